@@ -1,0 +1,35 @@
+#pragma once
+// Fatal errors. A fatal error never returns to the operation that raised it:
+// it unwinds as a zmfatal exception to the outermost loop (or to main, which
+// reports it and ends the program).
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+class strxxx;
+
+class zmfatal : public std::exception {
+ public:
+  zmfatal(int32_t code, std::string extra) : mCode(code), mExtra(std::move(extra)) {}
+  int32_t code() const noexcept { return mCode; }
+  // The extra text given with the error, in the platform character set.
+  const std::string& extra() const noexcept { return mExtra; }
+  const char* what() const noexcept override { return "zemra fatal error"; }
+
+ private:
+  int32_t mCode;
+  std::string mExtra;
+};
+
+// The fatal error of a code, with an optional text that explains it.
+[[noreturn]] void gerror(int32_t code, const strxxx* text = nullptr);
+// The fatal out-of-memory error (1109).
+[[noreturn]] void merror();
+
+// The message shown for a fatal error: resource text 236 with the error's own
+// text (the extra text, else the resource text of the code) put in place of
+// its "$". Platform character set.
+std::string fatalmessage(const zmfatal& err);
+
+inline constexpr int32_t kErrNoMemory = 1109;

@@ -1,0 +1,68 @@
+#include "platform/machine.h"
+
+#include <cmath>
+
+#include "core/util/resources.h"
+
+uchar dpch = '.';
+uchar coch = ',';
+uchar fsch = ',';
+uchar sepch = '.';
+str15 dslash;
+set255 valch = set255::make('0', -'9', 'A', -'Z', 'a', -'z', '_', 128, -255);
+bool incolor = true;
+bool inback = false;
+
+namespace {
+constexpr int32_t kResPunctuation = 712;
+}
+
+xmachine& gxmachine() {
+  static xmachine machine;
+  return machine;
+}
+
+void xmachine::Start() {
+  valch = set255::make('0', -'9', 'A', -'Z', 'a', -'z', '_', 128, -255);
+  str255 punct;
+  rstr(kResPunctuation, punct);
+  if (punct.len() >= 1) dpch = punct[1];
+  if (punct.len() >= 2) coch = punct[2];
+  if (punct.len() >= 3) fsch = punct[3];
+  if (punct.len() >= 4) sepch = punct[4];
+  if (punct.len() >= 5)
+    dslash.copy(punct, 5, static_cast<short>(punct.len() - 4));
+  else
+    dslash.set("//", kCsetPlatform);
+}
+
+namespace {
+// Powers of ten for shifts of 0 to 14 places, exact in a double.
+const double kPow10[15] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+}  // namespace
+
+double roundx(double value, short n) {
+  const bool negative = value < 0;
+  double v = negative ? -value : value;
+  if (n <= 9) v += 1e-12;
+  if (n == -1) {
+    v = std::floor(0.5 + v);
+  } else {
+    const double scale = n >= 0 && n <= 14 ? kPow10[n] : std::pow(10.0, n);
+    v = std::floor(0.5 + v * scale) / scale;
+  }
+  return negative ? -v : v;
+}
+
+void norm(double& value, short a, short b) {
+  if (value == 0 || a == b) return;
+  const int shift = b - a;  // scale down by 10^shift
+  // Dividing by an exact power of ten rounds correctly where multiplying by
+  // its inexact reciprocal would not.
+  if (shift >= 1 && shift <= 14)
+    value /= kPow10[shift];
+  else if (shift <= -1 && shift >= -14)
+    value *= kPow10[-shift];
+  else
+    value *= std::pow(10.0, -shift);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The machine layer: the lowest layer of the application. It holds the pair
+// of character conversion tables between the native and the platform set,
+// the name-character set and the localised punctuation of number and
+// calculation text.
+
+#include "core/text/charconvert.h"
+#include "core/text/strxxx.h"
+#include "core/util/sets.h"
+
+class xmachine {
+ public:
+  // Fills the character classes and the punctuation from the resources.
+  void Start();
+
+  charConvert toPlatform;    // native to platform
+  charConvert fromPlatform;  // platform to native
+};
+
+// The machine object of the running program.
+xmachine& gxmachine();
+
+// Localised punctuation, set by xmachine::Start from resource text 712.
+extern uchar dpch;   // decimal point
+extern uchar coch;   // thousands separator
+extern uchar fsch;   // parameter separator
+extern uchar sepch;  // name separator
+extern str15 dslash;  // the text that stands for a literal double slash
+extern set255 valch;  // characters of names: digits, letters, '_' and 128 to 255
+extern bool incolor;  // the main screen shows colour
+extern bool inback;   // the program is in the background
+
+// Rounds to n decimal places, halves away from zero (n = -1: to an integer).
+double roundx(double value, short n);
+// Scales a value by 10^(a - b).
+void norm(double& value, short a, short b);
+
+namespace CHRsets {
+inline bool charInValch(uchar c) { return valch & c; }
+}  // namespace CHRsets
