@@ -506,14 +506,21 @@ void striptabch(strxxx& s) {
 }
 
 void convtabch(short n, short* cols, int32_t rescols, int32_t restext, str255& text, uchar needgap) {
-  rstr(rescols, text);
+  str255 colstext, headings;
+  rstr(rescols, colstext);
+  if (restext) rstr(restext, headings);
+  convtabch(n, cols, colstext, restext ? &headings : nullptr, text, needgap);
+}
+
+void convtabch(short n, short* cols, const strxxx& colstext, const strxxx* headings, str255& text, uchar needgap) {
+  text = colstext;
   for (short i = 1; i <= n; ++i) {
     const short at = text.pos('$', kCsetNeutral);
     cols[i] = at ? at : 255;
     if (at) text[at] = ' ';
   }
-  if (restext == 0) return;
-  rstr(restext, text);
+  if (!headings) return;
+  text = *headings;
   for (short i = n; i >= 1; --i) {
     const short col = cols[i];
     if (col == 255 || col > text.len() || text[col] == ' ') continue;

@@ -207,4 +207,8 @@ short uprcmp(const uchar* a, const uchar* b, int32_t n, uchar cset);
 void int2hexcat(uchar* text, short value, short digits);
 void hex2intcat(uchar* out, const uchar* text);
 void striptabch(strxxx& s);
+// Builds a heading text with tab sequences: the "$" marks of resource text
+// rescols give cols[1..n]; then, unless restext is 0, the words of resource
+// text restext at those columns are positioned with tab sequences.
 void convtabch(short n, short* cols, int32_t rescols, int32_t restext, str255& text, uchar needgap);
+void convtabch(short n, short* cols, const strxxx& colstext, const strxxx* headings, str255& text, uchar needgap);

@@ -62,6 +62,12 @@ void AdjustListHeadings(short restext, short resmarks, const short* cols, str255
   str255 marks, text;
   rstr(resmarks, marks);
   rstr(restext, text);
+  AdjustListHeadings(text, marks, cols, out, escform);
+}
+
+void AdjustListHeadings(const strxxx& headings, const strxxx& markers, const short* cols, str255& out,
+                        uchar escform) {
+  str255 marks(markers), text(headings);
   short col = 0;
   for (short at = marks.pos('$', kCsetNeutral); at; at = marks.pos('$', kCsetNeutral)) {
     ++col;

@@ -21,8 +21,11 @@ bool rstr(int32_t n, strxxx& s, uchar cset);
 int32_t getrstrnumber(strxxx& s);
 // The first four characters of a resource text as a four-character code.
 uint32_t getFinderType(short n);
-// Appends positioned column headings (below the markers of resmarks) to out.
+// Appends positioned column headings to out: the marker text (resource
+// resmarks) has a "$" at the first character of each column of the heading
+// text (resource restext); cols[1..] give the positions.
 void AdjustListHeadings(short restext, short resmarks, const short* cols, str255& out, uchar escform);
+void AdjustListHeadings(const strxxx& text, const strxxx& marks, const short* cols, str255& out, uchar escform);
 // Removes the ampersand markers of a menu text.
 void checkamps(strxxx& s);
 short posparameterdelimiter(const strxxx& s);
