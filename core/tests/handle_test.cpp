@@ -165,6 +165,9 @@ TEST(MemoryHelpers, ScanAndMove) {
 }
 
 TEST(MemoryHelpers, NewGivesZeroFilledMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer supplies its own operator new";
+#endif
   for (int round = 0; round < 4; ++round) {
     std::unique_ptr<unsigned char[]> p(new unsigned char[4096]);
     for (int i = 0; i < 4096; ++i) ASSERT_EQ(p[i], 0);

@@ -31,7 +31,7 @@ TEST(Strxxx, SettingCutsAtTheCapacity) {
   EXPECT_EQ(s.len(), 15);
   EXPECT_EQ(s.cset(), kCsetPlatform);
 
-  const uchar bytes[] = {'x', 'y', 0, 'z'};
+  const uchar bytes[20] = {'x', 'y', 0, 'z'};
   s.set(bytes, 4, kCsetNative);  // a count of bytes keeps the zero byte
   EXPECT_EQ(s.len(), 4);
   s.set(bytes, kCsetNative);  // a zero-terminated string stops at it
