@@ -309,18 +309,18 @@ bool checknum(strxxx& s, double& x, short& dp) {
 }
 
 void stri(int32_t n, strxxx& s) {
-  uchar digits[12];
-  int k = 0;
+  // Digits are produced from the right into a small buffer, then stored at once.
+  uchar text[12];
+  int at = sizeof text;
   int64_t v = n;
   const bool negative = v < 0;
   if (negative) v = -v;
   do {
-    digits[k++] = static_cast<uchar>('0' + v % 10);
+    text[--at] = static_cast<uchar>('0' + v % 10);
     v /= 10;
   } while (v);
-  s.set(static_cast<const uchar*>(nullptr), 0, kCsetNeutral);
-  if (negative) s.concat(uchar{'-'}, kCsetNeutral);
-  while (k) s.concat(digits[--k], kCsetNeutral);
+  if (negative) text[--at] = '-';
+  s.set(text + at, static_cast<short>(sizeof text - at), kCsetNeutral);
 }
 
 bool vali(const strxxx& s, int32_t& n) {
