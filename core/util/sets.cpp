@@ -18,8 +18,16 @@ bool locate(short words, int b, int& word, uint32_t& bit) {
 }  // namespace
 
 void setxxx::zero(short words) {
-  mWords = words;
-  for (short i = 0; i < words; ++i) bits()[i] = 0;
+  mWords = words < 0 ? 0 : (words > mRoom ? mRoom : words);
+  // All the storage is cleared, so that words left out of the count hold no
+  // members that a copy or a later zero could bring back.
+  for (short i = 0; i < mRoom; ++i) bits()[i] = 0;
+}
+
+void setxxx::copyall(const setxxx& o) {
+  if (this == &o) return;
+  mWords = o.mWords;
+  for (short i = 0; i < mRoom; ++i) bits()[i] = o.bits()[i];
 }
 
 setxxx& setxxx::operator+=(short member) {

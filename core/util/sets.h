@@ -13,7 +13,8 @@ class setxxx {
  public:
   setxxx(const setxxx&) = delete;
 
-  // Sets the word count and empties the set.
+  // Sets the word count (at most the words the set has room for) and empties
+  // the set.
   void zero(short words);
   setxxx& operator+=(short member);
   setxxx& operator-=(short member);
@@ -30,7 +31,7 @@ class setxxx {
   uint32_t word(short i) const { return bits()[i]; }
 
  protected:
-  explicit setxxx(short words) : mWords(words) {}
+  explicit setxxx(short words) : mWords(words), mRoom(words) {}
   ~setxxx() = default;
   // Adds the bytes of a zero-terminated string, or the characters of a string.
   void addbytes(const void* zeroTerminated);
@@ -43,10 +44,12 @@ class setxxx {
   // Members from a list ended by -999 (a negative value -v adds the range
   // from the previous member + 1 up to v).
   void makelist(int first, const int* rest, int nrest);
+  // Makes this set a copy of another of the same room: word count and words.
+  void copyall(const setxxx& o);
 
  private:
   short mWords;
-  short mPad = 0;
+  short mRoom;  // the words of storage behind the header
 };
 
 template <int WORDS>
@@ -55,11 +58,9 @@ class setfixed : public setxxx {
   setfixed() : setxxx(WORDS) { clearbits(); }
   explicit setfixed(const void* zeroTerminated) : setfixed() { addbytes(zeroTerminated); }
   explicit setfixed(const strxxx& s) : setfixed() { addchars(s); }
-  setfixed(const setfixed& o) : setxxx(WORDS) {
-    for (int i = 0; i < WORDS; ++i) mBits[i] = o.mBits[i];
-  }
+  setfixed(const setfixed& o) : setxxx(WORDS) { copyall(o); }
   setfixed& operator=(const setfixed& o) {
-    setxxx::operator=(o);
+    copyall(o);
     return *this;
   }
   setfixed& operator=(qniltype) {

@@ -1,0 +1,80 @@
+#pragma once
+// Machine-independent stored forms of numbers and file pointers. Everything
+// written into files and wire formats goes through these routines, so that
+// the bytes are the same whatever machine wrote them:
+// - integers (xword, xlong): most significant byte first;
+// - doubles: the IEEE bytes, least significant byte first;
+// - file pointers (xfilptr): 4 bytes in a wide or a narrow layout, chosen by
+//   the data file.
+// The routines build the bytes with shifts, never by copying native memory,
+// so they give the same bytes on a machine of either byte order.
+
+#include <cstdint>
+
+#include "core/util/types.h"
+
+// A stored 16-bit integer, most significant byte first.
+struct xword {
+  uchar b[2];
+};
+// A stored 32-bit integer, most significant byte first.
+struct xlong {
+  uchar b[4];
+};
+// A stored file pointer (layout chosen by the data file).
+struct xfilptr {
+  uchar b[4];
+};
+static_assert(sizeof(xword) == 2 && sizeof(xlong) == 4 && sizeof(xfilptr) == 4, "stored forms have no padding");
+
+// A native 16-bit integer that needs no conversion.
+using dint2 = int16_t;
+
+// A position in a data file: segment 0 to 15, offset 0 to 511, block 0 to
+// 524287.
+struct filptr {
+  short segment = 0;
+  short offset = 0;
+  int32_t block = 0;
+};
+
+// --- integers held in the stored types ---
+void cfmxword(xword x, unsigned short& v);
+void cfmxshort(xword x, short& v);
+void ctoxword(unsigned short v, xword& x);
+void ctoxshort(short v, xword& x);
+void cfmxlong(xlong x, int32_t& v);
+void ctoxlong(int32_t v, xlong& x);
+
+// --- integers in plain byte buffers (2 or 4 bytes at p) ---
+void cfmxwordC(const uchar* p, unsigned short& v);
+void cfmxshortC(const uchar* p, short& v);
+void cfmxlongC(const uchar* p, int32_t& v);
+void ctoxwordC(unsigned short v, uchar* p);
+void ctoxshortC(short v, uchar* p);
+void ctoxlongC(int32_t v, uchar* p);
+
+// --- doubles: 8 bytes at p, least significant byte first ---
+void cfmxreal(const void* p, double& v);
+void ctoxreal(const double& v, void* p);
+
+inline dint2 cfmdint2(dint2 v) { return v; }
+
+// --- stored bytes copied unchanged between a buffer and a stored type ---
+void binaryToXword(const uchar* p, xword& x);
+void xwordToBinary(uchar* p, const xword& x);
+void binaryToXlong(const uchar* p, xlong& x);
+void xlongToBinary(uchar* p, const xlong& x);
+
+// --- file pointers (wide: the data file's layout flag) ---
+void ctofptr(uchar wide, xfilptr x, filptr& f);
+void ctofptrC(uchar wide, const uchar* p, filptr& f);
+// Each field keeps only its width (segment 4 bits, offset 9, block 19).
+void cfmfptr(uchar wide, const filptr& f, xfilptr& x);
+// Writes the 4 bytes at the address p holds (p itself is not moved).
+void cfmfptrC(uchar wide, filptr f, uchar*& p);
+
+// --- byte order of a value reversed in place ---
+void swap(int32_t& v);
+void swap(short& v);
+void swap(unsigned short& v);
