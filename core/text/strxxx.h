@@ -17,6 +17,8 @@
 #include "core/util/types.h"
 
 class handle;
+class osstring;
+struct HFSUniStr255;
 
 class strxxx {
  public:
@@ -32,6 +34,11 @@ class strxxx {
   // Exactly one character (also character 0).
   void set(uchar ch, uchar cset);
   void set(const strxxx& s) { assign(s); }
+  // A platform string in the platform set, cut to the capacity; a character
+  // the set lacks becomes the inverted question mark (0xC0).
+  void set(const osstring& s);
+  // A 16-bit Unicode file-system name, as a platform string.
+  void set(const HFSUniStr255& name);
   void assign(const strxxx& s);
   strxxx& operator=(const strxxx& s) {
     assign(s);
@@ -68,6 +75,10 @@ class strxxx {
   uchar* pstring(uchar cs);
   // Converts to the set, terminates with a zero byte and gives the characters.
   char* cstring(uchar cs);
+  // A new platform string made from the bytes read as Mac OS Roman, with no
+  // conversion (convert to the platform set first when the text may hold
+  // characters above 127).
+  osstring getCFStringRef() const;
 
   // --- editing (positions are 1-based) ---
   void concat(const strxxx& s);
@@ -146,6 +157,8 @@ class strfixed : public strxxx {
   strfixed(const uchar* p, uchar cset) : strxxx(CAP, cset) { set(p, cset); }
   strfixed(const char* p, uchar cset) : strxxx(CAP, cset) { set(p, cset); }
   strfixed(const strxxx& s) : strxxx(CAP, s.cset()) { assign(s); }
+  explicit strfixed(const osstring& s) : strxxx(CAP, kCsetPlatform) { set(s); }
+  explicit strfixed(const HFSUniStr255& name) : strxxx(CAP, kCsetPlatform) { set(name); }
   strfixed(const strfixed& s) : strxxx(CAP, s.cset()) { assign(s); }
   strfixed& operator=(const strfixed& s) {
     assign(s);
