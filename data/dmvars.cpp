@@ -1,0 +1,6 @@
+#include "data/dmvars.h"
+
+threadDMvars& threadDMvars::current() {
+  static thread_local threadDMvars vars;
+  return vars;
+}
