@@ -129,103 +129,75 @@ class CHRblock {
   std::unique_ptr<T[]> mBlock;
 };
 
+// The result of a converter: a result that fits lives in an inline buffer of
+// the converter, a longer one in a heap block the converter owns.
+template <typename T>
+class CHRresult {
+ public:
+  CHRresult(const CHRresult&) = delete;
+  CHRresult& operator=(const CHRresult&) = delete;
+
+  const T* data() const { return mData; }
+  int32_t length() const { return mLen; }
+  int16_t error() const { return mError; }
+  bool onHeap() const { return static_cast<bool>(mHeap); }
+
+ protected:
+  CHRresult() = default;
+  ~CHRresult() = default;
+
+  T* mData = mInline;
+  int32_t mLen = 0;
+  int16_t mError = 0;
+  CHRblock<T> mHeap;
+  T mInline[1024];
+};
+
 // Native, platform or neutral text to encoded characters: UTF-8 when asked
 // for (or when the encoding mode is set), else the native bytes.
-class CHRconvToEncodedCharacters {
+class CHRconvToEncodedCharacters : public CHRresult<uchar> {
  public:
   CHRconvToEncodedCharacters() = default;
   CHRconvToEncodedCharacters(uchar utf8, const uchar* p, int32_t n, uchar cs) { init(utf8, p, n, cs); }
-  CHRconvToEncodedCharacters(const CHRconvToEncodedCharacters&) = delete;
-  CHRconvToEncodedCharacters& operator=(const CHRconvToEncodedCharacters&) = delete;
 
   void init(uchar utf8, const uchar* p, int32_t n, uchar cs);
   // Rewrites the held UTF-8 in the canonical decomposed form; the text stays
   // as it was when it is not well-formed UTF-8.
   void makeCanonical();
-
-  const uchar* data() const { return mData; }
-  int32_t length() const { return mLen; }
-  bool onHeap() const { return static_cast<bool>(mHeap); }
-
- private:
-  uchar* mData = mInline;
-  int32_t mLen = 0;
-  CHRblock<uchar> mHeap;
-  uchar mInline[1024];
 };
 
 // Encoded characters to text of a character set. A malformed UTF-8 input
 // gives an empty result and error() kErrBadUtf8.
-class CHRconvFromEncodedCharacters {
+class CHRconvFromEncodedCharacters : public CHRresult<uchar> {
  public:
   CHRconvFromEncodedCharacters() = default;
   CHRconvFromEncodedCharacters(uchar utf8, const uchar* p, int32_t n, uchar cs) { init(utf8, p, n, cs); }
   // A zero-terminated text into the native set.
   CHRconvFromEncodedCharacters(uchar utf8, const uchar* text);
-  CHRconvFromEncodedCharacters(const CHRconvFromEncodedCharacters&) = delete;
-  CHRconvFromEncodedCharacters& operator=(const CHRconvFromEncodedCharacters&) = delete;
 
   void init(uchar utf8, const uchar* p, int32_t n, uchar cs);
-
-  const uchar* data() const { return mData; }
-  int32_t length() const { return mLen; }
-  int16_t error() const { return mError; }
-  bool onHeap() const { return static_cast<bool>(mHeap); }
-
- private:
-  uchar* mData = mInline;
-  int32_t mLen = 0;
-  int16_t mError = 0;
-  CHRblock<uchar> mHeap;
-  uchar mInline[1024];
 };
 
 // UTF-8 to UTF-16 units, in the byte order opposite to the machine's when
 // swap is set, with U+FEFF first when signature is set. Errors (empty
 // result): kErrBadUtf8, kErrUtf16TooLarge.
-class CHRconvToUtf16 {
+class CHRconvToUtf16 : public CHRresult<uint16_t> {
  public:
   CHRconvToUtf16(const uchar* utf8, int32_t n, uchar swap, uchar signature);
-  CHRconvToUtf16(const CHRconvToUtf16&) = delete;
-  CHRconvToUtf16& operator=(const CHRconvToUtf16&) = delete;
-
-  const uint16_t* data() const { return mData; }
-  int32_t length() const { return mLen; }  // in units
-  int16_t error() const { return mError; }
-  bool onHeap() const { return static_cast<bool>(mHeap); }
-
- private:
-  uint16_t* mData = mInline;
-  int32_t mLen = 0;
-  int16_t mError = 0;
-  CHRblock<uint16_t> mHeap;
-  uint16_t mInline[1024];
 };
 
 // UTF-16 units (byte-swapped first when swap is set) to UTF-8. Errors
 // (empty result): kErrUtf16LoneHigh, kErrUtf16BadPair.
-class CHRconvFromUtf16 {
+class CHRconvFromUtf16 : public CHRresult<uchar> {
  public:
   CHRconvFromUtf16(const uint16_t* units, int32_t count, uchar swap)
       : CHRconvFromUtf16(reinterpret_cast<const uchar*>(units), count, swap) {}
-  CHRconvFromUtf16(const CHRconvFromUtf16&) = delete;
-  CHRconvFromUtf16& operator=(const CHRconvFromUtf16&) = delete;
 
-  const uchar* data() const { return mData; }
-  int32_t length() const { return mLen; }  // in bytes
-  int16_t error() const { return mError; }
-  bool onHeap() const { return static_cast<bool>(mHeap); }
 
  private:
   friend class CHRconvFromUnicodeEncoding;
   // count units read from bytes of any alignment.
   CHRconvFromUtf16(const uchar* bytes, int32_t count, uchar swap);
-
-  uchar* mData = mInline;
-  int32_t mLen = 0;
-  int16_t mError = 0;
-  CHRblock<uchar> mHeap;
-  uchar mInline[1024];
 };
 
 // Native text to UTF-32 units through the native table.
@@ -315,15 +287,9 @@ class CHRconvFromUnicodeEncoding {
 
 // A platform string to a zero-terminated text in the platform set. A
 // character the set lacks becomes 0xC0 and the rest is kept.
-class CHRconvFromOs {
+class CHRconvFromOs : public CHRresult<char> {
  public:
   explicit CHRconvFromOs(const osstring& s);
-  CHRconvFromOs(const CHRconvFromOs&) = delete;
-  CHRconvFromOs& operator=(const CHRconvFromOs&) = delete;
-
-  const char* data() const { return mData; }
-  int32_t length() const { return mLen; }
-  bool onHeap() const { return static_cast<bool>(mHeap); }
 
   // Copies n platform bytes into a string, cut to its capacity, code 2.
   static void convFromOs(const char* src, int32_t n, strxxx& s);
@@ -331,12 +297,6 @@ class CHRconvFromOs {
   // holds capacity bytes, the length byte included, so at most capacity - 1
   // (and at most 255) bytes are copied. Gives the count copied.
   static int32_t pascalStringFromOs(const char* src, int32_t n, uchar* dst, int32_t capacity);
-
- private:
-  char* mData = mInline;
-  int32_t mLen = 0;
-  CHRblock<char> mHeap;
-  char mInline[1024];
 };
 
 // A string made ready for a platform call: converted in place to the
