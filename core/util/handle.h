@@ -57,6 +57,12 @@ class handle {
   platformhandle mHan = nullptr;
 };
 
+// The block to keep while a pointer into its data is used. Blocks stay in
+// place until they are resized, so holding the handle is all the lock needs.
+struct hptrlock {
+  handle han;
+};
+
 // A position inside another handle's data.
 struct hptr {
   platformhandle han = nullptr;

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/value/fldval.h"
+
+namespace {
+
+std::string bytes(fldval& v) {
+  uchar* p;
+  int32_t n;
+  hptrlock lock;
+  v.getbinary(p, n, lock);
+  return std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
+}
+
+TEST(Fldval, FreshValue) {
+  fldval v;
+  EXPECT_EQ(v.gettype(), fftNone);
+  EXPECT_EQ(v.getsubtype(), 255);
+  EXPECT_EQ(v.getkind(), fvEmpty);
+  EXPECT_FALSE(v.isext());
+  exfldval e;
+  EXPECT_TRUE(e.isext());
+  EXPECT_FALSE(e.hasexstr());
+  EXPECT_FALSE(e.hasdfstr());
+}
+
+TEST(Fldval, ScalarSettersAndSubtypes) {
+  fldval v;
+  v.setnum(1.5, 255);
+  EXPECT_EQ(v.gettype(), kNumber);
+  EXPECT_EQ(v.getsubtype(), 24);
+  v.setnum(1.5, 37);
+  EXPECT_EQ(v.getsubtype(), 5);  // only the low five bits
+  EXPECT_EQ(v.getbinlen(), 8);
+
+  datestamptype d{};
+  d.year = 2004;
+  d.month = 5;
+  d.day = 3;
+  d.hasdate = 1;
+  v.setdate(d, 255);
+  EXPECT_EQ(v.gettype(), kDate);
+  EXPECT_EQ(v.getsubtype(), 4);
+  EXPECT_EQ(v.getbinlen(), 12);
+  EXPECT_EQ(v.inldate().year, 2004);
+
+  v.setbool(2, 255);
+  EXPECT_EQ(v.getsubtype(), 0);
+  EXPECT_EQ(v.getbool(), 2);
+  EXPECT_EQ(v.getbinlen(), 2);
+
+  v.setlong(-7);
+  EXPECT_EQ(v.getlong(), -7);
+  EXPECT_EQ(v.getbinlen(), 4);
+  v.setconstant(12);
+  EXPECT_EQ(v.gettype(), fftConstant);
+  EXPECT_EQ(v.getbinlen(), 4);
+
+  v.setempty(fftAnyChar, 9);
+  EXPECT_EQ(v.gettype(), kCharacter);
+  EXPECT_EQ(v.getsubtype(), 0);
+  v.setnull(kInteger, 255);
+  EXPECT_TRUE(v.isnull());
+  EXPECT_EQ(v.getsubtype(), 255);
+  EXPECT_EQ(v.getlong(), 0);
+  v.setdefault(kInteger, 0, 0x02);
+  EXPECT_TRUE(v.isnull());
+  v.setdefault(kInteger, 0, 0x01);
+  EXPECT_EQ(v.getkind(), fvEmpty);
+}
+
+TEST(Fldval, ChoosingStorageForText) {
+  exfldval e;
+  std::string t255(255, 'a'), t256(256, 'b');
+  e.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(t255.data()), 255, 0);
+  EXPECT_EQ(e.getkind(), fvExstr);
+  EXPECT_TRUE(e.hasexstr());
+  EXPECT_EQ(e.getcset(), kCsetPlatform);
+  EXPECT_EQ(bytes(e), t255);
+  e.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(t256.data()), 256, 0);
+  EXPECT_EQ(e.getkind(), fvHandle);
+  EXPECT_FALSE(e.hasexstr());
+  EXPECT_EQ(bytes(e), t256);
+  EXPECT_TRUE(e.islongchar());
+
+  fldval v;
+  v.setchar(str255("short", kCsetNative), 0);
+  EXPECT_EQ(v.getkind(), fvString);
+  EXPECT_TRUE(v.ismine());
+  EXPECT_EQ(bytes(v), "short");
+  v.setchar(kCsetNative, reinterpret_cast<const uchar*>(t256.data()), 256, 0);
+  EXPECT_EQ(v.getkind(), fvHandle);
+  handle h = v.gethan(0);
+  EXPECT_GE(h.size(), 256 + 20);  // room to grow without reallocating
+  // A shorter text reuses the owned handle.
+  v.setchar(kCsetNative, reinterpret_cast<const uchar*>("xy"), 2, 0);
+  EXPECT_EQ(v.gethan(0).data(), h.data());
+  EXPECT_EQ(bytes(v), "xy");
+
+  v.setchar(qnil, 0);
+  EXPECT_EQ(v.getkind(), fvEmpty);
+  EXPECT_EQ(v.getcset(), kCsetUnset);
+  v.setbinary(kBinary, static_cast<const uchar*>(nullptr), 0, 255);
+  EXPECT_EQ(v.getkind(), fvEmpty);
+}
+
+TEST(Fldval, SettingFromItsOwnBytes) {
+  fldval v;
+  std::string t(300, 'q');
+  t[0] = 'A';
+  v.setchar(kCsetNative, reinterpret_cast<const uchar*>(t.data()), 300, 0);
+  uchar* p;
+  int32_t n;
+  hptrlock lock;
+  v.getbinary(p, n, lock);
+  v.setbinary(kBinary, p + 1, 600 - 301, 0);  // grows the handle it reads from
+  EXPECT_EQ(bytes(v).substr(0, 10), std::string(10, 'q'));
+}
+
+TEST(Fldval, CalculationsUseSmallBlocks) {
+  fldval v;
+  std::string toks(256, 't');
+  v.setbinary(fftCalculation, reinterpret_cast<const uchar*>(toks.data()), 256, 0);
+  EXPECT_EQ(v.getkind(), fvSmallCalc);
+  EXPECT_EQ(bytes(v), toks);
+  std::string more(257, 'u');
+  v.setbinary(fftCalculation, reinterpret_cast<const uchar*>(more.data()), 257, 0);
+  EXPECT_EQ(v.getkind(), fvHandle);
+  EXPECT_EQ(bytes(v), more);
+}
+
+TEST(Fldval, AssignmentBorrows) {
+  fldval owner;
+  owner.setchar(kCsetNative, reinterpret_cast<const uchar*>(std::string(400, 'z').data()), 400, 0);
+  ASSERT_TRUE(owner.ismine());
+  {
+    fldval borrower;
+    borrower = owner;
+    EXPECT_FALSE(borrower.ismine());
+    EXPECT_EQ(borrower.gethan(0).data(), owner.gethan(0).data());
+    borrower = owner;  // the same handle: nothing happens
+    EXPECT_FALSE(borrower.ismine());
+  }  // releasing the borrower leaves the owner intact
+  EXPECT_EQ(bytes(owner), std::string(400, 'z'));
+
+  // Assigning a value to itself changes nothing.
+  owner = owner;
+  EXPECT_TRUE(owner.ismine());
+
+  // A plain value cannot hold the extended string: the text is copied.
+  exfldval e;
+  e.setchar(str255("ext", kCsetPlatform), 0);
+  fldval plain;
+  plain = e;
+  EXPECT_EQ(plain.getkind(), fvString);
+  EXPECT_EQ(plain.getcset(), kCsetPlatform);
+  EXPECT_EQ(bytes(plain), "ext");
+}
+
+TEST(Fldval, MakefromMovesOwnership) {
+  fldval src;
+  src.setchar(kCsetNative, reinterpret_cast<const uchar*>(std::string(300, 'm').data()), 300, 0);
+  fldval dst;
+  dst.makefrom(src);
+  EXPECT_TRUE(dst.ismine());
+  EXPECT_FALSE(src.ismine());
+  EXPECT_EQ(src.gethan(0).data(), dst.gethan(0).data());  // the source now borrows
+
+  // Neither owns: the destination makes its own copy.
+  fldval a, b;
+  a = dst;
+  b.makefrom(a);
+  EXPECT_TRUE(b.ismine());
+  EXPECT_NE(b.gethan(0).data(), dst.gethan(0).data());
+
+  // Scalars are copied.
+  fldval n1, n2;
+  n1.setnum(2.25, 2);
+  n2.makefrom(n1);
+  double x;
+  short dp;
+  n2.getnum(x, dp);
+  EXPECT_EQ(x, 2.25);
+}
+
+TEST(Fldval, MakemineCopiesBorrowedData) {
+  str80 text("lent", kCsetPlatform);
+  fldval v;
+  v.setcharptr(text, 0);
+  EXPECT_EQ(v.getkind(), fvString);
+  EXPECT_FALSE(v.ismine());
+  v.makemine1();
+  EXPECT_TRUE(v.ismine());
+  text.set("changed", kCsetPlatform);
+  EXPECT_EQ(bytes(v), "lent");
+  EXPECT_EQ(v.getcset(), kCsetPlatform);
+
+  bsfldval deep1;
+  deep1.setchar(kCsetNative, reinterpret_cast<const uchar*>(std::string(270, 'd').data()), 270, 0);
+  bsfldval deep2;
+  deep2 = deep1;
+  EXPECT_TRUE(deep2.ismine());
+  EXPECT_NE(deep2.gethan(0).data(), deep1.gethan(0).data());
+}
+
+TEST(Fldval, NilAndUnsetSlots) {
+  fldval v;
+  v.setlong(5);
+  v = qnil;
+  EXPECT_EQ(v.gettype(), fftNone);
+  EXPECT_EQ(v.getsubtype(), 255);
+  EXPECT_EQ(v.getkind(), fvEmpty);
+}
+
+TEST(Fldval, MakeinlineFromAHandle) {
+  fldval v;
+  const int32_t i = 0x01020304;
+  v.setbinary(kInteger, reinterpret_cast<const uchar*>(&i), 4, 0);
+  EXPECT_EQ(v.getkind(), fvHandle);
+  v.makeinline();
+  EXPECT_EQ(v.getkind(), fvInline);
+  EXPECT_EQ(v.getlong(), 0x01020304);
+
+  fldval e;
+  e.setempty(kInteger, 0);
+  e.makeinline();  // an empty value stays empty
+  EXPECT_EQ(e.getkind(), fvEmpty);
+}
+
+TEST(Fldval, RawDataAccess) {
+  fldval v;
+  v.setchar(str255("abcdef", kCsetNative), 0);
+  uchar out[4] = {};
+  int32_t n = 0;
+  v.getbinary(3, out, n);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(std::memcmp(out, "abc", 3), 0);
+  v.getbinary(0, nullptr, n);
+  EXPECT_EQ(n, 6);
+
+  handle h = v.gethan(1);  // the caller owns the duplicate
+  EXPECT_EQ(v.getkind(), fvHandle);
+  EXPECT_EQ(h.used(), 6);
+  EXPECT_NE(h.data(), v.gethan(0).data());
+  h.alloc(0);
+
+  fldval b;
+  b.concatBinary(reinterpret_cast<const uchar*>("12"), 2);
+  EXPECT_EQ(b.gettype(), kBinary);
+  b.concatBinary(reinterpret_cast<const uchar*>("34"), 2);
+  EXPECT_EQ(bytes(b), "1234");
+  b.concatBinary(b);
+  EXPECT_EQ(bytes(b), "12341234");
+}
+
+TEST(Fldval, Utf8Text) {
+  fldval v;
+  EXPECT_TRUE(v.setUtf8Chars(reinterpret_cast<const uchar*>("caf\xc3\xa9"), 5));
+  EXPECT_EQ(bytes(v), "caf\x8e");
+  EXPECT_EQ(v.getcset(), kCsetNative);
+  EXPECT_FALSE(v.setUtf8Chars(reinterpret_cast<const uchar*>("\xc0\xaf"), 2));
+  EXPECT_EQ(v.getkind(), fvEmpty);
+}
+
+TEST(Pfldval, PacksAndRestores) {
+  fldval n;
+  n.setnum(3.5, 2);
+  pfldval p;
+  p = n;
+  EXPECT_EQ(p.type(), kNumber);
+  EXPECT_EQ(p.han().used(), 8);
+  fldval back;
+  back = p;
+  double x;
+  short dp;
+  back.getnum(x, dp);
+  EXPECT_EQ(x, 3.5);
+  EXPECT_EQ(back.getsubtype(), 2);
+
+  fldval c;
+  c.setconstant(17);
+  p = c;
+  back = p;
+  EXPECT_EQ(back.gettype(), kInteger);
+
+  fldval none;
+  none.setempty(kDate, 4);
+  p = none;
+  EXPECT_TRUE(p.han().isnull());
+  back = p;
+  EXPECT_EQ(back.gettype(), kDate);
+  EXPECT_EQ(back.getkind(), fvEmpty);
+  p = qnil;
+  EXPECT_EQ(p.type(), fftNone);
+}
+
+}  // namespace

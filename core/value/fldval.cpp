@@ -1,0 +1,903 @@
+// The variant value: storage, setters, raw data, ownership and copying.
+
+#include "core/value/fldval.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/text/unicode.h"
+#include "core/util/fldfnxn.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/locptype.h"
+#include "data/dmvars.h"
+#include "platform/errors.h"
+
+namespace {
+
+// Bytes a scalar occupies inline, by type.
+int32_t inlinelength(ffttype t) {
+  switch (t) {
+    case kBoolean:
+      return 2;
+    case kDate:
+      return 12;
+    case kNumber:
+      return 8;
+    case kInteger:
+    case kSequence:
+    case fftConstant:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+smallcalc* newcalcblock() {
+  auto* block = new (std::nothrow) smallcalc;
+  if (!block) merror();
+  block->len = 0;
+  return block;
+}
+
+str255* newstring() {
+  auto* s = new (std::nothrow) str255;
+  if (!s) merror();
+  return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- helpers
+
+void fldval::prepare(ffttype t, short sub) {
+  if (mKind > fvUnused) nulldata1();
+  clrex();
+  mType = t;
+  mSubtype = static_cast<uchar>(sub);
+}
+
+void fldval::copywords(const fldval& src) {
+  mType = src.mType;
+  mSubtype = src.mSubtype;
+  mKind = src.mKind;
+  mCset = src.mCset;
+  mInl = src.mInl;
+  mHan = src.mHan;
+  mMine = src.mMine;
+}
+
+void fldval::clrex() {
+  mHasexstr = 0;
+  mHasdfstr = 0;
+}
+
+void fldval::clrexstr() { mHasexstr = 0; }
+void fldval::clrdfstr() { mHasdfstr = 0; }
+
+// ---------------------------------------------------------------- setters
+
+void fldval::setlong(int32_t v) {
+  prepare(kInteger, 0);
+  mKind = fvInline;
+  mInl.l = v;
+}
+
+void fldval::setnum(double x, short dp) {
+  prepare(kNumber, dp == 255 ? kFloatdp : dp & 0x1F);
+  mKind = fvInline;
+  mInl.d = x;
+}
+
+void fldval::setdate(const datestamptype& d, short sub) {
+  prepare(kDate, sub == 255 ? kDateDefault : sub);
+  mKind = fvInline;
+  mInl.date = d;
+}
+
+void fldval::setbool(short state, short sub) {
+  prepare(kBoolean, sub == 255 ? 0 : sub);
+  mKind = fvInline;
+  mInl.b = state;
+}
+
+void fldval::setconstant(short n) {
+  prepare(fftConstant, 0);
+  mKind = fvInline;
+  mInl.l = n;
+}
+
+void fldval::setchar(const strxxx& s, short sub) {
+  const uchar cs = s.cset();
+  if (mKind == fvString && stringptr() == &s) {
+    // Setting a value from the string it already holds: copy it out first.
+    str255 copy(s);
+    setbinary(kCharacter, copy.chars(), copy.len(), sub);
+  } else {
+    setbinary(kCharacter, s.chars(), s.len(), sub);
+  }
+  mCset = cs;
+}
+
+void fldval::setchar(uchar cs, const uchar* p, int32_t n, short sub) {
+  setbinary(kCharacter, p, n, sub);
+  mCset = cs;
+}
+
+void fldval::setchar(uchar cs, handle h, uchar own, short sub) {
+  setbinary(kCharacter, h, own, sub);
+  mCset = cs;
+}
+
+void fldval::setchar(qniltype, short sub) {
+  prepare(kCharacter, sub);
+  mKind = fvEmpty;
+  mCset = kCsetUnset;
+}
+
+void fldval::setcharptr(strxxx& s, short sub) {
+  prepare(kCharacter, sub);
+  mKind = fvString;
+  mInl.p = &s;
+  mMine = 0;
+  mCset = s.cset();
+}
+
+bool fldval::setUtf8Chars(const uchar* p, int32_t n) {
+  if (n <= 0) {
+    setchar(qnil, 0);
+    mCset = kCsetNative;
+    return true;
+  }
+  CHRconvFromEncodedCharacters conv(1, p, n, kCsetNative);
+  if (conv.error()) {
+    setchar(qnil, 0);
+    mCset = kCsetNative;
+    return false;
+  }
+  if (mIsext && conv.length() <= 255) {
+    setchar(kCsetNative, conv.data(), conv.length(), 0);
+    return true;
+  }
+  handle h;
+  if (!h.alloc(conv.length() + 4)) merror();
+  std::memcpy(h.data(), conv.data(), static_cast<std::size_t>(conv.length()));
+  h.setused(conv.length());
+  setchar(kCsetNative, h, 1, 0);
+  return true;
+}
+
+void fldval::setbinary(ffttype t, const uchar* p, int32_t n, short sub) {
+  if (n < 0) n = 0;
+  // The source may lie inside this value's own storage, which the steps
+  // below reuse or free: take a copy first.
+  handle saved;
+  if (p && n > 0) {
+    uchar* own;
+    int32_t ownlen;
+    hptrlock lock;
+    const bool owned = mKind == fvHandle || mKind == fvString || mKind == fvSmallCalc || mKind == fvExstr;
+    if (owned) {
+      getbinary(own, ownlen, lock);
+      if (own && p >= own && p < own + (ownlen > 0 ? ownlen : 1)) {
+        if (!saved.alloc(n)) merror();
+        std::memcpy(saved.data(), p, static_cast<std::size_t>(n));
+        p = saved.data();
+      }
+    }
+  }
+  struct Release {
+    handle& h;
+    ~Release() { h.alloc(0); }
+  } release{saved};
+
+  mType = t;
+  mSubtype = static_cast<uchar>(sub == 255 ? 0 : sub);
+  mCset = kCsetNative;
+  const bool calc = t == fftCalculation;
+  if (calc && !(mKind == fvSmallCalc || mKind == fvHandle)) {
+    if (mKind > fvUnused) nulldata1();
+    clrex();
+  }
+
+  // Short text of an extended value lives in its own string.
+  if (t == kCharacter && n <= 255 && mIsext) {
+    if (mKind > fvUnused) nulldata1();
+    str255& s = ext().mExstr;
+    s.set(p, static_cast<short>(n), kCsetNative);
+    if (!p) s.setlen(static_cast<short>(n));
+    mKind = fvExstr;
+    mHasdfstr = 0;
+    mHasexstr = 1;
+    return;
+  }
+
+  // Reuse owned storage where the data fits.
+  if (mMine) {
+    if (mKind == fvHandle && mHan) {
+      if (mHan.size() < n && !mHan.alloc(static_cast<int64_t>(n) + 20)) merror();
+      if (p && n) std::memmove(mHan.data(), p, static_cast<std::size_t>(n));
+      mHan.setused(n);
+      clrex();
+      return;
+    }
+    if (mKind == fvString && t == kCharacter && n < stringptr()->capacity()) {
+      strxxx* s = stringptr();
+      if (p)
+        s->set(p, static_cast<short>(n), kCsetNative);
+      else {
+        s->setlen(static_cast<short>(n));
+        s->setcset(kCsetNative);
+      }
+      clrex();
+      return;
+    }
+    if (mKind == fvSmallCalc && calc && n <= 256) {
+      smallcalc* c = calcptr();
+      if (p && n) std::memmove(c->bytes, p, static_cast<std::size_t>(n));
+      c->len = static_cast<int16_t>(n);
+      clrex();
+      return;
+    }
+  }
+
+  if (mKind > fvUnused) nulldata1();
+  clrex();
+  if (n == 0) {
+    mKind = fvEmpty;
+    return;
+  }
+  if (t == kCharacter && n <= 255) {
+    str255* s = newstring();
+    s->set(p, static_cast<short>(n), kCsetNative);
+    if (!p) s->setlen(static_cast<short>(n));
+    mInl.p = s;
+    mKind = fvString;
+    mMine = 1;
+    return;
+  }
+  if (calc && n <= 256) {
+    smallcalc* c = newcalcblock();
+    if (p) std::memcpy(c->bytes, p, static_cast<std::size_t>(n));
+    c->len = static_cast<int16_t>(n);
+    mInl.p = c;
+    mKind = fvSmallCalc;
+    mMine = 1;
+    return;
+  }
+  handle h;
+  if (!h.alloc(static_cast<int64_t>(n) + 20)) merror();
+  if (p) std::memcpy(h.data(), p, static_cast<std::size_t>(n));
+  h.setused(n);
+  mHan = h;
+  mKind = fvHandle;
+  mMine = 1;
+}
+
+void fldval::setbinary(ffttype t, handle h, uchar own, short sub) {
+  const bool same = mKind == fvHandle && mHan == h && !h.isnull();
+  if (!same) {
+    if (mKind > fvUnused) nulldata1();
+    clrex();
+    mKind = fvHandle;
+    mHan = h;
+  }
+  mType = t;
+  mSubtype = static_cast<uchar>(sub == 255 ? 0 : sub);
+  mCset = kCsetNative;
+  mMine = own;
+}
+
+void fldval::setbinary(ffttype t, qniltype, short sub) {
+  prepare(t, sub == 255 ? 0 : sub);
+  mKind = fvEmpty;
+  mCset = kCsetNative;
+}
+
+void fldval::setempty(ffttype t, short sub) {
+  if (mKind > fvUnused) nulldata1();
+  clrex();
+  if (t == fftAnyChar) {
+    t = kCharacter;
+    sub = 0;
+  }
+  mType = t;
+  mSubtype = static_cast<uchar>(sub);
+  mKind = fvEmpty;
+  mCset = kCsetNative;
+}
+
+void fldval::setnull(ffttype t, short sub) {
+  setempty(t, sub);
+  mKind = fvNull;
+}
+
+void fldval::setdefault(ffttype t, short sub, fdmtype mode) {
+  setempty(t, sub);
+  if (mode & 0x02) mKind = fvNull;
+}
+
+void fldval::settocrb(ffttype t, short sub, crbtype* row, short n) {
+  if (mKind > fvUnused) nulldata1();
+  mType = t;
+  mSubtype = static_cast<uchar>(sub);
+  mKind = fvRowField;
+  mInl.rf.row = row;
+  mInl.rf.field = n;
+}
+
+// The object setters share one rule: the same pointer in the same kind only
+// changes the ownership flag; otherwise owned data is released first.
+#define ZM_SET_OBJECT(kindvalue, typevalue, ptr, own)            \
+  do {                                                           \
+    if (mKind == (kindvalue) && mInl.p == (ptr) && (ptr)) {      \
+      mMine = (own);                                             \
+      mType = (typevalue);                                       \
+      return;                                                    \
+    }                                                            \
+    prepare((typevalue), 0);                                     \
+    if (!(ptr)) {                                                \
+      mKind = fvEmpty;                                           \
+      return;                                                    \
+    }                                                            \
+    mKind = (kindvalue);                                         \
+    mInl.p = (ptr);                                              \
+    mMine = (own);                                               \
+  } while (0)
+
+void fldval::setfnxnptr(fldfnxn* f, uchar own) { ZM_SET_OBJECT(fvFieldRef, kFieldreference, f, own); }
+
+void fldval::setitemref(tqitemref* item, uchar own) {
+  // An item that is not alive is never stored: it could not be freed or read.
+  const int32_t ident = tqitemref::liveident(item);
+  if (!ident) item = nullptr;
+  ZM_SET_OBJECT(fvItemRef, kItemref, item, own);
+  mInl.it.ident = ident;
+}
+
+tqitemref* fldval::getliveitem() const {
+  if (mKind != fvItemRef) return nullptr;
+  return tqitemref::isvaliditem(mInl.it.item, mInl.it.ident) ? mInl.it.item : nullptr;
+}
+
+#undef ZM_SET_OBJECT
+
+// ---------------------------------------------------------------- reading
+
+bool fldval::islongchar() const {
+  return mType == kCharacter && const_cast<fldval*>(this)->getbinlen() >= 256;
+}
+
+int32_t fldval::getlong() {
+  if (mType != kInteger) return getlong(nullptr);
+  if (mKind == fvEmpty || mKind == fvNull) return 0;
+  makeinline();
+  return mInl.l;
+}
+
+// ---------------------------------------------------------------- raw data
+
+void fldval::getbinary(uchar*& p, int32_t& n, hptrlock& lock) {
+  lock.han = handle();
+  p = mInl.raw;
+  n = 0;
+  switch (mKind) {
+    case fvInline:
+      n = getbinlen();
+      break;
+    case fvExstr:
+      p = ext().mExstr.chars();
+      n = ext().mExstr.len();
+      break;
+    case fvHandle:
+      if (mHan && mHan.used() > 0) {
+        p = mHan.data();
+        n = mHan.used();
+        lock.han = mHan;
+      }
+      break;
+    case fvString:
+      p = stringptr()->chars();
+      n = stringptr()->len();
+      break;
+    case fvSmallCalc:
+      p = calcptr()->bytes;
+      n = calcptr()->len;
+      break;
+    case fvItemRef:
+      itemtobytes();
+      if (mKind != fvItemRef) getbinary(p, n, lock);
+      break;
+    default:
+      break;
+  }
+}
+
+void fldval::itemtobytes() {
+  tqitemref* item = getliveitem();
+  if (!item) return;
+  const locptype& loc = threadDMvars::current().currloc;
+  uchar small[240];
+  int32_t len = 0;
+  if (item->fulltoken(loc, sizeof small, small, len, 1)) {
+    setbinary(kItemref, small, len, mSubtype);
+    return;
+  }
+  // A longer token: ask for its length first, then write it.
+  if (!item->fulltoken(loc, 30000, nullptr, len, 1) || len <= 0) return;
+  handle h;
+  if (!h.alloc(len)) merror();
+  if (item->fulltoken(loc, len, h.data(), len, 1)) setbinary(kItemref, h.data(), len, mSubtype);
+  h.alloc(0);
+}
+
+int32_t fldval::getbinlen() {
+  switch (mKind) {
+    case fvInline:
+      return inlinelength(mType == kSequence ? kInteger : mType);
+    case fvExstr:
+      return ext().mExstr.len();
+    case fvHandle:
+      return mHan ? mHan.used() : 0;
+    case fvString:
+      return stringptr()->len();
+    case fvSmallCalc:
+      return calcptr()->len;
+    case fvObjectRef:
+      return 8;
+    case fvItemRef: {
+      tqitemref* item = getliveitem();
+      int32_t len = 0;
+      if (item && item->fulltoken(threadDMvars::current().currloc, 30000, nullptr, len, 1)) return len;
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+void fldval::getbinary(int32_t max, uchar* dst, int32_t& n) {
+  uchar* p;
+  int32_t len;
+  hptrlock lock;
+  getbinary(p, len, lock);
+  if (max <= 0 || len <= 0) {
+    n = len;
+    return;
+  }
+  n = len < max ? len : max;
+  if (dst) std::memmove(dst, p, static_cast<std::size_t>(n));
+}
+
+handle fldval::gethan(uchar copy) {
+  if (mKind != fvHandle) {
+    uchar* p;
+    int32_t n;
+    hptrlock lock;
+    getbinary(p, n, lock);
+    handle h;
+    if (!h.alloc(static_cast<int64_t>(n) + 4)) merror();
+    if (n) std::memcpy(h.data(), p, static_cast<std::size_t>(n));
+    h.setused(n);
+    const uchar cs = mCset;
+    const ffttype t = mType;
+    const short sub = mSubtype;
+    setbinary(t, h, 1, sub);
+    // The bytes keep their meaning: character data stays in its set.
+    mCset = cs;
+  }
+  if (!copy) return mHan;
+  handle dup;
+  if (mHan && !dup.dup(mHan)) merror();
+  return dup;
+}
+
+handle fldval::getbinary(handle& h, uchar copy) {
+  const uchar cs = mCset;
+  const bool chars = mType == kCharacter;
+  h = gethan(copy);
+  if (chars) mCset = cs;
+  mSubtype = 0;
+  return h;
+}
+
+void fldval::concatBinary(const uchar* p, int32_t n) {
+  if (n <= 0) return;
+  if (mKind == fvEmpty || mKind == fvNull || getbinlen() == 0) {
+    setbinary(kBinary, p, n, 0);
+    return;
+  }
+  uchar* old;
+  int32_t oldlen;
+  hptrlock lock;
+  getbinary(old, oldlen, lock);
+  handle h;
+  if (!h.alloc(static_cast<int64_t>(oldlen) + n + 20)) merror();
+  std::memcpy(h.data(), old, static_cast<std::size_t>(oldlen));
+  if (p) std::memcpy(h.data() + oldlen, p, static_cast<std::size_t>(n));
+  h.setused(oldlen + n);
+  setbinary(kBinary, h, 1, 0);
+}
+
+void fldval::concatBinary(fldval& other) {
+  if (&other == this) {
+    fldval copy;
+    copy = other;
+    copy.makemine1();
+    concatBinary(copy);
+    return;
+  }
+  uchar* p;
+  int32_t n;
+  hptrlock lock;
+  other.getbinary(p, n, lock);
+  concatBinary(p, n);
+}
+
+// ---------------------------------------------------------------- ownership
+
+void fldval::nulldata1() {
+  if (mKind <= fvUnused) return;
+  if (mMine) {
+    switch (mKind) {
+      case fvHandle:
+        mHan.alloc(0);
+        break;
+      case fvString:
+        delete static_cast<str255*>(stringptr());
+        break;
+      case fvSmallCalc:
+        delete calcptr();
+        break;
+      case fvFieldRef:
+        delete static_cast<fldfnxn*>(mInl.p);
+        break;
+      case fvItemRef:
+        // An item deleted elsewhere is never touched.
+        if (getliveitem()) delete mInl.it.item;
+        break;
+      default:
+        break;
+    }
+    mMine = 0;
+  }
+  mHan = handle();
+  mInl.p = nullptr;
+  mKind = fvEmpty;
+}
+
+fldval& fldval::operator=(qniltype) {
+  if (mType == -1) return *this;
+  if (mKind > fvUnused) nulldata1();
+  mType = fftNone;
+  mSubtype = 255;
+  mKind = fvEmpty;
+  clrex();
+  return *this;
+}
+
+fldval& fldval::operator=(const fldval& src) {
+  if (this == &src) return *this;
+  if (mKind > fvUnused && mKind == src.mKind) {
+    const bool same = mKind == fvHandle ? (mHan == src.mHan) : (mInl.p == src.mInl.p);
+    if (same) return *this;
+  }
+  if (mKind > fvUnused) nulldata1();
+  if (mIsext) {
+    copywords(src);
+    if (src.mIsext) {
+      mHasexstr = src.mHasexstr;
+      mHasdfstr = src.mHasdfstr;
+      ext().mExstr = src.ext().mExstr;
+      ext().mDfstr = src.ext().mDfstr;
+    } else {
+      clrex();
+    }
+  } else if (src.mKind == fvExstr) {
+    // A plain value cannot hold the extended string: copy the text.
+    mKind = fvEmpty;
+    mMine = 0;
+    setbinary(src.mType, src.ext().mExstr.chars(), src.ext().mExstr.len(), src.mSubtype);
+    mCset = src.mCset;
+    return *this;
+  } else {
+    copywords(src);
+  }
+  if (mKind > fvInline) mMine = 0;
+  return *this;
+}
+
+void fldval::makefrom(fldval& src) {
+  if (this == &src) return;
+  switch (src.mKind) {
+    case fvEmpty:
+    case fvNull:
+    case fvInline:
+    case fvUnused: {
+      if (mKind > fvUnused) nulldata1();
+      const uchar isext = mIsext;
+      copywords(src);
+      mIsext = isext;
+      if (mIsext && src.mIsext) {
+        mHasexstr = src.mHasexstr;
+        mHasdfstr = src.mHasdfstr;
+        if (mHasexstr) ext().mExstr = src.ext().mExstr;
+        if (mHasdfstr) ext().mDfstr = src.ext().mDfstr;
+      } else {
+        clrex();
+      }
+      if (mKind == fvUnused) mKind = fvEmpty;
+      return;
+    }
+    case fvExstr:
+    case fvRowField: {
+      uchar* p;
+      int32_t n;
+      hptrlock lock;
+      src.getbinary(p, n, lock);
+      setbinary(src.mType, p, n, src.mSubtype);
+      mCset = src.mCset;
+      return;
+    }
+    default:
+      break;
+  }
+  const bool same = mKind == src.mKind && (mKind == fvHandle ? mHan == src.mHan : mInl.p == src.mInl.p);
+  if (!same) *this = src;
+  if (src.mMine) {
+    src.mMine = 0;
+    mMine = 1;
+  } else if (!mMine) {
+    makemine1();
+  }
+}
+
+void fldval::makemine1() {
+  if (mMine || mKind <= fvExstr) return;
+  switch (mKind) {
+    case fvRowField: {
+      uchar* p;
+      int32_t n;
+      hptrlock lock;
+      getbinary(p, n, lock);
+      const ffttype t = mType;
+      const short sub = mSubtype;
+      handle copy;
+      if (n > 0) {
+        if (!copy.alloc(n)) merror();
+        std::memcpy(copy.data(), p, static_cast<std::size_t>(n));
+      }
+      mKind = fvEmpty;
+      setbinary(t, copy.data(), n, sub);
+      copy.alloc(0);
+      mCset = kCsetNative;
+      return;
+    }
+    case fvHandle:
+      if (mHan) {
+        handle dup;
+        if (!dup.dup(mHan)) merror();
+        mHan = dup;
+      }
+      break;
+    case fvString: {
+      str255* s = newstring();
+      s->set(*stringptr());
+      mInl.p = s;
+      break;
+    }
+    case fvSmallCalc: {
+      smallcalc* c = newcalcblock();
+      std::memcpy(c, calcptr(), sizeof(smallcalc));
+      mInl.p = c;
+      break;
+    }
+    case fvFieldRef: {
+      auto* f = new (std::nothrow) fldfnxn(*static_cast<fldfnxn*>(mInl.p));
+      if (!f) merror();
+      mInl.p = f;
+      break;
+    }
+    case fvItemRef: {
+      tqitemref* item = getliveitem();
+      if (!item) {
+        // The borrowed item is gone: nothing is left to copy.
+        mInl.p = nullptr;
+        mKind = fvEmpty;
+        return;
+      }
+      int32_t ident = 0;
+      tqitemref* copy = item->dup(&ident);
+      if (!copy) merror();
+      mInl.it.item = copy;
+      mInl.it.ident = tqitemref::liveident(copy);
+      break;
+    }
+    default:
+      break;
+  }
+  mMine = 1;
+}
+
+void fldval::makeinline() {
+  if (mKind == fvInline) return;
+  const int32_t need = inlinelength(mType == kSequence ? kInteger : mType);
+  if (mKind == fvHandle && mHan) {
+    inlpayload v{};
+    const int32_t have = mHan.used() < need ? mHan.used() : need;
+    if (have > 0) std::memcpy(v.raw, mHan.data(), static_cast<std::size_t>(have));
+    if (mMine) mHan.alloc(0);
+    mHan = handle();
+    mMine = 0;
+    mInl = v;
+    mKind = fvInline;
+    return;
+  }
+  // An empty or null value keeps its kind; its payload reads as zero.
+  if (mKind == fvEmpty || mKind == fvNull) {
+    mInl = inlpayload{};
+    return;
+  }
+  if (mKind > fvUnused) nulldata1();
+  mInl = inlpayload{};
+  mKind = fvInline;
+}
+
+// ---------------------------------------------------------------- extended values
+
+exfldval& exfldval::operator=(const exfldval& src) {
+  if (this == &src) return *this;
+  fldval::operator=(src);
+  mHasexstr = src.mHasexstr;
+  mHasdfstr = src.mHasdfstr;
+  mExstr = src.mExstr;
+  mDfstr = src.mDfstr;
+  return *this;
+}
+
+void exfldval::setexstr(const strxxx& s) {
+  if (mType == kCharacter) {
+    if (mKind > fvUnused) nulldata1();
+    mKind = fvExstr;
+    mCset = s.cset();
+  }
+  mHasexstr = 1;
+  mExstr = s;
+}
+
+bsfldval& bsfldval::operator=(const bsfldval& src) {
+  exfldval::operator=(src);
+  if (mKind > fvExstr) makemine1();
+  return *this;
+}
+
+// ---------------------------------------------------------------- packed values
+
+pfldval& pfldval::operator=(qniltype) {
+  mType = fftNone;
+  mSubtype = 255;
+  mHan.alloc(0);
+  return *this;
+}
+
+pfldval& pfldval::operator=(fldval& src) {
+  mType = src.gettype();
+  mSubtype = src.getsubtype();
+  const ffttype t = mType == kSequence ? kInteger : mType == fftObjectReference ? kObject : mType;
+  uchar buf[12];
+  const uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  // An empty or null value packs no data, so that it does not come back as
+  // a present zero.
+  const bool nodata = src.getkind() == fvEmpty || src.getkind() == fvNull;
+  switch (nodata ? fftNone : t) {
+    case fftNone:
+      break;
+    case kCharacter: {
+      uchar* cp;
+      src.getchar(kCsetNative, cp, n, lock, 0);
+      p = cp;
+      break;
+    }
+    case kBoolean: {
+      const int16_t b = src.getbool();
+      std::memcpy(buf, &b, 2);
+      p = buf;
+      n = 2;
+      break;
+    }
+    case kDate: {
+      datestamptype d;
+      src.getdate(d, src.getsubtype());
+      std::memcpy(buf, &d, 12);
+      p = buf;
+      n = 12;
+      break;
+    }
+    case kNumber: {
+      double x;
+      short dp;
+      src.getnum(x, dp);
+      std::memcpy(buf, &x, 8);
+      p = buf;
+      n = 8;
+      break;
+    }
+    case kInteger:
+    case fftConstant: {
+      const int32_t v = src.getlong(nullptr);
+      std::memcpy(buf, &v, 4);
+      p = buf;
+      n = 4;
+      break;
+    }
+    default: {
+      uchar* bp;
+      src.getbinary(bp, n, lock);
+      p = bp;
+      break;
+    }
+  }
+  if (n < 1) {
+    mHan.alloc(0);
+    return *this;
+  }
+  if (!mHan.alloc(n)) merror();
+  std::memcpy(mHan.data(), p, static_cast<std::size_t>(n));
+  mHan.setused(n);
+  return *this;
+}
+
+fldval& fldval::operator=(const pfldval& src) {
+  *this = qnil;
+  ffttype t = src.mType;
+  if (t == kSequence) t = kInteger;
+  if (t == fftObjectReference) t = kObject;
+  const short sub = src.mSubtype;
+  if (src.mHan.isnull() || t == fftNone) {
+    mType = t;
+    mSubtype = static_cast<uchar>(sub);
+    mKind = fvEmpty;
+    return *this;
+  }
+  const uchar* p = src.mHan.data();
+  const int32_t n = src.mHan.used();
+  auto read = [&](void* out, int32_t size) {
+    std::memset(out, 0, static_cast<std::size_t>(size));
+    std::memcpy(out, p, static_cast<std::size_t>(n < size ? n : size));
+  };
+  switch (t) {
+    case kCharacter:
+      setchar(kCsetNative, p, n, 0);
+      break;
+    case kBoolean: {
+      int16_t b;
+      read(&b, 2);
+      setbool(b, sub);
+      break;
+    }
+    case kDate: {
+      datestamptype d;
+      read(&d, 12);
+      setdate(d, sub);
+      break;
+    }
+    case kNumber: {
+      double x;
+      read(&x, 8);
+      setnum(x, sub);
+      break;
+    }
+    case kInteger:
+    case fftConstant: {
+      int32_t v;
+      read(&v, 4);
+      setlong(v);
+      break;
+    }
+    default:
+      setbinary(t, p, n, sub);
+      break;
+  }
+  return *this;
+}

@@ -1,0 +1,401 @@
+#pragma once
+// The variant value: what every field, variable, list cell, row-buffer field,
+// parameter, attribute value and calculation result holds.
+//
+// A value carries a data type (ffttype), a subtype and a storage kind that
+// says where its data lives: nowhere, inline, in the extended value's own
+// string, in a field of a row buffer's record, in a handle, in a separate
+// string, or in an object the value owns or borrows. Assignment borrows;
+// makefrom moves ownership; makemine1 makes borrowed data the value's own.
+
+#include <cstdint>
+
+#include "core/text/dates.h"
+#include "core/text/strxxx.h"
+#include "core/util/handle.h"
+#include "core/util/types.h"
+
+class lsttype;
+class rdeftype;
+class crbtype;
+class tqitemref;
+class objectinst;
+class objectref;
+class fldfnxn;
+struct locptype;
+class exfldval;
+
+// Data type codes. Codes 0 to 19 are older codes found only in stored
+// definitions.
+using ffttype = int32_t;
+inline constexpr ffttype fftNone = 20;
+inline constexpr ffttype kCharacter = 21;
+inline constexpr ffttype kBoolean = 22;
+inline constexpr ffttype kDate = 23;
+inline constexpr ffttype kSequence = 24;
+inline constexpr ffttype kNumber = 25;
+inline constexpr ffttype kInteger = 26;
+inline constexpr ffttype kPicture = 27;
+inline constexpr ffttype kBinary = 28;
+inline constexpr ffttype kList = 29;
+inline constexpr ffttype fftRecordDefinition = 30;
+inline constexpr ffttype fftRowBuffer = 31;
+inline constexpr ffttype kFieldreference = 32;
+inline constexpr ffttype kItemref = 33;
+inline constexpr ffttype fftCalculation = 34;
+inline constexpr ffttype fftConstant = 35;
+inline constexpr ffttype kRow = 36;
+inline constexpr ffttype kObject = 37;
+inline constexpr ffttype fftObjectReference = 38;
+// Accepted by setempty, setnull and setdefault: character with subtype 0.
+inline constexpr ffttype fftAnyChar = 127;
+
+// Subtypes of the language.
+inline constexpr short kSimplechar = 0;
+inline constexpr short kNatchar = 1;
+inline constexpr short kLongint = 0;
+inline constexpr short kShortint = 32;
+inline constexpr short kFloatdp = 24;
+inline constexpr short k0dpShortnum = 32;
+inline constexpr short k2dpShortnum = 34;
+inline constexpr short kDate1900 = 0;
+inline constexpr short kDate1980 = 1;
+inline constexpr short kDate2000 = 2;
+inline constexpr short kDateDefault = 4;
+inline constexpr short kTime = 6;
+inline constexpr short kDatetime = 255;
+
+// Storage kinds. Kinds 0 to 5 never own anything.
+enum fvkind : int32_t {
+  fvEmpty = 0,
+  fvNull = 1,
+  fvInline = 2,
+  fvExstr = 3,
+  fvRowField = 4,
+  fvUnused = 5,
+  fvHandle = 6,
+  fvString = 7,
+  fvFieldRef = 8,
+  fvList = 9,
+  fvRecDef = 10,
+  fvRowBuffer = 11,
+  fvItemRef = 12,
+  fvObject = 13,
+  fvSmallCalc = 14,
+  fvObjectRef = 15,
+};
+
+// Boolean states.
+inline constexpr short kBoolEmpty = 0;
+inline constexpr short kBoolFalse = 1;
+inline constexpr short kBoolTrue = 2;
+
+// The default mode of a field: bit 0x02 makes a new value null.
+using fdmtype = uchar;
+
+// Stored data types of record bytes and keys.
+using dfttype = uint32_t;
+
+// A small calculation block: a 16-bit length and up to 256 token bytes.
+struct smallcalc {
+  int16_t len;
+  uchar bytes[256];
+};
+
+class fldval {
+ public:
+  fldval() = default;
+  // A copy borrows the source's data (as operator=).
+  fldval(const fldval& src) { *this = src; }
+  ~fldval() { release(); }
+
+  // --- setting a typed value ---
+  void setlong(int32_t v);
+  void setnum(double x, short dp);
+  void setdate(const datestamptype& d, short sub);
+  void setbool(short state, short sub);
+  void setconstant(short n);
+  void setchar(const strxxx& s, short sub);
+  void setchar(uchar cs, const uchar* p, int32_t n, short sub);
+  void setchar(uchar cs, handle h, uchar own, short sub);
+  void setchar(qniltype, short sub);
+  // Borrows the caller's string (kind 7, not owned).
+  void setcharptr(strxxx& s, short sub);
+  // UTF-8 bytes converted to the native set; false (and an empty value) when
+  // the bytes are not well-formed UTF-8.
+  bool setUtf8Chars(const uchar* p, int32_t n);
+  // Bytes of a type; a null p with n > 0 reserves the room without copying.
+  void setbinary(ffttype t, const uchar* p, int32_t n, short sub);
+  void setbinary(ffttype t, handle h, uchar own, short sub);
+  void setbinary(ffttype t, qniltype, short sub);
+  void setempty(ffttype t, short sub);
+  void setnull(ffttype t, short sub);
+  void setdefault(ffttype t, short sub, fdmtype mode);
+  // Refers to field n of a row buffer's record bytes (kind 4).
+  void settocrb(ffttype t, short sub, crbtype* row, short n);
+  void setfnxnptr(fldfnxn* f, uchar own);
+  void setitemref(tqitemref* item, uchar own);
+
+  // --- reading ---
+  ffttype gettype() const { return mType; }
+  short getsubtype() const { return mSubtype; }
+  void setsubtype(short sub) { mSubtype = static_cast<uchar>(sub); }
+  fvkind getkind() const { return mKind; }
+  bool isnull() const { return mKind == fvNull; }
+  bool ismine() const { return mMine != 0; }
+  bool isext() const { return mIsext != 0; }
+  // The character set of character data; 1 for every other type.
+  uchar getcset() const { return mType == kCharacter ? mCset : kCsetNative; }
+  void setcset(uchar cs) { mCset = cs; }
+  bool islongchar() const;
+  int32_t getlong();
+  const datestamptype& inldate() const { return mInl.date; }
+
+  // --- raw data ---
+  // The data bytes and their length; lock keeps the handle they live in.
+  void getbinary(uchar*& p, int32_t& n, hptrlock& lock);
+  int32_t getbinlen();
+  // Copies the first min(max, length) bytes; n is the length copied, or the
+  // full length when that is 0 or less.
+  void getbinary(int32_t max, uchar* dst, int32_t& n);
+  // Makes sure the data is in a handle; with copy a duplicate the caller owns.
+  handle gethan(uchar copy);
+  handle getbinary(handle& h, uchar copy);
+  void concatBinary(const uchar* p, int32_t n);
+  void concatBinary(fldval& other);
+  fldfnxn* getfnxnptr() const { return mKind == fvFieldRef ? static_cast<fldfnxn*>(mInl.p) : nullptr; }
+  tqitemref* getitemref(uchar copy, uchar nocreate);
+  // The held item while it is still alive, else null.
+  tqitemref* getliveitem() const;
+
+  // --- ownership and copying ---
+  void nulldata1();
+  fldval& operator=(qniltype);
+  fldval& operator=(const fldval& src);
+  fldval& operator=(const class pfldval& src);
+  void makefrom(fldval& src);
+  void makemine1();
+  void makeinline();
+  void clrex();
+  void clrexstr();
+  void clrdfstr();
+
+  // --- reading as text, numbers, booleans and dates ---
+  void getchar(strxxx& out, uchar zeroempty);
+  bool getchar(strxxx*& p);
+  strxxx* getchar(uchar zeroempty);
+  void getchar(uchar*& p, int32_t& n, hptrlock& lock, uchar& cs, uchar zeroempty);
+  void getchar(uchar cs, uchar*& p, int32_t& n, hptrlock& lock, uchar zeroempty);
+  handle getchar(uchar cs, handle& h, uchar copy, uchar zeroempty);
+  handle getchar(handle& h, uchar copy, uchar& cs, uchar zeroempty);
+  void getchar(int32_t max, uchar* dst, int32_t& n, uchar& cs, uchar zeroempty);
+  void getnum(double& x, short& dp, uchar* ok = nullptr);
+  int32_t getlong(uchar* ok);
+  short getbool(uchar* ok = nullptr);
+  void getdate(datestamptype& d, short sub, uchar* ok = nullptr);
+
+  // --- date formats ---
+  void getdfstr(strxxx& out, short sub);
+  void setdfstr(const strxxx& text);
+  static void convdfstr(strxxx& s, uchar totext);
+
+  // --- in-place conversions ---
+  bool conv(ffttype t, short sub);
+  bool ctoCharacter(short sub, uchar zeroempty);
+  bool ctoCharacterWithCset(uchar cs, uchar zeroempty);
+  bool ctoNumber(short dp);
+  bool ctoInteger(short sub);
+  bool ctoBoolean(short sub);
+  bool ctoDate(short sub);
+
+  // A one-line description for inspectors.
+  void fvaltext(short max, strxxx& out, uchar& cut, int32_t* full);
+
+  // --- comparison ---
+  short compare(fldval& other);
+  short compare(fldval& other, uchar nocase);
+  short compare(const strxxx& s, uchar nocase);
+  bool chkfunc(fldval& bound, uchar lower);
+  bool isempty();
+  bool isnullstring();
+  static bool isnullstring(const uchar* p, int32_t n, uchar cs);
+
+  // --- text operations ---
+  int32_t pos(fldval& needle);
+  int32_t pos(const uchar* p, int32_t n, uchar cs);
+  int32_t pos(const strxxx& s);
+  int32_t pos(uchar ch, uchar cs);
+  void concat(const uchar* p, int32_t n, uchar cs);
+  void concat(fldval& other);
+  void concat(const strxxx& s);
+  void concat(const char* p, int32_t n, uchar cs);
+  void coljustifyAddColIndex(short col);
+  void coljustify(strxxx& s, short col);
+  void coljustify(fldval& v, short col);
+  void substr(int32_t start, int32_t n);
+  void deleet(int32_t start, int32_t n);
+  void insertstr(int32_t at, const strxxx& s);
+  bool replacestr(strxxx& find, const strxxx& repl, uchar nocase);
+  bool replacestr(fldval& find, fldval& repl, uchar all);
+  void reducecharlen(int32_t n);
+  void convertCharacterToUnicode();
+
+  // --- stored field values ---
+  void setupcrbval(dfttype t, uchar nullable, int32_t room, uchar* dst, int32_t& n, uchar keep);
+  void setfromcrbval(dfttype t, short sub, uchar nullable, const uchar* src, int32_t n, uchar);
+  static void crbnull(dfttype t, int32_t n, uchar* p);
+
+  // --- predefined constants ---
+  bool setconstant(const strxxx& name);
+  void setconstant(short from, short to, int32_t v);
+  short getconstant(short from, short to, uchar* ok);
+  int32_t getlong(short from, short to, uchar* ok);
+  short getconstant(short from1, short to1, short from2, short to2, uchar* ok);
+  int32_t getlong(short from1, short to1, short from2, short to2, uchar* ok);
+  static void readResourceForConstant(int32_t id, strxxx& out);
+  static void getpreconst(short n, strxxx& name);
+  static void cfmpreconst(short n, strxxx& text);
+  static void cfmpreconst(short n, int32_t& v);
+  static void getpreconstdesc(short n, strxxx& text);
+  static bool ctopreconst(short from, short to, int32_t v, short& n);
+  static bool ctopreconst(short from, short to, const strxxx& t, short& n);
+  static bool findpreconst(const strxxx& name, short& n);
+  static bool nextpreconst(const strxxx& name, short& n, uchar exact);
+  static bool nextpreconst(short& n);
+  static bool isvalidpreconst(short n);
+
+  // --- calculation values ---
+  void setcalc(short kind, const uchar* tokens, int32_t n);
+  void getcalc(short& kind, uchar*& p, int32_t& n, hptrlock& lock);
+  void setfnxn(const locptype& loc, fldfnxn& f);
+  void getfnxn(const locptype& loc, fldfnxn& f);
+  int16_t toksetcalc(const locptype& loc, short kind, uchar flag, const uchar* text, int32_t n);
+  void setchar(const locptype& loc, short kind, const uchar* tokens, int32_t n);
+  int16_t convertCalculationToUnicode(const locptype& loc, const uchar* classes);
+
+ protected:
+  // The payload of kind 2 and the pointers of kinds 4 and 7 to 15.
+  union inlpayload {
+    int32_t l;
+    double d;
+    int16_t b;
+    datestamptype date;
+    void* p;
+    struct {
+      crbtype* row;
+      int16_t field;
+    } rf;
+    // A notation item and the identity it had when it was stored, so that an
+    // item deleted elsewhere is recognised without reading its memory.
+    struct {
+      tqitemref* item;
+      int32_t ident;
+    } it;
+    uchar raw[16];
+  };
+
+  // The extended part; only while mIsext is set.
+  exfldval& ext();
+  const exfldval& ext() const;
+  // Releases owned data before the value is discarded.
+  void release() {
+    if (mKind > fvUnused && mType != -1) nulldata1();
+  }
+  // Owned data released, string flags cleared, type and subtype set.
+  void prepare(ffttype t, short sub);
+  // Replaces a notation item by its token bytes (kept when it has none).
+  void itemtobytes();
+  // Copies the nine words of another value (not the extended strings).
+  void copywords(const fldval& src);
+  strxxx* stringptr() const { return static_cast<strxxx*>(mInl.p); }
+  smallcalc* calcptr() const { return static_cast<smallcalc*>(mInl.p); }
+
+  ffttype mType = fftNone;
+  uchar mSubtype = 255;
+  fvkind mKind = fvEmpty;
+  uchar mCset = kCsetNative;
+  uchar mIsext = 0;
+  inlpayload mInl{};
+  handle mHan;
+  uchar mMine = 0;
+  uchar mHasexstr = 0;
+  uchar mHasdfstr = 0;
+
+  friend class exfldval;
+  friend class bsfldval;
+  friend class pfldval;
+};
+
+// A value that also carries a short text (its data or its text form) and a
+// date display format of its own.
+class exfldval : public fldval {
+ public:
+  exfldval() { mIsext = 1; }
+  exfldval(const exfldval& src) : fldval() {
+    mIsext = 1;
+    *this = src;
+  }
+  exfldval& operator=(const exfldval& src);
+  exfldval& operator=(const fldval& src) {
+    fldval::operator=(src);
+    return *this;
+  }
+  exfldval& operator=(qniltype) {
+    fldval::operator=(qnil);
+    return *this;
+  }
+  // For character data the value becomes the text; for other types the text
+  // is kept as the value's text form.
+  void setexstr(const strxxx& s);
+  // The text in the extended string as a number.
+  bool ctonumber();
+  bool hasexstr() const { return mHasexstr != 0; }
+  bool hasdfstr() const { return mHasdfstr != 0; }
+  const str255& exstr() const { return mExstr; }
+  const str80& dfstr() const { return mDfstr; }
+
+ private:
+  friend class fldval;
+  str255 mExstr;
+  str80 mDfstr;
+};
+
+inline exfldval& fldval::ext() { return static_cast<exfldval&>(*this); }
+inline const exfldval& fldval::ext() const { return static_cast<const exfldval&>(*this); }
+
+// An extended value whose copies never borrow.
+class bsfldval : public exfldval {
+ public:
+  bsfldval() = default;
+  bsfldval(const bsfldval& src) : exfldval() { *this = src; }
+  bsfldval& operator=(const bsfldval& src);
+  static bool isAlmostCertainlyUtf8(const uchar* p, int32_t n);
+  // The text in the native set: decoded when it is almost certainly UTF-8,
+  // else its bytes taken as platform text.
+  void toStringFromUtf8OrApi(strxxx& out);
+};
+
+// A packed, self-contained snapshot of a value's type, subtype and bytes.
+class pfldval {
+ public:
+  pfldval() = default;
+  pfldval(const pfldval&) = delete;
+  pfldval& operator=(const pfldval&) = delete;
+  ~pfldval() { mHan.alloc(0); }
+  pfldval& operator=(fldval& src);
+  pfldval& operator=(qniltype);
+
+  ffttype type() const { return mType; }
+  short subtype() const { return mSubtype; }
+  const handle& han() const { return mHan; }
+
+ private:
+  friend class fldval;
+  ffttype mType = fftNone;
+  int16_t mSubtype = 255;
+  handle mHan;
+};
+
+// Error codes of values.
+inline constexpr int16_t kErrNotCalculation = 25261;
+inline constexpr int16_t kErrBadNotationToken = 25264;
