@@ -66,3 +66,8 @@ void norm(double& value, short a, short b) {
   else
     value *= std::pow(10.0, -shift);
 }
+
+void GDIgetGrayBounds(Rect* r) {
+  // The window layer is not open yet, so the desktop has no area.
+  *r = Rect{};
+}

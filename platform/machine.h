@@ -30,6 +30,13 @@ extern set255 valch;  // characters of names: digits, letters, '_' and 128 to 25
 extern bool incolor;  // the main screen shows colour
 extern bool inback;   // the program is in the background
 
+// A rectangle of the screen (top, left, bottom, right).
+struct Rect {
+  int16_t top, left, bottom, right;
+};
+// The bounds of the desktop's grey region (empty while no display is open).
+void GDIgetGrayBounds(Rect* r);
+
 // Rounds to n decimal places, halves away from zero (n = -1: to an integer).
 double roundx(double value, short n);
 // Scales a value by 10^(a - b).

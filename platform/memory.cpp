@@ -91,3 +91,8 @@ int64_t maxsafehandle(int64_t size) {
   int64_t avail = static_cast<int64_t>(info.freeram + info.bufferram) * info.mem_unit;
   return avail > 300000 ? avail - 300000 : 0;
 }
+
+int64_t purgeablememory() {
+  std::lock_guard lock(sMutex);
+  return sReserve ? static_cast<int64_t>(kReserveSize) : 0;
+}

@@ -28,6 +28,9 @@ int64_t heapresDeallocate();
 // The largest block that can safely be allocated now.
 int64_t maxsafehandle(int64_t size);
 
+// The memory a purge could free now (the reserve).
+int64_t purgeablememory();
+
 // A hook that frees caches on a purge; it gives true when it freed something.
 using purgehook = bool (*)();
 void addpurgehook(purgehook hook);

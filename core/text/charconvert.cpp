@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/text/strxxx.h"
+#include "core/value/fldval.h"
 #include "core/util/resources.h"
 #include "platform/qfile.h"
 
@@ -130,4 +131,14 @@ void charConvert::convert(void* buf, int32_t n) const {
   auto* p = static_cast<uchar*>(buf);
   for (int32_t i = 0; i < n; ++i)
     if (p[i] >= mFirst) p[i] = mTable[p[i]];
+}
+
+void charConvert::convert(fldval& value) const {
+  if (!mOn || value.gettype() != kCharacter) return;
+  if (value.getkind() > fvExstr) value.makemine1();
+  uchar* p;
+  int32_t n;
+  hptrlock lock;
+  value.getbinary(p, n, lock);
+  convert(p, n);
 }

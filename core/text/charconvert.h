@@ -8,6 +8,7 @@
 #include "core/util/types.h"
 
 class strxxx;
+class fldval;
 
 class charConvert {
  public:
@@ -34,6 +35,9 @@ class charConvert {
   void merge(const charConvert& other);
   // Translates a buffer in place.
   void convert(void* buf, int32_t n) const;
+  // Translates the text of a character value in place (borrowed text is
+  // made the value's own first).
+  void convert(fldval& value) const;
 
   bool ison() const { return mOn != 0; }
   uchar id() const { return mId; }

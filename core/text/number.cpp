@@ -9,7 +9,9 @@
 #include <cstring>
 
 #include "core/text/strxxx.h"
+#include "core/value/fldval.h"
 #include "platform/machine.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -461,5 +463,55 @@ double evalmath(short fn, double x, double y) {
     }
     default:
       return x;
+  }
+}
+
+bool evalxsys(int32_t sel, fldval& v) {
+  auto clamp = [](int64_t n) { return static_cast<int32_t>(n > INT32_MAX ? INT32_MAX : n < 0 ? 0 : n); };
+  switch (sel) {
+    case 100:
+      v.setlong(1);
+      return true;
+    case 101: {
+      // No print session exists yet, so there is no current printer.
+      str15 none(kCsetPlatform);
+      v.setchar(none, 0);
+      return true;
+    }
+    case 102:
+      v.setlong(incolor ? 1 : 0);
+      return true;
+    case 103:
+      v.setnum(1, 255);
+      return true;
+    case 104:
+    case 105: {
+      Rect r{};
+      GDIgetGrayBounds(&r);
+      v.setlong(sel == 104 ? r.right : r.bottom);
+      return true;
+    }
+    case 106:
+    case 108:
+    case 109:
+      v.setlong(clamp(maxsafehandle(0)));
+      return true;
+    case 107:
+      v.setlong(clamp(purgeablememory()));
+      return true;
+    case 110:
+    case 111:
+      // No processor numbering and no ROM on this platform.
+      v.setlong(0);
+      return true;
+    case 120:
+    case 121:
+      v.setlong(0);
+      return true;
+    case 4500:
+    case 4501:
+      return true;
+    default:
+      return false;
   }
 }

@@ -15,6 +15,7 @@
 #include "core/util/types.h"
 
 class strxxx;
+class fldval;
 
 // Tolerance of comparisons with zero and of rounding.
 inline constexpr double smallreal = 1e-12;
@@ -65,3 +66,7 @@ double evalmath(short fn, double x, double y);
 double xpwry(double x, double y);
 // The natural logarithm.
 double logn(double x);
+
+// The machine-dependent system values of the calculation language, by
+// selector; false (value untouched) for a selector of another source.
+bool evalxsys(int32_t sel, fldval& v);
