@@ -1,0 +1,48 @@
+#pragma once
+// The data-manager client: the program's own client of the data manager.
+// What values need of it so far: the four date display formats and the
+// significant-digits setting used when floating numbers are written as text.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "core/text/strxxx.h"
+
+using ffttype = int32_t;
+
+class tqclient {
+ public:
+  tqclient();
+  tqclient(const tqclient&) = delete;
+  tqclient& operator=(const tqclient&) = delete;
+
+  // The four date formats: 0 for dates of subtypes 0 to 2, 1 for times
+  // (subtype 6), 2 for subtypes 3 to 5 when the library has no format of its
+  // own, 3 for subtype 7.
+  static constexpr short kDateFormats = 4;
+
+  // Sets date format n (0 to 3) in text or coded form, cut to 80
+  // characters; a text form is converted to coded form when first used.
+  void setdatefmt(short n, const strxxx& text);
+  // Date format n (0 to 3) as it is held now (text or coded form).
+  void getdatefmt(short n, strxxx& out);
+
+  // The date format in coded form for a date subtype: by sub & 7, 0 to 2 the
+  // first format, 6 the second, 7 the fourth, 3 to 5 the library's format
+  // number sub >> 3 when the current library has one, else the third.
+  void getdfstr(ffttype type, short sub, strxxx& out);
+
+  // Significant digits of floating numbers written as text (-20 to 20).
+  short getsigdigits() const { return mSigdigits.load(std::memory_order_relaxed); }
+  void setsigdigits(short n);
+
+ private:
+  // The formats are converted in place on first use, which any thread may do.
+  std::mutex mLock;
+  str80 mDatefmt[kDateFormats];
+  std::atomic<short> mSigdigits;
+};
+
+// The program's client object.
+extern tqclient dmclient;
