@@ -2,13 +2,14 @@
 // The data manager variables of the running thread: the state that
 // operations given no location of their own work in.
 
-class tqappfile;
+#include "engine/locptype.h"
 
 class threadDMvars {
  public:
   // The variables of the calling thread; every thread has its own.
   static threadDMvars& current();
 
-  // The library of the current location; null when no library is current.
-  tqappfile* currlib = nullptr;
+  // The current location; its library is the current library (null when
+  // no library is current).
+  locptype currloc;
 };

@@ -1,11 +1,24 @@
 #pragma once
 // A library of the running program. Only the settings that other layers
 // already read are held so far.
+//
+// A library object exists exactly while the library is open: constructing
+// one opens it, destroying it closes it. Holders of a library pointer test
+// it with tqappfile::isvalid before use, which asks the registry of open
+// libraries and so never reads the memory of a closed one.
 
 #include <cstdint>
 
 class tqappfile {
  public:
+  tqappfile();
+  ~tqappfile();
+  tqappfile(const tqappfile&) = delete;
+  tqappfile& operator=(const tqappfile&) = delete;
+
+  // True when the pointer names an open library (false for null).
+  static bool isvalid(const tqappfile* lib);
+
   // The first year of the 100-year window that two-digit years fall into;
   // 1980 when the setting is 0 or negative.
   int32_t getCenturyRange() const;
@@ -13,4 +26,14 @@ class tqappfile {
 
  private:
   int32_t mCenturyRange = 0;
+};
+
+// A class reference: a library and the number of a class in it.
+struct fmtref {
+  tqappfile* app = nullptr;
+  int32_t cls = 0;
+
+  // True when the library is open and holds the class. Libraries hold no
+  // classes yet, so no reference is valid.
+  static bool isvalid(const fmtref& ref);
 };

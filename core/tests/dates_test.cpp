@@ -64,8 +64,8 @@ const std::string kYMD{kDfYear, '/', kDfMonth, '/', kDfDay};
 
 class DatesTest : public ::testing::Test {
  protected:
-  void SetUp() override { threadDMvars::current().currlib = nullptr; }
-  void TearDown() override { threadDMvars::current().currlib = nullptr; }
+  void SetUp() override { threadDMvars::current().currloc.app = nullptr; }
+  void TearDown() override { threadDMvars::current().currloc.app = nullptr; }
 
   // Parses by the format; the stamp, or an empty stamp with ok false.
   static datestamptype parse(const char* text, const str255& f, short mode, bool* ok) {
@@ -405,7 +405,7 @@ TEST_F(DatesTest, ParseCenturyRules) {
   };
   for (const auto& c : cases) {
     lib.setCenturyRange(c.libcentury);
-    threadDMvars::current().currlib = c.library;
+    threadDMvars::current().currloc.app = c.library;
     bool ok;
     const datestamptype d = parse(c.text, fmt(kDMY + c.formatcentury, 0x70), c.mode, &ok);
     EXPECT_TRUE(ok) << c.text << " mode " << c.mode;
@@ -413,11 +413,25 @@ TEST_F(DatesTest, ParseCenturyRules) {
   }
 }
 
+// A library that has been closed is no longer the current library: its
+// setting is not read, and the default window applies.
+TEST_F(DatesTest, CenturyOfClosedLibraryIsNotRead) {
+  auto* lib = new tqappfile;
+  lib->setCenturyRange(2000);
+  threadDMvars::current().currloc.app = lib;
+  const str255 f = fmt(kDMY, 0x70);
+  bool ok;
+  EXPECT_EQ(parse("1/1/99", f, 3, &ok).year, 2099);
+  delete lib;
+  EXPECT_EQ(parse("1/1/99", f, 3, &ok).year, 1999);
+  EXPECT_TRUE(ok);
+}
+
 // A library whose century start puts two-digit years beyond what a stamp can
 // hold gives no date, and no overflow.
 TEST_F(DatesTest, CenturyBeyondTheStampFails) {
   tqappfile lib;
-  threadDMvars::current().currlib = &lib;
+  threadDMvars::current().currloc.app = &lib;
   const str255 f = fmt(kDMY, 0x70);
   for (int32_t start : {32700, INT32_MAX}) {
     lib.setCenturyRange(start);
@@ -437,7 +451,7 @@ TEST_F(DatesTest, CenturyBeyondTheStampFails) {
 TEST_F(DatesTest, CenturyOfCurrentLibraryIsPerThread) {
   tqappfile lib;
   lib.setCenturyRange(2000);
-  threadDMvars::current().currlib = &lib;
+  threadDMvars::current().currloc.app = &lib;
   datestamptype here{}, there{};
   const str255 f = fmt(kDMY, 0x70);
   EXPECT_TRUE(checkdate(txt("1/1/99"), 3, f, here));

@@ -336,8 +336,8 @@ bool checkdate(const strxxx& text, short mode, const strxxx& format, datestampty
     case 2: century = 2000; break;
     default:
       if (!formatcentury(format, century)) {
-        const tqappfile* lib = threadDMvars::current().currlib;
-        century = lib ? lib->getCenturyRange() : kDefaultCenturyStart;
+        const locptype& loc = threadDMvars::current().currloc;
+        century = loc.isvalid() ? loc.app->getCenturyRange() : kDefaultCenturyStart;
       }
       break;
   }

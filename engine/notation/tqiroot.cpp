@@ -1,0 +1,3 @@
+#include "engine/notation/tqiroot.h"
+
+tqiRoot* tqiRoot::make() { return nullptr; }
