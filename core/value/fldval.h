@@ -135,6 +135,11 @@ class fldval {
   void settocrb(ffttype t, short sub, crbtype* row, short n);
   void setfnxnptr(fldfnxn* f, uchar own);
   void setitemref(tqitemref* item, uchar own);
+  // Lists, record definitions and rows held as objects (kinds 9 to 11); a
+  // null pointer leaves an empty value of the type.
+  void setlist(lsttype* list, uchar own, uchar isrow);
+  void setrdef(rdeftype* def, uchar own);
+  void setcrbptr(crbtype* row, uchar own);
 
   // --- reading ---
   ffttype gettype() const { return mType; }
@@ -165,6 +170,17 @@ class fldval {
   void concatBinary(fldval& other);
   fldfnxn* getfnxnptr() const { return mKind == fvFieldRef ? static_cast<fldfnxn*>(mInl.p) : nullptr; }
   tqitemref* getitemref(uchar copy, uchar nocreate);
+  // The object forms: the held object, or one built from the value's
+  // stored bytes (which it then replaces). With copy the caller owns the
+  // result and the value keeps its own. nocreate: null rather than a new
+  // empty object when the value holds none.
+  lsttype* getlist(uchar copy, uchar nocreate, uchar makerow);
+  rdeftype* getrdef(uchar copy, uchar nocreate);
+  crbtype* getcrbptr(uchar copy);
+  crbtype* getcrbptr(uchar copy, rdeftype* def, uchar a, uchar b);
+  // Both values hold lists owned by different instances: this list takes the
+  // other's contents and keeps its own instance.
+  bool copyListKeepingInstance(fldval& other);
   // The held item while it is still alive, else null.
   tqitemref* getliveitem() const;
 

@@ -1,75 +1,48 @@
 #include "engine/notation/tqitemref.h"
 
-#include <mutex>
-#include <unordered_map>
-
 #include "core/util/fldfnxn.h"
+#include "core/util/liveobjects.h"
 #include "engine/clientsvc.h"
 #include "engine/locptype.h"
 #include "engine/notation/tqivar.h"
 
 namespace {
 
-// The live items, by address, with their identity numbers, and the counter
-// the identity numbers come from. Kept for the whole run (never destroyed),
-// so that items deleted during shut-down still find it. Addresses are kept
-// complemented: the registry must not make a lost item look reachable to a
-// leak checker.
-struct liveitems {
-  std::mutex lock;
-  std::unordered_map<uintptr_t, int32_t> items;
-  uint32_t last = 0;
-};
-
-uintptr_t keyof(const tqitemref* item) { return ~reinterpret_cast<uintptr_t>(item); }
-
-liveitems& registry() {
-  static liveitems* r = new liveitems;
+// The live items and the counter their identity numbers come from. Kept for
+// the whole run (never destroyed), so that items deleted during shut-down
+// still find them.
+liveregistry& registry() {
+  static liveregistry* r = new liveregistry;
   return *r;
+}
+
+identcounter& counter() {
+  static identcounter* c = new identcounter;
+  return *c;
 }
 
 }  // namespace
 
 tqitemref::tqitemref(itemtype kind, tqitemref* parent, short anum, int32_t* ident)
     : mKind(kind), mParent(parent), mParentIdent(parent ? parent->mIdent : 0), mAnum(anum) {
-  liveitems& r = registry();
-  {
-    std::lock_guard<std::mutex> g(r.lock);
-    // The counter wraps from -1 to 1: 0 never names a live item.
-    if (++r.last == 0) r.last = 1;
-    mIdent = static_cast<int32_t>(r.last);
-    r.items[keyof(this)] = mIdent;
-  }
+  mIdent = counter().next();
+  registry().add(this, mIdent);
   mTag = kTag;
   if (ident) *ident = mIdent;
 }
 
 tqitemref::~tqitemref() {
   tqitemref* parent = valparent() ? mParent : nullptr;
-  {
-    liveitems& r = registry();
-    std::lock_guard<std::mutex> g(r.lock);
-    r.items.erase(keyof(this));
-  }
+  registry().remove(this);
   mTag = 0;
   mIdent = 0;
   mParent = nullptr;
   delete parent;
 }
 
-void tqitemref::setlastident(int32_t n) {
-  liveitems& r = registry();
-  std::lock_guard<std::mutex> g(r.lock);
-  r.last = static_cast<uint32_t>(n);
-}
+void tqitemref::setlastident(int32_t n) { counter().setlast(n); }
 
-int32_t tqitemref::liveident(const tqitemref* item) {
-  if (item == nullptr) return 0;
-  liveitems& r = registry();
-  std::lock_guard<std::mutex> g(r.lock);
-  auto it = r.items.find(keyof(item));
-  return it == r.items.end() ? 0 : it->second;
-}
+int32_t tqitemref::liveident(const tqitemref* item) { return registry().ident(item); }
 
 bool tqitemref::isvaliditem(const tqitemref* item, int32_t ident) {
   // Only a registered item is read, so the tag test never touches freed memory.
