@@ -14,6 +14,14 @@ short clampcount(int32_t have, int32_t room) {
 }
 
 const uchar kNewLine = 13;
+
+// The length of a zero-terminated text, read at most max bytes far.
+short ztlen(const void* p, short max) {
+  short n = 0;
+  if (p)
+    while (n < max && static_cast<const uchar*>(p)[n]) ++n;
+  return n;
+}
 const char kNoQuoteMarker[] = "<___nq>";
 }  // namespace
 
@@ -27,9 +35,7 @@ void strxxx::set(const uchar* p, short n, uchar cset) {
 }
 
 void strxxx::set(const uchar* p, uchar cset) {
-  short n = 0;
-  if (p)
-    while (n < mCap && p[n]) ++n;
+  const short n = ztlen(p, mCap);
   set(p, n, cset);
 }
 
@@ -312,16 +318,12 @@ short strxxx::pos(const uchar* p, short n, uchar cset) const {
 short strxxx::pos(const strxxx& s) const { return pos(s.chars(), s.mLen, s.mCset); }
 
 short strxxx::pos(const uchar* p, uchar cset) const {
-  short n = 0;
-  if (p)
-    while (n < mCap && p[n]) ++n;
+  const short n = ztlen(p, mCap);
   return pos(p, n, cset);
 }
 
 short strxxx::pos(const char* p, uchar cset) const {
-  short n = 0;
-  if (p)
-    while (n < 255 && p[n]) ++n;
+  const short n = ztlen(p, 255);
   return pos(reinterpret_cast<const uchar*>(p), n, cset);
 }
 
@@ -356,30 +358,22 @@ short strxxx::compare(const strxxx& s, uchar ignorecase) const {
 }
 
 short strxxx::compare(const uchar* p, uchar cset) const {
-  short n = 0;
-  if (p)
-    while (n < mCap && p[n]) ++n;
+  const short n = ztlen(p, mCap);
   return compareraw(p, n, cset);
 }
 
 short strxxx::compare(const char* p, uchar cset) const {
-  short n = 0;
-  if (p)
-    while (n < 255 && p[n]) ++n;
+  const short n = ztlen(p, 255);
   return compareraw(reinterpret_cast<const uchar*>(p), n, cset);
 }
 
 short strxxx::compare(const uchar* p, uchar cset, uchar ignorecase) const {
-  short n = 0;
-  if (p)
-    while (n < mCap && p[n]) ++n;
+  const short n = ztlen(p, mCap);
   return csetclass::compare(mCset, chars(), mLen, cset, p, n, ignorecase);
 }
 
 short strxxx::compare(const char* p, uchar cset, uchar ignorecase) const {
-  short n = 0;
-  if (p)
-    while (n < 255 && p[n]) ++n;
+  const short n = ztlen(p, 255);
   return csetclass::compare(mCset, chars(), mLen, cset, reinterpret_cast<const uchar*>(p), n, ignorecase);
 }
 

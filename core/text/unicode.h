@@ -355,12 +355,12 @@ class CHRconvToAscii {
 
 // Text handed to and from the rest of the system: on this platform it
 // passes through unchanged, so these only keep the pointer and length.
-class CHRconvToZemra {
+class CHRpassthrough {
  public:
-  CHRconvToZemra() = default;
-  CHRconvToZemra(const uchar* p, int32_t n) { init(p, n); }
-  CHRconvToZemra(const CHRconvToZemra&) = delete;
-  CHRconvToZemra& operator=(const CHRconvToZemra&) = delete;
+  CHRpassthrough() = default;
+  CHRpassthrough(const uchar* p, int32_t n) { init(p, n); }
+  CHRpassthrough(const CHRpassthrough&) = delete;
+  CHRpassthrough& operator=(const CHRpassthrough&) = delete;
   void init(const uchar* p, int32_t n) {
     mData = p;
     mLen = n;
@@ -373,20 +373,12 @@ class CHRconvToZemra {
   int32_t mLen = 0;
 };
 
-class CHRconvFromZemra {
+class CHRconvToZemra : public CHRpassthrough {
  public:
-  CHRconvFromZemra() = default;
-  CHRconvFromZemra(const uchar* p, int32_t n) { init(p, n); }
-  CHRconvFromZemra(const CHRconvFromZemra&) = delete;
-  CHRconvFromZemra& operator=(const CHRconvFromZemra&) = delete;
-  void init(const uchar* p, int32_t n) {
-    mData = p;
-    mLen = n;
-  }
-  const uchar* data() const { return mData; }
-  int32_t length() const { return mLen; }
+  using CHRpassthrough::CHRpassthrough;
+};
 
- private:
-  const uchar* mData = nullptr;
-  int32_t mLen = 0;
+class CHRconvFromZemra : public CHRpassthrough {
+ public:
+  using CHRpassthrough::CHRpassthrough;
 };
