@@ -3,39 +3,43 @@
 #include "core/text/strxxx.h"
 #include "engine/clientsvc.h"
 
-bool dmcGetffmt(const locptype&, int32_t, rdeftype*& rdef) {
+#include <atomic>
+
+uchar allownodata = 0;
+
+bool dmcservice::dmcGetffmt(const locptype&, int32_t, rdeftype*& rdef) {
   rdef = nullptr;
   return false;
 }
 
-bool dmrGetlibffmt(const locptype&, int32_t, short, short, rdeftype*& rdef, uchar& owned) {
+bool dmcservice::dmrGetlibffmt(const locptype&, int32_t, short, short, rdeftype*& rdef, uchar& owned) {
   rdef = nullptr;
   owned = 0;
   return false;
 }
 
-bool dmcGetchain(fldfnxn&, fldfnxn&, uchar) { return false; }
+bool dmcservice::dmcGetchain(fldfnxn&, fldfnxn&, uchar) { return false; }
 
-bool dmcGetname(fldfnxn&, uchar, strxxx& name) {
+bool dmcservice::dmcGetname(fldfnxn&, uchar, strxxx& name) {
   name.clear();
   return false;
 }
 
-bool dmcGetftyp(fldfnxn&, finfotype&, strxxx* classname) {
+bool dmcservice::dmcGetftyp(fldfnxn&, finfotype&, strxxx* classname) {
   if (classname) classname->clear();
   return false;
 }
 
-bool ffttext(const finfotype&, tqappfile*, strxxx& text) {
+bool dmcservice::ffttext(const finfotype&, tqappfile*, strxxx& text) {
   text.clear();
   return false;
 }
 
-int16_t dmcGetfval(fldfnxn&, ffttype, short, fldval&) { return kErrNotSupported; }
+int16_t dmcservice::dmcGetfval(fldfnxn&, ffttype, short, fldval&) { return kErrNotSupported; }
 
-bool dmcIsindexed(fldfnxn&) { return false; }
+bool dmcservice::dmcIsindexed(fldfnxn&) { return false; }
 
-int16_t dmcTokcalc(const locptype&, short, uchar, const uchar*, int32_t, handle& tokens, int32_t& errstart,
+int16_t dmcservice::dmcTokcalc(const locptype&, short, uchar, const uchar*, int32_t, handle& tokens, int32_t& errstart,
                    int32_t& errlen) {
   tokens.alloc(0);
   errstart = 0;
@@ -43,8 +47,44 @@ int16_t dmcTokcalc(const locptype&, short, uchar, const uchar*, int32_t, handle&
   return kErrNotSupported;
 }
 
-int16_t dmcUntokcalc(const locptype&, short, const uchar*, int32_t, handle& text, uchar& cset) {
+int16_t dmcservice::dmcUntokcalc(const locptype&, short, const uchar*, int32_t, handle& text, uchar& cset) {
   text.alloc(0);
   cset = kCsetNative;
   return kErrNotSupported;
+}
+
+namespace {
+dmcservice& builtin() {
+  static dmcservice* s = new dmcservice;
+  return *s;
+}
+std::atomic<dmcservice*> sService{nullptr};
+dmcservice& service() {
+  dmcservice* s = sService.load(std::memory_order_acquire);
+  return s ? *s : builtin();
+}
+}  // namespace
+
+dmcservice* setdmcservice(dmcservice* s) { return sService.exchange(s, std::memory_order_acq_rel); }
+
+bool dmcGetffmt(const locptype& loc, int32_t fn, rdeftype*& rdef) { return service().dmcGetffmt(loc, fn, rdef); }
+bool dmrGetlibffmt(const locptype& loc, int32_t fn, short a, short b, rdeftype*& rdef, uchar& owned) {
+  return service().dmrGetlibffmt(loc, fn, a, b, rdef, owned);
+}
+bool dmcGetchain(fldfnxn& ref, fldfnxn& target, uchar follow) { return service().dmcGetchain(ref, target, follow); }
+bool dmcGetname(fldfnxn& ref, uchar full, strxxx& name) { return service().dmcGetname(ref, full, name); }
+bool dmcGetftyp(fldfnxn& ref, finfotype& info, strxxx* classname) {
+  return service().dmcGetftyp(ref, info, classname);
+}
+bool ffttext(const finfotype& info, tqappfile* lib, strxxx& text) { return service().ffttext(info, lib, text); }
+int16_t dmcGetfval(fldfnxn& ref, ffttype type, short subtype, fldval& value) {
+  return service().dmcGetfval(ref, type, subtype, value);
+}
+bool dmcIsindexed(fldfnxn& ref) { return service().dmcIsindexed(ref); }
+int16_t dmcTokcalc(const locptype& loc, short kind, uchar cset, const uchar* text, int32_t n, handle& tokens,
+                   int32_t& errstart, int32_t& errlen) {
+  return service().dmcTokcalc(loc, kind, cset, text, n, tokens, errstart, errlen);
+}
+int16_t dmcUntokcalc(const locptype& loc, short kind, const uchar* tokens, int32_t n, handle& text, uchar& cset) {
+  return service().dmcUntokcalc(loc, kind, tokens, n, text, cset);
 }

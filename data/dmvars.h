@@ -4,6 +4,8 @@
 
 #include "engine/locptype.h"
 
+class tqtrans;
+
 class threadDMvars {
  public:
   // The variables of the calling thread; every thread has its own.
@@ -12,4 +14,6 @@ class threadDMvars {
   // The current location; its library is the current library (null when
   // no library is current).
   locptype currloc;
+  // The current transaction; null when none.
+  tqtrans* currtrans = nullptr;
 };

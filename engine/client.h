@@ -33,6 +33,13 @@ class tqclient {
   // number sub >> 3 when the current library has one, else the third.
   void getdfstr(ffttype type, short sub, strxxx& out);
 
+  // The second short and the number the client keeps for the hash values
+  // 115 and 116 of rows.
+  short getshort2() const { return mShort2.load(std::memory_order_relaxed); }
+  void setshort2(short n) { mShort2.store(n, std::memory_order_relaxed); }
+  double gethashnum() const { return mHashnum.load(std::memory_order_relaxed); }
+  void sethashnum(double x) { mHashnum.store(x, std::memory_order_relaxed); }
+
   // Significant digits of floating numbers written as text (-20 to 20).
   short getsigdigits() const { return mSigdigits.load(std::memory_order_relaxed); }
   void setsigdigits(short n);
@@ -42,6 +49,8 @@ class tqclient {
   std::mutex mLock;
   str80 mDatefmt[kDateFormats];
   std::atomic<short> mSigdigits;
+  std::atomic<short> mShort2{0};
+  std::atomic<double> mHashnum{0};
 };
 
 // The program's client object.

@@ -41,3 +41,9 @@ bool tqappfile::isvalid(const tqappfile* lib) {
 int32_t tqappfile::getCenturyRange() const { return mCenturyRange > 0 ? mCenturyRange : kDefaultCenturyStart; }
 
 bool fmtref::isvalid(const fmtref&) { return false; }
+
+int16_t fmtref::convertDataToUnicode(crbtype*, short, short, uchar) {
+  // Libraries hold no classes yet, so no reference names class data and
+  // there is nothing to convert.
+  return 0;
+}

@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+#include "core/util/types.h"
+
+class crbtype;
+
 class tqappfile {
  public:
   tqappfile();
@@ -36,4 +40,7 @@ struct fmtref {
   // True when the library is open and holds the class. Libraries hold no
   // classes yet, so no reference is valid.
   static bool isvalid(const fmtref& ref);
+  // Converts a class data value held in a row's column to Unicode; 0 or an
+  // error code. Without classes there is no class data to convert.
+  int16_t convertDataToUnicode(crbtype* row, short column, short a, uchar b);
 };

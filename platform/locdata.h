@@ -12,8 +12,12 @@
 
 class strxxx;
 
+class NATordering;
+
 class LOCdata {
  public:
+  // The national sort order of the localisation data (shared, not owned).
+  NATordering* readNationalOrdering() const;
   // The text of an item in the character set cset. With the button flag,
   // items 7 and 8 (yes and no) lose their first "&" and are put in lower
   // case. Gives false when the text cannot be brought into cset. An item

@@ -162,3 +162,18 @@ bool tqitemref::setsimplefnxn(tqitemref*& out, const locptype& loc, int32_t fn, 
   out = tqiVar::make(loc, fn, xn, nullptr, 0);
   return out != nullptr;
 }
+
+bool tqitemref::getlststuff(uchar, uchar, fldfnxn& var, short& steps, short*, int32_t*) {
+  // No item of the base leads into a list.
+  var.set1(qnil);
+  steps = 0;
+  return false;
+}
+
+tqitemref* tqitemref::setparmrefitem(tqitemref* item) {
+  // One per thread: each method stack runs on its own thread.
+  static thread_local tqitemref* current = nullptr;
+  tqitemref* previous = current;
+  current = item;
+  return previous;
+}

@@ -16,6 +16,7 @@
 #include "core/util/types.h"
 
 class bsfldval;
+class fldfnxn;
 class lsttype;
 class tqchan;
 struct locptype;
@@ -147,6 +148,11 @@ class tqitemref {
 
   // Sets the identity counter, so that the next item takes the number after
   // n (tests of the counter's wrap only).
+  // The list element path (variable, cells) the chain walks to; false with
+  // an empty variable and no steps while the list items do not exist.
+  bool getlststuff(uchar skipOwnCell, uchar mustBeCell, fldfnxn& var, short& steps, short* cols, int32_t* rows);
+  // Sets the task's current parameter-reference item; answers the previous.
+  static tqitemref* setparmrefitem(tqitemref* item);
   static void setlastident(int32_t n);
 
  private:

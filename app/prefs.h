@@ -1,0 +1,38 @@
+#pragma once
+// The preferences object and the standard message for an error code.
+
+#include <cstdint>
+
+#include "core/text/strxxx.h"
+#include "core/util/config.h"
+#include "core/util/types.h"
+
+// The program's preferences, kept in group 0 of the configuration store.
+// load reads every item of the catalogue (CFGprefItems): an absent item takes
+// its default, one without a default keeps its value. save writes them all,
+// saves the store and shows a non-zero result with mess.
+class CFGzemraPrefs {
+ public:
+  CFGzemraPrefs();
+  void load();
+  // The result of CFGsave.
+  int16_t save();
+
+  // The value of a catalogue item (0 or empty for another item number).
+  int32_t getLong(int32_t item) const;
+  void getString(int32_t item, strxxx& out) const;
+  // Changes a catalogue item (nothing for another item number); a string is
+  // cut to the item's capacity.
+  void setLong(int32_t item, int32_t value);
+  void setString(int32_t item, const strxxx& value);
+
+ private:
+  int index(int32_t item) const;
+  int32_t mLongs[CFGprefItemCount];
+  str255 mTexts[CFGprefItemCount];
+};
+
+// Shows the standard message for an error code. Until the program has its
+// message window, the message (the code's text and the code) goes to the
+// standard error stream. beep is not used there.
+void mess(short code, uchar beep);

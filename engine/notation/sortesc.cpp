@@ -1,0 +1,12 @@
+#include "engine/notation/sortesc.h"
+
+#include "app/workwind.h"
+#include "platform/userbreak.h"
+
+bool sortesc(short& counter, uchar breakAllowed, uchar workingMessageShown) {
+  if (counter > 500 && workingMessageShown) {
+    workinc(counter / 100, 0, 0);
+    counter = static_cast<short>(counter % 100);
+  }
+  return timedesc(breakAllowed, 20, 0);
+}

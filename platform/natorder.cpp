@@ -1,0 +1,94 @@
+#include "platform/natorder.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "core/text/unicode.h"
+#include "platform/locdata.h"
+
+namespace {
+
+// Where a character sorts: its group (the capital of its letter, or the
+// character's own code point), then its marks, then small after capital,
+// then the code itself so that every character has a weight of its own.
+struct place {
+  uint32_t group;
+  std::array<uint32_t, 4> marks;  // code points of the marks, 0 when none
+  uint32_t small;
+  uint32_t code;
+
+  bool operator<(const place& o) const {
+    if (group != o.group) return group < o.group;
+    if (marks != o.marks) return marks < o.marks;
+    if (small != o.small) return small < o.small;
+    return code < o.code;
+  }
+};
+
+// Letters that have no decomposition but belong with a plain letter. They
+// sort after every marked form of it.
+struct extraletter {
+  uint32_t cp;
+  char base;
+  bool small;
+};
+constexpr extraletter kExtra[] = {
+    {0x00C6, 'A', false}, {0x00E6, 'A', true},   // ae
+    {0x00D8, 'O', false}, {0x00F8, 'O', true},   // o with stroke
+    {0x0152, 'O', false}, {0x0153, 'O', true},   // oe
+    {0x00DF, 'S', true},                         // sharp s
+    {0x0131, 'I', true},                         // dotless i
+    {0x00D0, 'D', false}, {0x00F0, 'D', true},   // eth
+    {0xFB01, 'F', true},  {0xFB02, 'F', true},   // fi, fl
+};
+constexpr uint32_t kAfterMarks = 0x10FFFF;
+
+place placeof(uint32_t code, uint32_t cp) {
+  place p{cp < 128 ? cp : 0x100 + cp, {0, 0, 0, 0}, 0, code};
+  for (const extraletter& e : kExtra) {
+    if (e.cp == cp) {
+      p.group = static_cast<uint32_t>(e.base);
+      p.marks = {kAfterMarks, cp, 0, 0};
+      p.small = e.small ? 1 : 0;
+      return p;
+    }
+  }
+  gunichar parts[8] = {};
+  const gsize n = g_unichar_fully_decompose(static_cast<gunichar>(cp), FALSE, parts, 8);
+  if (n == 0) return p;
+  const gunichar base = parts[0];
+  if (base < 128 && g_ascii_isalpha(static_cast<gchar>(base))) {
+    p.group = static_cast<uint32_t>(g_ascii_toupper(static_cast<gchar>(base)));
+    p.small = g_ascii_islower(static_cast<gchar>(base)) ? 1 : 0;
+    for (gsize k = 1; k < n && k <= 4; ++k) p.marks[k - 1] = parts[k];
+  }
+  return p;
+}
+
+}  // namespace
+
+NATordering::NATordering() {
+  std::array<place, 256> places{};
+  for (int c = 0; c < 256; ++c) places[c] = placeof(static_cast<uint32_t>(c), sZemraToUnicodeMap[c]);
+  std::sort(places.begin(), places.end());
+  for (int w = 0; w < 256; ++w) mWeights[places[w].code] = static_cast<uchar>(w);
+}
+
+int16_t NATordering::compare(const uchar* a, int32_t na, const uchar* b, int32_t nb) const {
+  const int32_t n = std::min(na, nb);
+  for (int32_t k = 0; k < n; ++k) {
+    if (a[k] != b[k]) return mWeights[a[k]] < mWeights[b[k]] ? -1 : 1;
+  }
+  return na == nb ? 0 : (na < nb ? -1 : 1);
+}
+
+NATordering* NATordering::getdefault() {
+  static NATordering ordering;
+  return &ordering;
+}
+
+// The language data carries no ordering of its own yet: the default one.
+NATordering* LOCdata::readNationalOrdering() const { return NATordering::getdefault(); }

@@ -1,0 +1,34 @@
+#pragma once
+// The national sort order: the order in which national character data
+// sorts. Each native character has an order weight (0 to 255, all
+// different); texts order by the weights of their characters, a text that is
+// the start of another sorting first.
+//
+// The default ordering keeps the letters of the alphabet together: a letter
+// with an accent or other mark sorts right after the plain letter, ligatures
+// (ae, oe) and letters with a stroke after the marked forms of their first
+// letter, the sharp s with s; the capital letter sorts before the small one.
+// Other characters keep the order of their Unicode code points, the ASCII
+// characters first.
+
+#include <cstdint>
+
+#include "core/util/types.h"
+
+class NATordering {
+ public:
+  // The default ordering.
+  NATordering();
+
+  uchar weight(uchar c) const { return mWeights[c]; }
+  const uchar* weights() const { return mWeights; }
+  // Orders two native texts: negative when a sorts first, 0 when equal,
+  // positive when after.
+  int16_t compare(const uchar* a, int32_t na, const uchar* b, int32_t nb) const;
+
+  // The default ordering shared by the whole program.
+  static NATordering* getdefault();
+
+ private:
+  uchar mWeights[256];
+};
