@@ -1,0 +1,772 @@
+// One field value of a row to an item of the stored record bytes and back,
+// the direct readers of the library store, and a field's bytes in a
+// requested stored type for keys and comparisons.
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "core/util/encodings.h"
+#include "core/util/fldfnxn.h"
+#include "data/dfengine.h"
+#include "data/dmvars.h"
+#include "data/finfotype.h"
+#include "engine/notation/tqitemref.h"
+#include "platform/errors.h"
+
+namespace {
+
+inline uchar leadclass(uchar b) { return static_cast<uchar>(b >> 5); }
+inline uchar leadtype(uchar b) { return static_cast<uchar>(b & 0x1F); }
+
+// Sequence counts as integer and object reference as object wherever a type
+// comparison decides whether a field's subtype applies.
+inline ffttype basetype(ffttype t) {
+  if (t == kSequence) return kInteger;
+  if (t == fftObjectReference) return kObject;
+  return t;
+}
+
+const uchar kOneByte = 1;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Writing
+
+void crbtype::writebytes(short i, dfttype t, const uchar* p, int32_t n, uchar allowfrags, int32_t* fragsize,
+                         uchar truncated) {
+  hptr at;
+  if (allowfrags && mSlot && n > 255) {
+    if (truncated) return;  // the stored bytes stay: the value in memory is only part of them
+    handle h;
+    if (!h.alloc(n)) merror();
+    std::memcpy(h.data(), p, static_cast<std::size_t>(n));
+    h.setused(n);
+    const bool ok = hantoxfilptr(i, at, t, h);
+    h.alloc(0);
+    if (ok) {
+      if (fragsize) *fragsize = n;
+      return;
+    }
+  }
+  vlentorhan(i, at, t, p, n, nullptr);
+}
+
+void crbtype::writeform(short i, crbfld&, dfttype t, handle& form, uchar allowfrags, int32_t* fragsize) {
+  writebytes(i, t, form.data(), form.used(), allowfrags, fragsize, 0);
+}
+
+void crbtype::valtorhan(short i, crbfld& fld, fldval& v, uchar allowfrags, uchar rowsunset, int32_t* fragsize) {
+  if (fragsize) *fragsize = 0;
+  if (i < 1) return;
+  if (i > mFcnt) extendfcnt(i);
+  dfttype T;
+  if (v.gettype() == kInteger) {
+    T = (fld.type == kInteger && (fld.subtype & 0x20)) ? dftByte : dftLong;
+  } else {
+    T = ffttodft(v.gettype(), v.gettype() == fld.type ? fld.subtype : 0);
+  }
+  if (T >= 32) T = dftBinary;
+  if (v.gettype() == kCharacter && v.getcset() != kCsetNative && v.getkind() > fvInline)
+    v.ctoCharacterWithCset(kCsetNative, 0);
+  hptr at;
+  const uchar Tb = static_cast<uchar>(T);
+  auto leadonly = [&](uchar lead) {
+    const int32_t p = setuprofflen(i, at, 0);
+    if (p) recbytes()[p] = lead;
+  };
+  switch (v.getkind()) {
+    case fvEmpty:
+    case fvFieldRef:
+      leadonly(static_cast<uchar>(0x20 | Tb));
+      return;
+    case fvNull:
+      leadonly(static_cast<uchar>(0x40 | Tb));
+      return;
+    case fvUnused:
+      return;
+    case fvInline: {
+      if (T == dftLong) {
+        const int32_t x = v.getlong();
+        if (x == 0) {
+          leadonly(0x27);
+          return;
+        }
+        if (x == 1) {
+          leadonly(0xC7);
+          return;
+        }
+        if (x >= 2 && x <= 255) {
+          const int32_t p = setuprofflen(i, at, 1);
+          if (p) {
+            recbytes()[p] = 0x67;
+            recbytes()[p + 1] = static_cast<uchar>(x);
+          }
+          return;
+        }
+        if (x >= -32767 && x <= 32767) {
+          const int32_t p = setuprofflen(i, at, 2);
+          if (p) {
+            recbytes()[p] = 0x71;
+            ctoxshortC(static_cast<short>(x), recbytes() + p + 1);
+          }
+          return;
+        }
+        // Otherwise all 32 bits: 0x64 and four bytes.
+      } else if (T == dftDateTime) {
+        const datestamptype& d = v.inldate();
+        if ((d.hasdate && d.hastime) || d.hasseconds || d.hashundredths)
+          T = dftDateTime;
+        else if (d.hasdate)
+          T = dftDate;
+        else if (d.hastime)
+          T = dftTime;
+      }
+      const int16_t L = getdftlen(T);
+      uchar buf[16] = {};
+      if (T == dftConstant) {
+        ctoxshortC(v.getconstant(0, 0, nullptr), buf);
+      } else if (L > 0) {
+        int32_t n = 0;
+        v.setupcrbval(T, 0, L, buf, n, 1);
+      }
+      const int32_t p = setuprofflen(i, at, L);
+      if (p) {
+        uchar* r = recbytes() + p;
+        r[0] = static_cast<uchar>(0x60 | T);
+        if (L > 0) std::memcpy(r + 1, buf, static_cast<std::size_t>(L));
+      }
+      return;
+    }
+    case fvExstr:
+    case fvString:
+    case fvSmallCalc: {
+      uchar* p;
+      int32_t n;
+      hptrlock lock;
+      v.getbinary(p, n, lock);
+      vlentorhan(i, at, T, p, n, nullptr);
+      return;
+    }
+    case fvRowField:
+      // This field's own value still in place: the bytes are already there.
+      if (&v == &mVals[i]) return;
+      [[fallthrough]];
+    case fvHandle: {
+      uchar* p;
+      int32_t n;
+      hptrlock lock;
+      v.getbinary(p, n, lock);
+      writebytes(i, T, p, n, allowfrags, fragsize, fld.flags & crbfld::kTruncated);
+      return;
+    }
+    case fvList: {
+      lsttype* list = v.getlist(0, 1, 0);
+      if (!list) {
+        leadonly(static_cast<uchar>(0x20 | Tb));
+        return;
+      }
+      const int32_t len = list->getdisklen(0);
+      const dfttype lt = list->isrow() ? dftRow : dftList;
+      if (len <= 0) {
+        vlentorhan(i, at, T == dftRow ? dftRow : dftList, nullptr, 0, nullptr);
+        list->clearalt();
+        return;
+      }
+      handle form;
+      if (!form.alloc(len)) merror();
+      list->todisk(form.data(), 0);
+      form.setused(len);
+      bool done = false;
+      if (allowfrags && mSlot && len > 255) {
+        done = hantoxfilptr(i, at, lt, form);
+        if (done && fragsize) *fragsize = len;
+      }
+      if (!done && mKeepListRefs) {
+        ownrecord();  // the old item is cleared below: never in a viewed block
+        const uchar old = leadof(i);
+        if (leadclass(old) == kClassList && leadtype(old) != 0) {
+          lsttype* previous = listofitem(recbytes() + mFlds[i].itemoffset);
+          if (previous && previous != list) delete previous;
+          std::memset(recbytes() + mFlds[i].itemoffset + 1, 0, 5);
+        }
+        const int32_t p = setuprofflen(i, at, 5);
+        if (p) {
+          uchar* r = recbytes() + p;
+          r[0] = static_cast<uchar>(0xE0 | lt);
+          r[1] = 0;
+          ctoxlongC(list->ident(), r + 2);
+          mHoldsListRefs = 1;
+          v.setlist(list, 0, list->isrow() ? 1 : 0);
+          done = true;
+        }
+      }
+      if (!done) vlentorhan(i, at, lt, form.data(), len, nullptr);
+      form.alloc(0);
+      list->clearalt();
+      return;
+    }
+    case fvRecDef: {
+      rdeftype* def = v.getrdef(0, 1);
+      if (!def) {
+        leadonly(static_cast<uchar>(0x20 | Tb));
+        return;
+      }
+      const int32_t len = def->getdisklen();
+      handle form;
+      if (len > 0) {
+        if (!form.alloc(len)) merror();
+        def->todisk(form.data());
+        form.setused(len);
+      }
+      writeform(i, fld, dftRecordDefinition, form, allowfrags, fragsize);
+      form.alloc(0);
+      def->changed = 0;
+      return;
+    }
+    case fvRowBuffer: {
+      crbtype* row = v.getcrbptr(0);
+      if (!row || row == this) {
+        leadonly(static_cast<uchar>(0x20 | dftRowBuffer));
+        return;
+      }
+      if (!rowsunset) row->recunset(0, 0);
+      // Copy first: the held row's bytes may be inside this record's block.
+      handle bytes;
+      if (!row->getrec(bytes, 1)) merror();
+      writeform(i, fld, dftRowBuffer, bytes, allowfrags, fragsize);
+      bytes.alloc(0);
+      row->mAltered = 0;
+      return;
+    }
+    case fvItemRef: {
+      tqitemref* item = v.getliveitem();
+      if (!item) {
+        leadonly(static_cast<uchar>(0x20 | dftItemref));
+        return;
+      }
+      const locptype& loc = threadDMvars::current().currloc;
+      uchar small[240];
+      int32_t len = 0;
+      if (item->fulltoken(loc, sizeof small, small, len, 1)) {
+        vlentorhan(i, at, dftItemref, small, len, nullptr);
+        return;
+      }
+      if (item->fulltoken(loc, 30000, nullptr, len, 1) && len > 0) {
+        handle h;
+        if (!h.alloc(len)) merror();
+        if (item->fulltoken(loc, len, h.data(), len, 1)) {
+          vlentorhan(i, at, dftItemref, h.data(), len, nullptr);
+          h.alloc(0);
+          return;
+        }
+        h.alloc(0);
+      }
+      vlentorhan(i, at, dftItemref, nullptr, 0, nullptr);
+      return;
+    }
+    default:
+      // Objects and object references have no stored form before the object
+      // layer exists: the field is written as empty.
+      leadonly(static_cast<uchar>(0x20 | Tb));
+      return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+void crbtype::decodeform(const locptype& loc, short i, crbfld& fld, dfttype t, const uchar* p, int32_t n,
+                         fldval& v) {
+  switch (t) {
+    case dftList:
+    case dftRow: {
+      if (n <= 0) {
+        v.setnull(kList, t == dftRow ? 1 : 0);
+        return;
+      }
+      // The bytes may move while the list is built: build from a copy.
+      handle copy;
+      if (!copy.alloc(n)) merror();
+      std::memcpy(copy.data(), p, static_cast<std::size_t>(n));
+      short err = 0;
+      lsttype* list = new (std::nothrow) lsttype(this, copy.data(), n, err, 0, &loc);
+      copy.alloc(0);
+      if (!list) merror();
+      if (err >= 100) {
+        delete list;
+        gerror(err);
+      }
+      if (t == dftRow && !list->isrow()) list->setrow(1);
+      if (mRemoteInst && list->lstcrb() && list->lstcrb()->mColInParent == 0) {
+        list->lstcrb()->setRemoteForm(mRemoteInst, mRemoteId);
+        list->lstcrb()->mColInParent = i;
+      }
+      v.setlist(list, 1, t == dftRow ? 1 : 0);
+      if (mKeepListRefs && rhanhasdata()) valtorhan(i, fld, v, 0, 0);
+      return;
+    }
+    case dftRecordDefinition: {
+      if (n <= 0) {
+        v.setnull(fftRecordDefinition, 0);
+        return;
+      }
+      handle copy;
+      if (!copy.alloc(n)) merror();
+      std::memcpy(copy.data(), p, static_cast<std::size_t>(n));
+      short err = 0;
+      rdeftype* def = new (std::nothrow) rdeftype(copy.data(), n, err);
+      copy.alloc(0);
+      if (!def) merror();
+      if (err >= 100) {
+        delete def;
+        gerror(err);
+      }
+      v.setrdef(def, 1);
+      return;
+    }
+    case dftItemref: {
+      tqitemref* item = nullptr;
+      int32_t end = n;
+      if (n > 0 && tqitemref::setfromtoken(item, loc, p, 0, end) && item) {
+        v.setitemref(item, 1);
+      } else {
+        v.setnull(kItemref, 0);
+      }
+      return;
+    }
+    default:
+      // Objects: no object can be rebuilt before the object layer exists.
+      v.setnull(dfttofft(t), 0);
+      return;
+  }
+}
+
+void crbtype::rhantoval(const locptype& loc, short i, crbfld& fld, fldval& v) {
+  if (i < 1) return;
+  if (i > mFcnt) extendfcnt(i);
+  const uchar b = leadof(i);
+  const uchar t = leadtype(b);
+  const uchar c = leadclass(b);
+  const int32_t p = mFlds[i].itemoffset;
+  if (t == 0 || c == kClassNotStored) {
+    if (c == kClassEmpty)
+      v.setempty(fld.type, fld.subtype);
+    else if (c == kClassNull)
+      v.setnull(fld.type, fld.subtype);
+    else
+      v.setdefault(fld.type, fld.subtype, fld.defmode());
+    return;
+  }
+  switch (c) {
+    case kClassEmpty:
+      v.setempty(fld.type, fld.subtype);
+      return;
+    case kClassNull:
+      v.setnull(fld.type, fld.subtype);
+      return;
+    case kClassOne:
+      v.setlong(1);
+      return;
+    case kClassList: {
+      lsttype* list = listofitem(recbytes() + p);
+      if (list)
+        v.setlist(list, 0, t == dftRow ? 1 : 0);
+      else
+        v.setnull(kList, t == dftRow ? 1 : 0);
+      return;
+    }
+    case kClassFragment: {
+      const uchar* r = recbytes() + p;
+      if (!mSlot || !(r[1] | r[2] | r[3] | r[4])) {
+        v.setempty(dfttofft(t), 0);
+        return;
+      }
+      filptr pos;
+      ctofptrC(mSlot->wideptrs(), r + 1, pos);
+      handle h;
+      if (!h.alloc(300)) merror();
+      int16_t res;
+      const int32_t L = getfldmaxlen(i);
+      if (fld.type == kBinary && L > 0 && !(fld.flags & crbfld::kKeepWhole))
+        res = mSlot->nrdwrBlob(kFpRead, mTrans, this, pos, &h, 0, L, 0, 0);
+      else
+        res = mSlot->nrdwr(kFpRead, mTrans, this, pos, t, 0, 0, &h);
+      if (res == kFragCut) {
+        fld.flags |= crbfld::kTruncated;
+      } else if (res != 0) {
+        h.alloc(0);
+        if (res == kErrNoMemory) merror();
+        v.setempty(dfttofft(t), 0);
+        return;
+      }
+      const ffttype ft = dfttofft(t);
+      if (ft == kList || ft == fftRecordDefinition || ft == kItemref || ft == kObject) {
+        decodeform(loc, i, fld, t, h.data(), h.used(), v);
+        h.alloc(0);
+        return;
+      }
+      const short sub = basetype(ft) == basetype(fld.type) ? fld.subtype : 255;
+      v.setbinary(ft, h, 1, sub);
+      v.setcset(kCsetNative);
+      return;
+    }
+    default:
+      break;
+  }
+  // Classes 3 and 4.
+  const uchar* data;
+  int32_t n;
+  if (!itemdata(i, p, b, data, n)) {
+    v.setdefault(fld.type, fld.subtype, fld.defmode());
+    return;
+  }
+  switch (t) {
+    case dftLong:
+    case dftSequence: {
+      int32_t x = 0;
+      if (n >= 4) cfmxlongC(data, x);
+      v.setlong(x);
+      v.setsubtype(fld.subtype);
+      return;
+    }
+    case dftByte:
+      v.setlong(n >= 1 ? data[0] : 0);
+      v.setsubtype(fld.subtype);
+      return;
+    case dftShort: {
+      short x = 0;
+      if (n >= 2) cfmxshortC(data, x);
+      v.setlong(x);
+      v.setsubtype(fld.subtype);
+      return;
+    }
+    case dftConstant: {
+      short x = 0;
+      if (n >= 2) cfmxshortC(data, x);
+      v.setconstant(x);
+      return;
+    }
+    case dftNumber:
+    case dftNumber2dp:
+    case dftDate:
+    case dftTime:
+    case dftDateTime:
+    case dftBoolean:
+      if (n == getdftlen(t)) {
+        v.setfromcrbval(t, t == dftNumber2dp ? 2 : fld.subtype, 0, data, n, 0);
+      } else {
+        v.setempty(dfttofft(t), fld.subtype);
+      }
+      return;
+    case dftList:
+    case dftRow:
+    case dftRecordDefinition:
+    case dftItemref:
+    case dftObject:
+      decodeform(loc, i, fld, t, data, n, v);
+      return;
+    case dftCalculation:
+      if (c == kClassFixed)
+        v.setfromcrbval(dftCalculation, 0, 0, data, n, 0);
+      else
+        v.settocrb(fftCalculation, 0, this, i);
+      return;
+    case dftObjectReference:
+      // No object reference can be rebuilt before the object layer exists.
+      v.setempty(fftObjectReference, 0);
+      return;
+    default:
+      break;
+  }
+  const ffttype ft = dfttofft(t);
+  const short sub = (basetype(ft) == basetype(fld.type) || t == dftBinary) ? fld.subtype : 255;
+  if (fld.type == kBinary && !(fld.flags & crbfld::kKeepWhole)) {
+    const int32_t L = getfldmaxlen(i);
+    if (L > 0 && L < n) {
+      v.setbinary(ft, data, L, sub);
+      v.setcset(kCsetNative);
+      fld.flags |= crbfld::kTruncated;
+      return;
+    }
+  }
+  v.settocrb(ft, sub, this, i);
+  v.setcset(kCsetNative);
+}
+
+bool crbtype::getvardata(short i, uchar*& data, int32_t& len, hptrlock& lock) {
+  data = nullptr;
+  len = 0;
+  lock.han = handle();
+  if (i < 1 || i > mFcnt || !recbytes()) return false;
+  const uchar b = leadof(i);
+  if (leadclass(b) != kClassVariable || leadtype(b) == 0) return false;
+  const uchar* d;
+  if (!itemdata(i, mFlds[i].itemoffset, b, d, len)) return false;
+  data = const_cast<uchar*>(d);
+  lock.han = handle(mRecPos.han);
+  return true;
+}
+
+void crbtype::getrhandata(short i, dfttype& t, uchar*& data, int32_t& len, hptrlock& lock) {
+  data = nullptr;
+  len = 0;
+  t = 0;
+  lock.han = handle();
+  if (i < 1) return;
+  if (i > mFcnt) extendfcnt(i);
+  if (!recbytes()) return;
+  const uchar b = leadof(i);
+  t = leadtype(b);
+  if (t == 0) return;
+  const int32_t p = mFlds[i].itemoffset;
+  switch (leadclass(b)) {
+    case kClassVariable:
+      getvardata(i, data, len, lock);
+      return;
+    case kClassFixed: {
+      const uchar* d;
+      if (!itemdata(i, p, b, d, len)) {
+        t = 0;
+        return;
+      }
+      data = const_cast<uchar*>(d);
+      lock.han = handle(mRecPos.han);
+      return;
+    }
+    case kClassOne:
+      t = dftByte;
+      data = const_cast<uchar*>(&kOneByte);
+      len = 1;
+      return;
+    default:
+      return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Library readers
+
+namespace {
+// The unpacked value of field i when it answers for itself (not a reference
+// to the record bytes), else null.
+fldval* ownvalue(crbtype* row, short i) {
+  crbfld* f = row->fld(i);
+  if (!f || f->packed) return nullptr;
+  fldval* v = row->rawval(i);
+  return v->getkind() == fvRowField ? nullptr : v;
+}
+}  // namespace
+
+int32_t crbtype::libgetlong(short i) {
+  if (i > mFcnt) extendfcnt(i);
+  if (fldval* v = ownvalue(this, i)) return v->getlong();
+  dfttype t;
+  uchar* p;
+  int32_t n;
+  hptrlock lock;
+  getrhandata(i, t, p, n, lock);
+  if (n <= 0) return 0;
+  if ((t == dftLong || t == dftSequence) && n >= 4) {
+    int32_t x;
+    cfmxlongC(p, x);
+    return x;
+  }
+  if (t == dftByte) return p[0];
+  if (t == dftShort && n >= 2) {
+    short x;
+    cfmxshortC(p, x);
+    return x;
+  }
+  return 0;
+}
+
+double crbtype::libgetnum(short i) {
+  if (i > mFcnt) extendfcnt(i);
+  if (fldval* v = ownvalue(this, i)) {
+    double x = 0;
+    short dp = 255;
+    v->getnum(x, dp);
+    return x;
+  }
+  dfttype t;
+  uchar* p;
+  int32_t n;
+  hptrlock lock;
+  getrhandata(i, t, p, n, lock);
+  if (t != dftNumber || n < 8) return 0;
+  double x;
+  cfmxreal(p, x);
+  return x;
+}
+
+void crbtype::libgetchar(short i, void*& data, int32_t& len, hptrlock& lock, uchar& cset, uchar& flag) {
+  if (i > mFcnt) extendfcnt(i);
+  flag = 0;
+  if (fldval* v = ownvalue(this, i)) {
+    uchar* p;
+    v->getchar(p, len, lock, cset, 0);
+    data = p;
+    return;
+  }
+  dfttype t;
+  uchar* p;
+  getrhandata(i, t, p, len, lock);
+  data = p;
+  cset = kCsetNative;
+}
+
+void crbtype::libgetcalc(short i, short& kind, uchar*& data, int32_t& len, hptrlock& lock) {
+  if (i > mFcnt) extendfcnt(i);
+  if (fldval* v = ownvalue(this, i)) {
+    v->getcalc(kind, data, len, lock);
+    return;
+  }
+  dfttype t;
+  uchar* p;
+  int32_t n;
+  getrhandata(i, t, p, n, lock);
+  if (t == dftCalculation && n > 1) {
+    kind = p[0];
+    data = p + 1;
+    len = n - 1;
+    return;
+  }
+  kind = 16;
+  data = nullptr;
+  len = 0;
+}
+
+void crbtype::libgetfnxn(short i, const locptype& loc, fldfnxn& out) {
+  if (i > mFcnt) extendfcnt(i);
+  if (fldval* v = ownvalue(this, i)) {
+    v->getfnxn(loc, out);
+    return;
+  }
+  dfttype t;
+  uchar* p;
+  int32_t n;
+  hptrlock lock;
+  getrhandata(i, t, p, n, lock);
+  if (t == dftCalculation && n == 2) {
+    out.set(loc, p[0], p[1]);
+    return;
+  }
+  if (t == dftCalculation && n > 1 && p[0] == 2) {
+    // Read from a copy: building the reference must not depend on the record.
+    handle copy;
+    if (!copy.alloc(n)) merror();
+    std::memcpy(copy.data(), p, static_cast<std::size_t>(n));
+    int32_t end = n;
+    const bool ok = out.setfromtoken(loc, copy.data(), 1, end) && end == n;
+    copy.alloc(0);
+    if (ok) return;
+  }
+  out.set1(qnil);
+}
+
+crbtype* crbtype::libgetcrbptr(short i, crbtype*& row) {
+  if (i > mFcnt) extendfcnt(i);
+  if (fldval* v = ownvalue(this, i)) {
+    if (v->getkind() == fvRowBuffer) {
+      row = v->getcrbptr(0);
+      return row;
+    }
+  }
+  if (!row) {
+    short err = 0;
+    row = new (std::nothrow) crbtype(err);
+    if (!row) merror();
+    row->initrec(0);
+  }
+  dfttype t;
+  uchar* p;
+  int32_t n;
+  hptrlock lock;
+  getrhandata(i, t, p, n, lock);
+  row->libsetrec(p, n);
+  return row;
+}
+
+// ---------------------------------------------------------------------------
+// A field's bytes in a stored type
+
+void crbtype::setupcrbval(const locptype& loc, short i, dfttype t, uchar flag, int32_t maxlen, uchar* out,
+                          int32_t& outlen) {
+  outlen = 0;
+  const int16_t h = getdftlen(t);
+  if (i == 0) {
+    outlen = flag ? 1 : 0;
+    if (out && flag && maxlen > 0) out[0] = 0;
+    return;
+  }
+  if (i < 0 || (i <= mFcnt && mFlds[i].type == kSequence)) {
+    const short k = i < 0 ? i : -1;
+    if (!out) {
+      outlen = 4 + (flag ? 1 : 0);
+      return;
+    }
+    if (t == dftLong || t == dftSequence) {
+      uchar bytes[5] = {1, 0, 0, 0, 0};
+      ctoxlongC(getsfval(k), bytes + 1);
+      const int32_t n = std::min<int32_t>(maxlen, flag ? 5 : 4);
+      if (n > 0) std::memcpy(out, flag ? bytes : bytes + 1, static_cast<std::size_t>(n));
+      outlen = std::max<int32_t>(n, 0);
+      return;
+    }
+    fldval x;
+    x.setlong(getsfval(k));
+    x.setupcrbval(t, flag, maxlen, out, outlen, 1);
+    return;
+  }
+  if (i > mFcnt) extendfcnt(i);
+  crbfld& f = mFlds[i];
+  if (f.packed) settocrb(i, f, mVals[i]);
+  if (!out && h > 0) {
+    outlen = h + (flag ? 1 : 0);
+    return;
+  }
+  const uchar b = leadof(i);
+  const uchar st = leadtype(b);
+  const uchar c = leadclass(b);
+  if ((f.flags & crbfld::kSet) || (st != 0 && st != t) || c == kClassFragment || c == kClassOne ||
+      c == kClassList) {
+    fldval& v = mVals[i];
+    if (v.getkind() == fvRowField) rhantoval(loc, i, f, v);
+    v.setupcrbval(t, flag, maxlen, out, outlen, 1);
+    return;
+  }
+  const uchar mode = f.defmode();
+  bool isnull;
+  if (st == 0)
+    isnull = c == kClassNull || (mode > 1 && c != kClassEmpty);
+  else
+    isnull = c == kClassNull || (c == kClassNotStored && mode > 1);
+  const uchar* data = nullptr;
+  int32_t n = 0;
+  if (st != 0 && (c == kClassFixed || c == kClassVariable) && itemdata(i, f.itemoffset, b, data, n)) {
+    if (!out) {
+      outlen = n + (flag ? 1 : 0);
+      return;
+    }
+    int32_t w = 0;
+    if (flag && maxlen > 0) out[w++] = 1;
+    const int32_t copy = std::max<int32_t>(0, std::min<int32_t>(n, maxlen - w));
+    if (copy > 0) std::memcpy(out + w, data, static_cast<std::size_t>(copy));
+    outlen = w + copy;
+    return;
+  }
+  // Not stored, empty or null: the stored form of no value.
+  if (!out) {
+    outlen = h + (flag ? 1 : 0);
+    return;
+  }
+  int32_t w = 0;
+  if (flag && maxlen > 0) out[w++] = isnull ? 0 : 1;
+  const int32_t room = std::max<int32_t>(0, std::min<int32_t>(h, maxlen - w));
+  fldval::crbnull(t, room, out + w);
+  outlen = w + room;
+}

@@ -1,0 +1,1074 @@
+// The stored record bytes of a row: finding a field's item, resizing items
+// in place, special fields, the fixed layout and whole records.
+//
+// Every reader here takes the record length as the only truth about how many
+// bytes there are: an item or run that would reach past the end is treated
+// as the end of the record, so no walk ever reads outside the record.
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "core/util/encodings.h"
+#include "data/dfengine.h"
+#include "data/dmvars.h"
+#include "data/finfotype.h"
+#include "platform/errors.h"
+
+namespace {
+
+constexpr int32_t kBlockSlack = 100;
+
+inline uchar leadclass(uchar b) { return static_cast<uchar>(b >> 5); }
+inline uchar leadtype(uchar b) { return static_cast<uchar>(b & 0x1F); }
+inline bool isend(uchar b) { return leadtype(b) == 0 && leadclass(b) >= crbtype::kClassFixed; }
+inline bool isrun(uchar b) { return leadtype(b) == 0 && leadclass(b) <= crbtype::kClassNull; }
+
+// The length prefix a variable item of len bytes needs.
+inline int32_t prefixlen(int64_t len) { return len <= 253 ? 1 : len <= 65535 ? 3 : 5; }
+
+// The slot a field takes in the fixed layout and in the longest record: the
+// lead byte and the fixed length of its stored type, or the lead byte, the
+// length prefix and the definition's length for a type that carries a
+// length (a length of 0 gives a slot that holds the empty value). Gives -1
+// for a type that has neither.
+int64_t fieldslot(const finfotype& info, bool nodef) {
+  if (nodef) return 1;
+  const int16_t fixed = getdftlen(ffttodft(info.type, info.subtype));
+  if (fixed > 0) return 1 + fixed;
+  if (info.needsfln()) {
+    const int64_t len = std::max<int32_t>(info.length, 0);
+    return 1 + len + prefixlen(len);
+  }
+  return -1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Block management
+
+void crbtype::dropblock() {
+  if (mOwnsRec) mRecHan.alloc(0);
+  mRecHan = handle();
+  mOwnsRec = 0;
+  mRecPos = hptr();
+}
+
+void crbtype::growblock(int32_t n) {
+  if (!mRecHan) {
+    mRecHan = handle();
+    mOwnsRec = 1;
+  }
+  if (mRecHan.size() < n) {
+    if (!mRecHan.calloc(static_cast<int64_t>(n) + kBlockSlack)) merror();
+  }
+  mRecPos.han = mRecHan.phan();
+  mRecPos.offset = 0;
+}
+
+void crbtype::emptyrecord() {
+  if (!rhanhasdata()) {
+    // A viewed record is never edited: the row takes a block of its own.
+    if (!mOwnsRec) mRecHan = handle();
+    mRecPos = hptr();
+  }
+  growblock(2);
+  uchar* r = recbytes();
+  r[0] = 0;
+  r[1] = kEndMarker;
+  mRecLen = 2;
+  mRecHan.setused(2);
+  mOffsetsUp = 0;
+}
+
+bool crbtype::rhanhasdata() const { return mRecHan && mRecPos.han == mRecHan.phan(); }
+
+
+// ---------------------------------------------------------------------------
+// Lengths and layout
+
+int32_t crbtype::maxreclen(short n) {
+  if (mFixed) return mFixedLen;
+  int64_t total = static_cast<int64_t>(n) + 2;
+  if (!mRdef) return static_cast<int32_t>(total);
+  // The definition's fields only: the spare fields that extendfcnt adds
+  // beyond it are never stored in a record of this length.
+  const short count = mRdef->fldcnt();
+  for (short i = 1; i <= count; i++) {
+    finfotype info;
+    mRdef->getfinfo(i, info);
+    const int64_t slot = fieldslot(info, false);
+    if (slot < 0) return kMaxRecLen;
+    total += slot;
+    if (total >= kMaxRecLen) return kMaxRecLen;
+  }
+  return static_cast<int32_t>(total);
+}
+
+int32_t crbtype::setisflen(short n) {
+  // With a definition only its fields get a slot (the descriptors are made
+  // first when the definition has more fields than the row); every field
+  // beyond it shares the end marker's offset, reads as not stored and
+  // cannot be written. A row without definition gives each field a slot of
+  // the lead byte alone.
+  short slots = mFcnt;
+  if (mRdef) {
+    const short count = mRdef->fldcnt();
+    for (short i = static_cast<short>(mFcnt + 1); i <= count; i++) set1fld(i);
+    slots = std::min(mFcnt, count);
+  }
+  int64_t pos = static_cast<int64_t>(n) + 1;
+  for (short i = 1; i <= slots; i++) {
+    finfotype info;
+    if (mRdef) mRdef->getfinfo(i, info);
+    int64_t slot = fieldslot(info, mRdef == nullptr);
+    if (slot < 0) slot = 1;
+    mFlds[i].itemoffset = static_cast<int32_t>(std::min<int64_t>(pos, kMaxRecLen));
+    pos += slot;
+    if (pos >= kMaxRecLen) pos = kMaxRecLen - 1;
+  }
+  for (short i = static_cast<short>(slots + 1); i <= mFcnt; i++) mFlds[i].itemoffset = static_cast<int32_t>(pos);
+  mFixed = 1;
+  mFixedLen = static_cast<int32_t>(pos + 1);
+  mOffsetsUp = mFcnt;
+  return mFixedLen;
+}
+
+// ---------------------------------------------------------------------------
+// Navigation
+
+int32_t crbtype::itemsize(int32_t p) const {
+  const uchar* r = recbytes();
+  const uchar b = r[p];
+  switch (leadclass(b)) {
+    case kClassFixed:
+      return getdftlen(leadtype(b));
+    case kClassVariable: {
+      short off;
+      int32_t len;
+      if (!getvlenofflen(r + p, mRecLen - p, off, len)) return -1;
+      const int64_t size = static_cast<int64_t>(off) - 1 + len;
+      return size > kMaxRecLen ? -1 : static_cast<int32_t>(size);
+    }
+    case kClassFragment:
+      return 4;
+    case kClassList:
+      return 5;
+    default:
+      return 0;
+  }
+}
+
+bool crbtype::getvlenofflen(const uchar* p, int32_t avail, short& dataoffset, int32_t& len) {
+  dataoffset = 1;
+  len = 0;
+  if (avail < 2) return false;
+  const uchar b = p[1];
+  if (b <= 253) {
+    dataoffset = 2;
+    len = b;
+    return true;
+  }
+  if (b == 254) {
+    if (avail < 4) return false;
+    unsigned short v;
+    cfmxwordC(p + 2, v);
+    dataoffset = 4;
+    len = v;
+    return true;
+  }
+  if (avail < 6) return false;
+  int32_t v;
+  cfmxlongC(p + 2, v);
+  if (v < 0) return false;
+  dataoffset = 6;
+  len = v;
+  return true;
+}
+
+void crbtype::getvlenofflen(const hptr& at, short& dataoffset, int32_t& len) {
+  // Without a bound the caller vouches for the item; the widest prefix is read
+  // only when its marker byte asks for it.
+  getvlenofflen(at.address(), 6, dataoffset, len);
+}
+
+short crbtype::firstat(int32_t p, short upto) const {
+  short f = upto;
+  while (f > 1 && mFlds[f - 1].itemoffset == p) f--;
+  return f;
+}
+
+void crbtype::setuproff(short upto, hptr& at) {
+  if (upto > mFcnt) upto = mFcnt;
+  if (mOffsetsUp >= upto) {
+    at = mRecPos;
+    return;
+  }
+  if (mFixed) {
+    mOffsetsUp = mFcnt;
+    at = mRecPos;
+    return;
+  }
+  if (mRecLen < 2 || !recbytes()) emptyrecord();
+  short f;
+  int32_t p;
+  if (mOffsetsUp <= 0) {
+    f = 1;
+    p = recbytes()[0] + 1;
+    if (p >= mRecLen) {
+      emptyrecord();
+      p = 1;
+    }
+  } else {
+    f = firstat(mFlds[mOffsetsUp].itemoffset, mOffsetsUp);
+    p = mFlds[f].itemoffset;
+  }
+  uchar* r = recbytes();
+  while (f <= upto) {
+    uchar b = p >= mRecLen - 1 ? kEndMarker : r[p];
+    if (isend(b)) {
+      for (short g = f; g <= mFcnt; g++) mFlds[g].itemoffset = p;
+      mOffsetsUp = mFcnt;
+      mRecLen = p + 1;
+      at = mRecPos;
+      return;
+    }
+    if (isrun(b)) {
+      if (p + 2 < mRecLen) {
+        const int32_t last = std::min<int32_t>(f - 1 + r[p + 1], mFcnt);
+        for (short g = f; g <= last; g++) mFlds[g].itemoffset = p;
+        if (last >= mFcnt) {
+          mOffsetsUp = mFcnt;
+          at = mRecPos;
+          return;
+        }
+        f = static_cast<short>(last + 1);
+        p += 2;
+        continue;
+      }
+    } else {
+      const int32_t size = itemsize(p);
+      const int64_t next = static_cast<int64_t>(p) + 1 + size;
+      if (size >= 0 && next < mRecLen) {
+        mFlds[f].itemoffset = p;
+        f++;
+        p = static_cast<int32_t>(next);
+        continue;
+      }
+    }
+    // A run or item that reaches past the end: the record ends here.
+    mRecLen = p + 1;
+    if (rhanhasdata()) {
+      r[p] = kEndMarker;
+      mRecHan.setused(mRecLen);
+    }
+  }
+  mOffsetsUp = upto;
+  at = mRecPos;
+}
+
+void crbtype::setupallroff() {
+  hptr at;
+  setuproff(mFcnt, at);
+}
+
+uchar crbtype::leadof(short i) {
+  hptr at;
+  setuproff(i, at);
+  const int32_t p = mFlds[i].itemoffset;
+  if (p < 0 || p >= mRecLen - 1 || !recbytes()) return kEndMarker;
+  // A walked item was measured by the walk; a fixed-layout record is never
+  // walked, so its item is measured here against the record and the slot.
+  if (!itemfits(i, p)) return kEndMarker;
+  return recbytes()[p];
+}
+
+int32_t crbtype::slotend(short i) const { return i < mFcnt ? mFlds[i + 1].itemoffset : mFixedLen - 1; }
+
+int32_t crbtype::itemlimit(short i) const {
+  const int32_t limit = mRecLen - 1;
+  return mFixed ? std::min(limit, slotend(i)) : limit;
+}
+
+bool crbtype::itemfits(short i, int32_t p) const {
+  const int32_t limit = itemlimit(i);
+  if (p < 1 || p >= limit) return false;
+  const uchar b = recbytes()[p];
+  // A run or the end: only the lead byte is read for a field (a run's count
+  // byte is read by the walk, which checks it).
+  if (leadtype(b) == 0) return true;
+  const int32_t size = itemsize(p);
+  return size >= 0 && static_cast<int64_t>(p) + 1 + size <= limit;
+}
+
+bool crbtype::itemdata(short i, int32_t p, uchar b, const uchar*& data, int32_t& len) const {
+  data = nullptr;
+  len = 0;
+  const int32_t limit = itemlimit(i);
+  if (!recbytes() || p < 1 || p >= limit) return false;
+  const uchar* r = recbytes() + p;
+  short off = 1;
+  int32_t n = 0;
+  if (leadclass(b) == kClassFixed) {
+    n = getdftlen(leadtype(b));
+  } else if (leadclass(b) != kClassVariable || !getvlenofflen(r, limit - p, off, n)) {
+    return false;
+  }
+  if (static_cast<int64_t>(off) + n > limit - p) return false;
+  data = r + off;
+  len = n;
+  return true;
+}
+
+lsttype* crbtype::listofitem(const uchar* p) const {
+  if (!mHoldsListRefs) return nullptr;
+  int32_t id;
+  cfmxlongC(p + 2, id);
+  return lsttype::fromident(id);
+}
+
+void crbtype::releaseitem(int32_t p) {
+  uchar* r = recbytes();
+  const uchar b = r[p];
+  if (leadclass(b) == kClassFragment) {
+    filptr pos;
+    ctofptrC(mSlot ? mSlot->wideptrs() : 1, r + p + 1, pos);
+    if (mSlot && (r[p + 1] | r[p + 2] | r[p + 3] | r[p + 4]))
+      mSlot->nrdwr(kFpDelete, mTrans, this, pos, leadtype(b), 0, 0, nullptr);
+    std::memset(recbytes() + p + 1, 0, 4);
+  } else if (leadclass(b) == kClassList) {
+    if (lsttype* list = listofitem(r + p)) delete list;
+    std::memset(recbytes() + p + 1, 0, 5);
+  }
+}
+
+void crbtype::expandrhan(short i, int32_t pos, int32_t delta, hptr& at) {
+  if (delta == 0) return;
+  const int32_t newlen = mRecLen + delta;
+  if (delta > 0) growblock(newlen);
+  uchar* r = recbytes();
+  if (delta > 0)
+    std::memmove(r + pos + delta, r + pos, static_cast<std::size_t>(mRecLen - pos));
+  else
+    std::memmove(r + pos, r + pos - delta, static_cast<std::size_t>(mRecLen - pos + delta));
+  mRecLen = newlen;
+  mRecHan.setused(mRecLen);
+  for (short g = static_cast<short>(i + 1); g <= mOffsetsUp; g++) mFlds[g].itemoffset += delta;
+  at = mRecPos;
+}
+
+void crbtype::ownrecord() {
+  if (rhanhasdata()) return;
+  hptr pos;
+  int32_t len;
+  getrec(pos, len);
+  if (!setrec(pos, len, 1)) merror();
+}
+
+int32_t crbtype::setuprofflen(short i, hptr at, int32_t len) {
+  if (i < 1 || len < 0 || len > kMaxRecLen - mRecLen - 16) return 0;
+  if (i > mFcnt) extendfcnt(i);
+  ownrecord();
+  setuproff(i, at);
+  int32_t p = mFlds[i].itemoffset;
+  if (mFixed) {
+    // The slot's size is fixed: an item that does not fit is not written.
+    const int32_t end = slotend(i);
+    if (p >= 1 && 1 + static_cast<int64_t>(len) <= end - p && end <= mRecLen - 1) return p;
+    return 0;
+  }
+  const uchar b = p >= mRecLen - 1 ? kEndMarker : recbytes()[p];
+  if (leadtype(b) != 0) {
+    const int32_t s = itemsize(p);
+    releaseitem(p);
+    if (s != len) expandrhan(i, p + 1, len - s, at);
+    return p;
+  }
+  if (isrun(b)) {
+    uchar* r = recbytes();
+    const short f = firstat(p, i);
+    const int32_t l = f - 1 + r[p + 1];
+    const uchar runlead = b;
+    if (f < i) {
+      r[p + 1] = static_cast<uchar>(i - f);
+      mFlds[i].itemoffset = p + 2;
+      if (i < l) {
+        expandrhan(i, p + 2, 2, at);
+        r = recbytes();
+        r[p + 2] = runlead;
+        r[p + 3] = static_cast<uchar>(l - i);
+      }
+      expandrhan(i, p + 2, len + 1, at);
+      return p + 2;
+    }
+    if (i < l) {
+      r[p + 1] = static_cast<uchar>(l - i);
+      expandrhan(i, p, len + 1, at);
+      return p;
+    }
+    expandrhan(i, p + 1, len - 1, at);
+    return p;
+  }
+  // The end of the record. Fields between the last item and field i become
+  // runs of not stored fields, so that none of them reads field i's item.
+  short f = firstat(p, i);
+  while (f < i) {
+    const int32_t k = std::min<int32_t>(i - f, 255);
+    expandrhan(i, p, 2, at);
+    uchar* r = recbytes();
+    r[p] = 0x00;
+    r[p + 1] = static_cast<uchar>(k);
+    for (short g = f; g < f + k; g++) mFlds[g].itemoffset = p;
+    p += 2;
+    f = static_cast<short>(f + k);
+  }
+  mFlds[i].itemoffset = p;
+  expandrhan(i, p, len + 1, at);
+  return p;
+}
+
+bool crbtype::vlentorhan(short i, hptr at, dfttype t, const uchar* data, int32_t len, hptr* dataat) {
+  int32_t room;
+  int32_t off;
+  if (len > 65535) {
+    room = len + 5;
+    off = 6;
+  } else if (len > 253) {
+    room = len + 3;
+    off = 4;
+  } else {
+    room = len + 1;
+    off = 2;
+  }
+  // Data inside this record moves when room is made: keep a copy.
+  handle keep;
+  const uchar* rec = recbytes();
+  if (data && rec && data >= rec && data < rec + mRecLen) {
+    if (!keep.alloc(len)) merror();
+    std::memcpy(keep.data(), data, static_cast<std::size_t>(len));
+    data = keep.data();
+  }
+  const int32_t p = setuprofflen(i, at, room);
+  if (!p) {
+    keep.alloc(0);
+    return false;
+  }
+  uchar* r = recbytes();
+  r[p] = static_cast<uchar>(0x80 | (t & 0x1F));
+  if (off == 6) {
+    r[p + 1] = 255;
+    ctoxlongC(len, r + p + 2);
+  } else if (off == 4) {
+    r[p + 1] = 254;
+    ctoxwordC(static_cast<unsigned short>(len), r + p + 2);
+  } else {
+    r[p + 1] = static_cast<uchar>(len);
+  }
+  if (data && len > 0) std::memcpy(r + p + off, data, static_cast<std::size_t>(len));
+  if (dataat) {
+    *dataat = mRecPos;
+    dataat->offset += p + off;
+  }
+  keep.alloc(0);
+  return true;
+}
+
+bool crbtype::hantoxfilptr(short i, hptr at, dfttype t, handle& data) {
+  if (!mSlot) return false;
+  const uchar b = leadof(i);
+  filptr pos;
+  const int32_t p0 = mFlds[i].itemoffset;
+  bool rewrite = false;
+  if (leadclass(b) == kClassFragment && leadtype(b) != 0) {
+    const uchar* r = recbytes() + p0;
+    rewrite = (r[1] | r[2] | r[3] | r[4]) != 0;
+    if (rewrite) ctofptrC(mSlot->wideptrs(), r + 1, pos);
+  }
+  int32_t p = p0;
+  if (rewrite) {
+    if (mSlot->nrdwr(kFpRewrite, mTrans, this, pos, static_cast<short>(t), 0, 0, &data)) return false;
+  } else {
+    if (mSlot->nrdwr(kFpNew, mTrans, this, pos, static_cast<short>(t), 0, 0, &data)) return false;
+    p = setuprofflen(i, at, 4);
+    if (!p) {
+      mSlot->nrdwr(kFpDelete, mTrans, this, pos, static_cast<short>(t), 0, 0, nullptr);
+      return false;
+    }
+  }
+  uchar* r = recbytes() + p;
+  r[0] = static_cast<uchar>(0xA0 | (t & 0x1F));
+  uchar* w = r + 1;
+  cfmfptrC(mSlot->wideptrs(), pos, w);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Special fields
+
+void crbtype::adjsfbytes(short n) {
+  if (n < 0 || n > 255 || n % 4) return;
+  if (mRecLen < 2 || !recbytes()) emptyrecord();
+  ownrecord();
+  uchar* r = recbytes();
+  const int32_t old = r[0];
+  if (old + 1 >= mRecLen) return;
+  if (n == old) return;
+  hptr at;
+  const short up = mOffsetsUp;
+  mOffsetsUp = 0;  // the caller resets the offsets
+  expandrhan(0, old + 1, n - old, at);
+  mOffsetsUp = up;
+  r = recbytes();
+  if (n > old) std::memset(r + old + 1, 0, static_cast<std::size_t>(n - old));
+  r[0] = static_cast<uchar>(n);
+}
+
+int32_t crbtype::getsfval(short k) {
+  if (k >= 0) return 0;
+  if (!(k == -1 && mRecordSet)) lazyreload();
+  const int32_t need = 4 * -static_cast<int32_t>(k);
+  const uchar* r = recbytes();
+  if (!r || mRecLen < 1 || r[0] < need || need >= mRecLen) return 0;
+  int32_t v;
+  cfmxlongC(r + need - 3, v);
+  return v;
+}
+
+void crbtype::putsfval(short k, int32_t x) {
+  if (k >= 0) return;
+  const int32_t need = 4 * -static_cast<int32_t>(k);
+  // The area's length is one byte: special fields beyond -63 cannot exist.
+  if (need > 252) return;
+  lazyreload();
+  if (mRecLen < 2 || !recbytes()) emptyrecord();
+  ownrecord();
+  uchar* r = recbytes();
+  const int32_t old = r[0];
+  if (old + 1 >= mRecLen) {
+    emptyrecord();
+    r = recbytes();
+  }
+  if (r[0] < need) {
+    hptr at;
+    const int32_t from = r[0] + 1;
+    const int32_t delta = need - r[0];
+    expandrhan(0, from, delta, at);
+    r = recbytes();
+    std::memset(r + from, 0, static_cast<std::size_t>(delta));
+    r[0] = static_cast<uchar>(need);
+  }
+  ctoxlongC(x, r + need - 3);
+  mAltered = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Whole records
+
+void crbtype::initrec(short n, hptr* at) {
+  if (n < 0 || n > 252) n = 0;
+  const int32_t len = mFixed ? mFixedLen : n + 2;
+  (void)at;  // records are always made in the row's own block
+  if (!rhanhasdata()) {
+    if (!mOwnsRec) mRecHan = handle();
+    mRecPos = hptr();
+  }
+  growblock(len + 2 * mFcnt);
+  uchar* r = recbytes();
+  std::memset(r, 0, static_cast<std::size_t>(len));
+  r[0] = static_cast<uchar>(n);
+  r[len - 1] = kEndMarker;
+  mRecLen = len;
+  mRecHan.setused(len);
+  mOffsetsUp = mFixed ? mFcnt : 0;
+}
+
+bool crbtype::setreclen(int32_t len) {
+  if (len < 0) return false;
+  if (!(mRecHan && mRecHan.size() >= len)) {
+    if (!mRecHan) mOwnsRec = 1;
+    if (!mRecHan.calloc(static_cast<int64_t>(len) + kBlockSlack)) return false;
+  }
+  mRecPos.han = mRecHan.phan();
+  mRecPos.offset = 0;
+  mRecLen = len;
+  mRecHan.setused(len);
+  return true;
+}
+
+bool crbtype::setrec(const uchar* src, int32_t len, uchar append) {
+  if (len < 0) return false;
+  if (append) {
+    ownrecord();
+    const int32_t old = mRecLen;
+    handle keep;
+    const uchar* rec = recbytes();
+    if (src && rec && src >= rec && src < rec + old) {
+      if (!keep.alloc(len)) return false;
+      std::memcpy(keep.data(), src, static_cast<std::size_t>(len));
+      src = keep.data();
+    }
+    const bool ok = setreclen(old + len);
+    if (ok && src && len) std::memcpy(recbytes() + old, src, static_cast<std::size_t>(len));
+    keep.alloc(0);
+    mOffsetsUp = 0;
+    return ok;
+  }
+  handle fresh;
+  if (!fresh.alloc(static_cast<int64_t>(len) + kBlockSlack)) return false;
+  if (src && len) std::memcpy(fresh.data(), src, static_cast<std::size_t>(len));
+  fresh.setused(len);
+  dropblock();
+  mRecHan = fresh;
+  mOwnsRec = 1;
+  mRecPos.han = mRecHan.phan();
+  mRecPos.offset = 0;
+  mRecLen = len;
+  mOffsetsUp = 0;
+  return true;
+}
+
+bool crbtype::setrec(hptr& src, int32_t len, uchar copy) {
+  if (copy) return setrec(src.address(), len, 0);
+  mRecPos = src;
+  mRecLen = len < 0 ? 0 : len;
+  mOffsetsUp = 0;
+  return true;
+}
+
+bool crbtype::setrec(handle& h, uchar owns, uchar copy) {
+  if (copy) {
+    if (!h) {
+      initrec(0);
+      return true;
+    }
+    return setrec(h.data(), h.used(), 0);
+  }
+  if (h == mRecHan && h) {
+    mOwnsRec = owns;
+  } else {
+    dropblock();
+    if (!h) {
+      mOwnsRec = 1;
+      initrec(0);
+      h = mRecHan;
+      return true;
+    }
+    mRecHan = h;
+    mOwnsRec = owns;
+  }
+  mRecPos.han = mRecHan.phan();
+  mRecPos.offset = 0;
+  mRecLen = std::min(mRecHan.used(), mRecHan.size());
+  if (mRecLen < 0) mRecLen = 0;
+  mOffsetsUp = 0;
+  return true;
+}
+
+bool crbtype::setrec(crbtype* other) {
+  if (!other || other == this) return false;
+  other->recunset(0, 0);
+  hptr pos;
+  int32_t len;
+  other->getrec(pos, len);
+  if (!setrec(pos, len, 1)) return false;
+  recset(1);
+  mAltered = 1;
+  return true;
+}
+
+void crbtype::libsetrec(const uchar* src, int32_t len) {
+  if (len < 0) len = 0;
+  if (!mOwnsRec) dropblock();
+  if (!rhanhasdata()) mRecPos = hptr();
+  if (!mRecHan) mOwnsRec = 1;
+  if (mRecHan.size() < len && !mRecHan.calloc(static_cast<int64_t>(len) + kBlockSlack)) merror();
+  if (!mRecHan && !mRecHan.calloc(kBlockSlack)) merror();
+  if (len) std::memmove(mRecHan.data(), src, static_cast<std::size_t>(len));
+  mRecPos.han = mRecHan.phan();
+  mRecPos.offset = 0;
+  mRecLen = len;
+  mRecHan.setused(len);
+  for (short i = 1; i <= mFcnt; i++) mFlds[i].packed = 1;
+  mRecordSet = 1;
+  mDataValid = 1;
+  mAltered = 0;
+  mOffsetsUp = 0;
+}
+
+void crbtype::getrec(hptr& out, int32_t& len) const {
+  out = mRecPos;
+  len = mRecLen;
+}
+
+bool crbtype::getrec(handle& h, uchar copy) {
+  if (copy) {
+    handle fresh;
+    if (!fresh.alloc(static_cast<int64_t>(mRecLen) + 4)) {
+      h = handle();
+      return false;
+    }
+    if (mRecLen > 0 && recbytes()) std::memcpy(fresh.data(), recbytes(), static_cast<std::size_t>(mRecLen));
+    fresh.setused(mRecLen);
+    h = fresh;
+    return true;
+  }
+  if (!rhanhasdata()) {
+    if (mRecLen > 0 && recbytes()) ownrecord();
+    else initrec(0);
+  }
+  mRecHan.setused(mRecLen);
+  h = mRecHan;
+  return true;
+}
+
+void crbtype::swaprechan(handle& h) {
+  if (h == mRecHan) return;
+  recunset(1, 0);
+  if (mRecHan) mRecHan.setused(mRecLen);
+  handle previous = rhanhasdata() ? mRecHan : handle();
+  mRecHan = handle();
+  mOwnsRec = 0;
+  mRecPos = hptr();
+  setrec(h, 1, 0);
+  h = previous;
+  recset(1);
+}
+
+void crbtype::recset(uchar holdsrecord) {
+  mDataValid = 1;
+  mRecordSet = holdsrecord;
+  mAltered = 0;
+  if (!holdsrecord) {
+    if (mLockOwner) recunlock(transof(nullptr), 0);
+    mCurrPos.segment = 0;
+    mHasRecord = 0;
+    mSeqno = 0;
+    initrec(0);
+    for (short i = 1; i <= mFcnt; i++) {
+      crbfld& f = mFlds[i];
+      mVals[i].setdefault(f.type, f.subtype, f.defmode());
+      f.packed = 0;
+      f.flags &= static_cast<uchar>(~(crbfld::kAltered | crbfld::kTruncated | crbfld::kSet));
+    }
+  } else {
+    for (short i = 1; i <= mFcnt; i++) mFlds[i].packed = 1;
+    if (mSlot) {
+      mHasRecord = mCurrPos.segment != 0;
+      mSeqno = getsfval(-1);
+      mChangeStamp = mSlot->changestamp();
+    }
+    if (rhanhasdata()) {
+      const uchar* r = recbytes();
+      if (mRecHan.size() < mRecLen || mRecLen < 2 || mRecLen <= r[0] + 1) emptyrecord();
+    }
+  }
+  mOffsetsUp = mFixed ? mFcnt : 0;
+  for (crbind* e = mIndexes; e; e = e->next)
+    if (e->index) e->index->loadbuf(this, e->key);
+}
+
+int32_t crbtype::recunset(uchar allowfrags, uchar mustexist) {
+  if (mRecLen == 0 || !recbytes() || !rhanhasdata()) {
+    if (mustexist) gerror(kErrNoRecord);
+    return 0;
+  }
+  int32_t frags = 0;
+  for (short i = 1; i <= mFcnt; i++) {
+    crbfld& f = mFlds[i];
+    if (f.packed || (f.flags & crbfld::kTruncated)) continue;
+    if (!needswriteback(i)) continue;
+    int32_t size = 0;
+    valtorhan(i, f, mVals[i], allowfrags, 1, &size);
+    f.flags &= static_cast<uchar>(~crbfld::kSet);
+    frags += size;
+  }
+  mRecHan.setused(mRecLen);
+  return mRecLen + frags;
+}
+
+bool crbtype::needswriteback(short i) {
+  fldval& v = mVals[i];
+  bool changed = false;
+  switch (v.getkind()) {
+    case fvRowField:
+      // Still in the record bytes.
+      return false;
+    case fvList: {
+      lsttype* list = v.getlist(0, 1, 0);
+      if (list && list->lstcrb() != this) {
+        list->setcrbline(-1);
+        changed = list->isalt();
+        list->clearalt();
+      }
+      break;
+    }
+    case fvRecDef: {
+      rdeftype* def = v.getrdef(0, 1);
+      if (def) {
+        changed = def->changed != 0;
+        def->changed = 0;
+      }
+      break;
+    }
+    case fvRowBuffer: {
+      crbtype* row = v.getcrbptr(0);
+      if (row && row != this) {
+        row->recunset(0, 0);
+        changed = row->mAltered != 0;
+        row->mAltered = 0;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (changed) mAltered = 1;
+  return changed || (mFlds[i].flags & crbfld::kSet);
+}
+
+short crbtype::recunlock(tqtrans* trans, uchar flag) {
+  short result = flag;
+  if (mSlot && mLockedPos.segment) result = mSlot->recclrsem(trans, mLockedPos, flag);
+  mLockedPos.segment = 0;
+  mLockOwner = nullptr;
+  mLastBlobField = 0;
+  mLastBlobPos = 0;
+  return result;
+}
+
+void crbtype::concatdata(handle& h, crbtype* row) {
+  if (!row || row->mFcnt <= 0) return;
+  row->recunset(0, 0);
+  row->setupallroff();
+  const short last = row->mFcnt;
+  if (row->mFlds[last].itemoffset + 1 == row->mRecLen) {
+    fldval e;
+    e.setempty(row->mFlds[last].type, row->mFlds[last].subtype);
+    row->valtorhan(last, row->mFlds[last], e, 0, 1);
+  }
+  const int32_t u = h.used();
+  if (h && u > 0) {
+    const uchar* r = row->recbytes();
+    const int32_t n = r[0];
+    const int32_t count = row->mRecLen - n - 2;
+    if (count <= 0) return;
+    if (h.size() < u + count && !h.alloc(static_cast<int64_t>(u) + count)) merror();
+    uchar* d = h.data();
+    std::memcpy(d + u - 1, r + n + 1, static_cast<std::size_t>(count));
+    d[u - 1 + count] = kEndMarker;
+    h.setused(u + count);
+    return;
+  }
+  if (!row->getrec(h, 1)) merror();
+}
+
+void crbtype::reordervals(short count, const short* map, crbtype* dest, uchar packed) {
+  if (!dest || dest == this || !map) return;
+  if (!packed) recunset(0, 0);
+  if (count > dest->mFcnt) dest->extendfcnt(count);
+  for (short d = 1; d <= count; d++) {
+    const short s = map[d];
+    if (s <= 0 || (mFixed && s > mFcnt)) continue;
+    if (s > mFcnt) continue;  // beyond the fields: not stored
+    const uchar b = leadof(s);
+    const int32_t p = mFlds[s].itemoffset;
+    hptr at;
+    bool written = false;
+    if (isend(b)) continue;
+    if (isrun(b)) {
+      if (leadclass(b) != kClassNull) continue;
+      const dfttype t = ffttodft(dest->mFlds[d].type, dest->mFlds[d].subtype);
+      const int32_t q = dest->setuprofflen(d, at, 0);
+      if (q) dest->recbytes()[q] = static_cast<uchar>(0x40 | (t < 32 ? t : dftBinary));
+      written = q != 0;
+    } else {
+      switch (leadclass(b)) {
+        case kClassFixed: {
+          const int32_t size = getdftlen(leadtype(b));
+          const int32_t q = dest->setuprofflen(d, at, size);
+          if (q) std::memcpy(dest->recbytes() + q, recbytes() + p, static_cast<std::size_t>(size) + 1);
+          written = q != 0;
+          break;
+        }
+        case kClassVariable: {
+          const uchar* data;
+          int32_t len;
+          if (itemdata(s, p, b, data, len)) written = dest->vlentorhan(d, at, leadtype(b), data, len, nullptr);
+          break;
+        }
+        case kClassFragment:
+        case kClassList: {
+          const int32_t size = leadclass(b) == kClassFragment ? 4 : 5;
+          const int32_t q = dest->setuprofflen(d, at, size);
+          if (q) {
+            std::memcpy(dest->recbytes() + q, recbytes() + p, static_cast<std::size_t>(size) + 1);
+            if (rhanhasdata()) std::memset(recbytes() + p + 1, 0, static_cast<std::size_t>(size));
+            if (leadclass(b) == kClassList) dest->mHoldsListRefs = 1;
+          }
+          written = q != 0;
+          break;
+        }
+        default: {
+          const int32_t q = dest->setuprofflen(d, at, 0);
+          if (q) dest->recbytes()[q] = b;
+          written = q != 0;
+          break;
+        }
+      }
+    }
+    if (written) {
+      // The item is now the field's value: the destination reads it from there.
+      dest->mFlds[d].packed = 1;
+      dest->mFlds[d].flags &= static_cast<uchar>(~crbfld::kSet);
+    }
+  }
+}
+
+void crbtype::checkcrbfcnt() {
+  if (mFixed || mRecLen <= 1 || !recbytes()) return;
+  ownrecord();
+  mOffsetsUp = 0;
+  uchar* r = recbytes();
+  int32_t p = r[0] + 1;
+  if (p >= mRecLen) {
+    emptyrecord();
+    return;
+  }
+  int32_t f = 1;
+  int32_t cut = -1;
+  while (p < mRecLen - 1) {
+    r = recbytes();
+    const uchar b = r[p];
+    if (isend(b)) break;
+    if (isrun(b)) {
+      if (p + 2 >= mRecLen) {
+        if (cut < 0) cut = p;
+        break;
+      }
+      const int32_t c = r[p + 1];
+      if (cut < 0) {
+        if (f > mFcnt) {
+          cut = p;
+        } else if (f - 1 + c > mFcnt) {
+          r[p + 1] = static_cast<uchar>(mFcnt - f + 1);
+        }
+      }
+      f += c;
+      p += 2;
+      continue;
+    }
+    const int32_t size = itemsize(p);
+    const int64_t next = static_cast<int64_t>(p) + 1 + size;
+    if (size < 0 || next >= mRecLen) {
+      if (cut < 0) cut = p;
+      break;
+    }
+    if (cut < 0 && f > mFcnt) cut = p;
+    if (cut >= 0) releaseitem(p);
+    f++;
+    p = static_cast<int32_t>(next);
+  }
+  if (cut >= 0) {
+    recbytes()[cut] = kEndMarker;
+    mRecLen = cut + 1;
+    mRecHan.setused(mRecLen);
+  }
+}
+
+void crbtype::checktypes(rdeftype* def) {
+  if (!def || !mRdef) return;
+  const short n = std::min<short>(mFcnt, def->fldcnt());
+  for (short i = 1; i <= n; i++) {
+    finfotype mine, theirs;
+    mRdef->getfinfo(i, mine);
+    def->getfinfo(i, theirs);
+    if (ffttodft(mine.type, mine.subtype) == ffttodft(theirs.type, theirs.subtype)) {
+      mRdef->setfinfo(i, theirs);
+      mFlds[i].type = theirs.type;
+      mFlds[i].subtype = static_cast<uchar>(theirs.subtype);
+    }
+    fdmtype mode = 0;
+    def->getdefmode(i, mode);
+    mRdef->setdefmode(i, mode);
+    mFlds[i].flags = static_cast<uchar>((mFlds[i].flags & ~crbfld::kModeMask) | (mode & crbfld::kModeMask));
+    str255 name;
+    def->getname(i, name);
+    mRdef->setname(i, name);
+  }
+}
+
+void crbtype::deletefrags(uchar fromfile) {
+  if (!recbytes()) return;
+  for (short f = 1; f <= mFcnt; f++) {
+    const uchar b = leadof(f);
+    if (leadclass(b) != kClassFragment || leadtype(b) == 0) continue;
+    fldval tmp;
+    getfval(f, 127, 255, tmp);
+    mFlds[f].flags |= crbfld::kSet;
+    ownrecord();
+    const int32_t p = mFlds[f].itemoffset;
+    uchar* r = recbytes();
+    if (fromfile && mSlot && (r[p + 1] | r[p + 2] | r[p + 3] | r[p + 4])) {
+      filptr pos;
+      ctofptrC(mSlot->wideptrs(), r + p + 1, pos);
+      mSlot->nrdwr(kFpDelete, mTrans, this, pos, leadtype(b), 0, 0, nullptr);
+    }
+    std::memset(recbytes() + p + 1, 0, 4);
+  }
+}
+
+bool crbtype::dodftlistptr(uchar destroy, uchar duplicate, uchar store, uchar drop) {
+  if (!recbytes()) return true;
+  bool ok = true;
+  for (short f = 1; f <= mFcnt; f++) {
+    const uchar b = leadof(f);
+    if (leadclass(b) != kClassList || leadtype(b) == 0) continue;
+    ownrecord();
+    int32_t p = mFlds[f].itemoffset;
+    lsttype* list = listofitem(recbytes() + p);
+    auto setid = [&](int32_t id) {
+      uchar* r = recbytes() + mFlds[f].itemoffset;
+      r[1] = 0;
+      ctoxlongC(id, r + 2);
+    };
+    if (!list) {
+      setid(0);
+      continue;
+    }
+    if (drop) {
+      setid(0);
+    } else if (destroy) {
+      delete list;
+      setid(0);
+    } else if (duplicate) {
+      short err = 0;
+      lsttype* copy = new (std::nothrow) lsttype(list, err);
+      if (copy && err >= 100) {
+        delete copy;
+        copy = nullptr;
+      }
+      setid(copy ? copy->ident() : 0);
+      if (!copy) {
+        ok = false;
+        drop = 1;
+      }
+    } else if (store) {
+      const dfttype t = list->isrow() ? dftRow : dftList;
+      const int32_t len = list->getdisklen(0);
+      hptr at, dataat;
+      // The item no longer refers to the list: the caller keeps it.
+      setid(0);
+      if (vlentorhan(f, at, t, nullptr, len, &dataat)) {
+        if (len > 0) list->todisk(dataat.address(), 0);
+      } else {
+        vlentorhan(f, at, t, nullptr, 0, nullptr);
+        ok = false;
+      }
+      mAltered = 1;
+    }
+  }
+  return ok;
+}

@@ -1,0 +1,914 @@
+// The row buffer: construction, the field arrays, field access and change
+// flags.
+
+#include "core/data/crbtype.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "app/interror.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "core/text/dates.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/liveobjects.h"
+#include "data/dfengine.h"
+#include "data/dmvars.h"
+#include "data/finfotype.h"
+#include "engine/notation/tqitemref.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+#include "platform/locdata.h"
+
+short crbtype::chaindepth = 0;
+uchar crbtype::isunsetitemref = 0;
+
+namespace {
+
+liveregistry& rows() {
+  static liveregistry registry;
+  return registry;
+}
+
+identcounter& rowidents() {
+  static identcounter counter;
+  return counter;
+}
+
+// Raises the chain depth for the duration of one read or write through a
+// field reference.
+struct chainguard {
+  chainguard() { crbtype::chaindepth++; }
+  ~chainguard() { crbtype::chaindepth--; }
+  chainguard(const chainguard&) = delete;
+  chainguard& operator=(const chainguard&) = delete;
+};
+
+constexpr uchar kSetOrAltered = crbfld::kSet | crbfld::kAltered;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Validity
+
+bool crbtype::isvalid(const crbtype* row) { return rows().contains(row) && row->mTag == kTag; }
+
+int32_t crbtype::liveident(const crbtype* row) { return rows().ident(row); }
+
+crbtype* crbtype::fromident(int32_t ident) { return static_cast<crbtype*>(rows().find(ident)); }
+
+void crbtype::born() {
+  mTag = kTag;
+  mIdent = rowidents().next();
+  rows().add(this, mIdent);
+  mRowKind = kRowNoFile;
+}
+
+const locptype& crbtype::locof(const locptype* loc) { return loc ? *loc : threadDMvars::current().currloc; }
+
+// ---------------------------------------------------------------------------
+// Construction and lifetime
+
+crbtype::crbtype(short& err) {
+  born();
+  mNatOrder = gLOCdata().readNationalOrdering();
+  setflds();
+  recset(0);
+  err = 0;
+}
+
+crbtype::crbtype(rdeftype* def, uchar owns, uchar copy, short& err, crbtype* parent) {
+  born();
+  err = 0;
+  mNatOrder = parent ? parent->mNatOrder : gLOCdata().readNationalOrdering();
+  if (owns || !copy) {
+    mRdef = def;
+    mOwnsRdef = owns;
+  } else {
+    mRdef = new (std::nothrow) rdeftype(err);
+    if (!mRdef) merror();
+    if (err) {
+      delete mRdef;
+      mRdef = nullptr;
+      return;
+    }
+    mOwnsRdef = 1;
+    err = mRdef->dup(def);
+    if (err) return;
+  }
+  err = setflds();
+  if (err) return;
+  recset(0);
+}
+
+crbtype::crbtype(crbtype* other, short& err) {
+  born();
+  err = dup(other, 1);
+}
+
+crbtype::crbtype(tqtrans* trans, tqslot* slot, short& err, rdeftype* classdef) {
+  err = 0;
+  if (!slot || slot->deleted()) {
+    born();
+    err = kErrDeletedSlot;
+    gReportInternalError("dmcrb", 1, 0);
+    return;
+  }
+  born();
+  rdeftype* stored = nullptr;
+  if (slot->catalogue(trans, stored)) {
+    if (trans) trans->seterr(kErrCatalogueRead, 1);
+    return;
+  }
+  mNatOrder = gLOCdata().readNationalOrdering();
+  mSlot = slot;
+  mTrans = trans;
+  mRdef = stored;
+  mOwnsRdef = 1;
+  if (classdef && mRdef) {
+    rdeftype* copy = new (std::nothrow) rdeftype(err);
+    if (!copy) merror();
+    if (!err) err = copy->dup(mRdef);
+    if (!err) err = mRdef->dupflds(classdef);
+    if (err) {
+      delete copy;
+      return;
+    }
+    const short n = copy->fldcnt();
+    for (short i = 1; i <= n; i++) {
+      if (i > mRdef->fldcnt()) {
+        mRdef->copyfld(i, copy, i);
+        continue;
+      }
+      finfotype was, now;
+      copy->getfinfo(i, was);
+      mRdef->getfinfo(i, now);
+      if (ffttodft(was.type, was.subtype) != ffttodft(now.type, now.subtype)) mRdef->setfinfo(i, was);
+    }
+    delete copy;
+  }
+  err = setflds();
+  if (err) return;
+  err = slot->checkcrbind(this);
+  if (err) return;
+  slot->addcrb(this);
+  recset(0);
+}
+
+crbtype::~crbtype() {
+  empty();
+  rows().remove(this);
+  mTag = 0;
+}
+
+void crbtype::empty() {
+  if (mSlot) mSlot->delcrb(this);
+  mSlot = nullptr;
+  while (mIndexes) {
+    crbind* next = mIndexes->next;
+    delete mIndexes;
+    mIndexes = next;
+  }
+  dropblock();
+  mRecLen = 0;
+  if (mOwnsRdef) delete mRdef;
+  mRdef = nullptr;
+  mOwnsRdef = 0;
+  freearrays();
+}
+
+void crbtype::freearrays() {
+  delete[] mFlds;
+  mFlds = nullptr;
+  delete[] mVals;  // each value releases the data it owns
+  mVals = nullptr;
+  mFcnt = 0;
+  mOffsetsUp = 0;
+}
+
+// ---------------------------------------------------------------------------
+// The field arrays
+
+short crbtype::setflds() {
+  freearrays();
+  const short n = mRdef ? mRdef->fldcnt() : 0;
+  mFlds = new (std::nothrow) crbfld[n + 1];
+  mVals = new (std::nothrow) fldval[n + 1];
+  if (!mFlds || !mVals) merror();
+  mFcnt = n;
+  mHasNotNull = 0;
+  for (short i = 0; i <= n; i++) mFlds[i].owner = this;
+  for (short i = 1; i <= n; i++) set1fld(i);
+  return 0;
+}
+
+void crbtype::set1fld(short i) {
+  if (!mRdef || i < 1 || mRdef->fldcnt() < i) return;
+  if (i > mFcnt) extendfcnt(i);
+  finfotype info;
+  mRdef->getfinfo(i, info);
+  fdmtype mode = 0;
+  mRdef->getdefmode(i, mode);
+  crbfld& f = mFlds[i];
+  f.owner = this;
+  f.type = info.type;
+  f.subtype = static_cast<uchar>(info.subtype);
+  f.flags = static_cast<uchar>((f.flags & ~crbfld::kModeMask) | (mode & crbfld::kModeMask));
+  if (mode & crbfld::kNoNulls) mHasNotNull = 1;
+}
+
+void crbtype::extendfcnt(short n) {
+  if (mFcnt >= n) return;
+  const int32_t count = std::min<int32_t>(n + 9, INT16_MAX);
+  crbfld* flds = new (std::nothrow) crbfld[count + 1];
+  fldval* vals = new (std::nothrow) fldval[count + 1];
+  if (!flds || !vals) merror();
+  const short old = mFcnt;
+  if (mFlds && mVals) {
+    for (short g = 0; g <= old; g++) {
+      flds[g] = mFlds[g];
+      // Move the value over as it is; the old slot becomes a fresh value so
+      // that deleting the old array frees nothing the new one holds.
+      std::memcpy(static_cast<void*>(&vals[g]), static_cast<const void*>(&mVals[g]), sizeof(fldval));
+      new (&mVals[g]) fldval();
+    }
+  }
+  for (int32_t g = old + 1; g <= count; g++) {
+    crbfld& f = flds[g];
+    f.owner = this;
+    f.type = kBinary;
+    f.subtype = 0;
+    f.packed = 1;
+    f.flags = crbfld::kNoNulls;
+    f.itemoffset = 0;
+  }
+  flds[0].owner = this;
+  delete[] mFlds;
+  delete[] mVals;
+  mFlds = flds;
+  mVals = vals;
+  mFcnt = static_cast<short>(count);
+  if (mFixed) {
+    // The fixed layout has no slot for the new fields: they share the end
+    // marker's offset, read as not stored and cannot be written.
+    for (int32_t g = old + 1; g <= count; g++) mFlds[g].itemoffset = mFixedLen - 1;
+    mOffsetsUp = mFcnt;
+    return;
+  }
+  // A row whose offsets reached the end marker: the new fields share it.
+  if (old > 0 && mOffsetsUp == old && mRecLen > 0 && mFlds[old].itemoffset == mRecLen - 1) {
+    for (int32_t g = old + 1; g <= count; g++) mFlds[g].itemoffset = mRecLen - 1;
+    mOffsetsUp = mFcnt;
+  }
+}
+
+void crbtype::getCrbFld(short i, crbfld& out) {
+  if (i < 0) return;
+  if (i > mFcnt) extendfcnt(i);
+  if (!mFlds) return;
+  out = mFlds[i];
+}
+
+void crbtype::setCrbFld(short i, crbfld& in) {
+  if (i < 0) return;
+  if (i > mFcnt) extendfcnt(i);
+  if (!mFlds) return;
+  crbfld& f = mFlds[i];
+  f.owner = in.owner;
+  f.itemoffset = in.itemoffset;
+  f.type = in.type;
+  f.subtype = in.subtype;
+  f.packed = in.packed;
+  f.flags = in.flags;
+}
+
+void crbtype::setRemoteForm(superinst* inst, int32_t id) {
+  mRemoteInst = inst;
+  mRemoteId = id;
+}
+
+// ---------------------------------------------------------------------------
+// Copying and exchanging rows
+
+short crbtype::dup(crbtype* other, uchar copyvalues) {
+  empty();
+  if (!other || other == this) return 0;
+  mTrans = other->mTrans;
+  mChan = other->mChan;
+  mRowKind = other->mRowKind;
+  mNatOrder = other->mNatOrder;
+  mCurrPos = other->mCurrPos;
+  mSeqno = other->mSeqno;
+  mChangeStamp = other->mChangeStamp;
+  mRecordSet = other->mRecordSet;
+  mHasRecord = other->mHasRecord;
+  mDataValid = other->mDataValid;
+  mNeedsReorg = other->mNeedsReorg;
+  mKeepListRefs = other->mKeepListRefs;
+  mHoldsListRefs = other->mHoldsListRefs;
+  mRecLen = other->mRecLen;
+  mRecPos = other->mRecPos;
+  mHasNotNull = other->mHasNotNull;
+  mFixed = other->mFixed;
+  mFixedLen = other->mFixedLen;
+  mRemoteInst = other->mRemoteInst;
+  mRemoteId = other->mRemoteId;
+  mColInParent = other->mColInParent;
+  mApplyInit = other->mApplyInit;
+  // Not copied: list links, slot, file class, lock, arrays, index entries
+  // and the own record block.
+  if (other->mOwnsRdef && other->mRdef) {
+    short err = 0;
+    mRdef = new (std::nothrow) rdeftype(err);
+    if (!mRdef) merror();
+    if (err) {
+      delete mRdef;
+      mRdef = nullptr;
+      return err;
+    }
+    mOwnsRdef = 1;
+    err = mRdef->dup(other->mRdef);
+    if (err) return err;
+  } else {
+    mRdef = other->mRdef;
+    mOwnsRdef = 0;
+  }
+  const short err = setflds();
+  if (err) return err;
+  if (mFixed && other->mFlds) {
+    // The fixed layout is the other's: the same offsets (fields the other
+    // does not have get no slot).
+    for (short i = 1; i <= mFcnt; i++)
+      mFlds[i].itemoffset = i <= other->mFcnt ? other->mFlds[i].itemoffset : mFixedLen - 1;
+    mOffsetsUp = mFcnt;
+  }
+  if (copyvalues) {
+    if (mRdef) {
+      recset(0);
+      for (short i = 1; i <= mFcnt; i++) {
+        fldval* src = nullptr;
+        fldval* dst = nullptr;
+        other->getfvalp(i, src, 0);
+        getfvalp(i, dst, 1);
+        if (!src || !dst) continue;
+        *dst = *src;
+        if (dst->getkind() > fvExstr) dst->makemine1();
+      }
+    } else {
+      other->recunset(0, 0);
+      hptr pos;
+      int32_t len;
+      other->getrec(pos, len);
+      mRecPos = hptr();
+      if (!setrec(pos, len, 1)) merror();
+      recset(1);
+      mAltered = 1;
+    }
+  } else {
+    // The row views the other's record bytes until it gets its own.
+    for (short i = 1; i <= mFcnt; i++) mFlds[i].packed = 1;
+    mOffsetsUp = mFixed ? mFcnt : 0;
+  }
+  if (other->mSlot) {
+    mSeqno = other->mSeqno;
+    mSlot = other->mSlot;
+    mSlot->addcrb(this);
+    mSlot->checkcrbind(this);
+  }
+  if (other->mClf) {
+    mClf = other->mClf;
+    mClf->addcrb(this);
+  }
+  return 0;
+}
+
+void crbtype::swapcrb(crbtype* other) {
+  if (!other || other == this) return;
+  if (mSlot) mSlot->delcrb(this);
+  if (other->mSlot) other->mSlot->delcrb(other);
+  using std::swap;
+  swap(mTrans, other->mTrans);
+  swap(mClf, other->mClf);
+  swap(mChan, other->mChan);
+  swap(mSlot, other->mSlot);
+  swap(mIndexes, other->mIndexes);
+  swap(mRowKind, other->mRowKind);
+  swap(mNatOrder, other->mNatOrder);
+  swap(mCurrPos, other->mCurrPos);
+  swap(mSeqno, other->mSeqno);
+  swap(mChangeStamp, other->mChangeStamp);
+  swap(mLockOwner, other->mLockOwner);
+  swap(mRecordSet, other->mRecordSet);
+  swap(mHasRecord, other->mHasRecord);
+  swap(mDataValid, other->mDataValid);
+  swap(mAltered, other->mAltered);
+  swap(mNeedsReorg, other->mNeedsReorg);
+  swap(mKeepListRefs, other->mKeepListRefs);
+  swap(mHoldsListRefs, other->mHoldsListRefs);
+  swap(mRdef, other->mRdef);
+  swap(mLockedPos, other->mLockedPos);
+  swap(mFcnt, other->mFcnt);
+  swap(mFlds, other->mFlds);
+  swap(mVals, other->mVals);
+  swap(mOffsetsUp, other->mOffsetsUp);
+  swap(mRecHan, other->mRecHan);
+  swap(mRecLen, other->mRecLen);
+  swap(mRecPos, other->mRecPos);
+  swap(mOwnsRdef, other->mOwnsRdef);
+  swap(mOwnsRec, other->mOwnsRec);
+  swap(mHasNotNull, other->mHasNotNull);
+  swap(mFixed, other->mFixed);
+  swap(mFixedLen, other->mFixedLen);
+  swap(mRemoteInst, other->mRemoteInst);
+  swap(mRemoteId, other->mRemoteId);
+  swap(mColInParent, other->mColInParent);
+  swap(mLastBlobField, other->mLastBlobField);
+  swap(mLastBlobPos, other->mLastBlobPos);
+  swap(mLastBlobPart, other->mLastBlobPart);
+  swap(mApplyInit, other->mApplyInit);
+  for (crbtype* row : {this, other}) {
+    for (short i = 0; i <= row->mFcnt && row->mFlds; i++) {
+      row->mFlds[i].owner = row;
+      // A value that refers to its record bytes names the row it lives in.
+      fldval& v = row->mVals[i];
+      if (i > 0 && v.getkind() == fvRowField) {
+        const uchar cs = v.getcset();
+        v.settocrb(v.gettype(), v.getsubtype(), row, i);
+        v.setcset(cs);
+      }
+    }
+    if (row->mSlot) row->mSlot->addcrb(row);
+  }
+}
+
+short crbtype::changerdef(rdeftype* def, uchar owns, uchar copy) {
+  if (def == mRdef) {
+    mOwnsRdef = owns;
+    return 0;
+  }
+  if (owns || !copy) {
+    if (mOwnsRdef) delete mRdef;
+    mRdef = def;
+    mOwnsRdef = owns;
+  } else {
+    short err = 0;
+    rdeftype* fresh = new (std::nothrow) rdeftype(err);
+    if (!fresh) merror();
+    if (!err) err = fresh->dup(def);
+    if (err) {
+      delete fresh;
+      return err;
+    }
+    if (mOwnsRdef) delete mRdef;
+    mRdef = fresh;
+    mOwnsRdef = 1;
+  }
+  return rdefchanged();
+}
+
+short crbtype::rdefchanged() {
+  mFixed = 0;
+  uchar kept = 0;
+  if (mRecLen > 0 && rhanhasdata()) {
+    recunset(1, 1);
+    kept = 1;
+  } else {
+    dropblock();
+    mRecLen = 0;
+  }
+  freearrays();
+  const short err = setflds();
+  if (err) return err;
+  recset(kept);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Field access
+
+void crbtype::lazyreload() {
+  if (mSlot && !mDataValid) mSlot->checkdval(transof(nullptr), this, 0);
+}
+
+void crbtype::prepfield(short i) {
+  lazyreload();
+  if (i > mFcnt) extendfcnt(i);
+  crbfld& f = mFlds[i];
+  if (f.packed) settocrb(i, f, mVals[i]);
+}
+
+void crbtype::decodefield(const locptype& loc, short i) {
+  if (mVals[i].getkind() == fvRowField) rhantoval(loc, i, mFlds[i], mVals[i]);
+}
+
+void crbtype::settocrb(short i, crbfld& fld, fldval& v) {
+  fld.packed = 0;
+  fld.flags &= static_cast<uchar>(~(crbfld::kAltered | crbfld::kTruncated | crbfld::kSet));
+  v.settocrb(fld.type, fld.subtype, this, i);
+  v.setcset(kCsetNative);
+}
+
+void crbtype::getfvalp(short i, fldval*& out, uchar forwrite, const locptype* loc) {
+  out = nullptr;
+  if (i < 1) return;
+  prepfield(i);
+  crbfld& f = mFlds[i];
+  fldval& v = mVals[i];
+  if (f.type == kSequence) {
+    v.setlong(getsfval(-1));
+  } else {
+    const locptype& at = locof(loc);
+    if (mApplyInit && !(f.flags & kSetOrAltered)) {
+      initfval(at, i);
+    } else if ((f.type == kList || f.type == kRow) && !(f.flags & kSetOrAltered)) {
+      initlist(at, i, 0, nullptr, 0, nullptr);
+    } else if (f.type == kObject && !(f.flags & kSetOrAltered)) {
+      initobject(at, i, 0, nullptr);
+    }
+    decodefield(at, i);
+  }
+  if (forwrite) {
+    mAltered = 1;
+    f.setAlt();
+    f.flags |= crbfld::kSet;
+  }
+  out = &v;
+}
+
+void crbtype::getfval(short i, ffttype t, short sub, fldval& out, uchar nochain, const locptype* loc) {
+  if (i < 0) {
+    out.setlong(getsfval(i));
+    if (t != fftAnyChar) out.conv(t, sub);
+    return;
+  }
+  if (i == 0) {
+    out = qnil;
+    return;
+  }
+  prepfield(i);
+  crbfld& f = mFlds[i];
+  const locptype& at = locof(loc);
+  if ((f.type == kFieldreference || f.type == kItemref) && !nochain) {
+    fldfnxn chain;
+    uchar isitem = 0;
+    if (getchain(at, i, chain, &isitem) && !chain.isempty1() && chaindepth <= kMaxChainDepth - 1) {
+      if (tqtrans* trans = transof(&at)) {
+        chainguard guard;
+        trans->getfval(chain, t, sub, out);
+        return;
+      }
+    }
+    out = qnil;
+    if (t != fftAnyChar) out.conv(t, sub);
+    return;
+  }
+  fldval* v = nullptr;
+  getfvalp(i, v, 0, &at);
+  if (!v) {
+    out = qnil;
+    return;
+  }
+  out = *v;
+  if (t != fftAnyChar) out.conv(t, sub);
+}
+
+bool crbtype::putcharfast(short i, fldval& v) {
+  if (!mRdef || i > mRdef->fldcnt()) return false;
+  finfotype info;
+  mRdef->getfinfo(i, info);
+  if (info.type != kCharacter) return false;
+  if (info.length > 0 && v.getbinlen() > info.length) v.reducecharlen(info.length);
+  // Only a row that owns its record bytes writes them directly.
+  if (info.length >= 256 || !rhanhasdata()) return false;
+  crbfld& f = mFlds[i];
+  valtorhan(i, f, v, 0, 0);
+  fldval& mine = mVals[i];
+  if (mine.getkind() != fvRowField) {
+    mine.settocrb(kCharacter, f.subtype, this, i);
+    mine.setcset(kCsetNative);
+  }
+  mAltered = 1;
+  f.setAlt();
+  f.flags &= static_cast<uchar>(~crbfld::kSet);
+  return true;
+}
+
+void crbtype::putfval(short i, fldval& v, uchar nochain, uchar convert, uchar keepsub, const locptype* loc) {
+  if (i < 0) {
+    putsfval(i, v.getlong());
+    return;
+  }
+  if (i == 0) return;
+  prepfield(i);
+  crbfld& f = mFlds[i];
+  const ffttype T = f.type;
+  const short S = f.subtype;
+  const locptype& at = locof(loc);
+  if (convert && T == kObject && v.gettype() != kObject) {
+    initobject(at, i, 1, &v);
+    mAltered = 1;
+    f.setAlt();
+    f.flags |= crbfld::kSet;
+    return;
+  }
+  if (!nochain && (T == kFieldreference || T == kItemref)) {
+    fldfnxn chain;
+    uchar isitem = 0;
+    const bool haschain = getchain(at, i, chain, &isitem) && !chain.isempty1();
+    tqtrans* trans = transof(&at);
+    if (haschain && chaindepth < kMaxChainDepth && trans) {
+      chainguard guard;
+      trans->putfval(chain, v, convert);
+    } else if (T == kItemref) {
+      isunsetitemref = 1;
+    }
+    return;
+  }
+  if (T == kSequence) {
+    putsfval(-1, v.getlong());
+    f.setAlt();
+    return;
+  }
+  if (T != kBinary) {
+    if (v.gettype() != T && !(v.gettype() == kInteger && T == kNumber)) v.conv(T, S);
+    switch (v.gettype()) {
+      case kCharacter:
+        if (putcharfast(i, v)) return;
+        break;
+      case kDate:
+        if (v.getkind() >= fvInline) {
+          v.setsubtype(S);
+          str80 format;
+          v.getdfstr(format, S);
+          v.makeinline();
+          datestamptype d = v.inldate();
+          stripdate(d, format);
+          v.setdate(d, S);
+        }
+        break;
+      case kNumber:
+        if (!keepsub && (S & 0x1F) != kFloatdp && v.getkind() >= fvInline) {
+          v.makeinline();
+          double x = 0;
+          short dp = 0;
+          v.getnum(x, dp);
+          v.setnum(roundx(x, static_cast<short>(S & 0x1F)), static_cast<short>(S & 0x1F));
+        }
+        break;
+      case kInteger:
+        if ((S & 0x20) && T == kInteger) {
+          const int32_t x = v.getlong();
+          v.setlong(x < 0 ? 0 : x > 255 ? 255 : x);
+        }
+        if (!keepsub && (S & 0x1F) != kFloatdp && v.getkind() >= fvInline && v.getsubtype() != (S & 0x1F))
+          v.setsubtype(static_cast<short>(S & 0x1F));
+        break;
+      case kList: {
+        fldval& held = mVals[i];
+        if (v.getkind() == fvEmpty && held.getkind() == fvList) {
+          if (lsttype* list = held.getlist(0, 1, 0)) {
+            list->clear(listVariable);
+            mAltered = 1;
+            f.setAlt();
+            f.flags |= crbfld::kSet;
+            return;
+          }
+        }
+        if (mRemoteInst && mColInParent == 0 && v.getkind() == fvList) {
+          lsttype* list = v.getlist(0, 1, 0);
+          if (list && list->lstcrb()) {
+            list->lstcrb()->setRemoteForm(mRemoteInst, mRemoteId);
+            list->lstcrb()->mColInParent = i;
+          }
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  mAltered = 1;
+  f.setAlt();
+  f.flags |= crbfld::kSet;
+  mVals[i].makefrom(v);
+}
+
+int32_t crbtype::getlong(short i) {
+  fldval* v = nullptr;
+  getfvalp(i, v, 0);
+  return v ? v->getlong() : 0;
+}
+
+void crbtype::setlong(short i, int32_t x) {
+  fldval* v = nullptr;
+  getfvalp(i, v, 1);
+  if (v) v->setlong(x);
+}
+
+void crbtype::setnum(short i, double x) {
+  fldval* v = nullptr;
+  getfvalp(i, v, 1);
+  if (v) v->setnum(x, 255);
+}
+
+void crbtype::getfnxn(short i, const locptype& loc, fldfnxn& out) {
+  fldval* v = nullptr;
+  getfvalp(i, v, 0, &loc);
+  if (v)
+    v->getfnxn(loc, out);
+  else
+    out.set1(qnil);
+}
+
+void crbtype::setfnxn(short i, const locptype& loc, fldfnxn& f) {
+  fldval* v = nullptr;
+  getfvalp(i, v, 1, &loc);
+  if (!v) return;
+  v->setfnxn(loc, f);
+  if (v->getkind() > fvExstr) v->makemine1();
+}
+
+void crbtype::getftyp(const locptype& loc, short i, finfotype& out, uchar nochain) {
+  out = finfotype();
+  out.type = kBinary;
+  if (i < 1 || i > mFcnt || !mRdef) return;
+  const crbfld& f = mFlds[i];
+  if ((f.type == kFieldreference || f.type == kItemref) && !nochain) {
+    fldfnxn chain;
+    uchar isitem = 0;
+    if (getchain(loc, i, chain, &isitem) && !chain.isempty1()) {
+      tqtrans* trans = transof(&loc);
+      if (!trans || !trans->getftyp(chain, out, nullptr)) {
+        out = finfotype();
+        out.type = kBinary;
+      }
+    } else {
+      out.type = kCharacter;
+    }
+    return;
+  }
+  out.type = f.type;
+  out.subtype = f.subtype;
+  out.length = 0;
+  if (out.needsfln()) mRdef->getfinfo(i, out);
+}
+
+bool crbtype::getchain(const locptype& loc, short i, fldfnxn& out, uchar* isitemref) {
+  if (i < 1 || i > mFcnt) return false;
+  crbfld& f = mFlds[i];
+  if (f.packed) settocrb(i, f, mVals[i]);
+  decodefield(loc, i);
+  fldval& v = mVals[i];
+  if (v.getkind() == fvFieldRef && v.getfnxnptr()) {
+    out = *v.getfnxnptr();
+    if (isitemref) *isitemref = 0;
+    return true;
+  }
+  if (f.type != kItemref) return false;
+  if (mApplyInit && !(f.flags & kSetOrAltered) && mClf) initfval(loc, i);
+  tqitemref* item = mVals[i].getkind() == fvItemRef ? mVals[i].getliveitem() : nullptr;
+  if (item)
+    out.set(loc, item, 0, 0);
+  else
+    out.set(loc, 0, 0);
+  if (isitemref) *isitemref = 1;
+  return true;
+}
+
+bool crbtype::putchain(short i, const fldfnxn& f) {
+  if (i < 1 || i > mFcnt) return false;
+  crbfld& d = mFlds[i];
+  if (d.packed) settocrb(i, d, mVals[i]);
+  fldval& v = mVals[i];
+  if (v.getkind() != fvFieldRef || !v.getfnxnptr()) {
+    fldfnxn* fresh = new (std::nothrow) fldfnxn();
+    if (!fresh) merror();
+    v.setfnxnptr(fresh, 1);
+    v.setsubtype(0);
+  }
+  *v.getfnxnptr() = f;
+  return true;
+}
+
+int32_t crbtype::binsize(short i) {
+  fldval* v = nullptr;
+  getfvalp(i, v, 0);
+  return v ? v->getbinlen() : 0;
+}
+
+int32_t crbtype::getfldmaxlen(short i) {
+  if (!mRdef || i < 1 || i > mRdef->fldcnt()) return 0;
+  finfotype info;
+  mRdef->getfinfo(i, info);
+  return info.length;
+}
+
+bool crbtype::istruncated(short i) { return i >= 1 && i <= mFcnt && (mFlds[i].flags & crbfld::kTruncated); }
+
+bool crbtype::isseqnno(short i) { return i >= 1 && i <= mFcnt && mFlds[i].type == kSequence; }
+
+bool crbtype::testnonull() {
+  if (!mHasNotNull) return true;
+  for (short i = 1; i <= mFcnt; i++) {
+    const crbfld& f = mFlds[i];
+    const uchar mode = f.defmode();
+    if (!(mode & crbfld::kNoNulls)) continue;
+    bool isnull;
+    if (f.packed) {
+      const uchar b = leadof(i);
+      const uchar c = static_cast<uchar>(b >> 5);
+      if (b & 0x1F)
+        isnull = c == kClassNull || (c == kClassNotStored && (mode & crbfld::kEmptyIsNull));
+      else
+        isnull = c == kClassNull || (c != kClassEmpty && (mode & crbfld::kEmptyIsNull));
+    } else {
+      isnull = mVals[i].getkind() == fvNull;
+    }
+    if (isnull) return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Change flags
+
+void crbfld::setAlt() {
+  flags |= kAltered;
+  // A remote form instance would be told here through its change table; no
+  // instance exists before the instance layer, so a row has none to tell
+  // (the pointer is never trusted without that layer's validity test).
+}
+
+void crbtype::setalt(short i) {
+  mAltered = 1;
+  if (i >= 1 && i <= mFcnt) {
+    mFlds[i].setAlt();
+    mFlds[i].flags |= crbfld::kSet;
+  }
+}
+
+void crbtype::clearalt(short i) {
+  if (i == 0)
+    mAltered = 0;
+  else if (i >= 1 && i <= mFcnt)
+    mFlds[i].flags &= static_cast<uchar>(~crbfld::kAltered);
+}
+
+bool crbtype::isalt(short i) {
+  if (i == 0) return mAltered != 0;
+  if (i < 1 || i > mFcnt) return false;
+  return (mFlds[i].flags & crbfld::kAltered) != 0;
+}
+
+void crbtype::clearallalt() {
+  mAltered = 0;
+  for (short i = 1; i <= mFcnt; i++) {
+    if (mFlds[i].packed) continue;
+    fldval& v = mVals[i];
+    switch (v.getkind()) {
+      case fvList:
+        if (lsttype* list = v.getlist(0, 1, 0))
+          if (list->lstcrb() != this) list->clearalt();
+        break;
+      case fvRecDef:
+        if (rdeftype* def = v.getrdef(0, 1)) def->changed = 0;
+        break;
+      case fvRowBuffer:
+        if (crbtype* row = v.getcrbptr(0))
+          if (row != this) row->clearallalt();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+bool crbtype::checkalt() {
+  if (mAltered) return true;
+  for (short i = 1; i <= mFcnt; i++) {
+    if (mFlds[i].packed) continue;
+    fldval& v = mVals[i];
+    switch (v.getkind()) {
+      case fvList:
+        if (lsttype* list = v.getlist(0, 1, 0))
+          if (list->lstcrb() != this && list->isalt()) return true;
+        break;
+      case fvRecDef:
+        if (rdeftype* def = v.getrdef(0, 1))
+          if (def->changed) return true;
+        break;
+      case fvRowBuffer:
+        if (crbtype* row = v.getcrbptr(0)) {
+          if (row == this) break;
+          row->recunset(0, 0);
+          if (row->mAltered) return true;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,455 @@
+#pragma once
+// The row buffer: one row of typed values laid out by a record definition.
+//
+// A row keeps every field's value in one of two places: packed in the row's
+// stored record bytes, or unpacked in the field's value. A field is unpacked
+// on first access and packed back when the record is about to be written;
+// many fields are never unpacked at all.
+//
+// Stored record bytes (integers most significant byte first, doubles least
+// significant byte first):
+//   byte 0          n, the length of the special-field area (a multiple of 4)
+//   bytes 1 to n    special fields: field -k is a signed 32-bit integer at 4k-3
+//   then            one item per field, runs covering several fields
+//   last            the end marker 0xE0
+// An item starts with a lead byte: class << 5 | stored type. Class 0 not
+// stored, 1 empty, 2 null, 3 fixed form of the type, 4 length prefix and
+// data, 5 compact pointer to a fragment record, 6 the integer 1, 7 a list
+// held in memory (a zero byte and the list's 32-bit registry number). A lead
+// byte of stored type 0 starts a run (classes 0 to 2, a count byte follows)
+// or ends the record (classes 3 to 7).
+//
+// Live rows are entered in a registry, so that a holder can test a row
+// pointer without reading memory that may already be freed.
+
+#include <cstdint>
+
+#include "core/data/dfttype.h"
+#include "core/util/encodings.h"
+#include "core/util/handle.h"
+#include "core/util/types.h"
+#include "core/value/fldval.h"
+#include "engine/locptype.h"
+
+class rdeftype;
+class lsttype;
+class fldfnxn;
+class tqtrans;
+class tqclf;
+class tqchan;
+class tqslot;
+class tqindex;
+class tqclient;
+class superinst;
+class tqappfile;
+class NATordering;
+struct finfotype;
+
+// The kind of a row: 0 and 1 are rows of a data file, 2 a row without data
+// file storage. Rows of kind 2 or above are never indexed.
+using dmdtype = int32_t;
+inline constexpr dmdtype kRowNoFile = 2;
+
+class crbtype;
+
+// One index entry of a row: the index, the next entry and the row's key for
+// that index as it was when the record was set. Built by the data file
+// slot; owned and freed by the row.
+struct crbind {
+  static constexpr int kKeyMax = 80;
+  tqindex* index = nullptr;
+  crbind* next = nullptr;
+  uchar key[kKeyMax] = {};
+};
+
+// The descriptor of one field of a row.
+class crbfld {
+ public:
+  // Flag bits; the low four bits hold the field's default mode.
+  static constexpr uchar kAltered = 0x80;    // changed since the flag was cleared
+  static constexpr uchar kKeepWhole = 0x40;  // a blob operation loads the whole stored value
+  static constexpr uchar kTruncated = 0x20;  // the value in memory is only part of the stored value
+  static constexpr uchar kSet = 0x10;        // set since last packed; initialisation done
+  static constexpr uchar kModeMask = 0x0F;
+  // Default mode bits.
+  static constexpr uchar kNoNulls = 0x01;
+  static constexpr uchar kEmptyIsNull = 0x02;
+
+  // Sets the altered flag and marks the change in the change table of the
+  // owner row's remote form instance.
+  void setAlt();
+  uchar defmode() const { return flags & kModeMask; }
+
+  crbtype* owner = nullptr;  // the row
+  int32_t itemoffset = 0;    // offset of the field's item in the record bytes
+  ffttype type = kBinary;    // data type
+  uchar subtype = 0;
+  uchar packed = 0;          // 1: the value exists only in the record bytes
+  uchar flags = 0;
+};
+
+class crbtype {
+ public:
+  // The validity tag of a live row, the characters QCRB.
+  static constexpr uint32_t kTag = 0x51435242;
+  // The end marker and the lead bytes of runs.
+  static constexpr uchar kEndMarker = 0xE0;
+  // Limits.
+  static constexpr int32_t kMaxRecLen = 0x7FFFFFF0;
+  static constexpr short kMaxChainDepth = 20;
+  // Item classes.
+  enum : uchar {
+    kClassNotStored = 0,
+    kClassEmpty = 1,
+    kClassNull = 2,
+    kClassFixed = 3,
+    kClassVariable = 4,
+    kClassFragment = 5,
+    kClassOne = 6,
+    kClassList = 7,
+  };
+  // Errors.
+  static constexpr int16_t kErrDeletedSlot = 1;
+  static constexpr int16_t kErrCatalogueRead = 1265;
+  static constexpr int16_t kErrNoRecord = 1268;
+
+  // --- construction and lifetime ---
+  // An empty row without definition.
+  explicit crbtype(short& err);
+  // A row laid out by a definition: used as it is (and owned when owns is
+  // set) when owns is set or copy is clear, else copied.
+  crbtype(rdeftype* def, uchar owns, uchar copy, short& err, crbtype* parent = nullptr);
+  // A copy of another row (its values copied).
+  crbtype(crbtype* other, short& err);
+  // The row of a data file slot.
+  crbtype(tqtrans* trans, tqslot* slot, short& err, rdeftype* classdef);
+  ~crbtype();
+  crbtype(const crbtype&) = delete;
+  crbtype& operator=(const crbtype&) = delete;
+
+  // True when the pointer names a live row (never reads freed memory).
+  static bool isvalid(const crbtype* row);
+  // The registry number of a live row, 0 when the pointer names none.
+  static int32_t liveident(const crbtype* row);
+  // The live row of a registry number, null when none has it.
+  static crbtype* fromident(int32_t ident);
+  uint32_t tag() const { return mTag; }
+  int32_t ident() const { return mIdent; }
+
+  // Frees everything the row holds; the row may then be rebuilt with dup.
+  void empty();
+  // Becomes a copy of another row (with copyvalues, of its values too).
+  // 0 or the error of copying the definition.
+  short dup(crbtype* other, uchar copyvalues);
+  // Exchanges the contents of two rows.
+  void swapcrb(crbtype* other);
+  // Takes another definition, keeping the stored record; 0 or an error.
+  short changerdef(rdeftype* def, uchar owns, uchar copy);
+  // Rebuilds the field arrays after the definition changed; 0 or an error.
+  short rdefchanged();
+  // Builds the field arrays from the definition.
+  short setflds();
+  // Refreshes descriptor i from the definition.
+  void set1fld(short i);
+  // Grows both arrays to n + 9 fields when the row has fewer than n.
+  void extendfcnt(short n);
+  // Copies descriptor i out or in (growing to i first).
+  void getCrbFld(short i, crbfld& out);
+  void setCrbFld(short i, crbfld& in);
+  // The remote form instance whose change table the row's changes mark.
+  void setRemoteForm(superinst* inst, int32_t id);
+
+  // --- field access ---
+  // The value of field i, unpacked and initialised; null for i below 1.
+  // With forwrite the row and the field are marked as changed.
+  void getfvalp(short i, fldval*& out, uchar forwrite, const locptype* loc = nullptr);
+  // A copy of field i converted to t and sub (t 127: no conversion).
+  void getfval(short i, ffttype t, short sub, fldval& out, uchar nochain = 0, const locptype* loc = nullptr);
+  // Stores v into field i; v may be consumed.
+  void putfval(short i, fldval& v, uchar nochain = 0, uchar convert = 1, uchar keepsub = 0,
+               const locptype* loc = nullptr);
+  int32_t getlong(short i);
+  void setlong(short i, int32_t x);
+  void setnum(short i, double x);
+  // A field-reference value of field i.
+  void getfnxn(short i, const locptype& loc, fldfnxn& out);
+  void setfnxn(short i, const locptype& loc, fldfnxn& f);
+  // Makes field i's value a reference to its own record bytes.
+  void settocrb(short i, crbfld& fld, fldval& v);
+  // The type information of field i.
+  void getftyp(const locptype& loc, short i, finfotype& out, uchar nochain);
+  // The field reference held by field i (or built from its item reference).
+  bool getchain(const locptype& loc, short i, fldfnxn& out, uchar* isitemref);
+  bool putchain(short i, const fldfnxn& f);
+  // Byte length of field i's value.
+  int32_t binsize(short i);
+  // The definition's length of field i (0 without definition).
+  int32_t getfldmaxlen(short i);
+  bool istruncated(short i);
+  bool isseqnno(short i);
+  // False when a field whose default mode forbids nulls holds null.
+  bool testnonull();
+
+  // --- change flags ---
+  void setalt(short i);
+  void clearalt(short i);
+  bool isalt(short i);
+  void clearallalt();
+  bool checkalt();
+
+  // --- initial values and hash values ---
+  void initfval(const locptype& loc, short i);
+  void initlist(const locptype& loc, short i, uchar construct, fldval* parm, uchar convert, const locptype* loc2);
+  void initobject(const locptype& loc, short i, uchar construct, fldval* parm);
+  void initvalChanged(short i, const uchar* text, int32_t len, short kind);
+  tqappfile* getinitapp(const locptype& loc);
+  bool gethashval(tqclient* client, const locptype& loc, short n, ffttype t, short sub, fldval& out);
+  bool puthashval(tqclient* client, const locptype& loc, short n, fldval& v);
+  short sethashdp(int32_t fileno, short i);
+
+  // --- stored record: lengths and layout ---
+  int32_t minreclen(short n) const { return n + 2; }
+  int32_t maxreclen(short n);
+  // Switches to the fixed layout; gives its record length.
+  int32_t setisflen(short n);
+  int32_t getreclen() const { return mRecLen; }
+
+  // --- stored record: navigation and editing ---
+  void setuproff(short upto, hptr& at);
+  void setupallroff();
+  // The data offset from the lead byte (2, 4 or 6) and the data length of
+  // the class 4 item whose lead byte is at p; avail bytes follow p. False
+  // (offset 1, length 0) when the prefix does not fit in avail.
+  static bool getvlenofflen(const uchar* p, int32_t avail, short& dataoffset, int32_t& len);
+  static void getvlenofflen(const hptr& at, short& dataoffset, int32_t& len);
+  // Makes field i's item have room for exactly len bytes after its lead
+  // byte; the item's offset, or 0 when no room can be made.
+  int32_t setuprofflen(short i, hptr at, int32_t len);
+  // Inserts delta bytes at pos (removes -delta), shifting the offsets of the
+  // fields after i that are set up.
+  void expandrhan(short i, int32_t pos, int32_t delta, hptr& at);
+  // Writes field i as a class 4 item of stored type t with len bytes.
+  bool vlentorhan(short i, hptr at, dfttype t, const uchar* data, int32_t len, hptr* dataat);
+  // Writes data to a fragment record and field i as a class 5 item.
+  bool hantoxfilptr(short i, hptr at, dfttype t, handle& data);
+  void adjsfbytes(short n);
+  int32_t getsfval(short k);
+  void putsfval(short k, int32_t x);
+
+  // --- stored record: whole records ---
+  void initrec(short n, hptr* at = nullptr);
+  bool setreclen(int32_t len);
+  bool setrec(const uchar* src, int32_t len, uchar append);
+  bool setrec(hptr& src, int32_t len, uchar copy);
+  bool setrec(handle& h, uchar owns, uchar copy);
+  bool setrec(crbtype* other);
+  void libsetrec(const uchar* src, int32_t len);
+  void getrec(hptr& out, int32_t& len) const;
+  bool getrec(handle& h, uchar copy);
+  bool rhanhasdata() const;
+  void swaprechan(handle& h);
+  void recset(uchar holdsrecord);
+  int32_t recunset(uchar allowfrags, uchar mustexist);
+  static void concatdata(handle& h, crbtype* row);
+  void reordervals(short count, const short* map, crbtype* dest, uchar packed);
+  void checkcrbfcnt();
+  void checktypes(rdeftype* def);
+  void deletefrags(uchar fromfile);
+  bool dodftlistptr(uchar destroy, uchar duplicate, uchar store, uchar drop);
+  // Releases the row's record lock; the slot's answer, or flag when the row
+  // held none.
+  short recunlock(tqtrans* trans, uchar flag);
+
+  // --- field encoding ---
+  // Writes v as the item of field i.
+  void valtorhan(short i, crbfld& fld, fldval& v, uchar allowfrags, uchar rowsunset, int32_t* fragsize = nullptr);
+  // Decodes the item of field i into v.
+  void rhantoval(const locptype& loc, short i, crbfld& fld, fldval& v);
+  // The data of field i's item when it is a class 4 item (the bytes a
+  // storage kind 4 value reads); false with len 0 for any other item.
+  bool getvardata(short i, uchar*& data, int32_t& len, hptrlock& lock);
+  // The raw data of field i's item.
+  void getrhandata(short i, dfttype& t, uchar*& data, int32_t& len, hptrlock& lock);
+  int32_t libgetlong(short i);
+  double libgetnum(short i);
+  void libgetchar(short i, void*& data, int32_t& len, hptrlock& lock, uchar& cset, uchar& flag);
+  void libgetcalc(short i, short& kind, uchar*& data, int32_t& len, hptrlock& lock);
+  void libgetfnxn(short i, const locptype& loc, fldfnxn& out);
+  crbtype* libgetcrbptr(short i, crbtype*& row);
+  // The bytes of field i in stored type t (after a presence byte with flag).
+  void setupcrbval(const locptype& loc, short i, dfttype t, uchar flag, int32_t maxlen, uchar* out, int32_t& outlen);
+
+  // --- state ---
+  rdeftype* getrdef() const { return mRdef; }
+  uchar ownsrdef() const { return mOwnsRdef; }
+  short fcnt() const { return mFcnt; }
+  // The descriptor of field i (1 to fcnt), null outside.
+  crbfld* fld(short i) { return i >= 1 && i <= mFcnt ? &mFlds[i] : nullptr; }
+  // The value slot of field i (1 to fcnt) as it is, without unpacking.
+  fldval* rawval(short i) { return i >= 1 && i <= mFcnt ? &mVals[i] : nullptr; }
+  dmdtype rowkind() const { return mRowKind; }
+  void setrowkind(dmdtype k) { mRowKind = k; }
+  NATordering* natorder() const { return mNatOrder; }
+  void setnatorder(NATordering* n) { mNatOrder = n; }
+  tqtrans* gettrans() const { return mTrans; }
+  void settrans(tqtrans* t) { mTrans = t; }
+  tqclf* getclf() const { return mClf; }
+  void setclf(tqclf* c) { mClf = c; }
+  tqchan* getchan() const { return mChan; }
+  void setchan(tqchan* c) { mChan = c; }
+  tqslot* getslot() const { return mSlot; }
+  // Links of the file class's and the slot's lists of rows.
+  crbtype*& clfnext() { return mClfNext; }
+  crbtype*& clfprev() { return mClfPrev; }
+  crbtype*& slotnext() { return mSlotNext; }
+  crbtype*& slotprev() { return mSlotPrev; }
+  crbind* indexes() const { return mIndexes; }
+  void setindexes(crbind* list) { mIndexes = list; }
+  const filptr& currpos() const { return mCurrPos; }
+  void setcurrpos(const filptr& p) { mCurrPos = p; }
+  int32_t seqno() const { return mSeqno; }
+  uchar recordset() const { return mRecordSet; }
+  uchar hasrecord() const { return mHasRecord; }
+  void sethasrecord(uchar on) { mHasRecord = on; }
+  uchar datavalid() const { return mDataValid; }
+  void setdatavalid(uchar on) { mDataValid = on; }
+  uchar isaltered() const { return mAltered; }
+  void setaltered(uchar on) { mAltered = on; }
+  uchar needsreorg() const { return mNeedsReorg; }
+  void setneedsreorg(uchar on) { mNeedsReorg = on; }
+  uchar keeplistrefs() const { return mKeepListRefs; }
+  void setkeeplistrefs(uchar on) { mKeepListRefs = on; }
+  uchar holdslistrefs() const { return mHoldsListRefs; }
+  void setholdslistrefs(uchar on) { mHoldsListRefs = on; }
+  short offsetsup() const { return mOffsetsUp; }
+  uchar ownsrec() const { return mOwnsRec; }
+  const handle& rechan() const { return mRecHan; }
+  const hptr& recpos() const { return mRecPos; }
+  // The record bytes (read only unless rhanhasdata).
+  uchar* recbytes() const { return mRecPos.address(); }
+  uchar hasnotnull() const { return mHasNotNull; }
+  uchar fixedlayout() const { return mFixed; }
+  int32_t fixedlen() const { return mFixedLen; }
+  superinst* remoteform() const { return mRemoteInst; }
+  int32_t remoteid() const { return mRemoteId; }
+  short colinparent() const { return mColInParent; }
+  void setcolinparent(short c) { mColInParent = c; }
+  uchar applyinit() const { return mApplyInit; }
+  void setapplyinit(uchar on) { mApplyInit = on; }
+  void* lockowner() const { return mLockOwner; }
+
+  // Nesting of reads and writes through field-reference fields (process-wide:
+  // one method stack runs at a time).
+  static short chaindepth;
+  // Set when a write to an unset item-reference field was dropped.
+  static uchar isunsetitemref;
+
+ private:
+  friend class crbfld;
+
+  // Common start of every constructor: tag, registry, row kind.
+  void born();
+  // Re-reads the record from the slot when the data is not valid.
+  void lazyreload();
+  // Grows to i, unpacks a packed field (settocrb).
+  void prepfield(short i);
+  // Decodes a storage kind 4 value of field i.
+  void decodefield(const locptype& loc, short i);
+  // The current location when loc is null.
+  static const locptype& locof(const locptype* loc);
+  // Frees the field arrays (values released).
+  void freearrays();
+  // Frees the own record block when owned, else forgets it.
+  void dropblock();
+  // Makes sure the own block holds at least n bytes (grows to n + 100).
+  void growblock(int32_t n);
+  // Replaces the record by the empty record 00 E0 in the own block.
+  void emptyrecord();
+  // Makes the record bytes the row's own (a private copy of viewed bytes), so
+  // that an edit never reaches a block that belongs to someone else.
+  void ownrecord();
+  // Lead byte of field i after setting up its offset: 0xE0 (the end, read
+  // as not stored) at the end of the record and for an item that does not
+  // lie wholly inside the bytes it may take (itemfits).
+  uchar leadof(short i);
+  // Size after the lead byte of the item at p (< 0: corrupt).
+  int32_t itemsize(int32_t p) const;
+  // In the fixed layout, the end (exclusive) of field i's slot: the next
+  // field's offset, the last field's the end marker.
+  int32_t slotend(short i) const;
+  // The end (exclusive) of the bytes field i's item may take: the record
+  // before its end marker, and in the fixed layout the field's slot too.
+  int32_t itemlimit(short i) const;
+  // True when the item of field i at p (lead byte, length prefix and data)
+  // lies inside itemlimit(i). Fixed-layout records are never walked, so this
+  // is what keeps a reader inside the bytes of a record it was given.
+  bool itemfits(short i, int32_t p) const;
+  // The data of the class 3 or 4 item of field i whose lead byte b is at p;
+  // false (null, 0) when it does not lie inside itemlimit(i).
+  bool itemdata(short i, int32_t p, uchar b, const uchar*& data, int32_t& len) const;
+  // The first field sharing offset p.
+  short firstat(int32_t p, short upto) const;
+  // Deletes a fragment or list held by the item at p and zeroes its bytes.
+  void releaseitem(int32_t p);
+  // Class 7 items: the list a registry number names, null when none. Only a
+  // row that wrote such items itself follows them: in bytes from anywhere
+  // else the number is not trusted.
+  lsttype* listofitem(const uchar* p) const;
+  // Stores v into a field of type 21 straight into the record bytes.
+  bool putcharfast(short i, fldval& v);
+  // Write back of one value (recunset step 2).
+  bool needswriteback(short i);
+  // Encodes a value's bytes as a class 4 (or 5) item.
+  void writebytes(short i, dfttype t, const uchar* p, int32_t n, uchar allowfrags, int32_t* fragsize,
+                  uchar truncated);
+  // Writes a list, definition or object stored form.
+  void writeform(short i, crbfld& fld, dfttype t, handle& form, uchar allowfrags, int32_t* fragsize);
+  // Builds an object value from a stored form.
+  void decodeform(const locptype& loc, short i, crbfld& fld, dfttype t, const uchar* p, int32_t n, fldval& v);
+
+  uint32_t mTag = 0;
+  tqtrans* mTrans = nullptr;
+  tqclf* mClf = nullptr;
+  tqchan* mChan = nullptr;
+  crbtype* mClfNext = nullptr;
+  crbtype* mClfPrev = nullptr;
+  tqslot* mSlot = nullptr;
+  crbtype* mSlotNext = nullptr;
+  crbtype* mSlotPrev = nullptr;
+  crbind* mIndexes = nullptr;
+  dmdtype mRowKind = kRowNoFile;
+  NATordering* mNatOrder = nullptr;
+  filptr mCurrPos;
+  int32_t mSeqno = 0;
+  int32_t mChangeStamp = 0;
+  void* mLockOwner = nullptr;
+  uchar mRecordSet = 0;
+  uchar mHasRecord = 0;
+  uchar mDataValid = 0;
+  uchar mAltered = 0;
+  uchar mNeedsReorg = 0;
+  uchar mKeepListRefs = 0;
+  uchar mHoldsListRefs = 0;
+  rdeftype* mRdef = nullptr;
+  filptr mLockedPos;
+  short mFcnt = 0;
+  crbfld* mFlds = nullptr;
+  fldval* mVals = nullptr;
+  short mOffsetsUp = 0;
+  handle mRecHan;
+  int32_t mRecLen = 0;
+  hptr mRecPos;
+  uchar mOwnsRdef = 0;
+  uchar mOwnsRec = 0;
+  uchar mHasNotNull = 0;
+  uchar mFixed = 0;
+  int32_t mFixedLen = 0;
+  superinst* mRemoteInst = nullptr;
+  int32_t mRemoteId = 0;
+  short mColInParent = 0;
+  uint16_t mLastBlobField = 0;
+  int32_t mLastBlobPos = 0;
+  filptr mLastBlobPart;
+  uchar mApplyInit = 0;
+  int32_t mIdent = 0;
+};

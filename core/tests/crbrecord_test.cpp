@@ -1,0 +1,574 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/data/dfttype.h"
+#include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
+#include "data/dmvars.h"
+
+// The stored record bytes of rows, compared byte for byte with fixed byte
+// strings in both directions: what a row writes, and what it reads from
+// bytes it is given.
+
+namespace {
+
+using bytes = std::vector<uchar>;
+
+bytes recof(crbtype& row) {
+  const uchar* p = row.recbytes();
+  return bytes(p, p + row.getreclen());
+}
+
+// A row without definition whose fields 1..n have the given type.
+std::unique_ptr<crbtype> row(short n, ffttype type = kBinary, uchar sub = 0) {
+  short err = 1;
+  auto r = std::make_unique<crbtype>(err);
+  EXPECT_EQ(err, 0);
+  r->extendfcnt(n);
+  for (short i = 1; i <= r->fcnt(); i++) {
+    crbfld f;
+    r->getCrbFld(i, f);
+    f.type = type;
+    f.subtype = sub;
+    r->setCrbFld(i, f);
+  }
+  return r;
+}
+
+// Loads record bytes into the row as its own and marks every field packed.
+void load(crbtype& r, const bytes& b) {
+  ASSERT_TRUE(r.setrec(b.data(), static_cast<int32_t>(b.size()), 0));
+  r.recset(1);
+}
+
+// Writes a value into field i and packs the row.
+void put(crbtype& r, short i, fldval& v) {
+  r.putfval(i, v, 1, 1, 0);
+  r.recunset(0, 0);
+}
+
+void putlong(crbtype& r, short i, int32_t x) {
+  fldval v;
+  v.setlong(x);
+  put(r, i, v);
+}
+
+void putbytes(crbtype& r, short i, const bytes& data) {
+  fldval v;
+  v.setbinary(kBinary, data.data(), static_cast<int32_t>(data.size()), 0);
+  put(r, i, v);
+}
+
+bytes readbytes(crbtype& r, short i) {
+  fldval v;
+  r.getfval(i, 127, 255, v, 1);
+  uchar* p;
+  int32_t n;
+  hptrlock lock;
+  v.getbinary(p, n, lock);
+  return bytes(p, p + n);
+}
+
+}  // namespace
+
+TEST(CrbRecord, NewRowHoldsTheShortestRecord) {
+  short err = 1;
+  crbtype r(err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(recof(r), (bytes{0x00, 0xE0}));
+  EXPECT_EQ(r.minreclen(0), 2);
+  EXPECT_TRUE(r.rhanhasdata());
+  EXPECT_EQ(r.maxreclen(0), 2);  // no definition
+}
+
+TEST(CrbRecord, FieldWrittenPastTheEndFillsTheGapWithRuns) {
+  auto r = row(3);
+  putlong(*r, 3, 200);
+  EXPECT_EQ(recof(*r), (bytes{0x00, 0x00, 0x02, 0x67, 0xC8, 0xE0}));
+
+  // A gap of 300 fields takes two runs, 255 and 45 fields.
+  auto wide = row(301);
+  putlong(*wide, 301, 1);
+  EXPECT_EQ(recof(*wide), (bytes{0x00, 0x00, 0xFF, 0x00, 0x2D, 0xC7, 0xE0}));
+  // Every field of the gap reads as not stored.
+  short fresh = 0;
+  crbtype again(fresh);
+  load(again, recof(*wide));
+  again.extendfcnt(301);
+  EXPECT_EQ(again.libgetlong(301), 1);
+  EXPECT_EQ(again.libgetlong(300), 0);
+  fldval v;
+  again.getfval(150, 127, 255, v, 1);
+  EXPECT_EQ(v.getkind(), fvEmpty);
+}
+
+TEST(CrbRecord, WritingInsideARunSplitsIt) {
+  // A run of four empty fields; field 2 is written.
+  auto r = row(4);
+  load(*r, {0x00, 0x20, 0x04, 0xE0});
+  putlong(*r, 2, 5);
+  EXPECT_EQ(recof(*r), (bytes{0x00, 0x20, 0x01, 0x67, 0x05, 0x20, 0x02, 0xE0}));
+
+  // The first field of a run, and a run of one field.
+  auto first = row(4);
+  load(*first, {0x00, 0x40, 0x04, 0xE0});
+  putlong(*first, 1, 1);
+  EXPECT_EQ(recof(*first), (bytes{0x00, 0xC7, 0x40, 0x03, 0xE0}));
+  auto single = row(4);
+  load(*single, {0x00, 0x00, 0x01, 0x27, 0xE0});
+  putlong(*single, 1, 300);
+  EXPECT_EQ(recof(*single), (bytes{0x00, 0x71, 0x01, 0x2C, 0x27, 0xE0}));
+
+  // The other fields keep reading what they held.
+  fldval v;
+  r->getfval(1, 127, 255, v, 1);
+  EXPECT_EQ(v.getkind(), fvEmpty);
+  EXPECT_EQ(r->libgetlong(2), 5);
+}
+
+TEST(CrbRecord, IntegersTakeTheShortestItem) {
+  struct item {
+    int32_t value;
+    bytes stored;
+  };
+  const item cases[] = {
+      {0, {0x27}},
+      {1, {0xC7}},
+      {200, {0x67, 0xC8}},
+      {255, {0x67, 0xFF}},
+      {256, {0x71, 0x01, 0x00}},
+      {300, {0x71, 0x01, 0x2C}},
+      {-1, {0x71, 0xFF, 0xFF}},
+      {32767, {0x71, 0x7F, 0xFF}},
+      {-32767, {0x71, 0x80, 0x01}},
+      {-32768, {0x64, 0xFF, 0xFF, 0x80, 0x00}},
+      {70000, {0x64, 0x00, 0x01, 0x11, 0x70}},
+      {INT32_MIN, {0x64, 0x80, 0x00, 0x00, 0x00}},
+  };
+  for (const item& c : cases) {
+    SCOPED_TRACE(c.value);
+    auto r = row(1, kInteger);
+    putlong(*r, 1, c.value);
+    bytes want{0x00};
+    want.insert(want.end(), c.stored.begin(), c.stored.end());
+    want.push_back(0xE0);
+    EXPECT_EQ(recof(*r), want);
+    // Read back from the bytes alone.
+    auto back = row(1, kInteger);
+    load(*back, want);
+    fldval v;
+    back->getfval(1, 127, 255, v, 1);
+    EXPECT_EQ(v.gettype(), kInteger);
+    if (c.value == 0) {
+      EXPECT_EQ(v.getkind(), fvEmpty);  // 0x27 reads back as an empty integer
+    } else {
+      EXPECT_EQ(v.getlong(), c.value);
+    }
+    EXPECT_EQ(back->libgetlong(1), c.value);
+  }
+}
+
+TEST(CrbRecord, ShortIntegerFieldAlwaysUsesOneByte) {
+  for (int32_t x : {0, 1, 77, 255}) {
+    auto r = row(1, kInteger, 0x20);
+    putlong(*r, 1, x);
+    EXPECT_EQ(recof(*r), (bytes{0x00, 0x67, static_cast<uchar>(x), 0xE0}));
+  }
+}
+
+TEST(CrbRecord, DatesChooseTheirStoredType) {
+  auto stamp = [](bool hasdate, bool hastime) {
+    datestamptype d{};
+    if (hasdate) {
+      d.year = 2004;
+      d.month = 5;
+      d.day = 3;
+      d.hasdate = 1;
+    }
+    if (hastime) {
+      d.hour = 0;
+      d.minute = 0;
+      d.hastime = 1;
+    }
+    return d;
+  };
+  struct item {
+    datestamptype d;
+    bytes stored;
+  };
+  const item cases[] = {
+      {stamp(true, false), {0x68, 0x07, 0xD4, 0x05, 0x03}},
+      {stamp(false, true), {0x69, 0x01, 0x00}},
+      {stamp(true, true), {0x6A, 0x07, 0xD5, 0x05, 0x03, 0x01, 0x00, 0x01, 0x01}},
+  };
+  for (const item& c : cases) {
+    auto r = row(1, kDate, 4);
+    fldval v;
+    v.setdate(c.d, 4);
+    // Straight to the encoder: storing through putfval would first strip
+    // the parts the field's date format does not show.
+    r->valtorhan(1, *r->fld(1), v, 0, 0);
+    bytes want{0x00};
+    want.insert(want.end(), c.stored.begin(), c.stored.end());
+    want.push_back(0xE0);
+    EXPECT_EQ(recof(*r), want);
+    auto back = row(1, kDate, 4);
+    load(*back, want);
+    fldval got;
+    back->getfval(1, 127, 255, got, 1);
+    ASSERT_EQ(got.gettype(), kDate);
+    EXPECT_EQ(got.inldate().hasdate, c.d.hasdate);
+    EXPECT_EQ(got.inldate().hastime, c.d.hastime);
+    if (c.d.hasdate) {
+      EXPECT_EQ(got.inldate().year, 2004);
+    }
+  }
+}
+
+TEST(CrbRecord, ShortNumberWithTwoPlacesIsStoredAsHundredths) {
+  auto r = row(1, kNumber, 0x22);
+  fldval v;
+  v.setnum(12.34, 2);
+  put(*r, 1, v);
+  EXPECT_EQ(recof(*r), (bytes{0x00, 0x65, 0x00, 0x00, 0x04, 0xD2, 0xE0}));
+  auto back = row(1, kNumber, 0x22);
+  load(*back, recof(*r));
+  fldval got;
+  back->getfval(1, 127, 255, got, 1);
+  double x = 0;
+  short dp = 0;
+  got.getnum(x, dp);
+  EXPECT_DOUBLE_EQ(x, 12.34);
+  EXPECT_EQ(got.getsubtype(), 2);
+}
+
+TEST(CrbRecord, VariableItemsChooseTheirLengthPrefix) {
+  struct item {
+    int32_t len;
+    bytes prefix;
+  };
+  const item cases[] = {
+      {1, {0x8C, 0x01}},
+      {253, {0x8C, 0xFD}},
+      {254, {0x8C, 0xFE, 0x00, 0xFE}},
+      {65535, {0x8C, 0xFE, 0xFF, 0xFF}},
+      {65536, {0x8C, 0xFF, 0x00, 0x01, 0x00, 0x00}},
+  };
+  for (const item& c : cases) {
+    SCOPED_TRACE(c.len);
+    bytes data(static_cast<std::size_t>(c.len));
+    for (int32_t k = 0; k < c.len; k++) data[static_cast<std::size_t>(k)] = static_cast<uchar>(k * 7);
+    auto r = row(2);
+    putbytes(*r, 1, data);
+    putlong(*r, 2, 9);
+    bytes want{0x00};
+    want.insert(want.end(), c.prefix.begin(), c.prefix.end());
+    want.insert(want.end(), data.begin(), data.end());
+    want.insert(want.end(), {0x67, 0x09, 0xE0});
+    EXPECT_EQ(recof(*r), want);
+    auto back = row(2);
+    load(*back, want);
+    EXPECT_EQ(readbytes(*back, 1), data);
+    EXPECT_EQ(back->libgetlong(2), 9);
+    // Rewriting the field with a shorter value shrinks the item in place.
+    putbytes(*r, 1, {0xAA});
+    EXPECT_EQ(recof(*r), (bytes{0x00, 0x8C, 0x01, 0xAA, 0x67, 0x09, 0xE0}));
+  }
+}
+
+TEST(CrbRecord, CorruptRecordsAreCutNeverReadPastTheirEnd) {
+  struct item {
+    const char* what;
+    bytes stored;
+    bytes repaired;
+  };
+  const item cases[] = {
+      {"item longer than the record", {0x00, 0xC7, 0x8C, 0x05, 0x41, 0x42, 0xE0}, {0x00, 0xC7, 0x8C}},
+      {"16-bit prefix cut", {0x00, 0x8C, 0xFE, 0x01}, {0x00, 0x8C}},
+      {"32-bit length negative", {0x00, 0x8C, 0xFF, 0x80, 0x00, 0x00, 0x00, 0xE0}, {0x00, 0x8C}},
+      {"run count as last byte", {0x00, 0xC7, 0x20, 0x03}, {0x00, 0xC7, 0x20}},
+      {"fixed item cut", {0x00, 0x64, 0x01, 0x02}, {0x00, 0x64}},
+      {"list item cut", {0x00, 0xEE, 0x00, 0x01, 0xE0}, {0x00, 0xEE}},
+  };
+  for (const item& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A row that views the bytes in someone else's block only reads them.
+    handle block;
+    ASSERT_TRUE(block.alloc(static_cast<int64_t>(c.stored.size())));
+    std::memcpy(block.data(), c.stored.data(), c.stored.size());
+    auto viewer = row(3);
+    hptr at{block.phan(), 0};
+    viewer->setrec(at, static_cast<int32_t>(c.stored.size()), 0);
+    viewer->recset(1);
+    for (short i = 1; i <= 3; i++) {
+      fldval v;
+      viewer->getfval(i, 127, 255, v, 1);
+    }
+    EXPECT_EQ(viewer->getreclen(), static_cast<int32_t>(c.repaired.size()));
+    EXPECT_EQ(bytes(block.data(), block.data() + c.stored.size()), c.stored);
+    // A row that owns the bytes repairs them: the cut item becomes the end.
+    auto owner = row(3);
+    load(*owner, c.stored);
+    owner->setupallroff();
+    bytes want = c.repaired;
+    want.back() = 0xE0;
+    EXPECT_EQ(recof(*owner), want);
+    EXPECT_EQ(owner->libgetlong(2), 0);
+    block.alloc(0);
+  }
+  // Records too short for their special-field area become the empty record.
+  for (const bytes& stored : {bytes{0x00}, bytes{0x08, 0x01, 0xE0}, bytes{0xFF, 0xE0}}) {
+    auto r = row(2);
+    load(*r, stored);
+    r->setupallroff();
+    EXPECT_EQ(recof(*r), (bytes{0x00, 0xE0}));
+    EXPECT_EQ(r->getsfval(-1), 0);
+  }
+}
+
+TEST(CrbRecord, ListItemsCarryARegistryNumber) {
+  // Class 7: a zero byte and the 32-bit number of a live list. A number that
+  // names no live list reads as a null list and is never followed.
+  auto r = row(2, kList);
+  load(*r, {0x00, 0xEE, 0x00, 0x7F, 0x00, 0x12, 0x34, 0xC7, 0xE0});
+  fldval v;
+  r->getfval(1, 127, 255, v, 1);
+  EXPECT_EQ(v.gettype(), kList);
+  EXPECT_EQ(v.getkind(), fvNull);
+  EXPECT_EQ(r->libgetlong(2), 1);
+  // Validating the items zeroes the stale number.
+  EXPECT_TRUE(r->dodftlistptr(0, 0, 0, 0));
+  EXPECT_EQ(recof(*r), (bytes{0x00, 0xEE, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC7, 0xE0}));
+}
+
+TEST(CrbRecord, SpecialFields) {
+  auto r = row(2);
+  putlong(*r, 2, 7);
+  ASSERT_EQ(recof(*r), (bytes{0x00, 0x00, 0x01, 0x67, 0x07, 0xE0}));
+  r->putsfval(-3, 0x01020304);
+  EXPECT_EQ(recof(*r), (bytes{0x0C, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x02, 0x03, 0x04, 0x00, 0x01, 0x67, 0x07, 0xE0}));
+  EXPECT_EQ(r->getsfval(-1), 0);
+  EXPECT_EQ(r->getsfval(-2), 0);
+  EXPECT_EQ(r->getsfval(-3), 0x01020304);
+  EXPECT_EQ(r->getsfval(-4), 0);  // beyond the area
+  EXPECT_EQ(r->getsfval(1), 0);
+  EXPECT_TRUE(r->isalt(0));
+  // The fields moved with the area.
+  EXPECT_EQ(r->libgetlong(2), 7);
+  r->putsfval(-1, -2);
+  EXPECT_EQ(r->getsfval(-1), -2);
+  // The area's length is one byte: a special field beyond it is refused.
+  r->putsfval(-64, 5);
+  EXPECT_EQ(r->getsfval(-64), 0);
+  EXPECT_EQ(recof(*r)[0], 0x0C);
+  // Through the field interface: negative field numbers are special fields.
+  fldval v;
+  v.setlong(99);
+  r->putfval(-2, v);
+  fldval got;
+  r->getfval(-2, 127, 255, got);
+  EXPECT_EQ(got.getlong(), 99);
+}
+
+TEST(CrbRecord, SequenceFieldIsSpecialFieldOne) {
+  auto r = row(2, kSequence);
+  fldval v;
+  v.setlong(41);
+  r->putfval(1, v);
+  EXPECT_EQ(r->getsfval(-1), 41);
+  fldval got;
+  r->getfval(1, 127, 255, got);
+  EXPECT_EQ(got.getlong(), 41);
+  EXPECT_TRUE(r->isseqnno(1));
+  EXPECT_TRUE(r->isalt(1));
+  // Only the special field changed; field 1 has no item of its own.
+  EXPECT_EQ(recof(*r), (bytes{0x04, 0x00, 0x00, 0x00, 0x29, 0xE0}));
+}
+
+TEST(CrbRecord, CheckcrbfcntShortensARunThatCrossesTheLastField) {
+  // row(1) grows to 10 fields: a run of 5 fits and the item after it stays.
+  auto fits = row(1);
+  load(*fits, {0x00, 0x40, 0x05, 0xC7, 0xE0});
+  fits->checkcrbfcnt();
+  EXPECT_EQ(recof(*fits), (bytes{0x00, 0x40, 0x05, 0xC7, 0xE0}));
+  auto crosses = row(1);
+  load(*crosses, {0x00, 0x40, 0x0F, 0xC7, 0xE0});
+  crosses->checkcrbfcnt();
+  EXPECT_EQ(recof(*crosses), (bytes{0x00, 0x40, 0x0A, 0xE0}));
+  auto beyond = row(1);
+  load(*beyond, {0x00, 0x20, 0x0A, 0x67, 0x05, 0xC7, 0xE0});
+  beyond->checkcrbfcnt();
+  EXPECT_EQ(recof(*beyond), (bytes{0x00, 0x20, 0x0A, 0xE0}));
+}
+
+TEST(CrbRecord, ReordervalsCopiesItemsInANewOrder) {
+  auto src = row(4);
+  load(*src, {0x00, 0xC7, 0x8C, 0x02, 0x41, 0x42, 0x40, 0x01, 0x67, 0x05, 0xE0});
+  auto dest = row(4);
+  const short map[] = {0, 4, 2, 1, 3};
+  src->reordervals(4, map, dest.get(), 1);
+  EXPECT_EQ(recof(*dest), (bytes{0x00, 0x67, 0x05, 0x8C, 0x02, 0x41, 0x42, 0xC7, 0x4C, 0xE0}));
+  EXPECT_EQ(dest->libgetlong(1), 5);
+  EXPECT_EQ(readbytes(*dest, 2), (bytes{0x41, 0x42}));
+}
+
+TEST(CrbRecord, LibraryReadersReadItemsInPlace) {
+  auto r = row(6);
+  load(*r, {0x00, 0x64, 0x00, 0x01, 0x11, 0x70, 0xC7, 0x71, 0xFF, 0xFE, 0x63, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F,
+            0x93, 0x02, 0x05, 0x07, 0x81, 0x03, 0x61, 0x62, 0x63, 0xE0});
+  EXPECT_EQ(r->libgetlong(1), 70000);
+  EXPECT_EQ(r->libgetlong(2), 1);
+  EXPECT_EQ(r->libgetlong(3), -2);
+  EXPECT_DOUBLE_EQ(r->libgetnum(4), 1.5);
+  dfttype t;
+  uchar* p;
+  int32_t n;
+  hptrlock lock;
+  r->getrhandata(2, t, p, n, lock);
+  EXPECT_EQ(t, dftByte);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(p[0], 1);
+  short kind;
+  r->libgetcalc(5, kind, p, n, lock);
+  EXPECT_EQ(kind, 5);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(p[0], 7);
+  r->libgetcalc(1, kind, p, n, lock);
+  EXPECT_EQ(kind, 16);  // not a calculation
+  fldfnxn ref;
+  locptype loc;
+  r->libgetfnxn(5, loc, ref);
+  EXPECT_EQ(ref.fn, 5);
+  EXPECT_EQ(ref.xn, 7);
+  void* text;
+  uchar cs, flag;
+  r->libgetchar(6, text, n, lock, cs, flag);
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(std::memcmp(text, "abc", 3), 0);
+  EXPECT_EQ(cs, kCsetNative);
+  crbtype* nested = nullptr;
+  r->libgetcrbptr(6, nested);
+  ASSERT_NE(nested, nullptr);
+  EXPECT_EQ(recof(*nested), (bytes{0x61, 0x62, 0x63}));
+  delete nested;
+}
+
+TEST(CrbRecord, SetupcrbvalGivesStoredBytesOrConverts) {
+  auto r = row(3, kInteger);
+  load(*r, {0x00, 0x64, 0x00, 0x00, 0x01, 0x00, 0x40, 0x01, 0xE0});
+  locptype loc;
+  uchar out[16] = {};
+  int32_t n = 0;
+  r->setupcrbval(loc, 1, dftLong, 0, sizeof out, out, n);
+  EXPECT_EQ(bytes(out, out + n), (bytes{0x00, 0x00, 0x01, 0x00}));
+  r->setupcrbval(loc, 1, dftLong, 1, sizeof out, out, n);
+  EXPECT_EQ(bytes(out, out + n), (bytes{0x01, 0x00, 0x00, 0x01, 0x00}));
+  // Another stored type converts through the value: 256 as a double.
+  r->setupcrbval(loc, 1, dftNumber, 0, sizeof out, out, n);
+  EXPECT_EQ(bytes(out, out + n), (bytes{0, 0, 0, 0, 0, 0, 0x70, 0x40}));
+  // A null field with a presence byte.
+  r->setupcrbval(loc, 2, dftLong, 1, sizeof out, out, n);
+  EXPECT_EQ(bytes(out, out + n), (bytes{0x00, 0, 0, 0, 0}));
+  // Without a buffer only the length.
+  r->setupcrbval(loc, 1, dftLong, 1, 0, nullptr, n);
+  EXPECT_EQ(n, 5);
+  // The room is never exceeded.
+  r->setupcrbval(loc, 1, dftLong, 1, 2, out, n);
+  EXPECT_EQ(n, 2);
+}
+
+TEST(CrbRecord, ExtendfcntGivesBinaryFieldsReadingAsEmpty) {
+  short err = 0;
+  crbtype r(err);
+  EXPECT_EQ(r.fcnt(), 0);
+  r.extendfcnt(3);
+  EXPECT_EQ(r.fcnt(), 12);
+  crbfld f;
+  r.getCrbFld(12, f);
+  EXPECT_EQ(f.type, kBinary);
+  EXPECT_EQ(f.owner, &r);
+  fldval v;
+  r.getfval(5, 127, 255, v);
+  EXPECT_EQ(v.gettype(), kBinary);
+  EXPECT_EQ(v.getkind(), fvEmpty);
+  // Reading a field past the count grows the row again.
+  r.getfval(20, 127, 255, v);
+  EXPECT_GE(r.fcnt(), 20);
+}
+
+TEST(CrbRecord, DupWithoutDefinitionCopiesTheRecordBytes) {
+  auto a = row(3);
+  putlong(*a, 2, 300);
+  short err = 1;
+  crbtype b(a.get(), err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(recof(b), recof(*a));
+  EXPECT_TRUE(b.isalt(0));
+  EXPECT_TRUE(b.rhanhasdata());
+  EXPECT_NE(b.recbytes(), a->recbytes());
+  // Without values the copy views the other's bytes and edits none of them.
+  crbtype c(err);
+  EXPECT_EQ(c.dup(a.get(), 0), 0);
+  EXPECT_EQ(c.recbytes(), a->recbytes());
+  EXPECT_FALSE(c.rhanhasdata());
+  c.putsfval(-1, 5);
+  EXPECT_EQ(c.getsfval(-1), 5);
+  EXPECT_EQ(a->getsfval(-1), 0);
+}
+
+TEST(CrbRecord, SwapcrbExchangesContentsAndOwners) {
+  auto a = row(2);
+  putlong(*a, 1, 11);
+  auto b = row(4);
+  putlong(*b, 3, 33);
+  const bytes ra = recof(*a), rb = recof(*b);
+  const short na = a->fcnt(), nb = b->fcnt();
+  a->swapcrb(b.get());
+  EXPECT_EQ(recof(*a), rb);
+  EXPECT_EQ(recof(*b), ra);
+  EXPECT_EQ(a->fcnt(), nb);
+  EXPECT_EQ(b->fcnt(), na);
+  for (short i = 0; i <= a->fcnt(); i++) {
+    crbfld f;
+    a->getCrbFld(i, f);
+    EXPECT_EQ(f.owner, a.get());
+  }
+  EXPECT_EQ(a->libgetlong(3), 33);
+  EXPECT_EQ(b->libgetlong(1), 11);
+}
+
+TEST(CrbRecord, RegistryAnswersForLiveRowsOnly) {
+  short err = 0;
+  auto* r = new crbtype(err);
+  const int32_t id = r->ident();
+  EXPECT_NE(id, 0);
+  EXPECT_TRUE(crbtype::isvalid(r));
+  EXPECT_EQ(crbtype::fromident(id), r);
+  EXPECT_EQ(r->tag(), crbtype::kTag);
+  delete r;
+  EXPECT_FALSE(crbtype::isvalid(r));
+  EXPECT_EQ(crbtype::fromident(id), nullptr);
+  EXPECT_FALSE(crbtype::isvalid(nullptr));
+}
+
+TEST(CrbRecord, GetvlenofflenChecksTheBytesItHas) {
+  const uchar one[] = {0x81, 0x05};
+  short off;
+  int32_t len;
+  EXPECT_TRUE(crbtype::getvlenofflen(one, 2, off, len));
+  EXPECT_EQ(off, 2);
+  EXPECT_EQ(len, 5);
+  const uchar sixteen[] = {0x81, 0xFE, 0x01, 0x00};
+  EXPECT_FALSE(crbtype::getvlenofflen(sixteen, 3, off, len));
+  EXPECT_TRUE(crbtype::getvlenofflen(sixteen, 4, off, len));
+  EXPECT_EQ(off, 4);
+  EXPECT_EQ(len, 256);
+  const uchar wide[] = {0x81, 0xFF, 0x00, 0x01, 0x00, 0x00};
+  EXPECT_TRUE(crbtype::getvlenofflen(wide, 6, off, len));
+  EXPECT_EQ(off, 6);
+  EXPECT_EQ(len, 65536);
+}

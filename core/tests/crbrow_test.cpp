@@ -1,0 +1,839 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
+#include "data/dfengine.h"
+#include "data/dmvars.h"
+#include "data/finfotype.h"
+#include "engine/client.h"
+
+// Rows laid out by record definitions: storing values with their type
+// rules, field-reference chains, initial values, hash values, and whole
+// records measured, joined and cut by the definition's field count.
+
+namespace {
+
+using bytes = std::vector<uchar>;
+
+bytes recof(crbtype& row) {
+  const uchar* p = row.recbytes();
+  return bytes(p, p + row.getreclen());
+}
+
+struct fielddef {
+  ffttype type;
+  short subtype;
+  int32_t length;
+  fdmtype mode;
+};
+
+rdeftype* makedef(std::initializer_list<fielddef> fields) {
+  short err = 0;
+  auto* def = new rdeftype(err);
+  EXPECT_EQ(err, 0);
+  short n = 0;
+  for (const fielddef& f : fields) {
+    n++;
+    finfotype info;
+    info.type = f.type;
+    info.subtype = f.subtype;
+    info.length = f.length;
+    def->setfinfo(n, info);
+    def->setdefmode(n, f.mode);
+  }
+  EXPECT_EQ(def->fldcnt(), n);
+  return def;
+}
+
+std::unique_ptr<crbtype> rowof(rdeftype* def) {
+  short err = 1;
+  auto r = std::make_unique<crbtype>(def, 1, 0, err);
+  EXPECT_EQ(err, 0);
+  return r;
+}
+
+// A transaction that reaches the fields of one row by number, and counts
+// the calculations it evaluates (each gives the integer 42).
+class rowtrans : public tqtrans {
+ public:
+  explicit rowtrans(crbtype* r) : row(r) {}
+  using tqtrans::evalcalc;
+  int16_t getfval(fldfnxn& ref, ffttype t, short sub, fldval& out) override {
+    row->getfval(static_cast<short>(ref.fn), t, sub, out);
+    return 0;
+  }
+  int16_t putfval(fldfnxn& ref, fldval& v, uchar convert) override {
+    row->putfval(static_cast<short>(ref.fn), v, 0, convert);
+    return 0;
+  }
+  int16_t evalcalc(const locptype&, short, const uchar*, int32_t, fldval*& result) override {
+    evaluations++;
+    answer.setlong(42);
+    result = &answer;
+    return 0;
+  }
+  crbtype* row;
+  int evaluations = 0;
+  fldval answer;
+};
+
+// Installs a transaction as the thread's current one for a test's length.
+struct currenttrans {
+  explicit currenttrans(tqtrans* t) : saved(threadDMvars::current().currtrans) {
+    threadDMvars::current().currtrans = t;
+  }
+  ~currenttrans() { threadDMvars::current().currtrans = saved; }
+  tqtrans* saved;
+};
+
+}  // namespace
+
+TEST(CrbRow, MaxreclenFromTheDefinition) {
+  auto r = rowof(makedef({{kCharacter, 0, 300, 0}, {kInteger, 0, 0, 0}}));
+  EXPECT_EQ(r->maxreclen(0), 2 + (1 + 303) + (1 + 4));
+  EXPECT_EQ(r->maxreclen(8), 8 + 2 + (1 + 303) + (1 + 4));
+  auto withlist = rowof(makedef({{kCharacter, 0, 300, 0}, {kList, 0, 0, 0}}));
+  EXPECT_EQ(withlist->maxreclen(0), 0x7FFFFFF0);
+  auto shortchar = rowof(makedef({{kCharacter, 0, 253, 0}, {kBoolean, 0, 0, 0}}));
+  EXPECT_EQ(shortchar->maxreclen(0), 2 + (1 + 254) + (1 + 1));
+}
+
+TEST(CrbRow, FixedLayoutGivesEveryFieldASlot) {
+  auto r = rowof(makedef({{kCharacter, 0, 10, 0}, {kInteger, 0, 0, 0}, {kList, 0, 0, 0}}));
+  EXPECT_EQ(r->setisflen(0), 1 + (1 + 11) + (1 + 4) + 1 + 1);
+  r->initrec(0);
+  bytes want(20, 0);
+  want.back() = 0xE0;
+  EXPECT_EQ(recof(*r), want);
+  // A value that fits its slot is written in place; a longer one is not.
+  fldval v;
+  v.setlong(70000);
+  r->valtorhan(2, *r->fld(2), v, 0, 0);
+  EXPECT_EQ(r->getreclen(), 20);
+  r->recset(1);  // the fields read the record from here on
+  EXPECT_EQ(r->libgetlong(2), 70000);
+  EXPECT_EQ(r->getlong(2), 70000);
+  fldval text;
+  text.setchar(kCsetNative, reinterpret_cast<const uchar*>("twelve chars"), 12, 0);
+  r->valtorhan(1, *r->fld(1), text, 0, 0);
+  EXPECT_EQ(recof(*r)[1], 0x00);  // the slot keeps its old item
+  text.setchar(kCsetNative, reinterpret_cast<const uchar*>("ten chars!"), 10, 0);
+  r->valtorhan(1, *r->fld(1), text, 0, 0);
+  EXPECT_EQ(recof(*r)[1], 0x81);
+  EXPECT_EQ(recof(*r)[2], 10);
+}
+
+TEST(CrbRow, FixedLayoutHasSlotsForTheDefinitionsFieldsOnly) {
+  // Reading a field past the definition grows the row by spare fields of
+  // type 28 without a length; they get no slot and do not count.
+  auto r = rowof(makedef({{kCharacter, 0, 10, 0}, {kInteger, 0, 0, 0}}));
+  r->extendfcnt(3);
+  ASSERT_EQ(r->fcnt(), 12);
+  const int32_t len = 1 + 1 + (1 + 11) + (1 + 4) + 1;
+  EXPECT_EQ(r->maxreclen(1), len);
+  EXPECT_EQ(r->setisflen(1), len);
+  EXPECT_EQ(r->maxreclen(1), len);
+  r->initrec(1);
+  fldval v;
+  v.setlong(300);
+  r->valtorhan(2, *r->fld(2), v, 0, 0);
+  const bytes written = recof(*r);
+  bytes want(static_cast<size_t>(len), 0);
+  want[0] = 0x01;
+  want[14] = 0x71;  // field 2's slot starts after field 1's 12 bytes
+  want[15] = 0x01;
+  want[16] = 0x2C;
+  want.back() = 0xE0;
+  EXPECT_EQ(written, want);
+  // A field without a slot is not written, also one added after the layout
+  // was fixed, and reads as not stored.
+  r->valtorhan(3, *r->fld(3), v, 0, 0);
+  r->extendfcnt(20);
+  r->valtorhan(20, *r->fld(20), v, 0, 0);
+  EXPECT_EQ(recof(*r), written);
+  r->recset(1);
+  EXPECT_EQ(r->getlong(2), 300);
+  EXPECT_EQ(r->binsize(3), 0);
+  EXPECT_EQ(r->binsize(20), 0);
+  // A definition that gained a field gives it a slot when the layout is made.
+  auto grown = rowof(makedef({{kInteger, 0, 0, 0}}));
+  finfotype info;
+  info.type = kCharacter;
+  info.length = 5;
+  grown->getrdef()->setfinfo(2, info);
+  EXPECT_EQ(grown->setisflen(1), 1 + 1 + (1 + 4) + (1 + 6) + 1);
+  EXPECT_EQ(grown->fld(2)->type, kCharacter);
+  // A character or binary field of length 0 has a slot that holds the empty
+  // value; a type without length or fixed length makes the length unbounded.
+  EXPECT_EQ(rowof(makedef({{kCharacter, 0, 0, 0}, {kBinary, 0, 0, 0}}))->maxreclen(1), 1 + 2 + 2 + 2);
+  EXPECT_EQ(rowof(makedef({{kCharacter, 0, 0, 0}, {kPicture, 0, 0, 0}}))->maxreclen(1), 0x7FFFFFF0);
+}
+
+TEST(CrbRow, FieldTypeInformationAnswers) {
+  // needsfln: the type carries a length; isvarln: the value has a variable
+  // length that no length bounds (a fixed-kind list turns such a column into
+  // an empty-length character column); maxfln: the largest length.
+  constexpr int32_t kMax = finfotype::kMaxVarLength;
+  struct row {
+    ffttype type;
+    short subtype;
+    bool needs;
+    bool var;
+    int32_t max;
+  };
+  const row rows[] = {
+      {kCharacter, 0, true, false, kMax},
+      {kCharacter, 1, true, false, kMax},
+      {kBinary, 0, true, true, kMax},
+      {kPicture, 0, false, true, kMax},
+      {kList, 0, false, true, kMax},
+      {kList, 1, false, true, kMax},
+      {fftRecordDefinition, 0, false, true, kMax},
+      {fftRowBuffer, 0, false, true, kMax},
+      {kItemref, 0, false, true, kMax},
+      {fftCalculation, 0, false, true, kMax},
+      {kRow, 0, false, true, kMax},
+      {kObject, 0, false, true, kMax},
+      {fftNone, 0, false, false, 0},
+      {kBoolean, 0, false, false, 0},
+      {kDate, 0, false, false, 0},
+      {kSequence, 0, false, false, 0},
+      {kNumber, 2, false, false, 0},
+      {kInteger, 0x20, false, false, 0},
+      {kFieldreference, 0, false, false, 0},
+      {fftConstant, 0, false, false, 0},
+      {fftObjectReference, 0, false, false, 0},
+      // The older codes: character-like ones carry a length; the others
+      // without a fixed length are variable.
+      {0, 0, true, false, kMax},
+      {5, 0, true, false, kMax},
+      {13, 0, true, false, kMax},
+      {14, 0, false, true, kMax},
+      {15, 0, false, true, kMax},
+      {16, 0, false, true, kMax},
+      {1, 2, false, false, 0},
+      {11, 0, false, false, 0},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "type " << r.type << " subtype " << r.subtype);
+    finfotype info;
+    info.type = r.type;
+    info.subtype = r.subtype;
+    info.length = 1000;
+    EXPECT_EQ(info.needsfln(), r.needs);
+    EXPECT_EQ(info.isvarln(), r.var);
+    EXPECT_EQ(info.maxfln(), r.max);
+  }
+}
+
+TEST(CrbRow, FixedKindListsKeepCharacterColumnsAndGrow) {
+  for (listtype kind : {listFixed, listFixedLayout}) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    short err = 1;
+    std::unique_ptr<lsttype> list(new lsttype(kind, static_cast<crbtype*>(nullptr), err));
+    ASSERT_EQ(err, 0);
+    for (const fielddef& c : {fielddef{kCharacter, 0, 1000, 0}, fielddef{kInteger, 0, 0, 0},
+                              fielddef{kBinary, 0, 1000, 0}}) {
+      fldfnxn none;
+      finfotype type;
+      type.type = c.type;
+      type.length = c.length;
+      short col = 0;
+      ASSERT_EQ(list->addcol(col, none, type, nullptr, nullptr, 0), 0);
+    }
+    finfotype got;
+    list->getctyp(1, got);
+    EXPECT_EQ(got.type, kCharacter);
+    EXPECT_EQ(got.length, 255);
+    list->getctyp(3, got);
+    EXPECT_EQ(got.type, kCharacter);
+    EXPECT_EQ(got.length, 0);
+    for (int k = 0; k < 3; k++) {
+      int32_t line = 0;
+      ASSERT_EQ(list->insline(line), 0);
+    }
+    fldval text;
+    text.setchar(kCsetNative, reinterpret_cast<const uchar*>("kept"), 4, 0);
+    list->putcval(2, 1, text);
+    fldval number;
+    number.setlong(4711);
+    list->putcval(2, 2, number);
+    fldval out;
+    list->getcval(2, 1, kCharacter, 0, out);
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    out.getbinary(p, n, lock);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)), "kept");
+    list->getcval(2, 2, kInteger, 0, out);
+    EXPECT_EQ(out.getlong(), 4711);
+  }
+}
+
+namespace {
+
+// The fixed layout of a character field of length 10, an integer field, a
+// binary field of length 20 and a picture field (neither a fixed length nor
+// a length: a slot of the lead byte alone), after one special byte:
+//   field 1 at 2 (12 bytes), 2 at 14 (5), 3 at 19 (22), 4 at 41 (1), end 42.
+rdeftype* fixeddef() {
+  return makedef({{kCharacter, 0, 10, 0}, {kInteger, 0, 0, 0}, {kBinary, 0, 20, 0}, {kPicture, 0, 0, 0}});
+}
+
+bytes fixedrecord() {
+  bytes r(43, 0);
+  r[0] = 1;
+  const bytes f1{0x81, 3, 'a', 'b', 'c'};
+  const bytes f2{0x67, 7};
+  const bytes f3{0x8C, 4, 1, 2, 3, 4};
+  std::copy(f1.begin(), f1.end(), r.begin() + 2);
+  std::copy(f2.begin(), f2.end(), r.begin() + 14);
+  std::copy(f3.begin(), f3.end(), r.begin() + 19);
+  r[41] = 0x20 | dftPicture;
+  r[42] = 0xE0;
+  return r;
+}
+
+bytes valuebytes(fldval& v) {
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getbinary(p, n, lock);
+  return bytes(p, p + n);
+}
+
+}  // namespace
+
+TEST(CrbRow, FixedLayoutIsWrittenInPlace) {
+  auto r = rowof(fixeddef());
+  ASSERT_EQ(r->setisflen(1), 43);
+  r->initrec(1);
+  fldval v;
+  v.setchar(kCsetNative, reinterpret_cast<const uchar*>("abc"), 3, 0);
+  r->valtorhan(1, *r->fld(1), v, 0, 0);
+  v.setlong(7);
+  r->valtorhan(2, *r->fld(2), v, 0, 0);
+  const uchar data[] = {1, 2, 3, 4};
+  v.setbinary(kBinary, data, 4, 0);
+  r->valtorhan(3, *r->fld(3), v, 0, 0);
+  v.setempty(kPicture, 0);
+  r->valtorhan(4, *r->fld(4), v, 0, 0);
+  EXPECT_EQ(recof(*r), fixedrecord());
+}
+
+TEST(CrbRow, ForgedFixedLayoutItemsReadAsNotStored) {
+  // Fixed-layout records are never walked: every reader measures a field's
+  // item (lead byte, length prefix, data) against the record and the
+  // field's slot, and a field whose item does not fit reads as not stored.
+  // The record is viewed in a block that continues with guard bytes, which
+  // no reader may hand out.
+  struct patch {
+    int32_t at;
+    bytes with;
+  };
+  struct forged {
+    const char* what;
+    std::vector<patch> patches;
+    int32_t length;  // the record's length (0: the layout's)
+    std::string f1;
+    int32_t f2;
+    bytes f3;
+  };
+  const bytes abc{'a', 'b', 'c'};
+  const bytes f3{1, 2, 3, 4};
+  bytes fits(18, 0);  // a 16-bit prefix that fills the slot exactly
+  fits[0] = 3;
+  fits[1] = 4;
+  const forged cases[] = {
+      {"intact", {}, 0, "abc", 7, f3},
+      {"character prefix past its slot", {{2, {0x81, 30}}}, 0, "", 7, f3},
+      {"binary 32-bit prefix past the record", {{19, {0x8C, 0xFF, 0x00, 0x00, 0x10, 0x00}}}, 0, "abc", 7, {}},
+      {"binary 32-bit prefix negative", {{19, {0x8C, 0xFF, 0x80, 0x00, 0x00, 0x00}}}, 0, "abc", 7, {}},
+      {"binary 16-bit prefix past its slot", {{19, {0x8C, 0xFE, 0x00, 0x13}}}, 0, "abc", 7, {}},
+      {"binary 16-bit prefix filling its slot", {{19, {0x8C, 0xFE, 0x00, 0x12}}}, 0, "abc", 7, fits},
+      {"fixed item wider than its slot", {{14, {0x60 | dftNumber}}}, 0, "abc", 0, f3},
+      {"fragment in a one-byte slot", {{41, {0xA0 | dftPicture}}}, 0, "abc", 7, f3},
+      {"list in a one-byte slot", {{41, {0xE0 | dftList}}}, 0, "abc", 7, f3},
+      {"record shorter than its layout", {}, 24, "abc", 7, {}},
+      {"record ending inside a slot", {}, 16, "abc", 0, {}},
+  };
+  for (const forged& c : cases) {
+    SCOPED_TRACE(c.what);
+    bytes rec = fixedrecord();
+    for (const patch& p : c.patches) std::copy(p.with.begin(), p.with.end(), rec.begin() + p.at);
+    const int32_t len = c.length ? c.length : static_cast<int32_t>(rec.size());
+    rec.resize(static_cast<size_t>(len));
+    for (int round = 0; round < 2; round++) {
+      SCOPED_TRACE(round ? "owned copy" : "viewed");
+      handle block;
+      ASSERT_TRUE(block.alloc(len + 64));
+      std::memcpy(block.data(), rec.data(), rec.size());
+      std::memset(block.data() + len, 0xAA, 64);
+      auto r = rowof(fixeddef());
+      ASSERT_EQ(r->setisflen(1), 43);
+      hptr at{block.phan(), 0};
+      ASSERT_TRUE(r->setrec(at, len, round));
+      r->recset(1);
+      const uchar* lo = r->recbytes();
+      const uchar* hi = lo + len - 1;  // nothing reaches the last byte
+      auto inside = [&](const void* data, int32_t n) {
+        if (n == 0) return true;
+        const uchar* d = static_cast<const uchar*>(data);
+        return n > 0 && d >= lo && d + n <= hi;
+      };
+      for (short i = 1; i <= 4; i++) {
+        SCOPED_TRACE(testing::Message() << "field " << i);
+        uchar* data;
+        int32_t n;
+        hptrlock lock;
+        if (r->getvardata(i, data, n, lock)) {
+          EXPECT_TRUE(inside(data, n));
+        }
+        dfttype t;
+        r->getrhandata(i, t, data, n, lock);
+        EXPECT_TRUE(inside(data, n));
+        void* chars;
+        uchar cset, flag;
+        r->libgetchar(i, chars, n, lock, cset, flag);
+        EXPECT_TRUE(inside(chars, n));
+        short kind;
+        r->libgetcalc(i, kind, data, n, lock);
+        EXPECT_TRUE(inside(data, n));
+        uchar key[80];
+        int32_t keylen = 0;
+        r->setupcrbval(locptype(), i, dftBinary, 1, sizeof key, key, keylen);
+        EXPECT_EQ(std::count(key, key + keylen, 0xAA), 0);
+        crbtype* held = nullptr;
+        r->libgetcrbptr(i, held);
+        EXPECT_LE(held->getreclen(), len);
+        delete held;
+      }
+      EXPECT_EQ(r->libgetlong(2), c.f2);
+      fldval v;
+      r->getfval(1, 127, 255, v, 1);
+      v.makemine1();
+      const bytes f1 = valuebytes(v);
+      EXPECT_EQ(std::string(f1.begin(), f1.end()), c.f1);
+      EXPECT_EQ(r->getlong(2), c.f2);
+      r->getfval(3, 127, 255, v, 1);
+      v.makemine1();
+      EXPECT_EQ(valuebytes(v), c.f3);
+      EXPECT_EQ(r->binsize(4), 0);
+      EXPECT_TRUE(r->dodftlistptr(0, 0, 0, 0));
+      // Copying the items into a walked row copies only what fits.
+      auto dest = rowof(fixeddef());
+      const short map[] = {0, 1, 2, 3, 4};
+      r->reordervals(4, map, dest.get(), 1);
+      dest->recset(1);
+      dest->getfval(1, 127, 255, v, 1);
+      const bytes d1 = valuebytes(v);
+      EXPECT_EQ(std::string(d1.begin(), d1.end()), c.f1);
+      dest->getfval(3, 127, 255, v, 1);
+      EXPECT_EQ(valuebytes(v), c.f3);
+      block.alloc(0);
+    }
+  }
+}
+
+TEST(CrbRow, ConcatdataOfTwoRowsGivesOneRecord) {
+  auto a = rowof(makedef({{kInteger, 0, 0, 0}, {kInteger, 0, 0, 0}, {kInteger, 0, 0, 0}}));
+  auto b = rowof(makedef({{kInteger, 0, 0, 0}, {kInteger, 0, 0, 0}, {kInteger, 0, 0, 0}}));
+  for (short i = 1; i <= 3; i++) a->setlong(i, i);
+  b->putsfval(-1, 77);
+  b->setlong(1, 4);  // fields 2 and 3 left at their defaults
+  handle h;
+  crbtype::concatdata(h, a.get());
+  crbtype::concatdata(h, b.get());
+  ASSERT_FALSE(h.isnull());
+  EXPECT_EQ(bytes(h.data(), h.data() + h.used()),
+            (bytes{0x00, 0xC7, 0x67, 0x02, 0x67, 0x03, 0x67, 0x04, 0x00, 0x01, 0x20 | dftLong, 0xE0}));
+  auto six = rowof(makedef({{kInteger, 0, 0, 0},
+                            {kInteger, 0, 0, 0},
+                            {kInteger, 0, 0, 0},
+                            {kInteger, 0, 0, 0},
+                            {kInteger, 0, 0, 0},
+                            {kInteger, 0, 0, 0}}));
+  six->setrec(h.data(), h.used(), 0);
+  six->recset(1);
+  EXPECT_EQ(six->getlong(3), 3);
+  EXPECT_EQ(six->getlong(4), 4);
+  EXPECT_EQ(six->getsfval(-1), 0);
+  h.alloc(0);
+}
+
+TEST(CrbRow, DefinitionChangeKeepsTheRecordAndCheckcrbfcntCutsIt) {
+  auto r = rowof(makedef({{kInteger, 0, 0, 0},
+                          {kInteger, 0, 0, 0},
+                          {kInteger, 0, 0, 0},
+                          {kInteger, 0, 0, 0},
+                          {kInteger, 0, 0, 0}}));
+  for (short i = 1; i <= 5; i++) r->setlong(i, 10 * i);
+  r->recunset(0, 0);
+  ASSERT_EQ(recof(*r), (bytes{0x00, 0x67, 10, 0x67, 20, 0x67, 30, 0x67, 40, 0x67, 50, 0xE0}));
+  EXPECT_EQ(r->changerdef(makedef({{kInteger, 0, 0, 0}, {kInteger, 0, 0, 0}, {kInteger, 0, 0, 0}}), 1, 0), 0);
+  EXPECT_EQ(r->fcnt(), 3);
+  EXPECT_EQ(r->getlong(2), 20);
+  r->checkcrbfcnt();
+  EXPECT_EQ(recof(*r), (bytes{0x00, 0x67, 10, 0x67, 20, 0x67, 30, 0xE0}));
+}
+
+TEST(CrbRow, PutfvalAppliesTheFieldsTypeRules) {
+  auto r = rowof(makedef({{kInteger, kShortint, 0, 0},
+                          {kNumber, 2, 0, 0},
+                          {kCharacter, 0, 10, 0},
+                          {kInteger, 0, 0, 0}}));
+  fldval got;
+  // A short integer field clamps to 0..255.
+  for (auto [in, out] : {std::pair{-5, 0}, std::pair{300, 255}, std::pair{17, 17}}) {
+    fldval v;
+    v.setlong(in);
+    r->putfval(1, v);
+    r->getfval(1, 127, 255, got);
+    EXPECT_EQ(got.getlong(), out);
+  }
+  // A number field rounds to its decimal places, unless told to keep them.
+  fldval pi;
+  pi.setnum(3.14159, 255);
+  r->putfval(2, pi);
+  r->getfval(2, 127, 255, got);
+  double x = 0;
+  short dp = 0;
+  got.getnum(x, dp);
+  EXPECT_DOUBLE_EQ(x, 3.14);
+  EXPECT_EQ(got.getsubtype(), 2);
+  pi.setnum(3.14159, 255);
+  r->putfval(2, pi, 0, 1, 1);
+  r->getfval(2, 127, 255, got);
+  got.getnum(x, dp);
+  EXPECT_DOUBLE_EQ(x, 3.14159);
+  EXPECT_EQ(got.getsubtype(), kFloatdp);
+  // A long text goes straight into the record, cut to the field's length,
+  // and the field refers to it there.
+  std::vector<uchar> text(300, 'q');
+  text[0] = 'a';
+  fldval longtext;
+  longtext.setchar(kCsetNative, text.data(), 300, 0);
+  r->clearalt(3);
+  r->putfval(3, longtext);
+  crbfld f;
+  r->getCrbFld(3, f);
+  EXPECT_FALSE(f.flags & crbfld::kSet);
+  EXPECT_TRUE(f.flags & crbfld::kAltered);
+  EXPECT_EQ(r->rawval(3)->getkind(), fvRowField);
+  EXPECT_TRUE(r->isalt(0));
+  dfttype t;
+  uchar* p;
+  int32_t n;
+  hptrlock lock;
+  r->getrhandata(3, t, p, n, lock);
+  EXPECT_EQ(t, dftCharacter);
+  ASSERT_EQ(n, 10);
+  EXPECT_EQ(p[0], 'a');
+  // Packing the row writes the other fields and leaves the text as it is.
+  r->recunset(0, 0);
+  r->getrhandata(3, t, p, n, lock);
+  ASSERT_EQ(n, 10);
+  EXPECT_EQ(p[0], 'a');
+  EXPECT_EQ(p[9], 'q');
+}
+
+TEST(CrbRow, FieldReferenceChainsStopAtTwentyLevels) {
+  // Fields 1 to 21 each name the next field; field 22 holds 7.
+  short err = 0;
+  crbtype r(err);
+  r.extendfcnt(22);
+  for (short i = 1; i <= 22; i++) {
+    crbfld f;
+    r.getCrbFld(i, f);
+    f.type = i <= 21 ? kFieldreference : kInteger;
+    r.setCrbFld(i, f);
+  }
+  locptype loc;
+  for (short i = 1; i <= 21; i++) {
+    fldfnxn next;
+    next.set(loc, i + 1, 0);
+    ASSERT_TRUE(r.putchain(i, next));
+  }
+  r.setlong(22, 7);
+  rowtrans trans(&r);
+  currenttrans current(&trans);
+  fldval got;
+  // Field 2 is 20 links from the value: it is still reached.
+  r.getfval(2, 127, 255, got);
+  EXPECT_EQ(got.gettype(), kInteger);
+  EXPECT_EQ(got.getlong(), 7);
+  // Field 1 is 21 links away: the no-type value.
+  r.getfval(1, 127, 255, got);
+  EXPECT_EQ(got.gettype(), fftNone);
+  EXPECT_EQ(crbtype::chaindepth, 0);
+  // Writes go the same way and are dropped past the limit.
+  fldval v;
+  v.setlong(9);
+  r.putfval(2, v);
+  EXPECT_EQ(r.getlong(22), 9);
+  v.setlong(11);
+  r.putfval(1, v);
+  EXPECT_EQ(r.getlong(22), 9);
+  // With nochain the chain field itself is read.
+  r.getfval(1, 127, 255, got, 1);
+  EXPECT_EQ(got.gettype(), kFieldreference);
+  // Without a transaction nothing is reached.
+  currenttrans none(nullptr);
+  r.getfval(21, 127, 255, got);
+  EXPECT_EQ(got.gettype(), fftNone);
+}
+
+TEST(CrbRow, UnsetItemReferenceDropsTheWrite) {
+  short err = 0;
+  crbtype r(err);
+  r.extendfcnt(1);
+  crbfld f;
+  r.getCrbFld(1, f);
+  f.type = kItemref;
+  r.setCrbFld(1, f);
+  crbtype::isunsetitemref = 0;
+  fldval v;
+  v.setlong(3);
+  r.putfval(1, v, 0, 0);
+  EXPECT_EQ(crbtype::isunsetitemref, 1);
+  crbtype::isunsetitemref = 0;
+}
+
+TEST(CrbRow, TestnonullAndDefaults) {
+  auto r = rowof(makedef({{kInteger, 0, 0, 3}, {kCharacter, 0, 20, 2}, {kCharacter, 0, 20, 0}}));
+  EXPECT_TRUE(r->hasnotnull());
+  EXPECT_FALSE(r->testnonull());
+  fldval got;
+  r->getfval(2, 127, 255, got);
+  EXPECT_TRUE(got.isnull());
+  r->getfval(3, 127, 255, got);
+  EXPECT_EQ(got.getkind(), fvEmpty);
+  r->setlong(1, 5);
+  EXPECT_TRUE(r->testnonull());
+  // Packed fields are judged by their items.
+  r->recunset(0, 0);
+  r->recset(1);
+  EXPECT_TRUE(r->testnonull());
+  bytes nullfirst{0x00, 0x44, 0xE0};
+  r->setrec(nullfirst.data(), 3, 0);
+  r->recset(1);
+  EXPECT_FALSE(r->testnonull());
+}
+
+TEST(CrbRow, GetftypGivesTheDefinitionsLength) {
+  auto r = rowof(makedef({{kCharacter, 0, 40, 0}, {kInteger, 0, 0, 0}}));
+  locptype loc;
+  finfotype info;
+  r->getftyp(loc, 1, info, 1);
+  EXPECT_EQ(info.type, kCharacter);
+  EXPECT_EQ(info.length, 40);
+  r->getftyp(loc, 2, info, 1);
+  EXPECT_EQ(info.type, kInteger);
+  EXPECT_EQ(info.length, 0);
+  r->getftyp(loc, 3, info, 1);
+  EXPECT_EQ(info.type, kBinary);
+  EXPECT_EQ(r->getfldmaxlen(1), 40);
+  EXPECT_EQ(r->getfldmaxlen(9), 0);
+}
+
+TEST(CrbRow, InitialValueIsEvaluatedOncePerRecord) {
+  rdeftype* def = makedef({{kInteger, 0, 0, 0}});
+  const uchar tokens[] = {1, 2, 3};
+  def->setinitval(1, tokens, sizeof tokens, 1);
+  auto r = rowof(def);
+  r->setapplyinit(1);
+  rowtrans trans(r.get());
+  currenttrans current(&trans);
+  EXPECT_EQ(r->getlong(1), 42);
+  EXPECT_EQ(r->getlong(1), 42);
+  EXPECT_EQ(trans.evaluations, 1);
+  r->initvalChanged(1, tokens, sizeof tokens, 1);
+  EXPECT_EQ(r->getlong(1), 42);
+  EXPECT_EQ(trans.evaluations, 2);
+  // A new record gets fresh initial values.
+  r->recset(0);
+  EXPECT_EQ(r->getlong(1), 42);
+  EXPECT_EQ(trans.evaluations, 3);
+}
+
+TEST(CrbRow, HashValues) {
+  auto r = rowof(makedef({{kNumber, 0, 0, 0}}));
+  locptype loc;
+  tqclient client;
+  fldval v;
+  v.setlong(35);
+  EXPECT_TRUE(r->puthashval(&client, loc, 114, v));
+  EXPECT_EQ(client.getsigdigits(), 20);
+  v.setlong(-35);
+  EXPECT_TRUE(r->puthashval(&client, loc, 114, v));
+  EXPECT_EQ(client.getsigdigits(), -20);
+  fldval got;
+  EXPECT_TRUE(r->gethashval(&client, loc, 114, 127, 255, got));
+  EXPECT_EQ(got.getlong(), -20);
+  fldval num;
+  num.setnum(99.5, 1);
+  EXPECT_TRUE(r->puthashval(&client, loc, 116, num));
+  num.setnum(100, 0);
+  EXPECT_TRUE(r->puthashval(&client, loc, 116, num));
+  EXPECT_TRUE(r->gethashval(&client, loc, 116, 127, 255, got));
+  double h = 0;
+  short hdp = 0;
+  got.getnum(h, hdp);
+  EXPECT_DOUBLE_EQ(h, 99.5);
+  fldval yes;
+  yes.setbool(kBoolTrue, 0);
+  EXPECT_TRUE(r->puthashval(&client, loc, 115, yes));
+  EXPECT_EQ(client.getshort2(), 1);
+  EXPECT_TRUE(r->gethashval(&client, loc, 115, 127, 255, got));
+  EXPECT_EQ(got.getbool(), kBoolTrue);
+  EXPECT_FALSE(r->gethashval(&client, loc, 64, 127, 255, got));
+  EXPECT_FALSE(r->gethashval(&client, loc, 235, 127, 255, got));
+  EXPECT_FALSE(r->puthashval(&client, loc, 66, v));
+  EXPECT_TRUE(r->gethashval(&client, loc, 113, 127, 255, got));
+  double x = 0;
+  short dp = 0;
+  got.getnum(x, dp);
+  EXPECT_DOUBLE_EQ(x, 3.141592653589793);
+  EXPECT_EQ(got.getsubtype(), 15);
+  EXPECT_TRUE(r->gethashval(&client, loc, 126, 127, 255, got));
+  EXPECT_TRUE(got.isnull());
+  EXPECT_EQ(r->sethashdp(124, 1), kFloatdp);
+  EXPECT_EQ(r->sethashdp(103, 1), 2);
+  crbfld f;
+  r->getCrbFld(1, f);
+  EXPECT_EQ(f.subtype, 2);
+  finfotype info;
+  r->getrdef()->getfinfo(1, info);
+  EXPECT_EQ(info.subtype, 2);
+}
+
+TEST(CrbRow, KeptListIsWrittenAsItsRegistryNumber) {
+  auto r = rowof(makedef({{kList, 0, 0, 0}}));
+  r->setkeeplistrefs(1);
+  short err = 0;
+  auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  ASSERT_EQ(err, 0);
+  int32_t n = 0;
+  ASSERT_EQ(list->insline(n), 0);
+  fldval v;
+  v.setlist(list, 1, 0);
+  r->putfval(1, v);
+  r->recunset(0, 0);
+  const bytes rec = recof(*r);
+  ASSERT_EQ(rec.size(), 8u);
+  EXPECT_EQ(rec[1], 0xE0 | dftList);
+  EXPECT_EQ(rec[2], 0x00);
+  const int32_t id = rec[3] << 24 | rec[4] << 16 | rec[5] << 8 | rec[6];
+  EXPECT_EQ(id, list->ident());
+  EXPECT_TRUE(r->holdslistrefs());
+  // The record now owns the list; the row that wrote it reads it back.
+  r->recset(1);
+  fldval got;
+  r->getfval(1, 127, 255, got, 1);
+  EXPECT_EQ(got.getlist(0, 1, 0), list);
+  // The same bytes given to another row name no list: a number from outside
+  // could name any live list, so it is never followed there.
+  auto back = rowof(makedef({{kList, 0, 0, 0}}));
+  back->setrec(rec.data(), static_cast<int32_t>(rec.size()), 0);
+  back->recset(1);
+  fldval foreign;
+  back->getfval(1, 127, 255, foreign, 1);
+  EXPECT_EQ(foreign.getlist(0, 1, 0), nullptr);
+  EXPECT_TRUE(back->dodftlistptr(1, 0, 0, 0));
+  EXPECT_TRUE(lsttype::isvalid(list));
+  // Destroying through the record that holds it frees it.
+  EXPECT_TRUE(r->dodftlistptr(1, 0, 0, 0));
+  EXPECT_FALSE(lsttype::isvalid(list));
+}
+
+TEST(CrbRow, EmptyValueIntoAListFieldClearsTheList) {
+  auto r = rowof(makedef({{kList, 0, 0, 0}}));
+  short err = 0;
+  auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  int32_t n = 0;
+  list->insline(n);
+  list->insline(n);
+  fldval v;
+  v.setlist(list, 1, 0);
+  r->putfval(1, v);
+  fldval empty;
+  r->putfval(1, empty);
+  fldval* held = nullptr;
+  r->getfvalp(1, held, 0);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->getlist(0, 1, 0), list);
+  EXPECT_EQ(list->linecnt(), 0);
+}
+
+TEST(CrbRow, LongBinaryIsReadCutToTheDefinitionAndNeverWrittenBack) {
+  auto r = rowof(makedef({{kBinary, 0, 10, 0}, {kInteger, 0, 0, 0}}));
+  bytes rec{0x00, 0x8C, 50};
+  for (int k = 0; k < 50; k++) rec.push_back(static_cast<uchar>(k));
+  rec.insert(rec.end(), {0x67, 0x05, 0xE0});
+  r->setrec(rec.data(), static_cast<int32_t>(rec.size()), 0);
+  r->recset(1);
+  fldval got;
+  r->getfval(1, 127, 255, got);
+  EXPECT_EQ(got.getbinlen(), 10);
+  EXPECT_TRUE(r->istruncated(1));
+  // Even when the row is packed after a change elsewhere, the 50 bytes stay.
+  r->setlong(2, 6);
+  fldval* p = nullptr;
+  r->getfvalp(1, p, 1);
+  r->recunset(0, 0);
+  bytes want = rec;
+  want[want.size() - 2] = 0x06;
+  EXPECT_EQ(recof(*r), want);
+}
+
+TEST(CrbRow, ChangeFlags) {
+  auto r = rowof(makedef({{kInteger, 0, 0, 0}, {kInteger, 0, 0, 0}}));
+  EXPECT_FALSE(r->isalt(0));
+  EXPECT_FALSE(r->checkalt());
+  fldval* p = nullptr;
+  r->getfvalp(1, p, 0);
+  EXPECT_FALSE(r->isalt(1));
+  r->getfvalp(1, p, 1);
+  EXPECT_TRUE(r->isalt(1));
+  EXPECT_TRUE(r->isalt(0));
+  EXPECT_TRUE(r->checkalt());
+  r->clearalt(1);
+  EXPECT_FALSE(r->isalt(1));
+  r->clearalt(0);
+  EXPECT_FALSE(r->isalt(0));
+  r->setalt(2);
+  EXPECT_TRUE(r->isalt(2));
+  EXPECT_TRUE(r->isalt(0));
+  EXPECT_FALSE(r->isalt(3));
+  r->clearallalt();
+  EXPECT_FALSE(r->isalt(0));
+  EXPECT_TRUE(r->isalt(2));  // the fields keep their own flags
+  // A row held in a field that changed makes this row changed.
+  auto inner = rowof(makedef({{kInteger, 0, 0, 0}}));
+  auto outer = rowof(makedef({{fftRowBuffer, 0, 0, 0}}));
+  fldval held;
+  held.setcrbptr(inner.get(), 0);
+  outer->putfval(1, held);
+  outer->clearallalt();
+  EXPECT_FALSE(outer->checkalt());
+  fldval* slot = nullptr;
+  outer->getfvalp(1, slot, 0);
+  ASSERT_NE(slot, nullptr);
+  crbtype* own = slot->getcrbptr(0);  // the field's own copy of the row
+  ASSERT_NE(own, nullptr);
+  own->setlong(1, 3);
+  EXPECT_TRUE(outer->checkalt());
+  outer->clearallalt();
+  EXPECT_FALSE(outer->checkalt());
+}
