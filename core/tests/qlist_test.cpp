@@ -1,0 +1,386 @@
+// The list handle: validity checks, neutral answers, binding to variables,
+// filling from texts, sort tables; the column references that forget a
+// finished method's variables.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/qrtime.h"
+#include "core/data/crbtype.h"
+#include "core/data/lsttable.h"
+#include "core/data/lsttype.h"
+#include "core/data/qlist.h"
+#include "core/data/rdeftype.h"
+#include "core/tests/qlist_fakes.h"
+#include "core/value/fldval.h"
+#include "data/dmc.h"
+#include "data/finfotype.h"
+#include "engine/tqcseqn.h"
+
+namespace {
+
+lsttype* newlist(listtype kind = listVariable) {
+  short err = 0;
+  auto* list = new lsttype(kind, static_cast<crbtype*>(nullptr), err);
+  EXPECT_EQ(err, 0);
+  return list;
+}
+
+finfotype ftype(ffttype t, short sub = 0, int32_t len = 0) {
+  finfotype f;
+  f.type = t;
+  f.subtype = sub;
+  f.length = len;
+  return f;
+}
+
+std::string linetext(qlist& q, int32_t line) {
+  str255 text;
+  q.getline(line, &text);
+  return std::string(text.view());
+}
+
+// A handle over a list with two integer columns and three lines.
+qlist filled() {
+  qlist q;
+  EXPECT_EQ(q.clear(listVariable), 0);
+  finfotype i = ftype(kInteger);
+  EXPECT_EQ(q.addcol(0, i, nullptr), 1);
+  EXPECT_EQ(q.addcol(0, i, nullptr), 2);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(q.insline(0, nullptr, 0), k);
+  return q;
+}
+
+}  // namespace
+
+TEST(qlist, EveryOperationOnADestroyedListAnswersItsNeutralValue) {
+  qlist q = filled();
+  qlist stale = q;
+  q = qnil;  // destroys the list; `stale` still holds its address
+  ASSERT_FALSE(stale.isvalid());
+
+  fldfnxn ref;
+  finfotype type = ftype(kInteger);
+  str255 text("abc", kCsetNative);
+  fldval v;
+  fldval* p = &v;
+  short col = 3;
+  int32_t value = 7;
+
+  EXPECT_FALSE(stale.isalt());
+  EXPECT_FALSE(stale.isrow());
+  EXPECT_EQ(stale.empty(), 0);
+  EXPECT_EQ(stale.getdisklen(), 0);
+  EXPECT_EQ(stale.addcol(0, ref, 10), 0);
+  EXPECT_EQ(stale.addcol(0, type, nullptr), 0);
+  EXPECT_EQ(stale.findcol(ref), 0);
+  stale.getctyp(1, type);
+  EXPECT_EQ(type.type, fftNone);
+  EXPECT_FALSE(stale.nextcol(col, ref));
+  EXPECT_EQ(col, 0);
+  stale.getcval(1, 1, kInteger, 0, v);
+  EXPECT_EQ(v.gettype(), kInteger);
+  EXPECT_TRUE(v.isempty());
+  stale.getcvalp(1, 1, p, 1);
+  EXPECT_EQ(p, nullptr);
+  EXPECT_EQ(stale.getlval(nullptr, 1, nullptr, nullptr, 0), 1);
+  EXPECT_EQ(stale.putlval(nullptr, 1, nullptr, nullptr, 0), 1);
+  EXPECT_EQ(stale.insline(0, &text, 0), -1);
+  EXPECT_EQ(stale.delline(1), 1);
+  EXPECT_EQ(stale.clrline(1), 1);
+  EXPECT_EQ(stale.putline(1, &text, 0), 1);
+  stale.getline(1, &text);
+  EXPECT_TRUE(text.empty());
+  stale.getline(1, value);
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(stale.setfinalline(5), 1);
+  EXPECT_EQ(stale.setcurline(1), 1);
+  EXPECT_EQ(stale.setlinemax(5), 1);
+  EXPECT_EQ(stale.selline(1, 1, 0), 1);
+  EXPECT_EQ(stale.doselop(selSelect, 0, 9, 0, 0), 1);
+  EXPECT_FALSE(stale.islinesel(1, 0));
+  EXPECT_EQ(stale.listtyp(), listVariable);
+  EXPECT_EQ(stale.colcnt(), 0);
+  EXPECT_EQ(stale.linecnt(), 0);
+  EXPECT_EQ(stale.linemax(), 0);
+  EXPECT_EQ(stale.curline(), 0);
+  int32_t table = 1;
+  int32_t line = 0;
+  EXPECT_EQ(stale.fetch(table, fpFirst, 0, line), kErrNoMoreLines);
+  stale = qnil;  // must not free anything a second time
+}
+
+TEST(qlist, AStalePointerWhoseMemoryNowHoldsAnotherListFailsTheCheck) {
+  // Two lists made one after the other at the same address, as the
+  // allocator does whenever it hands a freed block out again.
+  alignas(lsttype) unsigned char place[sizeof(lsttype)];
+  short err = 0;
+  auto* first = new (place) lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  qlist stale(first);
+  ASSERT_TRUE(stale.isvalid());
+  first->~lsttype();
+  EXPECT_FALSE(stale.isvalid());
+
+  auto* second = new (place) lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+  EXPECT_TRUE(lsttype::isvalid(second));
+  EXPECT_FALSE(stale.isvalid());
+  EXPECT_EQ(stale.getlist(), nullptr);
+  EXPECT_EQ(stale.insline(0, nullptr, 0), -1);
+  EXPECT_EQ(second->linecnt(), 0);
+  stale = qnil;  // must not destroy the list that now lives there
+  EXPECT_TRUE(lsttype::isvalid(second));
+  qlist fresh(second);
+  EXPECT_TRUE(fresh.isvalid());
+  second->~lsttype();
+}
+
+TEST(qlist, RowsAnswerOneForCountMaximumAndCurrentLine) {
+  qlist q = filled();
+  q.getlist()->setrow(1);
+  EXPECT_TRUE(q.isrow());
+  EXPECT_EQ(q.linecnt(), 1);
+  EXPECT_EQ(q.curline(), 1);
+  EXPECT_EQ(q.linemax(), 1);
+  EXPECT_EQ(q.delline(1), 1);  // rows keep their line
+  EXPECT_EQ(q.setcurline(1), 1);
+  q = qnil;
+}
+
+TEST(qlist, InsertingIntoAFullListAnswersTheErrorNegated) {
+  qlist q = filled();
+  EXPECT_EQ(q.setlinemax(3), 0);
+  EXPECT_EQ(q.insline(0, nullptr, 0), -kErrListFull);
+  EXPECT_EQ(q.linecnt(), 3);
+  EXPECT_EQ(q.delline(0), 1);
+  EXPECT_EQ(q.delline(4), 1);
+  EXPECT_EQ(q.delline(3), 0);
+  EXPECT_EQ(q.linecnt(), 2);
+  q = qnil;
+}
+
+TEST(qlist, LoadDataReadsTextsWithoutChangingTheCallersBytes) {
+  // 3 a b c 1 x + : two texts, the plus sign ends them.
+  char data[] = "\3abc\1x+";
+  const std::string before(data, sizeof data);
+  qlist q;
+  q.loadData(kCsetNative, data, 0);
+  EXPECT_EQ(q.listtyp(), listText);
+  EXPECT_EQ(q.linecnt(), 2);
+  EXPECT_EQ(q.curline(), 1);
+  EXPECT_EQ(linetext(q, 1), "abc");
+  EXPECT_EQ(linetext(q, 2), "x");
+  EXPECT_EQ(std::string(data, sizeof data), before);
+
+  // keepPlus: "+" is a length byte (43) like any other; here it claims more
+  // bytes than the text has, so reading stops at the terminator.
+  char plus[] = "\2ab+c";
+  q.loadData(kCsetNative, plus, 1);
+  EXPECT_EQ(q.linecnt(), 1);
+  EXPECT_EQ(linetext(q, 1), "ab");
+  q = qnil;
+}
+
+TEST(qlist, LoadDataNeverReadsPastTheBytesGiven) {
+  // A heap block of exactly the bytes given, with no terminator, whose last
+  // length byte claims more than is left: AddressSanitizer watches the end.
+  const uchar bytes[] = {2, 'o', 'k', 9, 'c', 'u', 't'};
+  auto block = std::make_unique<uchar[]>(sizeof bytes);
+  std::memcpy(block.get(), bytes, sizeof bytes);
+  qlist q;
+  EXPECT_EQ(q.loadData(kCsetNative, block.get(), sizeof bytes, 0, 1), 0);
+  EXPECT_EQ(q.linecnt(), 1);
+  EXPECT_EQ(linetext(q, 1), "ok");
+
+  // Without the clearing step the texts are appended.
+  const uchar more[] = {1, 'z'};
+  EXPECT_EQ(q.loadData(kCsetNative, more, sizeof more, 0, 0), 0);
+  EXPECT_EQ(q.linecnt(), 2);
+  EXPECT_EQ(linetext(q, 2), "z");
+  q = qnil;
+
+  // An invalid handle without the clearing step loads nothing.
+  qlist none;
+  EXPECT_EQ(none.loadData(kCsetNative, more, sizeof more, 0, 0), 1);
+  EXPECT_FALSE(none.isvalid());
+}
+
+TEST(qlist, HashVariableColumnsOfFixedListsGetTheirDefaultLength) {
+  struct {
+    int16_t item;
+    listtype kind;
+    int32_t given;
+    int32_t length;
+  } cases[] = {
+      {64, listFixed, 0, 80},  {65, listFixed, 0, 80},  {66, listFixed, 0, 40},       {67, listFixed, 0, 20},
+      {68, listFixed, 0, 15},  {66, listFixed, 12, 12}, {66, listFixedLayout, 0, 40}, {66, listVariable, 0, 0},
+  };
+  for (const auto& c : cases) {
+    qlist q;
+    ASSERT_EQ(q.clear(c.kind), 0);
+    fldfnxn ref = hashref(c.item);
+    EXPECT_EQ(q.addcol(0, ref, c.given), 1) << c.item;
+    finfotype type;
+    q.getctyp(1, type);
+    EXPECT_EQ(type.length, c.length) << c.item << " kind " << c.kind;
+    q = qnil;
+  }
+}
+
+TEST(qlist, BindsToTheListAVariableHolds) {
+  vartrans trans;
+  lsttype* list = newlist();
+  trans.var(kFnHash, 231).setlist(list, 1, 0);
+  fldfnxn ref = hashref(231);
+  qlist q;
+  q = ref;
+  EXPECT_TRUE(q.isvalid());
+  EXPECT_EQ(q.getlist(), list);
+
+  // A variable that holds no value binds nothing; a missing instance
+  // variable also sets the runtime's error.
+  qrtime::seterrcode(0);
+  fldfnxn missing = hashref(232);
+  q = missing;
+  EXPECT_FALSE(q.isvalid());
+  EXPECT_EQ(qrtime::geterrcode(), 0);
+  fldfnxn inst;
+  inst.fn = kFnInstVar;
+  inst.xn = 3;
+  q = inst;
+  EXPECT_FALSE(q.isvalid());
+  EXPECT_EQ(qrtime::geterrcode(), kErrListNoVariable);
+  qrtime::seterrcode(0);
+}
+
+TEST(qlist, FromDiskStoresTheListInTheTargetVariable) {
+  vartrans trans;
+  trans.var(kFnHash, 233).setempty(kList, 0);
+  fldfnxn target = hashref(233);
+  locptype loc;
+
+  // No bytes: code 1 and a fresh empty list, stored in the target.
+  qlist q;
+  EXPECT_EQ(q.fromdisk(loc, nullptr, nullptr, 0, &target, 0), 1);
+  ASSERT_TRUE(q.isvalid());
+  EXPECT_EQ(trans.var(kFnHash, 233).getlist(0, 1, 0), q.getlist());
+
+  // A list with a line comes back as it went.
+  qlist src = filled();
+  fldval seven;
+  seven.setlong(7);
+  src.putcval(2, 2, seven);
+  std::vector<uchar> bytes(src.getdisklen());
+  src.todisk(bytes.data());
+  qlist back;
+  EXPECT_EQ(back.fromdisk(loc, nullptr, bytes.data(), static_cast<int32_t>(bytes.size()), &target, 0), 0);
+  EXPECT_EQ(back.linecnt(), 3);
+  fldval v;
+  back.getcval(2, 2, kInteger, 0, v);
+  EXPECT_EQ(v.getlong(), 7);
+  EXPECT_EQ(trans.var(kFnHash, 233).getlist(0, 1, 0), back.getlist());
+
+  // A refused form answers its code and leaves the handle empty.
+  qlist refused;
+  EXPECT_EQ(refused.fromdisk(loc, nullptr, bytes.data(), static_cast<int32_t>(bytes.size()), nullptr, 1),
+            kErrListRefused);
+  EXPECT_FALSE(refused.isvalid());
+  src = qnil;
+}
+
+TEST(qlist, CopyAndSwapWithAnEmptyHandleLeakNothing) {
+  qlist q = filled();
+  qlist none;
+  EXPECT_EQ(q.copydef(none, 0, 0), 0);
+  EXPECT_EQ(q.colcnt(), 2);
+  EXPECT_EQ(q.swap(none), 0);  // exchanged with a new empty list, which is freed again
+  EXPECT_EQ(q.linecnt(), 0);
+  EXPECT_FALSE(none.isvalid());
+
+  qlist other = filled();
+  qlist copy;
+  EXPECT_EQ(copy.dup(other), 0);
+  EXPECT_EQ(copy.linecnt(), 3);
+  EXPECT_EQ(copy.colcnt(), 2);
+  EXPECT_NE(copy.getlist(), other.getlist());
+  copy = qnil;
+  other = qnil;
+  q = qnil;
+}
+
+TEST(qlist, SortTablesAreKnownOnlyByTheirNumbersWhileTheyLive) {
+  qlist q = filled();
+  handle search;
+  int32_t table = 0;
+  ASSERT_EQ(q.buildtable(search, nullptr, table, 0), 0);
+  ASSERT_NE(table, 0);
+  int32_t line = 0;
+  EXPECT_EQ(q.fetch(table, fpFirst, 0, line), 0);
+  EXPECT_EQ(line, 1);
+  EXPECT_EQ(q.fetch(table, fpNext, 0, line), 0);
+  EXPECT_EQ(line, 2);
+  int32_t kept = table;
+  qlist::disposetable(table);
+  EXPECT_EQ(table, kept);  // the number stays with the caller
+  EXPECT_EQ(q.fetch(table, fpNext, 0, line), kErrNoMoreLines);
+  qlist::disposetable(table);  // a second dispose finds nothing
+  int32_t none = 0;
+  EXPECT_EQ(q.fetch(none, fpFirst, 0, line), kErrNoMoreLines);
+  q = qnil;
+}
+
+TEST(qlist, ColumnReferencesToLocalVariablesAreForgottenWhenTheMethodEnds) {
+  // The definition keeps the name the data manager gives for a reference.
+  struct names : dmcservice {
+    bool dmcGetname(fldfnxn& ref, uchar, strxxx& name) override {
+      if (ref.fn == 0) {
+        name.clear();
+        return false;
+      }
+      name.set("local1", kCsetNative);
+      return true;
+    }
+  } fake;
+  dmcservice* saved = setdmcservice(&fake);
+
+  qlist q = filled();
+  std::optional<tqcSeqn> run;
+  run.emplace();
+  fldfnxn local;
+  local.loc.seqn = &*run;
+  local.fn = kFnLocalVar;
+  local.xn = 1;
+  q.getlist()->setcol(2, local, 0);
+  rdeftype* def = q.getlist()->getrdef();
+  str255 stored;
+  def->getcharitem(2, kRdfColfnxn, stored);
+  EXPECT_EQ(std::string(stored.view()), "local1");
+  fldfnxn ref;
+  q.getcol(2, ref);
+  EXPECT_EQ(ref.fn, kFnLocalVar);
+  EXPECT_EQ(q.findcol(local), 2);
+
+  // The method ends; a later run at the same address is another method.
+  run.reset();
+  run.emplace();
+  q.getcol(2, ref);
+  EXPECT_TRUE(ref.isempty1());
+  def->getcharitem(2, kRdfColfnxn, stored);
+  EXPECT_TRUE(stored.empty());
+  EXPECT_EQ(q.findcol(local), 0);
+
+  // A reference that names no local variable is never bound.
+  LSTfldfnxn hash(hashref(5));
+  EXPECT_EQ(hash.bound, 0);
+  LSTfldfnxn bound(local);
+  EXPECT_EQ(bound.bound, 1);
+  EXPECT_EQ(bound.seqnum, run->seqnum());
+
+  q = qnil;
+  setdmcservice(saved);
+}
