@@ -1,0 +1,1104 @@
+// Sorting, searching, sort tables, merging and line moves of lists; compare
+// definitions and the national sort order.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/workwind.h"
+#include "core/data/crbtype.h"
+#include "core/data/lsttable.h"
+#include "core/data/lsttype.h"
+#include "core/data/smlsttype.h"
+#include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
+#include "data/cdeftype.h"
+#include "data/dfengine.h"
+#include "data/dmvars.h"
+#include "engine/clientsvc.h"
+#include "engine/notation/sortesc.h"
+#include "fields/tqftable.h"
+#include "platform/errors.h"
+#include "platform/natorder.h"
+#include "platform/userbreak.h"
+#include "server/gmvars.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Building lists and values
+
+struct colspec {
+  ffttype type;
+  short subtype;
+  int32_t length;
+  const char* name = nullptr;
+};
+
+finfotype info(ffttype t, short sub, int32_t len) {
+  finfotype f;
+  f.type = t;
+  f.subtype = sub;
+  f.length = len;
+  return f;
+}
+
+// A list with the given columns; column 1 is always an integer id.
+std::unique_ptr<lsttype> makelist(const std::vector<colspec>& cols, listtype kind = listVariable) {
+  short err = 0;
+  auto l = std::make_unique<lsttype>(kind, static_cast<crbtype*>(nullptr), err);
+  EXPECT_EQ(err, 0);
+  std::vector<colspec> all{{kInteger, 0, 0, "id"}};
+  all.insert(all.end(), cols.begin(), cols.end());
+  for (const colspec& c : all) {
+    finfotype f = info(c.type, c.subtype, c.length);
+    fldfnxn none;
+    str255 name;
+    if (c.name) name.set(c.name, kCsetNative);
+    short col = 0;
+    EXPECT_EQ(l->addcol(col, none, f, nullptr, c.name ? &name : nullptr, 0), 0);
+  }
+  return l;
+}
+
+fldval chr(const std::string& s, short sub = 0) {
+  fldval v;
+  v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), sub);
+  return v;
+}
+fldval num(double x) {
+  fldval v;
+  v.setnum(x, kFloatdp);
+  return v;
+}
+fldval lng(int32_t x) {
+  fldval v;
+  v.setlong(x);
+  return v;
+}
+fldval boolean(short state) {
+  fldval v;
+  v.setbool(state, 0);
+  return v;
+}
+fldval nullof(ffttype t) {
+  fldval v;
+  v.setnull(t, 0);
+  return v;
+}
+fldval bin(std::vector<uchar> b) {
+  fldval v;
+  v.setbinary(kBinary, b.data(), static_cast<int32_t>(b.size()), 0);
+  return v;
+}
+fldval date(int y, int mo, int d, int h = -1, int mi = 0, int s = -1, int hu = -1, short sub = kDatetime) {
+  datestamptype st{};
+  if (y > 0) {
+    st.year = static_cast<int16_t>(y);
+    st.month = static_cast<int8_t>(mo);
+    st.day = static_cast<int8_t>(d);
+    st.hasdate = 1;
+  }
+  if (h >= 0) {
+    st.hour = static_cast<int8_t>(h);
+    st.minute = static_cast<int8_t>(mi);
+    st.hastime = 1;
+  }
+  if (s >= 0) {
+    st.second = static_cast<int8_t>(s);
+    st.hasseconds = 1;
+  }
+  if (hu >= 0) {
+    st.hundredths = static_cast<int8_t>(hu);
+    st.hashundredths = 1;
+  }
+  fldval v;
+  v.setdate(st, sub);
+  return v;
+}
+
+// Copies of values that own their data (a copy of a value borrows, and the
+// values given here are temporaries).
+std::vector<fldval> own(std::initializer_list<fldval> in) {
+  std::vector<fldval> out(in.begin(), in.end());
+  for (fldval& v : out) v.makemine1();
+  return out;
+}
+
+// Appends a line with an id and cell values for columns 2, 3, ...
+int32_t addline(lsttype& l, int32_t id, std::vector<fldval> cells) {
+  int32_t n = 0;
+  EXPECT_EQ(l.insline(n), 0);
+  fldval v = lng(id);
+  l.putcval(n, 1, v);
+  for (size_t k = 0; k < cells.size(); ++k) l.putcval(n, static_cast<short>(k + 2), cells[k]);
+  return n;
+}
+
+int32_t idof(lsttype& l, int32_t line) {
+  fldval v;
+  l.getcval(line, 1, 127, 255, v);
+  return v.getlong();
+}
+
+std::vector<int32_t> ids(lsttype& l) {
+  std::vector<int32_t> out;
+  for (int32_t k = 1; k <= l.linecnt(); ++k) out.push_back(idof(l, k));
+  return out;
+}
+
+int32_t cellint(lsttype& l, int32_t line, short col) {
+  fldval v;
+  l.getcval(line, col, 127, 255, v);
+  return v.getlong();
+}
+
+std::string celltext(lsttype& l, int32_t line, short col) {
+  fldval v;
+  l.getcval(line, col, 127, 255, v);
+  str255 s;
+  v.getchar(s, 0);
+  return std::string(s.view());
+}
+
+// Sort fields on columns (2-based column numbers of the list), each with
+// its descending and case flags.
+struct key {
+  short col;
+  uchar descending = 0;
+  uchar upper = 0;
+};
+
+// A sort definition on list columns.
+std::unique_ptr<cdeftype> defon(lsttype& l, const std::vector<key>& keys) {
+  auto d = std::make_unique<cdeftype>();
+  d->setnatorder(NATordering::getdefault());
+  for (const key& k : keys) {
+    finfotype f;
+    l.getctyp(k.col, f);
+    d->additem(nullptr, k.col, f, static_cast<short>(f.length > 0 && f.length < 255 ? f.length : 255), 0, k.upper,
+               k.descending, 0);
+  }
+  return d;
+}
+
+std::vector<int32_t> iota1(int32_t n) {
+  std::vector<int32_t> v(static_cast<size_t>(n));
+  std::iota(v.begin(), v.end(), 0);
+  return v;
+}
+
+// The ids 0..n-1 in a scrambled order (fixed seed).
+std::vector<int32_t> scrambled(int32_t n, unsigned seed = 7) {
+  std::vector<int32_t> v = iota1(n);
+  std::mt19937 rng(seed);
+  std::shuffle(v.begin(), v.end(), rng);
+  return v;
+}
+
+// Restores the break test after a test that installs one.
+struct breakguard {
+  ~breakguard() { setbreaktest(nullptr); }
+};
+
+// ---------------------------------------------------------------------------
+// The order of every type
+
+struct typecase {
+  const char* what;
+  colspec col;
+  std::function<std::vector<fldval>()> ascending;  // values in ascending order, all different
+};
+
+class SortTypeOrder : public ::testing::TestWithParam<typecase> {};
+
+TEST_P(SortTypeOrder, AscendingAndDescendingOnEveryKind) {
+  const typecase& tc = GetParam();
+  std::vector<fldval> vals = tc.ascending();
+  const int32_t n = static_cast<int32_t>(vals.size());
+  for (listtype kind : {listVariable, listFixed}) {
+    // Fixed kinds hold no variable-length columns (they become empty
+    // character columns); their fixed-length types sort the same.
+    if (kind == listFixed && (tc.col.type == kBinary || tc.col.type == kCharacter)) continue;
+    auto l = makelist({tc.col}, kind);
+    for (int32_t id : scrambled(n)) addline(*l, id, {vals[static_cast<size_t>(id)]});
+    auto up = defon(*l, {{2}});
+    ASSERT_EQ(l->sort(*up, 0), 0) << tc.what;
+    EXPECT_EQ(ids(*l), iota1(n)) << tc.what << " ascending, kind " << kind;
+    auto down = defon(*l, {{2, 1}});
+    ASSERT_EQ(l->sort(*down, 0), 0);
+    std::vector<int32_t> rev = iota1(n);
+    std::reverse(rev.begin(), rev.end());
+    EXPECT_EQ(ids(*l), rev) << tc.what << " descending, kind " << kind;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, SortTypeOrder,
+    ::testing::Values(
+        // Character: codes, nulls first, then empty, a text before its
+        // longer continuations.
+        typecase{"character",
+                 {kCharacter, 0, 20},
+                 [] {
+                   return own({nullof(kCharacter), chr(""), chr("A"), chr("B"), chr("Z"), chr("a"),
+                                              chr("ab"), chr("ab c"), chr("b"), chr("\x87")});
+                 }},
+        // National character: marked letters after their plain letter,
+        // capitals before small letters, letters before Z stay together.
+        typecase{"national",
+                 {kCharacter, kNatchar, 20},
+                 [] {
+                   return own({nullof(kCharacter), chr("", 1),     chr("A", 1),    chr("a", 1),
+                                              chr("ab", 1),      chr("\x87", 1),  chr("B", 1),    chr("e", 1),
+                                              chr("\x8E", 1),      chr("\x8E" "a", 1), chr("f", 1), chr("Z", 1),
+                                              chr("z", 1)});
+                 }},
+        typecase{"boolean",
+                 {kBoolean, 0, 0},
+                 [] {
+                   return own({nullof(kBoolean), boolean(kBoolEmpty), boolean(kBoolFalse),
+                                              boolean(kBoolTrue)});
+                 }},
+        typecase{"date and time",
+                 {kDate, kDatetime, 0},
+                 [] {
+                   return own({nullof(kDate),
+                                              date(0, 0, 0),
+                                              date(1901, 1, 1),
+                                              date(2004, 5, 3, 10, 0),
+                                              date(2004, 5, 3, 10, 1),
+                                              date(2004, 5, 3, 23, 59),
+                                              date(2004, 5, 4),
+                                              date(2004, 12, 1),
+                                              date(2099, 1, 1)});
+                 }},
+        typecase{"date only",
+                 {kDate, kDate1900, 0},
+                 [] {
+                   return own({nullof(kDate), date(1900, 1, 2, -1, 0, -1, -1, kDate1900),
+                                              date(1999, 12, 31, -1, 0, -1, -1, kDate1900),
+                                              date(2000, 1, 1, -1, 0, -1, -1, kDate1900)});
+                 }},
+        typecase{"time only",
+                 {kDate, kTime, 0},
+                 [] {
+                   return own({nullof(kDate), date(0, 0, 0, 0, 0, -1, -1, kTime),
+                                              date(0, 0, 0, 9, 30, -1, -1, kTime), date(0, 0, 0, 9, 31, -1, -1, kTime),
+                                              date(0, 0, 0, 23, 59, -1, -1, kTime)});
+                 }},
+        typecase{"number",
+                 {kNumber, kFloatdp, 0},
+                 [] {
+                   return own({nullof(kNumber), num(-1e300), num(-2.5), num(-1e-9), num(0),
+                                              num(1e-9),       num(0.5),     num(2),     num(1e300)});
+                 }},
+        typecase{"integer",
+                 {kInteger, 0, 0},
+                 [] {
+                   return own({nullof(kInteger), lng(-2147483647), lng(-70000), lng(-1),
+                                              lng(0),           lng(1),           lng(255),    lng(2147483647)});
+                 }},
+        typecase{"binary",
+                 {kBinary, 0, 0},
+                 [] {
+                   return own({nullof(kBinary), bin({}),     bin({0x00}), bin({0x00, 0x00}),
+                                              bin({0x00, 0x01}), bin({0x01}), bin({0x7F}), bin({0xFF})});
+                 }}),
+    [](const ::testing::TestParamInfo<typecase>& p) {
+      std::string s = p.param.what;
+      std::replace(s.begin(), s.end(), ' ', '_');
+      return s;
+    });
+
+TEST(Sort, CharacterWithoutRegardToCase) {
+  auto l = makelist({{kCharacter, 0, 20}});
+  const char* texts[] = {"b", "A", "B", "a", "c", "AB", "ab"};
+  for (int k = 0; k < 7; ++k) addline(*l, k, {chr(texts[k])});
+  auto d = defon(*l, {{2, 0, 1}});
+  ASSERT_EQ(l->sort(*d, 0), 0);
+  std::vector<std::string> got;
+  for (int32_t k = 1; k <= l->linecnt(); ++k) {
+    std::string s = celltext(*l, k, 2);
+    std::transform(s.begin(), s.end(), s.begin(), ::toupper);
+    got.push_back(s);
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"A", "A", "AB", "AB", "B", "B", "C"}));
+  // With case, every capital comes before every small letter.
+  auto cs = defon(*l, {{2}});
+  ASSERT_EQ(l->sort(*cs, 0), 0);
+  EXPECT_EQ(celltext(*l, 1, 2), "A");
+  EXPECT_EQ(celltext(*l, 4, 2), "a");
+}
+
+// ---------------------------------------------------------------------------
+// Several keys
+
+TEST(Sort, ThreeKeysMixedDirections) {
+  auto l = makelist({{kCharacter, 0, 10}, {kInteger, 0, 0}, {kNumber, kFloatdp, 0}});
+  struct row {
+    std::string a;
+    int32_t b;
+    double c;
+  };
+  std::vector<row> rows;
+  std::mt19937 rng(11);
+  for (int k = 0; k < 400; ++k) {
+    row r{std::string(1, static_cast<char>('a' + rng() % 3)), static_cast<int32_t>(rng() % 4) - 2,
+          static_cast<double>(rng() % 5) / 2.0};
+    rows.push_back(r);
+    addline(*l, k, {chr(r.a), lng(r.b), num(r.c)});
+  }
+  auto d = defon(*l, {{2}, {3, 1}, {4}});
+  ASSERT_EQ(l->sort(*d, 0), 0);
+  for (int32_t k = 2; k <= l->linecnt(); ++k) {
+    const row& p = rows[static_cast<size_t>(idof(*l, k - 1))];
+    const row& q = rows[static_cast<size_t>(idof(*l, k))];
+    const auto kp = std::make_tuple(p.a, -p.b, p.c);
+    const auto kq = std::make_tuple(q.a, -q.b, q.c);
+    ASSERT_LE(kp, kq) << "lines " << k - 1 << " and " << k;
+  }
+  std::vector<int32_t> all = ids(*l);
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(all, iota1(400));
+}
+
+TEST(Sort, NineKeysAndNoMore) {
+  std::vector<colspec> cols(10, colspec{kInteger, 0, 0});
+  auto l = makelist(cols);
+  std::mt19937 rng(3);
+  std::vector<std::vector<int32_t>> vals;
+  for (int k = 0; k < 300; ++k) {
+    std::vector<fldval> cells;
+    std::vector<int32_t> v;
+    for (int c = 0; c < 10; ++c) {
+      v.push_back(static_cast<int32_t>(rng() % 2));
+      cells.push_back(lng(v.back()));
+    }
+    vals.push_back(v);
+    addline(*l, k, cells);
+  }
+  std::vector<key> keys;
+  for (short c = 2; c <= 10; ++c) keys.push_back({c, static_cast<uchar>(c % 2)});
+  auto d = defon(*l, keys);
+  EXPECT_EQ(d->getitemcount(), 9);
+  finfotype f = info(kInteger, 0, 0);
+  EXPECT_EQ(d->additem(nullptr, 11, f, 0, 0, 0, 0, 0), 0) << "a tenth item does not fit";
+  ASSERT_EQ(l->sort(*d, 0), 0);
+  auto keyof = [&](int32_t line) {
+    const std::vector<int32_t>& v = vals[static_cast<size_t>(idof(*l, line))];
+    std::vector<int32_t> out;
+    for (int c = 0; c < 9; ++c) out.push_back((c + 2) % 2 ? -v[static_cast<size_t>(c)] : v[static_cast<size_t>(c)]);
+    return out;
+  };
+  for (int32_t k = 2; k <= l->linecnt(); ++k) ASSERT_LE(keyof(k - 1), keyof(k)) << k;
+}
+
+// ---------------------------------------------------------------------------
+// Sizes, paths and equal keys
+
+TEST(Sort, SmallRangesAndOnePartitionStep) {
+  for (int32_t n : {1, 2, 10, 11, 12, 31, 1000}) {
+    auto l = makelist({{kInteger, 0, 0}});
+    for (int32_t id : scrambled(n, static_cast<unsigned>(n))) addline(*l, id, {lng(id * 3)});
+    auto d = defon(*l, {{2}});
+    ASSERT_EQ(l->sort(*d, 0), 0);
+    EXPECT_EQ(ids(*l), iota1(n)) << n << " lines";
+  }
+}
+
+// Ten lines or fewer go through the insertion pass alone, which moves a line
+// only past greater keys: equal keys keep their order. Longer lists are
+// partitioned first and promise no order among equal keys; they are sorted.
+TEST(Sort, EqualKeysKeepTheirOrderInTheInsertionPass) {
+  auto l = makelist({{kInteger, 0, 0}});
+  const int32_t keys[] = {2, 1, 2, 1, 2, 1, 0, 2, 1, 0};
+  for (int32_t k = 0; k < 10; ++k) addline(*l, k, {lng(keys[k])});
+  auto d = defon(*l, {{2}});
+  ASSERT_EQ(l->sort(*d, 0), 0);
+  EXPECT_EQ(ids(*l), (std::vector<int32_t>{6, 9, 1, 3, 5, 8, 0, 2, 4, 7}));
+
+  auto big = makelist({{kInteger, 0, 0}});
+  for (int32_t k = 0; k < 500; ++k) addline(*big, k, {lng(k % 7)});
+  ASSERT_EQ(big->sort(*d, 0), 0);
+  for (int32_t k = 2; k <= 500; ++k) ASSERT_LE(cellint(*big, k - 1, 2), cellint(*big, k, 2));
+}
+
+TEST(Sort, KeysBeyondTheBufferFallBackToTheSlowSort) {
+  // 255 text bytes per key: (258 + 4) bytes a line pass 524,288 at 2,000
+  // lines; the same texts in a 10-byte column fit the buffer.
+  auto wide = makelist({{kCharacter, 0, 255}});
+  auto narrow = makelist({{kCharacter, 0, 10}});
+  std::mt19937 rng(5);
+  for (int32_t k = 0; k < 2100; ++k) {
+    std::string s;
+    for (int c = 0; c < 8; ++c) s.push_back(static_cast<char>('a' + rng() % 26));
+    addline(*wide, k, {chr(s)});
+    addline(*narrow, k, {chr(s)});
+  }
+  auto dw = defon(*wide, {{2}});
+  auto dn = defon(*narrow, {{2}});
+  EXPECT_EQ(dw->getkeylen(), 1 + 255 + 2);
+  EXPECT_EQ(wide->fastsort(*dw, 0), kErrNoMemory);
+  EXPECT_EQ(ids(*wide), iota1(2100)) << "a refused fast sort moves nothing";
+  ASSERT_EQ(narrow->fastsort(*dn, 0), 0);
+  ASSERT_EQ(wide->sort(*dw, 0), 0);
+  EXPECT_EQ(ids(*wide), ids(*narrow));
+  // The slow sort asked directly gives the same order too.
+  auto again = makelist({{kCharacter, 0, 10}});
+  for (int32_t k = 0; k < 300; ++k) addline(*again, k, {chr(celltext(*narrow, 300 - k, 2))});
+  auto da = defon(*again, {{2}});
+  ASSERT_EQ(again->slowsort(*da, 0), 0);
+  for (int32_t k = 2; k <= 300; ++k) ASSERT_LE(celltext(*again, k - 1, 2), celltext(*again, k, 2));
+}
+
+TEST(Sort, RowsTextListsEmptyListsAndEmptyDefinitions) {
+  auto l = makelist({{kInteger, 0, 0}});
+  auto d = defon(*l, {{2}});
+  EXPECT_EQ(l->sort(*d, 0), 0) << "no lines";
+  addline(*l, 0, {lng(5)});
+  addline(*l, 1, {lng(4)});
+  cdeftype none;
+  EXPECT_EQ(l->sort(none, 0), kErrListBadArg);
+  EXPECT_EQ(ids(*l), (std::vector<int32_t>{0, 1}));
+  l->setrow(1);
+  EXPECT_EQ(l->sort(*d, 0), kErrListBadArg);
+
+  short err = 0;
+  lsttype text(listText, static_cast<crbtype*>(nullptr), err);
+  int32_t n = 0;
+  str255 s;
+  s.set("b", kCsetNative);
+  text.insline(0, &s, 1, n);
+  s.set("a", kCsetNative);
+  text.insline(0, &s, 2, n);
+  cdeftype td;
+  finfotype f = info(kCharacter, 0, 10);
+  td.additem(nullptr, 1, f, 10, 0, 0, 0, 0);
+  EXPECT_EQ(text.sort(td, 0), kErrListBadArg);
+  str255 out;
+  int32_t value = 0;
+  text.getline(1, &out, value);
+  EXPECT_EQ(out.view(), "b");
+}
+
+// A data manager client that knows the group of the hash variables, so that
+// list columns keep references to them.
+struct hashclient : clientservice {
+  tqclf* findclf(tqtrans*, const locptype&, int32_t group) override {
+    return fldfnxn::ishash(group) ? reinterpret_cast<tqclf*>(this) : nullptr;
+  }
+};
+
+fldfnxn hashvar(int16_t number) {
+  fldfnxn ref;
+  ref.fn = kFnHash;
+  ref.xn = number;
+  return ref;
+}
+
+TEST(Sort, SortFieldsBindColumnsByReference) {
+  hashclient client;
+  clientservice* saved = setclientservice(&client);
+  short err = 0;
+  lsttype l(listVariable, static_cast<crbtype*>(nullptr), err);
+  const std::pair<finfotype, int16_t> cols[] = {
+      {info(kInteger, 0, 0), 0}, {info(kInteger, 0, 0), 1}, {info(kCharacter, 0, 10), 2}};
+  for (const auto& c : cols) {
+    fldfnxn ref = c.second ? hashvar(c.second) : fldfnxn();
+    finfotype f = c.first;
+    short col = 0;
+    ASSERT_EQ(l.addcol(col, ref, f, nullptr, nullptr, 0), 0);
+  }
+  const char* names[] = {"b", "A", "a", "B", "a"};
+  const int32_t nums[] = {1, 2, 3, 4, 5};
+  for (int32_t k = 0; k < 5; ++k) addline(l, k, {lng(nums[k]), chr(names[k])});
+  // Column 3 (#2) without regard to case, then column 2 (#1) descending.
+  stfldtype fields;
+  fields.count = 2;
+  fields.items[0].ref = hashvar(2);
+  fields.items[0].upper = 1;
+  fields.items[1].ref = hashvar(1);
+  fields.items[1].descending = 1;
+  cdeftype d(&l, fields);
+  EXPECT_EQ(d.getitemcount(), 2);
+  EXPECT_EQ(d.item(1).field, 3);
+  EXPECT_EQ(d.item(2).field, 2);
+  ASSERT_EQ(l.sort(fields, 0), 0);
+  EXPECT_EQ(ids(l), (std::vector<int32_t>{4, 2, 1, 3, 0}));
+  setclientservice(saved);
+}
+
+TEST(Sort, SortFieldsThatNameNoColumnSortNothing) {
+  auto l = makelist({{kInteger, 0, 0}});
+  for (int32_t id : scrambled(50)) addline(*l, id, {lng(100 - id)});
+  stfldtype none;
+  EXPECT_EQ(l->sort(none, 0), kErrListBadArg) << "no items";
+  // A reference that names no column is skipped; nothing is left.
+  stfldtype fields;
+  fields.count = 1;
+  fields.items[0].descending = 1;
+  EXPECT_EQ(l->sort(fields, 0), kErrListBadArg);
+  EXPECT_EQ(ids(*l), scrambled(50)) << "nothing moved";
+  fields = qnil;
+  EXPECT_EQ(fields.count, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Fixed kinds and exception lists
+
+class grid : public tqfTable {};
+
+TEST(Sort, ExceptionListLinesFollowTheirDataLines) {
+  for (listtype kind : {listVariable, listFixed}) {
+    grid g;  // outlives the list, which destroys its exception lists
+    auto l = makelist({{kInteger, 0, 0}}, kind);
+    for (int32_t id : scrambled(200, 9)) addline(*l, id, {lng(id)});
+    short err = 0;
+    auto* exc = new exclsttype(&g, listVariable, nullptr, err);
+    ASSERT_EQ(err, 0);
+    finfotype f = info(kInteger, 0, 0);
+    fldfnxn none;
+    short col = 0;
+    exc->addcol(col, none, f, nullptr, nullptr, 0);
+    ASSERT_EQ(l->addExceptionList(exc), 0);
+    ASSERT_EQ(exc->linecnt(), 200);
+    for (int32_t k = 1; k <= 200; ++k) {
+      fldval v = lng(idof(*l, k) + 1000);
+      exc->putcval(k, 1, v);
+    }
+    auto d = defon(*l, {{2}});
+    ASSERT_EQ(l->sort(*d, 0), 0);
+    EXPECT_EQ(ids(*l), iota1(200));
+    for (int32_t k = 1; k <= 200; ++k) ASSERT_EQ(cellint(*exc, k, 1), idof(*l, k) + 1000) << "kind " << kind;
+    // The list destroys its exception lists.
+  }
+}
+
+// ---------------------------------------------------------------------------
+// User break
+
+int gBreakCalls = 0;
+int gBreakAt = 0;
+bool breakafter(uchar) { return ++gBreakCalls >= gBreakAt; }
+
+TEST(Sort, UserBreakLeavesEveryLineInPlaceWithCode3) {
+  breakguard guard;
+  for (int variant = 0; variant < 3; ++variant) {
+    auto l = makelist({{kInteger, 0, 0}});
+    for (int32_t id : scrambled(3000, 13)) addline(*l, id, {lng(id)});
+    auto d = defon(*l, {{2}});
+    gBreakCalls = 0;
+    gBreakAt = 4;
+    setbreaktest(breakafter);
+    short r;
+    if (variant == 0) r = l->fastsort(*d, 1);
+    else if (variant == 1) r = l->slowsort(*d, 1);
+    else {
+      std::vector<int32_t> order(3001);
+      r = l->sort(*d, order.data(), 1);
+    }
+    setbreaktest(nullptr);
+    EXPECT_EQ(r, kErrListBreak) << variant;
+    EXPECT_EQ(gBreakCalls, 4) << "the test runs every 64 comparisons";
+    std::vector<int32_t> all = ids(*l);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, iota1(3000));
+    // Not allowed to break: the sort finishes.
+    gBreakCalls = 0;
+    gBreakAt = 1;
+    setbreaktest(breakafter);
+    EXPECT_EQ(l->sort(*d, 0), 0);
+    setbreaktest(nullptr);
+    EXPECT_EQ(gBreakCalls, 0);
+    EXPECT_EQ(ids(*l), iota1(3000));
+  }
+}
+
+TEST(Sort, BreakTestAdvancesTheWorkingMessage) {
+  workwind(nullptr, 1, 0, kMsgBuildingTable, nullptr, 0, 0, nullptr);
+  short counter = 750;
+  EXPECT_FALSE(sortesc(counter, 1, 1));
+  EXPECT_EQ(counter, 50);
+  EXPECT_EQ(workprogress(), 7);
+  counter = 400;
+  sortesc(counter, 1, 1);
+  EXPECT_EQ(counter, 400);
+  workclose();
+  EXPECT_FALSE(isworkwind());
+}
+
+// ---------------------------------------------------------------------------
+// Index sort and sort tables
+
+TEST(Sort, IndexSortLeavesLinesInPlace) {
+  auto l = makelist({{kCharacter, 0, 10}});
+  const char* t[] = {"d", "b", "e", "a", "c", "f", "h", "g", "j", "i", "k", "m", "l"};
+  for (int32_t k = 0; k < 13; ++k) addline(*l, k, {chr(t[k])});
+  auto d = defon(*l, {{2}});
+  std::vector<int32_t> order(14, -1);
+  ASSERT_EQ(l->sort(*d, order.data(), 0), 0);
+  std::string got;
+  for (int32_t k = 1; k <= 13; ++k) got += celltext(*l, order[static_cast<size_t>(k)], 2);
+  EXPECT_EQ(got, "abcdefghijklm");
+  EXPECT_EQ(ids(*l), iota1(13));
+}
+
+// A transaction whose search matches lines whose column 2 is even, and whose
+// calculations give column 2 negated.
+class evenstrans : public tqtrans {
+ public:
+  int16_t testwithsearch(handle&) override {
+    ++tests;
+    lsttype* l = shadowlst();
+    if (!l || shadowln() < 1) return 1;
+    if (failAt && tests == failAt) return 1234;
+    return cellint(*l, shadowln(), 2) % 2 == 0 ? 0 : 1;
+  }
+  int16_t evalcalc(const locptype&, short, const uchar*, int32_t, fldval*& out) override {
+    lsttype* l = shadowlst();
+    if (!l) return kErrNoMemory;
+    if (calc) {
+      calc(*l, shadowln(), result);
+    } else {
+      result.setlong(-cellint(*l, shadowln(), 2));
+    }
+    out = &result;
+    return 0;
+  }
+  int tests = 0;
+  int failAt = 0;
+  fldval result;
+  std::function<void(lsttype&, int32_t, fldval&)> calc;
+};
+
+struct transscope {
+  explicit transscope(tqtrans* t) : old(threadDMvars::current().currtrans) { threadDMvars::current().currtrans = t; }
+  ~transscope() { threadDMvars::current().currtrans = old; }
+  tqtrans* old;
+};
+
+handle somesearch() {
+  handle h;
+  h.alloc(4);
+  h.setused(4);
+  return h;
+}
+
+TEST(SortTable, UnsortedTableWalksLinesAndPastTheEnds) {
+  auto l = makelist({{kInteger, 0, 0}});
+  for (int32_t id : {3, 1, 4, 0, 2}) addline(*l, id, {lng(id * 10)});
+  // Sort fields naming no column leave the table unsorted without error.
+  stfldtype fields;
+  fields.count = 1;
+  handle nosearch;
+  short err = 0;
+  lsttable unsorted(l.get(), nosearch, &fields, 0, err);
+  EXPECT_EQ(err, 0);
+  EXPECT_FALSE(unsorted.issorted());
+  EXPECT_FALSE(isworkwind());
+  int32_t line = 0;
+  EXPECT_EQ(unsorted.fetch(l.get(), fpFirst, 0, line), 0);
+  EXPECT_EQ(line, 1);
+  EXPECT_EQ(unsorted.fetch(l.get(), fpLast, 0, line), 0);
+  EXPECT_EQ(line, 5);
+  EXPECT_EQ(unsorted.fetch(l.get(), fpNext, 0, line), kErrNoMoreLines);
+  EXPECT_EQ(unsorted.fetch(l.get(), fpNext, 0, line), 0) << "after the end, next starts again";
+  EXPECT_EQ(line, 1);
+  EXPECT_EQ(unsorted.fetch(l.get(), fpPrevious, 0, line), kErrNoMoreLines);
+  EXPECT_EQ(unsorted.getposition(), 0);
+  EXPECT_EQ(unsorted.fetch(l.get(), 7, 0, line), kErrNoMoreLines);
+}
+
+TEST(SortTable, SortedByACalculation) {
+  evenstrans trans;
+  transscope scope(&trans);
+  auto l = makelist({{kInteger, 0, 0}});
+  for (int32_t id : {3, 1, 4, 0, 2, 5, 9, 7, 8, 6, 10, 11}) addline(*l, id, {lng(id)});
+  stfldtype fields;
+  fields.count = 1;
+  auto* c = new calcstruct;
+  const uchar tokens[] = {1, 2, 3};
+  c->set(locptype{}, 1, tokens, 3, kNumber, kFloatdp, 512);
+  fields.items[0].setcalc(c, 0);
+  handle nosearch;
+  short err = 0;
+  lsttable t(l.get(), nosearch, &fields, 1, err);
+  ASSERT_EQ(err, 0);
+  ASSERT_TRUE(t.issorted());
+  EXPECT_EQ(t.getcount(), 12);
+  EXPECT_FALSE(isworkwind()) << "the table closes the message it opened";
+  // The calculation gives -id: the table walks ids downwards.
+  std::vector<int32_t> walked;
+  int32_t line = 0;
+  for (short r = t.fetch(l.get(), fpFirst, 0, line); r == 0; r = t.fetch(l.get(), fpNext, 0, line))
+    walked.push_back(idof(*l, line));
+  EXPECT_EQ(walked, (std::vector<int32_t>{11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+  EXPECT_EQ(ids(*l), (std::vector<int32_t>{3, 1, 4, 0, 2, 5, 9, 7, 8, 6, 10, 11})) << "lines stay";
+  // The same fields sort the list itself.
+  ASSERT_EQ(l->sort(fields, 0), 0);
+  EXPECT_EQ(idof(*l, 1), 11);
+}
+
+// Values sort by their own precision: a calculation gives date stamps with
+// seconds and hundredths (a list column keeps the precision of its own
+// date format).
+TEST(Sort, CalculatedDatesOrderBySecondsAndHundredths) {
+  evenstrans trans;
+  transscope scope(&trans);
+  std::vector<fldval> stamps = own({date(2004, 5, 3, 10, 0), date(2004, 5, 3, 10, 0, 1), date(2004, 5, 3, 10, 0, 1, 50),
+                                    date(2004, 5, 3, 10, 0, 2), date(2004, 5, 3, 10, 1)});
+  trans.calc = [&](lsttype& l, int32_t line, fldval& out) { out = stamps[static_cast<size_t>(cellint(l, line, 2))]; };
+  auto l = makelist({{kInteger, 0, 0}});
+  for (int32_t id : {3, 0, 4, 2, 1}) addline(*l, id, {lng(id)});
+  stfldtype fields;
+  fields.count = 1;
+  auto* c = new calcstruct;
+  const uchar tokens[] = {1};
+  c->set(locptype{}, 1, tokens, 1, kDate, kDatetime, 512);
+  fields.items[0].setcalc(c, 1);
+  ASSERT_EQ(l->sort(fields, 0), 0);
+  EXPECT_EQ(ids(*l), (std::vector<int32_t>{4, 3, 2, 1, 0}));
+  // Without a transaction the calculation cannot be evaluated: every key is
+  // null and the lines stay in their order (ten lines or fewer).
+  threadDMvars::current().currtrans = nullptr;
+  ASSERT_EQ(l->sort(fields, 0), 0);
+  EXPECT_EQ(ids(*l), (std::vector<int32_t>{4, 3, 2, 1, 0}));
+}
+
+// A calculation that answers differently every time it is asked must not
+// lead the sorts out of the list: every line stays, each exactly once.
+TEST(Sort, ACalculationThatChangesItsMindLeavesEveryLine) {
+  evenstrans trans;
+  transscope scope(&trans);
+  // The first pivot (loaded on the seventh evaluation) is above every key
+  // the scan then meets; later answers are at random.
+  std::mt19937 rng(17);
+  int calls = 0;
+  trans.calc = [&](lsttype&, int32_t, fldval& out) {
+    ++calls;
+    out.setlong(calls >= 5 && calls <= 7 ? 5000 : static_cast<int32_t>(rng() % 1000));
+  };
+  auto l = makelist({{kInteger, 0, 0}});
+  for (int32_t id = 0; id < 400; ++id) addline(*l, id, {lng(id)});
+  stfldtype fields;
+  fields.count = 1;
+  auto* c = new calcstruct;
+  const uchar tokens[] = {1};
+  c->set(locptype{}, 1, tokens, 1, kInteger, 0, 0);
+  fields.items[0].setcalc(c, 0);
+  cdeftype d(l.get(), fields);
+  ASSERT_EQ(d.getitemcount(), 1);
+  ASSERT_EQ(l->slowsort(d, 0), 0);
+  std::vector<int32_t> all = ids(*l);
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(all, iota1(400));
+  std::vector<int32_t> order(401);
+  calls = 0;
+  ASSERT_EQ(l->sort(d, order.data(), 0), 0);
+  std::sort(order.begin() + 1, order.end());
+  for (int32_t k = 1; k <= 400; ++k) ASSERT_EQ(order[static_cast<size_t>(k)], k);
+}
+
+TEST(SortTable, SearchSkipsLinesInBothDirections) {
+  evenstrans trans;
+  transscope scope(&trans);
+  auto l = makelist({{kInteger, 0, 0}});
+  for (int32_t v : {1, 2, 3, 4, 5, 7}) addline(*l, v, {lng(v)});
+  handle s = somesearch();
+  short err = 0;
+  lsttable t(l.get(), s, nullptr, 0, err);
+  EXPECT_TRUE(s.isnull()) << "the table takes the search over";
+  EXPECT_TRUE(t.hassearch());
+  int32_t line = 0;
+  std::vector<int32_t> fwd, back;
+  for (short r = t.fetch(l.get(), fpFirst, 0, line); r == 0; r = t.fetch(l.get(), fpNext, 0, line))
+    fwd.push_back(line);
+  for (short r = t.fetch(l.get(), fpLast, 0, line); r == 0; r = t.fetch(l.get(), fpPrevious, 0, line))
+    back.push_back(line);
+  EXPECT_EQ(fwd, (std::vector<int32_t>{2, 4}));
+  EXPECT_EQ(back, (std::vector<int32_t>{4, 2}));
+  EXPECT_EQ(trans.shadowlst(), nullptr) << "the shadow is taken back";
+  trans.failAt = trans.tests + 1;
+  EXPECT_EQ(t.fetch(l.get(), fpFirst, 0, line), 1234);
+}
+
+// ---------------------------------------------------------------------------
+// Searching
+
+TEST(Search, FindModeFromStartAndFromTheCurrentLine) {
+  evenstrans trans;
+  transscope scope(&trans);
+  auto l = makelist({{kInteger, 0, 0}});
+  for (int32_t v : {1, 3, 4, 5, 6}) addline(*l, v, {lng(v)});
+  l->setcurline(2);
+  handle s = somesearch();
+  int32_t found = -1;
+  ASSERT_EQ(l->search(s, 1, 0, 0, 0, found), 0);
+  EXPECT_EQ(found, 3);
+  EXPECT_EQ(l->curline(), 3);
+  ASSERT_EQ(l->search(s, 0, 0, 0, 0, found), 0);
+  EXPECT_EQ(found, 5);
+  ASSERT_EQ(l->search(s, 0, 0, 0, 0, found), 0);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(l->curline(), 5) << "no match leaves the current line";
+
+  auto odd = makelist({{kInteger, 0, 0}});
+  for (int32_t v : {1, 3}) addline(*odd, v, {lng(v)});
+  odd->setcurline(1);
+  ASSERT_EQ(odd->search(s, 1, 0, 0, 0, found), 0);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(odd->curline(), 1);
+  s.alloc(0);
+}
+
+TEST(Search, SelectAndDeselect) {
+  evenstrans trans;
+  transscope scope(&trans);
+  auto l = makelist({{kInteger, 0, 0}});
+  for (int32_t v : {1, 2, 3, 4, 5, 6}) addline(*l, v, {lng(v)});
+  l->selline(1, 1, 0);
+  l->selline(2, 1, 0);
+  handle s = somesearch();
+  int32_t found = 0;
+  ASSERT_EQ(l->search(s, 1, 0, 1, 0, found), 0);
+  EXPECT_EQ(found, 4) << "the first line changed";
+  std::vector<bool> sel;
+  for (int32_t k = 1; k <= 6; ++k) sel.push_back(l->islinesel(k, 0));
+  EXPECT_EQ(sel, (std::vector<bool>{true, true, false, true, false, true}));
+  ASSERT_EQ(l->search(s, 1, 0, 1, 1, found), 0);
+  EXPECT_EQ(found, 1);
+  sel.clear();
+  for (int32_t k = 1; k <= 6; ++k) sel.push_back(l->islinesel(k, 0));
+  EXPECT_EQ(sel, (std::vector<bool>{false, true, false, true, false, true}));
+  // Selecting matches among selected lines only: the limits exclude each
+  // other, nothing is tested.
+  const int before = trans.tests;
+  ASSERT_EQ(l->search(s, 1, 1, 1, 0, found), 0);
+  EXPECT_EQ(trans.tests, before);
+  // A failed search result ends the search with the data manager's error.
+  trans.failAt = trans.tests + 2;
+  EXPECT_EQ(l->search(s, 1, 0, 0, 1, found), 1234);
+  s.alloc(0);
+  l->setrow(1);
+  EXPECT_EQ(l->search(s, 1, 0, 0, 0, found), kErrListBadArg);
+}
+
+TEST(Search, WithoutACalculationEveryLineMatchesAndBreakStopsIt) {
+  breakguard guard;
+  auto l = makelist({{kInteger, 0, 0}});
+  for (int32_t v = 0; v < 200; ++v) addline(*l, v, {lng(v)});
+  handle none;
+  int32_t found = 0;
+  ASSERT_EQ(l->search(none, 1, 0, 1, 0, found), 0);
+  EXPECT_EQ(found, 1);
+  EXPECT_TRUE(l->islinesel(200, 0));
+  threadGMvars::current().breakallowed = 1;
+  gBreakCalls = 0;
+  gBreakAt = 2;
+  setbreaktest(breakafter);
+  EXPECT_EQ(l->search(none, 1, 0, 0, 1, found), kErrListBreak);
+  EXPECT_EQ(gBreakCalls, 2) << "lines 64 and 128";
+  threadGMvars::current().breakallowed = 0;
+  handle s;
+  int32_t count = 0;
+  EXPECT_EQ(l->filter(s, 1, count), kErrListBadArg) << "not a smart list";
+}
+
+// ---------------------------------------------------------------------------
+// Smart lists
+
+TEST(SmartList, SortsItsUnderlyingListAndFiltersLines) {
+  evenstrans trans;
+  transscope scope(&trans);
+  auto l = makelist({{kInteger, 0, 0}});
+  for (int32_t id : scrambled(40, 21)) addline(*l, id, {lng(id)});
+  ASSERT_EQ(l->setsmart(1), 1);
+  ASSERT_NE(l->getsmart(), nullptr);
+  auto d = defon(*l, {{2}});
+  ASSERT_EQ(l->sort(*d, 0), 0);
+  EXPECT_FALSE(l->sortingunderlying());
+  EXPECT_EQ(ids(*l), iota1(40));
+  l->rotatelines(1, 3, 1);
+  EXPECT_EQ(idof(*l, 3), 0);
+  EXPECT_EQ(idof(*l, 1), 1);
+  l->rotatelines(1, 3, 0);
+  EXPECT_EQ(ids(*l), iota1(40));
+  handle s = somesearch();
+  int32_t count = -1;
+  ASSERT_EQ(l->filter(s, 1, count), 0);
+  EXPECT_EQ(count, 20) << "the odd lines fail the search";
+  // Filtering marks the lines; the view follows when the smart list
+  // rebuilds its translation.
+  ASSERT_EQ(l->getsmart()->buildnormal(0), 0);
+  std::vector<int32_t> even;
+  for (int32_t k = 0; k < 40; k += 2) even.push_back(k);
+  EXPECT_EQ(ids(*l), even);
+  s.alloc(0);
+  handle none;
+  ASSERT_EQ(l->filter(none, 1, count), 0);
+  EXPECT_EQ(count, 0) << "no calculation tests nothing";
+}
+
+// ---------------------------------------------------------------------------
+// Merging
+
+TEST(Merge, ByNameByPositionSelectedAndOneLine) {
+  auto to = makelist({{kCharacter, 0, 10, "name"}, {kInteger, 0, 0, "age"}});
+  auto from = makelist({{kInteger, 0, 0, "age"}, {kCharacter, 0, 10, "name"}, {kInteger, 0, 0, "other"}});
+  addline(*from, 7, {lng(30), chr("ann")});
+  addline(*from, 8, {lng(40), chr("bob")});
+  from->selline(2, 1, 0);
+  ASSERT_EQ(to->merge(1, 0, from.get(), 0, 0), 0);
+  ASSERT_EQ(to->linecnt(), 2);
+  EXPECT_EQ(idof(*to, 1), 7);
+  EXPECT_EQ(celltext(*to, 1, 2), "ann");
+  EXPECT_EQ(cellint(*to, 1, 3), 30);
+  EXPECT_EQ(celltext(*to, 2, 2), "bob");
+  // Only the selected line, after clearing.
+  ASSERT_EQ(to->merge(1, 1, from.get(), 0, 1), 0);
+  ASSERT_EQ(to->linecnt(), 1);
+  EXPECT_EQ(celltext(*to, 1, 2), "bob");
+  // One line, by position: column 2 of from goes to column 2.
+  auto pos = makelist({{kInteger, 0, 0}});
+  ASSERT_EQ(pos->merge(0, 0, from.get(), 1, 0), 0);
+  ASSERT_EQ(pos->linecnt(), 1);
+  EXPECT_EQ(cellint(*pos, 1, 2), 30);
+  EXPECT_EQ(pos->merge(0, 0, from.get(), 3, 0), 0);
+  EXPECT_EQ(pos->linecnt(), 1) << "a line beyond the count takes nothing";
+  pos->setrow(1);
+  EXPECT_EQ(pos->merge(0, 0, from.get(), 0, 0), kErrListBadArg);
+}
+
+// ---------------------------------------------------------------------------
+// Moving one line
+
+TEST(Rotate, UpAndDownOnEveryKind) {
+  using v = std::vector<int32_t>;
+  for (listtype kind : {listVariable, listFixed, listFixedLayout}) {
+    auto l = makelist({}, kind);
+    for (int k = 0; k < 6; ++k) addline(*l, k, {});
+    l->rotatelines(2, 5, 1);
+    EXPECT_EQ(ids(*l), (v{0, 2, 3, 4, 1, 5})) << kind;
+    l->rotatelines(5, 2, 0);
+    EXPECT_EQ(ids(*l), (v{0, 1, 2, 3, 4, 5})) << kind;
+    l->rotatelines(2, 5, 0);
+    EXPECT_EQ(ids(*l), (v{0, 4, 1, 2, 3, 5})) << kind;
+    l->rotatelines(0, 3, 1);
+    l->rotatelines(3, 7, 1);
+    EXPECT_EQ(ids(*l), (v{0, 4, 1, 2, 3, 5})) << "out of range moves nothing";
+  }
+}
+
+TEST(Rotate, ExceptionListsMakeTheSameMove) {
+  grid g;  // outlives the list, which destroys its exception lists
+  auto l = makelist({});
+  for (int k = 0; k < 6; ++k) addline(*l, k, {});
+  short err = 0;
+  auto* exc = new exclsttype(&g, listVariable, nullptr, err);
+  finfotype f = info(kInteger, 0, 0);
+  fldfnxn none;
+  short col = 0;
+  exc->addcol(col, none, f, nullptr, nullptr, 0);
+  ASSERT_EQ(l->addExceptionList(exc), 0);
+  for (int32_t k = 1; k <= 6; ++k) {
+    fldval v = lng(k);
+    exc->putcval(k, 1, v);
+  }
+  l->rotatelines(2, 5, 1);
+  std::vector<int32_t> got;
+  for (int32_t k = 1; k <= 6; ++k) got.push_back(cellint(*exc, k, 1));
+  EXPECT_EQ(got, (std::vector<int32_t>{1, 3, 4, 5, 2, 6}));
+}
+
+// ---------------------------------------------------------------------------
+// Compare definitions
+
+TEST(CompareDefinition, ItemsAreClippedToTheMaximumKeyLength) {
+  cdeftype d;
+  d.setmaxkeylen(cdeftype::kMaxKeyIndex);
+  finfotype text = info(kCharacter, 0, 100);
+  EXPECT_EQ(d.additem(nullptr, 1, text, 0, 0, 1, 0, 0), 1);
+  EXPECT_EQ(d.getkeylen(), 75) << "presence, 72 text bytes, length";
+  finfotype integer = info(kInteger, 0, 0);
+  EXPECT_EQ(d.additem(nullptr, 2, integer, 0, 0, 0, 0, 0), 0) << "full";
+  d.setmaxkeylen(cdeftype::kMaxKeyIndexSeq);
+  finfotype seq = info(kSequence, 0, 0);
+  EXPECT_EQ(d.additem(nullptr, -1, seq, 0, 0, 0, 0, 1), 2);
+  EXPECT_EQ(d.getkeylen(), 79);
+  crbtype* row = reinterpret_cast<crbtype*>(1);
+  short field = 0, len = 0, start = 0;
+  dfttype type = 0;
+  uchar upper = 0, last = 0, desc = 0;
+  ASSERT_TRUE(d.getitem(1, row, field, type, len, start, upper, last, desc));
+  EXPECT_EQ(row, nullptr);
+  EXPECT_EQ(field, 1);
+  EXPECT_EQ(type, dftCharacter);
+  EXPECT_EQ(len, 72);
+  EXPECT_EQ(upper, 1);
+  ASSERT_TRUE(d.getitem(2, row, field, type, len, start, upper, last, desc));
+  EXPECT_EQ(field, -1);
+  EXPECT_EQ(type, dftSequence);
+  EXPECT_EQ(last, 1);
+  EXPECT_FALSE(d.getitem(3, row, field, type, len, start, upper, last, desc));
+  d.clearitems();
+  EXPECT_EQ(d.getitemcount(), 0);
+  EXPECT_EQ(d.getkeylen(), 0);
+}
+
+TEST(CompareDefinition, KeysOfARowCompareAsBytes) {
+  auto l = makelist({{kInteger, 0, 0}, {kCharacter, 0, 8}});
+  addline(*l, 0, {lng(-5), chr("abc")});
+  addline(*l, 1, {lng(-5), chr("abd")});
+  addline(*l, 2, {lng(3), nullof(kCharacter)});
+  auto d = defon(*l, {{2}, {3}});
+  std::vector<uchar> a(static_cast<size_t>(d->getkeylen())), b(a.size());
+  EXPECT_TRUE(d->loadbuf(l.get(), 1, a.data(), 0, 0));
+  EXPECT_TRUE(d->loadbuf(l.get(), 2, b.data(), 0, 0));
+  EXPECT_LT(d->compare(a.data(), b.data(), 0, 0), 0);
+  EXPECT_GT(d->compare(b.data(), a.data(), 0, 0), 0);
+  EXPECT_EQ(d->compare(a.data(), a.data(), 0, 0), 0);
+  EXPECT_LT(d->compare(l.get(), 2, 3, 0), 0);
+  EXPECT_EQ(d->compare(l.get(), 1, a.data(), 0), 0);
+  // Integer slot: presence 1, the value with its sign bit flipped.
+  EXPECT_EQ(a[0], 1);
+  EXPECT_EQ(a[1], 0x7F);
+  EXPECT_EQ(a[4], 0xFB);
+}
+
+// ---------------------------------------------------------------------------
+// National order
+
+TEST(NationalOrder, LettersKeepTogether) {
+  NATordering* n = NATordering::getdefault();
+  auto w = [&](uchar c) { return n->weight(c); };
+  EXPECT_LT(w('A'), w('a'));
+  EXPECT_LT(w('a'), w(0x87));   // a acute
+  EXPECT_LT(w(0x87), w('B'));
+  EXPECT_LT(w('e'), w(0x8E));   // e acute
+  EXPECT_LT(w(0x8E), w('f'));
+  EXPECT_LT(w('Z'), w('z'));
+  EXPECT_LT(w('z'), w('['));
+  EXPECT_LT(w('0'), w('9'));
+  EXPECT_LT(w('9'), w('A'));
+  EXPECT_LT(w(0xA7), w('t'));  // sharp s with s
+  EXPECT_GT(w(0xA7), w('s'));
+  std::vector<bool> seen(256, false);
+  for (int c = 0; c < 256; ++c) seen[n->weight(static_cast<uchar>(c))] = true;
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 256) << "every character has its own weight";
+  const uchar ab[] = {'a', 'b'};
+  const uchar aB[] = {'a', 'B'};
+  EXPECT_LT(n->compare(ab, 1, ab, 2), 0);
+  EXPECT_GT(n->compare(ab, 2, aB, 2), 0);
+  EXPECT_EQ(n->compare(ab, 2, ab, 2), 0);
+}
+
+}  // namespace
