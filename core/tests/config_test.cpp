@@ -1,0 +1,643 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/prefs.h"
+#include "core/data/lsttype.h"
+#include "core/data/qlist.h"
+#include "core/text/csetclass.h"
+#include "core/text/strxxx.h"
+#include "core/util/config.h"
+#include "core/value/fldval.h"
+#include "data/finfotype.h"
+#include "platform/qfile.h"
+#include "platform/screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+std::string text(const strxxx& s) { return std::string(s.view()); }
+
+// The stored form of a list built by the caller.
+std::string storedForm(qlist& list) {
+  std::string bytes(static_cast<size_t>(list.getdisklen()), '\0');
+  list.todisk(reinterpret_cast<uchar*>(bytes.data()));
+  return bytes;
+}
+
+// A list of the store's shape: two columns of no fixed type.
+void makeStoreShape(qlist& list) {
+  ASSERT_EQ(list.clear(listVariable), 0);
+  finfotype any;
+  ASSERT_EQ(list.addcol(1, any, nullptr), 1);
+  ASSERT_EQ(list.addcol(2, any, nullptr), 2);
+}
+
+class ConfigStore : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(csetclass::initialise(), 0); }
+  void SetUp() override {
+    CFGterminate();  // no table and no file from an earlier test
+    dir = fs::temp_directory_path() / ("zemra-config-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    saved = qfile::programFolder();
+    qfile::setProgramFolder(dir.string());
+    file = dir / "zemra.cfg";
+  }
+  void TearDown() override {
+    CFGterminate();
+    qfile::setProgramFolder(saved);
+    fs::permissions(dir, fs::perms::all);
+    fs::remove_all(dir);
+  }
+
+  // Opens the store and gives what it reported on the message path.
+  std::string initialise() {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(CFGinitialise(), 0);  // the start-up always goes on
+    return ::testing::internal::GetCapturedStderr();
+  }
+
+  // The file read back as a list (owned by the caller through the handle).
+  qlist readFile() {
+    const std::string bytes = slurp(file);
+    short err = -1;
+    auto* list = new lsttype(nullptr, reinterpret_cast<const uchar*>(bytes.data()), static_cast<int32_t>(bytes.size()),
+                             err, 0, nullptr);
+    EXPECT_EQ(err, 0);
+    return qlist(list);
+  }
+
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    return out;
+  }
+
+  fs::path dir, file;
+  std::string saved;
+};
+
+TEST_F(ConfigStore, AMissingOrEmptyFileIsCreatedHoldingAnEmptyTwoColumnList) {
+  for (bool empty : {false, true}) {
+    if (empty) put(file, "");
+    EXPECT_EQ(initialise(), "") << "no report for a first start";
+    EXPECT_EQ(CFGpathName(), file.string());
+
+    // The file holds exactly the stored form of the empty table.
+    qlist expect;
+    makeStoreShape(expect);
+    const std::string bytes = slurp(file);
+    EXPECT_EQ(bytes, storedForm(expect));
+    ASSERT_GE(bytes.size(), 12u);
+    EXPECT_EQ(static_cast<uchar>(bytes[0]), kListFormTag);
+    const uint32_t total = (static_cast<uchar>(bytes[8]) << 24) | (static_cast<uchar>(bytes[9]) << 16) |
+                           (static_cast<uchar>(bytes[10]) << 8) | static_cast<uchar>(bytes[11]);
+    EXPECT_EQ(total, bytes.size()) << "nothing before or after the stored form";
+    expect = qnil;
+
+    int32_t v = 0;
+    CFGgetConfigLong(cfgPrefs, 1007, v, 3);
+    EXPECT_EQ(v, 3);
+    str255 s, dflt("none", kCsetNative);
+    CFGgetConfigString(cfgSelectIcon, 14, s, dflt);
+    EXPECT_EQ(text(s), "none");
+    fldval* item = reinterpret_cast<fldval*>(1);
+    EXPECT_FALSE(CFGgetConfigItem(cfgPrefs, 1007, item));
+    EXPECT_EQ(item, nullptr);
+    CFGterminate();
+    fs::remove(file);
+  }
+}
+
+TEST_F(ConfigStore, SettingsSurviveARestart) {
+  initialise();
+  CFGsetConfigLong(cfgPrefs, 1018, 64);
+  CFGsetConfigLong(cfgPrefs, 1019, -7);
+  CFGsetConfigString(cfgWebBrowser, 1, str255("firefox \x8E", kCsetPlatform));
+  fldval num;
+  num.setnum(2.5, 1);
+  CFGsetConfigItem(cfgPrintDestination, 1011, num);
+  const short numbers[3] = {1, -32768, 32767};
+  CFGsetConfigArray(cfgClassBrowser, 1000, numbers, 3);
+  EXPECT_EQ(CFGsave(), 0);
+  CFGterminate();
+
+  EXPECT_EQ(initialise(), "");
+  int32_t v = 0;
+  CFGgetConfigLong(cfgPrefs, 1018, v, 20);
+  EXPECT_EQ(v, 64);
+  CFGgetConfigLong(cfgPrefs, 1019, v, 5);
+  EXPECT_EQ(v, -7);
+  str255 s;
+  CFGgetConfigString(cfgWebBrowser, 1, s, str255());
+  s.convcset(kCsetPlatform);
+  EXPECT_EQ(text(s), "firefox \x8E");
+  fldval* item = nullptr;
+  ASSERT_TRUE(CFGgetConfigItem(cfgPrintDestination, 1011, item));
+  EXPECT_EQ(item->gettype(), kNumber);
+  double x = 0;
+  short dp = 0;
+  item->getnum(x, dp);
+  EXPECT_EQ(x, 2.5);
+  short back[3] = {};
+  EXPECT_TRUE(CFGgetConfigArray(cfgClassBrowser, 1000, back, 3));
+  EXPECT_EQ(back[0], 1);
+  EXPECT_EQ(back[1], -32768);
+  EXPECT_EQ(back[2], 32767);
+}
+
+TEST_F(ConfigStore, OneLinePerKeyAndTheKeyIsGroupShiftedOrItem) {
+  initialise();
+  CFGsetConfigLong(cfgSelectIcon, 10, 1);
+  CFGsetConfigLong(cfgSelectIcon, 10, 2);
+  CFGsetConfigLong(cfgMethodEditor, 1100, 9);
+  int32_t v = 0;
+  CFGgetConfigLong(cfgSelectIcon, 10, v, 0);
+  EXPECT_EQ(v, 2);
+  ASSERT_EQ(CFGsave(), 0);
+
+  qlist stored = readFile();
+  ASSERT_EQ(stored.linecnt(), 2);
+  EXPECT_EQ(stored.colcnt(), 2);
+  fldval key, value;
+  stored.getcval(1, 1, kInteger, kLongint, key);
+  stored.getcval(1, 2, kInteger, kLongint, value);
+  EXPECT_EQ(key.getlong(), (3 << 16) | 10);
+  EXPECT_EQ(value.getlong(), 2);
+  stored.getcval(2, 1, kInteger, kLongint, key);
+  EXPECT_EQ(key.getlong(), 0x5044C);
+  stored = qnil;
+
+  // The key is a bitwise or: an item number above 65535 reaches into the
+  // group bits.
+  CFGsetConfigLong(cfgPrefs, 0x10005, 77);
+  CFGgetConfigLong(cfgClassBrowser, 5, v, 0);
+  EXPECT_EQ(v, 77);
+}
+
+TEST_F(ConfigStore, AnyValueIsKeptWithItsOwnType) {
+  initialise();
+  qlist tools;
+  makeStoreShape(tools);
+  ASSERT_EQ(tools.insline(0, nullptr, 0), 1);
+  fldval cell;
+  cell.setlong(42);
+  tools.putcval(1, 1, cell);
+  fldval whole;
+  whole.setlist(tools.getlist(), 1, 0);  // the value owns the list now
+  CFGsetConfigItem(cfgIdeTools, 1100, whole);
+  whole = qnil;
+  ASSERT_EQ(CFGsave(), 0);
+  CFGterminate();
+
+  initialise();
+  fldval* item = nullptr;
+  ASSERT_TRUE(CFGgetConfigItem(cfgIdeTools, 1100, item));
+  EXPECT_EQ(item->gettype(), kList);
+  lsttype* list = item->getlist(0, 1, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->linecnt(), 1);
+  fldval back;
+  list->getcval(1, 1, kInteger, kLongint, back);
+  EXPECT_EQ(back.getlong(), 42);
+}
+
+TEST_F(ConfigStore, RectanglesAreStoredAsTwoPackedLongsAndFittedOnTheScreen) {
+  initialise();
+  const qrect onScreen{10, 20, 300, 400};
+  CFGsetConfigRect(cfgCatalog, onScreen);
+  int32_t packed = 0;
+  CFGgetConfigLong(cfgCatalog, 0, packed, 0);
+  EXPECT_EQ(packed, (20 << 16) | 400);
+  CFGgetConfigLong(cfgCatalog, 1, packed, 0);
+  EXPECT_EQ(packed, (10 << 16) | 300);
+
+  struct Case {
+    qrect stored, expect;
+  } cases[] = {
+      {{10, 20, 300, 400}, {10, 20, 300, 400}},              // on the screen: unchanged
+      {{100, 5000, 300, 5200}, {0, 0, 200, 200}},            // wholly off: to the top left, size kept
+      {{-300, -300, -100, -100}, {0, 0, 200, 200}},          // negative sides are signed 16-bit numbers
+      {{900, 1200, 1100, 1400}, {823, 1079, 1023, 1279}},    // hangs over the bottom right: shifted in
+      {{-50, -60, 100, 100}, {0, 0, 150, 160}},              // hangs over the top left
+      {{-10, -10, 2000, 3000}, {0, 0, 2010, 3010}},          // larger than the screen: top left stays visible
+  };
+  for (const Case& c : cases) {
+    CFGsetConfigRect(cfgCatalog, c.stored);
+    qrect r;
+    CFGgetConfigRect(cfgCatalog, r);
+    EXPECT_EQ(r.top, c.expect.top) << c.stored.top << "," << c.stored.left;
+    EXPECT_EQ(r.left, c.expect.left) << c.stored.top << "," << c.stored.left;
+    EXPECT_EQ(r.bottom, c.expect.bottom) << c.stored.top << "," << c.stored.left;
+    EXPECT_EQ(r.right, c.expect.right) << c.stored.top << "," << c.stored.left;
+  }
+
+  // Never stored: the caller's rectangle stays as it is.
+  qrect zero;
+  CFGgetConfigRect(cfgMenuClassEditor, zero);
+  EXPECT_EQ(zero.top | zero.left | zero.bottom | zero.right, 0);
+  qrect given{1, 2, 3, 4};
+  CFGgetConfigRect(cfgMenuClassEditor, given);
+  EXPECT_EQ(given.top, 1);
+  EXPECT_EQ(given.right, 4);
+}
+
+TEST_F(ConfigStore, AWhollyHiddenRectangleMayCoverTheReservedStrips) {
+  initialise();
+  GDIrestrictScreenRect(1, 40);
+  GDIrestrictScreenRect(3, 30);
+  // Partly visible: kept below and right of the strips.
+  CFGsetConfigRect(cfgStylesWindow, qrect{10, 10, 110, 110});
+  qrect r;
+  CFGgetConfigRect(cfgStylesWindow, r);
+  EXPECT_EQ(r.top, 40);
+  EXPECT_EQ(r.left, 30);
+  // Wholly off the screen: placed at the corner of the whole screen.
+  CFGsetConfigRect(cfgStylesWindow, qrect{-500, -500, -400, -400});
+  CFGgetConfigRect(cfgStylesWindow, r);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.bottom, 100);
+  GDIrestrictScreenRect(1, 0);
+  GDIrestrictScreenRect(3, 0);
+}
+
+TEST_F(ConfigStore, ArraysAreCommaSeparatedText) {
+  initialise();
+  short values[4] = {9, 9, 9, 9};
+  EXPECT_FALSE(CFGgetConfigArray(cfgDataFileBrowser, 1000, values, 4));  // absent
+  EXPECT_EQ(values[0], 9);
+  CFGsetConfigString(cfgDataFileBrowser, 1000, str255());
+  EXPECT_FALSE(CFGgetConfigArray(cfgDataFileBrowser, 1000, values, 4));  // empty
+  EXPECT_EQ(values[0], 9);
+
+  struct Case {
+    const char* stored;
+    short expect[4];
+  } cases[] = {
+      {"3,-2", {3, -2, 0, 0}},
+      {"1,2,3,4,5", {1, 2, 3, 4}},
+      {"7,,x,8", {7, 0, 0, 8}},                     // empty and non-numeric entries read 0
+      {"12345678901234567890,5", {0, 5, 0, 0}},    // an entry is cut to 15 characters
+  };
+  for (const Case& c : cases) {
+    CFGsetConfigString(cfgDataFileBrowser, 1001, str255(c.stored, kCsetNative));
+    EXPECT_TRUE(CFGgetConfigArray(cfgDataFileBrowser, 1001, values, 4)) << c.stored;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(values[i], c.expect[i]) << c.stored << " entry " << i;
+  }
+
+  short many[60];
+  for (short& m : many) m = -10000;  // 60 * 7 - 1 characters
+  CFGsetConfigArray(cfgDataFileBrowser, 1002, many, 60);
+  str255 s;
+  CFGgetConfigString(cfgDataFileBrowser, 1002, s, str255());
+  EXPECT_EQ(s.len(), 255);
+  EXPECT_EQ(text(s).substr(0, 14), "-10000,-10000,");
+}
+
+TEST_F(ConfigStore, ASaveWritesBesideTheOldFileSoAFailedWriteLosesNothing) {
+  initialise();
+  CFGsetConfigLong(cfgWelcome, 1000, 1);
+  ASSERT_EQ(CFGsave(), 0);
+  const std::string old = slurp(file);
+  str255 big;
+  big.setlen(255);
+  for (short i = 1; i <= 255; ++i) big[i] = 'a';
+  for (int32_t i = 0; i < 20; ++i) CFGsetConfigString(cfgIdeTools, i, big);
+
+  // The file system refuses the bytes part way through (as a full disk).
+  struct rlimit limits {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limits), 0);
+  auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = limits;
+  small.rlim_cur = static_cast<rlim_t>(old.size());
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int16_t err = CFGsave();
+  setrlimit(RLIMIT_FSIZE, &limits);
+  std::signal(SIGXFSZ, handler);
+  EXPECT_EQ(err, kErrWriteFailed);
+  EXPECT_EQ(slurp(file), old);
+  EXPECT_EQ(names(), std::vector<std::string>{"zemra.cfg"}) << "the unfinished file is removed";
+
+  EXPECT_EQ(CFGsave(), 0);
+  EXPECT_NE(slurp(file), old);
+  EXPECT_EQ(names(), std::vector<std::string>{"zemra.cfg"});
+}
+
+TEST_F(ConfigStore, ACrashAtAnyPointOfASaveLeavesTheOldOrTheNewFileWhole) {
+  initialise();
+  CFGsetConfigLong(cfgWelcome, 1000, 1);
+  ASSERT_EQ(CFGsave(), 0);
+  const std::string old = slurp(file);
+  for (int32_t i = 0; i < 30; ++i) CFGsetConfigLong(cfgToolbarOptions, i, i);
+
+  // A child process saves and is killed by the system when its file passes
+  // the size limit: the crash happens in the middle of writing.
+  std::vector<rlim_t> limits = {0, 1, 31, 32, 33, static_cast<rlim_t>(old.size()), static_cast<rlim_t>(old.size() + 100)};
+  for (rlim_t limit : limits) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      struct rlimit r {};
+      setrlimit(RLIMIT_CORE, &r);  // no core file for the expected crash
+      getrlimit(RLIMIT_FSIZE, &r);
+      r.rlim_cur = limit;
+      setrlimit(RLIMIT_FSIZE, &r);
+      _exit(CFGsave() == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "limit " << limit;
+    EXPECT_EQ(slurp(file), old) << "limit " << limit;
+  }
+
+  // A child that finishes its save leaves the whole new file.
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) _exit(CFGsave() == 0 ? 0 : 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string fresh = slurp(file);
+  EXPECT_NE(fresh, old);
+  ASSERT_EQ(CFGsave(), 0);
+  EXPECT_EQ(slurp(file), fresh);
+
+  // After a crash the store opens with the old settings; the unfinished
+  // files of the crashed saves are not taken for the store.
+  CFGterminate();
+  put(file, old);
+  EXPECT_EQ(initialise(), "");
+  int32_t v = 0;
+  CFGgetConfigLong(cfgWelcome, 1000, v, 0);
+  EXPECT_EQ(v, 1);
+  CFGgetConfigLong(cfgToolbarOptions, 5, v, -1);
+  EXPECT_EQ(v, -1);
+}
+
+// A damaged or foreign file is reported and replaced by an empty store; the
+// start-up goes on.
+TEST_F(ConfigStore, AMalformedFileIsReportedAndRebuilt) {
+  std::string valid;
+  {
+    initialise();
+    CFGsetConfigLong(cfgWelcome, 1000, 5);
+    ASSERT_EQ(CFGsave(), 0);
+    CFGterminate();
+    valid = slurp(file);
+  }
+  auto shaped = [](const std::function<void(qlist&)>& change) {
+    qlist list;
+    makeStoreShape(list);
+    list.insline(0, nullptr, 0);
+    change(list);
+    std::string bytes = storedForm(list);
+    list = qnil;
+    return bytes;
+  };
+  std::string wrongTag = valid;
+  wrongTag[0] = '\x80';
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool reportsMalformed;  // the reader's own error otherwise
+  } cases[] = {
+      {"text", "this is no list", true},
+      {"three bytes", std::string("\x82\x01\x00", 3), true},
+      {"wrong tag", wrongTag, true},
+      {"truncated", valid.substr(0, valid.size() / 2), false},
+      {"one column", shaped([](qlist& l) {
+         l = qnil;
+         ASSERT_EQ(l.clear(listVariable), 0);
+         finfotype any;
+         l.addcol(1, any, nullptr);
+       }), true},
+      {"typed columns", shaped([](qlist& l) {
+         l = qnil;
+         ASSERT_EQ(l.clear(listVariable), 0);
+         finfotype integer;
+         integer.type = kInteger;
+         l.addcol(1, integer, nullptr);
+         l.addcol(2, integer, nullptr);
+       }), true},
+      {"small line maximum", shaped([](qlist& l) { l.setlinemax(1); }), true},
+      {"a row", shaped([](qlist& l) { l.getlist()->setrow(1); }), true},
+      {"a text list", shaped([](qlist& l) { l.empty(listText); }), true},
+  };
+  for (const Case& c : cases) {
+    put(file, c.bytes);
+    const std::string report = initialise();
+    EXPECT_NE(report.find(file.string()), std::string::npos) << c.what << ": " << report;
+    if (c.reportsMalformed) {
+      EXPECT_NE(report.find("(1111)"), std::string::npos) << c.what << ": " << report;
+    }
+    EXPECT_EQ(CFGpathName(), file.string()) << c.what;
+
+    // The store works with its defaults, and the file is a valid empty store.
+    int32_t v = 0;
+    CFGgetConfigLong(cfgWelcome, 1000, v, -1);
+    EXPECT_EQ(v, -1) << c.what;
+    CFGsetConfigLong(cfgWelcome, 1001, 8);
+    CFGterminate();
+    EXPECT_EQ(initialise(), "") << c.what;
+    CFGgetConfigLong(cfgWelcome, 1001, v, -1);
+    EXPECT_EQ(v, 8) << c.what;
+    CFGterminate();
+  }
+}
+
+TEST_F(ConfigStore, WithoutATableReadsGiveDefaultsAndNothingIsWritten) {
+  int32_t v = 0;
+  CFGgetConfigLong(cfgPrefs, 1023, v, 20);
+  EXPECT_EQ(v, 20);
+  CFGsetConfigLong(cfgPrefs, 1023, 50);  // no table to keep it in
+  CFGgetConfigLong(cfgPrefs, 1023, v, 20);
+  EXPECT_EQ(v, 20);
+  EXPECT_EQ(CFGsave(), kErrFileNotFound);
+  EXPECT_FALSE(fs::exists(file));
+
+  // After CFGterminate the file is not touched again.
+  initialise();
+  CFGsetConfigLong(cfgPrefs, 1023, 50);
+  CFGterminate();
+  const std::string kept = slurp(file);
+  EXPECT_EQ(CFGsave(), kErrFileNotFound);
+  EXPECT_EQ(slurp(file), kept);
+  EXPECT_TRUE(CFGpathName().empty());
+}
+
+TEST_F(ConfigStore, AStorePathThatIsAFolderIsLeftAlone) {
+  fs::create_directories(file / "inside");
+  const std::string report = initialise();
+  EXPECT_NE(report.find("(1110)"), std::string::npos) << report;
+  EXPECT_TRUE(fs::is_directory(file / "inside"));
+  EXPECT_TRUE(CFGpathName().empty());
+  // The table serves this session.
+  CFGsetConfigLong(cfgPrefs, 1009, 1);
+  int32_t v = 0;
+  CFGgetConfigLong(cfgPrefs, 1009, v, 3);
+  EXPECT_EQ(v, 1);
+  EXPECT_EQ(CFGsave(), kErrFileNotFound);
+  EXPECT_EQ(names(), std::vector<std::string>{"zemra.cfg"});
+}
+
+// Runs a check in a child process as an ordinary user (the superuser may
+// read and write every file, so rights would not be tested); its stderr goes
+// to a file. The child's exit status: 0 when every check passed, else the
+// number of the first failed check.
+int asUser(const fs::path& errors, const std::function<int()>& check) {
+  const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fd, 2);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+    _exit(check());
+  }
+  ::close(fd);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+TEST_F(ConfigStore, AFileThatCannotBeReadOrWrittenIsNeverReplaced) {
+  initialise();
+  CFGsetConfigLong(cfgWelcome, 1000, 3);
+  ASSERT_EQ(CFGsave(), 0);
+  CFGterminate();
+  const std::string old = slurp(file);
+  const fs::path errors = fs::temp_directory_path() / ("zemra-config-err-" + std::to_string(::getpid()));
+  fs::permissions(dir, fs::perms::all);
+
+  // Unreadable: the store has no file this session; saving answers 1201.
+  fs::permissions(file, fs::perms::none);
+  EXPECT_EQ(asUser(errors, [] {
+              if (CFGinitialise() != 0) return 1;
+              if (!CFGpathName().empty()) return 2;
+              CFGsetConfigLong(cfgWelcome, 1000, 4);
+              if (CFGsave() != kErrFileNotFound) return 3;
+              return 0;
+            }),
+            0);
+  EXPECT_NE(slurp(errors).find("(1203)"), std::string::npos) << slurp(errors);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(slurp(file), old);
+
+  // Readable but not writable: read, but a save is refused although the
+  // folder would allow a new file.
+  EXPECT_EQ(asUser(errors, [] {
+              if (CFGinitialise() != 0 || CFGpathName().empty()) return 1;
+              int32_t v = 0;
+              CFGgetConfigLong(cfgWelcome, 1000, v, 0);
+              if (v != 3) return 2;
+              CFGsetConfigLong(cfgWelcome, 1000, 4);
+              if (CFGsave() != kErrPermission) return 3;
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(slurp(file), old);
+  EXPECT_EQ(names(), std::vector<std::string>{"zemra.cfg"});
+
+  // Writable file in a folder that takes no new file: the save fails whole.
+  fs::permissions(file, fs::perms::all);
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_EQ(asUser(errors, [] {
+              if (CFGinitialise() != 0 || CFGpathName().empty()) return 1;
+              CFGsetConfigLong(cfgWelcome, 1000, 4);
+              if (CFGsave() != kErrPermission) return 2;
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(slurp(file), old);
+
+  // No file and a folder that takes none: reported, the start-up goes on.
+  fs::permissions(dir, fs::perms::all);
+  fs::remove(file);
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_EQ(asUser(errors, [] {
+              if (CFGinitialise() != 0 || !CFGpathName().empty()) return 1;
+              CFGsetConfigLong(cfgWelcome, 1000, 4);
+              int32_t v = 0;
+              CFGgetConfigLong(cfgWelcome, 1000, v, 0);
+              if (v != 4) return 2;
+              return CFGsave() == kErrFileNotFound ? 0 : 3;
+            }),
+            0);
+  EXPECT_NE(slurp(errors).find("(1110)"), std::string::npos) << slurp(errors);
+  EXPECT_FALSE(fs::exists(file));
+  fs::remove(errors);
+}
+
+TEST_F(ConfigStore, ThePreferencesObjectKeepsGroupZero) {
+  initialise();
+  CFGzemraPrefs prefs;
+  prefs.setLong(1020, 0x55);  // "the current value": kept when absent
+  prefs.load();
+  for (const CFGprefItem& it : CFGprefItems) {
+    if (it.capacity) {
+      str255 s("x", kCsetNative);
+      prefs.getString(it.item, s);
+      EXPECT_TRUE(s.empty()) << it.item;
+    } else if (it.hasDefault) {
+      EXPECT_EQ(prefs.getLong(it.item), it.defaultValue) << it.item;
+    }
+  }
+  EXPECT_EQ(prefs.getLong(1007), 3);
+  EXPECT_EQ(prefs.getLong(1010), static_cast<int32_t>(0x80000026u));
+  EXPECT_EQ(prefs.getLong(1041), 100);
+  EXPECT_EQ(prefs.getLong(1020), 0x55);
+  EXPECT_EQ(prefs.getLong(9999), 0);  // not an item of the catalogue
+
+  prefs.setLong(1019, 8);
+  prefs.setString(1008, str255("a screen aid text of more than 15", kCsetNative));
+  prefs.setString(1037, str255("http://h/", kCsetNative));
+  EXPECT_EQ(prefs.save(), 0);
+  CFGterminate();
+
+  initialise();
+  CFGzemraPrefs again;
+  again.load();
+  EXPECT_EQ(again.getLong(1019), 8);
+  str255 s;
+  again.getString(1008, s);
+  EXPECT_EQ(text(s), "a screen aid te");
+  again.getString(1037, s);
+  EXPECT_EQ(text(s), "http://h/");
+  int32_t v = 0;
+  CFGgetConfigLong(cfgPrefs, 1019, v, 5);
+  EXPECT_EQ(v, 8);
+
+  // Without a file the save is answered and reported.
+  CFGterminate();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(again.save(), kErrFileNotFound);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("(1201)"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,365 @@
+#include "core/util/config.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "core/data/lsttype.h"
+#include "core/data/qlist.h"
+#include "core/text/number.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "data/finfotype.h"
+#include "platform/errors.h"
+#include "platform/ostext.h"
+#include "platform/qfile.h"
+#include "platform/screen.h"
+
+namespace {
+
+// Resource texts of the store.
+// (Texts 60 and 66 give the file's creator and type codes; files here carry
+// no such codes, so they are not asked for.)
+constexpr int32_t kResFileName = 54;
+
+// Errors of the store.
+constexpr int16_t kErrCfgCannotCreate = 1110;
+constexpr int16_t kErrCfgMalformed = 1111;
+constexpr int16_t kErrCfgNoBuffer = 1249;
+
+// The two columns of the table.
+constexpr short kColKey = 1;
+constexpr short kColValue = 2;
+
+// The table (null until CFGinitialise) and the path of its file (empty: the
+// store has no file, and saving answers 1201).
+qlist sCFGlist;
+std::string sCFGpathName;
+
+int32_t keyof(CFGgroup group, int32_t item) {
+  // A bitwise or, not an addition: an item number above 65535 overlaps the
+  // group bits.
+  return static_cast<int32_t>((static_cast<uint32_t>(group) << 16) | static_cast<uint32_t>(item));
+}
+
+// Reports a problem of the store on the message path: the file, the text
+// of the code and the code; with a cause, the file layer's code as well.
+void sCFGreport(int16_t code, const std::string& path, int16_t cause = 0) {
+  auto text = [](int16_t n) {
+    str255 s;
+    rstr(n, s);
+    return ostext::macRomanToUtf8(s.chars(), s.len());
+  };
+  std::string line = "zemra: ";
+  if (!path.empty()) line += path + ": ";
+  line += text(code) + " (" + std::to_string(code) + ")";
+  if (cause) line += ": " + text(cause) + " (" + std::to_string(cause) + ")";
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// The line of an item, 0 when absent.
+int32_t sCFGfindConfigItem(CFGgroup group, int32_t item) {
+  if (!sCFGlist.isvalid()) return 0;
+  const int32_t key = keyof(group, item);
+  const int32_t count = sCFGlist.linecnt();
+  fldval cell;
+  for (int32_t line = 1; line <= count; ++line) {
+    sCFGlist.getcval(line, kColKey, kInteger, kLongint, cell);
+    if (cell.getlong() == key) return line;
+  }
+  return 0;
+}
+
+// Makes the table a new empty two-column list; 0 or the list's error.
+int16_t sCFGnewTable() {
+  sCFGlist = qnil;
+  short err = sCFGlist.clear(listVariable);
+  if (err) return err;
+  finfotype any;  // data type 20, subtype 0: each cell keeps its value's type
+  for (short col : {kColKey, kColValue})
+    if (sCFGlist.addcol(col, any, nullptr) != col) {
+      sCFGlist = qnil;
+      return kErrListBadArg;
+    }
+  return 0;
+}
+
+// A table read from the file must have the shape the store writes: a
+// variable list (not a row, not smart) with the full line maximum and two
+// columns of no fixed type. Anything else would make later writes fail.
+bool sCFGwellFormed(lsttype* list) {
+  if (list->isrow() || list->getltyp() != listVariable || list->linemax() != kLineMaxDefault) return false;
+  if (list->colcnt() != 2) return false;
+  for (short col : {kColKey, kColValue}) {
+    finfotype type;
+    list->getctyp(col, type);
+    if (type.type != fftNone) return false;
+  }
+  return true;
+}
+
+// Writes the table's stored form into an open file.
+int16_t sCFGsaveListToFile(qfile& file) {
+  const int32_t len = sCFGlist.getdisklen();
+  std::unique_ptr<uchar[]> block(new (std::nothrow) uchar[len > 0 ? len : 1]);
+  if (!block) return kErrCfgNoBuffer;
+  sCFGlist.todisk(block.get());
+  return file.write(block.get(), 0, len);
+}
+
+// Writes the table to a file. The new contents go to a new file beside the
+// old one, which is flushed and then renamed over it: at every moment the
+// path names a whole file, the old one or the new one. With mustExist the
+// existing file must open for writing first, so that a file the program may
+// not write is never replaced.
+int16_t sCFGwriteStore(const std::string& path, bool mustExist) {
+  if (mustExist) {
+    qfile old;
+    if (int16_t err = old.openpath(path, 0)) return err;
+    old.close();
+  }
+  qfile file;
+  std::string temp;
+  if (int16_t err = file.createbeside(path, temp)) return err;
+  int16_t err = sCFGsaveListToFile(file);
+  if (!err) err = file.flush(0);
+  const int16_t closed = file.close();
+  if (!err) err = closed;
+  if (!err) err = qfile::renamepath(temp, path);
+  if (err) qfile::deleetpath(temp);
+  return err;
+}
+
+// Starts an empty table that is written to a new file at path (replacing a
+// file that held no valid table when replace is set). On success the store
+// has its file; otherwise the table serves this session only.
+void sCFGstartEmpty(const std::string& path, bool replace) {
+  if (int16_t err = sCFGnewTable()) {
+    sCFGreport(err, path);
+    return;
+  }
+  if (int16_t err = sCFGwriteStore(path, replace)) {
+    sCFGreport(kErrCfgCannotCreate, path, err);
+    return;
+  }
+  sCFGpathName = path;
+}
+
+}  // namespace
+
+int16_t CFGinitialise() {
+  sCFGlist = qnil;
+  sCFGpathName.clear();
+
+  str255 name;
+  rstr(kResFileName, name);
+  std::string path;
+  if (!qfile::insertZemraFolder(name.view(), path)) {
+    // The name cannot lead to a file in the program's folder.
+    sCFGreport(kErrCfgCannotCreate, path, kErrFileNotFound);
+    if (int16_t err = sCFGnewTable()) sCFGreport(err, path);
+    return 0;
+  }
+
+  qfile file;
+  int16_t err = file.openpath(path, 1);
+  if (err == kErrFileNotFound) {
+    sCFGstartEmpty(path, false);
+    return 0;
+  }
+  if (err) {
+    // The file is there but cannot be read: keep it as it is, and work
+    // without a file this session.
+    sCFGreport(err, path);
+    if (int16_t e = sCFGnewTable()) sCFGreport(e, path);
+    return 0;
+  }
+
+  const int32_t len = file.getlength();
+  if (len <= 0) {
+    file.close();
+    sCFGstartEmpty(path, true);
+    return 0;
+  }
+  std::unique_ptr<uchar[]> bytes(new (std::nothrow) uchar[len]);
+  err = bytes ? file.read(bytes.get(), 0, len) : kErrCfgNoBuffer;
+  file.close();
+  if (err) {
+    sCFGreport(err, path);
+    if (int16_t e = sCFGnewTable()) sCFGreport(e, path);
+    return 0;
+  }
+
+  short lerr = 0;
+  lsttype* list = new (std::nothrow) lsttype(nullptr, bytes.get(), len, lerr, 0, nullptr);
+  if (!list) {
+    sCFGreport(kErrNoMemory, path);
+    if (int16_t e = sCFGnewTable()) sCFGreport(e, path);
+    return 0;
+  }
+  if (lerr == 0 && !sCFGwellFormed(list)) lerr = kErrListBadArg;
+  if (lerr) {
+    // Forged, truncated or foreign contents: their settings cannot be read,
+    // so the store starts again with the defaults.
+    delete list;
+    sCFGreport(lerr == kErrListBadArg ? kErrCfgMalformed : lerr, path);
+    sCFGstartEmpty(path, true);
+    return 0;
+  }
+  sCFGlist = list;
+  sCFGpathName = path;
+  return 0;
+}
+
+int16_t CFGsave() {
+  if (sCFGpathName.empty() || !sCFGlist.isvalid()) return kErrFileNotFound;
+  return sCFGwriteStore(sCFGpathName, true);
+}
+
+void CFGterminate() {
+  const int16_t err = CFGsave();
+  // Without a file the loss was reported when the store opened.
+  if (err && err != kErrFileNotFound) sCFGreport(err, sCFGpathName);
+  sCFGlist = qnil;
+  sCFGpathName.clear();
+}
+
+const std::string& CFGpathName() { return sCFGpathName; }
+
+bool CFGgetConfigItem(CFGgroup group, int32_t item, fldval*& value) {
+  value = nullptr;
+  const int32_t line = sCFGfindConfigItem(group, item);
+  if (line) sCFGlist.getcvalp(line, kColValue, value, 0);
+  return value != nullptr;
+}
+
+void CFGsetConfigItem(CFGgroup group, int32_t item, fldval& value) {
+  // Before the store is open there is no table to keep the value in.
+  if (!sCFGlist.isvalid()) return;
+  int32_t line = sCFGfindConfigItem(group, item);
+  if (!line) {
+    line = sCFGlist.insline(0, nullptr, 0);
+    if (line < 0) gerror(-line);
+    fldval key;
+    key.setlong(keyof(group, item));
+    sCFGlist.putcval(line, kColKey, key);
+  }
+  // The cell fetched for writing takes over an owned copy of the value as it
+  // stands, so that it keeps the value's own type and subtype.
+  fldval* cell = nullptr;
+  sCFGlist.getcvalp(line, kColValue, cell, 1);
+  if (!cell) return;
+  fldval copy;
+  copy = value;
+  copy.makemine1();
+  cell->makefrom(copy);
+}
+
+void CFGgetConfigLong(CFGgroup group, int32_t item, int32_t& out, int32_t dflt) {
+  fldval* value = nullptr;
+  out = CFGgetConfigItem(group, item, value) ? value->getlong() : dflt;
+}
+
+void CFGsetConfigLong(CFGgroup group, int32_t item, int32_t value) {
+  fldval v;
+  v.setlong(value);
+  CFGsetConfigItem(group, item, v);
+}
+
+void CFGgetConfigString(CFGgroup group, int32_t item, strxxx& out, const strxxx& dflt) {
+  fldval* value = nullptr;
+  if (CFGgetConfigItem(group, item, value))
+    value->getchar(out, 0);
+  else
+    out = dflt;
+}
+
+void CFGsetConfigString(CFGgroup group, int32_t item, const strxxx& value) {
+  fldval v;
+  v.setchar(value, kSimplechar);
+  CFGsetConfigItem(group, item, v);
+}
+
+void CFGsetConfigRect(CFGgroup group, const qrect& rect) {
+  auto pack = [](int32_t high, int32_t low) {
+    return static_cast<int32_t>((static_cast<uint32_t>(high) << 16) | (static_cast<uint32_t>(low) & 0xFFFFu));
+  };
+  CFGsetConfigLong(group, cfgRectItem1, pack(rect.left, rect.right));
+  CFGsetConfigLong(group, cfgRectItem2, pack(rect.top, rect.bottom));
+}
+
+void CFGgetConfigRect(CFGgroup group, qrect& rect) {
+  int32_t horizontal = 0, vertical = 0;
+  CFGgetConfigLong(group, cfgRectItem1, horizontal, 0);
+  CFGgetConfigLong(group, cfgRectItem2, vertical, 0);
+  qrect r;
+  r.left = horizontal >> 16;
+  r.right = static_cast<int16_t>(horizontal & 0xFFFF);
+  r.top = vertical >> 16;
+  r.bottom = static_cast<int16_t>(vertical & 0xFFFF);
+  // Never stored: the caller's rectangle stays as it is.
+  if (r.left == 0 && r.top == 0 && r.right <= 0 && r.bottom <= 0) return;
+
+  const int32_t width = r.right - r.left + 1;
+  const int32_t height = r.bottom - r.top + 1;
+  qrect usable, main;
+  GDIgetScreenRect(kScreenAll | 0x0F, &usable);
+  GDIgetScreenRect(kScreenWithMenuBar | 0x0F, &main);
+  if (r.right < main.left || r.left > main.right || r.top > main.bottom || r.bottom < main.top) {
+    // Wholly off the main screen: the menu bar and the reserved strips may
+    // be covered too.
+    usable.top -= GetThemeMenuBarHeight() + GDIgetScreenRestriction(1);
+    usable.bottom += GDIgetScreenRestriction(2);
+    usable.left -= GDIgetScreenRestriction(3);
+    usable.right += GDIgetScreenRestriction(4);
+  }
+  qrect common;
+  if (!GDIintersectRect(&common, &r, &usable)) {
+    r.left = usable.left;
+    r.top = usable.top;
+    r.right = r.left + width - 1;
+    r.bottom = r.top + height - 1;
+  } else {
+    // Shift without resizing; when the rectangle is larger than the area,
+    // the later shifts win, so its top left corner stays visible.
+    auto shift = [](int32_t& a, int32_t& b, int32_t by) {
+      a += by;
+      b += by;
+    };
+    if (r.right > usable.right) shift(r.left, r.right, usable.right - r.right);
+    if (r.bottom > usable.bottom) shift(r.top, r.bottom, usable.bottom - r.bottom);
+    if (r.left < usable.left) shift(r.left, r.right, usable.left - r.left);
+    if (r.top < usable.top) shift(r.top, r.bottom, usable.top - r.top);
+  }
+  rect = r;
+}
+
+bool CFGgetConfigArray(CFGgroup group, int32_t item, short* values, short count) {
+  str255 text;
+  CFGgetConfigString(group, item, text, str255());
+  if (text.empty()) return false;
+  for (short i = 0; i < count; ++i) {
+    const short comma = text.pos(static_cast<uchar>(','), text.cset());
+    str15 entry;
+    entry.copy(text, 1, comma ? comma - 1 : text.len());
+    int32_t n = 0;
+    vali(entry, n);  // a text that is no number reads as 0
+    values[i] = static_cast<short>(n);
+    if (comma)
+      text.deleet(1, comma);
+    else
+      text.clear();
+  }
+  return true;
+}
+
+void CFGsetConfigArray(CFGgroup group, int32_t item, const short* values, short count) {
+  str255 text(kCsetNeutral);
+  for (short i = 0; i < count; ++i) {
+    if (i) text.concat(static_cast<uchar>(','), kCsetNeutral);
+    str15 number;
+    stri(values[i], number);
+    text.concat(number);
+  }
+  CFGsetConfigString(group, item, text);
+}

@@ -1,0 +1,56 @@
+// Fuzz target: the configuration store opening a file of arbitrary bytes.
+// Whatever the file holds, the store must open (rebuilding it when it is
+// not a valid store), answer reads and writes, and save without a crash or
+// a read outside the bytes. Run with -close_fd_mask=2 to hide the reports,
+// and with TMPDIR on a memory file system (/dev/shm): every run saves.
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/text/csetclass.h"
+#include "core/text/strxxx.h"
+#include "core/util/config.h"
+#include "platform/qfile.h"
+#include "platform/screen.h"
+
+namespace {
+std::string folder() {
+  static const std::string dir = [] {
+    auto d = std::filesystem::temp_directory_path() / ("zemra-fuzz-config-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(d);
+    static const std::filesystem::path made = d;
+    std::atexit([] { std::filesystem::remove_all(made); });
+    csetclass::initialise();
+    qfile::setProgramFolder(d.string());
+    return d.string();
+  }();
+  return dir;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string path = folder() + "/zemra.cfg";
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    if (size) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+  }
+  if (CFGinitialise() != 0) __builtin_trap();
+  int32_t v = 0;
+  CFGgetConfigLong(cfgPrefs, 1007, v, 3);
+  str255 s;
+  CFGgetConfigString(cfgWebBrowser, 1, s, str255());
+  short values[4];
+  CFGgetConfigArray(cfgClassBrowser, 1000, values, 4);
+  qrect r;
+  CFGgetConfigRect(cfgClassBrowser, r);
+  CFGsetConfigLong(cfgPrefs, 1007, v + 1);
+  CFGsetConfigString(cfgWebBrowser, 2, s);
+  CFGterminate();
+  return 0;
+}

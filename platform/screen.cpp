@@ -1,0 +1,53 @@
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+// The reserved strips, indexes 1 to 4 (index 0 unused).
+std::atomic<int32_t> sGDIscreenSubs[5];
+}  // namespace
+
+void doGetMainScreen(qrect* r) {
+  *r = qrect{0, 0, kDefaultScreenHeight - 1, kDefaultScreenWidth - 1};
+}
+
+void doGetAllScreens(qrect* r) {
+  doGetMainScreen(r);
+  r->top = std::min(r->top, 0);
+  r->left = std::min(r->left, 0);
+}
+
+bool IsMenuBarVisible() { return false; }
+
+int32_t GetThemeMenuBarHeight() { return 0; }
+
+void GDIgetScreenRect(uint32_t flags, qrect* r) {
+  if (flags & kScreenAll)
+    doGetAllScreens(r);
+  else
+    doGetMainScreen(r);
+  if (!(flags & kScreenWithMenuBar) && IsMenuBarVisible()) r->top += GetThemeMenuBarHeight();
+  if (flags & kScreenLessTop) r->top += GDIgetScreenRestriction(1);
+  if (flags & kScreenLessBottom) r->bottom -= GDIgetScreenRestriction(2);
+  if (flags & kScreenLessLeft) r->left += GDIgetScreenRestriction(3);
+  if (flags & kScreenLessRight) r->right -= GDIgetScreenRestriction(4);
+}
+
+int32_t GDIrestrictScreenRect(short n, int32_t value) {
+  if (n < 1 || n > 4) return 0;
+  return sGDIscreenSubs[n].exchange(value);
+}
+
+int32_t GDIgetScreenRestriction(short n) {
+  if (n < 1 || n > 4) return 0;
+  return sGDIscreenSubs[n].load();
+}
+
+bool GDIintersectRect(qrect* out, const qrect* a, const qrect* b) {
+  out->left = std::max(a->left, b->left);
+  out->top = std::max(a->top, b->top);
+  out->right = std::min(a->right, b->right);
+  out->bottom = std::min(a->bottom, b->bottom);
+  return out->right >= out->left && out->bottom >= out->top;
+}
