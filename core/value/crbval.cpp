@@ -10,7 +10,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/data/crbtype.h"
 #include "core/data/dfttype.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "platform/errors.h"
+#include "data/dmvars.h"
+#include "app/qrtime.h"
 #include "core/text/number.h"
 #include "core/util/encodings.h"
 #include "core/value/fldval.h"
@@ -263,10 +269,15 @@ void fldval::setupcrbval(dfttype t, uchar nullable, int32_t room, uchar* dst, in
     case fvString:
     case fvSmallCalc:
       break;
+    case fvList:
+    case fvRecDef:
+    case fvRowBuffer:
+    case fvItemRef:
+      writeobject(t, nullable, room, dst, n);
+      return;
     default:
-      // Lists, record definitions, row buffers, item references, objects
-      // and object references have stored forms of their own; they are not
-      // written here.
+      // Objects and object references have stored forms of their own that
+      // are written where they are kept.
       n = 0;
       return;
   }
@@ -347,10 +358,11 @@ void fldval::setfromcrbval(dfttype t, short sub, uchar nullable, const uchar* sr
     return;
   }
   if (fixed == 0) {
-    // Bytes of the type the stored type reads back as. Lists, rows, record
-    // definitions, row buffers, item references and objects are kept as
-    // their stored bytes; the value builds the object from them when asked.
-    // No bytes: an empty value, whatever storage the value had before.
+    if (readobject(t, sub, src, n)) return;
+    // Bytes of the type the stored type reads back as. Item references and
+    // objects are kept as their stored bytes; the value builds the object
+    // from them when asked. No bytes: an empty value, whatever storage the
+    // value had before.
     const ffttype ft = dfttofft(t);
     if (n == 0)
       setbinary(ft, qnil, sub);
@@ -489,4 +501,85 @@ void fldval::setfromcrbval(dfttype t, short sub, uchar nullable, const uchar* sr
       break;
   }
   if (tooshort) setempty(mType, mSubtype);
+}
+
+// ------------------------------------------------------------------ objects
+
+void fldval::writeobject(dfttype t, uchar nullable, int32_t room, uchar* dst, int32_t& n) {
+  const int32_t ind = nullable ? 1 : 0;
+  n = 0;
+  // Each object kind is written only under its own stored type.
+  const bool fits = (mKind == fvList && (t == dftList || t == dftRow)) || (mKind == fvRecDef && t == dftRecordDefinition) ||
+                    (mKind == fvRowBuffer && t == dftRowBuffer) || (mKind == fvItemRef && t == dftItemref);
+  if (!fits) return;
+  if (mKind == fvRowBuffer) {
+    crbtype* row = static_cast<crbtype*>(mInl.p);
+    if (crbtype::isvalid(row)) row->recunset(0, 0);
+  }
+  const int32_t len = getbinlen();
+  if (!dst) {
+    n = len + ind;
+    return;
+  }
+  if (len + ind > room) return;  // an object form that does not fit is not written at all
+  if (nullable) dst[0] = 1;
+  if (len > 0) writeobjectbytes(dst + ind, len);
+  n = len + ind;
+}
+
+bool fldval::readobject(dfttype t, short sub, const uchar* src, int32_t n) {
+  const locptype& loc = threadDMvars::current().currloc;
+  switch (t) {
+    case dftList:
+    case dftRow:
+    case dftOldList: {
+      short err = 0;
+      lsttype* list = nullptr;
+      if (n > 0 || t == dftOldList) {
+        list = new (std::nothrow) lsttype(nullptr, src, n, err, t == dftOldList ? 1 : 0, &loc);
+        if (!list) merror();
+        if (err) {
+          delete list;
+          if (t == dftOldList) {
+            // The refused form: an empty list, and the refusal reported to
+            // the running method rather than ending the program.
+            qrtime::seterrcode(err);
+            setempty(kList, 0);
+            return true;
+          }
+          return false;  // kept as bytes: nothing is lost
+        }
+      } else {
+        list = new (std::nothrow) lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+        if (!list) merror();
+      }
+      if (t == dftRow && !list->isrow()) list->setrow(1);
+      setlist(list, 1, t == dftRow);
+      return true;
+    }
+    case dftRecordDefinition: {
+      if (n <= 0) return false;
+      short err = 0;
+      auto* def = new (std::nothrow) rdeftype(src, n, err);
+      if (!def) merror();
+      if (err) {
+        delete def;
+        return false;
+      }
+      setrdef(def, 1);
+      return true;
+    }
+    case dftRowBuffer: {
+      short err = 0;
+      auto* row = new (std::nothrow) crbtype(err);
+      if (!row) merror();
+      if (n > 0 && !row->setrec(src, n, 0)) merror();
+      if (n > 0) row->recset(1);
+      setcrbptr(row, 1);
+      (void)sub;
+      return true;
+    }
+    default:
+      return false;
+  }
 }

@@ -6,8 +6,12 @@
 #include <new>
 
 #include "core/text/unicode.h"
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
 #include "core/util/fldfnxn.h"
 #include "engine/notation/tqitemref.h"
+#include "library/instance.h"
 #include "engine/locptype.h"
 #include "data/dmvars.h"
 #include "platform/errors.h"
@@ -327,30 +331,38 @@ void fldval::settocrb(ffttype t, short sub, crbtype* row, short n) {
 
 // The object setters share one rule: the same pointer in the same kind only
 // changes the ownership flag; otherwise owned data is released first.
-#define ZM_SET_OBJECT(kindvalue, typevalue, ptr, own)            \
-  do {                                                           \
-    if (mKind == (kindvalue) && mInl.p == (ptr) && (ptr)) {      \
-      mMine = (own);                                             \
-      mType = (typevalue);                                       \
-      return;                                                    \
-    }                                                            \
-    prepare((typevalue), 0);                                     \
-    if (!(ptr)) {                                                \
-      mKind = fvEmpty;                                           \
-      return;                                                    \
-    }                                                            \
-    mKind = (kindvalue);                                         \
-    mInl.p = (ptr);                                              \
-    mMine = (own);                                               \
-  } while (0)
+void fldval::setobject(fvkind kind, ffttype type, void* ptr, uchar own) {
+  if (mKind == kind && mInl.p == ptr && ptr) {
+    mMine = own;
+    mType = type;
+    return;
+  }
+  prepare(type, 0);
+  if (!ptr) {
+    mKind = fvEmpty;
+    return;
+  }
+  mKind = kind;
+  mInl.p = ptr;
+  mMine = own;
+}
 
-void fldval::setfnxnptr(fldfnxn* f, uchar own) { ZM_SET_OBJECT(fvFieldRef, kFieldreference, f, own); }
+void fldval::setfnxnptr(fldfnxn* f, uchar own) { setobject(fvFieldRef, kFieldreference, f, own); }
+
+void fldval::setlist(lsttype* list, uchar own, uchar isrow) {
+  setobject(fvList, kList, list, own);
+  mSubtype = isrow ? 1 : 0;
+}
+
+void fldval::setrdef(rdeftype* def, uchar own) { setobject(fvRecDef, fftRecordDefinition, def, own); }
+
+void fldval::setcrbptr(crbtype* row, uchar own) { setobject(fvRowBuffer, fftRowBuffer, row, own); }
 
 void fldval::setitemref(tqitemref* item, uchar own) {
   // An item that is not alive is never stored: it could not be freed or read.
   const int32_t ident = tqitemref::liveident(item);
   if (!ident) item = nullptr;
-  ZM_SET_OBJECT(fvItemRef, kItemref, item, own);
+  setobject(fvItemRef, kItemref, item, own);
   mInl.it.ident = ident;
 }
 
@@ -358,8 +370,6 @@ tqitemref* fldval::getliveitem() const {
   if (mKind != fvItemRef) return nullptr;
   return tqitemref::isvaliditem(mInl.it.item, mInl.it.ident) ? mInl.it.item : nullptr;
 }
-
-#undef ZM_SET_OBJECT
 
 // ---------------------------------------------------------------- reading
 
@@ -407,9 +417,53 @@ void fldval::getbinary(uchar*& p, int32_t& n, hptrlock& lock) {
       itemtobytes();
       if (mKind != fvItemRef) getbinary(p, n, lock);
       break;
+    case fvRowField:
+      if (crbtype::isvalid(mInl.rf.row) && !mInl.rf.row->getvardata(mInl.rf.field, p, n, lock)) {
+        p = mInl.raw;
+        n = 0;
+      }
+      break;
+    case fvList:
+    case fvRecDef:
+      objecttobytes();
+      if (mKind == fvHandle) getbinary(p, n, lock);
+      break;
+    case fvRowBuffer: {
+      crbtype* row = static_cast<crbtype*>(mInl.p);
+      if (!crbtype::isvalid(row)) break;
+      row->recunset(0, 0);
+      hptr at;
+      int32_t len = 0;
+      row->getrec(at, len);
+      if (at.han && len > 0) {
+        p = at.address();
+        n = len;
+        lock.han = handle(at.han);
+      }
+      break;
+    }
     default:
       break;
   }
+}
+
+void fldval::objecttobytes() {
+  handle h;
+  int32_t n = 0;
+  if (mKind == fvList) {
+    lsttype* list = static_cast<lsttype*>(mInl.p);
+    if (!lsttype::isvalid(list)) return;
+    n = list->getdisklen(0);
+    if (!h.alloc(static_cast<int64_t>(n) + 4)) merror();
+    if (n > 0) list->todisk(h.data(), 0);
+  } else {
+    rdeftype* def = static_cast<rdeftype*>(mInl.p);
+    n = def->getdisklen();
+    if (!h.alloc(static_cast<int64_t>(n) + 4)) merror();
+    if (n > 0) def->todisk(h.data());
+  }
+  h.setused(n);
+  setbinary(mType, h, 1, mSubtype);
 }
 
 void fldval::itemtobytes() {
@@ -449,6 +503,23 @@ int32_t fldval::getbinlen() {
       int32_t len = 0;
       if (item && item->fulltoken(threadDMvars::current().currloc, 30000, nullptr, len, 1)) return len;
       return 0;
+    }
+    case fvRowField: {
+      uchar* p;
+      int32_t len = 0;
+      hptrlock lock;
+      if (crbtype::isvalid(mInl.rf.row) && mInl.rf.row->getvardata(mInl.rf.field, p, len, lock)) return len;
+      return 0;
+    }
+    case fvList: {
+      lsttype* list = static_cast<lsttype*>(mInl.p);
+      return lsttype::isvalid(list) ? list->getdisklen(0) : 0;
+    }
+    case fvRecDef:
+      return static_cast<rdeftype*>(mInl.p)->getdisklen();
+    case fvRowBuffer: {
+      crbtype* row = static_cast<crbtype*>(mInl.p);
+      return crbtype::isvalid(row) ? row->getreclen() : 0;
     }
     default:
       return 0;
@@ -555,6 +626,20 @@ void fldval::nulldata1() {
         // An item deleted elsewhere is never touched.
         if (getliveitem()) delete mInl.it.item;
         break;
+      case fvList: {
+        // A locked list stays alive: its lock frees it when released.
+        lsttype* list = static_cast<lsttype*>(mInl.p);
+        if (lsttype::isvalid(list) && !list->getlockinfo()) delete list;
+        break;
+      }
+      case fvRecDef:
+        delete static_cast<rdeftype*>(mInl.p);
+        break;
+      case fvRowBuffer: {
+        crbtype* row = static_cast<crbtype*>(mInl.p);
+        if (crbtype::isvalid(row)) delete row;
+        break;
+      }
       default:
         break;
     }
@@ -695,6 +780,29 @@ void fldval::makemine1() {
       auto* f = new (std::nothrow) fldfnxn(*static_cast<fldfnxn*>(mInl.p));
       if (!f) merror();
       mInl.p = f;
+      break;
+    }
+    case fvList: {
+      lsttype* list = static_cast<lsttype*>(mInl.p);
+      if (!lsttype::isvalid(list)) {
+        mInl.p = nullptr;
+        mKind = fvEmpty;
+        return;
+      }
+      mInl.p = copylist(list);
+      break;
+    }
+    case fvRecDef:
+      mInl.p = copyrdef(static_cast<rdeftype*>(mInl.p));
+      break;
+    case fvRowBuffer: {
+      crbtype* row = static_cast<crbtype*>(mInl.p);
+      if (!crbtype::isvalid(row)) {
+        mInl.p = nullptr;
+        mKind = fvEmpty;
+        return;
+      }
+      mInl.p = copyrow(row);
       break;
     }
     case fvItemRef: {
@@ -900,4 +1008,211 @@ fldval& fldval::operator=(const pfldval& src) {
       break;
   }
   return *this;
+}
+
+// ---------------------------------------------------------------- object forms
+
+namespace {
+// An error of 100 or more from building an object is fatal; below 100 it is
+// a warning and the object stays.
+void checkbuild(short err) {
+  if (err >= 100) gerror(err);
+}
+}  // namespace
+
+lsttype* fldval::copylist(lsttype* list) {
+  short err = 0;
+  auto* copy = new (std::nothrow) lsttype(list, err);
+  if (!copy) merror();
+  if (err >= 100) {
+    delete copy;
+    gerror(err);
+  }
+  return copy;
+}
+
+rdeftype* fldval::copyrdef(rdeftype* def) {
+  short err = 0;
+  auto* copy = new (std::nothrow) rdeftype(def, err);
+  if (!copy) merror();
+  if (err >= 100) {
+    delete copy;
+    gerror(err);
+  }
+  return copy;
+}
+
+crbtype* fldval::copyrow(crbtype* row) {
+  short err = 0;
+  auto* copy = new (std::nothrow) crbtype(row, err);
+  if (!copy) merror();
+  if (err >= 100) {
+    delete copy;
+    gerror(err);
+  }
+  return copy;
+}
+
+lsttype* fldval::getlist(uchar copy, uchar nocreate, uchar makerow) {
+  if (mKind == fvList) {
+    lsttype* list = static_cast<lsttype*>(mInl.p);
+    if (!lsttype::isvalid(list)) return nullptr;
+    return copy ? copylist(list) : list;
+  }
+  lsttype* list = nullptr;
+  short err = 0;
+  if ((mType == kBinary || mType == kList) && mKind > fvNull) {
+    uchar* p;
+    int32_t n;
+    hptrlock lock;
+    getbinary(p, n, lock);
+    if (n <= 0) {
+      if (nocreate) return nullptr;
+    } else {
+      // Bytes a value holds may have come from outside: the list is built
+      // with no permission to make instances or bind columns.
+      list = new (std::nothrow) lsttype(nullptr, p, n, err, 0, &threadDMvars::current().currloc);
+      if (!list) merror();
+      if (err) {
+        delete list;
+        list = nullptr;
+        checkbuild(err);
+        if (nocreate || mType == kBinary) return nullptr;
+      }
+    }
+  } else if (nocreate) {
+    return nullptr;
+  }
+  if (!list) {
+    list = new (std::nothrow) lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+    if (!list) merror();
+    checkbuild(err);
+    if (makerow) list->setrow(1);
+  }
+  setlist(list, copy ? 0 : 1, makerow || list->isrow());
+  if (copy) makemine1();
+  return list;
+}
+
+rdeftype* fldval::getrdef(uchar copy, uchar nocreate) {
+  if (mKind == fvRecDef) {
+    rdeftype* def = static_cast<rdeftype*>(mInl.p);
+    return copy ? copyrdef(def) : def;
+  }
+  rdeftype* def = nullptr;
+  short err = 0;
+  if ((mType == kBinary || mType == fftRecordDefinition) && mKind >= fvInline) {
+    uchar* p;
+    int32_t n;
+    hptrlock lock;
+    getbinary(p, n, lock);
+    if (n > 0) {
+      def = new (std::nothrow) rdeftype(p, n, err);
+      if (!def) merror();
+      if (err) {
+        delete def;
+        def = nullptr;
+        checkbuild(err);
+        if (nocreate) return nullptr;
+      }
+    } else if (nocreate) {
+      return nullptr;
+    }
+  } else if (nocreate) {
+    return nullptr;
+  }
+  if (!def) {
+    def = new (std::nothrow) rdeftype(err);
+    if (!def) merror();
+    checkbuild(err);
+  }
+  setrdef(def, copy ? 0 : 1);
+  if (copy) makemine1();
+  return def;
+}
+
+crbtype* fldval::getcrbptr(uchar copy) { return getcrbptr(copy, nullptr, 0, 0); }
+
+crbtype* fldval::getcrbptr(uchar copy, rdeftype* def, uchar a, uchar b) {
+  if (mKind == fvRowBuffer) {
+    crbtype* row = static_cast<crbtype*>(mInl.p);
+    if (!crbtype::isvalid(row)) return nullptr;
+    return copy ? copyrow(row) : row;
+  }
+  short err = 0;
+  crbtype* row = def ? new (std::nothrow) crbtype(def, a, b, err) : new (std::nothrow) crbtype(err);
+  if (!row) merror();
+  if (err >= 100) {
+    delete row;
+    gerror(err);
+  }
+  row->recset(0);
+  if (mType == kBinary || mType == fftRowBuffer) {
+    if (mKind == fvHandle && mMine && mHan) {
+      // The row takes the block over; the value forgets it.
+      handle h = mHan;
+      mHan = handle();
+      mMine = 0;
+      mKind = fvEmpty;
+      row->setrec(h, 1, 0);
+    } else {
+      uchar* p;
+      int32_t n;
+      hptrlock lock;
+      getbinary(p, n, lock);
+      if (n > 0 && !row->setrec(p, n, 0)) merror();
+    }
+  }
+  row->recset(1);
+  setcrbptr(row, copy ? 0 : 1);
+  if (copy) makemine1();
+  return row;
+}
+
+bool fldval::copyListKeepingInstance(fldval& other) {
+  if (mKind != fvList || other.mKind != fvList) return false;
+  lsttype* mine = static_cast<lsttype*>(mInl.p);
+  lsttype* theirs = static_cast<lsttype*>(other.mInl.p);
+  if (!lsttype::isvalid(mine) || !lsttype::isvalid(theirs)) return false;
+  appinst* inst1 = mine->getinst();
+  appinst* inst2 = theirs->getinst();
+  if (!inst1 || !inst2 || inst1 == inst2) return false;
+  mine->releaseinst();
+  theirs->releaseinst();
+  mine->dup(theirs);
+  mine->setinst(inst1);
+  if (appinst::isvalid(inst2)) inst2->close(0, 0, 1);
+  return true;
+}
+
+void fldval::writeobjectbytes(uchar* dst, int32_t len) {
+  // The stored form is written straight into the field's bytes; the value
+  // keeps its object.
+  switch (mKind) {
+    case fvList: {
+      lsttype* list = static_cast<lsttype*>(mInl.p);
+      if (lsttype::isvalid(list)) list->todisk(dst, 0);
+      return;
+    }
+    case fvRecDef:
+      static_cast<rdeftype*>(mInl.p)->todisk(dst);
+      return;
+    case fvRowBuffer: {
+      crbtype* row = static_cast<crbtype*>(mInl.p);
+      hptr at;
+      int32_t reclen = 0;
+      if (!crbtype::isvalid(row)) return;
+      row->getrec(at, reclen);
+      if (at.han && reclen >= len) std::memcpy(dst, at.address(), static_cast<std::size_t>(len));
+      return;
+    }
+    case fvItemRef: {
+      tqitemref* item = getliveitem();
+      int32_t written = 0;
+      if (item) item->fulltoken(threadDMvars::current().currloc, len, dst, written, 1);
+      return;
+    }
+    default:
+      return;
+  }
 }

@@ -321,6 +321,19 @@ class fldval {
   void prepare(ffttype t, short sub);
   // Replaces a notation item by its token bytes (kept when it has none).
   void itemtobytes();
+  // Replaces a list or record definition by its stored form in a handle.
+  void objecttobytes();
+  // The stored forms of lists, record definitions, rows and items in record
+  // fields (writing them whole or not at all; reading them back).
+  void writeobject(dfttype t, uchar nullable, int32_t room, uchar* dst, int32_t& n);
+  bool readobject(dfttype t, short sub, const uchar* src, int32_t n);
+  void writeobjectbytes(uchar* dst, int32_t len);
+  // Stores an object pointer of a kind and type (the object setters' rule).
+  void setobject(fvkind kind, ffttype type, void* ptr, uchar own);
+  // Copies of objects; an error of 100 or more while copying is fatal.
+  static lsttype* copylist(lsttype* list);
+  static rdeftype* copyrdef(rdeftype* def);
+  static crbtype* copyrow(crbtype* row);
   // Copies the nine words of another value (not the extended strings).
   void copywords(const fldval& src);
   strxxx* stringptr() const { return static_cast<strxxx*>(mInl.p); }

@@ -8,6 +8,8 @@
 #include "core/text/number.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+
+#include "core/data/lsttype.h"
 #include "data/dfcodes.h"
 #include "data/dmvars.h"
 #include "engine/client.h"
@@ -23,6 +25,7 @@ constexpr int32_t kResNotShown = 20028;
 constexpr int32_t kResNullValue = 20030;
 constexpr int32_t kResLengthSuffix = 20054;
 constexpr int32_t kResBytes = 20068;
+constexpr int32_t kResListLines = 20047;
 constexpr int32_t kResOneByte = 20071;
 
 // A coded date format ends with its parts mask and the byte 1.
@@ -694,12 +697,19 @@ bool fldval::conv(ffttype t, short sub) {
     case kObject:
       if (mType != t && mType != kBinary) setempty(t, newsub);
       return true;
-    case kList:
-      // Lists are not built yet: stored list bytes cannot become a list, so
-      // they are left as they are and the conversion fails.
-      if (mType == kList || mType == kBinary) return false;
+    case kList: {
+      if (sub != 255) mSubtype = static_cast<uchar>(sub);
+      if (mType == kList || mType == kBinary) {
+        // Stored bytes become the list they hold (kept when they are not one).
+        lsttype* list = getlist(0, 1, 0);
+        if (!list) return mKind == fvEmpty || mKind == fvNull;
+        list->setrow(sub == 1);
+        mSubtype = sub == 1 ? 1 : 0;
+        return true;
+      }
       setempty(kList, newsub);
       return true;
+    }
     default:
       if (mType != t) setempty(t, newsub);
       return true;
@@ -878,6 +888,21 @@ void fldval::fvaltext(short max, strxxx& out, uchar& cut, int32_t* full) {
     return;
   }
   const ffttype t = mType == kSequence ? kInteger : mType == fftObjectReference ? kObject : mType;
+  if (mKind == fvList) {
+    lsttype* list = static_cast<lsttype*>(mInl.p);
+    cut = 1;
+    if (lsttype::isvalid(list) && list->linecnt() > 0 && !list->isrow()) {
+      rstr(kResListLines, out);
+      str15 count;
+      stri(list->linecnt(), count);
+      out.insertstr(count);
+    } else if (lsttype::isvalid(list) && list->isrow() && list->colcnt() > 0) {
+      rstr(kResNotShown, out);
+    } else {
+      rstr(kResEmptyValue, out);
+    }
+    return;
+  }
   if (t == kPicture || t == kBinary) {
     const int32_t n = getbinlen();
     if (n == 1) {

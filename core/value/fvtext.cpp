@@ -10,6 +10,9 @@
 #include "core/util/resources.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+
+#include "core/data/crbtype.h"
+#include "core/data/rdeftype.h"
 #include "data/dmvars.h"
 #include "engine/notation/tqitemref.h"
 #include "platform/errors.h"
@@ -250,7 +253,12 @@ bool fldval::isempty() {
     case fvString:
     case fvSmallCalc: return getbinlen() == 0;
     case fvFieldRef: return getfnxnptr()->isempty1();
-    case fvList: return false;
+    case fvList: return false;  // a list with no lines is not empty
+    case fvRecDef: return static_cast<rdeftype*>(mInl.p)->fldcnt() == 0;
+    case fvRowBuffer: {
+      crbtype* row = static_cast<crbtype*>(mInl.p);
+      return !crbtype::isvalid(row) || row->getreclen() == 0;
+    }
     case fvItemRef: {
       const tqitemref* item = getliveitem();
       return !item || !*item;
