@@ -21,6 +21,7 @@
 #include "app/qrtime.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/util/encodings.h"
 #include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
 #include "core/data/smlsttype.h"
@@ -36,18 +37,6 @@ namespace {
 
 constexpr char kSource[] = "dmlstuff";
 
-inline int32_t getbe32(const uchar* p) {
-  return static_cast<int32_t>((static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-                              (static_cast<uint32_t>(p[2]) << 8) | p[3]);
-}
-
-inline void putbe32(uchar* p, int32_t v) {
-  const auto u = static_cast<uint32_t>(v);
-  p[0] = static_cast<uchar>(u >> 24);
-  p[1] = static_cast<uchar>(u >> 16);
-  p[2] = static_cast<uchar>(u >> 8);
-  p[3] = static_cast<uchar>(u);
-}
 
 // Walks the items of one record of the stored record layout (not a fixed
 // layout) and answers the position of its end marker, or -1 when the record
@@ -236,13 +225,13 @@ void lsttype::todisk(uchar* dst, uchar omitDefinition) {
   dst[1] = static_cast<uchar>(mKind);
   dst[2] = 0;
   dst[3] = kListHeaderLen;
-  putbe32(dst + 4, dataoff);
-  putbe32(dst + 8, total);
-  putbe32(dst + 12, mLinelen);
-  putbe32(dst + 16, mCount);
-  putbe32(dst + 20, mMax);
-  putbe32(dst + 24, mCurline);
-  putbe32(dst + 28, trailoff);
+  ctoxlongC(dataoff, dst + 4);
+  ctoxlongC(total, dst + 8);
+  ctoxlongC(mLinelen, dst + 12);
+  ctoxlongC(mCount, dst + 16);
+  ctoxlongC(mMax, dst + 20);
+  ctoxlongC(mCurline, dst + 24);
+  ctoxlongC(trailoff, dst + 28);
   if (parts.def) parts.def->todisk(dst + kListHeaderLen);
   uchar* out = dst + dataoff;
   if (parts.smartrow) {
@@ -335,13 +324,13 @@ void lsttype::readstored(const uchar* bytes, int32_t length, short& err, uchar r
   uchar head[kListHeaderLen] = {};
   const int32_t have = std::min({hlen, kListHeaderLen, length});
   std::memcpy(head, bytes, static_cast<size_t>(have));
-  const int32_t dataoff = getbe32(head + 4);
-  int32_t total = getbe32(head + 8);
-  const int32_t linelen = getbe32(head + 12);
-  const int32_t count = getbe32(head + 16);
-  const int32_t max = getbe32(head + 20);
-  const int32_t cur = getbe32(head + 24);
-  int32_t trailoff = getbe32(head + 28);
+  const int32_t dataoff = xlongat(head + 4);
+  int32_t total = xlongat(head + 8);
+  const int32_t linelen = xlongat(head + 12);
+  const int32_t count = xlongat(head + 16);
+  const int32_t max = xlongat(head + 20);
+  const int32_t cur = xlongat(head + 24);
+  int32_t trailoff = xlongat(head + 28);
   if (trailoff == 0) trailoff = total;
   const uchar tag = bytes[0];
 

@@ -2,6 +2,7 @@
 // mode, selection, change marking, the owner instance and exception lists.
 
 #include "core/data/lsttype.h"
+#include "core/util/encodings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,18 +34,6 @@ identcounter& listids() {
   return ids;
 }
 
-inline int32_t getbe32(const uchar* p) {
-  return static_cast<int32_t>((static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-                              (static_cast<uint32_t>(p[2]) << 8) | p[3]);
-}
-
-inline void putbe32(uchar* p, int32_t v) {
-  const auto u = static_cast<uint32_t>(v);
-  p[0] = static_cast<uchar>(u >> 24);
-  p[1] = static_cast<uchar>(u >> 16);
-  p[2] = static_cast<uchar>(u >> 8);
-  p[3] = static_cast<uchar>(u);
-}
 
 // The size of the special area a variable-kind record of length len (with
 // a special area of n0 bytes) gets when written back: 1 for the empty
@@ -195,7 +184,7 @@ int32_t lsttype::reclenat(const uchar* rec) {
       return (rec[2] << 8) | rec[3];
     case 5:
     case 9:
-      return getbe32(rec + 2);
+      return xlongat(rec + 2);
     default:
       return 0;
   }
@@ -212,7 +201,7 @@ void lsttype::putreclen(uchar* rec, int32_t len) {
       break;
     case 5:
     case 9:
-      putbe32(rec + 2, len);
+      ctoxlongC(len, rec + 2);
       break;
     default:
       break;

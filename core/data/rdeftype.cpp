@@ -38,18 +38,6 @@ constexpr short kLastRenumbered = 32000;    // name-index entries renumbered by 
 
 void report(int32_t number, int32_t value) { gReportInternalError("dmrecdef", number, value, nullptr); }
 
-int32_t be32(const uchar* p) {
-  int32_t v;
-  cfmxlongC(p, v);
-  return v;
-}
-
-uint16_t be16(const uchar* p) {
-  unsigned short v;
-  cfmxwordC(p, v);
-  return v;
-}
-
 // The meta definitions are made once; the guard keeps the making of rdfldef
 // from making them again.
 std::recursive_mutex& metalock() {
@@ -136,7 +124,7 @@ void xindexinfo::setfval(fldval& value) const {
 
 short xindexinfo::getfield(short k) const {
   if (k < 1 || k > kRdefMaxLevels) return 0;
-  return static_cast<short>(be16(lev[k - 1].field));
+  return static_cast<short>(xwordat(lev[k - 1].field));
 }
 
 void xindexinfo::setlevel(short k, short field, short length, short start, uchar upper, uchar nonull) {
@@ -1225,10 +1213,10 @@ lsttype* readlist(const uchar* p, int32_t n, rdeftype* def, short& err) {
 // names only fields 1..count.
 bool nameindexsound(const handle& h, short count) {
   const int32_t s = fieldnameindex::kKeylen + 4;
-  const int32_t n = be32(h.data());
+  const int32_t n = xlongat(h.data());
   const uchar* e = h.data() + 8;
   for (int32_t i = 0; i < n; ++i, e += s) {
-    const int32_t item = be32(e + fieldnameindex::kKeylen);
+    const int32_t item = xlongat(e + fieldnameindex::kKeylen);
     if (item < 1 || item > count) return false;
     if (i > 0 && std::memcmp(e - s, e, static_cast<std::size_t>(s)) >= 0) return false;
   }
@@ -1245,18 +1233,18 @@ short rdeftype::fromdisk(const uchar* data, int32_t length) {
     report(2, data[0]);
     return kErrRdefDamaged;
   }
-  const int32_t h = be16(data + 2);
+  const int32_t h = xwordat(data + 2);
   // Every header field read must lie inside the bytes given.
   if (h > length) {
     report(3, 0);
     return kErrRdefDamaged;
   }
-  const int32_t indoff = h > 7 ? be32(data + 4) : 0;
-  const int32_t connoff = h > 11 ? be32(data + 8) : 0;
-  const int32_t total = h > 15 ? be32(data + 12) : 0;
-  const short parmfcnt = h > 17 ? static_cast<short>(be16(data + 16)) : 0;
-  int32_t nameoff = h > 21 ? be32(data + 18) : 0;
-  const int32_t mask = h > 25 ? be32(data + 22) : (h < 26 ? data[1] : 0);
+  const int32_t indoff = h > 7 ? xlongat(data + 4) : 0;
+  const int32_t connoff = h > 11 ? xlongat(data + 8) : 0;
+  const int32_t total = h > 15 ? xlongat(data + 12) : 0;
+  const short parmfcnt = h > 17 ? static_cast<short>(xwordat(data + 16)) : 0;
+  int32_t nameoff = h > 21 ? xlongat(data + 18) : 0;
+  const int32_t mask = h > 25 ? xlongat(data + 22) : (h < 26 ? data[1] : 0);
   if (nameoff == 0) nameoff = total;
   // The parts lie in order, without overlapping, inside the bytes given.
   if (indoff < h || connoff < indoff || nameoff < connoff || total < nameoff || total > length) {

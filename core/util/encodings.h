@@ -53,6 +53,17 @@ void cfmxlongC(const uchar* p, int32_t& v);
 void ctoxwordC(unsigned short v, uchar* p);
 void ctoxshortC(short v, uchar* p);
 void ctoxlongC(int32_t v, uchar* p);
+// The same readers answering the value.
+inline int32_t xlongat(const uchar* p) {
+  int32_t v;
+  cfmxlongC(p, v);
+  return v;
+}
+inline uint16_t xwordat(const uchar* p) {
+  unsigned short v;
+  cfmxwordC(p, v);
+  return v;
+}
 
 // --- doubles: 8 bytes at p, least significant byte first ---
 void cfmxreal(const void* p, double& v);
