@@ -715,70 +715,52 @@ void smlsttype::gethistoryvalue(uchar old, int32_t n, int32_t k, short column, f
   }
 }
 
-int32_t smlsttype::geterrorcode(int32_t n, int32_t k) {
+int32_t smlsttype::historylong(int32_t n, int32_t k, short col) {
   k = underline(n, k);
   if (k < 1 || k > mUnder->mCount) return 0;
   fldval v;
-  readhistory(k, kSmColError, v);
+  readhistory(k, col, v);
   return v.getlong();
 }
 
-void smlsttype::seterrorcode(int32_t n, int32_t k, int32_t code) {
+void smlsttype::sethistorylong(int32_t n, int32_t k, short col, int32_t code) {
   k = underline(n, k);
   if (k < 1 || k > mUnder->mCount) return;
   fldval v;
   v.setlong(code);
-  puthistory(k, kSmColError, v);
+  puthistory(k, col, v);
 }
 
-void smlsttype::geterrortext(int32_t n, int32_t k, fldval& text) {
+void smlsttype::historytext(int32_t n, int32_t k, short col, fldval& text) {
   k = underline(n, k);
   if (k < 1 || k > mUnder->mCount) {
     text.setempty(kCharacter, 0);
     return;
   }
-  readhistory(k, kSmColErrorText, text);
+  readhistory(k, col, text);
 }
 
-void smlsttype::seterrortext(int32_t n, int32_t k, fldval& text) {
+void smlsttype::sethistorytext(int32_t n, int32_t k, short col, fldval& text) {
   k = underline(n, k);
   if (k < 1 || k > mUnder->mCount) return;
   fldval v = text;
   v.makemine1();
-  puthistory(k, kSmColErrorText, v);
+  puthistory(k, col, v);
 }
 
-int32_t smlsttype::getnativeerrorcode(int32_t n, int32_t k) {
-  k = underline(n, k);
-  if (k < 1 || k > mUnder->mCount) return 0;
-  fldval v;
-  readhistory(k, kSmColNativeError, v);
-  return v.getlong();
-}
-
+int32_t smlsttype::geterrorcode(int32_t n, int32_t k) { return historylong(n, k, kSmColError); }
+void smlsttype::seterrorcode(int32_t n, int32_t k, int32_t code) { sethistorylong(n, k, kSmColError, code); }
+void smlsttype::geterrortext(int32_t n, int32_t k, fldval& text) { historytext(n, k, kSmColErrorText, text); }
+void smlsttype::seterrortext(int32_t n, int32_t k, fldval& text) { sethistorytext(n, k, kSmColErrorText, text); }
+int32_t smlsttype::getnativeerrorcode(int32_t n, int32_t k) { return historylong(n, k, kSmColNativeError); }
 void smlsttype::setnativeerrorcode(int32_t n, int32_t k, int32_t code) {
-  k = underline(n, k);
-  if (k < 1 || k > mUnder->mCount) return;
-  fldval v;
-  v.setlong(code);
-  puthistory(k, kSmColNativeError, v);
+  sethistorylong(n, k, kSmColNativeError, code);
 }
-
 void smlsttype::getnativeerrortext(int32_t n, int32_t k, fldval& text) {
-  k = underline(n, k);
-  if (k < 1 || k > mUnder->mCount) {
-    text.setempty(kCharacter, 0);
-    return;
-  }
-  readhistory(k, kSmColNativeText, text);
+  historytext(n, k, kSmColNativeText, text);
 }
-
 void smlsttype::setnativeerrortext(int32_t n, int32_t k, fldval& text) {
-  k = underline(n, k);
-  if (k < 1 || k > mUnder->mCount) return;
-  fldval v = text;
-  v.makemine1();
-  puthistory(k, kSmColNativeText, v);
+  sethistorytext(n, k, kSmColNativeText, text);
 }
 
 // ---------------------------------------------------------------------------

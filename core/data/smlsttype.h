@@ -192,6 +192,11 @@ class smlsttype {
   // owned copy of one.
   void puthistory(int32_t k, short column, fldval& value);
   void readhistory(int32_t k, short column, fldval& value);
+  // A number or text column of the history of smart line n (or k).
+  int32_t historylong(int32_t n, int32_t k, short col);
+  void sethistorylong(int32_t n, int32_t k, short col, int32_t code);
+  void historytext(int32_t n, int32_t k, short col, fldval& text);
+  void sethistorytext(int32_t n, int32_t k, short col, fldval& text);
   void freefilters();
 
   lsttype* mUnder = nullptr;       // every line (owned)
