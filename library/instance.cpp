@@ -30,6 +30,8 @@ bool superinst::isvalid(const superinst* inst, int32_t ident) {
 
 bool superinst::isvalid(const superinst* inst) { return inst != nullptr && instances().contains(inst); }
 
+superinst* superinst::find(int32_t ident) { return static_cast<superinst*>(instances().find(ident)); }
+
 void superinst::close(uchar, uchar, uchar) {}
 
 crbtype* superinst::todisk(uchar) { return nullptr; }
@@ -78,3 +80,9 @@ appinst* appinst::makefromdisk(lsttype* list, const uchar* bytes, int32_t length
 }
 
 appinst* appinst::makefrominst(lsttype*, appinst*) { return nullptr; }
+
+void appinst::getname(strxxx& name) {
+  // An instance is named by its class and its notation item; neither exists
+  // before libraries hold classes.
+  name.clear();
+}

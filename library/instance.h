@@ -16,6 +16,7 @@
 
 class crbtype;
 class lsttype;
+class strxxx;
 
 class superinst {
  public:
@@ -29,6 +30,8 @@ class superinst {
   static bool isvalid(const superinst* inst, int32_t ident);
   // True while the pointer names a live instance.
   static bool isvalid(const superinst* inst);
+  // The live instance of an ident, null when none has it.
+  static superinst* find(int32_t ident);
   int32_t ident() const { return mIdent; }
 
   // Closes the instance (arguments 0, 0, 1 when a list drops its owner).
@@ -61,6 +64,8 @@ class appinst : public superinst {
 
   static bool isvalid(const appinst* inst, int32_t ident, uchar a, uchar b);
   using superinst::isvalid;
+  // The name of the instance (empty while instances have no classes).
+  virtual void getname(strxxx& name);
 
   // Reads the trailing record of a stored list: field 1 a class name (or a
   // row carrying a temporary class), field 5 an integer. With bit 0 of field

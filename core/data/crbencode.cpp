@@ -15,6 +15,8 @@
 #include "data/finfotype.h"
 #include "engine/notation/tqitemref.h"
 #include "platform/errors.h"
+#include "sql/objectinst.h"
+#include "sql/objectref.h"
 
 namespace {
 
@@ -268,9 +270,34 @@ void crbtype::valtorhan(short i, crbfld& fld, fldval& v, uchar allowfrags, uchar
       vlentorhan(i, at, dftItemref, nullptr, 0, nullptr);
       return;
     }
+    case fvObject: {
+      objectinst* inst = v.getobject(0);
+      if (!inst) {
+        leadonly(static_cast<uchar>(0x20 | Tb));
+        return;
+      }
+      const int32_t len = inst->getdisklen();
+      handle form;
+      if (len > 0) {
+        if (!form.alloc(len)) merror();
+        inst->todisk(form.data());
+        form.setused(len);
+      }
+      writeform(i, fld, dftObject, form, allowfrags, fragsize);
+      form.alloc(0);
+      return;
+    }
+    case fvObjectRef: {
+      uchar bytes[8];
+      objectref::flatten(v.getobjref(0), bytes);
+      const int32_t p = setuprofflen(i, at, 8);
+      if (!p) return;
+      uchar* r = recbytes() + p;
+      r[0] = static_cast<uchar>(0x60 | dftObjectReference);
+      std::memcpy(r + 1, bytes, 8);
+      return;
+    }
     default:
-      // Objects and object references have no stored form before the object
-      // layer exists: the field is written as empty.
       leadonly(static_cast<uchar>(0x20 | Tb));
       return;
   }
@@ -338,8 +365,20 @@ void crbtype::decodeform(const locptype& loc, short i, crbfld& fld, dfttype t, c
       }
       return;
     }
+    case dftObject: {
+      short err = 0;
+      objectinst* inst = n > 0 ? objectinst::makefromdisk(loc, p, n, err) : nullptr;
+      if (err >= 100) {
+        if (inst) inst->deleteOrReuse();
+        gerror(err);
+      }
+      if (inst)
+        v.setobject(inst, 1);
+      else
+        v.setnull(kObject, 0);
+      return;
+    }
     default:
-      // Objects: no object can be rebuilt before the object layer exists.
       v.setnull(dfttofft(t), 0);
       return;
   }
@@ -475,10 +514,16 @@ void crbtype::rhantoval(const locptype& loc, short i, crbfld& fld, fldval& v) {
       else
         v.settocrb(fftCalculation, 0, this, i);
       return;
-    case dftObjectReference:
-      // No object reference can be rebuilt before the object layer exists.
-      v.setempty(fftObjectReference, 0);
+    case dftObjectReference: {
+      // The eight bytes name an instance of this run; a live one gives a
+      // reference, anything else an empty value.
+      objectref* ref = n == 8 ? objectref::unflatten(data) : nullptr;
+      if (ref)
+        v.setobjref(ref, 1);
+      else
+        v.setempty(fftObjectReference, 0);
       return;
+    }
     default:
       break;
   }

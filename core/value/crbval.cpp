@@ -15,6 +15,8 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "platform/errors.h"
+#include "sql/objectinst.h"
+#include "sql/objectref.h"
 #include "data/dmvars.h"
 #include "app/qrtime.h"
 #include "core/text/number.h"
@@ -177,7 +179,9 @@ void fldval::setupcrbval(dfttype t, uchar nullable, int32_t room, uchar* dst, in
         case dftObjectReference:
           // The flattened reference bytes held by the value; zeros for any
           // other value.
-          if (mType == fftObjectReference && mKind != fvObjectRef) {
+          if (mKind == fvObjectRef) {
+            objectref::flatten(getobjref(0), enc);
+          } else if (mType == fftObjectReference) {
             int32_t got;
             getbinary(fixed, enc, got);
           }
@@ -273,6 +277,7 @@ void fldval::setupcrbval(dfttype t, uchar nullable, int32_t room, uchar* dst, in
     case fvRecDef:
     case fvRowBuffer:
     case fvItemRef:
+    case fvObject:
       writeobject(t, nullable, room, dst, n);
       return;
     default:
@@ -509,8 +514,9 @@ void fldval::writeobject(dfttype t, uchar nullable, int32_t room, uchar* dst, in
   const int32_t ind = nullable ? 1 : 0;
   n = 0;
   // Each object kind is written only under its own stored type.
-  const bool fits = (mKind == fvList && (t == dftList || t == dftRow)) || (mKind == fvRecDef && t == dftRecordDefinition) ||
-                    (mKind == fvRowBuffer && t == dftRowBuffer) || (mKind == fvItemRef && t == dftItemref);
+  const bool fits = (mKind == fvList && (t == dftList || t == dftRow)) ||
+                    (mKind == fvRecDef && t == dftRecordDefinition) || (mKind == fvRowBuffer && t == dftRowBuffer) ||
+                    (mKind == fvItemRef && t == dftItemref) || (mKind == fvObject && t == dftObject);
   if (!fits) return;
   if (mKind == fvRowBuffer) {
     crbtype* row = static_cast<crbtype*>(mInl.p);
@@ -567,6 +573,18 @@ bool fldval::readobject(dfttype t, short sub, const uchar* src, int32_t n) {
         return false;
       }
       setrdef(def, 1);
+      return true;
+    }
+    case dftObject: {
+      if (n <= 0) return false;
+      short err = 0;
+      objectinst* inst = objectinst::makefromdisk(threadDMvars::current().currloc, src, n, err);
+      if (!inst) return false;  // kept as bytes: nothing is lost
+      if (err >= 100) {
+        inst->deleteOrReuse();
+        return false;
+      }
+      setobject(inst, 1);
       return true;
     }
     case dftRowBuffer: {

@@ -12,6 +12,8 @@
 #include "core/util/fldfnxn.h"
 #include "engine/notation/tqitemref.h"
 #include "library/instance.h"
+#include "sql/objectinst.h"
+#include "sql/objectref.h"
 #include "engine/locptype.h"
 #include "data/dmvars.h"
 #include "platform/errors.h"
@@ -331,7 +333,7 @@ void fldval::settocrb(ffttype t, short sub, crbtype* row, short n) {
 
 // The object setters share one rule: the same pointer in the same kind only
 // changes the ownership flag; otherwise owned data is released first.
-void fldval::setobject(fvkind kind, ffttype type, void* ptr, uchar own) {
+void fldval::setobjectptr(fvkind kind, ffttype type, void* ptr, uchar own) {
   if (mKind == kind && mInl.p == ptr && ptr) {
     mMine = own;
     mType = type;
@@ -347,22 +349,26 @@ void fldval::setobject(fvkind kind, ffttype type, void* ptr, uchar own) {
   mMine = own;
 }
 
-void fldval::setfnxnptr(fldfnxn* f, uchar own) { setobject(fvFieldRef, kFieldreference, f, own); }
+void fldval::setfnxnptr(fldfnxn* f, uchar own) { setobjectptr(fvFieldRef, kFieldreference, f, own); }
 
 void fldval::setlist(lsttype* list, uchar own, uchar isrow) {
-  setobject(fvList, kList, list, own);
+  setobjectptr(fvList, kList, list, own);
   mSubtype = isrow ? 1 : 0;
 }
 
-void fldval::setrdef(rdeftype* def, uchar own) { setobject(fvRecDef, fftRecordDefinition, def, own); }
+void fldval::setrdef(rdeftype* def, uchar own) { setobjectptr(fvRecDef, fftRecordDefinition, def, own); }
 
-void fldval::setcrbptr(crbtype* row, uchar own) { setobject(fvRowBuffer, fftRowBuffer, row, own); }
+void fldval::setcrbptr(crbtype* row, uchar own) { setobjectptr(fvRowBuffer, fftRowBuffer, row, own); }
+
+void fldval::setobject(objectinst* inst, uchar own) { setobjectptr(fvObject, kObject, inst, own); }
+
+void fldval::setobjref(objectref* ref, uchar own) { setobjectptr(fvObjectRef, fftObjectReference, ref, own); }
 
 void fldval::setitemref(tqitemref* item, uchar own) {
   // An item that is not alive is never stored: it could not be freed or read.
   const int32_t ident = tqitemref::liveident(item);
   if (!ident) item = nullptr;
-  setobject(fvItemRef, kItemref, item, own);
+  setobjectptr(fvItemRef, kItemref, item, own);
   mInl.it.ident = ident;
 }
 
@@ -425,6 +431,7 @@ void fldval::getbinary(uchar*& p, int32_t& n, hptrlock& lock) {
       break;
     case fvList:
     case fvRecDef:
+    case fvObject:
       objecttobytes();
       if (mKind == fvHandle) getbinary(p, n, lock);
       break;
@@ -456,6 +463,12 @@ void fldval::objecttobytes() {
     n = list->getdisklen(0);
     if (!h.alloc(static_cast<int64_t>(n) + 4)) merror();
     if (n > 0) list->todisk(h.data(), 0);
+  } else if (mKind == fvObject) {
+    auto* inst = static_cast<objectinst*>(mInl.p);
+    if (!appinst::isvalid(inst)) return;
+    n = inst->getdisklen();
+    if (!h.alloc(static_cast<int64_t>(n) + 4)) merror();
+    if (n > 0) inst->todisk(h.data());
   } else {
     rdeftype* def = static_cast<rdeftype*>(mInl.p);
     n = def->getdisklen();
@@ -517,6 +530,10 @@ int32_t fldval::getbinlen() {
     }
     case fvRecDef:
       return static_cast<rdeftype*>(mInl.p)->getdisklen();
+    case fvObject: {
+      auto* inst = static_cast<objectinst*>(mInl.p);
+      return appinst::isvalid(inst) ? inst->getdisklen() : 0;
+    }
     case fvRowBuffer: {
       crbtype* row = static_cast<crbtype*>(mInl.p);
       return crbtype::isvalid(row) ? row->getreclen() : 0;
@@ -634,6 +651,15 @@ void fldval::nulldata1() {
       }
       case fvRecDef:
         delete static_cast<rdeftype*>(mInl.p);
+        break;
+      case fvObject: {
+        // The instance decides whether it goes back to a pool.
+        auto* inst = static_cast<objectinst*>(mInl.p);
+        if (appinst::isvalid(inst)) inst->deleteOrReuse();
+        break;
+      }
+      case fvObjectRef:
+        delete static_cast<objectref*>(mInl.p);
         break;
       case fvRowBuffer: {
         crbtype* row = static_cast<crbtype*>(mInl.p);
@@ -795,6 +821,35 @@ void fldval::makemine1() {
     case fvRecDef:
       mInl.p = copyrdef(static_cast<rdeftype*>(mInl.p));
       break;
+    case fvObject: {
+      auto* inst = static_cast<objectinst*>(mInl.p);
+      if (!appinst::isvalid(inst)) {
+        mInl.p = nullptr;
+        mKind = fvEmpty;
+        return;
+      }
+      short err = 0;
+      objectinst* copy = objectinst::makeduplicate(inst, err);
+      if (err >= 100) {
+        if (copy) copy->deleteOrReuse();
+        gerror(err);
+      }
+      mInl.p = copy;
+      break;
+    }
+    case fvObjectRef: {
+      // A new reference on the same instance, or nothing when it is gone.
+      objectinst* inst = static_cast<objectref*>(mInl.p)->getInst();
+      if (!inst) {
+        mInl.p = nullptr;
+        mKind = fvEmpty;
+        return;
+      }
+      auto* ref = new (std::nothrow) objectref(inst, 1);
+      if (!ref) merror();
+      mInl.p = ref;
+      break;
+    }
     case fvRowBuffer: {
       crbtype* row = static_cast<crbtype*>(mInl.p);
       if (!crbtype::isvalid(row)) {
@@ -1215,4 +1270,71 @@ void fldval::writeobjectbytes(uchar* dst, int32_t len) {
     default:
       return;
   }
+}
+
+objectinst* fldval::getobject(uchar copy) {
+  if (mKind == fvObject) {
+    auto* inst = static_cast<objectinst*>(mInl.p);
+    if (!appinst::isvalid(inst)) return nullptr;
+    if (!copy) return inst;
+    short err = 0;
+    objectinst* dup = objectinst::makeduplicate(inst, err);
+    if (err >= 100) {
+      if (dup) dup->deleteOrReuse();
+      gerror(err);
+    }
+    return dup;
+  }
+  if ((mType == kBinary || mType == kObject) && mKind > fvNull) {
+    uchar* p;
+    int32_t n;
+    hptrlock lock;
+    getbinary(p, n, lock);
+    if (n <= 0) return nullptr;
+    short err = 0;
+    objectinst* inst = objectinst::makefromdisk(threadDMvars::current().currloc, p, n, err);
+    if (err >= 100) {
+      if (inst) inst->deleteOrReuse();
+      gerror(err);
+    }
+    if (!inst) return nullptr;
+    setobject(inst, copy ? 0 : 1);
+    if (copy) makemine1();
+    return inst;
+  }
+  return nullptr;
+}
+
+objectref* fldval::getobjref(uchar copy) {
+  objectref* ref = nullptr;
+  if (mKind == fvObjectRef) {
+    ref = static_cast<objectref*>(mInl.p);
+  } else if (mType == fftObjectReference && getbinlen() == 8) {
+    // Eight stored bytes name an instance of the running program.
+    uchar* p;
+    int32_t n;
+    hptrlock lock;
+    getbinary(p, n, lock);
+    ref = objectref::unflatten(p);
+    if (!ref) return nullptr;
+    setobjref(ref, 1);
+  } else {
+    return nullptr;
+  }
+  if (!copy) return ref;
+  objectinst* inst = ref->getInst();
+  if (!inst) return nullptr;
+  auto* dup = new (std::nothrow) objectref(inst, 1);
+  if (!dup) merror();
+  return dup;
+}
+
+objectinst* fldval::getobjectinst() {
+  if (mKind == fvObjectRef) return static_cast<objectref*>(mInl.p)->getInst();
+  if (mKind == fvEmpty) return nullptr;
+  if (mType == fftObjectReference) {
+    objectref* ref = getobjref(0);
+    return ref ? ref->getInst() : nullptr;
+  }
+  return getobject(0);
 }

@@ -140,6 +140,9 @@ class fldval {
   void setlist(lsttype* list, uchar own, uchar isrow);
   void setrdef(rdeftype* def, uchar own);
   void setcrbptr(crbtype* row, uchar own);
+  // Object instances and references to them (kinds 13 and 15).
+  void setobject(objectinst* inst, uchar own);
+  void setobjref(objectref* ref, uchar own);
 
   // --- reading ---
   ffttype gettype() const { return mType; }
@@ -181,6 +184,15 @@ class fldval {
   // Both values hold lists owned by different instances: this list takes the
   // other's contents and keeps its own instance.
   bool copyListKeepingInstance(fldval& other);
+  // The held instance (or a duplicate the caller owns), or one made from the
+  // value's stored bytes; null when none.
+  objectinst* getobject(uchar copy);
+  // The held reference (or a new one on the same instance); eight stored
+  // bytes of an object reference give a reference when they name a live
+  // instance. Null when none.
+  objectref* getobjref(uchar copy);
+  // The instance the value stands for: a reference's instance, else getobject(0).
+  objectinst* getobjectinst();
   // The held item while it is still alive, else null.
   tqitemref* getliveitem() const;
 
@@ -329,7 +341,7 @@ class fldval {
   bool readobject(dfttype t, short sub, const uchar* src, int32_t n);
   void writeobjectbytes(uchar* dst, int32_t len);
   // Stores an object pointer of a kind and type (the object setters' rule).
-  void setobject(fvkind kind, ffttype type, void* ptr, uchar own);
+  void setobjectptr(fvkind kind, ffttype type, void* ptr, uchar own);
   // Copies of objects; an error of 100 or more while copying is fatal.
   static lsttype* copylist(lsttype* list);
   static rdeftype* copyrdef(rdeftype* def);

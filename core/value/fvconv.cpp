@@ -16,6 +16,7 @@
 #include "engine/notation/tqitemref.h"
 #include "platform/errors.h"
 #include "platform/locdata.h"
+#include "sql/objectinst.h"
 
 namespace {
 
@@ -26,6 +27,10 @@ constexpr int32_t kResNullValue = 20030;
 constexpr int32_t kResLengthSuffix = 20054;
 constexpr int32_t kResBytes = 20068;
 constexpr int32_t kResListLines = 20047;
+constexpr int32_t kResReference = 20094;
+constexpr int32_t kResNoReference = 20095;
+constexpr int32_t kResObject = 20096;
+constexpr int32_t kResNoObject = 20097;
 constexpr int32_t kResOneByte = 20071;
 
 // A coded date format ends with its parts mask and the byte 1.
@@ -900,6 +905,20 @@ void fldval::fvaltext(short max, strxxx& out, uchar& cut, int32_t* full) {
       rstr(kResNotShown, out);
     } else {
       rstr(kResEmptyValue, out);
+    }
+    return;
+  }
+  if (mKind == fvObject || mKind == fvObjectRef) {
+    const bool isref = mKind == fvObjectRef;
+    objectinst* inst = getobjectinst();
+    cut = 1;
+    if (inst) {
+      rstr(isref ? kResReference : kResObject, out);
+      str255 name;
+      inst->getname(name);
+      out.insertstr(name);
+    } else {
+      rstr(isref ? kResNoReference : kResNoObject, out);
     }
     return;
   }

@@ -16,6 +16,7 @@
 #include "data/dmvars.h"
 #include "engine/notation/tqitemref.h"
 #include "platform/errors.h"
+#include "sql/objectref.h"
 
 namespace {
 
@@ -255,6 +256,12 @@ bool fldval::isempty() {
     case fvFieldRef: return getfnxnptr()->isempty1();
     case fvList: return false;  // a list with no lines is not empty
     case fvRecDef: return static_cast<rdeftype*>(mInl.p)->fldcnt() == 0;
+    case fvObject: return getobject(0) == nullptr;
+    case fvObjectRef: {
+      // A reference whose instance has gone counts as an empty reference.
+      const objectref* ref = getobjref(0);
+      return !ref || !ref->getInst();
+    }
     case fvRowBuffer: {
       crbtype* row = static_cast<crbtype*>(mInl.p);
       return !crbtype::isvalid(row) || row->getreclen() == 0;

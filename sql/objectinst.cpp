@@ -1,0 +1,75 @@
+#include "sql/objectinst.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/data/crbtype.h"
+#include "core/value/fldval.h"
+#include "engine/clientsvc.h"
+#include "library/appfile.h"
+#include "platform/errors.h"
+
+objectinst::objectinst() = default;
+
+objectinst::objectinst(objectinst* source) {
+  if (source && source->mConstructParm) {
+    fldval copy = *source->mConstructParm;
+    setconstructparm(copy);
+  }
+}
+
+objectinst::~objectinst() { delete mConstructParm; }
+
+objectinst* objectinst::make(const strxxx&, tqappfile*, short& err) {
+  // No library holds classes yet, so no class of that name can be found.
+  err = kErrNotSupported;
+  return nullptr;
+}
+
+objectinst* objectinst::makeduplicate(objectinst* source, short& err) {
+  err = 0;
+  if (!source) return nullptr;
+  auto* copy = new (std::nothrow) objectinst(source);
+  if (!copy) merror();
+  return copy;
+}
+
+objectinst* objectinst::makefromdisk(const locptype&, const uchar* bytes, int32_t length, short& err) {
+  err = 0;
+  return static_cast<objectinst*>(appinst::makefromdisk(nullptr, bytes, length, 1));
+}
+
+void objectinst::deleteOrReuse() {
+  // A pool member waiting in its pool stays with the pool.
+  if (mPoolMember && !mAssigned) return;
+  delete this;
+}
+
+int32_t objectinst::getdisklen() {
+  crbtype* row = appinst::todisk(0);
+  if (!row) return 0;
+  const int32_t len = row->getreclen();
+  delete row;
+  return len;
+}
+
+void objectinst::todisk(uchar* bytes) {
+  crbtype* row = appinst::todisk(0);
+  if (!row) return;
+  hptr at;
+  int32_t len = 0;
+  row->getrec(at, len);
+  if (at.han && len > 0) std::memcpy(bytes, at.address(), static_cast<std::size_t>(len));
+  delete row;
+}
+
+void objectinst::setconstructparm(fldval& value) {
+  if (!mConstructParm) {
+    mConstructParm = new (std::nothrow) fldval;
+    if (!mConstructParm) merror();
+  }
+  *mConstructParm = value;
+  mConstructParm->makemine1();
+}
+
+bool objectinst::isvalid(tqappfile* lib) { return tqappfile::isvalid(lib); }

@@ -1,0 +1,76 @@
+#pragma once
+// Object instances: instances of object classes, held by value in object
+// variables and list cells, addressed through object references, or lent
+// out by session pools.
+//
+// Object classes come with the library subsystem. Until libraries hold
+// classes, no instance can be made from a class name or from a stored form;
+// the instance's state, its duplication, its deletion and its references
+// are here so that values can hold instances and tests can derive them.
+
+#include <cstdint>
+
+#include "core/util/types.h"
+#include "library/instance.h"
+
+class fldval;
+class fldfnxn;
+class objectref;
+class strxxx;
+class tqappfile;
+struct locptype;
+
+class objectinst : public appinst {
+ public:
+  objectinst();
+  // The copy constructor: a new instance like the source.
+  explicit objectinst(objectinst* source);
+  ~objectinst() override;
+
+  // An instance of the class named in text; null with an error code when
+  // the class is not found (always, while libraries hold no classes).
+  static objectinst* make(const strxxx& name, tqappfile* lib, short& err);
+  // A duplicate of an instance (the source is constructed first); error 0
+  // or 100 and above on failure.
+  static objectinst* makeduplicate(objectinst* source, short& err);
+  // An instance from its stored form; null when none can be made.
+  static objectinst* makefromdisk(const locptype& loc, const uchar* bytes, int32_t length, short& err);
+
+  // Lets go of an instance: deletes it, or leaves it with the pool that
+  // keeps it.
+  void deleteOrReuse();
+
+  // The stored form: the record of the instance's stored row.
+  int32_t getdisklen();
+  void todisk(uchar* bytes);
+
+  // The value passed to the construct method when construction is asked
+  // for without parameters (a copy, owned by the instance).
+  void setconstructparm(fldval& value);
+  fldval* getconstructparm() const { return mConstructParm; }
+
+  // True when the pointer names an open library.
+  static bool isvalid(tqappfile* lib);
+  using appinst::isvalid;
+
+  // State of the instance.
+  bool constructed() const { return mConstructed != 0; }
+  void setconstructed(uchar on) { mConstructed = on; }
+  bool referenced() const { return mReferenced != 0; }
+  void setreferenced(uchar on) { mReferenced = on; }
+  bool poolmember() const { return mPoolMember != 0; }
+  bool assigned() const { return mAssigned != 0; }
+  objectref* firstref() const { return mFirstRef; }
+  void setfirstref(objectref* ref) { mFirstRef = ref; }
+
+ protected:
+  uchar mConstructed = 0;
+  uchar mBound = 0;
+  uchar mSelfContained = 0;
+  uchar mAssigned = 0;
+  uchar mReferenced = 0;
+  uchar mDestructDone = 0;
+  uchar mPoolMember = 0;
+  fldval* mConstructParm = nullptr;
+  objectref* mFirstRef = nullptr;
+};
