@@ -28,6 +28,13 @@ tqclf* clientservice::findclf(tqtrans*, const locptype&, int32_t) { return nullp
 
 bool clientservice::ignfldcase(tqappfile*) { return false; }
 
+bool clientservice::gettokenffmt(const locptype&, int32_t, rdeftype*& rdef, uchar& owned, uchar*) {
+  // No client file classes are registered before the data manager exists.
+  rdef = nullptr;
+  owned = 0;
+  return false;
+}
+
 namespace {
 clientservice& builtin() {
   static clientservice* s = new clientservice;
@@ -56,4 +63,7 @@ int16_t examcalc(const locptype& loc, short kind, const uchar* tokens, int32_t n
 bool getname(fldfnxn& ref, uchar mode, uchar flag, strxxx& name) { return service().getname(ref, mode, flag, name); }
 tqclf* findclf(tqtrans* trans, const locptype& loc, int32_t group) { return service().findclf(trans, loc, group); }
 bool ignfldcase(tqappfile* lib) { return service().ignfldcase(lib); }
+bool gettokenffmt(const locptype& loc, int32_t kind, rdeftype*& rdef, uchar& owned, uchar* nocase) {
+  return service().gettokenffmt(loc, kind, rdef, owned, nocase);
+}
 }  // namespace tqclientsvc

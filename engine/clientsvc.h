@@ -19,6 +19,7 @@ class fldfnxn;
 class strxxx;
 class tqappfile;
 class tqclf;
+class rdeftype;
 class tqtrans;
 struct locptype;
 struct finfotype;
@@ -49,6 +50,11 @@ class clientservice {
   virtual tqclf* findclf(tqtrans* trans, const locptype& loc, int32_t group);
   // Whether a library finds field names without regard to case.
   virtual bool ignfldcase(tqappfile* lib);
+  // The record definition of the client file class registered for a token
+  // kind (123: the constants above the built-in ones) in the location's
+  // transaction; owned says whether the caller must delete it. False when
+  // there is none.
+  virtual bool gettokenffmt(const locptype& loc, int32_t kind, rdeftype*& rdef, uchar& owned, uchar* nocase);
 };
 
 // Installs the service the functions below ask; null restores the built-in
@@ -63,4 +69,5 @@ int16_t examcalc(const locptype& loc, short kind, const uchar* tokens, int32_t n
 bool getname(fldfnxn& ref, uchar mode, uchar flag, strxxx& name);
 tqclf* findclf(tqtrans* trans, const locptype& loc, int32_t group);
 bool ignfldcase(tqappfile* lib);
+bool gettokenffmt(const locptype& loc, int32_t kind, rdeftype*& rdef, uchar& owned, uchar* nocase);
 }  // namespace tqclientsvc

@@ -8,6 +8,8 @@
 #include "core/util/rescatalogue.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "core/data/rdeftype.h"
+#include "engine/clientsvc.h"
 
 namespace {
 
@@ -470,6 +472,55 @@ TEST(ConstantCatalogue, ValuesOtherPartsRelyOn) {
       {78, "k0dpShortnum"}, {79, "k2dpShortnum"}, {80, "kDate1900"}, {81, "kDate1980"}, {82, "kDate2000"},
       {83, "kTime"},      {84, "kDatetime"}};
   for (const auto& [k, nm] : names) EXPECT_EQ(name(k), nm) << k;
+}
+
+}  // namespace
+
+namespace {
+
+// A client that hands out a record definition for the further constants.
+class furtherclient : public clientservice {
+ public:
+  furtherclient() {
+    short err = 0;
+    mDef = new rdeftype(err);
+    mDef->setname(1768, str255("kFurther", kCsetNative));
+    mDef->setdesc(1768, str255("42:forty-two:the answer", kCsetNative));
+    mDef->setname(1769, str255("kBlank", kCsetNative));
+  }
+  ~furtherclient() override { delete mDef; }
+  bool gettokenffmt(const locptype&, int32_t kind, rdeftype*& rdef, uchar& owned, uchar*) override {
+    rdef = kind == 123 ? mDef : nullptr;
+    owned = 0;
+    return rdef != nullptr;
+  }
+
+ private:
+  rdeftype* mDef;
+};
+
+TEST(Constants, FurtherConstantsComeFromTheClientsDefinition) {
+  short n = 0;
+  EXPECT_FALSE(fldval::isvalidpreconst(1768));  // the built-in client hands out none
+  furtherclient client;
+  clientservice* previous = setclientservice(&client);
+  str255 text;
+  fldval::getpreconst(1768, text);
+  EXPECT_EQ(std::string(text.view()), "kFurther");
+  int32_t v = 0;
+  fldval::cfmpreconst(1768, v);
+  EXPECT_EQ(v, 42);
+  fldval::cfmpreconst(1768, text);
+  EXPECT_EQ(std::string(text.view()), "forty-two");
+  fldval::getpreconstdesc(1768, text);
+  EXPECT_EQ(std::string(text.view()), "the answer");
+  EXPECT_TRUE(fldval::findpreconst(str255("KFURTHER", kCsetPlatform), n));
+  EXPECT_EQ(n, 1768);
+  EXPECT_TRUE(fldval::isvalidpreconst(1768));
+  EXPECT_FALSE(fldval::isvalidpreconst(1769));  // an empty description: no constant
+  fldval::cfmpreconst(1769, v);
+  EXPECT_EQ(v, -999);
+  setclientservice(previous);
 }
 
 }  // namespace

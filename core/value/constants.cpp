@@ -14,6 +14,10 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 
+#include "core/data/rdeftype.h"
+#include "data/dmvars.h"
+#include "engine/clientsvc.h"
+
 namespace {
 
 constexpr short kLastBuiltin = 1767;
@@ -23,18 +27,43 @@ constexpr int32_t kNoFurtherValue = -999;
 
 // The constants above kLastBuiltin are the columns of the record definition
 // that the calculation engine's client hands out for kind 123 at the calling
-// task's location. That client does not exist yet, so there is no such
-// definition and every one of these constants is missing, as the lookups
-// expect when the client has none.
-//
+// task's location. Without such a definition those constants do not exist.
+class furtherdef {
+ public:
+  furtherdef() { tqclientsvc::gettokenffmt(threadDMvars::current().currloc, kKindConstants, mDef, mOwned, nullptr); }
+  ~furtherdef() {
+    if (mOwned) delete mDef;
+  }
+  furtherdef(const furtherdef&) = delete;
+  furtherdef& operator=(const furtherdef&) = delete;
+  rdeftype* get() const { return mDef; }
+
+ private:
+  static constexpr int32_t kKindConstants = 123;
+  rdeftype* mDef = nullptr;
+  uchar mOwned = 0;
+};
+
 // Column n's name and description; false when there is no record definition
 // or it has no column n.
-bool furthercolumn(short, strxxx&, strxxx&) { return false; }
+bool furthercolumn(short n, strxxx& name, strxxx& desc) {
+  furtherdef def;
+  if (!def.get() || n < 1 || n > def.get()->fldcnt()) return false;
+  def.get()->getname(n, name);
+  def.get()->getdesc(n, desc);
+  return true;
+}
 // The column count of that record definition (0 without one).
-short furthercount() { return 0; }
-// The column of that record definition with the name (its own name lookup);
-// false without one.
-bool furtherfind(const strxxx&, short&) { return false; }
+short furthercount() {
+  furtherdef def;
+  return def.get() ? def.get()->fldcnt() : 0;
+}
+// The column of that record definition with the name, ignoring case; false
+// without one.
+bool furtherfind(const strxxx& name, short& n) {
+  furtherdef def;
+  return def.get() && def.get()->findname(name, n, 1);
+}
 
 // One constant's definition as its source holds it.
 struct constdef {
