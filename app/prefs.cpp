@@ -13,6 +13,20 @@ void mess(short code, uchar beep) {
   std::fprintf(stderr, "zemra: %s (%d)\n", ostext::macRomanToUtf8(text.chars(), text.len()).c_str(), code);
 }
 
+namespace {
+noyesanswer sAnswer = nullptr;
+}  // namespace
+
+void setnoyesanswer(noyesanswer answer) { sAnswer = answer; }
+
+bool noyesWithIcon(int32_t message, uchar) {
+  if (sAnswer) return sAnswer(message);
+  str255 text;
+  rstr(message, text);
+  std::fprintf(stderr, "zemra: %s (%d): no\n", ostext::macRomanToUtf8(text.chars(), text.len()).c_str(), message);
+  return false;
+}
+
 CFGzemraPrefs::CFGzemraPrefs() {
   for (int i = 0; i < CFGprefItemCount; ++i) mLongs[i] = CFGprefItems[i].defaultValue;
 }

@@ -1,5 +1,7 @@
 #include "platform/locale.h"
 
+#include <atomic>
+
 #include <clocale>
 #include <cstring>
 #include <ctime>
@@ -140,7 +142,17 @@ bool monthFirst(const char* f) {
 
 }  // namespace
 
+namespace {
+std::atomic<const systemtime*> sTimeOverride{nullptr};
+}  // namespace
+
+void setSystemTimeOverride(const systemtime* t) { sTimeOverride.store(t); }
+
 void getSystemTime(systemtime& now) {
+  if (const systemtime* fixed = sTimeOverride.load()) {
+    now = *fixed;
+    return;
+  }
   const std::time_t t = std::time(nullptr);
   std::tm parts{};
   if (!localtime_r(&t, &parts) && !gmtime_r(&t, &parts)) {

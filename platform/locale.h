@@ -20,6 +20,9 @@ struct systemtime {
   int second;  // 0 to 59 (60 in a leap second)
 };
 void getSystemTime(systemtime& now);
+// Test seam: a fixed time that getSystemTime (and so todate) answers instead
+// of the clock; null restores the clock.
+void setSystemTimeOverride(const systemtime* t);
 
 // Sixtieths of a second of a monotonic clock; wraps around at 2^32.
 uint32_t TickCount();

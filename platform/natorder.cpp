@@ -92,3 +92,17 @@ NATordering* NATordering::getdefault() {
 
 // The language data carries no ordering of its own yet: the default one.
 NATordering* LOCdata::readNationalOrdering() const { return NATordering::getdefault(); }
+
+// The stored form is the ordering itself: position i holds the character
+// that sorts in place i.
+void NATordering::diskOrderingValue(uchar* out) const {
+  for (int c = 0; c < 256; ++c) out[mWeights[c]] = static_cast<uchar>(c);
+}
+
+// The ranks are always recomputed from a stored ordering, never taken as
+// they stand: a character missing from places 0 to 254 sorts last, so a
+// damaged block can only make characters sort alike, never out of range.
+void NATordering::setFromDiskOrderingValue(const uchar* in) {
+  std::memset(mWeights, 255, sizeof mWeights);
+  for (int i = 254; i >= 0; --i) mWeights[in[i]] = static_cast<uchar>(i);
+}

@@ -26,6 +26,11 @@ class NATordering {
   // positive when after.
   int16_t compare(const uchar* a, int32_t na, const uchar* b, int32_t nb) const;
 
+  // The disk form kept in a data file's sort-order block: the ordering, the
+  // character at each of the 256 places.
+  void diskOrderingValue(uchar* out) const;
+  void setFromDiskOrderingValue(const uchar* in);
+
   // The default ordering shared by the whole program.
   static NATordering* getdefault();
 

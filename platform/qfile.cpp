@@ -4,14 +4,19 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <random>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/text/strxxx.h"
 #include "platform/ostext.h"
+#include "platform/userbreak.h"
 
 namespace {
 std::mutex sFolderMutex;
@@ -40,6 +45,36 @@ bool appendName(std::string& out, std::string_view part) {
   out.push_back('/');
   out += ostext::macRomanToUtf8(reinterpret_cast<const unsigned char*>(part.data()), part.size());
   return true;
+}
+}  // namespace
+
+namespace {
+// The write faults of the test seam. The program runs one method stack at a
+// time; the counter is atomic only so that the seam stays harmless anyway.
+qfilefault sFault;
+bool sFaultOn = false;
+std::atomic<int32_t> sWrites{0};
+
+// Whether a write of len bytes at byte at may go ahead: 0, or the fault's
+// code with the number of leading bytes that still reach the file.
+int16_t faultcheck(int64_t at, int32_t len, int32_t& allowed) {
+  allowed = len;
+  const int32_t n = ++sWrites;
+  if (!sFaultOn) return 0;
+  if (sFault.failat > 0 && (n == sFault.failat || (sFault.sticky && n > sFault.failat))) {
+    allowed = 0;
+    return sFault.code;
+  }
+  if (sFault.sizelimit >= 0 && at + len > sFault.sizelimit) {
+    allowed = at >= sFault.sizelimit ? 0 : static_cast<int32_t>(sFault.sizelimit - at);
+    return sFault.code;
+  }
+  return 0;
+}
+
+// True once a sticky fault has struck: nothing more reaches any file.
+bool crashed() {
+  return sFaultOn && sFault.failat > 0 && sFault.sticky && sWrites.load() >= sFault.failat;
 }
 }  // namespace
 
@@ -101,7 +136,10 @@ int16_t qfile::createpath(const std::string& path, uchar exclusive, int32_t type
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return mapwriteerror(errno);
   mFd = fd;
+  mMark = 0;
   mReadonly = false;
+  mWritablefd = true;
+  mPath = path;
   return 0;
 }
 
@@ -130,7 +168,10 @@ int16_t qfile::createbeside(const std::string& path, std::string& temppath) {
     }
     if (hasold) (void)::fchmod(fd, old.st_mode & 07777);
     mFd = fd;
+  mMark = 0;
     mReadonly = false;
+    mWritablefd = true;
+    mPath = name;
     temppath = std::move(name);
     return 0;
   }
@@ -147,7 +188,10 @@ int16_t qfile::openpath(const std::string& path, unsigned char readonly) {
     return kErrFileNotFound;
   }
   mFd = fd;
+  mMark = 0;
   mReadonly = readonly != 0;
+  mWritablefd = !readonly;
+  mPath = path;
   return 0;
 }
 
@@ -155,6 +199,8 @@ int16_t qfile::close() {
   if (mFd < 0) return 0;
   int r = ::close(mFd);
   mFd = -1;
+  mWritablefd = false;
+  mPath.clear();
   return r == 0 ? 0 : mapreaderror(errno);
 }
 
@@ -163,7 +209,7 @@ int16_t qfile::read(void* buf, int32_t pos, int32_t len) {
   if (len <= 0) return 0;
   auto* p = static_cast<char*>(buf);
   int32_t done = 0;
-  off_t at = pos >= 0 ? pos : lseek(mFd, 0, SEEK_CUR);
+  const off_t at = pos >= 0 ? pos : static_cast<off_t>(mMark);
   while (done < len) {
     ssize_t n = ::pread(mFd, p + done, static_cast<std::size_t>(len - done), at + done);
     if (n < 0) {
@@ -173,7 +219,7 @@ int16_t qfile::read(void* buf, int32_t pos, int32_t len) {
     if (n == 0) return kErrEndOfFile;
     done += static_cast<int32_t>(n);
   }
-  lseek(mFd, at + done, SEEK_SET);
+  mMark = at + done;
   return 0;
 }
 
@@ -182,8 +228,16 @@ int16_t qfile::write(const void* data, int32_t pos, int32_t len) {
   if (len <= 0 || mReadonly) return 0;
   const auto* p = static_cast<const char*>(data);
   int32_t done = 0;
-  off_t at = pos >= 0 ? pos : lseek(mFd, 0, SEEK_CUR);
-  if (at < 0) return mapwriteerror(errno);
+  const off_t at = pos >= 0 ? pos : static_cast<off_t>(mMark);
+  int32_t allowed = len;
+  if (int16_t code = faultcheck(at, len, allowed)) {
+    // A full disk takes what fits and refuses the rest.
+    if (allowed > 0) {
+      const ssize_t n = ::pwrite(mFd, p, static_cast<std::size_t>(allowed), at);
+      (void)n;
+    }
+    return code;
+  }
   while (done < len) {
     ssize_t n = ::pwrite(mFd, p + done, static_cast<std::size_t>(len - done), at + done);
     if (n < 0) {
@@ -193,7 +247,7 @@ int16_t qfile::write(const void* data, int32_t pos, int32_t len) {
     if (n == 0) return kErrEndOfFileWrite;
     done += static_cast<int32_t>(n);
   }
-  lseek(mFd, at + done, SEEK_SET);
+  mMark = at + done;
   return 0;
 }
 
@@ -213,9 +267,30 @@ int16_t qfile::renamepath(const std::string& from, const std::string& to) {
   return 0;
 }
 
+int16_t qfile::renamenew(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) return mapwriteerror(errno);
+    // A file system without the no-replace rename: a new link fails on an
+    // existing name just the same.
+    if (::link(from.c_str(), to.c_str()) != 0) return mapwriteerror(errno);
+    (void)::unlink(from.c_str());
+  }
+  (void)syncfolder(folderof(to));
+  return 0;
+}
+
 int16_t qfile::deleetpath(const std::string& path) {
   if (::unlink(path.c_str()) == 0) return 0;
   return errno == ENOENT || errno == ENOTDIR ? kErrFileNotFound : kErrCannotDelete;
+}
+
+int16_t qfile::setlength(int32_t len) {
+  if (mFd < 0) return kErrFileNotOpen;
+  if (len < 0 || mReadonly) return 0;
+  if (crashed()) return sFault.code;
+  if (sFaultOn && sFault.sizelimit >= 0 && len > sFault.sizelimit) return sFault.code;
+  if (::ftruncate(mFd, len) != 0) return mapwriteerror(errno);
+  return 0;
 }
 
 int32_t qfile::getlength() const {
@@ -257,3 +332,264 @@ bool qfile::makeProgramPath(std::initializer_list<std::string_view> folders, std
     if (!appendName(out, folder)) return false;
   return appendName(out, name);
 }
+
+// ---------------------------------------------------------------------------
+// Names and folders
+
+namespace {
+std::mutex sVrefMutex;
+std::vector<std::string>* sFolders = nullptr;  // folder n is entry n - 1
+
+// An absolute operating system path of a path (the working folder in front
+// of a relative one).
+std::string absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char buf[PATH_MAX];
+  if (!::getcwd(buf, sizeof buf)) return path;
+  std::string out(buf);
+  if (out.empty() || out.back() != '/') out.push_back('/');
+  return out + path;
+}
+
+// The sharing of a file between processes: every open for writing holds a
+// lock on one byte far beyond any data (data positions are 32-bit), shared
+// by the shared opens and exclusive for an exclusive one.
+constexpr off_t kSharePos = static_cast<off_t>(1) << 62;
+
+bool takeshare(int fd, bool exclusive) {
+  struct flock fl {};
+  fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kSharePos;
+  fl.l_len = 1;
+  return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+qfile::waitsemproc sWaitProc = nullptr;
+qfile::canconvertproc sConvertProc = nullptr;
+}  // namespace
+
+bool qfile::isremotename(const strxxx& name) {
+  static const char kPrefix[] = "zdb://";
+  if (name.len() < 6) return false;
+  for (short i = 0; i < 6; ++i) {
+    uchar c = name.chars()[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<uchar>(c - 'A' + 'a');
+    if (c != static_cast<uchar>(kPrefix[i])) return false;
+  }
+  return true;
+}
+
+bool qfile::containspath(const strxxx& name) { return name.pos('/', kCsetNeutral) != 0; }
+
+filevref_struct qfile::getVrefFromPath(const std::string& folderpath) {
+  std::string path = absolute(folderpath);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  std::lock_guard lock(sVrefMutex);
+  if (!sFolders) sFolders = new std::vector<std::string>;
+  for (std::size_t i = 0; i < sFolders->size(); ++i)
+    if ((*sFolders)[i] == path) return {static_cast<int32_t>(i + 1), 1};
+  sFolders->push_back(path);
+  return {static_cast<int32_t>(sFolders->size()), 1};
+}
+
+bool qfile::fullpath(const strxxx& name, filevref_struct folder, std::string& out) {
+  out.clear();
+  if (name.empty()) return false;
+  const std::string utf8 = ostext::macRomanToUtf8(name.chars(), name.len());
+  if (utf8.find('\0') != std::string::npos) return false;
+  if (containspath(name)) {
+    out = absolute(utf8);
+    return true;
+  }
+  if (!plainName(name.view())) return false;
+  std::string base;
+  if (folder.volume == kVolTemp || folder.volume == kVolPref) {
+    base = programFolder();
+  } else if (folder.volume == kVolSearch || (folder.volume == 0 && folder.folder == 0)) {
+    base = absolute(".");
+  } else {
+    std::lock_guard lock(sVrefMutex);
+    if (folder.volume != 1 || !sFolders || folder.folder < 1 || folder.folder > static_cast<int32_t>(sFolders->size()))
+      return false;
+    base = (*sFolders)[static_cast<std::size_t>(folder.folder - 1)];
+  }
+  if (base.empty() || base.back() != '/') base.push_back('/');
+  out = base + utf8;
+  return true;
+}
+
+int16_t qfile::open(const strxxx& name, filevref_struct folder, uchar readonly, uchar exclusive) {
+  close();
+  if (isremotename(name)) return kErrRemoteName;
+  std::string path;
+  if (!fullpath(name, folder, path)) return kErrFileNotFound;
+  // A read-only open still takes a descriptor that may write when it can,
+  // so that its byte-range locks exclude the other processes' locks; the
+  // read-only flag keeps every write away from the file.
+  bool writable = true;
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && readonly && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
+    writable = false;
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  if (fd < 0) return mapreaderror(errno);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return kErrFileNotFound;
+  }
+  if (!readonly && !takeshare(fd, exclusive != 0)) {
+    ::close(fd);
+    return kErrOpenForWriting;
+  }
+  char real[PATH_MAX];
+  mPath = ::realpath(path.c_str(), real) ? std::string(real) : path;
+  mFd = fd;
+  mMark = 0;
+  mReadonly = readonly != 0;
+  mWritablefd = writable;
+  return 0;
+}
+
+int16_t qfile::create(const strxxx& name, filevref_struct folder, uchar exclusive, int32_t type, int32_t creator) {
+  (void)type;
+  (void)creator;
+  close();
+  if (isremotename(name)) return kErrRemoteName;
+  std::string path;
+  if (!fullpath(name, folder, path)) return kErrFileNotFound;
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return mapwriteerror(errno);
+  if (!takeshare(fd, exclusive != 0)) {
+    // Another process opened the new file in the moment since it was made.
+    ::close(fd);
+    return kErrOpenForWriting;
+  }
+  char real[PATH_MAX];
+  mPath = ::realpath(path.c_str(), real) ? std::string(real) : path;
+  mFd = fd;
+  mMark = 0;
+  mReadonly = false;
+  mWritablefd = true;
+  return 0;
+}
+
+int16_t qfile::deleet(const strxxx& name, filevref_struct folder) {
+  if (isremotename(name)) return kErrRemoteName;
+  std::string path;
+  if (!fullpath(name, folder, path)) return kErrFileNotFound;
+  return deleetpath(path);
+}
+
+void qfile::getname(strxxx& out, uchar full) const {
+  out.clear();
+  out.setcset(kCsetPlatform);
+  if (mFd < 0 || mPath.empty()) return;
+  std::string part = mPath;
+  if (!full) {
+    const auto slash = part.rfind('/');
+    if (slash != std::string::npos) part = part.substr(slash + 1);
+  }
+  std::string roman;
+  if (!ostext::utf8ToMacRoman(part, roman, '?')) roman = part;
+  out.set(roman.data(), static_cast<short>(roman.size() > 255 ? 255 : roman.size()), kCsetPlatform);
+}
+
+filevref_struct qfile::getvref() const {
+  if (mFd < 0 || mPath.empty()) return {};
+  return getVrefFromPath(folderof(mPath));
+}
+
+int16_t qfile::setshare(uchar exclusive) {
+  if (mFd < 0) return kErrFileNotOpen;
+  if (mReadonly) return 0;
+  return takeshare(mFd, exclusive != 0) ? 0 : kErrOpenForWriting;
+}
+
+int16_t qfile::share(const qfile& from) {
+  if (&from == this) return 0;
+  close();
+  if (from.mFd < 0) return kErrFileNotOpen;
+  const int fd = ::fcntl(from.mFd, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return mapreaderror(errno);
+  mFd = fd;
+  mMark = 0;
+  mReadonly = from.mReadonly;
+  mWritablefd = from.mWritablefd;
+  mPath = from.mPath;
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Byte-range locks. They belong to the open file description (F_OFD_*), not
+// to the process: closing another descriptor of the same file in this
+// process does not drop them, and two opens of one file in one process
+// exclude each other as two processes do.
+
+bool qfile::setsem(int32_t pos, int32_t len) {
+  if (mFd < 0 || pos < 0 || len <= 0) return false;
+  struct flock fl {};
+  fl.l_type = mWritablefd ? F_WRLCK : F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = pos;
+  fl.l_len = len;
+  return ::fcntl(mFd, F_OFD_SETLK, &fl) == 0;
+}
+
+void qfile::clrsem(int32_t pos, int32_t len) {
+  if (mFd < 0 || pos < 0 || len <= 0) return;
+  struct flock fl {};
+  fl.l_type = F_UNLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = pos;
+  fl.l_len = len;
+  (void)::fcntl(mFd, F_OFD_SETLK, &fl);
+}
+
+bool qfile::testsem(int32_t pos, int32_t len) const {
+  if (mFd < 0 || pos < 0 || len <= 0) return false;
+  struct flock fl {};
+  fl.l_type = F_WRLCK;  // conflicts with a lock of either kind
+  fl.l_whence = SEEK_SET;
+  fl.l_start = pos;
+  fl.l_len = len;
+  if (::fcntl(mFd, F_OFD_GETLK, &fl) != 0) return false;
+  return fl.l_type != F_UNLCK;
+}
+
+bool qfile::waitsem() {
+  if (sWaitProc) return sWaitProc();
+  // 20 ticks of a sixtieth of a second, asking after each whether the user
+  // broke off.
+  for (int tick = 0; tick < 20; ++tick) {
+    struct timespec ts {0, 1000000000L / 60};
+    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+    if (testesc(1, 0)) return false;
+  }
+  return true;
+}
+
+void qfile::setwaitsemproc(waitsemproc proc) { sWaitProc = proc; }
+
+bool qfile::canconvert(short message) { return sConvertProc ? sConvertProc(message) : false; }
+
+void qfile::setcanconvertproc(canconvertproc proc) { sConvertProc = proc; }
+
+// ---------------------------------------------------------------------------
+// Test seam
+
+void qfile::setfault(const qfilefault& fault) {
+  sFault = fault;
+  sFaultOn = true;
+  sWrites = 0;
+}
+
+void qfile::clearfault() {
+  sFault = qfilefault{};
+  sFaultOn = false;
+  sWrites = 0;
+}
+
+int32_t qfile::writecount() { return sWrites.load(); }

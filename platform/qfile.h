@@ -9,24 +9,149 @@
 
 #include "core/util/types.h"
 
+class strxxx;
+
 inline constexpr int16_t kErrReadFailed = 1001;
 inline constexpr int16_t kErrWriteFailed = 1002;
 inline constexpr int16_t kErrFileNotFound = 1201;
 inline constexpr int16_t kErrFileNotOpen = 1202;
 inline constexpr int16_t kErrPermission = 1203;
+inline constexpr int16_t kErrOpenForWriting = 1204;
 inline constexpr int16_t kErrFileLocked = 1205;
 inline constexpr int16_t kErrDiskFull = 1206;
 inline constexpr int16_t kErrEndOfFile = 1207;
 inline constexpr int16_t kErrEndOfFileWrite = 1208;
 inline constexpr int16_t kErrDuplicateName = 1215;
 inline constexpr int16_t kErrCannotDelete = 1216;
+inline constexpr int16_t kErrRemoteName = 1275;
+
+// A folder: a 32-bit folder number and a 16-bit volume number. The empty
+// reference (both 0) is the default folder (the process's working folder).
+// Folders are numbered by the file layer as they become known (getvref,
+// getVrefFromPath); volume 1 holds them all. Three marker references stand
+// for places rather than folders (folder 0): look for the file, the
+// temporary folder, the preferences folder.
+struct filevref_struct {
+  int32_t folder = 0;
+  int16_t volume = 0;
+  bool operator==(const filevref_struct&) const = default;
+};
+inline constexpr int16_t kVolSearch = static_cast<int16_t>(0x8001);
+inline constexpr int16_t kVolTemp = static_cast<int16_t>(0x8002);
+inline constexpr int16_t kVolPref = static_cast<int16_t>(0x8003);
+
+// Faults a test makes the writes of every file suffer (see qfile::setfault).
+struct qfilefault {
+  // Write number failat, counted from the setting of the fault, fails (0:
+  // none); with sticky that write and every later one fail, as if the
+  // program had stopped there (a crash).
+  int32_t failat = 0;
+  uchar sticky = 0;
+  // A write that would reach beyond this many bytes of its file writes up to
+  // that size and fails (a full disk); negative: no limit.
+  int64_t sizelimit = -1;
+  // The code the failing writes answer.
+  int16_t code = kErrDiskFull;
+};
 
 class qfile {
  public:
   qfile() = default;
-  qfile(const qfile&) = delete;
-  qfile& operator=(const qfile&) = delete;
+  // A copy refers to the same open file (the same descriptor): whichever
+  // copy closes it closes it for both.
+  qfile(const qfile&) = default;
+  qfile& operator=(const qfile&) = default;
   virtual ~qfile() = default;  // closing is always explicit
+  // The same open file (two closed objects are not the same).
+  bool operator==(const qfile& other) const { return mFd >= 0 && mFd == other.mFd; }
+
+  // --- names and folders ---
+  // A name is in the platform character set. A name that holds a "/" is a
+  // path in the operating system's form (absolute, or relative to the
+  // working folder); any other name is a bare name in the folder given.
+  // Files on a remote data server ("zdb://" names) cannot be reached from
+  // this build: open, create and deleet answer 1275 for them.
+  static bool isremotename(const strxxx& name);
+  static bool containspath(const strxxx& name);
+  // The operating system path (UTF-8) of a name in a folder; the search
+  // and temporary markers and the empty reference stand for the working
+  // folder, the preferences marker for the program's folder. False for a
+  // folder number the layer does not know.
+  static bool fullpath(const strxxx& name, filevref_struct folder, std::string& out);
+  // The reference of the folder of an operating system path (UTF-8).
+  static filevref_struct getVrefFromPath(const std::string& folderpath);
+  // Opens a file by name in a folder: read-only, exclusive (no other
+  // process may open it for writing meanwhile), or shared with the other
+  // processes that open it shared. 1204 when another process holds it in a
+  // mode that excludes this one. A read-only open takes no share.
+  int16_t open(const strxxx& name, filevref_struct folder, uchar readonly, uchar exclusive);
+  // Creates a new file by name in a folder and opens it for reading and
+  // writing, exclusive or shared; 1215 when a file of that name exists
+  // (that file is not touched). Type and creator are not kept here.
+  int16_t create(const strxxx& name, filevref_struct folder, uchar exclusive, int32_t type, int32_t creator);
+  // Deletes a file by name in a folder: 0, 1201 when there is none, 1216
+  // when it cannot be deleted.
+  static int16_t deleet(const strxxx& name, filevref_struct folder);
+  // The open file's name (with full, its full operating system path), in
+  // the platform set; empty when closed.
+  void getname(strxxx& out, uchar full) const;
+  // The folder of the open file; the empty reference when closed.
+  filevref_struct getvref() const;
+  // Forgets the open file without closing it.
+  void setnull() {
+    mFd = -1;
+    mReadonly = false;
+    mWritablefd = false;
+    mPath.clear();
+  }
+  // Makes this object another descriptor of the same open file as from
+  // (closing what it had open): the two share their locks and the file
+  // stays open until both are closed. 1202 when from is not open.
+  int16_t share(const qfile& from);
+  bool isreadonly() const { return mReadonly; }
+  // Changes how an open file is shared with other processes (exclusive, or
+  // shared with the others that open it shared) without closing it: 1204
+  // when another open prevents it (the sharing stays as it was), 0 for a
+  // read-only file (which takes no share).
+  int16_t setshare(uchar exclusive);
+
+  // --- byte-range locks between processes ---
+  // Locks held by an open file (not by a process): they conflict with the
+  // locks of every other open of the file, in this process too, and vanish
+  // when the last descriptor of that open is closed. A file that could be
+  // opened for reading only takes shared locks, which exclude only the
+  // writers' locks.
+  // Locks len bytes at pos without waiting: true when taken (or already
+  // held by this open), false when another open holds one of them.
+  bool setsem(int32_t pos) { return setsem(pos, 1); }
+  bool setsem(int32_t pos, int32_t len);
+  // Releases the bytes (locked or not).
+  void clrsem(int32_t pos) { clrsem(pos, 1); }
+  void clrsem(int32_t pos, int32_t len);
+  // True when another open of the file holds a lock on one of the bytes.
+  bool testsem(int32_t pos, int32_t len) const;
+  // Waits a third of a second between two lock attempts; false when the
+  // user asked to break off.
+  static bool waitsem();
+  // Tests can make the wait answer at once (null: the real wait).
+  using waitsemproc = bool (*)();
+  static void setwaitsemproc(waitsemproc proc);
+  // Asks the user whether an older file may be converted (message is the
+  // question's resource number). No dialog exists yet: without an installed
+  // answer the file is not converted (false).
+  using canconvertproc = bool (*)(short message);
+  static bool canconvert(short message);
+  static void setcanconvertproc(canconvertproc proc);
+  // 0: byte-range locks work on this platform.
+  static int16_t testlocking() { return 0; }
+
+  // --- test seam: write faults ---
+  // Every write of every file after this counts towards the fault; the
+  // counter starts again at 0. clearfault stops all faults.
+  static void setfault(const qfilefault& fault);
+  static void clearfault();
+  // The number of writes made since the last setfault or clearfault.
+  static int32_t writecount();
 
   // Opens a file by its path in the operating system's form (UTF-8).
   int16_t openpath(const std::string& path, unsigned char readonly);
@@ -43,7 +168,9 @@ class qfile {
   int16_t close();
   bool isopen() const { return mFd >= 0; }
 
-  // Reads exactly len bytes at pos (a negative pos reads at the current position).
+  // Reads exactly len bytes at pos (a negative pos reads at the current
+  // position: where this object's last successful read or write ended, 0
+  // after opening; kept here, so that a read or write is one system call).
   int16_t read(void* buf, int32_t pos, int32_t len);
   // Writes len bytes at pos (a negative pos writes at the current position).
   // Nothing is written, and 0 answered, for len 0 or less or a file opened
@@ -53,10 +180,15 @@ class qfile {
   // file system as well).
   int16_t flush(uchar alsoVolume);
   int32_t getlength() const;
+  // Sets the length of the file (cut or extended with zeros).
+  int16_t setlength(int32_t len);
 
   // Gives a file a new path, replacing a file of that path in one step, and
   // makes the change of name durable.
   static int16_t renamepath(const std::string& from, const std::string& to);
+  // Gives a file a new path that no file has yet: 1215 when a file of that
+  // path exists (it is not replaced); the change of name is made durable.
+  static int16_t renamenew(const std::string& from, const std::string& to);
   // Deletes a file: 1201 when there is none, 1216 when it cannot be deleted.
   static int16_t deleetpath(const std::string& path);
 
@@ -84,4 +216,7 @@ class qfile {
  private:
   int mFd = -1;
   bool mReadonly = false;
+  bool mWritablefd = false;  // the descriptor may write (exclusive locks)
+  std::string mPath;         // full path while opened by name
+  int64_t mMark = 0;         // the current position (see read)
 };

@@ -2,14 +2,17 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "core/text/strxxx.h"
 #include "platform/qfile.h"
 
 namespace {
@@ -130,6 +133,238 @@ TEST(ProgramFolder, InsertsTheFolderAndTurnsTildesIntoSeparators) {
   EXPECT_EQ(out, "/opt/z/caf\xC3\xA9");
   for (const char* bad : {"", "~x", "x~", "a~~b", "..~x", "a/b", "a:b"}) EXPECT_FALSE(qfile::insertZemraFolder(bad, out)) << bad;
   qfile::setProgramFolder(saved);
+}
+
+// --- names in folders, sharing, byte-range locks, the write-fault seam ---
+
+str255 nm(const std::string& s) {
+  str255 out;
+  out.set(s.data(), static_cast<short>(s.size()), kCsetPlatform);
+  return out;
+}
+
+// Runs a check in a child process: its answer is the exit status. The child
+// opens what it uses itself, so no open file is shared with the parent.
+bool inchild(const std::function<bool()>& check) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(check() ? 0 : 1);
+  int status = 0;
+  return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class FileSharing : public FileWriting {
+ protected:
+  void SetUp() override {
+    FileWriting::SetUp();
+    folder = qfile::getVrefFromPath(dir.string());
+    put(dir / "f", std::string(1024, 'x'));
+  }
+  void TearDown() override {
+    qfile::clearfault();
+    FileWriting::TearDown();
+  }
+  filevref_struct folder;
+};
+
+TEST_F(FileSharing, NamesAreOpenedInTheirFolderAndReportedBack) {
+  qfile f;
+  ASSERT_EQ(f.open(nm("f"), folder, 1, 0), 0);
+  str255 name;
+  f.getname(name, 0);
+  EXPECT_EQ(std::string(name.view()), "f");
+  f.getname(name, 1);
+  EXPECT_EQ(std::string(name.view()), fs::canonical(dir / "f").string());
+  EXPECT_EQ(f.getvref(), folder);
+  EXPECT_EQ(qfile::getVrefFromPath(dir.string() + "/"), folder);
+  f.close();
+  f.getname(name, 1);
+  EXPECT_TRUE(name.empty());
+
+  EXPECT_EQ(f.open(nm((dir / "f").string()), filevref_struct{}, 1, 0), 0);  // a path ignores the folder
+  f.close();
+  EXPECT_EQ(f.open(nm("missing"), folder, 1, 0), kErrFileNotFound);
+  EXPECT_EQ(f.open(nm(".."), folder, 1, 0), kErrFileNotFound);
+  EXPECT_EQ(f.open(nm("f"), filevref_struct{999, 1}, 1, 0), kErrFileNotFound);
+  EXPECT_EQ(f.create(nm("f"), folder, 1, 0, 0), kErrDuplicateName);
+  EXPECT_EQ(slurp(dir / "f"), std::string(1024, 'x'));
+  ASSERT_EQ(f.create(nm("g"), folder, 1, 0, 0), 0);
+  f.close();
+  EXPECT_EQ(qfile::deleet(nm("g"), folder), 0);
+  EXPECT_EQ(qfile::deleet(nm("g"), folder), kErrFileNotFound);
+  // No remote data server can be reached from here: said so, not "not found".
+  EXPECT_EQ(f.open(nm("ZDB://host:5000:data"), folder, 0, 0), kErrRemoteName);
+  EXPECT_EQ(f.create(nm("zdb://host:5000:data"), folder, 0, 0, 0), kErrRemoteName);
+  EXPECT_EQ(qfile::deleet(nm("zdb://host:5000:data"), folder), kErrRemoteName);
+}
+
+TEST_F(FileSharing, AnExclusiveOpenExcludesEveryOtherWriterInAnyProcess) {
+  qfile ex;
+  ASSERT_EQ(ex.open(nm("f"), folder, 0, 1), 0);
+  const std::string path = (dir / "f").string();
+  EXPECT_TRUE(inchild([&] {
+    qfile a, b, c;
+    return a.open(nm(path), {}, 0, 1) == kErrOpenForWriting && b.open(nm(path), {}, 0, 0) == kErrOpenForWriting &&
+           c.open(nm(path), {}, 1, 0) == 0;  // reading is allowed
+  }));
+  ex.close();
+
+  qfile sh;
+  ASSERT_EQ(sh.open(nm("f"), folder, 0, 0), 0);
+  EXPECT_TRUE(inchild([&] {
+    qfile a, b;
+    return a.open(nm(path), {}, 0, 0) == 0 && b.open(nm(path), {}, 0, 1) == kErrOpenForWriting;
+  }));
+  // Turning a shared open exclusive fails while another shares it, and
+  // leaves the sharing as it was.
+  qfile other;
+  ASSERT_EQ(other.open(nm("f"), folder, 0, 0), 0);
+  EXPECT_EQ(sh.setshare(1), kErrOpenForWriting);
+  other.close();
+  EXPECT_EQ(sh.setshare(1), 0);
+  EXPECT_TRUE(inchild([&] {
+    qfile a;
+    return a.open(nm(path), {}, 0, 0) == kErrOpenForWriting;
+  }));
+  EXPECT_EQ(sh.setshare(0), 0);
+  EXPECT_TRUE(inchild([&] {
+    qfile a;
+    return a.open(nm(path), {}, 0, 0) == 0;
+  }));
+  sh.close();
+}
+
+TEST_F(FileSharing, ByteRangeLocksExcludeOtherProcessesAndEndWithTheirOpen) {
+  const std::string path = (dir / "f").string();
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    qfile f;
+    bool ok = f.open(nm(path), {}, 0, 0) == 0 && f.setsem(100) && f.setsem(200, 10);
+    // Another open of the same file in this process, closed again, takes
+    // none of the locks with it.
+    qfile g;
+    ok = ok && g.open(nm(path), {}, 0, 0) == 0 && !g.setsem(100);
+    g.close();
+    char c = ok ? 'y' : 'n';
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(done[0], &c, 1);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  EXPECT_EQ(c, 'y');
+  qfile f;
+  ASSERT_EQ(f.open(nm("f"), folder, 0, 0), 0);
+  EXPECT_FALSE(f.setsem(100));
+  EXPECT_FALSE(f.setsem(205, 100));
+  EXPECT_TRUE(f.testsem(0, 474));
+  EXPECT_TRUE(f.testsem(209, 1));
+  EXPECT_FALSE(f.testsem(101, 99));
+  EXPECT_TRUE(f.setsem(101));
+  EXPECT_TRUE(f.setsem(101));  // held already by this open
+  EXPECT_FALSE(f.testsem(101, 1));  // its own lock is no conflict
+  c = 'x';
+  ASSERT_EQ(::write(done[1], &c, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  // The process ended: its locks are gone.
+  EXPECT_FALSE(f.testsem(0, 474));
+  EXPECT_TRUE(f.setsem(100));
+  f.clrsem(100);
+  f.clrsem(101);
+  EXPECT_FALSE(f.setsem(-1));
+  EXPECT_FALSE(f.setsem(5, 0));
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+TEST_F(FileSharing, ASharedDescriptorKeepsTheLocksAfterTheFirstIsClosed) {
+  const std::string path = (dir / "f").string();
+  qfile f, g;
+  ASSERT_EQ(f.open(nm("f"), folder, 0, 0), 0);
+  ASSERT_TRUE(f.setsem(7));
+  ASSERT_EQ(g.share(f), 0);
+  EXPECT_FALSE(f == g);
+  qfile copy = f;
+  EXPECT_TRUE(copy == f);
+  f.close();
+  EXPECT_TRUE(inchild([&] {
+    qfile h;
+    return h.open(nm(path), {}, 0, 0) == 0 && !h.setsem(7);
+  }));
+  char b[4];
+  EXPECT_EQ(g.read(b, 0, 4), 0);
+  g.close();
+  EXPECT_TRUE(inchild([&] {
+    qfile h;
+    return h.open(nm(path), {}, 0, 0) == 0 && h.setsem(7);
+  }));
+  EXPECT_EQ(g.share(f), kErrFileNotOpen);
+}
+
+TEST_F(FileSharing, AReadOnlyOpenStillLocksAgainstOthers) {
+  qfile ro;
+  ASSERT_EQ(ro.open(nm("f"), folder, 1, 0), 0);
+  EXPECT_EQ(ro.write("y", 0, 1), 0);
+  EXPECT_EQ(slurp(dir / "f")[0], 'x');
+  ASSERT_TRUE(ro.setsem(0));
+  const std::string path = (dir / "f").string();
+  EXPECT_TRUE(inchild([&] {
+    qfile h;
+    return h.open(nm(path), {}, 1, 0) == 0 && !h.setsem(0);
+  }));
+}
+
+TEST_F(FileSharing, WaitingForALockCanBeAnsweredByTheTest) {
+  qfile::setwaitsemproc([] { return false; });
+  EXPECT_FALSE(qfile::waitsem());
+  qfile::setwaitsemproc(nullptr);
+  EXPECT_TRUE(qfile::waitsem());
+  EXPECT_EQ(qfile::testlocking(), 0);
+  EXPECT_FALSE(qfile::canconvert(505));
+  qfile::setcanconvertproc([](short m) { return m == 505; });
+  EXPECT_TRUE(qfile::canconvert(505));
+  EXPECT_FALSE(qfile::canconvert(508));
+  qfile::setcanconvertproc(nullptr);
+}
+
+TEST_F(FileSharing, TheWriteFaultSeamFailsTheChosenWritesLikeACrashOrAFullDisk) {
+  qfile f;
+  ASSERT_EQ(f.create(nm("w"), folder, 1, 0, 0), 0);
+  qfile::setfault({2, 0, -1, kErrDiskFull});
+  EXPECT_EQ(f.write("a", 0, 1), 0);
+  EXPECT_EQ(f.write("b", 1, 1), kErrDiskFull);
+  EXPECT_EQ(f.write("c", 2, 1), 0);
+  EXPECT_EQ(qfile::writecount(), 3);
+  qfile::setfault({2, 1, -1, kErrWriteFailed});  // from the second write on, nothing
+  EXPECT_EQ(f.write("d", 3, 1), 0);
+  EXPECT_EQ(f.write("e", 4, 1), kErrWriteFailed);
+  EXPECT_EQ(f.write("f", 5, 1), kErrWriteFailed);
+  EXPECT_EQ(f.setlength(100), kErrWriteFailed);
+  qfile::setfault({0, 0, 8, kErrDiskFull});  // a disk with room for 8 bytes
+  EXPECT_EQ(f.write("0123456789", 0, 10), kErrDiskFull);
+  EXPECT_EQ(f.setlength(9), kErrDiskFull);
+  qfile::clearfault();
+  EXPECT_EQ(qfile::writecount(), 0);
+  f.close();
+  EXPECT_EQ(slurp(dir / "w"), "01234567");
+}
+
+TEST_F(FileSharing, ANewNameNeverReplacesAFile) {
+  put(dir / "a", "A");
+  put(dir / "b", "B");
+  EXPECT_EQ(qfile::renamenew((dir / "a").string(), (dir / "b").string()), kErrDuplicateName);
+  EXPECT_EQ(slurp(dir / "b"), "B");
+  EXPECT_EQ(slurp(dir / "a"), "A");
+  EXPECT_EQ(qfile::renamenew((dir / "a").string(), (dir / "c").string()), 0);
+  EXPECT_EQ(slurp(dir / "c"), "A");
+  EXPECT_FALSE(fs::exists(dir / "a"));
+  qfile f;
+  ASSERT_EQ(f.open(nm("c"), folder, 0, 1), 0);
+  EXPECT_EQ(f.setlength(600), 0);
+  EXPECT_EQ(f.getlength(), 600);
+  f.close();
 }
 
 }  // namespace
