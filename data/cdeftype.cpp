@@ -75,359 +75,801 @@ stfldtype& stfldtype::operator=(qniltype) {
 
 namespace {
 
-// How an item's slot is laid out.
-enum : uchar {
-  kSlotText = 1,     // character data in codes
-  kSlotNational = 2, // character data in national order weights
-  kSlotBinary = 3,   // bytes as they are
-  kSlotNumber = 4,   // 8-byte ordered double
-  kSlotInteger = 5,  // 4-byte ordered integer
-  kSlotDate = 6,     // 8 bytes of date and time parts
-  kSlotBoolean = 7,  // 1 byte
-};
+// The greatest number of value bytes one item takes from a field (the item
+// length is at most 512; a start is honoured only below 256).
+constexpr int32_t kItemBytesMax = 1024;
 
-// The stored type a slot reads its value in.
-dfttype slotdft(uchar kind, dfttype itemtype) {
-  switch (kind) {
-    case kSlotText:
-      return dftCharacter;
-    case kSlotNational:
-      return dftNational;
-    case kSlotNumber:
-      return dftNumber;
-    case kSlotInteger:
-      return dftLong;
-    case kSlotDate:
-      return dftDateTime;
-    case kSlotBoolean:
-      return dftBoolean;
+// Stored types of character data (the older ones 32 to 35 included): the
+// only ones that take the upper flag and a start position.
+bool ischartype(dfttype t) { return t == dftCharacter || t == dftNational || (t >= 32 && t <= 35); }
+
+// Older national types whose key bytes are the order weights.
+bool isweighted(dfttype t) { return t == 33 || t == 35; }
+
+// Items of these stored types compare by a rule of their own; all others as
+// plain bytes. Dates and times take the date rule (an unset time part
+// equals that part at zero), so that their keys order as their values do.
+bool istyped(dfttype t) { return (t >= dftNational && t <= dftNumber2dp) || t == dftDateTime; }
+
+// Field types whose values cannot be compared (pictures, binary, lists,
+// rows, objects and the older picture, binary and list codes).
+bool comparable(const finfotype& f) {
+  switch (f.type) {
+    case 14:
+    case 15:
+    case 16:
+    case kPicture:
+    case kBinary:
+    case kList:
+    case fftRecordDefinition:
+    case kObject:
+    case 38:
+      return false;
     default:
-      return itemtype;
+      return true;
   }
 }
 
-// The slot layout of a data type and its stored type.
-uchar slotkind(ffttype t, dfttype d) {
-  switch (t) {
-    case kCharacter:
-      return d == dftNational ? kSlotNational : kSlotText;
-    case kNumber:
-      return kSlotNumber;
-    case kInteger:
-    case kSequence:
-    case fftConstant:
-      return kSlotInteger;
-    case kDate:
-      return kSlotDate;
-    case kBoolean:
-      return kSlotBoolean;
-    default:
-      break;
-  }
-  if (t >= 0 && t < 20) {  // older codes: by their stored type
-    if (d == dftCharacter || (d >= dftOldCharFirst && d <= dftOldCharLast)) return kSlotText;
-    if (d == dftNational) return kSlotNational;
-    if (d == dftNumber || d == dftNumber2dp || d == dftNumber10 || (d >= dftDecimalFirst && d <= dftOffsetLast))
-      return kSlotNumber;
-    if (d == dftLong || d == dftSequence || d == dftByte || d == dftShort || d == dftConstant) return kSlotInteger;
-    if (d == dftDate || d == dftTime || d == dftDateTime || d == dftPackedDate1900 || d == dftPackedDate1980)
-      return kSlotDate;
-    if (d == dftBoolean) return kSlotBoolean;
-  }
-  return kSlotBinary;
+// Field types that carry an index length: the character codes.
+bool hasindexlen(const finfotype& f) {
+  return f.type == 0 || f.type == 5 || f.type == 8 || f.type == 13 || f.type == kCharacter;
 }
 
-// Bytes of the data part of a fixed slot (0 for text and binary).
-short fixedsize(uchar kind) {
-  switch (kind) {
-    case kSlotNumber:
-    case kSlotDate:
-      return 8;
-    case kSlotInteger:
-      return 4;
-    case kSlotBoolean:
-      return 1;
-    default:
-      return 0;
-  }
+int16_t sign(int r) { return static_cast<int16_t>(r < 0 ? -1 : (r > 0 ? 1 : 0)); }
+
+int16_t bytecompare(const uchar* a, const uchar* b, int32_t n) {
+  return n > 0 ? sign(std::memcmp(a, b, static_cast<size_t>(n))) : 0;
 }
 
-bool isvarslot(uchar kind) { return kind == kSlotText || kind == kSlotNational || kind == kSlotBinary; }
+// The 64 bits of a stored real (least significant byte first).
+uint64_t realbits(const uchar* p) {
+  uint64_t v = 0;
+  for (int k = 7; k >= 0; --k) v = (v << 8) | p[k];
+  return v;
+}
 
-// Character and binary items of list sorts: at most this many bytes of a
-// value take part in the order, so that nine items fit in one key.
-constexpr short kListTextKey = 255;
+bool isnan64(uint64_t bits) {
+  return (bits & 0x7FF0000000000000ULL) == 0x7FF0000000000000ULL && (bits & 0x000FFFFFFFFFFFFFULL) != 0;
+}
+
+// Two stored reals: numbers (infinities included) by value, -0 equal to 0;
+// a NaN after every number; two NaNs by their bits.
+int16_t comparereal(const uchar* a, const uchar* b) {
+  const uint64_t ba = realbits(a);
+  const uint64_t bb = realbits(b);
+  const bool na = isnan64(ba);
+  const bool nb = isnan64(bb);
+  if (na || nb) {
+    if (na != nb) return na ? 1 : -1;
+    return ba < bb ? -1 : (ba > bb ? 1 : 0);
+  }
+  double x;
+  double y;
+  cfmxreal(a, x);
+  cfmxreal(b, y);
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+// A time byte stored as the part + 1, where 0 (not set) counts as 1 (zero).
+inline uchar timepart(uchar b) { return b == 0 ? 1 : b; }
+
+int16_t comparedate(const uchar* a, const uchar* b, int32_t n) {
+  for (int32_t k = 0; k < n && k < 8; ++k) {
+    uchar x = a[k];
+    uchar y = b[k];
+    if (k == 4 || k == 6 || k == 7) {
+      x = timepart(x);
+      y = timepart(y);
+    }
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return n > 8 ? bytecompare(a + 8, b + 8, n - 8) : 0;
+}
+
+NATordering* listorder(lsttype* list) {
+  if (list && list->lstcrb() && list->lstcrb()->natorder()) return list->lstcrb()->natorder();
+  return NATordering::getdefault();
+}
 
 }  // namespace
 
-cdeftype::cdeftype() : natorder(NATordering::getdefault()) {}
+// --- items ---
 
-cdeftype::cdeftype(lsttype* list, stfldtype& fields) : natorder(NATordering::getdefault()) {
+int16_t cdefitem::compare(const uchar* a, const uchar* b, cdeftype* def) const { return comparep(a, b, len, def); }
+
+int16_t cdefitem::comparep(const uchar* a, const uchar* b, int32_t n, cdeftype* def) const {
+  if (n > len) n = len;
+  if (n <= 0) return 0;
+  int16_t r;
+  if (raw) {
+    r = bytecompare(a, b, n);
+  } else if (last) {
+    r = cdeftype::compare1(type, a, b, n, def ? def->natorder : nullptr);
+  } else if (a[0] != b[0]) {
+    r = a[0] < b[0] ? -1 : 1;
+  } else {
+    r = n > 1 ? cdeftype::compare1(type, a + 1, b + 1, n - 1, def ? def->natorder : nullptr) : 0;
+  }
+  return descending ? static_cast<int16_t>(-r) : r;
+}
+
+bool cdefitem::issame(const cdefitem& o, uchar loose) const {
+  if (field != o.field || start != o.start || upper != o.upper || calc != o.calc) return false;
+  if (!loose) return type == o.type && len == o.len && last == o.last;
+  if (type != o.type) {
+    if ((type == dftCharacter && o.type == dftNational) || (type == dftNational && o.type == dftCharacter))
+      return false;
+    if (dfttofft(type) != dfttofft(o.type)) return false;
+  }
+  if (getdftlen(type) == 0 && len - (last ? 0 : 1) != o.len - (o.last ? 0 : 1)) return false;
+  return true;
+}
+
+// --- life ---
+
+cdeftype::cdeftype(NATordering* order) : natorder(order ? order : NATordering::getdefault()) {}
+
+cdeftype::cdeftype(lsttype* list, short column, unsigned char upper, unsigned char descending)
+    : maxkeylen(kMaxKeyList), natorder(listorder(list)) {
+  additem(list, column, upper, descending);
+}
+
+cdeftype::cdeftype(lsttype* list, stfldtype& fields) : maxkeylen(kMaxKeyList), natorder(listorder(list)) {
   if (!list) return;
-  if (list->lstcrb() && list->lstcrb()->natorder()) natorder = list->lstcrb()->natorder();
   const short n = std::min<short>(fields.count, stfldtype::kMaxItems);
   for (short k = 0; k < n && itemcount < kMaxItems; ++k) {
     stflditem& it = fields.items[k];
     if (it.calc) {
-      finfotype info;
-      info.type = it.calc->type;
-      info.subtype = it.calc->subtype;
-      info.length = it.calc->length;
-      const short len = static_cast<short>(std::clamp<int32_t>(it.calc->length, 0, kListTextKey));
-      const short before = itemcount;
-      if (additem(nullptr, 0, info, len, 0, it.upper, it.descending, 0) == 0) break;
-      if (itemcount > before) items[itemcount - 1].calc = new calcstruct(*it.calc);
+      additem(it.calc, 0, it.upper, it.descending, 1);
       continue;
     }
     const short col = list->findcol(it.ref, 1);
     if (col < 1 || col > kMaxListCols) continue;
-    finfotype info;
-    list->getctyp(col, info);
-    const short len = static_cast<short>(info.length > 0 && info.length < kListTextKey ? info.length : kListTextKey);
-    if (additem(nullptr, col, info, len, 0, it.upper, it.descending, 0) == 0) break;
+    additem(list, col, it.upper, it.descending);
   }
 }
 
-cdeftype::cdeftype(lsttype* list, short column, unsigned char nocase, unsigned char descending)
-    : natorder(NATordering::getdefault()) {
-  if (!list) return;
-  if (list->lstcrb() && list->lstcrb()->natorder()) natorder = list->lstcrb()->natorder();
-  if (column < 1 || column > kMaxListCols) return;
-  finfotype info;
-  list->getctyp(column, info);
-  const short len = static_cast<short>(info.length > 0 && info.length < kListTextKey ? info.length : kListTextKey);
-  additem(nullptr, column, info, len, 0, nocase, descending, 0);
-}
+cdeftype::cdeftype(const cdeftype& other) { *this = other; }
 
-cdeftype::~cdeftype() {
+cdeftype& cdeftype::operator=(const cdeftype& other) {
+  if (this == &other) return *this;
   clearitems();
-  mScratch.alloc(0);
+  keylen = other.keylen;
+  maxkeylen = other.maxkeylen;
+  itemcount = other.itemcount;
+  natorder = other.natorder;
+  for (short k = 0; k < kMaxItems; ++k) {
+    items[k] = other.items[k];
+    items[k].owncalc = 0;
+  }
+  return *this;
 }
 
-short cdeftype::additem(crbtype* row, short column, finfotype& info, short length, short start, uchar upper,
-                        uchar descending, uchar last) {
+cdeftype::~cdeftype() { clearitems(); }
+
+// --- building ---
+
+short cdeftype::additem(crbtype* row, short field, dfttype type, short length, short start, uchar upper,
+                        uchar descending, uchar nomarker) {
   if (itemcount >= kMaxItems) return 0;
-  const dfttype d = ffttodft(info.type, info.subtype);
-  const uchar kind = slotkind(info.type, d);
-  const int32_t room = static_cast<int32_t>(maxkeylen) - keylen - (last ? 0 : 1);
-  short datalen;
-  short size;
-  if (isvarslot(kind)) {
-    int32_t want = length > 0 ? length : info.length;
-    if (want <= 0 || want > room - 2) want = room - 2;
-    if (want < 1) return 0;
-    datalen = static_cast<short>(want);
-    size = static_cast<short>(datalen + 2);
-  } else {
-    datalen = 0;
-    size = fixedsize(kind);
-    if (size > room) return 0;
-  }
+  int32_t len = static_cast<int32_t>(length) + (nomarker ? 0 : 1);
+  len = std::min<int32_t>(len, static_cast<int32_t>(maxkeylen) - keylen);
+  len = std::min<int32_t>(len, kMaxKeyDefault);
+  if (len <= 0) return 0;
   cdefitem& it = items[itemcount];
   it = cdefitem{};
   it.row = row;
-  it.field = column;
-  it.type = d;
-  it.fft = info.type;
-  it.subtype = info.subtype;
-  it.len = datalen;
-  it.start = start < 0 ? 0 : start;
-  it.upper = upper ? 1 : 0;
+  it.field = field;
+  it.type = type;
+  it.len = static_cast<short>(len);
+  it.start = start > 0 ? start : 0;
+  it.upper = upper && ischartype(type) ? 1 : 0;
   it.descending = descending ? 1 : 0;
-  it.last = last ? 1 : 0;
-  it.kind = kind;
+  it.last = nomarker ? 1 : 0;
+  it.raw = istyped(type) ? 0 : 1;
   it.offset = keylen;
-  it.size = static_cast<short>(size + (last ? 0 : 1));
-  keylen = static_cast<int16_t>(keylen + it.size);
+  it.fft = dfttofft(type);
+  keylen = static_cast<int16_t>(keylen + len);
   ++itemcount;
-  mScratch.alloc(0);
+  mWork1.alloc(0);
+  mWork2.alloc(0);
   return itemcount;
 }
 
-bool cdeftype::getitem(short i, crbtype*& row, short& field, dfttype& type, short& len, short& start, uchar& upper,
-                       uchar& compare, uchar& descending) const {
-  if (i < 1 || i > itemcount) return false;
-  const cdefitem& it = items[i - 1];
+short cdeftype::additem(crbtype* row, short field, finfotype& info, short length, short start, uchar upper,
+                        uchar descending, uchar nomarker) {
+  const dfttype type = ffttodft(info.type, info.subtype);
+  int32_t iln = length;
+  int32_t st = start;
+  if (!comparable(info)) {
+    iln = 0;
+    st = 0;
+  } else {
+    if (!hasindexlen(info)) {
+      iln = 0;
+      st = 0;
+    }
+    const int32_t fixed = getdftlen(type);
+    const int32_t t = fixed > 0 ? fixed : std::clamp<int32_t>(info.length, 0, maxkeylen);
+    if (iln <= 0 || iln > t) iln = t;
+    if (st > 0) {
+      st = std::min(st, t - 1);
+      if (st < 0) st = 0;
+      iln = std::min(iln, t - st);
+    }
+  }
+  const short r = additem(row, field, type, static_cast<short>(iln), static_cast<short>(st), upper, descending,
+                          nomarker);
+  if (r) {
+    items[r - 1].fft = info.type;
+    items[r - 1].subtype = info.subtype;
+  }
+  return r;
+}
+
+short cdeftype::additem(calcstruct* calc, uchar owns, uchar upper, uchar descending, uchar nomarker) {
+  if (!calc) return 0;
+  finfotype info;
+  info.type = calc->type;
+  info.subtype = calc->subtype;
+  info.length = calc->length;
+  const short r = additem(nullptr, 0, info, 0, 0, upper, descending, nomarker);
+  if (!r) {
+    if (owns) delete calc;
+    return 0;
+  }
+  items[r - 1].calc = calc;
+  items[r - 1].owncalc = owns ? 1 : 0;
+  return r;
+}
+
+short cdeftype::additem(lsttype* list, short column, uchar upper, uchar descending) {
+  if (!list || column < 1 || column > kMaxListCols) return 0;
+  finfotype info;
+  list->getctyp(column, info);
+  return additem(nullptr, column, info, 0, 0, upper, descending, 1);
+}
+
+bool cdeftype::setupfromxindp(const uchar* p, int32_t len) {
+  clearitems();
+  if (!p || len < 2 || p[0] != 0) return false;
+  const int32_t n = std::min<int32_t>(len, kXindpReadMax);
+  const short count = std::min<short>(p[1], kMaxItems);
+  for (short k = 0; k < count && 2 + 8 * (k + 1) <= n; ++k) {
+    const uchar* q = p + 2 + 8 * k;
+    cdefitem& it = items[itemcount];
+    it = cdefitem{};
+    it.field = static_cast<short>(static_cast<int16_t>(xwordat(q)));
+    it.type = q[2];
+    it.len = q[4];
+    it.start = q[5];
+    it.upper = q[6] ? 1 : 0;
+    it.last = q[7] ? 1 : 0;
+    it.raw = istyped(it.type) ? 0 : 1;
+    it.offset = keylen;
+    it.fft = dfttofft(it.type);
+    keylen = static_cast<int16_t>(keylen + it.len);
+    ++itemcount;
+  }
+  return count == itemcount;
+}
+
+void cdeftype::getxindp(uchar* p) const {
+  p[0] = 0;
+  p[1] = static_cast<uchar>(itemcount);
+  for (short k = 0; k < itemcount; ++k) {
+    const cdefitem& it = items[k];
+    uchar* q = p + 2 + 8 * k;
+    ctoxshortC(it.field, q);
+    q[2] = static_cast<uchar>(it.type & 0xFF);
+    q[3] = 0;
+    q[4] = static_cast<uchar>(std::clamp<int>(it.len, 0, 255));
+    q[5] = static_cast<uchar>(std::clamp<int>(it.start, 0, 255));
+    q[6] = it.upper ? 1 : 0;
+    q[7] = it.last ? 1 : 0;
+  }
+}
+
+void cdeftype::convofft(uchar allnomarker) {
+  int32_t off = 0;
+  for (short k = 0; k < itemcount; ++k) {
+    cdefitem& it = items[k];
+    const bool islast = k == itemcount - 1;
+    if (it.type == dftDate) it.type = dftDateTime;
+    it.last = allnomarker || islast ? 1 : 0;
+    const int32_t fixed = getdftlen(it.type);
+    int32_t len = fixed > 0 ? fixed + (it.last ? 0 : 1) : it.len;
+    const int32_t limit = islast ? kMaxKeyIndexSeq : kMaxKeyIndex;
+    len = std::clamp<int32_t>(len, 0, std::max<int32_t>(limit - off, 0));
+    it.len = static_cast<short>(len);
+    it.offset = static_cast<short>(off);
+    it.raw = istyped(it.type) ? 0 : 1;
+    it.fft = dfttofft(it.type);
+    off += len;
+  }
+  keylen = static_cast<int16_t>(off);
+  mWork1.alloc(0);
+  mWork2.alloc(0);
+}
+
+void cdeftype::clearitems() {
+  for (short k = 0; k < itemcount; ++k) {
+    if (items[k].owncalc) delete items[k].calc;
+    items[k] = cdefitem{};
+  }
+  itemcount = 0;
+  keylen = 0;
+  mWork1.alloc(0);
+  mWork2.alloc(0);
+}
+
+bool cdeftype::getitem(short n, crbtype*& row, short& field, dfttype& type, short& len, short& start, uchar& upper,
+                       uchar& descending, uchar& nomarker) const {
+  if (n < 1 || n > itemcount) return false;
+  const cdefitem& it = items[n - 1];
   row = it.row;
   field = it.field;
   type = it.type;
   len = it.len;
   start = it.start;
   upper = it.upper;
-  compare = it.last;
   descending = it.descending;
+  nomarker = it.last;
   return true;
 }
 
-void cdeftype::clearitems() {
-  for (short k = 0; k < itemcount; ++k) {
-    delete items[k].calc;
-    items[k] = cdefitem{};
-  }
-  itemcount = 0;
-  keylen = 0;
-  mScratch.alloc(0);
+// --- keys ---
+
+uchar* cdeftype::work1() {
+  if (mWork1.size() < keylen + 1 && !mWork1.alloc(keylen + 1)) merror();
+  return mWork1.data();
 }
 
-uchar* cdeftype::scratch() {
-  const int32_t need = 2 * static_cast<int32_t>(keylen) + 2;
-  if (mScratch.size() < need && !mScratch.alloc(need)) merror();
-  return mScratch.data();
+uchar* cdeftype::work2() {
+  if (mWork2.size() < keylen + 1 && !mWork2.alloc(keylen + 1)) merror();
+  return mWork2.data();
 }
 
-void cdeftype::putslot(const cdefitem& it, fldval* v, uchar* slot) {
-  uchar* p = slot;
-  std::memset(slot, 0, static_cast<size_t>(it.size));
-  const bool present = v != nullptr && !v->isnull();
-  if (!it.last) *p++ = present ? 1 : 0;
-  if (v && (present || it.last)) {
-    const dfttype t = slotdft(it.kind, it.type);
-    if (isvarslot(it.kind)) {
-      // The value's stored bytes from `start` on, at most len of them. Data
-      // that is already of the stored type (character data in the native
-      // set) is its own stored form and is read in place.
-      const int32_t room = static_cast<int32_t>(it.start) + it.len;
-      tempbuf tb;
-      const uchar* bytes = nullptr;
-      int32_t n = 0;
-      hptrlock lock;
-      const ffttype want = dfttofft(t);
-      if (v->gettype() == want && (want != kCharacter || v->getcset() == kCsetNative) &&
-          (v->getkind() == fvInline || v->getkind() == fvExstr || v->getkind() == fvRowField ||
-           v->getkind() == fvHandle || v->getkind() == fvString)) {
-        uchar* p = nullptr;
-        v->getbinary(p, n, lock);
-        bytes = p;
-        if (!bytes) n = 0;
-      } else {
-        uchar* out = tb.set(room > 0 ? room : 1);
-        v->setupcrbval(t, 0, room, out, n, 1);
-        bytes = out;
-      }
-      const int32_t taken = std::clamp<int32_t>(n - it.start, 0, it.len);
-      const uchar* src = bytes ? bytes + it.start : nullptr;
-      if (taken == 0) {
-        // nothing to copy
-      } else if (it.kind == kSlotBinary) {
-        std::memcpy(p, src, static_cast<size_t>(taken));
-      } else {
-        const uchar* upr = it.upper ? csetclass::getarray(1, 1) : nullptr;
-        const uchar* w = it.kind == kSlotNational && natorder ? natorder->weights() : nullptr;
-        for (int32_t k = 0; k < taken; ++k) {
-          uchar c = src[k];
-          if (upr) c = upr[c];
-          p[k] = w ? w[c] : c;
-        }
-      }
-      p[it.len] = static_cast<uchar>(taken >> 8);
-      p[it.len + 1] = static_cast<uchar>(taken);
-    } else {
-      uchar enc[8] = {};
-      int32_t n = 0;
-      v->setupcrbval(t, 0, 8, enc, n, 1);
-      switch (it.kind) {
-        case kSlotNumber: {
-          // Stored least significant byte first; ordered most significant
-          // first with the sign folded in. -0 counts as 0.
-          uint64_t bits = 0;
-          for (int k = 7; k >= 0; --k) bits = (bits << 8) | enc[k];
-          if ((bits << 1) == 0) bits = 0;
-          bits = (bits & 0x8000000000000000ULL) ? ~bits : (bits | 0x8000000000000000ULL);
-          for (int k = 0; k < 8; ++k) p[k] = static_cast<uchar>(bits >> (56 - 8 * k));
-          break;
-        }
-        case kSlotInteger:
-          std::memcpy(p, enc, 4);
-          p[0] ^= 0x80;
-          break;
-        case kSlotDate:
-          std::memcpy(p, enc, 8);
-          break;
-        case kSlotBoolean:
-          p[0] = enc[0];
-          break;
-        default:
-          break;
-      }
-    }
-  }
-  if (it.descending) {
-    for (short k = 0; k < it.size; ++k) slot[k] = static_cast<uchar>(~slot[k]);
+void cdeftype::shapeitem(const cdefitem& it, const uchar* v, int32_t n, uchar* out) const {
+  std::memset(out, 0, static_cast<size_t>(it.len));
+  const int32_t taken = std::clamp<int32_t>(n, 0, it.len);
+  if (taken > 0) std::memcpy(out, v, static_cast<size_t>(taken));
+  const int32_t m = it.last ? 0 : 1;
+  if (taken <= m) return;
+  uchar* val = out + m;
+  const int32_t vn = taken - m;
+  if (it.upper && ischartype(it.type)) csetclass::convcase(kCsetNative, val, vn, 1);
+  if (isweighted(it.type) && natorder) {
+    for (int32_t k = 0; k < vn; ++k) val[k] = natorder->weight(val[k]);
   }
 }
 
-bool cdeftype::loaditem(short k, crbtype* row, lsttype* list, int32_t line, uchar* slot) {
+bool cdeftype::loaditem(short k, crbtype* row, lsttype* list, int32_t line, uchar* out) {
   const cdefitem& it = items[k];
-  if (it.calc) {
-    // A calculation is evaluated with the list line shadowed, so that its
-    // column references read that line; without a line it has no value.
-    fldval* result = nullptr;
-    tqtrans* trans = list ? transof(&it.calc->loc) : nullptr;
-    if (trans) {
-      qlist q(list);
-      shadowlist shadow(trans, q, line, 0);
-      if (trans->evalcalc(it.calc->loc, it.calc->kind, it.calc->tokens.data(), it.calc->tokens.used(), result) != 0)
-        result = nullptr;
-    }
-    putslot(it, result, slot);
-    return result != nullptr;
-  }
-  // A calculation before this item may have moved the list's buffer.
-  if (list) list->setcrbline(line, 0, 0);
-  crbtype* r = it.row ? it.row : row;
-  fldval* v = nullptr;
-  if (r && it.field >= 1) {
-    if (it.field <= r->fcnt()) r->getfvalp(it.field, v, 0, nullptr);
-  } else if (r && it.field < 0) {
-    // A special field of the record (-1 the sequence number).
-    fldval special;
-    r->getfval(it.field, 127, 255, special);
-    putslot(it, &special, slot);
-    return true;
-  }
-  putslot(it, v, slot);
-  return v != nullptr;
-}
-
-bool cdeftype::loadbuf(crbtype* row, uchar* key, uchar, uchar) {
+  const uchar marker = it.last ? 0 : 1;
+  // A start is honoured only while start + length stays within 256: the
+  // value is read from its beginning up to the end of the item's part and
+  // the bytes before the start are dropped.
+  const int32_t skip = it.start > 0 && it.start + it.len <= 256 && ischartype(it.type) ? it.start : 0;
+  const int32_t want = it.len + skip;
+  uchar buf[kItemBytesMax];
+  int32_t n = 0;
   bool ok = true;
-  for (short k = 0; k < itemcount; ++k) ok = loaditem(k, row, nullptr, 0, key + items[k].offset) && ok;
+  if (it.calc) {
+    fldval* result = nullptr;
+    tqtrans* trans = transof(&it.calc->loc);
+    if (trans) {
+      const uchar* tokens = it.calc->tokens.data();
+      const int32_t count = it.calc->tokens.used();
+      if (list) {
+        qlist q(list);
+        shadowlist shadow(trans, q, line, 0);
+        if (trans->evalcalc(it.calc->loc, it.calc->kind, tokens, count, result) != 0) result = nullptr;
+      } else if (trans->evalcalc(it.calc->loc, it.calc->kind, tokens, count, result) != 0) {
+        result = nullptr;
+      }
+    }
+    if (result) {
+      result->setupcrbval(it.type, marker, want, buf, n, 1);
+    } else {
+      std::memset(buf, 0, static_cast<size_t>(want));
+      n = want;
+      ok = false;
+    }
+  } else {
+    // A calculation before this item may have moved the list's buffer.
+    if (list) list->setcrbline(line, 0, 0);
+    crbtype* r = it.row ? it.row : row;
+    if (r && it.field != 0) {
+      r->setupcrbval(locptype{}, it.field, it.type, marker, want, buf, n);
+    } else {
+      std::memset(buf, 0, static_cast<size_t>(want));
+      n = want;
+      ok = false;
+    }
+  }
+  n = std::clamp<int32_t>(n, 0, want);
+  if (skip > 0 && n > marker) {
+    // Keep the marker, drop the characters before the start.
+    const int32_t rest = std::max<int32_t>(n - marker - skip, 0);
+    std::memmove(buf + marker, buf + marker + skip, static_cast<size_t>(rest));
+    n = marker + rest;
+  }
+  shapeitem(it, buf, n, out);
   return ok;
 }
 
-bool cdeftype::loadbuf(lsttype* list, int32_t line, uchar* key, uchar a, uchar b) {
+bool cdeftype::loadbuf(crbtype* row, uchar* key, uchar firstonly, uchar allbutlast) {
+  if (!key) return false;
+  if (firstonly || allbutlast) std::memset(key, 0, static_cast<size_t>(keylen));
+  short n = itemcount;
+  if (firstonly) n = std::min<short>(n, 1);
+  else if (allbutlast && n > 1) n = static_cast<short>(n - 1);
+  bool ok = true;
+  for (short k = 0; k < n; ++k) ok = loaditem(k, row, nullptr, 0, key + items[k].offset) && ok;
+  return ok;
+}
+
+bool cdeftype::loadbuf(lsttype* list, int32_t line, uchar* key, uchar firstonly, uchar allbutlast) {
+  if (!key) return false;
   if (!list) {
-    loadbuf(static_cast<crbtype*>(nullptr), key, a, b);
+    loadbuf(static_cast<crbtype*>(nullptr), key, firstonly, allbutlast);
     return false;
   }
+  if (firstonly || allbutlast) std::memset(key, 0, static_cast<size_t>(keylen));
+  short n = itemcount;
+  if (firstonly) n = std::min<short>(n, 1);
+  else if (allbutlast && n > 1) n = static_cast<short>(n - 1);
   list->setcrbline(line, 0, 0);
   bool ok = true;
-  for (short k = 0; k < itemcount; ++k) ok = loaditem(k, list->lstcrb(), list, line, key + items[k].offset) && ok;
+  for (short k = 0; k < n; ++k) ok = loaditem(k, list->lstcrb(), list, line, key + items[k].offset) && ok;
   return ok;
 }
 
-int16_t cdeftype::compare(const uchar* keyA, const uchar* keyB, uchar, uchar) const {
-  const int r = std::memcmp(keyA, keyB, static_cast<size_t>(keylen));
-  return static_cast<int16_t>(r < 0 ? -1 : (r > 0 ? 1 : 0));
+namespace {
+void uppervalue(dfttype type, uchar upper, uchar nomarker, uchar* out, int32_t n) {
+  if (!upper || (type != dftCharacter && type != dftNational)) return;
+  const int32_t m = nomarker ? 0 : 1;
+  if (n > m) csetclass::convcase(kCsetNative, out + m, n - m, 1);
+}
+}  // namespace
+
+void cdeftype::loadbuf(fldval& v, dfttype type, uchar upper, uchar nomarker, int32_t limit, uchar* out, int32_t& n) {
+  n = 0;
+  v.setupcrbval(type, nomarker ? 0 : 1, limit, out, n, 1);
+  if (out) uppervalue(type, upper, nomarker, out, n);
 }
 
-int16_t cdeftype::compare(lsttype* list, int32_t lineA, int32_t lineB, uchar) {
-  uchar* a = scratch() + keylen;
-  loadbuf(list, lineA, a, 0, 0);
-  return static_cast<int16_t>(-compare(list, lineB, a, 0));
+void cdeftype::loadbuf(crbtype* row, short field, dfttype type, uchar upper, uchar nomarker, int32_t limit,
+                       uchar* out, int32_t& n) {
+  n = 0;
+  if (!row) return;
+  row->setupcrbval(locptype{}, field, type, nomarker ? 0 : 1, limit, out, n);
+  if (out) uppervalue(type, upper, nomarker, out, n);
 }
 
-int16_t cdeftype::compare(lsttype* list, int32_t line, const uchar* key, uchar) {
-  // Item by item: the first item that differs decides, and the items after
-  // it are not read.
-  uchar* slot = scratch();
-  if (list) list->setcrbline(line, 0, 0);
-  crbtype* row = list ? list->lstcrb() : nullptr;
-  for (short k = 0; k < itemcount; ++k) {
+void cdeftype::loadbuf(lsttype* list, int32_t line, short column, dfttype type, uchar upper, uchar nomarker,
+                       int32_t limit, uchar* out, int32_t& n) {
+  n = 0;
+  if (!list) return;
+  list->setcrbline(line, 0, 0);
+  loadbuf(list->lstcrb(), column, type, upper, nomarker, limit, out, n);
+}
+
+void cdeftype::setval(short n, uchar* key, const uchar* bytes, int32_t len, uchar high) const {
+  if (n < 1 || n > itemcount || !key) return;
+  const cdefitem& it = items[n - 1];
+  const int32_t c = std::clamp<int32_t>(bytes ? len : 0, 0, it.len);
+  if (c > 0) std::memcpy(key + it.offset, bytes, static_cast<size_t>(c));
+  std::memset(key + it.offset + c, high ? 0xFF : 0, static_cast<size_t>(it.len - c));
+}
+
+void cdeftype::setnull(short n, uchar* key) const {
+  if (n < 1 || n > itemcount || !key) return;
+  std::memset(key + items[n - 1].offset, 0, static_cast<size_t>(items[n - 1].len));
+}
+
+void cdeftype::setempty(short n, uchar* key) const {
+  setnull(n, key);
+  if (n >= 1 && n <= itemcount && key && !items[n - 1].last) key[items[n - 1].offset] = 1;
+}
+
+namespace {
+
+// Counts the bytes up (or down) as one big-endian number; false when every
+// byte is 255 (0), and then the bytes are left as they were.
+bool stepbytes(uchar* p, int32_t n, bool up) {
+  const uchar edge = up ? 0xFF : 0x00;
+  int32_t k = n - 1;
+  while (k >= 0 && p[k] == edge) --k;
+  if (k < 0) return false;
+  p[k] = static_cast<uchar>(up ? p[k] + 1 : p[k] - 1);
+  for (int32_t j = k + 1; j < n; ++j) p[j] = up ? 0x00 : 0xFF;
+  return true;
+}
+
+// One hundredth earlier with borrow through the parts of a date and time;
+// false before the first representable date.
+bool datedown(uchar* v) {
+  if (v[7] > 1) {
+    --v[7];
+    return true;
+  }
+  v[7] = 100;
+  if (v[6] > 1) {
+    --v[6];
+    return true;
+  }
+  v[6] = 60;
+  if (v[5] > 0) {
+    --v[5];
+    return true;
+  }
+  v[5] = 59;
+  if (v[4] > 1) {
+    --v[4];
+    return true;
+  }
+  v[4] = 24;
+  if (v[3] > 1) {
+    --v[3];
+    return true;
+  }
+  v[3] = 31;
+  if (v[2] > 1) {
+    --v[2];
+    return true;
+  }
+  v[2] = 12;
+  const uint16_t year = xwordat(v);
+  if (year <= 1) return false;
+  ctoxwordC(static_cast<unsigned short>(year - 1), v);
+  return true;
+}
+
+}  // namespace
+
+bool cdeftype::incval(short n, uchar* key) const {
+  if (n < 1 || n > itemcount || !key) return false;
+  const cdefitem& it = items[n - 1];
+  uchar* p = key + it.offset;
+  const int32_t m = it.last ? 0 : 1;
+  uchar* v = p + m;
+  const int32_t vn = it.len - m;
+  if (vn <= 0) {
+    if (m && p[0] == 0) {
+      p[0] = 1;
+      return true;
+    }
+    return false;
+  }
+  const bool isnull = m && p[0] == 0;
+  switch (it.type) {
+    case dftNumber:
+      return false;
+    case dftLong:
+    case dftNumber2dp:
+      if (vn < 4) break;
+      if (isnull) {
+        p[0] = 1;
+        std::memset(v, 0, static_cast<size_t>(vn));
+        ctoxlongC(INT32_MIN, v);
+        return true;
+      } else {
+        const int32_t x = xlongat(v);
+        if (x == INT32_MAX) return false;
+        ctoxlongC(x + 1, v);
+        return true;
+      }
+    case dftDateTime:
+      if (vn < 8) break;
+      if (isnull) {
+        p[0] = 1;
+        std::memset(v, 0, static_cast<size_t>(vn));
+        return true;
+      }
+      if (v[7] == 0xFF) return false;
+      v[7] = static_cast<uchar>(v[7] <= 1 ? 2 : v[7] + 1);
+      return true;
+    default:
+      break;
+  }
+  if (isnull) {
+    p[0] = 1;
+    std::memset(v, 0, static_cast<size_t>(vn));
+    return true;
+  }
+  return stepbytes(v, vn, true);
+}
+
+bool cdeftype::decval(short n, uchar* key) const {
+  if (n < 1 || n > itemcount || !key) return false;
+  const cdefitem& it = items[n - 1];
+  uchar* p = key + it.offset;
+  const int32_t m = it.last ? 0 : 1;
+  if (m && p[0] == 0) return false;  // null has no predecessor
+  uchar* v = p + m;
+  const int32_t vn = it.len - m;
+  if (vn <= 0) return false;
+  switch (it.type) {
+    case dftNumber:
+      return false;
+    case dftLong:
+    case dftNumber2dp:
+      if (vn < 4) break;
+      {
+        const int32_t x = xlongat(v);
+        if (x == INT32_MIN) return false;
+        ctoxlongC(x - 1, v);
+        return true;
+      }
+    case dftDateTime:
+      if (vn < 8) break;
+      {
+        uchar d[8];
+        std::memcpy(d, v, 8);
+        if (!datedown(d)) return false;
+        std::memcpy(v, d, 8);
+        return true;
+      }
+    default:
+      break;
+  }
+  return stepbytes(v, vn, false);
+}
+
+// --- comparing ---
+
+int16_t cdeftype::compare1(dfttype type, const uchar* a, const uchar* b, int32_t len, NATordering* order) {
+  if (len <= 0) return 0;
+  switch (type) {
+    case dftNational: {
+      NATordering* o = order ? order : NATordering::getdefault();
+      return sign(o->compare(a, len, b, len));
+    }
+    case dftNumber:
+      if (len >= 8) {
+        const int16_t r = comparereal(a, b);
+        return r != 0 || len == 8 ? r : bytecompare(a + 8, b + 8, len - 8);
+      }
+      break;
+    case dftLong:
+    case dftNumber2dp:
+      if (len >= 4) {
+        const int32_t x = xlongat(a);
+        const int32_t y = xlongat(b);
+        if (x != y) return x < y ? -1 : 1;
+        return bytecompare(a + 4, b + 4, len - 4);
+      }
+      break;
+    case dftDateTime:
+      return comparedate(a, b, len);
+    default:
+      break;
+  }
+  return bytecompare(a, b, len);
+}
+
+int16_t cdeftype::compare(dfttype type, uchar, uchar nomarker, const uchar* a, int32_t na, const uchar* b,
+                          int32_t nb) {
+  if (na < 0 || !a) na = 0;
+  if (nb < 0 || !b) nb = 0;
+  int16_t r = 0;
+  if (istyped(type)) {
+    if (!nomarker && na > 0 && nb > 0) {
+      if (a[0] != b[0]) return a[0] < b[0] ? -1 : 1;
+      ++a;
+      ++b;
+      --na;
+      --nb;
+    }
+    r = compare1(type, a, b, std::min(na, nb), NATordering::getdefault());
+  } else {
+    r = bytecompare(a, b, std::min(na, nb));
+  }
+  if (r == 0 && (type == dftCharacter || type == dftNational) && na != nb) r = na < nb ? -1 : 1;
+  return r;
+}
+
+int16_t cdeftype::compare(const uchar* a, const uchar* b, uchar firstonly, uchar allbutlast) {
+  short n = itemcount;
+  if (firstonly) n = std::min<short>(n, 1);
+  else if (allbutlast && n > 1) n = static_cast<short>(n - 1);
+  for (short k = 0; k < n; ++k) {
     const cdefitem& it = items[k];
-    loaditem(k, row, list, line, slot);
-    const int r = std::memcmp(slot, key + it.offset, static_cast<size_t>(it.size));
-    if (r != 0) return static_cast<int16_t>(r < 0 ? -1 : 1);
+    const int16_t r = it.compare(a + it.offset, b + it.offset, this);
+    if (r) return r;
   }
   return 0;
+}
+
+int16_t cdeftype::comparep(const uchar* a, const uchar* b, int32_t n) {
+  if (itemcount == 0) return 0;
+  return items[0].comparep(a + items[0].offset, b + items[0].offset, n, this);
+}
+
+int16_t cdeftype::compare(lsttype* list, int32_t lineA, int32_t lineB, uchar firstonly) {
+  uchar* a = work1();
+  uchar* b = work2();
+  loadbuf(list, lineA, a, firstonly, 0);
+  loadbuf(list, lineB, b, firstonly, 0);
+  return compare(a, b, firstonly, 0);
+}
+
+int16_t cdeftype::compare(lsttype* list, int32_t line, const uchar* key, uchar firstonly) {
+  uchar* a = work1();
+  loadbuf(list, line, a, firstonly, 0);
+  return compare(a, key, firstonly, 0);
+}
+
+int16_t cdeftype::compare(crbtype* row, const uchar* key, uchar firstonly, uchar allbutlast) {
+  uchar* a = work1();
+  loadbuf(row, a, firstonly, allbutlast);
+  return compare(a, key, firstonly, allbutlast);
+}
+
+// --- questions ---
+
+bool cdeftype::issame(const cdeftype& other, uchar loose) const {
+  if (itemcount != other.itemcount) return false;
+  for (short k = 0; k < itemcount; ++k)
+    if (!items[k].issame(other.items[k], loose)) return false;
+  return true;
+}
+
+short cdeftype::getiln(short n) const { return n >= 1 && n <= itemcount ? items[n - 1].len : 0; }
+
+bool cdeftype::isnonull() const { return itemcount == 0 || items[0].last; }
+
+bool cdeftype::isupper() const { return itemcount > 0 && items[0].upper; }
+
+bool cdeftype::ispartial(short n, crbtype* row) const {
+  if (n < 1 || n > itemcount) return false;
+  const cdefitem& it = items[n - 1];
+  if (it.start > 0) return true;
+  int32_t full = getdftlen(it.type);
+  if (full <= 0) {
+    crbtype* r = it.row ? it.row : row;
+    if (!r || it.field == 0) return false;
+    finfotype info;
+    r->getftyp(locptype{}, it.field, info, 1);
+    full = info.length;
+  }
+  return it.len < full + (it.last ? 0 : 1);
+}
+
+bool cdeftype::testitem(short n, crbtype* row, uchar whole, uchar notupper, uchar upper) const {
+  if (n < 1 || n > itemcount) return false;
+  const cdefitem& it = items[n - 1];
+  if (it.start != 0) return false;
+  if (whole && ispartial(n, row)) return false;
+  if (notupper && it.upper) return false;
+  if (upper && !it.upper) return false;
+  return true;
+}
+
+bool cdeftype::getfastfval(const uchar* key, short field, fldval& out) const {
+  if (!key) return false;
+  for (short k = 0; k < itemcount; ++k) {
+    const cdefitem& it = items[k];
+    if (it.field != field || it.calc) continue;
+    if (it.upper || it.start != 0 || isweighted(it.type)) return false;
+    const uchar* p = key + it.offset;
+    int32_t n = it.len;
+    if (it.type == dftCharacter || it.type == dftNational) {
+      const int32_t m = it.last ? 0 : 1;
+      const uchar* zero = n > m ? static_cast<const uchar*>(std::memchr(p + m, 0, static_cast<size_t>(n - m)))
+                                : nullptr;
+      if (!zero) {
+        // A null value with a marker holds only zeros: it is whole.
+        if (!(m && n >= 1 && p[0] == 0)) return false;
+        n = 1;
+      } else {
+        n = static_cast<int32_t>(zero - p);
+      }
+    }
+    out.setfromcrbval(it.type, it.subtype, it.last ? 0 : 1, p, n, 0);
+    return true;
+  }
+  return false;
 }

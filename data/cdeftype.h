@@ -1,35 +1,37 @@
 #pragma once
 // Compare definitions and sort fields of the data manager.
 //
-// A compare definition (`cdeftype`) turns a row, or a line of a list, into a
-// fixed-length key and orders two keys. It has at most nine items; each item
-// names a field (a column of a list), the stored type its value is read in,
-// how many bytes of it take part, and its order flags (upper case, that is
-// without regard to case; descending). Keys are built so that two keys
-// order as their bytes do (unsigned, first difference decides), which makes
-// comparing two keys a plain byte comparison:
+// A compare definition (`cdeftype`) says how to build a fixed-length key
+// from a row, a list line or a calculation, and how to order two keys. It is
+// a list of at most nine items (`cdefitem`); each item takes one field,
+// list column or calculation, turns its value into a fixed number of key
+// bytes and compares those bytes by the rules of its stored type. Index
+// keys of a data file, searches, sorted tables and list sorts all use it.
 //
-//   per item, in item order:
-//     presence byte    0 null, 1 a value (left out for items whose values are
-//                      never null, see additem `last`)
-//     character data   len bytes: the text's bytes from `start` on, in the
-//                      order weights of the national ordering (national
-//                      character) or as codes (character), upper-cased when
-//                      the item ignores case, padded with 0; then the length
-//                      of the text taken (16 bits, most significant first)
-//     binary data      the same without weights or case
-//     number           8 bytes: the double with its sign bit flipped (all bits
-//                      flipped for negative numbers), most significant first
-//     integer          4 bytes: the 32-bit value with its sign bit flipped
-//     date and time    8 bytes: year + 1 (16 bits), month, day, hour + 1,
-//                      minute, second + 1, hundredths + 1 (0 for a part the
-//                      value has not), as the stored form of date and time
-//     boolean          1 byte: 0 empty, 1 false, 2 true
-//   a descending item has every byte of its slot inverted.
+// Key bytes of one item, at the item's offset in the key:
+//   marker  one byte, 0 for a null value and 1 for any other (an empty value
+//           too), unless the item has no marker: null sorts first
+//   value   the value in the stored form of the item's stored type
+//           (fldval::setupcrbval): characters zero-padded, the 8-byte real,
+//           32-bit integers most significant byte first, the 8 bytes of a
+//           date and time, one byte of a boolean or short integer; cut or
+//           zero-padded to the item's length. Character items may hold the
+//           field from a start position on and may be upper-cased; the
+//           older national types 33 and 35 hold the order weights.
 //
-// Sort fields (`stfldtype`) name up to ten sort items for a list sort, each a
-// field reference (bound to a list column) or a calculation, with two order
-// flags.
+// Keys are compared item by item; the first item that differs decides. Most
+// stored types compare as unsigned bytes; national character data compares
+// by the national ordering, reals as numbers, 32-bit integers as signed
+// numbers, dates and times with an unset time part equal to that part at
+// zero. A descending item reverses its result.
+//
+// The stored form of a definition (kept with an index): byte 0 is 0, byte 1
+// the item count, then 8 bytes per item: the field number (16 bits, most
+// significant first), the low byte of the stored type, 0, the length, the
+// start, the upper flag and the no-marker flag.
+//
+// Sort fields (`stfldtype`) name the sort items of a list sort, each a field
+// reference (bound to a list column) or a calculation, with two order flags.
 
 #include <cstdint>
 
@@ -43,6 +45,7 @@
 class crbtype;
 class lsttype;
 class NATordering;
+class cdeftype;
 
 // A calculation held with the location it is evaluated in and the type,
 // subtype and length its result is converted to.
@@ -100,73 +103,142 @@ class stfldtype {
 
 // One item of a compare definition.
 struct cdefitem {
-  crbtype* row = nullptr;  // the row the field is read from; null: the row asked for
-  short field = 0;         // field (column) number; -1 is the record's sequence number
-  dfttype type = 0;        // stored type of the field
-  ffttype fft = fftNone;   // data type and subtype of the field
+  crbtype* row = nullptr;  // the buffer the field is read from; null: the buffer given to the operation
+  short field = 0;         // field or column; -1 the sequence number, -2 to -13 connections 1 to 12
+  dfttype type = 0;        // stored type: how the value is stored and compared
+  short len = 0;           // the item's bytes in the key, the marker included
+  short start = 0;         // character items: the first character held (0: from the beginning)
+  uchar upper = 0;         // character items: upper-cased before they go into the key
+  uchar descending = 0;    // the comparison result is reversed
+  uchar last = 0;          // no marker: the item has no leading null marker (as the sequence
+                           // number that ends an index key)
+  uchar raw = 0;           // compared as plain bytes, marker included
+  short offset = 0;        // the item's position in the key
+  calcstruct* calc = nullptr;  // the item's value is the result of this calculation, or null
+  uchar owncalc = 0;           // the definition deletes the calculation when its items are cleared
+  ffttype fft = fftNone;       // the data type the item was made for (informative)
   short subtype = 0;
-  short len = 0;           // data bytes in the key (character and binary data)
-  short start = 0;         // first byte of the value that takes part (0-based)
-  uchar upper = 0;         // characters compare without regard to case
-  uchar descending = 0;
-  uchar last = 0;          // values never null: no presence byte
-  uchar kind = 0;          // how the slot is laid out (cdeftype.cpp)
-  short offset = 0;        // offset of the item's slot in the key
-  short size = 0;          // bytes of the item's slot
-  calcstruct* calc = nullptr;  // a calculation item (owned); field is 0
+
+  // Orders the item's bytes in two keys (over its length): negative, 0 or
+  // positive. comparep: over at most n bytes of the item.
+  int16_t compare(const uchar* a, const uchar* b, cdeftype* def) const;
+  int16_t comparep(const uchar* a, const uchar* b, int32_t n, cdeftype* def) const;
+  // Strictly: the same field, stored type, length, start, upper and
+  // no-marker flags and calculation. Loosely: see cdeftype::issame.
+  bool issame(const cdefitem& other, uchar loose) const;
 };
 
 class cdeftype {
  public:
   static constexpr short kMaxItems = 9;
-  // Maximum key lengths: of a new definition (list sorts), of an index of a
-  // data file, and of an index that ends with the record's sequence number.
-  static constexpr short kMaxKeyDefault = 1024;
+  // Key limits: of a new definition, of an index of a file class, of an
+  // index of a file class once the sequence number is added, of list sorts.
+  static constexpr short kMaxKeyDefault = 512;
   static constexpr short kMaxKeyIndex = 75;
   static constexpr short kMaxKeyIndexSeq = 79;
+  static constexpr short kMaxKeyList = 5120;
+  // The longest stored form: 2 + 9 items of 8 bytes.
+  static constexpr short kMaxXindp = 2 + 8 * kMaxItems;
+  // At most this many bytes of a stored form are read.
+  static constexpr short kXindpReadMax = 74;
 
-  // An empty definition (no items, the default maximum, the national
-  // ordering of the localisation data).
-  cdeftype();
-  // A definition for a list sort from sort fields: each field reference is
-  // bound to a list column (findcol(ref, 1)); columns outside 1 to 400 and
-  // items that cannot be applied are skipped. Uses the list's national
-  // ordering.
+  // An empty definition with the key limit 512 and the given national
+  // ordering (null: the ordering of the localisation data).
+  explicit cdeftype(NATordering* order = nullptr);
+  // A list sort on one column (key limit 5120, the list's ordering).
+  cdeftype(lsttype* list, short column, unsigned char upper, unsigned char descending);
+  // A list sort from sort fields (key limit 5120, the list's ordering): a
+  // calculation item per sort field with a calculation (not owned), a column
+  // item per sort field naming a list column (skipped when none does).
   cdeftype(lsttype* list, stfldtype& fields);
-  // A definition on one list column with a comparison flag (without regard
-  // to case when set) and the descending flag.
-  cdeftype(lsttype* list, short column, unsigned char nocase, unsigned char descending);
-  cdeftype(const cdeftype&) = delete;
-  cdeftype& operator=(const cdeftype&) = delete;
+  cdeftype(const cdeftype& other);
+  // Copies everything but the work buffers; the copy owns no calculation.
+  cdeftype& operator=(const cdeftype& other);
   ~cdeftype();
 
-  // Adds an item for a field of a row (null: the row asked for at loadbuf)
-  // with the field's type information; length: data bytes of character and
-  // binary values in the key (0: the field's length), clipped so that the
-  // key stays within the maximum. `last` marks an item whose values are
-  // never null (its key has no presence byte). Answers the item count, 0
-  // when the definition is full (no room or nine items).
-  short additem(crbtype* row, short column, finfotype& info, short length, short start, uchar upper, uchar descending,
-                uchar last);
-  // Reads item i (1 to the count); false outside. compare receives the
-  // item's `last` flag.
-  bool getitem(short i, crbtype*& row, short& field, dfttype& type, short& len, short& start, uchar& upper,
-               uchar& compare, uchar& descending) const;
-  // Removes the items (the maximum stays).
+  // --- building ---
+  // Appends an item (buffer, field, stored type, length, start, upper,
+  // descending, no marker); the new count, or 0 when nine items exist or
+  // the item gets no room under the key limit.
+  short additem(crbtype* row, short field, dfttype type, short length, short start, uchar upper, uchar descending,
+                uchar nomarker);
+  // Appends an item for a field of the given type information; length is
+  // the index length (0: the whole field).
+  short additem(crbtype* row, short field, finfotype& info, short length, short start, uchar upper, uchar descending,
+                uchar nomarker);
+  // Appends an item for a calculation's result (owned when owns is set).
+  short additem(calcstruct* calc, uchar owns, uchar upper, uchar descending, uchar nomarker);
+  // Appends an item without marker for a list column (1 to 400).
+  short additem(lsttype* list, short column, uchar upper, uchar descending);
+  // Rebuilds the items from a stored form; false (and no items) when the
+  // form is not one.
+  bool setupfromxindp(const uchar* p, int32_t len);
+  // Writes the stored form (getxindplen bytes).
+  void getxindp(uchar* p) const;
+  int32_t getxindplen() const { return 2 + 8 * itemcount; }
+  // Adapts a definition read from the older format.
+  void convofft(uchar allnomarker);
+  // Frees the work buffers and owned calculations; no items.
   void clearitems();
+  // Item n (1 to the count); false outside.
+  bool getitem(short n, crbtype*& row, short& field, dfttype& type, short& len, short& start, uchar& upper,
+               uchar& descending, uchar& nomarker) const;
 
-  // Fills key (keylen bytes) from a row. The flags are not used by rows of
-  // lists. False when an item could not be read (its slot holds null).
-  bool loadbuf(crbtype* row, uchar* key, uchar, uchar);
-  // Fills key (keylen bytes) from a line of a list (the line is buffered).
-  bool loadbuf(lsttype* list, int32_t line, uchar* key, uchar, uchar);
-  // Orders two keys: negative when keyA sorts first, 0 when equal, positive
-  // when after.
-  int16_t compare(const uchar* keyA, const uchar* keyB, uchar, uchar) const;
-  // Orders two lines of a list.
-  int16_t compare(lsttype* list, int32_t lineA, int32_t lineB, uchar);
-  // Orders a line of a list against a key.
-  int16_t compare(lsttype* list, int32_t line, const uchar* key, uchar);
+  // --- keys ---
+  // The key of a buffer's current values (keylen bytes). With either flag
+  // the key is first zeroed; first only builds item 1 alone, all but last
+  // leaves the last item zero (item 1 is always built). False when an item
+  // had no value to read (no buffer, or its calculation failed): it holds
+  // null.
+  bool loadbuf(crbtype* row, uchar* key, uchar firstonly, uchar allbutlast);
+  // The same for a line of a list.
+  bool loadbuf(lsttype* list, int32_t line, uchar* key, uchar firstonly, uchar allbutlast);
+  // The stored bytes of a value (upper-casing stored types 1 and 2), at most
+  // limit bytes; n receives the length.
+  void loadbuf(fldval& v, dfttype type, uchar upper, uchar nomarker, int32_t limit, uchar* out, int32_t& n);
+  // The same for a field of a buffer and for a column of a list line.
+  void loadbuf(crbtype* row, short field, dfttype type, uchar upper, uchar nomarker, int32_t limit, uchar* out,
+               int32_t& n);
+  void loadbuf(lsttype* list, int32_t line, short column, dfttype type, uchar upper, uchar nomarker, int32_t limit,
+               uchar* out, int32_t& n);
+  // Copies bytes into item n's place in a key (at most its length) and fills
+  // the rest with 0xFF (high) or 0.
+  void setval(short n, uchar* key, const uchar* bytes, int32_t len, uchar high) const;
+  // Item n of a key becomes all zero (null), or zero with marker 1 (empty).
+  void setnull(short n, uchar* key) const;
+  void setempty(short n, uchar* key) const;
+  // Item n of a key becomes the next higher or lower possible value; false
+  // when there is none.
+  bool incval(short n, uchar* key) const;
+  bool decval(short n, uchar* key) const;
+
+  // --- comparing ---
+  // Two keys, item by item (first only: item 1; all but last: without the
+  // last item; item 1 is always compared).
+  int16_t compare(const uchar* a, const uchar* b, uchar firstonly, uchar allbutlast);
+  // Only the first item, over at most n bytes.
+  int16_t comparep(const uchar* a, const uchar* b, int32_t n);
+  // Two lines of a list; a line of a list against a key.
+  int16_t compare(lsttype* list, int32_t lineA, int32_t lineB, uchar firstonly);
+  int16_t compare(lsttype* list, int32_t line, const uchar* key, uchar firstonly);
+  // A buffer's current values against a key.
+  int16_t compare(crbtype* row, const uchar* key, uchar firstonly, uchar allbutlast);
+  // Two stored values of possibly different lengths.
+  static int16_t compare(dfttype type, uchar, uchar nomarker, const uchar* a, int32_t na, const uchar* b,
+                         int32_t nb);
+  // One stored value of a type over a length.
+  static int16_t compare1(dfttype type, const uchar* a, const uchar* b, int32_t len, NATordering* order);
+
+  // --- questions ---
+  bool issame(const cdeftype& other, uchar loose) const;
+  short getiln(short n) const;
+  bool isnonull() const;
+  bool isupper() const;
+  bool ispartial(short n, crbtype* row) const;
+  bool testitem(short n, crbtype* row, uchar whole, uchar notupper, uchar upper) const;
+  // A field's value read straight from a key; false when the key holds no
+  // whole, unchanged copy of it.
+  bool getfastfval(const uchar* key, short field, fldval& out) const;
 
   short getkeylen() const { return keylen; }
   short getitemcount() const { return itemcount; }
@@ -174,21 +246,25 @@ class cdeftype {
   void setmaxkeylen(short n) { maxkeylen = n; }
   NATordering* getnatorder() const { return natorder; }
   void setnatorder(NATordering* n) { natorder = n; }
-  const cdefitem& item(short i) const { return items[i - 1]; }
+  // Item n (1 to the count).
+  const cdefitem& item(short n) const { return items[n - 1]; }
 
-  int16_t keylen = 0;       // bytes of a key (first member)
-  int16_t itemcount = 0;    // number of items
-  int16_t maxkeylen = kMaxKeyDefault;
+  int16_t keylen = 0;     // the sum of the item lengths
+  int16_t maxkeylen = kMaxKeyDefault;  // the key limit
+  int16_t itemcount = 0;  // 0 to 9
   NATordering* natorder = nullptr;
   cdefitem items[kMaxItems];
 
  private:
-  // Fills the slot of item k (index 0 to count - 1) from a row, or for a
-  // calculation from the list line; false when it has no value to read.
-  bool loaditem(short k, crbtype* row, lsttype* list, int32_t line, uchar* slot);
-  // Writes one item's slot from a value (null: a null value).
-  void putslot(const cdefitem& it, fldval* v, uchar* slot);
-  // Room for two scratch keys.
-  uchar* scratch();
-  handle mScratch;
+  // The key bytes of item k (0-based) from a buffer or a list line (line 0:
+  // the buffer alone) into out (the item's length).
+  bool loaditem(short k, crbtype* row, lsttype* list, int32_t line, uchar* out);
+  // Shapes the value bytes v (n of them, marker first unless the item has
+  // none) into the item's place.
+  void shapeitem(const cdefitem& it, const uchar* v, int32_t n, uchar* out) const;
+  // The two work keys (keylen bytes each), made on first use.
+  uchar* work1();
+  uchar* work2();
+  handle mWork1;
+  handle mWork2;
 };

@@ -2,87 +2,163 @@
 
 #include "core/data/crbtype.h"
 #include "core/text/strxxx.h"
+#include "data/dbase.h"
+#include "data/dmanager.h"
 #include "data/dmvars.h"
+#include "data/vartables.h"
+#include "engine/calc/calcrec.h"
 #include "engine/clientsvc.h"
 
-int16_t tqtrans::getfval(fldfnxn&, ffttype, short, fldval& out) {
-  out = qnil;
-  return kErrNotSupported;
+// The base transaction reaches the variables and file class fields of the
+// data manager's variable tables, and evaluates through the calculation
+// engine.
+int16_t tqtrans::getfval(fldfnxn& ref, ffttype t, short sub, fldval& out) { return vtGetfval(ref, t, sub, out); }
+
+int16_t tqtrans::putfval(fldfnxn& ref, fldval& v, uchar convert) { return vtPutfval(ref, v, convert); }
+
+int16_t tqtrans::evalcalc(const locptype& loc, short kind, const uchar* text, int32_t len, fldval*& result) {
+  return ::evalcalc(this, loc, kind, text, len, result);
 }
 
-int16_t tqtrans::putfval(fldfnxn&, fldval&, uchar) { return kErrNotSupported; }
-
-int16_t tqtrans::evalcalc(const locptype&, short, const uchar*, int32_t, fldval*& result) {
-  result = nullptr;
-  return kErrNotSupported;
+bool tqtrans::getfvalp(fldfnxn& ref, fldval*& out, uchar forUpdate, uchar, uchar) {
+  return vtGetfvalp(ref, out, forUpdate);
 }
 
-bool tqtrans::getfvalp(fldfnxn&, fldval*& out, uchar, uchar, uchar) {
-  out = nullptr;
-  return false;
+bool tqtrans::getchain(fldfnxn& ref, fldfnxn& next, uchar follow) { return vtGetchain(ref, next, follow); }
+
+int16_t tqtrans::evalcalc(const locptype& loc, short kind, const uchar* text, int32_t len, ffttype type, short subtype,
+                          fldval& out) {
+  return ::evalcalc(this, loc, kind, text, len, type, subtype, out);
 }
 
-bool tqtrans::getchain(fldfnxn&, fldfnxn&, uchar) { return false; }
-
-int16_t tqtrans::evalcalc(const locptype&, short, const uchar*, int32_t, ffttype, short, fldval& out) {
-  out = qnil;
-  return kErrNotSupported;
-}
-
-bool tqtrans::getftyp(fldfnxn&, finfotype&, strxxx* classname) {
-  if (classname) classname->clear();
-  return false;
-}
+bool tqtrans::getftyp(fldfnxn& ref, finfotype& info, strxxx* classname) { return vtGetftyp(ref, info, classname); }
 
 int16_t tqtrans::testwithsearch(handle&) { return kErrNotSupported; }
 
+int32_t gMinTicsBetweenLocks = 0;
+uchar convertmessagedone = 0;
+
+tqtrans::tqtrans(tqdmanager* man, tqclient* client, tqcSstack* stack, tqtrans* parent)
+    : mManager(man), mClient(client), mStack(stack), mParent(parent) {}
+
+tqtrans::~tqtrans() {
+  if (mStarted || mPrepared) finish(0, 0, 1);
+  // A thread must not go on working in a transaction that is gone.
+  threadDMvars& vars = threadDMvars::current();
+  if (vars.currtrans == this) vars.currtrans = nullptr;
+}
+
+short tqtrans::seterr(short code, uchar force) {
+  if (code != 27 && (force || (mErr == 0 && code != 0))) mErr = code;
+  return code;
+}
+
+short tqtrans::start(uchar) {
+  if (mErr) return mErr;
+  mStarted = 1;
+  return 0;
+}
+
+namespace {
+
+// The data manager a transaction works with: its own, else the process's.
+tqdmanager* managerof(tqdmanager* own) { return own ? own : gman; }
+
+}  // namespace
+
+short tqtrans::finish(uchar write, uchar keepPrepared, uchar flush) {
+  tqdmanager* man = managerof(mManager);
+  if (mStarted && man) {
+    if (write && !mErr) writeout(man);
+    man->finishblk(this, 0);
+    // The files whose data lock it holds give the lock up. A header it
+    // changed and did not write is read back from the disk first, so that
+    // memory holds what the file holds. After a failed write the header and
+    // slots saved into blocks that never reached the disk are read back
+    // too: memory must not keep pointers to blocks the disk does not have.
+    const bool failed = mWriteFailed;
+    bool reread = false;
+    for (tqdbase* db = man->firstdbase(); db; db = db->nextdbase()) {
+      if (db->lockholder() != this) continue;
+      if (db->headchanged() || failed) {
+        db->clearheadchanged();
+        const short pending = mErr;
+        mErr = 0;
+        db->readhead(this, 1, 0);
+        mErr = 0;
+        seterr(pending, 1);
+        reread = true;
+      }
+      // Slots with changes that did not reach the disk read back what the
+      // disk holds.
+      for (tqslot* s = db->slots; s; s = s->next()) {
+        if (!s->changed() && !failed) continue;
+        s->clearchanged();
+        const short pending = mErr;
+        mErr = 0;
+        s->readslot(this, 1, 0);
+        mErr = 0;
+        seterr(pending, 1);
+        reread = true;
+      }
+      db->dataunlock(this, flush);
+    }
+    if (reread) man->finishblk(this, 0);
+  }
+  mStarted = 0;
+  mWriteFailed = 0;
+  if (mPrepared && !keepPrepared) mPrepared = 0;
+  const short err = mErr;
+  mErr = 0;
+  return err;
+}
+
+short tqtrans::writeblks(uchar flush) {
+  if (!mStarted) return mErr;
+  tqdmanager* man = managerof(mManager);
+  if (!mErr && man) writeout(man);
+  if (flush) flushall(0);
+  return mErr;
+}
+
+void tqtrans::writeout(tqdmanager* man) {
+  writeslots();
+  if (!mErr && !man->twriteblk(this) && !mErr) seterr(kErrWriteFailed, 0);
+  if (mErr) mWriteFailed = 1;
+}
+
+void tqtrans::writeslots() {
+  // A save may come back here through the blocks it writes: only the
+  // outermost call works.
+  static bool sBusy = false;
+  tqdmanager* man = managerof(mManager);
+  if (sBusy || !man) return;
+  sBusy = true;
+  for (tqdbase* db = man->firstdbase(); db && !mErr; db = db->nextdbase()) {
+    if (db->lockholder() != this) continue;
+    if ((db->hsslot && !db->hsslot->readslot(this, 0, 1)) || (db->hislot && !db->hislot->readslot(this, 0, 1))) break;
+    for (tqslot* s = db->slots; s; s = s->next()) {
+      if (s == db->hsslot || s == db->hislot || !s->changed()) continue;
+      if (!s->saveslot(this)) break;
+    }
+    if (mErr) break;
+    if (db->hislot && db->hislot->changed() && !db->hislot->saveslot(this)) break;
+    if (db->hsslot && db->hsslot->changed() && !db->hsslot->saveslot(this)) break;
+  }
+  sBusy = false;
+}
+
+void tqtrans::flushall(uchar all) {
+  tqdmanager* man = managerof(mManager);
+  if (!man) return;
+  for (tqdbase* db = man->firstdbase(); db; db = db->nextdbase()) {
+    if (!all && db->lockholder() != this) continue;
+    for (short i = 1; i <= kMaxSegments; ++i)
+      if (qfile* f = db->segfile(i); f && f->isopen()) f->flush(0);
+  }
+}
+
 tqtrans* transof(const locptype*) { return threadDMvars::current().currtrans; }
-
-// No slot exists before the data file engine; these bodies keep the
-// contract for the day one does: nothing is read or written.
-
-void tqslot::checkdval(tqtrans*, crbtype* row, uchar) {
-  if (row && !row->datavalid()) row->recset(0);
-}
-
-int16_t tqslot::nrdwr(fpmode, tqtrans*, crbtype*, filptr&, short, int32_t, uchar, handle*) {
-  return kErrNoDataFile;
-}
-
-int16_t tqslot::nrdwrBlob(fpmode, tqtrans*, crbtype*, filptr&, handle*, int32_t, int32_t, uchar, uchar) {
-  return kErrNoDataFile;
-}
-
-int16_t tqslot::simpleread(tqtrans*, crbtype* row, const filptr&) {
-  if (row) row->recset(0);
-  return kErrNoDataFile;
-}
-
-int16_t tqslot::catalogue(tqtrans*, rdeftype*& def) {
-  def = nullptr;
-  return kErrNoDataFile;
-}
-
-int16_t tqslot::recclrsem(tqtrans*, const filptr&, uchar) { return kErrNoDataFile; }
-
-void tqslot::addcrb(crbtype* row) {
-  if (!row) return;
-  row->slotprev() = nullptr;
-  row->slotnext() = mRows;
-  if (mRows) mRows->slotprev() = row;
-  mRows = row;
-}
-
-void tqslot::delcrb(crbtype* row) {
-  if (!row) return;
-  if (row->slotprev()) row->slotprev()->slotnext() = row->slotnext();
-  else if (mRows == row) mRows = row->slotnext();
-  if (row->slotnext()) row->slotnext()->slotprev() = row->slotprev();
-  row->slotnext() = nullptr;
-  row->slotprev() = nullptr;
-}
-
-int16_t tqslot::checkcrbind(crbtype*) { return kErrNoDataFile; }
 
 void tqclf::addcrb(crbtype* row) {
   if (!row) return;
@@ -90,10 +166,6 @@ void tqclf::addcrb(crbtype* row) {
   row->clfnext() = mRows;
   if (mRows) mRows->clfprev() = row;
   mRows = row;
-}
-
-void tqindex::loadbuf(crbtype*, uchar* key) {
-  if (key) std::fill(key, key + crbind::kKeyMax, uchar{0});
 }
 
 bool dmrGethashval(const locptype&, short, fldval&) { return false; }

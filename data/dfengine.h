@@ -1,12 +1,10 @@
 #pragma once
-// The native data file engine as far as row buffers call it: transactions,
-// data file slots (a data file's records of one file class), file classes
-// and indexes. The engine itself (data files, their blocks, records,
-// fragment chains, record semaphores and indexes) is not built yet. Until it
-// is, no slot, file class or index can be made, and the operations a row
-// reaches through them answer plainly that there is nothing there: a read
-// fails, a write fails, a lock is not taken. A transaction exists, but it
-// reaches no field or variable and evaluates no calculation.
+// The native data file engine as row buffers and the engine's layers reach
+// it: transactions, and through data/tqslot.h and data/tqindex.h the slots
+// (a data file's records of one file class) and their indexes. File classes
+// are not built yet: none can be made. A transaction reaches no field or
+// variable and evaluates no calculation of its own; the data manager (and a
+// test) gives one that does.
 
 #include <cstdint>
 
@@ -15,6 +13,7 @@
 #include "core/util/types.h"
 #include "core/value/fldval.h"
 
+struct blktype;
 class crbtype;
 class fldfnxn;
 class lsttype;
@@ -22,6 +21,9 @@ class rdeftype;
 class strxxx;
 class tqappfile;
 class tqchan;
+class tqclient;
+class tqcSstack;
+class tqdmanager;
 struct finfotype;
 struct locptype;
 
@@ -38,13 +40,28 @@ inline constexpr fpmode kFpMeasure = 10;
 inline constexpr int16_t kFragCut = 1;
 inline constexpr int16_t kErrNoDataFile = 1201;
 
-// A transaction: the unit of work in which fields and variables are read
-// and written. The operations are virtual so that the data manager (and a
-// test) can give a transaction that reaches real places.
+// A transaction: the unit of work of one method stack in which fields and
+// variables are read and written and data files are changed. Changes go to
+// cache blocks at once and reach the disk when the transaction finishes with
+// writing; finishing without writing throws the unwritten changes away. A
+// transaction that has started writing holds the data lock of each file it
+// writes until it finishes.
+//
+// The field operations are virtual so that the data manager (and a test)
+// can give a transaction that reaches real places.
 class tqtrans {
  public:
+  // A transaction that belongs to no data manager (the row layer's and its
+  // tests' own transactions).
   tqtrans() = default;
-  virtual ~tqtrans() = default;
+  // A transaction of a data manager for a client (null for one a data file
+  // makes for its own use), a method stack (null while there are none) and
+  // a parent whose current record buffers it may use (null for a base
+  // transaction).
+  tqtrans(tqdmanager* man, tqclient* client, tqcSstack* stack, tqtrans* parent);
+  // A started transaction is finished without writing first, which
+  // releases its data locks and throws its unwritten blocks away.
+  virtual ~tqtrans();
   tqtrans(const tqtrans&) = delete;
   tqtrans& operator=(const tqtrans&) = delete;
 
@@ -78,6 +95,14 @@ class tqtrans {
   // shadowed list line: 0 match, 1 no match, above 1 an error (the base
   // evaluates nothing: kErrNotSupported).
   virtual int16_t testwithsearch(handle& search);
+  // The current row of the file a reference names; false (row null) when
+  // there is none. The base answers the row of the variable tables for the
+  // reference's file number (made when missing).
+  virtual bool getcrb(fldfnxn& ref, crbtype*& row, uchar check, uchar own, uchar noreorg);
+  // Whether the field a reference names is indexed in its row's file; with
+  // two, whether one index has f as its first and g as its second column.
+  bool isindexed(fldfnxn& f);
+  bool isindexed(fldfnxn& f, fldfnxn& g);
 
   // The list line bound to the transaction while a search, filter or sort
   // calculation runs (null and 0 when none).
@@ -88,15 +113,67 @@ class tqtrans {
   lsttype* shadowlst() const { return mShadowList; }
   int32_t shadowln() const { return mShadowLine; }
 
-  // The transaction's error code (0 none).
-  void seterr(short code, uchar) { mErr = code; }
+  // --- life cycle ---
+  // Marks the transaction started (it may now take data locks and own
+  // cache blocks); a pending error is answered instead and nothing starts.
+  short start(uchar);
+  // Ends writing. With write and no pending error the changed slots are
+  // saved and the blocks it changed written; blocks still dirty (or that
+  // failed) are thrown away, and every data file whose data lock it holds
+  // reads back the header and the slots it changed but did not write (all
+  // of them after a failed write) and gives the lock up (flushing its
+  // segment files with flush). Unless keepPrepared, a prepared transaction
+  // stops being prepared. Answers the pending error and clears it.
+  short finish(uchar write, uchar keepPrepared, uchar flush);
+  // Writes what it has changed so far without ending; answers the pending
+  // error (the error when not started).
+  short writeblks(uchar flush);
+  // Saves the changed slots of the data files whose data lock it holds
+  // (after reading their directory slots again); the first failure stops.
+  void writeslots();
+  // Flushes the segment files of every data file whose data lock it holds
+  // (of every open data file with all).
+  void flushall(uchar all);
+
+  // --- the pending error ---
+  // Records an error code: stored when it is not 27 (which only says that
+  // an error is pending) and either force is set or no error is pending and
+  // the code is not 0; so the first error wins unless a later one is
+  // forced. Answers the code.
+  short seterr(short code, uchar force);
   short geterr() const { return mErr; }
+  void clearerr() { mErr = 0; }
+
+  uchar started() const { return mStarted; }
+  uchar prepared() const { return mPrepared; }
+  // Prepares the transaction for an update (or ends that): only a prepared
+  // transaction locks records and writes parts of stored values.
+  void setprepared(uchar on) { mPrepared = on; }
+  tqdmanager* manager() const { return mManager; }
+  tqclient* client() const { return mClient; }
+  tqcSstack* stack() const { return mStack; }
+  tqtrans* parent() const { return mParent; }
+  // Head of the list of cache blocks it owns (kept by the block cache).
+  blktype*& blocks() { return mBlocks; }
+
   // The lock owner the transaction names (its method stack).
   void* owner() const { return mOwner; }
   void setowner(void* o) { mOwner = o; }
 
  private:
+  // Saves the changed slots, then writes the blocks; a failure is the
+  // pending error and marks the transaction's writing failed.
+  void writeout(tqdmanager* man);
+
+  tqdmanager* mManager = nullptr;
+  tqclient* mClient = nullptr;
+  tqcSstack* mStack = nullptr;
+  tqtrans* mParent = nullptr;
+  uchar mPrepared = 0;
+  uchar mStarted = 0;
   short mErr = 0;
+  uchar mWriteFailed = 0;  // a write of this transaction failed since it started
+  blktype* mBlocks = nullptr;
   void* mOwner = nullptr;
   lsttype* mShadowList = nullptr;
   int32_t mShadowLine = 0;
@@ -105,45 +182,6 @@ class tqtrans {
 // The transaction a location works in: the thread's current transaction;
 // null when there is none.
 tqtrans* transof(const locptype* loc);
-
-// A data file slot. None can be made before the data file engine exists;
-// the operations are declared so that the row's code is whole, and answer
-// failure.
-class tqslot {
- public:
-  // Re-reads the row's current record when its data is not valid.
-  void checkdval(tqtrans* trans, crbtype* row, uchar positiononly);
-  // Record or fragment input and output; 0 or an error code.
-  int16_t nrdwr(fpmode mode, tqtrans* trans, crbtype* row, filptr& position, short fragtype, int32_t from,
-                uchar flag, handle* data);
-  // Part input and output of a fragment chain; 0, kFragCut or an error code.
-  int16_t nrdwrBlob(fpmode mode, tqtrans* trans, crbtype* row, filptr& position, handle* data, int32_t pos,
-                    int32_t len, uchar cont, uchar flag);
-  // Reads the record at a position into the row; 0 or an error code.
-  int16_t simpleread(tqtrans* trans, crbtype* row, const filptr& position);
-  // The definition stored in the slot's catalogue record (owned by the
-  // caller); 0 or an error code.
-  int16_t catalogue(tqtrans* trans, rdeftype*& def);
-  // Clears a record's lock semaphore; 0 or an error code.
-  int16_t recclrsem(tqtrans* trans, const filptr& position, uchar flag);
-  // The slot's list of rows.
-  void addcrb(crbtype* row);
-  void delcrb(crbtype* row);
-  // Builds the row's index entries; 0 or an error code.
-  int16_t checkcrbind(crbtype* row);
-
-  uchar deleted() const { return mDeleted; }
-  // The layout of the data file's compact file pointers.
-  uchar wideptrs() const { return mWide; }
-  int32_t changestamp() const { return mStamp; }
-
- private:
-  tqslot() = default;
-  crbtype* mRows = nullptr;
-  uchar mDeleted = 0;
-  uchar mWide = 1;
-  int32_t mStamp = 0;
-};
 
 // A file class: its rows, library, file number. None can be made yet.
 class tqclf {
@@ -157,16 +195,6 @@ class tqclf {
   int32_t mFileno = 0;
 };
 
-// An index of a data file. None can be made yet.
-class tqindex {
- public:
-  // Fills the row's key for this index.
-  void loadbuf(crbtype* row, uchar* key);
-
- private:
-  tqindex() = default;
-};
-
 // The data manager's own hash values (the ones rows do not answer
 // themselves); false when it has none, which is always the case before the
 // data manager exists.
@@ -174,3 +202,15 @@ bool dmrGethashval(const locptype& loc, short n, fldval& out);
 bool dmrPuthashval(const locptype& loc, short n, fldval& v);
 // The data channel of a library, null when it has none.
 tqchan* dmrGetappchan(tqappfile* lib);
+
+// The least number of ticks between giving up a data lock of a multi-user
+// file and taking it again (0, the default: no wait), from the
+// configuration.
+extern int32_t gMinTicsBetweenLocks;
+// Set once an open has asked the user whether an older file may be
+// converted.
+extern uchar convertmessagedone;
+
+// The slot and index classes the rows reach through this header.
+#include "data/tqindex.h"
+#include "data/tqslot.h"

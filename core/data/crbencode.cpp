@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/data/crbitem.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
@@ -20,16 +21,9 @@
 
 namespace {
 
-inline uchar leadclass(uchar b) { return static_cast<uchar>(b >> 5); }
-inline uchar leadtype(uchar b) { return static_cast<uchar>(b & 0x1F); }
-
-// Sequence counts as integer and object reference as object wherever a type
-// comparison decides whether a field's subtype applies.
-inline ffttype basetype(ffttype t) {
-  if (t == kSequence) return kInteger;
-  if (t == fftObjectReference) return kObject;
-  return t;
-}
+using crbitem::basetype;
+using crbitem::leadclass;
+using crbitem::leadtype;
 
 const uchar kOneByte = 1;
 
@@ -433,7 +427,7 @@ void crbtype::rhantoval(const locptype& loc, short i, crbfld& fld, fldval& v) {
       if (fld.type == kBinary && L > 0 && !(fld.flags & crbfld::kKeepWhole))
         res = mSlot->nrdwrBlob(kFpRead, mTrans, this, pos, &h, 0, L, 0, 0);
       else
-        res = mSlot->nrdwr(kFpRead, mTrans, this, pos, t, 0, 0, &h);
+        res = mSlot->nrdwr(kFpRead, mTrans, this, pos, kFragValue, 0, 0, &h);
       if (res == kFragCut) {
         fld.flags |= crbfld::kTruncated;
       } else if (res != 0) {

@@ -12,6 +12,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/util/encodings.h"
+#include "core/data/crbitem.h"
 #include "data/dfengine.h"
 #include "data/dmvars.h"
 #include "data/finfotype.h"
@@ -21,10 +22,10 @@ namespace {
 
 constexpr int32_t kBlockSlack = 100;
 
-inline uchar leadclass(uchar b) { return static_cast<uchar>(b >> 5); }
-inline uchar leadtype(uchar b) { return static_cast<uchar>(b & 0x1F); }
-inline bool isend(uchar b) { return leadtype(b) == 0 && leadclass(b) >= crbtype::kClassFixed; }
-inline bool isrun(uchar b) { return leadtype(b) == 0 && leadclass(b) <= crbtype::kClassNull; }
+using crbitem::isend;
+using crbitem::isrun;
+using crbitem::leadclass;
+using crbitem::leadtype;
 
 // The length prefix a variable item of len bytes needs.
 inline int32_t prefixlen(int64_t len) { return len <= 253 ? 1 : len <= 65535 ? 3 : 5; }
@@ -337,7 +338,7 @@ void crbtype::releaseitem(int32_t p) {
     filptr pos;
     ctofptrC(mSlot ? mSlot->wideptrs() : 1, r + p + 1, pos);
     if (mSlot && (r[p + 1] | r[p + 2] | r[p + 3] | r[p + 4]))
-      mSlot->nrdwr(kFpDelete, mTrans, this, pos, leadtype(b), 0, 0, nullptr);
+      mSlot->nrdwr(kFpDelete, mTrans, this, pos, kFragValue, 0, 0, nullptr);
     std::memset(recbytes() + p + 1, 0, 4);
   } else if (leadclass(b) == kClassList) {
     if (lsttype* list = listofitem(r + p)) delete list;
@@ -476,7 +477,7 @@ bool crbtype::vlentorhan(short i, hptr at, dfttype t, const uchar* data, int32_t
   return true;
 }
 
-bool crbtype::hantoxfilptr(short i, hptr at, dfttype t, handle& data) {
+bool crbtype::hantoxfilptr(short i, hptr, dfttype t, handle& data) {
   if (!mSlot) return false;
   const uchar b = leadof(i);
   filptr pos;
@@ -487,21 +488,32 @@ bool crbtype::hantoxfilptr(short i, hptr at, dfttype t, handle& data) {
     rewrite = (r[1] | r[2] | r[3] | r[4]) != 0;
     if (rewrite) ctofptrC(mSlot->wideptrs(), r + 1, pos);
   }
-  int32_t p = p0;
   if (rewrite) {
-    if (mSlot->nrdwr(kFpRewrite, mTrans, this, pos, static_cast<short>(t), 0, 0, &data)) return false;
-  } else {
-    if (mSlot->nrdwr(kFpNew, mTrans, this, pos, static_cast<short>(t), 0, 0, &data)) return false;
-    p = setuprofflen(i, at, 4);
-    if (!p) {
-      mSlot->nrdwr(kFpDelete, mTrans, this, pos, static_cast<short>(t), 0, 0, nullptr);
-      return false;
-    }
+    if (mSlot->nrdwr(kFpRewrite, mTrans, this, pos, kFragValue, 0, 0, &data)) return false;
+    ownrecord();
+    uchar* r = recbytes() + p0;
+    r[0] = static_cast<uchar>(kClassFragment << 5 | (t & 0x1F));
+    uchar* w = r + 1;
+    cfmfptrC(mSlot->wideptrs(), pos, w);
+    return true;
   }
+  if (mSlot->nrdwr(kFpNew, mTrans, this, pos, kFragValue, 0, 0, &data)) return false;
+  if (!setfragitem(i, t, pos)) {
+    mSlot->nrdwr(kFpDelete, mTrans, this, pos, kFragValue, 0, 0, nullptr);
+    return false;
+  }
+  return true;
+}
+
+bool crbtype::setfragitem(short i, dfttype t, const filptr& at) {
+  if (!mSlot) return false;
+  hptr where;
+  const int32_t p = setuprofflen(i, where, 4);
+  if (!p) return false;
   uchar* r = recbytes() + p;
-  r[0] = static_cast<uchar>(0xA0 | (t & 0x1F));
+  r[0] = static_cast<uchar>(kClassFragment << 5 | (t & 0x1F));
   uchar* w = r + 1;
-  cfmfptrC(mSlot->wideptrs(), pos, w);
+  cfmfptrC(mSlot->wideptrs(), at, w);
   return true;
 }
 
@@ -829,16 +841,6 @@ bool crbtype::needswriteback(short i) {
   return changed || (mFlds[i].flags & crbfld::kSet);
 }
 
-short crbtype::recunlock(tqtrans* trans, uchar flag) {
-  short result = flag;
-  if (mSlot && mLockedPos.segment) result = mSlot->recclrsem(trans, mLockedPos, flag);
-  mLockedPos.segment = 0;
-  mLockOwner = nullptr;
-  mLastBlobField = 0;
-  mLastBlobPos = 0;
-  return result;
-}
-
 void crbtype::concatdata(handle& h, crbtype* row) {
   if (!row || row->mFcnt <= 0) return;
   row->recunset(0, 0);
@@ -1014,7 +1016,7 @@ void crbtype::deletefrags(uchar fromfile) {
     if (fromfile && mSlot && (r[p + 1] | r[p + 2] | r[p + 3] | r[p + 4])) {
       filptr pos;
       ctofptrC(mSlot->wideptrs(), r + p + 1, pos);
-      mSlot->nrdwr(kFpDelete, mTrans, this, pos, leadtype(b), 0, 0, nullptr);
+      mSlot->nrdwr(kFpDelete, mTrans, this, pos, kFragValue, 0, 0, nullptr);
     }
     std::memset(recbytes() + p + 1, 0, 4);
   }

@@ -39,6 +39,7 @@ class tqclf;
 class tqchan;
 class tqslot;
 class tqindex;
+class cdeftype;
 class tqclient;
 class superinst;
 class tqappfile;
@@ -48,6 +49,8 @@ struct finfotype;
 // The kind of a row: 0 and 1 are rows of a data file, 2 a row without data
 // file storage. Rows of kind 2 or above are never indexed.
 using dmdtype = int32_t;
+// Modes of record and fragment input and output (the data file engine's).
+using fpmode = short;
 inline constexpr dmdtype kRowNoFile = 2;
 
 class crbtype;
@@ -59,6 +62,9 @@ struct crbind {
   static constexpr int kKeyMax = 80;
   tqindex* index = nullptr;
   crbind* next = nullptr;
+  crbind* prev = nullptr;
+  int16_t keylen = 0;
+  uchar changed = 0;
   uchar key[kKeyMax] = {};
 };
 
@@ -256,9 +262,60 @@ class crbtype {
   void checktypes(rdeftype* def);
   void deletefrags(uchar fromfile);
   bool dodftlistptr(uchar destroy, uchar duplicate, uchar store, uchar drop);
+
+  // --- record lock, indexes, stored values ---
+  // Locks the current record for the transaction's owner, waiting for
+  // another owner's lock when wait is set; true on success (also when the
+  // row has no slot or no current record). Errors: 1231 the owner already
+  // locks the record through another row, 1028 locked elsewhere.
+  bool reclock(tqtrans* trans, uchar wait, uchar invalidate, uchar semflag);
   // Releases the row's record lock; the slot's answer, or flag when the row
   // held none.
   short recunlock(tqtrans* trans, uchar flag);
+  // The record whose lock the row holds (segment 0: none).
+  const filptr& lockedpos() const { return mLockedPos; }
+  // The key buffer of an index, or of an index number: 1 to 13 name the
+  // index on special field -n (1 the sequence number), higher numbers the
+  // index's own number. Null when the row has none.
+  crbind* getindex(tqindex* index);
+  crbind* getindex(int32_t number);
+  // A key buffer whose index serves a field (the index's testxn with the
+  // flags decides), or the leading items of a compare definition;
+  // descending receives the first key item's flag.
+  crbind* findindex(short field, uchar e, uchar f, uchar g, uchar h);
+  crbind* findindex(cdeftype* key, uchar& descending);
+  // The key buffer of connection c (from 0); null without slot.
+  crbind* getconnixn(short c);
+  // The number (from 1) of the connection through which parent's file is
+  // this row's parent file; 0 when none.
+  short getparentno(tqtrans* trans, crbtype* parent);
+  // The row's current key for a key buffer's index.
+  void getival(crbind* entry, uchar* key);
+  // One piecewise operation on binary field i: kFpRead reads len bytes (0:
+  // to the end) from pos into h or the field, kFpRewrite writes h or the
+  // field's value at pos, kFpMeasure measures. The bytes read or written
+  // (the length measured), 0 on failure with err set.
+  int32_t blobCommand(fpmode mode, short i, int32_t pos, int32_t len, uchar flag, handle* h, short& err);
+  int32_t readBlob(short i, int32_t pos, int32_t len, short& err);
+  int32_t writeBlob(short i, int32_t pos, uchar flag, short& err);
+  // The bytes field i takes in the data file.
+  int32_t diskSize(short i, short& err);
+  // Rebuilds the row after its file class's definition changed; true on
+  // success.
+  bool reorg(tqtrans* trans, tqchan* chan, dmdtype kind);
+  // Steps 3 onwards of reorg with the new row already made: takes fresh's
+  // layout, carries every value over converted to the new types and
+  // deletes fresh (which then holds the old layout).
+  void reorgto(crbtype* fresh);
+  // Where the last piecewise access to a stored value ended: the offset in
+  // the value and the fragment reached (kept by the data file engine).
+  int32_t lastblobpos() const { return mLastBlobPos; }
+  const filptr& lastblobpart() const { return mLastBlobPart; }
+  void setlastblob(int32_t pos, const filptr& part) {
+    mLastBlobPos = pos;
+    mLastBlobPart = part;
+  }
+  short lastblobfield() const { return mLastBlobField; }
 
   // --- field encoding ---
   // Writes v as the item of field i.
@@ -308,6 +365,9 @@ class crbtype {
   const filptr& currpos() const { return mCurrPos; }
   void setcurrpos(const filptr& p) { mCurrPos = p; }
   int32_t seqno() const { return mSeqno; }
+  // Remembers the sequence number of the current record without reading it
+  // (a find that reads the index only).
+  void setseqno(int32_t s) { mSeqno = s; }
   uchar recordset() const { return mRecordSet; }
   uchar hasrecord() const { return mHasRecord; }
   void sethasrecord(uchar on) { mHasRecord = on; }
@@ -395,6 +455,9 @@ class crbtype {
   // row that wrote such items itself follows them: in bytes from anywhere
   // else the number is not trusted.
   lsttype* listofitem(const uchar* p) const;
+  // Makes field i's item a class 5 item of stored type t pointing at a
+  // fragment chain; false when the record has no room for it.
+  bool setfragitem(short i, dfttype t, const filptr& at);
   // Stores v into a field of type 21 straight into the record bytes.
   bool putcharfast(short i, fldval& v);
   // Write back of one value (recunset step 2).

@@ -181,9 +181,12 @@ TEST(CrbRow, FixedLayoutHasSlotsForTheDefinitionsFieldsOnly) {
 }
 
 TEST(CrbRow, FieldTypeInformationAnswers) {
-  // needsfln: the type carries a length; isvarln: the value has a variable
-  // length that no length bounds (a fixed-kind list turns such a column into
-  // an empty-length character column); maxfln: the largest length.
+  // needsfln: the type carries a length of its own (character, binary and the
+  // older character codes); isvarln: values are stored with a variable length
+  // (character, picture, binary, list or row, record definition, object);
+  // maxfln: the largest length, only for the types that carry one. A
+  // fixed-kind list turns a variable-length column other than character into
+  // an empty-length character column.
   constexpr int32_t kMax = finfotype::kMaxVarLength;
   struct row {
     ffttype type;
@@ -193,18 +196,18 @@ TEST(CrbRow, FieldTypeInformationAnswers) {
     int32_t max;
   };
   const row rows[] = {
-      {kCharacter, 0, true, false, kMax},
-      {kCharacter, 1, true, false, kMax},
+      {kCharacter, 0, true, true, kMax},
+      {kCharacter, 1, true, true, kMax},
       {kBinary, 0, true, true, kMax},
-      {kPicture, 0, false, true, kMax},
-      {kList, 0, false, true, kMax},
-      {kList, 1, false, true, kMax},
-      {fftRecordDefinition, 0, false, true, kMax},
-      {fftRowBuffer, 0, false, true, kMax},
-      {kItemref, 0, false, true, kMax},
-      {fftCalculation, 0, false, true, kMax},
-      {kRow, 0, false, true, kMax},
-      {kObject, 0, false, true, kMax},
+      {kPicture, 0, false, true, 0},
+      {kList, 0, false, true, 0},
+      {kList, 1, false, true, 0},
+      {fftRecordDefinition, 0, false, true, 0},
+      {kObject, 0, false, true, 0},
+      {fftRowBuffer, 0, false, false, 0},
+      {kItemref, 0, false, false, 0},
+      {fftCalculation, 0, false, false, 0},
+      {kRow, 0, false, false, 0},
       {fftNone, 0, false, false, 0},
       {kBoolean, 0, false, false, 0},
       {kDate, 0, false, false, 0},
@@ -214,14 +217,15 @@ TEST(CrbRow, FieldTypeInformationAnswers) {
       {kFieldreference, 0, false, false, 0},
       {fftConstant, 0, false, false, 0},
       {fftObjectReference, 0, false, false, 0},
-      // The older codes: character-like ones carry a length; the others
-      // without a fixed length are variable.
+      // The older codes: the character ones carry a length; the older
+      // picture, binary and list codes are neither.
       {0, 0, true, false, kMax},
       {5, 0, true, false, kMax},
+      {8, 0, true, false, kMax},
       {13, 0, true, false, kMax},
-      {14, 0, false, true, kMax},
-      {15, 0, false, true, kMax},
-      {16, 0, false, true, kMax},
+      {14, 0, false, false, 0},
+      {15, 0, false, false, 0},
+      {16, 0, false, false, 0},
       {1, 2, false, false, 0},
       {11, 0, false, false, 0},
   };

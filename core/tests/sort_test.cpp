@@ -216,6 +216,10 @@ struct typecase {
   const char* what;
   colspec col;
   std::function<std::vector<fldval>()> ascending;  // values in ascending order, all different
+  // Values of a type that cannot be compared (binary) do not sort: their
+  // items hold the marker alone, so only a null value (the first) has a
+  // place, before the others ascending and after them descending.
+  bool comparable = true;
 };
 
 class SortTypeOrder : public ::testing::TestWithParam<typecase> {};
@@ -232,8 +236,21 @@ TEST_P(SortTypeOrder, AscendingAndDescendingOnEveryKind) {
     for (int32_t id : scrambled(n)) addline(*l, id, {vals[static_cast<size_t>(id)]});
     auto up = defon(*l, {{2}});
     ASSERT_EQ(l->sort(*up, 0), 0) << tc.what;
-    EXPECT_EQ(ids(*l), iota1(n)) << tc.what << " ascending, kind " << kind;
     auto down = defon(*l, {{2, 1}});
+    if (!tc.comparable) {
+      EXPECT_EQ(up->getkeylen(), 1) << "the marker alone";
+      std::vector<int32_t> got = ids(*l);
+      EXPECT_EQ(got.front(), 0) << "null first";
+      std::sort(got.begin(), got.end());
+      EXPECT_EQ(got, iota1(n));
+      ASSERT_EQ(l->sort(*down, 0), 0);
+      got = ids(*l);
+      EXPECT_EQ(got.back(), 0) << "null last";
+      std::sort(got.begin(), got.end());
+      EXPECT_EQ(got, iota1(n));
+      continue;
+    }
+    EXPECT_EQ(ids(*l), iota1(n)) << tc.what << " ascending, kind " << kind;
     ASSERT_EQ(l->sort(*down, 0), 0);
     std::vector<int32_t> rev = iota1(n);
     std::reverse(rev.begin(), rev.end());
@@ -312,7 +329,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [] {
                    return own({nullof(kBinary), bin({}),     bin({0x00}), bin({0x00, 0x00}),
                                               bin({0x00, 0x01}), bin({0x01}), bin({0x7F}), bin({0xFF})});
-                 }}),
+                 },
+                 false}),
     [](const ::testing::TestParamInfo<typecase>& p) {
       std::string s = p.param.what;
       std::replace(s.begin(), s.end(), ' ', '_');
@@ -433,8 +451,8 @@ TEST(Sort, EqualKeysKeepTheirOrderInTheInsertionPass) {
 }
 
 TEST(Sort, KeysBeyondTheBufferFallBackToTheSlowSort) {
-  // 255 text bytes per key: (258 + 4) bytes a line pass 524,288 at 2,000
-  // lines; the same texts in a 10-byte column fit the buffer.
+  // 255 text bytes and the marker per key: (256 + 4) bytes a line pass
+  // 524,288 at 2,100 lines; the same texts in a 10-byte column fit the buffer.
   auto wide = makelist({{kCharacter, 0, 255}});
   auto narrow = makelist({{kCharacter, 0, 10}});
   std::mt19937 rng(5);
@@ -446,7 +464,7 @@ TEST(Sort, KeysBeyondTheBufferFallBackToTheSlowSort) {
   }
   auto dw = defon(*wide, {{2}});
   auto dn = defon(*narrow, {{2}});
-  EXPECT_EQ(dw->getkeylen(), 1 + 255 + 2);
+  EXPECT_EQ(dw->getkeylen(), 1 + 255);
   EXPECT_EQ(wide->fastsort(*dw, 0), kErrNoMemory);
   EXPECT_EQ(ids(*wide), iota1(2100)) << "a refused fast sort moves nothing";
   ASSERT_EQ(narrow->fastsort(*dn, 0), 0);
@@ -1027,7 +1045,7 @@ TEST(CompareDefinition, ItemsAreClippedToTheMaximumKeyLength) {
   d.setmaxkeylen(cdeftype::kMaxKeyIndex);
   finfotype text = info(kCharacter, 0, 100);
   EXPECT_EQ(d.additem(nullptr, 1, text, 0, 0, 1, 0, 0), 1);
-  EXPECT_EQ(d.getkeylen(), 75) << "presence, 72 text bytes, length";
+  EXPECT_EQ(d.getkeylen(), 75) << "the marker and 74 text bytes";
   finfotype integer = info(kInteger, 0, 0);
   EXPECT_EQ(d.additem(nullptr, 2, integer, 0, 0, 0, 0, 0), 0) << "full";
   d.setmaxkeylen(cdeftype::kMaxKeyIndexSeq);
@@ -1037,18 +1055,26 @@ TEST(CompareDefinition, ItemsAreClippedToTheMaximumKeyLength) {
   crbtype* row = reinterpret_cast<crbtype*>(1);
   short field = 0, len = 0, start = 0;
   dfttype type = 0;
-  uchar upper = 0, last = 0, desc = 0;
-  ASSERT_TRUE(d.getitem(1, row, field, type, len, start, upper, last, desc));
+  uchar upper = 0, desc = 1, nomarker = 1;
+  ASSERT_TRUE(d.getitem(1, row, field, type, len, start, upper, desc, nomarker));
   EXPECT_EQ(row, nullptr);
   EXPECT_EQ(field, 1);
   EXPECT_EQ(type, dftCharacter);
-  EXPECT_EQ(len, 72);
+  EXPECT_EQ(len, 75);
   EXPECT_EQ(upper, 1);
-  ASSERT_TRUE(d.getitem(2, row, field, type, len, start, upper, last, desc));
+  EXPECT_EQ(desc, 0);
+  EXPECT_EQ(nomarker, 0);
+  ASSERT_TRUE(d.getitem(2, row, field, type, len, start, upper, desc, nomarker));
   EXPECT_EQ(field, -1);
   EXPECT_EQ(type, dftSequence);
-  EXPECT_EQ(last, 1);
-  EXPECT_FALSE(d.getitem(3, row, field, type, len, start, upper, last, desc));
+  EXPECT_EQ(len, 4);
+  EXPECT_EQ(nomarker, 1);
+  EXPECT_FALSE(d.getitem(3, row, field, type, len, start, upper, desc, nomarker));
+  // A longer limit still cuts an item to 512 bytes.
+  cdeftype wide;
+  wide.setmaxkeylen(cdeftype::kMaxKeyList);
+  EXPECT_EQ(wide.additem(nullptr, 1, dftCharacter, 2000, 0, 0, 0, 0), 1);
+  EXPECT_EQ(wide.getkeylen(), 512);
   d.clearitems();
   EXPECT_EQ(d.getitemcount(), 0);
   EXPECT_EQ(d.getkeylen(), 0);
@@ -1060,18 +1086,24 @@ TEST(CompareDefinition, KeysOfARowCompareAsBytes) {
   addline(*l, 1, {lng(-5), chr("abd")});
   addline(*l, 2, {lng(3), nullof(kCharacter)});
   auto d = defon(*l, {{2}, {3}});
-  std::vector<uchar> a(static_cast<size_t>(d->getkeylen())), b(a.size());
+  ASSERT_EQ(d->getkeylen(), 5 + 9);
+  std::vector<uchar> a(static_cast<size_t>(d->getkeylen())), b(a.size()), c(a.size());
   EXPECT_TRUE(d->loadbuf(l.get(), 1, a.data(), 0, 0));
   EXPECT_TRUE(d->loadbuf(l.get(), 2, b.data(), 0, 0));
+  EXPECT_TRUE(d->loadbuf(l.get(), 3, c.data(), 0, 0));
+  // Each item: the marker (1: a value), then the stored form: the integer
+  // big-endian, the text zero-padded; a null text is all zero.
+  EXPECT_EQ(a, (std::vector<uchar>{1, 0xFF, 0xFF, 0xFF, 0xFB, 1, 'a', 'b', 'c', 0, 0, 0, 0, 0}));
+  EXPECT_EQ(b, (std::vector<uchar>{1, 0xFF, 0xFF, 0xFF, 0xFB, 1, 'a', 'b', 'd', 0, 0, 0, 0, 0}));
+  EXPECT_EQ(c, (std::vector<uchar>{1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_LT(d->compare(a.data(), b.data(), 0, 0), 0);
   EXPECT_GT(d->compare(b.data(), a.data(), 0, 0), 0);
   EXPECT_EQ(d->compare(a.data(), a.data(), 0, 0), 0);
+  EXPECT_EQ(d->compare(a.data(), b.data(), 1, 0), 0) << "the first item alone";
+  // Integers compare as signed numbers, not as their bytes: -5 before 3.
+  EXPECT_LT(d->compare(a.data(), c.data(), 0, 0), 0);
   EXPECT_LT(d->compare(l.get(), 2, 3, 0), 0);
   EXPECT_EQ(d->compare(l.get(), 1, a.data(), 0), 0);
-  // Integer slot: presence 1, the value with its sign bit flipped.
-  EXPECT_EQ(a[0], 1);
-  EXPECT_EQ(a[1], 0x7F);
-  EXPECT_EQ(a[4], 0xFB);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,663 @@
+// The native data file engine beside SQLite, doing the same work on the same
+// data in the same run:
+//   Insert  100,000 records of five fields (integer key, name, amount, date,
+//           city) with one index on the key, in one transaction that is
+//           flushed to disk when it finishes;
+//   Find    100,000 random finds by key through the index, every field read;
+//   Scan    every record in key order through the index, every field read;
+//   Update  10% of the records found by key and two fields changed, in one
+//           transaction flushed when it finishes.
+// Both engines keep a file in a folder of its own under /tmp. The native
+// file is created and opened as the engine's own tests do it; SQLite runs
+// with its default journal mode and synchronous setting, prepared
+// statements, a rowid table and a separate index on the key (the native
+// slot likewise keeps its records in sequence order with a separate key
+// index).
+//
+// The finds, the scan and the update work on one file per engine filled
+// once (outside the timing) with the same records as the insert.
+
+#include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/data/rdeftype.h"
+#include "core/text/dates.h"
+#include "core/text/strxxx.h"
+#include "core/util/handle.h"
+#include "core/value/fldval.h"
+#include "data/dbase.h"
+#include "data/dfengine.h"
+#include "data/dmanager.h"
+#include "data/finfotype.h"
+#include "data/tqindex.h"
+#include "data/tqslot.h"
+
+#ifdef ZEMRA_HAVE_SQLITE
+#include <sqlite3.h>
+#endif
+
+namespace {
+
+constexpr int32_t kRecords = 100000;
+constexpr int32_t kFinds = 100000;
+constexpr int32_t kUpdates = kRecords / 10;
+
+// ---------------------------------------------------------------------------
+// The data, the same for both engines
+
+struct record {
+  int32_t key;
+  std::string name;
+  double amount;
+  int16_t year;
+  int8_t month;
+  int8_t day;
+  std::string iso;  // the date as SQLite keeps it: YYYY-MM-DD
+  std::string city;
+};
+
+struct dataset {
+  std::vector<record> records;      // in insertion order (keys shuffled)
+  std::vector<int32_t> findkeys;    // random keys, repeats allowed
+  std::vector<int32_t> updatekeys;  // distinct random keys
+  std::vector<std::string> newcity; // the city each update writes
+};
+
+const dataset& data() {
+  static const dataset d = [] {
+    dataset out;
+    std::mt19937 rng(20261217);
+    std::vector<int32_t> keys(kRecords);
+    for (int32_t i = 0; i < kRecords; ++i) keys[static_cast<size_t>(i)] = i + 1;
+    std::shuffle(keys.begin(), keys.end(), rng);
+    static const char* const cities[] = {"amsterdam", "berlin", "copenhagen", "dublin",  "edinburgh",
+                                         "florence",  "geneva", "helsinki",   "istanbul", "jena"};
+    char buf[32];
+    for (int32_t k : keys) {
+      record r;
+      r.key = k;
+      std::snprintf(buf, sizeof buf, "customer %07d", static_cast<int>(rng() % 10000000));
+      r.name = buf;
+      r.amount = static_cast<double>(rng() % 1000000) / 100.0;
+      r.year = static_cast<int16_t>(1990 + rng() % 35);
+      r.month = static_cast<int8_t>(1 + rng() % 12);
+      r.day = static_cast<int8_t>(1 + rng() % 28);
+      std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", r.year, r.month, r.day);
+      r.iso = buf;
+      r.city = cities[rng() % 10];
+      out.records.push_back(std::move(r));
+    }
+    std::uniform_int_distribution<int32_t> any(1, kRecords);
+    for (int32_t i = 0; i < kFinds; ++i) out.findkeys.push_back(any(rng));
+    std::shuffle(keys.begin(), keys.end(), rng);
+    out.updatekeys.assign(keys.begin(), keys.begin() + kUpdates);
+    for (int32_t i = 0; i < kUpdates; ++i) out.newcity.push_back(cities[rng() % 10]);
+    return out;
+  }();
+  return d;
+}
+
+// A new folder under /tmp; removed with removefolder.
+std::string makefolder(const char* stem) {
+  std::string tmpl = std::string("/tmp/") + stem + "XXXXXX";
+  if (!mkdtemp(tmpl.data())) return {};
+  return tmpl;
+}
+
+// The size of a file in kilobytes (0 when it cannot be had).
+double filekb(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<double>(st.st_size) / 1024.0 : 0.0;
+}
+
+void removefolder(const std::string& folder) {
+  if (folder.empty()) return;
+  std::string cmd = "rm -rf '" + folder + "'";
+  (void)!std::system(cmd.c_str());
+}
+
+// ---------------------------------------------------------------------------
+// The native engine
+
+void addfield(rdeftype& d, short n, const char* name, ffttype t, int32_t length, short sub) {
+  finfotype f;
+  f.type = t;
+  f.subtype = sub;
+  f.length = length;
+  d.setname(n, str255(name, kCsetNative));
+  d.setfinfo(n, f);
+}
+
+// The key (integer, indexed), a name (character 30), an amount (number), a
+// date and a city (character 20).
+rdeftype* customersdef() {
+  short err = 0;
+  auto* d = new rdeftype(err);
+  addfield(*d, 1, "key", kInteger, 0, 0);
+  addfield(*d, 2, "name", kCharacter, 30, 0);
+  addfield(*d, 3, "amount", kNumber, 0, kFloatdp);
+  addfield(*d, 4, "date", kDate, 0, kDatetime);
+  addfield(*d, 5, "city", kCharacter, 20, 0);
+  d->setind(1, 1, 0, 0, 0, 0, 0);
+  d->setindname(1, str255("bykey", kCsetNative));
+  d->buildnameind();
+  return d;
+}
+
+// The data manager's client, for the whole run.
+tqclient* nativeclient() {
+  static tqclient* client = [] {
+    tqclient* c = nullptr;
+    return dmConnect(c) == 0 ? c : nullptr;
+  }();
+  return client;
+}
+
+// A data file of one slot in a folder of its own, open.
+class nativefile {
+ public:
+  nativefile() {
+    folder_ = makefolder("bench-dfile-");
+    tqclient* client = nativeclient();
+    if (folder_.empty() || !client) return;
+    path_ = folder_ + "/data.df";
+    const str255 name(path_.c_str(), kCsetPlatform);
+    if (dmCreateDbase(client, name, filevref_struct{}, 0, 0, nullptr) != 0) return;
+    if (gman->adddbase(client, db_, name, filevref_struct{}, 0, 0, 0, nullptr) != 0) return;
+    tr_ = new tqtrans(gman, client, nullptr, nullptr);
+    str255 slotname("customers", kCsetNative);
+    rdeftype* def = customersdef();
+    slot_ = db_->newslot(tr_, slotname, def, 0, 0);
+    delete def;
+    if (!slot_) return;
+    short err = 0;
+    row_ = new crbtype(tr_, slot_, err, nullptr);
+    if (err) return;
+    // The sequence index comes first, then the key index.
+    tqindex* ix = slot_->indexes();
+    if (ix && ix->next()) keyindex_ = ix->next()->number();
+  }
+  ~nativefile() {
+    delete row_;
+    if (tr_ && tr_->started()) tr_->finish(0, 0, 0);
+    delete tr_;
+    if (db_) gman->deldbase(db_, 0);
+    removefolder(folder_);
+  }
+  nativefile(const nativefile&) = delete;
+  nativefile& operator=(const nativefile&) = delete;
+
+  bool ok() const { return keyindex_ != 0; }
+  const std::string& path() const { return path_; }
+  tqtrans* tr() const { return tr_; }
+  tqslot* slot() const { return slot_; }
+  crbtype* row() const { return row_; }
+  int32_t keyindex() const { return keyindex_; }
+
+ private:
+  std::string folder_, path_;
+  tqdbase* db_ = nullptr;
+  tqtrans* tr_ = nullptr;
+  tqslot* slot_ = nullptr;
+  crbtype* row_ = nullptr;
+  int32_t keyindex_ = 0;
+};
+
+void putchar(crbtype* row, short i, const std::string& s) {
+  fldval v;
+  v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), 0);
+  row->putfval(i, v);
+}
+
+// Inserts every record in one transaction, written and flushed at the end;
+// 0 or the first error.
+int16_t nativeinsert(nativefile& f) {
+  tqtrans* tr = f.tr();
+  crbtype* row = f.row();
+  for (const record& r : data().records) {
+    row->recset(0);
+    row->setlong(1, r.key);
+    putchar(row, 2, r.name);
+    row->setnum(3, r.amount);
+    datestamptype st{};
+    st.year = r.year;
+    st.month = r.month;
+    st.day = r.day;
+    st.hasdate = 1;
+    fldval d;
+    d.setdate(st, kDatetime);
+    row->putfval(4, d);
+    putchar(row, 5, r.city);
+    const int16_t e = f.slot()->insert(tr, row, 1, 0);
+    if (e) {
+      tr->finish(0, 0, 0);
+      return e;
+    }
+  }
+  return tr->finish(1, 0, 1);
+}
+
+// Reads every field of the row's record; the sum keeps the reads alive.
+int64_t nativeread(crbtype* row) {
+  int64_t sum = row->getlong(1);
+  fldval* p = nullptr;
+  uchar* bytes = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  uchar cs = 0;
+  row->getfvalp(2, p, 0);
+  p->getchar(bytes, n, lock, cs, 0);
+  sum += n + (n ? bytes[n - 1] : 0);
+  row->getfvalp(3, p, 0);
+  double x = 0;
+  short dp = 0;
+  p->getnum(x, dp);
+  sum += static_cast<int64_t>(x);
+  row->getfvalp(4, p, 0);
+  sum += p->inldate().day;
+  row->getfvalp(5, p, 0);
+  hptrlock lock2;
+  p->getchar(bytes, n, lock2, cs, 0);
+  sum += n;
+  return sum;
+}
+
+// The file the finds, the scan and the update work on.
+nativefile* nativefilled() {
+  static std::unique_ptr<nativefile> f = [] {
+    auto nf = std::make_unique<nativefile>();
+    if (!nf->ok() || nativeinsert(*nf) != 0) return std::unique_ptr<nativefile>();
+    return nf;
+  }();
+  return f.get();
+}
+
+void BM_Insert_Native(benchmark::State& state) {
+  data();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto f = std::make_unique<nativefile>();
+    if (!f->ok()) {
+      state.SkipWithError("cannot create the data file");
+      break;
+    }
+    state.ResumeTiming();
+    const int16_t e = nativeinsert(*f);
+    state.PauseTiming();
+    if (e) {
+      state.SkipWithError(("insert failed: " + std::to_string(e)).c_str());
+      break;
+    }
+    state.counters["file_kB"] = filekb(f->path());
+    f.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void BM_Find_Native(benchmark::State& state) {
+  const dataset& d = data();
+  nativefile* f = nativefilled();
+  if (!f) {
+    state.SkipWithError("cannot fill the data file");
+    return;
+  }
+  crbtype* row = f->row();
+  int32_t missed = 0;
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (int32_t key : d.findkeys) {
+      row->recset(0);
+      row->setlong(1, key);
+      if (f->slot()->find(4, f->tr(), row, f->keyindex(), 1, nullptr, 0) != tqindex::kExact ||
+          row->getlong(1) != key) {
+        ++missed;
+        continue;
+      }
+      sum += nativeread(row);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  if (missed) state.SkipWithError(("keys not found: " + std::to_string(missed)).c_str());
+  state.SetItemsProcessed(state.iterations() * kFinds);
+}
+
+void BM_Scan_Native(benchmark::State& state) {
+  nativefile* f = nativefilled();
+  if (!f) {
+    state.SkipWithError("cannot fill the data file");
+    return;
+  }
+  crbtype* row = f->row();
+  bool ordered = true;
+  int32_t count = 0;
+  for (auto _ : state) {
+    int64_t sum = 0;
+    count = 0;
+    int32_t last = 0;
+    int16_t r = f->slot()->find(0, f->tr(), row, f->keyindex(), 1, nullptr, 0);
+    while (r == 0) {
+      const int32_t key = row->getlong(1);
+      ordered = ordered && key > last;
+      last = key;
+      sum += nativeread(row);
+      ++count;
+      r = f->slot()->find(2, f->tr(), row, f->keyindex(), 1, nullptr, 0);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  if (count != kRecords || !ordered)
+    state.SkipWithError(("scan saw " + std::to_string(count) + (ordered ? "" : " unordered")).c_str());
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void BM_Update_Native(benchmark::State& state) {
+  const dataset& d = data();
+  nativefile* f = nativefilled();
+  if (!f) {
+    state.SkipWithError("cannot fill the data file");
+    return;
+  }
+  crbtype* row = f->row();
+  tqtrans* tr = f->tr();
+  int16_t failed = 0;
+  double bump = 0;
+  for (auto _ : state) {
+    bump += 1;
+    for (int32_t i = 0; i < kUpdates && !failed; ++i) {
+      const int32_t key = d.updatekeys[static_cast<size_t>(i)];
+      row->recset(0);
+      row->setlong(1, key);
+      if (f->slot()->find(4, tr, row, f->keyindex(), 1, nullptr, 0) != tqindex::kExact) {
+        failed = -1;
+        break;
+      }
+      row->setnum(3, static_cast<double>(key) + bump);
+      putchar(row, 5, d.newcity[static_cast<size_t>(i)]);
+      failed = f->slot()->update(tr, row, 1);
+    }
+    if (failed) {
+      tr->finish(0, 0, 0);
+      break;
+    }
+    failed = tr->finish(1, 0, 1);
+  }
+  // The last record changed holds what was written.
+  if (!failed) {
+    const int32_t key = d.updatekeys.back();
+    row->recset(0);
+    row->setlong(1, key);
+    fldval* p = nullptr;
+    double x = 0;
+    short dp = 0;
+    str255 city;
+    if (f->slot()->find(4, tr, row, f->keyindex(), 1, nullptr, 0) == tqindex::kExact) {
+      row->getfvalp(3, p, 0);
+      p->getnum(x, dp);
+      row->getfvalp(5, p, 0);
+      p->getchar(city, 0);
+    }
+    if (x != static_cast<double>(key) + bump || city.view() != d.newcity.back()) failed = -2;
+  }
+  if (failed) state.SkipWithError(("update failed: " + std::to_string(failed)).c_str());
+  state.SetItemsProcessed(state.iterations() * kUpdates);
+}
+
+// ---------------------------------------------------------------------------
+// SQLite
+
+#ifdef ZEMRA_HAVE_SQLITE
+
+class sqlitefile {
+ public:
+  sqlitefile() {
+    folder_ = makefolder("bench-sqlite-");
+    if (folder_.empty()) return;
+    path_ = folder_ + "/data.db";
+    if (sqlite3_open(path_.c_str(), &db_) != SQLITE_OK) return;
+    if (!exec("CREATE TABLE customers(key INTEGER, name TEXT, amount REAL, date TEXT, city TEXT)") ||
+        !exec("CREATE INDEX bykey ON customers(key)"))
+      return;
+    if (!prepare("INSERT INTO customers(key, name, amount, date, city) VALUES(?, ?, ?, ?, ?)", insert_) ||
+        !prepare("SELECT key, name, amount, date, city FROM customers WHERE key = ?", find_) ||
+        !prepare("SELECT key, name, amount, date, city FROM customers ORDER BY key", scan_) ||
+        !prepare("UPDATE customers SET amount = ?, city = ? WHERE key = ?", update_) ||
+        !prepare("BEGIN", begin_) || !prepare("COMMIT", commit_))
+      return;
+    ok_ = true;
+  }
+  ~sqlitefile() {
+    for (sqlite3_stmt* s : {insert_, find_, scan_, update_, begin_, commit_}) sqlite3_finalize(s);
+    if (db_) sqlite3_close(db_);
+    removefolder(folder_);
+  }
+  sqlitefile(const sqlitefile&) = delete;
+  sqlitefile& operator=(const sqlitefile&) = delete;
+
+  bool ok() const { return ok_; }
+  const std::string& path() const { return path_; }
+  bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+  // Runs a statement that returns no rows; true when it is done.
+  static bool run(sqlite3_stmt* s) {
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE;
+  }
+  sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt* find_ = nullptr;
+  sqlite3_stmt* scan_ = nullptr;
+  sqlite3_stmt* update_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+
+ private:
+  bool prepare(const char* sql, sqlite3_stmt*& s) { return sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) == SQLITE_OK; }
+  std::string folder_, path_;
+  sqlite3* db_ = nullptr;
+  bool ok_ = false;
+};
+
+bool sqliteinsert(sqlitefile& f) {
+  if (!sqlitefile::run(f.begin_)) return false;
+  sqlite3_stmt* s = f.insert_;
+  for (const record& r : data().records) {
+    sqlite3_bind_int(s, 1, r.key);
+    sqlite3_bind_text(s, 2, r.name.data(), static_cast<int>(r.name.size()), SQLITE_STATIC);
+    sqlite3_bind_double(s, 3, r.amount);
+    sqlite3_bind_text(s, 4, r.iso.data(), static_cast<int>(r.iso.size()), SQLITE_STATIC);
+    sqlite3_bind_text(s, 5, r.city.data(), static_cast<int>(r.city.size()), SQLITE_STATIC);
+    if (!sqlitefile::run(s)) return false;
+  }
+  return sqlitefile::run(f.commit_);
+}
+
+// Reads every column of the current row; the sum keeps the reads alive.
+int64_t sqliteread(sqlite3_stmt* s) {
+  int64_t sum = sqlite3_column_int(s, 0);
+  const unsigned char* name = sqlite3_column_text(s, 1);
+  int n = sqlite3_column_bytes(s, 1);
+  sum += n + (n ? name[n - 1] : 0);
+  sum += static_cast<int64_t>(sqlite3_column_double(s, 2));
+  const unsigned char* date = sqlite3_column_text(s, 3);
+  sum += sqlite3_column_bytes(s, 3) == 10 ? date[9] : 0;
+  sqlite3_column_text(s, 4);
+  sum += sqlite3_column_bytes(s, 4);
+  return sum;
+}
+
+sqlitefile* sqlitefilled() {
+  static std::unique_ptr<sqlitefile> f = [] {
+    auto sf = std::make_unique<sqlitefile>();
+    if (!sf->ok() || !sqliteinsert(*sf)) return std::unique_ptr<sqlitefile>();
+    return sf;
+  }();
+  return f.get();
+}
+
+void BM_Insert_SQLite(benchmark::State& state) {
+  data();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto f = std::make_unique<sqlitefile>();
+    if (!f->ok()) {
+      state.SkipWithError("cannot create the database");
+      break;
+    }
+    state.ResumeTiming();
+    const bool done = sqliteinsert(*f);
+    state.PauseTiming();
+    if (!done) {
+      state.SkipWithError("insert failed");
+      break;
+    }
+    state.counters["file_kB"] = filekb(f->path());
+    f.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+// The finds each in a transaction of their own (SQLite's default), or with
+// onetransaction all in one read transaction, which spares SQLite the lock
+// and journal checks it makes at the start of each statement.
+void BM_Find_SQLite(benchmark::State& state) {
+  const dataset& d = data();
+  sqlitefile* f = sqlitefilled();
+  if (!f) {
+    state.SkipWithError("cannot fill the database");
+    return;
+  }
+  const bool onetransaction = state.range(0) != 0;
+  sqlite3_stmt* s = f->find_;
+  int32_t missed = 0;
+  for (auto _ : state) {
+    if (onetransaction && !sqlitefile::run(f->begin_)) {
+      state.SkipWithError("begin failed");
+      break;
+    }
+    int64_t sum = 0;
+    for (int32_t key : d.findkeys) {
+      sqlite3_bind_int(s, 1, key);
+      if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int(s, 0) == key)
+        sum += sqliteread(s);
+      else
+        ++missed;
+      sqlite3_reset(s);
+    }
+    if (onetransaction && !sqlitefile::run(f->commit_)) {
+      state.SkipWithError("commit failed");
+      break;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  if (missed) state.SkipWithError(("keys not found: " + std::to_string(missed)).c_str());
+  state.SetItemsProcessed(state.iterations() * kFinds);
+}
+
+void BM_Scan_SQLite(benchmark::State& state) {
+  sqlitefile* f = sqlitefilled();
+  if (!f) {
+    state.SkipWithError("cannot fill the database");
+    return;
+  }
+  sqlite3_stmt* s = f->scan_;
+  bool ordered = true;
+  int32_t count = 0;
+  for (auto _ : state) {
+    int64_t sum = 0;
+    count = 0;
+    int32_t last = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      const int32_t key = sqlite3_column_int(s, 0);
+      ordered = ordered && key > last;
+      last = key;
+      sum += sqliteread(s);
+      ++count;
+    }
+    sqlite3_reset(s);
+    benchmark::DoNotOptimize(sum);
+  }
+  if (count != kRecords || !ordered)
+    state.SkipWithError(("scan saw " + std::to_string(count) + (ordered ? "" : " unordered")).c_str());
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void BM_Update_SQLite(benchmark::State& state) {
+  const dataset& d = data();
+  sqlitefile* f = sqlitefilled();
+  if (!f) {
+    state.SkipWithError("cannot fill the database");
+    return;
+  }
+  sqlite3_stmt* s = f->update_;
+  bool ok = true;
+  double bump = 0;
+  for (auto _ : state) {
+    bump += 1;
+    ok = sqlitefile::run(f->begin_);
+    for (int32_t i = 0; i < kUpdates && ok; ++i) {
+      const int32_t key = d.updatekeys[static_cast<size_t>(i)];
+      const std::string& city = d.newcity[static_cast<size_t>(i)];
+      sqlite3_bind_double(s, 1, static_cast<double>(key) + bump);
+      sqlite3_bind_text(s, 2, city.data(), static_cast<int>(city.size()), SQLITE_STATIC);
+      sqlite3_bind_int(s, 3, key);
+      ok = sqlitefile::run(s);
+    }
+    ok = ok && sqlitefile::run(f->commit_);
+    if (!ok) break;
+  }
+  // The last record changed holds what was written.
+  if (ok) {
+    const int32_t key = d.updatekeys.back();
+    sqlite3_stmt* q = f->find_;
+    sqlite3_bind_int(q, 1, key);
+    ok = sqlite3_step(q) == SQLITE_ROW && sqlite3_column_double(q, 2) == static_cast<double>(key) + bump &&
+         reinterpret_cast<const char*>(sqlite3_column_text(q, 4)) == d.newcity.back();
+    sqlite3_reset(q);
+  }
+  if (!ok) state.SkipWithError("update failed");
+  state.SetItemsProcessed(state.iterations() * kUpdates);
+}
+
+#endif  // ZEMRA_HAVE_SQLITE
+
+// Each step for both engines, side by side. The finds and the scan run a
+// few times (their files stay as they are); an insert or an update is one
+// big transaction, so once or twice says enough.
+BENCHMARK(BM_Insert_Native)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+#ifdef ZEMRA_HAVE_SQLITE
+BENCHMARK(BM_Insert_SQLite)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+#endif
+BENCHMARK(BM_Find_Native)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+#ifdef ZEMRA_HAVE_SQLITE
+BENCHMARK(BM_Find_SQLite)
+    ->ArgName("onetransaction")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+#endif
+BENCHMARK(BM_Scan_Native)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+#ifdef ZEMRA_HAVE_SQLITE
+BENCHMARK(BM_Scan_SQLite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+#endif
+BENCHMARK(BM_Update_Native)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+#ifdef ZEMRA_HAVE_SQLITE
+BENCHMARK(BM_Update_SQLite)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+#endif
+
+}  // namespace

@@ -1,0 +1,197 @@
+// The row's record lock and the rebuilding of a row whose file class's
+// definition changed.
+
+#include <new>
+
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "core/text/strxxx.h"
+#include "data/dbase.h"
+#include "data/dfengine.h"
+#include "library/instance.h"
+#include "platform/qfile.h"
+#include "sql/objectinst.h"
+
+namespace {
+
+constexpr int16_t kErrSameStack = 1231;
+
+// Two positions name the same record when their segments are equal and, for
+// a record of a data file, their offsets and blocks too.
+bool samerecord(const filptr& a, const filptr& b) {
+  if (a.segment != b.segment) return false;
+  return a.segment == 0 || (a.offset == b.offset && a.block == b.block);
+}
+
+// The owner a transaction locks for: its method stack, or the transaction
+// itself when it runs on none (a lock must always name an owner, or it
+// would read as no lock at all).
+void* lockownerof(tqtrans* trans) {
+  if (!trans) return nullptr;
+  return trans->owner() ? trans->owner() : static_cast<void*>(trans);
+}
+
+}  // namespace
+
+short crbtype::recunlock(tqtrans* trans, uchar flag) {
+  short result = flag;
+  if (mSlot && mLockedPos.segment) result = mSlot->recclrsem(trans, mLockedPos, flag);
+  mLockedPos.segment = 0;
+  mLockOwner = nullptr;
+  mLastBlobField = 0;
+  mLastBlobPos = 0;
+  return result;
+}
+
+bool crbtype::reclock(tqtrans* trans, uchar wait, uchar invalidate, uchar semflag) {
+  if (!mSlot) {
+    if (mLockOwner) recunlock(trans, 0);
+    return true;
+  }
+  if (!mHasRecord) mSlot->checkdval(trans, this, 1);
+  if (mCurrPos.segment == 0) {
+    if (mLockOwner) recunlock(trans, 0);
+    return true;
+  }
+  void* owner = lockownerof(trans);
+  bool held = false;
+  if (mLockOwner && mLockOwner == owner) {
+    if (samerecord(mLockedPos, mCurrPos))
+      held = true;
+    else
+      recunlock(trans, 0);
+  } else if (mLockOwner) {
+    // A lock of another owner on this row: it goes with the row's new owner.
+    recunlock(trans, 0);
+  }
+  if (!held) {
+    tqdbase* db = mSlot->dbase();
+    const bool multiuser = db && db->ismultiuser();
+    for (;;) {
+      // Another row of the slot that holds the record's lock blocks it.
+      crbtype* blocker = nullptr;
+      for (crbtype* row = mSlot->crbs(); row && !blocker; row = row->slotnext())
+        if (row != this && row->mLockOwner && row->mLockedPos.segment && samerecord(row->mLockedPos, mCurrPos))
+          blocker = row;
+      if (blocker && blocker->mLockOwner == owner) {
+        // The method stack would wait for itself.
+        if (trans) trans->seterr(kErrSameStack, 1);
+        return false;
+      }
+      bool locked = !blocker;
+      if (locked && multiuser) locked = mSlot->recsetsem(trans, mCurrPos, semflag);
+      if (locked) {
+        if (multiuser) {
+          if (invalidate) db->invalblks();
+          // The values read before the lock stay only when nothing can have
+          // changed them since.
+          const bool keep = mDataValid && !mAltered && db->generation() == mChangeStamp;
+          mDataValid = keep ? 1 : 0;
+          mAltered = 0;
+        }
+        mLockOwner = owner;
+        mLockedPos = mCurrPos;
+        break;
+      }
+      if (!wait || !qfile::waitsem()) {
+        if (trans) trans->seterr(kErrRecordLocked, 1);
+        return false;
+      }
+    }
+  }
+  mLastBlobField = 0;
+  mLastBlobPos = 0;
+  return !trans || trans->geterr() == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Rebuilding after a definition change
+
+namespace {
+
+// Whether a list, row or object value may stay in a field whose definition
+// now names a class. Libraries hold no classes yet, so a named class is
+// never found there and instances carry no class: an instance's class is
+// its name, empty for none.
+bool keepsclassvalue(fldval& v, const strxxx& named) {
+  if (v.getkind() == fvNull) return true;
+  if (v.gettype() == kObject || v.gettype() == fftObjectReference) {
+    objectinst* inst = v.getobjectinst();
+    if (!inst || named.empty()) return true;
+    str255 name;
+    inst->getname(name);
+    return name.compare(named, 1) == 0;
+  }
+  if (v.gettype() == kList) {
+    lsttype* list = v.getlist(0, 1, 0);
+    if (!list) return true;
+    appinst* inst = list->getinst();
+    str255 name;
+    if (inst) {
+      inst->getname(name);
+      // An instance without class, or one of the named class; the named
+      // class is not found in any library, which keeps a classless one too.
+      return name.empty() || named.empty() || name.compare(named, 1) == 0;
+    }
+    list->getclassname(name);
+    return name.compare(named, 1) == 0;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool crbtype::reorg(tqtrans* trans, tqchan* chan, dmdtype kind) {
+  if (mLockOwner) recunlock(trans, 0);
+  for (short i = 1; i <= mFcnt; i++)
+    if (!mFlds[i].packed && mVals[i].getkind() == fvRowField) mVals[i].makemine1();
+  // The new row, laid out by the changed definition, comes from the file
+  // class for the channel and row kind. File classes make no rows yet, so
+  // there is nothing to rebuild from: the row keeps its layout.
+  static_cast<void>(chan);
+  static_cast<void>(kind);
+  return false;
+}
+
+void crbtype::reorgto(crbtype* fresh) {
+  if (!fresh) return;
+  swapcrb(fresh);
+  crbtype* old = fresh;
+  const short n = mFcnt < old->mFcnt ? mFcnt : old->mFcnt;
+  for (short i = 1; i <= n; i++) {
+    fldval* dst = nullptr;
+    getfvalp(i, dst, 1);
+    fldval* src = nullptr;
+    old->getfvalp(i, src, 0);
+    if (!dst || !src) continue;
+    const ffttype t = mFlds[i].type;
+    if (src->gettype() == t && (t == kList || t == kObject)) {
+      dst->makefrom(*src);
+    } else {
+      fldval v;
+      old->getfval(i, 127, 255, v, 1);
+      putfval(i, v, 1, 0, 0);
+    }
+    if (mRdef && (t == kList || t == kRow || t == kObject || t == fftObjectReference)) {
+      str255 named;
+      mRdef->getclass(i, named, 0);
+      fldval* held = nullptr;
+      getfvalp(i, held, 0);
+      if (held && !keepsclassvalue(*held, named)) {
+        if (t == kObject || t == fftObjectReference)
+          held->setobject(nullptr, 0);
+        else
+          held->setnull(kList, t == kRow ? 1 : 0);
+        mFlds[i].flags &= static_cast<uchar>(~(crbfld::kSet | crbfld::kAltered));
+      }
+    }
+  }
+  // Values beyond the common fields that still read the old record bytes
+  // now read this row's.
+  for (short i = static_cast<short>(n + 1); i <= mFcnt; i++)
+    if (!mFlds[i].packed && mVals[i].getkind() == fvRowField) settocrb(i, mFlds[i], mVals[i]);
+  old->mClf = nullptr;
+  delete old;
+  mNeedsReorg = 0;
+}

@@ -1,0 +1,334 @@
+#pragma once
+// An open native data file (a library file is one too).
+//
+// A data file is one to fifteen segment files, each an array of 512-byte
+// blocks. Block 0 of segment 1 is the header block: the version, the form of
+// the stored file pointers, the pointers to the system blocks and
+// directories, the free-space bookkeeping, the segment table and the write
+// count. Every block in use carries its kind marker in bytes 510 and 511; a
+// block whose byte 510 is 0 is free.
+//
+// Free space: a block is handed out from the general free list (left by
+// files of an older layout; never added to), then from the free list of
+// each segment, then from the never-used blocks above each segment's
+// high-water mark, and last by growing segment 1 by 40 blocks. A freed block
+// goes onto its segment's free list (last in, first out), or, when it is the
+// highest block handed out, back below the high-water mark.
+//
+// Several processes may share a multi-user data file. Every change of the
+// header is made under the data lock (the one-byte lock at position 0 of
+// segment 1) after reading the header again; a process that wrote blocks
+// raises the write count at byte 502 of the header straight on disk, and a
+// process that finds the count changed when it takes the data lock drops
+// its cached blocks of the file (the cache generation is raised).
+//
+// The members are written in several places: the layout, the header and the
+// blocks in dbase.cpp; the segment files in segments.cpp; open, create,
+// logon, the data lock and single-user mode in dbopen.cpp; the slot and
+// index directories in slotdir.cpp.
+
+#include <cstdint>
+
+#include "core/util/encodings.h"
+#include "core/util/types.h"
+#include "data/dmanager.h"
+#include "platform/natorder.h"
+#include "platform/qfile.h"
+
+class crbtype;
+class fldval;
+class rdeftype;
+class str255;
+class strxxx;
+class tqchan;
+class tqclient;
+class tqslot;
+class tqtrans;
+class tqunqlocks;
+
+// --- layout ---
+inline constexpr short kMaxSegments = 15;
+inline constexpr int32_t kMaxSegBlocks = 0x80000;  // 524,288 blocks, 19 bits of block number
+inline constexpr int32_t kGrowBlocks = 40;         // segment 1 grows by this many blocks at a time
+
+// Kind markers (bytes 510 and 511 of a block in use).
+inline constexpr uchar kMarkFree = 0x00;
+inline constexpr uchar kMarkHeader = 0xFF;
+inline constexpr uchar kMarkLogon = 0xFD;
+inline constexpr uchar kMarkSortOrder = 0xFC;
+inline constexpr uchar kMarkUnqLock = 0xFA;  // also a slot's record-lock block
+inline constexpr uchar kMarkRecord = 0x81;
+inline constexpr uchar kMarkIndex = 0x82;
+
+// Offsets in a block.
+inline constexpr int32_t kBlkMarker = 510;   // the marker, twice
+inline constexpr int32_t kBlkFreeNext = 506; // a free block: xfilptr of the next free block
+inline constexpr int32_t kBlkChainNext = 506; // a unique-lock block: xfilptr of the next one
+inline constexpr int32_t kLogonNext = 470;   // a logon block: xfilptr of the next one
+inline constexpr int32_t kLogonUsed = 474;   // the bytes of a logon block a logon reads
+
+// Offsets in the header block.
+enum : int32_t {
+  kHdrVersion = 0,       // 44 data file, 45 library; 40-43 and 96 older
+  kHdrPtrForm = 1,       // 1: the form of every file this system creates; 0 older
+  kHdrUnicode = 2,       // 0; 3 marks a file converted to the Unicode format
+  kHdrLogon = 8,         // xfilptr: first logon block
+  kHdrSortOrder = 12,    // xfilptr: the sort-order block
+  kHdrSlotDir = 16,      // xfilptr: the slot directory's own record
+  kHdrIndexDir = 20,     // xfilptr: the index directory's record in the slot directory
+  kHdrSlotIndex = 24,    // xfilptr: the index directory record of index 0x4002
+  kHdrUnqLocks = 28,     // xfilptr: first unique-lock block
+  kHdrFreeCount = 32,    // xlong: blocks free or never used
+  kHdrGenFree = 36,      // xfilptr: head of the general free list
+  kHdrFcDam = 44,        // 1 once an allocation met a broken free list
+  kHdrSegTable = 80,     // 15 entries of 16 bytes
+  kHdrWriteCount = 502,  // xlong: the multi-user write count
+};
+// A segment table entry (at kHdrSegTable + 16 * (segment - 1)).
+enum : int32_t {
+  kSegEntrySize = 16,
+  kSegSize = 0,       // xlong: size in blocks; 0 ends the table
+  kSegHighWater = 4,  // xlong: blocks ever handed out (0 to mark - 1)
+  kSegFreeHead = 8,   // xfilptr: head of the segment's free list
+  kSegWord = 12,      // xword: 512 in entry 1 of a new file
+};
+inline constexpr uchar kVersionData = 44;
+inline constexpr uchar kVersionLibrary = 45;
+inline constexpr uchar kUnicodeMark = 3;
+
+// --- errors ---
+inline constexpr int16_t kErrCancelled = 3;        // the user broke off
+inline constexpr int16_t kErrHeaderRead = 503;     // the header cannot be read
+inline constexpr int16_t kErrSegOpen = 504;        // a segment named by the segment table cannot be opened
+inline constexpr int16_t kErrNoBlock = 1009;       // no block can be handed out
+inline constexpr int16_t kErrSegRange = 1234;      // a segment number out of range
+inline constexpr int16_t kErrSegNoAdd = 1235;      // no further segment can be added
+inline constexpr int16_t kErrSegNoDelete = 1236;   // not the last segment, or used
+inline constexpr int16_t kErrDbReadOnly = 1593;    // changing a data file opened read-only
+
+class tqdbase {
+ public:
+  // ===== open, create, logon (dbopen.cpp) =====
+  // The open proper: every field empty, segment 1's open file kept as
+  // segment 1, the data file put into the manager's list, then the version
+  // check, the header, the logon, the unique-lock table, the sort order and
+  // the directories. error is 0 on success.
+  tqdbase(tqclient* client, tqdmanager* man, qfile& segment1, uchar multiUser, uchar readOnly, uchar library,
+          short& error);
+  // Closes the data file: its blocks are dropped unwritten and its segment
+  // files closed.
+  ~tqdbase();
+  tqdbase(const tqdbase&) = delete;
+  tqdbase& operator=(const tqdbase&) = delete;
+  // Step 1 of the open alone (see dbrawopen).
+  struct rawopen {};
+  tqdbase(rawopen, tqdmanager* man, qfile& segment1, uchar multiUser, uchar readOnly, uchar library);
+
+  // The multi-user logon; with a null transaction makes and finishes its
+  // own and answers its code, else 0 with any error in the transaction.
+  short logonToDataFile(tqclient* client, tqtrans* tr, filptr& slot, uchar wait, uchar* onlyUser);
+  // The data lock: true when the transaction holds it.
+  bool datalock(tqtrans* tr, uchar wait);
+  void dataunlock(tqtrans* tr, uchar flush);
+  // One-byte locks at the file position a file pointer names (no waiting).
+  bool setsem(filptr p);
+  void clrsem(filptr p);
+  // The lock at position 0 of segment 1 (the data lock's position).
+  bool headsetsem();
+  void headclrsem();
+  // Single-user mode: 0 on success, 1 when another user or channel has the
+  // file; clearoneuser answers the remaining depth.
+  short setoneuser(tqclient* client, tqchan* chan);
+  short clearoneuser(tqchan* chan, uchar all);
+  // Reopens the segment files in the other sharing mode; 0 or an error code.
+  short muflagchanged(tqclient* client, uchar multiUser);
+  // Bracket an operation that must run in a started transaction.
+  short starttrans(tqtrans* caller, tqtrans*& work);
+  short finishtrans(tqtrans* caller, tqtrans* work, short error);
+  // True when the file holds slots of the older layout.
+  bool hasolddata(tqtrans* tr);
+
+  // ===== layout, header and blocks (dbase.cpp) =====
+  // Brings the header fields into memory; true on success.
+  bool readhead(tqtrans* tr, uchar force, uchar wait);
+  // Marks the header block dirty and ties it to this data file, so that the
+  // changed fields are copied into it before it is written.
+  void writehead(tqtrans* tr);
+  // Copies the changed header fields into the header block (the cache calls
+  // it just before writing the block); true.
+  bool savehead(tqtrans* tr, uchar* block);
+  // Hands out one block (zeroed in the cache, offset 0); false with 1009
+  // when no block can be had.
+  bool alloc(tqtrans* tr, filptr& result, uchar*& data);
+  bool alloc(tqtrans* tr, filptr& result);
+  // Takes a block back.
+  void unalloc(tqtrans* tr, filptr p);
+  // With a non-zero flag, marks the free chain damaged (once).
+  void setfcdam(tqtrans* tr, uchar flag);
+  // Multi-user: true when another process's writes made the cached blocks
+  // stale.
+  bool invalblks();
+  // Adds 1 to the write count on disk; 0 or the write's code.
+  short incwritecnt();
+  // Makes the current language's sort order the file's; 0 or an error code.
+  short setSortOrder(tqtrans* tr);
+  // Marks the file as converted to the Unicode format; 0 or an error code.
+  short setUnicode();
+
+  // ===== segments (segments.cpp) =====
+  bool opensegs();
+  bool opensegsold();
+  short addsegment(tqtrans* tr, filevref_struct folder, int32_t blocks, short& segment, strxxx* prefix);
+  short deletesegment(tqtrans* tr, short segment);
+  short setsegmentsize(tqtrans* tr, short segment, int32_t blocks, int32_t& actual);
+  short countsegments(tqtrans* tr);
+  bool canaddsegment(tqtrans* tr);
+  void getsegmentinfo(tqtrans* tr, short segment, int32_t& size, uchar& deletable);
+  void getsegmentname(tqtrans* tr, short segment, str255& name, uchar full);
+  void getsegmentqfile(tqtrans* tr, short segment, qfile& file);
+  void getblockcounts(tqtrans* tr, int32_t& total, int32_t& free, int32_t& system);
+
+  // ===== slot directory and index directory (slotdir.cpp) =====
+  bool createsysgfh(tqtrans* tr, int32_t kind, rdeftype*& result);
+  bool setupHS(tqtrans* tr);
+  bool setupHI(tqtrans* tr);
+  tqslot* newslot(tqtrans* tr, strxxx& name, rdeftype* def, uchar ignorecase, int32_t number);
+  tqslot* getslot(tqtrans* tr, strxxx& name, uchar lookinfile, uchar ignorecase);
+  tqslot* getslot(tqtrans* tr, int32_t number, uchar lookinfile);
+  tqslot* getslot(tqtrans* tr, filptr record, uchar readfirst);
+  bool addslot(tqtrans* tr, tqslot*& slot, int32_t number, str255& name, filptr record);
+  void delslot(tqslot* slot);
+  bool findslot(tqtrans* tr, const str255& name, int32_t& number);
+  bool nextslot(tqtrans* tr, int32_t& number);
+  void getslotname(tqtrans* tr, int32_t number, str255& name);
+  bool slotIssystem(tqtrans* tr, int32_t number);
+  void getslotffmt(tqtrans* tr, int32_t number, rdeftype*& def);
+  void getslotinfo(tqtrans* tr, int32_t number, str255& name, int32_t& fields, int32_t& records,
+                   int32_t& averageLength, int32_t& maximumLength, int32_t& blocks, uchar& system,
+                   uchar& uniqueLocks);
+  void getindexname(tqtrans* tr, int32_t index, strxxx& text);
+  int16_t setslotname(tqtrans* tr, int32_t number, const str255& name);
+  int16_t setuniquelock(tqtrans* tr, int32_t number, uchar on);
+  int16_t candeleteslots(tqtrans* tr, int32_t* list, int32_t& blocked, int32_t& blocking);
+  int16_t deleteslots(tqtrans* tr, int32_t* list);
+  int16_t dropindexes(tqtrans* tr, int32_t number);
+  void getDataFileItemRef(fldval& value);
+
+  // The directories: row buffers and slot objects, and the list of slot
+  // objects in use (newest first, linked through the slots).
+  crbtype* hscrb = nullptr;   // slot directory row buffer
+  tqslot* hsslot = nullptr;   // slot directory slot
+  crbtype* hicrb = nullptr;   // index directory row buffer
+  tqslot* hislot = nullptr;   // index directory slot
+  tqslot* slots = nullptr;    // slot objects in use
+  uchar nextslotrepeat = 0;   // nextslot: a repeated number was just given
+
+  // ===== readers =====
+  tqdmanager* manager() const { return mManager; }
+  tqdbase* nextdbase() const { return mNext; }
+  tqdbase* prevdbase() const { return mPrev; }
+  // Segment i's file (1 to 15; null outside).
+  qfile* segfile(short i) { return i >= 1 && i <= kMaxSegments ? &mSegs[i] : nullptr; }
+  uchar ismultiuser() const { return mMultiUser; }
+  uchar isreadonly() const { return mReadOnly; }
+  uchar islibrary() const { return mLibrary; }
+  int32_t usernumber() const { return mUserNumber; }
+  uchar isconverted() const { return mConverted; }
+  tqunqlocks* unqlocks() const { return mUnqlocks; }
+  tqtrans* lockholder() const { return mLockHolder; }
+  // The file's national sort order.
+  NATordering* ordering() { return &mSortOrder; }
+  // The form of the stored file pointers (header byte 1).
+  uchar wideptrs() const { return mPtrForm; }
+  // Header pointers kept in memory. Changing the ones at 8, 16, 20 and 24
+  // changes the structure: call setstructchanged and writehead.
+  filptr& logonptr() { return mLogon; }       // offset 8
+  filptr& hsptr() { return mSlotDir; }        // offset 16
+  filptr& hiptr() { return mIndexDir; }       // offset 20
+  filptr& hiindptr() { return mSlotIndex; }   // offset 24
+  filptr& unqlockptr() { return mUnqPtr; }    // offset 28 (as read; stored in the block by its owner)
+  filptr& genfreeptr() { return mGenFree; }   // offset 36
+  int32_t freecount() const { return mFreeCount; }
+  uchar fcdam() const { return mFcDam; }
+  short segcount() const { return mSegCount; }
+  // Size, high-water mark and free list head of segment i (1 to 15).
+  int32_t segsize(short i) const { return i >= 1 && i <= kMaxSegments ? mSegSize[i] : 0; }
+  int32_t seghighwater(short i) const { return i >= 1 && i <= kMaxSegments ? mSegHigh[i] : 0; }
+  filptr segfreehead(short i) const { return i >= 1 && i <= kMaxSegments ? mSegFree[i] : filptr{}; }
+  int32_t writecount() const { return mWriteCount; }
+  void setwritecount(int32_t count) { mWriteCount = count; }
+  int32_t generation() const { return mGeneration; }
+  tqtrans* headreader() const { return mHeadReader; }
+  void setheadchanged() { mHeadChanged = 1; }
+  void setstructchanged() { mStructChanged = 1; }
+  uchar headchanged() const { return mHeadChanged || mStructChanged; }
+  // Drops the change flags (a transaction that throws its changes away
+  // reads the header again).
+  void clearheadchanged() { mHeadChanged = mStructChanged = 0; }
+  // The cache notes here that it wrote a block of this file.
+  uchar& writtensincecount() { return mWritten; }
+
+ private:
+  friend struct dbopenimpl;   // open, create and logon helpers (dbopen.cpp)
+  friend struct dbsegimpl;    // segment helpers (segments.cpp)
+  friend class tqdmanager;    // the list links
+
+  // Step 1 of the open: every field empty, segment 1 kept, put into the
+  // manager's list. The open proper starts with it.
+  void initfields(tqdmanager* man, qfile& segment1, uchar multiUser, uchar readOnly, uchar library);
+  // Reads a block of segment seg through the cache; false with the error
+  // in the transaction.
+  bool readblk(tqtrans* tr, short seg, int32_t block, uchar*& data, uchar force = 0);
+  // Takes the head of a free list; true and the block when it was sound.
+  bool takefree(tqtrans* tr, filptr& head, filptr& result, uchar*& data);
+  // Grows segment 1 for an allocation; true with a block in result.
+  bool growseg1(tqtrans* tr, filptr& result, uchar*& data);
+  // Closes the segment files from..15, dropping their blocks.
+  void closesegs(short from);
+
+  // ----- open and logon layer -----
+  tqdbase* mNext = nullptr;
+  tqdbase* mPrev = nullptr;
+  tqdmanager* mManager = nullptr;
+  tqtrans* mLockHolder = nullptr;   // holds the data lock
+  tqtrans* mHeadReader = nullptr;   // last read the header under the data lock
+  qfile mSegs[kMaxSegments + 1];    // entry i is segment i's file
+  uchar mMultiUser = 0;
+  uchar mReadOnly = 0;
+  uchar mLibrary = 0;
+  int32_t mUserNumber = 0;
+  filptr mUserSlot;                 // the user position held while logged on
+  int16_t mOneUserCount = 0;
+  tqchan* mOneUserChan = nullptr;
+  NATordering mSortOrder;
+  uchar mConverted = 0;
+  tqunqlocks* mUnqlocks = nullptr;
+  uint32_t mLastUnlock = 0;
+  tqclient* mClient = nullptr;
+
+  // ----- layout layer -----
+  uchar mPtrForm = 1;
+  filptr mLogon;        // 8
+  filptr mSlotDir;      // 16
+  filptr mIndexDir;     // 20
+  filptr mSlotIndex;    // 24
+  filptr mUnqPtr;       // 28
+  filptr mGenFree;      // 36
+  int32_t mFreeCount = 0;
+  uchar mFcDam = 0;
+  short mSegCount = 0;
+  int32_t mSegSize[kMaxSegments + 1] = {};
+  int32_t mSegHigh[kMaxSegments + 1] = {};
+  filptr mSegFree[kMaxSegments + 1];
+  int32_t mWriteCount = 0;
+  int32_t mGeneration = 1;
+  uchar mHeadChanged = 0;
+  uchar mStructChanged = 0;
+  uchar mWritten = 0;   // written since the write count was last raised
+};
+
+// The bare data file over segment 1, without the open's version check,
+// header reading and directories: the layers below the directories are
+// tested on it. It is in the manager's list like any data file.
+// Answers null (1109) without memory; delete it with tqdmanager::deldbase.
+tqdbase* dbrawopen(tqdmanager* man, qfile& segment1, uchar multiUser, uchar readOnly, uchar library);

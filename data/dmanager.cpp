@@ -1,0 +1,668 @@
+#include "data/dmanager.h"
+
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "data/dbase.h"
+#include "data/dfcodes.h"
+#include "data/dfengine.h"
+#include "engine/calc/calcrec.h"
+#include "platform/errors.h"
+
+tqdmanager* gman = nullptr;
+uchar uv0[6] = {};
+
+const filevref_struct vrefSearch{0, kVolSearch};
+const filevref_struct vrefTemp{0, kVolTemp};
+const filevref_struct vrefPref{0, kVolPref};
+
+static_assert(sizeof(blktype) * kCacheBlocks <= static_cast<std::size_t>(kCacheBudget),
+              "the pool fits its budget");
+
+namespace {
+// The run of up to four blocks a read ahead reads in one call.
+uchar sReadAhead[kReadAheadBlocks * kBlockSize];
+
+bool started(tqtrans* tr) { return tr && tr->started(); }
+
+void seterr(tqtrans* tr, short code) {
+  if (tr) tr->seterr(code, 0);
+}
+
+// The transaction's error code is put back as it was (the steps that may
+// fail without it counting clear what they recorded).
+struct keeperr {
+  explicit keeperr(tqtrans* t) : tr(t), saved(t ? t->geterr() : 0) {}
+  void restore() {
+    if (tr) tr->seterr(saved, 1);
+  }
+  tqtrans* tr;
+  short saved;
+};
+
+int32_t byteof(int32_t block) { return block * kBlockSize; }
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+tqdmanager::tqdmanager(short& error) {
+  error = 0;
+  // The date format codes are read from the resources on first use; reading
+  // one now fills the table.
+  (void)dfcode(1);
+  uv0[0] = 9;
+  for (int i = 1; i < 6; ++i) uv0[i] = 0x99;
+  if (!initblk(kCacheBudget)) {
+    error = kErrDmNoMemory;
+    return;
+  }
+  zeroblk();
+  error = initcalc();
+}
+
+tqdmanager::~tqdmanager() {
+  while (mClients) delclient(mClients);
+  while (mDbases) deldbase(mDbases, 0);
+  termblk();
+  termcalc();
+}
+
+short tqdmanager::initcalc() { return ::initcalc(); }
+
+void tqdmanager::termcalc() { ::termcalc(); }
+
+bool tqdmanager::initblk(int32_t bytes) {
+  termblk();
+  const int32_t fit = bytes / static_cast<int32_t>(sizeof(blktype));
+  const short count = fit < kCacheBlocks ? static_cast<short>(fit) : kCacheBlocks;
+  if (count < 1) return false;
+  mBlocks = new (std::nothrow) blktype[static_cast<std::size_t>(count)];
+  if (!mBlocks) return false;
+  mBlockCount = count;
+  return true;
+}
+
+void tqdmanager::termblk() {
+  delete[] mBlocks;
+  mBlocks = nullptr;
+  mBlockCount = 0;
+  mMru = mLru = nullptr;
+  for (auto& b : mBuckets) b = nullptr;
+}
+
+void tqdmanager::zeroblk() {
+  for (auto& b : mBuckets) b = nullptr;
+  mMru = mLru = nullptr;
+  for (short i = 0; i < mBlockCount; ++i) {
+    blktype& e = mBlocks[i];
+    e = blktype{};
+    e.uprev = mLru;
+    if (mLru) mLru->unext = &e;
+    else mMru = &e;
+    mLru = &e;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Clients and data files
+
+short tqdmanager::addclient(tqclient*& client) {
+  client = new (std::nothrow) tqclient(this);
+  if (!client) return kErrDmNoMemory;
+  client->mNext = mClients;
+  mClients = client;
+  return 0;
+}
+
+short tqdmanager::delclient(tqclient* client) {
+  if (!client) return 0;
+  client->destruct();
+  for (tqclient** p = &mClients; *p; p = &(*p)->mNext) {
+    if (*p == client) {
+      *p = client->mNext;
+      break;
+    }
+  }
+  delete client;
+  return 0;
+}
+
+short tqdmanager::adddbase(tqdbase* db) {
+  db->mPrev = nullptr;
+  db->mNext = mDbases;
+  if (mDbases) mDbases->mPrev = db;
+  mDbases = db;
+  return 0;
+}
+
+short tqdmanager::deldbase(tqdbase* db, uchar keep) {
+  if (!db) return 0;
+  if (db->mPrev) db->mPrev->mNext = db->mNext;
+  else if (mDbases == db) mDbases = db->mNext;
+  if (db->mNext) db->mNext->mPrev = db->mPrev;
+  db->mNext = db->mPrev = nullptr;
+  if (keep) {
+    // Segment 1 belongs to the caller: its blocks go, its file stays open.
+    freeblk(db->mSegs[1]);
+    db->mSegs[1].setnull();
+  }
+  delete db;
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Lists
+
+void tqdmanager::useunlink(blktype* e) {
+  if (e->uprev) e->uprev->unext = e->unext;
+  else mMru = e->unext;
+  if (e->unext) e->unext->uprev = e->uprev;
+  else mLru = e->uprev;
+  e->unext = e->uprev = nullptr;
+}
+
+void tqdmanager::uselinkhead(blktype* e) {
+  e->uprev = nullptr;
+  e->unext = mMru;
+  if (mMru) mMru->uprev = e;
+  else mLru = e;
+  mMru = e;
+}
+
+void tqdmanager::hashunlink(blktype* e) {
+  if (e->hprev) {
+    e->hprev->hnext = e->hnext;
+  } else {
+    blktype*& head = mBuckets[e->blockno & (kCacheBuckets - 1)];
+    if (head == e) head = e->hnext;
+  }
+  if (e->hnext) e->hnext->hprev = e->hprev;
+  e->hnext = e->hprev = nullptr;
+}
+
+void tqdmanager::transunlink(blktype* e) {
+  if (!e->owner) return;
+  if (e->tprev) e->tprev->tnext = e->tnext;
+  else if (e->owner->blocks() == e) e->owner->blocks() = e->tnext;
+  if (e->tnext) e->tnext->tprev = e->tprev;
+  e->tnext = e->tprev = nullptr;
+  e->owner = nullptr;
+}
+
+// A transaction's list holds its newest block first; it is written in that
+// order, so that a block handed out later is on disk before an older block
+// that comes to point at it.
+void tqdmanager::translink(blktype* e, tqtrans* tr) {
+  e->owner = tr;
+  e->tprev = nullptr;
+  e->tnext = tr->blocks();
+  if (e->tnext) e->tnext->tprev = e;
+  tr->blocks() = e;
+}
+
+void tqdmanager::setblktrans(blktype* e, tqtrans* tr) {
+  transunlink(e);
+  if (tr) translink(e, tr);
+}
+
+blktype* tqdmanager::entryof(const void* data) const {
+  if (!data || !mBlocks) return nullptr;
+  const auto* p = static_cast<const uchar*>(data);
+  const auto* base = reinterpret_cast<const uchar*>(mBlocks);
+  if (p < base || p >= base + sizeof(blktype) * static_cast<std::size_t>(mBlockCount)) return nullptr;
+  blktype* e = &mBlocks[static_cast<std::size_t>(p - base) / sizeof(blktype)];
+  if (p < e->data || p >= e->data + kBlockSize) return nullptr;
+  return e;
+}
+
+namespace {
+// A data address that is not in the pool is a fault of the program.
+blktype* mustentry(const tqdmanager* man, const void* data) {
+  blktype* e = man->entryof(data);
+  if (!e) gerror(kErrNoCacheEntry);
+  return e;
+}
+}  // namespace
+
+void tqdmanager::writeblk(void* data) { mustentry(this, data)->dirty = 1; }
+
+void tqdmanager::nowriteblk(void* data) { mustentry(this, data)->dirty = 0; }
+
+void tqdmanager::holdblk(void* data) { ++mustentry(this, data)->holds; }
+
+void tqdmanager::relblk(void* data) {
+  blktype* e = mustentry(this, data);
+  if (e->holds > 0) --e->holds;
+}
+
+void tqdmanager::unallocblk(void* data) {
+  blktype* e = mustentry(this, data);
+  e->headof = nullptr;
+  e->partial = 0;
+}
+
+void tqdmanager::setblkhead(void* data, tqdbase* db) { mustentry(this, data)->headof = db; }
+
+// ---------------------------------------------------------------------------
+// Lookup and replacement
+
+bool tqdmanager::findblk(blktype*& entry, qfile& file, int32_t block) {
+  entry = nullptr;
+  for (blktype* e = mBuckets[block & (kCacheBuckets - 1)]; e; e = e->hnext) {
+    if (e->inuse && e->blockno == block && e->file == &file) {
+      useunlink(e);
+      uselinkhead(e);
+      entry = e;
+      return true;
+    }
+  }
+  return false;
+}
+
+blktype* tqdmanager::takeable() {
+  // An entry that cannot be taken (dirty, held or a header) is moved from
+  // the least recent end to the most recent one as it is passed: otherwise
+  // every search would walk past the same dirty entries again. The order of
+  // the takeable entries among themselves stays as it was.
+  for (short passed = 0; mLru && passed < mBlockCount; ++passed) {
+    blktype* e = mLru;
+    if (!e->inuse || (!e->dirty && e->holds == 0 && !e->headof)) return e;
+    useunlink(e);
+    uselinkhead(e);
+  }
+  return nullptr;
+}
+
+bool tqdmanager::newblk(blktype*& entry, tqtrans* tr, qfile& file, int32_t block) {
+  entry = nullptr;
+  if (mInNewblk) return false;
+  struct guard {
+    bool& flag;
+    explicit guard(bool& f) : flag(f) { flag = true; }
+    ~guard() { flag = false; }
+  } g(mInNewblk);
+
+  blktype* e = takeable();
+  if (!e) {
+    (void)twriteblk(nullptr);
+    e = takeable();
+  }
+  if (!e) {
+    seterr(tr, kErrNoCacheEntry);
+    return false;
+  }
+  freeblk(e);
+  e->inuse = 1;
+  e->file = &file;
+  e->blockno = block;
+  useunlink(e);
+  uselinkhead(e);
+  blktype*& head = mBuckets[block & (kCacheBuckets - 1)];
+  e->hprev = nullptr;
+  e->hnext = head;
+  if (head) head->hprev = e;
+  head = e;
+  entry = e;
+  return true;
+}
+
+void tqdmanager::freeblk(blktype* e) {
+  if (!e || !e->inuse) return;
+  useunlink(e);
+  hashunlink(e);
+  transunlink(e);
+  e->inuse = e->dirty = e->partial = 0;
+  e->db = nullptr;
+  e->file = nullptr;
+  e->blockno = 0;
+  e->readerr = 0;
+  e->validstart = e->validlen = 0;
+  e->holds = 0;
+  e->headof = nullptr;
+  e->generation = 0;
+  // Last in the use list: the first to be taken again.
+  e->unext = nullptr;
+  e->uprev = mLru;
+  if (mLru) mLru->unext = e;
+  else mMru = e;
+  mLru = e;
+}
+
+void tqdmanager::freeblk(qfile& file) {
+  for (short i = 0; i < mBlockCount; ++i)
+    if (mBlocks[i].inuse && mBlocks[i].file == &file) freeblk(&mBlocks[i]);
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+namespace {
+// The segment file of a read, or the reason there is none: 1010 for a
+// segment that is not open, 1207 for a block number no segment can hold (a
+// damaged pointer), so that no read goes outside a segment.
+int16_t checkblock(tqdbase* db, short segment, int32_t block, qfile*& file) {
+  file = db ? db->segfile(segment) : nullptr;
+  if (!file || !file->isopen()) return kErrSegNotOpen;
+  if (block < 0 || block >= kMaxSegBlocks) return kErrEndOfFile;
+  return 0;
+}
+
+int16_t readcode(int16_t code) { return code == kErrFileNotOpen ? kErrSegNotOpen : code; }
+}  // namespace
+
+void tqdmanager::owncheck(tqtrans* tr, tqdbase* db, blktype* e, bool& ok) {
+  ok = true;
+  if (!started(tr)) return;
+  if (e->owner && e->owner != tr) {
+    seterr(tr, kErrBlockOwned);
+    ok = false;
+    return;
+  }
+  if (!e->owner) translink(e, tr);
+  // Its own changes are never thrown away as stale.
+  else if (e->dirty) e->generation = db->generation();
+}
+
+bool tqdmanager::readwhole(tqtrans* tr, tqdbase* db, blktype* e, short) {
+  e->db = db;
+  e->generation = db->generation();
+  e->partial = 0;
+  e->dirty = 0;
+  e->validstart = 0;
+  e->validlen = kBlockSize;
+  const int16_t err = e->file->read(e->data, byteof(e->blockno), kBlockSize);
+  if (err) {
+    e->readerr = readcode(err);
+    std::memset(e->data, 0, kBlockSize);
+    seterr(tr, e->readerr);
+    return false;
+  }
+  e->readerr = 0;
+  return true;
+}
+
+bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, void*& data, uchar force) {
+  data = nullptr;
+  qfile* file = nullptr;
+  if (int16_t err = checkblock(db, segment, block, file)) {
+    seterr(tr, err);
+    return false;
+  }
+  blktype* e = nullptr;
+  if (findblk(e, *file, block)) {
+    data = e->data;
+    bool ok;
+    owncheck(tr, db, e, ok);
+    if (!ok) {
+      data = nullptr;
+      return false;
+    }
+    if (!force && e->generation == db->generation() && !e->readerr && e->db == db) {
+      if (!e->partial) return true;
+      if (e->dirty) return read(tr, db, segment, block, 0, kBlockSize, data, force);
+    }
+  } else {
+    if (!newblk(e, tr, *file, block)) {
+      if (tr && !tr->geterr()) seterr(tr, kErrNoCacheEntry);
+      return false;
+    }
+    data = e->data;
+    if (started(tr)) setblktrans(e, tr);
+  }
+  if (multiread(tr, db, segment, block, e)) return true;
+  return readwhole(tr, db, e, segment);
+}
+
+bool tqdmanager::multiread(tqtrans* tr, tqdbase* db, short segment, int32_t block, blktype* entry) {
+  qfile* file = db->segfile(segment);
+  blktype* run[kReadAheadBlocks] = {entry};
+  short n = 1;
+  ++entry->holds;
+  const int32_t size = db->segsize(segment);
+  for (int32_t b = block + 1; b < size && n < kReadAheadBlocks; ++b) {
+    blktype* x = nullptr;
+    bool cached = false;
+    for (blktype* h = mBuckets[b & (kCacheBuckets - 1)]; h; h = h->hnext)
+      if (h->inuse && h->blockno == b && h->file == file) cached = true;
+    if (cached) break;
+    keeperr k(tr);
+    if (!newblk(x, tr, *file, b)) {
+      k.restore();
+      break;
+    }
+    ++x->holds;
+    run[n++] = x;
+  }
+  for (short i = 0; i < n; ++i) --run[i]->holds;
+  if (n == 1) return false;
+  if (file->read(sReadAhead, byteof(block), n * kBlockSize) != 0) {
+    for (short i = 1; i < n; ++i) freeblk(run[i]);
+    return false;
+  }
+  for (short i = 0; i < n; ++i) {
+    blktype* e = run[i];
+    std::memcpy(e->data, sReadAhead + i * kBlockSize, kBlockSize);
+    e->db = db;
+    e->generation = db->generation();
+    e->partial = 0;
+    e->dirty = 0;
+    e->readerr = 0;
+    e->validstart = 0;
+    e->validlen = kBlockSize;
+  }
+  return true;
+}
+
+bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, short offset, short length,
+                      void*& data, uchar force) {
+  data = nullptr;
+  qfile* file = nullptr;
+  if (int16_t err = checkblock(db, segment, block, file)) {
+    seterr(tr, err);
+    return false;
+  }
+  // A range outside the block (a damaged offset or length) is never read.
+  if (offset < 0 || length < 0 || offset + length > kBlockSize) {
+    seterr(tr, kErrEndOfFile);
+    return false;
+  }
+  const int32_t at = byteof(block);
+  blktype* e = nullptr;
+  const bool found = findblk(e, *file, block);
+  if (found) {
+    bool ok;
+    owncheck(tr, db, e, ok);
+    if (!ok) return false;
+    data = e->data;
+    const bool current = !force && e->generation == db->generation() && !e->readerr && e->db == db;
+    if (current && !e->partial) return true;
+    if (current) {
+      int32_t vs = e->validstart;
+      int32_t ve = vs + e->validlen;
+      const int32_t ws = offset;
+      const int32_t we = offset + length;
+      if (ws <= ve && we >= vs) {
+        // The ranges overlap or touch: read what is missing on either side.
+        if (ws < vs) {
+          if (int16_t err = file->read(e->data + ws, at + ws, vs - ws)) {
+            e->readerr = readcode(err);
+            seterr(tr, e->readerr);
+            return false;
+          }
+          vs = ws;
+        }
+        if (we > ve) {
+          if (int16_t err = file->read(e->data + ve, at + ve, we - ve)) {
+            e->readerr = readcode(err);
+            seterr(tr, e->readerr);
+            return false;
+          }
+          ve = we;
+        }
+        e->validstart = static_cast<int16_t>(vs);
+        e->validlen = static_cast<int16_t>(ve - vs);
+        if (vs == 0 && ve == kBlockSize) e->partial = 0;
+        return true;
+      }
+      if (e->dirty && !writeout(e)) return false;
+    }
+  } else {
+    if (!newblk(e, tr, *file, block)) {
+      if (tr && !tr->geterr()) seterr(tr, kErrNoCacheEntry);
+      return false;
+    }
+    data = e->data;
+    if (started(tr)) setblktrans(e, tr);
+  }
+  e->db = db;
+  e->generation = db->generation();
+  e->dirty = 0;
+  e->partial = (offset > 0 || length < kBlockSize) ? 1 : 0;
+  e->validstart = offset;
+  e->validlen = length;
+  std::memset(e->data, 0, kBlockSize);
+  if (int16_t err = file->read(e->data + offset, at + offset, length)) {
+    e->readerr = readcode(err);
+    std::memset(e->data, 0, kBlockSize);
+    seterr(tr, e->readerr);
+    return false;
+  }
+  e->readerr = 0;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+bool writeout(blktype* e) {
+  if (!e || !e->inuse || !e->dirty || e->readerr) return true;
+  if (e->headof && !e->headof->savehead(e->owner, e->data)) return false;
+  const int32_t at = e->blockno * kBlockSize;
+  int16_t err;
+  if (e->partial) err = e->file->write(e->data + e->validstart, at + e->validstart, e->validlen);
+  else err = e->file->write(e->data, at, kBlockSize);
+  if (err) {
+    e->readerr = err;
+    if (e->owner) e->owner->seterr(err, 0);
+    // The fields it was to carry are still not on the disk.
+    if (e->headof) e->headof->setheadchanged();
+    return false;
+  }
+  e->dirty = 0;
+  if (e->db) e->db->writtensincecount() = 1;
+  return true;
+}
+
+namespace {
+// Whether the header block of a data file failed to be written in this
+// write-out: its other blocks then wait, because a block written while the
+// header that hands it out is not could be handed out a second time.
+bool headerfailed(blktype* blocks, short count, tqdbase* db) {
+  if (!db) return false;
+  for (short i = 0; i < count; ++i)
+    if (blocks[i].inuse && blocks[i].headof == db && blocks[i].dirty && blocks[i].readerr) return true;
+  return false;
+}
+}  // namespace
+
+bool tqdmanager::twriteblk(tqtrans* tr) {
+  bool ok = true;
+  // The header blocks first: a block is handed out by the header, so the
+  // header must be on disk before anything written into such a block.
+  // The first failed write ends the write-out: the blocks after it stay
+  // dirty (and a transaction's are thrown away when it finishes), so that
+  // the disk holds the changes up to a point, never some of them with a
+  // gap before them.
+  // Whether a data file's header failed to be written; asked once per
+  // data file and pass (headers are not written while the others are).
+  std::vector<std::pair<tqdbase*, bool>> failed;
+  auto headerfailedof = [&](tqdbase* db) {
+    for (const auto& f : failed)
+      if (f.first == db) return f.second;
+    failed.emplace_back(db, headerfailed(mBlocks, mBlockCount, db));
+    return failed.back().second;
+  };
+  auto pass = [&](bool headers) {
+    failed.clear();
+    if (tr) {
+      for (blktype* e = tr->blocks(); e && ok; e = e->tnext) {
+        if (!e->dirty || (e->headof != nullptr) != headers) continue;
+        if (!headers && headerfailedof(e->db)) {
+          ok = false;
+          continue;
+        }
+        if (!writeout(e)) ok = false;
+      }
+    } else {
+      for (short i = 0; i < mBlockCount && ok; ++i) {
+        blktype* e = &mBlocks[i];
+        if (!e->inuse || !e->dirty || (e->headof != nullptr) != headers) continue;
+        if (!headers && headerfailedof(e->db)) {
+          ok = false;
+          continue;
+        }
+        if (!writeout(e)) ok = false;
+      }
+    }
+  };
+  pass(true);
+  if (ok) pass(false);
+  for (tqdbase* db = mDbases; db; db = db->nextdbase()) {
+    if (!db->writtensincecount()) continue;
+    if (db->ismultiuser()) {
+      // Other processes notice the writes only by the count: a count that
+      // cannot be raised is a failed write-out, and it is tried again with
+      // the next one.
+      if (int16_t err = db->incwritecnt()) {
+        seterr(tr, err);
+        ok = false;
+        continue;
+      }
+    }
+    db->writtensincecount() = 0;
+  }
+  return ok;
+}
+
+void tqdmanager::finishblk(tqtrans* tr, uchar) {
+  if (!tr) return;
+  while (blktype* e = tr->blocks()) {
+    if (e->readerr || e->dirty) {
+      freeblk(e);
+    } else {
+      transunlink(e);
+      e->headof = nullptr;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Connection
+
+short dmConnect(tqclient*& client) {
+  client = nullptr;
+  if (!gman) {
+    short err = 0;
+    auto* man = new (std::nothrow) tqdmanager(err);
+    if (!man) return kErrDmNoMemory;
+    if (err) {
+      delete man;
+      return err;
+    }
+    gman = man;
+  }
+  return gman->addclient(client);
+}
+
+short dmDisconnect(tqclient* client) {
+  if (!gman) return 0;
+  gman->delclient(client);
+  if (!gman->firstclient()) {
+    delete gman;
+    gman = nullptr;
+  }
+  return 0;
+}

@@ -1,0 +1,199 @@
+#pragma once
+// The data manager: the one object of the process that owns the data
+// manager's clients, the open data files and the block cache.
+//
+// Every block of every segment file is read and written through the cache:
+// a fixed pool of 4096 blocks of 512 bytes (2 MB: with a pool of a few dozen
+// blocks nearly every index and record access is a disk read), found by
+// hashing the block number into 1024 buckets, replaced least recently used
+// first (dirty, held and header blocks passed on the way move to the most
+// recent end), read ahead in runs of up to four blocks, written back when a
+// transaction commits or when the pool runs dry, and made stale all at once
+// when another process has written to a multi-user data file (the data
+// file's cache generation is raised).
+//
+// A started transaction owns the blocks it reads: another started
+// transaction that reads one of them gets 1224. A transaction's changes are
+// written together (twriteblk) or thrown away together (finishblk).
+//
+// Callers hold a block by its data address (the 512 bytes read gives);
+// writeblk, holdblk and the others take that address.
+
+#include <cstdint>
+
+#include "core/util/types.h"
+#include "engine/client.h"  // tqclient: the data manager's clients
+#include "platform/qfile.h"
+
+class strxxx;
+class tqchan;
+class tqdbase;
+class tqdmanager;
+class tqtrans;
+
+// --- sizes and codes ---
+inline constexpr int32_t kBlockSize = 512;
+inline constexpr short kCacheBlocks = 4096;
+inline constexpr int32_t kCacheBudget = 4096 * 640;  // bytes for the entries with their data
+inline constexpr short kCacheBuckets = 1024;
+inline constexpr short kReadAheadBlocks = 4;     // the wanted block and at most three more
+
+inline constexpr int16_t kErrNoCacheEntry = 1003;  // no entry can be taken, even after writing every dirty one
+inline constexpr int16_t kErrSegNotOpen = 1010;    // a block of a segment file that is not open
+inline constexpr int16_t kErrBlockOwned = 1224;    // another started transaction owns the block
+inline constexpr int16_t kErrDmNoMemory = 1109;
+
+// The folder references fixed when the program starts: look for the file,
+// the temporary folder, the preferences folder.
+extern const filevref_struct vrefSearch;
+extern const filevref_struct vrefTemp;
+extern const filevref_struct vrefPref;
+
+// One cached block.
+struct blktype {
+  uchar inuse = 0;    // holds a block of a file
+  uchar dirty = 0;    // differs from the file and must be written
+  uchar partial = 0;  // only [validstart, validstart + validlen) of the data is valid
+  blktype* unext = nullptr;  // use list: towards least recently used
+  blktype* uprev = nullptr;
+  blktype* tnext = nullptr;  // owning transaction's list
+  blktype* tprev = nullptr;
+  blktype* hnext = nullptr;  // hash chain
+  blktype* hprev = nullptr;
+  tqdbase* db = nullptr;     // the data file it was last read for
+  qfile* file = nullptr;     // the segment file it belongs to (the key, with blockno)
+  int32_t blockno = 0;
+  int16_t readerr = 0;       // code of the last failed read or write; 0 none
+  int16_t validstart = 0;
+  int16_t validlen = 0;
+  int16_t holds = 0;         // a held block is never replaced
+  tqtrans* owner = nullptr;  // the started transaction that read it
+  tqdbase* headof = nullptr; // set while it is that data file's header block
+  int32_t generation = 0;    // the data file's cache generation when read
+  uchar data[kBlockSize];
+};
+
+class tqdmanager {
+ public:
+  // Makes the pool and empties it; error is 0, or 1109 when the pool cannot
+  // be had (or the calculation module's code).
+  explicit tqdmanager(short& error);
+  // Deletes every client, every open data file and the pool.
+  ~tqdmanager();
+  tqdmanager(const tqdmanager&) = delete;
+  tqdmanager& operator=(const tqdmanager&) = delete;
+
+  // --- clients ---
+  // Makes a client and puts it at the head of the list; 0.
+  short addclient(tqclient*& client);
+  // Ends, unlinks and deletes a client; 0.
+  short delclient(tqclient* client);
+  tqclient* firstclient() const { return mClients; }
+
+  // --- open data files ---
+  // Puts an open data file at the head of the list (called by the data
+  // file's constructor); 0.
+  short adddbase(tqdbase* db);
+  // Unlinks a data file and deletes it. With keep, segment 1's file stays
+  // open for the caller who supplied it (its blocks are dropped). 0.
+  short deldbase(tqdbase* db, uchar keep);
+  // Opens a data file (or finds it open in the process) by name in a
+  // folder, or over an open file the caller supplies; 0 and the data file,
+  // or an error code and null.
+  short adddbase(tqclient* client, tqdbase*& result, const strxxx& name, filevref_struct folder, uchar multiUser,
+                 uchar readOnly, uchar library, qfile* file);
+  tqdbase* firstdbase() const { return mDbases; }
+
+  // --- reading blocks ---
+  // Makes the whole block valid in the cache and gives its 512 bytes; false
+  // with the error recorded in the transaction.
+  bool read(tqtrans* tr, tqdbase* db, short segment, int32_t block, void*& data, uchar force);
+  // Makes at least the bytes [offset, offset + length) of the block valid.
+  bool read(tqtrans* tr, tqdbase* db, short segment, int32_t block, short offset, short length, void*& data,
+            uchar force);
+
+  // --- the blocks a caller holds (by data address) ---
+  void writeblk(void* data);    // dirty
+  void nowriteblk(void* data);  // clean
+  void holdblk(void* data);     // one hold more
+  void relblk(void* data);      // one hold less (never below 0)
+  void unallocblk(void* data);  // no longer a header block, not partial
+  void setblkhead(void* data, tqdbase* db);  // the header block of db
+
+  // --- transactions ---
+  // Moves a block to another transaction's list (null: none).
+  void setblktrans(blktype* entry, tqtrans* tr);
+  // Writes the transaction's dirty blocks (with null, every dirty block),
+  // carrying on after a failure, then raises the write count of every
+  // multi-user data file that was written; true when every write succeeded.
+  bool twriteblk(tqtrans* tr);
+  // Releases the transaction's blocks: a block with a read error or still
+  // dirty is dropped, every other stays cached without owner or header tie.
+  void finishblk(tqtrans* tr, uchar);
+
+  // --- the inner steps ---
+  bool findblk(blktype*& entry, qfile& file, int32_t block);
+  bool newblk(blktype*& entry, tqtrans* tr, qfile& file, int32_t block);
+  void freeblk(blktype* entry);
+  void freeblk(qfile& file);
+  bool multiread(tqtrans* tr, tqdbase* db, short segment, int32_t block, blktype* entry);
+  void zeroblk();
+  bool initblk(int32_t bytes);
+  void termblk();
+
+  // The calculation module of the data manager.
+  short initcalc();
+  void termcalc();
+
+  // --- for tests and checks ---
+  short blockcount() const { return mBlockCount; }
+  blktype* entry(short i) const { return i >= 0 && i < mBlockCount ? &mBlocks[i] : nullptr; }
+  blktype* mostrecent() const { return mMru; }
+  blktype* leastrecent() const { return mLru; }
+  // The entry that holds a data address (null when none does).
+  blktype* entryof(const void* data) const;
+
+ private:
+  void uselinkhead(blktype* e);
+  void useunlink(blktype* e);
+  void hashunlink(blktype* e);
+  void transunlink(blktype* e);
+  void translink(blktype* e, tqtrans* tr);
+  bool readwhole(tqtrans* tr, tqdbase* db, blktype* e, short segment);
+  bool readrange(tqtrans* tr, tqdbase* db, blktype* e, short offset, short length);
+  void owncheck(tqtrans* tr, tqdbase* db, blktype* e, bool& ok);
+  blktype* takeable();
+
+  tqclient* mClients = nullptr;
+  tqdbase* mDbases = nullptr;
+  blktype* mBlocks = nullptr;
+  short mBlockCount = 0;
+  blktype* mMru = nullptr;
+  blktype* mLru = nullptr;
+  blktype* mBuckets[kCacheBuckets] = {};
+
+  bool mInNewblk = false;
+};
+
+// Writes one dirty block; false with the error kept in the entry and
+// recorded in its owner.
+bool writeout(blktype* entry);
+
+// The one data manager; null while no client is connected.
+extern tqdmanager* gman;
+
+// The stored form of the number zero that stored numbers copy for a zero
+// value: 9 followed by five bytes 0x99.
+extern uchar uv0[6];
+
+// Creates the data manager on first use and adds a client to it: 0 and the
+// client, or the constructor's code and no client (and no data manager).
+short dmConnect(tqclient*& client);
+// Removes a client; the last one destroys the data manager. 0.
+short dmDisconnect(tqclient* client);
+
+// Creates a data file (a library file with library) by name in a folder and
+// closes it; with file given, initialises that open file instead and leaves
+// it open. 0 or an error code.
+short dmCreateDbase(tqclient* client, const strxxx& name, filevref_struct folder, uchar library, uchar replace,
+                    qfile* file);

@@ -1,0 +1,1041 @@
+// The record layer of a slot: record blocks, fragment chains, free-space
+// chains, whole-chain reads and writes, piecewise access to stored values,
+// and the single-record operations beneath the slot operations.
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "data/dbase.h"
+#include "data/dmanager.h"
+#include "data/tqindex.h"
+#include "data/tqslot.h"
+#include "platform/errors.h"
+
+int32_t tqslot::orderedwrites = 0;
+
+namespace {
+
+constexpr short kHeaderNext = 4;   // next block of the free-space chain
+constexpr short kHeaderPrev = 8;   // previous block of that chain
+constexpr short kHeaderWord = 12;  // the block word
+// A full fragment of an insert: header, pointer and 487 data bytes.
+constexpr short kFullFragLen = 5 + kFragFull;
+// The largest fragment: a last one with 493 data bytes.
+constexpr short kMaxFragLen = 1 + kFragLastMax;
+
+inline fragtype normkind(fragtype k) { return k == kFragRecord ? kFragRecord : kFragValue; }
+
+inline bool sameblock(const filptr& a, const filptr& b) {
+  return a.segment == b.segment && a.block == b.block;
+}
+
+inline filptr blockof(const filptr& p) {
+  filptr b = p;
+  b.offset = 0;
+  return b;
+}
+
+// One fragment met on a walk.
+struct fraginfo {
+  filptr at;          // segment, block and fragment slot number
+  short off = 0;      // offset of its header byte in the block
+  short len = 0;      // its length
+  uchar header = 0;   // its header byte
+  filptr next;        // the next fragment (non-last only)
+  short dataoff = 0;  // offset of its data in the block
+  int32_t datalen = 0;
+  bool last() const { return (header & kFragLastBit) != 0; }
+};
+
+}  // namespace
+
+// The block and chain bookkeeping shared by the record layer; a friend of
+// tqslot.
+struct recstore {
+  static tqdmanager* man(tqslot* s) { return s->mDb->manager(); }
+
+  // A pointer that can name a block of the slot's data file.
+  static bool validptr(tqslot* s, const filptr& p) {
+    tqdbase* db = s->mDb;
+    if (p.segment < 1 || p.segment > db->segcount()) return false;
+    if (p.block < 0 || p.block >= db->segsize(p.segment)) return false;
+    return !(p.segment == 1 && p.block == 0);
+  }
+
+  // Reads a block through the cache; a read that fails clears the error it
+  // left (the caller answers for it).
+  static bool readraw(tqtrans* tr, tqslot* s, const filptr& p, uchar*& data) {
+    data = nullptr;
+    if (!validptr(s, p)) return false;
+    const short before = tr ? tr->geterr() : 0;
+    void* v = nullptr;
+    if (!man(s)->read(tr, s->mDb, p.segment, p.block, v, 0)) {
+      if (tr && before == 0) tr->clearerr();
+      return false;
+    }
+    data = static_cast<uchar*>(v);
+    return true;
+  }
+
+  static void dirty(tqslot* s, uchar* data) { man(s)->writeblk(data); }
+  static void hold(tqslot* s, uchar* data) { man(s)->holdblk(data); }
+  static void rel(tqslot* s, uchar* data) { man(s)->relblk(data); }
+
+  static filptr getptr(tqslot* s, const uchar* p) {
+    filptr f;
+    ctofptrC(s->wideptrs(), p, f);
+    return f;
+  }
+  static void putptr(tqslot* s, const filptr& f, uchar* p) {
+    if (f.segment == 0) {
+      std::memset(p, 0, 4);
+      return;
+    }
+    cfmfptrC(s->wideptrs(), f, p);
+  }
+
+  // Writes the transaction's changed blocks now, so that what follows
+  // reaches the disk after them. A failed write leaves its error pending
+  // and ends the operation.
+  static bool order(tqtrans* tr, tqslot* s) {
+    if (tr && tr->geterr()) return false;
+    tqslot::orderedwrites++;
+    const bool ok = man(s)->twriteblk(tr && tr->started() ? tr : nullptr);
+    if (!ok && tr && !tr->geterr()) tr->seterr(kErrWriteFailed, 1);
+    return ok;
+  }
+
+  // Reads fragment at (its slot number in the offset field) of a kind;
+  // first: 1 the fragment must carry the first bit, 0 it must not.
+  static bool readfrag(tqtrans* tr, tqslot* s, const filptr& at, fragtype kind, uchar first, fraginfo& f,
+                       uchar*& data) {
+    short low, n;
+    xrecblk* blk;
+    if (at.offset < 1) return false;
+    if (!s->nread(tr, at, low, n, data, blk)) return false;
+    if (at.offset > n) return false;
+    const short k = at.offset;
+    const short len = blk->fgl(k);
+    if (len <= 0) return false;
+    const bool valueblock = (blk->word() & kValueBlockBit) != 0;
+    if (valueblock != (kind != kFragRecord)) return false;
+    f.at = at;
+    f.off = blk->entry(k);
+    f.len = len;
+    f.header = data[f.off];
+    if ((f.header & kFragKindMask) != kind) return false;
+    if (((f.header & kFragFirstBit) != 0) != (first != 0)) return false;
+    if (f.last()) {
+      f.next = filptr{};
+      f.dataoff = static_cast<short>(f.off + 1);
+      f.datalen = len - 1;
+    } else {
+      if (len < 5) return false;
+      f.next = getptr(s, data + f.off + 1);
+      if (f.next.segment == 0) return false;
+      f.dataoff = static_cast<short>(f.off + 5);
+      f.datalen = len - 5;
+    }
+    return true;
+  }
+
+  // Walks a whole chain from at; false (23) on any broken link or a loop.
+  static bool walk(tqtrans* tr, tqslot* s, filptr at, fragtype kind, uchar first, std::vector<fraginfo>& out) {
+    out.clear();
+    std::unordered_set<int64_t> seen;
+    uchar expect = first;
+    for (;;) {
+      const int64_t key = (static_cast<int64_t>(at.segment) << 40) | (static_cast<int64_t>(at.block) << 10) |
+                          (at.offset & 0x3FF);
+      if (!seen.insert(key).second) return false;
+      fraginfo f;
+      uchar* data;
+      if (!readfrag(tr, s, at, kind, expect, f, data)) return false;
+      out.push_back(f);
+      if (f.last()) return true;
+      at = f.next;
+      expect = 0;
+    }
+  }
+
+  // Frees fragments of a chain (their data bytes off the count).
+  static void freefrags(tqtrans* tr, tqslot* s, const std::vector<fraginfo>& frags, size_t from) {
+    for (size_t i = from; i < frags.size(); i++) {
+      short low, n;
+      uchar* data;
+      xrecblk* blk;
+      if (!s->nread(tr, frags[i].at, low, n, data, blk)) continue;
+      if (frags[i].at.offset > n) continue;
+      const int32_t len = blk->fgl(frags[i].at.offset);
+      if (len <= 0) continue;
+      const int32_t datalen = (data[blk->entry(frags[i].at.offset)] & kFragLastBit) ? len - 1 : len - 5;
+      short off;
+      blk->fragadj(tr, s, frags[i].at, frags[i].at.offset, 0, off, 0);
+      s->mDataBytes = std::max<int32_t>(0, s->mDataBytes - std::max<int32_t>(datalen, 0));
+      s->mChanged = 1;
+    }
+  }
+
+  // Rewrites fragment f in place with a new header, next pointer and data
+  // (the fragment is resized to fit); false when its block cannot be read.
+  static bool rewrite(tqtrans* tr, tqslot* s, const fraginfo& f, uchar header, const filptr& next,
+                      const uchar* bytes, int32_t n) {
+    short low, cnt;
+    uchar* data;
+    xrecblk* blk;
+    if (!s->nread(tr, f.at, low, cnt, data, blk)) return false;
+    const bool last = (header & kFragLastBit) != 0;
+    const int32_t d = last ? std::max<int32_t>(n, kFragLastMin) : n;
+    const short newlen = static_cast<short>(d + (last ? 1 : 5));
+    short off;
+    hold(s, data);
+    blk->fragadj(tr, s, f.at, f.at.offset, newlen, off, 0);
+    data[off] = header;
+    uchar* p = data + off + 1;
+    if (!last) {
+      putptr(s, next, p);
+      p += 4;
+    }
+    if (n > 0) std::memcpy(p, bytes, static_cast<size_t>(n));
+    if (d > n) std::memset(p + n, 0, static_cast<size_t>(d - n));
+    dirty(s, data);
+    rel(s, data);
+    s->mDataBytes = std::max<int32_t>(0, s->mDataBytes + d - f.datalen);
+    s->mChanged = 1;
+    return true;
+  }
+
+  // The free bytes of a fragment's block.
+  static short freeof(tqtrans* tr, tqslot* s, const filptr& at) {
+    short low, n;
+    uchar* data;
+    xrecblk* blk;
+    if (!s->nread(tr, at, low, n, data, blk)) return -1;
+    return static_cast<short>(low - 2 * n - kRecTable);
+  }
+
+  // Updates a row's position cache of a stored value.
+  static void setcache(crbtype* row, int32_t pos, const filptr& part) {
+    if (row) row->setlastblob(pos, part);
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Record blocks
+
+short xrecblk::fgl(short k) const {
+  if (k < 1 || k > slots()) return 0;
+  return static_cast<short>((k == 1 ? kRecMark : entry(static_cast<short>(k - 1))) - entry(k));
+}
+
+short xrecblk::ncalcblkc(short low, short n) {
+  if (n == 0) return -1;
+  if (n >= kRecMaxSlots) return 0;
+  const int free = low - 2 * n - kRecTable;
+  return static_cast<short>(free < 0 ? 0 : free >> 5);
+}
+
+void xrecblk::fragadj(tqtrans* tr, tqslot* slot, filptr at, short k, short newlen, short& newoff, uchar isnew) {
+  at.offset = 0;
+  const uint16_t oldword = word();
+  short n = slots();
+  const short oldcls = n ? static_cast<short>(oldword >> 11) : -1;
+  short low = lowmark();
+  short oldlen;
+  if (k > n) {
+    for (short j = static_cast<short>(n + 1); j <= k; j++) setentry(j, low);
+    n = k;
+    ctoxwordC(static_cast<unsigned short>((oldword & 0xF800) | n), b + kRecTable - 2);
+    oldlen = 0;
+  } else {
+    oldlen = fgl(k);
+  }
+  const short diff = static_cast<short>(newlen - oldlen);
+  const short oldstart = entry(k);
+  const short newstart = static_cast<short>(oldstart - diff);
+  newoff = newstart;
+
+  if (k == n && newlen == 0) {
+    // The highest slot goes, and with it the empty slots below it.
+    short m = static_cast<short>(k - 1);
+    while (m >= 1 && fgl(m) == 0) m--;
+    const short newlow = m ? entry(m) : kRecMark;
+    std::memset(b + low, 0, static_cast<size_t>(newlow - low));
+    for (short j = static_cast<short>(m + 1); j <= n; j++) setentry(j, 0);
+    n = m;
+    low = newlow;
+  } else if (diff != 0) {
+    std::memmove(b + low - diff, b + low, static_cast<size_t>(oldstart - low));
+    if (diff < 0) std::memset(b + low, 0, static_cast<size_t>(-diff));
+    for (short j = static_cast<short>(k + 1); j <= n; j++) setentry(j, static_cast<short>(entry(j) - diff));
+    setentry(k, newstart);
+    low = static_cast<short>(low - diff);
+  }
+
+  tqdmanager* man = recstore::man(slot);
+  if (n == 0) {
+    // The block is empty: out of its chain and back to the data file.
+    man->holdblk(b);
+    if (!isnew) nblkcrem(tr, slot, at, oldcls);
+    ctoxwordC(0, b + kHeaderWord);
+    man->writeblk(b);
+    man->relblk(b);
+    slot->unalloc(tr, at);
+    return;
+  }
+  short cls = ncalcblkc(low, n);
+  if (oldword & kValueBlockBit) cls = static_cast<short>(cls + 16);
+  ctoxwordC(static_cast<unsigned short>(n | (cls << 11)), b + kHeaderWord);
+  man->writeblk(b);
+  if (cls != oldcls || isnew) {
+    man->holdblk(b);
+    if (!isnew) nblkcrem(tr, slot, at, oldcls);
+    nblkcadd(tr, slot, at, cls);
+    man->relblk(b);
+  }
+}
+
+void xrecblk::nblkcrem(tqtrans* tr, tqslot* slot, filptr at, short cls) {
+  if (cls < 0 || cls >= kChainCount) return;
+  at.offset = 0;
+  const filptr nx = recstore::getptr(slot, b + kHeaderNext);
+  const filptr pv = recstore::getptr(slot, b + kHeaderPrev);
+  recstore::hold(slot, b);
+  short low, n;
+  uchar* data;
+  xrecblk* other;
+  if (pv.segment) {
+    if (slot->nread(tr, pv, low, n, data, other)) {
+      recstore::putptr(slot, nx, data + kHeaderNext);
+      recstore::dirty(slot, data);
+    } else {
+      slot->setdatadam(tr, 1, 0);
+    }
+  } else if (sameblock(slot->mChains[cls], at)) {
+    slot->mChains[cls] = blockof(nx);
+    slot->mChanged = 1;
+  }
+  if (nx.segment) {
+    if (slot->nread(tr, nx, low, n, data, other)) {
+      recstore::putptr(slot, pv, data + kHeaderPrev);
+      recstore::dirty(slot, data);
+    } else {
+      slot->setdatadam(tr, 1, 0);
+    }
+  }
+  std::memset(b + kHeaderNext, 0, 8);
+  recstore::dirty(slot, b);
+  recstore::rel(slot, b);
+}
+
+void xrecblk::nblkcadd(tqtrans* tr, tqslot* slot, filptr at, short cls) {
+  if (cls < 0 || cls >= kChainCount) return;
+  at.offset = 0;
+  filptr old = slot->mChains[cls];
+  if (old.segment && sameblock(old, at)) return;  // already the head
+  recstore::hold(slot, b);
+  if (old.segment) {
+    short low, n;
+    uchar* data;
+    xrecblk* other;
+    if (slot->nread(tr, old, low, n, data, other)) {
+      recstore::putptr(slot, at, data + kHeaderPrev);
+      recstore::dirty(slot, data);
+    } else {
+      slot->setdatadam(tr, 1, 0);
+      old = filptr{};
+    }
+  }
+  recstore::putptr(slot, old, b + kHeaderNext);
+  std::memset(b + kHeaderPrev, 0, 4);
+  slot->mChains[cls] = at;
+  slot->mChanged = 1;
+  recstore::dirty(slot, b);
+  recstore::rel(slot, b);
+}
+
+// ---------------------------------------------------------------------------
+// Variable-length list lines
+
+void setvlenlen(uchar* line, int32_t len) {
+  switch (line[0]) {
+    case 1:
+      return;
+    case 2:
+      line[2] = static_cast<uchar>(len);
+      return;
+    case 3:
+      ctoxwordC(static_cast<unsigned short>(len), line + 2);
+      return;
+    default:
+      ctoxlongC(len, line + 2);
+      return;
+  }
+}
+
+int32_t getvlenlen(const uchar* line) {
+  switch (line[0]) {
+    case 1:
+      return 3;
+    case 2:
+      return line[2];
+    case 3:
+      return xwordat(line + 2);
+    default:
+      return xlongat(line + 2);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Blocks of the slot
+
+bool tqslot::alloc(tqtrans* tr, filptr& at, uchar*& data) {
+  data = nullptr;
+  if (!readslot(tr, 0, 1)) return false;
+  if (!mDb->alloc(tr, at, data)) return false;
+  mPendingBlocks++;
+  mChanged = 1;
+  data[kRecMark] = kRecBlockKind;
+  data[kRecMark + 1] = kRecBlockKind;
+  recstore::dirty(this, data);
+  return true;
+}
+
+void tqslot::unalloc(tqtrans* tr, filptr& at) {
+  if (!readslot(tr, 0, 1)) return;
+  filptr b = blockof(at);
+  mDb->unalloc(tr, b);
+  mPendingBlocks--;
+  mChanged = 1;
+}
+
+bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, xrecblk*& blk) {
+  low = 0;
+  n = 0;
+  blk = nullptr;
+  if (!recstore::readraw(tr, this, at, data)) return false;
+  if (data[kRecMark] != kRecBlockKind) {
+    setdatadam(tr, 1, 0);
+    return false;
+  }
+  xrecblk* b = reinterpret_cast<xrecblk*>(data);
+  if (b->owner() != mNumber) return false;
+  const short cnt = b->slots();
+  if (cnt > kRecMaxSlots || kRecTable + 2 * cnt > kRecMark) return false;
+  // Every fragment lies between the slot table and the kind bytes, in
+  // order: otherwise lengths and moves would leave the block.
+  short prev = kRecMark;
+  for (short k = 1; k <= cnt; k++) {
+    const short e = b->entry(k);
+    if (e > prev || e < kRecTable + 2 * cnt) return false;
+    prev = e;
+  }
+  low = b->lowmark();
+  n = cnt;
+  blk = b;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Placing a chain
+
+int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, filptr& result, fragtype kind,
+                     filptr* avoid, int32_t zeros, const uchar* prefix, crbtype* cache) {
+  kind = normkind(kind);
+  result = filptr{};
+  const uchar* source = src.address();
+  const int32_t plen = prefix ? std::min<int32_t>(prefix[0], 4) : 0;
+  // Byte i of the stream to store: zeros (the prefix over their start),
+  // then the source.
+  auto fill = [&](uchar* out, int32_t from, int32_t n) {
+    for (int32_t i = 0; i < n; i++) {
+      const int32_t p = from + i;
+      if (p < zeros)
+        out[i] = p < plen ? prefix[1 + p] : 0;
+      else
+        out[i] = source ? source[p - zeros] : 0;
+    }
+  };
+  const short chainbase = kind == kFragRecord ? 0 : 16;
+  std::vector<filptr> written;
+  uchar* prevdata = nullptr;
+  short prevptr = 0;  // offset of the previous fragment's next pointer in its block
+  int32_t pos = 0;
+  int32_t cachepos = 0;
+
+  for (;;) {
+    const int32_t remaining = len - pos;
+    const bool last = remaining <= kFragLastMax;
+    const int32_t d = last ? std::max<int32_t>(remaining, kFragLastMin) : kFragFull;
+    const int32_t need = last ? d + 3 : kFullFragLen + 2;
+    filptr at;
+    uchar* data = nullptr;
+    xrecblk* blk = nullptr;
+    short k = 0;
+    uchar isnew = 0;
+    if (last) {
+      for (short c = static_cast<short>((need + 31) / 32); c <= 15 && !data; c++) {
+        filptr b = mChains[c + chainbase];
+        std::unordered_set<int64_t> seen;
+        while (b.segment && !data) {
+          const int64_t key = (static_cast<int64_t>(b.segment) << 32) | static_cast<uint32_t>(b.block);
+          if (!seen.insert(key).second) {
+            setdatadam(tr, 1, 0);
+            break;
+          }
+          short low, n;
+          uchar* bd;
+          xrecblk* bb;
+          if (!nread(tr, b, low, n, bd, bb) || bb->blockclass() != c + chainbase) {
+            setdatadam(tr, 1, 0);
+            break;
+          }
+          const filptr next = recstore::getptr(this, bd + 4);
+          if (!(avoid && sameblock(*avoid, b)) && low - 2 * n - need - kRecTable >= 0) {
+            short slot = 0;
+            for (short j = 1; j <= n; j++)
+              if (bb->fgl(j) == 0) {
+                slot = j;
+                break;
+              }
+            if (!slot && n <= kRecMaxSlots - 1) slot = static_cast<short>(n + 1);
+            if (slot) {
+              at = blockof(b);
+              data = bd;
+              blk = bb;
+              k = slot;
+              break;
+            }
+          }
+          b = next;
+        }
+      }
+    }
+    if (!data) {
+      if (!alloc(tr, at, data)) {
+        const short err = tr && tr->geterr() ? tr->geterr() : kErrRecNoBlock;
+        if (tr) tr->clearerr();
+        if (prevdata) recstore::rel(this, prevdata);
+        // The fragments already placed go again: no half chain is left.
+        std::vector<fraginfo> frags;
+        for (const filptr& w : written) {
+          fraginfo f;
+          f.at = w;
+          frags.push_back(f);
+        }
+        recstore::freefrags(tr, this, frags, 0);
+        result = filptr{};
+        return err;
+      }
+      ctoxlongC(mNumber, data);
+      if (kind != kFragRecord) ctoxwordC(kValueBlockBit, data + kHeaderWord);
+      mChanged = 1;
+      mDb->writehead(tr);
+      blk = reinterpret_cast<xrecblk*>(data);
+      k = 1;
+      isnew = 1;
+    }
+    short off;
+    recstore::hold(this, data);
+    blk->fragadj(tr, this, at, k, static_cast<short>(last ? d + 1 : kFullFragLen), off, isnew);
+    uchar header = static_cast<uchar>(kind);
+    if (first && pos == 0) header |= kFragFirstBit;
+    if (last) header |= kFragLastBit;
+    data[off] = header;
+    uchar* p = data + off + 1;
+    if (!last) {
+      std::memset(p, 0, 4);
+      p += 4;
+    }
+    const int32_t take = last ? remaining : kFragFull;
+    fill(p, pos, take);
+    if (d > take) std::memset(p + take, 0, static_cast<size_t>(d - take));
+    recstore::dirty(this, data);
+    mDataBytes += d;
+    mChanged = 1;
+    filptr here = at;
+    here.offset = k;
+    written.push_back(here);
+    if (prevdata) {
+      recstore::putptr(this, here, prevdata + prevptr);
+      recstore::dirty(this, prevdata);
+      recstore::rel(this, prevdata);
+      prevdata = nullptr;
+    } else {
+      result = here;
+    }
+    if (cache) {
+      recstore::setcache(cache, cachepos, here);
+      cachepos += take;
+    }
+    if (last) {
+      recstore::rel(this, data);
+      return 0;
+    }
+    prevdata = data;  // held until its next pointer is written
+    prevptr = static_cast<short>(off + 1);
+    pos += kFragFull;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Whole chains
+
+int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragtype kind, int32_t from, uchar first,
+                      handle* h) {
+  if (tr && tr->geterr()) return kRecPending;
+  kind = normkind(kind);
+  // The source of an insert or update.
+  hptr src;
+  int32_t srclen = 0;
+  if (mode == kFpNew || mode == kFpRewrite) {
+    if (h) {
+      src.han = h->phan();
+      src.offset = 0;
+      srclen = h->used();
+    } else if (row) {
+      row->getrec(src, srclen);
+    }
+    from = std::clamp<int32_t>(from, 0, srclen);
+    src.offset += from;
+    srclen -= from;
+  }
+  if (mode == kFpNew) {
+    const int16_t err = nins(tr, src, srclen, first, at, kind, nullptr, 0, nullptr, nullptr);
+    if (!err && mRowWrite && kind != kFragRecord) mWroteValues = 1;
+    return err;
+  }
+  if (mRowWrite && kind != kFragRecord && (mode == kFpRewrite || mode == kFpDelete)) {
+    // A stored value of a row whose record is being rewritten or deleted:
+    // the old chain stays until the record no longer points at it; a new
+    // value gets a chain of its own (the row stores its new pointer).
+    if (mRowWrite == kRowInsert) {
+      // Another record's chain: never changed or freed for the new record.
+      if (mode == kFpDelete) return 0;
+      filptr fresh;
+      const int16_t err = nins(tr, src, srclen, first, fresh, kind, nullptr, 0, nullptr, nullptr);
+      if (err) return err;
+      mWroteValues = 1;
+      at = fresh;
+      return 0;
+    }
+    std::vector<fraginfo> old;
+    if (!recstore::walk(tr, this, at, kind, first, old)) return kRecBroken;
+    if (mode == kFpRewrite) {
+      filptr fresh;
+      const int16_t err = nins(tr, src, srclen, first, fresh, kind, nullptr, 0, nullptr, nullptr);
+      if (err) return err;
+      mWroteValues = 1;
+      mDeferred.push_back(at);
+      at = fresh;
+    } else {
+      mDeferred.push_back(at);
+    }
+    return 0;
+  }
+
+  std::vector<fraginfo> frags;
+  const bool whole = recstore::walk(tr, this, at, kind, first, frags);
+
+  if (mode == kFpDelete) {
+    recstore::freefrags(tr, this, frags, 0);
+    return whole ? 0 : kRecBroken;
+  }
+  if (!whole) return kRecBroken;
+
+  if (mode == kFpRead) {
+    int32_t total = 0;
+    for (const fraginfo& f : frags) total += f.datalen;
+    if (h) {
+      if (h->size() < total && !h->alloc(total + 100)) return kErrRecNoMemory;
+      h->setused(0);
+    }
+    int32_t done = 0;
+    for (const fraginfo& f : frags) {
+      short low, n;
+      uchar* data;
+      xrecblk* blk;
+      if (!nread(tr, f.at, low, n, data, blk)) return kRecBroken;
+      const uchar* p = data + f.dataoff;
+      if (h) {
+        std::memcpy(h->data() + done, p, static_cast<size_t>(f.datalen));
+      } else if (row) {
+        if (!row->setrec(p, f.datalen, done > 0 ? 1 : 0)) return kErrRecNoMemory;
+      }
+      done += f.datalen;
+    }
+    if (h) h->setused(done);
+    return 0;
+  }
+
+  if (mode != kFpRewrite) return kRecBroken;
+
+  // Update. The first fragment stays where it is; what does not fit it goes
+  // to a new continuation written before the first fragment points at it,
+  // and the old continuation is let go after that.
+  const uchar* bytes = src.address();
+  const fraginfo& f1 = frags[0];
+  const short free1 = recstore::freeof(tr, this, f1.at);
+  if (free1 < 0) return kRecBroken;
+  const uchar hdrbase = static_cast<uchar>(kind | (f1.header & kFragFirstBit));
+  const int32_t room = std::min<int32_t>(f1.len + free1, kMaxFragLen);
+  if (srclen <= kFragLastMax && std::max<int32_t>(srclen, kFragLastMin) + 1 <= room) {
+    // The record fits its first fragment.
+    if (!recstore::rewrite(tr, this, f1, static_cast<uchar>(hdrbase | kFragLastBit), filptr{}, bytes, srclen))
+      return kRecBroken;
+    if (frags.size() > 1) {
+      if (!recstore::order(tr, this)) return kRecPending;
+      recstore::freefrags(tr, this, frags, 1);
+    }
+    return 0;
+  }
+  // The first fragment carries as much as its block allows (a non-last
+  // fragment keeps its size).
+  const int32_t d1 = f1.last() ? room - 5 : f1.datalen;
+  // Unchanged continuation: only the first fragment is rewritten.
+  if (!f1.last() && frags.size() > 1) {
+    int32_t p = d1;
+    bool same = true;
+    for (size_t i = 1; i < frags.size() && same; i++) {
+      short low, n;
+      uchar* data;
+      xrecblk* blk;
+      if (!nread(tr, frags[i].at, low, n, data, blk)) return kRecBroken;
+      if (p + frags[i].datalen > srclen) {
+        // The old last fragment may be padded: the source must end in it.
+        const int32_t rest = srclen - p;
+        same = frags[i].last() && rest >= 0 && frags[i].datalen == std::max<int32_t>(rest, kFragLastMin) &&
+               std::memcmp(data + frags[i].dataoff, bytes + p, static_cast<size_t>(rest)) == 0;
+        for (int32_t j = rest; same && j < frags[i].datalen; j++) same = data[frags[i].dataoff + j] == 0;
+        p = srclen;
+      } else {
+        same = std::memcmp(data + frags[i].dataoff, bytes + p, static_cast<size_t>(frags[i].datalen)) == 0;
+        p += frags[i].datalen;
+      }
+    }
+    if (same && p == srclen) {
+      if (!recstore::rewrite(tr, this, f1, hdrbase, f1.next, bytes, d1)) return kRecBroken;
+      return 0;
+    }
+  }
+  hptr rest = src;
+  rest.offset += d1;
+  filptr cont;
+  filptr avoid = blockof(f1.at);
+  const int16_t err = nins(tr, rest, srclen - d1, 0, cont, kind, &avoid, 0, nullptr, nullptr);
+  if (err) return err;
+  if (!recstore::order(tr, this)) return kRecPending;
+  if (!recstore::rewrite(tr, this, f1, hdrbase, cont, bytes, d1)) return kRecBroken;
+  if (frags.size() > 1) {
+    if (!recstore::order(tr, this)) return kRecPending;
+    recstore::freefrags(tr, this, frags, 1);
+  }
+  return 0;
+}
+
+int16_t tqslot::disklen(tqtrans* tr, filptr at, int32_t& len) {
+  len = 0;
+  if (tr && tr->geterr()) return kRecPending;
+  std::vector<fraginfo> frags;
+  if (!recstore::walk(tr, this, at, kFragValue, 0, frags)) return kRecBroken;
+  for (const fraginfo& f : frags) len += f.datalen;
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Piecewise access to stored values
+
+int16_t tqslot::nrdwrBlob(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, handle* h, int32_t pos, int32_t len,
+                          uchar mid, uchar cut) {
+  if (tr && tr->geterr()) return kRecPending;
+  pos = std::max<int32_t>(pos, 0);
+  if (mode == kFpNew) {
+    hptr src;
+    int32_t n = 0;
+    if (h) {
+      src.han = h->phan();
+      n = h->used();
+    }
+    if (row) recstore::setcache(row, 0, filptr{});
+    return nins(tr, src, pos + n, 0, at, kFragValue, nullptr, pos, nullptr, row);
+  }
+  if (mode == kFpDelete) {
+    std::vector<fraginfo> frags;
+    const bool whole = recstore::walk(tr, this, at, kFragValue, 0, frags);
+    recstore::freefrags(tr, this, frags, 0);
+    return whole ? 0 : kRecBroken;
+  }
+
+  // The walk starts at the given fragment; pos counts from its data. The
+  // row's position cache keeps the value offset at which the fragment last
+  // visited begins: it restarts at 0 on a walk from the chain's first
+  // fragment, and goes on from the cached offset for a walk from the
+  // middle (the cached fragment).
+  const int32_t cachebase = mid && row ? row->lastblobpos() : 0;
+  int32_t base = 0;
+  filptr cur = at;
+  std::unordered_set<int64_t> seen;
+  auto visit = [&](const filptr& p, fraginfo& f, uchar*& data) {
+    const int64_t key = (static_cast<int64_t>(p.segment) << 40) | (static_cast<int64_t>(p.block) << 10) |
+                        (p.offset & 0x3FF);
+    if (!seen.insert(key).second) return false;
+    if (!recstore::readfrag(tr, this, p, kFragValue, 0, f, data)) return false;
+    if (row) recstore::setcache(row, cachebase + base, p);
+    return true;
+  };
+
+  if (mode == kFpRead) {
+    int32_t want = std::max<int32_t>(len, 0);
+    int32_t got = 0;
+    if (h) {
+      if (h->size() < want && !h->alloc(want + 100)) return kErrRecNoMemory;
+      h->setused(0);
+    }
+    for (;;) {
+      fraginfo f;
+      uchar* data;
+      if (!visit(cur, f, data)) return kRecBroken;
+      const int32_t end = base + f.datalen;
+      if (pos < end && got < want) {
+        const int32_t from = std::max<int32_t>(pos, base) - base;
+        const int32_t n = std::min<int32_t>(f.datalen - from, want - got);
+        if (h) std::memcpy(h->data() + got, data + f.dataoff + from, static_cast<size_t>(n));
+        got += n;
+        pos += n;
+      }
+      if (h) h->setused(got);
+      if (got >= want) return kRecReadAll;
+      if (f.last()) return 0;
+      base = end;
+      cur = f.next;
+    }
+  }
+
+  if (mode != kFpRewrite) return kRecBroken;
+
+  // Write: the handle's bytes go to [pos, pos + n); with cut the value ends
+  // after them. Bytes inside the value are overwritten in place; growth past
+  // the value's end puts the new continuation on disk before the old last
+  // fragment points at it.
+  const uchar* bytes = h ? h->data() : nullptr;
+  const int32_t n = h ? h->used() : 0;
+  const int32_t wend = pos + n;
+  for (;;) {
+    fraginfo f;
+    uchar* data;
+    if (!visit(cur, f, data)) return kRecBroken;
+    const int32_t end = base + f.datalen;
+    // Bytes of the write inside this fragment.
+    if (pos < end && wend > base && n > 0) {
+      const int32_t a = std::max<int32_t>(pos, base);
+      const int32_t b = std::min<int32_t>(wend, end);
+      if (b > a) {
+        std::memcpy(data + f.dataoff + (a - base), bytes + (a - pos), static_cast<size_t>(b - a));
+        recstore::dirty(this, data);
+      }
+    }
+    if (cut && wend <= end && (wend > base || base == 0)) {
+      // The value ends in this fragment.
+      const int32_t keep = wend - base;
+      if (!f.last() || keep != f.datalen) {
+        std::vector<uchar> mine(data + f.dataoff, data + f.dataoff + std::max<int32_t>(keep, 0));
+        const filptr oldnext = f.next;
+        const bool waslast = f.last();
+        if (!recstore::rewrite(tr, this, f, static_cast<uchar>(kFragValue | kFragLastBit), filptr{}, mine.data(),
+                               keep))
+          return kRecBroken;
+        if (!waslast) {
+          if (!recstore::order(tr, this)) return kRecPending;
+          filptr restat = oldnext;
+          std::vector<fraginfo> rest;
+          const bool whole = recstore::walk(tr, this, restat, kFragValue, 0, rest);
+          recstore::freefrags(tr, this, rest, 0);
+          if (!whole) return kRecBroken;
+        }
+      }
+      return 0;
+    }
+    if (!f.last()) {
+      if (!cut && wend <= end) return 0;
+      base = end;
+      cur = f.next;
+      continue;
+    }
+    // The last fragment, and the write reaches past it (or fills a gap).
+    if (wend <= end) return 0;
+    // The fragment's new content from its start to the write's end.
+    std::vector<uchar> tail(static_cast<size_t>(wend - base), 0);
+    std::memcpy(tail.data(), data + f.dataoff, static_cast<size_t>(f.datalen));
+    if (n > 0) {
+      const int32_t a = std::max<int32_t>(pos, base);
+      std::memcpy(tail.data() + (a - base), bytes + (a - pos), static_cast<size_t>(wend - a));
+    }
+    const short free = recstore::freeof(tr, this, f.at);
+    if (free < 0) return kRecBroken;
+    const int32_t room = std::min<int32_t>(f.len + free, kMaxFragLen);
+    const int32_t total = static_cast<int32_t>(tail.size());
+    if (total <= kFragLastMax && total + 1 <= room) {
+      if (!recstore::rewrite(tr, this, f, static_cast<uchar>(kFragValue | kFragLastBit), filptr{}, tail.data(),
+                             total))
+        return kRecBroken;
+      return 0;
+    }
+    const int32_t keep = room - 5;
+    handle more;
+    if (!more.alloc(total - keep)) return kErrRecNoMemory;
+    std::memcpy(more.data(), tail.data() + keep, static_cast<size_t>(total - keep));
+    hptr src;
+    src.han = more.phan();
+    filptr cont;
+    filptr avoid = blockof(f.at);
+    const int16_t err = nins(tr, src, total - keep, 0, cont, kFragValue, &avoid, 0, nullptr, nullptr);
+    more.alloc(0);
+    if (err) return err;
+    if (!recstore::order(tr, this)) return kRecPending;
+    if (!recstore::rewrite(tr, this, f, kFragValue, cont, tail.data(), keep)) return kRecBroken;
+    return 0;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Single records
+
+bool tqslot::freedeferred(tqtrans* tr) {
+  if (mDeferred.empty()) return true;
+  // The record that no longer points at these chains is on disk first.
+  const bool ok = recstore::order(tr, this);
+  if (ok) {
+    for (filptr& at : mDeferred) {
+      std::vector<fraginfo> frags;
+      recstore::walk(tr, this, at, kFragValue, 0, frags);
+      recstore::freefrags(tr, this, frags, 0);
+    }
+  }
+  mDeferred.clear();
+  return ok;
+}
+
+int16_t tqslot::simpleread(tqtrans* tr, crbtype* row, const filptr& at) {
+  filptr p = at;
+  const int16_t err = nrdwr(kFpRead, tr, row, p, kFragRecord, 0, 1, nullptr);
+  if (err) {
+    row->recset(0);
+    if (err == kErrRecNoMemory) merror();
+    return err;
+  }
+  row->setcurrpos(at);
+  row->recset(1);
+  return 0;
+}
+
+int16_t tqslot::readrec(tqtrans* tr, crbtype* row, const filptr& at, uchar wait) {
+  if (at.segment == 0) {
+    row->recset(0);
+    return 0;
+  }
+  row->setcurrpos(at);
+  if (tr && tr->prepared() && row->rowkind() == 0) {
+    const filptr& held = row->lockedpos();
+    const bool holds = row->lockowner() && held.segment == at.segment && held.block == at.block &&
+                       held.offset == at.offset;
+    if (!holds && !row->reclock(tr, wait, 0, 0)) {
+      row->recset(0);
+      return kRecPending;
+    }
+  }
+  const int16_t err = simpleread(tr, row, at);
+  if (err) row->recset(0);
+  return err;
+}
+
+int16_t tqslot::simpleinsert(tqtrans* tr, crbtype* row, int32_t seq) {
+  if (seq == 0) seq = ++mLastSeq;
+  row->putsfval(-1, seq);
+  // The row's stored values get chains of their own, on the disk before
+  // the record that points at them.
+  mRowWrite = kRowInsert;
+  mWroteValues = 0;
+  const int32_t total = row->recunset(1, 1);
+  mRowWrite = kRowNone;
+  if (mWroteValues && !recstore::order(tr, this)) return kRecPending;
+  row->setcurrpos(filptr{});
+  row->sethasrecord(0);
+  filptr at;
+  const int16_t err = nrdwr(kFpNew, tr, row, at, kFragRecord, 0, 1, nullptr);
+  if (err) return err;
+  if (mRecords == 0 || total > mLongest) mLongest = total;
+  mRecords++;
+  mChanged = 1;
+  row->setcurrpos(at);
+  row->recset(1);
+  return 0;
+}
+
+int16_t tqslot::simpleupdate(tqtrans* tr, crbtype* row, uchar upkeep) {
+  row->putsfval(-1, row->seqno());
+  // The row's stored values are written first, to new chains; they reach
+  // the disk before the record points at them.
+  mRowWrite = kRowUpdate;
+  mWroteValues = 0;
+  mDeferred.clear();
+  const int32_t total = row->recunset(1, 1);
+  mRowWrite = kRowNone;
+  if (mWroteValues && !recstore::order(tr, this)) return kRecPending;
+  // The keys that change (the record keeps its file pointer).
+  struct keychange {
+    crbind* ib;
+    uchar key[crbind::kKeyMax];
+  };
+  std::vector<keychange> changes;
+  if (upkeep) {
+    for (crbind* ib = row->indexes(); ib; ib = ib->next) {
+      tqindex* ix = ib->index;
+      if (!ix || ix->dropped()) continue;
+      keychange c{ib, {}};
+      ix->key().loadbuf(row, c.key, 0, 0);
+      if (ix->key().compare(c.key, ib->key, 0, 0) != 0) changes.push_back(c);
+    }
+  }
+  filptr at = row->currpos();
+  // The new entries are on the disk before the record changes, and the old
+  // ones go only once it has: whatever step fails (or wherever the program
+  // stops), the record is found under its key, at worst beside an entry
+  // whose key no longer matches it (finds compare the key). A failure is the
+  // caller's error.
+  int16_t err = 0;
+  for (keychange& c : changes) {
+    err = c.ib->index->insertind(tr, c.key, at);
+    if (err) {
+      if (tr && !tr->geterr()) tr->seterr(err, 0);
+      return tr && tr->geterr() ? tr->geterr() : err;
+    }
+  }
+  if (!changes.empty() && !recstore::order(tr, this)) return kRecPending;
+  err = nrdwr(kFpRewrite, tr, row, at, kFragRecord, 0, 1, nullptr);
+  if (err) {
+    if (err == kRecBroken) err = kErrRecUpdate;
+    if (tr) tr->seterr(err, 1);
+    return err;
+  }
+  if (total > mLongest) {
+    mLongest = total;
+    mChanged = 1;
+  }
+  if (!freedeferred(tr)) return kRecPending;
+  if (!changes.empty() && !recstore::order(tr, this)) return kRecPending;
+  for (keychange& c : changes) {
+    // An old entry that is not there is already gone: no failure.
+    err = c.ib->index->deleteind(tr, c.ib->key, at);
+    if (err == kRecBroken) err = 0;
+    if (err) {
+      if (tr && !tr->geterr()) tr->seterr(err, 0);
+      return tr && tr->geterr() ? tr->geterr() : err;
+    }
+    std::memcpy(c.ib->key, c.key, sizeof(c.key));
+  }
+  row->setaltered(0);
+  return 0;
+}

@@ -1,0 +1,1186 @@
+// The slot directory and the index directory of a data file: their
+// bootstrap at open, and the data file's operations on slots.
+
+#include "data/slotdir.h"
+
+#include <cstring>
+#include <new>
+#include <set>
+
+#include "core/data/crbtype.h"
+#include "core/data/rdeftype.h"
+#include "core/text/dates.h"
+#include "core/util/encodings.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "data/cdeftype.h"
+#include "data/dbase.h"
+#include "data/finfotype.h"
+#include "data/tqindex.h"
+#include "data/tqslot.h"
+
+// ---------------------------------------------------------------------------
+// The slot information
+
+void xslotinfo::clear() { std::memset(b, 0, sizeof b); }
+
+void xslotinfo::fromval(fldval& value) {
+  clear();
+  if (value.gettype() != kBinary && value.gettype() != kPicture) return;
+  int32_t n = 0;
+  value.getbinary(kSize, b, n);
+  if (n < 0 || n > kSize) n = n < 0 ? 0 : kSize;
+  std::memset(b + n, 0, static_cast<std::size_t>(kSize - n));
+}
+
+void xslotinfo::toval(fldval& value) const { value.setbinary(kBinary, b, kSize, 0); }
+
+int32_t xslotinfo::getlong(int32_t offset) const {
+  if (offset < 0 || offset + 4 > kSize) return 0;
+  return xlongat(b + offset);
+}
+
+void xslotinfo::setlong(int32_t offset, int32_t v) {
+  if (offset < 0 || offset + 4 > kSize) return;
+  ctoxlongC(v, b + offset);
+}
+
+// ---------------------------------------------------------------------------
+// Announcements
+
+namespace {
+
+slotdirwatch* gWatch = nullptr;
+
+}  // namespace
+
+slotdirwatch* setslotdirwatch(slotdirwatch* watch) {
+  slotdirwatch* was = gWatch;
+  gWatch = watch;
+  return was;
+}
+
+namespace {
+
+// Calls a method of the browser tool with its parameters in order.
+void callbrowser(const char* method, fldval* p1, fldval* p2 = nullptr, fldval* p3 = nullptr, fldval* p4 = nullptr) {
+  if (!gWatch) return;
+  str255 name(method, kCsetNative);
+  gWatch->callbrowser(name, p1, p2, p3, p4);
+}
+
+// ---------------------------------------------------------------------------
+// Helpers of the directory rows
+
+// A transaction's error kept aside while a read-only question runs in it,
+// and put back afterwards: the questions answer directly and leave the
+// caller's error code as it was.
+class keeperr {
+ public:
+  explicit keeperr(tqtrans* tr) : mTr(tr), mSaved(tr ? tr->geterr() : 0) {
+    if (mTr) mTr->clearerr();
+  }
+  ~keeperr() {
+    if (!mTr) return;
+    mTr->clearerr();
+    if (mSaved) mTr->seterr(mSaved, 1);
+  }
+  keeperr(const keeperr&) = delete;
+  keeperr& operator=(const keeperr&) = delete;
+
+ private:
+  tqtrans* mTr;
+  short mSaved;
+};
+
+// Records an error in the transaction and answers false.
+bool fail(tqtrans* tr, short code) {
+  if (tr) tr->seterr(code, 0);
+  return false;
+}
+
+// The localised name of a system slot, in the native set.
+void sysname(int32_t res, str255& name) {
+  if (!rstr(res, name, kCsetNative)) rstr(res, name);
+}
+
+void putnow(crbtype* row, short col) {
+  datestamptype d;
+  todate(d);
+  fldval v;
+  v.setdate(d, kDirDateSubtype);
+  row->putfval(col, v);
+}
+
+void puttext(crbtype* row, short col, const strxxx& text) {
+  fldval v;
+  v.setchar(text, 0);
+  row->putfval(col, v);
+}
+
+void gettext(crbtype* row, short col, str255& text) {
+  fldval v;
+  row->getfval(col, kCharacter, 0, v);
+  v.getchar(text, 0);
+}
+
+void putinfo(crbtype* row, const xslotinfo& info) {
+  fldval v;
+  info.toval(v);
+  row->putfval(kHS5, v);
+}
+
+void getinfo(crbtype* row, xslotinfo& info) {
+  fldval v;
+  row->getfval(kHS5, 127, 0, v);
+  info.fromval(v);
+}
+
+// The binary bytes of a column (at most max), zero-padded to max.
+void getbytes(crbtype* row, short col, uchar* out, int32_t max) {
+  std::memset(out, 0, static_cast<std::size_t>(max));
+  fldval v;
+  row->getfval(col, 127, 0, v);
+  if (v.gettype() != kBinary && v.gettype() != kPicture) return;
+  int32_t n = 0;
+  v.getbinary(max, out, n);
+}
+
+bool getsystem(crbtype* row) {
+  fldval v;
+  row->getfval(kHS4, 127, 0, v);
+  return v.getbool() == kBoolTrue;
+}
+
+void putsystem(crbtype* row) {
+  fldval v;
+  v.setbool(kBoolTrue, 0);
+  row->putfval(kHS4, v);
+}
+
+// A copy of the record definition of a slot directory row (owned by the
+// caller); null when it holds none that can be read.
+rdeftype* getdef(crbtype* row) {
+  fldval v;
+  row->getfval(kHS6, 127, 0, v);
+  return v.getrdef(1, 1);
+}
+
+// Stores a copy of a record definition as HS6; 0, 1109 or the copy's error.
+short putdef(crbtype* row, rdeftype* def) {
+  short err = 0;
+  rdeftype* copy = def ? new (std::nothrow) rdeftype(def, err) : new (std::nothrow) rdeftype(err);
+  if (!copy) return kErrDirNoMemory;
+  if (err) {
+    delete copy;
+    return err;
+  }
+  fldval v;
+  v.setrdef(copy, 1);
+  row->putfval(kHS6, v);
+  return 0;
+}
+
+// Positions a directory row on the record whose sequence value is number,
+// through a sequence index of the directory; true when it is there.
+bool seqfind(tqslot* dir, tqtrans* tr, crbtype* row, int32_t index, int32_t number) {
+  if (!dir || !row || number <= 0) return false;
+  uchar key[4];
+  ctoxlongC(number, key);
+  const int16_t r = dir->find(4, tr, row, index, 1, key, 4);
+  return r == tqindex::kExact && row->getsfval(-1) == number;
+}
+
+// Whether two names have the same first characters that the name index
+// holds, compared without regard to case (the index keeps them upper-cased).
+bool sameprefix(const strxxx& a, const strxxx& b) {
+  const short n = kSlotNameKeyChars;
+  if (a.len() < n || b.len() < n) return a.compare(b, 1) == 0;
+  return a.ncompare(b, n, 1) == 0;
+}
+
+
+// The directory rows keep a transaction of their own for the values they
+// store apart from the record (a long record definition); the transaction
+// that made them (the open's) is gone long before. Every operation gives
+// them its own transaction while it runs, and the caller's afterwards.
+struct rowtrans {
+  rowtrans(tqdbase* d, tqtrans* t) : db(d), own(t) { use(t); }
+  ~rowtrans() { use(own); }
+  rowtrans(const rowtrans&) = delete;
+  rowtrans& operator=(const rowtrans&) = delete;
+  void use(tqtrans* t) {
+    if (!db || !t) return;
+    if (db->hscrb) db->hscrb->settrans(t);
+    if (db->hicrb) db->hicrb->settrans(t);
+  }
+  tqdbase* db;
+  tqtrans* own;
+};
+
+bool inlist(const int32_t* list, int32_t number) {
+  if (!list) return false;
+  for (int32_t i = 1; i <= list[0]; ++i)
+    if (list[i] == number) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The record definitions of the two directories
+
+bool tqdbase::createsysgfh(tqtrans* tr, int32_t kind, rdeftype*& result) {
+  result = nullptr;
+  short err = 0;
+  rdeftype* def = new (std::nothrow) rdeftype(err);
+  if (!def) return fail(tr, kErrDirNoMemory);
+  if (err) {
+    delete def;
+    return fail(tr, kErrDirNoMemory);
+  }
+  struct column {
+    ffttype type;
+    short subtype;
+    int32_t length;
+  };
+  static const column slotcols[kHScount] = {
+      {kSequence, 0, 0},        {kCharacter, 0, kDirNameLength}, {kCharacter, 0, kDirNameLength},
+      {kBoolean, 0, 0},         {kBinary, 0, 0},                 {fftRecordDefinition, 0, 0},
+      {kBinary, 0, 0},          {kDate, kDirDateSubtype, 0},     {kDate, kDirDateSubtype, 0},
+      {kDate, kDirDateSubtype, 0}, {kBinary, 0, 0},
+  };
+  static const column indexcols[kHIcount] = {
+      {kSequence, 0, 0},           {kInteger, 0, 0},            {kCharacter, 0, kDirNameLength},
+      {kBinary, 0, 0},             {kBinary, 0, 0},             {kDate, kDirDateSubtype, 0},
+      {kDate, kDirDateSubtype, 0}, {kDate, kDirDateSubtype, 0}, {kCharacter, 0, kDirNameLength},
+  };
+  const column* cols = nullptr;
+  short count = 0;
+  const char* prefix = "";
+  if (kind == kSlotDirRdef) {
+    cols = slotcols;
+    count = kHScount;
+    prefix = "HS";
+  } else if (kind == kIndexDirRdef) {
+    cols = indexcols;
+    count = kHIcount;
+    prefix = "HI";
+  }
+  for (short i = 1; i <= count; ++i) {
+    str255 name(prefix, kCsetNative);
+    if (i >= 10) name.concat(static_cast<uchar>('0' + i / 10), kCsetNative);
+    name.concat(static_cast<uchar>('0' + i % 10), kCsetNative);
+    def->setname(i, name);
+    finfotype info;
+    info.type = cols[i - 1].type;
+    info.subtype = cols[i - 1].subtype;
+    info.length = cols[i - 1].length;
+    def->setfinfo(i, info);
+  }
+  def->buildnameind();
+  def->changed = 0;
+  result = def;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Bootstrap
+
+bool tqdbase::setupHS(tqtrans* tr) {
+  if (!tr) return false;
+  rdeftype* def = nullptr;
+  if (!createsysgfh(tr, kSlotDirRdef, def)) return false;
+  short err = 0;
+  // The temporary row and slot read (or write) the slot directory's own
+  // record before the slot directory exists.
+  crbtype* trow = new (std::nothrow) crbtype(def, 1, 0, err);
+  if (!trow) {
+    delete def;
+    return fail(tr, kErrDirNoMemory);
+  }
+  str255 name;
+  sysname(kResSlotDirName, name);
+  uchar ok = 0;
+  tqslot* temp = err ? nullptr : new (std::nothrow) tqslot(tr, this, kSlotDirNumber, name, filptr{}, ok);
+  if (!temp || !ok) {
+    delete temp;
+    delete trow;
+    return fail(tr, err && err != kErrDirNoMemory ? kErrDirBootstrap : kErrDirNoMemory);
+  }
+
+  short code = 0;
+  bool created = false;
+  if (hsptr().segment == 0) {
+    // A new file: the slot directory's record describes the slot directory.
+    trow->recset(0);
+    puttext(trow, kHS2, name);
+    putsystem(trow);
+    putnow(trow, kHS8);
+    putnow(trow, kHS9);
+    code = putdef(trow, def);
+    xslotinfo info;
+    info.setlong(xslotinfo::kCounter, kSlotDirCounter);
+    putinfo(trow, info);
+    // Marked changed, the temporary slot keeps its record in memory: it has
+    // no directory record to read it from yet.
+    temp->writeslot(tr);
+    if (!code && temp->simpleinsert(tr, trow, kSlotDirNumber)) code = kErrDirBootstrap;
+    if (!code) {
+      temp->setlastseq(kSlotDirCounter);
+      temp->setrecord(trow->currpos());
+      temp->writeslot(tr);
+      hsptr() = trow->currpos();
+      setstructchanged();
+      writehead(tr);
+      created = true;
+    }
+  }
+
+  int32_t number = kSlotDirNumber;
+  if (!code && !created) {
+    if (temp->simpleread(tr, trow, hsptr()))
+      code = kErrDirBootstrap;
+    else
+      number = trow->getsfval(-1);
+    if (!code && number <= 0) code = kErrDirBootstrap;
+  }
+
+  tqslot* slot = nullptr;
+  crbtype* row = nullptr;
+  if (!code && !addslot(tr, slot, number, name, hsptr()))
+    code = tr->geterr() == kErrDirNoMemory ? kErrDirNoMemory : kErrDirBootstrap;
+  if (!code) {
+    row = new (std::nothrow) crbtype(tr, slot, err, nullptr);
+    if (!row) code = kErrDirNoMemory;
+    else if (err) code = err == kErrDirNoMemory ? kErrDirNoMemory : kErrDirBootstrap;
+  }
+  if (!code) {
+    hsslot = slot;
+    hscrb = row;
+    slot->setsystem(1);
+    if (!slot->readslot(tr, 1, 1)) code = tr->geterr() == kErrDirNoMemory ? kErrDirNoMemory : kErrDirBootstrap;
+  }
+  if (!code && created) {
+    slot->copystate(*temp);
+    slot->writeslot(tr);
+  }
+  if (code) {
+    if (hscrb == row) hscrb = nullptr;
+    delete row;
+    if (slot) {
+      if (hsslot == slot) hsslot = nullptr;
+      delslot(slot);
+    }
+  }
+  delete temp;
+  delete trow;
+  if (code) {
+    tr->seterr(code, 1);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Builds the indexes of a directory anew from the records it is known to
+// hold: every index is emptied and gets the key of each record. The
+// directories' records are written before their indexes exist, so right
+// after a new file's system indexes are made some keys are missing.
+bool buildindexes(tqtrans* tr, tqslot* dir, crbtype* row, const filptr* records, int count) {
+  bool good = true;
+  for (tqindex* idx = dir->indexes(); idx; idx = idx->next()) idx->clearind(tr);
+  for (int i = 0; i < count; ++i) {
+    if (records[i].segment == 0) continue;
+    if (dir->simpleread(tr, row, records[i])) {
+      good = false;
+      continue;
+    }
+    for (tqindex* idx = dir->indexes(); idx; idx = idx->next()) {
+      uchar key[256] = {};
+      if (idx->keylen() > static_cast<short>(sizeof key)) {
+        good = false;
+        continue;
+      }
+      idx->getival(tr, row, key, 0, 0);
+      if (idx->insertind(tr, key, records[i])) good = false;
+    }
+  }
+  return good && !tr->geterr();
+}
+
+}  // namespace
+
+bool tqdbase::setupHI(tqtrans* tr) {
+  if (!tr) return false;
+  if (!hsslot || !hscrb) return fail(tr, kErrDirBootstrap);
+  str255 name;
+  sysname(kResIndexDirName, name);
+  short code = 0;
+  bool created = false;
+
+  if (hiptr().segment == 0) {
+    rdeftype* def = nullptr;
+    if (!createsysgfh(tr, kIndexDirRdef, def)) return false;
+    if (!hsslot->readslot(tr, 0, 1)) {
+      delete def;
+      return fail(tr, kErrDirBootstrap);
+    }
+    hscrb->recset(0);
+    puttext(hscrb, kHS2, name);
+    putsystem(hscrb);
+    putnow(hscrb, kHS8);
+    fldval v;
+    v.setrdef(def, 1);
+    hscrb->putfval(kHS6, v);
+    xslotinfo info;
+    info.setlong(xslotinfo::kCounter, kIndexDirNumber);
+    putinfo(hscrb, info);
+    if (hsslot->simpleinsert(tr, hscrb, kIndexDirNumber)) return fail(tr, kErrDirBootstrap);
+    hsslot->writeslot(tr);
+    hiptr() = hscrb->currpos();
+    setstructchanged();
+    writehead(tr);
+    created = true;
+  }
+
+  int32_t number = 0;
+  if (hsslot->simpleread(tr, hscrb, hiptr())) code = kErrDirBootstrap;
+  if (!code) {
+    number = hscrb->getsfval(-1);
+    if (number <= 0) code = kErrDirBootstrap;
+  }
+  tqslot* slot = nullptr;
+  if (!code && !addslot(tr, slot, number, name, hiptr()))
+    code = tr->geterr() == kErrDirNoMemory ? kErrDirNoMemory : kErrDirBootstrap;
+  crbtype* row = nullptr;
+  if (!code) {
+    short err = 0;
+    row = new (std::nothrow) crbtype(tr, slot, err, nullptr);
+    if (!row) code = kErrDirNoMemory;
+    else if (err) code = err == kErrDirNoMemory ? kErrDirNoMemory : kErrDirBootstrap;
+  }
+  if (code) {
+    delete row;
+    if (slot) delslot(slot);
+    tr->seterr(code, 1);
+    return false;
+  }
+  slot->setsystem(1);
+  hicrb = row;
+  hislot = slot;
+
+  // The index directory's index by slot number is found through the
+  // header: the others are found through it.
+  if (hiindptr().segment != 0) {
+    tqindex* idx = nullptr;
+    if (!hislot->addindex(tr, idx, kIndexIdxSlot, hiindptr()) || hislot->checkcrbind(hicrb)) code = kErrDirBootstrap;
+  }
+  if (!code && (!hislot->readindexes(tr, 1) || !hsslot->readindexes(tr, 1))) code = kErrDirBootstrap;
+
+  if (!code && created) {
+    finfotype seq;
+    seq.type = kSequence;
+    finfotype slotno;
+    slotno.type = kInteger;
+    finfotype slotname;
+    slotname.type = kCharacter;
+    slotname.length = kDirNameLength;
+    slotname.indexed = 1;
+    slotname.indexlength = kSlotNameKeyChars;
+    if (!hislot->newindex(tr, -1, seq, 0, 1, 0, kIndexIdxSeq) ||
+        !hislot->newindex(tr, kHI2, slotno, 1, 0, 0, kIndexIdxSlot) ||
+        !hsslot->newindex(tr, -1, seq, 0, 1, 0, kSlotIdxSeq) ||
+        !hsslot->newindex(tr, kHS2, slotname, 1, 0, 1, kSlotIdxName))
+      code = tr->geterr() ? tr->geterr() : kErrDirBootstrap;
+    // The records of both directories were written before the indexes
+    // that hold them existed: the indexes are built from the records before
+    // the directories read their index sets again (which finds a
+    // directory's index records through the index by slot number).
+    if (!code) {
+      filptr slotrecs[2] = {hsptr(), hiptr()};
+      filptr indexrecs[4];
+      int n = 0;
+      for (tqslot* s : {hislot, hsslot})
+        for (tqindex* idx = s->indexes(); idx && n < 4; idx = idx->next()) indexrecs[n++] = idx->dirrec();
+      if (!buildindexes(tr, hislot, hicrb, indexrecs, n) || !buildindexes(tr, hsslot, hscrb, slotrecs, 2))
+        code = tr->geterr() ? tr->geterr() : kErrDirBootstrap;
+    }
+    // Reading the index sets takes each index's header from its record:
+    // the headers the build changed are saved first.
+    if (!code && (!hislot->saveslot(tr) || !hsslot->saveslot(tr))) code = kErrDirBootstrap;
+    if (!code && (!hislot->readindexes(tr, 1) || !hsslot->readindexes(tr, 1))) code = kErrDirBootstrap;
+    if (!code) {
+      hislot->setlastseq(kIndexDirCounter);
+      hislot->writeslot(tr);
+    }
+  }
+  if (code) {
+    tr->seterr(code, 1);
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Slot objects
+
+bool tqdbase::addslot(tqtrans* tr, tqslot*& slot, int32_t number, str255& name, filptr record) {
+  slot = nullptr;
+  uchar ok = 0;
+  tqslot* s = new (std::nothrow) tqslot(tr, this, number, name, record, ok);
+  if (!s) return fail(tr, kErrDirNoMemory);
+  if (!ok) {
+    delete s;
+    return false;
+  }
+  s->prev() = nullptr;
+  s->next() = slots;
+  if (slots) slots->prev() = s;
+  slots = s;
+  if (hsslot && !s->readslot(tr, 1, 1)) {
+    delslot(s);
+    return false;
+  }
+  slot = s;
+  return true;
+}
+
+void tqdbase::delslot(tqslot* slot) {
+  if (!slot) return;
+  if (slot->prev())
+    slot->prev()->next() = slot->next();
+  else if (slots == slot)
+    slots = slot->next();
+  if (slot->next()) slot->next()->prev() = slot->prev();
+  slot->next() = nullptr;
+  slot->prev() = nullptr;
+  if (hsslot == slot) hsslot = nullptr;
+  if (hislot == slot) hislot = nullptr;
+  delete slot;
+}
+
+tqslot* tqdbase::getslot(tqtrans* tr, filptr record, uchar readfirst) {
+  rowtrans rows(this, tr);
+  if (!hsslot || !hscrb || record.segment == 0) return nullptr;
+  if (readfirst && hsslot->simpleread(tr, hscrb, record)) return nullptr;
+  const int32_t number = hscrb->getsfval(-1);
+  if (number <= 0) return nullptr;
+  str255 name;
+  gettext(hscrb, kHS2, name);
+  // One slot has one object: a slot already in use under another name (a
+  // name another process changed) is that object, renamed.
+  for (tqslot* s = slots; s; s = s->next()) {
+    if (s->number() != number) continue;
+    if (s->name().compare(name) != 0) s->setname(name);
+    return s;
+  }
+  tqslot* slot = nullptr;
+  if (!addslot(tr, slot, number, name, record)) return nullptr;
+  return slot;
+}
+
+tqslot* tqdbase::getslot(tqtrans* tr, int32_t number, uchar lookinfile) {
+  rowtrans rows(this, tr);
+  if (number <= 0) return nullptr;
+  for (tqslot* s = slots; s; s = s->next())
+    if (s->number() == number) return s;
+  if (!lookinfile || !seqfind(hsslot, tr, hscrb, kSlotIdxSeq, number)) return nullptr;
+  return getslot(tr, hscrb->currpos(), 0);
+}
+
+tqslot* tqdbase::getslot(tqtrans* tr, strxxx& name, uchar lookinfile, uchar ignorecase) {
+  rowtrans rows(this, tr);
+  for (tqslot* s = slots; s; s = s->next())
+    if (s->number() > 0 && s->name().compare(name, ignorecase) == 0) return s;
+  if (!lookinfile || !hsslot || !hscrb) return nullptr;
+  hscrb->recset(0);
+  puttext(hscrb, kHS2, name);
+  int16_t r = hsslot->find(4, tr, hscrb, kSlotIdxName, 1, nullptr, 0);
+  // The name index holds the first characters of the names without regard
+  // to case: every record whose name could match lies in the run of
+  // entries from the position found on that have the same key.
+  walkseen seen;
+  for (int32_t steps = 0; (r == 0 || r == tqindex::kExact) && steps < kMaxWalk; ++steps) {
+    if (seen.again(hscrb->currpos())) break;
+    str255 found;
+    gettext(hscrb, kHS2, found);
+    if (found.compare(name, ignorecase) == 0) return getslot(tr, hscrb->currpos(), 0);
+    if (!sameprefix(found, name)) break;
+    r = hsslot->find(2, tr, hscrb, kSlotIdxName, 1, nullptr, 0);
+  }
+  return nullptr;
+}
+
+bool tqdbase::findslot(tqtrans* tr, const str255& name, int32_t& number) {
+  rowtrans rows(this, tr);
+  number = 0;
+  if (!hsslot || !hscrb) return false;
+  keeperr keep(tr);
+  hscrb->recset(0);
+  puttext(hscrb, kHS2, name);
+  int16_t r = hsslot->find(4, tr, hscrb, kSlotIdxName, 1, nullptr, 0);
+  walkseen seen;
+  for (int32_t steps = 0; (r == 0 || r == tqindex::kExact) && steps < kMaxWalk; ++steps) {
+    if (seen.again(hscrb->currpos())) break;
+    str255 found;
+    gettext(hscrb, kHS2, found);
+    if (found.compare(name) == 0) {
+      number = hscrb->getsfval(-1);
+      return number > 0;
+    }
+    if (!sameprefix(found, name)) break;
+    r = hsslot->find(2, tr, hscrb, kSlotIdxName, 1, nullptr, 0);
+  }
+  return false;
+}
+
+bool tqdbase::nextslot(tqtrans* tr, int32_t& number) {
+  rowtrans rows(this, tr);
+  const int32_t from = number;
+  number = 0;
+  if (!hsslot || !hscrb) {
+    nextslotrepeat = 0;
+    return false;
+  }
+  keeperr keep(tr);
+  int16_t r;
+  if (from == 0) {
+    nextslotrepeat = 0;
+    r = hsslot->find(0, tr, hscrb, kSlotIdxSeq, 1, nullptr, 0);
+  } else if (!seqfind(hsslot, tr, hscrb, kSlotIdxSeq, from)) {
+    nextslotrepeat = 0;
+    return false;
+  } else {
+    r = hsslot->find(2, tr, hscrb, kSlotIdxSeq, 1, nullptr, 0);
+  }
+  if (r != 0) {
+    nextslotrepeat = 0;
+    return false;
+  }
+  const int32_t got = hscrb->getsfval(-1);
+  // The numbers ascend; a number that does not (a damaged index) ends the
+  // walk rather than letting it go round for ever.
+  if (got <= 0 || (from != 0 && got < from)) {
+    nextslotrepeat = 0;
+    return false;
+  }
+  if (from != 0 && got == from) {
+    // A damaged directory with the same number twice: the first repeat is
+    // given, the second ends the walk.
+    if (nextslotrepeat) {
+      nextslotrepeat = 0;
+      return false;
+    }
+    nextslotrepeat = 1;
+  } else {
+    nextslotrepeat = 0;
+  }
+  number = got;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Descriptions
+
+void tqdbase::getslotname(tqtrans* tr, int32_t number, str255& name) {
+  rowtrans rows(this, tr);
+  name.clear();
+  keeperr keep(tr);
+  if (seqfind(hsslot, tr, hscrb, kSlotIdxSeq, number)) gettext(hscrb, kHS2, name);
+}
+
+bool tqdbase::slotIssystem(tqtrans* tr, int32_t number) {
+  rowtrans rows(this, tr);
+  keeperr keep(tr);
+  return seqfind(hsslot, tr, hscrb, kSlotIdxSeq, number) && getsystem(hscrb);
+}
+
+void tqdbase::getslotffmt(tqtrans* tr, int32_t number, rdeftype*& def) {
+  rowtrans rows(this, tr);
+  def = nullptr;
+  keeperr keep(tr);
+  if (!seqfind(hsslot, tr, hscrb, kSlotIdxSeq, number)) return;
+  tqslot* slot = getslot(tr, hscrb->currpos(), 0);
+  if (slot && slot->catalogue(tr, def)) def = nullptr;
+}
+
+void tqdbase::getslotinfo(tqtrans* tr, int32_t number, str255& name, int32_t& fields, int32_t& records,
+                          int32_t& averageLength, int32_t& maximumLength, int32_t& blocks, uchar& system,
+                          uchar& uniqueLocks) {
+  rowtrans rows(this, tr);
+  name.clear();
+  fields = records = averageLength = maximumLength = blocks = 0;
+  system = uniqueLocks = 0;
+  keeperr keep(tr);
+  if (!seqfind(hsslot, tr, hscrb, kSlotIdxSeq, number)) return;
+  gettext(hscrb, kHS2, name);
+  if (rdeftype* def = getdef(hscrb)) {
+    fields = def->fldcnt();
+    delete def;
+  }
+  system = getsystem(hscrb) ? 1 : 0;
+  xslotinfo info;
+  getinfo(hscrb, info);
+  records = info.getlong(xslotinfo::kRecords);
+  maximumLength = info.getlong(xslotinfo::kLongest);
+  uniqueLocks = info.b[xslotinfo::kUniqueLocks] ? 1 : 0;
+  blocks = info.getlong(xslotinfo::kBlocks);
+  filptr lockblock;
+  ctofptrC(wideptrs(), info.b + xslotinfo::kLockBlock, lockblock);
+  if (blocks >= 0 && lockblock.segment != 0) ++blocks;
+  const int32_t total = info.getlong(xslotinfo::kDataBytes);
+  averageLength = records > 0 ? total / records : maximumLength;
+  if (averageLength > maximumLength) maximumLength = averageLength;
+
+  if (!hislot || !hicrb) return;
+  hicrb->recset(0);
+  hicrb->setlong(kHI2, number);
+  int16_t r = hislot->find(4, tr, hicrb, kIndexIdxSlot, 1, nullptr, 0);
+  walkseen seen;
+  for (int32_t steps = 0; (r == 0 || r == tqindex::kExact) && hicrb->getlong(kHI2) == number && steps < kMaxWalk;
+       ++steps) {
+    if (seen.again(hicrb->currpos())) break;
+    uchar header[tqindex::kHeaderLen];
+    getbytes(hicrb, kHI4, header, tqindex::kHeaderLen);
+    const int32_t count = xlongat(header + kIndexHeaderBlocks);
+    if (count < 0) {
+      if (records > 0) blocks = -1;
+    } else if (blocks >= 0) {
+      blocks += count;
+    }
+    r = hislot->find(2, tr, hicrb, kIndexIdxSlot, 1, nullptr, 0);
+  }
+}
+
+void tqdbase::getindexname(tqtrans* tr, int32_t index, strxxx& text) {
+  rowtrans rows(this, tr);
+  text.clear();
+  keeperr keep(tr);
+  if (!seqfind(hislot, tr, hicrb, kIndexIdxSeq, index)) return;
+  const int32_t slotno = hicrb->getlong(kHI2);
+  cdeftype key(ordering());
+  {
+    fldval v;
+    hicrb->getfval(kHI5, 127, 0, v);
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    if (v.gettype() == kBinary) v.getbinary(p, n, lock);
+    if (!p || n <= 0 || !key.setupfromxindp(p, n)) return;
+  }
+  const short count = key.getitemcount();
+  if (count <= 0) return;
+  if (!seqfind(hsslot, tr, hscrb, kSlotIdxSeq, slotno)) hscrb->recset(0);
+  rdeftype* def = getdef(hscrb);
+  xslotinfo info;
+  getinfo(hscrb, info);
+
+  str255 out;
+  bool any = false;
+  for (short i = 1; i <= count; ++i) {
+    crbtype* row = nullptr;
+    short field = 0, len = 0, start = 0;
+    dfttype type = 0;
+    uchar upper = 0, descending = 0, nomarker = 0;
+    if (!key.getitem(i, row, field, type, len, start, upper, descending, nomarker)) continue;
+    str255 part;
+    if (field > 0) {
+      if (def && field <= def->fldcnt()) def->getname(field, part);
+    } else if (field <= -2 && field >= -1 - xslotinfo::kMaxConnections) {
+      const int32_t parent = info.connection(static_cast<short>(-field - 1));
+      if (parent != 0) {
+        str255 pname;
+        getslotname(tr, parent, pname);
+        if (!pname.empty()) {
+          rstr(kResConnColumn, part);
+          part.insertstr(pname);
+        }
+      }
+    } else if (field == -1) {
+      if (!(i == count && count > 1)) rstr(kResSeqColumn, part);
+    }
+    if (part.empty()) continue;
+    if (any) out.concat(',', kCsetNative);
+    out.concat(part);
+    any = true;
+  }
+  delete def;
+  text.set('(', kCsetNative);
+  text.concat(out);
+  text.concat(')', kCsetNative);
+}
+
+bool slotoldlayout(tqdbase* db, tqtrans* tr, int32_t number, uchar& old) {
+  rowtrans rows(db, tr);
+  old = 0;
+  if (!db) return false;
+  keeperr keep(tr);
+  if (!seqfind(db->hsslot, tr, db->hscrb, kSlotIdxSeq, number)) return false;
+  xslotinfo info;
+  getinfo(db->hscrb, info);
+  old = info.b[xslotinfo::kOldLayout] ? 1 : 0;
+  return true;
+}
+
+void tqdbase::getDataFileItemRef(fldval& value) {
+  // The notation item of a data file comes with the notation item classes
+  // of data files; until they exist there is no item to give and the value
+  // is left as it is.
+  (void)value;
+}
+
+// ---------------------------------------------------------------------------
+// Creating a slot
+
+tqslot* tqdbase::newslot(tqtrans* tr, strxxx& name, rdeftype* def, uchar ignorecase, int32_t number) {
+  rowtrans rows(this, tr);
+  if (!tr) return nullptr;
+  tqtrans* work = nullptr;
+  short code = starttrans(tr, work);
+  if (code) {
+    tr->seterr(code, 0);
+    return nullptr;
+  }
+  rows.use(work);
+  tqslot* result = nullptr;
+  tqslot* displaced = nullptr;
+  bool made = false;
+  if (!hsslot || !hislot || !hscrb || !hicrb) code = kErrDirBootstrap;
+  if (!code && (!readhead(work, 0, 1) || !hsslot->readslot(work, 0, 1) || !hislot->readslot(work, 0, 1)))
+    code = kErrDirPending;
+  if (!code && number != 0) {
+    for (tqslot* s = slots; s; s = s->next())
+      if (s->number() == number) {
+        displaced = s;
+        s->setnumber(0);
+        break;
+      }
+  } else if (!code) {
+    result = getslot(work, name, 1, ignorecase);
+    if (!result && work->geterr()) code = kErrDirPending;
+  }
+
+  if (!code && !result) {
+    // The slot's directory record.
+    hscrb->recset(0);
+    puttext(hscrb, kHS2, name);
+    putnow(hscrb, kHS8);
+    code = putdef(hscrb, def);
+    xslotinfo info;
+    short connections = 0;
+    if (def) {
+      short pos = 0;
+      str255 parent;
+      while (connections < xslotinfo::kMaxConnections && def->nextconnection(pos, parent))
+        info.setconnection(++connections, -1);
+    }
+    putinfo(hscrb, info);
+    if (!code) code = hsslot->insert(work, hscrb, 1, number);
+    if (!code) {
+      result = getslot(work, hscrb->getsfval(-1), 1);
+      if (!result) code = work->geterr() ? kErrDirPending : kErrSlotMissing;
+      made = result != nullptr;
+    }
+    // Its indexes: the record sequence, one per connection, then those of
+    // the record definition in order.
+    if (!code) {
+      finfotype seq;
+      seq.type = kSequence;
+      if (!result->newindex(work, -1, seq, 0, 1, 0, 0)) code = kErrDirPending;
+      for (short c = 1; !code && c <= connections; ++c)
+        if (!result->newindex(work, static_cast<short>(-1 - c), seq, 1, 0, 0, 0)) code = kErrDirPending;
+      const short count = def ? def->indcnt() : 0;
+      for (short n = 1; !code && n <= count; ++n) {
+        cdeftype key(ordering());
+        uchar unique = 0;
+        def->getind(n, unique, key);
+        str255 iname;
+        def->getindname(n, iname);
+        if (!result->newindex(work, unique, key, 0, iname)) code = kErrDirPending;
+      }
+    }
+  }
+  if (displaced) displaced->setnumber(number);
+  // A step that failed without saying why must not finish as a success.
+  if (code == kErrDirPending && !work->geterr()) code = kErrSlotMissing;
+  code = finishtrans(tr, work, code);
+  if (code) {
+    tr->seterr(code, 0);
+    // Nothing of the new slot reached the file: its object goes too.
+    if (made) delslot(result);
+    return nullptr;
+  }
+  fldval df;
+  getDataFileItemRef(df);
+  callbrowser("$v4_newslot", &df);
+  if (gWatch) gWatch->newSlot(this, result->number());
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Changing a slot's directory record
+
+namespace {
+
+// The slot object in use of a number, null when none.
+tqslot* inuse(tqslot* list, int32_t number) {
+  for (tqslot* s = list; s; s = s->next())
+    if (s->number() == number) return s;
+  return nullptr;
+}
+
+}  // namespace
+
+int16_t tqdbase::setslotname(tqtrans* tr, int32_t number, const str255& name) {
+  rowtrans rows(this, tr);
+  if (isreadonly()) return kErrReadOnlyFile;
+  if (!tr) return kErrDirPending;
+  tqtrans* work = nullptr;
+  short code = starttrans(tr, work);
+  if (code) return code;
+  rows.use(work);
+  str255 oldname;
+  if (!hsslot || !hscrb || !readhead(work, 0, 1) || !hsslot->readslot(work, 0, 1))
+    code = kErrDirPending;
+  else if (!seqfind(hsslot, work, hscrb, kSlotIdxSeq, number))
+    code = kErrSlotMissing;
+  else {
+    gettext(hscrb, kHS2, oldname);
+    if (getsystem(hscrb)) {
+      code = kErrSystemSlotChange;
+    } else if (oldname.compare(name) != 0) {
+      puttext(hscrb, kHS2, name);
+      code = hsslot->update(work, hscrb, 1);
+      if (!code)
+        if (tqslot* s = inuse(slots, number)) s->setname(name);
+    }
+  }
+  code = finishtrans(tr, work, code);
+  fldval p1, p2, p3, df;
+  p1.setlong(number);
+  p2.setchar(oldname, 0);
+  p3.setchar(name, 0);
+  getDataFileItemRef(df);
+  callbrowser("$v4_slotnamechange", &p1, &p2, &p3, &df);
+  if (gWatch) gWatch->setSlotName(this, number);
+  return code;
+}
+
+int16_t tqdbase::setuniquelock(tqtrans* tr, int32_t number, uchar on) {
+  rowtrans rows(this, tr);
+  if (isreadonly()) return kErrReadOnlyFile;
+  if (!tr) return kErrDirPending;
+  on = on ? 1 : 0;
+  tqtrans* work = nullptr;
+  short code = starttrans(tr, work);
+  if (code) return code;
+  rows.use(work);
+  str255 name;
+  if (!hsslot || !hscrb || !readhead(work, 0, 1) || !hsslot->readslot(work, 0, 1))
+    code = kErrDirPending;
+  else if (!seqfind(hsslot, work, hscrb, kSlotIdxSeq, number))
+    code = kErrSlotMissing;
+  else {
+    gettext(hscrb, kHS2, name);
+    xslotinfo info;
+    getinfo(hscrb, info);
+    if (getsystem(hscrb)) {
+      code = kErrSystemSlotChange;
+    } else if ((info.b[xslotinfo::kUniqueLocks] ? 1 : 0) != on) {
+      info.b[xslotinfo::kUniqueLocks] = on;
+      putinfo(hscrb, info);
+      code = hsslot->update(work, hscrb, 1);
+      if (!code)
+        if (tqslot* s = inuse(slots, number)) s->setuniquelocks(on);
+    }
+  }
+  code = finishtrans(tr, work, code);
+  fldval p1, p2, p3, df;
+  p1.setlong(number);
+  p2.setchar(name, 0);
+  p3.setlong(on);
+  getDataFileItemRef(df);
+  callbrowser("$v4_slotuniquechange", &p1, &p2, &p3, &df);
+  if (gWatch) gWatch->setUniqueLock(this, number);
+  return code;
+}
+
+// ---------------------------------------------------------------------------
+// Deleting slots
+
+int16_t tqdbase::candeleteslots(tqtrans* tr, int32_t* list, int32_t& blocked, int32_t& blocking) {
+  rowtrans rows(this, tr);
+  if (isreadonly()) return 0;
+  blocked = blocking = 0;
+  if (!tr) return kErrDirPending;
+  tqtrans* work = nullptr;
+  short code = starttrans(tr, work);
+  if (code) return code;
+  rows.use(work);
+  if (!hsslot || !hscrb || !readhead(work, 0, 1) || !hsslot->readslot(work, 0, 1)) code = kErrDirPending;
+  int32_t n = 0;
+  while (!code && nextslot(work, n)) {
+    xslotinfo info;
+    getinfo(hscrb, info);
+    if (inlist(list, n)) {
+      tqslot* s = inuse(slots, n);
+      if ((s && s->issystem()) || getsystem(hscrb))
+        code = kErrSystemSlotDelete;
+      else if (s && s->crbs())
+        code = kErrSlotInUse;
+    } else {
+      for (short c = 1; c <= xslotinfo::kMaxConnections; ++c) {
+        const int32_t parent = info.connection(c);
+        if (parent > 0 && inlist(list, parent)) {
+          code = kErrSlotConnected;
+          blocked = parent;
+          blocking = n;
+          break;
+        }
+      }
+    }
+  }
+  return finishtrans(tr, work, code);
+}
+
+int16_t tqdbase::deleteslots(tqtrans* tr, int32_t* list) {
+  rowtrans rows(this, tr);
+  if (isreadonly()) return kErrReadOnlyFile;
+  if (!tr) return kErrDirPending;
+  const int32_t count = list && list[0] > 0 ? list[0] : 0;
+  tqtrans* work = nullptr;
+  short code = starttrans(tr, work);
+  if (code) return code;
+  rows.use(work);
+  if (!hsslot || !hscrb || !hislot || !hicrb || !readhead(work, 0, 1) || !hsslot->readslot(work, 0, 1))
+    code = kErrDirPending;
+
+  // Nothing is deleted unless every listed slot may go: a system slot (the
+  // directories themselves) or a slot in use stops the whole deletion
+  // before it starts.
+  for (int32_t k = 1; !code && k <= count; ++k) {
+    tqslot* s = getslot(work, list[k], 1);
+    if (!s) {
+      if (work->geterr()) code = kErrDirPending;
+      continue;
+    }
+    if (s->issystem() || (seqfind(hsslot, work, hscrb, kSlotIdxSeq, list[k]) && getsystem(hscrb)))
+      code = kErrSystemSlotDelete;
+    else if (s->crbs())
+      code = kErrSlotInUse;
+  }
+
+  // The first error met while deleting is the answer; the slots after it
+  // are still deleted. A slot whose records or directory record cannot be
+  // deleted stays in the directory with all its indexes.
+  short first = 0;
+  auto note = [&](short e) {
+    if (e == kErrDirPending || e == 0) e = work->geterr();
+    if (!e) e = kErrDirPending;
+    if (!first) first = e;
+    work->clearerr();
+  };
+  int32_t* gone = new (std::nothrow) int32_t[static_cast<std::size_t>(count) + 1];
+  str255* names = new (std::nothrow) str255[static_cast<std::size_t>(count) + 1];
+  if (!gone || !names) code = kErrDirNoMemory;
+  int32_t ngone = 0;
+  for (int32_t k = 1; !code && k <= count; ++k) {
+    tqslot* s = getslot(work, list[k], 1);
+    if (!s) {
+      if (work->geterr()) note(0);
+      continue;
+    }
+    s->setdeleting(1);
+    // The steps reach the disk one after another, so that a failure (or a
+    // crash) between two of them leaves a directory that holds the slot
+    // with all its indexes, or no longer holds it:
+    // 1. its records and index contents, then the emptied slot record with
+    //    its emptied index headers (no entry left behind can then point at
+    //    freed blocks);
+    short e = s->deleteall(work);
+    if (!e && !s->saveslot(work)) e = kErrDirPending;
+    if (!e) e = work->writeblks(1);
+    if (e) {
+      note(e);
+      s->setdeleting(0);
+      continue;
+    }
+    // 2. its slot directory record;
+    if (!seqfind(hsslot, work, hscrb, kSlotIdxSeq, s->number())) {
+      note(work->geterr() ? 0 : kErrSlotMissing);
+      s->setdeleting(0);
+      continue;
+    }
+    e = hsslot->deleet(work, hscrb, 1);
+    if (!e) e = work->writeblks(1);
+    if (e) {
+      note(e);
+      s->setdeleting(0);
+      continue;
+    }
+    // 3. its index directory records. One that cannot be deleted is left
+    //    over, describing an empty index of a slot that no longer exists.
+    while (tqindex* idx = s->indexes()) {
+      const int32_t ino = idx->number();
+      s->delindex(idx);
+      if (!seqfind(hislot, work, hicrb, kIndexIdxSeq, ino)) {
+        if (work->geterr()) note(0);
+        continue;
+      }
+      e = hislot->deleet(work, hicrb, 1);
+      if (e) note(e);
+    }
+    names[ngone] = s->name();
+    gone[++ngone] = list[k];
+    delslot(s);
+    e = work->writeblks(1);
+    if (e) note(e);
+  }
+  if (!code) code = first;
+  code = finishtrans(tr, work, code);
+  if (gone && names) {
+    gone[0] = ngone;
+    for (int32_t k = 1; k <= ngone; ++k) {
+      fldval p1, p2, df;
+      p1.setlong(gone[k]);
+      p2.setchar(names[k - 1], 0);
+      getDataFileItemRef(df);
+      callbrowser("$v4_slotdeleted", &p1, &p2, &df);
+    }
+    if (gWatch && ngone) gWatch->deleteSlots(this, gone);
+  }
+  delete[] gone;
+  delete[] names;
+  return code;
+}
+
+// ---------------------------------------------------------------------------
+// Dropping indexes
+
+int16_t tqdbase::dropindexes(tqtrans* tr, int32_t number) {
+  rowtrans rows(this, tr);
+  if (isreadonly()) return kErrReadOnlyFile;
+  if (!tr) return kErrDirPending;
+  tqtrans* work = nullptr;
+  short code = starttrans(tr, work);
+  if (code) return code;
+  rows.use(work);
+  tqslot* s = nullptr;
+  if (!datalock(work, 1))
+    code = kErrDirPending;
+  else if (!(s = getslot(work, number, 1)))
+    code = work->geterr() ? kErrDirPending : kErrNoSuchSlot;
+  else if (!s->readslot(work, 0, 1))
+    code = kErrDirPending;
+  else {
+    for (tqindex* idx = s->indexes(); idx; idx = idx->next()) {
+      if (idx->firstfield() == -1) continue;
+      idx->clearind(work);
+      idx->setdropped(1);
+      idx->writeindex(work, 1);
+    }
+  }
+  return finishtrans(tr, work, code);
+}

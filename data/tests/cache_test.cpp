@@ -1,0 +1,346 @@
+// The block cache: replacement, read ahead, ownership by transactions,
+// staleness, range reads, the order of writing and failed writes.
+
+#include "data/tests/store_fixture.h"
+
+namespace {
+
+using namespace storetest;
+
+class BlockCache : public storefx {
+ protected:
+  // A data file of n blocks, all handed out, block b holding the tag b at
+  // byte 0 (the header keeps its own bytes there).
+  tqdbase* sized(const std::string& name, int32_t n) {
+    EXPECT_EQ(create(name), 0);
+    pokelong(name, 80, n);
+    pokelong(name, 84, n);
+    pokelong(name, 32, 0);
+    fs::resize_file(path(name), static_cast<uintmax_t>(n) * 512);
+    for (int32_t b = 1; b < n; ++b) pokelong(name, b * 512, b);
+    tqdbase* db = open(name);
+    tqtrans tr(man.get(), client, nullptr, nullptr);
+    EXPECT_TRUE(db->readhead(&tr, 1, 0));
+    man->freeblk(*db->segfile(1));  // an empty cache
+    return db;
+  }
+  bool cached(tqdbase* db, int32_t block, short seg = 1) {
+    blktype* e = nullptr;
+    for (short i = 0; i < man->blockcount(); ++i)
+      if (man->entry(i)->inuse && man->entry(i)->file == db->segfile(seg) && man->entry(i)->blockno == block)
+        e = man->entry(i);
+    return e != nullptr;
+  }
+  int32_t tagof(tqdbase* db, tqtrans* tr, int32_t block) {
+    void* d = nullptr;
+    if (!man->read(tr, db, 1, block, d, 0)) return -1;
+    return xlongat(static_cast<uchar*>(d));
+  }
+};
+
+TEST_F(BlockCache, ThePoolHasItsBlocksInBudgetAndStartsInArrayOrder) {
+  EXPECT_EQ(man->blockcount(), kCacheBlocks);
+  EXPECT_LE(sizeof(blktype) * kCacheBlocks, static_cast<std::size_t>(kCacheBudget));
+  EXPECT_EQ(man->mostrecent(), man->entry(0));
+  EXPECT_EQ(man->leastrecent(), man->entry(kCacheBlocks - 1));
+}
+
+TEST_F(BlockCache, ReadAheadStopsAtTheSegmentsEndAndAtACachedBlock) {
+  tqdbase* db = sized("ra.df1", 10);
+  tqtrans tr(man.get(), client, nullptr, nullptr);
+  EXPECT_EQ(tagof(db, &tr, 8), 8);
+  EXPECT_TRUE(cached(db, 9));
+  EXPECT_FALSE(cached(db, 10));  // beyond the segment
+  EXPECT_EQ(tagof(db, &tr, 3), 3);
+  EXPECT_TRUE(cached(db, 4));
+  EXPECT_TRUE(cached(db, 6));
+  EXPECT_FALSE(cached(db, 7));  // four blocks at most
+  EXPECT_EQ(tagof(db, &tr, 1), 1);
+  EXPECT_TRUE(cached(db, 2));
+  EXPECT_FALSE(cached(db, 0));
+  for (int32_t b = 1; b <= 9; ++b) {
+    if (cached(db, b)) {
+      EXPECT_EQ(tagof(db, &tr, b), b);
+    }
+  }
+  man->deldbase(db, 0);
+}
+
+TEST_F(BlockCache, WithEveryEntryDirtyTheNextReadWritesThemAllAndTakesTheLeastRecent) {
+  // One block more than the pool holds, and one that was never read.
+  const int32_t fresh = kCacheBlocks + 62;
+  tqdbase* db = sized("full.df1", kCacheBlocks + 112);
+  auto tr = trans();
+  for (int32_t b = 1; b <= kCacheBlocks; ++b) {
+    void* d = nullptr;
+    ASSERT_TRUE(man->read(tr.get(), db, 1, b, d, 0));
+    ctoxlongC(1000 + b, static_cast<uchar*>(d));
+    man->writeblk(d);
+  }
+  for (short i = 0; i < man->blockcount(); ++i) ASSERT_TRUE(man->entry(i)->dirty);
+  blktype* lru = man->leastrecent();
+  const int32_t lrublock = lru->blockno;
+  void* d = nullptr;
+  ASSERT_TRUE(man->read(tr.get(), db, 1, fresh, d, 0));
+  EXPECT_EQ(man->entryof(d), lru);
+  EXPECT_EQ(xlongat(static_cast<uchar*>(d)), fresh);
+  EXPECT_NE(lrublock, fresh);
+  const std::vector<uchar> all = file("full.df1");
+  ASSERT_GE(all.size(), static_cast<std::size_t>(kCacheBlocks + 1) * 512);
+  for (int32_t b = 1; b <= kCacheBlocks; ++b) EXPECT_EQ(xlongat(all.data() + b * 512), 1000 + b);
+  tr->finish(0, 0, 0);
+  man->deldbase(db, 0);
+}
+
+TEST_F(BlockCache, AHeldOrHeaderBlockIsNeverTakenAndHoldsNeverGoBelowZero) {
+  tqdbase* db = sized("hold.df1", 200);
+  tqtrans tr(man.get(), client, nullptr, nullptr);
+  void* kept = nullptr;
+  ASSERT_TRUE(man->read(&tr, db, 1, 1, kept, 0));
+  man->holdblk(kept);
+  for (int32_t b = 10; b < 190; ++b) ASSERT_EQ(tagof(db, &tr, b), b);
+  EXPECT_TRUE(cached(db, 1));
+  man->relblk(kept);
+  man->relblk(kept);
+  EXPECT_EQ(man->entryof(kept)->holds, 0);
+  man->deldbase(db, 0);
+}
+
+TEST_F(BlockCache, AStartedTransactionOwnsWhatItReads) {
+  tqdbase* db = sized("own.df1", 10);
+  auto a = trans();
+  auto b = trans();
+  tqtrans plain(man.get(), client, nullptr, nullptr);
+  void* d = nullptr;
+  ASSERT_TRUE(man->read(a.get(), db, 1, 2, d, 0));
+  EXPECT_EQ(man->entryof(d)->owner, a.get());
+  EXPECT_FALSE(man->read(b.get(), db, 1, 2, d, 0));
+  EXPECT_EQ(b->geterr(), kErrBlockOwned);
+  EXPECT_FALSE(man->read(b.get(), db, 1, 2, 0, 16, d, 0));
+  EXPECT_TRUE(man->read(&plain, db, 1, 2, d, 0));
+  // The blocks read ahead with it belong to nobody.
+  ASSERT_TRUE(cached(db, 3));
+  b->clearerr();
+  EXPECT_TRUE(man->read(b.get(), db, 1, 3, d, 0));
+  a->finish(0, 0, 0);
+  EXPECT_TRUE(man->read(b.get(), db, 1, 2, d, 0));
+  EXPECT_EQ(man->entryof(d)->owner, b.get());
+  b->finish(0, 0, 0);
+  man->deldbase(db, 0);
+}
+
+TEST_F(BlockCache, StaleBlocksAreReadAgainButATransactionKeepsWhatItChanged) {
+  ASSERT_EQ(create("stale.df1"), 0);
+  for (int32_t b = 1; b < 10; ++b) pokelong("stale.df1", b * 512, b);
+  tqdbase* db = open("stale.df1", 1);
+  auto tr = trans();
+  EXPECT_EQ(tagof(db, tr.get(), 2), 2);
+  EXPECT_EQ(tagof(db, tr.get(), 3), 3);
+  void* d = nullptr;
+  ASSERT_TRUE(man->read(tr.get(), db, 1, 2, d, 0));
+  ctoxlongC(77, static_cast<uchar*>(d));
+  man->writeblk(d);
+  // Another user wrote both blocks and raised the count.
+  pokelong("stale.df1", 2 * 512, 20);
+  pokelong("stale.df1", 3 * 512, 30);
+  pokelong("stale.df1", kHdrWriteCount, 5);
+  EXPECT_TRUE(db->invalblks());
+  EXPECT_FALSE(db->invalblks());
+  EXPECT_EQ(tagof(db, tr.get(), 2), 77);
+  EXPECT_EQ(tagof(db, tr.get(), 3), 30);
+  tr->finish(0, 0, 0);
+  man->deldbase(db, 0);
+}
+
+TEST_F(BlockCache, ABlockWhoseWriteFailedIsThrownAwayWhenTheTransactionEnds) {
+  tqdbase* db = sized("fail.df1", 10);
+  auto tr = trans();
+  void* d = nullptr;
+  ASSERT_TRUE(man->read(tr.get(), db, 1, 4, d, 0));
+  ctoxlongC(444, static_cast<uchar*>(d));
+  man->writeblk(d);
+  qfile::setfault({1, 0, -1, kErrDiskFull});
+  EXPECT_FALSE(man->twriteblk(tr.get()));
+  EXPECT_EQ(tr->geterr(), kErrDiskFull);
+  EXPECT_TRUE(man->entryof(d)->dirty);
+  // It is not written again by a later write-out either.
+  qfile::clearfault();
+  EXPECT_TRUE(man->twriteblk(nullptr));
+  EXPECT_EQ(xlongat(block("fail.df1", 4).data()), 4);
+  man->finishblk(tr.get(), 0);
+  EXPECT_FALSE(cached(db, 4));
+  tr->clearerr();
+  EXPECT_EQ(tagof(db, tr.get(), 4), 4);
+  tr->finish(0, 0, 0);
+  man->deldbase(db, 0);
+}
+
+TEST_F(BlockCache, TheHeaderIsWrittenFirstAndThenTheNewestBlocks) {
+  ASSERT_EQ(create("order.df1"), 0);
+  tqdbase* db = open("order.df1");
+  auto tr = trans();
+  filptr p[4];
+  for (int i = 1; i <= 3; ++i) ASSERT_TRUE(allocmark(db, tr.get(), p[i], i));
+  // The second write is the last thing that reaches the disk.
+  qfile::setfault({3, 1, -1, kErrDiskFull});
+  EXPECT_FALSE(man->twriteblk(tr.get()));
+  qfile::clearfault();
+  EXPECT_EQ(xlongat(block("order.df1", 0).data() + 84), 4);  // the header
+  EXPECT_EQ(block("order.df1", 3)[510], kMarkRecord);         // the newest block
+  EXPECT_EQ(block("order.df1", 2)[510], 0);
+  EXPECT_EQ(block("order.df1", 1)[510], 0);
+  tr->finish(0, 0, 0);
+  man->deldbase(db, 0);
+}
+
+TEST_F(BlockCache, AFailedWriteEndsTheWriteOutEvenWhenTheNextWritesWouldSucceed) {
+  // The newest block fails once (a disk that is full for a moment): the
+  // older blocks are not written after it, so the disk never holds an older
+  // change without the newer one written before it.
+  ASSERT_EQ(create("gap.df1"), 0);
+  tqdbase* db = open("gap.df1");
+  auto tr = trans();
+  filptr p[4];
+  for (int i = 1; i <= 3; ++i) ASSERT_TRUE(allocmark(db, tr.get(), p[i], i));
+  qfile::setfault({2, 0, -1, kErrDiskFull});
+  EXPECT_FALSE(man->twriteblk(tr.get()));
+  EXPECT_EQ(qfile::writecount(), 2);  // the header, then the failed one
+  qfile::clearfault();
+  for (int b = 1; b <= 3; ++b) EXPECT_EQ(block("gap.df1", b)[510], 0) << b;
+  EXPECT_EQ(tr->finish(1, 0, 0), kErrDiskFull);
+  // Nothing of the transaction is left in the cache to reach the disk later.
+  EXPECT_TRUE(man->twriteblk(nullptr));
+  for (int b = 1; b <= 3; ++b) EXPECT_EQ(block("gap.df1", b)[510], 0) << b;
+  man->deldbase(db, 0);
+}
+
+TEST_F(BlockCache, AHeaderThatCannotBeWrittenHoldsBackTheBlocksItHandsOut) {
+  ASSERT_EQ(create("hb.df1"), 0);
+  tqdbase* db = open("hb.df1");
+  auto tr = trans();
+  filptr p;
+  ASSERT_TRUE(allocmark(db, tr.get(), p, 9));
+  qfile::setfault({1, 0, -1, kErrDiskFull});
+  EXPECT_FALSE(man->twriteblk(tr.get()));
+  EXPECT_EQ(qfile::writecount(), 1);
+  qfile::clearfault();
+  EXPECT_EQ(block("hb.df1", p.block)[510], 0);
+  EXPECT_EQ(tr->finish(1, 0, 0), kErrDiskFull);
+  // The transaction's changes are gone: the header in memory is the disk's.
+  auto again = trans();
+  ASSERT_TRUE(db->readhead(again.get(), 0, 1));
+  EXPECT_EQ(db->seghighwater(1), 1);
+  again->finish(0, 0, 0);
+  man->deldbase(db, 0);
+}
+
+TEST_F(BlockCache, RangeReadsGrowTheValidRangeOnEitherSide) {
+  ASSERT_EQ(create("range.df1"), 0);
+  std::vector<uchar> bytes(512);
+  for (int i = 0; i < 512; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<uchar>(i * 7 + 3);
+  poke("range.df1", 5 * 512, bytes);
+  tqdbase* db = open("range.df1");
+  tqtrans tr(man.get(), client, nullptr, nullptr);
+  void* d = nullptr;
+  struct step {
+    short offset, length, start, valid;
+  };
+  const step steps[] = {
+      {100, 50, 100, 50},   // a first range
+      {50, 60, 50, 100},    // overlapping in front
+      {120, 80, 50, 150},   // starting inside, reaching beyond the end
+      {200, 10, 50, 160},   // touching at the end
+  };
+  for (const step& s : steps) {
+    SCOPED_TRACE(s.offset);
+    ASSERT_TRUE(man->read(&tr, db, 1, 5, s.offset, s.length, d, 0));
+    blktype* e = man->entryof(d);
+    EXPECT_TRUE(e->partial);
+    EXPECT_EQ(e->validstart, s.start);
+    EXPECT_EQ(e->validlen, s.valid);
+    const auto* p = static_cast<uchar*>(d);
+    for (int i = e->validstart; i < e->validstart + e->validlen; ++i) ASSERT_EQ(p[i], bytes[static_cast<std::size_t>(i)]) << i;
+  }
+  ASSERT_TRUE(man->read(&tr, db, 1, 5, 0, 512, d, 0));
+  EXPECT_FALSE(man->entryof(d)->partial);
+  EXPECT_EQ(std::vector<uchar>(static_cast<uchar*>(d), static_cast<uchar*>(d) + 512), bytes);
+
+  // A dirty range that the next range does not touch is written first.
+  ASSERT_TRUE(man->read(&tr, db, 1, 6, 0, 4, d, 0));
+  ctoxlongC(0x01020304, static_cast<uchar*>(d));
+  man->writeblk(d);
+  ASSERT_TRUE(man->read(&tr, db, 1, 6, 300, 4, d, 0));
+  EXPECT_EQ(man->entryof(d)->validstart, 300);
+  EXPECT_EQ(xlongat(block("range.df1", 6).data()), 0x01020304);
+  EXPECT_EQ(block("range.df1", 6)[4], 0);  // only the valid range was written
+  man->deldbase(db, 0);
+}
+
+TEST_F(BlockCache, RequestsOutsideTheFileAreErrorsNotReads) {
+  tqdbase* db = sized("bad.df1", 10);
+  struct bad {
+    short segment;
+    int32_t block;
+    short offset, length;
+    int16_t code;
+  };
+  const bad cases[] = {
+      {0, 1, 0, 512, kErrSegNotOpen},     {16, 1, 0, 512, kErrSegNotOpen}, {2, 1, 0, 512, kErrSegNotOpen},
+      {1, -1, 0, 512, kErrEndOfFile},     {1, kMaxSegBlocks, 0, 512, kErrEndOfFile},
+      {1, 20, 0, 512, kErrEndOfFile},     {1, 2, 500, 13, kErrEndOfFile},  {1, 2, -1, 4, kErrEndOfFile},
+  };
+  for (const bad& c : cases) {
+    SCOPED_TRACE(std::to_string(c.segment) + "/" + std::to_string(c.block));
+    tqtrans tr(man.get(), client, nullptr, nullptr);
+    void* d = nullptr;
+    if (c.offset == 0 && c.length == 512) EXPECT_FALSE(man->read(&tr, db, c.segment, c.block, d, 0));
+    else EXPECT_FALSE(man->read(&tr, db, c.segment, c.block, c.offset, c.length, d, 0));
+    EXPECT_EQ(tr.geterr(), c.code);
+  }
+  // A block that failed to read is zeros and is read again next time.
+  tqtrans tr(man.get(), client, nullptr, nullptr);
+  void* d = nullptr;
+  EXPECT_FALSE(man->read(&tr, db, 1, 12, d, 0));
+  fs::resize_file(path("bad.df1"), 13 * 512);
+  pokelong("bad.df1", 12 * 512, 12);
+  tr.clearerr();
+  EXPECT_EQ(tagof(db, &tr, 12), 12);
+  man->deldbase(db, 0);
+}
+
+TEST_F(BlockCache, DroppingADataFileKeepsASegmentTheCallerSupplied) {
+  ASSERT_EQ(create("keep.df1"), 0);
+  qfile f;
+  ASSERT_EQ(f.open(nm("keep.df1"), folder, 0, 1), 0);
+  tqdbase* db = dbrawopen(man.get(), f, 0, 0, 0);
+  tqtrans tr(man.get(), client, nullptr, nullptr);
+  ASSERT_TRUE(db->readhead(&tr, 1, 0));
+  EXPECT_EQ(man->firstdbase(), db);
+  man->deldbase(db, 1);
+  EXPECT_EQ(man->firstdbase(), nullptr);
+  for (short i = 0; i < man->blockcount(); ++i) EXPECT_FALSE(man->entry(i)->inuse);
+  uchar b[2];
+  EXPECT_EQ(f.read(b, 0, 2), 0);
+  EXPECT_EQ(b[0], 44);
+  f.close();
+}
+
+TEST(BlockCacheManager, TheFirstClientMakesTheManagerAndTheLastEndsIt) {
+  if (gman) GTEST_SKIP() << "a data manager is connected already";
+  tqclient* a = nullptr;
+  tqclient* b = nullptr;
+  ASSERT_EQ(dmConnect(a), 0);
+  ASSERT_TRUE(gman);
+  tqdmanager* made = gman;
+  ASSERT_EQ(dmConnect(b), 0);
+  EXPECT_EQ(gman, made);
+  EXPECT_EQ(gman->firstclient(), b);
+  EXPECT_EQ(uv0[0], 9);
+  EXPECT_EQ(uv0[5], 0x99);
+  EXPECT_EQ(dmDisconnect(a), 0);
+  EXPECT_EQ(gman, made);
+  EXPECT_EQ(dmDisconnect(b), 0);
+  EXPECT_EQ(gman, nullptr);
+}
+
+}  // namespace

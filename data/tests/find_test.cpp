@@ -1,0 +1,473 @@
+// Finds through the indexes of whole data files: every mode and its
+// answers, files opened by data managers other than the process's default
+// one, entries made stale behind the index's back, and an index split that
+// cannot get its blocks.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/data/rdeftype.h"
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "data/dbase.h"
+#include "data/dfengine.h"
+#include "data/dmanager.h"
+#include "data/finfotype.h"
+#include "data/slotdir.h"
+#include "data/tests/store_fixture.h"
+#include "data/tqindex.h"
+#include "data/tqslot.h"
+#include "platform/qfile.h"
+
+namespace {
+
+using namespace storetest;
+
+enum : short { kName = 1, kCode = 2 };
+
+finfotype ftype(ffttype t, int32_t length = 0) {
+  finfotype f;
+  f.type = t;
+  f.length = length;
+  return f;
+}
+
+// things: name (indexed when asked), code (indexed).
+rdeftype* thingsdef(bool nameindex) {
+  short err = 0;
+  rdeftype* d = new rdeftype(err);
+  d->setname(kName, str255("name", kCsetNative));
+  finfotype name = ftype(kCharacter, 30);
+  d->setfinfo(kName, name);
+  d->setname(kCode, str255("code", kCsetNative));
+  finfotype code = ftype(kInteger);
+  d->setfinfo(kCode, code);
+  short n = 0;
+  if (nameindex) d->setind(++n, kName, 0, 0, 0, 0, 0);
+  d->setind(++n, kCode, 0, 0, 0, 0, 0);
+  d->buildnameind();
+  return d;
+}
+
+struct thing {
+  std::string name;
+  int32_t code = 0;
+};
+
+// One data file opened through a given data manager: its slot "things",
+// a row buffer and a transaction of that manager.
+struct dfile {
+  tqdmanager* man = nullptr;
+  tqclient* client = nullptr;
+  std::string name;
+  filevref_struct folder;
+  tqdbase* db = nullptr;
+  tqslot* slot = nullptr;
+  std::unique_ptr<tqtrans> tr;
+  std::unique_ptr<crbtype> row;
+
+  ~dfile() { close(); }
+  void open() {
+    ASSERT_EQ(man->adddbase(client, db, nm(name), folder, 0, 0, 0, nullptr), 0);
+    tr = std::make_unique<tqtrans>(man, client, nullptr, nullptr);
+    str255 n("things", kCsetNative);
+    slot = db->getslot(tr.get(), n, 1, 0);
+    if (slot) makerow();
+  }
+  void makeslot(bool nameindex) {
+    str255 n("things", kCsetNative);
+    rdeftype* def = thingsdef(nameindex);
+    slot = db->newslot(tr.get(), n, def, 0, 0);
+    delete def;
+    ASSERT_NE(slot, nullptr);
+    makerow();
+  }
+  void makerow() {
+    short err = 0;
+    row = std::make_unique<crbtype>(tr.get(), slot, err, nullptr);
+    ASSERT_EQ(err, 0);
+  }
+  void close() {
+    row.reset();
+    slot = nullptr;
+    if (tr && tr->started()) tr->finish(0, 0, 0);
+    if (db) man->deldbase(db, 0);
+    db = nullptr;
+    tr.reset();
+  }
+  // The index on a field (-1: the sequence index).
+  tqindex* index(short field) {
+    for (tqindex* ix = slot->indexes(); ix; ix = ix->next())
+      if (ix->firstfield() == field) return ix;
+    return nullptr;
+  }
+  int32_t indexno(short field) {
+    tqindex* ix = index(field);
+    return ix ? ix->number() : 0;
+  }
+
+  void put(const thing& t) {
+    row->recset(0);
+    fldval v;
+    v.setchar(str255(t.name.c_str(), kCsetNative), 0);
+    row->putfval(kName, v);
+    row->setlong(kCode, t.code);
+  }
+  thing get() {
+    thing t;
+    fldval v;
+    row->getfval(kName, 127, 255, v);
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    uchar cs = 0;
+    if (!v.isnull()) v.getchar(p, n, lock, cs, 0);
+    if (p && n > 0) t.name.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+    t.code = row->getlong(kCode);
+    return t;
+  }
+  // Inserts a record in a transaction of its own; the answer and its
+  // sequence number.
+  int16_t insert(const thing& t, int32_t& seq) {
+    put(t);
+    tr->start(1);
+    const int16_t r = slot->insert(tr.get(), row.get(), 1, 0);
+    const short fin = tr->finish(r == 0 ? 1 : 0, 0, 0);
+    seq = row->seqno();
+    return r ? r : fin;
+  }
+  int16_t find(fpmode mode, short field, const std::vector<uchar>& key = {}) {
+    std::vector<uchar> k = key;
+    return slot->find(mode, tr.get(), row.get(), indexno(field), 1, k.empty() ? nullptr : k.data(),
+                      static_cast<short>(k.size()));
+  }
+  // Locates a record by its sequence number.
+  bool locate(int32_t seq) {
+    row->recset(0);
+    row->putsfval(-1, seq);
+    return slot->find(4, tr.get(), row.get(), 1, 1, nullptr, 0) == tqindex::kExact && row->seqno() == seq;
+  }
+  // The sequence numbers in the order of an index, forwards or backwards.
+  std::vector<int32_t> walk(short field, bool forward = true) {
+    std::vector<int32_t> out;
+    row->recset(0);
+    int16_t r = find(forward ? 0 : 1, field);
+    while (r == 0 && out.size() < 20000) {
+      out.push_back(row->seqno());
+      r = find(forward ? 2 : 3, field);
+    }
+    EXPECT_EQ(r, tqindex::kNone);
+    return out;
+  }
+};
+
+// The search key of the code index for a code: the marker and the integer.
+std::vector<uchar> codekey(int32_t code) {
+  std::vector<uchar> k(5);
+  k[0] = 1;
+  ctoxlongC(code, k.data() + 1);
+  return k;
+}
+
+// What the indexes must give, from a model of the records.
+struct model {
+  std::map<int32_t, thing> recs;
+  std::vector<int32_t> byseq() const {
+    std::vector<int32_t> v;
+    for (const auto& [s, t] : recs) v.push_back(s);
+    return v;
+  }
+  std::vector<int32_t> bycode() const {
+    std::vector<std::pair<int32_t, int32_t>> v;
+    for (const auto& [s, t] : recs) v.emplace_back(t.code, s);
+    std::sort(v.begin(), v.end());
+    std::vector<int32_t> out;
+    for (const auto& p : v) out.push_back(p.second);
+    return out;
+  }
+  std::vector<int32_t> byname() const {
+    std::vector<std::pair<std::string, int32_t>> v;
+    for (const auto& [s, t] : recs) v.emplace_back(t.name, s);
+    std::sort(v.begin(), v.end());
+    std::vector<int32_t> out;
+    for (const auto& p : v) out.push_back(p.second);
+    return out;
+  }
+};
+
+std::vector<int32_t> reversed(std::vector<int32_t> v) {
+  std::reverse(v.begin(), v.end());
+  return v;
+}
+
+// Nothing here may use the process's default data manager: it is null
+// while a test runs, so that a reach for it fails at once.
+class FindFile : public storefx {
+ protected:
+  void SetUp() override {
+    storefx::SetUp();
+    saved = gman;
+    gman = nullptr;
+    short err = 0;
+    second = std::make_unique<tqdmanager>(err);
+    ASSERT_EQ(err, 0);
+    ASSERT_EQ(second->addclient(client2), 0);
+  }
+  void TearDown() override {
+    files.clear();
+    second.reset();
+    gman = saved;
+    storefx::TearDown();
+  }
+
+  // A new file with the things slot, open through a manager.
+  dfile& newfile(const std::string& name, tqdmanager* m, tqclient* c, bool nameindex = true) {
+    EXPECT_EQ(create(name), 0);
+    files.push_back(std::make_unique<dfile>());
+    dfile& f = *files.back();
+    f.man = m;
+    f.client = c;
+    f.name = name;
+    f.folder = folder;
+    f.open();
+    f.makeslot(nameindex);
+    return f;
+  }
+
+  // Checks every index order of a file against the model, both ways.
+  static void check(dfile& f, const model& m, bool nameindex = true) {
+    EXPECT_EQ(f.walk(-1), m.byseq());
+    EXPECT_EQ(f.walk(kCode), m.bycode());
+    EXPECT_EQ(f.walk(kCode, false), reversed(m.bycode()));
+    if (nameindex) {
+      EXPECT_EQ(f.walk(kName), m.byname());
+      EXPECT_EQ(f.walk(kName, false), reversed(m.byname()));
+    }
+    for (const auto& [s, t] : m.recs) {
+      ASSERT_TRUE(f.locate(s)) << s;
+      const thing got = f.get();
+      EXPECT_EQ(got.name, t.name);
+      EXPECT_EQ(got.code, t.code);
+    }
+  }
+
+  tqdmanager* saved = nullptr;
+  std::unique_ptr<tqdmanager> second;
+  tqclient* client2 = nullptr;
+  std::vector<std::unique_ptr<dfile>> files;
+};
+
+TEST_F(FindFile, FilesOfTwoManagersKeepTheirIndexesApart) {
+  dfile& a = newfile("a.df1", man.get(), client);
+  dfile& b = newfile("b.df1", second.get(), client2);
+  model ma, mb;
+  std::mt19937 rng(3);
+  // Enough records to split every index several times, inserted in turn.
+  for (int k = 0; k < 160; ++k) {
+    for (auto [f, m] : {std::pair{&a, &ma}, std::pair{&b, &mb}}) {
+      thing t{"n" + std::to_string(rng() % 1000), static_cast<int32_t>(rng() % 50)};
+      int32_t seq = 0;
+      ASSERT_EQ(f->insert(t, seq), 0) << k;
+      m->recs[seq] = t;
+    }
+  }
+  for (tqindex* ix = a.slot->indexes(); ix; ix = ix->next()) EXPECT_NE(ix->root().segment, 0);
+  ASSERT_EQ(a.find(0, kName), 0);
+  EXPECT_GT(a.index(kName)->depth(), 1) << "the name index has split";
+  check(a, ma);
+  check(b, mb);
+  // Deletions on both sides.
+  for (auto [f, m] : {std::pair{&a, &ma}, std::pair{&b, &mb}}) {
+    int n = 0;
+    for (auto it = m->recs.begin(); it != m->recs.end() && n < 60; ++n) {
+      ASSERT_TRUE(f->locate(it->first));
+      f->tr->start(1);
+      ASSERT_EQ(f->slot->deleet(f->tr.get(), f->row.get(), 1), 0);
+      ASSERT_EQ(f->tr->finish(1, 0, 0), 0);
+      it = m->recs.erase(it);
+      if (it != m->recs.end()) ++it;
+    }
+  }
+  check(a, ma);
+  check(b, mb);
+  // Each file again, through the other manager.
+  a.close();
+  b.close();
+  a.man = second.get();
+  a.client = client2;
+  b.man = man.get();
+  b.client = client;
+  a.open();
+  b.open();
+  ASSERT_NE(a.slot, nullptr);
+  ASSERT_NE(b.slot, nullptr);
+  check(a, ma);
+  check(b, mb);
+}
+
+TEST_F(FindFile, EveryModeAndItsAnswer) {
+  dfile& f = newfile("m.df1", man.get(), client, false);
+  // Nothing stored: every mode answers 22.
+  for (fpmode mode = 0; mode <= 5; ++mode) EXPECT_EQ(f.find(mode, kCode, codekey(1)), tqindex::kNone) << mode;
+  // Codes 10, 20, 20, 20, 30 ... 100 (three records with code 20).
+  std::map<int32_t, int32_t> codeof;
+  std::vector<int32_t> twenty;
+  for (int32_t c : {50, 20, 100, 10, 20, 70, 30, 20, 90, 40, 60, 80}) {
+    int32_t seq = 0;
+    ASSERT_EQ(f.insert(thing{"x", c}, seq), 0);
+    codeof[seq] = c;
+    if (c == 20) twenty.push_back(seq);
+  }
+  auto code = [&] { return f.row->getlong(kCode); };
+  EXPECT_EQ(f.find(0, kCode), 0);
+  EXPECT_EQ(code(), 10);
+  EXPECT_EQ(f.find(1, kCode), 0);
+  EXPECT_EQ(code(), 100);
+  EXPECT_EQ(f.find(2, kCode), tqindex::kNone) << "next after the last";
+  EXPECT_EQ(f.find(0, kCode), 0);
+  EXPECT_EQ(f.find(3, kCode), tqindex::kNone) << "previous before the first";
+  // Mode 4: the first record of a key (21), or the next greater (0), or 22.
+  EXPECT_EQ(f.find(4, kCode, codekey(20)), tqindex::kExact);
+  EXPECT_EQ(f.row->seqno(), twenty.front());
+  EXPECT_EQ(f.find(4, kCode, codekey(21)), 0);
+  EXPECT_EQ(code(), 30);
+  EXPECT_EQ(f.find(4, kCode, codekey(101)), tqindex::kNone);
+  // Mode 5: the last record of a key, or as mode 4.
+  EXPECT_EQ(f.find(5, kCode, codekey(20)), tqindex::kExact);
+  EXPECT_EQ(f.row->seqno(), twenty.back());
+  EXPECT_EQ(f.find(5, kCode, codekey(55)), 0);
+  EXPECT_EQ(code(), 60);
+  // Next and previous step from the record in the buffer, through the
+  // records of equal codes in sequence order.
+  ASSERT_EQ(f.find(4, kCode, codekey(20)), tqindex::kExact);
+  ASSERT_EQ(f.find(2, kCode), 0);
+  EXPECT_EQ(f.row->seqno(), twenty[1]);
+  ASSERT_EQ(f.find(2, kCode), 0);
+  EXPECT_EQ(f.row->seqno(), twenty[2]);
+  ASSERT_EQ(f.find(2, kCode), 0);
+  EXPECT_EQ(code(), 30);
+  ASSERT_EQ(f.find(3, kCode), 0);
+  EXPECT_EQ(f.row->seqno(), twenty[2]);
+  // Next from a buffer whose values were set by hand (no path to step
+  // from): the first record after them.
+  f.row->recset(0);
+  f.row->setlong(kCode, 45);
+  EXPECT_EQ(f.find(2, kCode), 0);
+  EXPECT_EQ(code(), 50);
+  f.row->recset(0);
+  f.row->setlong(kCode, 1000);
+  EXPECT_EQ(f.find(3, kCode), tqindex::kNone) << "previous from above every key";
+  // A mode above 5 answers 22.
+  EXPECT_EQ(f.find(6, kCode, codekey(20)), tqindex::kNone);
+  // Index only: the position and the sequence number, no values.
+  tqindex* ix = f.index(kCode);
+  crbind* ib = nullptr;
+  for (crbind* k = f.row->indexes(); k; k = k->next)
+    if (k->index == ix) ib = k;
+  ASSERT_NE(ib, nullptr);
+  f.row->recset(0);
+  const std::vector<uchar> k20 = codekey(20);
+  EXPECT_EQ(ix->findrec(4, f.tr.get(), f.row.get(), ib, 1, k20.data(), 5, 1), tqindex::kExact);
+  EXPECT_FALSE(f.row->datavalid());
+  EXPECT_NE(f.row->currpos().segment, 0);
+  EXPECT_EQ(f.row->getsfval(-1), twenty.front()) << "(reading it loads the values)";
+  // A value straight from the key at the end of the path.
+  fldval v;
+  filptr at = f.row->currpos();
+  ASSERT_TRUE(ix->getfastfval(f.tr.get(), at, kCode, v));
+  EXPECT_EQ(v.getlong(), 20);
+}
+
+// A record changed behind its index's back (its entry keeps the old key) is
+// never delivered through that entry: the find passes on to the next entry
+// whose record has the entry's key.
+TEST_F(FindFile, AStaleEntryIsNotDelivered) {
+  dfile& f = newfile("s.df1", man.get(), client, false);
+  int32_t sa = 0, sb = 0, sc = 0;
+  ASSERT_EQ(f.insert(thing{"a", 10}, sa), 0);
+  ASSERT_EQ(f.insert(thing{"b", 20}, sb), 0);
+  ASSERT_EQ(f.insert(thing{"c", 30}, sc), 0);
+  // b's code becomes 25 without index upkeep: the entry (20, b) is stale.
+  ASSERT_TRUE(f.locate(sb));
+  f.row->setlong(kCode, 25);
+  f.tr->start(1);
+  ASSERT_EQ(f.slot->simpleupdate(f.tr.get(), f.row.get(), 0), 0);
+  ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+  // A search for 20 reaches the stale entry and delivers c.
+  EXPECT_EQ(f.find(4, kCode, codekey(20)), 0);
+  EXPECT_EQ(f.row->seqno(), sc);
+  EXPECT_EQ(f.row->getlong(kCode), 30);
+  // Walks pass over it both ways.
+  EXPECT_EQ(f.walk(kCode), (std::vector<int32_t>{sa, sc}));
+  EXPECT_EQ(f.walk(kCode, false), (std::vector<int32_t>{sc, sa}));
+  // The last entry stale: nothing after it is delivered.
+  ASSERT_TRUE(f.locate(sc));
+  f.row->setlong(kCode, 5);
+  f.tr->start(1);
+  ASSERT_EQ(f.slot->simpleupdate(f.tr.get(), f.row.get(), 0), 0);
+  ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+  EXPECT_EQ(f.find(4, kCode, codekey(30)), tqindex::kNone);
+  EXPECT_EQ(f.walk(kCode), (std::vector<int32_t>{sa}));
+  EXPECT_EQ(f.walk(-1), (std::vector<int32_t>{sa, sb, sc})) << "the records themselves are all there";
+}
+
+// A key that needs a split when no block can be had: the insert reports the
+// allocation's error, the record is not stored, and the file keeps every
+// record and entry it had, also after it is opened again.
+TEST_F(FindFile, AFailedSplitIsReportedAndTheFileStaysWhole) {
+  dfile& f = newfile("x.df1", man.get(), client, false);
+  model m;
+  tqindex* ix = f.index(kCode);
+  ASSERT_NE(ix, nullptr);
+  ASSERT_EQ(ix->epb(), 38);
+  for (int32_t k = 0; k < 38; ++k) {
+    int32_t seq = 0;
+    ASSERT_EQ(f.insert(thing{"", 38 - k}, seq), 0);
+    m.recs[seq] = thing{"", 38 - k};
+  }
+  uchar* d = nullptr;
+  short n = 0;
+  ASSERT_TRUE(ix->read(f.tr.get(), ix->root(), d, &n));
+  ASSERT_EQ(n, 38) << "the code index's root is full";
+  // The disk is full: the file cannot grow and its free blocks are taken.
+  qfilefault full;
+  full.sizelimit = static_cast<int64_t>(fs::file_size(path("x.df1")));
+  qfile::setfault(full);
+  f.put(thing{"", 0});
+  f.tr->start(1);
+  filptr spare;
+  uchar* data = nullptr;
+  for (int taken = 0; taken < 1000 && f.db->alloc(f.tr.get(), spare, data); ++taken) {
+  }
+  f.tr->clearerr();
+  const int16_t r = f.slot->insert(f.tr.get(), f.row.get(), 1, 0);
+  EXPECT_GE(r, 100) << "the caller learns that the record is not stored";
+  EXPECT_TRUE(ix->incomplete()) << "it was the index that could not grow";
+  EXPECT_EQ(f.row->currpos().segment, 0);
+  f.tr->finish(0, 0, 0);
+  qfile::clearfault();
+  f.close();
+  f.open();
+  ASSERT_NE(f.slot, nullptr);
+  check(f, m, false);
+  ix = f.index(kCode);
+  EXPECT_FALSE(ix->incomplete());
+  EXPECT_FALSE(ix->damaged());
+  // With room the same insert splits the root.
+  int32_t seq = 0;
+  ASSERT_EQ(f.insert(thing{"", 0}, seq), 0);
+  m.recs[seq] = thing{"", 0};
+  check(f, m, false);
+  ASSERT_TRUE(ix->read(f.tr.get(), ix->root(), d, &n));
+  EXPECT_EQ(n, 2);
+}
+
+}  // namespace

@@ -1,0 +1,672 @@
+// B-tree indexes over a bare data file: index blocks byte for byte (a leaf,
+// a split root), splits of every size, deletions that empty and dissolve
+// blocks, a random sequence of insertions and deletions checked against a
+// sorted model and the tree's own invariants, a split that cannot get its
+// blocks, and forged blocks.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/data/dfttype.h"
+#include "core/text/strxxx.h"
+#include "core/util/encodings.h"
+#include "data/cdeftype.h"
+#include "data/dbase.h"
+#include "data/dfengine.h"
+#include "data/dmanager.h"
+#include "data/finfotype.h"
+#include "data/tqindex.h"
+#include "data/tqslot.h"
+#include "platform/qfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using bytes = std::vector<uchar>;
+
+constexpr int32_t kSlotNo = 513;
+constexpr int32_t kIndexNo = 0x4101;
+constexpr int kFileBlocks = 10;
+
+std::string hexof(const uchar* p, size_t n) {
+  static const char* digits = "0123456789abcdef";
+  std::string s;
+  for (size_t i = 0; i < n; i++) {
+    s += digits[p[i] >> 4];
+    s += digits[p[i] & 15];
+  }
+  return s;
+}
+
+// The record pointer the tests give key k (segment 1, fragment slot k mod
+// 200 + 1, block 100 + k).
+filptr recof(int32_t k) { return filptr{1, static_cast<short>(k % 200 + 1), 100 + k}; }
+
+// A bare data file with one slot object and one index object on it.
+class IndexFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int counter = 0;
+    dir = fs::temp_directory_path() / ("zemra-index-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    path = (dir / "t.df1").string();
+    std::vector<uchar> image(kFileBlocks * 512, 0);
+    image[0] = 44;
+    image[1] = 1;
+    ctoxlongC(kFileBlocks - 1, image.data() + 32);
+    ctoxlongC(kFileBlocks, image.data() + 80);
+    ctoxlongC(1, image.data() + 84);
+    ctoxwordC(512, image.data() + 92);
+    image[510] = image[511] = 0xFF;
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    ASSERT_EQ(dmConnect(client), 0);
+    ASSERT_EQ(file.openpath(path, 0), 0);
+    db = dbrawopen(gman, file, 0, 0, 0);
+    ASSERT_NE(db, nullptr);
+    tr = std::make_unique<tqtrans>(gman, client, nullptr, nullptr);
+    ASSERT_TRUE(db->readhead(tr.get(), 1, 0));
+    str255 name;
+    uchar ok = 0;
+    slot = std::make_unique<tqslot>(tr.get(), db, kSlotNo, name, filptr{}, ok);
+    tr->start(1);
+  }
+  void TearDown() override {
+    qfile::clearfault();
+    ix.reset();
+    if (tr && tr->started()) tr->finish(0, 0, 0);
+    tr.reset();
+    slot.reset();
+    if (db) gman->deldbase(db, 0);
+    dmDisconnect(client);
+    fs::remove_all(dir);
+  }
+
+  // An index keyed by the sequence number alone (4 bytes, 63 a block).
+  void seqindex() {
+    makeindex();
+    finfotype seq;
+    seq.type = kSequence;
+    ix->key().additem(nullptr, -1, seq, 0, 0, 0, 0, 1);
+    setup();
+  }
+  // An index of an integer field ending in the sequence number (9 bytes,
+  // 38 a block).
+  void intindex() {
+    makeindex();
+    finfotype f;
+    f.type = kInteger;
+    ix->key().additem(nullptr, 1, f, 0, 0, 0, 0, 0);
+    finfotype seq;
+    seq.type = kSequence;
+    ix->key().additem(nullptr, -1, seq, 0, 0, 0, 0, 1);
+    setup();
+  }
+  // The largest key of a file class: 75 bytes of text and the sequence
+  // number (79 bytes, 6 a block).
+  void wideindex() {
+    makeindex();
+    finfotype f;
+    f.type = kCharacter;
+    f.length = 200;
+    ix->key().setmaxkeylen(cdeftype::kMaxKeyIndex);
+    ix->key().additem(nullptr, 1, f, 0, 0, 0, 0, 0);
+    ix->key().setmaxkeylen(cdeftype::kMaxKeyIndexSeq);
+    finfotype seq;
+    seq.type = kSequence;
+    ix->key().additem(nullptr, -1, seq, 0, 0, 0, 0, 1);
+    setup();
+  }
+  void makeindex() {
+    uchar ok = 0;
+    ix = std::make_unique<tqindex>(tr.get(), slot.get(), kIndexNo, filptr{}, ok);
+    ASSERT_EQ(ok, 1);
+  }
+  // No root yet: the first insertion makes it.
+  void setup() {
+    ix->setupnew(ix->key().item(1).field, 0, filptr{});
+    ASSERT_EQ(ix->entlen(), ix->keylen() + 4);
+  }
+
+  // The key of a number for the index in use: the sequence number, or an
+  // integer (and a text made of it) followed by the sequence number.
+  bytes keyof(int32_t k) {
+    bytes key(static_cast<size_t>(ix->keylen()), 0);
+    if (ix->keylen() == 4) {
+      ctoxlongC(k, key.data());
+    } else if (ix->keylen() == 9) {
+      key[0] = 1;
+      ctoxlongC(k / 4, key.data() + 1);  // four records share each user key
+      ctoxlongC(k, key.data() + 5);
+    } else {
+      key[0] = 1;
+      char text[16];
+      std::snprintf(text, sizeof text, "%08d", k / 3);
+      std::memcpy(key.data() + 1, text, 8);
+      ctoxlongC(k, key.data() + ix->keylen() - 4);
+    }
+    return key;
+  }
+  int16_t insert(int32_t k) { return ix->insertind(tr.get(), keyof(k).data(), recof(k)); }
+  int16_t remove(int32_t k) { return ix->deleteind(tr.get(), keyof(k).data(), recof(k)); }
+
+  // The entries in key order through the first entry and the steps, as
+  // the numbers whose keys they hold; and the same walking backwards.
+  std::vector<int32_t> walk(uchar forward = 1) {
+    std::vector<int32_t> out;
+    filptr pos;
+    uchar* d = nullptr;
+    ix->fstlstind(forward, tr.get(), pos, d);
+    while (pos.segment && out.size() < 100000) {
+      const int32_t k = xlongat(d + pos.offset + ix->keylen() - 4);
+      EXPECT_EQ(hexof(d + pos.offset, static_cast<size_t>(ix->keylen())), hexof(keyof(k).data(), keyof(k).size()));
+      filptr p;
+      ctofptrC(1, d + pos.offset + ix->keylen(), p);
+      EXPECT_EQ(p.block, recof(k).block);
+      out.push_back(k);
+      EXPECT_TRUE(ix->nxtprvind(forward, tr.get(), pos, d));
+    }
+    return out;
+  }
+
+  // Checks the shape of the tree: keys ascend, each subtree lies between
+  // the previous entry's key and its own (the last entry of a block bounds
+  // nothing), blocks other than the root are never empty. Gives the number
+  // of blocks.
+  int checktree() {
+    if (!ix->root().segment) return 0;
+    int blocks = 0;
+    bytes last;
+    checkblock(ix->root(), last, nullptr, true, 1, blocks);
+    return blocks;
+  }
+  // last: the greatest key met so far (empty before the first).
+  void checkblock(const filptr& blk, bytes& last, const uchar* upper, bool isroot, int depth, int& blocks) {
+    ASSERT_LE(depth, tqindex::kMaxDepth);
+    uchar* d = nullptr;
+    short n = 0;
+    ASSERT_TRUE(ix->read(tr.get(), blk, d, &n));
+    ++blocks;
+    if (!isroot) {
+      EXPECT_GE(n, 1);
+    }
+    bytes copy(d, d + 512);  // the cache may reuse the block below
+    cdeftype& def = ix->key();
+    for (short i = 0; i < n; ++i) {
+      const uchar* e = copy.data() + 6 + i * ix->entlen();
+      const bool lastentry = i == n - 1;
+      filptr p;
+      ctofptrC(1, e + ix->keylen(), p);
+      if (p.offset == tqindex::kChildOffset) {
+        const uchar* bound = lastentry ? upper : e;
+        checkblock(filptr{p.segment, 0, p.block}, last, bound, false, depth + 1, blocks);
+      } else {
+        if (!last.empty()) {
+          EXPECT_LT(def.compare(last.data(), e, 0, 0), 0) << "keys ascend";
+        }
+        if (upper) {
+          EXPECT_LE(def.compare(e, upper, 0, 0), 0) << "a key above its entry";
+        }
+        last.assign(e, e + ix->keylen());
+        keys.push_back(last);
+      }
+      if (!lastentry && !last.empty()) {
+        EXPECT_LE(def.compare(last.data(), e, 0, 0), 0) << "subtree above its entry";
+      }
+    }
+  }
+
+  bytes blockbytes(int32_t n) {
+    std::ifstream in(path, std::ios::binary);
+    bytes b(512);
+    in.seekg(n * 512);
+    in.read(reinterpret_cast<char*>(b.data()), 512);
+    return b;
+  }
+  bytes cached(const filptr& blk) {
+    uchar* d = nullptr;
+    EXPECT_TRUE(ix->read(tr.get(), blk, d, nullptr));
+    return d ? bytes(d, d + 512) : bytes();
+  }
+  // Closes the data file and opens it again with an empty cache; the index
+  // object goes (the caller makes a new one).
+  void reopen() {
+    ix.reset();
+    if (tr && tr->started()) tr->finish(1, 0, 0);
+    tr.reset();
+    slot.reset();
+    gman->deldbase(db, 0);
+    db = nullptr;
+    ASSERT_EQ(file.openpath(path, 0), 0);
+    db = dbrawopen(gman, file, 0, 0, 0);
+    ASSERT_NE(db, nullptr);
+    tr = std::make_unique<tqtrans>(gman, client, nullptr, nullptr);
+    ASSERT_TRUE(db->readhead(tr.get(), 1, 0));
+    str255 name;
+    uchar ok = 0;
+    slot = std::make_unique<tqslot>(tr.get(), db, kSlotNo, name, filptr{}, ok);
+    tr->start(1);
+  }
+  // Commits the transaction and starts the next.
+  void commit() {
+    EXPECT_EQ(tr->finish(1, 0, 0), 0);
+    tr->start(1);
+  }
+
+  fs::path dir;
+  std::string path;
+  tqclient* client = nullptr;
+  tqdbase* db = nullptr;
+  qfile file;
+  std::unique_ptr<tqtrans> tr;
+  std::unique_ptr<tqslot> slot;
+  std::unique_ptr<tqindex> ix;
+  std::vector<bytes> keys;
+};
+
+// The bytes of an index block: owner, count, entries, marks.
+bytes indexblock(int32_t owner, std::initializer_list<bytes> entries) {
+  bytes b(512, 0);
+  ctoxlongC(owner, b.data());
+  ctoxwordC(static_cast<unsigned short>(entries.size()), b.data() + 4);
+  size_t at = 6;
+  for (const bytes& e : entries) {
+    std::memcpy(b.data() + at, e.data(), e.size());
+    at += e.size();
+  }
+  b[510] = b[511] = 0x82;
+  return b;
+}
+
+// A sequence-number entry in the wide pointer form: the key, then the block
+// (bits 0-15) and offset x 128 + segment.
+bytes seqentry(int32_t key, int32_t block, int offset) {
+  bytes e(8);
+  ctoxlongC(key, e.data());
+  ctoxwordC(static_cast<unsigned short>(block), e.data() + 4);
+  ctoxwordC(static_cast<unsigned short>(offset * 128 + 1), e.data() + 6);
+  return e;
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F(IndexFile, AnEmptyIndexAndItsFirstAndLastEntries) {
+  seqindex();
+  filptr pos;
+  uchar* d = nullptr;
+  ix->findind(tr.get(), keyof(5).data(), pos, d);
+  EXPECT_EQ(pos.segment, 0) << "no block: no position";
+  ix->fstlstind(1, tr.get(), pos, d);
+  EXPECT_EQ(pos.segment, 0);
+  EXPECT_EQ(remove(5), tqindex::kNoEntry);
+  // The first insertion makes the root with one entry.
+  ASSERT_EQ(insert(5), 0);
+  ASSERT_NE(ix->root().segment, 0);
+  EXPECT_EQ(ix->pendblk(), 1);
+  EXPECT_TRUE(ix->headerchanged());
+  EXPECT_EQ(cached(ix->root()), indexblock(kIndexNo, {seqentry(5, 105, 6)}));
+  // Deleting it leaves the root without entries: a search gives the root
+  // with -1 and the next insertion goes to offset 6.
+  ASSERT_EQ(remove(5), 0);
+  EXPECT_EQ(cached(ix->root()), indexblock(kIndexNo, {}));
+  ix->findind(tr.get(), keyof(7).data(), pos, d);
+  EXPECT_EQ(pos.block, ix->root().block);
+  EXPECT_EQ(pos.offset, -1);
+  ix->fstlstind(0, tr.get(), pos, d);
+  EXPECT_EQ(pos.segment, 0);
+  ASSERT_EQ(insert(7), 0);
+  EXPECT_EQ(cached(ix->root()), indexblock(kIndexNo, {seqentry(7, 107, 8)}));
+}
+
+TEST_F(IndexFile, LeafBlockIsWrittenByteForByte) {
+  seqindex();
+  for (int32_t k : {3, 1, 2}) ASSERT_EQ(insert(k), 0);
+  commit();
+  const int32_t root = ix->root().block;
+  // 00 00 41 01 | 00 03 | 1 -> (block 101, slot 2) | 2 -> (102, 3) | 3 -> (103, 4) | ... | 82 82
+  bytes golden(512, 0);
+  const uchar head[] = {0x00, 0x00, 0x41, 0x01, 0x00, 0x03,                          //
+                        0x00, 0x00, 0x00, 0x01, 0x00, 0x65, 0x01, 0x01,              //
+                        0x00, 0x00, 0x00, 0x02, 0x00, 0x66, 0x01, 0x81,              //
+                        0x00, 0x00, 0x00, 0x03, 0x00, 0x67, 0x02, 0x01};
+  std::memcpy(golden.data(), head, sizeof head);
+  golden[510] = golden[511] = 0x82;
+  EXPECT_EQ(hexof(blockbytes(root).data(), 512), hexof(golden.data(), 512));
+}
+
+TEST_F(IndexFile, AFullRootSplitsAndKeepsItsPlace) {
+  seqindex();
+  for (int32_t k = 1; k <= 63; ++k) ASSERT_EQ(insert(k), 0);
+  const filptr root = ix->root();
+  EXPECT_EQ(ix->epb(), 63);
+  EXPECT_EQ(ix->pendblk(), 1);
+  ASSERT_EQ(insert(64), 0);
+  commit();
+  EXPECT_EQ(ix->root().block, root.block) << "the root keeps its file pointer";
+  EXPECT_EQ(ix->pendblk(), 3);
+  // The root: the last key of the new left block (32) and of the block
+  // that took the root's entries (64), both child pointers (offset 511).
+  const bytes rootbytes = blockbytes(root.block);
+  ASSERT_EQ(xwordat(rootbytes.data() + 4), 2);
+  filptr left, moved;
+  ctofptrC(1, rootbytes.data() + 10, left);
+  ctofptrC(1, rootbytes.data() + 18, moved);
+  EXPECT_EQ(left.offset, 511);
+  EXPECT_EQ(moved.offset, 511);
+  EXPECT_EQ(hexof(rootbytes.data(), 512),
+            hexof(indexblock(kIndexNo, {seqentry(32, left.block, 511), seqentry(64, moved.block, 511)}).data(), 512));
+  // The left block holds 1 to 32; the other the 31 kept and the new one.
+  std::vector<bytes> l, m;
+  for (int32_t k = 1; k <= 32; ++k) l.push_back(seqentry(k, 100 + k, k % 200 + 1));
+  for (int32_t k = 33; k <= 64; ++k) m.push_back(seqentry(k, 100 + k, k % 200 + 1));
+  auto build = [](const std::vector<bytes>& es) {
+    bytes b(512, 0);
+    ctoxlongC(kIndexNo, b.data());
+    ctoxwordC(static_cast<unsigned short>(es.size()), b.data() + 4);
+    for (size_t i = 0; i < es.size(); ++i) std::memcpy(b.data() + 6 + 8 * i, es[i].data(), 8);
+    b[510] = b[511] = 0x82;
+    return b;
+  };
+  EXPECT_EQ(hexof(blockbytes(left.block).data(), 512), hexof(build(l).data(), 512));
+  EXPECT_EQ(hexof(blockbytes(moved.block).data(), 512), hexof(build(m).data(), 512));
+  std::vector<int32_t> all;
+  for (int32_t k = 1; k <= 64; ++k) all.push_back(k);
+  EXPECT_EQ(walk(), all);
+  // Read back from the disk through a new cache and a new index object.
+  reopen();
+  seqindex();
+  ix->setupnew(-1, 0, root);
+  EXPECT_EQ(walk(), all);
+  EXPECT_EQ(walk(0), std::vector<int32_t>(all.rbegin(), all.rend()));
+  keys.clear();
+  EXPECT_EQ(checktree(), 3);
+}
+
+TEST_F(IndexFile, SplitsOfTheWidestKeys) {
+  wideindex();
+  ASSERT_EQ(ix->keylen(), 79);
+  ASSERT_EQ(ix->epb(), 6);
+  // Six entries fill the root; a seventh splits it 3 and 3 before it is
+  // added; a key between goes to the left block.
+  for (int32_t k : {3, 6, 9, 12, 15, 18}) ASSERT_EQ(insert(k), 0);
+  ASSERT_EQ(insert(1), 0);
+  EXPECT_EQ(checktree(), 3);
+  uchar* d = nullptr;
+  short n = 0;
+  ASSERT_TRUE(ix->read(tr.get(), ix->root(), d, &n));
+  ASSERT_EQ(n, 2);
+  filptr left;
+  ctofptrC(1, d + 6 + 79, left);
+  short ln = 0;
+  uchar* ld = nullptr;
+  ASSERT_TRUE(ix->read(tr.get(), filptr{left.segment, 0, left.block}, ld, &ln));
+  EXPECT_EQ(ln, 4);
+  // Many more make a deeper tree whose order and shape hold.
+  std::mt19937 rng(11);
+  std::set<int32_t> model = {1, 3, 6, 9, 12, 15, 18};
+  for (int i = 0; i < 400; ++i) {
+    const int32_t k = static_cast<int32_t>(rng() % 5000) + 20;
+    if (model.insert(k).second) {
+      ASSERT_EQ(insert(k), 0);
+    }
+  }
+  keys.clear();
+  const int blocks = checktree();
+  EXPECT_EQ(blocks, ix->pendblk());
+  EXPECT_EQ(walk(), std::vector<int32_t>(model.begin(), model.end()));
+  std::vector<int32_t> back = walk(0);
+  EXPECT_EQ(back, std::vector<int32_t>(model.rbegin(), model.rend()));
+}
+
+// Insertions and deletions at random against a sorted model: after each
+// round the entries walk in the model's order both ways, every key is found
+// with its record, the tree keeps its shape and its block count.
+class IndexRandom : public IndexFile, public ::testing::WithParamInterface<int> {};
+
+TEST_P(IndexRandom, MatchesASortedModel) {
+  switch (GetParam()) {
+    case 0: seqindex(); break;
+    case 1: intindex(); break;
+    default: wideindex(); break;
+  }
+  std::mt19937 rng(static_cast<unsigned>(100 + GetParam()));
+  std::set<int32_t> model;
+  const int rounds = 12;
+  for (int round = 0; round < rounds; ++round) {
+    // Grow in the first half, shrink in the second, down to nothing.
+    const bool growing = round < rounds / 2;
+    for (int i = 0; i < 250; ++i) {
+      const bool add = growing ? rng() % 4 != 0 : rng() % 4 == 0;
+      if (add || model.empty()) {
+        const int32_t k = static_cast<int32_t>(rng() % 4000) + 1;
+        if (model.insert(k).second) {
+          ASSERT_EQ(insert(k), 0) << k;
+        }
+      } else {
+        auto it = model.begin();
+        std::advance(it, static_cast<long>(rng() % model.size()));
+        const int32_t k = *it;
+        // A wrong record or a key not there: 23, nothing changes.
+        EXPECT_EQ(ix->deleteind(tr.get(), keyof(k).data(), recof(k + 1)), tqindex::kNoEntry);
+        if (!model.count(k + 1)) {
+          EXPECT_EQ(remove(k + 1), tqindex::kNoEntry);
+        }
+        ASSERT_EQ(remove(k), 0) << k;
+        model.erase(it);
+      }
+    }
+    if (round == rounds - 1) {
+      while (!model.empty()) {
+        ASSERT_EQ(remove(*model.begin()), 0);
+        model.erase(model.begin());
+      }
+    }
+    keys.clear();
+    const int blocks = checktree();
+    EXPECT_EQ(blocks, ix->pendblk()) << "round " << round;
+    const std::vector<int32_t> want(model.begin(), model.end());
+    ASSERT_EQ(walk(), want) << "round " << round;
+    EXPECT_EQ(walk(0), std::vector<int32_t>(want.rbegin(), want.rend()));
+    for (int32_t k : want) {
+      filptr rec;
+      uchar found = 0;
+      ASSERT_TRUE(ix->findind(tr.get(), keyof(k).data(), rec, found, 0, 0));
+      EXPECT_TRUE(found) << k;
+      EXPECT_EQ(rec.block, recof(k).block);
+    }
+    commit();
+  }
+  EXPECT_EQ(checktree(), 1) << "the root stays, without entries";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, IndexRandom, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                           return std::string(p.param == 0 ? "sequence" : p.param == 1 ? "integer" : "widest");
+                         });
+
+TEST_F(IndexFile, SearchesAndStepsAtTheEnds) {
+  intindex();
+  for (int32_t k = 10; k <= 400; k += 10) ASSERT_EQ(insert(k), 0);
+  // Above every key: -1 in the last block reached; a step forward gives a
+  // null position and true.
+  filptr pos;
+  uchar* d = nullptr;
+  ix->findind(tr.get(), keyof(5000).data(), pos, d);
+  ASSERT_NE(pos.segment, 0);
+  EXPECT_EQ(pos.offset, -1);
+  EXPECT_TRUE(ix->nxtprvind(1, tr.get(), pos, d));
+  EXPECT_EQ(pos.segment, 0);
+  // Backwards from there: the last entry.
+  ix->findind(tr.get(), keyof(5000).data(), pos, d);
+  ASSERT_TRUE(ix->nxtprvind(0, tr.get(), pos, d));
+  ASSERT_NE(pos.segment, 0);
+  EXPECT_EQ(xlongat(d + pos.offset + 5), 400);
+  // A key between two: the greater one, not found exactly.
+  filptr rec;
+  uchar found = 1;
+  ASSERT_TRUE(ix->findind(tr.get(), keyof(15).data(), rec, found, 0, 0));
+  EXPECT_FALSE(found);
+  EXPECT_EQ(rec.block, recof(20).block);
+  // The same user key (all items but the last) is found under that flag:
+  // 20 and 21 share the user key 5.
+  bytes user = keyof(21);
+  std::fill(user.end() - 4, user.end(), uchar{0});
+  ASSERT_TRUE(ix->findind(tr.get(), user.data(), rec, found, 0, 1));
+  EXPECT_TRUE(found);
+  EXPECT_EQ(rec.block, recof(20).block);
+  ASSERT_TRUE(ix->findind(tr.get(), user.data(), rec, found, 0, 0));
+  EXPECT_FALSE(found) << "not over all items";
+  // Before the first: a step back gives a null position.
+  ix->fstlstind(1, tr.get(), pos, d);
+  EXPECT_TRUE(ix->nxtprvind(0, tr.get(), pos, d));
+  EXPECT_EQ(pos.segment, 0);
+}
+
+TEST_F(IndexFile, AnErrorPendingChangesNothing) {
+  seqindex();
+  ASSERT_EQ(insert(1), 0);
+  tr->seterr(1234, 0);
+  EXPECT_EQ(insert(2), tqindex::kPending);
+  EXPECT_EQ(remove(1), tqindex::kPending);
+  EXPECT_EQ(ix->reinsertind(tr.get(), keyof(1).data(), recof(1), recof(9)), tqindex::kPending);
+  tr->clearerr();
+  EXPECT_EQ(walk(), std::vector<int32_t>{1});
+}
+
+TEST_F(IndexFile, ReinsertMovesAnEntryToAnotherRecord) {
+  seqindex();
+  ASSERT_EQ(insert(1), 0);
+  ASSERT_EQ(insert(2), 0);
+  EXPECT_EQ(ix->reinsertind(tr.get(), keyof(2).data(), recof(7), recof(9)), tqindex::kNoEntry);
+  EXPECT_EQ(ix->reinsertind(tr.get(), keyof(5).data(), recof(5), recof(9)), tqindex::kNoEntry);
+  ASSERT_EQ(ix->reinsertind(tr.get(), keyof(2).data(), recof(2), recof(9)), 0);
+  filptr rec;
+  uchar found = 0;
+  ASSERT_TRUE(ix->findind(tr.get(), keyof(2).data(), rec, found, 0, 0));
+  EXPECT_TRUE(found);
+  EXPECT_EQ(rec.block, recof(9).block);
+  EXPECT_EQ(rec.offset, recof(9).offset);
+}
+
+TEST_F(IndexFile, DeletingTheLastKeyOfABlockChangesItsParentsKey) {
+  seqindex();
+  for (int32_t k = 1; k <= 64; ++k) ASSERT_EQ(insert(k), 0);
+  // The left block ends with 32: its parent entry follows it down.
+  ASSERT_EQ(remove(32), 0);
+  uchar* d = nullptr;
+  ASSERT_TRUE(ix->read(tr.get(), ix->root(), d, nullptr));
+  EXPECT_EQ(xlongat(d + 6), 31);
+  // A block left with one entry dissolves: its entry takes the parent's
+  // entry's place, and the block is freed.
+  for (int32_t k = 2; k <= 31; ++k) ASSERT_EQ(remove(k), 0);
+  ASSERT_TRUE(ix->read(tr.get(), ix->root(), d, nullptr));
+  EXPECT_EQ(hexof(d + 6, 8), hexof(seqentry(1, 101, 2).data(), 8)) << "a record entry beside a child entry";
+  EXPECT_EQ(ix->pendblk(), 2);
+  keys.clear();
+  EXPECT_EQ(checktree(), 2);
+  std::vector<int32_t> rest = {1};
+  for (int32_t k = 33; k <= 64; ++k) rest.push_back(k);
+  EXPECT_EQ(walk(), rest);
+  ASSERT_EQ(remove(1), 0);
+  rest.erase(rest.begin());
+  EXPECT_EQ(walk(), rest);
+  ASSERT_EQ(insert(1), 0);
+  rest.insert(rest.begin(), 1);
+  EXPECT_EQ(walk(), rest);
+}
+
+TEST_F(IndexFile, ASplitWithoutBlocksReportsAndLeavesTheIndexWhole) {
+  intindex();
+  for (int32_t k = 1; k <= 38; ++k) ASSERT_EQ(insert(k), 0);  // a full root
+  commit();
+  // The disk is full: the file cannot grow, and the blocks it has are used.
+  qfilefault full;
+  full.sizelimit = static_cast<int64_t>(fs::file_size(path));
+  qfile::setfault(full);
+  filptr spare;
+  uchar* data = nullptr;
+  int taken = 0;
+  while (db->alloc(tr.get(), spare, data) && taken < 1000) ++taken;
+  tr->clearerr();
+  const int32_t pend = ix->pendblk();
+  const int16_t r = insert(39);
+  EXPECT_NE(r, 0) << "the caller learns that the key is not stored";
+  EXPECT_GE(r, 100);
+  EXPECT_TRUE(ix->incomplete());
+  EXPECT_EQ(ix->pendblk(), pend) << "no block kept";
+  std::vector<int32_t> all;
+  for (int32_t k = 1; k <= 38; ++k) all.push_back(k);
+  EXPECT_EQ(walk(), all);
+  keys.clear();
+  EXPECT_EQ(checktree(), 1);
+  // With room again the split goes through.
+  qfile::clearfault();
+  tr->clearerr();
+  ASSERT_EQ(insert(39), 0);
+  all.push_back(39);
+  EXPECT_EQ(walk(), all);
+}
+
+TEST_F(IndexFile, AForgedBlockMarksTheIndexDamaged) {
+  seqindex();
+  for (int32_t k = 1; k <= 70; ++k) ASSERT_EQ(insert(k), 0);
+  commit();
+  // The left child is no block of this index any more.
+  uchar* d = nullptr;
+  ASSERT_TRUE(ix->read(tr.get(), ix->root(), d, nullptr));
+  filptr left;
+  ctofptrC(1, d + 6 + 4, left);
+  void* p = nullptr;
+  ASSERT_TRUE(gman->read(tr.get(), db, 1, left.block, p, 0));
+  static_cast<uchar*>(p)[3] ^= 0x55;
+  gman->writeblk(p);
+  filptr pos;
+  ix->findind(tr.get(), keyof(3).data(), pos, d);
+  EXPECT_EQ(pos.segment, 0);
+  EXPECT_TRUE(ix->damaged());
+  EXPECT_EQ(insert(0), tqindex::kErrBroken);
+  EXPECT_EQ(remove(5), tqindex::kNoEntry);
+  // The other half is still reached.
+  ix->findind(tr.get(), keyof(60).data(), pos, d);
+  EXPECT_NE(pos.segment, 0);
+  // A count beyond what a block holds is not read.
+  ASSERT_TRUE(gman->read(tr.get(), db, 1, ix->root().block, p, 0));
+  ctoxwordC(64, static_cast<uchar*>(p) + 4);
+  EXPECT_FALSE(ix->read(tr.get(), ix->root(), d, nullptr));
+}
+
+TEST_F(IndexFile, EmptyingFreesEveryBlock) {
+  seqindex();
+  for (int32_t k = 1; k <= 500; ++k) ASSERT_EQ(insert(k), 0);
+  EXPECT_GT(ix->pendblk(), 8);
+  ASSERT_TRUE(ix->clearind(tr.get()));
+  EXPECT_EQ(ix->root().segment, 0);
+  EXPECT_EQ(ix->blkcount(), tqindex::kCountCleared);
+  EXPECT_EQ(ix->pendblk(), 0);
+  EXPECT_TRUE(ix->defchanged());
+  EXPECT_TRUE(walk().empty());
+  ASSERT_EQ(insert(3), 0);
+  EXPECT_EQ(walk(), std::vector<int32_t>{3});
+  short epb = 0, split = 0;
+  tqindex::setipb(1, 8, epb, split);
+  EXPECT_EQ(epb, 63);
+  EXPECT_EQ(split, 63);
+  tqindex::setipb(0, 83, epb, split);
+  EXPECT_EQ(epb, 6);
+  EXPECT_EQ(split, 0);
+}
+
+}  // namespace

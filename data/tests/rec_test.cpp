@@ -1,0 +1,747 @@
+// The record layer of a slot: record blocks byte for byte, fragment chains,
+// free-space chains, piecewise access to stored values, forged blocks, and
+// the order of the writes of an update when the disk fails part-way.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/util/encodings.h"
+#include "core/util/handle.h"
+#include "data/dbase.h"
+#include "data/dmanager.h"
+#include "data/finfotype.h"
+#include "data/tqslot.h"
+#include "platform/qfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kSlotNo = 513;
+constexpr int kFileBlocks = 10;
+
+std::string hexof(const uchar* p, size_t n) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string s;
+  for (size_t i = 0; i < n; i++) {
+    s += digits[p[i] >> 4];
+    s += digits[p[i] & 15];
+  }
+  return s;
+}
+
+std::vector<uchar> pattern(size_t n, uint32_t seed) {
+  std::vector<uchar> v(n);
+  std::mt19937 gen(seed);
+  for (auto& c : v) c = static_cast<uchar>(gen() & 0xFF);
+  return v;
+}
+
+// A handle holding bytes (used length = their count).
+struct bytes {
+  handle h;
+  explicit bytes(const std::vector<uchar>& v) {
+    h.alloc(static_cast<int64_t>(v.size()) + 1);
+    if (!v.empty()) std::memcpy(h.data(), v.data(), v.size());
+    h.setused(static_cast<int32_t>(v.size()));
+  }
+  bytes() { h.alloc(16); }
+  ~bytes() { h.alloc(0); }
+  std::vector<uchar> vec() const { return std::vector<uchar>(h.data(), h.data() + h.used()); }
+};
+
+// A bare data file of ten blocks (the header alone in use) with one slot
+// object on it; the slot keeps its record in memory.
+class RecFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int counter = 0;
+    dir = fs::temp_directory_path() / ("zemra-rec-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    path = (dir / "t.df1").string();
+    writefresh();
+    ASSERT_EQ(dmConnect(client), 0);
+    open();
+  }
+  void TearDown() override {
+    qfile::clearfault();
+    close();
+    dmDisconnect(client);
+    fs::remove_all(dir);
+  }
+  // A new data file: the header block and nine never-used blocks.
+  void writefresh() {
+    std::vector<uchar> image(kFileBlocks * 512, 0);
+    image[0] = 44;
+    image[1] = 1;
+    ctoxlongC(kFileBlocks - 1, image.data() + 32);
+    ctoxlongC(kFileBlocks, image.data() + 80);
+    ctoxlongC(1, image.data() + 84);
+    ctoxwordC(512, image.data() + 92);
+    image[510] = image[511] = 0xFF;
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  }
+  void open() {
+    ASSERT_EQ(file.openpath(path, 0), 0);
+    db = dbrawopen(gman, file, 0, 0, 0);
+    ASSERT_NE(db, nullptr);
+    tqtrans tr(gman, client, nullptr, nullptr);
+    ASSERT_TRUE(db->readhead(&tr, 1, 0));
+    str255 name;
+    uchar ok = 0;
+    slot = std::make_unique<tqslot>(&tr, db, kSlotNo, name, filptr{}, ok);
+  }
+  void close() {
+    slot.reset();
+    if (db) gman->deldbase(db, 0);
+    db = nullptr;
+  }
+  void reopen() {
+    close();
+    open();
+  }
+  std::vector<uchar> block(int32_t n) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uchar> b(512);
+    in.seekg(n * 512);
+    in.read(reinterpret_cast<char*>(b.data()), 512);
+    return b;
+  }
+
+  // One operation in a transaction of its own, committed.
+  template <class F>
+  int16_t run(F f) {
+    tqtrans tr(gman, client, nullptr, nullptr);
+    tr.start(1);
+    const int16_t r = f(&tr);
+    const short fin = tr.finish(r == 0 ? 1 : 0, 0, 0);
+    return r ? r : fin;
+  }
+  int16_t insert(const std::vector<uchar>& v, filptr& at, fragtype kind = kFragRecord) {
+    bytes b(v);
+    return run([&](tqtrans* tr) { return slot->nrdwr(kFpNew, tr, nullptr, at, kind, 0, kind == 0, &b.h); });
+  }
+  int16_t rewrite(const std::vector<uchar>& v, filptr at, fragtype kind = kFragRecord) {
+    bytes b(v);
+    return run([&](tqtrans* tr) { return slot->nrdwr(kFpRewrite, tr, nullptr, at, kind, 0, kind == 0, &b.h); });
+  }
+  int16_t remove(filptr at, fragtype kind = kFragRecord) {
+    return run([&](tqtrans* tr) { return slot->nrdwr(kFpDelete, tr, nullptr, at, kind, 0, kind == 0, nullptr); });
+  }
+  int16_t read(filptr at, std::vector<uchar>& out, fragtype kind = kFragRecord) {
+    bytes b;
+    const int16_t r =
+        run([&](tqtrans* tr) { return slot->nrdwr(kFpRead, tr, nullptr, at, kind, 0, kind == 0, &b.h); });
+    out = b.vec();
+    return r;
+  }
+  // The chain's layout: the data length of each fragment.
+  std::vector<int32_t> layout(filptr at, fragtype kind = kFragRecord) {
+    std::vector<int32_t> out;
+    tqtrans tr(gman, client, nullptr, nullptr);
+    tr.start(1);
+    uchar first = kind == kFragRecord;
+    for (int guard = 0; guard < 1000 && at.segment; guard++) {
+      short low, n;
+      uchar* data;
+      xrecblk* blk;
+      if (!slot->nread(&tr, at, low, n, data, blk)) break;
+      const short len = blk->fgl(at.offset);
+      const uchar h = data[blk->entry(at.offset)];
+      EXPECT_EQ((h & kFragFirstBit) != 0, first != 0);
+      first = 0;
+      if (h & kFragLastBit) {
+        out.push_back(len - 1);
+        break;
+      }
+      out.push_back(len - 5);
+      ctofptrC(1, data + blk->entry(at.offset) + 1, at);
+    }
+    tr.finish(0, 0, 0);
+    return out;
+  }
+
+  fs::path dir;
+  std::string path;
+  tqclient* client = nullptr;
+  tqdbase* db = nullptr;
+  qfile file;
+  std::unique_ptr<tqslot> slot;
+};
+
+// Builds the expected bytes of a record block.
+struct expectblock {
+  std::vector<uchar> b = std::vector<uchar>(512, 0);
+  expectblock(int32_t owner, uint16_t word) {
+    ctoxlongC(owner, b.data());
+    ctoxwordC(word, b.data() + 12);
+    b[510] = b[511] = 0x81;
+  }
+  void entry(int k, int off) { ctoxwordC(static_cast<unsigned short>(off), b.data() + 12 + 2 * k); }
+  void put(int off, const std::vector<uchar>& v) { std::memcpy(b.data() + off, v.data(), v.size()); }
+  void ptr(int off, int32_t block, int slotno) {
+    // The wide form: block bits 0-15, then offset x 128 + segment.
+    ctoxwordC(static_cast<unsigned short>(block), b.data() + off);
+    ctoxwordC(static_cast<unsigned short>(slotno * 128 + 1), b.data() + off + 2);
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Golden images
+
+TEST_F(RecFile, ShortRecordBlockIsExact) {
+  filptr at;
+  ASSERT_EQ(insert({0x00, 0xE0}, at), 0);
+  EXPECT_EQ(at.segment, 1);
+  EXPECT_EQ(at.block, 1);
+  EXPECT_EQ(at.offset, 1);
+  // One fragment of 5 bytes at 505 (first and last, kind 0, the record
+  // padded to 4 bytes); free space 505 - 16 = 489 gives class 15.
+  expectblock e(kSlotNo, 1 | (15 << 11));
+  e.entry(1, 505);
+  e.put(505, {0xC0, 0x00, 0xE0, 0x00, 0x00});
+  EXPECT_EQ(hexof(block(1).data(), 512), hexof(e.b.data(), 512));
+  EXPECT_EQ(slot->chainhead(15).block, 1);
+  EXPECT_EQ(slot->databytes(), 4);
+  std::vector<uchar> back;
+  ASSERT_EQ(read(at, back), 0);
+  EXPECT_EQ(back, (std::vector<uchar>{0x00, 0xE0, 0x00, 0x00}));  // read back padded
+}
+
+TEST_F(RecFile, SplitRecordBlocksAreExact) {
+  const std::vector<uchar> rec = pattern(600, 7);
+  filptr at;
+  ASSERT_EQ(insert(rec, at), 0);
+  // A full fragment (487 data bytes) fills block 1; the last 113 bytes go
+  // to block 2, since no block of the chains has room.
+  expectblock b1(kSlotNo, 1);  // n = 1, class 0 (2 bytes free)
+  b1.entry(1, 18);
+  b1.put(18, {0x40});
+  b1.ptr(19, 2, 1);
+  b1.put(23, std::vector<uchar>(rec.begin(), rec.begin() + 487));
+  EXPECT_EQ(hexof(block(1).data(), 512), hexof(b1.b.data(), 512));
+  expectblock b2(kSlotNo, 1 | (11 << 11));  // 510 - 114 - 16 = 380 free: class 11
+  b2.entry(1, 396);
+  b2.put(396, {0x80});
+  b2.put(397, std::vector<uchar>(rec.begin() + 487, rec.end()));
+  EXPECT_EQ(hexof(block(2).data(), 512), hexof(b2.b.data(), 512));
+  std::vector<uchar> back;
+  ASSERT_EQ(read(at, back), 0);
+  EXPECT_EQ(back, rec);
+}
+
+TEST_F(RecFile, StoredValueChainIsExact) {
+  const std::vector<uchar> v = pattern(1000, 9);
+  bytes b(v);
+  filptr at;
+  ASSERT_EQ(run([&](tqtrans* tr) { return slot->nrdwrBlob(kFpNew, tr, nullptr, at, &b.h, 0, 0, 0, 0); }), 0);
+  // Value blocks carry bit 15 in the block word (classes 16 to 31); value
+  // chains have no first bit. 487 + 487 + 26 bytes. Blocks 1 and 2 are
+  // both in class 16 (full): block 2 is the chain's head, block 1 its next.
+  expectblock b1(kSlotNo, 0x8000 | 1 | (16 << 11));
+  b1.ptr(8, 2, 0);  // previous in the chain
+  b1.entry(1, 18);
+  b1.put(18, {0x01});
+  b1.ptr(19, 2, 1);
+  b1.put(23, std::vector<uchar>(v.begin(), v.begin() + 487));
+  EXPECT_EQ(hexof(block(1).data(), 512), hexof(b1.b.data(), 512));
+  expectblock b2(kSlotNo, 0x8000 | 1 | (16 << 11));
+  b2.ptr(4, 1, 0);  // next in the chain
+  b2.entry(1, 18);
+  b2.put(18, {0x01});
+  b2.ptr(19, 3, 1);
+  b2.put(23, std::vector<uchar>(v.begin() + 487, v.begin() + 974));
+  EXPECT_EQ(hexof(block(2).data(), 512), hexof(b2.b.data(), 512));
+  expectblock b3(kSlotNo, static_cast<uint16_t>(0x8000 | 1 | ((14 + 16) << 11)));  // 467 free: class 14
+  b3.entry(1, 483);
+  b3.put(483, {0x81});
+  b3.put(484, std::vector<uchar>(v.begin() + 974, v.end()));
+  EXPECT_EQ(hexof(block(3).data(), 512), hexof(b3.b.data(), 512));
+  int32_t len = 0;
+  ASSERT_EQ(run([&](tqtrans* tr) { return slot->disklen(tr, at, len); }), 0);
+  EXPECT_EQ(len, 1000);
+}
+
+// ---------------------------------------------------------------------------
+// Fragment sizes and the block's slot table
+
+TEST_F(RecFile, FragmentSizes) {
+  struct row {
+    size_t len;
+    std::vector<int32_t> frags;
+  };
+  const row rows[] = {
+      {0, {4}}, {1, {4}}, {3, {4}}, {4, {4}}, {493, {493}}, {494, {487, 7}}, {980, {487, 493}}, {981, {487, 487, 7}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.len);
+    const std::vector<uchar> rec = pattern(r.len, static_cast<uint32_t>(r.len));
+    filptr at;
+    ASSERT_EQ(insert(rec, at), 0);
+    EXPECT_EQ(layout(at), r.frags);
+    std::vector<uchar> back;
+    ASSERT_EQ(read(at, back), 0);
+    std::vector<uchar> want = rec;
+    want.resize(std::max<size_t>(rec.size(), 4), 0);
+    EXPECT_EQ(back, want);
+  }
+}
+
+TEST_F(RecFile, DeletingKeepsSlotNumbersAndFreesEmptyBlocks) {
+  filptr a, b, c;
+  ASSERT_EQ(insert(pattern(10, 1), a), 0);
+  ASSERT_EQ(insert(pattern(20, 2), b), 0);
+  ASSERT_EQ(insert(pattern(30, 3), c), 0);
+  ASSERT_EQ(a.block, b.block);
+  ASSERT_EQ(b.block, c.block);
+  EXPECT_EQ(c.offset, 3);
+  // The middle one: an empty slot is left and the others keep their numbers.
+  ASSERT_EQ(remove(b), 0);
+  std::vector<uchar> v;
+  ASSERT_EQ(read(a, v), 0);
+  EXPECT_EQ(v, pattern(10, 1));
+  ASSERT_EQ(read(c, v), 0);
+  EXPECT_EQ(v, pattern(30, 3));
+  EXPECT_EQ(read(b, v), kRecBroken);
+  auto blk = block(a.block);
+  EXPECT_EQ(xwordat(blk.data() + 12) & 0x7FF, 3);
+  // The next insert reuses the empty slot.
+  filptr d;
+  ASSERT_EQ(insert(pattern(5, 4), d), 0);
+  EXPECT_EQ(d.offset, 2);
+  // Deleting the highest slot drops it and the empty slots below it.
+  ASSERT_EQ(remove(d), 0);
+  ASSERT_EQ(remove(c), 0);
+  blk = block(a.block);
+  EXPECT_EQ(xwordat(blk.data() + 12) & 0x7FF, 1);
+  EXPECT_EQ(xwordat(blk.data() + 16), 0);  // the dropped entries are zero
+  // The last fragment of the block: the block is freed and leaves its chain.
+  ASSERT_EQ(remove(a), 0);
+  blk = block(a.block);
+  EXPECT_EQ(blk[510], 0);
+  for (short cls = 0; cls < kChainCount; cls++) EXPECT_EQ(slot->chainhead(cls).segment, 0) << cls;
+  EXPECT_EQ(slot->databytes(), 0);
+}
+
+TEST_F(RecFile, FreeSpaceChainsLinkBlocksOfOneClass) {
+  // Two blocks with little room left, then space found by class.
+  filptr a, b;
+  ASSERT_EQ(insert(pattern(480, 1), a), 0);
+  ASSERT_EQ(insert(pattern(480, 2), b), 0);
+  ASSERT_NE(a.block, b.block);
+  // Both are in class 0 (510 - 481 - 16 = 13 free): b is the head, a next.
+  EXPECT_EQ(slot->chainhead(0).block, b.block);
+  auto bb = block(b.block);
+  filptr nx, pv;
+  ctofptrC(1, bb.data() + 4, nx);
+  ctofptrC(1, bb.data() + 8, pv);
+  EXPECT_EQ(nx.block, a.block);
+  EXPECT_EQ(pv.segment, 0);
+  auto ab = block(a.block);
+  ctofptrC(1, ab.data() + 8, pv);
+  EXPECT_EQ(pv.block, b.block);
+  // A small record fits neither (it needs 4 + 3 bytes of a class-1 block).
+  filptr c;
+  ASSERT_EQ(insert(pattern(40, 3), c), 0);
+  EXPECT_NE(c.block, a.block);
+  EXPECT_NE(c.block, b.block);
+  // Deleting a frees its block, which leaves the chain.
+  ASSERT_EQ(remove(a), 0);
+  EXPECT_EQ(slot->chainhead(0).block, b.block);
+  bb = block(b.block);
+  ctofptrC(1, bb.data() + 4, nx);
+  EXPECT_EQ(nx.segment, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Updates
+
+TEST_F(RecFile, UpdateKeepsTheFilePointer) {
+  filptr at;
+  ASSERT_EQ(insert(pattern(100, 1), at), 0);
+  // Longer: the first fragment grows into its block's free space, the rest
+  // goes elsewhere.
+  const std::vector<uchar> longer = pattern(1500, 2);
+  ASSERT_EQ(rewrite(longer, at), 0);
+  std::vector<uchar> v;
+  ASSERT_EQ(read(at, v), 0);
+  EXPECT_EQ(v, longer);
+  const std::vector<int32_t> l = layout(at);
+  ASSERT_GE(l.size(), 2u);
+  EXPECT_GT(l[0], 100);
+  int32_t sum = 0;
+  for (int32_t n : l) sum += n;
+  EXPECT_EQ(sum, 1500);
+  // Shorter: the surplus fragments go.
+  const std::vector<uchar> shorter = pattern(50, 3);
+  ASSERT_EQ(rewrite(shorter, at), 0);
+  EXPECT_EQ(layout(at), std::vector<int32_t>{50});
+  ASSERT_EQ(read(at, v), 0);
+  EXPECT_EQ(v, shorter);
+  EXPECT_EQ(slot->databytes(), 50);
+  // Only the first fragment's block is left.
+  int used = 0;
+  for (int b = 1; b < kFileBlocks; b++) used += block(b)[510] == 0x81;
+  EXPECT_EQ(used, 1);
+}
+
+TEST_F(RecFile, UpdateOfTheFirstFragmentOnlyLeavesTheRestInPlace) {
+  std::vector<uchar> rec = pattern(1200, 4);
+  filptr at;
+  ASSERT_EQ(insert(rec, at), 0);
+  const std::vector<int32_t> before = layout(at);
+  const auto tailblock = block(3);
+  rec[10] ^= 0xFF;
+  ASSERT_EQ(rewrite(rec, at), 0);
+  EXPECT_EQ(layout(at), before);
+  EXPECT_EQ(block(3), tailblock);
+  std::vector<uchar> v;
+  ASSERT_EQ(read(at, v), 0);
+  EXPECT_EQ(v, rec);
+}
+
+// A full disk (or a crash) at any write of an update leaves the record
+// whole: it reads as the old record or as the new one.
+TEST_F(RecFile, UpdateUnderWriteFaultsReadsOldOrNew) {
+  struct change {
+    size_t from, to;
+  };
+  const change changes[] = {{1200, 2000}, {2000, 300}, {300, 1500}, {480, 470}, {1500, 1480}, {40, 40}};
+  for (const change& ch : changes) {
+    close();
+    writefresh();
+    open();
+    int failures = 0, sawold = 0;
+    for (int n = 1;; n++) {
+      SCOPED_TRACE(testing::Message() << ch.from << " -> " << ch.to << ", failing write " << n);
+      // A neighbour shares the first fragment's block.
+      const std::vector<uchar> oldrec = pattern(ch.from, static_cast<uint32_t>(ch.from));
+      const std::vector<uchar> newrec = pattern(ch.to, static_cast<uint32_t>(ch.to + 1));
+      const std::vector<uchar> other = pattern(8, 99);
+      filptr at, nb;
+      ASSERT_EQ(insert(oldrec, at), 0);
+      ASSERT_EQ(insert(other, nb), 0);
+      qfilefault fault;
+      fault.failat = n;
+      fault.sticky = 1;
+      qfile::setfault(fault);
+      const int16_t r = rewrite(newrec, at);
+      const int32_t writes = qfile::writecount();
+      qfile::clearfault();
+      reopen();
+      std::vector<uchar> v;
+      ASSERT_EQ(read(at, v), 0);
+      std::vector<uchar> oldpad = oldrec, newpad = newrec;
+      oldpad.resize(std::max<size_t>(oldpad.size(), 4), 0);
+      newpad.resize(std::max<size_t>(newpad.size(), 4), 0);
+      EXPECT_TRUE(v == oldpad || v == newpad);
+      if (v == oldpad && oldpad != newpad) sawold++;
+      if (r == 0) {
+        EXPECT_EQ(v, newpad);
+      }
+      ASSERT_EQ(read(nb, v), 0);
+      EXPECT_EQ(v, other);
+      if (r != 0) failures++;
+      if (writes < n) break;  // the update needed fewer writes: every point was tried
+      // Start again from a fresh file.
+      close();
+      writefresh();
+      open();
+    }
+    // Every write of the update was made to fail once, and a failure before
+    // the record's own block left the old record.
+    EXPECT_GT(failures, 0);
+    EXPECT_GT(sawold, 0);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Stored values, piecewise
+
+TEST_F(RecFile, PiecewiseValueAccess) {
+  std::vector<uchar> model = pattern(1200, 11);
+  filptr at;
+  {
+    bytes b(model);
+    ASSERT_EQ(run([&](tqtrans* tr) { return slot->nrdwrBlob(kFpNew, tr, nullptr, at, &b.h, 0, 0, 0, 0); }), 0);
+  }
+  auto write = [&](int32_t pos, const std::vector<uchar>& v, uchar cut) {
+    bytes b(v);
+    const int16_t r =
+        run([&](tqtrans* tr) { return slot->nrdwrBlob(kFpRewrite, tr, nullptr, at, &b.h, pos, 0, 0, cut); });
+    if (static_cast<size_t>(pos) > model.size()) model.resize(pos, 0);
+    if (pos + v.size() > model.size()) model.resize(pos + v.size(), 0);
+    if (!v.empty()) std::memcpy(model.data() + pos, v.data(), v.size());
+    if (cut) {
+      model.resize(pos + v.size());
+      model.resize(std::max<size_t>(model.size(), 4), 0);
+    }
+    return r;
+  };
+  auto whole = [&]() {
+    std::vector<uchar> v;
+    EXPECT_EQ(read(at, v, kFragValue), 0);
+    return v;
+  };
+  // Inside the value, without cut: the bytes after it stay.
+  ASSERT_EQ(write(480, pattern(30, 12), 0), 0);
+  EXPECT_EQ(whole(), model);
+  // Beyond the end: the gap is zeros.
+  ASSERT_EQ(write(1500, pattern(700, 13), 0), 0);
+  EXPECT_EQ(whole(), model);
+  // Cut: the value ends after the written bytes.
+  ASSERT_EQ(write(600, pattern(10, 14), 1), 0);
+  EXPECT_EQ(whole(), model);
+  EXPECT_EQ(model.size(), 610u);
+  // Never below the 4-byte minimum.
+  ASSERT_EQ(write(1, {}, 1), 0);
+  EXPECT_EQ(whole(), model);
+  EXPECT_EQ(model.size(), 4u);
+  // Reads: a range inside gives 1, a range past the end the bytes up to the
+  // end and 0.
+  ASSERT_EQ(write(0, pattern(1000, 15), 0), 0);
+  bytes out;
+  int16_t r = run([&](tqtrans* tr) {
+    const int16_t x = slot->nrdwrBlob(kFpRead, tr, nullptr, at, &out.h, 490, 20, 0, 0);
+    return x == kRecReadAll ? 0 : static_cast<int16_t>(x + 1000);
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(out.vec(), std::vector<uchar>(model.begin() + 490, model.begin() + 510));
+  r = run([&](tqtrans* tr) { return slot->nrdwrBlob(kFpRead, tr, nullptr, at, &out.h, 990, 50, 0, 0); });
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(out.vec(), std::vector<uchar>(model.begin() + 990, model.end()));
+}
+
+// ---------------------------------------------------------------------------
+// Forged blocks
+
+TEST_F(RecFile, ForgedBlocksAreRefused) {
+  filptr at;
+  ASSERT_EQ(insert(pattern(700, 5), at), 0);
+  auto forge = [&](int32_t blockno, int off, std::vector<uchar> bytes) {
+    close();
+    {
+      std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+      f.seekp(blockno * 512 + off);
+      f.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    open();
+  };
+  auto savefile = [&]() {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::vector<char> good = savefile();
+  auto restore = [&]() {
+    close();
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(good.data(), good.size());
+    open();
+  };
+  std::vector<uchar> v;
+  struct forgery {
+    const char* what;
+    int32_t blockno;
+    int off;
+    std::vector<uchar> bytes;
+  };
+  const forgery forgeries[] = {
+      {"not a record block", 1, 510, {0x82}},
+      {"another slot's block", 1, 0, {0, 0, 2, 2}},
+      {"slot table beyond the block", 1, 12, {0x07, 0xFF}},
+      {"fragment out of order", 1, 14, {0x01, 0xFF}},
+      {"entry below the table", 2, 14, {0x00, 0x02}},
+      {"next pointer to the header", 1, 19, {0, 0, 0, 0x81}},
+      {"next pointer beyond the file", 1, 19, {0x7F, 0xFF, 0, 0x81}},
+      {"next pointer to a free block", 1, 19, {0, 9, 0, 0x81}},
+      {"pointer to itself", 1, 19, {0, 1, 0, 0x81}},
+      {"wrong kind", 2, 0, {}},
+  };
+  for (const forgery& f : forgeries) {
+    SCOPED_TRACE(f.what);
+    if (f.bytes.empty()) {
+      // The last fragment's kind made a value's.
+      auto b2 = block(2);
+      const short e = static_cast<short>(xwordat(b2.data() + 14));
+      forge(2, e, {static_cast<uchar>(b2[e] | 1)});
+    } else {
+      forge(f.blockno, f.off, f.bytes);
+    }
+    EXPECT_EQ(read(at, v), kRecBroken);
+    int32_t len = 0;
+    EXPECT_NE(run([&](tqtrans* tr) { return slot->disklen(tr, at, len); }), 0);
+    restore();
+    ASSERT_EQ(read(at, v), 0);
+  }
+  // The record-block mark wrong: the slot's data is marked damaged.
+  forge(1, 510, {0x00});
+  EXPECT_FALSE(slot->datadamaged());
+  EXPECT_EQ(read(at, v), kRecBroken);
+  EXPECT_TRUE(slot->datadamaged());
+}
+
+TEST(RecBlock, ClassesAndLengths) {
+  EXPECT_EQ(xrecblk::ncalcblkc(510, 0), -1);
+  EXPECT_EQ(xrecblk::ncalcblkc(505, 1), 15);
+  EXPECT_EQ(xrecblk::ncalcblkc(18, 1), 0);
+  EXPECT_EQ(xrecblk::ncalcblkc(48, 1), 1);
+  EXPECT_EQ(xrecblk::ncalcblkc(100, 510), 0);
+  xrecblk b{};
+  ctoxwordC(3, b.b + 12);
+  b.setentry(1, 500);
+  b.setentry(2, 500);
+  b.setentry(3, 480);
+  EXPECT_EQ(b.fgl(1), 10);
+  EXPECT_EQ(b.fgl(2), 0);
+  EXPECT_EQ(b.fgl(3), 20);
+  EXPECT_EQ(b.fgl(4), 0);
+  EXPECT_EQ(b.lowmark(), 480);
+}
+
+TEST(RecBlock, VariableLengthLineLengths) {
+  struct row {
+    uchar form;
+    int32_t len;
+    int32_t back;
+    std::vector<uchar> bytes;
+  };
+  const row rows[] = {
+      {1, 77, 3, {1, 0xAA, 0, 0, 0, 0}},
+      {2, 200, 200, {2, 0xAA, 200, 0, 0, 0}},
+      {3, 0x1234, 0x1234, {3, 0xAA, 0x12, 0x34, 0, 0}},
+      {7, 0x01020304, 0x01020304, {7, 0xAA, 1, 2, 3, 4}},
+  };
+  for (const row& r : rows) {
+    uchar line[6] = {r.form, 0xAA, 0, 0, 0, 0};
+    setvlenlen(line, r.len);
+    EXPECT_EQ(std::vector<uchar>(line, line + 6), r.bytes) << int(r.form);
+    EXPECT_EQ(getvlenlen(line), r.back) << int(r.form);
+  }
+}
+
+// Records whose (fragment slot x 32 + block) agree modulo 510 share one
+// semaphore: locking one of them keeps other users off all of them. This is
+// how the semaphores are numbered, and so it stays.
+TEST(RecBlock, SemaphoreNumbersAreSharedModulo510) {
+  filptr a{1, 1, 100};
+  filptr b{1, 1, 100 + 510};
+  filptr c{1, 2, 100 - 32 + 510};
+  EXPECT_EQ(recsemnumber(a), (1 * 32 + 100) % 510);
+  EXPECT_EQ(recsemnumber(a), recsemnumber(b));
+  EXPECT_EQ(recsemnumber(a), recsemnumber(c));
+  EXPECT_NE(recsemnumber(a), recsemnumber(filptr{1, 1, 101}));
+  EXPECT_EQ(recsemnumber(filptr{1, 15, 524287}), (15 * 32 + 524287) % 510);
+}
+
+// ---------------------------------------------------------------------------
+// Field type information
+
+namespace {
+finfotype typeinfo(ffttype t, int16_t subtype = 0, int32_t length = 0, int16_t indexlength = 0) {
+  finfotype f;
+  f.type = t;
+  f.subtype = subtype;
+  f.length = length;
+  f.indexlength = indexlength;
+  return f;
+}
+}  // namespace
+
+TEST(FieldType, LengthsComparisonAndIndexing) {
+  // Binary carries a length but no index length and is neither compared
+  // nor indexed.
+  const finfotype bin = typeinfo(kBinary, 0, 5000);
+  EXPECT_TRUE(bin.needsfln());
+  EXPECT_FALSE(bin.needsiln());
+  EXPECT_EQ(bin.maxfln(), 100000000);
+  EXPECT_FALSE(bin.cancompare());
+  EXPECT_EQ(bin.canindex(), 0);
+  for (ffttype t : {0, 5, 8, 13, 21}) {
+    EXPECT_TRUE(typeinfo(t).needsiln()) << t;
+    EXPECT_TRUE(typeinfo(t).needsfln()) << t;
+  }
+  // Nothing above 28 carries a length, whatever its subtype.
+  for (ffttype t = 29; t <= 38; t++)
+    for (int16_t sub : {0, 1, 0x20, 255}) {
+      const finfotype f = typeinfo(t, sub, 1000);
+      EXPECT_FALSE(f.needsfln()) << t;
+      EXPECT_FALSE(f.needsiln()) << t;
+      EXPECT_EQ(f.maxfln(), 0) << t;
+    }
+  for (ffttype t : {14, 15, 16, 27, 28, 29, 30, 37, 38}) EXPECT_FALSE(typeinfo(t).cancompare()) << t;
+  for (ffttype t : {0, 21, 22, 23, 24, 25, 26, 31, 32, 33, 34, 35, 36}) {
+    EXPECT_TRUE(typeinfo(t).cancompare()) << t;
+    EXPECT_EQ(typeinfo(t).canindex(), 1) << t;
+  }
+  EXPECT_TRUE(typeinfo(kSequence).mustindex());
+  EXPECT_FALSE(typeinfo(kInteger).mustindex());
+}
+
+TEST(FieldType, RecordBytesDisplayWidthsAndIndexKeys) {
+  // One length byte up to 253 characters, five beyond.
+  EXPECT_EQ(typeinfo(kCharacter, 0, 253).dataln(), 254);
+  EXPECT_EQ(typeinfo(kCharacter, 0, 254).dataln(), 259);
+  EXPECT_EQ(typeinfo(kItemref).dataln(), 10);
+  EXPECT_EQ(typeinfo(0, 0, 10).dataln(), 2147483632);
+  EXPECT_EQ(typeinfo(kPicture).dataln(), 2147483632);
+  EXPECT_EQ(typeinfo(kInteger).dataln(), getdftlen(ffttodft(kInteger, 0)));
+  EXPECT_GT(typeinfo(kInteger).dataln(), 0);
+
+  struct width {
+    finfotype f;
+    int16_t limit, want;
+  };
+  const width widths[] = {
+      {typeinfo(kCharacter, 0, 0), 100, 1},  {typeinfo(kCharacter, 0, 40), 20, 20},
+      {typeinfo(kCharacter, 0, 40), 100, 40}, {typeinfo(kBoolean), 100, 3},
+      {typeinfo(kDate, 6), 100, 6},          {typeinfo(kDate, 0x0E), 100, 6},
+      {typeinfo(kDate, 1), 100, 11},         {typeinfo(kInteger, 0x20), 100, 3},
+      {typeinfo(kInteger), 100, 11},         {typeinfo(kItemref), 100, 30},
+      {typeinfo(kItemref), 12, 12},          {typeinfo(kNumber, 2), 100, 11},
+  };
+  for (const width& w : widths)
+    EXPECT_EQ(w.f.displn(w.limit), w.want) << w.f.type << "/" << w.f.subtype;
+
+  // A character field's key is its index length even above 75; without one
+  // it is cut to 75.
+  const dfttype chars = ffttodft(kCharacter, 0);
+  EXPECT_EQ(typeinfo(kCharacter, 0, 200, 100).indexln(chars), 100);
+  EXPECT_EQ(typeinfo(kCharacter, 0, 200, 0).indexln(chars), 75);
+  EXPECT_EQ(typeinfo(kCharacter, 0, 20, 0).indexln(chars), 20);
+  EXPECT_EQ(typeinfo(kCharacter, 0, 20, 32).indexln(chars), 20);
+  // Binary has no index length: its length, cut to 75.
+  EXPECT_EQ(typeinfo(kBinary, 0, 200, 100).indexln(ffttodft(kBinary, 0)), 75);
+}
+
+TEST(FieldType, NumbersSetTheirFlags) {
+  struct num {
+    finfotype f;
+    bool is;
+    uchar issigned, decimals, floating;
+  };
+  const num nums[] = {
+      {typeinfo(kNumber, 24), true, 1, 1, 1},      {typeinfo(kNumber, 0x20), true, 1, 0, 0},
+      {typeinfo(kNumber, 2), true, 1, 1, 0},       {typeinfo(kNumber, 0x20 | 24), true, 1, 1, 1},
+      {typeinfo(kInteger, 0x20), true, 0, 0, 0},   {typeinfo(kInteger), true, 1, 0, 0},
+      {typeinfo(kSequence), true, 0, 0, 0},        {typeinfo(kCharacter, 0, 10), false, 7, 7, 7},
+      {typeinfo(kBoolean), false, 7, 7, 7},
+  };
+  for (const num& n : nums) {
+    uchar s = 7, d = 7, fl = 7;  // left alone for a type that is no number
+    EXPECT_EQ(n.f.isnumber(s, d, fl), n.is) << n.f.type << "/" << n.f.subtype;
+    EXPECT_EQ(s, n.issigned) << n.f.type << "/" << n.f.subtype;
+    EXPECT_EQ(d, n.decimals) << n.f.type << "/" << n.f.subtype;
+    EXPECT_EQ(fl, n.floating) << n.f.type << "/" << n.f.subtype;
+  }
+}

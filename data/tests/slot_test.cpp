@@ -1,0 +1,819 @@
+// Slot operations on a whole data file: records inserted, updated and
+// deleted through row buffers with their indexes kept in step, checked
+// against a model (also across close and reopen); the unique and non-null
+// checks; the slot record; emptying a slot; failures of index upkeep and of
+// the lock after an insert; record semaphores shared between processes.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/data/rdeftype.h"
+#include "core/text/strxxx.h"
+#include "core/util/encodings.h"
+#include "core/value/fldval.h"
+#include "data/dbase.h"
+#include "data/dfengine.h"
+#include "data/dmanager.h"
+#include "data/finfotype.h"
+#include "data/slotdir.h"
+#include "data/tqindex.h"
+#include "data/tqslot.h"
+#include "platform/locale.h"
+#include "platform/qfile.h"
+
+namespace {
+
+const systemtime kClock{2024, 5, 17, 9, 30, 15};
+
+finfotype ftype(ffttype t, int32_t length = 0) {
+  finfotype f;
+  f.type = t;
+  f.length = length;
+  return f;
+}
+
+enum : short { kName = 1, kCity = 2, kCode = 3, kNote = 4 };
+
+// people: name, city, code, note (long text that goes apart from the
+// record when long). With indexes: name (field index) and code (unique
+// when asked); without: the sequence index alone.
+rdeftype* peopledef(bool indexes, bool uniquecode = false, bool citynotnull = false) {
+  short err = 0;
+  rdeftype* d = new rdeftype(err);
+  const struct {
+    const char* name;
+    finfotype type;
+  } fields[] = {{"name", ftype(kCharacter, 40)},
+                {"city", ftype(kCharacter, 20)},
+                {"code", ftype(kInteger)},
+                {"note", ftype(kCharacter, 5000)}};
+  short n = 0;
+  for (const auto& f : fields) {
+    ++n;
+    d->setname(n, str255(f.name, kCsetNative));
+    finfotype t = f.type;
+    d->setfinfo(n, t);
+  }
+  if (indexes) {
+    d->setind(1, kName, 0, 0, 0, 0, 0);
+    d->setind(2, kCode, 0, 0, uniquecode ? 1 : 0, 0, 0);
+  }
+  if (citynotnull) d->setdefmode(kCity, 3);  // nulls not allowed, empty is null
+  d->buildnameind();
+  return d;
+}
+
+struct person {
+  std::string name, city, note;
+  int32_t code = 0;
+  bool operator==(const person&) const = default;
+};
+
+class SlotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/slottestXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    folder = tmpl;
+    path = folder + "/people.df";
+    setSystemTimeOverride(&kClock);
+    ASSERT_EQ(dmConnect(client), 0);
+  }
+  void TearDown() override {
+    qfile::clearfault();
+    close();
+    if (client) dmDisconnect(client);
+    setSystemTimeOverride(nullptr);
+    std::string cmd = "rm -rf '" + folder + "'";
+    (void)!std::system(cmd.c_str());
+  }
+
+  str255 filename() const { return str255(path.c_str(), kCsetPlatform); }
+
+  void create() { ASSERT_EQ(dmCreateDbase(client, filename(), filevref_struct{}, 0, 0, nullptr), 0); }
+  void open() {
+    ASSERT_EQ(gman->adddbase(client, db, filename(), filevref_struct{}, multiuser, 0, 0, nullptr), 0);
+    tr = std::make_unique<tqtrans>(gman, client, nullptr, nullptr);
+    if (slotname.size()) {
+      str255 n(slotname.c_str(), kCsetNative);
+      slot = db->getslot(tr.get(), n, 1, 0);
+      ASSERT_NE(slot, nullptr);
+      makerow();
+    }
+  }
+  void close() {
+    delete row;
+    row = nullptr;
+    slot = nullptr;
+    if (db) gman->deldbase(db, 0);
+    db = nullptr;
+    tr.reset();
+  }
+  void reopen() {
+    close();
+    open();
+  }
+  void makeslot(rdeftype* def, const char* name = "people") {
+    slotname = name;
+    str255 n(name, kCsetNative);
+    slot = db->newslot(tr.get(), n, def, 0, 0);
+    delete def;
+    ASSERT_NE(slot, nullptr);
+    makerow();
+  }
+  void makerow() {
+    short err = 0;
+    row = new crbtype(tr.get(), slot, err, nullptr);
+    ASSERT_EQ(err, 0);
+  }
+
+  void put(const person& p) {
+    row->recset(0);
+    fldval v;
+    v.setchar(str255(p.name.c_str(), kCsetNative), 0);
+    row->putfval(kName, v);
+    if (!p.city.empty()) {
+      fldval c;
+      c.setchar(str255(p.city.c_str(), kCsetNative), 0);
+      row->putfval(kCity, c);
+    }
+    fldval k;
+    k.setlong(p.code);
+    row->putfval(kCode, k);
+    fldval nt;
+    nt.setchar(kCsetNative, reinterpret_cast<const uchar*>(p.note.data()), static_cast<int32_t>(p.note.size()), 0);
+    row->putfval(kNote, nt);
+  }
+  std::string text(short i) {
+    fldval v;
+    row->getfval(i, 127, 255, v);
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    uchar cs = 0;
+    v.getchar(p, n, lock, cs, 0);
+    return std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+  }
+  person get() {
+    person p;
+    p.name = text(kName);
+    p.city = text(kCity);
+    p.note = text(kNote);
+    p.code = row->getlong(kCode);
+    return p;
+  }
+
+  // An operation in a transaction, committed when it succeeded.
+  template <class F>
+  int16_t txn(F f) {
+    tr->start(1);
+    const int16_t r = f();
+    const short fin = tr->finish(r == 0 ? 1 : 0, 0, 0);
+    return r ? r : fin;
+  }
+  int16_t insert(const person& p, int32_t& seq) {
+    put(p);
+    const int16_t r = txn([&] { return slot->insert(tr.get(), row, 1, 0); });
+    seq = row->seqno();
+    return r;
+  }
+  // Finds a record by its sequence number.
+  bool locate(int32_t seq) {
+    row->recset(0);
+    row->putsfval(-1, seq);
+    return slot->find(4, tr.get(), row, 1, 1, nullptr, 0) == tqindex::kExact && row->seqno() == seq;
+  }
+  int16_t update(int32_t seq, const person& p) {
+    if (!locate(seq)) return -1;
+    fldval v;
+    v.setchar(str255(p.name.c_str(), kCsetNative), 0);
+    row->putfval(kName, v);
+    fldval c;
+    c.setchar(str255(p.city.c_str(), kCsetNative), 0);
+    row->putfval(kCity, c);
+    fldval k;
+    k.setlong(p.code);
+    row->putfval(kCode, k);
+    fldval nt;
+    nt.setchar(kCsetNative, reinterpret_cast<const uchar*>(p.note.data()), static_cast<int32_t>(p.note.size()), 0);
+    row->putfval(kNote, nt);
+    return txn([&] { return slot->update(tr.get(), row, 1); });
+  }
+  int16_t remove(int32_t seq) {
+    if (!locate(seq)) return -1;
+    return txn([&] { return slot->deleet(tr.get(), row, 1); });
+  }
+  // Every record in the order of an index (by index number; 1 the
+  // sequence index).
+  std::vector<std::pair<int32_t, person>> scan(int32_t index) {
+    std::vector<std::pair<int32_t, person>> out;
+    row->recset(0);
+    int16_t r = slot->find(0, tr.get(), row, index, 1, nullptr, 0);
+    while (r == 0 && row->currpos().segment && out.size() < 10000) {
+      out.emplace_back(row->seqno(), get());
+      r = slot->find(2, tr.get(), row, index, 1, nullptr, 0);
+    }
+    EXPECT_TRUE(r == 0 || r == tqindex::kNone) << r;
+    return out;
+  }
+  int32_t indexnumber(short field) {
+    for (tqindex* ix = slot->indexes(); ix; ix = ix->next())
+      if (ix->firstfield() == field) return ix->number();
+    return 0;
+  }
+
+  void check(const std::map<int32_t, person>& model, bool indexes) {
+    const auto byseq = scan(1);
+    ASSERT_EQ(byseq.size(), model.size());
+    auto it = model.begin();
+    for (const auto& [seq, p] : byseq) {
+      EXPECT_EQ(seq, it->first);
+      EXPECT_EQ(p, it->second) << seq;
+      ++it;
+    }
+    EXPECT_EQ(slot->records(), static_cast<int32_t>(model.size()));
+    if (!indexes) return;
+    // The name index: names in order, equal names by sequence number.
+    std::vector<std::pair<std::string, int32_t>> want;
+    for (const auto& [seq, p] : model) want.emplace_back(p.name, seq);
+    std::sort(want.begin(), want.end());
+    std::vector<std::pair<std::string, int32_t>> got;
+    for (const auto& [seq, p] : scan(indexnumber(kName))) got.emplace_back(p.name, seq);
+    EXPECT_EQ(got, want);
+    // The code index.
+    std::vector<std::pair<int32_t, int32_t>> wantc, gotc;
+    for (const auto& [seq, p] : model) wantc.emplace_back(p.code, seq);
+    std::sort(wantc.begin(), wantc.end());
+    for (const auto& [seq, p] : scan(indexnumber(kCode))) gotc.emplace_back(p.code, seq);
+    EXPECT_EQ(gotc, wantc);
+  }
+
+  std::string folder, path, slotname;
+  uchar multiuser = 0;  // open the file for several users
+  tqclient* client = nullptr;
+  tqdbase* db = nullptr;
+  std::unique_ptr<tqtrans> tr;
+  tqslot* slot = nullptr;
+  crbtype* row = nullptr;
+};
+
+person randomperson(std::mt19937& gen) {
+  static const char* names[] = {"ada", "bob", "cy", "dora", "eve", "finn", "gus", "hal", "ivy", "jo"};
+  static const char* cities[] = {"oslo", "lima", "rome", "kyiv", "bern"};
+  person p;
+  p.name = std::string(names[gen() % 10]) + std::to_string(gen() % 7);
+  p.city = cities[gen() % 5];
+  p.code = static_cast<int32_t>(gen() % 1000) - 500;
+  // Notes from empty to long: long ones go apart from the record, and
+  // records grow and shrink across fragments.
+  const size_t len = (gen() % 4 == 0) ? gen() % 3000 : gen() % 60;
+  p.note.resize(len);
+  for (auto& c : p.note) c = static_cast<char>('a' + gen() % 26);
+  return p;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// A random sequence against a model
+
+class SlotModel : public SlotTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SlotModel, RandomInsertsUpdatesAndDeletesMatchTheModel) {
+  const bool indexes = GetParam();
+  create();
+  open();
+  makeslot(peopledef(indexes));
+  std::mt19937 gen(indexes ? 11 : 12);
+  std::map<int32_t, person> model;
+  for (int step = 0; step < 400; step++) {
+    const int op = static_cast<int>(gen() % 10);
+    if (op < 5 || model.empty()) {
+      const person p = randomperson(gen);
+      int32_t seq = 0;
+      ASSERT_EQ(insert(p, seq), 0) << step;
+      ASSERT_EQ(model.count(seq), 0u);
+      model[seq] = p;
+    } else {
+      auto it = model.begin();
+      std::advance(it, gen() % model.size());
+      if (op < 8) {
+        const person p = randomperson(gen);
+        ASSERT_EQ(update(it->first, p), 0) << step;
+        it->second = p;
+      } else {
+        ASSERT_EQ(remove(it->first), 0) << step;
+        model.erase(it);
+      }
+    }
+    if (step % 97 == 96) {
+      reopen();
+      check(model, indexes);
+    }
+  }
+  check(model, indexes);
+  reopen();
+  check(model, indexes);
+  // Sequence numbers are never given twice.
+  int32_t seq = 0;
+  ASSERT_EQ(insert(person{"zed", "oslo", "", 1}, seq), 0);
+  EXPECT_GT(seq, model.empty() ? 0 : model.rbegin()->first);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutIndexes, SlotModel, ::testing::Bool());
+
+// ---------------------------------------------------------------------------
+// Checks and small cases
+
+TEST_F(SlotTest, UniqueAndNonNullChecks) {
+  create();
+  open();
+  makeslot(peopledef(true, true, true));
+  int32_t a = 0, b = 0;
+  ASSERT_EQ(insert(person{"ada", "oslo", "", 7}, a), 0);
+  ASSERT_EQ(insert(person{"bob", "lima", "", 8}, b), 0);
+  // A new record with an existing code.
+  put(person{"cy", "rome", "", 7});
+  EXPECT_EQ(txn([&] { return slot->checkforupdate(tr.get(), row, 1, 1); }), kErrDuplicateKey);
+  put(person{"cy", "rome", "", 9});
+  EXPECT_EQ(txn([&] { return slot->checkforupdate(tr.get(), row, 1, 1); }), 0);
+  // Changing b's code to a's is refused before anything is written; keeping
+  // it passes.
+  ASSERT_TRUE(locate(b));
+  fldval k;
+  k.setlong(7);
+  row->putfval(kCode, k);
+  EXPECT_EQ(txn([&] { return slot->checkforupdate(tr.get(), row, 0, 1); }), kErrDuplicateKey);
+  ASSERT_TRUE(locate(b));
+  fldval nm;
+  nm.setchar(str255("bobby", kCsetNative), 0);
+  row->putfval(kName, nm);
+  EXPECT_EQ(txn([&] { return slot->checkforupdate(tr.get(), row, 0, 1); }), 0);
+  // A city that must not be null.
+  put(person{"dora", "", "", 10});
+  EXPECT_EQ(txn([&] { return slot->checkforupdate(tr.get(), row, 1, 1); }), kErrNullField);
+}
+
+TEST_F(SlotTest, UpdateNeedsAChangedLoadedRecord) {
+  create();
+  open();
+  makeslot(peopledef(true));
+  int32_t a = 0;
+  ASSERT_EQ(insert(person{"ada", "oslo", "", 7}, a), 0);
+  const int32_t before = tqslot::orderedwrites;
+  ASSERT_TRUE(locate(a));
+  EXPECT_EQ(txn([&] { return slot->update(tr.get(), row, 1); }), 0);  // unchanged
+  row->recset(0);
+  EXPECT_EQ(txn([&] { return slot->update(tr.get(), row, 1); }), 0);  // nothing loaded
+  EXPECT_EQ(tqslot::orderedwrites, before);
+  ASSERT_TRUE(locate(a));
+  EXPECT_EQ(get(), (person{"ada", "oslo", "", 7}));
+}
+
+TEST_F(SlotTest, DeletingAndEmptying) {
+  create();
+  open();
+  makeslot(peopledef(true));
+  std::vector<int32_t> seqs;
+  for (int i = 0; i < 30; i++) {
+    int32_t s = 0;
+    ASSERT_EQ(insert(person{"p" + std::to_string(i), "oslo", std::string(i * 40, 'x'), i}, s), 0);
+    seqs.push_back(s);
+  }
+  EXPECT_EQ(seqs.front(), 1);
+  EXPECT_EQ(slot->records(), 30);
+  ASSERT_EQ(remove(seqs[3]), 0);
+  EXPECT_EQ(slot->records(), 29);
+  // A row without a record to delete.
+  row->recset(0);
+  EXPECT_EQ(txn([&] { return slot->deleet(tr.get(), row, 1); }), kRecBroken);
+  EXPECT_EQ(slot->records(), 29);
+  // Emptying resets the counts and the sequence numbers.
+  ASSERT_EQ(slot->deleteall(tr.get()), 0);
+  EXPECT_EQ(slot->records(), 0);
+  EXPECT_EQ(slot->databytes(), 0);
+  reopen();
+  EXPECT_EQ(slot->records(), 0);
+  EXPECT_EQ(slot->blocks(), 0);
+  EXPECT_TRUE(scan(1).empty());
+  int32_t s = 0;
+  ASSERT_EQ(insert(person{"again", "oslo", "", 1}, s), 0);
+  EXPECT_EQ(s, 1);
+}
+
+TEST_F(SlotTest, TheSlotRecordIsKeptInTheDirectory) {
+  create();
+  open();
+  makeslot(peopledef(false));
+  int32_t s = 0;
+  for (int i = 0; i < 5; i++) ASSERT_EQ(insert(person{"p", "x", std::string(700, 'n'), i}, s), 0);
+  const int32_t records = slot->records(), bytes = slot->databytes(), longest = slot->longest();
+  const int32_t blocks = slot->blocks();
+  EXPECT_GT(blocks, 0);
+  reopen();
+  EXPECT_EQ(slot->records(), records);
+  EXPECT_EQ(slot->databytes(), bytes);
+  EXPECT_EQ(slot->longest(), longest);
+  EXPECT_EQ(slot->blocks(), blocks);
+  EXPECT_EQ(slot->lastseq(), 5);
+  // The slot information (HS5) is 222 bytes; a shorter one reads as zero
+  // padded and is written back whole.
+  tqtrans* t = tr.get();
+  t->start(1);
+  ASSERT_EQ(db->hsslot->simpleread(t, db->hscrb, slot->record()), 0);
+  fldval v;
+  db->hscrb->getfval(kHS5, 127, 255, v);
+  EXPECT_EQ(v.getbinlen(), xslotinfo::kSize);
+  uchar shortinfo[40] = {};
+  ctoxlongC(3, shortinfo);      // records
+  ctoxlongC(77, shortinfo + 4);  // last sequence number
+  v.setbinary(kBinary, shortinfo, 40, 0);
+  db->hscrb->putfval(kHS5, v);
+  ASSERT_EQ(db->hsslot->simpleupdate(t, db->hscrb, 0), 0);
+  t->finish(1, 0, 0);
+  reopen();
+  EXPECT_EQ(slot->records(), 3);
+  EXPECT_EQ(slot->lastseq(), 77);
+  EXPECT_EQ(slot->blocks(), 0);
+  for (short c = 0; c < kChainCount; c++) EXPECT_EQ(slot->chainhead(c).segment, 0);
+  ASSERT_EQ(insert(person{"q", "y", "", 1}, s), 0);
+  EXPECT_EQ(s, 78);
+  t = tr.get();
+  t->start(1);
+  ASSERT_EQ(db->hsslot->simpleread(t, db->hscrb, slot->record()), 0);
+  db->hscrb->getfval(kHS5, 127, 255, v);
+  EXPECT_EQ(v.getbinlen(), xslotinfo::kSize);
+  t->finish(0, 0, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Failures of index upkeep are given to the caller
+
+TEST_F(SlotTest, AFailedIndexInsertIsReportedAndUndone) {
+  create();
+  open();
+  makeslot(peopledef(true));
+  std::map<int32_t, person> model;
+  std::mt19937 gen(5);
+  // Fill until the file must grow, with the disk full: the growth fails,
+  // so sooner or later a record or an index split gets no block.
+  qfilefault full;
+  full.sizelimit = static_cast<int64_t>(std::filesystem::file_size(path));
+  qfile::setfault(full);
+  int16_t failed = 0;
+  for (int i = 0; i < 2000 && !failed; i++) {
+    person p = randomperson(gen);
+    p.note.clear();
+    int32_t seq = 0;
+    const int16_t r = insert(p, seq);
+    if (r == 0)
+      model[seq] = p;
+    else
+      failed = r;
+  }
+  EXPECT_NE(failed, 0);
+  EXPECT_EQ(row->currpos().segment, 0);  // the buffer holds no record it did not get
+  qfile::clearfault();
+  reopen();
+  check(model, true);
+  // The file goes on working.
+  int32_t seq = 0;
+  ASSERT_EQ(insert(person{"after", "oslo", "", 1}, seq), 0);
+  model[seq] = person{"after", "oslo", "", 1};
+  check(model, true);
+}
+
+// Index changes of updates in a file that cannot grow: a change whose
+// entries get no block is refused and reported, and the file keeps the
+// record and its entries as they were.
+TEST_F(SlotTest, AFailedIndexChangeOfAnUpdateIsReportedAndLeavesTheOldRecord) {
+  create();
+  open();
+  makeslot(peopledef(true));
+  std::map<int32_t, person> model;
+  std::mt19937 gen(21);
+  // Names of one length: an update rewrites its record in place.
+  auto named = [&](char first, int i) {
+    person p = randomperson(gen);
+    p.note.clear();
+    p.name = std::string(1, first) + std::string(25, static_cast<char>('a' + gen() % 26)) + std::to_string(10000 + i);
+    return p;
+  };
+  // Fill the file, which cannot grow, until no block is left.
+  qfilefault full;
+  full.sizelimit = static_cast<int64_t>(std::filesystem::file_size(path));
+  qfile::setfault(full);
+  for (int i = 0; i < 5000; i++) {
+    const person p = named('m', i);
+    int32_t seq = 0;
+    if (insert(p, seq) != 0) break;
+    model[seq] = p;
+  }
+  ASSERT_GT(model.size(), 10u);
+  // New names that all sort last pile into the last block of the name
+  // index, which must split.
+  int16_t failed = 0;
+  int32_t failedseq = 0;
+  auto it = model.begin();
+  for (int i = 0; it != model.end() && !failed; i++, ++it) {
+    const person p = named('z', i);
+    const int16_t r = update(it->first, p);
+    if (r == 0) {
+      it->second = p;
+    } else {
+      failed = r;
+      failedseq = it->first;
+    }
+  }
+  EXPECT_NE(failed, 0);
+  qfile::clearfault();
+  reopen();
+  check(model, true);
+  ASSERT_TRUE(locate(failedseq));
+  EXPECT_EQ(get(), model[failedseq]);
+}
+
+// A record inserted in a transaction that locks its records is locked at
+// once; when another user holds its lock the insert is undone and the
+// lock's error is the caller's.
+TEST_F(SlotTest, AFailedLockAfterAnInsertUndoesTheInsert) {
+  multiuser = 1;
+  create();
+  open();
+  makeslot(peopledef(true));
+  std::map<int32_t, person> model;
+  int32_t seq = 0;
+  ASSERT_EQ(insert(person{"ada", "oslo", std::string(900, 'a'), 1}, seq), 0);
+  model[seq] = person{"ada", "oslo", std::string(900, 'a'), 1};
+  ASSERT_EQ(txn([&] { return slot->createrlkptr(tr.get()) ? int16_t(0) : int16_t(1); }), 0);
+  const filptr lockblock = slot->lockblock();
+  int go[2], done[2];
+  ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Another user holds every record semaphore of the slot.
+    qfile f;
+    char ok = f.openpath(path, 0) == 0 ? 1 : 0;
+    for (int32_t i = 0; ok && i < 510; i++)
+      if (!f.setsem(lockblock.block * 512 + i)) ok = 0;
+    (void)!::write(go[1], &ok, 1);
+    char x;
+    (void)!::read(done[0], &x, 1);
+    ::_exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(::read(go[0], &ok, 1), 1);
+  EXPECT_EQ(ok, 1);
+  row->setrowkind(0);  // a row that reads and writes the data file
+  tr->setprepared(1);
+  const person p{"bob", "lima", std::string(1500, 'b'), 2};
+  int32_t refused = 0;
+  EXPECT_EQ(insert(p, refused), kErrRecordLocked);
+  EXPECT_EQ(row->currpos().segment, 0);
+  EXPECT_EQ(row->lockowner(), nullptr);
+  check(model, true);
+  (void)!::write(done[1], "x", 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  for (int fd : {go[0], go[1], done[0], done[1]}) ::close(fd);
+  reopen();
+  check(model, true);
+  // With the other user gone the insert goes through and holds its lock.
+  row->setrowkind(0);
+  tr->setprepared(1);
+  ASSERT_EQ(insert(p, seq), 0);
+  model[seq] = p;
+  EXPECT_NE(row->lockowner(), nullptr);
+  row->recunlock(tr.get(), 0);
+  tr->setprepared(0);
+  check(model, true);
+}
+
+// Writes that fail part-way through a change of records with fragment
+// chains and stored values: the failure is the caller's error, and the file
+// opens afterwards with every record whole, old or new.
+enum class faultop { update, insert, remove };
+struct faultcase {
+  faultop op;
+  bool crash;  // every write from the failing one on fails and the file is taken as it is then
+  uchar multiuser;
+};
+
+int32_t writecountondisk(const std::string& file) {
+  uchar b[4] = {};
+  FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return -1;
+  std::fseek(f, 502, SEEK_SET);
+  const size_t got = std::fread(b, 1, 4, f);
+  std::fclose(f);
+  if (got != 4) return -1;
+  int32_t n = 0;
+  cfmxlongC(b, n);
+  return n;
+}
+
+class SlotFaults : public SlotTest, public ::testing::WithParamInterface<faultcase> {};
+
+TEST_P(SlotFaults, EveryFailingWriteLeavesOldOrNewRecords) {
+  const faultcase fc = GetParam();
+  multiuser = fc.multiuser;
+  create();
+  open();
+  makeslot(peopledef(true));
+  std::mt19937 gen(9);
+  std::map<int32_t, person> model;
+  for (int i = 0; i < 12; i++) {
+    person p = randomperson(gen);
+    p.note = std::string(300 + 150 * i, static_cast<char>('a' + i));
+    int32_t seq = 0;
+    ASSERT_EQ(insert(p, seq), 0);
+    model[seq] = p;
+  }
+  close();
+  const std::string saved = path + ".saved", crashed = path + ".crashed";
+  std::filesystem::copy_file(path, saved);
+  const int32_t target = 5, newseq = 13;
+  person next = model[target];
+  next.note = std::string(4100, 'Z');
+  next.city = "bern";
+  next.name = "aaron";  // both index keys change
+  next.code = 999;
+  const person added{"zoe", "kyiv", std::string(2600, 'Q'), 42};
+  int failures = 0;
+  for (int n = 1; n < 400; n++) {
+    SCOPED_TRACE(testing::Message() << "failing write " << n);
+    std::filesystem::copy_file(saved, path, std::filesystem::copy_options::overwrite_existing);
+    open();
+    qfilefault fault;
+    fault.failat = n;
+    fault.sticky = fc.crash ? 1 : 0;
+    qfile::setfault(fault);
+    int16_t r = 0;
+    int32_t seq = 0;
+    switch (fc.op) {
+      case faultop::update: r = update(target, next); break;
+      case faultop::insert: r = insert(added, seq); break;
+      case faultop::remove: r = remove(target); break;
+    }
+    const int32_t writes = qfile::writecount();
+    if (fc.crash)
+      std::filesystem::copy_file(path, crashed, std::filesystem::copy_options::overwrite_existing);
+    // Other users learn of a change through the write count: a change that
+    // succeeded has raised it on disk (a failure to raise it is reported).
+    if (fc.multiuser && r == 0) {
+      EXPECT_GT(writecountondisk(path), writecountondisk(saved));
+    }
+    qfile::clearfault();
+    // After a crash nothing more reaches the disk: the change must report
+    // its failure. A single failed write may be made good (a file that
+    // grows by fewer blocks); when it is not, it is reported.
+    if (writes < n) {
+      EXPECT_EQ(r, 0);
+    } else if (fc.crash) {
+      EXPECT_NE(r, 0);
+    }
+    if (r != 0) failures++;
+    if (fc.op == faultop::insert && r == 0) {
+      EXPECT_EQ(seq, newseq);
+    }
+    close();
+    if (fc.crash) std::filesystem::copy_file(crashed, path, std::filesystem::copy_options::overwrite_existing);
+    open();
+    // Each record reads old or new; the change is there when it succeeded.
+    const auto records = scan(1);
+    bool sawtarget = false, sawnew = false;
+    for (const auto& [s, p] : records) {
+      if (s == newseq && fc.op == faultop::insert) {
+        EXPECT_EQ(p, added);
+        sawnew = true;
+        continue;
+      }
+      ASSERT_EQ(model.count(s), 1u) << s;
+      if (s == target) {
+        sawtarget = true;
+        if (fc.op == faultop::update) {
+          EXPECT_TRUE(p == model[s] || p == next) << "city " << p.city << " note " << p.note.size();
+          if (r == 0) {
+            EXPECT_EQ(p, next);
+          }
+          continue;
+        }
+      }
+      EXPECT_EQ(p, model[s]) << s;
+    }
+    EXPECT_EQ(records.size(), model.size() + (sawnew ? 1 : 0) - (sawtarget ? 0 : 1));
+    if (r == 0 && fc.op == faultop::insert) {
+      EXPECT_TRUE(sawnew);
+    }
+    if (r == 0 && fc.op == faultop::remove) {
+      EXPECT_FALSE(sawtarget);
+    }
+    if (fc.op != faultop::remove) {
+      EXPECT_TRUE(sawtarget);
+    }
+    // The indexes hold exactly the records there are: after a crash, and
+    // after a change that went through.
+    std::vector<int32_t> seqs;
+    for (const auto& entry : records) seqs.push_back(entry.first);
+    for (short field : {kName, kCode}) {
+      if (!fc.crash && r != 0) break;
+      std::vector<int32_t> inindex;
+      for (const auto& entry : scan(indexnumber(field))) inindex.push_back(entry.first);
+      std::sort(inindex.begin(), inindex.end());
+      EXPECT_EQ(inindex, seqs) << "index on field " << field;
+    }
+    // The file goes on working: a new record with a long value finds room
+    // without overwriting anything.
+    int32_t more = 0;
+    const person extra{"yan", "rome", std::string(3100, 'y'), 7};
+    ASSERT_EQ(insert(extra, more), 0);
+    ASSERT_TRUE(locate(more));
+    EXPECT_EQ(get(), extra);
+    for (const auto& [s, p] : model)
+      if (s != target) {
+        ASSERT_TRUE(locate(s)) << s;
+        EXPECT_EQ(get(), p) << s;
+      }
+    close();
+    if (writes < n) break;  // the change needed fewer writes: every point was tried
+  }
+  EXPECT_GT(failures, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SlotFaults,
+    ::testing::Values(faultcase{faultop::update, true, 0}, faultcase{faultop::update, false, 0},
+                      faultcase{faultop::insert, true, 0}, faultcase{faultop::insert, false, 0},
+                      faultcase{faultop::remove, true, 0}, faultcase{faultop::remove, false, 0},
+                      faultcase{faultop::update, true, 1}, faultcase{faultop::update, false, 1},
+                      faultcase{faultop::insert, true, 1}, faultcase{faultop::insert, false, 1},
+                      faultcase{faultop::remove, true, 1}, faultcase{faultop::remove, false, 1}),
+    [](const ::testing::TestParamInfo<faultcase>& info) {
+      const faultcase& c = info.param;
+      std::string name = c.op == faultop::update ? "update" : c.op == faultop::insert ? "insert" : "delete";
+      name += c.crash ? "_crash" : "_diskfull";
+      if (c.multiuser) name += "_multiuser";
+      return name;
+    });
+
+// ---------------------------------------------------------------------------
+// Record semaphores between processes
+
+// The semaphore of a record is one byte of the slot's record-lock block:
+// (fragment slot x 32 + block) mod 510. Two records with the same number
+// share it: another user's lock on one keeps this process off the other.
+TEST_F(SlotTest, RecordSemaphoresAreSharedByNumberBetweenProcesses) {
+  create();
+  open();
+  makeslot(peopledef(false));
+  ASSERT_EQ(txn([&] { return slot->createrlkptr(tr.get()) ? int16_t(0) : int16_t(1); }), 0);
+  const filptr lockblock = slot->lockblock();
+  ASSERT_NE(lockblock.segment, 0);
+  const filptr a{1, 1, 100};
+  const filptr b{1, 1, 100 + 510};  // same number as a
+  const filptr c{1, 2, 100};        // another number
+  ASSERT_EQ(recsemnumber(a), recsemnumber(b));
+  int go[2], done[2];
+  ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Another user: its own open file, a lock on a's semaphore.
+    qfile f;
+    char ok = 0;
+    if (f.openpath(path, 0) == 0 && f.setsem(lockblock.block * 512 + recsemnumber(a))) ok = 1;
+    (void)!::write(go[1], &ok, 1);
+    char x;
+    (void)!::read(done[0], &x, 1);
+    ::_exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(::read(go[0], &ok, 1), 1);
+  EXPECT_EQ(ok, 1);
+  EXPECT_FALSE(slot->recsetsem(tr.get(), b, 0));  // shared with a
+  EXPECT_TRUE(slot->recsetsem(tr.get(), c, 0));
+  slot->recclrsem(tr.get(), c, 0);
+  (void)!::write(done[1], "x", 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  // The other user has gone: the number is free.
+  EXPECT_TRUE(slot->recsetsem(tr.get(), b, 0));
+  slot->recclrsem(tr.get(), b, 0);
+  for (int fd : {go[0], go[1], done[0], done[1]}) ::close(fd);
+}

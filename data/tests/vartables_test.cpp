@@ -1,0 +1,414 @@
+// The data manager's variable tables: the built-in definitions of hash
+// variables, constants and event parameters, and the rows that hold the
+// values of every scope.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/qrtime.h"
+#include "core/data/crbtype.h"
+#include "core/data/rdeftype.h"
+#include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
+#include "data/finfotype.h"
+#include "data/vartables.h"
+#include "engine/locptype.h"
+#include "engine/tqcseqn.h"
+#include "library/appfile.h"
+#include "library/instance.h"
+
+namespace {
+
+std::string text(const strxxx& s) { return std::string(s.view()); }
+str255 s255(const char* p) { return str255(p, kCsetNative); }
+
+std::string fieldname(rdeftype* def, short n) {
+  str255 name;
+  def->getname(n, name);
+  return text(name);
+}
+
+finfotype fieldinfo(rdeftype* def, short n) {
+  finfotype info;
+  def->getfinfo(n, info);
+  return info;
+}
+
+constexpr int32_t kClass = 3;
+
+class VarTables : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    loc.app = &lib;
+    loc.seqn = &run;
+    loc.cls = kClass + locptype::kClassBase;
+    loc.inst = &inst;
+    qrtime::seterrcode(0);
+  }
+  void TearDown() override { vtReset(); }
+
+  // Adds field n of a scope's definition, creating the definition.
+  void define(const locptype& at, int32_t fn, short n, const char* name, ffttype type, short sub = 0,
+              int32_t length = 0) {
+    rdeftype* def = vtGetffmt(at, fn, 1);
+    ASSERT_NE(def, nullptr);
+    def->setname(n, s255(name));
+    finfotype info;
+    info.type = type;
+    info.subtype = sub;
+    info.length = length;
+    def->setfinfo(n, info);
+    vtFfmtchanged(at, fn);
+  }
+
+  void put(const locptype& at, int32_t fn, short xn, fldval v) {
+    fldfnxn ref;
+    ref.set(at, fn, xn);
+    EXPECT_EQ(vtPutfval(ref, v, 1), 0);
+  }
+  fldval get(const locptype& at, int32_t fn, short xn, ffttype t = fftAnyChar, short sub = 255) {
+    fldfnxn ref;
+    ref.set(at, fn, xn);
+    fldval v;
+    EXPECT_EQ(vtGetfval(ref, t, sub, v), 0);
+    return v;
+  }
+  static fldval number(double x, short dp) {
+    fldval v;
+    v.setnum(x, dp);
+    return v;
+  }
+  static fldval integer(int32_t x) {
+    fldval v;
+    v.setlong(x);
+    return v;
+  }
+  static double num(fldval v) {
+    double x = 0;
+    short dp = 0;
+    v.getnum(x, dp);
+    return x;
+  }
+  static short places(fldval v) {
+    double x = 0;
+    short dp = 0;
+    v.getnum(x, dp);
+    return dp;
+  }
+
+  tqappfile lib;
+  tqcSeqn run;
+  superinst inst;
+  locptype loc;
+};
+
+}  // namespace
+
+TEST(VarTablesWords, ListsOfNamesSkipEmptyWordsAndCutLongOnes) {
+  str15 words[8];
+  EXPECT_EQ(vtSplitwords(s255("+ONE++TWO+"), words, 8), 2);
+  EXPECT_EQ(text(words[0]), "ONE");
+  EXPECT_EQ(text(words[1]), "TWO");
+  EXPECT_EQ(vtSplitwords(s255("ABCDEFGHIJKLMNOPQRS+X"), words, 8), 2);
+  EXPECT_EQ(text(words[0]), "ABCDEFGHIJKLMN");  // 14 characters
+  EXPECT_EQ(text(words[1]), "X");
+  EXPECT_EQ(vtSplitwords(s255(""), words, 8), 0);
+  EXPECT_EQ(vtSplitwords(s255("+++"), words, 8), 0);
+  // More words than room: all are counted, only max are stored.
+  EXPECT_EQ(vtSplitwords(s255("A+B+C"), words, 2), 3);
+}
+
+TEST(VarTablesBuiltins, HashVariableDefinition) {
+  rdeftype* def = vtHashdef();
+  struct {
+    short n;
+    const char* name;
+    ffttype type;
+    short sub;
+  } cases[] = {
+      {1, "#1", kNumber, 0},          {60, "#60", kNumber, 0},        {61, "#P", kInteger, 0},
+      {62, "#R", kInteger, 0},        {63, "#D", kDate, 1},           {64, "#S1", kCharacter, 0},
+      {68, "#S5", kCharacter, 0},     {69, "#KIND1_2", kInteger, 0},  {93, "#CHANGED", kInteger, 0},
+      {100, "#T", kDate, kTime},      {101, "#F", kInteger, 0},       {102, "#L", kInteger, 0},
+      {103, "#MAXLINES", kInteger, 0}, {108, "#EVTEXT", kCharacter, 0}, {113, "#PI", kNumber, 15},
+      {115, "#RADIANS", kBoolean, 0}, {122, "#RECORD", kFieldreference, 0}, {126, "#NULL", kCharacter, 0},
+      {127, "#CODE15", kInteger, 0},  {128, "#KEYCHAR", kCharacter, 0}, {137, "#CODE22", kInteger, 0},
+      {148, "#CODE26", kInteger, 0},  {150, "#ITEM", kItemref, 0},    {161, "#KIND17", kInteger, 0},
+      {231, "#L1", kList, 0},         {238, "#L8", kList, 0},         {240, "#???", kCharacter, 0},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(fieldname(def, c.n), c.name) << c.n;
+    const finfotype info = fieldinfo(def, c.n);
+    EXPECT_EQ(info.type, c.type) << c.n;
+    EXPECT_EQ(info.subtype, c.sub) << c.n;
+  }
+  EXPECT_EQ(fieldinfo(def, 108).length, 15);
+  EXPECT_EQ(fieldinfo(def, 109).length, 30);
+  EXPECT_EQ(fieldinfo(def, 126).length, 0);
+  EXPECT_EQ(fieldinfo(def, 64).length, finfotype::kMaxVarLength);
+  // Numbers between the word lists have no name.
+  EXPECT_EQ(fieldname(def, 94), "");
+  EXPECT_EQ(fieldname(def, 200), "");
+  EXPECT_EQ(fieldname(def, 239), "");
+  EXPECT_EQ(def, vtGetffmt(locptype{}, 117, 0));  // one table for 100 to 117 and 124
+  EXPECT_EQ(def, vtGetffmt(locptype{}, 124, 0));
+}
+
+TEST(VarTablesBuiltins, ConstantAndEventParameterDefinitions) {
+  rdeftype* consts = vtConstantdef();
+  EXPECT_EQ(consts->fldcnt(), 1767);
+  EXPECT_EQ(fieldname(consts, 1), "kFalse");  // the group prefix is not part of the name
+  EXPECT_EQ(fieldname(consts, 2), "kTrue");
+  EXPECT_EQ(fieldinfo(consts, 2).type, fftConstant);
+  EXPECT_EQ(fieldname(consts, 1700), "");  // a number without a constant
+  EXPECT_EQ(fieldinfo(consts, 1700).type, fftConstant);
+
+  rdeftype* events = vtEventdef();
+  EXPECT_EQ(events->fldcnt(), 99);
+  EXPECT_EQ(fieldname(events, 21), "evline");
+  str255 desc;
+  events->getdesc(21, desc);
+  EXPECT_EQ(text(desc), "the line number of the event");
+  EXPECT_EQ(fieldinfo(events, 21).type, kFieldreference);
+  EXPECT_EQ(fieldname(events, 2), "");
+  events->getdesc(2, desc);
+  EXPECT_EQ(text(desc), "");
+}
+
+TEST_F(VarTables, LocalVariablesHoldValuesThroughDefinitionChanges) {
+  define(loc, 127, 1, "a", kInteger);
+  define(loc, 127, 2, "b", kNumber, 2);
+  put(loc, 127, 1, integer(6));
+  put(loc, 127, 2, number(7.125, 3));
+  EXPECT_EQ(get(loc, 127, 1).getlong(), 6);
+  EXPECT_DOUBLE_EQ(num(get(loc, 127, 2)), 7.13);  // stored with the field's 2 places
+  // A field added later: the values stay with their numbers.
+  define(loc, 127, 3, "c", kCharacter, 0, 20);
+  EXPECT_EQ(get(loc, 127, 1).getlong(), 6);
+  put(loc, 127, 3, [] {
+    fldval v;
+    v.setchar(s255("hello"), 0);
+    return v;
+  }());
+  str255 t;
+  get(loc, 127, 3).getchar(t, 0);
+  EXPECT_EQ(text(t), "hello");
+  // Conversion to the type asked for.
+  EXPECT_EQ(get(loc, 127, 1, kCharacter, 0).gettype(), kCharacter);
+  // Another run of the method has its own values.
+  tqcSeqn other;
+  locptype second = loc;
+  second.seqn = &other;
+  EXPECT_EQ(vtGetcrb(second, 127), nullptr);
+  EXPECT_EQ(get(second, 127, 1).getlong(), 0);
+  // A pointer to the stored value itself.
+  fldfnxn ref;
+  ref.set(loc, 127, 1);
+  fldval* p = nullptr;
+  ASSERT_TRUE(vtGetfvalp(ref, p, 1));
+  p->setlong(41);
+  EXPECT_EQ(get(loc, 127, 1).getlong(), 41);
+  finfotype info;
+  ASSERT_TRUE(vtGetftyp(ref, info, nullptr));
+  EXPECT_EQ(info.type, kInteger);
+}
+
+TEST_F(VarTables, TablesOfEndedOwnersAreGone) {
+  locptype at = loc;
+  {
+    tqcSeqn shortrun;
+    at.seqn = &shortrun;
+    define(at, 127, 1, "x", kInteger);
+    put(at, 127, 1, integer(5));
+    EXPECT_NE(vtGetcrb(at, 127), nullptr);
+  }
+  // A run made later (maybe at the same address) starts empty.
+  tqcSeqn later;
+  at.seqn = &later;
+  EXPECT_EQ(vtGetffmt(at, 127, 0), nullptr);
+  // Ending a run drops its tables at once.
+  define(loc, 127, 1, "x", kInteger);
+  vtEndmethod(&run);
+  EXPECT_EQ(vtGetffmt(loc, 127, 0), nullptr);
+}
+
+TEST_F(VarTables, InstanceVariablesPerInstanceClassVariablesPerClass) {
+  define(loc, 126, 1, "iv", kInteger);
+  define(loc, 121, 1, "cv", kInteger);
+  superinst second;
+  locptype other = loc;
+  other.inst = &second;
+  put(loc, 126, 1, integer(1));
+  put(other, 126, 1, integer(2));
+  put(loc, 121, 1, integer(10));
+  EXPECT_EQ(get(loc, 126, 1).getlong(), 1);
+  EXPECT_EQ(get(other, 126, 1).getlong(), 2);
+  EXPECT_EQ(get(other, 121, 1).getlong(), 10);  // one class, one value
+  // Instance variables where there is no instance: null, and the runtime is
+  // told.
+  locptype noinst = loc;
+  noinst.inst = nullptr;
+  fldval v = get(noinst, 126, 1, kInteger, 0);
+  EXPECT_TRUE(v.isnull());
+  EXPECT_EQ(qrtime::geterrcode(), kErrNoVariableInstance);
+  qrtime::seterrcode(0);
+  put(noinst, 126, 1, integer(3));
+  EXPECT_EQ(qrtime::geterrcode(), kErrNoVariableInstance);
+  EXPECT_EQ(get(loc, 126, 1).getlong(), 1);
+  // A deleted instance's values are gone with it.
+  {
+    superinst brief;
+    locptype b = loc;
+    b.inst = &brief;
+    put(b, 126, 1, integer(9));
+    EXPECT_EQ(get(b, 126, 1).getlong(), 9);
+  }
+  superinst fresh;
+  locptype f = loc;
+  f.inst = &fresh;
+  EXPECT_EQ(get(f, 126, 1).getlong(), 0);
+}
+
+TEST_F(VarTables, HashVariablesViewedWithDecimalPlaces) {
+  put(loc, 100, 5, number(2.345, 3));
+  fldval two = get(loc, 103, 5);
+  EXPECT_EQ(places(two), 2);
+  EXPECT_NEAR(num(two), 2.345, 0.006);
+  EXPECT_EQ(places(get(loc, 124, 5)), kFloatdp);
+  // Through file 100 the field keeps the places it was last seen with.
+  EXPECT_EQ(places(get(loc, 100, 5)), kFloatdp);
+  get(loc, 101, 5);
+  EXPECT_EQ(places(get(loc, 100, 5)), 0);
+  // Type 127 of a numbered hash variable is a number.
+  EXPECT_EQ(get(loc, 100, 6).gettype(), kNumber);
+  // Stored through file 103 the value keeps its own decimals.
+  put(loc, 103, 7, number(1.5, 1));
+  EXPECT_DOUBLE_EQ(num(get(loc, 100, 7, kNumber, 24)), 1.5);
+  // Computed hash variables answer from the row: pi, and the client's
+  // significant-digit setting.
+  EXPECT_NEAR(num(get(loc, 100, 113)), 3.14159265358979, 1e-12);
+  const int32_t digits = get(loc, 100, 114).getlong();
+  put(loc, 100, 114, integer(9));
+  EXPECT_EQ(get(loc, 100, 114).getlong(), 9);
+  put(loc, 100, 114, integer(digits));
+  // Text variables are stored values.
+  fldval t;
+  t.setchar(s255("note"), 0);
+  put(loc, 100, 64, t);
+  str255 back;
+  get(loc, 100, 64).getchar(back, 0);
+  EXPECT_EQ(text(back), "note");
+}
+
+TEST_F(VarTables, EveryMethodStackHasItsOwnHashVariables) {
+  put(loc, 100, 1, integer(11));
+  locptype other = loc;
+  other.stack = reinterpret_cast<tqcSstack*>(&other);  // any identity stands for another stack
+  EXPECT_EQ(num(get(other, 100, 1)), 0);
+  put(other, 100, 1, integer(22));
+  EXPECT_EQ(num(get(loc, 100, 1)), 11);
+  vtClosestack(other.stack);
+  EXPECT_EQ(num(get(other, 100, 1)), 0);
+}
+
+TEST_F(VarTables, ConstantsReadAsTheirValues) {
+  fldval v = get(loc, 123, 2);
+  EXPECT_EQ(v.getlong(), 1);
+  put(loc, 123, 2, integer(5));  // a constant cannot be assigned
+  EXPECT_EQ(get(loc, 123, 2).getlong(), 1);
+  fldfnxn ref;
+  ref.set(loc, 123, 2);
+  finfotype info;
+  ASSERT_TRUE(vtGetftyp(ref, info, nullptr));
+  EXPECT_EQ(info.type, kInteger);
+  EXPECT_EQ(vtGetcrb(loc, 123), nullptr);
+}
+
+TEST_F(VarTables, EventParametersHaveNoValuesOutsideAnEvent) {
+  EXPECT_EQ(vtGetcrb(loc, 119), nullptr);
+  fldval v = get(loc, 119, 21, kInteger, 0);
+  EXPECT_EQ(v.getlong(), 0);
+  fldfnxn ref;
+  ref.set(loc, 119, 21);
+  finfotype info;
+  ASSERT_TRUE(vtGetftyp(ref, info, nullptr));
+  EXPECT_EQ(info.type, kFieldreference);
+}
+
+TEST_F(VarTables, FileClassesOfALibrary) {
+  short err = 0;
+  rdeftype def(err);
+  def.setname(1, s255("name"));
+  finfotype ch;
+  ch.type = kCharacter;
+  ch.length = 40;
+  def.setfinfo(1, ch);
+  ASSERT_TRUE(vtSetfileno(loc, 9, s255("people"), &def));
+  ASSERT_TRUE(vtSetfileno(loc, 4, s255("places"), &def));
+  EXPECT_FALSE(vtSetfileno(loc, 100, s255("hash"), &def));
+  EXPECT_FALSE(vtSetfileno(loc, 0x3FFFF000, s255("internal"), &def));
+  locptype nolib = loc;
+  nolib.app = nullptr;
+  EXPECT_FALSE(vtSetfileno(nolib, 9, s255("people"), &def));
+
+  int32_t fn = 0;
+  ASSERT_TRUE(vtNextfile(loc, fn));
+  EXPECT_EQ(fn, 4);
+  ASSERT_TRUE(vtNextfile(loc, fn));
+  EXPECT_EQ(fn, 9);
+  EXPECT_FALSE(vtNextfile(loc, fn));
+  str255 name;
+  EXPECT_TRUE(vtGetfilename(loc, 9, name));
+  EXPECT_EQ(text(name), "people");
+
+  fldval v;
+  v.setchar(s255("Ada"), 0);
+  put(loc, 9, 1, v);
+  // Declared again with the same name: the values stay.
+  def.setname(2, s255("age"));
+  finfotype in;
+  in.type = kInteger;
+  def.setfinfo(2, in);
+  ASSERT_TRUE(vtSetfileno(loc, 9, s255("people"), &def));
+  str255 back;
+  get(loc, 9, 1).getchar(back, 0);
+  EXPECT_EQ(text(back), "Ada");
+  put(loc, 9, 2, integer(36));
+  EXPECT_EQ(get(loc, 9, 2).getlong(), 36);
+  // With another name: emptied.
+  ASSERT_TRUE(vtSetfileno(loc, 9, s255("persons"), &def));
+  get(loc, 9, 1).getchar(back, 0);
+  EXPECT_EQ(text(back), "");
+  vtDelfileno(loc, 9);
+  EXPECT_FALSE(vtGetfilename(loc, 9, name));
+  // A closed library's file classes are gone.
+  vtCloseapp(&lib);
+  fn = 0;
+  EXPECT_FALSE(vtNextfile(loc, fn));
+}
+
+TEST_F(VarTables, FieldReferenceVariablesChain) {
+  define(loc, 127, 1, "target", kInteger);
+  define(loc, 127, 2, "ref1", kFieldreference);
+  define(loc, 127, 3, "ref2", kFieldreference);
+  fldfnxn r1, r2, t;
+  r1.set(loc, 127, 2);
+  r2.set(loc, 127, 3);
+  t.set(loc, 127, 1);
+  ASSERT_TRUE(vtPutchain(r1, t));
+  ASSERT_TRUE(vtPutchain(r2, r1));
+  fldfnxn out;
+  ASSERT_TRUE(vtGetchain(r2, out, 0));
+  EXPECT_EQ(out.xn, 2);
+  ASSERT_TRUE(vtGetchain(r2, out, 1));
+  EXPECT_EQ(out.xn, 1);
+  // A field that holds no reference gives itself, and false.
+  EXPECT_FALSE(vtGetchain(t, out, 1));
+  EXPECT_EQ(out.fn, 127);
+  EXPECT_EQ(out.xn, 1);
+  // A chain that loops ends after 20 steps.
+  ASSERT_TRUE(vtPutchain(r1, r2));
+  EXPECT_TRUE(vtGetchain(r1, out, 1));
+}

@@ -1,0 +1,1132 @@
+#include "data/tqindex.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "app/workwind.h"
+#include "core/data/crbtype.h"
+#include "core/data/dfttype.h"
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "data/dbase.h"
+#include "data/dfengine.h"
+#include "data/dmanager.h"
+#include "data/slotdir.h"
+#include "data/tqslot.h"
+#include "platform/userbreak.h"
+
+namespace {
+
+// Bytes of the header fields.
+enum : short {
+  kHdrFirst = 0,
+  kHdrUnique = 2,
+  kHdrDropped = 3,
+  kHdrIncomplete = 4,
+  kHdrDamaged = 5,
+  kHdrRoot = 8,
+  kHdrCount = 12,
+  kHdrKeylen = 16,
+  kHdrEntlen = 17,
+  kHdrEpb = 18,
+  kHdrSplit = 20,
+  kHdrZero = 22,
+};
+
+// A field of the directory record as at most n bytes (zero-padded).
+int32_t getbytes(crbtype* row, short field, uchar* out, int32_t n) {
+  std::memset(out, 0, static_cast<size_t>(n));
+  fldval v;
+  row->getfval(field, 127, 255, v);
+  if (v.isnull()) return 0;
+  int32_t got = 0;
+  v.getbinary(n, out, got);
+  return std::clamp<int32_t>(got, 0, n);
+}
+
+void putbytes(crbtype* row, short field, const uchar* p, int32_t n) {
+  fldval v;
+  v.setbinary(kBinary, p, n, 255);
+  row->putfval(field, v);
+}
+
+bool isnullptr(const filptr& p) { return p.segment == 0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// life and header
+
+tqindex::tqindex(tqtrans*, tqslot* slot, int32_t number, filptr dirrec, uchar& ok)
+    : mSlot(slot), mNumber(number), mDirrec(dirrec) {
+  if (slot && slot->dbase()) mKeydef.setnatorder(slot->dbase()->ordering());
+  ok = 1;
+}
+
+tqindex::~tqindex() { mKeydef.clearitems(); }
+
+tqdbase* tqindex::dbase() const { return mSlot ? mSlot->dbase() : nullptr; }
+
+// Blocks go through the cache of the manager that opened the data file, which
+// need not be the process's default manager.
+tqdmanager* tqindex::cache() const {
+  tqdbase* db = dbase();
+  return db ? db->manager() : nullptr;
+}
+
+void tqindex::writeblk(uchar* data) const {
+  if (tqdmanager* man = cache()) man->writeblk(data);
+}
+
+void tqindex::holdblk(uchar* data) const {
+  if (tqdmanager* man = cache()) man->holdblk(data);
+}
+
+void tqindex::relblk(uchar* data) const {
+  if (tqdmanager* man = cache()) man->relblk(data);
+}
+
+uchar tqindex::ptrform() const {
+  tqdbase* db = dbase();
+  return db ? db->wideptrs() : 1;
+}
+
+bool tqindex::isindexdir() const {
+  tqdbase* db = dbase();
+  return db && mSlot == db->hislot;
+}
+
+bool tqindex::headerusable() const {
+  if (mKeydef.getkeylen() != mKeylen || mKeylen < 1 || mKeylen > kMaxKey) return false;
+  if (mEntlen != mKeylen + 4) return false;
+  if (mEpb < 2 || mEpb > kEntryBytes / mEntlen) return false;
+  if (!isnullptr(mRoot) && (mRoot.segment < 1 || mRoot.segment > 15)) return false;
+  return true;
+}
+
+bool tqindex::readindex(tqtrans* trans) {
+  tqdbase* db = dbase();
+  if (!db || !db->hicrb || !db->hislot) {
+    trans->seterr(kErrBroken, 1);
+    return false;
+  }
+  const int16_t r = db->hislot->simpleread(trans, db->hicrb, mDirrec);
+  if (r != 0) {
+    trans->seterr(r, 1);
+    return false;
+  }
+  uchar hdr[kHeaderLen];
+  getbytes(db->hicrb, kHI4, hdr, kHeaderLen);
+  uchar def[cdeftype::kXindpReadMax];
+  const int32_t deflen = getbytes(db->hicrb, kHI5, def, cdeftype::kXindpReadMax);
+  mFirstfield = static_cast<short>(static_cast<int16_t>(xwordat(hdr + kHdrFirst)));
+  mUnique = hdr[kHdrUnique] ? 1 : 0;
+  mDropped = hdr[kHdrDropped] ? 1 : 0;
+  mIncomplete = hdr[kHdrIncomplete] ? 1 : 0;
+  mDamaged = hdr[kHdrDamaged] ? 1 : 0;
+  ctofptrC(ptrform(), hdr + kHdrRoot, mRoot);
+  if (mRoot.segment == 0) mRoot = filptr{};
+  mRoot.offset = 0;
+  mBlkcount = xlongat(hdr + kHdrCount);
+  mKeylen = hdr[kHdrKeylen];
+  mEntlen = hdr[kHdrEntlen];
+  mEpb = static_cast<short>(xwordat(hdr + kHdrEpb));
+  mSplit = static_cast<short>(xwordat(hdr + kHdrSplit));
+  mKeydef.setnatorder(db->ordering());
+  mKeydef.setupfromxindp(def, deflen);
+  mHdrchanged = 0;
+  mDefchanged = 0;
+  mPendblk = 0;
+  clearpath();
+  if (!headerusable()) {
+    // A header that does not agree with its key definition, or whose blocks
+    // could not hold two entries, would have every later step read past
+    // the entries: the index is refused.
+    trans->seterr(kErrBroken, 1);
+    return false;
+  }
+  return true;
+}
+
+void tqindex::setupnew(short first, uchar isunique, const filptr& rootblock) {
+  mFirstfield = first;
+  mUnique = isunique ? 1 : 0;
+  mKeylen = mKeydef.getkeylen();
+  mEntlen = static_cast<short>(mKeylen + 4);
+  setipb(0, mEntlen, mEpb, mSplit);
+  mRoot = rootblock;
+  mRoot.offset = 0;
+}
+
+bool tqindex::saveindex(tqtrans* trans) {
+  tqdbase* db = dbase();
+  if (!db || !db->hicrb || !db->hislot) {
+    trans->seterr(kErrBroken, 1);
+    return false;
+  }
+  int16_t r = db->hislot->simpleread(trans, db->hicrb, mDirrec);
+  if (r != 0) {
+    trans->seterr(r, 1);
+    return false;
+  }
+  uchar hdr[kHeaderLen];
+  getbytes(db->hicrb, kHI4, hdr, kHeaderLen);
+  if (mDefchanged) {
+    ctoxshortC(mFirstfield, hdr + kHdrFirst);
+    hdr[kHdrUnique] = mUnique ? 1 : 0;
+    hdr[kHdrKeylen] = static_cast<uchar>(mKeylen);
+    hdr[kHdrEntlen] = static_cast<uchar>(mEntlen);
+    ctoxwordC(static_cast<unsigned short>(mEpb), hdr + kHdrEpb);
+    ctoxwordC(static_cast<unsigned short>(mSplit), hdr + kHdrSplit);
+    hdr[kHdrZero] = 0;
+  }
+  uchar* at = hdr + kHdrRoot;
+  if (isnullptr(mRoot))
+    std::memset(at, 0, 4);
+  else
+    cfmfptrC(ptrform(), mRoot, at);
+  hdr[kHdrDropped] = mDropped ? 1 : 0;
+  hdr[kHdrIncomplete] = mIncomplete ? 1 : 0;
+  hdr[kHdrDamaged] = mDamaged ? 1 : 0;
+  if (mBlkcount == kCountCleared) {
+    mBlkcount = 0;
+    ctoxlongC(0, hdr + kHdrCount);
+  }
+  if (mPendblk != 0) {
+    mBlkcount = xlongat(hdr + kHdrCount);
+    if (mBlkcount >= 0) {
+      const int64_t sum = static_cast<int64_t>(mBlkcount) + mPendblk;
+      mBlkcount = static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX));
+      ctoxlongC(mBlkcount, hdr + kHdrCount);
+    }
+    mPendblk = 0;
+  }
+  putbytes(db->hicrb, kHI4, hdr, kHeaderLen);
+  if (mDefchanged) {
+    uchar def[cdeftype::kMaxXindp];
+    mKeydef.getxindp(def);
+    putbytes(db->hicrb, kHI5, def, mKeydef.getxindplen());
+  }
+  r = db->hislot->simpleupdate(trans, db->hicrb, 0);
+  if (r != 0) {
+    trans->seterr(r, 1);
+    return false;
+  }
+  mHdrchanged = 0;
+  mDefchanged = 0;
+  return true;
+}
+
+void tqindex::writeindex(tqtrans* trans, uchar defchanged) {
+  mHdrchanged = 1;
+  if (defchanged) mDefchanged = 1;
+  if (mSlot) {
+    mSlot->setindexeschanged();
+    mSlot->writeslot(trans);
+  }
+}
+
+void tqindex::getname(tqtrans* trans, strxxx& name) {
+  name.set("", kCsetNative);
+  tqdbase* db = dbase();
+  if (!db || !db->hicrb || !db->hislot) return;
+  if (db->hislot->simpleread(trans, db->hicrb, mDirrec) != 0) return;
+  fldval v;
+  db->hicrb->getfval(kHI9, 127, 255, v);
+  if (!v.isnull()) v.getchar(name, 0);
+}
+
+void tqindex::setinddam(tqtrans* trans, uchar damaged, uchar incomplete) {
+  bool changed = false;
+  if (damaged && !mDamaged) {
+    mDamaged = 1;
+    changed = true;
+  }
+  if (incomplete && !mIncomplete) {
+    mIncomplete = 1;
+    changed = true;
+  }
+  if (!changed) return;
+  if (!trans || trans->started() || !damaged) {
+    // Written with the slot; the incomplete flag travels only this way.
+    writeindex(trans, 0);
+    return;
+  }
+  // Outside a started transaction the damage is stored at once in a
+  // transaction of its own; its failures are not reported.
+  tqdbase* db = dbase();
+  if (!db || !db->hicrb || !db->hislot || db->isreadonly()) return;
+  tqtrans own(trans->manager(), trans->client(), trans->stack(), nullptr);
+  if (own.start(0) != 0) return;
+  if (db->datalock(&own, 1) && db->hislot->simpleread(&own, db->hicrb, mDirrec) == 0) {
+    uchar hdr[kHeaderLen];
+    getbytes(db->hicrb, kHI4, hdr, kHeaderLen);
+    hdr[kHdrDamaged] = 1;
+    putbytes(db->hicrb, kHI4, hdr, kHeaderLen);
+    db->hislot->simpleupdate(&own, db->hicrb, 0);
+  }
+  own.finish(1, 0, 1);
+}
+
+bool tqindex::clearind(tqtrans* trans) {
+  if (!isnullptr(mRoot)) {
+    short progress = 0;
+    clearindblk(trans, mRoot, progress);
+  }
+  mRoot = filptr{};
+  if (mEntlen > 0) setipb(0, mEntlen, mEpb, mSplit);
+  mSplit = 0;
+  mDropped = 0;
+  mIncomplete = 0;
+  mDamaged = 0;
+  mBlkcount = kCountCleared;
+  mPendblk = 0;
+  clearpath();
+  writeindex(trans, 1);
+  return true;
+}
+
+bool tqindex::deleteind(tqtrans* trans) {
+  clearind(trans);
+  tqdbase* db = dbase();
+  if (!db || !db->hicrb || !db->hislot) {
+    trans->seterr(kErrBroken, 1);
+    return false;
+  }
+  int16_t r = db->hislot->simpleread(trans, db->hicrb, mDirrec);
+  if (r == 0) r = db->hislot->deleet(trans, db->hicrb, 1);
+  if (r != 0) {
+    trans->seterr(r, 1);
+    return false;
+  }
+  mDirrec = filptr{};
+  // The slot deletes this object.
+  return mSlot->delindex(this);
+}
+
+// ---------------------------------------------------------------------------
+// blocks
+
+bool tqindex::alloc(tqtrans* trans, filptr& block, uchar*& data) {
+  mAllocErr = 0;
+  if (trans->geterr()) {
+    mAllocErr = trans->geterr();
+    return false;
+  }
+  tqdbase* db = dbase();
+  if (!db || !db->alloc(trans, block, data)) {
+    mAllocErr = trans->geterr();
+    trans->clearerr();
+    return false;
+  }
+  block.offset = 0;
+  ctoxlongC(mNumber, data);
+  data[kBlockLen - 2] = kBlockMark;
+  data[kBlockLen - 1] = kBlockMark;
+  ++mPendblk;
+  writeindex(trans, 0);
+  return true;
+}
+
+void tqindex::unalloc(tqtrans* trans, filptr& block) {
+  tqdbase* db = dbase();
+  if (db) db->unalloc(trans, blockof(block));
+  --mPendblk;
+  writeindex(trans, 0);
+}
+
+bool tqindex::read(tqtrans* trans, const filptr& block, uchar*& data, short* count) {
+  data = nullptr;
+  if (trans->geterr()) return false;
+  tqdbase* db = dbase();
+  tqdmanager* man = db ? db->manager() : nullptr;
+  if (!man || block.segment < 1 || block.segment > 15 || block.block < 0) return false;
+  void* p = nullptr;
+  if (!man->read(trans, db, block.segment, block.block, p, 0) || !p) {
+    trans->clearerr();
+    return false;
+  }
+  uchar* d = static_cast<uchar*>(p);
+  if (xlongat(d) != mNumber || d[kBlockLen - 2] != kBlockMark) return false;
+  // A count beyond the entries a block can hold would take every later
+  // step past the block: such a block is not read.
+  const short n = static_cast<short>(xwordat(d + 4));
+  if (n > mEpb) return false;
+  data = d;
+  if (count) *count = n;
+  return true;
+}
+
+short tqindex::getlstky(const uchar* data) const { return lastoff(countof(data)); }
+
+short tqindex::countof(const uchar* data) const {
+  const short n = static_cast<short>(xwordat(data + 4));
+  return std::clamp<short>(n, 0, mEpb);
+}
+
+void tqindex::setcount(uchar* data, short n) { ctoxwordC(static_cast<unsigned short>(n), data + 4); }
+
+void tqindex::setipb(uchar fill, short entlen, short& epb, short& split) {
+  epb = entlen > 0 ? static_cast<short>(kEntryBytes / entlen) : 0;
+  split = fill ? epb : 0;
+}
+
+void tqindex::insertival(tqdbase*, uchar* data, short offset, const uchar* keybytes, const filptr& ptr) const {
+  if (offset < kEntryStart || offset + mEntlen > kBlockLen - 2) return;
+  const int32_t moved = (kBlockLen - 2) - offset - mEntlen;
+  if (moved > 0) std::memmove(data + offset + mEntlen, data + offset, static_cast<size_t>(moved));
+  std::memcpy(data + offset, keybytes, static_cast<size_t>(mKeylen));
+  uchar* at = data + offset + mKeylen;
+  cfmfptrC(ptrform(), ptr, at);
+}
+
+filptr tqindex::entryptr(const uchar* data, short offset) const {
+  filptr f;
+  ctofptrC(ptrform(), data + offset + mKeylen, f);
+  return f;
+}
+
+bool tqindex::clearindblk(tqtrans* trans, filptr block, short& progress) {
+  // Frees the subtree below a block, at most as deep as a path goes and at
+  // most as many blocks as the file has: forged child pointers that lead
+  // back up, or to one block many times, end there.
+  struct walker {
+    tqindex* self;
+    tqtrans* trans;
+    short& progress;
+    int64_t budget;
+    void free1(filptr blk, short level) {
+      if (++progress >= 10) {
+        workinc(10, 1, 0);
+        progress = 0;
+        timedesc(0, 20, 0);
+      }
+      uchar* d = nullptr;
+      short n = 0;
+      if (level <= kMaxDepth && budget > 0 && self->read(trans, blockof(blk), d, &n)) {
+        --budget;
+        self->holdblk(d);
+        for (short k = 0; k < n; ++k) {
+          const filptr p = self->entryptr(d, static_cast<short>(kEntryStart + k * self->mEntlen));
+          if (ischild(p)) free1(p, static_cast<short>(level + 1));
+        }
+        self->relblk(d);
+        filptr b = blockof(blk);
+        self->unalloc(trans, b);
+      }
+      trans->clearerr();
+    }
+  };
+  int64_t blocks = 1;
+  if (tqdbase* db = dbase())
+    for (short i = 1; i <= db->segcount(); ++i) blocks += db->seghighwater(i);
+  walker w{this, trans, progress, blocks};
+  w.free1(block, 1);
+  trans->clearerr();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// keys
+
+bool tqindex::pushpath(const filptr& block, short offset) {
+  if (mDepth >= kMaxDepth) return false;
+  mPath[mDepth++] = filptr{block.segment, offset, block.block};
+  return true;
+}
+
+bool tqindex::sameptr(const filptr& a, const filptr& b) {
+  if (a.segment != b.segment) return false;
+  if (ischild(a) || ischild(b)) return true;
+  return a.offset == b.offset && a.block == b.block;
+}
+
+bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar*& data) {
+  clearpath();
+  pos = filptr{};
+  data = nullptr;
+  if (isnullptr(mRoot)) return true;
+  filptr blk = mRoot;
+  for (;;) {
+    uchar* d = nullptr;
+    short n = 0;
+    if (!read(trans, blk, d, &n)) return false;
+    short low = 0;
+    short high = n;
+    while (low < high) {
+      const short mid = static_cast<short>((low + high) / 2);
+      if (mKeydef.compare(d + kEntryStart + mid * mEntlen, searchkey, 0, 0) < 0)
+        low = static_cast<short>(mid + 1);
+      else
+        high = mid;
+    }
+    short off = low < n ? static_cast<short>(kEntryStart + low * mEntlen) : -1;
+    // A tree deeper than a path records is taken as broken (it can only
+    // come from a forged or damaged file).
+    if (!pushpath(blk, off)) return false;
+    filptr next{};
+    if (off != -1) {
+      const filptr p = entryptr(d, off);
+      if (ischild(p)) next = p;
+    } else if (n > 0) {
+      const short last = lastoff(n);
+      const filptr p = entryptr(d, last);
+      if (ischild(p)) {
+        mPath[mDepth - 1].offset = last;
+        next = p;
+      }
+    }
+    if (isnullptr(next)) {
+      pos = filptr{blk.segment, off, blk.block};
+      data = d;
+      return true;
+    }
+    blk = blockof(next);
+  }
+}
+
+void tqindex::findind(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar*& data) {
+  short tries = 0;
+  for (;;) {
+    if (descend(trans, searchkey, pos, data)) return;
+    if (!tryagain(trans, tries)) {
+      clearpath();
+      pos = filptr{};
+      data = nullptr;
+      return;
+    }
+  }
+}
+
+bool tqindex::findind(tqtrans* trans, const uchar* searchkey, filptr& record, uchar& found, uchar firstonly,
+                      uchar allbutlast) {
+  filptr pos;
+  uchar* d = nullptr;
+  findind(trans, searchkey, pos, d);
+  record = filptr{};
+  found = 0;
+  if (!isnullptr(pos) && pos.offset != -1 && d) {
+    record = entryptr(d, pos.offset);
+    found = mKeydef.compare(d + pos.offset, searchkey, firstonly, allbutlast) == 0 ? 1 : 0;
+  }
+  return trans->geterr() == 0;
+}
+
+bool tqindex::fstlst1(uchar first, tqtrans* trans, filptr& pos, uchar*& data) {
+  clearpath();
+  pos = filptr{};
+  data = nullptr;
+  if (isnullptr(mRoot)) return true;
+  filptr blk = mRoot;
+  for (;;) {
+    uchar* d = nullptr;
+    short n = 0;
+    if (!read(trans, blk, d, &n)) return false;
+    if (n == 0) {
+      clearpath();
+      return true;
+    }
+    const short off = first ? kEntryStart : lastoff(n);
+    if (!pushpath(blk, off)) return false;
+    const filptr p = entryptr(d, off);
+    if (!ischild(p)) {
+      pos = filptr{blk.segment, off, blk.block};
+      data = d;
+      return true;
+    }
+    blk = blockof(p);
+  }
+}
+
+void tqindex::fstlstind(uchar first, tqtrans* trans, filptr& pos, uchar*& data) {
+  short tries = 0;
+  for (;;) {
+    if (fstlst1(first, trans, pos, data)) return;
+    if (!tryagain(trans, tries)) {
+      clearpath();
+      pos = filptr{};
+      data = nullptr;
+      return;
+    }
+  }
+}
+
+bool tqindex::nxtprvind(uchar forward, tqtrans* trans, filptr& pos, uchar*& data) {
+  for (;;) {
+    pos = filptr{};
+    data = nullptr;
+    if (mDepth == 0) return true;
+    const filptr lvl = mPath[mDepth - 1];
+    uchar* d = nullptr;
+    short n = 0;
+    if (!read(trans, blockof(lvl), d, &n)) return false;
+    int32_t off = lvl.offset;
+    if (off == -1) {
+      off = forward ? -1 : lastoff(n);
+    } else {
+      off += forward ? mEntlen : -mEntlen;
+    }
+    if (off < kEntryStart || off > lastoff(n)) {
+      --mDepth;
+      continue;
+    }
+    mPath[mDepth - 1].offset = static_cast<short>(off);
+    filptr p = entryptr(d, static_cast<short>(off));
+    filptr blk = blockof(lvl);
+    // Down through child entries to the first (last) record entry.
+    while (ischild(p)) {
+      blk = blockof(p);
+      if (!read(trans, blk, d, &n)) return false;
+      if (n == 0) return true;
+      const short coff = forward ? kEntryStart : lastoff(n);
+      if (!pushpath(blk, coff)) return false;
+      off = coff;
+      p = entryptr(d, coff);
+    }
+    pos = filptr{blk.segment, static_cast<short>(off), blk.block};
+    data = d;
+    return true;
+  }
+}
+
+bool tqindex::holdpath(tqtrans* trans, uchar** blocks) {
+  for (short i = 0; i < mDepth; ++i) {
+    short n = 0;
+    uchar* d = nullptr;
+    bool ok = read(trans, blockof(mPath[i]), d, &n);
+    if (ok && i + 1 < mDepth) {
+      // This level's entry must be the child entry of the next level.
+      const short off = mPath[i].offset;
+      ok = off >= kEntryStart && off <= lastoff(n) && (off - kEntryStart) % mEntlen == 0;
+      if (ok) {
+        const filptr p = entryptr(d, off);
+        ok = ischild(p) && p.segment == mPath[i + 1].segment && p.block == mPath[i + 1].block;
+      }
+    }
+    if (!ok) {
+      releasepath(blocks, i);
+      return false;
+    }
+    holdblk(d);
+    blocks[i] = d;
+  }
+  return true;
+}
+
+void tqindex::releasepath(uchar** blocks, short levels) {
+  for (short i = 0; i < levels; ++i)
+    if (blocks[i]) relblk(blocks[i]);
+}
+
+int16_t tqindex::insertind(tqtrans* trans, const uchar* newkey, filptr record) {
+  if (trans->geterr()) return kPending;
+  if (isnullptr(mRoot)) {
+    filptr blk;
+    uchar* d = nullptr;
+    if (!alloc(trans, blk, d)) {
+      // The key cannot be stored: the index is missing it and the caller
+      // learns why.
+      const int16_t code = allocerr();
+      setinddam(trans, 0, 1);
+      return code;
+    }
+    insertival(dbase(), d, kEntryStart, newkey, record);
+    setcount(d, 1);
+    writeblk(d);
+    mRoot = blk;
+    writeindex(trans, 0);
+    return 0;
+  }
+  filptr pos;
+  uchar* d = nullptr;
+  findind(trans, newkey, pos, d);
+  short n = 0;
+  if (isnullptr(pos) || !read(trans, blockof(pos), d, &n)) {
+    setinddam(trans, 1, 1);
+    return kErrBroken;
+  }
+  const short place = pos.offset == -1 ? static_cast<short>(kEntryStart + n * mEntlen) : pos.offset;
+  if (n < mEpb) {
+    insertival(dbase(), d, place, newkey, record);
+    setcount(d, static_cast<short>(n + 1));
+    writeblk(d);
+    return 0;
+  }
+  return split(trans, newkey, record, place);
+}
+
+int16_t tqindex::split(tqtrans* trans, const uchar* newkey, const filptr& record, short place) {
+  // Every block the split touches is read and held, and every new block it
+  // needs is allocated, before anything is changed: a failure on the way
+  // leaves the index as it was.
+  uchar* blocks[kMaxDepth] = {};
+  if (!holdpath(trans, blocks)) {
+    setinddam(trans, 1, 1);
+    return kErrBroken;
+  }
+  const short levels = mDepth;
+  short need = 0;
+  for (short i = static_cast<short>(levels - 1); i >= 0; --i) {
+    ++need;  // the new left block of this level
+    if (i == 0) {
+      ++need;  // the root's entries move to a block of their own
+      break;
+    }
+    if (countof(blocks[i - 1]) < mEpb) break;  // the parent takes the separator
+  }
+  filptr fresh[kMaxDepth + 1];
+  uchar* freshdata[kMaxDepth + 1] = {};
+  for (short k = 0; k < need; ++k) {
+    if (!alloc(trans, fresh[k], freshdata[k])) {
+      const int16_t code = allocerr();
+      for (short j = 0; j < k; ++j) unalloc(trans, fresh[j]);
+      releasepath(blocks, levels);
+      setinddam(trans, 0, 1);
+      return code;
+    }
+    holdblk(freshdata[k]);
+  }
+
+  uchar carry[kMaxKey + 4];
+  std::memcpy(carry, newkey, static_cast<size_t>(mKeylen));
+  filptr carryptr = record;
+  short at = place;
+  short used = 0;
+  short m = mSplit > 0 ? static_cast<short>(mSplit - 1) : static_cast<short>((mEpb + 1) / 2);
+  m = std::clamp<short>(m, 1, static_cast<short>(mEpb - 1));
+  const int32_t mbytes = m * mEntlen;
+  int16_t result = 0;
+  for (short i = static_cast<short>(levels - 1); i >= 0; --i) {
+    uchar* d = blocks[i];
+    uchar* nd = freshdata[used];
+    const filptr nb = fresh[used++];
+    // The new (left) block takes the first m entries; the old block keeps
+    // the others, moved down.
+    const int32_t keep = mEpb - m;
+    std::memcpy(nd + kEntryStart, d + kEntryStart, static_cast<size_t>(mbytes));
+    std::memmove(d + kEntryStart, d + kEntryStart + mbytes, static_cast<size_t>(keep * mEntlen));
+    std::memset(d + kEntryStart + keep * mEntlen, 0, static_cast<size_t>(kBlockLen - 2 - kEntryStart - keep * mEntlen));
+    if (at <= kEntryStart + mbytes) {
+      insertival(dbase(), nd, at, carry, carryptr);
+      setcount(nd, static_cast<short>(m + 1));
+      setcount(d, static_cast<short>(keep));
+    } else {
+      insertival(dbase(), d, static_cast<short>(at - mbytes), carry, carryptr);
+      setcount(nd, m);
+      setcount(d, static_cast<short>(keep + 1));
+    }
+    writeblk(nd);
+    writeblk(d);
+    // The separator: the new block's last key, pointing to the new block.
+    uchar sep[kMaxKey + 4];
+    std::memcpy(sep, nd + getlstky(nd), static_cast<size_t>(mKeylen));
+    const filptr sepptr{nb.segment, kChildOffset, nb.block};
+    if (i == 0) {
+      // The root keeps its place: its entries move to another new block and
+      // it takes the two entries that lead to the halves.
+      uchar* md = freshdata[used];
+      const filptr mb = fresh[used++];
+      std::memcpy(md + 4, d + 4, 2 + kEntryBytes);
+      std::memset(d + 4, 0, 2 + kEntryBytes);
+      insertival(dbase(), d, kEntryStart, sep, sepptr);
+      insertival(dbase(), d, static_cast<short>(kEntryStart + mEntlen), md + getlstky(md),
+                 filptr{mb.segment, kChildOffset, mb.block});
+      setcount(d, 2);
+      writeblk(d);
+      writeblk(md);
+      break;
+    }
+    // The parent's entry for the old block takes the old block's last key;
+    // the separator goes in front of it.
+    uchar* pd = blocks[i - 1];
+    const short poff = mPath[i - 1].offset;
+    std::memcpy(pd + poff, d + getlstky(d), static_cast<size_t>(mKeylen));
+    const short pn = countof(pd);
+    if (pn < mEpb) {
+      insertival(dbase(), pd, poff, sep, sepptr);
+      setcount(pd, static_cast<short>(pn + 1));
+      writeblk(pd);
+      break;
+    }
+    writeblk(pd);
+    std::memcpy(carry, sep, static_cast<size_t>(mKeylen));
+    carryptr = sepptr;
+    at = poff;
+  }
+  for (short k = 0; k < need; ++k) relblk(freshdata[k]);
+  releasepath(blocks, levels);
+  clearpath();
+  return result;
+}
+
+void tqindex::propagate(uchar** blocks, short level) {
+  // The key of the parent's entry for the block at level becomes the
+  // block's last key, and further up while that entry is its block's last.
+  for (short i = level; i > 0; --i) {
+    uchar* d = blocks[i];
+    const short last = getlstky(d);
+    if (last < 0) return;
+    uchar* pd = blocks[i - 1];
+    const short poff = mPath[i - 1].offset;
+    std::memcpy(pd + poff, d + last, static_cast<size_t>(mKeylen));
+    writeblk(pd);
+    if (poff != getlstky(pd)) return;
+  }
+}
+
+int16_t tqindex::deleteind(tqtrans* trans, const uchar* oldkey, filptr record) {
+  if (trans->geterr()) return kPending;
+  filptr pos;
+  uchar* d = nullptr;
+  findind(trans, oldkey, pos, d);
+  if (isnullptr(pos) || pos.offset == -1 || !d) return kNoEntry;
+  if (mKeydef.compare(d + pos.offset, oldkey, 0, 0) != 0 || !sameptr(entryptr(d, pos.offset), record))
+    return kNoEntry;
+  uchar* blocks[kMaxDepth] = {};
+  if (!holdpath(trans, blocks)) {
+    setinddam(trans, 1, 0);
+    return kErrBroken;
+  }
+  const short levels = mDepth;
+  short i = static_cast<short>(levels - 1);
+  short off = pos.offset;
+  for (;;) {
+    d = blocks[i];
+    const short n = countof(d);
+    const bool waslast = off == lastoff(n);
+    const int32_t after = kEntryStart + n * mEntlen - (off + mEntlen);
+    if (after > 0) std::memmove(d + off, d + off + mEntlen, static_cast<size_t>(after));
+    std::memset(d + kEntryStart + (n - 1) * mEntlen, 0, static_cast<size_t>(mEntlen));
+    setcount(d, static_cast<short>(n - 1));
+    if (i == 0) {
+      // The root stays, even without entries.
+      writeblk(d);
+      break;
+    }
+    if (n - 1 == 0) {
+      // An empty block goes; its parent's entry for it is removed in turn.
+      filptr b = blockof(mPath[i]);
+      writeblk(d);
+      unalloc(trans, b);
+      --i;
+      off = mPath[i].offset;
+      continue;
+    }
+    writeblk(d);
+    if (n - 1 == 1) {
+      // A block left with one entry dissolves into its parent.
+      uchar* pd = blocks[i - 1];
+      const short poff = mPath[i - 1].offset;
+      std::memcpy(pd + poff, d + kEntryStart, static_cast<size_t>(mEntlen));
+      filptr b = blockof(mPath[i]);
+      unalloc(trans, b);
+      writeblk(pd);
+      if (poff == getlstky(pd)) propagate(blocks, static_cast<short>(i - 1));
+      break;
+    }
+    if (waslast) propagate(blocks, i);
+    break;
+  }
+  releasepath(blocks, levels);
+  clearpath();
+  return 0;
+}
+
+int16_t tqindex::reinsertind(tqtrans* trans, const uchar* searchkey, filptr oldrec, filptr newrec) {
+  if (trans->geterr()) return kPending;
+  filptr pos;
+  uchar* d = nullptr;
+  findind(trans, searchkey, pos, d);
+  if (isnullptr(pos) || pos.offset == -1 || !d || !sameptr(entryptr(d, pos.offset), oldrec)) return kNoEntry;
+  uchar* at = d + pos.offset + mKeylen;
+  cfmfptrC(ptrform(), newrec, at);
+  writeblk(d);
+  return 0;
+}
+
+crbind* tqindex::createcrbind() {
+  if (mKeylen > crbind::kKeyMax) return nullptr;
+  crbind* ib = new (std::nothrow) crbind;
+  if (!ib) return nullptr;
+  ib->index = this;
+  return ib;
+}
+
+// ---------------------------------------------------------------------------
+// retry
+
+bool tqindex::tryagain(tqtrans* trans, short& count) {
+  trans->clearerr();
+  tqdbase* db = dbase();
+  if (db) db->invalblks();
+  clearpath();
+  if (!isindexdir()) readindex(trans);
+  ++count;
+  if (count <= kMaxRetries) return true;
+  trans->clearerr();
+  setinddam(trans, 1, 0);
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// finds
+
+void tqindex::getival(tqtrans* trans, crbtype* row, uchar* keybytes, uchar firstonly, uchar allbutlast) {
+  if (row->getslot() && !row->datavalid()) row->getslot()->checkdval(trans, row, 0);
+  mKeydef.loadbuf(row, keybytes, firstonly, allbutlast);
+}
+
+int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, filptr& pos,
+                         uchar*& data, uchar indexonly) {
+  (void)ib;
+  if (isnullptr(pos) || pos.offset == -1 || !data) {
+    row->setdatavalid(0);
+    return kNone;
+  }
+  const filptr rec = entryptr(data, pos.offset);
+  if (indexonly) {
+    const int32_t seq = mKeylen >= 4 ? xlongat(data + pos.offset + mKeylen - 4) : 0;
+    row->sethasrecord(1);
+    row->setcurrpos(rec);
+    row->putsfval(-1, seq);
+    row->setseqno(seq);
+    row->setdatavalid(0);
+    row->setaltered(0);
+    return 0;
+  }
+  uchar* entrykey = mWork[0];
+  uchar* rowkey = mWork[1];
+  std::memcpy(entrykey, data + pos.offset, static_cast<size_t>(mKeylen));
+  holdblk(data);
+  int16_t r = isnullptr(rec) ? kNone : mSlot->readrec(trans, row, rec, wait);
+  relblk(data);
+  if (r == 0) {
+    mKeydef.loadbuf(row, rowkey, 0, 0);
+    if (mKeydef.compare(rowkey, entrykey, 0, 0) == 0) return 0;
+  }
+  // The entry is stale: another user changed the record or the index since
+  // it was read. Search its key again and take the first of the next few
+  // entries whose record reads and still has the entry's key.
+  uchar* wanted = mWork[2];
+  std::memcpy(wanted, entrykey, static_cast<size_t>(mKeylen));
+  trans->clearerr();
+  short tries = 0;
+  while (tryagain(trans, tries)) {
+    filptr p;
+    uchar* d = nullptr;
+    findind(trans, wanted, p, d);
+    for (short k = 0; k < 5; ++k) {
+      if (isnullptr(p) || p.offset == -1 || !d) break;
+      const filptr at = entryptr(d, p.offset);
+      std::memcpy(entrykey, d + p.offset, static_cast<size_t>(mKeylen));
+      holdblk(d);
+      r = isnullptr(at) ? kNone : mSlot->readrec(trans, row, at, wait);
+      relblk(d);
+      if (r == 0) {
+        mKeydef.loadbuf(row, rowkey, 0, 0);
+        if (mKeydef.compare(rowkey, entrykey, 0, 0) == 0) {
+          pos = p;
+          data = d;
+          return 0;
+        }
+      }
+      trans->clearerr();
+      if (!nxtprvind(forward, trans, p, d)) break;
+    }
+  }
+  // A record read on the way whose key did not match is not delivered.
+  row->recset(0);
+  trans->clearerr();
+  return kNone;
+}
+
+int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait,
+                              const uchar* search, uchar indexonly) {
+  // From the remembered path when its entry is the buffer's record.
+  if (mDepth > 0 && mPath[mDepth - 1].offset != -1 && !isnullptr(row->currpos())) {
+    const filptr lvl = mPath[mDepth - 1];
+    uchar* d = nullptr;
+    short n = 0;
+    if (read(trans, blockof(lvl), d, &n) && lvl.offset <= lastoff(n) &&
+        sameptr(entryptr(d, lvl.offset), row->currpos()) && !ischild(entryptr(d, lvl.offset))) {
+      filptr pos;
+      if (nxtprvind(forward, trans, pos, d)) return readrec(forward, trans, row, ib, wait, pos, d, indexonly);
+    }
+  }
+  short tries = 0;
+  for (;;) {
+    filptr pos;
+    uchar* d = nullptr;
+    findind(trans, search, pos, d);
+    if (isnullptr(pos) || pos.offset == -1 || !d) return kNone;
+    if (forward && mKeydef.compare(d + pos.offset, search, 0, 0) != 0)
+      return readrec(forward, trans, row, ib, wait, pos, d, indexonly);
+    if (nxtprvind(forward, trans, pos, d)) return readrec(forward, trans, row, ib, wait, pos, d, indexonly);
+    if (!tryagain(trans, tries)) return kNone;
+  }
+}
+
+int16_t tqindex::findrec(fpmode mode, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, const uchar* given,
+                         short givenlen, uchar indexonly) {
+  if (mode < 0 || mode > 5 || !row) return kNone;
+  tqdbase* db = dbase();
+  if ((mode <= 1 || mode >= 4) && !indexonly && db && db->ismultiuser() && !isindexdir()) {
+    if (db->invalblks()) {
+      clearpath();
+      readindex(trans);
+    }
+  }
+  filptr pos;
+  uchar* d = nullptr;
+  if (mode <= 1) {
+    fstlstind(mode == 0, trans, pos, d);
+    return readrec(mode == 0, trans, row, ib, wait, pos, d, indexonly);
+  }
+  uchar search[kMaxKey];
+  if (mode >= 4) {
+    if (given) {
+      std::memset(search, 0, static_cast<size_t>(mKeylen));
+      std::memcpy(search, given, static_cast<size_t>(std::clamp<int32_t>(givenlen, 0, mKeylen)));
+    } else {
+      getival(trans, row, search, 0, 1);
+    }
+    if (ib) std::memcpy(ib->key, search, static_cast<size_t>(std::min<int32_t>(mKeylen, crbind::kKeyMax)));
+    short tries = 0;
+    for (;;) {
+      findind(trans, search, pos, d);
+      if (mode == 4 || isnullptr(pos)) break;
+      // Mode 5: on to the last entry whose key equals the search key in all
+      // items but the last.
+      filptr saved[kMaxDepth];
+      short saveddepth = mDepth;
+      std::copy(mPath, mPath + mDepth, saved);
+      filptr savedpos = pos;
+      filptr cur = pos;
+      uchar* cd = d;
+      bool failed = false;
+      for (;;) {
+        if (cur.offset != -1) {
+          if (mKeydef.compare(cd + cur.offset, search, 0, 1) != 0) break;
+          saveddepth = mDepth;
+          std::copy(mPath, mPath + mDepth, saved);
+          savedpos = cur;
+        }
+        if (!nxtprvind(1, trans, cur, cd)) {
+          failed = true;
+          break;
+        }
+        if (isnullptr(cur)) break;
+      }
+      if (!failed) {
+        mDepth = saveddepth;
+        std::copy(saved, saved + saveddepth, mPath);
+        pos = savedpos;
+        if (!read(trans, blockof(pos), d, nullptr)) failed = true;
+      }
+      if (!failed) break;
+      if (!tryagain(trans, tries)) return kNone;
+    }
+    // The entry's key, kept before reading (the block may leave the cache).
+    uchar entry[kMaxKey];
+    if (!isnullptr(pos) && pos.offset != -1 && d) std::memcpy(entry, d + pos.offset, static_cast<size_t>(mKeylen));
+    const int16_t r = readrec(mode == 4, trans, row, ib, wait, pos, d, indexonly);
+    if (r != 0) return r;
+    if (indexonly) return mKeydef.compare(entry, search, 0, 1) == 0 ? kExact : 0;
+    uchar* rowkey = mWork[1];
+    const uchar* got = rowkey;
+    if (ib && mKeylen <= crbind::kKeyMax) {
+      got = ib->key;
+    } else {
+      mKeydef.loadbuf(row, rowkey, 0, 0);
+    }
+    return mKeydef.compare(got, search, 0, 1) == 0 ? kExact : 0;
+  }
+  // Modes 2 and 3.
+  uchar* keybuf = ib && mKeylen <= crbind::kKeyMax ? ib->key : search;
+  getival(trans, row, keybuf, 0, 0);
+  if (given) {
+    uchar padded[kMaxKey];
+    std::memset(padded, 0, static_cast<size_t>(mKeylen));
+    std::memcpy(padded, given, static_cast<size_t>(std::clamp<int32_t>(givenlen, 0, mKeylen)));
+    if (mKeydef.compare(keybuf, padded, 0, 1) != 0) std::memcpy(keybuf, padded, static_cast<size_t>(mKeylen));
+  }
+  if (keybuf != search) std::memcpy(search, keybuf, static_cast<size_t>(mKeylen));
+  return findnextprev(mode == 2, trans, row, ib, wait, search, indexonly);
+}
+
+int16_t tqindex::nextrec(uchar previous, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, uchar indexonly,
+                         uchar (*keytest)(cdeftype&, uchar*)) {
+  if (!row) return kNone;
+  const uchar forward = previous ? 0 : 1;
+  uchar search[kMaxKey];
+  getival(trans, row, search, 0, 0);
+  int16_t r = findnextprev(forward, trans, row, ib, wait, search, indexonly);
+  while (r == 0 && keytest) {
+    uchar* entry = mWork[2];
+    bool have = false;
+    if (mDepth > 0 && mPath[mDepth - 1].offset != -1) {
+      uchar* d = nullptr;
+      short n = 0;
+      const filptr lvl = mPath[mDepth - 1];
+      if (read(trans, blockof(lvl), d, &n) && lvl.offset <= lastoff(n)) {
+        std::memcpy(entry, d + lvl.offset, static_cast<size_t>(mKeylen));
+        have = true;
+      }
+    }
+    if (have && keytest(mKeydef, entry)) break;
+    // On in the same direction, with a fresh retry count.
+    filptr pos;
+    uchar* d = nullptr;
+    short tries = 0;
+    for (;;) {
+      if (nxtprvind(forward, trans, pos, d)) {
+        r = readrec(forward, trans, row, ib, wait, pos, d, indexonly);
+        break;
+      }
+      if (!tryagain(trans, tries)) return kNone;
+      // Search again from the entry the walk had reached.
+      if (have) {
+        findind(trans, entry, pos, d);
+      } else {
+        return kNone;
+      }
+    }
+  }
+  return r;
+}
+
+bool tqindex::getfastfval(tqtrans* trans, filptr& record, short field, fldval& out) {
+  if (mDepth == 0) return false;
+  const filptr lvl = mPath[mDepth - 1];
+  if (lvl.offset == -1) return false;
+  uchar* d = nullptr;
+  short n = 0;
+  if (!read(trans, blockof(lvl), d, &n) || lvl.offset > lastoff(n)) return false;
+  const filptr p = entryptr(d, lvl.offset);
+  if (ischild(p) || !sameptr(p, record)) return false;
+  return mKeydef.getfastfval(d + lvl.offset, field, out);
+}
+
+// ---------------------------------------------------------------------------
+// questions
+
+bool tqindex::testxn(crbtype* row, uchar whole, uchar single, uchar notupper, uchar upper) {
+  if (mKeydef.getitemcount() == 0) return false;
+  if (single && mKeydef.getitemcount() > 1) return false;
+  return mKeydef.testitem(1, row, whole, notupper, upper);
+}
+
+bool tqindex::ispartial1() {
+  if (!mSlot || !mSlot->crbs()) return false;
+  mPartial = mKeydef.ispartial(1, mSlot->crbs()) ? 1 : 0;
+  mPartialknown = 1;
+  return mPartial;
+}
+
+bool tqindex::iscompatible(tqindex* other) {
+  if (other == this) return true;
+  if (!other) return false;
+  return mSlot == other->mSlot && mFirstfield == other->mFirstfield &&
+         mKeydef.isupper() == other->mKeydef.isupper();
+}

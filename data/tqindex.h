@@ -1,0 +1,287 @@
+#pragma once
+// B-tree indexes of a native data file and the finds through them.
+//
+// Every index of a slot is a B-tree of 512-byte index blocks, described by
+// one record of the index directory: field 4 (HI4) holds the 24-byte index
+// header, field 5 (HI5) the key definition in its stored form, field 9
+// (HI9) the index's name. `tqindex` is the index in memory: the header, the
+// key definition (`cdeftype`), the root block and the path of its last
+// search or step.
+//
+// Index header (big-endian):
+//   0  2  first key field: > 0 a field, -1 the sequence number, -(c + 1)
+//         connection c
+//   2  1  unique        3  1  dropped       4  1  incomplete   5  1  damaged
+//   6  2  0
+//   8  4  the root block (the data file's pointer form); null: no block
+//  12  4  blocks in use (negative: unknown, never adjusted)
+//  16  1  key length    17 1  entry length (key length + 4)
+//  18  2  entries per block (504 / entry length)
+//  20  2  split setting (0: split in the middle; s > 0: s - 1 entries go
+//         to the new block)
+//  22  2  0
+//
+// Index block: bytes 0-3 the owning index number, 4-5 the entry count n,
+// from 6 the n entries in ascending key order, then zeros; bytes 510 and
+// 511 are 0x82. An entry is the key followed by a 4-byte file pointer; a
+// pointer whose offset field is 511 designates a child block, any other a
+// record. The key of a child entry is the largest key of the child's
+// subtree as it was last set.
+//
+// A position is a block with, in its offset field, the byte offset of an
+// entry (6, 6 + entry length, ...) or -1 past the block's last entry;
+// segment 0 is no position.
+
+#include <cstdint>
+
+#include "core/util/encodings.h"
+#include "core/util/types.h"
+#include "data/cdeftype.h"
+
+class crbtype;
+class fldval;
+class strxxx;
+class tqdbase;
+class tqdmanager;
+class tqslot;
+class tqtrans;
+struct crbind;
+
+using fpmode = short;
+
+class tqindex {
+ public:
+  // Sizes of the stored forms.
+  static constexpr short kHeaderLen = 24;
+  static constexpr short kBlockLen = 512;
+  static constexpr short kEntryStart = 6;
+  static constexpr short kEntryBytes = 504;  // room for entries: 6 to 509
+  static constexpr uchar kBlockMark = 0x82;
+  static constexpr short kChildOffset = 511;  // offset field of a child pointer
+  static constexpr short kMaxDepth = 25;
+  static constexpr short kMaxRetries = 6;
+  static constexpr int32_t kCountCleared = -999999999;
+  // The longest key an index can work with: two entries of it fit a block.
+  static constexpr short kMaxKey = 248;
+  // Answers.
+  static constexpr int16_t kExact = 21;
+  static constexpr int16_t kNone = 22;
+  static constexpr int16_t kNoEntry = 23;
+  static constexpr int16_t kPending = 27;
+  static constexpr int16_t kErrBroken = 1262;
+
+  // --- life and header ---
+  // An index object with an empty key definition (the data file's national
+  // ordering), no root, no path, all flags clear; ok is always set.
+  tqindex(tqtrans* trans, tqslot* slot, int32_t number, filptr dirrec, uchar& ok);
+  ~tqindex();
+  tqindex(const tqindex&) = delete;
+  tqindex& operator=(const tqindex&) = delete;
+
+  // Reads the header and the key definition from the directory record;
+  // false with the error recorded in the transaction.
+  bool readindex(tqtrans* trans);
+  // Writes the header (and the definition when it changed) back; false with
+  // the error recorded.
+  bool saveindex(tqtrans* trans);
+  // Marks the header (and with defchanged the definition) to be written
+  // when the slot is saved.
+  void writeindex(tqtrans* trans, uchar defchanged);
+  // The index's name (field 9); empty when the record cannot be read.
+  void getname(tqtrans* trans, strxxx& name);
+  // Sets the damaged and incomplete flags asked for.
+  void setinddam(tqtrans* trans, uchar damaged, uchar incomplete);
+  // Empties the index; true.
+  bool clearind(tqtrans* trans);
+  // Deletes the index: empties it, deletes its directory record and removes
+  // the object from the slot (which deletes it).
+  bool deleteind(tqtrans* trans);
+
+  // --- blocks ---
+  // A new index block; false (the pending error cleared) when none can be
+  // had or an error is pending.
+  bool alloc(tqtrans* trans, filptr& block, uchar*& data);
+  // Gives a block back.
+  void unalloc(tqtrans* trans, filptr& block);
+  // Reads a block of this index through the cache; false (the pending error
+  // cleared) when it cannot be read or is no block of this index. count
+  // receives the entry count when asked for.
+  bool read(tqtrans* trans, const filptr& block, uchar*& data, short* count);
+  // The byte offset of a block's last entry, -1 for an empty block.
+  short getlstky(const uchar* data) const;
+  // Entries per block and the split setting for an entry length.
+  static void setipb(uchar fill, short entlen, short& epb, short& split);
+  // Opens a gap of one entry at offset and writes the key and the pointer.
+  void insertival(tqdbase* db, uchar* data, short offset, const uchar* key, const filptr& ptr) const;
+  // Frees a block and every block below it; true.
+  bool clearindblk(tqtrans* trans, filptr block, short& progress);
+
+  // --- keys ---
+  // Searches a key: the position (null when the index has no block or
+  // cannot be read) and the block's data.
+  void findind(tqtrans* trans, const uchar* key, filptr& pos, uchar*& data);
+  // Searches a key: the record pointer of the entry reached (null for none
+  // or -1) and whether its key equals the key under the flags; true when no
+  // error is pending afterwards.
+  bool findind(tqtrans* trans, const uchar* key, filptr& record, uchar& found, uchar firstonly, uchar allbutlast);
+  // The first or last entry.
+  void fstlstind(uchar first, tqtrans* trans, filptr& pos, uchar*& data);
+  // The next or previous entry from the end of the path; true with a null
+  // position at either end, false when a block cannot be read.
+  bool nxtprvind(uchar forward, tqtrans* trans, filptr& pos, uchar*& data);
+  // Adds an entry; 0 or a code.
+  int16_t insertind(tqtrans* trans, const uchar* key, filptr record);
+  // Removes the entry with exactly this key and record; 0 or a code.
+  int16_t deleteind(tqtrans* trans, const uchar* key, filptr record);
+  // Makes the entry of a key that points to old point to new; 0 or a code.
+  int16_t reinsertind(tqtrans* trans, const uchar* key, filptr oldrec, filptr newrec);
+  // A new key buffer for this index (no links); null without memory or
+  // when the key does not fit a key buffer.
+  crbind* createcrbind();
+
+  // --- retry ---
+  // One retry step; false once the retries are used up (the index is then
+  // marked damaged).
+  bool tryagain(tqtrans* trans, short& count);
+
+  // --- finds ---
+  // A find by mode (0 first, 1 last, 2 next, 3 previous, 4 first key at or
+  // after, 5 last key equal): 0, 21 or 22.
+  int16_t findrec(fpmode mode, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, const uchar* key, short keylength,
+                  uchar indexonly);
+  // The record after (or before) the buffer's record whose key the test
+  // accepts: 0 or 22.
+  int16_t nextrec(uchar previous, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, uchar indexonly,
+                  uchar (*keytest)(cdeftype&, uchar*));
+  // Reads the record of the entry at a position, recovering from stale
+  // entries: 0 or 22.
+  int16_t readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, filptr& pos, uchar*& data,
+                  uchar indexonly);
+  // The key of a buffer's values.
+  void getival(tqtrans* trans, crbtype* row, uchar* key, uchar firstonly, uchar allbutlast);
+  // A field's value from the key of the entry at the end of the path when
+  // that entry points to the record; false otherwise.
+  bool getfastfval(tqtrans* trans, filptr& record, short field, fldval& out);
+  // The key of a buffer's current values over every item (the key a row
+  // buffer keeps for this index).
+  void loadbuf(crbtype* row, uchar* keybytes) { mKeydef.loadbuf(row, keybytes, 0, 0); }
+
+  // --- questions ---
+  bool testxn(crbtype* row, uchar whole, uchar single, uchar notupper, uchar upper);
+  bool ispartial1();
+  bool iscompatible(tqindex* other);
+
+  // --- state ---
+  tqindex*& next() { return mNext; }
+  tqindex*& prev() { return mPrev; }
+  tqslot* slot() const { return mSlot; }
+  int32_t number() const { return mNumber; }
+  const filptr& dirrec() const { return mDirrec; }
+  void setdirrec(const filptr& p) { mDirrec = p; }
+  const filptr& root() const { return mRoot; }
+  short keylen() const { return mKeylen; }
+  short entlen() const { return mEntlen; }
+  short epb() const { return mEpb; }
+  short splitsetting() const { return mSplit; }
+  short firstfield() const { return mFirstfield; }
+  uchar unique() const { return mUnique; }
+  uchar dropped() const { return mDropped; }
+  uchar incomplete() const { return mIncomplete; }
+  uchar damaged() const { return mDamaged; }
+  uchar headerchanged() const { return mHdrchanged; }
+  uchar defchanged() const { return mDefchanged; }
+  int32_t blkcount() const { return mBlkcount; }
+  int32_t pendblk() const { return mPendblk; }
+  // The key definition.
+  cdeftype& key() { return mKeydef; }
+  short depth() const { return mDepth; }
+  // Path level 1 (the root) to depth.
+  const filptr& pathat(short level) const { return mPath[level - 1]; }
+  // Sets the header of a new index from its key definition (before
+  // writeindex): first key field, unique flag, key and entry length,
+  // entries per block, split setting 0, the root block.
+  void setupnew(short first, uchar isunique, const filptr& rootblock);
+  void setdropped(uchar on) { mDropped = on ? 1 : 0; }
+  // The same readers under their longer names.
+  int32_t getnumber() const { return mNumber; }
+  short getfirstfield() const { return mFirstfield; }
+  cdeftype& getcdef() { return mKeydef; }
+  tqindex*& nextind() { return mNext; }
+  tqindex*& prevind() { return mPrev; }
+  uchar isunique() const { return mUnique; }
+  uchar isdropped() const { return mDropped; }
+
+ private:
+  // The data file and its pointer form.
+  tqdbase* dbase() const;
+  uchar ptrform() const;
+  // The data file's block cache and its marks on a block of it.
+  tqdmanager* cache() const;
+  void writeblk(uchar* data) const;
+  void holdblk(uchar* data) const;
+  void relblk(uchar* data) const;
+  // The pointer of the entry at offset in a block.
+  filptr entryptr(const uchar* data, short offset) const;
+  static bool ischild(const filptr& p) { return p.offset == kChildOffset; }
+  // The block a child pointer designates.
+  static filptr blockof(const filptr& p) { return filptr{p.segment, 0, p.block}; }
+  short countof(const uchar* data) const;
+  static void setcount(uchar* data, short n);
+  // The offset of the last entry of a block of n entries (-1 for none).
+  short lastoff(short n) const { return n > 0 ? static_cast<short>(kEntryStart + (n - 1) * mEntlen) : -1; }
+  void clearpath() { mDepth = 0; }
+  bool pushpath(const filptr& block, short offset);
+  // One search of a key without retry; false when a block could not be read.
+  bool descend(tqtrans* trans, const uchar* key, filptr& pos, uchar*& data);
+  // One walk to the first or last entry without retry.
+  bool fstlst1(uchar first, tqtrans* trans, filptr& pos, uchar*& data);
+  // Whether two pointers designate the same record (same segment and, for a
+  // record, the same offset field and block).
+  static bool sameptr(const filptr& a, const filptr& b);
+  // Whether the header read is one this index can work with.
+  bool headerusable() const;
+  // Reads and holds every block of the path, checking that each level's
+  // entry leads to the next level's block; false (nothing held) otherwise.
+  bool holdpath(tqtrans* trans, uchar** blocks);
+  void releasepath(uchar** blocks, short levels);
+  // Splits the full leaf at the end of the path to add an entry; 0 or a code.
+  int16_t split(tqtrans* trans, const uchar* key, const filptr& record, short place);
+  // Sets the key of the parent's entry for the block at level (and further up
+  // while that entry is its block's last).
+  void propagate(uchar** blocks, short level);
+  // Steps of a find of mode 2 or 3 from a search key.
+  int16_t findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, const uchar* search,
+                       uchar indexonly);
+  // The index belongs to the index directory itself.
+  bool isindexdir() const;
+  // The code of the last failed block allocation.
+  int16_t allocerr() const { return mAllocErr ? mAllocErr : 1009; }
+
+  tqindex* mNext = nullptr;
+  tqindex* mPrev = nullptr;
+  tqslot* mSlot = nullptr;
+  int32_t mNumber = 0;
+  uchar mHdrchanged = 0;
+  uchar mDefchanged = 0;
+  short mFirstfield = 0;
+  uchar mUnique = 0;
+  uchar mDropped = 0;
+  uchar mIncomplete = 0;
+  uchar mDamaged = 0;
+  filptr mDirrec;
+  filptr mRoot;
+  short mKeylen = 0;
+  short mEntlen = 0;
+  short mEpb = 0;
+  short mSplit = 0;
+  int32_t mBlkcount = 0;
+  int32_t mPendblk = 0;
+  uchar mPartial = 0;
+  uchar mPartialknown = 0;
+  cdeftype mKeydef;
+  short mDepth = 0;
+  filptr mPath[kMaxDepth];
+  int16_t mAllocErr = 0;
+  // Work keys (a key is at most kMaxKey bytes).
+  uchar mWork[3][kMaxKey] = {};
+};

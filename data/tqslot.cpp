@@ -1,0 +1,912 @@
+// Slot operations: the slot record, inserts, updates and deletes with their
+// indexes kept in step, the unique and non-null checks, revalidation of a
+// row buffer, record semaphores, index creation, emptying a slot and the
+// slot's connections.
+
+#include "data/tqslot.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <unordered_set>
+#include <vector>
+
+#include "app/workwind.h"
+#include "core/data/crbtype.h"
+#include "core/data/rdeftype.h"
+#include "core/text/dates.h"
+#include "data/cdeftype.h"
+#include "data/dbase.h"
+#include "data/finfotype.h"
+#include "data/slotdir.h"
+#include "data/tqindex.h"
+#include "data/unqlocks.h"
+#include "platform/userbreak.h"
+
+namespace {
+
+inline bool samerecord(const filptr& a, const filptr& b) {
+  return a.segment == b.segment && (a.segment == 0 || (a.offset == b.offset && a.block == b.block));
+}
+
+// The current date and time as a value (date and time subtype).
+void nowvalue(fldval& v) {
+  datestamptype d{};
+  todate(d);
+  v.setdate(d, kDirDateSubtype);
+}
+
+// A failed read or write of a slot's directory record: a broken chain is
+// reported as a missing directory record.
+int16_t dirrecerror(int16_t err) { return err == kRecBroken || err == kErrRecUpdate ? kErrSlotRecord : err; }
+
+// The row buffer's key buffer of an index.
+crbind* keybufof(crbtype* row, tqindex* ix) {
+  for (crbind* ib = row->indexes(); ib; ib = ib->next)
+    if (ib->index == ix) return ib;
+  return nullptr;
+}
+
+// Whether the row buffer holds the lock of this very record.
+bool holdslock(crbtype* row, const filptr& at) { return row->lockowner() && samerecord(row->lockedpos(), at); }
+
+}  // namespace
+
+int32_t recsemnumber(const filptr& record) {
+  const int64_t n = static_cast<int64_t>(record.offset) * 32 + record.block;
+  return static_cast<int32_t>(((n % kSemCount) + kSemCount) % kSemCount);
+}
+
+// ---------------------------------------------------------------------------
+// Life
+
+tqslot::tqslot(tqtrans*, tqdbase* db, int32_t number, str255& name, filptr record, uchar& ok)
+    : mDb(db), mNumber(number), mRecord(record) {
+  mName.assign(name);
+  ok = 1;
+}
+
+tqslot::~tqslot() {
+  while (mIndexes) delindex(mIndexes);
+}
+
+uchar tqslot::wideptrs() const { return mDb ? mDb->wideptrs() : 1; }
+
+bool tqslot::isReadOnly() const { return !mDb || mDb->isreadonly(); }
+
+void tqslot::copystate(const tqslot& from) {
+  mRecords = from.mRecords;
+  mDataBytes = from.mDataBytes;
+  mLongest = from.mLongest;
+  mBlocks = from.mBlocks;
+  mPendingBlocks = from.mPendingBlocks;
+  mLastSeq = from.mLastSeq;
+  mConnCount = from.mConnCount;
+  mLockBlock = from.mLockBlock;
+  mUnique = from.mUnique;
+  mDamage2 = from.mDamage2;
+  mDamaged = from.mDamaged;
+  mIndexVersion = from.mIndexVersion;
+  std::copy(std::begin(from.mChains), std::end(from.mChains), std::begin(mChains));
+  mChanged = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Row buffers and indexes
+
+void tqslot::addcrb(crbtype* row) {
+  if (!row) return;
+  row->slotprev() = nullptr;
+  row->slotnext() = mCrbs;
+  if (mCrbs) mCrbs->slotprev() = row;
+  mCrbs = row;
+}
+
+void tqslot::delcrb(crbtype* row) {
+  if (!row) return;
+  if (row->slotprev())
+    row->slotprev()->slotnext() = row->slotnext();
+  else if (mCrbs == row)
+    mCrbs = row->slotnext();
+  if (row->slotnext()) row->slotnext()->slotprev() = row->slotprev();
+  row->slotnext() = nullptr;
+  row->slotprev() = nullptr;
+}
+
+bool tqslot::addindex(tqtrans* tr, tqindex*& index, int32_t number, filptr record) {
+  uchar ok = 0;
+  index = new (std::nothrow) tqindex(tr, this, number, record, ok);
+  if (!index) {
+    if (tr) tr->seterr(kErrRecNoMemory, 1);
+    return false;
+  }
+  // At the end of the list.
+  if (!mIndexes) {
+    mIndexes = index;
+  } else {
+    tqindex* last = mIndexes;
+    while (last->next()) last = last->next();
+    last->next() = index;
+    index->prev() = last;
+  }
+  if (mDb && mDb->hislot && mDb->hicrb && !index->readindex(tr)) {
+    delindex(index);
+    index = nullptr;
+    return false;
+  }
+  return true;
+}
+
+bool tqslot::delindex(tqindex* index) {
+  if (!index) return false;
+  if (index->prev())
+    index->prev()->next() = index->next();
+  else if (mIndexes == index)
+    mIndexes = index->next();
+  if (index->next()) index->next()->prev() = index->prev();
+  index->next() = nullptr;
+  index->prev() = nullptr;
+  // No row buffer keeps a key buffer of an index that is gone.
+  for (crbtype* row = mCrbs; row; row = row->slotnext()) {
+    crbind** link = nullptr;
+    crbind* head = row->indexes();
+    crbind* prev = nullptr;
+    for (crbind* ib = head; ib;) {
+      crbind* next = ib->next;
+      if (ib->index == index) {
+        if (prev)
+          prev->next = next;
+        else
+          head = next;
+        delete ib;
+      } else {
+        prev = ib;
+      }
+      ib = next;
+    }
+    (void)link;
+    row->setindexes(head);
+  }
+  delete index;
+  return true;
+}
+
+int16_t tqslot::checkcrbind(crbtype* row) {
+  if (!row || !mDb || !mDb->hislot || !mDb->hicrb) return 0;
+  // Key buffers of indexes that are gone.
+  crbind* head = row->indexes();
+  crbind* prev = nullptr;
+  for (crbind* ib = head; ib;) {
+    crbind* next = ib->next;
+    bool known = false;
+    for (tqindex* ix = mIndexes; ix && !known; ix = ix->next()) known = ib->index == ix;
+    if (!known) {
+      if (prev)
+        prev->next = next;
+      else
+        head = next;
+      delete ib;
+    } else {
+      prev = ib;
+    }
+    ib = next;
+  }
+  row->setindexes(head);
+  // One key buffer per index, in the order of the indexes.
+  for (tqindex* ix = mIndexes; ix; ix = ix->next()) {
+    if (keybufof(row, ix)) continue;
+    crbind* nb = ix->createcrbind();
+    if (!nb) return kErrRecNoMemory;
+    nb->next = nullptr;
+    if (!row->indexes()) {
+      row->setindexes(nb);
+    } else {
+      crbind* last = row->indexes();
+      while (last->next) last = last->next;
+      last->next = nb;
+    }
+    if (row->datavalid()) ix->loadbuf(row, nb->key);
+  }
+  return 0;
+}
+
+int16_t tqslot::checkcrbind() {
+  for (crbtype* row = mCrbs; row; row = row->slotnext()) {
+    const int16_t err = checkcrbind(row);
+    if (err) return err;
+  }
+  return 0;
+}
+
+bool tqslot::readindexes(tqtrans* tr, uchar wait) {
+  if (!mDb || !mDb->hislot || !mDb->hicrb) return true;
+  tqslot* hi = mDb->hislot;
+  crbtype* row = mDb->hicrb;
+  crbind* byslot = nullptr;
+  for (crbind* ib = row->indexes(); ib; ib = ib->next)
+    if (ib->index && ib->index->number() == kIndexIdxSlot) byslot = ib;
+  if (byslot) {
+    fldval v;
+    v.setlong(mNumber);
+    row->putfval(kHI2, v);
+    int16_t r = hi->find(4, tr, row, byslot, wait, nullptr, 0);
+    walkseen seen;
+    for (int32_t steps = 0; (r == 0 || r == tqindex::kExact) && row->currpos().segment &&
+                            row->getlong(kHI2) == mNumber && steps < kMaxWalk && !seen.again(row->currpos());
+         ++steps) {
+      const int32_t number = row->getlong(kHI1);
+      tqindex* ix = mIndexes;
+      while (ix && ix->number() != number) ix = ix->next();
+      if (ix) {
+        if (!ix->readindex(tr)) return false;
+      } else if (!addindex(tr, ix, number, row->currpos())) {
+        return false;
+      }
+      r = hi->find(2, tr, row, byslot, wait, nullptr, 0);
+    }
+    if (r >= 100) {
+      if (tr) tr->seterr(r, 0);
+      return false;
+    }
+  }
+  const int16_t err = checkcrbind();
+  if (err) {
+    if (tr) tr->seterr(err, 1);
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The slot record
+
+bool tqslot::readslot(tqtrans* tr, uchar force, uchar wait) {
+  if (!mDb) return false;
+  if (tr && tr->started() && !mDb->datalock(tr, wait)) return false;
+  // A slot whose directory record does not exist yet (the slot directory
+  // while a new file is set up) keeps its record in memory.
+  if (mRecord.segment == 0 || !mDb->hsslot || !mDb->hscrb) return true;
+  if (!force && mDb->generation() == mGeneration) return true;
+  mGeneration = mDb->generation();
+  if (mChanged) return true;
+  crbtype* hs = mDb->hscrb;
+  const int16_t err = mDb->hsslot->simpleread(tr, hs, mRecord);
+  if (err) {
+    mGeneration = 0;
+    if (tr) tr->seterr(dirrecerror(err), 1);
+    return false;
+  }
+  fldval v;
+  hs->getfval(kHS4, 127, 255, v);
+  mSystem = v.getlong() != 0 ? 1 : 0;
+  fldval v5;
+  hs->getfval(kHS5, 127, 255, v5);
+  xslotinfo info;
+  info.fromval(v5);
+  mRecords = info.getlong(xslotinfo::kRecords);
+  mLastSeq = info.getlong(xslotinfo::kCounter);
+  mBlocks = info.getlong(xslotinfo::kBlocks);
+  mDataBytes = info.getlong(xslotinfo::kDataBytes);
+  mLongest = info.getlong(xslotinfo::kLongest);
+  mDamage2 = info.b[xslotinfo::kDamage2];
+  mDamaged = info.b[xslotinfo::kDamaged];
+  mUnique = info.b[xslotinfo::kUniqueLocks];
+  ctofptrC(wideptrs(), info.b + xslotinfo::kLockBlock, mLockBlock);
+  for (short c = 0; c < kChainCount; c++) ctofptrC(wideptrs(), info.b + xslotinfo::kChains + 4 * c, mChains[c]);
+  mPendingBlocks = 0;
+  if (!mConnsChecked) {
+    mConnCount = 0;
+    for (short i = 1; i <= xslotinfo::kMaxConnections; i++)
+      if (info.connection(i) != 0) mConnCount = i;
+  }
+  const int32_t version = info.getlong(xslotinfo::kIndexVersion);
+  if (mDb->hislot && mDb->hicrb && (!mIndexes || version != mIndexVersion)) {
+    mIndexVersion = version;
+    if (!readindexes(tr, wait)) {
+      mGeneration = 0;
+      return false;
+    }
+  }
+  mIndexVersion = version;
+  mChanged = 0;
+  mIndexesChanged = 0;
+  return true;
+}
+
+bool tqslot::saveslot(tqtrans* tr) {
+  if (!mDb) return false;
+  bool raised = false;
+  if (mIndexesChanged) {
+    for (tqindex* ix = mIndexes; ix; ix = ix->next())
+      if (ix->headerchanged() && !ix->saveindex(tr)) return false;
+    mIndexVersion++;
+    mIndexesChanged = 0;
+    raised = true;
+  }
+  if (mRecord.segment == 0 || !mDb->hsslot || !mDb->hscrb) return true;
+  crbtype* hs = mDb->hscrb;
+  int16_t err = mDb->hsslot->simpleread(tr, hs, mRecord);
+  if (err) {
+    if (tr) tr->seterr(dirrecerror(err), 1);
+    return false;
+  }
+  fldval v5;
+  hs->getfval(kHS5, 127, 255, v5);
+  xslotinfo info;
+  info.fromval(v5);
+  info.setlong(xslotinfo::kRecords, mRecords);
+  if (mPendingBlocks != 0) {
+    const int32_t stored = info.getlong(xslotinfo::kBlocks);
+    if (stored >= 0) {
+      mBlocks = std::max<int32_t>(0, stored + mPendingBlocks);
+      info.setlong(xslotinfo::kBlocks, mBlocks);
+    }
+    mPendingBlocks = 0;
+  }
+  info.setlong(xslotinfo::kCounter, mLastSeq);
+  info.setlong(xslotinfo::kDataBytes, mDataBytes);
+  info.setlong(xslotinfo::kLongest, mLongest);
+  uchar* p = info.b + xslotinfo::kLockBlock;
+  if (mLockBlock.segment)
+    cfmfptrC(wideptrs(), mLockBlock, p);
+  else
+    std::memset(p, 0, 4);
+  info.b[xslotinfo::kDamage2] = mDamage2;
+  info.b[xslotinfo::kDamaged] = mDamaged;
+  info.b[xslotinfo::kUniqueLocks] = mUnique;
+  for (short c = 0; c < kChainCount; c++) {
+    uchar* q = info.b + xslotinfo::kChains + 4 * c;
+    if (mChains[c].segment)
+      cfmfptrC(wideptrs(), mChains[c], q);
+    else
+      std::memset(q, 0, 4);
+  }
+  if (raised) info.setlong(xslotinfo::kIndexVersion, mIndexVersion);
+  info.toval(v5);
+  hs->putfval(kHS5, v5);
+  fldval now;
+  nowvalue(now);
+  hs->putfval(kHS9, now);
+  mChanged = 0;
+  err = mDb->hsslot->simpleupdate(tr, hs, 0);
+  if (err) {
+    if (tr) tr->seterr(dirrecerror(err), 1);
+    return false;
+  }
+  return true;
+}
+
+void tqslot::writeslot(tqtrans*) { mChanged = 1; }
+
+void tqslot::setdatadam(tqtrans* tr, uchar data, uchar second) {
+  bool change = false;
+  if (data && !mDamaged) {
+    mDamaged = 1;
+    change = true;
+  }
+  if (second && !mDamage2) {
+    mDamage2 = 1;
+    change = true;
+  }
+  if (!change) return;
+  if (!mDb || (tr && tr->started())) {
+    mChanged = 1;
+    return;
+  }
+  // Outside a started transaction the flags are written at once in a
+  // transaction of their own.
+  if (mDb->isreadonly() || mRecord.segment == 0 || !mDb->hsslot || !mDb->hscrb) return;
+  tqtrans own(mDb->manager(), tr ? tr->client() : nullptr, tr ? tr->stack() : nullptr, nullptr);
+  if (own.start(1)) return;
+  if (mDb->datalock(&own, 1)) {
+    crbtype* hs = mDb->hscrb;
+    if (mDb->hsslot->simpleread(&own, hs, mRecord) == 0) {
+      fldval v5;
+      hs->getfval(kHS5, 127, 255, v5);
+      xslotinfo info;
+      info.fromval(v5);
+      if (data) info.b[xslotinfo::kDamaged] = 1;
+      if (second) info.b[xslotinfo::kDamage2] = 1;
+      info.toval(v5);
+      hs->putfval(kHS5, v5);
+      mDb->hsslot->simpleupdate(&own, hs, 0);
+    }
+  }
+  own.finish(1, 0, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Record operations
+
+int16_t tqslot::insert(tqtrans* tr, crbtype* row, uchar wait, int32_t seq) {
+  if (!row->datavalid()) checkdval(tr, row, 0);
+  int16_t err = tr->start(1);
+  if (err) return err;
+  if (!mDb->readhead(tr, 0, wait) || !readslot(tr, 0, wait)) return kRecPending;
+  err = simpleinsert(tr, row, seq);
+  if (err) {
+    tr->seterr(err, 0);
+    return err;
+  }
+  const filptr at = row->currpos();
+  // The new record's keys. A failed entry undoes the insert and is
+  // reported: a record must not be in the file without its entries.
+  std::vector<crbind*> entered;
+  auto undo = [&]() {
+    for (crbind* ib : entered) ib->index->deleteind(tr, ib->key, at);
+    row->deletefrags(1);
+    filptr p = at;
+    nrdwr(kFpDelete, tr, row, p, kFragRecord, 0, 1, nullptr);
+    mRecords = std::max<int32_t>(0, mRecords - 1);
+    mChanged = 1;
+    row->setcurrpos(filptr{});
+    row->sethasrecord(0);
+  };
+  for (crbind* ib = row->indexes(); ib; ib = ib->next) {
+    tqindex* ix = ib->index;
+    if (!ix || ix->dropped()) continue;
+    ix->loadbuf(row, ib->key);
+    err = ix->insertind(tr, ib->key, at);
+    if (err) {
+      const int16_t code = tr->geterr() ? tr->geterr() : err;
+      tr->clearerr();
+      undo();
+      tr->seterr(code, 1);
+      return code;
+    }
+    entered.push_back(ib);
+  }
+  mChanged = 1;
+  // A record inserted for a transaction that locks its records is locked
+  // at once; when the lock cannot be had the insert is undone and the
+  // lock's error reported, so that the caller never believes it holds a
+  // record someone else may change.
+  const bool shouldlock = tr->prepared() && row->rowkind() == 0;
+  if (!shouldlock || holdslock(row, at) || row->reclock(tr, 0, 0, 0)) {
+    row->recset(1);
+    return 0;
+  }
+  const int16_t code = tr->geterr() ? tr->geterr() : kErrRecordLocked;
+  tr->clearerr();
+  undo();
+  tr->seterr(code, 1);
+  return code;
+}
+
+int16_t tqslot::update(tqtrans* tr, crbtype* row, uchar wait) {
+  if (!row->recordset() || row->currpos().segment == 0 || !row->datavalid() || !row->checkalt()) return 0;
+  const int16_t err = tr->start(1);
+  if (err) return err;
+  if (!mDb->readhead(tr, 0, wait) || !readslot(tr, 0, wait)) return kRecPending;
+  return simpleupdate(tr, row, 1);
+}
+
+int16_t tqslot::deleet(tqtrans* tr, crbtype* row, uchar wait) {
+  int16_t err = tr->start(1);
+  if (err) return err;
+  if (!mDb->readhead(tr, 0, wait) || !readslot(tr, 0, wait)) return kRecPending;
+  if (!row->datavalid()) checkdval(tr, row, 0);
+  if (row->currpos().segment == 0) return kRecBroken;
+  filptr at = row->currpos();
+  // The entries go first, with the keys the record was read with (the
+  // keys in the index); a failure stops the delete and is reported (an
+  // entry that is not there is no failure: it is gone already).
+  for (crbind* ib = row->indexes(); ib; ib = ib->next) {
+    tqindex* ix = ib->index;
+    if (!ix || ix->dropped()) continue;
+    err = ix->deleteind(tr, ib->key, at);
+    if (err && err != kRecBroken) {
+      tr->seterr(err, 0);
+      return tr->geterr() ? tr->geterr() : err;
+    }
+  }
+  // The stored values go once the record is gone from the disk.
+  mRowWrite = kRowUpdate;
+  mDeferred.clear();
+  row->deletefrags(1);
+  mRowWrite = kRowNone;
+  err = nrdwr(kFpDelete, tr, row, at, kFragRecord, 0, 1, nullptr);
+  if (err == 0) {
+    mRecords = std::max<int32_t>(0, mRecords - 1);
+    if (!freedeferred(tr)) err = tr->geterr() ? tr->geterr() : kRecPending;
+  } else {
+    mDeferred.clear();
+    if (err != kRecBroken) tr->seterr(err, 1);
+  }
+  mChanged = 1;
+  row->setcurrpos(filptr{});
+  row->sethasrecord(0);
+  row->setaltered(0);
+  return err;
+}
+
+int16_t tqslot::checkforupdate(tqtrans* tr, crbtype* row, uchar inserting, uchar wait) {
+  const int16_t err = tr->start(1);
+  if (err) return err;
+  if (!mDb->readhead(tr, 0, wait) || !readslot(tr, 0, wait)) return kRecPending;
+  row->putsfval(-1, row->seqno());
+  for (crbind* ib = row->indexes(); ib; ib = ib->next) {
+    tqindex* ix = ib->index;
+    if (!ix || !ix->unique() || ix->firstfield() == -1 || ix->dropped()) continue;
+    // The key with its sequence number left zero finds the first record
+    // whose key is equal in every other item.
+    uchar key[crbind::kKeyMax] = {};
+    ix->key().loadbuf(row, key, 0, 1);
+    if (!inserting && ix->key().compare(key, ib->key, 0, 1) == 0) continue;
+    filptr rec;
+    uchar found = 0;
+    ix->findind(tr, key, rec, found, 0, 1);
+    if (found) return kErrDuplicateKey;
+  }
+  return row->testnonull() ? 0 : kErrNullField;
+}
+
+void tqslot::checkdval(tqtrans* tr, crbtype* row, uchar ptronly) {
+  if (!row || row->datavalid()) return;
+  filptr at;
+  if (row->hasrecord() && row->currpos().segment) {
+    at = row->currpos();
+  } else if (row->recordset()) {
+    for (crbind* ib = row->indexes(); ib; ib = ib->next) {
+      if (!ib->index || ib->index->firstfield() != -1) continue;
+      uchar key[crbind::kKeyMax] = {};
+      ib->index->loadbuf(row, key);
+      filptr rec;
+      uchar found = 0;
+      if (ib->index->findind(tr, key, rec, found, 0, 0) && found && rec.segment) {
+        at = rec;
+        row->setcurrpos(at);
+        row->sethasrecord(1);
+      }
+      break;
+    }
+  }
+  if (at.segment && ptronly) return;
+  if (at.segment) {
+    const int32_t seq = row->seqno();
+    if (readrec(tr, row, at, 1) == 0 && (seq == 0 || row->seqno() == seq)) return;
+  }
+  row->recset(0);
+}
+
+int16_t tqslot::find(fpmode mode, tqtrans* tr, crbtype* row, crbind* key, uchar wait, uchar* keybytes,
+                     short keylen) {
+  if (!key || !key->index) return kErrNoKeyBuffer;
+  return key->index->findrec(mode, tr, row, key, wait, keybytes, keylen, 0);
+}
+
+int16_t tqslot::find(fpmode mode, tqtrans* tr, crbtype* row, int32_t indexno, uchar wait, uchar* keybytes,
+                     short keylen) {
+  crbind* hit = nullptr;
+  for (crbind* ib = row->indexes(); ib && !hit; ib = ib->next) {
+    if (!ib->index) continue;
+    if (indexno >= 1 && indexno <= 13 ? ib->index->firstfield() == -indexno : ib->index->number() == indexno)
+      hit = ib;
+  }
+  if (!hit) return kErrNoKeyBuffer;
+  return find(mode, tr, row, hit, wait, keybytes, keylen);
+}
+
+int16_t tqslot::deleteall(tqtrans* tr) {
+  if (isReadOnly()) return kErrSlotReadOnly;
+  tqtrans* work = nullptr;
+  int16_t err = mDb->starttrans(tr, work);
+  if (err) return err;
+  for (tqindex* ix = mIndexes; ix; ix = ix->next()) {
+    ix->clearind(work);
+    work->clearerr();
+  }
+  work->writeblks(1);
+  if (mDb->readhead(work, 0, 1) && readslot(work, 0, 1)) {
+    int32_t count = 0;
+    for (short c = 0; c < kChainCount; c++) {
+      filptr b = mChains[c];
+      std::unordered_set<int64_t> seen;
+      while (b.segment) {
+        const int64_t key = (static_cast<int64_t>(b.segment) << 32) | static_cast<uint32_t>(b.block);
+        if (!seen.insert(key).second) break;
+        short low, n;
+        uchar* data;
+        xrecblk* blk;
+        if (!nread(work, b, low, n, data, blk)) {
+          work->clearerr();
+          break;
+        }
+        filptr next;
+        ctofptrC(wideptrs(), data + 4, next);
+        unalloc(work, b);
+        b = next;
+        if (++count % 10 == 0) {
+          testesc(1, 0);
+          workinc(1, 0, 0);
+        }
+      }
+      mChains[c] = filptr{};
+    }
+    mLastSeq = 0;
+    mPendingBlocks = -mBlocks;
+    mRecords = 0;
+    mDataBytes = 0;
+    mLongest = 0;
+    mDamaged = 0;
+    mChanged = 1;
+    work->writeblks(1);
+  }
+  return mDb->finishtrans(tr, work, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Record semaphores
+
+int tqslot::countsemholders(const filptr& record) const {
+  const int32_t sem = recsemnumber(record);
+  int count = 0;
+  for (crbtype* row = mCrbs; row; row = row->slotnext())
+    if (row->lockowner() && row->lockedpos().segment && recsemnumber(row->lockedpos()) == sem) count++;
+  return count;
+}
+
+bool tqslot::createrlkptr(tqtrans* tr) {
+  tqtrans* work = nullptr;
+  if (mDb->starttrans(tr, work)) return false;
+  short err = 0;
+  if (!mDb->datalock(work, 1) || !readslot(work, 0, 1)) {
+    err = work->geterr() ? work->geterr() : kRecPending;
+  } else if (mLockBlock.segment == 0) {
+    filptr at;
+    uchar* data = nullptr;
+    if (mDb->alloc(work, at, data)) {
+      ctoxlongC(mNumber, data);
+      data[kRecMark] = kLockBlockKind;
+      data[kRecMark + 1] = kLockBlockKind;
+      mDb->manager()->writeblk(data);
+      mLockBlock = at;
+      mChanged = 1;
+    } else {
+      err = work->geterr() ? work->geterr() : kErrRecNoBlock;
+    }
+  }
+  return mDb->finishtrans(tr, work, err) == 0 && mLockBlock.segment != 0;
+}
+
+bool tqslot::recsetsem(tqtrans* tr, filptr record, uchar flag) {
+  if (mUnique) return mDb->unqlocks() && mDb->unqlocks()->recsetsem(tr, record, flag);
+  if (mLockBlock.segment == 0 && !createrlkptr(tr)) return false;
+  // One semaphore per number in this process: a buffer that already holds
+  // it serves every record of that number.
+  if (countsemholders(record) > 0) return true;
+  qfile* f = mDb->segfile(mLockBlock.segment);
+  return f && f->setsem(mLockBlock.block * kRecBlockSize + recsemnumber(record));
+}
+
+int16_t tqslot::recclrsem(tqtrans* tr, const filptr& record, uchar flag) {
+  if (mUnique) return mDb->unqlocks() ? mDb->unqlocks()->recclrsem(tr, record, flag) : 0;
+  if (mLockBlock.segment == 0) return 0;
+  if (countsemholders(record) > 1) return 0;
+  qfile* f = mDb->segfile(mLockBlock.segment);
+  if (f) f->clrsem(mLockBlock.block * kRecBlockSize + recsemnumber(record));
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Indexes
+
+tqindex* tqslot::newindex(tqtrans* tr, uchar unique, cdeftype& key, int32_t number, strxxx& name) {
+  tqslot* hi = mDb ? mDb->hislot : nullptr;
+  crbtype* row = mDb ? mDb->hicrb : nullptr;
+  if (!hi || !row) return nullptr;
+  if (!mDb->readhead(tr, 0, 1) || !hi->readslot(tr, 0, 1)) return nullptr;
+  row->recset(0);
+  fldval v;
+  v.setlong(mNumber);
+  row->putfval(kHI2, v);
+  fldval now;
+  nowvalue(now);
+  row->putfval(kHI6, now);
+  if (name.len() > 0) {
+    fldval nm;
+    nm.setchar(name, 0);
+    row->putfval(kHI9, nm);
+  }
+  uchar xindp[cdeftype::kMaxXindp] = {};
+  key.getxindp(xindp);
+  fldval def;
+  def.setbinary(kBinary, xindp, key.getxindplen(), 0);
+  row->putfval(kHI5, def);
+  uchar header[tqindex::kHeaderLen] = {};
+  const short first = key.getitemcount() > 0 ? key.item(1).field : 0;
+  ctoxshortC(first, header);
+  header[2] = unique ? 1 : 0;
+  const short keylen = key.getkeylen();
+  header[16] = static_cast<uchar>(keylen);
+  header[17] = static_cast<uchar>(keylen + 4);
+  ctoxwordC(static_cast<unsigned short>(tqindex::kEntryBytes / (keylen + 4)), header + 18);
+  fldval hv;
+  hv.setbinary(kBinary, header, tqindex::kHeaderLen, 0);
+  row->putfval(kHI4, hv);
+  int16_t err = hi->simpleinsert(tr, row, number);
+  if (err) {
+    tr->seterr(err, 1);
+    return nullptr;
+  }
+  if (number == 0) number = hi->lastseq();
+  const filptr rec = row->currpos();
+  for (crbind* ib = row->indexes(); ib; ib = ib->next) {
+    tqindex* ix = ib->index;
+    if (!ix || ix->dropped()) continue;
+    ix->loadbuf(row, ib->key);
+    err = ix->insertind(tr, ib->key, rec);
+    if (err) {
+      tr->seterr(err == kErrIndexDamaged ? kErrIndexRecord : err, 1);
+      return nullptr;
+    }
+  }
+  tqindex* ix = nullptr;
+  if (!addindex(tr, ix, number, rec)) return nullptr;
+  filptr root;
+  uchar* data = nullptr;
+  if (!ix->alloc(tr, root, data)) {
+    if (!tr->geterr()) tr->seterr(kErrRecNoBlock, 1);
+    delindex(ix);
+    return nullptr;
+  }
+  ix->setupnew(first, unique, root);
+  ix->writeindex(tr, 1);
+  mDb->manager()->writeblk(data);
+  mIndexesChanged = 1;
+  mChanged = 1;
+  if (number == kIndexIdxSlot) {
+    mDb->hiindptr() = rec;
+    mDb->setstructchanged();
+    mDb->writehead(tr);
+  }
+  return ix;
+}
+
+tqindex* tqslot::newindex(tqtrans* tr, short field, finfotype& type, uchar addseq, uchar unique, uchar upper,
+                          int32_t number) {
+  cdeftype key(mDb ? mDb->ordering() : nullptr);
+  key.setmaxkeylen(cdeftype::kMaxKeyIndex);
+  // The field's index length is part of its type information (0: the whole
+  // field). A system field (the sequence number, a connection) has no null
+  // marker.
+  key.additem(nullptr, field, type, type.indexlength, 0, upper, 0, field < 0 ? 1 : 0);
+  if (addseq) {
+    key.setmaxkeylen(cdeftype::kMaxKeyIndexSeq);
+    finfotype seq;
+    seq.type = kSequence;
+    key.additem(nullptr, -1, seq, 0, 0, 0, 0, 1);
+  }
+  str255 none;
+  return newindex(tr, unique, key, number, none);
+}
+
+// ---------------------------------------------------------------------------
+// Connections, file classes, the record definition
+
+bool tqslot::checkconns(tqtrans* tr, const locptype& loc) {
+  mConnsChecked = 1;
+  if (!mDb || !mDb->hsslot || !mDb->hscrb) return false;
+  crbtype* hs = mDb->hscrb;
+  auto readdir = [&](xslotinfo& info) {
+    const int16_t err = mDb->hsslot->simpleread(tr, hs, mRecord);
+    if (err) {
+      if (tr) tr->seterr(dirrecerror(err), 1);
+      return false;
+    }
+    fldval v5;
+    hs->getfval(kHS5, 127, 255, v5);
+    info.fromval(v5);
+    return true;
+  };
+  xslotinfo info;
+  if (!mDb->hsslot->readslot(tr, 0, 1) || !readdir(info)) return false;
+  bool resolve = false;
+  bool changed = false;
+  bool needown = false;
+  mConnCount = 0;
+  for (short i = 1; i <= xslotinfo::kMaxConnections; i++) {
+    mConnected[i - 1] = nullptr;
+    const int32_t e = info.connection(i);
+    if (e == 0) continue;
+    mConnCount = i;
+    if (e == -1) {
+      resolve = true;
+      continue;
+    }
+    tqslot* s = mDb->getslot(tr, e, 1);
+    if (s == this) continue;
+    if (s) {
+      mConnected[i - 1] = s;
+    } else if (tr && tr->geterr()) {
+      return false;
+    } else if (tr && tr->started()) {
+      info.setconnection(i, -1);
+      resolve = changed = true;
+    } else {
+      needown = true;
+    }
+  }
+  if (needown) {
+    tqtrans own(mDb->manager(), tr ? tr->client() : nullptr, tr ? tr->stack() : nullptr, nullptr);
+    const short serr = own.start(1);
+    if (serr) {
+      if (tr) tr->seterr(serr, 0);
+      return false;
+    }
+    mConnsChecked = 0;
+    const bool ok = readslot(&own, 0, 1) && checkconns(&own, loc);
+    const short ferr = own.finish(ok ? 1 : 0, 0, 0);
+    if (ferr && tr) tr->seterr(ferr, 0);
+    return ok && ferr == 0;
+  }
+  if (resolve && tr && tr->started()) {
+    rdeftype* def = nullptr;
+    if (catalogue(tr, def) == 0 && def) {
+      short cursor = 0;
+      str255 name;
+      for (short i = 1; i <= xslotinfo::kMaxConnections && def->nextconnection(cursor, name); i++) {
+        if (info.connection(i) != -1) continue;
+        tqslot* s = mDb->getslot(tr, name, 1, 1);
+        if (!s) continue;
+        info.setconnection(i, s->number());
+        mConnected[i - 1] = s;
+        changed = true;
+        if (!s->connschecked() && !s->checkconns(tr, loc)) {
+          delete def;
+          return false;
+        }
+      }
+      delete def;
+    }
+  }
+  if (changed) {
+    xslotinfo stored;
+    if (!readdir(stored)) return false;
+    std::memcpy(stored.b + 170, info.b + 170, 4 * 13);
+    fldval v5;
+    stored.toval(v5);
+    hs->putfval(kHS5, v5);
+    const int16_t err = mDb->hsslot->simpleupdate(tr, hs, 0);
+    if (err) {
+      if (tr) tr->seterr(dirrecerror(err), 1);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool tqslot::findclf(tqtrans*, tqchan*, tqclient*, tqappfile*, tqclf*& clf) {
+  // File-class instances do not carry their channel, library and method
+  // stack yet, so none can be told to belong to the caller.
+  clf = nullptr;
+  return false;
+}
+
+int16_t tqslot::catalogue(tqtrans* tr, rdeftype*& def) {
+  def = nullptr;
+  if (!mDb) return kErrSlotRecord;
+  // The two directories have fixed definitions: their rows are made before
+  // any directory record can be read, and a damaged record must not keep a
+  // file from opening.
+  if (mNumber == kSlotDirNumber || mNumber == kIndexDirNumber) {
+    if (!mDb->createsysgfh(tr, mNumber == kSlotDirNumber ? kSlotDirRdef : kIndexDirRdef, def) || !def)
+      return kErrRecNoMemory;
+    return 0;
+  }
+  if (!mDb->hsslot || !mDb->hscrb || mRecord.segment == 0) return kErrSlotRecord;
+  const int16_t err = mDb->hsslot->simpleread(tr, mDb->hscrb, mRecord);
+  if (err) return err;
+  fldval v;
+  mDb->hscrb->getfval(kHS6, 127, 255, v);
+  def = v.getrdef(1, 1);
+  return def ? 0 : kErrSlotRecord;
+}
+
+int32_t tqslot::accessMask(tqtrans* tr) {
+  rdeftype* def = nullptr;
+  if (catalogue(tr, def) || !def) return 0;
+  const int32_t mask = def->accessmask;
+  delete def;
+  return mask;
+}

@@ -1,0 +1,377 @@
+#pragma once
+// A slot: the stored table of one file class in a data file, and the record
+// layer beneath it.
+//
+// Record blocks (512 bytes, integers most significant byte first, file
+// pointers in the data file's stored form):
+//   0    4  the number of the slot that owns the block
+//   4    4  next block of the block's free-space chain (all zero: none)
+//   8    4  previous block of that chain (all zero: the block is the head)
+//   12   2  block word: bits 0-10 the number n of fragment slots, bits 11-15
+//           the free-space class (bit 15 set in blocks of stored values)
+//   14  2n  the fragment slot table: entry k (1..n) at 12 + 2k is the offset
+//           at which fragment k begins
+//   ...     free space (one gap between the slot table and the low mark)
+//   ...510  the fragments packed against the end: fragment 1 is
+//           [entry(1), 510), fragment k is [entry(k), entry(k-1))
+//   510 2   0x81 0x81
+// A fragment of length 0 is an empty slot. A fragment starts with a header
+// byte (bit 7 last of its chain, bit 6 first of its chain, bits 0-5 the
+// kind: 0 a record, 1 a value stored apart from its record); a fragment that
+// is not last carries the stored file pointer of the next one after it;
+// then the data. A last fragment carries 4 to 493 data bytes (shorter data
+// is padded with zeros to 4), a full fragment written by an insert 487.
+//
+// A record is addressed by the file pointer of its first fragment, whose
+// offset field holds the fragment's slot number; that pointer never changes
+// while the record exists, so indexes need no upkeep when a record grows.
+//
+// Free space is found again through 32 free-space chains per slot (one per
+// class: (low mark - 2n - 14) / 32 in record blocks, that plus 16 in value
+// blocks), doubly linked through bytes 4 and 8 of the blocks; the heads are
+// kept in the slot record.
+//
+// The slot record: 222 bytes (field 5 of the slot's directory record, laid
+// out by xslotinfo in data/slotdir.h) with the slot's counts, the last
+// sequence number given out, damage flags, the record-lock block, the
+// index set version, the chain heads and the connection table.
+//
+// Writes are ordered so that a failure at any write leaves every record
+// chain on disk whole and every record either as it was or as it became: a
+// record that grows beyond its first fragment gets its new continuation
+// written before the first fragment points at it, and the old continuation
+// is let go only after that; the stored values of a row that is rewritten
+// get new chains, on disk before the record points at them, and the old
+// chains go once the record no longer does; a stored value that grows
+// piecewise gets its continuation on disk before its old last fragment
+// points at it.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/text/strxxx.h"
+#include "core/util/encodings.h"
+#include "core/util/handle.h"
+#include "core/util/types.h"
+#include "data/dfengine.h"
+
+class cdeftype;
+class crbtype;
+class qfile;
+class rdeftype;
+class tqappfile;
+class tqchan;
+class tqclf;
+class tqclient;
+class tqdbase;
+class tqindex;
+class tqslot;
+struct crbind;
+struct finfotype;
+struct locptype;
+
+// The kind of a fragment chain: a record or a value stored apart from its
+// record. Any kind other than a record is a stored value.
+using fragtype = short;
+inline constexpr fragtype kFragRecord = 0;
+inline constexpr fragtype kFragValue = 1;
+
+// Results and errors of the record layer and the slot operations.
+inline constexpr int16_t kRecBroken = 23;           // a broken or foreign chain; no record
+inline constexpr int16_t kRecPending = 27;          // the real error is pending in the transaction
+inline constexpr int16_t kRecReadAll = 1;           // a piecewise read delivered every byte asked for
+inline constexpr int16_t kErrRecNoBlock = 1009;     // the data file has no block to give
+inline constexpr int16_t kErrRecNoMemory = 1109;
+inline constexpr int16_t kErrIndexDamaged = 1262;   // an index met was found damaged
+inline constexpr int16_t kErrIndexRecord = 1263;    // a new index record could not be indexed (for 1262)
+inline constexpr int16_t kErrRecUpdate = 1264;      // a record to rewrite is broken (for 23)
+inline constexpr int16_t kErrSlotRecord = 1265;     // the slot's directory record cannot be read or written
+inline constexpr int16_t kErrDuplicateKey = 1279;   // the key exists in a unique index
+inline constexpr int16_t kErrNullField = 1280;      // a field that must not be null is null
+inline constexpr int16_t kErrSlotReadOnly = 1593;   // emptying a slot of a read-only data file
+inline constexpr int16_t kErrNoKeyBuffer = 8142;    // the buffer has no key buffer for the index
+inline constexpr int16_t kErrRecordLocked = 1028;   // another user holds the record lock
+
+// Block layout.
+inline constexpr short kRecBlockSize = 512;
+inline constexpr short kRecMark = 510;              // offset of the two kind bytes
+inline constexpr uchar kRecBlockKind = 0x81;
+inline constexpr uchar kLockBlockKind = 0xFA;
+inline constexpr short kRecTable = 14;              // offset of fragment slot 1's entry is 12 + 2
+inline constexpr short kRecMaxSlots = 510;
+inline constexpr int32_t kFragLastMax = 493;        // data bytes of a last fragment, at most
+inline constexpr int32_t kFragLastMin = 4;          // ... and at least
+inline constexpr int32_t kFragFull = 487;           // data bytes of a full fragment written by an insert
+inline constexpr short kChainCount = 32;
+inline constexpr uchar kFragLastBit = 0x80;
+inline constexpr uchar kFragFirstBit = 0x40;
+inline constexpr uchar kFragKindMask = 0x3F;
+inline constexpr uint16_t kValueBlockBit = 0x8000;
+// Record semaphores: positions 0 to 509 of the record-lock block.
+inline constexpr int32_t kSemCount = 510;
+
+// The semaphore number of a record: (fragment slot x 32 + block) mod 510.
+// Records whose numbers are equal share one semaphore.
+int32_t recsemnumber(const filptr& record);
+
+// A record block in a block buffer (the 512 bytes of a cache entry).
+struct xrecblk {
+  uchar b[kRecBlockSize];
+
+  int32_t owner() const { return xlongat(b); }
+  // n, the number of fragment slots, and the free-space class.
+  short slots() const { return static_cast<short>(xwordat(b + 12) & 0x07FF); }
+  short blockclass() const { return static_cast<short>(xwordat(b + 12) >> 11); }
+  uint16_t word() const { return xwordat(b + 12); }
+  // The offset at which fragment k (1..n) begins.
+  short entry(short k) const { return static_cast<short>(xwordat(b + 12 + 2 * k)); }
+  void setentry(short k, short off) { ctoxwordC(static_cast<unsigned short>(off), b + 12 + 2 * k); }
+  // The low mark: entry(n), or 510 for n = 0.
+  short lowmark() const { return slots() ? entry(slots()) : kRecMark; }
+
+  // The length of fragment k.
+  short fgl(short k) const;
+  // The free-space class of a block with this low mark and n: -1 for an
+  // empty block, 0 for a block whose slot table is full.
+  static short ncalcblkc(short low, short n);
+  // Gives fragment k the new length in place (adding empty slots up to k),
+  // moving the fragments below it; newoff receives its new offset. A block
+  // left without fragments is returned to the data file. isnew: the block
+  // is in no chain yet. The caller never grows a fragment by more than the
+  // block's free space.
+  void fragadj(tqtrans* tr, tqslot* slot, filptr at, short k, short newlen, short& newoff, uchar isnew);
+  // Puts the block at the head of the chain of a class, or takes it out of
+  // it; classes outside 0 to 31 are ignored.
+  void nblkcadd(tqtrans* tr, tqslot* slot, filptr at, short cls);
+  void nblkcrem(tqtrans* tr, tqslot* slot, filptr at, short cls);
+};
+static_assert(sizeof(xrecblk) == kRecBlockSize, "a record block is one block");
+
+// The length field of a variable-length list line, chosen by the line's
+// first byte: 1 no length field (the line is 3 bytes), 2 one byte at
+// offset 2, 3 a 16-bit word at 2-3, anything else a 32-bit long at 2-5.
+// setvlenlen writes the length in the form the first byte chooses; byte 1
+// is never touched.
+void setvlenlen(uchar* line, int32_t len);
+int32_t getvlenlen(const uchar* line);
+
+class tqslot {
+ public:
+  // A slot object of a data file for its directory record; every other
+  // field starts at zero. ok is set.
+  tqslot(tqtrans* tr, tqdbase* db, int32_t number, str255& name, filptr record, uchar& ok);
+  // Deletes the slot's index objects.
+  ~tqslot();
+  tqslot(const tqslot&) = delete;
+  tqslot& operator=(const tqslot&) = delete;
+
+  // --- row buffers and indexes ---
+  // Puts a row buffer at the head of the slot's list; takes one out.
+  void addcrb(crbtype* row);
+  void delcrb(crbtype* row);
+  // Makes the index object for an index number and its directory record,
+  // appends it and (when the data file has an index directory) reads its
+  // header; false when the read fails (the object is removed again).
+  bool addindex(tqtrans* tr, tqindex*& index, int32_t number, filptr record);
+  // Takes an index object out of the list and deletes it; true.
+  bool delindex(tqindex* index);
+  // Brings the index objects in step with the index directory and every
+  // row buffer's key buffers in step with the indexes.
+  bool readindexes(tqtrans* tr, uchar wait);
+  // Makes a buffer's key buffers match the slot's indexes (every buffer's
+  // without an argument); 0 or 1109.
+  int16_t checkcrbind(crbtype* row);
+  int16_t checkcrbind();
+
+  // --- the slot record ---
+  // Brings the slot record into memory (unless it is current for the data
+  // file's cache generation, or changed and not yet saved, when not
+  // forced); false with the error in the transaction.
+  bool readslot(tqtrans* tr, uchar force, uchar wait);
+  // Writes the slot record and the changed index headers.
+  bool saveslot(tqtrans* tr);
+  // Marks the slot record changed.
+  void writeslot(tqtrans* tr);
+  // Records damage: the data damaged flag and the second damage flag.
+  void setdatadam(tqtrans* tr, uchar data, uchar second);
+
+  // --- record layer ---
+  // A new block for the slot (marked 0x81, counted); false when the slot
+  // record or a block cannot be had.
+  bool alloc(tqtrans* tr, filptr& at, uchar*& data);
+  // Gives a block back to the data file.
+  void unalloc(tqtrans* tr, filptr& at);
+  // Reads and checks a record block: its low mark, n, its bytes.
+  bool nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, xrecblk*& blk);
+  // Stores len bytes (zeros of them first, a prefix of at most 4 bytes over
+  // the zeros' start, then the source) as a new chain of a kind; result is
+  // the chain's file pointer. avoid: a block that must not receive a
+  // fragment (or null). cache: a row buffer whose position cache follows
+  // the fragments written (or null). 0 or the data file's error.
+  int16_t nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, filptr& result, fragtype kind,
+               filptr* avoid, int32_t zeros, const uchar* prefix, crbtype* cache);
+  // The whole-chain operations: kFpRead, kFpRewrite, kFpNew, kFpDelete.
+  // The bytes come from or go to the row's record bytes, or the handle's
+  // data and used length when a handle is given. from: where in the source
+  // an insert or update starts. first: the chain's first fragment carries
+  // the first bit. 0, 23, 27, 1109 or an insert error.
+  int16_t nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragtype kind, int32_t from, uchar first,
+                handle* data);
+  // Piecewise access to a stored value: read len bytes at pos into the
+  // handle, write the handle's bytes at pos (cut the value after them with
+  // cut), insert a new chain. mid: the start fragment is the row's cached
+  // fragment rather than the chain's first. 0 (a read that ran out of
+  // value), 1 (a read that delivered everything), 23, 27, 1109.
+  int16_t nrdwrBlob(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, handle* data, int32_t pos, int32_t len,
+                    uchar mid, uchar cut);
+  // The length of a stored value: the data bytes of its chain.
+  int16_t disklen(tqtrans* tr, filptr at, int32_t& len);
+  // Reads the record at a file pointer into the row (loaded on success,
+  // emptied on failure).
+  int16_t simpleread(tqtrans* tr, crbtype* row, const filptr& at);
+  // Reads a record for a client, locking it first when the transaction
+  // locks records for the row; a null pointer empties the row.
+  int16_t readrec(tqtrans* tr, crbtype* row, const filptr& at, uchar wait);
+  // Stores the row as a new record with a sequence number (0: the next).
+  int16_t simpleinsert(tqtrans* tr, crbtype* row, int32_t seq);
+  // Rewrites the row's record in place (with index upkeep when asked).
+  int16_t simpleupdate(tqtrans* tr, crbtype* row, uchar upkeep);
+
+  // --- slot operations ---
+  int16_t insert(tqtrans* tr, crbtype* row, uchar wait, int32_t seq);
+  int16_t update(tqtrans* tr, crbtype* row, uchar wait);
+  int16_t deleet(tqtrans* tr, crbtype* row, uchar wait);
+  int16_t deleteall(tqtrans* tr);
+  // The unique and non-null checks before an insert or update: 0, 1279,
+  // 1280, 27 or the transaction's start error.
+  int16_t checkforupdate(tqtrans* tr, crbtype* row, uchar inserting, uchar wait);
+  // Makes a buffer's values current or empties it.
+  void checkdval(tqtrans* tr, crbtype* row, uchar ptronly);
+  // A find through an index (a key buffer, or an index number).
+  int16_t find(fpmode mode, tqtrans* tr, crbtype* row, crbind* key, uchar wait, uchar* keybytes, short keylen);
+  int16_t find(fpmode mode, tqtrans* tr, crbtype* row, int32_t indexno, uchar wait, uchar* keybytes,
+               short keylen);
+
+  // --- record semaphores ---
+  bool createrlkptr(tqtrans* tr);
+  bool recsetsem(tqtrans* tr, filptr record, uchar flag);
+  // 0; the flag when another buffer still holds the shared semaphore.
+  int16_t recclrsem(tqtrans* tr, const filptr& record, uchar flag);
+
+  // --- indexes ---
+  tqindex* newindex(tqtrans* tr, uchar unique, cdeftype& key, int32_t number, strxxx& name);
+  tqindex* newindex(tqtrans* tr, short field, finfotype& type, uchar addseq, uchar unique, uchar upper,
+                    int32_t number);
+
+  // --- connections and file classes ---
+  bool checkconns(tqtrans* tr, const locptype& loc);
+  bool findclf(tqtrans* tr, tqchan* chan, tqclient* client, tqappfile* lib, tqclf*& clf);
+
+  // --- the record definition ---
+  // The record definition stored in the slot's directory record (a copy
+  // the caller owns); 0 or an error code.
+  int16_t catalogue(tqtrans* tr, rdeftype*& def);
+  bool isReadOnly() const;
+  int32_t accessMask(tqtrans* tr);
+
+  // --- state ---
+  tqdbase* dbase() const { return mDb; }
+  tqdbase* getdbase() const { return mDb; }
+  tqslot*& next() { return mNext; }
+  tqslot*& prev() { return mPrev; }
+  int32_t number() const { return mNumber; }
+  void setnumber(int32_t n) { mNumber = n; }
+  const str255& name() const { return mName; }
+  void setname(const strxxx& n) { mName.assign(n); }
+  uchar issystem() const { return mSystem; }
+  void setsystem(uchar on) { mSystem = on; }
+  uchar uniquelocks() const { return mUnique; }
+  void setuniquelocks(uchar on) { mUnique = on; }
+  const filptr& record() const { return mRecord; }
+  void setrecord(const filptr& p) { mRecord = p; }
+  crbtype* crbs() const { return mCrbs; }
+  tqindex* indexes() const { return mIndexes; }
+  // Being deleted: no new row buffer may be bound to the slot.
+  uchar deleted() const { return mDeleting; }
+  void setdeleting(uchar on) { mDeleting = on; }
+  uchar changed() const { return mChanged; }
+  void clearchanged() { mChanged = 0; }
+  void setindexeschanged() { mIndexesChanged = 1; }
+  void setindchanged() { mIndexesChanged = 1; }
+  uchar connschecked() const { return mConnsChecked; }
+  int32_t records() const { return mRecords; }
+  int32_t databytes() const { return mDataBytes; }
+  int32_t longest() const { return mLongest; }
+  int32_t blocks() const { return mBlocks + mPendingBlocks; }
+  int32_t lastseq() const { return mLastSeq; }
+  void setlastseq(int32_t n) { mLastSeq = n; }
+  uchar datadamaged() const { return mDamaged; }
+  uchar damage2() const { return mDamage2; }
+  const filptr& lockblock() const { return mLockBlock; }
+  int32_t indexversion() const { return mIndexVersion; }
+  short conncount() const { return mConnCount; }
+  tqslot* connected(short i) const { return i >= 1 && i <= 12 ? mConnected[i - 1] : nullptr; }
+  const filptr& chainhead(short cls) const { return mChains[cls]; }
+  // The data file's stored pointer form (1: the form of new files).
+  uchar wideptrs() const;
+  // The cache generation the slot record was read in.
+  int32_t changestamp() const { return mGeneration; }
+  // Copies the slot record held in memory (counts, sequence number, flags,
+  // chain heads, record-lock block, connections) from another slot object.
+  void copystate(const tqslot& from);
+
+  // Test seam: the writes of the record layer that order the disk, counted
+  // (each a write of the transaction's dirty blocks).
+  static int32_t orderedwrites;
+
+ private:
+  friend struct xrecblk;
+  friend struct recstore;
+
+  // Frees the stored-value chains a rewritten or deleted record no longer
+  // points at, after the record has reached the disk; false when that
+  // write failed.
+  bool freedeferred(tqtrans* tr);
+  // The row buffers of this slot that hold a lock whose record has the
+  // semaphore number of a record.
+  int countsemholders(const filptr& record) const;
+
+  tqslot* mNext = nullptr;
+  tqslot* mPrev = nullptr;
+  tqdbase* mDb = nullptr;
+  int32_t mGeneration = 0;
+  tqindex* mIndexes = nullptr;
+  crbtype* mCrbs = nullptr;
+  int32_t mNumber = 0;
+  str255 mName;
+  uchar mSystem = 0;
+  filptr mRecord;
+  uchar mChanged = 0;
+  uchar mIndexesChanged = 0;
+  uchar mConnsChecked = 0;
+  int32_t mRecords = 0;
+  int32_t mDataBytes = 0;
+  int32_t mLongest = 0;
+  int32_t mBlocks = 0;
+  int32_t mPendingBlocks = 0;
+  int32_t mLastSeq = 0;
+  short mConnCount = 0;
+  filptr mLockBlock;
+  uchar mUnique = 0;
+  uchar mDamage2 = 0;
+  uchar mDamaged = 0;
+  int32_t mIndexVersion = 0;
+  tqslot* mConnected[12] = {};
+  filptr mChains[kChainCount] = {};
+  uchar mDeleting = 0;
+  // While a row's values are written for an update or delete of its
+  // record (kRowUpdate): the stored values of the row get new chains (and
+  // the old chains are let go only once the record no longer points at
+  // them). For an insert (kRowInsert) a chain the row points at belongs to
+  // the record it was read from: a new chain is written and the old one is
+  // left alone.
+  enum : uchar { kRowNone = 0, kRowUpdate = 1, kRowInsert = 2 };
+  uchar mRowWrite = kRowNone;
+  uchar mWroteValues = 0;
+  std::vector<filptr> mDeferred;
+};

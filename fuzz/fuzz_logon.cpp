@@ -1,0 +1,137 @@
+// Fuzz target: a data file whose logon block and unique-lock table are
+// arbitrary bytes. The multi-user open (the logon, its walk of the logon
+// chain, the only-user test), single-user mode and locking, unlocking and
+// saving records in the unique-lock table must give error codes, never a
+// crash, a hang or a write outside the table's own blocks. Run with TMPDIR
+// on a memory file system (/dev/shm): every run writes the file.
+//
+// The input: 512 bytes for the first logon block, 512 for the first
+// unique-lock block (read after the open, which would clear it), then the
+// record positions to lock and unlock, 4 bytes each. A seed with the two
+// blocks' markers (0xFD and 0xFA at bytes 510-511) and a few positions
+// starts it well.
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/text/strxxx.h"
+#include "data/dbase.h"
+#include "data/dfengine.h"
+#include "data/dmanager.h"
+#include "data/unqlocks.h"
+#include "platform/qfile.h"
+
+namespace {
+
+struct world {
+  std::string path;
+  std::vector<uint8_t> image;  // a file opened multi-user once: it has a logon block
+  filptr logon, unq;
+  tqdmanager* man = nullptr;
+  tqclient* client = nullptr;
+};
+
+str255 nameof(const std::string& s) {
+  str255 n;
+  n.set(s.data(), static_cast<short>(s.size()), kCsetPlatform);
+  return n;
+}
+
+bool neverwait() { return false; }
+
+world& setup() {
+  static world w = [] {
+    world x;
+    auto d = std::filesystem::temp_directory_path() / ("zemra-fuzz-logon-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(d);
+    static const std::filesystem::path made = d;
+    std::atexit([] { std::filesystem::remove_all(made); });
+    x.path = (d / "fuzz.df1").string();
+    qfile::setwaitsemproc(&neverwait);
+    dmConnect(x.client);
+    x.man = gman;
+    dmCreateDbase(x.client, nameof(x.path), filevref_struct{}, 0, 0, nullptr);
+    tqdbase* db = nullptr;
+    if (x.man->adddbase(x.client, db, nameof(x.path), filevref_struct{}, 1, 0, 0, nullptr) == 0)
+      x.man->deldbase(db, 0);
+    std::ifstream in(x.path, std::ios::binary);
+    x.image.assign(std::istreambuf_iterator<char>(in), {});
+    if (x.image.size() >= 512) {
+      ctofptrC(1, x.image.data() + kHdrLogon, x.logon);
+      ctofptrC(1, x.image.data() + kHdrUnqLocks, x.unq);
+    }
+    return x;
+  }();
+  return w;
+}
+
+void put(std::vector<uint8_t>& file, const filptr& p, const uint8_t* data, size_t n) {
+  const size_t at = static_cast<size_t>(p.block) * 512;
+  if (p.segment != 1 || at + 512 > file.size()) return;
+  std::memcpy(file.data() + at, data, n < 512 ? n : 512);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  world& w = setup();
+  if (w.image.empty() || !w.logon.segment || !w.unq.segment) return 0;
+  std::vector<uint8_t> file = w.image;
+  const size_t logonbytes = size < 512 ? size : 512;
+  put(file, w.logon, data, logonbytes);
+  data += logonbytes;
+  size -= logonbytes;
+  const size_t unqbytes = size < 512 ? size : 512;
+  const uint8_t* unq = data;
+  data += unqbytes;
+  size -= unqbytes;
+  if (FILE* f = std::fopen(w.path.c_str(), "wb")) {
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+  }
+  tqdbase* db = nullptr;
+  if (w.man->adddbase(w.client, db, nameof(w.path), filevref_struct{}, 1, 0, 0, nullptr) != 0) return 0;
+  // The table as another user may have left it.
+  if (unqbytes) {
+    std::vector<uint8_t> after = file;
+    put(after, w.unq, unq, unqbytes);
+    if (FILE* f = std::fopen(w.path.c_str(), "r+b")) {
+      std::fseek(f, w.unq.block * 512, SEEK_SET);
+      std::fwrite(after.data() + w.unq.block * 512, 1, 512, f);
+      std::fclose(f);
+    }
+  }
+  {
+    tqtrans tr(w.man, w.client, nullptr, nullptr);
+    tr.start(0);
+    tqunqlocks* t = db->unqlocks();
+    for (int i = 0; t && size >= 4 && i < 40; ++i, data += 4, size -= 4) {
+      filptr p;
+      ctofptrC(1, data, p);
+      if (data[0] & 1) t->recclrsem(&tr, p, data[1] & 1);
+      else t->recsetsem(&tr, p, data[1] & 1);
+      tr.seterr(0, 1);
+    }
+    if (t) t->savelocks(&tr);
+    tr.seterr(0, 1);
+    if (db->setoneuser(w.client, nullptr) == 0) db->clearoneuser(nullptr, 1);
+    tr.finish(1, 0, 0);
+  }
+  w.man->deldbase(db, 0);
+  // No key reached the header block: its first bytes and its marker stand.
+  std::ifstream in(w.path, std::ios::binary);
+  std::vector<uint8_t> now((std::istreambuf_iterator<char>(in)), {});
+  if (now.size() < 512 || std::memcmp(now.data(), w.image.data(), 8) != 0 || now[510] != 0xFF || now[511] != 0xFF)
+    __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,143 @@
+// Data files whose directories are forged: the directory records, the
+// index directory records and the header pointers to them are overwritten
+// with the input, the file is opened, and the directory is asked every
+// question it answers. An open may fail with an error code; whatever opens
+// is walked without a read outside a block or a record.
+//
+// Input: pairs of (target byte, offset word, length byte, bytes). The
+// target chooses one of the blocks that hold directory records or index
+// roots of a small file made once at start (or the header's pointers); the
+// bytes are written at the offset within it.
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/data/rdeftype.h"
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "data/dbase.h"
+#include "data/dfengine.h"
+#include "data/dmanager.h"
+#include "data/finfotype.h"
+#include "data/slotdir.h"
+#include "data/tqindex.h"
+#include "data/tqslot.h"
+#include "platform/qfile.h"
+
+namespace {
+
+std::string gPath;
+std::string gImage;
+std::vector<int32_t> gBlocks;  // the blocks worth forging
+tqclient* gClient = nullptr;
+
+std::string readfile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writefile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+str255 filename() { return str255(gPath.c_str(), kCsetPlatform); }
+
+// A file with the two directories and two user slots, made once.
+bool setup() {
+  // In the temporary folder (TMPDIR: a memory file system is best), removed
+  // when the run ends.
+  std::string tmpl = (std::filesystem::temp_directory_path() / "fuzzslotdirXXXXXX").string();
+  if (!mkdtemp(tmpl.data())) return false;
+  static const std::string folder = tmpl;
+  std::atexit([] { std::filesystem::remove_all(folder); });
+  gPath = tmpl + "/data.df";
+  if (dmConnect(gClient)) return false;
+  if (dmCreateDbase(gClient, filename(), filevref_struct{}, 0, 0, nullptr)) return false;
+  tqdbase* db = nullptr;
+  if (gman->adddbase(gClient, db, filename(), filevref_struct{}, 0, 0, 0, nullptr)) return false;
+  tqtrans tr(gman, gClient, nullptr, nullptr);
+  for (const char* name : {"customers", "orders"}) {
+    short err = 0;
+    rdeftype def(err);
+    finfotype f;
+    f.type = kCharacter;
+    f.length = 30;
+    def.setname(1, str255("name", kCsetNative));
+    def.setfinfo(1, f);
+    def.setind(1, 1, 0, 0, 0, 0, 0);
+    str255 n(name, kCsetNative);
+    db->newslot(&tr, n, &def, 0, 0);
+  }
+  // Every block of the file that is not free is a target.
+  gman->deldbase(db, 0);
+  gImage = readfile(gPath);
+  for (size_t b = 1; b * 512 < gImage.size(); ++b)
+    if (gImage[b * 512 + 510] != 0) gBlocks.push_back(static_cast<int32_t>(b));
+  return !gBlocks.empty();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = setup();
+  if (!ready) return 0;
+  std::string image = gImage;
+  size_t p = 0;
+  while (p + 4 <= size) {
+    const uint8_t target = data[p];
+    const size_t offset = (static_cast<size_t>(data[p + 1]) << 8 | data[p + 2]) % 512;
+    const size_t len = data[p + 3];
+    p += 4;
+    // Target 0 is the header's directory pointers (offsets 16 to 27).
+    const size_t base = target % (gBlocks.size() + 1) == 0
+                            ? 16 + offset % 12
+                            : static_cast<size_t>(gBlocks[target % (gBlocks.size() + 1) - 1]) * 512 + offset;
+    for (size_t i = 0; i < len && p < size; ++i, ++p)
+      if (base + i < image.size()) image[base + i] = static_cast<char>(data[p]);
+  }
+  writefile(gPath, image);
+
+  tqdbase* db = nullptr;
+  if (gman->adddbase(gClient, db, filename(), filevref_struct{}, 0, 0, 0, nullptr) || !db) return 0;
+  tqtrans tr(gman, gClient, nullptr, nullptr);
+  int32_t n = 0;
+  int steps = 0;
+  while (db->nextslot(&tr, n) && ++steps < 100) {
+    str255 name;
+    int32_t fields, records, average, maximum, blocks;
+    uchar system, unique;
+    db->getslotinfo(&tr, n, name, fields, records, average, maximum, blocks, system, unique);
+    db->getslot(&tr, name, 1, 1);
+    int32_t number = 0;
+    db->findslot(&tr, name, number);
+    rdeftype* def = nullptr;
+    db->getslotffmt(&tr, n, def);
+    delete def;
+  }
+  for (int32_t index : {0x4001, 0x4002, 0x4003, 0x4004, 16641, 16642, 16643}) {
+    str255 text;
+    db->getindexname(&tr, index, text);
+  }
+  int32_t blocked = 0, blocking = 0;
+  int32_t list[] = {1, 513};
+  db->candeleteslots(&tr, list, blocked, blocking);
+  db->setslotname(&tr, 514, str255("renamed", kCsetNative));
+  db->deleteslots(&tr, list);
+  str255 again("again", kCsetNative);
+  db->newslot(&tr, again, nullptr, 0, 0);
+  gman->deldbase(db, 0);
+  return 0;
+}
