@@ -1,9 +1,11 @@
 #include "data/dmc.h"
 
-#include "core/text/strxxx.h"
-#include "engine/clientsvc.h"
-
 #include <atomic>
+
+#include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
+#include "data/dmvars.h"
+#include "engine/clientsvc.h"
 
 uchar allownodata = 0;
 
@@ -88,3 +90,5 @@ int16_t dmcTokcalc(const locptype& loc, short kind, uchar cset, const uchar* tex
 int16_t dmcUntokcalc(const locptype& loc, short kind, const uchar* tokens, int32_t n, handle& text, uchar& cset) {
   return service().dmcUntokcalc(loc, kind, tokens, n, text, cset);
 }
+
+void dmrGetcurlist(fldfnxn& ref) { ref = threadDMvars::current().curlist; }

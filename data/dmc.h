@@ -74,6 +74,8 @@ bool dmcIsindexed(fldfnxn& ref);
 int16_t dmcTokcalc(const locptype& loc, short kind, uchar cset, const uchar* text, int32_t n, handle& tokens,
                    int32_t& errstart, int32_t& errlen);
 int16_t dmcUntokcalc(const locptype& loc, short kind, const uchar* tokens, int32_t n, handle& text, uchar& cset);
+// Sets ref to the thread's current list (empty when none is set).
+void dmrGetcurlist(fldfnxn& ref);
 
 // While set, the data manager answers names and types of fields without
 // needing their data.

@@ -2,6 +2,7 @@
 // The data manager variables of the running thread: the state that
 // operations given no location of their own work in.
 
+#include "core/util/fldfnxn.h"
 #include "engine/locptype.h"
 
 class tqtrans;
@@ -16,4 +17,9 @@ class threadDMvars {
   locptype currloc;
   // The current transaction; null when none.
   tqtrans* currtrans = nullptr;
+  // Items of the parameter list tokenised last on this thread.
+  short lastparmcnt = 0;
+  // The thread's current list (the list that list commands and functions
+  // work on when they name none); empty when none is set.
+  fldfnxn curlist;
 };

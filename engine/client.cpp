@@ -22,6 +22,8 @@ constexpr const char* kDefaultFormats[tqclient::kDateFormats] = {
 };
 }  // namespace
 
+tqclient::tqclient(tqdmanager* man) : tqclient() { mManager = man; }
+
 tqclient::tqclient() : mSigdigits(kDefaultSigdigits) {
   for (short n = 0; n < kDateFormats; ++n) mDatefmt[n].set(kDefaultFormats[n], kCsetNative);
 }

@@ -10,12 +10,36 @@
 #include "core/text/strxxx.h"
 
 using ffttype = int32_t;
+class fldfnxn;
+class tqchan;
+class tqdmanager;
+struct locptype;
 
+// A client of the data manager: one user of the data files (the program
+// itself, a task, a remote client). Clients of a data manager are made and
+// ended by it (addclient, delclient); dmclient is the program's own.
 class tqclient {
  public:
   tqclient();
+  explicit tqclient(tqdmanager* man);
+  virtual ~tqclient() = default;
   tqclient(const tqclient&) = delete;
   tqclient& operator=(const tqclient&) = delete;
+
+  // Ends the client's work before it is deleted.
+  virtual void destruct() {}
+
+  tqdmanager* manager() const { return mManager; }
+  tqclient* next() const { return mNext; }
+  // Head of the client's list of channels (kept by the channels).
+  tqchan*& chans() { return mChans; }
+
+  // Name lookups of SQL text: file classes and their fields only (no
+  // variables), among the file classes open in the main method stack. False
+  // (reference cleared, file number 0) when not found.
+  bool findfilenameSQL(const locptype& loc, const strxxx& name, int32_t& fileNumber);
+  bool findsimplenameSQL(const locptype& loc, const strxxx& name, fldfnxn& reference);
+  bool nextsimplenameSQL(const locptype& loc, const strxxx& name, fldfnxn& reference, uchar exact);
 
   // The four date formats: 0 for dates of subtypes 0 to 2, 1 for times
   // (subtype 6), 2 for subtypes 3 to 5 when the library has no format of its
@@ -45,6 +69,10 @@ class tqclient {
   void setsigdigits(short n);
 
  private:
+  friend class tqdmanager;
+  tqdmanager* mManager = nullptr;
+  tqclient* mNext = nullptr;
+  tqchan* mChans = nullptr;
   // The formats are converted in place on first use, which any thread may do.
   std::mutex mLock;
   str80 mDatefmt[kDateFormats];

@@ -29,19 +29,16 @@ struct locptype {
 
   // True while the location's library is open.
   bool isvalid() const;
-  // The location's instance while it is alive, else null. No instances
-  // exist yet, so there is none.
+  // The location's instance while it is alive, else null.
   appinst* getinst() const;
   // The class reference of the location: its library and class number
   // (0 when the location names no class).
   void getfref(fmtref& ref) const;
   // Moves the location to the superclass of its class and sets the
-  // inherited flag; false (location unchanged) when there is no superclass,
-  // which is always the case while libraries hold no classes.
+  // inherited flag; false (location unchanged) when there is no superclass.
   bool nextsuper(uchar flag);
   // Turns the location into that of its task (the task instance and its
-  // class); false (location unchanged) when no task instance can be found,
-  // which is always the case while there are no instances.
+  // class); false (location unchanged) when no live task instance is found.
   bool maketasklocp();
 };
 

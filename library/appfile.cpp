@@ -3,6 +3,8 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "data/vartables.h"
+
 namespace {
 constexpr int32_t kDefaultCenturyStart = 1980;
 
@@ -26,6 +28,9 @@ tqappfile::tqappfile() {
 }
 
 tqappfile::~tqappfile() {
+  // Its variable tables go with it (they would otherwise wait for the next
+  // sweep of dead owners).
+  vtCloseapp(this);
   openlibs& r = registry();
   std::lock_guard<std::mutex> g(r.lock);
   r.libs.erase(this);
@@ -46,4 +51,16 @@ int16_t fmtref::convertDataToUnicode(crbtype*, short, short, uchar) {
   // Libraries hold no classes yet, so no reference names class data and
   // there is nothing to convert.
   return 0;
+}
+
+int32_t tqappfile::getsuperclass(int32_t cls) const {
+  auto it = mSuperclasses.find(cls);
+  return it == mSuperclasses.end() ? 0 : it->second;
+}
+
+void tqappfile::setsuperclass(int32_t cls, int32_t super) {
+  if (super == 0 || super == cls)
+    mSuperclasses.erase(cls);
+  else
+    mSuperclasses[cls] = super;
 }

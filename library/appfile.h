@@ -8,6 +8,7 @@
 // libraries and so never reads the memory of a closed one.
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "core/util/types.h"
 
@@ -28,8 +29,34 @@ class tqappfile {
   int32_t getCenturyRange() const;
   void setCenturyRange(int32_t year) { mCenturyRange = year; }
 
+  // The calculation-error flag. Set: calculation errors are reported (the
+  // trace log shows them, a division by zero is an error). Clear: they are
+  // recorded on the transaction only, and a division by zero gives 1e100.
+  // Kept inverted, as the library's setting 54.
+  bool getcalcerrors() const { return mSetting54 == 0; }
+  void setcalcerrors(bool on) { mSetting54 = on ? 0 : 1; }
+
+  // Field names are shown with their file class prefix.
+  bool showfilenames() const { return mShowFileNames != 0; }
+  void setshowfilenames(uchar on) { mShowFileNames = on; }
+  // Field names are searched with regard to case.
+  bool senFieldSearch() const { return mSenFieldSearch != 0; }
+  void setsenFieldSearch(uchar on) { mSenFieldSearch = on; }
+  // New variable names are put in upper case.
+  bool StdFldNames() const { return mStdFldNames != 0; }
+  void setStdFldNames(uchar on) { mStdFldNames = on; }
+
+  // The superclass of a class of the library (0: none).
+  int32_t getsuperclass(int32_t cls) const;
+  void setsuperclass(int32_t cls, int32_t super);
+
  private:
   int32_t mCenturyRange = 0;
+  int32_t mSetting54 = 0;
+  uchar mShowFileNames = 0;
+  uchar mSenFieldSearch = 0;
+  uchar mStdFldNames = 0;
+  std::unordered_map<int32_t, int32_t> mSuperclasses;
 };
 
 // A class reference: a library and the number of a class in it.

@@ -5,6 +5,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/liveobjects.h"
 #include "core/value/fldval.h"
+#include "data/vartables.h"
 
 namespace {
 
@@ -22,7 +23,10 @@ identcounter& instanceids() {
 
 superinst::superinst() : mIdent(instanceids().next()) { instances().add(this, mIdent); }
 
-superinst::~superinst() { instances().remove(this); }
+superinst::~superinst() {
+  vtEndinstance(this);
+  instances().remove(this);
+}
 
 bool superinst::isvalid(const superinst* inst, int32_t ident) {
   return inst != nullptr && ident != 0 && instances().ident(inst) == ident;
@@ -33,6 +37,14 @@ bool superinst::isvalid(const superinst* inst) { return inst != nullptr && insta
 superinst* superinst::find(int32_t ident) { return static_cast<superinst*>(instances().find(ident)); }
 
 void superinst::close(uchar, uchar, uchar) {}
+
+void superinst::settask(superinst* task, int32_t taskcls) {
+  mTask = task;
+  mTaskIdent = task ? task->mIdent : 0;
+  mTaskCls = task ? taskcls : 0;
+}
+
+superinst* superinst::gettask() const { return isvalid(mTask, mTaskIdent) ? mTask : nullptr; }
 
 crbtype* superinst::todisk(uchar) { return nullptr; }
 

@@ -34,6 +34,12 @@ class superinst {
   static superinst* find(int32_t ident);
   int32_t ident() const { return mIdent; }
 
+  // The task the instance belongs to (task variables live there) and the
+  // task's class; null while the task is not alive.
+  void settask(superinst* task, int32_t taskcls);
+  superinst* gettask() const;
+  int32_t gettaskcls() const { return mTaskCls; }
+
   // Closes the instance (arguments 0, 0, 1 when a list drops its owner).
   virtual void close(uchar a, uchar b, uchar c);
   // A new row holding the instance's stored record (the caller destroys
@@ -55,6 +61,9 @@ class superinst {
 
  private:
   int32_t mIdent = 0;
+  superinst* mTask = nullptr;
+  int32_t mTaskIdent = 0;
+  int32_t mTaskCls = 0;
   std::vector<uchar> mVarStates;  // two bytes per variable, from variable 1
 };
 

@@ -1,0 +1,189 @@
+// The calculation engine beside Lua 5.4: a*b+c on variables, a string
+// concatenation and a built-in function call, each from the token stream
+// and compiled (Lua: loading the chunk each time, and a loaded chunk), plus
+// tokenising and untokenising 10,000 lines.
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+#include "core/util/fldfnxn.h"
+#include "data/dfengine.h"
+#include "engine/calc/calcrec.h"
+#include "engine/calc/tokens.h"
+
+#ifdef ZEMRA_HAVE_LUA
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+#endif
+
+namespace {
+
+class benchtrans : public tqtrans {
+ public:
+  exfldval vars[8];
+  int16_t getfval(fldfnxn& ref, ffttype, short, fldval& out) override {
+    out = vars[ref.xn & 7];
+    return 0;
+  }
+};
+
+struct setup {
+  benchtrans trans;
+  locptype loc;
+  setup() {
+    trans.vars[1].setlong(2);
+    trans.vars[2].setlong(3);
+    trans.vars[3].setlong(4);
+    trans.vars[4].setchar(kCsetNative, reinterpret_cast<const uchar*>("hello"), 5, 0);
+  }
+};
+setup& S() {
+  static setup s;
+  return s;
+}
+
+std::string B(std::initializer_list<int> v) {
+  std::string s;
+  for (int c : v) s.push_back(static_cast<char>(c));
+  return s;
+}
+// a*b+c, con(s,'x'), abs(a)
+const std::string kArith = B({0xFF, 1, 3, 0xFF, 2, 1, 0xFF, 3});
+const std::string kConcat = B({21, 0xFF, 4, 19, 0x27, 'x', 0x27, 6});
+const std::string kFunc = B({16, 0xFF, 1, 6});
+
+const uchar* U(const std::string& s) { return reinterpret_cast<const uchar*>(s.data()); }
+
+void runstream(benchmark::State& st, const std::string& tokens) {
+  setup& s = S();
+  fldval* r = nullptr;
+  for (auto _ : st) {
+    evalcalc(&s.trans, s.loc, kTokCalc, U(tokens), static_cast<int32_t>(tokens.size()), r);
+    benchmark::DoNotOptimize(r);
+  }
+}
+
+void runcompiled(benchmark::State& st, const std::string& tokens) {
+  setup& s = S();
+  uchar* c = nullptr;
+  int32_t n = 0;
+  short kind = 0;
+  makecalc(1, s.loc, kTokCalc, U(tokens), static_cast<int32_t>(tokens.size()), kind, c, n, 0);
+  fldval* r = nullptr;
+  for (auto _ : st) {
+    evalcalc(&s.trans, s.loc, kind, c, n, r);
+    benchmark::DoNotOptimize(r);
+  }
+  disposecalc(kind, c, n, 1);
+}
+
+void BM_calc_arith_stream(benchmark::State& st) { runstream(st, kArith); }
+void BM_calc_arith_compiled(benchmark::State& st) { runcompiled(st, kArith); }
+void BM_calc_concat_stream(benchmark::State& st) { runstream(st, kConcat); }
+void BM_calc_concat_compiled(benchmark::State& st) { runcompiled(st, kConcat); }
+void BM_calc_func_stream(benchmark::State& st) { runstream(st, kFunc); }
+void BM_calc_func_compiled(benchmark::State& st) { runcompiled(st, kFunc); }
+BENCHMARK(BM_calc_arith_stream)->Iterations(1000000);
+BENCHMARK(BM_calc_arith_compiled)->Iterations(1000000);
+BENCHMARK(BM_calc_concat_stream)->Iterations(1000000);
+BENCHMARK(BM_calc_concat_compiled)->Iterations(1000000);
+BENCHMARK(BM_calc_func_stream)->Iterations(1000000);
+BENCHMARK(BM_calc_func_compiled)->Iterations(1000000);
+
+// Tokenising and untokenising 10,000 lines of calculation text.
+void BM_calc_tokenise_10000(benchmark::State& st) {
+  setup& s = S();
+  const std::string line = "(12+3.5)*4-len('hello')/2>=7|abs(-3)";
+  for (auto _ : st) {
+    for (int i = 0; i < 10000; ++i) {
+      handle out;
+      int32_t es = 0, ee = 0;
+      tokcalc(s.loc, kTokCalc, kCsetNative, U(line), static_cast<int32_t>(line.size()), out, es, ee);
+      out.alloc(0);
+    }
+  }
+}
+BENCHMARK(BM_calc_tokenise_10000);
+
+void BM_calc_untokenise_10000(benchmark::State& st) {
+  setup& s = S();
+  const std::string line = "(12+3.5)*4-len('hello')/2>=7|abs(-3)";
+  handle tokens;
+  int32_t es = 0, ee = 0;
+  tokcalc(s.loc, kTokCalc, kCsetNative, U(line), static_cast<int32_t>(line.size()), tokens, es, ee);
+  for (auto _ : st) {
+    for (int i = 0; i < 10000; ++i) {
+      handle out;
+      uchar cs;
+      untokcalc(s.loc, kTokCalc, tokens.data(), tokens.used(), out, cs);
+      out.alloc(0);
+    }
+  }
+  tokens.alloc(0);
+}
+BENCHMARK(BM_calc_untokenise_10000);
+
+#ifdef ZEMRA_HAVE_LUA
+lua_State* luastate() {
+  static lua_State* L = [] {
+    lua_State* l = luaL_newstate();
+    luaL_openlibs(l);
+    luaL_dostring(l, "a=2 b=3 c=4 s='hello'");
+    return l;
+  }();
+  return L;
+}
+
+void luaload(benchmark::State& st, const char* chunk) {
+  lua_State* L = luastate();
+  for (auto _ : st) {
+    luaL_loadstring(L, chunk);
+    lua_call(L, 0, 1);
+    benchmark::DoNotOptimize(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+  }
+}
+void lualoaded(benchmark::State& st, const char* chunk) {
+  lua_State* L = luastate();
+  luaL_loadstring(L, chunk);
+  const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  for (auto _ : st) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+    lua_call(L, 0, 1);
+    benchmark::DoNotOptimize(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+  }
+  luaL_unref(L, LUA_REGISTRYINDEX, ref);
+}
+void BM_lua_arith_load(benchmark::State& st) { luaload(st, "return a*b+c"); }
+void BM_lua_arith_loaded(benchmark::State& st) { lualoaded(st, "return a*b+c"); }
+void BM_lua_concat_load(benchmark::State& st) { luaload(st, "return s..'x'"); }
+void BM_lua_concat_loaded(benchmark::State& st) { lualoaded(st, "return s..'x'"); }
+void BM_lua_func_load(benchmark::State& st) { luaload(st, "return math.abs(a)"); }
+void BM_lua_func_loaded(benchmark::State& st) { lualoaded(st, "return math.abs(a)"); }
+BENCHMARK(BM_lua_arith_load)->Iterations(1000000);
+BENCHMARK(BM_lua_arith_loaded)->Iterations(1000000);
+BENCHMARK(BM_lua_concat_load)->Iterations(1000000);
+BENCHMARK(BM_lua_concat_loaded)->Iterations(1000000);
+BENCHMARK(BM_lua_func_load)->Iterations(1000000);
+BENCHMARK(BM_lua_func_loaded)->Iterations(1000000);
+
+// Lua's compiler over 10,000 lines, beside the tokeniser.
+void BM_lua_compile_10000(benchmark::State& st) {
+  lua_State* L = luastate();
+  for (auto _ : st) {
+    for (int i = 0; i < 10000; ++i) {
+      luaL_loadstring(L, "return (12+3.5)*4-#('hello')/2>=7 or math.abs(-3)");
+      lua_pop(L, 1);
+    }
+  }
+}
+BENCHMARK(BM_lua_compile_10000);
+#endif
+
+}  // namespace

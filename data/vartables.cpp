@@ -1,0 +1,776 @@
+#include "data/vartables.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <new>
+#include <tuple>
+#include <vector>
+
+#include "app/qrtime.h"
+#include "core/data/crbtype.h"
+#include "core/data/rdeftype.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
+#include "data/dfengine.h"
+#include "data/finfotype.h"
+#include "engine/client.h"
+#include "engine/locptype.h"
+#include "engine/tqcseqn.h"
+#include "library/appfile.h"
+#include "library/instance.h"
+#include "platform/errors.h"
+
+namespace {
+
+constexpr int32_t kHashFile = 100;
+constexpr int32_t kHashFloatFile = 124;
+constexpr int32_t kEventFile = 119;
+constexpr int32_t kConstantFile = 123;
+constexpr int32_t kClassVarFile = 121;
+constexpr int32_t kTaskVarFile = 125;
+constexpr int32_t kInstVarFile = 126;
+constexpr int32_t kLocalVarFile = 127;
+constexpr short kNumberedLast = 60;
+constexpr short kConstantLast = 1767;
+constexpr short kEventLast = 99;
+constexpr int32_t kConstantTextBase = 31000;
+constexpr int32_t kEventTextBase = 29100;
+constexpr short kChainDepthMax = 20;
+
+bool ishashfile(int32_t fn) { return (fn >= kHashFile && fn <= kFnHashLast) || fn == kHashFloatFile; }
+bool isvarfile(int32_t fn) {
+  return fn == kClassVarFile || fn == kTaskVarFile || fn == kInstVarFile || fn == kLocalVarFile;
+}
+bool isfileclass(int32_t fn) { return fldfnxn::isfilefield(fn); }
+
+// --- the built-in definitions ---
+
+rdeftype* newdef() {
+  short err = 0;
+  rdeftype* def = new (std::nothrow) rdeftype(err);
+  if (!def || err) merror();
+  return def;
+}
+
+void setfield(rdeftype* def, short n, const strxxx& name, ffttype type, short subtype, int32_t length) {
+  def->setname(n, name);
+  finfotype info;
+  info.type = type;
+  info.subtype = subtype;
+  info.length = length;
+  def->setfinfo(n, info);
+}
+
+void setfield(rdeftype* def, short n, const char* name, ffttype type, short subtype = 0, int32_t length = 0) {
+  setfield(def, n, str255(name, kCsetNative), type, subtype, length);
+}
+
+// "#" and a text.
+str255 hashname(const strxxx& word) {
+  str255 name("#", kCsetNative);
+  name.concat(word);
+  return name;
+}
+
+// The words of a "+"-separated resource list, each cut to kHashWordMax
+// characters; empty words are left out.
+std::vector<str15> hashwords(int32_t res) {
+  str255 text;
+  rstr(res, text, kCsetNative);
+  std::vector<str15> words(128);
+  const short n = vtSplitwords(text, words.data(), static_cast<short>(words.size()));
+  words.resize(std::min<size_t>(static_cast<size_t>(n), words.size()));
+  return words;
+}
+
+// The type of hash field n of the words of resource 704 (from 103 on).
+void type704(short n, finfotype& info) {
+  info = finfotype();
+  info.type = kInteger;
+  switch (n) {
+    case 108:
+    case 117:
+    case 119:
+      info.type = kCharacter;
+      info.length = 15;
+      break;
+    case 109:
+    case 110:
+    case 121:
+      info.type = kCharacter;
+      info.length = 30;
+      break;
+    case 113:
+    case 116:
+      info.type = kNumber;
+      info.subtype = 15;
+      break;
+    case 115:
+      info.type = kBoolean;
+      break;
+    case 122:
+    case 123:
+      info.type = kFieldreference;
+      break;
+    case 125:
+      info.type = kCharacter;
+      info.length = finfotype::kMaxVarLength;
+      break;
+    case 126:
+      info.type = kCharacter;
+      info.length = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+// Names the fields from first on after the words of a resource list; the
+// type of each comes from typer.
+template <typename F>
+void wordfields(rdeftype* def, int32_t res, short first, F typer) {
+  short n = first;
+  for (const str15& w : hashwords(res)) {
+    finfotype info;
+    typer(n, info);
+    setfield(def, n, hashname(w), info.type, info.subtype, info.length);
+    n++;
+  }
+}
+
+rdeftype* buildhashdef() {
+  rdeftype* def = newdef();
+  setfield(def, 240, "#???", kCharacter, 0, finfotype::kMaxVarLength);
+  for (short n = 1; n <= kNumberedLast; n++) {
+    char text[4] = {'#', 0, 0, 0};
+    if (n < 10) {
+      text[1] = static_cast<char>('0' + n);
+    } else {
+      text[1] = static_cast<char>('0' + n / 10);
+      text[2] = static_cast<char>('0' + n % 10);
+    }
+    setfield(def, n, text, kNumber, 0);
+  }
+  // The single letters of seven names: 61, 62, 63, the text variables 64 to
+  // 68, 100, 101, and 102 with the lists 231 to 238.
+  str255 letters;
+  rstr(kHashLettersText, letters, kCsetNative);
+  auto letter = [&](short k) {
+    str15 s;
+    if (k <= letters.len()) s.set(letters[k], kCsetNative);
+    return s;
+  };
+  auto lettered = [&](short k, char digit) {
+    str255 name = hashname(letter(k));
+    if (digit) name.concat(static_cast<uchar>(digit), kCsetNative);
+    return name;
+  };
+  setfield(def, 61, lettered(1, 0), kInteger, 0, 0);
+  setfield(def, 62, lettered(2, 0), kInteger, 0, 0);
+  setfield(def, 63, lettered(3, 0), kDate, kDate1980, 0);
+  for (short k = 0; k < 5; k++)
+    setfield(def, static_cast<short>(64 + k), lettered(4, static_cast<char>('1' + k)), kCharacter, 0,
+             finfotype::kMaxVarLength);
+  auto integer = [](short, finfotype& info) {
+    info = finfotype();
+    info.type = kInteger;
+  };
+  wordfields(def, kHashWords69, 69, integer);
+  setfield(def, 100, lettered(5, 0), kDate, kTime, 0);
+  setfield(def, 101, lettered(6, 0), kInteger, 0, 0);
+  setfield(def, 102, lettered(7, 0), kInteger, 0, 0);
+  wordfields(def, kHashWords103, 103, type704);
+  wordfields(def, kHashWords127, 127, [](short n, finfotype& info) {
+    info = finfotype();
+    info.type = n == 128 ? kCharacter : kInteger;
+    if (n == 128) info.length = finfotype::kMaxVarLength;
+  });
+  wordfields(def, kHashWords137, 137, integer);
+  wordfields(def, kHashWords148, 148, [](short n, finfotype& info) {
+    info = finfotype();
+    info.type = n == 150 ? kItemref : kInteger;
+  });
+  for (short k = 0; k < 8; k++)
+    setfield(def, static_cast<short>(231 + k), lettered(7, static_cast<char>('1' + k)), kList, 0, 0);
+  def->changed = 0;
+  return def;
+}
+
+// The text before the first ":" of s (empty without one), and the text
+// after it.
+void splitcolon(const strxxx& s, str255& before, str255& after) {
+  before.clear();
+  after.clear();
+  const short colon = s.pos(':', s.cset());
+  if (colon <= 0) return;
+  before.copy(s, 1, static_cast<short>(colon - 1));
+  after.copy(s, static_cast<short>(colon + 1), static_cast<short>(s.len() - colon));
+}
+
+rdeftype* buildconstantdef() {
+  rdeftype* def = newdef();
+  str255 text, name, rest;
+  for (short n = 1; n <= kConstantLast; n++) {
+    fldval::readResourceForConstant(kConstantTextBase + n, text);
+    text.convcset(kCsetNative);
+    splitcolon(text, name, rest);
+    setfield(def, n, name, fftConstant, 0, 0);
+  }
+  def->changed = 0;
+  return def;
+}
+
+rdeftype* buildeventdef() {
+  rdeftype* def = newdef();
+  str255 text, name, desc;
+  for (short n = 1; n <= kEventLast; n++) {
+    rstr(kEventTextBase + n, text, kCsetNative);
+    splitcolon(text, name, desc);
+    setfield(def, n, name, kFieldreference, 0, 0);
+    def->setdesc(n, desc);
+  }
+  def->changed = 0;
+  return def;
+}
+
+// --- the registry ---
+
+// What an owner of a table is.
+enum ownerkind : int32_t { kOwnNone, kOwnLibrary, kOwnRun, kOwnInstance, kOwnStack };
+
+struct tablekey {
+  int32_t fn = 0;
+  int32_t kind = kOwnNone;
+  const void* owner = nullptr;
+  int32_t ident = 0;  // the run's sequence number, the instance's identity
+  int32_t cls = 0;
+  auto operator<=>(const tablekey&) const = default;
+};
+
+bool alive(const tablekey& k) {
+  switch (k.kind) {
+    case kOwnLibrary:
+      return k.owner == nullptr || tqappfile::isvalid(static_cast<const tqappfile*>(k.owner));
+    case kOwnRun: {
+      const tqcSeqn* run = static_cast<const tqcSeqn*>(k.owner);
+      return tqcSeqn::isvalid(run) && run->seqnum() == k.ident;
+    }
+    case kOwnInstance:
+      return superinst::isvalid(static_cast<const superinst*>(k.owner), k.ident);
+    default:
+      return true;
+  }
+}
+
+struct defentry {
+  rdeftype* def = nullptr;
+  str255 name;  // the file class name (file classes only)
+};
+
+struct rowentry {
+  crbtype* row = nullptr;
+  rdeftype* over = nullptr;  // the definition the row was made over
+  bool ownsdef = false;      // the row holds its own copy (hash rows)
+};
+
+struct registry {
+  std::recursive_mutex lock;
+  std::map<tablekey, defentry> defs;
+  std::map<tablekey, rowentry> rows;
+};
+
+registry& reg() {
+  static registry* r = new registry;  // never destroyed: rows may be read during exit
+  return *r;
+}
+
+rdeftype* hashdef() {
+  static rdeftype* def = buildhashdef();
+  return def;
+}
+rdeftype* constantdef() {
+  static rdeftype* def = buildconstantdef();
+  return def;
+}
+rdeftype* eventdef() {
+  static rdeftype* def = buildeventdef();
+  return def;
+}
+
+void droprow(std::map<tablekey, rowentry>::iterator it) {
+  delete it->second.row;
+  reg().rows.erase(it);
+}
+
+// Drops the rows made over a definition.
+void droprowsover(const rdeftype* def) {
+  registry& r = reg();
+  for (auto it = r.rows.begin(); it != r.rows.end();) {
+    auto next = std::next(it);
+    if (it->second.over == def) droprow(it);
+    it = next;
+  }
+}
+
+void dropdef(std::map<tablekey, defentry>::iterator it) {
+  droprowsover(it->second.def);
+  delete it->second.def;
+  reg().defs.erase(it);
+}
+
+// Drops every table whose owner is gone.
+void sweep() {
+  registry& r = reg();
+  for (auto it = r.defs.begin(); it != r.defs.end();) {
+    auto next = std::next(it);
+    if (!alive(it->first)) dropdef(it);
+    it = next;
+  }
+  for (auto it = r.rows.begin(); it != r.rows.end();) {
+    auto next = std::next(it);
+    if (!alive(it->first)) droprow(it);
+    it = next;
+  }
+}
+
+// The key of the definition of fn at loc; false when the location lacks
+// what the scope needs.
+bool defkey(const locptype& loc, int32_t fn, tablekey& k) {
+  k = tablekey();
+  k.fn = fn;
+  if (fn == kClassVarFile || fn == kTaskVarFile || fn == kInstVarFile) {
+    if (loc.cls == 0) return false;
+    k.kind = kOwnLibrary;
+    k.owner = loc.app;
+    k.cls = loc.cls;
+    return true;
+  }
+  if (fn == kLocalVarFile) {
+    if (!tqcSeqn::isvalid(loc.seqn)) return false;
+    k.kind = kOwnRun;
+    k.owner = loc.seqn;
+    k.ident = loc.seqn->seqnum();
+    return true;
+  }
+  if (isfileclass(fn)) {
+    if (!loc.app) return false;
+    k.kind = kOwnLibrary;
+    k.owner = loc.app;
+    return true;
+  }
+  return false;
+}
+
+// The key of the row of values of fn at loc.
+bool rowkey(const locptype& loc, int32_t fn, tablekey& k) {
+  k = tablekey();
+  if (ishashfile(fn)) {
+    k.fn = kHashFile;
+    k.kind = kOwnStack;
+    k.owner = loc.stack;
+    return true;
+  }
+  if (fn == kTaskVarFile || fn == kInstVarFile) {
+    if (loc.cls == 0 || !superinst::isvalid(loc.inst)) return false;
+    k.fn = fn;
+    k.kind = kOwnInstance;
+    k.owner = loc.inst;
+    k.ident = loc.inst->ident();
+    k.cls = loc.cls;
+    return true;
+  }
+  return defkey(loc, fn, k);
+}
+
+// The live definition entry of a key; null when none (a dead one is dropped).
+defentry* finddef(const tablekey& k) {
+  registry& r = reg();
+  auto it = r.defs.find(k);
+  if (it == r.defs.end()) return nullptr;
+  if (!alive(k)) {
+    dropdef(it);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+crbtype* newrow(rdeftype* def, bool copy) {
+  short err = 0;
+  crbtype* row = new (std::nothrow) crbtype(def, 0, copy ? 1 : 0, err);
+  if (!row) merror();
+  if (err) {
+    delete row;
+    return nullptr;
+  }
+  return row;
+}
+
+struct lockscope {
+  lockscope() : g(reg().lock) {}
+  std::lock_guard<std::recursive_mutex> g;
+};
+
+// The simple form of a reference; false for a notation reference.
+bool simple(fldfnxn& ref, locptype& loc, int32_t& fn, int16_t& xn) {
+  tqchan* chan = nullptr;
+  return ref.getsimplefnxn(loc, fn, xn, chan);
+}
+
+// A value that stands for a field with no place: empty (or null) of the
+// type asked for.
+void noplace(fldval& out, ffttype t, short sub, bool null) {
+  const ffttype type = t == fftAnyChar ? kCharacter : t;
+  const short subtype = sub == 255 ? 0 : sub;
+  if (null)
+    out.setnull(type, subtype);
+  else
+    out.setempty(type, subtype);
+}
+
+bool isinstancescope(int32_t fn) { return fn == kTaskVarFile || fn == kInstVarFile; }
+
+// A task or instance variable used where there is no instance.
+bool noinstance(const locptype& loc, int32_t fn, int16_t xn) {
+  return isinstancescope(fn) && xn > 0 && !superinst::isvalid(loc.inst);
+}
+
+// How deep the chain being followed on this thread is.
+thread_local short chaindepthnow = 0;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Definitions
+
+short vtSplitwords(const strxxx& list, str15* words, short max) {
+  short count = 0;
+  str15 word(list.cset());
+  for (short i = 1; i <= list.len() + 1; i++) {
+    if (i > list.len() || list[i] == '+') {
+      if (!word.empty()) {
+        if (count < max) words[count] = word;
+        count++;
+      }
+      word.clear();
+    } else if (word.len() < kHashWordMax) {
+      word.concat(list[i], list.cset());
+    }
+  }
+  return count;
+}
+
+rdeftype* vtHashdef() { return hashdef(); }
+rdeftype* vtConstantdef() { return constantdef(); }
+rdeftype* vtEventdef() { return eventdef(); }
+
+rdeftype* vtGetffmt(const locptype& loc, int32_t fileno, uchar create) {
+  if (ishashfile(fileno)) return hashdef();
+  if (fileno == kEventFile) return eventdef();
+  if (fileno == kConstantFile) return constantdef();
+  tablekey k;
+  if (!defkey(loc, fileno, k)) return nullptr;
+  lockscope g;
+  if (defentry* e = finddef(k)) return e->def;
+  if (!create || !isvarfile(fileno)) return nullptr;
+  sweep();
+  defentry& e = reg().defs[k];
+  e.def = newdef();
+  return e.def;
+}
+
+void vtFfmtchanged(const locptype& loc, int32_t fileno) {
+  lockscope g;
+  rdeftype* def = ishashfile(fileno) || fileno == kEventFile || fileno == kConstantFile
+                      ? nullptr
+                      : vtGetffmt(loc, fileno, 0);
+  if (!def) return;
+  for (auto& [key, e] : reg().rows)
+    if (e.over == def && e.row) e.row->rdefchanged();
+}
+
+crbtype* vtGetcrb(const locptype& loc, int32_t fileno) {
+  // Constants are their own values; event parameters live in the record of
+  // the running event, which the method engine keeps.
+  if (fileno == kConstantFile || fileno == kEventFile) return nullptr;
+  tablekey k;
+  if (!rowkey(loc, fileno, k)) return nullptr;
+  lockscope g;
+  registry& r = reg();
+  auto it = r.rows.find(k);
+  if (it != r.rows.end()) {
+    if (alive(k)) return it->second.row;
+    droprow(it);
+  }
+  rdeftype* def = vtGetffmt(loc, fileno, 0);
+  if (!def) return nullptr;
+  sweep();
+  const bool copy = ishashfile(fileno);
+  crbtype* row = newrow(def, copy);
+  if (!row) return nullptr;
+  row->setapplyinit(copy ? 0 : 1);
+  rowentry& e = r.rows[k];
+  e.row = row;
+  e.over = def;
+  e.ownsdef = copy;
+  return row;
+}
+
+// ---------------------------------------------------------------------------
+// Field access
+
+int16_t vtGetfval(fldfnxn& ref, ffttype t, short sub, fldval& out) {
+  locptype loc;
+  int32_t fn = 0;
+  int16_t xn = 0;
+  if (!simple(ref, loc, fn, xn)) {
+    noplace(out, t, sub, false);
+    return 0;
+  }
+  if (fn == kConstantFile) {
+    out.setconstant(xn);
+    if (t != fftAnyChar) out.conv(t, sub == 255 ? 0 : sub);
+    return 0;
+  }
+  if (noinstance(loc, fn, xn)) {
+    noplace(out, t, sub, true);
+    qrtime::seterrcode(kErrNoVariableInstance);
+    return 0;
+  }
+  crbtype* row = vtGetcrb(loc, fn);
+  if (!row || xn == 0) {
+    noplace(out, t, sub, false);
+    return 0;
+  }
+  if (ishashfile(fn)) {
+    if (xn < 1 || xn > kNumberedLast) {
+      if (row->gethashval(&dmclient, loc, xn, t, sub, out)) return 0;
+    } else {
+      if (fn != kHashFile) {
+        const short dp = row->sethashdp(fn, xn);
+        if (sub == 255) sub = dp;
+      } else if (sub == 255) {
+        const crbfld* f = row->fld(xn);
+        sub = f ? f->subtype : 0;
+      }
+      if (t == fftAnyChar) t = kNumber;
+    }
+  }
+  row->getfval(xn, t, sub, out, 0, &loc);
+  return 0;
+}
+
+int16_t vtPutfval(fldfnxn& ref, fldval& v, uchar convert) {
+  locptype loc;
+  int32_t fn = 0;
+  int16_t xn = 0;
+  if (!simple(ref, loc, fn, xn) || fn == kConstantFile || xn == 0) return 0;
+  if (noinstance(loc, fn, xn)) {
+    qrtime::seterrcode(kErrNoVariableInstance);
+    return 0;
+  }
+  crbtype* row = vtGetcrb(loc, fn);
+  if (!row) return 0;
+  const bool hash = ishashfile(fn);
+  if (hash) {
+    if (xn < 1 || xn > kNumberedLast) {
+      if (row->puthashval(&dmclient, loc, xn, v)) return 0;
+    } else if (fn != kHashFile) {
+      row->sethashdp(fn, xn);
+    }
+  }
+  row->putfval(xn, v, 0, convert, hash ? 1 : 0, &loc);
+  return 0;
+}
+
+bool vtGetfvalp(fldfnxn& ref, fldval*& out, uchar forwrite) {
+  out = nullptr;
+  locptype loc;
+  int32_t fn = 0;
+  int16_t xn = 0;
+  if (!simple(ref, loc, fn, xn) || fn == kConstantFile || xn < 1) return false;
+  if (noinstance(loc, fn, xn)) {
+    qrtime::seterrcode(kErrNoVariableInstance);
+    return false;
+  }
+  crbtype* row = vtGetcrb(loc, fn);
+  if (!row) return false;
+  row->getfvalp(xn, out, forwrite, &loc);
+  return out != nullptr;
+}
+
+bool vtGetftyp(fldfnxn& ref, finfotype& info, strxxx* classname) {
+  if (classname) classname->clear();
+  info = finfotype();
+  locptype loc;
+  int32_t fn = 0;
+  int16_t xn = 0;
+  if (!simple(ref, loc, fn, xn) || xn < 1) return false;
+  if (fn == kConstantFile) {
+    info.type = kInteger;
+    return true;
+  }
+  rdeftype* def = vtGetffmt(loc, fn, 0);
+  if (!def || xn > def->fldcnt()) return false;
+  crbtype* row = noinstance(loc, fn, xn) ? nullptr : vtGetcrb(loc, fn);
+  if (row) {
+    if (ishashfile(fn) && fn != kHashFile && xn <= kNumberedLast) row->sethashdp(fn, xn);
+    row->getftyp(loc, xn, info, 0);
+  } else {
+    def->getfinfo(xn, info);
+  }
+  if (classname && (info.type == kObject || info.type == fftObjectReference || info.type == kList ||
+                    info.type == kRow))
+    def->getclass(xn, *classname, 0);
+  return true;
+}
+
+bool vtGetchain(fldfnxn& ref, fldfnxn& out, uchar follow) {
+  locptype loc;
+  int32_t fn = 0;
+  int16_t xn = 0;
+  if (!simple(ref, loc, fn, xn)) {
+    out = ref;
+    return false;
+  }
+  crbtype* row = noinstance(loc, fn, xn) || fn == kConstantFile ? nullptr : vtGetcrb(loc, fn);
+  if (!row || xn < 1 || !row->getchain(loc, xn, out, nullptr)) {
+    out.set1(qnil);
+    out.set(loc, fn, xn);
+    out.chan = ref.chan;
+    return false;
+  }
+  if (follow && chaindepthnow < kChainDepthMax) {
+    chaindepthnow++;
+    fldfnxn next;
+    if (vtGetchain(out, next, 1)) out = next;
+    chaindepthnow--;
+  }
+  return true;
+}
+
+bool vtPutchain(fldfnxn& ref, const fldfnxn& target) {
+  locptype loc;
+  int32_t fn = 0;
+  int16_t xn = 0;
+  if (!simple(ref, loc, fn, xn) || xn < 1 || fn == kConstantFile || noinstance(loc, fn, xn)) return false;
+  crbtype* row = vtGetcrb(loc, fn);
+  return row && row->putchain(xn, target);
+}
+
+// ---------------------------------------------------------------------------
+// File classes
+
+bool vtSetfileno(const locptype& loc, int32_t fileno, const strxxx& name, rdeftype* def) {
+  tablekey k;
+  if (!isfileclass(fileno) || !def || !defkey(loc, fileno, k)) return false;
+  short err = 0;
+  rdeftype* copy = new (std::nothrow) rdeftype(def, err);
+  if (!copy) merror();
+  if (err) {
+    delete copy;
+    return false;
+  }
+  lockscope g;
+  registry& r = reg();
+  defentry* e = finddef(k);
+  if (!e) {
+    sweep();
+    defentry& fresh = r.defs[k];
+    fresh.def = copy;
+    fresh.name = name;
+    return true;
+  }
+  rdeftype* old = e->def;
+  const bool samename = e->name.compare(name) == 0;
+  e->def = copy;
+  e->name = name;
+  for (auto it = r.rows.begin(); it != r.rows.end();) {
+    auto next = std::next(it);
+    if (it->second.over == old) {
+      if (samename) {
+        it->second.row->changerdef(copy, 0, 0);
+        it->second.over = copy;
+      } else {
+        droprow(it);
+      }
+    }
+    it = next;
+  }
+  delete old;
+  return true;
+}
+
+void vtDelfileno(const locptype& loc, int32_t fileno) {
+  tablekey k;
+  if (!isfileclass(fileno) || !defkey(loc, fileno, k)) return;
+  lockscope g;
+  auto it = reg().defs.find(k);
+  if (it != reg().defs.end()) dropdef(it);
+}
+
+bool vtNextfile(const locptype& loc, int32_t& fileno) {
+  if (!loc.app || !tqappfile::isvalid(loc.app)) return false;
+  lockscope g;
+  for (auto it = reg().defs.lower_bound(tablekey{fileno + 1, kOwnNone, nullptr, 0, 0}); it != reg().defs.end();
+       ++it) {
+    const tablekey& k = it->first;
+    if (k.fn > fileno && isfileclass(k.fn) && k.kind == kOwnLibrary && k.owner == loc.app) {
+      fileno = k.fn;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool vtGetfilename(const locptype& loc, int32_t fileno, strxxx& name) {
+  name.clear();
+  tablekey k;
+  if (!isfileclass(fileno) || !defkey(loc, fileno, k)) return false;
+  lockscope g;
+  defentry* e = finddef(k);
+  if (!e) return false;
+  name = e->name;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Ends of owners
+
+namespace {
+template <typename P>
+void dropwhere(P pred) {
+  lockscope g;
+  registry& r = reg();
+  for (auto it = r.defs.begin(); it != r.defs.end();) {
+    auto next = std::next(it);
+    if (pred(it->first)) dropdef(it);
+    it = next;
+  }
+  for (auto it = r.rows.begin(); it != r.rows.end();) {
+    auto next = std::next(it);
+    if (pred(it->first)) droprow(it);
+    it = next;
+  }
+}
+}  // namespace
+
+void vtEndmethod(const tqcSeqn* run) {
+  dropwhere([run](const tablekey& k) { return k.kind == kOwnRun && k.owner == run; });
+}
+
+void vtEndinstance(const superinst* inst) {
+  dropwhere([inst](const tablekey& k) { return k.kind == kOwnInstance && k.owner == inst; });
+}
+
+void vtClosestack(const tqcSstack* stack) {
+  dropwhere([stack](const tablekey& k) { return k.kind == kOwnStack && k.owner == stack; });
+}
+
+void vtCloseapp(const tqappfile* lib) {
+  dropwhere([lib](const tablekey& k) { return k.kind == kOwnLibrary && k.owner == lib; });
+}
+
+void vtReset() {
+  dropwhere([](const tablekey&) { return true; });
+}

@@ -1,0 +1,125 @@
+#pragma once
+// The data manager's variable tables, as far as calculations need them:
+// for every scope of variables, and for the file classes a library has
+// declared, a record definition that names and types the fields and a row
+// that holds their values, found by location and file number.
+//
+//   file number   definition                       row of values
+//   100-117, 124  hash variables, one for all      one per method stack (null stack: the main stack)
+//   119           event parameters                 none here: the running event's record holds them
+//   123           constants                        none: the value is the constant itself
+//   121           class variables of (library, class)       one per (library, class)
+//   125, 126      task and instance variables of (library, class)   one per (instance, class)
+//   127           local variables of the running method     one per run
+//   1-99, 256 ..  file class declared in the library        one per (library, file number)
+//
+// Reading a field that has no row (task and instance variables without an
+// instance among them) gives an empty value of the type asked for; storing
+// into it stores nothing. Task and instance variables used where there is
+// no instance also set the runtime's error code 25216.
+//
+// Tables whose owner is gone (a run that ended, a closed library, an
+// instance that was deleted) are dropped when next met; the close
+// functions below drop them at once.
+
+#include <cstdint>
+
+#include "core/text/strxxx.h"
+#include "core/util/types.h"
+#include "core/value/fldval.h"
+
+class crbtype;
+class fldfnxn;
+class rdeftype;
+class tqappfile;
+class tqcSeqn;
+class tqcSstack;
+class superinst;
+struct finfotype;
+struct locptype;
+
+// A task or instance variable was used where there is no instance.
+inline constexpr int16_t kErrNoVariableInstance = 25216;
+
+// Resources of the hash variable names: the single letters of seven names,
+// and lists of names separated by "+".
+inline constexpr int32_t kHashLettersText = 703;
+inline constexpr int32_t kHashWords103 = 704;
+inline constexpr int32_t kHashWords69 = 717;
+inline constexpr int32_t kHashWords127 = 770;
+inline constexpr int32_t kHashWords137 = 771;
+inline constexpr int32_t kHashWords148 = 772;
+// The longest word of a hash name list.
+inline constexpr int kHashWordMax = 14;
+
+// Splits a list of hash variable names ("+" between them) into words of at
+// most kHashWordMax characters, leaving out empty ones; gives the count
+// (at most max words are stored).
+short vtSplitwords(const strxxx& list, str15* words, short max);
+
+// --- the built-in definitions (made on first use, kept for the run) ---
+
+// The hash variables (file 100).
+rdeftype* vtHashdef();
+// The constants (file 123): fields 1 to 1767 named from the constant texts.
+rdeftype* vtConstantdef();
+// The event parameters (file 119): fields 1 to 99 of type field reference.
+rdeftype* vtEventdef();
+
+// --- tables ---
+
+// The record definition of file number fileno at loc; null when the scope
+// has none there. With create, a variable scope (121, 125, 126, 127) whose
+// location has what it needs (a class; a running method for 127) gets an
+// empty definition. The pointer stays the table's.
+rdeftype* vtGetffmt(const locptype& loc, int32_t fileno, uchar create);
+// Tells the rows of a definition that it changed (fields added, renamed or
+// retyped); their values stay with their field numbers.
+void vtFfmtchanged(const locptype& loc, int32_t fileno);
+// The row that holds the values of fileno at loc, made when missing; null
+// when there is none (no definition, or no instance for 125 and 126).
+crbtype* vtGetcrb(const locptype& loc, int32_t fileno);
+
+// --- field access through references (simple references) ---
+
+// Reads a field, converted to t and sub (127 and 255 keep the field's
+// own); always 0: a field that has no place reads as an empty value.
+int16_t vtGetfval(fldfnxn& ref, ffttype t, short sub, fldval& out);
+// Stores a value, converted to the field's type when convert is set;
+// always 0: a field that has no place stores nothing.
+int16_t vtPutfval(fldfnxn& ref, fldval& v, uchar convert);
+// A pointer to the stored value itself; false (out null) when none.
+bool vtGetfvalp(fldfnxn& ref, fldval*& out, uchar forwrite);
+// The type information of a field (and the class name, when asked, of an
+// object variable); false when the reference names no field.
+bool vtGetftyp(fldfnxn& ref, finfotype& info, strxxx* classname);
+// The field reference a field-reference field holds (followed further, at
+// most 20 deep, with follow); false (out the plain reference) when it holds
+// none.
+bool vtGetchain(fldfnxn& ref, fldfnxn& out, uchar follow);
+// Makes a field-reference field refer to target; false when it has no row.
+bool vtPutchain(fldfnxn& ref, const fldfnxn& target);
+
+// --- file classes of a library ---
+
+// Declares file class fileno (1 to 99 or 256 up to the internal files) of
+// the location's library with a name and a copy of a definition (replacing
+// one of that number; a new name empties its values). False for another
+// number or without a library.
+bool vtSetfileno(const locptype& loc, int32_t fileno, const strxxx& name, rdeftype* def);
+// Removes it.
+void vtDelfileno(const locptype& loc, int32_t fileno);
+// The declared file classes of the location's library in ascending number:
+// the one after fileno (0 for the first); false at the end.
+bool vtNextfile(const locptype& loc, int32_t& fileno);
+// The name of a declared file class; false (name empty) when none.
+bool vtGetfilename(const locptype& loc, int32_t fileno, strxxx& name);
+
+// --- ends of owners ---
+
+void vtEndmethod(const tqcSeqn* run);
+void vtEndinstance(const superinst* inst);
+void vtClosestack(const tqcSstack* stack);
+void vtCloseapp(const tqappfile* lib);
+// Drops every table (the built-in definitions stay).
+void vtReset();

@@ -1,0 +1,122 @@
+#include "engine/calc/calchead.h"
+
+#include <atomic>
+#include <memory>
+
+#include "core/util/fldfnxn.h"
+
+int32_t maxcustomcnt = kMaxcustomcntDefault;
+
+namespace {
+// The setting may be changed by one thread while another sizes its head.
+int32_t currentcount() {
+  return std::atomic_ref<int32_t>(maxcustomcnt).load(std::memory_order_relaxed) + 2;
+}
+}  // namespace
+
+int32_t setmaxcustomcnt(int32_t n) {
+  if (n < kMaxcustomcntMin) n = kMaxcustomcntMin;
+  if (n > kMaxcustomcntMax) n = kMaxcustomcntMax;
+  std::atomic_ref<int32_t>(maxcustomcnt).store(n, std::memory_order_relaxed);
+  return n;
+}
+
+calchead::calchead() {
+  spare = qnil;
+  allocStack();
+}
+
+calchead::~calchead() {
+  freeold();
+  deleteStack();
+  spare = qnil;
+}
+
+void calchead::allocStack() {
+  int32_t n = currentcount();
+  // A setting written without setmaxcustomcnt is still kept inside the
+  // 16-bit indexes.
+  if (n < kMaxcustomcntMin + 2) n = kMaxcustomcntMin + 2;
+  if (n > kMaxcustomcntMax + 2) n = kMaxcustomcntMax + 2;
+  count = n;
+  values = new exfldval[n];
+  refobjs = new fldfnxn[n];
+  refs = new fldfnxn*[n]();
+}
+
+void calchead::deleteStack() {
+  delete[] values;
+  delete[] refobjs;
+  delete[] refs;
+  values = nullptr;
+  refobjs = nullptr;
+  refs = nullptr;
+  count = 0;
+}
+
+void calchead::clear() {
+  for (int32_t i = 0; i < count; ++i) {
+    values[i] = qnil;
+    // A held item is let go; a simple reference is just zeroed.
+    refobjs[i].set1(qnil);
+    refobjs[i].chan = nullptr;
+    refs[i] = nullptr;
+  }
+  spare = qnil;
+}
+
+void calchead::freeold() {
+  delete[] oldvalues;
+  delete[] oldrefobjs;
+  delete[] oldrefs;
+  oldvalues = nullptr;
+  oldrefobjs = nullptr;
+  oldrefs = nullptr;
+}
+
+calcheadreserve::calcheadreserve(calchead* head) : mHead(head) {
+  if (!mHead) return;
+  if (mHead->reserve++ == 0) mHead->freeold();
+}
+
+calcheadreserve::~calcheadreserve() {
+  if (!mHead) return;
+  if (--mHead->reserve == 0 && mHead->count != currentcount()) {
+    // The caller may still read the latest result from the old arrays.
+    mHead->freeold();
+    mHead->oldvalues = mHead->values;
+    mHead->oldrefobjs = mHead->refobjs;
+    mHead->oldrefs = mHead->refs;
+    mHead->values = nullptr;
+    mHead->refobjs = nullptr;
+    mHead->refs = nullptr;
+    mHead->allocStack();
+    mHead->top = -1;
+    mHead->resultindex = 0;
+  }
+}
+
+void setup_calchead(calchead*& head, uchar make) {
+  if (make) {
+    head = new calchead;
+  } else {
+    delete head;
+    head = nullptr;
+  }
+}
+
+void clear_calchead(calchead* head) {
+  if (head) head->clear();
+}
+
+calchead* threadcalchead() {
+  struct owner {
+    calchead* head = nullptr;
+    ~owner() { setup_calchead(head, 0); }
+  };
+  thread_local owner o;
+  if (!o.head) setup_calchead(o.head, 1);
+  return o.head;
+}
+
+fldval* getExtfuncfval() { return threadcalchead()->extresult; }

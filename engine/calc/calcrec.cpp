@@ -1,0 +1,606 @@
+#include "engine/calc/calcrec.h"
+
+#include <cstring>
+
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "core/text/number.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
+#include "data/dfengine.h"
+#include "data/dmc.h"
+#include "engine/calc/calchead.h"
+#include "engine/calc/names.h"
+#include "engine/calc/tokens.h"
+#include "engine/clientsvc.h"
+#include "engine/parmlist.h"
+#include "library/appfile.h"
+#include "platform/machine.h"
+
+exfldval emptyfval;
+str255 calcrec::swstr;
+
+namespace {
+
+// Operator codes of the stream.
+enum : int16_t {
+  opEnd = 0,
+  opAdd = 1,
+  opSub = 2,
+  opMul = 3,
+  opDiv = 4,
+  opOpen = 5,
+  opClose = 6,
+  opGt = 7,
+  opLt = 8,
+  opNe = 9,
+  opEq = 10,
+  opGe = 11,
+  opLe = 12,
+  opAnd = 13,
+  opOr = 14,
+  opSep = 19,
+  opNeg = 25,
+};
+
+constexpr double kRealInvalid = 1e100;
+
+// The precedence sets: for an incoming operator, the waiting operators it
+// applies first. Null: every waiting entry.
+struct precedence {
+  set31 add, multiply, compare, andor, openbr;
+  const set31* arr[26] = {};
+  precedence() {
+    add = set31::make(1, -4, 25);
+    multiply = set31::make(3, 4, 25);
+    compare = set31::make(1, -4, 7, -12, 25);
+    andor = set31::make(1, -4, 7, -14, 25);
+    arr[1] = arr[2] = &add;
+    arr[3] = arr[4] = &multiply;
+    arr[5] = arr[25] = &openbr;
+    for (int i = 7; i <= 12; ++i) arr[i] = &compare;
+    arr[13] = arr[14] = arr[19] = &andor;
+  }
+};
+const precedence psets;
+
+// Function numbers whose operand is an embedded parameter list.
+inline bool hasembeddedlist(int16_t code) { return embeddedlistkind(code) != 0; }
+
+template <typename T>
+T readhost(const uchar* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+}  // namespace
+
+short initcalc() {
+  // The value layer asks names, types and token examinations of the client
+  // service, and definitions, names, values and tokenising of the data
+  // manager client: both answer from here on, installed once, before the
+  // first lookup (a service a test put in place later stays its own).
+  static const bool names = (setclientservice(namesclientservice()), setdmcservice(namesdmcservice()), true);
+  (void)names;
+  rstr(kResCalcSwitches, calcrec::swstr, kCsetNative);
+  return 0;
+}
+
+void termcalc() {}
+
+// ---------------------------------------------------------------- the evaluator
+
+calcrec::calcrec(tqtrans* trans, const locptype& loc, const uchar* text, int32_t start, int32_t& end, fldval*& result,
+                 int16_t& error, uchar compiled)
+    : mHead(threadcalchead()), mLoc(loc), mTrans(trans), mText(text), mEnd(end) {
+  calcheadreserve reserve(mHead);
+  mTop = &mHead->top;
+  mValues = mHead->values;
+  mRefs = mHead->refs;
+  error = 0;
+  const int16_t base = static_cast<int16_t>(*mTop + 1);
+  mBase = base;
+  int32_t pos = start < 0 ? 0 : start;
+  if (!text || mEnd < pos) mEnd = pos;
+  const int32_t length = mEnd - pos;
+
+  if (mHead->reserve > kMaxCalcNesting) {
+    error = kErrCalcStackFull;
+  } else {
+    for (;;) {
+      if (*mTop + 1 >= mHead->count) {
+        error = kErrCalcStackFull;
+        break;
+      }
+      const int16_t at = ++*mTop;
+      mRefs[at] = nullptr;
+      int16_t code = 0;
+      // An operand with no value gives its slot back.
+      error = compiled ? readcompiled(pos, code) : readstream(pos, code);
+      if (error) break;
+
+      if (code >= 0 && code <= opOr) {
+        if (mDepth > 0) error = optest(code, pos);
+        if (code == opEnd || error) break;
+        if (code == opClose) continue;
+      } else if (code == opSep) {
+        if (mDepth > 0) {
+          error = optest(code, pos);
+          if (error) break;
+        }
+        if (mDepth > 0) {
+          const int16_t r = evalfunc(mDepth, 0, pos);
+          if (r > 0 || r < -1) {
+            error = r;
+            break;
+          }
+        }
+        continue;
+      } else if (hasembeddedlist(code)) {
+        mEmbedded = 1;
+      }
+      error = pushop(code, pos - 1);
+      if (error) break;
+    }
+  }
+
+  end = pos > mEnd ? mEnd : pos;
+  result = *mTop >= base ? static_cast<fldval*>(&mValues[*mTop]) : static_cast<fldval*>(&emptyfval);
+  mHead->resultindex = *mTop;
+  *mTop = static_cast<int16_t>(base - 1);
+  endshadow();
+  if (error) sLogCalcError(mLoc, kTokCalc, text ? text + (start < 0 ? 0 : start) : nullptr, length, error);
+}
+
+calcrec::~calcrec() = default;
+
+int16_t calcrec::pushop(int16_t code, int32_t position) {
+  if (mDepth >= kMaxOps) return kErrCalcStackFull;
+  calcopentry& e = mOps[++mDepth];
+  e.number = code;
+  e.aux = -1;
+  e.position = position;
+  e.first = static_cast<int16_t>(*mTop + 1);
+  return 0;
+}
+
+bool calcrec::divzeroiserror() const {
+  // Clear flag of a valid library: 1e100; otherwise an error.
+  if (!tqappfile::isvalid(mLoc.app)) return true;
+  return mLoc.app->getcalcerrors();
+}
+
+// Reads the value of a reference into a slot, in its own type, made the
+// slot's own when it refers to storage it does not own.
+int16_t calcrec::readref(fldfnxn& ref, exfldval& v) {
+  v = qnil;
+  if (mTrans) mTrans->getfval(ref, 127, 255, v);
+  if (v.getkind() > fvExstr) v.makemine1();
+  return 0;
+}
+
+// One operand of a calculation stream. On return code is the incoming
+// operator; when the operand had no value the slot has been given back.
+int16_t calcrec::readstream(int32_t& pos, int16_t& code) {
+  const int16_t at = *mTop;
+  exfldval& v = mValues[at];
+  // A slot whose data was handed over (makefrom) may still point at it:
+  // drop it without touching it.
+  v = qnil;
+  const uchar* t = mText;
+  bool hasvalue = false;  // a string literal, field value or list was read
+  bool taken = false;     // a literal character was taken
+  uchar lit[255];         // characters outside quotes (a number)
+  int32_t litlen = 0;
+  code = opEnd;
+
+  if (mEmbedded) {
+    mEmbedded = 0;
+    int32_t n = 0;
+    if (!parmlistextent(t, pos, mEnd, n)) return kErrNotCalculation;
+    v.setchar(kCsetNative, t + pos, n, 0);
+    pos += n;
+    hasvalue = true;
+  }
+
+  bool done = false;
+  while (!done) {
+    if (pos >= mEnd) break;
+    const uchar c = t[pos];
+    if (c == 0x27) {
+      // A string literal.
+      if (!hasvalue) v.setchar(qnil, 0);
+      hasvalue = true;
+      taken = true;
+      ++pos;
+      if (pos < mEnd && t[pos] == 0x01) ++pos;
+      int32_t from = pos;
+      for (;;) {
+        if (pos >= mEnd) {
+          v.concat(t + from, pos - from, kCsetNative);
+          break;
+        }
+        if (t[pos] == 0x27) {
+          if (pos + 1 < mEnd && t[pos + 1] == 0x27) {
+            v.concat(t + from, pos + 1 - from, kCsetNative);
+            pos += 2;
+            from = pos;
+            continue;
+          }
+          v.concat(t + from, pos - from, kCsetNative);
+          ++pos;
+          break;
+        }
+        ++pos;
+      }
+      continue;
+    }
+    if (c <= 0x20) {
+      code = c;
+      ++pos;
+      break;
+    }
+    if ((c >= '0' && c <= '9') || c == '.') {
+      // The number is read in the locale's form.
+      if (litlen < 255) lit[litlen++] = c == '.' ? dpch : c;
+      taken = true;
+      ++pos;
+      continue;
+    }
+    if (c > 0x7D) {
+      fldfnxn& ref = mHead->refobjs[at];
+      if (c == 0x80) {
+        if (pos + 2 > mEnd) return kErrNotCalculation;
+        ref.set(mLoc, 0, t[pos + 1]);
+        pos += 2;
+      } else {
+        int32_t e = mEnd;
+        if (!ref.setfromtoken(mLoc, t, pos, e) || e <= pos || e > mEnd)
+          return c == 0x7E ? kErrBadNotationToken : kErrNotCalculation;
+        pos = e;
+      }
+      mRefs[at] = &ref;
+      readref(ref, v);
+      hasvalue = true;
+      continue;
+    }
+    if (c == 0x7B || c == 0x7C) {
+      if (pos + 2 > mEnd || pos + 2 + t[pos + 1] > mEnd) return kErrNotCalculation;
+      const int32_t fn = c == 0x7B ? kFnEventParm : kFnConstant;
+      str255 name(static_cast<short>(t[pos + 1]), reinterpret_cast<const char*>(t + pos + 2), kCsetNative);
+      pos += 2 + t[pos + 1];
+      rdeftype* rdef = nullptr;
+      uchar owned = 0;
+      uchar nocase = 1;
+      if (!tqclientsvc::gettokenffmt(mLoc, fn, rdef, owned, &nocase) || !rdef) {
+        // No such table: an empty value, and the rest is not read.
+        v.setchar(qnil, 0);
+        hasvalue = true;
+        pos = mEnd;
+        break;
+      }
+      short field = 0;
+      const bool found = rdef->findname(name, field, nocase);
+      if (owned) delete rdef;
+      fldfnxn& ref = mHead->refobjs[at];
+      ref.set(mLoc, fn, found ? field : 0);
+      mRefs[at] = &ref;
+      readref(ref, v);
+      hasvalue = true;
+      continue;
+    }
+    if (c == 0x7D) {
+      code = pos + 2 < mEnd ? static_cast<int16_t>((t[pos + 1] << 8) | t[pos + 2]) : 0;
+      pos = pos + 2 < mEnd ? pos + 3 : mEnd;
+      break;
+    }
+    if (c == 0x5D) {
+      // The end of an embedded calculation: stop at the bracket.
+      mEnd = pos;
+      code = opEnd;
+      done = true;
+      break;
+    }
+    // Any other byte: a one-byte function number, unless it continues a
+    // literal (letters of an exponent, signs, separators).
+    if (!taken) {
+      code = c;
+      ++pos;
+      break;
+    }
+    if (litlen < 255) lit[litlen++] = c == ',' ? coch : c;
+    ++pos;
+  }
+
+  if (litlen > 0) {
+    if (hasvalue) {
+      v.concat(lit, litlen, kCsetNative);
+    } else if (litlen == 1 && lit[0] >= '0' && lit[0] <= '9') {
+      v.setlong(lit[0] - '0');
+    } else {
+      v.setchar(kCsetNative, lit, litlen, 0);
+      v.ctonumber();
+    }
+    hasvalue = true;
+  }
+  if (!hasvalue) --*mTop;
+  return 0;
+}
+
+// One operand of a compiled calculation.
+int16_t calcrec::readcompiled(int32_t& pos, int16_t& code) {
+  const int16_t at = *mTop;
+  exfldval& v = mValues[at];
+  v = qnil;
+  const uchar* t = mText;
+  bool hasvalue = false;
+  code = opEnd;
+  for (;;) {
+    if (pos >= mEnd) break;
+    const uchar c = t[pos];
+    if (c == '0') {
+      if (pos + 5 > mEnd) return kErrNotCalculation;
+      const int32_t n = readhost<int32_t>(t + pos + 1);
+      if (n <= 0 || n > mEnd - pos - 5) return kErrNotCalculation;
+      fldfnxn& ref = mHead->refobjs[at];
+      int32_t e = pos + 5 + n;
+      if (!ref.setfromtoken(mLoc, t, pos + 5, e) || e != pos + 5 + n) return kErrBadNotationToken;
+      pos += 5 + n;
+      mRefs[at] = &ref;
+      readref(ref, v);
+      hasvalue = true;
+    } else if (c == '1') {
+      if (pos + 7 > mEnd) return kErrNotCalculation;
+      fldfnxn& ref = mHead->refobjs[at];
+      ref.set(mLoc, readhost<int32_t>(t + pos + 1), readhost<int16_t>(t + pos + 5));
+      pos += 7;
+      mRefs[at] = &ref;
+      readref(ref, v);
+      hasvalue = true;
+    } else if (c == '2') {
+      if (pos + 6 > mEnd) return kErrNotCalculation;
+      const int32_t n = readhost<int32_t>(t + pos + 1);
+      if (n < 1 || n > mEnd - pos - 5) return kErrNotCalculation;
+      const uchar* p = t + pos + 5;
+      switch (p[0]) {
+        case 0:
+          if (n != 5) return kErrNotCalculation;
+          v.setlong(readhost<int32_t>(p + 1));
+          break;
+        case 1:
+          if (n != 10) return kErrNotCalculation;
+          v.setnum(readhost<double>(p + 1), p[9]);
+          break;
+        case 2:
+          if (n < 2) return kErrNotCalculation;
+          v.setchar(p[1], p + 2, n - 2, 0);
+          break;
+        default:
+          return kErrNotCalculation;
+      }
+      pos += 5 + n;
+      hasvalue = true;
+    } else if (c == '3') {
+      if (pos + 11 > mEnd) return kErrNotCalculation;
+      lsttype* list = lsttype::fromident(readhost<int32_t>(t + pos + 1));
+      const int32_t row = readhost<int32_t>(t + pos + 5);
+      const int16_t col = readhost<int16_t>(t + pos + 9);
+      pos += 11;
+      if (list) {
+        v = qnil;
+        list->getcval(row == 0 ? -1 : row, col, 127, 255, v);
+        if (v.getkind() > fvExstr) v.makemine1();
+      } else {
+        v.setchar(qnil, 0);
+      }
+      hasvalue = true;
+    } else if (c == '}') {
+      if (pos + 3 > mEnd) return kErrNotCalculation;
+      code = readhost<int16_t>(t + pos + 1);
+      pos += 3;
+      break;
+    } else {
+      if (c == 0) {
+        // The end byte: reading stops on it.
+        mEnd = pos;
+        code = opEnd;
+        break;
+      }
+      code = c;
+      ++pos;
+      break;
+    }
+  }
+  if (!hasvalue) --*mTop;
+  return 0;
+}
+
+// ---------------------------------------------------------------- reducing
+
+int16_t calcrec::optest(int16_t code, int32_t& position) {
+  const set31* set = code >= 0 && code <= 25 ? psets.arr[code] : nullptr;
+  while (mDepth > 0) {
+    calcopentry& e = mOps[mDepth];
+    const int16_t t = e.number;
+    if (set && (t > 31 || t < 0 || !(*set & t))) break;
+    if (t == opOpen) {
+      --mDepth;
+      if (code == opClose) break;
+      continue;
+    }
+    if (t >= opAdd && t <= opOr) {
+      const int16_t left = static_cast<int16_t>(e.first - 1);
+      // Both operands must be there and belong to this operator: a stream
+      // that lacks one is not a calculation.
+      const int16_t floor = mDepth > 1 ? mOps[mDepth - 1].first : mBase;
+      if (left < floor || e.first > *mTop) return kErrNotCalculation;
+      const int16_t err = binop(t, left);
+      if (err) return err;
+      mRefs[left] = nullptr;
+      *mTop = left;
+      --mDepth;
+      continue;
+    }
+    if (t == opNeg) {
+      if (e.first > *mTop) return kErrNotCalculation;
+      exfldval& v = mValues[e.first];
+      if (!v.isnull()) {
+        if (v.gettype() == kInteger) {
+          const int64_t n = -static_cast<int64_t>(v.getlong());
+          if (n > INT32_MAX) v.setnum(static_cast<double>(n), 0);
+          else v.setlong(static_cast<int32_t>(n));
+        } else {
+          v.conv(kNumber, 255);
+          double x;
+          short dp;
+          v.getnum(x, dp);
+          v.setnum(-x, dp);
+        }
+      }
+      mRefs[e.first] = nullptr;
+      --mDepth;
+      continue;
+    }
+    const int16_t r = evalfunc(mDepth, 1, position);
+    if (r == -1) break;
+    if (r != 0) return r;
+    --mDepth;
+    if (code == opClose) break;
+  }
+  return 0;
+}
+
+int16_t calcrec::binop(int16_t op, int16_t left) {
+  exfldval& a = mValues[left];
+  exfldval& b = mValues[left + 1];
+  if (a.isnull() || b.isnull()) {
+    a.setnull(kCharacter, 0);
+    return 0;
+  }
+  const ffttype ta = a.gettype();
+  const ffttype tb = b.gettype();
+  if (op <= opDiv) {
+    if (op <= opSub && (ta == kDate || tb == kDate)) {
+      str80 da, db;
+      if (ta == kDate) a.getdfstr(da, a.getsubtype());
+      if (tb == kDate) b.getdfstr(db, b.getsubtype());
+      if (ta == kDate && tb == kDate && da.len() > 0 && db.len() > 0) {
+        const uchar merged = static_cast<uchar>(da[da.len()] | db[db.len()]);
+        da[da.len()] = merged;
+        db[db.len()] = merged;
+        a.setdfstr(da);
+        b.setdfstr(db);
+      } else if (tb == kDate) {
+        da = db;
+      }
+      const short sa = a.getsubtype();
+      const short sb = b.getsubtype();
+      const short datesub = ta == kDate ? sa : sb;
+      double x, y;
+      short dx, dy;
+      a.getnum(x, dx);
+      b.getnum(y, dy);
+      double r = op == opAdd ? x + y : x - y;
+      if (ta == kDate && sa == kTime && tb == kDate && sb == kTime && op == opSub) {
+        a.setnum(r, 0);
+        return 0;
+      }
+      if (ta == kDate && sa == kTime && (tb == kNumber || tb == kInteger)) {
+        while (r < 0) r += 1440;
+        while (r >= 1440) r -= 1440;
+      }
+      a.setnum(r, 0);
+      a.setdfstr(da);
+      a.conv(kDate, datesub);
+      return 0;
+    }
+    if ((op == opAdd || op == opSub) && ta == kInteger && tb == kInteger) {
+      const int64_t r = op == opAdd ? static_cast<int64_t>(a.getlong()) + b.getlong()
+                                    : static_cast<int64_t>(a.getlong()) - b.getlong();
+      if (r >= INT32_MIN && r <= INT32_MAX) {
+        a.setlong(static_cast<int32_t>(r));
+        return 0;
+      }
+    }
+    if (ta != kInteger) a.conv(kNumber, 255);
+    if (tb != kInteger) b.conv(kNumber, 255);
+    double x, y;
+    short dx, dy;
+    a.getnum(x, dx);
+    b.getnum(y, dy);
+    dx &= 0x1F;
+    dy &= 0x1F;
+    double r;
+    short dp = kFloatdp;
+    switch (op) {
+      case opAdd:
+        r = x + y;
+        dp = dx > dy ? dx : dy;
+        break;
+      case opSub:
+        r = x - y;
+        dp = dx > dy ? dx : dy;
+        break;
+      case opMul:
+        r = x * y;
+        break;
+      default:
+        if (y == 0) {
+          if (divzeroiserror()) return kErrCalcDivZero;
+          r = kRealInvalid;
+        } else {
+          r = x / y;
+        }
+        break;
+    }
+    if (op >= opMul) {
+      if (r > kRealInvalid) r = kRealInvalid;
+      if (r < -kRealInvalid) r = -kRealInvalid;
+    }
+    a.setnum(r, dp);
+    return 0;
+  }
+  if (op <= opLe) {
+    const short c = a.compare(b);
+    bool r = false;
+    switch (op) {
+      case opGt: r = c > 0; break;
+      case opLt: r = c < 0; break;
+      case opNe: r = c != 0; break;
+      case opEq: r = c == 0; break;
+      case opGe: r = c >= 0; break;
+      default: r = c <= 0; break;
+    }
+    a.setlong(r ? 1 : 0);
+    return 0;
+  }
+  // And, or.
+  if (ta != kInteger) a.conv(kNumber, 255);
+  if (tb != kInteger) b.conv(kNumber, 255);
+  bool l, r;
+  if (a.gettype() == kInteger && b.gettype() == kInteger) {
+    l = a.getlong() != 0;
+    r = b.getlong() != 0;
+  } else {
+    double x, y;
+    short dx, dy;
+    b.getnum(y, dy);
+    r = zerocmp(y, dy) != 0;
+    a.getnum(x, dx);
+    l = zerocmp(x, dx) != 0;
+  }
+  a.setlong(op == opAnd ? (l && r) : (l || r));
+  return 0;
+}
+
+void calcrec::setfnxnstk(int16_t slot, fldfnxn* ref) {
+  if (!ref) {
+    mRefs[slot] = nullptr;
+    return;
+  }
+  fldfnxn* obj = &mHead->refobjs[slot];
+  mRefs[slot] = obj;
+  if (obj != ref) obj->set1(*ref);
+}
+

@@ -1,0 +1,268 @@
+#pragma once
+// The evaluation machine of the calculation language.
+//
+// One evaluation is one calcrec, and the whole evaluation runs in its
+// constructor: it reads a calculation stream (kinds 1, 2 and 28) or a
+// compiled calculation (kind 37) from left to right and leaves a pointer to
+// the result, an error code and the offset where reading stopped. There is
+// no parse tree: operands go onto the thread's evaluation stack (calchead),
+// operators and function calls onto a small operator stack inside the
+// calcrec, and fixed precedence sets decide when a waiting operator is
+// applied. A function is an operator entry applied at its closing
+// parenthesis; evalfunc dispatches it by number.
+//
+// This header also declares the evaluation entry points (the forms of
+// tqtrans::evalcalc as free functions taking the transaction, evalsquare,
+// evalitemref, the SQL script entry, error logging) and the compiler that
+// turns a calculation stream into the compiled form.
+//
+// The compiled form (kind 37) lives only in memory and is private to this
+// engine. It is a byte sequence of elements and operator tokens ending with
+// a byte 0; numbers in it are host order:
+//   "0" n:int32 token[n]        a notation item operand
+//   "1" file:int32 field:int16  a field or variable operand
+//   "2" n:int32 const[n]        a literal, already converted (below)
+//   "3" list:int32 row:int32 column:int16
+//                               a list cell; the list is its registry number,
+//                               row 0 the current line
+//   "}" number:int16            a function token
+//   0x00                        end
+//   any other byte              an operator or one-byte function number
+// A constant is held inline: type byte (0 integer, 1 number, 2 character),
+// then an int32, or a double and a decimal-places byte, or a character-set
+// byte and the text. The form holds no address, so a copy of its bytes is a
+// complete copy and a stale form can never reach freed memory.
+
+#include <cstdint>
+
+#include "core/text/strxxx.h"
+#include "core/util/handle.h"
+#include "core/util/sets.h"
+#include "core/util/types.h"
+#include "core/value/fldval.h"
+#include "engine/locptype.h"
+
+class calchead;
+class fldfnxn;
+class tqtrans;
+class tqitemref;
+class lsttype;
+class DAMscriptBase;
+
+// Errors of evaluation.
+inline constexpr int16_t kErrCalcStackFull = 1026;   // value or operator stack full, or nesting too deep
+inline constexpr int16_t kErrCalcNoName = 1040;      // function 33 found no field or variable of the name
+inline constexpr int16_t kErrCalcTokenise = 1261;    // functions 82, 83: the text does not tokenise
+inline constexpr int16_t kErrCalcNoFunction = 1299;  // the function is not available
+inline constexpr int16_t kErrCalcDivZero = 8080;     // division by zero
+inline constexpr int16_t kErrCalcNoWebServer = 1721; // no web-service server task to ask
+inline constexpr int16_t kErrCalcWidth = 844;        // function 38: a width above 1000000
+// Resource of the trace log line of a calculation error ("$" = the text).
+inline constexpr int32_t kResCalcErrorLine = 25259;
+// Resource of the format switch letters.
+inline constexpr int32_t kResCalcSwitches = 716;
+
+// The most evaluations that may nest on one thread (a calculation running a
+// method that evaluates another, or text evaluated by functions 82 and 83).
+inline constexpr int32_t kMaxCalcNesting = 64;
+
+// One waiting operator or function call.
+struct calcopentry {
+  int16_t number = 0;    // operator code or function number
+  int16_t aux = -1;      // state of functions that act at separators
+  int32_t position = 0;  // offset of the last byte of its token
+  int16_t first = 0;     // slot of the first operand after it
+};
+
+class calcrec {
+ public:
+  static constexpr int kMaxOps = 14;
+
+  // Evaluates text[start..end) (compiled form when compiled is not 0). On
+  // return error is 0 or an error code, end the offset where reading stopped
+  // (of the closing 0x5D of an embedded calculation), and result points at
+  // the slot holding the result or at emptyfval. The result stays valid only
+  // until the next evaluation on the thread.
+  calcrec(tqtrans* trans, const locptype& loc, const uchar* text, int32_t start, int32_t& end, fldval*& result,
+          int16_t& error, uchar compiled);
+  ~calcrec();
+  calcrec(const calcrec&) = delete;
+  calcrec& operator=(const calcrec&) = delete;
+
+  // Applies waiting operator entries for an incoming operator; 0 or an error.
+  int16_t optest(int16_t code, int32_t& position);
+  // Runs the function of operator entry `entry` (final: at its closing
+  // parenthesis); 0, an error, or -1 (entry stays, go on at position).
+  int16_t evalfunc(int16_t entry, uchar final, int32_t& position);
+  // Null clears the reference of a slot; else points it at the head's
+  // reference object of the slot, which takes a copy of ref.
+  void setfnxnstk(int16_t slot, fldfnxn* ref);
+
+  // Functions 77 and 78 (advance set for 78): the annuity equation solved
+  // for the quantity marked "?". 0.
+  int16_t evalann(int16_t first, uchar advance);
+  // Functions 40 and 41: a list cell, a column total or the selected line
+  // count. 0.
+  int16_t evallist(int16_t number, int16_t first);
+
+  // The date functions 20, 27, 28, 29, 34, 35, 36 and 73. 0.
+  int16_t evaldate(int16_t number, int16_t first);
+  // Local time to UTC and back (190, 191), time-zone requests (196 to 198):
+  // 0, or kErrCalcNoWebServer.
+  int16_t evalUtcFunction(int16_t number, int16_t first);
+  int16_t evalTzFunction(int16_t number, int16_t first);
+
+  // Function 181: the value in arguments[1] formatted by the display format
+  // text in arguments[0], as a character value of the platform set. 0.
+  int16_t evalFormatFunction(exfldval* arguments, fldval& result);
+  // Function 159: a style escape text. 0.
+  int16_t evalStyleFunction(int16_t first);
+
+  // The environment functions 199 (read), 200 (set) and 201 (list). 0.
+  int16_t evalEnvFunction(int16_t number, int16_t first);
+  // Function 84: calls an old-style external; its error code.
+  int16_t evalextfunc(int16_t number, int16_t first);
+  // Functions 170, 192, 193, 195: a component bundle's version, making and
+  // extracting archives, an archive's file name. 0, or 1 on failure.
+  int16_t readversionFunction(int16_t first);
+  int16_t compressBundleFunction(int16_t first);
+  int16_t extractBundleFunction(int16_t first);
+  int16_t getCompressedBundleFilenameFunction(int16_t first);
+  // Function 173: hands a web-client message to the remote tasks. A
+  // malformed message gives the integer 1 to 4 as the result.
+  int16_t webmessageFunction(int16_t first);
+
+  // Function 38, one pair: the value in slot laid out by the format in
+  // slot + 1; the result replaces the value. 0 or kErrCalcWidth.
+  int16_t evaljst(int16_t slot);
+
+  // What the function members of the library read.
+  exfldval& slot(int16_t i) { return mValues[i]; }
+  fldfnxn* slotref(int16_t i) { return mRefs[i]; }
+  int16_t gettop() const { return *mTop; }
+  const locptype& getloc() const { return mLoc; }
+  tqtrans* gettrans() const { return mTrans; }
+
+  // Format switch letters, filled by initcalc.
+  static str255 swstr;
+
+ private:
+  int16_t readstream(int32_t& pos, int16_t& code);
+  int16_t readcompiled(int32_t& pos, int16_t& code);
+  int16_t readref(fldfnxn& ref, exfldval& v);
+  int16_t binop(int16_t op, int16_t left);
+  int16_t pushop(int16_t code, int32_t position);
+  bool divzeroiserror() const;
+  // The functions computed by the dispatcher itself (evalfunc.cpp).
+  int16_t foldfunc(calcopentry& e, uchar final, int32_t& position);
+  int16_t closefunc(int16_t number, int16_t first, int32_t& position);
+  int16_t jstfold(calcopentry& e, uchar final);
+  int16_t sumfunc(calcopentry& e, uchar final, int32_t& position);
+  int16_t evaltextfunc(int16_t number, int16_t first);
+  void endshadow();
+
+  calchead* mHead;
+  int16_t* mTop;
+  exfldval* mValues;
+  fldfnxn** mRefs;
+  int16_t mDepth = 0;
+  int16_t mBase = 0;  // the first slot of this evaluation
+  calcopentry mOps[kMaxOps + 1];
+  // The list line function 79 binds to the transaction (registry number of
+  // the list, 0 for none), and the binding it replaced.
+  int32_t mShadowList = 0;
+  int32_t mShadowLine = 0;
+  uchar mShadowSet = 0;
+  lsttype* mSavedShadowList = nullptr;
+  int32_t mSavedShadowLine = 0;
+  locptype mLoc;
+  tqtrans* mTrans;
+  const uchar* mText;
+  int32_t mEnd;
+  uchar mEmbedded = 0;  // the next operand is an embedded parameter list
+};
+
+// Makes value an empty character value holding length bytes of the
+// system's text, in the platform set.
+void sStoreEnvInFval(const char* text, int32_t length, fldval* value);
+// Adds the window-mode word of modes 39 to 42 to the value's text; false
+// (nothing changed) for another mode.
+bool evalOpenWindow(uchar mode, fldval& value);
+// What a running old-style external reads of its parameters: code 210 the
+// count, 211 on the parameters; with kind 240 the parameter's reference.
+void getfuncparmval(const locptype& location, int16_t code, fldval& value, int16_t kind, fldfnxn** reference);
+
+// The result of a calculation that produced no value.
+extern exfldval emptyfval;
+
+// The precedence sets and the switch letters; called by the data manager's
+// constructor (and at start-up). 0.
+short initcalc();
+void termcalc();
+
+// ---- evaluation entry points (the forms of tqtrans::evalcalc) ----
+
+// General entry: evaluates a tokenised text of a kind into result,
+// converted to (type, subtype) unless type is 127.
+int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text, int32_t length, ffttype type,
+                 short subtype, fldval& result);
+// Evaluates and assigns to a field or variable (tqtrans::putfval with flag);
+// on an error the target receives an empty character value.
+int16_t evalcalc(tqtrans* trans, const locptype& loc, fldfnxn& target, short kind, const uchar* text, int32_t length,
+                 uchar flag);
+// Points result at a value valid until the next evaluation on the thread.
+int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text, int32_t length, fldval*& result);
+// Evaluates a calculation stream from start, stopping at end or at an
+// embedded calculation's 0x5D (end is updated); copies the result.
+int16_t evalcalc(tqtrans* trans, const locptype& loc, const uchar* text, int32_t start, int32_t& end,
+                 exfldval& result);
+// Square-bracket text opened by `open` (0x5B or 0x1F) into a character value.
+int16_t evalsquare(uchar open, tqtrans* trans, const locptype& loc, const uchar* text, int32_t start, int32_t& end,
+                   fldval& result);
+// The notation item a text designates (owned by the caller), or null.
+tqitemref* evalitemref(tqtrans* trans, const locptype& loc, short kind, const uchar* text, int32_t length,
+                       uchar resolve);
+// Appends SQL text (kind 32) to a statement.
+void evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text, int32_t length,
+              DAMscriptBase* script, uchar separate);
+// Writes an evaluation error to the trace log (when the library asks for it).
+void sLogCalcError(const locptype& loc, short kind, const uchar* text, int32_t length, short error);
+// The trace log lines written by sLogCalcError on this thread (the trace
+// log itself is not built yet; the lines are kept here, newest last, at
+// most 100).
+int32_t calcloglines();
+void calclogline(int32_t n, str255& line, str255& message);
+void calclogclear();
+
+// Saves the thread's suppress-error-text flag and sets it; the destructor
+// puts the saved value back.
+class DMRdisableErrCodeAndText {
+ public:
+  DMRdisableErrCodeAndText();
+  ~DMRdisableErrCodeAndText();
+  DMRdisableErrCodeAndText(const DMRdisableErrCodeAndText&) = delete;
+  DMRdisableErrCodeAndText& operator=(const DMRdisableErrCodeAndText&) = delete;
+
+ private:
+  uchar mSaved;
+};
+
+// ---- the compiler ----
+
+// Compiles a text of a kind: true with the compiled text in out (a new
+// handle, used length = bytes) and its kind in newkind; false when the text
+// is better left as it is or cannot be compiled. listcells: compile cells
+// of lists as list cell elements.
+bool makefastcalc(const locptype& loc, short kind, const uchar* text, int32_t length, short& newkind, handle& out,
+                  uchar listcells);
+// Stores a text compiled (when compile is set and it compiles) or as it
+// came, in a new array (none for length 0).
+void makecalc(uchar compile, const locptype& loc, short kind, const uchar* text, int32_t length, short& newkind,
+              uchar*& bytes, int32_t& newlength, uchar listcells);
+// Copies a compiled text (allocate: into a new array).
+void dupcalc(short kind, const uchar* text, int32_t length, uchar*& copy, int32_t& copylength, uchar allocate);
+// Frees a compiled text's array when freetext is set (new[] arrays); 0.
+short disposecalc(short kind, uchar* text, int32_t length, uchar freetext);
+// Appends count bytes at the used length of the block behind out, growing
+// it to the needed length plus 100 when it is too small.
+void addtbuf(const uchar* bytes, int32_t count, hptr& out);

@@ -1,0 +1,653 @@
+// The function dispatcher of the evaluator and the functions it computes
+// itself. The function library (fnlib.h) computes the others; numbers that
+// neither has answer kErrCalcNoFunction.
+
+#include <cmath>
+#include <cstring>
+
+#include "app/qrtime.h"
+#include "core/data/lsttype.h"
+#include "core/text/number.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
+#include "data/dfengine.h"
+#include "data/dmc.h"
+#include "engine/calc/calchead.h"
+#include "engine/calc/calcrec.h"
+#include "engine/calc/fnlib.h"
+#include "engine/calc/tokens.h"
+#include "engine/client.h"
+#include "engine/clientsvc.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+
+namespace {
+
+constexpr double kRealInvalid = 1e100;
+constexpr double kPi = 3.14159265358979323846;
+
+// Functions that see every parameter as it arrives.
+bool foldsatseparator(int16_t n) {
+  switch (n) {
+    case 21:
+    case 33:
+    case 38:
+    case 43:
+    case 69:
+    case 70:
+    case 71:
+    case 79:
+    case 157:
+    case 158:
+    case 186:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Functions whose result is the value of a field and keeps its reference.
+bool keepsref(int16_t n) { return n == 33 || n == 69 || n == 75; }
+
+// Numbers for which the dispatcher does nothing: p1 is the result.
+bool doesnothing(int16_t n) {
+  return n == 19 || n == 25 || n == 39 || (n >= 45 && n <= 57) || n == 93 || n == 94 || (n >= 104 && n <= 127) ||
+         n == 156;
+}
+
+// The numbers computed by the function library or by services that this
+// build does not have.
+bool unavailable(int16_t n) {
+  switch (n) {
+    case 20: case 26: case 27: case 28: case 29: case 34: case 35: case 36: case 38: case 40: case 41:
+    case 72: case 73: case 76: case 77: case 78: case 80: case 81: case 84: case 85: case 86:
+    case 87: case 88: case 89: case 90: case 91: case 92: case 96: case 97: case 98: case 99: case 100:
+    case 101: case 102: case 103: case 151: case 152: case 153: case 154: case 155: case 159:
+    case 160: case 161: case 162: case 163: case 164: case 165: case 166: case 167: case 168: case 169:
+    case 170: case 171: case 172: case 173: case 176: case 177: case 178: case 179: case 180: case 181:
+    case 182: case 183: case 185: case 186: case 187: case 188:
+      return true;
+    default:
+      return (n >= 128 && n <= 150) || (n >= 190 && n != 194);
+  }
+}
+
+// The integer of a value (0 for one that is no number).
+int32_t intof(fldval& v) {
+  if (v.gettype() == kInteger) return v.getlong();
+  uchar ok = 0;
+  return v.getlong(&ok);
+}
+
+}  // namespace
+
+int16_t calcrec::evalfunc(int16_t entry, uchar final, int32_t& position) {
+  calcopentry& e = mOps[entry];
+  const int16_t number = e.number;
+  const int16_t first = e.first;
+  if (first >= mHead->count) return kErrCalcStackFull;
+  if (!final && !foldsatseparator(number)) return 0;
+
+  int16_t err = 0;
+  if (foldsatseparator(number)) {
+    err = number == 79 ? sumfunc(e, final, position) : foldfunc(e, final, position);
+    if (err > 0) return err;
+    // A value of function 38 waits above the result for its format.
+    if (number == 38 && !final && e.aux >= 3 && e.aux % 2 == 1) return 0;
+  } else {
+    // A call without parameters has an empty first one.
+    if (*mTop < first) {
+      mValues[first] = qnil;
+      mRefs[first] = nullptr;
+    }
+    if (number >= 15 && number <= 201) err = closefunc(number, first, position);
+  }
+  *mTop = first;
+  if (!keepsref(number)) mRefs[first] = nullptr;
+  return err;
+}
+
+// The functions that fold each parameter into the first as it arrives.
+int16_t calcrec::foldfunc(calcopentry& e, uchar final, int32_t&) {
+  const int16_t number = e.number;
+  const int16_t first = e.first;
+  exfldval& p1 = mValues[first];
+  if (number == 186) return kErrCalcNoFunction;
+  if (number == 38) return jstfold(e, final);
+
+  if (e.aux == -1) {
+    if (*mTop < first) {
+      p1 = qnil;
+      mRefs[first] = nullptr;
+      *mTop = first;
+    }
+    switch (number) {
+      case 21:
+      case 33:
+        if (p1.gettype() != kCharacter) p1.conv(kCharacter, 0);
+        e.aux = 1;
+        break;
+      case 43: {
+        const int32_t code = intof(p1);
+        p1.setchar(qnil, 0);
+        if (code >= 0 && code <= 255) {
+          const uchar ch = static_cast<uchar>(code);
+          p1.concat(&ch, 1, kCsetNative);
+        }
+        e.aux = 1;
+        break;
+      }
+      case 69: {
+        const int32_t n = intof(p1);
+        const uint32_t u = static_cast<uint32_t>(n);
+        e.aux = static_cast<int16_t>(u > 255 ? 255 : u);
+        p1.setchar(qnil, 0);
+        mRefs[first] = nullptr;
+        break;
+      }
+      case 70:
+      case 71:
+        e.aux = 1;
+        break;
+      case 157:
+        lsttype::rowfunction(p1, p1, mRefs[first], 1, final);
+        e.aux = 1;
+        break;
+      case 158:
+        lsttype::listfunction(p1, p1, 1, final);
+        e.aux = 1;
+        break;
+      default:
+        break;
+    }
+  } else {
+    // The newest parameter, or an empty one when it was left out.
+    const int16_t at = static_cast<int16_t>(first + 1);
+    if (*mTop < at) {
+      if (at >= mHead->count) return kErrCalcStackFull;
+      mValues[at] = qnil;
+      mRefs[at] = nullptr;
+    }
+    exfldval& newest = mValues[at];
+    switch (number) {
+      case 21:
+      case 33:
+        p1.concat(newest);
+        break;
+      case 43: {
+        const int32_t code = intof(newest);
+        if (code >= 0 && code <= 255) {
+          const uchar ch = static_cast<uchar>(code);
+          p1.concat(&ch, 1, kCsetNative);
+        }
+        break;
+      }
+      case 69:
+        if (e.aux == 255) break;
+        if (e.aux > 0) {
+          --e.aux;
+          break;
+        }
+        p1.makefrom(newest);
+        setfnxnstk(first, mRefs[at]);
+        e.aux = 255;
+        break;
+      case 70:
+      case 71:
+        if (p1.isnull() || newest.isnull()) {
+          p1.setnull(kCharacter, 0);
+        } else {
+          const short c = p1.compare(newest);
+          if ((number == 70 && c > 0) || (number == 71 && c < 0)) p1.makefrom(newest);
+        }
+        break;
+      case 157:
+        lsttype::rowfunction(p1, newest, mRefs[at], 0, final);
+        break;
+      case 158:
+        lsttype::listfunction(p1, newest, 0, final);
+        break;
+      default:
+        break;
+    }
+    mRefs[at] = nullptr;
+  }
+  *mTop = first;
+
+  if (final && number == 33) {
+    // The text is the name of a field or variable: its value.
+    str255 name;
+    p1.getchar(name, 0);
+    if (name.len() == 0) {
+      p1.setlong(0);
+      return 0;
+    }
+    fldfnxn& ref = mHead->refobjs[first];
+    if (!tqclientsvc::findname(mLoc, name, ref, 0)) {
+      p1.setlong(0);
+      mRefs[first] = nullptr;
+      return kErrCalcNoName;
+    }
+    readref(ref, p1);
+    mRefs[first] = &ref;
+  }
+  return 0;
+}
+
+// Function 38: (value, format) pairs, each laid out by evaljst and joined.
+// The first value waits in p1 for its format; each later value waits in
+// the slot above it for its own.
+int16_t calcrec::jstfold(calcopentry& e, uchar final) {
+  const int16_t first = e.first;
+  exfldval& p1 = mValues[first];
+  auto ensure = [&](int16_t at) -> bool {
+    if (*mTop >= at) return true;
+    if (at >= mHead->count) return false;
+    mValues[at] = qnil;
+    mRefs[at] = nullptr;
+    return true;
+  };
+  if (e.aux == -1) {
+    if (*mTop < first) {
+      p1 = qnil;
+      mRefs[first] = nullptr;
+    }
+    *mTop = first;
+    e.aux = 1;
+    return 0;
+  }
+  int16_t err = 0;
+  if (e.aux % 2 == 1) {
+    const int16_t value = e.aux == 1 ? first : static_cast<int16_t>(first + 1);
+    if (!ensure(static_cast<int16_t>(value + 1))) return kErrCalcStackFull;
+    err = evaljst(value);
+    if (!err && value != first) p1.concat(mValues[value]);
+    mRefs[value] = nullptr;
+    mRefs[value + 1] = nullptr;
+    *mTop = first;
+  } else {
+    if (!ensure(static_cast<int16_t>(first + 1))) return kErrCalcStackFull;
+    *mTop = static_cast<int16_t>(first + 1);
+    if (final) {
+      // A last value without its format: shown as its own text.
+      p1.concat(mValues[first + 1]);
+      mRefs[first + 1] = nullptr;
+      *mTop = first;
+    }
+  }
+  e.aux++;
+  mRefs[first] = nullptr;
+  return err;
+}
+
+// Function 79: the sum of a calculation over the lines of a list.
+int16_t calcrec::sumfunc(calcopentry& e, uchar final, int32_t& position) {
+  const int16_t first = e.first;
+  exfldval& p1 = mValues[first];
+  if (e.aux == -1) {
+    if (*mTop < first) {
+      p1 = qnil;
+      mRefs[first] = nullptr;
+      *mTop = first;
+    }
+    lsttype* list = nullptr;
+    fldfnxn* ref = nullptr;
+    fldfnxn hashref;
+    if (!final) {
+      e.position = position;
+      ref = mRefs[first];
+      if (!(ref && !ref->isempty1())) {
+        const int32_t n = p1.gettype() == kInteger ? p1.getlong() : 0;
+        if (n >= 1 && n <= 8)
+          hashref.set(mLoc, kFnHash, static_cast<int16_t>(230 + n));
+        else
+          dmrGetcurlist(hashref);
+        ref = &hashref;
+      }
+    }
+    // With one parameter there is no calculation to total: nothing runs.
+    {
+      if (ref && !ref->isempty1() && mTrans) {
+        fldfnxn target;
+        fldfnxn* use = ref;
+        if (mTrans->getchain(*ref, target, 1)) use = &target;
+        fldval* fv = nullptr;
+        if (mTrans->getfvalp(*use, fv, 0, 0, 0) && fv) list = fv->getlist(0, 1, 0);
+      }
+      if (!final && !list && p1.gettype() == kList) list = p1.getlist(0, 1, 0);
+    }
+    endshadow();
+    if (list && list->linecnt() > 0 && mTrans) {
+      mShadowList = list->ident();
+      mShadowLine = 0;
+      mShadowSet = 1;
+      mSavedShadowList = mTrans->shadowlst();
+      mSavedShadowLine = mTrans->shadowln();
+    }
+    p1.setlong(0);
+    mRefs[first] = nullptr;
+  } else if (final && mShadowSet) {
+    const int16_t at = static_cast<int16_t>(first + 1);
+    if (*mTop >= at) {
+      double x, y;
+      short dx, dy;
+      p1.getnum(x, dx);
+      mValues[at].getnum(y, dy);
+      dx &= 0x1F;
+      dy &= 0x1F;
+      p1.setnum(x + y, dx > dy ? dx : dy);
+    }
+    mRefs[at] = nullptr;
+  }
+  e.aux = 1;
+  *mTop = first;
+  if (!mShadowSet) return 0;
+  lsttype* list = lsttype::fromident(mShadowList);
+  const int32_t next = mShadowLine + 1;
+  if (!list || next > list->linecnt()) {
+    endshadow();
+    return 0;
+  }
+  mShadowLine = next;
+  mTrans->setshadow(list, next);
+  position = e.position;
+  return -1;
+}
+
+void calcrec::endshadow() {
+  if (!mShadowSet) return;
+  mShadowSet = 0;
+  if (mTrans) mTrans->setshadow(lsttype::isvalid(mSavedShadowList) ? mSavedShadowList : nullptr, mSavedShadowLine);
+  mShadowList = 0;
+  mShadowLine = 0;
+  mSavedShadowList = nullptr;
+  mSavedShadowLine = 0;
+}
+
+// Functions 82 and 83: evaluate a text.
+int16_t calcrec::evaltextfunc(int16_t number, int16_t first) {
+  exfldval& p1 = mValues[first];
+  uchar* p = nullptr;
+  int32_t n = 0;
+  uchar cs = kCsetNative;
+  hptrlock lock;
+  p1.getchar(p, n, lock, cs, 0);
+  if (n <= 0) {
+    p1.setchar(qnil, 0);
+    return 0;
+  }
+  // Keep the text: p1 is written below.
+  handle text;
+  if (!text.alloc(n)) merror();
+  std::memcpy(text.data(), p, static_cast<std::size_t>(n));
+  struct freeer {
+    handle& h;
+    ~freeer() { h.alloc(0); }
+  } f1{text};
+
+  exfldval out;
+  if (cs == kCsetNative && text.data()[0] == 0x01 && checktokens(mLoc, kTokCalc, text.data() + 1, n - 1)) {
+    const int16_t err = evalcalc(mTrans, mLoc, kTokCalc, text.data() + 1, n - 1, 127, 255, out);
+    p1.makefrom(out);
+    return err;
+  }
+  handle tokens;
+  struct freeer2 {
+    handle& h;
+    ~freeer2() { h.alloc(0); }
+  } f2{tokens};
+  int32_t errstart = 0, errend = 0;
+  const int16_t terr = tokcalc(mLoc, kTokCalc, cs, text.data(), n, tokens, errstart, errend);
+  if (terr) {
+    if (!mHead->noerrtext) {
+      str255 message, num;
+      stri(errstart, num);
+      message.concat(num);
+      message.concat(":", kCsetNative);
+      stri(errend, num);
+      message.concat(num);
+      message.concat(":", kCsetNative);
+      str255 text2;
+      rstr(terr, text2, kCsetNative);
+      message.concat(text2);
+      qrtime::seterrcode(terr);
+      errstring = message;
+    }
+    return kErrCalcTokenise;
+  }
+  const int32_t tn = tokens.used() > 0 ? tokens.used() : 0;
+  if (number == 83) {
+    fldfnxn* ref = mRefs[first];
+    if (ref && !ref->isempty1() && mTrans) {
+      exfldval stored;
+      stored.setchar(kCsetNative, nullptr, tn + 1, 0);
+      uchar* sp = nullptr;
+      int32_t sn = 0;
+      hptrlock slock;
+      uchar scs;
+      stored.getchar(sp, sn, slock, scs, 0);
+      if (sp && sn == tn + 1) {
+        sp[0] = 0x01;
+        if (tn > 0) std::memcpy(sp + 1, tokens.data(), static_cast<std::size_t>(tn));
+        fldfnxn target(*ref);
+        mTrans->putfval(target, stored, 0);
+      }
+    }
+  }
+  const int16_t err = evalcalc(mTrans, mLoc, kTokCalc, tokens.data(), tn, 127, 255, out);
+  p1.makefrom(out);
+  return err;
+}
+
+// The functions computed at the closing parenthesis.
+int16_t calcrec::closefunc(int16_t number, int16_t first, int32_t&) {
+  if (doesnothing(number)) return 0;
+  if (islibfunc(number)) return evallibfunc(*this, number, first);
+  if (unavailable(number)) return kErrCalcNoFunction;
+  const int16_t top = *mTop;
+  exfldval& p1 = mValues[first];
+  auto present = [&](int k) { return first + k - 1 <= top; };
+  auto param = [&](int k) -> exfldval& { return mValues[first + k - 1]; };
+
+  switch (number) {
+    case 15: {
+      if (p1.isnull()) return 0;
+      if (p1.gettype() != kInteger) p1.conv(kNumber, 255);
+      bool zero;
+      if (p1.gettype() == kInteger) {
+        zero = p1.getlong() == 0;
+      } else {
+        double x;
+        short dp;
+        p1.getnum(x, dp);
+        zero = zerocmp(x, dp) == 0;
+      }
+      p1.setlong(zero ? 1 : 0);
+      return 0;
+    }
+    case 16: {
+      if (p1.isnull()) return 0;
+      if (p1.gettype() == kInteger) {
+        const int64_t v = p1.getlong();
+        const int64_t a = v < 0 ? -v : v;
+        if (a > INT32_MAX) p1.setnum(static_cast<double>(a), 0);
+        else p1.setlong(static_cast<int32_t>(a));
+        return 0;
+      }
+      p1.conv(kNumber, 255);
+      double x;
+      short dp;
+      p1.getnum(x, dp);
+      p1.setnum(std::fabs(x), dp);
+      return 0;
+    }
+    case 17: {
+      uchar* p;
+      int32_t n;
+      hptrlock lock;
+      uchar cs;
+      p1.getchar(p, n, lock, cs, 0);
+      p1.setlong(n);
+      return 0;
+    }
+    case 18: {
+      int32_t at = 0;
+      if (present(2)) at = param(2).pos(p1);
+      p1.setlong(at);
+      return 0;
+    }
+    case 22: {
+      bool r = false;
+      if (present(3)) r = p1.chkfunc(param(2), 1) && p1.chkfunc(param(3), 0);
+      p1.setlong(r ? 1 : 0);
+      return 0;
+    }
+    case 23: {
+      if (p1.isnull()) return 0;
+      if (p1.gettype() != kInteger) {
+        p1.conv(kNumber, 255);
+        double x;
+        short dp;
+        p1.getnum(x, dp);
+        p1.setnum(truncx(x), 0);
+      }
+      p1.clrexstr();
+      return 0;
+    }
+    case 24:
+    case 174:
+    case 175: {
+      if (p1.gettype() != kCharacter) p1.conv(kCharacter, 0);
+      uchar* p;
+      int32_t len;
+      hptrlock lock;
+      uchar cs;
+      p1.getchar(p, len, lock, cs, 0);
+      lock.han = handle();
+      if (number == 24) {
+        const int32_t start = present(2) ? intof(param(2)) : 0;
+        const int32_t n = present(3) ? intof(param(3)) : len;
+        p1.substr(start, n);
+      } else if (number == 174) {
+        p1.substr(1, present(2) ? intof(param(2)) : 0);
+      } else {
+        const int64_t n = present(2) ? intof(param(2)) : 0;
+        int64_t s = static_cast<int64_t>(len) - n + 1;
+        if (s < 1) s = 1;
+        if (s > static_cast<int64_t>(len) + 1) s = static_cast<int64_t>(len) + 1;
+        p1.substr(static_cast<int32_t>(s), len);
+      }
+      return 0;
+    }
+    case 30: case 31: case 32: case 58: case 59: case 60: case 61: case 62: case 63: case 64: case 65:
+    case 66: case 67: case 68: case 74: {
+      if (p1.isnull()) return 0;
+      double y = 0;
+      if (present(2)) {
+        if (param(2).isnull()) {
+          p1.setnull(kCharacter, 0);
+          return 0;
+        }
+        short dy;
+        param(2).getnum(y, dy);
+      }
+      double x;
+      short dx;
+      p1.getnum(x, dx);
+      const bool radians = dmclient.getshort2() != 0;
+      if (!radians && number >= 61 && number <= 63) x = x * kPi / 180;
+      double r = evalmath(number, x, y);
+      if (!radians && number >= 64 && number <= 67) r = r * 180 / kPi;
+      if (r > kRealInvalid) r = kRealInvalid;
+      if (r < -kRealInvalid) r = -kRealInvalid;
+      p1.setnum(r, kFloatdp);
+      return 0;
+    }
+    case 37: {
+      if (p1.isnull()) return 0;
+      int32_t n = present(2) ? intof(param(2)) : 0;
+      if (n < 0) n = 0;
+      if (n > 15) n = 15;
+      p1.ctoNumber(static_cast<short>(n));
+      double x;
+      short dp;
+      p1.getnum(x, dp);
+      p1.setnum(roundx(x, static_cast<short>(n)), static_cast<short>(n));
+      p1.conv(kCharacter, 0);
+      return 0;
+    }
+    case 42: {
+      const int32_t n = intof(p1);
+      p1.setchar(qnil, 0);
+      // Data file segments and the SQL side have no values in this build.
+      if ((n >= 11 && n <= 20) || (n >= 130 && n <= 139)) return 0;
+      evalxsys(n, p1);
+      return 0;
+    }
+    case 44: {
+      const int32_t i = present(2) ? intof(param(2)) : 1;
+      uchar* p;
+      int32_t n;
+      hptrlock lock;
+      uchar cs;
+      p1.getchar(p, n, lock, cs, 0);
+      const int32_t code = i >= 1 && i <= n ? p[i - 1] : -1;
+      p1.setlong(code);
+      return 0;
+    }
+    case 75: {
+      str255 name;
+      fldfnxn* ref = mRefs[first];
+      if (ref) {
+        fldfnxn target;
+        fldfnxn* use = ref;
+        if (mTrans && mTrans->getchain(*ref, target, 1)) use = &target;
+        dmcGetname(*use, 0, name);
+        if (use != ref) setfnxnstk(first, use);
+      }
+      p1.setchar(name, 0);
+      return 0;
+    }
+    case 82:
+    case 83:
+      return evaltextfunc(number, first);
+    case 95:
+      p1.setlong(p1.isnull() ? 1 : 0);
+      return 0;
+    case 184:
+      p1.setlong(0);
+      return 0;
+    case 194:
+      p1.setlong(1);
+      return 0;
+    case 189: {
+      int32_t result = 0;
+      if (present(2)) {
+        uchar* pp;
+        int32_t pn;
+        hptrlock plock;
+        uchar pcs;
+        p1.getchar(pp, pn, plock, pcs, 0);
+        uchar* tp;
+        int32_t tn;
+        hptrlock tlock;
+        uchar tcs;
+        param(2).getchar(tp, tn, tlock, tcs, 0);
+        if (pn <= 0) {
+          result = tn + 1;
+        } else {
+          for (int32_t i = tn - pn; i >= 0; --i) {
+            if (std::memcmp(tp + i, pp, static_cast<std::size_t>(pn)) == 0) {
+              result = i + 1;
+              break;
+            }
+          }
+        }
+      }
+      p1.setlong(result);
+      return 0;
+    }
+    default:
+      return kErrCalcNoFunction;
+  }
+}

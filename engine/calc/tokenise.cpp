@@ -1,0 +1,679 @@
+// The tokeniser: the text a developer types (a calculation, a text with
+// square-bracket calculations, a key list, an event list, command
+// parameters) into the stored token form, checking its syntax on the way.
+// Names are classified against the scopes visible from the location the
+// text belongs to; errors come back as a code and the byte range of the
+// offending text. Nothing is evaluated and precedence is not resolved.
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/text/csetclass.h"
+#include "core/text/number.h"
+#include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/keys.h"
+#include "core/value/fldval.h"
+#include "engine/calc/funcnames.h"
+#include "engine/calc/names.h"
+#include "engine/calc/sqltext.h"
+#include "engine/calc/tokens.h"
+#include "engine/calc/tokpriv.h"
+#include "engine/clientsvc.h"
+#include "engine/locptype.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/parmlist.h"
+#include "library/appfile.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+
+// ---------------------------------------------------------------- name lookups
+
+namespace tokpriv {
+
+bool findsimplename(const locptype& loc, const strxxx& name, fldfnxn& ref, uchar allowFileClass) {
+  return tqclientnames::findsimplename(loc, name, ref, 0, allowFileClass);
+}
+bool findname(const locptype& loc, const strxxx& name, fldfnxn& ref) {
+  return tqclientnames::findname(loc, name, ref, 0);
+}
+bool findfilename(const locptype& loc, const strxxx& name, int32_t& fn) {
+  return tqclientnames::findfilename(loc, name, fn);
+}
+bool findfilename(const locptype& loc, const strxxx& name, locptype& owner, int32_t& fn) {
+  return tqclientnames::findfilename(loc, name, owner, fn);
+}
+void getfilename(const locptype& loc, int32_t fn, strxxx& name) { tqclientnames::getfilename(loc, fn, name); }
+void getname(fldfnxn& ref, uchar withFile, strxxx& name) { tqclientnames::getname(ref, withFile, 1, name); }
+void externalname(int32_t id, strxxx& name) {
+  if (!DMRexternalName(id, kExternalFunctionKind, name)) name.clear();
+}
+bool showfilenames(const locptype& loc) { return tqappfile::isvalid(loc.app) && loc.app->showfilenames(); }
+
+}  // namespace tokpriv
+
+namespace {
+
+using tokpriv::termset;
+
+// ---------------------------------------------------------------- the calculation tokeniser
+
+// The parameter-count class of a built-in function: separators a call may
+// still have (see the closing rules).
+int16_t countclass(int32_t fn) {
+  switch (fn) {
+    case 18: case 20: case 30: case 32: case 34: case 35: case 37: case 41: case 44: case 67: case 68: case 79:
+    case 85: case 86: case 92: case 128: case 129: case 130: case 135: case 136: case 137: case 138: case 142:
+    case 144: case 152: case 161: case 165: case 169: case 174: case 175: case 181: case 189: case 200:
+      return 1;
+    case 22: case 40: case 80: case 132: case 133: case 134: case 139: case 141: case 143: case 154: case 155:
+    case 164: case 171:
+      return 2;
+    case 77: case 78: case 182: return 5;
+    case 21: case 24: case 33: case 38: case 43: case 69: case 70: case 71: case 84: case 101: case 102: case 103:
+    case 159: case 160: case 162: case 180: case 185: case 186:
+      return 99;
+    case 157: case 158: return 999;
+    default: return 0;
+  }
+}
+
+struct level {
+  int32_t fn = 0;
+  int16_t count = 0;
+  int16_t cls = 0;   // the count class the call started with
+  uchar name = 0;    // the last operand at this level was a name
+};
+
+// The operator table and the name stop set with the locale separator in
+// place of the comma.
+struct scansets {
+  uchar separator = fsch;
+  uchar optable[kOperatorTableLength];
+  termset ops;
+  termset namestop;
+  scansets() {
+    std::memcpy(optable, kOperatorTable, kOperatorTableLength);
+    for (uchar& c : optable)
+      if (c == ',') c = fsch;
+    for (uchar c : optable) ops.add(c);
+    for (const char* s = kNameStopSet; *s; ++s) namestop.add(*s == ',' ? fsch : static_cast<uchar>(*s));
+  }
+  // The operator code of a character, 0 when it is none.
+  int code(uchar c) const {
+    for (int i = 0; i < kOperatorTableLength; ++i)
+      if (optable[i] == c) return (i + 2) / 2;
+    return 0;
+  }
+};
+
+bool iscomparison(uchar c) { return c == '<' || c == '>' || c == '='; }
+
+DMRfunctionLookup& functions() {
+  if (sDMRfunctionLookup == nullptr && !sDMRinitialiseFunctionLookup()) merror();
+  return *sDMRfunctionLookup;
+}
+
+// Writes a function number: one byte up to 124, else escaped.
+void putfunction(hptr& out, int32_t fn) {
+  if (fn <= kFuncMaxOneByte) {
+    tokpriv::put(out, static_cast<uchar>(fn));
+  } else {
+    tokpriv::put(out, kTokFuncEscape);
+    tokpriv::put16(out, fn);
+  }
+}
+
+// A notation path from p; q is where the plain name scan stopped (for the
+// error range while no notation parser answers).
+int16_t toknotation(const locptype& loc, const uchar* text, int32_t p, int32_t q, int32_t end, int32_t& next,
+                    int32_t& errstart, int32_t& errend, hptr& out) {
+  tqitemref* item = nullptr;
+  int32_t position = end;
+  int32_t errpos = 0, errlen = 0;
+  const int16_t err =
+      tqitemref::setfromfullname(nullptr, item, loc, kCsetNative, text, p, position, errpos, errlen, 1);
+  if (err != 0 || item == nullptr) {
+    delete item;
+    if (err != 0 && err != kErrNotSupported) {
+      errstart = errpos;
+      errend = errlen;
+      return err;
+    }
+    // No notation path: the name is found nowhere.
+    int32_t last = q;
+    while (last > p && text[last - 1] == ' ') --last;
+    errstart = p;
+    errend = last > p ? last : q;
+    return kErrTokNotFound;
+  }
+  uchar small[kTokenRoomSmall];
+  int32_t len = 0;
+  if (item->fulltoken(loc, kTokenRoomSmall, small, len, 1)) {
+    tokpriv::put(out, small, len);
+  } else if (len > kTokenRoomSmall && len <= kTokenRoomLarge) {
+    std::vector<uchar> big(static_cast<std::size_t>(len));
+    int32_t written = 0;
+    if (!item->fulltoken(loc, len, big.data(), written, 1)) {
+      delete item;
+      errstart = p;
+      errend = position;
+      return kErrTokNotFound;
+    }
+    tokpriv::put(out, big.data(), written);
+  } else {
+    delete item;
+    errstart = p;
+    errend = position;
+    return kErrTokNotFound;
+  }
+  delete item;
+  next = position;
+  return 0;
+}
+
+}  // namespace
+
+int16_t tokcalc(const locptype& loc, const uchar* text, int32_t start, int32_t& end, const strxxx* terminators,
+                int32_t& errstart, int32_t& errend, hptr& out, uchar allowFileClass) {
+  if (start >= end) return 0;
+  // A calculation inside a list inside a calculation counts as nesting too.
+  const tokpriv::nestguard nesting;
+  if (nesting.deeper(kMaxDepth)) {
+    errstart = start;
+    errend = start + 1;
+    return kErrTokDepth;
+  }
+  // The sets follow the locale separator.
+  static thread_local scansets sSets;
+  if (sSets.separator != fsch) sSets = scansets();
+  const scansets& sets = sSets;
+  const termset terms(terminators);
+  const int32_t limit = end;
+
+  level stack[kMaxDepth + 1];
+  int depth = 0;
+  bool operand = false;
+  bool pendingsep = false;
+  auto fail = [&](int16_t code, int32_t from, int32_t to) {
+    errstart = from;
+    errend = to;
+    return code;
+  };
+
+  int32_t p = start;
+  while (p < limit) {
+    const uchar c = text[p];
+    // 1. A terminator at depth 0 ends the calculation.
+    if (depth == 0 && terms.any() && terms.stopsat(text, p, limit)) {
+      end = p;
+      return 0;
+    }
+    // 2. Blanks.
+    if (c == ' ') {
+      ++p;
+      continue;
+    }
+    // 3. The notation marker.
+    const bool marker = dslash.len() > 0 && p + dslash.len() <= limit &&
+                        std::memcmp(text + p, dslash.chars(), dslash.len()) == 0;
+    // 4. Operators.
+    int code = marker ? 0 : sets.code(c);
+    if (code != 0) {
+      int32_t next = p + 1;
+      if ((code == kOpGt || code == kOpLt || code == kOpEq) && next < limit && iscomparison(text[next])) {
+        const uchar d = text[next];
+        if (c == '<' && d == '>')
+          code = kOpNe;
+        else if (c == '>' && d == '=')
+          code = kOpGe;
+        else if (c == '<' && d == '=')
+          code = kOpLe;
+        else
+          return fail(kErrTokComparison, p > start ? p - 1 : p, p);
+        ++next;
+      }
+      if (pendingsep) {
+        if (code != kOpClose) tokpriv::put(out, kOpSep);
+        pendingsep = false;
+      }
+      if (code == kOpSub) {
+        tokpriv::put(out, operand ? kOpSub : kOpNeg);
+        operand = false;
+      } else if (code == kOpClose) {
+        if (depth == 0) return fail(kErrTokUnopened, p, p + 1);
+        level& lv = stack[depth];
+        switch (lv.fn) {
+          case 20: case 35: case 77: case 78: case 79: case 92:
+            if (lv.count == 1) lv.count = 0;
+            break;
+          case 80: lv.count = 0; break;
+          case 40: case 41:
+            lv.count = 0;
+            if (!lv.name) return fail(kErrTokNotName40, p, p + 1);
+            break;
+          case 38:
+            if (lv.count % 2 != 0) return fail(kErrTokOddCount, p, p + 1);
+            break;
+          case 75: case 83:
+            if (!lv.name) return fail(kErrTokNotName75, p, p + 1);
+            break;
+          default: break;
+        }
+        // A call of a function that takes up to 100 (or 1000) parameters
+        // has no least number: only the classes with a fixed number test
+        // for too few.
+        if (lv.cls < 99 && lv.count >= 1 && lv.count <= 9) return fail(kErrTokTooFew, p, p + 1);
+        --depth;
+        tokpriv::put(out, kOpClose);
+        operand = true;
+      } else if (code == kOpOpen) {
+        if (operand) return fail(kErrTokOperand, p, p + 1);
+        if (depth >= kMaxDepth) return fail(kErrTokDepth, p, p + 1);
+        stack[++depth] = level{};
+        tokpriv::put(out, kOpOpen);
+        operand = false;
+      } else if (code == kOpSep) {
+        if (!operand) return fail(kErrTokOperand, p, p + 1);
+        if (depth == 0 || stack[depth].count == 0) return fail(kErrTokSeparator, p + 1, p + 2);
+        --stack[depth].count;
+        tokpriv::put(out, kOpSep);
+        operand = false;
+      } else {
+        if (!operand) return fail(kErrTokOperand, p, p + 1);
+        tokpriv::put(out, static_cast<uchar>(code));
+        operand = false;
+      }
+      p = next;
+      continue;
+    }
+
+    // 5. An operand.
+    if (pendingsep) {
+      tokpriv::put(out, kOpSep);
+      pendingsep = false;
+    }
+    if (operand) return fail(kErrTokOperand, p, p + 1);
+
+    // 6. String literals.
+    if (!marker && (c == '\'' || c == '"')) {
+      tokpriv::put(out, kTokString);
+      if (c == '"') tokpriv::put(out, kTokDoubleQuoted);
+      int32_t i = p + 1;
+      for (;;) {
+        if (i >= limit) return fail(kErrTokString, p + 1, limit);
+        const uchar d = text[i];
+        if (d == c) {
+          if (i + 1 < limit && text[i + 1] == c) {
+            if (c == '"') {
+              tokpriv::put(out, kTokDoubleQuote);
+            } else {
+              const uchar two[2] = {kTokString, kTokString};
+              tokpriv::put(out, two, 2);
+            }
+            i += 2;
+            continue;
+          }
+          break;
+        }
+        if (d == '\'') {
+          const uchar two[2] = {kTokString, kTokString};
+          tokpriv::put(out, two, 2);
+        } else {
+          tokpriv::put(out, d);
+        }
+        ++i;
+      }
+      tokpriv::put(out, kTokString);
+      stack[depth].name = 0;
+      operand = true;
+      p = i + 1;
+      continue;
+    }
+
+    // 7. Number literals.
+    if (!marker && ((c >= '0' && c <= '9') || c == '.' || c == dpch)) {
+      int32_t i = p + 1;
+      while (i < limit) {
+        const uchar d = text[i];
+        if (depth == 0 && terms.has(d)) break;
+        if ((d == '+' || d == '-') && (text[i - 1] == 'E' || text[i - 1] == 'e')) {
+          ++i;
+          continue;
+        }
+        if (sets.ops.has(d)) break;
+        ++i;
+      }
+      if (i - p > kMaxLiteral) return fail(kErrTokNumber, p, i);
+      // The stored literal must read back as one: control bytes, bytes
+      // above ASCII and "]" would end it early for every reader.
+      for (int32_t k = p; k < i; ++k) {
+        const uchar d = text[k] == dpch ? uchar{'.'} : text[k] == coch ? uchar{','} : text[k];
+        if (d <= 0x20 || d >= 0x7F || d == kTokSquareEnd) return fail(kErrTokNumber, p, i);
+      }
+      str255 number;
+      number.set(text + p, static_cast<short>(i - p), kCsetNative);
+      double x = 0;
+      short dp = 0;
+      if (!valx(number, x, dp)) return fail(kErrTokNumber, p, i);
+      for (int32_t k = p; k < i; ++k) {
+        uchar d = text[k];
+        if (d == dpch)
+          d = '.';
+        else if (d == coch)
+          d = ',';
+        else if (d == 'E')
+          d = 'e';
+        tokpriv::put(out, d);
+      }
+      stack[depth].name = 0;
+      operand = true;
+      p = i;
+      continue;
+    }
+
+    // 8. Names: a function, a variable or field, else notation.
+    int32_t q = p + 1;
+    while (q < limit) {
+      const uchar d = text[q];
+      if (d == '(' || sets.namestop.has(d)) break;
+      if (depth == 0 && terms.any() && terms.stopsat(text, q, limit)) break;
+      ++q;
+    }
+    if (!marker) {
+      if (q < limit && text[q] == '(') {
+        int32_t s = p, e = q;
+        while (s < e && text[s] == ' ') ++s;
+        while (e > s && text[e - 1] == ' ') --e;
+        if (e - s <= kMaxLiteral && e > s) {
+          str255 name;
+          name.set(text + s, static_cast<short>(e - s), kCsetNative);
+          upps(name);
+          short fn = 0;
+          int32_t extid = 0;
+          if (functions().functionNameToOpcode(name, fn, extid)) {
+            if (depth >= kMaxDepth) return fail(kErrTokDepth, p, q + 1);
+            level& lv = stack[++depth];
+            lv = level{};
+            lv.fn = fn;
+            lv.cls = countclass(fn);
+            lv.count = lv.cls;
+            lv.name = 1;
+            if (fn == kFuncExternal) {
+              tokpriv::put(out, kTokExternal);
+              str15 digits;
+              stri(extid, digits);
+              tokpriv::put(out, digits.chars(), digits.len());
+              pendingsep = true;
+            } else {
+              putfunction(out, fn);
+            }
+            operand = false;
+            p = q + 1;
+            const short listkind = embeddedlistkind(fn);
+            if (listkind != 0) {
+              str15 close(uchar{')'}, kCsetNative);
+              const int32_t countat = tokpriv::used(out);
+              int32_t listend = limit;
+              const int16_t err = tokparmlist(loc, listkind, text, p, listend, &close, errstart, errend, out);
+              if (err != 0) return err;
+              // An empty argument still gets its count byte, so that a
+              // reader never takes the closing byte for one.
+              if (tokpriv::used(out) == countat) tokpriv::put(out, uchar{0});
+              p = listend;
+            }
+            continue;
+          }
+        }
+      } else if (q - p <= kMaxLiteral) {
+        str255 name;
+        name.set(text + p, static_cast<short>(q - p), kCsetNative);
+        fldfnxn ref;
+        if (tokpriv::findsimplename(loc, name, ref, allowFileClass)) {
+          const bool eventname = ref.item == nullptr && ref.fn == kFnEventParm && ref.xn > 99;
+          const bool constname = ref.item == nullptr && ref.fn == kFnConstant && ref.xn > 1767;
+          if (eventname || constname) {
+            str255 text2;
+            tokpriv::getname(ref, 0, text2);
+            tokpriv::put(out, eventname ? kTokEventName : kTokConstName);
+            tokpriv::put(out, text2.len());
+            tokpriv::put(out, text2.chars(), text2.len());
+          } else {
+            uchar token[kTokenRoomSmall];
+            int32_t len = 0;
+            if (!ref.gettoken(kTokenRoomSmall, token, len)) return fail(kErrTokNotFound, p, q);
+            tokpriv::put(out, token, len);
+          }
+          stack[depth].name = 1;
+          operand = true;
+          p = q;
+          continue;
+        }
+      }
+    }
+    // 9. A notation path.
+    int32_t next = p;
+    const int16_t err = toknotation(loc, text, p, q, limit, next, errstart, errend, out);
+    if (err != 0) return err;
+    stack[depth].name = 1;
+    operand = true;
+    p = next > p ? next : q;
+  }
+  if (depth > 0) return fail(kErrTokUnclosed, limit, limit + 1);
+  return 0;
+}
+
+// ---------------------------------------------------------------- square-bracket texts
+
+namespace {
+
+// A calculation opened by "[" in square-bracket text: function 91 (whose
+// byte is "[") as its first token would read as the escaped "[[", so it is
+// written in the escaped function form.
+void escapefirst91(hptr& out, int32_t at) {
+  if (tokpriv::used(out) <= at || tokpriv::base(out)[at] != kSquareOpen) return;
+  tokpriv::put(out, uchar{0});
+  tokpriv::put(out, uchar{0});
+  uchar* b = tokpriv::base(out);
+  const int32_t n = tokpriv::used(out);
+  std::memmove(b + at + 3, b + at + 1, static_cast<std::size_t>(n - at - 3));
+  b[at] = kTokFuncEscape;
+  b[at + 1] = 0;
+  b[at + 2] = kSquareOpen;
+}
+
+int16_t squarewalk(const locptype& loc, uchar open, const uchar* text, int32_t start, int32_t& end,
+                   const strxxx* terminators, int32_t& errstart, int32_t& errend, hptr& out) {
+  const termset callers(terminators);
+  termset inner(terminators);
+  inner.add(']');
+  str255 innerstr;
+  inner.tostring(innerstr);
+  const int32_t limit = end;
+  int32_t p = start;
+  while (p < limit) {
+    int32_t i = p;
+    while (i < limit && text[i] != '[' && !(callers.any() && callers.has(text[i]))) {
+      // In form B the byte opens a calculation: as literal text it would be
+      // read as one.
+      if (text[i] == open && open != kSquareOpen) {
+        errstart = i;
+        errend = i + 1;
+        return kErrTokControlByte;
+      }
+      ++i;
+    }
+    tokpriv::put(out, text + p, i - p);
+    if (i >= limit) break;
+    if (text[i] != '[') {
+      end = i;
+      return 0;
+    }
+    if (i + 1 >= limit) break;  // "[" as the very last character is dropped
+    tokpriv::put(out, open);
+    if (text[i + 1] == '[') {
+      tokpriv::put(out, kSquareOpen);
+      p = i + 2;
+      continue;
+    }
+    const int32_t at = tokpriv::used(out);
+    int32_t calcend = limit;
+    const int16_t err = tokcalc(loc, text, i + 1, calcend, &innerstr, errstart, errend, out, 0);
+    if (err != 0) return err;
+    escapefirst91(out, at);
+    tokpriv::put(out, kTokSquareEnd);
+    if (calcend < limit && text[calcend] != ']') {
+      // A caller's terminator ended the calculation: the text ends there.
+      end = calcend;
+      return 0;
+    }
+    p = calcend + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int16_t toksquare(const locptype& loc, const uchar* text, int32_t start, int32_t& end, const strxxx* terminators,
+                  int32_t& errstart, int32_t& errend, hptr& out) {
+  return squarewalk(loc, kSquareOpen, text, start, end, terminators, errstart, errend, out);
+}
+
+// ---------------------------------------------------------------- key lists and event lists
+
+namespace {
+
+int16_t tokkeylist(const locptype& loc, const uchar* text, int32_t n, int32_t& errstart, int32_t& errend, hptr& out) {
+  int32_t p = 0;
+  while (p < n && text[p] == ' ') ++p;
+  const uchar head[2] = {kKeyListMark, kKeyListCodes};
+  if (p >= n) {
+    tokpriv::put(out, head, 2);
+    return 0;
+  }
+  int32_t w = p;
+  while (w < n && text[w] != ' ') ++w;
+  qRecordKey key;
+  str255 word;
+  word.set(text + p, static_cast<short>(std::min<int32_t>(w - p, 255)), kCsetNative);
+  if (w - p <= 255 && key.convFromText(word, 0)) {
+    tokpriv::put(out, head, 2);
+    tokpriv::put(out, key.b, 2);
+    for (;;) {
+      p = w;
+      while (p < n && text[p] == ' ') ++p;
+      if (p >= n) return 0;
+      w = p;
+      while (w < n && text[w] != ' ') ++w;
+      qRecordKey next;
+      word.set(text + p, static_cast<short>(std::min<int32_t>(w - p, 255)), kCsetNative);
+      if (w - p > 255 || !next.convFromText(word, 0)) {
+        errstart = p;
+        errend = w;
+        return kErrTokKey;
+      }
+      tokpriv::put(out, next.b, 2);
+    }
+  }
+  const uchar calchead[2] = {kKeyListMark, kKeyListCalc};
+  tokpriv::put(out, calchead, 2);
+  str15 sep(fsch, kCsetNative);
+  int32_t end = n;
+  int16_t err = tokcalc(loc, text, 0, end, &sep, errstart, errend, out, 0);
+  if (err == 0 && end < n) {
+    // Text after a separator would be dropped silently: it is refused.
+    errstart = end;
+    errend = n;
+    err = kErrTokKeyCalc;
+  }
+  if (err != 0 && errstart <= p && errend <= w) {
+    errstart = p;
+    errend = w;
+    return kErrTokKeyCalc;
+  }
+  return err;
+}
+
+int16_t tokeventlist(const uchar* text, int32_t n, int32_t& errstart, int32_t& errend, hptr& out) {
+  int32_t p = 0;
+  while (p <= n) {
+    int32_t e = p;
+    while (e < n && text[e] != fsch) ++e;
+    const int32_t len = e - p;
+    if (len > 0) {
+      str255 piece;
+      piece.set(text + p, static_cast<short>(std::min<int32_t>(len, 255)), kCsetNative);
+      short constant = 0;
+      int32_t value = 0;
+      bool numbered = false;
+      if (len <= 255 && fldval::ctopreconst(900, 1049, piece, constant)) {
+        fldval::cfmpreconst(constant, value);
+        numbered = true;
+      } else if (len <= 255 && vali(piece, value) && value >= 1 && value <= 31999) {
+        numbered = true;
+      }
+      if (numbered) {
+        tokpriv::put(out, kEventNumbered);
+        tokpriv::put16(out, value);
+      } else if (len <= kEventMaxShortName) {
+        tokpriv::put(out, static_cast<uchar>(len));
+        tokpriv::put(out, text + p, len);
+      } else if (len <= kMaxLongItem) {
+        // A long name takes the escape form, which every reader knows.
+        tokpriv::put(out, kEventLongName);
+        tokpriv::put16(out, len);
+        tokpriv::put(out, text + p, len);
+      } else {
+        errstart = p;
+        errend = e;
+        return kErrTokItemTooLong;
+      }
+    }
+    p = e + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the client's entry point
+
+int16_t tokcalc(const locptype& loc, short kind, uchar cset, const uchar* text, int32_t n, handle& out,
+                int32_t& errstart, int32_t& errend) {
+  errstart = 0;
+  errend = 0;
+  out.alloc(0);
+  if (n < 0 || text == nullptr) n = 0;
+  tempbuf buf;
+  const uchar* src = text;
+  if (cset != kCsetNative && n > 0) {
+    uchar* conv = nullptr;
+    int32_t convlen = 0;
+    csetclass::convcset(cset, const_cast<uchar*>(text), n, kCsetNative, conv, convlen, buf, 0);
+    src = conv;
+    n = convlen;
+  }
+  if (!out.alloc(255)) merror();
+  out.setused(0);
+  hptr at{out.phan(), 0};
+  int32_t end = n;
+  int16_t err = 0;
+  switch (kind) {
+    case kTokSquare: err = toksquare(loc, src, 0, end, nullptr, errstart, errend, at); break;
+    case kTokCalc:
+    case kTokCalcParm: err = tokcalc(loc, src, 0, end, nullptr, errstart, errend, at, 0); break;
+    case kTokFieldCalc: break;
+    case kTokWindowSquare:
+      err = squarewalk(loc, kWindowSquareOpen, src, 0, end, nullptr, errstart, errend, at);
+      break;
+    case kTokPlainText: tokpriv::put(at, src, n); break;
+    case kTokKeyList: err = tokkeylist(loc, src, n, errstart, errend, at); break;
+    case kTokSql: err = tokSQL(loc, src, 0, end, nullptr, errstart, errend, at); break;
+    case kTokEventList: err = tokeventlist(src, n, errstart, errend, at); break;
+    default: err = tokparmlist(loc, kind, src, 0, end, nullptr, errstart, errend, at); break;
+  }
+  out = handle(at.han);
+  if (err != 0) out.alloc(0);
+  return err;
+}

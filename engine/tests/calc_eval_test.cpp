@@ -1,0 +1,516 @@
+// The evaluator, its entry points, the evaluation stack and the compiler,
+// over hand-written token streams and a transaction of our own that keeps
+// a few variables.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "core/data/lsttype.h"
+#include "core/util/fldfnxn.h"
+#include "data/dfengine.h"
+#include "engine/calc/calchead.h"
+#include "engine/calc/calcrec.h"
+#include "engine/calc/tokens.h"
+#include "library/appfile.h"
+#include "platform/machine.h"
+
+namespace {
+
+// A transaction whose variables live in a map keyed by (file, field). The
+// field 127/99 reads the line the transaction is bound to.
+class faketrans : public tqtrans {
+ public:
+  std::map<std::pair<int32_t, int16_t>, exfldval> vars;
+  int puts = 0;
+
+  int16_t getfval(fldfnxn& ref, ffttype t, short sub, fldval& out) override {
+    if (ref.fn == kFnLocalVar && ref.xn == 99) {
+      out.setlong(shadowln());
+      return 0;
+    }
+    auto it = vars.find({ref.fn, ref.xn});
+    if (it == vars.end()) {
+      out.setempty(fftAnyChar, 0);
+      return 0;
+    }
+    out = it->second;
+    if (t != 127) out.conv(t, sub);
+    return 0;
+  }
+  int16_t putfval(fldfnxn& ref, fldval& v, uchar) override {
+    ++puts;
+    exfldval& slot = vars[{ref.fn, ref.xn}];
+    slot = qnil;
+    slot.makefrom(v);
+    slot.makemine1();
+    return 0;
+  }
+  bool getfvalp(fldfnxn& ref, fldval*& out, uchar, uchar, uchar) override {
+    auto it = vars.find({ref.fn, ref.xn});
+    out = it == vars.end() ? nullptr : &it->second;
+    return out != nullptr;
+  }
+  bool getchain(fldfnxn&, fldfnxn&, uchar) override { return false; }
+};
+
+using bytes = std::string;
+bytes B(std::initializer_list<int> v) {
+  bytes s;
+  for (int c : v) s.push_back(static_cast<char>(c));
+  return s;
+}
+// Local variable n as a short reference token.
+bytes var(int n) { return B({0xFF, n}); }
+bytes str(const char* s) { return "'" + bytes(s) + "'"; }
+bytes fn(int n) { return n <= 124 ? B({n}) : B({0x7D, n >> 8, n & 0xFF}); }
+const bytes ADD = B({1}), SUB = B({2}), MUL = B({3}), DIV = B({4}), OPEN = B({5}), CLOSE = B({6}), GT = B({7}),
+            LT = B({8}), EQ = B({10}), AND = B({13}), OR = B({14}), SEP = B({19}), NEG = B({25});
+
+const uchar* U(const bytes& s) { return reinterpret_cast<const uchar*>(s.data()); }
+
+class CalcEval : public ::testing::Test {
+ protected:
+  faketrans trans;
+  locptype loc;
+
+  int16_t eval(const bytes& tokens, exfldval& out, short kind = kTokCalc) {
+    out = qnil;
+    return evalcalc(&trans, loc, kind, U(tokens), static_cast<int32_t>(tokens.size()), 127, 255, out);
+  }
+  double num(const bytes& tokens, int16_t* err = nullptr) {
+    exfldval v;
+    const int16_t e = eval(tokens, v);
+    if (err) *err = e;
+    double x;
+    short dp;
+    v.getnum(x, dp);
+    return x;
+  }
+  std::string text(const bytes& tokens, int16_t* err = nullptr) {
+    exfldval v;
+    const int16_t e = eval(tokens, v);
+    if (err) *err = e;
+    str255 s;
+    v.getchar(s, 0);
+    return std::string(s.view());
+  }
+  void setvar(int n, int32_t v) { trans.vars[{kFnLocalVar, static_cast<int16_t>(n)}].setlong(v); }
+  void setvar(int n, const char* s) {
+    trans.vars[{kFnLocalVar, static_cast<int16_t>(n)}].setchar(kCsetNative, reinterpret_cast<const uchar*>(s),
+                                                                 static_cast<int32_t>(std::strlen(s)), 0);
+  }
+  // Evaluates the stream and its compiled form; both must agree.
+  void both(const bytes& tokens, exfldval& fromstream, exfldval& fromcompiled, int16_t& e1, int16_t& e2) {
+    e1 = eval(tokens, fromstream);
+    uchar* compiled = nullptr;
+    int32_t n = 0;
+    short kind = 0;
+    makecalc(1, loc, kTokCalc, U(tokens), static_cast<int32_t>(tokens.size()), kind, compiled, n, 0);
+    fromcompiled = qnil;
+    e2 = evalcalc(&trans, loc, kind, compiled, n, 127, 255, fromcompiled);
+    disposecalc(kind, compiled, n, 1);
+  }
+};
+
+struct numcase {
+  const char* name;
+  bytes tokens;
+  double value;
+  ffttype type;
+};
+
+TEST_F(CalcEval, PrecedenceAndTypesStreamAndCompiled) {
+  const numcase cases[] = {
+      {"2+3*4", "2" + ADD + "3" + MUL + "4", 14, kNumber},
+      {"(2+3)*4", OPEN + "2" + ADD + "3" + CLOSE + MUL + "4", 20, kNumber},
+      {"10-4-3", "10" + SUB + "4" + SUB + "3", 3, kInteger},
+      {"-2*3", NEG + "2" + MUL + "3", -6, kNumber},
+      {"1<2&3>4", "1" + LT + "2" + AND + "3" + GT + "4", 0, kInteger},
+      {"1|0&0", "1" + OR + "0" + AND + "0", 0, kInteger},
+      {"7/2", "7" + DIV + "2", 3.5, kNumber},
+      {"2147483647+1", "2147483647" + ADD + "1", 2147483648.0, kNumber},
+      {"-2147483647-10", NEG + "2147483647" + SUB + "10", -2147483657.0, kNumber},
+      {"'abc'='abc'", str("abc") + EQ + str("abc"), 1, kInteger},
+      {"'abc'>'abd'", str("abc") + GT + str("abd"), 0, kInteger},
+      {"(2+3 unclosed", OPEN + "2" + ADD + "3", 5, kInteger},
+      {"1.25+1", "1.25" + ADD + "1", 2.25, kNumber},
+      {"len('hello')", fn(17) + str("hello") + CLOSE, 5, kInteger},
+      {"abs(-5)", fn(16) + NEG + "5" + CLOSE, 5, kInteger},
+      {"abs(-2.5)*2", fn(16) + NEG + "2.5" + CLOSE + MUL + "2", 5, kNumber},
+      {"min(5,2,9)", fn(70) + "5" + SEP + "2" + SEP + "9" + CLOSE, 2, kInteger},
+      {"max(5,2,9)", fn(71) + "5" + SEP + "2" + SEP + "9" + CLOSE, 9, kInteger},
+      {"pos('c','abcd')", fn(18) + str("c") + SEP + str("abcd") + CLOSE, 3, kInteger},
+      {"lastpos('a','banana')", fn(189) + str("a") + SEP + str("banana") + CLOSE, 6, kInteger},
+      {"asc('abc',0)", fn(44) + str("abc") + SEP + "0" + CLOSE, -1, kInteger},
+      {"asc('abc',2)", fn(44) + str("abc") + SEP + "2" + CLOSE, 'b', kInteger},
+      {"not(0)", fn(15) + "0" + CLOSE, 1, kInteger},
+      {"int(-2.7)", fn(23) + NEG + "2.7" + CLOSE, -2, kNumber},
+      {"cos(60)", fn(62) + "60" + CLOSE, 0.5, kNumber},
+      {"fact(200)=fact(100)", fn(74) + "200" + CLOSE + EQ + fn(74) + "100" + CLOSE, 1, kInteger},
+      {"between(5,1,9)", fn(22) + "5" + SEP + "1" + SEP + "9" + CLOSE, 1, kInteger},
+      {"isnull(1)", fn(95) + "1" + CLOSE, 0, kInteger},
+  };
+  for (const numcase& c : cases) {
+    exfldval a, b;
+    int16_t e1, e2;
+    both(c.tokens, a, b, e1, e2);
+    EXPECT_EQ(e1, 0) << c.name;
+    EXPECT_EQ(e2, 0) << c.name << " compiled";
+    for (exfldval* v : {&a, &b}) {
+      double x;
+      short dp;
+      v->getnum(x, dp);
+      EXPECT_NEAR(x, c.value, 1e-9 * (1 + std::fabs(c.value))) << c.name;
+      EXPECT_EQ(v->gettype(), c.type) << c.name;
+    }
+  }
+}
+
+TEST_F(CalcEval, DivisionKeepsFloatCodeAndFollowsTheLibraryFlag) {
+  exfldval v;
+  ASSERT_EQ(eval("7" + DIV + "2", v), 0);
+  EXPECT_EQ(v.getsubtype(), kFloatdp);
+
+  // No valid library: division by zero is an error.
+  EXPECT_EQ(eval("4" + DIV + "0", v), kErrCalcDivZero);
+  tqappfile lib;
+  loc.app = &lib;
+  lib.setcalcerrors(false);
+  calclogclear();
+  ASSERT_EQ(eval("4" + DIV + "0", v), 0);
+  double x;
+  short dp;
+  v.getnum(x, dp);
+  EXPECT_EQ(x, 1e100);
+  EXPECT_EQ(calcloglines(), 0);
+  lib.setcalcerrors(true);
+  EXPECT_EQ(eval("4" + DIV + "0", v), kErrCalcDivZero);
+  // The evaluator logged it once (the general entry does not log again).
+  EXPECT_EQ(calcloglines(), 1);
+  loc.app = nullptr;
+}
+
+TEST_F(CalcEval, TextFunctionsAndLiterals) {
+  EXPECT_EQ(text(fn(21) + str("ab") + SEP + str("cd") + SEP + "5" + CLOSE), "abcd5");
+  EXPECT_EQ(text(B({0x27, 'i', 't', 0x27, 0x27, 's', 0x27})), "it's");
+  EXPECT_EQ(text(B({0x27, 0x01, 'x', 0x27})), "x");
+  EXPECT_EQ(text(fn(43) + "65" + SEP + "300" + SEP + "66" + CLOSE), "AB");
+  EXPECT_EQ(text(fn(24) + str("abcdef") + SEP + "2" + SEP + "3" + CLOSE), "bcd");
+  EXPECT_EQ(text(fn(174) + str("abcdef") + SEP + "2" + CLOSE), "ab");
+  EXPECT_EQ(text(fn(175) + str("abcdef") + SEP + "2" + CLOSE), "ef");
+  EXPECT_EQ(text(fn(37) + "2.346" + SEP + "2" + CLOSE), "2.35");
+  // Choice by a 0-based index; outside the parameters an empty value.
+  EXPECT_EQ(text(fn(69) + "1" + SEP + str("a") + SEP + str("b") + SEP + str("c") + CLOSE), "b");
+  EXPECT_EQ(text(fn(69) + "3" + SEP + str("a") + SEP + str("b") + SEP + str("c") + CLOSE), "");
+  EXPECT_EQ(text(fn(69) + NEG + "1" + SEP + str("a") + SEP + str("b") + CLOSE), "");
+}
+
+TEST_F(CalcEval, VariablesNullsAndReferences) {
+  setvar(1, 2);
+  setvar(2, 3);
+  setvar(3, 4);
+  EXPECT_EQ(num(var(1) + MUL + var(2) + ADD + var(3)), 10);
+  trans.vars[{kFnLocalVar, 4}].setnull(kInteger, 0);
+  exfldval v;
+  ASSERT_EQ(eval(var(4) + ADD + "1", v), 0);
+  EXPECT_TRUE(v.isnull());
+  EXPECT_EQ(v.gettype(), kCharacter);
+  ASSERT_EQ(eval(fn(70) + "5" + SEP + var(4) + SEP + "9" + CLOSE, v), 0);
+  EXPECT_TRUE(v.isnull());
+  EXPECT_EQ(num(fn(95) + var(4) + CLOSE), 1);
+
+  // A single variable is read directly, in its own type or the one asked.
+  setvar(5, "12");
+  exfldval s;
+  const bytes one = var(5);
+  ASSERT_EQ(evalcalc(&trans, loc, kTokCalc, U(one), 2, 127, 255, s), 0);
+  EXPECT_EQ(s.gettype(), kCharacter);
+  ASSERT_EQ(evalcalc(&trans, loc, kTokCalc, U(one), 2, kNumber, 2, s), 0);
+  EXPECT_EQ(s.gettype(), kNumber);
+  EXPECT_EQ(s.getsubtype(), 2);
+
+  // Kind 2 with bytes after the reference: an empty character value.
+  const bytes extra = var(5) + "1";
+  ASSERT_EQ(evalcalc(&trans, loc, kTokFieldCalc, U(extra), 3, 127, 255, s), 0);
+  EXPECT_EQ(s.gettype(), kCharacter);
+  EXPECT_EQ(s.getbinlen(), 0);
+
+  // The choice function keeps the reference of the value it chose, so the
+  // name function applied to it still reaches the variable.
+  exfldval pick;
+  ASSERT_EQ(eval(fn(69) + "0" + SEP + var(5) + CLOSE, pick), 0);
+  EXPECT_EQ(text(fn(69) + "0" + SEP + var(5) + CLOSE), "12");
+}
+
+TEST_F(CalcEval, EmptyAndTypedEntry) {
+  fldval* p = nullptr;
+  int32_t end = 0;
+  int16_t err = -5;
+  { calcrec c(&trans, loc, nullptr, 0, end, p, err, 0); }
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(p, &emptyfval);
+  exfldval v;
+  ASSERT_EQ(evalcalc(&trans, loc, kTokCalc, nullptr, 0, kNumber, 2, v), 0);
+  EXPECT_EQ(v.gettype(), kNumber);
+  double x;
+  short dp;
+  v.getnum(x, dp);
+  EXPECT_EQ(x, 0);
+}
+
+TEST_F(CalcEval, StackLimits) {
+  // Fifteen nested parentheses.
+  bytes deep;
+  for (int i = 0; i < 15; ++i) deep += OPEN;
+  deep += "1";
+  exfldval v;
+  EXPECT_EQ(eval(deep, v), kErrCalcStackFull);
+  bytes fourteen;
+  for (int i = 0; i < 14; ++i) fourteen += OPEN;
+  EXPECT_EQ(eval(fourteen + "1", v), 0);
+
+  // A function that does not fold its parameters, with more of them than
+  // the stack has slots.
+  bytes many = fn(17);
+  for (int i = 0; i < 33; ++i) many += (i ? SEP : bytes()) + "1";
+  EXPECT_EQ(eval(many + CLOSE, v), kErrCalcStackFull);
+  // A folding function takes any number.
+  bytes con = fn(21);
+  for (int i = 0; i < 100; ++i) con += (i ? SEP : bytes()) + "1";
+  EXPECT_EQ(eval(con + CLOSE, v), 0);
+  EXPECT_EQ(v.getbinlen(), 100);
+  EXPECT_EQ(threadcalchead()->top, -1);
+}
+
+TEST_F(CalcEval, MalformedStreamsFailCleanly) {
+  const bytes bad[] = {
+      ADD + "3",                    // no left operand
+      "3" + ADD,                    // no right operand
+      fn(17) + ADD + "3" + CLOSE,   // an operator with no operand inside a call
+      B({0x7F, 0, 0}),              // a long reference cut short
+      B({0xFF}),                    // a short reference cut short
+      B({0x7D, 0}),                 // an escaped function cut short
+      B({0x7B, 40, 'a'}),           // a name item longer than the bytes
+      fn(87) + B({3, 1, 200}),      // an embedded list that runs past the end
+  };
+  for (const bytes& b : bad) {
+    exfldval v;
+    const int16_t e = eval(b, v);
+    (void)e;
+    EXPECT_EQ(threadcalchead()->top, -1);
+  }
+  exfldval v;
+  EXPECT_EQ(eval(ADD + "3", v), kErrNotCalculation);
+  EXPECT_EQ(eval("3" + ADD, v), kErrNotCalculation);
+}
+
+TEST_F(CalcEval, InputsTheFuzzerFound) {
+  // A localisation item the data does not have: an error code, no fatal error.
+  exfldval v;
+  const bytes item = B({0x7F, 0x7F});
+  EXPECT_NE(eval(item, v, 45), 0);
+  // A count far outside the text.
+  EXPECT_EQ(text(fn(175) + str("abc") + SEP + NEG + "2147483647" + CLOSE), "");
+  // A long text handed over to the caller, then the slot reused.
+  std::string longtext(600, 'x');
+  setvar(1, longtext.c_str());
+  for (int i = 0; i < 3; ++i) {
+    exfldval out;
+    ASSERT_EQ(eval(fn(21) + var(1) + SEP + str("y") + CLOSE, out), 0);
+    EXPECT_EQ(out.getbinlen(), 601);
+  }
+  EXPECT_EQ(num("12" + ADD + "1"), 13);
+}
+
+TEST_F(CalcEval, DecimalCommaLocale) {
+  const uchar savedp = dpch, savecoch = coch;
+  dpch = ',';
+  coch = '.';
+  EXPECT_DOUBLE_EQ(num("1.5" + ADD + "1"), 2.5);
+  EXPECT_DOUBLE_EQ(num("1,000.5"), 1000.5);
+  // Compiled: a constant one and a half, the operator, a field element, the end.
+  setvar(1, 1);
+  const bytes src = "1.5" + ADD + var(1);
+  uchar* c = nullptr;
+  int32_t n = 0;
+  short kind = 0;
+  makecalc(1, loc, kTokCalc, U(src), static_cast<int32_t>(src.size()), kind, c, n, 0);
+  ASSERT_EQ(kind, kTokCompiled);
+  ASSERT_GE(n, 16 + 8);
+  EXPECT_EQ(c[0], '2');
+  double x;
+  std::memcpy(&x, c + 6, 8);
+  EXPECT_DOUBLE_EQ(x, 1.5);
+  EXPECT_EQ(c[15], kOpAdd);
+  EXPECT_EQ(c[16], '1');
+  int32_t file;
+  int16_t field;
+  std::memcpy(&file, c + 17, 4);
+  std::memcpy(&field, c + 21, 2);
+  EXPECT_EQ(file, kFnLocalVar);
+  EXPECT_EQ(field, 1);
+  EXPECT_EQ(c[23], 0);
+  EXPECT_EQ(n, 24);
+  exfldval v;
+  ASSERT_EQ(evalcalc(&trans, loc, kind, c, n, 127, 255, v), 0);
+  v.getnum(x, field);
+  EXPECT_DOUBLE_EQ(x, 2.5);
+  disposecalc(kind, c, n, 1);
+  dpch = savedp;
+  coch = savecoch;
+}
+
+TEST_F(CalcEval, CompilerKindsAndCopies) {
+  short kind = 0;
+  handle out;
+  const bytes plain = "no brackets";
+  ASSERT_TRUE(makefastcalc(loc, kTokSquare, U(plain), static_cast<int32_t>(plain.size()), kind, out, 0));
+  EXPECT_EQ(kind, kTokPlainText);
+  out.alloc(0);
+  const bytes square = "a[1]";
+  EXPECT_FALSE(makefastcalc(loc, kTokSquare, U(square), 4, kind, out, 0));
+  const bytes single = var(1);
+  EXPECT_FALSE(makefastcalc(loc, kTokCalc, U(single), 2, kind, out, 0));
+
+  // A copy stays valid after the original is freed.
+  const bytes src = str("hello") + ADD + "2";
+  uchar* c = nullptr;
+  int32_t n = 0;
+  makecalc(1, loc, kTokCalc, U(src), static_cast<int32_t>(src.size()), kind, c, n, 0);
+  ASSERT_EQ(kind, kTokCompiled);
+  uchar* copy = nullptr;
+  int32_t cn = 0;
+  dupcalc(kind, c, n, copy, cn, 1);
+  disposecalc(kind, c, n, 1);
+  const bytes concat = fn(21) + str("x") + SEP + "2" + CLOSE;
+  makecalc(1, loc, kTokCalc, U(concat), static_cast<int32_t>(concat.size()), kind, c, n, 0);
+  exfldval v;
+  ASSERT_EQ(evalcalc(&trans, loc, kind, c, n, 127, 255, v), 0);
+  str255 s;
+  v.getchar(s, 0);
+  EXPECT_EQ(std::string(s.view()), "x2");
+  disposecalc(kind, c, n, 1);
+  ASSERT_EQ(evalcalc(&trans, loc, kTokCompiled, copy, cn, 127, 255, v), 0);
+  double x;
+  short dp;
+  v.getnum(x, dp);
+  EXPECT_EQ(x, 2);  // 'hello' reads as 0
+  disposecalc(kTokCompiled, copy, cn, 1);
+
+  // A compiled form cut anywhere fails cleanly.
+  makecalc(1, loc, kTokCalc, U(src), static_cast<int32_t>(src.size()), kind, c, n, 0);
+  for (int32_t cut = 0; cut < n; ++cut) {
+    evalcalc(&trans, loc, kTokCompiled, c, cut, 127, 255, v);
+    EXPECT_EQ(threadcalchead()->top, -1);
+  }
+  disposecalc(kind, c, n, 1);
+}
+
+TEST_F(CalcEval, SquareBracketText) {
+  exfldval v;
+  const bytes a = "A" + B({0x5B, 0x5B}) + "B";
+  ASSERT_EQ(eval(a, v, kTokSquare), 0);
+  str255 s;
+  v.getchar(s, 0);
+  EXPECT_EQ(std::string(s.view()), "A[B");
+  const bytes b = "x[" + bytes("1") + ADD + "1]y";
+  ASSERT_EQ(eval(b, v, kTokSquare), 0);
+  v.getchar(s, 0);
+  EXPECT_EQ(std::string(s.view()), "x2y");
+  // The embedded calculation stops at its bracket and reports the offset.
+  exfldval r;
+  int32_t end = static_cast<int32_t>(b.size());
+  ASSERT_EQ(evalcalc(&trans, loc, U(b), 2, end, r), 0);
+  EXPECT_EQ(end, 5);
+}
+
+TEST_F(CalcEval, AssignAndPointerEntries) {
+  fldfnxn target;
+  target.set(loc, kFnLocalVar, 9);
+  const bytes src = "6" + MUL + "7";
+  ASSERT_EQ(evalcalc(&trans, loc, target, kTokCalc, U(src), static_cast<int32_t>(src.size()), 0), 0);
+  double x;
+  short dp;
+  trans.vars[{kFnLocalVar, 9}].getnum(x, dp);
+  EXPECT_EQ(x, 42);
+  fldval* p = nullptr;
+  ASSERT_EQ(evalcalc(&trans, loc, kTokCalc, U(src), static_cast<int32_t>(src.size()), p), 0);
+  p->getnum(x, dp);
+  EXPECT_EQ(x, 42);
+  // After the evaluation the result slot still holds the result.
+  EXPECT_EQ(threadcalchead()->top, -1);
+  EXPECT_EQ(p, &threadcalchead()->values[threadcalchead()->resultindex]);
+}
+
+TEST_F(CalcEval, SumOverListLines) {
+  short err = 0;
+  lsttype list(listText, nullptr, err);
+  ASSERT_EQ(err, 0);
+  int32_t n;
+  for (int i = 0; i < 3; ++i) list.insline(n);
+  trans.vars[{kFnLocalVar, 7}].setlist(&list, 0, 0);
+  // sum(list, line) where the line is read through the transaction.
+  EXPECT_EQ(num(fn(79) + var(7) + SEP + var(99) + CLOSE), 6);
+  EXPECT_EQ(trans.shadowlst(), nullptr);
+  lsttype empty(listText, nullptr, err);
+  trans.vars[{kFnLocalVar, 8}].setlist(&empty, 0, 0);
+  EXPECT_EQ(num(fn(79) + var(8) + SEP + var(99) + CLOSE), 0);
+}
+
+TEST_F(CalcEval, EvaluatedTextIsCheckedFirst) {
+  // Tokens after 0x01 run only when they are a sound stream.
+  setvar(1, "");
+  std::string ok = "\x01" + ("2" + ADD + "3");
+  trans.vars[{kFnLocalVar, 1}].setchar(kCsetNative, U(ok), static_cast<int32_t>(ok.size()), 0);
+  EXPECT_EQ(num(fn(82) + var(1) + CLOSE), 5);
+  // A text that calls itself is stopped by the nesting bound.
+  std::string self = "\x01" + (fn(82) + var(2) + CLOSE);
+  trans.vars[{kFnLocalVar, 2}].setchar(kCsetNative, U(self), static_cast<int32_t>(self.size()), 0);
+  int16_t e = 0;
+  num(fn(82) + var(2) + CLOSE, &e);
+  EXPECT_EQ(e, kErrCalcStackFull);
+  EXPECT_EQ(threadcalchead()->top, -1);
+  // Bytes after 0x01 that are no sound stream are not run as tokens.
+  std::string bad = "\x01" + B({0x7F, 0, 0});
+  trans.vars[{kFnLocalVar, 3}].setchar(kCsetNative, U(bad), static_cast<int32_t>(bad.size()), 0);
+  num(fn(82) + var(3) + CLOSE, &e);
+  EXPECT_NE(e, 0);
+}
+
+TEST_F(CalcEval, UnavailableFunctionsSayItPlainly) {
+  int16_t e = 0;
+  num(fn(182) + "1" + CLOSE, &e);
+  EXPECT_EQ(e, kErrCalcNoFunction);
+  num(fn(186) + "1" + CLOSE, &e);
+  EXPECT_EQ(e, kErrCalcNoFunction);
+  EXPECT_EQ(num(fn(184) + CLOSE, &e), 0);
+  EXPECT_EQ(num(fn(194) + CLOSE, &e), 1);
+}
+
+TEST(CalcHead, SettingIsClampedAndResizeWaitsForIdle) {
+  const int32_t saved = maxcustomcnt;
+  EXPECT_EQ(setmaxcustomcnt(2), 5);
+  EXPECT_EQ(setmaxcustomcnt(100000), kMaxcustomcntMax);
+  calchead* head = nullptr;
+  setmaxcustomcnt(5);
+  setup_calchead(head, 1);
+  EXPECT_EQ(head->count, 7);
+  {
+    calcheadreserve r(head);
+    setmaxcustomcnt(40);
+    { calcheadreserve inner(head); }
+    EXPECT_EQ(head->count, 7);
+  }
+  EXPECT_EQ(head->count, 42);
+  clear_calchead(nullptr);
+  clear_calchead(head);
+  setup_calchead(head, 0);
+  EXPECT_EQ(head, nullptr);
+  setmaxcustomcnt(saved);
+}
+
+}  // namespace
