@@ -1,0 +1,30 @@
+#pragma once
+// The plug-in host's services for old-style externals and component
+// bundles. Only what calculations call is here yet: no external or
+// component bundle can be loaded in this build, so every call answers that
+// there is none (false, 0 or an empty text).
+
+#include <cstdint>
+#include <string>
+
+#include "core/util/types.h"
+
+class strxxx;
+struct locptype;
+
+// Calls the named old-style external function; 0 or an error code.
+int16_t callExtFunction(const locptype& loc, const strxxx& name);
+// A localised text of a component bundle by key; false when the bundle or
+// the text is missing.
+bool readBundleResource(const std::string& bundle, const char* key, std::string& text);
+// Makes a compressed archive of a component bundle: 1 on success with the
+// archive's path.
+int16_t createComponentArchive(const std::string& bundle, std::string& archive);
+// Extracts a component bundle from an archive: 1 on success with the
+// bundle's path.
+int16_t extractComponent(const std::string& archive, std::string& bundle);
+// The archive file name for a component bundle; false on failure.
+bool getCompressedComponentName(const std::string& bundle, std::string& name);
+
+// No external or component can be loaded in this build.
+inline constexpr int16_t kErrNoExternals = 1299;

@@ -1,0 +1,3 @@
+#include "server/rtask.h"
+
+int16_t rtaskinst::execRemoteMessage(COMMmsgInfo*) { return kErrNoRemoteTasks; }
