@@ -118,6 +118,11 @@ class fldfnxn {
   void normalizeLocp();
   // Whether two location and number pairs name the same place.
   static bool fnequal(const locptype& a, int32_t fna, const locptype& b, int32_t fnb);
+  // Whether the web client can run code that uses the reference: local,
+  // instance and event parameter variables, constants, and the hash
+  // variables it has; a notation item by its chain. False with the error
+  // text naming the reference.
+  bool isCEvalid(strxxx& errortext);
   // Whether two references name the same place.
   bool equal(const fldfnxn& other, uchar strict) const;
 

@@ -1,7 +1,9 @@
 #include "engine/notation/tqitemref.h"
 
+#include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/liveobjects.h"
+#include "core/util/resources.h"
 #include "engine/clientsvc.h"
 #include "engine/locptype.h"
 #include "engine/notation/tqivar.h"
@@ -176,4 +178,12 @@ tqitemref* tqitemref::setparmrefitem(tqitemref* item) {
   tqitemref* previous = current;
   current = item;
   return previous;
+}
+
+void tqitemref::getanumtext(short n, strxxx& out) {
+  str255 text;
+  rstr(26000 + n, text, kCsetNative);
+  const short colon = text.pos(":", kCsetNative);
+  if (colon > 1) text.setlen(static_cast<short>(colon - 1));
+  out = text;
 }

@@ -18,6 +18,7 @@
 class bsfldval;
 class fldfnxn;
 class lsttype;
+class strxxx;
 class tqchan;
 struct locptype;
 
@@ -62,6 +63,17 @@ class tqitemref {
   // location, number and column. The base answers false with 0 and 0.
   virtual bool issimplefnxn(uchar sameLocation, uchar parentsImplicit, uchar noInherited, locptype& loc,
                             int32_t& fn, int16_t& xn);
+  // Whether the web client can run what this one item asks (the chain check
+  // below walks the parents). The base has nothing to refuse.
+  virtual bool isCEvalid1(const locptype& loc, strxxx& errortext);
+  // Whether objects of the item carry attributes of their own (numbered 60
+  // and up); none do yet.
+  virtual bool hascustomatt() const { return false; }
+
+  // Whether the web client can run the chain: every attribute number on the
+  // whitelist (custom attributes excepted) and every item's own check.
+  // False with the error text of the first thing refused.
+  bool isCEvalid(const locptype& loc, strxxx& errortext);
 
   // --- validity ---
   // The identity number of a live item, 0 when the pointer names none.
@@ -139,6 +151,9 @@ class tqitemref {
   tqitemref* parent() const { return mParent; }
   int32_t parentident() const { return mParentIdent; }
   short anum() const { return mAnum; }
+  // The name of attribute n: its resource text (26000 + n) up to the first
+  // colon (the whole text when it has none or starts with one).
+  static void getanumtext(short n, strxxx& out);
   uchar implied() const { return mImplied; }
   void setimplied(uchar on) { mImplied = on; }
   uchar bynumber() const { return mBynumber; }

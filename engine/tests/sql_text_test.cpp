@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "data/dmc.h"
 #include "engine/calc/sqltext.h"
 #include "tokfixture.h"
 
@@ -12,15 +11,6 @@ namespace {
 
 class SqlText : public TokFixture {
  protected:
-  void SetUp() override {
-    TokFixture::SetUp();
-    previousdmc = setdmcservice(namesdmcservice());
-  }
-  void TearDown() override {
-    setdmcservice(previousdmc);
-    TokFixture::TearDown();
-  }
-  dmcservice* previousdmc = nullptr;
   // Tokenises SQL text; the error and its range in err/es/ee.
   bytes sql(const std::string& text, int16_t* err = nullptr, int32_t* es = nullptr, int32_t* ee = nullptr) {
     handle h;

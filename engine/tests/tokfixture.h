@@ -12,6 +12,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "data/dmc.h"
 #include "data/finfotype.h"
 #include "data/vartables.h"
 #include "engine/calc/names.h"
@@ -55,6 +56,7 @@ class TokFixture : public ::testing::Test {
 
   void SetUp() override {
     previous = setclientservice(namesclientservice());
+    previousdmc = setdmcservice(namesdmcservice());
     loc.app = &lib;
     loc.seqn = &run;
     loc.cls = kClass + locptype::kClassBase;
@@ -65,6 +67,7 @@ class TokFixture : public ::testing::Test {
   }
   void TearDown() override {
     vtReset();
+    setdmcservice(previousdmc);
     setclientservice(previous);
   }
 
@@ -151,6 +154,7 @@ class TokFixture : public ::testing::Test {
   }
 
   clientservice* previous = nullptr;
+  dmcservice* previousdmc = nullptr;
   tqappfile lib;
   tqcSeqn run;
   superinst inst;
