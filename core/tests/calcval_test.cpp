@@ -215,13 +215,18 @@ TEST_F(CalcValueTest, SetfnxnWithoutATokenFormLeavesTheValue) {
   fldfnxn inst = ref(126, 1, inherited);
   fldfnxn item;
   item.set(loc, new tqitemref(0, nullptr, 5), 1, 0);
-  for (fldfnxn* f : {&task, &inst, &item}) {
+  for (fldfnxn* f : {&task, &inst}) {
     fldval v;
     v.setlong(42);
     v.setfnxn(loc, *f);
     EXPECT_EQ(v.gettype(), kInteger);
     EXPECT_EQ(v.getlong(), 42);
   }
+  // An item is written as its notation token.
+  fldval v;
+  v.setlong(42);
+  v.setfnxn(loc, item);
+  EXPECT_EQ(v.gettype(), fftCalculation);
 }
 
 TEST_F(CalcValueTest, GetfnxnClearsOnAnythingElse) {
@@ -292,15 +297,16 @@ TEST_F(CalcValueTest, GetcalcOfAnItemReference) {
   EXPECT_EQ(v.gettype(), fftCalculation);
   EXPECT_TRUE(tqitemref::isvaliditem(&simple, simple.ident()));  // borrowed: untouched
 
-  // Any other item needs its notation token: no calculation, value kept.
+  // Any other item becomes its notation token.
   tqitemref other(30);
   fldval w;
   w.setitemref(&other, 0);
   c = calcof(w);
-  EXPECT_EQ(c.kind, 16);
-  EXPECT_TRUE(c.tokens.empty());
-  EXPECT_EQ(w.gettype(), kItemref);
-  EXPECT_EQ(w.getitemref(0, 1), &other);
+  EXPECT_EQ(c.kind, 2);
+  ASSERT_FALSE(c.tokens.empty());
+  EXPECT_EQ(c.tokens[0], 0x7E);
+  EXPECT_EQ(w.gettype(), fftCalculation);
+  EXPECT_TRUE(tqitemref::isvaliditem(&other, other.ident()));  // borrowed: untouched
 }
 
 TEST_F(CalcValueTest, TokenisingNeedsTheEngine) {

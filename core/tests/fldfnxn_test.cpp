@@ -230,10 +230,11 @@ TEST_F(FieldRefTest, ItemWithASimpleFormTokenisesAsItsNumbers) {
   EXPECT_EQ(tokenof(r), (bytes{0xFF, 0x03}));
   EXPECT_TRUE(r.irefset());  // the item is kept
 
-  // An item without a simple form needs its notation token.
+  // An item without a simple form is written as its notation token: the
+  // chain header (0x7E, 0, one item) and the item token of attribute 5.
   fldfnxn n;
   n.set(at(&lib1), new tqitemref(0, nullptr, 5), 1, 0);
-  EXPECT_EQ(tokenof(n), bytes{});
+  EXPECT_EQ(tokenof(n), (bytes{0x7E, 0x00, 0x01, 0x08, 0x05}));
 }
 
 // --- comparison ---
@@ -679,7 +680,7 @@ TEST_F(FieldRefTest, NamesAndTypesNeedLaterServices) {
   int32_t errpos = -1, errlen = -1;
   for (uchar skip : {uchar{0}, uchar{1}}) {
     fldfnxn r = ref(at(&lib2), 5, 6);
-    EXPECT_EQ(r.setfromname(at(&lib1), kCsetNative, name, 5, errpos, errlen, skip), kErrNotSupported);
+    EXPECT_EQ(r.setfromname(at(&lib1), kCsetNative, name, 5, errpos, errlen, skip), 835);  // found nowhere
     EXPECT_EQ(r.fn, 0);
     EXPECT_EQ(r.xn, 0);
     EXPECT_EQ(r.item, nullptr);

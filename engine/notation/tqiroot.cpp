@@ -1,3 +1,221 @@
 #include "engine/notation/tqiroot.h"
 
-tqiRoot* tqiRoot::make() { return nullptr; }
+#include "core/value/fldval.h"
+#include "engine/locptype.h"
+#include "engine/tqcseqn.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/valpass.h"
+
+namespace {
+
+// The root's own attribute numbers, in the order its table stores them.
+constexpr short kRootAnums[] = {72,  73,  491, 146, 156,  106,  158, 71,  87,  68,  69,  70,  81,  82,   78,   85,  950, 951,
+                                981, 1010, 74, 75,  61,   77,   89,  88,  62,  84,  86,  63,  64,  65,   66,   76,  79,  80,
+                                83,  67,  327, 850, 863,  155,  127, 319, 245, 953, 958, 34,  1081, 1111, 35,  36};
+constexpr int kRootOwn = sizeof(kRootAnums) / sizeof(kRootAnums[0]);
+constexpr int kTableSize = 1 + attnums::kCommonCount + kRootOwn + 1;
+
+// Member kinds of the root's groups.
+constexpr short kMemberLibrary = tqitemref::kAppfileItem;
+constexpr short kMemberDatafile = tqitemref::kDatafileItem;
+constexpr short kMemberWindow = tqitemref::kWndopenItem;
+constexpr short kMemberReport = tqitemref::kRepinstItem;
+constexpr short kMemberTask = tqitemref::kTaskopenItem;
+constexpr short kMemberMenu = tqitemref::kMenuinstItem;
+constexpr short kMemberToolbar = tqitemref::kToolgroupinstItem;
+constexpr short kMemberDevice = tqitemref::kDeviceItem;
+constexpr short kMemberComponentLib = tqitemref::kEXTCompLibItem;
+constexpr short kMemberRemoteTask = tqitemref::kRemoteTaskopenItem;
+constexpr short kMemberRemoteForm = tqitemref::kRemoteFormopenItem;
+constexpr short kMemberSessionpool = tqitemref::kSessionpoolItem;
+constexpr short kMemberSession = tqitemref::kSessionItem;
+constexpr short kMemberExtFunc = tqitemref::kExtFuncObjItem;
+constexpr short kMemberConstant = tqitemref::kPlainItem;
+
+// Member operations a group answers itself.
+constexpr short kOpGroup = 0;
+
+// The group itself (b = 0): a reference, not owned, to the first item of
+// the request's chain whose attribute number is the group's.
+void groupitself(short a, valpasstype& vp, fldval& result) {
+  tqitemref* group = vp.item != nullptr ? vp.item->findparent(a, a) : nullptr;
+  result.setitemref(group, 0);
+}
+
+// What a group of the root can give before the objects it collects can be
+// reached: the group item itself; every member operation finds nothing and
+// the rest is the common group handling.
+bool leastgroup(tqitemref& root, short memberkind, short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (b == kOpGroup && c == 0) {
+    groupitself(a, vp, result);
+    return true;
+  }
+  root.group1(memberkind, 0, 0, 0, a, b, c, vp, result);
+  return true;
+}
+
+}  // namespace
+
+short tqiRoot::attnum0[kTableSize] = {0};
+short tqiRoot::unsortedAttnum0[kTableSize] = {0};
+
+void tqiRoot::initialise() {
+  static const bool filled = [] {
+    int n = 1;
+    for (short anum : attnums::kCommonAnums) attnum0[n++] = anum;
+    for (short anum : kRootAnums) attnum0[n++] = anum;
+    attnum0[n] = 0;
+    for (int i = 0; i < kTableSize; ++i) unsortedAttnum0[i] = attnum0[i];
+    unsortedAttnum0[0] = 0;
+    attnums::countAndSortAnums(attnum0);
+    return true;
+  }();
+  (void)filled;
+}
+
+tqiRoot::tqiRoot(int32_t* ident) : tqitemref(kRootKind, nullptr, kRootAnum, (initialise(), attnum0), ident) {}
+
+tqiRoot::~tqiRoot() = default;
+
+tqiRoot* tqiRoot::make() {
+  // Items are allocated by the item base, which reports running out of
+  // memory as the fatal memory error.
+  return new tqiRoot(nullptr);
+}
+
+tqitemref* tqiRoot::dup1(int32_t* ident) const {
+  auto* copy = new tqiRoot(ident);
+  copyflags(copy);
+  return copy;
+}
+
+bool tqiRoot::isequal(const locptype&, tqitemref* other) {
+  return other != nullptr && liveident(other) != 0 && other->kind() == kRootKind;
+}
+
+tqitemref* tqiRoot::makeattitem1(const locptype& loc, short anum) {
+  // The current objects (class, library, data file, windows, tasks, device,
+  // component event, preferences and modes) are items of classes that come
+  // with their own subsystems; until then they are plain attribute items.
+  return tqitemref::makeattitem1(loc, anum);
+}
+
+bool tqiRoot::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  switch (a) {
+    case 0: {
+      result.setitemref(make(), 1);
+      result.makemine1();
+      return true;
+    }
+    case 4:
+    case 5:
+    case 6:
+      if (b == 0) {
+        finfotofval(a, kItemref, 1, 0, result);
+        return true;
+      }
+      break;
+    case 34:
+      if (runAppleScript(a, b, c, vp, result)) return true;
+      break;
+    case 35:
+      if (getPrinterList(a, b, c, vp, result)) return true;
+      break;
+    case 36:
+      if (bringAppToFront(a, b, c, vp, result)) return true;
+      break;
+    case 68:
+      return leastgroup(*this, kMemberLibrary, a, b, c, vp, result);
+    case 69:
+      return datas(a, b, c, vp, result);
+    case 70:
+      return winds(a, b, c, vp, result);
+    case 71:
+      return constants(a, b, c, vp, result);
+    case 78:
+      return tasks(a, b, c, vp, result, nullptr);
+    case 81:
+      return reports(a, b, c, vp, result, nullptr);
+    case 82:
+      return imenus(a, b, c, vp, result, nullptr);
+    case 85:
+      return toolgroups(a, b, c, vp, result, nullptr);
+    case 155:
+      return devices(a, b, c, vp, result);
+    case 319:
+      return processExtFuncGroup(a, b, c, vp, result);
+    case 850:
+      return processExtCompGroup(a, b, c, vp, result);
+    case 950:
+      return remotetasks(a, b, c, vp, result, nullptr);
+    case 951:
+      return remoteforms(a, b, c, vp, result, nullptr);
+    case 981:
+      return sessionpools(a, b, c, vp, result);
+    case 1010:
+      return sessions(a, b, c, vp, result);
+    case 1111:
+      if (b == 0 && (vp.location == nullptr || !tqcSeqn::isvalid(vp.location->seqn))) {
+        // Outside a method nothing was received.
+        result.setlong(0);
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  return tqitemref::value1(a, b, c, vp, result);
+}
+
+// ---- the groups ----
+
+bool tqiRoot::processExtCompGroup(short a, short b, short c, valpasstype& vp, fldval& result) {
+  return leastgroup(*this, kMemberComponentLib, a, b, c, vp, result);
+}
+bool tqiRoot::devices(short a, short b, short c, valpasstype& vp, fldval& result) {
+  return leastgroup(*this, kMemberDevice, a, b, c, vp, result);
+}
+bool tqiRoot::winds(short a, short b, short c, valpasstype& vp, fldval& result) {
+  return leastgroup(*this, kMemberWindow, a, b, c, vp, result);
+}
+bool tqiRoot::datas(short a, short b, short c, valpasstype& vp, fldval& result) {
+  return leastgroup(*this, kMemberDatafile, a, b, c, vp, result);
+}
+bool tqiRoot::constants(short a, short b, short c, valpasstype& vp, fldval& result) {
+  return leastgroup(*this, kMemberConstant, a, b, c, vp, result);
+}
+bool tqiRoot::reports(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
+  return leastgroup(*this, kMemberReport, a, b, c, vp, result);
+}
+bool tqiRoot::imenus(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
+  return leastgroup(*this, kMemberMenu, a, b, c, vp, result);
+}
+bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
+  return leastgroup(*this, kMemberTask, a, b, c, vp, result);
+}
+bool tqiRoot::remotetasks(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
+  return leastgroup(*this, kMemberRemoteTask, a, b, c, vp, result);
+}
+bool tqiRoot::remoteforms(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
+  return leastgroup(*this, kMemberRemoteForm, a, b, c, vp, result);
+}
+bool tqiRoot::toolgroups(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
+  return leastgroup(*this, kMemberToolbar, a, b, c, vp, result);
+}
+bool tqiRoot::processExtFuncGroup(short a, short b, short c, valpasstype& vp, fldval& result) {
+  return leastgroup(*this, kMemberExtFunc, a, b, c, vp, result);
+}
+bool tqiRoot::sessionpools(short a, short b, short c, valpasstype& vp, fldval& result) {
+  return leastgroup(*this, kMemberSessionpool, a, b, c, vp, result);
+}
+bool tqiRoot::sessions(short a, short b, short c, valpasstype& vp, fldval& result) {
+  return leastgroup(*this, kMemberSession, a, b, c, vp, result);
+}
+
+// ---- methods of the system ----
+
+// None of these can be done on this platform yet; they do not answer, so
+// the request goes on to the base.
+bool tqiRoot::runAppleScript(short, short, short, valpasstype&, fldval&) { return false; }
+bool tqiRoot::getPrinterList(short, short, short, valpasstype&, fldval&) { return false; }
+bool tqiRoot::bringAppToFront(short, short, short, valpasstype&, fldval&) { return false; }

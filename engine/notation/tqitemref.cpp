@@ -1,40 +1,124 @@
 #include "engine/notation/tqitemref.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/liveobjects.h"
-#include "core/util/resources.h"
-#include "engine/clientsvc.h"
+#include "core/value/fldval.h"
+#include "data/dmvars.h"
+#include "engine/calc/tokens.h"
 #include "engine/locptype.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/notparse.h"
+#include "engine/notation/nottokens.h"
 #include "engine/notation/tqivar.h"
+#include "engine/notation/valpass.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+
+uchar inattribs = 0;
+uchar tqitemref::canshowfldno = 0;
 
 namespace {
 
 // The live items and the counter their identity numbers come from. Kept for
 // the whole run (never destroyed), so that items deleted during shut-down
 // still find them.
-liveregistry& registry() {
-  static liveregistry* r = new liveregistry;
+liveregistry &registry() {
+  static liveregistry *r = new liveregistry;
   return *r;
 }
 
-identcounter& counter() {
-  static identcounter* c = new identcounter;
+identcounter &counter() {
+  static identcounter *c = new identcounter;
   return *c;
 }
 
-}  // namespace
+// Sets a global flag for the duration of one call and restores it after,
+// also when the call unwinds.
+class flagscope {
+public:
+  flagscope(uchar &flag, uchar on) : mFlag(flag), mOld(flag) { mFlag = on; }
+  ~flagscope() { mFlag = mOld; }
+  flagscope(const flagscope &) = delete;
+  flagscope &operator=(const flagscope &) = delete;
 
-tqitemref::tqitemref(itemtype kind, tqitemref* parent, short anum, int32_t* ident)
-    : mKind(kind), mParent(parent), mParentIdent(parent ? parent->mIdent : 0), mAnum(anum) {
+private:
+  uchar &mFlag;
+  uchar mOld;
+};
+
+// The characters of a value as text in the native set.
+std::string textof(fldval &v) {
+  uchar *p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getchar(kCsetNative, p, n, lock, 0);
+  return std::string(reinterpret_cast<const char *>(p),
+                     p ? static_cast<size_t>(n) : 0);
+}
+
+bool isempty(fldval &v) { return v.isnull() || v.getbinlen() == 0; }
+
+} // namespace
+
+bool tqitemref::isinstkind(itemtype kind) {
+  switch (kind) {
+  case kWndopenItem:
+  case kAppinstItem:
+  case kRepinstItem:
+  case kTaskopenItem:
+  case kMenuinstItem:
+  case kToolgroupinstItem:
+  case kRemoteTaskopenItem:
+  case kRemoteFormopenItem:
+    return true;
+  default:
+    return false;
+  }
+}
+
+void *tqitemref::operator new(size_t size) {
+  void *p = std::malloc(size);
+  if (p == nullptr)
+    merror();
+  return p;
+}
+
+void *tqitemref::operator new(size_t size, const std::nothrow_t &) noexcept {
+  return std::malloc(size);
+}
+
+void tqitemref::operator delete(void *p) noexcept { std::free(p); }
+
+tqitemref::tqitemref(itemtype kind, tqitemref *parent, short anum,
+                     int32_t *ident)
+    : mKind(kind), mParent(parent), mParentIdent(parent ? parent->mIdent : 0),
+      mAnum(anum) {
+  init(nullptr, ident);
+}
+
+tqitemref::tqitemref(itemtype kind, tqitemref *parent, short anum, short *table,
+                     int32_t *check)
+    : mKind(kind), mParent(parent), mParentIdent(parent ? parent->mIdent : 0),
+      mAnum(anum) {
+  init(table, check);
+}
+
+void tqitemref::init(short *table, int32_t *check) {
+  mTable = table ? table : attnums::getanumattnum(mAnum);
+  attnums::ensureCounted(mTable);
   mIdent = counter().next();
   registry().add(this, mIdent);
   mTag = kTag;
-  if (ident) *ident = mIdent;
+  if (check)
+    *check = mIdent;
 }
 
 tqitemref::~tqitemref() {
-  tqitemref* parent = valparent() ? mParent : nullptr;
+  tqitemref *parent = valparent() ? mParent : nullptr;
   registry().remove(this);
   mTag = 0;
   mIdent = 0;
@@ -44,27 +128,116 @@ tqitemref::~tqitemref() {
 
 void tqitemref::setlastident(int32_t n) { counter().setlast(n); }
 
-int32_t tqitemref::liveident(const tqitemref* item) { return registry().ident(item); }
+int32_t tqitemref::liveident(const tqitemref *item) {
+  return registry().ident(item);
+}
 
-bool tqitemref::isvaliditem(const tqitemref* item, int32_t ident) {
+bool tqitemref::isvaliditem(const tqitemref *item, int32_t ident) {
   // Only a registered item is read, so the tag test never touches freed memory.
   return ident != 0 && liveident(item) == ident && item->mTag == kTag;
 }
 
 bool tqitemref::valparent() const { return isvaliditem(mParent, mParentIdent); }
 
-tqitemref* tqitemref::dup1(int32_t* ident) const {
-  auto* copy = new tqitemref(mKind, nullptr, mAnum, ident);
-  copy->mImplied = mImplied;
-  copy->mBynumber = mBynumber;
+// --- virtual operations of the base ---
+
+tqitemref *tqitemref::dup1(int32_t *ident) const {
+  auto *copy = new tqitemref(mKind, nullptr, mAnum, attnums::attnum0, ident);
+  copyflags(copy);
   return copy;
 }
 
-tqitemref* tqitemref::dup(int32_t* ident) const {
-  tqitemref* copy = dup1(ident);
-  if (copy == nullptr) return nullptr;
+bool tqitemref::isequal(const locptype &loc, tqitemref *other) {
+  if (other == nullptr || liveident(other) == 0)
+    return false;
+  if (other->mKind != mKind || other->mAnum != mAnum)
+    return false;
+  const bool mine = valparent();
+  if (mine != other->valparent())
+    return false;
+  return !mine || mParent->isequal(loc, other->mParent);
+}
+
+bool tqitemref::issimplefnxn(uchar, uchar, uchar, locptype &, int32_t &fn,
+                             int16_t &xn) {
+  fn = 0;
+  xn = 0;
+  return false;
+}
+
+bool tqitemref::hascustomatt(superinst **, seqpt *, uchar) { return false; }
+
+bool tqitemref::value1(short a, short b, short c, valpasstype &vp,
+                       fldval &result) {
+  if (a == kAttAttribs) {
+    flagscope during(inattribs, 1);
+    attribs(a, b, c, vp, result);
+  } else {
+    defaultvalue(a, b, c, vp, result);
+  }
+  return true;
+}
+
+tqitemref *tqitemref::makeattitem1(const locptype &, short anum) {
+  return new tqitemref(kPlainItem, this, anum, nullptr, nullptr);
+}
+
+void tqitemref::name1(const locptype &loc, fldval &name, uchar &separate,
+                      uchar &check, uchar opt) {
+  separate = 1;
+  if (mAnum != 0) {
+    str255 text;
+    getanumtext(mAnum, text);
+    name.setchar(text, 0);
+    check = 0;
+  } else {
+    value(1, 0, 0, loc, valpasstype::kAnyType, 0, nullptr, 0, name, opt);
+    check = 1;
+  }
+}
+
+bool tqitemref::token1(const locptype &loc, int32_t capacity, uchar *buf,
+                       int32_t &len) {
+  return nottokens::token1default(this, loc, capacity, buf, len);
+}
+
+// --- the chain ---
+
+void tqitemref::setparent(tqitemref *newparent, uchar freeold) {
+  if (newparent == mParent)
+    return;
+  if (freeold && valparent()) {
+    if (newparent) {
+      newparent->deletechild(mParent);
+    } else {
+      tqitemref *old = mParent;
+      mParent = nullptr;
+      mParentIdent = 0;
+      delete old;
+    }
+  }
+  mParent = newparent;
+  mParentIdent = liveident(newparent);
+}
+
+void tqitemref::deletechild(tqitemref *from) {
+  tqitemref *p = from;
+  while (p != nullptr && p != this && liveident(p) != 0) {
+    tqitemref *up = p->valparent() ? p->mParent : nullptr;
+    // Cut first, so that deleting the item does not take the rest with it.
+    p->mParent = nullptr;
+    p->mParentIdent = 0;
+    delete p;
+    p = up;
+  }
+}
+
+tqitemref *tqitemref::dup(int32_t *ident) const {
+  tqitemref *copy = dup1(ident);
+  if (copy == nullptr)
+    return nullptr;
   if (valparent()) {
-    tqitemref* up = mParent->dup(&copy->mParentIdent);
+    tqitemref *up = mParent->dup(&copy->mParentIdent);
     if (up == nullptr) {
       delete copy;
       return nullptr;
@@ -74,116 +247,349 @@ tqitemref* tqitemref::dup(int32_t* ident) const {
   return copy;
 }
 
-bool tqitemref::isequal(const locptype& loc, tqitemref* other) {
-  if (other == nullptr || other->mKind != mKind || other->mAnum != mAnum) return false;
-  const bool mine = valparent();
-  if (mine != other->valparent()) return false;
-  return !mine || mParent->isequal(loc, other->mParent);
+tqitemref *tqitemref::findparent(short lo, short hi) {
+  for (tqitemref *p = this; p != nullptr; p = p->validparent())
+    if (p->mAnum >= lo && p->mAnum <= hi)
+      return p;
+  return nullptr;
 }
 
-bool tqitemref::issimplefnxn(uchar, uchar, uchar, locptype&, int32_t& fn, int16_t& xn) {
-  fn = 0;
-  xn = 0;
-  return false;
+tqitemref *tqitemref::findparent(itemtype kind) {
+  for (tqitemref *p = this; p != nullptr; p = p->validparent())
+    if (p->mKind == kind)
+      return p;
+  return nullptr;
 }
 
 bool tqitemref::operator!() const {
-  for (const tqitemref* p = this; p != nullptr; p = p->valparent() ? p->mParent : nullptr)
-    if (p->mKind != kPlainItem) return false;
+  for (const tqitemref *p = this; p != nullptr; p = p->validparent())
+    if (p->mKind != kPlainItem)
+      return false;
   return true;
 }
 
-bool tqitemref::isemptyitem(const locptype&) const { return mKind == kPlainItem && mAnum == 0 && !valparent(); }
-
-tqchan* tqitemref::getchan() const { return nullptr; }
-
-tqitemref* tqitemref::makeattitem(const locptype&, short anum, uchar check) {
-  if (check) return nullptr;
-  return new tqitemref(kPlainItem, this, anum);
+bool tqitemref::isemptyitem(const locptype &) const {
+  return mKind == kPlainItem && mAnum == 0 && !valparent();
 }
 
-bool tqitemref::isresolved(uchar) const {
-  for (const tqitemref* p = this; p != nullptr; p = p->valparent() ? p->mParent : nullptr)
-    if (p->mKind >= kFirstUnresolved && p->mKind <= kLastUnresolved) return false;
-  return true;
+tqitemref *tqitemref::makeattitem(const locptype &loc, short anum,
+                                  uchar check) {
+  if (check && mAnum != kAttParmref && mAnum != kAttSendallMember &&
+      !hascustomatt(nullptr, nullptr, 0)) {
+    bool found = false;
+    // The entries up to the terminator, whether or not the table was counted.
+    for (const short *t = mTable ? mTable + 1 : nullptr;
+         t != nullptr && *t != 0; ++t)
+      if (*t == anum) {
+        found = true;
+        break;
+      }
+    if (!found)
+      return nullptr;
+  }
+  return makeattitem1(loc, anum);
 }
 
-bool tqitemref::resolve(const locptype&, tqitemref*& out, uchar) const {
-  out = nullptr;
+bool tqitemref::builtinonly() const {
+  for (const tqitemref *p = this; p != nullptr; p = p->validparent())
+    if (p->mAnum == kAttBuiltinonly)
+      return true;
   return false;
 }
 
-bool tqitemref::getlstelem(lsttype*& list, short& column, int32_t& row) const {
+// --- attribute requests ---
+
+namespace {
+
+// Walks a request up through the plain attribute items, shifting each
+// one's number into the path, and gives the item that answers.
+tqitemref *shiftpath(tqitemref *item, short &a, short &b, short &c,
+                     bool stopAfterGroup) {
+  while (item->kind() == tqitemref::kPlainItem && item->anum() != 0 && c == 0) {
+    tqitemref *up = item->validparent();
+    if (up == nullptr)
+      break;
+    const short n = item->anum();
+    if (n != tqitemref::kAttBuiltinonly) {
+      c = b;
+      b = a;
+      a = n;
+    }
+    item = up;
+    if (stopAfterGroup && n == tqitemref::kAttAttribs)
+      break;
+  }
+  return item;
+}
+
+} // namespace
+
+bool tqitemref::value(short a, short b, short c, valpasstype &vp,
+                      fldval &result) {
+  tqitemref *answering = shiftpath(this, a, b, c, false);
+  vp.item = this;
+  return answering->value1(a, b, c, vp, result);
+}
+
+bool tqitemref::value(short a, short b, short c, const locptype &loc,
+                      ffttype type, short subtype, uchar *parms,
+                      int32_t parmlen, fldval &result, uchar opt) {
+  threadDMvars::current().currloc = loc;
+  valpasstype vp(this, loc, parms, parmlen);
+  vp.exptype = type;
+  vp.expsubtype = subtype;
+  vp.option = opt;
+  tqitemref *answering = shiftpath(this, a, b, c, true);
+  return answering->value1(a, b, c, vp, result);
+}
+
+// --- names ---
+
+void tqitemref::name(const locptype &loc, fldval &name, uchar check,
+                     uchar opt) {
+  name.setempty(kCharacter, 0);
+  uchar separate = 0, wantcheck = 0;
+  name1(loc, name, separate, wantcheck, opt);
+  if (check && wantcheck)
+    checkgoodname(name);
+}
+
+void tqitemref::fullname(const locptype &loc, fldval &text, uchar opt,
+                         uchar showhidden, uchar clear) {
+  if (clear)
+    text.setempty(kCharacter, 0);
+  auto identpart = [&](fldval &out) {
+    flagscope during(canshowfldno, 1);
+    value(kAttIdent, 0, 0, loc, valpasstype::kAnyType, 0, nullptr, 0, out, opt);
+    out.ctoCharacter(0, 0);
+  };
+  if (valparent()) {
+    mParent->fullname(loc, text, opt, showhidden, 0);
+    if (!showhidden && mImplied)
+      return;
+    fldval part;
+    part.setempty(kCharacter, 0);
+    uchar separate = 1;
+    if (mBynumber) {
+      // An ident stands in for the item's name, so it is separated as one.
+      identpart(part);
+    } else {
+      uchar check = 0;
+      name1(loc, part, separate, check, opt);
+      if (check)
+        checkgoodname(part);
+    }
+    if (isempty(part))
+      return;
+    if (separate && !isempty(text))
+      text.concat(&sepch, 1, kCsetNative);
+    text.concat(part);
+    return;
+  }
+  if (!(clear || showhidden || !mImplied))
+    return;
+  if (mBynumber)
+    identpart(text);
+  else
+    name(loc, text, 1, opt);
+}
+
+bool tqitemref::isgoodname(const uchar *p, int32_t n) {
+  bool digitfirst = false;
+  for (int32_t i = 0; i < n; ++i) {
+    const uchar ch = p[i];
+    if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch >= 128 ||
+        ch == '#' || ch == '_' || ch == '?' || ch == '$' || ch == '%') {
+      if ((ch == '$' && i == 0) || digitfirst)
+        return false;
+    } else if (ch >= '0' && ch <= '9') {
+      if (i == 0)
+        digitfirst = true;
+    } else if (ch == ' ') {
+      if (i == 0 || i == n - 1)
+        return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void tqitemref::checkgoodname(fldval &name) {
+  const std::string text = textof(name);
+  if (isgoodname(reinterpret_cast<const uchar *>(text.data()),
+                 static_cast<int32_t>(text.size())))
+    return;
+  str15 quote;
+  quote.assign(dslash);
+  quote.convcset(kCsetNative);
+  const short sub = name.getsubtype();
+  name.setchar(kCsetNative, quote.chars(), quote.len(), sub);
+  name.concat(reinterpret_cast<const uchar *>(text.data()),
+              static_cast<int32_t>(text.size()), kCsetNative);
+  name.concat(quote.chars(), quote.len(), kCsetNative);
+}
+
+// --- services that read the chain ---
+
+tqchan *tqitemref::getchan() const {
+  // No item class yet stands for a data file, and the running thread keeps
+  // no current channel of its own: every path refers through the current
+  // one (null).
+  return nullptr;
+}
+
+void tqitemref::getLocp(locptype &loc, uchar) {
+  // The library, class and instance items that would name a location come
+  // with their item classes; until then a path implies no location of its
+  // own and the location is cleared.
+  loc = locptype{};
+}
+
+void tqitemref::setinstlocp(const locptype &) {
+  // Variable items do not yet carry a variable kind to re-bind.
+}
+
+void tqitemref::getFnAndApp(int32_t &fn, tqappfile *&lib) {
+  fn = 0;
+  lib = nullptr;
+}
+
+bool tqitemref::getlstelem(lsttype *&list, short &column, int32_t &row) {
   list = nullptr;
   column = 0;
   row = 0;
   return false;
 }
 
-void tqitemref::setinstlocp(const locptype&) {}
-
-bool tqitemref::fulltoken(const locptype& loc, int32_t capacity, uchar* buffer, int32_t& length, uchar trySimple) {
-  if (trySimple) {
-    locptype at = loc;
-    int32_t fn;
-    int16_t xn;
-    if (issimplefnxn(1, 1, 1, at, fn, xn)) {
-      fldfnxn ref;
-      ref.set(at, fn, xn);
-      return ref.gettoken(capacity, buffer, length);
-    }
-  }
-  length = 0;
-  return false;
-}
-
-bool tqitemref::setfromtoken(tqitemref*& out, const locptype&, const uchar*, int32_t, int32_t&) {
-  out = nullptr;
-  return false;
-}
-
-bool tqitemref::nexttoken(const locptype&, const uchar*, int32_t&, int32_t, ntytype&, uchar&, uchar&, int32_t&,
-                          int32_t&) {
-  return false;
-}
-
-int16_t tqitemref::reencodeToken(const locptype&, ntytype, const uchar*, int32_t, uchar, uchar, const uchar*,
-                                 bsfldval*) {
-  return kErrNotSupported;
-}
-
-int16_t tqitemref::setfromfullname(tqitemref*, tqitemref*& out, const locptype&, uchar, const uchar*, int32_t,
-                                   int32_t&, int32_t&, int32_t&, uchar) {
-  out = nullptr;
-  return kErrNotSupported;
-}
-
-bool tqitemref::nextmatchname(tqitemref*&, const locptype&, uchar, const uchar*, int32_t, uchar) { return false; }
-
-bool tqitemref::setsimplefnxn(tqitemref*& out, const locptype& loc, int32_t fn, int16_t xn) {
-  out = tqiVar::make(loc, fn, xn, nullptr, 0);
-  return out != nullptr;
-}
-
-bool tqitemref::getlststuff(uchar, uchar, fldfnxn& var, short& steps, short*, int32_t*) {
+bool tqitemref::getlststuff(uchar, uchar, fldfnxn &var, short &steps, short *,
+                            int32_t *) {
   // No item of the base leads into a list.
   var.set1(qnil);
   steps = 0;
   return false;
 }
 
-tqitemref* tqitemref::setparmrefitem(tqitemref* item) {
-  // One per thread: each method stack runs on its own thread.
-  static thread_local tqitemref* current = nullptr;
-  tqitemref* previous = current;
-  current = item;
+namespace {
+// The parameter reference item: one per thread, as each method stack runs
+// on its own thread.
+thread_local tqitemref *tParmref = nullptr;
+} // namespace
+
+tqitemref *tqitemref::setparmrefitem(tqitemref *item) {
+  tqitemref *previous = tParmref;
+  tParmref = item;
   return previous;
 }
 
-void tqitemref::getanumtext(short n, strxxx& out) {
-  str255 text;
-  rstr(26000 + n, text, kCsetNative);
-  const short colon = text.pos(":", kCsetNative);
-  if (colon > 1) text.setlen(static_cast<short>(colon - 1));
-  out = text;
+tqitemref *tqitemref::getparmrefitem() { return tParmref; }
+
+void tqitemref::getanumtext(short n, strxxx &out) {
+  attnums::getanumtext(n, out);
+}
+
+// --- token and text forms: the token form and the parser do the work ---
+
+bool tqitemref::fulltoken(const locptype &loc, int32_t capacity, uchar *buffer,
+                          int32_t &length, uchar trySimple) {
+  return nottokens::fulltoken(this, loc, capacity, buffer, length, trySimple);
+}
+
+bool tqitemref::addtoken(const locptype &loc, int32_t capacity, uchar *buf,
+                         int32_t &len, ntytype kind, const uchar *data,
+                         int32_t datalen, uchar hidden, uchar byident) {
+  return nottokens::addtoken(loc, capacity, buf, len, kind, data, datalen,
+                             hidden, byident);
+}
+
+bool tqitemref::addtoken(const locptype &loc, int32_t capacity, uchar *buf,
+                         int32_t &len, ntytype kind, int32_t number,
+                         uchar hidden, uchar byident) {
+  return nottokens::addtoken(loc, capacity, buf, len, kind, number, hidden,
+                             byident);
+}
+
+bool tqitemref::setfromtoken(tqitemref *&out, const locptype &loc,
+                             const uchar *text, int32_t position,
+                             int32_t &end) {
+  return nottokens::setfromtoken(out, loc, text, position, end);
+}
+
+void tqitemref::examtoken(const locptype &loc, const uchar *buf, int32_t pos,
+                          int32_t &end, hptr &exam) {
+  nottokens::examtoken(loc, buf, pos, end, exam);
+}
+
+bool tqitemref::nexttoken(const locptype &loc, const uchar *tokens,
+                          int32_t &pos, int32_t n, ntytype &type, uchar &flag,
+                          uchar &b, int32_t &off, int32_t &len) {
+  return nottokens::nexttoken(loc, tokens, pos, n, type, flag, b, off, len);
+}
+
+int16_t tqitemref::reencodeToken(const locptype &loc, ntytype type,
+                                 const uchar *token, int32_t len, uchar flag,
+                                 uchar b, const uchar *classes, bsfldval *out) {
+  return out ? nottokens::reencodeToken(loc, type, token, len, flag, b, classes,
+                                        *out)
+             : nottokens::kErrUnreadable;
+}
+
+int16_t tqitemref::outputToken(ntytype kind, uchar hidden, uchar byident,
+                               const uchar *data, int32_t datalen,
+                               bsfldval &out) {
+  return nottokens::outputToken(kind, hidden, byident, data, datalen, out);
+}
+
+int16_t tqitemref::setfromfullname(tqitemref *start, tqitemref *&result,
+                                   const locptype &loc, uchar charset,
+                                   const uchar *text, int32_t pos, int32_t &end,
+                                   const strxxx *terminators, int32_t &errstart,
+                                   int32_t &errend, uchar needsdollar) {
+  return notparse::setfromfullname(start, result, loc, charset, text, pos, end,
+                                   terminators, errstart, errend, needsdollar);
+}
+
+int16_t tqitemref::setfromfullname(tqitemref *parent, tqitemref *&out,
+                                   const locptype &loc, uchar cset,
+                                   const uchar *text, int32_t start,
+                                   int32_t &position, int32_t &errpos,
+                                   int32_t &errlen, uchar simpleDone) {
+  // A path in calculation text ends where a name of the calculation would:
+  // at an operator, a closing bracket, the parameter separator, a closing
+  // square bracket, or the marker of a doubled separator.
+  str255 stops;
+  for (const char *p = kNameStopSet; *p; ++p)
+    stops.concat(static_cast<uchar>(*p == ',' ? fsch : *p), kCsetNative);
+  stops.concat(static_cast<uchar>(']'), kCsetNative);
+  stops.concat(static_cast<uchar>(31), kCsetNative);
+  return notparse::setfromfullname(parent, out, loc, cset, text, start,
+                                   position, &stops, errpos, errlen,
+                                   simpleDone);
+}
+
+tqitemref *tqitemref::findfromname(tqitemref *&parent, const locptype &loc,
+                                   fldval &name, uchar searchomitted,
+                                   uchar quoted, uchar flag) {
+  return notparse::findfromname(parent, loc, name, searchomitted, quoted, flag);
+}
+
+tqitemref *tqitemref::findfromname(tqitemref *&parent, const locptype &loc,
+                                   bsfldval &name, uchar searchomitted,
+                                   uchar quoted, uchar flag) {
+  return notparse::findfromname(parent, loc, name, searchomitted, quoted, flag);
+}
+
+bool tqitemref::isrootname(fldval &name) { return notparse::isrootname(name); }
+
+short tqitemref::isrefname(fldval &name) { return notparse::isrefname(name); }
+
+bool tqitemref::nextmatchname(tqitemref *&, const locptype &, uchar,
+                              const uchar *, int32_t, uchar) {
+  return false;
+}
+
+bool tqitemref::setsimplefnxn(tqitemref *&out, const locptype &loc, int32_t fn,
+                              int16_t xn) {
+  out = tqiVar::make(loc, fn, xn, nullptr, 0);
+  return out != nullptr;
 }

@@ -1,161 +1,454 @@
 #pragma once
-// The notation item base class. A notation path is held as a chain of
-// items: the last item (the leaf) points to its parent, the parent to its
+// The notation item base class. Every object a calculation can reach through
+// notation is addressed through an item. A notation path is held as a chain
+// of items: the last item (the leaf) points to its parent, the parent to its
 // parent, up to the top, and the leaf owns the whole chain. Holders never
 // trust an item pointer alone: every live item is entered in a registry
-// under its identity number, so that a pointer whose item has been deleted
-// (or whose memory now holds another item) is recognised without reading
-// the freed memory.
+// under its identity (check) number, so that a pointer whose item has been
+// deleted (or whose memory now holds another item) is recognised without
+// reading the freed memory. Every walk up a chain stops at the first item
+// without a valid parent link.
 //
-// Only what the base can do by itself is here. The item classes, the token
-// syntax of a notation path, its text parser and resolution come with the
-// notation core; until then the operations that need them answer failure.
+// Item classes derive from this one: they construct the base with their
+// kind and attribute table, copy their own fields in dup1, compare their
+// identifying fields in isequal, answer their attributes in value1 (passing
+// the rest to the base), and override the other slots where they differ.
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "core/util/types.h"
 
 class bsfldval;
 class fldfnxn;
+class fldval;
+class handle;
+class linktabtype;
 class lsttype;
+class str255;
 class strxxx;
+class superinst;
+class tqappfile;
 class tqchan;
+struct finfotype;
+struct hptr;
+struct valpasstype;
 struct locptype;
+struct seqpt;
 
 // The kind of an item (0 for a plain attribute item).
 using itemtype = int32_t;
 // The token type of a token of a notation path.
 using ntytype = int16_t;
+// A data type code (as in core/value/fldval.h).
+using ffttype = int32_t;
+
+// Set while the attribute group of an item answers (attribute 27), so that
+// the group's code knows it runs on behalf of the base.
+extern uchar inattribs;
 
 class tqitemref {
- public:
+public:
   // The validity tag of a live item, the characters ITEM.
   static constexpr uint32_t kTag = 0x4954454D;
 
-  // Item kinds the value layer tests.
+  // Item kinds. The numbers are fixed: stored chains and the code that
+  // tests kinds depend on them.
   enum : itemtype {
     kPlainItem = 0,
-    kValueItem = 8,
-    kVarItem = 26,
-    kFirstUnresolved = 4,  // kinds 4 to 7 stand for unresolved items
+    kRootItem = 1,
+    kRootprefsItem = 2,
+    kRootmodesItem = 3,
+    kUnresName = 4,
+    kUnresIdent = 5,
+    kUnresText = 6,
+    kUnresPlist = 7,
+    kFirstUnresolved = 4, // kinds 4 to 7 stand for unresolved items
     kLastUnresolved = 7,
+    kValueItem = 8,
+    kAppfileItem = 9,
+    kAppprefsItem = 10,
+    kAppfmtItem = 11,
+    kAppfmtobjItem = 16,
+    kAppfmtobjReportItem = 17,
+    kAppfmtprocItem = 19,
+    kRepfmtsortItem = 20,
+    kFiledataheadItem = 21,
+    kFilefmtindexItem = 22,
+    kFilefmtpartItem = 23,
+    kWndopenItem = 24,
+    kWndopenobjItem = 25,
+    kVarItem = 26,
+    kListcolItem = 27,
+    kListelemItem = 28,
+    kVardefItem = 29,
+    kDatafileItem = 30,
+    kDataslotItem = 31,
+    kDatasegmentItem = 32,
+    kFonttableItem = 33,
+    kColortableItem = 34,
+    kDatetableItem = 35,
+    kTabdividerItem = 36,
+    kColormapItem = 37,
+    kTabelemItem = 38,
+    kToolbarItem = 39,
+    kOldToolbarItem =
+        42, // plain items met in paths of the old toolbar notation
+    kFirstFormatstable = 44,
+    kLastFormatstable = 47,
+    kStatusBarItem = 48,
+    kStatusBarPanesItem = 49,
+    kWndFmtMenusItem = 51,
+    kAppinstItem = 52,
+    kCustomattItem = 53,
+    kRepinstItem = 54,
+    kTaskopenItem = 55,
+    kListrowItem = 57,
+    kMenuinstItem = 58,
+    kMenuinstobjItem = 59,
+    kRepinstobjItem = 62,
+    kRepinstsortItem = 63,
+    kHistoryrowItem = 64,
+    kHistoryelemItem = 65,
+    kHistoryfilterItem = 66,
+    kEXTCompLibItem = 67,
+    kEXTCompControlItem = 68,
+    kEXTCompCtrlElementItem = 69,
+    kToolgroupinstItem = 73,
+    kToolgroupinstobjItem = 74,
+    kTreeNodeItem = 78,
+    kAppfmtstylesItem = 79,
+    kAppfmtstylesattrsItem = 80,
+    kMethodlineItem = 81,
+    kHwndItem = 84,
+    kDeviceItem = 85,
+    kExtFuncsItem = 86,
+    kExtFuncObjItem = 87,
+    kInspectorItem =
+        88, // plain items made without parent by the inheritance tree
+    kRemoteTaskopenItem = 89,
+    kRemoteFormopenItem = 91,
+    kSessionpoolItem = 93,
+    kSessionItem = 94,
+    kStatementItem = 95,
+    kDocgenItem = 96,
+    kDocgenExternalObjectItem = 97,
   };
 
-  // An item of a kind under a parent (which the new item then owns), with
-  // an attribute number; the new identity number is stored through ident
-  // when given. With no arguments: the empty item.
-  explicit tqitemref(itemtype kind = kPlainItem, tqitemref* parent = nullptr, short anum = 0,
-                     int32_t* ident = nullptr);
+  // Attribute numbers the base gives a meaning.
+  enum : short {
+    kAttParmref = 13,     // the item whose call is evaluating its parameters
+    kAttBuiltinonly = 26, // the path asks for built-in attributes only
+    kAttAttribs = 27,     // the attribute group of an item
+    kAttIdent = 25,       // an item's ident number
+    kAttSendallMember =
+        57,               // the group member visited by the send-to-all method
+    kAttRoot = 60,        // the root
+    kAttCurrentChan = 65, // the current data channel of the running thread
+  };
+
+  // True for the kinds of items that stand for instances.
+  static bool isinstkind(itemtype kind);
+
+  // An item of a kind under a parent (which the new item then owns), with an
+  // attribute number and the attribute table that number selects; the new
+  // check number is stored through ident when given. With no arguments: the
+  // empty item.
+  explicit tqitemref(itemtype kind = kPlainItem, tqitemref *parent = nullptr,
+                     short anum = 0, int32_t *ident = nullptr);
+  // The same with an attribute table of the class (null: chosen from anum).
+  // The table is counted and sorted on first use.
+  tqitemref(itemtype kind, tqitemref *parent, short anum, short *table,
+            int32_t *check);
   // Deletes the parent chain as far as its links are valid.
   virtual ~tqitemref();
-  tqitemref(const tqitemref&) = delete;
-  tqitemref& operator=(const tqitemref&) = delete;
+  tqitemref(const tqitemref &) = delete;
+  tqitemref &operator=(const tqitemref &) = delete;
+  // Items live on the heap; running out of memory while making one is the
+  // fatal out-of-memory error, for every item class.
+  static void *operator new(size_t size);
+  static void *operator new(size_t size, const std::nothrow_t &) noexcept;
+  static void operator delete(void *p) noexcept;
 
   // --- virtual operations ---
-  // A copy of this one item without parent (a plain item of the same kind
-  // and attribute number, with the implied and by-number flags).
-  virtual tqitemref* dup1(int32_t* ident) const;
+  // A copy of this one item without parent: a plain item of the same kind
+  // and attribute number with the common attribute table, and the hidden and
+  // by-ident flags (not the UTF-8 flag).
+  virtual tqitemref *dup1(int32_t *ident) const;
   // Whether two chains designate the same thing at a location: the same
   // kind and attribute number, and both without valid parent or with equal
   // parents.
-  virtual bool isequal(const locptype& loc, tqitemref* other);
+  virtual bool isequal(const locptype &loc, tqitemref *other);
   // Whether the chain stands for a numbered variable or field, giving its
   // location, number and column. The base answers false with 0 and 0.
-  virtual bool issimplefnxn(uchar sameLocation, uchar parentsImplicit, uchar noInherited, locptype& loc,
-                            int32_t& fn, int16_t& xn);
+  virtual bool issimplefnxn(uchar sameLocation, uchar parentsImplicit,
+                            uchar noInherited, locptype &loc, int32_t &fn,
+                            int16_t &xn);
+  // Whether the object has custom attributes (methods of its class whose
+  // names begin with $), giving the instance and method place that hold them
+  // when asked. The base answers false.
+  virtual bool hascustomatt(superinst **inst = nullptr, seqpt *where = nullptr,
+                            uchar flag = 0);
+  // Answers an attribute request addressed to this object. The base sends
+  // attribute 27 to attribs (with inattribs set meanwhile) and everything
+  // else to defaultvalue.
+  virtual bool value1(short a, short b, short c, valpasstype &vp,
+                      fldval &result);
+  // Makes the attribute item anum of this item: a plain item under this one
+  // with the attribute table the number selects.
+  virtual tqitemref *makeattitem1(const locptype &loc, short anum);
+  // The item's own part of the path text. For an attribute item its
+  // attribute's name (separate set, check clear); otherwise the value of its
+  // attribute 1 (both set).
+  virtual void name1(const locptype &loc, fldval &name, uchar &separate,
+                     uchar &check, uchar opt);
+  // Whether this one item is resolved.
+  virtual bool isresolved1(uchar flag) const;
+  // Resolves this one item given its already resolved parent chain; the new
+  // item owns the parent chain, null with error and errtext set.
+  virtual tqitemref *resolve1(const locptype &loc, tqitemref *&parent,
+                              short &error, str255 &errtext);
+  // Writes the token of this one item at len.
+  virtual bool token1(const locptype &loc, int32_t capacity, uchar *buf,
+                      int32_t &len);
   // Whether the web client can run what this one item asks (the chain check
-  // below walks the parents). The base has nothing to refuse.
-  virtual bool isCEvalid1(const locptype& loc, strxxx& errortext);
-  // Whether objects of the item carry attributes of their own (numbered 60
-  // and up); none do yet.
-  virtual bool hascustomatt() const { return false; }
+  // isCEvalid walks the parents). The base has nothing to refuse.
+  virtual bool isCEvalid1(const locptype &loc, strxxx &errortext);
 
   // Whether the web client can run the chain: every attribute number on the
   // whitelist (custom attributes excepted) and every item's own check.
   // False with the error text of the first thing refused.
-  bool isCEvalid(const locptype& loc, strxxx& errortext);
+  bool isCEvalid(const locptype &loc, strxxx &errortext);
 
   // --- validity ---
   // The identity number of a live item, 0 when the pointer names none.
   // Never reads the memory the pointer points to.
-  static int32_t liveident(const tqitemref* item);
+  static int32_t liveident(const tqitemref *item);
   // True when the pointer names a live item with that (non-zero) identity.
-  static bool isvaliditem(const tqitemref* item, int32_t ident);
+  static bool isvaliditem(const tqitemref *item, int32_t ident);
   // True when the parent pointer names the live item it named when it was
   // attached.
   bool valparent() const;
+  // The parent when the link is valid, else null.
+  tqitemref *validparent() const { return valparent() ? mParent : nullptr; }
 
   // --- the chain ---
-  // Duplicates the item with its chain of valid parents.
-  tqitemref* dup(int32_t* ident) const;
+  // Makes newparent the parent. No change when it already is. With freeold
+  // and a valid old link, the old upper chain is freed up to (not including)
+  // newparent; without, the caller has taken the old chain over.
+  void setparent(tqitemref *newparent, uchar freeold);
+  // Called on the item where deletion stops: deletes from, its parent and so
+  // on up to (not including) this item, each cut from its parent first.
+  void deletechild(tqitemref *from);
+  // Duplicates the item with its chain of valid parents; null (nothing
+  // leaked) when a copy fails.
+  tqitemref *dup(int32_t *ident) const;
+  // The first item from this one up whose attribute number lies in lo..hi.
+  tqitemref *findparent(short lo, short hi);
+  // The first item from this one up of the kind.
+  tqitemref *findparent(itemtype kind);
   // True when every item of the chain is a plain item (stands for no object).
   bool operator!() const;
   // True for the empty item: kind 0, attribute 0 and no valid parent.
-  bool isemptyitem(const locptype& loc) const;
-  // The data channel the path refers through; null for the current channel.
-  // Paths name no data file yet, so every path refers through the current one.
-  tqchan* getchan() const;
-  // The child item of an attribute. With check set the attribute must be in
-  // the item's attribute table; the tables come with the notation core, so
-  // a checked request gives null.
-  tqitemref* makeattitem(const locptype& loc, short anum, uchar check);
-  // True when the item and all its valid parents are resolved (no item of
-  // an unresolved kind).
-  bool isresolved(uchar flag) const;
-  // Resolves the chain at a location into a new chain owned by the caller.
-  // False, out null: resolution comes with the notation core.
-  bool resolve(const locptype& loc, tqitemref*& out, uchar flag) const;
+  bool isemptyitem(const locptype &loc) const;
+  // Makes the attribute item anum under this item. With check set (and
+  // unless this item is a reference name, 13 or 57, or has custom
+  // attributes) anum must be in the item's attribute table, else null.
+  tqitemref *makeattitem(const locptype &loc, short anum, uchar check);
+  // True when any item of the chain has attribute number 26.
+  bool builtinonly() const;
+
+  // --- attribute requests ---
+  // The entry point of every attribute request: (a, b, c) is an attribute
+  // path relative to the object that finally answers. Plain attribute items
+  // shift their number into the path and pass the request up.
+  bool value(short a, short b, short c, valpasstype &vp, fldval &result);
+  // The same with a call record made for the purpose (the running thread's
+  // data manager state set to loc first).
+  bool value(short a, short b, short c, const locptype &loc, ffttype type,
+             short subtype, uchar *parms, int32_t parmlen, fldval &result,
+             uchar opt);
+  // The value of what the item stands for, resolving first; converted to
+  // type and subtype unless type is 127.
+  bool value(const locptype &loc, ffttype type, short subtype, uchar *parms,
+             int32_t parmlen, fldval &result, uchar opt);
+  // The field type of the item's value (its attributes 4, 5 and 6).
+  void valuetype(const locptype &loc, finfotype &info, uchar opt);
+  // Assigns a value to what the item stands for (its attribute 9).
+  void setvalue(const locptype &loc, fldval &value, uchar opt);
+  // Stores an item reference into a variable, field or list cell; a value
+  // that is not an item reference is first wrapped in a value item.
+  static bool setreference(const locptype &loc, fldfnxn &target, fldval &value);
+  // A new value item holding a copy of the value.
+  static tqitemref *makefldval(fldval &value);
+  // A new value item referring to the value held at that place, copying on get.
+  static tqitemref *makefldval(fldval **valueptr);
+
+  // --- field-type attributes (type 4/441/630, subtype 5/600/631, length
+  // 6/601/632) ---
+  static void finfotofval(short att, ffttype type, short subtype,
+                          int32_t length, strxxx &classname, fldval &result);
+  static void finfotofval(short att, ffttype type, short subtype,
+                          int32_t length, fldval &result);
+  // Applies a field-type attribute's value to info; false (info unchanged)
+  // when the value is not acceptable or att is no field-type attribute.
+  static bool fvaltofinfo(short att, fldval &value, finfotype &info,
+                          strxxx &classname, tqappfile *lib);
+
+  // --- names ---
+  // The item's own name, checked with checkgoodname when asked.
+  void name(const locptype &loc, fldval &name, uchar check, uchar opt);
+  // The text form of the path, built from the top down.
+  void fullname(const locptype &loc, fldval &text, uchar opt, uchar showhidden,
+                uchar clear);
+  // Encloses a name that cannot stand unquoted in notation text in the
+  // quote marker.
+  static void checkgoodname(fldval &name);
+  // True when the name is good unquoted (the test checkgoodname applies).
+  static bool isgoodname(const uchar *p, int32_t n);
+  // Set while the ident of a by-ident item is asked for its full name.
+  static uchar canshowfldno;
+
+  // --- services that read the chain ---
+  // The data channel the path designates; null for none.
+  tqchan *getchan() const;
+  // The execution location implied by the path.
+  void getLocp(locptype &loc, uchar notask);
+  // Re-binds the variable items of the chain that name task or instance
+  // variables to the instance the location gives.
+  void setinstlocp(const locptype &loc);
+  // The variable kind and library behind the path (0 and null when none).
+  void getFnAndApp(int32_t &fn, tqappfile *&lib);
+  // Sets the task's current parameter-reference item; answers the previous.
+  static tqitemref *setparmrefitem(tqitemref *item);
   // The list cell (or column or row) the item names. False (list null, 0, 0):
   // list items come with lists.
-  bool getlstelem(lsttype*& list, short& column, int32_t& row) const;
-  // Re-binds the variable items of the chain that name task or instance
-  // variables to the instance the location gives. No chain holds variable
-  // items yet, so there is nothing to re-bind.
-  void setinstlocp(const locptype& loc);
+  bool getlstelem(lsttype *&list, short &column, int32_t &row);
+  // The list element path (variable, cells) the chain walks to; false with
+  // an empty variable and no steps while the list items do not exist.
+  bool getlststuff(uchar skipOwnCell, uchar mustBeCell, fldfnxn &var,
+                   short &steps, short *cols, int32_t *rows);
+
+  // --- attribute names (the tables and their lookup are in attnums.h) ---
+  // The name of attribute n: its resource text (26000 + n) up to the first
+  // colon (the whole text when it has none or starts with one).
+  static void getanumtext(short n, strxxx &out);
+  void doPropListSqlClasses(fldval &list, tqappfile *lib);
+
+  // --- common attributes and groups ---
+  void defaultvalue(short a, short b, short c, valpasstype &vp, fldval &result);
+  void attribs(short a, short op, short f, valpasstype &vp, fldval &result);
+  void group1(short memberkind, short parmcounts, uchar handled, short descid,
+              short groupanum, short op, short f, valpasstype &vp,
+              fldval &result);
+  void makelist(short op, valpasstype &vp, fldval &result);
+  void sendall(valpasstype &vp, fldval &result);
+
+  // --- parameters of a call ---
+  // Called on the item that answers the request.
+  bool hasparms(valpasstype &vp);
+  short getparmcount(valpasstype &vp);
+  bool getparmval(short i, valpasstype &vp, fldval &result);
+  bool getparmcalc(short i, valpasstype &vp, handle &calc, short &kind);
+  int16_t getparmval(short i, valpasstype &vp, const locptype &loc, short kind,
+                     handle &calc, uchar allowempty);
+  int16_t getparmval(short i, valpasstype &vp, const locptype &loc,
+                     fldfnxn &ref);
+  bool getparmfnxn(short i, valpasstype &vp, fldfnxn &ref);
+  // The thread's parameter reference item (the item attribute 13 stands for).
+  static tqitemref *getparmrefitem();
+
+  // --- link tables ---
+  static void getitemfnxn(const locptype &loc, tqitemref *item,
+                          tqitemref *parent, int32_t &fn, int16_t &xn);
+  static void setitemfnxn(const locptype &loc, tqitemref *item,
+                          tqitemref *parent, int32_t fn, int16_t xn,
+                          uchar mark);
+  static void applylinktab(tqitemref *&chain, const locptype &loc,
+                           linktabtype &tab, uchar &changed);
+  static void toolbar_applylinktab(tqitemref *&chain, const locptype &loc,
+                                   linktabtype &tab, uchar &changed);
+
+  // --- resolution ---
+  // True when every item from this one up answers isresolved1.
+  bool isresolved(uchar flag) const;
+  // Resolves the chain into a new chain in result; false with error set.
+  bool resolve(const locptype &loc, tqitemref *&result, short &error,
+               str255 &errtext) const;
+  // The same, reporting a failure when report is set.
+  bool resolve(const locptype &loc, tqitemref *&result, uchar report) const;
 
   // --- token and text forms ---
   // Writes the token of the whole chain. With trySimple set and a chain
-  // that stands for a numbered variable, the field reference token;
-  // otherwise the notation token, whose syntax comes with the notation core
-  // (false, length 0). False with length 0 when the capacity is too small.
-  bool fulltoken(const locptype& loc, int32_t capacity, uchar* buffer, int32_t& length, uchar trySimple);
+  // that stands for a numbered variable, the field reference token.
+  bool fulltoken(const locptype &loc, int32_t capacity, uchar *buffer,
+                 int32_t &length, uchar trySimple);
+  static bool addtoken(const locptype &loc, int32_t capacity, uchar *buf,
+                       int32_t &len, ntytype kind, const uchar *data,
+                       int32_t datalen, uchar hidden, uchar byident);
+  static bool addtoken(const locptype &loc, int32_t capacity, uchar *buf,
+                       int32_t &len, ntytype kind, int32_t number, uchar hidden,
+                       uchar byident);
   // Builds a chain from a notation token (first byte 0x7E) at a position,
-  // advancing end past it. False (out null): not available before the
-  // notation core.
-  static bool setfromtoken(tqitemref*& out, const locptype& loc, const uchar* text, int32_t position, int32_t& end);
-  // Reads the next token of a notation path. False: not available before
-  // the notation core.
-  static bool nexttoken(const locptype& loc, const uchar* tokens, int32_t& pos, int32_t n, ntytype& type,
-                        uchar& flag, uchar& b, int32_t& off, int32_t& len);
+  // advancing end past it.
+  static bool setfromtoken(tqitemref *&out, const locptype &loc,
+                           const uchar *text, int32_t position, int32_t &end);
+  static void examtoken(const locptype &loc, const uchar *buf, int32_t pos,
+                        int32_t &end, hptr &exam);
+  // Reads the next token of a notation path.
+  static bool nexttoken(const locptype &loc, const uchar *tokens, int32_t &pos,
+                        int32_t n, ntytype &type, uchar &flag, uchar &b,
+                        int32_t &off, int32_t &len);
   // Re-encodes one notation token with its literal text as UTF-8 into out;
-  // 0 or an error code (kErrNotSupported before the notation core).
-  static int16_t reencodeToken(const locptype& loc, ntytype type, const uchar* token, int32_t len, uchar flag,
-                               uchar b, const uchar* classes, bsfldval* out);
-  // Parses notation text into a chain; position ends where parsing stopped.
-  // 0 or an error code (kErrNotSupported before the notation core).
-  static int16_t setfromfullname(tqitemref* parent, tqitemref*& out, const locptype& loc, uchar cset,
-                                 const uchar* text, int32_t start, int32_t& position, int32_t& errpos,
-                                 int32_t& errlen, uchar simpleDone);
+  // 0 or an error code.
+  static int16_t reencodeToken(const locptype &loc, ntytype type,
+                               const uchar *token, int32_t len, uchar flag,
+                               uchar b, const uchar *classes, bsfldval *out);
+  static int16_t outputToken(ntytype kind, uchar hidden, uchar byident,
+                             const uchar *data, int32_t datalen, bsfldval &out);
+  // Parses notation text into a chain; end is where parsing stopped.
+  static int16_t setfromfullname(tqitemref *start, tqitemref *&result,
+                                 const locptype &loc, uchar charset,
+                                 const uchar *text, int32_t pos, int32_t &end,
+                                 const strxxx *terminators, int32_t &errstart,
+                                 int32_t &errend, uchar needsdollar);
+  // The older form used by the tokeniser: position ends where parsing stopped.
+  static int16_t setfromfullname(tqitemref *parent, tqitemref *&out,
+                                 const locptype &loc, uchar cset,
+                                 const uchar *text, int32_t start,
+                                 int32_t &position, int32_t &errpos,
+                                 int32_t &errlen, uchar simpleDone);
+  static tqitemref *findfromname(tqitemref *&parent, const locptype &loc,
+                                 fldval &name, uchar searchomitted,
+                                 uchar quoted, uchar flag);
+  static tqitemref *findfromname(tqitemref *&parent, const locptype &loc,
+                                 bsfldval &name, uchar searchomitted,
+                                 uchar quoted, uchar flag);
+  static bool isrootname(fldval &name);
+  static short isrefname(fldval &name);
   // Replaces the item by the next one whose name matches the text; false
-  // when there is none (always, before the notation core).
-  static bool nextmatchname(tqitemref*& item, const locptype& loc, uchar flag1, const uchar* text, int32_t length,
-                            uchar flag2);
+  // when there is none.
+  static bool nextmatchname(tqitemref *&item, const locptype &loc, uchar flag1,
+                            const uchar *text, int32_t length, uchar flag2);
   // Makes a variable item for a simple field reference; false (out null)
-  // when none can be made (always, before the variable items exist).
-  static bool setsimplefnxn(tqitemref*& out, const locptype& loc, int32_t fn, int16_t xn);
+  // when none can be made.
+  static bool setsimplefnxn(tqitemref *&out, const locptype &loc, int32_t fn,
+                            int16_t xn);
 
   // --- fields ---
   itemtype kind() const { return mKind; }
   int32_t ident() const { return mIdent; }
   uint32_t tag() const { return mTag; }
-  tqitemref* parent() const { return mParent; }
+  tqitemref *parent() const { return mParent; }
   int32_t parentident() const { return mParentIdent; }
   short anum() const { return mAnum; }
-  // The name of attribute n: its resource text (26000 + n) up to the first
-  // colon (the whole text when it has none or starts with one).
-  static void getanumtext(short n, strxxx& out);
+  short *attnumtable() const { return mTable; }
+  void setanum(short anum) { mAnum = anum; }
+  // The hidden flag: the item is left out of the text form of the path.
   uchar implied() const { return mImplied; }
   void setimplied(uchar on) { mImplied = on; }
+  // The by-ident flag: the item is shown and stored by its ident number.
   uchar bynumber() const { return mBynumber; }
   void setbynumber(uchar on) { mBynumber = on; }
   uchar utf8() const { return mUtf8; }
@@ -163,21 +456,26 @@ class tqitemref {
 
   // Sets the identity counter, so that the next item takes the number after
   // n (tests of the counter's wrap only).
-  // The list element path (variable, cells) the chain walks to; false with
-  // an empty variable and no steps while the list items do not exist.
-  bool getlststuff(uchar skipOwnCell, uchar mustBeCell, fldfnxn& var, short& steps, short* cols, int32_t* rows);
-  // Sets the task's current parameter-reference item; answers the previous.
-  static tqitemref* setparmrefitem(tqitemref* item);
   static void setlastident(int32_t n);
 
- private:
+protected:
+  // Copies the hidden and by-ident flags to a copy (for subclasses' dup1).
+  void copyflags(tqitemref *copy) const {
+    copy->mImplied = mImplied;
+    copy->mBynumber = mBynumber;
+  }
+
+private:
+  void init(short *table, int32_t *check);
+
   itemtype mKind;
   int32_t mIdent = 0;
-  tqitemref* mParent;
+  short *mTable = nullptr;
+  tqitemref *mParent;
   int32_t mParentIdent;
   short mAnum;
-  uchar mImplied = 0;   // a parent the token and full name may leave out
-  uchar mBynumber = 0;  // the full name shows the item's number
-  uchar mUtf8 = 0;      // name tokens are written in UTF-8
+  uchar mImplied = 0;  // hidden: a parent the token and full name may leave out
+  uchar mBynumber = 0; // by-ident: the full name shows the item's number
+  uchar mUtf8 = 0;     // name tokens are written in UTF-8
   uint32_t mTag = 0;
 };

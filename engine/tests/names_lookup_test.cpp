@@ -531,9 +531,10 @@ TEST_F(Names, BlankNamesAndNamesThatCannotBeFields) {
   EXPECT_EQ(find("  x ").fn, 127);
   EXPECT_EQ(find("   ").fn, 0);
   EXPECT_EQ(find("$cinst").fn, 0);
+  // A notation path is found as a notation item, not as a field.
   fldfnxn ref;
-  EXPECT_FALSE(tqclientnames::findname(loc, s255("$cinst.x"), ref, 0));
-  EXPECT_EQ(ref.fn, 0);
+  EXPECT_TRUE(tqclientnames::findname(loc, s255("$cinst.x"), ref, 0));
+  EXPECT_TRUE(ref.irefset());
 }
 
 TEST_F(Names, CompletionWalksTheScopesInOrder) {

@@ -186,9 +186,13 @@ TEST(ItemRef, BaseAnswers) {
   EXPECT_EQ(column, 0);
   EXPECT_EQ(row, 0);
 
-  tqitemref* resolved = &item;
-  EXPECT_FALSE(item.resolve(loc, resolved, 1));
-  EXPECT_EQ(resolved, nullptr);
+  // A plain item resolves to a copy of itself, owned by the caller.
+  tqitemref* resolved = nullptr;
+  EXPECT_TRUE(item.resolve(loc, resolved, 1));
+  ASSERT_NE(resolved, nullptr);
+  EXPECT_NE(resolved, &item);
+  EXPECT_EQ(resolved->anum(), item.anum());
+  delete resolved;
 }
 
 TEST(ItemRef, UnresolvedKindsAnywhereInTheChain) {
@@ -223,41 +227,23 @@ TEST(ItemRef, FullTokenOfASimpleChainIsTheFieldReferenceToken) {
   ASSERT_EQ(len, 2);
   EXPECT_EQ(buf[0], 0xFF);
   EXPECT_EQ(buf[1], 0x03);
-  // Without the simple form the notation token is needed, which the
-  // notation core writes.
-  EXPECT_FALSE(local.fulltoken(noloc, 8, buf, len, 0));
-  EXPECT_EQ(len, 0);
+  // Without the simple form the chain is written as a notation token.
+  EXPECT_TRUE(local.fulltoken(noloc, 8, buf, len, 0));
+  EXPECT_GT(len, 2);
+  EXPECT_EQ(buf[0], 0x7E);
   tqitemref plain(0, nullptr, 5);
-  EXPECT_FALSE(plain.fulltoken(noloc, 8, buf, len, 1));
-  EXPECT_EQ(len, 0);
+  EXPECT_TRUE(plain.fulltoken(noloc, 8, buf, len, 1));
+  EXPECT_EQ(buf[0], 0x7E);
 }
 
-// The operations of the notation core proper answer failure, not success.
-TEST(ItemRef, NotationCoreServicesReportFailure) {
-  const uchar token[] = {0x7E, 0, 1, 5, 'a'};
-  tqitemref* out = reinterpret_cast<tqitemref*>(1);
-  int32_t end = sizeof token;
-  EXPECT_FALSE(tqitemref::setfromtoken(out, noloc, token, 0, end));
-  EXPECT_EQ(out, nullptr);
-  EXPECT_EQ(end, static_cast<int32_t>(sizeof token));
-
-  int32_t pos = 3, off = 0, len = 0;
-  ntytype type = 0;
-  uchar flag = 0, b = 0;
-  EXPECT_FALSE(tqitemref::nexttoken(noloc, token, pos, sizeof token, type, flag, b, off, len));
-  EXPECT_EQ(tqitemref::reencodeToken(noloc, 1, token, 2, 0, 0, nullptr, nullptr), kErrNotSupported);
-
+// What needs variable items (which come with the method engine) answers
+// failure, not success.
+TEST(ItemRef, VariableItemsAreNotMadeYet) {
   const uchar text[] = "abc";
-  int32_t position = 3, errpos = 0, errlen = 0;
-  EXPECT_EQ(tqitemref::setfromfullname(nullptr, out, noloc, kCsetNative, text, 0, position, errpos, errlen, 0),
-            kErrNotSupported);
-  EXPECT_EQ(out, nullptr);
-
   tqitemref* item = nullptr;
   EXPECT_FALSE(tqitemref::nextmatchname(item, noloc, 0, text, 3, 0));
   EXPECT_FALSE(tqitemref::setsimplefnxn(item, noloc, 127, 3));
   EXPECT_EQ(item, nullptr);
-  EXPECT_EQ(tqiRoot::make(), nullptr);
   EXPECT_EQ(tqiVar::make(noloc, 127, 3, nullptr, 0), nullptr);
 }
 

@@ -215,7 +215,6 @@ TEST_F(Tok, ErrorsAndTheirRanges) {
       {"2abc", kErrTokNumber, 0, 4},
       {"nosuchname", kErrTokNotFound, 0, 10},
       {"a b", kErrTokNotFound, 0, 3},
-      {"$cinst.$name", kErrTokNotFound, 0, 12},
   };
   for (auto& c : cases) {
     const failure f = fails(kTokCalc, c.text);
@@ -521,7 +520,7 @@ TEST_F(Tok, EveryTokenisedFormPassesTheCheck) {
   // Forms cut short or with a wrong length fail.
   const bytes bad[] = {B({0x27, 'a'}),        B({0x7F, 0, 0}),    B({0x7B, 5, 'a'}), B({0x7D, 0}),
                        B({0x57, 2, 12, 3, 2}), B({5, 0xE4, 1}),     B({6}),            B({0x5D}),
-                       B({0x11, 0xE4, 1}),     B({0x7E, 0, 1, 1})};
+                       B({0x11, 0xE4, 1}),     B({0x7E, 0})};
   for (auto& b : bad) EXPECT_FALSE(checktokens(loc, kTokCalc, b.data(), static_cast<int32_t>(b.size())));
   // A text that merely starts with 0x01.
   const bytes text = S("\x01" "abc");

@@ -1,0 +1,226 @@
+#include "engine/notation/attnums.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/text/csetclass.h"
+#include "core/text/strxxx.h"
+#include "core/util/handle.h"
+#include "core/util/resources.h"
+#include "core/data/lsttype.h"
+#include "core/data/qlist.h"
+#include "core/value/fldval.h"
+#include "data/finfotype.h"
+#include "engine/notation/tqiroot.h"
+#include "platform/machine.h"
+
+namespace attnums {
+
+// The common numbers, in the order every class table stores them.
+#define ATTNUMS_COMMON                                                                                          \
+  1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 12, 31, 16, 17, 18, 19, 28, 20, 21, 22, 23, 24, 25, 26, 27, 42, \
+      47, 40, 41, 44, 45, 46, 49, 50, 51, 53, 52, 830, 54, 690, 57
+
+const short kCommonAnums[kCommonCount] = {ATTNUMS_COMMON};
+
+short attnum0[] = {0, ATTNUMS_COMMON, 0};
+short attnumObjsextra[] = {0, ATTNUMS_COMMON, 55, 56, 0};
+short attnumReportpos[] = {0, ATTNUMS_COMMON, 611, 612, 613, 614, 197, 198, 199, 200, 401, 402, 403, 404, 0};
+// 53 appears a second time: the report total answers its own count method.
+short attnumReporttotal[] = {0, ATTNUMS_COMMON, 615, 616, 617, 618, 53, 0};
+short attnumHistory[] = {0, ATTNUMS_COMMON, 620, 0};
+// The table of context attributes, whose object is only known when the path
+// runs: it holds every attribute such an object may answer.
+short attnumall0[] = {0, ATTNUMS_COMMON,
+#include "engine/notation/attnumall.inc"
+                      0};
+
+short* getanumattnum(short anum) {
+  switch (anum) {
+    case 26:
+    case 62:
+    case 77:
+    case 84:
+    case 86:
+    case 88:
+    case 89:
+    case 150:
+    case 572:
+    case 983:
+    case 1007:
+      return attnumall0;
+    case 151:
+      return attnumObjsextra;
+    case 350:
+      return attnumHistory;
+    case 784:
+    case 785:
+    case 786:
+      return attnumReportpos;
+    case 788:
+      return attnumReporttotal;
+    default:
+      return attnum0;
+  }
+}
+
+namespace {
+
+// The resource text of attribute n (empty when there is none).
+void anumresource(short n, str255& text, uchar cset) { rstr(kAnumTextBase + n, text, cset); }
+
+// The name used for sorting and searching: the text in the platform set,
+// cut at its first colon wherever it is (a leading colon gives no name).
+std::string sortname(short n) {
+  str255 text;
+  anumresource(n, text, kCsetPlatform);
+  const short colon = text.pos(':', kCsetPlatform);
+  if (colon > 0) text.setlen(static_cast<short>(colon - 1));
+  return std::string(text.view());
+}
+
+short comparenames(const std::string& a, const uchar* p, int32_t n) {
+  return csetclass::compare(kCsetPlatform, reinterpret_cast<const uchar*>(a.data()), static_cast<int32_t>(a.size()),
+                            kCsetPlatform, p, n, 1);
+}
+
+}  // namespace
+
+void countAndSortAnums(short* table) {
+  if (!table) return;
+  short count = 0;
+  while (table[count + 1] != 0) ++count;
+  table[0] = count;
+
+  struct entry {
+    std::string name;
+    short anum;
+  };
+  std::vector<entry> entries;
+  entries.reserve(static_cast<size_t>(count));
+  for (short i = 1; i <= count; ++i) entries.push_back({sortname(table[i]), table[i]});
+  // Stable: names that compare equal keep their stored order.
+  std::stable_sort(entries.begin(), entries.end(), [](const entry& a, const entry& b) {
+    return comparenames(a.name, reinterpret_cast<const uchar*>(b.name.data()),
+                        static_cast<int32_t>(b.name.size())) < 0;
+  });
+  for (short i = 1; i <= count; ++i) table[i] = entries[static_cast<size_t>(i - 1)].anum;
+}
+
+void ensureCounted(short* table) {
+  if (table && table[0] == 0 && table[1] != 0) countAndSortAnums(table);
+}
+
+void initialise() {
+  countAndSortAnums(attnumall0);
+  countAndSortAnums(attnum0);
+  tqiRoot::initialise();
+}
+
+void getanumtext(short n, strxxx& name) {
+  str255 text;
+  anumresource(n, text, kCsetNative);
+  const short colon = text.pos(':', kCsetNative);
+  if (colon > 1) text.setlen(static_cast<short>(colon - 1));
+  name = text;
+}
+
+void getanumdesc(short n, strxxx& desc) {
+  str255 text;
+  anumresource(n, text, kCsetNative);
+  const short colon = text.pos(':', kCsetNative);
+  if (colon > 0) {
+    str255 rest;
+    rest.copy(text, static_cast<short>(colon + 1), static_cast<short>(text.len() - colon));
+    text = rest;
+  }
+  if (fsch != '~') {
+    for (short i = 1; i <= text.len(); ++i)
+      if (text[i] == '~') text[i] = fsch;
+  }
+  desc = text;
+}
+
+short findatt(uchar cset, const uchar* text, int32_t len, const short* table) {
+  if (!table || !text || len <= 0) return 0;
+  const uchar* p = text;
+  int32_t n = len;
+  tempbuf buf;
+  if (cset != kCsetPlatform) {
+    uchar* out = nullptr;
+    int32_t outlen = 0;
+    if (!csetclass::convcset(cset, const_cast<uchar*>(text), len, kCsetPlatform, out, outlen, buf, 0)) return 0;
+    p = out;
+    n = outlen;
+  }
+  if (n <= 0 || p[0] != '$') return 0;
+
+  const short count = table[0];
+  short low = 1;
+  short high = static_cast<short>(count + 1);
+  short previous = -1;
+  for (;;) {
+    const short probe = static_cast<short>((low + high) / 2);
+    if (probe == previous) return 0;
+    previous = probe;
+    if (probe > count) {
+      high = probe;
+      continue;
+    }
+    const short anum = table[probe];
+    // The text compared with the probed name: positive when the text sorts after it.
+    const short c = static_cast<short>(-comparenames(sortname(anum), p, n));
+    if (c == 0) return anum;
+    if (c > 0)
+      low = static_cast<short>(probe + 1);
+    else
+      high = probe;
+  }
+}
+
+short findatt(fldval& name, const short* table) {
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  name.getchar(kCsetNative, p, n, lock, 0);
+  return findatt(kCsetNative, p, n, table);
+}
+
+short findatt(bsfldval& name, const short* table) {
+  uchar* p = nullptr;
+  int32_t n = 0;
+  uchar cs = kCsetNative;
+  hptrlock lock;
+  name.getchar(p, n, lock, cs, 0);
+  return findatt(cs, p, n, table);
+}
+
+void doPropList(fldval& list, short first, short last) {
+  qlist names;
+  if (names.clear(listVariable) != 0) {
+    list.setempty(kList, 0);
+    return;
+  }
+  finfotype type;
+  type.type = kCharacter;
+  type.length = finfotype::kMaxVarLength;
+  if (names.addcol(1, type, nullptr) != 1) {
+    names = qnil;
+    list.setempty(kList, 0);
+    return;
+  }
+  for (int32_t n = first; n <= last; ++n) {
+    str255 name;
+    fldval::getpreconst(static_cast<short>(n), name);
+    if (name.empty()) continue;
+    const int32_t line = names.insline(0, nullptr, 0);
+    if (line <= 0) break;
+    fldval cell;
+    cell.setchar(name, 0);
+    names.putcval(line, 1, cell);
+  }
+  list.setlist(names.getlist(), 1, 0);
+}
+
+}  // namespace attnums

@@ -1,0 +1,83 @@
+#pragma once
+// Attribute numbers and attribute tables. The program never stores or
+// compares attribute names: every attribute and method of the notation has a
+// number, and its name and description are the resource text 26000 + number
+// in the form name:description. An item class declares the numbers its
+// objects answer in an attribute table:
+//
+//   [0]            the count (0 until the table is first counted)
+//   [1 .. count]   the attribute numbers, each once
+//   [count + 1]    0, the terminator
+//
+// Every table of an item class starts with the 45 common numbers (answered
+// by every item), followed by the class's own numbers. Tables are counted
+// and sorted by name in place, once, before the first item uses them; after
+// that they are only read, so findatt can search them by halving.
+
+#include <cstdint>
+
+#include "core/util/types.h"
+
+class bsfldval;
+class fldval;
+class strxxx;
+
+namespace attnums {
+
+// The number of common attributes, and the highest number of the common
+// range (60 and above are class attributes).
+inline constexpr short kCommonCount = 45;
+inline constexpr short kLastCommon = 59;
+// The largest attribute number the program knows.
+inline constexpr short kLargestAnum = 1178;
+// The first resource number of the attribute texts.
+inline constexpr int32_t kAnumTextBase = 26000;
+
+// The common numbers in their stored order.
+extern const short kCommonAnums[kCommonCount];
+
+// The item base's own tables (count slot, numbers, terminator).
+extern short attnum0[];            // the common table
+extern short attnumObjsextra[];    // common + 55, 56
+extern short attnumReportpos[];    // common + the report position numbers
+extern short attnumReporttotal[];  // common + the report total numbers
+extern short attnumHistory[];      // common + 620
+extern short attnumall0[];         // every attribute an object reached through a context attribute may answer
+
+// The table for an item made with an attribute number and no table.
+short* getanumattnum(short anum);
+
+// Counts the entries up to the terminator into slot 0, then sorts slots
+// 1 .. count by name ignoring case; equal names keep their stored order.
+void countAndSortAnums(short* table);
+// Counts and sorts a table unless it has been counted already.
+void ensureCounted(short* table);
+// Start-up, once the localised texts are available: counts and sorts
+// attnumall0, attnum0 and the root's table.
+void initialise();
+
+// The number of entries of a counted table (0 when never counted).
+inline short tablecount(const short* table) { return table ? table[0] : 0; }
+
+// The name of attribute n: the resource text up to its first colon (the
+// whole text when it has none or begins with one). Empty when missing.
+void getanumtext(short n, strxxx& name);
+// The description of attribute n: the text after the first colon (the whole
+// text when it has none), every "~" replaced by the parameter separator.
+void getanumdesc(short n, strxxx& desc);
+inline void getdescstr(short n, strxxx& desc) { getanumdesc(n, desc); }
+
+// The attribute number whose name equals the text (case ignored) in a
+// counted and sorted table; 0 when none, when the text is empty or when it
+// does not begin with "$".
+short findatt(uchar cset, const uchar* text, int32_t len, const short* table);
+short findatt(fldval& name, const short* table);
+short findatt(bsfldval& name, const short* table);
+
+// A one-column list of the names of the predefined constants first ..
+// last, in number order, leaving out constants without a name (for the
+// property editors of attributes whose value is one of a range of
+// constants). An empty list when no list can be made.
+void doPropList(fldval& list, short first, short last);
+
+}  // namespace attnums

@@ -1,0 +1,177 @@
+// Resolution: turning a chain that may still hold parts looked up only when
+// the path runs (unresolved names, idents, square-bracket texts, parameter
+// lists, and context attributes such as the running method or the current
+// instance) into a chain of live items, against the location where it runs.
+// The chain resolution starts from is never changed; the resolved chain is
+// new and belongs to the caller.
+
+#include <vector>
+
+#include "app/qrtime.h"
+#include "core/text/strxxx.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "engine/locptype.h"
+#include "engine/notation/group1.h"
+#include "engine/notation/tqitemref.h"
+
+namespace {
+
+// Resolution errors.
+constexpr short kErrNoSuchAttribute = 834;
+constexpr short kErrNameNotFound = 835;
+// The error a failed resolution with the report option becomes.
+constexpr int32_t kErrCannotResolve = 25207;
+// Codes from here on are resolution errors with a text of their own; those
+// below have reported themselves already.
+constexpr short kFirstReportedError = 100;
+
+// Context attributes: resolved to the object they stand for at the moment
+// the path runs. The new item carries its own parents.
+bool iscontextattribute(short anum) {
+  switch (anum) {
+    case 61: case 62: case 77: case 84: case 86: case 88: case 89: case 983: case 1007:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The item held in the running thread's slot for a reference name, read
+// without changing the slot.
+tqitemref* referenceslot(short anum) {
+  return anum == tqitemref::kAttParmref ? tqitemref::getparmrefitem() : attgroup::getsendallitem();
+}
+
+}  // namespace
+
+bool tqitemref::isresolved1(uchar) const {
+  if (mKind >= kFirstUnresolved && mKind <= kLastUnresolved) return false;
+  switch (mAnum) {
+    case kAttParmref:
+    case kAttSendallMember:
+      return valparent();
+    case 61: case 62: case 77: case 84: case 86: case 88: case 89: case 1007:
+      return mKind != kPlainItem;
+    case 983: {
+      if (mKind != kPlainItem) return true;
+      const tqitemref* up = validparent();
+      return up != nullptr && up->kind() == kSessionItem;
+    }
+    default:
+      return true;
+  }
+}
+
+bool tqitemref::isresolved(uchar flag) const {
+  for (const tqitemref* p = this; p != nullptr; p = p->validparent())
+    if (!p->isresolved1(flag)) return false;
+  return true;
+}
+
+tqitemref* tqitemref::resolve1(const locptype& loc, tqitemref*& parent, short& error, str255& errtext) {
+  if (mKind >= kFirstUnresolved && mKind <= kLastUnresolved) {
+    // Only the unresolved item classes know what to look up; an item of
+    // such a kind without its class would resolve to itself and stay
+    // unresolved for ever.
+    error = kErrNameNotFound;
+    return nullptr;
+  }
+  if (mKind == kPlainItem) {
+    if ((mAnum == kAttParmref || mAnum == kAttSendallMember) && parent == nullptr) {
+      // At the top of a chain a reference name stands for the thread's item.
+      tqitemref* held = referenceslot(mAnum);
+      if (held != nullptr && liveident(held) != 0) {
+        tqitemref* copy = held->dup(nullptr);
+        if (copy != nullptr) return copy;
+      }
+      return new tqitemref;
+    }
+    if (iscontextattribute(mAnum)) {
+      // The object the attribute stands for comes from the running method
+      // and its instances; until those can be reached the item stands for
+      // no object. The chain passed in is replaced by the item's own.
+      delete parent;
+      parent = nullptr;
+      return new tqitemref(kPlainItem, nullptr, mAnum);
+    }
+  }
+  if (mAnum != 0 && parent != nullptr) {
+    tqitemref* made = parent->makeattitem(loc, mAnum, 1);
+    if (made == nullptr) {
+      error = kErrNoSuchAttribute;
+      getanumtext(mAnum, errtext);
+      return nullptr;
+    }
+    parent = nullptr;  // the new item owns it now
+    return made;
+  }
+  tqitemref* copy = dup1(nullptr);
+  if (copy == nullptr) return nullptr;
+  if (parent != nullptr) {
+    copy->setparent(parent, 0);
+    parent = nullptr;
+  }
+  return copy;
+}
+
+bool tqitemref::resolve(const locptype& loc, tqitemref*& result, short& error, str255& errtext) const {
+  error = 0;
+  errtext.clear();
+
+  // The items from the top down, each with the identity it has now, so that
+  // an item deleted meanwhile is never called.
+  struct step {
+    tqitemref* item;
+    int32_t ident;
+  };
+  std::vector<step> steps;
+  // Resolution asks the items to resolve themselves into new items; the
+  // items themselves are left as they are.
+  for (tqitemref* p = const_cast<tqitemref*>(this); p != nullptr; p = p->validparent())
+    steps.push_back({p, p->ident()});
+
+  tqitemref* chain = nullptr;
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+    tqitemref* next = nullptr;
+    tqitemref* before = chain;
+    const int32_t beforeident = chain ? chain->ident() : 0;
+    if (isvaliditem(it->item, it->ident)) next = it->item->resolve1(loc, chain, error, errtext);
+    if (next == nullptr) {
+      // What is left of the chain built so far is ours to free: the one
+      // passed in when still alive, or whatever replaced it.
+      if (chain != nullptr) {
+        const int32_t ident = chain == before ? beforeident : liveident(chain);
+        if (isvaliditem(chain, ident)) delete chain;
+      }
+      result = new tqitemref;
+      return false;
+    }
+    chain = next;
+  }
+  result = chain != nullptr ? chain : new tqitemref;
+  return true;
+}
+
+bool tqitemref::resolve(const locptype& loc, tqitemref*& result, uchar report) const {
+  short error = 0;
+  str255 errtext;
+  if (resolve(loc, result, error, errtext)) return true;
+  if (report && error >= kFirstReportedError) {
+    str255 message;
+    rstr(kErrCannotResolve, message, kCsetNative);
+    message.repwith0();
+    fldval name;
+    const_cast<tqitemref*>(this)->fullname(loc, name, 1, 0, 1);
+    str255 nametext;
+    name.getchar(nametext, 0);
+    str255 codetext;
+    rstr(error, codetext, kCsetNative);
+    message.insertstr0(nametext);
+    message.insertstr0(errtext);
+    message.insertstr0(codetext);
+    qrtime::seterrcode(kErrCannotResolve);
+    errstring = message;
+  }
+  return false;
+}

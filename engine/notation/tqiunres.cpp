@@ -1,0 +1,544 @@
+#include "engine/notation/tqiunres.h"
+
+#include <cstring>
+#include <string>
+
+#include "app/qrtime.h"
+#include "core/text/unicode.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/handle.h"
+#include "data/dfengine.h"
+#include "engine/calc/calcrec.h"
+#include "engine/calc/cecheck.h"
+#include "engine/calc/tokens.h"
+#include "engine/clientsvc.h"
+#include "engine/locptype.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/notparse.h"
+#include "engine/notation/nottokens.h"
+#include "engine/notation/tqifldval.h"
+#include "engine/notation/tqiroot.h"
+#include "engine/notation/valpass.h"
+#include "engine/parmlist.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+
+namespace {
+
+constexpr short kAnumValue = 0;
+constexpr short kAnumName = 1;
+constexpr short kAnumIdent = 25;
+constexpr short kAnumCurrentInstance = 77;
+constexpr short kAnumCurrentTask = 79;
+constexpr short kOpGet = 0;
+
+constexpr int16_t kErrNameNotFound = 835;
+constexpr int16_t kErrIdentNotFound = 836;
+// The error code that tells the resolver the error is already set.
+constexpr int16_t kErrAlreadySet = 1;
+constexpr int32_t kErrNoVariable = 25216;
+constexpr int32_t kErrNoTaskVariable = 25224;
+constexpr int32_t kErrNoInstanceVariable = 25227;
+
+constexpr int32_t kSimpleNameLimit = 255;
+
+// A block freed when it goes out of scope.
+struct scratch {
+  handle h;
+  scratch() {
+    if (!h.alloc(64)) merror();
+    h.setused(0);
+  }
+  ~scratch() { h.alloc(0); }
+  scratch(const scratch&) = delete;
+  scratch& operator=(const scratch&) = delete;
+};
+
+// The bytes of a value (characters in the program's set for character data).
+void bytesof(fldval& v, uchar*& p, int32_t& n, hptrlock& lock) {
+  p = nullptr;
+  n = 0;
+  if (v.gettype() == kCharacter) {
+    v.getchar(kCsetNative, p, n, lock, 0);
+  } else {
+    v.getbinary(p, n, lock);
+  }
+  if (n < 0) n = 0;
+}
+
+// A private copy of a value.
+void privatecopy(bsfldval& to, const bsfldval& from) {
+  to = from;
+  to.makemine1();
+}
+
+bool sameclass(const tqitemref* a, const tqitemref* b) { return b != nullptr && a->kind() == b->kind(); }
+
+// The base flags a copy takes.
+tqitemref* withflags(tqitemref* copy, const tqitemref* from, int32_t* check) {
+  copy->setimplied(from->implied());
+  copy->setbynumber(from->bynumber());
+  if (check) *check = copy->ident();
+  return copy;
+}
+
+// Writes text from a scratch block into a character value.
+void settext(const scratch& s, fldval& out) {
+  const int32_t n = s.h.used();
+  out.setchar(kCsetNative, s.h.data(), n > 0 ? n : 0, kSimplechar);
+}
+
+// The position after the quote marker at p, or p when none begins there.
+int32_t skipmarker(const uchar* data, int32_t p, int32_t end) {
+  const int32_t m = dslash.len();
+  if (m > 0 && p + m <= end && std::memcmp(data + p, dslash.chars(), static_cast<size_t>(m)) == 0) return p + m;
+  return p;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- tqiUnresName
+
+tqiUnresName::tqiUnresName(const bsfldval& name, int32_t* check)
+    : tqitemref(kKind, nullptr, 0, attnums::attnumall0, check) {
+  privatecopy(mName, name);
+}
+
+tqitemref* tqiUnresName::dup1(int32_t* check) const { return withflags(new tqiUnresName(mName, nullptr), this, check); }
+
+bool tqiUnresName::isequal(const locptype& loc, tqitemref* other) {
+  if (!sameclass(this, other)) return false;
+  bsfldval mine = mName;
+  bsfldval theirs = static_cast<tqiUnresName*>(other)->mName;
+  return mine.compare(theirs) == 0 && tqitemref::isequal(loc, other);
+}
+
+bool tqiUnresName::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (b == kOpGet && a == kAnumValue) {
+    result.setempty(kCharacter, kSimplechar);
+    return true;
+  }
+  if (b == kOpGet && a == kAnumName) {
+    bsfldval name = mName;
+    name.reducecharlen(255);
+    result = name;
+    result.makemine1();
+    return true;
+  }
+  return tqitemref::value1(a, b, c, vp, result);
+}
+
+bool tqiUnresName::isresolved1(uchar) const { return false; }
+
+tqitemref* tqiUnresName::resolve1(const locptype& loc, tqitemref*& parent, short& error, str255& errtext) {
+  error = 0;
+  errtext.clear();
+  bsfldval name = mName;
+  tqitemref* made = nullptr;
+  if (parent == nullptr) {
+    tqitemref* root = tqiRoot::make();
+    if (root == nullptr) {
+      error = kErrNameNotFound;
+      name.getchar(errtext, 0);
+      return nullptr;
+    }
+    if (notparse::isrootname(name)) return root;
+    root->setimplied(1);
+    parent = made = root;
+  }
+  tqitemref* found = notparse::findfromname(parent, loc, name, 1, 1, 0);
+  if (found) return found;
+  if (parent != nullptr && parent->anum() == kAnumCurrentTask) {
+    qrtime::seterrcode(loc.getinst() != nullptr ? kErrNoTaskVariable : kErrNoVariable);
+    error = kErrAlreadySet;
+  } else if (parent != nullptr && parent->anum() == kAnumCurrentInstance) {
+    qrtime::seterrcode(loc.getinst() != nullptr ? kErrNoInstanceVariable : kErrNoVariable);
+    error = kErrAlreadySet;
+  } else {
+    error = kErrNameNotFound;
+    name.getchar(errtext, 0);
+  }
+  if (made != nullptr && parent == made) {
+    delete made;
+    parent = nullptr;
+  }
+  return nullptr;
+}
+
+bool tqiUnresName::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
+  bsfldval name = mName;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  bytesof(name, p, n, lock);
+  if (utf8()) {
+    CHRconvToEncodedCharacters conv(1, p, n, kCsetNative);
+    return nottokens::addtoken(loc, capacity, buf, len, ntyUnresName, conv.data(), conv.length(), implied(),
+                               bynumber());
+  }
+  return nottokens::addtoken(loc, capacity, buf, len, ntyUnresName, p, n, implied(), bynumber());
+}
+
+// ---------------------------------------------------------------- tqiUnresIdent
+
+tqiUnresIdent::tqiUnresIdent(int32_t ident, int32_t* check)
+    : tqitemref(kKind, nullptr, 0, attnums::attnumall0, check), mIdentNum(ident) {
+  setbynumber(1);
+}
+
+tqitemref* tqiUnresIdent::dup1(int32_t* check) const {
+  return withflags(new tqiUnresIdent(mIdentNum, nullptr), this, check);
+}
+
+bool tqiUnresIdent::isequal(const locptype& loc, tqitemref* other) {
+  return sameclass(this, other) && static_cast<tqiUnresIdent*>(other)->mIdentNum == mIdentNum &&
+         tqitemref::isequal(loc, other);
+}
+
+bool tqiUnresIdent::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (b == kOpGet && a == kAnumValue) {
+    result.setempty(kCharacter, kSimplechar);
+    return true;
+  }
+  if (b == kOpGet && a == kAnumName) {
+    const std::string text = std::to_string(mIdentNum);
+    result.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()),
+                   kSimplechar);
+    return true;
+  }
+  if (b == kOpGet && a == kAnumIdent) {
+    result.setlong(mIdentNum);
+    return true;
+  }
+  return tqitemref::value1(a, b, c, vp, result);
+}
+
+void tqiUnresIdent::name1(const locptype&, fldval& name, uchar& separate, uchar& check, uchar) {
+  const std::string text = std::to_string(mIdentNum);
+  name.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()),
+               kSimplechar);
+  separate = 1;
+  check = 0;
+}
+
+bool tqiUnresIdent::isresolved1(uchar) const { return false; }
+
+tqitemref* tqiUnresIdent::resolve1(const locptype& loc, tqitemref*& parent, short& error, str255& errtext) {
+  error = 0;
+  errtext.clear();
+  if (parent == nullptr) return nullptr;
+  tqitemref* found = notparse::findfromident(parent, loc, mIdentNum);
+  if (found) {
+    found->setbynumber(bynumber());
+    return found;
+  }
+  error = kErrIdentNotFound;
+  const std::string text = std::to_string(mIdentNum);
+  errtext.set(reinterpret_cast<const uchar*>(text.data()), static_cast<short>(text.size()), kCsetNative);
+  return nullptr;
+}
+
+bool tqiUnresIdent::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
+  return nottokens::addtoken(loc, capacity, buf, len, ntyUnresIdent, mIdentNum, implied(), bynumber());
+}
+
+// ---------------------------------------------------------------- tqiUnresText
+
+tqiUnresText::tqiUnresText(const bsfldval& data, int32_t* check)
+    : tqitemref(kKind, nullptr, 0, attnums::attnumall0, check) {
+  privatecopy(mData, data);
+}
+
+tqitemref* tqiUnresText::dup1(int32_t* check) const { return withflags(new tqiUnresText(mData, nullptr), this, check); }
+
+bool tqiUnresText::isequal(const locptype& loc, tqitemref* other) {
+  if (!sameclass(this, other)) return false;
+  bsfldval mine = mData;
+  bsfldval theirs = static_cast<tqiUnresText*>(other)->mData;
+  return mine.compare(theirs) == 0 && tqitemref::isequal(loc, other);
+}
+
+void tqiUnresText::textform(const locptype& loc, fldval& out) {
+  bsfldval data = mData;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  bytesof(data, p, n, lock);
+  scratch s;
+  hptr at{s.h.phan(), 0};
+  int32_t i = 0;
+  while (i < n) {
+    int32_t q = i;
+    while (q < n && p[q] != notparse::kBracketStart) ++q;
+    dmrAddCharBuf(kCsetNative, p + i, q - i, 0, at);
+    if (q >= n) break;
+    const uchar open = '[';
+    dmrAddCharBuf(kCsetNative, &open, 1, 0, at);
+    i = skipmarker(p, q + 1, n);
+    if (i > q + 1) dmrAddCharBuf(kCsetNative, p + q + 1, i - q - 1, 0, at);
+    int32_t calcend = n;
+    untokcalc(0, loc, p, i, calcend, at);
+    const uchar close = ']';
+    dmrAddCharBuf(kCsetNative, &close, 1, 0, at);
+    if (calcend <= i || calcend > n) break;  // a calculation that cannot be read ends the text
+    i = calcend;
+    if (i < n && p[i] == notparse::kBracketEnd) ++i;
+  }
+  s.h = handle(at.han);
+  settext(s, out);
+}
+
+int16_t tqiUnresText::buildname(const locptype& loc, fldval& out) {
+  bsfldval data = mData;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  bytesof(data, p, n, lock);
+  std::string text;
+  int32_t i = 0;
+  while (i < n) {
+    int32_t q = i;
+    while (q < n && p[q] != notparse::kBracketStart) ++q;
+    text.append(reinterpret_cast<const char*>(p + i), static_cast<size_t>(q - i));
+    if (q >= n) break;
+    i = skipmarker(p, q + 1, n);
+    const bool quoted = i > q + 1;
+    int32_t calcend = n;
+    exfldval value;
+    const int16_t err = evalcalc(transof(&loc), loc, p, i, calcend, value);
+    if (err != 0) return err;
+    if (calcend <= i || calcend > n) return kErrBadNotationToken;
+    uchar* v = nullptr;
+    int32_t vn = 0;
+    hptrlock vlock;
+    value.getchar(kCsetNative, v, vn, vlock, 0);
+    std::string piece(reinterpret_cast<const char*>(v), static_cast<size_t>(vn > 0 ? vn : 0));
+    // A value holding the byte that closes the strict quote could end the
+    // quote early and be read as notation; it is refused.
+    if (quoted && piece.find(static_cast<char>(notparse::kStrictQuote)) != std::string::npos)
+      return notparse::kErrNotFound;
+    if (quoted) {
+      // Wrapped so that the value is one literal name whatever it holds.
+      const std::string marker(dslash.view());
+      const std::string open = marker + static_cast<char>(notparse::kStrictQuote);
+      piece = open + piece + open;
+    }
+    text += piece;
+    i = calcend;
+    if (i < n && p[i] == notparse::kBracketEnd) ++i;
+  }
+  out.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()),
+              kSimplechar);
+  return 0;
+}
+
+bool tqiUnresText::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (b == kOpGet && a == kAnumValue) {
+    result.setempty(kCharacter, kSimplechar);
+    return true;
+  }
+  if (b == kOpGet && a == kAnumName && vp.location != nullptr) {
+    textform(*vp.location, result);
+    return true;
+  }
+  return tqitemref::value1(a, b, c, vp, result);
+}
+
+void tqiUnresText::name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar) {
+  textform(loc, name);
+  separate = 1;
+  check = 0;
+}
+
+bool tqiUnresText::isresolved1(uchar) const { return false; }
+
+tqitemref* tqiUnresText::resolve1(const locptype& loc, tqitemref*& parent, short& error, str255& errtext) {
+  error = 0;
+  errtext.clear();
+  bsfldval name;
+  const int16_t built = buildname(loc, name);
+  if (built == notparse::kErrNotFound) error = built;  // a value refused as a name
+  if (built != 0) return nullptr;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  name.getchar(kCsetNative, p, n, lock, 0);
+
+  if (parent == nullptr && n <= kSimpleNameLimit) {
+    str255 simple;
+    simple.set(p, static_cast<short>(n), kCsetNative);
+    fldfnxn ref;
+    if (tqclientsvc::findname(loc, simple, ref, 0)) {
+      uchar made = 0;
+      tqitemref* item = ref.getitemref(made);
+      if (item != nullptr) return made ? item : item->dup(nullptr);
+    }
+  }
+
+  const int32_t parentident = tqitemref::liveident(parent);
+  tqitemref* parsed = nullptr;
+  int32_t end = n;
+  int32_t es = 0, ee = 0;
+  // The text holds values from data: it may name a path, never a
+  // calculation or a call.
+  const int16_t err =
+      notparse::setfromfullname(parent, parsed, loc, kCsetNative, p, 0, end, nullptr, es, ee, 0, 1);
+  // The parser may have replaced the parent (a member found by name).
+  if (parent != nullptr && !tqitemref::isvaliditem(parent, parentident)) parent = nullptr;
+  if (err != 0) {
+    error = err;
+    if (es < 0) es = 0;
+    if (ee > n) ee = n;
+    if (ee > es) errtext.set(p + es, static_cast<short>(ee - es > 255 ? 255 : ee - es), kCsetNative);
+    return nullptr;
+  }
+  if (parsed == nullptr) return nullptr;
+  if (!parsed->isresolved1(0)) {
+    tqitemref* resolved = nullptr;
+    const bool ok = parsed->resolve(loc, resolved, error, errtext);
+    delete parsed;  // the parent went with it
+    parent = nullptr;
+    if (!ok) {
+      delete resolved;
+      return nullptr;
+    }
+    return resolved;
+  }
+  parent = nullptr;  // owned by the parsed chain now
+  return parsed;
+}
+
+bool tqiUnresText::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
+  bsfldval data = mData;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  bytesof(data, p, n, lock);
+  return nottokens::addtoken(loc, capacity, buf, len, ntyUnresText, p, n, implied(), bynumber());
+}
+
+bool tqiUnresText::isCEvalid1(const locptype& loc, strxxx& errortext) {
+  bsfldval data = mData;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  bytesof(data, p, n, lock);
+  // Each bracket's calculation is checked as a calculation of its own.
+  int32_t i = 0;
+  while (i < n) {
+    while (i < n && p[i] != notparse::kBracketStart) ++i;
+    if (i >= n) break;
+    const int32_t start = skipmarker(p, i + 1, n);
+    handle map;
+    if (!map.calloc(static_cast<int64_t>(n) + 4)) merror();
+    map.setused(0);
+    hptr at{map.phan(), 0};
+    int32_t calcend = n;
+    untokcalc(1, loc, p, start, calcend, at);
+    map.alloc(0);
+    if (calcend <= start || calcend > n) break;
+    if (!::isCEvalid(loc, kTokCalc, p + start, calcend - start, errortext)) return false;
+    i = calcend;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- tqiUnresPlist
+
+tqiUnresPlist::tqiUnresPlist(const bsfldval& list, int32_t* check)
+    : tqitemref(kKind, nullptr, 0, attnums::attnumall0, check) {
+  privatecopy(mList, list);
+}
+
+tqitemref* tqiUnresPlist::dup1(int32_t* check) const {
+  return withflags(new tqiUnresPlist(mList, nullptr), this, check);
+}
+
+bool tqiUnresPlist::isequal(const locptype& loc, tqitemref* other) {
+  if (!sameclass(this, other)) return false;
+  bsfldval mine = mList;
+  bsfldval theirs = static_cast<tqiUnresPlist*>(other)->mList;
+  return mine.compare(theirs) == 0 && tqitemref::isequal(loc, other);
+}
+
+void tqiUnresPlist::textform(const locptype& loc, fldval& out) {
+  bsfldval list = mList;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  bytesof(list, p, n, lock);
+  scratch s;
+  hptr at{s.h.phan(), 0};
+  const uchar open = '(', close = ')';
+  dmrAddCharBuf(kCsetNative, &open, 1, 0, at);
+  if (n > 0) {
+    int32_t end = n;
+    untokparmlist(0, loc, 9, p, 0, end, at);
+  }
+  dmrAddCharBuf(kCsetNative, &close, 1, 0, at);
+  s.h = handle(at.han);
+  settext(s, out);
+}
+
+bool tqiUnresPlist::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (b == kOpGet && a == kAnumValue) {
+    result.setempty(kCharacter, kSimplechar);
+    return true;
+  }
+  if (b == kOpGet && a == kAnumName && vp.location != nullptr) {
+    textform(*vp.location, result);
+    return true;
+  }
+  return tqitemref::value1(a, b, c, vp, result);
+}
+
+void tqiUnresPlist::name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar) {
+  textform(loc, name);
+  separate = 0;
+  check = 0;
+}
+
+bool tqiUnresPlist::isresolved1(uchar) const { return false; }
+
+tqitemref* tqiUnresPlist::resolve1(const locptype& loc, tqitemref*& parent, short& error, str255& errtext) {
+  error = 0;
+  errtext.clear();
+  if (parent == nullptr) return nullptr;
+  bsfldval list = mList;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  bytesof(list, p, n, lock);
+  const bool empty = n <= 0 || getparmlistcount(p, n) == 0;
+  fldval result;
+  parent->value(loc, valpasstype::kAnyType, 0, empty ? nullptr : p, empty ? valpasstype::kEmptyList : n, result, 0);
+  tqitemref* item = nullptr;
+  if (result.gettype() == kItemref) {
+    item = result.getitemref(1, 1);
+    if (item == nullptr) item = new tqitemref;
+  } else {
+    // The value item takes the result over.
+    item = new tqiFldval(result, nullptr, 1);
+  }
+  delete parent;
+  parent = nullptr;
+  return item;
+}
+
+bool tqiUnresPlist::isCEvalid1(const locptype& loc, strxxx& errortext) {
+  bsfldval list = mList;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  bytesof(list, p, n, lock);
+  return ::isCEvalid(loc, 9, p, n, errortext);
+}
+
+bool tqiUnresPlist::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
+  bsfldval list = mList;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  bytesof(list, p, n, lock);
+  return nottokens::addtoken(loc, capacity, buf, len, ntyUnresPlist, p, n, implied(), bynumber());
+}

@@ -1,0 +1,101 @@
+#pragma once
+// Unresolved notation items: the parts of a path that cannot be known where
+// the path is written (a name found only at run time, an ident number, a
+// square-bracket name computed by calculations, the result of a call with a
+// parameter list). Each stores what it needs to find its object later,
+// writes itself to the token and text forms, and is replaced by new live
+// items each time the chain is resolved; resolution never changes it.
+//
+// None has an attribute number; their attribute table is the list of all
+// attributes. They are made without parent and placed with setparent.
+
+#include <cstdint>
+
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "engine/notation/tqitemref.h"
+
+// A name (item kind 4).
+class tqiUnresName : public tqitemref {
+ public:
+  static constexpr itemtype kKind = 4;
+  tqiUnresName(const bsfldval& name, int32_t* check);
+  tqitemref* dup1(int32_t* check) const override;
+  bool isequal(const locptype& loc, tqitemref* other) override;
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  bool isresolved1(uchar flag) const override;
+  tqitemref* resolve1(const locptype& loc, tqitemref*& parent, short& error, str255& errtext) override;
+  bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
+  const bsfldval& data() const { return mName; }
+
+ private:
+  bsfldval mName;
+};
+
+// An ident number (item kind 5); made with its by-ident flag set.
+class tqiUnresIdent : public tqitemref {
+ public:
+  static constexpr itemtype kKind = 5;
+  tqiUnresIdent(int32_t ident, int32_t* check);
+  tqitemref* dup1(int32_t* check) const override;
+  bool isequal(const locptype& loc, tqitemref* other) override;
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  void name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar opt) override;
+  bool isresolved1(uchar flag) const override;
+  tqitemref* resolve1(const locptype& loc, tqitemref*& parent, short& error, str255& errtext) override;
+  bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
+  int32_t identnum() const { return mIdentNum; }
+  // Renumbers the item (link tables move what it names).
+  void setidentnum(int32_t n) { mIdentNum = n; }
+
+ private:
+  int32_t mIdentNum;
+};
+
+// Square-bracket text (item kind 6): literal text and, for each bracket,
+// the byte 1, the quote marker when the bracket began with it, the
+// calculation's tokens and the byte 93.
+class tqiUnresText : public tqitemref {
+ public:
+  static constexpr itemtype kKind = 6;
+  tqiUnresText(const bsfldval& data, int32_t* check);
+  tqitemref* dup1(int32_t* check) const override;
+  bool isequal(const locptype& loc, tqitemref* other) override;
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  void name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar opt) override;
+  bool isresolved1(uchar flag) const override;
+  tqitemref* resolve1(const locptype& loc, tqitemref*& parent, short& error, str255& errtext) override;
+  bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
+  bool isCEvalid1(const locptype& loc, strxxx& errortext) override;
+  const bsfldval& data() const { return mData; }
+  // The text form: literal text with each calculation turned back into
+  // text inside square brackets.
+  void textform(const locptype& loc, fldval& out);
+  // The name text: literal text with each calculation's value; 0 or the
+  // evaluation's error.
+  int16_t buildname(const locptype& loc, fldval& out);
+
+ private:
+  bsfldval mData;
+};
+
+// A tokenised parameter list (item kind 7), count byte first.
+class tqiUnresPlist : public tqitemref {
+ public:
+  static constexpr itemtype kKind = 7;
+  tqiUnresPlist(const bsfldval& list, int32_t* check);
+  tqitemref* dup1(int32_t* check) const override;
+  bool isequal(const locptype& loc, tqitemref* other) override;
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  void name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar opt) override;
+  bool isresolved1(uchar flag) const override;
+  tqitemref* resolve1(const locptype& loc, tqitemref*& parent, short& error, str255& errtext) override;
+  bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
+  bool isCEvalid1(const locptype& loc, strxxx& errortext) override;
+  const bsfldval& data() const { return mList; }
+  // The text form: the list in parentheses.
+  void textform(const locptype& loc, fldval& out);
+
+ private:
+  bsfldval mList;
+};

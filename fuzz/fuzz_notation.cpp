@@ -1,0 +1,108 @@
+// Fuzz target for notation paths: the readers of the stored form (the chain
+// reader, the token walker and the examiner) and the text parser. The first
+// input byte chooses: bit 0 clear reads the rest as stored bytes, set parses
+// it as notation text; bit 1 puts a terminator set in place for the parser.
+// Whatever is read or parsed must write back and read again the same.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "core/text/strxxx.h"
+#include "core/util/handle.h"
+#include "engine/calc/tokens.h"
+#include "engine/locptype.h"
+#include "engine/notation/nottokens.h"
+#include "engine/notation/tqitemref.h"
+
+namespace {
+
+// Writes a chain, reads it back and writes it again: the bytes must not
+// change.
+void roundtrip(const locptype& loc, tqitemref* item) {
+  int32_t need = 0;
+  if (!item->fulltoken(loc, 70000, nullptr, need, 0)) return;
+  std::vector<uchar> once(static_cast<size_t>(need));
+  int32_t len = 0;
+  if (!item->fulltoken(loc, need, once.data(), len, 0) || len != need) abort();
+  tqitemref* back = nullptr;
+  int32_t end = len;
+  if (!tqitemref::setfromtoken(back, loc, once.data(), 0, end)) return;  // a name may now be found elsewhere
+  if (end != len) abort();
+  int32_t need2 = 0;
+  if (back->fulltoken(loc, 70000, nullptr, need2, 0)) {
+    std::vector<uchar> twice(static_cast<size_t>(need2));
+    int32_t len2 = 0;
+    if (!back->fulltoken(loc, need2, twice.data(), len2, 0)) abort();
+    // Once written, a chain reads back to the same bytes.
+    if (twice != once) abort();
+  }
+  delete back;
+}
+
+void readstored(const locptype& loc, const std::vector<uchar>& bytes) {
+  const int32_t n = static_cast<int32_t>(bytes.size());
+  // The token walker stays within the bytes and always advances.
+  for (int32_t pos = 3; pos < n;) {
+    const int32_t before = pos;
+    ntytype kind = 0;
+    uchar hidden = 0, byident = 0;
+    int32_t datapos = 0, datalen = 0;
+    if (!tqitemref::nexttoken(loc, bytes.data(), pos, n, kind, hidden, byident, datapos, datalen)) break;
+    if (pos <= before || pos > n || datapos < before || datapos + datalen > n) abort();
+  }
+
+  tqitemref* item = nullptr;
+  int32_t end = n;
+  if (tqitemref::setfromtoken(item, loc, bytes.data(), 0, end)) {
+    if (item == nullptr || end > n || end < 0) abort();
+    roundtrip(loc, item);
+    delete item;
+  } else if (item != nullptr) {
+    abort();
+  }
+
+  handle map;
+  if (!map.calloc(static_cast<int64_t>(n) + 4)) return;
+  map.setused(0);
+  hptr at{map.phan(), 0};
+  addexam(0, kExamStart, at);
+  end = n;
+  tqitemref::examtoken(loc, bytes.data(), 0, end, at);
+  if (end > n || end < 0) abort();
+  map.alloc(0);
+}
+
+void parsetext(const locptype& loc, const std::vector<uchar>& text, bool terminators) {
+  const int32_t n = static_cast<int32_t>(text.size());
+  str255 set;
+  set.set("+-*/)]", kCsetNative);
+  set.concat(str255("\x1F", kCsetNative));
+  tqitemref* item = nullptr;
+  int32_t end = n, errstart = 0, errend = 0;
+  const int16_t err = tqitemref::setfromfullname(nullptr, item, loc, kCsetNative, text.data(), 0, end,
+                                                 terminators ? &set : nullptr, errstart, errend, 0);
+  if (end < 0 || end > n) abort();
+  if (err != 0) {
+    if (item != nullptr) abort();
+    return;
+  }
+  if (item == nullptr) abort();
+  roundtrip(loc, item);
+  delete item;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > 70000) return 0;
+  // An exact-size copy, so that reading one byte too far is caught.
+  std::vector<uchar> bytes(data + 1, data + size);
+  const locptype loc;
+  if (data[0] & 1)
+    parsetext(loc, bytes, (data[0] & 2) != 0);
+  else
+    readstored(loc, bytes);
+  return 0;
+}
