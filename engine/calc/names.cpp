@@ -489,14 +489,23 @@ bool gettokenffmt(const locptype& loc, int32_t fileno, rdeftype*& def, uchar& ow
 }
 
 bool getname(fldfnxn& ref, uchar withFile, uchar fullItem, strxxx& name) {
-  (void)fullItem;
   name.clear();
   locptype loc;
   int32_t fn = 0;
   int16_t xn = 0;
   tqchan* chan = nullptr;
   if (!ref.getsimplefnxn(loc, fn, xn, chan)) {
-    // The names of notation items come with the notation core.
+    // A notation item: its path, or its own name.
+    tqitemref* item = ref.getitemref();
+    if (item) {
+      fldval text;
+      if (fullItem)
+        item->fullname(ref.loc, text, 0, 0, 1);
+      else
+        item->name(ref.loc, text, 0, 0);
+      text.getchar(name, 0);
+    }
+    if (!name.empty()) return true;
     name.set(kUnknownName, kCsetNative);
     return false;
   }

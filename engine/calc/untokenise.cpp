@@ -14,6 +14,7 @@
 #include "engine/calc/funcnames.h"
 #include "engine/calc/sqltext.h"
 #include "engine/calc/tokens.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/calc/tokpriv.h"
 #include "engine/clientsvc.h"
 #include "engine/locptype.h"
@@ -351,7 +352,12 @@ void untokitem(uchar exam, const locptype& loc, const uchar* p, int32_t start, i
   const bool known = tokpriv::notationextent(loc, p, start, limit, len);
   if (exam) {
     // A token whose extent cannot be read is marked to the end.
-    addexam(known ? len : limit - start, kExamNotation, out);
+    if (known) {
+      int32_t e = start + len;
+      tqitemref::examtoken(loc, p, start, e, out);
+    } else {
+      addexam(limit - start, kExamNotation, out);
+    }
     end = known ? start + len : limit;
     return;
   }

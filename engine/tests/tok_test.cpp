@@ -274,8 +274,10 @@ TEST_F(Tok, UntokeniseShowsCurrentNamesAndDeadReferences) {
   ASSERT_EQ(tqclientnames::addlocvar(loc, 127, 4, 0, n, info, fieldno, renamed), 0);
   ASSERT_EQ(fieldno, 4);
   EXPECT_EQ(untok(kTokCalc, stream), "client+1");
-  // A notation item that cannot be rebuilt.
-  EXPECT_EQ(untok(kTokCalc, B({0x7E, 0, 1, 0x08, 0x01})), "#???");
+  // A notation item is shown as its path; one that cannot be rebuilt (an
+  // attribute number of 0) as the dead reference.
+  EXPECT_EQ(untok(kTokCalc, B({0x7E, 0, 1, 0x08, 0x01})), "$name");
+  EXPECT_EQ(untok(kTokCalc, B({0x7E, 0, 1, 0x08, 0x00})), "#???");
   // A reference to a field beyond its table.
   EXPECT_EQ(untok(kTokCalc, B({0xFF, 99})), "#???");
   // An empty stored calculation.
@@ -595,6 +597,15 @@ TEST_F(Tok, ReadersNeverLeaveTheirBytes) {
           EXPECT_LE(off + len, n);
         }
     }
+  }
+}
+
+TEST_F(Tok, NotationPathsComeBackAsTheirText) {
+  for (const char* text : {"$cinst.$name", "a+$root.$libs"}) {
+    const bytes b = tok(kTokCalc, text);
+    EXPECT_EQ(untok(kTokCalc, b), text);
+    const bytes map = exam(kTokCalc, b);
+    EXPECT_EQ(map.size(), b.size() + 4);
   }
 }
 
