@@ -591,36 +591,20 @@ bool stepbytes(uchar* p, int32_t n, bool up) {
 // One hundredth earlier with borrow through the parts of a date and time;
 // false before the first representable date.
 bool datedown(uchar* v) {
-  if (v[7] > 1) {
-    --v[7];
-    return true;
+  // Byte, its lowest value, and the value it takes when it borrows: from
+  // the hundredths up to the month.
+  static constexpr struct {
+    int at;
+    uchar lowest;
+    uchar wrap;
+  } kParts[] = {{7, 1, 100}, {6, 1, 60}, {5, 0, 59}, {4, 1, 24}, {3, 1, 31}, {2, 1, 12}};
+  for (const auto& part : kParts) {
+    if (v[part.at] > part.lowest) {
+      --v[part.at];
+      return true;
+    }
+    v[part.at] = part.wrap;
   }
-  v[7] = 100;
-  if (v[6] > 1) {
-    --v[6];
-    return true;
-  }
-  v[6] = 60;
-  if (v[5] > 0) {
-    --v[5];
-    return true;
-  }
-  v[5] = 59;
-  if (v[4] > 1) {
-    --v[4];
-    return true;
-  }
-  v[4] = 24;
-  if (v[3] > 1) {
-    --v[3];
-    return true;
-  }
-  v[3] = 31;
-  if (v[2] > 1) {
-    --v[2];
-    return true;
-  }
-  v[2] = 12;
   const uint16_t year = xwordat(v);
   if (year <= 1) return false;
   ctoxwordC(static_cast<unsigned short>(year - 1), v);

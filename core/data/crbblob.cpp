@@ -25,20 +25,6 @@ int16_t sloterror(tqtrans* trans, int16_t res) {
   return res;
 }
 
-// A block freed when it goes out of scope (unless given away).
-struct ownedhandle {
-  handle h;
-  ownedhandle() = default;
-  ownedhandle(const ownedhandle&) = delete;
-  ownedhandle& operator=(const ownedhandle&) = delete;
-  ~ownedhandle() { h.alloc(0); }
-  handle release() {
-    handle out = h;
-    h = handle();
-    return out;
-  }
-};
-
 // The bytes of a value as a handle the caller owns.
 bool valuebytes(fldval& v, handle& out) {
   uchar* p = nullptr;

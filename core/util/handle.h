@@ -57,6 +57,21 @@ class handle {
   platformhandle mHan = nullptr;
 };
 
+// A block freed when it goes out of scope (also on error paths), unless it
+// is given away with release.
+struct ownedhandle {
+  handle h;
+  ownedhandle() = default;
+  ownedhandle(const ownedhandle&) = delete;
+  ownedhandle& operator=(const ownedhandle&) = delete;
+  ~ownedhandle() { h.alloc(0); }
+  handle release() {
+    handle out = h;
+    h = handle();
+    return out;
+  }
+};
+
 // The block to keep while a pointer into its data is used. Blocks stay in
 // place until they are resized, so holding the handle is all the lock needs.
 struct hptrlock {

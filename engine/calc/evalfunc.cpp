@@ -377,13 +377,10 @@ int16_t calcrec::evaltextfunc(int16_t number, int16_t first) {
     return 0;
   }
   // Keep the text: p1 is written below.
-  handle text;
+  ownedhandle owned;
+  handle& text = owned.h;
   if (!text.alloc(n)) merror();
   std::memcpy(text.data(), p, static_cast<std::size_t>(n));
-  struct freeer {
-    handle& h;
-    ~freeer() { h.alloc(0); }
-  } f1{text};
 
   exfldval out;
   if (cs == kCsetNative && text.data()[0] == 0x01 && checktokens(mLoc, kTokCalc, text.data() + 1, n - 1)) {
@@ -391,11 +388,8 @@ int16_t calcrec::evaltextfunc(int16_t number, int16_t first) {
     p1.makefrom(out);
     return err;
   }
-  handle tokens;
-  struct freeer2 {
-    handle& h;
-    ~freeer2() { h.alloc(0); }
-  } f2{tokens};
+  ownedhandle ownedtokens;
+  handle& tokens = ownedtokens.h;
   int32_t errstart = 0, errend = 0;
   const int16_t terr = tokcalc(mLoc, kTokCalc, cs, text.data(), n, tokens, errstart, errend);
   if (terr) {

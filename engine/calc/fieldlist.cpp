@@ -30,13 +30,7 @@ constexpr int32_t kResQuotedWords = 3340;
 using tokpriv::termset;
 
 // A scratch block freed when it goes out of scope (also on the error paths).
-struct scratch {
-  handle h;
-  scratch() = default;
-  scratch(const scratch&) = delete;
-  scratch& operator=(const scratch&) = delete;
-  ~scratch() { h.alloc(0); }
-};
+using scratch = ownedhandle;
 
 // A word as quoted words are compared: upper case, without blanks, control
 // characters and quotes.

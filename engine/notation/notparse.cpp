@@ -40,16 +40,12 @@ constexpr short kRequestFindName = 40;
 constexpr short kRequestFindIdent = 41;
 constexpr int32_t kMaxParms = 999;
 
-// A block freed when it goes out of scope.
-struct scratch {
-  handle h;
+// A block of 64 bytes to write into, freed when it goes out of scope.
+struct scratch : ownedhandle {
   scratch() {
     if (!h.alloc(64)) merror();
     h.setused(0);
   }
-  ~scratch() { h.alloc(0); }
-  scratch(const scratch&) = delete;
-  scratch& operator=(const scratch&) = delete;
 };
 
 // A name's characters in the program's set, at most the first 255.

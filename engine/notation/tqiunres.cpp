@@ -42,16 +42,12 @@ constexpr int32_t kErrNoInstanceVariable = 25227;
 
 constexpr int32_t kSimpleNameLimit = 255;
 
-// A block freed when it goes out of scope.
-struct scratch {
-  handle h;
+// A block of 64 bytes to write into, freed when it goes out of scope.
+struct scratch : ownedhandle {
   scratch() {
     if (!h.alloc(64)) merror();
     h.setused(0);
   }
-  ~scratch() { h.alloc(0); }
-  scratch(const scratch&) = delete;
-  scratch& operator=(const scratch&) = delete;
 };
 
 // The bytes of a value (characters in the program's set for character data).
