@@ -17,6 +17,10 @@ function(zemra_folder name)
   add_library(${name}_obj OBJECT ${sources})
   target_include_directories(${name}_obj PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${name}_obj PUBLIC PkgConfig::GLIB Threads::Threads)
+  # libzemra is linked by the program and the tests, never opened later with
+  # dlopen, so its thread-local variables can use the fast static model
+  # (every variable access reads some of them).
+  target_compile_options(${name}_obj PRIVATE -ftls-model=initial-exec)
   set_property(GLOBAL APPEND PROPERTY ZEMRA_OBJECT_LIBRARIES ${name}_obj)
 endfunction()
 

@@ -1,18 +1,135 @@
 #include "engine/locptype.h"
 
+#include "data/dfengine.h"
+#include "data/dmvars.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+#include "engine/tstack.h"
 #include "library/appfile.h"
 #include "library/instance.h"
 
+namespace {
+
+// Codes of notation items that do not depend on the location.
+bool locationfree(short code) { return (code >= 100 && code <= 117) || code == 119 || code == 124; }
+
+}  // namespace
+
+locptype::locptype(superinst* instance, const fmtref& ref) {
+  set(ref);
+  inst = instance;
+}
+
+void locptype::set(const fmtref& ref) {
+  app = ref.app;
+  cls = ref.cls + kClassBase;
+  inst = nullptr;
+  seqn = nullptr;
+  stack = nullptr;
+  flags = 0;
+  inherited = 0;
+}
+
+void locptype::setfref(tqappfile* lib, int32_t clsno) {
+  app = lib;
+  cls = clsno != 0 ? clsno + kClassBase : 0;
+  inst = nullptr;
+  seqn = nullptr;
+  stack = nullptr;
+}
+
+void locptype::setinst(superinst* instance, tqappfile* lib, int32_t clsno) {
+  tqcSstack* keep = stack;
+  setfref(lib, clsno);
+  inst = instance;
+  stack = keep;
+}
+
 bool locptype::isvalid() const { return tqappfile::isvalid(app); }
+
+void locptype::getfref(fmtref& ref) const {
+  if (cls != 0) {
+    ref.app = app;
+    ref.cls = cls - kClassBase;
+  } else {
+    ref = fmtref{};
+  }
+}
+
+void locptype::gettvarsfref(fmtref& ref) const {
+  // The library's class directory answers which class holds a class's task
+  // variables; libraries keep no class directory yet.
+  ref = fmtref{};
+}
+
+superinst* locptype::getsuperinst() const { return superinst::isvalid(inst) ? inst : nullptr; }
 
 appinst* locptype::getinst() const { return superinst::isvalid(inst) ? dynamic_cast<appinst*>(inst) : nullptr; }
 
-void locptype::getfref(fmtref& ref) const {
-  ref.app = app;
-  ref.cls = cls != 0 ? cls - kClassBase : 0;
+superinst* locptype::getivarsinst() const {
+  // An instance level holds the instance variables of the class it was made
+  // for; instance levels carry no class of their own yet, so the level a
+  // location names is taken as that of its class.
+  return cls != 0 ? getsuperinst() : nullptr;
 }
 
-bool locptype::nextsuper(uchar) {
+superinst* locptype::gettvarsinst() const {
+  superinst* level = getsuperinst();
+  return level ? level->gettask() : nullptr;
+}
+
+appinst* locptype::getcallinginst() const {
+  if (inst) return getinst();
+  if (!flags) return nullptr;
+  tqcSstack* s = tqcSstack::getStackForCurrentThread();
+  return s ? s->getcurinst() : nullptr;
+}
+
+void locptype::getlocal(tqappfile*& lib, int32_t& clsno, short& list, short& index) const {
+  lib = nullptr;
+  clsno = 0;
+  list = 0;
+  index = 0;
+  if (!tqcSeqn::isvalid(seqn) || !seqn->cref.app) return;
+  lib = seqn->cref.app;
+  clsno = seqn->cref.cls;
+  list = seqn->owner;
+  index = seqn->method;
+}
+
+tqcSstack* locptype::getStack() const {
+  if (stack) return stack;
+  if (tqcTstack::poolsize() > 0 && tqcSeqn::isvalid(seqn)) return seqn->getStack();
+  return mainStack;
+}
+
+tqtrans* locptype::getTrans() const {
+  tqcSstack* s = getStack();
+  if (s && s->dmvars) return s->dmvars->currtrans;
+  return threadDMvars::current().currtrans;
+}
+
+bool locptype::isequal(const locptype& other, short code) const {
+  if (locationfree(code)) return true;
+  if (code == 125) return gettvarsinst() == other.gettvarsinst();
+  if (app != other.app) return false;
+  switch (code) {
+    case 120:
+    case 126:
+      return inst == other.inst;
+    case 121:
+      return cls == other.cls;
+    case 127:
+      return seqn == other.seqn;
+    default:
+      return true;
+  }
+}
+
+bool locptype::nextsuper(uchar checkValid) {
+  if (checkValid && inst && !superinst::isvalid(inst)) return false;
+  // Instance levels carry no superclass levels yet: the class hierarchy of
+  // the library is walked.
   if (cls == 0 || !tqappfile::isvalid(app)) return false;
   const int32_t super = app->getsuperclass(cls - kClassBase);
   if (super == 0) return false;

@@ -13,30 +13,74 @@ class tqcSeqn;
 class superinst;
 class appinst;
 class tqcSstack;
+class tqtrans;
 struct fmtref;
 
 struct locptype {
-  // Class numbers are stored with this added, so that 0 means no class.
+  // Class numbers are stored with this added, so that class number 0 is
+  // told apart from no class (a slot of 0).
   static constexpr int32_t kClassBase = 0x40000000;
 
   tqappfile* app = nullptr;   // the library
   tqcSeqn* seqn = nullptr;    // the running method
-  int32_t cls = 0;            // the class number + kClassBase; 0 for none
-  superinst* inst = nullptr;  // the instance
-  tqcSstack* stack = nullptr; // the method stack
+  int32_t cls = 0;            // the class slot: class number + kClassBase; 0 for none
+  superinst* inst = nullptr;  // the instance level
+  tqcSstack* stack = nullptr; // the method stack, when fixed (null: derive it)
+  // Set for the location of a running method (the method context): the
+  // calling instance and the task are then taken from the running stack.
   uchar flags = 0;
-  uchar inherited = 0;  // set when the location was moved to a superclass
+  uchar inherited = 0;  // set once the location was moved to a superclass
+
+  locptype() = default;
+  // The location of a class (the offset is always added, class 0 included),
+  // in an instance; no method, no stack, both flags clear.
+  locptype(superinst* instance, const fmtref& ref);
+  // The same without an instance.
+  void set(const fmtref& ref);
+  // Library and class (a slot of 0 for class number 0); instance, method and
+  // stack cleared; the flags stay.
+  void setfref(tqappfile* lib, int32_t clsno);
+  // As setfref with an instance; the stack stays.
+  void setinst(superinst* instance, tqappfile* lib, int32_t clsno);
 
   // True while the location's library is open.
   bool isvalid() const;
+  // The class reference of the location (library, class number); the empty
+  // reference when the location names no class.
+  void getfref(fmtref& ref) const;
+  // The class that holds the task variables of this class: the library
+  // answers it (the empty reference while libraries keep no class
+  // directory).
+  void gettvarsfref(fmtref& ref) const;
+  // The instance level while it is alive, else null.
+  superinst* getsuperinst() const;
   // The location's instance while it is alive, else null.
   appinst* getinst() const;
-  // The class reference of the location: its library and class number
-  // (0 when the location names no class).
-  void getfref(fmtref& ref) const;
+  // The instance level whose instance variables belong to this location's
+  // class, while alive; else null.
+  superinst* getivarsinst() const;
+  // The task instance of the location's instance, while both are alive.
+  superinst* gettvarsinst() const;
+  // The instance that called: the location's instance; without one, in a
+  // method context, the instance of the topmost method on the calling
+  // thread's stack.
+  appinst* getcallinginst() const;
+  // The running method's class reference and method numbers (method list
+  // and index); zeros without a live method or when it has no class.
+  void getlocal(tqappfile*& lib, int32_t& clsno, short& list, short& index) const;
+  // The fixed stack; else the running method's stack while the method is
+  // alive; else the main stack.
+  tqcSstack* getStack() const;
+  // The current transaction of the location's data manager variables.
+  tqtrans* getTrans() const;
+  // Whether two locations give the same result for a notation item of a
+  // code (a variable scope or item kind).
+  bool isequal(const locptype& other, short code) const;
+
   // Moves the location to the superclass of its class and sets the
-  // inherited flag; false (location unchanged) when there is no superclass.
-  bool nextsuper(uchar flag);
+  // inherited flag; false (location unchanged) when there is no superclass,
+  // or (with checkValid) when its instance has gone.
+  bool nextsuper(uchar checkValid);
   // Turns the location into that of its task (the task instance and its
   // class); false (location unchanged) when no live task instance is found.
   bool maketasklocp();

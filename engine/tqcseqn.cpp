@@ -1,6 +1,38 @@
 #include "engine/tqcseqn.h"
 
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/qrtime.h"
+#include "app/workwind.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
 #include "core/util/liveobjects.h"
+#include "core/value/fldval.h"
+#include "data/dmc.h"
+#include "data/dmcparms.h"
+#include "data/dmvars.h"
+#include "data/finfotype.h"
+#include "data/vartables.h"
+#include "engine/method/dispatch.h"
+#include "engine/method/errhandler.h"
+#include "engine/method/fastseqn.h"
+#include "engine/method/seqlog.h"
+#include "engine/method/seqnrec.h"
+#include "engine/method/sqctype.h"
+#include "engine/notation/tqifldval.h"
+#include "engine/notation/valpass.h"
+#include "engine/parmlist.h"
+#include "engine/stacks.h"
+#include "engine/tstack.h"
+#include "library/instance.h"
+#include "library/instfmt.h"
+#include "platform/errors.h"
+#include "server/gmvars.h"
+
+uchar cancdone = 0;
 
 namespace {
 
@@ -14,10 +46,732 @@ identcounter& seqnums() {
   return *c;
 }
 
+// Errors of the run.
+constexpr int16_t kErrNoTermMemory = 8129;    // the reversal buffer cannot grow
+constexpr int16_t kErrDamagedLines = 8262;    // a method line runs past the method's lines
+
+// Names of the two columns of a parameter list.
+constexpr int32_t kParmListNameText = 19810;
+constexpr int32_t kParmListValueText = 19811;
+
+// Field identifiers start here (owner identifiers of fields).
+constexpr short kFirstFieldIdent = 8192;
+// Owners above this are objects made at run time for an instance.
+constexpr short kLastBackgroundOwner = 24575;
+// The parameter number that receives the parameter count.
+constexpr short kParmCountNumber = 255;
+
+// Opcodes the loop-stack rebuild looks at.
+bool isloopcloser(uint16_t op) { return op == 14 || (op >= 29 && op <= 31) || op == 35 || op == 172 || op == 177; }
+bool isloopopener(uint16_t op) { return op == 28 || op == 169 || op == 171 || op == 174; }
+bool iswhileopener(uint16_t op) { return op >= 32 && op <= 34; }
+
+// A reversal record: previous record's position, function, two arguments,
+// payload length, then the payload.
+struct termhead {
+  int32_t prev;
+  termfunction fn;
+  int32_t a;
+  int32_t b;
+  int32_t length;
+};
+constexpr int32_t kTermHead = static_cast<int32_t>(sizeof(termhead));
+// The buffer starts with the position of the most recent record.
+constexpr int32_t kTermFirst = 4;
+
+int32_t readword(const uchar* p) {
+  int32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+void writeword(uchar* p, int32_t v) { std::memcpy(p, &v, sizeof v); }
+
+// The total length of the line at pos within size bytes of lines; 0 when
+// the line does not fit (damaged lines).
+int32_t checkedlength(const uchar* bytes, int32_t size, int32_t pos) {
+  const int32_t room = size - pos;
+  if (room < 3) return 0;
+  const uchar* p = bytes + pos;
+  const int32_t header = p[2] == sqctype::kMark16 ? 5 : p[2] == sqctype::kMark32 ? 7 : 3;
+  if (room < header) return 0;
+  uint16_t command = 0;
+  int32_t length = 0;
+  sqctype::getsqc(p, command, length);
+  if (length < header || length > room) return 0;
+  return length;
+}
+
+threadGMvars& gm(tqcSstack* stack) { return stack && stack->gmvars ? *stack->gmvars : threadGMvars::current(); }
+
 }  // namespace
 
-tqcSeqn::tqcSeqn() : mSeqnum(seqnums().next()) { runs().add(this, mSeqnum); }
+// ---------------------------------------------------------------------------
+// Construction
 
-tqcSeqn::~tqcSeqn() { runs().remove(this); }
+void tqcSeqn::init() {
+  mSeqnum = seqnums().next();
+  runs().add(this, mSeqnum);
+  loc.seqn = this;
+  loc.flags = 1;
+}
 
-bool tqcSeqn::isvalid(const tqcSeqn* run) { return runs().contains(run); }
+tqcSeqn::tqcSeqn() : tqcmd(kKind) { init(); }
+
+tqcSeqn::tqcSeqn(const fmtref& cls, short own, short meth) : tqcmd(kKind), cref(cls), fldno(own), owner(own), method(meth) {
+  loc.set(cref);
+  init();
+  if (fldno >= kFirstFieldIdent) checkfldno();
+}
+
+tqcSeqn::tqcSeqn(superinst* in, const fmtref& cls, short field, short own, short meth)
+    : tqcmd(kKind), cref(cls), inst(in), fldno(field), owner(own), method(meth) {
+  loc.set(cref);
+  loc.setinst(in, cref.app, cref.cls);
+  init();
+  if (fldno >= kFirstFieldIdent) checkfldno();
+}
+
+tqcSeqn::~tqcSeqn() {
+  if (fast) {
+    fast->unload();
+    fast = nullptr;
+    rec = nullptr;
+    ownsrec = 0;
+  }
+  if (termowner || termbuf) termseqn();
+  if (ownsrec) delete rec;
+  rec = nullptr;
+  if (localmade) dmcDelfileno(loc, kFnLocalVar);
+  for (short i = 1; i <= rstkalloc && i <= kRstkLevels; ++i) {
+    delete rstk[i].swvalue;
+    delete rstk[i].forvar;
+    rstk[i].swvalue = nullptr;
+    rstk[i].forvar = nullptr;
+  }
+  delete safeparms;
+  safeparms = nullptr;
+  tag = 0;
+  if (workopened) workclose();
+  if (completion) *completion = 1;
+  delete handlers;
+  handlers = nullptr;
+  // The run's variables go with it; holders of its location see it gone.
+  runs().remove(this);
+  vtEndmethod(this);
+}
+
+bool tqcSeqn::isvalid(const tqcSeqn* run) { return run != nullptr && runs().contains(run); }
+
+void tqcSeqn::checkfldno() {
+  // Field identifiers are resolved by the instance or by the class's field
+  // list; neither holds fields yet, so the number stays the identifier.
+}
+
+// ---------------------------------------------------------------------------
+// The command
+
+void tqcSeqn::exec() {
+  tqcSstack* stack = tqcSstack::getStackForCurrentThread();
+  const int16_t result = exec1(stack, nullptr);
+  delete this;
+  if (result >= 100) {
+    // A method run outside a method stack has nobody to report to: its error
+    // becomes the thread's error, as a method stack records it.
+    str255 text;
+    threadGMvars::current().seterror(result + 100000, text);
+    qrtime::seterrcode(result + 100000);
+  }
+}
+
+uchar tqcSeqn::canexec() { return halted ? 0 : 1; }
+
+tqcmd* tqcSeqn::dup() const {
+  auto* d = new tqcSeqn(inst, cref, fldno, owner, method);
+  d->edwc = edwc;
+  if (linesready) {
+    if (!cref.app && rec) {
+      auto* copy = new seqnrec(*rec);
+      d->setseqnrec(copy, 1);
+    } else {
+      d->setssq();
+    }
+  }
+  return d;
+}
+
+tqcSstack* tqcSeqn::getStack() const {
+  if (stack && stack->kind == kCmdMstack) return static_cast<tqcSstack*>(stack);
+  return mainStack;
+}
+
+appinst* tqcSeqn::getinst() const { return superinst::isvalid(inst) ? dynamic_cast<appinst*>(inst) : nullptr; }
+
+// ---------------------------------------------------------------------------
+// Lines
+
+void tqcSeqn::uselines() {
+  lines = rec ? rec->lines() : hptr{};
+  replrec = nullptr;
+  linesready = 1;
+}
+
+int16_t tqcSeqn::setssq() {
+  if (linesready) return 0;
+  if (running) {
+    // The run loop remembers the record; it frees it when it was owned.
+    rec = nullptr;
+    ownsrec = 0;
+  }
+  if (!cref.app) {
+    if (!rec || !ownsrec) {
+      rec = new seqnrec;
+      ownsrec = 1;
+    }
+    return 1;
+  }
+  if (!fast) fast = tqFastseqn::load(cref, owner, method, optimise);
+  if (fast) {
+    if (ownsrec) delete rec;
+    rec = &fast->getrec();
+    ownsrec = 0;
+  } else {
+    if (!rec || !ownsrec) {
+      rec = new seqnrec;
+      ownsrec = 1;
+    }
+    // Read straight into the run's record: one copy of the lines and local
+    // definitions per call (a method without lines reads as empty).
+    instfmt cls(cref);
+    cls.setsqnum(owner, method);
+    cls.getseqnrec(*rec, 1);
+  }
+  // A started run whose lines were given up (the method was stored again
+  // while it ran) goes on at the same line number of the lines read now: its
+  // old byte position may fall inside a line of different ones.
+  if (nextpos > 0 && lineno > 0) nextpos = lineposition(*rec, lineno);
+  uselines();
+  return 0;
+}
+
+int32_t tqcSeqn::lineposition(const seqnrec& r, short n) {
+  const int32_t size = r.getsize();
+  const uchar* block = r.bytes();
+  if (!block || size <= 1) return size > 0 ? size : 1;
+  int32_t offset = 0;
+  uint16_t command = 0;
+  for (short i = 1; i <= n; ++i)
+    if (!sqctype::next(block, size, offset, command)) return size;
+  return offset;
+}
+
+void tqcSeqn::clrssq() {
+  linesready = 0;
+  if (fast) {
+    fast->unload();
+    fast = nullptr;
+  } else if (ownsrec && !running) {
+    delete rec;
+  }
+  rec = nullptr;
+  ownsrec = 0;
+  lines = hptr{};
+}
+
+void tqcSeqn::setseqnrec(seqnrec* r, uchar own) {
+  if (fast) {
+    fast->unload();
+    fast = nullptr;
+  } else if (ownsrec && rec != r && !running) {
+    delete rec;
+  }
+  rec = r;
+  ownsrec = own;
+  uselines();
+}
+
+void tqcSeqn::setrstk() {
+  rstkdepth = 0;
+  if (nextpos == 0) return;
+  if (!linesready) {
+    const int32_t keep = nextpos;
+    nextpos = 0;  // hidden while the lines are set up
+    setssq();
+    nextpos = keep;
+  }
+  if (!rec || !*rec) return;
+  const uchar* bytes = rec->bytes();
+  const int32_t size = rec->getsize();
+  int32_t pos = 1;
+  lineno = 1;
+  while (pos < nextpos && pos < size) {
+    const int32_t len = checkedlength(bytes, size, pos);
+    if (len == 0) break;
+    const uint16_t op = static_cast<uint16_t>((bytes[pos] << 8) | bytes[pos + 1]);
+    if (isloopcloser(op)) {
+      if (rstkdepth > 0) --rstkdepth;
+    } else if ((isloopopener(op) || iswhileopener(op)) && rstkdepth < kRstkLevels) {
+      ++rstkdepth;
+      rstk[rstkdepth].pos = iswhileopener(op) ? -pos : pos + len;
+      rstk[rstkdepth].line = iswhileopener(op) ? lineno : static_cast<int16_t>(lineno + 1);
+    }
+    pos += len;
+    ++lineno;
+  }
+}
+
+void tqcSeqn::getffmt(rdeftype*& def) {
+  def = nullptr;
+  if (!linesready) setssq();
+  if (replrec) {
+    replrec->locvarget(def, 1);
+  } else if (rec && rec->locvars) {
+    rec->locvarget(def, 1);
+  }
+  if (!def) {
+    short err = 0;
+    def = new (std::nothrow) rdeftype(err);
+    if (!def) merror();
+  }
+  localmade = 1;
+}
+
+const rdeftype* tqcSeqn::useffmt() {
+  // A callee gets its parameters before it first runs: its lines (and
+  // with them its definitions) are set up here when they are not yet.
+  if (!linesready) setssq();
+  localmade = 1;
+  if (replrec) return replrec->locvars;
+  return rec ? rec->locvars : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The run loop
+
+int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
+  initsqcExecarr();
+  if (!linesready) {
+    const int16_t r = setssq();
+    if (r != 0) return r;
+  }
+  if (nextpos == 0) {
+    if (!rec || rec->getsize() <= 1) return kSeqnEnded;
+    if (!parmsset) {
+      int16_t r = 0;
+      if (callparms) {
+        if (callparms->parmlen == valpasstype::kEmptyList) {
+          r = setparameters(nullptr, 1, nullptr, 0);
+        } else if (callparms->parmlen < 0) {
+          int32_t n = 0;
+          fldval* const* values = callparms->parmarray(n);
+          r = setparameters(static_cast<short>(n), const_cast<fldval**>(values));
+        } else {
+          r = setparameters(callparms->location, 1, static_cast<uchar*>(callparms->parms), callparms->parmlen);
+        }
+      } else {
+        rdeftype* def = nullptr;
+        if (replrec) def = replrec->locvars;
+        else if (rec) def = rec->locvars;
+        if (def && def->fldcnt() >= 1) r = setparameters(nullptr, 1, nullptr, 0);
+      }
+      if (r != 0) return r;
+    }
+    if (retdest.fn != 0 || retdest.item) {
+      fldval empty;
+      empty.setempty(kCharacter, 0);
+      if (retbyref) dmcPutfvalSetref(retdest, empty);
+      else dmcPutfval(retdest, empty);
+    }
+    lines = rec->lines();
+    nextpos = 1;
+    lineno = 1;
+  }
+
+  resultholder = result;
+  runstack = stack;
+  running = 1;
+  seqnrec* const startrec = rec;
+  const uchar startowned = ownsrec;
+  int16_t r = 0;
+  if (fast) {
+    r = fast->exec(loc, this, onstack, lineno, nextpos, curpos);
+  } else {
+    const int16_t taskcount = gm(onstack).taskchanges;
+    const int32_t seq = sequence;
+    for (;;) {
+      if (!linesready) {
+        r = kSeqnGoOn;
+        break;
+      }
+      const int32_t size = rec ? rec->getsize() : 0;
+      if (nextpos <= 0 || nextpos >= size) {
+        r = kSeqnEnded;
+        break;
+      }
+      if (seqlog && seqlogwanted(false)) logline();
+      curpos = nextpos;
+      const int32_t len = checkedlength(rec->bytes(), size, curpos);
+      if (len == 0) {
+        r = kErrDamagedLines;
+        break;
+      }
+      sqctype line(hptr{lines.han, curpos});
+      nextpos += len;
+      ++lineno;
+      if (onstack) onstack->pendingError = 0;
+      threadDMvars::current().currloc = loc;
+      const int16_t code = line.exec(loc, onstack);
+      r = afterline(onstack, code, taskcount, seq, startrec);
+      if (r >= 0) break;
+    }
+  }
+  if (rec != startrec && startowned) delete startrec;
+  running = 0;
+  return r;
+}
+
+int16_t tqcSeqn::afterline(tqcSstack* onstack, int16_t code, int16_t taskcount, int32_t seq, const seqnrec* startrec) {
+  if (runstack) {
+    if (runstack->top() != this || sequence != seq) {
+      // The line pushed work above the method (a call), or took it off.
+      for (tqcmd* c = runstack->top() ? runstack->top()->next : nullptr; c; c = c->next) {
+        if (c == this && sequence == seq) return code;
+      }
+      return kSeqnLost;
+    }
+  }
+  if (cancelled) return kSeqnGoOn;
+  if (code == kSeqnMemCancel) {
+    if (gm(onstack).breakallowed) return kSeqnCancel;
+    cancdone = 1;
+  } else if (code != kSeqnGoOn) {
+    return code;
+  }
+  if (onstack && onstack->pendingError != 0) {
+    const int32_t pending = onstack->pendingError;
+    const int32_t c = pendingtocode(pending);
+    // A code that does not fit a result stays pending for the stack, which
+    // takes it whole after a result of 0.
+    if (c > 32767) return kSeqnGoOn;
+    onstack->pendingError = 0;
+    return static_cast<int16_t>(c);
+  }
+  if (!dmcTransok()) return dmcTranserr();
+  if (taskcount == gm(onstack).taskchanges && linesready && rec == startrec) {
+    if (!onstack || !onstack->maybeYield(0)) {
+      if (onstack && onstack->cancelAsync && !onstack->inCriticalBlock()) return kSeqnCancel;
+      return -1;
+    }
+  }
+  return kSeqnGoOn;
+}
+
+void tqcSeqn::logline() const {
+  // The method point: class, owner, method and the line about to run.
+  const std::string point = std::to_string(cref.cls) + "/" + std::to_string(owner) + "/" + std::to_string(method) +
+                            "/" + std::to_string(lineno);
+  storeseqtext(str255(point.c_str(), kCsetNative));
+}
+
+// ---------------------------------------------------------------------------
+// Parameters
+
+int16_t tqcSeqn::setparameters(const locptype* caller, short first, uchar* list, int32_t length) {
+  parmsset = 1;
+  const short items = list && length > 0 ? getparmlistcount(list, length) : 0;
+  parmcount = items >= first ? items - first + 1 : 0;
+  return dmcSetparms(loc, kFnLocalVar, caller, first, list, length);
+}
+
+int16_t tqcSeqn::setparameters(short count, fldval** values, uchar temporary) {
+  parmsset = 1;
+  rdeftype* def = dmcLoadlocals(loc);
+  assigningparms = 1;
+  parmcount = count;
+  const short fields = def ? def->fldcnt() : 0;
+  for (short n = 1; n <= fields; ++n) {
+    short flags = 0;
+    const short p = def->getparmno(n, flags);
+    if (p < 1) continue;
+    fldfnxn var;
+    var.set(loc, kFnLocalVar, n);
+    if (p == kParmCountNumber) {
+      fldval v;
+      v.setlong(count);
+      dmcPutfval(var, v);
+      continue;
+    }
+    if (p > count || !values || !values[p - 1]) continue;
+    fldval& value = *values[p - 1];
+    finfotype info;
+    def->getfinfo(n, info);
+    if (info.type == kFieldreference) {
+      // The variable refers to the caller's value (or to the item the value
+      // refers to), so that the method's changes reach the caller.
+      tqitemref* item = value.gettype() == kItemref ? value.getliveitem() : nullptr;
+      fldfnxn target;
+      if (item) {
+        target.set(loc, item, 0, 1);
+      } else {
+        tqiFldval* made = temporary ? tqiFldval::make(value) : tqiFldval::make(&values[p - 1], 1);
+        target.set(loc, made, 1, 0);
+      }
+      dmcPutchain(var, target);
+    } else if (info.type == kItemref) {
+      fldval v;
+      if (value.gettype() == kItemref) {
+        v = value;
+        v.makemine1();
+      } else {
+        v.setitemref(tqiFldval::make(value), 1);
+      }
+      dmcPutfval(var, v);
+    } else {
+      fldval v(value);
+      v.makemine1();
+      dmcPutfval(var, v);
+    }
+  }
+  assigningparms = 0;
+  return 0;
+}
+
+int16_t tqcSeqn::seterrparameters(int32_t code, const strxxx& text) {
+  fldval c;
+  c.setlong(code);
+  fldval t;
+  t.setchar(text, 0);
+  fldval* values[2] = {&c, &t};
+  return setparameters(2, values, 1);
+}
+
+void tqcSeqn::setEdwc(tqcEdwc* e, short count, fldval** values) {
+  edwc = e;
+  evlinestested = 0;
+  setparameters(count, values, 0);
+  parmcount = 0;
+}
+
+void tqcSeqn::setmessage(uchar msg, valpasstype* parms) {
+  hasmessage = 1;
+  messagebyte = msg;
+  callparms = parms;
+}
+
+tqitemref* tqcSeqn::getRecipient(uchar& out) {
+  out = 0;
+  if (!hasmessage || !callparms) return nullptr;
+  tqitemref* item = nullptr;
+  fldval* value = nullptr;
+  short a1 = 0, a2 = 0;
+  callparms->getmessage(item, value, a1, a2);
+  return item;
+}
+
+void tqcSeqn::safeparameters() {
+  if (assigningparms || checkingtask) return;
+  if (!callparms || safeparms) return;
+  if (callparms->parmlen < 0 && callparms->parmlen != valpasstype::kEmptyList) {
+    // Reference parameters that refer to the caller's values get values of
+    // their own: the caller's frame may go before the method ends.
+    rdeftype* def = nullptr;
+    if ((def = dmcLoadlocals(loc)) != nullptr) {
+      int32_t n = 0;
+      callparms->parmarray(n);
+      for (short i = 1; i <= def->fldcnt(); ++i) {
+        short flags = 0;
+        const short p = def->getparmno(i, flags);
+        if (p < 1 || p > n) continue;
+        finfotype info;
+        def->getfinfo(i, info);
+        if (info.type != kFieldreference) continue;
+        fldfnxn var;
+        var.set(loc, kFnLocalVar, i);
+        fldfnxn target;
+        if (!vtGetchain(var, target, 0) || !target.irefset()) continue;
+        if (auto* item = dynamic_cast<tqiFldval*>(target.item)) {
+          item->makemine();
+          dmcPutchain(var, target);
+        }
+      }
+    }
+  }
+  fldfnxn locals;
+  locals.set(loc, kFnLocalVar, 0);
+  safeparms = new scValpasstype(*callparms, parmsset ? &locals : nullptr);
+  callparms = safeparms;
+}
+
+void tqcSeqn::setreturn(const fldfnxn& target, uchar byref) {
+  retdest = target;
+  retbyref = byref;
+}
+
+// ---------------------------------------------------------------------------
+// Stacks and instances
+
+void tqcSeqn::pushblock(tqcmd* cmd, uchar closeWorking) {
+  if (closeWorking) workclose();
+  threadGMvars::current().flag = 0;
+  if (stack) {
+    stack->push(new tqcBlock(kBlockWindowsGone));
+    stack->push(cmd);
+  } else if (gstack) {
+    gstack->push(cmd);
+  } else {
+    delete cmd;
+  }
+}
+
+bool tqcSeqn::checkcurtask() {
+  // Tasks are not built yet: there is no task to make current, and the
+  // method may run.
+  return false;
+}
+
+bool tqcSeqn::clear(appinst* closing) {
+  if (!closing || !inst || getinst() != closing) return false;
+  superinst* task = closing->gettask();
+  inst = task == closing ? nullptr : task;
+  callparms = nullptr;
+  loc.setinst(inst, cref.app, cref.cls);
+  loc.seqn = this;
+  loc.flags = 1;
+  return owner > kLastBackgroundOwner;
+}
+
+void tqcSeqn::setterminst(appinst* owner_, int32_t ident) {
+  termowner = owner_;
+  termownerid = ident;
+}
+
+// ---------------------------------------------------------------------------
+// Reversal buffer
+
+int16_t tqcSeqn::addterm(termfunction fn, int32_t a, int32_t b, const uchar* payload, int32_t length, uchar always,
+                         hptr* where) {
+  if (!inrev && !always) return 0;
+  if (length < 0) length = 0;
+  if (!termbuf) {
+    if (!termbuf.alloc(length + kTermHead + kTermFirst + 100)) return kErrNoTermMemory;
+    writeword(termbuf.data(), 0);
+    termbuf.setused(kTermFirst);
+  }
+  const int32_t pos = (termbuf.used() + 1) & ~1;
+  if (termbuf.size() < length + pos + kTermHead + 1) {
+    // A buffer that cannot grow keeps the records it has: they still run.
+    if (!termbuf.alloc(length + pos + kTermHead + 100)) return kErrNoTermMemory;
+  }
+  uchar* base = termbuf.data();
+  termhead h{readword(base), fn, a, b, length};
+  std::memcpy(base + pos, &h, sizeof h);
+  if (payload && length > 0) std::memcpy(base + pos + kTermHead, payload, static_cast<size_t>(length));
+  writeword(base, pos);
+  termbuf.setused(pos + kTermHead + length);
+  if (where) *where = hptr{termbuf.phan(), pos + kTermHead};
+  return 0;
+}
+
+int32_t tqcSeqn::termcount() const {
+  if (!termbuf) return 0;
+  int32_t n = 0;
+  for (int32_t pos = readword(termbuf.data()); pos != 0; ++n) {
+    termhead h;
+    std::memcpy(&h, termbuf.data() + pos, sizeof h);
+    pos = h.prev;
+  }
+  return n;
+}
+
+namespace {
+
+// The payload of a saved field value: the reference and the value, owned.
+struct savedfield {
+  fldfnxn* ref;
+  fldval* value;
+};
+
+}  // namespace
+
+int16_t tqcSeqn::addfnxn(fldfnxn& ref) {
+  if (!inrev) return 0;
+  savedfield s{new fldfnxn(ref, 0, 0), new fldval};
+  vtGetfval(ref, 127, 255, *s.value);
+  s.value->makemine1();
+  const int16_t err = addterm(termfnxn, 0, 0, reinterpret_cast<const uchar*>(&s), sizeof s, 0, nullptr);
+  if (err != 0) {
+    delete s.ref;
+    delete s.value;
+  }
+  return err;
+}
+
+int16_t tqcSeqn::termfnxn(const locptype&, tqcSstack*, int32_t, int32_t, uchar* payload, int32_t length) {
+  if (length != static_cast<int32_t>(sizeof(savedfield)) || !payload) return 0;
+  savedfield s;
+  std::memcpy(&s, payload, sizeof s);
+  dmcPutfval(*s.ref, *s.value);
+  delete s.ref;
+  delete s.value;
+  return 0;
+}
+
+void tqcSeqn::termseqn() {
+  if (!termbuf) return;
+  tqcSstack* s = getStack();
+  // Reversal owners (instances that run the records when they close) come
+  // with the instance layer; until then the records run here.
+  inrev = 0;
+  std::unique_ptr<switchStack> sw;
+  if (s) sw = std::make_unique<switchStack>(s);
+  int32_t pos = readword(termbuf.data());
+  while (pos != 0) {
+    termhead h;
+    std::memcpy(&h, termbuf.data() + pos, sizeof h);
+    if (h.fn) h.fn(loc, s, h.a, h.b, termbuf.data() + pos + kTermHead, h.length);
+    pos = h.prev;
+  }
+  termbuf.alloc(0);
+  termowner = nullptr;
+}
+
+lsttype* tqcSeqn::getParameterList() {
+  DMRcolumnDefn columns[] = {{kCharacter, 0, 255, kParmListNameText},
+                             {kCharacter, 0, 100000000, kParmListValueText},
+                             {fftNone, 0, 0, 0}};
+  lsttype* list = lsttype::create(columns);
+  if (!list) return nullptr;
+  rdeftype* def = dmcLoadlocals(loc);
+  const short fields = def ? def->fldcnt() : 0;
+  if (fields > 0) {
+    const short err = list->lstexp(fields, 0);
+    if (err != 0) {
+      delete list;
+      gerror(err);
+    }
+  }
+  short highest = 0;
+  for (short n = 1; n <= fields; ++n) {
+    short flags = 0;
+    const short p = def->getparmno(n, flags);
+    if (p < 1 || p > list->linecnt()) continue;
+    str255 name;
+    def->getname(n, name);
+    fldfnxn var;
+    var.set(loc, kFnLocalVar, n);
+    locptype at = loc;
+    str255 typetext, valuetext;
+    var.getDisplayText(at, typetext, valuetext);
+    fldval cell;
+    cell.setchar(name, 0);
+    list->putcval(p, 1, cell);
+    cell.setchar(valuetext, 0);
+    list->putcval(p, 2, cell);
+    if (p > highest) highest = p;
+  }
+  while (list->linecnt() > highest) list->delline(list->linecnt());
+  if (list->linecnt() == 0) {
+    delete list;
+    return nullptr;
+  }
+  return list;
+}

@@ -1,27 +1,259 @@
 #pragma once
-// A method run (method sequencer): one execution of a method. Holders of a
-// location that names a run test it with isvalid() before they use it; each
-// run carries a 32-bit sequence number, so that a later run made at the
-// same address is told apart from an ended one.
+// A method run (method execution object, command kind 9): one execution of
+// one method of a class. It is pushed onto a method stack, which calls its
+// run loop exec1 again and again until the method ends; between calls it
+// keeps its place (next position, line number, loop stack) in its fields.
 //
-// Only the identity of a run is here: the method execution engine (command
-// execution, the reversible-block terms, the instance it runs in) comes with
-// its own issue.
+// Holders of a location that names a run test it with isvalid() before they
+// use it: that asks the registry of live runs and never reads the memory of
+// an ended one. Each run carries a 32-bit identity number (seqnum), so that
+// a later run made at the same address is told apart from an ended one; the
+// calculation engine keys the method's local variables by (run, seqnum).
 
 #include <cstdint>
 
-class tqcSeqn {
+#include "core/util/fldfnxn.h"
+#include "core/util/handle.h"
+#include "core/util/types.h"
+#include "engine/locptype.h"
+#include "engine/tqcmd.h"
+#include "library/appfile.h"  // fmtref
+
+class fldval;
+class lsttype;
+class rdeftype;
+class seqnrec;
+class seqnrec1;
+class tqFastseqn;
+class tqcEdwc;
+class tqcSstack;
+class tqcStack;
+class tqfMmenumod;
+class valpasstype;
+class scValpasstype;
+class superinst;
+class appinst;
+class strxxx;
+class listhead;
+
+// A user break was seen while breaks were not allowed and has not yet been
+// acted on.
+extern uchar cancdone;
+
+// A reversal record's function: run with the run's location, its stack, the
+// two arguments given to addterm and the payload. Its answer is ignored.
+using termfunction = int16_t (*)(const locptype& loc, tqcSstack* stack, int32_t a, int32_t b, uchar* payload,
+                                 int32_t length);
+
+// Result codes of the run loop (and of every command group handler).
+enum : int16_t {
+  kSeqnGoOn = 0,        // stopped without ending (or: the line went well); call again
+  kSeqnWait = 1,        // halted (debugger) or waiting
+  kSeqnMemCancel = 3,   // cancelled at a low memory reserve; from a line: a break request
+  kSeqnEnded = 11,      // the method has ended
+  kSeqnCancel = 12,     // the whole stack is cancelled
+  kSeqnLost = 14,       // the run is no longer on its stack
+  kSeqnHandlerGoOn = 15,
+  kSeqnHandlerReport = 16,
+  kSeqnHandlerRepeat = 17,
+  kSeqnUserError = 18,
+  kSeqnReported = 99,   // an error already reported and stored
+};
+
+// The most loop levels a method can have open.
+inline constexpr short kRstkLevels = 10;
+
+// One level of the loop stack (the flow-control commands fill and read it).
+struct rstklevel {
+  int32_t pos = 0;             // resume position; minus the While line's position for While
+  int16_t line = 0;            // resume line number (the While line's for While)
+  fldval* swvalue = nullptr;   // Switch value, owned; made on first use of the level
+  uchar casematched = 0;       // a Case of this Switch level has run
+  int16_t opcode = 0;          // the opener: 28, 32-34, 169, 171 or 174
+  double forend = 0;           // For end value
+  double forstep = 0;          // For step
+  fldfnxn* forvar = nullptr;   // For variable, owned; made on first use of the level
+};
+
+class tqcSeqn : public tqcmd {
  public:
+  static constexpr int32_t kKind = 9;
+  static constexpr uint32_t kTag = 0x51435351;  // 'QCSQ'
+
+  // A run of no method of no class (the local variables of such a run are
+  // those of a calculation run without a method).
   tqcSeqn();
-  ~tqcSeqn();
+  // Method `method` of owner `owner` of a class; field number = owner.
+  tqcSeqn(const fmtref& cls, short owner, short method);
+  // The same for an instance (the location gets the instance too).
+  tqcSeqn(superinst* inst, const fmtref& cls, short field, short owner, short method);
+  ~tqcSeqn() override;
   tqcSeqn(const tqcSeqn&) = delete;
   tqcSeqn& operator=(const tqcSeqn&) = delete;
 
   // True while the pointer names a live run; never reads freed memory.
   static bool isvalid(const tqcSeqn* run);
-  // The sequence number of a live run (never 0).
+  // The identity number of a live run (never 0).
   int32_t seqnum() const { return mSeqnum; }
 
+  // --- the command ---
+  // Runs the method on the current thread's stack to its end or first stop,
+  // then deletes the run; an error number (100 up) becomes the thread's
+  // error (plus 100000), as a method stack records it: a method's error
+  // never ends the program.
+  void exec() override;
+  // False while the debugger has halted the method.
+  uchar canexec() override;
+  // A new run of the same method, class, instance and enter-data wait, not
+  // started; its lines are set up at once when this run's are.
+  tqcmd* dup() const override;
+
+  // The run loop: runs lines until the method ends, stops or fails (see the
+  // result codes above). result, when given, receives the return value.
+  int16_t exec1(tqcSstack* stack, fldval* result);
+  // The checks after a line ran with result code (shared by the stored and
+  // the fast run loop): -1 to go on with the next line, else the result of
+  // the call. taskcount, seq and startrec are the thread's task-change
+  // count, the run's sequence number and its method record as they were
+  // when the call began (exec1 records the stack the run lay on then in
+  // runstack).
+  int16_t afterline(tqcSstack* stack, int16_t code, int16_t taskcount, int32_t seq, const seqnrec* startrec);
+
+  // The stack the run lies on when that is a method stack, else the main stack.
+  tqcSstack* getStack() const;
+  // The whole instance the method runs for, while it is alive; else null.
+  appinst* getinst() const;
+  // Resolves a field identifier (8192 and up) into the field's current
+  // number. Neither instances nor classes hold fields yet, so the number
+  // stays the identifier.
+  void checkfldno();
+
+  // --- lines ---
+  // Sets up the method record and the line pointer; 0, or 1 when the run
+  // names no class (it then has an empty record of its own).
+  int16_t setssq();
+  // Releases the lines (a running method stops at its next line check).
+  void clrssq();
+  // Asks for (or drops) the fast form of the method; defined with the fast
+  // form.
+  void optimize(uchar on);
+  // Rebuilds the loop stack's resume positions from the lines before the
+  // next position (the debugger changed the method).
+  void setrstk();
+  // A new copy (the caller owns it) of the local-variable definitions of the
+  // method, or of the replacement record's; the local file is deleted with
+  // the run.
+  void getffmt(rdeftype*& def);
+  // The same definitions without a copy (null when the method has none),
+  // for a caller that only reads them; the local file is deleted with the
+  // run, as with getffmt.
+  const rdeftype* useffmt();
+  // The byte position of line n (from 1) of a method record's lines; the
+  // record's size past its last line.
+  static int32_t lineposition(const seqnrec& r, short n);
+  // Gives the run a method record of its own (owned when own is set),
+  // replacing the one it has; the lines are set up from it. For runs of
+  // methods that do not come from a class (built from text, or by tests).
+  void setseqnrec(seqnrec* rec, uchar own);
+
+  // --- parameters ---
+  // Assigns list items from `first` on (a tokenised parameter list, caller
+  // the location the items are evaluated in) to the parameter variables.
+  int16_t setparameters(const locptype* caller, short first, uchar* list, int32_t length);
+  // Assigns count values directly; parameter 255 receives count.
+  int16_t setparameters(short count, fldval** values, uchar flag = 0);
+  // Passes an error code (long integer) and text to an error handler.
+  int16_t seterrparameters(int32_t code, const strxxx& text);
+  void setEdwc(tqcEdwc* edwc, short count, fldval** values);
+  void setmessage(uchar msg, valpasstype* parms);
+  tqitemref* getRecipient(uchar& out);
+  // Makes the call parameters independent of the caller.
+  void safeparameters();
+  // A new two-column list of the parameters (name, value text); null when
+  // there are none.
+  lsttype* getParameterList();
+  // Sets where the return value goes (empty: nowhere).
+  void setreturn(const fldfnxn& target, uchar byref);
+
+  // --- stacks and instances ---
+  void pushblock(tqcmd* cmd, uchar closeWorking);
+  bool checkcurtask();
+  bool clear(appinst* closing);
+  void setterminst(appinst* inst, int32_t ident);
+
+  // --- reversal buffer ---
+  // Records a reversal record when the run is in its reversible block or
+  // always is set; 0, or 8129 when no memory is left. where (when given)
+  // receives the place of the payload in the buffer.
+  int16_t addterm(termfunction fn, int32_t a, int32_t b, const uchar* payload, int32_t length, uchar always,
+                  hptr* where);
+  // Saves the current value of a field or variable, to be put back at the
+  // end of the method; 0 or 8129.
+  int16_t addfnxn(fldfnxn& ref);
+  // Runs the reversal records newest first (or hands them to the reversal
+  // owner) and frees the buffer.
+  void termseqn();
+  static int16_t termfnxn(const locptype& loc, tqcSstack* stack, int32_t a, int32_t b, uchar* payload,
+                          int32_t length);
+  // The number of records in the reversal buffer.
+  int32_t termcount() const;
+
+  // --- fields (the flow-control, call, error and fast-form code reads and
+  // sets them directly) ---
+  fmtref cref;                        // the class reference (library, class)
+  superinst* inst = nullptr;          // the instance, or null
+  int16_t fldno = 0;                  // current number of the owning field
+  int16_t owner = 0;                  // owner identifier (0: the class's own methods)
+  int16_t method = 0;                 // method number within the owner
+  tqcEdwc* edwc = nullptr;            // the enter-data wait the method was started for
+  tqFastseqn* fast = nullptr;         // the fast form in use
+  seqnrec* rec = nullptr;             // the method record
+  uchar ownsrec = 0;
+  uchar linesready = 0;
+  uchar optimise = 0;                 // build a fast form when the lines are next set up
+  uchar running = 0;
+  seqnrec1* replrec = nullptr;        // its local-variable definitions replace the record's
+  int32_t nextpos = 0;                // position of the next line; 0 not started, first line at 1
+  int32_t curpos = 0;                 // position of the line being run
+  int16_t lineno = 0;                 // number of the next line
+  uchar localmade = 0;                // a local-variable file was made for the run
+  handle termbuf;                     // the reversal buffer
+  uchar inrev = 0;                    // in the reversible block
+  uchar relocated = 0;
+  locptype loc;                       // the execution location (loc.seqn == this, loc.flags == 1)
+  hptr lines;                         // the method record's line data
+  appinst* termowner = nullptr;       // the reversal owner and its identity
+  int32_t termownerid = 0;
+  fldfnxn retdest;                    // where the return value goes
+  fldval* resultholder = nullptr;     // the synchronous caller's result holder
+  valpasstype* callparms = nullptr;   // call parameters of a notation call
+  scValpasstype* safeparms = nullptr; // owned copy made by safeparameters
+  uchar hasmessage = 0;
+  uchar messagebyte = 0;
+  uchar parmsset = 0;
+  uchar assigningparms = 0;
+  uchar evlinestested = 0;
+  uchar retbyref = 0;
+  tqfMmenumod* menumod = nullptr;
+  int16_t rstkdepth = 0;              // open loop levels, 0 to kRstkLevels
+  int16_t rstkalloc = 0;              // highest level whose holders exist
+  rstklevel rstk[kRstkLevels + 1];  // levels 1 to kRstkLevels (0 unused)
+  int32_t handlerdepth = 0;           // nesting of error-handler methods
+  listhead* handlers = nullptr;       // error handlers registered by the method (owned)
+  uchar* completion = nullptr;        // set to 1 on destruction
+  uchar halted = 0;
+  int32_t parmcount = 0;              // parameters the caller passed
+  uchar checkingtask = 0;
+  int32_t critcount = 0;              // above 0 while the method is inside a critical block
+  tqcStack* runstack = nullptr;       // the stack the run lay on when exec1 began
+  uchar workopened = 0;               // the method opened the working message
+  uint32_t tag = kTag;
+
  private:
+  void init();
+  // Writes the line about to run to the line log.
+  void logline() const;
+  // Lays the record's lines out (lines pointer) and clears the replacement.
+  void uselines();
   int32_t mSeqnum;
 };

@@ -1,9 +1,11 @@
 #include "library/appfile.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_set>
 
 #include "data/vartables.h"
+#include "library/instfmt.h"
 
 namespace {
 constexpr int32_t kDefaultCenturyStart = 1980;
@@ -13,7 +15,17 @@ constexpr int32_t kDefaultCenturyStart = 1980;
 struct openlibs {
   std::mutex lock;
   std::unordered_set<const tqappfile*> libs;
+  // Raised by every open and close: a thread's remembered answer holds only
+  // while the count it was taken at is still the current one.
+  std::atomic<uint64_t> generation{1};
 };
+
+// The last library this thread found open, and the generation then. Every
+// variable access asks whether its library is open, nearly always of the
+// same library, so the answer is remembered until any library opens or
+// closes.
+thread_local const tqappfile* tLastOpen = nullptr;
+thread_local uint64_t tLastGeneration = 0;
 
 openlibs& registry() {
   static openlibs* r = new openlibs;
@@ -25,27 +37,36 @@ tqappfile::tqappfile() {
   openlibs& r = registry();
   std::lock_guard<std::mutex> g(r.lock);
   r.libs.insert(this);
+  r.generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 tqappfile::~tqappfile() {
   // Its variable tables go with it (they would otherwise wait for the next
   // sweep of dead owners).
   vtCloseapp(this);
+  // And its classes: a library opened later at the same address must not
+  // find them.
+  instfmt::closeapp(this);
   openlibs& r = registry();
   std::lock_guard<std::mutex> g(r.lock);
   r.libs.erase(this);
+  r.generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool tqappfile::isvalid(const tqappfile* lib) {
   if (lib == nullptr) return false;
   openlibs& r = registry();
+  if (lib == tLastOpen && tLastGeneration == r.generation.load(std::memory_order_acquire)) return true;
   std::lock_guard<std::mutex> g(r.lock);
-  return r.libs.count(lib) != 0;
+  if (r.libs.count(lib) == 0) return false;
+  tLastOpen = lib;
+  tLastGeneration = r.generation.load(std::memory_order_relaxed);
+  return true;
 }
 
 int32_t tqappfile::getCenturyRange() const { return mCenturyRange > 0 ? mCenturyRange : kDefaultCenturyStart; }
 
-bool fmtref::isvalid(const fmtref&) { return false; }
+bool fmtref::isvalid(const fmtref& ref) { return tqappfile::isvalid(ref.app) && instfmt::classexists(ref); }
 
 int16_t fmtref::convertDataToUnicode(crbtype*, short, short, uchar) {
   // Libraries hold no classes yet, so no reference names class data and

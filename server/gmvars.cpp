@@ -1,6 +1,43 @@
 #include "server/gmvars.h"
 
+namespace {
+thread_local threadGMvars* tInstalled = nullptr;
+}  // namespace
+
+threadGMvars::threadGMvars(tqcSstack* owner, const threadGMvars* templ) : stack(owner) {
+  if (templ) curtask = templ->curtask;
+}
+
 threadGMvars& threadGMvars::current() {
+  if (tInstalled) return *tInstalled;
   thread_local threadGMvars vars;
   return vars;
+}
+
+void threadGMvars::setcurrent(threadGMvars* vars) { tInstalled = vars; }
+
+threadGMvars* threadGMvars::installed() { return tInstalled; }
+
+void threadGMvars::closeapp(tqappfile*) {
+  // The current task of a closing library is dropped by the task layer,
+  // which holds the instance's library; nothing else here refers to one.
+}
+
+void threadGMvars::closedata(int32_t) {}
+
+void threadGMvars::clearCalc() {
+  srchmark = 0;
+  srchmark2 = 0;
+}
+
+void threadGMvars::clearpfu() {
+  flag = 0;
+  srchmark = 0;
+  srchmark2 = 0;
+  linereadmark = 0;
+}
+
+void threadGMvars::seterror(int32_t code, const strxxx& text) {
+  errcode = code;
+  errtext.set(text);
 }

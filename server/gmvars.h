@@ -1,17 +1,60 @@
 #pragma once
-// The runtime variables of the running thread's method stack. Only the
-// members that lists read are here yet; the task layer grows the rest.
+// The runtime variables of a method stack: every method stack has its own,
+// and the running thread reaches those of its stack (or of the stack it acts
+// on for the moment, see switchStack) through current(). A thread with no
+// method stack has variables of its own.
 
+#include <cstdint>
+
+#include "core/text/strxxx.h"
 #include "core/util/types.h"
+
+class tqcSstack;
+class tqappfile;
+class superinst;
 
 class threadGMvars {
  public:
-  // The variables of the calling thread; every thread has its own.
-  static threadGMvars& current();
+  // Variables of a thread with no stack.
+  threadGMvars() = default;
+  // Variables of a method stack; a template (the main stack's) gives the
+  // current task.
+  threadGMvars(tqcSstack* stack, const threadGMvars* templ);
+  threadGMvars(const threadGMvars&) = delete;
+  threadGMvars& operator=(const threadGMvars&) = delete;
 
+  // The variables of the calling thread: those installed for it (its
+  // stack's), else a set of its own.
+  static threadGMvars& current();
+  // Installs the variables current() answers on the calling thread (null:
+  // the thread's own set again).
+  static void setcurrent(threadGMvars* vars);
+  // The installed variables of the calling thread, null when none.
+  static threadGMvars* installed();
+
+  // The library is about to close: drops what refers to it.
+  void closeapp(tqappfile* app);
+  // The data channel is closing.
+  void closedata(int32_t channel);
+  // Clears the calculation state of the stack (the list search marks).
+  void clearCalc();
+  // Cleans up the per-run state after a thread stack's run.
+  void clearpfu();
+  // Records an error as the thread's error.
+  void seterror(int32_t code, const strxxx& text);
+
+  tqcSstack* stack = nullptr;  // the stack the variables belong to
   uchar flag = 0;          // the success flag of commands and functions
   uchar breakallowed = 0;  // the user may break off the running method
   uchar srchmark = 0;      // a list search calculation is being built or run
   uchar linereadmark = 0;  // a list's current line was read (attribute 622)
   uchar srchmark2 = 0;     // a list search has added its first items
+
+  superinst* curtask = nullptr;  // the current task
+  int16_t taskchanges = 0;       // raised whenever the current task changes
+  int16_t customcnt = 0;         // custom calls outstanding
+  uint32_t slicestart = 0;       // tick when the stack's time slice began
+  int32_t errcode = 0;           // the thread's current error
+  str255 errtext;
+  uchar suppress845 = 0;         // error 845 of custom attributes is not raised
 };

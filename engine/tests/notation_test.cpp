@@ -12,6 +12,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/tqivar.h"
 #include "library/appfile.h"
+#include "library/instfmt.h"
 
 namespace {
 
@@ -268,7 +269,9 @@ TEST(Location, ClassReferenceAndMoves) {
   loc.getfref(ref);
   EXPECT_EQ(ref.app, &lib);
   EXPECT_EQ(ref.cls, 12);
-  EXPECT_FALSE(fmtref::isvalid(ref));  // libraries hold no classes yet
+  EXPECT_FALSE(fmtref::isvalid(ref));  // the library has no class 12
+  ASSERT_EQ(instfmt::newclass(&lib, 12, kClassTypeCode, str255("twelve", kCsetNative)), 0);
+  EXPECT_TRUE(fmtref::isvalid(ref));
   loc.cls = 0;
   loc.getfref(ref);
   EXPECT_EQ(ref.cls, 0);

@@ -1,0 +1,232 @@
+// The method engine beside Lua 5.4 running the same work in the same run:
+// a loop of 1,000,000 iterations with one calculation per line, run from
+// the stored lines and from the fast form, and 100,000 calls of a method
+// with two parameters that returns a value.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "core/data/rdeftype.h"
+#include "core/text/csetclass.h"
+#include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
+#include "data/dmc.h"
+#include "data/dmcparms.h"
+#include "data/finfotype.h"
+#include "data/vartables.h"
+#include "engine/calc/names.h"
+#include "engine/clientsvc.h"
+#include "engine/locptype.h"
+#include "engine/method/fastseqn.h"
+#include "engine/method/seqnrec.h"
+#include "engine/method/sqctype.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+#include "library/appfile.h"
+#include "library/instfmt.h"
+#include "platform/machine.h"
+
+#ifdef ZEMRA_HAVE_LUA
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+#endif
+
+namespace {
+
+constexpr int32_t kClass = 7;
+
+// A library with one code class whose class variables i, n and c the
+// methods use; methods are built from their text into temporary classes
+// compiled against it.
+struct engine {
+  tqappfile lib;
+  fmtref ref;
+  locptype cloc;
+  bool ready = false;
+
+  engine() {
+    if (csetclass::initialise() != 0) return;
+    gxmachine().Start();
+    setclientservice(namesclientservice());
+    setdmcservice(namesdmcservice());
+    stacksStart();
+    if (instfmt::newclass(&lib, kClass, kClassTypeCode, str255("bench", kCsetNative)) != 0) return;
+    ref = fmtref{&lib, kClass};
+    cloc.app = &lib;
+    cloc.cls = kClass + locptype::kClassBase;
+    for (const char* n : {"i", "n", "c"})
+      if (!addvar(cloc, 121, n)) return;
+    ready = true;
+  }
+
+  static bool addvar(const locptype& at, int32_t scope, const char* name) {
+    finfotype info;
+    info.type = kNumber;
+    info.subtype = 0;
+    info.length = 0;
+    short fieldno = 0;
+    uchar renamed = 0;
+    str255 n(name, kCsetNative);
+    return tqclientnames::addlocvar(at, scope, 0, 0, n, info, fieldno, renamed) == 0;
+  }
+
+  // Builds method text into a new temporary class; false when it fails.
+  bool build(const std::string& text, fmtref& out) {
+    str255 message;
+    return instfmt::buildscript(&lib, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                                static_cast<int32_t>(text.size()), out, message, &ref, nullptr, nullptr, 0,
+                                0) == 0;
+  }
+
+  // Runs method (0, m) of a class to its end on the main stack; the error
+  // code it reports (0: none).
+  static int32_t run(const fmtref& cls, short m, bool fast) {
+    auto* s = new tqcSeqn(cls, 0, m);
+    s->optimise = fast ? 1 : 0;
+    mainStack->push(s);
+    int32_t code = 0;
+    str255 text;
+    mainStack->exec1(nullptr, nullptr, code, text);
+    return code;
+  }
+
+  // The number in class variable name of a class.
+  static double num(const fmtref& cls, const char* name) {
+    locptype at;
+    at.app = cls.app;
+    at.cls = cls.cls + locptype::kClassBase;
+    fldfnxn r;
+    if (!tqclientnames::findname(at, str255(name, kCsetNative), r, 0)) return -1;
+    fldval v;
+    dmcGetfval(r, static_cast<ffttype>(127), 255, v);
+    double x = 0;
+    short dp = 0;
+    v.getnum(x, dp);
+    return x;
+  }
+};
+
+engine& E() {
+  static engine* e = new engine;  // kept for the process: methods may run to its end
+  return *e;
+}
+
+void loopbench(benchmark::State& state, bool fast) {
+  engine& e = E();
+  fmtref cls;
+  if (!e.ready || !e.build("set n to 0\rfor i from 1 to 1000000 step 1\rset n to n+i\rend for", cls)) {
+    state.SkipWithError("the method does not build");
+    return;
+  }
+  for (auto _ : state) {
+    if (engine::run(cls, 0, fast) != 0) {
+      state.SkipWithError("the method reported an error");
+      break;
+    }
+  }
+  if (engine::num(cls, "n") != 500000500000.0) state.SkipWithError("the loop gave a wrong sum");
+  tqFastseqn::releaseall(cls);
+  instfmt::release(cls);
+}
+void BM_MethodLoopStored(benchmark::State& state) { loopbench(state, false); }
+void BM_MethodLoopFast(benchmark::State& state) { loopbench(state, true); }
+BENCHMARK(BM_MethodLoopStored)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MethodLoopFast)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Method 1 of the temporary class holds two parameters p and q and returns
+// p+q; method 0 calls it 100,000 times.
+void callbench(benchmark::State& state, bool fast) {
+  engine& e = E();
+  fmtref cls;
+  if (!e.ready || !e.build("set n to 0\rfor i from 1 to 100000 step 1\rcall 1 (i,n) into n\rend for", cls)) {
+    state.SkipWithError("the caller does not build");
+    return;
+  }
+  // The callee: its parameters are local variables with parameter numbers.
+  {
+    tqcSeqn scratch(cls, 0, 1);
+    locptype at;
+    at.app = cls.app;
+    at.cls = cls.cls + locptype::kClassBase;
+    at.seqn = &scratch;
+    at.flags = 1;
+    if (!engine::addvar(at, 127, "p") || !engine::addvar(at, 127, "q")) {
+      state.SkipWithError("the parameters cannot be declared");
+      return;
+    }
+    rdeftype* def = vtGetffmt(at, 127, 0);
+    short fp = 0, fq = 0;
+    if (!def || !def->findname(str255("p", kCsetNative), fp, 1) || !def->findname(str255("q", kCsetNative), fq, 1)) {
+      state.SkipWithError("the parameters are not found");
+      return;
+    }
+    def->setparmno(fp, 1, 0);
+    def->setparmno(fq, 2, 0);
+    seqnrec1 rec;
+    sqctype1 line(41);  // return with a value
+    int32_t es = 0, ee = 0;
+    const std::string body = "p+q";
+    uchar changed = 0;
+    if (line.toksqs(0, at, 1, kCsetNative, reinterpret_cast<const uchar*>(body.data()),
+                    static_cast<int32_t>(body.size()), es, ee) != 0 ||
+        rec.setsqc(1, line, changed) != 0) {
+      state.SkipWithError("the callee does not build");
+      return;
+    }
+    rec.checksqlen();
+    short err = 0;
+    rec.locvars = new rdeftype(def, err);
+    instfmt callee(cls);
+    while (callee.getscnt(0) <= 1) callee.insert(0, callee.getscnt(0));
+    callee.setsqnum(0, 1);
+    if (err != 0 || callee.setseqnrec(rec, 1) != 0) {
+      state.SkipWithError("the callee cannot be stored");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    if (engine::run(cls, 0, fast) != 0) {
+      state.SkipWithError("the caller reported an error");
+      break;
+    }
+  }
+  if (engine::num(cls, "n") != 5000050000.0) state.SkipWithError("the calls gave a wrong sum");
+  tqFastseqn::releaseall(cls);
+  instfmt::release(cls);
+}
+void BM_MethodCallStored(benchmark::State& state) { callbench(state, false); }
+void BM_MethodCallFast(benchmark::State& state) { callbench(state, true); }
+BENCHMARK(BM_MethodCallStored)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MethodCallFast)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+#ifdef ZEMRA_HAVE_LUA
+// The same work in Lua: the loop and the calls on global variables (as the
+// methods use class variables), each chunk loaded once.
+void luarun(benchmark::State& state, const char* chunk) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  if (luaL_loadstring(L, chunk) != LUA_OK) {
+    state.SkipWithError("the chunk does not load");
+    lua_close(L);
+    return;
+  }
+  const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  for (auto _ : state) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+    lua_call(L, 0, 0);
+  }
+  lua_close(L);
+}
+void BM_LuaLoop(benchmark::State& state) { luarun(state, "n = 0 for k = 1, 1000000 do i = k n = n + i end"); }
+void BM_LuaCall(benchmark::State& state) {
+  luarun(state, "function add(p, q) return p + q end n = 0 for k = 1, 100000 do i = k n = add(i, n) end");
+}
+BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LuaCall)->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
+
+}  // namespace

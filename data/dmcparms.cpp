@@ -1,0 +1,133 @@
+#include "data/dmcparms.h"
+
+#include "core/data/rdeftype.h"
+#include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
+#include "data/dfengine.h"
+#include "data/dmsearch.h"
+#include "data/dmvars.h"
+#include "data/finfotype.h"
+#include "data/vartables.h"
+#include "engine/calc/calcrec.h"
+#include "engine/calc/tokens.h"
+#include "engine/clientsvc.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/parmlist.h"
+#include "engine/tqcseqn.h"
+
+namespace {
+
+// The parameter count a variable of parameter number 255 receives.
+constexpr short kParmCountNumber = 255;
+// Evaluation keeps the result's own type.
+constexpr ffttype kAnyType = 127;
+constexpr short kAnySubtype = 255;
+
+// The type of variable n of a definition.
+ffttype vartype(rdeftype* def, short n) {
+  finfotype info;
+  def->getfinfo(n, info);
+  return info.type;
+}
+
+}  // namespace
+
+int16_t dmcPutfval(fldfnxn& ref, fldval& value) { return vtPutfval(ref, value, 1); }
+
+bool dmcPutchain(fldfnxn& ref, const fldfnxn& target) { return vtPutchain(ref, target); }
+
+int16_t dmcPutfvalSetref(fldfnxn& ref, fldval& value) {
+  // An item reference stored into a reference variable becomes what the
+  // variable refers to, instead of a value copied into the variable.
+  finfotype info;
+  if (value.gettype() == kItemref && vtGetftyp(ref, info, nullptr) && info.type == kFieldreference) {
+    tqitemref* item = value.getliveitem();
+    if (item) {
+      fldfnxn target;
+      target.set(ref.loc, item, 0, 1);
+      return dmcPutchain(ref, target) ? 0 : kErrNotSupported;
+    }
+  }
+  return dmcPutfval(ref, value);
+}
+
+rdeftype* dmcLoadlocals(const locptype& loc) {
+  if (!tqcSeqn::isvalid(loc.seqn)) return nullptr;
+  // A table made empty before the method started (a name looked up at its
+  // location) is filled from the run too.
+  rdeftype* live = vtGetffmt(loc, kFnLocalVar, 0);
+  if (live && live->fldcnt() > 0) return live;
+  const rdeftype* def = loc.seqn->useffmt();
+  rdeftype* table = vtGetffmt(loc, kFnLocalVar, 1);
+  if (table && def) {
+    if (table->dup(const_cast<rdeftype*>(def)) != 0) table->empty();
+    vtFfmtchanged(loc, kFnLocalVar);
+  }
+  return table;
+}
+
+int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
+                    int32_t length) {
+  if (file != kFnLocalVar) return kErrNotSupported;
+  rdeftype* def = dmcLoadlocals(loc);
+  if (!def) return 0;
+  const locptype& at = caller ? *caller : loc;
+  const short items = list && length > 0 ? getparmlistcount(list, length) : 0;
+  const short count = first >= 1 && items >= first ? static_cast<short>(items - first + 1) : 0;
+  const short fields = def->fldcnt();
+  for (short n = 1; n <= fields; ++n) {
+    short flags = 0;
+    const short p = def->getparmno(n, flags);
+    if (p < 1) continue;
+    fldfnxn var;
+    var.set(loc, kFnLocalVar, n);
+    if (p == kParmCountNumber) {
+      fldval v;
+      v.setlong(count);
+      dmcPutfval(var, v);
+      continue;
+    }
+    if (p > count) continue;
+    short kind = 0;
+    int32_t offset = 0, len = 0;
+    if (!getparmlistitem(static_cast<short>(first + p - 1), list, length, kind, offset, len)) continue;
+    if (kind == kItemEmpty || len <= 0) continue;
+    if (vartype(def, n) == kFieldreference) {
+      // A single field reference is passed by reference.
+      fldfnxn target;
+      int32_t end = offset + len;
+      if (target.setfromtoken(at, list, offset, end) && end == offset + len) {
+        dmcPutchain(var, target);
+        continue;
+      }
+    }
+    fldval value;
+    const int16_t err =
+        evalcalc(transof(&at), at, kind, list + offset, len, kAnyType, kAnySubtype, value);
+    if (err >= 100) return err;
+    value.makemine1();
+    dmcPutfval(var, value);
+  }
+  return 0;
+}
+
+void dmcDelfileno(const locptype& loc, int32_t file) {
+  if (file == kFnLocalVar) {
+    if (tqcSeqn::isvalid(loc.seqn)) vtEndmethod(loc.seqn);
+    return;
+  }
+  vtDelfileno(loc, file);
+}
+
+bool dmcTransok() {
+  tqtrans* trans = threadDMvars::current().currtrans;
+  return trans == nullptr || trans->geterr() == 0;
+}
+
+int16_t dmcTranserr() {
+  tqtrans* trans = threadDMvars::current().currtrans;
+  if (!trans) return 0;
+  const short err = trans->geterr();
+  trans->clearerr();
+  return dmcDataerr(err);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The data manager client functions that running methods use: storing
+// values into fields and variables, chaining reference variables, assigning
+// a method's parameters, dropping a location's variables, and the state of
+// the thread's transaction.
+//
+// Variables live in the variable tables (data/vartables.h). A method's
+// local variables (file 127) are keyed by its run; the first use of them
+// loads the run's local-variable definition (tqcSeqn::getffmt) into the
+// table.
+
+#include <cstdint>
+
+#include "core/util/types.h"
+
+class fldfnxn;
+class fldval;
+class rdeftype;
+struct locptype;
+
+// Stores a value into the field or variable a reference names, converted to
+// its type; 0 or an error code.
+int16_t dmcPutfval(fldfnxn& ref, fldval& value);
+// The same, storing item references as references (the set-reference
+// assignment).
+int16_t dmcPutfvalSetref(fldfnxn& ref, fldval& value);
+// Makes a field-reference variable refer to target; false when the
+// variable has no place.
+bool dmcPutchain(fldfnxn& ref, const fldfnxn& target);
+
+// The local-variable definition of the method running at loc (file 127),
+// loaded from the run when the table has none yet; null without a live run.
+rdeftype* dmcLoadlocals(const locptype& loc);
+
+// Assigns items of a tokenised parameter list, from item `first` on, to the
+// parameter variables of the method running at loc (file must be 127).
+// Items are evaluated at the caller's location (loc when caller is null).
+// A variable with parameter number p receives item first + p - 1; number
+// 255 receives the count of items from `first` on. An item that is a single
+// field reference is chained to a field-reference variable; other items are
+// evaluated and stored. Variables without an item keep their initial
+// values. 0 or an error code.
+int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
+                    int32_t length);
+
+// Removes the variables of a file number at a location: the local variables
+// of the running method (127), or a declared file class.
+void dmcDelfileno(const locptype& loc, int32_t file);
+
+// False when the thread's current transaction has a pending error.
+bool dmcTransok();
+// The pending error of the thread's transaction (cleared), normalised: 0
+// when there is none.
+int16_t dmcTranserr();

@@ -1,0 +1,737 @@
+// The script builder: method text, one command per line as a user types it,
+// compiled into the lines of method 0 of the class methods of a temporary
+// class.
+//
+// Each line is matched against the commands by the words of their names;
+// the rest of the line is divided among the parameter slots of a template
+// built from the command's information, and the division with the best
+// score wins (the first where every slot scores is taken at once). Names
+// the text creates further down are found in a second pass.
+
+#include <array>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/data/rdeftype.h"
+#include "core/text/csetclass.h"
+#include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
+#include "data/vartables.h"
+#include "engine/locptype.h"
+#include "engine/method/parmparse.h"
+#include "engine/method/seqnrec.h"
+#include "engine/method/sqcinfo.h"
+#include "engine/method/sqctype.h"
+#include "engine/tqcseqn.h"
+#include "library/instfmt.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+
+namespace {
+
+// Texts the builder reads by number.
+constexpr int32_t kTxtTwoOperands = 2640;
+constexpr int32_t kTxtOperandPrefix = 2641;
+constexpr int32_t kTxtOperandPrefixAlt = 2649;
+constexpr int32_t kTxtForPattern = 2768;
+constexpr int32_t kTxtFrameA = 3371;
+constexpr int32_t kTxtFrameB = 3372;
+constexpr int32_t kTxtParmFrame = 3373;
+constexpr int32_t kTxtResultWords = 24017;
+constexpr int32_t kTxtNot184a = 24018;
+constexpr int32_t kTxtNot184b = 24019;
+constexpr int32_t kTxtVariantWord = 24030;
+constexpr int32_t kTxtWord377 = 24031;
+constexpr int32_t kTxtName357 = 25134;
+constexpr int32_t kTxtName472 = 25163;
+constexpr int32_t kTxtFrame83 = 25168;
+
+// Results and failure texts.
+constexpr int16_t kErrTooManyLines = 24055;
+constexpr int32_t kFailNoCommand = 24060;
+constexpr int32_t kFailExtraText = 24061;
+constexpr int32_t kFailParameters = 24062;
+
+constexpr short kMaxSlots = 10;
+constexpr uint16_t kCmdComment = 145;
+
+// Commands tried last, in this order.
+constexpr uint16_t kLastCandidates[] = {202, 377, 1827, 458, 261, 203, 257};
+
+bool isblankch(uchar c) { return c <= ' '; }
+
+// A resource text up to its first "~", as a byte string.
+std::string rtext(int32_t n) {
+  str255 s;
+  rstr(n, s);
+  s.convcset(kCsetNative);
+  std::string t(reinterpret_cast<const char*>(s.chars()), s.len());
+  const size_t tilde = t.find('~');
+  if (tilde != std::string::npos) t.resize(tilde);
+  return t;
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(uppc(static_cast<uchar>(c), kCsetNative));
+  return s;
+}
+
+// The words of a text (blanks between them; a word also ends just after a
+// semicolon), as nextword reads them.
+std::vector<std::string> words(const std::string& s) {
+  std::vector<std::string> out;
+  const uchar* p = reinterpret_cast<const uchar*>(s.data());
+  int32_t n = static_cast<int32_t>(s.size());
+  str255 w;
+  while (nextword(kCsetNative, p, n, w, 0)) out.emplace_back(reinterpret_cast<const char*>(w.chars()), w.len());
+  return out;
+}
+
+bool replacefirst(std::string& s, const std::string& what, const std::string& with) {
+  const size_t at = s.find(what);
+  if (at == std::string::npos) return false;
+  s.replace(at, what.size(), with);
+  return true;
+}
+
+// ---------------------------------------------------------------- name tables
+
+// For every command that can be written as text (1 to 499, 1800 to 1999):
+// its name number and the first character of its name, upper-cased (0 for
+// a command without a name). Built once.
+struct nametables {
+  std::array<int32_t, 2000> namenum{};
+  std::array<uchar, 2000> first{};
+};
+
+const nametables& tables() {
+  static nametables* t = nullptr;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    auto* nt = new nametables;
+    for (int cmd = 1; cmd < 2000; cmd++) {
+      if (cmd >= 500 && cmd < 1800) continue;
+      sqcinfo info;
+      info.set(static_cast<short>(cmd), 0);
+      nt->namenum[cmd] = info.namenum;
+      const std::string name = rtext(info.namenum);
+      size_t i = 0;
+      while (i < name.size() && isblankch(static_cast<uchar>(name[i]))) i++;
+      nt->first[cmd] = i < name.size() ? uppc(static_cast<uchar>(name[i]), kCsetNative) : 0;
+    }
+    t = nt;
+  });
+  return *t;
+}
+
+// The candidate commands in the order they are tried.
+const std::vector<uint16_t>& candidates() {
+  static const std::vector<uint16_t> order = [] {
+    std::vector<uint16_t> v;
+    auto last = [](int cmd) {
+      for (uint16_t c : kLastCandidates)
+        if (c == cmd) return true;
+      return false;
+    };
+    for (int cmd = 1; cmd < 500; cmd++)
+      if (!last(cmd)) v.push_back(static_cast<uint16_t>(cmd));
+    for (int cmd = 1800; cmd < 2000; cmd++)
+      if (!last(cmd)) v.push_back(static_cast<uint16_t>(cmd));
+    for (uint16_t c : kLastCandidates) v.push_back(c);
+    return v;
+  }();
+  return order;
+}
+
+// ---------------------------------------------------------------- one line
+
+struct linecompiler {
+  const locptype& loc;
+  uchar cset;
+  int32_t lastfail = kFailNoCommand;
+
+  // The line being compiled (bytes in cset), as written and as rewritten.
+  std::string written;
+  std::string text;
+
+  bool compile(sqctype1& line);
+  bool trycommand(uint16_t cmd, const std::vector<std::string>& linewords, sqctype1& line);
+  void tidy(sqctype1& line);
+  bool matchslots(uint16_t cmd, const sqcinfo& info, std::vector<parmpos>& slots, const uchar* textstart,
+                  const uchar* textend, sqctype1& line);
+};
+
+// The position just past the word that starts at or after p.
+const uchar* wordend(const uchar* p, const uchar* e) {
+  while (p < e && isblankch(*p)) p++;
+  while (p < e && !isblankch(*p)) {
+    if (*p++ == ';') break;
+  }
+  return p;
+}
+
+const uchar* skipblanks(const uchar* p, const uchar* e) {
+  while (p < e && isblankch(*p)) p++;
+  return p;
+}
+
+bool linecompiler::compile(sqctype1& line) {
+  line.set(qnil);
+  line.setsqc(0);
+  if (text.empty()) return true;
+  const std::vector<std::string> linewords = words(text);
+  if (linewords.empty()) return true;
+  const uchar first = uppc(static_cast<uchar>(linewords[0][0]), kCsetNative);
+  const nametables& t = tables();
+  lastfail = kFailNoCommand;
+  for (uint16_t cmd : candidates()) {
+    if (t.first[cmd] != first) continue;
+    const std::string saved = text;
+    if (trycommand(cmd, linewords, line)) return true;
+    text = saved;
+  }
+  // External commands come with the plug-in host; without one no line
+  // names an external command.
+  return false;
+}
+
+bool linecompiler::trycommand(uint16_t cmd, const std::vector<std::string>& linewords, sqctype1& line) {
+  const nametables& t = tables();
+  const std::string name = rtext(t.namenum[cmd]);
+  const std::vector<std::string> namewords = words(name);
+  // Name match: the name's words up to one that begins with "$".
+  size_t matched = 0;
+  for (const std::string& w : namewords) {
+    if (!w.empty() && w[0] == '$') break;
+    if (matched >= linewords.size() || upper(w) != upper(linewords[matched])) return false;
+    matched++;
+  }
+  if (matched == 0) return false;
+
+  // Where the name ends in the line text: the blank after its last word.
+  const uchar* base = reinterpret_cast<const uchar*>(text.data());
+  const uchar* lineend = base + text.size();
+  const uchar* after = base;
+  for (size_t i = 0; i < matched; i++) after = wordend(after, lineend);
+  const size_t namelen = static_cast<size_t>(after - base);
+
+  std::vector<std::string> rest(linewords.begin() + static_cast<std::ptrdiff_t>(matched), linewords.end());
+  // Whether the line's next words are the words of a text.
+  auto nextis = [&](int32_t txt) {
+    const std::vector<std::string> w = words(rtext(txt));
+    if (w.empty() || w.size() > rest.size()) return false;
+    for (size_t i = 0; i < w.size(); i++)
+      if (upper(w[i]) != upper(rest[i])) return false;
+    return true;
+  };
+
+  uint16_t command = cmd;
+  bool noop1 = false;
+  int32_t templname = t.namenum[cmd];
+  bool dropframeA = false;
+  bool drop379 = false;
+
+  switch (cmd) {
+    case 40: case 51: case 59: case 76: case 78: case 139: case 148: case 357: case 358: case 472: case 487:
+    case 496: case 497: case 1827: case 1846: {
+      const std::vector<std::string> want = words(rtext(kTxtResultWords));
+      size_t k = 0;
+      for (const std::string& w : rest)
+        if (k < want.size() && upper(w) == upper(want[k])) k++;
+      const bool found = !want.empty() && k == want.size();
+      if (cmd == 40 || cmd == 51 || cmd == 139) {
+        if (found) return false;
+      } else if (!found) {
+        noop1 = true;
+      } else if (cmd == 357) {
+        templname = kTxtName357;
+      } else if (cmd == 472) {
+        templname = kTxtName472;
+      }
+      break;
+    }
+    case 169:
+    case 171: {
+      const std::vector<std::string> pattern = words(rtext(kTxtForPattern));
+      if (pattern.empty()) break;
+      const std::string key = upper(pattern[0]);
+      size_t at = rest.size();
+      for (size_t i = 0; i < rest.size(); i++)
+        if (upper(rest[i]) == key) {
+          at = i;
+          break;
+        }
+      if (at == rest.size()) {
+        if (cmd == 169 && rest.size() > 2) return false;
+        break;  // the line ends before it: the plain command
+      }
+      if (cmd == 169 && at >= 2) return false;
+      std::vector<std::string> values;
+      for (size_t j = 0; j < pattern.size(); j++) {
+        if (at + j >= rest.size()) return false;
+        const std::string& w = rest[at + j];
+        if (!pattern[j].empty() && pattern[j][0] == '$')
+          values.push_back(w);
+        else if (upper(w) != upper(pattern[j]))
+          return false;
+      }
+      // Rewrite: the pattern's words become "(start,end,step)"; what follows
+      // them (an in-line comment) stays.
+      const uchar* p = after;
+      for (size_t i = 0; i < at; i++) p = wordend(p, lineend);
+      const uchar* from = skipblanks(p, lineend);
+      const uchar* q = from;
+      for (size_t j = 0; j < pattern.size(); j++) q = wordend(q, lineend);
+      std::string repl = "(";
+      for (size_t j = 0; j < values.size(); j++) {
+        if (j > 0) repl += static_cast<char>(fsch);
+        repl += values[j];
+      }
+      repl += ")";
+      text = text.substr(0, static_cast<size_t>(from - base)) + repl + text.substr(static_cast<size_t>(q - base));
+      break;
+    }
+    case 184:
+      if (nextis(kTxtNot184a) || nextis(kTxtNot184b)) return false;
+      break;
+    case 490:
+      if (nextis(kTxtVariantWord)) command = 491;
+      break;
+    default:
+      break;
+  }
+  if (cmd == 379 || cmd == 1800 || cmd == 1801 || cmd == 1804 || cmd == 1812)
+    dropframeA = !rest.empty() && !nextis(kTxtVariantWord);
+  if (cmd == 379) {
+    const std::string frame = rtext(kTxtParmFrame).substr(0, 4);
+    const std::string restext = text.substr(namelen);
+    drop379 = !rest.empty() && !frame.empty() && restext.find(frame) == std::string::npos;
+  }
+
+  // The template.
+  sqcinfo info;
+  info.set(static_cast<short>(command), 0);
+  if (command != cmd) templname = info.namenum;
+  std::string T = rtext(templname);
+  auto operands = [&] {
+    if (info.hasop1() && !noop1) {
+      if (info.hasop2()) {
+        std::string two = rtext(kTxtTwoOperands);
+        replacefirst(two, "$", "%F");
+        replacefirst(two, "$", "%G");
+        T += " " + two;
+        return;
+      }
+      std::string slot = "%F";
+      if (info.opprefix) {
+        T += " " + rtext(info.altprefix ? kTxtOperandPrefixAlt : kTxtOperandPrefix);
+      } else if (info.altprefix) {
+        T += " " + rtext(kTxtOperandPrefixAlt);
+      } else if (info.opframeA || info.opframeB) {
+        slot = rtext(info.opframeA ? kTxtFrameA : kTxtFrameB);
+        replacefirst(slot, "$", "%F");
+      }
+      if (!replacefirst(T, "$", slot)) T += " " + slot;
+    } else if (!info.hasop1() && info.opconstant()) {
+      T += ": %D";
+    }
+  };
+  auto options = [&] {
+    if (info.hasoptions()) T += " %B";
+  };
+  auto mainparm = [&] {
+    if (!info.hasmain()) return;
+    if (command == 83)
+      T += rtext(kTxtFrame83);
+    else if (info.parmframe)
+      replacefirst(T, "$", rtext(kTxtParmFrame));
+    const std::string slot = (command == 488 || command == 1841 || command == 97) ? " %Z" : " %C";
+    if (replacefirst(T, "$", slot)) return;
+    if (info.parmspace || info.namesclass())
+      T += slot;
+    else
+      T += " %E";
+  };
+  if (info.parmfirst) {
+    mainparm();
+    options();
+    operands();
+  } else {
+    operands();
+    options();
+    mainparm();
+  }
+  T += " %K";
+  if (dropframeA) {
+    std::string frame = rtext(kTxtFrameA);
+    size_t a = 0;
+    while (a < frame.size() && isblankch(static_cast<uchar>(frame[a]))) a++;
+    frame = frame.substr(a);
+    while (!frame.empty() && isblankch(static_cast<uchar>(frame.back()))) frame.pop_back();
+    if (!frame.empty() && frame.back() == '$') frame.back() = '%';
+    const size_t at = frame.empty() ? std::string::npos : T.find(frame);
+    if (at != std::string::npos) T.erase(at, std::min(frame.size() + 1, T.size() - at));
+  }
+  if (drop379) {
+    const std::string frame = rtext(kTxtParmFrame).substr(0, 4);
+    const size_t at = T.find(frame);
+    if (at != std::string::npos) T.erase(at, std::min<size_t>(12, T.size() - at));
+  }
+
+  // Slots: the template's words after the name's words.
+  const std::vector<std::string> twords = words(T);
+  std::vector<parmpos> slots;
+  for (size_t i = matched; i < twords.size(); i++) {
+    if (slots.size() >= static_cast<size_t>(kMaxSlots)) {
+      lastfail = kFailParameters;
+      return false;
+    }
+    parmpos pp;
+    pp.cset = cset;
+    const std::string& w = twords[i];
+    if (w.size() >= 2 && w[0] == '%') {
+      pp.kind = static_cast<uchar>(w[1]);
+    } else {
+      pp.kind = 'S';
+      const std::string u = upper(w);
+      pp.keyword.set(reinterpret_cast<const uchar*>(u.data()), static_cast<short>(std::min<size_t>(u.size(), 80)),
+                     kCsetNative);
+      pp.keyword.convcset(cset);
+    }
+    slots.push_back(pp);
+  }
+
+  line.set(qnil);
+  line.setsqc(command);
+  base = reinterpret_cast<const uchar*>(text.data());
+  lineend = base + text.size();
+  const uchar* textstart = base + namelen;
+  const bool onlycomment = slots.size() == 1 && slots[0].kind == 'K';
+  if (onlycomment) {
+    const uchar* p = skipblanks(textstart, lineend);
+    if (p < lineend && !(lineend - p >= 2 && p[0] == ';' && p[1] == ';')) {
+      lastfail = kFailExtraText;
+      return false;
+    }
+  }
+  if (!matchslots(command, info, slots, textstart, lineend, line)) {
+    lastfail = kFailParameters;
+    return false;
+  }
+  tidy(line);
+  if (command == 377) {
+    const std::string w = rtext(kTxtWord377);
+    if (w.empty() || upper(written).find(upper(w)) == std::string::npos) line.setsqfd(0, nullptr, 0);
+  }
+  return true;
+}
+
+// The line as it is stored: only the operands that hold something. The
+// slots write empty values while the divisions are tried; a line keeps
+// none of them, so that a command without operands is the 3-byte line and
+// a line does not depend on the divisions that were tried before it.
+void linecompiler::tidy(sqctype1& line) {
+  sqctype1 clean(line.getsqc());
+  for (short n = 1; n <= 32; n++)
+    if (line.sqfl(n)) clean.setsqfl(n);
+  for (int second = 0; second <= 1; second++) {
+    fldfnxn ref;
+    short kind = 0;
+    uchar* tokens = nullptr;
+    int32_t len = 0;
+    hptrlock lock;
+    if (second) {
+      line.sqfd2(loc, ref);
+      line.sqfd2(kind, tokens, len, lock);
+    } else {
+      line.sqfd(loc, ref);
+      line.sqfd(kind, tokens, len, lock);
+    }
+    if (!ref.isempty1()) {
+      if (second)
+        clean.setsqfd2(loc, ref);
+      else
+        clean.setsqfd(loc, ref);
+    } else if (tokens != nullptr) {
+      if (second)
+        clean.setsqfd2(kind, tokens, len);
+      else
+        clean.setsqfd(kind, tokens, len);
+    } else if (const int32_t v = second ? line.sqfd2(loc) : line.sqfd(loc); v != 0) {
+      if (second)
+        clean.setsqfd2(v);
+      else
+        clean.setsqfd(v);
+    }
+  }
+  for (short n = 0; n <= 1; n++) {
+    short kind = 0;
+    uchar* tokens = nullptr;
+    int32_t len = 0;
+    hptrlock lock;
+    line.sqs(n, kind, tokens, len, lock, 0);
+    if (tokens != nullptr && len > 0) clean.setsqs(n, kind, tokens, len);
+  }
+  line = clean;
+}
+
+bool linecompiler::matchslots(uint16_t cmd, const sqcinfo& info, std::vector<parmpos>& slots,
+                              const uchar* textstart, const uchar* textend, sqctype1& line) {
+  const size_t count = slots.size();
+  if (count == 0) return skipblanks(textstart, textend) == textend;
+  int32_t best = -1;
+  sqctype1 bestline;
+  bool perfect = false;
+
+  // Depth-first over the divisions: earlier slots change slowest, each
+  // slot is tried empty first and then one word longer at a time; the last
+  // slot takes the rest of the line.
+  auto search = [&](auto&& self, size_t i, const uchar* from) -> void {
+    parmpos& s = slots[i];
+    s.start = skipblanks(from, textend);
+    if (i + 1 == count) {
+      s.end = textend;
+      if (!s.parmok(loc, info, line, textstart, textend)) return;
+      int32_t total = 0;
+      bool all = true;
+      for (const parmpos& x : slots) {
+        total += x.score;
+        all = all && x.score > 0;
+      }
+      if (all) {
+        perfect = true;
+        return;
+      }
+      if (total > best) {
+        best = total;
+        bestline = line;
+      }
+      return;
+    }
+    s.end = s.start;
+    if (cmd == 169 && s.kind == 'F') s.end = wordend(s.start, textend);
+    for (;;) {
+      if (s.parmok(loc, info, line, textstart, textend)) {
+        self(self, i + 1, s.end);
+        if (perfect) return;
+      }
+      if (s.end >= textend) return;
+      s.end = wordend(s.end, textend);
+    }
+  };
+  search(search, 0, textstart);
+  if (perfect) return true;
+  if (best < 0) return false;
+  line = bestline;
+  return true;
+}
+
+// The logical lines of the text: physical lines end with a carriage return
+// (a line feed is taken as one too); blanks at either end are dropped; a
+// line ending in "&" continues on the next, joined with one blank.
+std::vector<std::string> splitlines(const uchar* text, int32_t length) {
+  std::vector<std::string> out;
+  std::string pending;
+  bool continuing = false;
+  int32_t i = 0;
+  while (i <= length) {
+    int32_t j = i;
+    while (j < length && text[j] != '\r' && text[j] != '\n') j++;
+    if (j >= length && i >= length && !continuing) break;
+    const uchar* p = text + i;
+    const uchar* e = text + j;
+    while (p < e && isblankch(*p)) p++;
+    while (e > p && isblankch(e[-1])) e--;
+    std::string piece(reinterpret_cast<const char*>(p), static_cast<size_t>(e - p));
+    if (continuing) {
+      pending += " ";
+      pending += piece;
+    } else {
+      pending = piece;
+    }
+    continuing = !pending.empty() && pending.back() == '&';
+    if (continuing) {
+      pending.pop_back();
+      while (!pending.empty() && isblankch(static_cast<uchar>(pending.back()))) pending.pop_back();
+    }
+    if (!continuing || j >= length) {
+      out.push_back(pending);
+      pending.clear();
+      continuing = false;
+    }
+    if (j >= length) break;
+    // a carriage return followed by a line feed ends one line
+    if (text[j] == '\r' && j + 1 < length && text[j + 1] == '\n') j++;
+    i = j + 1;
+  }
+  return out;
+}
+
+void setmessage(strxxx& message, int32_t failure, const std::string& written, uchar cset) {
+  str255 m;
+  rstr(failure, m);
+  m.convcset(kCsetNative);
+  m.concat(": ", kCsetNative);
+  str255 w;
+  w.set(reinterpret_cast<const uchar*>(written.data()), static_cast<short>(std::min<size_t>(written.size(), 255)),
+        cset);
+  w.convcset(kCsetNative);
+  m.concat(w);
+  message.assign(m);
+}
+
+// A line that cannot be compiled, kept as a comment line holding its text.
+void makecomment(const locptype& loc, uchar cset, const std::string& written, sqctype1& line) {
+  line.set(qnil);
+  line.setsqc(kCmdComment);
+  int32_t es = 0;
+  int32_t ee = 0;
+  line.toksqs(0, loc, kCalcText, cset, reinterpret_cast<const uchar*>(written.data()),
+              static_cast<int32_t>(written.size()), es, ee);
+}
+
+}  // namespace
+
+int16_t instfmt::buildscript(tqappfile* app, uchar cset, const handle& text, fmtref& tempclass, strxxx& message,
+                             const fmtref* source, const seqnrec* sourceMethod, sqctype1* lastLine,
+                             uchar commentErrors, uchar attachRecord) {
+  const int32_t n = text.isnull() ? 0 : text.used();
+  return buildscript(app, cset, text.data(), n, tempclass, message, source, sourceMethod, lastLine, commentErrors,
+                     attachRecord);
+}
+
+int16_t instfmt::buildscript(tqappfile* app, uchar cset, const uchar* text, int32_t length, fmtref& tempclass,
+                             strxxx& message, const fmtref* source, const seqnrec* sourceMethod, sqctype1* lastLine,
+                             uchar commentErrors, uchar attachRecord) {
+  message.clear();
+  tempclass = fmtref();
+
+  // Set-up: the record, the temporary class, the naming context.
+  seqnrec1 rec;
+  rec = qnil;
+  if (sourceMethod != nullptr && sourceMethod->locvars != nullptr) {
+    short err = 0;
+    auto* copy = new rdeftype(sourceMethod->locvars, err);
+    if (err != 0) {
+      delete copy;
+      return 1109;
+    }
+    rec.locvars = copy;
+  }
+  const short type = (source != nullptr && classexists(*source)) ? instfmt(*source).gettype() : kClassTypeCode;
+  if (const int16_t err = createtempfmt(app, type, source, tempclass); err != 0) {
+    tempclass = fmtref();
+    return err;
+  }
+  instfmt tmp(tempclass);
+  tmp.setsqnum(0, 0);
+  if (const int16_t err = tmp.setseqnrec(rec, 1); err != 0) {
+    release(tempclass);
+    tempclass = fmtref();
+    return err;
+  }
+
+  int16_t result = 0;
+  {
+    tqcSeqn context;
+    // The record being built stands in for the context's method record, so
+    // that its local variables are the context's.
+    if (attachRecord || sourceMethod != nullptr) context.replrec = &rec;
+    locptype loc;
+    loc.app = app;
+    loc.seqn = &context;
+    loc.cls = tempclass.cls + locptype::kClassBase;
+    if (rec.locvars != nullptr) {
+      if (rdeftype* locals = vtGetffmt(loc, 127, 1)) locals->dup(rec.locvars);
+    }
+
+    // The text is compiled in the internal character set.
+    ownedhandle native;
+    if (cset != kCsetNative && length > 0) {
+      if (!native.h.alloc(length)) merror();
+      std::memcpy(native.h.data(), text, static_cast<size_t>(length));
+      native.h.setused(length);
+      if (!csetclass::convcset(cset, kCsetNative, native.h)) merror();
+      text = native.h.data();
+      length = native.h.used();
+    }
+    const std::vector<std::string> lines = length > 0 ? splitlines(text, length) : std::vector<std::string>();
+    linecompiler lc{loc, kCsetNative, kFailNoCommand, std::string(), std::string()};
+    for (int pass = 1; pass <= 2 && result == 0; pass++) {
+      if (pass == 2) {
+        // The second pass writes the method anew, so that it ends up holding
+        // exactly the lines before a line that still fails.
+        rdeftype* locals = rec.locvars;
+        rec.locvars = nullptr;
+        rec = qnil;
+        rec.locvars = locals;
+      }
+      bool failed = false;
+      short counter = 0;
+      for (const std::string& l : lines) {
+        message.clear();
+        counter++;
+        if (counter > kMaxMethodLines) {
+          str255 m;
+          rstr(kErrTooManyLines, m);
+          message.assign(m);
+          result = kErrTooManyLines;
+          break;
+        }
+        lc.written = l;
+        lc.text = l;
+        sqctype1 line;
+        const bool ok = lc.compile(line);
+        if (!ok) {
+          setmessage(message, lc.lastfail, l, kCsetNative);
+          if (commentErrors) {
+            makecomment(loc, kCsetNative, l, line);
+          } else {
+            failed = true;
+            if (pass == 2) {
+              result = 1;
+              break;
+            }
+            continue;
+          }
+        }
+        uchar changed = 0;
+        if (const int16_t err = rec.setsqc(counter, line, changed); err != 0) {
+          result = err;
+          break;
+        }
+        if (lastLine != nullptr) *lastLine = line;
+      }
+      if (result != 0 && result != 1) break;
+      // The variables tokenising made go into the record (after the second
+      // pass too, so that none made there is lost).
+      if (rdeftype* locals = vtGetffmt(loc, 127, 0)) {
+        const int16_t err = rec.locvarput(loc, locals, 0, 1);
+        if (err > 1) {
+          result = err;
+          break;
+        }
+      }
+      if (pass == 1) {
+        if (!failed) break;
+        // The message of the first pass goes; the second pass sets its own.
+        message.clear();
+      }
+    }
+    vtEndmethod(&context);
+  }
+
+  if (result == 0 || result == 1) {
+    rec.checksqlen();
+    tmp.setsqnum(0, 0);
+    if (const int16_t err = tmp.setseqnrec(rec, 1); err != 0) result = err;
+  }
+  if (result != 0 && result != 1) {
+    release(tempclass);
+    tempclass = fmtref();
+  }
+  return result;
+}

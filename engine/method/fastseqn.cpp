@@ -1,0 +1,380 @@
+// The fast form of a method: building it from the method record, the
+// global index that shares one form among all runs of a method, releasing
+// forms, and finding line numbers from positions.
+
+#include "engine/method/fastseqn.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/data/ramindex.h"
+#include "core/util/liveobjects.h"
+#include "core/util/sets.h"
+#include "data/dmvars.h"
+#include "engine/method/dispatch.h"
+#include "engine/method/handlers.h"
+#include "engine/method/sqcflow.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+#include "library/instfmt.h"
+#include "platform/errors.h"
+#include "server/gmvars.h"
+
+fastseqnindex* gFastseqnindex = nullptr;
+
+namespace {
+liveregistry& forms() {
+  static liveregistry r;
+  return r;
+}
+identcounter& formidents() {
+  static identcounter c;
+  return c;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The index
+
+fastseqnindex::fastseqnindex() {
+  mIndex = new (std::nothrow) ramindexbin(kKeylen, mKey, 1);
+  if (!mIndex) merror();
+}
+
+fastseqnindex::~fastseqnindex() { delete mIndex; }
+
+void fastseqnindex::set(const fmtref& cls, short owner, short method, tqFastseqn* form) {
+  std::memset(mKey, 0, sizeof mKey);
+  const uint64_t app = reinterpret_cast<uintptr_t>(cls.app);
+  for (int i = 0; i < 8; i++) mKey[i] = static_cast<uchar>(app >> (56 - 8 * i));
+  const uint32_t c = static_cast<uint32_t>(cls.cls);
+  mKey[8] = static_cast<uchar>(c >> 24);
+  mKey[9] = static_cast<uchar>(c >> 16);
+  mKey[10] = static_cast<uchar>(c >> 8);
+  mKey[11] = static_cast<uchar>(c);
+  mKey[12] = static_cast<uchar>(static_cast<uint16_t>(owner) >> 8);
+  mKey[13] = static_cast<uchar>(owner);
+  mKey[14] = static_cast<uchar>(static_cast<uint16_t>(method) >> 8);
+  mKey[15] = static_cast<uchar>(method);
+  mIndex->setitemno(form ? forms().ident(form) : 0);
+}
+
+tqFastseqn* fastseqnindex::findindex(int32_t& position) {
+  hptr at;
+  hptrlock lock;
+  uchar* entries = nullptr;
+  mIndex->checkhan(at, lock, entries);
+  int32_t pos = -1;
+  uchar* entry = nullptr;
+  if (!mIndex->findindex(entries, 0, pos, entry)) {
+    position = -1;
+    return nullptr;
+  }
+  position = pos;
+  return static_cast<tqFastseqn*>(forms().find(mIndex->getitemno(entry)));
+}
+
+void fastseqnindex::addindex() { mIndex->addindex(); }
+
+void fastseqnindex::delindex() { mIndex->delindex(); }
+
+void fastseqnindex::delindex(int32_t position) { mIndex->delindex(position); }
+
+bool fastseqnindex::nextindex(int32_t& position, tqFastseqn*& form) {
+  int32_t item = 0;
+  const bool ok = mIndex->nextindex(position, &item);
+  form = ok ? static_cast<tqFastseqn*>(forms().find(item)) : nullptr;
+  return ok;
+}
+
+bool fastseqnindex::previndex(int32_t& position, tqFastseqn*& form) {
+  int32_t item = 0;
+  const bool ok = mIndex->previndex(position, &item);
+  form = ok ? static_cast<tqFastseqn*>(forms().find(item)) : nullptr;
+  return ok;
+}
+
+int32_t fastseqnindex::count() const { return mIndex->count(); }
+
+// ---------------------------------------------------------------------------
+// Forms
+
+tqFastseqn::tqFastseqn(const fmtref& cls, short ownerid, short methodno) : fref(cls), owner(ownerid), method(methodno) {
+  mIdent = formidents().next();
+  forms().add(this, mIdent);
+  seqnrec1 read;
+  instfmt view(cls);
+  if (view.getseqnrec1(ownerid, methodno, read))
+    rec = static_cast<const seqnrec&>(read);
+  build();
+}
+
+tqFastseqn::tqFastseqn(const fmtref& cls, short ownerid, short methodno, const seqnrec& source)
+    : fref(cls), owner(ownerid), method(methodno) {
+  mIdent = formidents().next();
+  forms().add(this, mIdent);
+  rec = source;
+  build();
+}
+
+tqFastseqn::~tqFastseqn() {
+  forms().remove(this);
+  delete[] lines;
+  delete[] positions;
+}
+
+bool tqFastseqn::isvalid(const tqFastseqn* form) { return form && forms().contains(form); }
+
+void tqFastseqn::build() {
+  const int32_t size = rec.getsize();
+  const uchar* bytes = rec.bytes();
+  short n = 0;
+  int32_t off = 0;
+  uint16_t cmd;
+  while (n < kMaxMethodLines && bytes && sqctype::next(bytes, size, off, cmd)) n++;
+  lines = new (std::nothrow) sqctype2[n + 2];
+  positions = new (std::nothrow) int32_t[n + 2]();
+  if (!lines || !positions) merror();
+  count = n;
+  off = 0;
+  for (short i = 1; i <= n; i++) {
+    sqctype::next(bytes, size, off, cmd);
+    positions[i] = off;
+    lines[i].set(hptr{rec.block.phan(), off});
+  }
+  positions[n + 1] = size + 1;
+}
+
+tqFastseqn* tqFastseqn::load(const fmtref& cls, short ownerid, short methodno, uchar create) {
+  if (!gFastseqnindex) {
+    if (!create) return nullptr;
+    gFastseqnindex = new (std::nothrow) fastseqnindex();
+    if (!gFastseqnindex) merror();
+  }
+  gFastseqnindex->set(cls, ownerid, methodno, nullptr);
+  int32_t position = -1;
+  tqFastseqn* form = gFastseqnindex->findindex(position);
+  if (form) {
+    if (!form->marked) {
+      form->usecount++;
+      return form;
+    }
+    if (form->usecount > 0) return nullptr;
+    deleet(position, form);
+  } else if (position >= 0) {
+    // An entry whose form is gone: drop it.
+    gFastseqnindex->delindex(position);
+  }
+  if (!create) return nullptr;
+  form = new (std::nothrow) tqFastseqn(cls, ownerid, methodno);
+  if (!form) merror();
+  gFastseqnindex->set(cls, ownerid, methodno, form);
+  gFastseqnindex->addindex();
+  form->usecount = 1;
+  return form;
+}
+
+short tqFastseqn::deleet(int32_t position, tqFastseqn* form) {
+  if (!form) return 1;
+  if (form->usecount > 0) {
+    form->marked = 1;
+    return 0;
+  }
+  if (gFastseqnindex && position >= 0) gFastseqnindex->delindex(position);
+  delete form;
+  return 1;
+}
+
+void tqFastseqn::release(const fmtref& cls, short ownerid, short methodno) {
+  if (!gFastseqnindex) return;
+  gFastseqnindex->set(cls, ownerid, methodno, nullptr);
+  int32_t position = -1;
+  tqFastseqn* form = gFastseqnindex->findindex(position);
+  if (form)
+    deleet(position, form);
+  else if (position >= 0)
+    gFastseqnindex->delindex(position);
+}
+
+void tqFastseqn::unload() {
+  if (usecount <= 0) return;
+  usecount--;
+  if (usecount == 0 && marked) release(fref, owner, method);
+}
+
+namespace {
+template <typename Match>
+void releasewhere(Match match) {
+  if (!gFastseqnindex) return;
+  int32_t position = -1;
+  tqFastseqn* form = nullptr;
+  while (gFastseqnindex->previndex(position, form)) {
+    if (!form) {
+      gFastseqnindex->delindex(position);
+    } else if (match(form)) {
+      tqFastseqn::deleet(position, form);
+    }
+  }
+}
+}  // namespace
+
+void tqFastseqn::releaseall(const fmtref& cls) {
+  releasewhere([&](tqFastseqn* f) { return f->fref.app == cls.app && f->fref.cls == cls.cls; });
+}
+
+void tqFastseqn::releaseall(tqappfile* app) {
+  releasewhere([&](tqFastseqn* f) { return f->fref.app == app; });
+}
+
+void tqFastseqn::deleetIndex() {
+  delete gFastseqnindex;
+  gFastseqnindex = nullptr;
+}
+
+short tqFastseqn::getsqcline(int32_t position) const {
+  if (position <= 1) return 1;
+  if (position > rec.getsize()) return static_cast<short>(count + 1);
+  short lo = 1, hi = count;
+  while (lo <= hi) {
+    const short mid = static_cast<short>((lo + hi) / 2);
+    if (positions[mid] == position) return mid;
+    if (positions[mid] < position)
+      lo = static_cast<short>(mid + 1);
+    else
+      hi = static_cast<short>(mid - 1);
+  }
+  return static_cast<short>(count + 1);
+}
+
+// ---------------------------------------------------------------------------
+// Scans over decoded lines
+
+bool tqFastseqn::skipif(tqcSeqn* run, set255& targets, short& found) {
+  if (!run) return false;
+  short nesting = 0;
+  for (short i = run->lineno < 1 ? 1 : run->lineno; i <= count; i++) {
+    const uint16_t op = lines[i].sqc;
+    if (skipline(op, targets, nesting)) {
+      run->curpos = positions[i];
+      run->nextpos = positions[i + 1];
+      run->lineno = static_cast<int16_t>(i + 1);
+      found = static_cast<short>(op);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool tqFastseqn::teston(tqcSeqn* run, short event, str255& text) {
+  if (!run) return false;
+  for (short i = run->lineno < 1 ? 1 : run->lineno; i <= count; i++) {
+    const uint16_t op = lines[i].sqc;
+    if (op == 258 || (op == 257 && lines[i].evaltestevent(event, text))) {
+      run->curpos = positions[i];
+      run->nextpos = positions[i + 1];
+      run->lineno = static_cast<int16_t>(i + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// The fast run loop
+
+namespace {
+threadGMvars& gmof(tqcSstack* stack) { return stack && stack->gmvars ? *stack->gmvars : threadGMvars::current(); }
+
+// Keeps a form alive while its run loop is on the stack: a release during a
+// line only marks it, and the last user deletes it after the loop is done.
+struct formhold {
+  explicit formhold(tqFastseqn* f) : form(f) { form->usecount++; }
+  ~formhold() { form->unload(); }
+  formhold(const formhold&) = delete;
+  formhold& operator=(const formhold&) = delete;
+  tqFastseqn* form;
+};
+
+// Restores the compilation location however a handler ends.
+struct calclocscope {
+  explicit calclocscope(const locptype* loc) : saved(fastcalclocp) { fastcalclocp = loc; }
+  ~calclocscope() { fastcalclocp = saved; }
+  calclocscope(const calclocscope&) = delete;
+  calclocscope& operator=(const calclocscope&) = delete;
+  const locptype* saved;
+};
+}  // namespace
+
+int16_t tqFastseqn::exec(locptype& loc, tqcSeqn* run, tqcSstack* stack, short& lineNumber, int32_t& nextPosition,
+                         int32_t& currentPosition) {
+  if (marked) {
+    run->clrssq();
+    return kSeqnGoOn;
+  }
+  initsqcExecarr();
+  formhold hold(this);
+  const int16_t taskcount = gmof(stack).taskchanges;
+  const int32_t seq = run->sequence;
+  const sqchandler* table = sqcExecarr;
+  for (;;) {
+    if (lineNumber < 1) lineNumber = getsqcline(nextPosition);
+    if (lineNumber > count) return kSeqnEnded;
+    sqctype2& line = lines[lineNumber];
+    const sqchandler handler = table[sqcslot(line.sqc)];
+    if (handler == sqcNull) {
+      currentPosition = nextPosition;
+      lineNumber++;
+      nextPosition = positions[lineNumber];
+      continue;
+    }
+    if (marked) {
+      run->clrssq();
+      return kSeqnGoOn;
+    }
+    threadDMvars::current().currloc = loc;
+    if (stack) stack->pendingError = 0;
+    int16_t code;
+    {
+      calclocscope scope(&loc);
+      currentPosition = nextPosition;
+      lineNumber++;
+      nextPosition = positions[lineNumber];
+      code = handler(line, loc, stack);
+    }
+    const int16_t r = run->afterline(stack, code, taskcount, seq, &rec);
+    if (r >= 0) return r;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Asking for the fast form
+
+void tqFastseqn::optimize(tqcSeqn* run, uchar on) {
+  if (!run) return;
+  if (!on) {
+    run->optimise = 0;
+    tqFastseqn::release(run->cref, run->owner, run->method);
+    return;
+  }
+  if (run->owner >= 24576 && run->owner <= 32511) return;
+  run->optimise = 1;
+  if (!run->fast && run->linesready) run->clrssq();
+}
+
+int16_t sqcOptimize(const locptype& loc, tqcSstack*, int32_t, int32_t, uchar*, int32_t) {
+  if (tqcSeqn::isvalid(loc.seqn)) tqFastseqn::optimize(loc.seqn, 0);
+  return 0;
+}
+
+SQC_HANDLER(sqcOptimize) {
+  (void)line;
+  (void)stack;
+  tqcSeqn* run = loc.seqn;
+  if (!tqcSeqn::isvalid(run) || run->fast) return 0;
+  if (run->inrev) {
+    const int16_t err = run->addterm(static_cast<termfunction>(sqcOptimize), 226, 0, nullptr, 0, 0, nullptr);
+    if (err) return err;
+  }
+  tqFastseqn::optimize(run, 1);
+  return 0;
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The fast form of a method: a copy of its method record whose lines are
+// all decoded once, with a table of line positions. One fast form is shared
+// by every run of the same method and kept in a global index (keyed by
+// library, class, owner and method) until it is released. Its run loop calls
+// the dispatch table directly, skips lines whose handler does nothing and
+// finds jump targets by walking decoded lines.
+
+#include <cstdint>
+
+#include "core/util/types.h"
+#include "engine/method/seqnrec.h"
+#include "engine/method/sqctype.h"
+#include "library/appfile.h"
+
+class tqcSeqn;
+class tqcSstack;
+class tqappfile;
+class set255;
+class ramindexbin;
+class str255;
+struct locptype;
+
+class tqFastseqn {
+ public:
+  // Builds the form of a method: reads the method record from the class
+  // (an empty record when the class or method cannot be read) and decodes
+  // every line.
+  tqFastseqn(const fmtref& cls, short owner, short method);
+  // Builds the form of a given method record (a copy is kept).
+  tqFastseqn(const fmtref& cls, short owner, short method, const seqnrec& rec);
+  ~tqFastseqn();
+  tqFastseqn(const tqFastseqn&) = delete;
+  tqFastseqn& operator=(const tqFastseqn&) = delete;
+
+  // The form of a method with its use count raised, or null. Without an
+  // index or form: null unless create, else a new form (use count 1).
+  static tqFastseqn* load(const fmtref& cls, short owner, short method, uchar create);
+  // Deletes the method's form, or marks it when in use.
+  static void release(const fmtref& cls, short owner, short method);
+  // Removes and deletes a form not in use (1); marks one in use (0).
+  static short deleet(int32_t position, tqFastseqn* form);
+  // Lowers the use count; a marked form whose count drops to 0 is released.
+  void unload();
+  // Releases every form of a class, or of a library.
+  static void releaseall(const fmtref& cls);
+  static void releaseall(tqappfile* app);
+  // Deletes the index (not the forms in it).
+  static void deleetIndex();
+
+  // The line number of a byte position in the method record's line data.
+  short getsqcline(int32_t position) const;
+  // The forward scan of the flow-control commands over decoded lines: from
+  // the run's line number, the first line whose command is in `targets`
+  // at nesting 0 (only commands 14-38 and 169-177 take part); on success the
+  // run is moved past it and true answered, with the command in found.
+  bool skipif(tqcSeqn* run, set255& targets, short& found);
+  // From the run's line number, the first line of command 258, or of 257
+  // whose event list names the event, becomes the current line; false when
+  // there is none.
+  bool teston(tqcSeqn* run, short event, str255& text);
+  // The fast run loop; a result code of the run loop.
+  int16_t exec(locptype& loc, tqcSeqn* run, tqcSstack* stack, short& lineNumber, int32_t& nextPosition,
+               int32_t& currentPosition);
+
+  // Asks for the fast form of a run (on), or gives it up (off): the run's
+  // optimise request is set and its lines released, so that they are set up
+  // again from the form at the next line; off releases the method's form.
+  static void optimize(tqcSeqn* run, uchar on);
+
+  // True when the pointer names a live form.
+  static bool isvalid(const tqFastseqn* form);
+
+  const fmtref& getfref() const { return fref; }
+  short getowner() const { return owner; }
+  short getmethod() const { return method; }
+  seqnrec& getrec() { return rec; }
+  short getcount() const { return count; }
+  short getusecount() const { return usecount; }
+  bool ismarked() const { return marked != 0; }
+  // Decoded line i (1 to count), null outside.
+  sqctype2* line(short i) { return i >= 1 && i <= count ? &lines[i] : nullptr; }
+  // The position of line i (1 to count + 1), 0 outside.
+  int32_t position(short i) const { return i >= 1 && i <= count + 1 ? positions[i] : 0; }
+
+  // Fields (in this order).
+  fmtref fref;                   // library and class
+  short owner = 0;               // owner identifier
+  short method = 0;              // method number
+  seqnrec rec;                   // the owned copy of the method record
+  sqctype2* lines = nullptr;     // count + 2 decoded lines (owned)
+  int32_t* positions = nullptr;  // count + 2 positions (owned)
+  short count = 0;               // line count
+  short usecount = 0;            // runs using the form
+  uchar marked = 0;              // release found it in use
+
+ private:
+  // Decodes the lines of rec.
+  void build();
+  int32_t mIdent = 0;
+};
+
+// The global index of fast forms: ordered binary keys of library, class,
+// owner and method; the item is the form's registry number.
+class fastseqnindex {
+ public:
+  // Key length: library (8 bytes), class, owner and method.
+  static constexpr short kKeylen = 16;
+  fastseqnindex();
+  ~fastseqnindex();
+  fastseqnindex(const fastseqnindex&) = delete;
+  fastseqnindex& operator=(const fastseqnindex&) = delete;
+
+  // Sets the key buffer (and the item number when form is given).
+  void set(const fmtref& cls, short owner, short method, tqFastseqn* form);
+  // The form of the key set (exact key), with its index position.
+  tqFastseqn* findindex(int32_t& position);
+  void addindex();
+  void delindex();
+  void delindex(int32_t position);
+  // Walks the index; the form at each position (null for a stale entry).
+  bool nextindex(int32_t& position, tqFastseqn*& form);
+  bool previndex(int32_t& position, tqFastseqn*& form);
+  int32_t count() const;
+
+ private:
+  uchar mKey[kKeylen + 4] = {};
+  ramindexbin* mIndex = nullptr;  // the ordered index
+};
+
+// The reversal of a request for the fast form made inside a reversible
+// block: gives the form up again when the method ends.
+int16_t sqcOptimize(const locptype& loc, tqcSstack* stack, int32_t opcode, int32_t b, uchar* payload,
+                    int32_t length);
+
+// The index; null until the first form is made (or after deleetIndex).
+extern fastseqnindex* gFastseqnindex;

@@ -1,0 +1,714 @@
+// Operands of method lines that mean more than a plain calculation, and
+// their resolution: call targets and class reference texts, Do-method
+// targets, event lists, external command identifiers; and the line
+// conversions (commenting a line out and back in).
+
+#include "engine/method/linerefs.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "data/dmvars.h"
+#include "engine/calc/calcrec.h"
+#include "engine/calc/cecheck.h"
+#include "engine/locptype.h"
+#include "engine/method/seqnrec.h"
+#include "engine/method/sqctype.h"
+#include "engine/parmlist.h"
+#include "library/instfmt.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+
+namespace {
+
+// Evaluates tokens of a kind at a location (selectors 127 and 128 + k on
+// a parameter list).
+int16_t evaltokens(const locptype& loc, short kind, const uchar* tokens, int32_t len, ffttype type, short sub,
+                   fldval& out) {
+  return evalcalc(threadDMvars::current().currtrans, loc, kind, tokens, len, type, sub, out);
+}
+
+bool isdigits(const strxxx& s) {
+  if (s.empty()) return false;
+  for (short i = 1; i <= s.len(); ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+
+// The value of decimal digits, capped so that it never overflows (the
+// callers reject anything above 30,000).
+int32_t digitsvalue(const uchar* p, int32_t n) {
+  int32_t v = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    v = v * 10 + (p[i] - '0');
+    if (v > 1000000) return 1000000;
+  }
+  return v;
+}
+
+void trim(strxxx& s) { stripblank(s, 1, 1); }
+
+// Appends bytes to a block's used bytes; a fatal memory error when it
+// cannot grow.
+void happend(handle& h, const uchar* p, int32_t n) {
+  const int32_t old = h.used();
+  if (!h.alloc(static_cast<int64_t>(old) + n)) merror();
+  std::memcpy(h.data() + old, p, static_cast<size_t>(n));
+  h.setused(old + n);
+}
+
+// Sets errstring to a resource text with the name inserted and answers 101.
+int16_t refusal(int32_t textnumber, const strxxx& name) {
+  rstr(textnumber, errstring, kCsetNative);
+  errstring.insertstr(name);
+  return kErrRefFailed;
+}
+
+// The context library: the given class's, else the location's.
+tqappfile* contextapp(const fmtref& context, const locptype& loc) {
+  return context.app != nullptr ? context.app : loc.app;
+}
+
+// A method of a class by number text or name (own methods, group 0).
+short methodin(const fmtref& cls, const strxxx& part) {
+  int32_t n = 0;
+  if (calltargetnumber(part, n)) return static_cast<short>(n);
+  return instfmt(cls).fastfindname(0, part);
+}
+
+// The target text of a line's main parameter; false when there is none.
+bool targettext(sqctype& line, const locptype& loc, str255& text, uchar*& parms, int32_t& parmlen) {
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t len = 0;
+  hptrlock lock;
+  line.sqs(0, kind, tokens, len, lock, 0);
+  parms = nullptr;
+  parmlen = 0;
+  short tkind = 0;
+  int32_t off = 0, tlen = 0;
+  uchar hasparms = 0;
+  if (!getlinetarget(kind, tokens, len, tkind, off, tlen, hasparms)) return false;
+  if (hasparms) {
+    parms = tokens;
+    parmlen = len;
+  }
+  const uchar* t = tokens + off;
+  text.clear();
+  if (tkind == kTokPlainText || (tkind == kTokSquare && std::memchr(t, kSquareOpen, static_cast<size_t>(tlen)) == nullptr)) {
+    text.set(t, static_cast<short>(tlen > 255 ? 255 : tlen), kCsetNative);
+    return true;
+  }
+  fldval v;
+  if (evaltokens(loc, tkind, t, tlen, kCharacter, 0, v) != 0) return false;
+  v.getchar(text, 0);
+  return true;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ byte-level forms
+
+bool getlinetarget(short kind, const uchar* data, int32_t length, short& targetKind, int32_t& offset,
+                   int32_t& targetLength, uchar& hasParms) {
+  targetKind = kind;
+  offset = 0;
+  targetLength = 0;
+  hasParms = 0;
+  if (data == nullptr || length <= 0) return false;
+  if (isparmlistkind(kind)) {
+    const short count = getparmlistcount(data, length);
+    if (count < 1) return false;
+    if (!getparmlistitem(1, data, length, targetKind, offset, targetLength, kind == kListOpenWindow ? 1 : 0))
+      return false;
+    hasParms = count >= 2 ? 1 : 0;
+    return targetLength > 0;
+  }
+  targetLength = length;
+  return true;
+}
+
+int16_t splitrefnumber(str255& name, short& number, uchar wantNumber) {
+  number = -1;
+  if (!wantNumber) return 0;
+  short end = name.len();
+  short i = end;
+  while (i >= 1 && name[i] >= '0' && name[i] <= '9') --i;
+  if (i == end) return 0;  // no digits at the end
+  const bool slash = i >= 1 && name[i] == '/';
+  if (i >= 1 && !slash) return 0;  // digits that are part of the name
+  const int32_t v = digitsvalue(&name[static_cast<short>(i + 1)], end - i);
+  if (v > kMaxRefNumber) {
+    str255 whole(name);
+    name.clear();
+    refusal(kErrNumberTooLarge, whole);
+    return kErrNumberTooLarge;
+  }
+  number = static_cast<short>(v);
+  name.setlen(slash ? static_cast<short>(i - 1) : 0);
+  return 0;
+}
+
+short splitcalltarget(const strxxx& text, uchar separator, str255 parts[3]) {
+  const short n = text.len();
+  // The method part: after the last separator or "/".
+  short cut = 0;
+  for (short i = n; i >= 1; --i) {
+    if (text[i] == separator || text[i] == '/') {
+      cut = i;
+      break;
+    }
+  }
+  if (cut == 0) {
+    if (n < 1) return 0;
+    parts[0].set(text);
+    return 1;
+  }
+  str255 method;
+  method.copy(text, static_cast<short>(cut + 1), static_cast<short>(n - cut));
+  // The class part: after the last separator of the rest.
+  short cut2 = 0;
+  for (short i = static_cast<short>(cut - 1); i >= 1; --i) {
+    if (text[i] == separator) {
+      cut2 = i;
+      break;
+    }
+  }
+  str255 cls;
+  cls.copy(text, static_cast<short>(cut2 + 1), static_cast<short>(cut - 1 - cut2));
+  if (method.empty() || cls.empty()) return 0;
+  if (cut2 == 0) {
+    parts[0] = cls;
+    parts[1] = method;
+    return 2;
+  }
+  str255 lib;
+  lib.copy(text, 1, static_cast<short>(cut2 - 1));
+  if (lib.empty()) return 0;
+  parts[0] = lib;
+  parts[1] = cls;
+  parts[2] = method;
+  return 3;
+}
+
+bool calltargetnumber(const strxxx& text, int32_t& number) {
+  if (!isdigits(text)) return false;
+  const int32_t v = digitsvalue(text.chars(), text.len());
+  if (v > kMaxCallMethodNumber) return false;
+  number = v;
+  return true;
+}
+
+bool decodeDoMethod(const uchar* data, int32_t length, short& objectAttr, short& methodAttr, str255& name) {
+  objectAttr = 0;
+  methodAttr = 0;
+  name.clear();
+  if (data == nullptr || length < 2) return false;
+  objectAttr = static_cast<short>((data[0] << 8) | data[1]);
+  if (length == 4) {
+    methodAttr = static_cast<short>((data[2] << 8) | data[3]);
+  } else if (length > 4) {
+    const int32_t n = length - 4;
+    name.set(data + 4, static_cast<short>(n > 255 ? 255 : n), kCsetNative);
+  }
+  return true;
+}
+
+void addeventcode(handle& list, short code) {
+  const uchar entry[3] = {0, static_cast<uchar>((code >> 8) & 0xFF), static_cast<uchar>(code & 0xFF)};
+  happend(list, entry, 3);
+}
+
+void addeventname(handle& list, const uchar* name, int32_t length) {
+  if (name == nullptr || length <= 0) return;
+  if (length > 65535) length = 65535;
+  if (length <= 254) {
+    const uchar n = static_cast<uchar>(length);
+    happend(list, &n, 1);
+  } else {
+    const uchar head[3] = {0xFF, static_cast<uchar>((length >> 8) & 0xFF), static_cast<uchar>(length & 0xFF)};
+    happend(list, head, 3);
+  }
+  happend(list, name, length);
+}
+
+bool eventlistmatch(const uchar* data, int32_t length, short code, const strxxx& name) {
+  if (data == nullptr) return false;
+  int32_t i = 0;
+  while (i < length) {
+    const uchar b = data[i];
+    if (b == 0) {
+      if (i + 3 > length) return false;
+      const short c = static_cast<short>((data[i + 1] << 8) | data[i + 2]);
+      if (c == code) return true;
+      i += 3;
+      continue;
+    }
+    int32_t n = b;
+    int32_t start = i + 1;
+    if (b == 0xFF) {
+      if (i + 3 > length) return false;
+      n = (data[i + 1] << 8) | data[i + 2];
+      start = i + 3;
+    }
+    if (start + n > length) return false;
+    if (n == name.len() && std::memcmp(data + start, name.chars(), static_cast<size_t>(n)) == 0) return true;
+    i = start + n;
+  }
+  return false;
+}
+
+int32_t extcommidfromtext(const strxxx& text) {
+  int32_t v = 0;
+  for (short i = 1; i <= text.len() && text[i] != '('; ++i) {
+    if (text[i] < '0' || text[i] > '9') break;
+    v = v * 10 + (text[i] - '0');
+    if (v > 100000000) break;
+  }
+  return v;
+}
+
+void extcommtext(int32_t id, const strxxx& former, strxxx& out) {
+  str255 part;
+  const short open = former.pos('(', kCsetNative);
+  if (open > 0) part.copy(former, open, static_cast<short>(former.len() - open + 1));
+  if (part.empty()) {
+    part.set("()", kCsetNative);
+  } else {
+    if (part[1] != '(') part.insert('(', 1, kCsetNative);
+    if (part[part.len()] != ')') part.concat(str255(")", kCsetNative));
+  }
+  str255 number;
+  number.set(std::to_string(id).c_str(), kCsetNative);
+  out.set(number);
+  out.concat(part);
+}
+
+int16_t evalsqsel(sqctype& line, const locptype& loc, short selector, fldval& out) {
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t len = 0;
+  hptrlock lock;
+  line.sqs(0, kind, tokens, len, lock, 0);
+  if (!isparmlistkind(kind)) {
+    // A single calculation counts as a list of one item.
+    if (selector == kSelCount) {
+      out.setlong(len > 0 ? 1 : 0);
+      return 0;
+    }
+    if (selector != kSelWhole && selector != kSelItem) {
+      out.setempty(fftAnyChar, 0);
+      return 0;
+    }
+    if (len <= 0) {
+      out.setempty(fftAnyChar, 0);
+      return 0;
+    }
+    return evaltokens(loc, kind, tokens, len, 127, 255, out);
+  }
+  if (selector == kSelWhole) selector = kSelItem;
+  return evaltokens(loc, selector, tokens, len, 127, 255, out);
+}
+
+short sqsitemcount(sqctype& line) {
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t len = 0;
+  hptrlock lock;
+  line.sqs(0, kind, tokens, len, lock, 0);
+  if (!isparmlistkind(kind)) return len > 0 ? 1 : 0;
+  return getparmlistcount(tokens, len);
+}
+
+// ------------------------------------------------------- class references
+
+int16_t sqctype::getfrefline(str255& name, const fmtref& context, const locptype& loc, fmtref& out,
+                             short& number, uchar wantNumber, uchar menus, short type1, short type2, short type3) {
+  (void)menus;  // menus are classes of type 5 found by name like any other
+  out = fmtref{};
+  number = -1;
+  trim(name);
+  if (name.empty()) return 1;
+  const str255 written(name);
+  if (splitrefnumber(name, number, wantNumber) != 0) return kErrRefFailed;
+  tqappfile* app = contextapp(context, loc);
+
+  if (name.empty()) {
+    if (number < 0) return 1;
+    if (number <= kFirstCommandNumber) out = context;
+    return 0;
+  }
+
+  str255 methodname;
+  if (wantNumber && number < 0) {
+    const short sep = name.pos(sepch, kCsetNative);
+    if (sep > 0) {
+      short last = sep;
+      for (short i = name.len(); i >= 1; --i)
+        if (name[i] == sepch) {
+          last = i;
+          break;
+        }
+      methodname.copy(name, static_cast<short>(last + 1), static_cast<short>(name.len() - last));
+      name.setlen(static_cast<short>(last - 1));
+    } else if (context.app != nullptr) {
+      const short m = instfmt(context).fastfindname(0, name);
+      if (m >= 0) {
+        out = context;
+        number = m;
+        return 0;
+      }
+    }
+  }
+
+  int32_t cls = 0;
+  if (name.pos(sepch, kCsetNative) > 0) {
+    // Libraries are not found by name in this build: a library-qualified
+    // name resolves only as notation, which fails below.
+  } else if (app != nullptr) {
+    instfmt::findclass(app, name, cls);
+  }
+  if (cls == 0) {
+    out = fmtref{};
+    number = -1;
+    return refusal(kErrClassNotFound, written);
+  }
+  out = fmtref{app, cls};
+  if (!methodname.empty() && number < 0) number = methodin(out, methodname);
+  if (type1 != 0 && type1 != 20) {
+    const short t = instfmt(out).gettype();
+    if (t != type1 && t != type2 && t != type3) {
+      out = fmtref{};
+      number = -1;
+      return refusal(kErrClassWrongType, written);
+    }
+  }
+  return 0;
+}
+
+int16_t sqctype::getfrefline2(uchar evaluate, const fmtref& context, const locptype& loc, fmtref& out, short& number,
+                              uchar wantnumber, uchar menus, short type1, short type2, short type3) {
+  str255 text;
+  if (evaluate) {
+    if (evalsqs(loc, text) != 0) return 1;
+  } else {
+    handle h;
+    uchar cs = kCsetNative;
+    if (untoksqs(0, loc, 1, h, cs, 0, nullptr) != 0) return 1;
+    const int32_t n = h.used();
+    text.set(h.data(), static_cast<short>(n > 255 ? 255 : n), cs);
+    h.alloc(0);
+    if (text.pos('[', kCsetNative) > 0) return 1;
+  }
+  return getfrefline(text, context, loc, out, number, wantnumber, menus, type1, type2, type3);
+}
+
+int16_t sqctype::getcallfrefline(const fmtref& context, const locptype& loc, fmtref& out, short& method,
+                                 uchar*& parms, int32_t& parmlen, hptrlock& lock) {
+  (void)lock;
+  out = fmtref{};
+  method = -1;
+  str255 text;
+  if (!targettext(*this, loc, text, parms, parmlen)) return 1;
+  trim(text);
+  if (text.empty()) return 1;
+
+  int32_t number = 0;
+  if (calltargetnumber(text, number)) {
+    out = context;
+    method = static_cast<short>(number);
+    return 0;
+  }
+
+  str255 parts[3];
+  const short n = splitcalltarget(text, sepch, parts);
+  tqappfile* app = contextapp(context, loc);
+  if (n == 1 && context.app != nullptr) {
+    const short m = methodin(context, parts[0]);
+    if (m >= 0) {
+      out = context;
+      method = m;
+      return 0;
+    }
+  } else if (n == 2 && app != nullptr) {
+    int32_t cls = 0;
+    if (instfmt::findclass(app, parts[0], cls)) {
+      const fmtref ref{app, cls};
+      const short m = methodin(ref, parts[1]);
+      if (m >= 0) {
+        out = ref;
+        method = m;
+        return 0;
+      }
+    }
+  }
+  // Three parts name a library, which this build does not find by name;
+  // the whole text then goes through the class reference resolution.
+  return getfrefline(text, context, loc, out, method, 1, 1, 20, 0, 0);
+}
+
+// ------------------------------------------------------------ Do-method target
+
+int16_t sqctype::getDoMethod(uchar evaluate, const locptype& loc, short& objatt, short& methatt, fldval& name,
+                             uchar*& parms, int32_t& parmlen, hptrlock& lock) {
+  (void)lock;
+  objatt = 0;
+  methatt = 0;
+  name.setempty(fftAnyChar, 0);
+  parms = nullptr;
+  parmlen = 0;
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t len = 0;
+  hptrlock own;
+  sqs(0, kind, tokens, len, own, 0);
+  short tkind = 0;
+  int32_t off = 0, tlen = 0;
+  uchar hasparms = 0;
+  if (!getlinetarget(kind, tokens, len, tkind, off, tlen, hasparms)) return 0;
+  if (hasparms) {
+    parms = tokens;
+    parmlen = len;
+  }
+  if (tkind == kCalcDoMethod) {
+    str255 text;
+    decodeDoMethod(tokens + off, tlen, objatt, methatt, text);
+    if (methatt == 0) name.setchar(text, 0);
+    return 0;
+  }
+  str255 text;
+  if (evaluate || tkind != kTokPlainText) {
+    fldval v;
+    if (evaltokens(loc, tkind, tokens + off, tlen, kCharacter, 0, v) != 0) return 0;
+    v.getchar(text, 0);
+  } else {
+    text.set(tokens + off, static_cast<short>(tlen > 255 ? 255 : tlen), kCsetNative);
+  }
+  // Notation attributes are not known by name to this layer: the whole text
+  // is the method name.
+  name.setchar(text, 0);
+  return 0;
+}
+
+// ------------------------------------------------------------------ event lists
+
+bool sqctype::evaltestevent(short event, str255& name) {
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t len = 0;
+  hptrlock lock;
+  sqs(0, kind, tokens, len, lock, 0);
+  if (kind != kCalcEventList) return false;
+  return eventlistmatch(tokens, len, event, name);
+}
+
+// ------------------------------------------------------- external commands
+
+int32_t sqctype::getextcommid(const locptype& loc) {
+  if (istemplate) return templextid;
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t len = 0;
+  hptrlock lock;
+  sqs(0, kind, tokens, len, lock, 0);
+  if (kind != kCalcExternal || len <= 0) return 0;
+  handle h;
+  uchar cs = kCsetNative;
+  if (untoksqs(0, loc, 0, h, cs, 0, nullptr) != 0) return 0;
+  str255 text;
+  const int32_t n = h.used();
+  text.set(h.data(), static_cast<short>(n > 255 ? 255 : n), cs);
+  h.alloc(0);
+  return extcommidfromtext(text);
+}
+
+void sqctype1::setextcommid(const locptype& loc, int32_t id) {
+  if (sqdlen <= 0) return;
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t len = 0;
+  hptrlock lock;
+  sqs(0, kind, tokens, len, lock, 0);
+  str255 former;
+  if (kind == kCalcExternal && len > 0) {
+    handle h;
+    uchar cs = kCsetNative;
+    if (untoksqs(0, loc, 0, h, cs, 0, nullptr) == 0) {
+      const int32_t n = h.used();
+      former.set(h.data(), static_cast<short>(n > 255 ? 255 : n), cs);
+    }
+    h.alloc(0);
+  }
+  str255 text;
+  extcommtext(id, former, text);
+  int32_t es = 0, ee = 0;
+  toksqs(0, loc, kCalcExternal, kCsetNative, text.chars(), text.len(), es, ee);
+}
+
+// ------------------------------------------------------------------ commenting
+
+int16_t sqctype1::comment(const fmtref& cls, const locptype& loc) {
+  if (sqc == kSqcComment) return 1;
+  fldval text;
+  getsqstr(cls, loc, text);
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  uchar cs = kCsetNative;
+  text.getchar(p, n, lock, cs, 0);
+  handle tokens;
+  int32_t es = 0, elen = 0;
+  if (tokcalc(loc, kCalcText, cs, p, n, tokens, es, elen) != 0) return 1;
+  sqctype1 made(kSqcComment);
+  made.setsqs(0, kCalcText, tokens.data(), tokens.used());
+  tokens.alloc(0);
+  *this = made;
+  return 0;
+}
+
+// ---------------------------------------------------------------- uncommenting
+
+namespace {
+
+// Builds one line of text into `out` with the script builder, in the
+// context of a class and (when given) a method record whose local
+// variables the text may use. 0, 1109, or 1 when the text does not parse
+// (message set).
+int16_t buildline(const locptype& loc, const fmtref& cls, const seqnrec* rec, const uchar* text, int32_t len,
+                  uchar cset, sqctype1& out, str255& message) {
+  fmtref temp;
+  message.clear();
+  const int16_t r = instfmt::buildscript(loc.app, cset, text, len, temp, message, cls.app ? &cls : nullptr, rec,
+                                         &out, 0, 0);
+  if (temp.app != nullptr) instfmt::release(temp);
+  if (r == kErrNoMemory) return static_cast<int16_t>(kErrNoMemory);
+  return r == 0 ? 0 : 1;
+}
+
+fmtref classof(const locptype& loc, instfmt* cls) {
+  if (cls != nullptr) return cls->getfref();
+  fmtref ref;
+  loc.getfref(ref);
+  return ref;
+}
+
+}  // namespace
+
+int16_t sqctype1::uncomment(const locptype& loc, instfmt* cls, seqnrec1* rec) {
+  if (sqc != kSqcComment) return 1;
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t len = 0;
+  hptrlock lock;
+  sqs(0, kind, tokens, len, lock, 0);
+  if (tokens == nullptr || len <= 0) {
+    set(qnil);
+    return 0;
+  }
+  // The comment line's own in-line comment is kept behind the parsed
+  // line's.
+  fldval kept;
+  getinlinecomment(loc, kept);
+  str255 keptText;
+  kept.getchar(keptText, 0);
+
+  const std::string text(reinterpret_cast<const char*>(tokens), static_cast<size_t>(len));
+  sqctype1 parsed;
+  str255 message;
+  const int16_t r = buildline(loc, classof(loc, cls), rec, reinterpret_cast<const uchar*>(text.data()),
+                              static_cast<int32_t>(text.size()), kCsetNative, parsed, message);
+  if (r != 0) return r;
+  if (!keptText.empty()) {
+    fldval own;
+    parsed.getinlinecomment(loc, own);
+    str255 joined;
+    own.getchar(joined, 0);
+    if (!joined.empty()) joined.concat(str255(" ", kCsetNative));
+    joined.concat(keptText);
+    parsed.setinlinecomment(loc, joined.chars(), joined.len());
+  }
+  *this = parsed;
+  return 0;
+}
+
+bool sqctype1::setfromtext(fldval& text, instfmt& cls, seqnrec1* rec, str255& error) {
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  uchar cs = kCsetNative;
+  text.getchar(p, n, lock, cs, 0);
+  locptype loc;
+  loc.app = cls.getfref().app;
+  sqctype1 parsed;
+  if (buildline(loc, cls.getfref(), rec, p, n, cs, parsed, error) != 0) return false;
+  *this = parsed;
+  return true;
+}
+
+// ------------------------------------------------------------ event names
+
+namespace {
+
+// Looks the main parameter, as upper-case text, up among the numbered event
+// name strings from base upward (until an empty one); each string ends with
+// its event number.
+int16_t eventbyname(sqctype& line, const locptype& loc, int32_t base, int32_t& event) {
+  event = 0;
+  handle h;
+  uchar cs = kCsetNative;
+  if (line.untoksqs(0, loc, 1, h, cs, 0, nullptr) != 0) {
+    h.alloc(0);
+    return 1;
+  }
+  str255 text;
+  const int32_t n = h.used();
+  text.set(h.data(), static_cast<short>(n > 255 ? 255 : n), cs);
+  h.alloc(0);
+  trim(text);
+  text.convcase(1);
+  for (int32_t k = base;; ++k) {
+    str255 name;
+    rstr(k, name, kCsetNative);
+    if (name.empty()) return 1;
+    const int32_t number = getrstrnumber(name);
+    name.convcase(1);
+    if (name.compare(text) == 0) {
+      event = number;
+      return 0;
+    }
+  }
+}
+
+}  // namespace
+
+int16_t sqctype::GetAEventNum(const locptype& loc, int32_t& event) { return eventbyname(*this, loc, 24301, event); }
+int16_t sqctype::GetFinderEventRef(const locptype& loc, int32_t& event) {
+  return eventbyname(*this, loc, 24151, event);
+}
+int16_t sqctype::GetDataBaseEventRef(const locptype& loc, int32_t& event) {
+  return eventbyname(*this, loc, 24201, event);
+}
+int16_t sqctype::GetWServEventRef(const locptype& loc, int32_t& event) {
+  return eventbyname(*this, loc, 24251, event);
+}
+int16_t sqctype::getaeventref(const locptype& loc, int32_t& event) { return eventbyname(*this, loc, 24101, event); }
+
+// -------------------------------------------------------- client-executed check
+
+bool sqctype::isCEvalid(const locptype& loc, strxxx& error) {
+  (void)loc;
+  // The list of client-executable commands belongs to the plug-in host,
+  // which is not part of this build: no command is known to be allowed.
+  if (sqdlen <= 0) return true;
+  str255 name;
+  readBuiltInCommandName(sqc, name, 0);
+  if (sqc == 510) {
+    rstr(25181, error, kCsetNative);
+  } else {
+    rstr(25180, error, kCsetNative);
+    error.insertstr(name);
+  }
+  return false;
+}

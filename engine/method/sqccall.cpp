@@ -1,0 +1,256 @@
+// Calls, Do-method and the quit commands. A call never runs the callee
+// inside the caller's line: it builds a method run for the callee, gives it
+// its parameters and the place for its return value, and pushes it above
+// the caller on the same stack. The caller's run loop sees that it is no
+// longer on top and stops; the stack runs the callee to its end and then
+// resumes the caller after the call line.
+
+#include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
+#include "data/dmcparms.h"
+#include "engine/locptype.h"
+#include "engine/method/handlers.h"
+#include "engine/method/linerefs.h"
+#include "engine/method/sqctype.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+#include "engine/tstack.h"
+#include "library/appfile.h"
+#include "library/instfmt.h"
+#include "platform/userbreak.h"
+#include "server/gmvars.h"
+
+namespace {
+
+enum : uint16_t {
+  kQuitMethod = 41,
+  kCancelStack = 44,
+  kCancelOnBreak = 45,
+  kQuitProgram = 47,
+  kDiscardOthers = 48,
+  kCall = 76,
+  kSetReturn = 77,
+  kDoMethod = 496,
+  kCallByRef = 497,
+  kCallSame = 1834,
+  kCallAsync = 1846,
+  kCancelAsync = 1847,
+};
+
+enum : int16_t {
+  kErrBadCall = 8113,
+  kErrCallByRef = 25153,
+  kErrNoDoMethod = 25156,
+  kErrNoDoObject = 25157,
+  kErrDoNotNotation = 25158,
+  kErrNotMainStack = 25171,
+  kErrAsyncTarget = 25272,
+  kErrNoListener = 25273,
+  kErrAsyncIdZero = 25278,
+};
+
+// The class type of remote tasks (web-service methods live there).
+constexpr short kClassTypeRemoteTask = 32;
+
+// Do-method prefixes: a notation method of the running instance, of its
+// current window, of its task, or of the field that owns the method.
+enum : short {
+  kPrefixInstance = 77,  // 'M'
+  kPrefixWindow = 66,    // 'B'
+  kPrefixTask = 79,      // 'O'
+  kPrefixField = 89,     // 'Y'
+};
+
+tqcSstack* stackof(tqcSstack* stack, tqcSeqn* s) {
+  if (stack != nullptr) return stack;
+  return s != nullptr ? s->getStack() : nullptr;
+}
+
+bool onmainstack(tqcSstack* stack) { return stack != nullptr && stack == static_cast<tqcSstack*>(mainStack); }
+
+// Pushes a callee built for the line: parameters from item 2 of the list,
+// the line's field operand as its return destination.
+int16_t pushcallee(tqcSeqn* callee, sqctype& line, const locptype& loc, tqcSstack* stack, uchar* parms,
+                   int32_t parmlen, uchar byref) {
+  if (parms != nullptr && parmlen > 0) {
+    // The parameters are the callee's local variables: its lines and their
+    // definitions are set up first.
+    if (!callee->linesready) callee->setssq();
+    const int16_t err = callee->setparameters(&loc, 2, parms, parmlen);
+    if (err) {
+      delete callee;
+      return err;
+    }
+  }
+  fldfnxn dest;
+  line.sqfd(loc, dest);
+  callee->setreturn(dest, byref);
+  stack->push(callee);
+  return 0;
+}
+
+// Built-in command numbers are run by the command-number command, which is
+// not part of this build: say so instead of dropping the request.
+int16_t builtincommand(tqcSstack* stack) {
+  if (!onmainstack(stack)) return kErrNotMainStack;
+  return kErrCmdUnavailable;
+}
+
+}  // namespace
+
+SQC_HANDLER(sqcCall) {
+  tqcSeqn* s = loc.seqn;
+  tqcSstack* st = stackof(stack, s);
+  const uint16_t op = line.getsqc();
+  fmtref context;
+  loc.getfref(context);
+  fmtref target;
+  short method = 0;
+  uchar* parms = nullptr;
+  int32_t parmlen = 0;
+  hptrlock lock;
+  const int16_t r = line.getcallfrefline(context, loc, target, method, parms, parmlen, lock);
+  if (r == 1) return 0;
+  if (r != 0) return r;
+
+  const bool noclass = target.app == nullptr || target.cls == 0;
+  if (op == kCallByRef && (method > 10999 || noclass)) return kErrCallByRef;
+  if (op == kCallAsync) {
+    if (method > 10999 || noclass) return kErrAsyncTarget;
+    // Only methods of remote task classes are web-service methods; this
+    // build has no web server listener to run them.
+    if (instfmt(target).gettype() != kClassTypeRemoteTask) return kErrAsyncTarget;
+    if (!onmainstack(st)) return kErrNotMainStack;
+    return kErrNoListener;
+  }
+  if (method < 0) return kErrBadCall;
+  if (method >= kFirstCommandNumber) return builtincommand(st);
+  if (noclass) return kErrBadCall;
+  if (st == nullptr) return kErrBadCall;
+
+  // The callee runs in the caller's instance (a subwindow's instance would
+  // be chosen for a class shown in a subwindow field; windows are not part
+  // of this build).
+  superinst* inst = s != nullptr ? s->inst : loc.inst;
+  auto* callee = new tqcSeqn(inst, target, 0, 0, method);
+  return pushcallee(callee, line, loc, st, parms, parmlen, op == kCallByRef ? 1 : 0);
+}
+
+SQC_HANDLER(sqcDomethod) {
+  tqcSeqn* s = loc.seqn;
+  if (s == nullptr) return 0;
+  tqcSstack* st = stackof(stack, s);
+  short prefix = 0;
+  short number = 0;
+  fldval name;
+  uchar* parms = nullptr;
+  int32_t parmlen = 0;
+  hptrlock lock;
+  if (const int16_t err = line.getDoMethod(1, loc, prefix, number, name, parms, parmlen, lock)) return err;
+  str255 text;
+  if (number == 0) name.getchar(text, 0);
+
+  if (prefix == 0) {
+    instfmt cls(s->cref);
+    short group = s->owner;
+    short field = s->fldno;
+    short found = -1;
+    auto lookup = [&](short g) -> short {
+      if (number != 0) return number >= 0 && number < cls.getscnt(g) && !cls.isseqnempty(g, number, 0) ? number : -1;
+      return text.empty() ? static_cast<short>(-1) : cls.fastfindname(g, text);
+    };
+    found = lookup(group);
+    if (found < 0 && s->fldno != 0) {
+      found = lookup(0);
+      if (found >= 0) {
+        group = 0;
+        field = 0;
+      }
+    }
+    if (found < 0 || st == nullptr) return kErrNoDoMethod;
+    auto* callee = new tqcSeqn(s->inst, s->cref, field, group, found);
+    return pushcallee(callee, line, loc, st, parms, parmlen, 1);
+  }
+
+  if (number == 0 && (text.empty() || text[1] != '$')) return kErrDoNotNotation;
+  switch (prefix) {
+    case kPrefixInstance:
+    case kPrefixWindow:
+    case kPrefixTask:
+      if (s->inst == nullptr) return kErrNoDoObject;
+      break;
+    case kPrefixField:
+      if (s->inst == nullptr || s->fldno <= 0) return kErrNoDoObject;
+      break;
+    default:
+      return kErrNoDoObject;
+  }
+  // Instances do not answer notation methods in this build (their custom
+  // attributes come with the instance layer): the call is not handled.
+  return kErrNoDoMethod;
+}
+
+SQC_HANDLER(sqcQuit) {
+  tqcSeqn* s = loc.seqn;
+  tqcSstack* st = stackof(stack, s);
+  const uint16_t op = line.getsqc();
+  switch (op) {
+    case kQuitMethod:
+    case kSetReturn: {
+      if (s == nullptr) return 0;
+      bool hasvalue = op == kSetReturn;
+      if (!hasvalue) {
+        short kind = 0;
+        uchar* tokens = nullptr;
+        int32_t len = 0;
+        hptrlock lock;
+        line.sqs(0, kind, tokens, len, lock, 0);
+        hasvalue = len > 0;
+      }
+      if (hasvalue) {
+        if (s->resultholder != nullptr) {
+          line.evalsqs(0, loc, *s->resultholder);
+          if (!s->retdest.isempty1()) {
+            if (s->retbyref) dmcPutfvalSetref(s->retdest, *s->resultholder);
+            else dmcPutfval(s->retdest, *s->resultholder);
+          }
+        } else if (!s->retdest.isempty1()) {
+          line.evalsqs(0, loc, s->retdest, s->retbyref);
+        }
+      }
+      return op == kQuitMethod ? kSeqnEnded : 0;
+    }
+    case kCancelStack:
+      return kSeqnCancel;
+    case kCancelOnBreak:
+      return testesc(1, 0) ? kSeqnCancel : 0;
+    case kQuitProgram:
+      threadGMvars::current().flag = 0;
+      if (!onmainstack(st)) return kErrNotMainStack;
+      // Quitting closes every library and runs the command-number command,
+      // neither of which is part of this build.
+      return kErrCmdUnavailable;
+    case kDiscardOthers:
+      if (st == nullptr) return 0;
+      if (s != nullptr && st->top() == s) {
+        for (tqcmd* c = s->next; c != nullptr; c = c->next) c->cancelled = 1;
+      } else {
+        st->clear(nullptr, nullptr, 0, 0);
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+SQC_HANDLER(sqcCancelAsync) {
+  tqcSstack* st = stackof(stack, loc.seqn);
+  threadGMvars::current().flag = 0;
+  if (!onmainstack(st)) return kErrNotMainStack;
+  fldval v;
+  if (const int16_t err = line.evalsqs(0, loc, v)) return err;
+  const int32_t id = v.getlong();
+  if (id == 0) return kErrAsyncIdZero;
+  threadGMvars::current().flag = tqcTstack::cancelAsyncMethod(id);
+  return 0;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The forward scan of the flow-control commands and its opcode sets. Jumps
+// are never compiled: each one scans the method's lines forward from the
+// current position, counting nesting, until a line of the target set.
+//
+// The sets hold opcode - 10 (every opcode involved lies within 14 to 38 or
+// 169 to 177); test membership with skinset. The fast form scans its
+// decoded lines with the same sets and the same rule (skipline).
+
+#include <cstdint>
+
+#include "core/util/sets.h"
+#include "core/util/types.h"
+
+class tqcSeqn;
+
+// Errors of the flow-control commands.
+enum : int16_t {
+  kErrUntilNoLevel = 8101,
+  kErrNoEndWhile = 8102,
+  kErrEndWhileNoLevel = 8103,
+  kErrNoUntil = 8104,
+  kErrNoEndIf = 8105,
+  kErrLeaveNoLevel = 8106,
+  kErrCycleNoLevel = 8107,
+  kErrLoopTooDeep = 8108,
+  kErrNoCurrentList = 8178,
+  kErrForTooDeep = 8192,
+  kErrForValues = 8193,
+  kErrNoEndFor = 8194,
+  kErrNoEndSwitch = 8195,
+  kErrSwitchScan = 8196,
+  kErrEndForNoLevel = 8197,
+  kErrSwitchValue = 8198,
+  kErrLeaveNotSwitch = 8227,
+  kErrForShortRange = 8233,
+};
+
+// Loop stack limit.
+inline constexpr short kMaxLoopDepth = 10;
+
+// The scan sets (built by initskipsets, which the dispatch table calls when
+// it is built; each call rebuilds them the same).
+extern set255 skset_out;        // openers: nesting up
+extern set255 skset_in;         // closers: nesting down
+extern set255 skset_if;         // next Else-If, Else or End If
+extern set255 skset_else;       // End If
+extern set255 skset_repeat;     // the loop's Until
+extern set255 skset_while;      // End While
+extern set255 skset_for;        // End For
+extern set255 skset_switch;     // next Case or End Switch
+extern set255 skset_case;       // End Switch
+extern set255 skset_endswitch;  // Default
+void initskipsets();
+
+// True when a set holds the opcode.
+inline bool skinset(const set255& s, uint16_t opcode) {
+  return ((opcode >= 14 && opcode <= 38) || (opcode >= 169 && opcode <= 177)) && (s & static_cast<short>(opcode - 10));
+}
+
+// One step of the forward scan over a line with this opcode: true when the
+// scan ends at the line (a target at nesting 0); otherwise nesting is
+// updated (openers add 1, closers take 1 while above 0).
+bool skipline(uint16_t opcode, const set255& targets, short& nesting);
+
+// The forward scan from the method's next position: true, with the method
+// repositioned after the found line (current position := the line, next
+// position := after it, line number := its number + 1) and found := its
+// opcode; false when the lines end first. With a fast form the scan walks
+// its decoded lines.
+bool skipif(tqcSeqn* seqn, set255& targets, short& found);

@@ -1,0 +1,928 @@
+#include "engine/stacks.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "data/dfengine.h"
+#include "data/dmvars.h"
+#include "engine/method/errhandler.h"
+#include "engine/method/seqnrec.h"
+#include "engine/tqcseqn.h"
+#include "engine/tstack.h"
+#include "library/instance.h"
+#include "library/instfmt.h"
+#include "platform/locale.h"
+#include "platform/ostext.h"
+#include "server/gmvars.h"
+
+tqcStack* gstack = nullptr;
+tqcMstack* mainStack = nullptr;
+tqcStack* altstack = nullptr;
+tqcSstack* tqcSstack::smExecutingStack = nullptr;
+uchar gGENdeferredQuit = 0;
+uchar gDesignMode = 0;
+uchar gDebuggerStopped = 0;
+
+namespace {
+
+// The thread that made the main stack (the main thread).
+std::thread::id sMainThread;
+thread_local tqcSstack* tCurStack = nullptr;  // the stack whose values the thread uses now
+
+// The main thread's event loop wake-up.
+std::mutex sWakeLock;
+std::condition_variable sWake;
+bool sWoken = false;
+int32_t sLoopDepth = 0;
+
+// The error number for an error without a code of its own.
+constexpr int32_t kErrUnknown = 1500;
+// The report text of a method's error: the method's path goes in place of "$".
+constexpr int32_t kResMethodError = 8100;
+
+bool isseqn(const tqcmd* c) { return c && c->kind == kCmdSeqn; }
+
+// Leaves design mode for a command (the debugger cannot keep design mode
+// for work pushed by code); answers whether design mode is now off.
+bool leavedesign(uchar) {
+  gDesignMode = 0;
+  return true;
+}
+
+void cleartext(strxxx& s) { s.set("", kCsetNative); }
+
+}  // namespace
+
+// ===================================================================== tqcStack
+
+tqcStack::tqcStack(uchar k) : tqcmd(kCmdStack), keep(k) {}
+
+tqcStack::~tqcStack() { forceclear(); }
+
+tqcmd** tqcStack::slotof(const tqcmd* cmd) {
+  tqcmd** slot = &head;
+  while (*slot && *slot != cmd) slot = &(*slot)->next;
+  return *slot ? slot : nullptr;
+}
+
+void tqcStack::unlink(tqcmd* cmd) {
+  threadCritical crit;
+  if (!cmd || cmd->stack != this) return;
+  tqcmd** slot = slotof(cmd);
+  if (slot) *slot = cmd->next;
+  cmd->next = nullptr;
+  cmd->stack = nullptr;
+}
+
+void tqcStack::insertbelow(tqcmd* cmd, tqcmd* above) {
+  threadCritical crit;
+  if (cmd->stack) cmd->stack->unlink(cmd);
+  tqcmd** slot = nullptr;
+  if (above && above->stack == this && slotof(above)) slot = &above->next;
+  if (!slot) {
+    slot = &head;
+    while (*slot) slot = &(*slot)->next;
+  }
+  cmd->next = *slot;
+  *slot = cmd;
+  cmd->stack = this;
+}
+
+void tqcStack::pushtop(tqcmd* cmd) {
+  {
+    threadCritical crit;
+    if (cmd->stack) cmd->stack->unlink(cmd);
+    cmd->next = head;
+    head = cmd;
+    cmd->stack = this;
+    ready = 1;
+  }
+  gQuitApplicationEventLoop();
+}
+
+void tqcStack::push(tqcmd* cmd) {
+  if (!cmd) return;
+  threadCritical crit;
+  if (altstack && this == gstack && altstack != this) {
+    altstack->push(cmd);
+    return;
+  }
+  pushtop(cmd);
+}
+
+void tqcStack::queue(tqcmd* cmd) {
+  if (!cmd) return;
+  threadCritical crit;
+  if (altstack && this == gstack && altstack != this) {
+    altstack->queue(cmd);
+    return;
+  }
+  if (!head) {
+    push(cmd);
+    return;
+  }
+  if (cmd->stack) cmd->stack->unlink(cmd);
+  tqcmd** slot = &head;
+  while (*slot) {
+    tqcmd* c = *slot;
+    if (c->kind == kCmdEdata || (isseqn(c) && static_cast<tqcSeqn*>(c)->halted)) break;
+    slot = &c->next;
+  }
+  cmd->next = *slot;
+  *slot = cmd;
+  cmd->stack = this;
+  ready = 1;
+  gQuitApplicationEventLoop();
+}
+
+void tqcStack::clear(tqcmd* upto, tqcmd* replacement, uchar markOnly, uchar) {
+  {
+    threadCritical crit;
+    if (markOnly) {
+      for (tqcmd* c = head; c && c != upto; c = c->next) c->cancelled = 1;
+    } else {
+      while (head && head != upto) delete head;  // the destructor unlinks it
+    }
+  }
+  if (replacement) push(replacement);
+}
+
+void tqcStack::forceclear() {
+  threadCritical crit;
+  while (head) delete head;
+}
+
+void tqcStack::exec() {
+  threadCritical crit;
+  for (;;) {
+    tqcmd* q = head;
+    if (!q) break;
+    if (q->cancelled) {
+      delete q;
+      continue;
+    }
+    if (!q->canexec()) break;
+    unlink(q);
+    crit.clear();
+    q->exec();
+    crit.set();
+  }
+  ready = 0;
+  if (!keep) {
+    crit.clear();
+    delete this;
+  }
+}
+
+uchar tqcStack::canexec() {
+  threadCritical crit;
+  uchar r = 0;
+  if (head) r = head->cancelled ? 1 : head->canexec();
+  ready = r;
+  return r;
+}
+
+tqcmd* tqcStack::dup() const {
+  threadCritical crit;
+  auto* s = new tqcStack(keep);
+  std::vector<tqcmd*> order;
+  for (tqcmd* c = head; c; c = c->next) order.push_back(c);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    tqcmd* d = (*it)->dup();
+    d->next = s->head;
+    s->head = d;
+    d->stack = s;
+  }
+  return s;
+}
+
+edvarstype* tqcStack::getEdvars() {
+  threadCritical crit;
+  for (tqcmd* c = head; c; c = c->next)
+    if (edvarstype* v = c->getEdvars()) return v;
+  return nullptr;
+}
+
+uchar tqcStack::isslowclear() {
+  threadCritical crit;
+  return head && head->cancelled ? 1 : 0;
+}
+
+bool tqcStack::contains(const tqcmd* cmd) {
+  threadCritical crit;
+  for (tqcmd* c = head; c; c = c->next)
+    if (c == cmd) return true;
+  return false;
+}
+
+appinst* tqcStack::getcurinst() {
+  threadCritical crit;
+  for (tqcmd* c = head; c; c = c->next)
+    if (isseqn(c))
+      if (appinst* i = static_cast<tqcSeqn*>(c)->getinst()) return i;
+  return nullptr;
+}
+
+tqcmd* tqcStack::getEdwc(uchar waitingOnly) {
+  threadCritical crit;
+  // The enter-data wait commands come with the enter-data layer; until
+  // then no command of their kind is waiting.
+  if (waitingOnly) return nullptr;
+  for (tqcmd* c = head; c; c = c->next)
+    if (c->kind == kCmdEdwc) return c;
+  return nullptr;
+}
+
+void tqcStack::clearblockwaunq(void*) {
+  threadCritical crit;
+  for (tqcmd* c = head; c; c = c->next) {
+    if (c->kind != kCmdBlock) continue;
+    auto* b = static_cast<tqcBlock*>(c);
+    if (b->blockcd == kBlockWindowsGone && b->mark == 0) {
+      b->mark = wndstate::lastwaunq();
+      b->spare = 0;
+    }
+  }
+}
+
+// ===================================================================== tqcSstack
+
+tqcSstack::tqcSstack() : tqcStack(1) {
+  for (auto& v : valueSlots) v = new fldval();
+  for (auto& v : valueSlots) v->setempty(fftAnyChar, 0);
+  for (auto& f : callFrames) f = nullptr;
+  for (auto& c : cursors) c = nullptr;
+  gmvars = new threadGMvars(this, mainStack ? mainStack->gmvars : nullptr);
+  dmvars = new threadDMvars();
+  // The stack's transaction: the unit of work its methods read and write
+  // fields and variables in.
+  dmvars->currtrans = new tqtrans();
+  kind = kCmdMstack;
+  activeHandlers = new activelisthead();
+  registeredHandlers = new listhead();
+}
+
+tqcSstack::~tqcSstack() {
+  // The commands go first: a method's destructor still runs its reversal
+  // records with this stack's variables and handler lists.
+  forceclear();
+  {
+    threadCritical crit;
+    if (smExecutingStack == this) smExecutingStack = nullptr;
+  }
+  if (tCurStack == this) clearTlsValues();
+  if (threadDMvars::current().currtrans == dmvars->currtrans) threadDMvars::current().currtrans = nullptr;
+  registeredHandlers->unregisterall(nullptr);
+  delete registeredHandlers;
+  delete activeHandlers;
+  delete gmvars;
+  delete dmvars->currtrans;
+  delete dmvars;
+  for (auto& v : valueSlots) delete v;
+}
+
+void tqcSstack::push(tqcmd* cmd) {
+  if (!cmd) return;
+  threadCritical crit;
+  if (!head) gmvars->flag = 0;
+  tqcStack::push(cmd);
+}
+
+void tqcSstack::clear(tqcmd* upto, tqcmd* replacement, uchar keepStopped, uchar) {
+  {
+    threadCritical crit;
+    for (tqcmd* c = head; c && c != upto; c = c->next) {
+      if (keepStopped && isseqn(c)) {
+        auto* s = static_cast<tqcSeqn*>(c);
+        if (s->halted && s->nextpos > 0 && s->rec && s->nextpos < s->rec->size) break;
+      }
+      c->cancelled = 1;
+    }
+  }
+  if (replacement) queue1(replacement, upto);
+}
+
+void tqcSstack::queue1(tqcmd* cmd, tqcmd* after) {
+  if (!cmd) return;
+  threadCritical crit;
+  if (!head) {
+    push(cmd);
+    return;
+  }
+  if (this == mainStack && !leavedesign(cmd->pushedByCode)) {
+    delete cmd;
+    return;
+  }
+  insertbelow(cmd, after);
+  ready = 1;
+}
+
+void tqcSstack::pushBeforeEdata(tqcmd* cmd) {
+  if (!cmd) return;
+  threadCritical crit;
+  tqcmd** slot = &head;
+  while (*slot && (*slot)->kind != kCmdEdata) slot = &(*slot)->next;
+  if (!*slot) {
+    queue(cmd);
+    return;
+  }
+  if (cmd->stack) cmd->stack->unlink(cmd);
+  cmd->next = *slot;
+  *slot = cmd;
+  cmd->stack = this;
+  ready = 1;
+}
+
+void tqcSstack::closeapp(tqappfile* app) {
+  threadCritical crit;
+  tqcmd* deepest = nullptr;
+  for (tqcmd* c = head; c; c = c->next)
+    if (isseqn(c) && static_cast<tqcSeqn*>(c)->cref.app == app) deepest = c;
+  if (deepest) {
+    for (tqcmd* c = head; c; c = c->next) {
+      c->cancelled = 1;
+      if (c == deepest) break;
+    }
+    activeHandlers->unregisterall();
+  }
+  registeredHandlers->unregisterall(app);
+  if (registeredHandlers->empty()) handlersInUse = 0;
+  gmvars->closeapp(app);
+}
+
+void tqcSstack::closedata(int32_t channel) { gmvars->closedata(channel); }
+
+void tqcSstack::clear(superinst* inst, uchar all) {
+  threadCritical crit;
+  tqcmd* deepest = nullptr;
+  for (tqcmd* c = head; c; c = c->next) {
+    if (!isseqn(c)) continue;
+    auto* s = static_cast<tqcSeqn*>(c);
+    if (s->inst != inst) continue;
+    if (!all && !s->clear(dynamic_cast<appinst*>(inst))) continue;
+    deepest = c;
+  }
+  if (!deepest) return;
+  for (tqcmd* c = head; c; c = c->next) {
+    c->cancelled = 1;
+    if (c == deepest) break;
+  }
+}
+
+void tqcSstack::clearstacks(superinst* inst, uchar all) {
+  threadCritical crit;
+  tqcSstack* s = nullptr;
+  while (next(1, s))
+    if (s == mainStack || s->head) s->clear(inst, all);
+}
+
+bool tqcSstack::next(uchar includeMain, tqcSstack*& stack) {
+  threadCritical crit;
+  if (!stack) {
+    if (includeMain && mainStack) {
+      stack = mainStack;
+      return true;
+    }
+    stack = tqcTstack::mFirst;
+  } else if (stack == mainStack) {
+    stack = tqcTstack::mFirst;
+  } else {
+    stack = static_cast<tqcTstack*>(stack)->nextStack;
+  }
+  return stack != nullptr;
+}
+
+bool tqcSstack::isThreaded() const { return this != mainStack; }
+
+tqappfile* tqcSstack::getCurrentApp() {
+  threadCritical crit;
+  for (tqcmd* c = head; c; c = c->next)
+    if (isseqn(c))
+      if (tqappfile* a = static_cast<tqcSeqn*>(c)->cref.app) return a;
+  // No default library exists yet.
+  return nullptr;
+}
+
+void tqcSstack::clearCalc() { gmvars->clearCalc(); }
+
+void tqcSstack::clearCustomCnt() { gmvars->customcnt = 0; }
+
+void tqcSstack::setTlsValues() {
+  tCurStack = this;
+  threadGMvars::setcurrent(gmvars);
+  // The thread's data manager variables are its own; the stack's
+  // transaction becomes the thread's current one.
+  threadDMvars::current().currtrans = dmvars->currtrans;
+}
+
+tqcSstack* tqcSstack::tlsStack() { return tCurStack; }
+
+void tqcSstack::clearTlsValues() {
+  if (tCurStack && threadDMvars::current().currtrans == tCurStack->dmvars->currtrans)
+    threadDMvars::current().currtrans = nullptr;
+  tCurStack = nullptr;
+  threadGMvars::setcurrent(nullptr);
+}
+
+int32_t tqcSstack::customcnt() {
+  threadCritical crit;
+  int32_t n = 0;
+  tqcSstack* s = nullptr;
+  while (next(1, s)) n += s->gmvars->customcnt;
+  return n;
+}
+
+uchar tqcSstack::inCriticalBlock() {
+  threadCritical crit;
+  if (!mayYield) return 1;
+  for (tqcmd* c = head; c; c = c->next)
+    if (isseqn(c) && static_cast<tqcSeqn*>(c)->critcount > 0) return 1;
+  return 0;
+}
+
+void tqcSstack::setExecutingStack(tqcSstack* stack) {
+  threadCritical crit;
+  smExecutingStack = stack;
+  threadGMvars::current().slicestart = TickCount();
+}
+
+tqcSstack* tqcSstack::getExecutingStack() {
+  threadCritical crit;
+  return smExecutingStack;
+}
+
+void tqcSstack::makeCurrent(uchar keepit) {
+  if (keepit) return;
+  setExecutingStack(this);
+  haltThread(0);
+}
+
+tqcSstack* tqcSstack::getStackForCurrentThread() {
+  threadCritical crit;
+  if (mainStack && std::this_thread::get_id() == sMainThread) return mainStack;
+  const auto me = std::this_thread::get_id();
+  for (tqcTstack* t = tqcTstack::mFirst; t; t = t->nextStack)
+    if (t->thread && t->thread->taskid() == me) return t;
+  return nullptr;
+}
+
+int32_t pendingtocode(int32_t pending) { return pending > 100000 ? pending - 100000 : 99; }
+
+void tqcSstack::exec1(tqcmd* until, fldval* result, int32_t& errcode, strxxx& errtext) {
+  // 1. Wait for this stack's turn.
+  while (getExecutingStack() != this) {
+    haltThread(1);
+    if (shouldStop()) return;
+  }
+  const bool isMain = this == mainStack;
+  tqcStack* savedAlt;
+  {
+    threadCritical crit;
+    savedAlt = altstack;
+  }
+  if (result) result->setempty(fftAnyChar, 0);
+  while (!gGENdeferredQuit) {
+    if (isMain) {
+      threadCritical crit;
+      altstack = this;
+    }
+    errcode = 0;
+    cleartext(errtext);
+    uchar stopped = 0;
+    uchar holdNested = 0;
+    uchar endrun = 0;
+    // 2. The inner loop: run the top command while it can run.
+    for (;;) {
+      threadCritical crit;
+      tqcmd* q = head;
+      if (!q || (until && !contains(until))) break;
+      if (q->cancelled) {
+        delete q;
+        continue;
+      }
+      if (isMain && gDebuggerStopped) {
+        stopped = 1;
+        break;
+      }
+      if (q->kind == kCmdSeqn) {
+        auto* s = static_cast<tqcSeqn*>(q);
+        if (!s->canexec()) break;
+        pendingError = 0;
+        crit.clear();
+        if (s->checkcurtask()) break;  // the method's task cannot be made current yet
+        ++depth;
+        const int16_t r = s->exec1(this, q == until ? result : nullptr);
+        --depth;
+        crit.set();
+        int32_t code = r;
+        if (r == 0) {
+          const int32_t p = pendingError;
+          pendingError = 0;
+          code = p == 0 ? 0 : pendingtocode(p);
+        }
+        if (code == 0 || code == kSeqnLost) continue;
+        if (code == kSeqnWait) {
+          if (gDebuggerStopped) stopped = 1;
+          break;
+        }
+        if (code == kSeqnMemCancel || code == kSeqnCancel) {
+          registeredHandlers->unregisterall(nullptr);
+          activeHandlers->unregisterall();
+          handlersInUse = 0;
+          crit.clear();
+          forceclear();
+          endrun = 1;
+          break;
+        }
+        if (!errorstuff(s, code, errcode, errtext)) continue;
+        uchar report = 0;
+        crit.clear();
+        reportError(s, errcode, errtext, report);
+        crit.set();
+        if (!report) continue;
+        // The failing method was taken off the stack by the routing when it
+        // ended as a handler that reports: it is deleted here.
+        bool untilGone = false;
+        if (s->stack != this) {
+          untilGone = until == s;
+          delete s;
+        }
+        while (!untilGone && head) {
+          tqcmd* t = head;
+          const bool last = t == until;
+          delete t;
+          if (last) break;
+        }
+        endrun = 1;
+        break;
+      }
+      if (q->kind == kCmdBlock) {
+        auto* b = static_cast<tqcBlock*>(q);
+        if (!b->canexec()) {
+          holdNested = b->holdNested;
+          break;
+        }
+        const bool ends = b->blockcd == kBlockEndRun;
+        unlink(b);
+        crit.clear();
+        b->exec();
+        if (ends) break;
+        continue;
+      }
+      if (!q->canexec()) break;
+      const bool inplace = q->kind == kCmdEdwc || q->kind == kCmdCOMMmessage || q->kind == kCmdAsyncMethod;
+      if (!inplace) unlink(q);
+      crit.clear();
+      ++depth;
+      q->exec();
+      --depth;
+    }
+    if (endrun) break;
+    // 4. A thread stack, or a stack with a waiting enter-data command, ends
+    // its run here; the methods it leaves make their parameters safe.
+    threadCritical crit;
+    const bool untilThere = until && contains(until);
+    if (!stopped && !holdNested && (getEdwc(1) || !isMain)) {
+      if (untilThere)
+        for (tqcmd* c = head; c; c = c->next) {
+          if (isseqn(c)) static_cast<tqcSeqn*>(c)->safeparameters();
+          if (c == until) break;
+        }
+      break;
+    }
+    // 5. Nothing to wait for.
+    if (!untilThere) break;
+    // 6. Thread stacks do not wait here.
+    if (!isMain) break;
+    // 7. The main stack waits for until in a nested event loop.
+    altstack = nullptr;
+    crit.clear();
+    const bool ended = eventloop(until);
+    crit.set();
+    for (tqcmd* c = head; c; c = c->next)
+      if (isseqn(c) && !c->cancelled) static_cast<tqcSeqn*>(c)->safeparameters();
+    if (!ended) break;  // the wait cannot end: until stays on the stack
+  }
+  threadCritical crit;
+  if (isMain) altstack = savedAlt;
+  if (gmvars->customcnt == 0 && !serverStack()) ready = 0;
+}
+
+uchar tqcSstack::starthandler(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxxx& errtext, bool followon,
+                              int32_t hdepth) {
+  fmtref ref;
+  short list = 0, index = 0;
+  const fmtref failing = seqn->cref;
+  if (followon) {
+    if (seqn->handlers) {
+      ref = failing;
+      list = seqn->owner;
+      index = seqn->method;
+      seqn->handlers->getfollowonhandler(code, failing.app, ref, list, index);
+    }
+    if (!ref.app) {
+      ref = failing;
+      list = seqn->owner;
+      index = seqn->method;
+      registeredHandlers->getfollowonhandler(code, failing.app, ref, list, index);
+    }
+  } else {
+    if (seqn->handlerdepth > 0 && seqn->handlers) seqn->handlers->test_error(code, failing.app, ref, list, index);
+    if (!ref.app) registeredHandlers->test_error(code, failing.app, ref, list, index);
+  }
+  if (!ref.app || activeHandlers->iserror(ref, list, index)) return 0;
+  tqcSeqn* h;
+  superinst* task = seqn->inst ? seqn->inst->gettask() : nullptr;
+  if (seqn->inst && ref.app == failing.app && ref.cls == failing.cls)
+    h = new tqcSeqn(seqn->inst, ref, list, list, index);
+  else if (task && ref.app == failing.app)
+    h = new tqcSeqn(task, ref, list, list, index);
+  else
+    h = new tqcSeqn(ref, list, index);
+  h->handlerdepth = hdepth;
+  if (!activeHandlers->registerhandler(ref, list, index, errcode, errtext)) {
+    delete h;
+    return 0;
+  }
+  const int32_t shown = errcode >= 100000 ? errcode - 100000 : errcode;
+  h->seterrparameters(shown, errtext);
+  push(h);
+  errcode = 0;
+  cleartext(errtext);
+  return 1;
+}
+
+uchar tqcSstack::errorstuff(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxxx& errtext) {
+  threadCritical crit;
+  threadGMvars& gm = *gmvars;
+  const bool ends = code == kSeqnEnded || code == kSeqnHandlerGoOn || code == kSeqnHandlerReport ||
+                    code == kSeqnHandlerRepeat;
+  // 1. A method that ended leaves the stack (a repeat keeps it there for now).
+  if (code == kSeqnEnded || code == kSeqnHandlerGoOn || code == kSeqnHandlerReport) unlink(seqn);
+  if (!ends) {
+    // 2. An error: record it as the thread's error and look for a handler.
+    if (code < kSeqnReported && code != kSeqnUserError) return 0;
+    if (code == 2865) {
+      // The thread's current error. A code already recorded with its
+      // offset stays as it is.
+      if (gm.errcode == 0) {
+        gm.errcode = 102865;
+      } else if (gm.errcode < 100000) {
+        const int32_t c = gm.errcode;
+        if (c != kSeqnUserError && c != kSeqnReported && c != 25207) gm.errcode = c + 100000;
+      }
+    } else if (code != kSeqnUserError && code != kSeqnReported && code != 25207) {
+      str255 text;
+      rstr(code, text);
+      gm.seterror(code + 100000, text);
+      pendingError = 0;
+    }
+    errcode = gm.errcode;
+    errtext.assign(gm.errtext);
+    const int32_t hcode = errcode >= 100000 ? errcode - 100000 : errcode;
+    if (handlersInUse && starthandler(seqn, hcode, errcode, errtext, false, seqn->handlerdepth + 1)) return 0;
+    if (code == kSeqnReported) return 0;
+    if (errcode == 0) errcode = kErrUnknown;
+    return 1;
+  }
+  // 3. A handler that ended gives back the error it handled.
+  if (seqn->handlerdepth > 0) {
+    int32_t saved = 0;
+    str255 savedtext;
+    activeHandlers->unregisterhandler(seqn->cref, seqn->owner, seqn->method, saved, savedtext);
+    errcode = saved;
+    errtext.assign(savedtext);
+    gm.seterror(errcode, errtext);
+    if (code == kSeqnEnded) {
+      const int32_t hcode = errcode >= 100000 ? errcode - 100000 : errcode;
+      if (!starthandler(seqn, hcode, errcode, errtext, true, seqn->handlerdepth)) {
+        if (errcode >= 100000) code = kSeqnHandlerReport;
+      }
+    }
+    --seqn->handlerdepth;
+  }
+  // 4. Report, or go on.
+  if (code == kSeqnHandlerReport) {
+    if (errcode == 0) errcode = kErrUnknown;
+    return 1;
+  }
+  delete seqn;
+  if (code == kSeqnHandlerRepeat && isseqn(head)) {
+    auto* top = static_cast<tqcSeqn*>(head);
+    top->nextpos = top->curpos;
+    if (top->lineno > 0) --top->lineno;
+  }
+  errcode = 0;
+  cleartext(errtext);
+  return 0;
+}
+
+// ===================================================================== tqcMstack
+
+tqcMstack::tqcMstack() {
+  sMainThread = std::this_thread::get_id();
+  mainStack = this;
+  setTlsValues();
+  setExecutingStack(this);
+}
+
+tqcMstack::~tqcMstack() {
+  {
+    threadCritical crit;
+    if (mainStack == this) mainStack = nullptr;
+  }
+  forceclear();
+}
+
+void tqcMstack::push(tqcmd* cmd) {
+  if (!cmd) return;
+  threadCritical crit;
+  if (!leavedesign(cmd->pushedByCode) && cmd->kind != kCmdEdwc) {
+    delete cmd;
+    return;
+  }
+  tqcSstack::push(cmd);
+}
+
+uchar tqcMstack::canexec() {
+  threadCritical crit;
+  uchar r = 0;
+  if (head) {
+    if (head->cancelled) {
+      r = 1;
+    } else if (head->kind == kCmdModal) {
+      tqcmd* m = head;
+      if (m->canexec()) {
+        unlink(m);
+        crit.clear();
+        m->exec();
+        crit.set();
+        r = 1;
+      }
+    } else if (!gDesignMode && !gDebuggerStopped) {
+      r = head->canexec();
+    }
+  }
+  ready = r;
+  return r;
+}
+
+void tqcMstack::exec() {
+  tqcmd* until = nullptr;
+  fldval* result = nullptr;
+  {
+    threadCritical crit;
+    if (empty()) return;
+    if (isseqn(head) && static_cast<tqcSeqn*>(head)->resultholder) {
+      until = head;
+      result = static_cast<tqcSeqn*>(head)->resultholder;
+    }
+  }
+  int32_t errcode = 0;
+  str255 errtext;
+  exec1(until, result, errcode, errtext);
+  if (errcode) {
+    lastReported = errcode;
+    lastReportedText.assign(errtext);
+    std::string shown = ostext::macRomanToUtf8(errtext.chars(), errtext.len());
+    std::fprintf(stderr, "error %d: %s\n", static_cast<int>(errcode), shown.c_str());
+  }
+}
+
+uchar tqcMstack::tryexec() {
+  if (getExecutingStack() != this) {
+    {
+      threadCritical crit;
+      ready = 1;
+    }
+    yieldExecutingThread();
+    if (getExecutingStack() != this) return 0;
+  }
+  exec();
+  tqcTstack::selectCurstack(0);
+  return 1;
+}
+
+void tqcMstack::wakeup() { gQuitApplicationEventLoop(); }
+
+uchar tqcMstack::maybeYield(uchar) { return 0; }
+
+void tqcMstack::haltThread(uchar wait) {
+  if (!wait) {
+    gQuitApplicationEventLoop();
+    return;
+  }
+  if (getExecutingStack() == this) return;
+  std::unique_lock<std::mutex> lk(sWakeLock);
+  sWake.wait_for(lk, std::chrono::milliseconds(10), [] { return sWoken; });
+  sWoken = false;
+}
+
+void tqcMstack::setContinuousThread(uchar, uchar) {}
+
+void tqcMstack::reportError(tqcSeqn* seqn, int32_t& errcode, strxxx& errtext, uchar& report) {
+  if (errorTextTarget) errorTextTarget->assign(errtext);
+  report = 1;
+  if (!seqn) return;
+  const fmtref& ref = seqn->cref;
+  if (ref.cls >= kFirstTempClass || !ref.app) return;
+  // The method's path: class name, "/", the method list and "/" when the
+  // list is not 0, then the method's name.
+  str255 cls, name;
+  instfmt::getclassname(ref, cls);
+  instfmt view(ref);
+  view.getseqnname(seqn->owner, seqn->method, name);
+  std::string path(cls.view());
+  path += "/";
+  if (seqn->owner != 0) path += std::to_string(seqn->owner) + "/";
+  path += name.view();
+  str255 msg;
+  rstr(kResMethodError, msg);
+  std::string text(msg.view());
+  const auto dollar = text.find('$');
+  if (dollar != std::string::npos)
+    text.replace(dollar, 1, path);
+  else
+    text += path;
+  text += "//";
+  text += errtext.view();
+  if (text.size() > 255) text.resize(255);
+  errtext.set(text.data(), static_cast<short>(text.size()), errtext.cset());
+  (void)errcode;
+}
+
+// ===================================================================== event loop
+
+void gQuitApplicationEventLoop() {
+  {
+    std::lock_guard<std::mutex> lk(sWakeLock);
+    sWoken = true;
+  }
+  sWake.notify_all();
+}
+
+int32_t eventloopDepth() { return sLoopDepth; }
+
+bool eventloop(tqcmd* until) {
+  ++sLoopDepth;
+  bool ended = true;
+  for (;;) {
+    if (gGENdeferredQuit || !mainStack) break;
+    if (until && !mainStack->contains(until)) break;
+    bool ran = false;
+    // The global event stack runs only in the main stack's turn, so that
+    // engine code never runs on two threads at once.
+    if (tqcSstack::getExecutingStack() == mainStack && gstack && gstack->canexec()) {
+      gstack->exec();
+      ran = true;
+    } else if (mainStack->canexec()) {
+      ran = mainStack->tryexec() != 0;
+    }
+    if (ran) continue;
+    if (!until && tqcTstack::poolsize() == 0) break;
+    // Nothing can run now: wait for a wake-up (work pushed, a thread
+    // stack handing back). Without thread stacks nothing else can bring
+    // work in this build, so a wait that cannot end is given up.
+    if (tqcTstack::poolsize() == 0) {
+      ended = false;
+      break;
+    }
+    {
+      threadCritical crit;
+      if (tqcSstack::smExecutingStack == mainStack) tqcTstack::selectCurstack(0);
+    }
+    std::unique_lock<std::mutex> lk(sWakeLock);
+    sWake.wait_for(lk, std::chrono::milliseconds(20), [] { return sWoken; });
+    sWoken = false;
+    if (!until) {
+      // Without a target the loop ends once no thread stack has work.
+      bool busy = false;
+      tqcSstack* s = nullptr;
+      threadCritical crit;
+      while (tqcSstack::next(0, s))
+        if (s->ready || !s->empty()) busy = true;
+      if (!busy) break;
+    }
+  }
+  --sLoopDepth;
+  return ended;
+}
+
+void stacksStart() {
+  if (!mainStack) new tqcMstack();
+  if (!gstack) gstack = new tqcStack(1);
+}
+
+void stacksEnd() {
+  tqcTstack::destructStacks();
+  delete gstack;
+  gstack = nullptr;
+  delete mainStack;
+  altstack = nullptr;
+}

@@ -1,0 +1,582 @@
+// The script builder: method text compiled into method lines, the passes,
+// the limits, failing lines with and without comment lines, and the round
+// trip text -> lines -> text through the line renderer.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/data/rdeftype.h"
+#include "core/text/strxxx.h"
+#include "core/util/resources.h"
+#include "data/vartables.h"
+#include "engine/calc/names.h"
+#include "engine/locptype.h"
+#include "engine/method/seqnrec.h"
+#include "engine/method/sqcinfo.h"
+#include "engine/method/sqctype.h"
+#include "engine/method/sqstr.h"
+#include "engine/tqcseqn.h"
+#include "library/instfmt.h"
+#include "tokfixture.h"
+
+namespace {
+
+struct built {
+  int16_t result = 0;
+  std::string message;
+  fmtref cls;
+  std::vector<uint16_t> commands;  // command of every line of method 0
+  std::vector<std::string> texts;  // the rendered text of every line
+  std::vector<uchar> stored;       // the method's stored line block
+};
+
+class BuildscriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = setclientservice(namesclientservice());
+    previousdmc = setdmcservice(namesdmcservice());
+  }
+  void TearDown() override {
+    for (const fmtref& r : made) instfmt::release(r);
+    vtReset();
+    setdmcservice(previousdmc);
+    setclientservice(previous);
+  }
+
+  built build(const std::string& text, uchar commentErrors = 0, const seqnrec* sourceMethod = nullptr) {
+    built b;
+    str255 msg;
+    b.result = instfmt::buildscript(&lib, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                                    static_cast<int32_t>(text.size()), b.cls, msg, nullptr, sourceMethod, nullptr,
+                                    commentErrors, 0);
+    b.message.assign(msg.view());
+    if (b.cls.cls != 0) made.push_back(b.cls);
+    if (b.result != 0 && b.result != 1) return b;
+    instfmt view(b.cls);
+    seqnrec1 rec;
+    view.getseqnrec1(0, 0, rec);
+    view.setsqnum(0, 0);
+    const uchar* p = nullptr;
+    int32_t n = 0;
+    if (view.getseqncomms(p, n)) b.stored.assign(p, p + n);
+    tqcSeqn context;
+    locptype loc;
+    loc.app = &lib;
+    loc.seqn = &context;
+    loc.cls = b.cls.cls + locptype::kClassBase;
+    if (rec.locvars) {
+      if (rdeftype* locals = vtGetffmt(loc, 127, 1)) locals->dup(rec.locvars);
+    }
+    for (short n = 1; n <= rec.getccnt(); n++) {
+      sqctype line;
+      rec.getsqc(n, line);
+      b.commands.push_back(line.getsqc());
+      str255 t;
+      line.getsqstr(b.cls, loc, t, nullptr);
+      b.texts.emplace_back(t.view());
+    }
+    vtEndmethod(&context);
+    return b;
+  }
+
+  std::string failtext(int32_t n, const std::string& line) {
+    str255 s;
+    rstr(n, s);
+    return std::string(s.view()) + ": " + line;
+  }
+
+  clientservice* previous = nullptr;
+  dmcservice* previousdmc = nullptr;
+  tqappfile lib;
+  std::vector<fmtref> made;
+};
+
+std::string joined(const std::vector<std::string>& lines, const char* sep = "\r") {
+  std::string s;
+  for (size_t i = 0; i < lines.size(); i++) {
+    if (i) s += sep;
+    s += lines[i];
+  }
+  return s;
+}
+
+// Calculations come back in the untokeniser's spelling (no blanks around
+// operators); text in that spelling comes back unchanged.
+TEST_F(BuildscriptTest, RoundTripsThroughTheLineRenderer) {
+  const std::vector<std::string> method = {
+      "set %a to 1",
+      "set %b to %a+2     ;; the next one",
+      "if %a=1",
+      "set %a to %a*3",
+      "else if %b>2",
+      "else",
+      "end if",
+      "",
+      "repeat",
+      "set %a to %a+1",
+      "until %a>5",
+      "while %a<10",
+      "set %a to %a+1",
+      "end while",
+      "switch %a",
+      "case 1",
+      "default",
+      "end switch",
+      "# a comment line",
+      "return %a",
+  };
+  const built b = build(joined(method));
+  ASSERT_EQ(b.result, 0) << b.message;
+  EXPECT_EQ(b.message, "");
+  EXPECT_EQ(b.texts, method);
+  const std::vector<uint16_t> commands = {1, 1, 22, 1, 25, 26, 27, 0, 28, 1, 31, 34, 1, 35, 174, 175, 176, 177, 145, 41};
+  EXPECT_EQ(b.commands, commands);
+}
+
+// The name of a command and the label of an option as a line shows them.
+std::string cmdname(unsigned short cmd) {
+  sqcinfo info;
+  info.set(static_cast<short>(cmd), 0);
+  str255 s;
+  sqctype::readBuiltInCommandName(static_cast<unsigned short>(info.namenum), s, 1);
+  return std::string(s.view());
+}
+std::string optlabel(int32_t n) {
+  str255 s;
+  sqstrs::linelabel(n, s);
+  return std::string(s.view());
+}
+
+TEST_F(BuildscriptTest, RoundTripOfOperandsOptionsAndLoops) {
+  str255 constant;
+  ASSERT_TRUE(sqstrs::constanttext(1, constant));
+  const std::vector<std::string> method = {
+      "for %i from 1 to 10 step 2",
+      "for %j from (1) to (%n+1) step -1",
+      "leave loop",
+      "cycle loop",
+      "end for",
+      "for each line from #LINES to 1 step -1",
+      "end for",
+      cmdname(140) + " {hello}",
+      cmdname(141) + " (" + optlabel(2624) + "," + optlabel(2625) + ") {sure?}",
+      cmdname(143) + " {busy}",
+      cmdname(146),
+      "call %m (%a,%b) into %r",
+      "call %m",
+      "set return value %a",
+      cmdname(9) + " (" + optlabel(2628) + ")",
+      cmdname(91) + " (" + optlabel(2650) + "," + optlabel(2653) + ")",
+      cmdname(239) + " (" + optlabel(2797) + ")",
+      cmdname(392) + " " + std::string(constant.view()),
+      "if flag true",
+      "end if",
+      "case 1,2",
+      "leave switch",
+      "return",
+  };
+  const built b = build(joined(method));
+  ASSERT_EQ(b.result, 0) << b.message;
+  EXPECT_EQ(b.texts, method);
+  const std::vector<uint16_t> commands = {169, 169, 36,  37, 172, 171, 172, 140, 141, 143, 146, 76,
+                                          76,  77,  9,   91, 239, 392, 20,  27,  175, 178, 41};
+  EXPECT_EQ(b.commands, commands);
+}
+
+// The name of a command with its "$" places filled in order.
+std::string filled(unsigned short cmd, std::initializer_list<const char*> parts) {
+  std::string name = cmdname(cmd);
+  for (const char* part : parts) {
+    const size_t at = name.find('$');
+    if (at == std::string::npos) break;
+    name.replace(at, 1, part);
+  }
+  return name;
+}
+
+// Every command the flow, call, quit, error-handler and calculation tests
+// run, written as text, built and rendered back unchanged.
+TEST_F(BuildscriptTest, RoundTripOfTheEngineCommands) {
+  struct row {
+    uint16_t cmd;
+    std::string text;
+  };
+  const std::vector<row> rows = {
+      {1, filled(1, {"%a", "%a+1"})},
+      {1827, filled(1827, {"%a*2", "%r"})},
+      {10, cmdname(10)},
+      {11, cmdname(11)},
+      {28, cmdname(28)},
+      {14, cmdname(14)},
+      {20, cmdname(20)},
+      {21, cmdname(21)},
+      {22, filled(22, {"%a>3"})},
+      {25, filled(25, {"%a>1"})},
+      {26, cmdname(26)},
+      {27, cmdname(27)},
+      {31, filled(31, {"%a>=5"})},
+      {34, filled(34, {"%i<4"})},
+      {36, cmdname(36)},
+      {37, cmdname(37)},
+      {35, cmdname(35)},
+      {169, "for %i from 1 to 3 step 1"},
+      {172, cmdname(172)},
+      {174, filled(174, {"%a"})},
+      {175, filled(175, {"1,2"})},
+      {178, cmdname(178)},
+      {176, cmdname(176)},
+      {177, cmdname(177)},
+      {468, cmdname(468) + " %h"},
+      {468, cmdname(468) + " (" + optlabel(25111) + ") %h"},
+      {469, cmdname(469) + " %h"},
+      {480, filled(480, {"1001,'bad value'"})},
+      {481, cmdname(481)},
+      {482, cmdname(482)},
+      {483, cmdname(483)},
+      {76, filled(76, {"%m (%a,2)", "%r"})},
+      {497, filled(497, {"%ref", "%r"})},
+      {496, filled(496, {"%obj.$m (1)", "%r"})},
+      {77, filled(77, {"%a"})},
+      {44, cmdname(44)},
+      {41, cmdname(41) + " %a"},
+  };
+  std::vector<std::string> text;
+  std::vector<uint16_t> commands;
+  for (const row& r : rows) {
+    text.push_back(r.text);
+    commands.push_back(r.cmd);
+  }
+  const built b = build(joined(text));
+  ASSERT_EQ(b.result, 0) << b.message;
+  EXPECT_EQ(b.texts, text);
+  EXPECT_EQ(b.commands, commands);
+}
+
+std::string restext(int32_t n) {
+  str255 s;
+  rstr(n, s);
+  return std::string(s.view());
+}
+
+TEST_F(BuildscriptTest, CommandRulesOfTheResultWordsAndNextWords) {
+  const std::string into = restext(24017);
+  ASSERT_FALSE(into.empty());
+  // Command 40 takes no result field: with the result words it is refused.
+  EXPECT_EQ(build(cmdname(40) + " %m").commands, (std::vector<uint16_t>{40}));
+  const built refused = build(cmdname(40) + " %m " + into + " %r");
+  EXPECT_EQ(refused.result, 1);
+  // Command 357 names its result field after the result words.
+  const std::string pass = cmdname(357) + " " + into + " %r";
+  const built withResult = build(pass);
+  ASSERT_EQ(withResult.result, 0) << withResult.message;
+  EXPECT_EQ(withResult.commands, (std::vector<uint16_t>{357}));
+  EXPECT_EQ(withResult.texts, (std::vector<std::string>{pass}));
+  EXPECT_EQ(build(cmdname(357)).commands, (std::vector<uint16_t>{357}));
+  // Command 184 is not taken when the next words are those of text 24018.
+  const built ontop = build(cmdname(184) + " " + restext(24018));
+  EXPECT_TRUE(ontop.commands.empty() || ontop.commands[0] != 184);
+  EXPECT_EQ(build(cmdname(184) + " %w").commands, (std::vector<uint16_t>{184}));
+}
+
+TEST_F(BuildscriptTest, LinesKeepOnlyTheOperandsTheyHave) {
+  // A command without operands is the 3-byte line, whatever divisions
+  // were tried for it.
+  const built b = build("leave loop\rend if");
+  ASSERT_EQ(b.result, 0) << b.message;
+  EXPECT_EQ(b.stored, (std::vector<uchar>{0, 0, 36, 0, 0, 27, 0}));
+}
+
+TEST_F(BuildscriptTest, SpacingInsideCalculationsMakesNoDifference) {
+  const built spaced = build("set %a to 1\rset %b to ( %a + 2 ) * 3");
+  const built tight = build("set %a to 1\rset %b to (%a+2)*3");
+  ASSERT_EQ(spaced.result, 0) << spaced.message;
+  ASSERT_EQ(tight.result, 0) << tight.message;
+  EXPECT_FALSE(tight.stored.empty());
+  EXPECT_EQ(spaced.stored, tight.stored);
+  EXPECT_EQ(spaced.texts[1], "set %b to (%a+2)*3");
+}
+
+TEST_F(BuildscriptTest, LinesEndWithReturnsOrLineFeedsAndBlanksAreIgnored) {
+  const built b = build("  set %a to 1  \r\nset %b to 2\nset %c to 3\r");
+  ASSERT_EQ(b.result, 0) << b.message;
+  EXPECT_EQ(b.texts, (std::vector<std::string>{"set %a to 1", "set %b to 2", "set %c to 3"}));
+}
+
+TEST_F(BuildscriptTest, AmpersandContinuesALine) {
+  const built b = build("set %a to 1 +   &\r   2 * 3\rset %b to 1");
+  ASSERT_EQ(b.result, 0) << b.message;
+  EXPECT_EQ(b.texts, (std::vector<std::string>{"set %a to 1+2*3", "set %b to 1"}));
+}
+
+TEST_F(BuildscriptTest, EmptyTextBuildsAnEmptyMethod) {
+  const built b = build("");
+  ASSERT_EQ(b.result, 0);
+  EXPECT_TRUE(b.commands.empty());
+  instfmt view(b.cls);
+  EXPECT_TRUE(view.isseqnempty(0, 0, 0));
+  EXPECT_EQ(view.gettype(), kClassTypeCode);
+  // Trailing empty lines are not kept.
+  const built c = build("set %a to 1\r\r\r");
+  ASSERT_EQ(c.result, 0);
+  EXPECT_EQ(c.commands.size(), 1u);
+}
+
+TEST_F(BuildscriptTest, AtMost240Lines) {
+  std::vector<std::string> lines(240, "set %a to 1");
+  const built ok = build(joined(lines));
+  ASSERT_EQ(ok.result, 0) << ok.message;
+  EXPECT_EQ(ok.commands.size(), 240u);
+  lines.push_back("set %a to 2");
+  const built tooMany = build(joined(lines));
+  EXPECT_EQ(tooMany.result, 24055);
+  str255 s;
+  rstr(24055, s);
+  EXPECT_EQ(tooMany.message, std::string(s.view()));
+  EXPECT_EQ(tooMany.cls.cls, 0);
+  EXPECT_TRUE(tooMany.commands.empty());
+}
+
+TEST_F(BuildscriptTest, FailingLineWithoutCommentsStopsInTheSecondPass) {
+  const built b = build("set %a to 1\rfrobnicate the thing\rset %b to 2");
+  EXPECT_EQ(b.result, 1);
+  EXPECT_EQ(b.message, failtext(24060, "frobnicate the thing"));
+  // The method holds the lines before the failing one, nothing after it.
+  EXPECT_EQ(b.texts, (std::vector<std::string>{"set %a to 1"}));
+  ASSERT_NE(b.cls.cls, 0);
+
+  // A known command whose parameters do not fit.
+  const built p = build("set %a to (1 +");
+  EXPECT_EQ(p.result, 1);
+  EXPECT_EQ(p.message, failtext(24062, "set %a to (1 +"));
+  EXPECT_TRUE(p.commands.empty());
+}
+
+TEST_F(BuildscriptTest, FailingLinesBecomeCommentsWhenAsked) {
+  const built b = build("frobnicate the thing\rset %a to 1", 1);
+  ASSERT_EQ(b.result, 0);
+  EXPECT_EQ(b.message, "");  // the last line compiled
+  EXPECT_EQ(b.commands, (std::vector<uint16_t>{145, 1}));
+  EXPECT_EQ(b.texts, (std::vector<std::string>{"# frobnicate the thing", "set %a to 1"}));
+
+  const built last = build("set %a to 1\rfrobnicate", 1);
+  ASSERT_EQ(last.result, 0);
+  EXPECT_EQ(last.message, failtext(24060, "frobnicate"));
+  EXPECT_EQ(last.commands, (std::vector<uint16_t>{1, 145}));
+}
+
+TEST_F(BuildscriptTest, VariablesMadeByTheTextAreStoredWithTheMethod) {
+  const built b = build("set %count to 1\rset %name to 'x'\rset %%text to 'y'");
+  ASSERT_EQ(b.result, 0) << b.message;
+  instfmt view(b.cls);
+  view.setsqnum(0, 0);
+  rdeftype* locals = view.getlocvars();
+  ASSERT_NE(locals, nullptr);
+  std::vector<std::string> names;
+  for (short n = 1; n <= locals->fldcnt(); n++) {
+    str255 s;
+    locals->getname(n, s);
+    names.emplace_back(s.view());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"%count", "%name", "%%text"}));
+}
+
+TEST_F(BuildscriptTest, SourceMethodLocalsAreKnownAndKept) {
+  // A source method whose local variable "total" the text may use.
+  seqnrec source;
+  source = qnil;
+  short err = 0;
+  source.locvars = new rdeftype(err);
+  ASSERT_EQ(err, 0);
+  {
+    tqcSeqn context;
+    locptype loc;
+    loc.app = &lib;
+    loc.seqn = &context;
+    str255 name("total", kCsetNative);
+    finfotype info;
+    info.type = kInteger;
+    short fieldno = 0;
+    uchar renamed = 0;
+    ASSERT_EQ(tqclientnames::addlocvar(loc, 127, 0, 0, name, info, fieldno, renamed), 0);
+    source.locvars->dup(vtGetffmt(loc, 127, 0));
+    vtEndmethod(&context);
+  }
+  const built b = build("set total to 5", 0, &source);
+  ASSERT_EQ(b.result, 0) << b.message;
+  EXPECT_EQ(b.texts, (std::vector<std::string>{"set total to 5"}));
+  instfmt view(b.cls);
+  view.setsqnum(0, 0);
+  ASSERT_NE(view.getlocvars(), nullptr);
+  str255 kept;
+  view.getlocvars()->getname(1, kept);
+  EXPECT_EQ(std::string(kept.view()), "total");
+  // Without it the name is unknown.
+  EXPECT_EQ(build("set total to 5").result, 1);
+}
+
+TEST_F(BuildscriptTest, SourceClassVariablesAreCopiedToTheTemporaryClass) {
+  ASSERT_EQ(instfmt::newclass(&lib, 3, kClassTypeCode, str255("Source", kCsetNative)), 0);
+  const fmtref source{&lib, 3};
+  {
+    locptype at;
+    at.app = &lib;
+    at.cls = 3 + locptype::kClassBase;
+    str255 name("counter", kCsetNative);
+    finfotype info;
+    info.type = kInteger;
+    short fieldno = 0;
+    uchar renamed = 0;
+    ASSERT_EQ(tqclientnames::addlocvar(at, 121, 0, 0, name, info, fieldno, renamed), 0);
+  }
+  fmtref tmp;
+  str255 msg;
+  const std::string text = "set counter to counter+1";
+  ASSERT_EQ(instfmt::buildscript(&lib, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                                 static_cast<int32_t>(text.size()), tmp, msg, &source, nullptr, nullptr, 0, 0),
+            0)
+      << msg.view();
+  made.push_back(tmp);
+  rdeftype* copied = instfmt(tmp).getvardef(121);
+  ASSERT_NE(copied, nullptr);
+  str255 name;
+  copied->getname(1, name);
+  EXPECT_EQ(std::string(name.view()), "counter");
+  EXPECT_EQ(build(text).result, 1);
+  instfmt::release(source);
+}
+
+TEST_F(BuildscriptTest, WithoutAutomaticVariablesUnknownNamesFail) {
+  gDMRcanAutoCreateTempVariable = 0;
+  const built b = build("set %a to 1");
+  gDMRcanAutoCreateTempVariable = 1;
+  EXPECT_EQ(b.result, 1);
+  EXPECT_EQ(b.message, failtext(24062, "set %a to 1"));
+}
+
+TEST_F(BuildscriptTest, TheTemporaryClassIsACodeClassOfTheLibrary) {
+  const built a = build("set %a to 1");
+  const built b = build("set %a to 1");
+  ASSERT_EQ(a.result, 0);
+  EXPECT_GE(a.cls.cls, kFirstTempClass);
+  EXPECT_NE(a.cls.cls, b.cls.cls);
+  EXPECT_EQ(a.cls.app, &lib);
+  EXPECT_TRUE(instfmt::classexists(a.cls));
+  instfmt::release(a.cls);
+  EXPECT_FALSE(instfmt::classexists(a.cls));
+  // Without an open library nothing is built.
+  fmtref none;
+  str255 msg;
+  EXPECT_EQ(instfmt::buildscript(nullptr, kCsetNative, reinterpret_cast<const uchar*>("x"), 1, none, msg, nullptr,
+                                 nullptr, nullptr, 0, 0),
+            1);
+  EXPECT_EQ(none.cls, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The least method store of a class that the builder writes into.
+class MethodStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(instfmt::newclass(&lib, 7, kClassTypeCode, str255("Code", kCsetNative)), 0); }
+  void TearDown() override { instfmt::closeapp(&lib); }
+  tqappfile lib;
+};
+
+TEST_F(MethodStoreTest, NamesSlotsAndLimits) {
+  instfmt v(&lib, 7);
+  ASSERT_TRUE(v.hasclass());
+  EXPECT_EQ(v.getscnt(0), 0);
+  // Current method numbers outside 0 to 500 read as no method.
+  v.setsqnum(0, 600);
+  EXPECT_EQ(v.getsqnum(), kNoMethod);
+  EXPECT_EQ(v.setseqnname(str255("$lost", kCsetNative)), 0);
+  EXPECT_EQ(v.getscnt(0), 0);
+
+  const short a = v.findempty(0);
+  EXPECT_EQ(a, 0);
+  v.setsqnum(0, a);
+  ASSERT_EQ(v.setseqnname(str255("$first", kCsetNative)), 0);
+  const short b = v.findempty(0);
+  EXPECT_EQ(b, 1);
+  v.setsqnum(0, b);
+  v.setseqnname(str255("$Second", kCsetNative));
+  EXPECT_EQ(v.getseqnorder(0, 0), 1);
+  EXPECT_EQ(v.getseqnorder(0, 1), 2);
+  EXPECT_EQ(v.fastfindname(0, str255("$SECOND", kCsetNative)), 1);
+  EXPECT_EQ(v.fastfindname(0, str255("$third", kCsetNative)), kNoMethod);
+  EXPECT_EQ(instfmt(&lib, 7).fastfindname(0, str255("$first", kCsetNative)), 0);
+
+  // Inserting moves the later methods up; names still find them.
+  EXPECT_EQ(v.insert(0, 0), 0);
+  EXPECT_EQ(v.fastfindname(0, str255("$first", kCsetNative)), 1);
+  EXPECT_EQ(v.fastfindname(0, str255("$second", kCsetNative)), 2);
+  EXPECT_EQ(v.insert(0, 501), kNoMethod);
+  // The empty slot made by insert is reused first.
+  EXPECT_EQ(v.findempty(0), 0);
+
+  // A group filled through findempty holds at most 501 methods.
+  for (short n = 0; n <= kMaxMethodNumber; n++) {
+    v.setsqnum(0, n);
+    v.setseqnname(str255(("m" + std::to_string(n)).c_str(), kCsetNative));
+  }
+  EXPECT_EQ(v.getscnt(0), 501);
+  EXPECT_EQ(v.findempty(0), kNoMethod);
+  v.setempty(0, 500);
+  EXPECT_EQ(v.findempty(0), 500);
+  v.checkscnt(0);
+  EXPECT_EQ(v.getscnt(0), 500);
+}
+
+TEST_F(MethodStoreTest, RecordsRoundTripWithTheirLocals) {
+  instfmt v(&lib, 7);
+  seqnrec1 rec;
+  rec = qnil;
+  sqctype1 line(41);
+  uchar changed = 0;
+  ASSERT_EQ(rec.setsqc(1, line, changed), 0);
+  short err = 0;
+  rec.locvars = new rdeftype(err);
+  rec.locvars->setname(1, str255("n", kCsetNative));
+  v.setsqnum(3, 2);
+  ASSERT_EQ(v.setseqnrec(rec, 1), 0);
+  EXPECT_EQ(v.getscnt(3), 3);
+  EXPECT_TRUE(v.isseqnempty(3, 0, 0));
+  EXPECT_FALSE(v.isseqnempty(3, 2, 0));
+
+  seqnrec1 back;
+  ASSERT_TRUE(v.getseqnrec1(3, 2, back));
+  EXPECT_EQ(back.size, rec.size);
+  EXPECT_EQ(std::vector<uchar>(back.bytes(), back.bytes() + back.size),
+            std::vector<uchar>(rec.bytes(), rec.bytes() + rec.size));
+  EXPECT_GE(back.block.size(), back.size + 100);
+  EXPECT_EQ(back.getccnt(), 1);
+  ASSERT_NE(back.locvars, nullptr);
+  str255 name;
+  back.locvars->getname(1, name);
+  EXPECT_EQ(std::string(name.view()), "n");
+  // A method that does not exist reads as empty.
+  seqnrec1 none;
+  EXPECT_FALSE(v.getseqnrec1(3, 1, none));
+  EXPECT_FALSE(v.getseqnrec1(9, 0, none));
+  EXPECT_LT(none.size, 2);
+}
+
+TEST_F(MethodStoreTest, ClassesOfALibrary) {
+  int32_t cls = 0;
+  EXPECT_TRUE(instfmt::findclass(&lib, str255("code", kCsetNative), cls));
+  EXPECT_EQ(cls, 7);
+  EXPECT_FALSE(instfmt::findclass(&lib, str255("other", kCsetNative), cls));
+  EXPECT_EQ(cls, 0);
+  fmtref ref{&lib, 7};
+  EXPECT_TRUE(instfmt::classexists(ref));
+  instfmt::closeapp(&lib);
+  EXPECT_FALSE(instfmt::classexists(ref));
+  EXPECT_EQ(instfmt(ref).getscnt(0), 0);
+  EXPECT_EQ(instfmt::newclass(nullptr, 1, kClassTypeCode, str255("x", kCsetNative)), 1);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// Calls, Do-method and the commands that end methods or stacks, beyond the
+// main table of flow_test.cpp: targets by name, call errors, Do-method
+// prefixes, dropping queued commands and cancelling asynchronous methods.
+
+#include "engine/tests/flowfixture.h"
+
+#include "engine/method/handlers.h"
+
+using namespace flowtest;
+
+namespace {
+
+class Calls : public FlowFixture, public ::testing::WithParamInterface<bool> {
+ protected:
+  void name(short m, const char* n) {
+    instfmt cls(ref);
+    cls.setsqnum(0, m);
+    ASSERT_EQ(cls.setseqnname(str255(n, kCsetNative)), 0);
+  }
+};
+
+TEST_P(Calls, TargetsByNumberAndName) {
+  EXPECT_EQ(storetext(2, "set a to a+1"), "");
+  name(2, "bump");
+  // By number, by name, and by class and method name.
+  EXPECT_EQ(storetext(1, "call 2\ncall bump\ncall flow/bump\ncall flow/2"), "");
+  resetvars();
+  EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("a"), 4);
+}
+
+TEST_P(Calls, ErrorsOfCalls) {
+  struct callcase {
+    const char* name;
+    const char* text;
+    int32_t error;
+  } table[] = {
+      {"no such class", "call nosuchclass/1", 101},
+      {"no such method", "call nosuchmethod", 101},
+      {"by reference to a built-in command number", "callref 11005", 25153},
+  };
+  for (const callcase& c : table) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(storetext(1, std::string(c.text) + "\nset a to 1"), "");
+    resetvars();
+    EXPECT_EQ(run(1, GetParam()), c.error);
+    EXPECT_DOUBLE_EQ(num("a"), 0);
+    EXPECT_TRUE(mainStack->empty());
+  }
+}
+
+TEST_P(Calls, CallByReference) {
+  EXPECT_EQ(storetext(2, "return p+1", {{"p", kNumber, 1}}), "");
+  EXPECT_EQ(storetext(1, "callref 2 (4) into c"), "");
+  resetvars();
+  EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("c"), 5);
+}
+
+TEST_P(Calls, DoMethodOfTheClass) {
+  EXPECT_EQ(storetext(2, "return p*2", {{"p", kNumber, 1}}), "");
+  name(2, "twice");
+  EXPECT_EQ(storetext(1, "do twice (21) into c"), "");
+  resetvars();
+  EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("c"), 42);
+
+  EXPECT_EQ(storetext(1, "do nosuch\nset a to 1"), "");
+  EXPECT_EQ(run(1, GetParam()), 25156);
+  EXPECT_DOUBLE_EQ(num("a"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredAndFast, Calls, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "fast" : "stored"; });
+
+class Quit : public FlowFixture {};
+
+TEST_F(Quit, DropQueuedCommandsKeepsTheTopMethod) {
+  EXPECT_EQ(storetext(1, "set a to 1\ndrop queued commands\nset b to 2"), "");
+  EXPECT_EQ(storetext(2, "set c to 3"), "");
+  // Method 2 waits below method 1: dropping discards it.
+  mainStack->push(new tqcSeqn(ref, 0, 2));
+  resetvars();
+  EXPECT_EQ(run(1, false), 0);
+  EXPECT_DOUBLE_EQ(num("a"), 1);
+  EXPECT_DOUBLE_EQ(num("b"), 2);
+  EXPECT_DOUBLE_EQ(num("c"), 0);
+  EXPECT_TRUE(mainStack->empty());
+}
+
+TEST_F(Quit, CancelOnBreak) {
+  EXPECT_EQ(storetext(1, "set a to 1\ncancel on break\nset a to 2"), "");
+  resetvars();
+  EXPECT_EQ(run(1, false), 0);
+  EXPECT_DOUBLE_EQ(num("a"), 2);  // no break asked for
+
+  setbreaktest([](uchar allowed) { return allowed != 0; });
+  EXPECT_EQ(run(1, false), 0);
+  setbreaktest(nullptr);
+  EXPECT_DOUBLE_EQ(num("a"), 1);  // the break cancelled the stack
+  EXPECT_TRUE(mainStack->empty());
+}
+
+TEST_F(Quit, CancelAsyncNeedsAnIdentifier) {
+  EXPECT_EQ(storetext(1, "cancel async 0"), "");
+  resetvars();
+  EXPECT_EQ(run(1, false), 25278);
+  EXPECT_EQ(storetext(1, "cancel async 12345\nset a to 1"), "");
+  EXPECT_EQ(run(1, false), 0);
+  EXPECT_DOUBLE_EQ(num("a"), 1);
+  EXPECT_EQ(threadGMvars::current().flag, 0);  // nothing of that identifier to cancel
+}
+
+}  // namespace

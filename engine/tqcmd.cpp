@@ -1,0 +1,326 @@
+#include "engine/tqcmd.h"
+
+#include <string>
+
+#include "core/util/config.h"
+#include "core/value/fldval.h"
+#include "engine/stacks.h"
+#include "engine/tstack.h"
+#include "platform/qfile.h"
+
+std::atomic<int32_t> tqcmd::smNextSeqNum{0};
+
+tqcmd::tqcmd(qctype k) : kind(k), sequence(smNextSeqNum.fetch_add(1, std::memory_order_relaxed)) {}
+
+tqcmd::~tqcmd() {
+  threadCritical crit;
+  if (stack) stack->unlink(this);
+  // The debugger, once it exists, is told here that the command is gone.
+}
+
+void tqcmd::exec() { delete this; }
+
+uchar tqcmd::canexec() { return 1; }
+
+tqcmd* tqcmd::dup() const { return new tqcmd(kind); }
+
+void tqcmd::setparms(int32_t, int32_t, int32_t) {}
+
+void tqcmd::setkey(const qkey&) {}
+
+uchar tqcmd::setdisable() { return 0; }
+
+edvarstype* tqcmd::getEdvars() { return nullptr; }
+
+void assign(tqcmd*& slot, tqcmd* value) {
+  if (slot && slot != cmdHandled()) delete slot;
+  slot = value;
+}
+
+// ---------------------------------------------------------------- events
+
+tqcEv::tqcEv(evcode c, tqwnd* w) : tqcmd(kCmdEv), code(c), window(w) {}
+
+tqcEv::tqcEv(evcode c, tqwnd* w, const qpoint& p, const qkey& k)
+    : tqcmd(kCmdEv), code(c), window(w), point(p), key(k) {}
+
+tqcEv::tqcEv(evcode c, tqwnd* w, const qpoint& p, const WNDmultiKey& m)
+    : tqcmd(kCmdEv), code(c), window(w), point(p), multiKey(m) {}
+
+tqcEv::tqcEv(int32_t, evcode c, const qpoint& p, const qkey& k)
+    : tqcmd(kCmdEv), code(c), window(nullptr), point(p), key(k) {}
+
+tqcmd* tqcEv::dup() const {
+  auto* ev = new tqcEv(code, window, point, key);
+  ev->clickConverted = clickConverted;
+  ev->fromMouseHandler = fromMouseHandler;
+  ev->multiKey = multiKey;
+  return ev;
+}
+
+int32_t tqcEv::fieldcommandof(evcode c) {
+  switch (c) {
+    case 3: return 21;
+    case 24: return 23;
+    case 26: return 36;
+    case 27: return 35;
+    case 45: return 33;
+    case 46:
+    case 48: return 34;
+    case 47: return 32;
+    case 52: return 40;
+    case 53: return 41;
+    case 54: return 130;
+    case 23: return -1;  // sets the standard cursor, nothing more
+    default: return 0;   // offered to the layers
+  }
+}
+
+tqcEv::layerfn tqcEv::smLayers[4] = {nullptr, nullptr, nullptr, nullptr};
+
+void tqcEv::exec() {
+  // No window layer exists yet, so no window pointer can be valid: an
+  // event for a window is deleted unexecuted, as for a closed window.
+  if (window) {
+    delete this;
+    return;
+  }
+  const int32_t fc = fieldcommandof(code);
+  if (fc != 0) {
+    // Field commands need the field layer; the cursor needs the window
+    // layer. Neither exists yet, so the event ends here.
+    delete this;
+    return;
+  }
+  // Offer the event: window, menus, then the runtime and the machine layer
+  // (machine first when asked).
+  layerfn order[4] = {smLayers[kLayerWindow], smLayers[kLayerMenu], smLayers[kLayerRuntime],
+                      smLayers[kLayerMachine]};
+  if (machineFirst) std::swap(order[2], order[3]);
+  tqcmd* answer = nullptr;
+  for (layerfn fn : order) {
+    if (!fn) continue;
+    answer = fn(this);
+    if (answer) break;
+  }
+  delete this;
+  if (answer && answer != cmdHandled()) answer->exec();
+}
+
+// ---------------------------------------------------------------- blocks
+
+namespace wndstate {
+int32_t lastwaunq() { return 1; }
+int32_t topWindowSerial() { return 0; }
+bool windowExists(int32_t) { return false; }
+}  // namespace wndstate
+
+uchar gDefaultDataFileOpened = 0;
+
+namespace {
+// Whether an enter-data wait command waits for its handlers. The wait
+// commands come with the enter-data layer; a command of their kind that is
+// not one of them never waits.
+bool edwcWaiting(tqcmd*) { return false; }
+}  // namespace
+
+tqcBlock::tqcBlock(int32_t type, uchar hold) : tqcmd(kCmdBlock), blockcd(type), holdNested(hold) {
+  if (type == kBlockWindowsGone) mark = wndstate::lastwaunq();
+}
+
+uchar tqcBlock::canexec() {
+  if (cancelled) return 1;
+  switch (blockcd) {
+    case kBlockGroupChange:
+      // No group fields exist yet: a block with no group field runs at once.
+      return 1;
+    case kBlockWindowsGone: {
+      const int32_t top = wndstate::topWindowSerial();
+      return (top == 0 || top <= mark) ? 1 : 0;
+    }
+    case kBlockDefaultData:
+      return gDefaultDataFileOpened ? 1 : 0;
+    case kBlockEndRun:
+      return 1;
+    case kBlockEdwcHandlers: {
+      tqcmd* w = mainStack ? mainStack->getEdwc(0) : nullptr;
+      return (!w || !edwcWaiting(w)) ? 1 : 0;
+    }
+    case kBlockNoEdwc:
+      return (!mainStack || !mainStack->getEdwc(1)) ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+tqcmd* tqcBlock::dup() const {
+  auto* b = new tqcBlock(blockcd, holdNested);
+  b->mark = mark;
+  b->spare = spare;
+  return b;
+}
+
+// ---------------------------------------------------------------- modal wait
+
+tqcModal::tqcModal(int32_t windowSerial) : tqcmd(kCmdModal), serial(windowSerial), savedAltstack(altstack) {
+  threadCritical crit;
+  altstack = nullptr;
+}
+
+tqcModal::tqcModal(int32_t windowSerial, tqcStack* saved)
+    : tqcmd(kCmdModal), serial(windowSerial), savedAltstack(saved) {}
+
+uchar tqcModal::canexec() { return wndstate::windowExists(serial) ? 0 : 1; }
+
+void tqcModal::exec() {
+  {
+    threadCritical crit;
+    altstack = savedAltstack;
+  }
+  delete this;
+}
+
+tqcmd* tqcModal::dup() const { return new tqcModal(serial, savedAltstack); }
+
+// ---------------------------------------------------------------- context menu
+
+tqcLocmenu::tqcLocmenu(tqfld* f, int32_t a, int32_t b, int32_t c) : tqcmd(kCmdLocmenu), field(f), parms{a, b, c} {}
+
+void tqcLocmenu::setparms(int32_t a, int32_t b, int32_t c) {
+  parms[0] = a;
+  parms[1] = b;
+  parms[2] = c;
+}
+
+void tqcLocmenu::exec() {
+  // The menu goes to the field's window procedure while the field exists.
+  // There is no field layer yet, so no field can still be valid: the work
+  // is dropped, as for a field that has gone.
+  delete this;
+}
+
+tqcmd* tqcLocmenu::dup() const { return new tqcLocmenu(field, parms[0], parms[1], parms[2]); }
+
+// ---------------------------------------------------------------- Java start
+
+tqcJVM::tqcJVM(uchar* d, uchar* r) : tqcmd(kCmdJVM), done(d), result(r) {}
+
+tqcJVM::~tqcJVM() {
+  if (done) *done = 1;
+}
+
+bool tqcJVM::packagepath(std::string& out) {
+  std::string folder;
+  str255 name("java", kCsetPlatform);
+  if (!qfile::fullpath(name, filevref_struct{0, kVolPref}, folder)) return false;
+  folder += "/JavaCode";
+  out = folder + ":" + folder + "/JavaCore.jar:";
+  return true;
+}
+
+namespace {
+// Options that make the virtual machine load code of the option's choosing
+// (agents, a replaced boot class path) are not taken from the configuration
+// text: the configuration store is plain data, not a place for code.
+bool loadsCode(const std::string& opt) {
+  static const char* const kRefused[] = {"-javaagent", "-agentlib", "-agentpath", "-Xbootclasspath", "-XX:"};
+  for (const char* p : kRefused)
+    if (opt.rfind(p, 0) == 0) return true;
+  return false;
+}
+}  // namespace
+
+std::string tqcJVM::options() {
+  // The incremental collector option of older machines is not passed:
+  // current machines refuse to start when they meet it.
+  std::string out;
+  int32_t on = 0;
+  CFGgetConfigLong(cfgPrefs, 1032, on, 0);
+  if (!on) return out;
+  int32_t ms = 0, mx = 0, ss = 0;
+  CFGgetConfigLong(cfgPrefs, 1033, ms, 1048576);
+  CFGgetConfigLong(cfgPrefs, 1034, mx, 33554432);
+  CFGgetConfigLong(cfgPrefs, 1035, ss, 1048576);
+  out += "-Xms" + std::to_string(ms) + " -Xmx" + std::to_string(mx) + " -Xss" + std::to_string(ss) + " ";
+  str255 extra;
+  CFGgetConfigString(cfgPrefs, 1039, extra, str255());
+  std::string text(extra.view());
+  std::string kept;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    size_t j = i;
+    while (j < text.size() && text[j] != ' ') ++j;
+    if (j > i) {
+      std::string opt = text.substr(i, j - i);
+      if (!loadsCode(opt)) {
+        if (!kept.empty()) kept += ' ';
+        kept += opt;
+      }
+    }
+    i = j;
+  }
+  out += kept + " ";
+  return out;
+}
+
+void tqcJVM::exec() {
+  // The Java bridge is not part of this build: the machine is not started
+  // and the result says so (0, not started).
+  std::string path;
+  if (packagepath(path) && result) *result = 0;
+  delete this;
+}
+
+// ---------------------------------------------------------------- web services
+
+uchar tqcWSSnotif::smServerFlag = 0;
+
+tqcWSSnotif::tqcWSSnotif(WSSnotif k, const fmtref* r, const strxxx* t, uchar f, fldval* v)
+    : tqcmd(kCmdWSSnotif), notif(k), flag(f), value(v) {
+  if (r) ref = *r;
+  if (t) text.assign(*t);
+}
+
+tqcmd* tqcWSSnotif::dup() const { return new tqcWSSnotif(notif, &ref, &text, flag, value); }
+
+const char* tqcWSSnotif::methodname(WSSnotif k) {
+  switch (k) {
+    case 1: return "$saveremotetask";
+    case 2: return "$deleteremotetask";
+    case 3: return "$openlibrary";
+    case 4: return "$closelibrary";
+    case 5:
+    case 10: return "$buildwsdl";
+    case 6: return "$refreshbrowser";
+    case 7: return "$servicedeleted";
+    case 8: return "$serviceadded";
+    case 9: return "$renameclass";
+    case 11: return "$openlog";
+    case 12: return "$local2utc";
+    case 13: return "$utc2local";
+    case 14: return "$getsoapactionuri";
+    case 15:
+    case 16:
+    case 17: return "$gettz";
+    default: return nullptr;
+  }
+}
+
+void tqcWSSnotif::exec() {
+  // There is no web-services server task yet (the task layer makes it):
+  // the caller's value is set to null and nothing else happens.
+  if (value) value->setnull(fftAnyChar, 0);
+  delete this;
+}
+
+void tqcWSSnotif::doNotifyWSS(WSSnotif k, const fmtref* r, const strxxx* t, uchar f, fldval* v) {
+  if (!smServerFlag || k == 0) return;
+  auto* cmd = new tqcWSSnotif(k, r, t, f, v);
+  if (v || !mainStack || tqcSstack::getStackForCurrentThread() == mainStack) {
+    cmd->exec();
+    return;
+  }
+  mainStack->push(cmd);
+  tqcMstack::wakeup();
+}

@@ -1,0 +1,613 @@
+#include "engine/tstack.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/workwind.h"
+#include "core/util/config.h"
+#include "core/util/resources.h"
+#include "engine/tqcseqn.h"
+#include "library/instfmt.h"
+#include "platform/locale.h"
+#include "platform/ostext.h"
+#include "server/gmvars.h"
+
+tqcTstack* tqcTstack::mFirst = nullptr;
+tqcTstack* tqcTstack::mLast = nullptr;
+int32_t tqcTstack::mTimeSlice = 20;
+uint32_t tqcTstack::mLastSwitchTime = 0;
+tqcTstack* tqcTstack::mLastSwitchStack = nullptr;
+std::atomic<bool> tqcTstack::smServing{false};
+
+namespace {
+
+constexpr int16_t kErrNoThread = 25172;
+constexpr int32_t kResThreadError = 25170;
+constexpr int32_t kResWaitAsync = 25279;
+
+// The shared recursive critical region. Its owner may leave it completely
+// (whatever its nesting) while it sleeps, and take it back at the same depth.
+class critregion {
+ public:
+  void enter() {
+    const auto me = std::this_thread::get_id();
+    std::unique_lock<std::mutex> lk(mLock);
+    if (mCount && mOwner == me) {
+      ++mCount;
+      return;
+    }
+    while (mCount) mFree.wait_for(lk, std::chrono::milliseconds(1000));
+    mOwner = me;
+    mCount = 1;
+  }
+  void leave() {
+    std::unique_lock<std::mutex> lk(mLock);
+    if (!mCount || mOwner != std::this_thread::get_id()) return;
+    if (--mCount == 0) {
+      mOwner = std::thread::id();
+      lk.unlock();
+      mFree.notify_one();
+    }
+  }
+  // Leaves every level held by the calling thread; answers their number.
+  int releaseall() {
+    std::unique_lock<std::mutex> lk(mLock);
+    if (!mCount || mOwner != std::this_thread::get_id()) return 0;
+    const int n = mCount;
+    mCount = 0;
+    mOwner = std::thread::id();
+    lk.unlock();
+    mFree.notify_one();
+    return n;
+  }
+  void reacquire(int n) {
+    if (n <= 0) return;
+    enter();
+    std::lock_guard<std::mutex> lk(mLock);
+    mCount = n;
+  }
+
+ private:
+  std::mutex mLock;
+  std::condition_variable mFree;
+  std::thread::id mOwner;
+  int mCount = 0;
+};
+
+critregion& region() {
+  static critregion r;
+  return r;
+}
+
+int32_t slice() { return std::max<int32_t>(tqcTstack::mTimeSlice, 2); }
+
+// Sleeps the calling stack's thread (out of the region) until the stack is
+// the executing stack again or its thread is being stopped.
+void waitturn(tqcSstack* self, bool (*stop)(tqcSstack*)) {
+  while (tqcSstack::smExecutingStack != self && !stop(self)) {
+    const int n = region().releaseall();
+    self->haltThread(1);
+    region().reacquire(n);
+  }
+}
+
+bool tstackStopping(tqcSstack* s) {
+  if (s == mainStack) return false;
+  auto* t = static_cast<tqcTstack*>(s);
+  return !t->thread || t->thread->stopping() || !tqcTstack::smServing;
+}
+
+bool isThreadStack(tqcSstack* s) {
+  for (tqcTstack* t = tqcTstack::mFirst; t; t = t->nextStack)
+    if (t == s) return true;
+  return false;
+}
+
+std::mutex sTraceLock;
+std::vector<std::string> sTrace;
+
+}  // namespace
+
+// ===================================================================== threads
+
+tqThread::tqThread(tqcTstack* stack, short& error) {
+  error = 0;
+  try {
+    mThread = std::thread([this, stack] {
+      {
+        std::unique_lock<std::mutex> lk(mLock);
+        mWake.wait(lk, [this] { return mGo || mStop.load(); });
+      }
+      if (!mStop) stack->waitloop();
+    });
+    mId = mThread.get_id();
+  } catch (const std::system_error&) {
+    error = kErrNoThread;
+  }
+}
+
+tqThread::~tqThread() {
+  {
+    std::lock_guard<std::mutex> lk(mLock);
+    mStop = true;
+    mResumed = true;
+  }
+  mWake.notify_all();
+  if (mThread.joinable()) mThread.join();
+}
+
+void tqThread::start() {
+  {
+    std::lock_guard<std::mutex> lk(mLock);
+    mGo = true;
+  }
+  mWake.notify_all();
+}
+
+void tqThread::haltThread(uchar wait) {
+  std::unique_lock<std::mutex> lk(mLock);
+  if (!wait) {
+    mResumed = true;
+    lk.unlock();
+    mWake.notify_all();
+    return;
+  }
+  while (!mResumed && !mStop) mWake.wait_for(lk, std::chrono::milliseconds(1000));
+  mResumed = false;
+}
+
+void tqThread::yieldExecutingThread() { std::this_thread::yield(); }
+
+void yieldExecutingThread() { tqThread::yieldExecutingThread(); }
+
+// ===================================================================== critical region
+
+threadCritical::threadCritical() { set(); }
+
+threadCritical::threadCritical(uchar on) {
+  if (on) set();
+}
+
+threadCritical::~threadCritical() { clear(); }
+
+void threadCritical::set() {
+  if (active) return;
+  region().enter();
+  active = 1;
+  held = 1;
+}
+
+void threadCritical::clear() {
+  if (!active) return;
+  if (held) region().leave();
+  active = 0;
+  held = 0;
+}
+
+switchStack::switchStack(tqcSstack* stack) {
+  if (stack && stack != tqcSstack::getStackForCurrentThread()) {
+    saved = tqcSstack::tlsStack();
+    stack->setTlsValues();
+    switched = 1;
+  }
+}
+
+switchStack::~switchStack() {
+  if (switched) {
+    if (saved)
+      saved->setTlsValues();
+    else
+      tqcSstack::clearTlsValues();
+  }
+}
+
+// ===================================================================== trace log
+
+void traceAdd(const std::string& line) {
+  std::lock_guard<std::mutex> lk(sTraceLock);
+  sTrace.push_back(line);
+}
+
+std::vector<std::string> traceLines() {
+  std::lock_guard<std::mutex> lk(sTraceLock);
+  return sTrace;
+}
+
+void traceClear() {
+  std::lock_guard<std::mutex> lk(sTraceLock);
+  sTrace.clear();
+}
+
+// ===================================================================== thread stacks
+
+tqcTstack::tqcTstack(short& error) {
+  error = 0;
+  {
+    threadCritical crit;
+    previous = mLast;
+    if (mLast)
+      mLast->nextStack = this;
+    else
+      mFirst = this;
+    mLast = this;
+  }
+  thread = new tqThread(this, error);
+  if (error) {
+    delete thread;
+    thread = nullptr;
+    return;
+  }
+  thread->start();
+}
+
+tqcTstack::~tqcTstack() {
+  {
+    threadCritical crit;
+    if (smExecutingStack == this && mainStack) mainStack->makeCurrent(0);
+    if (mLastSwitchStack == this) mLastSwitchStack = nullptr;
+  }
+  delete thread;  // stops it: resumed when asleep, then awaited
+  thread = nullptr;
+  threadCritical crit;
+  if (previous)
+    previous->nextStack = nextStack;
+  else if (mFirst == this)
+    mFirst = nextStack;
+  if (nextStack)
+    nextStack->previous = previous;
+  else if (mLast == this)
+    mLast = previous;
+  nextStack = previous = nullptr;
+}
+
+bool tqcTstack::shouldStop() { return tstackStopping(this); }
+
+int32_t tqcTstack::poolsize() {
+  threadCritical crit;
+  int32_t n = 0;
+  for (tqcTstack* t = mFirst; t; t = t->nextStack) ++n;
+  return n;
+}
+
+int16_t tqcTstack::constructStacks() {
+  {
+    threadCritical crit;
+    if (mFirst) return 0;
+  }
+  int32_t n = 5, ticks = 20;
+  CFGgetConfigLong(cfgPrefs, cfgPrefThreadStacks, n, 5);
+  if (n <= 0) n = 5;
+  CFGgetConfigLong(cfgPrefs, cfgPrefTimeSlice, ticks, 20);
+  mTimeSlice = ticks;
+  smServing = true;
+  for (int32_t i = 0; i < n; ++i) {
+    short err = 0;
+    auto* t = new tqcTstack(err);
+    if (err) {
+      delete t;
+      destructStacks();
+      return err;
+    }
+  }
+  return 0;
+}
+
+void tqcTstack::destructStacks() {
+  smServing = false;
+  for (;;) {
+    tqcTstack* t;
+    {
+      threadCritical crit;
+      t = mFirst;
+    }
+    if (!t) break;
+    delete t;
+  }
+  mLastSwitchStack = nullptr;
+}
+
+void tqcTstack::waitloop() {
+  setTlsValues();
+  while (!tstackStopping(this)) {
+    if (getExecutingStack() == this) {
+      if (canexec()) exec();
+      maybeYield(1);
+      threadCritical crit;
+      if (smExecutingStack == this && (empty() || !canexec()) && mainStack) mainStack->makeCurrent(0);
+    } else {
+      haltThread(1);
+    }
+    if (getExecutingStack() != this) yieldExecutingThread();
+  }
+  clearTlsValues();
+}
+
+void tqcTstack::exec() {
+  gmvars->flag = 0;
+  int32_t errcode = 0;
+  str255 errtext;
+  exec1(nullptr, nullptr, errcode, errtext);
+  {
+    threadCritical crit;
+    ready = 0;
+  }
+  gmvars->clearpfu();
+}
+
+void tqcTstack::haltThread(uchar wait) {
+  if (thread) thread->haltThread(wait);
+}
+
+uchar tqcTstack::maybeYield(uchar force) {
+  const uint32_t now = TickCount();
+  if (!force) {
+    threadCritical crit;
+    if (!(mainStack && mainStack->ready) && now - gmvars->slicestart < static_cast<uint32_t>(slice())) return 0;
+  }
+  gmvars->slicestart = now;
+  threadCritical crit;
+  if (smExecutingStack != this || !mayYield) return 0;
+  if (inCriticalBlock()) return 0;
+  tqcSstack* chosen = nullptr;
+  if (mainStack && mainStack->ready) {
+    chosen = mainStack;
+  } else {
+    if (!mFirst || (!force && now - mLastSwitchTime < static_cast<uint32_t>(slice()))) {
+      crit.clear();
+      yieldExecutingThread();
+      return 0;
+    }
+    for (tqcTstack* t = nextStack ? nextStack : mFirst; t != this; t = t->nextStack ? t->nextStack : mFirst)
+      if (t->ready && !t->continuous) {
+        chosen = t;
+        break;
+      }
+    if (!chosen) {
+      crit.clear();
+      yieldExecutingThread();
+      return 0;
+    }
+  }
+  mLastSwitchTime = now;
+  if (chosen != mainStack) mLastSwitchStack = static_cast<tqcTstack*>(chosen);
+  chosen->makeCurrent(0);
+  waitturn(this, tstackStopping);
+  return 1;
+}
+
+void tqcTstack::setContinuousThread(uchar on, uchar immediate) {
+  threadCritical crit;
+  if (!on) {
+    if (continuous) {
+      continuous = 0;
+      ready = 1;
+      waitturn(this, tstackStopping);
+    } else {
+      continuousRequested = 0;
+    }
+    return;
+  }
+  if (immediate) {
+    continuous = 1;
+    ready = 0;
+    continuousRequested = 0;
+  } else if (mayYield && !inCriticalBlock()) {
+    continuousRequested = 1;
+  }
+}
+
+void tqcTstack::checkCanBeContinuous() {
+  threadCritical crit;
+  tqcSstack* e = smExecutingStack;
+  if (!e || !isThreadStack(e)) return;
+  auto* t = static_cast<tqcTstack*>(e);
+  if (!t->continuousRequested) return;
+  const uint32_t now = TickCount();
+  if (now - mLastSwitchTime >= static_cast<uint32_t>(slice()) || now < mLastSwitchTime) {
+    t->continuous = 1;
+    t->ready = 0;
+    t->continuousRequested = 0;
+    selectCurstack(0);
+  }
+}
+
+tqcSstack* tqcTstack::threadedPush(tqcmd* cmd, uchar anyStack, uchar mainIfNone) {
+  threadCritical crit;
+  if (!mFirst) {
+    if (anyStack && mainIfNone && mainStack) {
+      mainStack->push(cmd);
+      return mainStack;
+    }
+    return nullptr;
+  }
+  tqcTstack* chosen = nullptr;
+  tqcTstack* lru = mFirst;
+  for (tqcTstack* t = mFirst; t; t = t->nextStack) {
+    if (t->empty()) {
+      chosen = t;
+      break;
+    }
+    if (anyStack && t->lastUsed < lru->lastUsed) lru = t;
+  }
+  if (!chosen && anyStack) chosen = lru;
+  if (!chosen) return nullptr;
+  chosen->lastUsed = TickCount();
+  chosen->queue1(cmd, nullptr);
+  return chosen;
+}
+
+void tqcTstack::selectCurstack(uchar force) {
+  threadCritical crit;
+  // Remote task instances waiting to be closed are handed out here once the
+  // task layer keeps its time-out queue.
+  if (!mFirst) return;
+  tqcSstack* e = smExecutingStack;
+  if (!force && e && e->ready) return;
+  tqcTstack* start = mLastSwitchStack ? mLastSwitchStack->nextStack : mFirst->nextStack;
+  if (!start) start = mFirst;
+  tqcTstack* t = start;
+  do {
+    if (t->ready && !t->continuous) {
+      mLastSwitchTime = TickCount();
+      mLastSwitchStack = t;
+      t->makeCurrent(0);
+      return;
+    }
+    t = t->nextStack ? t->nextStack : mFirst;
+  } while (t != start);
+}
+
+void tqcTstack::runStacks() {
+  if (!mainStack) return;
+  uchar saved;
+  {
+    threadCritical crit;
+    saved = mainStack->ready;
+  }
+  for (;;) {
+    {
+      threadCritical crit;
+      mainStack->ready = 0;
+      if (smExecutingStack == mainStack) selectCurstack(0);
+      bool busy = smExecutingStack != mainStack && isThreadStack(smExecutingStack) &&
+                  !static_cast<tqcTstack*>(smExecutingStack)->continuous;
+      for (tqcTstack* t = mFirst; t && !busy; t = t->nextStack)
+        if (t->ready && !t->continuous) busy = true;
+      if (!busy) break;
+    }
+    // Sleep until a thread stack hands the turn back (or a short while).
+    mainStack->haltThread(1);
+  }
+  threadCritical crit;
+  mainStack->ready = saved;
+}
+
+uchar tqcTstack::cancelAsyncMethod(int32_t id) {
+  threadCritical crit;
+  for (tqcTstack* t = mFirst; t; t = t->nextStack)
+    if (t->currentAsyncId == id) {
+      t->cancelAsync = 1;
+      return 1;
+    }
+  if (mainStack && mainStack->currentAsyncId == id) {
+    mainStack->cancelAsync = 1;
+    return 1;
+  }
+  return 0;
+}
+
+void tqcTstack::cancelAllAsyncMethods(tqappfile* app) {
+  threadCritical crit;
+  tqcSstack* self = getStackForCurrentThread();
+  bool shown = false;
+  uint32_t lastAdvance = 0;
+  for (tqcTstack* t = mFirst; t; t = t->nextStack) {
+    for (tqcmd* c = t->head; c; c = c->next)
+      if (c->kind == kCmdAsyncMethod && static_cast<tqcAsyncMethod*>(c)->app == app)
+        static_cast<tqcAsyncMethod*>(c)->cancel = 1;
+    const int32_t id = t->currentAsyncId;
+    if (id == 0) continue;
+    bool running = false;
+    for (tqcmd* c = t->head; c; c = c->next)
+      if (c->kind == kCmdAsyncMethod && static_cast<tqcAsyncMethod*>(c)->id == id &&
+          static_cast<tqcAsyncMethod*>(c)->app == app)
+        running = true;
+    if (!running) continue;
+    t->cancelAsync = 1;
+    while (t->currentAsyncId == id) {
+      crit.clear();
+      if (self == mainStack) {
+        const uint32_t now = TickCount();
+        if (!shown) {
+          workwind(nullptr, 0, 0, kResWaitAsync, nullptr, 0, 0, nullptr);
+          shown = true;
+          lastAdvance = now;
+        } else if (now - lastAdvance > 60) {
+          workinc(1, 0, 0);
+          lastAdvance = now;
+        }
+      }
+      {
+        threadCritical inner;
+        if (self) self->ready = 0;
+        selectCurstack(0);
+      }
+      if (self == mainStack)
+        self->haltThread(1);
+      else
+        yieldExecutingThread();
+      crit.set();
+    }
+    t->cancelAsync = 0;
+    if (self) {
+      self->ready = 1;
+      if (self == mainStack) {
+        while (smExecutingStack != self) {
+          crit.clear();
+          self->haltThread(1);
+          crit.set();
+        }
+      } else {
+        waitturn(self, tstackStopping);
+      }
+    }
+  }
+  crit.clear();
+  if (shown) workclose();
+}
+
+int32_t tqcTstack::asyncMethodCount() {
+  threadCritical crit;
+  int32_t n = 0;
+  for (tqcTstack* t = mFirst; t; t = t->nextStack)
+    for (tqcmd* c = t->head; c; c = c->next)
+      if (c->kind == kCmdAsyncMethod) ++n;
+  return n;
+}
+
+void tqcTstack::reportError(tqcSeqn* seqn, int32_t& errcode, strxxx& errtext, uchar& report) {
+  threadCritical crit;
+  str255 head;
+  rstr(kResThreadError, head);
+  traceAdd(std::string(head.view()) + ": " + std::string(errtext.view()));
+  if (errorTextTarget) errorTextTarget->assign(errtext);
+  if (seqn) {
+    str255 cls, name;
+    instfmt::getclassname(seqn->cref, cls);
+    instfmt view(seqn->cref);
+    view.getseqnname(seqn->owner, seqn->method, name);
+    traceAdd(std::string(cls.view()) + "/" + std::to_string(seqn->owner) + "/" + std::to_string(seqn->method) +
+             " " + std::string(name.view()) + " line " + std::to_string(seqn->lineno > 0 ? seqn->lineno - 1 : 0));
+  }
+  traceAdd("");
+  // The trace log window is opened by the main thread once command numbers
+  // and windows exist; the lines are kept meanwhile.
+  report = 1;
+  errcode = 0;
+  errtext.set("", kCsetNative);
+}
+
+// ===================================================================== async methods
+
+tqcAsyncMethod::tqcAsyncMethod(tqappfile* a, int32_t i) : tqcmd(kCmdAsyncMethod), app(a), id(i) {}
+
+void tqcAsyncMethod::exec() {
+  auto* s = static_cast<tqcSstack*>(stack);
+  if (cancel || !s || s->kind != kCmdMstack) {
+    delete this;
+    return;
+  }
+  {
+    threadCritical crit;
+    s->currentAsyncId = id;
+  }
+  work(s);
+  {
+    threadCritical crit;
+    s->currentAsyncId = 0;
+  }
+  delete this;
+}

@@ -1,0 +1,169 @@
+#pragma once
+// Thread stacks: for the multi-threaded server the runtime keeps a pool of
+// method stacks that each run on a thread of their own. The threads take
+// turns: only the executing stack runs engine code; the others sleep on
+// their thread's semaphore until they are made current. Turns change at
+// time-slice boundaries, when a stack runs out of work, when the main stack
+// has work, and around long operations that do not touch the engine
+// (continuous mode).
+//
+// One shared recursive critical region (threadCritical) guards the stack
+// lists, the executing-stack global, the pool and the handler lists.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/util/types.h"
+#include "engine/stacks.h"
+
+class tqcTstack;
+class tqappfile;
+
+// A thread of a thread stack, with the semaphore it sleeps on.
+class tqThread {
+ public:
+  // Creates the thread, which runs the stack's wait loop; error 25172 when
+  // it cannot be created.
+  tqThread(tqcTstack* stack, short& error);
+  // Sets the stop flag, resumes the thread and waits for its end.
+  ~tqThread();
+  tqThread(const tqThread&) = delete;
+  tqThread& operator=(const tqThread&) = delete;
+
+  // Lets the thread run its stack's wait loop (after the stack has it).
+  void start();
+  // wait 1: sleep until resumed (or stopped); 0: resume.
+  void haltThread(uchar wait);
+  bool stopping() const { return mStop; }
+  std::thread::id taskid() const { return mId; }
+
+  static void yieldExecutingThread();
+
+ private:
+  std::thread mThread;
+  std::thread::id mId;
+  std::mutex mLock;
+  std::condition_variable mWake;
+  bool mResumed = false;
+  bool mGo = false;
+  std::atomic<bool> mStop{false};
+};
+
+// Gives up the processor.
+void yieldExecutingThread();
+
+// The trace log of the debugger, least form: the lines added (the errors
+// of thread stacks go there), in order.
+void traceAdd(const std::string& line);
+std::vector<std::string> traceLines();
+void traceClear();
+
+// A guard of the shared recursive critical region.
+class threadCritical {
+ public:
+  threadCritical();               // enters
+  explicit threadCritical(uchar on);  // enters only when on
+  ~threadCritical();              // leaves when held
+  threadCritical(const threadCritical&) = delete;
+  threadCritical& operator=(const threadCritical&) = delete;
+
+  void set();    // enters when not active
+  void clear();  // leaves when active
+
+  uchar active = 0;
+  uchar held = 0;
+};
+
+// Acts on another stack's variables for the guard's lifetime: stores that
+// stack's values in the calling thread's task storage (inside the critical
+// region) and puts the thread's own back at the end. It does not change the
+// executing stack.
+class switchStack {
+ public:
+  explicit switchStack(tqcSstack* stack);
+  ~switchStack();
+  switchStack(const switchStack&) = delete;
+  switchStack& operator=(const switchStack&) = delete;
+
+  threadCritical crit;
+  tqcSstack* saved = nullptr;
+  uchar switched = 0;
+};
+
+class tqcTstack : public tqcSstack {
+ public:
+  // A method stack appended to the pool; its thread starts at once.
+  explicit tqcTstack(short& error);
+  ~tqcTstack() override;
+
+  void exec() override;
+  uchar maybeYield(uchar force) override;
+  void haltThread(uchar wait) override;
+  void setContinuousThread(uchar on, uchar immediate) override;
+  void reportError(tqcSeqn* seqn, int32_t& errcode, strxxx& errtext, uchar& report) override;
+  uchar serverStack() override { return 1; }
+
+  // Creates the pool (size from configuration key 1019, time slice from
+  // 1023); 0, or 25172 when a thread cannot be created (no pool is left).
+  static int16_t constructStacks();
+  static void destructStacks();
+  // Hands a command to an idle stack (or, with anyStack, the least
+  // recently used busy one); without a pool, with anyStack and mainIfNone,
+  // to the main stack. Answers the stack, or null (the caller keeps cmd).
+  static tqcSstack* threadedPush(tqcmd* cmd, uchar anyStack, uchar mainIfNone);
+  static void selectCurstack(uchar force);
+  static void runStacks();
+  static void checkCanBeContinuous();
+  static uchar cancelAsyncMethod(int32_t id);
+  static void cancelAllAsyncMethods(tqappfile* app);
+  static int32_t asyncMethodCount();
+  // The number of stacks in the pool.
+  static int32_t poolsize();
+
+  // The thread body.
+  void waitloop();
+
+ protected:
+  bool shouldStop() override;
+
+ public:
+  tqThread* thread = nullptr;
+  tqcTstack* nextStack = nullptr;
+  tqcTstack* previous = nullptr;
+  uchar continuous = 0;
+  uchar continuousRequested = 0;
+  uint32_t lastUsed = 0;
+
+  static tqcTstack* mFirst;
+  static tqcTstack* mLast;
+  static int32_t mTimeSlice;
+  static uint32_t mLastSwitchTime;
+  static tqcTstack* mLastSwitchStack;
+  // Set while the thread stacks may run (the server's listener exists);
+  // the wait loops end when it is cleared.
+  static std::atomic<bool> smServing;
+};
+
+// An asynchronous method call: run by a thread stack; its identifier lets
+// it be cancelled while it runs. It takes itself off its stack when it
+// runs; work() is the method's run, which the task layer supplies.
+class tqcAsyncMethod : public tqcmd {
+ public:
+  tqcAsyncMethod(tqappfile* app, int32_t id);
+
+  void exec() override;
+
+  tqappfile* app;
+  int32_t id;
+  uchar cancel = 0;  // cancelled before it ran
+
+ protected:
+  // The method's run (supplied by the task layer); it tests the stack's
+  // cancelAsync flag between its steps.
+  virtual void work(tqcSstack* stack) = 0;
+};

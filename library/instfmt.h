@@ -1,0 +1,192 @@
+#pragma once
+// The methods of a class: the view of a class record through which every
+// other part of the program reads and writes methods, by method group and
+// method number.
+//
+// Method groups (16-bit numbers): 0 the class's own methods; 1 to 8191 the
+// fields; 8192 to 16383 superclass fields with methods of their own; 16384
+// to 24575 background objects; 24576 and above objects made at run time.
+// Method numbers that can be made current run from 0 to 500; -1 is none.
+//
+// Each method has a name (at most 255 characters), flags (bit 0: executed
+// on the client; high 16 bits: web-service type), its stored line block
+// (the method record's bytes), its local-variable definition, a
+// description and an order position (0: not set).
+//
+// For now the classes are held in memory, in a store of this unit keyed by
+// (library, class number); the library file store will later keep them in
+// class rows. A class exists from newclass (or createtempfmt) until it is
+// released or its library closes (closeapp).
+
+#include <cstdint>
+
+#include "core/text/strxxx.h"
+#include "core/util/handle.h"
+#include "core/util/types.h"
+#include "library/appfile.h"
+
+class rdeftype;
+class seqnrec;
+class seqnrec1;
+class sqctype1;
+
+// Class types used here (the others come with the class records).
+inline constexpr short kClassTypeCode = 7;
+
+// The first class number of temporary classes (held only in memory).
+inline constexpr int32_t kFirstTempClass = 267386880;
+
+// Limits of methods.
+inline constexpr short kMaxMethodNumber = 500;   // current method numbers 0 to 500
+inline constexpr short kNoMethod = -1;
+inline constexpr short kMethodNameMax = 255;
+
+// Internal error unit of this view.
+inline constexpr const char* kInstfmtUnit = "instfmt";
+
+class instfmt {
+ public:
+  // A view of no class: every operation reads as empty and stores nothing.
+  instfmt();
+  // A view of a class of a library.
+  explicit instfmt(const fmtref& ref);
+  instfmt(tqappfile* app, int32_t cls);
+  instfmt(const instfmt& other) = default;
+  instfmt& operator=(const instfmt& other) = default;
+  ~instfmt() = default;
+
+  // Same current group, same method number, same library and class.
+  bool operator==(const instfmt& o) const;
+
+  const fmtref& getfref() const { return mRef; }
+  // True while the class exists in its (open) library.
+  bool hasclass() const;
+  // The class type (kClassTypeCode for the class made by buildscript), 0
+  // without a class.
+  short gettype() const;
+
+  // --- position and counts ---
+
+  // Sets the current group and method (n kept only if 0 to 500, else -1).
+  void setsqnum(short g, short n);
+  short getsqgroup() const { return mGroup; }
+  short getsqnum() const { return mMethod; }
+  // Number of methods of a group (0 without one).
+  short getscnt(short g) const;
+  // Shortens the group to its last method whose name or lines are not empty.
+  void checkscnt(short g);
+  // True when there is no such method, or its stored lines are at most one
+  // byte long and (testName) its name is empty.
+  bool isseqnempty(short g, short n, uchar testName) const;
+  // The first empty slot; when none and the group holds at most 500
+  // methods, a new slot at the end; else -1. The slot's order position is
+  // set to 1 + the highest order position of the used slots.
+  short findempty(short g);
+  // Makes room for a method at n (a slot inserted, or the group extended);
+  // sets the current position; n, or -1 when n is above 500 (or negative).
+  short insert(short g, short n);
+  // Empties the slot: name, description, lines and local variables.
+  void setempty(short g, short n);
+
+  // --- names, descriptions, order and flags ---
+
+  void getseqnname(short g, short n, strxxx& name) const;
+  void getseqnname(strxxx& name) const;
+  // Renames the current method; 0, or 1 without a class.
+  int16_t setseqnname(const strxxx& name);
+  void getseqndesc(strxxx& desc) const;
+  int16_t setseqndesc(const strxxx& desc);
+  // The order position, or 16384 + n when it is 0.
+  int32_t getseqnorder(short g, short n) const;
+  void setseqnorder(short g, short n, int32_t position);
+  bool isClientExec(short g, short n) const;
+  void setClientExec(short g, short n, bool on);
+
+  // --- method records ---
+
+  // Reads the current method into a record: its lines (the block 100 bytes
+  // larger than the stored length) and, with withLocals, a copy of its
+  // local-variable definition (an empty one when it has none). With no such
+  // method the record is cleared.
+  void getseqnrec(seqnrec& rec, uchar withLocals);
+  void getseqnrec(seqnrec1& rec, uchar withLocals);
+  // The same for any method, with its local variables; the editable record's
+  // line offsets are rebuilt. False when there is no such method or its
+  // lines are at most one byte long.
+  bool getseqnrec1(short g, short n, seqnrec1& rec);
+  // Stores a record as the current method (lines and, withLocals, the
+  // local-variable definition: a copy when it has at least one field, else
+  // none). 0, or 1 (internal error, unit instfmt site 3) without a class.
+  int16_t setseqnrec(seqnrec& rec, uchar withLocals);
+  // The current method's stored bytes in place (valid until the method is
+  // next stored); false (null, 0) when there is none.
+  bool getseqncomms(const uchar*& p, int32_t& length) const;
+  // The current method's local-variable definition in place (owned by the
+  // class; null when none).
+  rdeftype* getlocvars() const;
+
+  // --- lookup by name (without regard to case) ---
+
+  // The method number of the first method of the group with that name, or -1.
+  short fastfindname(short g, const strxxx& name) const;
+  // As fastfindname, and makes the method current; false when not found.
+  bool findseqnname(short g, const strxxx& name);
+
+  // --- the class's variable definitions (class 121, instance 126, task 125) ---
+
+  // The class's stored definition of a scope, in place (null when none).
+  rdeftype* getvardef(int32_t fileno) const;
+  // Stores a copy of a definition for a scope (null removes it); 0, 1109
+  // when the copy fails, 1 without a class.
+  int16_t setvardef(int32_t fileno, rdeftype* def);
+
+  // --- the script builder ---
+
+  // Compiles method text (lines separated by carriage returns, "&" at the
+  // end of a line continues it) into method 0 of group 0 of a new temporary
+  // class of app. See buildscript.cpp. Results: 0 built; 1 stopped at a line
+  // that failed in both passes (message names it); 1109 no memory; 24055
+  // more than 240 lines; another error from making the class.
+  //   cset: character set of the text; text: the text bytes (used length);
+  //   tempclass: receives the temporary class (cleared on results other
+  //   than 0 and 1); message: the failure of the line where building
+  //   stopped (or, with commentErrors, of the last line when it failed);
+  //   source: class whose variables and superclass the text is compiled
+  //   against (null: none); sourceMethod: method whose local variables the
+  //   text may use (null: none); lastLine: receives the last line stored
+  //   (null: not wanted); commentErrors: store failing lines as comments;
+  //   attachRecord: resolve names against the record being built.
+  static int16_t buildscript(tqappfile* app, uchar cset, const handle& text, fmtref& tempclass, strxxx& message,
+                             const fmtref* source, const seqnrec* sourceMethod, sqctype1* lastLine,
+                             uchar commentErrors, uchar attachRecord);
+  // The same over a byte range (tests and callers holding plain text).
+  static int16_t buildscript(tqappfile* app, uchar cset, const uchar* text, int32_t length, fmtref& tempclass,
+                             strxxx& message, const fmtref* source, const seqnrec* sourceMethod, sqctype1* lastLine,
+                             uchar commentErrors, uchar attachRecord);
+
+  // --- the class store (least form, until classes live in class rows) ---
+
+  // Adds a class of a type and name to an open library (replacing a class
+  // of that number). 0; 1 when the library is not open or cls is not above 0.
+  static int16_t newclass(tqappfile* app, int32_t cls, short type, const strxxx& name);
+  // Adds a temporary class (numbers from kFirstTempClass) of a type, copying
+  // the superclass and the class, instance and task variable definitions of
+  // source when given. 0, 1 without an open library, 1109 no memory.
+  static int16_t createtempfmt(tqappfile* app, short type, const fmtref* source, fmtref& out);
+  // Removes a class (with all its methods) from the store.
+  static void release(const fmtref& ref);
+  // The class of a name in a library (names compare without regard to
+  // case); false (cls 0) when none.
+  static bool findclass(const tqappfile* app, const strxxx& name, int32_t& cls);
+  // The name of a class, empty when none.
+  static void getclassname(const fmtref& ref, strxxx& name);
+  // True while the class exists in its open library.
+  static bool classexists(const fmtref& ref);
+  // Drops every class of a library (called when the library closes).
+  static void closeapp(const tqappfile* app);
+
+ private:
+  fmtref mRef;
+  short mGroup = 0;
+  short mMethod = kNoMethod;
+};
