@@ -441,7 +441,7 @@ SQC_HANDLER(sqcErrors) {
       return err;
     }
   }
-  if (resolved != 0) return resolved;
+  if (resolved != 0) return refusalerror(resolved);
 
   const short count = sqsitemcount(line);
   int32_t from = 0;

@@ -361,8 +361,10 @@ void tqFastseqn::optimize(tqcSeqn* run, uchar on) {
   if (!run->fast && run->linesready) run->clrssq();
 }
 
+void tqcSeqn::optimize(uchar on) { tqFastseqn::optimize(this, on); }
+
 int16_t sqcOptimize(const locptype& loc, tqcSstack*, int32_t, int32_t, uchar*, int32_t) {
-  if (tqcSeqn::isvalid(loc.seqn)) tqFastseqn::optimize(loc.seqn, 0);
+  if (tqcSeqn::isvalid(loc.seqn)) loc.seqn->optimize(0);
   return 0;
 }
 
@@ -375,6 +377,6 @@ SQC_HANDLER(sqcOptimize) {
     const int16_t err = run->addterm(static_cast<termfunction>(sqcOptimize), 226, 0, nullptr, 0, 0, nullptr);
     if (err) return err;
   }
-  tqFastseqn::optimize(run, 1);
+  run->optimize(1);
   return 0;
 }

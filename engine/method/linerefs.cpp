@@ -19,6 +19,7 @@
 #include "engine/parmlist.h"
 #include "library/instfmt.h"
 #include "platform/errors.h"
+#include "server/gmvars.h"
 #include "platform/machine.h"
 
 namespace {
@@ -110,6 +111,12 @@ bool targettext(sqctype& line, const locptype& loc, str255& text, uchar*& parms,
 }  // namespace
 
 // ------------------------------------------------------------ byte-level forms
+
+int16_t refusalerror(int16_t code) {
+  if (code != kErrRefFailed) return code;
+  threadGMvars::current().seterror(100000 + kErrRefFailed, errstring);
+  return kErrCurrentError;
+}
 
 bool getlinetarget(short kind, const uchar* data, int32_t length, short& targetKind, int32_t& offset,
                    int32_t& targetLength, uchar& hasParms) {
@@ -501,7 +508,20 @@ bool sqctype::evaltestevent(short event, str255& name) {
   hptrlock lock;
   sqs(0, kind, tokens, len, lock, 0);
   if (kind != kCalcEventList) return false;
-  return eventlistmatch(tokens, len, event, name);
+  if (eventlistmatch(tokens, len, event, name)) return true;
+  if (event != 99 || name.empty()) return false;
+  // An event given by the name of a predefined event constant (900 to
+  // 1049): the list is tested again with that constant's event code.
+  const str255 none;
+  for (short n = 900; n <= 1049; ++n) {
+    str255 constant;
+    fldval::getpreconst(n, constant);
+    if (constant.empty() || constant.compare(name, 1) != 0) continue;
+    fldval v;
+    v.setconstant(n);
+    return eventlistmatch(tokens, len, static_cast<short>(v.getlong()), none);
+  }
+  return false;
 }
 
 // ------------------------------------------------------- external commands
@@ -514,18 +534,16 @@ int32_t sqctype::getextcommid(const locptype& loc) {
   hptrlock lock;
   sqs(0, kind, tokens, len, lock, 0);
   if (kind != kCalcExternal || len <= 0) return 0;
-  handle h;
-  uchar cs = kCsetNative;
-  if (untoksqs(0, loc, 0, h, cs, 0, nullptr) != 0) return 0;
-  str255 text;
-  const int32_t n = h.used();
-  text.set(h.data(), static_cast<short>(n > 255 ? 255 : n), cs);
-  h.alloc(0);
-  return extcommidfromtext(text);
+  // The identifier is the list's first item (the hidden head).
+  fldval v;
+  if (evaltokens(loc, kSelItem, tokens, len, kInteger, 0, v) != 0) return 0;
+  return v.getlong();
 }
 
 void sqctype1::setextcommid(const locptype& loc, int32_t id) {
-  if (sqdlen <= 0) return;
+  // Operand data of 2 bytes or less is no data (a stored line drops it).
+  syncdata();
+  if (sqdlen <= 2) return;
   short kind = 0;
   uchar* tokens = nullptr;
   int32_t len = 0;

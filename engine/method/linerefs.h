@@ -35,6 +35,14 @@ inline constexpr int16_t kErrClassNotFound = 8109;
 inline constexpr int16_t kErrClassWrongType = 8110;
 inline constexpr int16_t kErrNumberTooLarge = 8112;
 
+// The result code that stands for the thread's current error (the method
+// stack reports the error code and text the thread holds).
+inline constexpr int16_t kErrCurrentError = 2865;
+// A resolution failure (101) of a command: the thread's error becomes 101
+// with the resolution's text (errstring), and kErrCurrentError is answered
+// so that the report shows that text. Other codes are answered as they are.
+int16_t refusalerror(int16_t code);
+
 // Largest method number of a call target and of a class reference text.
 inline constexpr int32_t kMaxCallMethodNumber = 30000;
 inline constexpr int32_t kMaxRefNumber = 29999;

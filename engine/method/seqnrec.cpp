@@ -16,6 +16,7 @@
 #include "engine/locptype.h"
 #include "engine/method/sqctype.h"
 #include "library/appfile.h"
+#include "core/util/resources.h"
 #include "platform/errors.h"
 
 namespace {
@@ -123,6 +124,58 @@ int16_t seqnrec::locvarput(const locptype&, rdeftype* def, uchar adopt, uchar fo
   }
   locvars = copy;
   return 0;
+}
+
+bool seqnrec::isCEvalid(const locptype& loc, strxxx& error) {
+  if (!block || size < 2) return true;
+  const int32_t len = std::min(size, block.size());
+  hptr at = lines();
+  int32_t off = 0;
+  sqctype line;
+  while (sqctype::next(at, len, off)) {
+    line.set(hptr{block.phan(), off});
+    if (!line.isCEvalid(loc, error)) return false;
+  }
+  return true;
+}
+
+bool seqnrec::isgnum(fmtref& cls, int32_t& number) {
+  number = 0;
+  if (!block || size < 2) return false;
+  const int32_t len = std::min(size, block.size());
+  const uchar* b = block.data();
+  int32_t off = 0, found = 0;
+  uint16_t cmd;
+  while (sqctype::next(b, len, off, cmd)) {
+    if (cmd == kSqcComment) continue;
+    if ((cmd == 40 || cmd == 76 || cmd == 1834) && !found) {
+      found = off;
+      continue;
+    }
+    return false;
+  }
+  if (!found) return false;
+  locptype loc;
+  loc.app = cls.app;
+  loc.cls = cls.cls ? cls.cls + locptype::kClassBase : 0;
+  sqctype line(hptr{block.phan(), found});
+  fmtref target;
+  short method = -1;
+  uchar* parms = nullptr;
+  int32_t parmlen = 0;
+  hptrlock lock;
+  // No context class: a target that names a class gives one.
+  if (line.getcallfrefline(fmtref{}, loc, target, method, parms, parmlen, lock) != 0) return false;
+  if (target.cls != 0) {
+    // The number of a class's menu line comes from the menus of the
+    // application layer, which this build does not have.
+    return false;
+  }
+  if (method > 10999) {
+    number = method - 11000;
+    return true;
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -423,4 +476,50 @@ bool seqnrec1::checkduplocs(const locptype& loc, int32_t kind, const strxxx& nam
     if (declared.compare(name, ignorecase) == 0) return false;
   }
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// seqnrec1: read-only marks
+
+uchar seqnrec1::generatedblocks = 0;
+
+void seqnrec1::setReadOnlyMethodLines(const locptype& loc, uchar nomarks) {
+  std::memset(sqro, 0, sizeof sqro);
+  if (nomarks || !generatedblocks) return;
+  str255 startmark, endmark;
+  rstr(kStartMarkText, startmark);
+  rstr(kEndMarkText, endmark);
+  auto contains = [&](sqctype& line, const str255& mark) {
+    if (mark.len() == 0) return false;
+    handle text;
+    uchar cset = kCsetNative;
+    line.untoksqs(0, loc, 1, text, cset, 0, nullptr);
+    str255 s;
+    const int32_t n = text.used();
+    if (n > 0) s.set(text.data(), static_cast<short>(n > 255 ? 255 : n), cset);
+    text.alloc(0);
+    return s.pos(mark) > 0;
+  };
+  uchar state = 0;
+  short eventline = 0;
+  sqctype line;
+  for (short n = 1; n <= kMaxMethodLines; n++) {
+    hptr at;
+    if (!recordat(*this, n, at)) continue;
+    line.set(at);
+    if (line.sqc == 257) {
+      eventline = n;
+      sqro[n] = 0;
+      state = 0;
+    } else if (line.sqc == kSqcComment && state != 2 && contains(line, startmark)) {
+      if (eventline) sqro[eventline] = 1;
+      sqro[n] = 2;
+      state = 2;
+    } else if (line.sqc == kSqcComment && state == 2) {
+      sqro[n] = 2;
+      if (contains(line, endmark)) state = 0;
+    } else {
+      sqro[n] = state;
+    }
+  }
 }

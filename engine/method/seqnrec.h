@@ -131,8 +131,17 @@ class seqnrec1 : public seqnrec {
   // False when a line other than line `except` declares a variable of kind
   // `kind` named `name`.
   bool checkduplocs(const locptype& loc, int32_t kind, const strxxx& name, short except);
-  // Computes the read-only marks (nomarks: clear them only).
+  // Computes the read-only marks (nomarks: clear them only). Marks are made
+  // only while generatedblocks is set: comment lines between a comment with
+  // the start-marker text and one with the end-marker text are generated
+  // (mark 2), and so is the event line that opens them (mark 1).
   void setReadOnlyMethodLines(const locptype& loc, uchar nomarks);
+  // The application's setting that generated blocks are protected (off by
+  // default); the application object takes it over when it exists.
+  static uchar generatedblocks;
+  // The texts that open and close a generated block in comment lines.
+  static constexpr int32_t kStartMarkText = 22560;
+  static constexpr int32_t kEndMarkText = 22561;
 
   // The offset of line n's record (0 when none).
   int32_t offset(short n) const { return n >= 1 && n <= kMaxMethodLines ? sqptr[n] : 0; }

@@ -111,7 +111,7 @@ SQC_HANDLER(sqcCall) {
   hptrlock lock;
   const int16_t r = line.getcallfrefline(context, loc, target, method, parms, parmlen, lock);
   if (r == 1) return 0;
-  if (r != 0) return r;
+  if (r != 0) return refusalerror(r);
 
   const bool noclass = target.app == nullptr || target.cls == 0;
   if (op == kCallByRef && (method > 10999 || noclass)) return kErrCallByRef;

@@ -433,10 +433,11 @@ SQC_HANDLER(sqcCycle) {
   rstklevel* top = toplevel(s);
   if (top == nullptr) return kErrCycleNoLevel;
   short found = 0;
-  // Switch levels inside the loop are closed first.
+  // Switch levels inside the loop are closed first. Each scan goes on
+  // after the End Switch it found, so that an enclosing Switch finds its
+  // own End Switch and not the inner one again.
   while (top != nullptr && top->pos >= 0 && top->opcode == kSwitch) {
     if (!skipif(s, skset_case, found)) return kErrNoEndSwitch;
-    ontofound(s);
     poplevel(s);
     top = toplevel(s);
   }

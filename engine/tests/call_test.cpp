@@ -34,16 +34,19 @@ TEST_P(Calls, ErrorsOfCalls) {
     const char* name;
     const char* text;
     int32_t error;
+    const char* shown;  // part of the reported text
   } table[] = {
-      {"no such class", "call nosuchclass/1", 101},
-      {"no such method", "call nosuchmethod", 101},
-      {"by reference to a built-in command number", "callref 11005", 25153},
+      {"no such class", "call nosuchclass/1", 101, "nosuchclass"},
+      {"no such method", "call nosuchmethod", 101, "nosuchmethod"},
+      {"number too large", "call flow/30001", 101, "30001"},
+      {"by reference to a built-in command number", "callref 11005", 25153, ""},
   };
   for (const callcase& c : table) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(storetext(1, std::string(c.text) + "\nset a to 1"), "");
     resetvars();
     EXPECT_EQ(run(1, GetParam()), c.error);
+    EXPECT_NE(std::string(lasttext.view()).find(c.shown), std::string::npos) << std::string(lasttext.view());
     EXPECT_DOUBLE_EQ(num("a"), 0);
     EXPECT_TRUE(mainStack->empty());
   }

@@ -322,3 +322,28 @@ TEST_F(FastForm, ReleasedWhileRunning) {
   EXPECT_EQ(num("b"), 8);
   EXPECT_EQ(num("c"), 9);
 }
+
+TEST_F(FastForm, ReleasedWhileRunningGoesOnAtTheSameLineOfLongerLines) {
+  store(1, {calc("a", "1"), calc("b", "2"), calc("c", "3")});
+  resetvars();
+  tqcSeqn* s = new tqcSeqn(ref, 0, 1);
+  s->optimise = 1;
+  ASSERT_EQ(s->setssq(), 0);
+  ASSERT_NE(s->fast, nullptr);
+  s->nextpos = s->fast->position(2);
+  s->lineno = 2;
+  // The first new line is longer than the old one: the old byte position
+  // of line 2 now falls inside line 1.
+  store(1, {calc("a", "1000+2000+3000"), calc("b", "8"), calc("c", "9")});
+  s->clrssq();
+  s->optimise = 0;
+  ASSERT_EQ(s->setssq(), 0);
+  EXPECT_EQ(s->lineno, 2);
+  mainStack->push(s);
+  int32_t code = 0;
+  mainStack->exec1(nullptr, nullptr, code, lasttext);
+  EXPECT_EQ(code, 0) << std::string(lasttext.view());
+  EXPECT_EQ(num("a"), 0) << "line 1 had run before";
+  EXPECT_EQ(num("b"), 8);
+  EXPECT_EQ(num("c"), 9);
+}

@@ -149,6 +149,10 @@ const std::vector<flowcase>& cases() {
       {"cycle inside a switch inside a while goes to the while",
        "while i<3\nset i to i+1\nswitch i\ncase 2\ncycle loop\nend switch\nset n to n+1\nend while",
        {{"i", 3}, {"n", 2}}},
+      {"cycle inside nested switches inside a for",
+       "for i from 1 to 3 step 1\nswitch 1\ncase 1\nswitch i\ncase 2\ncycle loop\nend switch\nend switch\n"
+       "set n to n+i\nend for",
+       {{"n", 4}, {"i", 4}}},
       {"leave switch", "switch 1\ncase 1\nleave switch\nset a to 1\nend switch\nset b to 1",
        {{"a", 0}, {"b", 1}}},
       {"switch without case or end switch", "switch 1\nset a to 1", {}, kErrSwitchScan},
@@ -366,6 +370,23 @@ TEST_P(Flow, UserBreakInLoops) {
   EXPECT_EQ(cancdone, 1);
   setbreaktest(nullptr);
   cancdone = 0;
+}
+
+// A calculation error stops the method when the library reports
+// calculation errors; otherwise the calculation engine gives its quiet
+// result (a division by zero gives 1e100) and the method goes on.
+TEST_P(Flow, CalculationErrorsFollowTheLibrarySetting) {
+  EXPECT_EQ(storetext(1, "set b to 1\nset a to 1/0\nset b to 2"), "");
+  resetvars();
+  lib.setcalcerrors(false);
+  EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("a"), 1e100);
+  EXPECT_DOUBLE_EQ(num("b"), 2);
+  lib.setcalcerrors(true);
+  resetvars();
+  EXPECT_NE(run(1, GetParam()), 0);
+  EXPECT_DOUBLE_EQ(num("b"), 1);
+  lib.setcalcerrors(false);
 }
 
 TEST_P(Flow, IfUserBreak) {

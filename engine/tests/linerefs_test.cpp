@@ -245,8 +245,33 @@ TEST_F(LineResolve, EventListOfALine) {
   EXPECT_TRUE(line.evaltestevent(4, none));
   EXPECT_TRUE(line.evaltestevent(9, click));
   EXPECT_FALSE(line.evaltestevent(5, none));
+  // Code 99 with the name of a predefined event constant tests that
+  // constant's code.
+  str255 before("kEvBefore", kCsetNative);
+  EXPECT_FALSE(line.evaltestevent(99, before));
+  sqctype1 withcode(257);
+  handle codes;
+  addeventcode(codes, 3);
+  withcode.setsqs(0, kKindEventList, codes.data(), codes.used());
+  codes.alloc(0);
+  EXPECT_TRUE(withcode.evaltestevent(99, before));
+  EXPECT_FALSE(withcode.evaltestevent(98, before));
   sqctype1 plain(257);
   EXPECT_FALSE(plain.evaltestevent(4, none));
+}
+
+TEST_F(LineResolve, ExternalCommandIdentifierOfALine) {
+  sqctype1 line(510);
+  int32_t es = 0, ee = 0;
+  const char* text = "3(a)";
+  ASSERT_EQ(line.toksqs(0, cloc, kKindExtcomm, kCsetNative, reinterpret_cast<const uchar*>(text), 4, es, ee), 0);
+  EXPECT_EQ(line.getextcommid(cloc), 3);
+  line.setextcommid(cloc, 7);
+  EXPECT_EQ(line.getextcommid(cloc), 7);
+  // A line without operand data is left alone.
+  sqctype1 empty(510);
+  empty.setextcommid(cloc, 7);
+  EXPECT_EQ(empty.getextcommid(cloc), 0);
 }
 
 TEST_F(LineResolve, CallTargetsOfLines) {

@@ -537,3 +537,62 @@ TEST(MethodLineFormat, NestingStackBound) {
   EXPECT_LT(depth, sqctype::kNestStack);
   EXPECT_EQ(errors, 300 - (sqctype::kNestStack - 1));
 }
+
+#include "engine/tests/tokfixture.h"
+
+namespace {
+class MethodLineText : public TokFixture {};
+}  // namespace
+
+// Text tokenised into a parameter and turned back; the in-line comment; an
+// error leaves the parameter as it was; an empty parameter gives an empty
+// 4-byte block in the native set.
+TEST_F(MethodLineText, TokeniseAndBack) {
+  sqctype1 line(1);
+  const std::string text = "a+1";
+  int32_t es = -1, ee = -1;
+  ASSERT_EQ(line.toksqs(0, loc, kTokCalc, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                        static_cast<int32_t>(text.size()), es, ee),
+            0);
+  short kind = 0;
+  const std::string stored = tokens(line, 0, &kind);
+  EXPECT_EQ(kind, kTokCalc);
+  EXPECT_FALSE(stored.empty());
+
+  const std::string bad = "a+(";
+  EXPECT_NE(line.toksqs(0, loc, kTokCalc, kCsetNative, reinterpret_cast<const uchar*>(bad.data()),
+                        static_cast<int32_t>(bad.size()), es, ee),
+            0);
+  EXPECT_LE(es, ee);
+  EXPECT_EQ(tokens(line, 0), stored) << "unchanged after an error";
+
+  handle out;
+  uchar cs = 0;
+  ASSERT_EQ(line.untoksqs(0, loc, 0, out, cs, 0, nullptr), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.data()), out.used()), text);
+  out.alloc(0);
+
+  const std::string note = "why this line";
+  ASSERT_EQ(line.setinlinecomment(loc, reinterpret_cast<const uchar*>(note.data()), static_cast<int32_t>(note.size())),
+            0);
+  fldval comment;
+  line.getinlinecomment(loc, comment);
+  str255 s;
+  comment.getchar(s, 0);
+  EXPECT_EQ(std::string(s.view()), note);
+
+  cs = 0;
+  ASSERT_EQ(line.untoksqs(5, loc, 0, out, cs, 0, nullptr), 0);
+  EXPECT_EQ(out.used(), 0);
+  EXPECT_GE(out.size(), 4);
+  EXPECT_EQ(cs, kCsetNative);
+  out.alloc(0);
+
+  // The main parameter's tokens copied into a short binary value.
+  binval copy;
+  line.sqs(kind, copy);
+  binval expect;
+  expect.set(reinterpret_cast<const uchar*>(stored.data()), static_cast<int32_t>(stored.size()));
+  EXPECT_EQ(kind, kTokCalc);
+  EXPECT_TRUE(copy == expect);
+}

@@ -407,3 +407,160 @@ TEST(MethodRecord, LocalVariablesPut) {
   EXPECT_NE(copy, def);
   delete copy;
 }
+
+#include "core/util/resources.h"
+#include "engine/tests/tokfixture.h"
+
+namespace {
+
+class RecordLines : public TokFixture {
+ protected:
+  // A record of lines (command, main parameter as plain text).
+  struct textline {
+    uint16_t cmd;
+    const char* text;
+  };
+  void make(seqnrec1& r, const std::vector<textline>& lines) {
+    r = qnil;
+    short n = 0;
+    for (const textline& l : lines) {
+      sqctype1 line(l.cmd);
+      const std::string t = l.text;
+      if (!t.empty()) line.setsqs(0, 16, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size()));
+      uchar changed;
+      ASSERT_EQ(r.setsqc(++n, line, changed), 0);
+    }
+  }
+};
+
+std::string markertext(int32_t n) {
+  str255 s;
+  rstr(n, s);
+  return std::string(s.view());
+}
+
+}  // namespace
+
+// A method that only calls a standard menu command: one call line (40, 76
+// or 1834) of a number above 10,999, besides comment lines.
+TEST_F(RecordLines, StandardMenuCommand) {
+  struct Case {
+    const char* what;
+    std::vector<textline> lines;
+    bool result;
+    int32_t number;
+  };
+  const Case cases[] = {
+      {"one call", {{76, "11005"}}, true, 5},
+      {"comments around it", {{145, "x"}, {1834, "11020"}, {145, ""}}, true, 20},
+      {"command 40", {{40, "11000"}}, true, 0},
+      {"a number below", {{76, "10999"}}, false, 0},
+      {"two calls", {{76, "11005"}, {76, "11006"}}, false, 0},
+      {"another command", {{76, "11005"}, {1, "x"}}, false, 0},
+      {"comments only", {{145, "x"}}, false, 0},
+      {"empty method", {}, false, 0},
+  };
+  for (const Case& c : cases) {
+    seqnrec1 r;
+    make(r, c.lines);
+    fmtref cls{&lib, kClass};
+    int32_t number = -1;
+    EXPECT_EQ(r.isgnum(cls, number), c.result) << c.what;
+    if (c.result) {
+      EXPECT_EQ(number, c.number) << c.what;
+    }
+  }
+}
+
+// Read-only marks of generated blocks: only while asked for and switched
+// on; the event line that opens a block gets 1, the block's lines 2.
+TEST_F(RecordLines, ReadOnlyMarks) {
+  const std::string start = "x " + markertext(seqnrec1::kStartMarkText);
+  const std::string end = markertext(seqnrec1::kEndMarkText) + " y";
+  ASSERT_FALSE(markertext(seqnrec1::kStartMarkText).empty());
+  seqnrec1 r;
+  make(r, {{1, ""}, {257, ""}, {145, start.c_str()}, {1, ""}, {145, "inside"}, {145, end.c_str()}, {1, ""},
+           {257, ""}, {1, ""}});
+  r.sqro[1] = 2;
+  r.setReadOnlyMethodLines(loc, 0);
+  EXPECT_EQ(r.sqro[1], 0) << "off by default: marks cleared only";
+  EXPECT_EQ(r.sqro[3], 0);
+  const uchar saved = seqnrec1::generatedblocks;
+  seqnrec1::generatedblocks = 1;
+  r.setReadOnlyMethodLines(loc, 0);
+  const std::vector<int> expect{0, 1, 2, 2, 2, 2, 0, 0, 0};
+  std::vector<int> got;
+  for (short n = 1; n <= 9; n++) got.push_back(r.sqro[n]);
+  EXPECT_EQ(got, expect);
+  r.setReadOnlyMethodLines(loc, 1);
+  for (short n = 1; n <= 9; n++) EXPECT_EQ(r.sqro[n], 0) << n;
+  seqnrec1::generatedblocks = saved;
+}
+
+// Duplicate declarations of a kind by name, leaving out one line.
+TEST_F(RecordLines, DuplicateDeclarations) {
+  seqnrec1 r;
+  r = qnil;
+  short err = 0;
+  r.locvars = new rdeftype(err);
+  r.locvars->setname(1, s255("total"));
+  r.locvars->setname(2, s255("count"));
+  struct decl {
+    uint16_t cmd;
+    int32_t fn;
+    short xn;
+  };
+  short n = 0;
+  for (const decl& d : {decl{360, 127, 1}, decl{1, 127, 2}, decl{361, 127, 2}}) {
+    sqctype1 line(d.cmd);
+    fldfnxn ref;
+    ref.set(loc, d.fn, d.xn);
+    line.setsqfd(loc, ref);
+    uchar changed;
+    ASSERT_EQ(r.setsqc(++n, line, changed), 0);
+  }
+  EXPECT_FALSE(r.checkduplocs(loc, 127, s255("TOTAL"), 0)) << "declared by line 1";
+  EXPECT_TRUE(r.checkduplocs(loc, 127, s255("total"), 1)) << "line 1 left out";
+  EXPECT_FALSE(r.checkduplocs(loc, 127, s255("count"), 0)) << "declared by line 3";
+  EXPECT_TRUE(r.checkduplocs(loc, 127, s255("other"), 0));
+  EXPECT_TRUE(r.checkduplocs(loc, 126, s255("total"), 0)) << "no line declares kind 126";
+  EXPECT_TRUE(r.checkduplocs(loc, 127, s255(""), 0));
+}
+
+// The client-executed check stops at the first line that may not run there
+// (lines without operands always may).
+TEST_F(RecordLines, ClientExecutedCheck) {
+  seqnrec1 r;
+  make(r, {{1, ""}, {145, ""}});
+  str255 error;
+  EXPECT_TRUE(r.isCEvalid(loc, error));
+  EXPECT_EQ(error.len(), 0);
+  make(r, {{1, ""}, {2, "x"}, {3, "y"}});
+  EXPECT_FALSE(r.isCEvalid(loc, error));
+  sqctype second;
+  r.getsqc(2, second);
+  str255 expect;
+  EXPECT_FALSE(second.isCEvalid(loc, expect));
+  EXPECT_EQ(std::string(error.view()), std::string(expect.view())) << "the reason of line 2";
+}
+
+// Deleting variable n of a kind from the location's definition.
+TEST_F(RecordLines, CommentVariableDefinition) {
+  seqnrec1 r;
+  r = qnil;
+  rdeftype* def = vtGetffmt(loc, 127, 0);
+  ASSERT_NE(def, nullptr);
+  const short before = def->fldcnt();
+  uchar changed = 9;
+  r.commentvardef(loc, fmtref{&lib, kClass}, 127, 2, changed);
+  EXPECT_EQ(changed, 1);
+  def = vtGetffmt(loc, 127, 0);
+  EXPECT_EQ(def->fldcnt(), before - 1);
+  str255 name;
+  def->getname(2, name);
+  EXPECT_EQ(std::string(name.view()), "x");
+  r.commentvardef(loc, fmtref{&lib, kClass}, 127, 99, changed);
+  EXPECT_EQ(changed, 0);
+  r.commentvardef(loc, fmtref{&lib, kClass}, 126, 1, changed);
+  EXPECT_EQ(changed, 0) << "no instance variables here";
+}
