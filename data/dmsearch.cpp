@@ -1,10 +1,14 @@
 #include "data/dmsearch.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/data/qlist.h"
+#include "app/qrtime.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
+#include "data/dmvars.h"
 #include "engine/clientsvc.h"
 #include "platform/errors.h"
 
@@ -31,7 +35,49 @@ int16_t dmcTestwithsearch(handle& search) {
   return trans ? trans->testwithsearch(search) : kErrNotSupported;
 }
 
-int16_t dmcDataerr(int16_t result) { return result > 1 ? result : 0; }
+namespace {
+// The result that stands for the transaction's pending error.
+constexpr int16_t kErrPendingTrans = 27;
+// The error small data file codes are reported under, and its text (with
+// the code in place of its "$").
+constexpr int16_t kErrDataFile = 101;
+constexpr int32_t kDataerrText = 1214;
+}  // namespace
+
+int16_t dmcDataerr(int16_t result) {
+  tqtrans* trans = threadDMvars::current().currtrans;
+  // 27 stands for the transaction's own pending error.
+  if (result == kErrPendingTrans) result = trans ? trans->geterr() : 0;
+  if (trans) trans->clearerr();
+  switch (result) {
+    case 0:
+    case 1:
+    case 21:
+    case 22:
+    case 23:
+      return 0;
+    case 3:
+      return 3;
+    case 1028:
+    case 1231:
+    case 1279:
+    case 1280:
+      // Failures a method goes on after: they become the runtime's current
+      // error, for the method to look at.
+      qrtime::seterrcode(result);
+      return 0;
+    default:
+      break;
+  }
+  if (result >= 100 || result < 0) return result;
+  // The data file's own small codes are reported under one number, with
+  // the code in the text.
+  rstr(kDataerrText, errstring);
+  str15 code;
+  code.set(std::to_string(result).c_str(), kCsetNative);
+  errstring.insertstr(code);
+  return kErrDataFile;
+}
 
 int16_t dmcAddsearchitem(handle& search, short kind, fldfnxn*, fldval* value, unsigned char flag, short n) {
   uchar* bytes = nullptr;

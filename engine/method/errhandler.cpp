@@ -33,6 +33,34 @@ identcounter& listIdents() {
   return c;
 }
 
+// The entry after position (0: the first) of a handler list, delivered as
+// its class, list and index; the list remembers the entry it delivered, so
+// that walking the whole list does not start from its head each time.
+template <class Entry>
+bool nextentry(Entry* first, Entry*& cursor, int32_t& cursorpos, fmtref& ref, short& list, short& index,
+               int32_t& position) {
+  Entry* e = nullptr;
+  if (position > 0 && cursor != nullptr && cursorpos == position) {
+    e = cursor->next;
+  } else {
+    e = first;
+    for (int32_t i = 0; i < position && e != nullptr; ++i) e = e->next;
+  }
+  if (e == nullptr) {
+    position = 0;
+    cursor = nullptr;
+    cursorpos = 0;
+    return false;
+  }
+  ref = e->getfref();
+  list = e->list;
+  index = e->index;
+  position++;
+  cursor = e;
+  cursorpos = position;
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- errorhandler
@@ -135,26 +163,7 @@ void listhead::removeOneHandler(listeh* entry, listeh* previous) {
 }
 
 bool listhead::getnexthandler(fmtref& ref, short& list, short& index, int32_t& position) {
-  listeh* e = nullptr;
-  if (position > 0 && mCursor != nullptr && mPosition == position) {
-    e = mCursor->next;
-  } else {
-    e = mFirst;
-    for (int32_t i = 0; i < position && e != nullptr; ++i) e = e->next;
-  }
-  if (e == nullptr) {
-    position = 0;
-    mCursor = nullptr;
-    mPosition = 0;
-    return false;
-  }
-  ref = e->getfref();
-  list = e->list;
-  index = e->index;
-  position++;
-  mCursor = e;
-  mPosition = position;
-  return true;
+  return nextentry(mFirst, mCursor, mPosition, ref, list, index, position);
 }
 
 bool listhead::takes(const errorhandler& h, int32_t code, tqappfile* app, uchar refuseOutside) {
@@ -269,26 +278,7 @@ void activelisthead::unregisterall() {
 }
 
 bool activelisthead::getnexthandler(fmtref& ref, short& list, short& index, int32_t& position) {
-  activeeh* e = nullptr;
-  if (position > 0 && mCursor != nullptr && mPosition == position) {
-    e = mCursor->next;
-  } else {
-    e = mFirst;
-    for (int32_t i = 0; i < position && e != nullptr; ++i) e = e->next;
-  }
-  if (e == nullptr) {
-    position = 0;
-    mCursor = nullptr;
-    mPosition = 0;
-    return false;
-  }
-  ref = e->getfref();
-  list = e->list;
-  index = e->index;
-  position++;
-  mCursor = e;
-  mPosition = position;
-  return true;
+  return nextentry(mFirst, mCursor, mPosition, ref, list, index, position);
 }
 
 // ---------------------------------------------------------------------- hblock

@@ -1,0 +1,71 @@
+// How the data manager turns the result of a data operation into what a
+// method sees: success, the runtime's current error, or an error number.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/qrtime.h"
+#include "core/util/resources.h"
+#include "data/dfengine.h"
+#include "data/dmsearch.h"
+#include "data/dmvars.h"
+
+namespace {
+
+class DataErr : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = threadDMvars::current().currtrans;
+    threadDMvars::current().currtrans = &trans;
+    qrtime::seterrcode(0);
+  }
+  void TearDown() override {
+    threadDMvars::current().currtrans = saved;
+    qrtime::seterrcode(0);
+  }
+  tqtrans trans;
+  tqtrans* saved = nullptr;
+};
+
+TEST_F(DataErr, Results) {
+  struct row {
+    int16_t in, out;
+    int32_t runtime;  // the runtime's current error afterwards
+  };
+  const row rows[] = {
+      {0, 0, 0},         {1, 0, 0},         {3, 3, 0},         {21, 0, 0},        {22, 0, 0},
+      {23, 0, 0},        {1028, 0, 1028},   {1231, 0, 1231},   {1279, 0, 1279},   {1280, 0, 1280},
+      {1009, 1009, 0},   {1593, 1593, 0},   {100, 100, 0},
+  };
+  for (const row& r : rows) {
+    qrtime::seterrcode(0);
+    EXPECT_EQ(dmcDataerr(r.in), r.out) << r.in;
+    EXPECT_EQ(qrtime::geterrcode(), r.runtime) << r.in;
+  }
+}
+
+TEST_F(DataErr, SmallCodesAreReportedUnderOneNumberWithTheCodeInTheText) {
+  errstring.clear();
+  EXPECT_EQ(dmcDataerr(5), 101);
+  const std::string text(errstring.view());
+  EXPECT_NE(text.find('5'), std::string::npos) << text;
+  EXPECT_EQ(text.find('$'), std::string::npos) << text;
+}
+
+TEST_F(DataErr, PendingErrorOfTheTransaction) {
+  trans.seterr(1009, 1);
+  EXPECT_EQ(dmcDataerr(27), 1009);
+  EXPECT_EQ(trans.geterr(), 0) << "the pending error is taken";
+  trans.seterr(1280, 1);
+  EXPECT_EQ(dmcDataerr(27), 0);
+  EXPECT_EQ(qrtime::geterrcode(), 1280);
+  // Nothing pending: success.
+  EXPECT_EQ(dmcDataerr(27), 0);
+  // Any result clears what is pending.
+  trans.seterr(1009, 1);
+  EXPECT_EQ(dmcDataerr(0), 0);
+  EXPECT_EQ(trans.geterr(), 0);
+}
+
+}  // namespace
