@@ -146,6 +146,67 @@ const std::vector<uint16_t>& candidates() {
   return order;
 }
 
+// ---------------------------------------------------------------- templates
+
+// The template of a command: its name text T, then the slot words of the
+// operands, options and main parameter (in the order the command shows
+// them) and the in-line comment. noop1: the line has no result field.
+std::string maketemplate(uint16_t command, const sqcinfo& info, int32_t templname, bool noop1) {
+  std::string T = rtext(templname);
+  auto operands = [&] {
+    if (info.hasop1() && !noop1) {
+      if (info.hasop2()) {
+        std::string two = rtext(kTxtTwoOperands);
+        replacefirst(two, "$", "%F");
+        replacefirst(two, "$", "%G");
+        T += " " + two;
+        return;
+      }
+      std::string slot = "%F";
+      if (info.opprefix) {
+        T += " " + rtext(info.altprefix ? kTxtOperandPrefixAlt : kTxtOperandPrefix);
+      } else if (info.altprefix) {
+        T += " " + rtext(kTxtOperandPrefixAlt);
+      } else if (info.opframeA || info.opframeB) {
+        slot = rtext(info.opframeA ? kTxtFrameA : kTxtFrameB);
+        replacefirst(slot, "$", "%F");
+      }
+      if (!replacefirst(T, "$", slot)) T += " " + slot;
+    } else if (!info.hasop1() && info.opconstant()) {
+      T += ": %D";
+    }
+  };
+  auto options = [&] {
+    if (info.hasoptions()) T += " %B";
+  };
+  auto mainparm = [&] {
+    if (!info.hasmain()) return;
+    if (command == 83)
+      T += rtext(kTxtFrame83);
+    else if (info.parmframe)
+      replacefirst(T, "$", rtext(kTxtParmFrame));
+    const std::string slot = (command == 488 || command == 1841 || command == 97) ? " %Z" : " %C";
+    if (replacefirst(T, "$", slot)) return;
+    // Command 1838's class reference is shown in braces, as the renderer
+    // writes it, so its slot is the braced form.
+    if (info.parmspace || (info.namesclass() && command != 1838))
+      T += slot;
+    else
+      T += " %E";
+  };
+  if (info.parmfirst) {
+    mainparm();
+    options();
+    operands();
+  } else {
+    operands();
+    options();
+    mainparm();
+  }
+  T += " %K";
+  return T;
+}
+
 // ---------------------------------------------------------------- one line
 
 struct linecompiler {
@@ -315,56 +376,7 @@ bool linecompiler::trycommand(uint16_t cmd, const std::vector<std::string>& line
   sqcinfo info;
   info.set(static_cast<short>(command), 0);
   if (command != cmd) templname = info.namenum;
-  std::string T = rtext(templname);
-  auto operands = [&] {
-    if (info.hasop1() && !noop1) {
-      if (info.hasop2()) {
-        std::string two = rtext(kTxtTwoOperands);
-        replacefirst(two, "$", "%F");
-        replacefirst(two, "$", "%G");
-        T += " " + two;
-        return;
-      }
-      std::string slot = "%F";
-      if (info.opprefix) {
-        T += " " + rtext(info.altprefix ? kTxtOperandPrefixAlt : kTxtOperandPrefix);
-      } else if (info.altprefix) {
-        T += " " + rtext(kTxtOperandPrefixAlt);
-      } else if (info.opframeA || info.opframeB) {
-        slot = rtext(info.opframeA ? kTxtFrameA : kTxtFrameB);
-        replacefirst(slot, "$", "%F");
-      }
-      if (!replacefirst(T, "$", slot)) T += " " + slot;
-    } else if (!info.hasop1() && info.opconstant()) {
-      T += ": %D";
-    }
-  };
-  auto options = [&] {
-    if (info.hasoptions()) T += " %B";
-  };
-  auto mainparm = [&] {
-    if (!info.hasmain()) return;
-    if (command == 83)
-      T += rtext(kTxtFrame83);
-    else if (info.parmframe)
-      replacefirst(T, "$", rtext(kTxtParmFrame));
-    const std::string slot = (command == 488 || command == 1841 || command == 97) ? " %Z" : " %C";
-    if (replacefirst(T, "$", slot)) return;
-    if (info.parmspace || info.namesclass())
-      T += slot;
-    else
-      T += " %E";
-  };
-  if (info.parmfirst) {
-    mainparm();
-    options();
-    operands();
-  } else {
-    operands();
-    options();
-    mainparm();
-  }
-  T += " %K";
+  std::string T = maketemplate(command, info, templname, noop1);
   if (dropframeA) {
     std::string frame = rtext(kTxtFrameA);
     size_t a = 0;
@@ -594,6 +606,13 @@ void makecomment(const locptype& loc, uchar cset, const std::string& written, sq
 }
 
 }  // namespace
+
+std::string scripttemplate(uint16_t cmd) {
+  sqcinfo info;
+  info.set(static_cast<short>(cmd), 0);
+  const int32_t name = cmd == 357 ? kTxtName357 : cmd == 472 ? kTxtName472 : info.namenum;
+  return maketemplate(cmd, info, name, false);
+}
 
 int16_t instfmt::buildscript(tqappfile* app, uchar cset, const handle& text, fmtref& tempclass, strxxx& message,
                              const fmtref* source, const seqnrec* sourceMethod, sqctype1* lastLine,

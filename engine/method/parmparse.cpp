@@ -308,6 +308,14 @@ bool parmpos::okcalc(const locptype& loc, const sqcinfo& info, sqctype1& line, c
     braced = true;
     trim(p, e);
   }
+  // The line text shows a main parameter that is not after a blank as
+  // " {text}" at the end of the line. An unbraced E stretch that ends with
+  // such a group took text of the slots before it (an empty operand fits
+  // too, and a text parameter takes anything); it is not this slot's.
+  if (kind == 'E' && !braced && e > p && e[-1] == '}') {
+    for (const uchar* b = e - 1; b > p; b--)
+      if (*b == '{' && isblankch(b[-1])) return false;
+  }
   if (info.namesclass() && e > p && e[-1] == '}') {
     const uchar* b = e - 1;
     while (b > p && *b != '{') b--;

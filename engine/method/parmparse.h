@@ -15,6 +15,7 @@
 // any other letter fits only an empty stretch.
 
 #include <cstdint>
+#include <string>
 
 #include "core/text/strxxx.h"
 #include "core/util/types.h"
@@ -77,3 +78,7 @@ bool isvalidcalc(short kind, const uchar* text, int32_t length);
 // character after it stays unexamined (so "&&" leaves one "&"); the last
 // character is never removed.
 void checkamps1(strxxx& text);
+// The template the script builder matches a line of command cmd against:
+// the command's name text followed by its slot words ("%" and the kind
+// letter, or a keyword), with every operand the command can have.
+std::string scripttemplate(uint16_t cmd);

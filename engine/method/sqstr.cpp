@@ -187,6 +187,19 @@ struct render {
     }
   }
 
+  // Puts v in the insertion place at `at`. An empty value takes one of the
+  // blanks around the place with it, so that no doubled or trailing blank
+  // is left where an operand is missing. Answers the position just past
+  // the value.
+  size_t fillplace(size_t at, const text& v) {
+    t.replace(at, 1, v);
+    if (v.empty() && at > 0 && t[at - 1] == ' ' && (at == t.size() || t[at] == ' ' || t[at] == '\0')) {
+      t.erase(at - 1, 1);
+      return at - 1;
+    }
+    return at + v.size();
+  }
+
   void mainparameter() {
     const uint16_t cmd = line.sqc;
     const bool hasins = t.find('\0') != text::npos;
@@ -248,14 +261,15 @@ struct render {
     }
     if (hasins) {
       const size_t at = t.find('\0');
-      t.replace(at, 1, parm);
-      if (resultaftermain(cmd)) remembered = at + parm.size();
+      const size_t past = fillplace(at, parm);
+      if (resultaftermain(cmd)) remembered = past;
       return;
     }
     // A parameter that stands after a blank is written only when there is
     // one, so that a line without it has no trailing blank.
     if (info.parmspace || (info.namesclass() && cmd != 1838)) {
-      if (!parm.empty()) t += " " + parm;
+      // A frame that begins with a blank (command 83's) brings its own.
+      if (!parm.empty()) t += (parm[0] == ' ' ? "" : " ") + parm;
       return;
     }
     if (!parm.empty()) t += " {" + parm + "}";
@@ -270,6 +284,17 @@ struct render {
       const text first = operand(6);
       text second = operand(7);
       if (second.empty()) second = first;
+      // Without operands the text between them is not written either;
+      // without the first, the text starts at the words before the second.
+      if (first.empty() && second.empty()) return;
+      if (first.empty() && a != text::npos) {
+        text rest = two.substr(a + 1);
+        while (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+        const auto at = rest.find('$');
+        if (at != text::npos) rest.replace(at, 1, second);
+        t += " " + rest;
+        return;
+      }
       if (a == text::npos) {
         t += " " + two + first + second;
       } else if (b == text::npos) {
@@ -314,7 +339,7 @@ struct render {
           return;
         }
       }
-      t.replace(ins, 1, op);
+      fillplace(ins, op);
       return;
     }
     if (!op.empty()) t += " " + op;
@@ -500,12 +525,7 @@ void sqctype::getsqstr(const fmtref& cls, const locptype& loc, fldval& out, fldv
   // Insertion places no operand filled are not part of the text.
   text& t = r.t;
   if (!r.templ) {
-    for (size_t i = 0; i < t.size();) {
-      if (t[i] == '\0')
-        t.erase(i, 1);
-      else
-        ++i;
-    }
+    for (size_t i = t.find('\0'); i != text::npos; i = t.find('\0')) r.fillplace(i, text());
     // An operand left empty leaves no blank at the end of the line.
     while (!t.empty() && t.back() == ' ') t.pop_back();
   }

@@ -187,6 +187,18 @@ TEST_F(ParmokTest, BracesRequiredAndClassGroupsCut) {
   EXPECT_TRUE(check('C', "a + b {some menu text}", cls, call, score));
   short kind = 0;
   EXPECT_EQ(mainparm(call, kind), tok(1, "a + b"));
+
+  // An unbraced E stretch that ends with a braced group holds the text of
+  // an earlier slot before the braced parameter: it is not this slot's,
+  // even when the parameter is plain text that would take anything.
+  sqcinfo text;
+  text.parmkind = 0;
+  sqctype1 plain(9);
+  EXPECT_FALSE(check('E', "a {b + 1}", text, plain, score));
+  EXPECT_EQ(score, 0);
+  EXPECT_TRUE(check('E', "{a {b + 1}}", text, plain, score));
+  EXPECT_EQ(score, 6);
+  EXPECT_TRUE(check('E', "a{b}", text, plain, score));
 }
 
 TEST_F(ParmokTest, CalculateRejectsACalculationRightAfterItsName) {

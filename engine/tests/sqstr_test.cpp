@@ -136,6 +136,15 @@ TEST_F(LineText, FormsOfTheSections) {
       {{357, ""}, "pass message"},
       // in-line comment
       {{27, "", nullptr, {}, "done here"}, "end if     ;; done here"},
+      // insertion places left empty take a blank with them
+      {{1, ""}, "set to"},
+      {{1, "a+1"}, "set to a+1"},
+      {{421, ""}, "make refer to"},
+      {{379, "a", "x"}, "sql fetch with x bound to a"},
+      {{379, "a"}, "sql fetch bound to a"},
+      {{379, "", "x"}, "sql fetch with x"},
+      // a frame that begins with a blank brings its own
+      {{83, "a"}, "wait for entry with a"},
   };
   for (const auto& c : cases) EXPECT_EQ(render(c.line), c.text) << c.text;
 }
