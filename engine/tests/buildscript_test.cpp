@@ -19,6 +19,7 @@
 #include "engine/method/sqstr.h"
 #include "engine/tqcseqn.h"
 #include "library/instfmt.h"
+#include "engine/tests/buildfixture.h"
 #include "tokfixture.h"
 
 namespace {
@@ -55,29 +56,13 @@ class BuildscriptTest : public ::testing::Test {
     if (b.cls.cls != 0) made.push_back(b.cls);
     if (b.result != 0 && b.result != 1) return b;
     instfmt view(b.cls);
-    seqnrec1 rec;
-    view.getseqnrec1(0, 0, rec);
     view.setsqnum(0, 0);
     const uchar* p = nullptr;
     int32_t n = 0;
     if (view.getseqncomms(p, n)) b.stored.assign(p, p + n);
-    tqcSeqn context;
-    locptype loc;
-    loc.app = &lib;
-    loc.seqn = &context;
-    loc.cls = b.cls.cls + locptype::kClassBase;
-    if (rec.locvars) {
-      if (rdeftype* locals = vtGetffmt(loc, 127, 1)) locals->dup(rec.locvars);
-    }
-    for (short n = 1; n <= rec.getccnt(); n++) {
-      sqctype line;
-      rec.getsqc(n, line);
-      b.commands.push_back(line.getsqc());
-      str255 t;
-      line.getsqstr(b.cls, loc, t, nullptr);
-      b.texts.emplace_back(t.view());
-    }
-    vtEndmethod(&context);
+    buildtest::rendered r = buildtest::renderback(lib, b.cls);
+    b.commands = r.commands;
+    b.texts = r.texts;
     return b;
   }
 

@@ -20,6 +20,7 @@
 #include "engine/clientsvc.h"
 #include "data/dmc.h"
 #include "engine/method/parmparse.h"
+#include "engine/tests/buildfixture.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
@@ -29,14 +30,7 @@
 
 namespace {
 
-std::string chars(fldval& v) {
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  uchar cs = 0;
-  v.getchar(p, n, lock, cs, 0);
-  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
-}
+using buildtest::chars;
 
 // A label as the renderer shows it: the text before "~", "&" marks removed.
 std::string label(int32_t n) {
@@ -172,28 +166,10 @@ built build(const std::string& source) {
                                   static_cast<int32_t>(text.size()), cls, message, nullptr, nullptr, nullptr, 0, 0);
   b.message = std::string(message.view());
   if (b.result == 0) {
-    instfmt view(cls);
-    seqnrec1 rec;
-    EXPECT_TRUE(view.getseqnrec1(0, 0, rec));
-    if (rec.bytes() && rec.getsize() > 0)
-      b.bytes.assign(reinterpret_cast<const char*>(rec.bytes()), static_cast<size_t>(rec.getsize()));
-    tqcSeqn context;
-    locptype loc;
-    loc.app = &lib;
-    loc.seqn = &context;
-    loc.cls = cls.cls + locptype::kClassBase;
-    if (rec.locvars) {
-      if (rdeftype* locals = vtGetffmt(loc, 127, 1)) locals->dup(rec.locvars);
-    }
-    for (short n = 1; n <= rec.getccnt(); n++) {
-      sqctype line;
-      rec.getsqc(n, line);
-      b.commands.push_back(line.getsqc());
-      fldval t;
-      line.getsqstr(cls, loc, t, nullptr, 0);
-      b.texts.push_back(chars(t));
-    }
-    vtEndmethod(&context);
+    buildtest::rendered r = buildtest::renderback(lib, cls);
+    b.commands = r.commands;
+    b.texts = r.texts;
+    b.bytes = r.bytes;
   }
   instfmt::release(cls);
   vtReset();

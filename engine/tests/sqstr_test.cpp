@@ -14,6 +14,7 @@
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
 #include "engine/method/sqstr.h"
+#include "engine/tests/buildfixture.h"
 #include "engine/parmlist.h"
 #include "engine/tests/tokfixture.h"
 #include "library/appfile.h"
@@ -21,14 +22,7 @@
 
 namespace {
 
-std::string chars(fldval& v) {
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  uchar cs = 0;
-  v.getchar(p, n, lock, cs, 0);
-  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
-}
+using buildtest::chars;
 
 std::string sep() { return std::string(1, static_cast<char>(fsch)); }
 
@@ -316,26 +310,9 @@ std::vector<std::string> roundtrip(const std::vector<std::string>& lines, std::v
                                               nullptr, 0, 0);
   EXPECT_EQ(result, 0) << message.view();
   if (result == 0) {
-    instfmt view(cls);
-    seqnrec1 rec;
-    EXPECT_TRUE(view.getseqnrec1(0, 0, rec));
-    tqcSeqn context;
-    locptype loc;
-    loc.app = &lib;
-    loc.seqn = &context;
-    loc.cls = cls.cls + locptype::kClassBase;
-    if (rec.locvars) {
-      if (rdeftype* locals = vtGetffmt(loc, 127, 1)) locals->dup(rec.locvars);
-    }
-    for (short n = 1; n <= rec.getccnt(); n++) {
-      sqctype line;
-      rec.getsqc(n, line);
-      if (commands) commands->push_back(line.getsqc());
-      fldval t;
-      line.getsqstr(cls, loc, t, nullptr, 0);
-      back.push_back(chars(t));
-    }
-    vtEndmethod(&context);
+    buildtest::rendered r = buildtest::renderback(lib, cls);
+    if (commands) *commands = r.commands;
+    back = r.texts;
   }
   instfmt::release(cls);
   vtReset();
