@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "core/value/fldval.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
+#include "engine/tests/progfolder.h"
 #include "platform/qfile.h"
 
 namespace fs = std::filesystem;
@@ -274,23 +276,12 @@ class CmdJavaStart : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_EQ(csetclass::initialise(), 0); }
   void SetUp() override {
-    CFGterminate();
-    dir = fs::temp_directory_path() / ("zemra-jvm-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    saved = qfile::programFolder();
-    qfile::setProgramFolder(dir.string());
-    ::testing::internal::CaptureStderr();
-    CFGinitialise();
-    ::testing::internal::GetCapturedStderr();
+    folder = std::make_unique<enginetest::progfolder>("jvm");
+    dir = folder->dir;
   }
-  void TearDown() override {
-    CFGterminate();
-    qfile::setProgramFolder(saved);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { folder.reset(); }
+  std::unique_ptr<enginetest::progfolder> folder;
   fs::path dir;
-  std::string saved;
 };
 
 TEST_F(CmdJavaStart, PackagePathNamesTheCodeFolderAndItsJar) {

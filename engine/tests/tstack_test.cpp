@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "engine/tests/progfolder.h"
 #include "library/appfile.h"
 #include "platform/locale.h"
 #include "platform/machine.h"
@@ -104,15 +106,7 @@ class ThreadStacks : public ::testing::Test {
   void SetUp() override {
     made = mainStack == nullptr;
     stacksStart();
-    CFGterminate();
-    dir = fs::temp_directory_path() / ("zemra-tstack-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    saved = qfile::programFolder();
-    qfile::setProgramFolder(dir.string());
-    ::testing::internal::CaptureStderr();
-    CFGinitialise();
-    ::testing::internal::GetCapturedStderr();
+    folder = std::make_unique<enginetest::progfolder>("tstack");
     gLog.clear();
     gOverlap = 0;
     mainStack->makeCurrent(0);
@@ -122,9 +116,7 @@ class ThreadStacks : public ::testing::Test {
     tqcTstack::destructStacks();
     mainStack->makeCurrent(0);
     mainStack->forceclear();
-    CFGterminate();
-    qfile::setProgramFolder(saved);
-    fs::remove_all(dir);
+    folder.reset();
     if (made) stacksEnd();
   }
   void pool(int32_t n) {
@@ -137,8 +129,7 @@ class ThreadStacks : public ::testing::Test {
     return out;
   }
   bool made = false;
-  fs::path dir;
-  std::string saved;
+  std::unique_ptr<enginetest::progfolder> folder;
 };
 
 }  // namespace
