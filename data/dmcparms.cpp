@@ -58,6 +58,7 @@ rdeftype* dmcLoadlocals(const locptype& loc) {
   rdeftype* live = vtGetffmt(loc, kFnLocalVar, 0);
   if (live && live->fldcnt() > 0) return live;
   const rdeftype* def = loc.seqn->useffmt();
+  if (!live && def) return vtMakeffmt(loc, kFnLocalVar, const_cast<rdeftype*>(def));
   rdeftype* table = vtGetffmt(loc, kFnLocalVar, 1);
   if (table && def) {
     if (table->dup(const_cast<rdeftype*>(def)) != 0) table->empty();

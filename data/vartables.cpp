@@ -1,6 +1,7 @@
 #include "data/vartables.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <new>
@@ -280,6 +281,24 @@ struct registry {
   std::map<tablekey, rowentry> rows;
 };
 
+// Counts the rows dropped: changed (under the registry's lock) before a
+// row is freed.
+std::atomic<uint64_t> rowsdropped{0};
+
+// The rows this thread found last. A lookup of the same key gets its row
+// again without taking the lock or searching the registry, as long as no row
+// has been dropped since it was found (a row keeps its address while it is
+// in the registry) and its owner is still alive. As with a row found in the
+// registry, the caller uses it after the lookup without the lock.
+struct rowmemo {
+  tablekey k;
+  crbtype* row = nullptr;
+  uint64_t dropped = 0;
+};
+constexpr int kRowMemos = 4;
+thread_local rowmemo rowmemos[kRowMemos];
+thread_local int rowmemonext = 0;
+
 registry& reg() {
   static registry* r = new registry;  // never destroyed: rows may be read during exit
   return *r;
@@ -299,6 +318,7 @@ rdeftype* eventdef() {
 }
 
 void droprow(std::map<tablekey, rowentry>::iterator it) {
+  rowsdropped.fetch_add(1, std::memory_order_acq_rel);
   delete it->second.row;
   reg().rows.erase(it);
 }
@@ -479,6 +499,28 @@ rdeftype* vtGetffmt(const locptype& loc, int32_t fileno, uchar create) {
   return e.def;
 }
 
+rdeftype* vtMakeffmt(const locptype& loc, int32_t fileno, rdeftype* from) {
+  if (!from) return vtGetffmt(loc, fileno, 1);
+  tablekey k;
+  if (ishashfile(fileno) || fileno == kEventFile || fileno == kConstantFile || !isvarfile(fileno) ||
+      !defkey(loc, fileno, k))
+    return vtGetffmt(loc, fileno, 1);
+  lockscope g;
+  if (defentry* e = finddef(k)) return e->def;
+  sweep();
+  short err = 0;
+  rdeftype* def = new (std::nothrow) rdeftype(from, err);
+  if (!def) merror();
+  if (err) {
+    // No copy to be had: the scope starts empty, as a new one does.
+    delete def;
+    def = newdef();
+  }
+  defentry& e = reg().defs[k];
+  e.def = def;
+  return def;
+}
+
 void vtFfmtchanged(const locptype& loc, int32_t fileno) {
   lockscope g;
   rdeftype* def = ishashfile(fileno) || fileno == kEventFile || fileno == kConstantFile
@@ -495,11 +537,21 @@ crbtype* vtGetcrb(const locptype& loc, int32_t fileno) {
   if (fileno == kConstantFile || fileno == kEventFile) return nullptr;
   tablekey k;
   if (!rowkey(loc, fileno, k)) return nullptr;
+  const uint64_t dropped = rowsdropped.load(std::memory_order_acquire);
+  for (const rowmemo& m : rowmemos)
+    if (m.row && m.dropped == dropped && m.k == k && alive(k)) return m.row;
   lockscope g;
   registry& r = reg();
   auto it = r.rows.find(k);
   if (it != r.rows.end()) {
-    if (alive(k)) return it->second.row;
+    if (alive(k)) {
+      rowmemo& m = rowmemos[rowmemonext];
+      rowmemonext = (rowmemonext + 1) % kRowMemos;
+      m.k = k;
+      m.row = it->second.row;
+      m.dropped = rowsdropped.load(std::memory_order_acquire);
+      return m.row;
+    }
     droprow(it);
   }
   rdeftype* def = vtGetffmt(loc, fileno, 0);

@@ -73,6 +73,10 @@ rdeftype* vtEventdef();
 // location has what it needs (a class; a running method for 127) gets an
 // empty definition. The pointer stays the table's.
 rdeftype* vtGetffmt(const locptype& loc, int32_t fileno, uchar create);
+// The same as vtGetffmt with create, except that a definition made here
+// starts as a copy of from (the scope's own definition, when it has one, is
+// answered unchanged).
+rdeftype* vtMakeffmt(const locptype& loc, int32_t fileno, rdeftype* from);
 // Tells the rows of a definition that it changed (fields added, renamed or
 // retyped); their values stay with their field numbers.
 void vtFfmtchanged(const locptype& loc, int32_t fileno);

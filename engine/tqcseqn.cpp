@@ -222,6 +222,7 @@ int16_t tqcSeqn::setssq() {
     rec = nullptr;
     ownsrec = 0;
   }
+  sharedlocals.reset();
   if (!cref.app) {
     if (!rec || !ownsrec) {
       rec = new seqnrec;
@@ -239,11 +240,13 @@ int16_t tqcSeqn::setssq() {
       rec = new seqnrec;
       ownsrec = 1;
     }
-    // Read straight into the run's record: one copy of the lines and local
-    // definitions per call (a method without lines reads as empty).
+    // Read straight into the run's record: one copy of the lines per call (a
+    // method without lines reads as empty); the local definitions are the
+    // class's own, held (a method without them gets an empty copy).
     instfmt cls(cref);
     cls.setsqnum(owner, method);
-    cls.getseqnrec(*rec, 1);
+    sharedlocals = cls.sharelocvars();
+    cls.getseqnrec(*rec, sharedlocals ? 0 : 1);
   }
   // A started run whose lines were given up (the method was stored again
   // while it ran) goes on at the same line number of the lines read now: its
@@ -266,6 +269,7 @@ int32_t tqcSeqn::lineposition(const seqnrec& r, short n) {
 
 void tqcSeqn::clrssq() {
   linesready = 0;
+  sharedlocals.reset();
   if (fast) {
     fast->unload();
     fast = nullptr;
@@ -278,6 +282,7 @@ void tqcSeqn::clrssq() {
 }
 
 void tqcSeqn::setseqnrec(seqnrec* r, uchar own) {
+  sharedlocals.reset();
   if (fast) {
     fast->unload();
     fast = nullptr;
@@ -324,6 +329,14 @@ void tqcSeqn::getffmt(rdeftype*& def) {
   if (!linesready) setssq();
   if (replrec) {
     replrec->locvarget(def, 1);
+  } else if (sharedlocals) {
+    short err = 0;
+    def = new (std::nothrow) rdeftype(const_cast<rdeftype*>(sharedlocals.get()), err);
+    if (!def) merror();
+    if (err) {
+      delete def;
+      merror();
+    }
   } else if (rec && rec->locvars) {
     rec->locvarget(def, 1);
   }
@@ -341,6 +354,7 @@ const rdeftype* tqcSeqn::useffmt() {
   if (!linesready) setssq();
   localmade = 1;
   if (replrec) return replrec->locvars;
+  if (sharedlocals) return sharedlocals.get();
   return rec ? rec->locvars : nullptr;
 }
 
@@ -370,6 +384,7 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
       } else {
         rdeftype* def = nullptr;
         if (replrec) def = replrec->locvars;
+        else if (sharedlocals) def = const_cast<rdeftype*>(sharedlocals.get());
         else if (rec) def = rec->locvars;
         if (def && def->fldcnt() >= 1) r = setparameters(nullptr, 1, nullptr, 0);
       }

@@ -11,6 +11,7 @@
 // calculation engine keys the method's local variables by (run, seqnum).
 
 #include <cstdint>
+#include <memory>
 
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
@@ -213,6 +214,11 @@ class tqcSeqn : public tqcmd {
   uchar optimise = 0;                 // build a fast form when the lines are next set up
   uchar running = 0;
   seqnrec1* replrec = nullptr;        // its local-variable definitions replace the record's
+  // The local-variable definitions of a method read from its class: held
+  // with the class instead of copied into the record (whose own are then
+  // null); the class replaces them when the method is stored, never changes
+  // them.
+  std::shared_ptr<const rdeftype> sharedlocals;
   int32_t nextpos = 0;                // position of the next line; 0 not started, first line at 1
   int32_t curpos = 0;                 // position of the line being run
   int16_t lineno = 0;                 // number of the next line

@@ -31,10 +31,10 @@ constexpr int32_t kSiteRename = 1;
 constexpr int32_t kSiteDesc = 2;
 constexpr int32_t kSiteStore = 3;
 
-struct rdefdeleter {
-  void operator()(rdeftype* p) const { delete p; }
-};
-using rdefptr = std::unique_ptr<rdeftype, rdefdeleter>;
+// A stored local-variable definition is never changed in place: storing
+// the method replaces it, so a run that holds the one it started with keeps
+// reading it unchanged.
+using rdefptr = std::shared_ptr<rdeftype>;
 
 struct methodslot {
   str255 name;
@@ -380,6 +380,11 @@ bool instfmt::getseqncomms(const uchar*& p, int32_t& length) const {
 rdeftype* instfmt::getlocvars() const {
   const methodslot* m = findmethod(mRef, mGroup, mMethod);
   return m ? m->locals.get() : nullptr;
+}
+
+std::shared_ptr<const rdeftype> instfmt::sharelocvars() const {
+  const methodslot* m = findmethod(mRef, mGroup, mMethod);
+  return m ? std::shared_ptr<const rdeftype>(m->locals) : nullptr;
 }
 
 // ---------------------------------------------------------------- lookup

@@ -19,6 +19,7 @@
 // released or its library closes (closeapp).
 
 #include <cstdint>
+#include <memory>
 
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
@@ -124,6 +125,11 @@ class instfmt {
   // The current method's local-variable definition in place (owned by the
   // class; null when none).
   rdeftype* getlocvars() const;
+  // The same definition held with the class: it stays valid and unchanged
+  // after the method is stored again or removed (storing replaces the
+  // definition, never changes it), so a run can read it instead of a copy.
+  // Null when none.
+  std::shared_ptr<const rdeftype> sharelocvars() const;
 
   // --- lookup by name (without regard to case) ---
 

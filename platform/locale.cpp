@@ -169,8 +169,11 @@ void getSystemTime(systemtime& now) {
 }
 
 uint32_t TickCount() {
+  // A tick is 1/60 s; the coarse clock (a few milliseconds) is precise
+  // enough and far cheaper, which matters because running methods ask for
+  // the time at every loop turn.
   timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
   const uint64_t ticks =
       static_cast<uint64_t>(ts.tv_sec) * 60u + static_cast<uint64_t>(ts.tv_nsec) * 60u / 1000000000u;
   return static_cast<uint32_t>(ticks);

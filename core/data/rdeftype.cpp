@@ -144,14 +144,29 @@ rdeftype::rdeftype(short& err) { err = start(0); }
 rdeftype::rdeftype(short& err, uchar self) { err = start(self); }
 
 rdeftype::rdeftype(rdeftype* other, short& err) {
-  err = start(0);
-  if (err == 0 && other) {
-    try {
-      err = dup(other);
-    } catch (...) {
-      release();
-      throw;
+  if (!other) {
+    err = start(0);
+    return;
+  }
+  // A copy takes copies of the other's lists straight away: building an
+  // empty field list first, only to throw it away, cost as much again.
+  {
+    std::lock_guard<std::recursive_mutex> g(metalock());
+    if (!rdfldef && !gMaking && !initrdldef()) {
+      err = kErrNoMemory;
+      return;
     }
+  }
+  try {
+    err = dup(other);
+    if (!mFlds) {
+      short again = 0;
+      mFlds = newfieldlist(rdfldef, again);
+      if (!mFlds && err == 0) err = again ? again : kErrNoMemory;
+    }
+  } catch (...) {
+    release();
+    throw;
   }
 }
 
