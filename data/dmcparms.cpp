@@ -18,7 +18,6 @@
 namespace {
 
 // The parameter count a variable of parameter number 255 receives.
-constexpr short kParmCountNumber = 255;
 // Evaluation keeps the result's own type.
 constexpr ffttype kAnyType = 127;
 constexpr short kAnySubtype = 255;
@@ -75,41 +74,27 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
   const locptype& at = caller ? *caller : loc;
   const short items = list && length > 0 ? getparmlistcount(list, length) : 0;
   const short count = first >= 1 && items >= first ? static_cast<short>(items - first + 1) : 0;
-  const short fields = def->fldcnt();
-  for (short n = 1; n <= fields; ++n) {
-    short flags = 0;
-    const short p = def->getparmno(n, flags);
-    if (p < 1) continue;
-    fldfnxn var;
-    var.set(loc, kFnLocalVar, n);
-    if (p == kParmCountNumber) {
-      fldval v;
-      v.setlong(count);
-      dmcPutfval(var, v);
-      continue;
-    }
-    if (p > count) continue;
+  return dmcForparms(loc, def, count, [&](short n, short p, fldfnxn& var) -> int16_t {
     short kind = 0;
     int32_t offset = 0, len = 0;
-    if (!getparmlistitem(static_cast<short>(first + p - 1), list, length, kind, offset, len)) continue;
-    if (kind == kItemEmpty || len <= 0) continue;
+    if (!getparmlistitem(static_cast<short>(first + p - 1), list, length, kind, offset, len)) return 0;
+    if (kind == kItemEmpty || len <= 0) return 0;
     if (vartype(def, n) == kFieldreference) {
       // A single field reference is passed by reference.
       fldfnxn target;
       int32_t end = offset + len;
       if (target.setfromtoken(at, list, offset, end) && end == offset + len) {
         dmcPutchain(var, target);
-        continue;
+        return 0;
       }
     }
     fldval value;
-    const int16_t err =
-        evalcalc(transof(&at), at, kind, list + offset, len, kAnyType, kAnySubtype, value);
+    const int16_t err = evalcalc(transof(&at), at, kind, list + offset, len, kAnyType, kAnySubtype, value);
     if (err >= 100) return err;
     value.makemine1();
     dmcPutfval(var, value);
-  }
-  return 0;
+    return 0;
+  });
 }
 
 void dmcDelfileno(const locptype& loc, int32_t file) {

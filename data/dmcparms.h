@@ -11,11 +11,11 @@
 
 #include <cstdint>
 
+#include "core/data/rdeftype.h"
+#include "core/util/fldfnxn.h"
 #include "core/util/types.h"
+#include "core/value/fldval.h"
 
-class fldfnxn;
-class fldval;
-class rdeftype;
 struct locptype;
 
 // Stores a value into the field or variable a reference names, converted to
@@ -31,6 +31,15 @@ bool dmcPutchain(fldfnxn& ref, const fldfnxn& target);
 // The local-variable definition of the method running at loc (file 127),
 // loaded from the run when the table has none yet; null without a live run.
 rdeftype* dmcLoadlocals(const locptype& loc);
+
+// Walks the parameter variables of a local-variable definition: a variable
+// with parameter number 255 receives count at once; for every other
+// parameter number p from 1 to count, each(n, p, var) is called with the
+// variable's field number and a reference to it (at loc). Variables without
+// a parameter number, or above count, are left as they are. Stops with the
+// first code each answers that is not 0, and answers it.
+template <class F>
+int16_t dmcForparms(const locptype& loc, rdeftype* def, short count, F each);
 
 // Assigns items of a tokenised parameter list, from item `first` on, to the
 // parameter variables of the method running at loc (file must be 127).
@@ -52,3 +61,29 @@ bool dmcTransok();
 // The pending error of the thread's transaction (cleared), normalised: 0
 // when there is none.
 int16_t dmcTranserr();
+
+// ---- the walk over parameter variables ----
+
+inline constexpr short kParmCountNumber = 255;
+inline constexpr int32_t kFnLocalVariables = 127;
+
+template <class F>
+int16_t dmcForparms(const locptype& loc, rdeftype* def, short count, F each) {
+  const short fields = def ? def->fldcnt() : 0;
+  for (short n = 1; n <= fields; ++n) {
+    short flags = 0;
+    const short p = def->getparmno(n, flags);
+    if (p < 1) continue;
+    fldfnxn var;
+    var.set(loc, kFnLocalVariables, n);
+    if (p == kParmCountNumber) {
+      fldval v;
+      v.setlong(count);
+      dmcPutfval(var, v);
+      continue;
+    }
+    if (p > count) continue;
+    if (const int16_t err = each(n, p, var); err != 0) return err;
+  }
+  return 0;
+}

@@ -59,7 +59,6 @@ constexpr short kFirstFieldIdent = 8192;
 // Owners above this are objects made at run time for an instance.
 constexpr short kLastBackgroundOwner = 24575;
 // The parameter number that receives the parameter count.
-constexpr short kParmCountNumber = 255;
 
 // Opcodes the loop-stack rebuild looks at.
 bool isloopcloser(uint16_t op) { return op == 14 || (op >= 29 && op <= 31) || op == 35 || op == 172 || op == 177; }
@@ -502,20 +501,8 @@ int16_t tqcSeqn::setparameters(short count, fldval** values, uchar temporary) {
   rdeftype* def = dmcLoadlocals(loc);
   assigningparms = 1;
   parmcount = count;
-  const short fields = def ? def->fldcnt() : 0;
-  for (short n = 1; n <= fields; ++n) {
-    short flags = 0;
-    const short p = def->getparmno(n, flags);
-    if (p < 1) continue;
-    fldfnxn var;
-    var.set(loc, kFnLocalVar, n);
-    if (p == kParmCountNumber) {
-      fldval v;
-      v.setlong(count);
-      dmcPutfval(var, v);
-      continue;
-    }
-    if (p > count || !values || !values[p - 1]) continue;
+  dmcForparms(loc, def, count, [&](short n, short p, fldfnxn& var) -> int16_t {
+    if (!values || !values[p - 1]) return 0;
     fldval& value = *values[p - 1];
     finfotype info;
     def->getfinfo(n, info);
@@ -545,7 +532,8 @@ int16_t tqcSeqn::setparameters(short count, fldval** values, uchar temporary) {
       v.makemine1();
       dmcPutfval(var, v);
     }
-  }
+    return 0;
+  });
   assigningparms = 0;
   return 0;
 }
