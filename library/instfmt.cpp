@@ -507,6 +507,16 @@ bool instfmt::findclass(const tqappfile* app, const strxxx& name, int32_t& cls) 
   return false;
 }
 
+bool instfmt::nextclass(const tqappfile* app, int32_t& cls) {
+  if (!tqappfile::isvalid(app)) return false;
+  classstore& s = store();
+  std::lock_guard<std::mutex> g(s.lock);
+  auto it = s.classes.upper_bound({app, cls > 0 ? cls : 0});
+  if (it == s.classes.end() || it->first.first != app || it->first.second >= kFirstTempClass) return false;
+  cls = it->first.second;
+  return true;
+}
+
 void instfmt::getclassname(const fmtref& ref, strxxx& name) {
   const classslot* c = findslot(ref);
   if (c)

@@ -186,6 +186,11 @@ class instfmt {
   static bool findclass(const tqappfile* app, const strxxx& name, int32_t& cls);
   // The name of a class, empty when none.
   static void getclassname(const fmtref& ref, strxxx& name);
+  // The library's classes in its order (ascending numbers; temporary
+  // classes, which live only in memory, are not among them): the class
+  // after cls (0 for the first); false at the end or without an open
+  // library.
+  static bool nextclass(const tqappfile* app, int32_t& cls);
   // True while the class exists in its open library.
   static bool classexists(const fmtref& ref);
   // Drops every class of a library (called when the library closes).

@@ -13,6 +13,7 @@
 #include "core/value/fldval.h"
 #include "data/finfotype.h"
 #include "engine/notation/tqiroot.h"
+#include "library/instfmt.h"
 #include "platform/machine.h"
 
 namespace attnums {
@@ -196,29 +197,53 @@ short findatt(bsfldval& name, const short* table) {
   return findatt(cs, p, n, table);
 }
 
+namespace {
+// A new one-column list of character values for doPropList; false (list
+// empty) when none can be made.
+bool newnamelist(qlist& names, fldval& list) {
+  if (names.clear(listVariable) == 0) {
+    finfotype type;
+    type.type = kCharacter;
+    type.length = finfotype::kMaxVarLength;
+    if (names.addcol(1, type, nullptr) == 1) return true;
+    names = qnil;
+  }
+  list.setempty(kList, 0);
+  return false;
+}
+
+// Adds a name as the last line; false when no line can be added.
+bool addname(qlist& names, const strxxx& name) {
+  const int32_t line = names.insline(0, nullptr, 0);
+  if (line <= 0) return false;
+  fldval cell;
+  cell.setchar(name, 0);
+  names.putcval(line, 1, cell);
+  return true;
+}
+}  // namespace
+
 void doPropList(fldval& list, short first, short last) {
   qlist names;
-  if (names.clear(listVariable) != 0) {
-    list.setempty(kList, 0);
-    return;
-  }
-  finfotype type;
-  type.type = kCharacter;
-  type.length = finfotype::kMaxVarLength;
-  if (names.addcol(1, type, nullptr) != 1) {
-    names = qnil;
-    list.setempty(kList, 0);
-    return;
-  }
+  if (!newnamelist(names, list)) return;
   for (int32_t n = first; n <= last; ++n) {
     str255 name;
     fldval::getpreconst(static_cast<short>(n), name);
     if (name.empty()) continue;
-    const int32_t line = names.insline(0, nullptr, 0);
-    if (line <= 0) break;
-    fldval cell;
-    cell.setchar(name, 0);
-    names.putcval(line, 1, cell);
+    if (!addname(names, name)) break;
+  }
+  list.setlist(names.getlist(), 1, 0);
+}
+
+void doPropList(fldval& list, tqappfile* lib, short kind) {
+  qlist names;
+  if (!newnamelist(names, list)) return;
+  for (int32_t cls = 0; instfmt::nextclass(lib, cls);) {
+    const fmtref ref{lib, cls};
+    if (instfmt(ref).gettype() != kind) continue;
+    str255 name;
+    instfmt::getclassname(ref, name);
+    if (!addname(names, name)) break;
   }
   list.setlist(names.getlist(), 1, 0);
 }

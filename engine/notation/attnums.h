@@ -22,6 +22,8 @@ class bsfldval;
 class fldval;
 class strxxx;
 
+class tqappfile;
+
 namespace attnums {
 
 // The number of common attributes, and the highest number of the common
@@ -79,5 +81,9 @@ short findatt(bsfldval& name, const short* table);
 // property editors of attributes whose value is one of a range of
 // constants). An empty list when no list can be made.
 void doPropList(fldval& list, short first, short last);
+// A one-column list of the names of the classes of a kind (class type) in
+// a library, in the library's order; an empty list when lib is not an open
+// library.
+void doPropList(fldval& list, tqappfile* lib, short kind);
 
 }  // namespace attnums

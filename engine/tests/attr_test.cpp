@@ -13,6 +13,8 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "library/appfile.h"
+#include "library/instfmt.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/tqiroot.h"
 #include "platform/machine.h"
@@ -229,6 +231,42 @@ TEST(AttNums, PropertyListOfConstantNames) {
   attnums::doPropList(none, 10, 9);
   ASSERT_EQ(none.gettype(), kList);
   EXPECT_EQ(qlist(none.getlist(0, 1, 0)).linecnt(), 0);
+}
+
+// The classes of one kind of a library, in the library's order; temporary
+// classes are not the library's.
+TEST(AttPropList, ClassesOfAKind) {
+  auto names = [](fldval& v) {
+    std::vector<std::string> out;
+    qlist list(v.getlist(0, 1, 0));
+    for (int32_t line = 1; line <= list.linecnt(); ++line) {
+      fldval cell;
+      list.getcval(line, 1, kCharacter, 0, cell);
+      str255 text;
+      cell.getchar(text, 0);
+      out.emplace_back(text.view());
+    }
+    return out;
+  };
+  fldval result;
+  {
+    tqappfile lib;
+    ASSERT_EQ(instfmt::newclass(&lib, 30, kClassTypeCode, str255("zeta", kCsetNative)), 0);
+    ASSERT_EQ(instfmt::newclass(&lib, 4, kClassTypeCode, str255("beta", kCsetNative)), 0);
+    ASSERT_EQ(instfmt::newclass(&lib, 9, 6, str255("task", kCsetNative)), 0);
+    fmtref temp;
+    ASSERT_EQ(instfmt::createtempfmt(&lib, kClassTypeCode, nullptr, temp), 0);
+    attnums::doPropList(result, &lib, kClassTypeCode);
+    EXPECT_EQ(names(result), (std::vector<std::string>{"beta", "zeta"}));
+    attnums::doPropList(result, &lib, 6);
+    EXPECT_EQ(names(result), (std::vector<std::string>{"task"}));
+    attnums::doPropList(result, &lib, 3);
+    EXPECT_TRUE(names(result).empty());
+  }
+  // No open library: an empty list.
+  attnums::doPropList(result, nullptr, kClassTypeCode);
+  ASSERT_EQ(result.gettype(), kList);
+  EXPECT_TRUE(names(result).empty());
 }
 
 }  // namespace
