@@ -174,17 +174,7 @@ bool listhead::takes(const errorhandler& h, int32_t code, tqappfile* app, uchar 
 
 void listhead::test_error(int32_t code, tqappfile* app, fmtref& ref, short& list, short& index,
                           uchar refuseOutside) {
-  for (listeh* e = mFirst; e != nullptr; e = e->next) {
-    if (takes(*e, code, app, refuseOutside)) {
-      ref = e->getfref();
-      list = e->list;
-      index = e->index;
-      return;
-    }
-  }
-  ref = fmtref{};
-  list = 0;
-  index = 0;
+  firsttaking(mFirst, code, app, refuseOutside, ref, list, index);
 }
 
 void listhead::getfollowonhandler(int32_t code, tqappfile* app, fmtref& ref, short& list, short& index) {
@@ -192,19 +182,23 @@ void listhead::getfollowonhandler(int32_t code, tqappfile* app, fmtref& ref, sho
   for (; e != nullptr; e = e->next) {
     if (e->samemethod(ref, list, index) && takes(*e, code, app, 0)) break;
   }
-  if (e != nullptr) {
-    for (e = e->next; e != nullptr; e = e->next) {
-      if (takes(*e, code, app, 0)) {
-        ref = e->getfref();
-        list = e->list;
-        index = e->index;
-        return;
-      }
+  firsttaking(e != nullptr ? e->next : nullptr, code, app, 0, ref, list, index);
+}
+
+bool listhead::firsttaking(listeh* from, int32_t code, tqappfile* app, uchar refuseOutside, fmtref& ref,
+                           short& list, short& index) {
+  for (listeh* e = from; e != nullptr; e = e->next) {
+    if (takes(*e, code, app, refuseOutside)) {
+      ref = e->getfref();
+      list = e->list;
+      index = e->index;
+      return true;
     }
   }
   ref = fmtref{};
   list = 0;
   index = 0;
+  return false;
 }
 
 // -------------------------------------------------------------- activelisthead

@@ -124,6 +124,10 @@ class listhead {
  private:
   friend struct hblock;
   static bool takes(const errorhandler& h, int32_t code, tqappfile* app, uchar refuseOutside);
+  // The first handler from `from` on that takes the code, into ref, list
+  // and index (all cleared when there is none).
+  static bool firsttaking(listeh* from, int32_t code, tqappfile* app, uchar refuseOutside, fmtref& ref,
+                          short& list, short& index);
 
   listeh* mCursor = nullptr;  // the entry last delivered by iteration
   int16_t mCount = 0;
