@@ -119,6 +119,9 @@ class seqnrec1 : public seqnrec {
   void deleet(short n);
   // Normalises the block before it is stored.
   void checksqlen();
+  // The next three are not defined yet: they need link tables that
+  // renumber the references inside calculations, which do not exist yet.
+  // Nothing may call them.
   // Renumbers field references in every line and in the local variables.
   void applylinktab(const locptype& loc, linktabtype& table, uchar& changed);
   // Removes local variables no line uses and renumbers the rest.

@@ -301,8 +301,10 @@ class sqctype1 : public sqctype {
   void setextcommid(const locptype& loc, int32_t id);
   int16_t comment(const fmtref& cls, const locptype& loc);
   int16_t uncomment(const locptype& loc, instfmt* cls, seqnrec1* rec);
-  int16_t uncomment(locptype& loc, instfmt& cls, short a, short b, seqnrec1* rec, uchar& made);
   bool setfromtext(fldval& text, instfmt& cls, seqnrec1* rec, str255& error);
+  // Not defined yet: both need link tables that renumber the references
+  // inside calculations, which do not exist yet. Nothing may call them.
+  int16_t uncomment(locptype& loc, instfmt& cls, short a, short b, seqnrec1* rec, uchar& made);
   void applylinktab(const locptype& loc, linktabtype& table, uchar& changed);
 
   bool ownsrow() const override { return true; }
