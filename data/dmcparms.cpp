@@ -35,6 +35,8 @@ int16_t dmcPutfval(fldfnxn& ref, fldval& value) { return vtPutfval(ref, value, 1
 
 bool dmcPutchain(fldfnxn& ref, const fldfnxn& target) { return vtPutchain(ref, target); }
 
+bool dmcGetfvalp(fldfnxn& ref, fldval*& out) { return vtGetfvalp(ref, out, 1); }
+
 int16_t dmcPutfvalSetref(fldfnxn& ref, fldval& value) {
   // An item reference stored into a reference variable becomes what the
   // variable refers to, instead of a value copied into the variable.

@@ -24,6 +24,9 @@ int16_t dmcPutfval(fldfnxn& ref, fldval& value);
 // The same, storing item references as references (the set-reference
 // assignment).
 int16_t dmcPutfvalSetref(fldfnxn& ref, fldval& value);
+// The stored value itself of the field or variable a reference names, to
+// be changed in place; false (out null) when it has no place.
+bool dmcGetfvalp(fldfnxn& ref, fldval*& out);
 // Makes a field-reference variable refer to target; false when the
 // variable has no place.
 bool dmcPutchain(fldfnxn& ref, const fldfnxn& target);

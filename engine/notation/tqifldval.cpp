@@ -1,9 +1,11 @@
 #include "engine/notation/tqifldval.h"
 
+#include "core/data/lsttype.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "data/dmc.h"
+#include "data/dmcparms.h"
 #include "data/finfotype.h"
 #include "engine/calc/names.h"
 #include "engine/locptype.h"
@@ -520,8 +522,13 @@ bool tqitemref::setreference(const locptype &loc, fldfnxn &target,
     short column = 0;
     int32_t row = 0;
     if (item->getlstelem(list, column, row)) {
-      // List cells come with lists: a cell can take no reference yet.
-      stored = false;
+      // Only a column of item references takes the reference itself.
+      finfotype coltype;
+      list->getctyp(column, coltype);
+      if (coltype.type == kItemref) {
+        list->putcvalSetref(row, column, value);
+        stored = true;
+      }
     } else {
       fldval *parms[1] = {&value};
       fldval answer;
@@ -547,9 +554,11 @@ bool tqitemref::setreference(const locptype &loc, fldfnxn &target,
   }
   if (info.type != kItemref)
     return false;
-  // The data manager gives no access to a variable's stored value yet, so
-  // the reference cannot be stored; say so rather than pretend.
-  return false;
+  fldval *place = nullptr;
+  if (!dmcGetfvalp(at, place) || place == nullptr)
+    return false;
+  place->makefrom(value);
+  return true;
 }
 
 tqitemref *tqitemref::makefldval(fldval &value) {

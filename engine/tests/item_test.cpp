@@ -13,6 +13,14 @@
 #include "engine/notation/tqifldval.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "data/dmcparms.h"
+#include "data/dmc.h"
+#include "data/vartables.h"
+#include "engine/calc/names.h"
+#include "engine/clientsvc.h"
+#include "library/appfile.h"
+#include "library/instfmt.h"
+#include "engine/tqcseqn.h"
 #include "platform/machine.h"
 
 namespace {
@@ -596,6 +604,63 @@ TEST(ItemValue, SetreferenceWrapsAValueAndAsksTheTarget) {
   wrapped->getvalue(held, 0);
   EXPECT_EQ(held.getlong(nullptr), 12);
   EXPECT_EQ(obj->received.gettype(), kItemref);
+}
+
+// A plain target: the reference goes through field-reference variables (a
+// method's parameters) to the item-reference variable at the end of the
+// chain; a variable of another type takes none.
+TEST(ItemValue, SetreferenceThroughReferenceVariables) {
+  clientservice *previous = setclientservice(namesclientservice());
+  dmcservice *previousdmc = setdmcservice(namesdmcservice());
+  {
+    tqappfile lib;
+    ASSERT_EQ(instfmt::newclass(&lib, 3, kClassTypeCode, str255("refs", kCsetNative)), 0);
+    locptype cloc;
+    cloc.app = &lib;
+    cloc.cls = 3 + locptype::kClassBase;
+    tqcSeqn run;
+    locptype mloc = cloc;
+    mloc.seqn = &run;
+    mloc.flags = 1;
+    auto addvar = [](const locptype &at, int32_t scope, const char *name, ffttype type) {
+      str255 n(name, kCsetNative);
+      finfotype info;
+      info.type = type;
+      short fieldno = 0;
+      uchar renamed = 0;
+      EXPECT_EQ(tqclientnames::addlocvar(at, scope, 0, scope == 127 ? 1 : 0, n, info, fieldno, renamed), 0)
+          << name;
+      fldfnxn r;
+      EXPECT_TRUE(tqclientnames::findname(at, n, r, 0)) << name;
+      return r;
+    };
+    fldfnxn item = addvar(cloc, 121, "item", kItemref);
+    fldfnxn plain = addvar(cloc, 121, "plain", kNumber);
+    fldfnxn via1 = addvar(mloc, 127, "via1", kFieldreference);
+    fldfnxn via2 = addvar(mloc, 127, "via2", kFieldreference);
+    ASSERT_TRUE(dmcPutchain(via1, item));
+    ASSERT_TRUE(dmcPutchain(via2, via1));
+
+    fldval number;
+    number.setlong(12);
+    EXPECT_TRUE(tqitemref::setreference(mloc, via2, number));
+    fldval *stored = nullptr;
+    ASSERT_TRUE(dmcGetfvalp(item, stored));
+    ASSERT_EQ(stored->gettype(), kItemref);
+    auto *held = dynamic_cast<tqiFldval *>(stored->getliveitem());
+    ASSERT_NE(held, nullptr);
+    fldval inside;
+    held->getvalue(inside, 0);
+    EXPECT_EQ(inside.getlong(nullptr), 12);
+
+    fldval other;
+    other.setlong(5);
+    EXPECT_FALSE(tqitemref::setreference(cloc, plain, other));
+    vtEndmethod(&run);
+    vtReset();
+  }
+  setdmcservice(previousdmc);
+  setclientservice(previous);
 }
 
 } // namespace
