@@ -472,10 +472,13 @@ bool tqitemref::value(const locptype &loc, ffttype type, short subtype,
   } else {
     tqitemref *resolved = nullptr;
     if (resolve(loc, resolved, 1) && resolved) {
+      // The chain resolution gave is asked directly: an item it could not
+      // bind (a context attribute with nothing to stand for) stays unbound,
+      // and resolving it again would never end.
       if (auto *item = dynamic_cast<tqiFldval *>(resolved))
         item->getvalue(result, 0);
       else
-        resolved->value(loc, type, subtype, parms, parmlen, result, opt);
+        resolved->value(0, 0, 0, loc, type, subtype, parms, parmlen, result, opt);
     } else {
       result.setnull(kCharacter, 255);
     }

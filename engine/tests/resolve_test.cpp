@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -478,6 +479,34 @@ TEST_F(Resolve, ContextAttributeReplacesTheChainAbove) {
   EXPECT_EQ(out->validparent()->validparent(), nullptr);
   delete out;
   delete leaf;
+}
+
+}  // namespace
+
+namespace {
+
+// The context attributes are written by name, and the value of one that has
+// nothing to stand for (no instance, no task, no running event) is empty:
+// asking it never resolves for ever.
+TEST(ContextAttributes, NamedAndEmptyWithoutTheirObject) {
+  locptype loc;
+  for (const char* text : {"$thisinst", "$thistask", "$eventobj", "$superinst", "$methodfield", "$thisobj",
+                           "$root.$thisinst"}) {
+    tqitemref* chain = nullptr;
+    int32_t end = static_cast<int32_t>(std::strlen(text));
+    int32_t errstart = 0, errend = 0;
+    ASSERT_EQ(tqitemref::setfromfullname(nullptr, chain, loc, kCsetNative, reinterpret_cast<const uchar*>(text), 0,
+                                         end, nullptr, errstart, errend, 0),
+              0)
+        << text;
+    ASSERT_NE(chain, nullptr) << text;
+    fldval value;
+    EXPECT_TRUE(chain->value(loc, kCharacter, 0, nullptr, 0, value, 0)) << text;
+    str255 s;
+    value.getchar(s, 0);
+    EXPECT_TRUE(s.empty()) << text;
+    delete chain;
+  }
 }
 
 }  // namespace
