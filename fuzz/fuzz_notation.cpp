@@ -11,6 +11,7 @@
 
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
+#include "core/value/fldval.h"
 #include "engine/calc/tokens.h"
 #include "engine/locptype.h"
 #include "engine/notation/nottokens.h"
@@ -41,6 +42,15 @@ void roundtrip(const locptype& loc, tqitemref* item) {
   delete back;
 }
 
+// Resolves a chain where nothing runs and asks its value: both must end.
+void resolveandask(const locptype& loc, tqitemref* item) {
+  tqitemref* resolved = nullptr;
+  if (item->resolve(loc, resolved, 0) && resolved == nullptr) abort();
+  delete resolved;
+  fldval value;
+  item->value(loc, static_cast<ffttype>(127), 0, nullptr, 0, value, 0);
+}
+
 void readstored(const locptype& loc, const std::vector<uchar>& bytes) {
   const int32_t n = static_cast<int32_t>(bytes.size());
   // The token walker stays within the bytes and always advances.
@@ -58,6 +68,7 @@ void readstored(const locptype& loc, const std::vector<uchar>& bytes) {
   if (tqitemref::setfromtoken(item, loc, bytes.data(), 0, end)) {
     if (item == nullptr || end > n || end < 0) abort();
     roundtrip(loc, item);
+    resolveandask(loc, item);
     delete item;
   } else if (item != nullptr) {
     abort();
@@ -90,6 +101,7 @@ void parsetext(const locptype& loc, const std::vector<uchar>& text, bool termina
   }
   if (item == nullptr) abort();
   roundtrip(loc, item);
+  resolveandask(loc, item);
   delete item;
 }
 
