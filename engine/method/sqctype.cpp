@@ -4,6 +4,8 @@
 
 #include "engine/method/sqctype.h"
 
+#include <cstdint>
+
 #include <cstring>
 #include <new>
 
@@ -144,6 +146,9 @@ int32_t sqctype::length(const uchar* p) {
     n = static_cast<int32_t>((static_cast<uint32_t>(p[3]) << 24) | (static_cast<uint32_t>(p[4]) << 16) |
                              (static_cast<uint32_t>(p[5]) << 8) | p[6]);
     if (n < 0) n = 0;
+    // A damaged length near the top of the range still gives a length that
+    // no block holds, never an overflow.
+    if (n > INT32_MAX - hdr) return INT32_MAX;
   }
   return hdr + n;
 }

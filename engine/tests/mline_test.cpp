@@ -596,3 +596,16 @@ TEST_F(MethodLineText, TokeniseAndBack) {
   EXPECT_EQ(kind, kTokCalc);
   EXPECT_TRUE(copy == expect);
 }
+
+namespace {
+
+// A damaged 32-bit length near the top of the range gives a length no block
+// holds, without overflowing.
+TEST(MethodLineFormat, DamagedLengthDoesNotOverflow) {
+  const uchar top[] = {0, 1, 255, 0x7F, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(sqctype::length(top), INT32_MAX);
+  const uchar small[] = {0, 1, 255, 0, 0, 0, 9};
+  EXPECT_EQ(sqctype::length(small), 16);
+}
+
+}  // namespace
