@@ -39,6 +39,13 @@ void xmachine::Start() {
 namespace {
 // Powers of ten for shifts of 0 to 14 places, exact in a double.
 const double kPow10[15] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+
+// floor of a value that is not negative: below 2^53 a conversion to an
+// integer truncates exactly, which is the floor, and costs far less than
+// the library call (every number stored into a row is rounded here).
+inline double floorpositive(double y) {
+  return y < 9007199254740992.0 ? static_cast<double>(static_cast<int64_t>(y)) : std::floor(y);
+}
 }  // namespace
 
 double roundx(double value, short n) {
@@ -46,10 +53,10 @@ double roundx(double value, short n) {
   double v = negative ? -value : value;
   if (n <= 9) v += 1e-12;
   if (n == -1) {
-    v = std::floor(0.5 + v);
+    v = floorpositive(0.5 + v);
   } else {
     const double scale = n >= 0 && n <= 14 ? kPow10[n] : std::pow(10.0, n);
-    v = std::floor(0.5 + v * scale) / scale;
+    v = floorpositive(0.5 + v * scale) / scale;
   }
   return negative ? -v : v;
 }
