@@ -93,10 +93,24 @@ int32_t skipmarker(const uchar* data, int32_t p, int32_t end) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- tqiUnres
+
+tqiUnres::tqiUnres(itemtype kind, int32_t* check) : tqitemref(kind, nullptr, 0, attnums::attnumall0, check) {}
+
+bool tqiUnres::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (b == kOpGet && a == kAnumValue) {
+    result.setempty(kCharacter, kSimplechar);
+    return true;
+  }
+  if (b == kOpGet && a == kAnumName && nametext(vp.location, result)) return true;
+  return tqitemref::value1(a, b, c, vp, result);
+}
+
+bool tqiUnres::isresolved1(uchar) const { return false; }
+
 // ---------------------------------------------------------------- tqiUnresName
 
-tqiUnresName::tqiUnresName(const bsfldval& name, int32_t* check)
-    : tqitemref(kKind, nullptr, 0, attnums::attnumall0, check) {
+tqiUnresName::tqiUnresName(const bsfldval& name, int32_t* check) : tqiUnres(kKind, check) {
   privatecopy(mName, name);
 }
 
@@ -104,27 +118,16 @@ tqitemref* tqiUnresName::dup1(int32_t* check) const { return withflags(new tqiUn
 
 bool tqiUnresName::isequal(const locptype& loc, tqitemref* other) {
   if (!sameclass(this, other)) return false;
-  bsfldval mine = mName;
-  bsfldval theirs = static_cast<tqiUnresName*>(other)->mName;
-  return mine.compare(theirs) == 0 && tqitemref::isequal(loc, other);
+  return samedata(mName, static_cast<tqiUnresName*>(other)->mName) && tqitemref::isequal(loc, other);
 }
 
-bool tqiUnresName::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
-  if (b == kOpGet && a == kAnumValue) {
-    result.setempty(kCharacter, kSimplechar);
-    return true;
-  }
-  if (b == kOpGet && a == kAnumName) {
-    bsfldval name = mName;
-    name.reducecharlen(255);
-    result = name;
-    result.makemine1();
-    return true;
-  }
-  return tqitemref::value1(a, b, c, vp, result);
+bool tqiUnresName::nametext(const locptype*, fldval& out) {
+  bsfldval name = mName;
+  name.reducecharlen(255);
+  out = name;
+  out.makemine1();
+  return true;
 }
-
-bool tqiUnresName::isresolved1(uchar) const { return false; }
 
 tqitemref* tqiUnresName::resolve1(const locptype& loc, tqitemref*& parent, short& error, str255& errtext) {
   error = 0;
@@ -178,7 +181,7 @@ bool tqiUnresName::token1(const locptype& loc, int32_t capacity, uchar* buf, int
 // ---------------------------------------------------------------- tqiUnresIdent
 
 tqiUnresIdent::tqiUnresIdent(int32_t ident, int32_t* check)
-    : tqitemref(kKind, nullptr, 0, attnums::attnumall0, check), mIdentNum(ident) {
+    : tqiUnres(kKind, check), mIdentNum(ident) {
   setbynumber(1);
 }
 
@@ -192,32 +195,25 @@ bool tqiUnresIdent::isequal(const locptype& loc, tqitemref* other) {
 }
 
 bool tqiUnresIdent::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
-  if (b == kOpGet && a == kAnumValue) {
-    result.setempty(kCharacter, kSimplechar);
-    return true;
-  }
-  if (b == kOpGet && a == kAnumName) {
-    const std::string text = std::to_string(mIdentNum);
-    result.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()),
-                   kSimplechar);
-    return true;
-  }
   if (b == kOpGet && a == kAnumIdent) {
     result.setlong(mIdentNum);
     return true;
   }
-  return tqitemref::value1(a, b, c, vp, result);
+  return tqiUnres::value1(a, b, c, vp, result);
 }
 
-void tqiUnresIdent::name1(const locptype&, fldval& name, uchar& separate, uchar& check, uchar) {
+bool tqiUnresIdent::nametext(const locptype*, fldval& out) {
   const std::string text = std::to_string(mIdentNum);
-  name.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()),
-               kSimplechar);
+  out.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()),
+              kSimplechar);
+  return true;
+}
+
+void tqiUnresIdent::name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar) {
+  nametext(&loc, name);
   separate = 1;
   check = 0;
 }
-
-bool tqiUnresIdent::isresolved1(uchar) const { return false; }
 
 tqitemref* tqiUnresIdent::resolve1(const locptype& loc, tqitemref*& parent, short& error, str255& errtext) {
   error = 0;
@@ -240,8 +236,7 @@ bool tqiUnresIdent::token1(const locptype& loc, int32_t capacity, uchar* buf, in
 
 // ---------------------------------------------------------------- tqiUnresText
 
-tqiUnresText::tqiUnresText(const bsfldval& data, int32_t* check)
-    : tqitemref(kKind, nullptr, 0, attnums::attnumall0, check) {
+tqiUnresText::tqiUnresText(const bsfldval& data, int32_t* check) : tqiUnres(kKind, check) {
   privatecopy(mData, data);
 }
 
@@ -249,9 +244,7 @@ tqitemref* tqiUnresText::dup1(int32_t* check) const { return withflags(new tqiUn
 
 bool tqiUnresText::isequal(const locptype& loc, tqitemref* other) {
   if (!sameclass(this, other)) return false;
-  bsfldval mine = mData;
-  bsfldval theirs = static_cast<tqiUnresText*>(other)->mData;
-  return mine.compare(theirs) == 0 && tqitemref::isequal(loc, other);
+  return samedata(mData, static_cast<tqiUnresText*>(other)->mData) && tqitemref::isequal(loc, other);
 }
 
 void tqiUnresText::textform(const locptype& loc, fldval& out) {
@@ -328,16 +321,10 @@ int16_t tqiUnresText::buildname(const locptype& loc, fldval& out) {
   return 0;
 }
 
-bool tqiUnresText::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
-  if (b == kOpGet && a == kAnumValue) {
-    result.setempty(kCharacter, kSimplechar);
-    return true;
-  }
-  if (b == kOpGet && a == kAnumName && vp.location != nullptr) {
-    textform(*vp.location, result);
-    return true;
-  }
-  return tqitemref::value1(a, b, c, vp, result);
+bool tqiUnresText::nametext(const locptype* loc, fldval& out) {
+  if (loc == nullptr) return false;
+  textform(*loc, out);
+  return true;
 }
 
 void tqiUnresText::name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar) {
@@ -345,8 +332,6 @@ void tqiUnresText::name1(const locptype& loc, fldval& name, uchar& separate, uch
   separate = 1;
   check = 0;
 }
-
-bool tqiUnresText::isresolved1(uchar) const { return false; }
 
 tqitemref* tqiUnresText::resolve1(const locptype& loc, tqitemref*& parent, short& error, str255& errtext) {
   error = 0;
@@ -442,7 +427,7 @@ bool tqiUnresText::isCEvalid1(const locptype& loc, strxxx& errortext) {
 // ---------------------------------------------------------------- tqiUnresPlist
 
 tqiUnresPlist::tqiUnresPlist(const bsfldval& list, int32_t* check)
-    : tqitemref(kKind, nullptr, 0, attnums::attnumall0, check) {
+    : tqiUnres(kKind, check) {
   privatecopy(mList, list);
 }
 
@@ -452,9 +437,7 @@ tqitemref* tqiUnresPlist::dup1(int32_t* check) const {
 
 bool tqiUnresPlist::isequal(const locptype& loc, tqitemref* other) {
   if (!sameclass(this, other)) return false;
-  bsfldval mine = mList;
-  bsfldval theirs = static_cast<tqiUnresPlist*>(other)->mList;
-  return mine.compare(theirs) == 0 && tqitemref::isequal(loc, other);
+  return samedata(mList, static_cast<tqiUnresPlist*>(other)->mList) && tqitemref::isequal(loc, other);
 }
 
 void tqiUnresPlist::textform(const locptype& loc, fldval& out) {
@@ -476,16 +459,10 @@ void tqiUnresPlist::textform(const locptype& loc, fldval& out) {
   settext(s, out);
 }
 
-bool tqiUnresPlist::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
-  if (b == kOpGet && a == kAnumValue) {
-    result.setempty(kCharacter, kSimplechar);
-    return true;
-  }
-  if (b == kOpGet && a == kAnumName && vp.location != nullptr) {
-    textform(*vp.location, result);
-    return true;
-  }
-  return tqitemref::value1(a, b, c, vp, result);
+bool tqiUnresPlist::nametext(const locptype* loc, fldval& out) {
+  if (loc == nullptr) return false;
+  textform(*loc, out);
+  return true;
 }
 
 void tqiUnresPlist::name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar) {
@@ -493,8 +470,6 @@ void tqiUnresPlist::name1(const locptype& loc, fldval& name, uchar& separate, uc
   separate = 0;
   check = 0;
 }
-
-bool tqiUnresPlist::isresolved1(uchar) const { return false; }
 
 tqitemref* tqiUnresPlist::resolve1(const locptype& loc, tqitemref*& parent, short& error, str255& errtext) {
   error = 0;

@@ -15,25 +15,41 @@
 #include "core/value/fldval.h"
 #include "engine/notation/tqitemref.h"
 
+// What the four have in common: they are never resolved themselves, their
+// value is empty, and their name is the text they stand for.
+class tqiUnres : public tqitemref {
+ public:
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  bool isresolved1(uchar flag) const override;
+
+ protected:
+  tqiUnres(itemtype kind, int32_t* check);
+  // The item's name as text; false when it needs a location and has none.
+  virtual bool nametext(const locptype* loc, fldval& out) = 0;
+  // True when both stored values hold the same bytes.
+  static bool samedata(bsfldval mine, bsfldval theirs) { return mine.compare(theirs) == 0; }
+};
+
 // A name (item kind 4).
-class tqiUnresName : public tqitemref {
+class tqiUnresName : public tqiUnres {
  public:
   static constexpr itemtype kKind = 4;
   tqiUnresName(const bsfldval& name, int32_t* check);
   tqitemref* dup1(int32_t* check) const override;
   bool isequal(const locptype& loc, tqitemref* other) override;
-  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
-  bool isresolved1(uchar flag) const override;
   tqitemref* resolve1(const locptype& loc, tqitemref*& parent, short& error, str255& errtext) override;
   bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
   const bsfldval& data() const { return mName; }
+
+ protected:
+  bool nametext(const locptype* loc, fldval& out) override;
 
  private:
   bsfldval mName;
 };
 
 // An ident number (item kind 5); made with its by-ident flag set.
-class tqiUnresIdent : public tqitemref {
+class tqiUnresIdent : public tqiUnres {
  public:
   static constexpr itemtype kKind = 5;
   tqiUnresIdent(int32_t ident, int32_t* check);
@@ -41,12 +57,14 @@ class tqiUnresIdent : public tqitemref {
   bool isequal(const locptype& loc, tqitemref* other) override;
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
   void name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar opt) override;
-  bool isresolved1(uchar flag) const override;
   tqitemref* resolve1(const locptype& loc, tqitemref*& parent, short& error, str255& errtext) override;
   bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
   int32_t identnum() const { return mIdentNum; }
   // Renumbers the item (link tables move what it names).
   void setidentnum(int32_t n) { mIdentNum = n; }
+
+ protected:
+  bool nametext(const locptype* loc, fldval& out) override;
 
  private:
   int32_t mIdentNum;
@@ -55,15 +73,13 @@ class tqiUnresIdent : public tqitemref {
 // Square-bracket text (item kind 6): literal text and, for each bracket,
 // the byte 1, the quote marker when the bracket began with it, the
 // calculation's tokens and the byte 93.
-class tqiUnresText : public tqitemref {
+class tqiUnresText : public tqiUnres {
  public:
   static constexpr itemtype kKind = 6;
   tqiUnresText(const bsfldval& data, int32_t* check);
   tqitemref* dup1(int32_t* check) const override;
   bool isequal(const locptype& loc, tqitemref* other) override;
-  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
   void name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar opt) override;
-  bool isresolved1(uchar flag) const override;
   tqitemref* resolve1(const locptype& loc, tqitemref*& parent, short& error, str255& errtext) override;
   bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
   bool isCEvalid1(const locptype& loc, strxxx& errortext) override;
@@ -75,26 +91,30 @@ class tqiUnresText : public tqitemref {
   // evaluation's error.
   int16_t buildname(const locptype& loc, fldval& out);
 
+ protected:
+  bool nametext(const locptype* loc, fldval& out) override;
+
  private:
   bsfldval mData;
 };
 
 // A tokenised parameter list (item kind 7), count byte first.
-class tqiUnresPlist : public tqitemref {
+class tqiUnresPlist : public tqiUnres {
  public:
   static constexpr itemtype kKind = 7;
   tqiUnresPlist(const bsfldval& list, int32_t* check);
   tqitemref* dup1(int32_t* check) const override;
   bool isequal(const locptype& loc, tqitemref* other) override;
-  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
   void name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar opt) override;
-  bool isresolved1(uchar flag) const override;
   tqitemref* resolve1(const locptype& loc, tqitemref*& parent, short& error, str255& errtext) override;
   bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
   bool isCEvalid1(const locptype& loc, strxxx& errortext) override;
   const bsfldval& data() const { return mList; }
   // The text form: the list in parentheses.
   void textform(const locptype& loc, fldval& out);
+
+ protected:
+  bool nametext(const locptype* loc, fldval& out) override;
 
  private:
   bsfldval mList;
