@@ -23,19 +23,14 @@
 #include "data/finfotype.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
+#include "fuzz/forgedfile.h"
 #include "platform/qfile.h"
 
 namespace {
 
-constexpr int kBlocks = 8;
+constexpr int kBlocks = fuzzfile::kForgedBlocks;
 constexpr int kCtl = 12;
 constexpr int32_t kIndexNo = 0x4101;
-
-std::string scratchpath() {
-  static const std::string p =
-      (std::filesystem::temp_directory_path() / ("zemra-fuzz-index-" + std::to_string(::getpid()) + ".df1")).string();
-  return p;
-}
 
 // The key definition of shape 0 (the sequence number), 1 (an integer and
 // the sequence number) or 2 (the widest text key and the sequence number).
@@ -77,18 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kCtl) return 0;
   // Bytes 0-11 steer the index and its key; the rest fills blocks 1 to 7.
   const uint8_t* ctl = data;
-  std::vector<uchar> image(kBlocks * 512, 0);
-  const size_t body = std::min<size_t>(size - kCtl, (kBlocks - 1) * 512);
-  std::memcpy(image.data() + 512, data + kCtl, body);
-  image[0] = 44;
-  image[1] = 1;
-  ctoxlongC(0, image.data() + 32);
-  ctoxlongC(kBlocks, image.data() + 80);
-  ctoxlongC(kBlocks, image.data() + 84);
-  image[510] = image[511] = 0xFF;
-  const std::string path = scratchpath();
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  std::vector<uchar> image;
+  const std::string path = fuzzfile::writeforged("index", data + kCtl, size - kCtl, image);
 
   tqclient* client = nullptr;
   if (dmConnect(client)) return 0;

@@ -18,18 +18,12 @@
 #include "data/dbase.h"
 #include "data/dmanager.h"
 #include "data/tqslot.h"
+#include "fuzz/forgedfile.h"
 #include "platform/qfile.h"
 
 namespace {
 
-constexpr int kBlocks = 8;
-
-std::string scratchpath() {
-  static const std::string p =
-      (std::filesystem::temp_directory_path() / ("zemra-fuzz-recblock-" + std::to_string(::getpid()) + ".df1"))
-          .string();
-  return p;
-}
+constexpr int kBlocks = fuzzfile::kForgedBlocks;
 
 }  // namespace
 
@@ -37,18 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 8) return 0;
   // Bytes 0-7 steer the operations; the rest fills blocks 1 to 7.
   const uint8_t* ctl = data;
-  std::vector<uchar> image(kBlocks * 512, 0);
-  const size_t body = std::min<size_t>(size - 8, (kBlocks - 1) * 512);
-  std::memcpy(image.data() + 512, data + 8, body);
-  image[0] = 44;
-  image[1] = 1;
-  ctoxlongC(0, image.data() + 32);
-  ctoxlongC(kBlocks, image.data() + 80);
-  ctoxlongC(kBlocks, image.data() + 84);
-  image[510] = image[511] = 0xFF;
-  const std::string path = scratchpath();
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  std::vector<uchar> image;
+  const std::string path = fuzzfile::writeforged("recblock", data + 8, size - 8, image);
 
   tqclient* client = nullptr;
   if (dmConnect(client)) return 0;

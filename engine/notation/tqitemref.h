@@ -33,7 +33,7 @@ class tqappfile;
 class tqchan;
 struct finfotype;
 struct hptr;
-struct valpasstype;
+class valpasstype;
 struct locptype;
 struct seqpt;
 
