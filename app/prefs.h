@@ -5,7 +5,7 @@
 
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 // The program's preferences, kept in group 0 of the configuration store.
 // load reads every item of the catalogue (CFGprefItems): an absent item takes

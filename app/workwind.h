@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class tqfld;
 class strxxx;

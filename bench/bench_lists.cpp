@@ -14,7 +14,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/value/fldval.h"
-#include "data/finfotype.h"
+#include "core/data/finfotype.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "core/data/rdeftype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
-#include "data/finfotype.h"
+#include "core/data/finfotype.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqifldval.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/tqitemref.h"
 #include "engine/notation/valpass.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "core/data/lsttype.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "data/cdeftype.h"
+#include "core/data/cdeftype.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <new>
 
 #include "data/dfengine.h"
-#include "platform/locdata.h"
+#include "core/text/locdata.h"
 
 namespace {
 void clearerr(tqtrans* tr) {

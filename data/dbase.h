@@ -30,9 +30,9 @@
 #include <cstdint>
 
 #include "core/util/encodings.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 #include "data/dmanager.h"
-#include "platform/natorder.h"
+#include "core/text/natorder.h"
 #include "platform/qfile.h"
 
 class crbtype;

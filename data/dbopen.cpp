@@ -28,12 +28,12 @@
 #include "data/dbase.h"
 #include "data/dfengine.h"
 #include "data/dmanager.h"
-#include "data/dmvars.h"
+#include "core/iface/dmvars.h"
 #include "data/slotdir.h"
 #include "data/tqchan.h"
 #include "data/unqlocks.h"
 #include "platform/locale.h"
-#include "platform/locdata.h"
+#include "core/text/locdata.h"
 #include "platform/ostext.h"
 
 namespace {

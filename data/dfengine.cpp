@@ -4,10 +4,10 @@
 #include "core/text/strxxx.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
-#include "data/dmvars.h"
+#include "core/iface/dmvars.h"
 #include "data/vartables.h"
 #include "engine/calc/calcrec.h"
-#include "engine/clientsvc.h"
+#include "core/iface/clientsvc.h"
 
 // The base transaction reaches the variables and file class fields of the
 // data manager's variable tables, and evaluates through the calculation

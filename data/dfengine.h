@@ -10,7 +10,7 @@
 
 #include "core/util/encodings.h"
 #include "core/util/handle.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 #include "core/value/fldval.h"
 
 struct blktype;

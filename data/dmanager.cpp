@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/dbase.h"
-#include "data/dfcodes.h"
+#include "core/data/dfcodes.h"
 #include "data/dfengine.h"
 #include "engine/calc/calcrec.h"
 #include "platform/errors.h"

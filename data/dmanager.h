@@ -21,8 +21,8 @@
 
 #include <cstdint>
 
-#include "core/util/types.h"
-#include "engine/client.h"  // tqclient: the data manager's clients
+#include "platform/types.h"
+#include "core/iface/client.h"  // tqclient: the data manager's clients
 #include "platform/qfile.h"
 
 class strxxx;

@@ -13,7 +13,7 @@
 
 #include "core/data/rdeftype.h"
 #include "core/util/fldfnxn.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 #include "core/value/fldval.h"
 
 struct locptype;

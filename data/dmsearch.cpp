@@ -1,4 +1,4 @@
-#include "data/dmsearch.h"
+#include "core/iface/dmsearch.h"
 
 #include <cstring>
 #include <string>
@@ -8,8 +8,8 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
-#include "data/dmvars.h"
-#include "engine/clientsvc.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/clientsvc.h"
 #include "platform/errors.h"
 
 shadowlist::shadowlist(tqtrans* trans, qlist& list, int32_t line, unsigned char)

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "core/util/handle.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class strxxx;
 

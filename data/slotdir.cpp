@@ -13,9 +13,9 @@
 #include "core/util/encodings.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "data/cdeftype.h"
+#include "core/data/cdeftype.h"
 #include "data/dbase.h"
-#include "data/finfotype.h"
+#include "core/data/finfotype.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 

@@ -25,7 +25,7 @@
 
 #include "core/text/strxxx.h"
 #include "core/util/encodings.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class fldval;
 class tqdbase;

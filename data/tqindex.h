@@ -35,8 +35,8 @@
 #include <cstdint>
 
 #include "core/util/encodings.h"
-#include "core/util/types.h"
-#include "data/cdeftype.h"
+#include "platform/types.h"
+#include "core/data/cdeftype.h"
 
 class crbtype;
 class fldval;

@@ -52,7 +52,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/encodings.h"
 #include "core/util/handle.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 #include "data/dfengine.h"
 
 class cdeftype;

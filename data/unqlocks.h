@@ -20,7 +20,7 @@
 
 #include "core/util/encodings.h"
 #include "core/util/handle.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class tqdbase;
 class tqtrans;

@@ -14,12 +14,12 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "data/dfengine.h"
-#include "data/finfotype.h"
-#include "engine/client.h"
-#include "engine/locptype.h"
+#include "core/data/finfotype.h"
+#include "core/iface/client.h"
+#include "core/iface/locptype.h"
 #include "engine/tqcseqn.h"
-#include "library/appfile.h"
-#include "library/instance.h"
+#include "core/iface/appfile.h"
+#include "core/iface/instance.h"
 #include "platform/errors.h"
 
 namespace {

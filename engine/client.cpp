@@ -1,8 +1,8 @@
-#include "engine/client.h"
+#include "core/iface/client.h"
 
 #include "core/value/fldval.h"
-#include "data/dfcodes.h"
-#include "data/dmvars.h"
+#include "core/data/dfcodes.h"
+#include "core/iface/dmvars.h"
 
 tqclient dmclient;
 

@@ -1,12 +1,12 @@
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 
 #include "data/dfengine.h"
-#include "data/dmvars.h"
+#include "core/iface/dmvars.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
-#include "library/appfile.h"
-#include "library/instance.h"
+#include "core/iface/appfile.h"
+#include "core/iface/instance.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
-#include "data/dmvars.h"
+#include "core/iface/dmvars.h"
 #include "data/qtpstruct.h"
 #include "engine/calc/fieldlist.h"
 #include "engine/calc/tokpriv.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "platform/errors.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 uchar fsch2 = 0;
 

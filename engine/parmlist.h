@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "core/util/handle.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 #include "engine/calc/tokens.h"
 
 class strxxx;

@@ -10,16 +10,16 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
-#include "data/dmvars.h"
+#include "core/iface/dmvars.h"
 #include "engine/method/errhandler.h"
 #include "engine/method/seqnrec.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
-#include "library/instance.h"
-#include "library/instfmt.h"
+#include "core/iface/instance.h"
+#include "engine/method/instfmt.h"
 #include "platform/locale.h"
 #include "platform/ostext.h"
-#include "server/gmvars.h"
+#include "core/iface/gmvars.h"
 
 tqcStack* gstack = nullptr;
 tqcMstack* mainStack = nullptr;

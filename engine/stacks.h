@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "core/text/strxxx.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 #include "engine/tqcmd.h"
 
 class threadGMvars;

@@ -14,8 +14,8 @@
 
 #include "core/text/strxxx.h"
 #include "core/util/keys.h"
-#include "core/util/types.h"
-#include "library/appfile.h"  // fmtref
+#include "platform/types.h"
+#include "core/iface/appfile.h"  // fmtref
 
 class tqcStack;
 class edvarstype;

@@ -11,10 +11,10 @@
 #include "core/data/rdeftype.h"
 #include "core/util/liveobjects.h"
 #include "core/value/fldval.h"
-#include "data/dmc.h"
+#include "core/iface/dmc.h"
 #include "data/dmcparms.h"
-#include "data/dmvars.h"
-#include "data/finfotype.h"
+#include "core/iface/dmvars.h"
+#include "core/data/finfotype.h"
 #include "data/vartables.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/errhandler.h"
@@ -27,10 +27,10 @@
 #include "engine/parmlist.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
-#include "library/instance.h"
-#include "library/instfmt.h"
+#include "core/iface/instance.h"
+#include "engine/method/instfmt.h"
 #include "platform/errors.h"
-#include "server/gmvars.h"
+#include "core/iface/gmvars.h"
 
 uchar cancdone = 0;
 

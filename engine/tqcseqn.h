@@ -15,10 +15,10 @@
 
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
-#include "core/util/types.h"
-#include "engine/locptype.h"
+#include "platform/types.h"
+#include "core/iface/locptype.h"
 #include "engine/tqcmd.h"
-#include "library/appfile.h"  // fmtref
+#include "core/iface/appfile.h"  // fmtref
 
 class fldval;
 class lsttype;

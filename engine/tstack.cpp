@@ -10,10 +10,10 @@
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "engine/tqcseqn.h"
-#include "library/instfmt.h"
+#include "engine/method/instfmt.h"
 #include "platform/locale.h"
 #include "platform/ostext.h"
-#include "server/gmvars.h"
+#include "core/iface/gmvars.h"
 
 tqcTstack* tqcTstack::mFirst = nullptr;
 tqcTstack* tqcTstack::mLast = nullptr;

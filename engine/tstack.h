@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/util/types.h"
+#include "platform/types.h"
 #include "engine/stacks.h"
 
 class tqcTstack;

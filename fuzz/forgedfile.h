@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/util/encodings.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 namespace fuzzfile {
 

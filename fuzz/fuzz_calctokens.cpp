@@ -11,7 +11,7 @@
 
 #include "core/util/handle.h"
 #include "engine/calc/tokens.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/parmlist.h"
 
 namespace {

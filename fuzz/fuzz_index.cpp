@@ -17,10 +17,10 @@
 
 #include "core/data/dfttype.h"
 #include "core/util/encodings.h"
-#include "data/cdeftype.h"
+#include "core/data/cdeftype.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
-#include "data/finfotype.h"
+#include "core/data/finfotype.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "fuzz/forgedfile.h"

@@ -12,11 +12,11 @@
 #include "core/text/csetclass.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
-#include "library/appfile.h"
-#include "library/instfmt.h"
+#include "core/iface/appfile.h"
+#include "engine/method/instfmt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = csetclass::initialise() == 0;

@@ -13,9 +13,9 @@
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/calc/tokens.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/notation/nottokens.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/tqitemref.h"
 
 namespace {
 

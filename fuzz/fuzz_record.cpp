@@ -12,7 +12,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
 #include "core/value/fldval.h"
-#include "data/finfotype.h"
+#include "core/data/finfotype.h"
 #include "platform/errors.h"
 
 namespace {

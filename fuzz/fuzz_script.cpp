@@ -11,16 +11,16 @@
 #include "core/text/csetclass.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
-#include "data/dmc.h"
+#include "core/iface/dmc.h"
 #include "data/vartables.h"
 #include "engine/calc/names.h"
-#include "engine/clientsvc.h"
-#include "engine/locptype.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/locptype.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
-#include "library/appfile.h"
-#include "library/instfmt.h"
+#include "core/iface/appfile.h"
+#include "engine/method/instfmt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {

@@ -12,7 +12,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/smlsttype.h"
 #include "core/value/fldval.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "library/appfile.h"
+#include "core/iface/appfile.h"
 
 #include <atomic>
 #include <mutex>
 #include <unordered_set>
 
 #include "data/vartables.h"
-#include "library/instfmt.h"
+#include "engine/method/instfmt.h"
 
 namespace {
 constexpr int32_t kDefaultCenturyStart = 1980;

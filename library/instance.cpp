@@ -1,4 +1,4 @@
-#include "library/instance.h"
+#include "core/iface/instance.h"
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"

@@ -5,7 +5,7 @@
 // of the modifier keys. The window layer feeds the modifier state from its
 // input events through setkeystate; until it does, no modifier is down.
 
-#include "core/util/types.h"
+#include "platform/types.h"
 
 // Selector of a modifier key for getkeystate.
 enum keybits : short {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class strxxx;
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "core/util/types.h"
+#include "platform/types.h"
 
 // Answers whether the user asked to break off; breakAllowed is the caller's
 // permission (a break is never reported without it).

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class strxxx;
 struct locptype;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class strxxx;
 class str255;

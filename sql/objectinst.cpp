@@ -5,8 +5,8 @@
 
 #include "core/data/crbtype.h"
 #include "core/value/fldval.h"
-#include "engine/clientsvc.h"
-#include "library/appfile.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/appfile.h"
 #include "platform/errors.h"
 
 objectinst::objectinst() = default;

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "core/util/types.h"
-#include "library/instance.h"
+#include "platform/types.h"
+#include "core/iface/instance.h"
 
 class fldval;
 class fldfnxn;

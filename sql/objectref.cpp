@@ -7,7 +7,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "data/finfotype.h"
+#include "core/data/finfotype.h"
 #include "platform/errors.h"
 #include "sql/objectinst.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class lsttype;
 class objectinst;

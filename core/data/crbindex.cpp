@@ -3,11 +3,11 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
-#include "data/cdeftype.h"
+#include "core/data/cdeftype.h"
 #include "data/dfengine.h"
 #include "data/vartables.h"
 #include "core/util/fldfnxn.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 
 namespace {
 

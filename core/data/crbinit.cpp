@@ -9,9 +9,9 @@
 #include "core/data/rdeftype.h"
 #include "core/text/dates.h"
 #include "data/dfengine.h"
-#include "data/finfotype.h"
-#include "engine/client.h"
-#include "engine/locptype.h"
+#include "core/data/finfotype.h"
+#include "core/iface/client.h"
+#include "core/iface/locptype.h"
 #include "platform/errors.h"
 #include "platform/locale.h"
 

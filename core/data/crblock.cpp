@@ -9,7 +9,7 @@
 #include "core/text/strxxx.h"
 #include "data/dbase.h"
 #include "data/dfengine.h"
-#include "library/instance.h"
+#include "core/iface/instance.h"
 #include "platform/qfile.h"
 #include "sql/objectinst.h"
 

@@ -14,8 +14,8 @@
 #include "core/util/encodings.h"
 #include "core/data/crbitem.h"
 #include "data/dfengine.h"
-#include "data/dmvars.h"
-#include "data/finfotype.h"
+#include "core/iface/dmvars.h"
+#include "core/data/finfotype.h"
 #include "platform/errors.h"
 
 namespace {

@@ -8,19 +8,19 @@
 #include <new>
 #include <utility>
 
-#include "app/interror.h"
+#include "core/util/interror.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/text/dates.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/liveobjects.h"
 #include "data/dfengine.h"
-#include "data/dmvars.h"
-#include "data/finfotype.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/dmvars.h"
+#include "core/data/finfotype.h"
+#include "core/iface/tqitemref.h"
 #include "platform/errors.h"
-#include "platform/machine.h"
-#include "platform/locdata.h"
+#include "core/text/machine.h"
+#include "core/text/locdata.h"
 
 short crbtype::chaindepth = 0;
 uchar crbtype::isunsetitemref = 0;

@@ -27,9 +27,9 @@
 #include "core/data/dfttype.h"
 #include "core/util/encodings.h"
 #include "core/util/handle.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 #include "core/value/fldval.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 
 class rdeftype;
 class lsttype;

@@ -3,8 +3,8 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/value/fldval.h"
-#include "engine/locptype.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
 
 // ---------------------------------------------------------------------------
 // Lock records

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "core/util/fldfnxn.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class lsttype;
 class tqitemref;

@@ -12,14 +12,14 @@
 #include "core/data/smlsttype.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "data/cdeftype.h"
+#include "core/data/cdeftype.h"
 #include "data/dfengine.h"
-#include "data/dmsearch.h"
+#include "core/iface/dmsearch.h"
 #include "engine/notation/sortesc.h"
 #include "platform/errors.h"
 #include "platform/memory.h"
 #include "platform/userbreak.h"
-#include "server/gmvars.h"
+#include "core/iface/gmvars.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <new>
 #include <vector>
 
-#include "app/interror.h"
+#include "core/util/interror.h"
 #include "app/qrtime.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
@@ -28,9 +28,9 @@
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "data/dmvars.h"
-#include "engine/clientsvc.h"
-#include "library/instance.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/instance.h"
 #include "platform/errors.h"
 
 namespace {

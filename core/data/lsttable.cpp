@@ -3,9 +3,9 @@
 #include "app/workwind.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
-#include "data/cdeftype.h"
+#include "core/data/cdeftype.h"
 #include "data/dfengine.h"
-#include "data/dmsearch.h"
+#include "core/iface/dmsearch.h"
 #include "platform/errors.h"
 
 namespace {

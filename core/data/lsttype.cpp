@@ -16,9 +16,9 @@
 #include "core/text/strxxx.h"
 #include "core/util/liveobjects.h"
 #include "core/value/fldval.h"
-#include "data/finfotype.h"
+#include "core/data/finfotype.h"
 #include "fields/tqftable.h"
-#include "library/instance.h"
+#include "core/iface/instance.h"
 #include "platform/errors.h"
 #include "platform/userbreak.h"
 

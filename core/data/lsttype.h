@@ -25,7 +25,7 @@
 #include <cstdint>
 
 #include "core/util/handle.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class crbtype;
 class rdeftype;

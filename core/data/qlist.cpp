@@ -10,9 +10,9 @@
 #include "core/util/liveobjects.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
-#include "data/dmc.h"
+#include "core/iface/dmc.h"
 #include "app/qrtime.h"
-#include "engine/clientsvc.h"
+#include "core/iface/clientsvc.h"
 #include "engine/tqcseqn.h"
 #include "platform/errors.h"
 

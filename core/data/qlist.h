@@ -19,7 +19,7 @@
 #include "core/data/lsttype.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class crbtype;
 class cdeftype;

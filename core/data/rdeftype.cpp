@@ -8,19 +8,19 @@
 #include <memory>
 #include <mutex>
 
-#include "app/interror.h"
+#include "core/util/interror.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/ramindex.h"
 #include "core/text/csetclass.h"
 #include "core/util/encodings.h"
 #include "core/util/fldfnxn.h"
-#include "data/cdeftype.h"
-#include "data/dmc.h"
-#include "data/finfotype.h"
-#include "engine/clientsvc.h"
-#include "library/appfile.h"
-#include "library/linktab.h"
+#include "core/data/cdeftype.h"
+#include "core/iface/dmc.h"
+#include "core/data/finfotype.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/appfile.h"
+#include "core/util/linktab.h"
 #include "platform/errors.h"
 
 

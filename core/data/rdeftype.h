@@ -25,7 +25,7 @@
 
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 #include "core/value/fldval.h"
 
 class lsttype;

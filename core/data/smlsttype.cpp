@@ -10,11 +10,11 @@
 #include "core/data/rdeftype.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "data/dmc.h"
-#include "data/dmsearch.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmsearch.h"
+#include "core/iface/tqitemref.h"
 #include "platform/errors.h"
-#include "server/gmvars.h"
+#include "core/iface/gmvars.h"
 
 namespace {
 

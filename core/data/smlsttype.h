@@ -17,8 +17,8 @@
 
 #include "core/data/lsttype.h"
 #include "core/util/handle.h"
-#include "core/util/types.h"
-#include "engine/locptype.h"
+#include "platform/types.h"
+#include "core/iface/locptype.h"
 
 class crbtype;
 class exclsttype;

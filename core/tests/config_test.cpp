@@ -22,7 +22,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
 #include "core/value/fldval.h"
-#include "data/finfotype.h"
+#include "core/data/finfotype.h"
 #include "platform/qfile.h"
 #include "platform/screen.h"
 

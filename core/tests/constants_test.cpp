@@ -9,7 +9,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "core/data/rdeftype.h"
-#include "engine/clientsvc.h"
+#include "core/iface/clientsvc.h"
 
 namespace {
 

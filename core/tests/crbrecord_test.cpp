@@ -8,7 +8,7 @@
 #include "core/data/dfttype.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "data/dmvars.h"
+#include "core/iface/dmvars.h"
 
 // The stored record bytes of rows, compared byte for byte with fixed byte
 // strings in both directions: what a row writes, and what it reads from

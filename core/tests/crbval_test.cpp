@@ -13,7 +13,7 @@
 #include "core/data/dfttype.h"
 #include "core/text/csetclass.h"
 #include "core/value/fldval.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/tqitemref.h"
 
 // Stored field values are compared byte by byte against fixed byte strings,
 // so these tests say the same on a machine of either byte order.

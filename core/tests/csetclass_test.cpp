@@ -11,7 +11,7 @@
 #include "core/text/charconvert.h"
 #include "core/text/csetclass.h"
 #include "core/text/strxxx.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 #include "platform/qfile.h"
 
 namespace {

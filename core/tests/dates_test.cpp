@@ -7,8 +7,8 @@
 
 #include "core/text/dates.h"
 #include "core/text/strxxx.h"
-#include "data/dmvars.h"
-#include "library/appfile.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/appfile.h"
 #include "platform/errors.h"
 
 namespace {

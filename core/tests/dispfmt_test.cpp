@@ -13,7 +13,7 @@
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 namespace {
 

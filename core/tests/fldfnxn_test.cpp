@@ -7,10 +7,10 @@
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
-#include "engine/clientsvc.h"
-#include "engine/locptype.h"
-#include "engine/notation/tqitemref.h"
-#include "library/appfile.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
+#include "core/iface/appfile.h"
 
 namespace {
 

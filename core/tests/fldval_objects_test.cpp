@@ -11,7 +11,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/value/fldval.h"
-#include "data/finfotype.h"
+#include "core/data/finfotype.h"
 
 namespace {
 

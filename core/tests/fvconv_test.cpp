@@ -8,11 +8,11 @@
 #include "core/text/csetclass.h"
 #include "core/text/dates.h"
 #include "core/value/fldval.h"
-#include "data/dfcodes.h"
-#include "data/dmvars.h"
-#include "engine/client.h"
-#include "engine/notation/tqitemref.h"
-#include "library/appfile.h"
+#include "core/data/dfcodes.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/client.h"
+#include "core/iface/tqitemref.h"
+#include "core/iface/appfile.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/text/csetclass.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/tqitemref.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "core/data/qlist.h"
 #include "core/tests/qlist_fakes.h"
 #include "core/value/fldval.h"
-#include "data/finfotype.h"
-#include "engine/notation/tqitemref.h"
+#include "core/data/finfotype.h"
+#include "core/iface/tqitemref.h"
 
 namespace {
 

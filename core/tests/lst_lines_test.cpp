@@ -12,9 +12,9 @@
 #include "core/data/rdeftype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
-#include "data/finfotype.h"
+#include "core/data/finfotype.h"
 #include "fields/tqftable.h"
-#include "library/instance.h"
+#include "core/iface/instance.h"
 #include "platform/userbreak.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/interror.h"
+#include "core/util/interror.h"
 #include "app/qrtime.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
@@ -17,9 +17,9 @@
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "data/finfotype.h"
-#include "engine/clientsvc.h"
-#include "library/appfile.h"
+#include "core/data/finfotype.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/appfile.h"
 
 namespace {
 

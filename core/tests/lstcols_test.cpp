@@ -17,8 +17,8 @@
 #include "core/tests/qlist_fakes.h"
 #include "core/text/unicode.h"
 #include "core/value/fldval.h"
-#include "data/finfotype.h"
-#include "engine/clientsvc.h"
+#include "core/data/finfotype.h"
+#include "core/iface/clientsvc.h"
 #include "engine/parmlist.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
-#include "data/dmvars.h"
+#include "core/iface/dmvars.h"
 
 class vartrans : public tqtrans {
  public:

@@ -18,8 +18,8 @@
 #include "core/data/rdeftype.h"
 #include "core/tests/qlist_fakes.h"
 #include "core/value/fldval.h"
-#include "data/dmc.h"
-#include "data/finfotype.h"
+#include "core/iface/dmc.h"
+#include "core/data/finfotype.h"
 #include "engine/tqcseqn.h"
 
 namespace {

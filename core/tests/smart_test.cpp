@@ -14,15 +14,15 @@
 #include "core/data/smlsttype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
-#include "data/cdeftype.h"
+#include "core/data/cdeftype.h"
 #include "data/dfengine.h"
-#include "data/dmc.h"
-#include "data/dmvars.h"
-#include "engine/locptype.h"
-#include "engine/notation/tqitemref.h"
-#include "library/appfile.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
+#include "core/iface/appfile.h"
 #include "platform/errors.h"
-#include "server/gmvars.h"
+#include "core/iface/gmvars.h"
 
 namespace {
 

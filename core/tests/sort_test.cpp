@@ -20,16 +20,16 @@
 #include "core/data/smlsttype.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "data/cdeftype.h"
+#include "core/data/cdeftype.h"
 #include "data/dfengine.h"
-#include "data/dmvars.h"
-#include "engine/clientsvc.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/clientsvc.h"
 #include "engine/notation/sortesc.h"
 #include "fields/tqftable.h"
 #include "platform/errors.h"
-#include "platform/natorder.h"
+#include "core/text/natorder.h"
 #include "platform/userbreak.h"
-#include "server/gmvars.h"
+#include "core/iface/gmvars.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 namespace {
 

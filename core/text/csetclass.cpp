@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/errors.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 #include "platform/ostext.h"
 
 uchar csetclass::api_uprarray[256];

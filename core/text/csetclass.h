@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/util/handle.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 // Scratch buffer: 128 bytes inline, a memory block beyond that.
 class tempbuf {

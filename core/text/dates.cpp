@@ -3,11 +3,11 @@
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
-#include "data/dmvars.h"
-#include "library/appfile.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/appfile.h"
 #include "platform/locale.h"
-#include "platform/locdata.h"
-#include "platform/machine.h"
+#include "core/text/locdata.h"
+#include "core/text/machine.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "platform/errors.h"
-#include "platform/locdata.h"
-#include "platform/machine.h"
+#include "core/text/locdata.h"
+#include "core/text/machine.h"
 
 namespace {
 

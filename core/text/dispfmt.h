@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "core/text/strxxx.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class fldval;
 class handle;

@@ -10,7 +10,7 @@
 
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 #include "platform/memory.h"
 
 namespace {

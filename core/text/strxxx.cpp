@@ -5,7 +5,7 @@
 #include "core/text/csetclass.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 namespace {
 short clampcount(int32_t have, int32_t room) {

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class handle;
 class osstring;

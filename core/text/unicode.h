@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/util/types.h"
+#include "platform/types.h"
 #include "platform/osstring.h"
 
 class strxxx;

@@ -9,7 +9,7 @@
 #include "core/text/number.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "data/finfotype.h"
+#include "core/data/finfotype.h"
 #include "platform/errors.h"
 #include "platform/ostext.h"
 #include "platform/qfile.h"

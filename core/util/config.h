@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class fldval;
 class strxxx;

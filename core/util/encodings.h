@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "core/util/types.h"
+#include "platform/types.h"
 
 // A stored 16-bit integer, most significant byte first.
 struct xword {

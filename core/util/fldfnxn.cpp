@@ -3,12 +3,12 @@
 #include "core/util/encodings.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "data/dmc.h"
-#include "engine/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/clientsvc.h"
 #include "engine/notation/tqiroot.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/tqitemref.h"
 #include "engine/notation/tqivar.h"
-#include "library/appfile.h"
+#include "core/iface/appfile.h"
 #include "platform/errors.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <cstdint>
 
 #include "core/text/strxxx.h"
-#include "core/util/types.h"
-#include "engine/locptype.h"
+#include "platform/types.h"
+#include "core/iface/locptype.h"
 
 class tqitemref;
 class tqchan;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/util/types.h"
+#include "platform/types.h"
 #include "platform/memory.h"
 
 class strxxx;

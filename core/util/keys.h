@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/util/types.h"
+#include "platform/types.h"
 #include "platform/keyboard.h"
 
 class strxxx;

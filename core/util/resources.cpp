@@ -6,7 +6,7 @@
 
 #include "core/text/csetclass.h"
 #include "core/util/rescatalogue.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 #include "platform/ostext.h"
 
 str255 errstring(kCsetUnset);

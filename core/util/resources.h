@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/text/strxxx.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 // The text of a number in the platform set, cut to the string's capacity.
 void rstr(int32_t n, strxxx& s);

@@ -10,10 +10,10 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
-#include "data/dmc.h"
-#include "data/dmvars.h"
-#include "engine/clientsvc.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/tqitemref.h"
 #include "platform/errors.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/errors.h"
 #include "sql/objectinst.h"
 #include "sql/objectref.h"
-#include "data/dmvars.h"
+#include "core/iface/dmvars.h"
 #include "app/qrtime.h"
 #include "core/text/number.h"
 #include "core/util/encodings.h"

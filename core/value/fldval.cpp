@@ -10,12 +10,12 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/util/fldfnxn.h"
-#include "engine/notation/tqitemref.h"
-#include "library/instance.h"
+#include "core/iface/tqitemref.h"
+#include "core/iface/instance.h"
 #include "sql/objectinst.h"
 #include "sql/objectref.h"
-#include "engine/locptype.h"
-#include "data/dmvars.h"
+#include "core/iface/locptype.h"
+#include "core/iface/dmvars.h"
 #include "platform/errors.h"
 
 namespace {

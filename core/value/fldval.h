@@ -13,7 +13,7 @@
 #include "core/text/dates.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class lsttype;
 class rdeftype;

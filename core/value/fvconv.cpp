@@ -10,12 +10,12 @@
 #include "core/value/fldval.h"
 
 #include "core/data/lsttype.h"
-#include "data/dfcodes.h"
-#include "data/dmvars.h"
-#include "engine/client.h"
-#include "engine/notation/tqitemref.h"
+#include "core/data/dfcodes.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/client.h"
+#include "core/iface/tqitemref.h"
 #include "platform/errors.h"
-#include "platform/locdata.h"
+#include "core/text/locdata.h"
 #include "sql/objectinst.h"
 
 namespace {

@@ -13,8 +13,8 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
-#include "data/dmvars.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/tqitemref.h"
 #include "platform/errors.h"
 #include "sql/objectref.h"
 

@@ -15,8 +15,8 @@
 #include "core/data/rdeftype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
-#include "data/cdeftype.h"
-#include "data/finfotype.h"
+#include "core/data/cdeftype.h"
+#include "core/data/finfotype.h"
 
 namespace {
 

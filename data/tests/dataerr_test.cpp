@@ -8,8 +8,8 @@
 #include "app/qrtime.h"
 #include "core/util/resources.h"
 #include "data/dfengine.h"
-#include "data/dmsearch.h"
-#include "data/dmvars.h"
+#include "core/iface/dmsearch.h"
+#include "core/iface/dmvars.h"
 
 namespace {
 

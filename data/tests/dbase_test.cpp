@@ -6,8 +6,8 @@
 #include <set>
 
 #include "data/tests/store_fixture.h"
-#include "platform/locdata.h"
-#include "platform/natorder.h"
+#include "core/text/locdata.h"
+#include "core/text/natorder.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "core/text/strxxx.h"
-#include "data/dmvars.h"
+#include "core/iface/dmvars.h"
 #include "data/tests/open_fixture.h"
-#include "platform/locdata.h"
-#include "platform/natorder.h"
+#include "core/text/locdata.h"
+#include "core/text/natorder.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "core/util/handle.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
-#include "data/finfotype.h"
+#include "core/data/finfotype.h"
 #include "data/tqslot.h"
 #include "platform/qfile.h"
 

@@ -27,7 +27,7 @@
 #include "data/dbase.h"
 #include "data/dfengine.h"
 #include "data/dmanager.h"
-#include "data/finfotype.h"
+#include "core/data/finfotype.h"
 #include "data/slotdir.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"

@@ -12,12 +12,12 @@
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "data/finfotype.h"
+#include "core/data/finfotype.h"
 #include "data/vartables.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/tqcseqn.h"
-#include "library/appfile.h"
-#include "library/instance.h"
+#include "core/iface/appfile.h"
+#include "core/iface/instance.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "core/util/fldfnxn.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
-#include "engine/clientsvc.h"
+#include "core/iface/clientsvc.h"
 #include "engine/parmlist.h"
 #include "platform/errors.h"
-#include "platform/machine.h"
-#include "server/gmvars.h"
+#include "core/text/machine.h"
+#include "core/iface/gmvars.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "data/dfengine.h"
-#include "data/dmc.h"
+#include "core/iface/dmc.h"
 #include "engine/calc/calchead.h"
 #include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
-#include "engine/clientsvc.h"
+#include "core/iface/clientsvc.h"
 #include "engine/parmlist.h"
-#include "library/appfile.h"
-#include "platform/machine.h"
+#include "core/iface/appfile.h"
+#include "core/text/machine.h"
 
 exfldval emptyfval;
 str255 calcrec::swstr;

@@ -38,9 +38,9 @@
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/util/sets.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 #include "core/value/fldval.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 
 class calchead;
 class fldfnxn;

@@ -5,10 +5,10 @@
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
-#include "data/dmc.h"
+#include "core/iface/dmc.h"
 #include "engine/calc/funcnames.h"
 #include "engine/calc/tokens.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/tqitemref.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/util/handle.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class strxxx;
 struct locptype;

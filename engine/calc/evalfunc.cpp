@@ -11,15 +11,15 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "data/dfengine.h"
-#include "data/dmc.h"
+#include "core/iface/dmc.h"
 #include "engine/calc/calchead.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/fnlib.h"
 #include "engine/calc/tokens.h"
-#include "engine/client.h"
-#include "engine/clientsvc.h"
+#include "core/iface/client.h"
+#include "core/iface/clientsvc.h"
 #include "platform/errors.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 namespace {
 

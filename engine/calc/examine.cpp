@@ -4,7 +4,7 @@
 #include "core/util/fldfnxn.h"
 #include "engine/calc/tokens.h"
 #include "engine/calc/tokpriv.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/tqitemref.h"
 #include "engine/parmlist.h"
 
 bool isfunctionbyte(uchar b) {

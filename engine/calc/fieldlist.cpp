@@ -13,14 +13,14 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
-#include "data/dmc.h"
-#include "data/finfotype.h"
+#include "core/iface/dmc.h"
+#include "core/data/finfotype.h"
 #include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
 #include "engine/calc/tokpriv.h"
 #include "engine/parmlist.h"
 #include "platform/errors.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 namespace {
 

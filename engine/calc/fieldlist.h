@@ -12,7 +12,7 @@
 
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class strxxx;
 class tqtrans;

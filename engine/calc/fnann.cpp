@@ -10,7 +10,7 @@
 #include "data/dfengine.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/fnlib.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 namespace {
 

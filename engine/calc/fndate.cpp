@@ -11,8 +11,8 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/calc/calcrec.h"
-#include "engine/client.h"
-#include "platform/locdata.h"
+#include "core/iface/client.h"
+#include "core/text/locdata.h"
 
 namespace {
 

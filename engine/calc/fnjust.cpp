@@ -9,8 +9,8 @@
 #include "core/value/fldval.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/fnpriv.h"
-#include "engine/client.h"
-#include "platform/machine.h"
+#include "core/iface/client.h"
+#include "core/text/machine.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "core/data/lsttype.h"
 #include "core/util/fldfnxn.h"
 #include "data/dfengine.h"
-#include "data/dmc.h"
-#include "data/finfotype.h"
+#include "core/iface/dmc.h"
+#include "core/data/finfotype.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/fnlib.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class calcrec;
 class fldval;

@@ -7,7 +7,7 @@
 
 #include "core/text/number.h"
 #include "core/util/resources.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 DMRfunctionLookup* sDMRfunctionLookup = nullptr;
 

@@ -23,7 +23,7 @@
 #include <cstdint>
 
 #include "core/text/strxxx.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 // Function numbers run from 0 to kFunctionCount - 1.
 inline constexpr short kFunctionCount = 500;

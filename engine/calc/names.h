@@ -35,7 +35,7 @@
 #include <cstdint>
 
 #include "core/text/strxxx.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class fldfnxn;
 class fldval;

@@ -13,13 +13,13 @@
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
-#include "data/dmc.h"
+#include "core/iface/dmc.h"
 #include "engine/calc/sqltext.h"
-#include "engine/client.h"
+#include "core/iface/client.h"
 #include "engine/calc/tokens.h"
 #include "engine/calc/tokpriv.h"
 #include "platform/errors.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 namespace {
 

@@ -20,13 +20,13 @@
 #include "engine/calc/sqltext.h"
 #include "engine/calc/tokens.h"
 #include "engine/calc/tokpriv.h"
-#include "engine/clientsvc.h"
-#include "engine/locptype.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
 #include "engine/parmlist.h"
-#include "library/appfile.h"
+#include "core/iface/appfile.h"
 #include "platform/errors.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 // ---------------------------------------------------------------- name lookups
 

@@ -7,7 +7,7 @@
 
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 #include "engine/calc/tokens.h"
 
 class fldfnxn;

@@ -14,13 +14,13 @@
 #include "engine/calc/funcnames.h"
 #include "engine/calc/sqltext.h"
 #include "engine/calc/tokens.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/tqitemref.h"
 #include "engine/calc/tokpriv.h"
-#include "engine/clientsvc.h"
-#include "engine/locptype.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/locptype.h"
 #include "engine/parmlist.h"
 #include "platform/errors.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 namespace {
 

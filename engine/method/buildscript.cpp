@@ -20,15 +20,15 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "data/vartables.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/method/parmparse.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
-#include "library/instfmt.h"
+#include "engine/method/instfmt.h"
 #include "platform/errors.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 namespace {
 

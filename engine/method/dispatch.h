@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/util/types.h"
+#include "platform/types.h"
 #include "engine/method/handlers.h"
 
 inline constexpr int kSqcSlots = 700;

@@ -10,14 +10,14 @@
 #include "core/util/liveobjects.h"
 #include "core/value/fldval.h"
 #include "engine/calc/tokens.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/method/handlers.h"
 #include "engine/method/linerefs.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "platform/errors.h"
-#include "server/gmvars.h"
+#include "core/iface/gmvars.h"
 
 namespace {
 

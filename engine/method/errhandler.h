@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "core/text/strxxx.h"
-#include "core/util/types.h"
-#include "library/appfile.h"  // tqappfile, fmtref
+#include "platform/types.h"
+#include "core/iface/appfile.h"  // tqappfile, fmtref
 
 class sqctype;
 class tqcSstack;

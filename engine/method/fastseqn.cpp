@@ -10,15 +10,15 @@
 #include "core/data/ramindex.h"
 #include "core/util/liveobjects.h"
 #include "core/util/sets.h"
-#include "data/dmvars.h"
+#include "core/iface/dmvars.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqcflow.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
-#include "library/instfmt.h"
+#include "engine/method/instfmt.h"
 #include "platform/errors.h"
-#include "server/gmvars.h"
+#include "core/iface/gmvars.h"
 
 fastseqnindex* gFastseqnindex = nullptr;
 

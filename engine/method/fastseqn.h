@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-#include "core/util/types.h"
+#include "platform/types.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
-#include "library/appfile.h"
+#include "core/iface/appfile.h"
 
 class tqcSeqn;
 class tqcSstack;

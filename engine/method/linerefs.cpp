@@ -10,17 +10,17 @@
 
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "data/dmvars.h"
+#include "core/iface/dmvars.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/cecheck.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
 #include "engine/parmlist.h"
-#include "library/instfmt.h"
+#include "engine/method/instfmt.h"
 #include "platform/errors.h"
-#include "server/gmvars.h"
-#include "platform/machine.h"
+#include "core/iface/gmvars.h"
+#include "core/text/machine.h"
 
 namespace {
 

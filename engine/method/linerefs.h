@@ -14,9 +14,9 @@
 
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 #include "engine/calc/tokens.h"  // isparmlistkind
-#include "library/appfile.h"  // fmtref, tqappfile
+#include "core/iface/appfile.h"  // fmtref, tqappfile
 
 class fldfnxn;
 class fldval;

@@ -10,10 +10,10 @@
 #include "core/data/rdeftype.h"
 #include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 namespace {
 

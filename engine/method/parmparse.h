@@ -18,7 +18,7 @@
 #include <string>
 
 #include "core/text/strxxx.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 struct locptype;
 struct sqcinfo;

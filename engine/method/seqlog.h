@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/text/strxxx.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 // The log is on.
 extern uchar seqlog;

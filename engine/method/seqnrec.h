@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "core/util/handle.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class rdeftype;
 class strxxx;

@@ -8,17 +8,17 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/method/handlers.h"
 #include "engine/method/linerefs.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
-#include "library/appfile.h"
-#include "library/instfmt.h"
+#include "core/iface/appfile.h"
+#include "engine/method/instfmt.h"
 #include "platform/userbreak.h"
-#include "server/gmvars.h"
+#include "core/iface/gmvars.h"
 
 namespace {
 

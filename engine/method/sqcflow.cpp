@@ -10,15 +10,15 @@
 #include "core/data/lsttype.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "data/dmc.h"
+#include "core/iface/dmc.h"
 #include "data/dmcparms.h"
-#include "data/dmvars.h"
+#include "core/iface/dmvars.h"
 #include "data/vartables.h"
 #include "data/dfengine.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
-#include "engine/clientsvc.h"
-#include "engine/locptype.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/locptype.h"
 #include "engine/method/fastseqn.h"
 #include "engine/method/handlers.h"
 #include "engine/method/seqnrec.h"
@@ -26,7 +26,7 @@
 #include "engine/parmlist.h"
 #include "engine/tqcseqn.h"
 #include "platform/userbreak.h"
-#include "server/gmvars.h"
+#include "core/iface/gmvars.h"
 
 set255 skset_out;
 set255 skset_in;

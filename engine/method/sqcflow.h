@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "core/util/sets.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class tqcSeqn;
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "core/util/types.h"
+#include "platform/types.h"
 
 struct sqcinfo {
   // Roles of the places (each holds a label text number or a list kind).

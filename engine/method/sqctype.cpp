@@ -14,9 +14,9 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
-#include "data/dmc.h"
+#include "core/iface/dmc.h"
 #include "engine/calc/calcrec.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/parmlist.h"
 #include "platform/errors.h"
 

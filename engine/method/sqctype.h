@@ -31,7 +31,7 @@
 #include <cstdint>
 
 #include "core/util/handle.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class crbtype;
 class fldval;

@@ -5,12 +5,12 @@
 
 #include "core/data/crbtype.h"
 #include "core/util/fldfnxn.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
-#include "library/appfile.h"
+#include "core/iface/appfile.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/value/fldval.h"
-#include "data/finfotype.h"
+#include "core/data/finfotype.h"
 #include "engine/notation/tqiroot.h"
-#include "library/instfmt.h"
-#include "platform/machine.h"
+#include "engine/method/instfmt.h"
+#include "core/text/machine.h"
 
 namespace attnums {
 

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class bsfldval;
 class fldval;

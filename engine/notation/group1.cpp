@@ -11,12 +11,12 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/util/fldfnxn.h"
-#include "data/dmc.h"
-#include "data/finfotype.h"
+#include "core/iface/dmc.h"
+#include "core/data/finfotype.h"
 #include "engine/notation/attnums.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/tqitemref.h"
 #include "engine/notation/valpass.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 namespace attgroup {
 

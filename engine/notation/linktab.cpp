@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/value/fldval.h"
-#include "engine/locptype.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
 #include "engine/notation/tqiunres.h"
-#include "library/linktab.h"
+#include "core/util/linktab.h"
 
 using namespace notlinktab;
 

@@ -11,7 +11,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/calc/tokens.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqiunres.h"
@@ -19,7 +19,7 @@
 #include "engine/parmlist.h"
 #include "library/fmtref.h"
 #include "platform/errors.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 namespace {
 

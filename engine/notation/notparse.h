@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "core/util/types.h"
-#include "engine/notation/tqitemref.h"
+#include "platform/types.h"
+#include "core/iface/tqitemref.h"
 
 class bsfldval;
 class fldval;

@@ -8,11 +8,11 @@
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/calc/tokens.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/notation/notparse.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqiunres.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/notation/group1.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/tqitemref.h"
 
 namespace {
 

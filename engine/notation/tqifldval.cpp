@@ -4,14 +4,14 @@
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
-#include "data/dmc.h"
+#include "core/iface/dmc.h"
 #include "data/dmcparms.h"
-#include "data/finfotype.h"
+#include "core/data/finfotype.h"
 #include "engine/calc/names.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
-#include "library/appfile.h"
+#include "core/iface/appfile.h"
 #include "sql/objectinst.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "core/value/fldval.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/tqitemref.h"
 
 class str255;
 

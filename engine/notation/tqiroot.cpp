@@ -1,7 +1,7 @@
 #include "engine/notation/tqiroot.h"
 
 #include "core/value/fldval.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/tqcseqn.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"

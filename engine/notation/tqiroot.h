@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "engine/notation/tqitemref.h"
+#include "core/iface/tqitemref.h"
 
 class fldval;
 class tqiAppfmt;

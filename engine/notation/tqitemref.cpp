@@ -1,4 +1,4 @@
-#include "engine/notation/tqitemref.h"
+#include "core/iface/tqitemref.h"
 
 #include <cstdlib>
 #include <string>
@@ -7,16 +7,16 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/liveobjects.h"
 #include "core/value/fldval.h"
-#include "data/dmvars.h"
+#include "core/iface/dmvars.h"
 #include "engine/calc/tokens.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/notparse.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
 #include "platform/errors.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 uchar inattribs = 0;
 uchar tqitemref::canshowfldno = 0;

@@ -11,8 +11,8 @@
 #include "engine/calc/calcrec.h"
 #include "engine/calc/cecheck.h"
 #include "engine/calc/tokens.h"
-#include "engine/clientsvc.h"
-#include "engine/locptype.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/locptype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/notparse.h"
 #include "engine/notation/nottokens.h"
@@ -21,7 +21,7 @@
 #include "engine/notation/valpass.h"
 #include "engine/parmlist.h"
 #include "platform/errors.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 namespace {
 

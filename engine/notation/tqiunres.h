@@ -13,7 +13,7 @@
 
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/tqitemref.h"
 
 // What the four have in common: they are never resolved themselves, their
 // value is empty, and their name is the text they stand for.

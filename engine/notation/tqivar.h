@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/notation/tqitemref.h"
+#include "core/iface/tqitemref.h"
 
 class tqiVar : public tqitemref {
  public:

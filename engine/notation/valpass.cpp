@@ -8,11 +8,11 @@
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "data/dfengine.h"
-#include "data/dmc.h"
+#include "core/iface/dmc.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
 #include "engine/parmlist.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/tqitemref.h"
 #include "platform/errors.h"
 
 // ---- the record ----

@@ -20,9 +20,9 @@
 
 #include <cstdint>
 
-#include "core/util/types.h"
+#include "platform/types.h"
 #include "core/value/fldval.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 
 class fldfnxn;
 class tqitemref;

@@ -8,13 +8,13 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "data/finfotype.h"
-#include "engine/locptype.h"
+#include "core/data/finfotype.h"
+#include "core/iface/locptype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/tqitemref.h"
 #include "engine/notation/valpass.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
-#include "library/appfile.h"
-#include "library/instfmt.h"
+#include "core/iface/appfile.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/tqiroot.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 namespace {
 

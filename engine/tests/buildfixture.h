@@ -12,12 +12,12 @@
 #include "core/data/rdeftype.h"
 #include "core/value/fldval.h"
 #include "data/vartables.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
-#include "library/appfile.h"
-#include "library/instfmt.h"
+#include "core/iface/appfile.h"
+#include "engine/method/instfmt.h"
 
 namespace buildtest {
 

@@ -15,8 +15,8 @@
 #include "engine/calc/calchead.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
-#include "library/appfile.h"
-#include "platform/machine.h"
+#include "core/iface/appfile.h"
+#include "core/text/machine.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/calc/cecheck.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/tqitemref.h"
 #include "tokfixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/qrtime.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"

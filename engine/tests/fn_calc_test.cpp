@@ -12,7 +12,7 @@
 #include "core/data/lsttype.h"
 #include "core/text/dates.h"
 #include "data/dfengine.h"
-#include "data/dmvars.h"
+#include "core/iface/dmvars.h"
 #include "engine/calc/calcrec.h"
 #include "server/rtask.h"
 #include "tokfixture.h"

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "data/dfengine.h"
-#include "data/dmvars.h"
-#include "engine/locptype.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/locptype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
-#include "library/appfile.h"
-#include "library/instance.h"
+#include "core/iface/appfile.h"
+#include "core/iface/instance.h"
 
 TEST(Locp, ClassSlotsCarryTheirOffset) {
   tqappfile lib;

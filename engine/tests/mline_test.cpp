@@ -9,7 +9,7 @@
 
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "data/dmvars.h"
+#include "core/iface/dmvars.h"
 #include "engine/method/sqctype.h"
 #include "engine/tests/fnfixture.h"
 

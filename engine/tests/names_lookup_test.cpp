@@ -14,17 +14,17 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
-#include "data/dmc.h"
-#include "data/finfotype.h"
+#include "core/iface/dmc.h"
+#include "core/data/finfotype.h"
 #include "data/vartables.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
-#include "engine/clientsvc.h"
-#include "engine/locptype.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/locptype.h"
 #include "engine/tqcseqn.h"
-#include "library/appfile.h"
-#include "library/instance.h"
+#include "core/iface/appfile.h"
+#include "core/iface/instance.h"
 
 namespace {
 

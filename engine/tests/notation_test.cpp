@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "core/util/fldfnxn.h"
-#include "engine/clientsvc.h"
-#include "engine/locptype.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/locptype.h"
 #include "engine/notation/tqiroot.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/tqitemref.h"
 #include "engine/notation/tqivar.h"
-#include "library/appfile.h"
-#include "library/instfmt.h"
+#include "core/iface/appfile.h"
+#include "engine/method/instfmt.h"
 
 namespace {
 

@@ -14,14 +14,14 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/calc/tokens.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/notation/notparse.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/tqiroot.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/tqitemref.h"
 #include "engine/notation/tqiunres.h"
 #include "engine/notation/valpass.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/calc/tokens.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/tqiroot.h"
-#include "engine/notation/tqitemref.h"
+#include "core/iface/tqitemref.h"
 #include "engine/notation/tqiunres.h"
 
 namespace {

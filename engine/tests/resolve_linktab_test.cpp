@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqiunres.h"
-#include "library/linktab.h"
+#include "core/util/linktab.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "core/value/fldval.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"

@@ -17,16 +17,16 @@
 #include "core/util/resources.h"
 #include "data/vartables.h"
 #include "engine/calc/names.h"
-#include "engine/clientsvc.h"
-#include "data/dmc.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
 #include "engine/method/parmparse.h"
 #include "engine/tests/buildfixture.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
-#include "library/appfile.h"
-#include "library/instfmt.h"
+#include "core/iface/appfile.h"
+#include "engine/method/instfmt.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "engine/tests/buildfixture.h"
 #include "engine/parmlist.h"
 #include "engine/tests/tokfixture.h"
-#include "library/appfile.h"
-#include "library/instfmt.h"
+#include "core/iface/appfile.h"
+#include "engine/method/instfmt.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
-#include "library/appfile.h"
-#include "library/instance.h"
-#include "library/instfmt.h"
-#include "platform/machine.h"
-#include "server/gmvars.h"
+#include "core/iface/appfile.h"
+#include "core/iface/instance.h"
+#include "engine/method/instfmt.h"
+#include "core/text/machine.h"
+#include "core/iface/gmvars.h"
 
 namespace {
 

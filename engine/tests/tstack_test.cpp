@@ -21,11 +21,11 @@
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
 #include "engine/tests/progfolder.h"
-#include "library/appfile.h"
+#include "core/iface/appfile.h"
 #include "platform/locale.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 #include "platform/qfile.h"
-#include "server/gmvars.h"
+#include "core/iface/gmvars.h"
 
 namespace fs = std::filesystem;
 

@@ -16,7 +16,7 @@
 #include "core/util/resources.h"
 #include "platform/errors.h"
 #include "platform/locale.h"
-#include "platform/locdata.h"
+#include "core/text/locdata.h"
 
 namespace fs = std::filesystem;
 

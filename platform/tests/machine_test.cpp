@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/machine.h"
+#include "core/text/machine.h"
 #include "platform/ostext.h"
 
 namespace {

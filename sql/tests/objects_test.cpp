@@ -9,7 +9,7 @@
 #include "core/data/rdeftype.h"
 #include "core/util/encodings.h"
 #include "core/value/fldval.h"
-#include "data/finfotype.h"
+#include "core/data/finfotype.h"
 #include "sql/objectinst.h"
 #include "sql/objectref.h"
 

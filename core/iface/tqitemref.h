@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <new>
 
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class bsfldval;
 class fldfnxn;

@@ -23,8 +23,8 @@
 
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
-#include "core/util/types.h"
-#include "library/appfile.h"
+#include "platform/types.h"
+#include "core/iface/appfile.h"
 
 class rdeftype;
 class seqnrec;

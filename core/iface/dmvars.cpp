@@ -1,4 +1,4 @@
-#include "data/dmvars.h"
+#include "core/iface/dmvars.h"
 
 threadDMvars& threadDMvars::current() {
   static thread_local threadDMvars vars;

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class crbtype;
 class lsttype;

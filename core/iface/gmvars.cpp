@@ -1,4 +1,4 @@
-#include "server/gmvars.h"
+#include "core/iface/gmvars.h"
 
 namespace {
 thread_local threadGMvars* tInstalled = nullptr;

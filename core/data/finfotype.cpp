@@ -1,4 +1,4 @@
-#include "data/finfotype.h"
+#include "core/data/finfotype.h"
 
 #include <algorithm>
 

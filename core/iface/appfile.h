@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class crbtype;
 

@@ -1,4 +1,4 @@
-#include "platform/locdata.h"
+#include "core/text/locdata.h"
 
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"

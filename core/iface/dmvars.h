@@ -3,7 +3,7 @@
 // operations given no location of their own work in.
 
 #include "core/util/fldfnxn.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 
 class tqtrans;
 

@@ -1,11 +1,11 @@
-#include "data/dmc.h"
+#include "core/iface/dmc.h"
 
 #include <atomic>
 
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
-#include "data/dmvars.h"
-#include "engine/clientsvc.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/clientsvc.h"
 
 uchar allownodata = 0;
 

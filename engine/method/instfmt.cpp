@@ -1,4 +1,4 @@
-#include "library/instfmt.h"
+#include "engine/method/instfmt.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/interror.h"
+#include "core/util/interror.h"
 #include "core/data/rdeftype.h"
 #include "data/vartables.h"
 #include "platform/errors.h"
-#include "engine/locptype.h"
+#include "core/iface/locptype.h"
 #include "engine/method/fastseqn.h"
 #include "engine/method/seqnrec.h"
 

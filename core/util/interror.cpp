@@ -1,6 +1,6 @@
 // Internal error reports, kept in memory.
 
-#include "app/interror.h"
+#include "core/util/interror.h"
 
 #include <deque>
 #include <mutex>

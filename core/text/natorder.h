@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class NATordering {
  public:

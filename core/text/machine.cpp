@@ -1,4 +1,4 @@
-#include "platform/machine.h"
+#include "core/text/machine.h"
 
 #include <cmath>
 

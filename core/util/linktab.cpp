@@ -1,7 +1,7 @@
 // Link tables: the old-to-new number map in blocks of 256 entries, the
 // variable to re-tokenise and the variables added while merging.
 
-#include "library/linktab.h"
+#include "core/util/linktab.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "data/dfcodes.h"
+#include "core/data/dfcodes.h"
 
 #include "core/util/resources.h"
 

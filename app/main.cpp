@@ -7,7 +7,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "platform/errors.h"
-#include "platform/machine.h"
+#include "core/text/machine.h"
 #include "platform/ostext.h"
 
 #ifndef ZEMRA_VERSION

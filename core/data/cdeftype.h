@@ -37,10 +37,10 @@
 
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 #include "core/value/fldval.h"
-#include "data/finfotype.h"
-#include "engine/locptype.h"
+#include "core/data/finfotype.h"
+#include "core/iface/locptype.h"
 
 class crbtype;
 class lsttype;

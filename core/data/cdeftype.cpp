@@ -1,4 +1,4 @@
-#include "data/cdeftype.h"
+#include "core/data/cdeftype.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,10 +9,10 @@
 #include "core/data/qlist.h"
 #include "core/text/csetclass.h"
 #include "data/dfengine.h"
-#include "data/dmsearch.h"
-#include "engine/clientsvc.h"
+#include "core/iface/dmsearch.h"
+#include "core/iface/clientsvc.h"
 #include "platform/errors.h"
-#include "platform/natorder.h"
+#include "core/text/natorder.h"
 
 // ---------------------------------------------------------------------------
 // calcstruct, stflditem, stfldtype

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "core/util/handle.h"
-#include "core/util/types.h"
+#include "platform/types.h"
 
 class fldfnxn;
 class strxxx;

@@ -1,4 +1,4 @@
-#include "engine/clientsvc.h"
+#include "core/iface/clientsvc.h"
 
 #include <atomic>
 

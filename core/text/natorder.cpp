@@ -1,4 +1,4 @@
-#include "platform/natorder.h"
+#include "core/text/natorder.h"
 
 #include <glib.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/text/unicode.h"
-#include "platform/locdata.h"
+#include "core/text/locdata.h"
 
 namespace {
 
