@@ -71,7 +71,7 @@ std::string canonical(const std::string& path) {
 
 std::string canonical(const strxxx& name, filevref_struct folder) {
   std::string path;
-  if (!qfile::fullpath(name, folder, path)) return {};
+  if (!qfile::fullpath(name.view(), folder, path)) return {};
   return canonical(path);
 }
 
@@ -79,9 +79,9 @@ std::string canonical(const strxxx& name, filevref_struct folder) {
 std::string canonical(tqdbase* db) {
   qfile* f = db->segfile(1);
   if (!f || !f->isopen()) return {};
-  str255 name;
+  std::string name;
   f->getname(name, 1);
-  return canonical(ostext::macRomanToUtf8(name.chars(), static_cast<std::size_t>(name.len())));
+  return canonical(ostext::macRomanToUtf8(reinterpret_cast<const uchar*>(name.data()), name.size()));
 }
 
 // The open data file whose segment 1 is the file at path; null when none.
@@ -165,13 +165,13 @@ short dmCreateDbase(tqclient*, const strxxx& name, filevref_struct folder, uchar
   if (file) return writenew(*file, n, library);
 
   std::string path;
-  if (!qfile::fullpath(name, folder, path)) return kErrFileNotFound;
+  if (!qfile::fullpath(name.view(), folder, path)) return kErrFileNotFound;
   const std::string real = canonical(path);
   // A file open in this process is never created over.
   if (findopen(gman, real)) return replace ? kErrPermission : kErrExists;
   {
     qfile probe;
-    const short e = probe.open(name, folder, 0, 1);
+    const short e = probe.open(name.view(), folder, 0, 1);
     if (e == 0) probe.close();
     if (!replace && (e == 0 || e == kErrPermission || e == kErrOpenForWriting || e == kErrFileLocked))
       return kErrExists;
@@ -204,13 +204,13 @@ short tqdmanager::adddbase(tqclient* client, tqdbase*& result, const strxxx& nam
   result = nullptr;
   multiUser = multiUser ? 1 : 0;
   readOnly = readOnly ? 1 : 0;
-  if (folder == vrefSearch && qfile::containspath(name)) folder = filevref_struct{};
+  if (folder == vrefSearch && qfile::containspath(name.view())) folder = filevref_struct{};
   // A file this process has open already is shared by all its channels.
   std::string real;
   if (file) {
-    str255 full;
+    std::string full;
     file->getname(full, 1);
-    real = canonical(ostext::macRomanToUtf8(full.chars(), static_cast<std::size_t>(full.len())));
+    real = canonical(ostext::macRomanToUtf8(reinterpret_cast<const uchar*>(full.data()), full.size()));
   } else {
     real = canonical(name, folder);
   }
@@ -224,7 +224,7 @@ short tqdmanager::adddbase(tqclient* client, tqdbase*& result, const strxxx& nam
   if (file) {
     seg1 = *file;
   } else {
-    const short e = seg1.open(name, folder, readOnly, multiUser ? 0 : 1);
+    const short e = seg1.open(name.view(), folder, readOnly, multiUser ? 0 : 1);
     if (e) return e;
   }
   short err = 0;

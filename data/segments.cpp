@@ -64,9 +64,7 @@ struct dbsegimpl {
     for (short i = 2; i <= db->mSegCount; ++i) {
       if (db->mSegs[i].isopen()) continue;
       setdigit(name, pos, i);
-      str255 n;
-      tostr(name, n);
-      if (name.size() > 255 || db->mSegs[i].open(n, vrefSearch, db->mReadOnly, db->mMultiUser ? 0 : 1) != 0) {
+      if (name.size() > 255 || db->mSegs[i].open(name, vrefSearch, db->mReadOnly, db->mMultiUser ? 0 : 1) != 0) {
         db->closesegs(2);
         return false;
       }
@@ -77,9 +75,8 @@ struct dbsegimpl {
   static bool open(tqdbase* db, uchar full) {
     if (db->mSegCount <= 1) return true;
     if (db->mMultiUser && qfile::testlocking()) return false;
-    str255 n;
-    db->mSegs[1].getname(n, full);
-    const std::string name = fromstr(n);
+    std::string name;
+    db->mSegs[1].getname(name, full);
     if (name.empty()) return false;
     const std::size_t pos = digitpos(name);
     if (pos != std::string::npos) return attempt(db, name, pos);
@@ -108,9 +105,8 @@ struct dbsegimpl {
       return;
     }
 
-    str255 bare;
-    db->mSegs[1].getname(bare, 0);
-    std::string name = fromstr(bare);
+    std::string name;
+    db->mSegs[1].getname(name, 0);
     std::size_t pos = digitpos(name);
     if (pos == std::string::npos) {
       name += ".DF0";
@@ -122,17 +118,15 @@ struct dbsegimpl {
       work->seterr(kErrFileNotFound, 0);
       return;
     }
-    str255 fname;
-    tostr(name, fname);
     std::string path;
-    if (!qfile::fullpath(fname, folder, path)) {
+    if (!qfile::fullpath(name, folder, path)) {
       work->seterr(kErrFileNotFound, 0);
       return;
     }
     // A file that is in the way is never deleted: it may be a segment of
     // another data file, or data of the user's. The create refuses it.
     qfile file;
-    if (int16_t err = file.create(fname, folder, db->mMultiUser ? 0 : 1, 0, 0)) {
+    if (int16_t err = file.create(name, folder, db->mMultiUser ? 0 : 1, 0, 0)) {
       work->seterr(err, 0);
       return;
     }
@@ -174,7 +168,7 @@ struct dbsegimpl {
   }
 
   // The operating system path of a full name the file layer gave.
-  static std::string ostextpath(const strxxx& full) {
+  static std::string ostextpath(const std::string& full) {
     std::string path;
     (void)qfile::fullpath(full, filevref_struct{}, path);
     return path;
@@ -282,7 +276,7 @@ short tqdbase::deletesegment(tqtrans* tr, short n) {
   if (work) err = finishtrans(tr, work, err);
   if (err) return err;
   // The header no longer names the segment: now its file goes.
-  str255 full;
+  std::string full;
   mSegs[n].getname(full, 1);
   const std::string path = dbsegimpl::ostextpath(full);
   mManager->freeblk(mSegs[n]);
@@ -346,7 +340,9 @@ void tqdbase::getsegmentinfo(tqtrans*, short n, int32_t& size, uchar& deletable)
 void tqdbase::getsegmentname(tqtrans*, short n, str255& name, uchar full) {
   name.clear();
   if (n < 1 || n > mSegCount || !mSegs[n].isopen()) return;
-  mSegs[n].getname(name, full);
+  std::string s;
+  mSegs[n].getname(s, full);
+  dbsegimpl::tostr(s, name);
 }
 
 void tqdbase::getsegmentqfile(tqtrans*, short n, qfile& file) {

@@ -212,7 +212,7 @@ tqcJVM::~tqcJVM() {
 bool tqcJVM::packagepath(std::string& out) {
   std::string folder;
   str255 name("java", kCsetPlatform);
-  if (!qfile::fullpath(name, filevref_struct{0, kVolPref}, folder)) return false;
+  if (!qfile::fullpath(name.view(), filevref_struct{0, kVolPref}, folder)) return false;
   folder += "/JavaCode";
   out = folder + ":" + folder + "/JavaCore.jar:";
   return true;

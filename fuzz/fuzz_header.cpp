@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qfile seg1;
   str255 name;
   name.set(w.path.data(), static_cast<short>(w.path.size()), kCsetPlatform);
-  if (seg1.open(name, filevref_struct{}, 0, 1) != 0) return 0;
+  if (seg1.open(name.view(), filevref_struct{}, 0, 1) != 0) return 0;
   tqdbase* db = dbrawopen(w.man, seg1, 0, 0, 0);
   if (!db) return 0;
   {

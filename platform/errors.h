@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
-
-class strxxx;
+#include <string_view>
 
 class zmfatal : public std::exception {
  public:
@@ -22,14 +21,10 @@ class zmfatal : public std::exception {
   std::string mExtra;
 };
 
-// The fatal error of a code, with an optional text that explains it.
-[[noreturn]] void gerror(int32_t code, const strxxx* text = nullptr);
+// The fatal error of a code, with an optional text that explains it (platform
+// character set). core/text/strxxx.h adds the form that takes a string.
+[[noreturn]] void gerror(int32_t code, std::string_view extra = {});
 // The fatal out-of-memory error (1109).
 [[noreturn]] void merror();
-
-// The message shown for a fatal error: resource text 236 with the error's own
-// text (the extra text, else the resource text of the code) put in place of
-// its "$". Platform character set.
-std::string fatalmessage(const zmfatal& err);
 
 inline constexpr int32_t kErrNoMemory = 1109;

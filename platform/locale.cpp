@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/text/strxxx.h"
 #include "platform/ostext.h"
 
 namespace {
@@ -79,10 +78,6 @@ bool toPlatform(const char* text, const char* codeset, std::string& out) {
   return ostext::utf8ToMacRoman(utf8, out, kMissingChar);
 }
 
-void setPlatform(strxxx& s, const std::string& bytes) {
-  s.set(bytes.data(), static_cast<short>(bytes.size() > 255 ? 255 : bytes.size()), kCsetPlatform);
-}
-
 // Spaces of the Unicode set that the platform set lacks; as separators they
 // read best as the platform's no-break space.
 bool isSpaceSeparator(int32_t cp) {
@@ -104,12 +99,12 @@ uchar readSeparator(nl_item which, uchar fallback) {
   return isSpaceSeparator(cp) ? kNoBreakSpace : kMissingChar;
 }
 
-void readAmPm(nl_item which, strxxx& out) {
-  out.set(static_cast<const uchar*>(nullptr), 0, kCsetPlatform);
+void readAmPm(nl_item which, std::string& out) {
+  out.clear();
   const userlocale loc(LC_TIME_MASK);
   if (!loc.ok()) return;
   std::string bytes;
-  if (toPlatform(loc.item(which), loc.item(_NL_TIME_CODESET), bytes)) setPlatform(out, bytes);
+  if (toPlatform(loc.item(which), loc.item(_NL_TIME_CODESET), bytes)) out = std::move(bytes);
 }
 
 // Whether a date format of the C library names the month before the day.
@@ -185,10 +180,10 @@ bool monthbeforeday() {
   return monthFirst(loc.item(D_FMT));
 }
 
-void getSystemAm(strxxx& out) { readAmPm(AM_STR, out); }
-void getSystemPm(strxxx& out) { readAmPm(PM_STR, out); }
+void getSystemAm(std::string& out) { readAmPm(AM_STR, out); }
+void getSystemPm(std::string& out) { readAmPm(PM_STR, out); }
 
-bool getSystemDates(str80* dayabbrs, str80* days, str80* monthabbrs, str80* months) {
+bool getSystemDates(std::string* dayabbrs, std::string* days, std::string* monthabbrs, std::string* months) {
   const userlocale loc(LC_TIME_MASK);
   if (!loc.ok()) return false;
   const char* codeset = loc.item(_NL_TIME_CODESET);
@@ -208,13 +203,13 @@ bool getSystemDates(str80* dayabbrs, str80* days, str80* monthabbrs, str80* mont
       return false;
   for (int i = 0; i < 7; ++i) {
     if (dayabbr[i].empty()) dayabbr[i] = day[i].substr(0, 3);
-    if (dayabbrs) setPlatform(dayabbrs[i], dayabbr[i]);
-    if (days) setPlatform(days[i], day[i]);
+    if (dayabbrs) dayabbrs[i] = dayabbr[i];
+    if (days) days[i] = day[i];
   }
   for (int i = 0; i < 12; ++i) {
     if (monabbr[i].empty()) monabbr[i] = mon[i].substr(0, 3);
-    if (monthabbrs) setPlatform(monthabbrs[i], monabbr[i]);
-    if (months) setPlatform(months[i], mon[i]);
+    if (monthabbrs) monthabbrs[i] = monabbr[i];
+    if (months) months[i] = mon[i];
   }
   return true;
 }

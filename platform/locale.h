@@ -4,11 +4,10 @@
 // asked for; texts come back in the platform character set.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/types.h"
 
-class strxxx;
-class str80;
 
 // The local date and time of the platform clock.
 struct systemtime {
@@ -33,14 +32,14 @@ bool monthbeforeday();
 
 // The platform's morning and afternoon texts (platform set); empty when the
 // platform has none.
-void getSystemAm(strxxx& out);
-void getSystemPm(strxxx& out);
+void getSystemAm(std::string& out);
+void getSystemPm(std::string& out);
 
 // The platform's day-name abbreviations (7) and day names (7), Monday first,
 // and month abbreviations (12) and month names (12), January first, in the
 // platform set. A missing abbreviation is the first three characters of the
 // full name. A null array is skipped. False when the data cannot be read.
-bool getSystemDates(str80* dayabbrs, str80* days, str80* monthabbrs, str80* months);
+bool getSystemDates(std::string* dayabbrs, std::string* days, std::string* monthabbrs, std::string* months);
 
 // The platform's decimal point ('.' when it has none) and thousands
 // separator (',' when it has none), as platform characters.

@@ -14,7 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/text/strxxx.h"
 #include "platform/ostext.h"
 #include "platform/userbreak.h"
 
@@ -369,18 +368,18 @@ qfile::waitsemproc sWaitProc = nullptr;
 qfile::canconvertproc sConvertProc = nullptr;
 }  // namespace
 
-bool qfile::isremotename(const strxxx& name) {
+bool qfile::isremotename(std::string_view name) {
   static const char kPrefix[] = "zdb://";
-  if (name.len() < 6) return false;
-  for (short i = 0; i < 6; ++i) {
-    uchar c = name.chars()[i];
+  if (name.size() < 6) return false;
+  for (std::size_t i = 0; i < 6; ++i) {
+    uchar c = static_cast<uchar>(name[i]);
     if (c >= 'A' && c <= 'Z') c = static_cast<uchar>(c - 'A' + 'a');
     if (c != static_cast<uchar>(kPrefix[i])) return false;
   }
   return true;
 }
 
-bool qfile::containspath(const strxxx& name) { return name.pos('/', kCsetNeutral) != 0; }
+bool qfile::containspath(std::string_view name) { return name.find('/') != std::string_view::npos; }
 
 filevref_struct qfile::getVrefFromPath(const std::string& folderpath) {
   std::string path = absolute(folderpath);
@@ -393,16 +392,16 @@ filevref_struct qfile::getVrefFromPath(const std::string& folderpath) {
   return {static_cast<int32_t>(sFolders->size()), 1};
 }
 
-bool qfile::fullpath(const strxxx& name, filevref_struct folder, std::string& out) {
+bool qfile::fullpath(std::string_view name, filevref_struct folder, std::string& out) {
   out.clear();
   if (name.empty()) return false;
-  const std::string utf8 = ostext::macRomanToUtf8(name.chars(), name.len());
+  const std::string utf8 = ostext::macRomanToUtf8(reinterpret_cast<const uchar*>(name.data()), name.size());
   if (utf8.find('\0') != std::string::npos) return false;
   if (containspath(name)) {
     out = absolute(utf8);
     return true;
   }
-  if (!plainName(name.view())) return false;
+  if (!plainName(name)) return false;
   std::string base;
   if (folder.volume == kVolTemp || folder.volume == kVolPref) {
     base = programFolder();
@@ -419,7 +418,7 @@ bool qfile::fullpath(const strxxx& name, filevref_struct folder, std::string& ou
   return true;
 }
 
-int16_t qfile::open(const strxxx& name, filevref_struct folder, uchar readonly, uchar exclusive) {
+int16_t qfile::open(std::string_view name, filevref_struct folder, uchar readonly, uchar exclusive) {
   close();
   if (isremotename(name)) return kErrRemoteName;
   std::string path;
@@ -452,7 +451,7 @@ int16_t qfile::open(const strxxx& name, filevref_struct folder, uchar readonly, 
   return 0;
 }
 
-int16_t qfile::create(const strxxx& name, filevref_struct folder, uchar exclusive, int32_t type, int32_t creator) {
+int16_t qfile::create(std::string_view name, filevref_struct folder, uchar exclusive, int32_t type, int32_t creator) {
   (void)type;
   (void)creator;
   close();
@@ -475,25 +474,22 @@ int16_t qfile::create(const strxxx& name, filevref_struct folder, uchar exclusiv
   return 0;
 }
 
-int16_t qfile::deleet(const strxxx& name, filevref_struct folder) {
+int16_t qfile::deleet(std::string_view name, filevref_struct folder) {
   if (isremotename(name)) return kErrRemoteName;
   std::string path;
   if (!fullpath(name, folder, path)) return kErrFileNotFound;
   return deleetpath(path);
 }
 
-void qfile::getname(strxxx& out, uchar full) const {
+void qfile::getname(std::string& out, uchar full) const {
   out.clear();
-  out.setcset(kCsetPlatform);
   if (mFd < 0 || mPath.empty()) return;
   std::string part = mPath;
   if (!full) {
     const auto slash = part.rfind('/');
     if (slash != std::string::npos) part = part.substr(slash + 1);
   }
-  std::string roman;
-  if (!ostext::utf8ToMacRoman(part, roman, '?')) roman = part;
-  out.set(roman.data(), static_cast<short>(roman.size() > 255 ? 255 : roman.size()), kCsetPlatform);
+  if (!ostext::utf8ToMacRoman(part, out, '?')) out = part;
 }
 
 filevref_struct qfile::getvref() const {

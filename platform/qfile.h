@@ -9,8 +9,6 @@
 
 #include "platform/types.h"
 
-class strxxx;
-
 inline constexpr int16_t kErrReadFailed = 1001;
 inline constexpr int16_t kErrWriteFailed = 1002;
 inline constexpr int16_t kErrFileNotFound = 1201;
@@ -71,30 +69,30 @@ class qfile {
   // working folder); any other name is a bare name in the folder given.
   // Files on a remote data server ("zdb://" names) cannot be reached from
   // this build: open, create and deleet answer 1275 for them.
-  static bool isremotename(const strxxx& name);
-  static bool containspath(const strxxx& name);
+  static bool isremotename(std::string_view name);
+  static bool containspath(std::string_view name);
   // The operating system path (UTF-8) of a name in a folder; the search
   // and temporary markers and the empty reference stand for the working
   // folder, the preferences marker for the program's folder. False for a
   // folder number the layer does not know.
-  static bool fullpath(const strxxx& name, filevref_struct folder, std::string& out);
+  static bool fullpath(std::string_view name, filevref_struct folder, std::string& out);
   // The reference of the folder of an operating system path (UTF-8).
   static filevref_struct getVrefFromPath(const std::string& folderpath);
   // Opens a file by name in a folder: read-only, exclusive (no other
   // process may open it for writing meanwhile), or shared with the other
   // processes that open it shared. 1204 when another process holds it in a
   // mode that excludes this one. A read-only open takes no share.
-  int16_t open(const strxxx& name, filevref_struct folder, uchar readonly, uchar exclusive);
+  int16_t open(std::string_view name, filevref_struct folder, uchar readonly, uchar exclusive);
   // Creates a new file by name in a folder and opens it for reading and
   // writing, exclusive or shared; 1215 when a file of that name exists
   // (that file is not touched). Type and creator are not kept here.
-  int16_t create(const strxxx& name, filevref_struct folder, uchar exclusive, int32_t type, int32_t creator);
+  int16_t create(std::string_view name, filevref_struct folder, uchar exclusive, int32_t type, int32_t creator);
   // Deletes a file by name in a folder: 0, 1201 when there is none, 1216
   // when it cannot be deleted.
-  static int16_t deleet(const strxxx& name, filevref_struct folder);
+  static int16_t deleet(std::string_view name, filevref_struct folder);
   // The open file's name (with full, its full operating system path), in
   // the platform set; empty when closed.
-  void getname(strxxx& out, uchar full) const;
+  void getname(std::string& out, uchar full) const;
   // The folder of the open file; the empty reference when closed.
   filevref_struct getvref() const;
   // Forgets the open file without closing it.

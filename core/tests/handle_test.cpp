@@ -6,6 +6,7 @@
 
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
+#include "core/util/resources.h"
 #include "platform/errors.h"
 #include "platform/memory.h"
 

@@ -6,6 +6,7 @@
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/text/machine.h"
+#include "platform/errors.h"
 
 namespace {
 short clampcount(int32_t have, int32_t room) {
@@ -542,4 +543,9 @@ void convtabch(short n, short* cols, const strxxx& colstext, const strxxx* headi
     }
     text.insert(seq, bstart);
   }
+}
+
+void gerror(int32_t code, const strxxx* text) {
+  if (!text) gerror(code);
+  gerror(code, std::string_view(reinterpret_cast<const char*>(text->chars()), static_cast<std::size_t>(text->len())));
 }

@@ -225,3 +225,7 @@ void striptabch(strxxx& s);
 // text restext at those columns are positioned with tab sequences.
 void convtabch(short n, short* cols, int32_t rescols, int32_t restext, str255& text, uchar needgap);
 void convtabch(short n, short* cols, const strxxx& colstext, const strxxx* headings, str255& text, uchar needgap);
+
+// The fatal error of a code with a string that explains it (see
+// platform/errors.h; null: no text).
+[[noreturn]] void gerror(int32_t code, const strxxx* text);

@@ -7,6 +7,8 @@
 #include "core/text/csetclass.h"
 #include "core/util/rescatalogue.h"
 #include "core/text/machine.h"
+#include "core/text/number.h"
+#include "platform/errors.h"
 #include "platform/ostext.h"
 
 str255 errstring(kCsetUnset);
@@ -130,4 +132,23 @@ void waitUntilFront() {
   // Without windows of its own the program has nothing to bring forward:
   // being in front means no longer being marked as in the background.
   inback = false;
+}
+
+std::string fatalmessage(const zmfatal& err) {
+  str255 s;
+  if (!err.extra().empty())
+    s.set(err.extra().data(), static_cast<short>(err.extra().size() > 255 ? 255 : err.extra().size()), kCsetPlatform);
+  else
+    rstr(err.code(), s);
+  if (s.len() == 0) {
+    s.set("error ", kCsetPlatform);
+    str15 num;
+    stri(err.code(), num);
+    s.concat(num);
+  }
+  str255 msg;
+  rstr(236, msg);
+  if (msg.len() == 0 || msg.pos('$', kCsetNeutral) == 0) return std::string(reinterpret_cast<const char*>(s.chars()), s.len());
+  msg.insertstr(s);
+  return std::string(reinterpret_cast<const char*>(msg.chars()), msg.len());
 }

@@ -5,8 +5,12 @@
 
 #include <cstdint>
 
+#include <string>
+
 #include "core/text/strxxx.h"
 #include "platform/types.h"
+
+class zmfatal;
 
 // The text of a number in the platform set, cut to the string's capacity.
 void rstr(int32_t n, strxxx& s);
@@ -39,6 +43,11 @@ bool isMacOS(int32_t version);
 inline bool controlduplicates(uchar flag) { return flag == 0; }
 // Waits until the program is the front process.
 void waitUntilFront();
+
+// The message shown for a fatal error: resource text 236 with the error's own
+// text (the extra text, else the resource text of the code) put in place of
+// its "$". Platform character set.
+std::string fatalmessage(const zmfatal& err);
 
 // The text that goes with an error code on error paths (starts empty, code 0).
 extern str255 errstring;

@@ -311,7 +311,7 @@ TEST_F(BlockCache, RequestsOutsideTheFileAreErrorsNotReads) {
 TEST_F(BlockCache, DroppingADataFileKeepsASegmentTheCallerSupplied) {
   ASSERT_EQ(create("keep.df1"), 0);
   qfile f;
-  ASSERT_EQ(f.open(nm("keep.df1"), folder, 0, 1), 0);
+  ASSERT_EQ(f.open(nm("keep.df1").view(), folder, 0, 1), 0);
   tqdbase* db = dbrawopen(man.get(), f, 0, 0, 0);
   tqtrans tr(man.get(), client, nullptr, nullptr);
   ASSERT_TRUE(db->readhead(&tr, 1, 0));

@@ -297,12 +297,12 @@ TEST_F(Logon, ALogonThatFailsLeavesTheFileUnsharedAndIsTheCallersError) {
   EXPECT_EQ(db->lockholder(), nullptr);
   // Still this process's alone: another open of the file is refused.
   qfile other;
-  EXPECT_EQ(other.open(nm("f.df1"), folder, 0, 0), 1204);
+  EXPECT_EQ(other.open(nm("f.df1").view(), folder, 0, 0), 1204);
   // The program goes on, and the change works once the disk does.
   EXPECT_EQ(chan->muflagchanged(client, 1), 0);
   EXPECT_EQ(chan->multiuser(), 1);
   EXPECT_GE(db->usernumber(), 1);
-  ASSERT_EQ(other.open(nm("f.df1"), folder, 0, 0), 0);
+  ASSERT_EQ(other.open(nm("f.df1").view(), folder, 0, 0), 0);
   other.close();
   delete chan;
   EXPECT_EQ(man->firstdbase(), nullptr);

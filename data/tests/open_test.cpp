@@ -146,7 +146,7 @@ TEST_F(OpenCreate, ACrashWhileReplacingLeavesTheOldFileOrTheNewOne) {
 
 TEST_F(OpenCreate, AFileTheCallerGivesIsInitialisedAndLeftOpen) {
   qfile f;
-  ASSERT_EQ(f.create(nm("given.df1"), folder, 1, 0, 0), 0);
+  ASSERT_EQ(f.create(nm("given.df1").view(), folder, 1, 0, 0), 0);
   ASSERT_EQ(dmCreateDbase(client, nm("given.df1"), folder, 1, 0, &f), 0);
   EXPECT_TRUE(f.isopen());
   // Opened over the same open file, and closed without closing it.
@@ -312,7 +312,7 @@ TEST_F(OpenCreate, TheFileStaysOpenUntilItsLastChannelGoes) {
   EXPECT_EQ(man->firstdbase(), nullptr);
   // Closed for real: an exclusive open elsewhere succeeds.
   qfile f;
-  EXPECT_EQ(f.open(nm("c.df1"), folder, 0, 1), 0);
+  EXPECT_EQ(f.open(nm("c.df1").view(), folder, 0, 1), 0);
   f.close();
 }
 

@@ -87,7 +87,7 @@ class storefx : public ::testing::Test {
   // taken from the header, as the open does.
   tqdbase* open(const std::string& name, uchar multi = 0, uchar readonly = 0, tqdmanager* m = nullptr) {
     qfile f;
-    if (f.open(nm(name), folder, readonly, multi ? 0 : 1) != 0) return nullptr;
+    if (f.open(nm(name).view(), folder, readonly, multi ? 0 : 1) != 0) return nullptr;
     uchar x[4];
     int32_t count = 0;
     if (f.read(x, kHdrWriteCount, 4) == 0) count = xlongat(x);

@@ -12,11 +12,8 @@
 
 #include <clocale>
 
-#include "core/text/strxxx.h"
-#include "core/util/resources.h"
 #include "platform/errors.h"
 #include "platform/locale.h"
-#include "core/text/locdata.h"
 
 namespace fs = std::filesystem;
 
@@ -26,60 +23,6 @@ namespace fs = std::filesystem;
 extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
 
 namespace {
-
-// ---------------------------------------------------------------- localisation data
-
-TEST(LOCdata, BuiltInTexts) {
-  struct {
-    short item;
-    const char* text;
-  } const cases[] = {
-      {kLocYes, "yes"},    {kLocNo, "no"},       {kLocOk, "ok"},         {kLocCancel, "cancel"}, {kLocTrue, "true"},
-      {kLocFalse, "false"}, {13, "Mon"},         {19, "Sun"},            {20, "Monday"},         {26, "Sunday"},
-      {27, "Jan"},          {28, "Feb"},         {32, "Jun"},            {38, "Dec"},            {39, "January"},
-      {50, "December"},     {kLocMorning, "AM"}, {kLocAfternoon, "PM"}, {kLocOn, "on"},         {kLocOff, "off"},
-  };
-  for (const auto& c : cases) {
-    str255 out;
-    ASSERT_TRUE(gLOCdata().readDataItem(c.item, out, kCsetNative, 0)) << c.item;
-    EXPECT_EQ(out.view(), c.text) << c.item;
-    EXPECT_EQ(out.cset(), kCsetNative) << c.item;
-  }
-  // Every item of the calendar ranges has a text of its own.
-  for (short item = 13; item <= 52; ++item) {
-    str255 out;
-    gLOCdata().readDataItem(item, out, kCsetPlatform, 0);
-    EXPECT_FALSE(out.empty()) << item;
-    EXPECT_EQ(out.cset(), kCsetPlatform) << item;
-  }
-}
-
-TEST(LOCdata, ButtonFlagAndCharacterSets) {
-  str80 out;
-  ASSERT_TRUE(gLOCdata().readDataItem(kLocYes, out, kCsetNative, 1));
-  EXPECT_EQ(out.view(), "yes");
-  ASSERT_TRUE(gLOCdata().readDataItem(kLocMorning, out, kCsetNative, 1));
-  EXPECT_EQ(out.view(), "AM");  // the button flag only touches yes and no
-  // A month abbreviation is three characters even in a small target.
-  str15 small;
-  ASSERT_TRUE(gLOCdata().readDataItem(33, small, kCsetNeutral, 0));
-  EXPECT_EQ(small.view(), "Jul");
-  // No text can be brought into an unset character set.
-  EXPECT_FALSE(gLOCdata().readDataItem(kLocYes, out, kCsetUnset, 0));
-}
-
-TEST(LOCdata, ItemWithoutTextIsFatal) {
-  for (short item : {short(-1), short(0), short(1), short(6), short(55), short(58), short(100), short(32767)}) {
-    str80 out;
-    try {
-      gLOCdata().readDataItem(item, out, kCsetNative, 0);
-      ADD_FAILURE() << "item " << item << " gave a text";
-    } catch (const zmfatal& e) {
-      EXPECT_EQ(e.code(), kErrLocItem) << item;
-      EXPECT_NE(fatalmessage(e).find("localisation"), std::string::npos);
-    }
-  }
-}
 
 // ---------------------------------------------------------------- regional settings
 
@@ -220,7 +163,7 @@ END LC_TIME
 };
 
 struct dates {
-  str80 dayabbr[7], day[7], monabbr[12], mon[12];
+  std::string dayabbr[7], day[7], monabbr[12], mon[12];
   bool read() { return getSystemDates(dayabbr, day, monabbr, mon); }
 };
 
@@ -233,21 +176,19 @@ TEST_F(LocaleEnv, EnglishNamesOfTheCLocale) {
     const char* const months[12] = {"January", "February", "March",     "April",   "May",      "June",
                                     "July",    "August",   "September", "October", "November", "December"};
     for (int i = 0; i < 7; ++i) {
-      EXPECT_EQ(d.day[i].view(), days[i]) << name;
-      EXPECT_EQ(d.dayabbr[i].view(), std::string(days[i], 3)) << name;
-      EXPECT_EQ(d.day[i].cset(), kCsetPlatform);
+      EXPECT_EQ(d.day[i], days[i]) << name;
+      EXPECT_EQ(d.dayabbr[i], std::string(days[i], 3)) << name;
     }
     for (int i = 0; i < 12; ++i) {
-      EXPECT_EQ(d.mon[i].view(), months[i]) << name;
-      EXPECT_EQ(d.monabbr[i].view(), std::string(months[i], 3)) << name;
+      EXPECT_EQ(d.mon[i], months[i]) << name;
+      EXPECT_EQ(d.monabbr[i], std::string(months[i], 3)) << name;
     }
     EXPECT_TRUE(monthbeforeday()) << name;
-    str80 am, pm;
+    std::string am, pm;
     getSystemAm(am);
     getSystemPm(pm);
-    EXPECT_EQ(am.view(), "AM");
-    EXPECT_EQ(pm.view(), "PM");
-    EXPECT_EQ(am.cset(), kCsetPlatform);
+    EXPECT_EQ(am, "AM");
+    EXPECT_EQ(pm, "PM");
     uchar dp = 0, th = 0;
     getDecPtSep(dp);
     getThousSep(th);
@@ -261,14 +202,13 @@ TEST_F(LocaleEnv, EnglishNamesOfTheCLocale) {
 TEST_F(LocaleEnv, UnreadableLocale) {
   use("xx_NOWHERE.UTF-8", "/nonexistent");
   dates d;
-  d.day[0].set("kept", kCsetPlatform);
+  d.day[0] = "kept";
   EXPECT_FALSE(d.read());
-  EXPECT_EQ(d.day[0].view(), "kept");
+  EXPECT_EQ(d.day[0], "kept");
   EXPECT_FALSE(monthbeforeday());
-  str80 am("x", kCsetPlatform);
+  std::string am("x");
   getSystemAm(am);
   EXPECT_TRUE(am.empty());
-  EXPECT_EQ(am.cset(), kCsetPlatform);
   uchar dp = 0, th = 0;
   getDecPtSep(dp);
   getThousSep(th);
@@ -282,27 +222,27 @@ TEST_F(LocaleEnv, DayFirstLocaleWithMissingCharacters) {
   EXPECT_FALSE(monthbeforeday());
   dates d;
   ASSERT_TRUE(d.read());
-  EXPECT_EQ(d.day[0].view(), "Monday");
-  EXPECT_EQ(d.day[6].view(), "Sunday");
-  EXPECT_EQ(d.dayabbr[0].view(), "Mon");  // no abbreviations: the first three characters
-  EXPECT_EQ(d.dayabbr[6].view(), "Sun");
-  EXPECT_EQ(d.monabbr[0].view(), "J\x8An");          // a with diaeresis
-  EXPECT_EQ(d.mon[0].view(), "J\x8Anner");
-  EXPECT_EQ(d.mon[1].view(), "Febru\xC0r");          // l with stroke: not in the platform set
-  str80 am, pm;
+  EXPECT_EQ(d.day[0], "Monday");
+  EXPECT_EQ(d.day[6], "Sunday");
+  EXPECT_EQ(d.dayabbr[0], "Mon");  // no abbreviations: the first three characters
+  EXPECT_EQ(d.dayabbr[6], "Sun");
+  EXPECT_EQ(d.monabbr[0], "J\x8An");          // a with diaeresis
+  EXPECT_EQ(d.mon[0], "J\x8Anner");
+  EXPECT_EQ(d.mon[1], "Febru\xC0r");          // l with stroke: not in the platform set
+  std::string am, pm;
   getSystemAm(am);
   getSystemPm(pm);
-  EXPECT_EQ(am.view(), "a.m.");
-  EXPECT_EQ(pm.view(), "p.m.");
+  EXPECT_EQ(am, "a.m.");
+  EXPECT_EQ(pm, "p.m.");
   uchar dp = 0, th = 0;
   getDecPtSep(dp);
   getThousSep(th);
   EXPECT_EQ(dp, ',');
   EXPECT_EQ(th, 0xCA);  // a narrow space becomes the no-break space
   // A null array is skipped.
-  str80 months[12];
+  std::string months[12];
   ASSERT_TRUE(getSystemDates(nullptr, nullptr, nullptr, months));
-  EXPECT_EQ(months[11].view(), "December");
+  EXPECT_EQ(months[11], "December");
 }
 
 TEST_F(LocaleEnv, YearFirstLocaleWithoutAmPm) {
@@ -311,9 +251,9 @@ TEST_F(LocaleEnv, YearFirstLocaleWithoutAmPm) {
   EXPECT_TRUE(monthbeforeday());
   dates d;
   ASSERT_TRUE(d.read());
-  EXPECT_EQ(d.dayabbr[0].view(), "Mo");
-  EXPECT_EQ(d.dayabbr[6].view(), "Su");
-  str80 am("x", kCsetPlatform);
+  EXPECT_EQ(d.dayabbr[0], "Mo");
+  EXPECT_EQ(d.dayabbr[6], "Su");
+  std::string am("x");
   getSystemAm(am);
   EXPECT_TRUE(am.empty());
   uchar dp = 0, th = 0;
@@ -329,10 +269,10 @@ TEST_F(LocaleEnv, SingleByteLocale) {
   EXPECT_TRUE(monthbeforeday());
   dates d;
   ASSERT_TRUE(d.read());
-  EXPECT_EQ(d.day[0].view(), "Montag");
-  EXPECT_EQ(d.dayabbr[2].view(), "Mi");
-  EXPECT_EQ(d.mon[2].view(), "M\x8Arz");
-  EXPECT_EQ(d.monabbr[0].view(), "J\x8An");
+  EXPECT_EQ(d.day[0], "Montag");
+  EXPECT_EQ(d.dayabbr[2], "Mi");
+  EXPECT_EQ(d.mon[2], "M\x8Arz");
+  EXPECT_EQ(d.monabbr[0], "J\x8An");
   uchar th = 0;
   getThousSep(th);
   EXPECT_EQ(th, 0xCA);

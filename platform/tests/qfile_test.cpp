@@ -137,11 +137,8 @@ TEST(ProgramFolder, InsertsTheFolderAndTurnsTildesIntoSeparators) {
 
 // --- names in folders, sharing, byte-range locks, the write-fault seam ---
 
-str255 nm(const std::string& s) {
-  str255 out;
-  out.set(s.data(), static_cast<short>(s.size()), kCsetPlatform);
-  return out;
-}
+// A file name as the file layer takes it: platform bytes.
+std::string_view nm(std::string_view s) { return s; }
 
 // Runs a check in a child process: its answer is the exit status. The child
 // opens what it uses itself, so no open file is shared with the parent.
@@ -169,11 +166,11 @@ class FileSharing : public FileWriting {
 TEST_F(FileSharing, NamesAreOpenedInTheirFolderAndReportedBack) {
   qfile f;
   ASSERT_EQ(f.open(nm("f"), folder, 1, 0), 0);
-  str255 name;
+  std::string name;
   f.getname(name, 0);
-  EXPECT_EQ(std::string(name.view()), "f");
+  EXPECT_EQ(name, "f");
   f.getname(name, 1);
-  EXPECT_EQ(std::string(name.view()), fs::canonical(dir / "f").string());
+  EXPECT_EQ(name, fs::canonical(dir / "f").string());
   EXPECT_EQ(f.getvref(), folder);
   EXPECT_EQ(qfile::getVrefFromPath(dir.string() + "/"), folder);
   f.close();
