@@ -19,7 +19,7 @@ noyesanswer sAnswer = nullptr;
 
 void setnoyesanswer(noyesanswer answer) { sAnswer = answer; }
 
-bool noyesWithIcon(int32_t message, uchar) {
+bool asknoyes(int32_t message, uchar) {
   if (sAnswer) return sAnswer(message);
   str255 text;
   rstr(message, text);

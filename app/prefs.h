@@ -37,10 +37,11 @@ class CFGzemraPrefs {
 // standard error stream. beep is not used there.
 void mess(short code, uchar beep);
 
-// Asks a yes/no question (the text of a message number) and answers true for
-// yes. Until the program has its message window nobody can answer, so the
-// question goes to the standard error stream and the answer is no.
-bool noyesWithIcon(int32_t message, uchar icon);
+// The shell's side of noyesWithIcon (core/iface/appsvc.h): asks a yes/no
+// question (the text of a message number) and answers true for yes. Until
+// the program has its message window nobody can answer, so the question goes
+// to the standard error stream and the answer is no.
+bool asknoyes(int32_t message, uchar icon);
 // Test seam: a function that answers the questions instead (null: none).
 using noyesanswer = bool (*)(int32_t message);
 void setnoyesanswer(noyesanswer answer);

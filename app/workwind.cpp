@@ -1,3 +1,5 @@
+// The state of the working message.
+
 #include "app/workwind.h"
 
 namespace {
@@ -7,23 +9,25 @@ struct workstate {
   int64_t progress = 0;
   bool breakAllowed = false;
 };
+// Owned by the main thread: long operations open the message from the
+// stack that holds the execution turn, and the event layer reads it there.
 workstate sWork;
 }  // namespace
 
-void workwind(tqfld*, uchar breakAllowed, uchar, int32_t messageNumber, strxxx*, int32_t, uchar, strxxx*) {
+void workopen(uchar breakAllowed, int32_t messageNumber) {
   sWork.shown = true;
   sWork.message = messageNumber;
   sWork.progress = 0;
   sWork.breakAllowed = breakAllowed != 0;
 }
 
-bool isworkwind() { return sWork.shown; }
+bool workshown() { return sWork.shown; }
 
-void workinc(int32_t step, uchar, uchar) {
+void workadvance(int32_t step) {
   if (sWork.shown) sWork.progress += step;
 }
 
-void workclose() { sWork = workstate{}; }
+void workshut() { sWork = workstate{}; }
 
 int32_t workmessagenumber() { return sWork.shown ? sWork.message : 0; }
 int64_t workprogress() { return sWork.progress; }

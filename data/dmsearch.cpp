@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/data/qlist.h"
-#include "app/qrtime.h"
+#include "core/iface/appsvc.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
@@ -64,7 +64,7 @@ int16_t dmcDataerr(int16_t result) {
     case 1280:
       // Failures a method goes on after: they become the runtime's current
       // error, for the method to look at.
-      qrtime::seterrcode(result);
+      setrterror(result);
       return 0;
     default:
       break;

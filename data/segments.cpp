@@ -15,7 +15,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "app/workwind.h"
+#include "core/iface/appsvc.h"
 #include "core/text/strxxx.h"
 #include "data/dbase.h"
 #include "data/dfengine.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/workwind.h"
+#include "core/iface/appsvc.h"
 #include "core/data/crbtype.h"
 #include "core/data/dfttype.h"
 #include "core/text/strxxx.h"

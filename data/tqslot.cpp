@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/workwind.h"
+#include "core/iface/appsvc.h"
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
 #include "core/text/dates.h"

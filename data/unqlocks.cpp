@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/prefs.h"
+#include "core/iface/appsvc.h"
 #include "data/dbase.h"
 #include "data/dfengine.h"
 #include "data/dmanager.h"

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/qrtime.h"
+#include "core/iface/appsvc.h"
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
 #include "core/util/fldfnxn.h"
@@ -586,7 +586,7 @@ int16_t vtGetfval(fldfnxn& ref, ffttype t, short sub, fldval& out) {
   }
   if (noinstance(loc, fn, xn)) {
     noplace(out, t, sub, true);
-    qrtime::seterrcode(kErrNoVariableInstance);
+    setrterror(kErrNoVariableInstance);
     return 0;
   }
   crbtype* row = vtGetcrb(loc, fn);
@@ -618,7 +618,7 @@ int16_t vtPutfval(fldfnxn& ref, fldval& v, uchar convert) {
   int16_t xn = 0;
   if (!simple(ref, loc, fn, xn) || fn == kConstantFile || xn == 0) return 0;
   if (noinstance(loc, fn, xn)) {
-    qrtime::seterrcode(kErrNoVariableInstance);
+    setrterror(kErrNoVariableInstance);
     return 0;
   }
   crbtype* row = vtGetcrb(loc, fn);
@@ -642,7 +642,7 @@ bool vtGetfvalp(fldfnxn& ref, fldval*& out, uchar forwrite) {
   int16_t xn = 0;
   if (!simple(ref, loc, fn, xn) || fn == kConstantFile || xn < 1) return false;
   if (noinstance(loc, fn, xn)) {
-    qrtime::seterrcode(kErrNoVariableInstance);
+    setrterror(kErrNoVariableInstance);
     return false;
   }
   crbtype* row = vtGetcrb(loc, fn);

@@ -5,8 +5,7 @@
 #include <new>
 #include <string>
 
-#include "app/qrtime.h"
-#include "app/workwind.h"
+#include "core/iface/appsvc.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/util/liveobjects.h"
@@ -178,7 +177,7 @@ void tqcSeqn::exec() {
     // becomes the thread's error, as a method stack records it.
     str255 text;
     threadGMvars::current().seterror(result + 100000, text);
-    qrtime::seterrcode(result + 100000);
+    setrterror(result + 100000);
   }
 }
 

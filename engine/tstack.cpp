@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/workwind.h"
+#include "core/iface/appsvc.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "engine/tqcseqn.h"

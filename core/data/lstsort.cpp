@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/workwind.h"
+#include "core/iface/appsvc.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/util/interror.h"
-#include "app/qrtime.h"
+#include "core/iface/appsvc.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/util/encodings.h"
@@ -307,7 +307,7 @@ void lsttype::readstored(const uchar* bytes, int32_t length, short& err, uchar r
   mNocase = 1;
   err = kErrListBadArg;
   if (refuse) {
-    qrtime::seterrcode(kErrListRefused);
+    setrterror(kErrListRefused);
     err = kErrListRefused;
     return;
   }

@@ -1,6 +1,6 @@
 #include "core/data/lsttable.h"
 
-#include "app/workwind.h"
+#include "core/iface/appsvc.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/data/cdeftype.h"

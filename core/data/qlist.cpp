@@ -11,7 +11,7 @@
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
 #include "core/iface/dmc.h"
-#include "app/qrtime.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "engine/tqcseqn.h"
 #include "platform/errors.h"
@@ -125,8 +125,8 @@ qlist& qlist::operator=(fldfnxn& ref) {
     *this = value->getlist(0, 0, value->getsubtype() == 1);
     return *this;
   }
-  if (!value && (ref.fn == kFnTaskVar || ref.fn == kFnInstVar) && ref.xn > 0 && !qrtime::isdevelopment())
-    qrtime::seterrcode(kErrListNoVariable);
+  if (!value && (ref.fn == kFnTaskVar || ref.fn == kFnInstVar) && ref.xn > 0 && !isdevelopment())
+    setrterror(kErrListNoVariable);
   return *this;
 }
 

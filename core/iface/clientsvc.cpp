@@ -1,8 +1,7 @@
 #include "core/iface/clientsvc.h"
 
-#include <atomic>
-
 #include "core/text/strxxx.h"
+#include "core/util/service.h"
 #include "core/util/fldfnxn.h"
 
 bool clientservice::findname(const locptype&, const strxxx&, fldfnxn& ref, uchar) {
@@ -36,18 +35,11 @@ bool clientservice::gettokenffmt(const locptype&, int32_t, rdeftype*& rdef, ucha
 }
 
 namespace {
-clientservice& builtin() {
-  static clientservice* s = new clientservice;
-  return *s;
-}
-std::atomic<clientservice*> sService{nullptr};
-clientservice& service() {
-  clientservice* s = sService.load(std::memory_order_acquire);
-  return s ? *s : builtin();
-}
+serviceslot<clientservice> gSlot;
+clientservice& service() { return gSlot.get(); }
 }  // namespace
 
-clientservice* setclientservice(clientservice* s) { return sService.exchange(s, std::memory_order_acq_rel); }
+clientservice* setclientservice(clientservice* s) { return gSlot.set(s); }
 
 namespace tqclientsvc {
 bool findname(const locptype& loc, const strxxx& name, fldfnxn& ref, uchar flags) {

@@ -1,8 +1,7 @@
 #include "core/iface/dmc.h"
 
-#include <atomic>
-
 #include "core/text/strxxx.h"
+#include "core/util/service.h"
 #include "core/util/fldfnxn.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/clientsvc.h"
@@ -56,18 +55,11 @@ int16_t dmcservice::dmcUntokcalc(const locptype&, short, const uchar*, int32_t, 
 }
 
 namespace {
-dmcservice& builtin() {
-  static dmcservice* s = new dmcservice;
-  return *s;
-}
-std::atomic<dmcservice*> sService{nullptr};
-dmcservice& service() {
-  dmcservice* s = sService.load(std::memory_order_acquire);
-  return s ? *s : builtin();
-}
+serviceslot<dmcservice> gSlot;
+dmcservice& service() { return gSlot.get(); }
 }  // namespace
 
-dmcservice* setdmcservice(dmcservice* s) { return sService.exchange(s, std::memory_order_acq_rel); }
+dmcservice* setdmcservice(dmcservice* s) { return gSlot.set(s); }
 
 bool dmcGetffmt(const locptype& loc, int32_t fn, rdeftype*& rdef) { return service().dmcGetffmt(loc, fn, rdef); }
 bool dmrGetlibffmt(const locptype& loc, int32_t fn, short a, short b, rdeftype*& rdef, uchar& owned) {

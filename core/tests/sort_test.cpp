@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/workwind.h"
+#include "core/iface/appsvc.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttable.h"
 #include "core/data/lsttype.h"

@@ -18,7 +18,7 @@
 #include "sql/objectinst.h"
 #include "sql/objectref.h"
 #include "core/iface/dmvars.h"
-#include "app/qrtime.h"
+#include "core/iface/appsvc.h"
 #include "core/text/number.h"
 #include "core/util/encodings.h"
 #include "core/value/fldval.h"
@@ -549,7 +549,7 @@ bool fldval::readobject(dfttype t, short sub, const uchar* src, int32_t n) {
           if (t == dftOldList) {
             // The refused form: an empty list, and the refusal reported to
             // the running method rather than ending the program.
-            qrtime::seterrcode(err);
+            setrterror(err);
             setempty(kList, 0);
             return true;
           }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/qrtime.h"
+#include "core/iface/appsvc.h"
 #include "core/data/lsttype.h"
 #include "core/text/number.h"
 #include "core/util/fldfnxn.h"
@@ -404,7 +404,7 @@ int16_t calcrec::evaltextfunc(int16_t number, int16_t first) {
       str255 text2;
       rstr(terr, text2, kCsetNative);
       message.concat(text2);
-      qrtime::seterrcode(terr);
+      setrterror(terr);
       errstring = message;
     }
     return kErrCalcTokenise;

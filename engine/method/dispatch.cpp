@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <new>
 
-#include "app/qrtime.h"
+#include "core/iface/appsvc.h"
 #include "engine/method/sqcflow.h"
 #include "engine/method/sqctype.h"
 #include "platform/errors.h"
@@ -140,7 +140,7 @@ void initsqcExecarr(bool runtime) {
 
 void initsqcExecarr() {
   if (sqcExecarr) return;
-  initsqcExecarr(!qrtime::isdevelopment());
+  initsqcExecarr(!isdevelopment());
 }
 
 void termsqcExecarr() {

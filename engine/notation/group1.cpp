@@ -7,7 +7,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "app/qrtime.h"
+#include "core/iface/appsvc.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/util/fldfnxn.h"
@@ -723,16 +723,16 @@ void tqitemref::sendall(valpasstype& vp, fldval& result) {
     }
     if (take) {
       ++counted;
-      qrtime::seterrcode(0);
+      setrterror(0);
       tqitemref* previous = attgroup::setsendallitem(member);
       fldval ignored;
       evalon(member, 1, vp, ignored);
       attgroup::setsendallitem(previous);
-      if (qrtime::geterrcode() != 0) ++failed;
+      if (getrterror() != 0) ++failed;
     }
     delete member;
     member = next;
   }
-  if (failed != counted) qrtime::seterrcode(0);
+  if (failed != counted) setrterror(0);
   result.setlong(counted);
 }

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/qrtime.h"
+#include "core/iface/appsvc.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
@@ -170,7 +170,7 @@ bool tqitemref::resolve(const locptype& loc, tqitemref*& result, uchar report) c
     message.insertstr0(nametext);
     message.insertstr0(errtext);
     message.insertstr0(codetext);
-    qrtime::seterrcode(kErrCannotResolve);
+    setrterror(kErrCannotResolve);
     errstring = message;
   }
   return false;

@@ -1,6 +1,6 @@
 #include "engine/notation/sortesc.h"
 
-#include "app/workwind.h"
+#include "core/iface/appsvc.h"
 #include "platform/userbreak.h"
 
 bool sortesc(short& counter, uchar breakAllowed, uchar workingMessageShown) {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/qrtime.h"
+#include "core/iface/appsvc.h"
 #include "core/text/unicode.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
@@ -148,10 +148,10 @@ tqitemref* tqiUnresName::resolve1(const locptype& loc, tqitemref*& parent, short
   tqitemref* found = notparse::findfromname(parent, loc, name, 1, 1, 0);
   if (found) return found;
   if (parent != nullptr && parent->anum() == kAnumCurrentTask) {
-    qrtime::seterrcode(loc.getinst() != nullptr ? kErrNoTaskVariable : kErrNoVariable);
+    setrterror(loc.getinst() != nullptr ? kErrNoTaskVariable : kErrNoVariable);
     error = kErrAlreadySet;
   } else if (parent != nullptr && parent->anum() == kAnumCurrentInstance) {
-    qrtime::seterrcode(loc.getinst() != nullptr ? kErrNoInstanceVariable : kErrNoVariable);
+    setrterror(loc.getinst() != nullptr ? kErrNoInstanceVariable : kErrNoVariable);
     error = kErrAlreadySet;
   } else {
     error = kErrNameNotFound;

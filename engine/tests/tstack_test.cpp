@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/workwind.h"
+#include "core/iface/appsvc.h"
 #include "core/text/csetclass.h"
 #include "core/util/config.h"
 #include "engine/stacks.h"
