@@ -168,8 +168,4 @@ void tqclf::addcrb(crbtype* row) {
   mRows = row;
 }
 
-bool dmrGethashval(const locptype&, short, fldval&) { return false; }
-
-bool dmrPuthashval(const locptype&, short, fldval&) { return false; }
-
 tqchan* dmrGetappchan(tqappfile*) { return nullptr; }

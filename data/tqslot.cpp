@@ -171,6 +171,11 @@ bool tqslot::delindex(tqindex* index) {
   return true;
 }
 
+void tqslot::loadkeys(crbtype* row) {
+  for (crbind* e = row->indexes(); e; e = e->next)
+    if (e->index) e->index->loadbuf(row, e->key);
+}
+
 int16_t tqslot::checkcrbind(crbtype* row) {
   if (!row || !mDb || !mDb->hislot || !mDb->hicrb) return 0;
   // Key buffers of indexes that are gone.

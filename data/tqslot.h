@@ -53,6 +53,7 @@
 #include "core/util/encodings.h"
 #include "core/util/handle.h"
 #include "platform/types.h"
+#include "core/iface/crbslot.h"
 #include "data/dfengine.h"
 
 class cdeftype;
@@ -69,12 +70,6 @@ class tqslot;
 struct crbind;
 struct finfotype;
 struct locptype;
-
-// The kind of a fragment chain: a record or a value stored apart from its
-// record. Any kind other than a record is a stored value.
-using fragtype = short;
-inline constexpr fragtype kFragRecord = 0;
-inline constexpr fragtype kFragValue = 1;
 
 // Results and errors of the record layer and the slot operations.
 inline constexpr int16_t kRecBroken = 23;           // a broken or foreign chain; no record
@@ -155,7 +150,7 @@ static_assert(sizeof(xrecblk) == kRecBlockSize, "a record block is one block");
 void setvlenlen(uchar* line, int32_t len);
 int32_t getvlenlen(const uchar* line);
 
-class tqslot {
+class tqslot final : public crbslot {
  public:
   // A slot object of a data file for its directory record; every other
   // field starts at zero. ok is set.
@@ -167,8 +162,8 @@ class tqslot {
 
   // --- row buffers and indexes ---
   // Puts a row buffer at the head of the slot's list; takes one out.
-  void addcrb(crbtype* row);
-  void delcrb(crbtype* row);
+  void addcrb(crbtype* row) override;
+  void delcrb(crbtype* row) override;
   // Makes the index object for an index number and its directory record,
   // appends it and (when the data file has an index directory) reads its
   // header; false when the read fails (the object is removed again).
@@ -180,7 +175,9 @@ class tqslot {
   bool readindexes(tqtrans* tr, uchar wait);
   // Makes a buffer's key buffers match the slot's indexes (every buffer's
   // without an argument); 0 or 1109.
-  int16_t checkcrbind(crbtype* row);
+  int16_t checkcrbind(crbtype* row) override;
+  // The row's key buffers take the keys of its current values.
+  void loadkeys(crbtype* row) override;
   int16_t checkcrbind();
 
   // --- the slot record ---
@@ -216,14 +213,14 @@ class tqslot {
   // an insert or update starts. first: the chain's first fragment carries
   // the first bit. 0, 23, 27, 1109 or an insert error.
   int16_t nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragtype kind, int32_t from, uchar first,
-                handle* data);
+                handle* data) override;
   // Piecewise access to a stored value: read len bytes at pos into the
   // handle, write the handle's bytes at pos (cut the value after them with
   // cut), insert a new chain. mid: the start fragment is the row's cached
   // fragment rather than the chain's first. 0 (a read that ran out of
   // value), 1 (a read that delivered everything), 23, 27, 1109.
   int16_t nrdwrBlob(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, handle* data, int32_t pos, int32_t len,
-                    uchar mid, uchar cut);
+                    uchar mid, uchar cut) override;
   // The length of a stored value: the data bytes of its chain.
   int16_t disklen(tqtrans* tr, filptr at, int32_t& len);
   // Reads the record at a file pointer into the row (loaded on success,
@@ -246,7 +243,7 @@ class tqslot {
   // 1280, 27 or the transaction's start error.
   int16_t checkforupdate(tqtrans* tr, crbtype* row, uchar inserting, uchar wait);
   // Makes a buffer's values current or empties it.
-  void checkdval(tqtrans* tr, crbtype* row, uchar ptronly);
+  void checkdval(tqtrans* tr, crbtype* row, uchar ptronly) override;
   // A find through an index (a key buffer, or an index number).
   int16_t find(fpmode mode, tqtrans* tr, crbtype* row, crbind* key, uchar wait, uchar* keybytes, short keylen);
   int16_t find(fpmode mode, tqtrans* tr, crbtype* row, int32_t indexno, uchar wait, uchar* keybytes,
@@ -313,9 +310,9 @@ class tqslot {
   tqslot* connected(short i) const { return i >= 1 && i <= 12 ? mConnected[i - 1] : nullptr; }
   const filptr& chainhead(short cls) const { return mChains[cls]; }
   // The data file's stored pointer form (1: the form of new files).
-  uchar wideptrs() const;
+  uchar wideptrs() const override;
   // The cache generation the slot record was read in.
-  int32_t changestamp() const { return mGeneration; }
+  int32_t changestamp() const override { return mGeneration; }
   // Copies the slot record held in memory (counts, sequence number, flags,
   // chain heads, record-lock block, connections) from another slot object.
   void copystate(const tqslot& from);
@@ -375,3 +372,7 @@ class tqslot {
   uchar mWroteValues = 0;
   std::vector<filptr> mDeferred;
 };
+
+// The slot a row is bound to, as the engine sees it (the slot is the one
+// implementation of the row's view).
+inline tqslot* asslot(crbslot* s) { return static_cast<tqslot*>(s); }

@@ -8,7 +8,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/text/csetclass.h"
-#include "data/dfengine.h"
+#include "core/iface/tqtrans.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/clientsvc.h"
 #include "platform/errors.h"

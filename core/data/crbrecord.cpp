@@ -13,7 +13,8 @@
 #include "core/data/rdeftype.h"
 #include "core/util/encodings.h"
 #include "core/data/crbitem.h"
-#include "data/dfengine.h"
+#include "core/iface/crbslot.h"
+#include "core/iface/tqtrans.h"
 #include "core/iface/dmvars.h"
 #include "core/data/finfotype.h"
 #include "platform/errors.h"
@@ -778,8 +779,8 @@ void crbtype::recset(uchar holdsrecord) {
     }
   }
   mOffsetsUp = mFixed ? mFcnt : 0;
-  for (crbind* e = mIndexes; e; e = e->next)
-    if (e->index) e->index->loadbuf(this, e->key);
+  // Key buffers exist only while the row is bound to a slot.
+  if (mSlot) mSlot->loadkeys(this);
 }
 
 int32_t crbtype::recunset(uchar allowfrags, uchar mustexist) {

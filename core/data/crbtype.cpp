@@ -14,10 +14,12 @@
 #include "core/text/dates.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/liveobjects.h"
-#include "data/dfengine.h"
+#include "core/iface/crbslot.h"
+#include "core/iface/tqtrans.h"
 #include "core/iface/dmvars.h"
 #include "core/data/finfotype.h"
 #include "core/iface/tqitemref.h"
+#include "core/iface/tqclf.h"
 #include "platform/errors.h"
 #include "core/text/machine.h"
 #include "core/text/locdata.h"
@@ -106,55 +108,6 @@ crbtype::crbtype(rdeftype* def, uchar owns, uchar copy, short& err, crbtype* par
 crbtype::crbtype(crbtype* other, short& err) {
   born();
   err = dup(other, 1);
-}
-
-crbtype::crbtype(tqtrans* trans, tqslot* slot, short& err, rdeftype* classdef) {
-  err = 0;
-  if (!slot || slot->deleted()) {
-    born();
-    err = kErrDeletedSlot;
-    gReportInternalError("dmcrb", 1, 0);
-    return;
-  }
-  born();
-  rdeftype* stored = nullptr;
-  if (slot->catalogue(trans, stored)) {
-    if (trans) trans->seterr(kErrCatalogueRead, 1);
-    return;
-  }
-  mNatOrder = gLOCdata().readNationalOrdering();
-  mSlot = slot;
-  mTrans = trans;
-  mRdef = stored;
-  mOwnsRdef = 1;
-  if (classdef && mRdef) {
-    rdeftype* copy = new (std::nothrow) rdeftype(err);
-    if (!copy) merror();
-    if (!err) err = copy->dup(mRdef);
-    if (!err) err = mRdef->dupflds(classdef);
-    if (err) {
-      delete copy;
-      return;
-    }
-    const short n = copy->fldcnt();
-    for (short i = 1; i <= n; i++) {
-      if (i > mRdef->fldcnt()) {
-        mRdef->copyfld(i, copy, i);
-        continue;
-      }
-      finfotype was, now;
-      copy->getfinfo(i, was);
-      mRdef->getfinfo(i, now);
-      if (ffttodft(was.type, was.subtype) != ffttodft(now.type, now.subtype)) mRdef->setfinfo(i, was);
-    }
-    delete copy;
-  }
-  err = setflds();
-  if (err) return;
-  err = slot->checkcrbind(this);
-  if (err) return;
-  slot->addcrb(this);
-  recset(0);
 }
 
 crbtype::~crbtype() {

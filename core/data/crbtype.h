@@ -37,6 +37,7 @@ class fldfnxn;
 class tqtrans;
 class tqclf;
 class tqchan;
+class crbslot;
 class tqslot;
 class tqindex;
 class cdeftype;
@@ -354,7 +355,7 @@ class crbtype {
   void setclf(tqclf* c) { mClf = c; }
   tqchan* getchan() const { return mChan; }
   void setchan(tqchan* c) { mChan = c; }
-  tqslot* getslot() const { return mSlot; }
+  crbslot* getslot() const { return mSlot; }
   // Links of the file class's and the slot's lists of rows.
   crbtype*& clfnext() { return mClfNext; }
   crbtype*& clfprev() { return mClfPrev; }
@@ -476,7 +477,7 @@ class crbtype {
   tqchan* mChan = nullptr;
   crbtype* mClfNext = nullptr;
   crbtype* mClfPrev = nullptr;
-  tqslot* mSlot = nullptr;
+  crbslot* mSlot = nullptr;
   crbtype* mSlotNext = nullptr;
   crbtype* mSlotPrev = nullptr;
   crbind* mIndexes = nullptr;

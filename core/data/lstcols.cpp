@@ -21,7 +21,7 @@
 #include "core/text/unicode.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "data/dfengine.h"
+#include "core/iface/tqtrans.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
 #include "core/data/finfotype.h"

@@ -13,7 +13,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "core/data/cdeftype.h"
-#include "data/dfengine.h"
+#include "core/iface/tqtrans.h"
 #include "core/iface/dmsearch.h"
 #include "engine/notation/sortesc.h"
 #include "platform/errors.h"

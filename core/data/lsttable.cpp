@@ -4,7 +4,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/data/cdeftype.h"
-#include "data/dfengine.h"
+#include "core/iface/tqtrans.h"
 #include "core/iface/dmsearch.h"
 #include "platform/errors.h"
 

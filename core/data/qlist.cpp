@@ -9,7 +9,7 @@
 #include "core/data/rdeftype.h"
 #include "core/util/liveobjects.h"
 #include "core/value/fldval.h"
-#include "data/dfengine.h"
+#include "core/iface/tqtrans.h"
 #include "core/iface/dmc.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"

@@ -54,6 +54,9 @@ int16_t dmcservice::dmcUntokcalc(const locptype&, short, const uchar*, int32_t, 
   return kErrNotSupported;
 }
 
+bool dmcservice::dmrGethashval(const locptype&, short, fldval&) { return false; }
+bool dmcservice::dmrPuthashval(const locptype&, short, fldval&) { return false; }
+
 namespace {
 serviceslot<dmcservice> gSlot;
 dmcservice& service() { return gSlot.get(); }
@@ -82,5 +85,8 @@ int16_t dmcTokcalc(const locptype& loc, short kind, uchar cset, const uchar* tex
 int16_t dmcUntokcalc(const locptype& loc, short kind, const uchar* tokens, int32_t n, handle& text, uchar& cset) {
   return service().dmcUntokcalc(loc, kind, tokens, n, text, cset);
 }
+
+bool dmrGethashval(const locptype& loc, short n, fldval& out) { return service().dmrGethashval(loc, n, out); }
+bool dmrPuthashval(const locptype& loc, short n, fldval& v) { return service().dmrPuthashval(loc, n, v); }
 
 void dmrGetcurlist(fldfnxn& ref) { ref = threadDMvars::current().curlist; }

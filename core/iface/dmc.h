@@ -57,6 +57,11 @@ class dmcservice {
   // character set; 0 or an error code.
   virtual int16_t dmcUntokcalc(const locptype& loc, short kind, const uchar* tokens, int32_t n, handle& text,
                                uchar& cset);
+  // The data manager's own hash values (the ones rows do not answer
+  // themselves); false when it has none, which is always the case before
+  // the data manager exists.
+  virtual bool dmrGethashval(const locptype& loc, short n, fldval& out);
+  virtual bool dmrPuthashval(const locptype& loc, short n, fldval& v);
 };
 
 // Installs the service the functions below ask; null restores the built-in
@@ -74,6 +79,8 @@ bool dmcIsindexed(fldfnxn& ref);
 int16_t dmcTokcalc(const locptype& loc, short kind, uchar cset, const uchar* text, int32_t n, handle& tokens,
                    int32_t& errstart, int32_t& errlen);
 int16_t dmcUntokcalc(const locptype& loc, short kind, const uchar* tokens, int32_t n, handle& text, uchar& cset);
+bool dmrGethashval(const locptype& loc, short n, fldval& out);
+bool dmrPuthashval(const locptype& loc, short n, fldval& v);
 // Sets ref to the thread's current list (empty when none is set).
 void dmrGetcurlist(fldfnxn& ref);
 

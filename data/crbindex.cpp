@@ -100,9 +100,9 @@ crbind* crbtype::findindex(cdeftype* key, uchar& descending) {
 
 short crbtype::getparentno(tqtrans* trans, crbtype* parent) {
   if (!mSlot || !parent) return 0;
-  if (!mSlot->connschecked() && !mSlot->checkconns(trans, locptype{})) return 0;
-  for (short i = 1; i <= mSlot->conncount(); i++) {
-    tqslot* connected = mSlot->connected(i);
+  if (!asslot(mSlot)->connschecked() && !asslot(mSlot)->checkconns(trans, locptype{})) return 0;
+  for (short i = 1; i <= asslot(mSlot)->conncount(); i++) {
+    tqslot* connected = asslot(mSlot)->connected(i);
     if (!connected) continue;
     tqclf* clf = nullptr;
     if (connected->findclf(trans, mChan, nullptr, nullptr, clf) && clf && clf == parent->mClf) return i;

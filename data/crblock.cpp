@@ -36,7 +36,7 @@ void* lockownerof(tqtrans* trans) {
 
 short crbtype::recunlock(tqtrans* trans, uchar flag) {
   short result = flag;
-  if (mSlot && mLockedPos.segment) result = mSlot->recclrsem(trans, mLockedPos, flag);
+  if (mSlot && mLockedPos.segment) result = asslot(mSlot)->recclrsem(trans, mLockedPos, flag);
   mLockedPos.segment = 0;
   mLockOwner = nullptr;
   mLastBlobField = 0;
@@ -66,12 +66,12 @@ bool crbtype::reclock(tqtrans* trans, uchar wait, uchar invalidate, uchar semfla
     recunlock(trans, 0);
   }
   if (!held) {
-    tqdbase* db = mSlot->dbase();
+    tqdbase* db = asslot(mSlot)->dbase();
     const bool multiuser = db && db->ismultiuser();
     for (;;) {
       // Another row of the slot that holds the record's lock blocks it.
       crbtype* blocker = nullptr;
-      for (crbtype* row = mSlot->crbs(); row && !blocker; row = row->slotnext())
+      for (crbtype* row = asslot(mSlot)->crbs(); row && !blocker; row = row->slotnext())
         if (row != this && row->mLockOwner && row->mLockedPos.segment && samerecord(row->mLockedPos, mCurrPos))
           blocker = row;
       if (blocker && blocker->mLockOwner == owner) {
@@ -80,7 +80,7 @@ bool crbtype::reclock(tqtrans* trans, uchar wait, uchar invalidate, uchar semfla
         return false;
       }
       bool locked = !blocker;
-      if (locked && multiuser) locked = mSlot->recsetsem(trans, mCurrPos, semflag);
+      if (locked && multiuser) locked = asslot(mSlot)->recsetsem(trans, mCurrPos, semflag);
       if (locked) {
         if (multiuser) {
           if (invalidate) db->invalblks();

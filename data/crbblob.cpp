@@ -91,7 +91,7 @@ int32_t crbtype::blobCommand(fpmode mode, short i, int32_t pos, int32_t len, uch
         err = kErrNoMemory;
         return 0;
       }
-      const int16_t res = mSlot->simpleread(mTrans, &copy, mCurrPos);
+      const int16_t res = asslot(mSlot)->simpleread(mTrans, &copy, mCurrPos);
       if (res) {
         f.flags = static_cast<uchar>((f.flags & ~crbfld::kKeepWhole) | keep);
         err = sloterror(mTrans, res);
@@ -199,7 +199,7 @@ int32_t crbtype::blobCommand(fpmode mode, short i, int32_t pos, int32_t len, uch
   ctofptrC(mSlot->wideptrs(), r + 1, at);
   if (mode == kFpMeasure) {
     int32_t n = 0;
-    const int16_t res = mSlot->disklen(mTrans, at, n);
+    const int16_t res = asslot(mSlot)->disklen(mTrans, at, n);
     if (res) {
       err = sloterror(mTrans, res);
       return 0;
@@ -218,7 +218,7 @@ int32_t crbtype::blobCommand(fpmode mode, short i, int32_t pos, int32_t len, uch
     if (len <= 0) {
       // To the end of the value.
       int32_t n = 0;
-      const int16_t res = mSlot->disklen(mTrans, at, n);
+      const int16_t res = asslot(mSlot)->disklen(mTrans, at, n);
       if (res) {
         mLastBlobField = 0;
         err = sloterror(mTrans, res);

@@ -1,0 +1,180 @@
+#pragma once
+// The transaction: the unit of work in which fields and variables are read
+// and written and data files are changed. Values, rows and lists hold
+// transactions and read fields through them, so the class is declared with
+// them; the data file engine defines its work with data files (data/
+// dfengine.cpp, data/crbindex.cpp) and the data manager gives the derived
+// transactions that reach real fields and variables.
+
+#include <cstdint>
+
+#include "core/util/handle.h"
+#include "core/value/fldval.h"
+#include "platform/types.h"
+
+struct blktype;
+class crbtype;
+class fldfnxn;
+class lsttype;
+class strxxx;
+class tqcSstack;
+class tqclient;
+class tqdmanager;
+struct finfotype;
+struct locptype;
+
+// Modes of record and fragment input and output.
+using fpmode = short;
+inline constexpr fpmode kFpRewrite = 6;
+inline constexpr fpmode kFpNew = 7;
+inline constexpr fpmode kFpDelete = 8;
+inline constexpr fpmode kFpRead = 9;
+inline constexpr fpmode kFpMeasure = 10;
+
+// Answers of the slot: a fragment read that was cut, and the error of a
+// data file that cannot be reached.
+inline constexpr int16_t kFragCut = 1;
+inline constexpr int16_t kErrNoDataFile = 1201;
+
+// A transaction: the unit of work of one method stack in which fields and
+// variables are read and written and data files are changed. Changes go to
+// cache blocks at once and reach the disk when the transaction finishes with
+// writing; finishing without writing throws the unwritten changes away. A
+// transaction that has started writing holds the data lock of each file it
+// writes until it finishes.
+//
+// The field operations are virtual so that the data manager (and a test)
+// can give a transaction that reaches real places.
+class tqtrans {
+ public:
+  // A transaction that belongs to no data manager (the row layer's and its
+  // tests' own transactions).
+  tqtrans() = default;
+  // A transaction of a data manager for a client (null for one a data file
+  // makes for its own use), a method stack (null while there are none) and
+  // a parent whose current record buffers it may use (null for a base
+  // transaction).
+  tqtrans(tqdmanager* man, tqclient* client, tqcSstack* stack, tqtrans* parent);
+  // A started transaction is finished without writing first, which
+  // releases its data locks and throws its unwritten blocks away.
+  virtual ~tqtrans();
+  tqtrans(const tqtrans&) = delete;
+  tqtrans& operator=(const tqtrans&) = delete;
+
+  // Reads the field a reference names, converted to t and sub (127 keeps
+  // its type); 0 or an error code. The base reaches no field: the no-type
+  // value and kErrNotSupported.
+  virtual int16_t getfval(fldfnxn& ref, ffttype t, short sub, fldval& out);
+  // Stores a value into the field a reference names; 0 or an error code
+  // (the base stores nothing: kErrNotSupported).
+  virtual int16_t putfval(fldfnxn& ref, fldval& v, uchar convert);
+  // Evaluates a tokenised calculation of a kind at a location; result points
+  // to a value the transaction owns. 0 or an error code (the base evaluates
+  // nothing: result null and kErrNotSupported).
+  virtual int16_t evalcalc(const locptype& loc, short kind, const uchar* text, int32_t len, fldval*& result);
+  // A pointer to the value a reference names; false (out null) when there
+  // is none (the base reaches none).
+  virtual bool getfvalp(fldfnxn& ref, fldval*& out, uchar forUpdate, uchar a, uchar b);
+  // When the variable a reference names holds a field reference, gives it
+  // (following further ones when follow is set); false otherwise (the base
+  // knows no variable).
+  virtual bool getchain(fldfnxn& ref, fldfnxn& next, uchar follow);
+  // Evaluates one calculation item of a parameter list, converted to a type
+  // and subtype (127 with 255 keeps the result's type); 0 or an error code
+  // (the base: the no-type value and kErrNotSupported).
+  virtual int16_t evalcalc(const locptype& loc, short kind, const uchar* text, int32_t len, ffttype type,
+                           short subtype, fldval& out);
+  // The type information (and class name) of the field a reference names;
+  // false when it names none (the base knows no field).
+  virtual bool getftyp(fldfnxn& ref, finfotype& info, strxxx* classname);
+  // Evaluates a compiled search against the current record and the
+  // shadowed list line: 0 match, 1 no match, above 1 an error (the base
+  // evaluates nothing: kErrNotSupported).
+  virtual int16_t testwithsearch(handle& search);
+  // The current row of the file a reference names; false (row null) when
+  // there is none. The base answers the row of the variable tables for the
+  // reference's file number (made when missing).
+  virtual bool getcrb(fldfnxn& ref, crbtype*& row, uchar check, uchar own, uchar noreorg);
+  // Whether the field a reference names is indexed in its row's file; with
+  // two, whether one index has f as its first and g as its second column.
+  bool isindexed(fldfnxn& f);
+  bool isindexed(fldfnxn& f, fldfnxn& g);
+
+  // The list line bound to the transaction while a search, filter or sort
+  // calculation runs (null and 0 when none).
+  void setshadow(lsttype* list, int32_t line) {
+    mShadowList = list;
+    mShadowLine = line;
+  }
+  lsttype* shadowlst() const { return mShadowList; }
+  int32_t shadowln() const { return mShadowLine; }
+
+  // --- life cycle ---
+  // Marks the transaction started (it may now take data locks and own
+  // cache blocks); a pending error is answered instead and nothing starts.
+  short start(uchar);
+  // Ends writing. With write and no pending error the changed slots are
+  // saved and the blocks it changed written; blocks still dirty (or that
+  // failed) are thrown away, and every data file whose data lock it holds
+  // reads back the header and the slots it changed but did not write (all
+  // of them after a failed write) and gives the lock up (flushing its
+  // segment files with flush). Unless keepPrepared, a prepared transaction
+  // stops being prepared. Answers the pending error and clears it.
+  short finish(uchar write, uchar keepPrepared, uchar flush);
+  // Writes what it has changed so far without ending; answers the pending
+  // error (the error when not started).
+  short writeblks(uchar flush);
+  // Saves the changed slots of the data files whose data lock it holds
+  // (after reading their directory slots again); the first failure stops.
+  void writeslots();
+  // Flushes the segment files of every data file whose data lock it holds
+  // (of every open data file with all).
+  void flushall(uchar all);
+
+  // --- the pending error ---
+  // Records an error code: stored when it is not 27 (which only says that
+  // an error is pending) and either force is set or no error is pending and
+  // the code is not 0; so the first error wins unless a later one is
+  // forced. Answers the code.
+  short seterr(short code, uchar force);
+  short geterr() const { return mErr; }
+  void clearerr() { mErr = 0; }
+
+  uchar started() const { return mStarted; }
+  uchar prepared() const { return mPrepared; }
+  // Prepares the transaction for an update (or ends that): only a prepared
+  // transaction locks records and writes parts of stored values.
+  void setprepared(uchar on) { mPrepared = on; }
+  tqdmanager* manager() const { return mManager; }
+  tqclient* client() const { return mClient; }
+  tqcSstack* stack() const { return mStack; }
+  tqtrans* parent() const { return mParent; }
+  // Head of the list of cache blocks it owns (kept by the block cache).
+  blktype*& blocks() { return mBlocks; }
+
+  // The lock owner the transaction names (its method stack).
+  void* owner() const { return mOwner; }
+  void setowner(void* o) { mOwner = o; }
+
+ private:
+  // Saves the changed slots, then writes the blocks; a failure is the
+  // pending error and marks the transaction's writing failed.
+  void writeout(tqdmanager* man);
+
+  tqdmanager* mManager = nullptr;
+  tqclient* mClient = nullptr;
+  tqcSstack* mStack = nullptr;
+  tqtrans* mParent = nullptr;
+  uchar mPrepared = 0;
+  uchar mStarted = 0;
+  short mErr = 0;
+  uchar mWriteFailed = 0;  // a write of this transaction failed since it started
+  blktype* mBlocks = nullptr;
+  void* mOwner = nullptr;
+  lsttype* mShadowList = nullptr;
+  int32_t mShadowLine = 0;
+};
+
+// The transaction a location works in: the thread's current transaction;
+// null when there is none.
+tqtrans* transof(const locptype* loc);
