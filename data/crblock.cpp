@@ -11,7 +11,7 @@
 #include "data/dfengine.h"
 #include "core/iface/instance.h"
 #include "platform/qfile.h"
-#include "sql/objectinst.h"
+#include "core/iface/objectinst.h"
 
 namespace {
 

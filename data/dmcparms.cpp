@@ -9,10 +9,9 @@
 #include "core/data/finfotype.h"
 #include "data/vartables.h"
 #include "engine/calc/calcrec.h"
-#include "engine/calc/tokens.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/tqitemref.h"
-#include "engine/parmlist.h"
+#include "core/data/parmitems.h"
 #include "engine/tqcseqn.h"
 
 namespace {

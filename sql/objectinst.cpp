@@ -1,4 +1,4 @@
-#include "sql/objectinst.h"
+#include "core/iface/objectinst.h"
 
 #include <cstring>
 #include <new>

@@ -1,4 +1,4 @@
-#include "sql/objectref.h"
+#include "core/iface/objectref.h"
 
 #include <new>
 
@@ -9,7 +9,7 @@
 #include "core/value/fldval.h"
 #include "core/data/finfotype.h"
 #include "platform/errors.h"
-#include "sql/objectinst.h"
+#include "core/iface/objectinst.h"
 
 namespace {
 constexpr int32_t kResRefsColumn = 20098;

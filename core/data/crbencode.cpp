@@ -17,8 +17,8 @@
 #include "core/data/finfotype.h"
 #include "core/iface/tqitemref.h"
 #include "platform/errors.h"
-#include "sql/objectinst.h"
-#include "sql/objectref.h"
+#include "core/iface/objectinst.h"
+#include "core/iface/objectref.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "core/iface/dmvars.h"
 #include "core/data/finfotype.h"
 #include "core/iface/clientsvc.h"
-#include "engine/parmlist.h"
+#include "core/data/parmitems.h"
 #include "platform/errors.h"
 
 namespace {

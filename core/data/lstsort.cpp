@@ -15,7 +15,7 @@
 #include "core/data/cdeftype.h"
 #include "core/iface/tqtrans.h"
 #include "core/iface/dmsearch.h"
-#include "engine/notation/sortesc.h"
+#include "core/data/sortesc.h"
 #include "platform/errors.h"
 #include "platform/memory.h"
 #include "platform/userbreak.h"

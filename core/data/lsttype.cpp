@@ -17,7 +17,7 @@
 #include "core/util/liveobjects.h"
 #include "core/value/fldval.h"
 #include "core/data/finfotype.h"
-#include "fields/tqftable.h"
+#include "core/iface/lstgrid.h"
 #include "core/iface/instance.h"
 #include "platform/errors.h"
 #include "platform/userbreak.h"
@@ -437,7 +437,7 @@ short lsttype::delline(int32_t n) {
   if (mCurline > mCount) mCurline = mCount;
   setalt(altLines);
   for (exclsttype* e = mExc; e; e = e->mNext) {
-    tqfTable* grid = e->mGrid;
+    lstgrid* grid = e->mGrid;
     const bool off = grid && grid->currentrow() > mCount;
     if (off) grid->switchExceptions(0);
     e->delline(n);
@@ -1151,12 +1151,12 @@ void lsttype::removeExceptionList(exclsttype* exc) {
 
 int32_t lsttype::getExceptionLine(int32_t n) { return mSmart ? mSmart->smartlineno(n) : n; }
 
-exclsttype::exclsttype(tqfTable* grid, listtype kind, crbtype* unused, short& err)
+exclsttype::exclsttype(lstgrid* grid, listtype kind, crbtype* unused, short& err)
     : lsttype(kind, unused, err), mGrid(grid) {}
 
-exclsttype::exclsttype(tqfTable* grid, lsttype* from, short& err) : lsttype(from, err), mGrid(grid) {}
+exclsttype::exclsttype(lstgrid* grid, lsttype* from, short& err) : lsttype(from, err), mGrid(grid) {}
 
-exclsttype::exclsttype(tqfTable* grid, const uchar* bytes, int32_t length, short& err)
+exclsttype::exclsttype(lstgrid* grid, const uchar* bytes, int32_t length, short& err)
     : lsttype(nullptr, bytes, length, err, 0, nullptr), mGrid(grid) {}
 
 exclsttype::~exclsttype() {

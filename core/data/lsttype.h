@@ -37,7 +37,7 @@ class fldval;
 class strxxx;
 class appinst;
 class superinst;
-class tqfTable;
+class lstgrid;
 class tqtrans;
 class tqitemref;
 class exclsttype;
@@ -440,23 +440,23 @@ class lsttype {
 // and sort step is repeated on it.
 class exclsttype : public lsttype {
  public:
-  exclsttype(tqfTable* grid, listtype kind, crbtype* unused, short& err);
-  exclsttype(tqfTable* grid, lsttype* from, short& err);
+  exclsttype(lstgrid* grid, listtype kind, crbtype* unused, short& err);
+  exclsttype(lstgrid* grid, lsttype* from, short& err);
   // From a stored form (refusal clear, no location, no trust).
-  exclsttype(tqfTable* grid, const uchar* bytes, int32_t length, short& err);
+  exclsttype(lstgrid* grid, const uchar* bytes, int32_t length, short& err);
   // Tells the grid, then destroys the list.
   ~exclsttype() override;
 
   exclsttype* next() const { return mNext; }
   exclsttype* prev() const { return mPrev; }
-  tqfTable* grid() const { return mGrid; }
+  lstgrid* grid() const { return mGrid; }
   // The list the exception list is attached to, null when detached.
   lsttype* attachedto() const { return mOwner; }
 
  private:
   exclsttype* mNext = nullptr;
   exclsttype* mPrev = nullptr;
-  tqfTable* mGrid = nullptr;
+  lstgrid* mGrid = nullptr;
   lsttype* mOwner = nullptr;
 
   friend class lsttype;

@@ -435,6 +435,13 @@ public:
   // when none can be made.
   static bool setsimplefnxn(tqitemref *&out, const locptype &loc, int32_t fn,
                             int16_t xn);
+  // The root item (null when it cannot be made), and the variable item for
+  // a location, number and column under an optional parent (null while
+  // variable items cannot be made; the parent then stays with the caller).
+  // The notation layer makes them (engine/notation/tqiroot.cpp, tqivar.cpp).
+  static tqitemref *makeroot();
+  static tqitemref *makevar(const locptype &loc, int32_t fn, int16_t xn,
+                            tqitemref *parent, short flags);
 
   // --- fields ---
   itemtype kind() const { return mKind; }

@@ -25,7 +25,7 @@
 #include "data/dfengine.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/clientsvc.h"
-#include "engine/notation/sortesc.h"
+#include "core/data/sortesc.h"
 #include "fields/tqftable.h"
 #include "platform/errors.h"
 #include "core/text/natorder.h"

@@ -5,9 +5,7 @@
 #include "core/value/fldval.h"
 #include "core/iface/dmc.h"
 #include "core/iface/clientsvc.h"
-#include "engine/notation/tqiroot.h"
 #include "core/iface/tqitemref.h"
-#include "engine/notation/tqivar.h"
 #include "core/iface/appfile.h"
 #include "platform/errors.h"
 
@@ -505,7 +503,7 @@ bool fldfnxn::equal(const fldfnxn& other, uchar strict) const {
 
 bool fldfnxn::varitemtoken(const locptype& at, int32_t number, int16_t column, tqitemref* parent,
                            int32_t capacity, uchar* buffer, int32_t& length) {
-  tqitemref* var = tqiVar::make(at, number, column, parent, 0);
+  tqitemref* var = tqitemref::makevar(at, number, column, parent, 0);
   if (var == nullptr) {
     delete parent;
     length = 0;
@@ -532,7 +530,7 @@ bool fldfnxn::gettoken(int32_t capacity, uchar* buffer, int32_t& length) {
   // by a notation path from the root.
   if (number == kFnTaskVar ||
       (at.inherited && number != kFnEventParm && number != kFnConstant && !ishash(number))) {
-    tqitemref* root = tqiRoot::make();
+    tqitemref* root = tqitemref::makeroot();
     if (root == nullptr) {
       length = 0;
       return false;

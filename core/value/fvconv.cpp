@@ -16,7 +16,7 @@
 #include "core/iface/tqitemref.h"
 #include "platform/errors.h"
 #include "core/text/locdata.h"
-#include "sql/objectinst.h"
+#include "core/iface/objectinst.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "core/iface/dmvars.h"
 #include "core/iface/tqitemref.h"
 #include "platform/errors.h"
-#include "sql/objectref.h"
+#include "core/iface/objectref.h"
 
 namespace {
 

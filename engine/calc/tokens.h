@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "core/data/parmitems.h"
 #include "core/util/handle.h"
 #include "platform/types.h"
 
@@ -182,27 +183,7 @@ inline constexpr int32_t kEventMaxShortName = 254;
 
 // ---------------------------------------------------------------- parameter lists
 
-// A parameter list: a count byte, then each item as a kind byte and a
-// length (one byte; or, with bit 7 of the kind byte set, 16 bits) and the
-// data. A list of kind 63 has the window mode byte between the first item's
-// header and its data (not counted in its length).
-inline constexpr uchar kItemLongLength = 0x80;
-inline constexpr int32_t kMaxItems = 255;
-inline constexpr int32_t kMaxShortItem = 255;
-inline constexpr int32_t kMaxLongItem = 65535;
-
-// Item kinds.
-enum : short {
-  kItemSquare = 0,
-  kItemCalc = 1,
-  kItemFieldRef = 2,    // a calculation that is exactly one field reference token
-  kItemFieldList = 12,  // field list item
-  kItemQuery = 13,      // query item
-  kItemEmpty = 16,      // no data
-  kItemParenRef = 20,   // 0x05, a field reference token, 0x06 (query values only)
-  kItemCalcParm = 28,
-  kItemDoMethod = 44,   // Do method target
-};
+// The item format and item kinds of parameter lists: core/data/parmitems.h.
 
 // Parameter-list kinds with a meaning of their own.
 enum : short {
@@ -310,8 +291,6 @@ enum : int16_t {
   kErrTokFieldItem = 822,    // a field list item that is not one reference
   kErrTokKey = 824,          // a word of a key list that is not a key
   kErrTokKeyCalc = 825,      // a key list that is neither keys nor a calculation
-  kErrTokTooManyItems = 826, // a parameter list of more than 255 items
-  kErrTokItemTooLong = 832,  // a parameter list item over 65,535 bytes
   kErrTokRangeEnd = 833,     // a range end that is not a simple reference
   kErrTokNotFound = 835,     // a name found nowhere
   kErrTokQuotedWord = 838,   // a quoted name that is not an allowed word

@@ -12,7 +12,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
 #include "core/iface/appfile.h"
-#include "sql/objectinst.h"
+#include "core/iface/objectinst.h"
 
 namespace {
 

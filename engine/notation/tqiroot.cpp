@@ -77,6 +77,8 @@ tqiRoot::tqiRoot(int32_t* ident) : tqitemref(kRootKind, nullptr, kRootAnum, (ini
 
 tqiRoot::~tqiRoot() = default;
 
+tqitemref* tqitemref::makeroot() { return tqiRoot::make(); }
+
 tqiRoot* tqiRoot::make() {
   // Items are allocated by the item base, which reports running out of
   // memory as the fatal memory error.

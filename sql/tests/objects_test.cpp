@@ -10,8 +10,8 @@
 #include "core/util/encodings.h"
 #include "core/value/fldval.h"
 #include "core/data/finfotype.h"
-#include "sql/objectinst.h"
-#include "sql/objectref.h"
+#include "core/iface/objectinst.h"
+#include "core/iface/objectref.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/notation/sortesc.h"
+#include "core/data/sortesc.h"
 
 #include "core/iface/appsvc.h"
 #include "platform/userbreak.h"
