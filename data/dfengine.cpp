@@ -6,7 +6,7 @@
 #include "data/dmanager.h"
 #include "core/iface/dmvars.h"
 #include "data/vartables.h"
-#include "engine/calc/calcrec.h"
+#include "core/iface/calcsvc.h"
 #include "core/iface/clientsvc.h"
 
 // The base transaction reaches the variables and file class fields of the
@@ -17,7 +17,7 @@ int16_t tqtrans::getfval(fldfnxn& ref, ffttype t, short sub, fldval& out) { retu
 int16_t tqtrans::putfval(fldfnxn& ref, fldval& v, uchar convert) { return vtPutfval(ref, v, convert); }
 
 int16_t tqtrans::evalcalc(const locptype& loc, short kind, const uchar* text, int32_t len, fldval*& result) {
-  return ::evalcalc(this, loc, kind, text, len, result);
+  return calcsvc::evalcalc(this, loc, kind, text, len, result);
 }
 
 bool tqtrans::getfvalp(fldfnxn& ref, fldval*& out, uchar forUpdate, uchar, uchar) {
@@ -28,7 +28,7 @@ bool tqtrans::getchain(fldfnxn& ref, fldfnxn& next, uchar follow) { return vtGet
 
 int16_t tqtrans::evalcalc(const locptype& loc, short kind, const uchar* text, int32_t len, ffttype type, short subtype,
                           fldval& out) {
-  return ::evalcalc(this, loc, kind, text, len, type, subtype, out);
+  return calcsvc::evalcalc(this, loc, kind, text, len, type, subtype, out);
 }
 
 bool tqtrans::getftyp(fldfnxn& ref, finfotype& info, strxxx* classname) { return vtGetftyp(ref, info, classname); }

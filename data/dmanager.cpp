@@ -8,7 +8,7 @@
 #include "data/dbase.h"
 #include "core/data/dfcodes.h"
 #include "data/dfengine.h"
-#include "engine/calc/calcrec.h"
+#include "core/iface/calcsvc.h"
 #include "platform/errors.h"
 
 tqdmanager* gman = nullptr;
@@ -70,9 +70,9 @@ tqdmanager::~tqdmanager() {
   termcalc();
 }
 
-short tqdmanager::initcalc() { return ::initcalc(); }
+short tqdmanager::initcalc() { return calcsvc::initcalc(); }
 
-void tqdmanager::termcalc() { ::termcalc(); }
+void tqdmanager::termcalc() { calcsvc::termcalc(); }
 
 bool tqdmanager::initblk(int32_t bytes) {
   termblk();

@@ -8,11 +8,11 @@
 #include "core/iface/dmvars.h"
 #include "core/data/finfotype.h"
 #include "data/vartables.h"
-#include "engine/calc/calcrec.h"
+#include "core/iface/calcsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/tqitemref.h"
 #include "core/data/parmitems.h"
-#include "engine/tqcseqn.h"
+#include "core/iface/runsvc.h"
 
 namespace {
 
@@ -52,12 +52,12 @@ int16_t dmcPutfvalSetref(fldfnxn& ref, fldval& value) {
 }
 
 rdeftype* dmcLoadlocals(const locptype& loc) {
-  if (!tqcSeqn::isvalid(loc.seqn)) return nullptr;
+  if (!liverun(loc.seqn)) return nullptr;
   // A table made empty before the method started (a name looked up at its
   // location) is filled from the run too.
   rdeftype* live = vtGetffmt(loc, kFnLocalVar, 0);
   if (live && live->fldcnt() > 0) return live;
-  const rdeftype* def = loc.seqn->useffmt();
+  const rdeftype* def = runlocaldefs(loc.seqn);
   if (!live && def) return vtMakeffmt(loc, kFnLocalVar, const_cast<rdeftype*>(def));
   rdeftype* table = vtGetffmt(loc, kFnLocalVar, 1);
   if (table && def) {
@@ -90,7 +90,7 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
       }
     }
     fldval value;
-    const int16_t err = evalcalc(transof(&at), at, kind, list + offset, len, kAnyType, kAnySubtype, value);
+    const int16_t err = calcsvc::evalcalc(transof(&at), at, kind, list + offset, len, kAnyType, kAnySubtype, value);
     if (err >= 100) return err;
     value.makemine1();
     dmcPutfval(var, value);
@@ -100,7 +100,7 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
 
 void dmcDelfileno(const locptype& loc, int32_t file) {
   if (file == kFnLocalVar) {
-    if (tqcSeqn::isvalid(loc.seqn)) vtEndmethod(loc.seqn);
+    if (liverun(loc.seqn)) vtEndmethod(loc.seqn);
     return;
   }
   vtDelfileno(loc, file);

@@ -17,7 +17,7 @@
 #include "core/data/finfotype.h"
 #include "core/iface/client.h"
 #include "core/iface/locptype.h"
-#include "engine/tqcseqn.h"
+#include "core/iface/runsvc.h"
 #include "core/iface/appfile.h"
 #include "core/iface/instance.h"
 #include "platform/errors.h"
@@ -254,8 +254,8 @@ bool alive(const tablekey& k) {
     case kOwnLibrary:
       return k.owner == nullptr || tqappfile::isvalid(static_cast<const tqappfile*>(k.owner));
     case kOwnRun: {
-      const tqcSeqn* run = static_cast<const tqcSeqn*>(k.owner);
-      return tqcSeqn::isvalid(run) && run->seqnum() == k.ident;
+      int32_t live = 0;
+      return liverun(static_cast<const tqcSeqn*>(k.owner), live) && live == k.ident;
     }
     case kOwnInstance:
       return superinst::isvalid(static_cast<const superinst*>(k.owner), k.ident);
@@ -367,10 +367,11 @@ bool defkey(const locptype& loc, int32_t fn, tablekey& k) {
     return true;
   }
   if (fn == kLocalVarFile) {
-    if (!tqcSeqn::isvalid(loc.seqn)) return false;
+    int32_t live = 0;
+    if (!liverun(loc.seqn, live)) return false;
     k.kind = kOwnRun;
     k.owner = loc.seqn;
-    k.ident = loc.seqn->seqnum();
+    k.ident = live;
     return true;
   }
   if (isfileclass(fn)) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/iface/appsvc.h"
+#include "core/iface/runsvc.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/util/liveobjects.h"
@@ -159,6 +160,24 @@ tqcSeqn::~tqcSeqn() {
 }
 
 bool tqcSeqn::isvalid(const tqcSeqn* run) { return run != nullptr && runs().contains(run); }
+
+namespace {
+// The values' and the data manager's view of runs (core/iface/runsvc.h).
+class seqnrunservice final : public runservice {
+ public:
+  bool liverun(const tqcSeqn* run, int32_t& seqnum) override {
+    if (!tqcSeqn::isvalid(run)) {
+      seqnum = 0;
+      return false;
+    }
+    seqnum = run->seqnum();
+    return true;
+  }
+  const rdeftype* localdefs(tqcSeqn* run) override { return tqcSeqn::isvalid(run) ? run->useffmt() : nullptr; }
+};
+const bool kRunServiceInstalled = (setrunservice(new seqnrunservice), true);
+}  // namespace
+
 
 void tqcSeqn::checkfldno() {
   // Field identifiers are resolved by the instance or by the class's field

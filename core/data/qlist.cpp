@@ -13,7 +13,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
-#include "engine/tqcseqn.h"
+#include "core/iface/runsvc.h"
 #include "platform/errors.h"
 
 // ---------------------------------------------------------------------------
@@ -53,14 +53,12 @@ LSTfldfnxn& LSTfldfnxn::operator=(qniltype) {
 void LSTfldfnxn::set() {
   bound = 0;
   seqnum = 0;
-  if (fn == kFnLocalVar && tqcSeqn::isvalid(loc.seqn)) {
-    bound = 1;
-    seqnum = loc.seqn->seqnum();
-  }
+  if (fn == kFnLocalVar && liverun(loc.seqn, seqnum)) bound = 1;
 }
 
 fldfnxn& LSTfldfnxn::getfnxn(lsttype* list, short col) {
-  if (bound && (!tqcSeqn::isvalid(loc.seqn) || loc.seqn->seqnum() != seqnum)) {
+  int32_t live = 0;
+  if (bound && (!liverun(loc.seqn, live) || live != seqnum)) {
     *this = qnil;
     if (list && col > 0 && lsttype::isvalid(list)) {
       if (rdeftype* def = list->getrdef()) def->setcolfnxn(col, *this);

@@ -13,6 +13,7 @@
 #include "core/data/finfotype.h"
 #include "engine/calc/calchead.h"
 #include "engine/calc/calcrec.h"
+#include "core/iface/calcsvc.h"
 #include "engine/calc/tokens.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/tqitemref.h"
@@ -477,3 +478,22 @@ DMRdisableErrCodeAndText::DMRdisableErrCodeAndText() {
 }
 
 DMRdisableErrCodeAndText::~DMRdisableErrCodeAndText() { threadcalchead()->noerrtext = mSaved; }
+
+namespace {
+// The lower layers' way to the engine (core/iface/calcsvc.h): the data
+// manager starts and ends it, transactions evaluate through it.
+class enginecalcservice final : public calcservice {
+ public:
+  short initcalc() override { return ::initcalc(); }
+  void termcalc() override { ::termcalc(); }
+  int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text, int32_t length, ffttype type,
+                   short subtype, fldval& result) override {
+    return ::evalcalc(trans, loc, kind, text, length, type, subtype, result);
+  }
+  int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text, int32_t length,
+                   fldval*& result) override {
+    return ::evalcalc(trans, loc, kind, text, length, result);
+  }
+};
+const bool kCalcServiceInstalled = (setcalcservice(new enginecalcservice), true);
+}  // namespace

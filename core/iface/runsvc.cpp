@@ -1,0 +1,22 @@
+// The built-in answers about running methods and the functions that ask the
+// installed service.
+
+#include "core/iface/runsvc.h"
+
+#include "core/util/service.h"
+
+bool runservice::liverun(const tqcSeqn*, int32_t& seqnum) {
+  seqnum = 0;
+  return false;
+}
+
+const rdeftype* runservice::localdefs(tqcSeqn*) { return nullptr; }
+
+namespace {
+serviceslot<runservice> gSlot;
+}  // namespace
+
+runservice* setrunservice(runservice* s) { return gSlot.set(s); }
+
+bool liverun(const tqcSeqn* run, int32_t& seqnum) { return gSlot.get().liverun(run, seqnum); }
+const rdeftype* runlocaldefs(tqcSeqn* run) { return gSlot.get().localdefs(run); }

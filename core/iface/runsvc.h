@@ -1,0 +1,33 @@
+#pragma once
+// What values, lists and the data manager ask of a running method (a run,
+// engine/tqcseqn.h): whether a run a location names is still live, with its
+// identity number, and the definition of its local variables. The method
+// engine installs the service when the program is loaded; the built-in one
+// knows no live run.
+
+#include <cstdint>
+
+class rdeftype;
+class tqcSeqn;
+
+class runservice {
+ public:
+  virtual ~runservice() = default;
+  // True while the run is live, with its identity number; false (seqnum 0)
+  // for null or a run that has ended.
+  virtual bool liverun(const tqcSeqn* run, int32_t& seqnum);
+  // The definition of a live run's local variables, made ready for its
+  // first use; null when there is none.
+  virtual const rdeftype* localdefs(tqcSeqn* run);
+};
+
+// Installs the service the functions below ask; null restores the built-in
+// one. Answers the previous service (null when none was installed).
+runservice* setrunservice(runservice* service);
+
+bool liverun(const tqcSeqn* run, int32_t& seqnum);
+inline bool liverun(const tqcSeqn* run) {
+  int32_t seqnum = 0;
+  return liverun(run, seqnum);
+}
+const rdeftype* runlocaldefs(tqcSeqn* run);
