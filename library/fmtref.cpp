@@ -1,4 +1,4 @@
-#include "library/fmtref.h"
+#include "core/iface/fmtref.h"
 
 uchar omitfmtgroup = 0;
 

@@ -1,12 +1,14 @@
 #pragma once
 // The plug-in host's services for old-style externals and component
-// bundles. Only what calculations call is here yet: no external or
-// component bundle can be loaded in this build, so every call answers that
-// there is none (false, 0 or an empty text).
+// bundles. Only what calculations call is here yet (they reach it through
+// engine/calc/fnhost.h): no external or component bundle can be loaded in
+// this build, so every call answers that there is none (false, 0 or an
+// empty text).
 
 #include <cstdint>
 #include <string>
 
+#include "engine/calc/fnhost.h"
 #include "platform/types.h"
 
 class strxxx;
@@ -25,6 +27,3 @@ int16_t createComponentArchive(const std::string& bundle, std::string& archive);
 int16_t extractComponent(const std::string& archive, std::string& bundle);
 // The archive file name for a component bundle; false on failure.
 bool getCompressedComponentName(const std::string& bundle, std::string& name);
-
-// No external or component can be loaded in this build.
-inline constexpr int16_t kErrNoExternals = 1299;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "core/iface/fmtref.h"
 #include "platform/types.h"
 
 class crbtype;
@@ -57,17 +58,4 @@ class tqappfile {
   uchar mSenFieldSearch = 0;
   uchar mStdFldNames = 0;
   std::unordered_map<int32_t, int32_t> mSuperclasses;
-};
-
-// A class reference: a library and the number of a class in it.
-struct fmtref {
-  tqappfile* app = nullptr;
-  int32_t cls = 0;
-
-  // True when the library is open and holds the class. Libraries hold no
-  // classes yet, so no reference is valid.
-  static bool isvalid(const fmtref& ref);
-  // Converts a class data value held in a row's column to Unicode; 0 or an
-  // error code. Without classes there is no class data to convert.
-  int16_t convertDataToUnicode(crbtype* row, short column, short a, uchar b);
 };

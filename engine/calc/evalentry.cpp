@@ -22,7 +22,7 @@
 #include "platform/errors.h"
 #include "core/text/locdata.h"
 #include "core/text/machine.h"
-#include "sql/damscript.h"
+#include "engine/calc/damscript.h"
 
 namespace {
 

@@ -14,13 +14,12 @@
 #include "core/data/finfotype.h"
 #include "engine/calc/calchead.h"
 #include "engine/calc/calcrec.h"
+#include "engine/calc/fnhost.h"
 #include "engine/calc/funcnames.h"
 #include "platform/errors.h"
 #include "platform/locale.h"
 #include "core/text/natorder.h"
 #include "platform/ostext.h"
-#include "plugins/components.h"
-#include "server/rtask.h"
 
 extern char** environ;
 
@@ -154,7 +153,7 @@ int16_t calcrec::evalextfunc(int16_t, int16_t first) {
   }
   mHead->extresult = &p1;
   mHead->extarg = static_cast<int16_t>(first + 1);
-  const int16_t err = callExtFunction(mLoc, name);
+  const int16_t err = pluginhost().callExtFunction(mLoc, name);
   mHead->extresult = nullptr;
   mHead->extarg = 0;
   mRefs[first] = nullptr;
@@ -193,7 +192,7 @@ void getfuncparmval(const locptype&, int16_t code, fldval& value, int16_t kind, 
 int16_t calcrec::readversionFunction(int16_t first) {
   exfldval& p1 = mValues[first];
   std::string text;
-  readBundleResource(pathof(p1), "COMP_RES_31020", text);
+  pluginhost().readBundleResource(pathof(p1), "COMP_RES_31020", text);
   if (text.compare(0, 3, "VER") == 0) text.erase(0, 3);
   const size_t mark = text.find("%%TWEX_VER%%");
   if (mark != std::string::npos) text.erase(mark);
@@ -210,7 +209,7 @@ int16_t calcrec::compressBundleFunction(int16_t first) {
   exfldval& p1 = mValues[first];
   std::string archive;
   mRefs[first] = nullptr;
-  if (createComponentArchive(pathof(p1), archive) != 1) return 1;
+  if (pluginhost().createComponentArchive(pathof(p1), archive) != 1) return 1;
   setpath(p1, archive);
   return 0;
 }
@@ -219,7 +218,7 @@ int16_t calcrec::extractBundleFunction(int16_t first) {
   exfldval& p1 = mValues[first];
   std::string bundle;
   mRefs[first] = nullptr;
-  if (extractComponent(pathof(p1), bundle) != 1) return 1;
+  if (pluginhost().extractComponent(pathof(p1), bundle) != 1) return 1;
   setpath(p1, bundle);
   return 0;
 }
@@ -228,7 +227,7 @@ int16_t calcrec::getCompressedBundleFilenameFunction(int16_t first) {
   exfldval& p1 = mValues[first];
   std::string name;
   mRefs[first] = nullptr;
-  if (!getCompressedComponentName(pathof(p1), name)) return 1;
+  if (!pluginhost().getCompressedComponentName(pathof(p1), name)) return 1;
   setpath(p1, name);
   return 0;
 }
@@ -272,5 +271,5 @@ int16_t calcrec::webmessageFunction(int16_t first) {
   info.body = info.bodylength > 0 ? reinterpret_cast<const uchar*>(copy.data()) + bodyat : nullptr;
   info.ticks = TickCount();
   info.reply = &p1;
-  return rtaskinst::execRemoteMessage(&info);
+  return rtaskhost().execRemoteMessage(&info);
 }

@@ -17,7 +17,7 @@
 #include "engine/notation/tqiunres.h"
 #include "engine/notation/valpass.h"
 #include "engine/parmlist.h"
-#include "library/fmtref.h"
+#include "core/iface/fmtref.h"
 #include "platform/errors.h"
 #include "core/text/machine.h"
 

@@ -1,0 +1,65 @@
+#pragma once
+// What the calculation functions ask of the layers above the engine: the
+// plug-in host (old-style external functions, component bundles and their
+// archives) and the remote tasks (running a web-client message received as
+// a value). Each layer installs its service when the program is loaded; the
+// built-in ones answer that there is none (false, 0, an empty text or the
+// errors below).
+
+#include <cstdint>
+#include <string>
+
+#include "platform/types.h"
+
+class fldval;
+class strxxx;
+struct locptype;
+
+// No external or component can be loaded.
+inline constexpr int16_t kErrNoExternals = 1299;
+// No remote task is there to run a message.
+inline constexpr int16_t kErrNoRemoteTasks = 1722;
+
+class pluginservice {
+ public:
+  virtual ~pluginservice() = default;
+  // Calls the named old-style external function; 0 or an error code.
+  virtual int16_t callExtFunction(const locptype& loc, const strxxx& name);
+  // A localised text of a component bundle by key; false when the bundle or
+  // the text is missing.
+  virtual bool readBundleResource(const std::string& bundle, const char* key, std::string& text);
+  // Makes a compressed archive of a component bundle: 1 on success with the
+  // archive's path.
+  virtual int16_t createComponentArchive(const std::string& bundle, std::string& archive);
+  // Extracts a component bundle from an archive: 1 on success with the
+  // bundle's path.
+  virtual int16_t extractComponent(const std::string& archive, std::string& bundle);
+  // The archive file name for a component bundle; false on failure.
+  virtual bool getCompressedComponentName(const std::string& bundle, std::string& name);
+};
+
+// A received web-client message.
+struct COMMmsgInfo {
+  int16_t kind = 0;          // message kind
+  int32_t bodylength = 0;    // bytes of the body (0: none)
+  const uchar* body = nullptr;
+  int32_t identifier = 0;    // the sender's message identifier
+  uint32_t ticks = 0;        // tick count when it arrived
+  fldval* reply = nullptr;   // where the reply goes
+};
+
+class rtaskservice {
+ public:
+  virtual ~rtaskservice() = default;
+  // Runs a received message and leaves its reply in info.reply; 0 or an
+  // error code.
+  virtual int16_t execRemoteMessage(COMMmsgInfo* info);
+};
+
+// Install the services (null: the built-in one again); each answers the
+// previous one (null when none was installed).
+pluginservice* setpluginservice(pluginservice* service);
+rtaskservice* setrtaskservice(rtaskservice* service);
+// The installed services.
+pluginservice& pluginhost();
+rtaskservice& rtaskhost();
