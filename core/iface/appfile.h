@@ -6,6 +6,10 @@
 // one opens it, destroying it closes it. Holders of a library pointer test
 // it with tqappfile::isvalid before use, which asks the registry of open
 // libraries and so never reads the memory of a closed one.
+//
+// Values, lists and the engine hold library pointers and read these settings,
+// so the class is declared here; the library layer defines it
+// (library/appfile.cpp).
 
 #include <cstdint>
 #include <unordered_map>

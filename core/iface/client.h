@@ -2,6 +2,10 @@
 // The data-manager client: the program's own client of the data manager.
 // What values need of it so far: the four date display formats and the
 // significant-digits setting used when floating numbers are written as text.
+//
+// Values read these settings, so the class is declared here; the engine
+// defines it (engine/client.cpp, and its SQL name lookups in
+// engine/calc/sqltext.cpp).
 
 #include <atomic>
 #include <cstdint>

@@ -5,10 +5,10 @@
 // a reference group, the case rule of a library's field names, and the
 // classification map of a token stream.
 //
-// The engine itself (name tables, the untokeniser and its examination mode)
-// is not built yet. The answers come from a service object: the built-in
-// one answers plainly that it found nothing or cannot do the work, never
-// success; the engine installs its own when it exists.
+// The answers come from a service object: the built-in one answers plainly
+// that it found nothing or cannot do the work, never success; the
+// calculation engine installs its own (engine/calc/names.cpp) when it
+// starts.
 
 #include <cstdint>
 

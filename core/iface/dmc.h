@@ -4,10 +4,10 @@
 // of field-reference variables, names, types and values of fields, and
 // tokenising calculation text.
 //
-// The data manager itself (transactions, variable tables, data files, the
-// tokeniser) is not built yet. The answers come from a service object: the
-// built-in one answers plainly that there is nothing there or that it
-// cannot do the work, never success; the data manager installs its own.
+// The answers come from a service object: the built-in one answers plainly
+// that there is nothing there or that it cannot do the work, never
+// success; the calculation engine installs the data manager client's
+// answers (engine/calc/names.cpp) when it starts.
 
 #include <cstdint>
 

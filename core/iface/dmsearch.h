@@ -3,6 +3,9 @@
 // transaction while a search or calculation runs (the shadow of a list),
 // testing a compiled search, the error a failed search result stands for,
 // and freeing a search.
+//
+// Lists bind lines and test searches, so these are declared here; the data
+// manager defines them (data/dmsearch.cpp).
 
 #include <cstdint>
 

@@ -8,6 +8,9 @@
 // library holds classes, so no instance is ever made from stored bytes or
 // duplicated; the base classes keep the live-instance registry and the
 // table of variable states, and tests derive their own instances.
+//
+// Values and lists hold instances, so the base classes are declared here; the
+// library layer defines them (library/instance.cpp).
 
 #include <cstdint>
 #include <vector>

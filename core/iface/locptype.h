@@ -3,6 +3,9 @@
 // method stack in which a method line runs. Names and numbers of fields and
 // variables are looked up relative to a location. A location is a plain
 // value, copied freely; every part but the library may be zero.
+//
+// Values and field references hold locations, so the type is declared here;
+// the method engine defines what a location answers (engine/locptype.cpp).
 
 #include <cstdint>
 

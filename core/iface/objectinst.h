@@ -7,6 +7,9 @@
 // classes, no instance can be made from a class name or from a stored form;
 // the instance's state, its duplication, its deletion and its references
 // are here so that values can hold instances and tests can derive them.
+//
+// Values hold instances, so the class is declared here; the SQL layer defines
+// it (sql/objectinst.cpp).
 
 #include <cstdint>
 

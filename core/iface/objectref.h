@@ -4,6 +4,9 @@
 // reference to an instance that has gone answers no instance. Stored rows
 // and lists carry references as eight bytes that identify an instance of
 // the running program only.
+//
+// Values hold references, so the class is declared here; the SQL layer
+// defines it (sql/objectref.cpp).
 
 #include <cstdint>
 

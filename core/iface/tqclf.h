@@ -9,7 +9,7 @@
 
 class crbtype;
 
-// A file class: its rows, library, file number. None can be made yet.
+// A file class: its rows and file number.
 class tqclf {
  public:
   void addcrb(crbtype* row);

@@ -13,6 +13,10 @@
 // kind and attribute table, copy their own fields in dup1, compare their
 // identifying fields in isequal, answer their attributes in value1 (passing
 // the rest to the base), and override the other slots where they differ.
+//
+// Values and field references hold items, so the base class is declared
+// here; the notation layer defines it and its item classes
+// (engine/notation/).
 
 #include <cstddef>
 #include <cstdint>

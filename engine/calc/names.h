@@ -28,8 +28,8 @@
 // superclasses, at most 10 classes up the chain.
 //
 // These are the data manager client's lookups; they live in the namespace
-// tqclientnames beside the client object (engine/client.h). The functions
-// the value layer asks through engine/clientsvc.h are answered by the
+// tqclientnames beside the client object (core/iface/client.h). The functions
+// the value layer asks through core/iface/clientsvc.h are answered by the
 // service that namesclientservice() gives.
 
 #include <cstdint>
@@ -149,10 +149,10 @@ int16_t addlocvar(const locptype& loc, int32_t fileno, short preferred, uchar is
 }  // namespace tqclientnames
 
 // The client service that answers the value layer's questions
-// (engine/clientsvc.h) from these lookups and the token examination
+// (core/iface/clientsvc.h) from these lookups and the token examination
 // (engine/calc/tokens.h); install it with setclientservice.
 clientservice* namesclientservice();
-// The data manager client's service (data/dmc.h): definitions, names, types,
+// The data manager client's service (core/iface/dmc.h): definitions, names, types,
 // values and chains of variables and declared file classes from the
 // variable tables (data/vartables.h), and tokenising through the tokeniser;
 // install it with setdmcservice.
