@@ -1,6 +1,9 @@
-// The state of the working message.
+// The state of the working message, kept apart from the shell's other state
+// because every layer opens, advances and closes it through the service.
 
 #include "app/workwind.h"
+
+#include <mutex>
 
 namespace {
 struct workstate {
@@ -9,26 +12,47 @@ struct workstate {
   int64_t progress = 0;
   bool breakAllowed = false;
 };
-// Owned by the main thread: long operations open the message from the
-// stack that holds the execution turn, and the event layer reads it there.
+// Guarded by sWorkLock: opened and advanced by whichever stack holds the
+// execution turn, and by the main thread while it waits for asynchronous
+// methods to stop.
+std::mutex sWorkLock;
 workstate sWork;
 }  // namespace
 
 void workopen(uchar breakAllowed, int32_t messageNumber) {
+  std::lock_guard<std::mutex> g(sWorkLock);
   sWork.shown = true;
   sWork.message = messageNumber;
   sWork.progress = 0;
   sWork.breakAllowed = breakAllowed != 0;
 }
 
-bool workshown() { return sWork.shown; }
+bool workshown() {
+  std::lock_guard<std::mutex> g(sWorkLock);
+  return sWork.shown;
+}
 
 void workadvance(int32_t step) {
+  std::lock_guard<std::mutex> g(sWorkLock);
   if (sWork.shown) sWork.progress += step;
 }
 
-void workshut() { sWork = workstate{}; }
+void workshut() {
+  std::lock_guard<std::mutex> g(sWorkLock);
+  sWork = workstate{};
+}
 
-int32_t workmessagenumber() { return sWork.shown ? sWork.message : 0; }
-int64_t workprogress() { return sWork.progress; }
-bool workbreakallowed() { return sWork.breakAllowed; }
+int32_t workmessagenumber() {
+  std::lock_guard<std::mutex> g(sWorkLock);
+  return sWork.shown ? sWork.message : 0;
+}
+
+int64_t workprogress() {
+  std::lock_guard<std::mutex> g(sWorkLock);
+  return sWork.progress;
+}
+
+bool workbreakallowed() {
+  std::lock_guard<std::mutex> g(sWorkLock);
+  return sWork.breakAllowed;
+}
