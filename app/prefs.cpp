@@ -1,3 +1,6 @@
+// The standard error message, the yes/no question with its test hook, and
+// the preferences object read from and saved to the configuration store.
+
 #include "app/prefs.h"
 
 #include <cstdio>
@@ -14,6 +17,8 @@ void mess(short code, uchar beep) {
 }
 
 namespace {
+// Set by start-up code or tests before any thread stack exists; read by the
+// stack that holds the execution turn.
 noyesanswer sAnswer = nullptr;
 }  // namespace
 

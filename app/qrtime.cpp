@@ -1,3 +1,6 @@
+// The runtime's current error code, one word for the whole process, and the
+// development flag (off in the shipped program).
+
 #include "app/qrtime.h"
 
 #include <atomic>

@@ -1,3 +1,7 @@
+// The base transaction (tqtrans): field access through the variable tables,
+// evaluation through the calculation service, and finishing a transaction,
+// which writes its slots and blocks and gives its data locks up.
+
 #include "data/dfengine.h"
 
 #include "core/data/crbtype.h"
@@ -129,7 +133,8 @@ void tqtrans::writeout(tqdmanager* man) {
 
 void tqtrans::writeslots() {
   // A save may come back here through the blocks it writes: only the
-  // outermost call works.
+  // outermost call works. Only touched by the stack that holds the
+  // execution turn (see threadCritical).
   static bool sBusy = false;
   tqdmanager* man = managerof(mManager);
   if (sBusy || !man) return;

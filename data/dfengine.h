@@ -32,10 +32,12 @@ tqchan* dmrGetappchan(tqappfile* lib);
 
 // The least number of ticks between giving up a data lock of a multi-user
 // file and taking it again (0, the default: no wait), from the
-// configuration.
+// configuration. Only touched by the stack that holds the execution turn
+// (see threadCritical).
 extern int32_t gMinTicsBetweenLocks;
 // Set once an open has asked the user whether an older file may be
-// converted.
+// converted. Only touched by the stack that holds the execution turn
+// (see threadCritical).
 extern uchar convertmessagedone;
 
 // The slot and index classes the rows reach through this header.

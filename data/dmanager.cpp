@@ -1,3 +1,7 @@
+// The data manager (tqdmanager): its block cache (lists, lookup, replacement,
+// reads with read-ahead, ordered writes of a transaction's blocks), its
+// clients and open data files, and dmConnect/dmDisconnect.
+
 #include "data/dmanager.h"
 
 #include <cstddef>
@@ -22,7 +26,8 @@ static_assert(sizeof(blktype) * kCacheBlocks <= static_cast<std::size_t>(kCacheB
               "the pool fits its budget");
 
 namespace {
-// The run of up to four blocks a read ahead reads in one call.
+// The run of up to four blocks a read ahead reads in one call. Only touched
+// by the stack that holds the execution turn (see threadCritical).
 uchar sReadAhead[kReadAheadBlocks * kBlockSize];
 
 bool started(tqtrans* tr) { return tr && tr->started(); }

@@ -179,11 +179,13 @@ class tqdmanager {
 // recorded in its owner.
 bool writeout(blktype* entry);
 
-// The one data manager; null while no client is connected.
+// The one data manager; null while no client is connected. Only touched by
+// the stack that holds the execution turn (see threadCritical).
 extern tqdmanager* gman;
 
 // The stored form of the number zero that stored numbers copy for a zero
-// value: 9 followed by five bytes 0x99.
+// value: 9 followed by five bytes 0x99. Only touched by the stack that holds
+// the execution turn (see threadCritical).
 extern uchar uv0[6];
 
 // Creates the data manager on first use and adds a client to it: 0 and the

@@ -1,3 +1,7 @@
+// The data manager client functions that running methods call: storing
+// values and reference chains into variables, loading a method's local
+// variables from its run, assigning its parameters, and transaction errors.
+
 #include "data/dmcparms.h"
 
 #include "core/data/rdeftype.h"

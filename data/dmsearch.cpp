@@ -1,3 +1,7 @@
+// The data manager client's searches: binding a list line for the current
+// transaction's calculations (shadowlist), testing and building a search's
+// items, and the error a method sees for a data manager result code.
+
 #include "core/iface/dmsearch.h"
 
 #include <cstring>

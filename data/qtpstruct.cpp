@@ -1,3 +1,7 @@
+// The words of query operator kinds: reading a kind's text from the
+// resources, walking every kind and alternative in the fixed listing order,
+// and the bytes of a one-item query list.
+
 #include "data/qtpstruct.h"
 
 #include <algorithm>

@@ -50,6 +50,8 @@ void xslotinfo::setlong(int32_t offset, int32_t v) {
 
 namespace {
 
+// The installed watcher (setslotdirwatch). Only touched by the stack that
+// holds the execution turn (see threadCritical).
 slotdirwatch* gWatch = nullptr;
 
 }  // namespace

@@ -1,3 +1,7 @@
+// A channel's life: linking it into its client's list of channels, closing
+// the shared open data file when its last channel goes, and the change of
+// multi-user mode made through one channel.
+
 #include "data/tqchan.h"
 
 #include "data/dbase.h"

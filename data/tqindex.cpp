@@ -1,3 +1,7 @@
+// The B-tree index (tqindex): its header in the index directory, its blocks,
+// descending, stepping, inserting with splits and deleting keys, and the
+// record finds through an index that search again past a stale entry.
+
 #include "data/tqindex.h"
 
 #include <algorithm>

@@ -318,7 +318,8 @@ class tqslot final : public crbslot {
   void copystate(const tqslot& from);
 
   // Test seam: the writes of the record layer that order the disk, counted
-  // (each a write of the transaction's dirty blocks).
+  // (each a write of the transaction's dirty blocks). Only touched by the
+  // stack that holds the execution turn (see threadCritical).
   static int32_t orderedwrites;
 
  private:

@@ -1,3 +1,6 @@
+// The unique-lock table (tqunqlocks): loading it from and saving it to its
+// chain of blocks in the data file, and setting and clearing a record's lock.
+
 #include "data/unqlocks.h"
 
 #include <algorithm>

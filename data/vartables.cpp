@@ -1,3 +1,7 @@
+// The variable tables: the built-in definitions (hash variables, constants,
+// events), the registry of definitions and rows per owner with its per-thread
+// row memo, field access through it, file classes and dropping dead owners.
+
 #include "data/vartables.h"
 
 #include <algorithm>

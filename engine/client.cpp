@@ -1,3 +1,6 @@
+// The data-manager client (tqclient) and the program's own client dmclient:
+// the default date formats, their locked access and the significant digits.
+
 #include "core/iface/client.h"
 
 #include "core/value/fldval.h"

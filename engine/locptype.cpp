@@ -1,3 +1,7 @@
+// The execution location's members: setting it from a class or instance, the
+// owners of the variable scopes, the stack and transaction it runs on,
+// comparison by notation code, and walking to the superclass or the task.
+
 #include "core/iface/locptype.h"
 
 #include "data/dfengine.h"

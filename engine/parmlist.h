@@ -21,7 +21,8 @@ struct locptype;
 
 // While not 0, the separator the untokeniser writes between the items of a
 // flat list instead of the locale separator (set by the method-line
-// renderer while it builds a line's text).
+// renderer while it builds a line's text). Only touched by the stack that
+// holds the execution turn (see threadCritical).
 extern uchar fsch2;
 
 // Tokenises text under a kind and appends the result as an item of that

@@ -1,3 +1,7 @@
+// Command stacks: the event stack tqcStack, the method stack tqcSstack with
+// its run loop exec1 and error reporting, the main stack tqcMstack, and the
+// main thread's event loop.
+
 #include "engine/stacks.h"
 
 #include <condition_variable>
@@ -31,7 +35,8 @@ uchar gDebuggerStopped = 0;
 
 namespace {
 
-// The thread that made the main stack (the main thread).
+// The thread that made the main stack (the main thread). Owned by the main
+// thread: set once before the thread stacks start.
 std::thread::id sMainThread;
 thread_local tqcSstack* tCurStack = nullptr;  // the stack whose values the thread uses now
 
@@ -39,6 +44,7 @@ thread_local tqcSstack* tCurStack = nullptr;  // the stack whose values the thre
 std::mutex sWakeLock;
 std::condition_variable sWake;
 bool sWoken = false;
+// The nesting of event loops. Owned by the main thread.
 int32_t sLoopDepth = 0;
 
 // The error number for an error without a code of its own.

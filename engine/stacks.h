@@ -89,7 +89,9 @@ class tqcStack : public tqcmd {
 };
 
 // The global event stack, the main method stack and the alternative stack
-// (while set, commands pushed or queued onto gstack go to it).
+// (while set, commands pushed or queued onto gstack go to it). gstack and
+// mainStack are set and cleared by the main thread while no thread stack
+// exists (stacksStart/stacksEnd); other threads only read them.
 extern tqcStack* gstack;
 extern class tqcMstack* mainStack;
 extern tqcStack* altstack;
@@ -238,7 +240,8 @@ bool eventloop(tqcmd* until);
 int32_t eventloopDepth();
 // Wakes the main thread's event loop.
 void gQuitApplicationEventLoop();
-// Set by quit requests; ends the run loops.
+// Set by quit requests; ends the run loops. Written only by the main thread;
+// other stacks read it in their turn.
 extern uchar gGENdeferredQuit;
 // Design mode and the debugger's stop (no debugger or design mode yet:
 // both stay 0; the stacks honour them when set).

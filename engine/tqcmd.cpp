@@ -1,3 +1,7 @@
+// The command base (tqcmd) and the small command kinds beside it: events
+// offered to the layers (tqcEv), blocks, the modal wait, the context menu,
+// the Java start and the web-services notification.
+
 #include "engine/tqcmd.h"
 
 #include <string>

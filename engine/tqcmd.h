@@ -131,6 +131,7 @@ class tqcEv : public tqcmd {
   // The layers an event is offered to, in this order (runtime and machine
   // swap when machineFirst is set). Each layer installs its answer function
   // when it starts: null (no answer), cmdHandled(), or a command to run.
+  // smLayers is owned by the main thread.
   using layerfn = tqcmd* (*)(tqcEv* event);
   enum { kLayerWindow = 0, kLayerMenu = 1, kLayerRuntime = 2, kLayerMachine = 3 };
   static layerfn smLayers[4];
@@ -258,7 +259,8 @@ class tqcWSSnotif : public tqcmd {
   // The server task's method a kind calls (null for an unknown kind).
   static const char* methodname(WSSnotif kind);
 
-  // Whether the runtime runs the web-services server.
+  // Whether the runtime runs the web-services server. Only touched by the
+  // stack that holds the execution turn (see threadCritical).
   static uchar smServerFlag;
 
   WSSnotif notif;

@@ -1,3 +1,7 @@
+// Method runs (tqcSeqn): construction and the registry of live runs, setting
+// up a run's lines and local definitions, the run loop exec1, parameters and
+// return targets, and the reversal buffer of records run when the run ends.
+
 #include "engine/tqcseqn.h"
 
 #include <cstring>

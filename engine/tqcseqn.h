@@ -38,7 +38,8 @@ class strxxx;
 class listhead;
 
 // A user break was seen while breaks were not allowed and has not yet been
-// acted on.
+// acted on. Only touched by the stack that holds the execution turn (see
+// threadCritical).
 extern uchar cancdone;
 
 // A reversal record's function: run with the run's location, its stack, the

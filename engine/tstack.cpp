@@ -1,3 +1,7 @@
+// Thread stacks (tqcTstack) and their threads (tqThread): the turn's region
+// threadCritical and switchStack, building and ending the pool, yielding and
+// choosing the next stack, asynchronous methods, and the trace log.
+
 #include "engine/tstack.h"
 
 #include <algorithm>

@@ -141,6 +141,8 @@ class tqcTstack : public tqcSstack {
 
   static tqcTstack* mFirst;
   static tqcTstack* mLast;
+  // Written by constructStacks before the pool's threads start; read-only
+  // while they run.
   static int32_t mTimeSlice;
   static uint32_t mLastSwitchTime;
   static tqcTstack* mLastSwitchStack;

@@ -1,3 +1,6 @@
+// The registry of open libraries behind tqappfile::isvalid (with a per-thread
+// memo of the last answer), a library's class settings, and fmtref::isvalid.
+
 #include "core/iface/appfile.h"
 
 #include <atomic>

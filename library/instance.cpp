@@ -1,3 +1,6 @@
+// The instance base classes: superinst's live-instance registry, its task
+// and variable-state marks, and appinst's answers from a stored record.
+
 #include "core/iface/instance.h"
 
 #include "core/data/crbtype.h"

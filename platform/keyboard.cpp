@@ -1,3 +1,6 @@
+// The keyboard: the US layout's characters by physical key code, and the
+// modifier keys held down, kept as atomic bits.
+
 #include "platform/keyboard.h"
 
 #include <atomic>

@@ -1,3 +1,7 @@
+// The user's locale, read from the environment without changing the
+// program's own: separators, morning/afternoon texts, day and month names and
+// date order; and the clock, with its test override, and TickCount.
+
 #include "platform/locale.h"
 
 #include <atomic>

@@ -1,3 +1,6 @@
+// Blocks behind master pointers: resizing through a replaceable allocator, the
+// memory reserve, and the purge hooks run when memory runs low.
+
 #include "platform/memory.h"
 
 #include <cstdlib>
@@ -6,7 +9,7 @@
 
 #include <sys/sysinfo.h>
 
-bool gLowMemory = false;
+std::atomic<bool> gLowMemory{false};
 
 namespace {
 
@@ -15,7 +18,9 @@ constexpr std::size_t kReserveCheck = 20000;
 
 void* defaultAllocator(void* block, std::size_t size) { return std::realloc(block, size); }
 
-blockallocator sAllocator = defaultAllocator;
+// A test hook, read by setsize on every allocation on every thread; atomic,
+// so that it may be swapped while other threads allocate.
+std::atomic<blockallocator> sAllocator{defaultAllocator};
 void* sReserve = nullptr;
 std::vector<purgehook>* sHooks = nullptr;
 std::mutex sMutex;
@@ -34,7 +39,7 @@ void makeReserve() {
 
 }  // namespace
 
-void setblockallocator(blockallocator alloc) { sAllocator = alloc ? alloc : defaultAllocator; }
+void setblockallocator(blockallocator alloc) { sAllocator.store(alloc ? alloc : defaultAllocator); }
 
 platformhandle setsize(platformhandle h, int64_t size) {
   if (size <= 0) {
@@ -45,13 +50,13 @@ platformhandle setsize(platformhandle h, int64_t size) {
     return nullptr;
   }
   if (!h) {
-    void* block = sAllocator(nullptr, static_cast<std::size_t>(size));
+    void* block = sAllocator.load(std::memory_order_relaxed)(nullptr, static_cast<std::size_t>(size));
     if (!block) return nullptr;
     auto master = new hanstruct*;
     *master = static_cast<hanstruct*>(block);
     return master;
   }
-  void* block = sAllocator(*h, static_cast<std::size_t>(size));
+  void* block = sAllocator.load(std::memory_order_relaxed)(*h, static_cast<std::size_t>(size));
   if (!block) return nullptr;
   *h = static_cast<hanstruct*>(block);
   return h;

@@ -3,6 +3,7 @@
 // through a master pointer, so every holder of the handle sees the block
 // after it has been resized.
 
+#include <atomic>
 #include <cstdint>
 
 struct hanstruct;              // a block of memory, opaque
@@ -35,8 +36,9 @@ int64_t purgeablememory();
 using purgehook = bool (*)();
 void addpurgehook(purgehook hook);
 
-// Raised when the reserve cannot be re-created after a purge.
-extern bool gLowMemory;
+// Raised when the reserve cannot be re-created after a purge. Written under
+// the purge lock; atomic so that any thread may read it without that lock.
+extern std::atomic<bool> gLowMemory;
 
 // Test seam: the allocator under setsize (default realloc).
 using blockallocator = void* (*)(void* block, std::size_t size);

@@ -1,3 +1,6 @@
+// osstring: made from Mac OS Roman, UTF-8, UTF-16 units and file names, turned
+// back into Mac OS Roman and UTF-8, and NFD normalisation of UTF-8 through glib.
+
 #include "platform/osstring.h"
 
 #include <glib.h>

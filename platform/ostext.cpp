@@ -1,3 +1,6 @@
+// Mac OS Roman: its Unicode table and reverse lookup, its letters and upper
+// case, and conversion to and from UTF-8 with a strict UTF-8 decoder.
+
 #include "platform/ostext.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// qfile on POSIX: the program folder, the write-fault test seam, error codes,
+// creating, opening, reading and writing files and replacing them safely,
+// folder numbers, sharing between processes, and byte-range locks.
+
 #include "platform/qfile.h"
 
 #include <atomic>
@@ -50,6 +54,7 @@ bool appendName(std::string& out, std::string_view part) {
 namespace {
 // The write faults of the test seam. The program runs one method stack at a
 // time; the counter is atomic only so that the seam stays harmless anyway.
+// The fault is set only by tests, while no other thread writes files.
 qfilefault sFault;
 bool sFaultOn = false;
 std::atomic<int32_t> sWrites{0};
@@ -364,6 +369,8 @@ bool takeshare(int fd, bool exclusive) {
   return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
+// Installed at start-up (or by tests) before any thread stack exists; read by
+// the stack that holds the execution turn.
 qfile::waitsemproc sWaitProc = nullptr;
 qfile::canconvertproc sConvertProc = nullptr;
 }  // namespace

@@ -1,3 +1,6 @@
+// Screen geometry without a window layer: the default main screen, the strips
+// reserved at its edges (atomic, one per edge), and rectangle intersection.
+
 #include "platform/screen.h"
 
 #include <algorithm>

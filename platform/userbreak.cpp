@@ -1,3 +1,6 @@
+// The user-break test: the installed procedure that stands for the user, and
+// timedesc, which asks at most once per interval when none is installed.
+
 #include "platform/userbreak.h"
 
 #include <atomic>

@@ -1,3 +1,6 @@
+// Object instances (objectinst): making, duplicating and deleting them, their
+// stored form, and the construction parameter they keep.
+
 #include "core/iface/objectinst.h"
 
 #include <cstring>

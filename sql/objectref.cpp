@@ -1,3 +1,6 @@
+// Object references (objectref): following one to its live instance, their
+// eight-byte stored form, and the list of references to instances.
+
 #include "core/iface/objectref.h"
 
 #include <new>

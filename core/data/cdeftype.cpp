@@ -1,3 +1,7 @@
+// Compare definitions: sort fields and their calculations, building
+// cdeftype's items, key bytes from rows, lines and values, stepping a key up
+// or down, and comparing keys by stored type.
+
 #include "core/data/cdeftype.h"
 
 #include <algorithm>

@@ -399,10 +399,11 @@ class crbtype {
   void setapplyinit(uchar on) { mApplyInit = on; }
   void* lockowner() const { return mLockOwner; }
 
-  // Nesting of reads and writes through field-reference fields (process-wide:
-  // one method stack runs at a time).
+  // Nesting of reads and writes through field-reference fields, process-wide.
+  // Only touched by the stack that holds the execution turn (see threadCritical).
   static short chaindepth;
   // Set when a write to an unset item-reference field was dropped.
+  // Only touched by the stack that holds the execution turn (see threadCritical).
   static uchar isunsetitemref;
 
  private:

@@ -1,3 +1,6 @@
+// The date format codes, read once from their resource texts, and a
+// library's date formats (none yet).
+
 #include "core/data/dfcodes.h"
 
 #include "core/util/resources.h"

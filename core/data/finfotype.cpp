@@ -1,3 +1,6 @@
+// finfotype's fixed answers about a type: variable length, comparability,
+// record and display lengths, number details and index length.
+
 #include "core/data/finfotype.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// List locks: finding the locked list along its variable and nested cells,
+// installing the lock record on it, and the last release, which frees a
+// list that is no longer where it was found.
+
 #include "core/data/listlock.h"
 
 #include "core/data/lsttype.h"

@@ -1,3 +1,7 @@
+// lsttable: the line order of a list (sorted under a working message when
+// sort fields are given) and fetching through it, skipping lines the search
+// rejects.
+
 #include "core/data/lsttable.h"
 
 #include "core/iface/appsvc.h"

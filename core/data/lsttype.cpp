@@ -51,7 +51,7 @@ bool islinemode(uchar b) { return b == 1 || b == 2 || b == 3 || b == 5 || b == 9
 
 }  // namespace
 
-int32_t lsttype::smNextSeqNum = 0;
+std::atomic<int32_t> lsttype::smNextSeqNum{0};
 
 // ---------------------------------------------------------------------------
 // Construction and destruction
@@ -68,7 +68,7 @@ void lsttype::initempty(listtype kind) {
   mBufcopy = 0;
   mAltered = 0;
   mOutOfOrder = 0;
-  mSeqnum = smNextSeqNum++;
+  mSeqnum = smNextSeqNum.fetch_add(1, std::memory_order_relaxed);
   mIdent = listids().next();
   livelists().add(this, mIdent);
 }

@@ -22,6 +22,7 @@
 // sorting, searching, merging and line moves in lstsort.cpp; the smart-list
 // part (smlsttype, smlsttype.h) provides the hooks a smart list calls.
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/util/handle.h"
@@ -159,7 +160,9 @@ class lsttype {
   // The registry number of a live list, 0 when the pointer names none.
   static int32_t liveid(const lsttype* list);
   // Counter of sequence numbers (0 at start-up); each constructor takes one.
-  static int32_t smNextSeqNum;
+  // Lists are made in the execution turn and by the configuration store on
+  // the main thread; the counter is atomic so that no caller needs a lock.
+  static std::atomic<int32_t> smNextSeqNum;
 
   // ---- plain state ----
   crbtype* lstcrb() const { return mCrb; }  // the line buffer

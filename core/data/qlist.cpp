@@ -1,3 +1,7 @@
+// qlist, the handle to a list: column references, the list operations it
+// forwards, loading texts from bytes, and sort tables handed out as numbers
+// that a registry maps back.
+
 #include "core/data/qlist.h"
 
 #include <cstring>

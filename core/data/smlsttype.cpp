@@ -1,3 +1,7 @@
+// The smart-list part: making it and its stored form, the line translation
+// and statuses, history columns of old values, the hooks run when lines
+// change, saving and reverting changes, and filters.
+
 #include "core/data/smlsttype.h"
 
 #include <algorithm>

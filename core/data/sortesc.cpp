@@ -1,3 +1,6 @@
+// sortesc: the break test of long list operations, which also advances the
+// working message; kept apart so that list code needs no more than this.
+
 #include "core/data/sortesc.h"
 
 #include "core/iface/appsvc.h"

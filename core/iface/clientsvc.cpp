@@ -1,3 +1,6 @@
+// The built-in answers of the data manager client's name service and the
+// tqclientsvc functions that ask the installed one.
+
 #include "core/iface/clientsvc.h"
 
 #include "core/text/strxxx.h"

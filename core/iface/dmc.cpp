@@ -1,3 +1,6 @@
+// The built-in answers of the data manager client's service, the functions
+// that ask the installed one, and the flag that allows answers without data.
+
 #include "core/iface/dmc.h"
 
 #include "core/text/strxxx.h"

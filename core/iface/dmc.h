@@ -86,6 +86,7 @@ void dmrGetcurlist(fldfnxn& ref);
 
 // While set, the data manager answers names and types of fields without
 // needing their data.
+// Only touched by the stack that holds the execution turn (see threadCritical).
 extern uchar allownodata;
 // Sets allownodata for its lifetime.
 struct allownodatascope {

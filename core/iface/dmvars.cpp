@@ -1,3 +1,5 @@
+// The data manager variables: one set per thread.
+
 #include "core/iface/dmvars.h"
 
 threadDMvars& threadDMvars::current() {

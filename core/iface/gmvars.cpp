@@ -1,3 +1,6 @@
+// The runtime variables: the set installed for the thread's method stack, or
+// else the thread's own, and the resets asked of them.
+
 #include "core/iface/gmvars.h"
 
 namespace {

@@ -50,6 +50,7 @@ using ffttype = int32_t;
 
 // Set while the attribute group of an item answers (attribute 27), so that
 // the group's code knows it runs on behalf of the base.
+// Only touched by the stack that holds the execution turn (see threadCritical).
 extern uchar inattribs;
 
 class tqitemref {
@@ -312,6 +313,7 @@ public:
   // True when the name is good unquoted (the test checkgoodname applies).
   static bool isgoodname(const uchar *p, int32_t n);
   // Set while the ident of a by-ident item is asked for its full name.
+  // Only touched by the stack that holds the execution turn (see threadCritical).
   static uchar canshowfldno;
 
   // --- services that read the chain ---

@@ -1,3 +1,7 @@
+// charConvert: the identity table, tables loaded by number or from a table
+// file below the program's folder, inverting and chaining tables, and
+// translating bytes and character values in place.
+
 #include "core/text/charconvert.h"
 
 #include <cstring>

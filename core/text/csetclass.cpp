@@ -1,3 +1,7 @@
+// csetclass: the four case arrays (usable from load time, rebuilt by
+// initialise with the machine's conversion pair), converting texts between
+// sets and cases, and comparing texts of different sets.
+
 #include "core/text/csetclass.h"
 
 #include <cstring>

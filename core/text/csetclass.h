@@ -48,6 +48,8 @@ class csetclass {
   static void api_initcasearray(uchar upper, uchar* array);
   static void mac_initcasearray(uchar upper, uchar* array);
 
+  // The case arrays. Rebuilt only by csetclass::initialise at start-up, before
+  // any thread stack exists; read-only afterwards.
   static uchar api_uprarray[256];
   static uchar api_lowarray[256];
   static uchar mac_uprarray[256];

@@ -1,3 +1,7 @@
+// Date stamps: calendar arithmetic, rendering a stamp by a date format, reading
+// a date text back by one, clearing the parts a format leaves out, reading a
+// yes/no text, and today's date.
+
 #include "core/text/dates.h"
 
 #include "core/text/number.h"

@@ -1,3 +1,7 @@
+// Display formats: parsing a format text into number, text and boolean
+// sections, checking it, applying each kind of section to a value, and
+// getchar, which renders any value through a format.
+
 #include "core/text/dispfmt.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// LOCdata: the localisation items answered from their resource texts, and the
+// one shared instance.
+
 #include "core/text/locdata.h"
 
 #include "core/text/strxxx.h"

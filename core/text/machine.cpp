@@ -1,3 +1,7 @@
+// The machine layer's state: the localised punctuation and name characters
+// set by xmachine::Start and the machine object; also rounding and scaling
+// doubles by decimal places.
+
 #include "core/text/machine.h"
 
 #include <cmath>
@@ -18,6 +22,8 @@ constexpr int32_t kResPunctuation = 712;
 }
 
 xmachine& gxmachine() {
+  // Its conversion pair is set by csetclass::initialise at start-up, before
+  // any thread stack exists; read-only afterwards.
   static xmachine machine;
   return machine;
 }

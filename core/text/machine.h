@@ -20,13 +20,17 @@ class xmachine {
 // The machine object of the running program.
 xmachine& gxmachine();
 
-// Localised punctuation, set by xmachine::Start from resource text 712.
+// Localised punctuation (from resource text 712) and the name characters.
+// Set by xmachine::Start at start-up (and by tests) before any thread stack
+// exists; read-only afterwards.
 extern uchar dpch;   // decimal point
 extern uchar coch;   // thousands separator
 extern uchar fsch;   // parameter separator
 extern uchar sepch;  // name separator
 extern str15 dslash;  // the text that stands for a literal double slash
+// Not const: xmachine::Start assigns it (with the value it starts with).
 extern set255 valch;  // characters of names: digits, letters, '_' and 128 to 255
+// Owned by the main thread.
 extern bool incolor;  // the main screen shows colour
 extern bool inback;   // the program is in the background
 

@@ -1,3 +1,6 @@
+// NATordering: the default weights, built from the Unicode decomposition of
+// each native character, comparing texts by weight, and the stored form.
+
 #include "core/text/natorder.h"
 
 #include <glib.h>

@@ -1,3 +1,7 @@
+// Number text: doubles to text by decimal places or significant digits and
+// back, integers to text and back, the mathematical functions of
+// calculations, and the machine values that evalxsys answers.
+
 #include "core/text/number.h"
 
 #include <locale.h>

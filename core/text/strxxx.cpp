@@ -1,3 +1,7 @@
+// strxxx's operations: setting, character-set conversion, editing, searching
+// and comparing; binval; and free helpers on texts (blank stripping, hex
+// digits, tab columns, gerror).
+
 #include "core/text/strxxx.h"
 
 #include <cstring>

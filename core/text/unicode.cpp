@@ -1,3 +1,7 @@
+// The native set's Unicode tables (built before every other static object)
+// and the converters: UTF-8 primitives, encoded characters, UTF-16, UTF-32,
+// numbered encodings and platform strings.
+
 #include "core/text/unicode.h"
 
 #include <atomic>
@@ -47,7 +51,7 @@ struct NativeTables {
   }
 };
 
-__attribute__((init_priority(1000))) NativeTables gNative;
+__attribute__((init_priority(1000))) const NativeTables gNative;
 
 std::atomic<uchar> sEncodingModeUtf8{0};
 

@@ -1,3 +1,6 @@
+// The ZM routines on zero-terminated strings and raw buffers (ZMstrlen to
+// ZMmemset); ZMstrtok keeps its saved position per thread.
+
 #include "core/text/zmstring.h"
 
 namespace {

@@ -1,3 +1,7 @@
+// The configuration store: its two-column table, reading it at start-up,
+// writing it whole through a file beside the old one, and the typed getters
+// and setters of items.
+
 #include "core/util/config.h"
 
 #include <cstdio>
@@ -32,7 +36,8 @@ constexpr short kColKey = 1;
 constexpr short kColValue = 2;
 
 // The table (null until CFGinitialise) and the path of its file (empty: the
-// store has no file, and saving answers 1201).
+// store has no file, and saving answers 1201). Owned by the main thread; no
+// lock guards them.
 qlist sCFGlist;
 std::string sCFGpathName;
 

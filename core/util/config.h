@@ -143,6 +143,10 @@ inline constexpr CFGprefItem CFGprefItems[] = {
 inline constexpr int CFGprefItemCount = static_cast<int>(sizeof CFGprefItems / sizeof CFGprefItems[0]);
 
 // --- the store ---
+//
+// Main thread only: every function below reads or changes the one table,
+// and there is no lock. The pointer CFGgetConfigItem gives is valid only
+// until the next change, so it must not be handed to another thread.
 
 // Opens the store file (creating it when missing) and loads the table.
 // Returns 0 whenever the program can go on; a problem with the file (codes

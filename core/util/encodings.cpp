@@ -1,3 +1,6 @@
+// The stored forms: big-endian words and longs, little-endian doubles, the
+// narrow and wide packings of a file pointer, and byte swapping.
+
 #include "core/util/encodings.h"
 
 #include <bit>

@@ -1,3 +1,7 @@
+// Field references: copying and owning the notation item, the simple forms,
+// locations and comparison, the token form, setting a reference from a name,
+// and the texts that describe its target.
+
 #include "core/util/fldfnxn.h"
 
 #include "core/util/encodings.h"

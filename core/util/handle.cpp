@@ -1,3 +1,7 @@
+// Movable blocks: growing a handle (purging memory before giving up), copying,
+// hobj's private copies, the raw block routines, and the program's own
+// operator new and delete (zero-filled, fatal when memory runs out).
+
 #include "core/util/handle.h"
 
 #include <cstdlib>

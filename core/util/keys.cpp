@@ -1,3 +1,6 @@
+// Key presses: a qkey made from a key message or the modifier state and
+// reduced to a menu shortcut, and qRecordKey's stored form and its named text.
+
 #include "core/util/keys.h"
 
 #include <cstdio>

@@ -1,3 +1,6 @@
+// liveregistry's two maps (address to ident, ident to address) and
+// identcounter, each under its own lock.
+
 #include "core/util/liveobjects.h"
 
 void liveregistry::add(const void* p, int32_t id) {

@@ -1,3 +1,7 @@
+// Resource texts looked up in the compiled catalogue, and the helpers built
+// on them: numbered suffixes, type codes, list headings, the fatal-error
+// message, and the bell.
+
 #include "core/util/resources.h"
 
 #include <algorithm>

@@ -50,4 +50,5 @@ void waitUntilFront();
 std::string fatalmessage(const zmfatal& err);
 
 // The text that goes with an error code on error paths (starts empty, code 0).
+// Only touched by the stack that holds the execution turn (see threadCritical).
 extern str255 errstring;

@@ -1,3 +1,6 @@
+// setxxx's operations: members, union, difference and intersection over the
+// words both sets have, and filling a set from bytes, a text or a list of ranges.
+
 #include "core/util/sets.h"
 
 #include "core/text/strxxx.h"

@@ -1,3 +1,7 @@
+// The evaluation stack (calchead): its size setting maxcustomcnt, allocating
+// and clearing the slots, calcheadreserve, which resizes the stack once the
+// outermost evaluation ends, and the thread's own head.
+
 #include "engine/calc/calchead.h"
 
 #include <atomic>

@@ -1,3 +1,7 @@
+// The evaluation machine (calcrec): initcalc, the evaluation loop of the
+// constructor, the readers of token streams and compiled calculations, and
+// the operator reduction (optest, binop).
+
 #include "engine/calc/calcrec.h"
 
 #include <cstring>

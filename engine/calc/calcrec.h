@@ -143,7 +143,8 @@ class calcrec {
   const locptype& getloc() const { return mLoc; }
   tqtrans* gettrans() const { return mTrans; }
 
-  // Format switch letters, filled by initcalc.
+  // Format switch letters, filled by initcalc. Only touched by the stack
+  // that holds the execution turn (see threadCritical).
   static str255 swstr;
 
  private:
@@ -192,7 +193,8 @@ bool evalOpenWindow(uchar mode, fldval& value);
 // count, 211 on the parameters; with kind 240 the parameter's reference.
 void getfuncparmval(const locptype& location, int16_t code, fldval& value, int16_t kind, fldfnxn** reference);
 
-// The result of a calculation that produced no value.
+// The result of a calculation that produced no value. Only touched by the
+// stack that holds the execution turn (see threadCritical).
 extern exfldval emptyfval;
 
 // The precedence sets and the switch letters; called by the data manager's

@@ -1,3 +1,7 @@
+// The web client's calculation check: which functions, hash variables,
+// attributes and externals the client's executor has, walked over the
+// examination map of a calculation, of a reference and of a notation chain.
+
 #include "engine/calc/cecheck.h"
 
 #include <cstdlib>

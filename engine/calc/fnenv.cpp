@@ -21,6 +21,9 @@
 #include "core/text/natorder.h"
 #include "platform/ostext.h"
 
+// The process environment. Only touched by the stack that holds the
+// execution turn (see threadCritical): setenv is not safe against a
+// concurrent getenv.
 extern char** environ;
 
 namespace {

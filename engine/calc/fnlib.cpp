@@ -1,3 +1,6 @@
+// The dispatcher of the built-in function library: sorts function numbers
+// into their groups and hands each call to its group's function.
+
 #include "engine/calc/fnlib.h"
 
 #include "core/value/fldval.h"

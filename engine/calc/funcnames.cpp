@@ -1,3 +1,7 @@
+// The built-in function name table (DMRfunctionLookup): its buckets built from
+// the resource texts, name-to-number lookup with the externals as fallback,
+// and the process-wide table, made once under a lock.
+
 #include "engine/calc/funcnames.h"
 
 #include <atomic>
@@ -9,7 +13,7 @@
 #include "core/util/resources.h"
 #include "core/text/machine.h"
 
-DMRfunctionLookup* sDMRfunctionLookup = nullptr;
+std::atomic<DMRfunctionLookup*> sDMRfunctionLookup{nullptr};
 
 namespace {
 
@@ -167,19 +171,18 @@ bool DMRfunctionLookup::functionNameToOpcode(str255& name, short& number, int32_
 
 bool sDMRinitialiseFunctionLookup() {
   std::lock_guard<std::mutex> g(initlock());
-  if (sDMRfunctionLookup) return true;
+  if (sDMRfunctionLookup.load(std::memory_order_relaxed)) return true;
   DMRfunctionLookup* table = new (std::nothrow) DMRfunctionLookup;
   if (!table) return false;
   if (!table->ready()) {
     delete table;
     return false;
   }
-  sDMRfunctionLookup = table;
+  sDMRfunctionLookup.store(table, std::memory_order_release);
   return true;
 }
 
 void gDMRfreeFunctionLookup() {
   std::lock_guard<std::mutex> g(initlock());
-  delete sDMRfunctionLookup;
-  sDMRfunctionLookup = nullptr;
+  delete sDMRfunctionLookup.exchange(nullptr, std::memory_order_acq_rel);
 }

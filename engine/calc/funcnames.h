@@ -20,6 +20,7 @@
 // call) with the external's command identifier beside it, and so does the
 // letter X followed by the decimal digits of an identifier.
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/text/strxxx.h"
@@ -81,13 +82,15 @@ class DMRfunctionLookup {
 };
 
 // The process-wide table, made on first use by the tokeniser or
-// untokeniser; null until then.
-extern DMRfunctionLookup* sDMRfunctionLookup;
+// untokeniser; null until then. Published with a release store under the
+// table's lock, so a reader that loads it with acquire sees it complete.
+extern std::atomic<DMRfunctionLookup*> sDMRfunctionLookup;
 
 // Makes the process-wide table. False (and no table) when it could not be
 // made completely; the caller then raises the out-of-memory error 1109.
 bool sDMRinitialiseFunctionLookup();
-// Frees the process-wide table (nothing when there is none).
+// Frees the process-wide table (nothing when there is none). For exit (and
+// tests) only: readers use the table without taking its lock.
 void gDMRfreeFunctionLookup();
 
 // Old-style externals: the plug-in host's list of loaded externals, asked

@@ -1,3 +1,7 @@
+// Name lookup (tqclientnames): a name in the location's scopes, files and hash
+// variables, auto-created locals, completion and name lists, names, types and
+// initial values of references, and the services the value layer asks.
+
 #include "engine/calc/names.h"
 
 #include <atomic>

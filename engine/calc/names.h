@@ -72,9 +72,11 @@ inline constexpr int32_t kAutoTextLength = 100000000;
 
 // While set, a name beginning "%" that is found nowhere creates a local
 // variable of that name in the running method ("%%" a text variable).
+// Only touched by the stack that holds the execution turn (see threadCritical).
 extern uchar gDMRcanAutoCreateTempVariable;
 // While set, file names written by getname are not passed through the
-// notation name check.
+// notation name check. Only touched by the stack that holds the execution
+// turn (see threadCritical).
 extern uchar gDMRnoGoodCheck;
 
 namespace tqclientnames {

@@ -111,8 +111,8 @@ struct scansets {
 bool iscomparison(uchar c) { return c == '<' || c == '>' || c == '='; }
 
 DMRfunctionLookup& functions() {
-  if (sDMRfunctionLookup == nullptr && !sDMRinitialiseFunctionLookup()) merror();
-  return *sDMRfunctionLookup;
+  if (sDMRfunctionLookup.load(std::memory_order_acquire) == nullptr && !sDMRinitialiseFunctionLookup()) merror();
+  return *sDMRfunctionLookup.load(std::memory_order_acquire);
 }
 
 // Writes a function number: one byte up to 124, else escaped.

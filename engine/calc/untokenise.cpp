@@ -194,7 +194,7 @@ int32_t untokfunction(uchar exam, const locptype& loc, const uchar* p, int32_t p
     at = pos + 1;
   }
   if (!exam) {
-    if (sDMRfunctionLookup == nullptr && !sDMRinitialiseFunctionLookup()) merror();
+    if (sDMRfunctionLookup.load(std::memory_order_acquire) == nullptr && !sDMRinitialiseFunctionLookup()) merror();
     str255 name;
     DMRfunctionLookup::opcodeToFunctionName(static_cast<short>(fn), name, 0);
     dmrAddCharsToByteBuf(name, 0, out);

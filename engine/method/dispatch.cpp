@@ -1,3 +1,7 @@
+// The command dispatch table: which group handler serves which command
+// numbers, building the table, dispatching a line (sqctype::exec), and the
+// handlers of groups not built yet, which stop the method with an error.
+
 #include "engine/method/dispatch.h"
 
 #include <initializer_list>

@@ -15,7 +15,8 @@ inline constexpr int kSqcSlots = 700;
 // The slot of the handler of bad command numbers.
 inline constexpr int kSqcBadSlot = 329;
 
-// The table; null until it is built.
+// The table; null until it is built. Only touched by the stack that holds
+// the execution turn (see threadCritical).
 extern sqchandler* sqcExecarr;
 
 // The slot a command number dispatches to (always 0 to 699).

@@ -134,4 +134,5 @@ int16_t sqcOptimize(const locptype& loc, tqcSstack* stack, int32_t opcode, int32
                     int32_t length);
 
 // The index; null until the first form is made (or after deleetIndex).
+// Only touched by the stack that holds the execution turn (see threadCritical).
 extern fastseqnindex* gFastseqnindex;

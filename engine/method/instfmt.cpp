@@ -1,3 +1,7 @@
+// The methods of a class: the store of classes of open libraries, and the
+// instfmt view over it (method slots, names, descriptions, order, method
+// records, lookup by name and the class's variable definitions).
+
 #include "engine/method/instfmt.h"
 
 #include <algorithm>
@@ -68,6 +72,9 @@ struct classstore {
   std::map<storekey, std::unique_ptr<classslot>> classes;
 };
 
+// The map is guarded by its lock. The contents of a class, and the life of a
+// classslot found through it, are only touched by the stack that holds the
+// execution turn (see threadCritical).
 classstore& store() {
   static classstore* s = new classstore;
   return *s;

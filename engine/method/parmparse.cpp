@@ -1,3 +1,7 @@
+// The command parameter parser (parmpos): checks of one parameter slot for
+// options, calculations, constants, fields and comments, with the word,
+// comparison and bracket-balance helpers the script builder shares.
+
 #include "engine/method/parmparse.h"
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// The method line log: the log switches, choosing a free SEQLOG<n>.TXT on the
+// first record and writing fixed-size records (a ring or a growing file).
+
 #include "engine/method/seqlog.h"
 
 #include <climits>
@@ -8,7 +11,7 @@
 #include "platform/qfile.h"
 
 uchar seqlog = 0;
-int32_t gSeqlogLines = 0;
+std::atomic<int32_t> gSeqlogLines{0};
 uchar gSeqlogIDEtasks = 0;
 
 namespace {

@@ -10,16 +10,21 @@
 // cannot be made or opened turns the log off for the rest of the run.
 // With gSeqlogLines not 0 the file is a ring of gSeqlogLines + 1 records.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
 #include "core/text/strxxx.h"
 #include "platform/types.h"
 
+// The log's switches, only touched by the stack that holds the execution
+// turn (see threadCritical).
+
 // The log is on.
 extern uchar seqlog;
-// The number of the last record before the file wraps (0: no wrap).
-extern int32_t gSeqlogLines;
+// The number of the last record before the file wraps (0: no wrap). Atomic:
+// the log reads it under its own lock, which the switch does not take.
+extern std::atomic<int32_t> gSeqlogLines;
 // Methods run for the development environment's own tasks are logged too.
 extern uchar gSeqlogIDEtasks;
 

@@ -140,7 +140,8 @@ class seqnrec1 : public seqnrec {
   // (mark 2), and so is the event line that opens them (mark 1).
   void setReadOnlyMethodLines(const locptype& loc, uchar nomarks);
   // The application's setting that generated blocks are protected (off by
-  // default); the application object takes it over when it exists.
+  // default); the application object takes it over when it exists. Only
+  // touched by the stack that holds the execution turn (see threadCritical).
   static uchar generatedblocks;
   // The texts that open and close a generated block in comment lines.
   static constexpr int32_t kStartMarkText = 22560;

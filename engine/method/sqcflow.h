@@ -40,7 +40,8 @@ enum : int16_t {
 inline constexpr short kMaxLoopDepth = 10;
 
 // The scan sets (built by initskipsets, which the dispatch table calls when
-// it is built; each call rebuilds them the same).
+// it is built; each call rebuilds them the same). Only touched by the stack
+// that holds the execution turn (see threadCritical).
 extern set255 skset_out;        // openers: nesting up
 extern set255 skset_in;         // closers: nesting down
 extern set255 skset_if;         // next Else-If, Else or End If

@@ -81,7 +81,8 @@ void nocalc(short& kind, uchar*& tokens, int32_t& len, hptrlock& lock) {
 }
 
 // The switch tables of the indent rules: per open switch, whether a case
-// was seen and whether the first case still has to indent.
+// was seen and whether the first case still has to indent. Only touched by
+// the stack that holds the execution turn (see threadCritical).
 constexpr int kSwitchDepths = 50;
 uchar gCaseSeen[kSwitchDepths];
 uchar gIndentPending[kSwitchDepths];

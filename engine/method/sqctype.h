@@ -224,6 +224,7 @@ class sqctype {
   // --- the shared decoding row ---
   // The row that decodes the operand data of whichever read-only line last
   // read an operand; the line it points at; that line's flags (-1 unread).
+  // Only touched by the stack that holds the execution turn (see threadCritical).
   static crbtype* sqccrb;
   static sqctype* sqccrbsqc;
   static int32_t sqccrbflag;
@@ -339,5 +340,6 @@ class sqctype2 : public sqctype {
 };
 
 // The location a fast form compiles main parameters for; set while a fast
-// form prepares or runs a method, else null.
+// form prepares or runs a method, else null. Only touched by the stack that
+// holds the execution turn (see threadCritical).
 extern const locptype* fastcalclocp;

@@ -1,3 +1,7 @@
+// Attribute tables: the item base's own tables and the one an attribute
+// number picks, sorting them by name on first use, attribute names and
+// descriptions, findatt (lookup by name) and the property lists.
+
 #include "engine/notation/attnums.h"
 
 #include <algorithm>

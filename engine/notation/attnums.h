@@ -38,7 +38,9 @@ inline constexpr int32_t kAnumTextBase = 26000;
 // The common numbers in their stored order.
 extern const short kCommonAnums[kCommonCount];
 
-// The item base's own tables (count slot, numbers, terminator).
+// The item base's own tables (count slot, numbers, terminator). Counted and
+// sorted in place on first use, so only touched by the stack that holds the
+// execution turn (see threadCritical).
 extern short attnum0[];            // the common table
 extern short attnumObjsextra[];    // common + 55, 56
 extern short attnumReportpos[];    // common + the report position numbers

@@ -1,3 +1,7 @@
+// The common attributes: the attgroup rules (paths, value types, parameter
+// counts, add-at-position descriptions) and the item base's answers in
+// defaultvalue, attribs, makelist and sendall.
+
 #include "engine/notation/group1.h"
 
 #include <algorithm>

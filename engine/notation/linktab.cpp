@@ -1,3 +1,7 @@
+// Link tables applied to notation paths: tqitemref::applylinktab and its
+// toolbar form, and getitemfnxn, the field-reference numbers an item of a
+// path stands for.
+
 #include "engine/notation/linktab.h"
 
 #include <string>

@@ -1,3 +1,7 @@
+// The notation text parser: the scanner that splits a path's text into
+// components, square brackets and parameter lists and makes an item of each,
+// and the lookups by name and ident and the root and reference name checks.
+
 #include "engine/notation/notparse.h"
 
 #include <cstring>

@@ -1,3 +1,7 @@
+// The token form of notation paths (nottokens): headers and numbers, writing
+// a chain of items, reading it back, examining it byte by byte, and the
+// re-encoding of stored names.
+
 #include "engine/notation/nottokens.h"
 
 #include <cstring>

@@ -1,3 +1,7 @@
+// The value item (tqiFldval), holding or referring to a value, and the item
+// base's value members: valuetype and setvalue (with the defaults of each
+// field type) and makefldval.
+
 #include "engine/notation/tqifldval.h"
 
 #include "core/data/lsttype.h"

@@ -1,3 +1,7 @@
+// The root item (tqiRoot): its attribute table, built once, its answers for
+// the groups of everything open (no members reachable yet: the group itself
+// and the common group handling), and the system methods not done here.
+
 #include "engine/notation/tqiroot.h"
 
 #include "core/value/fldval.h"

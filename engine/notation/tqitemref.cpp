@@ -1,3 +1,7 @@
+// The notation item base (tqitemref): the registry of live items and their
+// idents, the base's virtual defaults, the chain of parents, attribute
+// requests, names, and the forwarders to the token form and the parser.
+
 #include "core/iface/tqitemref.h"
 
 #include <cstdlib>
@@ -18,6 +22,8 @@
 #include "platform/errors.h"
 #include "core/text/machine.h"
 
+// Both flags are only touched by the stack that holds the execution turn
+// (see threadCritical).
 uchar inattribs = 0;
 uchar tqitemref::canshowfldno = 0;
 

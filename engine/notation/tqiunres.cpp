@@ -1,3 +1,7 @@
+// The unresolved items: names, idents, square-bracket texts and parameter
+// lists (tqiUnresName, tqiUnresIdent, tqiUnresText, tqiUnresPlist), their text
+// and token forms, and their resolution into live items when the path runs.
+
 #include "engine/notation/tqiunres.h"
 
 #include <cstring>

@@ -1,3 +1,7 @@
+// The call record of notation requests (valpasstype), the answering item's
+// access to its parameters (getparmcount, getparmval, getparmcalc,
+// getparmfnxn), and scValpasstype, the copy that owns its parameters.
+
 #include "engine/notation/valpass.h"
 
 #include <new>
