@@ -4,10 +4,10 @@
 #include <string>
 
 #include "core/text/csetclass.h"
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "platform/errors.h"
-#include "core/text/machine.h"
 #include "platform/ostext.h"
 
 #ifndef ZEMRA_VERSION

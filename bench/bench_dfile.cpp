@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/text/dates.h"
 #include "core/text/strxxx.h"
@@ -41,7 +42,6 @@
 #include "data/dbase.h"
 #include "data/dfengine.h"
 #include "data/dmanager.h"
-#include "core/data/finfotype.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/util/fldfnxn.h"
 #include "data/dfengine.h"
-#include "core/data/finfotype.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
 

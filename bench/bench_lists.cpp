@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/value/fldval.h"
-#include "core/data/finfotype.h"
 
 namespace {
 

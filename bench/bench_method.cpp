@@ -7,25 +7,25 @@
 
 #include <string>
 
+#include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/locptype.h"
 #include "core/text/csetclass.h"
+#include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "core/iface/dmc.h"
 #include "data/dmcparms.h"
-#include "core/data/finfotype.h"
 #include "data/vartables.h"
 #include "engine/calc/names.h"
-#include "core/iface/clientsvc.h"
-#include "core/iface/locptype.h"
 #include "engine/method/fastseqn.h"
+#include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
-#include "core/iface/appfile.h"
-#include "engine/method/instfmt.h"
-#include "core/text/machine.h"
 
 #ifdef ZEMRA_HAVE_LUA
 extern "C" {

@@ -13,12 +13,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
-#include "core/iface/locptype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqifldval.h"
-#include "core/iface/tqitemref.h"
 #include "engine/notation/valpass.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <tuple>
 #include <vector>
 
+#include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "core/data/cdeftype.h"
 
 namespace {
 

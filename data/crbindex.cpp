@@ -1,13 +1,13 @@
 // The row's key buffers: finding the buffer of an index, choosing an index
 // for a field or a compare definition, and parent connections.
 
+#include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
-#include "core/data/cdeftype.h"
+#include "core/iface/locptype.h"
+#include "core/util/fldfnxn.h"
 #include "data/dfengine.h"
 #include "data/vartables.h"
-#include "core/util/fldfnxn.h"
-#include "core/iface/locptype.h"
 
 namespace {
 

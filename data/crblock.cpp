@@ -6,12 +6,12 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/instance.h"
+#include "core/iface/objectinst.h"
 #include "core/text/strxxx.h"
 #include "data/dbase.h"
 #include "data/dfengine.h"
-#include "core/iface/instance.h"
 #include "platform/qfile.h"
-#include "core/iface/objectinst.h"
 
 namespace {
 

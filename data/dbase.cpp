@@ -8,8 +8,8 @@
 #include <memory>
 #include <new>
 
-#include "data/dfengine.h"
 #include "core/text/locdata.h"
+#include "data/dfengine.h"
 
 namespace {
 void clearerr(tqtrans* tr) {

@@ -29,11 +29,11 @@
 
 #include <cstdint>
 
-#include "core/util/encodings.h"
-#include "platform/types.h"
-#include "data/dmanager.h"
 #include "core/text/natorder.h"
+#include "core/util/encodings.h"
+#include "data/dmanager.h"
 #include "platform/qfile.h"
+#include "platform/types.h"
 
 class crbtype;
 class fldval;

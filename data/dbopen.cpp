@@ -24,16 +24,16 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/iface/dmvars.h"
+#include "core/text/locdata.h"
 #include "core/text/strxxx.h"
 #include "data/dbase.h"
 #include "data/dfengine.h"
 #include "data/dmanager.h"
-#include "core/iface/dmvars.h"
 #include "data/slotdir.h"
 #include "data/tqchan.h"
 #include "data/unqlocks.h"
 #include "platform/locale.h"
-#include "core/text/locdata.h"
 #include "platform/ostext.h"
 
 namespace {

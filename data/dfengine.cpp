@@ -5,13 +5,13 @@
 #include "data/dfengine.h"
 
 #include "core/data/crbtype.h"
+#include "core/iface/calcsvc.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmvars.h"
 #include "core/text/strxxx.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
-#include "core/iface/dmvars.h"
 #include "data/vartables.h"
-#include "core/iface/calcsvc.h"
-#include "core/iface/clientsvc.h"
 
 // The base transaction reaches the variables and file class fields of the
 // data manager's variable tables, and evaluates through the calculation

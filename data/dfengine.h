@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
-#include "core/util/encodings.h"
-#include "core/util/handle.h"
-#include "platform/types.h"
-#include "core/value/fldval.h"
 #include "core/iface/tqclf.h"
 #include "core/iface/tqtrans.h"
+#include "core/util/encodings.h"
+#include "core/util/handle.h"
+#include "core/value/fldval.h"
+#include "platform/types.h"
 
 struct blktype;
 class crbtype;

@@ -9,10 +9,10 @@
 #include <new>
 #include <vector>
 
-#include "data/dbase.h"
 #include "core/data/dfcodes.h"
-#include "data/dfengine.h"
 #include "core/iface/calcsvc.h"
+#include "data/dbase.h"
+#include "data/dfengine.h"
 #include "platform/errors.h"
 
 tqdmanager* gman = nullptr;

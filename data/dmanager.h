@@ -21,9 +21,9 @@
 
 #include <cstdint>
 
-#include "platform/types.h"
 #include "core/iface/client.h"  // tqclient: the data manager's clients
 #include "platform/qfile.h"
+#include "platform/types.h"
 
 class strxxx;
 class tqchan;

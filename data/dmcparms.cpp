@@ -4,19 +4,19 @@
 
 #include "data/dmcparms.h"
 
+#include "core/data/finfotype.h"
+#include "core/data/parmitems.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/calcsvc.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmsearch.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/runsvc.h"
+#include "core/iface/tqitemref.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
-#include "core/iface/dmsearch.h"
-#include "core/iface/dmvars.h"
-#include "core/data/finfotype.h"
 #include "data/vartables.h"
-#include "core/iface/calcsvc.h"
-#include "core/iface/clientsvc.h"
-#include "core/iface/tqitemref.h"
-#include "core/data/parmitems.h"
-#include "core/iface/runsvc.h"
 
 namespace {
 

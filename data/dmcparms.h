@@ -13,8 +13,8 @@
 
 #include "core/data/rdeftype.h"
 #include "core/util/fldfnxn.h"
-#include "platform/types.h"
 #include "core/value/fldval.h"
+#include "platform/types.h"
 
 struct locptype;
 

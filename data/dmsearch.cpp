@@ -9,11 +9,11 @@
 
 #include "core/data/qlist.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmvars.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
-#include "core/iface/dmvars.h"
-#include "core/iface/clientsvc.h"
 #include "platform/errors.h"
 
 shadowlist::shadowlist(tqtrans* trans, qlist& list, int32_t line, unsigned char)

@@ -7,15 +7,15 @@
 #include <new>
 #include <set>
 
+#include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/text/dates.h"
 #include "core/util/encodings.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "core/data/cdeftype.h"
 #include "data/dbase.h"
-#include "core/data/finfotype.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 

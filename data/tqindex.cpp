@@ -8,9 +8,9 @@
 #include <cstring>
 #include <new>
 
-#include "core/iface/appsvc.h"
 #include "core/data/crbtype.h"
 #include "core/data/dfttype.h"
+#include "core/iface/appsvc.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "data/dbase.h"

@@ -34,9 +34,9 @@
 
 #include <cstdint>
 
+#include "core/data/cdeftype.h"
 #include "core/util/encodings.h"
 #include "platform/types.h"
-#include "core/data/cdeftype.h"
 
 class crbtype;
 class fldval;

@@ -11,13 +11,13 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/iface/appsvc.h"
-#include "core/data/crbtype.h"
-#include "core/data/rdeftype.h"
-#include "core/text/dates.h"
 #include "core/data/cdeftype.h"
-#include "data/dbase.h"
+#include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/appsvc.h"
+#include "core/text/dates.h"
+#include "data/dbase.h"
 #include "data/slotdir.h"
 #include "data/tqindex.h"
 #include "data/unqlocks.h"

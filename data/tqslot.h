@@ -49,12 +49,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/iface/crbslot.h"
 #include "core/text/strxxx.h"
 #include "core/util/encodings.h"
 #include "core/util/handle.h"
-#include "platform/types.h"
-#include "core/iface/crbslot.h"
 #include "data/dfengine.h"
+#include "platform/types.h"
 
 class cdeftype;
 class crbtype;

@@ -12,18 +12,18 @@
 #include <tuple>
 #include <vector>
 
-#include "core/iface/appsvc.h"
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/client.h"
+#include "core/iface/instance.h"
+#include "core/iface/locptype.h"
+#include "core/iface/runsvc.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "data/dfengine.h"
-#include "core/data/finfotype.h"
-#include "core/iface/client.h"
-#include "core/iface/locptype.h"
-#include "core/iface/runsvc.h"
-#include "core/iface/appfile.h"
-#include "core/iface/instance.h"
 #include "platform/errors.h"
 
 namespace {

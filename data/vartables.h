@@ -25,8 +25,8 @@
 #include <cstdint>
 
 #include "core/text/strxxx.h"
-#include "platform/types.h"
 #include "core/value/fldval.h"
+#include "platform/types.h"
 
 class crbtype;
 class fldfnxn;

@@ -3,9 +3,9 @@
 
 #include "core/iface/client.h"
 
-#include "core/value/fldval.h"
 #include "core/data/dfcodes.h"
 #include "core/iface/dmvars.h"
+#include "core/value/fldval.h"
 
 tqclient dmclient;
 

@@ -4,13 +4,13 @@
 
 #include "core/iface/locptype.h"
 
-#include "data/dfengine.h"
+#include "core/iface/appfile.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/instance.h"
+#include "data/dfengine.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
-#include "core/iface/appfile.h"
-#include "core/iface/instance.h"
 
 namespace {
 

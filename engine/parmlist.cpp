@@ -8,15 +8,15 @@
 #include <cstring>
 #include <vector>
 
+#include "core/iface/dmvars.h"
+#include "core/iface/locptype.h"
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
-#include "core/iface/dmvars.h"
 #include "data/qtpstruct.h"
 #include "engine/calc/fieldlist.h"
 #include "engine/calc/tokpriv.h"
-#include "core/iface/locptype.h"
 #include "platform/errors.h"
-#include "core/text/machine.h"
 
 uchar fsch2 = 0;
 

@@ -9,10 +9,10 @@
 
 #include <cstdint>
 
-#include "core/util/handle.h"
-#include "platform/types.h"
 #include "core/data/parmitems.h"
+#include "core/util/handle.h"
 #include "engine/calc/tokens.h"
+#include "platform/types.h"
 
 class strxxx;
 class str255;

@@ -11,19 +11,19 @@
 #include <thread>
 #include <vector>
 
+#include "core/iface/dmvars.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
-#include "core/iface/dmvars.h"
 #include "engine/method/errhandler.h"
+#include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
-#include "core/iface/instance.h"
-#include "engine/method/instfmt.h"
 #include "platform/locale.h"
 #include "platform/ostext.h"
-#include "core/iface/gmvars.h"
 
 tqcStack* gstack = nullptr;
 tqcMstack* mainStack = nullptr;

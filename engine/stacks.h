@@ -14,8 +14,8 @@
 #include <cstdint>
 
 #include "core/text/strxxx.h"
-#include "platform/types.h"
 #include "engine/tqcmd.h"
+#include "platform/types.h"
 
 class threadGMvars;
 class threadDMvars;

@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/iface/appfile.h"  // fmtref
 #include "core/text/strxxx.h"
 #include "core/util/keys.h"
 #include "platform/types.h"
-#include "core/iface/appfile.h"  // fmtref
 
 class tqcStack;
 class edvarstype;

@@ -9,20 +9,23 @@
 #include <new>
 #include <string>
 
-#include "core/iface/appsvc.h"
-#include "core/iface/runsvc.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
+#include "core/iface/runsvc.h"
 #include "core/util/liveobjects.h"
 #include "core/value/fldval.h"
-#include "core/iface/dmc.h"
 #include "data/dmcparms.h"
-#include "core/iface/dmvars.h"
-#include "core/data/finfotype.h"
 #include "data/vartables.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/errhandler.h"
 #include "engine/method/fastseqn.h"
+#include "engine/method/instfmt.h"
 #include "engine/method/seqlog.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
@@ -31,10 +34,7 @@
 #include "engine/parmlist.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
-#include "core/iface/instance.h"
-#include "engine/method/instfmt.h"
 #include "platform/errors.h"
-#include "core/iface/gmvars.h"
 
 uchar cancdone = 0;
 

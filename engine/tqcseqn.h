@@ -13,12 +13,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/iface/appfile.h"  // fmtref
+#include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
-#include "platform/types.h"
-#include "core/iface/locptype.h"
 #include "engine/tqcmd.h"
-#include "core/iface/appfile.h"  // fmtref
+#include "platform/types.h"
 
 class fldval;
 class lsttype;

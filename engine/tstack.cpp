@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "core/iface/appsvc.h"
+#include "core/iface/gmvars.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
-#include "engine/tqcseqn.h"
 #include "engine/method/instfmt.h"
+#include "engine/tqcseqn.h"
 #include "platform/locale.h"
 #include "platform/ostext.h"
-#include "core/iface/gmvars.h"
 
 tqcTstack* tqcTstack::mFirst = nullptr;
 tqcTstack* tqcTstack::mLast = nullptr;

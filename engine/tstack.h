@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/types.h"
 #include "engine/stacks.h"
+#include "platform/types.h"
 
 class tqcTstack;
 class tqappfile;

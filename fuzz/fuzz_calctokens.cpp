@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/iface/locptype.h"
 #include "core/util/handle.h"
 #include "engine/calc/tokens.h"
-#include "core/iface/locptype.h"
 #include "engine/parmlist.h"
 
 namespace {

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "core/data/dfttype.h"
-#include "core/util/encodings.h"
 #include "core/data/cdeftype.h"
+#include "core/data/dfttype.h"
+#include "core/data/finfotype.h"
+#include "core/util/encodings.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
-#include "core/data/finfotype.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "fuzz/forgedfile.h"

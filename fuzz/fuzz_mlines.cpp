@@ -9,14 +9,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/iface/appfile.h"
+#include "core/iface/locptype.h"
 #include "core/text/csetclass.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "core/iface/locptype.h"
+#include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
-#include "core/iface/appfile.h"
-#include "engine/method/instfmt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = csetclass::initialise() == 0;

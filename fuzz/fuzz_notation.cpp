@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/calc/tokens.h"
-#include "core/iface/locptype.h"
 #include "engine/notation/nottokens.h"
-#include "core/iface/tqitemref.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/text/strxxx.h"
-#include "core/data/finfotype.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   short err = 0;

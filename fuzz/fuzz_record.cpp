@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/value/fldval.h"
-#include "core/data/finfotype.h"
 #include "platform/errors.h"
 
 namespace {

@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/locptype.h"
 #include "core/text/csetclass.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
-#include "core/iface/dmc.h"
 #include "data/vartables.h"
 #include "engine/calc/names.h"
-#include "core/iface/clientsvc.h"
-#include "core/iface/locptype.h"
+#include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
-#include "core/iface/appfile.h"
-#include "engine/method/instfmt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {

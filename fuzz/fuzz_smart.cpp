@@ -11,8 +11,8 @@
 
 #include "core/data/lsttype.h"
 #include "core/data/smlsttype.h"
-#include "core/value/fldval.h"
 #include "core/iface/locptype.h"
+#include "core/value/fldval.h"
 
 namespace {
 

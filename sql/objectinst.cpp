@@ -7,9 +7,9 @@
 #include <new>
 
 #include "core/data/crbtype.h"
-#include "core/value/fldval.h"
-#include "core/iface/clientsvc.h"
 #include "core/iface/appfile.h"
+#include "core/iface/clientsvc.h"
+#include "core/value/fldval.h"
 #include "platform/errors.h"
 
 objectinst::objectinst() = default;

@@ -5,14 +5,14 @@
 
 #include <new>
 
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/objectinst.h"
 #include "core/util/encodings.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "core/data/finfotype.h"
 #include "platform/errors.h"
-#include "core/iface/objectinst.h"
 
 namespace {
 constexpr int32_t kResRefsColumn = 20098;

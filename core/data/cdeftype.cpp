@@ -11,12 +11,12 @@
 #include "core/data/dfttype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
-#include "core/text/csetclass.h"
-#include "core/iface/tqtrans.h"
-#include "core/iface/dmsearch.h"
 #include "core/iface/clientsvc.h"
-#include "platform/errors.h"
+#include "core/iface/dmsearch.h"
+#include "core/iface/tqtrans.h"
+#include "core/text/csetclass.h"
 #include "core/text/natorder.h"
+#include "platform/errors.h"
 
 // ---------------------------------------------------------------------------
 // calcstruct, stflditem, stfldtype

@@ -35,12 +35,12 @@
 
 #include <cstdint>
 
-#include "core/util/fldfnxn.h"
-#include "core/util/handle.h"
-#include "platform/types.h"
-#include "core/value/fldval.h"
 #include "core/data/finfotype.h"
 #include "core/iface/locptype.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/handle.h"
+#include "core/value/fldval.h"
+#include "platform/types.h"
 
 class crbtype;
 class lsttype;

@@ -7,18 +7,18 @@
 
 #include "core/data/crbitem.h"
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/util/encodings.h"
-#include "core/util/fldfnxn.h"
 #include "core/iface/crbslot.h"
-#include "core/iface/tqtrans.h"
 #include "core/iface/dmvars.h"
-#include "core/data/finfotype.h"
-#include "core/iface/tqitemref.h"
-#include "platform/errors.h"
 #include "core/iface/objectinst.h"
 #include "core/iface/objectref.h"
+#include "core/iface/tqitemref.h"
+#include "core/iface/tqtrans.h"
+#include "core/util/encodings.h"
+#include "core/util/fldfnxn.h"
+#include "platform/errors.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <cstring>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/text/dates.h"
-#include "core/iface/tqtrans.h"
-#include "core/data/finfotype.h"
 #include "core/iface/client.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
+#include "core/iface/tqtrans.h"
+#include "core/text/dates.h"
 #include "platform/errors.h"
 #include "platform/locale.h"
 

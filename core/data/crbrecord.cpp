@@ -8,15 +8,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/data/crbitem.h"
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/util/encodings.h"
-#include "core/data/crbitem.h"
 #include "core/iface/crbslot.h"
-#include "core/iface/tqtrans.h"
 #include "core/iface/dmvars.h"
-#include "core/data/finfotype.h"
+#include "core/iface/tqtrans.h"
+#include "core/util/encodings.h"
 #include "platform/errors.h"
 
 namespace {

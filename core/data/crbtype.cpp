@@ -8,21 +8,21 @@
 #include <new>
 #include <utility>
 
-#include "core/util/interror.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/text/dates.h"
-#include "core/util/fldfnxn.h"
-#include "core/util/liveobjects.h"
 #include "core/iface/crbslot.h"
-#include "core/iface/tqtrans.h"
 #include "core/iface/dmvars.h"
-#include "core/data/finfotype.h"
-#include "core/iface/tqitemref.h"
 #include "core/iface/tqclf.h"
-#include "platform/errors.h"
-#include "core/text/machine.h"
+#include "core/iface/tqitemref.h"
+#include "core/iface/tqtrans.h"
+#include "core/text/dates.h"
 #include "core/text/locdata.h"
+#include "core/text/machine.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/interror.h"
+#include "core/util/liveobjects.h"
+#include "platform/errors.h"
 
 short crbtype::chaindepth = 0;
 uchar crbtype::isunsetitemref = 0;

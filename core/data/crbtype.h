@@ -25,11 +25,11 @@
 #include <cstdint>
 
 #include "core/data/dfttype.h"
+#include "core/iface/locptype.h"
 #include "core/util/encodings.h"
 #include "core/util/handle.h"
-#include "platform/types.h"
 #include "core/value/fldval.h"
-#include "core/iface/locptype.h"
+#include "platform/types.h"
 
 class rdeftype;
 class lsttype;

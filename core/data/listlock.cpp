@@ -6,9 +6,9 @@
 
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
-#include "core/value/fldval.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
+#include "core/value/fldval.h"
 
 // ---------------------------------------------------------------------------
 // Lock records

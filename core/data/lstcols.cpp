@@ -14,19 +14,19 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/data/parmitems.h"
 #include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
 #include "core/data/smlsttype.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/tqtrans.h"
 #include "core/text/unicode.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "core/iface/tqtrans.h"
-#include "core/iface/dmc.h"
-#include "core/iface/dmvars.h"
-#include "core/data/finfotype.h"
-#include "core/iface/clientsvc.h"
-#include "core/data/parmitems.h"
 #include "platform/errors.h"
 
 namespace {

@@ -5,21 +5,21 @@
 #include <cstring>
 #include <vector>
 
-#include "core/iface/appsvc.h"
+#include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/data/smlsttype.h"
+#include "core/data/sortesc.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/dmsearch.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/tqtrans.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "core/data/cdeftype.h"
-#include "core/iface/tqtrans.h"
-#include "core/iface/dmsearch.h"
-#include "core/data/sortesc.h"
 #include "platform/errors.h"
 #include "platform/memory.h"
 #include "platform/userbreak.h"
-#include "core/iface/gmvars.h"
 
 namespace {
 

@@ -17,20 +17,20 @@
 #include <new>
 #include <vector>
 
-#include "core/util/interror.h"
-#include "core/iface/appsvc.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
-#include "core/util/encodings.h"
 #include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
 #include "core/data/smlsttype.h"
-#include "core/text/strxxx.h"
-#include "core/util/fldfnxn.h"
-#include "core/value/fldval.h"
-#include "core/iface/dmvars.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
+#include "core/iface/dmvars.h"
 #include "core/iface/instance.h"
+#include "core/text/strxxx.h"
+#include "core/util/encodings.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/interror.h"
+#include "core/value/fldval.h"
 #include "platform/errors.h"
 
 namespace {

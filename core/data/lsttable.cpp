@@ -4,12 +4,12 @@
 
 #include "core/data/lsttable.h"
 
-#include "core/iface/appsvc.h"
+#include "core/data/cdeftype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
-#include "core/data/cdeftype.h"
-#include "core/iface/tqtrans.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/dmsearch.h"
+#include "core/iface/tqtrans.h"
 #include "platform/errors.h"
 
 namespace {

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
 #include "core/data/smlsttype.h"
+#include "core/iface/instance.h"
+#include "core/iface/lstgrid.h"
 #include "core/text/strxxx.h"
 #include "core/util/liveobjects.h"
 #include "core/value/fldval.h"
-#include "core/data/finfotype.h"
-#include "core/iface/lstgrid.h"
-#include "core/iface/instance.h"
 #include "platform/errors.h"
 #include "platform/userbreak.h"
 

@@ -11,13 +11,13 @@
 #include "core/data/lsttable.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/util/liveobjects.h"
-#include "core/value/fldval.h"
-#include "core/iface/tqtrans.h"
-#include "core/iface/dmc.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
 #include "core/iface/runsvc.h"
+#include "core/iface/tqtrans.h"
+#include "core/util/liveobjects.h"
+#include "core/value/fldval.h"
 #include "platform/errors.h"
 
 // ---------------------------------------------------------------------------

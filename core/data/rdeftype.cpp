@@ -8,18 +8,18 @@
 #include <memory>
 #include <mutex>
 
-#include "core/util/interror.h"
+#include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/ramindex.h"
+#include "core/iface/appfile.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
 #include "core/text/csetclass.h"
 #include "core/util/encodings.h"
 #include "core/util/fldfnxn.h"
-#include "core/data/cdeftype.h"
-#include "core/iface/dmc.h"
-#include "core/data/finfotype.h"
-#include "core/iface/clientsvc.h"
-#include "core/iface/appfile.h"
+#include "core/util/interror.h"
 #include "core/util/linktab.h"
 #include "platform/errors.h"
 

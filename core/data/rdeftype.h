@@ -25,8 +25,8 @@
 
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
-#include "platform/types.h"
 #include "core/value/fldval.h"
+#include "platform/types.h"
 
 class lsttype;
 class cdeftype;

@@ -12,13 +12,13 @@
 #include "core/data/dfttype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/util/fldfnxn.h"
-#include "core/value/fldval.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmsearch.h"
-#include "core/iface/tqitemref.h"
-#include "platform/errors.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/tqitemref.h"
+#include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
+#include "platform/errors.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <cstdint>
 
 #include "core/data/lsttype.h"
+#include "core/iface/locptype.h"
 #include "core/util/handle.h"
 #include "platform/types.h"
-#include "core/iface/locptype.h"
 
 class crbtype;
 class exclsttype;

@@ -4,8 +4,8 @@
 #include "core/iface/clientsvc.h"
 
 #include "core/text/strxxx.h"
-#include "core/util/service.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/service.h"
 
 bool clientservice::findname(const locptype&, const strxxx&, fldfnxn& ref, uchar) {
   ref.set1(qnil);

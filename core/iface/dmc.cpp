@@ -3,11 +3,11 @@
 
 #include "core/iface/dmc.h"
 
-#include "core/text/strxxx.h"
-#include "core/util/service.h"
-#include "core/util/fldfnxn.h"
-#include "core/iface/dmvars.h"
 #include "core/iface/clientsvc.h"
+#include "core/iface/dmvars.h"
+#include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/service.h"
 
 uchar allownodata = 0;
 

@@ -11,10 +11,10 @@
 
 #include <cstdint>
 
-#include "core/util/handle.h"
-#include "platform/types.h"
-#include "core/value/fldval.h"
 #include "core/data/finfotype.h"
+#include "core/util/handle.h"
+#include "core/value/fldval.h"
+#include "platform/types.h"
 
 class fldfnxn;
 class rdeftype;

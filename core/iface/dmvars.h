@@ -2,8 +2,8 @@
 // The data manager variables of the running thread: the state that
 // operations given no location of their own work in.
 
-#include "core/util/fldfnxn.h"
 #include "core/iface/locptype.h"
+#include "core/util/fldfnxn.h"
 
 class tqtrans;
 

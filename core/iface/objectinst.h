@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "platform/types.h"
 #include "core/iface/instance.h"
+#include "platform/types.h"
 
 class fldval;
 class fldfnxn;

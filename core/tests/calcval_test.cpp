@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "core/iface/appfile.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/tqitemref.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
-#include "core/iface/dmvars.h"
-#include "core/iface/clientsvc.h"
-#include "core/iface/tqitemref.h"
-#include "core/iface/appfile.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "app/prefs.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/text/csetclass.h"
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
 #include "core/value/fldval.h"
-#include "core/data/finfotype.h"
 #include "platform/qfile.h"
 #include "platform/screen.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/data/rdeftype.h"
+#include "core/iface/clientsvc.h"
 #include "core/util/rescatalogue.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "core/data/rdeftype.h"
-#include "core/iface/clientsvc.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/dfttype.h"
+#include "core/iface/dmvars.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "core/iface/dmvars.h"
 
 // The stored record bytes of rows, compared byte for byte with fixed byte
 // strings in both directions: what a row writes, and what it reads from

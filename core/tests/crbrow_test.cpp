@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/client.h"
+#include "core/iface/dmvars.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
-#include "core/iface/dmvars.h"
-#include "core/data/finfotype.h"
-#include "core/iface/client.h"
 
 // Rows laid out by record definitions: storing values with their type
 // rules, field-reference chains, initial values, hash values, and whole

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/data/dfttype.h"
+#include "core/iface/tqitemref.h"
 #include "core/text/csetclass.h"
 #include "core/value/fldval.h"
-#include "core/iface/tqitemref.h"
 
 // Stored field values are compared byte by byte against fixed byte strings,
 // so these tests say the same on a machine of either byte order.

@@ -10,8 +10,8 @@
 
 #include "core/text/charconvert.h"
 #include "core/text/csetclass.h"
-#include "core/text/strxxx.h"
 #include "core/text/machine.h"
+#include "core/text/strxxx.h"
 #include "platform/qfile.h"
 
 namespace {

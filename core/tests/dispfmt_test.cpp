@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "core/text/dispfmt.h"
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "core/text/machine.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "core/text/strxxx.h"
-#include "core/util/fldfnxn.h"
-#include "core/util/resources.h"
+#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
-#include "core/iface/appfile.h"
+#include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
 
 namespace {
 

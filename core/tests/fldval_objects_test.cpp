@@ -8,10 +8,10 @@
 #include "app/qrtime.h"
 #include "core/data/crbtype.h"
 #include "core/data/dfttype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/value/fldval.h"
-#include "core/data/finfotype.h"
 
 namespace {
 

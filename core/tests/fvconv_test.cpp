@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "core/data/dfcodes.h"
+#include "core/iface/appfile.h"
+#include "core/iface/client.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/tqitemref.h"
 #include "core/text/csetclass.h"
 #include "core/text/dates.h"
 #include "core/value/fldval.h"
-#include "core/data/dfcodes.h"
-#include "core/iface/dmvars.h"
-#include "core/iface/client.h"
-#include "core/iface/tqitemref.h"
-#include "core/iface/appfile.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/iface/tqitemref.h"
 #include "core/text/csetclass.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "core/iface/tqitemref.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/listlock.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
+#include "core/iface/tqitemref.h"
 #include "core/tests/qlist_fakes.h"
 #include "core/value/fldval.h"
-#include "core/data/finfotype.h"
-#include "core/iface/tqitemref.h"
 
 namespace {
 

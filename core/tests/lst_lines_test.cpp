@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/instance.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
-#include "core/data/finfotype.h"
 #include "fields/tqftable.h"
-#include "core/iface/instance.h"
 #include "platform/userbreak.h"
 
 namespace {

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "core/util/interror.h"
 #include "app/qrtime.h"
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/clientsvc.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/interror.h"
 #include "core/value/fldval.h"
-#include "core/data/finfotype.h"
-#include "core/iface/clientsvc.h"
-#include "core/iface/appfile.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
 #include "core/data/smlsttype.h"
+#include "core/iface/clientsvc.h"
 #include "core/tests/qlist_fakes.h"
 #include "core/text/unicode.h"
 #include "core/value/fldval.h"
-#include "core/data/finfotype.h"
-#include "core/iface/clientsvc.h"
 #include "engine/parmlist.h"
 
 namespace {

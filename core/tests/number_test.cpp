@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
+#include "core/text/machine.h"
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
-#include "core/text/machine.h"
 
 namespace {
 

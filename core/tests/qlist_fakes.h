@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
+#include "core/iface/dmvars.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
-#include "core/iface/dmvars.h"
 
 class vartrans : public tqtrans {
  public:

@@ -12,14 +12,14 @@
 
 #include "app/qrtime.h"
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttable.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/dmc.h"
 #include "core/tests/qlist_fakes.h"
 #include "core/value/fldval.h"
-#include "core/iface/dmc.h"
-#include "core/data/finfotype.h"
 #include "engine/tqcseqn.h"
 
 namespace {

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "core/util/interror.h"
+#include "core/data/cdeftype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/ramindex.h"
 #include "core/data/rdeftype.h"
-#include "core/util/fldfnxn.h"
-#include "core/data/cdeftype.h"
-#include "core/iface/dmc.h"
-#include "core/data/finfotype.h"
-#include "core/iface/clientsvc.h"
 #include "core/iface/appfile.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/interror.h"
 #include "core/util/linktab.h"
 
 namespace {

@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/smlsttype.h"
-#include "core/text/strxxx.h"
-#include "core/value/fldval.h"
-#include "core/data/cdeftype.h"
-#include "data/dfengine.h"
+#include "core/iface/appfile.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
-#include "core/iface/appfile.h"
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "data/dfengine.h"
 #include "platform/errors.h"
-#include "core/iface/gmvars.h"
 
 namespace {
 

@@ -14,23 +14,23 @@
 #include <vector>
 
 #include "app/workwind.h"
-#include "core/iface/appsvc.h"
+#include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttable.h"
 #include "core/data/lsttype.h"
 #include "core/data/smlsttype.h"
+#include "core/data/sortesc.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/gmvars.h"
+#include "core/text/natorder.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "core/data/cdeftype.h"
 #include "data/dfengine.h"
-#include "core/iface/dmvars.h"
-#include "core/iface/clientsvc.h"
-#include "core/data/sortesc.h"
 #include "fields/tqftable.h"
 #include "platform/errors.h"
-#include "core/text/natorder.h"
 #include "platform/userbreak.h"
-#include "core/iface/gmvars.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
-#include "core/text/machine.h"
 
 namespace {
 

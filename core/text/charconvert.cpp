@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "core/text/strxxx.h"
-#include "core/value/fldval.h"
 #include "core/util/resources.h"
+#include "core/value/fldval.h"
 #include "platform/qfile.h"
 
 namespace {

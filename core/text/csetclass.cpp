@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "platform/errors.h"
 #include "core/text/machine.h"
+#include "platform/errors.h"
 #include "platform/ostext.h"
 
 uchar csetclass::api_uprarray[256];

@@ -4,14 +4,14 @@
 
 #include "core/text/dates.h"
 
+#include "core/iface/appfile.h"
+#include "core/iface/dmvars.h"
+#include "core/text/locdata.h"
+#include "core/text/machine.h"
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
-#include "core/iface/dmvars.h"
-#include "core/iface/appfile.h"
 #include "platform/locale.h"
-#include "core/text/locdata.h"
-#include "core/text/machine.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <cstring>
 
 #include "core/text/dates.h"
+#include "core/text/locdata.h"
+#include "core/text/machine.h"
 #include "core/text/number.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "platform/errors.h"
-#include "core/text/locdata.h"
-#include "core/text/machine.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <array>
 #include <cstring>
 
-#include "core/text/unicode.h"
 #include "core/text/locdata.h"
+#include "core/text/unicode.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
-#include "core/text/machine.h"
 #include "platform/memory.h"
 
 namespace {

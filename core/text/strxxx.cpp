@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "core/text/csetclass.h"
+#include "core/text/machine.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
-#include "core/text/machine.h"
 #include "platform/errors.h"
 
 namespace {

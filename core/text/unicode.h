@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/types.h"
 #include "platform/osstring.h"
+#include "platform/types.h"
 
 class strxxx;
 

@@ -8,12 +8,12 @@
 #include <memory>
 #include <new>
 
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/text/number.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "core/data/finfotype.h"
 #include "platform/errors.h"
 #include "platform/ostext.h"
 #include "platform/qfile.h"

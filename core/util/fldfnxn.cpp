@@ -4,13 +4,13 @@
 
 #include "core/util/fldfnxn.h"
 
+#include "core/iface/appfile.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/tqitemref.h"
 #include "core/util/encodings.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "core/iface/dmc.h"
-#include "core/iface/clientsvc.h"
-#include "core/iface/tqitemref.h"
-#include "core/iface/appfile.h"
 #include "platform/errors.h"
 
 namespace {

@@ -16,9 +16,9 @@
 
 #include <cstdint>
 
+#include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "platform/types.h"
-#include "core/iface/locptype.h"
 
 class tqitemref;
 class tqchan;

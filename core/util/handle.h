@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/types.h"
 #include "platform/memory.h"
+#include "platform/types.h"
 
 class strxxx;
 

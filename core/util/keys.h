@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "platform/types.h"
 #include "platform/keyboard.h"
+#include "platform/types.h"
 
 class strxxx;
 

@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include "core/text/csetclass.h"
-#include "core/util/rescatalogue.h"
 #include "core/text/machine.h"
 #include "core/text/number.h"
+#include "core/util/rescatalogue.h"
 #include "platform/errors.h"
 #include "platform/ostext.h"
 

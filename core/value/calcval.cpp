@@ -5,15 +5,15 @@
 #include <cstring>
 #include <vector>
 
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/text/unicode.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
-#include "core/iface/dmc.h"
-#include "core/iface/dmvars.h"
-#include "core/iface/clientsvc.h"
-#include "core/iface/tqitemref.h"
 #include "platform/errors.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "core/value/fldval.h"
 
 #include "core/data/rdeftype.h"
-#include "core/iface/dmvars.h"
 #include "core/iface/clientsvc.h"
+#include "core/iface/dmvars.h"
 
 namespace {
 

@@ -14,14 +14,14 @@
 #include "core/data/dfttype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "platform/errors.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/dmvars.h"
 #include "core/iface/objectinst.h"
 #include "core/iface/objectref.h"
-#include "core/iface/dmvars.h"
-#include "core/iface/appsvc.h"
 #include "core/text/number.h"
 #include "core/util/encodings.h"
 #include "core/value/fldval.h"
+#include "platform/errors.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 #include <cstring>
 #include <new>
 
-#include "core/text/unicode.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/util/fldfnxn.h"
-#include "core/iface/tqitemref.h"
+#include "core/iface/dmvars.h"
 #include "core/iface/instance.h"
+#include "core/iface/locptype.h"
 #include "core/iface/objectinst.h"
 #include "core/iface/objectref.h"
-#include "core/iface/locptype.h"
-#include "core/iface/dmvars.h"
+#include "core/iface/tqitemref.h"
+#include "core/text/unicode.h"
+#include "core/util/fldfnxn.h"
 #include "platform/errors.h"
 
 namespace {

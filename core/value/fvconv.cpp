@@ -9,14 +9,14 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 
-#include "core/data/lsttype.h"
 #include "core/data/dfcodes.h"
-#include "core/iface/dmvars.h"
+#include "core/data/lsttype.h"
 #include "core/iface/client.h"
-#include "core/iface/tqitemref.h"
-#include "platform/errors.h"
-#include "core/text/locdata.h"
+#include "core/iface/dmvars.h"
 #include "core/iface/objectinst.h"
+#include "core/iface/tqitemref.h"
+#include "core/text/locdata.h"
+#include "platform/errors.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include "core/text/csetclass.h"
 #include "core/text/number.h"
 #include "core/text/unicode.h"
-#include "core/util/resources.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/objectref.h"
 #include "core/iface/tqitemref.h"
 #include "platform/errors.h"
-#include "core/iface/objectref.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
 #include "core/data/dfttype.h"
+#include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
-#include "core/data/cdeftype.h"
-#include "core/data/finfotype.h"
 
 namespace {
 

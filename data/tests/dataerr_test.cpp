@@ -6,10 +6,10 @@
 #include <string>
 
 #include "app/qrtime.h"
-#include "core/util/resources.h"
-#include "data/dfengine.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
+#include "core/util/resources.h"
+#include "data/dfengine.h"
 
 namespace {
 

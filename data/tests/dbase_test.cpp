@@ -5,9 +5,9 @@
 
 #include <set>
 
-#include "data/tests/store_fixture.h"
 #include "core/text/locdata.h"
 #include "core/text/natorder.h"
+#include "data/tests/store_fixture.h"
 
 namespace {
 

@@ -17,20 +17,20 @@
 #include <string>
 #include <vector>
 
+#include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/text/strxxx.h"
 #include "core/util/encodings.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "core/data/cdeftype.h"
 #include "data/dbase.h"
 #include "data/dfengine.h"
 #include "data/dmanager.h"
-#include "core/data/finfotype.h"
 #include "data/slotdir.h"
-#include "data/tqindex.h"
 #include "data/tests/dir_golden.h"
+#include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "platform/locale.h"
 #include "platform/qfile.h"

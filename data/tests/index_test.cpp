@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "core/data/cdeftype.h"
 #include "core/data/dfttype.h"
+#include "core/data/finfotype.h"
 #include "core/text/strxxx.h"
 #include "core/util/encodings.h"
-#include "core/data/cdeftype.h"
 #include "data/dbase.h"
 #include "data/dfengine.h"
 #include "data/dmanager.h"
-#include "core/data/finfotype.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "platform/qfile.h"

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-#include "core/text/strxxx.h"
 #include "core/iface/dmvars.h"
-#include "data/tests/open_fixture.h"
 #include "core/text/locdata.h"
 #include "core/text/natorder.h"
+#include "core/text/strxxx.h"
+#include "data/tests/open_fixture.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "core/data/finfotype.h"
 #include "core/util/encodings.h"
 #include "core/util/handle.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
-#include "core/data/finfotype.h"
 #include "data/tqslot.h"
 #include "platform/qfile.h"
 

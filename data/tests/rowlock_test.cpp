@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
-#include "core/data/cdeftype.h"
 #include "data/dbase.h"
 #include "data/dfengine.h"
 #include "data/dmanager.h"
-#include "core/data/finfotype.h"
 #include "data/slotdir.h"
 #include "data/tests/open_fixture.h"
 #include "data/tqindex.h"

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/text/strxxx.h"
 #include "core/util/encodings.h"
@@ -27,7 +28,6 @@
 #include "data/dbase.h"
 #include "data/dfengine.h"
 #include "data/dmanager.h"
-#include "core/data/finfotype.h"
 #include "data/slotdir.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"

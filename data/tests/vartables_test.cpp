@@ -8,16 +8,16 @@
 
 #include "app/qrtime.h"
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/instance.h"
+#include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "core/data/finfotype.h"
 #include "data/vartables.h"
-#include "core/iface/locptype.h"
 #include "engine/tqcseqn.h"
-#include "core/iface/appfile.h"
-#include "core/iface/instance.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/gmvars.h"
+#include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
-#include "core/iface/clientsvc.h"
 #include "engine/parmlist.h"
 #include "platform/errors.h"
-#include "core/text/machine.h"
-#include "core/iface/gmvars.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "platform/types.h"
 #include "core/value/fldval.h"
+#include "platform/types.h"
 
 class fldfnxn;
 

@@ -8,18 +8,18 @@
 
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/text/machine.h"
 #include "core/text/number.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "data/dfengine.h"
-#include "core/iface/dmc.h"
 #include "engine/calc/calchead.h"
 #include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
-#include "core/iface/clientsvc.h"
 #include "engine/parmlist.h"
-#include "core/iface/appfile.h"
-#include "core/text/machine.h"
 
 exfldval emptyfval;
 str255 calcrec::swstr;

@@ -35,12 +35,12 @@
 
 #include <cstdint>
 
+#include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/util/sets.h"
-#include "platform/types.h"
 #include "core/value/fldval.h"
-#include "core/iface/locptype.h"
+#include "platform/types.h"
 
 class calchead;
 class fldfnxn;

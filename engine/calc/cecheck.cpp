@@ -6,13 +6,13 @@
 
 #include <cstdlib>
 
+#include "core/iface/dmc.h"
+#include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
-#include "core/iface/dmc.h"
 #include "engine/calc/funcnames.h"
 #include "engine/calc/tokens.h"
-#include "core/iface/tqitemref.h"
 
 namespace {
 

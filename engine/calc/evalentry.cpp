@@ -5,24 +5,24 @@
 #include <deque>
 #include <string>
 
+#include "core/data/finfotype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/calcsvc.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/tqitemref.h"
+#include "core/text/locdata.h"
+#include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "data/dfengine.h"
-#include "core/iface/dmc.h"
-#include "core/iface/dmvars.h"
-#include "core/data/finfotype.h"
 #include "engine/calc/calchead.h"
 #include "engine/calc/calcrec.h"
-#include "core/iface/calcsvc.h"
-#include "engine/calc/tokens.h"
-#include "core/iface/clientsvc.h"
-#include "core/iface/tqitemref.h"
-#include "engine/parmlist.h"
-#include "core/iface/appfile.h"
-#include "platform/errors.h"
-#include "core/text/locdata.h"
-#include "core/text/machine.h"
 #include "engine/calc/damscript.h"
+#include "engine/calc/tokens.h"
+#include "engine/parmlist.h"
+#include "platform/errors.h"
 
 namespace {
 

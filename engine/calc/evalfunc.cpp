@@ -5,21 +5,21 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/iface/appsvc.h"
 #include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/client.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/text/machine.h"
 #include "core/text/number.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "data/dfengine.h"
-#include "core/iface/dmc.h"
 #include "engine/calc/calchead.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/fnlib.h"
 #include "engine/calc/tokens.h"
-#include "core/iface/client.h"
-#include "core/iface/clientsvc.h"
 #include "platform/errors.h"
-#include "core/text/machine.h"
 
 namespace {
 

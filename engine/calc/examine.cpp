@@ -1,10 +1,10 @@
 // Reading token streams from outside: the bounded token reader and the
 // check that a whole stored form is well made before anything evaluates it.
 
+#include "core/iface/tqitemref.h"
 #include "core/util/fldfnxn.h"
 #include "engine/calc/tokens.h"
 #include "engine/calc/tokpriv.h"
-#include "core/iface/tqitemref.h"
 #include "engine/parmlist.h"
 
 bool isfunctionbyte(uchar b) {

@@ -6,21 +6,21 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/dmc.h"
+#include "core/text/machine.h"
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
-#include "core/iface/dmc.h"
-#include "core/data/finfotype.h"
 #include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
 #include "engine/calc/tokpriv.h"
 #include "engine/parmlist.h"
 #include "platform/errors.h"
-#include "core/text/machine.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include <cmath>
 
+#include "core/text/machine.h"
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "data/dfengine.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/fnlib.h"
-#include "core/text/machine.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <string>
 
+#include "core/iface/client.h"
 #include "core/text/dates.h"
+#include "core/text/locdata.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/calc/calcrec.h"
-#include "core/iface/client.h"
-#include "core/text/locdata.h"
 
 namespace {
 

@@ -6,19 +6,19 @@
 #include <cstring>
 #include <string>
 
+#include "core/data/cdeftype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/text/natorder.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "core/data/cdeftype.h"
-#include "core/data/finfotype.h"
 #include "engine/calc/calchead.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/fnhost.h"
 #include "engine/calc/funcnames.h"
 #include "platform/errors.h"
 #include "platform/locale.h"
-#include "core/text/natorder.h"
 #include "platform/ostext.h"
 
 // The process environment. Only touched by the stack that holds the

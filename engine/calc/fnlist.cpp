@@ -1,11 +1,11 @@
 // Functions 40 and 41: one cell of a list, and the total of a list column
 // (or the number of selected lines).
 
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/dmc.h"
 #include "core/util/fldfnxn.h"
 #include "data/dfengine.h"
-#include "core/iface/dmc.h"
-#include "core/data/finfotype.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/fnlib.h"
 

@@ -9,9 +9,9 @@
 #include <mutex>
 #include <new>
 
+#include "core/text/machine.h"
 #include "core/text/number.h"
 #include "core/util/resources.h"
-#include "core/text/machine.h"
 
 std::atomic<DMRfunctionLookup*> sDMRfunctionLookup{nullptr};
 

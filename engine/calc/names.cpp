@@ -8,24 +8,24 @@
 #include <new>
 #include <vector>
 
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/instance.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
+#include "core/text/machine.h"
 #include "core/text/number.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "core/iface/dmc.h"
-#include "core/data/finfotype.h"
 #include "data/vartables.h"
 #include "engine/calc/tokens.h"
-#include "core/iface/clientsvc.h"
-#include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
 #include "engine/tqcseqn.h"
-#include "core/iface/appfile.h"
-#include "core/iface/instance.h"
 #include "platform/errors.h"
-#include "core/text/machine.h"
 
 uchar gDMRcanAutoCreateTempVariable = 1;
 uchar gDMRnoGoodCheck = 0;

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "core/iface/client.h"
+#include "core/iface/dmc.h"
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
-#include "core/iface/dmc.h"
 #include "engine/calc/sqltext.h"
-#include "core/iface/client.h"
 #include "engine/calc/tokens.h"
 #include "engine/calc/tokpriv.h"
 #include "platform/errors.h"
-#include "core/text/machine.h"
 
 namespace {
 

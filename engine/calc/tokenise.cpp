@@ -9,7 +9,12 @@
 #include <cstring>
 #include <vector>
 
+#include "core/iface/appfile.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
 #include "core/text/csetclass.h"
+#include "core/text/machine.h"
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -20,13 +25,8 @@
 #include "engine/calc/sqltext.h"
 #include "engine/calc/tokens.h"
 #include "engine/calc/tokpriv.h"
-#include "core/iface/clientsvc.h"
-#include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
 #include "engine/parmlist.h"
-#include "core/iface/appfile.h"
 #include "platform/errors.h"
-#include "core/text/machine.h"
 
 // ---------------------------------------------------------------- name lookups
 

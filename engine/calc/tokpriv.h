@@ -7,8 +7,8 @@
 
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
-#include "platform/types.h"
 #include "engine/calc/tokens.h"
+#include "platform/types.h"
 
 class fldfnxn;
 struct locptype;

@@ -5,7 +5,11 @@
 
 #include <cstring>
 
+#include "core/iface/clientsvc.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
 #include "core/text/csetclass.h"
+#include "core/text/machine.h"
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -14,13 +18,9 @@
 #include "engine/calc/funcnames.h"
 #include "engine/calc/sqltext.h"
 #include "engine/calc/tokens.h"
-#include "core/iface/tqitemref.h"
 #include "engine/calc/tokpriv.h"
-#include "core/iface/clientsvc.h"
-#include "core/iface/locptype.h"
 #include "engine/parmlist.h"
 #include "platform/errors.h"
-#include "core/text/machine.h"
 
 namespace {
 

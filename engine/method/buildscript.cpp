@@ -15,20 +15,20 @@
 #include <vector>
 
 #include "core/data/rdeftype.h"
+#include "core/iface/locptype.h"
 #include "core/text/csetclass.h"
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "data/vartables.h"
-#include "core/iface/locptype.h"
+#include "engine/method/instfmt.h"
 #include "engine/method/parmparse.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
-#include "engine/method/instfmt.h"
 #include "platform/errors.h"
-#include "core/text/machine.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "platform/types.h"
 #include "engine/method/handlers.h"
+#include "platform/types.h"
 
 inline constexpr int kSqcSlots = 700;
 // The slot of the handler of bad command numbers.

@@ -6,18 +6,18 @@
 #include <cstring>
 #include <new>
 
+#include "core/iface/gmvars.h"
+#include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/liveobjects.h"
 #include "core/value/fldval.h"
 #include "engine/calc/tokens.h"
-#include "core/iface/locptype.h"
 #include "engine/method/handlers.h"
 #include "engine/method/linerefs.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "platform/errors.h"
-#include "core/iface/gmvars.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/iface/appfile.h"  // tqappfile, fmtref
 #include "core/text/strxxx.h"
 #include "platform/types.h"
-#include "core/iface/appfile.h"  // tqappfile, fmtref
 
 class sqctype;
 class tqcSstack;

@@ -8,17 +8,17 @@
 #include <new>
 
 #include "core/data/ramindex.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/gmvars.h"
 #include "core/util/liveobjects.h"
 #include "core/util/sets.h"
-#include "core/iface/dmvars.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/handlers.h"
+#include "engine/method/instfmt.h"
 #include "engine/method/sqcflow.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
-#include "engine/method/instfmt.h"
 #include "platform/errors.h"
-#include "core/iface/gmvars.h"
 
 fastseqnindex* gFastseqnindex = nullptr;
 

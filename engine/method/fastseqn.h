@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-#include "platform/types.h"
+#include "core/iface/appfile.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
-#include "core/iface/appfile.h"
+#include "platform/types.h"
 
 class tqcSeqn;
 class tqcSstack;

@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/util/interror.h"
 #include "core/data/rdeftype.h"
-#include "data/vartables.h"
-#include "platform/errors.h"
 #include "core/iface/locptype.h"
+#include "core/util/interror.h"
+#include "data/vartables.h"
 #include "engine/method/fastseqn.h"
 #include "engine/method/seqnrec.h"
+#include "platform/errors.h"
 
 namespace {
 

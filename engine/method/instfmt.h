@@ -21,10 +21,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/iface/appfile.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "platform/types.h"
-#include "core/iface/appfile.h"
 
 class rdeftype;
 class seqnrec;

@@ -8,19 +8,19 @@
 #include <cstring>
 #include <string>
 
+#include "core/iface/dmvars.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/locptype.h"
+#include "core/text/machine.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "core/iface/dmvars.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/cecheck.h"
-#include "core/iface/locptype.h"
+#include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
 #include "engine/parmlist.h"
-#include "engine/method/instfmt.h"
 #include "platform/errors.h"
-#include "core/iface/gmvars.h"
-#include "core/text/machine.h"
 
 namespace {
 

@@ -7,17 +7,17 @@
 #include <cstring>
 #include <vector>
 
+#include "core/data/rdeftype.h"
+#include "core/iface/locptype.h"
+#include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "data/vartables.h"
-#include "core/data/rdeftype.h"
 #include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
-#include "core/iface/locptype.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
-#include "core/text/machine.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/dmc.h"
+#include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
-#include "core/iface/dmc.h"
-#include "data/vartables.h"
-#include "core/iface/locptype.h"
-#include "engine/method/sqctype.h"
-#include "core/iface/appfile.h"
 #include "core/util/resources.h"
+#include "data/vartables.h"
+#include "engine/method/sqctype.h"
 #include "platform/errors.h"
 
 namespace {

@@ -5,20 +5,20 @@
 // longer on top and stops; the stack runs the callee to its end and then
 // resumes the caller after the call line.
 
+#include "core/iface/appfile.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
-#include "core/iface/locptype.h"
 #include "engine/method/handlers.h"
+#include "engine/method/instfmt.h"
 #include "engine/method/linerefs.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
-#include "core/iface/appfile.h"
-#include "engine/method/instfmt.h"
 #include "platform/userbreak.h"
-#include "core/iface/gmvars.h"
 
 namespace {
 

@@ -8,17 +8,18 @@
 #include <utility>
 
 #include "core/data/lsttype.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "core/iface/dmc.h"
-#include "data/dmcparms.h"
-#include "core/iface/dmvars.h"
-#include "data/vartables.h"
 #include "data/dfengine.h"
+#include "data/dmcparms.h"
+#include "data/vartables.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
-#include "core/iface/clientsvc.h"
-#include "core/iface/locptype.h"
 #include "engine/method/fastseqn.h"
 #include "engine/method/handlers.h"
 #include "engine/method/seqnrec.h"
@@ -26,7 +27,6 @@
 #include "engine/parmlist.h"
 #include "engine/tqcseqn.h"
 #include "platform/userbreak.h"
-#include "core/iface/gmvars.h"
 
 set255 skset_out;
 set255 skset_in;

@@ -10,13 +10,13 @@
 #include <new>
 
 #include "core/data/crbtype.h"
+#include "core/iface/dmc.h"
+#include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
-#include "core/iface/dmc.h"
 #include "engine/calc/calcrec.h"
-#include "core/iface/locptype.h"
 #include "engine/parmlist.h"
 #include "platform/errors.h"
 

@@ -4,13 +4,13 @@
 // destination (opcode 1827).
 
 #include "core/data/crbtype.h"
-#include "core/util/fldfnxn.h"
+#include "core/iface/appfile.h"
 #include "core/iface/locptype.h"
+#include "core/util/fldfnxn.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
-#include "core/iface/appfile.h"
 
 namespace {
 

@@ -13,16 +13,16 @@
 #include <cstring>
 #include <string>
 
+#include "core/data/rdeftype.h"
+#include "core/iface/dmc.h"
+#include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "core/data/rdeftype.h"
-#include "core/iface/dmc.h"
 #include "data/vartables.h"
 #include "engine/calc/names.h"
-#include "core/iface/locptype.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
 #include "engine/parmlist.h"

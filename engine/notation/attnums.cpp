@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/data/qlist.h"
 #include "core/text/csetclass.h"
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
-#include "core/data/lsttype.h"
-#include "core/data/qlist.h"
 #include "core/value/fldval.h"
-#include "core/data/finfotype.h"
-#include "engine/notation/tqiroot.h"
 #include "engine/method/instfmt.h"
-#include "core/text/machine.h"
+#include "engine/notation/tqiroot.h"
 
 namespace attnums {
 

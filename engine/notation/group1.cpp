@@ -8,19 +8,19 @@
 #include <initializer_list>
 #include <vector>
 
-#include "core/text/strxxx.h"
-#include "core/util/resources.h"
-#include "core/value/fldval.h"
-#include "core/iface/appsvc.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
-#include "core/util/fldfnxn.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
-#include "core/data/finfotype.h"
-#include "engine/notation/attnums.h"
 #include "core/iface/tqitemref.h"
-#include "engine/notation/valpass.h"
 #include "core/text/machine.h"
+#include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/valpass.h"
 
 namespace attgroup {
 

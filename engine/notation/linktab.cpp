@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "core/value/fldval.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
-#include "engine/notation/tqiunres.h"
 #include "core/util/linktab.h"
+#include "core/value/fldval.h"
+#include "engine/notation/tqiunres.h"
 
 using namespace notlinktab;
 

@@ -8,22 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "core/iface/fmtref.h"
+#include "core/iface/locptype.h"
 #include "core/text/csetclass.h"
+#include "core/text/machine.h"
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/calc/tokens.h"
-#include "core/iface/locptype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqiunres.h"
 #include "engine/notation/valpass.h"
 #include "engine/parmlist.h"
-#include "core/iface/fmtref.h"
 #include "platform/errors.h"
-#include "core/text/machine.h"
 
 namespace {
 

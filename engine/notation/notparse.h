@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "platform/types.h"
 #include "core/iface/tqitemref.h"
+#include "platform/types.h"
 
 class bsfldval;
 class fldval;

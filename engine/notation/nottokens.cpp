@@ -6,17 +6,17 @@
 
 #include <cstring>
 
+#include "core/iface/locptype.h"
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/text/unicode.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/calc/tokens.h"
-#include "core/iface/locptype.h"
 #include "engine/notation/notparse.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqiunres.h"
-#include "core/text/machine.h"
 
 namespace {
 

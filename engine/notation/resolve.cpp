@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/iface/appsvc.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "core/iface/locptype.h"
 #include "engine/notation/group1.h"
-#include "core/iface/tqitemref.h"
 
 namespace {
 

@@ -4,19 +4,19 @@
 
 #include "engine/notation/tqifldval.h"
 
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/dmc.h"
+#include "core/iface/locptype.h"
+#include "core/iface/objectinst.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
-#include "core/iface/dmc.h"
 #include "data/dmcparms.h"
-#include "core/data/finfotype.h"
 #include "engine/calc/names.h"
-#include "core/iface/locptype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
-#include "core/iface/appfile.h"
-#include "core/iface/objectinst.h"
 
 namespace {
 

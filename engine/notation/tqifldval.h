@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/value/fldval.h"
 #include "core/iface/tqitemref.h"
+#include "core/value/fldval.h"
 
 class str255;
 

@@ -4,11 +4,11 @@
 
 #include "engine/notation/tqiroot.h"
 
-#include "core/value/fldval.h"
 #include "core/iface/locptype.h"
-#include "engine/tqcseqn.h"
+#include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
+#include "engine/tqcseqn.h"
 
 namespace {
 

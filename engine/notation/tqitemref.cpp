@@ -7,20 +7,20 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/iface/dmvars.h"
+#include "core/iface/locptype.h"
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/liveobjects.h"
 #include "core/value/fldval.h"
-#include "core/iface/dmvars.h"
 #include "engine/calc/tokens.h"
-#include "core/iface/locptype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/notparse.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
 #include "platform/errors.h"
-#include "core/text/machine.h"
 
 // Both flags are only touched by the stack that holds the execution turn
 // (see threadCritical).

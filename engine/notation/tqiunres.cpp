@@ -8,6 +8,9 @@
 #include <string>
 
 #include "core/iface/appsvc.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/locptype.h"
+#include "core/text/machine.h"
 #include "core/text/unicode.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
@@ -15,8 +18,6 @@
 #include "engine/calc/calcrec.h"
 #include "engine/calc/cecheck.h"
 #include "engine/calc/tokens.h"
-#include "core/iface/clientsvc.h"
-#include "core/iface/locptype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/notparse.h"
 #include "engine/notation/nottokens.h"
@@ -25,7 +26,6 @@
 #include "engine/notation/valpass.h"
 #include "engine/parmlist.h"
 #include "platform/errors.h"
-#include "core/text/machine.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
+#include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
-#include "core/iface/tqitemref.h"
 
 // What the four have in common: they are never resolved themselves, their
 // value is empty, and their name is the text they stand for.

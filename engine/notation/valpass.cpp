@@ -9,14 +9,14 @@
 #include <cstring>
 
 #include "core/data/rdeftype.h"
+#include "core/iface/dmc.h"
+#include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "data/dfengine.h"
-#include "core/iface/dmc.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
 #include "engine/parmlist.h"
-#include "core/iface/tqitemref.h"
 #include "platform/errors.h"
 
 // ---- the record ----

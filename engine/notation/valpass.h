@@ -20,9 +20,9 @@
 
 #include <cstdint>
 
-#include "platform/types.h"
-#include "core/value/fldval.h"
 #include "core/iface/locptype.h"
+#include "core/value/fldval.h"
+#include "platform/types.h"
 
 class fldfnxn;
 class tqitemref;

@@ -4,17 +4,17 @@
 #include <vector>
 
 #include "app/qrtime.h"
+#include "core/data/finfotype.h"
 #include "core/data/qlist.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "core/data/finfotype.h"
-#include "core/iface/locptype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
-#include "core/iface/tqitemref.h"
 #include "engine/notation/valpass.h"
-#include "core/text/machine.h"
 
 namespace {
 

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "core/text/csetclass.h"
-#include "core/text/strxxx.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
+#include "core/iface/appfile.h"
+#include "core/text/csetclass.h"
+#include "core/text/machine.h"
+#include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "engine/notation/attnums.h"
-#include "core/iface/appfile.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/tqiroot.h"
-#include "core/text/machine.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "data/vartables.h"
-#include "core/iface/locptype.h"
+#include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
-#include "core/iface/appfile.h"
-#include "engine/method/instfmt.h"
 
 namespace buildtest {
 

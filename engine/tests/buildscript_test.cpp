@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "core/data/rdeftype.h"
+#include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "data/vartables.h"
 #include "engine/calc/names.h"
-#include "core/iface/locptype.h"
+#include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
 #include "engine/method/sqstr.h"
-#include "engine/tqcseqn.h"
-#include "engine/method/instfmt.h"
 #include "engine/tests/buildfixture.h"
+#include "engine/tqcseqn.h"
 #include "tokfixture.h"
 
 namespace {

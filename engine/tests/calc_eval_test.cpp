@@ -10,13 +10,13 @@
 #include <string>
 
 #include "core/data/lsttype.h"
+#include "core/iface/appfile.h"
+#include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
 #include "data/dfengine.h"
 #include "engine/calc/calchead.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
-#include "core/iface/appfile.h"
-#include "core/text/machine.h"
 
 namespace {
 

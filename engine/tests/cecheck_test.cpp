@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/calc/cecheck.h"
 #include "core/iface/tqitemref.h"
+#include "engine/calc/cecheck.h"
 #include "tokfixture.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include "app/qrtime.h"
 #include "core/iface/locptype.h"
+#include "core/util/handle.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
-#include "core/util/handle.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "core/data/lsttype.h"
+#include "core/iface/dmvars.h"
 #include "core/text/dates.h"
 #include "data/dfengine.h"
-#include "core/iface/dmvars.h"
 #include "engine/calc/calcrec.h"
 #include "server/rtask.h"
 #include "tokfixture.h"

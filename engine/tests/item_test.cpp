@@ -3,25 +3,25 @@
 #include <string>
 #include <vector>
 
+#include "core/data/finfotype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "core/data/finfotype.h"
-#include "core/iface/locptype.h"
-#include "engine/notation/attnums.h"
-#include "engine/notation/tqifldval.h"
-#include "core/iface/tqitemref.h"
-#include "engine/notation/valpass.h"
 #include "data/dmcparms.h"
-#include "core/iface/dmc.h"
 #include "data/vartables.h"
 #include "engine/calc/names.h"
-#include "core/iface/clientsvc.h"
-#include "core/iface/appfile.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/tqifldval.h"
+#include "engine/notation/valpass.h"
 #include "engine/tqcseqn.h"
-#include "core/text/machine.h"
 
 namespace {
 

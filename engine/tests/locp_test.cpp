@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "data/dfengine.h"
+#include "core/iface/appfile.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
+#include "data/dfengine.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
-#include "core/iface/appfile.h"
-#include "core/iface/instance.h"
 
 TEST(Locp, ClassSlotsCarryTheirOffset) {
   tqappfile lib;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/iface/dmvars.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "core/iface/dmvars.h"
 #include "engine/method/sqctype.h"
 #include "engine/tests/fnfixture.h"
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/calc/tokens.h"
-#include "core/iface/locptype.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/tqiroot.h"
-#include "core/iface/tqitemref.h"
 #include "engine/notation/tqiunres.h"
 
 namespace {

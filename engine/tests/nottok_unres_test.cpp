@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "app/qrtime.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/calc/tokens.h"
-#include "core/iface/locptype.h"
 #include "engine/notation/notparse.h"
 #include "engine/notation/tqifldval.h"
 #include "engine/notation/tqiroot.h"
-#include "core/iface/tqitemref.h"
 #include "engine/notation/tqiunres.h"
 #include "engine/notation/valpass.h"
-#include "core/text/machine.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/iface/locptype.h"
+#include "core/util/linktab.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqiunres.h"
-#include "core/util/linktab.h"
 
 namespace {
 

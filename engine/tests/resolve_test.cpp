@@ -7,11 +7,11 @@
 #include <string>
 
 #include "app/qrtime.h"
-#include "core/util/fldfnxn.h"
 #include "core/data/rdeftype.h"
-#include "core/util/resources.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"

@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "core/value/fldval.h"
 #include "core/iface/locptype.h"
+#include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"

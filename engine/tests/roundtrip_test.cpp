@@ -14,19 +14,19 @@
 #include <vector>
 
 #include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
 #include "core/util/resources.h"
 #include "data/vartables.h"
 #include "engine/calc/names.h"
-#include "core/iface/clientsvc.h"
-#include "core/iface/dmc.h"
+#include "engine/method/instfmt.h"
 #include "engine/method/parmparse.h"
-#include "engine/tests/buildfixture.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
+#include "engine/tests/buildfixture.h"
 #include "engine/tqcseqn.h"
-#include "core/iface/appfile.h"
-#include "engine/method/instfmt.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
-#include "core/data/finfotype.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
 

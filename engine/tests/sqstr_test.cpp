@@ -8,17 +8,17 @@
 #include <utility>
 #include <vector>
 
+#include "core/iface/appfile.h"
 #include "core/util/resources.h"
 #include "data/vartables.h"
+#include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
 #include "engine/method/sqstr.h"
-#include "engine/tests/buildfixture.h"
 #include "engine/parmlist.h"
+#include "engine/tests/buildfixture.h"
 #include "engine/tests/tokfixture.h"
-#include "core/iface/appfile.h"
-#include "engine/method/instfmt.h"
 
 namespace {
 

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "core/iface/appfile.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
 #include "core/text/csetclass.h"
+#include "core/text/machine.h"
 #include "core/value/fldval.h"
 #include "engine/method/errhandler.h"
+#include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
-#include "core/iface/appfile.h"
-#include "core/iface/instance.h"
-#include "engine/method/instfmt.h"
-#include "core/text/machine.h"
-#include "core/iface/gmvars.h"
 
 namespace {
 

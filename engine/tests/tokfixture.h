@@ -8,21 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/instance.h"
+#include "core/iface/locptype.h"
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "core/iface/dmc.h"
-#include "core/data/finfotype.h"
 #include "data/vartables.h"
 #include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
-#include "core/iface/clientsvc.h"
-#include "core/iface/locptype.h"
 #include "engine/tqcseqn.h"
-#include "core/iface/appfile.h"
-#include "core/iface/instance.h"
-#include "core/text/machine.h"
 
 using bytes = std::vector<uchar>;
 

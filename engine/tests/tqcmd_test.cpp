@@ -15,8 +15,8 @@
 #include "core/util/config.h"
 #include "core/value/fldval.h"
 #include "engine/stacks.h"
-#include "engine/tqcmd.h"
 #include "engine/tests/progfolder.h"
+#include "engine/tqcmd.h"
 #include "platform/qfile.h"
 
 namespace fs = std::filesystem;

@@ -15,18 +15,18 @@
 #include <vector>
 
 #include "app/workwind.h"
+#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/gmvars.h"
 #include "core/text/csetclass.h"
+#include "core/text/machine.h"
 #include "core/util/config.h"
 #include "engine/stacks.h"
+#include "engine/tests/progfolder.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
-#include "engine/tests/progfolder.h"
-#include "core/iface/appfile.h"
 #include "platform/locale.h"
-#include "core/text/machine.h"
 #include "platform/qfile.h"
-#include "core/iface/gmvars.h"
 
 namespace fs = std::filesystem;
 

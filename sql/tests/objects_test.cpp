@@ -5,13 +5,13 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/dfttype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/util/encodings.h"
-#include "core/value/fldval.h"
-#include "core/data/finfotype.h"
 #include "core/iface/objectinst.h"
 #include "core/iface/objectref.h"
+#include "core/util/encodings.h"
+#include "core/value/fldval.h"
 
 namespace {
 
