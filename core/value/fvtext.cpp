@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/text/bytesearch.h"
 #include "core/text/csetclass.h"
 #include "core/text/number.h"
 #include "core/text/unicode.h"
@@ -37,16 +38,7 @@ const str15& nulltext() {
 // the text (n bytes); 0 when there is none or the needle is empty or longer.
 int32_t search(const uchar* h, int32_t n, const uchar* needle, int32_t k) {
   if (k <= 0 || k > n) return 0;
-  const uchar first = needle[0];
-  int32_t at = 0;
-  while (n - at >= k) {
-    const void* hit = std::memchr(h + at, first, static_cast<std::size_t>(n - at - k + 1));
-    if (!hit) return 0;
-    at = static_cast<int32_t>(static_cast<const uchar*>(hit) - h);
-    if (std::memcmp(h + at + 1, needle + 1, static_cast<std::size_t>(k - 1)) == 0) return at + 1;
-    ++at;
-  }
-  return 0;
+  return static_cast<int32_t>(findfirst(h, n, needle, k) + 1);
 }
 
 // Bytes copied into a scratch buffer, so that they outlive a change of the

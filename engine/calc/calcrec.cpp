@@ -4,6 +4,7 @@
 
 #include "engine/calc/calcrec.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "core/data/lsttype.h"
@@ -510,9 +511,12 @@ int16_t calcrec::binop(int16_t op, int16_t left) {
         a.setnum(r, 0);
         return 0;
       }
-      if (ta == kDate && sa == kTime && (tb == kNumber || tb == kInteger)) {
-        while (r < 0) r += 1440;
-        while (r >= 1440) r -= 1440;
+      if (ta == kDate && sa == kTime && (tb == kNumber || tb == kInteger) && std::isfinite(r)) {
+        // Minutes wrap around the day; the remainder is exact whatever the
+        // size of the number added.
+        r = std::fmod(r, 1440.0);
+        if (r < 0) r += 1440;
+        if (r >= 1440) r -= 1440;
       }
       a.setnum(r, 0);
       a.setdfstr(da);

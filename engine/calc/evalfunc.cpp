@@ -10,6 +10,7 @@
 #include "core/iface/client.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
+#include "core/text/bytesearch.h"
 #include "core/text/machine.h"
 #include "core/text/number.h"
 #include "core/util/fldfnxn.h"
@@ -17,6 +18,7 @@
 #include "data/dfengine.h"
 #include "engine/calc/calchead.h"
 #include "engine/calc/calcrec.h"
+#include "engine/calc/fnpriv.h"
 #include "engine/calc/fnlib.h"
 #include "engine/calc/tokens.h"
 #include "platform/errors.h"
@@ -171,9 +173,18 @@ int16_t calcrec::foldfunc(calcopentry& e, uchar final, int32_t&) {
     exfldval& newest = mValues[at];
     switch (number) {
       case 21:
-      case 33:
-        p1.concat(newest);
+      case 33: {
+        // Concatenation grows with the data: it shares the limit of every
+        // function that does.
+        uchar* q = nullptr;
+        int32_t n = 0;
+        hptrlock lock;
+        uchar cs = 0;
+        newest.getchar(q, n, lock, cs, 0);
+        if (static_cast<int64_t>(p1.getbinlen()) + n > kMaxFnValue) return kErrFnTooLarge;
+        p1.concat(q, n, cs);
         break;
+      }
       case 43: {
         const int32_t code = intof(newest);
         if (code >= 0 && code <= 255) {
@@ -630,12 +641,7 @@ int16_t calcrec::closefunc(int16_t number, int16_t first, int32_t&) {
         if (pn <= 0) {
           result = tn + 1;
         } else {
-          for (int32_t i = tn - pn; i >= 0; --i) {
-            if (std::memcmp(tp + i, pp, static_cast<std::size_t>(pn)) == 0) {
-              result = i + 1;
-              break;
-            }
-          }
+          result = static_cast<int32_t>(findlast(tp, tn, pp, pn) + 1);
         }
       }
       p1.setlong(result);

@@ -16,6 +16,7 @@
 #include <bit>
 #include <cstring>
 
+#include "core/text/bytesearch.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
@@ -591,8 +592,8 @@ int16_t binpos(calcrec& c, int16_t first) {
       if (pat.size() == 0) {
         found = static_cast<int32_t>(start);
       } else if (pat.size() <= end - begin) {
-        const uchar* hit = std::search(begin, end, pat.data(), pat.data() + pat.size());
-        if (hit != end) found = static_cast<int32_t>(hit - data.data());
+        const int64_t hit = findfirst(begin, end - begin, pat.data(), pat.size());
+        if (hit >= 0) found = static_cast<int32_t>(start + hit);
       }
     }
   }

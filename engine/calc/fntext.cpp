@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 
+#include "core/text/bytesearch.h"
 #include "core/text/csetclass.h"
 #include "core/text/unicode.h"
 #include "core/util/sets.h"
@@ -144,14 +145,12 @@ int16_t replacefunc(calcrec& c, int16_t first, bool all) {
       // without overlap, and stop once the limit is passed.
       int64_t total = n;
       if (fl > 0 && fl <= pn) {
-        const std::boyer_moore_horspool_searcher seek(f, f + fl);
-        const uchar* end = p + pn;
-        for (const uchar* at = p; end - at >= fl;) {
-          at = std::search(at, end, seek);
-          if (at == end) break;
+        for (int64_t at = 0; pn - at >= fl;) {
+          const int64_t hit = findfirst(p + at, pn - at, f, fl);
+          if (hit < 0) break;
           total += rn - fl;
           if (total > kMaxFnValue) return kErrFnTooLarge;
-          at += fl;
+          at += hit + fl;
         }
       }
     }

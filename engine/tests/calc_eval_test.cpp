@@ -16,6 +16,7 @@
 #include "data/dfengine.h"
 #include "engine/calc/calchead.h"
 #include "engine/calc/calcrec.h"
+#include "engine/calc/fnpriv.h"
 #include "engine/calc/tokens.h"
 
 namespace {
@@ -479,6 +480,73 @@ TEST_F(CalcEval, EvaluatedTextIsCheckedFirst) {
   trans.vars[{kFnLocalVar, 3}].setchar(kCsetNative, U(bad), static_cast<int32_t>(bad.size()), 0);
   num(fn(82) + var(3) + CLOSE, &e);
   EXPECT_NE(e, 0);
+}
+
+TEST_F(CalcEval, TimePlusAnyNumberWrapsAroundTheDayAtOnce) {
+  // 23:30 plus a number of minutes: the result is the remainder, computed
+  // exactly and at once however large the number (it used to step by a day).
+  struct {
+    const char* name;
+    bytes tokens;
+    double minutes;
+  } const cases[] = {
+      {"+90", var(1) + ADD + "90", 60},
+      {"-1500", var(1) + SUB + "1500", 1350},
+      {"+1e13", var(1) + ADD + "10000000000000", 610},
+      {"-1e13", var(1) + SUB + "10000000000000", 770},
+      {"+1e20", var(1) + ADD + "100000000000000000000", 640},
+  };
+  for (const auto& c : cases) {
+    exfldval& t = trans.vars[{kFnLocalVar, 1}];
+    t.setnum(1410, 0);
+    t.conv(kDate, kTime);
+    exfldval a, b;
+    int16_t e1, e2;
+    both(c.tokens, a, b, e1, e2);
+    EXPECT_EQ(e1, 0) << c.name;
+    EXPECT_EQ(e2, 0) << c.name;
+    for (exfldval* v : {&a, &b}) {
+      EXPECT_EQ(v->gettype(), kDate) << c.name;
+      double x;
+      short dp;
+      v->getnum(x, dp);
+      EXPECT_DOUBLE_EQ(x, c.minutes) << c.name;
+    }
+  }
+}
+
+TEST_F(CalcEval, SearchesOfHostileSizesAnswerInLinearTime) {
+  // Half a megabyte of "a" ending in "b" in a megabyte of "a" holding one
+  // "b": each of these took seconds to minutes with a naive search.
+  const std::string needle = std::string(512 * 1024 - 1, 'a') + "b";
+  std::string hay(1024 * 1024, 'a');
+  hay[700000] = 'b';
+  auto put = [&](int n, const std::string& s) {
+    trans.vars[{kFnLocalVar, static_cast<int16_t>(n)}].setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()),
+                                                               static_cast<int32_t>(s.size()), 0);
+  };
+  put(1, needle);
+  put(2, hay);
+  const double at = 700000 - static_cast<double>(needle.size()) + 2;  // from 1
+  EXPECT_EQ(num(fn(18) + var(1) + SEP + var(2) + CLOSE), at) << "pos";
+  EXPECT_EQ(num(fn(189) + var(1) + SEP + var(2) + CLOSE), at) << "lastpos";
+  EXPECT_EQ(num(fn(180) + var(1) + SEP + var(2) + SEP + "0" + CLOSE), at - 1) << "binpos";
+  exfldval v;
+  ASSERT_EQ(eval(fn(155) + var(2) + SEP + var(1) + SEP + str("x") + CLOSE, v), 0) << "replaceall";
+  EXPECT_EQ(v.getbinlen(), static_cast<int32_t>(hay.size() - needle.size() + 1));
+}
+
+TEST_F(CalcEval, ConcatenationSharesTheLimitOfGrowingFunctions) {
+  const std::string part(20 * 1024 * 1024, 'z');
+  trans.vars[{kFnLocalVar, 1}].setchar(kCsetNative, reinterpret_cast<const uchar*>(part.data()),
+                                       static_cast<int32_t>(part.size()), 0);
+  int16_t e = 0;
+  exfldval v;
+  e = eval(fn(21) + var(1) + SEP + var(1) + SEP + var(1) + CLOSE, v);
+  EXPECT_EQ(e, 0) << "60 MB is within the limit";
+  EXPECT_EQ(v.getbinlen(), 3 * static_cast<int32_t>(part.size()));
+  e = eval(fn(21) + var(1) + SEP + var(1) + SEP + var(1) + SEP + var(1) + CLOSE, v);
+  EXPECT_EQ(e, kErrFnTooLarge) << "80 MB is not";
 }
 
 TEST_F(CalcEval, UnavailableFunctionsSayItPlainly) {
