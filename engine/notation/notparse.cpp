@@ -514,6 +514,10 @@ int16_t scanner::run(int32_t& stop, int32_t& errstart, int32_t& errend, tqitemre
     // A list directly after a list or a separator goes to the chain as it is.
     const bool onchain = mComp.empty() && !mBrackets && !mQuoted && mPlist && mMade > 0;
     if (!onchain) {
+      if (mMade >= notparse::kMaxChain) {
+        err = fail(notparse::kErrNotFound, mCompStart, mEnd);
+        break;
+      }
       err = makeitem(compend);
       if (err != 0) break;
     }

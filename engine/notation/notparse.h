@@ -33,6 +33,9 @@ class notparse {
   static constexpr int16_t kErrNoAttribute = 834;    // an unquoted $ name the parent does not have
   static constexpr int16_t kErrNotFound = 835;       // nothing parsed, or a name found nowhere
   static constexpr int16_t kErrQuoteOpen = 837;      // a quote not closed
+  // The most items a chain may hold (what its token can carry); a longer
+  // path is refused as it is read, before its items are made.
+  static constexpr int kMaxChain = 255;
   // Resources of the parameter count error text.
   static constexpr int32_t kResNoParms = 827;        // takes no parameters
   static constexpr int32_t kResExactParms = 828;     // takes exactly the count at "$"

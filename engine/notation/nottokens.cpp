@@ -78,11 +78,20 @@ void putheader(uchar* p, ntytype kind, int32_t datalen, uchar hidden, uchar byid
 // in count. False when one does not fit, an item fails, or the chain holds
 // more items than the count byte can hold.
 bool writechain(tqitemref* item, const locptype& loc, int32_t capacity, uchar* buf, int32_t& len, int& count) {
-  if (item->valparent() && !writechain(item->parent(), loc, capacity, buf, len, count)) return false;
-  if (count >= kMaxItems) return false;
-  if (!item->token1(loc, capacity, buf, len)) return false;
-  ++count;
-  if (buf) buf[2] = static_cast<uchar>(count);
+  // The chain is written from the top down. It is collected first, without
+  // recursion, and one longer than a token can hold is refused before
+  // anything is written: a chain is as long as the text it came from.
+  tqitemref* items[kMaxItems];
+  int n = 0;
+  for (tqitemref* p = item; p != nullptr; p = p->valparent() ? p->parent() : nullptr) {
+    if (count + n >= kMaxItems) return false;
+    items[n++] = p;
+  }
+  for (int i = n - 1; i >= 0; --i) {
+    if (!items[i]->token1(loc, capacity, buf, len)) return false;
+    ++count;
+    if (buf) buf[2] = static_cast<uchar>(count);
+  }
   return true;
 }
 

@@ -609,4 +609,24 @@ TEST_F(Tok, NotationPathsComeBackAsTheirText) {
   }
 }
 
+TEST_F(Tok, PathsLongerThanATokenCanHoldAreRefusedAsTheyAreRead) {
+  // A chain's token holds at most 255 items (the root and 254 names here).
+  // A longer path is refused, however long: a name of 200,000 components
+  // once overflowed the stack while its token was written, after every
+  // item had been made.
+  auto path = [](int items) {
+    std::string t = "$root";
+    for (int i = 1; i < items; ++i) t += ".x";
+    return t;
+  };
+  int16_t err = 0;
+  EXPECT_FALSE(tok(kTokCalc, path(254), &err).empty());
+  EXPECT_EQ(err, 0);
+  for (int items : {255, 256, 200000}) {
+    int32_t es = -1, ee = -1;
+    EXPECT_TRUE(tok(kTokCalc, path(items), &err, &es, &ee).empty()) << items;
+    EXPECT_EQ(err, 835) << items;
+  }
+}
+
 }  // namespace
