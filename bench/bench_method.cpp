@@ -1,7 +1,8 @@
 // The method engine beside Lua 5.4 running the same work in the same run:
 // a loop of 1,000,000 iterations with one calculation per line, run from
-// the stored lines and from the fast form, and 100,000 calls of a method
-// with two parameters that returns a value.
+// the stored lines and from the fast form, 100,000 calls of a method with
+// two parameters that returns a value, and a method that sums 1..n by
+// recursing n levels deep (its time must grow linearly with n).
 
 #include <benchmark/benchmark.h>
 
@@ -80,6 +81,38 @@ struct engine {
     return instfmt::buildscript(&lib, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
                                 static_cast<int32_t>(text.size()), out, message, &ref, nullptr, nullptr, 0,
                                 0) == 0;
+  }
+
+  // Builds method text with local variables (name, parameter number; 0 for
+  // none) into method m of the class's own methods; false when it fails.
+  bool store(short m, const std::string& text, std::initializer_list<std::pair<const char*, short>> locals) {
+    seqnrec source;
+    short err = 0;
+    source.locvars = new rdeftype(err);
+    short n = 0;
+    for (const auto& [name, parm] : locals) {
+      ++n;
+      source.locvars->setname(n, str255(name, kCsetNative));
+      finfotype info;
+      info.type = kNumber;
+      source.locvars->setfinfo(n, info);
+      source.locvars->setparmno(n, parm, 0);
+    }
+    fmtref temp;
+    str255 message;
+    if (instfmt::buildscript(&lib, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                             static_cast<int32_t>(text.size()), temp, message, &ref, &source, nullptr, 0, 0) != 0)
+      return false;
+    seqnrec1 rec;
+    instfmt built(temp);
+    built.getseqnrec1(0, 0, rec);
+    instfmt::release(temp);
+    tqFastseqn::release(ref, 0, m);
+    instfmt cls(ref);
+    while (cls.getscnt(0) <= m)
+      if (cls.insert(0, cls.getscnt(0)) < 0) return false;
+    cls.setsqnum(0, m);
+    return cls.setseqnrec(rec, 1) == 0;
   }
 
   // Runs method (0, m) of a class to its end on the main stack; the error
@@ -202,6 +235,36 @@ void BM_MethodCallStored(benchmark::State& state) { callbench(state, false); }
 void BM_MethodCallFast(benchmark::State& state) { callbench(state, true); }
 BENCHMARK(BM_MethodCallStored)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MethodCallFast)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Method 2 of the class sums 1..p by calling itself p levels deep; method 1
+// calls it with the depth. Every level has local variables of its own, made
+// when it starts and dropped when it ends.
+void BM_MethodRecursion(benchmark::State& state) {
+  engine& e = E();
+  const int64_t depth = state.range(0);
+  if (!e.ready || !e.store(2, "if p>0\rcall 2 (p-1) into r\rreturn r+p\rend if\rreturn 0", {{"p", 1}, {"r", 0}}) ||
+      !e.store(1, "set c to 0\rcall 2 (" + std::to_string(depth) + ") into c", {})) {
+    state.SkipWithError("the methods do not build");
+    return;
+  }
+  for (auto _ : state) {
+    if (engine::run(e.ref, 1, false) != 0) {
+      state.SkipWithError("the recursion reported an error");
+      break;
+    }
+  }
+  if (engine::num(e.ref, "c") != static_cast<double>(depth) * (depth + 1) / 2)
+    state.SkipWithError("the recursion gave a wrong sum");
+  state.SetComplexityN(depth);
+}
+BENCHMARK(BM_MethodRecursion)
+    ->Arg(1000)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Complexity(benchmark::oN);
 
 #ifdef ZEMRA_HAVE_LUA
 // The same work in Lua: the loop and the calls on global variables (as the

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <new>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -244,12 +245,14 @@ rdeftype* buildeventdef() {
 // What an owner of a table is.
 enum ownerkind : int32_t { kOwnNone, kOwnLibrary, kOwnRun, kOwnInstance, kOwnStack };
 
+// Keys order by owner first, so that the tables of one owner lie together
+// and an owner that ends drops them without a walk over every table.
 struct tablekey {
-  int32_t fn = 0;
   int32_t kind = kOwnNone;
   const void* owner = nullptr;
   int32_t ident = 0;  // the run's sequence number, the instance's identity
   int32_t cls = 0;
+  int32_t fn = 0;
   auto operator<=>(const tablekey&) const = default;
 };
 
@@ -283,6 +286,12 @@ struct registry {
   std::recursive_mutex lock;
   std::map<tablekey, defentry> defs;
   std::map<tablekey, rowentry> rows;
+  // How many rows are made over each definition that has any: a definition
+  // dropped with none over it needs no walk over the rows.
+  std::unordered_map<const rdeftype*, int32_t> over;
+  // The table count at which the next sweep for dead owners runs (see
+  // sweep).
+  std::size_t sweepat = 0;
 };
 
 // Counts the rows dropped: changed (under the registry's lock) before a
@@ -321,8 +330,18 @@ rdeftype* eventdef() {
   return def;
 }
 
+// A row is made over a definition, or stops being.
+void countover(const rdeftype* def, int32_t d) {
+  if (!def) return;
+  std::unordered_map<const rdeftype*, int32_t>& over = reg().over;
+  auto it = over.try_emplace(def, 0).first;
+  it->second += d;
+  if (it->second <= 0) over.erase(it);
+}
+
 void droprow(std::map<tablekey, rowentry>::iterator it) {
   rowsdropped.fetch_add(1, std::memory_order_acq_rel);
+  countover(it->second.over, -1);
   delete it->second.row;
   reg().rows.erase(it);
 }
@@ -330,6 +349,7 @@ void droprow(std::map<tablekey, rowentry>::iterator it) {
 // Drops the rows made over a definition.
 void droprowsover(const rdeftype* def) {
   registry& r = reg();
+  if (!r.over.contains(def)) return;
   for (auto it = r.rows.begin(); it != r.rows.end();) {
     auto next = std::next(it);
     if (it->second.over == def) droprow(it);
@@ -343,19 +363,26 @@ void dropdef(std::map<tablekey, defentry>::iterator it) {
   reg().defs.erase(it);
 }
 
-// Drops every table whose owner is gone.
+// Drops every table whose owner is gone. Owners drop their tables when they
+// end (vtEndmethod, vtEndinstance, vtCloseapp), and a dead owner's table is
+// never found (every lookup asks alive), so the sweep only takes back what
+// was left behind. It walks every table, so it runs only once their count
+// has doubled since the last sweep: with a table per live run in a deep
+// recursion each new table would otherwise walk all the others.
 void sweep() {
   registry& r = reg();
-  for (auto it = r.defs.begin(); it != r.defs.end();) {
-    auto next = std::next(it);
-    if (!alive(it->first)) dropdef(it);
-    it = next;
-  }
+  if (r.defs.size() + r.rows.size() < r.sweepat) return;
   for (auto it = r.rows.begin(); it != r.rows.end();) {
     auto next = std::next(it);
     if (!alive(it->first)) droprow(it);
     it = next;
   }
+  for (auto it = r.defs.begin(); it != r.defs.end();) {
+    auto next = std::next(it);
+    if (!alive(it->first)) dropdef(it);
+    it = next;
+  }
+  r.sweepat = std::max<std::size_t>(64, 2 * (r.defs.size() + r.rows.size()));
 }
 
 // The key of the definition of fn at loc; false when the location lacks
@@ -531,7 +558,7 @@ void vtFfmtchanged(const locptype& loc, int32_t fileno) {
   rdeftype* def = ishashfile(fileno) || fileno == kEventFile || fileno == kConstantFile
                       ? nullptr
                       : vtGetffmt(loc, fileno, 0);
-  if (!def) return;
+  if (!def || !reg().over.contains(def)) return;
   for (auto& [key, e] : reg().rows)
     if (e.over == def && e.row) e.row->rdefchanged();
 }
@@ -569,6 +596,7 @@ crbtype* vtGetcrb(const locptype& loc, int32_t fileno) {
   rowentry& e = r.rows[k];
   e.row = row;
   e.over = def;
+  countover(def, 1);
   e.ownsdef = copy;
   return row;
 }
@@ -748,6 +776,8 @@ bool vtSetfileno(const locptype& loc, int32_t fileno, const strxxx& name, rdefty
       if (samename) {
         it->second.row->changerdef(copy, 0, 0);
         it->second.over = copy;
+        countover(old, -1);
+        countover(copy, 1);
       } else {
         droprow(it);
       }
@@ -769,15 +799,21 @@ void vtDelfileno(const locptype& loc, int32_t fileno) {
 bool vtNextfile(const locptype& loc, int32_t& fileno) {
   if (!loc.app || !tqappfile::isvalid(loc.app)) return false;
   lockscope g;
-  for (auto it = reg().defs.lower_bound(tablekey{fileno + 1, kOwnNone, nullptr, 0, 0}); it != reg().defs.end();
-       ++it) {
+  // The library's tables lie together; the least file class number above
+  // fileno among them.
+  tablekey from;
+  from.kind = kOwnLibrary;
+  from.owner = loc.app;
+  from.ident = from.cls = from.fn = INT32_MIN;
+  int32_t next = 0;
+  for (auto it = reg().defs.lower_bound(from); it != reg().defs.end(); ++it) {
     const tablekey& k = it->first;
-    if (k.fn > fileno && isfileclass(k.fn) && k.kind == kOwnLibrary && k.owner == loc.app) {
-      fileno = k.fn;
-      return true;
-    }
+    if (k.kind != kOwnLibrary || k.owner != loc.app) break;
+    if (k.fn > fileno && isfileclass(k.fn) && (next == 0 || k.fn < next)) next = k.fn;
   }
-  return false;
+  if (next == 0) return false;
+  fileno = next;
+  return true;
 }
 
 bool vtGetfilename(const locptype& loc, int32_t fileno, strxxx& name) {
@@ -799,34 +835,40 @@ template <typename P>
 void dropwhere(P pred) {
   lockscope g;
   registry& r = reg();
-  for (auto it = r.defs.begin(); it != r.defs.end();) {
-    auto next = std::next(it);
-    if (pred(it->first)) dropdef(it);
-    it = next;
-  }
   for (auto it = r.rows.begin(); it != r.rows.end();) {
     auto next = std::next(it);
     if (pred(it->first)) droprow(it);
     it = next;
   }
+  for (auto it = r.defs.begin(); it != r.defs.end();) {
+    auto next = std::next(it);
+    if (pred(it->first)) dropdef(it);
+    it = next;
+  }
+}
+
+// Drops the tables of one owner: they lie together in key order. Its rows go
+// first, so that its definitions have no rows over them left to look for.
+void dropowner(int32_t kind, const void* owner) {
+  lockscope g;
+  registry& r = reg();
+  tablekey from;
+  from.kind = kind;
+  from.owner = owner;
+  from.ident = from.cls = from.fn = INT32_MIN;
+  auto same = [&](const tablekey& k) { return k.kind == kind && k.owner == owner; };
+  for (auto it = r.rows.lower_bound(from); it != r.rows.end() && same(it->first);) droprow(it++);
+  for (auto it = r.defs.lower_bound(from); it != r.defs.end() && same(it->first);) dropdef(it++);
 }
 }  // namespace
 
-void vtEndmethod(const tqcSeqn* run) {
-  dropwhere([run](const tablekey& k) { return k.kind == kOwnRun && k.owner == run; });
-}
+void vtEndmethod(const tqcSeqn* run) { dropowner(kOwnRun, run); }
 
-void vtEndinstance(const superinst* inst) {
-  dropwhere([inst](const tablekey& k) { return k.kind == kOwnInstance && k.owner == inst; });
-}
+void vtEndinstance(const superinst* inst) { dropowner(kOwnInstance, inst); }
 
-void vtClosestack(const tqcSstack* stack) {
-  dropwhere([stack](const tablekey& k) { return k.kind == kOwnStack && k.owner == stack; });
-}
+void vtClosestack(const tqcSstack* stack) { dropowner(kOwnStack, stack); }
 
-void vtCloseapp(const tqappfile* lib) {
-  dropwhere([lib](const tablekey& k) { return k.kind == kOwnLibrary && k.owner == lib; });
-}
+void vtCloseapp(const tqappfile* lib) { dropowner(kOwnLibrary, lib); }
 
 void vtReset() {
   dropwhere([](const tablekey&) { return true; });

@@ -73,6 +73,19 @@ TEST_P(Calls, DoMethodOfTheClass) {
   EXPECT_DOUBLE_EQ(num("a"), 0);
 }
 
+TEST_P(Calls, DeepRecursionSumsAndLeavesNoTables) {
+  // Each level has its own local variables; 10,000 levels once took time
+  // quadratic in the depth (every new table walked all the others).
+  EXPECT_EQ(storetext(2, "if p>0\ncall 2 (p-1) into r\nreturn r+p\nend if\nreturn 0",
+                      {{"p", kNumber, 1}, {"r", kNumber, 0}}),
+            "");
+  EXPECT_EQ(storetext(1, "call 2 (10000) into c"), "");
+  resetvars();
+  EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("c"), 50005000);
+  EXPECT_TRUE(mainStack->empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(StoredAndFast, Calls, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "fast" : "stored"; });
 
