@@ -304,7 +304,10 @@ public:
   // --- names ---
   // The item's own name, checked with checkgoodname when asked.
   void name(const locptype &loc, fldval &name, uchar check, uchar opt);
-  // The text form of the path, built from the top down.
+  // The text form of the path, built from the top down. A path with a
+  // shown item that has no name (an attribute or class that no longer
+  // exists) reads "#???": leaving the item out would give text that reads
+  // back to a different path.
   void fullname(const locptype &loc, fldval &text, uchar opt, uchar showhidden,
                 uchar clear);
   // Encloses a name that cannot stand unquoted in notation text in the
@@ -479,6 +482,10 @@ protected:
   }
 
 private:
+  // fullname's walk; false when a shown item has no name.
+  bool fullname1(const locptype &loc, fldval &text, uchar opt,
+                 uchar showhidden, uchar clear);
+
   void init(short *table, int32_t *check);
 
   itemtype mKind;

@@ -362,6 +362,14 @@ void tqitemref::name(const locptype &loc, fldval &name, uchar check,
 
 void tqitemref::fullname(const locptype &loc, fldval &text, uchar opt,
                          uchar showhidden, uchar clear) {
+  if (!fullname1(loc, text, opt, showhidden, clear)) {
+    static const uchar kDead[] = {'#', '?', '?', '?'};
+    text.setchar(kCsetNeutral, kDead, 4, 0);
+  }
+}
+
+bool tqitemref::fullname1(const locptype &loc, fldval &text, uchar opt,
+                          uchar showhidden, uchar clear) {
   if (clear)
     text.setempty(kCharacter, 0);
   auto identpart = [&](fldval &out) {
@@ -370,9 +378,10 @@ void tqitemref::fullname(const locptype &loc, fldval &text, uchar opt,
     out.ctoCharacter(0, 0);
   };
   if (valparent()) {
-    mParent->fullname(loc, text, opt, showhidden, 0);
+    if (!mParent->fullname1(loc, text, opt, showhidden, 0))
+      return false;
     if (!showhidden && mImplied)
-      return;
+      return true;
     fldval part;
     part.setempty(kCharacter, 0);
     uchar separate = 1;
@@ -385,19 +394,21 @@ void tqitemref::fullname(const locptype &loc, fldval &text, uchar opt,
       if (check)
         checkgoodname(part);
     }
+    // A shown attribute item without a name cannot be written.
     if (isempty(part))
-      return;
+      return !(mAnum != 0 && !mBynumber);
     if (separate && !isempty(text))
       text.concat(&sepch, 1, kCsetNative);
     text.concat(part);
-    return;
+    return true;
   }
   if (!(clear || showhidden || !mImplied))
-    return;
+    return true;
   if (mBynumber)
     identpart(text);
   else
     name(loc, text, 1, opt);
+  return true;
 }
 
 bool tqitemref::isgoodname(const uchar *p, int32_t n) {

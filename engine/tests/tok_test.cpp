@@ -15,6 +15,8 @@
 #include "engine/parmlist.h"
 #include "engine/tests/tokfixture.h"
 
+#include "core/iface/tqitemref.h"
+
 namespace {
 
 class Tok : public TokFixture {};
@@ -627,6 +629,25 @@ TEST_F(Tok, PathsLongerThanATokenCanHoldAreRefusedAsTheyAreRead) {
     EXPECT_TRUE(tok(kTokCalc, path(items), &err, &es, &ee).empty()) << items;
     EXPECT_EQ(err, 835) << items;
   }
+}
+
+TEST_F(Tok, AStoredPathWithAnUnnamedAttributeReadsAsDead) {
+  // $root.<attribute 500>.$name: attribute 500 has no name. Leaving it out
+  // of the text gave "$root.$name", which tokenises to another path.
+  tqitemref* root = tqitemref::makeroot();
+  ASSERT_NE(root, nullptr);
+  tqitemref* unnamed = root->makeattitem(loc, 500, 0);
+  ASSERT_NE(unnamed, nullptr);
+  tqitemref* leaf = unnamed->makeattitem(loc, 1, 0);  // $name
+  ASSERT_NE(leaf, nullptr);
+  std::vector<uchar> token(256);
+  int32_t len = 0;
+  ASSERT_TRUE(leaf->fulltoken(loc, static_cast<int32_t>(token.size()), token.data(), len, 0));
+  delete leaf;
+  token.resize(static_cast<std::size_t>(len));
+  EXPECT_EQ(untok(kTokCalc, token), "#???");
+  // A path whose items all have names reads back to itself.
+  EXPECT_EQ(untok(kTokCalc, tok(kTokCalc, "$root.$name")), "$root.$name");
 }
 
 }  // namespace
