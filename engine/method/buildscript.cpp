@@ -213,6 +213,10 @@ struct linecompiler {
   const locptype& loc;
   uchar cset;
   int32_t lastfail = kFailNoCommand;
+  // The tokeniser's error in a slot that takes the rest of the line after
+  // slots that all fit: the line is that command, and the error says what
+  // is wrong with it better than that its parameters do not fit.
+  int16_t slottokerr = 0;
 
   // The line being compiled (bytes in cset), as written and as rewritten.
   std::string written;
@@ -429,8 +433,9 @@ bool linecompiler::trycommand(uint16_t cmd, const std::vector<std::string>& line
       return false;
     }
   }
+  slottokerr = 0;
   if (!matchslots(command, info, slots, textstart, lineend, line)) {
-    lastfail = kFailParameters;
+    lastfail = slottokerr != 0 ? slottokerr : kFailParameters;
     return false;
   }
   tidy(line);
@@ -506,7 +511,10 @@ bool linecompiler::matchslots(uint16_t cmd, const sqcinfo& info, std::vector<par
     s.start = skipblanks(from, textend);
     if (i + 1 == count) {
       s.end = textend;
-      if (!s.parmok(loc, info, line, textstart, textend)) return;
+      if (!s.parmok(loc, info, line, textstart, textend)) {
+        if (s.tokerr != 0) slottokerr = s.tokerr;
+        return;
+      }
       int32_t total = 0;
       bool all = true;
       for (const parmpos& x : slots) {
@@ -529,6 +537,8 @@ bool linecompiler::matchslots(uint16_t cmd, const sqcinfo& info, std::vector<par
       if (s.parmok(loc, info, line, textstart, textend)) {
         self(self, i + 1, s.end);
         if (perfect) return;
+      } else if (s.tokerr != 0 && s.end >= textend) {
+        slottokerr = s.tokerr;
       }
       if (s.end >= textend) return;
       s.end = wordend(s.end, textend);
@@ -678,7 +688,7 @@ int16_t instfmt::buildscript(tqappfile* app, uchar cset, const uchar* text, int3
       length = native.h.used();
     }
     const std::vector<std::string> lines = length > 0 ? splitlines(text, length) : std::vector<std::string>();
-    linecompiler lc{loc, kCsetNative, kFailNoCommand, std::string(), std::string()};
+    linecompiler lc{loc, kCsetNative, kFailNoCommand, 0, std::string(), std::string()};
     for (int pass = 1; pass <= 2 && result == 0; pass++) {
       if (pass == 2) {
         // The second pass writes the method anew, so that it ends up holding

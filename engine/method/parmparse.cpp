@@ -185,6 +185,7 @@ bool isvalidcalc(short kind, const uchar* text, int32_t length) {
 bool parmpos::parmok(const locptype& loc, const sqcinfo& info, sqctype1& line, const uchar* textstart,
                      const uchar* textend) {
   score = 0;
+  tokerr = 0;
   switch (kind) {
     case 'S': {
       if (isempty()) return true;
@@ -333,7 +334,10 @@ bool parmpos::okcalc(const locptype& loc, const sqcinfo& info, sqctype1& line, c
   if (info.parmbraces && !braced) return false;
   int32_t es = 0;
   int32_t ee = 0;
-  if (line.toksqs(0, loc, ckind, cset, p, n, es, ee) != 0) return false;
+  if (const int16_t err = line.toksqs(0, loc, ckind, cset, p, n, es, ee); err != 0) {
+    tokerr = err;
+    return false;
+  }
   score = (kind == 'E' && braced) ? kScoreBraced : kScoreFit;
   if (kind == 'I') {
     // The variable named by the first field operand takes the value as its

@@ -39,6 +39,7 @@ struct parmpos {
   int16_t score = 0;             // set by parmok (0 when it fails or is empty)
   uchar cset = kCsetNative;      // character set of the line text
   str80 keyword;                 // kind S: the word, upper-cased
+  int16_t tokerr = 0;            // the tokeniser's error when the stretch did not tokenise, else 0
 
   bool isempty() const { return start == end; }
 

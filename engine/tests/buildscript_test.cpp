@@ -338,6 +338,18 @@ TEST_F(BuildscriptTest, FailingLineWithoutCommentsStopsInTheSecondPass) {
   EXPECT_TRUE(p.commands.empty());
 }
 
+TEST_F(BuildscriptTest, ALineOfTheCommandWithABadCalculationSaysWhatIsWrong) {
+  // Every slot but the calculation fits: the tokeniser's own error (the last
+  // parameter of cell must be a name) says more than that the parameters do
+  // not fit.
+  const built b = build("set %k to cell(%lst,1,2)");
+  EXPECT_EQ(b.result, 1);
+  EXPECT_EQ(b.message, failtext(815, "set %k to cell(%lst,1,2)"));
+  // A line that fits no division of a command keeps the general message.
+  const built p = build("set %a to (1 +");
+  EXPECT_EQ(p.message, failtext(24062, "set %a to (1 +"));
+}
+
 TEST_F(BuildscriptTest, FailingLinesBecomeCommentsWhenAsked) {
   const built b = build("frobnicate the thing\rset %a to 1", 1);
   ASSERT_EQ(b.result, 0);
