@@ -22,6 +22,7 @@
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/iface/runsvc.h"
+#include "core/iface/tqitemref.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "data/dfengine.h"
@@ -609,6 +610,12 @@ int16_t vtGetfval(fldfnxn& ref, ffttype t, short sub, fldval& out) {
   int32_t fn = 0;
   int16_t xn = 0;
   if (!simple(ref, loc, fn, xn)) {
+    // Any other notation path is read through its items: resolved against
+    // the place the reference was read at, and asked for its value.
+    if (tqitemref* item = ref.irefset() ? ref.getitemref() : nullptr) {
+      item->value(ref.loc, t, sub, nullptr, 0, out, 0);
+      return 0;
+    }
     noplace(out, t, sub, false);
     return 0;
   }
@@ -649,7 +656,12 @@ int16_t vtPutfval(fldfnxn& ref, fldval& v, uchar convert) {
   locptype loc;
   int32_t fn = 0;
   int16_t xn = 0;
-  if (!simple(ref, loc, fn, xn) || fn == kConstantFile || xn == 0) return 0;
+  if (!simple(ref, loc, fn, xn)) {
+    // Any other notation path is assigned through its items.
+    if (tqitemref* item = ref.irefset() ? ref.getitemref() : nullptr) item->setvalue(ref.loc, v, 0);
+    return 0;
+  }
+  if (fn == kConstantFile || xn == 0) return 0;
   if (noinstance(loc, fn, xn)) {
     setrterror(kErrNoVariableInstance);
     return 0;
