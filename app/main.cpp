@@ -7,6 +7,7 @@
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
+#include "engine/notation/attnums.h"
 #include "platform/errors.h"
 #include "platform/ostext.h"
 
@@ -35,6 +36,9 @@ int main() {
       return 1;
     }
     gxmachine().Start();
+    // The notation's attribute tables are sorted by the localised names:
+    // built now, before any thread makes an item, and only read after.
+    attnums::initialise();
 
     str255 name;
     rstr(1, name);

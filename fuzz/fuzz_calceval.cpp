@@ -12,7 +12,7 @@
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
 
-namespace {
+namespace fuzzcalceval {
 class fuzztrans : public tqtrans {
  public:
   int16_t getfval(fldfnxn&, ffttype, short, fldval& out) override {
@@ -20,8 +20,6 @@ class fuzztrans : public tqtrans {
     return 0;
   }
 };
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   static fuzztrans trans;
@@ -46,3 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzzcalceval

@@ -14,7 +14,7 @@
 #include "engine/calc/tokens.h"
 #include "engine/parmlist.h"
 
-namespace {
+namespace fuzzcalctokens {
 
 const short kKinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 16, 21, 28, 43, 60, 61, 62, 63, 64, 65, 128, 129, 130};
 
@@ -48,8 +48,6 @@ void readall(const locptype& loc, short kind, const uchar* p, int32_t n) {
   }
 }
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 70000) return 0;
   const short kind = kKinds[(data[0] & 0x7F) % (sizeof(kKinds) / sizeof(kKinds[0]))];
@@ -78,3 +76,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   readall(loc, kind, bytes.data(), n);
   return 0;
 }
+
+}  // namespace fuzzcalctokens

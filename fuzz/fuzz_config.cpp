@@ -19,7 +19,7 @@
 #include "platform/qfile.h"
 #include "platform/screen.h"
 
-namespace {
+namespace fuzzconfig {
 std::string folder() {
   static const std::string dir = [] {
     auto d = std::filesystem::temp_directory_path() / ("zemra-fuzz-config-" + std::to_string(::getpid()));
@@ -32,8 +32,6 @@ std::string folder() {
   }();
   return dir;
 }
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = folder() + "/zemra.cfg";
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
@@ -54,3 +52,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CFGterminate();
   return 0;
 }
+
+}  // namespace fuzzconfig

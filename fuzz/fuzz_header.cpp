@@ -20,9 +20,10 @@
 #include "data/dbase.h"
 #include "data/dfengine.h"
 #include "data/dmanager.h"
+#include "fuzz/forgedfile.h"
 #include "platform/qfile.h"
 
-namespace {
+namespace fuzzheader {
 struct world {
   std::string path;
   tqdmanager* man = nullptr;
@@ -38,12 +39,11 @@ world& setup() {
     x.path = (d / "fuzz.df1").string();
     short err = 0;
     x.man = new tqdmanager(err);
+    fuzzfile::smallcache(x.man);
     return x;
   }();
   return w;
 }
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   world& w = setup();
   // At most 16 blocks of file; the rest of the input steers the operations.
@@ -91,3 +91,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   w.man->deldbase(db, 0);
   return 0;
 }
+
+}  // namespace fuzzheader

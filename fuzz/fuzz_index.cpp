@@ -3,7 +3,8 @@
 // index of one of three key shapes is rooted in one of those blocks and then
 // walked both ways, searched, changed (insert, delete, reinsert) and
 // emptied. Nothing may crash, loop without end or touch memory outside a
-// block.
+// block. One data manager serves every input; each input must leave it as
+// it found it (no file open, no block cached).
 
 #include <unistd.h>
 
@@ -26,7 +27,7 @@
 #include "fuzz/forgedfile.h"
 #include "platform/qfile.h"
 
-namespace {
+namespace fuzzindex {
 
 constexpr int kBlocks = fuzzfile::kForgedBlocks;
 constexpr int kCtl = 12;
@@ -66,8 +67,6 @@ void walk(tqindex& ix, tqtrans& tr, uchar forward, int limit) {
   tr.clearerr();
 }
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kCtl) return 0;
   // Bytes 0-11 steer the index and its key; the rest fills blocks 1 to 7.
@@ -75,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uchar> image;
   const std::string path = fuzzfile::writeforged("index", data + kCtl, size - kCtl, image);
 
-  tqclient* client = nullptr;
-  if (dmConnect(client)) return 0;
+  tqclient* client = fuzzfile::sharedclient();
+  if (!client) return 0;
   qfile file;
   if (file.openpath(path, 0) == 0) {
     tqdbase* db = dbrawopen(gman, file, 0, 0, 0);
@@ -123,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       file.close();
     }
   }
-  dmDisconnect(client);
-  std::filesystem::remove(path);
+  fuzzfile::checkleftnothing();
   return 0;
 }
+
+}  // namespace fuzzindex

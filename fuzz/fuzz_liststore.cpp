@@ -12,6 +12,8 @@
 #include "core/value/fldval.h"
 #include "platform/errors.h"
 
+namespace fuzzliststore {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
   // A copy of exactly the input, so that any read past its end is caught.
@@ -44,3 +46,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzzliststore

@@ -29,9 +29,10 @@
 #include "data/dfengine.h"
 #include "data/dmanager.h"
 #include "data/unqlocks.h"
+#include "fuzz/forgedfile.h"
 #include "platform/qfile.h"
 
-namespace {
+namespace fuzzlogon {
 
 struct world {
   std::string path;
@@ -60,6 +61,7 @@ world& setup() {
     qfile::setwaitsemproc(&neverwait);
     dmConnect(x.client);
     x.man = gman;
+    fuzzfile::smallcache(x.man);
     dmCreateDbase(x.client, nameof(x.path), filevref_struct{}, 0, 0, nullptr);
     tqdbase* db = nullptr;
     if (x.man->adddbase(x.client, db, nameof(x.path), filevref_struct{}, 1, 0, 0, nullptr) == 0)
@@ -80,8 +82,6 @@ void put(std::vector<uint8_t>& file, const filptr& p, const uint8_t* data, size_
   if (p.segment != 1 || at + 512 > file.size()) return;
   std::memcpy(file.data() + at, data, n < 512 ? n : 512);
 }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   world& w = setup();
@@ -129,9 +129,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   w.man->deldbase(db, 0);
   // No key reached the header block: its first bytes and its marker stand.
-  std::ifstream in(w.path, std::ios::binary);
-  std::vector<uint8_t> now((std::istreambuf_iterator<char>(in)), {});
-  if (now.size() < 512 || std::memcmp(now.data(), w.image.data(), 8) != 0 || now[510] != 0xFF || now[511] != 0xFF)
+  uint8_t head[512];
+  size_t got = 0;
+  if (FILE* f = std::fopen(w.path.c_str(), "rb")) {
+    got = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+  }
+  if (got < 512 || std::memcmp(head, w.image.data(), 8) != 0 || head[510] != 0xFF || head[511] != 0xFF)
     __builtin_trap();
   return 0;
 }
+
+}  // namespace fuzzlogon

@@ -18,6 +18,8 @@
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
 
+namespace fuzzmlines {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = csetclass::initialise() == 0;
   if (!ready || size > 70000) return 0;
@@ -53,3 +55,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzzmlines

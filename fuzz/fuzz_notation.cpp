@@ -17,7 +17,7 @@
 #include "engine/calc/tokens.h"
 #include "engine/notation/nottokens.h"
 
-namespace {
+namespace fuzznotation {
 
 // Writes a chain, reads it back and writes it again: the bytes must not
 // change.
@@ -105,8 +105,6 @@ void parsetext(const locptype& loc, const std::vector<uchar>& text, bool termina
   delete item;
 }
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 70000) return 0;
   // An exact-size copy, so that reading one byte too far is caught.
@@ -118,3 +116,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readstored(loc, bytes);
   return 0;
 }
+
+}  // namespace fuzznotation

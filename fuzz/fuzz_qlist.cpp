@@ -16,6 +16,8 @@
 #include "core/data/qlist.h"
 #include "core/value/fldval.h"
 
+namespace fuzzqlist {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uchar mode = data[0];
@@ -39,3 +41,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   list = qnil;
   return 0;
 }
+
+}  // namespace fuzzqlist

@@ -10,6 +10,8 @@
 
 #include "core/data/ramindex.h"
 
+namespace fuzzramindex {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const short keylen = static_cast<short>(data[0] & 31);
@@ -59,3 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   h.alloc(0);
   return 0;
 }
+
+}  // namespace fuzzramindex

@@ -11,6 +11,8 @@
 #include "core/data/rdeftype.h"
 #include "core/text/strxxx.h"
 
+namespace fuzzrdef {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   short err = 0;
   rdeftype def(data, static_cast<int32_t>(size), err);
@@ -35,3 +37,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (err2 != 0) __builtin_trap();  // what was written must read back
   return 0;
 }
+
+}  // namespace fuzzrdef

@@ -2,7 +2,9 @@
 // the blocks of a small data file (the header is made sound, the rest is
 // taken as it comes); the record layer then reads, measures, reads in
 // pieces, rewrites and deletes chains from pointers taken from the input.
-// Nothing may crash or touch memory outside a block.
+// Nothing may crash or touch memory outside a block. One data manager
+// serves every input; each input must leave it as it found it (no file
+// open, no block cached).
 
 #include <unistd.h>
 
@@ -21,11 +23,9 @@
 #include "fuzz/forgedfile.h"
 #include "platform/qfile.h"
 
-namespace {
+namespace fuzzrecblock {
 
 constexpr int kBlocks = fuzzfile::kForgedBlocks;
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 8) return 0;
@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uchar> image;
   const std::string path = fuzzfile::writeforged("recblock", data + 8, size - 8, image);
 
-  tqclient* client = nullptr;
-  if (dmConnect(client)) return 0;
+  tqclient* client = fuzzfile::sharedclient();
+  if (!client) return 0;
   qfile file;
   if (file.openpath(path, 0) == 0) {
     tqdbase* db = dbrawopen(gman, file, 0, 0, 0);
@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       file.close();
     }
   }
-  dmDisconnect(client);
-  std::filesystem::remove(path);
+  fuzzfile::checkleftnothing();
   return 0;
 }
+
+}  // namespace fuzzrecblock

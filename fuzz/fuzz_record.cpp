@@ -15,7 +15,7 @@
 #include "core/value/fldval.h"
 #include "platform/errors.h"
 
-namespace {
+namespace fuzzrecord {
 
 const ffttype kTypes[] = {kBinary, kInteger, kCharacter, kNumber, kDate, kBoolean, kList, kItemref};
 const ffttype kFixedTypes[] = {kCharacter, kInteger, kBinary, kNumber, kDate, kBoolean, kPicture, fftCalculation};
@@ -39,6 +39,15 @@ struct ownedblock {
   ~ownedblock() { h.alloc(0); }
 };
 
+// A number read from the record folded into the sum by its bits: a stored
+// number may be far outside any integer type, and converting it would be
+// undefined.
+uint32_t bitsof(double d) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &d, sizeof bits);
+  return static_cast<uint32_t>(bits ^ (bits >> 32));
+}
+
 uint32_t touch(fldval& v) {
   uchar* p;
   int32_t n;
@@ -48,8 +57,6 @@ uint32_t touch(fldval& v) {
   for (int32_t k = 0; k < n; k++) sum += p[k];
   return sum;
 }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 1 << 20) return 0;
@@ -110,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       short kind;
       fixed.libgetcalc(i, kind, p, len, lock);
       for (int32_t k = 0; k < len; k++) sink = sink + p[k];
-      sink = sink + static_cast<uint32_t>(fixed.libgetlong(i)) + static_cast<uint32_t>(fixed.libgetnum(i));
+      sink = sink + static_cast<uint32_t>(fixed.libgetlong(i)) + bitsof(fixed.libgetnum(i));
       uchar key[80];
       int32_t keylen = 0;
       fixed.setupcrbval(locptype(), i, static_cast<dfttype>(1 + (data[0] + i) % 23), 1, sizeof key, key, keylen);
@@ -150,3 +157,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzzrecord

@@ -22,6 +22,8 @@
 #include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
 
+namespace fuzzscript {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     if (csetclass::initialise() != 0) return false;
@@ -63,3 +65,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vtReset();
   return 0;
 }
+
+}  // namespace fuzzscript

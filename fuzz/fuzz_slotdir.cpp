@@ -32,9 +32,10 @@
 #include "data/slotdir.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
+#include "fuzz/forgedfile.h"
 #include "platform/qfile.h"
 
-namespace {
+namespace fuzzslotdir {
 
 std::string gPath;
 std::string gImage;
@@ -65,6 +66,7 @@ bool setup() {
   std::atexit([] { std::filesystem::remove_all(folder); });
   gPath = tmpl + "/data.df";
   if (dmConnect(gClient)) return false;
+  fuzzfile::smallcache(gman);
   if (dmCreateDbase(gClient, filename(), filevref_struct{}, 0, 0, nullptr)) return false;
   tqdbase* db = nullptr;
   if (gman->adddbase(gClient, db, filename(), filevref_struct{}, 0, 0, 0, nullptr)) return false;
@@ -88,8 +90,6 @@ bool setup() {
     if (gImage[b * 512 + 510] != 0) gBlocks.push_back(static_cast<int32_t>(b));
   return !gBlocks.empty();
 }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = setup();
@@ -141,3 +141,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gman->deldbase(db, 0);
   return 0;
 }
+
+}  // namespace fuzzslotdir

@@ -14,7 +14,7 @@
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 
-namespace {
+namespace fuzzsmart {
 
 std::vector<uchar> wrap(const uint8_t* rec, size_t n) {
   std::vector<uchar> out(32, 0);
@@ -31,8 +31,6 @@ std::vector<uchar> wrap(const uint8_t* rec, size_t n) {
   out.insert(out.end(), rec, rec + n);
   return out;
 }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > (1u << 20)) return 0;
@@ -73,3 +71,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   delete list;
   return 0;
 }
+
+}  // namespace fuzzsmart

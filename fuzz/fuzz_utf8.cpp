@@ -6,6 +6,8 @@
 
 #include "core/text/unicode.h"
 
+namespace fuzzutf8 {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto n = static_cast<int32_t>(size);
   CHRconvFromEncodedCharacters native(1, data, n, kCsetNative);
@@ -15,3 +17,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CHRconvFromUtf16 back(reinterpret_cast<const uint16_t*>(data), n / 2, 1);
   return 0;
 }
+
+}  // namespace fuzzutf8

@@ -23,8 +23,13 @@ const uchar* findTableResource(short, int32_t& size) {
   return nullptr;
 }
 
+// The longest stored table: the name's length, a name of 255 bytes, F and
+// all 256 targets.
+constexpr int32_t kMaxStoredTable = 1 + 255 + 1 + 256;
+
 // A table in the stored layout [L][name][F][targets F..255] into the table.
-// Gives F, or -1 when the bytes are too short.
+// Gives F, or -1 when the bytes are too short. Bytes after the targets are
+// not part of the table.
 int readStoredTable(const uchar* p, int32_t size, uchar* table) {
   if (size < 2) return -1;
   const int l = p[0];
@@ -92,8 +97,10 @@ int16_t charConvert::LoadFromFile(const strxxx& name) {
   if (err) return err;
   init();
   const int32_t size = f.getlength();
-  uchar buf[258];
-  int32_t count = size > static_cast<int32_t>(sizeof buf) ? static_cast<int32_t>(sizeof buf) : size;
+  // Only the table's own bytes are read: whatever its name's length, they
+  // fit in the longest layout.
+  uchar buf[kMaxStoredTable];
+  const int32_t count = size > kMaxStoredTable ? kMaxStoredTable : size;
   err = f.read(buf, 0, count);
   if (!err) {
     const int fcode = readStoredTable(buf, count, mTable);

@@ -1,6 +1,6 @@
 // Attribute tables: the item base's own tables and the one an attribute
-// number picks, sorting them by name on first use, attribute names and
-// descriptions, findatt (lookup by name) and the property lists.
+// number picks, sorted by name once for the whole process, attribute names
+// and descriptions, findatt (lookup by name) and the property lists.
 
 #include "engine/notation/attnums.h"
 
@@ -113,15 +113,37 @@ void countAndSortAnums(short* table) {
   for (short i = 1; i <= count; ++i) table[i] = entries[static_cast<size_t>(i - 1)].anum;
 }
 
-void ensureCounted(short* table) {
-  if (table && table[0] == 0 && table[1] != 0) countAndSortAnums(table);
+namespace {
+// Counts and sorts the program's shared tables, exactly once in the process:
+// the language runs the initialiser of a function-local static once and
+// makes every other caller wait for it, so no item, on any thread, can see
+// a table half sorted, and once built the tables are only read.
+void buildSharedTables() {
+  static const bool built = [] {
+    for (short* table : {attnum0, attnumObjsextra, attnumReportpos, attnumReporttotal, attnumHistory, attnumall0})
+      countAndSortAnums(table);
+    tqiRoot::initialise();
+    return true;
+  }();
+  (void)built;
 }
 
-void initialise() {
-  countAndSortAnums(attnumall0);
-  countAndSortAnums(attnum0);
-  tqiRoot::initialise();
+bool isSharedTable(const short* table) {
+  return table == attnum0 || table == attnumObjsextra || table == attnumReportpos || table == attnumReporttotal ||
+         table == attnumHistory || table == attnumall0 || table == tqiRoot::attnum0;
 }
+}  // namespace
+
+void ensureCounted(short* table) {
+  if (!table) return;
+  // The program's tables are built once for everyone; they are never
+  // counted here, where two threads could sort the same table at once.
+  buildSharedTables();
+  if (isSharedTable(table)) return;
+  if (table[0] == 0 && table[1] != 0) countAndSortAnums(table);
+}
+
+void initialise() { buildSharedTables(); }
 
 void getanumtext(short n, strxxx& name) {
   str255 text;
@@ -149,6 +171,9 @@ void getanumdesc(short n, strxxx& desc) {
 
 short findatt(uchar cset, const uchar* text, int32_t len, const short* table) {
   if (!table || !text || len <= 0) return 0;
+  // A search of one of the program's tables may come before any item is
+  // made (the notation parser searches the context table directly).
+  buildSharedTables();
   const uchar* p = text;
   int32_t n = len;
   tempbuf buf;

@@ -10,9 +10,11 @@
 //   [count + 1]    0, the terminator
 //
 // Every table of an item class starts with the 45 common numbers (answered
-// by every item), followed by the class's own numbers. Tables are counted
-// and sorted by name in place, once, before the first item uses them; after
-// that they are only read, so findatt can search them by halving.
+// by every item), followed by the class's own numbers. The program's tables
+// are counted and sorted by name in place once in the process, at start-up
+// or at the first item or search that needs them, whichever comes first, on
+// any thread; after that they are only read, so findatt can search them by
+// halving.
 
 #include <cstdint>
 
@@ -39,8 +41,8 @@ inline constexpr int32_t kAnumTextBase = 26000;
 extern const short kCommonAnums[kCommonCount];
 
 // The item base's own tables (count slot, numbers, terminator). Counted and
-// sorted in place on first use, so only touched by the stack that holds the
-// execution turn (see threadCritical).
+// sorted once by initialise() (or the first ensureCounted or findatt), then
+// only read, by any thread.
 extern short attnum0[];            // the common table
 extern short attnumObjsextra[];    // common + 55, 56
 extern short attnumReportpos[];    // common + the report position numbers
@@ -53,11 +55,16 @@ short* getanumattnum(short anum);
 
 // Counts the entries up to the terminator into slot 0, then sorts slots
 // 1 .. count by name ignoring case; equal names keep their stored order.
+// For a table of the caller's own; the program's tables are built by
+// initialise().
 void countAndSortAnums(short* table);
-// Counts and sorts a table unless it has been counted already.
+// Makes sure the program's tables are built (waiting while another thread
+// builds them); any other table is counted and sorted unless it has been
+// counted already (a table of the caller's own, which no other thread sees).
 void ensureCounted(short* table);
-// Start-up, once the localised texts are available: counts and sorts
-// attnumall0, attnum0 and the root's table.
+// Start-up, once the localised texts are available: counts and sorts every
+// table of the program (the ones above and the root's), once in the
+// process; later calls, from any thread, wait for that and do nothing more.
 void initialise();
 
 // The number of entries of a counted table (0 when never counted).

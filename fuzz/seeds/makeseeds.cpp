@@ -1,0 +1,740 @@
+// Makes the seed corpora of the fuzz targets with the program's own writers:
+// stored lists, rows, record definitions, records, RAM index blocks, smart
+// lists, configuration files, text in the Unicode encodings, calculation and
+// notation tokens and text, method lines and method text, and data files
+// (headers, index and record blocks, directories, logon and lock blocks).
+//
+//   makeseeds <fuzz folder>     writes <fuzz folder>/corpus/<target>/<seed>
+//
+// Every seed is a valid stored form of its reader, framed the way its target
+// takes its input, so that the fuzzer starts from inputs that go deep.
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/data/parmitems.h"
+#include "core/data/qlist.h"
+#include "core/data/ramindex.h"
+#include "core/data/rdeftype.h"
+#include "core/data/smlsttype.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/tqitemref.h"
+#include "core/text/csetclass.h"
+#include "core/text/unicode.h"
+#include "core/util/config.h"
+#include "data/dfengine.h"
+#include "data/vartables.h"
+#include "engine/calc/calcrec.h"
+#include "engine/calc/names.h"
+#include "engine/calc/tokens.h"
+#include "engine/method/instfmt.h"
+#include "engine/method/seqnrec.h"
+
+// The targets whose own helpers make their seeds (their forged files, key
+// shapes and field types), under names of their own.
+#define LLVMFuzzerTestOneInput seeds_record
+#include "fuzz/fuzz_record.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput seeds_calctokens
+#include "fuzz/fuzz_calctokens.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput seeds_config
+#include "fuzz/fuzz_config.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput seeds_index
+#include "fuzz/fuzz_index.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput seeds_slotdir
+#include "fuzz/fuzz_slotdir.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput seeds_logon
+#include "fuzz/fuzz_logon.cpp"
+#undef LLVMFuzzerTestOneInput
+
+namespace {
+
+using bytes = std::vector<uchar>;
+
+std::filesystem::path gCorpus;
+int gWritten = 0;
+
+void seed(const char* target, const std::string& name, const bytes& b) {
+  const auto dir = gCorpus / target;
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / name, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  ++gWritten;
+}
+
+bytes cat(std::initializer_list<bytes> parts) {
+  bytes out;
+  for (const bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+bytes text(const std::string& s) { return bytes(s.begin(), s.end()); }
+
+bytes of(const uchar* p, int32_t n) { return p && n > 0 ? bytes(p, p + n) : bytes(); }
+
+// ------------------------------------------------------------------ text
+
+void utf8seeds() {
+  // Native text with characters beyond ASCII (native codes 0x80 to 0x9F
+  // and some above), in every encoding the readers take.
+  const bytes native = text("Caf\x8E na\x95ve \xA5 \xD0 100\xA1");
+  const struct {
+    const char* name;
+    int16_t code;
+    uchar signature;
+  } encodings[] = {{"utf8", kEncUtf8, 0},        {"utf8-bom", kEncUtf8, 1},       {"utf16be-bom", kEncUtf16BE, 1},
+                   {"utf16le-bom", kEncUtf16LE, 1}, {"utf16le", kEncUtf16LE, 0},  {"utf32be-bom", kEncUtf32BE, 1}};
+  for (const auto& e : encodings) {
+    CHRconvToUnicodeEncoding enc(e.code, native.data(), static_cast<int32_t>(native.size()), e.signature);
+    seed("fuzz_utf8", e.name, of(enc.data(), enc.length()));
+  }
+  seed("fuzz_utf8", "ascii", text("plain text 123"));
+}
+
+// ------------------------------------------------------------------ lists
+
+// A definition of an integer, a text of at most 20 and a number.
+rdeftype* threecolumns() {
+  short err = 0;
+  auto* def = new rdeftype(err);
+  finfotype n;
+  n.type = kInteger;
+  def->setfinfo(1, n);
+  def->setname(1, str255("id", kCsetNative));
+  finfotype t;
+  t.type = kCharacter;
+  t.length = 20;
+  def->setfinfo(2, t);
+  def->setname(2, str255("name", kCsetNative));
+  finfotype x;
+  x.type = kNumber;
+  x.subtype = 2;
+  def->setfinfo(3, x);
+  def->setname(3, str255("price", kCsetNative));
+  return def;
+}
+
+void fill(lsttype& l, int lines) {
+  for (int i = 1; i <= lines; ++i) {
+    int32_t n = 0;
+    l.insline(n);
+    l.setcrbline(n, 1);
+    fldval a;
+    a.setlong(i * 10);
+    l.lstcrb()->putfval(1, a);
+    if (l.colcnt() >= 2) {
+      fldval b;
+      b.setchar(str255(("line " + std::to_string(i)).c_str(), kCsetNative), 0);
+      l.lstcrb()->putfval(2, b);
+    }
+    if (l.colcnt() >= 3) {
+      fldval c;
+      c.setnum(i * 1.25, 2);
+      l.lstcrb()->putfval(3, c);
+    }
+  }
+}
+
+bytes stored(lsttype& l, uchar omit = 0) {
+  bytes b(static_cast<size_t>(l.getdisklen(omit)));
+  if (!b.empty()) l.todisk(b.data(), omit);
+  return b;
+}
+
+void listseeds() {
+  short err = 0;
+  {
+    lsttype l(listVariable, threecolumns(), 1, 0, err);
+    fill(l, 3);
+    l.selline(2, 1, 0);
+    l.setcurline(2);
+    seed("fuzz_liststore", "variable-3-lines", stored(l));
+    seed("fuzz_liststore", "variable-no-definition", stored(l, 1));
+  }
+  {
+    short e = 0;
+    auto* def = new rdeftype(e);
+    finfotype n;
+    n.type = kInteger;
+    def->setfinfo(1, n);
+    lsttype l(listFixed, def, 1, 0, err);
+    fill(l, 2);
+    seed("fuzz_liststore", "fixed", stored(l));
+  }
+  {
+    lsttype l(listFixedLayout, threecolumns(), 1, 0, err);
+    fill(l, 2);
+    seed("fuzz_liststore", "fixed-layout", stored(l));
+  }
+  {
+    lsttype l(listText, nullptr, err);
+    const str255 abc("abc", kCsetPlatform), de("de", kCsetPlatform);
+    int32_t n = 0;
+    l.insline(0, &abc, 7, n);
+    l.insline(0, &de, 9, n);
+    seed("fuzz_liststore", "text", stored(l));
+  }
+  {
+    lsttype l(listVariable, threecolumns(), 1, 0, err);
+    l.setrow(1);
+    l.setcrbline(1, 1);
+    fldval v;
+    v.setlong(5);
+    l.lstcrb()->putfval(1, v);
+    seed("fuzz_liststore", "row", stored(l));
+  }
+
+  // The smart list target: 0 and the record behind a header, or 1 and a
+  // whole stored form.
+  for (listtype kind : {listVariable, listFixed}) {
+    lsttype l(kind, threecolumns(), 1, 0, err);
+    fill(l, 4);
+    l.setsmart(1);
+    fldval v;
+    v.setlong(99);
+    l.putcval(2, 1, v);
+    l.delline(3);
+    int32_t n = 0;
+    l.insline(n);
+    const std::string tag = kind == listVariable ? "variable" : "fixed";
+    seed("fuzz_smart", tag + "-whole", cat({{1}, stored(l)}));
+    const bytes bare = stored(l, 1);
+    if (bare.size() > 32) seed("fuzz_smart", tag + "-record", cat({{0}, bytes(bare.begin() + 32, bare.end())}));
+  }
+}
+
+// The list handle target: an even first byte and length-prefixed texts, or
+// an odd one and a tokenised parameter list of variables.
+void qlistseeds(const locptype& loc) {
+  seed("fuzz_qlist", "texts", cat({{0}, {3}, text("one"), {3}, text("two"), {5}, text("three"), {0}}));
+  seed("fuzz_qlist", "texts-plus", cat({{2}, text("\x03one+\x03two+")}));
+  for (const char* list : {"#L, #1, #2, #3", "#L, #S1, #F"}) {
+    handle out;
+    int32_t es = 0, ee = 0;
+    const std::string t(list);
+    if (tokcalc(loc, 11, kCsetNative, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size()), out,
+                es, ee) == 0) {
+      seed("fuzz_qlist", std::string("parameters-") + (t.find('F') != std::string::npos ? "2" : "1"),
+           cat({{1}, of(out.data(), out.used())}));
+    }
+    out.alloc(0);
+  }
+}
+
+// ------------------------------------------------------------------ definitions, records, RAM indexes
+
+void rdefseeds() {
+  rdeftype* def = threecolumns();
+  def->setind(1, 1, 0, 0, 1, 0, 0);
+  def->setind(2, 2, 10, 0, 0, 1, 0);
+  def->setindlev(2, 2, 1, 0, 0, 0, 0);
+  def->setindname(2, str255("byname", kCsetNative));
+  bytes b(static_cast<size_t>(def->getdisklen()));
+  def->todisk(b.data());
+  seed("fuzz_rdef", "three-fields-two-indexes", b);
+  delete def;
+  short err = 0;
+  rdeftype one(err);
+  finfotype f;
+  f.type = kCharacter;
+  f.length = 30;
+  one.setfinfo(1, f);
+  one.setname(1, str255("name", kCsetNative));
+  bytes c(static_cast<size_t>(one.getdisklen()));
+  one.todisk(c.data());
+  seed("fuzz_rdef", "one-field", c);
+}
+
+// A record as the walked layout stores it, its fields typed the way the
+// record target types them from its first byte.
+void recordseeds() {
+  for (uint8_t first : {uint8_t{2}, uint8_t{9}, uint8_t{0x37}}) {
+    const short fields = static_cast<short>(first % 40 + 1);
+    short err = 0;
+    crbtype row(err);
+    row.extendfcnt(fields);
+    fuzzrecord::typefields(row, first);
+    for (short i = 1; i <= fields; ++i) {
+      crbfld f;
+      row.getCrbFld(i, f);
+      fldval v;
+      switch (f.type) {
+        case kInteger:
+          v.setlong(i * 1000 + 7);
+          break;
+        case kNumber:
+          v.setnum(i / 3.0, 4);
+          break;
+        case kCharacter:
+          v.setchar(str255(("field " + std::to_string(i)).c_str(), kCsetNative), 0);
+          break;
+        case kBoolean:
+          v.setbool(static_cast<short>(i & 1), 0);
+          break;
+        default:
+          continue;  // binaries, dates, lists and items stay empty
+      }
+      row.putfval(i, v, 1, 1, 0);
+    }
+    row.recunset(0, 0);  // packed into the stored layout
+    seed("fuzz_record", "fields-" + std::to_string(fields), cat({{first}, of(row.recbytes(), row.getreclen())}));
+  }
+}
+
+// Byte 0 the key length, then the key buffer (K + 4 bytes), then the block.
+void ramindexseeds() {
+  for (short keylen : {short{2}, short{6}}) {
+    uchar key[36] = {};
+    ramindexbin idx(keylen, key, 1);
+    for (int32_t i = 1; i <= 6; ++i) {
+      for (short k = 0; k < keylen; ++k) key[k] = static_cast<uchar>('a' + (i * 7 + k) % 26);
+      idx.setitemno(i);
+      idx.addindex();
+    }
+    const handle& h = idx.block();
+    key[0] = 'q';
+    seed("fuzz_ramindex", "keys-" + std::to_string(keylen),
+         cat({{static_cast<uchar>(keylen)}, bytes(key, key + keylen + 4), of(h.data(), h.used())}));
+  }
+}
+
+// ------------------------------------------------------------------ the configuration store
+
+void configseeds() {
+  const std::string path = fuzzconfig::folder() + "/zemra.cfg";
+  std::filesystem::remove(path);
+  if (CFGinitialise() != 0) return;
+  seed("fuzz_config", "empty-store", bytes());
+  CFGterminate();
+  std::ifstream fresh(path, std::ios::binary);
+  seed("fuzz_config", "new-store", bytes(std::istreambuf_iterator<char>(fresh), {}));
+  if (CFGinitialise() != 0) return;
+  CFGsetConfigLong(cfgPrefs, 1007, 42);
+  CFGsetConfigString(cfgWebBrowser, 1, str255("firefox", kCsetNative));
+  const short values[4] = {1, 2, 3, 4};
+  CFGsetConfigArray(cfgClassBrowser, 1000, values, 4);
+  qrect r{10, 20, 300, 400};  // top, left, bottom, right
+  CFGsetConfigRect(cfgClassBrowser, r);
+  CFGterminate();
+  std::ifstream set(path, std::ios::binary);
+  seed("fuzz_config", "values", bytes(std::istreambuf_iterator<char>(set), {}));
+}
+
+// ------------------------------------------------------------------ calculations and notation
+
+bytes tok(const locptype& loc, short kind, const std::string& t) {
+  handle out;
+  int32_t es = 0, ee = 0;
+  bytes b;
+  if (tokcalc(loc, kind, kCsetNative, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size()), out,
+              es, ee) == 0)
+    b = of(out.data(), out.used());
+  else
+    std::fprintf(stderr, "makeseeds: kind %d does not tokenise: %s\n", kind, t.c_str());
+  out.alloc(0);
+  return b;
+}
+
+// The index of a kind in a target's table of kinds.
+template <size_t N>
+uchar indexof(const short (&kinds)[N], short kind) {
+  for (size_t i = 0; i < N; ++i)
+    if (kinds[i] == kind) return static_cast<uchar>(i);
+  return 0;
+}
+
+void calcseeds(const locptype& loc) {
+  const struct {
+    short kind;
+    const char* name;
+    const char* text;
+  } forms[] = {
+      {kTokCalc, "arith", "1+2*3-(4/2)"},
+      {kTokCalc, "functions", "replace(upper('abc'),\"B\",trim('  x '))"},
+      {kTokCalc, "functions2", "len('xyz')>2"},
+      {kTokCalc, "variables", "#1+#S1*pick(#1,10,20,30)"},
+      {kTokCalc, "compare", "(#1>=2)|(#2<>'x')&not(#F)"},
+      {kTokSquare, "square", "total [1+2] of [#1] items"},
+      {kTokSquare, "square2", "total [upper('a')] items [[not]"},
+      {kTokWindowSquare, "window-square", "Line [#L] of [#1]"},
+      {kTokWindowSquare, "window-square2", "Line [lower('X')&#1]"},
+      {kTokKeyList, "keylist", "#1"},
+      {11, "parameters", "1, #1, 'x', #S1"},
+      {kTokEventList, "events", "kEvClick,kEvKey"},
+  };
+  for (const auto& f : forms) {
+    const bytes tokens = tok(loc, f.kind, f.text);
+    if (tokens.empty()) continue;
+    const uchar at = indexof(fuzzcalctokens::kKinds, f.kind);
+    seed("fuzz_calctokens", f.name, cat({{at}, tokens}));
+    seed("fuzz_calctokens", std::string(f.name) + "-text", cat({{static_cast<uchar>(at | 0x80)}, text(f.text)}));
+    if (f.kind == 11) {
+      // The items of the list read one by one (kinds 128 + n).
+      seed("fuzz_calctokens", "parameter-item-2", cat({{indexof(fuzzcalctokens::kKinds, 129)}, tokens}));
+    }
+  }
+
+  // The evaluator: the kinds of its table, with the tokens of each.
+  const short evalkinds[] = {kTokCalc, kTokCompiled, kTokSquare, kTokWindowSquare, kTokKeyList, 5, 130};
+  for (const auto& f : forms) {
+    if (f.kind != kTokCalc && f.kind != kTokSquare && f.kind != kTokWindowSquare && f.kind != kTokKeyList &&
+        f.kind != 11)
+      continue;
+    const bytes tokens = tok(loc, f.kind, f.text);
+    if (tokens.empty()) continue;
+    const short as = f.kind == 11 ? 130 : f.kind;  // item 3 of a parameter list
+    seed("fuzz_calceval", f.name, cat({{indexof(evalkinds, as)}, tokens}));
+    if (f.kind == kTokCalc) {
+      short kind = 0;
+      handle compiled;
+      if (makefastcalc(loc, kTokCalc, tokens.data(), static_cast<int32_t>(tokens.size()), kind, compiled, 0) &&
+          kind == kTokCompiled)
+        seed("fuzz_calceval", std::string(f.name) + "-compiled",
+             cat({{indexof(evalkinds, kTokCompiled)}, of(compiled.data(), compiled.used())}));
+      compiled.alloc(0);
+    }
+  }
+}
+
+void notationseeds(const locptype& loc) {
+  const char* paths[] = {"$root.$libs", "$root.$libs.$count", "$root.a(1).b", "$root.//p//[1]", "$root.x[1]y",
+                         "$root.$name"};
+  int n = 0;
+  for (const char* p : paths) {
+    ++n;
+    const std::string t(p);
+    seed("fuzz_notation", "text-" + std::to_string(n), cat({{1}, text(t)}));
+    tqitemref* item = nullptr;
+    int32_t end = static_cast<int32_t>(t.size()), es = 0, ee = 0;
+    if (tqitemref::setfromfullname(nullptr, item, loc, kCsetNative, reinterpret_cast<const uchar*>(t.data()), 0, end,
+                                   nullptr, es, ee, 0) != 0 ||
+        !item)
+      continue;
+    int32_t need = 0;
+    if (item->fulltoken(loc, 70000, nullptr, need, 0)) {
+      bytes chain(static_cast<size_t>(need));
+      int32_t len = 0;
+      if (item->fulltoken(loc, need, chain.data(), len, 0)) {
+        chain.resize(static_cast<size_t>(len));
+        seed("fuzz_notation", "stored-" + std::to_string(n), cat({{0}, chain}));
+      }
+    }
+    delete item;
+  }
+  seed("fuzz_notation", "text-terminated", cat({{3}, text("$root.a.b+c")}));
+}
+
+// ------------------------------------------------------------------ methods
+
+void methodseeds() {
+  const struct {
+    const char* name;
+    const char* text;
+  } methods[] = {
+      {"set", "set %a to 1\rset %b to (%a+2)*3"},
+      {"if-else", "if %a>3\nset %b to 1\nelse if %a>1\nset %b to 2\nelse\nset %b to 3\nend if"},
+      {"loops", "for %i from 1 to 10 step 2\nset %n to %n+%i\nend for\nwhile %n>0\nset %n to %n-1\nend while"},
+      {"repeat", "repeat\nset %i to %i+1\nif %i=2\ncycle loop\nend if\nuntil %i>=5"},
+      {"calls", "call mymethod into %a\nset %t to con('x',%a)"},
+  };
+  for (const auto& m : methods) {
+    const std::string t(m.text);
+    seed("fuzz_script", m.name, text(t));
+    tqappfile lib;
+    fmtref cls;
+    str255 message;
+    const int16_t r = instfmt::buildscript(&lib, kCsetNative, reinterpret_cast<const uchar*>(t.data()),
+                                           static_cast<int32_t>(t.size()), cls, message, nullptr, nullptr, nullptr, 0,
+                                           0);
+    if (r == 0 || r == 1) {
+      instfmt view(cls);
+      seqnrec1 rec;
+      view.getseqnrec1(0, 0, rec);
+      if (rec.bytes() && rec.getsize() > 0) seed("fuzz_mlines", m.name, of(rec.bytes(), rec.getsize()));
+    } else {
+      std::fprintf(stderr, "makeseeds: method %s does not build\n", m.name);
+    }
+    instfmt::release(cls);
+    vtReset();
+  }
+}
+
+// ------------------------------------------------------------------ data files
+
+bytes readfile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void writefile(const std::string& path, const bytes& b) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+str255 platformname(const std::string& s) {
+  str255 n;
+  n.set(s.data(), static_cast<short>(s.size()), kCsetPlatform);
+  return n;
+}
+
+// The header target: a file of at most 16 blocks, then pointers to give back.
+void headerseeds(tqclient* client) {
+  const std::string path = fuzzfile::scratchfolder() + "/header.df1";
+  std::filesystem::remove(path);
+  if (dmCreateDbase(client, platformname(path), filevref_struct{}, 0, 0, nullptr) != 0) return;
+  bytes fresh = readfile(path);
+  if (fresh.size() > 16 * 512) fresh.resize(16 * 512);
+  seed("fuzz_header", "new-file", fresh);
+  // The slot directory target's file: two slots with indexes.
+  bytes slots = bytes(fuzzslotdir::gImage.begin(), fuzzslotdir::gImage.end());
+  if (slots.size() > 16 * 512) slots.resize(16 * 512);
+  seed("fuzz_header", "two-slots", slots);
+  // Padded to 16 blocks, so that pointers follow: blocks 1 and 2 of segment
+  // 1, the header itself and a block past the end.
+  bytes padded = fresh;
+  padded.resize(16 * 512, 0);
+  for (filptr p : {filptr{1, 0, 1}, filptr{1, 0, 2}, filptr{1, 0, 0}, filptr{1, 0, 40}}) {
+    uchar x[4];
+    uchar* at = x;
+    cfmfptrC(1, p, at);
+    padded.insert(padded.end(), x, x + 4);
+  }
+  seed("fuzz_header", "new-file-and-pointers", padded);
+}
+
+// A bare file of ten blocks with the header alone in use (blocks 1 to 9
+// free), as the index and record tests make it.
+std::string freshbare(const char* tag) {
+  const std::string path = fuzzfile::scratchfolder() + "/" + tag + "-seed.df1";
+  bytes image(10 * 512, 0);
+  image[0] = 44;
+  image[1] = 1;
+  ctoxlongC(9, image.data() + 32);
+  ctoxlongC(10, image.data() + 80);
+  ctoxlongC(1, image.data() + 84);
+  ctoxwordC(512, image.data() + 92);
+  image[510] = image[511] = 0xFF;
+  writefile(path, image);
+  return path;
+}
+
+// The index target: 12 control bytes, then blocks 1 to 7 holding an index
+// the index code built.
+void indexseeds(tqclient* client) {
+  const struct {
+    int shape;
+    int keys;
+  } cases[] = {{0, 20}, {1, 60}, {2, 15}};
+  for (const auto& c : cases) {
+    const std::string path = freshbare("index");
+    qfile file;
+    if (file.openpath(path, 0) != 0) continue;
+    tqdbase* db = dbrawopen(gman, file, 0, 0, 0);
+    if (!db) continue;
+    filptr root;
+    int keylen = 0;
+    {
+      tqtrans tr(gman, client, nullptr, nullptr);
+      if (db->readhead(&tr, 1, 0)) {
+        str255 name;
+        uchar ok = 0;
+        tqslot slot(&tr, db, 513, name, filptr{}, ok);
+        tr.start(1);
+        {
+          tqindex ix(&tr, &slot, fuzzindex::kIndexNo, filptr{}, ok);
+          fuzzindex::shape(ix.key(), c.shape);
+          ix.setupnew(ix.key().item(1).field, 0, filptr{});
+          keylen = ix.keylen();
+          for (int32_t k = 1; k <= c.keys; ++k) {
+            bytes key(static_cast<size_t>(keylen), 0);
+            if (keylen > 4) {
+              key[0] = 1;
+              for (int i = 1; i < keylen - 4; ++i) key[static_cast<size_t>(i)] = static_cast<uchar>('A' + (k + i) % 26);
+            }
+            ctoxlongC(k, key.data() + keylen - 4);
+            ix.insertind(&tr, key.data(), filptr{1, static_cast<short>(k % 200 + 1), 100 + k});
+          }
+          root = ix.root();
+        }
+        tr.finish(1, 0, 0);
+      }
+    }
+    gman->deldbase(db, 0);
+    const bytes all = readfile(path);
+    if (!root.segment || root.block < 1 || root.block > 7 || all.size() < 8 * 512) {
+      std::fprintf(stderr, "makeseeds: index shape %d not rooted in blocks 1 to 7\n", c.shape);
+      continue;
+    }
+    // Shape, root block, key bytes, record pointer and operation choices.
+    bytes ctl = {static_cast<uchar>(c.shape), static_cast<uchar>(root.block - 1), 1, 'K', 'E', 'Y', 0, 0, 0, 9,
+                 static_cast<uchar>(c.keys % 200), 3};
+    seed("fuzz_index", "shape-" + std::to_string(c.shape) + "-keys-" + std::to_string(c.keys),
+         cat({ctl, bytes(all.begin() + 512, all.begin() + 8 * 512)}));
+  }
+}
+
+// The record block target: 8 control bytes, then blocks 1 to 7 holding
+// records and value chains the record layer wrote.
+void recblockseeds(tqclient* client) {
+  const struct {
+    const char* name;
+    size_t length;
+    fragtype kind;
+    uchar op;
+  } cases[] = {{"record-small", 40, kFragRecord, 0},
+               {"record-two-blocks", 700, kFragRecord, 2},
+               {"value-chain", 1100, kFragValue, 1},
+               {"value-small", 90, kFragValue, 3}};
+  for (const auto& c : cases) {
+    const std::string path = freshbare("recblock");
+    qfile file;
+    if (file.openpath(path, 0) != 0) continue;
+    tqdbase* db = dbrawopen(gman, file, 0, 0, 0);
+    if (!db) continue;
+    filptr at;
+    {
+      tqtrans tr(gman, client, nullptr, nullptr);
+      if (db->readhead(&tr, 1, 0)) {
+        str255 name;
+        uchar ok = 0;
+        tqslot slot(&tr, db, 513, name, filptr{}, ok);
+        handle h;
+        h.alloc(static_cast<int64_t>(c.length) + 1);
+        for (size_t i = 0; i < c.length; ++i) h.data()[i] = static_cast<uchar>(i * 7 + 3);
+        h.setused(static_cast<int32_t>(c.length));
+        tr.start(1);
+        const int16_t r = c.kind == kFragValue ? slot.nrdwrBlob(kFpNew, &tr, nullptr, at, &h, 0, 0, 0, 0)
+                                               : slot.nrdwr(kFpNew, &tr, nullptr, at, kFragRecord, 0, 1, &h);
+        tr.finish(r == 0 ? 1 : 0, 0, 0);
+        h.alloc(0);
+      }
+    }
+    gman->deldbase(db, 0);
+    const bytes all = readfile(path);
+    if (!at.segment || at.block < 1 || at.block > 7 || at.offset > 7 || all.size() < 8 * 512) {
+      std::fprintf(stderr, "makeseeds: %s not written in blocks 1 to 7\n", c.name);
+      continue;
+    }
+    // Slot 513, the chain's block and slot, its kind, then lengths and the
+    // write to try.
+    bytes ctl = {0, static_cast<uchar>(at.block - 1), static_cast<uchar>(at.offset),
+                 static_cast<uchar>(c.kind == kFragValue ? 1 : 0), 4, 8, 20, c.op};
+    seed("fuzz_recblock", c.name, cat({ctl, bytes(all.begin() + 512, all.begin() + 8 * 512)}));
+  }
+}
+
+// The directory target: patches (target, offset, length, bytes) over its
+// file. No patch walks the sound file; a patch that writes a block's own
+// bytes back, or another block's, shows the fuzzer where the records are.
+void slotdirseeds() {
+  if (!fuzzslotdir::setup()) return;
+  const std::string& image = fuzzslotdir::gImage;
+  const std::vector<int32_t>& blocks = fuzzslotdir::gBlocks;
+  seed("fuzz_slotdir", "no-patch", bytes());
+  auto patch = [&](size_t target, size_t offset, const uchar* p, size_t len) {
+    bytes b = {static_cast<uchar>(target), static_cast<uchar>(offset >> 8), static_cast<uchar>(offset & 0xFF),
+               static_cast<uchar>(len)};
+    b.insert(b.end(), p, p + len);
+    return b;
+  };
+  const auto* file = reinterpret_cast<const uchar*>(image.data());
+  // The header's directory pointers, written back as they are.
+  seed("fuzz_slotdir", "header-pointers", patch(0, 0, file + 16, 12));
+  for (size_t t = 1; t <= blocks.size() && t <= 6; ++t) {
+    const size_t at = static_cast<size_t>(blocks[t - 1]) * 512;
+    seed("fuzz_slotdir", "block-" + std::to_string(blocks[t - 1]) + "-as-is", patch(t, 0, file + at, 200));
+    // The next block's first bytes over this one.
+    const size_t other = static_cast<size_t>(blocks[t % blocks.size()]) * 512;
+    seed("fuzz_slotdir", "block-" + std::to_string(blocks[t - 1]) + "-swapped", patch(t, 0, file + other, 64));
+  }
+}
+
+// The logon target: the logon block, the unique-lock block, then record
+// positions. Taken from the target's own file while it is open with records
+// locked, and as a clean close leaves it.
+void logonseeds() {
+  fuzzlogon::world& w = fuzzlogon::setup();
+  if (w.image.empty() || !w.logon.segment || !w.unq.segment) return;
+  const std::vector<filptr> records = {filptr{1, 1, 3}, filptr{1, 2, 3}, filptr{1, 1, 7}, filptr{1, 4, 120}};
+  bytes positions;
+  for (const filptr& p : records) {
+    uchar x[4];
+    uchar* at = x;
+    cfmfptrC(1, p, at);
+    positions.insert(positions.end(), x, x + 4);
+  }
+  auto blockof = [](const bytes& file, const filptr& p) {
+    const size_t at = static_cast<size_t>(p.block) * 512;
+    return at + 512 <= file.size() ? bytes(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(at) + 512)
+                                   : bytes(512, 0);
+  };
+  seed("fuzz_logon", "closed", cat({blockof(w.image, w.logon), blockof(w.image, w.unq), positions}));
+
+  writefile(w.path, w.image);
+  tqdbase* db = nullptr;
+  if (w.man->adddbase(w.client, db, fuzzlogon::nameof(w.path), filevref_struct{}, 1, 0, 0, nullptr) != 0) return;
+  {
+    tqtrans tr(w.man, w.client, nullptr, nullptr);
+    tr.start(0);
+    if (tqunqlocks* t = db->unqlocks()) {
+      for (const filptr& p : records) t->recsetsem(&tr, p, 1);
+      t->savelocks(&tr);
+    }
+    tr.seterr(0, 1);
+    const bytes open = readfile(w.path);
+    seed("fuzz_logon", "open-with-locks", cat({blockof(open, w.logon), blockof(open, w.unq), positions}));
+    seed("fuzz_logon", "open-logon-only", blockof(open, w.logon));
+    tr.finish(1, 0, 0);
+  }
+  w.man->deldbase(db, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: makeseeds <fuzz folder>\n");
+    return 2;
+  }
+  gCorpus = std::filesystem::path(argv[1]) / "corpus";
+  if (csetclass::initialise() != 0) return 1;
+  setclientservice(namesclientservice());
+  setdmcservice(namesdmcservice());
+  const locptype loc;
+
+  utf8seeds();
+  listseeds();
+  qlistseeds(loc);
+  rdefseeds();
+  recordseeds();
+  ramindexseeds();
+  configseeds();
+  calcseeds(loc);
+  notationseeds(loc);
+  methodseeds();
+
+  tqclient* client = fuzzfile::sharedclient();
+  if (!client) return 1;
+  slotdirseeds();
+  headerseeds(client);
+  indexseeds(client);
+  recblockseeds(client);
+  logonseeds();
+  std::printf("makeseeds: %d seeds in %s\n", gWritten, gCorpus.c_str());
+  return 0;
+}
