@@ -1,11 +1,13 @@
 // The evaluator's token walk over arbitrary bytes: as a calculation stream,
 // as a compiled form and as square-bracket text. Nothing may crash, and the
-// thread's evaluation stack must be given back whole.
+// thread's evaluation stack must be given back whole. Notation paths in
+// the stream are resolved and asked for their values.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
 #include "engine/calc/calchead.h"
@@ -15,7 +17,9 @@
 namespace fuzzcalceval {
 class fuzztrans : public tqtrans {
  public:
-  int16_t getfval(fldfnxn&, ffttype, short, fldval& out) override {
+  int16_t getfval(fldfnxn& ref, ffttype t, short sub, fldval& out) override {
+    // Notation paths are read through their items, as in a running method.
+    if (ref.irefset()) return tqtrans::getfval(ref, t, sub, out);
     out.setlong(7);
     return 0;
   }

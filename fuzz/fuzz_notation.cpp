@@ -2,7 +2,8 @@
 // reader, the token walker and the examiner) and the text parser. The first
 // input byte chooses: bit 0 clear reads the rest as stored bytes, set parses
 // it as notation text; bit 1 puts a terminator set in place for the parser.
-// Whatever is read or parsed must write back and read again the same.
+// Whatever is read or parsed must write back and read again the same, as
+// bytes and through its text.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,30 @@ void roundtrip(const locptype& loc, tqitemref* item) {
     if (twice != once) abort();
   }
   delete back;
+}
+
+// The text a method shows for a chain it tokenised reads back to the same
+// chain: the chain's token untokenised and tokenised again gives the same
+// bytes. (A text that no longer tokenises, such as "#???" for a chain with
+// a dead item, is refused there and changes nothing.)
+void textroundtrip(const locptype& loc, tqitemref* item) {
+  int32_t need = 0;
+  if (!item->fulltoken(loc, 70000, nullptr, need, 0)) return;
+  std::vector<uchar> once(static_cast<size_t>(need));
+  int32_t len = 0;
+  if (!item->fulltoken(loc, need, once.data(), len, 0) || len != need) abort();
+  handle text;
+  uchar cset = 0;
+  if (untokcalc(loc, kTokCalc, once.data(), len, text, cset) != 0) return;
+  handle again;
+  int32_t es = 0, ee = 0;
+  const int16_t err = tokcalc(loc, kTokCalc, cset, text.data(), text.used(), again, es, ee);
+  if (err == 0) {
+    const std::vector<uchar> twice(again.data(), again.data() + again.used());
+    if (twice != once) abort();
+  }
+  text.alloc(0);
+  again.alloc(0);
 }
 
 // Resolves a chain where nothing runs and asks its value: both must end.
@@ -101,6 +126,14 @@ void parsetext(const locptype& loc, const std::vector<uchar>& text, bool termina
   }
   if (item == nullptr) abort();
   roundtrip(loc, item);
+  // Paths of names, numbers and separators read back through their text.
+  // (Names that need the quote marker, square brackets and parameter lists
+  // are not held to it yet.)
+  bool plain = true;
+  for (uchar c : text)
+    plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' ||
+                      c == '.' || c == '_');
+  if (plain) textroundtrip(loc, item);
   resolveandask(loc, item);
   delete item;
 }
