@@ -8,6 +8,7 @@
 #include "core/iface/dmvars.h"
 #include "core/iface/instance.h"
 #include "data/dfengine.h"
+#include "engine/method/instfmt.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
@@ -61,9 +62,15 @@ void locptype::getfref(fmtref& ref) const {
 }
 
 void locptype::gettvarsfref(fmtref& ref) const {
-  // The library's class directory answers which class holds a class's task
-  // variables; libraries keep no class directory yet.
   ref = fmtref{};
+  if (cls == 0 || !tqappfile::isvalid(app)) return;
+  const fmtref own{app, cls - kClassBase};
+  // A task class holds its own task variables. Another class uses those of
+  // its design task class, which its class record names (class information
+  // item 13); the class store keeps no class records yet, so such a class
+  // answers none.
+  const short type = instfmt(own).gettype();
+  if (type == kClassTypeTask || type == kClassTypeRemoteTask) ref = own;
 }
 
 superinst* locptype::getsuperinst() const { return superinst::isvalid(inst) ? inst : nullptr; }
@@ -71,9 +78,10 @@ superinst* locptype::getsuperinst() const { return superinst::isvalid(inst) ? in
 appinst* locptype::getinst() const { return superinst::isvalid(inst) ? dynamic_cast<appinst*>(inst) : nullptr; }
 
 superinst* locptype::getivarsinst() const {
-  // An instance level holds the instance variables of the class it was made
-  // for; instance levels carry no class of their own yet, so the level a
-  // location names is taken as that of its class.
+  // The level whose instance variables belong to this class is the one made
+  // for the class. Instance levels do not yet carry the class they were made
+  // for (that comes with the library layer's instances), so the level the
+  // location names stands for its class.
   return cls != 0 ? getsuperinst() : nullptr;
 }
 
@@ -132,8 +140,10 @@ bool locptype::isequal(const locptype& other, short code) const {
 
 bool locptype::nextsuper(uchar checkValid) {
   if (checkValid && inst && !superinst::isvalid(inst)) return false;
-  // Instance levels carry no superclass levels yet: the class hierarchy of
-  // the library is walked.
+  // With an instance the walk goes to the instance's next level, the level
+  // made for the superclass. Instances do not yet hold a chain of levels
+  // with their classes (that comes with the library layer's instances), so
+  // the class hierarchy of the library is walked and the instance kept.
   if (cls == 0 || !tqappfile::isvalid(app)) return false;
   const int32_t super = app->getsuperclass(cls - kClassBase);
   if (super == 0) return false;
@@ -143,12 +153,19 @@ bool locptype::nextsuper(uchar checkValid) {
 }
 
 bool locptype::maketasklocp() {
-  if (!superinst::isvalid(inst)) return false;
-  superinst* task = inst->gettask();
-  if (!task) return false;
-  const int32_t taskcls = inst->gettaskcls();
-  inst = task;
-  cls = taskcls + kClassBase;
-  seqn = nullptr;
+  if (superinst::isvalid(inst)) {
+    if (superinst* task = inst->gettask()) {
+      const int32_t taskcls = inst->gettaskcls();
+      inst = task;
+      cls = taskcls + kClassBase;
+      seqn = nullptr;
+      return true;
+    }
+  }
+  // Without a live task instance: the class that holds the task variables.
+  fmtref taskclass;
+  gettvarsfref(taskclass);
+  if (taskclass.app == nullptr) return false;
+  set(taskclass);
   return true;
 }

@@ -16,6 +16,7 @@
 #include "data/qtpstruct.h"
 #include "engine/calc/fieldlist.h"
 #include "engine/calc/tokpriv.h"
+#include "engine/notation/attnums.h"
 #include "platform/errors.h"
 
 uchar fsch2 = 0;
@@ -108,11 +109,11 @@ void untokOpenWindow(uchar mode, hptr& out) {
 
 namespace {
 
-// The attribute number of a name, or 0. Attribute names come with the
-// notation core's attribute tables; until they exist no text is an
-// attribute name, so targets are kept as text (the form the lookup falls
-// back to when it fails).
-short findattribute(const uchar*, int32_t) { return 0; }
+// The attribute number of a name (which begins with "$") in the notation's
+// table of all attributes, or 0.
+short findattribute(const uchar* text, int32_t length) {
+  return attnums::findatt(kCsetNative, text, length, attnums::attnumall0);
+}
 
 // The name of an attribute number (resource 26000 + n, before ":").
 void attributename(int32_t n, strxxx& name) {

@@ -72,8 +72,9 @@ int32_t tqappfile::getCenturyRange() const { return mCenturyRange > 0 ? mCentury
 bool fmtref::isvalid(const fmtref& ref) { return tqappfile::isvalid(ref.app) && instfmt::classexists(ref); }
 
 int16_t fmtref::convertDataToUnicode(crbtype*, short, short, uchar) {
-  // Libraries hold no classes yet, so no reference names class data and
-  // there is nothing to convert.
+  // Classes are held in memory with their methods and variables only; the
+  // class data stored in a library's rows (what is converted here) comes
+  // with the library store, so there is nothing to convert yet.
   return 0;
 }
 

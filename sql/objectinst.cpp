@@ -24,7 +24,10 @@ objectinst::objectinst(objectinst* source) {
 objectinst::~objectinst() { delete mConstructParm; }
 
 objectinst* objectinst::make(const strxxx&, tqappfile*, short& err) {
-  // No library holds classes yet, so no class of that name can be found.
+  // An object instance is made of instance levels for its class and its
+  // superclasses and constructed by its class's methods. Instance levels do
+  // not carry classes yet (they come with the library layer's instances),
+  // so no instance is made, even of an object class the library holds.
   err = kErrNotSupported;
   return nullptr;
 }

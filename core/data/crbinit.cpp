@@ -93,8 +93,9 @@ void crbtype::initlist(const locptype& loc, short i, uchar, fldval* parm, uchar 
     // have no instances before the instance layer exists.
     if (mVals[i].getkind() == fvList) return;
     if (mRdef) f.flags |= crbfld::kSet;
-    // The class the definition names is looked up in a library; libraries
-    // hold no classes yet, so the field keeps its ordinary value.
+    // The class the definition names would make the value's instance;
+    // instances are not yet made from classes, so the field keeps its
+    // ordinary value.
   }
   if (parm) putfval(i, *parm, 1, convert, 0, loc2);
 }

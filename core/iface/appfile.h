@@ -1,6 +1,9 @@
 #pragma once
-// A library of the running program. Only the settings that other layers
-// already read are held so far.
+// A library of the running program: the settings other layers read and the
+// superclass of each of its classes. The classes themselves (their names,
+// types, methods and variable definitions) are held by the class store of
+// the method engine (engine/method/instfmt.h), by library and class number,
+// until the library file keeps them in class rows.
 //
 // A library object exists exactly while the library is open: constructing
 // one opens it, destroying it closes it. Holders of a library pointer test

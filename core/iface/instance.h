@@ -83,7 +83,7 @@ class appinst : public superinst {
   // row carrying a temporary class), field 5 an integer. With bit 0 of field
   // 5 set and a list given, the list gets the class name and the answer is
   // null; otherwise an instance of the named class, or null when the class
-  // is not found (always, while libraries hold no classes).
+  // is not found (always, until classes can make instances).
   static appinst* makefromdisk(lsttype* list, const uchar* bytes, int32_t length, uchar flag);
   // A new instance for list that duplicates another list's owner instance;
   // null when none can be made (always, while there are no classes).

@@ -31,7 +31,8 @@ class objectinst : public appinst {
   ~objectinst() override;
 
   // An instance of the class named in text; null with an error code when
-  // the class is not found (always, while libraries hold no classes).
+  // the class is not found (always, until object classes can make
+  // instances).
   static objectinst* make(const strxxx& name, tqappfile* lib, short& err);
   // A duplicate of an instance (the source is constructed first); error 0
   // or 100 and above on failure.

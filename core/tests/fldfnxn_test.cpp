@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/iface/appfile.h"
+#include "core/data/rdeftype.h"
 #include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
@@ -675,7 +678,7 @@ TEST_F(FieldRefTest, ListCellsAndNameCompletionNeedLaterServices) {
   EXPECT_FALSE(simple.nextmatchname(at(&lib1), 0, name, 2, 0));  // no variable item to start from
 }
 
-TEST_F(FieldRefTest, NamesAndTypesNeedLaterServices) {
+TEST_F(FieldRefTest, WithoutTheEngineServicesNoNameIsFoundAndNoTypeKnown) {
   const uchar name[] = "total";
   int32_t errpos = -1, errlen = -1;
   for (uchar skip : {uchar{0}, uchar{1}}) {
@@ -687,6 +690,7 @@ TEST_F(FieldRefTest, NamesAndTypesNeedLaterServices) {
     EXPECT_EQ(r.loc.app, &lib1);
   }
 
+  // The built-in data manager client holds no record definitions.
   fldfnxn r;
   const str255 varname("total", kCsetNative);
   for (int32_t fn : {121, 125, 126, 127, 5}) {
@@ -712,6 +716,95 @@ TEST_F(FieldRefTest, NamesAndTypesNeedLaterServices) {
   EXPECT_TRUE(r.isvalid());
   r.loc.app = nullptr;
   EXPECT_FALSE(r.isvalid());
+}
+
+// A data manager client that holds record definitions of variables: the
+// running method's locals of class 7 of lib1, and the class and instance
+// variables of one class of lib1 (handed over by the library for the
+// search to delete).
+class vardefs : public dmcservice {
+ public:
+  tqappfile* lib = nullptr;
+  int32_t varclass = 7;
+  int handed = 0;
+  std::unique_ptr<rdeftype> locals;
+
+  static rdeftype* make(std::initializer_list<const char*> names) {
+    short err = 0;
+    auto* def = new rdeftype(err);
+    short n = 1;
+    for (const char* name : names) def->setname(n++, str255(name, kCsetNative));
+    return def;
+  }
+  bool dmcGetffmt(const locptype& loc, int32_t fn, rdeftype*& rdef) override {
+    rdef = fn == kFnLocalVar && loc.app == lib && loc.cls == 7 + locptype::kClassBase ? locals.get() : nullptr;
+    return rdef != nullptr;
+  }
+  bool dmrGetlibffmt(const locptype& loc, int32_t fn, short, short, rdeftype*& rdef, uchar& owned) override {
+    rdef = nullptr;
+    owned = 0;
+    if ((fn == kFnClassVar || fn == kFnInstVar) && loc.app == lib && loc.cls == varclass + locptype::kClassBase) {
+      rdef = make({"", "Total"});
+      owned = 1;
+      ++handed;
+    }
+    return rdef != nullptr;
+  }
+};
+
+TEST_F(FieldRefTest, SetfromnameFindsAVariableOfAKindByName) {
+  vardefs defs;
+  defs.lib = &lib1;
+  defs.locals.reset(vardefs::make({"qty", "cust"}));
+  dmcservice* previous = setdmcservice(&defs);
+  auto find = [&](const locptype& loc, int32_t fn, const char* name, fldfnxn& r) {
+    return r.setfromname(loc, fn, str255(name, kCsetNative));
+  };
+  auto slot = [](int32_t cls) { return cls + locptype::kClassBase; };
+  fldfnxn r;
+  // A local of the running method; case is ignored unless the library
+  // searches field names with regard to it.
+  ASSERT_TRUE(find(at(&lib1, method1, slot(7)), 127, "CUST", r));
+  EXPECT_EQ(r.fn, 127);
+  EXPECT_EQ(r.xn, 2);
+  EXPECT_EQ(r.loc.seqn, method1);
+  EXPECT_EQ(r.loc.inherited, 0);
+  lib1.setsenFieldSearch(1);
+  fldfnxn untouched = ref(at(&lib2), 5, 6);
+  EXPECT_FALSE(find(at(&lib1, method1, slot(7)), 127, "CUST", untouched));
+  EXPECT_EQ(untouched.fn, 5) << "the reference is left as it was";
+  EXPECT_EQ(untouched.xn, 6);
+  EXPECT_TRUE(find(at(&lib1, method1, slot(7)), 127, "cust", r));
+  lib1.setsenFieldSearch(0);
+  EXPECT_FALSE(find(at(&lib2, method1, slot(7)), 127, "cust", r)) << "another library";
+  EXPECT_FALSE(find(at(&lib1, method1, slot(7)), 127, "total", r)) << "not declared";
+
+  // Class and instance variables come from the library's definition, which
+  // the search deletes; they are found up the superclass chain, locals are
+  // not.
+  const int before = defs.handed;
+  ASSERT_TRUE(find(at(&lib1, nullptr, slot(7)), 126, "total", r));
+  EXPECT_EQ(r.xn, 2);
+  EXPECT_EQ(r.loc.cls, 7 + locptype::kClassBase);
+  EXPECT_EQ(defs.handed, before + 1);
+  lib1.setsuperclass(5, 7);
+  for (int32_t fn : {121, 126}) {
+    ASSERT_TRUE(find(at(&lib1, nullptr, slot(5)), fn, "TOTAL", r)) << fn;
+    EXPECT_EQ(r.fn, fn);
+    EXPECT_EQ(r.xn, 2);
+    EXPECT_EQ(r.loc.cls, 7 + locptype::kClassBase) << "found in the superclass";
+    EXPECT_EQ(r.loc.inherited, 1);
+  }
+  EXPECT_FALSE(find(at(&lib1, method1, slot(5)), 127, "cust", r)) << "locals are not inherited";
+
+  // At most nine superclasses up: classes 100 to 110 each have the next as
+  // their superclass.
+  for (int32_t c = 100; c < 110; ++c) lib1.setsuperclass(c, c + 1);
+  defs.varclass = 109;
+  EXPECT_TRUE(find(at(&lib1, nullptr, slot(100)), 126, "total", r)) << "nine up";
+  defs.varclass = 110;
+  EXPECT_FALSE(find(at(&lib1, nullptr, slot(100)), 126, "total", r)) << "ten up";
+  setdmcservice(previous);
 }
 
 }  // namespace

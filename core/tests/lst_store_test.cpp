@@ -346,7 +346,7 @@ TEST(ListStore, OutsideBytesNeverMakeAnInstance) {
   // A trailing record that names a class for an instance (field 5 clear):
   // without permission the name is kept as the list's class name and
   // nothing is made; with permission the class is looked for (and, while
-  // libraries hold no classes, not found).
+  // no class can make an instance, nothing is made either).
   const bytes trail{0x00, 0x81, 0x04, 'e', 'v', 'i', 'l', 0xE0};
   const bytes form = cat({header(1, 0, 7, 8, 3, 0, 1000000000, 0), kReserved, kLine0Variable, trail});
   short err = 0;

@@ -4,6 +4,7 @@
 
 #include "core/util/fldfnxn.h"
 
+#include "core/data/rdeftype.h"
 #include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
@@ -92,15 +93,22 @@ void targettext(fldfnxn& target, strxxx& out) {
   }
 }
 
-// Looks a name up among the variables or fields of a kind at a location.
-// The definition comes from the data manager, else from the library; both
-// answer none while record definitions are not built, and searching the
-// columns of a definition by name comes with them.
-bool findinscope(const locptype& at, int32_t number, const strxxx& /*name*/, int16_t& /*column*/) {
+// Looks a name up among the variables or fields of a kind at a location:
+// in the record definition the data manager holds for them, else in the
+// one the library holds (which the search may have to delete). Names
+// compare without regard to case unless the library searches field names
+// with regard to it.
+bool findinscope(const locptype& at, int32_t number, const strxxx& name, int16_t& column) {
   rdeftype* rdef = nullptr;
   uchar owned = 0;
-  if (!dmcGetffmt(at, number, rdef)) dmrGetlibffmt(at, number, 0, 0, rdef, owned);
-  return false;
+  if (!dmcGetffmt(at, number, rdef) && !dmrGetlibffmt(at, number, 0, 0, rdef, owned)) return false;
+  if (rdef == nullptr) return false;
+  const uchar ignorecase = tqappfile::isvalid(at.app) && at.app->senFieldSearch() ? 0 : 1;
+  short found = 0;
+  const bool hit = rdef->findname(name, found, ignorecase);
+  if (owned) delete rdef;
+  column = hit ? found : 0;
+  return hit;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The function dispatcher of the evaluator and the functions it computes
-// itself. The function library (fnlib.h) computes the others; numbers that
-// neither has answer kErrCalcNoFunction.
+// itself. The function library (fnlib.h) computes the others; the functions
+// that wait for a later subsystem (fnwait.h), and numbers that name no
+// function, answer kErrCalcNoFunction.
 
 #include <cmath>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "engine/calc/calcrec.h"
 #include "engine/calc/fnpriv.h"
 #include "engine/calc/fnlib.h"
+#include "engine/calc/fnwait.h"
 #include "engine/calc/tokens.h"
 #include "platform/errors.h"
 
@@ -55,23 +57,6 @@ bool keepsref(int16_t n) { return n == 33 || n == 69 || n == 75; }
 bool doesnothing(int16_t n) {
   return n == 19 || n == 25 || n == 39 || (n >= 45 && n <= 57) || n == 93 || n == 94 || (n >= 104 && n <= 127) ||
          n == 156;
-}
-
-// The numbers computed by the function library or by services that this
-// build does not have.
-bool unavailable(int16_t n) {
-  switch (n) {
-    case 20: case 26: case 27: case 28: case 29: case 34: case 35: case 36: case 38: case 40: case 41:
-    case 72: case 73: case 76: case 77: case 78: case 80: case 81: case 84: case 85: case 86:
-    case 87: case 88: case 89: case 90: case 91: case 92: case 96: case 97: case 98: case 99: case 100:
-    case 101: case 102: case 103: case 151: case 152: case 153: case 154: case 155: case 159:
-    case 160: case 161: case 162: case 163: case 164: case 165: case 166: case 167: case 168: case 169:
-    case 170: case 171: case 172: case 173: case 176: case 177: case 178: case 179: case 180: case 181:
-    case 182: case 183: case 185: case 186: case 187: case 188:
-      return true;
-    default:
-      return (n >= 128 && n <= 150) || (n >= 190 && n != 194);
-  }
 }
 
 // The integer of a value (0 for one that is no number).
@@ -114,7 +99,7 @@ int16_t calcrec::foldfunc(calcopentry& e, uchar final, int32_t&) {
   const int16_t number = e.number;
   const int16_t first = e.first;
   exfldval& p1 = mValues[first];
-  if (number == 186) return kErrCalcNoFunction;
+  if (fnwaitsfor(number) != fnwait::none) return kErrCalcNoFunction;
   if (number == 38) return jstfold(e, final);
 
   if (e.aux == -1) {
@@ -448,7 +433,7 @@ int16_t calcrec::evaltextfunc(int16_t number, int16_t first) {
 int16_t calcrec::closefunc(int16_t number, int16_t first, int32_t&) {
   if (doesnothing(number)) return 0;
   if (islibfunc(number)) return evallibfunc(*this, number, first);
-  if (unavailable(number)) return kErrCalcNoFunction;
+  if (fnwaitsfor(number) != fnwait::none) return kErrCalcNoFunction;
   const int16_t top = *mTop;
   exfldval& p1 = mValues[first];
   auto present = [&](int k) { return first + k - 1 <= top; };

@@ -8,7 +8,9 @@
 
 namespace {
 
-enum class group { none, binary, text, annuity, list, date, utc, timezone, format, style, env, external, bundle, message };
+enum class group {
+  none, binary, text, annuity, list, date, utc, timezone, format, style, env, external, bundle, message, system, sqlnames
+};
 
 group groupof(int16_t number) {
   if ((number >= 128 && number <= 150) || number == 180) return group::binary;
@@ -38,6 +40,10 @@ group groupof(int16_t number) {
     case 26: case 72: case 76: case 154: case 155: case 162: case 176: case 177:
     case 102: case 103: case 168: case 169:
       return group::text;
+    case 101: case 151: case 152: case 153: case 178: case 179:
+      return group::system;
+    case 87: case 88: case 89: case 90: case 91: case 100:
+      return group::sqlnames;
     default:
       return group::none;
   }
@@ -89,6 +95,10 @@ int16_t evallibfunc(calcrec& c, int16_t number, int16_t first) {
       }
     case group::message:
       return c.webmessageFunction(first);
+    case group::system:
+      return fnsystem(c, number, first);
+    case group::sqlnames:
+      return fnsqlnames(c, number, first);
     case group::none:
       break;
   }

@@ -21,6 +21,13 @@ int16_t fnbinary(calcrec& c, int16_t number, int16_t first);
 // Case, replacing, trimming and UTF-8 (26, 72, 76, 154, 155, 162, 176, 177);
 // encoding and compression (102, 103, 168, 169).
 int16_t fntext(calcrec& c, int16_t number, int16_t first);
+// A colour from its components (101), whether the user cancelled (151),
+// the national comparison (152), the localisation data as a list (153),
+// the platform's letter (178) and path separator (179).
+int16_t fnsystem(calcrec& c, int16_t number, int16_t first);
+// The SQL name lists: select (87), insert (88), update (89), create (90)
+// and where names (91, 100) of a field list (engine/calc/sqlnames.h).
+int16_t fnsqlnames(calcrec& c, int16_t number, int16_t first);
 // The annuity functions 77 and 78, the list functions 40 and 41 and the
 // date functions are members of calcrec (evalann, evallist, evaldate,
 // evalUtcFunction, evalTzFunction).

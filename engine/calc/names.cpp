@@ -384,8 +384,8 @@ bool findsimplename(const locptype& loc, const strxxx& given, fldfnxn& ref, ucha
     if (name[1] == '#') return findhash(loc, name, ref);
     if (findinscopes(loc, name, ref)) return true;
   }
-  // A file class name standing for the class itself needs notation items,
-  // which come with the notation core.
+  // A file class name standing for the class itself gives a class item, an
+  // item class of libraries and classes that is not built yet.
   (void)classItem;
   if (!fieldname) return false;
 
@@ -474,8 +474,9 @@ bool findfilename(const locptype& loc, const strxxx& given, int32_t& fileno) {
 
 bool findfilename(const locptype& loc, const strxxx& name, locptype& owner, int32_t& fileno) {
   owner = loc;
-  // A notation path to a file class of another library needs the notation
-  // core; until then only the location's own library is searched.
+  // A file class of another library is named through a library item, an
+  // item class that is not built yet: only the location's own library is
+  // searched.
   return findfilename(loc, name, fileno) && fileno != 0;
 }
 
@@ -563,8 +564,13 @@ bool getfinfo(fldfnxn& ref, finfotype& info, strxxx* classname, uchar) {
   int32_t fn = 0;
   int16_t xn = 0;
   tqchan* chan = nullptr;
-  // The type of a notation item comes with the notation core.
-  if (!ref.getsimplefnxn(loc, fn, xn, chan)) return false;
+  if (!ref.getsimplefnxn(loc, fn, xn, chan)) {
+    // A notation item: the field type of its value.
+    tqitemref* item = ref.getitemref();
+    if (item == nullptr) return false;
+    item->valuetype(ref.loc, info, 0);
+    return true;
+  }
   if (fn == kConstantFile) {
     info.type = kInteger;
     return true;

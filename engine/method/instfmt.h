@@ -32,7 +32,13 @@ class seqnrec1;
 class sqctype1;
 
 // Class types used here (the others come with the class records).
+inline constexpr short kClassTypeTask = 6;
 inline constexpr short kClassTypeCode = 7;
+inline constexpr short kClassTypeSchema = 9;
+inline constexpr short kClassTypeTable = 10;
+inline constexpr short kClassTypeObject = 11;
+inline constexpr short kClassTypeQuery = 12;
+inline constexpr short kClassTypeRemoteTask = 32;
 
 // The first class number of temporary classes (held only in memory).
 inline constexpr int32_t kFirstTempClass = 267386880;

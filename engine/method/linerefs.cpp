@@ -1,7 +1,7 @@
 // Operands of method lines that mean more than a plain calculation, and
 // their resolution: call targets and class reference texts, Do-method
-// targets, event lists, external command identifiers; and the line
-// conversions (commenting a line out and back in).
+// targets, file class names, event lists, external command identifiers; and
+// the line conversions (commenting a line out and back in).
 
 #include "engine/method/linerefs.h"
 
@@ -12,10 +12,13 @@
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
+#include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/dfengine.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/cecheck.h"
+#include "engine/calc/names.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
@@ -456,6 +459,19 @@ int16_t sqctype::getcallfrefline(const fmtref& context, const locptype& loc, fmt
   return getfrefline(text, context, loc, out, method, 1, 1, 20, 0, 0);
 }
 
+// ------------------------------------------------------------ file class names
+
+bool sqctype::getfn(const locptype& loc, str255& name, fldfnxn& file, uchar withChannel) {
+  file.set1(qnil);
+  trim(name);
+  locptype owner;
+  int32_t fileno = 0;
+  if (name.empty() || !tqclientnames::findfilename(loc, name, owner, fileno) || fileno == 0) return false;
+  file.set(owner, fileno, 0);
+  if (withChannel) file.chan = dmrGetappchan(owner.app);
+  return true;
+}
+
 // ------------------------------------------------------------ Do-method target
 
 int16_t sqctype::getDoMethod(uchar evaluate, const locptype& loc, short& objatt, short& methatt, fldval& name,
@@ -485,17 +501,30 @@ int16_t sqctype::getDoMethod(uchar evaluate, const locptype& loc, short& objatt,
     if (methatt == 0) name.setchar(text, 0);
     return 0;
   }
-  str255 text;
-  if (evaluate || tkind != kTokPlainText) {
-    fldval v;
-    if (evaltokens(loc, tkind, tokens + off, tlen, kCharacter, 0, v) != 0) return 0;
-    v.getchar(text, 0);
-  } else {
-    text.set(tokens + off, static_cast<short>(tlen > 255 ? 255 : tlen), kCsetNative);
+  if (!evaluate) {
+    // The target turned back into its text, unresolved.
+    handle h;
+    uchar cs = kCsetNative;
+    if (::untokcalc(loc, tkind, tokens + off, tlen, h, cs) == 0 && h.used() > 0)
+      name.setchar(cs, h.data(), h.used(), 0);
+    h.alloc(0);
+    return 0;
   }
-  // Notation attributes are not known by name to this layer: the whole text
-  // is the method name.
-  name.setchar(text, 0);
+  fldval v;
+  if (evaltokens(loc, tkind, tokens + off, tlen, kCharacter, 0, v) != 0) return 0;
+  // The text read as a target: an attribute name before the first separator
+  // is the object, and the rest a built-in method's attribute name or the
+  // method name (as parseDoMethod stores a target).
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock vlock;
+  v.getchar(kCsetNative, p, n, vlock, 0);
+  handle target;
+  parseDoMethod(p, n, target);
+  str255 text;
+  decodeDoMethod(target.data(), target.used(), objatt, methatt, text);
+  target.alloc(0);
+  if (methatt == 0) name.setchar(text, 0);
   return 0;
 }
 

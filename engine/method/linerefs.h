@@ -5,9 +5,9 @@
 // class reference texts.
 //
 // The members of the line classes that read these operands (getcallfrefline,
-// getDoMethod, evaltestevent, getextcommid, setextcommid, comment, uncomment,
-// applylinktab, isCEvalid) are declared with the line classes and defined in
-// linerefs.cpp over the byte-level readers below. Every reader takes the
+// getDoMethod, getfn, evaltestevent, getextcommid, setextcommid, comment,
+// uncomment, applylinktab, isCEvalid) are declared with the line classes and
+// defined in linerefs.cpp over the byte-level readers below. Every reader takes the
 // bytes with their length and never reads past them.
 
 #include <cstdint>

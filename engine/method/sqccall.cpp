@@ -49,9 +49,6 @@ enum : int16_t {
   kErrAsyncIdZero = 25278,
 };
 
-// The class type of remote tasks (web-service methods live there).
-constexpr short kClassTypeRemoteTask = 32;
-
 // Do-method prefixes: a notation method of the running instance, of its
 // current window, of its task, or of the field that owns the method.
 enum : short {

@@ -181,6 +181,10 @@ class sqctype {
                        uchar wantnumber, uchar menus, short type1, short type2, short type3);
   int16_t getcallfrefline(const fmtref& context, const locptype& loc, fmtref& out, short& method, uchar*& parms,
                           int32_t& parmlen, hptrlock& lock);
+  // Sets file to the file class a name names at loc (field number 0), with
+  // withChannel the data channel of the location's library (null: the
+  // current channel); false, file cleared, when no file class has the name.
+  static bool getfn(const locptype& loc, str255& name, fldfnxn& file, uchar withChannel);
   int16_t GetAEventNum(const locptype& loc, int32_t& event);
   int16_t GetFinderEventRef(const locptype& loc, int32_t& event);
   int16_t GetDataBaseEventRef(const locptype& loc, int32_t& event);

@@ -10,11 +10,13 @@
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "core/iface/objectinst.h"
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "data/dmcparms.h"
 #include "engine/calc/names.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
 
@@ -343,10 +345,28 @@ void typedefaults(finfotype &info, ffttype t) {
   }
 }
 
+// Whether a class name names a class of lib that a variable of a type may
+// be defined from: a schema, query or table class for a list or row, an
+// object class for an object. Names compare without regard to case. A name
+// with a library in front is not found: libraries carry no names in this
+// program. Nor are the external component objects of the plug-in host.
+bool isclassofkind(ffttype type, const strxxx &name, tqappfile *lib) {
+  if (name.pos(sepch, name.cset()) > 0)
+    return false;
+  int32_t cls = 0;
+  if (!instfmt::findclass(lib, name, cls))
+    return false;
+  const short kind = instfmt(lib, cls).gettype();
+  if (type == kObject)
+    return kind == kClassTypeObject;
+  return kind == kClassTypeSchema || kind == kClassTypeQuery ||
+         kind == kClassTypeTable;
+}
+
 } // namespace
 
 bool tqitemref::fvaltofinfo(short att, fldval &value, finfotype &info,
-                            strxxx &classname, tqappfile *) {
+                            strxxx &classname, tqappfile *lib) {
   if (istypeatt(att)) {
     uchar ok = 0;
     int32_t v = value.getlong(30, 49, &ok);
@@ -415,16 +435,15 @@ bool tqitemref::fvaltofinfo(short att, fldval &value, finfotype &info,
     case kList:
     case kRow:
     case kObject: {
-      if (value.gettype() == kInteger || value.gettype() == kNumber) {
+      if (info.type != kObject &&
+          (value.gettype() == kInteger || value.gettype() == kNumber)) {
         classname.clear();
         return true;
       }
       str255 name;
       value.getchar(name, 0);
-      // Libraries do not hold classes yet, so no class name can be found:
-      // only the empty name (no class) is acceptable.
       classname.set(name);
-      if (name.empty())
+      if (name.empty() || isclassofkind(info.type, name, lib))
         return true;
       classname.clear();
       return false;
@@ -497,8 +516,11 @@ void tqitemref::setvalue(const locptype &loc, fldval &value, uchar opt) {
   tqitemref *resolved = nullptr;
   tqitemref *chain = this;
   if (!isresolved(0)) {
-    if (!resolve(loc, resolved, 1) || resolved == nullptr)
+    // A failed resolution may still hand over an item of its own.
+    if (!resolve(loc, resolved, 1) || resolved == nullptr) {
+      delete resolved;
       return;
+    }
     chain = resolved;
   }
   fldval *parms[1] = {&value};
@@ -520,8 +542,10 @@ bool tqitemref::setreference(const locptype &loc, fldfnxn &target,
       return false;
     tqitemref *resolved = nullptr;
     if (!item->isresolved(0)) {
-      if (!item->resolve(loc, resolved, 1) || resolved == nullptr)
+      if (!item->resolve(loc, resolved, 1) || resolved == nullptr) {
+        delete resolved;
         return false;
+      }
       item = resolved;
     }
     bool stored = false;

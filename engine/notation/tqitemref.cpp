@@ -452,7 +452,8 @@ void tqitemref::checkgoodname(fldval &name) {
 tqchan *tqitemref::getchan() const {
   // No item class yet stands for a data file, and the running thread keeps
   // no current channel of its own: every path refers through the current
-  // one (null).
+  // one (null). Making a path designate a channel (setchan) puts a data file
+  // item into the chain, so it comes with that item class too.
   return nullptr;
 }
 

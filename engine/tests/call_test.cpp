@@ -73,6 +73,26 @@ TEST_P(Calls, DoMethodOfTheClass) {
   EXPECT_DOUBLE_EQ(num("a"), 0);
 }
 
+TEST_P(Calls, DoMethodOfAnObjectNamedByAttribute) {
+  // The target's object is named by an attribute: $thisinst (77) is the
+  // running instance, which this run has none of; the name of a notation
+  // method must begin with "$"; another attribute names no object.
+  const struct {
+    const char* line;
+    int32_t error;
+  } cases[] = {
+      {"do $thisinst.$doit", 25157},
+      {"do $thisinst.doit", 25158},
+      {"do $cinst.$doit", 25157},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(storetext(1, std::string(c.line) + "\nset a to 1"), "") << c.line;
+    resetvars();
+    EXPECT_EQ(run(1, GetParam()), c.error) << c.line;
+    EXPECT_DOUBLE_EQ(num("a"), 0) << c.line;
+  }
+}
+
 TEST_P(Calls, DeepRecursionSumsAndLeavesNoTables) {
   // Each level has its own local variables; 10,000 levels once took time
   // quadratic in the depth (every new table walked all the others).

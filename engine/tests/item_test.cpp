@@ -441,6 +441,57 @@ TEST(FieldType, ListSubtypeNamesAClassOrNone) {
   EXPECT_TRUE(cn.empty());
 }
 
+TEST(FieldType, ClassNamesMustNameAClassOfTheRightKind) {
+  // Lists and rows are defined from schema, query and table classes,
+  // objects from object classes of the library.
+  tqappfile lib;
+  const struct {
+    int32_t cls;
+    short type;
+    const char *name;
+  } classes[] = {{1, kClassTypeSchema, "people"},  {2, kClassTypeQuery, "recent"},
+                 {3, kClassTypeTable, "rows"},     {4, kClassTypeObject, "widget"},
+                 {5, kClassTypeCode, "utility"},   {6, kClassTypeTask, "startup"}};
+  for (const auto &c : classes)
+    ASSERT_EQ(instfmt::newclass(&lib, c.cls, c.type, str255(c.name, kCsetNative)), 0);
+  const struct {
+    ffttype type;
+    const char *name;
+    bool accepted;
+  } cases[] = {
+      {kList, "people", true},   {kList, "RECENT", true},  {kRow, "rows", true},
+      {kList, "widget", false},  {kRow, "utility", false}, {kList, "nosuch", false},
+      {kList, "lib.people", false},
+      {kObject, "widget", true}, {kObject, "Widget", true}, {kObject, "people", false},
+      {kObject, "startup", false}, {kObject, "", true},
+  };
+  for (const auto &c : cases) {
+    finfotype info;
+    info.type = c.type;
+    info.subtype = 1;
+    str255 cn("old", kCsetNative);
+    fldval v;
+    setchars(v, c.name);
+    EXPECT_EQ(tqitemref::fvaltofinfo(600, v, info, cn, &lib), c.accepted) << c.name;
+    EXPECT_EQ(std::string(cn.view()), c.accepted ? c.name : "") << c.name;
+    EXPECT_EQ(info.subtype, 1) << "the subtype does not change";
+    EXPECT_EQ(info.type, c.type);
+  }
+  // Without a library no class is found; a number means no class for a
+  // list, and is no class name for an object.
+  finfotype info;
+  info.type = kList;
+  str255 cn;
+  fldval v;
+  setchars(v, "people");
+  EXPECT_FALSE(tqitemref::fvaltofinfo(5, v, info, cn, nullptr));
+  v.setlong(3);
+  EXPECT_TRUE(tqitemref::fvaltofinfo(5, v, info, cn, &lib));
+  info.type = kObject;
+  EXPECT_FALSE(tqitemref::fvaltofinfo(5, v, info, cn, &lib));
+  instfmt::closeapp(&lib);
+}
+
 // --- value items ---
 
 TEST(ValueItem, NullValuesCompareByType) {

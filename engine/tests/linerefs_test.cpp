@@ -1,10 +1,12 @@
 // Line operands beyond plain calculations: class reference texts, call
-// targets, Do-method targets, event lists, external command operands, and
-// commenting lines out and back in.
+// targets, Do-method targets, file class names, event lists, external
+// command operands, and commenting lines out and back in.
 
 #include "engine/tests/flowfixture.h"
 
+#include "core/data/rdeftype.h"
 #include "core/util/resources.h"
+#include "data/vartables.h"
 #include "engine/method/linerefs.h"
 
 using namespace flowtest;
@@ -231,6 +233,81 @@ TEST_F(LineResolve, SetFromText) {
   text.setchar(str255("qqq zzz", kCsetNative), 0);
   EXPECT_FALSE(line.setfromtext(text, cls, nullptr, error));
   EXPECT_FALSE(error.empty());
+}
+
+TEST_F(LineResolve, DoMethodTargetsOfLines) {
+  // Attribute names are read as numbers ($cinst 28, $assign 9), in the
+  // stored target and in a target evaluated to text; the variable s holds
+  // the text of the square-bracket target.
+  fldfnxn sref = varref(cloc, "s");
+  struct targetcase {
+    const char* text;
+    const char* svalue;
+    uchar evaluate;
+    short object;
+    short method;
+    const char* name;
+    bool parms;
+  } table[] = {
+      {"do twice", "", 1, 0, 0, "twice", false},
+      {"do $cinst.$assign (1)", "", 1, 28, 9, "", true},
+      {"do $cinst.$doit", "", 1, 28, 0, "$doit", false},
+      {"do $assign", "", 1, 0, 9, "", false},
+      {"do [s]", "$cinst.$assign", 1, 28, 9, "", false},
+      {"do [s] (2)", "$cinst.$doit", 1, 28, 0, "$doit", true},
+      {"do [s]", "$nosuch.$assign", 1, 0, 0, "$nosuch.$assign", false},
+      {"do [s]", "twice", 1, 0, 0, "twice", false},
+      // Without evaluation the target is its text, unresolved.
+      {"do [s]", "$cinst.$assign", 0, 0, 0, "[s]", false},
+  };
+  for (const targetcase& c : table) {
+    SCOPED_TRACE(std::string(c.text) + " / " + c.svalue);
+    fldval v;
+    v.setchar(str255(c.svalue, kCsetNative), 0);
+    ASSERT_EQ(dmcPutfval(sref, v), 0);
+    sqctype1 line;
+    firstline(c.text, line);
+    short object = -1, method = -1;
+    fldval name;
+    uchar* parms = nullptr;
+    int32_t len = 0;
+    hptrlock lock;
+    EXPECT_EQ(line.getDoMethod(c.evaluate, cloc, object, method, name, parms, len, lock), 0);
+    EXPECT_EQ(object, c.object);
+    EXPECT_EQ(method, c.method);
+    str255 text;
+    name.getchar(text, 0);
+    EXPECT_EQ(str(text), c.name);
+    EXPECT_EQ(parms != nullptr, c.parms);
+  }
+}
+
+TEST_F(LineResolve, FileClassByName) {
+  short err = 0;
+  auto* def = new rdeftype(err);
+  def->setname(1, str255("city", kCsetNative));
+  ASSERT_TRUE(vtSetfileno(cloc, 5, str255("customers", kCsetNative), def));
+  delete def;
+  const struct {
+    const char* name;
+    bool found;
+  } table[] = {{"customers", true}, {" CUSTOMERS ", true}, {"city", false}, {"", false}, {"nosuch", false}};
+  for (const auto& c : table) {
+    for (uchar channel : {uchar{0}, uchar{1}}) {
+      SCOPED_TRACE(c.name);
+      fldfnxn file;
+      file.set(cloc, 127, 3);
+      str255 name(c.name, kCsetNative);
+      EXPECT_EQ(sqctype::getfn(cloc, name, file, channel), c.found);
+      EXPECT_EQ(file.fn, c.found ? 5 : 0);
+      EXPECT_EQ(file.xn, 0);
+      // The library has no data channel of its own: the current one.
+      EXPECT_EQ(file.chan, nullptr);
+      if (c.found) {
+        EXPECT_EQ(file.loc.app, &lib);
+      }
+    }
+  }
 }
 
 TEST_F(LineResolve, EventListOfALine) {

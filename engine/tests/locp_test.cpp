@@ -9,6 +9,7 @@
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "data/dfengine.h"
+#include "engine/method/instfmt.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 
@@ -191,4 +192,57 @@ TEST(Locp, EqualityByItemCode) {
   superinst lone;
   c.inst = &lone;
   EXPECT_FALSE(a.isequal(c, 125));
+}
+
+TEST(Locp, TaskVariablesOfATaskClassAreItsOwn) {
+  // A task or remote task class holds its own task variables; a class of
+  // another type names its design task in its class record, which the class
+  // store does not keep: it answers none.
+  tqappfile lib;
+  const struct {
+    int32_t cls;
+    short type;
+    bool own;
+  } cases[] = {{1, kClassTypeTask, true}, {2, kClassTypeRemoteTask, true}, {3, kClassTypeCode, false},
+               {4, kClassTypeObject, false}};
+  for (const auto& c : cases)
+    ASSERT_EQ(instfmt::newclass(&lib, c.cls, c.type, str255("c", kCsetNative)), 0) << c.cls;
+  for (const auto& c : cases) {
+    locptype loc;
+    loc.set(fmtref{&lib, c.cls});
+    fmtref ref;
+    loc.gettvarsfref(ref);
+    EXPECT_EQ(ref.app, c.own ? &lib : nullptr) << c.cls;
+    EXPECT_EQ(ref.cls, c.own ? c.cls : 0) << c.cls;
+    // Without a live task instance the task's location is the class that
+    // holds the task variables.
+    tqcSeqn run;
+    locptype task = loc;
+    task.seqn = &run;
+    EXPECT_EQ(task.maketasklocp(), c.own) << c.cls;
+    if (c.own) {
+      EXPECT_EQ(task.cls, c.cls + locptype::kClassBase);
+      EXPECT_EQ(task.seqn, nullptr);
+      EXPECT_EQ(task.inst, nullptr);
+    } else {
+      EXPECT_EQ(task.seqn, &run) << "unchanged";
+    }
+  }
+  // No class, an unknown class, or a closed library: none.
+  locptype none;
+  fmtref ref{&lib, 9};
+  none.gettvarsfref(ref);
+  EXPECT_EQ(ref.app, nullptr);
+  none.setfref(&lib, 99);
+  none.gettvarsfref(ref);
+  EXPECT_EQ(ref.app, nullptr);
+  // A live task instance comes first.
+  superinst taskinst, member;
+  member.settask(&taskinst, 3);
+  locptype at;
+  at.setinst(&member, &lib, 1);
+  ASSERT_TRUE(at.maketasklocp());
+  EXPECT_EQ(at.inst, &taskinst);
+  EXPECT_EQ(at.cls, 3 + locptype::kClassBase);
+  instfmt::closeapp(&lib);
 }

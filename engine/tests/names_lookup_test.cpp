@@ -16,6 +16,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
+#include "core/text/dates.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
@@ -24,6 +25,7 @@
 #include "engine/calc/calcrec.h"
 #include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
+#include "engine/notation/tqifldval.h"
 #include "engine/tqcseqn.h"
 
 namespace {
@@ -517,6 +519,53 @@ TEST_F(Names, TypesInitialValuesAndValidity) {
   EXPECT_EQ(found.xn, obj);
 }
 
+TEST_F(Names, TypeOfANotationItemIsTheTypeOfItsValue) {
+  // A reference that holds a value item gives the type of the item's value,
+  // or the field information the item was given.
+  fldval number, text, date, integer;
+  number.setnum(2.5, 2);
+  text.setchar(s255("abc"), 0);
+  datestamptype day{};
+  day.year = 2024;
+  day.month = 2;
+  day.day = 29;
+  date.setdate(day, 4);
+  integer.setlong(7);
+  finfotype given;
+  given.type = kCharacter;
+  given.subtype = 1;
+  given.length = 30;
+  const struct {
+    fldval* value;
+    const finfotype* info;
+    ffttype type;
+    short subtype;
+    int32_t length;
+  } cases[] = {
+      {&number, nullptr, kNumber, 2, 0},
+      {&integer, nullptr, kInteger, 0, 0},
+      {&date, nullptr, kDate, 4, 0},
+      {&text, &given, kCharacter, 1, 30},
+  };
+  for (const auto& c : cases) {
+    tqiFldval* item = tqiFldval::make(*c.value);
+    if (c.info) item->setNameAndType(s255("shown"), *c.info);
+    fldfnxn ref;
+    ASSERT_NE(ref.set(loc, item, 1, 0), 0);
+    finfotype info;
+    info.type = kBinary;
+    ASSERT_TRUE(tqclientnames::getfinfo(ref, info, nullptr, 0)) << c.type;
+    EXPECT_EQ(info.type, c.type);
+    EXPECT_EQ(info.subtype, c.subtype) << c.type;
+    EXPECT_EQ(info.length, c.length) << c.type;
+    // The value layer asks the same through the service.
+    ffttype type = 0;
+    short sub = -1;
+    ASSERT_TRUE(ref.getType(type, sub));
+    EXPECT_EQ(type, c.type);
+  }
+}
+
 TEST_F(Names, CanBeFieldName) {
   struct {
     const char* name;
@@ -793,6 +842,38 @@ TEST_F(NamesDmc, DefinitionsAndTheirOwners) {
     if (owned) delete def;
   }
   (void)lv;
+}
+
+TEST_F(NamesDmc, SetfromnameByKindFindsWhatTheLookupFinds) {
+  // Class 5 derives from 6; each scope declares its own names.
+  lib.setsuperclass(kClass, kClass + 1);
+  locptype up = loc;
+  up.cls = kClass + 1 + locptype::kClassBase;
+  const short cust = addvar(127, "cust");
+  const short iv = addvar(126, "iv");
+  const short cv = addvar(121, "cv");
+  const short baseiv = addvar(up, 126, "baseiv");
+  const struct {
+    int32_t fn;
+    const char* name;
+    short xn;
+    int32_t cls;  // the class where it is found
+  } cases[] = {
+      {127, "cust", cust, kClass},   {127, "CUST", cust, kClass}, {126, "iv", iv, kClass},
+      {121, "cv", cv, kClass},       {126, "baseiv", baseiv, kClass + 1},
+      {127, "iv", 0, 0},             {126, "cust", 0, 0},         {121, "baseiv", 0, 0},
+  };
+  for (const auto& c : cases) {
+    fldfnxn byname;
+    const bool found = byname.setfromname(loc, c.fn, s255(c.name));
+    EXPECT_EQ(found, c.xn != 0) << c.fn << " " << c.name;
+    if (!found) continue;
+    EXPECT_EQ(byname.fn, c.fn) << c.name;
+    EXPECT_EQ(byname.xn, c.xn) << c.name;
+    EXPECT_EQ(byname.loc.cls, c.cls + locptype::kClassBase) << c.name;
+    fldfnxn lookup = find(c.name);
+    EXPECT_TRUE(byname.equal(lookup, 1)) << c.name << ": the name lookup finds the same place";
+  }
 }
 
 TEST_F(NamesDmc, NamesTypesValuesAndChains) {

@@ -65,9 +65,14 @@ TEST_F(Parm, GoldenListForms) {
       {63, "mywin / STACKED", B({1, 0, 5, 40, 'm', 'y', 'w', 'i', 'n'}), "mywin/stacked"},
       {63, "mywin", B({1, 0, 5, 38, 'm', 'y', 'w', 'i', 'n'}), "mywin"},
       {63, "w/minimised", B({1, 0, 1, 42, 'w'}), "w/minimised"},
-      // Do method targets held as text.
-      {65, "$cinst.$doit (1)", S("\x02\x2C\x10") + B({0, 0, 0, 0}) + S("$cinst.$doit") + B({1, 1, '1'}),
+      // Do method targets: attribute numbers of known names ($cinst is 28,
+      // $assign 9), the rest as text.
+      {65, "$cinst.$doit (1)", S("\x02\x2C\x09") + B({0, 28, 0, 0}) + S("$doit") + B({1, 1, '1'}),
        "$cinst.$doit (1)"},
+      {65, "$cinst.$assign", B({1, 0x2C, 4, 0, 28, 0, 9}), "$cinst.$assign"},
+      {65, "$assign (1)", B({2, 0x2C, 4, 0, 0, 0, 9, 1, 1, '1'}), "$assign (1)"},
+      {65, "doit", S("\x01\x2C\x08") + B({0, 0, 0, 0}) + S("doit"), "doit"},
+      {65, "$nosuch.$assign", S("\x01\x2C\x13") + B({0, 0, 0, 0}) + S("$nosuch.$assign"), "$nosuch.$assign"},
       // A head of kind 65 with a bracket is square-bracket text.
       {65, "[a] (1)", B({2, 0, 4, 0x5B, 0xFF, 1, 0x5D, 1, 1, '1'}), "[a] (1)"},
   };
