@@ -111,9 +111,9 @@ bool crbtype::reclock(tqtrans* trans, uchar wait, uchar invalidate, uchar semfla
 namespace {
 
 // Whether a list, row or object value may stay in a field whose definition
-// now names a class. Libraries hold no classes yet, so a named class is
-// never found there and instances carry no class: an instance's class is
-// its name, empty for none.
+// now names a class. Instances are not yet made from classes (that comes
+// with the instance layer), so an instance carries no class of its own:
+// its class is the name it was given, empty for none.
 bool keepsclassvalue(fldval& v, const strxxx& named) {
   if (v.getkind() == fvNull) return true;
   if (v.gettype() == kObject || v.gettype() == fftObjectReference) {
