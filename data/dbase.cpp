@@ -10,6 +10,7 @@
 
 #include "core/text/locdata.h"
 #include "data/dfengine.h"
+#include "data/journal.h"
 
 namespace {
 void clearerr(tqtrans* tr) {
@@ -61,6 +62,7 @@ void tqdbase::initfields(tqdmanager* man, qfile& segment1, uchar multiUser, ucha
   mLibrary = library ? 1 : 0;
   mGeneration = 1;
   if (man) man->adddbase(this);
+  recoveronopen();
 }
 
 tqdbase* dbrawopen(tqdmanager* man, qfile& segment1, uchar multiUser, uchar readOnly, uchar library) {
@@ -126,7 +128,7 @@ bool tqdbase::readhead(tqtrans* tr, uchar force, uchar wait) {
   mIndexDir = fptrat(form, b + kHdrIndexDir);
   mSlotIndex = fptrat(form, b + kHdrSlotIndex);
   mUnqPtr = fptrat(form, b + kHdrUnqLocks);
-  mFreeCount = xlongat(b + kHdrFreeCount);
+  mFreeCount = static_cast<uint32_t>(xlongat(b + kHdrFreeCount));
   mFcDam = b[kHdrFcDam] ? 1 : 0;
 
   // Another user may have deleted segments: their files close.
@@ -162,7 +164,7 @@ void tqdbase::writehead(tqtrans* tr) {
 bool tqdbase::savehead(tqtrans*, uchar* b) {
   if (mHeadChanged || mStructChanged) {
     putfptr(mPtrForm, mGenFree, b + kHdrGenFree);
-    ctoxlongC(mFreeCount, b + kHdrFreeCount);
+    ctoxlongC(static_cast<int32_t>(mFreeCount), b + kHdrFreeCount);
     b[kHdrFcDam] = mFcDam ? 1 : 0;
     for (short i = 1; i <= mSegCount; ++i) {
       uchar* ent = b + kHdrSegTable + kSegEntrySize * (i - 1);
@@ -181,7 +183,7 @@ bool tqdbase::savehead(tqtrans*, uchar* b) {
   }
   mHeadChanged = mStructChanged = 0;
   // Writing the header never sets the count back.
-  if (mMultiUser) ctoxlongC(mWriteCount, b + kHdrWriteCount);
+  if (mMultiUser) ctoxlongC(static_cast<int32_t>(mWriteCount), b + kHdrWriteCount);
   return true;
 }
 
@@ -262,7 +264,7 @@ bool tqdbase::alloc(tqtrans* tr, filptr& result, uchar*& data) {
         setfcdam(tr, 1);
       }
       mSegHigh[s] += lost;
-      mFreeCount -= lost;
+      mFreeCount -= static_cast<uint32_t>(lost);
       mHeadChanged = 1;
       writehead(tr);
       if (ok) {
@@ -296,7 +298,12 @@ bool tqdbase::growseg1(tqtrans* tr, filptr& result, uchar*& data) {
     return false;
   }
   // The new blocks are on disk before the header counts them, so a header
-  // never names blocks that are not in the file.
+  // never names blocks that are not in the file. A transaction that does not
+  // commit cuts the segment back to its length before.
+  if (tqjournal* j = mReadOnly ? nullptr : journal()) {
+    j->notelength(1, mSegs[1].getlength());
+    j->notewritten(1);
+  }
   int32_t n = have < want ? have : want;
   while (n > 0 && mSegs[1].write(buf.get(), s * kBlockSize, n * kBlockSize) != 0) --n;
   if (n == 0) return false;
@@ -306,7 +313,7 @@ bool tqdbase::growseg1(tqtrans* tr, filptr& result, uchar*& data) {
   if (!got) clearerr(tr);
   mSegHigh[1] = s + 1;
   mSegSize[1] = s + n;
-  mFreeCount += n - 1;
+  mFreeCount += static_cast<uint32_t>(n - 1);
   mHeadChanged = mStructChanged = 1;
   writehead(tr);
   if (got) {
@@ -370,9 +377,9 @@ void tqdbase::setfcdam(tqtrans* tr, uchar flag) {
 bool tqdbase::invalblks() {
   if (!mMultiUser || mLockHolder || mOneUserCount > 0) return false;
   uchar x[4];
-  int32_t count = 0;
+  uint32_t count = 0;
   if (mSegs[1].read(x, kHdrWriteCount, 4) == 0) {
-    count = xlongat(x);
+    count = static_cast<uint32_t>(xlongat(x));
     if (count == mWriteCount) return false;
   }
   // A count that cannot be read may hide another process's writes: the
@@ -383,10 +390,13 @@ bool tqdbase::invalblks() {
 }
 
 short tqdbase::incwritecnt() {
+  // The count wraps from 0xFFFFFFFF to 0: only a change is looked for.
+  const uint32_t next = mWriteCount + 1;
   uchar x[4];
-  ctoxlongC(mWriteCount + 1, x);
+  ctoxlongC(static_cast<int32_t>(next), x);
+  if (mJournal) mJournal->notewritten(1);
   if (int16_t err = mSegs[1].write(x, kHdrWriteCount, 4)) return err;
-  ++mWriteCount;
+  mWriteCount = next;
   return 0;
 }
 

@@ -22,10 +22,20 @@
 // process that finds the count changed when it takes the data lock drops
 // its cached blocks of the file (the cache generation is raised).
 //
+// A transaction's changes reach the file all together or not at all: before
+// any block of the file is overwritten, its original bytes go to the file's
+// rollback journal beside segment 1 (journal.h), which the commit removes
+// and which whoever takes the data lock next plays back when a writer died
+// or failed half-way.
+//
+// The free count and the write count are unsigned 32-bit numbers that wrap
+// (the write count of a long-lived shared file passes 2^31); on disk they
+// keep their four bytes.
+//
 // The members are written in several places: the layout, the header and the
 // blocks in dbase.cpp; the segment files in segments.cpp; open, create,
 // logon, the data lock and single-user mode in dbopen.cpp; the slot and
-// index directories in slotdir.cpp.
+// index directories in slotdir.cpp; the journal in journal.cpp.
 
 #include <cstdint>
 
@@ -42,6 +52,7 @@ class str255;
 class strxxx;
 class tqchan;
 class tqclient;
+class tqjournal;
 class tqslot;
 class tqtrans;
 class tqunqlocks;
@@ -170,6 +181,23 @@ class tqdbase {
   bool invalblks();
   // Adds 1 to the write count on disk; 0 or the write's code.
   short incwritecnt();
+  // The rollback journal (made on first use; null without memory).
+  tqjournal* journal();
+  // With the data lock just taken: a journal that a writer left behind is
+  // played back first (or, for a read-only open that cannot write the file,
+  // refused). False with the error in the transaction.
+  bool recoverjournal(tqtrans* tr);
+  // The journal of the data file that is hot: its transaction's commit has
+  // not come, and blocks of the file may already have been written.
+  bool journalhot() const;
+  // The commit point of the transaction holding the data lock: the written
+  // segments are synced and the journal removed. 0 or an error code (the
+  // journal then stays, and the transaction is not committed).
+  short commitjournal();
+  // Takes back what the transaction holding the data lock wrote before its
+  // commit: the journal is played back and removed. 0 or an error code (the
+  // journal then stays for the next data lock to play back).
+  short rollbackjournal();
   // Makes the current language's sort order the file's; 0 or an error code.
   short setSortOrder(tqtrans* tr);
   // Marks the file as converted to the Unicode format; 0 or an error code.
@@ -248,15 +276,15 @@ class tqdbase {
   filptr& hiindptr() { return mSlotIndex; }   // offset 24
   filptr& unqlockptr() { return mUnqPtr; }    // offset 28 (as read; stored in the block by its owner)
   filptr& genfreeptr() { return mGenFree; }   // offset 36
-  int32_t freecount() const { return mFreeCount; }
+  uint32_t freecount() const { return mFreeCount; }
   uchar fcdam() const { return mFcDam; }
   short segcount() const { return mSegCount; }
   // Size, high-water mark and free list head of segment i (1 to 15).
   int32_t segsize(short i) const { return i >= 1 && i <= kMaxSegments ? mSegSize[i] : 0; }
   int32_t seghighwater(short i) const { return i >= 1 && i <= kMaxSegments ? mSegHigh[i] : 0; }
   filptr segfreehead(short i) const { return i >= 1 && i <= kMaxSegments ? mSegFree[i] : filptr{}; }
-  int32_t writecount() const { return mWriteCount; }
-  void setwritecount(int32_t count) { mWriteCount = count; }
+  uint32_t writecount() const { return mWriteCount; }
+  void setwritecount(uint32_t count) { mWriteCount = count; }
   int32_t generation() const { return mGeneration; }
   tqtrans* headreader() const { return mHeadReader; }
   void setheadchanged() { mHeadChanged = 1; }
@@ -272,6 +300,7 @@ class tqdbase {
   friend struct dbopenimpl;   // open, create and logon helpers (dbopen.cpp)
   friend struct dbsegimpl;    // segment helpers (segments.cpp)
   friend class tqdmanager;    // the list links
+  friend class tqjournal;     // plays the journal back into the segments
 
   // Step 1 of the open: every field empty, segment 1 kept, put into the
   // manager's list. The open proper starts with it.
@@ -285,6 +314,11 @@ class tqdbase {
   bool growseg1(tqtrans* tr, filptr& result, uchar*& data);
   // Closes the segment files from..15, dropping their blocks.
   void closesegs(short from);
+  // The open plays back a journal that a writer which died left, before
+  // anything of the file is read (a shared file only when no other process
+  // holds its data lock: that one has done it). A failure is left for the
+  // first data lock to report.
+  void recoveronopen();
 
   // ----- open and logon layer -----
   tqdbase* mNext = nullptr;
@@ -314,17 +348,24 @@ class tqdbase {
   filptr mSlotIndex;    // 24
   filptr mUnqPtr;       // 28
   filptr mGenFree;      // 36
-  int32_t mFreeCount = 0;
+  uint32_t mFreeCount = 0;    // wraps
   uchar mFcDam = 0;
   short mSegCount = 0;
   int32_t mSegSize[kMaxSegments + 1] = {};
   int32_t mSegHigh[kMaxSegments + 1] = {};
   filptr mSegFree[kMaxSegments + 1];
-  int32_t mWriteCount = 0;
+  uint32_t mWriteCount = 0;   // wraps
   int32_t mGeneration = 1;
   uchar mHeadChanged = 0;
   uchar mStructChanged = 0;
   uchar mWritten = 0;   // written since the write count was last raised
+
+  // ----- the journal -----
+  tqjournal* mJournal = nullptr;
+  // A journal may lie beside the file that this process has not played back:
+  // set at the open and after a playback failed (a shared file looks at
+  // every data lock).
+  uchar mJournalCheck = 1;
 };
 
 // The bare data file over segment 1, without the open's version check,

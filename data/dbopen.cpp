@@ -30,6 +30,7 @@
 #include "data/dbase.h"
 #include "data/dfengine.h"
 #include "data/dmanager.h"
+#include "data/journal.h"
 #include "data/slotdir.h"
 #include "data/tqchan.h"
 #include "data/unqlocks.h"
@@ -162,7 +163,20 @@ short dmCreateDbase(tqclient*, const strxxx& name, filevref_struct folder, uchar
   if (folder == vrefSearch) folder = filevref_struct{};
   // 5,120 bytes (10,240 for a library) in whole blocks.
   const int32_t n = library ? 20 : 10;
-  if (file) return writenew(*file, n, library);
+  // A journal beside the name was left by a file that is gone or is being
+  // replaced: it must not play its blocks back into the new file.
+  auto dropjournal = [](const std::string& datapath) {
+    if (!datapath.empty()) (void)qfile::deleetpath(datapath + "-journal");
+  };
+  if (file) {
+    const short err = writenew(*file, n, library);
+    if (!err && file->isopen()) {
+      std::string full;
+      file->getname(full, 1);
+      dropjournal(canonical(ostext::macRomanToUtf8(reinterpret_cast<const uchar*>(full.data()), full.size())));
+    }
+    return err;
+  }
 
   std::string path;
   if (!qfile::fullpath(name.view(), folder, path)) return kErrFileNotFound;
@@ -188,6 +202,7 @@ short dmCreateDbase(tqclient*, const strxxx& name, filevref_struct folder, uchar
   err = writenew(f, n, library);
   const short closed = f.close();
   if (!err) err = closed;
+  if (!err) dropjournal(real);
   if (!err) err = replace ? qfile::renamepath(temp, path) : qfile::renamenew(temp, path);
   if (err) {
     qfile::deleetpath(temp);
@@ -274,7 +289,7 @@ void dbopenimpl::openproper(tqdbase* db, tqtrans* tr, uchar library) {
   {
     void* data = nullptr;
     if (!man->read(tr, db, 1, 0, data, 0)) return;
-    db->mWriteCount = xlongat(static_cast<uchar*>(data) + kHdrWriteCount);
+    db->mWriteCount = static_cast<uint32_t>(xlongat(static_cast<uchar*>(data) + kHdrWriteCount));
   }
   uchar onlyuser = 1;
   if (db->mMultiUser) {
@@ -438,6 +453,9 @@ void dbopenimpl::releaselocks(tqdbase* db) {
 tqdbase::~tqdbase() {
   delete mUnqlocks;
   mUnqlocks = nullptr;
+  // A journal still hot stays on disk: the next open plays it back.
+  delete mJournal;
+  mJournal = nullptr;
   // Locks held by a segment 1 the caller keeps open would outlive the file.
   dbopenimpl::releaselocks(this);
   delete hscrb;
@@ -484,7 +502,11 @@ bool tqdbase::datalock(tqtrans* tr, uchar wait) {
     tr->seterr(kErrLocked, 0);
     return false;
   }
+  // Whoever takes the data lock first plays back a journal that a writer
+  // which died (or failed) left: nothing is read from a file that holds
+  // half a transaction.
   if (!mMultiUser) {
+    if (!recoverjournal(tr)) return false;
     mLockHolder = tr;
     return true;
   }
@@ -492,6 +514,10 @@ bool tqdbase::datalock(tqtrans* tr, uchar wait) {
   for (;;) {
     if (headsetsem()) {
       invalblks();
+      if (!recoverjournal(tr)) {
+        headclrsem();
+        return false;
+      }
       mLockHolder = tr;
       return true;
     }

@@ -1,6 +1,8 @@
 // The base transaction (tqtrans): field access through the variable tables,
 // evaluation through the calculation service, and finishing a transaction,
-// which writes its slots and blocks and gives its data locks up.
+// which writes its slots and blocks, commits them (or takes back through
+// the journal what reached the disk before a commit that did not come) and
+// gives its data locks up.
 
 #include "data/dfengine.h"
 
@@ -75,15 +77,20 @@ short tqtrans::finish(uchar write, uchar keepPrepared, uchar flush) {
   if (mStarted && man) {
     if (write && !mErr) writeout(man);
     man->finishblk(this, 0);
-    // The files whose data lock it holds give the lock up. A header it
-    // changed and did not write is read back from the disk first, so that
-    // memory holds what the file holds. After a failed write the header and
-    // slots saved into blocks that never reached the disk are read back
-    // too: memory must not keep pointers to blocks the disk does not have.
-    const bool failed = mWriteFailed;
+    // The files whose data lock it holds give the lock up. Blocks written
+    // before a commit that did not come (by a write-out that made room in
+    // the cache, or that ordered writes) are taken back from the journal.
+    // A header it changed and did not write is read back from the disk
+    // first, so that memory holds what the file holds. After a failed write
+    // (or a take-back) the header and slots saved into blocks that never
+    // reached the disk are read back too: memory must not keep pointers to
+    // blocks the disk does not have.
     bool reread = false;
     for (tqdbase* db = man->firstdbase(); db; db = db->nextdbase()) {
       if (db->lockholder() != this) continue;
+      const bool undone = db->journalhot();
+      if (const short err = db->rollbackjournal()) seterr(err, 0);
+      const bool failed = mWriteFailed || undone;
       if (db->headchanged() || failed) {
         db->clearheadchanged();
         const short pending = mErr;
@@ -128,6 +135,11 @@ short tqtrans::writeblks(uchar flush) {
 void tqtrans::writeout(tqdmanager* man) {
   writeslots();
   if (!mErr && !man->twriteblk(this) && !mErr) seterr(kErrWriteFailed, 0);
+  // The commit point of each file whose data lock it holds: everything it
+  // changed is on the disk, and the journal goes.
+  for (tqdbase* db = man->firstdbase(); db && !mErr; db = db->nextdbase())
+    if (db->lockholder() == this)
+      if (const short err = db->commitjournal()) seterr(err, 0);
   if (mErr) mWriteFailed = 1;
 }
 

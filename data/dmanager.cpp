@@ -4,8 +4,10 @@
 
 #include "data/dmanager.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "core/iface/calcsvc.h"
 #include "data/dbase.h"
 #include "data/dfengine.h"
+#include "data/journal.h"
 #include "platform/errors.h"
 
 tqdmanager* gman = nullptr;
@@ -542,18 +545,50 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, sh
 // ---------------------------------------------------------------------------
 // Writing
 
+namespace {
+// The segment number of a cached block's file in its data file; 0 when none.
+short segmentof(const blktype* e) {
+  if (!e->db) return 0;
+  for (short i = 1; i <= kMaxSegments; ++i)
+    if (e->db->segfile(i) == e->file) return i;
+  return 0;
+}
+
+// A block that cannot be written: its error is kept in the entry and given
+// to its owner.
+void failblock(blktype* e, int16_t err) {
+  e->readerr = err;
+  if (e->owner) e->owner->seterr(err, 0);
+  // The fields it was to carry are still not on the disk.
+  if (e->headof) e->headof->setheadchanged();
+}
+}  // namespace
+
 bool writeout(blktype* e) {
   if (!e || !e->inuse || !e->dirty || e->readerr) return true;
+  const short seg = segmentof(e);
+  tqjournal* journal = e->db && !e->db->isreadonly() ? e->db->journal() : nullptr;
+  if (e->db && !e->db->isreadonly()) {
+    if (!journal) {
+      failblock(e, kErrDmNoMemory);
+      return false;
+    }
+    if (!journal->covers(seg, e->blockno)) {
+      std::vector<tqjournal::block> one{{seg, e->blockno}};
+      if (int16_t err = journal->add(one)) {
+        failblock(e, err);
+        return false;
+      }
+    }
+  }
   if (e->headof && !e->headof->savehead(e->owner, e->data)) return false;
   const int32_t at = e->blockno * kBlockSize;
   int16_t err;
   if (e->partial) err = e->file->write(e->data + e->validstart, at + e->validstart, e->validlen);
   else err = e->file->write(e->data, at, kBlockSize);
+  if (journal) journal->notewritten(seg);
   if (err) {
-    e->readerr = err;
-    if (e->owner) e->owner->seterr(err, 0);
-    // The fields it was to carry are still not on the disk.
-    if (e->headof) e->headof->setheadchanged();
+    failblock(e, err);
     return false;
   }
   e->dirty = 0;
@@ -573,8 +608,55 @@ bool headerfailed(blktype* blocks, short count, tqdbase* db) {
 }
 }  // namespace
 
-bool tqdmanager::twriteblk(tqtrans* tr) {
+bool tqdmanager::twriteblk(tqtrans* tr, uchar orderonly) {
   bool ok = true;
+  // The blocks this write-out writes: dirty, not failed, and not left for
+  // the commit of the transaction that holds their data file's lock.
+  auto writes = [&](const blktype* e) {
+    if (!e->inuse || !e->dirty || e->readerr) return false;
+    return !(tr && orderonly && tr->started() && e->db && e->db->lockholder() == tr);
+  };
+  std::vector<blktype*> out;
+  if (tr) {
+    for (blktype* e = tr->blocks(); e; e = e->tnext)
+      if (writes(e)) out.push_back(e);
+  } else {
+    for (short i = 0; i < mBlockCount; ++i)
+      if (writes(&mBlocks[i])) out.push_back(&mBlocks[i]);
+  }
+  if (out.empty()) return true;
+
+  // The originals first, into each data file's journal: one append and one
+  // sync per data file. A data file whose journal cannot take them writes
+  // none of its blocks, and they are thrown away with their transaction.
+  {
+    std::vector<blktype*> sorted(out);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const blktype* x, const blktype* y) { return std::less<tqdbase*>()(x->db, y->db); });
+    std::vector<tqjournal::block> list;
+    for (std::size_t i = 0; i < sorted.size();) {
+      tqdbase* db = sorted[i]->db;
+      std::size_t j = i;
+      list.clear();
+      for (; j < sorted.size() && sorted[j]->db == db; ++j) list.push_back({segmentof(sorted[j]), sorted[j]->blockno});
+      if (db && !db->isreadonly()) {
+        tqjournal* journal = db->journal();
+        int16_t err = journal ? journal->add(list) : kErrDmNoMemory;
+        // A shared file's count changes before its blocks do as well as
+        // after: a process that reads without the data lock learns that the
+        // file is being written (or was, by a process that died half-way,
+        // whose journal the data lock then plays back).
+        if (!err && db->ismultiuser()) err = db->incwritecnt();
+        if (err) {
+          for (std::size_t k = i; k < j; ++k) failblock(sorted[k], err);
+          if (tr) seterr(tr, err);
+          ok = false;
+        }
+      }
+      i = j;
+    }
+  }
+
   // The header blocks first: a block is handed out by the header, so the
   // header must be on disk before anything written into such a block.
   // The first failed write ends the write-out: the blocks after it stay
@@ -592,42 +674,40 @@ bool tqdmanager::twriteblk(tqtrans* tr) {
   };
   auto pass = [&](bool headers) {
     failed.clear();
-    if (tr) {
-      for (blktype* e = tr->blocks(); e && ok; e = e->tnext) {
-        if (!e->dirty || (e->headof != nullptr) != headers) continue;
-        if (!headers && headerfailedof(e->db)) {
-          ok = false;
-          continue;
-        }
-        if (!writeout(e)) ok = false;
-      }
-    } else {
-      for (short i = 0; i < mBlockCount && ok; ++i) {
-        blktype* e = &mBlocks[i];
-        if (!e->inuse || !e->dirty || (e->headof != nullptr) != headers) continue;
-        if (!headers && headerfailedof(e->db)) {
-          ok = false;
-          continue;
-        }
-        if (!writeout(e)) ok = false;
-      }
-    }
-  };
-  pass(true);
-  if (ok) pass(false);
-  for (tqdbase* db = mDbases; db; db = db->nextdbase()) {
-    if (!db->writtensincecount()) continue;
-    if (db->ismultiuser()) {
-      // Other processes notice the writes only by the count: a count that
-      // cannot be raised is a failed write-out, and it is tried again with
-      // the next one.
-      if (int16_t err = db->incwritecnt()) {
-        seterr(tr, err);
+    for (blktype* e : out) {
+      if (!ok) break;
+      if (!e->inuse || !e->dirty || e->readerr || (e->headof != nullptr) != headers) continue;
+      if (!headers && headerfailedof(e->db)) {
         ok = false;
         continue;
       }
+      if (!writeout(e)) ok = false;
     }
-    db->writtensincecount() = 0;
+  };
+  if (ok) pass(true);
+  if (ok) pass(false);
+  for (tqdbase* db = mDbases; db; db = db->nextdbase()) {
+    if (db->writtensincecount()) {
+      // Other processes notice the writes only by the count: a count that
+      // cannot be raised is a failed write-out, and it is tried again with
+      // the next one.
+      const int16_t err = db->ismultiuser() ? db->incwritecnt() : 0;
+      if (err) {
+        seterr(tr, err);
+        ok = false;
+      } else {
+        db->writtensincecount() = 0;
+      }
+    }
+    // What was written for a file whose data lock nobody holds is its own
+    // transaction: it is committed now, or taken back when a write failed.
+    if (db->journalhot() && !db->lockholder()) {
+      if (int16_t err = ok ? db->commitjournal() : db->rollbackjournal()) {
+        seterr(tr, err);
+        ok = false;
+      }
+      if (db->journalhot()) (void)db->rollbackjournal();
+    }
   }
   return ok;
 }

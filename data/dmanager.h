@@ -124,9 +124,15 @@ class tqdmanager {
   // Moves a block to another transaction's list (null: none).
   void setblktrans(blktype* entry, tqtrans* tr);
   // Writes the transaction's dirty blocks (with null, every dirty block),
-  // carrying on after a failure, then raises the write count of every
-  // multi-user data file that was written; true when every write succeeded.
-  bool twriteblk(tqtrans* tr);
+  // then raises the write count of every multi-user data file that was
+  // written; true when every write succeeded. The originals of the blocks
+  // go to their data files' journals first (one append and one sync per
+  // data file), and a data file whose data lock nobody holds is committed
+  // at the end. With orderonly the call only puts the blocks changed so far
+  // on the disk before those changed later: the blocks of a data file whose
+  // data lock the transaction holds wait for its commit instead, because
+  // the journal brings the whole transaction to the disk at once.
+  bool twriteblk(tqtrans* tr, uchar orderonly = 0);
   // Releases the transaction's blocks: a block with a read error or still
   // dirty is dropped, every other stays cached without owner or header tie.
   void finishblk(tqtrans* tr, uchar);
@@ -175,7 +181,8 @@ class tqdmanager {
   bool mInNewblk = false;
 };
 
-// Writes one dirty block; false with the error kept in the entry and
+// Writes one dirty block (its original first into its data file's journal
+// when it is not there yet); false with the error kept in the entry and
 // recorded in its owner.
 bool writeout(blktype* entry);
 

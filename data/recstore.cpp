@@ -10,6 +10,7 @@
 #include "core/data/crbtype.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
+#include "data/steadyview.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "platform/errors.h"
@@ -57,19 +58,13 @@ struct fraginfo {
 struct recstore {
   static tqdmanager* man(tqslot* s) { return s->mDb->manager(); }
 
-  // A pointer that can name a block of the slot's data file.
-  static bool validptr(tqslot* s, const filptr& p) {
-    tqdbase* db = s->mDb;
-    if (p.segment < 1 || p.segment > db->segcount()) return false;
-    if (p.block < 0 || p.block >= db->segsize(p.segment)) return false;
-    return !(p.segment == 1 && p.block == 0);
-  }
-
   // Reads a block through the cache; a read that fails clears the error it
-  // left (the caller answers for it).
+  // left (the caller answers for it). A block past the segments as known is
+  // looked for again once the header has been read again (another process
+  // may have grown the file).
   static bool readraw(tqtrans* tr, tqslot* s, const filptr& p, uchar*& data) {
     data = nullptr;
-    if (!validptr(s, p)) return false;
+    if (!blockinfile(tr, s->mDb, p.segment, p.block)) return false;
     const short before = tr ? tr->geterr() : 0;
     void* v = nullptr;
     if (!man(s)->read(tr, s->mDb, p.segment, p.block, v, 0)) {
@@ -103,7 +98,8 @@ struct recstore {
   static bool order(tqtrans* tr, tqslot* s) {
     if (tr && tr->geterr()) return false;
     tqslot::orderedwrites++;
-    const bool ok = man(s)->twriteblk(tr && tr->started() ? tr : nullptr);
+    // (Under the transaction's journal its blocks wait for the commit.)
+    const bool ok = man(s)->twriteblk(tr && tr->started() ? tr : nullptr, 1);
     if (!ok && tr && !tr->geterr()) tr->seterr(kErrWriteFailed, 1);
     return ok;
   }
@@ -128,7 +124,11 @@ struct recstore {
     f.header = data[f.off];
     if ((f.header & kFragKindMask) != kind) return false;
     if (((f.header & kFragFirstBit) != 0) != (first != 0)) return false;
+    // No fragment is longer than a last one of 493 data bytes, and a last
+    // one carries at least 4.
+    if (len > kMaxFragLen) return false;
     if (f.last()) {
+      if (len - 1 < kFragLastMin) return false;
       f.next = filptr{};
       f.dataoff = static_cast<short>(f.off + 1);
       f.datalen = len - 1;
@@ -143,6 +143,9 @@ struct recstore {
   }
 
   // Walks a whole chain from at; false (23) on any broken link or a loop.
+  // The fragments read before the break are in out: none when the chain's
+  // first fragment is not there (the pointer to it is wrong), some when the
+  // chain itself is broken.
   static bool walk(tqtrans* tr, tqslot* s, filptr at, fragtype kind, uchar first, std::vector<fraginfo>& out) {
     out.clear();
     std::unordered_set<int64_t> seen;
@@ -215,6 +218,24 @@ struct recstore {
     xrecblk* blk;
     if (!s->nread(tr, at, low, n, data, blk)) return -1;
     return static_cast<short>(low - 2 * n - kRecTable);
+  }
+
+  // The answer to a chain that cannot be read whole, once it is known to be
+  // broken (on a shared file, after a second look under the data lock): the
+  // slot's data is marked damaged when the file was held still when the
+  // chain was read (otherwise the break may be a rewrite by another process
+  // that the reader's row has not seen), 1264 is recorded and 23 answered.
+  static int16_t broken(tqtrans* tr, tqslot* s, bool wassteady) {
+    if (wassteady) s->setdatadam(tr, 1, 0);
+    if (tr) tr->seterr(kErrRecordBroken, 0);
+    return kRecBroken;
+  }
+
+  // Refuses a change of a read-only data file: 1593, recorded.
+  static bool refused(tqtrans* tr, tqslot* s) {
+    if (!s->isReadOnly()) return false;
+    if (tr) tr->seterr(kErrSlotReadOnly, 0);
+    return true;
   }
 
   // Updates a row's position cache of a stored value.
@@ -394,6 +415,7 @@ int32_t getvlenlen(const uchar* line) {
 
 bool tqslot::alloc(tqtrans* tr, filptr& at, uchar*& data) {
   data = nullptr;
+  if (recstore::refused(tr, this)) return false;
   if (!readslot(tr, 0, 1)) return false;
   if (!mDb->alloc(tr, at, data)) return false;
   mPendingBlocks++;
@@ -433,9 +455,32 @@ bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, x
     if (e > prev || e < kRecTable + 2 * cnt) return false;
     prev = e;
   }
+  if (!soundrecblock(at, b, cnt)) return false;
   low = b->lowmark();
   n = cnt;
   blk = b;
+  return true;
+}
+
+bool tqslot::soundrecblock(const filptr& at, const xrecblk* b, short cnt) {
+  const int32_t gen = mDb ? mDb->generation() : 0;
+  blockmark& mark = mSound[at.block & 31];
+  if (mark.segment == at.segment && mark.block == at.block && mark.generation == gen) return true;
+  // Every fragment starts with a header of the block's kind (a slot table
+  // entry that moved would put a byte of data there) and has the length its
+  // kind allows. (A next pointer is checked where it is followed: a chain
+  // being written points on only once its next fragment is placed.)
+  const uchar kind = (b->word() & kValueBlockBit) ? kFragValue : kFragRecord;
+  for (short k = 1; k <= cnt; k++) {
+    const short len = b->fgl(k);
+    if (len == 0) continue;
+    const uchar h = b->b[b->entry(k)];
+    if ((h & kFragKindMask) != kind || len > 1 + kFragLastMax) return false;
+    if ((h & kFragLastBit) ? len - 1 < kFragLastMin : len < 6) return false;
+  }
+  mark.segment = at.segment;
+  mark.block = at.block;
+  mark.generation = gen;
   return true;
 }
 
@@ -587,6 +632,7 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
 int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragtype kind, int32_t from, uchar first,
                       handle* h) {
   if (tr && tr->geterr()) return kRecPending;
+  if (mode != kFpRead && recstore::refused(tr, this)) return kErrSlotReadOnly;
   kind = normkind(kind);
   // The source of an insert or update.
   hptr src;
@@ -638,12 +684,24 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
   }
 
   std::vector<fraginfo> frags;
-  const bool whole = recstore::walk(tr, this, at, kind, first, frags);
+  bool whole = recstore::walk(tr, this, at, kind, first, frags);
 
   if (mode == kFpDelete) {
     recstore::freefrags(tr, this, frags, 0);
     return whole ? 0 : kRecBroken;
   }
+  // A read of a chain that is not whole: a record whose first fragment is
+  // not there is no record (23: the pointer that led here answers for it);
+  // any other break is looked at again with the file held still, and is
+  // damage when it stays (23, with 1264 recorded).
+  steadyview view;
+  const bool wassteady = filesteady(mDb);
+  if (!whole && mode == kFpRead && !(kind == kFragRecord && frags.empty()) && !wassteady) {
+    if (!view.take(tr, mDb)) return kRecPending;
+    whole = recstore::walk(tr, this, at, kind, first, frags);
+  }
+  if (!whole && mode == kFpRead && !(kind == kFragRecord && frags.empty()))
+    return recstore::broken(tr, this, wassteady);
   if (!whole) return kRecBroken;
 
   if (mode == kFpRead) {
@@ -751,6 +809,7 @@ int16_t tqslot::disklen(tqtrans* tr, filptr at, int32_t& len) {
 int16_t tqslot::nrdwrBlob(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, handle* h, int32_t pos, int32_t len,
                           uchar mid, uchar cut) {
   if (tr && tr->geterr()) return kRecPending;
+  if (mode != kFpRead && recstore::refused(tr, this)) return kErrSlotReadOnly;
   pos = std::max<int32_t>(pos, 0);
   if (mode == kFpNew) {
     hptr src;
@@ -794,10 +853,24 @@ int16_t tqslot::nrdwrBlob(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, ha
       if (h->size() < want && !h->alloc(want + 100)) return kErrRecNoMemory;
       h->setused(0);
     }
+    // A break is looked at again with the file held still, from the start.
+    const bool wassteady = filesteady(mDb);
+    steadyview view;
+    const int32_t startpos = pos;
     for (;;) {
       fraginfo f;
       uchar* data;
-      if (!visit(cur, f, data)) return kRecBroken;
+      if (!visit(cur, f, data)) {
+        if (wassteady || view.held()) return recstore::broken(tr, this, wassteady);
+        if (!view.take(tr, mDb)) return kRecPending;
+        seen.clear();
+        base = 0;
+        cur = at;
+        pos = startpos;
+        got = 0;
+        if (h) h->setused(0);
+        continue;
+      }
       const int32_t end = base + f.datalen;
       if (pos < end && got < want) {
         const int32_t from = std::max<int32_t>(pos, base) - base;
@@ -941,7 +1014,11 @@ int16_t tqslot::readrec(tqtrans* tr, crbtype* row, const filptr& at, uchar wait)
     const filptr& held = row->lockedpos();
     const bool holds = row->lockowner() && held.segment == at.segment && held.block == at.block &&
                        held.offset == at.offset;
-    if (!holds && !row->reclock(tr, wait, 0, 0)) {
+    // Once the lock is had, another process may just have committed a
+    // change of the record (it held the lock until then): the cached
+    // blocks are made stale when the write count says so, and the record
+    // is read as it is now, values stored apart included.
+    if (!holds && !row->reclock(tr, wait, 1, 0)) {
       row->recset(0);
       return kRecPending;
     }
@@ -952,6 +1029,7 @@ int16_t tqslot::readrec(tqtrans* tr, crbtype* row, const filptr& at, uchar wait)
 }
 
 int16_t tqslot::simpleinsert(tqtrans* tr, crbtype* row, int32_t seq) {
+  if (recstore::refused(tr, this)) return kErrSlotReadOnly;
   if (seq == 0) seq = ++mLastSeq;
   row->putsfval(-1, seq);
   // The row's stored values get chains of their own, on the disk before
@@ -975,6 +1053,7 @@ int16_t tqslot::simpleinsert(tqtrans* tr, crbtype* row, int32_t seq) {
 }
 
 int16_t tqslot::simpleupdate(tqtrans* tr, crbtype* row, uchar upkeep) {
+  if (recstore::refused(tr, this)) return kErrSlotReadOnly;
   row->putsfval(-1, row->seqno());
   // The row's stored values are written first, to new chains; they reach
   // the disk before the record points at them.

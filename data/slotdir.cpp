@@ -76,7 +76,8 @@ void callbrowser(const char* method, fldval* p1, fldval* p2 = nullptr, fldval* p
 
 // A transaction's error kept aside while a read-only question runs in it,
 // and put back afterwards: the questions answer directly and leave the
-// caller's error code as it was.
+// caller's error code as it was, except that damage the question met (a
+// damaged directory index or record) stays pending when none was.
 class keeperr {
  public:
   explicit keeperr(tqtrans* tr) : mTr(tr), mSaved(tr ? tr->geterr() : 0) {
@@ -84,8 +85,12 @@ class keeperr {
   }
   ~keeperr() {
     if (!mTr) return;
+    const short met = mTr->geterr();
     mTr->clearerr();
-    if (mSaved) mTr->seterr(mSaved, 1);
+    if (mSaved)
+      mTr->seterr(mSaved, 1);
+    else if (met == kErrIndexDamaged || met == kErrRecordBroken)
+      mTr->seterr(met, 1);
   }
   keeperr(const keeperr&) = delete;
   keeperr& operator=(const keeperr&) = delete;
@@ -864,6 +869,8 @@ tqslot* tqdbase::newslot(tqtrans* tr, strxxx& name, rdeftype* def, uchar ignorec
     if (!result && work->geterr()) code = kErrDirPending;
   }
 
+  // A read-only file gets no new slot (one of the name is found as it is).
+  if (!code && !result && isreadonly()) code = kErrReadOnlyFile;
   if (!code && !result) {
     // The slot's directory record.
     hscrb->recset(0);
@@ -1074,9 +1081,11 @@ int16_t tqdbase::deleteslots(tqtrans* tr, int32_t* list) {
       code = kErrSlotInUse;
   }
 
-  // The first error met while deleting is the answer; the slots after it
-  // are still deleted. A slot whose records or directory record cannot be
-  // deleted stays in the directory with all its indexes.
+  // The first error met while deleting is the answer and ends the
+  // deletion: the transaction ends with it pending, so that none of its
+  // changes is kept (what a write-out put on the disk before the failure
+  // goes back), and no directory is left with an entry for a record that a
+  // failed step had already freed.
   short first = 0;
   auto note = [&](short e) {
     if (e == kErrDirPending || e == 0) e = work->geterr();
@@ -1088,7 +1097,7 @@ int16_t tqdbase::deleteslots(tqtrans* tr, int32_t* list) {
   str255* names = new (std::nothrow) str255[static_cast<std::size_t>(count) + 1];
   if (!gone || !names) code = kErrDirNoMemory;
   int32_t ngone = 0;
-  for (int32_t k = 1; !code && k <= count; ++k) {
+  for (int32_t k = 1; !code && !first && k <= count; ++k) {
     tqslot* s = getslot(work, list[k], 1);
     if (!s) {
       if (work->geterr()) note(0);
@@ -1132,15 +1141,23 @@ int16_t tqdbase::deleteslots(tqtrans* tr, int32_t* list) {
         continue;
       }
       e = hislot->deleet(work, hicrb, 1);
+      if (e) {
+        note(e);
+        break;
+      }
+    }
+    if (!first) e = work->writeblks(1);
+    if (first || e) {
       if (e) note(e);
+      s->setdeleting(0);
+      continue;
     }
     names[ngone] = s->name();
     gone[++ngone] = list[k];
     delslot(s);
-    e = work->writeblks(1);
-    if (e) note(e);
   }
   if (!code) code = first;
+  if (first) work->seterr(first, 1);
   code = finishtrans(tr, work, code);
   if (gone && names) {
     gone[0] = ngone;

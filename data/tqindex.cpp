@@ -57,7 +57,22 @@ void putbytes(crbtype* row, short field, const uchar* p, int32_t n) {
 
 bool isnullptr(const filptr& p) { return p.segment == 0; }
 
+// The most entries one find may pass over (entries left by interrupted
+// changes): a damaged index that leads round in a circle ends there.
+constexpr int32_t kMaxPassed = 1 << 20;
+
 }  // namespace
+
+// The outermost operation of an index gives up the file it held still.
+struct indexop {
+  explicit indexop(tqindex* index) : ix(index) { ++ix->mOps; }
+  ~indexop() {
+    if (--ix->mOps == 0) ix->mSteady.release();
+  }
+  indexop(const indexop&) = delete;
+  indexop& operator=(const indexop&) = delete;
+  tqindex* ix;
+};
 
 // ---------------------------------------------------------------------------
 // life and header
@@ -274,6 +289,7 @@ void tqindex::setinddam(tqtrans* trans, uchar damaged, uchar incomplete) {
 }
 
 bool tqindex::clearind(tqtrans* trans) {
+  if (refused(trans)) return false;
   if (!isnullptr(mRoot)) {
     short progress = 0;
     clearindblk(trans, mRoot, progress);
@@ -318,6 +334,11 @@ bool tqindex::alloc(tqtrans* trans, filptr& block, uchar*& data) {
     mAllocErr = trans->geterr();
     return false;
   }
+  if (refused(trans)) {
+    mAllocErr = kErrDbReadOnly;
+    trans->clearerr();
+    return false;
+  }
   tqdbase* db = dbase();
   if (!db || !db->alloc(trans, block, data)) {
     mAllocErr = trans->geterr();
@@ -342,23 +363,69 @@ void tqindex::unalloc(tqtrans* trans, filptr& block) {
 
 bool tqindex::read(tqtrans* trans, const filptr& block, uchar*& data, short* count) {
   data = nullptr;
-  if (trans->geterr()) return false;
+  mReadErr = 0;
+  if (trans->geterr()) {
+    mReadErr = trans->geterr();
+    return false;
+  }
   tqdbase* db = dbase();
   tqdmanager* man = db ? db->manager() : nullptr;
-  if (!man || block.segment < 1 || block.segment > 15 || block.block < 0) return false;
+  if (!man) {
+    mReadErr = kErrBroken;
+    return false;
+  }
+  // A block past the segments as known is looked for again once the header
+  // has been read again (another process may have grown the file).
+  if (!blockinfile(trans, db, block.segment, block.block)) {
+    mReadErr = trans->geterr();
+    trans->clearerr();
+    return false;
+  }
   void* p = nullptr;
   if (!man->read(trans, db, block.segment, block.block, p, 0) || !p) {
+    mReadErr = trans->geterr() ? trans->geterr() : kErrBroken;
     trans->clearerr();
     return false;
   }
   uchar* d = static_cast<uchar*>(p);
-  if (xlongat(d) != mNumber || d[kBlockLen - 2] != kBlockMark) return false;
+  if (xlongat(d) != mNumber || d[kBlockLen - 2] != kBlockMark || d[kBlockLen - 1] != kBlockMark) return false;
   // A count beyond the entries a block can hold would take every later
   // step past the block: such a block is not read.
   const short n = static_cast<short>(xwordat(d + 4));
-  if (n > mEpb) return false;
+  if (n < 0 || n > mEpb) return false;
+  if (!soundblock(block, d, n)) return false;
   data = d;
   if (count) *count = n;
+  return true;
+}
+
+bool tqindex::distinctkeys() const {
+  const short n = mKeydef.getitemcount();
+  return n > 0 && mKeydef.item(n).field == -1;
+}
+
+bool tqindex::soundblock(const filptr& block, const uchar* d, short n) {
+  tqdbase* db = dbase();
+  const int32_t gen = db ? db->generation() : 0;
+  soundmark& mark = mSound[block.block & 31];
+  if (mark.segment == block.segment && mark.block == block.block && mark.generation == gen) return true;
+  // Child and record entries may mix: a block left with one entry hands it
+  // to its parent.
+  const bool distinct = distinctkeys();
+  for (short k = 0; k < n; ++k) {
+    const short off = static_cast<short>(kEntryStart + k * mEntlen);
+    const filptr p = entryptr(d, off);
+    if (p.segment < 1 || p.segment > 15 || p.offset < 1) return false;
+    if (k > 0) {
+      const int c = mKeydef.compare(d + off - mEntlen, d + off, 0, 0);
+      if (c > 0 || (c == 0 && distinct)) return false;
+    }
+  }
+  for (int32_t i = kEntryStart + n * mEntlen; i < kBlockLen - 2; ++i)
+    if (d[i] != 0) return false;
+  mark.segment = block.segment;
+  mark.block = block.block;
+  mark.generation = gen;
   return true;
 }
 
@@ -456,6 +523,11 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
     uchar* d = nullptr;
     short n = 0;
     if (!read(trans, blk, d, &n)) return false;
+    if (n == 0 && mDepth > 0) {
+      // Only the root may be without entries.
+      mReadErr = 0;
+      return false;
+    }
     short low = 0;
     short high = n;
     while (low < high) {
@@ -468,7 +540,10 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
     short off = low < n ? static_cast<short>(kEntryStart + low * mEntlen) : -1;
     // A tree deeper than a path records is taken as broken (it can only
     // come from a forged or damaged file).
-    if (!pushpath(blk, off)) return false;
+    if (!pushpath(blk, off)) {
+      mReadErr = 0;
+      return false;
+    }
     filptr next{};
     if (off != -1) {
       const filptr p = entryptr(d, off);
@@ -491,6 +566,13 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
 }
 
 void tqindex::findind(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar*& data) {
+  const bool clean = trans->geterr() == 0;
+  findind0(trans, searchkey, pos, data);
+  if (clean) trans->clearerr();
+}
+
+void tqindex::findind0(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar*& data) {
+  indexop op(this);
   short tries = 0;
   for (;;) {
     if (descend(trans, searchkey, pos, data)) return;
@@ -505,9 +587,10 @@ void tqindex::findind(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
 
 bool tqindex::findind(tqtrans* trans, const uchar* searchkey, filptr& record, uchar& found, uchar firstonly,
                       uchar allbutlast) {
+  indexop op(this);
   filptr pos;
   uchar* d = nullptr;
-  findind(trans, searchkey, pos, d);
+  findind0(trans, searchkey, pos, d);
   record = filptr{};
   found = 0;
   if (!isnullptr(pos) && pos.offset != -1 && d) {
@@ -528,11 +611,17 @@ bool tqindex::fstlst1(uchar first, tqtrans* trans, filptr& pos, uchar*& data) {
     short n = 0;
     if (!read(trans, blk, d, &n)) return false;
     if (n == 0) {
+      // Only the root may be without entries.
+      mReadErr = 0;
+      if (mDepth > 0) return false;
       clearpath();
       return true;
     }
     const short off = first ? kEntryStart : lastoff(n);
-    if (!pushpath(blk, off)) return false;
+    if (!pushpath(blk, off)) {
+      mReadErr = 0;
+      return false;
+    }
     const filptr p = entryptr(d, off);
     if (!ischild(p)) {
       pos = filptr{blk.segment, off, blk.block};
@@ -544,6 +633,13 @@ bool tqindex::fstlst1(uchar first, tqtrans* trans, filptr& pos, uchar*& data) {
 }
 
 void tqindex::fstlstind(uchar first, tqtrans* trans, filptr& pos, uchar*& data) {
+  const bool clean = trans->geterr() == 0;
+  fstlst0(first, trans, pos, data);
+  if (clean) trans->clearerr();
+}
+
+void tqindex::fstlst0(uchar first, tqtrans* trans, filptr& pos, uchar*& data) {
+  indexop op(this);
   short tries = 0;
   for (;;) {
     if (fstlst1(first, trans, pos, data)) return;
@@ -578,11 +674,13 @@ bool tqindex::nxtprvind(uchar forward, tqtrans* trans, filptr& pos, uchar*& data
     mPath[mDepth - 1].offset = static_cast<short>(off);
     filptr p = entryptr(d, static_cast<short>(off));
     filptr blk = blockof(lvl);
-    // Down through child entries to the first (last) record entry.
+    // Down through child entries to the first (last) record entry. Only the
+    // root may be without entries.
     while (ischild(p)) {
       blk = blockof(p);
       if (!read(trans, blk, d, &n)) return false;
-      if (n == 0) return true;
+      mReadErr = 0;
+      if (n == 0) return false;
       const short coff = forward ? kEntryStart : lastoff(n);
       if (!pushpath(blk, coff)) return false;
       off = coff;
@@ -623,8 +721,19 @@ void tqindex::releasepath(uchar** blocks, short levels) {
     if (blocks[i]) relblk(blocks[i]);
 }
 
+bool tqindex::refused(tqtrans* trans) const {
+  tqdbase* db = dbase();
+  if (!db || !db->isreadonly()) return false;
+  trans->seterr(kErrDbReadOnly, 0);
+  return true;
+}
+
 int16_t tqindex::insertind(tqtrans* trans, const uchar* newkey, filptr record) {
   if (trans->geterr()) return kPending;
+  if (refused(trans)) {
+    trans->clearerr();
+    return kErrDbReadOnly;
+  }
   if (isnullptr(mRoot)) {
     filptr blk;
     uchar* d = nullptr;
@@ -642,11 +751,20 @@ int16_t tqindex::insertind(tqtrans* trans, const uchar* newkey, filptr record) {
     writeindex(trans, 0);
     return 0;
   }
+  indexop op(this);
   filptr pos;
   uchar* d = nullptr;
-  findind(trans, newkey, pos, d);
+  findind0(trans, newkey, pos, d);
+  if (const short err = trans->geterr()) {
+    // The search marked damage; an insert that fails so also leaves the
+    // index incomplete. The code is the answer, as for every change.
+    trans->clearerr();
+    if (err == kErrBroken) setinddam(trans, 1, 1);
+    return err;
+  }
   short n = 0;
   if (isnullptr(pos) || !read(trans, blockof(pos), d, &n)) {
+    if (mReadErr && mReadErr != kErrBroken) return mReadErr;
     setinddam(trans, 1, 1);
     return kErrBroken;
   }
@@ -666,6 +784,7 @@ int16_t tqindex::split(tqtrans* trans, const uchar* newkey, const filptr& record
   // leaves the index as it was.
   uchar* blocks[kMaxDepth] = {};
   if (!holdpath(trans, blocks)) {
+    if (mReadErr && mReadErr != kErrBroken) return mReadErr;
     setinddam(trans, 1, 1);
     return kErrBroken;
   }
@@ -781,14 +900,24 @@ void tqindex::propagate(uchar** blocks, short level) {
 
 int16_t tqindex::deleteind(tqtrans* trans, const uchar* oldkey, filptr record) {
   if (trans->geterr()) return kPending;
+  if (refused(trans)) {
+    trans->clearerr();
+    return kErrDbReadOnly;
+  }
+  indexop op(this);
   filptr pos;
   uchar* d = nullptr;
-  findind(trans, oldkey, pos, d);
+  findind0(trans, oldkey, pos, d);
+  if (const short err = trans->geterr()) {
+    trans->clearerr();
+    return err;
+  }
   if (isnullptr(pos) || pos.offset == -1 || !d) return kNoEntry;
   if (mKeydef.compare(d + pos.offset, oldkey, 0, 0) != 0 || !sameptr(entryptr(d, pos.offset), record))
     return kNoEntry;
   uchar* blocks[kMaxDepth] = {};
   if (!holdpath(trans, blocks)) {
+    if (mReadErr && mReadErr != kErrBroken) return mReadErr;
     setinddam(trans, 1, 0);
     return kErrBroken;
   }
@@ -839,9 +968,18 @@ int16_t tqindex::deleteind(tqtrans* trans, const uchar* oldkey, filptr record) {
 
 int16_t tqindex::reinsertind(tqtrans* trans, const uchar* searchkey, filptr oldrec, filptr newrec) {
   if (trans->geterr()) return kPending;
+  if (refused(trans)) {
+    trans->clearerr();
+    return kErrDbReadOnly;
+  }
+  indexop op(this);
   filptr pos;
   uchar* d = nullptr;
-  findind(trans, searchkey, pos, d);
+  findind0(trans, searchkey, pos, d);
+  if (const short err = trans->geterr()) {
+    trans->clearerr();
+    return err;
+  }
   if (isnullptr(pos) || pos.offset == -1 || !d || !sameptr(entryptr(d, pos.offset), oldrec)) return kNoEntry;
   uchar* at = d + pos.offset + mKeylen;
   cfmfptrC(ptrform(), newrec, at);
@@ -861,16 +999,41 @@ crbind* tqindex::createcrbind() {
 // retry
 
 bool tqindex::tryagain(tqtrans* trans, short& count) {
+  const int16_t cause = mReadErr ? mReadErr : trans->geterr();
   trans->clearerr();
-  tqdbase* db = dbase();
-  if (db) db->invalblks();
   clearpath();
-  if (!isindexdir()) readindex(trans);
   ++count;
-  if (count <= kMaxRetries) return true;
+  tqdbase* db = dbase();
+  if (!mSteady.held() && !filesteady(db) && count <= kMaxRetries) {
+    // Read while another process may have been changing the file: look
+    // again with the file held still (its header read again under the lock).
+    if (!mSteady.take(trans, db)) return false;
+    if (!isindexdir() && !readindex(trans)) return false;
+    return true;
+  }
+  // The file was held still and it failed again: a reason of the file (or
+  // a pending error) is the answer; anything else is damage.
+  if (cause && cause != kErrBroken) {
+    trans->seterr(cause, 0);
+    return false;
+  }
+  damage(trans);
+  return false;
+}
+
+int16_t tqindex::damage(tqtrans* trans) {
+  mSteady.release();
   trans->clearerr();
   setinddam(trans, 1, 0);
-  return false;
+  trans->clearerr();
+  trans->seterr(kErrBroken, 0);
+  clearpath();
+  return kErrBroken;
+}
+
+int16_t tqindex::answer(tqtrans* trans, int16_t r) {
+  const short err = trans->geterr();
+  return err && err != kPending ? err : r;
 }
 
 // ---------------------------------------------------------------------------
@@ -881,6 +1044,54 @@ void tqindex::getival(tqtrans* trans, crbtype* row, uchar* keybytes, uchar first
   mKeydef.loadbuf(row, keybytes, firstonly, allbutlast);
 }
 
+bool tqindex::step(uchar forward, tqtrans* trans, const uchar* from, filptr& pos, uchar*& data) {
+  const filptr leaf = mDepth > 0 ? blockof(mPath[mDepth - 1]) : filptr{};
+  if (!nxtprvind(forward, trans, pos, data)) return false;
+  if (isnullptr(pos)) return true;
+  mReadErr = 0;
+  const int c = mKeydef.compare(data + pos.offset, from, 0, 0);
+  if (forward ? c < 0 : c > 0) return false;
+  if (c == 0 && distinctkeys()) return false;
+  // Leaving the leaf, a reader of a shared file not held still makes sure
+  // that no other process has written since it last looked: the blocks of
+  // the path it climbed may be of another state of the tree.
+  if (!(blockof(pos).segment == leaf.segment && blockof(pos).block == leaf.block) && !filequiet(dbase())) return false;
+  return true;
+}
+
+bool tqindex::relocate(uchar forward, tqtrans* trans, const uchar* key, filptr& pos, uchar*& data) {
+  findind0(trans, key, pos, data);
+  if (trans->geterr()) return false;
+  if (isnullptr(pos)) return true;
+  if (pos.offset != -1) {
+    const int c = mKeydef.compare(data + pos.offset, key, 0, 0);
+    if (forward || c == 0) return true;
+  } else if (forward) {
+    // Past a leaf's last entry: the next entry, if any, comes after it.
+    return step(1, trans, key, pos, data);
+  }
+  return step(0, trans, key, pos, data);
+}
+
+bool tqindex::leftover(tqtrans* trans, const uchar* entrykey, const uchar* rowkey, const filptr& record) {
+  if (!distinctkeys() || mKeylen < 4) return false;
+  if (std::memcmp(entrykey + mKeylen - 4, rowkey + mKeylen - 4, 4) != 0) return false;
+  filptr saved[kMaxDepth];
+  const short depth = mDepth;
+  std::copy(mPath, mPath + mDepth, saved);
+  uchar own[kMaxKey];
+  std::memcpy(own, rowkey, static_cast<size_t>(mKeylen));
+  filptr p;
+  uchar* d = nullptr;
+  findind0(trans, own, p, d);
+  const bool found = !trans->geterr() && !isnullptr(p) && p.offset != -1 && d &&
+                     mKeydef.compare(d + p.offset, own, 0, 0) == 0 && sameptr(entryptr(d, p.offset), record) &&
+                     !ischild(entryptr(d, p.offset));
+  mDepth = depth;
+  std::copy(saved, saved + depth, mPath);
+  return found;
+}
+
 int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, filptr& pos,
                          uchar*& data, uchar indexonly) {
   (void)ib;
@@ -888,8 +1099,8 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
     row->setdatavalid(0);
     return kNone;
   }
-  const filptr rec = entryptr(data, pos.offset);
   if (indexonly) {
+    const filptr rec = entryptr(data, pos.offset);
     const int32_t seq = mKeylen >= 4 ? xlongat(data + pos.offset + mKeylen - 4) : 0;
     row->sethasrecord(1);
     row->setcurrpos(rec);
@@ -899,54 +1110,76 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
     row->setaltered(0);
     return 0;
   }
+  indexop op(this);
   uchar* entrykey = mWork[0];
   uchar* rowkey = mWork[1];
-  std::memcpy(entrykey, data + pos.offset, static_cast<size_t>(mKeylen));
-  holdblk(data);
-  int16_t r = isnullptr(rec) ? kNone : mSlot->readrec(trans, row, rec, wait);
-  relblk(data);
-  if (r == 0) {
-    mKeydef.loadbuf(row, rowkey, 0, 0);
-    if (mKeydef.compare(rowkey, entrykey, 0, 0) == 0) return 0;
-  }
-  // The entry is stale: another user changed the record or the index since
-  // it was read. Search its key again and take the first of the next few
-  // entries whose record reads and still has the entry's key.
-  uchar* wanted = mWork[2];
-  std::memcpy(wanted, entrykey, static_cast<size_t>(mKeylen));
-  trans->clearerr();
-  short tries = 0;
-  while (tryagain(trans, tries)) {
-    filptr p;
-    uchar* d = nullptr;
-    findind(trans, wanted, p, d);
-    for (short k = 0; k < 5; ++k) {
-      if (isnullptr(p) || p.offset == -1 || !d) break;
-      const filptr at = entryptr(d, p.offset);
-      std::memcpy(entrykey, d + p.offset, static_cast<size_t>(mKeylen));
-      holdblk(d);
-      r = isnullptr(at) ? kNone : mSlot->readrec(trans, row, at, wait);
-      relblk(d);
-      if (r == 0) {
-        mKeydef.loadbuf(row, rowkey, 0, 0);
-        if (mKeydef.compare(rowkey, entrykey, 0, 0) == 0) {
-          pos = p;
-          data = d;
-          return 0;
-        }
+  tqdbase* db = dbase();
+  for (int32_t passed = 0;; ++passed) {
+    if (passed > kMaxPassed) {
+      row->recset(0);
+      return damage(trans);
+    }
+    std::memcpy(entrykey, data + pos.offset, static_cast<size_t>(mKeylen));
+    const filptr rec = entryptr(data, pos.offset);
+    holdblk(data);
+    const int16_t r = mSlot->readrec(trans, row, rec, wait);
+    relblk(data);
+    bool matches = false;
+    if (r == 0) {
+      mKeydef.loadbuf(row, rowkey, 0, 0);
+      matches = mKeydef.compare(rowkey, entrykey, 0, 0) == 0;
+      if (matches) return 0;
+    }
+    // A refused record lock, missing memory, a broken record (1264) or a
+    // block of the file that cannot be read is the answer.
+    const short err = trans->geterr();
+    if (r != 0 && err && (r != kRecBroken || err == kErrRecordBroken)) {
+      row->recset(0);
+      return err;
+    }
+    trans->clearerr();
+    // The entry does not lead to a record with its key. Another process may
+    // have changed the record or the index since they were read: with the
+    // file held still, the entry's key is searched again.
+    if (!mSteady.held() && !filesteady(db)) {
+      if (!mSteady.take(trans, db) || (!isindexdir() && !readindex(trans))) {
+        row->recset(0);
+        return answer(trans, kNone);
       }
-      trans->clearerr();
-      if (!nxtprvind(forward, trans, p, d)) break;
+      if (!relocate(forward, trans, entrykey, pos, data)) {
+        row->recset(0);
+        if (trans->geterr()) return trans->geterr();
+        return damage(trans);
+      }
+      if (isnullptr(pos) || pos.offset == -1 || !data) {
+        row->recset(0);
+        return kNone;
+      }
+      continue;
+    }
+    // Held still, the entry is wrong: passed over when an interrupted change
+    // of the record left it beside the record's own entry, else damage.
+    if (!(r == 0 && leftover(trans, entrykey, rowkey, rec))) {
+      row->recset(0);
+      if (trans->geterr()) return trans->geterr();
+      return damage(trans);
+    }
+    if (!step(forward, trans, entrykey, pos, data)) {
+      row->recset(0);
+      if (mReadErr && mReadErr != kErrBroken) return trans->seterr(mReadErr, 0);
+      return damage(trans);
+    }
+    if (isnullptr(pos)) {
+      row->recset(0);
+      return kNone;
     }
   }
-  // A record read on the way whose key did not match is not delivered.
-  row->recset(0);
-  trans->clearerr();
-  return kNone;
 }
 
 int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait,
                               const uchar* search, uchar indexonly) {
+  indexop op(this);
+  tqdbase* db = dbase();
   // From the remembered path when its entry is the buffer's record.
   if (mDepth > 0 && mPath[mDepth - 1].offset != -1 && !isnullptr(row->currpos())) {
     const filptr lvl = mPath[mDepth - 1];
@@ -954,26 +1187,90 @@ int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbin
     short n = 0;
     if (read(trans, blockof(lvl), d, &n) && lvl.offset <= lastoff(n) &&
         sameptr(entryptr(d, lvl.offset), row->currpos()) && !ischild(entryptr(d, lvl.offset))) {
+      uchar from[kMaxKey];
+      std::memcpy(from, d + lvl.offset, static_cast<size_t>(mKeylen));
       filptr pos;
-      if (nxtprvind(forward, trans, pos, d)) return readrec(forward, trans, row, ib, wait, pos, d, indexonly);
+      if (step(forward, trans, from, pos, d) && (!isnullptr(pos) || filesteady(db) || mSteady.held()))
+        return answer(trans, readrec(forward, trans, row, ib, wait, pos, d, indexonly));
     }
+    trans->clearerr();
   }
+  // By a search of the key. A step that fails, and an end met by a reader
+  // of a shared file not held still, are looked at again with the file
+  // held still.
   short tries = 0;
   for (;;) {
     filptr pos;
     uchar* d = nullptr;
-    findind(trans, search, pos, d);
-    if (isnullptr(pos) || pos.offset == -1 || !d) return kNone;
-    if (forward && mKeydef.compare(d + pos.offset, search, 0, 0) != 0)
-      return readrec(forward, trans, row, ib, wait, pos, d, indexonly);
-    if (nxtprvind(forward, trans, pos, d)) return readrec(forward, trans, row, ib, wait, pos, d, indexonly);
-    if (!tryagain(trans, tries)) return kNone;
+    findind0(trans, search, pos, d);
+    if (trans->geterr()) return trans->geterr();
+    if (isnullptr(pos)) return kNone;
+    bool ok = true;
+    if (pos.offset == -1) {
+      // Past every key of its leaf: the end either way. Only the last leaf
+      // ends so; a reader of a shared file not held still makes sure.
+      if (!filesteady(db) && !mSteady.held()) {
+        if (!tryagain(trans, tries)) return answer(trans, kNone);
+        continue;
+      }
+      filptr next;
+      uchar* nd = nullptr;
+      if (!nxtprvind(1, trans, next, nd)) ok = false;
+      else if (!isnullptr(next)) return damage(trans);
+      if (ok) return kNone;
+    } else if (!(forward && mKeydef.compare(d + pos.offset, search, 0, 0) > 0)) {
+      ok = step(forward, trans, search, pos, d);
+    }
+    if (ok && (isnullptr(pos) ? filesteady(db) || mSteady.held() : filequiet(db))) {
+      if (isnullptr(pos)) return kNone;
+      const int16_t r = readrec(forward, trans, row, ib, wait, pos, d, indexonly);
+      return answer(trans, r);
+    }
+    if (!tryagain(trans, tries)) return answer(trans, kNone);
   }
+}
+
+int16_t tqindex::checkmiss(tqtrans* trans, crbtype* row, const uchar* search) {
+  // The entry before the position found (the path's end).
+  filptr pos;
+  uchar* d = nullptr;
+  if (mDepth == 0) return 0;
+  if (!nxtprvind(0, trans, pos, d)) return mReadErr && mReadErr != kErrBroken ? trans->seterr(mReadErr, 0)
+                                                                                : damage(trans);
+  if (isnullptr(pos)) return 0;
+  if (mKeydef.compare(d + pos.offset, search, 0, 0) >= 0) return damage(trans);
+  // It must lead to its record (an entry whose key was changed in place
+  // hides the record it should find).
+  uchar entrykey[kMaxKey];
+  std::memcpy(entrykey, d + pos.offset, static_cast<size_t>(mKeylen));
+  const filptr rec = entryptr(d, pos.offset);
+  short err = 0;
+  crbtype probe(err);
+  if (err) return 0;
+  if (row->getslot()) {
+    probe.dup(row, 0);
+  }
+  holdblk(d);
+  const int16_t r = mSlot->simpleread(trans, &probe, rec);
+  relblk(d);
+  if (r != 0) {
+    if (r != kRecBroken && trans->geterr()) return trans->geterr();
+    trans->clearerr();
+    return damage(trans);
+  }
+  uchar rowkey[kMaxKey];
+  mKeydef.loadbuf(&probe, rowkey, 0, 0);
+  if (mKeydef.compare(rowkey, entrykey, 0, 0) == 0) return 0;
+  if (leftover(trans, entrykey, rowkey, rec)) return 0;
+  return trans->geterr() ? trans->geterr() : damage(trans);
 }
 
 int16_t tqindex::findrec(fpmode mode, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, const uchar* given,
                          short givenlen, uchar indexonly) {
   if (mode < 0 || mode > 5 || !row) return kNone;
+  // An error pending (damage a read of a value met, say) is the answer.
+  if (const short err = trans->geterr()) return err;
+  indexop op(this);
   tqdbase* db = dbase();
   if ((mode <= 1 || mode >= 4) && !indexonly && db && db->ismultiuser() && !isindexdir()) {
     if (db->invalblks()) {
@@ -984,8 +1281,15 @@ int16_t tqindex::findrec(fpmode mode, tqtrans* trans, crbtype* row, crbind* ib, 
   filptr pos;
   uchar* d = nullptr;
   if (mode <= 1) {
-    fstlstind(mode == 0, trans, pos, d);
-    return readrec(mode == 0, trans, row, ib, wait, pos, d, indexonly);
+    for (short tries = 0;;) {
+      fstlst0(mode == 0, trans, pos, d);
+      if (trans->geterr()) return trans->geterr();
+      // An empty index, or an entry read while another process may have
+      // been writing, is made sure of with the file held still.
+      if (filesteady(db) || mSteady.held() || (!isnullptr(pos) && filequiet(db)))
+        return answer(trans, readrec(mode == 0, trans, row, ib, wait, pos, d, indexonly));
+      if (!tryagain(trans, tries)) return answer(trans, kNone);
+    }
   }
   uchar search[kMaxKey];
   if (mode >= 4) {
@@ -996,55 +1300,110 @@ int16_t tqindex::findrec(fpmode mode, tqtrans* trans, crbtype* row, crbind* ib, 
       getival(trans, row, search, 0, 1);
     }
     if (ib) std::memcpy(ib->key, search, static_cast<size_t>(std::min<int32_t>(mKeylen, crbind::kKeyMax)));
-    short tries = 0;
-    for (;;) {
-      findind(trans, search, pos, d);
-      if (mode == 4 || isnullptr(pos)) break;
-      // Mode 5: on to the last entry whose key equals the search key in all
-      // items but the last.
-      filptr saved[kMaxDepth];
-      short saveddepth = mDepth;
-      std::copy(mPath, mPath + mDepth, saved);
-      filptr savedpos = pos;
-      filptr cur = pos;
-      uchar* cd = d;
-      bool failed = false;
+    for (short again = 0;; ++again) {
+      short tries = 0;
       for (;;) {
-        if (cur.offset != -1) {
-          if (mKeydef.compare(cd + cur.offset, search, 0, 1) != 0) break;
-          saveddepth = mDepth;
+        findind0(trans, search, pos, d);
+        if (trans->geterr()) return trans->geterr();
+        if (mode == 4 || isnullptr(pos)) break;
+        // Mode 5: on to the last entry whose key equals the search key in
+        // all items but the last.
+        filptr saved[kMaxDepth];
+        short saveddepth = mDepth;
+        std::copy(mPath, mPath + mDepth, saved);
+        filptr savedpos = pos;
+        filptr cur = pos;
+        uchar* cd = d;
+        bool failed = false;
+        uchar last[kMaxKey];
+        std::memcpy(last, search, static_cast<size_t>(mKeylen));
+        for (int32_t steps = 0;; ++steps) {
+          if (cur.offset != -1) {
+            if (mKeydef.compare(cd + cur.offset, search, 0, 1) != 0) break;
+            saveddepth = mDepth;
+            std::copy(mPath, mPath + mDepth, saved);
+            savedpos = cur;
+            std::memcpy(last, cd + cur.offset, static_cast<size_t>(mKeylen));
+          }
+          if (steps > kMaxPassed || !step(1, trans, last, cur, cd)) {
+            failed = true;
+            break;
+          }
+          if (isnullptr(cur)) break;
+        }
+        if (!failed) {
+          mDepth = saveddepth;
+          std::copy(saved, saved + saveddepth, mPath);
+          pos = savedpos;
+          if (!read(trans, blockof(pos), d, nullptr)) failed = true;
+        }
+        if (!failed) break;
+        if (!tryagain(trans, tries)) return answer(trans, kNone);
+      }
+      // The entry's key, kept before reading (the block may leave the cache).
+      uchar entry[kMaxKey];
+      const bool atentry = !isnullptr(pos) && pos.offset != -1 && d;
+      if (atentry) std::memcpy(entry, d + pos.offset, static_cast<size_t>(mKeylen));
+      int16_t r = readrec(mode == 4, trans, row, ib, wait, pos, d, indexonly);
+      if (r >= 100) return r;
+      if (r == 0) {
+        if (indexonly) {
+          if (mKeydef.compare(entry, search, 0, 1) == 0) return kExact;
+        } else {
+          uchar* rowkey = mWork[1];
+          const uchar* got = rowkey;
+          if (ib && mKeylen <= crbind::kKeyMax) {
+            got = ib->key;
+          } else {
+            mKeydef.loadbuf(row, rowkey, 0, 0);
+          }
+          if (mKeydef.compare(got, search, 0, 1) == 0) return kExact;
+        }
+      }
+      // Not found exactly. A reader of a shared file not held still makes
+      // sure with the file held still; then the entry before the place
+      // found must lie before the key and lead to its record (a damaged key
+      // or path could hide the record asked for).
+      if (!filesteady(db) && !mSteady.held() && !filequiet(db) && again == 0) {
+        short t = 0;
+        if (!tryagain(trans, t)) return answer(trans, r);
+        continue;
+      }
+      if (mode == 4 && !indexonly) {
+        // The place of the search key again, then what lies around it.
+        const filptr delivered = row->currpos();
+        findind0(trans, search, pos, d);
+        if (trans->geterr()) return trans->geterr();
+        if (!isnullptr(pos) && pos.offset == -1) {
+          // Past the last entry of a leaf: only the last leaf ends so.
+          filptr saved[kMaxDepth];
+          const short depth = mDepth;
           std::copy(mPath, mPath + mDepth, saved);
-          savedpos = cur;
+          filptr next;
+          uchar* nd = nullptr;
+          if (!nxtprvind(1, trans, next, nd) || !isnullptr(next)) {
+            row->recset(0);
+            return mReadErr && mReadErr != kErrBroken ? trans->seterr(mReadErr, 0) : damage(trans);
+          }
+          mDepth = depth;
+          std::copy(saved, saved + depth, mPath);
         }
-        if (!nxtprvind(1, trans, cur, cd)) {
-          failed = true;
-          break;
+        const int16_t m = checkmiss(trans, row, search);
+        if (m) {
+          row->recset(0);
+          return m;
         }
-        if (isnullptr(cur)) break;
+        // The path ends at the record delivered again, for a next or
+        // previous from it.
+        if (r == 0 && !isnullptr(delivered) && atentry) {
+          uchar* rowkey = mWork[1];
+          mKeydef.loadbuf(row, rowkey, 0, 0);
+          findind0(trans, rowkey, pos, d);
+          trans->clearerr();
+        }
       }
-      if (!failed) {
-        mDepth = saveddepth;
-        std::copy(saved, saved + saveddepth, mPath);
-        pos = savedpos;
-        if (!read(trans, blockof(pos), d, nullptr)) failed = true;
-      }
-      if (!failed) break;
-      if (!tryagain(trans, tries)) return kNone;
+      return r;
     }
-    // The entry's key, kept before reading (the block may leave the cache).
-    uchar entry[kMaxKey];
-    if (!isnullptr(pos) && pos.offset != -1 && d) std::memcpy(entry, d + pos.offset, static_cast<size_t>(mKeylen));
-    const int16_t r = readrec(mode == 4, trans, row, ib, wait, pos, d, indexonly);
-    if (r != 0) return r;
-    if (indexonly) return mKeydef.compare(entry, search, 0, 1) == 0 ? kExact : 0;
-    uchar* rowkey = mWork[1];
-    const uchar* got = rowkey;
-    if (ib && mKeylen <= crbind::kKeyMax) {
-      got = ib->key;
-    } else {
-      mKeydef.loadbuf(row, rowkey, 0, 0);
-    }
-    return mKeydef.compare(got, search, 0, 1) == 0 ? kExact : 0;
   }
   // Modes 2 and 3.
   uchar* keybuf = ib && mKeylen <= crbind::kKeyMax ? ib->key : search;
@@ -1062,11 +1421,13 @@ int16_t tqindex::findrec(fpmode mode, tqtrans* trans, crbtype* row, crbind* ib, 
 int16_t tqindex::nextrec(uchar previous, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, uchar indexonly,
                          uchar (*keytest)(cdeftype&, uchar*)) {
   if (!row) return kNone;
+  if (const short err = trans->geterr()) return err;
+  indexop op(this);
   const uchar forward = previous ? 0 : 1;
   uchar search[kMaxKey];
   getival(trans, row, search, 0, 0);
   int16_t r = findnextprev(forward, trans, row, ib, wait, search, indexonly);
-  while (r == 0 && keytest) {
+  for (int32_t passed = 0; r == 0 && keytest; ++passed) {
     uchar* entry = mWork[2];
     bool have = false;
     if (mDepth > 0 && mPath[mDepth - 1].offset != -1) {
@@ -1079,21 +1440,23 @@ int16_t tqindex::nextrec(uchar previous, tqtrans* trans, crbtype* row, crbind* i
       }
     }
     if (have && keytest(mKeydef, entry)) break;
+    if (!have) return answer(trans, kNone);
+    if (passed > kMaxPassed) return damage(trans);
     // On in the same direction, with a fresh retry count.
     filptr pos;
     uchar* d = nullptr;
     short tries = 0;
     for (;;) {
-      if (nxtprvind(forward, trans, pos, d)) {
-        r = readrec(forward, trans, row, ib, wait, pos, d, indexonly);
+      if (step(forward, trans, entry, pos, d) && (!isnullptr(pos) || filesteady(dbase()) || mSteady.held())) {
+        r = answer(trans, readrec(forward, trans, row, ib, wait, pos, d, indexonly));
         break;
       }
-      if (!tryagain(trans, tries)) return kNone;
+      if (!tryagain(trans, tries)) return answer(trans, kNone);
       // Search again from the entry the walk had reached.
-      if (have) {
-        findind(trans, entry, pos, d);
-      } else {
-        return kNone;
+      if (!relocate(forward, trans, entry, pos, d)) return answer(trans, kNone);
+      if (!isnullptr(pos) && pos.offset != -1 && mKeydef.compare(d + pos.offset, entry, 0, 0) != 0) {
+        r = answer(trans, readrec(forward, trans, row, ib, wait, pos, d, indexonly));
+        break;
       }
     }
   }

@@ -31,11 +31,23 @@
 // A position is a block with, in its offset field, the byte offset of an
 // entry (6, 6 + entry length, ...) or -1 past the block's last entry;
 // segment 0 is no position.
+//
+// What the structure can show of damage is never taken as data: a block is
+// used only when its entries ascend, are all of one kind (child or record),
+// point into a segment and leave the rest of the block zero; a walk only
+// goes on to a key beyond the one it left; an entry whose record does not
+// have the entry's key is passed over only when an interrupted change of
+// that record left it (the record's own entry is there too). Whatever a
+// reader of a shared file meets, it makes sure of with the file held still
+// (the data lock) before it concludes: damage then marks the index damaged
+// and is answered with 1262; a block that cannot be read for another reason
+// answers that reason and marks nothing.
 
 #include <cstdint>
 
 #include "core/data/cdeftype.h"
 #include "core/util/encodings.h"
+#include "data/steadyview.h"
 #include "platform/types.h"
 
 class crbtype;
@@ -140,21 +152,27 @@ class tqindex {
   crbind* createcrbind();
 
   // --- retry ---
-  // One retry step; false once the retries are used up (the index is then
-  // marked damaged).
+  // After a failed read or step: true when the file was not held still, and
+  // now is (the header read again): the caller looks again. Otherwise false:
+  // a block that could not be read for a reason of the file (or the lock
+  // that could not be had) leaves that error pending; damage marks the index
+  // damaged and leaves 1262 pending.
   bool tryagain(tqtrans* trans, short& count);
 
   // --- finds ---
   // A find by mode (0 first, 1 last, 2 next, 3 previous, 4 first key at or
-  // after, 5 last key equal): 0, 21 or 22.
+  // after, 5 last key equal): 0, 21 or 22; a code of 100 or more (pending
+  // in the transaction too) when the index or a record met is damaged or
+  // cannot be read.
   int16_t findrec(fpmode mode, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, const uchar* key, short keylength,
                   uchar indexonly);
   // The record after (or before) the buffer's record whose key the test
   // accepts: 0 or 22.
   int16_t nextrec(uchar previous, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, uchar indexonly,
                   uchar (*keytest)(cdeftype&, uchar*));
-  // Reads the record of the entry at a position, recovering from stale
-  // entries: 0 or 22.
+  // Reads the record of the entry at a position: 0 or 22, or an error
+  // (above). An entry whose record does not read with the entry's key is
+  // looked at again with the file held still, from a search of its key.
   int16_t readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, filptr& pos, uchar*& data,
                   uchar indexonly);
   // The key of a buffer's values.
@@ -231,6 +249,11 @@ class tqindex {
   short lastoff(short n) const { return n > 0 ? static_cast<short>(kEntryStart + (n - 1) * mEntlen) : -1; }
   void clearpath() { mDepth = 0; }
   bool pushpath(const filptr& block, short offset);
+  // The search and the walk to an end with their retries, leaving the error
+  // of a failure pending (the public forms take it back when none was
+  // pending before: they answer through a null position).
+  void findind0(tqtrans* trans, const uchar* key, filptr& pos, uchar*& data);
+  void fstlst0(uchar first, tqtrans* trans, filptr& pos, uchar*& data);
   // One search of a key without retry; false when a block could not be read.
   bool descend(tqtrans* trans, const uchar* key, filptr& pos, uchar*& data);
   // One walk to the first or last entry without retry.
@@ -252,8 +275,39 @@ class tqindex {
   // Steps of a find of mode 2 or 3 from a search key.
   int16_t findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, const uchar* search,
                        uchar indexonly);
+  // One step from the entry at the end of the path that must reach a key
+  // beyond from (after it going forward, before it going back); a null
+  // position at either end. False when a block could not be read, the step
+  // went against the key order, or (on a shared file not held still) it
+  // left its leaf while another process had been writing.
+  bool step(uchar forward, tqtrans* trans, const uchar* from, filptr& pos, uchar*& data);
+  // The position of a key again: the first entry at or after it (forward)
+  // or the last at or before it (back); false when the search failed.
+  bool relocate(uchar forward, tqtrans* trans, const uchar* key, filptr& pos, uchar*& data);
+  // Whether an entry whose record has another key is one an interrupted
+  // change of that record left: the index ends in the sequence number, the
+  // entry has the record's, and the record's own key is in the index,
+  // pointing to it. The path is kept.
+  bool leftover(tqtrans* trans, const uchar* entrykey, const uchar* rowkey, const filptr& record);
+  // Makes sure of an answer that is not exact (mode 4): the entry before
+  // the position found lies before the search key and leads to its record.
+  // 0, or the error of the damage or read failure met.
+  int16_t checkmiss(tqtrans* trans, crbtype* row, const uchar* search);
+  // Whether a block read is one this index can use (see the top); the
+  // answer is kept for the block and the cache generation.
+  bool soundblock(const filptr& block, const uchar* data, short n);
+  // Whether the index's keys never repeat (the sequence number is its last
+  // item).
+  bool distinctkeys() const;
+  // Confirmed damage: the index is marked damaged (the lock taken for the
+  // look is given up first, so that the mark can be written); 1262, pending.
+  int16_t damage(tqtrans* trans);
+  // The answer of a find that ends with an error pending (the error), or r.
+  static int16_t answer(tqtrans* trans, int16_t r);
   // The index belongs to the index directory itself.
   bool isindexdir() const;
+  // Refuses a change of a read-only data file: true with 1593 recorded.
+  bool refused(tqtrans* trans) const;
   // The code of the last failed block allocation.
   int16_t allocerr() const { return mAllocErr ? mAllocErr : 1009; }
 
@@ -282,6 +336,22 @@ class tqindex {
   short mDepth = 0;
   filptr mPath[kMaxDepth];
   int16_t mAllocErr = 0;
+  // Why the last read of a block failed: the file's error code, or 0 when
+  // the block is no sound block of this index.
+  int16_t mReadErr = 0;
+  // Blocks found sound, by block number modulo the size, with the cache
+  // generation they were read in.
+  struct soundmark {
+    short segment = 0;
+    int32_t block = -1;
+    int32_t generation = 0;
+  };
+  soundmark mSound[32];
+  // The file held still for the operation that runs (given up when the
+  // outermost one ends).
+  steadyview mSteady;
+  short mOps = 0;
+  friend struct indexop;
   // Work keys (a key is at most kMaxKey bytes).
   uchar mWork[3][kMaxKey] = {};
 };

@@ -320,6 +320,12 @@ bool tqslot::readslot(tqtrans* tr, uchar force, uchar wait) {
 
 bool tqslot::saveslot(tqtrans* tr) {
   if (!mDb) return false;
+  // Nothing of a read-only file changes, so nothing is written.
+  if (isReadOnly()) {
+    mChanged = 0;
+    mIndexesChanged = 0;
+    return true;
+  }
   bool raised = false;
   if (mIndexesChanged) {
     for (tqindex* ix = mIndexes; ix; ix = ix->next())
@@ -394,6 +400,8 @@ void tqslot::setdatadam(tqtrans* tr, uchar data, uchar second) {
     change = true;
   }
   if (!change) return;
+  // A read-only file keeps the flags in memory: nothing of it is written.
+  if (isReadOnly()) return;
   if (!mDb || (tr && tr->started())) {
     mChanged = 1;
     return;
@@ -424,6 +432,7 @@ void tqslot::setdatadam(tqtrans* tr, uchar data, uchar second) {
 // Record operations
 
 int16_t tqslot::insert(tqtrans* tr, crbtype* row, uchar wait, int32_t seq) {
+  if (isReadOnly()) return tr->seterr(kErrSlotReadOnly, 0);
   if (!row->datavalid()) checkdval(tr, row, 0);
   int16_t err = tr->start(1);
   if (err) return err;
@@ -480,6 +489,7 @@ int16_t tqslot::insert(tqtrans* tr, crbtype* row, uchar wait, int32_t seq) {
 
 int16_t tqslot::update(tqtrans* tr, crbtype* row, uchar wait) {
   if (!row->recordset() || row->currpos().segment == 0 || !row->datavalid() || !row->checkalt()) return 0;
+  if (isReadOnly()) return tr->seterr(kErrSlotReadOnly, 0);
   const int16_t err = tr->start(1);
   if (err) return err;
   if (!mDb->readhead(tr, 0, wait) || !readslot(tr, 0, wait)) return kRecPending;
@@ -487,6 +497,7 @@ int16_t tqslot::update(tqtrans* tr, crbtype* row, uchar wait) {
 }
 
 int16_t tqslot::deleet(tqtrans* tr, crbtype* row, uchar wait) {
+  if (isReadOnly()) return tr->seterr(kErrSlotReadOnly, 0);
   int16_t err = tr->start(1);
   if (err) return err;
   if (!mDb->readhead(tr, 0, wait) || !readslot(tr, 0, wait)) return kRecPending;
@@ -652,6 +663,11 @@ int tqslot::countsemholders(const filptr& record) const {
 }
 
 bool tqslot::createrlkptr(tqtrans* tr) {
+  // The block would be a change of the file.
+  if (isReadOnly()) {
+    if (tr) tr->seterr(kErrSlotReadOnly, 0);
+    return false;
+  }
   tqtrans* work = nullptr;
   if (mDb->starttrans(tr, work)) return false;
   short err = 0;
@@ -697,6 +713,10 @@ int16_t tqslot::recclrsem(tqtrans* tr, const filptr& record, uchar flag) {
 // Indexes
 
 tqindex* tqslot::newindex(tqtrans* tr, uchar unique, cdeftype& key, int32_t number, strxxx& name) {
+  if (isReadOnly()) {
+    if (tr) tr->seterr(kErrSlotReadOnly, 0);
+    return nullptr;
+  }
   tqslot* hi = mDb ? mDb->hislot : nullptr;
   crbtype* row = mDb ? mDb->hicrb : nullptr;
   if (!hi || !row) return nullptr;
@@ -865,7 +885,8 @@ bool tqslot::checkconns(tqtrans* tr, const locptype& loc) {
       delete def;
     }
   }
-  if (changed) {
+  // A read-only file keeps what was resolved in memory.
+  if (changed && !isReadOnly()) {
     xslotinfo stored;
     if (!readdir(stored)) return false;
     std::memcpy(stored.b + 170, info.b + 170, 4 * 13);

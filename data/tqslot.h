@@ -80,10 +80,11 @@ inline constexpr int16_t kErrRecNoMemory = 1109;
 inline constexpr int16_t kErrIndexDamaged = 1262;   // an index met was found damaged
 inline constexpr int16_t kErrIndexRecord = 1263;    // a new index record could not be indexed (for 1262)
 inline constexpr int16_t kErrRecUpdate = 1264;      // a record to rewrite is broken (for 23)
+inline constexpr int16_t kErrRecordBroken = 1264;   // a record or stored value read is broken (damage)
 inline constexpr int16_t kErrSlotRecord = 1265;     // the slot's directory record cannot be read or written
 inline constexpr int16_t kErrDuplicateKey = 1279;   // the key exists in a unique index
 inline constexpr int16_t kErrNullField = 1280;      // a field that must not be null is null
-inline constexpr int16_t kErrSlotReadOnly = 1593;   // emptying a slot of a read-only data file
+inline constexpr int16_t kErrSlotReadOnly = 1593;   // changing a slot of a read-only data file
 inline constexpr int16_t kErrNoKeyBuffer = 8142;    // the buffer has no key buffer for the index
 inline constexpr int16_t kErrRecordLocked = 1028;   // another user holds the record lock
 
@@ -189,7 +190,8 @@ class tqslot final : public crbslot {
   bool saveslot(tqtrans* tr);
   // Marks the slot record changed.
   void writeslot(tqtrans* tr);
-  // Records damage: the data damaged flag and the second damage flag.
+  // Records damage: the data damaged flag and the second damage flag (in
+  // memory only on a read-only data file).
   void setdatadam(tqtrans* tr, uchar data, uchar second);
 
   // --- record layer ---
@@ -211,7 +213,9 @@ class tqslot final : public crbslot {
   // The bytes come from or go to the row's record bytes, or the handle's
   // data and used length when a handle is given. from: where in the source
   // an insert or update starts. first: the chain's first fragment carries
-  // the first bit. 0, 23, 27, 1109 or an insert error.
+  // the first bit. 0, 23, 27, 1109, 1593 (a read-only file) or an insert
+  // error. A read that meets a broken chain (not merely a missing first
+  // fragment of a record) records 1264 in the transaction: damage.
   int16_t nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragtype kind, int32_t from, uchar first,
                 handle* data) override;
   // Piecewise access to a stored value: read len bytes at pos into the
@@ -333,6 +337,16 @@ class tqslot final : public crbslot {
   // The row buffers of this slot that hold a lock whose record has the
   // semaphore number of a record.
   int countsemholders(const filptr& record) const;
+  // Whether the fragments of a record block read look as fragments must
+  // (headers of the block's kind, lengths, next pointers); the answer is
+  // kept for the block and the cache generation.
+  bool soundrecblock(const filptr& at, const xrecblk* b, short cnt);
+  struct blockmark {
+    short segment = 0;
+    int32_t block = -1;
+    int32_t generation = 0;
+  };
+  blockmark mSound[32];
 
   tqslot* mNext = nullptr;
   tqslot* mPrev = nullptr;

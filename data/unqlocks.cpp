@@ -260,6 +260,11 @@ bool tqunqlocks::findlock(int32_t key, int32_t& position, int32_t& count) const 
 }
 
 bool tqunqlocks::recsetsem(tqtrans* tr, filptr record, uchar keep) {
+  // The table lives in the file: a read-only file takes no lock.
+  if (mDb->isreadonly()) {
+    if (tr) tr->seterr(kErrDbReadOnly, 0);
+    return false;
+  }
   short err = 0;
   bool added = false;
   if (!mLoaded) err = loadlocks(tr);
@@ -301,6 +306,7 @@ bool tqunqlocks::recsetsem(tqtrans* tr, filptr record, uchar keep) {
 }
 
 short tqunqlocks::recclrsem(tqtrans* tr, filptr record, uchar keep) {
+  if (mDb->isreadonly()) return 0;  // it took none
   short err = 0;
   if (!mLoaded) {
     const uint32_t start = TickCount();

@@ -288,6 +288,11 @@ int16_t qfile::deleetpath(const std::string& path) {
   return errno == ENOENT || errno == ENOTDIR ? kErrFileNotFound : kErrCannotDelete;
 }
 
+int16_t qfile::syncfolderof(const std::string& path) {
+  const int err = syncfolder(folderof(path));
+  return err ? mapwriteerror(err) : 0;
+}
+
 int16_t qfile::setlength(int32_t len) {
   if (mFd < 0) return kErrFileNotOpen;
   if (len < 0 || mReadonly) return 0;

@@ -189,6 +189,10 @@ class qfile {
   static int16_t renamenew(const std::string& from, const std::string& to);
   // Deletes a file: 1201 when there is none, 1216 when it cannot be deleted.
   static int16_t deleetpath(const std::string& path);
+  // Makes the names made or removed in the folder of a path durable, so that
+  // a file just created there survives a crash under its name; 0 or the
+  // failure's code.
+  static int16_t syncfolderof(const std::string& path);
 
   // The program's folder (the folder of the executable unless set).
   static const std::string& programFolder();

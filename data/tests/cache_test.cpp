@@ -181,8 +181,9 @@ TEST_F(BlockCache, TheHeaderIsWrittenFirstAndThenTheNewestBlocks) {
   auto tr = trans();
   filptr p[4];
   for (int i = 1; i <= 3; ++i) ASSERT_TRUE(allocmark(db, tr.get(), p[i], i));
-  // The second write is the last thing that reaches the disk.
-  qfile::setfault({3, 1, -1, kErrDiskFull});
+  // After the journal's write, the second block write is the last thing
+  // that reaches the disk.
+  qfile::setfault({4, 1, -1, kErrDiskFull});
   EXPECT_FALSE(man->twriteblk(tr.get()));
   qfile::clearfault();
   EXPECT_EQ(xlongat(block("order.df1", 0).data() + 84), 4);  // the header

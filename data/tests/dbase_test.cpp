@@ -464,7 +464,7 @@ TEST_F(DbaseSharing, AnotherProcessesWriteMakesTheCachedBlocksStaleAtTheNextData
   auto tr = trans();
   ASSERT_TRUE(db->datalock(tr.get(), 1));
   EXPECT_EQ(db->generation(), gen + 1);
-  EXPECT_EQ(db->writecount(), before + 1);
+  EXPECT_EQ(db->writecount(), before + 2);  // raised before the blocks and after them
   ASSERT_TRUE(man->read(tr.get(), db, 1, p.block, d, 0));
   EXPECT_EQ(xlongat(static_cast<uchar*>(d)), 222);
   // While this process holds the data lock the count is not compared.
@@ -480,19 +480,24 @@ TEST_F(DbaseSharing, AWriteCountThatCannotBeRaisedIsReportedAndRaisedLater) {
   ASSERT_TRUE(db->datalock(tr.get(), 1));
   filptr p;
   ASSERT_TRUE(allocmark(db, tr.get(), p, 5));
-  // The header, the block, then the count: the third write fails.
-  qfile::setfault({3, 0, -1, kErrDiskFull});
+  // The journal, the count raised before the blocks, the header, the
+  // block, then the count raised after them: the fifth write fails. The
+  // transaction is not committed: its blocks are taken back, and the
+  // take-back raises the count past every count the disk had, so that other
+  // users drop what they cached meanwhile.
+  qfile::setfault({5, 0, -1, kErrDiskFull});
   EXPECT_EQ(tr->finish(1, 0, 0), kErrDiskFull);
   qfile::clearfault();
-  EXPECT_EQ(block("wc.df1", p.block)[510], kMarkRecord);  // the blocks are written
-  EXPECT_EQ(xlongat(block("wc.df1", 0).data() + kHdrWriteCount), 0);
+  EXPECT_EQ(block("wc.df1", p.block)[510], 0);
+  EXPECT_EQ(xlongat(block("wc.df1", 0).data() + kHdrWriteCount), 2);
 
-  // The next write-out raises the count it owes.
+  // The next write-out raises the count again, before and after.
   tr->start(0);
   ASSERT_TRUE(db->datalock(tr.get(), 1));
   ASSERT_TRUE(allocmark(db, tr.get(), p, 6));
   EXPECT_EQ(tr->finish(1, 0, 0), 0);
-  EXPECT_EQ(xlongat(block("wc.df1", 0).data() + kHdrWriteCount), 1);
+  EXPECT_EQ(block("wc.df1", p.block)[510], kMarkRecord);
+  EXPECT_EQ(xlongat(block("wc.df1", 0).data() + kHdrWriteCount), 4);
   man->deldbase(db, 0);
 }
 

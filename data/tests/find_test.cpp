@@ -386,36 +386,52 @@ TEST_F(FindFile, EveryModeAndItsAnswer) {
   EXPECT_EQ(v.getlong(), 20);
 }
 
-// A record changed behind its index's back (its entry keeps the old key) is
-// never delivered through that entry: the find passes on to the next entry
-// whose record has the entry's key.
+// An entry whose record no longer has the entry's key is never delivered
+// through it. One that an interrupted change left beside the record's own
+// entry (the same record, its sequence number in the key) is passed over;
+// one whose record has no entry under its own key is damage: the find
+// reports it and the index is marked damaged.
 TEST_F(FindFile, AStaleEntryIsNotDelivered) {
   dfile& f = newfile("s.df1", man.get(), client, false);
   int32_t sa = 0, sb = 0, sc = 0;
   ASSERT_EQ(f.insert(thing{"a", 10}, sa), 0);
   ASSERT_EQ(f.insert(thing{"b", 20}, sb), 0);
   ASSERT_EQ(f.insert(thing{"c", 30}, sc), 0);
-  // b's code becomes 25 without index upkeep: the entry (20, b) is stale.
+  // b's code becomes 25 with index upkeep, and the old entry (20, b) is put
+  // back, as an update that stopped before removing it leaves it.
+  tqindex* ix = f.index(kCode);
   ASSERT_TRUE(f.locate(sb));
+  const filptr atb = f.row->currpos();
   f.row->setlong(kCode, 25);
   f.tr->start(1);
-  ASSERT_EQ(f.slot->simpleupdate(f.tr.get(), f.row.get(), 0), 0);
+  ASSERT_EQ(f.slot->update(f.tr.get(), f.row.get(), 1), 0);
+  std::vector<uchar> old = codekey(20);
+  old.resize(9);
+  ctoxlongC(sb, old.data() + 5);
+  ASSERT_EQ(ix->insertind(f.tr.get(), old.data(), atb), 0);
   ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
-  // A search for 20 reaches the stale entry and delivers c.
+  // A search for 20 reaches the left entry and delivers b under its key.
   EXPECT_EQ(f.find(4, kCode, codekey(20)), 0);
-  EXPECT_EQ(f.row->seqno(), sc);
-  EXPECT_EQ(f.row->getlong(kCode), 30);
+  EXPECT_EQ(f.row->seqno(), sb);
+  EXPECT_EQ(f.row->getlong(kCode), 25);
   // Walks pass over it both ways.
-  EXPECT_EQ(f.walk(kCode), (std::vector<int32_t>{sa, sc}));
-  EXPECT_EQ(f.walk(kCode, false), (std::vector<int32_t>{sc, sa}));
-  // The last entry stale: nothing after it is delivered.
+  EXPECT_EQ(f.walk(kCode), (std::vector<int32_t>{sa, sb, sc}));
+  EXPECT_EQ(f.walk(kCode, false), (std::vector<int32_t>{sc, sb, sa}));
+  EXPECT_FALSE(ix->damaged());
+  // c's code changed without index upkeep: its only entry (30, c) is wrong.
   ASSERT_TRUE(f.locate(sc));
   f.row->setlong(kCode, 5);
   f.tr->start(1);
   ASSERT_EQ(f.slot->simpleupdate(f.tr.get(), f.row.get(), 0), 0);
   ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
-  EXPECT_EQ(f.find(4, kCode, codekey(30)), tqindex::kNone);
-  EXPECT_EQ(f.walk(kCode), (std::vector<int32_t>{sa}));
+  EXPECT_EQ(f.find(4, kCode, codekey(30)), tqindex::kErrBroken);
+  EXPECT_TRUE(ix->damaged());
+  f.tr->clearerr();
+  f.row->recset(0);
+  int16_t r = f.find(0, kCode);
+  for (int steps = 0; r == 0 && steps < 10; ++steps) r = f.find(2, kCode);
+  EXPECT_EQ(r, tqindex::kErrBroken) << "a walk ends with the damage, not at an end";
+  f.tr->clearerr();
   EXPECT_EQ(f.walk(-1), (std::vector<int32_t>{sa, sb, sc})) << "the records themselves are all there";
 }
 

@@ -638,7 +638,7 @@ TEST_F(IndexFile, AForgedBlockMarksTheIndexDamaged) {
   EXPECT_EQ(pos.segment, 0);
   EXPECT_TRUE(ix->damaged());
   EXPECT_EQ(insert(0), tqindex::kErrBroken);
-  EXPECT_EQ(remove(5), tqindex::kNoEntry);
+  EXPECT_EQ(remove(5), tqindex::kErrBroken) << "a key in the damaged half is not known to be absent";
   // The other half is still reached.
   ix->findind(tr.get(), keyof(60).data(), pos, d);
   EXPECT_NE(pos.segment, 0);

@@ -1,0 +1,584 @@
+// The rollback journal of a data file: appending the originals of blocks
+// before they are overwritten, the commit, the playback of a transaction
+// that did not commit, and the data file's side of it (tqdbase).
+
+#include "data/journal.h"
+
+#include <algorithm>
+#include <climits>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <thread>
+
+#include "core/util/encodings.h"
+#include "data/dbase.h"
+#include "data/dfengine.h"
+#include "data/dmanager.h"
+#include "platform/ostext.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kMagic[8] = {'z', 'e', 'm', 'r', 'a', 'j', 'n', 'l'};
+constexpr uint32_t kFormat = 1;
+constexpr int32_t kHeadSize = 24;
+constexpr int32_t kRecHead = 8;
+constexpr int32_t kBlockRec = kRecHead + kBlockSize + 4;
+constexpr int32_t kLengthRec = kRecHead + 4 + 4;
+constexpr uchar kKindBlock = 1;
+constexpr uchar kKindLength = 2;
+// Blocks read from a segment in one call while journaling.
+constexpr int32_t kReadRun = 32;
+
+void put32(uchar* p, uint32_t v) {
+  p[0] = static_cast<uchar>(v >> 24);
+  p[1] = static_cast<uchar>(v >> 16);
+  p[2] = static_cast<uchar>(v >> 8);
+  p[3] = static_cast<uchar>(v);
+}
+
+uint32_t get32(const uchar* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+         p[3];
+}
+
+// FNV-1a, 32 bits: enough to tell a record written whole from a torn one or
+// from what the disk held before.
+uint32_t fnv(uint32_t h, const uchar* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    h ^= p[i];
+    h *= 16777619u;
+  }
+  return h;
+}
+
+uint32_t recsum(uint32_t salt, uint32_t index, const uchar* p, std::size_t n) {
+  uchar x[8];
+  put32(x, salt);
+  put32(x + 4, index);
+  return fnv(fnv(2166136261u, x, 8), p, n);
+}
+
+// A salt that differs between journals (it only has to make old bytes fail
+// their checksums).
+uint32_t newsalt(const void* self) {
+  static uint32_t counter = 0;
+  const auto t = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  const auto a = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(self));
+  uint64_t v = t ^ (a << 17) ^ (static_cast<uint64_t>(++counter) << 40);
+  uchar x[8];
+  for (int i = 0; i < 8; ++i) x[i] = static_cast<uchar>(v >> (8 * i));
+  return fnv(2166136261u, x, 8) | 1u;
+}
+
+uint64_t keyof(short segment, int32_t block) {
+  return static_cast<uint64_t>(static_cast<uint16_t>(segment)) << 32 | static_cast<uint32_t>(block);
+}
+
+// The UTF-8 path of an open file.
+std::string pathof(const qfile& f) {
+  std::string name;
+  f.getname(name, 1);
+  if (name.empty()) return {};
+  return ostext::macRomanToUtf8(reinterpret_cast<const uchar*>(name.data()), name.size());
+}
+
+}  // namespace
+
+// What a journal file holds.
+struct tqjournal::parsed {
+  bool valid = false;  // the header checks
+  struct blockrec {
+    short segment;
+    int32_t block;
+    const uchar* data;
+  };
+  std::vector<uchar> bytes;
+  std::vector<blockrec> blocks;
+  struct lengthrec {
+    short segment;
+    int64_t length;
+  };
+  std::vector<lengthrec> lengths;
+  bool any() const { return !blocks.empty() || !lengths.empty(); }
+};
+
+tqjournal::~tqjournal() { mFile.close(); }
+
+const std::string& tqjournal::path() {
+  if (mPath.empty()) {
+    const std::string seg1 = pathof(*mDb->segfile(1));
+    if (!seg1.empty()) mPath = seg1 + "-journal";
+  }
+  return mPath;
+}
+
+bool tqjournal::covers(short segment, int32_t block) const {
+  if (mDb->isreadonly()) return true;
+  // Beyond a segment's length before the epoch nothing needs restoring once
+  // the journal says to cut the segment back there.
+  if (segment >= 1 && segment <= 15 && (mLengthStored & (1u << segment)) &&
+      static_cast<int64_t>(block) * kBlockSize >= mLength[segment])
+    return true;
+  return mCovered.count(keyof(segment, block)) != 0;
+}
+
+void tqjournal::notelength(short segment, int64_t length) {
+  if (segment < 1 || segment > 15 || mLength[segment] >= 0) return;
+  mLength[segment] = length < 0 ? 0 : length;
+}
+
+void tqjournal::endepoch() {
+  mCovered.clear();
+  for (int64_t& l : mLength) l = -1;
+  mLengthStored = 0;
+  mWritten = 0;
+  mEnd = 0;
+  mCount = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Writing the journal
+
+int16_t tqjournal::add(std::vector<block>& blocks) {
+  if (mDb->isreadonly()) return 0;
+  // The blocks whose originals are wanted, in file order.
+  std::vector<block> want;
+  want.reserve(blocks.size());
+  for (const block& b : blocks) {
+    if (b.segment < 1 || b.segment > kMaxSegments || b.block < 0) continue;
+    qfile* seg = mDb->segfile(b.segment);
+    if (!seg || !seg->isopen()) continue;
+    // A segment's length before the epoch is noted when it is first met.
+    if (mLength[b.segment] < 0) notelength(b.segment, seg->getlength());
+    if (covers(b.segment, b.block)) continue;
+    want.push_back(b);
+  }
+  std::sort(want.begin(), want.end(), [](const block& x, const block& y) {
+    return x.segment != y.segment ? x.segment < y.segment : x.block < y.block;
+  });
+  want.erase(std::unique(want.begin(), want.end(),
+                         [](const block& x, const block& y) { return x.segment == y.segment && x.block == y.block; }),
+             want.end());
+  uint16_t lengths = 0;
+  for (short s = 1; s <= kMaxSegments; ++s)
+    if (mLength[s] >= 0 && !(mLengthStored & (1u << s))) lengths |= static_cast<uint16_t>(1u << s);
+  if (want.empty() && !lengths) return 0;
+
+  const bool fresh = !mFile.isopen();
+  const int64_t headbytes = fresh ? kHeadSize : 0;
+  int32_t nlengths = 0;
+  for (short s = 1; s <= kMaxSegments; ++s)
+    if (lengths & (1u << s)) ++nlengths;
+  const std::size_t total = static_cast<std::size_t>(headbytes) + want.size() * kBlockRec +
+                            static_cast<std::size_t>(nlengths) * kLengthRec;
+  std::vector<uchar> buf;
+  try {
+    buf.assign(total, 0);
+  } catch (const std::bad_alloc&) {
+    return kErrDmNoMemory;
+  }
+  const uint32_t salt = fresh ? newsalt(this) : mSalt;
+  std::size_t at = 0;
+  if (fresh) {
+    std::memcpy(buf.data(), kMagic, 8);
+    put32(buf.data() + 8, kFormat);
+    put32(buf.data() + 12, salt);
+    put32(buf.data() + 16, kBlockSize);
+    put32(buf.data() + 20, fnv(2166136261u, buf.data(), 20));
+    at = kHeadSize;
+  }
+  uint32_t index = fresh ? 0 : mCount;
+  // The length records come first: a playback cuts the segments back even
+  // when the block records after them were torn.
+  for (short s = 1; s <= kMaxSegments; ++s) {
+    if (!(lengths & (1u << s))) continue;
+    uchar* r = buf.data() + at;
+    r[0] = kKindLength;
+    r[1] = static_cast<uchar>(s);
+    const int64_t len = mLength[s];
+    put32(r + 4, static_cast<uint32_t>(len >> 32));
+    put32(r + 8, static_cast<uint32_t>(len));
+    put32(r + 12, recsum(salt, index++, r, kRecHead + 4));
+    at += kLengthRec;
+  }
+  // The block records: the originals read from the disk in runs.
+  for (std::size_t i = 0; i < want.size();) {
+    std::size_t n = 1;
+    while (i + n < want.size() && n < static_cast<std::size_t>(kReadRun) &&
+           want[i + n].segment == want[i].segment && want[i + n].block == want[i].block + static_cast<int32_t>(n))
+      ++n;
+    const short s = want[i].segment;
+    qfile* seg = mDb->segfile(s);
+    const int64_t from = static_cast<int64_t>(want[i].block) * kBlockSize;
+    // What lies beyond the segment's length reads as zeros.
+    const int64_t have = std::min<int64_t>(static_cast<int64_t>(n) * kBlockSize, mLength[s] - from);
+    std::vector<uchar> run(n * kBlockSize, 0);
+    if (have > 0) {
+      if (int16_t err = seg->read(run.data(), static_cast<int32_t>(from), static_cast<int32_t>(have))) return err;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+      uchar* r = buf.data() + at;
+      r[0] = kKindBlock;
+      r[1] = static_cast<uchar>(s);
+      put32(r + 4, static_cast<uint32_t>(want[i + k].block));
+      std::memcpy(r + kRecHead, run.data() + k * kBlockSize, kBlockSize);
+      put32(r + kRecHead + kBlockSize, recsum(salt, index++, r, kRecHead + kBlockSize));
+      at += kBlockRec;
+    }
+    i += n;
+  }
+
+  if (fresh) {
+    if (path().empty()) return kErrFileNotFound;
+    int16_t err = mFile.createpath(mPath, 0, 0, 0);
+    if (err == kErrDuplicateName) {
+      // A journal nobody played back: one whose writer is alive, or one that
+      // holds records, is not ours to take. An empty or torn one (a crash
+      // before its first sync) is.
+      err = mFile.openpath(mPath, 0);
+      if (!err && !mFile.setsem(0, 1)) err = kErrFileLocked;
+      if (!err) {
+        parsed old;
+        if (parse(mFile, old) && old.any()) err = kErrFileLocked;
+      }
+      if (!err) err = mFile.setlength(0);
+      if (err) {
+        mFile.close();
+        return err;
+      }
+    } else if (!err) {
+      // Another process may look at the new file before it is locked: that
+      // one only reads an empty journal and lets go.
+      bool locked = false;
+      for (int tries = 0; tries < 200 && !(locked = mFile.setsem(0, 1)); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (!locked) {
+        mFile.close();
+        (void)qfile::deleetpath(mPath);
+        return kErrFileLocked;
+      }
+      // Whoever may write the data file may play its journal back: the
+      // journal takes the data file's permissions.
+      std::error_code ec;
+      const fs::perms mode = fs::status(pathof(*mDb->segfile(1)), ec).permissions();
+      if (!ec) fs::permissions(mPath, mode, ec);
+    }
+    if (err) return err;
+  }
+  const int64_t start = fresh ? 0 : mEnd;
+  if (start + static_cast<int64_t>(total) > INT32_MAX) return kErrDiskFull;
+  int16_t err = mFile.write(buf.data(), static_cast<int32_t>(start), static_cast<int32_t>(total));
+  if (!err) err = mFile.flush(0);
+  // A new journal's name must survive a crash as surely as its bytes.
+  if (!err && fresh) err = qfile::syncfolderof(mPath);
+  if (err) {
+    if (fresh) {
+      (void)qfile::deleetpath(mPath);
+      mFile.close();
+    } else {
+      // The records before stay; the torn ones are cut off.
+      (void)mFile.setlength(static_cast<int32_t>(mEnd));
+    }
+    return err;
+  }
+  if (fresh) mSalt = salt;
+  mEnd = start + static_cast<int64_t>(total);
+  mCount = index;
+  mLengthStored |= lengths;
+  for (const block& b : want) mCovered.insert(keyof(b.segment, b.block));
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Commit and playback
+
+int16_t tqjournal::discard(qfile& file) {
+  // An empty journal is no longer hot: emptying it is the commit point, and
+  // a process that opened it before the name went sees it empty. One whose
+  // name cannot go (a folder this process may not change) does no harm.
+  const int16_t err = file.setlength(0);
+  if (!err) (void)qfile::deleetpath(path());
+  file.close();
+  return err;
+}
+
+int16_t tqjournal::commit() {
+  if (!mFile.isopen()) {
+    endepoch();
+    return 0;
+  }
+  for (short s = 1; s <= kMaxSegments; ++s) {
+    if (!(mWritten & (1u << s))) continue;
+    qfile* seg = mDb->segfile(s);
+    if (seg && seg->isopen())
+      if (int16_t err = seg->flush(0)) return err;
+  }
+  const int16_t err = mFile.setlength(0);
+  if (err) return err;
+  (void)qfile::deleetpath(path());
+  mFile.close();
+  endepoch();
+  return 0;
+}
+
+bool tqjournal::parse(qfile& file, parsed& what) {
+  what = parsed{};
+  const int32_t len = file.getlength();
+  if (len < kHeadSize) return false;
+  try {
+    what.bytes.assign(static_cast<std::size_t>(len), 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (file.read(what.bytes.data(), 0, len) != 0) return false;
+  const uchar* h = what.bytes.data();
+  if (std::memcmp(h, kMagic, 8) != 0 || get32(h + 8) != kFormat || get32(h + 16) != kBlockSize ||
+      get32(h + 20) != fnv(2166136261u, h, 20))
+    return false;
+  what.valid = true;
+  const uint32_t salt = get32(h + 12);
+  std::size_t at = kHeadSize;
+  for (uint32_t index = 0;; ++index) {
+    if (at + kRecHead > what.bytes.size()) break;
+    const uchar* r = what.bytes.data() + at;
+    const short segment = r[1];
+    if (segment < 1 || segment > kMaxSegments || r[2] != 0 || r[3] != 0) break;
+    if (r[0] == kKindBlock) {
+      if (at + kBlockRec > what.bytes.size()) break;
+      if (get32(r + kRecHead + kBlockSize) != recsum(salt, index, r, kRecHead + kBlockSize)) break;
+      const int32_t block = static_cast<int32_t>(get32(r + 4));
+      if (block < 0 || block >= kMaxSegBlocks) break;
+      what.blocks.push_back({segment, block, r + kRecHead});
+      at += kBlockRec;
+    } else if (r[0] == kKindLength) {
+      if (at + kLengthRec > what.bytes.size()) break;
+      if (get32(r + 12) != recsum(salt, index, r, kRecHead + 4)) break;
+      const int64_t length = static_cast<int64_t>(get32(r + 4)) << 32 | get32(r + 8);
+      if (length < 0 || length > static_cast<int64_t>(kMaxSegBlocks) * kBlockSize) break;
+      what.lengths.push_back({segment, length});
+      at += kLengthRec;
+    } else {
+      break;
+    }
+  }
+  return true;
+}
+
+int16_t tqjournal::writable(short segment, qfile*& file, std::vector<qfile>& extra) {
+  file = nullptr;
+  qfile* own = mDb->segfile(segment);
+  if (!own) return kErrSegNotOpen;
+  if (!own->isopen() && segment > 1) {
+    // The open reads the header after the playback: the segments the
+    // journal names are opened here, as the header will name them.
+    const short count = mDb->mSegCount;
+    if (mDb->mSegCount < segment) mDb->mSegCount = segment;
+    const bool ok = mDb->opensegs();
+    mDb->mSegCount = count;
+    if (!ok || !own->isopen()) return kErrSegOpen;
+  }
+  if (!own->isopen()) return kErrSegNotOpen;
+  if (!mDb->isreadonly()) {
+    file = own;
+    return 0;
+  }
+  // A read-only open restores the file through files of its own that may
+  // write (its own segment files write nothing).
+  extra.emplace_back();
+  if (int16_t err = extra.back().openpath(pathof(*own), 0)) {
+    extra.pop_back();
+    return err;
+  }
+  file = &extra.back();
+  return 0;
+}
+
+int16_t tqjournal::playback(qfile& journal, parsed& what) {
+  if (!parse(journal, what) || !what.any()) return 0;
+  std::vector<qfile> extra;
+  extra.reserve(kMaxSegments);
+  qfile* files[kMaxSegments + 1] = {};
+  auto fileof = [&](short s, qfile*& f) -> int16_t {
+    if (!files[s])
+      if (int16_t err = writable(s, files[s], extra)) return err;
+    f = files[s];
+    return 0;
+  };
+  int16_t err = 0;
+  auto closeextra = [&] {
+    for (qfile& f : extra) f.close();
+  };
+  // Other users learn through the write count that blocks change back. The
+  // count is taken before the header goes back: the new one must differ
+  // from every count the writer left on the disk, which they may have seen.
+  uint32_t count = 0;
+  if (mDb->ismultiuser()) {
+    qfile* f = nullptr;
+    uchar x[4];
+    if ((err = fileof(1, f)) != 0 || (err = f->read(x, kHdrWriteCount, 4)) != 0) {
+      closeextra();
+      return err;
+    }
+    count = static_cast<uint32_t>(xlongat(x)) + 1;
+  }
+  for (const auto& b : what.blocks) {
+    qfile* f = nullptr;
+    if ((err = fileof(b.segment, f)) != 0 || (err = f->write(b.data, b.block * kBlockSize, kBlockSize)) != 0) {
+      closeextra();
+      return err;
+    }
+  }
+  for (const auto& l : what.lengths) {
+    qfile* f = nullptr;
+    if ((err = fileof(l.segment, f)) != 0) {
+      closeextra();
+      return err;
+    }
+    if (f->getlength() > l.length && (err = f->setlength(static_cast<int32_t>(l.length))) != 0) {
+      closeextra();
+      return err;
+    }
+  }
+  if (mDb->ismultiuser()) {
+    qfile* f = files[1];
+    uchar x[4];
+    ctoxlongC(static_cast<int32_t>(count), x);
+    if ((err = f->write(x, kHdrWriteCount, 4)) != 0) {
+      closeextra();
+      return err;
+    }
+    mDb->mWriteCount = count;
+  }
+  for (short s = 1; s <= kMaxSegments; ++s) {
+    if (files[s] && (err = files[s]->flush(0)) != 0) {
+      closeextra();
+      return err;
+    }
+  }
+  closeextra();
+  return 0;
+}
+
+int16_t tqjournal::rollback() {
+  if (!mFile.isopen()) {
+    endepoch();
+    return 0;
+  }
+  parsed what;
+  int16_t err = playback(mFile, what);
+  if (!err) err = discard(mFile);
+  // The lock goes with the file: whoever takes the data lock next plays
+  // back what is left.
+  mFile.close();
+  endepoch();
+  return err;
+}
+
+int16_t tqjournal::recover(bool& played) {
+  played = false;
+  if (mFile.isopen()) {
+    // An epoch that nobody ended: its transaction is gone.
+    played = true;
+    return rollback();
+  }
+  if (path().empty()) return 0;
+  qfile file;
+  int16_t err = file.openpath(mPath, 0);
+  if (err == kErrFileNotFound) return 0;
+  if (err) {
+    // A journal this process may not change: a read-only open goes on when
+    // it holds nothing to play back, and is refused when it does (reading
+    // the file would show a transaction half-written).
+    qfile look;
+    if (look.openpath(mPath, 1) != 0) return err;
+    parsed what;
+    const bool hot = look.setsem(0, 1) && parse(look, what) && what.any();
+    look.close();
+    return hot ? err : 0;
+  }
+  // A journal whose writer is alive is that writer's.
+  if (!file.setsem(0, 1)) {
+    file.close();
+    return 0;
+  }
+  parsed what;
+  err = playback(file, what);
+  if (err) {
+    file.close();
+    return err;
+  }
+  played = what.any();
+  // A read-only open takes away only a journal it played back: an empty one
+  // may belong to a writer that has just made it.
+  if (played || !mDb->isreadonly()) err = discard(file);
+  file.close();
+  return err;
+}
+
+// ---------------------------------------------------------------------------
+// The data file's side
+
+tqjournal* tqdbase::journal() {
+  if (!mJournal) mJournal = new (std::nothrow) tqjournal(this);
+  return mJournal;
+}
+
+bool tqdbase::journalhot() const { return mJournal && mJournal->hot(); }
+
+bool tqdbase::recoverjournal(tqtrans* tr) {
+  if (!mMultiUser && !mJournalCheck && !journalhot()) return true;
+  tqjournal* j = journal();
+  if (!j) {
+    if (tr) tr->seterr(kErrDmNoMemory, 0);
+    return false;
+  }
+  bool played = false;
+  const int16_t err = j->recover(played);
+  if (played) {
+    // Every cached block of the file, and the header and slots read from
+    // them, may hold what was taken back.
+    ++mGeneration;
+    mHeadReader = nullptr;
+  }
+  if (err) {
+    mJournalCheck = 1;
+    if (tr) tr->seterr(err, 0);
+    return false;
+  }
+  mJournalCheck = 0;
+  return true;
+}
+
+void tqdbase::recoveronopen() {
+  if (!mSegs[1].isopen()) return;
+  if (mMultiUser) {
+    if (!headsetsem()) return;
+    (void)recoverjournal(nullptr);
+    headclrsem();
+    // The next data lock looks again, as every data lock of a shared file
+    // does.
+    return;
+  }
+  (void)recoverjournal(nullptr);
+}
+
+short tqdbase::commitjournal() {
+  if (!mJournal) return 0;
+  return mJournal->commit();
+}
+
+short tqdbase::rollbackjournal() {
+  if (!mJournal) return 0;
+  const bool hot = mJournal->hot();
+  const short err = mJournal->rollback();
+  if (hot) {
+    ++mGeneration;
+    mHeadReader = nullptr;
+  }
+  if (err) mJournalCheck = 1;
+  return err;
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The rollback journal of a data file: the original bytes of every block a
+// transaction overwrites, kept in a file beside segment 1 until all of the
+// transaction's blocks are on disk, so that a crash leaves the whole
+// transaction or none of it.
+//
+// The journal file is segment 1's path with "-journal" appended. Its life is
+// one transaction (an epoch): the first write-out of the transaction creates
+// it; before each write-out writes blocks of the data file, the originals of
+// those blocks (read from the disk, once per block and epoch) are appended
+// to it in one write and synced, the folder too when the file is new; the
+// commit syncs the written segments and then empties and deletes the journal
+// (emptying it is the commit point). A transaction that ends without its
+// commit plays the journal back: every block is written back and every
+// segment that grew is cut back to its length before the epoch.
+//
+// Layout (numbers most significant byte first):
+//   header, 24 bytes: "zemrajnl", format 1, a salt, the block size 512, a
+//     checksum of the first 20 bytes;
+//   records, each closed by a checksum over the salt, the record's number
+//     and its bytes:
+//     kind 1, a block: kind, segment, 0, 0, block number, 512 bytes, sum;
+//     kind 2, a length: kind, segment, 0, 0, the segment file's length in
+//     bytes before the epoch (8 bytes), sum.
+// A record that does not check ends the journal: a crash while the journal
+// was written leaves records no block of the data file depends on yet.
+//
+// While a journal is hot its writer holds a one-byte lock at position 0 of
+// the journal file, so that another process never plays back the journal
+// of a writer that is alive; the data lock keeps the writers of a shared
+// file apart.
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/qfile.h"
+#include "platform/types.h"
+
+class tqdbase;
+
+class tqjournal {
+ public:
+  explicit tqjournal(tqdbase* db) : mDb(db) {}
+  // Closes the journal file; a hot journal stays on disk for the next data
+  // lock (of this or another process) to play back.
+  ~tqjournal();
+  tqjournal(const tqjournal&) = delete;
+  tqjournal& operator=(const tqjournal&) = delete;
+
+  // The journal's path (empty when segment 1 has no name).
+  const std::string& path();
+
+  // True while this process has written a journal of the current epoch.
+  bool hot() const { return mFile.isopen(); }
+  // Whether the block's original is in the journal (or needs none).
+  bool covers(short segment, int32_t block) const;
+
+  // A segment file is about to grow (or be written) in this epoch: its
+  // length before is noted once, and a playback cuts it back to that.
+  void notelength(short segment, int64_t length);
+  // A segment was written in this epoch: the commit syncs it.
+  void notewritten(short segment) { mWritten |= static_cast<uint16_t>(1u << segment); }
+
+  // Puts the originals of these blocks into the journal, those not there
+  // yet, in one write, and syncs it: 0, or the code of the failure (the
+  // journal is then as it was).
+  struct block {
+    short segment;
+    int32_t block;
+  };
+  int16_t add(std::vector<block>& blocks);
+
+  // The commit: the written segments synced, the journal emptied and
+  // deleted. 0 or the failure's code (the journal then stays hot).
+  int16_t commit();
+  // Plays back the journal of this epoch and deletes it. 0, or the failure's
+  // code: the journal is then left on disk for the next data lock.
+  int16_t rollback();
+  // A journal left on disk by a writer that died or failed, found with the
+  // data lock just taken: played back and deleted. played tells whether
+  // any block was restored. 0, or the code of the failure (a read-only open
+  // that cannot write the file gets the file system's refusal).
+  int16_t recover(bool& played);
+
+ private:
+  struct parsed;
+  // Plays back a journal file whose lock the caller holds.
+  int16_t playback(qfile& file, parsed& what);
+  // Reads and checks a journal file.
+  static bool parse(qfile& file, parsed& what);
+  // Forgets the epoch (after a commit or a playback).
+  void endepoch();
+  // Deletes the journal (emptied first, the commit point) and closes it.
+  int16_t discard(qfile& file);
+  // The file of segment s to restore into: the data file's own, or one
+  // opened for writing when the data file is open read-only (kept in
+  // extra until the playback ends).
+  int16_t writable(short segment, qfile*& file, std::vector<qfile>& extra);
+
+  tqdbase* mDb;
+  std::string mPath;
+  qfile mFile;               // the journal of this epoch, while hot
+  int64_t mEnd = 0;          // end of its checked records
+  uint32_t mSalt = 0;
+  uint32_t mCount = 0;       // records written
+  std::unordered_set<uint64_t> mCovered;  // segment << 32 | block
+  int64_t mLength[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  uint16_t mLengthStored = 0;  // segments whose length record is written
+  uint16_t mWritten = 0;       // segments written in this epoch
+};

@@ -1,0 +1,282 @@
+// A populated data file damaged by single flipped bits, a few hundred
+// copies of it: each copy is opened, its slots looked up by name, scanned,
+// walked through every index both ways and searched by name. Nothing
+// crashes, every walk ends by itself, and every result that differs from
+// the undamaged file is either reported (an error answered or pending) or
+// lies inside the bytes of one record or stored value, which carry no check
+// of their own.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <iostream>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/tests/records_fixture.h"
+#include "data/slotdir.h"
+
+namespace {
+
+using namespace rectest;
+namespace fs = std::filesystem;
+
+// The slots of the file: a name and the numbers of its people.
+struct slotplan {
+  const char* name;
+  int32_t first, count;
+};
+const slotplan kSlots[] = {{"people", 0, 160}, {"things", 5000, 60}, {"notes", 9100, 40}};
+
+// What a byte of the undamaged file is. A value stored apart from its record
+// is known only by its chain: the record holds the pointer to its first
+// fragment and nothing of its length, and a fragment carries no owner. So a
+// chain's own links (the header byte of a value fragment, the next pointer
+// of one that is not last) are as unchecked as the value's bytes: a flip
+// there that ends the chain early or joins it to another value's fragments
+// changes that one value.
+enum class bytekind : uchar { other, userrecord, dirrecord, valuelink };
+
+std::vector<char> readfile(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+void writefile(const std::string& p, const std::vector<char>& b) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc).write(b.data(), static_cast<std::streamsize>(b.size()));
+}
+
+// The data bytes of every fragment of every record block (what a record or
+// a stored value holds, padding included): the bytes no structure checks.
+std::vector<bytekind> classify(const std::vector<char>& file) {
+  std::vector<bytekind> kind(file.size(), bytekind::other);
+  const auto* f = reinterpret_cast<const uchar*>(file.data());
+  for (size_t b = 1; (b + 1) * 512 <= file.size(); ++b) {
+    const uchar* blk = f + b * 512;
+    if (blk[510] != kRecBlockKind || blk[511] != kRecBlockKind) continue;
+    const int32_t owner = xlongat(blk);
+    const bytekind k = owner == kSlotDirNumber || owner == kIndexDirNumber ? bytekind::dirrecord : bytekind::userrecord;
+    const int n = xwordat(blk + 12) & 0x7FF;
+    int end = 510;
+    for (int j = 1; j <= n && 12 + 2 * j + 2 <= 510; ++j) {
+      const int start = xwordat(blk + 12 + 2 * j);
+      if (start >= end || start < 14) {
+        end = start;
+        continue;
+      }
+      const int data = start + ((blk[start] & kFragLastBit) ? 1 : 5);
+      for (int i = data; i < end; ++i) kind[b * 512 + static_cast<size_t>(i)] = k;
+      if (k == bytekind::userrecord && (xwordat(blk + 12) & kValueBlockBit))
+        for (int i = start; i < data; ++i) kind[b * 512 + static_cast<size_t>(i)] = bytekind::valuelink;
+      end = start;
+    }
+  }
+  return kind;
+}
+
+class DamageSweep : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    // Reported damage is marked in the copy, with the syncs of a commit: a
+    // folder in memory keeps the sweep fast where there is one.
+    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    dir = base / ("zemra-damage-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    path = (dir / "d.df1").string();
+    saved = gman;
+  }
+  void TearDown() override {
+    gman = saved;
+    fs::remove_all(dir);
+  }
+  fs::path dir;
+  std::string path;
+  tqdmanager* saved = nullptr;
+};
+
+// What one look at a copy found.
+struct look {
+  bool reported = false;
+  bool endless = false;
+  std::set<int32_t> wrong;  // people whose results differ from the undamaged file
+  std::string what;
+};
+
+// Looks at the file at path: the slots by name, their scans, walks and
+// finds, against the people they hold.
+look lookat(const std::string& path) {
+  look out;
+  dfile f;
+  short code = 0;
+  f.man = std::make_unique<tqdmanager>(code);
+  if (!code) code = f.man->addclient(f.client);
+  gman = f.man.get();
+  if (!code)
+    code = f.man->adddbase(f.client, f.db, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 0, nullptr);
+  if (code) {
+    out.reported = true;
+    out.what = "open " + std::to_string(code);
+    return out;
+  }
+  f.tr = std::make_unique<tqtrans>(f.man.get(), f.client, nullptr, nullptr);
+  for (const slotplan& plan : kSlots) {
+    std::vector<int32_t> want;
+    for (int32_t i = 0; i < plan.count; ++i) want.push_back(plan.first + i);
+    tqtrans* tr = f.tr.get();
+    tr->clearerr();
+    str255 name(plan.name, kCsetNative);
+    tqslot* slot = f.db->getslot(tr, name, 1, 0);
+    if (!slot) {
+      if (tr->geterr()) {
+        out.reported = true;
+      } else {
+        out.what += std::string(" lookup of ") + plan.name + " found nothing";
+        for (int32_t n : want) out.wrong.insert(n);
+      }
+      continue;
+    }
+    short err = 0;
+    f.row.reset();
+    f.slot = slot;
+    f.row = std::make_unique<crbtype>(tr, slot, err, nullptr);
+    if (err || tr->geterr()) {
+      out.reported = true;
+      continue;
+    }
+    // A walk: its people in order, and any difference noted.
+    auto check = [&](int32_t index, bool forward, const char* label) {
+      int16_t end = 0;
+      const auto recs = f.walk(index, forward, end, want.size() + 8);
+      if (end == -1) {
+        out.endless = true;
+        out.what += std::string(" endless ") + label;
+        return;
+      }
+      if (end != tqindex::kNone || tr->geterr()) {
+        out.reported = true;
+        tr->clearerr();
+        return;
+      }
+      std::vector<int32_t> order(want);
+      if (!forward) std::reverse(order.begin(), order.end());
+      std::map<int32_t, int> seen;
+      for (size_t i = 0; i < recs.size(); ++i) {
+        const int32_t n = recs[i].second.code / 3;
+        if (recs[i].second != personof(n)) {
+          // Content that is no person of the slot: which person was meant is
+          // what stood at this place.
+          out.wrong.insert(i < order.size() ? order[i] : -1);
+          out.wrong.insert(n);
+        }
+        ++seen[n];
+      }
+      for (int32_t n : want)
+        if (seen[n] != 1) out.wrong.insert(n);
+      for (const auto& [n, c] : seen)
+        if (std::find(want.begin(), want.end(), n) == want.end()) out.wrong.insert(n);
+      // The order of those that are right.
+      std::vector<int32_t> got;
+      for (const auto& [s, p] : recs)
+        if (p == personof(p.code / 3)) got.push_back(p.code / 3);
+      std::vector<int32_t> expect;
+      for (int32_t n : order)
+        if (std::find(got.begin(), got.end(), n) != got.end()) expect.push_back(n);
+      if (got != expect) {
+        out.what += std::string(" order of ") + label;
+        for (int32_t n : got) out.wrong.insert(n);
+      }
+    };
+    check(1, true, "sequence");
+    check(f.indexno(kName), true, "name");
+    check(f.indexno(kName), false, "name back");
+    check(f.indexno(kCode), true, "code");
+    // Finds by name.
+    for (size_t i = 0; i < want.size(); i += 3) {
+      const person p = personof(want[i]);
+      const int16_t r = f.findname(p.name);
+      const bool right = r == tqindex::kExact && f.get() == p;
+      if (r >= 100 || tr->geterr()) {
+        out.reported = true;
+        tr->clearerr();
+        break;
+      }
+      if (!right) out.wrong.insert(want[i]);
+    }
+  }
+  return out;
+}
+
+TEST_F(DamageSweep, EveryWrongResultIsReportedOrInsideOneRecord) {
+  {
+    dfile f;
+    tqclient* client = nullptr;
+    short err = 0;
+    f.man = std::make_unique<tqdmanager>(err);
+    ASSERT_EQ(f.man->addclient(client), 0);
+    f.client = client;
+    ASSERT_EQ(dmCreateDbase(client, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, nullptr), 0);
+    for (const slotplan& plan : kSlots) {
+      ASSERT_EQ(f.open(path, 0, 0, true, plan.name), 0);
+      f.tr->start(1);
+      for (int32_t i = 0; i < plan.count; ++i) {
+        f.put(personof(plan.first + i));
+        ASSERT_EQ(f.slot->insert(f.tr.get(), f.row.get(), 1, 0), 0);
+      }
+      ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+      f.close();
+    }
+  }
+  const std::vector<char> good = readfile(path);
+  const std::vector<bytekind> kinds = classify(good);
+  {
+    const look clean = lookat(path);
+    ASSERT_FALSE(clean.reported) << clean.what;
+    ASSERT_TRUE(clean.wrong.empty()) << clean.what;
+  }
+  std::mt19937 rng(20240517);
+  int reported = 0, same = 0, inrecord = 0;
+  constexpr int kCopies = 400;
+  for (int c = 0; c < kCopies; ++c) {
+    std::vector<char> bytes = good;
+    const size_t at = rng() % bytes.size();
+    const int bit = static_cast<int>(rng() % 8);
+    bytes[at] = static_cast<char>(bytes[at] ^ (1 << bit));
+    writefile(path, bytes);
+    const look l = lookat(path);
+    const char* kind = kinds[at] == bytekind::userrecord  ? "record data"
+                       : kinds[at] == bytekind::dirrecord ? "directory record data"
+                       : kinds[at] == bytekind::valuelink ? "link of a stored value's chain"
+                                                          : "structure";
+    SCOPED_TRACE(testing::Message() << "copy " << c << ": bit " << bit << " of byte " << at << " (block "
+                                    << at / 512 << ", offset " << at % 512 << ", " << kind << ")" << l.what);
+    ASSERT_FALSE(l.endless);
+    if (l.reported) {
+      ++reported;
+    } else if (l.wrong.empty()) {
+      ++same;
+    } else {
+      // Unreported differences only where the bytes of one record or value
+      // were hit (the directories' records describe the slots and indexes:
+      // any answer that is no crash and no endless walk will do).
+      EXPECT_NE(kinds[at], bytekind::other) << l.wrong.size() << " people differ";
+      if (kinds[at] == bytekind::userrecord || kinds[at] == bytekind::valuelink) {
+        EXPECT_LE(l.wrong.size(), 2u) << "the flip of one record's byte changed " << l.wrong.size() << " people";
+      }
+      ++inrecord;
+    }
+  }
+  EXPECT_GT(reported, 0);
+  EXPECT_GT(same, 0);
+  std::cout << "[ sweep    ] " << kCopies << " copies: " << reported << " reported, " << same << " unchanged, "
+            << inrecord << " changed inside record bytes\n";
+}
+
+}  // namespace

@@ -1,0 +1,316 @@
+// Readers and writers of a shared data file in separate processes: a
+// reader that holds no data lock sees every record another process added
+// (the file grew meanwhile), reports nothing as damaged and writes nothing;
+// four writers that update shared records under record locks find each of
+// them exactly.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/tests/records_fixture.h"
+#include "platform/qfile.h"
+
+namespace {
+
+using namespace rectest;
+namespace fs = std::filesystem;
+
+// A one-way channel between two processes carrying 32-bit numbers.
+struct channel {
+  int fd[2] = {-1, -1};
+  channel() {
+    if (::pipe(fd) != 0) fd[0] = fd[1] = -1;
+  }
+  ~channel() {
+    for (int f : fd) {
+      if (f >= 0) ::close(f);
+    }
+  }
+  void send(int32_t v) const { (void)!::write(fd[1], &v, sizeof v); }
+  int32_t wait() const {
+    int32_t v = -1;
+    return ::read(fd[0], &v, sizeof v) == sizeof v ? v : -1;
+  }
+  // The last number sent so far without waiting (or was when none came).
+  int32_t latest(int32_t was) const {
+    const int flags = ::fcntl(fd[0], F_GETFL);
+    ::fcntl(fd[0], F_SETFL, flags | O_NONBLOCK);
+    int32_t v = 0;
+    while (::read(fd[0], &v, sizeof v) == sizeof v) was = v;
+    ::fcntl(fd[0], F_SETFL, flags);
+    return was;
+  }
+};
+
+pid_t spawn(const std::function<int()>& work) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int code = 99;
+    try {
+      code = work();
+    } catch (...) {
+    }
+    ::_exit(code);
+  }
+  return pid;
+}
+
+int exitcode(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+class Shared : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    dir = fs::temp_directory_path() /
+          ("zemra-shared-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    path = (dir / "people.df1").string();
+    saved = gman;
+    // Waiting for another process's lock is short here.
+    qfile::setwaitsemproc([] {
+      ::usleep(500);
+      return true;
+    });
+  }
+  void TearDown() override {
+    qfile::setwaitsemproc(nullptr);
+    gman = saved;
+    fs::remove_all(dir);
+  }
+  // A new file with the people slot and the records 0 to n - 1.
+  void makefile(int32_t n) {
+    dfile f;
+    tqclient* client = nullptr;
+    short err = 0;
+    f.man = std::make_unique<tqdmanager>(err);
+    ASSERT_EQ(err, 0);
+    ASSERT_EQ(f.man->addclient(client), 0);
+    f.client = client;
+    ASSERT_EQ(dmCreateDbase(client, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, nullptr), 0);
+    ASSERT_EQ(f.open(path, 0, 0, true), 0);
+    ASSERT_EQ(f.insert(0, n), 0);
+  }
+
+  // Everything a reader can see of records 0 to n - 1 (at least, with more
+  // allowed): the scan by sequence number, the walks of both indexes both
+  // ways and an exact find of every record by name (of every step-th).
+  static void readall(dfile& f, int32_t n, bool exactly, int32_t step = 1) {
+    int16_t end = 0;
+    auto numbers = [](const std::vector<std::pair<int32_t, person>>& recs) {
+      std::vector<int32_t> v;
+      for (const auto& [s, p] : recs) v.push_back(p.code / 3);
+      return v;
+    };
+    const auto byseq = f.walk(1, true, end);
+    EXPECT_EQ(end, tqindex::kNone);
+    ASSERT_GE(byseq.size(), static_cast<size_t>(n));
+    if (exactly) {
+      EXPECT_EQ(byseq.size(), static_cast<size_t>(n));
+    }
+    for (size_t i = 0; i < byseq.size(); ++i) {
+      // Records are numbered in the order they were inserted.
+      ASSERT_EQ(byseq[i].second, personof(static_cast<int32_t>(i))) << i;
+      EXPECT_EQ(byseq[i].first, static_cast<int32_t>(i + 1));
+    }
+    const std::vector<int32_t> want = numbers(byseq);
+    for (short field : {kName, kCode}) {
+      const auto fwd = f.walk(f.indexno(field), true, end);
+      EXPECT_EQ(end, tqindex::kNone) << field;
+      std::vector<int32_t> got = numbers(fwd);
+      if (got.size() > want.size()) got.resize(want.size());
+      EXPECT_EQ(got, want) << "index on field " << field;
+    }
+    const auto back = f.walk(f.indexno(kName), false, end);
+    EXPECT_EQ(end, tqindex::kNone);
+    ASSERT_GE(back.size(), static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; i += step) {
+      ASSERT_EQ(f.findname(personof(i).name), tqindex::kExact) << i;
+      ASSERT_EQ(f.get(), personof(i)) << i;
+    }
+    EXPECT_EQ(f.tr->geterr(), 0);
+    for (tqindex* ix = f.slot->indexes(); ix; ix = ix->next()) EXPECT_FALSE(ix->damaged());
+  }
+
+  fs::path dir;
+  std::string path;
+  tqdmanager* saved = nullptr;
+};
+
+// Another process grows the file from about 90 blocks to a few thousand in
+// three commits; after each the reader, which only reads and never takes
+// the data lock itself, finds every record through every index, and leaves
+// no index marked damaged on disk.
+TEST_F(Shared, AReaderFindsWhatAnotherProcessAddedAndWritesNothing) {
+  makefile(100);
+  dfile a;
+  ASSERT_EQ(a.open(path, 1), 0);
+  readall(a, 100, true);
+  const int32_t before = a.db->segsize(1);
+  channel go, done;
+  const pid_t writer = spawn([&] {
+    dfile b;
+    if (b.open(path, 1) != 0) return 2;
+    for (int32_t round = 0; round < 3; ++round) {
+      if (go.wait() != round) return 3;
+      if (b.insert(100 + 1000 * round, 1100 + 1000 * round) != 0) return 4;
+      done.send(1100 + 1000 * round);
+    }
+    return 0;
+  });
+  for (int32_t round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    go.send(round);
+    const int32_t n = done.wait();
+    ASSERT_EQ(n, 1100 + 1000 * round);
+    readall(a, n, true, 3);
+  }
+  EXPECT_EQ(exitcode(writer), 0);
+  EXPECT_GT(a.db->segsize(1), before + 1000) << "the reader learned the file's new size";
+  a.close();
+  // Nothing was marked damaged on disk.
+  dfile c;
+  ASSERT_EQ(c.open(path, 0), 0);
+  for (tqindex* ix = c.slot->indexes(); ix; ix = ix->next()) EXPECT_FALSE(ix->damaged());
+  EXPECT_FALSE(c.slot->datadamaged());
+  readall(c, 3100, true, 50);
+}
+
+// The reader scans while the other process commits: every scan holds at
+// least every record committed before it began, in order and whole.
+TEST_F(Shared, AReaderScansWhileAnotherProcessCommits) {
+  makefile(50);
+  dfile a;
+  ASSERT_EQ(a.open(path, 1), 0);
+  channel committed;
+  constexpr int32_t kBatches = 30, kBatch = 40;
+  const pid_t writer = spawn([&] {
+    dfile b;
+    if (b.open(path, 1) != 0) return 2;
+    for (int32_t k = 0; k < kBatches; ++k) {
+      const int32_t from = 50 + k * kBatch;
+      if (b.insert(from, from + kBatch) != 0) return 3;
+      committed.send(from + kBatch);
+    }
+    return 0;
+  });
+  int32_t known = 50;
+  int scans = 0;
+  for (;;) {
+    const int32_t now = committed.latest(known);
+    const bool last = now == 50 + kBatches * kBatch;
+    known = now;
+    SCOPED_TRACE(known);
+    readall(a, known, last, 17);
+    ++scans;
+    if (HasFailure() || last) break;
+  }
+  EXPECT_EQ(exitcode(writer), 0);
+  EXPECT_GT(scans, 1);
+}
+
+// Four processes update shared records (each found by name, locked, changed
+// and written back) and add records of their own between them, all at once,
+// so that blocks split under the readers: every find of a record that
+// exists is exact and delivers that record.
+TEST_F(Shared, FourWritersFindEverySharedRecordExactly) {
+  constexpr int32_t kShared = 60, kRounds = 30, kPerRound = 8;
+  // Shared records are the multiples of 1000; a writer's own ones lie
+  // between them (numbers 4k + w + 1 that are no multiple of 1000).
+  {
+    dfile f;
+    tqclient* client = nullptr;
+    short err = 0;
+    f.man = std::make_unique<tqdmanager>(err);
+    ASSERT_EQ(f.man->addclient(client), 0);
+    f.client = client;
+    ASSERT_EQ(dmCreateDbase(client, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, nullptr), 0);
+    ASSERT_EQ(f.open(path, 0, 0, true), 0);
+    f.tr->start(1);
+    for (int32_t i = 0; i < kShared; ++i) {
+      f.put(personof(i * 1000));
+      ASSERT_EQ(f.slot->insert(f.tr.get(), f.row.get(), 1, 0), 0);
+    }
+    ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+  }
+  auto ownof = [](int w, int32_t k) { return 4 * k + w + 1; };
+  auto ownlist = [&](int w) {
+    std::vector<int32_t> v;
+    for (int32_t k = 0; k < kShared * 250; ++k)
+      if (ownof(w, k) % 1000 != 0) v.push_back(ownof(w, k));
+    std::mt19937 rng(static_cast<unsigned>(31 + w));
+    std::shuffle(v.begin(), v.end(), rng);
+    v.resize(kRounds * kPerRound);
+    return v;
+  };
+  std::vector<pid_t> writers;
+  for (int w = 0; w < 4; ++w) {
+    writers.push_back(spawn([&, w] {
+      dfile f;
+      if (f.open(path, 1) != 0) return 2;
+      f.row->setrowkind(0);  // a row whose reads lock records
+      std::mt19937 rng(static_cast<unsigned>(7 + w));
+      const std::vector<int32_t> own = ownlist(w);
+      for (int32_t i = 0; i < kRounds; ++i) {
+        const int32_t n = static_cast<int32_t>(rng() % kShared) * 1000;
+        f.tr->setprepared(1);
+        const int16_t r = f.findname(personof(n).name);
+        if (r != tqindex::kExact) return 10;
+        if (f.get().name != personof(n).name || f.get().code != n * 3) return 11;
+        fldval nt;
+        const std::string note = "changed by " + std::to_string(w) + " in round " + std::to_string(i);
+        nt.setchar(kCsetNative, reinterpret_cast<const uchar*>(note.data()), static_cast<int32_t>(note.size()), 0);
+        f.row->putfval(kNote, nt);
+        const int16_t u = f.slot->update(f.tr.get(), f.row.get(), 1);
+        const short fin = f.tr->finish(u ? 0 : 1, 0, 0);
+        if (u || fin) return 12;
+        f.row->recunlock(f.tr.get(), 0);
+        f.tr->setprepared(0);
+        // Records of its own among the shared ones, found again at once.
+        f.tr->start(1);
+        for (int32_t j = 0; j < kPerRound; ++j) {
+          f.put(personof(own[i * kPerRound + j]));
+          if (f.slot->insert(f.tr.get(), f.row.get(), 1, 0)) return 13;
+        }
+        if (f.tr->finish(1, 0, 0)) return 13;
+        for (int32_t j = 0; j < kPerRound; ++j) {
+          const int32_t m = own[i * kPerRound + j];
+          if (f.findname(personof(m).name) != tqindex::kExact || f.get() != personof(m)) return 14;
+        }
+      }
+      return 0;
+    }));
+  }
+  for (pid_t pid : writers) EXPECT_EQ(exitcode(pid), 0);
+  dfile c;
+  ASSERT_EQ(c.open(path, 0), 0);
+  int16_t end = 0;
+  EXPECT_EQ(c.walk(1, true, end).size(), static_cast<size_t>(kShared + 4 * kRounds * kPerRound));
+  EXPECT_EQ(end, tqindex::kNone);
+  for (int32_t i = 0; i < kShared; ++i) {
+    ASSERT_EQ(c.findname(personof(i * 1000).name), tqindex::kExact) << i;
+    EXPECT_EQ(c.get().code, i * 3000);
+  }
+  for (int w = 0; w < 4; ++w)
+    for (int32_t m : ownlist(w)) {
+      ASSERT_EQ(c.findname(personof(m).name), tqindex::kExact) << m;
+      EXPECT_EQ(c.get(), personof(m));
+    }
+  for (tqindex* ix = c.slot->indexes(); ix; ix = ix->next()) EXPECT_FALSE(ix->damaged());
+}
+
+}  // namespace

@@ -1,0 +1,947 @@
+// A commit is all or nothing: processes killed at random moments while they
+// commit transactions of inserts, updates and deletes (alone, and sharing
+// the file with a process that goes on), every failing write of a commit,
+// read-only opens of a file with a journal to play back, damaged journals,
+// and the free and write counts wrapping past 2^31 and 2^32.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/rdeftype.h"
+#include "core/text/strxxx.h"
+#include "core/util/encodings.h"
+#include "core/value/fldval.h"
+#include "data/dbase.h"
+#include "data/dfengine.h"
+#include "data/dmanager.h"
+#include "data/journal.h"
+#include "data/tqindex.h"
+#include "data/tqslot.h"
+#include "platform/qfile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------
+// The records and the transactions, as a model
+
+enum : short { kName = 1, kCode = 2, kNote = 3 };
+// The record whose code counts the transactions committed: every
+// transaction changes it, so the file says which transaction it holds last.
+constexpr int32_t kCounter = 1;
+
+struct rec {
+  std::string name;
+  int32_t code = 0;
+  std::string note;
+  bool operator==(const rec&) const = default;
+};
+
+struct state {
+  std::map<int32_t, rec> recs;  // by sequence number
+  int32_t lastseq = 0;
+  int32_t txns = 0;
+};
+
+struct op {
+  enum kind { ins, upd, del } k;
+  int32_t seq;  // for an insert, the sequence number it must get
+  rec r;
+};
+
+state firststate() {
+  state s;
+  s.recs[kCounter] = rec{"counter", 0, ""};
+  s.lastseq = 1;
+  return s;
+}
+
+rec randomrec(std::mt19937& g) {
+  static const char* names[] = {"ada", "bo", "cyd", "dora", "eli", "fay", "gus", "hal", "ines", "jon"};
+  rec r;
+  r.name = std::string(names[g() % 10]) + static_cast<char>('a' + g() % 26);
+  r.code = static_cast<int32_t>(g() % 1001) - 500;
+  // Mostly short notes; some long enough to be stored apart from the
+  // record, which orders writes within the transaction.
+  const unsigned kind = g() % 10;
+  const std::size_t len = kind < 7 ? g() % 40 : kind < 9 ? 100 + g() % 300 : 1500 + g() % 2000;
+  r.note.resize(len);
+  for (char& c : r.note) c = static_cast<char>('a' + g() % 26);
+  return r;
+}
+
+// Transaction t + 1 (t = s.txns) of n changes on top of s: s becomes the
+// state after it, ops its changes. The same s and n give the same changes
+// in every process.
+void step(state& s, int n, std::vector<op>* ops) {
+  const int32_t t = s.txns + 1;
+  std::mt19937 g(static_cast<unsigned>(1000003u * static_cast<unsigned>(t) + 17u));
+  auto add = [&](op o) {
+    if (ops) ops->push_back(o);
+  };
+  rec counter = s.recs[kCounter];
+  counter.code = t;
+  s.recs[kCounter] = counter;
+  add({op::upd, kCounter, counter});
+  for (int i = 0; i < n; ++i) {
+    const unsigned pick = g() % 10;
+    if (pick < 4 || s.recs.size() < 2) {
+      const int32_t seq = ++s.lastseq;
+      rec r = randomrec(g);
+      s.recs[seq] = r;
+      add({op::ins, seq, r});
+      continue;
+    }
+    auto it = s.recs.begin();
+    std::advance(it, 1 + static_cast<long>(g() % (s.recs.size() - 1)));  // never the counter
+    if (pick < 7) {
+      rec r = randomrec(g);
+      it->second = r;
+      add({op::upd, it->first, r});
+    } else {
+      add({op::del, it->first, {}});
+      s.recs.erase(it);
+    }
+  }
+  s.txns = t;
+}
+
+state modelat(int32_t txns, int n) {
+  state s = firststate();
+  while (s.txns < txns) step(s, n, nullptr);
+  return s;
+}
+
+// ---------------------------------------------------------------------------
+// One process's view of the file
+
+rdeftype* recdef() {
+  short err = 0;
+  rdeftype* d = new rdeftype(err);
+  finfotype name;
+  name.type = kCharacter;
+  name.length = 40;
+  finfotype code;
+  code.type = kInteger;
+  finfotype note;
+  note.type = kCharacter;
+  note.length = 5000;
+  d->setname(kName, str255("name", kCsetNative));
+  d->setfinfo(kName, name);
+  d->setname(kCode, str255("code", kCsetNative));
+  d->setfinfo(kCode, code);
+  d->setname(kNote, str255("note", kCsetNative));
+  d->setfinfo(kNote, note);
+  d->setind(1, kName, 0, 0, 0, 0, 0);
+  d->setind(2, kCode, 0, 0, 0, 0, 0);
+  d->buildnameind();
+  return d;
+}
+
+// A data manager of its own (a child process makes one too, sharing nothing
+// with its parent) and the file opened through it.
+struct dfile {
+  std::unique_ptr<tqdmanager> man;
+  tqclient* client = nullptr;
+  tqdbase* db = nullptr;
+  std::unique_ptr<tqtrans> tr;
+  tqslot* slot = nullptr;
+  crbtype* row = nullptr;
+  std::string path;
+
+  explicit dfile(std::string p) : path(std::move(p)) {
+    short err = 0;
+    man = std::make_unique<tqdmanager>(err);
+    if (!err) man->addclient(client);
+  }
+  ~dfile() { close(); }
+
+  str255 name() const { return str255(path.c_str(), kCsetPlatform); }
+  short create() { return dmCreateDbase(client, name(), filevref_struct{}, 0, 0, nullptr); }
+  short open(uchar multi = 0, uchar readonly = 0) {
+    close();
+    const short err = man->adddbase(client, db, name(), filevref_struct{}, multi, readonly, 0, nullptr);
+    if (err) {
+      db = nullptr;
+      return err;
+    }
+    tr = std::make_unique<tqtrans>(man.get(), client, nullptr, nullptr);
+    str255 n("recs", kCsetNative);
+    slot = db->getslot(tr.get(), n, 1, 0);
+    if (slot) makerow();
+    return 0;
+  }
+  void close() {
+    delete row;
+    row = nullptr;
+    slot = nullptr;
+    if (tr && tr->started()) tr->finish(0, 0, 0);
+    if (db) man->deldbase(db, 0);
+    db = nullptr;
+    tr.reset();
+  }
+  bool makeslot() {
+    str255 n("recs", kCsetNative);
+    rdeftype* def = recdef();
+    slot = db->newslot(tr.get(), n, def, 0, 0);
+    delete def;
+    if (!slot) return false;
+    makerow();
+    return true;
+  }
+  void makerow() {
+    short err = 0;
+    row = new crbtype(tr.get(), slot, err, nullptr);
+  }
+
+  void put(const rec& r) {
+    fldval v;
+    v.setchar(str255(r.name.c_str(), kCsetNative), 0);
+    row->putfval(kName, v);
+    fldval k;
+    k.setlong(r.code);
+    row->putfval(kCode, k);
+    fldval nt;
+    nt.setchar(kCsetNative, reinterpret_cast<const uchar*>(r.note.data()), static_cast<int32_t>(r.note.size()), 0);
+    row->putfval(kNote, nt);
+  }
+  std::string text(short i) {
+    fldval v;
+    row->getfval(i, 127, 255, v);
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    uchar cs = 0;
+    v.getchar(p, n, lock, cs, 0);
+    return std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+  }
+  rec get() { return rec{text(kName), row->getlong(kCode), text(kNote)}; }
+  bool locate(int32_t seq) {
+    row->recset(0);
+    row->putsfval(-1, seq);
+    return slot->find(4, tr.get(), row, 1, 1, nullptr, 0) == tqindex::kExact && row->seqno() == seq;
+  }
+  // Every record in the order of an index (1: the sequence index).
+  std::vector<std::pair<int32_t, rec>> scan(int32_t index) {
+    std::vector<std::pair<int32_t, rec>> out;
+    row->recset(0);
+    int16_t r = slot->find(0, tr.get(), row, index, 1, nullptr, 0);
+    while (r == 0 && row->currpos().segment && out.size() < 100000) {
+      out.emplace_back(row->seqno(), get());
+      r = slot->find(2, tr.get(), row, index, 1, nullptr, 0);
+    }
+    return out;
+  }
+  int32_t indexof(short field) {
+    for (tqindex* ix = slot->indexes(); ix; ix = ix->next())
+      if (ix->firstfield() == field) return ix->number();
+    return 0;
+  }
+
+  // The changes of one transaction. With spill, half-way every dirty block
+  // goes to the disk as when the cache runs full, before the commit.
+  int16_t apply(const std::vector<op>& ops, bool spill) {
+    int16_t err = 0;
+    for (std::size_t i = 0; i < ops.size() && !err; ++i) {
+      if (spill && i == ops.size() / 2) man->twriteblk(nullptr);
+      const op& o = ops[i];
+      switch (o.k) {
+        case op::ins:
+          row->recset(0);
+          put(o.r);
+          err = slot->insert(tr.get(), row, 1, 0);
+          // Another transaction's leftovers would show in the numbers.
+          if (!err && row->seqno() != o.seq) err = -2;
+          break;
+        case op::upd:
+          if (!locate(o.seq)) err = -3;
+          if (!err) put(o.r);
+          if (!err) err = slot->update(tr.get(), row, 1);
+          break;
+        case op::del:
+          if (!locate(o.seq)) err = -4;
+          if (!err) err = slot->deleet(tr.get(), row, 1);
+          break;
+      }
+    }
+    return err;
+  }
+
+  // The next transaction after the one the file holds: the counter is read
+  // under the data lock (taken first, as a writer that reads what it
+  // changes does), model follows it, and transaction model.txns + 1 is
+  // applied and committed. 0, or what failed.
+  int16_t next(state& model, int n, bool spill) {
+    tr->start(1);
+    // A writer reads what it changes under the data lock.
+    if (!db->datalock(tr.get(), 1)) {
+      tr->finish(0, 0, 0);
+      return -6;
+    }
+    if (!locate(kCounter)) {
+      tr->finish(0, 0, 0);
+      return -5;
+    }
+    const int32_t have = row->getlong(kCode);
+    if (have < model.txns) model = firststate();
+    while (model.txns < have) step(model, n, nullptr);
+    state after = model;
+    std::vector<op> ops;
+    step(after, n, &ops);
+    const int16_t err = apply(ops, spill);
+    const short fin = tr->finish(err ? 0 : 1, 0, 0);
+    if (err) return err;
+    if (fin) return fin;
+    model = std::move(after);
+    return 0;
+  }
+};
+
+// ---------------------------------------------------------------------------
+// The fixture
+
+class Journal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/journaltestXXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    folder = tmpl;
+    path = folder + "/recs.df1";
+    jpath = path + "-journal";
+    qfile::clearfault();
+    // Waiting for another process's data lock is short here.
+    qfile::setwaitsemproc([] {
+      ::usleep(200);
+      return true;
+    });
+  }
+  void TearDown() override {
+    qfile::clearfault();
+    qfile::setwaitsemproc(nullptr);
+    std::error_code ec;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(folder, ec);
+  }
+
+  // A new file with the slot and its counter record (transaction 0).
+  void makefile(uchar multi = 0) {
+    dfile f(path);
+    ASSERT_EQ(f.create(), 0);
+    ASSERT_EQ(f.open(multi), 0);
+    ASSERT_TRUE(f.makeslot());
+    f.tr->start(1);
+    f.row->recset(0);
+    f.put(firststate().recs[kCounter]);
+    ASSERT_EQ(f.slot->insert(f.tr.get(), f.row, 1, 0), 0);
+    ASSERT_EQ(f.row->seqno(), kCounter);
+    ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+  }
+  // Commits transactions until the file holds txns of them.
+  void commit(int32_t txns, int n, uchar multi = 0) {
+    dfile f(path);
+    ASSERT_EQ(f.open(multi), 0);
+    state model = firststate();
+    while (model.txns < txns) ASSERT_EQ(f.next(model, n, model.txns % 2 == 1), 0);
+  }
+
+  bool exists(const std::string& p) const { return fs::exists(p); }
+  std::vector<char> bytes(const std::string& p) const {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+  }
+  void setbytes(const std::string& p, const std::vector<char>& b) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc).write(b.data(), static_cast<std::streamsize>(b.size()));
+  }
+
+  // Opens the file (a journal left is played back then) and checks it
+  // against the model of the transaction its counter names: the same
+  // records, the slot's record count and last sequence number, both
+  // indexes walking exactly the records, and no journal left. Answers the
+  // number of transactions the file holds (-1 when it cannot be opened).
+  int32_t verify(int n, uchar multi = 0) {
+    dfile f(path);
+    const short err = f.open(multi);
+    EXPECT_EQ(err, 0);
+    if (err) return -1;
+    EXPECT_FALSE(exists(jpath)) << "the open leaves no journal";
+    const auto byseq = f.scan(1);
+    int32_t txns = -1;
+    for (const auto& [seq, r] : byseq)
+      if (seq == kCounter) txns = r.code;
+    EXPECT_GE(txns, 0) << "the counter record is there";
+    if (txns < 0) return -1;
+    const state want = modelat(txns, n);
+    EXPECT_EQ(byseq.size(), want.recs.size());
+    std::map<int32_t, rec> got(byseq.begin(), byseq.end());
+    EXPECT_TRUE(got == want.recs) << "transaction " << txns << " whole and nothing of the next";
+    EXPECT_EQ(f.slot->records(), static_cast<int32_t>(want.recs.size()));
+    EXPECT_EQ(f.slot->lastseq(), want.lastseq);
+    std::vector<std::pair<std::string, int32_t>> names, wantnames;
+    std::vector<std::pair<int32_t, int32_t>> codes, wantcodes;
+    for (const auto& [seq, r] : want.recs) {
+      wantnames.emplace_back(r.name, seq);
+      wantcodes.emplace_back(r.code, seq);
+    }
+    std::sort(wantnames.begin(), wantnames.end());
+    std::sort(wantcodes.begin(), wantcodes.end());
+    for (const auto& [seq, r] : f.scan(f.indexof(kName))) names.emplace_back(r.name, seq);
+    for (const auto& [seq, r] : f.scan(f.indexof(kCode))) codes.emplace_back(r.code, seq);
+    EXPECT_EQ(names, wantnames);
+    EXPECT_EQ(codes, wantcodes);
+    return txns;
+  }
+
+  std::string folder, path, jpath;
+};
+
+// A child process that runs work and answers through its exit status.
+pid_t spawn(const std::function<int()>& work) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int code = 99;
+    try {
+      code = work();
+    } catch (...) {
+    }
+    ::_exit(code);
+  }
+  return pid;
+}
+
+int waitfor(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return status;
+}
+
+bool killed(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
+
+// ---------------------------------------------------------------------------
+// Processes killed while they commit
+
+// A writer commits transactions of ten changes, one after another, until it
+// is killed at a random moment; the next open finds the last transaction
+// whole and nothing of the one being committed, with the slot's counts and
+// both indexes in agreement with the records. Half of the transactions
+// write blocks out before their commit (a cache that runs full).
+TEST_F(Journal, AWriterKilledAtRandomMomentsLeavesWholeTransactions) {
+  constexpr int kChanges = 10;
+  constexpr int kRounds = 120;
+  makefile();
+  // The kills fall within two and a half commits of the writer being ready,
+  // timed by how long a commit takes on this machine.
+  const auto t0 = std::chrono::steady_clock::now();
+  commit(4, kChanges);
+  const auto commitus =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() / 4;
+  const unsigned span = static_cast<unsigned>(std::max<long long>(500, commitus * 5 / 2));
+  std::mt19937 g(4242);
+  int32_t last = 0;
+  int hot = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = spawn([&] {
+      ::close(ready[0]);
+      dfile f(path);
+      if (f.open() != 0) return 2;
+      state model = firststate();
+      (void)!::write(ready[1], "r", 1);
+      for (;;) {
+        const int16_t err = f.next(model, kChanges, model.txns % 2 == 0);
+        if (err) return 3;
+      }
+    });
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ::usleep(static_cast<useconds_t>(g() % span));
+    ::kill(child, SIGKILL);
+    const int status = waitfor(child);
+    ASSERT_TRUE(killed(status)) << "the writer found a file it did not expect: " << status;
+    if (exists(jpath)) ++hot;
+    const int32_t now = verify(kChanges);
+    ASSERT_GE(now, last) << "a committed transaction was lost";
+    last = now;
+    if (HasFailure()) break;
+  }
+  // The kills met commits half-way (a journal was left to play back), and
+  // the writers got on.
+  RecordProperty("kills_leaving_a_journal", hot);
+  RecordProperty("transactions_committed", last);
+  EXPECT_GT(hot, kRounds / 10);
+  EXPECT_GT(last, kRounds / 8);
+}
+
+// Two processes share the file and commit in turn. One is killed at a
+// random moment; the other goes on: the first time it takes the data lock
+// after the kill (often it is waiting for it then) it plays the dead one's
+// journal back, so every insert it makes gets the sequence number the model
+// gives (a leftover of the dead transaction would show there), and the
+// file ends whole.
+TEST_F(Journal, ASharedFileWhoseWriterIsKilledIsPlayedBackByTheOtherUser) {
+  constexpr int kChanges = 8;
+  constexpr int kRounds = 30;
+  makefile(1);
+  const auto t0 = std::chrono::steady_clock::now();
+  commit(4, kChanges, 1);
+  const auto commitus =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() / 4;
+  const unsigned span = static_cast<unsigned>(std::max<long long>(500, commitus * 4));
+  std::mt19937 g(777);
+  int32_t last = 4;
+  int hot = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    // The victim commits until it is killed; the other user until it is
+    // told of the kill, and three transactions more.
+    auto writer = [&](bool victim) {
+      return [&, victim] {
+        ::close(ready[0]);
+        ::close(go[1]);
+        ::fcntl(go[0], F_SETFL, O_NONBLOCK);
+        dfile f(path);
+        if (f.open(1) != 0) return 2;
+        state model = firststate();
+        (void)!::write(ready[1], "r", 1);
+        int after = 0;
+        for (int i = 0;; ++i) {
+          char x;
+          if (!victim && !after && ::read(go[0], &x, 1) == 1) after = 1;
+          if (after && after++ > 3) return 0;
+          if (f.next(model, kChanges, i % 3 == 1) != 0) return 3;
+        }
+      };
+    };
+    const pid_t victim = spawn(writer(true));
+    const pid_t other = spawn(writer(false));
+    ::close(ready[1]);
+    ::close(go[0]);
+    char c[2];
+    ASSERT_EQ(::read(ready[0], c, 1), 1);
+    ASSERT_EQ(::read(ready[0], c + 1, 1), 1);
+    ::close(ready[0]);
+    ::usleep(static_cast<useconds_t>(g() % span));
+    ::kill(victim, SIGKILL);
+    const int vs = waitfor(victim);
+    if (exists(jpath)) ++hot;
+    (void)!::write(go[1], "g", 1);
+    ::close(go[1]);
+    const int os = waitfor(other);
+    ASSERT_TRUE(killed(vs)) << vs;
+    ASSERT_TRUE(WIFEXITED(os) && WEXITSTATUS(os) == 0) << "the other user met half a transaction: " << os;
+    EXPECT_FALSE(exists(jpath)) << "the other user played the journal back";
+    const int32_t now = verify(kChanges, 1);
+    ASSERT_GE(now, last + 3);
+    last = now;
+    if (HasFailure()) break;
+  }
+  // The kills that left a journal the other user had not yet played back
+  // when the victim was gone (it is often waiting for the lock and plays it
+  // back at once; the next test makes that happen for certain).
+  RecordProperty("kills_leaving_a_journal", hot);
+}
+
+// A user with the shared file open and its blocks cached takes the data
+// lock after another process died half-way through a commit: it plays the
+// journal back, reads the file as it was, and its own transaction goes on.
+TEST_F(Journal, TheNextDataLockPlaysBackTheJournalOfAProcessThatDied) {
+  constexpr int kChanges = 12;
+  makefile(1);
+  commit(3, kChanges, 1);
+  dfile mine(path);
+  ASSERT_EQ(mine.open(1), 0);
+  state model = modelat(3, kChanges);
+  ASSERT_EQ(mine.scan(1).size(), model.recs.size());  // cached
+  const std::vector<char> before = bytes(path);
+  const pid_t child = spawn([&] {
+    dfile f(path);
+    if (f.open(1) != 0) return 2;
+    f.tr->start(1);
+    state s = model;
+    std::vector<op> ops;
+    step(s, kChanges, &ops);
+    if (f.apply(ops, false) != 0) return 3;
+    // Everything but the commit reaches the disk.
+    if (!f.man->twriteblk(nullptr)) return 4;
+    ::raise(SIGKILL);
+    return 5;
+  });
+  ASSERT_TRUE(killed(waitfor(child)));
+  ASSERT_TRUE(exists(jpath));
+  EXPECT_NE(bytes(path), before) << "blocks of the transaction reached the file";
+  // The data lock plays the journal back first.
+  EXPECT_EQ(mine.next(model, kChanges, false), 0);
+  EXPECT_FALSE(exists(jpath));
+  mine.close();
+  EXPECT_EQ(verify(kChanges, 1), 4);
+}
+
+// The journal of a writer that is alive is that writer's: a read-only open
+// made while the writer has written blocks out before its commit leaves the
+// journal alone, and the writer's commit then holds whole.
+TEST_F(Journal, AReadOnlyOpenLeavesTheJournalOfALiveWriterAlone) {
+  constexpr int kChanges = 16;
+  makefile();
+  commit(3, kChanges);
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t writer = spawn([&] {
+    ::close(ready[0]);
+    ::close(go[1]);
+    dfile f(path);
+    if (f.open() != 0) return 2;
+    f.tr->start(1);
+    if (!f.db->datalock(f.tr.get(), 1)) return 3;
+    state s = modelat(3, kChanges);
+    std::vector<op> ops;
+    step(s, kChanges, &ops);
+    if (f.apply(ops, true) != 0) return 4;
+    if (!f.man->twriteblk(nullptr)) return 5;
+    (void)!::write(ready[1], "r", 1);
+    char x;
+    if (::read(go[0], &x, 1) != 1) return 6;
+    return f.tr->finish(1, 0, 0) == 0 ? 0 : 7;
+  });
+  ::close(ready[1]);
+  ::close(go[0]);
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_TRUE(exists(jpath));
+  const std::vector<char> journal = bytes(jpath);
+  {
+    dfile reader(path);
+    ASSERT_EQ(reader.open(0, 1), 0);
+  }
+  EXPECT_EQ(bytes(jpath), journal);
+  (void)!::write(go[1], "g", 1);
+  const int status = waitfor(writer);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(exists(jpath));
+  EXPECT_EQ(verify(kChanges), 4);
+  ::close(ready[0]);
+  ::close(go[1]);
+}
+
+// ---------------------------------------------------------------------------
+// Every failing write of a commit
+
+struct seamcase {
+  bool crash;  // every write from the failing one on fails: the program stopped there
+  uchar multi;
+};
+
+class JournalSeam : public Journal, public ::testing::WithParamInterface<seamcase> {};
+
+// The n-th write of a transaction fails, for every n: the transaction
+// reports its failure and the reopened file holds the transaction before
+// it, or it succeeds (a growth that makes do with fewer blocks) and the file
+// holds it whole. After a crash the journal is still there (nothing of the
+// process reaches the disk any more) and the open plays it back.
+TEST_P(JournalSeam, EveryFailingWriteOfACommitLeavesAllOrNothing) {
+  const seamcase sc = GetParam();
+  constexpr int kChanges = 14;
+  makefile(sc.multi);
+  commit(5, kChanges, sc.multi);
+  const std::vector<char> saved = bytes(path);
+  const state model = modelat(5, kChanges);
+  state after = model;
+  std::vector<op> ops;
+  step(after, kChanges, &ops);
+  int failures = 0, journals = 0;
+  int n = 1;
+  for (;; ++n) {
+    SCOPED_TRACE(testing::Message() << "failing write " << n);
+    setbytes(path, saved);
+    fs::remove(jpath);
+    int16_t r = 0;
+    int32_t writes = 0;
+    {
+      dfile f(path);
+      ASSERT_EQ(f.open(sc.multi), 0);
+      qfilefault fault;
+      fault.failat = n;
+      fault.sticky = sc.crash ? 1 : 0;
+      f.tr->start(1);
+      qfile::setfault(fault);
+      r = f.apply(ops, true);
+      const short fin = f.tr->finish(r ? 0 : 1, 0, 0);
+      if (!r) r = fin;
+      writes = qfile::writecount();
+      qfile::clearfault();
+      if (sc.crash && writes >= n) {
+        EXPECT_NE(r, 0) << "a commit cut short reports it";
+        if (exists(jpath)) ++journals;
+      }
+    }
+    if (r) ++failures;
+    const int32_t txns = verify(kChanges, sc.multi);
+    EXPECT_EQ(txns, r == 0 ? 6 : 5);
+    if (HasFailure() || writes < n) break;
+  }
+  RecordProperty("writes_tried", n);
+  RecordProperty("failures", failures);
+  EXPECT_GT(n, 10) << "a commit of this size makes many writes";
+  EXPECT_GT(failures, n / 2);
+  if (sc.crash) {
+    EXPECT_GT(journals, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, JournalSeam,
+                         ::testing::Values(seamcase{true, 0}, seamcase{false, 0}, seamcase{true, 1},
+                                           seamcase{false, 1}),
+                         [](const ::testing::TestParamInfo<seamcase>& info) {
+                           return std::string(info.param.crash ? "crash" : "failonce") +
+                                  (info.param.multi ? "_multiuser" : "");
+                         });
+
+// ---------------------------------------------------------------------------
+// Read-only opens, damaged journals
+
+// A writer that dies half-way through a commit of transaction 3 + 1: the
+// file and its journal as it left them.
+class JournalLeft : public Journal {
+ protected:
+  static constexpr int kChanges = 16;
+  void SetUp() override {
+    Journal::SetUp();
+    makefile();
+    commit(3, kChanges);
+    clean = bytes(path);
+    const pid_t child = spawn([&] {
+      dfile f(path);
+      if (f.open() != 0) return 2;
+      f.tr->start(1);
+      state s = modelat(3, kChanges);
+      std::vector<op> ops;
+      step(s, kChanges, &ops);
+      if (f.apply(ops, false) != 0) return 3;
+      if (!f.man->twriteblk(nullptr)) return 4;
+      ::raise(SIGKILL);
+      return 5;
+    });
+    ASSERT_TRUE(killed(waitfor(child)));
+    ASSERT_TRUE(exists(jpath));
+    torn = bytes(path);
+    journal = bytes(jpath);
+    ASSERT_NE(torn, clean);
+  }
+  std::vector<char> clean, torn, journal;
+};
+
+// A read-only open that may write the file plays the journal back: the file
+// it reads holds no half transaction, and nothing of the committed data
+// changes.
+TEST_F(JournalLeft, AReadOnlyOpenThatMayWriteTheFilePlaysBackTheJournal) {
+  dfile f(path);
+  ASSERT_EQ(f.open(0, 1), 0);
+  EXPECT_FALSE(exists(jpath));
+  f.close();
+  EXPECT_EQ(bytes(path), clean);
+  EXPECT_EQ(verify(kChanges), 3);
+}
+
+// A read-only open by a user who may not write the file cannot play the
+// journal back: reading would show half a transaction, so the open is
+// refused with the file system's answer, and file and journal stay as they
+// are for an open that can.
+TEST_F(JournalLeft, AReadOnlyOpenThatMayNotWriteIsRefused) {
+  ::chmod(path.c_str(), 0444);
+  ::chmod(jpath.c_str(), 0444);
+  ::chmod(folder.c_str(), 0555);
+  const pid_t child = spawn([&] {
+    // The superuser may write anything: the open is made as nobody.
+    if (::geteuid() == 0 && ::setuid(65534) != 0) return 90;
+    dfile f(path);
+    const short err = f.open(0, 1);
+    return err == kErrPermission ? 0 : err == 0 ? 91 : 92;
+  });
+  const int status = waitfor(child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(bytes(path), torn);
+  EXPECT_EQ(bytes(jpath), journal);
+  ::chmod(folder.c_str(), 0755);
+  ::chmod(path.c_str(), 0644);
+  ::chmod(jpath.c_str(), 0644);
+  EXPECT_EQ(verify(kChanges), 3);
+}
+
+// A new file made in the place of one that left a journal does not take
+// the journal's blocks.
+TEST_F(JournalLeft, AFileMadeInTheOldOnesPlaceDoesNotTakeItsJournal) {
+  dfile f(path);
+  ASSERT_EQ(dmCreateDbase(f.client, f.name(), filevref_struct{}, 0, 1, nullptr), 0);
+  EXPECT_FALSE(exists(jpath));
+  ASSERT_EQ(f.open(), 0);
+  EXPECT_EQ(f.slot, nullptr);
+}
+
+// A crash while the journal itself was written leaves records that do not
+// check: the journal ends before the first of them. Records are only ever
+// appended before the blocks they guard are written, so what lies before is
+// played back and what lies after is not. The cases cut or damage the
+// journal of a writer that died, and put together the file each leaves.
+TEST_F(JournalLeft, ARecordThatDoesNotCheckEndsTheJournal) {
+  // The layout: a 24-byte header, the length records (16 bytes), then the
+  // block records (8 bytes, the block, a 4-byte sum).
+  constexpr std::size_t kHead = 24, kLen = 16, kRec = 8 + 512 + 4;
+  std::size_t first = kHead;
+  while (first + kLen <= journal.size() && journal[first] == 2) first += kLen;
+  ASSERT_EQ(journal[first], 1);
+  const std::size_t records = (journal.size() - first) / kRec;
+  ASSERT_GE(records, 3u);
+  ASSERT_EQ(first + records * kRec, journal.size());
+  auto blockof = [&](std::size_t k) {
+    const uchar* r = reinterpret_cast<const uchar*>(journal.data() + first + k * kRec);
+    return xlongat(r + 4);
+  };
+  struct damage {
+    const char* what;
+    bool header;       // the header stays whole
+    std::size_t keep;  // the block records before the damage
+    bool cut;          // the journal is cut at the byte (else the byte is changed)
+    std::size_t at;
+  };
+  const std::size_t end = first + records * kRec;
+  const damage cases[] = {
+      {"the whole journal", true, records, true, end},
+      {"cut in the header", false, 0, true, 10},
+      {"cut in the first block record", true, 0, true, first + 100},
+      {"cut after two records", true, 2, true, first + 2 * kRec},
+      {"the third record's block damaged", true, 2, false, first + 2 * kRec + 300},
+      {"the third record's sum damaged", true, 2, false, first + 3 * kRec - 1},
+      {"the last record cut short", true, records - 1, true, end - 2},
+  };
+  for (const damage& d : cases) {
+    SCOPED_TRACE(d.what);
+    std::vector<char> j = journal;
+    if (d.cut) {
+      j.resize(d.at);
+    } else {
+      j[d.at] = static_cast<char>(j[d.at] ^ 0x5A);
+    }
+    setbytes(path, torn);
+    setbytes(jpath, j);
+    dfile f(path);
+    std::vector<char> want = torn;
+    for (std::size_t k = 0; d.header && k < d.keep; ++k) {
+      const int32_t b = blockof(k);
+      std::memcpy(want.data() + static_cast<std::size_t>(b) * 512, journal.data() + first + k * kRec + 8, 512);
+    }
+    // The segment is cut back to its length before the transaction.
+    if (d.header && first > kHead) {
+      const uchar* l = reinterpret_cast<const uchar*>(journal.data() + kHead);
+      const std::size_t len = static_cast<std::size_t>(xlongat(l + 8));
+      if (want.size() > len) want.resize(len);
+    }
+    if (d.keep == records) {
+      EXPECT_TRUE(want == clean);
+    }
+    // Only what the journal held is played: the file is opened raw, before
+    // anything reads it.
+    qfile seg;
+    ASSERT_EQ(seg.openpath(path, 0), 0);
+    tqdbase* db = dbrawopen(f.man.get(), seg, 0, 0, 0);
+    ASSERT_NE(db, nullptr);
+    f.man->deldbase(db, 0);
+    EXPECT_FALSE(exists(jpath));
+    EXPECT_TRUE(bytes(path) == want);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The counts wrap
+
+// The free count and the write count are unsigned 32-bit numbers that wrap:
+// a file whose counts stand at the edges of 2^31 and 2^32 hands out and
+// takes back blocks and raises its write count with the stored bytes going
+// on from there, and another user still sees the count change.
+TEST_F(Journal, TheFreeAndWriteCountsWrapPast2To31And2To32) {
+  struct counts {
+    uint32_t free, write;
+    uint32_t freeafter, writeafter;  // after one block is handed out and written
+  };
+  // A write-out raises the write count twice: before its blocks and after.
+  const counts cases[] = {
+      {0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFEu, 0x80000001u},
+      {0x80000000u, 0xFFFFFFFEu, 0x7FFFFFFFu, 0u},
+      {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFEu, 1u},
+      {0u, 0x80000000u, 0xFFFFFFFFu, 0x80000002u},
+  };
+  int k = 0;
+  for (const counts& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.free << " " << c.write);
+    path = folder + "/c" + std::to_string(k++) + ".df1";
+    jpath = path + "-journal";
+    makefile(1);
+    auto poke = [&](int32_t at, uint32_t v) {
+      std::vector<char> b = bytes(path);
+      ctoxlongC(static_cast<int32_t>(v), reinterpret_cast<uchar*>(b.data()) + at);
+      setbytes(path, b);
+    };
+    auto peek = [&](int32_t at) {
+      std::vector<char> b = bytes(path);
+      return static_cast<uint32_t>(xlongat(reinterpret_cast<uchar*>(b.data()) + at));
+    };
+    poke(kHdrFreeCount, c.free);
+    poke(kHdrWriteCount, c.write);
+    dfile f(path);
+    ASSERT_EQ(f.open(1), 0);
+    EXPECT_EQ(f.db->writecount(), c.write);
+    dfile other(path);
+    ASSERT_EQ(other.open(1), 0);
+    // One block handed out and written.
+    f.tr->start(1);
+    filptr p;
+    uchar* d = nullptr;
+    ASSERT_TRUE(f.db->alloc(f.tr.get(), p, d));
+    d[kBlkMarker] = d[kBlkMarker + 1] = kMarkRecord;
+    f.man->writeblk(d);
+    EXPECT_EQ(f.db->freecount(), c.freeafter);
+    ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+    EXPECT_EQ(peek(kHdrFreeCount), c.freeafter);
+    EXPECT_EQ(peek(kHdrWriteCount), c.writeafter);
+    EXPECT_EQ(f.db->writecount(), c.writeafter);
+    // The other user sees the count change, across the wrap too.
+    EXPECT_TRUE(other.db->invalblks());
+    EXPECT_EQ(other.db->writecount(), c.writeafter);
+    // Taken back, the free count goes back across the edge.
+    f.tr->start(1);
+    f.db->unalloc(f.tr.get(), p);
+    EXPECT_EQ(f.db->freecount(), c.free);
+    ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+    EXPECT_EQ(peek(kHdrFreeCount), c.free);
+    EXPECT_EQ(peek(kHdrWriteCount), c.writeafter + 2);
+  }
+}
+
+}  // namespace
