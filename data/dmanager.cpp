@@ -250,6 +250,16 @@ void tqdmanager::unallocblk(void* data) {
   blktype* e = mustentry(this, data);
   e->headof = nullptr;
   e->partial = 0;
+  e->checked = 0;
+}
+
+bool tqdmanager::checkedas(const void* data, int32_t mark) const {
+  const blktype* e = entryof(data);
+  return e && mark != 0 && e->checked == mark;
+}
+
+void tqdmanager::setcheckedas(const void* data, int32_t mark) {
+  if (blktype* e = entryof(data)) e->checked = mark;
 }
 
 void tqdmanager::setblkhead(void* data, tqdbase* db) { mustentry(this, data)->headof = db; }
@@ -331,6 +341,7 @@ void tqdmanager::freeblk(blktype* e) {
   e->holds = 0;
   e->headof = nullptr;
   e->generation = 0;
+  e->checked = 0;
   // Last in the use list: the first to be taken again.
   e->unext = nullptr;
   e->uprev = mLru;
@@ -377,6 +388,7 @@ void tqdmanager::owncheck(tqtrans* tr, tqdbase* db, blktype* e, bool& ok) {
 bool tqdmanager::readwhole(tqtrans* tr, tqdbase* db, blktype* e, short) {
   e->db = db;
   e->generation = db->generation();
+  e->checked = 0;
   e->partial = 0;
   e->dirty = 0;
   e->validstart = 0;
@@ -455,6 +467,7 @@ bool tqdmanager::multiread(tqtrans* tr, tqdbase* db, short segment, int32_t bloc
     std::memcpy(e->data, sReadAhead + i * kBlockSize, kBlockSize);
     e->db = db;
     e->generation = db->generation();
+    e->checked = 0;
     e->partial = 0;
     e->dirty = 0;
     e->readerr = 0;
@@ -512,6 +525,7 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, sh
         }
         e->validstart = static_cast<int16_t>(vs);
         e->validlen = static_cast<int16_t>(ve - vs);
+        e->checked = 0;
         if (vs == 0 && ve == kBlockSize) e->partial = 0;
         return true;
       }
@@ -527,6 +541,7 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, sh
   }
   e->db = db;
   e->generation = db->generation();
+  e->checked = 0;
   e->dirty = 0;
   e->partial = (offset > 0 || length < kBlockSize) ? 1 : 0;
   e->validstart = offset;

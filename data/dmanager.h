@@ -70,6 +70,11 @@ struct blktype {
   tqtrans* owner = nullptr;  // the started transaction that read it
   tqdbase* headof = nullptr; // set while it is that data file's header block
   int32_t generation = 0;    // the data file's cache generation when read
+  // The number of the index whose sound block its bytes were found to be
+  // since they were last read from the file (0: not checked). An index
+  // block is checked once per reading, not at every use: its own changes
+  // keep it sound.
+  int32_t checked = 0;
   uchar data[kBlockSize];
 };
 
@@ -158,6 +163,10 @@ class tqdmanager {
   blktype* leastrecent() const { return mLru; }
   // The entry that holds a data address (null when none does).
   blktype* entryof(const void* data) const;
+  // Whether a block in the cache was found a sound block of index number
+  // mark since its bytes were last read; and marking it so.
+  bool checkedas(const void* data, int32_t mark) const;
+  void setcheckedas(const void* data, int32_t mark);
 
  private:
   void uselinkhead(blktype* e);

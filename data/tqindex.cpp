@@ -404,17 +404,20 @@ bool tqindex::distinctkeys() const {
   return n > 0 && mKeydef.item(n).field == -1;
 }
 
-bool tqindex::soundblock(const filptr& block, const uchar* d, short n) {
+bool tqindex::soundblock(const filptr&, const uchar* d, short n) {
+  // Checked once each time its bytes are read from the file: the index's
+  // own changes keep a block sound.
   tqdbase* db = dbase();
-  const int32_t gen = db ? db->generation() : 0;
-  soundmark& mark = mSound[block.block & 31];
-  if (mark.segment == block.segment && mark.block == block.block && mark.generation == gen) return true;
+  tqdmanager* man = db ? db->manager() : nullptr;
+  if (man && man->checkedas(d, mNumber)) return true;
   // Child and record entries may mix: a block left with one entry hands it
   // to its parent.
   const bool distinct = distinctkeys();
+  const uchar form = ptrform();
   for (short k = 0; k < n; ++k) {
     const short off = static_cast<short>(kEntryStart + k * mEntlen);
-    const filptr p = entryptr(d, off);
+    filptr p;
+    ctofptrC(form, d + off + mKeylen, p);
     if (p.segment < 1 || p.segment > 15 || p.offset < 1) return false;
     if (k > 0) {
       const int c = mKeydef.compare(d + off - mEntlen, d + off, 0, 0);
@@ -423,9 +426,7 @@ bool tqindex::soundblock(const filptr& block, const uchar* d, short n) {
   }
   for (int32_t i = kEntryStart + n * mEntlen; i < kBlockLen - 2; ++i)
     if (d[i] != 0) return false;
-  mark.segment = block.segment;
-  mark.block = block.block;
-  mark.generation = gen;
+  if (man) man->setcheckedas(d, mNumber);
   return true;
 }
 

@@ -294,7 +294,8 @@ class tqindex {
   // 0, or the error of the damage or read failure met.
   int16_t checkmiss(tqtrans* trans, crbtype* row, const uchar* search);
   // Whether a block read is one this index can use (see the top); the
-  // answer is kept for the block and the cache generation.
+  // answer is kept with the block in the cache until its bytes are read
+  // from the file again.
   bool soundblock(const filptr& block, const uchar* data, short n);
   // Whether the index's keys never repeat (the sequence number is its last
   // item).
@@ -339,14 +340,6 @@ class tqindex {
   // Why the last read of a block failed: the file's error code, or 0 when
   // the block is no sound block of this index.
   int16_t mReadErr = 0;
-  // Blocks found sound, by block number modulo the size, with the cache
-  // generation they were read in.
-  struct soundmark {
-    short segment = 0;
-    int32_t block = -1;
-    int32_t generation = 0;
-  };
-  soundmark mSound[32];
   // The file held still for the operation that runs (given up when the
   // outermost one ends).
   steadyview mSteady;
