@@ -73,12 +73,23 @@ place placeof(uint32_t code, uint32_t cp) {
 
 }  // namespace
 
-NATordering::NATordering() {
-  std::array<place, 256> places{};
-  for (int c = 0; c < 256; ++c) places[c] = placeof(static_cast<uint32_t>(c), sZemraToUnicodeMap[c]);
-  std::sort(places.begin(), places.end());
-  for (int w = 0; w < 256; ++w) mWeights[places[w].code] = static_cast<uchar>(w);
+namespace {
+// The default weights, worked out once: working them out decomposes every
+// character, and every open data file starts from them.
+const std::array<uchar, 256>& defaultweights() {
+  static const std::array<uchar, 256> weights = [] {
+    std::array<place, 256> places{};
+    for (int c = 0; c < 256; ++c) places[c] = placeof(static_cast<uint32_t>(c), sZemraToUnicodeMap[c]);
+    std::sort(places.begin(), places.end());
+    std::array<uchar, 256> w{};
+    for (int i = 0; i < 256; ++i) w[places[i].code] = static_cast<uchar>(i);
+    return w;
+  }();
+  return weights;
 }
+}  // namespace
+
+NATordering::NATordering() { std::memcpy(mWeights, defaultweights().data(), sizeof mWeights); }
 
 int16_t NATordering::compare(const uchar* a, int32_t na, const uchar* b, int32_t nb) const {
   const int32_t n = std::min(na, nb);
