@@ -11,6 +11,7 @@
 #include "data/dbase.h"
 #include "data/dfengine.h"
 #include "data/dmanager.h"
+#include "data/journal.h"
 #include "platform/locale.h"
 
 namespace {
@@ -159,8 +160,20 @@ short tqunqlocks::extendchain(tqtrans* tr, const filptr& last, filptr& next) {
     } else {
       data[kBlkMarker] = kMarker;
       data[kBlkMarker + 1] = kMarker;
+      // The table's blocks are written past the cache, so their originals
+      // go into the journal here: a transaction that does not commit takes
+      // back the link with the allocation, and never leaves the chain
+      // naming a block that is free again.
+      if (tqjournal* j = mDb->journal()) {
+        std::vector<tqjournal::block> originals{{next.segment, next.block}, {last.segment, last.block}};
+        err = j->add(originals);
+        j->notewritten(next.segment);
+        j->notewritten(last.segment);
+      } else {
+        err = kErrNoMemory;
+      }
       qfile* f = mDb->segfile(next.segment);
-      err = f->write(data, next.block * kBlockSize, kBlockSize);
+      if (!err) err = f->write(data, next.block * kBlockSize, kBlockSize);
       if (!err) {
         // The table is kept outside the cache: the cached copy is as the
         // file has it now.

@@ -117,6 +117,26 @@ TEST_F(Unq, KeysAreKeptInSignedOrderAndTheHundredTwentySixthExtendsTheChain) {
   man->deldbase(db, 0);
 }
 
+// The chain grows past the cache; a transaction that does not commit takes
+// the new link back with the block's allocation, so the table never names a
+// block the free list hands out again.
+TEST_F(Unq, AnExtensionOfTheChainIsUndoneWithItsTransaction) {
+  tqdbase* db = nullptr;
+  ASSERT_EQ(opendb("u.df1", db), 0);
+  tqunqlocks* t = db->unqlocks();
+  auto tr = trans();
+  for (int32_t i = 0; i < 125; ++i) ASSERT_TRUE(t->recsetsem(tr.get(), rec(i), 1));
+  ASSERT_EQ(t->savelocks(tr.get()), 0);
+  const int32_t freebefore = xlongat(file("u.df1").data() + kHdrFreeCount);
+  ASSERT_EQ(tr->start(1), 0);
+  ASSERT_TRUE(t->recsetsem(tr.get(), rec(200), 0));
+  ASSERT_EQ(ptrat("u.df1", first.block * 512 + 506).segment, 1);  // extended on disk
+  tr->finish(0, 0, 1);  // no commit
+  EXPECT_EQ(ptrat("u.df1", first.block * 512 + 506).segment, 0);
+  EXPECT_EQ(xlongat(file("u.df1").data() + kHdrFreeCount), freebefore);
+  man->deldbase(db, 0);
+}
+
 TEST_F(Unq, AFailedSaveIsTheCallersErrorAndKeepsTheKeys) {
   tqdbase* db = nullptr;
   ASSERT_EQ(opendb("u.df1", db), 0);
