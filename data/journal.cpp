@@ -300,7 +300,8 @@ int16_t tqjournal::discard(qfile& file) {
   // An empty journal is no longer hot: emptying it is the commit point, and
   // a process that opened it before the name went sees it empty. One whose
   // name cannot go (a folder this process may not change) does no harm.
-  const int16_t err = file.setlength(0);
+  int16_t err = file.setlength(0);
+  if (!err) err = file.flush(0);
   if (!err) (void)qfile::deleetpath(path());
   file.close();
   return err;
@@ -317,7 +318,12 @@ int16_t tqjournal::commit() {
     if (seg && seg->isopen())
       if (int16_t err = seg->flush(0)) return err;
   }
-  const int16_t err = mFile.setlength(0);
+  // The emptied journal must reach the disk before the commit counts: a
+  // journal that came back after a power failure would take back a
+  // transaction whose caller was told it is done. The name's removal needs
+  // no sync: an empty journal plays back nothing.
+  int16_t err = mFile.setlength(0);
+  if (!err) err = mFile.flush(0);
   if (err) return err;
   (void)qfile::deleetpath(path());
   mFile.close();

@@ -9,10 +9,11 @@
 // it; before each write-out writes blocks of the data file, the originals of
 // those blocks (read from the disk, once per block and epoch) are appended
 // to it in one write and synced, the folder too when the file is new; the
-// commit syncs the written segments and then empties and deletes the journal
-// (emptying it is the commit point). A transaction that ends without its
-// commit plays the journal back: every block is written back and every
-// segment that grew is cut back to its length before the epoch.
+// commit syncs the written segments, then empties the journal, syncs it and
+// deletes it (the synced emptying is the commit point). A transaction that
+// ends without its commit plays the journal back: every block is written
+// back and every segment that grew is cut back to its length before the
+// epoch.
 //
 // Layout (numbers most significant byte first):
 //   header, 24 bytes: "zemrajnl", format 1, a salt, the block size 512, a
