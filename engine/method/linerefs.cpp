@@ -22,6 +22,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/linktab.h"
 #include "engine/parmlist.h"
 #include "platform/errors.h"
 
@@ -692,6 +693,78 @@ bool sqctype1::setfromtext(fldval& text, instfmt& cls, seqnrec1* rec, str255& er
   if (buildline(loc, cls.getfref(), rec, p, n, cs, parsed, error) != 0) return false;
   *this = parsed;
   return true;
+}
+
+// ------------------------------------------------------------ renumbering
+
+namespace {
+
+// Renumbers the references inside a calculation through the table; true
+// with the new tokens in out when they changed.
+bool renumbercalc(const locptype& loc, short kind, const uchar* tokens, int32_t len, linktabtype& table,
+                  handle& out) {
+  out = handle();
+  if (tokens == nullptr || len <= 0) return false;
+  uchar changed = 0;
+  ::applylinktab(loc, kind, tokens, len, table, changed, out);
+  if (changed && !out.isnull()) return true;
+  out.alloc(0);
+  return false;
+}
+
+}  // namespace
+
+void sqctype1::applylinktab(const locptype& loc, linktabtype& table, uchar& changed) {
+  changed = 0;
+  for (int which = 1; which <= 2; ++which) {
+    fldfnxn ref;
+    if (which == 1)
+      sqfd(loc, ref);
+    else
+      sqfd2(loc, ref);
+    if (!ref.isempty1()) {
+      uchar ch = 0;
+      ::applylinktab(loc, ref, table, ch);
+      if (ch) {
+        if (which == 1)
+          setsqfd(loc, ref);
+        else
+          setsqfd2(loc, ref);
+        changed = 1;
+      }
+      continue;
+    }
+    short kind = 0;
+    uchar* tokens = nullptr;
+    int32_t len = 0;
+    handle out;
+    {
+      hptrlock lock;
+      if (which == 1)
+        sqfd(kind, tokens, len, lock);
+      else
+        sqfd2(kind, tokens, len, lock);
+      if (!renumbercalc(loc, kind, tokens, len, table, out)) continue;
+    }
+    if (which == 1)
+      setsqfd(kind, out.data(), out.used());
+    else
+      setsqfd2(kind, out.data(), out.used());
+    out.alloc(0);
+    changed = 1;
+  }
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t len = 0;
+  handle out;
+  {
+    hptrlock lock;
+    sqs(0, kind, tokens, len, lock, 0);
+    if (!renumbercalc(loc, kind, tokens, len, table, out)) return;
+  }
+  setsqs(0, kind, out.data(), out.used());
+  out.alloc(0);
+  changed = 1;
 }
 
 // ------------------------------------------------------------ event names

@@ -14,9 +14,11 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/linktab.h"
 #include "core/util/resources.h"
 #include "data/vartables.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/linktab.h"
 #include "platform/errors.h"
 
 namespace {
@@ -476,6 +478,71 @@ bool seqnrec1::checkduplocs(const locptype& loc, int32_t kind, const strxxx& nam
     if (declared.compare(name, ignorecase) == 0) return false;
   }
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// seqnrec1: renumbering
+
+void seqnrec1::applylinktab(const locptype& loc, linktabtype& table, uchar& changed) {
+  changed = 0;
+  for (short n = 1; n <= kMaxMethodLines; n++) {
+    if (sqptr[n] == 0) continue;
+    sqctype1 line;
+    getsqc(n, line);
+    uchar lineChanged = 0;
+    line.applylinktab(loc, table, lineChanged);
+    if (!lineChanged) continue;
+    uchar indentChanged = 0;
+    // A line whose operands grew past what a line holds keeps its old form.
+    if (setsqc(n, line, indentChanged) == 0) changed = 1;
+  }
+  if (locvars != nullptr) {
+    uchar defChanged = 0;
+    ::applylinktab(loc, locvars, table, defChanged);
+    if (defChanged) changed = 1;
+  }
+}
+
+void seqnrec1::checklocvar(const locptype& loc, uchar compact) {
+  if (locvars == nullptr) return;
+  // Collect the local variables the lines and the initial values use.
+  linktabtype table(3, kFnLocalVar);
+  uchar changed = 0;
+  applylinktab(loc, table, changed);
+  uchar removed = 0, renumbered = 0;
+  locvars->removeunused(table, compact, removed, renumbered);
+  // The table now maps old numbers to new ones (mode 1).
+  if (renumbered) applylinktab(loc, table, changed);
+}
+
+void seqnrec1::mergelocvar(const locptype& loc, seqnrec1& other, uchar ignorecase, uchar replace) {
+  if (other.locvars == nullptr || other.locvars->fldcnt() == 0) return;
+  short err = 0;
+  if (locvars == nullptr || locvars->fldcnt() == 0) {
+    auto* copy = new (std::nothrow) rdeftype(other.locvars, err);
+    if (copy == nullptr) merror();
+    if (err != 0) {
+      delete copy;
+      return;
+    }
+    delete locvars;
+    locvars = copy;
+    return;
+  }
+  // Each of the other's variables goes to the variable of the same name
+  // here, or to a new one; the other's lines follow their variables.
+  linktabtype table(1, kFnLocalVar);
+  locvars->mergeflds(other.locvars, table, 0, ignorecase, replace);
+  uchar changed = 0;
+  other.applylinktab(loc, table, changed);
+  auto* merged = new (std::nothrow) rdeftype(locvars, err);
+  if (merged == nullptr) merror();
+  if (err != 0) {
+    delete merged;
+    return;
+  }
+  delete other.locvars;
+  other.locvars = merged;
 }
 
 // ---------------------------------------------------------------------------

@@ -119,16 +119,20 @@ class seqnrec1 : public seqnrec {
   void deleet(short n);
   // Normalises the block before it is stored.
   void checksqlen();
-  // The next three are not defined yet: they need link tables that
-  // renumber the references inside calculations, which do not exist yet.
-  // Nothing may call them.
-  // Renumbers field references in every line and in the local variables.
+  // Renumbers field references in every line (its field operands and main
+  // parameter) and in the initial values of the local variables; changed
+  // reports whether anything changed.
   void applylinktab(const locptype& loc, linktabtype& table, uchar& changed);
-  // Removes local variables no line uses and renumbers the rest.
-  void checklocvar(const locptype& loc, uchar flag);
-  // Merges the other record's local variables into this one and renumbers
-  // the other's lines to the merged numbering.
-  void mergelocvar(const locptype& loc, seqnrec1& other, uchar ignorecase, uchar flag);
+  // Removes the local variables that no line and no initial value uses;
+  // with compact set the rest are renumbered from 1 and the lines follow.
+  void checklocvar(const locptype& loc, uchar compact);
+  // Merges the other record's local variables into this one (a variable of
+  // the same name, compared ignoring case when asked, is the same variable;
+  // with replace its definition is taken from the other), renumbers the
+  // other's lines to the merged numbering and gives the other a copy of the
+  // merged definition. Without local variables here, this record takes a
+  // copy of the other's.
+  void mergelocvar(const locptype& loc, seqnrec1& other, uchar ignorecase, uchar replace);
   // Deletes variable n from the variable definition of kind k.
   void commentvardef(locptype& loc, const fmtref& cls, int32_t kind, short n, uchar& changed);
   // False when a line other than line `except` declares a variable of kind

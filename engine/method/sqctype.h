@@ -307,9 +307,13 @@ class sqctype1 : public sqctype {
   int16_t comment(const fmtref& cls, const locptype& loc);
   int16_t uncomment(const locptype& loc, instfmt* cls, seqnrec1* rec);
   bool setfromtext(fldval& text, instfmt& cls, seqnrec1* rec, str255& error);
-  // Not defined yet: both need link tables that renumber the references
-  // inside calculations, which do not exist yet. Nothing may call them.
+  // Not defined yet: it adds the variable a declaration line declares to
+  // the method or class, and no declaration command can be built from text
+  // yet. Nothing may call it.
   int16_t uncomment(locptype& loc, instfmt& cls, short a, short b, seqnrec1* rec, uchar& made);
+  // Renumbers the references of the field operands (a reference, or the
+  // calculation in the number column) and of the main parameter through a
+  // link table; parameters from 1 on are left as they are.
   void applylinktab(const locptype& loc, linktabtype& table, uchar& changed);
 
   bool ownsrow() const override { return true; }

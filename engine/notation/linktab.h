@@ -7,8 +7,58 @@
 // pair (fn, xn), the table maps or records the pair, and the result is
 // written back into the items. The entry points are members of the item
 // base (applylinktab, toolbar_applylinktab, getitemfnxn, setitemfnxn).
+//
+// The same tables applied to numbers, field references, the token streams
+// of calculations and command parameters, and the initial values of a
+// record definition are the free functions applylinktab below.
+//
+// What each mode does to a reference (file number fn, field number xn):
+//   0  file-class renumbering: a file class fn (with xn > 0) takes its map
+//      entry; one not in the map becomes hash variable 240. A file number
+//      alone not in the map becomes 0.
+//   1  field renumbering in the table's file: xn takes its map entry (0
+//      when not in the map)
+//   2  collecting file classes: fn is marked (set to 1)
+//   3  collecting fields of the table's file: xn is marked
+//   4  notation references are re-tokenised (reported as changed)
+//   5  the table's old variable becomes its new one
+//   6  instance variables (126) become class variables (121)
+//   7  task variables (125) are reported as changed, to be re-tokenised
+//   8  nothing here (notation paths of toolbars are converted)
+//   9  the table's variable gets the inherited flag of its location set, so
+//      that it is written in its notation form
 
 #include <cstdint>
+
+#include "core/util/handle.h"
+#include "platform/types.h"
+
+class fldfnxn;
+class linktabtype;
+class rdeftype;
+struct locptype;
+
+// A file number alone (modes 0 and 2).
+void applylinktab(const locptype& loc, int32_t& fn, linktabtype& table, uchar& changed);
+// A file and field number pair; mode 9 sets loc's inherited flag.
+void applylinktab(locptype& loc, int32_t& fn, int16_t& xn, linktabtype& table, uchar& changed);
+// A field reference: its notation item through the item's own link table
+// work, else its numbers through the pair form at a copy of loc (a changed
+// reference takes that location).
+void applylinktab(const locptype& loc, fldfnxn& ref, linktabtype& table, uchar& changed);
+// A token stream of a calculation or of a command's parameters of a kind:
+// every reference in it through the reference form, with the length bytes
+// around a reference that changed size adjusted. out receives the new
+// tokens when something changed, else it is null.
+void applylinktab(const locptype& loc, short kind, const uchar* tokens, int32_t n, linktabtype& table,
+                  uchar& changed, handle& out);
+// The initial values of the fields of a record definition; gives the field
+// count.
+short applylinktab(const locptype& loc, rdeftype* def, linktabtype& table, uchar& changed);
+// Clears the classification bytes (types, one a token byte) of what lies
+// inside the notation references that start between from and to, so that
+// the references nested in them are left to the item's own work.
+void gCheckoverlaps(const locptype& loc, const uchar* tokens, int32_t n, int32_t from, int32_t to, uchar* types);
 
 namespace notlinktab {
 
