@@ -5,13 +5,16 @@
 // method stack has variables of its own.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/text/strxxx.h"
+#include "core/util/handle.h"
 #include "platform/types.h"
 
 class tqcSstack;
 class tqappfile;
 class superinst;
+class stfldtype;
 
 class threadGMvars {
  public:
@@ -57,4 +60,9 @@ class threadGMvars {
   int32_t errcode = 0;           // the thread's current error
   str255 errtext;
   uchar suppress845 = 0;         // error 845 of custom attributes is not raised
+
+  // What the search and sort commands set and the list commands use.
+  uchar waitlocks = 0;     // wait for locks: handed to the data manager's table building and fetching
+  handle cursearch;        // the current search, compiled; empty when none is set
+  std::shared_ptr<stfldtype> sortfields;  // the current sort fields; null when none are set
 };

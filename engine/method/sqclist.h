@@ -1,0 +1,85 @@
+#pragma once
+// What the list command handlers (sqclist.cpp, sqclist2.cpp) share: binding
+// the thread's current list, the rule that turns a list operation's code
+// into the flag and the command's answer, line numbers from the first
+// parameter, the reversal record of a list's content and the break test of
+// long walks. The handlers themselves are declared in handlers.h.
+
+#include <cstdint>
+
+#include "core/data/qlist.h"
+#include "core/util/fldfnxn.h"
+#include "platform/types.h"
+
+class sqctype;
+class tqcSeqn;
+class tqcSstack;
+class handle;
+struct locptype;
+
+// Errors of the list commands.
+inline constexpr int16_t kErrNotAList = 2865;        // a field operand that is empty or names no list
+inline constexpr int16_t kErrBadLineCount = 8131;    // a final line number below 0 or above 1,000,000,000
+inline constexpr int16_t kErrNoMainFile = 8138;      // build from file without a main file
+inline constexpr int16_t kErrOrderNotSimple = 8148;  // build from file with an order field of no simple form
+inline constexpr int16_t kErrSameList = 8152;        // merge or swap with the current list itself
+inline constexpr int16_t kErrNoList = 8178;          // there is no current list
+inline constexpr int16_t kErrNoFileClass = 8189;     // build field list: no file class of that name
+inline constexpr int16_t kErrNoTableClass = 8216;    // define from class: no such class
+
+// Codes of the reversal records (the record's first argument).
+inline constexpr int32_t kRevCurrentList = 260;  // the previous current-list reference
+inline constexpr int32_t kRevListContent = 262;  // a list's stored form
+
+// The reversal records' function: 260 puts the saved current-list reference
+// back, 262 rebuilds the list the saved reference names from its saved
+// stored form; the saved reference is freed. The answer is the rebuild's
+// code, else 0.
+int16_t sqcList(const locptype& loc, tqcSstack* stack, int32_t code, int32_t data, uchar* bytes, int32_t length);
+
+namespace listcmd {
+
+// The thread's current list: the reference and the list it names.
+struct current {
+  fldfnxn ref;
+  qlist q;
+  // Binds afresh; false when no list is set or the reference names none.
+  bool bind();
+  lsttype* list() const { return q.getlist(); }
+};
+
+// The flag of the running thread.
+void setflag(bool on);
+// A list operation's code: any code but 0 clears the flag (0 sets it). The
+// command answers the code only when the user broke off (3) or when it is
+// 100 or more and not 8187 (line maximum reached); other codes are answered
+// as 0, so that the method goes on with the flag false.
+int16_t rule(int16_t code);
+// Answers 2865 as the thread's error, with its text, so that the report
+// shows this error and not an older one the thread still holds.
+int16_t notalist();
+// The list a field operand names; false when the operand is empty or names
+// no list.
+bool bindoperand(fldfnxn& ref, qlist& q);
+// Inside a reversible block: records the list's stored form to be put back
+// into the variable ref names when the block is reversed. 0, or the reversal
+// buffer's error (8129).
+int16_t listsave(const fldfnxn& ref, qlist& q, tqcSeqn* run);
+// The first parameter as a number (the head item of a parameter list);
+// given is false when there is none or it is empty. 0 or the evaluation's
+// error.
+int16_t firstnumber(sqctype& line, const locptype& loc, int32_t& value, bool& given);
+// Adds a column defined by a field or variable (with a length when above 0)
+// and makes sure the column keeps the reference: the list's own addcol keeps
+// one only for groups the data manager client reports a class file for, and
+// that client reports none in this build, which would leave every column
+// defined by a command without its variable. 0, or the list's error.
+int16_t addcolumn(qlist& q, fldfnxn& ref, int32_t length);
+// The user asked to break off (asked of the platform with the thread's
+// break-allowed setting).
+bool breakseen();
+// The current search made ready: 0 with the compiled search in search, 1
+// when there is none.
+int16_t searchready(handle*& search);
+
+}  // namespace listcmd

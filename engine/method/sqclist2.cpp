@@ -1,0 +1,422 @@
+// The list commands that fill or reshape the current list as a whole: build
+// from the main file (sqcListbuild1), the build commands that list texts,
+// columns, fields and classes (sqcListbuild2), and merge, swap, redefine,
+// copy definition, sort and search (sqcListmisc). Kept apart from the line
+// commands of sqclist.cpp, whose helpers they share through sqclist.h.
+
+#include <cstring>
+
+#include "core/data/cdeftype.h"
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmsearch.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/fmtref.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqtrans.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "engine/calc/fieldlist.h"
+#include "engine/calc/tokens.h"
+#include "engine/method/handlers.h"
+#include "engine/method/instfmt.h"
+#include "engine/method/sqclist.h"
+#include "engine/method/sqctype.h"
+#include "engine/tqcseqn.h"
+
+using namespace listcmd;
+
+// ------------------------------------------------------- build from file
+
+// Build from the main file needs a main file, which the main file command
+// sets, and the data manager's query tables over it; neither is part of this
+// build, so no main file is ever set and the command answers 8138.
+SQC_HANDLER(sqcListbuild1) {
+  (void)line;
+  (void)loc;
+  (void)stack;
+  current cur;
+  if (!cur.bind()) return kErrNoList;
+  if (cur.q.isrow()) {
+    setflag(false);
+    return 0;
+  }
+  return rule(kErrNoMainFile);
+}
+
+// ------------------------------------------------------- build commands
+
+namespace {
+
+enum : uint16_t {
+  kBuildTexts = 9,
+  kBuildColumns = 117,
+  kBuildFields = 119,
+  kBuildMenuClasses = 270,
+  kBuildWindowClasses = 271,
+  kBuildReportClasses = 272,
+  kBuildSearchClasses = 273,
+  kBuildFileClasses = 274,
+  kBuildInstalledMenus = 275,
+  kBuildOpenWindows = 276,
+  kBuildExternals = 330,
+};
+
+// The texts the list texts command lists: numbers 10001 on, to the first
+// empty one.
+constexpr int32_t kTextsFirst = 10001;
+constexpr int32_t kTextsLast = 10999;
+// The text of an indexed field.
+constexpr int32_t kTextIndexed = 20024;
+// The hash variables that define the column of a cleared list.
+constexpr int16_t kHashTextColumn = 67;
+constexpr int16_t kHashColumn = 68;
+
+// The class type each class list lists.
+short classtypeof(uint16_t op) {
+  switch (op) {
+    case kBuildMenuClasses: return 5;
+    case kBuildWindowClasses: return 2;
+    case kBuildReportClasses: return 3;
+    case kBuildSearchClasses: return 4;
+    case kBuildFileClasses: return 1;
+    default: return 0;
+  }
+}
+
+// Appends a line of texts (the columns the list lacks are left out).
+int16_t appendtexts(qlist& q, std::initializer_list<const strxxx*> texts) {
+  const int32_t n = q.insline(0, nullptr, 0);
+  if (n < 0) return static_cast<int16_t>(-n);
+  short col = 0;
+  for (const strxxx* t : texts) {
+    ++col;
+    if (col > q.colcnt()) break;
+    fldval v;
+    v.setchar(*t, 0);
+    q.putcval(n, col, v);
+  }
+  return 0;
+}
+
+int16_t buildtexts(qlist& q) {
+  for (int32_t n = kTextsFirst; n <= kTextsLast; ++n) {
+    str255 text;
+    rstr(n, text);
+    if (text.empty()) break;
+    if (const int16_t code = appendtexts(q, {&text})) return rule(code);
+  }
+  return 0;
+}
+
+int16_t buildcolumns(sqctype& line, const locptype& loc, qlist& target, current& cur) {
+  fldfnxn ref;
+  line.sqfdchain(loc, ref);
+  qlist from = cur.q;
+  if (!ref.isempty1() && !bindoperand(ref, from)) return notalist();
+  lsttype* source = from.getlist();
+  if (source == nullptr) return notalist();
+  // The columns are read first: the source may be the list being built.
+  const short count = source->colcnt();
+  std::vector<str255> names(static_cast<size_t>(count));
+  std::vector<str255> types(static_cast<size_t>(count));
+  for (short col = 1; col <= count; ++col) {
+    source->getcol(col, 0, names[static_cast<size_t>(col - 1)]);
+    finfotype info;
+    source->getctyp(col, info);
+    ffttext(info, loc.app, types[static_cast<size_t>(col - 1)]);
+  }
+  for (short col = 1; col <= count; ++col) {
+    const size_t i = static_cast<size_t>(col - 1);
+    if (const int16_t code = appendtexts(target, {&names[i], &types[i]})) return rule(code);
+  }
+  return 0;
+}
+
+int16_t buildfields(sqctype& line, const locptype& loc, qlist& q) {
+  str255 name;
+  if (const int16_t err = line.evalsqs(loc, name)) return rule(err);
+  fldfnxn file;
+  if (!sqctype::getfn(loc, name, file, 0)) return rule(kErrNoFileClass);
+  rdeftype* def = nullptr;
+  if (!dmcGetffmt(file.loc, file.fn, def) || def == nullptr) return rule(kErrNoFileClass);
+  const uchar full = line.sqfl(4) ? 1 : 0;
+  str255 indexed;
+  rstr(kTextIndexed, indexed);
+  const short fields = def->fldcnt();
+  for (short f = 1; f <= fields; ++f) {
+    fldfnxn field;
+    field.set(file.loc, file.fn, f);
+    field.chan = file.chan;
+    str255 fieldname;
+    if (!dmcGetname(field, full, fieldname)) continue;
+    // Names holding "?" are not real field names.
+    if (std::memchr(fieldname.view().data(), '?', fieldname.view().size()) != nullptr) continue;
+    finfotype info;
+    str255 type;
+    if (dmcGetftyp(field, info, nullptr)) ffttext(info, loc.app, type);
+    str255 none;
+    const strxxx* third = dmcIsindexed(field) ? static_cast<const strxxx*>(&indexed) : &none;
+    if (const int16_t code = appendtexts(q, {&fieldname, &type, third})) return rule(code);
+  }
+  return 0;
+}
+
+int16_t buildclasses(uint16_t op, const locptype& loc, qlist& q) {
+  const short type = classtypeof(op);
+  // Classes keep no description yet: the second column stays empty.
+  str255 description;
+  int32_t cls = 0;
+  while (instfmt::nextclass(loc.app, cls)) {
+    const fmtref ref{loc.app, cls};
+    if (instfmt(ref).gettype() != type) continue;
+    str255 name;
+    instfmt::getclassname(ref, name);
+    if (const int16_t code = appendtexts(q, {&name, &description})) return rule(code);
+  }
+  return 0;
+}
+
+}  // namespace
+
+SQC_HANDLER(sqcListbuild2) {
+  (void)stack;
+  const uint16_t op = line.getsqc();
+  current cur;
+  if (!cur.bind()) return kErrNoList;
+  if (cur.q.isrow()) {
+    setflag(false);
+    return 0;
+  }
+  // Installed menus, open windows and old-style externals are listed by the
+  // menu, window and plug-in layers, which are not part of this build: the
+  // list is left as it is.
+  if (op == kBuildInstalledMenus || op == kBuildOpenWindows || op == kBuildExternals) {
+    setflag(false);
+    return kErrCmdUnavailable;
+  }
+  if (line.sqfl(op == kBuildFields ? 2 : 1)) {
+    if (const int16_t err = listsave(cur.ref, cur.q, loc.seqn)) return err;
+    if (const int16_t err = cur.q.clear(listVariable)) return rule(err);
+    fldfnxn column;
+    column.set(loc, kFnHash, op == kBuildTexts ? kHashTextColumn : kHashColumn);
+    if (const int16_t err = addcolumn(cur.q, column, 0)) return rule(err);
+  }
+  setflag(true);
+  switch (op) {
+    case kBuildTexts:
+      return buildtexts(cur.q);
+    case kBuildColumns:
+      return buildcolumns(line, loc, cur.q, cur);
+    case kBuildFields:
+      return buildfields(line, loc, cur.q);
+    default:
+      return buildclasses(op, loc, cur.q);
+  }
+}
+
+// ------------------------------------------------------- merge and the rest
+
+namespace {
+
+enum : uint16_t {
+  kMerge = 16,
+  kSwap = 17,
+  kRedefine = 74,
+  kCopyDefinition = 75,
+  kSort = 277,
+  kSearch = 279,
+};
+
+// Merge: appends the other list's lines. Each column of the current list
+// takes the value of the variable it names, or, where the other list has a
+// column of that variable (or of that name), the value of that column.
+int16_t merge(sqctype& line, const locptype& loc, current& cur, qlist& other) {
+  lsttype* list = cur.list();
+  lsttype* from = other.getlist();
+  if (list->isrow()) {
+    setflag(false);
+    return 0;
+  }
+  if (line.sqfl(1)) {
+    if (const int16_t err = cur.q.clear(from->listtyp())) return rule(err);
+    cur.q.copydef(other, 0, 1);
+  }
+  handle* search = nullptr;
+  if (line.sqfl(2)) {
+    const int16_t r = searchready(search);
+    if (r > 1) return rule(r);
+  }
+  tqtrans* trans = threadDMvars::current().currtrans;
+  const int32_t count = from->isrow() ? 1 : from->linecnt();
+  for (int32_t k = 1; k <= count; ++k) {
+    if ((k & 31) == 0 && breakseen()) return rule(kErrListBreak);
+    if (search != nullptr) {
+      shadowlist shadow(other, k, 0);
+      const int16_t r = dmcTestwithsearch(*search);
+      if (r == 1) continue;
+      if (r != 0) {
+        setflag(false);
+        return dmcDataerr(r);
+      }
+    }
+    const int32_t made = cur.q.insline(0, nullptr, 0);
+    if (made < 0) return rule(static_cast<int16_t>(-made));
+    if (list->colcnt() > 0) {
+      if (const int16_t code = cur.q.putlval(trans, made, &loc, nullptr, 0)) return rule(code);
+      if (const int16_t code = list->putlval(1, made, from, k)) return rule(code);
+    }
+    list->inslinedone(made);
+  }
+  return rule(0);
+}
+
+int16_t copydefinition(sqctype& line, current& cur, qlist& other, bool same) {
+  lsttype* list = cur.list();
+  const bool clear = line.sqfl(1) || list->linecnt() == 0;
+  if (same) {
+    if (clear) return rule(cur.q.clear(list->getltyp()));
+    return 0;
+  }
+  // A list that belongs to a table instance passes its class on to a new
+  // table instance, which the SQL layer makes; it installs no service for
+  // that yet.
+  if (other.getlist()->getinst() != nullptr) {
+    setflag(false);
+    return kErrCmdUnavailable;
+  }
+  if (clear) {
+    if (const int16_t err = cur.q.clear(other.listtyp())) return rule(err);
+  }
+  return rule(cur.q.copydef(other, clear ? 0 : 1, 1));
+}
+
+int16_t redefine(sqctype& line, const locptype& loc, current& cur) {
+  short kind = kTokPlainText;
+  uchar* tokens = nullptr;
+  int32_t len = 0;
+  hptrlock lock;
+  line.sqs(0, kind, tokens, len, lock, 0);
+  fldlist fields;
+  if (tokens != nullptr && len > 0 && isparmlistkind(kind))
+    evalfldlist(threadDMvars::current().currtrans, loc, tokens, len, fields, 0, 0, 1, 0);
+  lsttype* list = cur.list();
+  list->setinst(nullptr);
+  str255 none;
+  list->setclassname(none);
+  short col = 0;
+  for (fldfnxnln& f : fields) cur.q.setcol(++col, f);
+  return 0;
+}
+
+int16_t sortlist(current& cur) {
+  if (cur.q.isrow()) {
+    setflag(false);
+    return 0;
+  }
+  setflag(true);
+  threadGMvars& gm = threadGMvars::current();
+  // Without sort fields the list has nothing to be ordered by (the sort
+  // answers that as a failure, which clears the flag).
+  std::shared_ptr<stfldtype> fields = gm.sortfields;
+  stfldtype none;
+  return rule(cur.q.sort(fields ? *fields : none, gm.breakallowed));
+}
+
+int16_t search(sqctype& line, const locptype& loc, current& cur) {
+  setflag(false);
+  lsttype* list = cur.list();
+  if (list->isrow()) return 0;
+  if (breakseen()) return kErrListBreak;
+  handle* compiled = nullptr;
+  const int16_t ready = searchready(compiled);
+  if (ready > 1) return ready;
+  const bool selectmatches = line.sqfl(3);
+  const bool deselectothers = line.sqfl(4);
+  bool selectedonly = line.sqfl(2);
+  const int32_t start = line.sqfl(1) ? 1 : list->curline() + 1;
+  if (!selectmatches) {
+    if (deselectothers) selectedonly = true;
+    else list->setcurline(0);
+  }
+  const bool selecting = selectmatches || deselectothers;
+  const int32_t count = list->linecnt();
+  for (int32_t at = start; at >= 1 && at <= count; ++at) {
+    const bool selected = list->islinesel(at, 0);
+    if (selectedonly && !selected) continue;
+    if (selectmatches && !deselectothers && selected) continue;
+    if ((at & 63) == 0 && breakseen()) return kErrListBreak;
+    int16_t r = 0;
+    if (compiled != nullptr) {
+      shadowlist shadow(cur.q, at, 0);
+      const int32_t before = list->curline();
+      list->setcurline(at);
+      r = dmcTestwithsearch(*compiled);
+      shadow.setline(0);
+      list->setcurline(before);
+    }
+    if (r > 1) {
+      setflag(false);
+      return dmcDataerr(r);
+    }
+    const bool match = r == 0;
+    if (selecting) {
+      if (selectmatches && match && !selected) {
+        list->selline(at, 1, 0);
+        setflag(true);
+      } else if (deselectothers && !match && selected) {
+        list->selline(at, 0, 0);
+        setflag(true);
+      }
+      continue;
+    }
+    if (match) {
+      setflag(true);
+      list->setcurline(at);
+      if (!line.sqfl(5)) {
+        // The found line's values go to the variables its columns name.
+        list->getlval(threadDMvars::current().currtrans, at, &loc, nullptr, 0, 2);
+      }
+      return 0;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+SQC_HANDLER(sqcListmisc) {
+  (void)stack;
+  const uint16_t op = line.getsqc();
+  current cur;
+  if (!cur.bind()) return kErrNoList;
+  switch (op) {
+    case kMerge:
+    case kSwap:
+    case kCopyDefinition: {
+      fldfnxn ref;
+      line.sqfdchain(loc, ref);
+      qlist other;
+      if (!bindoperand(ref, other)) return notalist();
+      // The same list named twice (also through another reference, which
+      // would make a merge read the lines it is adding).
+      const bool same = ref.equal(cur.ref, 0) || other.getlist() == cur.list();
+      if (same && op != kCopyDefinition) return rule(kErrSameList);
+      setflag(true);
+      if (op == kSwap) return rule(cur.q.swap(other));
+      if (op == kMerge) return merge(line, loc, cur, other);
+      return copydefinition(line, cur, other, same);
+    }
+    case kRedefine:
+      return redefine(line, loc, cur);
+    case kSort:
+      return sortlist(cur);
+    case kSearch:
+      return search(line, loc, cur);
+    default:
+      return 0;
+  }
+}
