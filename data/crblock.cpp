@@ -24,12 +24,15 @@ bool samerecord(const filptr& a, const filptr& b) {
   return a.segment == 0 || (a.offset == b.offset && a.block == b.block);
 }
 
-// The owner a transaction locks for: its method stack, or the transaction
-// itself when it runs on none (a lock must always name an owner, or it
-// would read as no lock at all).
+// The owner a transaction locks for: the owner it names, else the method
+// stack it runs on (so that two transactions of one stack never wait for
+// each other), else the transaction itself (a lock must always name an
+// owner, or it would read as no lock at all).
 void* lockownerof(tqtrans* trans) {
   if (!trans) return nullptr;
-  return trans->owner() ? trans->owner() : static_cast<void*>(trans);
+  if (trans->owner()) return trans->owner();
+  if (trans->stack()) return static_cast<void*>(trans->stack());
+  return static_cast<void*>(trans);
 }
 
 }  // namespace
@@ -94,7 +97,9 @@ bool crbtype::reclock(tqtrans* trans, uchar wait, uchar invalidate, uchar semfla
         mLockedPos = mCurrPos;
         break;
       }
-      if (!wait || !qfile::waitsem()) {
+      // The wait gives up the execution turn: the holder may be another
+      // method stack of this process, which runs only in its turn.
+      if (!wait || !qfile::waitsemturn() || !mSlot || mCurrPos.segment == 0) {
         if (trans) trans->seterr(kErrRecordLocked, 1);
         return false;
       }

@@ -377,6 +377,8 @@ bool takeshare(int fd, bool exclusive) {
 // Installed at start-up (or by tests) before any thread stack exists; read by
 // the stack that holds the execution turn.
 qfile::waitsemproc sWaitProc = nullptr;
+// Installed when the library loads, read by every method stack's thread.
+std::atomic<qfile::waitturnproc> sTurnProc{nullptr};
 qfile::canconvertproc sConvertProc = nullptr;
 }  // namespace
 
@@ -580,6 +582,26 @@ bool qfile::waitsem() {
 }
 
 void qfile::setwaitsemproc(waitsemproc proc) { sWaitProc = proc; }
+
+bool qfile::waitsemturn() {
+  if (sWaitProc) return sWaitProc();
+  // A tick at a time, so that a holder of the lock in this process runs as
+  // soon as it can; the wait still sleeps a tick first, so that stacks that
+  // wait for each other's turn do not spin.
+  for (int tick = 0; tick < 20; ++tick) {
+    struct timespec ts {0, 1000000000L / 60};
+    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+    if (testesc(1, 0)) return false;
+    const waitturnproc turn = sTurnProc.load(std::memory_order_acquire);
+    if (turn && turn()) return true;
+  }
+  return true;
+}
+
+qfile::waitturnproc qfile::setwaitturnproc(waitturnproc proc) {
+  return sTurnProc.exchange(proc, std::memory_order_acq_rel);
+}
 
 bool qfile::canconvert(short message) { return sConvertProc ? sConvertProc(message) : false; }
 

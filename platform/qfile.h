@@ -134,6 +134,18 @@ class qfile {
   // Tests can make the wait answer at once (null: the real wait).
   using waitsemproc = bool (*)();
   static void setwaitsemproc(waitsemproc proc);
+  // The wait for a record lock that another method stack of this process
+  // may hold: as waitsem, but after each tick it offers the execution turn
+  // (through the installed turn proc), so that the holder can run and let
+  // the lock go; true at once when another stack had the turn. Only for
+  // waits at a point where another stack may run engine code.
+  static bool waitsemturn();
+  // Gives the execution turn to another method stack that can run and
+  // returns once the caller has it back; false when none could take it.
+  // Installed by the engine (null: the wait keeps the turn); answers the
+  // proc installed before.
+  using waitturnproc = bool (*)();
+  static waitturnproc setwaitturnproc(waitturnproc proc);
   // Asks the user whether an older file may be converted (message is the
   // question's resource number). No dialog exists yet: without an installed
   // answer the file is not converted (false).

@@ -9,7 +9,8 @@
 namespace {
 
 enum class group {
-  none, binary, text, annuity, list, date, utc, timezone, format, style, env, external, bundle, message, system, sqlnames
+  none, binary, difference, text, annuity, list, date, utc, timezone, format, style, env, external, bundle, message,
+  system, sqlnames
 };
 
 group groupof(int16_t number) {
@@ -17,6 +18,8 @@ group groupof(int16_t number) {
   switch (number) {
     case 77: case 78:
       return group::annuity;
+    case 85: case 86: case 160: case 161:
+      return group::difference;
     case 20: case 27: case 28: case 29: case 34: case 35: case 36: case 73:
       return group::date;
     case 190: case 191:
@@ -57,6 +60,8 @@ int16_t evallibfunc(calcrec& c, int16_t number, int16_t first) {
   switch (groupof(number)) {
     case group::binary:
       return fnbinary(c, number, first);
+    case group::difference:
+      return fnbindiff(c, number, first);
     case group::text:
       return fntext(c, number, first);
     case group::annuity:

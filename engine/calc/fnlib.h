@@ -18,6 +18,9 @@ int16_t evallibfunc(calcrec& c, int16_t number, int16_t first);
 // The groups.
 // Binary values and bits: 128 to 150 and 180.
 int16_t fnbinary(calcrec& c, int16_t number, int16_t first);
+// Binary differences: make (160, and 85 with block size 64) and apply (161,
+// and 86, which also applies the format difference of a class record row).
+int16_t fnbindiff(calcrec& c, int16_t number, int16_t first);
 // Case, replacing, trimming and UTF-8 (26, 72, 76, 154, 155, 162, 176, 177);
 // encoding and compression (102, 103, 168, 169).
 int16_t fntext(calcrec& c, int16_t number, int16_t first);

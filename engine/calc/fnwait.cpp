@@ -12,15 +12,11 @@ namespace {
 constexpr fnwaiting kWaiting[] = {
     {80, fnwait::runtimeLookups},     // lookup: a lookup opened over a data file by name
     {81, fnwait::sqlServer},          // serverinfo
-    {85, fnwait::binaryDifference},   // formatdiff
-    {86, fnwait::binaryDifference},   // formatundiff
     {92, fnwait::fieldFramework},     // mouseover
     {96, fnwait::eventLayer},         // mouseup
     {97, fnwait::eventLayer},         // mousedown
     {98, fnwait::eventLayer},         // buttonup
     {99, fnwait::eventLayer},         // buttondown
-    {160, fnwait::binaryDifference},  // bindiff
-    {161, fnwait::binaryDifference},  // binundiff
     {163, fnwait::drawingLayer},      // rgbof: a system colour is an entry of the drawing layer's table
     {164, fnwait::pictureFormats},    // pictconvert
     {165, fnwait::pictureFormats},    // pictfrom
@@ -57,7 +53,6 @@ const char* fnwaitreason(fnwait waits) {
     case fnwait::webClient: return "computed only by the web client";
     case fnwait::runtimeLookups: return "the runtime's lookups over data files";
     case fnwait::sqlServer: return "the built-in SQL engine's server information";
-    case fnwait::binaryDifference: return "binary differences of values and display formats";
     case fnwait::fieldFramework: return "the field framework's mouse-over values";
     case fnwait::eventLayer: return "the event layer's mouse button state";
     case fnwait::drawingLayer: return "the drawing layer's system colour table";

@@ -12,7 +12,6 @@ enum class fnwait : uint8_t {
   webClient,         // computed only by the web client; the server always fails it
   runtimeLookups,    // the runtime's lookups, which a command opens over a data file
   sqlServer,         // the built-in SQL engine's server information
-  binaryDifference,  // differences of binary values and of display-format tables
   fieldFramework,    // the field framework's mouse-over values
   eventLayer,        // the mouse button state the event layer keeps
   drawingLayer,      // the drawing layer's table of system colours
