@@ -39,7 +39,31 @@ int16_t tqtrans::evalcalc(const locptype& loc, short kind, const uchar* text, in
 
 bool tqtrans::getftyp(fldfnxn& ref, finfotype& info, strxxx* classname) { return vtGetftyp(ref, info, classname); }
 
-int16_t tqtrans::testwithsearch(handle&) { return kErrNotSupported; }
+int16_t tqtrans::testwithsearch(handle& search) {
+  // The searches lists build hold their calculations as items of kind 31
+  // (the tokens as the item's bytes); the other kinds they use (47, 48, 49)
+  // open and close the group and test nothing. A line matches when every
+  // calculation is true, evaluated where the running request is. Any other
+  // item needs the data manager's search engine, which is not built.
+  const uchar* p = search ? search.data() : nullptr;
+  const int32_t n = search ? search.used() : 0;
+  const locptype loc = threadDMvars::current().currloc;
+  for (int32_t at = 0; at + 9 <= n;) {
+    const int kind = (p[at] << 8) | p[at + 1];
+    const uint32_t len = (static_cast<uint32_t>(p[at + 5]) << 24) | (static_cast<uint32_t>(p[at + 6]) << 16) |
+                         (static_cast<uint32_t>(p[at + 7]) << 8) | p[at + 8];
+    if (len > static_cast<uint32_t>(n - at - 9)) return kErrNotSupported;
+    if (kind == 31) {
+      fldval result;
+      if (const int16_t err = evalcalc(loc, 1, p + at + 9, static_cast<int32_t>(len), 127, 255, result)) return err;
+      if (result.getlong() == 0) return 1;
+    } else if (kind != 47 && kind != 48 && kind != 49) {
+      return kErrNotSupported;
+    }
+    at += 9 + static_cast<int32_t>(len);
+  }
+  return 0;
+}
 
 int32_t gMinTicsBetweenLocks = 0;
 uchar convertmessagedone = 0;

@@ -468,7 +468,12 @@ bool cdeftype::loaditem(short k, crbtype* row, lsttype* list, int32_t line, ucha
       if (list) {
         qlist q(list);
         shadowlist shadow(trans, q, line, 0);
+        // The line is current while its key is evaluated, so that notation
+        // that reads the list's current line (lst.column) reads this line.
+        const int32_t current = list->curline();
+        if (!list->isrow()) list->setcurline(line);
         if (trans->evalcalc(it.calc->loc, it.calc->kind, tokens, count, result) != 0) result = nullptr;
+        if (!list->isrow()) list->setcurline(current);
       } else if (trans->evalcalc(it.calc->loc, it.calc->kind, tokens, count, result) != 0) {
         result = nullptr;
       }

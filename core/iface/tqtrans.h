@@ -89,7 +89,8 @@ class tqtrans {
   virtual bool getftyp(fldfnxn& ref, finfotype& info, strxxx* classname);
   // Evaluates a compiled search against the current record and the
   // shadowed list line: 0 match, 1 no match, above 1 an error (the base
-  // evaluates nothing: kErrNotSupported).
+  // evaluates the calculations of the searches lists build, and answers
+  // kErrNotSupported for any other item).
   virtual int16_t testwithsearch(handle& search);
   // The current row of the file a reference names; false (row null) when
   // there is none. The base answers the row of the variable tables for the

@@ -477,7 +477,7 @@ TEST_F(FieldRefTest, ItemDeletedBehindTheReferenceIsIgnored) {
   fldfnxn copy(r);
   EXPECT_EQ(copy.item, nullptr);
   uchar made = 9;
-  EXPECT_EQ(r.getitemref(made), nullptr);  // no variable item can be made yet
+  EXPECT_EQ(r.getitemref(made), nullptr);  // an empty reference has no variable item
   EXPECT_EQ(made, 0);
 
   // Even an owned item deleted elsewhere is never deleted again.

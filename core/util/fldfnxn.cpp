@@ -525,6 +525,7 @@ bool fldfnxn::varitemtoken(const locptype& at, int32_t number, int16_t column, t
   // token is the notation token.
   const bool ok = var->fulltoken(at, capacity, buffer, length, 0);
   delete var;
+  if (!ok) length = 0;
   return ok;
 }
 

@@ -16,9 +16,12 @@
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
+#include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/tqilist.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqiunres.h"
 #include "engine/notation/valpass.h"
@@ -113,6 +116,23 @@ tqitemref* searchgroups(tqitemref*& parent, const locptype& loc, fldval& name, u
     }
   }
   return nullptr;
+}
+
+// Whether parent is the hidden root a path's first name is looked up under.
+bool isheadroot(tqitemref* parent) {
+  return parent->kind() == tqiRoot::kRootKind && parent->implied() && !parent->valparent();
+}
+
+// The variable item for a simple name (a variable, field or constant) found
+// at the location, made under parent; null when the name names none.
+tqitemref* findvariable(tqitemref* parent, const locptype& loc, const std::vector<uchar>& chars) {
+  if (chars.size() > 255) return nullptr;
+  str255 simple;
+  simple.set(chars.data(), static_cast<short>(chars.size()), kCsetNative);
+  fldfnxn ref;
+  if (!tqclientnames::findsimplename(loc, simple, ref, 0, 0) || ref.irefset() || ref.fn == 0 || ref.xn <= 0)
+    return nullptr;
+  return tqitemref::makevar(ref.loc, ref.fn, ref.xn, parent, 0);
 }
 
 // Whether c is one of the terminators.
@@ -407,7 +427,7 @@ int16_t scanner::makeitem(int32_t compend) {
       mUnfoundEnd = compend;
     }
   } else if (dollar) {
-    const short anum = attnums::findatt(name, attnums::attnumall0);
+    const short anum = attnums::findatt(name, listnotation::allattnums());
     if (anum != 0) {
       tqitemref* item = mChain->makeattitem(mLoc, anum, 0);
       if (item) {
@@ -532,7 +552,9 @@ int16_t scanner::run(int32_t& stop, int32_t& errstart, int32_t& errend, tqitemre
     int unnamed = 0;
     bool accepted = false;
     for (tqitemref* p = mChain; p != nullptr; p = p->validparent()) {
-      if (!p->implied() && p->anum() != 0) {
+      // What lies under a variable (the columns of the list it holds) is
+      // only known when the path runs.
+      if ((!p->implied() && p->anum() != 0) || p->kind() == tqitemref::kVarItem) {
         accepted = true;
         break;
       }
@@ -596,8 +618,10 @@ tqitemref* notparse::findfromname(tqitemref*& parent, const locptype& loc, fldva
   tqitemref* found = nullptr;
   if (dollar) {
     if (parent->hascustomatt(nullptr, nullptr, 0)) {
+      // The table of every attribute: what the object holds decides which
+      // ones it answers.
       const short anum = attnums::findatt(kCsetNative, chars.data(), static_cast<int32_t>(chars.size()),
-                                          attnums::attnumall0);
+                                          listnotation::allattnums());
       // Custom attribute items come with instances; an unknown name finds
       // nothing until then.
       if (anum != 0) found = parent->makeattitem1(loc, anum);
@@ -609,12 +633,31 @@ tqitemref* notparse::findfromname(tqitemref*& parent, const locptype& loc, fldva
     }
     if (found) return found;
   }
-  if (searchomitted) {
+  if (!dollar && isheadroot(parent)) {
+    // A name at the head of a path may name a variable or field: the path
+    // then starts at its variable item, under the hidden root.
+    found = findvariable(parent, loc, chars);
+    if (found) return found;
+  }
+  // A variable and the rows, columns and cells of its list have no groups
+  // that a path may leave out: what lies under them is their list's.
+  const itemtype k = parent->kind();
+  const bool listpart = k == tqitemref::kVarItem || k == tqitemref::kListrowItem ||
+                        k == tqitemref::kListcolItem || k == tqitemref::kListelemItem;
+  if (searchomitted && !listpart) {
     found = searchgroups(parent, loc, name, quoted, flag, 0);
     if (found) return found;
     if (parent == nullptr) return nullptr;
   }
   if (dollar) return nullptr;
+  if (k == tqitemref::kVarItem && chars.size() <= 255) {
+    // A column of the list a variable holds: the cell is made under the
+    // variable itself, without the copies a member request makes.
+    str255 text;
+    text.set(chars.data(), static_cast<short>(chars.size()), kCsetNative);
+    if (tqitemref* cell = listnotation::cellbyname(listnotation::getlstptr(parent, nullptr, 0, 0, 0), text, parent))
+      return cell;
+  }
   bsfldval param;
   param.setchar(kCsetNative, chars.data(), static_cast<int32_t>(chars.size()), kSimplechar);
   found = askmember(parent, loc, kRequestFindName, param, flag);

@@ -557,7 +557,8 @@ bool tqitemref::setreference(const locptype &loc, fldfnxn &target,
       finfotype coltype;
       list->getctyp(column, coltype);
       if (coltype.type == kItemref) {
-        list->putcvalSetref(row, column, value);
+        // Row 0 stands for the current line.
+        list->putcvalSetref(row == 0 ? -1 : row, column, value);
         stored = true;
       }
     } else {

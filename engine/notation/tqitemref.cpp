@@ -473,20 +473,8 @@ void tqitemref::getFnAndApp(int32_t &fn, tqappfile *&lib) {
   lib = nullptr;
 }
 
-bool tqitemref::getlstelem(lsttype *&list, short &column, int32_t &row) {
-  list = nullptr;
-  column = 0;
-  row = 0;
-  return false;
-}
-
-bool tqitemref::getlststuff(uchar, uchar, fldfnxn &var, short &steps, short *,
-                            int32_t *) {
-  // No item of the base leads into a list.
-  var.set1(qnil);
-  steps = 0;
-  return false;
-}
+// The list lookups (getlstelem, getlststuff) are with the list items, in
+// tqilist.cpp.
 
 namespace {
 // The parameter reference item: one per thread, as each method stack runs
@@ -608,6 +596,11 @@ bool tqitemref::nextmatchname(tqitemref *&, const locptype &, uchar,
 
 bool tqitemref::setsimplefnxn(tqitemref *&out, const locptype &loc, int32_t fn,
                               int16_t xn) {
+  // An empty reference names no variable.
+  if (fn == 0) {
+    out = nullptr;
+    return false;
+  }
   out = tqiVar::make(loc, fn, xn, nullptr, 0);
   return out != nullptr;
 }

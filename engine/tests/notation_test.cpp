@@ -237,15 +237,23 @@ TEST(ItemRef, FullTokenOfASimpleChainIsTheFieldReferenceToken) {
   EXPECT_EQ(buf[0], 0x7E);
 }
 
-// What needs variable items (which come with the method engine) answers
-// failure, not success.
-TEST(ItemRef, VariableItemsAreNotMadeYet) {
+// Name completion (which comes with the variable groups) answers failure,
+// not success; a simple field reference gives its variable item, whose
+// simple form is that reference again.
+TEST(ItemRef, VariableItemsStandForTheirReference) {
   const uchar text[] = "abc";
   tqitemref* item = nullptr;
   EXPECT_FALSE(tqitemref::nextmatchname(item, noloc, 0, text, 3, 0));
-  EXPECT_FALSE(tqitemref::setsimplefnxn(item, noloc, 127, 3));
-  EXPECT_EQ(item, nullptr);
-  EXPECT_EQ(tqiVar::make(noloc, 127, 3, nullptr, 0), nullptr);
+  ASSERT_TRUE(tqitemref::setsimplefnxn(item, noloc, 127, 3));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->kind(), tqitemref::kVarItem);
+  locptype at;
+  int32_t fn = 0;
+  int16_t xn = 0;
+  EXPECT_TRUE(item->issimplefnxn(0, 1, 1, at, fn, xn));
+  EXPECT_EQ(fn, 127);
+  EXPECT_EQ(xn, 3);
+  delete item;
 }
 
 TEST(Location, ValidWhileItsLibraryIsOpen) {
