@@ -18,6 +18,7 @@
 #include "engine/calc/names.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/tqilist.h"
 #include "engine/notation/valpass.h"
 
 namespace {
@@ -145,6 +146,13 @@ bool tqiFldval::hascustomatt(superinst **inst, seqpt *, uchar flag) {
 bool tqiFldval::value1(short a, short b, short c, valpasstype &vp,
                        fldval &result) {
   fldval *v = valueptr();
+  // A list or row held in the value answers its own attributes and methods
+  // first ($linecount, $add, $cols, its lines and cells).
+  if (v != nullptr && v->gettype() == kList) {
+    if (lsttype *list = v->getlist(0, 1, v->getsubtype() == 1))
+      if (listnotation::listattrib(this, list, a, b, c, vp, result))
+        return true;
+  }
   if (b == 0) {
     switch (a) {
     case 0:

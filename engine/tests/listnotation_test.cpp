@@ -264,6 +264,26 @@ TEST_F(ListNotation, AssignmentsAndChangesThroughTheVariable) {
   delete v;
 }
 
+// A value item holding a list (the result of a method, a parameter) is
+// asked as the list: its count, its lines and its methods, before the
+// value's own answers.
+TEST_F(ListNotation, AValueItemHoldingAListAnswersAsTheList) {
+  lsttype* list = fixture();
+  fldval held;
+  held.setlist(list, 0, 0);
+  fldval* heldptr = &held;
+  tqitemref* item = tqitemref::makefldval(&heldptr);
+  EXPECT_EQ(ask(item, 620, 0, 0).getlong(), 3);
+  fldval& row = ask(item, 41, 0, 0, {n(2)});
+  ASSERT_EQ(row.gettype(), kItemref);
+  EXPECT_EQ(static_cast<tqiListrow*>(row.getliveitem())->row(), 2);
+  ask(item, 44, 0, 0, {t("d"), n(4)});
+  EXPECT_EQ(list->linecnt(), 4);
+  // What only the value answers is still the value's.
+  EXPECT_EQ(ask(item, 0, 0, 0).gettype(), kList);
+  delete item;
+}
+
 TEST_F(ListNotation, TheColumnGroupAddsInsertsAndRemovesColumns) {
   lsttype* list = fixture();
   tqitemref* v = var();
