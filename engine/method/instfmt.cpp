@@ -13,12 +13,22 @@
 #include <utility>
 #include <vector>
 
+#include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
+#include "core/text/machine.h"
 #include "core/util/interror.h"
+#include "core/util/sets.h"
 #include "data/vartables.h"
+#include "engine/calc/tokens.h"
+#include "engine/method/aparr.h"
 #include "engine/method/fastseqn.h"
+#include "engine/method/procindex.h"
 #include "engine/method/seqnrec.h"
+#include "engine/method/sqctype.h"
+#include "engine/notation/attnums.h"
+#include "engine/tqcseqn.h"
 #include "platform/errors.h"
 
 namespace {
@@ -27,6 +37,7 @@ namespace {
 constexpr int32_t kClassVars = 121;
 constexpr int32_t kTaskVars = 125;
 constexpr int32_t kInstVars = 126;
+constexpr int32_t kLocalVars = 127;
 
 // Order positions of methods without one read as this plus the number.
 constexpr int32_t kUnsetOrderBase = 16384;
@@ -57,7 +68,23 @@ struct methodslot {
   }
 };
 
-using methodgroup = std::vector<methodslot>;
+// The stored name index of a group (the procnameindex block), freed with
+// the group.
+struct indexblock {
+  handle h;
+  indexblock() = default;
+  indexblock(const indexblock&) = delete;
+  indexblock& operator=(const indexblock&) = delete;
+  ~indexblock() { h.alloc(0); }
+  // A stored value with no index in it: rebuilt before the next use.
+  bool isempty() const { return !ramindex::hanok(h, procnameindex::kKeylen, procnameindex::kKind); }
+};
+
+// A group's methods (line n + 1 of its list holds method n) and its name
+// index: one item per named method, the item number being the method number.
+struct methodgroup : std::vector<methodslot> {
+  indexblock index;
+};
 
 struct classslot {
   short type = kClassTypeCode;
@@ -118,6 +145,34 @@ methodslot* makemethod(const fmtref& ref, short g, short n) {
 void internalname(const strxxx& in, str255& out) {
   out.assign(in);
   out.convcset(kCsetNative);
+}
+
+// Rebuilds a group's name index from its method names.
+void reindex(methodgroup& grp) {
+  ramindex::inithan(grp.index.h, procnameindex::kKind);
+  procnameindex idx(grp.index.h);
+  for (size_t i = 0; i < grp.size(); i++) idx.addname(grp[i].name, static_cast<int32_t>(i));
+}
+
+// The group's index, rebuilt first when its stored value holds none.
+void ensureindex(methodgroup& grp) {
+  if (grp.index.isempty()) reindex(grp);
+}
+
+// The method of an index item, or null when the item names no method of
+// the group (a stored index is not trusted further than that).
+const methodslot* itemmethod(const methodgroup& grp, int32_t n) {
+  return n >= 0 && n < static_cast<int32_t>(grp.size()) ? &grp[n] : nullptr;
+}
+
+// True when a stored name ends in "()" and equals the searched name
+// without it, ignoring case.
+bool matchesparens(const str255& stored, const str255& searched) {
+  const short n = stored.len();
+  if (n < 2 || stored[n - 1] != '(' || stored[n] != ')' || n - 2 != searched.len()) return false;
+  str255 bare;
+  bare.copy(stored, 1, static_cast<short>(n - 2));
+  return bare.compare(searched, 1) == 0;
 }
 
 locptype classloc(const fmtref& ref) {
@@ -215,6 +270,8 @@ short instfmt::insert(short g, short n) {
     grp->resize(n + 1);
   } else {
     grp->insert(grp->begin() + n, methodslot());
+    // Names keep finding their moved methods.
+    if (!grp->index.isempty()) procnameindex(grp->index.h).incitemno(n, 32000, 1);
     // The methods from n on have new numbers: fast copies made under the
     // old numbers are stale.
     tqFastseqn::releaseall(mRef);
@@ -225,6 +282,8 @@ short instfmt::insert(short g, short n) {
 
 void instfmt::setempty(short g, short n) {
   if (methodslot* m = findmethod(mRef, g, n)) {
+    methodgroup* grp = findgroup(mRef, g, false);
+    if (!grp->index.isempty()) procnameindex(grp->index.h).delname(m->name, n);
     m->empty();
     tqFastseqn::release(mRef, g, n);
   }
@@ -251,7 +310,19 @@ int16_t instfmt::setseqnname(const strxxx& name) {
     gReportInternalError(kInstfmtUnit, kSiteRename, 0, &n);
     return 1;
   }
+  if (m->name.len() == n.len() && std::memcmp(m->name.chars(), n.chars(), n.len()) == 0) return 0;
+  methodgroup& grp = *findgroup(mRef, mGroup, false);
+  const bool hadindex = !grp.index.isempty();
+  if (hadindex) procnameindex(grp.index.h).delname(m->name, mMethod);
   m->name.assign(n);
+  if (hadindex)
+    procnameindex(grp.index.h).addname(m->name, mMethod);
+  else
+    reindex(grp);
+  // A remote-task method whose new name cannot be a web-service method
+  // stops being one.
+  if (gettype() == kClassTypeRemoteTask && !canBeWebServiceMethod(mGroup, mMethod))
+    setWebServiceMethodType(mGroup, mMethod, 0, true);
   return 0;
 }
 
@@ -291,6 +362,70 @@ bool instfmt::isClientExec(short g, short n) const {
 
 void instfmt::setClientExec(short g, short n, bool on) {
   if (methodslot* m = makemethod(mRef, g, n)) m->flags = on ? (m->flags | 1) : (m->flags & ~1);
+}
+
+// ---------------------------------------------------------------- web-service methods
+
+namespace {
+
+// Attributes a web-service method may not stand for (besides 1 to 60).
+constexpr short kNotWebAttribs[] = {13, 61, 62, 77, 88, 86, 84, 89, 983, 1007, 302, 303, 323, 324, 960, 994, 995, 977, 300, 57};
+
+// Words the web-service languages reserve (compared in lower case).
+constexpr const char* kReservedWords[] = {
+    "abstract", "assert",     "boolean",   "break",        "byte",      "case",         "catch",     "char",
+    "class",    "const",      "continue",  "default",      "do",        "double",       "else",      "extends",
+    "false",    "final",      "finally",   "float",        "for",       "goto",         "if",        "implements",
+    "import",   "instanceof", "int",       "interface",    "list",      "long",         "native",    "new",
+    "null",     "package",    "private",   "protected",    "public",    "return",       "short",     "static",
+    "strictfp", "super",      "switch",    "synchronized", "this",      "throw",        "throws",    "transient",
+    "true",     "try",        "void",      "volatile",     "while",     "createobject", "getobjectvalue",
+    "getlasterror", "root"};
+
+constexpr int32_t kWebTypeShift = 16;
+
+}  // namespace
+
+bool instfmt::canBeWebServiceMethod(short g, short n) const {
+  if (gettype() != kClassTypeRemoteTask) return false;
+  const methodslot* m = findmethod(mRef, g, n);
+  if (m == nullptr || m->name.len() < 2 || m->name[1] != '$') return false;
+  const procname pn = parseprocname(m->name.chars(), m->name.len());
+  if (pn.attrib) {
+    if (pn.att >= 1 && pn.att <= 60) return false;
+    for (short a : kNotWebAttribs)
+      if (pn.att == a) return false;
+  }
+  str255 word;
+  word.copy(m->name, 2, static_cast<short>(m->name.len() - 1));
+  word.convcase(0);
+  for (const char* r : kReservedWords)
+    if (word.view() == r) return false;
+  return true;
+}
+
+short instfmt::getWebServiceMethodType(short g, short n, bool unchecked) const {
+  const methodslot* m = findmethod(mRef, g, n);
+  if (m == nullptr || (!unchecked && !canBeWebServiceMethod(g, n))) return 0;
+  return static_cast<short>(static_cast<uint32_t>(m->flags) >> kWebTypeShift);
+}
+
+bool instfmt::setWebServiceMethodType(short g, short n, short type, bool unchecked) {
+  if (type != 0 && !unchecked && !canBeWebServiceMethod(g, n)) return false;
+  methodslot* m = makemethod(mRef, g, n);
+  if (m == nullptr) return false;
+  m->flags = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(type)) << kWebTypeShift) |
+                                  (static_cast<uint32_t>(m->flags) & 0xFFFFu));
+  return true;
+}
+
+int32_t instfmt::getWebServiceMethodIcon(short g, short n, int32_t byDefault) const {
+  switch (getWebServiceMethodType(g, n, false)) {
+    case 1: return 1692;
+    case 2: return 1731;
+    case 3: return 1712;
+    default: return byDefault;
+  }
 }
 
 // ---------------------------------------------------------------- records
@@ -372,6 +507,117 @@ int16_t instfmt::setseqnrec(seqnrec& rec, uchar withLocals) {
   return 0;
 }
 
+namespace {
+// Adds the codes of a stored event list (kind 43) from 1 to 105; an entry
+// that runs past the end stops the walk.
+void addeventcodes(const uchar* data, int32_t length, setxxx& set) {
+  int32_t i = 0;
+  while (data != nullptr && i < length) {
+    const uchar b = data[i];
+    if (b == 0) {
+      if (i + 3 > length) return;
+      const short c = static_cast<short>((data[i + 1] << 8) | data[i + 2]);
+      if (c >= 1 && c <= kLastEventCode) set += c;
+      i += 3;
+      continue;
+    }
+    int32_t n = b, start = i + 1;
+    if (b == 0xFF) {
+      if (i + 3 > length) return;
+      n = (data[i + 1] << 8) | data[i + 2];
+      start = i + 3;
+    }
+    i = start + n;
+  }
+}
+}  // namespace
+
+void instfmt::getfccodeset(short g, short n, setxxx& set, bool clearFirst) {
+  if (clearFirst) set.zero(set.words());
+  seqnrec1 rec;
+  bool all = !getseqnrec1(g, n, rec);
+  bool anyon = false;
+  for (short i = 1, last = rec.getccnt(); !all && i <= last; ++i) {
+    sqctype line;
+    rec.getsqc(i, line);
+    if (line.getsqc() == kOnAllEventsCommand) {
+      all = true;
+    } else if (line.getsqc() == kOnEventCommand) {
+      anyon = true;
+      short kind = 0;
+      uchar* data = nullptr;
+      int32_t len = 0;
+      hptrlock lock;
+      line.sqs(0, kind, data, len, lock, 0);
+      if (kind == kCalcEventList) addeventcodes(data, len, set);
+    }
+  }
+  if (all || !anyon)
+    for (short c = 1; c <= kLastEventCode; ++c) set += c;
+}
+
+int16_t instfmt::getReturnInfo(int32_t& type, short& subtype, int32_t& length) {
+  type = 0;
+  subtype = 0;
+  length = 0;
+  seqnrec1 rec;
+  if (!getseqnrec1(mGroup, mMethod, rec)) return kErrReturnUnknown;
+  // Names resolve as in a run of the method (its local variables too).
+  tqcSeqn scratch(mRef, mGroup, mMethod);
+  locptype at = classloc(mRef);
+  at.seqn = &scratch;
+  at.flags = 1;
+  bool have = false, lastgave = false;
+  for (short i = 1, last = rec.getccnt(); i <= last; ++i) {
+    sqctype line;
+    rec.getsqc(i, line);
+    if (line.getsqc() != kReturnCommand) continue;
+    short kind = 0;
+    uchar* tokens = nullptr;
+    int32_t len = 0;
+    hptrlock lock;
+    line.sqs(0, kind, tokens, len, lock, 0);
+    calctoken t, after;
+    if (tokens == nullptr || len <= 0 || (readcalctoken(at, tokens, 0, len, t) && t.type == toktype::end)) {
+      type = subtype = 0;
+      length = 0;
+      return kErrReturnEmpty;
+    }
+    finfotype info;
+    // Exactly one field reference: the token, then the end of the stream.
+    const int32_t next = t.pos + t.len;
+    const bool one = t.type == toktype::fieldRef &&
+                     (next >= len || (readcalctoken(at, tokens, next, len, after) && after.type == toktype::end));
+    bool known = false;
+    if (one && t.file == kLocalVars) {
+      // The method's own local variables and parameters.
+      known = rec.locvars != nullptr && t.field >= 1 && t.field <= rec.locvars->fldcnt();
+      if (known) rec.locvars->getfinfo(t.field, info);
+    } else if (one) {
+      fldfnxn ref;
+      ref.set(at, t.file, t.field);
+      known = dmcGetftyp(ref, info, nullptr);
+    }
+    if (!known) {
+      // A calculation: what earlier lines gave no longer decides.
+      have = lastgave = false;
+      type = subtype = 0;
+      length = 0;
+      continue;
+    }
+    if (have && (info.type != type || info.subtype != subtype || info.length != length)) {
+      type = subtype = 0;
+      length = 0;
+      return kErrReturnMixed;
+    }
+    type = info.type;
+    subtype = info.subtype;
+    length = info.length;
+    have = lastgave = true;
+  }
+  return lastgave ? 0 : kErrReturnUnknown;
+}
+
 bool instfmt::getseqncomms(const uchar*& p, int32_t& length) const {
   const methodslot* m = findmethod(mRef, mGroup, mMethod);
   if (m == nullptr || m->lines.empty()) {
@@ -396,17 +642,92 @@ std::shared_ptr<const rdeftype> instfmt::sharelocvars() const {
 
 // ---------------------------------------------------------------- lookup
 
-short instfmt::fastfindname(short g, const strxxx& name) const {
-  if (name.empty()) return kNoMethod;
-  const methodgroup* grp = findgroup(mRef, g, false);
+short instfmt::fastfindname(short g, const strxxx& name) const { return findname(g, name, 0, true, nullptr); }
+
+short instfmt::findattribno(short g, short attnum, short second, bool* flag) const {
+  if (flag) *flag = false;
+  methodgroup* grp = findgroup(mRef, g, false);
   if (grp == nullptr) return kNoMethod;
-  str255 n;
-  internalname(name, n);
-  for (size_t i = 0; i < grp->size(); i++) {
-    const methodslot& m = (*grp)[i];
-    if (!m.name.empty() && m.name.compare(n, 1) == 0) return static_cast<short>(i);
+  ensureindex(*grp);
+  procnameindex idx(grp->index.h);
+  if (idx.count() == 0) return kNoMethod;
+  int32_t n = idx.findattrib(attnum, second);
+  if (itemmethod(*grp, n) != nullptr) {
+    if (flag) *flag = second == 0 && attnum >= kFirstEventAttrib && attnum <= kLastEventAttrib;
+    return static_cast<short>(n);
+  }
+  if (flag != nullptr && second == 0) {
+    // The "()" form: a method stored as "$attrib()".
+    n = idx.findattrib(attnum, -1);
+    if (itemmethod(*grp, n) != nullptr) {
+      *flag = true;
+      return static_cast<short>(n);
+    }
   }
   return kNoMethod;
+}
+
+bool instfmt::findattrib(short g, short attnum, short second, bool* flag) {
+  const short n = findattribno(g, attnum, second, flag);
+  if (n == kNoMethod) return false;
+  setsqnum(g, n);
+  return true;
+}
+
+short instfmt::findname(short g, const strxxx& name, short second, bool attribforms, bool* flag) const {
+  if (flag) *flag = false;
+  str255 n;
+  internalname(name, n);
+  if (n.empty()) return kNoMethod;
+  procname pn = parseprocname(n.chars(), n.len());
+  if (attribforms) {
+    if (pn.attrib && !(pn.hassecond && second != 0))
+      return findattribno(g, pn.att, pn.hassecond || second == 0 ? pn.second : second, flag);
+  }
+  methodgroup* grp = findgroup(mRef, g, false);
+  if (grp == nullptr) return kNoMethod;
+  if (second != 0) {
+    str255 sname;
+    attnums::getanumtext(second, sname);
+    sname.convcset(kCsetNative);
+    n.concat(sepch, kCsetNative);
+    n.concat(sname);
+    pn = parseprocname(n.chars(), n.len());
+  }
+  ensureindex(*grp);
+  procnameindex idx(grp->index.h);
+  idx.setname(n.chars(), pn, 0);
+  int32_t pos = -1, item = 0;
+  while (idx.nextwithkey(pos, item)) {
+    const methodslot* m = itemmethod(*grp, item);
+    if (m == nullptr) continue;
+    // Names equal without regard to case have equal lengths.
+    if (m->name.len() == n.len() && m->name.compare(n, 1) == 0) return static_cast<short>(item);
+    if (flag != nullptr && second == 0 && matchesparens(m->name, n)) {
+      *flag = true;
+      return static_cast<short>(item);
+    }
+  }
+  return kNoMethod;
+}
+
+bool instfmt::getprocindex(short g, handle& out, bool create) {
+  out.alloc(0);
+  methodgroup* grp = findgroup(mRef, g, create);
+  if (grp == nullptr) return false;
+  ensureindex(*grp);
+  if (!out.dup(grp->index.h)) merror();
+  return true;
+}
+
+void instfmt::setprocindex(short g, const handle& index) {
+  methodgroup* grp = findgroup(mRef, g, false);
+  if (grp == nullptr) return;
+  if (index.isnull()) {
+    grp->index.h.alloc(0);
+  } else if (!grp->index.h.dup(index)) {
+    merror();
+  }
 }
 
 bool instfmt::findseqnname(short g, const strxxx& name) {
@@ -485,6 +806,8 @@ int16_t instfmt::createtempfmt(tqappfile* app, short type, const fmtref* source,
 }
 
 void instfmt::release(const fmtref& ref) {
+  // Its row leaves the class array (holders keep theirs), loaded there or not.
+  aparr().delfmthan(ref.app, ref.cls, 1);
   std::unique_ptr<classslot> gone;
   {
     classstore& s = store();
@@ -545,4 +868,5 @@ void instfmt::closeapp(const tqappfile* app) {
     }
   }
   tqFastseqn::releaseall(const_cast<tqappfile*>(app));
+  aparr().delfmthan(const_cast<tqappfile*>(app));
 }

@@ -11,7 +11,10 @@
 // Each method has a name (at most 255 characters), flags (bit 0: executed
 // on the client; high 16 bits: web-service type), its stored line block
 // (the method record's bytes), its local-variable definition, a
-// description and an order position (0: not set).
+// description and an order position (0: not set). Each group keeps a name
+// index (engine/method/procindex.h) through which methods are found by name
+// or attribute number; it is kept up on every rename, insertion and
+// emptying, and rebuilt from the names when its stored value holds none.
 //
 // For now the classes are held in memory, in a store of this unit keyed by
 // (library, class number); the library file store will later keep them in
@@ -28,6 +31,7 @@
 
 class rdeftype;
 class seqnrec;
+class setxxx;
 class seqnrec1;
 class sqctype1;
 
@@ -47,6 +51,19 @@ inline constexpr int32_t kFirstTempClass = 267386880;
 inline constexpr short kMaxMethodNumber = 500;   // current method numbers 0 to 500
 inline constexpr short kNoMethod = -1;
 inline constexpr short kMethodNameMax = 255;
+
+// Attributes whose methods run as events (the plain-form flag of findattrib).
+inline constexpr short kFirstEventAttrib = 300;
+inline constexpr short kLastEventAttrib = 307;
+// Event codes of an event-code set, and the On commands that name them.
+inline constexpr short kLastEventCode = 105;
+inline constexpr uint16_t kOnEventCommand = 257;
+inline constexpr uint16_t kOnAllEventsCommand = 258;
+// The Return command, and the errors of the return type it gives.
+inline constexpr uint16_t kReturnCommand = 41;
+inline constexpr int16_t kErrReturnEmpty = 19815;
+inline constexpr int16_t kErrReturnMixed = 19816;
+inline constexpr int16_t kErrReturnUnknown = 19817;
 
 // Internal error unit of this view.
 inline constexpr const char* kInstfmtUnit = "instfmt";
@@ -109,6 +126,24 @@ class instfmt {
   bool isClientExec(short g, short n) const;
   void setClientExec(short g, short n, bool on);
 
+  // --- web-service methods (remote-task classes) ---
+
+  // True when the method may be a web-service method: the class is a
+  // remote task, the name begins with "$", the attribute the name denotes
+  // (if any) is none of the built-in ones a web service must not replace
+  // (1 to 60 and a fixed list), and the name without "$", in lower case, is
+  // not a reserved word of the web-service languages.
+  bool canBeWebServiceMethod(short g, short n) const;
+  // The web-service type (0 none, 1 to 3), kept in the high 16 bits of the
+  // flags; 0 when the method cannot be one, unless unchecked.
+  short getWebServiceMethodType(short g, short n, bool unchecked) const;
+  // Sets it; a non-zero type is refused (false) when the method cannot be
+  // one, unless unchecked.
+  bool setWebServiceMethodType(short g, short n, short type, bool unchecked);
+  // The icon of the method's web-service type (1692, 1731, 1712 for types 1
+  // to 3), else the caller's default.
+  int32_t getWebServiceMethodIcon(short g, short n, int32_t byDefault) const;
+
   // --- method records ---
 
   // Reads the current method into a record: its lines (the block 100 bytes
@@ -125,6 +160,19 @@ class instfmt {
   // local-variable definition: a copy when it has at least one field, else
   // none). 0, or 1 (internal error, unit instfmt site 3) without a class.
   int16_t setseqnrec(seqnrec& rec, uchar withLocals);
+  // Adds the event codes (1 to 105) the method handles to a set (emptied
+  // first with clearFirst): the codes of the event lists of its On lines
+  // (command 257). All codes when the method is missing or empty, has no On
+  // line, or reaches an On-all line (command 258).
+  void getfccodeset(short g, short n, setxxx& set, bool clearFirst);
+  // The type of the value the current method returns, read from its
+  // Return lines (command 41) in the context of a run of the method: each
+  // must return exactly one field or variable, all of one type, subtype
+  // and length. 0 with the three set when the last Return line gave them;
+  // 19815 a Return line without a value; 19816 Return lines of different
+  // types; 19817 otherwise (no Return line, or the last one returns a
+  // calculation). The three are 0 unless the result is 0.
+  int16_t getReturnInfo(int32_t& type, short& subtype, int32_t& length);
   // The current method's stored bytes in place (valid until the method is
   // next stored); false (null, 0) when there is none.
   bool getseqncomms(const uchar*& p, int32_t& length) const;
@@ -137,10 +185,34 @@ class instfmt {
   // Null when none.
   std::shared_ptr<const rdeftype> sharelocvars() const;
 
-  // --- lookup by name (without regard to case) ---
+  // --- lookup through the group's name index (engine/method/procindex.h) ---
 
-  // The method number of the first method of the group with that name, or -1.
+  // The method number of the first method of the group with that name
+  // (case ignored; a name in attribute form is looked up by its attribute
+  // numbers), or -1.
   short fastfindname(short g, const strxxx& name) const;
+  // The general name lookup. A second attribute (0: none) is looked for
+  // after the name. With attribforms, a name in attribute form goes to the
+  // attribute lookup (with the caller's second attribute when the name has
+  // none), unless both name one. Otherwise the methods of the name's key
+  // are compared by full name, case ignored; with flag asked and no second
+  // attribute, a stored name ending in "()" that equals the name without it
+  // matches too and sets *flag. -1 when not found.
+  short findname(short g, const strxxx& name, short second, bool attribforms, bool* flag) const;
+  // The method of attribute number attnum with a second attribute (0 none,
+  // -1 the "()" form), or -1. With flag asked: *flag is true when second is
+  // 0 and attnum lies in 300 to 307; when second is 0 and nothing is found,
+  // the "()" form is tried and a find sets *flag.
+  short findattribno(short g, short attnum, short second, bool* flag) const;
+  // As findattribno, and makes the method current; false when not found.
+  bool findattrib(short g, short attnum, short second, bool* flag);
+  // A copy of the group's stored name index (the value created, empty,
+  // when create is set and the group has none); false, out cleared, when
+  // there is no group. An index whose value holds none is rebuilt first.
+  bool getprocindex(short g, handle& out, bool create);
+  // Stores an index value for the group (as read from elsewhere); an empty
+  // or malformed one is rebuilt from the names at its next use.
+  void setprocindex(short g, const handle& index);
   // As fastfindname, and makes the method current; false when not found.
   bool findseqnname(short g, const strxxx& name);
 
