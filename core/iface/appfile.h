@@ -25,7 +25,9 @@ class crbtype;
 class tqappfile {
  public:
   tqappfile();
-  ~tqappfile();
+  // Virtual: the library file store (tqappfileStd, library/appstore.h)
+  // derives from it and closes its file when deleted through either type.
+  virtual ~tqappfile();
   tqappfile(const tqappfile&) = delete;
   tqappfile& operator=(const tqappfile&) = delete;
 

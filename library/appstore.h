@@ -1,0 +1,264 @@
+#pragma once
+// The library file store: a library kept in a native data file, one record
+// per class in the class slot, and the header class 256 with the header
+// block and the library's settings. Apart from tqappfile (core/iface/
+// appfile.h) because it is the data file side of a library, which only the
+// library layer and its callers above need.
+//
+// The class slot is registered under file number 0x3FFFFFFF; its records
+// have the 15 columns HA1 to HA15:
+//   HA1  sequence        class number (the record's sequence number)
+//   HA2  character 255   class name
+//   HA3  character 255   class description
+//   HA4  integer (32)    class type
+//   HA5  integer         class flags
+//   HA6  date (7)        created
+//   HA7  date (7)        content last changed
+//   HA8  binary          class information item 8
+//   HA9  binary          superclass name (character)
+//   HA10 integer         check value of the flags
+//   HA11 binary          the class row (its stored record)
+//   HA12 integer         stored length of the class row
+//   HA13 binary          design task class name (character)
+//   HA14 binary          class information item 14
+//   HA15 binary          class information item 15
+// with one index of three levels: the first 12 characters of HA2 in upper
+// case, HA4, HA5.
+//
+// Class numbers: 256 the header class (type 14), 1 to 99 file classes (a
+// class number is then also a file number), other classes the next sequence
+// number, 267386880 and above temporary classes kept in memory only.
+//
+// Sharing: a library opened multi-user by several processes is read and
+// written in transactions of the data file engine. Every read of a class
+// record (a find or a step and the reading of all its columns) and every
+// change (an insert, update or delete, and the whole read-change-write of
+// the header) runs in one transaction that holds the file's data lock, so
+// no process ever sees a class half written.
+//
+// One library object is used by one thread at a time (the stack that holds
+// the execution turn).
+
+#include <cstdint>
+
+#include "core/iface/appfile.h"
+#include "core/text/strxxx.h"
+#include "library/apphead.h"
+#include "platform/qfile.h"
+#include "platform/types.h"
+
+class crbtype;
+class fldval;
+class rdeftype;
+class tqclient;
+class tqdbase;
+class tqslot;
+class tqtrans;
+class tqappfileStd;
+
+// Results of the store (the texts are in resources/core/library.txt).
+inline constexpr int16_t kErrLibNoRoom = 1005;        // mapped: no block for the file
+inline constexpr int16_t kErrLibDamaged = 1056;       // mapped: the file or an index is damaged
+inline constexpr int16_t kErrNotLibrary = 1107;       // not a library of this version, or its header is damaged
+inline constexpr int16_t kErrLibTooOld = 1585;        // the header class is too old to convert
+inline constexpr int16_t kErrLibNotConverted = 1586;  // a conversion stopped at a class it could not save
+inline constexpr int16_t kErrLibLocked = 1028;        // the library semaphore was refused
+inline constexpr int16_t kErrLibNotAlone = 1277;      // no single-user access for the free-block check
+inline constexpr int16_t kErrLibNotExtended = 101;    // segment 1 did not reach the size asked for
+
+// The header object of a library: class 256 read with its class row, the
+// plain header block (when asked for) and the settings row, in one
+// transaction of the library that holds the data lock of a shared file
+// until the object is saved or goes. The plain block is wiped when it goes.
+class guhptr {
+ public:
+  // Reads class 256 (error: its error, or 0). With readblock the block is
+  // read from column 9 of the class row (zero bytes where it is missing).
+  guhptr(tqappfileStd* library, uchar readblock, short* error);
+  // Wipes the working block; ends the transaction without writing when the
+  // header was not saved.
+  ~guhptr();
+  guhptr(const guhptr&) = delete;
+  guhptr& operator=(const guhptr&) = delete;
+
+  // A new block: new seed and salt, version 2096, the hashed form. 0, or
+  // kErrNotLibrary when the random source fails.
+  short init();
+  // Writes the block (its stored form) into column 9 and the settings row
+  // into column 3 of the class row and the class row into class 256; the
+  // passwords of a block of the old form are hashed first. 0 or an error.
+  short save(uchar flag);
+
+  bool hasblock() const { return mHasBlock; }
+  guh::block& block() { return mBlock; }
+  // The class row's format version (column 2) as read.
+  int32_t rowversion() const { return mRowVersion; }
+  // The settings row (the head row of the header class).
+  crbtype* headrow() const { return mHead; }
+
+ private:
+  tqappfileStd* mLib;
+  crbtype* mRow = nullptr;   // the class row of class 256
+  crbtype* mHead = nullptr;  // its settings row
+  guh::block mBlock;
+  bool mHasBlock = false;
+  bool mScope = false;       // holds a transaction of the library
+  bool mSaved = false;
+  int32_t mRowVersion = 0;
+};
+
+class tqappfileStd : public tqappfile {
+ public:
+  static constexpr int32_t kClassFile = 0x3FFFFFFF;    // the file number of the class slot
+  static constexpr int32_t kHeaderClass = 256;
+  static constexpr int32_t kFirstTemp = 267386880;     // 0xFF00000
+  static constexpr short kColumns = 15;
+  static constexpr int32_t kHeaderType = 14;           // class type of the header class
+  static constexpr int32_t kRowVersion = 6;            // the current class row format
+
+  tqappfileStd();
+  // Closes the file when it is open.
+  ~tqappfileStd() override;
+
+  // --- open, create, close ---
+  short open(const strxxx& path, filevref_struct volume, uchar multiuser, uchar readonly, uchar spare,
+             uchar& converted);
+  short create(const strxxx& path, filevref_struct volume, uchar multiuser, uchar& converted);
+  // The open and create sequence: 0, or an error with the library closed
+  // (and a file it had just created from a path deleted). file: an open file
+  // to use instead of path (null). spare and spareref are not read.
+  short afopen(qfile* file, const strxxx& path, filevref_struct volume, uchar multiuser, uchar readonly,
+               uchar create, uchar setup, uchar spare, uchar& converted, fmtref* spareref);
+  void close();
+  bool isopen() const { return mDb != nullptr; }
+  uchar ismultiuser() const { return mMulti; }
+  uchar isreadonly() const { return mReadOnly; }
+  int32_t checkseed() const { return mCheckSeed; }
+
+  // The record definition of the class slot (built once, never freed); a
+  // copy the caller owns with copy set. True.
+  static bool getappffmt(rdeftype*& out, uchar copy);
+  // Maps a data file result to a library result: 0 stays 0; 27 becomes the
+  // library transaction's pending error; 503 becomes 1107; 1009 and 1206
+  // become 1005; 1010, 1029, 1262, 1263, 1265 and 1271 become 1056; every
+  // other code is kept (a refusal such as 1028 or 1279 stays a failure).
+  short apperr(short code);
+  static bool istempfmt(int32_t n) { return n > kFirstTemp - 1; }
+
+  // --- the current class record ---
+  // Each works on the store's record buffer of the class slot. A find or a
+  // step reads the whole record in one transaction.
+  void crbClear();
+  // Makes class n current: 21 when found, 22 when not, or an error.
+  short crbFindid(int32_t n);
+  // Makes the class of a name current (the exact name, else the first that
+  // differs only in case): 21 when found, 22 when not, or an error.
+  short crbFindname(const strxxx& name);
+  // Steps to the next (previous with backwards) record in the order of a
+  // column's index (1: class numbers; 2, 4, 5: the name index): 0 when a
+  // record was reached, 22 at the end, or an error.
+  short crbNext(short column, uchar backwards);
+  // The class number of the current record (0: none).
+  int32_t crbGetid();
+  // Column c of the current record (column 1: n, or the current number when
+  // n is 0).
+  void crbGetfval(short column, fldval& value, int32_t n);
+  // A pointer to a column's value in the record buffer (null outside 1-15).
+  bool crbGetfvalp(short column, fldval*& out);
+  void crbPutfval(short column, fldval& value);
+  // Inserts the buffer as class n (0: the next number); updates or deletes
+  // the current record. Each is its own transaction, written at once
+  // (inside a header object's transaction, written with it). 0 or a library
+  // error.
+  short crbInsert(int32_t n, uchar flag);
+  short crbUpdate();
+  short crbDelete();
+
+  // --- the header and the settings ---
+  uchar getAlwaysprivate() const { return mAlwaysPrivate; }
+  short setAlwaysprivate();
+  // Settings item of the header's settings row (the empty character value
+  // when the header cannot be read or the item does not exist).
+  short getmisc(short item, fldval& value);
+  // Stores an item (not item 0); with save writes the header. 0 or an error.
+  short setmisc(short item, fldval& value, uchar save);
+  // Passwords: entry 0 the master password, 1 to 8 the users. The text of a
+  // password is never kept: getuname gives the empty text and tells only
+  // whether one is set (isset). n outside 0 to 8 is refused (internal error
+  // "appfile" 9, result 1).
+  short getuname(short n, str15& password, uchar* isset = nullptr);
+  // Sets entry n (the empty text removes the password) and saves the
+  // header; n outside 0 to 8 is refused as for getuname.
+  short setuname(short n, const strxxx& password);
+  // Whether a password is entry n's (compared by hash).
+  bool checkuname(short n, const strxxx& password);
+  // The first entry (0 to 8) whose password this is (user -1: none); 0 or
+  // an error of reading the header.
+  short finduser(const strxxx& password, short& user);
+  // User information: 0 for n below 1; setuinfo ignores n below 1.
+  short getuinfo(short n, short& info);
+  short setuinfo(short n, short info);
+
+  // --- semaphores and sharing ---
+  bool setsem(uchar) { return true; }
+  void clrsem() {}
+  uchar muflagchanged(uchar flag);
+  short setoneuser();
+  void clearoneuser(uchar flag);
+
+  // --- file level ---
+  void getappname(str255& name, uchar full);
+  bool issame(const str255& name, filevref_struct volume);
+  // Copies segment 1 into an open file, 4096 bytes at a time at the same
+  // offsets; 0 or the first read or write error.
+  short dupfile(qfile& out);
+  // Checks the file's free blocks (count: those found) with the file to
+  // itself; 0, 1277, 1 or a library error.
+  short checkfreeblocks(int32_t& count);
+  short getblockcounts(int32_t& total, int32_t& free, int32_t& used);
+  // Makes segment 1 at least n blocks long: 0, 101 (the text in errstring)
+  // or the data file's error.
+  short setblockcount(int32_t n);
+
+  // The store's own transaction bracket: the outermost begin starts the
+  // transaction, the outermost end finishes it (writing when asked and no
+  // inner step failed). Nested brackets write with the outermost.
+  short begin();
+  short end(uchar write, short result);
+
+  // For the header object and tests.
+  tqdbase* dbase() const { return mDb; }
+  tqslot* slot() const { return mSlot; }
+  crbtype* row() const { return mRow; }
+  tqtrans* trans() const { return mTrans; }
+
+  // The record definition of the header's class row and of its settings row
+  // (built once, never freed).
+  static rdeftype* headerrowdef();
+  static rdeftype* settingsdef();
+
+ private:
+  friend class guhptr;
+  // Steps of afopen.
+  short opendata(qfile* file, const strxxx& path, filevref_struct volume, uchar create, bool& made);
+  short setupslot(uchar create);
+  short writeheaderclass();
+  short checkheader();
+  void closedata();
+  // Reads every column of the current record while the transaction holds it.
+  void loadall();
+  int32_t nameindex() const;
+
+  tqclient* mClient = nullptr;
+  tqdbase* mDb = nullptr;      // the open data file (null: closed)
+  tqslot* mSlot = nullptr;     // the class slot
+  crbtype* mRow = nullptr;     // the record buffer of the class slot
+  tqtrans* mTrans = nullptr;
+  short mDepth = 0;            // nesting of begin/end
+  short mInnerError = 0;       // the first failure inside a bracket
+  int32_t mCheckSeed = 0;
+  uchar mAlwaysPrivate = 0;
+  uchar mMulti = 0;
+  uchar mReadOnly = 0;
+  short mResRef = -1;          // resource fork reference (none on this system)
+};

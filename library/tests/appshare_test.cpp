@@ -1,0 +1,140 @@
+// A library in other processes: written, closed and read back by a new
+// process byte for byte; and read by a second process while the first keeps
+// saving classes, which never shows it a class half written.
+
+#include <poll.h>
+
+#include <unistd.h>
+
+#include "core/data/crbtype.h"
+#include "library/tests/libfixture.h"
+
+namespace libtest {
+namespace {
+
+class Shared : public libfx {};
+
+// The stored header block (column 9 of the header's class row).
+std::vector<uchar> storedblock(tqappfileStd& lib) {
+  if (lib.crbFindid(256) != 21) return {};
+  fldval v;
+  lib.crbGetfval(11, v, 0);
+  std::vector<uchar> rec = binval(v);
+  short err = 0;
+  crbtype row(tqappfileStd::headerrowdef(), 0, 0, err);
+  row.setrec(rec.data(), static_cast<int32_t>(rec.size()), 0);
+  row.recset(1);
+  row.getfval(9, 127, 255, v);
+  return binval(v);
+}
+
+TEST_F(Shared, ClassRowsWrittenAndClosedReadBackIdenticalInANewProcess) {
+  std::vector<int32_t> numbers;
+  std::vector<uchar> block;
+  {
+    short err = 0;
+    auto lib = make("round.lbs", 0, &err);
+    ASSERT_EQ(err, 0);
+    for (int32_t n : {1, 2, 7}) {
+      lib->crbClear();
+      putclass(*lib, classof(n));
+      ASSERT_EQ(lib->crbInsert(n, 1), 0);
+      numbers.push_back(n);
+    }
+    for (int i = 0; i < 13; ++i) {
+      lib->crbClear();
+      // Every class type, numbered by the file.
+      classdata c = classof(257 + i);
+      putclass(*lib, c);
+      ASSERT_EQ(lib->crbInsert(0, 1), 0);
+      ASSERT_EQ(lib->crbGetid(), 257 + i);
+      numbers.push_back(257 + i);
+    }
+    ASSERT_EQ(lib->setuname(1, pw("round trip")), 0);
+    block = storedblock(*lib);
+    ASSERT_EQ(block.size(), 512u);
+    EXPECT_EQ(block[0], 1);
+  }
+  const pid_t child = spawn([&] {
+    tqappfileStd lib;
+    uchar converted = 0;
+    if (lib.open(nm(path("round.lbs")), filevref_struct{}, 0, 1, 0, converted) != 0) return false;
+    if (storedblock(lib) != block) return false;
+    if (!lib.checkuname(1, pw("round trip"))) return false;
+    std::vector<int32_t> seen;
+    lib.crbClear();
+    while (lib.crbNext(1, 0) == 0) {
+      const int32_t n = lib.crbGetid();
+      if (n == 256) continue;
+      if (!same(getclass(lib), classof(n))) return false;
+      seen.push_back(n);
+    }
+    return seen == numbers;
+  });
+  EXPECT_TRUE(succeeded(child));
+}
+
+TEST_F(Shared, AReaderInAnotherProcessNeverSeesAClassHalfWritten) {
+  constexpr int32_t kClasses = 5;
+  short err = 0;
+  auto lib = make("busy.lbs", 1, &err);
+  ASSERT_EQ(err, 0);
+  for (int32_t n = 1; n <= kClasses; ++n) {
+    lib->crbClear();
+    putclass(*lib, classof(n, 1));
+    ASSERT_EQ(lib->crbInsert(n, 1), 0);
+  }
+  int ready[2], stop[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(stop), 0);
+  for (uchar readonly : {uchar(0), uchar(1)}) {
+    const pid_t child = spawn([&] {
+      tqappfileStd reader;
+      uchar converted = 0;
+      const short e = reader.open(nm(path("busy.lbs")), filevref_struct{}, 1, readonly, 0, converted);
+      const char one = e == 0 ? 1 : 0;
+      (void)!::write(ready[1], &one, 1);
+      if (e) return false;
+      int passes = 0;
+      for (;;) {
+        pollfd p{stop[0], POLLIN, 0};
+        const bool last = ::poll(&p, 1, 0) > 0;
+        for (int32_t n = 1; n <= kClasses; ++n) {
+          if (reader.crbFindid(n) != 21) return false;
+          const classdata got = getclass(reader);
+          if (got.ha11.size() < 2) return false;
+          // Every column of the class from one save.
+          const int32_t version = (got.ha11[0] << 8) | got.ha11[1];
+          if (!same(got, classof(n, version))) return false;
+        }
+        ++passes;
+        if (last) break;
+        ::usleep(500);
+      }
+      return passes > 1;
+    });
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 1) << "the second process could not open the library";
+    // Saves while the other process reads.
+    int32_t version = 2;
+    for (int round = 0; round < 4; ++round) {
+      for (int32_t n = 1; n <= kClasses; ++n) {
+        ASSERT_EQ(lib->crbFindid(n), 21);
+        putclass(*lib, classof(n, version));
+        ASSERT_EQ(lib->crbUpdate(), 0);
+      }
+      ++version;
+    }
+    const char s = 1;
+    ASSERT_EQ(::write(stop[1], &s, 1), 1);
+    EXPECT_TRUE(succeeded(child)) << "read only: " << int(readonly);
+    EXPECT_GT(version, 3);
+    char drain = 0;
+    ASSERT_EQ(::read(stop[0], &drain, 1), 1);
+  }
+  for (int f : {ready[0], ready[1], stop[0], stop[1]}) ::close(f);
+}
+
+}  // namespace
+}  // namespace libtest

@@ -1,0 +1,190 @@
+#pragma once
+// What the library store tests share: a folder of their own, libraries
+// created and opened in it, class records with binary columns whose bytes
+// follow from the class number, and child processes that open a library
+// with a data manager of their own.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "data/dmanager.h"
+#include "library/appstore.h"
+#include "platform/qfile.h"
+
+namespace libtest {
+
+namespace fs = std::filesystem;
+
+inline str255 nm(const std::string& s) { return str255(s.c_str(), kCsetPlatform); }
+inline str15 pw(const std::string& s) { return str15(s.c_str(), kCsetNative); }
+
+inline std::vector<uchar> binval(fldval& v) {
+  std::vector<uchar> out;
+  if (v.isnull()) return out;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getbinary(p, n, lock);
+  if (p && n > 0) out.assign(p, p + n);
+  return out;
+}
+
+inline std::string textval(fldval& v) {
+  str255 s;
+  v.getchar(s, 0);
+  return std::string(s.view());
+}
+
+// The bytes of a binary column of a class: they follow from the class
+// number, the column and a version, and are long enough (for HA11) to be
+// stored apart from the record in several fragments.
+inline std::vector<uchar> content(int32_t cls, short column, int32_t version, size_t length) {
+  std::vector<uchar> b(length);
+  for (size_t i = 0; i < length; ++i) b[i] = static_cast<uchar>((cls * 31 + column * 7 + version * 13 + i) & 0xFF);
+  if (length >= 4) {
+    b[0] = static_cast<uchar>(version >> 8);
+    b[1] = static_cast<uchar>(version);
+  }
+  return b;
+}
+
+// One class as the tests write it.
+struct classdata {
+  std::string name;
+  int32_t type = 0;
+  std::vector<uchar> ha8, ha9, ha11, ha14, ha15;
+};
+
+inline classdata classof(int32_t cls, int32_t version = 1) {
+  classdata c;
+  c.name = "Class_" + std::to_string(cls);
+  c.type = 1 + cls % 13;
+  c.ha8 = content(cls, 8, version, 20);
+  c.ha9 = content(cls, 9, version, 3);
+  c.ha11 = content(cls, 11, version, 1500 + static_cast<size_t>(cls % 5) * 700);
+  c.ha14 = content(cls, 14, version, 0);
+  c.ha15 = content(cls, 15, version, 600);
+  return c;
+}
+
+// Puts a class's columns into the library's record buffer.
+inline void putclass(tqappfileStd& lib, const classdata& c) {
+  fldval v;
+  v.setchar(str255(c.name.c_str(), kCsetNative), 0);
+  lib.crbPutfval(2, v);
+  v.setchar(str255("described", kCsetNative), 0);
+  lib.crbPutfval(3, v);
+  v.setlong(c.type);
+  lib.crbPutfval(4, v);
+  v.setlong(0);
+  lib.crbPutfval(5, v);
+  lib.crbPutfval(10, v);
+  const std::pair<short, const std::vector<uchar>*> bins[] = {
+      {8, &c.ha8}, {9, &c.ha9}, {11, &c.ha11}, {14, &c.ha14}, {15, &c.ha15}};
+  for (const auto& [col, bytes] : bins) {
+    v.setbinary(kBinary, bytes->data(), static_cast<int32_t>(bytes->size()), 0);
+    lib.crbPutfval(col, v);
+  }
+  v.setlong(static_cast<int32_t>(c.ha11.size()));
+  lib.crbPutfval(12, v);
+}
+
+// The current class record as read back.
+inline classdata getclass(tqappfileStd& lib) {
+  classdata c;
+  fldval v;
+  lib.crbGetfval(2, v, 0);
+  c.name = textval(v);
+  lib.crbGetfval(4, v, 0);
+  c.type = v.getlong();
+  const std::pair<short, std::vector<uchar>*> bins[] = {
+      {8, &c.ha8}, {9, &c.ha9}, {11, &c.ha11}, {14, &c.ha14}, {15, &c.ha15}};
+  for (const auto& [col, bytes] : bins) {
+    lib.crbGetfval(col, v, 0);
+    *bytes = binval(v);
+  }
+  return c;
+}
+
+inline bool same(const classdata& a, const classdata& b) {
+  return a.name == b.name && a.type == b.type && a.ha8 == b.ha8 && a.ha9 == b.ha9 && a.ha11 == b.ha11 &&
+         a.ha14 == b.ha14 && a.ha15 == b.ha15;
+}
+
+class libfx : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    dir = fs::temp_directory_path() /
+          ("zemra-lib-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    qfile::setcanconvertproc(nullptr);
+  }
+  void TearDown() override {
+    qfile::setcanconvertproc(nullptr);
+    fs::remove_all(dir);
+  }
+
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+
+  // A library made (and left open) in the test's folder.
+  std::unique_ptr<tqappfileStd> make(const std::string& name, uchar multi = 0, short* error = nullptr) {
+    auto lib = std::make_unique<tqappfileStd>();
+    uchar converted = 0;
+    const short err = lib->create(nm(path(name)), filevref_struct{}, multi, converted);
+    if (error) *error = err;
+    return lib;
+  }
+  short openlib(tqappfileStd& lib, const std::string& name, uchar multi = 0, uchar readonly = 0) {
+    uchar converted = 0;
+    return lib.open(nm(path(name)), filevref_struct{}, multi, readonly, 0, converted);
+  }
+
+  std::vector<uchar> file(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return std::vector<uchar>(std::istreambuf_iterator<char>(in), {});
+  }
+  void writefile(const std::string& name, const std::vector<uchar>& bytes) const {
+    std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  // Runs a function in a child process with no data manager of this
+  // process (it makes its own); its answer is the exit status.
+  static pid_t spawn(const std::function<bool()>& work) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      gman = nullptr;  // the parent's, with its open files: never used here
+      bool ok = false;
+      try {
+        ok = work();
+      } catch (...) {
+        ok = false;
+      }
+      ::_exit(ok ? 0 : 1);
+    }
+    return pid;
+  }
+  static bool succeeded(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  fs::path dir;
+};
+
+}  // namespace libtest
