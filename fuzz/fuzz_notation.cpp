@@ -12,6 +12,8 @@
 
 #include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
+#include "core/text/csetclass.h"
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
@@ -128,7 +130,8 @@ void parsetext(const locptype& loc, const std::vector<uchar>& text, bool termina
   roundtrip(loc, item);
   // Paths of names, numbers and separators read back through their text.
   // (Names that need the quote marker, square brackets and parameter lists
-  // are not held to it yet.)
+  // are not held to it yet: a quoted name beside the division operator
+  // runs into it.)
   bool plain = true;
   for (uchar c : text)
     plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' ||
@@ -139,6 +142,14 @@ void parsetext(const locptype& loc, const std::vector<uchar>& text, bool termina
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The character maps and the machine's characters (the quote marker of
+  // names among them), as the program starts them.
+  static const bool started = [] {
+    if (csetclass::initialise() != 0) return false;
+    gxmachine().Start();
+    return true;
+  }();
+  if (!started) return 0;
   if (size < 1 || size > 70000) return 0;
   // An exact-size copy, so that reading one byte too far is caught.
   std::vector<uchar> bytes(data + 1, data + size);

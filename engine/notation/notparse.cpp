@@ -352,6 +352,9 @@ int16_t scanner::scancomponent(int32_t& i) {
       if (err != 0) return err;
       continue;
     }
+    // In square-bracket text byte 1 marks where a bracket's calculation
+    // begins: a literal one would read back as a bracket.
+    if (mBrackets && c == notparse::kBracketStart) return fail(notparse::kErrNotFound, i, i + 1);
     flushspaces();
     mComp.push_back(c);
     ++i;

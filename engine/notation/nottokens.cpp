@@ -432,7 +432,9 @@ void nottokens::examtoken(const locptype& loc, const uchar* buf, int32_t pos, in
       }
       int32_t calcend = stop;
       untokcalc(1, loc, buf, p, calcend, exam);
-      if (calcend <= p || calcend > stop) break;
+      // Empty brackets hold an empty calculation: their closing byte follows.
+      const bool empty = calcend == p && p < stop && buf[p] == notparse::kBracketEnd;
+      if (calcend < p || calcend > stop || (calcend == p && !empty)) break;
       p = calcend;
     }
   }

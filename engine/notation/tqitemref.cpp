@@ -440,6 +440,13 @@ void tqitemref::checkgoodname(fldval &name) {
   str15 quote;
   quote.assign(dslash);
   quote.convcset(kCsetNative);
+  // A name that holds the marker, or whose end runs into the closing one
+  // (a name ending in "/"), would end its quote early: it takes the strict
+  // quote, whose closing marker is followed by a byte no name holds.
+  const std::string marker(reinterpret_cast<const char *>(quote.chars()),
+                           static_cast<size_t>(quote.len()));
+  if (!marker.empty() && (text + marker).find(marker) != text.size())
+    quote.concat(static_cast<uchar>(notparse::kStrictQuote), kCsetNative);
   const short sub = name.getsubtype();
   name.setchar(kCsetNative, quote.chars(), quote.len(), sub);
   name.concat(reinterpret_cast<const uchar *>(text.data()),

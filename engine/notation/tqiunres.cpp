@@ -89,6 +89,10 @@ void settext(const scratch& s, fldval& out) {
 }
 
 // The position after the quote marker at p, or p when none begins there.
+// Whether the calculation of a square bracket at p is empty ("[]"): its
+// closing byte follows at once.
+bool emptybracket(const uchar* data, int32_t p, int32_t end) { return p < end && data[p] == notparse::kBracketEnd; }
+
 int32_t skipmarker(const uchar* data, int32_t p, int32_t end) {
   const int32_t m = dslash.len();
   if (m > 0 && p + m <= end && std::memcmp(data + p, dslash.chars(), static_cast<size_t>(m)) == 0) return p + m;
@@ -273,7 +277,9 @@ void tqiUnresText::textform(const locptype& loc, fldval& out) {
     untokcalc(0, loc, p, i, calcend, at);
     const uchar close = ']';
     dmrAddCharBuf(kCsetNative, &close, 1, 0, at);
-    if (calcend <= i || calcend > n) break;  // a calculation that cannot be read ends the text
+    // A calculation that cannot be read ends the text; empty brackets hold
+    // an empty one, and the text goes on after them.
+    if (calcend < i || calcend > n || (calcend == i && !emptybracket(p, i, n))) break;
     i = calcend;
     if (i < n && p[i] == notparse::kBracketEnd) ++i;
   }
@@ -296,16 +302,20 @@ int16_t tqiUnresText::buildname(const locptype& loc, fldval& out) {
     if (q >= n) break;
     i = skipmarker(p, q + 1, n);
     const bool quoted = i > q + 1;
-    int32_t calcend = n;
-    exfldval value;
-    const int16_t err = evalcalc(transof(&loc), loc, p, i, calcend, value);
-    if (err != 0) return err;
-    if (calcend <= i || calcend > n) return kErrBadNotationToken;
-    uchar* v = nullptr;
-    int32_t vn = 0;
-    hptrlock vlock;
-    value.getchar(kCsetNative, v, vn, vlock, 0);
-    std::string piece(reinterpret_cast<const char*>(v), static_cast<size_t>(vn > 0 ? vn : 0));
+    int32_t calcend = i;
+    std::string piece;  // empty brackets give empty text
+    if (!emptybracket(p, i, n)) {
+      calcend = n;
+      exfldval value;
+      const int16_t err = evalcalc(transof(&loc), loc, p, i, calcend, value);
+      if (err != 0) return err;
+      if (calcend <= i || calcend > n) return kErrBadNotationToken;
+      uchar* v = nullptr;
+      int32_t vn = 0;
+      hptrlock vlock;
+      value.getchar(kCsetNative, v, vn, vlock, 0);
+      piece.assign(reinterpret_cast<const char*>(v), static_cast<size_t>(vn > 0 ? vn : 0));
+    }
     // A value holding the byte that closes the strict quote could end the
     // quote early and be read as notation; it is refused.
     if (quoted && piece.find(static_cast<char>(notparse::kStrictQuote)) != std::string::npos)

@@ -280,6 +280,14 @@ TEST_F(ItemName, CheckgoodnameQuotesWhatCannotStandUnquoted) {
         c.good ? std::string(c.name) : "//" + std::string(c.name) + "//";
     EXPECT_EQ(text(v), expect) << c.name;
   }
+  // A name that holds the marker or ends where the closing one begins
+  // takes the strict quote, so that its quote does not end early.
+  for (const char *name : {"a//b", "a/", "/"}) {
+    fldval v;
+    setchars(v, name);
+    tqitemref::checkgoodname(v);
+    EXPECT_EQ(text(v), "//\x1F" + std::string(name) + "//\x1F") << name;
+  }
 }
 
 TEST_F(ItemName, FullnameJoinsPartsAndLeavesOutHiddenItems) {

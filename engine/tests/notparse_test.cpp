@@ -227,6 +227,8 @@ TEST_F(NotParse, ErrorsAndSpans) {
       {"$root.a(1)x", 830, 10, 11},
       {"$root.x[1", 831, 9, 9},
       {"$root.$nosuchattribute", 834, 6, 22},
+      // Byte 1 marks a bracket's calculation in square-bracket text.
+      {"$root.x[1]y\x01", 835, 11, 12},
   };
   for (const row& r : rows) {
     tqitemref* out = reinterpret_cast<tqitemref*>(1);
@@ -320,7 +322,8 @@ TEST_F(NotParse, FailedParseKeepsTheStart) {
 }
 
 TEST_F(NotParse, TextTokensTextRoundTrip) {
-  const char* texts[] = {"$root.abc.def", "$root.abc(1,2).def", "$root.x[1]y", "alpha.beta.gamma", "$root.//a.b//"};
+  const char* texts[] = {"$root.abc.def", "$root.abc(1,2).def", "$root.x[1]y", "alpha.beta.gamma", "$root.//a.b//",
+                         "$root.x[]y", "$root.//\x1F" "a/b///\x1F"};
   for (const char* t : texts) {
     tqitemref* out = nullptr;
     ASSERT_EQ(parse(t, out), 0) << t;

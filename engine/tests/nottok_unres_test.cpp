@@ -279,6 +279,16 @@ TEST_F(Unresolved, SquareBracketNames) {
   ASSERT_EQ(quoted.buildname(loc, name), 0);
   EXPECT_EQ(textof(name), "//\x1Fp.q//\x1F");
 
+  // Empty brackets hold an empty calculation: the text after them is kept
+  // (it was dropped from the text form, which then read back as another
+  // path) and the name reads on.
+  tqiUnresText empty(binary(bytes{'x', 1, 93, 'y'}), nullptr);
+  fldval shown;
+  EXPECT_EQ(attribute(&empty, 1, shown), "x[]y");
+  bsfldval emptyname;
+  ASSERT_EQ(empty.buildname(loc, emptyname), 0);
+  EXPECT_EQ(textof(emptyname), "xy");
+
   // Resolving parses the built text: a value with full stops is a path.
   // Two unknown words at the top are not found (the parse fails and the
   // error text is the failing span of the built text).
