@@ -1,0 +1,882 @@
+// The class directory of a library: finding and listing classes through the
+// class slot's name index, creating, deleting, renaming and describing
+// them, their checked flags, and their superclass and design task.
+
+#include "library/classdir.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/data/cdeftype.h"
+#include "core/data/crbtype.h"
+#include "core/iface/appsvc.h"
+#include "core/text/dates.h"
+#include "core/text/machine.h"
+#include "core/text/strxxx.h"
+#include "core/util/handle.h"
+#include "core/util/interror.h"
+#include "core/util/resources.h"
+#include "core/util/service.h"
+#include "core/value/fldval.h"
+#include "data/tqindex.h"
+#include "data/tqslot.h"
+#include "engine/method/aparr.h"
+#include "engine/tstack.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+
+namespace {
+
+constexpr int16_t kFound = 21;
+constexpr int16_t kNotFound = 22;
+constexpr int16_t kErrNoClass = 1;      // a change asked of a class that does not exist
+constexpr short kColNumber = 1;
+constexpr short kColName = 2;
+constexpr short kColDesc = 3;
+constexpr short kColType = 4;
+constexpr short kColFlags = 5;
+constexpr short kColCreated = 6;
+constexpr short kColChanged = 7;
+constexpr short kColSuper = 9;
+constexpr short kColCheck = 10;
+constexpr short kColRow = 11;
+constexpr short kColRowLength = 12;
+constexpr short kColTask = 13;
+constexpr short kColLast = 15;
+constexpr int32_t kFlagInternal = 1;
+constexpr int32_t kFlagVisible = 2;
+constexpr short kNameKey = 12;          // characters of a name in the index key
+constexpr int32_t kLastFileClass = 99;
+constexpr short kSettingCaseFiles = 6;  // the library's case-sensitive file names option
+constexpr short kDateSubtype = 7;
+
+serviceslot<classbrowserservice>& browserslot() {
+  static serviceslot<classbrowserservice> slot;
+  return slot;
+}
+
+std::atomic<uchar> gInsensitiveFinds{0};
+
+// What a listing step accepts, for the index key test (a plain function
+// the index calls with each key it passes). Set just before each step by
+// the thread that steps.
+struct keyfilter {
+  bool typed = false;
+  fmtty type = 0;
+  uchar internalok = 0;
+  uchar internalprotok = 0;
+};
+thread_local keyfilter tFilter;
+
+bool flagsvisible(int32_t flags, uchar internalok, uchar internalprotok) {
+  return internalprotok || (flags & kFlagVisible) || (internalok && !(flags & kFlagInternal));
+}
+
+// The index key test of a listing step: the class type (HA4) and the flags
+// (HA5) read from the key.
+uchar cback(cdeftype& key, uchar* entry) {
+  fldval v;
+  if (tFilter.typed) {
+    if (!key.getfastfval(entry, kColType, v) || v.getlong() != tFilter.type) return 0;
+  }
+  if (tFilter.internalprotok) return 1;
+  if (!key.getfastfval(entry, kColFlags, v)) return 1;  // judged from the record
+  return flagsvisible(v.getlong(), tFilter.internalok, 0) ? 1 : 0;
+}
+
+// Text held in a column that keeps a class name as character (HA9, HA13).
+str255 textof(fldval& v) {
+  str255 s;
+  if (v.isnull()) return s;
+  if (v.gettype() == kCharacter) {
+    v.getchar(s, 0);
+    return s;
+  }
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getbinary(p, n, lock);
+  if (p && n > 0) s.set(p, static_cast<short>(std::min<int32_t>(n, 255)), kCsetNative);
+  return s;
+}
+
+str255 nameofrow(crbtype* row) {
+  fldval g;
+  row->getfval(kColName, 127, 255, g);
+  str255 s;
+  g.getchar(s, 0);
+  return s;
+}
+
+// Reads every column of the record the buffer holds while the transaction
+// still holds it (as the store's own finds do).
+void loadrow(crbtype* row) {
+  for (short c = 1; c <= kColLast; ++c) {
+    fldval* p = nullptr;
+    row->getfvalp(c, p, 0);
+  }
+}
+
+// The key buffer of the name index (the index whose first field is HA2).
+crbind* nameindex(crbtype* row) {
+  for (crbind* ib = row ? row->indexes() : nullptr; ib; ib = ib->next)
+    if (ib->index && ib->index->firstfield() == kColName) return ib;
+  return nullptr;
+}
+
+// The loaded row of a class (null: not loaded, or loaded without a row).
+std::shared_ptr<crbtype> loadedrow(tqappfile* lib, int32_t number) {
+  std::shared_ptr<crbtype> row;
+  aparr().findfmthan(lib, number, &row);
+  return row;
+}
+
+bool isloaded(tqappfile* lib, int32_t number) { return aparr().findfmthan(lib, number) != nullptr; }
+
+// The name the class array holds for a loaded class; false when the class
+// is not loaded or its entry has no name.
+bool loadedname(tqappfile* lib, int32_t number, strxxx& name) {
+  return aparr().getfmtname(lib, number, name) && name.len() > 0;
+}
+
+// The library's name as a full class name starts with it: its file name
+// without folder and extension.
+std::string libraryname(tqappfileStd* lib) {
+  str255 file;
+  lib->getappname(file, 0);
+  std::string s(file.view());
+  if (const size_t slash = s.find_last_of('/'); slash != std::string::npos) s.erase(0, slash + 1);
+  if (const size_t dot = s.find_last_of('.'); dot != std::string::npos && dot > 0) s.erase(dot);
+  return s;
+}
+
+void putnow(fldval& v) {
+  datestamptype d;
+  todate(d);
+  v.setdate(d, kDateSubtype);
+}
+
+// The bracket of one directory step: one transaction of the library (the
+// outermost of the store's brackets), given back on every way out.
+class step {
+ public:
+  explicit step(tqappfileStd* lib) : mLib(lib), mErr(lib->begin()) {}
+  ~step() {
+    if (!mErr && !mEnded) mLib->end(0, 0);
+  }
+  step(const step&) = delete;
+  step& operator=(const step&) = delete;
+  short error() const { return mErr; }
+  // Ends the bracket, writing when asked; the result of the step.
+  short end(uchar write, short result) {
+    mEnded = true;
+    return mLib->end(write, result);
+  }
+
+ private:
+  tqappfileStd* mLib;
+  short mErr;
+  bool mEnded = false;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The class browser's answers, and the process-wide settings
+
+bool classbrowserservice::inbrowsertask() { return false; }
+void classbrowserservice::informchanged(const fmtref&, short) {}
+
+classbrowserservice* setclassbrowserservice(classbrowserservice* service) { return browserslot().set(service); }
+
+uchar classdir::setinsensitivefinds(uchar on) { return gInsensitiveFinds.exchange(on ? 1 : 0); }
+
+int32_t classdir::checkvalue(int32_t seed, int32_t number, int32_t flags) {
+  // A fixed mix of the three values (the stored check values rely on it
+  // never changing). It tells flags this store wrote from flags written
+  // otherwise; anyone who reads the seed can compute it.
+  auto mix = [](uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+  };
+  uint32_t h = mix(static_cast<uint32_t>(seed) ^ 0x9e3779b9U);
+  h = mix(h ^ static_cast<uint32_t>(number));
+  h = mix(h ^ static_cast<uint32_t>(flags));
+  return static_cast<int32_t>(h);
+}
+
+// ---------------------------------------------------------------------------
+// Flags and visibility of the current record
+
+int32_t classdir::crbGetflag(uchar useloaded, int32_t number) {
+  const int32_t id = number ? number : mLib->crbGetid();
+  if (id == 0) return kFlagInternal;
+  if (useloaded) {
+    if (std::shared_ptr<crbtype> row = loadedrow(mLib, id)) return row->getlong(kClassRowFlags);
+  }
+  if (mLib->crbGetid() != id && mLib->crbFindid(id) != kFound) return kFlagInternal;
+  fldval v;
+  mLib->crbGetfval(kColFlags, v, 0);
+  const int32_t flags = v.getlong();
+  mLib->crbGetfval(kColCheck, v, 0);
+  return v.getlong() == checkvalue(mLib->checkseed(), id, flags) ? flags : kFlagInternal;
+}
+
+short classdir::crbSetflag(int32_t flags, uchar update, int32_t number) {
+  const int32_t id = number ? number : mLib->crbGetid();
+  if (id == 0) return kErrNoClass;
+  const int32_t now = crbGetflag(0, id);
+  if (flags == now) return 0;
+  // An internal class, or flags whose check value does not match (read as
+  // internal), keep their flags.
+  if (now & kFlagInternal) return kErrClassInternal;
+  fldval v;
+  v.setlong(flags);
+  mLib->crbPutfval(kColFlags, v);
+  v.setlong(checkvalue(mLib->checkseed(), id, flags));
+  mLib->crbPutfval(kColCheck, v);
+  return update ? mLib->crbUpdate() : 0;
+}
+
+bool classdir::testinternal(uchar internalok, uchar internalprotok) {
+  if (internalprotok) return true;
+  const int32_t id = mLib->crbGetid();
+  if (id == 0) return false;
+  const int32_t flags = crbGetflag(1, id);
+  if (flags & kFlagVisible) return true;
+  if (!internalok) return false;
+  if (!(flags & kFlagInternal)) return true;
+  // An internal class: only the development environment's class browser
+  // sees it (a class read from the file only outside runtime mode).
+  classbrowserservice& browser = browserslot().get();
+  if (isloaded(mLib, id)) return browser.inbrowsertask();
+  return isdevelopment() && browser.inbrowsertask();
+}
+
+// ---------------------------------------------------------------------------
+// Finding
+
+bool classdir::casesensitivefilenames() {
+  fldval v;
+  if (mLib->getmisc(kSettingCaseFiles, v) != 0) return false;
+  return v.getlong() != 0;
+}
+
+bool classdir::find(const strxxx& name, int32_t& number, fmtty& type, uchar internalok, uchar internalprotok) {
+  if (!mLib || !mLib->isopen()) return false;
+  str255 want;
+  want.assign(name);
+  {
+    int32_t n = 0;
+    short t = 0;
+    if (aparr().findname(mLib, want, n, t, internalok, internalprotok)) {
+      number = n;
+      type = t;
+      return true;
+    }
+  }
+  step s(mLib);
+  if (s.error()) return false;
+  crbtype* row = mLib->row();
+  crbind* ib = nameindex(row);
+  if (!ib) return false;
+  tqslot* slot = mLib->slot();
+  tqtrans* tr = mLib->trans();
+  row->recset(0);
+  fldval v;
+  v.setchar(want, 0);
+  row->putfval(kColName, v);
+  row->setlong(kColType, INT32_MIN);
+  row->setlong(kColFlags, INT32_MIN);
+  int16_t r = slot->find(4, tr, row, ib, 1, nullptr, 0);
+  const bool anycase = gInsensitiveFinds.load() != 0;
+  int caseoption = -1;  // the library's option, read when first needed
+  bool result = false;
+  while (r == 0 || r == kFound) {
+    // Only the name and type of the classes passed are read; the whole
+    // record only of the class that decides.
+    const str255 got = nameofrow(row);
+    number = row->seqno();
+    type = static_cast<fmtty>(row->getlong(kColType));
+    if (got.len() == want.len()) {
+      bool match = got.compare(want) == 0;
+      if (!match && got.compare(want, 1) == 0) {
+        if (anycase) {
+          match = true;
+        } else if (type == kFmtFile) {
+          if (caseoption < 0) {
+            // Reading the header moves the record buffer: back to this one.
+            caseoption = casesensitivefilenames() ? 1 : 0;
+            if (mLib->crbFindid(number) != kFound) break;
+          }
+          match = caseoption == 0;
+        }
+      }
+      if (match) {
+        // The first class of the name decides, visible or not.
+        loadrow(row);
+        result = testinternal(internalok, internalprotok);
+        break;
+      }
+    }
+    const short n = static_cast<short>(std::min<int>({kNameKey, want.len(), got.len()}));
+    if (got.ncompare(want, n, 1) != 0) break;
+    r = slot->find(2, tr, row, ib, 1, nullptr, 0);
+  }
+  s.end(0, r >= 100 ? r : 0);
+  return result;
+}
+
+bool classdir::nametaken(const strxxx& name, int32_t number) {
+  str255 want;
+  want.assign(name);
+  crbtype* row = mLib->row();
+  crbind* ib = nameindex(row);
+  if (!ib) return false;
+  row->recset(0);
+  fldval v;
+  v.setchar(want, 0);
+  row->putfval(kColName, v);
+  row->setlong(kColType, INT32_MIN);
+  row->setlong(kColFlags, INT32_MIN);
+  int16_t r = mLib->slot()->find(4, mLib->trans(), row, ib, 1, nullptr, 0);
+  while (r == 0 || r == kFound) {
+    const str255 got = nameofrow(row);
+    if (got.len() == want.len() && got.compare(want, 1) == 0 && row->seqno() != number) return true;
+    const short n = static_cast<short>(std::min<int>({kNameKey, want.len(), got.len()}));
+    if (got.ncompare(want, n, 1) != 0) break;
+    r = mLib->slot()->find(2, mLib->trans(), row, ib, 1, nullptr, 0);
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Listing
+
+bool classdir::next(int32_t& number, strxxx* name, fmtty& type, uchar internalok, uchar internalprotok) {
+  return list(number, false, 0, name, &type, internalok, internalprotok);
+}
+
+bool classdir::next(int32_t& number, fmtty type, strxxx* name, uchar internalok, uchar internalprotok) {
+  return list(number, true, type, name, nullptr, internalok, internalprotok);
+}
+
+bool classdir::list(int32_t& number, bool typed, fmtty want, strxxx* name, fmtty* type, uchar internalok,
+                    uchar internalprotok) {
+  if (!mLib || !mLib->isopen()) {
+    number = 0;
+    return false;
+  }
+  step s(mLib);
+  crbtype* row = mLib->row();
+  crbind* ib = s.error() ? nullptr : nameindex(row);
+  if (!ib) {
+    number = 0;
+    return false;
+  }
+  tqslot* slot = mLib->slot();
+  tqtrans* tr = mLib->trans();
+  int16_t r = kNotFound;
+  bool fromclass = false;
+  if (number != 0 && mLib->crbFindid(number) == kFound) {
+    // The position in the name index is the class itself (among classes
+    // with equal keys, its own entry).
+    const str255 at = nameofrow(row);
+    const int32_t ty = row->getlong(kColType);
+    const int32_t fl = row->getlong(kColFlags);
+    row->recset(0);
+    fldval v;
+    v.setchar(at, 0);
+    row->putfval(kColName, v);
+    row->setlong(kColType, ty);
+    row->setlong(kColFlags, fl);
+    r = slot->find(4, tr, row, ib, 1, nullptr, 0);
+    while ((r == 0 || r == kFound) && row->seqno() != number) {
+      if (row->getlong(kColType) != ty || row->getlong(kColFlags) != fl ||
+          nameofrow(row).ncompare(at, kNameKey, 1) != 0) {
+        r = kNotFound;
+        break;
+      }
+      r = slot->find(2, tr, row, ib, 1, nullptr, 0);
+    }
+    fromclass = r == 0 || r == kFound;
+    if (!fromclass) {
+      // A class the name index does not lead to (a damaged index): the end,
+      // never the first class again, which could list forever.
+      number = 0;
+      s.end(0, r >= 100 ? r : 0);
+      return false;
+    }
+  }
+  if (!fromclass) {
+    // From the first class in name order (a search for the empty name).
+    row->recset(0);
+    fldval v;
+    v.setchar(str255(), 0);
+    row->putfval(kColName, v);
+    row->setlong(kColType, INT32_MIN);
+    row->setlong(kColFlags, INT32_MIN);
+    r = slot->find(4, tr, row, ib, 1, nullptr, 0);
+  }
+  bool found = false;
+  if (!fromclass && (r == 0 || r == kFound)) {
+    loadrow(row);
+    found = (!typed || row->getlong(kColType) == want) && testinternal(internalok, internalprotok);
+  }
+  while (!found && (r == 0 || r == kFound)) {
+    tFilter = keyfilter{typed, want, internalok, internalprotok};
+    r = ib->index->nextrec(0, tr, row, ib, 1, 0, cback);
+    if (r != 0) break;
+    loadrow(row);
+    // The key's flags passed; the flags as the class has them (a check
+    // value that does not match reads as internal) decide.
+    found = flagsvisible(crbGetflag(1, row->seqno()), internalok, internalprotok);
+  }
+  if (!found) {
+    number = 0;
+    s.end(0, r >= 100 ? r : 0);
+    return false;
+  }
+  number = row->seqno();
+  if (type) *type = static_cast<fmtty>(row->getlong(kColType));
+  if (name && !loadedname(mLib, number, *name)) name->assign(nameofrow(row));
+  s.end(0, 0);
+  return true;
+}
+
+bool classdir::nextid(int32_t& number, fmtty& type) {
+  if (!mLib || !mLib->isopen() || number == INT32_MAX) {
+    number = 0;
+    return false;
+  }
+  step s(mLib);
+  if (s.error()) {
+    number = 0;
+    return false;
+  }
+  crbtype* row = mLib->row();
+  row->recset(0);
+  row->putsfval(-1, number + 1);
+  // Index 1 is the record sequence (class numbers).
+  const int16_t r = mLib->slot()->find(4, mLib->trans(), row, 1, 1, nullptr, 0);
+  if ((r != 0 && r != kFound) || row->seqno() <= number) {
+    row->recset(0);
+    number = 0;
+    s.end(0, r >= 100 ? r : 0);
+    return false;
+  }
+  loadrow(row);
+  number = row->seqno();
+  type = static_cast<fmtty>(row->getlong(kColType));
+  s.end(0, 0);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Creating and deleting
+
+short classdir::insert(const strxxx& name, fmtty type, int32_t& number) {
+  number = 0;
+  if (!mLib || !mLib->isopen()) return kErrNoClass;
+  if (!mLib->setsem(1)) return kErrLibLocked;
+  step s(mLib);
+  if (s.error()) {
+    mLib->clrsem();
+    return s.error();
+  }
+  str255 text;
+  text.assign(name);
+  short err = 0;
+  if (nametaken(text, 0)) err = kErrClassNameUsed;
+  int32_t chosen = 0;
+  // A file class takes the number after the highest class below the header
+  // class, so that its class number is also its file number.
+  if (!err && type == kFmtFile && mLib->crbFindid(tqappfileStd::kHeaderClass) == kFound) {
+    if (mLib->crbNext(1, 1) != 0) {
+      chosen = 1;
+    } else {
+      const int32_t before = mLib->crbGetid();
+      chosen = before + 1 <= kLastFileClass ? before + 1 : 0;
+    }
+    if (chosen && mLib->crbFindid(chosen) == kFound) chosen = 0;
+  }
+  crbtype* classrow = nullptr;
+  if (!err) err = appfmt::newfmtcrb(type, classrow);
+  if (!err) {
+    handle h;
+    appfmt::getfmthan(classrow, h);
+    delete classrow;
+    mLib->crbClear();
+    fldval v;
+    v.setchar(text, 0);
+    mLib->crbPutfval(kColName, v);
+    v.setlong(type);
+    mLib->crbPutfval(kColType, v);
+    putnow(v);
+    mLib->crbPutfval(kColCreated, v);
+    mLib->crbPutfval(kColChanged, v);
+    v.setbinary(kBinary, h.data(), h.used(), 0);
+    mLib->crbPutfval(kColRow, v);
+    v.setlong(h.used());
+    mLib->crbPutfval(kColRowLength, v);
+    h = qnil;
+    // Flags 0 with their check value; the number (and with it the check
+    // value) is known once the record is in.
+    v.setlong(0);
+    mLib->crbPutfval(kColFlags, v);
+    err = mLib->crbInsert(chosen, 0);
+    const int32_t made = err ? 0 : mLib->crbGetid();
+    if (!err && mLib->crbFindid(made) != kFound) err = kErrLibDamaged;
+    if (!err) {
+      v.setlong(checkvalue(mLib->checkseed(), made, 0));
+      mLib->crbPutfval(kColCheck, v);
+      err = mLib->crbUpdate();
+      if (!err) number = made;
+    }
+  }
+  err = s.end(1, err);
+  if (err) number = 0;
+  mLib->clrsem();
+  return err;
+}
+
+short classdir::deleet(int32_t number) {
+  if (!mLib || !mLib->isopen()) return kErrNoClass;
+  // Without its header class a library no longer opens.
+  if (number == tqappfileStd::kHeaderClass) return kErrClassInternal;
+  if (!mLib->setsem(1)) return kErrLibLocked;
+  short err = 0;
+  const short found = mLib->crbFindid(number);
+  if (found == kFound) {
+    fldval v;
+    mLib->crbGetfval(kColType, v, 0);
+    const bool fileclass = v.getlong() == kFmtFile;
+    // A file class goes only with the library to itself; asked before the
+    // class leaves the class array, so a refusal loses nothing.
+    if (fileclass) err = mLib->setoneuser();
+    if (!err) {
+      aparr().delfmthan(mLib, number, 0);
+      if (mLib->crbFindid(number) == kFound) err = mLib->crbDelete();
+      if (fileclass) mLib->clearoneuser(0);
+    }
+  } else if (found != kNotFound) {
+    err = found;
+  }
+  mLib->clrsem();
+  if (!err) aparr().delfmthan(mLib, number, 1);
+  return err;
+}
+
+bool classdir::isvalid(int32_t number) {
+  if (!mLib) return false;
+  if (tqappfileStd::istempfmt(number)) return isloaded(mLib, number);
+  return mLib->isopen() && mLib->crbFindid(number) == kFound;
+}
+
+// ---------------------------------------------------------------------------
+// Names, descriptions, types, flags
+
+void classdir::getname(int32_t number, strxxx& name) {
+  name.setlen(0);
+  if (!mLib) return;
+  if (tqappfileStd::istempfmt(number)) {
+    rstr(kTextTempClass, name);
+    return;
+  }
+  if (loadedname(mLib, number, name)) return;
+  if (!mLib->isopen() || mLib->crbFindid(number) != kFound) return;
+  fldval v;
+  mLib->crbGetfval(kColName, v, 0);
+  v.getchar(name, 0);
+}
+
+short classdir::setname(int32_t number, const strxxx& name) {
+  if (!mLib || !mLib->isopen()) return kErrNoClass;
+  if (!mLib->setsem(1)) return kErrLibLocked;
+  step s(mLib);
+  if (s.error()) {
+    mLib->clrsem();
+    return s.error();
+  }
+  str255 text;
+  text.assign(name);
+  short err = 0;
+  if (mLib->crbFindid(number) != kFound) {
+    gReportInternalError("appfile", 4, number);
+    err = kErrNoClass;
+  } else if (nametaken(text, number)) {
+    err = kErrClassNameUsed;
+  } else if (mLib->crbFindid(number) != kFound) {
+    err = kErrNoClass;
+  } else {
+    fldval v;
+    v.setchar(text, 0);
+    mLib->crbPutfval(kColName, v);
+    err = mLib->crbUpdate();
+  }
+  err = s.end(1, err);
+  if (!err) {
+    aparr().setfmtname(mLib, number, text);
+    aparr().clearreferences(mLib, number);
+  }
+  mLib->clrsem();
+  return err;
+}
+
+void classdir::getdesc(int32_t number, strxxx& desc) {
+  desc.setlen(0);
+  if (!mLib || !mLib->isopen() || mLib->crbFindid(number) != kFound) return;
+  fldval v;
+  mLib->crbGetfval(kColDesc, v, 0);
+  v.getchar(desc, 0);
+}
+
+short classdir::setdesc(int32_t number, const strxxx& desc) {
+  if (!mLib || !mLib->isopen()) return kErrNoClass;
+  if (!mLib->setsem(1)) return kErrLibLocked;
+  step s(mLib);
+  if (s.error()) {
+    mLib->clrsem();
+    return s.error();
+  }
+  short err = 0;
+  if (mLib->crbFindid(number) != kFound) {
+    gReportInternalError("appfile", 5, number);
+    err = kErrNoClass;
+  } else {
+    str255 text;
+    text.assign(desc);
+    fldval v;
+    v.setchar(text, 0);
+    mLib->crbPutfval(kColDesc, v);
+    err = mLib->crbUpdate();
+  }
+  err = s.end(1, err);
+  mLib->clrsem();
+  return err;
+}
+
+void classdir::getty(int32_t number, fmtty& type) {
+  type = 0;
+  if (!mLib) return;
+  if (tqappfileStd::istempfmt(number)) {
+    if (std::shared_ptr<crbtype> row = loadedrow(mLib, number)) type = static_cast<fmtty>(row->getlong(kClassRowType));
+    return;
+  }
+  if (!mLib->isopen() || mLib->crbFindid(number) != kFound) return;
+  fldval v;
+  mLib->crbGetfval(kColType, v, 0);
+  type = static_cast<fmtty>(v.getlong());
+}
+
+void classdir::getfn(int32_t number, int32_t& filenumber) {
+  fmtty type = 0;
+  getty(number, type);
+  filenumber = type == kFmtFile ? number : 0;
+}
+
+int32_t classdir::getflag(int32_t number) {
+  if (!mLib) return kFlagInternal;
+  if (std::shared_ptr<crbtype> row = loadedrow(mLib, number)) return row->getlong(kClassRowFlags);
+  if (!mLib->isopen() || mLib->crbFindid(number) != kFound) return kFlagInternal;
+  return crbGetflag(0, number);
+}
+
+short classdir::setflag(int32_t number, int32_t flags) {
+  if (!mLib || !mLib->isopen()) return kErrNoClass;
+  if (!mLib->setsem(1)) return kErrLibLocked;
+  step s(mLib);
+  if (s.error()) {
+    mLib->clrsem();
+    return s.error();
+  }
+  short err = 0;
+  if (mLib->crbFindid(number) != kFound) {
+    gReportInternalError("appfile", 6, number);
+    err = kErrNoClass;
+  } else {
+    const int32_t now = crbGetflag(0, number);
+    if (flags != now && (now & kFlagInternal)) {
+      // Refused before the loaded row is touched: an internal class stays
+      // internal in memory too.
+      err = kErrClassInternal;
+    } else {
+      if (std::shared_ptr<crbtype> row = loadedrow(mLib, number); row && row->getlong(kClassRowFlags) != flags) {
+        row->setlong(kClassRowFlags, flags);
+        row->setalt(kClassRowFlags);
+      }
+      err = crbSetflag(flags, 1, number);
+    }
+  }
+  err = s.end(1, err);
+  mLib->clrsem();
+  return err;
+}
+
+// ---------------------------------------------------------------------------
+// Information items
+
+void classdir::getinfo(int32_t number, short item, fldval& value) {
+  if (!mLib || !mLib->isopen() || tqappfileStd::istempfmt(number)) return;
+  if (mLib->crbFindid(number) != kFound) return;
+  if (item == kColName) {
+    str255 name;
+    if (loadedname(mLib, number, name)) {
+      value.setchar(name, 0);
+      return;
+    }
+  }
+  mLib->crbGetfval(item, value, number);
+}
+
+short classdir::setinfo(int32_t number, short item, fldval& value) {
+  if (item < kColName || item > kColLast) return 0;
+  if (!mLib || !mLib->isopen()) return kErrNoClass;
+  // The name goes through renaming: a name in use is refused there, and
+  // the class array follows.
+  if (item == kColName) {
+    str255 text;
+    value.getchar(text, 0);
+    return setname(number, text);
+  }
+  step s(mLib);
+  if (s.error()) return s.error();
+  if (mLib->crbFindid(number) != kFound) return s.end(0, kErrNoClass);
+  mLib->crbPutfval(item, value);
+  const short err = s.end(1, mLib->crbUpdate());
+  if (err) return err;
+  if ((item == kColCreated || item == kColChanged || item == kColRowLength || item == 14) && isdevelopment())
+    browserslot().get().informchanged(fmtref{mLib, number}, item);
+  if (item == kColSuper || item == kColTask) {
+    threadCritical crit;
+    if (aparritem* entry = aparr().findfmthan(mLib, number)) {
+      entry->superknown = 0;
+      entry->taskvarsknown = 0;
+    }
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Superclass and design task
+
+bool classdir::resolve(const strxxx& text, fmtref& out) {
+  out = fmtref{};
+  str255 t;
+  t.assign(text);
+  const std::string s(t.view());
+  const size_t sep = s.find(static_cast<char>(sepch));
+  std::string classname = s;
+  if (sep != std::string::npos) {
+    // A full name: the library part must be this library (other open
+    // libraries are not reachable from here).
+    const std::string lib = s.substr(0, sep);
+    str255 mine(libraryname(mLib).c_str(), kCsetNative);
+    str255 asked(lib.c_str(), kCsetNative);
+    if (lib.empty() || mine.compare(asked, 1) != 0) return false;
+    classname = s.substr(sep + 1);
+  }
+  int32_t number = 0;
+  fmtty type = 0;
+  if (classname.empty() || !find(str255(classname.c_str(), kCsetNative), number, type, 1, 1)) return false;
+  out = fmtref{mLib, number};
+  return true;
+}
+
+bool classdir::getsuperclass(int32_t number, fmtref& superclass, strxxx* name) {
+  if (name) name->setlen(0);
+  superclass = fmtref{};
+  if (!mLib) return true;
+  bool known = false;
+  bool byfullname = false;
+  {
+    threadCritical crit;
+    if (aparritem* entry = aparr().findfmthan(mLib, number); entry && entry->superknown) {
+      known = true;
+      superclass = entry->superclass;
+      byfullname = entry->superbyfullname != 0;
+    }
+  }
+  if (known) {
+    if (name && superclass.app && superclass.cls) {
+      auto* other = dynamic_cast<tqappfileStd*>(superclass.app);
+      if (other && tqappfile::isvalid(other) && classdir(other).isvalid(superclass.cls)) {
+        str255 plain;
+        classdir(other).getname(superclass.cls, plain);
+        if (byfullname) {
+          std::string full = libraryname(other);
+          full += static_cast<char>(sepch);
+          full += std::string(plain.view());
+          name->assign(str255(full.c_str(), kCsetNative));
+        } else {
+          name->assign(plain);
+        }
+      }
+    }
+    return true;
+  }
+  if (!mLib->isopen() || mLib->crbFindid(number) != kFound) return true;
+  fldval v;
+  mLib->crbGetfval(kColSuper, v, 0);
+  const str255 text = textof(v);
+  if (text.len() == 0) return true;
+  if (name) name->assign(text);
+  const bool ok = resolve(text, superclass);
+  if (ok) {
+    threadCritical crit;
+    if (aparritem* entry = aparr().findfmthan(mLib, number)) {
+      entry->superclass = superclass;
+      entry->superknown = 1;
+      entry->superbyfullname = std::string(text.view()).find(static_cast<char>(sepch)) != std::string::npos;
+    }
+  }
+  return ok;
+}
+
+void classdir::gettvarsfref(int32_t number, fmtref& taskclass) {
+  taskclass = fmtref{};
+  if (!mLib) return;
+  {
+    threadCritical crit;
+    if (aparritem* entry = aparr().findfmthan(mLib, number); entry && entry->taskvarsknown) {
+      taskclass = entry->taskvars;
+      return;
+    }
+  }
+  if (!mLib->isopen() || mLib->crbFindid(number) != kFound) return;
+  fldval v;
+  mLib->crbGetfval(kColType, v, 0);
+  const int32_t type = v.getlong();
+  if (type == kFmtTask || type == kFmtRemoteTask) {
+    taskclass = fmtref{mLib, number};
+  } else {
+    mLib->crbGetfval(kColTask, v, 0);
+    const str255 text = textof(v);
+    fmtref found;
+    if (text.len() > 0 && resolve(text, found)) {
+      fmtty ty = 0;
+      getty(found.cls, ty);
+      if (ty == kFmtTask || ty == kFmtRemoteTask) taskclass = found;
+    }
+  }
+  threadCritical crit;
+  if (aparritem* entry = aparr().findfmthan(mLib, number)) {
+    entry->taskvars = taskclass;
+    entry->taskvarsknown = 1;
+  }
+}
+
+short classdir::isTableWriteable(const strxxx& name) {
+  int32_t number = 0;
+  fmtty type = 0;
+  if (!find(name, number, type, 1, 1) || type != kFmtSystemTable) return 0;
+  return (getflag(number) & kFlagInternal) ? kErrClassInternal : 0;
+}
