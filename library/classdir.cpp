@@ -9,6 +9,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/data/cdeftype.h"
@@ -181,6 +182,29 @@ class step {
   tqappfileStd* mLib;
   short mErr;
   bool mEnded = false;
+};
+
+// A step that changes the directory: the library's directory lock is taken
+// before it and given back when it goes, after what the caller does with
+// the class array once the step has ended.
+class lockedstep {
+ public:
+  explicit lockedstep(tqappfileStd* lib) : mLib(lib), mLocked(lib->setsem(1)) {
+    if (mLocked) mStep.emplace(lib);
+  }
+  ~lockedstep() {
+    mStep.reset();
+    if (mLocked) mLib->clrsem();
+  }
+  lockedstep(const lockedstep&) = delete;
+  lockedstep& operator=(const lockedstep&) = delete;
+  short error() const { return mLocked ? mStep->error() : kErrLibLocked; }
+  short end(uchar write, short result) { return mStep->end(write, result); }
+
+ private:
+  tqappfileStd* mLib;
+  bool mLocked;
+  std::optional<step> mStep;
 };
 
 }  // namespace
@@ -486,12 +510,8 @@ bool classdir::nextid(int32_t& number, fmtty& type) {
 short classdir::insert(const strxxx& name, fmtty type, int32_t& number) {
   number = 0;
   if (!mLib || !mLib->isopen()) return kErrNoClass;
-  if (!mLib->setsem(1)) return kErrLibLocked;
-  step s(mLib);
-  if (s.error()) {
-    mLib->clrsem();
-    return s.error();
-  }
+  lockedstep s(mLib);
+  if (s.error()) return s.error();
   str255 text;
   text.assign(name);
   short err = 0;
@@ -544,7 +564,6 @@ short classdir::insert(const strxxx& name, fmtty type, int32_t& number) {
   }
   err = s.end(1, err);
   if (err) number = 0;
-  mLib->clrsem();
   return err;
 }
 
@@ -600,12 +619,8 @@ void classdir::getname(int32_t number, strxxx& name) {
 
 short classdir::setname(int32_t number, const strxxx& name) {
   if (!mLib || !mLib->isopen()) return kErrNoClass;
-  if (!mLib->setsem(1)) return kErrLibLocked;
-  step s(mLib);
-  if (s.error()) {
-    mLib->clrsem();
-    return s.error();
-  }
+  lockedstep s(mLib);
+  if (s.error()) return s.error();
   str255 text;
   text.assign(name);
   short err = 0;
@@ -627,7 +642,6 @@ short classdir::setname(int32_t number, const strxxx& name) {
     aparr().setfmtname(mLib, number, text);
     aparr().clearreferences(mLib, number);
   }
-  mLib->clrsem();
   return err;
 }
 
@@ -641,12 +655,8 @@ void classdir::getdesc(int32_t number, strxxx& desc) {
 
 short classdir::setdesc(int32_t number, const strxxx& desc) {
   if (!mLib || !mLib->isopen()) return kErrNoClass;
-  if (!mLib->setsem(1)) return kErrLibLocked;
-  step s(mLib);
-  if (s.error()) {
-    mLib->clrsem();
-    return s.error();
-  }
+  lockedstep s(mLib);
+  if (s.error()) return s.error();
   short err = 0;
   if (mLib->crbFindid(number) != kFound) {
     gReportInternalError("appfile", 5, number);
@@ -660,7 +670,6 @@ short classdir::setdesc(int32_t number, const strxxx& desc) {
     err = mLib->crbUpdate();
   }
   err = s.end(1, err);
-  mLib->clrsem();
   return err;
 }
 
@@ -692,12 +701,8 @@ int32_t classdir::getflag(int32_t number) {
 
 short classdir::setflag(int32_t number, int32_t flags) {
   if (!mLib || !mLib->isopen()) return kErrNoClass;
-  if (!mLib->setsem(1)) return kErrLibLocked;
-  step s(mLib);
-  if (s.error()) {
-    mLib->clrsem();
-    return s.error();
-  }
+  lockedstep s(mLib);
+  if (s.error()) return s.error();
   short err = 0;
   if (mLib->crbFindid(number) != kFound) {
     gReportInternalError("appfile", 6, number);
@@ -717,7 +722,6 @@ short classdir::setflag(int32_t number, int32_t flags) {
     }
   }
   err = s.end(1, err);
-  mLib->clrsem();
   return err;
 }
 
