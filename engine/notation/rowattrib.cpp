@@ -60,6 +60,24 @@ constexpr short kDescCount = 1986;
 constexpr short kMaxColumn = 400;
 constexpr short kFloating = 24;
 
+// What a row or column item answers of itself: a copy of it under the chain
+// that names its list (0), and that chain (24, its group). False for any
+// other request.
+template <class Item, class Number>
+bool selfanswer(Item* self, Number number, short a, short b, fldval& result) {
+  if (b == kCanRun) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kValue) return false;
+  tqitemref* chain = listnotation::getlstnotation(self, 0, 0, nullptr);
+  if (a == kGroup)
+    result.setitemref(chain ? chain : new tqitemref, 1);
+  else
+    result.setitemref(chain ? static_cast<tqitemref*>(Item::make(number, chain, 0)) : self->dup(nullptr), 1);
+  return true;
+}
+
 int32_t fixrow(lsttype* list, int32_t row) { return listnotation::currentline(list, row); }
 
 // The list a row or column item reaches, locked while the caller works on
@@ -236,27 +254,8 @@ bool listnotation::rowattrib(tqitemref* item, lsttype* list, int32_t row, short 
 bool tqiListrow::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   switch (a) {
     case kValue:
-      if (b == kValue) {
-        tqitemref* chain = listnotation::getlstnotation(this, 0, 0, nullptr);
-        tqitemref* made = chain ? static_cast<tqitemref*>(tqiListrow::make(mRow, chain, 0)) : dup(nullptr);
-        result.setitemref(made, 1);
-        return true;
-      }
-      if (b == kCanRun) {
-        result.setlong(1);
-        return true;
-      }
-      break;
     case kGroup:
-      if (b == kValue) {
-        tqitemref* chain = listnotation::getlstnotation(this, 0, 0, nullptr);
-        result.setitemref(chain ? chain : new tqitemref, 1);
-        return true;
-      }
-      if (b == kCanRun) {
-        result.setlong(1);
-        return true;
-      }
+      if (selfanswer(this, mRow, a, b, result)) return true;
       break;
     case kName:
       if (b == kValue) {
@@ -454,29 +453,8 @@ bool tqiListcol::value1(short a, short b, short c, valpasstype& vp, fldval& resu
   const short col = mColumn;
   switch (a) {
     case kValue:
-      if (c != 0) break;
-      if (b == kValue) {
-        tqitemref* chain = listnotation::getlstnotation(this, 0, 0, nullptr);
-        tqitemref* made = chain ? static_cast<tqitemref*>(tqiListcol::make(col, chain, 0)) : dup(nullptr);
-        result.setitemref(made, 1);
-        return true;
-      }
-      if (b == kCanRun) {
-        result.setlong(1);
-        return true;
-      }
-      break;
     case kGroup:
-      if (c != 0) break;
-      if (b == kValue) {
-        tqitemref* chain = listnotation::getlstnotation(this, 0, 0, nullptr);
-        result.setitemref(chain ? chain : new tqitemref, 1);
-        return true;
-      }
-      if (b == kCanRun) {
-        result.setlong(1);
-        return true;
-      }
+      if (c == 0 && selfanswer(this, col, a, b, result)) return true;
       break;
     case kIdent:
       if (c != 0) break;
