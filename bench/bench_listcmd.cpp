@@ -26,6 +26,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "bench/benchengine.h"
 
 #ifdef ZEMRA_HAVE_LUA
 extern "C" {
@@ -37,56 +38,14 @@ extern "C" {
 
 namespace {
 
-constexpr int32_t kClass = 7;
 constexpr int32_t kLines = 100000;
 
 // A library with one code class: numbers i and c and the list lst as class
 // variables; methods are built from their text into temporary classes.
-struct engine {
-  tqappfile lib;
-  fmtref ref;
-  locptype cloc;
-  bool ready = false;
+struct engine : benchengine::engine {
+  engine() : benchengine::engine({{"i", kNumber}, {"c", kNumber}, {"lst", kList}}) {}
 
-  engine() {
-    if (csetclass::initialise() != 0) return;
-    gxmachine().Start();
-    setclientservice(namesclientservice());
-    setdmcservice(namesdmcservice());
-    stacksStart();
-    if (instfmt::newclass(&lib, kClass, kClassTypeCode, str255("bench", kCsetNative)) != 0) return;
-    ref = fmtref{&lib, kClass};
-    cloc.app = &lib;
-    cloc.cls = kClass + locptype::kClassBase;
-    if (!addvar("i", kNumber) || !addvar("c", kNumber) || !addvar("lst", kList)) return;
-    ready = true;
-  }
-
-  bool addvar(const char* name, ffttype type) {
-    finfotype info;
-    info.type = type;
-    short fieldno = 0;
-    uchar renamed = 0;
-    str255 n(name, kCsetNative);
-    return tqclientnames::addlocvar(cloc, 121, 0, 0, n, info, fieldno, renamed) == 0;
-  }
-
-  bool build(const std::string& text, fmtref& out) {
-    str255 message;
-    return instfmt::buildscript(&lib, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
-                                static_cast<int32_t>(text.size()), out, message, &ref, nullptr, nullptr, 0,
-                                0) == 0;
-  }
-
-  static int32_t run(const fmtref& cls, bool fast) {
-    auto* s = new tqcSeqn(cls, 0, 0);
-    s->optimise = fast ? 1 : 0;
-    mainStack->push(s);
-    int32_t code = 0;
-    str255 text;
-    mainStack->exec1(nullptr, nullptr, code, text);
-    return code;
-  }
+  static int32_t run(const fmtref& cls, bool fast) { return benchengine::engine::run(cls, 0, fast); }
 
   // The list in lst of a class (a temporary class has its own class
   // variables).

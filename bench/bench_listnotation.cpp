@@ -34,63 +34,22 @@
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "bench/benchengine.h"
 
 namespace {
 
-constexpr int32_t kClass = 7;
 constexpr int32_t kLines = 100000;
 
 // The same values on both sides: qty runs 0 .. 99,999 in a scrambled order.
 double qtyof(int32_t k) { return static_cast<double>((static_cast<int64_t>(k) * 7919) % kLines); }
 
 // A library with one code class: the number c and the list lst as class
-// variables; methods are built from their text into temporary classes.
-struct engine {
-  tqappfile lib;
-  fmtref ref;
-  locptype cloc;
-  bool ready = false;
+// variables; methods are built from their text into temporary classes and
+// run from their fast form, with a transaction of the thread's own.
+struct engine : benchengine::engine {
+  engine() : benchengine::engine({{"c", kNumber}, {"lst", kList}}) { threadDMvars::current().currtrans = &trans; }
 
-  engine() {
-    if (csetclass::initialise() != 0) return;
-    gxmachine().Start();
-    setclientservice(namesclientservice());
-    setdmcservice(namesdmcservice());
-    stacksStart();
-    threadDMvars::current().currtrans = &trans;
-    if (instfmt::newclass(&lib, kClass, kClassTypeCode, str255("bench", kCsetNative)) != 0) return;
-    ref = fmtref{&lib, kClass};
-    cloc.app = &lib;
-    cloc.cls = kClass + locptype::kClassBase;
-    if (!addvar("c", kNumber) || !addvar("lst", kList)) return;
-    ready = true;
-  }
-
-  bool addvar(const char* name, ffttype type) {
-    finfotype info;
-    info.type = type;
-    short fieldno = 0;
-    uchar renamed = 0;
-    str255 n(name, kCsetNative);
-    return tqclientnames::addlocvar(cloc, 121, 0, 0, n, info, fieldno, renamed) == 0;
-  }
-
-  bool build(const std::string& text, fmtref& out) {
-    str255 message;
-    return instfmt::buildscript(&lib, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
-                                static_cast<int32_t>(text.size()), out, message, &ref, nullptr, nullptr, 0,
-                                0) == 0;
-  }
-
-  static int32_t run(const fmtref& cls) {
-    auto* s = new tqcSeqn(cls, 0, 0);
-    s->optimise = 1;
-    mainStack->push(s);
-    int32_t code = 0;
-    str255 text;
-    mainStack->exec1(nullptr, nullptr, code, text);
-    return code;
-  }
+  static int32_t run(const fmtref& cls) { return benchengine::engine::run(cls, 0, true); }
 
   // The list in lst of a class (a temporary class has its own class
   // variables), made with the columns qty and pos and 100,000 lines.

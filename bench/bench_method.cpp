@@ -27,6 +27,7 @@
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "bench/benchengine.h"
 
 #ifdef ZEMRA_HAVE_LUA
 extern "C" {
@@ -38,50 +39,11 @@ extern "C" {
 
 namespace {
 
-constexpr int32_t kClass = 7;
-
 // A library with one code class whose class variables i, n and c the
 // methods use; methods are built from their text into temporary classes
 // compiled against it.
-struct engine {
-  tqappfile lib;
-  fmtref ref;
-  locptype cloc;
-  bool ready = false;
-
-  engine() {
-    if (csetclass::initialise() != 0) return;
-    gxmachine().Start();
-    setclientservice(namesclientservice());
-    setdmcservice(namesdmcservice());
-    stacksStart();
-    if (instfmt::newclass(&lib, kClass, kClassTypeCode, str255("bench", kCsetNative)) != 0) return;
-    ref = fmtref{&lib, kClass};
-    cloc.app = &lib;
-    cloc.cls = kClass + locptype::kClassBase;
-    for (const char* n : {"i", "n", "c"})
-      if (!addvar(cloc, 121, n)) return;
-    ready = true;
-  }
-
-  static bool addvar(const locptype& at, int32_t scope, const char* name) {
-    finfotype info;
-    info.type = kNumber;
-    info.subtype = 0;
-    info.length = 0;
-    short fieldno = 0;
-    uchar renamed = 0;
-    str255 n(name, kCsetNative);
-    return tqclientnames::addlocvar(at, scope, 0, 0, n, info, fieldno, renamed) == 0;
-  }
-
-  // Builds method text into a new temporary class; false when it fails.
-  bool build(const std::string& text, fmtref& out) {
-    str255 message;
-    return instfmt::buildscript(&lib, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
-                                static_cast<int32_t>(text.size()), out, message, &ref, nullptr, nullptr, 0,
-                                0) == 0;
-  }
+struct engine : benchengine::engine {
+  engine() : benchengine::engine({{"i", kNumber}, {"n", kNumber}, {"c", kNumber}}) {}
 
   // Builds method text with local variables (name, parameter number; 0 for
   // none) into method m of the class's own methods; false when it fails.
@@ -113,18 +75,6 @@ struct engine {
       if (cls.insert(0, cls.getscnt(0)) < 0) return false;
     cls.setsqnum(0, m);
     return cls.setseqnrec(rec, 1) == 0;
-  }
-
-  // Runs method (0, m) of a class to its end on the main stack; the error
-  // code it reports (0: none).
-  static int32_t run(const fmtref& cls, short m, bool fast) {
-    auto* s = new tqcSeqn(cls, 0, m);
-    s->optimise = fast ? 1 : 0;
-    mainStack->push(s);
-    int32_t code = 0;
-    str255 text;
-    mainStack->exec1(nullptr, nullptr, code, text);
-    return code;
   }
 
   // The number in class variable name of a class.

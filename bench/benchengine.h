@@ -1,0 +1,81 @@
+#pragma once
+// The method engine as the benchmarks that run method text set it up: a
+// library with one code class whose class variables the methods use,
+// method text built into temporary classes, and methods run to their end
+// on the main stack.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "core/data/finfotype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/locptype.h"
+#include "core/text/csetclass.h"
+#include "core/text/machine.h"
+#include "core/text/strxxx.h"
+#include "engine/calc/names.h"
+#include "engine/method/instfmt.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+
+namespace benchengine {
+
+struct engine {
+  static constexpr int32_t kClass = 7;
+
+  tqappfile lib;
+  fmtref ref;
+  locptype cloc;
+  bool ready = false;
+
+  // The class with the class variables named, each of its type.
+  explicit engine(std::initializer_list<std::pair<const char*, ffttype>> vars) {
+    if (csetclass::initialise() != 0) return;
+    gxmachine().Start();
+    setclientservice(namesclientservice());
+    setdmcservice(namesdmcservice());
+    stacksStart();
+    if (instfmt::newclass(&lib, kClass, kClassTypeCode, str255("bench", kCsetNative)) != 0) return;
+    ref = fmtref{&lib, kClass};
+    cloc.app = &lib;
+    cloc.cls = kClass + locptype::kClassBase;
+    for (const auto& [name, type] : vars)
+      if (!addvar(cloc, 121, name, type)) return;
+    ready = true;
+  }
+
+  // Adds a variable of a scope (121 class, 127 local) at a location.
+  static bool addvar(const locptype& at, int32_t scope, const char* name, ffttype type = kNumber) {
+    finfotype info;
+    info.type = type;
+    short fieldno = 0;
+    uchar renamed = 0;
+    str255 n(name, kCsetNative);
+    return tqclientnames::addlocvar(at, scope, 0, 0, n, info, fieldno, renamed) == 0;
+  }
+
+  // Builds method text into a new temporary class; false when it fails.
+  bool build(const std::string& text, fmtref& out) {
+    str255 message;
+    return instfmt::buildscript(&lib, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                                static_cast<int32_t>(text.size()), out, message, &ref, nullptr, nullptr, 0,
+                                0) == 0;
+  }
+
+  // Runs method (0, m) of a class to its end on the main stack, from its
+  // stored lines or its fast form; the error code it reports (0: none).
+  static int32_t run(const fmtref& cls, short m, bool fast) {
+    auto* s = new tqcSeqn(cls, 0, m);
+    s->optimise = fast ? 1 : 0;
+    mainStack->push(s);
+    int32_t code = 0;
+    str255 text;
+    mainStack->exec1(nullptr, nullptr, code, text);
+    return code;
+  }
+};
+
+}  // namespace benchengine
