@@ -72,9 +72,9 @@ int32_t tqappfile::getCenturyRange() const { return mCenturyRange > 0 ? mCentury
 bool fmtref::isvalid(const fmtref& ref) { return tqappfile::isvalid(ref.app) && instfmt::classexists(ref); }
 
 int16_t fmtref::convertDataToUnicode(crbtype*, short, short, uchar) {
-  // Classes are held in memory with their methods and variables only; the
-  // class data stored in a library's rows (what is converted here) comes
-  // with the library store, so there is nothing to convert yet.
+  // Class rows are written in this build's character set from the start;
+  // only rows of the older formats, which the store refuses to read, would
+  // need their class data converted.
   return 0;
 }
 

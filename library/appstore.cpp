@@ -21,6 +21,7 @@
 #include "data/dmanager.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
+#include "engine/method/instfmt.h"
 #include "platform/errors.h"
 
 namespace {
@@ -188,7 +189,7 @@ rdeftype* tqappfileStd::settingsdef() {
 // ---------------------------------------------------------------------------
 // Life cycle
 
-tqappfileStd::tqappfileStd() = default;
+tqappfileStd::tqappfileStd() { installclasslibrary(); }
 
 tqappfileStd::~tqappfileStd() {
   close();
@@ -378,6 +379,10 @@ short tqappfileStd::checkheader() {
 
 void tqappfileStd::close() {
   if (!mDb) return;
+  // Altered classes are written back before the file goes; then the
+  // classes leave memory, so that a later open reads them afresh.
+  saveall();
+  instfmt::closeapp(this);
   closedata();
 }
 

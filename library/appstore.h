@@ -40,6 +40,7 @@
 // the execution turn).
 
 #include <cstdint>
+#include <memory>
 
 #include "core/iface/appfile.h"
 #include "core/text/strxxx.h"
@@ -173,6 +174,42 @@ class tqappfileStd : public tqappfile {
   short crbInsert(int32_t n, uchar flag);
   short crbUpdate();
   short crbDelete();
+
+  // --- class rows (library/classrows.cpp) ---
+  // The class row of class n, from the class array or read from its record
+  // (and then entered in the class array): its purgeable flag cleared, its
+  // load count raised. 1202 when the library is closed (temporary classes
+  // excepted), 1 when there is no such class, or a reading error.
+  short load(int32_t n, std::shared_ptr<crbtype>& row, uchar convert);
+  // Lowers the load count: the count left, or whether the entry became
+  // purgeable when it reaches 0; 0 when the class is not loaded.
+  int16_t unload(int32_t n);
+  // Drops the class from memory without saving it.
+  void release(int32_t n);
+  // Writes the class back: its methods and variable definitions from the
+  // method store into its row, the row into the record (HA11, HA12, and HA7
+  // when the content changed or a date is given). 0 when the class is not
+  // in memory; 1 for a temporary class or a missing record; 1593 on a
+  // read-only library; else the writing error (the class then stays
+  // altered, so a later save tries again).
+  short save(int32_t n, fldval* date);
+  // Saves every altered class of the library; the first error, or 0.
+  short saveall();
+  bool isaltered(int32_t n);
+  void setaltered(int32_t n, uchar flag);
+  // Reads class n's row from its record into a new row entered in the
+  // class array; rows of formats before 6 are refused with 1585 when
+  // convert is set.
+  short getfmt(int32_t n, std::shared_ptr<crbtype>& row, uchar convert);
+  // Writes a row into class n's record, in one transaction of the library.
+  short setfmt(int32_t n, crbtype* row, fldval* date);
+  // Reads class n into the method store (engine/method/instfmt.h): its
+  // methods, variable definitions and superclass. 0 (also when already
+  // there), or getfmt's error.
+  short loadclass(int32_t n);
+  // Installs this store's answers to the class array and the method engine
+  // (once per process).
+  static void installclasslibrary();
 
   // --- the header and the settings ---
   uchar getAlwaysprivate() const { return mAlwaysPrivate; }

@@ -26,6 +26,7 @@
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "engine/method/aparr.h"
+#include "engine/method/instfmt.h"
 #include "engine/tstack.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
@@ -590,7 +591,9 @@ short classdir::deleet(int32_t number) {
     err = found;
   }
   mLib->clrsem();
-  if (!err) aparr().delfmthan(mLib, number, 1);
+  // Its methods and row leave memory too (release drops the class array
+  // entry with every cached reference to it).
+  if (!err) instfmt::release(fmtref{mLib, number});
   return err;
 }
 
@@ -641,6 +644,7 @@ short classdir::setname(int32_t number, const strxxx& name) {
   if (!err) {
     aparr().setfmtname(mLib, number, text);
     aparr().clearreferences(mLib, number);
+    instfmt::setclassname(fmtref{mLib, number}, text);
   }
   return err;
 }

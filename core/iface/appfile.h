@@ -2,8 +2,9 @@
 // A library of the running program: the settings other layers read and the
 // superclass of each of its classes. The classes themselves (their names,
 // types, methods and variable definitions) are held by the class store of
-// the method engine (engine/method/instfmt.h), by library and class number,
-// until the library file keeps them in class rows.
+// the method engine (engine/method/instfmt.h), by library and class number;
+// a library kept in a file (library/appstore.h) reads them from its class
+// rows and writes them back.
 //
 // A library object exists exactly while the library is open: constructing
 // one opens it, destroying it closes it. Holders of a library pointer test

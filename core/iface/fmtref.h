@@ -17,11 +17,10 @@ struct fmtref {
   tqappfile* app = nullptr;
   int32_t cls = 0;
 
-  // True when the library is open and holds the class. Libraries hold no
-  // classes yet, so no reference is valid.
+  // True when the library is open and holds the class.
   static bool isvalid(const fmtref& ref);
   // Converts a class data value held in a row's column to Unicode; 0 or an
-  // error code. Without classes there is no class data to convert.
+  // error code.
   int16_t convertDataToUnicode(crbtype* row, short column, short a, uchar b);
 };
 

@@ -24,6 +24,12 @@ void classlibrary::getname(tqappfile* app, int32_t cls, strxxx& name) {
 }
 int32_t classlibrary::storedlength(tqappfile*, int32_t) { return 0; }
 bool classlibrary::isiconrow(tqappfile*, const crbtype*) { return false; }
+int16_t classlibrary::loadclass(tqappfile*, int32_t) { return kErrNoClassStore; }
+int classlibrary::findclass(const tqappfile*, const strxxx&, int32_t&) { return -1; }
+int classlibrary::nextclass(const tqappfile*, int32_t&) { return -1; }
+short classlibrary::fieldcount(tqappfile*, int32_t, uchar) { return 0; }
+void classlibrary::fieldname(tqappfile*, int32_t, short, strxxx& name) { name.clear(); }
+int32_t classlibrary::methodowner(tqappfile*, int32_t, short n) { return n; }
 
 namespace {
 serviceslot<classlibrary>& libraryslot() {
@@ -34,6 +40,7 @@ classlibrary& library() { return libraryslot().get(); }
 }  // namespace
 
 classlibrary* setclasslibrary(classlibrary* lib) { return libraryslot().set(lib); }
+classlibrary& classlib() { return library(); }
 
 // ---------------------------------------------------------------- entries
 

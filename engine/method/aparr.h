@@ -74,6 +74,26 @@ class classlibrary {
   virtual int32_t storedlength(tqappfile* app, int32_t cls);
   // True when the row is the library's icon table row.
   virtual bool isiconrow(tqappfile* app, const crbtype* row);
+  // Reads a class of a library kept in a file into the method store
+  // (engine/method/instfmt.h): 0 when read; kErrNoClassStore when the
+  // library is not kept in a file (its classes live only in memory);
+  // another error when there is no such class or it cannot be read.
+  virtual int16_t loadclass(tqappfile* app, int32_t cls);
+  // A class of a library kept in a file, by name (case ignored): 1 found,
+  // 0 not found, -1 when the library is not kept in a file.
+  virtual int findclass(const tqappfile* app, const strxxx& name, int32_t& cls);
+  // The class with the next higher number (0: the first): 1 found, 0 at the
+  // end, -1 when the library is not kept in a file.
+  virtual int nextclass(const tqappfile* app, int32_t& cls);
+  // The fields of a class, for the method views: how many the first field
+  // list holds (second: the superclass fields with methods of their own),
+  // the name of field n (1 to 8191, or 8193 up for the second list) and its
+  // method owner ((level << 16) + the group that holds its methods, level
+  // 0 this class). The built-in answers know no fields: 0, an empty name,
+  // and a field keeping its own methods (n).
+  virtual short fieldcount(tqappfile* app, int32_t cls, uchar second);
+  virtual void fieldname(tqappfile* app, int32_t cls, short n, strxxx& name);
+  virtual int32_t methodowner(tqappfile* app, int32_t cls, short n);
 };
 
 // The error of saving without a library store.
@@ -82,6 +102,8 @@ inline constexpr int16_t kErrNoClassStore = 19830;
 // Installs the library store's answers (null: the built-in ones); gives the
 // previous ones.
 classlibrary* setclasslibrary(classlibrary* lib);
+// The answers installed now.
+classlibrary& classlib();
 
 // One class in memory.
 struct aparritem {

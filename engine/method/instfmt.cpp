@@ -51,22 +51,7 @@ constexpr int32_t kSiteStore = 3;
 // reading it unchanged.
 using rdefptr = std::shared_ptr<rdeftype>;
 
-struct methodslot {
-  str255 name;
-  int32_t flags = 0;
-  std::vector<uchar> lines;
-  rdefptr locals;
-  str255 desc;
-  int32_t order = 0;
-
-  bool isempty(bool testName) const { return lines.size() <= 1 && (!testName || name.empty()); }
-  void empty() {
-    name.clear();
-    desc.clear();
-    lines.clear();
-    locals.reset();
-  }
-};
+using methodslot = instfmt::storedmethod;
 
 // The stored name index of a group (the procnameindex block), freed with
 // the group.
@@ -90,6 +75,8 @@ struct classslot {
   short type = kClassTypeCode;
   str255 name;
   std::map<short, methodgroup> groups;
+  // Changed since it was made, read from its library or last saved.
+  bool altered = false;
 };
 
 using storekey = std::pair<const tqappfile*, int32_t>;
@@ -107,17 +94,39 @@ classstore& store() {
   return *s;
 }
 
-// The class of a reference while its library is open; null otherwise.
-classslot* findslot(const fmtref& ref) {
-  if (ref.cls <= 0 || !tqappfile::isvalid(ref.app)) return nullptr;
+classslot* lookup(const fmtref& ref) {
   classstore& s = store();
   std::lock_guard<std::mutex> g(s.lock);
   auto it = s.classes.find({ref.app, ref.cls});
   return it == s.classes.end() ? nullptr : it->second.get();
 }
 
-methodgroup* findgroup(const fmtref& ref, short g, bool create) {
+// The class being read from its library by this thread: a lookup of it
+// while it is read must not read it again.
+thread_local storekey tLoading{nullptr, 0};
+
+// The class of a reference while its library is open; null otherwise. A
+// class of a library kept in a file is read from it at its first use.
+classslot* findslot(const fmtref& ref) {
+  if (ref.cls <= 0 || !tqappfile::isvalid(ref.app)) return nullptr;
+  if (classslot* c = lookup(ref)) return c;
+  if (ref.cls >= kFirstTempClass || tLoading == storekey{ref.app, ref.cls}) return nullptr;
+  const storekey before = tLoading;
+  tLoading = {ref.app, ref.cls};
+  const int16_t err = classlib().loadclass(ref.app, ref.cls);
+  tLoading = before;
+  return err == 0 ? lookup(ref) : nullptr;
+}
+
+// The same for a change: the class is marked altered.
+classslot* changeslot(const fmtref& ref) {
   classslot* c = findslot(ref);
+  if (c != nullptr) c->altered = true;
+  return c;
+}
+
+methodgroup* findgroup(const fmtref& ref, short g, bool create) {
+  classslot* c = create ? changeslot(ref) : findslot(ref);
   if (c == nullptr) return nullptr;
   auto it = c->groups.find(g);
   if (it != c->groups.end()) return &it->second;
@@ -135,7 +144,7 @@ methodslot* findmethod(const fmtref& ref, short g, short n) {
 // The group made to hold method n (extended with empty slots).
 methodslot* makemethod(const fmtref& ref, short g, short n) {
   if (n < 0 || n > kMaxMethodNumber) return nullptr;
-  methodgroup* grp = findgroup(ref, g, true);
+  methodgroup* grp = findgroup(ref, g, true);  // marks the class altered
   if (grp == nullptr) return nullptr;
   if (n >= static_cast<short>(grp->size())) grp->resize(n + 1);
   return &(*grp)[n];
@@ -232,6 +241,7 @@ short instfmt::getscnt(short g) const {
 void instfmt::checkscnt(short g) {
   methodgroup* grp = findgroup(mRef, g, false);
   if (grp == nullptr) return;
+  if (!grp->empty() && grp->back().isempty(true)) changeslot(mRef);
   while (!grp->empty() && grp->back().isempty(true)) grp->pop_back();
 }
 
@@ -282,6 +292,7 @@ short instfmt::insert(short g, short n) {
 
 void instfmt::setempty(short g, short n) {
   if (methodslot* m = findmethod(mRef, g, n)) {
+    changeslot(mRef);
     methodgroup* grp = findgroup(mRef, g, false);
     if (!grp->index.isempty()) procnameindex(grp->index.h).delname(m->name, n);
     m->empty();
@@ -723,6 +734,7 @@ bool instfmt::getprocindex(short g, handle& out, bool create) {
 void instfmt::setprocindex(short g, const handle& index) {
   methodgroup* grp = findgroup(mRef, g, false);
   if (grp == nullptr) return;
+  changeslot(mRef);
   if (index.isnull()) {
     grp->index.h.alloc(0);
   } else if (!grp->index.h.dup(index)) {
@@ -747,7 +759,7 @@ rdeftype* instfmt::getvardef(int32_t fileno) const {
 
 int16_t instfmt::setvardef(int32_t fileno, rdeftype* def) {
   if (fileno != kClassVars && fileno != kInstVars && fileno != kTaskVars) return 1;
-  if (findslot(mRef) == nullptr) return 1;
+  if (changeslot(mRef) == nullptr) return 1;
   const locptype loc = classloc(mRef);
   rdeftype* mine = vtGetffmt(loc, fileno, 1);
   if (mine == nullptr) return 1;
@@ -824,6 +836,7 @@ void instfmt::release(const fmtref& ref) {
 bool instfmt::findclass(const tqappfile* app, const strxxx& name, int32_t& cls) {
   cls = 0;
   if (name.empty() || !tqappfile::isvalid(app)) return false;
+  if (const int found = classlib().findclass(app, name, cls); found >= 0) return found == 1;
   str255 n;
   internalname(name, n);
   classstore& s = store();
@@ -839,6 +852,7 @@ bool instfmt::findclass(const tqappfile* app, const strxxx& name, int32_t& cls) 
 
 bool instfmt::nextclass(const tqappfile* app, int32_t& cls) {
   if (!tqappfile::isvalid(app)) return false;
+  if (const int found = classlib().nextclass(app, cls); found >= 0) return found == 1;
   classstore& s = store();
   std::lock_guard<std::mutex> g(s.lock);
   auto it = s.classes.upper_bound({app, cls > 0 ? cls : 0});
@@ -869,4 +883,61 @@ void instfmt::closeapp(const tqappfile* app) {
   }
   tqFastseqn::releaseall(const_cast<tqappfile*>(app));
   aparr().delfmthan(const_cast<tqappfile*>(app));
+}
+
+// ---------------------------------------------------------------- the class as stored
+
+std::vector<short> instfmt::getgroups() const {
+  std::vector<short> out;
+  if (const classslot* c = findslot(mRef))
+    for (const auto& [g, grp] : c->groups) out.push_back(g);
+  return out;
+}
+
+bool instfmt::getgroup(short g, std::vector<storedmethod>& methods, std::vector<uchar>& index) const {
+  methods.clear();
+  index.clear();
+  const methodgroup* grp = findgroup(mRef, g, false);
+  if (grp == nullptr) return false;
+  methods.assign(grp->begin(), grp->end());
+  if (!grp->index.isempty()) index.assign(grp->index.h.data(), grp->index.h.data() + grp->index.h.used());
+  return true;
+}
+
+void instfmt::setgroup(short g, std::vector<storedmethod> methods, const std::vector<uchar>& index) {
+  methodgroup* grp = findgroup(mRef, g, true);
+  if (grp == nullptr) return;
+  static_cast<std::vector<methodslot>&>(*grp) = std::move(methods);
+  grp->index.h.alloc(0);
+  if (!index.empty()) {
+    if (!grp->index.h.alloc(static_cast<int32_t>(index.size()))) merror();
+    std::memcpy(grp->index.h.data(), index.data(), index.size());
+    grp->index.h.setused(static_cast<int32_t>(index.size()));
+  }
+  for (short n = 0; n <= kMaxMethodNumber && n < static_cast<short>(grp->size()); n++) tqFastseqn::release(mRef, g, n);
+}
+
+bool instfmt::isaltered() const {
+  const classslot* c = findslot(mRef);
+  return c != nullptr && c->altered;
+}
+
+void instfmt::setaltered(bool on) {
+  if (classslot* c = findslot(mRef)) c->altered = on;
+}
+
+std::vector<int32_t> instfmt::alteredclasses(const tqappfile* app) {
+  std::vector<int32_t> out;
+  classstore& s = store();
+  std::lock_guard<std::mutex> g(s.lock);
+  for (auto it = s.classes.lower_bound({app, INT32_MIN}); it != s.classes.end() && it->first.first == app; ++it)
+    if (it->second->altered) out.push_back(it->first.second);
+  return out;
+}
+
+bool instfmt::isheld(const fmtref& ref) { return ref.cls > 0 && tqappfile::isvalid(ref.app) && lookup(ref) != nullptr; }
+
+void instfmt::setclassname(const fmtref& ref, const strxxx& name) {
+  if (ref.cls <= 0 || !tqappfile::isvalid(ref.app)) return;
+  if (classslot* c = lookup(ref)) internalname(name, c->name);
 }

@@ -16,13 +16,16 @@
 // or attribute number; it is kept up on every rename, insertion and
 // emptying, and rebuilt from the names when its stored value holds none.
 //
-// For now the classes are held in memory, in a store of this unit keyed by
-// (library, class number); the library file store will later keep them in
-// class rows. A class exists from newclass (or createtempfmt) until it is
-// released or its library closes (closeapp).
+// The classes in use are held in memory, in a store of this unit keyed by
+// (library, class number). A library kept in a file (library/appstore.h)
+// reads a class into it at its first use and writes the altered ones back
+// into their class rows when it saves them or closes; a library held only
+// in memory keeps its classes here from newclass (or createtempfmt) until
+// they are released or the library closes (closeapp).
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/iface/appfile.h"
 #include "core/text/strxxx.h"
@@ -70,6 +73,26 @@ inline constexpr const char* kInstfmtUnit = "instfmt";
 
 class instfmt {
  public:
+  // One method as a class keeps it (a line of its group's method list).
+  struct storedmethod {
+    str255 name;
+    int32_t flags = 0;
+    std::vector<uchar> lines;  // the stored method record
+    // Never changed in place: storing the method replaces it, so a run that
+    // holds the one it started with keeps reading it unchanged.
+    std::shared_ptr<rdeftype> locals;
+    str255 desc;
+    int32_t order = 0;
+
+    bool isempty(bool testName) const { return lines.size() <= 1 && (!testName || name.empty()); }
+    void empty() {
+      name.clear();
+      desc.clear();
+      lines.clear();
+      locals.reset();
+    }
+  };
+
   // A view of no class: every operation reads as empty and stores nothing.
   instfmt();
   // A view of a class of a library.
@@ -248,7 +271,7 @@ class instfmt {
                              strxxx& message, const fmtref* source, const seqnrec* sourceMethod, sqctype1* lastLine,
                              uchar commentErrors, uchar attachRecord);
 
-  // --- the class store (least form, until classes live in class rows) ---
+  // --- the class store ---
 
   // Adds a class of a type and name to an open library (replacing a class
   // of that number). 0; 1 when the library is not open or cls is not above 0.
@@ -260,7 +283,8 @@ class instfmt {
   // Removes a class (with all its methods) from the store.
   static void release(const fmtref& ref);
   // The class of a name in a library (names compare without regard to
-  // case); false (cls 0) when none.
+  // case; in a library kept in a file, as its class directory finds them);
+  // false (cls 0) when none.
   static bool findclass(const tqappfile* app, const strxxx& name, int32_t& cls);
   // The name of a class, empty when none.
   static void getclassname(const fmtref& ref, strxxx& name);
@@ -273,6 +297,28 @@ class instfmt {
   static bool classexists(const fmtref& ref);
   // Drops every class of a library (called when the library closes).
   static void closeapp(const tqappfile* app);
+
+  // --- the class as its library stores it ---
+
+  // The numbers of the groups that hold a method list, ascending.
+  std::vector<short> getgroups() const;
+  // A group's methods and its stored name index (empty: none stored);
+  // false when the class has no such group.
+  bool getgroup(short g, std::vector<storedmethod>& methods, std::vector<uchar>& index) const;
+  // Replaces a group's methods and name index (an empty or malformed index
+  // is rebuilt from the names at its next use); fast copies of the group's
+  // methods are released.
+  void setgroup(short g, std::vector<storedmethod> methods, const std::vector<uchar>& index);
+  // Whether the class changed since it was made, read from its library or
+  // marked saved.
+  bool isaltered() const;
+  void setaltered(bool on);
+  // The altered classes of a library, ascending (temporary ones included).
+  static std::vector<int32_t> alteredclasses(const tqappfile* app);
+  // Whether the class is held in memory now (reading nothing).
+  static bool isheld(const fmtref& ref);
+  // Renames a class held in memory (its library renamed it).
+  static void setclassname(const fmtref& ref, const strxxx& name);
 
  private:
   fmtref mRef;

@@ -1,0 +1,550 @@
+// Class rows between a library's data file and memory: reading a class row
+// into the class array and its methods and variables into the method store,
+// and writing them back into the class record. Apart from the store's
+// record helpers (appstore.cpp) because it is the meaning of column HA11.
+//
+// A class of a library kept in a file lives in memory in two forms: its
+// class row in the class array (fields, header row and everything the
+// method store does not hold) and its methods and variable definitions in
+// the method store, where the method engine reads and changes them. Saving
+// writes the method store's content into the row and the row into the
+// record, in one transaction of the library.
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "core/text/dates.h"
+#include "core/text/machine.h"
+#include "core/util/interror.h"
+#include "core/value/fldval.h"
+#include "engine/method/aparr.h"
+#include "engine/method/instfmt.h"
+#include "engine/tstack.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "platform/errors.h"
+
+namespace {
+
+constexpr int16_t kFound = 21;
+constexpr int16_t kErrLibNotOpen = 1202;
+constexpr int16_t kErrReadOnlyLibrary = 1593;
+
+// Columns of the class record (see appstore.h).
+constexpr short kColName = 2;
+constexpr short kColType = 4;
+constexpr short kColChanged = 7;
+constexpr short kColRow = 11;
+constexpr short kColRowLength = 12;
+
+// Columns of a method list line.
+constexpr short kMethName = 1;
+constexpr short kMethFlags = 2;
+constexpr short kMethLines = 3;
+constexpr short kMethLocals = 4;
+constexpr short kMethDesc = 5;
+constexpr short kMethOrder = 6;
+constexpr short kMethColumns = 6;
+
+// Variable scopes and the class row columns that keep them.
+struct varcolumn {
+  int32_t fileno;
+  short column;
+};
+constexpr varcolumn kVarColumns[] = {{121, kFmtColCvars}, {126, kFmtColIvars}, {125, kFmtColTvars}};
+
+// The system table block of a class of type 13: the numbers that are
+// turned between the file's byte order and memory's (offset, width).
+constexpr int kSysTableMin = 24;
+constexpr std::pair<int, int> kSysTableNumbers[] = {{2, 2}, {4, 2}, {6, 2}, {8, 4}, {12, 4}, {16, 4}, {20, 4}};
+constexpr uchar kSysTableTurned = 0x40;
+constexpr int32_t kFlagNeverTurned = 0x40;
+
+// The definition of the lines of a method list (built once, never freed).
+rdeftype* methoddef() {
+  static rdeftype* def = [] {
+    short err = 0;
+    auto* d = new (std::nothrow) rdeftype(err);
+    if (!d || err) merror();
+    for (short n = kMethColumns; n >= 1; --n) {
+      finfotype f;
+      switch (n) {
+        case kMethName:
+        case kMethDesc: f.type = kCharacter; f.length = 255; break;
+        case kMethFlags:
+        case kMethOrder: f.type = kInteger; f.subtype = 0; break;
+        case kMethLines: f.type = kBinary; break;
+        default: f.type = fftRecordDefinition; break;
+      }
+      d->setfinfo(n, f);
+      const std::string name = "M" + std::to_string(n);
+      d->setname(n, str255(name.c_str(), kCsetNative));
+    }
+    d->buildnameind();
+    return d;
+  }();
+  return def;
+}
+
+std::vector<uchar> binaryof(fldval* v) {
+  std::vector<uchar> out;
+  if (!v || v->isnull() || v->isempty()) return out;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v->getbinary(p, n, lock);
+  if (p && n > 0) out.assign(p, p + n);
+  return out;
+}
+
+// A group's methods as a method list (null for a group with none).
+lsttype* encodegroup(const std::vector<instfmt::storedmethod>& methods) {
+  if (methods.empty()) return nullptr;
+  short err = 0;
+  auto* list = new (std::nothrow) lsttype(listVariable, methoddef(), 0, 1, err);
+  if (!list || err) merror();
+  if (list->lstexp(static_cast<int32_t>(methods.size()), 0)) merror();
+  for (size_t i = 0; i < methods.size(); i++) {
+    const instfmt::storedmethod& m = methods[i];
+    const int32_t line = static_cast<int32_t>(i + 1);
+    fldval v;
+    v.setchar(m.name, 0);
+    list->putcval(line, kMethName, v);
+    v.setlong(m.flags);
+    list->putcval(line, kMethFlags, v);
+    v.setbinary(kBinary, m.lines.data(), static_cast<int32_t>(m.lines.size()), 0);
+    list->putcval(line, kMethLines, v);
+    if (m.locals && m.locals->fldcnt() > 0) {
+      short e = 0;
+      auto* copy = new (std::nothrow) rdeftype(m.locals.get(), e);
+      if (!copy || e) merror();
+      fldval d;
+      d.setrdef(copy, 1);
+      list->putcval(line, kMethLocals, d);
+    }
+    v.setchar(m.desc, 0);
+    list->putcval(line, kMethDesc, v);
+    v.setlong(m.order);
+    list->putcval(line, kMethOrder, v);
+  }
+  return list;
+}
+
+// A method list read back (a value that holds no list: no methods).
+void decodegroup(fldval* value, std::vector<instfmt::storedmethod>& methods) {
+  methods.clear();
+  lsttype* list = value == nullptr || value->isnull() || value->isempty() ? nullptr : value->getlist(0, 1, 0);
+  if (list == nullptr) return;
+  methods.resize(static_cast<size_t>(list->linecnt()));
+  for (int32_t line = 1; line <= list->linecnt(); line++) {
+    instfmt::storedmethod& m = methods[static_cast<size_t>(line - 1)];
+    fldval v;
+    list->getcval(line, kMethName, kCharacter, 0, v);
+    v.getchar(m.name, 0);
+    list->getcval(line, kMethFlags, kInteger, 0, v);
+    m.flags = v.getlong();
+    fldval* p = nullptr;
+    list->getcvalp(line, kMethLines, p, 0);
+    m.lines = binaryof(p);
+    list->getcvalp(line, kMethLocals, p, 0);
+    rdeftype* def = p == nullptr || p->isnull() || p->isempty() ? nullptr : p->getrdef(0, 1);
+    if (def != nullptr && def->fldcnt() > 0) {
+      short e = 0;
+      auto* copy = new (std::nothrow) rdeftype(def, e);
+      if (!copy || e) merror();
+      m.locals.reset(copy);
+    }
+    list->getcval(line, kMethDesc, kCharacter, 0, v);
+    v.getchar(m.desc, 0);
+    list->getcval(line, kMethOrder, kInteger, 0, v);
+    m.order = v.getlong();
+  }
+}
+
+void putindex(fldval* value, const std::vector<uchar>& index) {
+  if (index.empty())
+    value->setempty(kBinary, 0);
+  else
+    value->setbinary(kBinary, index.data(), static_cast<int32_t>(index.size()), 0);
+}
+
+// Where a group's method list and name index live in a class row: the
+// class row's columns 5 and 16 for group 0, columns 3 and 4 of the field's
+// row otherwise. Null for groups the row does not keep (run-time objects).
+bool groupvalues(appfmt& fmt, short g, uchar forChange, fldval*& methods, fldval*& index) {
+  methods = index = nullptr;
+  if (g == 0) {
+    methods = fmt.getfvalp(kFmtColMethods, forChange);
+    index = fmt.getfvalp(kFmtColMethodIndex, forChange);
+    return true;
+  }
+  if (g < 1 || g >= kFirstRuntimeField || g == kFirstSuperField || g == kFirstBackground) return false;
+  lsttype* fields = fmt.getfldcrb(g, forChange);
+  if (fields == nullptr) return false;
+  const int32_t line = fields->curline();
+  fields->getcvalp(line, kFldColMethods, methods, forChange);
+  fields->getcvalp(line, kFldColMethodIndex, index, forChange);
+  return methods != nullptr && index != nullptr;
+}
+
+// The groups of fields that a class row holds method lists for.
+std::vector<short> rowgroups(appfmt& fmt) {
+  std::vector<short> out{0};
+  const std::pair<short, short> lists[] = {{kFmtColFields, 0}, {kFmtColSuperFields, kFirstSuperField},
+                                           {kFmtColBackground, kFirstBackground}};
+  for (const auto& [column, base] : lists) {
+    fldval* v = fmt.getfvalp(column, 0);
+    lsttype* l = v == nullptr || v->isnull() || v->isempty() ? nullptr : v->getlist(0, 1, 0);
+    if (l == nullptr) continue;
+    for (int32_t line = 1; line <= l->linecnt(); line++) {
+      fldval* m = nullptr;
+      l->getcvalp(line, kFldColMethods, m, 0);
+      if (m != nullptr && !m->isnull() && !m->isempty()) out.push_back(static_cast<short>(base + line));
+    }
+  }
+  return out;
+}
+
+// Turns the numbers of a system table block between byte orders.
+void turnsystable(fldval* value) {
+  std::vector<uchar> b = binaryof(value);
+  if (static_cast<int>(b.size()) < kSysTableMin || (b[0] & kSysTableTurned) == 0) return;
+  for (const auto& [at, width] : kSysTableNumbers) {
+    for (int i = 0; i < width / 2; i++) std::swap(b[at + i], b[at + width - 1 - i]);
+  }
+  value->setbinary(kBinary, b.data(), static_cast<int32_t>(b.size()), 0);
+}
+
+std::vector<uchar> storedbytes(crbtype* row) {
+  handle h;
+  std::vector<uchar> out;
+  if (appfmt::getfmthan(row, h) && h.used() > 0) out.assign(h.data(), h.data() + h.used());
+  return out;
+}
+
+// What the class array and the method engine ask of a library kept in a
+// file; libraries held only in memory get the built-in answers.
+class storelibrary : public classlibrary {
+ public:
+  static tqappfileStd* filelib(const tqappfile* app) {
+    auto* lib = dynamic_cast<tqappfileStd*>(const_cast<tqappfile*>(app));
+    return lib != nullptr && lib->isopen() ? lib : nullptr;
+  }
+  int16_t save(tqappfile* app, int32_t cls) override {
+    tqappfileStd* lib = filelib(app);
+    return lib ? lib->save(cls, nullptr) : classlibrary::save(app, cls);
+  }
+  void getname(tqappfile* app, int32_t cls, strxxx& name) override {
+    if (tqappfileStd* lib = filelib(app))
+      classdir(lib).getname(cls, name);
+    else
+      classlibrary::getname(app, cls, name);
+  }
+  int32_t storedlength(tqappfile* app, int32_t cls) override {
+    tqappfileStd* lib = filelib(app);
+    if (!lib) return 0;
+    fldval v;
+    classdir(lib).getinfo(cls, kColRowLength, v);
+    return v.isnull() ? 0 : v.getlong();
+  }
+  int16_t loadclass(tqappfile* app, int32_t cls) override {
+    tqappfileStd* lib = filelib(app);
+    return lib ? lib->loadclass(cls) : kErrNoClassStore;
+  }
+  int findclass(const tqappfile* app, const strxxx& name, int32_t& cls) override {
+    tqappfileStd* lib = filelib(app);
+    if (!lib) return -1;
+    fmtty type = 0;
+    if (!classdir(lib).find(name, cls, type, 1, 0)) {
+      cls = 0;
+      return 0;
+    }
+    return 1;
+  }
+  int nextclass(const tqappfile* app, int32_t& cls) override {
+    tqappfileStd* lib = filelib(app);
+    if (!lib) return -1;
+    fmtty type = 0;
+    classdir dir(lib);
+    do {
+      if (!dir.nextid(cls, type)) return 0;
+    } while (cls == tqappfileStd::kHeaderClass);
+    return 1;
+  }
+};
+
+}  // namespace
+
+void tqappfileStd::installclasslibrary() {
+  static storelibrary* lib = [] {
+    auto* l = new storelibrary;
+    setclasslibrary(l);
+    return l;
+  }();
+  (void)lib;
+}
+
+// ---------------------------------------------------------------------------
+// Reading and writing one class row
+
+short tqappfileStd::getfmt(int32_t n, std::shared_ptr<crbtype>& row, uchar convert) {
+  row.reset();
+  if (!isopen()) return kErrLibNotOpen;
+  short err = begin();
+  if (err) return err;
+  const short found = crbFindid(n);
+  if (found != kFound) {
+    if (found == 22) gReportInternalError("appfile", 9, n);
+    return end(0, found == 22 ? 1 : found);
+  }
+  fldval v;
+  crbGetfval(kColType, v, 0);
+  const fmtty type = static_cast<fmtty>(v.getlong());
+  const int32_t flags = classdir(this).crbGetflag(0, 0);
+  str255 name;
+  crbGetfval(kColName, v, 0);
+  v.getchar(name, 0);
+  fldval* stored = nullptr;
+  crbGetfvalp(kColRow, stored);
+  const std::vector<uchar> bytes = binaryof(stored);
+  err = end(0, 0);
+  if (err) return err;
+
+  crbtype* fresh = nullptr;
+  if (bytes.empty())
+    err = appfmt::newfmtcrb(type, fresh);
+  else
+    err = appfmt::fmtcrb(bytes.data(), static_cast<int32_t>(bytes.size()), fresh);
+  if (err) return err;
+  std::shared_ptr<crbtype> made(fresh);
+  made->setaltered(0);
+  appfmt fmt(fresh, 0, this, &err);
+  if (type == kFmtSystemTable) {
+    if (flags & kFlagNeverTurned)
+      convert = 0;
+    else
+      turnsystable(fmt.getfvalp(kFmtColSysTable, 0));
+  }
+  if (made->getlong(kClassRowFlags) != flags) made->setlong(kClassRowFlags, flags);
+  made->setaltered(0);
+  aparr().addfmthan(this, n, &name, made);
+  // Class rows of older formats would be converted here; this store reads
+  // only the current one.
+  if (convert && made->getlong(kFmtColVersion) <= 5) return kErrLibTooOld;
+  row = std::move(made);
+  return 0;
+}
+
+short tqappfileStd::setfmt(int32_t n, crbtype* row, fldval* date) {
+  if (istempfmt(n)) return 1;
+  if (!isopen()) return kErrLibNotOpen;
+  if (mReadOnly) return kErrReadOnlyLibrary;
+  if (!row) return 1;
+  short err = begin();
+  if (err) return err;
+  const short found = crbFindid(n);
+  if (found != kFound) {
+    if (found == 22) gReportInternalError("appfile", 7, n);
+    return end(0, found == 22 ? 1 : found);
+  }
+  fldval v;
+  crbGetfval(kColType, v, 0);
+  const fmtty type = static_cast<fmtty>(v.getlong());
+  classdir dir(this);
+  const int32_t flags = dir.crbGetflag(0, 0);
+
+  // The copy that goes to the file: a system table's numbers in the file's
+  // order, the flags reconciled with the directory's.
+  crbtype* copy = nullptr;
+  std::vector<uchar> fresh = storedbytes(row);
+  err = appfmt::fmtcrb(fresh.data(), static_cast<int32_t>(fresh.size()), copy);
+  if (err) return end(0, err);
+  std::unique_ptr<crbtype> owned(copy);
+  appfmt fmt(copy, 0, this, &err);
+  if (type == kFmtSystemTable && !(flags & kFlagNeverTurned)) turnsystable(fmt.getfvalp(kFmtColSysTable, 1));
+  const int32_t rowflags = copy->getlong(kClassRowFlags);
+  if (flags != rowflags) {
+    if (flags & 1)
+      copy->setlong(kClassRowFlags, flags);
+    else
+      dir.crbSetflag(rowflags, 0, n);
+  }
+  const std::vector<uchar> bytes = storedbytes(copy);
+  fldval* old = nullptr;
+  crbGetfvalp(kColRow, old);
+  const bool changed = date != nullptr || binaryof(old) != bytes;
+  v.setbinary(kBinary, bytes.data(), static_cast<int32_t>(bytes.size()), 0);
+  crbPutfval(kColRow, v);
+  v.setlong(static_cast<int32_t>(bytes.size()));
+  crbPutfval(kColRowLength, v);
+  if (changed) {
+    if (date != nullptr) {
+      crbPutfval(kColChanged, *date);
+    } else {
+      datestamptype d;
+      todate(d);
+      v.setdate(d, 7);
+      crbPutfval(kColChanged, v);
+    }
+  }
+  return end(1, crbUpdate());
+}
+
+// ---------------------------------------------------------------------------
+// The class in memory
+
+short tqappfileStd::loadclass(int32_t n) {
+  const fmtref ref{this, n};
+  if (instfmt::isheld(ref)) return 0;
+  std::shared_ptr<crbtype> row;
+  if (!aparr().findfmthan(this, n, &row) || !row) {
+    if (const short err = getfmt(n, row, 1)) return err;
+  }
+  short err = 0;
+  appfmt fmt(row.get(), 0, this, &err);
+  str255 name;
+  classdir dir(this);
+  dir.getname(n, name);
+  if ((err = instfmt::newclass(this, n, fmt.getfmtty(), name)) != 0) return err;
+  instfmt view(ref);
+  std::vector<instfmt::storedmethod> methods;
+  for (short g : rowgroups(fmt)) {
+    fldval* list = nullptr;
+    fldval* index = nullptr;
+    if (!groupvalues(fmt, g, 0, list, index)) continue;
+    decodegroup(list, methods);
+    if (!methods.empty()) view.setgroup(g, std::move(methods), binaryof(index));
+  }
+  for (const varcolumn& vc : kVarColumns) {
+    fldval* v = fmt.getfvalp(vc.column, 0);
+    rdeftype* def = v == nullptr || v->isnull() || v->isempty() ? nullptr : v->getrdef(0, 1);
+    if (def != nullptr && def->fldcnt() > 0) view.setvardef(vc.fileno, def);
+  }
+  fmtref super;
+  if (dir.getsuperclass(n, super, nullptr) && super.app == this) setsuperclass(n, super.cls);
+  view.setaltered(false);
+  return 0;
+}
+
+short tqappfileStd::save(int32_t n, fldval* date) {
+  if (istempfmt(n)) return 1;
+  if (!isopen()) return kErrLibNotOpen;
+  const fmtref ref{this, n};
+  std::shared_ptr<crbtype> row;
+  const bool loaded = aparr().findfmthan(this, n, &row) != nullptr;
+  if (!loaded && !instfmt::isheld(ref)) return 0;
+  if (!row) {
+    if (const short err = getfmt(n, row, 0)) return err;
+  }
+  if (instfmt::isheld(ref)) {
+    short err = 0;
+    appfmt fmt(row.get(), 0, this, &err);
+    instfmt view(ref);
+    // Groups the store no longer holds lose their lists in the row.
+    const std::vector<short> held = view.getgroups();
+    for (short g : rowgroups(fmt)) {
+      bool kept = false;
+      for (short h : held) kept = kept || h == g;
+      fldval* list = nullptr;
+      fldval* index = nullptr;
+      if (!kept && groupvalues(fmt, g, 1, list, index)) {
+        list->setempty(kList, 0);
+        index->setempty(kBinary, 0);
+      }
+    }
+    std::vector<instfmt::storedmethod> methods;
+    std::vector<uchar> index;
+    for (short g : held) {
+      fldval* listvalue = nullptr;
+      fldval* indexvalue = nullptr;
+      view.getgroup(g, methods, index);
+      if (methods.empty() && g != 0) continue;
+      if (!groupvalues(fmt, g, 1, listvalue, indexvalue)) continue;
+      if (lsttype* list = encodegroup(methods))
+        listvalue->setlist(list, 1, 0);
+      else
+        listvalue->setempty(kList, 0);
+      putindex(indexvalue, index);
+    }
+    for (const varcolumn& vc : kVarColumns) {
+      fldval* v = fmt.getfvalp(vc.column, 1);
+      rdeftype* def = view.getvardef(vc.fileno);
+      if (def != nullptr && def->fldcnt() > 0) {
+        short e = 0;
+        auto* copy = new (std::nothrow) rdeftype(def, e);
+        if (!copy || e) merror();
+        v->setrdef(copy, 1);
+      } else {
+        v->setempty(fftRecordDefinition, 0);
+      }
+    }
+  }
+  const short err = setfmt(n, row.get(), date);
+  if (!err) {
+    row->setaltered(0);
+    instfmt(ref).setaltered(false);
+    threadCritical crit;
+    if (aparritem* again = aparr().findfmthan(this, n, nullptr)) again->checkcanpurge();
+  }
+  return err;
+}
+
+short tqappfileStd::saveall() {
+  if (!isopen() || mReadOnly) return 0;
+  short first = 0;
+  for (int32_t n : instfmt::alteredclasses(this)) {
+    if (istempfmt(n)) continue;
+    const short err = save(n, nullptr);
+    if (err && !first) first = err;
+  }
+  const short err = aparr().saveall(this);
+  return first ? first : err;
+}
+
+short tqappfileStd::load(int32_t n, std::shared_ptr<crbtype>& row, uchar convert) {
+  row.reset();
+  if (!isopen() && !istempfmt(n)) return kErrLibNotOpen;
+  if (!aparr().findfmthan(this, n, &row)) {
+    if (const short err = getfmt(n, row, convert)) return err;
+  }
+  threadCritical crit;
+  aparritem* item = aparr().findfmthan(this, n, nullptr);
+  if (!item) return 1;
+  item->purgeable = 0;
+  item->loadcount++;
+  return 0;
+}
+
+int16_t tqappfileStd::unload(int32_t n) {
+  threadCritical crit;
+  aparritem* item = aparr().findfmthan(this, n, nullptr);
+  if (!item) return 0;
+  if (item->loadcount > 0) item->loadcount--;
+  if (item->loadcount > 0) return item->loadcount;
+  return item->checkcanpurge() ? 1 : 0;
+}
+
+void tqappfileStd::release(int32_t n) { instfmt::release(fmtref{this, n}); }
+
+bool tqappfileStd::isaltered(int32_t n) {
+  const fmtref ref{this, n};
+  if (instfmt::isheld(ref) && instfmt(ref).isaltered()) return true;
+  std::shared_ptr<crbtype> row;
+  return aparr().findfmthan(this, n, &row) && row && row->isaltered();
+}
+
+void tqappfileStd::setaltered(int32_t n, uchar flag) {
+  const fmtref ref{this, n};
+  if (instfmt::isheld(ref)) instfmt(ref).setaltered(flag != 0);
+  std::shared_ptr<crbtype> row;
+  if (aparr().findfmthan(this, n, &row) && row) row->setaltered(flag);
+}

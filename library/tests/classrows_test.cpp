@@ -1,0 +1,384 @@
+// Classes kept in a library file: classes of every type made in a new
+// library, methods built from text with their local variables and the
+// class, instance and task variables stored in them, and everything read
+// back identical by a new process after the library was closed; saving
+// only what changed, releasing unsaved work, read-only libraries, and a
+// second process that reads while classes are saved.
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/data/finfotype.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/locptype.h"
+#include "core/text/csetclass.h"
+#include "core/text/machine.h"
+#include "data/vartables.h"
+#include "engine/calc/names.h"
+#include "engine/method/aparr.h"
+#include "engine/method/fastseqn.h"
+#include "engine/method/instfmt.h"
+#include "engine/method/seqnrec.h"
+#include "engine/stacks.h"
+#include "library/appfmt.h"
+#include "library/classdir.h"
+#include "library/tests/libfixture.h"
+
+namespace libtest {
+namespace {
+
+constexpr fmtty kEveryType[] = {kFmtFile,   kFmtWindow, kFmtReport, kFmtSearch,      kFmtMenu,
+                                kFmtTask,   kFmtCode,   kFmtToolbar, kFmtSchema,     kFmtTable,
+                                kFmtObject, kFmtQuery,  kFmtSystemTable, kFmtRemoteTask, kFmtRemoteForm,
+                                kFmtFolder};
+
+std::string hex(const std::vector<uchar>& b) {
+  static const char* d = "0123456789abcdef";
+  std::string s;
+  for (uchar c : b) {
+    s += d[c >> 4];
+    s += d[c & 15];
+  }
+  return s;
+}
+
+void dumpdef(std::ostringstream& out, const rdeftype* def) {
+  if (def == nullptr) {
+    out << "-";
+    return;
+  }
+  auto* d = const_cast<rdeftype*>(def);
+  out << d->fldcnt() << "{";
+  for (short f = 1; f <= d->fldcnt(); f++) {
+    str255 name;
+    d->getname(f, name);
+    finfotype info;
+    d->getfinfo(f, info);
+    short flags = 0;
+    const short parm = d->getparmno(f, flags);
+    out << name.view() << ":" << info.type << "/" << info.subtype << "/" << info.length << "/p" << parm << "/"
+        << flags << ",";
+  }
+  out << "}";
+}
+
+// Everything the method engine sees of a library's classes, as text.
+std::string dumplibrary(tqappfile* app) {
+  std::ostringstream out;
+  int32_t cls = 0;
+  while (instfmt::nextclass(app, cls)) {
+    const fmtref ref{app, cls};
+    instfmt view(ref);
+    str255 name;
+    instfmt::getclassname(ref, name);
+    out << "class " << cls << " " << name.view() << " type " << view.gettype() << " super "
+        << app->getsuperclass(cls) << "\n";
+    for (int32_t fileno : {121, 126, 125}) {
+      out << " vars " << fileno << " ";
+      dumpdef(out, view.getvardef(fileno));
+      out << "\n";
+    }
+    for (short g : view.getgroups()) {
+      std::vector<instfmt::storedmethod> methods;
+      std::vector<uchar> index;
+      view.getgroup(g, methods, index);
+      out << " group " << g << " index " << hex(index) << "\n";
+      for (const auto& m : methods) {
+        out << "  " << m.name.view() << " flags " << m.flags << " order " << m.order << " desc " << m.desc.view()
+            << " lines " << hex(m.lines) << " locals ";
+        dumpdef(out, m.locals.get());
+        out << "\n";
+      }
+    }
+  }
+  return out.str();
+}
+
+class ClassRows : public libfx {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(csetclass::initialise(), 0);
+    gxmachine().Start();
+  }
+  void SetUp() override {
+    libfx::SetUp();
+    previous = setclientservice(namesclientservice());
+    previousdmc = setdmcservice(namesdmcservice());
+    made = mainStack == nullptr;
+    stacksStart();
+  }
+  void TearDown() override {
+    vtReset();
+    if (made) stacksEnd();
+    setdmcservice(previousdmc);
+    setclientservice(previous);
+    libfx::TearDown();
+  }
+
+  static locptype classloc(tqappfile* app, int32_t cls) {
+    locptype loc;
+    loc.app = app;
+    loc.cls = cls + locptype::kClassBase;
+    return loc;
+  }
+  static void addvar(tqappfile* app, int32_t cls, int32_t fileno, const char* name, ffttype type) {
+    str255 n(name, kCsetNative);
+    finfotype info;
+    info.type = type;
+    info.length = type == kCharacter ? 100 : 0;
+    short fieldno = 0;
+    uchar renamed = 0;
+    ASSERT_EQ(tqclientnames::addlocvar(classloc(app, cls), fileno, 0, 0, n, info, fieldno, renamed), 0) << name;
+  }
+
+  // Builds method text against a class and stores it as method m of group g
+  // with its local variables (name, type: parameters first).
+  static void storetext(tqappfile* app, int32_t cls, short g, short m, const std::string& name,
+                        const std::string& text, const std::vector<std::pair<const char*, ffttype>>& locals = {}) {
+    std::string t = text;
+    for (char& ch : t)
+      if (ch == '\n') ch = '\r';
+    const fmtref ref{app, cls};
+    seqnrec source;
+    if (!locals.empty()) {
+      short err = 0;
+      source.locvars = new rdeftype(err);
+      short n = 0;
+      for (const auto& [vname, type] : locals) {
+        ++n;
+        source.locvars->setname(n, str255(vname, kCsetNative));
+        finfotype info;
+        info.type = type;
+        info.length = type == kCharacter ? 100 : 0;
+        source.locvars->setfinfo(n, info);
+        source.locvars->setparmno(n, n == 1 ? 1 : 0, 0);
+      }
+    }
+    fmtref temp;
+    str255 message;
+    ASSERT_EQ(instfmt::buildscript(app, kCsetNative, reinterpret_cast<const uchar*>(t.data()),
+                                   static_cast<int32_t>(t.size()), temp, message, &ref,
+                                   locals.empty() ? nullptr : &source, nullptr, 0, 0),
+              0)
+        << message.view();
+    seqnrec1 rec;
+    instfmt built(temp);
+    built.getseqnrec1(0, 0, rec);
+    instfmt::release(temp);
+    instfmt view(ref);
+    while (view.getscnt(g) <= m) ASSERT_GE(view.insert(g, view.getscnt(g)), 0);
+    view.setsqnum(g, m);
+    ASSERT_EQ(view.setseqnrec(rec, 1), 0);
+    ASSERT_EQ(view.setseqnname(str255(name.c_str(), kCsetNative)), 0);
+  }
+
+  clientservice* previous = nullptr;
+  dmcservice* previousdmc = nullptr;
+  bool made = false;
+};
+
+// The main round trip: a class of every type with methods, local
+// variables, class, instance and task variables, descriptions, order and
+// flags, field methods and a superclass; closed, then read by another
+// process, which must see exactly what this one held.
+TEST_F(ClassRows, EveryClassMethodAndVariableReadsBackInANewProcess) {
+  short err = 0;
+  auto lib = make("round.lbs", 0, &err);
+  ASSERT_EQ(err, 0);
+  classdir dir(lib.get());
+  std::vector<int32_t> numbers;
+  for (fmtty type : kEveryType) {
+    str255 name;
+    appfmt::gettyname(type, 0, 0, name);
+    int32_t n = 0;
+    const std::string cname = "c_" + std::to_string(type);
+    ASSERT_EQ(dir.insert(str255(cname.c_str(), kCsetNative), type, n), 0) << type;
+    numbers.push_back(n);
+  }
+  ASSERT_EQ(numbers.size(), std::size(kEveryType));
+  int k = 0;
+  for (int32_t cls : numbers) {
+    ++k;
+    addvar(lib.get(), cls, 121, "cv_count", kNumber);
+    addvar(lib.get(), cls, 121, "cv_text", kCharacter);
+    if (k % 2 == 0) addvar(lib.get(), cls, 126, "iv_seen", kBoolean);
+    if (k % 3 == 0) addvar(lib.get(), cls, 125, "tv_task", kInteger);
+    storetext(lib.get(), cls, 0, 0, "$construct", "Set cv_count to cv_count+" + std::to_string(k) +
+                                                      "\nSet cv_text to 'class'");
+    storetext(lib.get(), cls, 0, 1, "$sum", "Set lt to pn*2\nSet cv_count to lt+pn\nReturn lt",
+              {{"pn", kNumber}, {"lt", kNumber}});
+    instfmt view(fmtref{lib.get(), cls});
+    view.setsqnum(0, 1);
+    view.setseqndesc(str255("doubles its parameter", kCsetNative));
+    view.setseqnorder(0, 1, 7 + k);
+    view.setClientExec(0, 1, k % 2 == 0);
+    // Every other class has the code class as its superclass.
+    if (k % 2 == 0 && cls != numbers[6]) {
+      fldval super;
+      const std::string sname = "c_" + std::to_string(kFmtCode);
+      super.setbinary(kBinary, reinterpret_cast<const uchar*>(sname.data()), static_cast<int32_t>(sname.size()), 0);
+      ASSERT_EQ(dir.setinfo(cls, 9, super), 0);
+      lib->setsuperclass(cls, numbers[6]);
+    }
+    // A field's method and a superclass field's method.
+    storetext(lib.get(), cls, 3, 0, "$event", "Set cv_count to 0");
+    if (k % 4 == 0) storetext(lib.get(), cls, kFirstSuperField + 2, 0, "$event", "Set cv_text to 'super'");
+  }
+  const std::string before = dumplibrary(lib.get());
+  ASSERT_NE(before.find("super " + std::to_string(numbers[6])), std::string::npos);
+  ASSERT_NE(before.find("$sum"), std::string::npos);
+  lib->close();
+  EXPECT_TRUE(instfmt::alteredclasses(lib.get()).empty());
+
+  // Another process reads the closed library from its file.
+  const std::string p = path("round.lbs");
+  const std::string expected = before;
+  const pid_t child = spawn([p, expected] {
+    tqappfileStd other;
+    uchar converted = 0;
+    if (other.open(nm(p), filevref_struct{}, 0, 1, 0, converted) != 0) return false;
+    const std::string after = dumplibrary(&other);
+    if (after != expected) {
+      fprintf(stderr, "--- expected\n%s--- read back\n%s", expected.c_str(), after.c_str());
+      return false;
+    }
+    return true;
+  });
+  EXPECT_TRUE(succeeded(child));
+
+  // And this process too, after opening it again.
+  tqappfileStd again;
+  ASSERT_EQ(openlib(again, "round.lbs"), 0);
+  EXPECT_EQ(dumplibrary(&again), before);
+}
+
+// Saving writes only what changed; release forgets unsaved changes; the
+// content date moves only when the row changed.
+TEST_F(ClassRows, SaveWritesChangesAndReleaseForgetsThem) {
+  short err = 0;
+  auto lib = make("save.lbs", 0, &err);
+  ASSERT_EQ(err, 0);
+  classdir dir(lib.get());
+  int32_t cls = 0;
+  ASSERT_EQ(dir.insert(str255("worker", kCsetNative), kFmtCode, cls), 0);
+  const fmtref ref{lib.get(), cls};
+  addvar(lib.get(), cls, 121, "total", kNumber);
+  storetext(lib.get(), cls, 0, 0, "$go", "Set total to 1");
+  EXPECT_TRUE(lib->isaltered(cls));
+  ASSERT_EQ(lib->save(cls, nullptr), 0);
+  EXPECT_FALSE(lib->isaltered(cls));
+  fldval changed;
+  dir.getinfo(cls, 7, changed);
+  const std::string firstdate = textval(changed);
+
+  // An unaltered save leaves the content date alone.
+  ASSERT_EQ(lib->save(cls, nullptr), 0);
+  dir.getinfo(cls, 7, changed);
+  EXPECT_EQ(textval(changed), firstdate);
+
+  // A change that is released is gone; the class reads again from its row.
+  instfmt view(ref);
+  view.setsqnum(0, 0);
+  ASSERT_EQ(view.setseqnname(str255("$renamed", kCsetNative)), 0);
+  EXPECT_TRUE(lib->isaltered(cls));
+  lib->release(cls);
+  str255 name;
+  instfmt(ref).getseqnname(0, 0, name);
+  EXPECT_EQ(std::string(name.view()), "$go");
+  EXPECT_EQ(instfmt(ref).fastfindname(0, str255("$go", kCsetNative)), 0);
+
+  // A saved rename is found by name after a reopen, through the stored
+  // name index.
+  instfmt v2(ref);
+  v2.setsqnum(0, 0);
+  ASSERT_EQ(v2.setseqnname(str255("$went", kCsetNative)), 0);
+  lib->close();
+  ASSERT_EQ(openlib(*lib, "save.lbs"), 0);
+  EXPECT_EQ(instfmt(ref).fastfindname(0, str255("$went", kCsetNative)), 0);
+  EXPECT_EQ(instfmt(ref).fastfindname(0, str255("$go", kCsetNative)), kNoMethod);
+}
+
+// A read-only library reads its classes but refuses to write one.
+TEST_F(ClassRows, ReadOnlyLibraryRefusesSaves) {
+  short err = 0;
+  {
+    auto lib = make("ro.lbs", 0, &err);
+    ASSERT_EQ(err, 0);
+    classdir dir(lib.get());
+    int32_t cls = 0;
+    ASSERT_EQ(dir.insert(str255("kept", kCsetNative), kFmtObject, cls), 0);
+    storetext(lib.get(), cls, 0, 0, "$m", "Set #1 to 2");
+    lib->close();
+  }
+  tqappfileStd lib;
+  ASSERT_EQ(openlib(lib, "ro.lbs", 0, 1), 0);
+  int32_t cls = 0;
+  ASSERT_TRUE(instfmt::findclass(&lib, str255("kept", kCsetNative), cls));
+  const fmtref ref{&lib, cls};
+  EXPECT_EQ(instfmt(ref).getscnt(0), 1);
+  instfmt view(ref);
+  view.setsqnum(0, 0);
+  view.setseqnname(str255("$changed", kCsetNative));
+  EXPECT_EQ(lib.save(cls, nullptr), 1593);
+  EXPECT_TRUE(lib.isaltered(cls));
+  const std::vector<uchar> bytes = file("ro.lbs");
+  lib.close();
+  EXPECT_EQ(file("ro.lbs"), bytes);
+}
+
+// A second process opens the library and reads classes again and again
+// while this one saves them with ever longer methods: every class it reads
+// is whole (its method count matches the marker its first method holds).
+TEST_F(ClassRows, ReaderNeverSeesAHalfWrittenClass) {
+  short err = 0;
+  auto lib = make("shared.lbs", 1, &err);
+  ASSERT_EQ(err, 0);
+  classdir dir(lib.get());
+  std::vector<int32_t> numbers;
+  for (int i = 0; i < 4; i++) {
+    int32_t n = 0;
+    ASSERT_EQ(dir.insert(str255(("shared" + std::to_string(i)).c_str(), kCsetNative), kFmtCode, n), 0);
+    numbers.push_back(n);
+    instfmt view(fmtref{lib.get(), n});
+    view.insert(0, 0);
+    view.setsqnum(0, 0);
+    view.setseqnname(str255("1", kCsetNative));
+    ASSERT_EQ(lib->save(n, nullptr), 0);
+  }
+  const std::string p = path("shared.lbs");
+  const pid_t reader = spawn([p, numbers] {
+    tqappfileStd other;
+    uchar converted = 0;
+    if (other.open(nm(p), filevref_struct{}, 1, 1, 0, converted) != 0) return false;
+    for (int round = 0; round < 200; round++) {
+      for (int32_t n : numbers) {
+        other.release(n);
+        instfmt view(fmtref{&other, n});
+        str255 marker;
+        view.getseqnname(0, 0, marker);
+        const int expect = std::stoi(std::string(marker.view()));
+        if (view.getscnt(0) != expect) return false;
+      }
+    }
+    return true;
+  });
+  for (int round = 2; round <= 40; round++) {
+    for (int32_t n : numbers) {
+      instfmt view(fmtref{lib.get(), n});
+      const short m = view.insert(0, view.getscnt(0));
+      view.setsqnum(0, m);
+      view.setseqnname(str255(("$m" + std::to_string(m)).c_str(), kCsetNative));
+      view.setsqnum(0, 0);
+      view.setseqnname(str255(std::to_string(round).c_str(), kCsetNative));
+      ASSERT_EQ(lib->save(n, nullptr), 0);
+    }
+  }
+  EXPECT_TRUE(succeeded(reader));
+}
+
+}  // namespace
+}  // namespace libtest
