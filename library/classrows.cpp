@@ -270,6 +270,24 @@ class storelibrary : public classlibrary {
     }
     return 1;
   }
+  rdeftype* fileclassfields(tqappfile* app, int32_t cls) override {
+    tqappfileStd* lib = filelib(app);
+    std::shared_ptr<crbtype> row;
+    if (!lib || (!aparr().findfmthan(lib, cls, &row) && lib->getfmt(cls, row, 0) != 0) || !row) return nullptr;
+    short err = 0;
+    appfmt fmt(row.get(), 0, lib, &err);
+    if (fmt.getfmtty() != kFmtFile) return nullptr;
+    fldval* v = fmt.getfvalp(kFmtColFileFields, 0);
+    rdeftype* def = v == nullptr || v->isnull() || v->isempty() ? nullptr : v->getrdef(0, 1);
+    if (def == nullptr) return nullptr;
+    auto* copy = new (std::nothrow) rdeftype(def, err);
+    if (!copy) merror();
+    if (err) {
+      delete copy;
+      return nullptr;
+    }
+    return copy;
+  }
   int nextclass(const tqappfile* app, int32_t& cls) override {
     tqappfileStd* lib = filelib(app);
     if (!lib) return -1;
@@ -332,7 +350,7 @@ short tqappfileStd::getfmt(int32_t n, std::shared_ptr<crbtype>& row, uchar conve
     if (flags & kFlagNeverTurned)
       convert = 0;
     else
-      turnsystable(fmt.getfvalp(kFmtColSysTable, 0));
+      turnsystable(fmt.getfvalp(kFmtColSysTable, 1));
   }
   if (made->getlong(kClassRowFlags) != flags) made->setlong(kClassRowFlags, flags);
   made->setaltered(0);

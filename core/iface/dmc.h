@@ -31,6 +31,8 @@ class dmcservice {
   virtual bool dmcGetffmt(const locptype& loc, int32_t fn, rdeftype*& rdef);
   // The record definition of a file or class from the library; owned is set
   // when the caller must delete it. False (rdef null) when there is none.
+  // For the local variables (127), a and b name the group and number of a
+  // stored method of the location's class; -1 the location's own method.
   virtual bool dmrGetlibffmt(const locptype& loc, int32_t fn, short a, short b, rdeftype*& rdef, uchar& owned);
   // When ref names a field or variable that holds a field reference, gives
   // that reference (following further ones, at most 20 deep, when follow is

@@ -101,7 +101,8 @@ void targettext(fldfnxn& target, strxxx& out) {
 bool findinscope(const locptype& at, int32_t number, const strxxx& name, int16_t& column) {
   rdeftype* rdef = nullptr;
   uchar owned = 0;
-  if (!dmcGetffmt(at, number, rdef) && !dmrGetlibffmt(at, number, 0, 0, rdef, owned)) return false;
+  // Group and method -1: the location's own method, not a stored one.
+  if (!dmcGetffmt(at, number, rdef) && !dmrGetlibffmt(at, number, -1, -1, rdef, owned)) return false;
   if (rdef == nullptr) return false;
   const uchar ignorecase = tqappfile::isvalid(at.app) && at.app->senFieldSearch() ? 0 : 1;
   short found = 0;

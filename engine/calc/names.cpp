@@ -24,6 +24,8 @@
 #include "core/value/fldval.h"
 #include "data/vartables.h"
 #include "engine/calc/tokens.h"
+#include "engine/method/aparr.h"
+#include "engine/method/instfmt.h"
 #include "engine/tqcseqn.h"
 #include "platform/errors.h"
 
@@ -785,17 +787,40 @@ class namesdmc : public dmcservice {
     rdef = vtGetffmt(loc, fn, 0);
     return rdef != nullptr;
   }
-  bool dmrGetlibffmt(const locptype& loc, int32_t fn, short method, short, rdeftype*& rdef, uchar& owned) override {
+  bool dmrGetlibffmt(const locptype& loc, int32_t fn, short a, short b, rdeftype*& rdef, uchar& owned) override {
     rdef = nullptr;
     owned = 0;
     // The built-in tables and the running method's own locals are shared.
-    if (ishashfile(fn) || fn == kEventFile || (fn == kLocalVarFile && method < 0)) {
+    if (ishashfile(fn) || fn == kEventFile || (fn == kLocalVarFile && a < 0)) {
       rdef = vtGetffmt(loc, fn, 0);
       return rdef != nullptr;
     }
-    // The stored locals of another method, and classes that are file
-    // classes, come with the class store of libraries.
-    if (fn == kLocalVarFile || fn == kClassFieldFile || fn == kConstantFile) return false;
+    const fmtref cls{loc.app, loc.cls > locptype::kClassBase ? loc.cls - locptype::kClassBase : 0};
+    // The stored locals of a method of the location's class (a: its group,
+    // b: its number), read from the class without running it.
+    if (fn == kLocalVarFile) {
+      instfmt view(cls);
+      view.setsqnum(a, b);
+      rdeftype* stored = cls.cls > 0 && b >= 0 && b <= kMaxMethodNumber ? view.getlocvars() : nullptr;
+      if (!stored) return false;
+      short err = 0;
+      auto* copy = new (std::nothrow) rdeftype(stored, err);
+      if (!copy) merror();
+      if (err) {
+        delete copy;
+        return false;
+      }
+      rdef = copy;
+      owned = 1;
+      return true;
+    }
+    // The fields of a file class, from its class row.
+    if (fn == kClassFieldFile) {
+      rdef = cls.cls > 0 ? classlib().fileclassfields(loc.app, cls.cls) : nullptr;
+      owned = rdef ? 1 : 0;
+      return rdef != nullptr;
+    }
+    if (fn == kConstantFile) return false;
     rdeftype* live = vtGetffmt(loc, fn, 0);
     if (!live) return false;
     short err = 0;

@@ -34,6 +34,7 @@
 class crbtype;
 class fldval;
 class qlist;
+class rdeftype;
 class strxxx;
 class tqappfile;
 class threadCritical;
@@ -85,6 +86,9 @@ class classlibrary {
   // The class with the next higher number (0: the first): 1 found, 0 at the
   // end, -1 when the library is not kept in a file.
   virtual int nextclass(const tqappfile* app, int32_t& cls);
+  // A copy of the field definitions of a file class (the caller owns it),
+  // or null when the class is not a file class of a library kept in a file.
+  virtual rdeftype* fileclassfields(tqappfile* app, int32_t cls);
   // The fields of a class, for the method views: how many the first field
   // list holds (second: the superclass fields with methods of their own),
   // the name of field n (1 to 8191, or 8193 up for the second list) and its

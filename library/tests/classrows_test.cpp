@@ -12,6 +12,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/clientsvc.h"
+#include "core/data/crbtype.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/locptype.h"
@@ -254,6 +255,119 @@ TEST_F(ClassRows, EveryClassMethodAndVariableReadsBackInANewProcess) {
   tqappfileStd again;
   ASSERT_EQ(openlib(again, "round.lbs"), 0);
   EXPECT_EQ(dumplibrary(&again), before);
+}
+
+// The calculation engine's name lookup reads what only the class holds:
+// the stored local variables of another method of the class, and the
+// fields of a file class.
+TEST_F(ClassRows, NameLookupReadsStoredLocalsAndFileClassFields) {
+  short err = 0;
+  auto lib = make("names.lbs", 0, &err);
+  ASSERT_EQ(err, 0);
+  classdir dir(lib.get());
+  int32_t code = 0, file = 0;
+  ASSERT_EQ(dir.insert(str255("code", kCsetNative), kFmtCode, code), 0);
+  ASSERT_EQ(dir.insert(str255("customers", kCsetNative), kFmtFile, file), 0);
+  storetext(lib.get(), code, 0, 0, "$first", "Set #1 to 1");
+  storetext(lib.get(), code, 0, 1, "$second", "Set lt to pn", {{"pn", kNumber}, {"lt", kCharacter}});
+  // The file class's fields, as its design would store them.
+  std::shared_ptr<crbtype> row;
+  ASSERT_EQ(lib->load(file, row, 1), 0);
+  {
+    short e = 0;
+    appfmt fmt(row.get(), 0, lib.get(), &e);
+    auto* fields = new rdeftype(e);
+    fields->setname(1, str255("cu_name", kCsetNative));
+    finfotype info;
+    info.type = kCharacter;
+    info.length = 40;
+    fields->setfinfo(1, info);
+    fmt.getfvalp(kFmtColFileFields, 1)->setrdef(fields, 1);
+    row->setaltered(1);
+  }
+  ASSERT_EQ(lib->save(file, nullptr), 0);
+  lib->unload(file);
+  lib->close();
+  ASSERT_EQ(openlib(*lib, "names.lbs"), 0);
+
+  rdeftype* def = nullptr;
+  uchar owned = 0;
+  ASSERT_TRUE(dmrGetlibffmt(classloc(lib.get(), code), 127, 0, 1, def, owned));
+  ASSERT_TRUE(owned);
+  EXPECT_EQ(def->fldcnt(), 2);
+  short n = 0;
+  EXPECT_TRUE(def->findname(str255("lt", kCsetNative), n, 1));
+  EXPECT_EQ(n, 2);
+  delete def;
+  // A method without locals, one that does not exist, and the location's
+  // own method (none runs) give nothing.
+  EXPECT_FALSE(dmrGetlibffmt(classloc(lib.get(), code), 127, 0, 0, def, owned));
+  EXPECT_FALSE(dmrGetlibffmt(classloc(lib.get(), code), 127, 0, 9, def, owned));
+  EXPECT_FALSE(dmrGetlibffmt(classloc(lib.get(), code), 127, -1, -1, def, owned));
+
+  ASSERT_TRUE(dmrGetlibffmt(classloc(lib.get(), file), 120, 0, 0, def, owned));
+  ASSERT_TRUE(owned);
+  str255 name;
+  def->getname(1, name);
+  EXPECT_EQ(std::string(name.view()), "cu_name");
+  delete def;
+  EXPECT_FALSE(dmrGetlibffmt(classloc(lib.get(), code), 120, 0, 0, def, owned));
+}
+
+// Holders count their use of a class row; a system table's numbers are
+// kept in the file in the opposite byte order to memory's: turned when the
+// row is written and back when it is read, so a row read and saved again
+// leaves the stored bytes as they were.
+TEST_F(ClassRows, LoadCountsAndSystemTableByteOrder) {
+  short err = 0;
+  auto lib = make("rows.lbs", 0, &err);
+  ASSERT_EQ(err, 0);
+  classdir dir(lib.get());
+  int32_t table = 0;
+  ASSERT_EQ(dir.insert(str255("systable", kCsetNative), kFmtSystemTable, table), 0);
+  std::shared_ptr<crbtype> row;
+  ASSERT_EQ(lib->load(table, row, 1), 0);
+  ASSERT_EQ(lib->load(table, row, 1), 0);
+  EXPECT_EQ(lib->unload(table), 1);  // one holder left
+  EXPECT_EQ(lib->unload(table), 1);  // none left: purgeable
+  EXPECT_EQ(lib->load(999999, row, 1), 1);
+
+  // The stored class row's system table block.
+  auto storedblock = [&] {
+    fldval stored;
+    EXPECT_EQ(lib->crbFindid(table), 21);
+    lib->crbGetfval(11, stored, 0);
+    const std::vector<uchar> bytes = binval(stored);
+    crbtype* back = nullptr;
+    EXPECT_EQ(appfmt::fmtcrb(bytes.data(), static_cast<int32_t>(bytes.size()), back), 0);
+    std::unique_ptr<crbtype> owned(back);
+    short e = 0;
+    appfmt raw(back, 0, lib.get(), &e);
+    return binval(*raw.getfvalp(kFmtColSysTable, 0));
+  };
+  // A block of 24 bytes, flagged for turning.
+  const std::vector<uchar> block = {0x40, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
+                                    13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+  const std::vector<uchar> turned = {0x40, 0, 2, 1, 4, 3, 6, 5, 10, 9, 8, 7, 14, 13,
+                                     12, 11, 18, 17, 16, 15, 22, 21, 20, 19};
+  ASSERT_EQ(lib->load(table, row, 1), 0);
+  {
+    short e = 0;
+    appfmt fmt(row.get(), 0, lib.get(), &e);
+    fmt.getfvalp(kFmtColSysTable, 1)->setbinary(kBinary, block.data(), 24, 0);
+  }
+  ASSERT_EQ(lib->save(table, nullptr), 0);
+  EXPECT_EQ(storedblock(), turned);
+  lib->unload(table);
+  lib->release(table);
+
+  ASSERT_EQ(lib->load(table, row, 1), 0);
+  short e = 0;
+  appfmt fmt(row.get(), 0, lib.get(), &e);
+  EXPECT_EQ(binval(*fmt.getfvalp(kFmtColSysTable, 0)), block);
+  row->setaltered(1);
+  ASSERT_EQ(lib->save(table, nullptr), 0);
+  EXPECT_EQ(storedblock(), turned);
 }
 
 // Saving writes only what changed; release forgets unsaved changes; the
