@@ -26,6 +26,12 @@ class appservice {
   virtual bool isdevelopment();
   // Asks a yes/no question (the text of a message number); true for yes.
   virtual bool noyes(int32_t message, uchar icon);
+  // The same question with its text made by the caller (message: the
+  // number it was made from); the built-in answer asks noyes(message).
+  virtual bool noyestext(int32_t message, const strxxx& text, uchar icon);
+  // Shows a message to the user (message: the number its text was made
+  // from); the built-in one shows nothing.
+  virtual void oktext(int32_t message, const strxxx& text);
   // Opens the working message with the text of a message number, replacing
   // one already shown; whether one is shown; advances its progress bar by
   // step; closes it (nothing when none is shown).
@@ -45,6 +51,8 @@ void setrterror(int32_t code);
 int32_t getrterror();
 bool isdevelopment();
 bool noyesWithIcon(int32_t message, uchar icon);
+bool noyesText(int32_t message, const strxxx& text, uchar icon);
+void okText(int32_t message, const strxxx& text);
 void workwind(tqfld* field, uchar breakAllowed, uchar a, int32_t messageNumber, strxxx* text, int32_t b, uchar c,
               strxxx* d);
 bool isworkwind();

@@ -10,6 +10,8 @@
 #include "core/util/service.h"
 
 uchar allownodata = 0;
+int32_t inheritingfn = 0;
+int16_t inheritingxn = 0;
 
 bool dmcservice::dmcGetffmt(const locptype&, int32_t, rdeftype*& rdef) {
   rdef = nullptr;

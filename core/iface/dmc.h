@@ -100,3 +100,10 @@ struct allownodatascope {
  private:
   uchar mSaved;
 };
+
+// The variable about to be inherited: a class (121) or instance (126)
+// variable and its number, set while a class re-tokenises the references to
+// it (instfmt::makeInherited); file 0 when none.
+// Only touched by the stack that holds the execution turn (see threadCritical).
+extern int32_t inheritingfn;
+extern int16_t inheritingxn;

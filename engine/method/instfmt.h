@@ -320,6 +320,89 @@ class instfmt {
   // Renames a class held in memory (its library renamed it).
   static void setclassname(const fmtref& ref, const strxxx& name);
 
+  // --- variables of the class and its methods ---
+  // (engine/method/instvars.cpp). Scopes by file number: 121 class, 126
+  // instance and 125 task variables (the class's own definitions), 127 the
+  // local variables and parameters of one method.
+
+  // The class (121), instance (126) and task (125) variable definitions:
+  // in place (null when there is none), or with copy a new copy the caller
+  // owns (an empty one when there is none). taskvarget with create makes
+  // the in-place definition when missing.
+  void fmtvarget(rdeftype*& out, uchar copy) const;
+  void instvarget(rdeftype*& out, uchar copy) const;
+  void taskvarget(rdeftype*& out, uchar copy, uchar create) const;
+  // Stores a definition of the scope. Nothing is stored (1) when def is
+  // null, or when force is clear and def->changed is clear. fmtvarput and
+  // instvarput clear def->changed, taskvarput leaves it. A definition with
+  // no fields clears the scope. With own the definition is handed over (and
+  // freed here, also when storing fails). 0; 1; 1109 or the copy's error
+  // when the copy could not be made.
+  int16_t fmtvarput(rdeftype* def, uchar own, uchar force);
+  int16_t instvarput(rdeftype* def, uchar own, uchar force);
+  int16_t taskvarput(rdeftype* def, uchar own, uchar force);
+  // Merges other's class variables into this class's, then other's
+  // instance variables into this class's instance variables (into its class
+  // variables when this class's type has no instances). Names match with or
+  // without regard to case as the library says; rename and replace are
+  // rdeftype::mergeflds's. other's methods and initial values follow the
+  // merged numbering and other takes the merged definitions. added (when
+  // given) receives the name and number of every variable added here. 0 or
+  // the error that stopped a link table.
+  int16_t mergefmtvar(instfmt& other, uchar rename, uchar replace, class linktabtype* added);
+  // Removes the variables that no method and no initial value uses from the
+  // selected scopes (classes 121, instances 126, tasks 125). With compact
+  // the rest are renumbered from 1 and the methods follow. 0 or the error
+  // that stopped a link table.
+  int16_t checkfmtvar(uchar compact, uchar tasks, uchar classes, uchar instances);
+  // Takes over other's three definitions, then removes the unused ones
+  // (without renumbering).
+  int16_t checkfmtvar(instfmt& other);
+  // Adds variable name to scope targetFile, moving a variable of the same
+  // name from another scope (searched in the order 127, 126, 121, 125; only
+  // scopeFilter's when it is not 0). loc: where the method is edited; group
+  // and method: the method (method -1: none); rec: its record being edited
+  // (null: the stored method is read and stored back). A move into a
+  // method's local variables is refused (with a message) while the variable
+  // is used by another method; without a scope filter the user is asked
+  // first (the answer no refuses). The variable takes the moved one's type,
+  // class name and initial value, and the references to the moved one are
+  // re-tokenised. With add the data manager adds it (position: the
+  // preferred number; flags: a parameter) and number receives it; without
+  // add number is the variable the caller added. changed: a method or the
+  // record changed. 0; 1 refused; 1547 the name is in the scope and
+  // failIfExists is set; the data manager's error.
+  int16_t addlocvar(int32_t scopeFilter, const struct locptype& loc, short group, short method, seqnrec1* rec,
+                    int32_t targetFile, short position, uchar flags, strxxx& name, struct finfotype& type,
+                    short& number, uchar& changed, uchar add, uchar failIfExists);
+  // Whether variable number of file is referred to: for 127 by method
+  // (group, method) (its lines and its local variables' initial values),
+  // else by any method of the class or an initial value; a task variable
+  // also by the task-variable class when that is another class.
+  bool checkIfUsed(int32_t file, short number, short group, short method);
+  // Re-tokenises every reference to class (121) or instance (126) variable
+  // number, which is about to be inherited, in its notation form; the data
+  // manager's marker (inheritingfn, core/iface/dmc.h) names it meanwhile.
+  // 0, 1 for another file, or the error that stopped the link table.
+  int16_t makeInherited(int32_t file, short number);
+  // Applies a link table to every stored method of the class (group 0, the
+  // fields, the superclass fields, the background objects, in ascending
+  // group order) and then to the initial values of the class and instance
+  // variables. direct: the class itself (no class object of its type is
+  // made here). 0, or the error that stopped it (3: the user cancelled;
+  // cancelling is offered only while a working message shows). Methods
+  // visited before the stop keep their changes.
+  int16_t applylinktab(class linktabtype& table, uchar direct);
+  // Applies a table to every method of one group, in number order, each
+  // read into rec with its local variables and stored back when it
+  // changed; with allowCancel the user's break stops it with error 3. True
+  // when it stopped early (error set).
+  bool doApplyLinkTab(class linktabtype& table, short group, seqnrec1& rec, uchar allowCancel, int16_t& error);
+  // Lets every method of group 0 and the fields check its local variables
+  // at loc (seqnrec1::checklocvar, with compact) and stores back each one
+  // that changed.
+  void checklocvar(const struct locptype& loc, uchar compact);
+
  private:
   fmtref mRef;
   short mGroup = 0;
