@@ -56,6 +56,9 @@ class tqdbase;
 class tqslot;
 class tqtrans;
 class tqappfileStd;
+class classwindow;
+class handle;
+class threadCritical;
 
 // Results of the store (the texts are in resources/core/library.txt).
 inline constexpr int16_t kErrLibNoRoom = 1005;        // mapped: no block for the file
@@ -203,6 +206,21 @@ class tqappfileStd : public tqappfile {
   short getfmt(int32_t n, std::shared_ptr<crbtype>& row, uchar convert);
   // Writes a row into class n's record, in one transaction of the library.
   short setfmt(int32_t n, crbtype* row, fldval* date);
+  // Editor windows of a class (which: 1 the method editor, 0 the class
+  // design). setwh reads the class when it is not loaded (getfmt's error is
+  // the answer), attaches the window and keeps the entry from being purged;
+  // it leaves the load count alone. getwh gives the window, null when none
+  // or not loaded.
+  short setwh(int32_t n, uchar which, classwindow* window);
+  classwindow* getwh(int32_t n, uchar which);
+  // The window closes: when it is the class's window it is detached, and
+  // when no holder and no other window is left the row is written back (the
+  // critical region, when given, is left for the write) and, if the entry
+  // is still the same, made purgeable.
+  void clrwh(int32_t n, uchar which, classwindow* window, threadCritical* crit);
+  // Exchanges the loaded row's stored record with the bytes of a handle and
+  // marks the row altered; nothing when the class is not loaded.
+  void swaphan(int32_t n, handle& data);
   // Reads class n into the method store (engine/method/instfmt.h): its
   // methods, variable definitions and superclass. 0 (also when already
   // there), or getfmt's error.

@@ -239,6 +239,9 @@ class storelibrary : public classlibrary {
     auto* lib = dynamic_cast<tqappfileStd*>(const_cast<tqappfile*>(app));
     return lib != nullptr && lib->isopen() ? lib : nullptr;
   }
+  void clrwh(tqappfile* app, int32_t cls, uchar method, classwindow* window, threadCritical& crit) override {
+    if (tqappfileStd* lib = filelib(app)) lib->clrwh(cls, method, window, &crit);
+  }
   int16_t save(tqappfile* app, int32_t cls) override {
     tqappfileStd* lib = filelib(app);
     return lib ? lib->save(cls, nullptr) : classlibrary::save(app, cls);
@@ -565,4 +568,58 @@ void tqappfileStd::setaltered(int32_t n, uchar flag) {
   if (instfmt::isheld(ref)) instfmt(ref).setaltered(flag != 0);
   std::shared_ptr<crbtype> row;
   if (aparr().findfmthan(this, n, &row) && row) row->setaltered(flag);
+}
+
+// ---------------------------------------------------------------------------
+// Editor windows
+
+short tqappfileStd::setwh(int32_t n, uchar which, classwindow* window) {
+  std::shared_ptr<crbtype> row;
+  if (!aparr().findfmthan(this, n, &row)) {
+    if (const short err = getfmt(n, row, 1)) return err;
+  }
+  threadCritical crit;
+  aparritem* item = aparr().findfmthan(this, n, nullptr);
+  if (!item) return 1;
+  (which ? item->methodwindow : item->designwindow) = window;
+  item->purgeable = 0;
+  return 0;
+}
+
+classwindow* tqappfileStd::getwh(int32_t n, uchar which) {
+  threadCritical crit;
+  aparritem* item = aparr().findfmthan(this, n, nullptr);
+  return item ? (which ? item->methodwindow : item->designwindow) : nullptr;
+}
+
+void tqappfileStd::clrwh(int32_t n, uchar which, classwindow* window, threadCritical* crit) {
+  std::shared_ptr<crbtype> row;
+  {
+    threadCritical own;
+    aparritem* item = aparr().findfmthan(this, n, &row);
+    if (!item || !window) return;
+    classwindow*& slot = which ? item->methodwindow : item->designwindow;
+    if (slot != window) return;
+    slot = nullptr;
+    if (item->loadcount != 0 || (which ? item->designwindow : item->methodwindow) != nullptr) return;
+  }
+  // The write runs outside the critical region so that other threads go on;
+  // the entry is looked up again afterwards.
+  if (crit) crit->clear();
+  const short err = save(n, nullptr);
+  if (crit) crit->set();
+  threadCritical own;
+  std::shared_ptr<crbtype> now;
+  aparritem* item = aparr().findfmthan(this, n, &now);
+  if (!err && item && now == row) {
+    row->setaltered(0);
+    item->checkcanpurge();
+  }
+}
+
+void tqappfileStd::swaphan(int32_t n, handle& data) {
+  std::shared_ptr<crbtype> row;
+  if (!aparr().findfmthan(this, n, &row) || !row) return;
+  row->swaprechan(data);
+  row->setaltered(1);
 }

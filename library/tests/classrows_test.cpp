@@ -370,6 +370,39 @@ TEST_F(ClassRows, LoadCountsAndSystemTableByteOrder) {
   EXPECT_EQ(storedblock(), turned);
 }
 
+// Closing the last editor window of a class that no one holds writes the
+// class back; a window of a held class, or a window that is not the
+// class's, writes nothing.
+TEST_F(ClassRows, LastWindowClosingWritesTheClass) {
+  struct window : classwindow {
+    void flushclass(tqappfile*, int32_t) override {}
+  } design, methods, stranger;
+  short err = 0;
+  auto lib = make("windows.lbs", 0, &err);
+  ASSERT_EQ(err, 0);
+  classdir dir(lib.get());
+  int32_t cls = 0;
+  ASSERT_EQ(dir.insert(str255("edited", kCsetNative), kFmtWindow, cls), 0);
+  storetext(lib.get(), cls, 0, 0, "$one", "Set #1 to 1");
+  ASSERT_EQ(lib->setwh(cls, 0, &design), 0);
+  ASSERT_EQ(lib->setwh(cls, 1, &methods), 0);
+  EXPECT_EQ(lib->getwh(cls, 1), &methods);
+  EXPECT_EQ(lib->setwh(999999, 0, &design), 1);
+
+  lib->clrwh(cls, 1, &stranger, nullptr);
+  EXPECT_EQ(lib->getwh(cls, 1), &methods);
+  aparr().clrwh(&methods);  // the design window is still open
+  EXPECT_EQ(lib->getwh(cls, 1), nullptr);
+  EXPECT_TRUE(lib->isaltered(cls));
+  aparr().clrwh(&design);  // the last one: written back
+  EXPECT_EQ(lib->getwh(cls, 0), nullptr);
+  EXPECT_FALSE(lib->isaltered(cls));
+  lib->release(cls);
+  str255 name;
+  instfmt(fmtref{lib.get(), cls}).getseqnname(0, 0, name);
+  EXPECT_EQ(std::string(name.view()), "$one");
+}
+
 // Saving writes only what changed; release forgets unsaved changes; the
 // content date moves only when the row changed.
 TEST_F(ClassRows, SaveWritesChangesAndReleaseForgetsThem) {
