@@ -15,6 +15,7 @@
 #include "core/util/linktab.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "library/codefmt.h"
 #include "platform/errors.h"
 
 uchar appfmt::inremfiletab = 0;
@@ -354,9 +355,10 @@ appfmt* appfmt::makenew(fmtty ty, handle& h, tqappfile* app, short* error) {
     *err = 1;
     return nullptr;
   }
-  // Every kind builds the class record itself until the kinds' own records
-  // (file, window, report, ...) derive from it.
-  appfmt* f = new (std::nothrow) appfmt(h, app, ty, err);
+  // The code class has a record of its own; the other kinds build the
+  // class record itself until their own records (file, window, report, ...)
+  // derive from it.
+  appfmt* f = ty == kFmtCode ? new (std::nothrow) codefmt(h, app, err) : new (std::nothrow) appfmt(h, app, ty, err);
   if (f && *err) {
     delete f;
     return nullptr;
@@ -372,7 +374,7 @@ appfmt* appfmt::makenew(fmtty ty, appfmt& other, short* error) {
     *err = 1;
     return nullptr;
   }
-  appfmt* f = new (std::nothrow) appfmt(other, 0, err);
+  appfmt* f = ty == kFmtCode ? new (std::nothrow) codefmt(other, 0, err) : new (std::nothrow) appfmt(other, 0, err);
   if (f && *err) {
     delete f;
     return nullptr;

@@ -27,6 +27,7 @@
 #include "engine/stacks.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
+#include "library/codefmt.h"
 #include "library/tests/libfixture.h"
 
 namespace libtest {
@@ -401,6 +402,54 @@ TEST_F(ClassRows, LastWindowClosingWritesTheClass) {
   str255 name;
   instfmt(fmtref{lib.get(), cls}).getseqnname(0, 0, name);
   EXPECT_EQ(std::string(name.view()), "$one");
+}
+
+// A code class's record stamps its header row the first time it is opened
+// and saves the class; opening it again changes nothing. A class that
+// cannot be loaded gives its error and is not stamped.
+TEST_F(ClassRows, CodeClassStampsItsHeaderOnce) {
+  short err = 0;
+  auto lib = make("code.lbs", 0, &err);
+  ASSERT_EQ(err, 0);
+  classdir dir(lib.get());
+  int32_t cls = 0;
+  ASSERT_EQ(dir.insert(str255("code", kCsetNative), kFmtCode, cls), 0);
+  auto stamp = [&] {
+    std::shared_ptr<crbtype> row;
+    EXPECT_EQ(lib->getfmt(cls, row, 0), 0);
+    short e = 0;
+    appfmt fmt(row.get(), 0, lib.get(), &e);
+    // The header row as a code class reads it: one integer column.
+    rdeftype def(e);
+    finfotype info;
+    info.type = kInteger;
+    def.setfinfo(1, info);
+    std::unique_ptr<crbtype> head(fmt.getfvalp(kFmtColHeader, 0)->getcrbptr(1, &def, 0, 0));
+    return head ? head->getlong(1) : -1;
+  };
+  EXPECT_EQ(stamp(), 0);
+  {
+    codefmt code(fmtref{lib.get(), cls}, &err);
+    EXPECT_EQ(err, 0);
+  }
+  lib->release(cls);
+  EXPECT_EQ(stamp(), 1);
+  const std::vector<uchar> before = file("code.lbs");
+  {
+    codefmt code(fmtref{lib.get(), cls}, &err);
+    EXPECT_EQ(err, 0);
+  }
+  EXPECT_EQ(file("code.lbs"), before);
+
+  codefmt missing(fmtref{lib.get(), 999999}, &err);
+  EXPECT_EQ(err, 1);
+  EXPECT_EQ(missing.row(), nullptr);
+
+  // The class factory makes a code class's record for a new row too.
+  handle h;
+  std::unique_ptr<appfmt> made(appfmt::makenew(kFmtCode, h, lib.get(), &err));
+  ASSERT_EQ(err, 0);
+  EXPECT_NE(dynamic_cast<codefmt*>(made.get()), nullptr);
 }
 
 // Saving writes only what changed; release forgets unsaved changes; the
