@@ -231,6 +231,69 @@ std::vector<uchar> storedbytes(crbtype* row) {
   return out;
 }
 
+// The method store's content of a class into a class row: every group's
+// method list and name index, and the variable definitions.
+void exportclass(appfmt& fmt, const fmtref& ref) {
+  instfmt view(ref);
+  // Groups the store no longer holds lose their lists in the row.
+  const std::vector<short> held = view.getgroups();
+  for (short g : rowgroups(fmt)) {
+    bool kept = false;
+    for (short h : held) kept = kept || h == g;
+    fldval* list = nullptr;
+    fldval* index = nullptr;
+    if (!kept && groupvalues(fmt, g, 1, list, index)) {
+      list->setempty(kList, 0);
+      index->setempty(kBinary, 0);
+    }
+  }
+  std::vector<instfmt::storedmethod> methods;
+  std::vector<uchar> index;
+  for (short g : held) {
+    fldval* listvalue = nullptr;
+    fldval* indexvalue = nullptr;
+    view.getgroup(g, methods, index);
+    if (methods.empty() && g != 0) continue;
+    if (!groupvalues(fmt, g, 1, listvalue, indexvalue)) continue;
+    if (lsttype* list = encodegroup(methods))
+      listvalue->setlist(list, 1, 0);
+    else
+      listvalue->setempty(kList, 0);
+    putindex(indexvalue, index);
+  }
+  for (const varcolumn& vc : kVarColumns) {
+    fldval* v = fmt.getfvalp(vc.column, 1);
+    rdeftype* def = view.getvardef(vc.fileno);
+    if (def != nullptr && def->fldcnt() > 0) {
+      short e = 0;
+      auto* copy = new (std::nothrow) rdeftype(def, e);
+      if (!copy || e) merror();
+      v->setrdef(copy, 1);
+    } else {
+      v->setempty(fftRecordDefinition, 0);
+    }
+  }
+}
+
+// A class row's methods and variable definitions into the method store's
+// class (made already).
+void importclass(appfmt& fmt, const fmtref& ref) {
+  instfmt view(ref);
+  std::vector<instfmt::storedmethod> methods;
+  for (short g : rowgroups(fmt)) {
+    fldval* list = nullptr;
+    fldval* index = nullptr;
+    if (!groupvalues(fmt, g, 0, list, index)) continue;
+    decodegroup(list, methods);
+    if (!methods.empty()) view.setgroup(g, std::move(methods), binaryof(index));
+  }
+  for (const varcolumn& vc : kVarColumns) {
+    fldval* v = fmt.getfvalp(vc.column, 0);
+    rdeftype* def = v == nullptr || v->isnull() || v->isempty() ? nullptr : v->getrdef(0, 1);
+    if (def != nullptr && def->fldcnt() > 0) view.setvardef(vc.fileno, def);
+  }
+}
+
 // What the class array and the method engine ask of a library kept in a
 // file; libraries held only in memory get the built-in answers.
 class storelibrary : public classlibrary {
@@ -241,6 +304,29 @@ class storelibrary : public classlibrary {
   }
   void clrwh(tqappfile* app, int32_t cls, uchar method, classwindow* window, threadCritical& crit) override {
     if (tqappfileStd* lib = filelib(app)) lib->clrwh(cls, method, window, &crit);
+  }
+  int16_t packclass(const fmtref& cls, handle& out) override {
+    out.alloc(0);
+    instfmt view(cls);
+    if (!view.hasclass()) return 1;
+    crbtype* row = nullptr;
+    if (const short err = appfmt::newfmtcrb(view.gettype(), row)) return err;
+    std::unique_ptr<crbtype> owned(row);
+    short err = 0;
+    appfmt fmt(row, 0, cls.app, &err);
+    exportclass(fmt, cls);
+    return appfmt::getfmthan(row, out) ? 0 : kErrClassNoMemory;
+  }
+  int16_t unpackclass(tqappfile* app, const handle& data, fmtref& out) override {
+    out = fmtref();
+    crbtype* row = nullptr;
+    if (const short err = appfmt::fmtcrb(data.data(), data.used(), row)) return err;
+    std::unique_ptr<crbtype> owned(row);
+    short err = 0;
+    appfmt fmt(row, 0, app, &err);
+    if ((err = instfmt::createtempfmt(app, fmt.getfmtty(), nullptr, out)) != 0) return err;
+    importclass(fmt, out);
+    return 0;
   }
   int16_t save(tqappfile* app, int32_t cls) override {
     tqappfileStd* lib = filelib(app);
@@ -436,23 +522,10 @@ short tqappfileStd::loadclass(int32_t n) {
   classdir dir(this);
   dir.getname(n, name);
   if ((err = instfmt::newclass(this, n, fmt.getfmtty(), name)) != 0) return err;
-  instfmt view(ref);
-  std::vector<instfmt::storedmethod> methods;
-  for (short g : rowgroups(fmt)) {
-    fldval* list = nullptr;
-    fldval* index = nullptr;
-    if (!groupvalues(fmt, g, 0, list, index)) continue;
-    decodegroup(list, methods);
-    if (!methods.empty()) view.setgroup(g, std::move(methods), binaryof(index));
-  }
-  for (const varcolumn& vc : kVarColumns) {
-    fldval* v = fmt.getfvalp(vc.column, 0);
-    rdeftype* def = v == nullptr || v->isnull() || v->isempty() ? nullptr : v->getrdef(0, 1);
-    if (def != nullptr && def->fldcnt() > 0) view.setvardef(vc.fileno, def);
-  }
+  importclass(fmt, ref);
   fmtref super;
   if (dir.getsuperclass(n, super, nullptr) && super.app == this) setsuperclass(n, super.cls);
-  view.setaltered(false);
+  instfmt(ref).setaltered(false);
   return 0;
 }
 
@@ -469,45 +542,7 @@ short tqappfileStd::save(int32_t n, fldval* date) {
   if (instfmt::isheld(ref)) {
     short err = 0;
     appfmt fmt(row.get(), 0, this, &err);
-    instfmt view(ref);
-    // Groups the store no longer holds lose their lists in the row.
-    const std::vector<short> held = view.getgroups();
-    for (short g : rowgroups(fmt)) {
-      bool kept = false;
-      for (short h : held) kept = kept || h == g;
-      fldval* list = nullptr;
-      fldval* index = nullptr;
-      if (!kept && groupvalues(fmt, g, 1, list, index)) {
-        list->setempty(kList, 0);
-        index->setempty(kBinary, 0);
-      }
-    }
-    std::vector<instfmt::storedmethod> methods;
-    std::vector<uchar> index;
-    for (short g : held) {
-      fldval* listvalue = nullptr;
-      fldval* indexvalue = nullptr;
-      view.getgroup(g, methods, index);
-      if (methods.empty() && g != 0) continue;
-      if (!groupvalues(fmt, g, 1, listvalue, indexvalue)) continue;
-      if (lsttype* list = encodegroup(methods))
-        listvalue->setlist(list, 1, 0);
-      else
-        listvalue->setempty(kList, 0);
-      putindex(indexvalue, index);
-    }
-    for (const varcolumn& vc : kVarColumns) {
-      fldval* v = fmt.getfvalp(vc.column, 1);
-      rdeftype* def = view.getvardef(vc.fileno);
-      if (def != nullptr && def->fldcnt() > 0) {
-        short e = 0;
-        auto* copy = new (std::nothrow) rdeftype(def, e);
-        if (!copy || e) merror();
-        v->setrdef(copy, 1);
-      } else {
-        v->setempty(fftRecordDefinition, 0);
-      }
-    }
+    exportclass(fmt, ref);
   }
   const short err = setfmt(n, row.get(), date);
   if (!err) {

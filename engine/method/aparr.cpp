@@ -28,6 +28,11 @@ int16_t classlibrary::loadclass(tqappfile*, int32_t) { return kErrNoClassStore; 
 int classlibrary::findclass(const tqappfile*, const strxxx&, int32_t&) { return -1; }
 int classlibrary::nextclass(const tqappfile*, int32_t&) { return -1; }
 rdeftype* classlibrary::fileclassfields(tqappfile*, int32_t) { return nullptr; }
+int16_t classlibrary::packclass(const fmtref&, handle&) { return kErrNoClassStore; }
+int16_t classlibrary::unpackclass(tqappfile*, const handle&, fmtref& out) {
+  out = fmtref();
+  return kErrNoClassStore;
+}
 short classlibrary::fieldcount(tqappfile*, int32_t, uchar) { return 0; }
 void classlibrary::fieldname(tqappfile*, int32_t, short, strxxx& name) { name.clear(); }
 int32_t classlibrary::methodowner(tqappfile*, int32_t, short n) { return n; }

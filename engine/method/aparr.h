@@ -33,6 +33,7 @@
 
 class crbtype;
 class fldval;
+class handle;
 class qlist;
 class rdeftype;
 class strxxx;
@@ -86,6 +87,14 @@ class classlibrary {
   // The class with the next higher number (0: the first): 1 found, 0 at the
   // end, -1 when the library is not kept in a file.
   virtual int nextclass(const tqappfile* app, int32_t& cls);
+  // A class's stored form: a class row of its type holding its methods and
+  // variable definitions, as stored bytes. 0, or kErrNoClassStore without
+  // the library store.
+  virtual int16_t packclass(const fmtref& cls, handle& out);
+  // A new temporary class of app made from a class row's stored bytes, with
+  // its methods and variable definitions. 0, kErrNoClassStore without the
+  // library store, or the error of reading the bytes.
+  virtual int16_t unpackclass(tqappfile* app, const handle& data, fmtref& out);
   // A copy of the field definitions of a file class (the caller owns it),
   // or null when the class is not a file class of a library kept in a file.
   virtual rdeftype* fileclassfields(tqappfile* app, int32_t cls);

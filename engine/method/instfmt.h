@@ -320,6 +320,20 @@ class instfmt {
   // Renames a class held in memory (its library renamed it).
   static void setclassname(const fmtref& ref, const strxxx& name);
 
+  // --- methods moved between classes (engine/method/methbinary.cpp) ---
+
+  // The methods of group g (n negative: all, keeping their numbers) or
+  // method n (as method 0) as a code class in stored form, with their
+  // names, client flags, lines and local variables, and the class,
+  // instance and task variables they use. 0; 1 without a class; 1109; or
+  // the class store's error. The handle is cleared on an error.
+  int16_t getseqnbinary(handle& out, short g, short n);
+  // The reverse: the transferred class's variables are merged into this
+  // class's, and its methods stored into group g (n negative: method i to
+  // method i, methods of g beyond them emptied; else its method 0 at n).
+  // 0; 1 without a handle or a class; or the error of reading it.
+  int16_t setseqnbinary(const handle& data, short g, short n);
+
   // --- variables of the class and its methods ---
   // (engine/method/instvars.cpp). Scopes by file number: 121 class, 126
   // instance and 125 task variables (the class's own definitions), 127 the

@@ -452,6 +452,63 @@ TEST_F(ClassRows, CodeClassStampsItsHeaderOnce) {
   EXPECT_NE(dynamic_cast<codefmt*>(made.get()), nullptr);
 }
 
+// Methods moved between classes take the variables they use: packed with
+// only those, stored into another class with its variables merged, the
+// methods of the group beyond them emptied.
+TEST_F(ClassRows, MethodsMoveBetweenClassesWithTheirVariables) {
+  short err = 0;
+  auto lib = make("move.lbs", 0, &err);
+  ASSERT_EQ(err, 0);
+  classdir dir(lib.get());
+  int32_t from = 0, to = 0;
+  ASSERT_EQ(dir.insert(str255("from", kCsetNative), kFmtObject, from), 0);
+  ASSERT_EQ(dir.insert(str255("to", kCsetNative), kFmtObject, to), 0);
+  addvar(lib.get(), from, 121, "used", kNumber);
+  addvar(lib.get(), from, 121, "unused", kNumber);
+  addvar(lib.get(), to, 121, "own", kCharacter);
+  storetext(lib.get(), from, 0, 0, "$moved", "Set used to pn+1", {{"pn", kNumber}});
+  storetext(lib.get(), to, 0, 0, "$old0", "Set own to 'a'");
+  storetext(lib.get(), to, 0, 1, "$old1", "Set own to 'b'");
+  instfmt source(fmtref{lib.get(), from});
+  source.setClientExec(0, 0, true);
+
+  handle packed;
+  ASSERT_EQ(source.getseqnbinary(packed, 0, 0), 0);
+  ASSERT_GT(packed.used(), 0);
+  // The packed class holds the method and only the variable it uses.
+  fmtref look;
+  ASSERT_EQ(classlib().unpackclass(lib.get(), packed, look), 0);
+  short n = 0;
+  rdeftype* vars = instfmt(look).getvardef(121);
+  ASSERT_NE(vars, nullptr);
+  EXPECT_TRUE(vars->findname(str255("used", kCsetNative), n, 1));
+  EXPECT_FALSE(vars->findname(str255("unused", kCsetNative), n, 1));
+  instfmt::release(look);
+
+  instfmt target(fmtref{lib.get(), to});
+  ASSERT_EQ(target.setseqnbinary(packed, 0, -1), 0);
+  str255 name;
+  target.getseqnname(0, 0, name);
+  EXPECT_EQ(std::string(name.view()), "$moved");
+  EXPECT_TRUE(target.isClientExec(0, 0));
+  target.getseqnname(0, 1, name);
+  EXPECT_EQ(std::string(name.view()), "");
+  EXPECT_TRUE(target.isseqnempty(0, 1, 1));
+  target.setsqnum(0, 0);
+  ASSERT_NE(target.getlocvars(), nullptr);
+  EXPECT_TRUE(target.getlocvars()->findname(str255("pn", kCsetNative), n, 1));
+  rdeftype* merged = target.getvardef(121);
+  ASSERT_NE(merged, nullptr);
+  EXPECT_TRUE(merged->findname(str255("own", kCsetNative), n, 1));
+  EXPECT_TRUE(merged->findname(str255("used", kCsetNative), n, 1));
+
+  // One method into a chosen place; no handle is refused.
+  ASSERT_EQ(target.setseqnbinary(packed, 0, 3), 0);
+  target.getseqnname(0, 3, name);
+  EXPECT_EQ(std::string(name.view()), "$moved");
+  EXPECT_EQ(target.setseqnbinary(handle(), 0, 0), 1);
+}
+
 // Saving writes only what changed; release forgets unsaved changes; the
 // content date moves only when the row changed.
 TEST_F(ClassRows, SaveWritesChangesAndReleaseForgetsThem) {
