@@ -221,6 +221,13 @@ class tqappfileStd : public tqappfile {
   // Exchanges the loaded row's stored record with the bytes of a handle and
   // marks the row altered; nothing when the class is not loaded.
   void swaphan(int32_t n, handle& data);
+  // A temporary class held only in memory, made of a class row: the first
+  // number from kFirstTemp that no class in memory has. Entered in the
+  // class array without a name, loaded once, with its superclass and
+  // design task class when given; its methods and variables go to the
+  // method store. 0 or an error.
+  short createtempfmt(std::shared_ptr<crbtype> row, int32_t& number, const fmtref* superclass,
+                      const fmtref* taskvars);
   // Reads class n into the method store (engine/method/instfmt.h): its
   // methods, variable definitions and superclass. 0 (also when already
   // there), or getfmt's error.

@@ -217,6 +217,7 @@ bool classbrowserservice::inbrowsertask() { return false; }
 void classbrowserservice::informchanged(const fmtref&, short) {}
 
 classbrowserservice* setclassbrowserservice(classbrowserservice* service) { return browserslot().set(service); }
+classbrowserservice& classbrowser() { return browserslot().get(); }
 
 uchar classdir::setinsensitivefinds(uchar on) { return gInsensitiveFinds.exchange(on ? 1 : 0); }
 

@@ -66,6 +66,8 @@ class classbrowserservice {
 // Installs the class browser's answers (null: the built-in ones); gives the
 // previous ones.
 classbrowserservice* setclassbrowserservice(classbrowserservice* service);
+// The class browser's answers installed now.
+classbrowserservice& classbrowser();
 
 class classdir {
  public:

@@ -328,8 +328,11 @@ class storelibrary : public classlibrary {
     importclass(fmt, out);
     return 0;
   }
+  // A temporary class lives only in memory: the class array's saving of
+  // every altered class has nothing to write for it.
   int16_t save(tqappfile* app, int32_t cls) override {
     tqappfileStd* lib = filelib(app);
+    if (lib && tqappfileStd::istempfmt(cls)) return 0;
     return lib ? lib->save(cls, nullptr) : classlibrary::save(app, cls);
   }
   void getname(tqappfile* app, int32_t cls, strxxx& name) override {
@@ -503,7 +506,14 @@ short tqappfileStd::setfmt(int32_t n, crbtype* row, fldval* date) {
       crbPutfval(kColChanged, v);
     }
   }
-  return end(1, crbUpdate());
+  err = end(1, crbUpdate());
+  // The class browser shows the stored length, and the content date when
+  // the content changed.
+  if (!err) {
+    classbrowser().informchanged(fmtref{this, n}, kColRowLength);
+    if (changed) classbrowser().informchanged(fmtref{this, n}, kColChanged);
+  }
+  return err;
 }
 
 // ---------------------------------------------------------------------------
@@ -657,4 +667,37 @@ void tqappfileStd::swaphan(int32_t n, handle& data) {
   if (!aparr().findfmthan(this, n, &row) || !row) return;
   row->swaprechan(data);
   row->setaltered(1);
+}
+
+// ---------------------------------------------------------------------------
+// Temporary classes
+
+short tqappfileStd::createtempfmt(std::shared_ptr<crbtype> row, int32_t& number, const fmtref* superclass,
+                                  const fmtref* taskvars) {
+  number = 0;
+  if (!row) return 1;
+  int32_t n = kFirstTemp;
+  while (aparr().findfmthan(this, n, nullptr) || instfmt::isheld(fmtref{this, n})) n++;
+  short err = 0;
+  appfmt fmt(row.get(), 0, this, &err);
+  if ((err = instfmt::newclass(this, n, fmt.getfmtty(), str255())) != 0) return err;
+  importclass(fmt, fmtref{this, n});
+  instfmt(fmtref{this, n}).setaltered(false);
+  aparritem* item = nullptr;
+  threadCritical crit;
+  aparr().addfmthan(this, n, nullptr, std::move(row), &item);
+  if (item) {
+    item->loadcount = 1;
+    if (superclass) {
+      item->superclass = *superclass;
+      item->superknown = 1;
+      if (superclass->app == this) setsuperclass(n, superclass->cls);
+    }
+    if (taskvars) {
+      item->taskvars = *taskvars;
+      item->taskvarsknown = 1;
+    }
+  }
+  number = n;
+  return 0;
 }

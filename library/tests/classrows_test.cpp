@@ -14,6 +14,7 @@
 #include "core/iface/clientsvc.h"
 #include "core/data/crbtype.h"
 #include "core/iface/dmc.h"
+#include "core/text/dates.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/locptype.h"
 #include "core/text/csetclass.h"
@@ -509,6 +510,63 @@ TEST_F(ClassRows, MethodsMoveBetweenClassesWithTheirVariables) {
   EXPECT_EQ(target.setseqnbinary(handle(), 0, 0), 1);
 }
 
+// The class flags travel with the loaded row (column 11) and survive a
+// save, whether they were changed in the directory or in the row.
+TEST_F(ClassRows, FlagsSurviveLoadAndSave) {
+  short err = 0;
+  auto lib = make("flags.lbs", 0, &err);
+  ASSERT_EQ(err, 0);
+  classdir dir(lib.get());
+  int32_t cls = 0;
+  ASSERT_EQ(dir.insert(str255("flagged", kCsetNative), kFmtWindow, cls), 0);
+  ASSERT_EQ(dir.setflag(cls, 2), 0);
+  std::shared_ptr<crbtype> row;
+  ASSERT_EQ(lib->load(cls, row, 1), 0);
+  EXPECT_EQ(row->getlong(kClassRowFlags), 2);
+  row->setaltered(1);
+  ASSERT_EQ(lib->save(cls, nullptr), 0);
+  lib->unload(cls);
+  lib->release(cls);
+  EXPECT_EQ(dir.getflag(cls), 2);
+  // Flags set in the loaded row reach the directory when it is saved.
+  ASSERT_EQ(lib->load(cls, row, 1), 0);
+  row->setlong(kClassRowFlags, 2 | 8);
+  row->setaltered(1);
+  ASSERT_EQ(lib->save(cls, nullptr), 0);
+  lib->unload(cls);
+  lib->release(cls);
+  EXPECT_EQ(dir.getflag(cls), 10);
+}
+
+// Temporary classes take the first free number from 267386880 and live
+// only in memory: saving one writes nothing.
+TEST_F(ClassRows, TemporaryClassesAreNumberedAndNeverStored) {
+  short err = 0;
+  auto lib = make("temp.lbs", 0, &err);
+  ASSERT_EQ(err, 0);
+  classdir dir(lib.get());
+  int32_t super = 0;
+  ASSERT_EQ(dir.insert(str255("base", kCsetNative), kFmtObject, super), 0);
+  crbtype* a = nullptr;
+  crbtype* b = nullptr;
+  ASSERT_EQ(appfmt::newfmtcrb(kFmtCode, a), 0);
+  ASSERT_EQ(appfmt::newfmtcrb(kFmtObject, b), 0);
+  int32_t first = 0, second = 0;
+  const fmtref base{lib.get(), super};
+  ASSERT_EQ(lib->createtempfmt(std::shared_ptr<crbtype>(a), first, &base, nullptr), 0);
+  ASSERT_EQ(lib->createtempfmt(std::shared_ptr<crbtype>(b), second, nullptr, nullptr), 0);
+  EXPECT_EQ(first, 267386880);
+  EXPECT_EQ(second, 267386881);
+  EXPECT_EQ(instfmt(fmtref{lib.get(), second}).gettype(), kFmtObject);
+  EXPECT_EQ(lib->getsuperclass(first), super);
+  EXPECT_TRUE(dir.isvalid(first));
+  storetext(lib.get(), first, 0, 0, "$t", "Set #1 to 1");
+  const std::vector<uchar> bytes = file("temp.lbs");
+  EXPECT_EQ(lib->save(first, nullptr), 1);
+  EXPECT_EQ(lib->saveall(), 0);
+  EXPECT_EQ(file("temp.lbs"), bytes);
+}
+
 // Saving writes only what changed; release forgets unsaved changes; the
 // content date moves only when the row changed.
 TEST_F(ClassRows, SaveWritesChangesAndReleaseForgetsThem) {
@@ -528,10 +586,23 @@ TEST_F(ClassRows, SaveWritesChangesAndReleaseForgetsThem) {
   dir.getinfo(cls, 7, changed);
   const std::string firstdate = textval(changed);
 
-  // An unaltered save leaves the content date alone.
+  // An unaltered save leaves the content date alone; the class browser
+  // hears of the stored length only.
+  struct browser : classbrowserservice {
+    std::vector<short> items;
+    void informchanged(const fmtref&, short item) override { items.push_back(item); }
+  } watcher;
+  setclassbrowserservice(&watcher);
   ASSERT_EQ(lib->save(cls, nullptr), 0);
   dir.getinfo(cls, 7, changed);
   EXPECT_EQ(textval(changed), firstdate);
+  EXPECT_EQ(watcher.items, std::vector<short>{12});
+  watcher.items.clear();
+  fldval when;
+  when.setdate(datestamptype{}, 7);
+  ASSERT_EQ(lib->save(cls, &when), 0);
+  EXPECT_EQ(watcher.items, (std::vector<short>{12, 7}));
+  setclassbrowserservice(nullptr);
 
   // A change that is released is gone; the class reads again from its row.
   instfmt view(ref);
