@@ -420,12 +420,17 @@ TEST_F(ClassRows, CodeClassStampsItsHeaderOnce) {
     EXPECT_EQ(lib->getfmt(cls, row, 0), 0);
     short e = 0;
     appfmt fmt(row.get(), 0, lib.get(), &e);
-    // The header row as a code class reads it: one integer column.
-    rdeftype def(e);
-    finfotype info;
-    info.type = kInteger;
-    def.setfinfo(1, info);
-    std::unique_ptr<crbtype> head(fmt.getfvalp(kFmtColHeader, 0)->getcrbptr(1, &def, 0, 0));
+    // The header row as a code class reads it: one integer column. The
+    // value may keep the row made with it, so the definition outlives it.
+    static rdeftype* def = [] {
+      short de = 0;
+      auto* d = new rdeftype(de);
+      finfotype info;
+      info.type = kInteger;
+      d->setfinfo(1, info);
+      return d;
+    }();
+    std::unique_ptr<crbtype> head(fmt.getfvalp(kFmtColHeader, 0)->getcrbptr(1, def, 0, 0));
     return head ? head->getlong(1) : -1;
   };
   EXPECT_EQ(stamp(), 0);
