@@ -4,6 +4,7 @@
 #include "data/slotdir.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <set>
 
@@ -237,14 +238,17 @@ bool inlist(const int32_t* list, int32_t number) {
 // ---------------------------------------------------------------------------
 // The record definitions of the two directories
 
-bool tqdbase::createsysgfh(tqtrans* tr, int32_t kind, rdeftype*& result) {
-  result = nullptr;
+namespace {
+
+// Builds the fixed definition of a directory (kSlotDirRdef, kIndexDirRdef;
+// any other kind gets an empty one). Null when memory runs out.
+rdeftype* buildsysdef(int32_t kind) {
   short err = 0;
   rdeftype* def = new (std::nothrow) rdeftype(err);
-  if (!def) return fail(tr, kErrDirNoMemory);
+  if (!def) return nullptr;
   if (err) {
     delete def;
-    return fail(tr, kErrDirNoMemory);
+    return nullptr;
   }
   struct column {
     ffttype type;
@@ -274,18 +278,59 @@ bool tqdbase::createsysgfh(tqtrans* tr, int32_t kind, rdeftype*& result) {
     count = kHIcount;
     prefix = "HI";
   }
-  for (short i = 1; i <= count; ++i) {
-    str255 name(prefix, kCsetNative);
-    if (i >= 10) name.concat(static_cast<uchar>('0' + i / 10), kCsetNative);
-    name.concat(static_cast<uchar>('0' + i % 10), kCsetNative);
-    def->setname(i, name);
-    finfotype info;
-    info.type = cols[i - 1].type;
-    info.subtype = cols[i - 1].subtype;
-    info.length = cols[i - 1].length;
-    def->setfinfo(i, info);
+  try {
+    for (short i = 1; i <= count; ++i) {
+      str255 name(prefix, kCsetNative);
+      if (i >= 10) name.concat(static_cast<uchar>('0' + i / 10), kCsetNative);
+      name.concat(static_cast<uchar>('0' + i % 10), kCsetNative);
+      def->setname(i, name);
+      finfotype info;
+      info.type = cols[i - 1].type;
+      info.subtype = cols[i - 1].subtype;
+      info.length = cols[i - 1].length;
+      def->setfinfo(i, info);
+    }
+    def->buildnameind();
+  } catch (...) {
+    delete def;
+    throw;
   }
-  def->buildnameind();
+  def->changed = 0;
+  return def;
+}
+
+// The two directory definitions, each built once for the process: every
+// open asks for them several times (the bootstrap rows, the directories'
+// own slots), and a copy costs a fraction of naming each field anew, which
+// keeps the name index current one field at a time. No caller gets a
+// model itself; they are copied under the lock, since a copy of a list
+// first flushes the source's row buffer (it writes to the model). They live
+// until the process ends.
+std::mutex gSysDefLock;
+rdeftype* gSysDefModel[2] = {nullptr, nullptr};
+
+}  // namespace
+
+bool tqdbase::createsysgfh(tqtrans* tr, int32_t kind, rdeftype*& result) {
+  result = nullptr;
+  if (kind != kSlotDirRdef && kind != kIndexDirRdef) {
+    result = buildsysdef(kind);
+    return result ? true : fail(tr, kErrDirNoMemory);
+  }
+  rdeftype* def = nullptr;
+  short err = 0;
+  {
+    std::lock_guard<std::mutex> guard(gSysDefLock);
+    rdeftype*& model = gSysDefModel[kind == kSlotDirRdef ? 0 : 1];
+    if (!model) model = buildsysdef(kind);
+    if (!model) return fail(tr, kErrDirNoMemory);
+    def = new (std::nothrow) rdeftype(model, err);
+  }
+  if (!def) return fail(tr, kErrDirNoMemory);
+  if (err) {
+    delete def;
+    return fail(tr, kErrDirNoMemory);
+  }
   def->changed = 0;
   result = def;
   return true;

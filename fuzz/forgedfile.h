@@ -1,17 +1,19 @@
 #pragma once
 // A small data file forged from fuzz input (a sound header block and blocks
 // 1 to kForgedBlocks - 1 filled with the input as it comes), the scratch
-// folder of the process it is written to, and the data manager that every
-// input of a process shares.
+// folder of the process it is written to, the kept descriptor it is
+// rewritten through, and the data manager that every input of a process
+// shares.
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -54,13 +56,87 @@ inline void forgeimage(const uint8_t* body, size_t size, std::vector<uchar>& ima
   image[510] = image[511] = 0xFF;
 }
 
+// A scratch file that a target rewrites with a whole image for every input,
+// through one descriptor kept open for the process: opening, truncating and
+// closing the file anew for each input cost more than the write itself.
+// The data manager still opens the file through its ordinary path; it sees
+// the same bytes and the same size as a freshly written file.
+class imagefile {
+ public:
+  imagefile() = default;
+  imagefile(const imagefile&) = delete;
+  imagefile& operator=(const imagefile&) = delete;
+  ~imagefile() { shut(); }
+
+  // Makes the file at path hold exactly the n bytes: false when it cannot.
+  bool write(const std::string& path, const void* bytes, size_t n) {
+    if (!ready(path)) return false;
+    if (!putat(0, bytes, n)) return false;
+    // An input may have grown the file: what lies past the image goes.
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return false;
+    return static_cast<size_t>(st.st_size) == n || ::ftruncate(fd_, static_cast<off_t>(n)) == 0;
+  }
+
+  // Writes n bytes at offset at of the file last written (an image another
+  // user changed after the open).
+  bool putat(size_t at, const void* bytes, size_t n) {
+    if (fd_ < 0) return false;
+    const char* p = static_cast<const char*>(bytes);
+    while (n) {
+      const ssize_t w = ::pwrite(fd_, p, n, static_cast<off_t>(at));
+      if (w <= 0) return false;
+      p += w;
+      at += static_cast<size_t>(w);
+      n -= static_cast<size_t>(w);
+    }
+    return true;
+  }
+
+  // Reads n bytes at offset at of the file: the count read.
+  size_t getat(size_t at, void* bytes, size_t n) {
+    if (fd_ < 0) return 0;
+    size_t got = 0;
+    while (got < n) {
+      const ssize_t r = ::pread(fd_, static_cast<char*>(bytes) + got, n - got, static_cast<off_t>(at + got));
+      if (r <= 0) break;
+      got += static_cast<size_t>(r);
+    }
+    return got;
+  }
+
+ private:
+  // The descriptor of path, opened once; opened again when the path
+  // changes or the file was removed (its last name gone) since.
+  bool ready(const std::string& path) {
+    if (fd_ >= 0 && path == path_) {
+      struct stat st;
+      if (::fstat(fd_, &st) == 0 && st.st_nlink > 0) return true;
+    }
+    shut();
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) return false;
+    path_ = path;
+    return true;
+  }
+
+  void shut() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+  }
+
+  std::string path_;
+  int fd_ = -1;
+};
+
 // Writes the forged file (named after tag) and gives its path; the image is
-// left in image.
+// left in image. Each tag keeps its file's descriptor for the process.
 inline std::string writeforged(const char* tag, const uint8_t* body, size_t size, std::vector<uchar>& image) {
   forgeimage(body, size, image);
   const std::string path = scratchpath(tag);
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  static imagefile file;
+  file.write(path, image.data(), image.size());
   return path;
 }
 

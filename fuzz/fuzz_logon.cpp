@@ -40,7 +40,10 @@ struct world {
   filptr logon, unq;
   tqdmanager* man = nullptr;
   tqclient* client = nullptr;
+  std::vector<uint8_t> file;  // the image of the input at hand, reused
 };
+
+fuzzfile::imagefile gDisk;  // the file's descriptor, kept for the process
 
 str255 nameof(const std::string& s) {
   str255 n;
@@ -86,7 +89,8 @@ void put(std::vector<uint8_t>& file, const filptr& p, const uint8_t* data, size_
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   world& w = setup();
   if (w.image.empty() || !w.logon.segment || !w.unq.segment) return 0;
-  std::vector<uint8_t> file = w.image;
+  std::vector<uint8_t>& file = w.file;
+  file.assign(w.image.begin(), w.image.end());
   const size_t logonbytes = size < 512 ? size : 512;
   put(file, w.logon, data, logonbytes);
   data += logonbytes;
@@ -95,21 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* unq = data;
   data += unqbytes;
   size -= unqbytes;
-  if (FILE* f = std::fopen(w.path.c_str(), "wb")) {
-    std::fwrite(file.data(), 1, file.size(), f);
-    std::fclose(f);
-  }
+  if (!gDisk.write(w.path, file.data(), file.size())) return 0;
   tqdbase* db = nullptr;
   if (w.man->adddbase(w.client, db, nameof(w.path), filevref_struct{}, 1, 0, 0, nullptr) != 0) return 0;
   // The table as another user may have left it.
   if (unqbytes) {
-    std::vector<uint8_t> after = file;
-    put(after, w.unq, unq, unqbytes);
-    if (FILE* f = std::fopen(w.path.c_str(), "r+b")) {
-      std::fseek(f, w.unq.block * 512, SEEK_SET);
-      std::fwrite(after.data() + w.unq.block * 512, 1, 512, f);
-      std::fclose(f);
-    }
+    put(file, w.unq, unq, unqbytes);
+    const size_t at = static_cast<size_t>(w.unq.block) * 512;
+    if (w.unq.segment == 1 && at + 512 <= file.size()) gDisk.putat(at, file.data() + at, 512);
   }
   {
     tqtrans tr(w.man, w.client, nullptr, nullptr);
@@ -130,11 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   w.man->deldbase(db, 0);
   // No key reached the header block: its first bytes and its marker stand.
   uint8_t head[512];
-  size_t got = 0;
-  if (FILE* f = std::fopen(w.path.c_str(), "rb")) {
-    got = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-  }
+  const size_t got = gDisk.getat(0, head, sizeof head);
   if (got < 512 || std::memcmp(head, w.image.data(), 8) != 0 || head[510] != 0xFF || head[511] != 0xFF)
     __builtin_trap();
   return 0;

@@ -58,6 +58,32 @@ uint32_t touch(fldval& v) {
   return sum;
 }
 
+// The fixed-layout definition that a first byte chooses, as a copy the
+// caller owns. The definitions depend on nothing but that byte, so all 256
+// are made on first use: naming the field types one field at a time grows
+// the definition a line at a time, which cost more than the rest of a run,
+// while a copy is one step and gives the same definition.
+rdeftype* fixeddef(uint8_t first, short& err) {
+  static rdeftype* const* const made = [] {
+    static rdeftype* defs[256];
+    for (int b = 0; b < 256; b++) {
+      short e = 0;
+      rdeftype* def = new rdeftype(e);
+      const short fields = static_cast<short>(b % 40 + 1);
+      for (short i = 1; i <= fields; i++) {
+        finfotype info;
+        info.type = kFixedTypes[(b + i) % 8];
+        info.subtype = static_cast<int16_t>(info.type == kInteger ? (b & 0x20) : 0);
+        info.length = (b * i) % 40;
+        def->setfinfo(i, info);
+      }
+      defs[b] = def;
+    }
+    return defs;
+  }();
+  return new rdeftype(made[first], err);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 1 << 20) return 0;
   const short fields = static_cast<short>(data[0] % 40 + 1);
@@ -88,14 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A row in the fixed layout of a definition, viewing the bytes.
     ownedblock ownedexact;
     handle& exact = ownedexact.h;
-    rdeftype* def = new rdeftype(err);
-    for (short i = 1; i <= fields; i++) {
-      finfotype info;
-      info.type = kFixedTypes[(data[0] + i) % 8];
-      info.subtype = static_cast<int16_t>(info.type == kInteger ? (data[0] & 0x20) : 0);
-      info.length = (data[0] * i) % 40;
-      def->setfinfo(i, info);
-    }
+    rdeftype* def = fixeddef(data[0], err);
     crbtype fixed(def, 1, 0, err);
     fixed.setisflen(1);
     if (!exact.alloc(n > 0 ? n : 1)) return 0;

@@ -41,17 +41,14 @@ std::string gPath;
 std::string gImage;
 std::vector<int32_t> gBlocks;  // the blocks worth forging
 tqclient* gClient = nullptr;
+std::string gForged;           // the image of the input at hand, reused
+fuzzfile::imagefile gFile;     // the file's descriptor, kept for the process
 
 std::string readfile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-void writefile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 str255 filename() { return str255(gPath.c_str(), kCsetPlatform); }
@@ -94,7 +91,8 @@ bool setup() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = setup();
   if (!ready) return 0;
-  std::string image = gImage;
+  std::string& image = gForged;
+  image.assign(gImage);
   size_t p = 0;
   while (p + 4 <= size) {
     const uint8_t target = data[p];
@@ -108,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < len && p < size; ++i, ++p)
       if (base + i < image.size()) image[base + i] = static_cast<char>(data[p]);
   }
-  writefile(gPath, image);
+  if (!gFile.write(gPath, image.data(), image.size())) return 0;
 
   tqdbase* db = nullptr;
   if (gman->adddbase(gClient, db, filename(), filevref_struct{}, 0, 0, 0, nullptr) || !db) return 0;
