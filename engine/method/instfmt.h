@@ -333,6 +333,11 @@ class instfmt {
   // method i, methods of g beyond them emptied; else its method 0 at n).
   // 0; 1 without a handle or a class; or the error of reading it.
   int16_t setseqnbinary(const handle& data, short g, short n);
+  // Gives field group g the methods of source's group sourceGroup: none
+  // when the source has no methods or one empty method; a copy of the
+  // methods and their name index within one class; else through the moved
+  // form above (with the variables they use). 0 or setseqnbinary's error.
+  int16_t setfldprocs(short g, instfmt& source, short sourceGroup);
 
   // --- variables of the class and its methods ---
   // (engine/method/instvars.cpp). Scopes by file number: 121 class, 126

@@ -99,3 +99,20 @@ int16_t instfmt::setseqnbinary(const handle& data, short g, short n) {
   release(temp);
   return err;
 }
+
+int16_t instfmt::setfldprocs(short g, instfmt& source, short sourceGroup) {
+  std::vector<storedmethod> from;
+  std::vector<uchar> index;
+  source.getgroup(sourceGroup, from, index);
+  if (from.empty() || (from.size() == 1 && from[0].isempty(true))) {
+    if (getscnt(g) > 0) setgroup(g, {}, {});
+    return 0;
+  }
+  if (source.getfref().app == mRef.app && source.getfref().cls == mRef.cls) {
+    setgroup(g, std::move(from), index);
+    return 0;
+  }
+  handle moved;
+  if (const int16_t err = source.getseqnbinary(moved, sourceGroup, -1); err != 0) return err;
+  return setseqnbinary(moved, g, -1);
+}

@@ -508,6 +508,19 @@ TEST_F(ClassRows, MethodsMoveBetweenClassesWithTheirVariables) {
   EXPECT_TRUE(merged->findname(str255("own", kCsetNative), n, 1));
   EXPECT_TRUE(merged->findname(str255("used", kCsetNative), n, 1));
 
+  // A field's methods from a field of the same class, from another class,
+  // and from a field with none.
+  storetext(lib.get(), from, 2, 0, "$click", "Set used to 5");
+  ASSERT_EQ(source.setfldprocs(4, source, 2), 0);
+  source.getseqnname(4, 0, name);
+  EXPECT_EQ(std::string(name.view()), "$click");
+  EXPECT_EQ(source.fastfindname(4, str255("$click", kCsetNative)), 0);
+  ASSERT_EQ(target.setfldprocs(6, source, 2), 0);
+  target.getseqnname(6, 0, name);
+  EXPECT_EQ(std::string(name.view()), "$click");
+  ASSERT_EQ(target.setfldprocs(6, source, 9), 0);
+  EXPECT_EQ(target.getscnt(6), 0);
+
   // One method into a chosen place; no handle is refused.
   ASSERT_EQ(target.setseqnbinary(packed, 0, 3), 0);
   target.getseqnname(0, 3, name);
