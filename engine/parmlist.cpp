@@ -551,8 +551,10 @@ int16_t tokhead(const locptype& loc, short kind, const uchar* text, int32_t hs, 
       break;
     }
     case kListDoMethod: {
+      // A "[" as the head's last character opens nothing (square-bracket
+      // text drops it), so it does not make the head square-bracket text.
       bool square = false;
-      for (int32_t i = hs; i < he && !square; ++i) square = text[i] == '[';
+      for (int32_t i = hs; i < he && !square; ++i) square = text[i] == '[' && i + 1 < he;
       if (square) {
         itemkind = kItemSquare;
         err = toksquarehead(loc, text, hs, he, es, ee, out);
@@ -637,7 +639,8 @@ int16_t tokparmlist(const locptype& loc, short kind, const uchar* text, int32_t 
     }
   }
 
-  if (hasitems && is < ie) {
+  // Items of blanks only are no items, as no text is: "( )" is "()".
+  if (hasitems && lastnonblank(text, is, ie) >= is) {
     int32_t p = is;
     for (;;) {
       if (count >= kMaxItems) {
@@ -843,5 +846,13 @@ void untokparmlist(uchar exam, const locptype& loc, short kind, const uchar* byt
     if (static_cast<int64_t>(data) + len > end) break;
   }
   if (head && count >= 2) tokpriv::text(exam, out, ")");
+  // A head alone is shown with empty parentheses where without them its
+  // text would read as another list: when it shows nothing (an empty text
+  // holds no list at all) or ends in ")" (read as the list's own).
+  if (head && count == 1 && !exam &&
+      (tokpriv::used(out) == startused || tokpriv::base(out)[tokpriv::used(out) - 1] == ')'))
+    tokpriv::text(exam, out, "()");
+  // A list of kind 62 without items came from empty parentheses.
+  if (kind == kListCalcs62 && count == 0 && !exam) tokpriv::text(exam, out, "()");
   end = pos;
 }

@@ -2,7 +2,8 @@
 // untokeniser, the examination map, the whole-form check, the token reader
 // and the parameter-list reader) and the tokeniser. The first input byte
 // chooses the kind; with its bit 7 set the rest is text to tokenise, and
-// whatever the tokeniser writes must pass the check and read back.
+// whatever the tokeniser writes must pass the check, read back, and
+// through its text tokenise again to the same bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "core/iface/locptype.h"
+#include "core/text/csetclass.h"
+#include "core/text/machine.h"
 #include "core/util/handle.h"
 #include "engine/calc/tokens.h"
 #include "engine/parmlist.h"
@@ -48,7 +51,31 @@ void readall(const locptype& loc, short kind, const uchar* p, int32_t n) {
   }
 }
 
+// The text of a written form tokenises again to the same bytes: what a
+// method shows for a line is what it stores.
+void textroundtrip(const locptype& loc, short kind, const std::vector<uchar>& tokens) {
+  handle text;
+  uchar cset = 0;
+  untokcalc(loc, kind, tokens.data(), static_cast<int32_t>(tokens.size()), text, cset);
+  handle again;
+  int32_t errstart = 0, errend = 0;
+  const int16_t err = tokcalc(loc, kind, cset, text.data(), text.used(), again, errstart, errend);
+  if (err != 0) abort();  // the text no longer tokenises
+  const std::vector<uchar> twice(again.data(), again.data() + again.used());
+  if (twice != tokens) abort();
+  text.alloc(0);
+  again.alloc(0);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The character maps and the machine's characters (the quote marker of
+  // names among them), as the program starts them.
+  static const bool started = [] {
+    if (csetclass::initialise() != 0) return false;
+    gxmachine().Start();
+    return true;
+  }();
+  if (!started) return 0;
   if (size < 1 || size > 70000) return 0;
   const short kind = kKinds[(data[0] & 0x7F) % (sizeof(kKinds) / sizeof(kKinds[0]))];
   // An exact-size copy, so that reading one byte too far is caught.
@@ -71,6 +98,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Kind 2 writes nothing; every other written form must pass the check.
     if (kind != kTokFieldCalc && !checktokens(loc, kind, tokens.data(), m)) abort();
     readall(loc, kind, tokens.data(), m);
+    // Not held to it: a query list shows only the values of its items (the
+    // operator words are shown apart from them), so its text is no text to
+    // tokenise. Still open: field lists read no quoted name (the quote
+    // marker begins with "/", which starts their qualifiers), and the scan
+    // of a parameter list for its opening parenthesis takes the quote
+    // characters inside a quoted name for string quotes.
+    const bool fieldlist = kind == kListFields || kind == kListQuotedFields || kind == kListSelectFields ||
+                           kind == kListCreateFields;
+    // Nor is a list text ending in "[": square-bracket text drops a last
+    // "[", so an item of it alone is empty, and an empty last item has no
+    // text.
+    bool quotes = false;
+    for (uchar c : bytes) quotes = quotes || c == '\'' || c == '"';
+    int32_t last = n - 1;
+    while (last >= 0 && bytes[static_cast<size_t>(last)] == ' ') --last;
+    const bool listtext = isparmlistkind(kind);
+    const bool lastopen = last >= 0 && bytes[static_cast<size_t>(last)] == '[';
+    if (kind != kTokFieldCalc && kind != kListQuery && !fieldlist && !(listtext && (quotes || lastopen)))
+      textroundtrip(loc, kind, tokens);
     return 0;
   }
   readall(loc, kind, bytes.data(), n);

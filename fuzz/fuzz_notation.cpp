@@ -45,28 +45,41 @@ void roundtrip(const locptype& loc, tqitemref* item) {
   delete back;
 }
 
+// A calculation's token untokenised and tokenised again; false when the
+// text does not tokenise.
+bool throughtext(const locptype& loc, const std::vector<uchar>& tokens, std::vector<uchar>& again) {
+  handle text;
+  uchar cset = 0;
+  if (untokcalc(loc, kTokCalc, tokens.data(), static_cast<int32_t>(tokens.size()), text, cset) != 0) return false;
+  handle out;
+  int32_t es = 0, ee = 0;
+  const int16_t err = tokcalc(loc, kTokCalc, cset, text.data(), text.used(), out, es, ee);
+  text.alloc(0);
+  if (err != 0) return false;
+  again.assign(out.data(), out.data() + out.used());
+  out.alloc(0);
+  return true;
+}
+
 // The text a method shows for a chain it tokenised reads back to the same
 // chain: the chain's token untokenised and tokenised again gives the same
-// bytes. (A text that no longer tokenises, such as "#???" for a chain with
-// a dead item, is refused there and changes nothing.)
-void textroundtrip(const locptype& loc, tqitemref* item) {
+// bytes (exact: the chain was parsed from text). A chain read from stored
+// bytes may hold what no text writes (hidden items anywhere, names in a
+// form the parser never makes); its text, once tokenised, holds to it. (A
+// text that no longer tokenises, such as "#???" for a chain with a dead
+// item, or a path of one name without "$", is refused there and changes
+// nothing.)
+void textroundtrip(const locptype& loc, tqitemref* item, bool exact) {
   int32_t need = 0;
   if (!item->fulltoken(loc, 70000, nullptr, need, 0)) return;
   std::vector<uchar> once(static_cast<size_t>(need));
   int32_t len = 0;
   if (!item->fulltoken(loc, need, once.data(), len, 0) || len != need) abort();
-  handle text;
-  uchar cset = 0;
-  if (untokcalc(loc, kTokCalc, once.data(), len, text, cset) != 0) return;
-  handle again;
-  int32_t es = 0, ee = 0;
-  const int16_t err = tokcalc(loc, kTokCalc, cset, text.data(), text.used(), again, es, ee);
-  if (err == 0) {
-    const std::vector<uchar> twice(again.data(), again.data() + again.used());
-    if (twice != once) abort();
-  }
-  text.alloc(0);
-  again.alloc(0);
+  std::vector<uchar> twice;
+  if (!throughtext(loc, once, twice)) return;
+  if (exact && twice != once) abort();
+  std::vector<uchar> thrice;
+  if (!throughtext(loc, twice, thrice) || thrice != twice) abort();
 }
 
 // Resolves a chain where nothing runs and asks its value: both must end.
@@ -95,6 +108,7 @@ void readstored(const locptype& loc, const std::vector<uchar>& bytes) {
   if (tqitemref::setfromtoken(item, loc, bytes.data(), 0, end)) {
     if (item == nullptr || end > n || end < 0) abort();
     roundtrip(loc, item);
+    textroundtrip(loc, item, false);
     resolveandask(loc, item);
     delete item;
   } else if (item != nullptr) {
@@ -114,8 +128,9 @@ void readstored(const locptype& loc, const std::vector<uchar>& bytes) {
 
 void parsetext(const locptype& loc, const std::vector<uchar>& text, bool terminators) {
   const int32_t n = static_cast<int32_t>(text.size());
+  // The characters that end a path in a calculation.
   str255 set;
-  set.set("+-*/)]", kCsetNative);
+  set.set("+-*/><=&|),]", kCsetNative);
   set.concat(str255("\x1F", kCsetNative));
   tqitemref* item = nullptr;
   int32_t end = n, errstart = 0, errend = 0;
@@ -128,15 +143,12 @@ void parsetext(const locptype& loc, const std::vector<uchar>& text, bool termina
   }
   if (item == nullptr) abort();
   roundtrip(loc, item);
-  // Paths of names, numbers and separators read back through their text.
-  // (Names that need the quote marker, square brackets and parameter lists
-  // are not held to it yet: a quoted name beside the division operator
-  // runs into it.)
-  bool plain = true;
-  for (uchar c : text)
-    plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' ||
-                      c == '.' || c == '_');
-  if (plain) textroundtrip(loc, item);
+  // A path parsed the way a calculation reads it (ending where a name of
+  // the calculation ends) reads back through its text exactly: quoted
+  // names, square brackets and parameter lists included. Without the
+  // terminators a name may hold an operator outside quotes, which no
+  // calculation writes.
+  textroundtrip(loc, item, terminators);
   resolveandask(loc, item);
   delete item;
 }

@@ -544,6 +544,19 @@ int16_t toksquare(const locptype& loc, const uchar* text, int32_t start, int32_t
 
 namespace {
 
+// A word of a key list read as a key. Only a key whose text (what the list
+// shows for it) is one word that reads back as the same key is taken: a
+// word such as the byte 0 reads as the empty key, which shows as nothing
+// and would drop out of the list's text.
+bool readkey(const str255& word, qRecordKey& key) {
+  if (!key.convFromText(word, 0)) return false;
+  str255 shown;
+  key.convToText(shown, kCsetNative);
+  if (shown.empty() || shown.pos(' ', kCsetNative) != 0) return false;
+  qRecordKey again;
+  return again.convFromText(shown, 0) && std::memcmp(again.b, key.b, sizeof key.b) == 0;
+}
+
 int16_t tokkeylist(const locptype& loc, const uchar* text, int32_t n, int32_t& errstart, int32_t& errend, hptr& out) {
   int32_t p = 0;
   while (p < n && text[p] == ' ') ++p;
@@ -557,7 +570,7 @@ int16_t tokkeylist(const locptype& loc, const uchar* text, int32_t n, int32_t& e
   qRecordKey key;
   str255 word;
   word.set(text + p, static_cast<short>(std::min<int32_t>(w - p, 255)), kCsetNative);
-  if (w - p <= 255 && key.convFromText(word, 0)) {
+  if (w - p <= 255 && readkey(word, key)) {
     tokpriv::put(out, head, 2);
     tokpriv::put(out, key.b, 2);
     for (;;) {
@@ -568,7 +581,7 @@ int16_t tokkeylist(const locptype& loc, const uchar* text, int32_t n, int32_t& e
       while (w < n && text[w] != ' ') ++w;
       qRecordKey next;
       word.set(text + p, static_cast<short>(std::min<int32_t>(w - p, 255)), kCsetNative);
-      if (w - p > 255 || !next.convFromText(word, 0)) {
+      if (w - p > 255 || !readkey(word, next)) {
         errstart = p;
         errend = w;
         return kErrTokKey;
@@ -671,7 +684,14 @@ int16_t tokcalc(const locptype& loc, short kind, uchar cset, const uchar* text, 
     case kTokKeyList: err = tokkeylist(loc, src, n, errstart, errend, at); break;
     case kTokSql: err = tokSQL(loc, src, 0, end, nullptr, errstart, errend, at); break;
     case kTokEventList: err = tokeventlist(src, n, errstart, errend, at); break;
-    default: err = tokparmlist(loc, kind, src, 0, end, nullptr, errstart, errend, at); break;
+    default: {
+      // A list text of blanks only holds nothing, like an empty one: its
+      // text is empty either way.
+      int32_t first = 0;
+      while (first < n && src[first] == ' ') ++first;
+      if (first < n) err = tokparmlist(loc, kind, src, 0, end, nullptr, errstart, errend, at);
+      break;
+    }
   }
   out = handle(at.han);
   if (err != 0) out.alloc(0);

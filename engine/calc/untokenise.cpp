@@ -3,6 +3,7 @@
 // maps each token byte to the kind of token that starts there. Also the
 // append helpers every tokeniser and untokeniser writes through.
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/iface/clientsvc.h"
@@ -258,14 +259,70 @@ int32_t untokexternal(uchar exam, const uchar* p, int32_t pos, int32_t end, hptr
   return sep ? digitsEnd + 1 : digitsEnd;
 }
 
+// The end of the text written so far, as a position in the block.
+int32_t written(const hptr& out) {
+  handle h(out.han);
+  return h.isnull() ? 0 : out.offset + h.used();
+}
+
+// Puts a blank into the text written so far, at position at.
+void insertblank(hptr& out, int32_t at) {
+  const int32_t end = written(out);
+  const uchar blank = ' ';
+  append(&blank, 1, out);
+  handle h(out.han);
+  uchar* w = h.data();
+  std::memmove(w + at + 1, w + at, static_cast<std::size_t>(end - at));
+  w[at] = blank;
+}
+
+// Keeps the texts of two neighbouring tokens, [from, at) and [at, end of
+// the text), apart where side by side they would read as something else:
+// where the quote marker of names runs across the point at which they meet.
+// The division operator before a quoted name ("/" and "//d//") would open
+// the quote one character early and take the operator into the name. A
+// blank there changes nothing for the tokeniser, which skips blanks between
+// tokens (and a name scanned up to an operator is taken without its
+// trailing blanks). A text that ends in a whole marker (a quoted name's
+// closing one) has read it whole, so a marker across its end is no marker.
+// Returns the number of bytes put in (0 or 1).
+int32_t keepapart(hptr& out, int32_t from, int32_t at) {
+  const int32_t m = dslash.len();
+  if (m < 2 || from < out.offset || at <= from) return 0;
+  handle h(out.han);
+  const int32_t end = written(out);
+  if (at >= end) return 0;
+  const uchar* t = h.data();
+  const uchar* marker = dslash.chars();
+  if (at - from >= m && std::memcmp(t + at - m, marker, static_cast<std::size_t>(m)) == 0) return 0;
+  bool spans = false;
+  for (int32_t s = std::max(from, at - m + 1); s < at && !spans; ++s)
+    spans = s + m <= end && std::memcmp(t + s, marker, static_cast<std::size_t>(m)) == 0;
+  if (!spans) return 0;
+  insertblank(out, at);
+  return 1;
+}
+
 }  // namespace
 
 void untokcalc(uchar exam, const locptype& loc, const uchar* p, int32_t start, int32_t& end, hptr& out) {
   int32_t pos = start;
+  // Where the texts of the two tokens written last begin (none yet). Once a
+  // token is written, the point where it meets the one before is checked.
+  int32_t before = -1, latest = -1;
+  auto settle = [&] {
+    if (exam) return;
+    const int32_t here = written(out);
+    const int32_t put = before >= 0 && latest > before ? keepapart(out, before, latest) : 0;
+    before = latest >= 0 ? latest + put : -1;
+    latest = here + put;
+  };
   while (pos < end) {
+    settle();
     const uchar b = p[pos];
     if (b == kTokEnd || b == kTokSquareEnd) {
       end = pos;
+      settle();
       return;
     }
     if (b == kTokString) {
@@ -278,6 +335,7 @@ void untokcalc(uchar exam, const locptype& loc, const uchar* p, int32_t start, i
       if (itemend <= pos) {
         // An item that cannot be read ends the walk: its extent is unknown.
         end = pos;
+        settle();
         return;
       }
       pos = itemend;
@@ -299,11 +357,13 @@ void untokcalc(uchar exam, const locptype& loc, const uchar* p, int32_t start, i
       const int32_t next = untokfunction(exam, loc, p, pos, end, out);
       if (next < 0) {
         end = pos;
+        settle();
         return;
       }
       pos = next;
     }
   }
+  settle();
   end = pos;
 }
 
@@ -365,7 +425,30 @@ void untokitem(uchar exam, const locptype& loc, const uchar* p, int32_t start, i
   if (known) {
     fldfnxn ref;
     int32_t stop = start + len;
-    if (ref.setfromtoken(loc, p, start, stop)) tokpriv::getname(ref, 0, name);
+    if (ref.setfromtoken(loc, p, start, stop)) {
+      locptype at;
+      int32_t fn = 0;
+      int16_t xn = 0;
+      tqchan* chan = nullptr;
+      tqitemref* item = ref.getsimplefnxn(at, fn, xn, chan) ? nullptr : ref.getitemref();
+      if (item != nullptr) {
+        // A path's text is written whole: cut to 255 characters it would
+        // read back as another path.
+        fldval text;
+        item->fullname(ref.loc, text, 0, 0, 1);
+        uchar* chars = nullptr;
+        int32_t n = 0;
+        hptrlock lock;
+        text.getchar(kCsetNative, chars, n, lock, 0);
+        if (n > 0) {
+          dmrAddByteBuf(kCsetNative, chars, n, 0, out);
+          end = start + len;
+          return;
+        }
+      } else {
+        tokpriv::getname(ref, 0, name);
+      }
+    }
   }
   if (name.empty()) name.set(kDeadReference, kCsetNeutral);
   dmrAddCharsToByteBuf(name, 0, out);
@@ -390,8 +473,13 @@ void untoksquareform(uchar open, uchar exam, const locptype& loc, const uchar* p
       continue;
     }
     piece(exam, out, kExamPunct, 1, "[");
+    const int32_t calcat = exam ? 0 : written(out);
     int32_t calcend = end;
     untokcalc(exam, loc, p, i + 1, calcend, out);
+    // A calculation whose text starts with "[" (a name that is a square
+    // bracket) would make "[[", the escaped bracket: a blank, which the
+    // tokeniser skips, keeps them apart.
+    if (!exam && written(out) > calcat && handle(out.han).data()[calcat] == kSquareOpen) insertblank(out, calcat);
     const bool closed = calcend < end && p[calcend] == kTokSquareEnd;
     piece(exam, out, kExamPunct, closed ? 1 : 0, "]");
     pos = closed ? calcend + 1 : calcend;

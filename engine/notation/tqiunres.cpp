@@ -88,11 +88,28 @@ void settext(const scratch& s, fldval& out) {
   out.setchar(kCsetNative, s.h.data(), n > 0 ? n : 0, kSimplechar);
 }
 
-// The position after the quote marker at p, or p when none begins there.
 // Whether the calculation of a square bracket at p is empty ("[]"): its
 // closing byte follows at once.
 bool emptybracket(const uchar* data, int32_t p, int32_t end) { return p < end && data[p] == notparse::kBracketEnd; }
 
+// The calculation of a bracket that is not quoted, written at calcat: a
+// quote marker at its start (a quoted name first) would read back as the
+// marker of a quoted bracket, so a blank goes before it, which the
+// tokeniser skips.
+void keepcalcapart(hptr& at, int32_t calcat) {
+  const int32_t m = dslash.len();
+  handle h(at.han);
+  const int32_t end = at.offset + h.used();
+  if (m <= 0 || calcat + m > end || std::memcmp(h.data() + calcat, dslash.chars(), static_cast<size_t>(m)) != 0)
+    return;
+  const uchar blank = ' ';
+  dmrAddCharBuf(kCsetNative, &blank, 1, 0, at);
+  h = handle(at.han);
+  std::memmove(h.data() + calcat + 1, h.data() + calcat, static_cast<size_t>(end - calcat));
+  h.data()[calcat] = ' ';
+}
+
+// The position after the quote marker at p, or p when none begins there.
 int32_t skipmarker(const uchar* data, int32_t p, int32_t end) {
   const int32_t m = dslash.len();
   if (m > 0 && p + m <= end && std::memcmp(data + p, dslash.chars(), static_cast<size_t>(m)) == 0) return p + m;
@@ -130,11 +147,31 @@ bool tqiUnresName::isequal(const locptype& loc, tqitemref* other) {
 }
 
 bool tqiUnresName::nametext(const locptype*, fldval& out) {
+  // The whole name: it is the name's part of the path's text, and a name
+  // cut to 255 characters would read back as another name.
   bsfldval name = mName;
-  name.reducecharlen(255);
   out = name;
   out.makemine1();
   return true;
+}
+
+void tqiUnresName::name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar opt) {
+  tqiUnres::name1(loc, name, separate, check, opt);
+  // A name of digits alone was quoted where it was typed (unquoted it is an
+  // ident number), and it reads back as a name only quoted again.
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  name.getchar(kCsetNative, p, n, lock, 0);
+  bool digits = n > 0;
+  for (int32_t i = 0; i < n && digits; ++i) digits = p[i] >= '0' && p[i] <= '9';
+  if (!digits || dslash.len() == 0) return;
+  const std::string text(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+  const std::string marker(dslash.view());
+  const std::string quoted = marker + text + marker;
+  name.setchar(kCsetNative, reinterpret_cast<const uchar*>(quoted.data()), static_cast<int32_t>(quoted.size()),
+               kSimplechar);
+  check = 0;
 }
 
 tqitemref* tqiUnresName::resolve1(const locptype& loc, tqitemref*& parent, short& error, str255& errtext) {
@@ -273,8 +310,10 @@ void tqiUnresText::textform(const locptype& loc, fldval& out) {
     dmrAddCharBuf(kCsetNative, &open, 1, 0, at);
     i = skipmarker(p, q + 1, n);
     if (i > q + 1) dmrAddCharBuf(kCsetNative, p + q + 1, i - q - 1, 0, at);
+    const int32_t calcat = at.offset + handle(at.han).used();
     int32_t calcend = n;
     untokcalc(0, loc, p, i, calcend, at);
+    if (i == q + 1) keepcalcapart(at, calcat);
     const uchar close = ']';
     dmrAddCharBuf(kCsetNative, &close, 1, 0, at);
     // A calculation that cannot be read ends the text; empty brackets hold

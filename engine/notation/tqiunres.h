@@ -43,6 +43,9 @@ class tqiUnresName : public tqiUnres {
 
  protected:
   bool nametext(const locptype* loc, fldval& out) override;
+  // The name as a path shows it: quoted where it would read back as
+  // something else.
+  void name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar opt) override;
 
  private:
   bsfldval mName;

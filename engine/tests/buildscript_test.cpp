@@ -379,6 +379,33 @@ TEST_F(BuildscriptTest, VariablesMadeByTheTextAreStoredWithTheMethod) {
   EXPECT_EQ(names, (std::vector<std::string>{"%count", "%name", "%%text"}));
 }
 
+// Every name the text makes is made where it is first used, by whichever
+// line uses it first: a line using a variable that a later line also uses
+// is built in the first pass. (With failing lines kept as comments there is
+// no second pass, so a line that needed one would be a comment here.)
+TEST_F(BuildscriptTest, ANameIsMadeByItsFirstUseNotByALaterLine) {
+  const built b = build("set %x to %later+1\rset %later to 2", 1);
+  ASSERT_EQ(b.result, 0) << b.message;
+  EXPECT_EQ(b.commands, (std::vector<uint16_t>{1, 1}));
+  EXPECT_EQ(b.texts, (std::vector<std::string>{"set %x to %later+1", "set %later to 2"}));
+  instfmt view(b.cls);
+  view.setsqnum(0, 0);
+  rdeftype* locals = view.getlocvars();
+  ASSERT_NE(locals, nullptr);
+  std::vector<std::string> names;
+  for (short n = 1; n <= locals->fldcnt(); n++) {
+    str255 s;
+    locals->getname(n, s);
+    names.emplace_back(s.view());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"%x", "%later"}));
+  // A name that is not made at its use (no "%") is made by no later line
+  // either: the line fails in both passes.
+  const built c = build("set %y to later+1\rset %later to 2");
+  EXPECT_EQ(c.result, 1);
+  EXPECT_TRUE(c.commands.empty());
+}
+
 TEST_F(BuildscriptTest, SourceMethodLocalsAreKnownAndKept) {
   // A source method whose local variable "total" the text may use.
   seqnrec source;

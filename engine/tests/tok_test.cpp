@@ -159,6 +159,12 @@ TEST_F(Tok, KeyLists) {
   f = fails(kTokKeyList, "#1,#2");
   EXPECT_EQ(f.code, kErrTokKeyCalc);
   EXPECT_EQ(f.start, 2);
+  // A word that reads as the empty key (the byte 0) once went into the list
+  // and dropped out of its text; it is refused like any word that is no key.
+  f = fails(kTokKeyList, std::string("F1 \0 F2", 7));
+  EXPECT_EQ(f.code, kErrTokKey);
+  EXPECT_EQ(f.start, 3);
+  EXPECT_EQ(f.end, 4);
 }
 
 TEST_F(Tok, EventLists) {
@@ -611,6 +617,84 @@ TEST_F(Tok, NotationPathsComeBackAsTheirText) {
   }
 }
 
+// The text of a calculation tokenises again to the same bytes. Where two
+// tokens written side by side would read as something else, a blank keeps
+// them apart; nowhere else does the text change.
+TEST_F(Tok, NeighbouringTokensStayApartInTheirText) {
+  str15 saved = dslash;
+  dslash.set("//", kCsetNative);
+  const struct {
+    const char* text;
+    const char* back;
+    short kind = kTokCalc;
+  } cases[] = {
+      // The division operator before a quoted name ("~" is no name unquoted)
+      // once ran into the opening marker: "a///~//.$name" opens the quote one
+      // character early.
+      {"a / //~//.$name", "a/ //~//.$name"},
+      {"$cinst.//~// / //~//.$name", "$cinst.//~/// //~//.$name"},
+      // A name ending in "/" takes the strict quote, closed by the marker
+      // and byte 31.
+      {"a / //\x1Fx///\x1F.$name", "a/ //\x1Fx///\x1F.$name"},
+      // A quoted name before the operator closes its quote first: no blank.
+      {"$cinst.//~// / a", "$cinst.//~///a"},
+      {"$cinst.//~// * //~//.$name", "$cinst.//~//*//~//.$name"},
+      // Operators beside operators read back as they were.
+      {"a - -b", "a--b"},
+      {"a / -b", "a/-b"},
+      {"a < -b", "a<-b"},
+      {"-(-a)", "-(-a)"},
+      {"a/(b)", "a/(b)"},
+      // A bracket of a name whose calculation starts with a quoted name: the
+      // marker right after "[" would quote the bracket itself.
+      {"$cinst.x[ //~//.$name]", "$cinst.x[ //~//.$name]"},
+      {"$cinst.x[//a]", "$cinst.x[//a]"},
+      // A name of digits alone is quoted: unquoted it reads back as an
+      // ident number.
+      {"$cinst.//123// / 2", "$cinst.//123///2"},
+      // In square-bracket text a calculation that is a bracketed name once
+      // ran into its opening "[" and made the escaped "[[".
+      {"a[ [1]]", "a[ [1]]", kTokSquare},
+      {"a[ [1]]", "a[ [1]]", kTokWindowSquare},
+      {"a[[[1]]", "a[[[1]]", kTokSquare},
+      // A Do method head ending in "[": square-bracket text drops that
+      // character, so it no longer makes the head square-bracket text (whose
+      // text read back as a plain target, another head).
+      {"x[", "x[", kListDoMethod},
+      {"x[a]", "x[a]", kListDoMethod},
+      // A list of a head alone that shows nothing once had an empty text,
+      // which holds no list at all.
+      {")", "()", kListSquareHead},
+      {"()", "()", kListSquareHead},
+      {"()", "()", kListHiddenHead},
+      // A head alone whose text ends in ")": without the empty parentheses
+      // that ")" read as the list's own ("len" with the item "a").
+      {"len(a)()", "len(a)()", kListCalcHead},
+      {"len(a) (1)", "len(a) (1)", kListCalcHead},
+      // Empty parentheses of kind 62 hold a list without items, whose text
+      // was empty.
+      {"()", "()", kListCalcs62},
+      {" ( ) ", "()", kListCalcs62},
+      {"len(a)( )", "len(a)()", kListCalcHead},
+  };
+  for (auto& c : cases) {
+    const std::string text = c.text, back = c.back;
+    const bytes stream = tok(c.kind, text);
+    EXPECT_FALSE(stream.empty()) << text;
+    const std::string shown = untok(c.kind, stream);
+    EXPECT_EQ(shown, back) << text;
+    EXPECT_EQ(tok(c.kind, shown), stream) << text;
+  }
+  // A name longer than 255 characters is shown whole: cut, it read back as
+  // another name.
+  const std::string longname = "$cinst.//" + std::string(300, '~') + "//";
+  EXPECT_EQ(untok(kTokCalc, tok(kTokCalc, longname)), longname);
+  // A list text of blanks only holds nothing, as the empty text does (it
+  // once held an empty item, whose text is empty).
+  for (short kind : {kListHiddenHead, kListCalcs, kListDoMethod}) EXPECT_EQ(tok(kind, "   "), bytes()) << kind;
+  dslash = saved;
+}
+
 TEST_F(Tok, PathsLongerThanATokenCanHoldAreRefusedAsTheyAreRead) {
   // A chain's token holds at most 255 items (the root and 254 names here).
   // A longer path is refused, however long: a name of 200,000 components
@@ -624,6 +708,9 @@ TEST_F(Tok, PathsLongerThanATokenCanHoldAreRefusedAsTheyAreRead) {
   int16_t err = 0;
   EXPECT_FALSE(tok(kTokCalc, path(254), &err).empty());
   EXPECT_EQ(err, 0);
+  // The text of a path is written whole: cut to 255 characters it read
+  // back as a shorter path.
+  EXPECT_EQ(untok(kTokCalc, tok(kTokCalc, path(254))), path(254));
   for (int items : {255, 256, 200000}) {
     int32_t es = -1, ee = -1;
     EXPECT_TRUE(tok(kTokCalc, path(items), &err, &es, &ee).empty()) << items;
