@@ -906,6 +906,9 @@ bool eventloop(tqcmd* until) {
     std::unique_lock<std::mutex> lk(sWakeLock);
     sWake.wait_for(lk, std::chrono::milliseconds(20), [] { return sWoken; });
     sWoken = false;
+    // A thread stack wakes this loop from inside the critical region: the
+    // wake lock is never held while the region is entered.
+    lk.unlock();
     if (!until) {
       // Without a target the loop ends once no thread stack has work.
       bool busy = false;

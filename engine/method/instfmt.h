@@ -339,6 +339,62 @@ class instfmt {
   // form above (with the variables they use). 0 or setseqnbinary's error.
   int16_t setfldprocs(short g, instfmt& source, short sourceGroup);
 
+  // --- standard names, checks, comments and custom attributes ---
+  // (engine/method/fldprocs.cpp). The field counts and names come from the
+  // class's library (classlibrary, engine/method/aparr.h). The types below
+  // are named with "class" because this header declares no more of them.
+
+  // The attribute whose name is the standard name of a field's method in a
+  // class type: 300 for window, menu, toolbar and remote form classes (2, 5,
+  // 8, 33), 789 for report classes (3), else 0.
+  static short stdfldprocattrib(short classtype);
+  // The number of fields of the class: its first field list, or (second)
+  // its superclass fields with methods of their own (0 without a library
+  // store that knows the class).
+  short getfldcount(uchar second) const;
+  // Gives method 0 of a field the standard name when the field needs one: a
+  // field being added (create set, number above the field count), a field
+  // with no methods (which also gets order position 1), or a field whose
+  // one method has no name. True when a name was given. The current
+  // position is kept.
+  bool checkfldproc(short field, bool create);
+  // Renames method 0 of every field that has methods to the standard name,
+  // each field's name index rebuilt first. Nothing for class types without
+  // a standard name.
+  void checkfieldmethods();
+  // Names the current method when its name is empty: the standard name for
+  // method 0 of a field (groups 1 to 8191), else string 22319, a space and
+  // the method number + 1.
+  void checkseqnname();
+  // The whole-class check: rebuilds the name indexes of the class and
+  // instance variable definitions, of every method's local variables and of
+  // every group with methods (group 0, the fields, the superclass fields);
+  // empties superclass-field groups whose methods all lack names; names a
+  // field's lone unnamed method. With saveAfter, when anything was rebuilt,
+  // the class is saved through its library: the save's result (19830
+  // without a library store), else 0.
+  int16_t check(bool saveAfter);
+  // The opening comment lines (command 145) of method (g, n) into out
+  // (cleared first), after, with withHeading, a comment line of string 25229
+  // holding the class's full name.
+  void getComments(short g, short n, bool withHeading, seqnrec1& out);
+  // The methods executed on the client, per field, over the class and its
+  // superclasses (same library): list line k + 1 for field k (line 1 for the
+  // class methods); column 1 the first level that gave methods (0 this
+  // class), column 2 the last, column level + 3 that level's list (1 name, 3 lines, 4 local
+  // variables, 7 and 8 attribute numbers of the name's parts, 9 method
+  // number + 1, 10 group). The list is made when list is null. 0 or 1109.
+  int16_t makeClientMethodsList(class lsttype*& list);
+  // Runs or tests method of group g as a custom attribute of an instance
+  // (name value, or attribute number when name is null). mode, operation:
+  // (0, 0) run; (9, 0) run the variant of second attribute 9; (9, 11) and
+  // (10, 0) test the variant; (11, 0) test the plain method. A test puts 1
+  // in result. A run nests at most maxcustomcnt deep per thread (1065
+  // beyond). True when handled; err receives an error of the run.
+  bool customattrib(class tqitemref* item, class superinst* inst, short field, short g, class fldval* name,
+                    short attnum, short mode, short operation, class valpasstype& parms, class fldval& result,
+                    int16_t& err);
+
   // --- variables of the class and its methods ---
   // (engine/method/instvars.cpp). Scopes by file number: 121 class, 126
   // instance and 125 task variables (the class's own definitions), 127 the
