@@ -362,6 +362,13 @@ class storelibrary : public classlibrary {
     }
     return 1;
   }
+  // The class row of a class of a library kept in a file: loaded, or read.
+  static std::shared_ptr<crbtype> rowof(tqappfile* app, int32_t cls) {
+    std::shared_ptr<crbtype> row;
+    tqappfileStd* lib = filelib(app);
+    if (lib && !aparr().findfmthan(lib, cls, &row) && lib->getfmt(cls, row, 0) != 0) row.reset();
+    return row;
+  }
   rdeftype* fileclassfields(tqappfile* app, int32_t cls) override {
     tqappfileStd* lib = filelib(app);
     std::shared_ptr<crbtype> row;
@@ -379,6 +386,27 @@ class storelibrary : public classlibrary {
       return nullptr;
     }
     return copy;
+  }
+  // The fields of a class of a library kept in a file, from its class row.
+  short fieldcount(tqappfile* app, int32_t cls, uchar second) override {
+    std::shared_ptr<crbtype> row = rowof(app, cls);
+    if (!row) return classlibrary::fieldcount(app, cls, second);
+    short err = 0;
+    return appfmt(row.get(), 0, app, &err).getfldcnt(second);
+  }
+  void fieldname(tqappfile* app, int32_t cls, short n, strxxx& name) override {
+    std::shared_ptr<crbtype> row = rowof(app, cls);
+    if (!row) return classlibrary::fieldname(app, cls, n, name);
+    short err = 0;
+    appfmt(row.get(), 0, app, &err).getfldname(n, name);
+  }
+  // A field row with no owner recorded keeps its own methods.
+  int32_t methodowner(tqappfile* app, int32_t cls, short n) override {
+    std::shared_ptr<crbtype> row = rowof(app, cls);
+    if (!row) return classlibrary::methodowner(app, cls, n);
+    short err = 0;
+    const int32_t owner = appfmt(row.get(), 0, app, &err).udMethod(n);
+    return owner != 0 ? owner : n;
   }
   int nextclass(const tqappfile* app, int32_t& cls) override {
     tqappfileStd* lib = filelib(app);

@@ -585,6 +585,35 @@ TEST_F(ClassRows, TemporaryClassesAreNumberedAndNeverStored) {
   EXPECT_EQ(file("temp.lbs"), bytes);
 }
 
+// The method engine learns a class's fields from its class row.
+TEST_F(ClassRows, FieldsOfAClassAreAnsweredFromItsRow) {
+  short err = 0;
+  auto lib = make("fields.lbs", 0, &err);
+  ASSERT_EQ(err, 0);
+  classdir dir(lib.get());
+  int32_t cls = 0;
+  ASSERT_EQ(dir.insert(str255("form", kCsetNative), kFmtWindow, cls), 0);
+  std::shared_ptr<crbtype> row;
+  ASSERT_EQ(lib->load(cls, row, 1), 0);
+  {
+    short e = 0;
+    appfmt fmt(row.get(), 0, lib.get(), &e);
+    fmt.setfldname(1, str255("okbutton", kCsetNative));
+    fmt.setfldname(2, str255("cancel", kCsetNative));
+    fmt.udMethod(2, 1);
+  }
+  EXPECT_EQ(classlib().fieldcount(lib.get(), cls, 0), 2);
+  EXPECT_EQ(classlib().fieldcount(lib.get(), cls, 1), 0);
+  str255 name;
+  classlib().fieldname(lib.get(), cls, 2, name);
+  EXPECT_EQ(std::string(name.view()), "cancel");
+  EXPECT_EQ(classlib().methodowner(lib.get(), cls, 1), 1);
+  EXPECT_EQ(classlib().methodowner(lib.get(), cls, 2), 1);
+  // A library held only in memory has no class rows: the built-in answers.
+  tqappfile mem;
+  EXPECT_EQ(classlib().fieldcount(&mem, 7, 0), 0);
+}
+
 // Saving writes only what changed; release forgets unsaved changes; the
 // content date moves only when the row changed.
 TEST_F(ClassRows, SaveWritesChangesAndReleaseForgetsThem) {
