@@ -257,6 +257,9 @@ TEST_F(ClassRows, EveryClassMethodAndVariableReadsBackInANewProcess) {
   tqappfileStd again;
   ASSERT_EQ(openlib(again, "round.lbs"), 0);
   EXPECT_EQ(dumplibrary(&again), before);
+  // The field's event method is found by its attribute number through the
+  // stored name index.
+  EXPECT_EQ(instfmt(fmtref{&again, numbers[1]}).findattribno(3, 300, 0, nullptr), 0);
 }
 
 // The calculation engine's name lookup reads what only the class holds:
