@@ -80,16 +80,7 @@ void setcol(rdeftype* d, short n, const char* prefix, ffttype type, short subtyp
   d->setname(n, str255(name.c_str(), kCsetNative));
 }
 
-std::vector<uchar> binof(fldval* v) {
-  std::vector<uchar> out;
-  if (!v || v->isnull() || v->isempty()) return out;
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  v->getbinary(p, n, lock);
-  if (p && n > 0) out.assign(p, p + n);
-  return out;
-}
+std::vector<uchar> binof(fldval* v) { return appfmt::binaryof(v); }
 
 void putbin(fldval* v, const std::vector<uchar>& b) {
   v->setbinary(kBinary, b.data(), static_cast<int32_t>(b.size()), 0);
@@ -794,4 +785,15 @@ std::vector<uchar> appfmt::getoldfmt(crbtype* row) {
   row->getfvalp(kFmtColSysTable, v, 1);
   putbin(v, b);
   return b;
+}
+
+std::vector<uchar> appfmt::binaryof(fldval* v) {
+  std::vector<uchar> out;
+  if (!v || v->isnull() || v->isempty()) return out;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v->getbinary(p, n, lock);
+  if (p && n > 0) out.assign(p, p + n);
+  return out;
 }

@@ -250,6 +250,8 @@ class appfmt {
   // Column 10 as a system table's data block: a block of 23 bytes or fewer
   // is replaced by the 44-byte empty table block (used length 26).
   static std::vector<uchar> getoldfmt(crbtype* row);
+  // The bytes of a binary value (none for a null or empty value).
+  static std::vector<uchar> binaryof(fldval* v);
 
   static uchar inremfiletab;
 

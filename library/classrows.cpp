@@ -95,15 +95,16 @@ rdeftype* methoddef() {
   return def;
 }
 
-std::vector<uchar> binaryof(fldval* v) {
-  std::vector<uchar> out;
-  if (!v || v->isnull() || v->isempty()) return out;
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  v->getbinary(p, n, lock);
-  if (p && n > 0) out.assign(p, p + n);
-  return out;
+std::vector<uchar> binaryof(fldval* v) { return appfmt::binaryof(v); }
+
+// The definition a value holds, in place (null when it holds none).
+rdeftype* heldrdef(fldval* v) { return v == nullptr || v->isnull() || v->isempty() ? nullptr : v->getrdef(0, 1); }
+
+// A copy of a definition that must be made (failing is fatal).
+rdeftype* mustcopy(rdeftype* def) {
+  rdeftype* copy = copyrdef(def);
+  if (!copy) merror();
+  return copy;
 }
 
 // A group's methods as a method list (null for a group with none).
@@ -124,11 +125,8 @@ lsttype* encodegroup(const std::vector<instfmt::storedmethod>& methods) {
     v.setbinary(kBinary, m.lines.data(), static_cast<int32_t>(m.lines.size()), 0);
     list->putcval(line, kMethLines, v);
     if (m.locals && m.locals->fldcnt() > 0) {
-      short e = 0;
-      auto* copy = new (std::nothrow) rdeftype(m.locals.get(), e);
-      if (!copy || e) merror();
       fldval d;
-      d.setrdef(copy, 1);
+      d.setrdef(mustcopy(m.locals.get()), 1);
       list->putcval(line, kMethLocals, d);
     }
     v.setchar(m.desc, 0);
@@ -156,13 +154,8 @@ void decodegroup(fldval* value, std::vector<instfmt::storedmethod>& methods) {
     list->getcvalp(line, kMethLines, p, 0);
     m.lines = binaryof(p);
     list->getcvalp(line, kMethLocals, p, 0);
-    rdeftype* def = p == nullptr || p->isnull() || p->isempty() ? nullptr : p->getrdef(0, 1);
-    if (def != nullptr && def->fldcnt() > 0) {
-      short e = 0;
-      auto* copy = new (std::nothrow) rdeftype(def, e);
-      if (!copy || e) merror();
-      m.locals.reset(copy);
-    }
+    rdeftype* def = heldrdef(p);
+    if (def != nullptr && def->fldcnt() > 0) m.locals.reset(mustcopy(def));
     list->getcval(line, kMethDesc, kCharacter, 0, v);
     v.getchar(m.desc, 0);
     list->getcval(line, kMethOrder, kInteger, 0, v);
@@ -265,10 +258,7 @@ void exportclass(appfmt& fmt, const fmtref& ref) {
     fldval* v = fmt.getfvalp(vc.column, 1);
     rdeftype* def = view.getvardef(vc.fileno);
     if (def != nullptr && def->fldcnt() > 0) {
-      short e = 0;
-      auto* copy = new (std::nothrow) rdeftype(def, e);
-      if (!copy || e) merror();
-      v->setrdef(copy, 1);
+      v->setrdef(mustcopy(def), 1);
     } else {
       v->setempty(fftRecordDefinition, 0);
     }
@@ -288,8 +278,7 @@ void importclass(appfmt& fmt, const fmtref& ref) {
     if (!methods.empty()) view.setgroup(g, std::move(methods), binaryof(index));
   }
   for (const varcolumn& vc : kVarColumns) {
-    fldval* v = fmt.getfvalp(vc.column, 0);
-    rdeftype* def = v == nullptr || v->isnull() || v->isempty() ? nullptr : v->getrdef(0, 1);
+    rdeftype* def = heldrdef(fmt.getfvalp(vc.column, 0));
     if (def != nullptr && def->fldcnt() > 0) view.setvardef(vc.fileno, def);
   }
 }
@@ -370,22 +359,11 @@ class storelibrary : public classlibrary {
     return row;
   }
   rdeftype* fileclassfields(tqappfile* app, int32_t cls) override {
-    tqappfileStd* lib = filelib(app);
-    std::shared_ptr<crbtype> row;
-    if (!lib || (!aparr().findfmthan(lib, cls, &row) && lib->getfmt(cls, row, 0) != 0) || !row) return nullptr;
+    std::shared_ptr<crbtype> row = rowof(app, cls);
+    if (!row) return nullptr;
     short err = 0;
-    appfmt fmt(row.get(), 0, lib, &err);
-    if (fmt.getfmtty() != kFmtFile) return nullptr;
-    fldval* v = fmt.getfvalp(kFmtColFileFields, 0);
-    rdeftype* def = v == nullptr || v->isnull() || v->isempty() ? nullptr : v->getrdef(0, 1);
-    if (def == nullptr) return nullptr;
-    auto* copy = new (std::nothrow) rdeftype(def, err);
-    if (!copy) merror();
-    if (err) {
-      delete copy;
-      return nullptr;
-    }
-    return copy;
+    appfmt fmt(row.get(), 0, app, &err);
+    return fmt.getfmtty() == kFmtFile ? copyrdef(heldrdef(fmt.getfvalp(kFmtColFileFields, 0))) : nullptr;
   }
   // The fields of a class of a library kept in a file, from its class row.
   short fieldcount(tqappfile* app, int32_t cls, uchar second) override {

@@ -1373,3 +1373,15 @@ short rdeftype::convertToUnicode(const locptype& loc, fmtref& fref) {
   changed = 1;
   return first;
 }
+
+rdeftype* copyrdef(rdeftype* def) {
+  if (def == nullptr) return nullptr;
+  short err = 0;
+  auto* copy = new (std::nothrow) rdeftype(def, err);
+  if (!copy) merror();
+  if (err) {
+    delete copy;
+    return nullptr;
+  }
+  return copy;
+}

@@ -297,6 +297,10 @@ class rdeftype {
   friend class fieldnameindex;
 };
 
+// A copy of a definition that the caller owns: null when def is null or
+// the copy fails (out of memory is fatal).
+rdeftype* copyrdef(rdeftype* def);
+
 // The meta definitions, made on the first construction of any definition
 // and kept for the rest of the process.
 extern rdeftype* rdfldef;

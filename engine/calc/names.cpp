@@ -801,18 +801,9 @@ class namesdmc : public dmcservice {
     if (fn == kLocalVarFile) {
       instfmt view(cls);
       view.setsqnum(a, b);
-      rdeftype* stored = cls.cls > 0 && b >= 0 && b <= kMaxMethodNumber ? view.getlocvars() : nullptr;
-      if (!stored) return false;
-      short err = 0;
-      auto* copy = new (std::nothrow) rdeftype(stored, err);
-      if (!copy) merror();
-      if (err) {
-        delete copy;
-        return false;
-      }
-      rdef = copy;
-      owned = 1;
-      return true;
+      rdef = copyrdef(cls.cls > 0 && b >= 0 && b <= kMaxMethodNumber ? view.getlocvars() : nullptr);
+      owned = rdef ? 1 : 0;
+      return rdef != nullptr;
     }
     // The fields of a file class, from its class row.
     if (fn == kClassFieldFile) {
@@ -821,18 +812,9 @@ class namesdmc : public dmcservice {
       return rdef != nullptr;
     }
     if (fn == kConstantFile) return false;
-    rdeftype* live = vtGetffmt(loc, fn, 0);
-    if (!live) return false;
-    short err = 0;
-    rdeftype* copy = new (std::nothrow) rdeftype(live, err);
-    if (!copy) merror();
-    if (err) {
-      delete copy;
-      return false;
-    }
-    rdef = copy;
-    owned = 1;
-    return true;
+    rdef = copyrdef(vtGetffmt(loc, fn, 0));
+    owned = rdef ? 1 : 0;
+    return rdef != nullptr;
   }
   bool dmcGetchain(fldfnxn& ref, fldfnxn& target, uchar follow) override { return vtGetchain(ref, target, follow); }
   bool dmcGetname(fldfnxn& ref, uchar full, strxxx& name) override {
