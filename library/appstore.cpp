@@ -377,13 +377,14 @@ short tqappfileStd::checkheader() {
   return 0;
 }
 
-void tqappfileStd::close() {
-  if (!mDb) return;
+short tqappfileStd::close() {
+  if (!mDb) return 0;
   // Altered classes are written back before the file goes; then the
   // classes leave memory, so that a later open reads them afresh.
-  saveall();
+  const short err = saveall();
   instfmt::closeapp(this);
   closedata();
+  return err;
 }
 
 void tqappfileStd::closedata() {

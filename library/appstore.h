@@ -133,7 +133,10 @@ class tqappfileStd : public tqappfile {
   // to use instead of path (null). spare and spareref are not read.
   short afopen(qfile* file, const strxxx& path, filevref_struct volume, uchar multiuser, uchar readonly,
                uchar create, uchar setup, uchar spare, uchar& converted, fmtref* spareref);
-  void close();
+  // Saves the altered classes, drops every class from memory and closes the
+  // file (also when a save failed: the classes not saved are then lost).
+  // 0, or the first error of saving.
+  short close();
   bool isopen() const { return mDb != nullptr; }
   uchar ismultiuser() const { return mMulti; }
   uchar isreadonly() const { return mReadOnly; }

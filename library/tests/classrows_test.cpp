@@ -234,7 +234,7 @@ TEST_F(ClassRows, EveryClassMethodAndVariableReadsBackInANewProcess) {
   const std::string before = dumplibrary(lib.get());
   ASSERT_NE(before.find("super " + std::to_string(numbers[6])), std::string::npos);
   ASSERT_NE(before.find("$sum"), std::string::npos);
-  lib->close();
+  EXPECT_EQ(lib->close(), 0);
   EXPECT_TRUE(instfmt::alteredclasses(lib.get()).empty());
 
   // Another process reads the closed library from its file.
@@ -660,6 +660,8 @@ TEST_F(ClassRows, SaveWritesChangesAndReleaseForgetsThem) {
   ASSERT_EQ(view.setseqnname(str255("$renamed", kCsetNative)), 0);
   EXPECT_TRUE(lib->isaltered(cls));
   lib->release(cls);
+  EXPECT_EQ(aparr().findfmthan(lib.get(), cls, nullptr), nullptr);
+  EXPECT_FALSE(instfmt::isheld(ref));
   str255 name;
   instfmt(ref).getseqnname(0, 0, name);
   EXPECT_EQ(std::string(name.view()), "$go");
@@ -674,6 +676,33 @@ TEST_F(ClassRows, SaveWritesChangesAndReleaseForgetsThem) {
   ASSERT_EQ(openlib(*lib, "save.lbs"), 0);
   EXPECT_EQ(instfmt(ref).fastfindname(0, str255("$went", kCsetNative)), 0);
   EXPECT_EQ(instfmt(ref).fastfindname(0, str255("$go", kCsetNative)), kNoMethod);
+}
+
+// A class that cannot be written stays altered and the failure is told:
+// by save, and by closing the library.
+TEST_F(ClassRows, AFailedWriteIsReportedAndLosesNothingStored) {
+  short err = 0;
+  auto lib = make("full.lbs", 0, &err);
+  ASSERT_EQ(err, 0);
+  classdir dir(lib.get());
+  int32_t cls = 0;
+  ASSERT_EQ(dir.insert(str255("big", kCsetNative), kFmtCode, cls), 0);
+  storetext(lib.get(), cls, 0, 0, "$kept", "Set #1 to 1");
+  ASSERT_EQ(lib->save(cls, nullptr), 0);
+  storetext(lib.get(), cls, 0, 1, "$lost", "Set #2 to 2");
+  qfilefault fault;
+  fault.failat = 1;
+  fault.sticky = 1;
+  qfile::setfault(fault);
+  EXPECT_NE(lib->save(cls, nullptr), 0);
+  EXPECT_TRUE(lib->isaltered(cls));
+  EXPECT_NE(lib->close(), 0);
+  qfile::clearfault();
+  // What was stored before is whole.
+  ASSERT_EQ(openlib(*lib, "full.lbs"), 0);
+  instfmt view(fmtref{lib.get(), cls});
+  EXPECT_EQ(view.fastfindname(0, str255("$kept", kCsetNative)), 0);
+  EXPECT_EQ(view.fastfindname(0, str255("$lost", kCsetNative)), kNoMethod);
 }
 
 // A read-only library reads its classes but refuses to write one.
