@@ -478,23 +478,23 @@ short tqappfileStd::setfmt(int32_t n, crbtype* row, fldval* date) {
   classdir dir(this);
   const int32_t flags = dir.crbGetflag(0, 0);
 
-  // The copy that goes to the file: a system table's numbers in the file's
-  // order, the flags reconciled with the directory's.
-  crbtype* copy = nullptr;
-  std::vector<uchar> fresh = storedbytes(row);
-  err = appfmt::fmtcrb(fresh.data(), static_cast<int32_t>(fresh.size()), copy);
-  if (err) return end(0, err);
-  std::unique_ptr<crbtype> owned(copy);
-  appfmt fmt(copy, 0, this, &err);
-  if (type == kFmtSystemTable && !(flags & kFlagNeverTurned)) turnsystable(fmt.getfvalp(kFmtColSysTable, 1));
-  const int32_t rowflags = copy->getlong(kClassRowFlags);
-  if (flags != rowflags) {
-    if (flags & 1)
-      copy->setlong(kClassRowFlags, flags);
-    else
-      dir.crbSetflag(rowflags, 0, n);
+  // What goes to the file: the row's stored bytes, or those of a copy when
+  // a system table's numbers must be turned to the file's order or the
+  // directory's internal flags win over the row's.
+  std::vector<uchar> bytes = storedbytes(row);
+  const bool turned = type == kFmtSystemTable && !(flags & kFlagNeverTurned);
+  const int32_t rowflags = row->getlong(kClassRowFlags);
+  if (flags != rowflags && !(flags & 1)) dir.crbSetflag(rowflags, 0, n);
+  if (turned || (flags != rowflags && (flags & 1))) {
+    crbtype* copy = nullptr;
+    err = appfmt::fmtcrb(bytes.data(), static_cast<int32_t>(bytes.size()), copy);
+    if (err) return end(0, err);
+    std::unique_ptr<crbtype> owned(copy);
+    appfmt fmt(copy, 0, this, &err);
+    if (turned) turnsystable(fmt.getfvalp(kFmtColSysTable, 1));
+    if (flags != rowflags && (flags & 1)) copy->setlong(kClassRowFlags, flags);
+    bytes = storedbytes(copy);
   }
-  const std::vector<uchar> bytes = storedbytes(copy);
   fldval* old = nullptr;
   crbGetfvalp(kColRow, old);
   const bool changed = date != nullptr || binaryof(old) != bytes;

@@ -557,6 +557,20 @@ TEST_F(ClassRows, FlagsSurviveLoadAndSave) {
   lib->unload(cls);
   lib->release(cls);
   EXPECT_EQ(dir.getflag(cls), 10);
+  // An internal class's flags win over the row's: the row is saved with them.
+  int32_t internal = 0;
+  ASSERT_EQ(dir.insert(str255("hidden", kCsetNative), kFmtCode, internal), 0);
+  ASSERT_EQ(dir.setflag(internal, 1), 0);
+  ASSERT_EQ(lib->load(internal, row, 1), 0);
+  row->setlong(kClassRowFlags, 0);
+  row->setaltered(1);
+  ASSERT_EQ(lib->save(internal, nullptr), 0);
+  lib->unload(internal);
+  lib->release(internal);
+  EXPECT_EQ(dir.getflag(internal), 1);
+  ASSERT_EQ(lib->load(internal, row, 1), 0);
+  EXPECT_EQ(row->getlong(kClassRowFlags), 1);
+  lib->unload(internal);
 }
 
 // Temporary classes take the first free number from 267386880 and live
