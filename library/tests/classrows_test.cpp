@@ -690,6 +690,16 @@ TEST_F(ClassRows, SaveWritesChangesAndReleaseForgetsThem) {
   ASSERT_EQ(openlib(*lib, "save.lbs"), 0);
   EXPECT_EQ(instfmt(ref).fastfindname(0, str255("$went", kCsetNative)), 0);
   EXPECT_EQ(instfmt(ref).fastfindname(0, str255("$go", kCsetNative)), kNoMethod);
+  // Changing the directory's columns of a class leaves its row whole.
+  lib->release(cls);
+  classdir after(lib.get());
+  ASSERT_EQ(after.setdesc(cls, str255("described later", kCsetNative)), 0);
+  ASSERT_EQ(after.setname(cls, str255("worker2", kCsetNative)), 0);
+  ASSERT_EQ(after.setflag(cls, 2), 0);
+  lib->close();
+  ASSERT_EQ(openlib(*lib, "save.lbs"), 0);
+  EXPECT_EQ(instfmt(ref).fastfindname(0, str255("$went", kCsetNative)), 0);
+  EXPECT_NE(instfmt(ref).getvardef(121), nullptr);
 }
 
 // A class that cannot be written stays altered and the failure is told:
