@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <vector>
 
 #include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
@@ -166,12 +167,13 @@ void putsystem(crbtype* row) {
   row->putfval(kHS4, v);
 }
 
-// A copy of the record definition of a slot directory row (owned by the
-// caller); null when it holds none that can be read.
-rdeftype* getdef(crbtype* row) {
-  fldval v;
-  row->getfval(kHS6, 127, 0, v);
-  return v.getrdef(1, 1);
+// The record definition of a slot directory row, as the row holds it
+// (valid until the row moves; not the caller's to delete); null when it
+// holds none that can be read. No copy is made: the callers only read it.
+rdeftype* viewdef(crbtype* row) {
+  fldval* v = nullptr;
+  row->getfvalp(kHS6, v, 0);
+  return v ? v->getrdef(0, 1) : nullptr;
 }
 
 // Stores a copy of a record definition as HS6; 0, 1109 or the copy's error.
@@ -768,10 +770,7 @@ void tqdbase::getslotinfo(tqtrans* tr, int32_t number, str255& name, int32_t& fi
   keeperr keep(tr);
   if (!seqfind(hsslot, tr, hscrb, kSlotIdxSeq, number)) return;
   gettext(hscrb, kHS2, name);
-  if (rdeftype* def = getdef(hscrb)) {
-    fields = def->fldcnt();
-    delete def;
-  }
+  if (const rdeftype* def = viewdef(hscrb)) fields = def->fldcnt();
   system = getsystem(hscrb) ? 1 : 0;
   xslotinfo info;
   getinfo(hscrb, info);
@@ -825,40 +824,58 @@ void tqdbase::getindexname(tqtrans* tr, int32_t index, strxxx& text) {
   const short count = key.getitemcount();
   if (count <= 0) return;
   if (!seqfind(hsslot, tr, hscrb, kSlotIdxSeq, slotno)) hscrb->recset(0);
-  rdeftype* def = getdef(hscrb);
   xslotinfo info;
   getinfo(hscrb, info);
 
+  // The parts while the directory row stands on the slot: its columns'
+  // names; a connection's part names the parent slot, looked up once the
+  // definition is no longer needed (the lookup moves the row).
+  struct itempart {
+    str255 text;
+    int32_t parent = 0;
+  };
+  std::vector<itempart> parts(static_cast<size_t>(count));
+  {
+    // Decoded only for a key with a column among its items.
+    rdeftype* def = nullptr;
+    bool decoded = false;
+    for (short i = 1; i <= count; ++i) {
+      crbtype* row = nullptr;
+      short field = 0, len = 0, start = 0;
+      dfttype type = 0;
+      uchar upper = 0, descending = 0, nomarker = 0;
+      if (!key.getitem(i, row, field, type, len, start, upper, descending, nomarker)) continue;
+      itempart& part = parts[static_cast<size_t>(i - 1)];
+      if (field > 0) {
+        if (!decoded) {
+          def = viewdef(hscrb);
+          decoded = true;
+        }
+        if (def && field <= def->fldcnt()) def->getname(field, part.text);
+      } else if (field <= -2 && field >= -1 - xslotinfo::kMaxConnections) {
+        part.parent = info.connection(static_cast<short>(-field - 1));
+      } else if (field == -1) {
+        if (!(i == count && count > 1)) rstr(kResSeqColumn, part.text);
+      }
+    }
+  }
+
   str255 out;
   bool any = false;
-  for (short i = 1; i <= count; ++i) {
-    crbtype* row = nullptr;
-    short field = 0, len = 0, start = 0;
-    dfttype type = 0;
-    uchar upper = 0, descending = 0, nomarker = 0;
-    if (!key.getitem(i, row, field, type, len, start, upper, descending, nomarker)) continue;
-    str255 part;
-    if (field > 0) {
-      if (def && field <= def->fldcnt()) def->getname(field, part);
-    } else if (field <= -2 && field >= -1 - xslotinfo::kMaxConnections) {
-      const int32_t parent = info.connection(static_cast<short>(-field - 1));
-      if (parent != 0) {
-        str255 pname;
-        getslotname(tr, parent, pname);
-        if (!pname.empty()) {
-          rstr(kResConnColumn, part);
-          part.insertstr(pname);
-        }
+  for (itempart& part : parts) {
+    if (part.parent != 0) {
+      str255 pname;
+      getslotname(tr, part.parent, pname);
+      if (!pname.empty()) {
+        rstr(kResConnColumn, part.text);
+        part.text.insertstr(pname);
       }
-    } else if (field == -1) {
-      if (!(i == count && count > 1)) rstr(kResSeqColumn, part);
     }
-    if (part.empty()) continue;
+    if (part.text.empty()) continue;
     if (any) out.concat(',', kCsetNative);
-    out.concat(part);
+    out.concat(part.text);
     any = true;
   }
-  delete def;
   text.set('(', kCsetNative);
   text.concat(out);
   text.concat(')', kCsetNative);

@@ -923,9 +923,11 @@ int16_t tqslot::catalogue(tqtrans* tr, rdeftype*& def) {
   if (!mDb->hsslot || !mDb->hscrb || mRecord.segment == 0) return kErrSlotRecord;
   const int16_t err = mDb->hsslot->simpleread(tr, mDb->hscrb, mRecord);
   if (err) return err;
-  fldval v;
-  mDb->hscrb->getfval(kHS6, 127, 255, v);
-  def = v.getrdef(1, 1);
+  // One copy, of the definition the row decoded (a copy of the row's value
+  // first would copy it twice).
+  fldval* v = nullptr;
+  mDb->hscrb->getfvalp(kHS6, v, 0);
+  def = v ? v->getrdef(1, 1) : nullptr;
   return def ? 0 : kErrSlotRecord;
 }
 

@@ -4,10 +4,15 @@
 // question it answers. An open may fail with an error code; whatever opens
 // is walked without a read outside a block or a record.
 //
-// Input: pairs of (target byte, offset word, length byte, bytes). The
-// target chooses one of the blocks that hold directory records or index
-// roots of a small file made once at start (or the header's pointers); the
-// bytes are written at the offset within it.
+// Input: a byte that chooses the change to try, then patches of (target
+// byte, offset word, length byte, bytes). The target chooses one of the blocks that hold
+// directory records or index roots of a small file made once at start (or
+// the header's pointers); the bytes are written at the offset within it.
+// The questions are asked of every input; a change (renaming, deleting or
+// adding slots) costs more than the open and all the questions together, so
+// each input makes at most the one its first byte's low bits name (kNone,
+// kRename, kDelete, kAdd): every change is still reached, and an input that
+// asks for none costs only the open and the questions.
 
 #include <unistd.h>
 
@@ -41,6 +46,13 @@ std::string gPath;
 std::string gImage;
 std::vector<int32_t> gBlocks;  // the blocks worth forging
 tqclient* gClient = nullptr;
+
+// The change made after the questions, by the low two bits of the input's
+// first byte.
+constexpr uint8_t kNone = 0;
+constexpr uint8_t kRename = 1;  // slot 514 is renamed
+constexpr uint8_t kDelete = 2;  // slots 1 and 513 are deleted
+constexpr uint8_t kAdd = 3;     // a slot is added
 std::string gForged;           // the image of the input at hand, reused
 fuzzfile::imagefile gFile;     // the file's descriptor, kept for the process
 
@@ -93,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ready) return 0;
   std::string& image = gForged;
   image.assign(gImage);
-  size_t p = 0;
+  const uint8_t change = size ? data[0] & 3 : kNone;
+  size_t p = size ? 1 : 0;
   while (p + 4 <= size) {
     const uint8_t target = data[p];
     const size_t offset = (static_cast<size_t>(data[p + 1]) << 8 | data[p + 2]) % 512;
@@ -132,10 +145,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t blocked = 0, blocking = 0;
   int32_t list[] = {1, 513};
   db->candeleteslots(&tr, list, blocked, blocking);
-  db->setslotname(&tr, 514, str255("renamed", kCsetNative));
-  db->deleteslots(&tr, list);
-  str255 again("again", kCsetNative);
-  db->newslot(&tr, again, nullptr, 0, 0);
+  if (change == kRename) db->setslotname(&tr, 514, str255("renamed", kCsetNative));
+  if (change == kDelete) db->deleteslots(&tr, list);
+  if (change == kAdd) {
+    str255 again("again", kCsetNative);
+    db->newslot(&tr, again, nullptr, 0, 0);
+  }
   gman->deldbase(db, 0);
   return 0;
 }

@@ -638,29 +638,36 @@ void recblockseeds(tqclient* client) {
   }
 }
 
-// The directory target: patches (target, offset, length, bytes) over its
-// file. No patch walks the sound file; a patch that writes a block's own
-// bytes back, or another block's, shows the fuzzer where the records are.
+// The directory target: a byte that names the change, then patches
+// (target, offset, length, bytes) over its file. No patch walks the sound
+// file, once asking questions only and once with each change; a patch that
+// writes a block's own bytes back (asking questions only), or another
+// block's (with each change in turn), shows the fuzzer where the records
+// are.
 void slotdirseeds() {
   if (!fuzzslotdir::setup()) return;
   const std::string& image = fuzzslotdir::gImage;
   const std::vector<int32_t>& blocks = fuzzslotdir::gBlocks;
   seed("fuzz_slotdir", "no-patch", bytes());
-  auto patch = [&](size_t target, size_t offset, const uchar* p, size_t len) {
-    bytes b = {static_cast<uchar>(target), static_cast<uchar>(offset >> 8), static_cast<uchar>(offset & 0xFF),
+  seed("fuzz_slotdir", "no-patch-none", bytes{fuzzslotdir::kNone});
+  seed("fuzz_slotdir", "no-patch-rename", bytes{fuzzslotdir::kRename});
+  seed("fuzz_slotdir", "no-patch-delete", bytes{fuzzslotdir::kDelete});
+  seed("fuzz_slotdir", "no-patch-add", bytes{fuzzslotdir::kAdd});
+  auto patch = [&](uchar changes, size_t target, size_t offset, const uchar* p, size_t len) {
+    bytes b = {changes, static_cast<uchar>(target), static_cast<uchar>(offset >> 8), static_cast<uchar>(offset & 0xFF),
                static_cast<uchar>(len)};
     b.insert(b.end(), p, p + len);
     return b;
   };
   const auto* file = reinterpret_cast<const uchar*>(image.data());
   // The header's directory pointers, written back as they are.
-  seed("fuzz_slotdir", "header-pointers", patch(0, 0, file + 16, 12));
+  seed("fuzz_slotdir", "header-pointers", patch(fuzzslotdir::kDelete, 0, 0, file + 16, 12));
   for (size_t t = 1; t <= blocks.size() && t <= 6; ++t) {
     const size_t at = static_cast<size_t>(blocks[t - 1]) * 512;
-    seed("fuzz_slotdir", "block-" + std::to_string(blocks[t - 1]) + "-as-is", patch(t, 0, file + at, 200));
+    seed("fuzz_slotdir", "block-" + std::to_string(blocks[t - 1]) + "-as-is", patch(fuzzslotdir::kNone, t, 0, file + at, 200));
     // The next block's first bytes over this one.
     const size_t other = static_cast<size_t>(blocks[t % blocks.size()]) * 512;
-    seed("fuzz_slotdir", "block-" + std::to_string(blocks[t - 1]) + "-swapped", patch(t, 0, file + other, 64));
+    seed("fuzz_slotdir", "block-" + std::to_string(blocks[t - 1]) + "-swapped", patch(static_cast<uchar>(1 + t % 3), t, 0, file + other, 64));
   }
 }
 
