@@ -17,6 +17,7 @@
 #include "engine/calc/fieldlist.h"
 #include "engine/calc/tokpriv.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/notparse.h"
 #include "platform/errors.h"
 
 uchar fsch2 = 0;
@@ -248,21 +249,89 @@ bool isfieldlistkind(short kind) {
          kind == kListCreateFields;
 }
 
-// The "(" that matches the ")" at close, scanning backwards over quoted
-// text and nested parentheses; -1 when there is none.
-int32_t matchingopen(const uchar* text, int32_t start, int32_t close) {
-  int depth = 0;
-  for (int32_t i = close; i >= start; --i) {
+// The "(" that matches the ")" at close; -1 when there is none (or when
+// close lies inside quoted text). The text is read from the front, as the
+// tokeniser reads it: a quote opens a string only where an operand begins
+// (inside a name it is a character of the name), a string runs to its
+// closing quote (a doubled quote stays inside), and a quoted name (the
+// quote marker to the next marker, or the strict quote to its closing
+// marker and byte) is one name whatever it holds. The quote characters and
+// parentheses inside strings and names are no quotes and no parentheses:
+// read backwards, a "'" inside a quoted name took the text before it for a
+// string. A marker right after "[" belongs to the bracket, as in notation
+// brackets; a marker whose quote is never closed stays two characters.
+// literalhead: the head is square-bracket text, whose text outside its
+// brackets is literal (quotes and markers are plain characters there).
+int32_t matchingopen(const uchar* text, int32_t start, int32_t close, bool literalhead = false) {
+  const int32_t m = dslash.len();
+  const uchar* marker = dslash.chars();
+  auto markerat = [&](int32_t i) {
+    return m > 0 && i + m <= close + 1 && std::memcmp(text + i, marker, static_cast<size_t>(m)) == 0;
+  };
+  // Whether a character ends a name (after it an operand may begin).
+  auto endsname = [](uchar c) {
+    return c == fsch || c == '(' || c == '[' || c == ')' || (c != 0 && std::strchr(kNameStopSet, c) != nullptr);
+  };
+  std::vector<int32_t> opens;
+  bool inname = false;  // within a name: a quote is one of its characters
+  for (int32_t i = start; i <= close;) {
     const uchar c = text[i];
-    if (c == '"' || c == '\'') {
-      int32_t k = i - 1;
-      while (k >= start && text[k] != c) --k;
-      if (k < start) return -1;
-      i = k;
+    if (literalhead && opens.empty()) {
+      if (c == '[' && i + 1 <= close && text[i + 1] == '[') {
+        i += 2;  // an escaped "["
+        continue;
+      }
+      if (c == '[') {
+        // A bracket's calculation runs to its "]": strings inside it hide
+        // their brackets.
+        int32_t k = i + 1;
+        int nest = 0;
+        while (k <= close && !(text[k] == ']' && nest == 0)) {
+          if (text[k] == '\'' || text[k] == '"') {
+            const uchar q = text[k++];
+            while (k <= close && text[k] != q) ++k;
+          } else if (text[k] == '[') {
+            ++nest;
+          } else if (text[k] == ']') {
+            --nest;
+          }
+          ++k;
+        }
+        i = k + 1;
+        inname = true;
+        continue;
+      }
+      if (c != '(') {
+        inname = true;
+        ++i;
+        continue;
+      }
+    }
+    if ((c == '"' || c == '\'') && !inname) {
+      int32_t k = i + 1;
+      while (k <= close && (text[k] != c || (k + 1 <= close && text[k + 1] == c))) k += text[k] == c ? 2 : 1;
+      if (k > close) return -1;  // close is inside the string
+      i = k + 1;
       continue;
     }
-    if (c == ')') ++depth;
-    if (c == '(' && --depth == 0) return i;
+    if (markerat(i) && !(i > start && text[i - 1] == '[')) {
+      const bool strict = i + m <= close && text[i + m] == notparse::kStrictQuote;
+      int32_t k = i + m + (strict ? 1 : 0);
+      while (k <= close && !(markerat(k) && (!strict || (k + m <= close && text[k + m] == notparse::kStrictQuote))))
+        ++k;
+      if (k <= close) {
+        i = k + m + (strict ? 1 : 0);
+        inname = true;
+        continue;
+      }
+    }
+    if (c == '(') opens.push_back(i);
+    if (c == ')' && !opens.empty()) {
+      if (i == close) return opens.back();
+      opens.pop_back();
+    }
+    if (c != ' ') inname = !endsname(c);
+    ++i;
   }
   return -1;
 }
@@ -611,7 +680,7 @@ int16_t tokparmlist(const locptype& loc, short kind, const uchar* text, int32_t 
   if (isheadkind(kind)) {
     int32_t hs = start, he = end;
     if (last >= start && text[last] == ')') {
-      const int32_t open = matchingopen(text, start, last);
+      const int32_t open = matchingopen(text, start, last, kind == kListSquareHead || kind == kListOpenWindow);
       if (open >= 0) {
         he = open;
         is = open + 1;

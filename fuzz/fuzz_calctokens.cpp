@@ -100,23 +100,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readall(loc, kind, tokens.data(), m);
     // Not held to it: a query list shows only the values of its items (the
     // operator words are shown apart from them), so its text is no text to
-    // tokenise. Still open: field lists read no quoted name (the quote
-    // marker begins with "/", which starts their qualifiers), and the scan
-    // of a parameter list for its opening parenthesis takes the quote
-    // characters inside a quoted name for string quotes.
-    const bool fieldlist = kind == kListFields || kind == kListQuotedFields || kind == kListSelectFields ||
-                           kind == kListCreateFields;
+    // tokenise.
     // Nor is a list text ending in "[": square-bracket text drops a last
     // "[", so an item of it alone is empty, and an empty last item has no
     // text.
-    bool quotes = false;
-    for (uchar c : bytes) quotes = quotes || c == '\'' || c == '"';
     int32_t last = n - 1;
     while (last >= 0 && bytes[static_cast<size_t>(last)] == ' ') --last;
     const bool listtext = isparmlistkind(kind);
     const bool lastopen = last >= 0 && bytes[static_cast<size_t>(last)] == '[';
-    if (kind != kTokFieldCalc && kind != kListQuery && !fieldlist && !(listtext && (quotes || lastopen)))
-      textroundtrip(loc, kind, tokens);
+    if (kind != kTokFieldCalc && kind != kListQuery && !(listtext && lastopen)) textroundtrip(loc, kind, tokens);
     return 0;
   }
   readall(loc, kind, bytes.data(), n);

@@ -205,8 +205,13 @@ int16_t tokcalc(const locptype& loc, const uchar* text, int32_t start, int32_t& 
   int32_t p = start;
   while (p < limit) {
     const uchar c = text[p];
-    // 1. A terminator at depth 0 ends the calculation.
-    if (depth == 0 && terms.any() && terms.stopsat(text, p, limit)) {
+    // The quote marker of names, which opens a quoted name wherever it stands.
+    const bool marker = dslash.len() > 0 && p + dslash.len() <= limit &&
+                        std::memcmp(text + p, dslash.chars(), dslash.len()) == 0;
+    // 1. A terminator at depth 0 ends the calculation, except where the
+    // marker begins with it: a field list stops at "/" (its qualifiers), and
+    // a quoted name its items show (such as "//~//") must still read back.
+    if (depth == 0 && terms.any() && !marker && terms.stopsat(text, p, limit)) {
       end = p;
       return 0;
     }
@@ -215,9 +220,6 @@ int16_t tokcalc(const locptype& loc, const uchar* text, int32_t start, int32_t& 
       ++p;
       continue;
     }
-    // 3. The notation marker.
-    const bool marker = dslash.len() > 0 && p + dslash.len() <= limit &&
-                        std::memcmp(text + p, dslash.chars(), dslash.len()) == 0;
     // 4. Operators.
     int code = marker ? 0 : sets.code(c);
     if (code != 0) {

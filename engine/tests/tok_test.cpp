@@ -676,6 +676,33 @@ TEST_F(Tok, NeighbouringTokensStayApartInTheirText) {
       {"()", "()", kListCalcs62},
       {" ( ) ", "()", kListCalcs62},
       {"len(a)( )", "len(a)()", kListCalcHead},
+      // A field list item that is a quoted name: the quote marker begins
+      // with "/", which also starts the item's qualifier, and the reader
+      // stopped at it (822).
+      {"//~//.$name", "//~//.$name", kListFields},
+      {"-//~//.$name", "-//~//.$name", kListFields},
+      {"$cinst.~ /3", "$cinst.//~///3", kListFields},
+      {"//a~//.$name/Q", "//a~//.$name/Q", kListQuotedFields},
+      {"//~//.$name/q", "//~//.$name/Q", kListSelectFields},
+      {"$cinst.~/NN,//~//.$name", "$cinst.//~///NN,//~//.$name", kListCreateFields},
+      {"$cinst.//\x1F'x///\x1F/N", "$cinst.//\x1F'x///\x1F/N", kListCreateFields},
+      // Quote characters inside a quoted name are no string quotes: the
+      // scan for a list's opening parenthesis took them for one (809).
+      {"len(a)($cinst.//'x//)", "len(a) ($cinst.//'x//)", kListCalcHead},
+      {"x($cinst.//\"x//,1)", "x ($cinst.//\"x//,1)", kListSquareHead},
+      {"($cinst.//a'//+'b//')", "($cinst.//a'//+'b//')", kListHiddenHead},
+      {"($cinst.//'x//)", "$cinst.//'x//", kListCalcs62},
+      {"len(a)($cinst.//\x1F'(x///\x1F)", "len(a) ($cinst.//\x1F'(x///\x1F)", kListCalcHead},
+      // Nor is a quote inside a name (only where an operand begins does a
+      // quote open a string), nor a doubled quote inside a string.
+      {"($cinst.x'y)", "($cinst.//x'y//)", kListHiddenHead},
+      {"len('a''(')(1)", "len('a''(') (1)", kListCalcHead},
+      // The head of square-bracket text is literal outside its brackets:
+      // its quotes and markers open nothing.
+      {"'a//b(1)", "'a//b (1)", kListSquareHead},
+      {"x//[ '(' ]//'y(1,$cinst.//'z//)", "x//['(']//'y (1,$cinst.//'z//)", kListSquareHead},
+      // A marker inside a string is no marker.
+      {"len('//(')(a,'//')", "len('//(') (a,'//')", kListCalcHead},
   };
   for (auto& c : cases) {
     const std::string text = c.text, back = c.back;
