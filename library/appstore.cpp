@@ -462,40 +462,10 @@ int32_t tqappfileStd::nameindex() const {
 }
 
 void tqappfileStd::loadall() {
-  // The class row (HA11) is by far the largest column and most finds want
-  // only the directory's columns: it is read when asked for (rowcolumn).
   for (short c = 1; c <= kColumns; ++c) {
-    if (c == kRowColumn) continue;
     fldval* p = nullptr;
     mRow->getfvalp(c, p, 0);
   }
-  mRowRead = false;
-}
-
-fldval* tqappfileStd::rowcolumn() {
-  fldval* p = nullptr;
-  const int32_t id = crbGetid();
-  // Inside a transaction, or for a record being made, the column is read
-  // as it stands; else in a transaction of its own that finds the record
-  // again, so that what is read is one whole version of it.
-  if (mRowRead || mDepth > 0 || id == 0) {
-    mRow->getfvalp(kRowColumn, p, 0);
-    mRowRead = true;
-    return p;
-  }
-  if (begin() != 0) return nullptr;
-  mRow->recset(0);
-  mRow->putsfval(-1, id);
-  const int16_t r = mSlot->find(4, mTrans, mRow, kSeqIndex, 1, nullptr, 0);
-  if (r == kFound && mRow->seqno() == id) {
-    loadall();
-    mRow->getfvalp(kRowColumn, p, 0);
-    mRowRead = true;
-  } else {
-    mRow->recset(0);
-  }
-  end(0, 0);
-  return p;
 }
 
 void tqappfileStd::crbClear() {
@@ -591,14 +561,6 @@ void tqappfileStd::crbGetfval(short column, fldval& value, int32_t n) {
   // The columns were read whole by the find, in its transaction: they are
   // taken from the buffer as they are. Reading the row again now could meet
   // another process's save half done (no data lock is held any more).
-  if (column == kRowColumn) {
-    if (fldval* row = rowcolumn())
-      value = *row;
-    else
-      value.setnull(kBinary, 0);
-    value.makemine1();
-    return;
-  }
   fldval* raw = mRow->rawval(column);
   if (raw && raw->getkind() != fvRowField) {
     value = *raw;
@@ -612,14 +574,12 @@ void tqappfileStd::crbGetfval(short column, fldval& value, int32_t n) {
 bool tqappfileStd::crbGetfvalp(short column, fldval*& out) {
   out = nullptr;
   if (!mRow || column < 1 || column > kColumns) return false;
-  if (column == kRowColumn && !rowcolumn()) return false;
   mRow->getfvalp(column, out, 1);
   return out != nullptr;
 }
 
 void tqappfileStd::crbPutfval(short column, fldval& value) {
   if (!mRow || column < 2 || column > kColumns) return;
-  if (column == kRowColumn) mRowRead = true;
   mRow->putfval(column, value);
 }
 

@@ -310,14 +310,8 @@ class tqappfileStd : public tqappfile {
   short writeheaderclass();
   short checkheader();
   void closedata();
-  // Reads every column of the current record but the class row while the
-  // transaction holds it.
+  // Reads every column of the current record while the transaction holds it.
   void loadall();
-  // The class row column of the current record, read when first asked for
-  // (in a transaction of its own when none is open); null when the record
-  // is gone.
-  fldval* rowcolumn();
-  static constexpr short kRowColumn = 11;
   int32_t nameindex() const;
 
   tqclient* mClient = nullptr;
@@ -332,5 +326,4 @@ class tqappfileStd : public tqappfile {
   uchar mMulti = 0;
   uchar mReadOnly = 0;
   short mResRef = -1;          // resource fork reference (none on this system)
-  bool mRowRead = false;       // the class row column of the current record is read
 };
