@@ -8,6 +8,7 @@
 #include "core/iface/dmvars.h"
 #include "core/iface/instance.h"
 #include "data/dfengine.h"
+#include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -67,10 +68,12 @@ void locptype::gettvarsfref(fmtref& ref) const {
   const fmtref own{app, cls - kClassBase};
   // A task class holds its own task variables. Another class uses those of
   // its design task class, which its class record names (class information
-  // item 13); the class store keeps no class records yet, so such a class
-  // answers none.
+  // item 13), as its library tells.
   const short type = instfmt(own).gettype();
-  if (type == kClassTypeTask || type == kClassTypeRemoteTask) ref = own;
+  if (type == kClassTypeTask || type == kClassTypeRemoteTask)
+    ref = own;
+  else
+    classlib().designtask(app, own.cls, ref);
 }
 
 superinst* locptype::getsuperinst() const { return superinst::isvalid(inst) ? inst : nullptr; }

@@ -358,6 +358,10 @@ class storelibrary : public classlibrary {
     if (lib && !aparr().findfmthan(lib, cls, &row) && lib->getfmt(cls, row, 0) != 0) row.reset();
     return row;
   }
+  void designtask(tqappfile* app, int32_t cls, fmtref& task) override {
+    task = fmtref();
+    if (tqappfileStd* lib = filelib(app)) classdir(lib).gettvarsfref(cls, task);
+  }
   rdeftype* fileclassfields(tqappfile* app, int32_t cls) override {
     std::shared_ptr<crbtype> row = rowof(app, cls);
     if (!row) return nullptr;

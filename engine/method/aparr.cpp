@@ -28,6 +28,7 @@ int16_t classlibrary::loadclass(tqappfile*, int32_t) { return kErrNoClassStore; 
 int classlibrary::findclass(const tqappfile*, const strxxx&, int32_t&) { return -1; }
 int classlibrary::nextclass(const tqappfile*, int32_t&) { return -1; }
 rdeftype* classlibrary::fileclassfields(tqappfile*, int32_t) { return nullptr; }
+void classlibrary::designtask(tqappfile*, int32_t, fmtref& task) { task = fmtref(); }
 int16_t classlibrary::packclass(const fmtref&, handle&) { return kErrNoClassStore; }
 int16_t classlibrary::unpackclass(tqappfile*, const handle&, fmtref& out) {
   out = fmtref();

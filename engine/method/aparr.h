@@ -95,6 +95,10 @@ class classlibrary {
   // its methods and variable definitions. 0, kErrNoClassStore without the
   // library store, or the error of reading the bytes.
   virtual int16_t unpackclass(tqappfile* app, const handle& data, fmtref& out);
+  // The task class whose variables a class uses (its design task, class
+  // information item 13); the empty reference when none or when the
+  // library is not kept in a file.
+  virtual void designtask(tqappfile* app, int32_t cls, fmtref& task);
   // A copy of the field definitions of a file class (the caller owns it),
   // or null when the class is not a file class of a library kept in a file.
   virtual rdeftype* fileclassfields(tqappfile* app, int32_t cls);

@@ -29,6 +29,7 @@
 #include "engine/method/sqctype.h"
 #include "engine/notation/attnums.h"
 #include "engine/tqcseqn.h"
+#include "engine/tstack.h"
 #include "platform/errors.h"
 
 namespace {
@@ -802,6 +803,23 @@ int16_t instfmt::createtempfmt(tqappfile* app, short type, const fmtref* source,
   out.cls = cls;
   if (source != nullptr && classexists(*source)) {
     if (source->app == app) app->setsuperclass(cls, app->getsuperclass(source->cls));
+    // The copy uses the task variables its source uses: the class array
+    // entry of the temporary class names the source's task class.
+    fmtref task;
+    locptype at;
+    at.app = source->app;
+    at.cls = source->cls + locptype::kClassBase;
+    at.gettvarsfref(task);
+    if (task.cls != 0) {
+      aparritem* item = nullptr;
+      threadCritical crit;
+      aparr().addfmthan(app, cls, nullptr, nullptr, &item);
+      if (item) {
+        item->loadcount = 1;
+        item->taskvars = task;
+        item->taskvarsknown = 1;
+      }
+    }
     instfmt from(*source);
     instfmt to(out);
     for (int32_t fileno : {kClassVars, kInstVars, kTaskVars}) {

@@ -631,6 +631,31 @@ TEST_F(ClassRows, FieldsOfAClassAreAnsweredFromItsRow) {
   EXPECT_EQ(classlib().fieldcount(&mem, 7, 0), 0);
 }
 
+// A window class uses the task variables of its design task class: its
+// methods name them.
+TEST_F(ClassRows, AWindowClassNamesItsDesignTasksVariables) {
+  short err = 0;
+  auto lib = make("task.lbs", 0, &err);
+  ASSERT_EQ(err, 0);
+  classdir dir(lib.get());
+  int32_t task = 0, window = 0;
+  ASSERT_EQ(dir.insert(str255("tMain", kCsetNative), kFmtTask, task), 0);
+  ASSERT_EQ(dir.insert(str255("wEntry", kCsetNative), kFmtWindow, window), 0);
+  addvar(lib.get(), task, 125, "tv_user", kCharacter);
+  fldval name;
+  name.setbinary(kBinary, reinterpret_cast<const uchar*>("tMain"), 5, 0);
+  ASSERT_EQ(dir.setinfo(window, 13, name), 0);
+  fmtref found;
+  classloc(lib.get(), window).gettvarsfref(found);
+  EXPECT_EQ(found.cls, task);
+  storetext(lib.get(), window, 0, 0, "$construct", "Set tv_user to 'me'");
+  // Without a design task, nothing.
+  int32_t lone = 0;
+  ASSERT_EQ(dir.insert(str255("wLone", kCsetNative), kFmtWindow, lone), 0);
+  classloc(lib.get(), lone).gettvarsfref(found);
+  EXPECT_EQ(found.cls, 0);
+}
+
 // Saving writes only what changed; release forgets unsaved changes; the
 // content date moves only when the row changed.
 TEST_F(ClassRows, SaveWritesChangesAndReleaseForgetsThem) {
