@@ -477,6 +477,14 @@ void putbe16(uchar* p, int32_t v) {
   p[1] = static_cast<uchar>(v & 0xFF);
 }
 
+// Adds delta to a big-endian 16-bit length; a result outside 0 to 65535
+// marks the stream broken (the bytes keep the wrapped value).
+void addto16(uchar* w, int32_t delta, bool& broken) {
+  const int32_t v = be16(w) + delta;
+  if (v < 0 || v > 0xFFFF) broken = true;
+  putbe16(w, v);
+}
+
 // Applies the table to the reference read at pos; true when it changed. The
 // reference takes its new form.
 bool applyref(const locptype& loc, fldfnxn& ref, linktabtype& table) {
@@ -559,10 +567,7 @@ bool walkstretch(const locptype& loc, const uchar* tokens, int32_t n, int32_t fi
       }
       case kTypeSpanLength:
         if (total != 0 && pos + 1 < n) {
-          uchar* w = work.data() + pos;
-          const int32_t v = be16(w) + total;
-          if (v < 0 || v > 0xFFFF) broken = true;
-          putbe16(w, v);
+          addto16(work.data() + pos, total, broken);
           total = 0;
         }
         break;
@@ -576,12 +581,7 @@ bool walkstretch(const locptype& loc, const uchar* tokens, int32_t n, int32_t fi
         pending = 0;
         break;
       case kTypeLength16:
-        if (pending != 0 && pos + 1 < n) {
-          uchar* w = work.data() + pos;
-          const int32_t v = be16(w) + pending;
-          if (v < 0 || v > 0xFFFF) broken = true;
-          putbe16(w, v);
-        }
+        if (pending != 0 && pos + 1 < n) addto16(work.data() + pos, pending, broken);
         pending = 0;
         break;
       case kTypeEndLength: pending = 0; break;
