@@ -797,3 +797,26 @@ std::vector<uchar> appfmt::binaryof(fldval* v) {
   if (p && n > 0) out.assign(p, p + n);
   return out;
 }
+
+crbtype* appfmt::headrowof(fldval* v, rdeftype* def, short mincols, short& err) {
+  err = 0;
+  if (v->getkind() != fvRowBuffer) return v->getcrbptr(0, def, 0, 0);
+  crbtype* head = v->getcrbptr(0);
+  if (!head || (head->getrdef() && head->getrdef()->fldcnt() >= mincols)) return head;
+  handle bytes;
+  head->recunset(0, 0);
+  head->getrec(bytes, 1);
+  auto* fresh = new (std::nothrow) crbtype(def, 0, 0, err);
+  if (!fresh) merror();
+  if (err) {
+    delete fresh;
+    return nullptr;
+  }
+  fresh->recset(0);
+  if (bytes.used() > 0)
+    fresh->setrec(bytes, 1, 0);
+  else
+    fresh->initrec(0);
+  v->setcrbptr(fresh, 1);
+  return fresh;
+}

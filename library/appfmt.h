@@ -260,6 +260,10 @@ class appfmt {
   static void fixfldno(short n, short& column, int32_t& line);
   // The list of a column, made when absent; null when there is no row.
   lsttype* fieldlist(short column, uchar forChange);
+  // The header row held in a column value. A row stored without its
+  // definition (or with fewer than mincols columns) is given def and its
+  // bytes again; null with err set when that row cannot be made.
+  static crbtype* headrowof(fldval* v, rdeftype* def, short mincols, short& err);
 
   fmtref mRef;
   tqappfile* mApp = nullptr;

@@ -89,31 +89,9 @@ short codefmt::initfmt() {
   // it one (reading it changes nothing of the class).
   const uchar altered = row()->isaltered();
   fldval* v = getfvalp(kFmtColHeader, 1);
-  crbtype* head = nullptr;
-  if (v->getkind() == fvRowBuffer) {
-    head = v->getcrbptr(0);
-    if (head && (!head->getrdef() || head->getrdef()->fldcnt() < 1)) {
-      handle bytes;
-      head->recunset(0, 0);
-      head->getrec(bytes, 1);
-      short err = 0;
-      auto* fresh = new (std::nothrow) crbtype(headdef(), 0, 0, err);
-      if (!fresh) merror();
-      if (err) {
-        delete fresh;
-        return err;
-      }
-      fresh->recset(0);
-      if (bytes.used() > 0)
-        fresh->setrec(bytes, 1, 0);
-      else
-        fresh->initrec(0);
-      v->setcrbptr(fresh, 1);
-      head = fresh;
-    }
-  } else {
-    head = v->getcrbptr(0, headdef(), 0, 0);
-  }
+  short err = 0;
+  crbtype* head = headrowof(v, headdef(), 1, err);
+  if (err) return err;
   row()->setaltered(altered);
   if (head && head->getlong(1) == 0) {
     head->setlong(1, 1);

@@ -8,12 +8,14 @@
 #include <new>
 #include <vector>
 
+#include "core/data/fieldtext.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
+#include "core/iface/dmrhooks.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
@@ -805,9 +807,13 @@ class namesdmc : public dmcservice {
       owned = rdef ? 1 : 0;
       return rdef != nullptr;
     }
-    // The fields of a file class, from its class row.
-    if (fn == kClassFieldFile) {
-      rdef = cls.cls > 0 ? classlib().fileclassfields(loc.app, cls.cls) : nullptr;
+    // The fields of a file class, from its class record with its
+    // connections named (the location's class for 120); a file number the
+    // library has no file class for may be one declared to the variable
+    // tables.
+    if (fn == kClassFieldFile || fldfnxn::isfilefield(fn)) {
+      rdef = dmrGetfileclass(loc.app, fn, cls.cls);
+      if (!rdef && fn != kClassFieldFile) rdef = copyrdef(vtGetffmt(loc, fn, 0));
       owned = rdef ? 1 : 0;
       return rdef != nullptr;
     }
@@ -822,6 +828,11 @@ class namesdmc : public dmcservice {
     if (tqclientnames::getname(ref, full, 1, name)) return true;
     name.clear();
     return false;
+  }
+  // A type's full text: its name and its details.
+  bool ffttext(const finfotype& info, tqappfile* lib, strxxx& text) override {
+    ::ffttext(info, lib, text, 1, 1, 1, nullptr);
+    return !text.empty();
   }
   bool dmcGetftyp(fldfnxn& ref, finfotype& info, strxxx* classname) override {
     return vtGetftyp(ref, info, classname);

@@ -1,0 +1,183 @@
+#pragma once
+// The hooks through which the data manager asks the runtime (names begin
+// with dmr): record definitions of file classes and variable groups by
+// location and file number, default data modes, file class names, the
+// runtime's notation items, report positions, editions, sys values and
+// lookups. A file of its own because the data manager sits below the
+// layers that answer: they install a service here.
+//
+// The rules that need only numbers (which files are memory only, which
+// sentinel library answers what) are kept here; what needs a library, a
+// class, a running method or a notation item asks the installed service,
+// whose built-in answers say plainly that nothing is there. The library
+// layer installs the answers about file classes (library/dmrhooks.cpp).
+
+#include <cstdint>
+
+#include "core/util/handle.h"
+#include "platform/types.h"
+
+class fldfnxn;
+class fldval;
+class lsttype;
+class rdeftype;
+class strxxx;
+class superinst;
+class tqappfile;
+class tqcSstack;
+class tqitemref;
+class valpasstype;
+struct fmtref;
+struct locptype;
+
+using dmdtype = int32_t;
+
+// Sentinel libraries: the keys of file-class instances that are not file
+// classes of a library. Never dereferenced; told apart by address.
+tqappfile* appLocal();            // local variables of a running method
+tqappfile* appInst();             // instance variables of an instance
+tqappfile* appTask();             // task variables of a task instance
+tqappfile* appSQL();              // the built-in SQL engine
+tqappfile* appPicLookup();        // picture lookups
+tqappfile* appLocFile();          // the localisation file
+tqappfile* appControlDownload();  // downloads of remote controls
+tqappfile* appDocGen();           // the documentation generator
+tqappfile* appWebServiceLog();    // the web service log
+// True for any of them.
+bool issentinellib(const tqappfile* lib);
+
+// File numbers the hooks give meaning to.
+inline constexpr int32_t kDmrHashFirst = 100;
+inline constexpr int32_t kDmrHashLast = 117;
+inline constexpr int32_t kDmrEventParms = 119;
+inline constexpr int32_t kDmrClassRow = 120;
+inline constexpr int32_t kDmrClassVars = 121;
+inline constexpr int32_t kDmrHashFloat = 124;
+inline constexpr int32_t kDmrTaskVars = 125;
+inline constexpr int32_t kDmrInstVars = 126;
+inline constexpr int32_t kDmrLocalVars = 127;
+inline constexpr int32_t kDmrClassRecords = 1073741823;   // a library's own class records
+inline constexpr int32_t kDmrInternalFirst = 1073737728;  // the library's internal files
+inline constexpr int32_t kDmrVariableBase = 1073741824;   // above it: variables keyed by identity
+
+// Data modes.
+inline constexpr dmdtype kDmdReadWrite = 0;
+inline constexpr dmdtype kDmdReadOnly = 1;
+inline constexpr dmdtype kDmdMemory = 2;
+
+class dmrservice {
+ public:
+  virtual ~dmrservice() = default;
+
+  // --- file classes of a library ---
+  // A copy (the caller owns it) of the record definition of the file class
+  // that file number fileno names in lib, its connections named; null when
+  // there is none. fileno 120 with cls: the class cls itself, when it is a
+  // file class.
+  virtual rdeftype* getfileclass(tqappfile* lib, int32_t fileno, int32_t cls);
+  // Stores a copy of def as that file class's definition; false when there
+  // is no such file class or it cannot be opened.
+  virtual bool putfileclass(tqappfile* lib, int32_t fileno, int32_t cls, rdeftype* def);
+  // The file mode of a file class of an open library; false when lib is no
+  // open library or has no file class of that number.
+  virtual bool getfilemode(tqappfile* lib, int32_t fileno, dmdtype& mode);
+  // The file number of the file class of a name (the library's case rule for
+  // file class names); false (fileno 0) when none.
+  virtual bool findfilename(tqappfile* lib, const strxxx& name, int32_t& fileno);
+  // The name of the class a file number names; false (name empty) when none.
+  virtual bool getfilename(tqappfile* lib, int32_t fileno, strxxx& name);
+  // The definition of a library's own class records (a copy the caller
+  // owns); null when lib is no library kept in a file.
+  virtual rdeftype* getclassrecordsdef(tqappfile* lib);
+  // True for a library that is an icon file.
+  virtual bool isiconappfile(tqappfile* lib);
+  // The class type of a class (0: none).
+  virtual short getclasstype(const fmtref& cls);
+
+  // --- variable groups ---
+  // Stores a changed definition of class (121), task (125), instance (126)
+  // or a stored method's local (127, method and line) variables; false
+  // when the class or method cannot be found.
+  virtual bool putvargroup(const locptype& loc, int32_t fileno, short method, short line, rdeftype* def);
+  // The definition of a file-class instance keyed by a sentinel library:
+  // a running method's locals (appLocal) or an instance's variables
+  // (appInst: 126, appTask: 125); the identity is n. A copy the caller
+  // owns; false when the method or instance is gone.
+  virtual bool getsentinelffmt(tqappfile* lib, int32_t n, rdeftype*& out);
+  // Spreads a change of instance (126) or task (125) variable definitions
+  // to every instance of the class; 1 when there is no class, else 0.
+  virtual short instvarschanged(const locptype& loc, int32_t fileno, uchar remove);
+
+  // --- notation, reports, editions and the runtime ---
+  // The item a current-object name of notation stands for (codes 62, 84,
+  // 86, 89); null when none. owned: the caller deletes it.
+  virtual tqitemref* getcobj(tqcSstack* stack, short code, const locptype& loc, uchar& owned);
+  // The class a class item (kind 11) names; false when it names none.
+  virtual bool getitemclass(tqitemref* item, fmtref& cls);
+  // The report-position attributes of a list row; false when not handled.
+  virtual bool reportpos(lsttype* list, int32_t row, tqitemref* item, short attnum, short op, short flag,
+                         valpasstype& params, fldval& result);
+  // Publishes a changed value to the editions of the open libraries.
+  virtual void autopublish(fldfnxn& ref);
+  // A sys() value the calculation engine does not answer itself; false
+  // when there is none.
+  virtual bool evalsys(const locptype& loc, int32_t n, fldval& result);
+  // The lookup() function of calculations; false (result empty) when
+  // nothing was found.
+  virtual bool lookup(strxxx& file, fldval& key, short flags, fldval& result);
+  // Fills the thread's current list with the sizes of large row buffers;
+  // false when it cannot.
+  virtual bool listcrbsizes();
+};
+
+// Installs the service (null: the built-in one); gives the previous one.
+dmrservice* setdmrservice(dmrservice* service);
+
+// --- record definitions ---
+
+// A copy (the caller owns it) of the record definition of a library's file
+// class, its connections named: file number fileno (1 to 99, 256 up), or
+// with 120 the class cls itself when it is a file class. Null when none.
+rdeftype* dmrGetfileclass(tqappfile* lib, int32_t fileno, int32_t cls);
+
+// Stores a changed record definition into the class or method that a
+// location and file number name (the caller keeps def): file classes (1 to
+// 99, 256 up; 120 the location's class when it is a file class) and the
+// variable groups 121, 125, 126 and 127 (a method number of 0 or more).
+// 100 to 117, 119, 124 and the running method's own locals (127 with a
+// negative method) change nothing. True when stored; classes that cannot
+// be found or opened are skipped (false).
+bool dmrPutlibffmt(const locptype& loc, int32_t fileno, short method, short line, rdeftype* def);
+// The record definition for a file-class instance keyed by a library (or
+// sentinel library) and a number; a copy the caller owns. False (out null)
+// when there is none.
+bool dmrGetffmt(tqappfile* lib, int32_t fileno, rdeftype*& out);
+// Spreads a change of instance or task variable definitions (see the
+// service); 1 when there is no class, else 0.
+short instvarschanged(const locptype& loc, int32_t fileno, uchar remove);
+
+// --- modes and names ---
+
+// The default data mode of a file; always true.
+bool dmrGetdmd(tqcSstack* stack, tqappfile* lib, int32_t fileno, dmdtype& mode);
+// File class names of a library.
+bool dmrFindfilename(tqappfile* lib, const strxxx& name, int32_t& fileno);
+bool dmrGetfilename(tqappfile* lib, int32_t fileno, strxxx& name);
+// The name of a field reference: empty for an empty reference.
+void dmrGetnam(fldfnxn& ref, strxxx& name);
+
+// --- the rest of the runtime ---
+
+bool dmrEvalsys(const locptype& loc, int32_t n, fldval& result);
+bool dmrLookup(strxxx& file, fldval& key, short flags, fldval& result);
+void dmrAutopublish(fldfnxn& ref);
+// Pictures are kept in the form they were stored in: the picture passes
+// unchanged. True.
+bool dmrConvgpict(handle& picture, uchar flag);
+tqitemref* dmrGetcobj(tqcSstack* stack, short code, const locptype& loc, uchar& owned);
+// The schema, table or query class (types 9, 10, 12) a notation item
+// names; false (ref empty) otherwise.
+bool dmrGetitemfref(const locptype& loc, tqitemref* item, fmtref& ref, uchar resolve);
+bool dmrReportpos(lsttype* list, int32_t row, tqitemref* item, short attnum, short op, short flag,
+                  valpasstype& params, fldval& result);
+bool listcrbsizes();

@@ -1,0 +1,646 @@
+// Query tables: making and ordering the items, the nested loop with its
+// index seeks, outer joins through null records, DISTINCT over every row
+// delivered, and the sort of stored rows.
+
+#include "data/dmqtable.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "core/data/crbtype.h"
+#include "core/data/dfttype.h"
+#include "core/data/finfotype.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqtrans.h"
+#include "core/value/fldval.h"
+#include "data/tqindex.h"
+#include "data/tqslot.h"
+#include "platform/userbreak.h"
+
+namespace {
+
+constexpr int32_t kFieldBytes = 256;
+
+tqslot* slotof(crbtype* row) { return row && row->getslot() ? asslot(row->getslot()) : nullptr; }
+
+// The stored type a field is compared in (special fields: 32-bit numbers).
+dfttype dftof(crbtype* row, short field) {
+  if (field < 0) return dftLong;
+  finfotype info;
+  row->getftyp(locptype{}, field, info, 1);
+  return ffttodft(info.type, info.subtype);
+}
+
+// The stored bytes of a field for an equality, presence byte first; false
+// for a null value (which equals nothing) or a record that is not there.
+bool fieldbytes(crbtype* row, short field, dfttype t, uchar* out, int32_t& n) {
+  n = 0;
+  if (field < 0) {
+    const int32_t v = row->getsfval(field);
+    if (!v) return false;
+    out[0] = 1;
+    ctoxlongC(v, out + 1);
+    n = 5;
+    return true;
+  }
+  row->setupcrbval(locptype{}, field, t, 1, kFieldBytes - 1, out, n);
+  return n >= 1 && out[0] != 0;
+}
+
+// The key buffer of the index a field is found through (special fields:
+// the sequence and connection indexes).
+crbind* seekindex(crbtype* row, short field) {
+  if (field < 0) return row->getindex(static_cast<int32_t>(-field));
+  return row->findindex(field, 1, 0, 1, 0);
+}
+
+void packptr(const filptr& f, uchar* p) {
+  uchar* q = p;
+  cfmfptrC(1, f, q);
+}
+
+}  // namespace
+
+// One item of the nested loop.
+struct tqqtable::item {
+  short source = 0;
+  bool isfile = true;
+  crbtype* row = nullptr;
+  tqslot* slot = nullptr;
+  uchar inner = 0;
+  std::bitset<256> deps;
+  // How a file item reaches its records: a scan through an index (the
+  // record-sequence index unless the sort fixed one), or a seek through the
+  // index of a link to an earlier item.
+  crbind* scan = nullptr;
+  uchar descending = 0;
+  int seek = -1;  // the link
+  short seekfield = 0;
+  crbtype* otherrow = nullptr;
+  short otherfield = 0;
+  crbind* seekix = nullptr;
+  uchar seekunique = 0;  // the seek index holds each value once: one find per restart
+  // Seeks by sequence number: where each record was found (file pointers
+  // never change while a record exists; a record read through one is
+  // checked to be the one sought).
+  std::unordered_map<int32_t, filptr> seqpos;
+  dfttype seekdft = 0;
+  uchar want[kFieldBytes] = {};
+  int32_t wantn = 0;
+  std::vector<int> checks;  // links decided here
+  std::vector<int> conds;   // conditions decided here
+  short offset = 0;         // where the item's file pointer lies in a stored row
+  int calc = -1;
+  // State.
+  uchar atstart = 1;
+  uchar matched = 0;
+  uchar nulled = 0;
+  uchar ended = 0;
+};
+
+tqqtable::tqqtable(tqtrans* tr, dmqtableparms parms, int16_t& err) : tqtable(tr), mP(std::move(parms)) {
+  err = build();
+}
+
+tqqtable::~tqqtable() = default;
+
+std::vector<short> tqqtable::order() const {
+  std::vector<short> out;
+  for (const auto& it : mItems) out.push_back(it->source);
+  return out;
+}
+
+bool tqqtable::seeks(short file) const {
+  for (const auto& it : mItems)
+    if (it->isfile && it->source == file) return it->seek >= 0;
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Making
+
+int16_t tqqtable::build() {
+  const size_t nfiles = mP.files.size();
+  if (nfiles + mP.calcs.size() > static_cast<size_t>(kMaxItems)) return kErrTabItems;
+  mFileItems = static_cast<short>(nfiles);
+  for (size_t i = 0; i < nfiles; ++i) {
+    auto it = std::make_unique<item>();
+    it->source = static_cast<short>(i);
+    it->row = mP.files[i].row;
+    it->slot = slotof(it->row);
+    if (!it->slot) return kErrTabNoBuffer;
+    if (it->row->rowkind() > 1) return kErrTabMode;
+    it->inner = mP.files[i].inner;
+    it->scan = it->row->getindex(1);
+    if (!it->scan) return kErrTabNoIndex;
+    mItems.push_back(std::move(it));
+  }
+  for (size_t c = 0; c < mP.calcs.size(); ++c) {
+    auto it = std::make_unique<item>();
+    it->source = static_cast<short>(nfiles + c);
+    it->isfile = false;
+    it->calc = static_cast<int>(c);
+    mItems.push_back(std::move(it));
+  }
+  // Sources outside the lists are dropped from what conditions read.
+  const short nsources = static_cast<short>(mItems.size());
+  auto valid = [&](short s) { return s >= 0 && s < nsources; };
+  for (dmqcond& c : mP.conds) c.reads.erase(std::remove_if(c.reads.begin(), c.reads.end(), [&](short s) {
+                                              return !valid(s);
+                                            }),
+                                            c.reads.end());
+  std::vector<dmqlink> links;
+  for (const dmqlink& l : mP.links)
+    if (l.a >= 0 && l.b >= 0 && static_cast<size_t>(l.a) < nfiles && static_cast<size_t>(l.b) < nfiles && l.a != l.b)
+      links.push_back(l);
+  mP.links = links;
+  if (mP.autoconnect) addautolinks();
+  const int16_t r = orderitems();
+  if (r) return r;
+  prepare();
+  return maybesort();
+}
+
+void tqqtable::addautolinks() {
+  // For every ordered pair of files: each connection of file j whose parent
+  // slot is file i's, unless a link already says the same.
+  const short n = mFileItems;
+  for (short j = 0; j < n; ++j) {
+    tqslot* cs = slotof(mP.files[j].row);
+    if (!cs) continue;
+    if (!cs->connschecked()) cs->checkconns(mTrans, locptype{});
+    for (short i = 0; i < n; ++i) {
+      if (i == j) continue;
+      tqslot* ps = slotof(mP.files[i].row);
+      for (short k = 1; k <= cs->conncount(); ++k) {
+        if (cs->connected(k) != ps) continue;
+        const short cf = static_cast<short>(-(k + 1));
+        bool known = false;
+        for (const dmqlink& l : mP.links)
+          known = known || (l.a == j && l.afield == cf && l.b == i && l.bfield == -1) ||
+                  (l.b == j && l.bfield == cf && l.a == i && l.afield == -1);
+        if (!known) mP.links.push_back(dmqlink{j, cf, i, -1});
+      }
+    }
+  }
+}
+
+int16_t tqqtable::orderitems() {
+  const size_t n = mItems.size();
+  std::vector<std::bitset<256>> dep(n);
+  auto close = [&]() {
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (size_t a = 0; a < n; ++a)
+        for (size_t b = 0; b < n; ++b)
+          if (dep[a][b] && (dep[a] | dep[b]) != dep[a]) {
+            dep[a] |= dep[b];
+            changed = true;
+          }
+    }
+  };
+  // a comes after b, unless b already comes after a.
+  auto after = [&](size_t a, size_t b) {
+    if (a == b || dep[b][a]) return false;
+    dep[a][b] = true;
+    close();
+    return true;
+  };
+  // Inner files after every file that is not inner.
+  for (size_t a = 0; a < static_cast<size_t>(mFileItems); ++a)
+    if (mItems[a]->inner)
+      for (size_t b = 0; b < static_cast<size_t>(mFileItems); ++b)
+        if (!mItems[b]->inner) dep[a][b] = true;
+  // Calculated columns after what they read.
+  for (size_t c = 0; c < mP.calcs.size(); ++c)
+    for (short s : mP.calcs[c].reads)
+      if (s >= 0 && static_cast<size_t>(s) < n) dep[mFileItems + c][s] = true;
+  close();
+  // A link is best decided by the file that can find its records through
+  // an index on its field: it comes after the other (a parent after its
+  // child, by sequence number).
+  for (const dmqlink& l : mP.links) {
+    const bool bseeks = seekindex(mItems[l.b]->row, l.bfield) != nullptr;
+    const bool aseeks = seekindex(mItems[l.a]->row, l.afield) != nullptr;
+    if (bseeks && after(l.b, l.a)) continue;
+    if (aseeks) after(l.a, l.b);
+  }
+  // Earlier sort fields' files are read first.
+  auto sourceof = [&](crbtype* row) -> int {
+    for (size_t i = 0; i < n; ++i)
+      if ((mItems[i]->isfile && mItems[i]->row == row) || (!mItems[i]->isfile && mP.calcs[mItems[i]->calc].row == row))
+        return static_cast<int>(i);
+    return -1;
+  };
+  for (size_t s = 0; s + 1 < mP.sort.size(); ++s) {
+    const int a = sourceof(mP.sort[s].row);
+    if (a < 0) continue;
+    for (size_t t = s + 1; t < mP.sort.size(); ++t) {
+      const int b = sourceof(mP.sort[t].row);
+      if (b < 0 || b == a) continue;
+      after(static_cast<size_t>(b), static_cast<size_t>(a));
+      break;
+    }
+  }
+  // The order: the lowest-numbered item whose dependencies are all placed.
+  std::vector<std::unique_ptr<item>> ordered;
+  std::vector<bool> placed(n, false);
+  std::bitset<256> done;
+  for (size_t k = 0; k < n; ++k) {
+    size_t pick = n;
+    for (size_t i = 0; i < n && pick == n; ++i) {
+      if (placed[i]) continue;
+      std::bitset<256> need = dep[i];
+      need[i] = false;
+      if ((need & ~done).none()) pick = i;
+    }
+    if (pick == n)  // a cycle: the lowest number goes first
+      for (size_t i = 0; i < n && pick == n; ++i)
+        if (!placed[i]) pick = i;
+    placed[pick] = true;
+    done[pick] = true;
+    mItems[pick]->deps = dep[pick];
+    ordered.push_back(std::move(mItems[pick]));
+  }
+  mItems = std::move(ordered);
+  mPos.assign(n, 0);
+  for (size_t p = 0; p < n; ++p) mPos[mItems[p]->source] = static_cast<int>(p);
+  return 0;
+}
+
+int16_t tqqtable::prepare() {
+  // Links: the later file seeks through the first link it has an index for;
+  // the others are checked at the later file.
+  for (size_t l = 0; l < mP.links.size(); ++l) {
+    const dmqlink& k = mP.links[l];
+    const bool blater = mPos[k.b] > mPos[k.a];
+    item& later = *mItems[mPos[blater ? k.b : k.a]];
+    const short lf = blater ? k.bfield : k.afield;
+    crbtype* orow = mItems[mPos[blater ? k.a : k.b]]->row;
+    const short of = blater ? k.afield : k.bfield;
+    const dfttype t = dftof(later.row, lf);
+    crbind* ix = t == dftof(orow, of) ? seekindex(later.row, lf) : nullptr;
+    if (later.seek < 0 && ix) {
+      later.seek = static_cast<int>(l);
+      later.seekfield = lf;
+      later.otherrow = orow;
+      later.otherfield = of;
+      later.seekix = ix;
+      later.seekunique = ix->index && (ix->index->isunique() || lf == -1) ? 1 : 0;
+      later.seekdft = t;
+    } else {
+      later.checks.push_back(static_cast<int>(l));
+    }
+  }
+  // Conditions: at the item after which everything they read is current.
+  for (size_t c = 0; c < mP.conds.size(); ++c) {
+    int level = 0;
+    for (short s : mP.conds[c].reads) level = std::max(level, mPos[s]);
+    mItems[level]->conds.push_back(static_cast<int>(c));
+  }
+  // Row offsets of the file items.
+  short off = 0;
+  for (auto& it : mItems)
+    if (it->isfile) {
+      it->offset = off;
+      off = static_cast<short>(off + 4);
+    }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The nested loop
+
+void tqqtable::restart(size_t k) {
+  item& it = *mItems[k];
+  it.atstart = 1;
+  it.matched = 0;
+  it.nulled = 0;
+  it.ended = 0;
+}
+
+int16_t tqqtable::conds(const item& it) {
+  for (int c : it.conds) {
+    const dmrecordtest& t = mP.conds[c].test;
+    if (!t) continue;
+    const int16_t r = t();
+    if (r) return r;
+  }
+  return 0;
+}
+
+bool tqqtable::linksok(const item& it) {
+  for (int l : it.checks) {
+    const dmqlink& k = mP.links[l];
+    crbtype* ar = mItems[mPos[k.a]]->row;
+    crbtype* br = mItems[mPos[k.b]]->row;
+    const dfttype at = dftof(ar, k.afield), bt = dftof(br, k.bfield);
+    if (at == bt) {
+      uchar x[kFieldBytes], y[kFieldBytes];
+      int32_t nx = 0, ny = 0;
+      if (!fieldbytes(ar, k.afield, at, x, nx) || !fieldbytes(br, k.bfield, bt, y, ny)) return false;
+      if (nx != ny || std::memcmp(x, y, static_cast<size_t>(nx)) != 0) return false;
+    } else {
+      // Different stored types: the values compare (numbers as numbers).
+      fldval x, y;
+      ar->getfval(k.afield, 127, 255, x);
+      br->getfval(k.bfield, 127, 255, y);
+      if (x.isnull() || y.isnull() || x.compare(y) != 0) return false;
+    }
+  }
+  return true;
+}
+
+int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
+  if (it.ended) return kTabNoRecord;
+  if (!it.isfile) {
+    if (!it.atstart) {
+      it.ended = 1;
+      return kTabNoRecord;
+    }
+    it.atstart = 0;
+    const dmrecordwork& eval = mP.calcs[it.calc].eval;
+    if (eval)
+      if (const int16_t r = eval()) return r;
+    const int16_t c = conds(it);
+    if (c == 0) return 0;
+    it.ended = 1;
+    return c == 1 ? kTabNoRecord : c;
+  }
+  if (it.nulled) {
+    it.ended = 1;
+    return kTabNoRecord;
+  }
+  int16_t r = 0;
+  bool first = it.atstart != 0;
+  it.atstart = 0;
+  if (first && it.seek >= 0) {
+    // The value sought comes from the earlier file.
+    if (!fieldbytes(it.otherrow, it.otherfield, it.seekdft, it.want, it.wantn)) {
+      r = kTabNoRecord;
+    } else {
+      it.row->recset(0);
+      if (it.seekfield < 0) {
+        it.row->putsfval(it.seekfield, it.otherrow->getsfval(it.otherfield));
+      } else {
+        fldval v;
+        it.otherrow->getfval(it.otherfield, 127, 255, v);
+        it.row->putfval(it.seekfield, v);
+      }
+    }
+  }
+  for (;;) {
+    if (r == 0) {
+      if (timedesc(breakAllowed, 20, 0)) return kTabBreak;
+      if (it.seek >= 0 && !first && it.seekunique) {
+        r = kTabNoRecord;  // a unique key has no second record
+      } else if (it.seek >= 0) {
+        r = -1;
+        const int32_t seq = it.seekfield == -1 ? it.otherrow->getsfval(it.otherfield) : 0;
+        if (seq) {
+          // A record found before is read straight by its file pointer.
+          auto known = it.seqpos.find(seq);
+          if (known != it.seqpos.end() && it.slot->readrec(mTrans, it.row, known->second, lock) == 0 &&
+              it.row->hasrecord() && it.row->getsfval(-1) == seq)
+            r = 0;
+          else
+            it.row->recset(0), it.row->putsfval(-1, seq);
+        }
+        if (r < 0) {
+          r = it.slot->find(first ? 4 : 2, mTrans, it.row, it.seekix, lock, nullptr, 0);
+          if (r == 0 || r == tqindex::kExact) {
+            uchar got[kFieldBytes];
+            int32_t n = 0;
+            r = fieldbytes(it.row, it.seekfield, it.seekdft, got, n) && n == it.wantn &&
+                        std::memcmp(got, it.want, static_cast<size_t>(n)) == 0
+                    ? 0
+                    : kTabNoRecord;
+            if (r == 0 && seq) it.seqpos[seq] = it.row->currpos();
+          }
+        }
+      } else {
+        const fpmode m = first ? (it.descending ? 1 : 0) : (it.descending ? 3 : 2);
+        r = it.slot->find(m, mTrans, it.row, it.scan, lock, nullptr, 0);
+        if (r == tqindex::kExact) r = 0;
+      }
+      first = false;
+    }
+    if (r == kRecBroken) {  // a record that cannot be read is passed over
+      r = 0;
+      continue;
+    }
+    if (r) break;
+    if (!linksok(it)) continue;
+    const int16_t c = conds(it);
+    if (c == 0) {
+      it.matched = 1;
+      return 0;
+    }
+    if (c != 1) return c;
+  }
+  if (r == kTabNoRecord && it.inner && !it.matched) {
+    // The outer join: the null record, tested by the conditions again.
+    it.nulled = 1;
+    it.row->recset(0);
+    for (short i = 1; i <= it.row->fcnt(); ++i) {
+      crbfld* f = it.row->fld(i);
+      fldval v;
+      v.setnull(f->type, f->subtype);
+      it.row->putfval(i, v);
+    }
+    it.row->setaltered(0);
+    const int16_t c = conds(it);
+    if (c == 0) return 0;
+    if (c != 1) return c;
+  }
+  it.ended = 1;
+  return r;
+}
+
+int16_t tqqtable::produce(uchar lock, uchar breakAllowed) {
+  if (mItems.empty()) return kTabNoRecord;
+  for (;;) {
+    const int16_t r = nextof(*mItems[mCur], lock, breakAllowed);
+    if (r == kTabNoRecord) {
+      if (mCur == 0) return kTabNoRecord;
+      --mCur;
+      continue;
+    }
+    if (r) return r;
+    if (mCur + 1 == mItems.size()) return 0;
+    restart(++mCur);
+  }
+}
+
+bool tqqtable::isdistinct() {
+  if (mP.distinct.empty()) return true;
+  mRowKey.clear();
+  for (const dmqcolumn& c : mP.distinct) {
+    uchar b[kFieldBytes];
+    int32_t n = 0;
+    if (c.row) {
+      const dfttype t = dftof(c.row, c.field);
+      if (c.field < 0) {
+        b[0] = 0;
+        n = 1;
+        if (!fieldbytes(c.row, c.field, t, b, n)) n = 1;
+      } else {
+        c.row->setupcrbval(locptype{}, c.field, t, 1, kFieldBytes - 1, b, n);
+      }
+    }
+    if (n < 0) n = 0;
+    mRowKey.push_back(static_cast<char>(n & 0xFF));
+    mRowKey.push_back(static_cast<char>(n >> 8));
+    mRowKey.append(reinterpret_cast<const char*>(b), static_cast<size_t>(n));
+  }
+  return mSeen.insert(mRowKey).second;
+}
+
+// ---------------------------------------------------------------------------
+// Sorting
+
+int16_t tqqtable::maybesort() {
+  if (mP.sort.empty() || mItems.empty()) return 0;
+  cdeftype key;
+  if (!dmsortkey(mP.sort, key)) return 0;
+  item& outer = *mItems[0];
+  if (!mP.alwayssort && outer.isfile) {
+    // The outermost file reads in sort order when an index of it serves
+    // every sort field.
+    bool indexable = true;
+    for (const dmsortfield& f : mP.sort)
+      indexable = indexable && !f.calc && f.row == outer.row && f.descending == mP.sort[0].descending;
+    uchar desc = 0;
+    crbind* ib = indexable ? outer.row->findindex(&key, desc) : nullptr;
+    if (ib && ib->index && !ib->index->ispartial1()) {
+      outer.scan = ib;
+      outer.descending = desc;
+      return 0;
+    }
+  }
+  mSorted = 1;
+  const int16_t r = readrows(key);
+  if (r) {
+    mBuf.clear();
+    mSorted = 0;
+  }
+  return r;
+}
+
+int16_t tqqtable::readrows(cdeftype& key) {
+  const int64_t expected = mP.maxrows > 0 ? std::min<int64_t>(mP.maxrows, 4096) : 4096;
+  int16_t r = mBuf.alloc(key.getkeylen(), static_cast<short>(4 * mFileItems), expected, mP.limit);
+  if (r) return r;
+  const uchar shown = isworkwind() ? 1 : 0;
+  if (shown) workwind(nullptr, mP.breakAllowed, 0, kMsgTabReading, nullptr, 0, 0, nullptr);
+  mSeen.clear();
+  mCur = 0;
+  restart(0);
+  int32_t rows = 0;
+  std::vector<uchar> payload(static_cast<size_t>(4 * mFileItems) + 4, 0);
+  while (mP.maxrows <= 0 || rows < mP.maxrows) {
+    r = produce(mP.lock, mP.breakAllowed);
+    if (r) break;
+    if (!isdistinct()) continue;
+    for (const auto& it : mItems)
+      if (it->isfile) packptr(it->nulled ? filptr{} : it->row->currpos(), payload.data() + it->offset);
+    uchar* at = nullptr;
+    r = mBuf.add(payload.data(), at);
+    if (r) return r;
+    if (at) key.loadbuf(nullptr, at, 0, 0);
+    if (++rows % 20 == 0 && shown) workinc(20, 1, 0);
+  }
+  if (r && r != kTabNoRecord) return r;
+  if (shown) {
+    workwind(nullptr, mP.breakAllowed, 0, kMsgTabSorting, nullptr, 0, 0, nullptr);
+    workinc(0, 0, 0);
+  }
+  auto refill = [&](const uchar* p, uchar* out) -> int16_t {
+    const int16_t e = sorteval(p, mP.lock);
+    if (e) return e;
+    key.loadbuf(nullptr, out, 0, 0);
+    return 0;
+  };
+  r = mBuf.sort(key, refill, mP.breakAllowed);
+  if (r) return r;
+  mBuf.dropkeys();
+  mPosition = 0;
+  return 0;
+}
+
+int16_t tqqtable::sorteval(const uchar* payload, uchar lock) {
+  for (const auto& it : mItems) {
+    if (it->isfile) {
+      filptr at;
+      ctofptrC(1, payload + it->offset, at);
+      if (at.segment == 0) {
+        it->row->recset(0);
+        for (short i = 1; i <= it->row->fcnt(); ++i) {
+          crbfld* f = it->row->fld(i);
+          fldval v;
+          v.setnull(f->type, f->subtype);
+          it->row->putfval(i, v);
+        }
+        it->row->setaltered(0);
+        continue;
+      }
+      const int16_t r = it->slot->readrec(mTrans, it->row, at, lock);
+      if (r) return r;
+    } else if (const dmrecordwork& eval = mP.calcs[it->calc].eval) {
+      if (const int16_t r = eval()) return r;
+    }
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Fetching
+
+int16_t tqqtable::sortedfetch(fpmode mode, uchar lock) {
+  const int32_t count = mBuf.count();
+  if (count == 0) return kTabNoRecord;
+  switch (mode) {
+    case 0: mPosition = 1; break;
+    case 1: mPosition = count; break;
+    case 2: ++mPosition; break;
+    case 3: --mPosition; break;
+    default: return kTabNoRecord;
+  }
+  if (mPosition < 1 || mPosition > count) {
+    mPosition = 0;
+    return kTabNoRecord;
+  }
+  return sorteval(mBuf.payload(mPosition), lock);
+}
+
+int16_t tqqtable::fetch(fpmode mode, uchar lock, uchar breakAllowed) {
+  if (mSorted) return sortedfetch(mode, lock);
+  if (mode != 0 && mode != 2) return kTabNoRecord;
+  if (mItems.empty()) return kTabNoRecord;
+  if (mode == 0 || !mStarted) {
+    if (mode == 0) mSeen.clear();
+    mStarted = 1;
+    mCur = 0;
+    restart(0);
+  }
+  for (;;) {
+    const int16_t r = produce(lock, breakAllowed);
+    if (r) return r;
+    if (isdistinct()) return 0;
+  }
+}
+
+int16_t dmBuildqtable(tqtrans* tr, dmqtableparms parms, tqtable*& table) {
+  table = nullptr;
+  int16_t err = 0;
+  tqqtable* t = new (std::nothrow) tqqtable(tr, std::move(parms), err);
+  if (!t) return kErrTabMemory;
+  if (err) {
+    delete t;
+    return err;
+  }
+  table = t;
+  return 0;
+}

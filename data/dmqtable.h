@@ -1,0 +1,150 @@
+#pragma once
+// Query tables: joins of several files of a data file. A row is not copied
+// anywhere: delivering a row makes the joined records current in their
+// files' record buffers and evaluates the calculated columns, so that the
+// caller reads the row through its ordinary fields. A file of its own
+// beside the sorted tables (data/dmtable.h), whose base and sort it shares.
+//
+// The table is a nested loop over its items, one per file and one per
+// calculated column, ordered so that each item comes after those it
+// depends on. Each condition of the search is decided at the item after
+// which everything it reads is current; a file whose records are reached
+// through an equality with an earlier file (a connection to a parent or
+// child, or a link between two fields) finds them through an index.
+//
+// Sound behaviour kept where the older design differs: DISTINCT removes
+// every repeated row, not only repeated neighbours.
+
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "data/dmtable.h"
+
+class crbtype;
+class tqindex;
+class tqtrans;
+struct crbind;
+
+// A file of the join.
+struct dmqfile {
+  crbtype* row = nullptr;  // its record buffer
+  // The optional side of an outer join: a row of the other files that no
+  // record of this file satisfies gets this file's null record instead
+  // (no record, every field null), tested by the conditions again.
+  uchar inner = 0;
+};
+
+// The sources a condition or a calculated column reads: files 0 to n-1 in
+// the order given, then the calculated columns n, n+1, ...
+using dmqsources = std::vector<short>;
+
+// A condition of the search: decided once everything it reads is current.
+struct dmqcond {
+  dmqsources reads;
+  dmrecordtest test;  // 0 passes, 1 does not, above 1 an error
+};
+
+// An equality between a field of one file and a field of another (special
+// fields: -1 the sequence number, -(k+1) connection k), both of one stored
+// type. The later of the two files reaches its records through an index on
+// its field when it has one. A null value equals nothing.
+struct dmqlink {
+  short a = 0;
+  short afield = 0;
+  short b = 0;
+  short bfield = 0;
+};
+
+// A calculated column: evaluated once for each combination of the items it
+// reads; its value lands in a field of row (when given), which sort fields
+// and distinct columns may name.
+struct dmqcalc {
+  dmqsources reads;
+  dmrecordwork eval;
+  crbtype* row = nullptr;
+};
+
+// A column compared for DISTINCT.
+struct dmqcolumn {
+  crbtype* row = nullptr;
+  short field = 0;
+};
+
+// What a query table is made of.
+struct dmqtableparms {
+  std::vector<dmqfile> files;
+  std::vector<dmqcalc> calcs;
+  std::vector<dmqcond> conds;
+  std::vector<dmqlink> links;
+  uchar autoconnect = 1;              // add the links of the connections between the files
+  std::vector<dmsortfield> sort;      // sort fields (rows of files or of calculated columns)
+  std::vector<dmqcolumn> distinct;    // DISTINCT over these columns (none: every row)
+  uchar alwayssort = 0;               // sort even when the first file's index gives the order
+  int32_t maxrows = 0;                // with sorting: stop after this many rows (0: no limit)
+  uchar lock = 0;
+  uchar breakAllowed = 0;
+  int64_t limit = kTabBufferMax;      // the largest sort buffer
+};
+
+class tqqtable final : public tqtable {
+ public:
+  static constexpr int kMaxItems = 255;
+
+  // Makes the table; err receives 0 or the error (the table is then to be
+  // destroyed): 22066 more than 255 items, 1232 a file without buffer or
+  // slot, 8150 a file not in a data-file mode, 8142 a file without
+  // record-sequence index, and the errors of sorting (1109, 3, 9110).
+  tqqtable(tqtrans* tr, dmqtableparms parms, int16_t& err);
+  ~tqqtable() override;
+
+  // Modes 0 first and 2 next; sorted tables also 1 last and 3 previous;
+  // others 22.
+  int16_t fetch(fpmode mode, uchar lock, uchar breakAllowed) override;
+  // A query table names every file it needs: nothing to load.
+  int16_t loadparents(crbtype*&, uchar) override { return 0; }
+
+  // The sources in nested-loop order (outermost first): files 0.., then
+  // calculated columns.
+  std::vector<short> order() const;
+  // The links in use (those given and those of the connections).
+  const std::vector<dmqlink>& links() const { return mP.links; }
+  // Whether the item of a file reaches its records through an index of a
+  // link (rather than reading every record).
+  bool seeks(short file) const;
+
+ private:
+  struct item;
+  int16_t build();
+  int16_t orderitems();
+  void addautolinks();
+  int16_t prepare();
+  // One step of the nested loop: 0 a complete row, 22 no further row.
+  int16_t produce(uchar lock, uchar breakAllowed);
+  int16_t nextof(item& it, uchar lock, uchar breakAllowed);
+  void restart(size_t k);
+  int16_t conds(const item& it);
+  bool linksok(const item& it);
+  // Whether the row now current is one not delivered before (DISTINCT).
+  bool isdistinct();
+  int16_t maybesort();
+  int16_t readrows(cdeftype& key);
+  int16_t sorteval(const uchar* payload, uchar lock);
+  int16_t sortedfetch(fpmode mode, uchar lock);
+
+  dmqtableparms mP;
+  std::vector<std::unique_ptr<item>> mItems;  // nested-loop order
+  std::vector<int> mPos;                      // source -> position in mItems
+  size_t mCur = 0;                            // the item the loop stands at
+  uchar mStarted = 0;
+  short mFileItems = 0;
+  int32_t mPosition = 0;
+  std::unordered_set<std::string> mSeen;
+  std::string mRowKey;
+};
+
+// Makes a query table; 0 with the table, or the error with none.
+int16_t dmBuildqtable(tqtrans* tr, dmqtableparms parms, tqtable*& table);

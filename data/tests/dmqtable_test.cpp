@@ -1,0 +1,387 @@
+// Query tables over a real data file: joins compared with a brute-force
+// nested loop over the same records, automatic connections in either
+// order, index seeks, outer joins through null records, DISTINCT with
+// repeated rows that are not neighbours, calculated columns, sorted rows and
+// the limit on items.
+
+#include "data/dmqtable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/tests/dmtable_fixture.h"
+#include "platform/userbreak.h"
+
+namespace {
+
+using namespace tabtest;
+
+using pairs = std::vector<std::pair<int32_t, int32_t>>;
+
+class QueryTable : public tabfile {
+ protected:
+  // Every row of a table as (item, owner) sequence numbers (0: the null
+  // record or a file not in the join).
+  pairs rows(tqtable* t, int16_t& end, crbtype* a, crbtype* b) {
+    pairs out;
+    int16_t r = dmFetch(t, 0, 0, 0);
+    while (r == 0 && out.size() < 100000) {
+      out.emplace_back(a && a->hasrecord() ? a->getsfval(-1) : 0, b && b->hasrecord() ? b->getsfval(-1) : 0);
+      r = dmFetch(t, 2, 0, 0);
+    }
+    end = r;
+    return out;
+  }
+  static pairs sorted(pairs p) {
+    std::sort(p.begin(), p.end());
+    return p;
+  }
+};
+
+TEST_F(QueryTable, AutomaticConnectionsJoinChildAndParentListedInEitherOrder) {
+  addowners(25);
+  additems(400);
+  // The brute-force join: every item with every owner whose sequence number
+  // is its connection value.
+  pairs want;
+  for (const item& it : itemlist)
+    for (const owner& o : ownerlist)
+      if (it.owner == o.seq) want.emplace_back(it.seq, o.seq);
+  for (bool ownersfirst : {false, true}) {
+    SCOPED_TRACE(ownersfirst);
+    dmqtableparms p;
+    if (ownersfirst) p.files = {{orow.get(), 0}, {irow.get(), 0}};
+    else p.files = {{irow.get(), 0}, {orow.get(), 0}};
+    const short items = ownersfirst ? 1 : 0, owners = ownersfirst ? 0 : 1;
+    tqtable* t = nullptr;
+    ASSERT_EQ(dmBuildqtable(tr.get(), p, t), 0);
+    auto* q = static_cast<tqqtable*>(t);
+    // The child is read first and its parent found by sequence number.
+    EXPECT_EQ(q->order(), (std::vector<short>{items, owners}));
+    EXPECT_TRUE(q->seeks(owners));
+    ASSERT_EQ(q->links().size(), 1u);
+    int16_t end = 0;
+    const pairs got = rows(t, end, irow.get(), orow.get());
+    EXPECT_EQ(end, kTabNoRecord);
+    EXPECT_EQ(got, want);  // in the child's sequence order
+    // Last and previous are not served by an unsorted table.
+    EXPECT_EQ(dmFetch(t, 1, 0, 0), kTabNoRecord);
+    EXPECT_EQ(dmFetch(t, 3, 0, 0), kTabNoRecord);
+    dmDisposetable(t);
+  }
+}
+
+TEST_F(QueryTable, ConditionsAndLinksGiveTheBruteForceJoin) {
+  addowners(30);
+  additems(300);
+  // A second buffer on the items: a self-join on the indexed amount.
+  short err = 0;
+  crbtype other(tr.get(), items, err, nullptr);
+  ASSERT_EQ(err, 0);
+  other.setrowkind(0);
+  dmqtableparms p;
+  p.files = {{irow.get(), 0}, {&other, 0}};
+  p.autoconnect = 0;
+  p.links = {{0, kAmount, 1, kAmount}};
+  // Conditions on one file and on both.
+  p.conds.push_back({{0}, [&]() -> int16_t { return irow->getlong(kGrp) == 1 ? 0 : 1; }});
+  p.conds.push_back(
+      {{0, 1}, [&]() -> int16_t { return irow->getsfval(-1) < other.getsfval(-1) ? 0 : 1; }});
+  tqtable* t = nullptr;
+  ASSERT_EQ(dmBuildqtable(tr.get(), p, t), 0);
+  EXPECT_TRUE(static_cast<tqqtable*>(t)->seeks(1));
+  int16_t end = 0;
+  const pairs got = rows(t, end, irow.get(), &other);
+  EXPECT_EQ(end, kTabNoRecord);
+  pairs want;
+  for (const item& a : itemlist)
+    for (const item& b : itemlist)
+      if (a.grp == 1 && a.amount == b.amount && a.seq < b.seq) want.emplace_back(a.seq, b.seq);
+  EXPECT_FALSE(want.empty());
+  EXPECT_EQ(sorted(got), sorted(want));
+  dmDisposetable(t);
+
+  // Without an index the same link is checked record by record.
+  dmqtableparms c;
+  c.files = {{irow.get(), 0}, {orow.get(), 0}};
+  c.autoconnect = 0;
+  c.conds.push_back({{0, 1}, [&]() -> int16_t {
+                       return irow->getlong(kGrp) == static_cast<int32_t>(gettext(orow.get(), kCity).back() - '0')
+                                  ? 0
+                                  : 1;
+                     }});
+  ASSERT_EQ(dmBuildqtable(tr.get(), c, t), 0);
+  EXPECT_FALSE(static_cast<tqqtable*>(t)->seeks(1));
+  pairs want2;
+  for (const item& a : itemlist)
+    for (const owner& o : ownerlist)
+      if (a.grp == o.city.back() - '0') want2.emplace_back(a.seq, o.seq);
+  EXPECT_EQ(sorted(rows(t, end, irow.get(), orow.get())), sorted(want2));
+  dmDisposetable(t);
+}
+
+TEST_F(QueryTable, AnOuterJoinGivesTheNullRecordOfTheInnerFile) {
+  addowners(12);
+  additems(150);  // every fifth item has no owner
+  // Items with their owners, owners optional.
+  dmqtableparms p;
+  p.files = {{orow.get(), 1}, {irow.get(), 0}};
+  tqtable* t = nullptr;
+  ASSERT_EQ(dmBuildqtable(tr.get(), p, t), 0);
+  EXPECT_EQ(static_cast<tqqtable*>(t)->order(), (std::vector<short>{1, 0}));
+  pairs got;
+  int16_t r = dmFetch(t, 0, 0, 0);
+  for (; r == 0; r = dmFetch(t, 2, 0, 0)) {
+    got.emplace_back(irow->getsfval(-1), orow->hasrecord() ? orow->getsfval(-1) : 0);
+    if (!orow->hasrecord()) {
+      fldval v;
+      orow->getfval(kOname, 127, 255, v);
+      EXPECT_TRUE(v.isnull());
+    }
+  }
+  EXPECT_EQ(r, kTabNoRecord);
+  pairs want;
+  for (const item& it : itemlist) want.emplace_back(it.seq, it.owner);
+  EXPECT_EQ(got, want);
+  dmDisposetable(t);
+
+  // Owners with their items, items optional: an owner without items gets
+  // one row with the null item; a condition on the inner file counts as
+  // part of the join.
+  dmqtableparms q;
+  q.files = {{orow.get(), 0}, {irow.get(), 1}};
+  q.conds.push_back({{1}, [&]() -> int16_t { return !irow->hasrecord() || irow->getlong(kGrp) == 3 ? 0 : 1; }});
+  ASSERT_EQ(dmBuildqtable(tr.get(), q, t), 0);
+  int16_t end = 0;
+  const pairs got2 = rows(t, end, orow.get(), irow.get());
+  pairs want2;
+  for (const owner& o : ownerlist) {
+    bool any = false;
+    for (const item& it : itemlist)
+      if (it.owner == o.seq && it.grp == 3) {
+        want2.emplace_back(o.seq, it.seq);
+        any = true;
+      }
+    if (!any) want2.emplace_back(o.seq, 0);
+  }
+  EXPECT_EQ(sorted(got2), sorted(want2));
+  EXPECT_TRUE(std::any_of(want2.begin(), want2.end(), [](auto& w) { return w.second == 0; }));
+  dmDisposetable(t);
+}
+
+TEST_F(QueryTable, DistinctRemovesEveryRepeatedRowNotOnlyNeighbours) {
+  addowners(10);
+  additems(200, 4);
+  // Groups come in random order: repeats are mostly not neighbours.
+  dmqtableparms p;
+  p.files = {{irow.get(), 0}};
+  p.distinct = {{irow.get(), kGrp}};
+  tqtable* t = nullptr;
+  ASSERT_EQ(dmBuildqtable(tr.get(), p, t), 0);
+  std::vector<int32_t> got;
+  for (int16_t r = dmFetch(t, 0, 0, 0); r == 0; r = dmFetch(t, 2, 0, 0)) got.push_back(irow->getlong(kGrp));
+  // The first item of each group, in read order.
+  std::vector<int32_t> want;
+  for (const item& it : itemlist)
+    if (std::find(want.begin(), want.end(), it.grp) == want.end()) want.push_back(it.grp);
+  EXPECT_EQ(got, want);
+  // A new first fetch starts again with nothing seen.
+  ASSERT_EQ(dmFetch(t, 0, 0, 0), 0);
+  EXPECT_EQ(irow->getlong(kGrp), want.front());
+  dmDisposetable(t);
+
+  // Over a join, sorted: the distinct cities of the owners of items.
+  dmqtableparms s;
+  s.files = {{irow.get(), 0}, {orow.get(), 0}};
+  s.distinct = {{orow.get(), kCity}};
+  dmsortfield f;
+  f.row = orow.get();
+  f.field = kCity;
+  s.sort = {f};
+  ASSERT_EQ(dmBuildqtable(tr.get(), s, t), 0);
+  EXPECT_TRUE(t->issorted());
+  std::vector<std::string> cities;
+  for (int16_t r = dmFetch(t, 0, 0, 0); r == 0; r = dmFetch(t, 2, 0, 0)) cities.push_back(gettext(orow.get(), kCity));
+  std::set<std::string> all;
+  for (const item& it : itemlist)
+    if (it.owner) all.insert(ownerof(it.owner)->city);
+  EXPECT_EQ(cities, std::vector<std::string>(all.begin(), all.end()));
+  dmDisposetable(t);
+}
+
+TEST_F(QueryTable, SortedRowsMatchAStableSortOfTheBruteForceJoin) {
+  addowners(20);
+  additems(300);
+  dmqtableparms p;
+  p.files = {{irow.get(), 0}, {orow.get(), 1}};
+  dmsortfield a;
+  a.row = orow.get();
+  a.field = kOname;
+  a.descending = 1;
+  dmsortfield b;
+  b.row = irow.get();
+  b.field = kAmount;
+  p.sort = {a, b};
+  tqtable* t = nullptr;
+  ASSERT_EQ(dmBuildqtable(tr.get(), p, t), 0);
+  ASSERT_TRUE(t->issorted());
+  int16_t end = 0;
+  const pairs got = rows(t, end, irow.get(), orow.get());
+  EXPECT_EQ(end, kTabNoRecord);
+  // The nested loop's order (items by sequence number), then a stable sort.
+  pairs want;
+  for (const item& it : itemlist) want.emplace_back(it.seq, it.owner);
+  auto oname = [&](int32_t seq) { return seq ? ownerof(seq)->name : std::string(); };
+  std::stable_sort(want.begin(), want.end(), [&](auto& x, auto& y) {
+    const std::string nx = oname(x.second), ny = oname(y.second);
+    if (nx != ny) return nx > ny;  // descending; the null name sorts first, so last here
+    return itemof(x.first).amount < itemof(y.first).amount;
+  });
+  EXPECT_EQ(got, want);
+  // Backwards from the last row.
+  pairs back;
+  for (int16_t r = dmFetch(t, 1, 0, 0); r == 0; r = dmFetch(t, 3, 0, 0))
+    back.emplace_back(irow->getsfval(-1), orow->hasrecord() ? orow->getsfval(-1) : 0);
+  std::reverse(back.begin(), back.end());
+  EXPECT_EQ(back, want);
+  dmDisposetable(t);
+
+  // At most one row.
+  p.maxrows = 1;
+  ASSERT_EQ(dmBuildqtable(tr.get(), p, t), 0);
+  EXPECT_EQ(t->buffered(), 1);
+  dmDisposetable(t);
+  // A small buffer drops keys and gives the same rows; a tiny one is full.
+  p.maxrows = 0;
+  p.limit = 300 * 16 + 40 * 30;
+  ASSERT_EQ(dmBuildqtable(tr.get(), p, t), 0);
+  EXPECT_GT(t->keysdropped(), 0);
+  EXPECT_EQ(rows(t, end, irow.get(), orow.get()), want);
+  dmDisposetable(t);
+  p.limit = 100;
+  EXPECT_EQ(dmBuildqtable(tr.get(), p, t), kErrTabFull);
+  EXPECT_EQ(t, nullptr);
+}
+
+TEST_F(QueryTable, TheOuterFileReadsInSortOrderThroughItsIndex) {
+  additems(120);
+  dmqtableparms p;
+  p.files = {{irow.get(), 0}};
+  dmsortfield f;
+  f.row = irow.get();
+  f.field = kIname;
+  f.descending = 1;
+  p.sort = {f};
+  tqtable* t = nullptr;
+  ASSERT_EQ(dmBuildqtable(tr.get(), p, t), 0);
+  EXPECT_FALSE(t->issorted());
+  std::vector<std::string> got;
+  for (int16_t r = dmFetch(t, 0, 0, 0); r == 0; r = dmFetch(t, 2, 0, 0)) got.push_back(gettext(irow.get(), kIname));
+  std::vector<std::string> want;
+  for (const item& it : itemlist) want.push_back(it.name);
+  std::sort(want.rbegin(), want.rend());
+  EXPECT_EQ(got, want);
+  dmDisposetable(t);
+  // Always sort: the same names through the buffer.
+  p.alwayssort = 1;
+  ASSERT_EQ(dmBuildqtable(tr.get(), p, t), 0);
+  EXPECT_TRUE(t->issorted());
+  got.clear();
+  for (int16_t r = dmFetch(t, 0, 0, 0); r == 0; r = dmFetch(t, 2, 0, 0)) got.push_back(gettext(irow.get(), kIname));
+  EXPECT_EQ(got, want);
+  dmDisposetable(t);
+}
+
+TEST_F(QueryTable, ACalculatedColumnComesAfterTheFileItReads) {
+  addowners(8);
+  additems(60);
+  std::string seen;
+  int evals = 0;
+  dmqtableparms p;
+  p.files = {{orow.get(), 0}, {irow.get(), 0}};
+  p.autoconnect = 1;
+  // Listed first, it reads the owners (source 0) and the items (source 1).
+  p.calcs.push_back({{0, 1}, [&]() -> int16_t {
+                       ++evals;
+                       seen = gettext(orow.get(), kOname) + "/" + gettext(irow.get(), kIname);
+                       return 0;
+                     }});
+  tqtable* t = nullptr;
+  ASSERT_EQ(dmBuildqtable(tr.get(), p, t), 0);
+  const std::vector<short> order = static_cast<tqqtable*>(t)->order();
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order.back(), 2);
+  int rowsseen = 0;
+  for (int16_t r = dmFetch(t, 0, 0, 0); r == 0; r = dmFetch(t, 2, 0, 0), ++rowsseen)
+    EXPECT_EQ(seen, gettext(orow.get(), kOname) + "/" + gettext(irow.get(), kIname));
+  EXPECT_GT(rowsseen, 0);
+  EXPECT_EQ(evals, rowsseen);
+  dmDisposetable(t);
+}
+
+TEST_F(QueryTable, AUserBreakEndsReadingOrFetching) {
+  addowners(5);
+  additems(100);
+  setbreaktest([](uchar allowed) { return allowed != 0; });
+  dmqtableparms p;
+  p.files = {{irow.get(), 0}, {orow.get(), 0}};
+  p.breakAllowed = 1;
+  dmsortfield f;
+  f.row = irow.get();
+  f.field = kGrp;
+  p.sort = {f};
+  tqtable* t = nullptr;
+  const int16_t built = dmBuildqtable(tr.get(), p, t);
+  // Unsorted, the break comes with a fetch that is allowed one.
+  p.sort.clear();
+  tqtable* u = nullptr;
+  const int16_t unsorted = dmBuildqtable(tr.get(), p, u);
+  const int16_t fetched = u ? dmFetch(u, 0, 0, 1) : -1;
+  const int16_t unbroken = u ? dmFetch(u, 0, 0, 0) : -1;
+  setbreaktest(nullptr);
+  EXPECT_EQ(built, kTabBreak);
+  EXPECT_EQ(t, nullptr);
+  ASSERT_EQ(unsorted, 0);
+  EXPECT_EQ(fetched, kTabBreak);
+  EXPECT_EQ(unbroken, 0);
+  dmDisposetable(u);
+}
+
+TEST_F(QueryTable, AtMost255Items) {
+  dmqtableparms p;
+  int evals = 0;
+  for (int i = 0; i < tqqtable::kMaxItems; ++i) p.calcs.push_back({{}, [&]() -> int16_t { return ++evals, 0; }});
+  tqtable* t = nullptr;
+  ASSERT_EQ(dmBuildqtable(tr.get(), p, t), 0);
+  EXPECT_EQ(dmFetch(t, 0, 0, 0), 0);
+  EXPECT_EQ(evals, tqqtable::kMaxItems);
+  EXPECT_EQ(dmFetch(t, 2, 0, 0), kTabNoRecord);
+  dmDisposetable(t);
+  p.calcs.push_back({{}, {}});
+  EXPECT_EQ(dmBuildqtable(tr.get(), p, t), kErrTabItems);
+  EXPECT_EQ(t, nullptr);
+}
+
+TEST_F(QueryTable, ErrorsOfItemsStopTheLoop) {
+  additems(30);
+  dmqtableparms p;
+  p.files = {{irow.get(), 0}};
+  p.conds.push_back({{0}, []() -> int16_t { return 1500; }});
+  tqtable* t = nullptr;
+  ASSERT_EQ(dmBuildqtable(tr.get(), p, t), 0);
+  EXPECT_EQ(dmFetch(t, 0, 0, 0), 1500);
+  dmDisposetable(t);
+  short e = 0;
+  crbtype loose(e);  // bound to no slot
+  p.files = {{&loose, 0}};
+  p.conds.clear();
+  EXPECT_EQ(dmBuildqtable(tr.get(), p, t), kErrTabNoBuffer);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The library's answers to the data manager's hooks: file classes as class
+// records of a library kept in a file (definition, file mode, names), the
+// variable groups stored in classes and methods, and the class types that
+// notation asks about. Installed when the program is loaded.
+
+#include <memory>
+
+#include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/dmrhooks.h"
+#include "core/iface/fmtref.h"
+#include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
+#include "data/vartables.h"
+#include "engine/method/instfmt.h"
+#include "engine/method/seqnrec.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/filefmt.h"
+
+namespace {
+
+tqappfileStd* storeof(tqappfile* app) {
+  if (!app || issentinellib(app) || !tqappfile::isvalid(app)) return nullptr;
+  auto* lib = dynamic_cast<tqappfileStd*>(app);
+  return lib && lib->isopen() ? lib : nullptr;
+}
+
+// The class a file number names: class fileno of the library (file classes
+// are numbered by their file numbers; 120 names the location's class).
+int32_t classof(int32_t fileno, int32_t cls) { return fileno == kDmrClassRow ? cls : fileno; }
+
+locptype classloc(tqappfile* lib, int32_t cls) {
+  locptype loc;
+  loc.setfref(lib, cls);
+  return loc;
+}
+
+class libraryhooks : public dmrservice {
+ public:
+  rdeftype* getfileclass(tqappfile* lib, int32_t fileno, int32_t cls) override {
+    if (!storeof(lib)) return nullptr;
+    short err = 0;
+    filefmt fmt(fmtref{lib, classof(fileno, cls)}, &err);
+    return err ? nullptr : fmt.getrdef(1);
+  }
+
+  bool putfileclass(tqappfile* lib, int32_t fileno, int32_t cls, rdeftype* def) override {
+    if (!storeof(lib) || !def) return false;
+    const int32_t number = classof(fileno, cls);
+    {
+      short err = 0;
+      filefmt fmt(fmtref{lib, number}, &err);
+      if (err) return false;
+      fmt.setrdef(def, 0);
+    }
+    // The rows of the file take the new definition.
+    vtFfmtchanged(fileno == kDmrClassRow ? classloc(lib, number) : classloc(lib, 0), fileno);
+    return true;
+  }
+
+  bool getfilemode(tqappfile* lib, int32_t fileno, dmdtype& mode) override {
+    mode = kDmdMemory;
+    if (!storeof(lib) || !(fileno >= 1 && fileno <= tqappfileStd::kClassFile)) return false;
+    short err = 0;
+    filefmt fmt(fmtref{lib, fileno}, &err);
+    if (err) return false;
+    fmt.getfilemode(mode);
+    return true;
+  }
+
+  bool findfilename(tqappfile* lib, const strxxx& name, int32_t& fileno) override {
+    fileno = 0;
+    tqappfileStd* store = storeof(lib);
+    if (!store || name.empty()) return false;
+    int32_t number = 0;
+    fmtty type = 0;
+    // The class directory compares file class names by the library's case
+    // rule (its case-sensitive file names option).
+    if (!classdir(store).find(name, number, type, 1, 0) || type != kFmtFile) return false;
+    classdir(store).getfn(number, fileno);
+    return fileno != 0;
+  }
+
+  bool getfilename(tqappfile* lib, int32_t fileno, strxxx& name) override {
+    name.clear();
+    tqappfileStd* store = storeof(lib);
+    if (!store || fileno < 1) return false;
+    fmtty type = 0;
+    classdir(store).getty(fileno, type);
+    if (type != kFmtFile) return false;
+    classdir(store).getname(fileno, name);
+    return !name.empty();
+  }
+
+  rdeftype* getclassrecordsdef(tqappfile* lib) override {
+    if (!storeof(lib)) return nullptr;
+    rdeftype* def = nullptr;
+    return tqappfileStd::getappffmt(def, 1) ? def : nullptr;
+  }
+
+  short getclasstype(const fmtref& cls) override {
+    if (tqappfileStd* store = storeof(cls.app)) {
+      fmtty type = 0;
+      classdir(store).getty(cls.cls, type);
+      return type;
+    }
+    return tqappfile::isvalid(cls.app) ? instfmt(cls).gettype() : 0;
+  }
+
+  bool putvargroup(const locptype& loc, int32_t fileno, short method, short line, rdeftype* def) override {
+    if (!def || !tqappfile::isvalid(loc.app) || issentinellib(loc.app)) return false;
+    fmtref cls{loc.app, loc.cls > locptype::kClassBase ? loc.cls - locptype::kClassBase : 0};
+    if (fileno == kDmrTaskVars) loc.gettvarsfref(cls);
+    if (cls.cls <= 0) return false;
+    instfmt view(cls);
+    if (!view.hasclass()) return false;
+    if (fileno == kDmrLocalVars) {
+      // A stored method's locals: read, changed and written back; the
+      // client keeps no rows of a method that is not running.
+      if (method < 0 || line < 0 || line > kMaxMethodNumber) return false;
+      if (line >= view.getscnt(method)) return false;
+      view.setsqnum(method, line);
+      seqnrec rec;
+      view.getseqnrec(rec, 1);
+      if (rec.locvarput(loc, def, 0, 1) > 1) return false;
+      return view.setseqnrec(rec, 1) == 0;
+    }
+    if (view.setvardef(fileno, def) != 0) return false;
+    vtFfmtchanged(loc, fileno);
+    return true;
+  }
+};
+
+libraryhooks* hooks() {
+  static libraryhooks* h = new libraryhooks;
+  return h;
+}
+
+// Filled when the program is loaded, before anything asks.
+const bool gInstalled = (setdmrservice(hooks()), true);
+
+}  // namespace
