@@ -115,15 +115,14 @@ void crbtype::getival(crbind* entry, uchar* key) {
   if (entry && entry->index) entry->index->loadbuf(this, key);
 }
 
-bool tqtrans::getcrb(fldfnxn& ref, crbtype*& row, uchar, uchar, uchar) {
+bool tqtrans::getcrb(fldfnxn& ref, crbtype*& row, uchar check, uchar own, uchar noreorg) {
   row = nullptr;
   locptype at{};
   int32_t fn = 0;
   int16_t xn = 0;
   tqchan* chan = nullptr;
   if (!ref.getsimplefnxn(at, fn, xn, chan)) return false;
-  row = vtGetcrb(at, fn);
-  return row != nullptr;
+  return getcrb(at, chan, fn, row, check, own, noreorg);
 }
 
 namespace {

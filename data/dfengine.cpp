@@ -13,66 +13,73 @@
 #include "core/text/strxxx.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
+#include "data/dmclient.h"
+#include "data/dmclientpriv.h"
+#include "data/dmfieldpriv.h"
+#include "data/search.h"
 #include "data/vartables.h"
 
 // The base transaction reaches the variables and file class fields of the
 // data manager's variable tables, and evaluates through the calculation
 // engine.
-int16_t tqtrans::getfval(fldfnxn& ref, ffttype t, short sub, fldval& out) { return vtGetfval(ref, t, sub, out); }
+// A file number with a file-class instance is answered by its buffers
+// (data/dmfield.cpp); every other by the variable tables.
+int16_t tqtrans::getfval(fldfnxn& ref, ffttype t, short sub, fldval& out) {
+  int16_t result = 0;
+  if (clfany() && clfgetfval(this, ref, t, sub, out, result)) return result;
+  return vtGetfval(ref, t, sub, out);
+}
 
-int16_t tqtrans::putfval(fldfnxn& ref, fldval& v, uchar convert) { return vtPutfval(ref, v, convert); }
+int16_t tqtrans::putfval(fldfnxn& ref, fldval& v, uchar convert) {
+  int16_t result = 0;
+  if (clfany() && clfputfval(this, ref, v, convert, result)) return result;
+  return vtPutfval(ref, v, convert);
+}
 
 int16_t tqtrans::evalcalc(const locptype& loc, short kind, const uchar* text, int32_t len, fldval*& result) {
   return calcsvc::evalcalc(this, loc, kind, text, len, result);
 }
 
 bool tqtrans::getfvalp(fldfnxn& ref, fldval*& out, uchar forUpdate, uchar, uchar) {
+  bool result = false;
+  if (clfany() && clfgetfvalp(this, ref, out, forUpdate, result)) return result;
   return vtGetfvalp(ref, out, forUpdate);
 }
 
-bool tqtrans::getchain(fldfnxn& ref, fldfnxn& next, uchar follow) { return vtGetchain(ref, next, follow); }
+bool tqtrans::getchain(fldfnxn& ref, fldfnxn& next, uchar follow) {
+  bool result = false;
+  if (clfany() && clfgetchain(this, ref, next, follow, result)) return result;
+  return vtGetchain(ref, next, follow);
+}
 
 int16_t tqtrans::evalcalc(const locptype& loc, short kind, const uchar* text, int32_t len, ffttype type, short subtype,
                           fldval& out) {
   return calcsvc::evalcalc(this, loc, kind, text, len, type, subtype, out);
 }
 
-bool tqtrans::getftyp(fldfnxn& ref, finfotype& info, strxxx* classname) { return vtGetftyp(ref, info, classname); }
+bool tqtrans::getftyp(fldfnxn& ref, finfotype& info, strxxx* classname) {
+  bool result = false;
+  if (clfany() && clfgetftyp(this, ref, info, classname, result)) return result;
+  return vtGetftyp(ref, info, classname);
+}
 
 int16_t tqtrans::testwithsearch(handle& search) {
-  // The searches lists build hold their calculations as items of kind 31
-  // (the tokens as the item's bytes); the other kinds they use (47, 48, 49)
-  // open and close the group and test nothing. A line matches when every
-  // calculation is true, evaluated where the running request is. Any other
-  // item needs the data manager's search engine, which is not built.
-  const uchar* p = search ? search.data() : nullptr;
-  const int32_t n = search ? search.used() : 0;
-  const locptype loc = threadDMvars::current().currloc;
-  for (int32_t at = 0; at + 9 <= n;) {
-    const int kind = (p[at] << 8) | p[at + 1];
-    const uint32_t len = (static_cast<uint32_t>(p[at + 5]) << 24) | (static_cast<uint32_t>(p[at + 6]) << 16) |
-                         (static_cast<uint32_t>(p[at + 7]) << 8) | p[at + 8];
-    if (len > static_cast<uint32_t>(n - at - 9)) return kErrNotSupported;
-    if (kind == 31) {
-      fldval result;
-      if (const int16_t err = evalcalc(loc, 1, p + at + 9, static_cast<int32_t>(len), 127, 255, result)) return err;
-      if (result.getlong() == 0) return 1;
-    } else if (kind != 47 && kind != 48 && kind != 49) {
-      return kErrNotSupported;
-    }
-    at += 9 + static_cast<int32_t>(len);
-  }
-  return 0;
+  // The search engine (data/search.h) tests the items through this
+  // transaction's field reads and evaluation.
+  return srchTest(this, search);
 }
 
 int32_t gMinTicsBetweenLocks = 0;
 uchar convertmessagedone = 0;
 
 tqtrans::tqtrans(tqdmanager* man, tqclient* client, tqcSstack* stack, tqtrans* parent)
-    : mManager(man), mClient(client), mStack(stack), mParent(parent) {}
+    : mManager(man), mClient(client), mStack(stack), mParent(parent) {
+  dmLinktrans(this, client);
+}
 
 tqtrans::~tqtrans() {
   if (mStarted || mPrepared) finish(0, 0, 1);
+  dmUnlinktrans(this);
   // A thread must not go on working in a transaction that is gone.
   threadDMvars& vars = threadDMvars::current();
   if (vars.currtrans == this) vars.currtrans = nullptr;
@@ -142,7 +149,13 @@ short tqtrans::finish(uchar write, uchar keepPrepared, uchar flush) {
   }
   mStarted = 0;
   mWriteFailed = 0;
-  if (mPrepared && !keepPrepared) mPrepared = 0;
+  if (mPrepared && !keepPrepared) {
+    // The record locks of the update go with it.
+    const short pending = mErr;
+    lockrecs(0);
+    mErr = pending;
+    mPrepared = 0;
+  }
   const short err = mErr;
   mErr = 0;
   return err;
@@ -200,13 +213,5 @@ void tqtrans::flushall(uchar all) {
 }
 
 tqtrans* transof(const locptype*) { return threadDMvars::current().currtrans; }
-
-void tqclf::addcrb(crbtype* row) {
-  if (!row) return;
-  row->clfprev() = nullptr;
-  row->clfnext() = mRows;
-  if (mRows) mRows->clfprev() = row;
-  mRows = row;
-}
 
 tqchan* dmrGetappchan(tqappfile*) { return nullptr; }

@@ -16,6 +16,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
+#include "data/dmclient.h"
 #include "data/vartables.h"
 
 namespace {
@@ -34,9 +35,19 @@ ffttype vartype(rdeftype* def, short n) {
 
 }  // namespace
 
-int16_t dmcPutfval(fldfnxn& ref, fldval& value) { return vtPutfval(ref, value, 1); }
+// Through the thread's transaction, which answers file numbers that have a
+// file-class instance (data/dmclient.h) and passes the rest to the
+// variable tables.
+int16_t dmcPutfval(fldfnxn& ref, fldval& value) {
+  tqtrans* trans = threadDMvars::current().currtrans;
+  return trans ? trans->putfval(ref, value, 1) : vtPutfval(ref, value, 1);
+}
 
-bool dmcPutchain(fldfnxn& ref, const fldfnxn& target) { return vtPutchain(ref, target); }
+bool dmcPutchain(fldfnxn& ref, const fldfnxn& target) {
+  tqtrans* trans = threadDMvars::current().currtrans;
+  fldfnxn to(target);
+  return trans ? trans->putchain(ref, to) : vtPutchain(ref, target);
+}
 
 bool dmcGetfvalp(fldfnxn& ref, fldval*& out) { return vtGetfvalp(ref, out, 1); }
 
@@ -107,6 +118,7 @@ void dmcDelfileno(const locptype& loc, int32_t file) {
     if (liverun(loc.seqn)) vtEndmethod(loc.seqn);
     return;
   }
+  dmcDelclfno(loc, file);
   vtDelfileno(loc, file);
 }
 

@@ -1,6 +1,7 @@
 // The data manager client's searches: binding a list line for the current
-// transaction's calculations (shadowlist), testing and building a search's
-// items, and the error a method sees for a data manager result code.
+// transaction's calculations (shadowlist), the client functions that build,
+// test and dispose of searches (data/search.h holds the searches
+// themselves), and the error a method sees for a data manager result code.
 
 #include "core/iface/dmsearch.h"
 
@@ -14,6 +15,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
+#include "data/search.h"
 #include "platform/errors.h"
 
 shadowlist::shadowlist(tqtrans* trans, qlist& list, int32_t line, unsigned char)
@@ -83,29 +85,8 @@ int16_t dmcDataerr(int16_t result) {
   return kErrDataFile;
 }
 
-int16_t dmcAddsearchitem(handle& search, short kind, fldfnxn*, fldval* value, unsigned char flag, short n) {
-  uchar* bytes = nullptr;
-  int32_t len = 0;
-  hptrlock lock;
-  if (value) value->getbinary(bytes, len, lock);
-  if (len < 0 || !bytes) len = 0;
-  const int32_t used = search ? search.used() : 0;
-  const int64_t need = static_cast<int64_t>(used) + 9 + len;
-  if (need > 0x7FFFFFF0) return kErrNoMemory;
-  if (search.size() < need && !search.alloc(need)) return kErrNoMemory;
-  uchar* p = search.data() + used;
-  p[0] = static_cast<uchar>(static_cast<uint16_t>(kind) >> 8);
-  p[1] = static_cast<uchar>(kind);
-  p[2] = flag;
-  p[3] = static_cast<uchar>(static_cast<uint16_t>(n) >> 8);
-  p[4] = static_cast<uchar>(n);
-  p[5] = static_cast<uchar>(static_cast<uint32_t>(len) >> 24);
-  p[6] = static_cast<uchar>(static_cast<uint32_t>(len) >> 16);
-  p[7] = static_cast<uchar>(static_cast<uint32_t>(len) >> 8);
-  p[8] = static_cast<uchar>(len);
-  if (len) std::memcpy(p + 9, bytes, static_cast<size_t>(len));
-  search.setused(static_cast<int32_t>(need));
-  return 0;
+int16_t dmcAddsearchitem(handle& search, short kind, fldfnxn* ref, fldval* value, unsigned char flag, short n) {
+  return srchAdditem(transof(nullptr), search, kind, ref, value, flag, n);
 }
 
-void dmcDisposesearch(handle& search) { search.alloc(0); }
+void dmcDisposesearch(handle& search) { srchDispose(search); }

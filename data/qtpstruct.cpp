@@ -103,3 +103,37 @@ void qtpstruct::makequerylist(qtptype t, short valueKind, const uchar* value, in
   if (n > 0) std::memcpy(p + 5, value, static_cast<std::size_t>(n));
   out.setused(5 + n);
 }
+
+bool qtpstruct::nextqueryitem(short& index, const uchar* text, int32_t length, short& calckind, handle& value) {
+  value.alloc(0);
+  calckind = 0;
+  if (!text || length < 1 || index < 0 || index >= text[0]) {
+    index = 0;
+    return false;
+  }
+  // Walk to the entry: every earlier entry's length is read, never past the
+  // end of the text.
+  int32_t at = 1;
+  for (short i = 0; i < index; ++i) {
+    if (at + 2 > length) break;
+    at += 2 + text[at + 1];
+  }
+  if (at + 2 > length || at + 2 + text[at + 1] > length) {
+    index = 0;
+    return false;
+  }
+  const uchar tag = text[at];
+  const int32_t len = text[at + 1];
+  const uchar* data = text + at + 2;
+  if (tag == kQueryItemKind && len >= 2) {
+    type = data[0];
+    calckind = data[1];
+    if (len > 2) {
+      if (!value.alloc(len - 2)) merror();
+      std::memcpy(value.data(), data + 2, static_cast<std::size_t>(len - 2));
+      value.setused(len - 2);
+    }
+  }
+  ++index;
+  return true;
+}

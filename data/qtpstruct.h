@@ -44,6 +44,15 @@ class qtpstruct {
   // the kind, the value kind and at most 250 value bytes.
   static void makequerylist(qtptype t, short valueKind, const uchar* value, int32_t length, handle& out);
 
+  // Reads the entry at index of a search line's query text (a count byte,
+  // then entries of a tag byte, a length byte L and L bytes) and advances
+  // index. A query item (tag 13) sets the kind from its first byte, the
+  // calculation kind from its second and the value (a new block) from the
+  // rest; another entry leaves the kind, gives calculation kind 0 and no
+  // value. Past the last entry (or at an entry cut short) index returns to
+  // 0 and the answer is false.
+  bool nextqueryitem(short& index, const uchar* text, int32_t length, short& calckind, handle& value);
+
   qtptype type = 0;       // the current kind
   int32_t value = 0;
   int16_t position = 0;   // alternatives of the current kind given so far (0: none)

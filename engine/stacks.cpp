@@ -17,6 +17,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
+#include "data/dmclient.h"
 #include "engine/method/errhandler.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
@@ -266,9 +267,11 @@ tqcSstack::tqcSstack() : tqcStack(1) {
   for (auto& c : cursors) c = nullptr;
   gmvars = new threadGMvars(this, mainStack ? mainStack->gmvars : nullptr);
   dmvars = new threadDMvars();
-  // The stack's transaction: the unit of work its methods read and write
-  // fields and variables in.
-  dmvars->currtrans = new tqtrans();
+  // The stack's base transaction: the unit of work its methods read and
+  // write fields and variables in. It names the stack, so its record locks
+  // are the stack's and its file-class instances are in the stack's table.
+  dmvars->currtrans = new tqtrans(nullptr, nullptr, this, nullptr);
+  dmvars->basetrans = dmvars->currtrans;
   kind = kCmdMstack;
   activeHandlers = new activelisthead();
   registeredHandlers = new listhead();
@@ -284,6 +287,8 @@ tqcSstack::~tqcSstack() {
   }
   if (tCurStack == this) clearTlsValues();
   if (threadDMvars::current().currtrans == dmvars->currtrans) threadDMvars::current().currtrans = nullptr;
+  // Its file-class instances and their buffers go before its transaction.
+  dmclient.closestack(this);
   registeredHandlers->unregisterall(nullptr);
   delete registeredHandlers;
   delete activeHandlers;
@@ -424,14 +429,16 @@ void tqcSstack::setTlsValues() {
   threadGMvars::setcurrent(gmvars);
   // The thread's data manager variables are its own; the stack's
   // transaction becomes the thread's current one.
-  threadDMvars::current().currtrans = dmvars->currtrans;
+  threadDMvars& vars = threadDMvars::current();
+  vars.currtrans = vars.basetrans = vars.activetrans = dmvars->currtrans;
 }
 
 tqcSstack* tqcSstack::tlsStack() { return tCurStack; }
 
 void tqcSstack::clearTlsValues() {
-  if (tCurStack && threadDMvars::current().currtrans == tCurStack->dmvars->currtrans)
-    threadDMvars::current().currtrans = nullptr;
+  threadDMvars& vars = threadDMvars::current();
+  if (tCurStack && vars.currtrans == tCurStack->dmvars->currtrans) vars.currtrans = nullptr;
+  if (tCurStack && vars.basetrans == tCurStack->dmvars->currtrans) vars.basetrans = vars.activetrans = nullptr;
   tCurStack = nullptr;
   threadGMvars::setcurrent(nullptr);
 }
@@ -734,6 +741,7 @@ uchar tqcSstack::errorstuff(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxx
 tqcMstack::tqcMstack() {
   sMainThread = std::this_thread::get_id();
   mainStack = this;
+  dmcSetmainstack(this);
   setTlsValues();
   setExecutingStack(this);
 }
@@ -744,6 +752,9 @@ tqcMstack::~tqcMstack() {
     if (mainStack == this) mainStack = nullptr;
   }
   forceclear();
+  // The main stack's instances (the global ones too) go with it.
+  dmclient.closestack(this);
+  if (dmcMainstack() == this) dmcSetmainstack(nullptr);
 }
 
 void tqcMstack::push(tqcmd* cmd) {

@@ -111,6 +111,9 @@ crbtype::crbtype(crbtype* other, short& err) {
 }
 
 crbtype::~crbtype() {
+  // A row that ends leaves its file-class instance's list (a copy made for
+  // a moment joins it too).
+  if (mClf) mClf->unlinkcrb(this);
   empty();
   rows().remove(this);
   mTag = 0;

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "core/iface/tqclf.h"
+
 #include "core/util/handle.h"
 #include "platform/types.h"
 
@@ -60,10 +62,6 @@ inline constexpr int32_t kDmrClassRecords = 1073741823;   // a library's own cla
 inline constexpr int32_t kDmrInternalFirst = 1073737728;  // the library's internal files
 inline constexpr int32_t kDmrVariableBase = 1073741824;   // above it: variables keyed by identity
 
-// Data modes.
-inline constexpr dmdtype kDmdReadWrite = 0;
-inline constexpr dmdtype kDmdReadOnly = 1;
-inline constexpr dmdtype kDmdMemory = 2;
 
 class dmrservice {
  public:

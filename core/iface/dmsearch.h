@@ -44,12 +44,11 @@ class shadowlist {
 int16_t dmcTestwithsearch(handle& search);
 // The error code the data manager reports for a failed search result.
 int16_t dmcDataerr(int16_t result);
-// Appends one item to a search (kinds used by lists: 47, 49, 31, 48); 0
-// when it was added. The search engine is not built yet, so the items are
-// kept as they are given, one after another: kind (16 bits, most
-// significant first), flag, n (16 bits), the length of the value's bytes
-// (32 bits) and the bytes (none without a value; a field reference is not
-// kept).
+// One building step of a search (data/search.h): kind 47 clears it, then
+// operands (conditions on a field, or a calculation with flag set), the
+// connectors AND (40) and OR (41) and brackets (43 to 45), and 48 finishes
+// it. 0, or an error code: 1109 no memory (the search is released), 1229
+// more than 1023 items, 1230 an item out of place.
 int16_t dmcAddsearchitem(handle& search, short kind, fldfnxn* ref, fldval* value, unsigned char flag, short n);
-// Frees a search.
+// Frees a search and everything its items hold.
 void dmcDisposesearch(handle& search);

@@ -1,6 +1,7 @@
 #pragma once
 // The data manager variables of the running thread: the state that
-// operations given no location of their own work in.
+// operations given no location of their own work in, and the transactions
+// of the method stack the thread runs (base, second, temporary, active).
 
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
@@ -15,8 +16,21 @@ class threadDMvars {
   // The current location; its library is the current library (null when
   // no library is current).
   locptype currloc;
-  // The current transaction; null when none.
+  // The current transaction: the one every client function uses; null
+  // when none.
   tqtrans* currtrans = nullptr;
+  // The stack's base transaction (current again after a clean-up), its
+  // second transaction (whose parent is the base) and its temporary
+  // transaction while one exists; null when none.
+  tqtrans* basetrans = nullptr;
+  tqtrans* secondtrans = nullptr;
+  tqtrans* temptrans = nullptr;
+  // The transaction that last entered the data manager on this thread.
+  tqtrans* activetrans = nullptr;
+  // The current and active transactions saved while the temporary one is
+  // in use.
+  tqtrans* savedcurr = nullptr;
+  tqtrans* savedactive = nullptr;
   // Items of the parameter list tokenised last on this thread.
   short lastparmcnt = 0;
   // The thread's current list (the list that list commands and functions

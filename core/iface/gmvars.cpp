@@ -3,12 +3,22 @@
 
 #include "core/iface/gmvars.h"
 
+#include "core/data/cdeftype.h"
+
 namespace {
 thread_local threadGMvars* tInstalled = nullptr;
 }  // namespace
 
 threadGMvars::threadGMvars(tqcSstack* owner, const threadGMvars* templ) : stack(owner) {
   if (templ) curtask = templ->curtask;
+}
+
+threadGMvars::~threadGMvars() { delete srchcalc; }
+
+void threadGMvars::setsrchcalc(calcstruct* calc) {
+  if (calc != srchcalc) delete srchcalc;
+  srchcalc = calc;
+  srchstale = 1;
 }
 
 threadGMvars& threadGMvars::current() {

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "platform/types.h"
 
@@ -15,6 +17,8 @@ class tqcSstack;
 class tqappfile;
 class superinst;
 class stfldtype;
+class calcstruct;
+class tqchan;
 
 class threadGMvars {
  public:
@@ -25,6 +29,8 @@ class threadGMvars {
   threadGMvars(tqcSstack* stack, const threadGMvars* templ);
   threadGMvars(const threadGMvars&) = delete;
   threadGMvars& operator=(const threadGMvars&) = delete;
+  // Deletes the search calculation it owns.
+  ~threadGMvars();
 
   // The variables of the calling thread: those installed for it (its
   // stack's), else a set of its own.
@@ -65,4 +71,25 @@ class threadGMvars {
   uchar waitlocks = 0;     // wait for locks: handed to the data manager's table building and fetching
   handle cursearch;        // the current search, compiled; empty when none is set
   std::shared_ptr<stfldtype> sortfields;  // the current sort fields; null when none are set
+
+  // What the data commands set and read (engine/method/sqcdata.cpp).
+  fldfnxn mainfile;        // the main file; empty (fn 0) when there is none
+  fldfnxn pfufile;         // the file the last prepare for update named
+  uchar pfuinsert = 0;     // that prepare was for an insert
+  uchar calcerrors = 0;    // errors of evaluated calculations are recorded in the transaction
+  tqchan* curdata = nullptr;  // the channel of the current data file; null when none
+  // The current search as the commands set it: a calculation (owned, with
+  // its location) or a search class; cursearch holds it compiled, and
+  // srchstale says the compiled form must be built again before use.
+  calcstruct* srchcalc = nullptr;
+  fmtref srchclass;
+  uchar srchstale = 0;
+  fldfnxn pfindfield;      // the field the user typed a prompted find's value into
+
+  // Makes ref the main file (a plain copy; an empty reference: none).
+  void setcprm(const fldfnxn& ref) { mainfile = ref; }
+  bool hasmainfile() const { return mainfile.fn != 0; }
+  // Replaces the search calculation (the variables own the new one; null:
+  // none) and marks the compiled search stale.
+  void setsrchcalc(calcstruct* calc);
 };

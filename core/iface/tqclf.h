@@ -1,22 +1,167 @@
 #pragma once
-// A file class of the data manager as rows see it: the rows of the class are
-// kept on its list (through their clfnext and clfprev links) and it has a
-// file number. Rows copy their file class from one another, so the class is
-// declared with them; the data manager defines and makes file classes (none
-// can be made yet).
+// A file-class instance: the run-time state of one file number for one
+// method stack (its current record buffers, data mode, channel, record
+// definition and the state of the find and next commands). Rows hold their
+// instance and copy it from one another, so the class is declared with them;
+// the data manager's client layer defines it (data/dmclient.cpp) and makes
+// instances (data/dmclient.h is the interface callers use).
 
 #include <cstdint>
 
-class crbtype;
+#include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
+#include "platform/types.h"
 
-// A file class: its rows and file number.
+class crbtype;
+class rdeftype;
+class tqappfile;
+class tqchan;
+class tqclient;
+class tqcSstack;
+class tqtrans;
+
+using dmdtype = int32_t;
+
+// Data modes of an instance.
+inline constexpr dmdtype kDmdReadWrite = 0;  // buffers bound to a slot; locked when prepared
+inline constexpr dmdtype kDmdReadOnly = 1;   // bound to a slot, never locked
+inline constexpr dmdtype kDmdMemory = 2;     // values only, no data file
+inline constexpr dmdtype kDmdClosed = 3;     // no buffers: reads give empty values, stores fail (1232)
+inline constexpr dmdtype kDmdRemove = 4;     // a request: the instance is deleted
+inline constexpr dmdtype kDmdDefault = 15;   // a request: the file class's own mode
+
+// The files joined to an instance by a find command: the main field, a
+// flag, how many of the ten references are in use, and the references.
+struct clfjointype {
+  static constexpr short kMaxJoins = 10;
+  clfjointype() = default;
+  clfjointype& operator=(const clfjointype& other);
+  // Empties it: every reference's item is released (or its numbers and
+  // channel cleared), the flag and the count become 0.
+  void clear();
+  // Empties the references without releasing their items (the items were
+  // handed on).
+  void setnull();
+
+  fldfnxn field;
+  uchar flag = 0;
+  short count = 0;
+  fldfnxn refs[kMaxJoins];
+};
+
+// The state of the find and next commands for one instance: all empty when
+// the instance is made; the data commands give them their meaning. The
+// instance deletes the join record and disposes the table.
+struct clfinfotype {
+  fldfnxn field;
+  uchar flag1 = 0;
+  uchar flag2 = 0;
+  uchar flag3 = 0;
+  clfjointype* join = nullptr;
+  int32_t table = 0;
+  tqchan* chan = nullptr;
+  int32_t value = 0;
+};
+
+// A file-class instance. Instances live in the 64-bucket table of a method
+// stack (bucket = file number's low six bits); a global one lives in the
+// main stack's table.
 class tqclf {
  public:
+  // An instance of a client for a library (or sentinel library, null for
+  // the built-in variable files) and file number (for variable groups the
+  // identity of the method, instance or class) on a stack, with its global
+  // flag, data mode, the number the caller asked for and the library of the
+  // location that made it.
+  tqclf(tqclient* client, tqappfile* lib, int32_t fileno, tqcSstack* stack, uchar global, dmdtype mode,
+        int32_t requested, tqappfile* reqlib);
+  // Frees the cached definition, deletes every buffer and the find state.
+  ~tqclf();
+  tqclf(const tqclf&) = delete;
+  tqclf& operator=(const tqclf&) = delete;
+
+  // --- buffers ---
+  // Puts a buffer at the head of the list (and makes it the instance's).
   void addcrb(crbtype* row);
+  // Unlinks a buffer from the list without deleting it.
+  void unlinkcrb(crbtype* row);
+  // The current record buffer for a transaction on a channel (null: the
+  // instance's): a buffer of the transaction wins, then the nearest
+  // ancestor's; made when none (unless nocreate). With own, a data-file
+  // buffer of another transaction is copied for this one. False with no
+  // buffer (an error, if any, in the transaction).
+  bool getcrb(tqtrans* trans, tqchan* chan, crbtype*& row, uchar check, uchar own, uchar noreorg, uchar nocreate);
+  // Makes a buffer (mode 15: the instance's mode); with replace it takes
+  // that buffer's place in the list. False with the error in the
+  // transaction.
+  bool createcrb(tqtrans* trans, crbtype*& row, tqchan* chan, dmdtype mode, crbtype* replace);
+  // Releases a buffer: kept (handed over) while another transaction of the
+  // client still wants it; a null transaction deletes it at once.
+  void delcrb(tqtrans* trans, crbtype* row);
+  void delallcrb();
+
+  // --- mode, channel, definition ---
+  // Changes the data mode (see data/dmclient.h); 0 or an error code.
+  short setdmd(tqtrans* trans, dmdtype mode, uchar wait);
+  // The mode; 15 is replaced by the file class's default unless keepdefault.
+  void getdmd(tqtrans* trans, dmdtype& mode, uchar keepdefault);
+  void setchan(tqtrans* trans, tqchan* chan, uchar fixed);
+  // The record definition (a mirror's is its main instance's); false when
+  // there is none.
+  bool getffmt(rdeftype*& def);
+  // Drops the cached definition.
+  void dropffmt();
+  // Caches a definition the instance owns from now on (replacing one).
+  void setffmt(rdeftype* def);
+
+  // --- what the instance is ---
+  tqclient* client() const { return mClient; }
+  tqappfile* lib() const { return mLib; }
   int32_t fileno() const { return mFileno; }
+  int32_t requested() const { return mRequested; }
+  tqappfile* reqlib() const { return mReqlib; }
+  tqcSstack* stack() const { return mStack; }
+  crbtype* rows() const { return mRows; }
+  tqclf* mainclf() const { return mMain; }
+  void setmainclf(tqclf* c) { mMain = c; }
+  dmdtype mode() const { return mMode; }
+  void setmode(dmdtype m) { mMode = m; }
+  tqchan* chan() const { return mChan; }
+  void setchanonly(tqchan* c, uchar fixed) {
+    mChan = c;
+    mFixed = fixed;
+  }
+  uchar fixed() const { return mFixed; }
+  void setfixed(uchar f) { mFixed = f; }
+  uchar single() const { return mSingle; }
+  void setsingle(uchar s) { mSingle = s; }
+  uchar global() const { return mGlobal; }
+  uchar fromclass() const { return mFromClass; }
+  void setfromclass(uchar f) { mFromClass = f; }
+  strxxx& name() { return mName; }
+  clfinfotype& findstate() { return mFind; }
+  rdeftype* cachedffmt() const { return mRdef; }
+
+  // Links in a bucket of a stack's table.
+  tqclf* next = nullptr;
+  tqclf* prev = nullptr;
 
  private:
-  tqclf() = default;
+  tqclient* mClient = nullptr;
+  tqcSstack* mStack = nullptr;
   crbtype* mRows = nullptr;
+  tqclf* mMain = nullptr;
+  rdeftype* mRdef = nullptr;
+  dmdtype mMode = 2;
+  tqappfile* mLib = nullptr;
   int32_t mFileno = 0;
+  int32_t mRequested = 0;
+  tqappfile* mReqlib = nullptr;
+  uchar mFromClass = 0;
+  uchar mSingle = 0;
+  uchar mGlobal = 0;
+  tqchan* mChan = nullptr;
+  uchar mFixed = 0;
+  str255 mName;
+  clfinfotype mFind;
 };

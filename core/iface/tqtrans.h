@@ -20,8 +20,12 @@ class strxxx;
 class tqcSstack;
 class tqclient;
 class tqdmanager;
+class cdeftype;
+class tqchan;
+struct filptr;
 struct finfotype;
 struct locptype;
+using dmdtype = int32_t;
 
 // Modes of record and fragment input and output.
 using fpmode = short;
@@ -157,6 +161,85 @@ class tqtrans {
   void* owner() const { return mOwner; }
   void setowner(void* o) { mOwner = o; }
 
+  // --- the client layer (data/dmclient.h is the interface callers use) ---
+  // Links in the client's list of transactions.
+  tqtrans* nexttrans() const { return mNextTrans; }
+  tqtrans* prevtrans() const { return mPrevTrans; }
+
+  // Prepares for update: locks the records of its read/write buffers (all
+  // of them, or one file's). With wait a locked record is waited for, a
+  // bounded number of times (dmcSetlockwait), ending with 1028; 0 or an
+  // error code (prepared is cleared again on failure).
+  short prepare(uchar wait);
+  short prepare(fldfnxn& ref, uchar wait);
+  // Locks (1) or unlocks (0) the records of its read/write buffers on
+  // every channel of its client; 0 or an error code (1028 for a record it
+  // cannot lock).
+  short lockrecs(uchar lock);
+  // Abandons writing (finish without writing, records stay locked).
+  void cleanup();
+  // True when the transaction is prepared and the buffer is read/write.
+  bool shouldlock(const crbtype* row) const;
+
+  // The current record buffer of file number fileno at loc on a channel
+  // (null: the instance's), made when missing; false (row null) when the
+  // file has no instance or no buffer can be had. The nc forms make none.
+  bool getcrb(const locptype& loc, tqchan* chan, int32_t fileno, crbtype*& row, uchar check, uchar own,
+              uchar noreorg);
+  bool getcrbnc(const locptype& loc, tqchan* chan, int32_t fileno, crbtype*& row, uchar check, uchar own,
+                uchar noreorg);
+  bool getcrbnc(fldfnxn& ref, crbtype*& row, uchar check, uchar own, uchar noreorg);
+  // The data mode of a file number (4 deletes its instance); 0 or an error.
+  short setdmd(const locptype& loc, int32_t fileno, dmdtype mode, uchar wait);
+  void getdmd(const locptype& loc, int32_t fileno, dmdtype& mode, uchar keepdefault);
+  // The slot number the file's buffer uses in the channel's data file (0
+  // when none); true when there is one.
+  bool getfileslot(const locptype& loc, int32_t fileno, tqchan* chan, int32_t& slot);
+
+  // Stores a field reference into a field-reference field; false when the
+  // field has no buffer.
+  bool putchain(fldfnxn& ref, fldfnxn& target);
+  // The buffer stops standing for a stored record (its values stay).
+  void clearsval(fldfnxn& ref);
+  // The buffer is emptied.
+  void clearcrb(fldfnxn& ref);
+  // A field's value, from the index entry when the record is not read yet.
+  int16_t getfastfval(short index, fldfnxn& ref, fldval& out);
+
+  // --- finds and record operations on the current record buffer ---
+  // Results: 0 done, 21 exact key found, 22 no further record, or an error
+  // (1232 no buffer or no data file, 8150 wrong data mode, 8142 no index,
+  // 1593 read-only file); a lower layer's 27 becomes the pending error.
+  // Finds the first record whose index value on the field is at or after
+  // value (null: the buffer's current value of the field).
+  int16_t singlefind(fldfnxn& ref, uchar wait, fldval* value, uchar indexonly);
+  // The next (previous) record in the field's index order.
+  int16_t singlenext(fldfnxn& ref, uchar wait, uchar previous, uchar indexonly,
+                     uchar (*keytest)(cdeftype&, uchar*));
+  // True when the field's index holds the buffer's current value.
+  bool testfind(fldfnxn& ref, uchar ignoreunchanged);
+  // The record with a sequence number (or, with previous, the one before
+  // it when there is none with it); seq becomes the buffer's.
+  int16_t rsnfind(fldfnxn& ref, uchar previous, uchar wait, int32_t& seq);
+  // The buffer's record position (segment 0 when no buffer); reading the
+  // record at a position.
+  bool getfilptr(fldfnxn& ref, filptr& pos);
+  int16_t setfilptr(fldfnxn& ref, const filptr& pos, uchar wait);
+  // The record's sequence number (0 when none); -1 with no buffer for
+  // getrsn.
+  int32_t getcrbseqn(fldfnxn& ref, uchar onlyread);
+  int32_t getrsn(fldfnxn& ref);
+  bool getcrbstatus(fldfnxn& ref, uchar& hasrecord, uchar& altered, int32_t& count);
+  int16_t deleterec(fldfnxn& ref, uchar wait);
+  int16_t updaterec(uchar insert, fldfnxn& ref, uchar wait, int32_t seq, uchar useseq);
+  // Writes back the main file's buffer (inserted or updated) and every
+  // altered buffer of this transaction on its stack.
+  int16_t updateall(uchar insert, fldfnxn& main, uchar wait);
+  int16_t loadparents(fldfnxn& ref, uchar wait);
+  bool nextparent(fldfnxn& ref, int32_t& fileno);
+  int32_t BlobCommand(fpmode mode, fldfnxn& ref, int32_t pos, int32_t len, uchar flag, handle* data, short& err);
+  int32_t GetMaxBinLen(fldfnxn& ref, short& err);
+
  private:
   // Saves the changed slots, then writes the blocks; a failure is the
   // pending error and marks the transaction's writing failed.
@@ -172,6 +255,11 @@ class tqtrans {
   uchar mWriteFailed = 0;  // a write of this transaction failed since it started
   blktype* mBlocks = nullptr;
   void* mOwner = nullptr;
+  tqtrans* mNextTrans = nullptr;
+  tqtrans* mPrevTrans = nullptr;
+  friend class tqclient;
+  friend void dmLinktrans(tqtrans* t, tqclient* client);
+  friend void dmUnlinktrans(tqtrans* t);
   lsttype* mShadowList = nullptr;
   int32_t mShadowLine = 0;
 };

@@ -14,6 +14,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/smlsttype.h"
 #include "core/iface/appfile.h"
+#include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
@@ -22,6 +23,7 @@
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
+#include "data/search.h"
 #include "platform/errors.h"
 
 namespace {
@@ -620,24 +622,24 @@ std::string calctext(smlsttype* s, short level) {
 }
 
 // A transaction whose searches are a digit m: a line matches unless its id
-// is a multiple of m. "x" stands for a search that fails with an error.
+// is a multiple of m. "x" stands for a search that fails with an error. It
+// evaluates nothing, so each filter stays one calculation item of the search.
 class filtertrans : public tqtrans {
  public:
+  using tqtrans::evalcalc;
+  int16_t evalcalc(const locptype&, short, const uchar*, int32_t, ffttype, short, fldval&) override {
+    return kErrNotSupported;
+  }
   int16_t testwithsearch(handle& search) override {
     ++tests;
     item = tqitemref::setparmrefitem(nullptr);
     tqitemref::setparmrefitem(item);
     kinds.clear();
     std::string calc;
-    const uchar* p = search.data();
-    const int32_t n = search.used();
-    for (int32_t i = 0; i + 9 <= n;) {
-      const int kind = (p[i] << 8) | p[i + 1];
-      const int32_t len = static_cast<int32_t>((uint32_t(p[i + 5]) << 24) | (uint32_t(p[i + 6]) << 16) |
-                                               (uint32_t(p[i + 7]) << 8) | p[i + 8]);
-      kinds.push_back(kind * 10 + p[i + 2]);
-      if (kind == 31) calc.assign(reinterpret_cast<const char*>(p + i + 9), static_cast<size_t>(len));
-      i += 9 + len;
+    for (int32_t off = srchFirst(search); off; off = srchNext(search, off)) {
+      srchitem* it = srchAt(search, off);
+      kinds.push_back(it->kind * 10 + it->iscalc);
+      if (it->kind == 31) calc.assign(reinterpret_cast<const char*>(it->data()), static_cast<size_t>(it->datalen));
     }
     if (calc == "x") return 1234;
     if (calc.size() != 1) return 2;
@@ -679,7 +681,7 @@ TEST(SmartFilter, FiltersTakeOutTheLinesThatFailTheirSearch) {
   EXPECT_EQ(trans.tests, 6);
   EXPECT_EQ(trans.item, &caller);
   EXPECT_EQ(tqitemref::setparmrefitem(nullptr), nullptr);  // put back afterwards
-  EXPECT_EQ(trans.kinds, (std::vector<int>{470, 311, 480}));
+  EXPECT_EQ(trans.kinds, (std::vector<int>{420, 311}));  // the root group and the calculation
   EXPECT_EQ(threadGMvars::current().srchmark2, 1);
   ASSERT_EQ(s->buildnormal(1), 0);
   m.filters = 1;

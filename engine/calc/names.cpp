@@ -16,9 +16,11 @@
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmrhooks.h"
+#include "core/iface/dmvars.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
+#include "core/iface/tqtrans.h"
 #include "core/text/machine.h"
 #include "core/text/number.h"
 #include "core/util/fldfnxn.h"
@@ -822,7 +824,13 @@ class namesdmc : public dmcservice {
     owned = rdef ? 1 : 0;
     return rdef != nullptr;
   }
-  bool dmcGetchain(fldfnxn& ref, fldfnxn& target, uchar follow) override { return vtGetchain(ref, target, follow); }
+  // Fields and variables are read through the thread's transaction, which
+  // answers file numbers that have a file-class instance from their
+  // buffers and the rest from the variable tables.
+  bool dmcGetchain(fldfnxn& ref, fldfnxn& target, uchar follow) override {
+    tqtrans* trans = threadDMvars::current().currtrans;
+    return trans ? trans->getchain(ref, target, follow) : vtGetchain(ref, target, follow);
+  }
   bool dmcGetname(fldfnxn& ref, uchar full, strxxx& name) override {
     // A name that cannot be given is empty here: callers store it.
     if (tqclientnames::getname(ref, full, 1, name)) return true;
@@ -835,10 +843,12 @@ class namesdmc : public dmcservice {
     return !text.empty();
   }
   bool dmcGetftyp(fldfnxn& ref, finfotype& info, strxxx* classname) override {
-    return vtGetftyp(ref, info, classname);
+    tqtrans* trans = threadDMvars::current().currtrans;
+    return trans ? trans->getftyp(ref, info, classname) : vtGetftyp(ref, info, classname);
   }
   int16_t dmcGetfval(fldfnxn& ref, ffttype type, short subtype, fldval& value) override {
-    return vtGetfval(ref, type, subtype, value);
+    tqtrans* trans = threadDMvars::current().currtrans;
+    return trans ? trans->getfval(ref, type, subtype, value) : vtGetfval(ref, type, subtype, value);
   }
   int16_t dmcTokcalc(const locptype& loc, short kind, uchar cset, const uchar* text, int32_t n, handle& tokens,
                      int32_t& errstart, int32_t& errend) override {

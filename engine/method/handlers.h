@@ -69,33 +69,33 @@ SQC_HANDLER(sqcDestination);     // print destinations
 SQC_HANDLER(sqcDevice);          // print devices
 SQC_HANDLER(sqcListbuild2);      // list building
 SQC_HANDLER(sqcWindow);          // windows
-SQC_HANDLER(sqcSearch);          // search classes
+SQC_HANDLER(sqcSearch);          // searches: 13, 18, 194, 196, 241 (sqcdata.cpp)
 SQC_HANDLER(sqcListmisc);        // lists
 SQC_HANDLER(sqcRtime);           // runtime settings
 SQC_HANDLER(sqcAppn);            // libraries
 SQC_HANDLER(sqcXcommand);        // system commands
 SQC_HANDLER(sqcExtcode);         // external commands
-SQC_HANDLER(sqcFind);            // data file finds
-SQC_HANDLER(sqcNext);            // data file next/previous
+SQC_HANDLER(sqcFind);            // data file finds: 60-64, 68 (sqcdata.cpp)
+SQC_HANDLER(sqcNext);            // data file next/previous: 65, 66 (sqcdata.cpp)
 SQC_HANDLER(sqcMenu);            // menus
 SQC_HANDLER(sqcTask);            // tasks
-SQC_HANDLER(sqcPfu);             // prepare for update
+SQC_HANDLER(sqcPfu);             // prepare for update: 80-82, 102 (sqcdata.cpp)
 SQC_HANDLER(sqcImportdata);      // import and export
-SQC_HANDLER(sqcUpdate);          // update files
+SQC_HANDLER(sqcUpdate);          // update files: 85, 87 (sqcdata.cpp)
 SQC_HANDLER(sqcSQLText);         // SQL text
-SQC_HANDLER(sqcDelete);          // delete records
+SQC_HANDLER(sqcDelete);          // delete records: 100, 101 (sqcdata.cpp)
 SQC_HANDLER(sqcRepparms);        // report parameters
 SQC_HANDLER(sqcListsel);         // list selections
-SQC_HANDLER(sqcDatamisc);        // data manager commands
-SQC_HANDLER(sqcClear);           // clear data
+SQC_HANDLER(sqcDatamisc);        // data manager commands: 118, 204, 205, 240, 242, 243, 254, 450, 451, 473 (sqcdata.cpp)
+SQC_HANDLER(sqcClear);           // clear data: 120-124 (sqcdata.cpp)
 SQC_HANDLER(sqcEdition);         // editions
 SQC_HANDLER(sqcAevent);          // application events
 SQC_HANDLER(sqcMessage);         // messages, working message, prompts
 SQC_HANDLER(sqcReport);          // reports
 SQC_HANDLER(sqcAevent2);         // application events
-SQC_HANDLER(sqcMainfile);        // main file
-SQC_HANDLER(sqcDmd);             // data file lists
-SQC_HANDLER(sqcOpendata);        // data files
+SQC_HANDLER(sqcMainfile);        // main file: 160 (sqcdata.cpp)
+SQC_HANDLER(sqcDmd);             // data modes of files: 161-164 (sqcdata.cpp)
+SQC_HANDLER(sqcOpendata);        // data files: 165, 166, 422-424, 430, 431 (sqcdata.cpp)
 SQC_HANDLER(sqcLookup);          // lookups
 SQC_HANDLER(sqcTextBlock);       // text blocks
 SQC_HANDLER(sqcSQLFirstClass);   // SQL classes

@@ -1,0 +1,97 @@
+// The cost the client layer adds to field access, like with like: the same
+// hash variable read straight from the variable tables (what a transaction
+// did before instances existed) and through the transaction (what every
+// variable read of a method does now), with no instance and with instances
+// declared; and a file-class field read through its instance beside the
+// same buffer read directly. Same values, same thread, warm, no locking.
+#include <benchmark/benchmark.h>
+
+#include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
+#include "data/dfengine.h"
+#include "data/dmclient.h"
+#include "data/vartables.h"
+
+namespace {
+
+struct setup {
+  tqtrans* trans = nullptr;
+  locptype loc{};
+  fldfnxn hash;
+  fldfnxn field;
+  setup() {
+    dmclient.addtrans(trans, nullptr, nullptr);
+    hash.set(loc, 100, 5);
+    fldval v;
+    v.setlong(42);
+    trans->putfval(hash, v, 1);
+    field.set(loc, 5, 1);
+  }
+  ~setup() { dmclient.closestack(nullptr); dmclient.deltrans(trans); }
+  // Declares file 5 in memory with one integer field, holding 42.
+  void declare() {
+    dmclient.setfileno(trans, loc, 5, str255("people", kCsetNative), kDmdMemory, nullptr, 0);
+    short err = 0;
+    auto* def = new rdeftype(err);
+    def->setname(1, str255("code", kCsetNative));
+    finfotype f;
+    f.type = kInteger;
+    def->setfinfo(1, f);
+    dmclient.findclf(trans, loc, 5)->setffmt(def);
+    fldval v;
+    v.setlong(42);
+    trans->putfval(field, v, 1);
+  }
+};
+
+void BM_HashReadVariableTables(benchmark::State& state) {
+  setup s;
+  fldval out;
+  for (auto _ : state) {
+    vtGetfval(s.hash, kInteger, 0, out);
+    benchmark::DoNotOptimize(out.getlong());
+  }
+}
+BENCHMARK(BM_HashReadVariableTables);
+
+void BM_HashReadTransaction(benchmark::State& state) {
+  setup s;
+  if (state.range(0)) s.declare();
+  fldval out;
+  for (auto _ : state) {
+    s.trans->getfval(s.hash, kInteger, 0, out);
+    benchmark::DoNotOptimize(out.getlong());
+  }
+  state.SetLabel(state.range(0) ? "instances declared" : "no instance");
+}
+BENCHMARK(BM_HashReadTransaction)->Arg(0)->Arg(1);
+
+void BM_FileFieldReadInstance(benchmark::State& state) {
+  setup s;
+  s.declare();
+  fldval out;
+  for (auto _ : state) {
+    s.trans->getfval(s.field, kInteger, 0, out);
+    benchmark::DoNotOptimize(out.getlong());
+  }
+}
+BENCHMARK(BM_FileFieldReadInstance);
+
+void BM_FileFieldReadBuffer(benchmark::State& state) {
+  setup s;
+  s.declare();
+  crbtype* row = dmclient.findclf(s.trans, s.loc, 5)->rows();
+  fldval out;
+  for (auto _ : state) {
+    row->getfval(1, kInteger, 0, out, 0, &s.loc);
+    benchmark::DoNotOptimize(out.getlong());
+  }
+}
+BENCHMARK(BM_FileFieldReadBuffer);
+
+}  // namespace

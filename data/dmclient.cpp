@@ -1,0 +1,809 @@
+// The client's file-class instances: the per-stack tables of 64 buckets,
+// finding an instance by location and file number (with mirrors of the main
+// stack's declared instances on other stacks), declaring file numbers,
+// channels of instances, and the instances' current record buffers and data
+// modes. Transactions are in data/dmtrans.cpp, field access and finds in
+// data/dmfield.cpp and data/dmfind.cpp.
+
+#include "data/dmclient.h"
+
+#include <new>
+#include <unordered_map>
+
+#include "core/data/crbtype.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmrhooks.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/locptype.h"
+#include "data/dbase.h"
+#include "data/dfengine.h"
+#include "data/dmanager.h"
+#include "data/dmclientpriv.h"
+#include "data/tqchan.h"
+#include "data/tqslot.h"
+#include "data/vartables.h"
+
+namespace {
+
+tqcSstack* gMainStack = nullptr;
+clftable gMainTable;
+// The tables of the other stacks. Only touched by the stack that holds the
+// execution turn (see threadCritical).
+std::unordered_map<const tqcSstack*, clftable*>& othertables() {
+  static auto* t = new std::unordered_map<const tqcSstack*, clftable*>;
+  return *t;
+}
+
+// The instance whose definition was asked for last (the purger spares it).
+const tqclf* gLastAsked = nullptr;
+
+}  // namespace
+
+std::atomic<int32_t> gClfCount{0};
+
+// The variable groups are keyed by the sentinel libraries the runtime
+// hooks name, so that both sides mean the same group.
+tqappfile* dmAppLocal() { return appLocal(); }
+tqappfile* dmAppInst() { return appInst(); }
+tqappfile* dmAppTask() { return appTask(); }
+
+bool ismainstack(const tqcSstack* stack) { return !stack || stack == gMainStack; }
+
+clftable* clftableof(const tqcSstack* stack, bool create) {
+  if (ismainstack(stack)) return &gMainTable;
+  auto& all = othertables();
+  auto it = all.find(stack);
+  if (it != all.end()) return it->second;
+  if (!create) return nullptr;
+  auto* t = new (std::nothrow) clftable;
+  if (t) all.emplace(stack, t);
+  return t;
+}
+
+void forEachtable(const std::function<void(clftable&, tqcSstack*)>& fn) {
+  fn(gMainTable, gMainStack);
+  for (auto& [stack, table] : othertables()) fn(*table, const_cast<tqcSstack*>(stack));
+}
+
+tqclient* clientof(tqtrans* trans) { return trans && trans->client() ? trans->client() : &dmclient; }
+
+void dmcSetmainstack(tqcSstack* stack) { gMainStack = stack; }
+tqcSstack* dmcMainstack() { return gMainStack; }
+
+// ---------------------------------------------------------------------------
+// The find state
+
+clfjointype& clfjointype::operator=(const clfjointype& other) {
+  if (this == &other) return *this;
+  field = other.field;
+  flag = other.flag;
+  count = other.count;
+  for (short i = 0; i < kMaxJoins; ++i) refs[i] = other.refs[i];
+  return *this;
+}
+
+void clfjointype::clear() {
+  field.set1(qnil);
+  for (fldfnxn& r : refs) r.set1(qnil);
+  flag = 0;
+  count = 0;
+}
+
+void clfjointype::setnull() {
+  field.setnull();
+  for (fldfnxn& r : refs) r.setnull();
+  flag = 0;
+  count = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Instances
+
+tqclf::tqclf(tqclient* client, tqappfile* lib, int32_t fileno, tqcSstack* stack, uchar global, dmdtype mode,
+             int32_t requested, tqappfile* reqlib)
+    : mClient(client),
+      mStack(stack),
+      mMode(mode),
+      mLib(lib),
+      mFileno(fileno),
+      mRequested(requested),
+      mReqlib(reqlib),
+      mGlobal(global) {
+  gClfCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+tqclf::~tqclf() {
+  dropffmt();
+  delallcrb();
+  delete mFind.join;
+  mFind.join = nullptr;
+  if (gLastAsked == this) gLastAsked = nullptr;
+  // Mirrors on other stacks lose their main instance.
+  if (ismainstack(mStack) || mGlobal)
+    forEachtable([this](clftable& t, tqcSstack*) {
+      for (tqclf* c = t.b[mFileno & 63]; c; c = c->next)
+        if (c->mMain == this) c->mMain = nullptr;
+    });
+  gClfCount.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void tqclf::addcrb(crbtype* row) {
+  if (!row) return;
+  row->setclf(this);
+  row->clfprev() = nullptr;
+  row->clfnext() = mRows;
+  if (mRows) mRows->clfprev() = row;
+  mRows = row;
+}
+
+void tqclf::unlinkcrb(crbtype* row) {
+  if (!row) return;
+  bool inlist = mRows == row || row->clfprev() != nullptr;
+  if (!inlist) return;
+  if (row->clfprev())
+    row->clfprev()->clfnext() = row->clfnext();
+  else
+    mRows = row->clfnext();
+  if (row->clfnext()) row->clfnext()->clfprev() = row->clfprev();
+  row->clfnext() = nullptr;
+  row->clfprev() = nullptr;
+}
+
+namespace {
+
+// The base transaction of a transaction's chain (its farthest parent).
+tqtrans* roottrans(tqtrans* t) {
+  while (t && t->parent()) t = t->parent();
+  return t;
+}
+
+// Deletes a buffer that is no longer in any list, letting its record go.
+void droprow(tqtrans* trans, crbtype* row) {
+  if (row->lockowner()) row->recunlock(trans ? trans : row->gettrans(), 0);
+  row->setclf(nullptr);
+  delete row;
+}
+
+}  // namespace
+
+bool tqclf::getcrb(tqtrans* trans, tqchan* chan, crbtype*& row, uchar check, uchar own, uchar noreorg,
+                   uchar nocreate) {
+  row = nullptr;
+  if (!chan) chan = mChan;
+  if (mSingle) {
+    row = mRows;
+  } else {
+    // A buffer of the transaction itself wins, then the nearest ancestor's.
+    tqtrans* t = trans;
+    while (t && !row) {
+      tqtrans* p = t->parent();
+      crbtype* ofparent = nullptr;
+      for (crbtype* r = mRows; r; r = r->clfnext()) {
+        if (r->getchan() != chan && r->getchan() != nullptr) continue;
+        if (r->gettrans() == t) {
+          row = r;
+          break;
+        }
+        if (p && r->gettrans() == p) ofparent = r;
+      }
+      if (row) break;
+      if (ofparent) {
+        row = ofparent;
+        break;
+      }
+      if (!p) break;
+      t = p->parent();
+    }
+    if (!trans && !row) row = mRows;
+  }
+  if (!row) {
+    if (nocreate) return false;
+    if (!createcrb(trans, row, chan, kDmdDefault, nullptr)) return false;
+  }
+  if (!mSingle && own && trans && row->gettrans() != trans && row->rowkind() <= kDmdReadOnly) {
+    short err = 0;
+    crbtype* copy = new (std::nothrow) crbtype(row, err);
+    if (!copy) {
+      trans->seterr(kErrClientNoMemory, 0);
+      row = nullptr;
+      return false;
+    }
+    if (err) {
+      trans->seterr(err, 0);
+      unlinkcrb(copy);
+      droprow(trans, copy);
+      row = nullptr;
+      return false;
+    }
+    copy->settrans(trans);
+    copy->setchan(row->getchan());
+    copy->setrowkind(row->rowkind());
+    row = copy;
+  }
+  if (row->needsreorg() && !noreorg && !row->reorg(trans, row->getchan(), row->rowkind())) {
+    row = nullptr;
+    return false;
+  }
+  if (check && !row->datavalid() && row->getslot()) row->getslot()->checkdval(trans, row, 0);
+  return true;
+}
+
+bool tqclf::createcrb(tqtrans* trans, crbtype*& row, tqchan* chan, dmdtype mode, crbtype* replace) {
+  row = nullptr;
+  tqtrans* owner = mSingle ? roottrans(trans) : trans;
+  if (mode == kDmdDefault) getdmd(trans, mode, 0);
+  short err = 0;
+  crbtype* made = nullptr;
+  if (mode <= kDmdReadOnly && chan && chan->dbase()) {
+    tqdbase* db = chan->dbase();
+    const uchar nocase = mLib ? (ignfilecaseof(mLib) ? 1 : 0) : 0;
+    tqslot* slot = db->getslot(trans, mName, 1, nocase);
+    rdeftype* def = nullptr;
+    if (!slot) {
+      if (!getffmt(def)) return false;
+      slot = db->newslot(trans, mName, def, nocase, 0);
+      if (!slot) return false;
+    } else {
+      getffmt(def);
+    }
+    made = new (std::nothrow) crbtype(trans, slot, err, def);
+  } else {
+    if (mode <= kDmdReadOnly) mode = kDmdMemory;
+    rdeftype* def = nullptr;
+    if (!getffmt(def)) return false;
+    made = new (std::nothrow) crbtype(def, 0, 1, err);
+    chan = nullptr;
+  }
+  if (!made) {
+    if (trans) trans->seterr(kErrClientNoMemory, 0);
+    return false;
+  }
+  if (err) {
+    if (trans) trans->seterr(err, 0);
+    delete made;
+    return false;
+  }
+  made->setclf(this);
+  made->setchan(chan);
+  made->settrans(owner);
+  made->setrowkind(mode);
+  if (mode >= kDmdMemory) made->setapplyinit(1);
+  if (replace) {
+    made->clfprev() = replace->clfprev();
+    made->clfnext() = replace->clfnext();
+    if (made->clfprev())
+      made->clfprev()->clfnext() = made;
+    else if (mRows == replace)
+      mRows = made;
+    if (made->clfnext()) made->clfnext()->clfprev() = made;
+    replace->clfnext() = replace->clfprev() = nullptr;
+  } else {
+    addcrb(made);
+  }
+  row = made;
+  return true;
+}
+
+void tqclf::delcrb(tqtrans* trans, crbtype* row) {
+  if (!row) return;
+  if (trans && !mSingle) {
+    if (row->gettrans() != trans) return;
+    // Another transaction of the client that would take this very buffer
+    // gets it.
+    for (tqtrans* t = clientof(trans)->transs(); t; t = t->nexttrans()) {
+      if (t == trans) continue;
+      crbtype* wanted = nullptr;
+      if (getcrb(t, row->getchan(), wanted, 0, 0, 1, 1) && wanted == row) {
+        row->settrans(t);
+        return;
+      }
+    }
+  }
+  unlinkcrb(row);
+  droprow(trans, row);
+}
+
+void tqclf::delallcrb() {
+  while (mRows) {
+    crbtype* r = mRows;
+    unlinkcrb(r);
+    droprow(nullptr, r);
+  }
+}
+
+short tqclf::setdmd(tqtrans* trans, dmdtype mode, uchar wait) {
+  if (mode < kDmdMemory && !mChan) mode = kDmdMemory;
+  mMode = mode;
+  if (mode == kDmdClosed || mode == kDmdRemove) {
+    dropffmt();
+    for (crbtype* r = mRows; r;) {
+      crbtype* next = r->clfnext();
+      delcrb(trans, r);
+      r = next;
+    }
+    return 0;
+  }
+  if (mode == kDmdMemory) {
+    crbtype* keep = nullptr;
+    if (!getcrb(trans, nullptr, keep, 0, 0, 1, 1)) keep = mRows;
+    if (!keep) return 0;
+    if (keep->rowkind() <= kDmdReadOnly && !keep->reorg(trans, nullptr, kDmdMemory))
+      return trans ? trans->geterr() : kErrNoCurrentRecord;
+    keep->setchan(nullptr);
+    keep->setrowkind(kDmdMemory);
+    for (crbtype* r = mRows; r;) {
+      crbtype* next = r->clfnext();
+      if (r != keep) {
+        unlinkcrb(r);
+        droprow(trans, r);
+      }
+      r = next;
+    }
+    return 0;
+  }
+  // Data-file modes: the buffers of the transaction, else those of its
+  // grandparent, and so on.
+  tqtrans* owner = trans;
+  for (;;) {
+    bool any = false;
+    for (crbtype* r = mRows; r && !any; r = r->clfnext()) any = r->gettrans() == owner;
+    if (any || !owner) break;
+    owner = owner->parent() ? owner->parent()->parent() : nullptr;
+  }
+  for (crbtype* r = mRows; r; r = r->clfnext()) {
+    if (r->gettrans() != owner || r->rowkind() == mode) continue;
+    crbtype* work = r;
+    const bool crosses = (r->rowkind() <= kDmdReadOnly) != (mode <= kDmdReadOnly);
+    if (crosses && !work->reorg(trans, mChan, mode)) return trans ? trans->geterr() : kErrNoCurrentRecord;
+    if (trans && work->gettrans() != trans) {
+      crbtype* mine = nullptr;
+      if (!getcrb(trans, work->getchan(), mine, 0, 1, 1, 1) || !mine) return trans->geterr();
+      work = mine;
+    }
+    work->setrowkind(mode);
+    if (trans && trans->shouldlock(work)) {
+      if (!work->lockowner() && !work->reclock(trans, wait, 0, 0)) return trans->geterr();
+    } else if (work->lockowner()) {
+      work->recunlock(trans, 0);
+    }
+  }
+  return 0;
+}
+
+void tqclf::getdmd(tqtrans*, dmdtype& mode, uchar keepdefault) {
+  mode = mMode;
+  if (mode == kDmdDefault && !keepdefault) mode = mChan ? kDmdReadWrite : kDmdMemory;
+}
+
+void tqclf::setchan(tqtrans* trans, tqchan* chan, uchar fixed) {
+  if (chan == mChan) {
+    mFixed = fixed;
+    return;
+  }
+  if (!mChan && mRows && chan) {
+    dmdtype mode = mMode;
+    if (mode == kDmdDefault) mode = kDmdReadWrite;
+    if (mode <= kDmdReadOnly)
+      for (crbtype* r = mRows; r; r = r->clfnext()) r->reorg(trans, chan, mode);
+  }
+  mChan = chan;
+  mFixed = fixed;
+}
+
+bool tqclf::getffmt(rdeftype*& def) {
+  gLastAsked = this;
+  def = nullptr;
+  if (mMain) return mMain->getffmt(def);
+  if (mRdef) {
+    def = mRdef;
+    return true;
+  }
+  if (!mFromClass) return false;
+  locptype at{};
+  at.app = mLib;
+  uchar owned = 0;
+  rdeftype* got = nullptr;
+  // The library's file class; a file number declared only to the
+  // variable tables has its definition there.
+  if (!dmrGetlibffmt(at, mFileno, 0, 0, got, owned) || !got) {
+    got = vtGetffmt(at, mFileno, 0);
+    owned = 0;
+    if (!got) return false;
+  }
+  if (!owned) {
+    short err = 0;
+    rdeftype* copy = new (std::nothrow) rdeftype(got, err);
+    if (!copy || err) {
+      delete copy;
+      return false;
+    }
+    got = copy;
+  }
+  mRdef = got;
+  def = mRdef;
+  return true;
+}
+
+void tqclf::dropffmt() {
+  delete mRdef;
+  mRdef = nullptr;
+}
+
+void tqclf::setffmt(rdeftype* def) {
+  if (def == mRdef) return;
+  delete mRdef;
+  mRdef = def;
+}
+
+// ---------------------------------------------------------------------------
+// The client's instances
+
+short tqclient::addclf(tqclf*& out, tqappfile* lib, int32_t fileno, tqcSstack* stack, dmdtype mode,
+                       int32_t requested, tqappfile* reqlib) {
+  out = nullptr;
+  const bool global = fileno > 1073741824 || lib == dmAppInst() || lib == dmAppTask() || lib == dmAppLocal() ||
+                      fileno == 123 || fileno == 119;
+  if (global) stack = gMainStack;
+  clftable* table = clftableof(stack, true);
+  if (!table) return kErrClientNoMemory;
+  tqclf* c = new (std::nothrow) tqclf(this, lib, fileno, global ? gMainStack : stack, global ? 1 : 0, mode,
+                                      requested, reqlib);
+  if (!c) return kErrClientNoMemory;
+  c->setsingle(global || fileno == 100 ? 1 : 0);
+  tqclf*& head = table->b[fileno & 63];
+  c->next = head;
+  if (head) head->prev = c;
+  head = c;
+  out = c;
+  return 0;
+}
+
+short tqclient::delclf(tqclf* clf) {
+  if (!clf) return 0;
+  clftable* table = clftableof(clf->stack(), false);
+  if (table) {
+    tqclf*& head = table->b[clf->fileno() & 63];
+    if (clf->prev)
+      clf->prev->next = clf->next;
+    else if (head == clf)
+      head = clf->next;
+    if (clf->next) clf->next->prev = clf->prev;
+  }
+  clf->next = clf->prev = nullptr;
+  delete clf;
+  return 0;
+}
+
+namespace {
+
+tqclf* searchbucket(clftable* table, tqappfile* lib, int32_t n) {
+  if (!table) return nullptr;
+  for (tqclf* c = table->b[n & 63]; c; c = c->next)
+    if (c->fileno() == n && (c->lib() == lib || c->lib() == nullptr)) return c;
+  return nullptr;
+}
+
+bool isvariablefile(int32_t n) { return (n >= 100 && n <= 127) && n != 118 && n != 120 && n != 122; }
+
+}  // namespace
+
+tqclf* tqclient::findclf(tqtrans* trans, const locptype& loc, int32_t n) {
+  // The variables, hash variables, constants and event parameters are kept
+  // by the variable tables; the column file 120 never has an instance.
+  if (n == 0 || isvariablefile(n) || n == 120) return nullptr;
+  threadDMvars::current().currloc = loc;
+  tqcSstack* stack = trans ? trans->stack() : nullptr;
+  clftable* own = clftableof(stack, false);
+  if (tqclf* c = searchbucket(own, loc.app, n)) return c;
+  if (ismainstack(stack)) return nullptr;
+  tqclf* main = searchbucket(&gMainTable, loc.app, n);
+  if (!main) return nullptr;
+  if (main->global()) return main;
+  if (!main->fromclass()) return nullptr;
+  // A mirror on this stack: its own buffers and mode for the file class
+  // declared on the main stack.
+  tqclf* mirror = nullptr;
+  if (addclf(mirror, main->lib(), n, stack, main->mode(), n, loc.app) || !mirror) return nullptr;
+  mirror->setmainclf(main);
+  mirror->name().set(main->name());
+  mirror->setchanonly(main->chan(), main->fixed());
+  mirror->setfromclass(1);
+  return mirror;
+}
+
+tqclf* tqclient::findclf(tqtrans* trans, const strxxx& name) {
+  clftable* table = clftableof(trans ? trans->stack() : nullptr, false);
+  if (!table) return nullptr;
+  for (tqclf* head : table->b)
+    for (tqclf* c = head; c; c = c->next) {
+      const uchar nocase = c->lib() && ignfilecaseof(c->lib()) ? 1 : 0;
+      if (c->name().compare(name, nocase) == 0) return c;
+    }
+  return nullptr;
+}
+
+bool tqclient::nextclf(tqcSstack* stack, const locptype& loc, tqclf*& cursor) {
+  const bool onmain = ismainstack(stack);
+  // The own pass runs over the stack's table, then (for a stack other than
+  // the main stack) the global pass over the main stack's.
+  uchar pass = 0;
+  int bucket = 0;
+  tqclf* c = nullptr;
+  if (cursor) {
+    pass = onmain ? 0 : cursor->global();
+    bucket = cursor->fileno() & 63;
+    c = cursor->next;
+  } else {
+    clftable* table = clftableof(stack, false);
+    c = table ? table->b[0] : nullptr;
+  }
+  for (;;) {
+    for (; c; c = c->next) {
+      const bool passok = onmain || c->global() == pass;
+      if (passok && (c->lib() == loc.app || c->lib() == nullptr)) {
+        cursor = c;
+        return true;
+      }
+    }
+    clftable* table = pass == 0 ? clftableof(stack, false) : clftableof(nullptr, false);
+    if (++bucket < 64) {
+      c = table ? table->b[bucket] : nullptr;
+      continue;
+    }
+    if (pass == 1 || onmain) break;
+    pass = 1;
+    bucket = 0;
+    c = clftableof(nullptr, false)->b[0];
+  }
+  cursor = nullptr;
+  return false;
+}
+
+short tqclient::setfileno(tqtrans* trans, const locptype& loc, int32_t n, const strxxx& name, dmdtype mode,
+                          tqchan* chan, uchar fixed) {
+  tqclf* c = findclf(trans, loc, n);
+  if (c) {
+    if (mode == kDmdRemove) return delclf(c);
+    if (c->name().compare(name, 0) != 0) {
+      c->delallcrb();
+      c->dropffmt();
+    }
+    c->name().set(name);
+    c->setfromclass(1);
+    if (mode != kDmdDefault) c->setmode(mode < kDmdMemory && !chan && !c->chan() ? kDmdMemory : mode);
+    if (chan) c->setchanonly(chan, fixed);
+    return 0;
+  }
+  if (mode == kDmdRemove || n == 0 || isvariablefile(n) || n == 120) return 0;
+  if (const short err = addclf(c, loc.app, n, trans ? trans->stack() : nullptr, mode, n, loc.app)) return err;
+  c->name().set(name);
+  c->setfromclass(1);
+  c->setchanonly(chan, fixed);
+  if (mode < kDmdMemory && !chan) c->setmode(kDmdMemory);
+  return 0;
+}
+
+void tqclient::delfileno(tqtrans* trans, const locptype& loc, int32_t n) {
+  if (tqclf* c = findclf(trans, loc, n)) delclf(c);
+}
+
+void tqclient::setfilechan(tqtrans* trans, const locptype& loc, int32_t n, tqchan* chan, uchar fixed) {
+  if (tqclf* c = findclf(trans, loc, n)) c->setchan(trans, chan, fixed);
+}
+
+uchar tqclient::getfilechan(tqtrans* trans, const locptype& loc, int32_t n, tqchan*& chan, uchar& fixed) {
+  chan = nullptr;
+  fixed = 0;
+  tqclf* c = findclf(trans, loc, n);
+  if (!c) return 0;
+  chan = c->chan();
+  fixed = c->fixed();
+  return fixed;
+}
+
+void tqclient::setfilechanall(tqtrans* trans, tqappfile* lib, tqchan* from, tqchan* to, uchar withfixed,
+                              uchar replacefixed, uchar newfixed, uchar allfiles) {
+  if (from == to) return;
+  clftable* table = clftableof(trans ? trans->stack() : nullptr, false);
+  if (!table) return;
+  for (tqclf* head : table->b)
+    for (tqclf* c = head; c; c = c->next) {
+      if (c->lib() != lib) continue;
+      if (allfiles ? c->fileno() == 1073741823 : c->chan() != from) continue;
+      if (c->fixed() && !withfixed) continue;
+      c->setchan(trans, to, replacefixed ? newfixed : c->fixed());
+    }
+}
+
+void tqclient::deletecrb(int32_t slotno, tqchan* chan) {
+  if (!chan || !chan->dbase()) return;
+  forEachtable([&](clftable& t, tqcSstack*) {
+    for (tqclf* head : t.b)
+      for (tqclf* c = head; c; c = c->next)
+        for (crbtype* r = c->rows(); r;) {
+          crbtype* next = r->clfnext();
+          tqslot* s = r->getslot() ? static_cast<tqslot*>(r->getslot()) : nullptr;
+          if (s && r->getchan() == chan && s->number() == slotno) {
+            c->unlinkcrb(r);
+            droprow(nullptr, r);
+          }
+          r = next;
+        }
+  });
+}
+
+void tqclient::deletecrb(tqtrans* trans, const locptype& loc, int32_t n, tqchan* chan) {
+  tqclf* c = findclf(trans, loc, n);
+  if (!c) return;
+  for (crbtype* r = c->rows(); r;) {
+    crbtype* next = r->clfnext();
+    if (r->getchan() == chan) {
+      c->unlinkcrb(r);
+      droprow(trans, r);
+    }
+    r = next;
+  }
+}
+
+void tqclient::deletechancrb(tqtrans* trans, tqchan* chan) {
+  if (!chan) return;
+  bool known = false;
+  for (tqchan* ch = chans(); ch && !known; ch = ch->nextchan()) known = ch == chan;
+  if (!known) return;
+  forEachtable([&](clftable& t, tqcSstack*) {
+    for (tqclf* head : t.b)
+      for (tqclf* c = head; c; c = c->next) {
+        bool elsewhere = false;
+        for (crbtype* r = c->rows(); r && !elsewhere; r = r->clfnext()) elsewhere = r->getchan() != chan;
+        crbtype* kept = nullptr;
+        for (crbtype* r = c->rows(); r;) {
+          crbtype* next = r->clfnext();
+          if (r->getchan() == chan) {
+            if (!elsewhere && !kept) {
+              kept = r;
+            } else {
+              c->unlinkcrb(r);
+              droprow(trans, r);
+            }
+          }
+          r = next;
+        }
+        if (c->chan() == chan) c->setchanonly(nullptr, 0);
+        if (kept && trans) {
+          if (c->chan() && c->mode() <= kDmdReadOnly) {
+            kept->reorg(trans, c->chan(), c->mode());
+          } else {
+            kept->reorg(trans, nullptr, kDmdMemory);
+            kept->setchan(nullptr);
+            kept->setrowkind(kDmdMemory);
+          }
+        }
+      }
+  });
+}
+
+bool tqclient::getffmt(tqtrans* trans, const locptype& loc, int32_t n, rdeftype*& def) {
+  def = nullptr;
+  tqclf* c = findclf(trans, loc, n);
+  return c && c->getffmt(def);
+}
+
+void tqclient::ffmtchanged(tqtrans* trans, const locptype& loc, int32_t n) {
+  tqclf* c = findclf(trans, loc, n);
+  if (!c) return;
+  c->dropffmt();
+  for (crbtype* r = c->rows(); r;) {
+    crbtype* next = r->clfnext();
+    if (r->rowkind() == kDmdMemory)
+      r->setneedsreorg(1);
+    else
+      c->delcrb(trans, r);
+    r = next;
+  }
+}
+
+bool tqclient::purgeclfrdef(int32_t) {
+  bool freed = false;
+  for (tqclf* head : gMainTable.b)
+    for (tqclf* c = head; c; c = c->next) {
+      rdeftype* def = c->cachedffmt();
+      // Buffers made over it keep copies of their own, so it is never in
+      // use by one and can go.
+      if (!def || !c->fromclass() || c == gLastAsked) continue;
+      c->dropffmt();
+      freed = true;
+    }
+  return freed;
+}
+
+void tqclient::closeapp(tqappfile* lib) {
+  forEachtable([&](clftable& t, tqcSstack*) {
+    for (tqclf*& head : t.b)
+      for (tqclf* c = head; c;) {
+        tqclf* next = c->next;
+        if (c->lib() == lib) delclf(c);
+        c = next;
+      }
+  });
+}
+
+void tqclient::closestack(tqcSstack* stack) {
+  if (ismainstack(stack)) {
+    for (tqclf*& head : gMainTable.b)
+      while (head) delclf(head);
+  } else if (clftable* t = clftableof(stack, false)) {
+    for (tqclf*& head : t->b)
+      while (head) delclf(head);
+    othertables().erase(stack);
+    delete t;
+  }
+  // The stack's transactions of this client go too.
+  for (tqtrans* t = mTrans; t;) {
+    tqtrans* next = t->nexttrans();
+    if (t->stack() == stack && stack) deltrans(t);
+    t = next;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Channels
+
+short tqclient::addchan(tqchan*& out, const strxxx& name, const filevref_struct& folder, uchar flag1, uchar flag2,
+                        uchar flag3, qfile* file) {
+  out = nullptr;
+  tqdmanager* man = mManager ? mManager : gman;
+  if (!man) return kErrNoDataFile;
+  tqdbase* db = nullptr;
+  short err = man->adddbase(this, db, name, folder, flag1, flag2, flag3, file);
+  if (err == 1276 && flag1) {
+    flag1 = 0;
+    err = man->adddbase(this, db, name, folder, flag1, flag2, flag3, file);
+  }
+  if (err) return err;
+  out = new (std::nothrow) tqchan(this, db, flag1);
+  if (!out) {
+    man->deldbase(db, 0);
+    return kErrClientNoMemory;
+  }
+  return 0;
+}
+
+void tqclient::destruct() {
+  while (mTrans) {
+    tqtrans* t = mTrans;
+    mTrans = t->mNextTrans;
+    t->mNextTrans = t->mPrevTrans = nullptr;
+    t->mClient = nullptr;
+  }
+  while (mChans) delchan(nullptr, mChans);
+}
+
+short tqclient::delchan(tqtrans* trans, tqchan* chan) {
+  if (!chan) return 0;
+  deletechancrb(trans, chan);
+  delete chan;
+  return 0;
+}
+
+short tqclient::setoneuser(tqchan* chan) {
+  if (chan) return chan->dbase() ? chan->dbase()->setoneuser(this, chan) : 0;
+  for (tqchan* ch = mChans; ch; ch = ch->nextchan()) {
+    if (!ch->dbase()) continue;
+    if (const short err = ch->dbase()->setoneuser(this, ch)) {
+      for (tqchan* back = mChans; back != ch; back = back->nextchan())
+        if (back->dbase()) back->dbase()->clearoneuser(back, 0);
+      return err;
+    }
+  }
+  return 0;
+}
+
+short tqclient::clearoneuser(tqchan* chan, uchar flag) {
+  if (chan) return chan->dbase() ? chan->dbase()->clearoneuser(chan, flag) : 0;
+  short last = 0;
+  for (tqchan* ch = mChans; ch; ch = ch->nextchan())
+    if (ch->dbase()) last = ch->dbase()->clearoneuser(ch, flag);
+  return last;
+}

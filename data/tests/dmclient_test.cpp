@@ -1,0 +1,625 @@
+// The client layer over a real data file with two file classes: finds by
+// index (exact, next, previous, ranges, sequence numbers), inserts, updates
+// and deletes in transactions with commit and rollback, record locks of two
+// method stacks with a bounded wait, per-stack buffers of a declared class,
+// data modes, stores without a buffer, and the transaction scopes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
+#include "data/dbase.h"
+#include "data/dfengine.h"
+#include "data/dmanager.h"
+#include "data/dmclient.h"
+#include "data/dmcparms.h"
+#include "data/tqchan.h"
+#include "platform/qfile.h"
+
+namespace {
+
+// people (file 5): name (indexed), code (indexed), memo (not indexed).
+// towns (file 6): town (indexed), size.
+enum : short { kName = 1, kCode = 2, kMemo = 3 };
+enum : short { kTown = 1, kSize = 2 };
+constexpr int32_t kPeople = 5;
+constexpr int32_t kTowns = 6;
+
+finfotype ftype(ffttype t, int32_t length = 0) {
+  finfotype f;
+  f.type = t;
+  f.length = length;
+  return f;
+}
+
+rdeftype* peopledef() {
+  short err = 0;
+  auto* d = new rdeftype(err);
+  d->setname(kName, str255("name", kCsetNative));
+  finfotype name = ftype(kCharacter, 30);
+  d->setfinfo(kName, name);
+  d->setname(kCode, str255("code", kCsetNative));
+  finfotype code = ftype(kInteger);
+  d->setfinfo(kCode, code);
+  d->setname(kMemo, str255("memo", kCsetNative));
+  finfotype memo = ftype(kCharacter, 100);
+  d->setfinfo(kMemo, memo);
+  d->setind(1, kName, 0, 0, 0, 0, 0);
+  d->setind(2, kCode, 0, 0, 0, 0, 0);
+  d->buildnameind();
+  return d;
+}
+
+rdeftype* townsdef() {
+  short err = 0;
+  auto* d = new rdeftype(err);
+  d->setname(kTown, str255("town", kCsetNative));
+  finfotype town = ftype(kCharacter, 30);
+  d->setfinfo(kTown, town);
+  d->setname(kSize, str255("size", kCsetNative));
+  finfotype size = ftype(kInteger);
+  d->setfinfo(kSize, size);
+  d->setind(1, kTown, 0, 0, 0, 0, 0);
+  d->buildnameind();
+  return d;
+}
+
+// Stand-ins for method stacks: the client layer uses a stack only as the
+// key of its instance table and the owner of its record locks.
+struct fakestack {
+  int dummy = 0;
+  tqcSstack* ptr() { return reinterpret_cast<tqcSstack*>(this); }
+};
+
+int gWaits = 0;
+
+class clientfile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/dmcliXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    folder = tmpl;
+    const std::string path = folder + "/client.df";
+    ASSERT_EQ(dmConnect(client), 0);
+    const str255 name(path.c_str(), kCsetPlatform);
+    ASSERT_EQ(dmCreateDbase(client, name, filevref_struct{}, 0, 0, nullptr), 0);
+    ASSERT_EQ(client->addchan(chan, name, filevref_struct{}, 0, 0, 0, nullptr), 0);
+    ASSERT_NE(chan, nullptr);
+    dmcSetmainstack(mainstack.ptr());
+    ASSERT_EQ(client->addtrans(tr, mainstack.ptr(), nullptr), 0);
+    saved = threadDMvars::current().currtrans;
+    threadDMvars::current().currtrans = tr;
+    declare(kPeople, "people", peopledef());
+    declare(kTowns, "towns", townsdef());
+    gWaits = 0;
+  }
+  void TearDown() override {
+    qfile::setwaitsemproc(nullptr);
+    dmcSetlockwait(180);
+    client->closestack(mainstack.ptr());
+    client->closestack(other.ptr());
+    threadDMvars::current().currtrans = saved;
+    while (client->transs()) client->deltrans(client->transs());
+    client->delchan(nullptr, chan);
+    dmcSetmainstack(nullptr);
+    dmDisconnect(client);
+    const std::string cmd = "rm -rf '" + folder + "'";
+    (void)!std::system(cmd.c_str());
+  }
+
+  // Declares a file class on the main stack with a definition of its own.
+  void declare(int32_t fn, const char* name, rdeftype* def) {
+    ASSERT_EQ(client->setfileno(tr, loc, fn, str255(name, kCsetNative), kDmdReadWrite, chan, 1), 0);
+    tqclf* c = client->findclf(tr, loc, fn);
+    ASSERT_NE(c, nullptr);
+    c->setffmt(def);
+  }
+
+  fldfnxn ref(int32_t fn, int16_t xn) {
+    fldfnxn f;
+    f.set(loc, fn, xn);
+    return f;
+  }
+  void puttext(int32_t fn, int16_t xn, const std::string& s) {
+    fldval v;
+    v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), 0);
+    fldfnxn f = ref(fn, xn);
+    ASSERT_EQ(tr->putfval(f, v, 1), 0);
+  }
+  void putlong(int32_t fn, int16_t xn, int32_t n) {
+    fldval v;
+    v.setlong(n);
+    fldfnxn f = ref(fn, xn);
+    ASSERT_EQ(tr->putfval(f, v, 1), 0);
+  }
+  std::string text(int32_t fn, int16_t xn, tqtrans* t = nullptr) {
+    fldval v;
+    fldfnxn f = ref(fn, xn);
+    (t ? t : tr)->getfval(f, kCharacter, 0, v);
+    str255 s;
+    v.getchar(s, 0);
+    return std::string(s.view());
+  }
+  int32_t number(int32_t fn, int16_t xn) {
+    fldval v;
+    fldfnxn f = ref(fn, xn);
+    tr->getfval(f, kInteger, 0, v);
+    return v.getlong();
+  }
+  // Inserts people "p10", "p20", ... with code = 10 * k, committed.
+  void addpeople(int count) {
+    ASSERT_EQ(tr->start(1), 0);
+    for (int k = 1; k <= count; ++k) {
+      fldfnxn f = ref(kPeople, kName);
+      dmcClearsval(f);
+      puttext(kPeople, kName, "p" + std::to_string(k * 10));
+      putlong(kPeople, kCode, k * 10);
+      puttext(kPeople, kMemo, "memo " + std::to_string(k));
+      ASSERT_EQ(tr->updaterec(1, f, 0, 0, 0), 0);
+    }
+    ASSERT_EQ(tr->finish(1, 0, 1), 0);
+  }
+  // The names in the order of the name index, from a find at or after a
+  // value, walking forwards or backwards.
+  std::vector<std::string> walk(const std::string& from, bool forward) {
+    std::vector<std::string> out;
+    fldfnxn f = ref(kPeople, kName);
+    fldval v;
+    v.setchar(str255(from.c_str(), kCsetNative), 0);
+    int16_t r = tr->singlefind(f, 0, &v, 0);
+    while ((r == 0 || r == 21) && out.size() < 100) {
+      out.push_back(text(kPeople, kName));
+      r = tr->singlenext(f, 0, forward ? 0 : 1, 0, nullptr);
+    }
+    EXPECT_EQ(r, 22);
+    return out;
+  }
+
+  std::string folder;
+  tqclient* client = nullptr;
+  tqchan* chan = nullptr;
+  tqtrans* tr = nullptr;
+  tqtrans* saved = nullptr;
+  fakestack mainstack, other;
+  locptype loc{};
+};
+
+TEST_F(clientfile, FindsByIndexFollowTheKeyOrder) {
+  addpeople(5);
+  struct row {
+    std::string from;
+    bool forward;
+    std::vector<std::string> names;
+  };
+  const row cases[] = {
+      {"p10", true, {"p10", "p20", "p30", "p40", "p50"}},
+      {"p25", true, {"p30", "p40", "p50"}},
+      {"p40", false, {"p40", "p30", "p20", "p10"}},
+      {"p", true, {"p10", "p20", "p30", "p40", "p50"}},
+  };
+  for (const row& c : cases) EXPECT_EQ(walk(c.from, c.forward), c.names) << c.from;
+
+  fldfnxn name = ref(kPeople, kName);
+  fldval v;
+  v.setchar(str255("p30", kCsetNative), 0);
+  EXPECT_EQ(tr->singlefind(name, 0, &v, 0), 21);
+  EXPECT_EQ(text(kPeople, kMemo), "memo 3");
+  v.setchar(str255("p31", kCsetNative), 0);
+  EXPECT_EQ(tr->singlefind(name, 0, &v, 0), 0);
+  EXPECT_EQ(text(kPeople, kName), "p40");
+  v.setchar(str255("p99", kCsetNative), 0);
+  EXPECT_EQ(tr->singlefind(name, 0, &v, 0), 22);
+
+  // A range by the code index: from 20 up to 40.
+  fldfnxn code = ref(kPeople, kCode);
+  fldval from;
+  from.setlong(20);
+  std::vector<int32_t> codes;
+  for (int16_t r = tr->singlefind(code, 0, &from, 0); (r == 0 || r == 21) && number(kPeople, kCode) <= 40;
+       r = tr->singlenext(code, 0, 0, 0, nullptr))
+    codes.push_back(number(kPeople, kCode));
+  EXPECT_EQ(codes, (std::vector<int32_t>{20, 30, 40}));
+}
+
+TEST_F(clientfile, SequenceNumbersAndStatus) {
+  addpeople(3);
+  fldfnxn name = ref(kPeople, kName);
+  fldval v;
+  v.setchar(str255("p20", kCsetNative), 0);
+  ASSERT_EQ(tr->singlefind(name, 0, &v, 0), 21);
+  const int32_t seq20 = tr->getcrbseqn(name, 0);
+  ASSERT_GT(seq20, 0);
+  uchar has = 0, altered = 0;
+  int32_t count = 0;
+  ASSERT_TRUE(tr->getcrbstatus(name, has, altered, count));
+  EXPECT_EQ(has, 1);
+  EXPECT_EQ(count, 3);
+
+  int32_t seq = seq20;
+  v.setchar(str255("p30", kCsetNative), 0);
+  ASSERT_EQ(tr->singlefind(name, 0, &v, 0), 21);
+  EXPECT_EQ(tr->rsnfind(name, 0, 0, seq), 21);
+  EXPECT_EQ(text(kPeople, kName), "p20");
+
+  // The position of a record reads it back.
+  v.setchar(str255("p30", kCsetNative), 0);
+  ASSERT_EQ(tr->singlefind(name, 0, &v, 0), 21);
+  filptr at;
+  ASSERT_TRUE(tr->getfilptr(name, at));
+  ASSERT_NE(at.segment, 0);
+  v.setchar(str255("p10", kCsetNative), 0);
+  ASSERT_EQ(tr->singlefind(name, 0, &v, 0), 21);
+  EXPECT_EQ(tr->setfilptr(name, at, 0), 0);
+  EXPECT_EQ(text(kPeople, kName), "p30");
+
+  // A number that is gone, with previous, reads the record before it.
+  v.setchar(str255("p20", kCsetNative), 0);
+  ASSERT_EQ(tr->singlefind(name, 0, &v, 0), 21);
+  ASSERT_EQ(tr->start(1), 0);
+  ASSERT_EQ(tr->deleterec(name, 0), 0);
+  ASSERT_EQ(tr->finish(1, 0, 1), 0);
+  seq = seq20;
+  EXPECT_NE(tr->rsnfind(name, 0, 0, seq), 21);
+  seq = seq20;
+  EXPECT_EQ(tr->rsnfind(name, 1, 0, seq), 0);
+  EXPECT_EQ(text(kPeople, kName), "p10");
+  EXPECT_LT(seq, seq20);
+}
+
+TEST_F(clientfile, UpdatesAndDeletesCommitOrRollBack) {
+  addpeople(3);
+  fldfnxn name = ref(kPeople, kName);
+  fldval v;
+  v.setchar(str255("p20", kCsetNative), 0);
+  auto find20 = [&] { return tr->singlefind(name, 0, &v, 0); };
+
+  // An update finished without writing is not kept.
+  ASSERT_EQ(find20(), 21);
+  ASSERT_EQ(tr->start(1), 0);
+  putlong(kPeople, kCode, 999);
+  ASSERT_EQ(tr->updaterec(0, name, 0, 0, 0), 0);
+  EXPECT_EQ(tr->finish(0, 0, 1), 0);
+  ASSERT_EQ(find20(), 21);
+  EXPECT_EQ(number(kPeople, kCode), 20);
+
+  // Written, it is.
+  ASSERT_EQ(tr->start(1), 0);
+  putlong(kPeople, kCode, 999);
+  ASSERT_EQ(tr->updaterec(0, name, 0, 0, 0), 0);
+  EXPECT_EQ(tr->finish(1, 0, 1), 0);
+  ASSERT_EQ(find20(), 21);
+  EXPECT_EQ(number(kPeople, kCode), 999);
+
+  // A delete rolled back leaves the record; committed, it is gone.
+  ASSERT_EQ(tr->start(1), 0);
+  ASSERT_EQ(tr->deleterec(name, 0), 0);
+  EXPECT_EQ(tr->finish(0, 0, 1), 0);
+  EXPECT_EQ(find20(), 21);
+  ASSERT_EQ(tr->start(1), 0);
+  ASSERT_EQ(tr->deleterec(name, 0), 0);
+  EXPECT_EQ(tr->finish(1, 0, 1), 0);
+  EXPECT_EQ(find20(), 0);
+  EXPECT_EQ(text(kPeople, kName), "p30");
+  EXPECT_EQ(walk("", true), (std::vector<std::string>{"p10", "p30"}));
+}
+
+TEST_F(clientfile, UpdateallWritesTheMainFileAndAlteredBuffers) {
+  addpeople(2);
+  fldfnxn name = ref(kPeople, kName);
+  fldval v;
+  v.setchar(str255("p10", kCsetNative), 0);
+  ASSERT_EQ(tr->singlefind(name, 0, &v, 0), 21);
+  putlong(kPeople, kCode, 111);  // an altered buffer of another file than the main one
+  fldfnxn town = ref(kTowns, kTown);
+  dmcClearsval(town);
+  puttext(kTowns, kTown, "york");
+  putlong(kTowns, kSize, 7);
+  ASSERT_EQ(tr->start(1), 0);
+  ASSERT_EQ(tr->updateall(1, town, 0), 0);
+  ASSERT_EQ(tr->finish(1, 0, 1), 0);
+  ASSERT_EQ(tr->singlefind(name, 0, &v, 0), 21);
+  EXPECT_EQ(number(kPeople, kCode), 111);
+  fldval y;
+  y.setchar(str255("york", kCsetNative), 0);
+  ASSERT_EQ(tr->singlefind(town, 0, &y, 0), 21);
+  EXPECT_EQ(number(kTowns, kSize), 7);
+
+  // Nothing altered and no main file: nothing to do.
+  fldfnxn none;
+  EXPECT_EQ(tr->updateall(0, none, 0), 0);
+}
+
+TEST_F(clientfile, RefusalsOfRecordOperations) {
+  addpeople(1);
+  fldfnxn memo = ref(kPeople, kMemo);
+  fldfnxn name = ref(kPeople, kName);
+  fldfnxn town = ref(kTowns, kTown);
+  fldval v;
+  v.setchar(str255("x", kCsetNative), 0);
+  EXPECT_EQ(tr->singlefind(memo, 0, &v, 0), kErrFieldNotIndexed);
+  EXPECT_EQ(tr->singlenext(memo, 0, 0, 0, nullptr), kErrFieldNotIndexed);
+  EXPECT_FALSE(tr->testfind(memo, 0));
+
+  // A memory-only file has no records to find or change.
+  ASSERT_EQ(tr->setdmd(loc, kTowns, kDmdMemory, 0), 0);
+  EXPECT_EQ(tr->singlefind(town, 0, &v, 0), kErrNotDataFileMode);
+  EXPECT_EQ(tr->deleterec(town, 0), kErrNotDataFileMode);
+  EXPECT_TRUE(dmcIsReadOnly(town));
+  // A read-only file finds but does not change.
+  ASSERT_EQ(tr->setdmd(loc, kPeople, kDmdReadOnly, 0), 0);
+  v.setchar(str255("p10", kCsetNative), 0);
+  EXPECT_EQ(tr->singlefind(name, 0, &v, 0), 21);
+  EXPECT_EQ(tr->updaterec(0, name, 0, 0, 0), kErrNotDataFileMode);
+
+  // A closed file reads empty and refuses a store: there is no buffer to
+  // hold it.
+  ASSERT_EQ(tr->setdmd(loc, kPeople, kDmdClosed, 0), 0);
+  EXPECT_EQ(text(kPeople, kName), "");
+  fldval s;
+  s.setchar(str255("lost", kCsetNative), 0);
+  EXPECT_EQ(tr->putfval(name, s, 1), kErrNoCurrentRecord);
+  EXPECT_EQ(dmcPutfval(name, s), kErrNoCurrentRecord);
+  EXPECT_EQ(tr->singlefind(name, 0, &v, 0), kErrNoCurrentRecord);
+}
+
+TEST_F(clientfile, TestfindSeesKeysInTheIndex) {
+  addpeople(2);
+  fldfnxn name = ref(kPeople, kName);
+  dmcClearsval(name);
+  puttext(kPeople, kName, "p20");
+  EXPECT_TRUE(tr->testfind(name, 0));
+  puttext(kPeople, kName, "p21");
+  EXPECT_FALSE(tr->testfind(name, 0));
+}
+
+TEST_F(clientfile, AnotherStackMirrorsTheDeclaredClassWithItsOwnBuffer) {
+  addpeople(2);
+  tqtrans* t2 = nullptr;
+  ASSERT_EQ(client->addtrans(t2, other.ptr(), nullptr), 0);
+  tqclf* mine = client->findclf(tr, loc, kPeople);
+  tqclf* mirror = client->findclf(t2, loc, kPeople);
+  ASSERT_NE(mirror, nullptr);
+  EXPECT_NE(mirror, mine);
+  EXPECT_EQ(mirror->mainclf(), mine);
+  EXPECT_EQ(mirror->chan(), chan);
+
+  fldfnxn name = ref(kPeople, kName);
+  fldval v;
+  v.setchar(str255("p10", kCsetNative), 0);
+  ASSERT_EQ(tr->singlefind(name, 0, &v, 0), 21);
+  fldval w;
+  w.setchar(str255("changed", kCsetNative), 0);
+  ASSERT_EQ(t2->putfval(name, w, 1), 0);
+  EXPECT_EQ(text(kPeople, kName, t2), "changed");
+  EXPECT_EQ(text(kPeople, kName), "p10");
+
+  // A class the main stack did not declare is not seen from the other.
+  tqclf* local = nullptr;
+  ASSERT_EQ(client->addclf(local, nullptr, 7, mainstack.ptr(), kDmdMemory, 7, nullptr), 0);
+  EXPECT_EQ(client->findclf(tr, loc, 7), local);
+  EXPECT_EQ(client->findclf(t2, loc, 7), nullptr);
+  client->deltrans(t2);
+}
+
+TEST_F(clientfile, RedeclaringWithAnotherNameEmptiesTheBuffers) {
+  tqclf* c = client->findclf(tr, loc, kTowns);
+  puttext(kTowns, kTown, "kept");
+  ASSERT_NE(c->rows(), nullptr);
+  ASSERT_EQ(client->setfileno(tr, loc, kTowns, str255("towns", kCsetNative), kDmdDefault, nullptr, 0), 0);
+  EXPECT_NE(c->rows(), nullptr);
+  EXPECT_EQ(text(kTowns, kTown), "kept");
+  ASSERT_EQ(client->setfileno(tr, loc, kTowns, str255("villages", kCsetNative), kDmdDefault, nullptr, 0), 0);
+  EXPECT_EQ(c->rows(), nullptr);
+  EXPECT_EQ(c->cachedffmt(), nullptr);
+  // Mode 4 removes the instance.
+  ASSERT_EQ(client->setfileno(tr, loc, kTowns, str255("villages", kCsetNative), kDmdRemove, nullptr, 0), 0);
+  EXPECT_EQ(client->findclf(tr, loc, kTowns), nullptr);
+}
+
+TEST_F(clientfile, LocksOfTwoStacksWaitABoundedTime) {
+  addpeople(2);
+  tqtrans* t2 = nullptr;
+  ASSERT_EQ(client->addtrans(t2, other.ptr(), nullptr), 0);
+  fldfnxn name = ref(kPeople, kName);
+  fldval v;
+  v.setchar(str255("p10", kCsetNative), 0);
+  ASSERT_EQ(tr->singlefind(name, 0, &v, 0), 21);
+  ASSERT_EQ(t2->singlefind(name, 0, &v, 0), 21);
+  ASSERT_EQ(tr->prepare(0), 0);
+  EXPECT_TRUE(dmcTransprepared());
+
+  // The other stack waits, a bounded number of times, and gets the lock
+  // error; it is not left prepared.
+  qfile::setwaitsemproc([] {
+    ++gWaits;
+    return true;
+  });
+  dmcSetlockwait(3);
+  EXPECT_EQ(t2->prepare(0), kErrClientLocked);
+  EXPECT_EQ(gWaits, 0);
+  EXPECT_EQ(t2->prepare(1), kErrClientLocked);
+  EXPECT_EQ(gWaits, 3);
+  EXPECT_FALSE(t2->prepared());
+  EXPECT_EQ(t2->geterr(), 0);
+
+  // A user break ends the wait at once.
+  gWaits = 0;
+  qfile::setwaitsemproc([] {
+    ++gWaits;
+    return false;
+  });
+  EXPECT_EQ(t2->prepare(1), kErrClientLocked);
+  EXPECT_EQ(gWaits, 1);
+
+  // Once the first finishes, its locks go and the other gets them.
+  EXPECT_EQ(tr->finish(0, 0, 1), 0);
+  EXPECT_FALSE(tr->prepared());
+  EXPECT_EQ(t2->prepare(0), 0);
+  EXPECT_EQ(tr->prepare(0), kErrClientLocked);
+  t2->finish(0, 0, 1);
+  client->deltrans(t2);
+}
+
+TEST_F(clientfile, PrepareWithAPendingErrorLocksNothing) {
+  addpeople(1);
+  fldfnxn name = ref(kPeople, kName);
+  fldval v;
+  v.setchar(str255("p10", kCsetNative), 0);
+  ASSERT_EQ(tr->singlefind(name, 0, &v, 0), 21);
+  tr->seterr(1009, 0);
+  EXPECT_EQ(tr->prepare(0), 1009);
+  EXPECT_FALSE(tr->prepared());
+  tr->clearerr();
+  crbtype* row = dmcGetcrb(name);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->lockowner(), nullptr);
+}
+
+TEST_F(clientfile, ChildTransactionsUseTheParentsBufferOrTheirOwn) {
+  addpeople(2);
+  tqtrans* child = nullptr;
+  ASSERT_EQ(client->addtrans(child, mainstack.ptr(), tr), 0);
+  fldfnxn name = ref(kPeople, kName);
+  fldval v;
+  v.setchar(str255("p20", kCsetNative), 0);
+  ASSERT_EQ(tr->singlefind(name, 0, &v, 0), 21);
+  crbtype* parentrow = nullptr;
+  ASSERT_TRUE(tr->getcrb(name, parentrow, 0, 0, 0));
+  crbtype* seen = nullptr;
+  ASSERT_TRUE(child->getcrb(name, seen, 0, 0, 0));
+  EXPECT_EQ(seen, parentrow);
+  EXPECT_EQ(text(kPeople, kName, child), "p20");
+  // With own, the child works on a copy of its own.
+  crbtype* own = nullptr;
+  ASSERT_TRUE(child->getcrb(name, own, 0, 1, 0));
+  EXPECT_NE(own, parentrow);
+  EXPECT_EQ(own->gettrans(), child);
+  fldval w;
+  w.setchar(str255("child", kCsetNative), 0);
+  ASSERT_EQ(child->putfval(name, w, 1), 0);
+  EXPECT_EQ(text(kPeople, kName), "p20");
+  // The child's buffer goes with it.
+  client->deltrans(child);
+  int rows = 0;
+  for (crbtype* r = client->findclf(tr, loc, kPeople)->rows(); r; r = r->clfnext()) ++rows;
+  EXPECT_EQ(rows, 1);
+}
+
+TEST_F(clientfile, ClosingTheChannelKeepsOneMemoryBuffer) {
+  puttext(kTowns, kTown, "oslo");
+  tqclf* c = client->findclf(tr, loc, kTowns);
+  ASSERT_NE(c->rows(), nullptr);
+  client->deletechancrb(tr, chan);
+  ASSERT_NE(c->rows(), nullptr);
+  EXPECT_EQ(c->rows()->clfnext(), nullptr);
+  EXPECT_EQ(c->rows()->getchan(), nullptr);
+  EXPECT_EQ(c->rows()->rowkind(), kDmdMemory);
+  EXPECT_EQ(c->chan(), nullptr);
+  EXPECT_EQ(text(kTowns, kTown), "oslo");
+}
+
+TEST_F(clientfile, NextclfGivesEveryInstanceOnce) {
+  tqclf* cursor = nullptr;
+  std::vector<int32_t> seen;
+  while (client->nextclf(mainstack.ptr(), loc, cursor)) seen.push_back(cursor->fileno());
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<int32_t>{kPeople, kTowns}));
+  // setfilechanall with the same channels changes nothing.
+  client->setfilechanall(tr, nullptr, chan, chan, 1, 1, 0, 1);
+  EXPECT_EQ(client->findclf(tr, loc, kPeople)->fixed(), 1);
+}
+
+TEST_F(clientfile, NextclfOnAnotherStackGivesItsOwnThenTheGlobalOnes) {
+  tqtrans* t2 = nullptr;
+  ASSERT_EQ(client->addtrans(t2, other.ptr(), nullptr), 0);
+  ASSERT_NE(client->findclf(t2, loc, kPeople), nullptr);  // a mirror on the other stack
+  tqclf* global = nullptr;
+  ASSERT_EQ(client->addclf(global, nullptr, 1073741900, other.ptr(), kDmdMemory, 1073741900, nullptr), 0);
+  EXPECT_EQ(global->stack(), mainstack.ptr());
+  EXPECT_EQ(global->single(), 1);
+  std::vector<int32_t> seen;
+  for (tqclf* cursor = nullptr; client->nextclf(other.ptr(), loc, cursor);) seen.push_back(cursor->fileno());
+  EXPECT_EQ(seen, (std::vector<int32_t>{kPeople, 1073741900}));
+  client->deltrans(t2);
+}
+
+TEST_F(clientfile, TypesAndChainsOfInstanceFields) {
+  fldfnxn code = ref(kPeople, kCode);
+  finfotype info;
+  ASSERT_TRUE(tr->getftyp(code, info, nullptr));
+  EXPECT_EQ(info.type, kInteger);
+  fldfnxn beyond = ref(kPeople, 9);
+  EXPECT_FALSE(tr->getftyp(beyond, info, nullptr));
+  // A field that holds no reference gives the plain reference back.
+  fldfnxn out;
+  EXPECT_FALSE(tr->getchain(code, out, 1));
+  EXPECT_EQ(out.fn, kPeople);
+  EXPECT_EQ(out.xn, kCode);
+}
+
+// The transaction's error rule and the temporary transaction.
+TEST_F(clientfile, ErrorRuleAndTemporaryTransaction) {
+  struct step {
+    short code;
+    uchar force;
+    short pending;
+  };
+  const step steps[] = {{27, 1, 0}, {4, 0, 4}, {5, 0, 4}, {0, 0, 4}, {5, 1, 5}, {27, 1, 5}, {0, 1, 0}};
+  for (const step& s : steps) {
+    tr->seterr(s.code, s.force);
+    EXPECT_EQ(tr->geterr(), s.pending) << s.code;
+  }
+  tr->clearerr();
+
+  ASSERT_EQ(dmcBegintemptrans(0), 0);
+  tqtrans* temp = threadDMvars::current().currtrans;
+  EXPECT_NE(temp, tr);
+  EXPECT_EQ(temp->parent(), tr);
+  temp->seterr(1231, 0);
+  dmcEndtemptrans();
+  EXPECT_EQ(threadDMvars::current().currtrans, tr);
+  EXPECT_EQ(tr->geterr(), 1231);
+  tr->clearerr();
+
+  {
+    ttrans t;
+    ASSERT_NE(t.trans(), nullptr);
+    EXPECT_EQ(t.err(), 0);
+    settrans scope(t);
+    EXPECT_EQ(threadDMvars::current().currtrans, t.trans());
+    t.trans()->seterr(1232, 0);
+  }
+  EXPECT_EQ(threadDMvars::current().currtrans, tr);
+  EXPECT_EQ(settrans::lastshown(), 1232);
+}
+
+// Field reads of file numbers without an instance still reach the variable
+// tables: a hash number through file 102 has one decimal place.
+TEST_F(clientfile, VariablesStillReachTheVariableTables) {
+  fldfnxn hash = ref(100, 5);
+  fldval v;
+  v.setnum(2.25, 2);
+  ASSERT_EQ(tr->putfval(hash, v, 1), 0);
+  fldval out;
+  fldfnxn h102 = ref(102, 5);
+  ASSERT_EQ(tr->getfval(h102, 127, 255, out), 0);
+  double x = 0;
+  short dp = 0;
+  out.getnum(x, dp);
+  EXPECT_EQ(dp, 1);
+  EXPECT_NEAR(x, 2.25, 0.051);
+  EXPECT_EQ(client->findclf(tr, loc, 100), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The data files the data commands opened, kept by internal name, and the
+// parsing of the names the open commands are given.
+
+#include "engine/method/datafiles.h"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <vector>
+
+#include "core/iface/dmvars.h"
+#include "core/iface/gmvars.h"
+#include "core/text/strxxx.h"
+#include "data/dmanager.h"
+#include "data/dmclient.h"
+
+namespace {
+
+struct openfile {
+  std::string internal;
+  tqchan* chan = nullptr;
+};
+
+// Opened and closed by the main stack only; read by any stack, so locked.
+std::mutex gLock;
+std::vector<openfile>& files() {
+  static auto* f = new std::vector<openfile>;
+  return *f;
+}
+
+std::string trimmed(const std::string& s) {
+  size_t a = 0, b = s.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  return s.substr(a, b - a);
+}
+
+bool samename(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// A file closes: the threads' runtime variables that name its channel
+// forget it.
+void forget(tqchan* chan) {
+  threadGMvars& gm = threadGMvars::current();
+  if (gm.curdata == chan) gm.curdata = nullptr;
+  if (gm.mainfile.chan == chan) gm.mainfile = fldfnxn();
+}
+
+}  // namespace
+
+void dfSplitname(const std::string& text, std::string& file, std::string& internal) {
+  // Every path here holds slashes, so only the list separators split.
+  const size_t at = text.find_last_of(",;");
+  if (at == std::string::npos) {
+    file = trimmed(text);
+    internal.clear();
+    return;
+  }
+  file = trimmed(text.substr(0, at));
+  internal = trimmed(text.substr(at + 1));
+}
+
+std::string dfDefaultinternal(const std::string& file) {
+  std::string base = file;
+  const size_t slash = base.find_last_of('/');
+  if (slash != std::string::npos) base = base.substr(slash + 1);
+  const size_t dot = base.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) base = base.substr(0, dot);
+  return base;
+}
+
+int16_t dfOpen(const std::string& file, const std::string& internal, uchar create, uchar closeothers,
+               tqchan*& chan) {
+  chan = nullptr;
+  const std::string name = internal.empty() ? dfDefaultinternal(file) : internal;
+  if (closeothers) dfClose(nullptr);
+  if (dfFind(name)) return kErrInternalNameUsed;
+  const str255 path(file.c_str(), kCsetPlatform);
+  if (create) {
+    tqclient* client = &dmclient;
+    if (tqtrans* t = threadDMvars::current().currtrans; t && t->client()) client = t->client();
+    if (const short err = dmCreateDbase(client, path, filevref_struct{}, 0, 0, nullptr)) return err;
+  }
+  if (const short err = dmcOpen(chan, path, filevref_struct{}, 1, 0, 0, nullptr)) return err;
+  std::lock_guard<std::mutex> g(gLock);
+  files().push_back({name, chan});
+  return 0;
+}
+
+tqchan* dfFind(const std::string& internal) {
+  if (internal.empty()) return nullptr;
+  std::lock_guard<std::mutex> g(gLock);
+  for (const openfile& f : files())
+    if (samename(f.internal, internal)) return f.chan;
+  return nullptr;
+}
+
+void dfClose(tqchan* chan) {
+  std::vector<tqchan*> closing;
+  {
+    std::lock_guard<std::mutex> g(gLock);
+    auto& all = files();
+    for (auto it = all.begin(); it != all.end();) {
+      if (!chan || it->chan == chan) {
+        closing.push_back(it->chan);
+        it = all.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (tqchan* c : closing) {
+    forget(c);
+    dmcClose(c);
+  }
+}
+
+bool dfAnyopen() {
+  std::lock_guard<std::mutex> g(gLock);
+  return !files().empty();
+}

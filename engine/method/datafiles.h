@@ -1,0 +1,41 @@
+#pragma once
+// The data files the data commands opened, by internal name: opening and
+// creating through the client's channels, finding, closing, and the
+// parsing of "file name, internal name" texts. A file of its own because
+// the application shell will take the list over when it is built; until
+// then the commands keep it here.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/types.h"
+
+class strxxx;
+class tqchan;
+
+// The internal name is already used by an open data file.
+inline constexpr int16_t kErrInternalNameUsed = 25205;
+// Making current a data file that is not open.
+inline constexpr int16_t kErrDataFileNotOpen = 25213;
+
+// Splits a text into a file name and an internal name: the text after the
+// last list separator ("," or ";"; a slash belongs to paths) is the internal name, blanks
+// stripped at both ends. A text without a delimiter is all file name.
+void dfSplitname(const std::string& text, std::string& file, std::string& internal);
+// The internal name a file name gets when none is given: its last path
+// component without its extension.
+std::string dfDefaultinternal(const std::string& file);
+
+// Opens (create: creates first) a data file under an internal name (empty:
+// the default one); closeothers closes every other data file first. 0 and
+// the channel, 25205 when the internal name is in use, or the error of
+// the data manager.
+int16_t dfOpen(const std::string& file, const std::string& internal, uchar create, uchar closeothers,
+               tqchan*& chan);
+// The channel of an internal name (compared without regard to case); null
+// when none is open under it.
+tqchan* dfFind(const std::string& internal);
+// Closes one data file (null: all of them); files not open are passed over.
+void dfClose(tqchan* chan);
+// True when any data file is open.
+bool dfAnyopen();

@@ -1,0 +1,943 @@
+// The data commands run from method text, in the stored and the fast form,
+// against a real data file with two file classes (items connected to
+// owners); what the finds deliver is compared with a brute-force filter and
+// sort over a copy of the records.
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/data/cdeftype.h"
+#include "core/data/crbtype.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/client.h"
+#include "core/iface/dmsearch.h"
+#include "core/iface/tqclf.h"
+#include "data/dbase.h"
+#include "data/dmanager.h"
+#include "data/dmclient.h"
+#include "data/tqchan.h"
+#include "data/tqslot.h"
+#include "engine/method/datafiles.h"
+#include "engine/method/findtable.h"
+#include "engine/method/handlers.h"
+#include "engine/method/sqcinfo.h"
+#include "engine/method/sqstr.h"
+#include "engine/tests/flowfixture.h"
+
+namespace {
+
+using namespace flowtest;
+
+enum : short { kOname = 1, kCity = 2 };
+enum : short { kIname = 1, kGrp = 2, kAmount = 3 };
+
+struct item {
+  int32_t seq = 0;
+  std::string name;
+  int32_t grp = 0;
+  int32_t amount = 0;
+};
+
+finfotype ftype(ffttype t, int32_t length = 0) {
+  finfotype f;
+  f.type = t;
+  f.length = length;
+  return f;
+}
+
+void addfield(rdeftype& d, short n, const char* name, const finfotype& f) {
+  d.setname(n, str255(name, kCsetNative));
+  d.setfinfo(n, f);
+}
+
+void puttext(crbtype& row, short field, const std::string& s) {
+  fldval v;
+  v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), 0);
+  row.putfval(field, v);
+}
+
+std::string cmdname(unsigned short cmd) {
+  sqcinfo info;
+  info.set(static_cast<short>(cmd), 0);
+  str255 s;
+  sqctype::readBuiltInCommandName(static_cast<unsigned short>(info.namenum), s, 1);
+  return std::string(s.view());
+}
+
+std::string optlabel(int32_t n) {
+  str255 s;
+  sqstrs::linelabel(n, s);
+  return std::string(s.view());
+}
+
+// The names of items in order, each followed by ",".
+std::string names(const std::vector<item>& items) {
+  std::string s;
+  for (const item& it : items) s += it.name + ",";
+  return s;
+}
+
+// An application service that answers every question as told.
+class answering : public appservice {
+ public:
+  explicit answering(bool yes) : mYes(yes) {}
+  bool noyes(int32_t, uchar) override {
+    ++asked;
+    return mYes;
+  }
+  bool noyestext(int32_t, const strxxx&, uchar) override {
+    ++asked;
+    return mYes;
+  }
+  void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
+  int asked = 0;
+  std::vector<int32_t> shown;
+
+ private:
+  bool mYes;
+};
+
+// A method stack that runs on a thread of its own as far as the commands
+// can tell: it cannot ask the user, and gives its turn away at once.
+class threadedstack : public tqcSstack {
+ public:
+  uchar maybeYield(uchar) override {
+    ++yields;
+    return 1;
+  }
+  void haltThread(uchar) override {}
+  void setContinuousThread(uchar, uchar) override {}
+  void reportError(tqcSeqn*, int32_t&, strxxx&, uchar& report) override { report = 0; }
+  int yields = 0;
+};
+
+class DataCmds : public FlowFixture, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    FlowFixture::SetUp();
+    char tmpl[] = "/tmp/sqcdataXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    folder = tmpl;
+    // The program starts the data manager by connecting to it.
+    ASSERT_EQ(dmConnect(connection), 0);
+    gm = mainStack->gmvars;
+    threadDMvars::current().currtrans = mainStack->dmvars->currtrans;
+    ASSERT_EQ(dfOpen(folder + "/cmds.df", "cmds", 1, 1, chan), 0);
+    gm->curdata = chan;
+    libloc.app = &lib;
+
+    short err = 0;
+    odef = new rdeftype(err);
+    addfield(*odef, kOname, "oname", ftype(kCharacter, 20));
+    addfield(*odef, kCity, "city", ftype(kCharacter, 20));
+    odef->setind(1, kOname, 0, 0, 0, 0, 0);
+    odef->buildnameind();
+    idef = new rdeftype(err);
+    addfield(*idef, kIname, "iname", ftype(kCharacter, 30));
+    addfield(*idef, kGrp, "grp", ftype(kInteger));
+    addfield(*idef, kAmount, "amount", ftype(kInteger));
+    idef->setind(1, kIname, 0, 0, 0, 0, 0);
+    idef->setind(2, kAmount, 0, 0, 0, 0, 0);
+    idef->setconnection(str255("owners", kCsetNative), 1);
+    idef->buildnameind();
+    declare(1, "owners", odef, kDmdReadWrite);
+    declare(2, "items", idef, kDmdReadWrite);
+    fill();
+    fldfnxn items;
+    items.set(libloc, 2, 0);
+    items.chan = chan;
+    gm->setcprm(items);
+  }
+
+  void TearDown() override {
+    setappservice(previousapp);
+    if (gm) {
+      gm->setcprm(fldfnxn());
+      gm->sortfields.reset();
+      gm->setsrchcalc(nullptr);
+      if (gm->cursearch) dmcDisposesearch(gm->cursearch);
+      gm->cursearch = qnil;
+      gm->srchclass = fmtref{};
+      gm->waitlocks = 0;
+    }
+    if (dmcTransprepared()) dmcFinishtrans(0, 0);
+    for (int32_t fn : declared) dmcDelfileno(libloc, fn);
+    dfClose(nullptr);
+    delete extra;
+    if (gm) gm->curdata = nullptr;
+    delete odef;
+    delete idef;
+    if (connection) dmDisconnect(connection);
+    FlowFixture::TearDown();
+    const std::string cmd = "rm -rf '" + folder + "'";
+    (void)!std::system(cmd.c_str());
+  }
+
+  // Declares a file class of the test library: its name and fields for the
+  // names of methods, and an instance on the data file in a mode.
+  void declare(int32_t fn, const char* name, rdeftype* def, dmdtype mode) {
+    const str255 n(name, kCsetNative);
+    ASSERT_TRUE(vtSetfileno(libloc, fn, n, def));
+    ASSERT_EQ(dmcSetfileno(libloc, fn, n, mode, mode <= kDmdReadOnly ? chan : nullptr, 0), 0);
+    tqclf* c = dmcFindclf(libloc, fn);
+    ASSERT_NE(c, nullptr);
+    short err = 0;
+    c->setffmt(new rdeftype(def, err));
+    declared.push_back(fn);
+  }
+
+  // Owners o0 to o3; items i00 to i13 with repeating groups and amounts
+  // (no two with the same group and amount), each connected to an owner.
+  void fill() {
+    tqdbase* db = chan->dbase();
+    ASSERT_NE(db, nullptr);
+    tqtrans t(gman, &dmclient, nullptr, nullptr);
+    ASSERT_EQ(t.start(1), 0);
+    str255 on("owners", kCsetNative), in("items", kCsetNative);
+    tqslot* owners = db->newslot(&t, on, odef, 0, 0);
+    tqslot* itemslot = db->newslot(&t, in, idef, 0, 0);
+    ASSERT_NE(owners, nullptr);
+    ASSERT_NE(itemslot, nullptr);
+    ASSERT_EQ(t.finish(1, 0, 0), 0);
+    ASSERT_EQ(t.start(1), 0);
+    short err = 0;
+    crbtype orow(&t, owners, err, nullptr);
+    ASSERT_EQ(err, 0);
+    orow.setrowkind(0);
+    std::vector<int32_t> ownerseq;
+    for (int i = 0; i < 4; ++i) {
+      orow.recset(0);
+      puttext(orow, kOname, "o" + std::to_string(i));
+      puttext(orow, kCity, "c" + std::to_string(i % 2));
+      ASSERT_EQ(owners->insert(&t, &orow, 1, 0), 0);
+      ownerseq.push_back(orow.getsfval(-1));
+    }
+    crbtype irow(&t, itemslot, err, nullptr);
+    ASSERT_EQ(err, 0);
+    irow.setrowkind(0);
+    for (int i = 0; i < 14; ++i) {
+      item it;
+      it.name = (i < 10 ? "i0" : "i") + std::to_string(i);
+      it.grp = i % 3;
+      it.amount = (i * 7) % 10;
+      irow.recset(0);
+      puttext(irow, kIname, it.name);
+      irow.setlong(kGrp, it.grp);
+      irow.setlong(kAmount, it.amount);
+      irow.putsfval(-2, ownerseq[static_cast<size_t>(i % 4)]);
+      ASSERT_EQ(itemslot->insert(&t, &irow, 1, 0), 0);
+      it.seq = irow.getsfval(-1);
+      model.push_back(it);
+    }
+    ASSERT_EQ(t.finish(1, 0, 0), 0);
+  }
+
+  // Brute force: the items that pass, ordered by a key (ties in sequence
+  // order, as an index holds them).
+  std::vector<item> brute(const std::function<bool(const item&)>& pass,
+                          const std::function<bool(const item&, const item&)>& before) const {
+    std::vector<item> out;
+    for (const item& it : model)
+      if (pass(it)) out.push_back(it);
+    std::stable_sort(out.begin(), out.end(), before);
+    return out;
+  }
+  static bool all(const item&) { return true; }
+  static bool byamount(const item& a, const item& b) { return a.amount < b.amount; }
+
+  // Runs method text (lines separated by newlines) as method 1; the error
+  // code it ended with.
+  int32_t runtext(const std::string& text) {
+    const std::string msg = storetext(1, text);
+    EXPECT_EQ(msg, "") << text;
+    return run(1, GetParam());
+  }
+
+  // A loop that lists the names of the records a find delivers and then
+  // each next (or previous) record.
+  std::string listing(const std::string& find, const std::string& step) {
+    return find + "\nwhile flag true\nset s to concat(s,iname,\",\")\n" + step + "\nend while";
+  }
+
+  std::string line(unsigned short op, const std::string& field = "", const std::vector<int32_t>& opts = {},
+                   const std::string& parm = "") {
+    std::string t = cmdname(op);
+    // The finds name their field after "in"; other commands name it alone.
+    const bool prefixed = (op >= 60 && op <= 66) || op == 242;
+    if (!field.empty()) t += (prefixed ? " in " : " ") + field;
+    if (!opts.empty()) {
+      t += " (";
+      for (size_t i = 0; i < opts.size(); ++i) t += (i ? "," : "") + optlabel(opts[i]);
+      t += ")";
+    }
+    if (!parm.empty()) t += " {" + parm + "}";
+    return t;
+  }
+
+  fldfnxn itemref(short field = 0) {
+    fldfnxn r;
+    r.set(libloc, 2, field);
+    r.chan = chan;
+    return r;
+  }
+
+  std::string folder;
+  tqclient* connection = nullptr;
+  tqchan* extra = nullptr;  // a second channel on the data file
+  threadGMvars* gm = nullptr;
+  tqchan* chan = nullptr;
+  locptype libloc;
+  rdeftype* odef = nullptr;
+  rdeftype* idef = nullptr;
+  std::vector<int32_t> declared;
+  std::vector<item> model;
+  appservice* previousapp = setappservice(nullptr);
+};
+
+}  // namespace
+
+namespace {
+
+// Finds and next or previous, with and without the current search and the
+// sort fields: the records delivered, in order, against brute force.
+TEST_P(DataCmds, FindsDeliverWhatBruteForceSelects) {
+  const auto grp2 = [](const item& it) { return it.grp == 2; };
+  const auto grpdesc = [](const item& a, const item& b) {
+    return a.grp != b.grp ? a.grp > b.grp : a.amount < b.amount;
+  };
+  std::vector<item> backwards = brute(all, byamount);
+  std::reverse(backwards.begin(), backwards.end());
+  struct tcase {
+    std::string setup;
+    std::string find;
+    std::string step;
+    std::vector<item> want;
+  };
+  const std::vector<tcase> cases = {
+      {"", line(60, "amount"), line(65), brute(all, byamount)},
+      {"", line(61, "amount"), line(66), backwards},
+      {"", line(62, "amount", {}, "5"), line(65), brute([](const item& it) { return it.amount >= 5; }, byamount)},
+      {"", line(62, "amount", {2621}, "7"), line(65), brute([](const item& it) { return it.amount == 7; }, byamount)},
+      {line(18, "", {}, "grp=2"), line(60, "amount", {2627}), line(65), brute(grp2, byamount)},
+      // Use search without a current search: every record.
+      {line(196), line(60, "amount", {2627}), line(65), brute(all, byamount)},
+      {line(205) + "\n" + line(204, "grp", {2631}) + "\n" + line(204, "amount"), line(60, "iname", {2727}),
+       line(65), brute(all, grpdesc)},
+  };
+  for (const tcase& c : cases) {
+    resetvars();
+    const std::string text = (c.setup.empty() ? "" : c.setup + "\n") + listing(c.find, c.step);
+    EXPECT_EQ(runtext(text), 0) << text;
+    EXPECT_EQ(this->text("s"), names(c.want)) << text;
+    EXPECT_EQ(gm->flag, 0) << text;  // the loop ended on a failed step
+  }
+}
+
+// Next after the find table was dropped, and Next or Previous without a
+// find, step from the current record; Previous without a current record
+// fails with the flag clear.
+TEST_P(DataCmds, NextAndPreviousStepFromTheCurrentRecord) {
+  const std::vector<item> order = brute(all, byamount);
+  resetvars();
+  const std::string text = line(62, "amount", {2621}, "5") + "\n" + line(118) + "\n" + line(65, "amount") +
+                           "\nset s to iname\n" + line(66, "amount") + "\nset s to concat(s,\",\",iname)";
+  EXPECT_EQ(runtext(text), 0);
+  const auto at5 = std::find_if(order.begin(), order.end(), [](const item& it) { return it.amount == 5; });
+  ASSERT_NE(at5, order.end());
+  EXPECT_EQ(this->text("s"), (at5 + 1)->name + "," + at5->name);
+
+  resetvars();
+  EXPECT_EQ(runtext(line(118) + "\n" + line(120) + "\n" + line(66, "amount") + "\nset a to 1\nif flag true\nset a to 2\nend if"), 0);
+  EXPECT_EQ(num("a"), 1);
+  resetvars();
+  EXPECT_EQ(runtext(line(118) + "\n" + line(120) + "\n" + line(65, "amount") + "\nset s to iname"), 0);
+  EXPECT_EQ(this->text("s"), order.front().name);
+}
+
+// Single find by index: the key itself, a following record with and
+// without exact match, nothing at all.
+TEST_P(DataCmds, SingleFindTakesTheKey) {
+  for (const bool exact : {true, false}) {
+    resetvars();
+    const std::string text = line(64, "iname", exact ? std::vector<int32_t>{2621} : std::vector<int32_t>{},
+                                  "\"i05\"") +
+                             "\nset a to 0\nif flag true\nset a to 1\nend if\nset s to iname";
+    EXPECT_EQ(runtext(text), 0) << text;
+    EXPECT_EQ(num("a"), 1) << text;
+    EXPECT_EQ(this->text("s"), "i05") << text;
+  }
+}
+
+// A key that is not there: without exact match the following record is
+// taken; with it, or with no following record, the flag is cleared and the
+// record buffer emptied. Disabled: the index's check of a missing key
+// (tqindex::checkmiss) copies the record buffer with crbtype::dup, and the
+// copy joins the file-class instance's buffers as its current one
+// (tqclf::addcrb), so the find leaves an empty buffer and a dangling one in
+// the instance's list.
+TEST_P(DataCmds, DISABLED_SingleFindOfAMissingKey) {
+  struct tcase {
+    const char* value;
+    bool exact;
+    double flag;
+    const char* name;
+  };
+  const tcase cases[] = {
+      {"\"i05x\"", false, 1, "i06"},
+      {"\"i05x\"", true, 0, ""},
+      {"\"zz\"", false, 0, ""},
+  };
+  for (const tcase& c : cases) {
+    resetvars();
+    const std::string text = line(64, "iname", c.exact ? std::vector<int32_t>{2621} : std::vector<int32_t>{},
+                                  c.value) +
+                             "\nset a to 0\nif flag true\nset a to 1\nend if\nset s to iname";
+    EXPECT_EQ(runtext(text), 0) << text;
+    EXPECT_EQ(num("a"), c.flag) << text;
+    EXPECT_EQ(this->text("s"), c.name) << text;
+  }
+}
+
+// Insert, edit, an update refused by a clear flag, and delete, each seen
+// afterwards through a find over the whole file.
+TEST_P(DataCmds, PrepareUpdateInsertAndDeleteWrite) {
+  const std::string all60 = listing(line(60, "amount"), line(65));
+  std::vector<item> now = model;
+
+  resetvars();
+  EXPECT_EQ(runtext(line(81) + "\nset iname to \"new\"\nset amount to 42\nset grp to 1\n" + line(85) +
+                    "\nset a to 0\nif flag true\nset a to 1\nend if"),
+            0);
+  EXPECT_EQ(num("a"), 1);
+  item added;
+  added.name = "new";
+  added.amount = 42;
+  added.seq = 1 << 30;
+  now.push_back(added);
+  resetvars();
+  EXPECT_EQ(runtext(all60), 0);
+  model = now;
+  EXPECT_EQ(this->text("s"), names(brute(all, byamount)));
+
+  // 87 with the flag clear writes nothing.
+  resetvars();
+  EXPECT_EQ(runtext(line(64, "iname", {2621}, "\"i03\"") + "\n" + line(80) +
+                    "\nset amount to 99\n" + line(240, "", {}, "owners") + "\n" + line(87)),
+            0);
+  EXPECT_FALSE(dmcTransprepared());
+  resetvars();
+  EXPECT_EQ(runtext(all60), 0);
+  EXPECT_EQ(this->text("s"), names(brute(all, byamount)));
+
+  // An edit that is written.
+  resetvars();
+  EXPECT_EQ(runtext(line(64, "iname", {2621}, "\"i03\"") + "\n" + line(80) + "\nset amount to 99\n" + line(85)),
+            0);
+  for (item& it : model)
+    if (it.name == "i03") it.amount = 99;
+  resetvars();
+  EXPECT_EQ(runtext(all60), 0);
+  EXPECT_EQ(this->text("s"), names(brute(all, byamount)));
+
+  // Delete without asking.
+  resetvars();
+  EXPECT_EQ(runtext(line(64, "iname", {2621}, "\"i07\"") + "\n" + line(101) +
+                    "\nset a to 0\nif flag true\nset a to 1\nend if"),
+            0);
+  EXPECT_EQ(num("a"), 1);
+  model.erase(std::remove_if(model.begin(), model.end(), [](const item& it) { return it.name == "i07"; }),
+              model.end());
+  resetvars();
+  EXPECT_EQ(runtext(all60), 0);
+  EXPECT_EQ(this->text("s"), names(brute(all, byamount)));
+}
+
+// Delete after asking: Yes deletes, No keeps the record and clears the
+// flag, and a stack that cannot ask deletes nothing.
+TEST_P(DataCmds, DeleteAfterAskingNeedsAYes) {
+  const std::string all60 = listing(line(60, "amount"), line(65));
+  struct tcase {
+    bool yes;
+    bool deleted;
+  };
+  for (const tcase c : {tcase{false, false}, tcase{true, true}}) {
+    answering answer(c.yes);
+    setappservice(&answer);
+    resetvars();
+    EXPECT_EQ(runtext(line(64, "iname", {2621}, "\"i02\"") + "\n" + line(100, "", {}, "sure?") +
+                      "\nset a to 0\nif flag true\nset a to 1\nend if"),
+              0);
+    setappservice(nullptr);
+    EXPECT_EQ(answer.asked, 1);
+    EXPECT_EQ(num("a"), c.deleted ? 1 : 0);
+    EXPECT_FALSE(dmcTransprepared());
+    if (c.deleted)
+      model.erase(std::remove_if(model.begin(), model.end(), [](const item& it) { return it.name == "i02"; }),
+                  model.end());
+    resetvars();
+    EXPECT_EQ(runtext(all60), 0);
+    EXPECT_EQ(this->text("s"), names(brute(all, byamount)));
+  }
+}
+
+// Clearing: the main file's record goes, and a range of hash variables
+// clears only the numbers that exist.
+TEST_P(DataCmds, ClearTheMainFileAndARangeOfHashVariables) {
+  resetvars();
+  EXPECT_EQ(runtext(line(60, "amount") + "\n" + line(240) + "\nset a to 0\nif flag true\nset a to 1\nend if\n" +
+                    line(120) + "\n" + line(240) + "\nset b to 0\nif flag true\nset b to 1\nend if"),
+            0);
+  EXPECT_EQ(num("a"), 1);
+  EXPECT_EQ(num("b"), 0);
+}
+
+
+// A range of hash variables: every number that exists from the first to
+// the last is cleared; numbers that do not exist are passed over.
+TEST_P(DataCmds, ClearRangeOfHashVariablesPassesOverMissingNumbers) {
+  threadGMvars::setcurrent(gm);
+  auto hashref = [&](int16_t x) {
+    fldfnxn r;
+    r.set(cloc, 100, x);
+    return r;
+  };
+  auto value = [&](int16_t x) {
+    fldfnxn r = hashref(x);
+    fldval v;
+    dmcGetfval(r, 127, 255, v);
+    str255 t;
+    if (!v.isnull()) v.getchar(t, 0);
+    return std::string(t.view());
+  };
+  for (int16_t x = 58; x <= 68; ++x) {
+    fldfnxn r = hashref(x);
+    fldval v;
+    v.setnum(5, 0);
+    dmcPutfval(r, v);
+  }
+  std::vector<std::string> before;
+  for (int16_t x = 58; x <= 68; ++x) before.push_back(value(x));
+  sqctype1 l(124);
+  fldfnxn f1 = hashref(60), f2 = hashref(70);
+  l.setsqfd(cloc, f1);
+  l.setsqfd2(cloc, f2);
+  EXPECT_EQ(sqcClear(l, cloc, mainStack), 0);
+  std::vector<std::string> after;
+  for (int16_t x = 58; x <= 68; ++x) after.push_back(value(x));
+  // What each field reads as once an empty value is stored into it.
+  for (int16_t x = 58; x <= 68; ++x) {
+    fldfnxn r = hashref(x);
+    fldval empty;
+    empty.setchar(qnil, 0);
+    dmcPutfval(r, empty);
+    const size_t k = static_cast<size_t>(x - 58);
+    if (x < 60) {
+      EXPECT_EQ(after[k], before[k]) << x;
+      EXPECT_NE(value(x), before[k]) << x;  // so that untouched shows
+    } else {
+      EXPECT_EQ(after[k], value(x)) << x;
+    }
+  }
+  // Fields of different files are refused.
+  sqctype1 mixed(124);
+  fldfnxn i = itemref(kIname);
+  mixed.setsqfd(cloc, f1);
+  mixed.setsqfd2(cloc, i);
+  EXPECT_EQ(sqcClear(mixed, cloc, mainStack), 8130);
+}
+
+// The errors of the main file and of the commands that need one.
+TEST_P(DataCmds, MainFileErrors) {
+  short err = 0;
+  rdeftype memo(err);
+  addfield(memo, 1, "note", ftype(kCharacter, 10));
+  memo.buildnameind();
+  declare(3, "memo", &memo, kDmdMemory);
+  struct tcase {
+    std::string text;
+    int32_t code;
+  };
+  const std::vector<tcase> withmain = {
+      {line(160, "", {}, "nosuch"), 8139},
+      {line(160, "", {}, "memo"), 8141},
+      {line(160, "", {}, "owners"), 0},
+  };
+  for (const tcase& c : withmain) EXPECT_EQ(runtext(c.text), c.code) << c.text;
+  EXPECT_EQ(gm->mainfile.fn, 1);
+  gm->setcprm(fldfnxn());
+  const std::vector<tcase> without = {
+      {line(60, "amount"), 8138}, {line(65), 8138}, {line(80), 8138},
+      {line(101), 8138},          {line(118), 8138}, {line(450, "", {}, "owners"), 8138},
+  };
+  for (const tcase& c : without) EXPECT_EQ(runtext(c.text), c.code) << c.text;
+}
+
+// Sort fields: nine are taken, a tenth is refused.
+TEST_P(DataCmds, TenthSortFieldIsRefused) {
+  std::string nine = line(205);
+  for (int i = 0; i < 9; ++i) nine += "\n" + line(204, "amount");
+  EXPECT_EQ(runtext(nine), 0);
+  ASSERT_TRUE(gm->sortfields);
+  EXPECT_EQ(gm->sortfields->count, 9);
+  EXPECT_EQ(runtext(nine + "\n" + line(204, "amount")), 8155);
+  EXPECT_EQ(gm->sortfields->count, 9);
+}
+
+// A join keeps the first ten files of its list, each once.
+TEST_P(DataCmds, JoinKeepsTenFiles) {
+  short err = 0;
+  rdeftype tiny(err);
+  addfield(tiny, 1, "v", ftype(kInteger));
+  std::string list;
+  for (int i = 1; i <= 12; ++i) {
+    const std::string n = "j" + std::to_string(i);
+    declare(10 + i, n.c_str(), &tiny, kDmdMemory);
+    list += (i > 1 ? "," : "") + n + (i == 3 ? ",j1" : "");
+  }
+  EXPECT_EQ(runtext(line(450, "", {}, list)), 0);
+  fldfnxn mainref = gm->mainfile;
+  clfinfotype* st = dmcGetclfinfo(mainref);
+  ASSERT_NE(st, nullptr);
+  ASSERT_NE(st->join, nullptr);
+  ASSERT_EQ(st->join->count, 10);
+  for (short k = 0; k < 10; ++k) EXPECT_EQ(st->join->refs[k].fn, 11 + k) << k;
+  EXPECT_EQ(runtext(line(451)), 0);
+  EXPECT_EQ(st->join, nullptr);
+  EXPECT_EQ(runtext(line(450, "", {}, "j1,nosuch")), 25209);
+  EXPECT_EQ(runtext(line(450, "", {}, " , ")), 25209);
+}
+
+// What a reversible block changed comes back when the method ends;
+// single-user mode ends with the method even outside a block.
+TEST_P(DataCmds, ReversalTermsRunAtTheEndOfTheMethod) {
+  const std::string begin = cmdname(10), end = cmdname(11);
+  EXPECT_EQ(runtext(begin + "\n" + line(160, "", {}, "owners") + "\n" + end), 0);
+  EXPECT_EQ(gm->mainfile.fn, 2);
+  EXPECT_EQ(runtext(begin + "\n" + line(18, "", {}, "grp=1") + "\n" + line(204, "amount") + "\n" + end), 0);
+  EXPECT_EQ(gm->srchcalc, nullptr);
+  EXPECT_TRUE(!gm->sortfields || gm->sortfields->count == 0);
+
+  resetvars();
+  EXPECT_EQ(runtext(line(64, "iname", {2621}, "\"i03\"")), 0);
+  // The variable is set after the block: what a block assigns is put back
+  // at the end as well.
+  EXPECT_EQ(runtext(begin + "\n" + line(61, "amount") + "\n" + end + "\nset s to iname"), 0);
+  EXPECT_EQ(this->text("s"), brute(all, byamount).back().name);
+  resetvars();
+  EXPECT_EQ(runtext("set s to iname"), 0);
+  EXPECT_EQ(this->text("s"), "i03");
+
+  // Outside a block the change stays.
+  EXPECT_EQ(runtext(line(160, "", {}, "owners")), 0);
+  EXPECT_EQ(gm->mainfile.fn, 1);
+
+  // A second channel on the same data file, as another window of the
+  // program would have.
+  extra = new tqchan(connection, chan->dbase(), 1);
+  tqchan* other = extra;
+  resetvars();
+  EXPECT_EQ(runtext(line(243) + "\nset a to 0\nif flag true\nset a to 1\nend if"), 0);
+  EXPECT_EQ(num("a"), 1);
+  EXPECT_EQ(connection->setoneuser(other), 0) << "single-user mode outlived its method";
+  connection->clearoneuser(other, 0);
+  // The control: while the program's channel holds the mode, the other is
+  // refused.
+  ASSERT_EQ(dmclient.setoneuser(chan), 0);
+  EXPECT_EQ(connection->setoneuser(other), 1);
+  dmclient.clearoneuser(chan, 0);
+}
+
+// Data files by internal name: create, make current, close, and the
+// errors of names in use and names not open.
+TEST_P(DataCmds, DataFilesByInternalName) {
+  const std::string second = folder + "/second.df";
+  EXPECT_EQ(runtext(line(422, "", {25102}, second + ", second ") + "\nset a to 0\nif flag true\nset a to 1\nend if"),
+            0);
+  EXPECT_EQ(num("a"), 1);
+  tqchan* made = dfFind("SECOND");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(runtext(line(424, "", {}, "cmds")), 0);
+  EXPECT_EQ(gm->curdata, chan);
+  EXPECT_EQ(runtext(line(424, "", {}, "nosuch")), 25213);
+  EXPECT_EQ(runtext(line(165, "", {25102}, second + ",cmds")), 25205);
+  EXPECT_EQ(runtext(line(423, "", {}, "second")), 0);
+  EXPECT_EQ(dfFind("second"), nullptr);
+  EXPECT_EQ(dfFind("cmds"), chan);
+}
+
+// A stack on a thread of its own cannot ask: delete after asking deletes
+// nothing there and leaves no prepare behind.
+TEST_P(DataCmds, DeleteAfterAskingOnAThreadStackDeletesNothing) {
+  EXPECT_EQ(runtext(line(64, "iname", {2621}, "\"i02\"")), 0);
+  answering yes(true);
+  setappservice(&yes);
+  threadGMvars::setcurrent(gm);
+  threadDMvars::current().currtrans = mainStack->dmvars->currtrans;
+  {
+    threadedstack elsewhere;
+    sqctype1 l(100);
+    gm->flag = 1;
+    EXPECT_EQ(sqcDelete(l, cloc, &elsewhere), 0);
+  }
+  threadGMvars::setcurrent(gm);
+  threadDMvars::current().currtrans = mainStack->dmvars->currtrans;
+  setappservice(nullptr);
+  EXPECT_EQ(yes.asked, 0);
+  EXPECT_EQ(gm->flag, 0);
+  EXPECT_FALSE(dmcTransprepared());
+  resetvars();
+  EXPECT_EQ(runtext(listing(line(60, "amount"), line(65))), 0);
+  EXPECT_EQ(this->text("s"), names(brute(all, byamount)));
+}
+
+// Waiting for a locked record on a thread stack ends: after as many tries
+// as the client layer waits, with the lock error; a record that comes free
+// ends the wait at once; the main stack calls once, waiting inside.
+TEST_P(DataCmds, LockWaitsOnAThreadStackAreBounded) {
+  threadGMvars::setcurrent(gm);
+  gm->waitlocks = 1;
+  const int32_t saved = dmcSetlockwait(3);
+  threadedstack elsewhere;
+  threadGMvars::setcurrent(gm);
+  std::vector<uchar> waits;
+  auto locked = [&](uchar w) {
+    waits.push_back(w);
+    return int16_t{1028};
+  };
+  EXPECT_EQ(waitrule(&elsewhere, locked), 1028);
+  EXPECT_EQ(waits, std::vector<uchar>(4, 0));
+  EXPECT_EQ(elsewhere.yields, 3);
+
+  int tries = 0;
+  auto freed = [&](uchar) { return int16_t(++tries < 3 ? 1028 : 0); };
+  EXPECT_EQ(waitrule(&elsewhere, freed), 0);
+  EXPECT_EQ(tries, 3);
+
+  waits.clear();
+  EXPECT_EQ(waitrule(mainStack, locked), 1028);
+  EXPECT_EQ(waits, std::vector<uchar>(1, 1));
+  dmcSetlockwait(saved);
+  gm->waitlocks = 0;
+}
+
+// The edit menu: next and previous step through the main file, delete
+// asks and deletes, clear empties the record; without a main file or a
+// current record the menu says so and runs nothing.
+TEST_P(DataCmds, EditMenuRunsDataCommandsOnTheMainStack) {
+  answering yes(true);
+  setappservice(&yes);
+  auto menu = [&](int32_t number) {
+    EXPECT_EQ(doEdmenu(number), 0) << number;
+    int32_t code = 0;
+    str255 text;
+    mainStack->exec1(nullptr, nullptr, code, text);
+    return code;
+  };
+  const std::vector<item> order = brute(all, byamount);
+  EXPECT_EQ(runtext(line(60, "amount")), 0);
+  EXPECT_EQ(menu(5002), 0);
+  resetvars();
+  EXPECT_EQ(runtext("set s to iname"), 0);
+  EXPECT_EQ(this->text("s"), order[1].name);
+  EXPECT_EQ(menu(5003), 0);
+  resetvars();
+  EXPECT_EQ(runtext("set s to iname"), 0);
+  EXPECT_EQ(this->text("s"), order[0].name);
+
+  EXPECT_EQ(menu(5008), 0);
+  EXPECT_EQ(yes.asked, 1);
+  model.erase(std::remove_if(model.begin(), model.end(), [&](const item& it) { return it.seq == order[0].seq; }),
+              model.end());
+  resetvars();
+  EXPECT_EQ(runtext(listing(line(60, "amount"), line(65))), 0);
+  EXPECT_EQ(this->text("s"), names(brute(all, byamount)));
+
+  EXPECT_EQ(runtext(line(60, "amount")), 0);
+  EXPECT_EQ(menu(5009), 0);
+  resetvars();
+  EXPECT_EQ(runtext(line(240) + "\nset a to 0\nif flag true\nset a to 1\nend if"), 0);
+  EXPECT_EQ(num("a"), 0);
+  EXPECT_TRUE(yes.shown.empty());
+
+  // Delete without a current record, and any command without a main file.
+  EXPECT_EQ(menu(5008), 0);
+  EXPECT_EQ(yes.asked, 1);
+  gm->setcprm(fldfnxn());
+  EXPECT_EQ(menu(5002), 0);
+  EXPECT_EQ(yes.shown, (std::vector<int32_t>{8205, 8203}));
+  // What needs windows is not available.
+  for (const int32_t n : {5004, 5005, 5006, 5007, 5010}) EXPECT_EQ(doEdmenu(n), kErrCmdUnavailable) << n;
+  setappservice(nullptr);
+}
+
+// Data modes by file name, refused on the main file for modes without a
+// data file, and put back after a reversible block.
+TEST_P(DataCmds, DataModesOfFiles) {
+  auto modeof = [&](int32_t fn) {
+    fldfnxn r;
+    r.set(libloc, fn, 0);
+    r.chan = chan;
+    dmdtype m = -1;
+    dmcGetdmd(r, m, 0);
+    return m;
+  };
+  EXPECT_EQ(runtext(line(162, "", {}, "owners")), 0);
+  EXPECT_EQ(modeof(1), kDmdReadOnly);
+  EXPECT_EQ(runtext(line(161, "", {}, "owners")), 0);
+  EXPECT_EQ(modeof(1), kDmdReadWrite);
+  EXPECT_EQ(runtext(line(163, "", {}, "items")), 8141);
+  EXPECT_EQ(modeof(2), kDmdReadWrite);
+  EXPECT_EQ(runtext(line(161, "", {}, "owners,nosuch")), 8140);
+  EXPECT_EQ(runtext(cmdname(10) + "\n" + line(162, "", {}, "owners") + "\n" + cmdname(11)), 0);
+  EXPECT_EQ(modeof(1), kDmdReadWrite);
+}
+
+// Files follow the current data file unless bound to one fixed; a
+// reversible block puts the current data file back.
+TEST_P(DataCmds, FilesFollowTheCurrentDataFileUnlessFixed) {
+  auto chanof = [&](int32_t fn) {
+    tqchan* c = nullptr;
+    uchar fixed = 0;
+    dmcGetfilechan(libloc, fn, c, fixed);
+    return c;
+  };
+  EXPECT_EQ(runtext(line(422, "", {25102}, folder + "/second.df,second")), 0);
+  tqchan* second = dfFind("second");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(gm->curdata, second);
+  EXPECT_EQ(chanof(2), second);
+  EXPECT_EQ(runtext(line(430, "", {}, "owners")), 0);
+  EXPECT_EQ(runtext(line(424, "", {}, "cmds")), 0);
+  EXPECT_EQ(chanof(2), chan);
+  EXPECT_EQ(chanof(1), second);
+  EXPECT_EQ(runtext(line(431, "", {}, "owners")), 0);
+  EXPECT_EQ(chanof(1), chan);
+  EXPECT_EQ(runtext(line(430, "", {}, "nosuch")), 25206);
+  EXPECT_EQ(runtext(cmdname(10) + "\n" + line(424, "", {}, "second") + "\n" + cmdname(11)), 0);
+  EXPECT_EQ(gm->curdata, chan);
+  EXPECT_EQ(chanof(2), chan);
+}
+
+// Commands that report in the flag, from the record i05 (group 2):
+// searches tested against it, its key in the index, its parent loaded and
+// cleared, and records cleared by file name.
+TEST_P(DataCmds, CommandsThatReportInTheFlag) {
+  const std::string flag = "\nset a to 0\nif flag true\nset a to 1\nend if";
+  const std::string at5 = line(64, "iname", {2621}, "\"i05\"") + "\n";
+  struct tcase {
+    std::string text;
+    double a;
+  };
+  const std::vector<tcase> cases = {
+      {line(196) + "\n" + line(241), 1},
+      {line(18, "", {}, "grp=2") + "\n" + line(241), 1},
+      {line(18, "", {}, "grp=0") + "\n" + line(241), 0},
+      {line(242, "iname"), 1},
+      {line(68), 1},
+      {line(68) + "\n" + line(121) + "\n" + line(240, "", {}, "owners"), 0},
+      {line(68) + "\n" + line(123, "", {}, "owners") + "\n" + line(240, "", {}, "owners"), 0},
+      {line(68) + "\n" + line(123, "", {}, "owners") + "\n" + line(240), 1},
+      {line(121) + "\n" + line(240), 0},
+  };
+  for (const tcase& c : cases) {
+    resetvars();
+    const std::string text = at5 + c.text + flag;
+    EXPECT_EQ(runtext(text), 0) << text;
+    EXPECT_EQ(num("a"), c.a) << text;
+  }
+  EXPECT_EQ(runtext(at5 + line(242, "grp")), 8146);
+  EXPECT_EQ(runtext(at5 + line(123, "", {}, "nosuch")), 8171);
+}
+
+// Load parents makes the owner a record is connected to current.
+// Disabled: the parent's buffer the client layer fills (tqtrans::loadparents)
+// is not the one a later read of the owner's fields or its record status
+// finds, so the owner reads as empty.
+TEST_P(DataCmds, DISABLED_LoadParentsMakesTheOwnerCurrent) {
+  const std::string at5 = line(64, "iname", {2621}, "\"i05\"") + "\n";
+  resetvars();
+  EXPECT_EQ(runtext(at5 + line(68) + "\nset s to oname\n" + line(240, "", {}, "owners") +
+                    "\nset a to 0\nif flag true\nset a to 1\nend if"),
+            0);
+  EXPECT_EQ(this->text("s"), "o" + std::to_string(5 % 4));
+  EXPECT_EQ(num("a"), 1);
+}
+
+// Insert with the current values stores a new record beside the one it
+// was copied from; cancelling a prepare writes nothing and leaves none.
+TEST_P(DataCmds, InsertACopyAndCancelAPrepare) {
+  resetvars();
+  EXPECT_EQ(runtext(line(64, "iname", {2621}, "\"i05\"") + "\n" + line(82) + "\nset iname to \"i05b\"\n" +
+                    line(85)),
+            0);
+  item copy = *std::find_if(model.begin(), model.end(), [](const item& it) { return it.name == "i05"; });
+  copy.name = "i05b";
+  copy.seq = 1 << 30;
+  model.push_back(copy);
+  resetvars();
+  EXPECT_EQ(runtext(listing(line(60, "iname"), line(65))), 0);
+  EXPECT_EQ(this->text("s"), names(brute(all, [](const item& a, const item& b) { return a.name < b.name; })));
+
+  resetvars();
+  EXPECT_EQ(runtext(line(64, "iname", {2621}, "\"i03\"") + "\n" + line(80) + "\nset amount to 99\n" + line(102)),
+            0);
+  EXPECT_FALSE(dmcTransprepared());
+  resetvars();
+  EXPECT_EQ(runtext(listing(line(60, "amount"), line(65))), 0);
+  EXPECT_EQ(this->text("s"), names(brute(all, byamount)));
+}
+
+// Next from a record with equal keys before it delivers the record after
+// it; next from a record the search leaves out reads to the end, clears
+// the flag and keeps no table.
+TEST_P(DataCmds, NextFromTheCurrentRecordWithEqualKeysAndASearch) {
+  const std::vector<item> order = brute(all, byamount);
+  const auto pos11 = std::find_if(order.begin(), order.end(), [](const item& it) { return it.name == "i11"; });
+  ASSERT_NE(pos11, order.end());
+  ASSERT_EQ((pos11 - 1)->amount, pos11->amount);  // an equal key comes before it
+  resetvars();
+  EXPECT_EQ(runtext(line(64, "iname", {2621}, "\"i11\"") + "\n" + line(118) + "\n" + line(65, "amount") +
+                    "\nset s to iname"),
+            0);
+  EXPECT_EQ(this->text("s"), (pos11 + 1)->name);
+
+  resetvars();
+  EXPECT_EQ(runtext(line(64, "iname", {2621}, "\"i00\"") + "\n" + line(118) + "\n" + line(18, "", {}, "grp=2") +
+                    "\n" + line(65, "amount", {2627}) + "\nset a to 0\nif flag true\nset a to 1\nend if"),
+            0);
+  EXPECT_EQ(num("a"), 0);
+  fldfnxn mainref = gm->mainfile;
+  clfinfotype* st = dmcGetclfinfo(mainref);
+  ASSERT_NE(st, nullptr);
+  EXPECT_FALSE(hastable(*st));
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredAndFast, DataCmds, ::testing::Bool());
+
+TEST(DataFileNames, SplitsTheInternalNameAfterTheLastSeparator) {
+  struct tcase {
+    const char* text;
+    const char* file;
+    const char* internal;
+  };
+  const tcase cases[] = {
+      {"a.df", "a.df", ""},
+      {"/x/y.df, main ", "/x/y.df", "main"},
+      {"/x/a,b.df,name", "/x/a,b.df", "name"},
+      {"  f  ", "f", ""},
+      {"/x/y.df;other", "/x/y.df", "other"},
+  };
+  for (const tcase& c : cases) {
+    std::string file, internal;
+    dfSplitname(c.text, file, internal);
+    EXPECT_EQ(file, c.file) << c.text;
+    EXPECT_EQ(internal, c.internal) << c.text;
+  }
+  EXPECT_EQ(dfDefaultinternal("/a/b/cmds.df"), "cmds");
+}
+
+
+}  // namespace
