@@ -82,6 +82,34 @@ void tokOpenWindow(const uchar* text, int32_t start, int32_t& length, uchar& mod
   str255 head;
   head.set(text + start, static_cast<short>(std::min<int32_t>(length, 255)), kCsetNative);
   head.convcase(1);
+  // The head is square-bracket text: a "/" inside one of its calculations
+  // (a division, or a quoted name the head's text shows as "//name//") is
+  // no delimiter of the mode. Each closed bracket, "[" to its "]", is hidden
+  // from the search; strings inside it hide their brackets. An escaped "[["
+  // is text.
+  for (short i = 1; i <= head.len(); ++i) {
+    if (head[i] != '[') continue;
+    if (i < head.len() && head[i + 1] == '[') {
+      ++i;
+      continue;
+    }
+    short k = static_cast<short>(i + 1);
+    int nest = 0;
+    while (k <= head.len() && !(head[k] == ']' && nest == 0)) {
+      if (head[k] == '\'' || head[k] == '"') {
+        const uchar q = head[k++];
+        while (k <= head.len() && head[k] != q) ++k;
+      } else if (head[k] == '[') {
+        ++nest;
+      } else if (head[k] == ']') {
+        --nest;
+      }
+      ++k;
+    }
+    if (k > head.len()) break;  // a bracket left open hides nothing
+    for (short j = i; j <= k; ++j) head[j] = '[';
+    i = k;
+  }
   for (int i = 0; i < 4; ++i) {
     str80 word;
     if (!rstr(kModeWords[i], word, kCsetNative)) continue;
@@ -249,20 +277,23 @@ bool isfieldlistkind(short kind) {
          kind == kListCreateFields;
 }
 
-// The "(" that matches the ")" at close; -1 when there is none (or when
-// close lies inside quoted text). The text is read from the front, as the
-// tokeniser reads it: a quote opens a string only where an operand begins
-// (inside a name it is a character of the name), a string runs to its
-// closing quote (a doubled quote stays inside), and a quoted name (the
-// quote marker to the next marker, or the strict quote to its closing
-// marker and byte) is one name whatever it holds. The quote characters and
-// parentheses inside strings and names are no quotes and no parentheses:
-// read backwards, a "'" inside a quoted name took the text before it for a
-// string. A marker right after "[" belongs to the bracket, as in notation
-// brackets; a marker whose quote is never closed stays two characters.
-// literalhead: the head is square-bracket text, whose text outside its
-// brackets is literal (quotes and markers are plain characters there).
-int32_t matchingopen(const uchar* text, int32_t start, int32_t close, bool literalhead = false) {
+// Reads text from "from" to close as a calculation and gives the "(" that
+// matches the ")" at close; -1 when there is none (or when close lies
+// inside quoted text). The text is read from the front, as the tokeniser
+// reads it: a quote opens a string only where an operand begins (inside a
+// name it is a character of the name), a string runs to its closing quote
+// (a doubled quote stays inside), and a quoted name (the quote marker to
+// the next marker, or the strict quote to its closing marker and byte) is
+// one name whatever it holds. The quote characters and parentheses inside
+// strings and names are no quotes and no parentheses: read backwards, a "'"
+// inside a quoted name took the text before it for a string. A marker right
+// after "[" belongs to the bracket, as in notation brackets (start: where
+// the text begins).
+// candidate: from is a "(" that may open the list; it is taken only when it
+// is itself the match, and a marker whose quote is never closed, which the
+// tokeniser refuses, rules it out. Otherwise such a marker stays two
+// characters.
+int32_t calcopen(const uchar* text, int32_t start, int32_t from, int32_t close, bool candidate) {
   const int32_t m = dslash.len();
   const uchar* marker = dslash.chars();
   auto markerat = [&](int32_t i) {
@@ -272,41 +303,12 @@ int32_t matchingopen(const uchar* text, int32_t start, int32_t close, bool liter
   auto endsname = [](uchar c) {
     return c == fsch || c == '(' || c == '[' || c == ')' || (c != 0 && std::strchr(kNameStopSet, c) != nullptr);
   };
+  // Deeper than any calculation the tokeniser takes: no candidate.
+  constexpr size_t kCandidateDepth = 64;
   std::vector<int32_t> opens;
   bool inname = false;  // within a name: a quote is one of its characters
-  for (int32_t i = start; i <= close;) {
+  for (int32_t i = from; i <= close;) {
     const uchar c = text[i];
-    if (literalhead && opens.empty()) {
-      if (c == '[' && i + 1 <= close && text[i + 1] == '[') {
-        i += 2;  // an escaped "["
-        continue;
-      }
-      if (c == '[') {
-        // A bracket's calculation runs to its "]": strings inside it hide
-        // their brackets.
-        int32_t k = i + 1;
-        int nest = 0;
-        while (k <= close && !(text[k] == ']' && nest == 0)) {
-          if (text[k] == '\'' || text[k] == '"') {
-            const uchar q = text[k++];
-            while (k <= close && text[k] != q) ++k;
-          } else if (text[k] == '[') {
-            ++nest;
-          } else if (text[k] == ']') {
-            --nest;
-          }
-          ++k;
-        }
-        i = k + 1;
-        inname = true;
-        continue;
-      }
-      if (c != '(') {
-        inname = true;
-        ++i;
-        continue;
-      }
-    }
     if ((c == '"' || c == '\'') && !inname) {
       int32_t k = i + 1;
       while (k <= close && (text[k] != c || (k + 1 <= close && text[k + 1] == c))) k += text[k] == c ? 2 : 1;
@@ -324,13 +326,58 @@ int32_t matchingopen(const uchar* text, int32_t start, int32_t close, bool liter
         inname = true;
         continue;
       }
+      if (candidate) return -1;
     }
-    if (c == '(') opens.push_back(i);
+    if (c == '(') {
+      opens.push_back(i);
+      if (candidate && opens.size() > kCandidateDepth) return -1;
+    }
     if (c == ')' && !opens.empty()) {
       if (i == close) return opens.back();
       opens.pop_back();
+      if (candidate && opens.empty()) return -1;  // the candidate closed before close
     }
     if (c != ' ') inname = !endsname(c);
+    ++i;
+  }
+  return -1;
+}
+
+// The "(" that matches the ")" at close; -1 when there is none. literalhead:
+// the head is square-bracket text, whose text outside its brackets is
+// literal (quotes, markers and parentheses are plain characters there).
+// The list then opens at the first "(" of that text from which the rest
+// reads as a calculation closed by the ")" at close (calcopen): a "(" of
+// the head's own text, read so, swallows the list's "(" into a quoted name
+// or a string, or closes before close.
+int32_t matchingopen(const uchar* text, int32_t start, int32_t close, bool literalhead = false) {
+  if (!literalhead) return calcopen(text, start, start, close, false);
+  for (int32_t i = start; i <= close;) {
+    const uchar c = text[i];
+    if (c == '[' && i + 1 <= close && text[i + 1] == '[') {
+      i += 2;  // an escaped "["
+      continue;
+    }
+    if (c == '[') {
+      // A bracket's calculation runs to its "]": strings inside it hide
+      // their brackets.
+      int32_t k = i + 1;
+      int nest = 0;
+      while (k <= close && !(text[k] == ']' && nest == 0)) {
+        if (text[k] == '\'' || text[k] == '"') {
+          const uchar q = text[k++];
+          while (k <= close && text[k] != q) ++k;
+        } else if (text[k] == '[') {
+          ++nest;
+        } else if (text[k] == ']') {
+          --nest;
+        }
+        ++k;
+      }
+      i = k + 1;
+      continue;
+    }
+    if (c == '(' && calcopen(text, start, i, close, true) == i) return i;
     ++i;
   }
   return -1;
@@ -622,15 +669,17 @@ int16_t tokhead(const locptype& loc, short kind, const uchar* text, int32_t hs, 
     case kListDoMethod: {
       // A "[" as the head's last character opens nothing (square-bracket
       // text drops it), so it does not make the head square-bracket text.
+      // Blanks after it do not count: both forms drop them, and the head is
+      // shown with a blank before its "(".
+      const int32_t e = lastnonblank(text, hs, he) + 1;
       bool square = false;
-      for (int32_t i = hs; i < he && !square; ++i) square = text[i] == '[' && i + 1 < he;
+      for (int32_t i = hs; i < e && !square; ++i) square = text[i] == '[' && i + 1 < e;
       if (square) {
         itemkind = kItemSquare;
         err = toksquarehead(loc, text, hs, he, es, ee, out);
       } else {
         itemkind = kItemDoMethod;
         int32_t s = hs;
-        int32_t e = lastnonblank(text, hs, he) + 1;
         while (s < e && text[s] == ' ') ++s;
         if (e > s) {
           handle target;

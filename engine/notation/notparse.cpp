@@ -527,6 +527,12 @@ int16_t scanner::run(int32_t& stop, int32_t& errstart, int32_t& errend, tqitemre
   result = nullptr;
   int32_t i = mPos;
   int16_t err = 0;
+  // Blanks before a path that starts at the root are no part of its first
+  // name: a calculation skips them before every operand, so a name that
+  // kept them could never be read back from its text. (Blanks after a
+  // separator stay: the whole path reaches the parser.)
+  if (mChain == nullptr)
+    while (i < mEnd && mText[i] == kSpace) ++i;
   while (!mEnds) {
     mPlist = false;
     err = scancomponent(i);

@@ -662,6 +662,12 @@ TEST_F(Tok, NeighbouringTokensStayApartInTheirText) {
       // text read back as a plain target, another head).
       {"x[", "x[", kListDoMethod},
       {"x[a]", "x[a]", kListDoMethod},
+      // Nor before the "(" of its items, where the head is shown with a
+      // blank after it: that blank made it square-bracket text the second
+      // time (whose text read back without the "[").
+      {"x[(1)", "x[ (1)", kListDoMethod},
+      {"x[  (1)", "x[ (1)", kListDoMethod},
+      {"#0#[(#S1*0,44)", "#0#[ (#S1*0,44)", kListDoMethod},
       // A list of a head alone that shows nothing once had an empty text,
       // which holds no list at all.
       {")", "()", kListSquareHead},
@@ -703,6 +709,21 @@ TEST_F(Tok, NeighbouringTokensStayApartInTheirText) {
       {"x//[ '(' ]//'y(1,$cinst.//'z//)", "x//['(']//'y (1,$cinst.//'z//)", kListSquareHead},
       // A marker inside a string is no marker.
       {"len('//(')(a,'//')", "len('//(') (a,'//')", kListCalcHead},
+      // A literal head with parentheses of its own: a marker inside them
+      // quoted the list's "(" together with the text up to a quoted name
+      // among the items (837). The list opens at the first "(" whose rest
+      // reads as a calculation closed by the last ")".
+      {"(x//y()($cinst.//'z//)", "(x//y() ($cinst.//'z//)", kListOpenWindow},
+      {"(x//y()($cinst.//'z//)", "(x//y() ($cinst.//'z//)", kListSquareHead},
+      {"(//($cinst.//'z//)", "(// ($cinst.//'z//)", kListSquareHead},
+      {"a(b)c('x(y')", "a(b)c ('x(y')", kListSquareHead},
+      {"(low.r.RE//C0''E()(L'CE('1')(#28))", "(low.r.RE//C0''E() (//L'CE//('1')(#28))", kListOpenWindow},
+      // The window mode is a word after "/" in the head's text, never inside
+      // one of its calculations: the name shown as "//centred~//" there
+      // read as the mode "centred".
+      {"x[$cinst.//centred~//]", "x[$cinst.//centred~//]", kListOpenWindow},
+      {"x['/centred']/Centred", "x['/centred']/centred", kListOpenWindow},
+      {"x/ centred", "x/centred", kListOpenWindow},
   };
   for (auto& c : cases) {
     const std::string text = c.text, back = c.back;
@@ -719,7 +740,47 @@ TEST_F(Tok, NeighbouringTokensStayApartInTheirText) {
   // A list text of blanks only holds nothing, as the empty text does (it
   // once held an empty item, whose text is empty).
   for (short kind : {kListHiddenHead, kListCalcs, kListDoMethod}) EXPECT_EQ(tok(kind, "   "), bytes()) << kind;
+  // Blanks between a Do method head and its "(" are no part of the head.
+  EXPECT_EQ(tok(kListDoMethod, "x[ (1)"), tok(kListDoMethod, "x[(1)"));
+  EXPECT_EQ(tok(kListDoMethod, "x  (1)"), tok(kListDoMethod, "x(1)"));
   dslash = saved;
+}
+
+// Blanks before a path are no part of its first name, as a calculation,
+// which skips them before every operand, reads it: a first name that kept
+// them (here square-bracket text) made a chain whose text read back as
+// another chain.
+TEST_F(Tok, BlanksBeforeAPathAreNoPartOfItsFirstName) {
+  str255 terms;
+  terms.set("+-*/><=&|),]", kCsetNative);
+  auto chain = [&](const std::string& text) {
+    tqitemref* item = nullptr;
+    int32_t end = static_cast<int32_t>(text.size()), es = 0, ee = 0;
+    const int16_t err = tqitemref::setfromfullname(nullptr, item, loc, kCsetNative,
+                                                   reinterpret_cast<const uchar*>(text.data()), 0, end, &terms, es,
+                                                   ee, 0);
+    bytes token;
+    int32_t len = 0;
+    if (err == 0 && item != nullptr && item->fulltoken(loc, 70000, nullptr, len, 0)) {
+      token.resize(static_cast<std::size_t>(len));
+      if (!item->fulltoken(loc, len, token.data(), len, 0)) token.clear();
+    }
+    delete item;
+    return token;
+  };
+  // The second path, control bytes and NULs before a bracket, is the one
+  // that showed the fault.
+  const std::string paths[] = {"x[1]y", std::string("\x0e\0 \xcb\0\0[1]y", 10), "$cinst.$name"};
+  for (const std::string& path : paths) {
+    const bytes alone = chain(path);
+    ASSERT_FALSE(alone.empty()) << path;
+    EXPECT_EQ(chain(" " + path), alone) << path;
+    EXPECT_EQ(chain("   " + path), alone) << path;
+    // The chain's text tokenises back to the chain.
+    EXPECT_EQ(tok(kTokCalc, untok(kTokCalc, alone)), alone) << path;
+  }
+  // Blanks after a separator stay: they begin a name of their own.
+  EXPECT_NE(chain("$root. x[1]y"), chain("$root.x[1]y"));
 }
 
 TEST_F(Tok, PathsLongerThanATokenCanHoldAreRefusedAsTheyAreRead) {
