@@ -148,12 +148,26 @@ struct recstore {
   // chain itself is broken.
   static bool walk(tqtrans* tr, tqslot* s, filptr at, fragtype kind, uchar first, std::vector<fraginfo>& out) {
     out.clear();
+    // A chain that comes back to a fragment it has passed is broken. Most
+    // chains have a fragment or two, which are compared directly (a set
+    // would cost two allocations for every record read); a long chain
+    // keeps a set, so that the walk stays linear.
+    constexpr size_t kDirectCheck = 16;
+    const auto keyof = [](const filptr& p) {
+      return (static_cast<int64_t>(p.segment) << 40) | (static_cast<int64_t>(p.block) << 10) | (p.offset & 0x3FF);
+    };
     std::unordered_set<int64_t> seen;
     uchar expect = first;
     for (;;) {
-      const int64_t key = (static_cast<int64_t>(at.segment) << 40) | (static_cast<int64_t>(at.block) << 10) |
-                          (at.offset & 0x3FF);
-      if (!seen.insert(key).second) return false;
+      const int64_t key = keyof(at);
+      if (out.size() < kDirectCheck) {
+        for (const fraginfo& g : out)
+          if (keyof(g.at) == key) return false;
+      } else {
+        if (seen.empty())
+          for (const fraginfo& g : out) seen.insert(keyof(g.at));
+        if (!seen.insert(key).second) return false;
+      }
       fraginfo f;
       uchar* data;
       if (!readfrag(tr, s, at, kind, expect, f, data)) return false;

@@ -4,6 +4,7 @@
 #include "data/slotdir.h"
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <set>
@@ -45,6 +46,56 @@ int32_t xslotinfo::getlong(int32_t offset) const {
 void xslotinfo::setlong(int32_t offset, int32_t v) {
   if (offset < 0 || offset + 4 > kSize) return;
   ctoxlongC(v, b + offset);
+}
+
+// ---------------------------------------------------------------------------
+// Definitions kept by their stored bytes
+
+namespace {
+
+// A few definitions per thread, each with the bytes it was decoded from;
+// the oldest is replaced first. The bytes are the key, so a record that
+// changed never finds the definition of its old bytes.
+struct keptdef {
+  std::vector<uchar> bytes;
+  std::unique_ptr<rdeftype> def;
+};
+constexpr size_t kKeptDefs = 4;
+struct keptdefs {
+  keptdef entries[kKeptDefs];
+  size_t next = 0;
+};
+thread_local keptdefs tKeptDefs;
+
+}  // namespace
+
+rdeftype* keptslotdef(crbtype* row) {
+  if (!row || row->applyinit() || !row->datavalid()) return nullptr;
+  // Only a column still packed in the record's own bytes: a value put
+  // since, or one stored apart from the record, is read the general way.
+  const crbfld* f = row->fld(kHS6);
+  if (!f || !f->packed) return nullptr;
+  dfttype t = 0;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  row->getrhandata(kHS6, t, p, n, lock);
+  if (t != dftRecordDefinition || !p || n <= 0) return nullptr;
+  keptdefs& kept = tKeptDefs;
+  for (keptdef& k : kept.entries)
+    if (k.def && k.bytes.size() == static_cast<size_t>(n) && std::memcmp(k.bytes.data(), p, k.bytes.size()) == 0)
+      return k.def.get();
+  // Decoded from a copy, as the row decodes it: the key must not change.
+  std::vector<uchar> bytes(p, p + n);
+  short err = 0;
+  std::unique_ptr<rdeftype> def(new (std::nothrow) rdeftype(bytes.data(), n, err));
+  // Bytes the row's own decoding calls fatal are left to it.
+  if (!def || err >= 100) return nullptr;
+  keptdef& slot = kept.entries[kept.next];
+  kept.next = (kept.next + 1) % kKeptDefs;
+  slot.bytes = std::move(bytes);
+  slot.def = std::move(def);
+  return slot.def.get();
 }
 
 // ---------------------------------------------------------------------------
@@ -167,10 +218,11 @@ void putsystem(crbtype* row) {
   row->putfval(kHS4, v);
 }
 
-// The record definition of a slot directory row, as the row holds it
-// (valid until the row moves; not the caller's to delete); null when it
-// holds none that can be read. No copy is made: the callers only read it.
+// The record definition of a slot directory row (not the caller's to
+// delete; valid until the row moves); null when it holds none that can be
+// read. No copy is made: the callers only read it.
 rdeftype* viewdef(crbtype* row) {
+  if (rdeftype* kept = keptslotdef(row)) return kept;
   fldval* v = nullptr;
   row->getfvalp(kHS6, v, 0);
   return v ? v->getrdef(0, 1) : nullptr;

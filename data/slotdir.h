@@ -27,7 +27,9 @@
 #include "core/util/encodings.h"
 #include "platform/types.h"
 
+class crbtype;
 class fldval;
+class rdeftype;
 class tqdbase;
 class tqtrans;
 
@@ -151,19 +153,41 @@ inline constexpr int32_t kResConnColumn = 12602;     // a connection column ("$"
 // as it was.
 bool slotoldlayout(tqdbase* db, tqtrans* tr, int32_t number, uchar& old);
 
+// The record definition a slot directory row holds (HS6), decoded once for
+// its stored bytes and kept with them: decoding a definition costs more
+// than reading the row, and the questions about one slot (its information,
+// its index names, its catalogue) read the same bytes again and again. Not
+// the caller's to change or delete; it stays valid until this thread asks
+// for a few other definitions. Null when the column is not in the record's
+// own bytes as stored (put since the read, stored apart from the record, or
+// not a definition): the caller then reads the column itself.
+rdeftype* keptslotdef(crbtype* row);
+
 // The most entries a walk through a directory index takes: a damaged index
 // whose steps go round in a circle ends there.
 constexpr int32_t kMaxWalk = 1 << 20;
 
 // The records a walk through a directory index has met: a damaged index
-// that leads back to one of them ends the walk at once.
+// that leads back to one of them ends the walk at once. A walk meets a few
+// records (a slot's indexes, the names that share a key): those are kept
+// in place and compared directly, so that a walk allocates nothing; a long
+// walk keeps the rest in a set, so that it stays linear.
 struct walkseen {
   bool again(const filptr& p) {
     const int64_t key = static_cast<int64_t>(static_cast<uint16_t>(p.segment)) << 48 |
                         static_cast<int64_t>(static_cast<uint16_t>(p.offset)) << 32 | static_cast<uint32_t>(p.block);
-    return !seen.insert(key).second;
+    for (int i = 0; i < count; ++i)
+      if (first[i] == key) return true;
+    if (count < kInPlace) {
+      first[count++] = key;
+      return false;
+    }
+    return !rest.insert(key).second;
   }
-  std::set<int64_t> seen;
+  static constexpr int kInPlace = 16;
+  int64_t first[kInPlace];
+  int count = 0;
+  std::set<int64_t> rest;
 };
 
 // --- announcements ---

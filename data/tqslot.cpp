@@ -923,6 +923,14 @@ int16_t tqslot::catalogue(tqtrans* tr, rdeftype*& def) {
   if (!mDb->hsslot || !mDb->hscrb || mRecord.segment == 0) return kErrSlotRecord;
   const int16_t err = mDb->hsslot->simpleread(tr, mDb->hscrb, mRecord);
   if (err) return err;
+  // A copy of the definition kept for the row's bytes, when there is one.
+  if (rdeftype* kept = keptslotdef(mDb->hscrb)) {
+    short copied = 0;
+    def = new (std::nothrow) rdeftype(kept, copied);
+    if (def && copied < 100) return 0;
+    delete def;
+    def = nullptr;
+  }
   // One copy, of the definition the row decoded (a copy of the row's value
   // first would copy it twice).
   fldval* v = nullptr;

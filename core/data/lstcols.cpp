@@ -25,6 +25,7 @@
 #include "core/iface/dmvars.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/unicode.h"
+#include "core/util/encodings.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "platform/errors.h"
@@ -598,6 +599,55 @@ void lsttype::getcval(int32_t line, short col, ffttype type, short subtype, fldv
   setcrbline(line, 0);
   mCrb->getfval(col, type, subtype, out, 1);
   ownvalue(out);
+}
+
+bool lsttype::getclong(int32_t line, short col, int32_t& out) {
+  if (isrow() || ispseudo(col)) return false;
+  if (line == -1) line = mCurline;
+  if (line < 1 || line > mCount || col < 1 || col > colcnt() || listtyp() == listText) return false;
+  setcrbline(line, 0);
+  // Only a cell still packed in the line's bytes, stored as a whole number
+  // of its full width or as no bytes in a whole-number column, is read
+  // here; anything else (an unpacked or edited value, a short item, another
+  // type, initial values to apply) goes the general way.
+  if (mCrb->applyinit()) return false;
+  const crbfld* f = mCrb->fld(col);
+  if (!f || !f->packed) return false;
+  dfttype t = 0;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  mCrb->getrhandata(col, t, p, n, lock);
+  if (!p) {
+    // No bytes of its own: an empty, null or absent item of a whole-number
+    // column is decoded as the general read decodes it (0 for null).
+    if (f->type != kInteger || !(t == 0 || t == dftLong || t == dftSequence || t == dftShort || t == dftByte))
+      return false;
+    fldval v;
+    mCrb->rhantoval(locptype(), col, *mCrb->fld(col), v);
+    out = v.getkind() <= fvNull ? 0 : v.getlong();
+    return true;
+  }
+  switch (t) {
+    case dftLong:
+    case dftSequence:
+      if (n < 4) return false;
+      cfmxlongC(p, out);
+      return true;
+    case dftShort: {
+      if (n < 2) return false;
+      short x = 0;
+      cfmxshortC(p, x);
+      out = x;
+      return true;
+    }
+    case dftByte:
+      if (n < 1) return false;
+      out = p[0];
+      return true;
+    default:
+      return false;
+  }
 }
 
 void lsttype::getcvalp(int32_t line, short col, fldval*& out, uchar forEdit) {

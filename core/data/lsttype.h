@@ -321,6 +321,11 @@ class lsttype {
   void putcval(int32_t line, short col, fldval& value);
   void putcvalSetref(int32_t line, short col, fldval& value);
   void getcvalp(int32_t line, short col, fldval*& out, uchar forEdit);
+  // A whole-number cell straight from the line's stored bytes, without
+  // making a value (a null cell reads 0): false when the cell is anything
+  // else (the caller then reads it through getcval, which gives the same
+  // number).
+  bool getclong(int32_t line, short col, int32_t& out);
   short QuickPutCVal(int32_t line, short col, fldval& value, tqtrans* trans, const locptype* loc,
                      uchar fillFromColumns);
   short putlval(tqtrans* trans, int32_t line, const locptype* loc, uchar* params, int32_t length, short first);

@@ -337,6 +337,10 @@ bool rdeftype::extendflds(short n) {
 
 int32_t rdeftype::getlongitem(short n, short col) {
   if (ismeta() || n < 1 || n > fldcnt()) return 0;
+  // Field types, default modes and parameter numbers are read for every
+  // field of every row made: most are whole numbers packed in the line.
+  int32_t x = 0;
+  if (mFlds->getclong(n, col, x)) return x;
   fldval v;
   mFlds->getcval(n, col, 127, 255, v);
   if (v.getkind() <= fvNull) return 0;
