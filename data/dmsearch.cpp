@@ -51,6 +51,8 @@ constexpr int32_t kDataerrText = 1214;
 }  // namespace
 
 int16_t dmcDataerr(int16_t result) {
+  // Success says nothing of an error pending in the transaction: it stays.
+  if (result == 0) return 0;
   tqtrans* trans = threadDMvars::current().currtrans;
   // 27 stands for the transaction's own pending error.
   if (result == kErrPendingTrans) result = trans ? trans->geterr() : 0;

@@ -495,7 +495,9 @@ int16_t dmBuildtable(tqtrans* tr, dmstableparms parms, tqtable*& table) {
 }
 
 int16_t dmFetch(tqtable* table, fpmode mode, uchar lock, uchar breakAllowed) {
-  if (!table) return kTabNoRecord;
+  // A table whose transaction has ended has nothing more to deliver: the
+  // next find builds a new one.
+  if (!table || !table->trans()) return kTabNoRecord;
   return table->fetch(mode, lock, breakAllowed);
 }
 

@@ -12,6 +12,7 @@
 #include "data/dfengine.h"
 #include "data/dmclient.h"
 #include "data/dmclientpriv.h"
+#include "data/dmtable.h"
 #include "data/dmanager.h"
 #include "platform/qfile.h"
 
@@ -48,6 +49,8 @@ void dmLinktrans(tqtrans* t, tqclient* client) {
 }
 
 void dmUnlinktrans(tqtrans* t) {
+  // Its tables must not go on reading through it.
+  dmEndtables(t);
   // The buffers it owns are released (or handed to a transaction that
   // still wants them), first on its own stack, then on the main stack.
   if (gClfCount.load(std::memory_order_relaxed) > 0) {

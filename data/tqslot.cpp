@@ -16,8 +16,10 @@
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/tqclf.h"
 #include "core/text/dates.h"
 #include "data/dbase.h"
+#include "data/dmclientpriv.h"
 #include "data/slotdir.h"
 #include "data/tqindex.h"
 #include "data/unqlocks.h"
@@ -902,10 +904,31 @@ bool tqslot::checkconns(tqtrans* tr, const locptype& loc) {
   return true;
 }
 
-bool tqslot::findclf(tqtrans*, tqchan*, tqclient*, tqappfile*, tqclf*& clf) {
-  // File-class instances do not carry their channel, library and method
-  // stack yet, so none can be told to belong to the caller.
+bool tqslot::findclf(tqtrans* tr, tqchan* chan, tqclient* client, tqappfile* lib, tqclf*& clf) {
   clf = nullptr;
+  tqcSstack* stack = tr ? tr->stack() : nullptr;
+  // First the instances whose buffers read this slot: one of the caller's
+  // stack (or a global one) on the channel and of the library asked for.
+  for (crbtype* row = mCrbs; row; row = row->slotnext()) {
+    tqclf* c = row->getclf();
+    if (!c || (!c->global() && c->stack() != stack)) continue;
+    if ((chan && c->chan() != chan) || c->lib() != lib) continue;
+    clf = c;
+    return true;
+  }
+  if (!client) return false;
+  // Then the stack's table: an instance of the library, on the channel,
+  // whose name is the slot's.
+  clftable* table = clftableof(stack, false);
+  if (!table) return false;
+  for (tqclf* head : table->b)
+    for (tqclf* c = head; c; c = c->next) {
+      if ((chan && c->chan() != chan) || c->lib() != lib) continue;
+      const uchar nocase = c->lib() && ignfilecaseof(c->lib()) ? 1 : 0;
+      if (c->name().compare(mName, nocase) != 0) continue;
+      clf = c;
+      return true;
+    }
   return false;
 }
 

@@ -62,9 +62,11 @@ TEST_F(DataErr, PendingErrorOfTheTransaction) {
   EXPECT_EQ(qrtime::geterrcode(), 1280);
   // Nothing pending: success.
   EXPECT_EQ(dmcDataerr(27), 0);
-  // Any result clears what is pending.
+  // Success leaves what is pending; any other result clears it.
   trans.seterr(1009, 1);
   EXPECT_EQ(dmcDataerr(0), 0);
+  EXPECT_EQ(trans.geterr(), 1009);
+  EXPECT_EQ(dmcDataerr(22), 0);
   EXPECT_EQ(trans.geterr(), 0);
 }
 

@@ -171,6 +171,20 @@ TEST_F(SortedTable, FetchModesOfASortedTable) {
   dmDisposetable(t);
 }
 
+// A table that outlives its transaction reads nothing more through it: it
+// answers 22 and can still be disposed of.
+TEST_F(SortedTable, ATableWhoseTransactionEndedDeliversNothing) {
+  additems(10);
+  auto own = std::make_unique<tqtrans>(gman, tr->client(), nullptr, nullptr);
+  tqtable* t = nullptr;
+  ASSERT_EQ(dmBuildtable(own.get(), parmsfor({{kGrp, 0, 0}}), t), 0);
+  ASSERT_EQ(dmFetch(t, 0, 0, 0), 0);
+  own.reset();
+  EXPECT_EQ(t->trans(), nullptr);
+  EXPECT_EQ(dmFetch(t, 2, 0, 0), kTabNoRecord);
+  dmDisposetable(t);
+}
+
 TEST_F(SortedTable, AnEmptyFileBuildsAndHasNoFirstRecord) {
   for (const std::vector<key>& keys : {std::vector<key>{}, std::vector<key>{{kGrp, 0, 0}}}) {
     tqtable* t = nullptr;

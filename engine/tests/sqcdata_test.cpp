@@ -373,12 +373,9 @@ TEST_P(DataCmds, SingleFindTakesTheKey) {
 
 // A key that is not there: without exact match the following record is
 // taken; with it, or with no following record, the flag is cleared and the
-// record buffer emptied. Disabled: the index's check of a missing key
-// (tqindex::checkmiss) copies the record buffer with crbtype::dup, and the
-// copy joins the file-class instance's buffers as its current one
-// (tqclf::addcrb), so the find leaves an empty buffer and a dangling one in
-// the instance's list.
-TEST_P(DataCmds, DISABLED_SingleFindOfAMissingKey) {
+// record buffer emptied. The index's check of a missing key works on a copy
+// of the record buffer, which must leave the instance's buffers as they were.
+TEST_P(DataCmds, SingleFindOfAMissingKey) {
   struct tcase {
     const char* value;
     bool exact;
@@ -853,9 +850,10 @@ TEST_P(DataCmds, CommandsThatReportInTheFlag) {
 }
 
 // Load parents makes the owner a record is connected to current.
-// Disabled: the parent's buffer the client layer fills (tqtrans::loadparents)
-// is not the one a later read of the owner's fields or its record status
-// finds, so the owner reads as empty.
+// Disabled: the slot's connection to its parent is not resolved to the
+// parent's slot when the parents are loaded (tqslot::checkconns leaves it
+// unresolved outside a started transaction), so no parent is loaded and the
+// owner reads as empty.
 TEST_P(DataCmds, DISABLED_LoadParentsMakesTheOwnerCurrent) {
   const std::string at5 = line(64, "iname", {2621}, "\"i05\"") + "\n";
   resetvars();
