@@ -457,10 +457,12 @@ void tqitemref::checkgoodname(fldval &name) {
 // --- services that read the chain ---
 
 tqchan *tqitemref::getchan() const {
-  // No item class yet stands for a data file, and the running thread keeps
-  // no current channel of its own: every path refers through the current
-  // one (null). Making a path designate a channel (setchan) puts a data file
-  // item into the chain, so it comes with that item class too.
+  // A path designates a channel only through a data file item (or the
+  // current data file's group) among its parents. No item class stands for
+  // a data file yet, so no path designates one: null, and a reference works
+  // through its file's own channel. Making a path designate a channel
+  // (setchan) puts a data file item into the chain, so it comes with that
+  // item class too.
   return nullptr;
 }
 
