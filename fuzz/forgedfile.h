@@ -25,11 +25,23 @@ namespace fuzzfile {
 
 inline constexpr int kForgedBlocks = 8;
 
-// A folder of the process's own in the temporary folder (TMPDIR: a memory
-// file system is best), made on first use and removed when the process ends.
+// Where the scratch folders go: TMPDIR when it is set, else a memory file
+// system when there is one (the targets write and flush their file for
+// every input, which on a disk costs more than the work itself), else the
+// temporary folder.
+inline std::filesystem::path scratchbase() {
+  const char* tmp = ::getenv("TMPDIR");
+  std::error_code ec;
+  if ((!tmp || !*tmp) && std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0)
+    return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+
+// A folder of the process's own (see scratchbase), made on first use and
+// removed when the process ends.
 inline const std::string& scratchfolder() {
   static const std::string folder = [] {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "zemra-fuzz-XXXXXX").string();
+    std::string tmpl = (scratchbase() / "zemra-fuzz-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) return std::string();
     static const std::string made = tmpl;
     std::atexit([] {

@@ -56,11 +56,7 @@ bool neverwait() { return false; }
 world& setup() {
   static world w = [] {
     world x;
-    auto d = std::filesystem::temp_directory_path() / ("zemra-fuzz-logon-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    static const std::filesystem::path made = d;
-    std::atexit([] { std::filesystem::remove_all(made); });
-    x.path = (d / "fuzz.df1").string();
+    x.path = fuzzfile::scratchpath("logon");
     qfile::setwaitsemproc(&neverwait);
     dmConnect(x.client);
     x.man = gman;

@@ -67,13 +67,8 @@ str255 filename() { return str255(gPath.c_str(), kCsetPlatform); }
 
 // A file with the two directories and two user slots, made once.
 bool setup() {
-  // In the temporary folder (TMPDIR: a memory file system is best), removed
-  // when the run ends.
-  std::string tmpl = (std::filesystem::temp_directory_path() / "fuzzslotdirXXXXXX").string();
-  if (!mkdtemp(tmpl.data())) return false;
-  static const std::string folder = tmpl;
-  std::atexit([] { std::filesystem::remove_all(folder); });
-  gPath = tmpl + "/data.df";
+  if (fuzzfile::scratchfolder().empty()) return false;
+  gPath = fuzzfile::scratchfolder() + "/data.df";
   if (dmConnect(gClient)) return false;
   fuzzfile::smallcache(gman);
   if (dmCreateDbase(gClient, filename(), filevref_struct{}, 0, 0, nullptr)) return false;
