@@ -125,6 +125,24 @@ short tqdmanager::addclient(tqclient*& client) {
   return 0;
 }
 
+short tqdmanager::adoptclient(tqclient* client) {
+  if (!client || client->mManager == this) return 0;
+  if (tqdmanager* old = client->mManager) {
+    // A client leaves another data manager only with nothing open there.
+    if (client->mChans) return kErrDmClientBusy;
+    for (tqclient** p = &old->mClients; *p; p = &(*p)->mNext) {
+      if (*p == client) {
+        *p = client->mNext;
+        break;
+      }
+    }
+  }
+  client->mManager = this;
+  client->mNext = mClients;
+  mClients = client;
+  return 0;
+}
+
 short tqdmanager::delclient(tqclient* client) {
   if (!client) return 0;
   client->destruct();
@@ -134,8 +152,20 @@ short tqdmanager::delclient(tqclient* client) {
       break;
     }
   }
+  client->mNext = nullptr;
+  // The program's client outlives every data manager: it only leaves.
+  if (client == &dmclient) {
+    client->mManager = nullptr;
+    return 0;
+  }
   delete client;
   return 0;
+}
+
+bool tqdmanager::idle() const {
+  for (tqclient* c = mClients; c; c = c->mNext)
+    if (c != &dmclient || c->mChans) return false;
+  return true;
 }
 
 short tqdmanager::adddbase(tqdbase* db) {
@@ -742,8 +772,7 @@ void tqdmanager::finishblk(tqtrans* tr, uchar) {
 // ---------------------------------------------------------------------------
 // Connection
 
-short dmConnect(tqclient*& client) {
-  client = nullptr;
+short dmStart() {
   if (!gman) {
     short err = 0;
     auto* man = new (std::nothrow) tqdmanager(err);
@@ -754,13 +783,23 @@ short dmConnect(tqclient*& client) {
     }
     gman = man;
   }
+  // The program's client joins the data manager of the process; one that
+  // still has channels open on another data manager (made by hand, as tests
+  // do) stays with it.
+  if (dmclient.manager() != gman && !dmclient.chans()) return gman->adoptclient(&dmclient);
+  return 0;
+}
+
+short dmConnect(tqclient*& client) {
+  client = nullptr;
+  if (const short err = dmStart()) return err;
   return gman->addclient(client);
 }
 
 short dmDisconnect(tqclient* client) {
   if (!gman) return 0;
   gman->delclient(client);
-  if (!gman->firstclient()) {
+  if (gman->idle()) {
     delete gman;
     gman = nullptr;
   }

@@ -42,6 +42,7 @@ inline constexpr int16_t kErrNoCacheEntry = 1003;  // no entry can be taken, eve
 inline constexpr int16_t kErrSegNotOpen = 1010;    // a block of a segment file that is not open
 inline constexpr int16_t kErrBlockOwned = 1224;    // another started transaction owns the block
 inline constexpr int16_t kErrDmNoMemory = 1109;
+inline constexpr int16_t kErrDmClientBusy = 1028;  // a client with channels open on another data manager
 
 // The folder references fixed when the program starts: look for the file,
 // the temporary folder, the preferences folder.
@@ -91,8 +92,18 @@ class tqdmanager {
   // --- clients ---
   // Makes a client and puts it at the head of the list; 0.
   short addclient(tqclient*& client);
-  // Ends, unlinks and deletes a client; 0.
+  // Puts a client its caller keeps (the program's own, dmclient) at the
+  // head of the list and makes this its data manager, taking it from the
+  // list of another data manager it was a client of: 0, or 1028 when it
+  // still has channels open there. The data manager ends and unlinks it
+  // with the others but never deletes it.
+  short adoptclient(tqclient* client);
+  // Ends, unlinks and deletes a client (the program's own is only ended and
+  // unlinked); 0.
   short delclient(tqclient* client);
+  // Whether the clients left are at most the program's own with no channel
+  // open: nobody then uses the data manager.
+  bool idle() const;
   tqclient* firstclient() const { return mClients; }
 
   // --- open data files ---
@@ -204,10 +215,17 @@ extern tqdmanager* gman;
 // the execution turn (see threadCritical).
 extern uchar uv0[6];
 
+// Makes the process's data manager when there is none, with the program's
+// own client (dmclient) in its list, and puts the program's client in the
+// list of one that has no data manager of its own yet: 0, or the
+// constructor's code (and no data manager). The program's client calls it
+// on its first use (opening a data file).
+short dmStart();
 // Creates the data manager on first use and adds a client to it: 0 and the
 // client, or the constructor's code and no client (and no data manager).
 short dmConnect(tqclient*& client);
-// Removes a client; the last one destroys the data manager. 0.
+// Removes a client; the data manager ends when nobody uses it any more
+// (idle: no other client, and the program's own has no channel open). 0.
 short dmDisconnect(tqclient* client);
 
 // Creates a data file (a library file with library) by name in a folder and

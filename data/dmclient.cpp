@@ -753,6 +753,10 @@ void tqclient::closestack(tqcSstack* stack) {
 short tqclient::addchan(tqchan*& out, const strxxx& name, const filevref_struct& folder, uchar flag1, uchar flag2,
                         uchar flag3, qfile* file) {
   out = nullptr;
+  // The program's client starts the data manager on its first use, so that
+  // its channels are counted with every other client's.
+  if (this == &dmclient && !mManager)
+    if (const short err = dmStart()) return err;
   tqdmanager* man = mManager ? mManager : gman;
   if (!man) return kErrNoDataFile;
   tqdbase* db = nullptr;
@@ -776,6 +780,12 @@ void tqclient::destruct() {
     mTrans = t->mNextTrans;
     t->mNextTrans = t->mPrevTrans = nullptr;
     t->mClient = nullptr;
+    // A transaction that outlives its data manager holds none of its
+    // blocks and falls back on the process's data manager.
+    if (mManager && t->mManager == mManager) {
+      mManager->finishblk(t, 0);
+      t->mManager = nullptr;
+    }
   }
   while (mChans) delchan(nullptr, mChans);
 }

@@ -45,6 +45,35 @@ crbind* fieldindex(crbtype* row, fldfnxn& ref) {
   return row->findindex(xn, 0, 0, 0, 0);
 }
 
+// Whether every connection of a slot leads to the slot of its parent file.
+// A connection the data file keeps by its class name only (made before the
+// parent's slot) is resolved only in a started transaction, which stores
+// the parent's slot number in the data file.
+bool connsresolved(const tqslot* slot) {
+  if (!slot->connschecked()) return false;
+  for (short i = 1; i <= slot->conncount(); ++i)
+    if (!slot->connected(i)) return false;
+  return true;
+}
+
+// Resolves a slot's connections: in the transaction when it is started,
+// otherwise in a started transaction of its own that writes what it
+// resolved. False with the error recorded in the transaction.
+bool resolveconns(tqtrans* t, tqslot* slot, const locptype& loc) {
+  if (connsresolved(slot)) return true;
+  if (t->started()) return slot->checkconns(t, loc);
+  tqtrans own(t->manager(), t->client(), t->stack(), nullptr);
+  if (const short err = own.start(1)) {
+    t->seterr(err, 0);
+    return false;
+  }
+  const bool ok = slot->checkconns(&own, loc);
+  if (!ok && own.geterr()) t->seterr(own.geterr(), 0);
+  const short ferr = own.finish(ok ? 1 : 0, 0, 0);
+  if (ferr) t->seterr(ferr, 0);
+  return ok && ferr == 0;
+}
+
 }  // namespace
 
 int16_t tqtrans::singlefind(fldfnxn& ref, uchar wait, fldval* value, uchar indexonly) {
@@ -231,20 +260,28 @@ int16_t tqtrans::loadparents(fldfnxn& ref, uchar wait) {
   crbtype* row = nullptr;
   if (const int16_t r = recordrow(this, ref, row, 1, 1, kDmdReadOnly)) return r;
   tqslot* slot = slotof(row);
-  if (!slot->connschecked() && !slot->checkconns(this, ref.loc)) return geterr();
+  if (!resolveconns(this, slot, ref.loc)) return geterr();
   for (short i = 1; i <= slot->conncount(); ++i) {
     tqslot* parent = slot->connected(i);
     tqclf* clf = nullptr;
-    if (!parent || !parent->findclf(this, row->getchan(), client(), ref.loc.app, clf) || !clf) continue;
+    // A stack's transaction without a client of its own is the program's.
+    if (!parent || !parent->findclf(this, row->getchan(), clientof(this), ref.loc.app, clf) || !clf) continue;
     crbtype* prow = nullptr;
     if (!clf->getcrb(this, row->getchan(), prow, 0, 1, 0, 0) || !prow) continue;
+    // The owner is named by its sequence number: its place is found through
+    // the sequence index now and its data read when a field is first asked
+    // for. A record with no owner (0), or an owner that is gone, leaves the
+    // parent's buffer empty.
+    const int32_t seq = row->getsfval(static_cast<short>(-(i + 1)));
     prow->recset(0);
-    prow->putsfval(-1, row->getsfval(static_cast<short>(-(i + 1))));
-    prow->sethasrecord(1);
-    prow->setaltered(0);
-    prow->setcurrpos(filptr{});
-    prow->setdatavalid(0);
-    if (shouldlock(prow) && !prow->reclock(this, wait, 0, 0)) return 0;
+    if (seq != 0) {
+      prow->putsfval(-1, seq);
+      prow->recset(1);
+      prow->setdatavalid(0);
+      parent->checkdval(this, prow, 1);
+    }
+    // An owner that cannot be locked is the command's failure, not success.
+    if (shouldlock(prow) && !prow->reclock(this, wait, 0, 0)) return geterr() ? geterr() : kErrClientLocked;
   }
   return 0;
 }
@@ -256,7 +293,7 @@ bool tqtrans::nextparent(fldfnxn& ref, int32_t& fileno) {
     return false;
   }
   tqslot* slot = slotof(row);
-  if (!slot->connschecked() && !slot->checkconns(this, ref.loc)) {
+  if (!resolveconns(this, slot, ref.loc)) {
     fileno = 0;
     return false;
   }
@@ -264,7 +301,7 @@ bool tqtrans::nextparent(fldfnxn& ref, int32_t& fileno) {
   for (short i = 1; i <= slot->conncount(); ++i) {
     tqslot* parent = slot->connected(i);
     tqclf* clf = nullptr;
-    if (!parent || !parent->findclf(this, row->getchan(), client(), ref.loc.app, clf) || !clf) continue;
+    if (!parent || !parent->findclf(this, row->getchan(), clientof(this), ref.loc.app, clf) || !clf) continue;
     if (take) {
       fileno = clf->fileno();
       return true;

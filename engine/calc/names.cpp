@@ -850,6 +850,13 @@ class namesdmc : public dmcservice {
     tqtrans* trans = threadDMvars::current().currtrans;
     return trans ? trans->getfval(ref, type, subtype, value) : vtGetfval(ref, type, subtype, value);
   }
+  // Whether a field has an index is a question of the buffer of its file
+  // in the thread's transaction (its slot's indexes): variables and lists
+  // have none.
+  bool dmcIsindexed(fldfnxn& ref) override {
+    tqtrans* trans = threadDMvars::current().currtrans;
+    return trans && trans->isindexed(ref);
+  }
   int16_t dmcTokcalc(const locptype& loc, short kind, uchar cset, const uchar* text, int32_t n, handle& tokens,
                      int32_t& errstart, int32_t& errend) override {
     return ::tokcalc(loc, kind, cset, text, n, tokens, errstart, errend);

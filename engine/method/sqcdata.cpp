@@ -203,16 +203,6 @@ int16_t writeresult(int16_t e, int16_t f) {
 
 int16_t findcore(sqctype& line, const locptype& loc, tqcSstack* stack, short op, const fldfnxn* given);
 
-// Whether a field of a file class has an index: asked of the client
-// service, and, while that has no answer of its own, read from the record
-// definition of the field's file-class instance.
-bool isindexedfield(fldfnxn& field) {
-  if (dmcIsindexed(field)) return true;
-  tqclf* c = dmcFindclf(field.loc, field.fn);
-  rdeftype* def = nullptr;
-  return c && c->getffmt(def) && def && def->getindforxn(field.xn) > 0;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------ data files
@@ -761,7 +751,7 @@ SQC_HANDLER(sqcDatamisc) {
     }
     case 242: {
       fldfnxn field;
-      if (fieldoperand(line, loc, field) || field.isempty1() || !isindexedfield(field)) return kErrIndexTest;
+      if (fieldoperand(line, loc, field) || field.isempty1() || !dmcIsindexed(field)) return kErrIndexTest;
       setflag(dmcTestfind(field, 0));
       return 0;
     }

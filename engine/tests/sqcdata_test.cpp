@@ -18,6 +18,7 @@
 #include "data/dbase.h"
 #include "data/dmanager.h"
 #include "data/dmclient.h"
+#include "data/dmcparms.h"
 #include "data/tqchan.h"
 #include "data/tqslot.h"
 #include "engine/method/datafiles.h"
@@ -849,12 +850,32 @@ TEST_P(DataCmds, CommandsThatReportInTheFlag) {
   EXPECT_EQ(runtext(at5 + line(123, "", {}, "nosuch")), 8171);
 }
 
-// Load parents makes the owner a record is connected to current.
-// Disabled: the slot's connection to its parent is not resolved to the
-// parent's slot when the parents are loaded (tqslot::checkconns leaves it
-// unresolved outside a started transaction), so no parent is loaded and the
-// owner reads as empty.
-TEST_P(DataCmds, DISABLED_LoadParentsMakesTheOwnerCurrent) {
+// Whether a field is indexed is answered by the client service from the
+// indexes of its file's slot: indexed and plain fields of both files, a
+// whole file and a variable.
+TEST_P(DataCmds, IsindexedAnswersFromTheFilesIndexes) {
+  struct tcase {
+    int32_t fn;
+    short xn;
+    bool indexed;
+  };
+  const std::vector<tcase> cases = {
+      {2, kIname, true}, {2, kAmount, true}, {2, kGrp, false}, {1, kOname, true},
+      {1, kCity, false}, {2, 0, false},      {kFnLocalVariables, 1, false},
+  };
+  for (const tcase& c : cases) {
+    fldfnxn f;
+    f.set(libloc, c.fn, c.xn);
+    if (c.fn <= 2) f.chan = chan;
+    EXPECT_EQ(dmcIsindexed(f), c.indexed) << "file " << c.fn << " field " << c.xn;
+  }
+}
+
+// Load parents makes the owner a record is connected to current; the
+// connection, which the data file holds by the owner's class name only (the
+// items' slot was made in the same transaction as the owners'), is resolved
+// by the load itself, outside any started transaction.
+TEST_P(DataCmds, LoadParentsMakesTheOwnerCurrent) {
   const std::string at5 = line(64, "iname", {2621}, "\"i05\"") + "\n";
   resetvars();
   EXPECT_EQ(runtext(at5 + line(68) + "\nset s to oname\n" + line(240, "", {}, "owners") +
@@ -862,6 +883,22 @@ TEST_P(DataCmds, DISABLED_LoadParentsMakesTheOwnerCurrent) {
             0);
   EXPECT_EQ(this->text("s"), "o" + std::to_string(5 % 4));
   EXPECT_EQ(num("a"), 1);
+}
+
+// Each record loads its own owner, and the owners' file is then the items'
+// one parent.
+TEST_P(DataCmds, LoadParentsFollowsEachRecordsOwner) {
+  for (const int i : {2, 7, 13}) {
+    const std::string name = (i < 10 ? "\"i0" : "\"i") + std::to_string(i) + "\"";
+    resetvars();
+    EXPECT_EQ(runtext(line(64, "iname", {2621}, name) + "\n" + line(68) + "\nset s to oname"), 0) << name;
+    EXPECT_EQ(this->text("s"), "o" + std::to_string(i % 4)) << name;
+  }
+  fldfnxn items = itemref();
+  fldfnxn parent;
+  ASSERT_TRUE(dmcNextparent(items, parent));
+  EXPECT_EQ(parent.fn, 1);
+  EXPECT_FALSE(dmcNextparent(items, parent));
 }
 
 // Insert with the current values stores a new record beside the one it
