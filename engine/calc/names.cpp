@@ -13,6 +13,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appfile.h"
+#include "core/iface/client.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmrhooks.h"
@@ -768,6 +769,14 @@ class namesservice : public clientservice {
     return ::examcalc(loc, kind, tokens, n, types);
   }
   bool ignfldcase(tqappfile* lib) override { return libignfldcase(lib); }
+  // The file-class instance of a file number, as the transaction's client
+  // (the program's own when it has none) sees it: a search needs it to
+  // offer a table the index of its conditions.
+  tqclf* findclf(tqtrans* trans, const locptype& loc, int32_t group) override {
+    if (!trans) return nullptr;
+    tqclient* client = trans->client() ? trans->client() : &dmclient;
+    return client->findclf(trans, loc, group);
+  }
   bool gettokenffmt(const locptype& loc, int32_t kind, rdeftype*& rdef, uchar& owned, uchar* nocase) override {
     return tqclientnames::gettokenffmt(loc, kind, rdef, owned, nocase);
   }

@@ -223,6 +223,21 @@ int16_t buildtable(superinst* inst, short opcode, fldfnxn field, uchar exact, uc
   if (usesearch && e->search) {
     handle* s = &e->search;
     parms.test = [s]() { return dmcTestwithsearch(*s); };
+    // The search may also choose the index to read and skip the ranges of
+    // it that cannot match, so that a search on an indexed field reads only
+    // the records it may deliver.
+    parms.skip = [trans, s](crbtype* row, tqindex* index, uchar backwards, uchar lock) -> int16_t {
+      int16_t err = 0;
+      srchptr sp(*s, err);
+      return err ? 1 : sp.sskip(trans, row, index, backwards, lock);
+    };
+    parms.choose = [trans, s](uchar freechoice, tqindex* own, short& parentno, tqindex*& index,
+                              uchar& descending) {
+      int16_t err = 0;
+      srchptr sp(*s, err);
+      tqclf* clf = nullptr;
+      return !err && sp.sgetbestindex(trans, freechoice, own, clf, parentno, index, descending);
+    };
   }
   parms.lock = gm.waitlocks;
   parms.breakAllowed = gm.breakallowed;

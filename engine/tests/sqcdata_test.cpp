@@ -323,6 +323,19 @@ TEST_P(DataCmds, FindsDeliverWhatBruteForceSelects) {
       {"", line(62, "amount", {}, "5"), line(65), brute([](const item& it) { return it.amount >= 5; }, byamount)},
       {"", line(62, "amount", {2621}, "7"), line(65), brute([](const item& it) { return it.amount == 7; }, byamount)},
       {line(18, "", {}, "grp=2"), line(60, "amount", {2627}), line(65), brute(grp2, byamount)},
+      // A search on the field the find reads may skip the ranges of its
+      // index that cannot match, forwards and backwards.
+      {line(18, "", {}, "amount>=3&amount<=5"), line(60, "amount", {2627}), line(65),
+       brute([](const item& it) { return it.amount >= 3 && it.amount <= 5; }, byamount)},
+      {line(18, "", {}, "amount=2|amount=7"), line(61, "amount", {2627}), line(66),
+       [&] {
+         std::vector<item> v = brute([](const item& it) { return it.amount == 2 || it.amount == 7; }, byamount);
+         std::reverse(v.begin(), v.end());
+         return v;
+       }()},
+      {line(18, "", {}, "amount>6&grp=1"), line(60, "iname", {2627}), line(65),
+       brute([](const item& it) { return it.amount > 6 && it.grp == 1; },
+             [](const item& a, const item& b) { return a.name < b.name; })},
       // Use search without a current search: every record.
       {line(196), line(60, "amount", {2627}), line(65), brute(all, byamount)},
       {line(205) + "\n" + line(204, "grp", {2631}) + "\n" + line(204, "amount"), line(60, "iname", {2727}),
