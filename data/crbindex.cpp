@@ -100,7 +100,7 @@ crbind* crbtype::findindex(cdeftype* key, uchar& descending) {
 
 short crbtype::getparentno(tqtrans* trans, crbtype* parent) {
   if (!mSlot || !parent) return 0;
-  if (!asslot(mSlot)->connschecked() && !asslot(mSlot)->checkconns(trans, locptype{})) return 0;
+  if (!trans || !asslot(mSlot)->resolveconns(trans, locptype{})) return 0;
   for (short i = 1; i <= asslot(mSlot)->conncount(); i++) {
     tqslot* connected = asslot(mSlot)->connected(i);
     if (!connected) continue;

@@ -45,35 +45,6 @@ crbind* fieldindex(crbtype* row, fldfnxn& ref) {
   return row->findindex(xn, 0, 0, 0, 0);
 }
 
-// Whether every connection of a slot leads to the slot of its parent file.
-// A connection the data file keeps by its class name only (made before the
-// parent's slot) is resolved only in a started transaction, which stores
-// the parent's slot number in the data file.
-bool connsresolved(const tqslot* slot) {
-  if (!slot->connschecked()) return false;
-  for (short i = 1; i <= slot->conncount(); ++i)
-    if (!slot->connected(i)) return false;
-  return true;
-}
-
-// Resolves a slot's connections: in the transaction when it is started,
-// otherwise in a started transaction of its own that writes what it
-// resolved. False with the error recorded in the transaction.
-bool resolveconns(tqtrans* t, tqslot* slot, const locptype& loc) {
-  if (connsresolved(slot)) return true;
-  if (t->started()) return slot->checkconns(t, loc);
-  tqtrans own(t->manager(), t->client(), t->stack(), nullptr);
-  if (const short err = own.start(1)) {
-    t->seterr(err, 0);
-    return false;
-  }
-  const bool ok = slot->checkconns(&own, loc);
-  if (!ok && own.geterr()) t->seterr(own.geterr(), 0);
-  const short ferr = own.finish(ok ? 1 : 0, 0, 0);
-  if (ferr) t->seterr(ferr, 0);
-  return ok && ferr == 0;
-}
-
 }  // namespace
 
 int16_t tqtrans::singlefind(fldfnxn& ref, uchar wait, fldval* value, uchar indexonly) {
@@ -260,7 +231,7 @@ int16_t tqtrans::loadparents(fldfnxn& ref, uchar wait) {
   crbtype* row = nullptr;
   if (const int16_t r = recordrow(this, ref, row, 1, 1, kDmdReadOnly)) return r;
   tqslot* slot = slotof(row);
-  if (!resolveconns(this, slot, ref.loc)) return geterr();
+  if (!slot->resolveconns(this, ref.loc)) return geterr();
   for (short i = 1; i <= slot->conncount(); ++i) {
     tqslot* parent = slot->connected(i);
     tqclf* clf = nullptr;
@@ -293,7 +264,7 @@ bool tqtrans::nextparent(fldfnxn& ref, int32_t& fileno) {
     return false;
   }
   tqslot* slot = slotof(row);
-  if (!resolveconns(this, slot, ref.loc)) {
+  if (!slot->resolveconns(this, ref.loc)) {
     fileno = 0;
     return false;
   }

@@ -170,7 +170,7 @@ void tqqtable::addautolinks() {
   for (short j = 0; j < n; ++j) {
     tqslot* cs = slotof(mP.files[j].row);
     if (!cs) continue;
-    if (!cs->connschecked()) cs->checkconns(mTrans, locptype{});
+    cs->resolveconns(mTrans, locptype{});
     for (short i = 0; i < n; ++i) {
       if (i == j) continue;
       tqslot* ps = slotof(mP.files[i].row);

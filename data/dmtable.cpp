@@ -48,7 +48,7 @@ short connectionto(tqtrans* tr, crbtype* main, crbtype* parent) {
   tqslot* ms = slotof(main);
   tqslot* ps = slotof(parent);
   if (!ms || !ps) return 0;
-  if (!ms->connschecked()) ms->checkconns(tr, locptype{});
+  ms->resolveconns(tr, locptype{});
   for (short k = 1; k <= ms->conncount(); ++k)
     if (ms->connected(k) == ps) return k;
   return 0;
@@ -218,7 +218,7 @@ int16_t tqstable::loadparents(crbtype*& row, uchar lock) {
   tqslot* ms = slotof(main);
   if (!ms) return kErrTabNoBuffer;
   if (!mP.parents.empty() || mP.indexrow != mP.main) {
-    if (!ms->connschecked()) ms->checkconns(mTrans, locptype{});
+    ms->resolveconns(mTrans, locptype{});
     for (short k = 1; k <= ms->conncount(); ++k) {
       tqslot* ps = ms->connected(k);
       if (!ps) continue;

@@ -904,6 +904,26 @@ bool tqslot::checkconns(tqtrans* tr, const locptype& loc) {
   return true;
 }
 
+bool tqslot::resolveconns(tqtrans* tr, const locptype& loc) {
+  // A connection the data file keeps by its class name only (made before
+  // the parent's slot) is resolved only in a started transaction, which
+  // stores the parent's slot number in the data file.
+  bool resolved = mConnsChecked;
+  for (short i = 1; resolved && i <= conncount(); ++i) resolved = connected(i) != nullptr;
+  if (resolved) return true;
+  if (!tr || tr->started()) return checkconns(tr, loc);
+  tqtrans own(tr->manager(), tr->client(), tr->stack(), nullptr);
+  if (const short err = own.start(1)) {
+    tr->seterr(err, 0);
+    return false;
+  }
+  const bool ok = checkconns(&own, loc);
+  if (!ok && own.geterr()) tr->seterr(own.geterr(), 0);
+  const short ferr = own.finish(ok ? 1 : 0, 0, 0);
+  if (ferr) tr->seterr(ferr, 0);
+  return ok && ferr == 0;
+}
+
 bool tqslot::findclf(tqtrans* tr, tqchan* chan, tqclient* client, tqappfile* lib, tqclf*& clf) {
   clf = nullptr;
   tqcSstack* stack = tr ? tr->stack() : nullptr;

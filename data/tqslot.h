@@ -266,6 +266,11 @@ class tqslot final : public crbslot {
 
   // --- connections and file classes ---
   bool checkconns(tqtrans* tr, const locptype& loc);
+  // Resolves every connection to its parent's slot: in the transaction when
+  // it is started, otherwise in a started transaction of its own that
+  // writes what it resolved (a connection is resolved only in a started
+  // one). False with the error recorded in tr.
+  bool resolveconns(tqtrans* tr, const locptype& loc);
   bool findclf(tqtrans* tr, tqchan* chan, tqclient* client, tqappfile* lib, tqclf*& clf);
 
   // --- the record definition ---
