@@ -949,3 +949,10 @@ short tqappfileStd::setblockcount(int32_t n) {
   }
   return 0;
 }
+
+tqappfileStd* tqappfileStd::openstore(tqappfile* app) {
+  // Checked as a live library before anything is read of it.
+  if (!app || !tqappfile::isvalid(app)) return nullptr;
+  auto* lib = dynamic_cast<tqappfileStd*>(app);
+  return lib && lib->isopen() ? lib : nullptr;
+}

@@ -138,6 +138,9 @@ class tqappfileStd : public tqappfile {
   // 0, or the first error of saving.
   short close();
   bool isopen() const { return mDb != nullptr; }
+  // The open library file a pointer stands for; null for one that is no
+  // live library (a sentinel, a closed or deleted one) or not kept in a file.
+  static tqappfileStd* openstore(tqappfile* app);
   uchar ismultiuser() const { return mMulti; }
   uchar isreadonly() const { return mReadOnly; }
   int32_t checkseed() const { return mCheckSeed; }

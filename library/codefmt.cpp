@@ -34,10 +34,6 @@ rdeftype* headdef() {
   return def;
 }
 
-tqappfileStd* storeof(tqappfile* app) {
-  auto* lib = dynamic_cast<tqappfileStd*>(app);
-  return lib && tqappfile::isvalid(lib) && lib->isopen() ? lib : nullptr;
-}
 
 }  // namespace
 
@@ -51,7 +47,7 @@ codefmt::codefmt(handle& record, tqappfile* library, short* error) : appfmt(reco
 
 codefmt::codefmt(const fmtref& cls, short* error) {
   short built = 1;
-  if (tqappfileStd* lib = storeof(cls.app)) {
+  if (tqappfileStd* lib = tqappfileStd::openstore(cls.app)) {
     built = lib->load(cls.cls, mHeld, 1);
     if (built == 0 && mHeld) {
       mRow = mHeld.get();
@@ -67,7 +63,7 @@ codefmt::codefmt(const fmtref& cls, short* error) {
 
 codefmt::~codefmt() {
   if (mHeld) {
-    if (tqappfileStd* lib = storeof(mRef.app)) lib->unload(mRef.cls);
+    if (tqappfileStd* lib = tqappfileStd::openstore(mRef.app)) lib->unload(mRef.cls);
   }
 }
 
@@ -102,7 +98,7 @@ short codefmt::initfmt() {
 }
 
 short codefmt::save(uchar doSave) {
-  tqappfileStd* lib = storeof(mRef.app);
+  tqappfileStd* lib = tqappfileStd::openstore(mRef.app);
   if (!doSave || !lib || mRef.cls <= 0) return 0;
   return lib->save(mRef.cls, nullptr);
 }

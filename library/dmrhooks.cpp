@@ -21,11 +21,6 @@
 
 namespace {
 
-tqappfileStd* storeof(tqappfile* app) {
-  if (!app || issentinellib(app) || !tqappfile::isvalid(app)) return nullptr;
-  auto* lib = dynamic_cast<tqappfileStd*>(app);
-  return lib && lib->isopen() ? lib : nullptr;
-}
 
 // The class a file number names: class fileno of the library (file classes
 // are numbered by their file numbers; 120 names the location's class).
@@ -40,14 +35,14 @@ locptype classloc(tqappfile* lib, int32_t cls) {
 class libraryhooks : public dmrservice {
  public:
   rdeftype* getfileclass(tqappfile* lib, int32_t fileno, int32_t cls) override {
-    if (!storeof(lib)) return nullptr;
+    if (!tqappfileStd::openstore(lib)) return nullptr;
     short err = 0;
     filefmt fmt(fmtref{lib, classof(fileno, cls)}, &err);
     return err ? nullptr : fmt.getrdef(1);
   }
 
   bool putfileclass(tqappfile* lib, int32_t fileno, int32_t cls, rdeftype* def) override {
-    if (!storeof(lib) || !def) return false;
+    if (!tqappfileStd::openstore(lib) || !def) return false;
     const int32_t number = classof(fileno, cls);
     {
       short err = 0;
@@ -62,7 +57,7 @@ class libraryhooks : public dmrservice {
 
   bool getfilemode(tqappfile* lib, int32_t fileno, dmdtype& mode) override {
     mode = kDmdMemory;
-    if (!storeof(lib) || !(fileno >= 1 && fileno <= tqappfileStd::kClassFile)) return false;
+    if (!tqappfileStd::openstore(lib) || !(fileno >= 1 && fileno <= tqappfileStd::kClassFile)) return false;
     short err = 0;
     filefmt fmt(fmtref{lib, fileno}, &err);
     if (err) return false;
@@ -72,7 +67,7 @@ class libraryhooks : public dmrservice {
 
   bool findfilename(tqappfile* lib, const strxxx& name, int32_t& fileno) override {
     fileno = 0;
-    tqappfileStd* store = storeof(lib);
+    tqappfileStd* store = tqappfileStd::openstore(lib);
     if (!store || name.empty()) return false;
     int32_t number = 0;
     fmtty type = 0;
@@ -85,7 +80,7 @@ class libraryhooks : public dmrservice {
 
   bool getfilename(tqappfile* lib, int32_t fileno, strxxx& name) override {
     name.clear();
-    tqappfileStd* store = storeof(lib);
+    tqappfileStd* store = tqappfileStd::openstore(lib);
     if (!store || fileno < 1) return false;
     fmtty type = 0;
     classdir(store).getty(fileno, type);
@@ -95,13 +90,13 @@ class libraryhooks : public dmrservice {
   }
 
   rdeftype* getclassrecordsdef(tqappfile* lib) override {
-    if (!storeof(lib)) return nullptr;
+    if (!tqappfileStd::openstore(lib)) return nullptr;
     rdeftype* def = nullptr;
     return tqappfileStd::getappffmt(def, 1) ? def : nullptr;
   }
 
   short getclasstype(const fmtref& cls) override {
-    if (tqappfileStd* store = storeof(cls.app)) {
+    if (tqappfileStd* store = tqappfileStd::openstore(cls.app)) {
       fmtty type = 0;
       classdir(store).getty(cls.cls, type);
       return type;

@@ -76,12 +76,6 @@ rdeftype* conndef() {
   return def;
 }
 
-// Only a live library is looked at: a sentinel or closed one is no object.
-tqappfileStd* storeof(tqappfile* app) {
-  if (!app || !tqappfile::isvalid(app)) return nullptr;
-  auto* lib = dynamic_cast<tqappfileStd*>(app);
-  return lib && lib->isopen() ? lib : nullptr;
-}
 
 // The number of index blocks for n records with keys of k bytes.
 int64_t calcind(int64_t n, int32_t k) { return n * 13 / ((510 / k) * 8) + 1; }
@@ -120,7 +114,7 @@ short* errorsink(short* error) {
 
 filefmt::filefmt(const fmtref& cls, short* error) {
   short built = 1;
-  if (tqappfileStd* lib = storeof(cls.app)) {
+  if (tqappfileStd* lib = tqappfileStd::openstore(cls.app)) {
     built = lib->load(cls.cls, mHeld, 1);
     if (built == 0 && mHeld) {
       mRow = mHeld.get();
@@ -151,7 +145,7 @@ filefmt::filefmt(handle& record, tqappfile* library, short* error)
 filefmt::filefmt(const filefmt& other)
     : appfmt(other), mHeld(other.mHeld), mRdef(other.mRdef), mInd(other.mInd), mError(other.mError) {
   if (mHeld) {
-    if (tqappfileStd* lib = storeof(mRef.app)) {
+    if (tqappfileStd* lib = tqappfileStd::openstore(mRef.app)) {
       std::shared_ptr<crbtype> again;
       lib->load(mRef.cls, again, 1);
     }
@@ -163,7 +157,7 @@ filefmt::~filefmt() {
 }
 
 void filefmt::lib_unload() {
-  if (tqappfileStd* lib = storeof(mRef.app)) lib->unload(mRef.cls);
+  if (tqappfileStd* lib = tqappfileStd::openstore(mRef.app)) lib->unload(mRef.cls);
   mHeld.reset();
 }
 
@@ -215,7 +209,7 @@ short filefmt::initfmt() {
     h->setlong(kFileHeadInit, 1);
     h->setlong(kFileHeadEstimate, kFileInitialEstimate);
     h->setlong(kFileHeadMode, 0);
-    tqappfileStd* lib = storeof(mRef.app);
+    tqappfileStd* lib = tqappfileStd::openstore(mRef.app);
     if (lib && lib->isreadonly()) {
       // A read-only library cannot take the stamp: the class reads as
       // stamped, and nothing is left waiting to be saved.
@@ -246,7 +240,7 @@ short filefmt::save(uchar doSave) {
       changed();
     }
   }
-  tqappfileStd* lib = storeof(mRef.app);
+  tqappfileStd* lib = tqappfileStd::openstore(mRef.app);
   if (!doSave || !lib || mRef.cls <= 0) return 0;
   return lib->save(mRef.cls, nullptr);
 }
