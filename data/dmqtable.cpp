@@ -553,21 +553,13 @@ int16_t tqqtable::readrows(cdeftype& key) {
     if (++rows % 20 == 0 && shown) workinc(20, 1, 0);
   }
   if (r && r != kTabNoRecord) return r;
-  if (shown) {
-    workwind(nullptr, mP.breakAllowed, 0, kMsgTabSorting, nullptr, 0, 0, nullptr);
-    workinc(0, 0, 0);
-  }
   auto refill = [&](const uchar* p, uchar* out) -> int16_t {
     const int16_t e = sorteval(p, mP.lock);
     if (e) return e;
     key.loadbuf(nullptr, out, 0, 0);
     return 0;
   };
-  r = mBuf.sort(key, refill, mP.breakAllowed);
-  if (r) return r;
-  mBuf.dropkeys();
-  mPosition = 0;
-  return 0;
+  return sortbuffer(key, refill, shown, mP.breakAllowed);
 }
 
 int16_t tqqtable::sorteval(const uchar* payload, uchar lock) {
@@ -599,19 +591,7 @@ int16_t tqqtable::sorteval(const uchar* payload, uchar lock) {
 // Fetching
 
 int16_t tqqtable::sortedfetch(fpmode mode, uchar lock) {
-  const int32_t count = mBuf.count();
-  if (count == 0) return kTabNoRecord;
-  switch (mode) {
-    case 0: mPosition = 1; break;
-    case 1: mPosition = count; break;
-    case 2: ++mPosition; break;
-    case 3: --mPosition; break;
-    default: return kTabNoRecord;
-  }
-  if (mPosition < 1 || mPosition > count) {
-    mPosition = 0;
-    return kTabNoRecord;
-  }
+  if (!stepsorted(mode, 0)) return kTabNoRecord;
   return sorteval(mBuf.payload(mPosition), lock);
 }
 

@@ -141,7 +141,6 @@ class tqqtable final : public tqtable {
   size_t mCur = 0;                            // the item the loop stands at
   uchar mStarted = 0;
   short mFileItems = 0;
-  int32_t mPosition = 0;
   std::unordered_set<std::string> mSeen;
   std::string mRowKey;
 };

@@ -133,6 +133,42 @@ tqtable::~tqtable() {
   }
 }
 
+int16_t tqtable::sortbuffer(cdeftype& key, const dmsortbuf::refillproc& refill, uchar shown, uchar breakAllowed) {
+  if (shown) {
+    workwind(nullptr, breakAllowed, 0, kMsgTabSorting, nullptr, 0, 0, nullptr);
+    workinc(0, 0, 0);
+  }
+  const int16_t r = mBuf.sort(key, refill, breakAllowed);
+  if (r) return r;
+  mBuf.dropkeys();
+  mPosition = 0;
+  return 0;
+}
+
+bool tqtable::stepsorted(fpmode mode, uchar ends) {
+  const int32_t count = mBuf.count();
+  switch (mode) {
+    case 0: mPosition = 1; break;
+    case 1: mPosition = count; break;
+    case 2: ++mPosition; break;
+    case 3: --mPosition; break;
+    case 4:
+      if (!ends) return false;
+      mPosition = 1;
+      break;
+    case 5:
+      if (!ends) return false;
+      mPosition = count;
+      break;
+    default: return false;
+  }
+  if (mPosition < 1 || mPosition > count) {
+    mPosition = 0;
+    return false;
+  }
+  return true;
+}
+
 tqtable* dmNewesttable(tqtrans* tr) {
   auto& map = newest();
   auto it = map.find(tr);
@@ -423,10 +459,6 @@ int16_t tqstable::readrecs(cdeftype& key) {
     if (at) key.loadbuf(mP.main, at, 0, 0);
   }
   if (r != kTabNoRecord) return r;
-  if (shown) {
-    workwind(nullptr, mP.breakAllowed, 0, kMsgTabSorting, nullptr, 0, 0, nullptr);
-    workinc(0, 0, 0);
-  }
   auto refill = [&](const uchar* p, uchar* out) -> int16_t {
     const int16_t rr = ms->readrec(mTrans, mP.main, unpackptr(p), mP.lock);
     if (rr) return rr;
@@ -436,32 +468,14 @@ int16_t tqstable::readrecs(cdeftype& key) {
     key.loadbuf(mP.main, out, 0, 0);
     return 0;
   };
-  r = mBuf.sort(key, refill, mP.breakAllowed);
-  if (r) return r;
-  mBuf.dropkeys();
-  mPosition = 0;
-  return 0;
+  return sortbuffer(key, refill, shown, mP.breakAllowed);
 }
 
 // ---------------------------------------------------------------------------
 // Fetching
 
 int16_t tqstable::sortedfetch(fpmode mode, uchar lock) {
-  const int32_t count = mBuf.count();
-  if (count == 0) return kTabNoRecord;
-  switch (mode) {
-    case 0:
-    case 4: mPosition = 1; break;
-    case 1:
-    case 5: mPosition = count; break;
-    case 2: ++mPosition; break;
-    case 3: --mPosition; break;
-    default: return kTabNoRecord;
-  }
-  if (mPosition < 1 || mPosition > count) {
-    mPosition = 0;
-    return kTabNoRecord;
-  }
+  if (!stepsorted(mode, 1)) return kTabNoRecord;
   const filptr at = unpackptr(mBuf.payload(mPosition));
   if (at.segment == 0) return kTabNoPointer;
   tqslot* ms = slotof(mP.main);

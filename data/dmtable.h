@@ -95,9 +95,19 @@ class tqtable {
   tqtable* newer() const { return mNewer; }
 
  protected:
+  // Sorts the rows the buffer holds (with the sorting message when the
+  // working message is shown), frees their keys and stands before the first
+  // row; 0 or the sort's error.
+  int16_t sortbuffer(cdeftype& key, const dmsortbuf::refillproc& refill, uchar shown, uchar breakAllowed);
+  // Moves to the sorted row a fetch mode names (with ends, modes 4 and 5
+  // stand for the first and the last); false, standing before the first,
+  // when there is none.
+  bool stepsorted(fpmode mode, uchar ends);
+
   tqtrans* mTrans = nullptr;
   uchar mSorted = 0;
   dmsortbuf mBuf;
+  int32_t mPosition = 0;  // the current sorted row (from 1; 0: none)
 
  private:
   friend void dmEndtables(tqtrans* tr);
@@ -170,7 +180,6 @@ class tqstable final : public tqtable {
   crbind* mIndex = nullptr;     // the key buffer of the order index in the index row
   short mParentNo = 0;
   uchar mDescending = 0;
-  int32_t mPosition = 0;
   crbind* mConnIndex = nullptr; // the main row's connection index for the parent number
   uchar mSearchChose = 0;       // the search supplied the index
   uchar mStartKey[256] = {};
