@@ -1,15 +1,24 @@
 // Fuzz target: a data file whose logon block and unique-lock table are
-// arbitrary bytes. The multi-user open (the logon, its walk of the logon
-// chain, the only-user test), single-user mode and locking, unlocking and
-// saving records in the unique-lock table must give error codes, never a
-// crash, a hang or a write outside the table's own blocks. Run with TMPDIR
-// on a memory file system (/dev/shm): every run writes the file.
+// arbitrary bytes. Logging on to the shared file (the walk of the logon
+// chain, taking a position, the only-user test), single-user mode and
+// locking, unlocking and saving records in the unique-lock table must give
+// error codes, never a crash, a hang or a write outside the table's own
+// blocks. Run with TMPDIR on a memory file system (/dev/shm): every run
+// writes the file.
 //
 // The input: 512 bytes for the first logon block, 512 for the first
-// unique-lock block (read after the open, which would clear it), then the
-// record positions to lock and unlock, 4 bytes each. A seed with the two
+// unique-lock block (written after the logon, which would clear it), then
+// the record positions to lock and unlock, 4 bytes each. A seed with the two
 // blocks' markers (0xFD and 0xFA at bytes 510-511) and a few positions
 // starts it well.
+//
+// The file stays open for the process, held by this process alone between
+// inputs. Each input rewrites it with the forged blocks and a raised write
+// count, and turns it shared: the logon reads the chain the input made, the
+// cached blocks are read again (as after another user's write), the table
+// is worked, and the file is turned back, which gives the position up. A
+// whole open for every input read both directories again and cost several
+// times the logon; the logon is the same step of the open.
 
 #include <unistd.h>
 
@@ -41,6 +50,7 @@ struct world {
   tqdmanager* man = nullptr;
   tqclient* client = nullptr;
   std::vector<uint8_t> file;  // the image of the input at hand, reused
+  tqdbase* kept = nullptr;    // the file, open single-user between inputs
 };
 
 fuzzfile::imagefile gDisk;  // the file's descriptor, kept for the process
@@ -82,9 +92,26 @@ void put(std::vector<uint8_t>& file, const filptr& p, const uint8_t* data, size_
   std::memcpy(file.data() + at, data, n < 512 ? n : 512);
 }
 
+// The file kept open (single-user), opened from the image when it is not.
+tqdbase* keptopen(world& w) {
+  if (w.kept) return w.kept;
+  if (!gDisk.write(w.path, w.image.data(), w.image.size())) return nullptr;
+  tqdbase* db = nullptr;
+  if (w.man->adddbase(w.client, db, nameof(w.path), filevref_struct{}, 0, 0, 0, nullptr) != 0 || !db) return nullptr;
+  w.kept = db;
+  return db;
+}
+
+void keptclose(world& w) {
+  if (w.kept) w.man->deldbase(w.kept, 0);
+  w.kept = nullptr;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   world& w = setup();
   if (w.image.empty() || !w.logon.segment || !w.unq.segment) return 0;
+  tqdbase* db = keptopen(w);
+  if (!db) return 0;
   std::vector<uint8_t>& file = w.file;
   file.assign(w.image.begin(), w.image.end());
   const size_t logonbytes = size < 512 ? size : 512;
@@ -95,16 +122,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* unq = data;
   data += unqbytes;
   size -= unqbytes;
-  if (!gDisk.write(w.path, file.data(), file.size())) return 0;
-  tqdbase* db = nullptr;
-  if (w.man->adddbase(w.client, db, nameof(w.path), filevref_struct{}, 1, 0, 0, nullptr) != 0) return 0;
-  // The table as another user may have left it.
-  if (unqbytes) {
-    put(file, w.unq, unq, unqbytes);
-    const size_t at = static_cast<size_t>(w.unq.block) * 512;
-    if (w.unq.segment == 1 && at + 512 <= file.size()) gDisk.putat(at, file.data() + at, 512);
+  // Another user's write, as the header's count tells it: what this
+  // process has cached of the file is read again once it is shared.
+  ctoxlongC(static_cast<int32_t>(db->writecount() + 1), file.data() + kHdrWriteCount);
+  if (!gDisk.write(w.path, file.data(), file.size())) {
+    keptclose(w);
+    return 0;
   }
-  {
+  const short logon = db->muflagchanged(w.client, 1);
+  if (logon == 0) {
+    // The table as another user may have left it.
+    if (unqbytes) {
+      put(file, w.unq, unq, unqbytes);
+      const size_t at = static_cast<size_t>(w.unq.block) * 512;
+      if (w.unq.segment == 1 && at + 512 <= file.size()) gDisk.putat(at, file.data() + at, 512);
+    }
     tqtrans tr(w.man, w.client, nullptr, nullptr);
     tr.start(0);
     tqunqlocks* t = db->unqlocks();
@@ -120,7 +152,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (db->setoneuser(w.client, nullptr) == 0) db->clearoneuser(nullptr, 1);
     tr.finish(1, 0, 0);
   }
-  w.man->deldbase(db, 0);
+  // Back to this process alone: the logon position is given up. A table
+  // still loaded (its save failed) keeps keys that only the close gives up,
+  // and a file that cannot be had alone again stays shared: either is
+  // closed, and opened anew for the next input, so that no input starts
+  // from what another left.
+  const tqunqlocks* left = db->unqlocks();
+  if (left && left->loaded()) keptclose(w);
+  else if (db->ismultiuser() && db->muflagchanged(w.client, 0) != 0) keptclose(w);
+  if (w.kept && w.kept->ismultiuser()) keptclose(w);
   // No key reached the header block: its first bytes and its marker stand.
   uint8_t head[512];
   const size_t got = gDisk.getat(0, head, sizeof head);

@@ -1,9 +1,13 @@
 // Stored record bytes from outside: walking the items and decoding every
 // field must stay inside the bytes given, whatever they claim. The first
-// input byte chooses the field count and the field types, the rest is the
-// record. The bytes are read as a walked record and as a record of the fixed
-// layout, which is never walked: there every reader measures the item
-// against the record and the field's slot.
+// input byte chooses the rows that read the record (kWalked, kFixed,
+// kOwned, or kAllRows), the second the field count and the field types, the
+// rest is the record. The bytes are read as a walked record, as a record of
+// the fixed layout, which is never walked (there every reader measures the
+// item against the record and the field's slot), and by a row that owns a
+// copy and repairs, writes and cuts it. Each row reads every field in every
+// way it can; one row per input is a third of the work, and every row is
+// still reached by some first byte.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +20,12 @@
 #include "platform/errors.h"
 
 namespace fuzzrecord {
+
+// The rows that read the record, by the low two bits of the first byte.
+constexpr uint8_t kWalked = 0;   // a row that views the bytes, walked
+constexpr uint8_t kFixed = 1;    // a row of a fixed-layout definition, viewing the bytes
+constexpr uint8_t kOwned = 2;    // a row that owns a copy: it repairs, writes and cuts
+constexpr uint8_t kAllRows = 3;  // all three
 
 const ffttype kTypes[] = {kBinary, kInteger, kCharacter, kNumber, kDate, kBoolean, kList, kItemref};
 const ffttype kFixedTypes[] = {kCharacter, kInteger, kBinary, kNumber, kDate, kBoolean, kPicture, fftCalculation};
@@ -84,91 +94,100 @@ rdeftype* fixeddef(uint8_t first, short& err) {
   return new rdeftype(made[first], err);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > 1 << 20) return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t insize) {
+  if (insize < 2 || insize > 1 << 20) return 0;
+  const uint8_t rows = input[0] & 3;
+  const uint8_t* data = input + 1;
+  const size_t size = insize - 1;
   const short fields = static_cast<short>(data[0] % 40 + 1);
   const auto n = static_cast<int32_t>(size - 1);
   volatile uint32_t sink = 0;
   try {
-    // A row that views the bytes in a block of exactly their length.
-    ownedblock owned;
-    handle& block = owned.h;
-    if (!block.alloc(n > 0 ? n : 1)) return 0;
-    if (n > 0) std::memcpy(block.data(), data + 1, static_cast<std::size_t>(n));
     short err = 0;
-    crbtype viewer(err);
-    viewer.extendfcnt(fields);
-    typefields(viewer, data[0]);
-    hptr at{block.phan(), 0};
-    viewer.setrec(at, n, 0);
-    viewer.recset(1);
-    viewer.setupallroff();
-    for (short i = -3; i <= viewer.fcnt(); i++) {
-      fldval v;
-      viewer.getfval(i, 127, 255, v, 1);
-      sink = sink + touch(v);
-      sink = sink + static_cast<uint32_t>(viewer.libgetlong(i > 0 ? i : 1));
+    if (rows == kWalked || rows == kAllRows) {
+      // A row that views the bytes in a block of exactly their length.
+      ownedblock owned;
+      handle& block = owned.h;
+      if (!block.alloc(n > 0 ? n : 1)) return 0;
+      if (n > 0) std::memcpy(block.data(), data + 1, static_cast<std::size_t>(n));
+      crbtype viewer(err);
+      viewer.extendfcnt(fields);
+      typefields(viewer, data[0]);
+      hptr at{block.phan(), 0};
+      viewer.setrec(at, n, 0);
+      viewer.recset(1);
+      viewer.setupallroff();
+      for (short i = -3; i <= viewer.fcnt(); i++) {
+        fldval v;
+        viewer.getfval(i, 127, 255, v, 1);
+        sink = sink + touch(v);
+        sink = sink + static_cast<uint32_t>(viewer.libgetlong(i > 0 ? i : 1));
+      }
+      viewer.testnonull();
     }
-    viewer.testnonull();
 
-    // A row in the fixed layout of a definition, viewing the bytes.
-    ownedblock ownedexact;
-    handle& exact = ownedexact.h;
-    rdeftype* def = fixeddef(data[0], err);
-    crbtype fixed(def, 1, 0, err);
-    fixed.setisflen(1);
-    if (!exact.alloc(n > 0 ? n : 1)) return 0;
-    if (n > 0) std::memcpy(exact.data(), data + 1, static_cast<std::size_t>(n));
-    hptr fixedat{exact.phan(), 0};
-    fixed.setrec(fixedat, n, 0);
-    fixed.recset(1);
-    for (short i = 1; i <= fixed.fcnt(); i++) {
-      uchar* p;
-      int32_t len;
-      hptrlock lock;
-      dfttype t;
-      fixed.getrhandata(i, t, p, len, lock);
-      for (int32_t k = 0; k < len; k++) sink = sink + p[k];
-      void* chars;
-      uchar cset, flag;
-      fixed.libgetchar(i, chars, len, lock, cset, flag);
-      for (int32_t k = 0; k < len; k++) sink = sink + static_cast<const uchar*>(chars)[k];
-      short kind;
-      fixed.libgetcalc(i, kind, p, len, lock);
-      for (int32_t k = 0; k < len; k++) sink = sink + p[k];
-      sink = sink + static_cast<uint32_t>(fixed.libgetlong(i)) + bitsof(fixed.libgetnum(i));
-      uchar key[80];
-      int32_t keylen = 0;
-      fixed.setupcrbval(locptype(), i, static_cast<dfttype>(1 + (data[0] + i) % 23), 1, sizeof key, key, keylen);
-      crbtype* held = nullptr;
-      fixed.libgetcrbptr(i, held);
-      delete held;
-      fldval v;
-      fixed.getfval(i, 127, 255, v, 1);
-      sink = sink + touch(v);
+    if (rows == kFixed || rows == kAllRows) {
+      // A row in the fixed layout of a definition, viewing the bytes.
+      ownedblock ownedexact;
+      handle& exact = ownedexact.h;
+      rdeftype* def = fixeddef(data[0], err);
+      crbtype fixed(def, 1, 0, err);
+      fixed.setisflen(1);
+      if (!exact.alloc(n > 0 ? n : 1)) return 0;
+      if (n > 0) std::memcpy(exact.data(), data + 1, static_cast<std::size_t>(n));
+      hptr fixedat{exact.phan(), 0};
+      fixed.setrec(fixedat, n, 0);
+      fixed.recset(1);
+      for (short i = 1; i <= fixed.fcnt(); i++) {
+        uchar* p;
+        int32_t len;
+        hptrlock lock;
+        dfttype t;
+        fixed.getrhandata(i, t, p, len, lock);
+        for (int32_t k = 0; k < len; k++) sink = sink + p[k];
+        void* chars;
+        uchar cset, flag;
+        fixed.libgetchar(i, chars, len, lock, cset, flag);
+        for (int32_t k = 0; k < len; k++) sink = sink + static_cast<const uchar*>(chars)[k];
+        short kind;
+        fixed.libgetcalc(i, kind, p, len, lock);
+        for (int32_t k = 0; k < len; k++) sink = sink + p[k];
+        sink = sink + static_cast<uint32_t>(fixed.libgetlong(i)) + bitsof(fixed.libgetnum(i));
+        uchar key[80];
+        int32_t keylen = 0;
+        fixed.setupcrbval(locptype(), i, static_cast<dfttype>(1 + (data[0] + i) % 23), 1, sizeof key, key, keylen);
+        crbtype* held = nullptr;
+        fixed.libgetcrbptr(i, held);
+        delete held;
+        fldval v;
+        fixed.getfval(i, 127, 255, v, 1);
+        sink = sink + touch(v);
+      }
+      crbtype walked(err);
+      walked.extendfcnt(fields);
+      short map[41];
+      for (short d = 0; d <= fields; d++) map[d] = static_cast<short>(fields - d + 1);
+      fixed.reordervals(fields, map, &walked, 1);
     }
-    crbtype walked(err);
-    walked.extendfcnt(fields);
-    short map[41];
-    for (short d = 0; d <= fields; d++) map[d] = static_cast<short>(fields - d + 1);
-    fixed.reordervals(fields, map, &walked, 1);
 
-    // A row that owns a copy: it repairs, writes and cuts.
-    crbtype owner(err);
-    owner.extendfcnt(fields);
-    typefields(owner, data[0]);
-    owner.setrec(data + 1, n, 0);
-    owner.recset(1);
-    fldval x;
-    x.setlong(static_cast<int32_t>(size) * 97);
-    owner.putfval(static_cast<short>(size % static_cast<size_t>(owner.fcnt()) + 1), x, 1, 1, 0);
-    owner.recunset(0, 0);
-    owner.dodftlistptr(0, 0, 0, 0);
-    owner.checkcrbfcnt();
-    for (short i = 1; i <= owner.fcnt(); i++) {
-      fldval v;
-      owner.getfval(i, 127, 255, v, 1);
-      sink = sink + touch(v);
+    if (rows == kOwned || rows == kAllRows) {
+      // A row that owns a copy: it repairs, writes and cuts.
+      crbtype owner(err);
+      owner.extendfcnt(fields);
+      typefields(owner, data[0]);
+      owner.setrec(data + 1, n, 0);
+      owner.recset(1);
+      fldval x;
+      x.setlong(static_cast<int32_t>(size) * 97);
+      owner.putfval(static_cast<short>(size % static_cast<size_t>(owner.fcnt()) + 1), x, 1, 1, 0);
+      owner.recunset(0, 0);
+      owner.dodftlistptr(0, 0, 0, 0);
+      owner.checkcrbfcnt();
+      for (short i = 1; i <= owner.fcnt(); i++) {
+        fldval v;
+        owner.getfval(i, 127, 255, v, 1);
+        sink = sink + touch(v);
+      }
     }
   } catch (const zmfatal&) {
     // A stored list or definition inside the record that its reader calls

@@ -1,18 +1,33 @@
 // Data files whose directories are forged: the directory records, the
 // index directory records and the header pointers to them are overwritten
-// with the input, the file is opened, and the directory is asked every
-// question it answers. An open may fail with an error code; whatever opens
-// is walked without a read outside a block or a record.
+// with the input, and the directory is asked the questions it answers. An
+// open, a read or a change may fail with an error code; whatever is read
+// stays inside its block and its record.
 //
-// Input: a byte that chooses the change to try, then patches of (target
-// byte, offset word, length byte, bytes). The target chooses one of the blocks that hold
+// Input: a byte that chooses the work, then patches of (target byte, offset
+// word, length byte, bytes). The target chooses one of the blocks that hold
 // directory records or index roots of a small file made once at start (or
 // the header's pointers); the bytes are written at the offset within it.
-// The questions are asked of every input; a change (renaming, deleting or
-// adding slots) costs more than the open and all the questions together, so
-// each input makes at most the one its first byte's low bits name (kNone,
-// kRename, kDelete, kAdd): every change is still reached, and an input that
-// asks for none costs only the open and the questions.
+//
+// The first byte: bits 0-1 the change made after the questions (kNone,
+// kRename, kDelete, kAdd); bits 2-4 the questions (kWalk to kAskAll); bit 5
+// (kFresh) where the forged directory is read:
+// - kFresh: the forged file is opened afresh, single-user, so the open's
+//   bootstrap of both directories reads it (their own records, the index
+//   directory's index through the header, both index sets);
+// - otherwise: a copy of the file kept open multi-user for the process is
+//   rewritten as another user would and its write count raised; the next
+//   data lock finds the count changed, the cached blocks are read again and
+//   both directories read their own records and index sets anew from the
+//   forged bytes, as each directory question does after another user's
+//   change (where the file cannot be shared, every input takes the fresh
+//   way).
+// An open for every input costs more than most questions, and every
+// question for every input more than the open: each input does only the
+// work its first byte names, and every reader is reached by some first
+// byte. An input that writes to the kept file (a change, a
+// damage mark) has it closed afterwards and opened again from the sound
+// image for the next input, so that no input starts from what another left.
 
 #include <unistd.h>
 
@@ -43,18 +58,43 @@
 namespace fuzzslotdir {
 
 std::string gPath;
-std::string gImage;
+std::string gImage;            // the sound file, as made
 std::vector<int32_t> gBlocks;  // the blocks worth forging
 tqclient* gClient = nullptr;
 
 // The change made after the questions, by the low two bits of the input's
 // first byte.
-constexpr uint8_t kNone = 0;
+[[maybe_unused]] constexpr uint8_t kNone = 0;  // named by the seeds
 constexpr uint8_t kRename = 1;  // slot 514 is renamed
 constexpr uint8_t kDelete = 2;  // slots 1 and 513 are deleted
 constexpr uint8_t kAdd = 3;     // a slot is added
-std::string gForged;           // the image of the input at hand, reused
-fuzzfile::imagefile gFile;     // the file's descriptor, kept for the process
+
+// The questions, by bits 2-4 of the first byte (shifted down).
+[[maybe_unused]] constexpr uint8_t kWalk = 0;  // every slot number in turn
+constexpr uint8_t kInfo = 1;        // the walk, and each slot's information
+constexpr uint8_t kByName = 2;      // the walk, and each slot's object found by name
+constexpr uint8_t kFind = 3;        // the walk, and each slot's number found by name
+constexpr uint8_t kDefinition = 4;  // the walk, and each slot's record definition
+constexpr uint8_t kIndexNames = 5;  // the names of system and user indexes
+constexpr uint8_t kCanDelete = 6;   // whether slots 1 and 513 can be deleted
+constexpr uint8_t kAskAll = 7;      // all of them
+constexpr uint8_t kQuestionShift = 2;
+constexpr uint8_t kFresh = 0x20;  // the forged file is opened afresh
+
+// The first byte of an input that asks the questions q and makes the change.
+constexpr uint8_t work(uint8_t q, uint8_t change, bool fresh) {
+  return static_cast<uint8_t>((fresh ? kFresh : 0) | (q & 7) << kQuestionShift | (change & 3));
+}
+
+std::string gForged;        // the image of the input at hand, reused
+fuzzfile::imagefile gFile;  // the fresh file's descriptor, kept for the process
+
+// The copy kept open multi-user, its bytes as the open left them (logged
+// on), and its descriptor.
+std::string gKeptPath;
+std::string gKeptImage;
+tqdbase* gKept = nullptr;
+fuzzfile::imagefile gKeptFile;
 
 std::string readfile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -63,12 +103,18 @@ std::string readfile(const std::string& path) {
   return s.str();
 }
 
-str255 filename() { return str255(gPath.c_str(), kCsetPlatform); }
+str255 nameof(const std::string& path) { return str255(path.c_str(), kCsetPlatform); }
+str255 filename() { return nameof(gPath); }
+
+bool neverwait() { return false; }
 
 // A file with the two directories and two user slots, made once.
 bool setup() {
   if (fuzzfile::scratchfolder().empty()) return false;
   gPath = fuzzfile::scratchfolder() + "/data.df";
+  gKeptPath = fuzzfile::scratchfolder() + "/kept.df";
+  // Only this process uses the files: a lock is never waited for.
+  qfile::setwaitsemproc(&neverwait);
   if (dmConnect(gClient)) return false;
   fuzzfile::smallcache(gman);
   if (dmCreateDbase(gClient, filename(), filevref_struct{}, 0, 0, nullptr)) return false;
@@ -95,12 +141,28 @@ bool setup() {
   return !gBlocks.empty();
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = setup();
-  if (!ready) return 0;
-  std::string& image = gForged;
-  image.assign(gImage);
-  const uint8_t change = size ? data[0] & 3 : kNone;
+// The kept copy, opened from the sound image when it is not open.
+tqdbase* kept() {
+  if (gKept) return gKept;
+  if (!gKeptFile.write(gKeptPath, gImage.data(), gImage.size())) return nullptr;
+  tqdbase* db = nullptr;
+  if (gman->adddbase(gClient, db, nameof(gKeptPath), filevref_struct{}, 1, 0, 0, nullptr) || !db) return nullptr;
+  gKeptImage = readfile(gKeptPath);
+  if (gKeptImage.size() < 512) {
+    gman->deldbase(db, 0);
+    return nullptr;
+  }
+  gKept = db;
+  return db;
+}
+
+void closekept() {
+  if (gKept) gman->deldbase(gKept, 0);
+  gKept = nullptr;
+}
+
+// The patches of the input over image.
+void patch(std::string& image, const uint8_t* data, size_t size) {
   size_t p = size ? 1 : 0;
   while (p + 4 <= size) {
     const uint8_t target = data[p];
@@ -114,39 +176,108 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < len && p < size; ++i, ++p)
       if (base + i < image.size()) image[base + i] = static_cast<char>(data[p]);
   }
-  if (!gFile.write(gPath, image.data(), image.size())) return 0;
+}
 
-  tqdbase* db = nullptr;
-  if (gman->adddbase(gClient, db, filename(), filevref_struct{}, 0, 0, 0, nullptr) || !db) return 0;
+// Both directories read their own records and their index sets again, under
+// the data lock (which finds the raised write count).
+void rereaddirectories(tqdbase* db) {
   tqtrans tr(gman, gClient, nullptr, nullptr);
-  int32_t n = 0;
-  int steps = 0;
-  while (db->nextslot(&tr, n) && ++steps < 100) {
-    str255 name;
-    int32_t fields, records, average, maximum, blocks;
-    uchar system, unique;
-    db->getslotinfo(&tr, n, name, fields, records, average, maximum, blocks, system, unique);
-    db->getslot(&tr, name, 1, 1);
-    int32_t number = 0;
-    db->findslot(&tr, name, number);
-    rdeftype* def = nullptr;
-    db->getslotffmt(&tr, n, def);
-    delete def;
+  if (tr.start(0) == 0) {
+    if (db->hsslot && db->hsslot->readslot(&tr, 1, 1) && db->hislot && db->hislot->readslot(&tr, 1, 1)) {
+      db->hislot->readindexes(&tr, 1);
+      db->hsslot->readindexes(&tr, 1);
+    }
   }
-  for (int32_t index : {0x4001, 0x4002, 0x4003, 0x4004, 16641, 16642, 16643}) {
-    str255 text;
-    db->getindexname(&tr, index, text);
+  tr.seterr(0, 1);
+  tr.finish(1, 0, 0);
+}
+
+void ask(tqdbase* db, uint8_t q, uint8_t change) {
+  tqtrans tr(gman, gClient, nullptr, nullptr);
+  if (q != kIndexNames && q != kCanDelete) {
+    int32_t n = 0;
+    int steps = 0;
+    while (db->nextslot(&tr, n) && ++steps < 100) {
+      str255 name;
+      if (q == kInfo || q == kAskAll) {
+        int32_t fields, records, average, maximum, blocks;
+        uchar system, unique;
+        db->getslotinfo(&tr, n, name, fields, records, average, maximum, blocks, system, unique);
+      } else {
+        db->getslotname(&tr, n, name);
+      }
+      if (q == kByName || q == kAskAll) db->getslot(&tr, name, 1, 1);
+      if (q == kFind || q == kAskAll) {
+        int32_t number = 0;
+        db->findslot(&tr, name, number);
+      }
+      if (q == kDefinition || q == kAskAll) {
+        rdeftype* def = nullptr;
+        db->getslotffmt(&tr, n, def);
+        delete def;
+      }
+    }
   }
-  int32_t blocked = 0, blocking = 0;
+  if (q == kIndexNames || q == kAskAll) {
+    for (int32_t index : {0x4001, 0x4002, 0x4003, 0x4004, 16641, 16642, 16643}) {
+      str255 text;
+      db->getindexname(&tr, index, text);
+    }
+  }
   int32_t list[] = {1, 513};
-  db->candeleteslots(&tr, list, blocked, blocking);
+  if (q == kCanDelete || q == kAskAll) {
+    int32_t blocked = 0, blocking = 0;
+    db->candeleteslots(&tr, list, blocked, blocking);
+  }
   if (change == kRename) db->setslotname(&tr, 514, str255("renamed", kCsetNative));
   if (change == kDelete) db->deleteslots(&tr, list);
   if (change == kAdd) {
     str255 again("again", kCsetNative);
     db->newslot(&tr, again, nullptr, 0, 0);
   }
-  gman->deldbase(db, 0);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = setup();
+  if (!ready) return 0;
+  const uint8_t first = size ? data[0] : 0;
+  const uint8_t change = first & 3;
+  const uint8_t q = (first >> kQuestionShift) & 7;
+  std::string& image = gForged;
+
+  // Where the file cannot be shared (no byte-range locks), every input
+  // opens its file afresh.
+  tqdbase* db = (first & kFresh) ? nullptr : kept();
+  if (!db) {
+    image.assign(gImage);
+    patch(image, data, size);
+    if (!gFile.write(gPath, image.data(), image.size())) return 0;
+    if (gman->adddbase(gClient, db, filename(), filevref_struct{}, 0, 0, 0, nullptr) || !db) return 0;
+    ask(db, q, change);
+    gman->deldbase(db, 0);
+    return 0;
+  }
+
+  image.assign(gKeptImage);
+  patch(image, data, size);
+  // Another user's write, as the header's count tells it.
+  const uint32_t count = db->writecount() + 1;
+  ctoxlongC(static_cast<int32_t>(count), reinterpret_cast<uchar*>(image.data()) + kHdrWriteCount);
+  if (!gKeptFile.write(gKeptPath, image.data(), image.size())) {
+    closekept();
+    return 0;
+  }
+  rereaddirectories(db);
+  ask(db, q, change);
+  // Slot objects made by the questions go; the directories stay.
+  for (tqslot* s = db->slots; s;) {
+    tqslot* next = s->next();
+    if (s != db->hsslot && s != db->hislot) db->delslot(s);
+    s = next;
+  }
+  // A file this process wrote to (or whose count was never read) is opened
+  // again from the sound image.
+  if (db->writecount() != count || !db->hsslot || !db->hislot) closekept();
   return 0;
 }
 

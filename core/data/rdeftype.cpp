@@ -4,8 +4,10 @@
 
 #include "core/data/rdeftype.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <mutex>
 
 #include "core/data/cdeftype.h"
@@ -187,6 +189,7 @@ rdeftype::rdeftype(const uchar* data, int32_t length, short& err) {
 rdeftype::~rdeftype() { release(); }
 
 void rdeftype::release() {
+  forgetshapes();
   delete mFlds;
   mFlds = nullptr;
   delete mInds;
@@ -254,6 +257,7 @@ short rdeftype::dup(rdeftype* other) {
     // The member is left as an empty list, never a freed one.
     lsttype* fresh = newfieldlist(rdfldef, err);
     if (fresh) {
+      forgetshapes();
       delete mFlds;
       mFlds = fresh;
     }
@@ -261,6 +265,7 @@ short rdeftype::dup(rdeftype* other) {
   }
   delete mFlds;
   mFlds = flds;
+  copyshapes(other);
   delete mInds;
   mInds = nullptr;
   if (other->mInds) {
@@ -289,6 +294,7 @@ short rdeftype::dupflds(rdeftype* other) {
   }
   delete mFlds;
   mFlds = flds;
+  copyshapes(other);
   // The name index described the old fields: it is rebuilt on first use.
   mNameind.alloc(0);
   changed = 1;
@@ -297,6 +303,7 @@ short rdeftype::dupflds(rdeftype* other) {
 
 void rdeftype::empty() {
   if (ismeta()) return;
+  forgetshapes();
   if (mFlds) mFlds->delalllines();
   delete mInds;
   mInds = nullptr;
@@ -337,6 +344,15 @@ bool rdeftype::extendflds(short n) {
 
 int32_t rdeftype::getlongitem(short n, short col) {
   if (ismeta() || n < 1 || n > fldcnt()) return 0;
+  const uchar which = col == kRdfType ? kShapeType : col == kRdfDefmode ? kShapeMode : 0;
+  if (which && n < mShapeCap && (mShapes[n].known & which))
+    return which == kShapeType ? mShapes[n].type : mShapes[n].defmode;
+  const int32_t x = readlongitem(n, col);
+  if (which) noteshape(n, which, x);
+  return x;
+}
+
+int32_t rdeftype::readlongitem(short n, short col) {
   // Field types, default modes and parameter numbers are read for every
   // field of every row made: most are whole numbers packed in the line.
   int32_t x = 0;
@@ -348,6 +364,7 @@ int32_t rdeftype::getlongitem(short n, short col) {
 }
 
 void rdeftype::setlongitem(short n, short col, int32_t x) {
+  forgetshapes();
   if (!extendflds(n)) return;
   fldval v;
   v.setlong(x);
@@ -356,6 +373,7 @@ void rdeftype::setlongitem(short n, short col, int32_t x) {
 }
 
 void rdeftype::setvalitem(short n, short col, fldval& v) {
+  forgetshapes();
   if (!extendflds(n)) return;
   mFlds->putcval(n, col, v);
   changed = 1;
@@ -363,9 +381,53 @@ void rdeftype::setvalitem(short n, short col, fldval& v) {
 
 fldval* rdeftype::fldcell(short n, short col, uchar forEdit) {
   if (ismeta() || n < 1 || n > fldcnt()) return nullptr;
+  // A cell handed out for editing may change any item of the line.
+  if (forEdit) forgetshapes();
   fldval* p = nullptr;
   mFlds->getcvalp(n, col, p, forEdit);
   return p;
+}
+
+void rdeftype::forgetshapes() {
+  delete[] mShapes;
+  mShapes = nullptr;
+  mShapeCap = 0;
+}
+
+void rdeftype::copyshapes(rdeftype* other) {
+  forgetshapes();
+  if (!other || other->ismeta()) return;
+  // A definition is copied to make rows from the copy, each of which reads
+  // every field's type and mode: the source decodes them once for all its
+  // copies.
+  const short count = other->fldcnt();
+  if (other->mShapeCap <= count)
+    for (short n = 1; n <= count; ++n) {
+      other->getlongitem(n, kRdfType);
+      other->getlongitem(n, kRdfDefmode);
+    }
+  if (!other->mShapes || other->mShapeCap <= 0) return;
+  mShapes = new (std::nothrow) fieldshape[other->mShapeCap];
+  if (!mShapes) return;
+  mShapeCap = other->mShapeCap;
+  std::copy(other->mShapes, other->mShapes + mShapeCap, mShapes);
+}
+
+void rdeftype::noteshape(short n, uchar which, int32_t value) {
+  if (n >= mShapeCap) {
+    // Room for every field the list has now (no fewer than n).
+    const short cap = static_cast<short>(std::max<int32_t>(n, fldcnt()) + 1);
+    auto* grown = new (std::nothrow) fieldshape[cap];
+    if (!grown) return;
+    if (mShapes) std::copy(mShapes, mShapes + mShapeCap, grown);
+    delete[] mShapes;
+    mShapes = grown;
+    mShapeCap = cap;
+  }
+  fieldshape& f = mShapes[n];
+  if (which == kShapeType) f.type = value;
+  else f.defmode = value;
+  f.known = static_cast<uchar>(f.known | which);
 }
 
 // ---------------------------------------------------------------- field items
@@ -421,6 +483,7 @@ void rdeftype::getname(short n, strxxx& name) {
 
 void rdeftype::setname(short n, const strxxx& name) {
   if (ismeta() || n < 1 || !mFlds) return;
+  forgetshapes();
   str255 nm;
   if (!tonative(name, nm)) return;
   ensurenameind();
@@ -684,6 +747,7 @@ void rdeftype::clear(short n) {
   if (ismeta() || n < 1 || n > fldcnt()) return;
   setparmno(n, 0, 0);
   setname(n, str255());
+  forgetshapes();
   mFlds->setcrbline(-1);
   mFlds->clrline(n);
   changed = 1;
@@ -693,6 +757,7 @@ void rdeftype::deleet(short n) {
   if (ismeta() || n < 1 || n > fldcnt()) return;
   setparmno(n, 0, 0);
   setname(n, str255());
+  forgetshapes();
   mFlds->setcrbline(-1);
   mFlds->delline(n);
   if (!mNameind.isnull()) {
@@ -710,6 +775,7 @@ void rdeftype::copyfld(short n, rdeftype* other, short m) {
   }
   str255 oldname, newname;
   getcharitem(n, kRdfName, oldname);
+  forgetshapes();
   if (!extendflds(n)) return;
   if (other->ismeta()) {
     // The lines of the meta definitions are empty.
@@ -745,6 +811,7 @@ void rdeftype::reorderflds(short count, const short* map) {
     l->lstcrb()->setaltered(1);
     l->setcrbline(-1);
   }
+  forgetshapes();
   delete mFlds;
   mFlds = l;
   mNameind.alloc(0);
@@ -1281,6 +1348,7 @@ short rdeftype::fromdisk(const uchar* data, int32_t length) {
       if (err == kErrRdefDamaged) report(3, 0);
       return err;
     }
+    forgetshapes();
     delete mFlds;
     mFlds = l;
   }
@@ -1333,6 +1401,7 @@ short rdeftype::convertToUnicode(const locptype& loc, fmtref& fref) {
   if (ismeta()) return 0;
   short first = 0;
   static const short textcols[] = {kRdfName, kRdfDesc, kRdfColfnxn, kRdfClass, kRdfServercol};
+  forgetshapes();
   const short cnt = fldcnt();
   for (short n = 1; n <= cnt; ++n) {
     for (short col : textcols) {

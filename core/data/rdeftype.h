@@ -264,6 +264,7 @@ class rdeftype {
   bool extendflds(short n);
   // Field cells read and written.
   int32_t getlongitem(short n, short col);
+  int32_t readlongitem(short n, short col);
   void setlongitem(short n, short col, int32_t v);
   void setvalitem(short n, short col, fldval& v);
   // Makes the index list when absent and extends it to n lines.
@@ -288,6 +289,24 @@ class rdeftype {
   void release();
 
   lsttype* mFlds = nullptr;  // field list (rdfldef)
+  // The packed type and the default mode of fields 1 to mShapeCap - 1 as
+  // read from the field list: every row made from the definition reads both
+  // for each of its fields, and reaching a line of the field list costs far
+  // more than the number. Filled on first read; every change of the field
+  // list drops them all (forgetshapes), a copy of the definition takes them
+  // along.
+  struct fieldshape {
+    int32_t type = 0;
+    int32_t defmode = 0;
+    uchar known = 0;  // kShapeType, kShapeMode
+  };
+  static constexpr uchar kShapeType = 1;
+  static constexpr uchar kShapeMode = 2;
+  fieldshape* mShapes = nullptr;
+  short mShapeCap = 0;
+  void forgetshapes();
+  void copyshapes(rdeftype* other);
+  void noteshape(short n, uchar which, int32_t value);
   lsttype* mInds = nullptr;  // index list (rdildef), or none
   handle mConns;             // connections: 4 zero bytes then Pascal names
   handle mNameind;           // fieldnameindex block, or none

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data/finfotype.h"
@@ -261,7 +262,8 @@ void rdefseeds() {
 }
 
 // A record as the walked layout stores it, its fields typed the way the
-// record target types them from its first byte.
+// record target types them from its second byte, once for each choice of
+// the rows that read it.
 void recordseeds() {
   for (uint8_t first : {uint8_t{2}, uint8_t{9}, uint8_t{0x37}}) {
     const short fields = static_cast<short>(first % 40 + 1);
@@ -292,7 +294,13 @@ void recordseeds() {
       row.putfval(i, v, 1, 1, 0);
     }
     row.recunset(0, 0);  // packed into the stored layout
-    seed("fuzz_record", "fields-" + std::to_string(fields), cat({{first}, of(row.recbytes(), row.getreclen())}));
+    const std::pair<uint8_t, const char*> readers[] = {{fuzzrecord::kWalked, "walked"},
+                                                       {fuzzrecord::kFixed, "fixed"},
+                                                       {fuzzrecord::kOwned, "owned"},
+                                                       {fuzzrecord::kAllRows, "all"}};
+    for (const auto& [rows, name] : readers)
+      seed("fuzz_record", "fields-" + std::to_string(fields) + "-" + name,
+           cat({{rows, first}, of(row.recbytes(), row.getreclen())}));
   }
 }
 
@@ -638,36 +646,50 @@ void recblockseeds(tqclient* client) {
   }
 }
 
-// The directory target: a byte that names the change, then patches
-// (target, offset, length, bytes) over its file. No patch walks the sound
-// file, once asking questions only and once with each change; a patch that
-// writes a block's own bytes back (asking questions only), or another
-// block's (with each change in turn), shows the fuzzer where the records
-// are.
+// The directory target: a byte that names the work (the questions, the
+// change, and whether the forged file is opened afresh or the kept file is
+// rewritten), then patches (target, offset, length, bytes) over its file.
+// No patch reads the sound file, once for each kind of question, each
+// change and a fresh open; a patch that writes a block's own bytes back
+// (with a question each), or another block's (with each change in turn, and
+// opened afresh), shows the fuzzer where the records are.
 void slotdirseeds() {
   if (!fuzzslotdir::setup()) return;
+  using fuzzslotdir::work;
   const std::string& image = fuzzslotdir::gImage;
   const std::vector<int32_t>& blocks = fuzzslotdir::gBlocks;
+  const char* const questions[] = {"walk", "info", "byname", "find", "definition", "indexnames", "candelete", "all"};
   seed("fuzz_slotdir", "no-patch", bytes());
-  seed("fuzz_slotdir", "no-patch-none", bytes{fuzzslotdir::kNone});
-  seed("fuzz_slotdir", "no-patch-rename", bytes{fuzzslotdir::kRename});
-  seed("fuzz_slotdir", "no-patch-delete", bytes{fuzzslotdir::kDelete});
-  seed("fuzz_slotdir", "no-patch-add", bytes{fuzzslotdir::kAdd});
-  auto patch = [&](uchar changes, size_t target, size_t offset, const uchar* p, size_t len) {
-    bytes b = {changes, static_cast<uchar>(target), static_cast<uchar>(offset >> 8), static_cast<uchar>(offset & 0xFF),
+  for (uint8_t q = 0; q < 8; ++q)
+    seed("fuzz_slotdir", std::string("no-patch-") + questions[q], bytes{work(q, fuzzslotdir::kNone, false)});
+  seed("fuzz_slotdir", "no-patch-fresh", bytes{work(fuzzslotdir::kAskAll, fuzzslotdir::kNone, true)});
+  seed("fuzz_slotdir", "no-patch-rename", bytes{work(fuzzslotdir::kWalk, fuzzslotdir::kRename, false)});
+  seed("fuzz_slotdir", "no-patch-delete", bytes{work(fuzzslotdir::kWalk, fuzzslotdir::kDelete, false)});
+  seed("fuzz_slotdir", "no-patch-add", bytes{work(fuzzslotdir::kWalk, fuzzslotdir::kAdd, false)});
+  auto patch = [&](uchar first, size_t target, size_t offset, const uchar* p, size_t len) {
+    bytes b = {first, static_cast<uchar>(target), static_cast<uchar>(offset >> 8), static_cast<uchar>(offset & 0xFF),
                static_cast<uchar>(len)};
     b.insert(b.end(), p, p + len);
     return b;
   };
   const auto* file = reinterpret_cast<const uchar*>(image.data());
-  // The header's directory pointers, written back as they are.
-  seed("fuzz_slotdir", "header-pointers", patch(fuzzslotdir::kDelete, 0, 0, file + 16, 12));
+  // The header's directory pointers, written back as they are: the open
+  // reads them, the kept file reads them again with the header.
+  seed("fuzz_slotdir", "header-pointers",
+       patch(work(fuzzslotdir::kWalk, fuzzslotdir::kDelete, true), 0, 0, file + 16, 12));
+  seed("fuzz_slotdir", "header-pointers-kept",
+       patch(work(fuzzslotdir::kWalk, fuzzslotdir::kNone, false), 0, 0, file + 16, 12));
   for (size_t t = 1; t <= blocks.size() && t <= 6; ++t) {
     const size_t at = static_cast<size_t>(blocks[t - 1]) * 512;
-    seed("fuzz_slotdir", "block-" + std::to_string(blocks[t - 1]) + "-as-is", patch(fuzzslotdir::kNone, t, 0, file + at, 200));
+    const std::string name = "block-" + std::to_string(blocks[t - 1]);
+    seed("fuzz_slotdir", name + "-as-is",
+         patch(work(static_cast<uint8_t>(t % 8), fuzzslotdir::kNone, false), t, 0, file + at, 200));
     // The next block's first bytes over this one.
     const size_t other = static_cast<size_t>(blocks[t % blocks.size()]) * 512;
-    seed("fuzz_slotdir", "block-" + std::to_string(blocks[t - 1]) + "-swapped", patch(static_cast<uchar>(1 + t % 3), t, 0, file + other, 64));
+    seed("fuzz_slotdir", name + "-swapped",
+         patch(work(fuzzslotdir::kWalk, static_cast<uint8_t>(1 + t % 3), false), t, 0, file + other, 64));
+    seed("fuzz_slotdir", name + "-swapped-fresh",
+         patch(work(fuzzslotdir::kWalk, fuzzslotdir::kNone, true), t, 0, file + other, 64));
   }
 }
 
