@@ -4,6 +4,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/gmvars.h"
 #include "core/util/fldfnxn.h"
 #include "data/dbase.h"
 #include "data/dfengine.h"
@@ -235,6 +236,10 @@ short dmcPreptrans(uchar wait) {
 short dmcPreptrans(fldfnxn& ref, uchar wait) {
   tqtrans* t = curr();
   return t ? t->prepare(ref, wait) : 0;
+}
+
+short dmcFinishtrans(uchar write, uchar keepprepared) {
+  return dmcFinishtrans(write, keepprepared, threadGMvars::current().flushdata);
 }
 
 short dmcFinishtrans(uchar write, uchar keepprepared, uchar flush) {

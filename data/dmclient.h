@@ -122,8 +122,11 @@ short dmcBegintemptrans(uchar onmain);
 void dmcEndtemptrans();
 short dmcPreptrans(uchar wait);
 short dmcPreptrans(fldfnxn& ref, uchar wait);
-// Finishes the current transaction (write, keep prepared, flush).
-short dmcFinishtrans(uchar write, uchar keepprepared, uchar flush = 1);
+// Finishes the current transaction (write, keep prepared, flush); the
+// first form flushes as the stack's runtime variables say (flushdata).
+short dmcFinishtrans(uchar write, uchar keepprepared);
+short dmcFinishtrans(uchar write, uchar keepprepared, uchar flush);
+// Flushes the segment files of every open data file.
 void dmcFlushtrans();
 bool dmcTransprepared();
 

@@ -14,6 +14,9 @@
 #include "data/dmclientpriv.h"
 #include "data/dmtable.h"
 #include "data/dmanager.h"
+#include "data/dbase.h"
+#include "data/tqchan.h"
+#include "data/unqlocks.h"
 #include "platform/qfile.h"
 
 namespace {
@@ -107,30 +110,111 @@ void tqclient::cleanup() {
 
 bool tqtrans::shouldlock(const crbtype* row) const { return mPrepared && row && row->rowkind() == kDmdReadWrite; }
 
-short tqtrans::lockrecs(uchar lock) {
-  if (gClfCount.load(std::memory_order_relaxed) == 0) return 0;
+namespace {
+
+// A private copy of another transaction's buffer copies its values but
+// stands for no record: it is given the record of the buffer it copies
+// (read again on its next use), or locking it would lock nothing.
+void keeprecord(crbtype* copy, const filptr& at) {
+  if (!copy || copy->currpos().segment != 0 || at.segment == 0) return;
+  copy->setcurrpos(at);
+  copy->sethasrecord(1);
+  copy->setdatavalid(0);
+}
+
+// The read/write buffer of an instance for a transaction on a channel,
+// without making one; null when it has none there.
+crbtype* chanbuffer(tqclf* c, tqtrans* t, tqchan* chan) {
+  crbtype* row = nullptr;
+  if (!c->getcrb(t, chan, row, 0, 0, 1, 1) || !row) return nullptr;
+  if (row->getchan() != chan || row->rowkind() != kDmdReadWrite) return nullptr;
+  return row;
+}
+
+}  // namespace
+
+short tqtrans::lockchan(tqchan* chan, uchar lock) {
   clftable* table = clftableof(mStack, false);
-  if (!table) return 0;
-  for (tqclf* head : table->b)
-    for (tqclf* c = head; c; c = c->next) {
+  tqdbase* db = chan->dbase();
+  if (!table || !db) return 0;
+  const bool multiuser = db->ismultiuser() != 0;
+  // Records are locked through this transaction, or through the started one
+  // that holds the file's data lock while they are.
+  tqtrans* locker = this;
+  tqtrans* work = nullptr;
+  bool datalocked = false;
+  bool first = true;
+  short result = 0;
+  for (tqclf* head : table->b) {
+    for (tqclf* c = head; c && !result; c = c->next) {
       if (c->global() && !ismainstack(mStack)) continue;
-      crbtype* row = nullptr;
-      // Locking works on a buffer of its own (copied when it has a parent's).
-      if (!c->getcrb(this, nullptr, row, 0, lock, 1, 1) || !row) {
-        if (mErr && lock) return mErr;
-        continue;
-      }
-      if (row->rowkind() != kDmdReadWrite) continue;
+      crbtype* row = chanbuffer(c, this, chan);
+      if (!row) continue;
       if (!lock) {
-        if (row->lockowner()) row->recunlock(this, 0);
+        // Only its own buffers hold its locks (another transaction's buffer
+        // is copied before it is locked). Unique locks stay loaded until
+        // the channel's buffers are done.
+        if (row->lockowner() && (row->gettrans() == this || c->single())) row->recunlock(locker, 1);
         continue;
       }
-      if (!row->reclock(this, 0, 0, 0)) {
-        // Every failure to lock is the lock error of the record.
+      if (row->gettrans() != this) {
+        // Another transaction's buffer: a private copy of this one's is
+        // locked instead.
+        const filptr at = row->currpos();
+        crbtype* own = nullptr;
+        if (!c->getcrb(this, chan, own, 0, 1, 1, 1) || !own) {
+          result = mErr ? mErr : kErrClientNoMemory;
+          break;
+        }
+        if (own != row) keeprecord(own, at);
+        row = own;
+      }
+      if (first && multiuser) {
+        // Under the data lock the records are read as they stand; it is
+        // only tried, and given back at once when another has it.
+        if (db->starttrans(this, work) == 0 && work) {
+          // Its locks are this transaction's: the same owner.
+          if (work != this && !work->owner())
+            work->setowner(mOwner ? mOwner : mStack ? static_cast<void*>(mStack) : static_cast<void*>(this));
+          if (db->datalock(work, 0)) {
+            datalocked = true;
+            locker = work;
+          } else {
+            db->finishtrans(this, work, 0);
+            work = nullptr;
+          }
+        } else {
+          work = nullptr;
+        }
+      }
+      first = false;
+      // Without the data lock the cached blocks may hold what another user
+      // has changed since: the record lock has them looked at.
+      if (!row->reclock(locker, 0, datalocked ? 0 : 1, 1)) {
+        locker->clearerr();
         clearerr();
-        return kErrClientLocked;
+        result = kErrClientLocked;
       }
     }
+    if (result) break;
+  }
+  if (multiuser)
+    if (tqunqlocks* unq = db->unqlocks()) {
+      const short saved = unq->savelocks(locker);
+      if (!result) result = saved;
+      // A table that could not be written is given up: keys it still holds
+      // would lock records nobody holds.
+      if (saved) unq->droplocks();
+    }
+  if (datalocked) result = db->finishtrans(this, work, result);
+  return result;
+}
+
+short tqtrans::lockrecs(uchar lock) {
+  if (gClfCount.load(std::memory_order_relaxed) == 0) return 0;
+  if (!clftableof(mStack, false)) return 0;
+  for (tqchan* chan = clientof(this)->chans(); chan; chan = chan->nextchan())
+    if (const short result = lockchan(chan, lock)) return result;
   return 0;
 }
 
@@ -158,13 +242,22 @@ short tqtrans::prepare(fldfnxn& ref, uchar wait) {
   activate(this);
   if (mErr) return mErr;
   mPrepared = 1;
+  // The buffer, copied for this transaction when it is another's.
   crbtype* row = nullptr;
-  if (!getcrb(ref, row, 0, 1, 0) || !row || row->rowkind() != kDmdReadWrite) {
+  bool found = getcrb(ref, row, 0, 0, 0) && row;
+  if (found && row->gettrans() != this) {
+    crbtype* seen = row;
+    found = getcrb(ref, row, 0, 1, 0) && row;
+    if (found && row != seen) keeprecord(row, seen->currpos());
+  }
+  if (!found || row->rowkind() != kDmdReadWrite) {
     clearerr();
     return 0;
   }
   for (int32_t waits = 0;; ++waits) {
-    if (row->reclock(this, 0, 0, 0)) return 0;
+    // The record read before may have been changed by another user since:
+    // the lock has the cached blocks looked at.
+    if (row->reclock(this, 0, 1, 0)) return 0;
     const short err = mErr;
     if (err != kErrClientLocked || !wait || waits >= gLockWaits) break;
     clearerr();

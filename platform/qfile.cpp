@@ -58,6 +58,7 @@ namespace {
 qfilefault sFault;
 bool sFaultOn = false;
 std::atomic<int32_t> sWrites{0};
+std::atomic<int32_t> sFlushes{0};
 
 // Whether a write of len bytes at byte at may go ahead: 0, or the fault's
 // code with the number of leading bytes that still reach the file.
@@ -257,6 +258,7 @@ int16_t qfile::write(const void* data, int32_t pos, int32_t len) {
 
 int16_t qfile::flush(uchar alsoVolume) {
   if (mFd < 0) return 0;
+  ++sFlushes;
   if (::fsync(mFd) != 0) return mapwriteerror(errno);
   if (alsoVolume && ::syncfs(mFd) != 0) return mapwriteerror(errno);
   return 0;
@@ -623,3 +625,5 @@ void qfile::clearfault() {
 }
 
 int32_t qfile::writecount() { return sWrites.load(); }
+
+int32_t qfile::flushcount() { return sFlushes.load(); }

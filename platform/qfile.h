@@ -162,6 +162,8 @@ class qfile {
   static void clearfault();
   // The number of writes made since the last setfault or clearfault.
   static int32_t writecount();
+  // The number of flushes of any file made by this process so far.
+  static int32_t flushcount();
 
   // Opens a file by its path in the operating system's form (UTF-8).
   int16_t openpath(const std::string& path, unsigned char readonly);

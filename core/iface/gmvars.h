@@ -69,6 +69,10 @@ class threadGMvars {
 
   // What the search and sort commands set and the list commands use.
   uchar waitlocks = 0;     // wait for locks: handed to the data manager's table building and fetching
+  // Finishing the stack's transaction flushes the segment files of the data
+  // files it wrote (the commands that set and clear it are not built yet, so
+  // it starts set: a finish keeps reaching the disk).
+  uchar flushdata = 1;
   handle cursearch;        // the current search, compiled; empty when none is set
   std::shared_ptr<stfldtype> sortfields;  // the current sort fields; null when none are set
 

@@ -173,8 +173,12 @@ class tqtrans {
   short prepare(uchar wait);
   short prepare(fldfnxn& ref, uchar wait);
   // Locks (1) or unlocks (0) the records of its read/write buffers on
-  // every channel of its client; 0 or an error code (1028 for a record it
-  // cannot lock).
+  // every channel of its client, in the client's order; 0 or an error code
+  // (1028 for a record it cannot lock). The first error ends the walk.
+  // Locking a shared file's records takes the file's data lock only for as
+  // long as they are locked, and only when it is free at once; another
+  // transaction's buffer is first copied into one of this transaction's.
+  // The unique-lock table of a shared file is written once per channel.
   short lockrecs(uchar lock);
   // Abandons writing (finish without writing, records stay locked).
   void cleanup();
@@ -244,6 +248,8 @@ class tqtrans {
   // Saves the changed slots, then writes the blocks; a failure is the
   // pending error and marks the transaction's writing failed.
   void writeout(tqdmanager* man);
+  // The record locks of the buffers on one channel (see lockrecs).
+  short lockchan(tqchan* chan, uchar lock);
 
   tqdmanager* mManager = nullptr;
   tqclient* mClient = nullptr;
