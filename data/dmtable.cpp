@@ -9,10 +9,15 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
+#include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/client.h"
+#include "core/iface/dmc.h"
+#include "core/iface/fastcalc.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "platform/userbreak.h"
@@ -28,6 +33,9 @@ std::unordered_map<tqtrans*, tqtable*>& newest() {
 
 // Files of at most this many records keep the index their search chose.
 constexpr int32_t kSmallFile = 5000;
+
+// The calculated-columns file: the class variables of the table's location.
+constexpr int32_t kCalcColumnsFile = 121;
 
 tqslot* slotof(crbtype* row) { return row && row->getslot() ? asslot(row->getslot()) : nullptr; }
 
@@ -289,7 +297,62 @@ int16_t tqstable::loadparents(crbtype*& row, uchar lock) {
       }
     }
   }
+  if (mP.calccolumns) {
+    const int16_t r = docalcs();
+    if (r) return r;
+  }
   if (mP.calcs) return mP.calcs();
+  return 0;
+}
+
+int16_t tqstable::docalcs() {
+  if (!mTrans) return 0;
+  if (!mCalcColsRead) {
+    mCalcColsRead = 1;
+    // The definition as the client has it: a file-class instance of the
+    // number, else the variables of the location.
+    rdeftype* def = nullptr;
+    tqclient* client = mTrans->client();
+    if (!client || !client->getffmt(mTrans, mP.loc, kCalcColumnsFile, def) || !def) {
+      def = nullptr;
+      if (!dmcGetffmt(mP.loc, kCalcColumnsFile, def)) def = nullptr;
+    }
+    const short count = def ? def->fldcnt() : 0;
+    for (short n = 1; n <= count; ++n) {
+      short kind = 0;
+      uchar* tokens = nullptr;
+      int32_t length = 0;
+      hptrlock lock;
+      def->getsrchcalc(n, kind, tokens, length, lock);
+      if (!tokens || length <= 0) continue;
+      calccolumn c;
+      c.field = n;
+      // Compiled once here when the compiler can, else kept as tokens.
+      handle fast;
+      short fastkind = kind;
+      if (fastcalc::makefast(mP.loc, kind, tokens, length, fastkind, fast)) {
+        c.kind = fastkind;
+        c.calc.assign(fast.data(), fast.data() + fast.used());
+        fast.alloc(0);
+      } else {
+        c.kind = kind;
+        c.calc.assign(tokens, tokens + length);
+      }
+      mCalcCols.push_back(std::move(c));
+    }
+  }
+  for (const calccolumn& c : mCalcCols) {
+    fldval* value = nullptr;
+    int16_t err =
+        mTrans->evalcalc(mP.loc, c.kind, c.calc.data(), static_cast<int32_t>(c.calc.size()), value);
+    if (err) return err;
+    if (!value) continue;
+    fldval result = *value;
+    fldfnxn ref;
+    ref.set(mP.loc, kCalcColumnsFile, c.field);
+    err = mTrans->putfval(ref, result, 1);
+    if (err) return err;
+  }
   return 0;
 }
 

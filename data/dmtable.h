@@ -10,9 +10,10 @@
 // and then fetches by position.
 //
 // The table works on the record buffers (crbtype bound to slots) the caller
-// gives it; the search and the calculated columns reach it as procedures, so
-// that the client layer binds file-class instances, searches and
-// calculations and the table stays the engine's order and sort.
+// gives it; the search reaches it as procedures, so that the client layer
+// binds file-class instances and searches and the table stays the engine's
+// order and sort. The calculated columns it evaluates itself, from the
+// definition of the calculated-columns file at the table's location.
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "core/data/cdeftype.h"
+#include "core/iface/locptype.h"
 #include "core/util/encodings.h"
 #include "data/dmtablesort.h"
 #include "platform/types.h"
@@ -132,7 +134,12 @@ struct dmstableparms {
   dmrecordtest test;              // the search (empty: every record)
   dmscanskip skip;                // the search's range skip (empty: step through every record)
   dmindexchoice choose;           // the search's index choice (empty: none)
-  dmrecordwork calcs;             // calculated columns after each record (empty: none)
+  // The calculated columns: after each record and its parents, every field
+  // of the calculated-columns file (121) at loc whose definition holds a
+  // calculation gets that calculation's value.
+  uchar calccolumns = 0;
+  locptype loc;                   // the location of the main file's reference
+  dmrecordwork calcs;             // further work after each record (empty: none)
   uchar lock = 0;
   uchar breakAllowed = 0;
   int64_t limit = kTabBufferMax;  // the largest sort buffer
@@ -175,8 +182,21 @@ class tqstable final : public tqtable {
   int16_t maybesort();
   int16_t readrecs(cdeftype& key);
   int16_t sortedfetch(fpmode mode, uchar lock);
+  // Evaluates the calculated columns for the current records: 0 or the
+  // first error of an evaluation or a store.
+  int16_t docalcs();
 
   dmstableparms mP;
+  // The calculated columns, read from their definition (and compiled) at
+  // the first record: a table evaluates the columns as they were defined
+  // when it began to read.
+  struct calccolumn {
+    short field = 0;
+    short kind = 0;
+    std::vector<uchar> calc;
+  };
+  std::vector<calccolumn> mCalcCols;
+  uchar mCalcColsRead = 0;
   crbind* mIndex = nullptr;     // the key buffer of the order index in the index row
   short mParentNo = 0;
   uchar mDescending = 0;

@@ -15,6 +15,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/parmitems.h"
 #include "core/iface/clientsvc.h"
+#include "core/iface/fastcalc.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/tqitemref.h"
 #include "core/iface/tqtrans.h"
@@ -94,6 +95,18 @@ void srchitem::getval(uchar*& bytes, int32_t& len, uchar& calc) {
   calc = iscalc;
 }
 
+void srchitem::getcalc(short& kind, uchar*& bytes, int32_t& len) {
+  if (fastlen > 0) {
+    kind = fastkind;
+    bytes = data() + datalen;
+    len = fastlen;
+    return;
+  }
+  kind = calckind;
+  bytes = datalen ? data() : nullptr;
+  len = datalen;
+}
+
 void srchitem::disposevalptr() {
   delete[] rtval;
   rtval = nullptr;
@@ -105,6 +118,7 @@ void srchitem::dispose() {
   delete field;
   field = nullptr;
   datalen = 0;
+  fastlen = 0;
 }
 
 // ---------------------------------------------------------------- the block
@@ -407,14 +421,22 @@ int32_t srchptr::add1query(tqtrans* trans, qtptype kind, fldfnxn* field, fldval*
     if (info.type == kSequence) nopresence = 1;
   }
 
-  // The data: the calculation's tokens, or the value's stored key bytes.
+  // The data: the calculation's tokens, or the value's stored key bytes;
+  // after them a calculation's compiled form.
   handle bytes;
+  handle fast;
+  short fastkind = 0;
   bool datacalc = false;
   if ((hasfield && !connkind) || keepcalc) {
     if (iscalc && value) {
       bytes = tokens;
       tokens = handle();
       datacalc = true;
+      // After kind 49 the calculation is compiled once, here, so that the
+      // record test evaluates the compiled form for every record; the
+      // tokens stay for those who read what the calculation refers to.
+      const locptype at = ref ? ref->loc : field->loc;
+      if (head()->fastcalc && !fastcalc::makefast(at, ck, bytes.data(), bytes.used(), fastkind, fast)) fast.alloc(0);
     } else if (!iscalc && val) {
       fldval enc;
       enc = *val;
@@ -433,10 +455,12 @@ int32_t srchptr::add1query(tqtrans* trans, qtptype kind, fldfnxn* field, fldval*
     }
   }
   tokens.alloc(0);
+  const int32_t fastlen = fast ? fast.used() : 0;
   int16_t err = 0;
-  const int32_t off = newitem(bytes.used(), err);
+  const int32_t off = newitem(bytes.used() + fastlen, err);
   if (!off) {
     bytes.alloc(0);
+    fast.alloc(0);
     delete ref;
     return -err;
   }
@@ -451,7 +475,14 @@ int32_t srchptr::add1query(tqtrans* trans, qtptype kind, fldfnxn* field, fldval*
   it->iscalc = datacalc ? 1 : 0;
   it->calckind = datacalc ? ck : kSrchPlain;
   if (bytes.used() > 0) std::memcpy(it->data(), bytes.data(), static_cast<size_t>(bytes.used()));
+  it->datalen = bytes.used();
+  if (fastlen > 0) {
+    std::memcpy(it->data() + it->datalen, fast.data(), static_cast<size_t>(fastlen));
+    it->fastlen = fastlen;
+    it->fastkind = fastkind;
+  }
   bytes.alloc(0);
+  fast.alloc(0);
   return off;
 }
 

@@ -6,6 +6,7 @@
 // data commands all build and test conditions this one way.
 
 #include <cstdint>
+#include <functional>
 
 #include "core/iface/locptype.h"
 #include "core/util/handle.h"
@@ -105,6 +106,8 @@ struct srchitem {
   int32_t rtlen = 0;
   int16_t calckind = 0;       // the calculation kind of the data
   int32_t datalen = 0;
+  int16_t fastkind = 0;       // the compiled form's kind (after kind 49), when fastlen > 0
+  int32_t fastlen = 0;        // bytes of the compiled form, kept after the data bytes
 
   // The data bytes follow the fixed part.
   static constexpr int32_t kFixed = 128;
@@ -115,6 +118,9 @@ struct srchitem {
   // The run-time value when there is one (as a constant), else the data
   // bytes and the calculation flag.
   void getval(uchar*& bytes, int32_t& len, uchar& calc);
+  // The calculation to evaluate: its compiled form when it has one, else
+  // the data bytes as they were given.
+  void getcalc(short& kind, uchar*& bytes, int32_t& len);
   // Frees what the item owns outside the block.
   void dispose();
   void disposevalptr();
@@ -253,6 +259,30 @@ class srchptr {
   // index steps on).
   int16_t sskip(tqtrans* trans, crbtype* row, tqindex* index, uchar backwards, uchar lock);
   int16_t qskip(tqtrans* trans, crbtype* row, tqindex* index, uchar backwards, uchar lock, qs_type* states);
+
+  // --- the split of a search over the items of a query table ---
+  // itemof answers the item number (1 = outermost) of the table item that
+  // provides a reference's file, 0 when none does.
+  using itemoffn = std::function<short(const fldfnxn&)>;
+  // Attaches every leaf to the item that decides it (its table item) and
+  // gives calculation leaves the level of the last item their calculation
+  // reads. A connection leaf whose other file comes later is turned round
+  // so that the later item decides it. A leaf whose field no item provides
+  // is decided at item 1: its value does not change while the table reads.
+  void setitemnos(tqtrans* trans, const itemoffn& itemof);
+  // Calls each with the item number of every reference a leaf's calculation
+  // reads (items only, repeats possible).
+  void calcitems(srchitem& leaf, const itemoffn& itemof, const std::function<void(short)>& each);
+  // True, with both fields, when a leaf is a calculation that compares two
+  // fields and nothing else ("a = b"), which a query table can decide
+  // through an index on the field of the later of the two files.
+  static bool fieldpair(srchitem& leaf, fldfnxn& a, fldfnxn& b);
+  // Evaluates the calculation of every comparison leaf with a field whose
+  // level is the given one into its run-time value (a stored key in the
+  // leaf's type), used from then on as a constant. A calculation that fails
+  // leaves no run-time value, so the record test evaluates it and reports
+  // the failure as no match.
+  void qcalc(tqtrans* trans, short level);
 
  private:
   int32_t newitem(int32_t datalen, int16_t& err);

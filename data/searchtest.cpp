@@ -89,8 +89,13 @@ int decide(srchtype& s, srchitem& it, tqtrans* trans, int16_t& evalerr) {
   const locptype loc = it.field ? it.field->loc : locptype{};
   // The value of a calculation item, or of the text of a constant.
   auto calcvalue = [&](fldval& out) -> bool {
+    // The compiled form when the item has one (kind 49).
+    short kind = it.calckind;
+    uchar* text = bytes;
+    int32_t length = len;
+    if (!it.rtval) it.getcalc(kind, text, length);
     fldval* r = nullptr;
-    const int16_t err = trans ? trans->evalcalc(loc, it.calckind, bytes, len, r) : kErrNotSupported;
+    const int16_t err = trans ? trans->evalcalc(loc, kind, text, length, r) : kErrNotSupported;
     if (err || !r) {
       if (!evalerr) evalerr = err ? err : kErrNotSupported;
       return false;

@@ -1,7 +1,8 @@
 // The library's answers to the data manager's hooks: file classes as class
 // records of a library kept in a file (definition, file mode, names), the
-// variable groups stored in classes and methods, and the class types that
-// notation asks about. Installed when the program is loaded.
+// variable groups stored in classes and methods, the class types that
+// notation asks about, and the current objects of the running methods.
+// Installed when the program is loaded.
 
 #include <memory>
 
@@ -14,6 +15,9 @@
 #include "data/vartables.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
+#include "engine/stacks.h"
+#include "engine/tqcmd.h"
+#include "engine/tqcseqn.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -21,6 +25,11 @@
 
 namespace {
 
+// Notation's current-object names, by attribute number.
+constexpr short kCobjEventRecipient = 62;
+constexpr short kCobjMessageRecipient = 84;
+constexpr short kCobjCurrentField = 86;
+constexpr short kCobjMethodField = 89;
 
 // The class a file number names: class fileno of the library (file classes
 // are numbered by their file numbers; 120 names the location's class).
@@ -125,6 +134,34 @@ class libraryhooks : public dmrservice {
     if (view.setvardef(fileno, def) != 0) return false;
     vtFfmtchanged(loc, fileno);
     return true;
+  }
+
+  tqitemref* getcobj(tqcSstack* stack, short code, const locptype& loc, uchar& owned) override {
+    owned = 0;
+    if (!stack) stack = loc.getStack();
+    if (!stack) return nullptr;
+    switch (code) {
+      case kCobjEventRecipient:
+      case kCobjMessageRecipient:
+        // From the current command outwards. An enter-data wait (kind 19)
+        // would give its event's recipient: enter-data waits are not built,
+        // so none lies on a stack yet. A method called with a message gives
+        // the message's recipient once it has its parameters.
+        for (tqcmd* c = stack->top(); c; c = c->next) {
+          if (code != kCobjMessageRecipient || c->kind != kCmdSeqn) continue;
+          auto* run = static_cast<tqcSeqn*>(c);
+          if (run->hasmessage && !run->assigningparms) return run->getRecipient(owned);
+        }
+        return nullptr;
+      case kCobjMethodField:
+        // The first method that has its parameters, when it runs for a field
+        // of an instance: instances hold no fields yet, so there is none.
+        return nullptr;
+      case kCobjCurrentField:
+        // The current field of the window layer, which is not built yet.
+      default:
+        return nullptr;
+    }
   }
 };
 

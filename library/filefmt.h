@@ -86,6 +86,9 @@ class filefmt : public appfmt {
   filefmt(handle& record, tqappfile* library, short* error);
   // Shares the other's class record, current field and current index.
   filefmt(const filefmt& other);
+  // (The file class shown in a class reference field of the development
+  // environment gets a constructor of its own with that field, which is
+  // not built yet.)
   ~filefmt() override;
 
   // Same current field, library and class.

@@ -75,10 +75,14 @@ bool dmrservice::getsentinelffmt(tqappfile*, int32_t, rdeftype*& out) {
   out = nullptr;
   return false;
 }
+// Spreading a change to every instance of a class waits for instances that
+// know their class: until then no class has an instance to walk.
 short dmrservice::instvarschanged(const locptype&, int32_t, uchar) { return 1; }
 // The current-object names need the method stacks' command chain and the
 // fields of windows; until a layer that has them installs its answer there
-// is no current object.
+// is no current object (the library layer answers the recipient of a
+// method's message; enter-data waits and fields of windows and instances
+// are not built).
 tqitemref* dmrservice::getcobj(tqcSstack*, short, const locptype&, uchar& owned) {
   owned = 0;
   return nullptr;
@@ -94,11 +98,17 @@ bool dmrservice::reportpos(lsttype*, int32_t, tqitemref*, short, short, short, v
 // Editions are not in use until the application keeps them: nothing to
 // publish.
 void dmrservice::autopublish(fldfnxn&) {}
+// The sys() values of the application shell wait for the shell's runtime
+// object to answer them: none is answered.
 bool dmrservice::evalsys(const locptype&, int32_t, fldval&) { return false; }
+// lookup() waits for the runtime's lookup files: nothing is found.
 bool dmrservice::lookup(strxxx&, fldval&, short, fldval& result) {
   result.setempty(kCharacter, 0);
   return false;
 }
+// The sizes of row buffers are listed per class of every open library: it
+// waits for a walk over the open libraries (the registry of open libraries
+// only answers whether one is open).
 bool dmrservice::listcrbsizes() { return false; }
 
 dmrservice* setdmrservice(dmrservice* s) { return gSlot.set(s); }

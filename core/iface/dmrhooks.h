@@ -179,3 +179,10 @@ bool dmrGetitemfref(const locptype& loc, tqitemref* item, fmtref& ref, uchar res
 bool dmrReportpos(lsttype* list, int32_t row, tqitemref* item, short attnum, short op, short flag,
                   valpasstype& params, fldval& result);
 bool listcrbsizes();
+
+// Hooks that have no declaration until what they answer about exists: the
+// notation item of an instance (waits for the item class of instances,
+// kind 52), whether a library, class or method item names the location,
+// and pointing a class item at the file class of another file number (both
+// wait for the item classes of libraries, classes and methods, kinds 9, 11
+// and 19).

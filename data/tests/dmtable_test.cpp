@@ -13,8 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/dmvars.h"
+#include "core/util/fldfnxn.h"
 #include "data/tests/dmtable_fixture.h"
 #include "data/tqindex.h"
+#include "data/vartables.h"
+#include "engine/calc/tokens.h"
 #include "platform/userbreak.h"
 
 namespace {
@@ -574,6 +580,191 @@ TEST_F(SortedTable, TheTransactionListsItsTablesUntilItEnds) {
   EXPECT_EQ(a->trans(), nullptr);
   EXPECT_EQ(dmNewesttable(tr.get()), nullptr);
   dmDisposetable(a);
+}
+
+// ---- calculated columns and working messages
+
+// A transaction whose file 1 is the items' buffer and file 2 the owners',
+// so that calculations read the records the table makes current.
+class rowstrans : public tqtrans {
+ public:
+  rowstrans(tqclient* client, crbtype* items, crbtype* owners)
+      : tqtrans(gman, client, nullptr, nullptr), mItems(items), mOwners(owners) {}
+  int16_t getfval(fldfnxn& ref, ffttype t, short sub, fldval& out) override {
+    crbtype* row = ref.fn == 1 ? mItems : ref.fn == 2 ? mOwners : nullptr;
+    if (!row) return tqtrans::getfval(ref, t, sub, out);
+    row->getfval(ref.xn, t, sub, out);
+    return 0;
+  }
+
+ private:
+  crbtype* mItems;
+  crbtype* mOwners;
+};
+
+std::string tokenof(const locptype& loc, int32_t fn, short xn) {
+  fldfnxn ref;
+  ref.set(loc, fn, xn);
+  uchar buf[16];
+  int32_t n = 0;
+  EXPECT_TRUE(ref.gettoken(sizeof buf, buf, n));
+  return std::string(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
+}
+
+class CalculatedColumns : public SortedTable {
+ protected:
+  void SetUp() override {
+    SortedTable::SetUp();
+    loc.app = &lib;
+    loc.cls = 4 + locptype::kClassBase;
+    calctr = std::make_unique<rowstrans>(tr->client(), irow.get(), orow.get());
+    saved = threadDMvars::current().currtrans;
+    threadDMvars::current().currtrans = calctr.get();
+    // Column 1: amount * 3 + grp; column 2: the owner's name.
+    const std::string total = tokenof(loc, 1, kAmount) + char(kOpMul) + "3" + char(kOpAdd) + tokenof(loc, 1, kGrp);
+    column(1, "total", ftype(kInteger), total);
+    column(2, "ownername", ftype(kCharacter, 20), tokenof(loc, 2, kOname));
+  }
+  void TearDown() override {
+    threadDMvars::current().currtrans = saved;
+    calctr.reset();
+    vtReset();
+    SortedTable::TearDown();
+  }
+  void column(short n, const char* name, const finfotype& info, const std::string& calc) {
+    rdeftype* def = vtGetffmt(loc, 121, 1);
+    ASSERT_NE(def, nullptr);
+    addfield(*def, n, name, info);
+    def->setsrchcalc(n, reinterpret_cast<const uchar*>(calc.data()), static_cast<int32_t>(calc.size()), kTokCalc);
+    vtFfmtchanged(loc, 121);
+  }
+  fldval columnvalue(short n) {
+    fldfnxn ref;
+    ref.set(loc, 121, n);
+    fldval v;
+    EXPECT_EQ(calctr->getfval(ref, 127, 255, v), 0);
+    return v;
+  }
+  static int32_t total(const item& it) { return it.amount * 3 + it.grp; }
+
+  tqappfile lib;
+  locptype loc;
+  std::unique_ptr<rowstrans> calctr;
+  tqtrans* saved = nullptr;
+};
+
+TEST_F(CalculatedColumns, FollowEachRecordAndSortLikeAStableSortOfTheirValues) {
+  addowners(7);
+  additems(300);
+  calcstruct bytotal;
+  const std::string tokens = tokenof(loc, 121, 1);
+  bytotal.set(loc, kTokCalc, reinterpret_cast<const uchar*>(tokens.data()), static_cast<int32_t>(tokens.size()),
+              kInteger, 0, 0);
+  struct sortcase {
+    const char* what;
+    std::vector<dmsortfield> sort;
+    std::function<bool(const item&, const item&)> before;  // empty: sequence order
+  };
+  const std::vector<sortcase> cases = {
+      {"no sort: sequence order", {}, {}},
+      {"total", {dmsortfield{nullptr, 0, &bytotal, 0, 0}},
+       [](const item& a, const item& b) { return total(a) < total(b); }},
+      {"total descending", {dmsortfield{nullptr, 0, &bytotal, 1, 0}},
+       [](const item& a, const item& b) { return total(a) > total(b); }},
+      {"grp descending, then total",
+       {dmsortfield{irow.get(), kGrp, nullptr, 1, 0}, dmsortfield{nullptr, 0, &bytotal, 0, 0}},
+       [](const item& a, const item& b) {
+         if (a.grp != b.grp) return a.grp > b.grp;
+         return total(a) < total(b);
+       }},
+  };
+  for (const sortcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    dmstableparms p;
+    p.main = irow.get();
+    p.parents = {orow.get()};
+    p.sort = c.sort;
+    p.calccolumns = 1;
+    p.loc = loc;
+    tqtable* t = nullptr;
+    ASSERT_EQ(dmBuildtable(calctr.get(), p, t), 0);
+    EXPECT_EQ(t->issorted(), c.sort.empty() ? 0 : 1);
+    std::vector<int32_t> got;
+    for (int16_t r = dmFetch(t, 0, 0, 0); r == 0; r = dmFetch(t, 2, 0, 0)) {
+      const item& it = itemof(irow->getsfval(-1));
+      got.push_back(it.seq);
+      // Both columns hold the values of the record delivered, the second
+      // read from its parent.
+      EXPECT_EQ(columnvalue(1).getlong(), total(it));
+      const owner* o = ownerof(it.owner);
+      str255 name;
+      columnvalue(2).getchar(name, 0);
+      EXPECT_EQ(std::string(name.view()), o ? o->name : std::string());
+      if (got.size() > itemlist.size()) break;
+    }
+    std::vector<item> v = itemlist;
+    if (c.before) std::stable_sort(v.begin(), v.end(), c.before);
+    std::vector<int32_t> want;
+    for (const item& it : v) want.push_back(it.seq);
+    EXPECT_EQ(got, want);
+    dmDisposetable(t);
+  }
+}
+
+TEST_F(CalculatedColumns, AColumnThatCannotBeEvaluatedIsTheTablesError) {
+  additems(5);
+  // A field reference cut short is no calculation.
+  column(3, "broken", ftype(kInteger), std::string(1, char(kTokLongRef)));
+  dmstableparms p;
+  p.main = irow.get();
+  p.calccolumns = 1;
+  p.loc = loc;
+  tqtable* t = nullptr;
+  ASSERT_EQ(dmBuildtable(calctr.get(), p, t), 0);
+  EXPECT_GE(dmFetch(t, 0, 0, 0), 100);
+  dmDisposetable(t);
+}
+
+// The working message as a recording shell would show it.
+class recordingshell : public appservice {
+ public:
+  bool shown = false;
+  std::vector<std::string> calls;
+  void workwind(tqfld*, uchar, uchar, int32_t message, strxxx*, int32_t, uchar, strxxx*) override {
+    calls.push_back("show " + std::to_string(message));
+  }
+  bool isworkwind() override { return shown; }
+  void workinc(int32_t step, uchar add, uchar) override {
+    if (step == 0 && !add) calls.push_back("reset");
+    if (add) steps += step;
+  }
+  int64_t steps = 0;  // the progress added (the records read)
+};
+
+TEST_F(SortedTable, ASortTellsTheWorkingMessageWhatItDoesWhenOneIsShown) {
+  additems(100);
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown);
+    recordingshell shell;
+    shell.shown = shown;
+    appservice* before = setappservice(&shell);
+    tqtable* t = nullptr;
+    const int16_t r = dmBuildtable(tr.get(), parmsfor({{kGrp, 0, 0}}), t);
+    setappservice(before);
+    ASSERT_EQ(r, 0);
+    if (shown) {
+      // Reading, then sorting with the progress started again.
+      EXPECT_EQ(shell.calls, (std::vector<std::string>{"show " + std::to_string(kMsgTabReading),
+                                                       "show " + std::to_string(kMsgTabSorting), "reset"}));
+      EXPECT_EQ(shell.steps, 100);
+    } else {
+      // Nothing to tell: no working message is opened for a sort.
+      EXPECT_TRUE(shell.calls.empty());
+    }
+    int16_t end = 0;
+    EXPECT_EQ(walk(t, end), expected({{kGrp, 0, 0}}));
+    dmDisposetable(t);
+  }
 }
 
 }  // namespace

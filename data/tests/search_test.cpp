@@ -19,6 +19,7 @@
 #include "data/dfengine.h"
 #include "data/qtpstruct.h"
 #include "data/search.h"
+#include "engine/calc/tokens.h"
 
 namespace {
 
@@ -397,6 +398,56 @@ TEST_F(Search, CalculationsSplitIntoComparisonsWhereTheyCan) {
       if (srchTest(&trans, h) == 0) got.push_back(static_cast<int>(i));
     }
     EXPECT_EQ(got, filtered(trans.recs, c.keep));
+  }
+}
+
+// After kind 49 the calculations of later items are compiled once, when
+// the items are made; the tests give what the tokens give.
+TEST_F(Search, FastCalculationsAreCompiledOnceAndMatchAsTheirTokensDo) {
+  const bytes MUL = B({kOpMul}), SUB = B({kOpSub});
+  struct fastcase {
+    const char* what;
+    std::vector<step> steps;
+    std::function<bool(const rec&)> keep;
+  };
+  const std::vector<fastcase> cases = {
+      {"code + 1 > 5", {C(CODE + ADD + "1" + GT + "5")}, [](const rec& r) { return r.code + 1 > 5; }},
+      {"code * 2 = code + 3", {C(CODE + MUL + "2" + EQ + CODE + ADD + "3")}, [](const rec& r) { return r.code == 3; }},
+      {"code < code * 2 - 7 or name = b",
+       {step{kQtLt, kCode, step::calc, 0, CODE + MUL + "2" + SUB + "7"}, K(kQtOr), T(kQtEq, kName, "b")},
+       [](const rec& r) { return r.code > 7 || (r.name && *r.name == "b"); }},
+      {"not (code * code > 20) and code <> 0",
+       {K(kQtOpenNot), C(CODE + MUL + CODE + GT + "20"), K(kQtClose), K(kQtAnd), N(kQtNe, kCode, 0)},
+       [](const rec& r) { return !(r.code * r.code > 20) && r.code != 0; }},
+  };
+  for (const fastcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool fast : {false, true}) {
+      SCOPED_TRACE(fast);
+      std::vector<step> steps = c.steps;
+      if (fast) steps.insert(steps.begin(), K(kQtFastCalc));
+      ASSERT_EQ(build(trans, h, steps), 0);
+      int calcs = 0;
+      for (int32_t off = srchFirst(h); off; off = srchNext(h, off)) {
+        srchitem* it = srchAt(h, off);
+        if (it->isnode() || !it->iscalc) continue;
+        ++calcs;
+        // The tokens stay as they were given; the compiled form follows.
+        EXPECT_EQ(it->calckind, kSrchCalc);
+        EXPECT_EQ(it->fastlen > 0, fast);
+        if (fast) {
+          EXPECT_EQ(it->fastkind, kTokCompiled);
+        }
+      }
+      EXPECT_EQ(calcs, 1);
+      std::vector<int> got;
+      for (size_t i = 0; i < trans.recs.size(); ++i) {
+        if (trans.recs[i].broken) continue;
+        trans.cur = i;
+        if (srchTest(&trans, h) == 0) got.push_back(static_cast<int>(i));
+      }
+      EXPECT_EQ(got, filtered(trans.recs, c.keep));
+    }
   }
 }
 

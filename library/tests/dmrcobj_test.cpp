@@ -1,0 +1,66 @@
+// The current objects that notation names through the data manager's hook:
+// the recipient of the message a running method was called with, found from
+// the current command outwards, and the names whose layers do not exist yet
+// answering none.
+
+#include <gtest/gtest.h>
+
+#include "core/iface/dmrhooks.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
+#include "core/value/fldval.h"
+#include "engine/notation/valpass.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+
+namespace {
+
+// A method stack that runs nothing by itself.
+class plainstack : public tqcSstack {
+ public:
+  uchar maybeYield(uchar) override { return 0; }
+  void haltThread(uchar) override {}
+  void setContinuousThread(uchar, uchar) override {}
+  void reportError(tqcSeqn*, int32_t&, strxxx&, uchar& report) override { report = 1; }
+};
+
+TEST(CurrentObjects, TheMessageRecipientOfTheNearestMethodThatHasItsParameters) {
+  tqitemref outer{tqitemref::kPlainItem, nullptr, 9};
+  tqitemref inner{tqitemref::kPlainItem, nullptr, 9};
+  fldval value;
+  valpasstype outerparms(nullptr, locptype{}, nullptr, 0);
+  outerparms.setmessage(&outer, &value, 1, 2);
+  valpasstype innerparms(nullptr, locptype{}, nullptr, 0);
+  innerparms.setmessage(&inner, &value, 1, 2);
+  locptype loc;
+  uchar owned = 1;
+  {
+    plainstack stack;
+    EXPECT_EQ(dmrGetcobj(&stack, 84, loc, owned), nullptr);  // no command at all
+    auto* called = new tqcSeqn();
+    called->setmessage(0, &outerparms);
+    stack.push(called);
+    // A method without a message lies between it and the current command.
+    stack.push(new tqcSeqn());
+    EXPECT_EQ(dmrGetcobj(&stack, 84, loc, owned), &outer);
+    EXPECT_EQ(owned, 0);
+    // A method still receiving its parameters is passed over.
+    auto* receiving = new tqcSeqn();
+    receiving->setmessage(0, &innerparms);
+    receiving->assigningparms = 1;
+    stack.push(receiving);
+    EXPECT_EQ(dmrGetcobj(&stack, 84, loc, owned), &outer);
+    receiving->assigningparms = 0;
+    EXPECT_EQ(dmrGetcobj(&stack, 84, loc, owned), &inner);
+    // The event recipient comes from enter-data waits only, the current
+    // field from the window layer, the method's field from fields of
+    // instances: none of them is there.
+    for (short code : {short(62), short(86), short(89), short(1)}) {
+      owned = 1;
+      EXPECT_EQ(dmrGetcobj(&stack, code, loc, owned), nullptr) << code;
+      EXPECT_EQ(owned, 0);
+    }
+  }
+}
+
+}  // namespace
