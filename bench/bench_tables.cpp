@@ -9,6 +9,13 @@
 //         through its record-sequence index. SQLite: the customers' id is
 //         the INTEGER PRIMARY KEY (its rowid), the orders hold it:
 //         SELECT o.amount, c.cname FROM orders o JOIN customers c ON c.id = o.cust.
+//   Range join  the orders whose amount lies in [10000, 11000) (about 1,000
+//         of 100,000) joined with their customers, through an index on the
+//         amount on both sides. The native table is given the condition as a
+//         search, which scans the amount index from the range's start and
+//         ends after it (building the search is inside the timing; SQLite's
+//         statement is prepared once). SQLite: the same join with
+//         WHERE o.amount >= 10000 AND o.amount < 11000.
 // Both engines read disk files in folders of their own under /tmp, filled
 // once outside the timing, and are warm (the files were just written, each
 // engine with its default cache: SQLite's page cache, the engine's block
@@ -38,6 +45,7 @@
 #include "data/dmanager.h"
 #include "data/dmqtable.h"
 #include "data/dmtable.h"
+#include "data/search.h"
 #include "data/tqslot.h"
 
 #ifdef ZEMRA_HAVE_SQLITE
@@ -151,6 +159,7 @@ class nativefile {
     addfield(*od, 1, "oname", kCharacter, 30);
     addfield(*od, 2, "city", kCharacter, 20);
     addfield(*od, 3, "amount", kInteger, 0);
+    od->setind(1, 3, 0, 0, 0, 0, 0);
     od->setconnection(str255("customers", kCsetNative), 1);
     od->buildnameind();
     str255 on("orders", kCsetNative);
@@ -214,6 +223,38 @@ class nativefile {
   crbtype* orow_ = nullptr;
   bool ok_ = false;
 };
+
+// A transaction whose file 1 is the customers' buffer and file 2 the
+// orders', as a client's file classes would give them, so that a search
+// names the files of a query table by number.
+class filetrans : public tqtrans {
+ public:
+  filetrans(nativefile& f) : tqtrans(gman, f.tr()->client(), nullptr, nullptr), rows_{nullptr, f.customers(), f.orders()} {}
+  crbtype* rowof(int32_t fn) const { return fn == 1 || fn == 2 ? rows_[fn] : nullptr; }
+  int16_t getfval(fldfnxn& ref, ffttype t, short sub, fldval& out) override {
+    crbtype* row = rowof(ref.fn);
+    if (!row) return tqtrans::getfval(ref, t, sub, out);
+    row->getfval(ref.xn, t, sub, out);
+    return 0;
+  }
+  bool getftyp(fldfnxn& ref, finfotype& info, strxxx*) override {
+    crbtype* row = rowof(ref.fn);
+    if (!row || ref.xn < 1 || ref.xn > row->fcnt()) return false;
+    row->getftyp(locptype{}, ref.xn, info, 1);
+    return true;
+  }
+  bool getchain(fldfnxn&, fldfnxn&, uchar) override { return false; }
+  bool getcrb(fldfnxn& ref, crbtype*& row, uchar, uchar, uchar) override {
+    row = rowof(ref.fn);
+    return row != nullptr;
+  }
+
+ private:
+  crbtype* rows_[3];
+};
+
+constexpr int32_t kRangeFrom = 10000;
+constexpr int32_t kRangeTo = 11000;
 
 nativefile* nativefilled() {
   static std::unique_ptr<nativefile> f = [] {
@@ -280,8 +321,52 @@ void BM_Join_Native(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kOrders);
 }
 
+void BM_RangeJoin_Native(benchmark::State& state) {
+  nativefile* f = nativefilled();
+  if (!f) {
+    state.SkipWithError("cannot make the data file");
+    return;
+  }
+  filetrans ft(*f);
+  fldfnxn amount;
+  amount.set(locptype{}, 2, 3);
+  fldfnxn cust, ord;
+  cust.set(locptype{}, 1, 0);
+  ord.set(locptype{}, 2, 0);
+  int64_t rows = 0, reads = 0;
+  for (auto _ : state) {
+    handle h;
+    fldval from, to;
+    from.setlong(kRangeFrom);
+    to.setlong(kRangeTo);
+    int16_t err = srchAdditem(&ft, h, kQtClear, nullptr, nullptr, 0, kSrchPlain);
+    if (!err) err = srchAdditem(&ft, h, kQtGe, &amount, &from, 0, kSrchPlain);
+    if (!err) err = srchAdditem(&ft, h, kQtAnd, nullptr, nullptr, 0, kSrchPlain);
+    if (!err) err = srchAdditem(&ft, h, kQtLt, &amount, &to, 0, kSrchPlain);
+    if (!err) err = srchAdditem(&ft, h, kQtFinish, nullptr, nullptr, 0, kSrchPlain);
+    dmqtableparms p;
+    p.files = {{f->orders(), 0, ord}, {f->customers(), 0, cust}};
+    p.search = h;
+    tqtable* t = nullptr;
+    if (err || dmBuildqtable(&ft, std::move(p), t)) {
+      state.SkipWithError("the table could not be built");
+      break;
+    }
+    int64_t sum = 0;
+    rows = 0;
+    for (int16_t r = dmFetch(t, 0, 0, 0); r == 0; r = dmFetch(t, 2, 0, 0), ++rows)
+      sum += f->orders()->getlong(3) + charsum(f->customers(), 1);
+    benchmark::DoNotOptimize(sum);
+    reads = static_cast<tqqtable*>(t)->reads(0);
+    dmDisposetable(t);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["orders read"] = static_cast<double>(reads);
+}
+
 BENCHMARK(BM_Sort_Native)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Join_Native)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeJoin_Native)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------
 // SQLite
@@ -297,16 +382,23 @@ class sqlitefile {
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) return;
     if (!exec("PRAGMA locking_mode=EXCLUSIVE") ||
         !exec("CREATE TABLE customers(id INTEGER PRIMARY KEY, cname TEXT)") ||
-        !exec("CREATE TABLE orders(oname TEXT, city TEXT, amount INTEGER, cust INTEGER)") || !fill())
+        !exec("CREATE TABLE orders(oname TEXT, city TEXT, amount INTEGER, cust INTEGER)") ||
+        !exec("CREATE INDEX orders_amount ON orders(amount)") || !fill())
       return;
     if (!prepare("SELECT city, oname FROM orders ORDER BY city, oname", sort_) ||
-        !prepare("SELECT o.amount, c.cname FROM orders o JOIN customers c ON c.id = o.cust", join_))
+        !prepare("SELECT o.amount, c.cname FROM orders o JOIN customers c ON c.id = o.cust", join_) ||
+        !prepare("SELECT o.amount, c.cname FROM orders o JOIN customers c ON c.id = o.cust "
+                 "WHERE o.amount >= ?1 AND o.amount < ?2",
+                 range_))
       return;
+    sqlite3_bind_int(range_, 1, kRangeFrom);
+    sqlite3_bind_int(range_, 2, kRangeTo);
     ok_ = true;
   }
   ~sqlitefile() {
     sqlite3_finalize(sort_);
     sqlite3_finalize(join_);
+    sqlite3_finalize(range_);
     if (db_) sqlite3_close(db_);
     removefolder(folder_);
   }
@@ -316,6 +408,7 @@ class sqlitefile {
   bool ok() const { return ok_; }
   sqlite3_stmt* sort_ = nullptr;
   sqlite3_stmt* join_ = nullptr;
+  sqlite3_stmt* range_ = nullptr;
 
  private:
   bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -407,8 +500,29 @@ void BM_Join_SQLite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kOrders);
 }
 
+void BM_RangeJoin_SQLite(benchmark::State& state) {
+  sqlitefile* f = sqlitefilled();
+  if (!f) {
+    state.SkipWithError("cannot make the database");
+    return;
+  }
+  int64_t rows = 0;
+  for (auto _ : state) {
+    int64_t sum = 0;
+    rows = 0;
+    while (sqlite3_step(f->range_) == SQLITE_ROW) {
+      sum += sqlite3_column_int(f->range_, 0) + textsum(f->range_, 1);
+      ++rows;
+    }
+    sqlite3_reset(f->range_);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
 BENCHMARK(BM_Sort_SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Join_SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeJoin_SQLite)->Unit(benchmark::kMillisecond);
 
 #endif  // ZEMRA_HAVE_SQLITE
 

@@ -15,6 +15,7 @@
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
 #include "core/value/fldval.h"
+#include "data/search.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "platform/userbreak.h"
@@ -93,6 +94,16 @@ struct tqqtable::item {
   std::vector<int> conds;   // conditions decided here
   short offset = 0;         // where the item's file pointer lies in a stored row
   int calc = -1;
+  short number = 0;         // 1 = outermost
+  // The search's part: the leaves decided here, the calculations of this
+  // level, and the states known at this item.
+  uchar hasconds = 0;
+  uchar hascalcs = 0;
+  std::vector<qs_type> states;
+  crbind* seqscan = nullptr;  // the record-sequence index
+  uchar fixed = 0;            // the sort chose the scan index
+  uchar searchscan = 0;       // the search chose the scan index
+  int64_t reads = 0;
   // State.
   uchar atstart = 1;
   uchar matched = 0;
@@ -104,7 +115,9 @@ tqqtable::tqqtable(tqtrans* tr, dmqtableparms parms, int16_t& err) : tqtable(tr)
   err = build();
 }
 
-tqqtable::~tqqtable() = default;
+tqqtable::~tqqtable() {
+  if (mP.search) srchDispose(mP.search);
+}
 
 std::vector<short> tqqtable::order() const {
   std::vector<short> out;
@@ -116,6 +129,28 @@ bool tqqtable::seeks(short file) const {
   for (const auto& it : mItems)
     if (it->isfile && it->source == file) return it->seek >= 0;
   return false;
+}
+
+bool tqqtable::searchscans(short file) const {
+  for (const auto& it : mItems)
+    if (it->isfile && it->source == file) return it->searchscan != 0;
+  return false;
+}
+
+int64_t tqqtable::reads(short file) const {
+  for (const auto& it : mItems)
+    if (it->isfile && it->source == file) return it->reads;
+  return 0;
+}
+
+short tqqtable::itemofref(const fldfnxn& ref) const {
+  if (ref.fn == 0) return 0;
+  for (const auto& it : mItems)
+    if (it->isfile) {
+      const fldfnxn& f = mP.files[it->source].ref;
+      if (f.fn == ref.fn && f.loc.app == ref.loc.app) return it->number;
+    }
+  return 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -135,6 +170,7 @@ int16_t tqqtable::build() {
     it->inner = mP.files[i].inner;
     it->scan = it->row->getindex(1);
     if (!it->scan) return kErrTabNoIndex;
+    it->seqscan = it->scan;
     mItems.push_back(std::move(it));
   }
   for (size_t c = 0; c < mP.calcs.size(); ++c) {
@@ -156,11 +192,58 @@ int16_t tqqtable::build() {
     if (l.a >= 0 && l.b >= 0 && static_cast<size_t>(l.a) < nfiles && static_cast<size_t>(l.b) < nfiles && l.a != l.b)
       links.push_back(l);
   mP.links = links;
-  if (mP.autoconnect) addautolinks();
+  srchtype* search = nullptr;
+  if (mP.search) {
+    search = srchtype::of(mP.search);
+    if (!search || !search->root) return kErrSearchForm;
+    // Files that a leaf of kind 17 or 18 names are the optional side of an
+    // outer join.
+    for (int32_t off = search->first; off; off = search->item(off)->next) {
+      srchitem* it = search->item(off);
+      if ((it->kind == kQtNoRecord || it->kind == kQtHasRecord) && it->hasfield())
+        for (size_t i = 0; i < nfiles; ++i)
+          if (mP.files[i].ref.fn == it->field->fn && mP.files[i].ref.loc.app == it->field->loc.app)
+            mItems[i]->inner = 1;
+    }
+  }
+  if (mP.autoconnect) {
+    const size_t before = mP.links.size();
+    addautolinks();
+    // Automatic connections with nothing else to join the files by: a
+    // join that finds no connection is refused rather than read as every
+    // combination of records.
+    if (nfiles > 1 && mP.links.size() == before && !search && mP.conds.empty() && before == 0)
+      return kErrSearchForm;
+  }
   const int16_t r = orderitems();
   if (r) return r;
   prepare();
+  if (search)
+    if (const int16_t e = setupsearch()) return e;
   return maybesort();
+}
+
+int16_t tqqtable::setupsearch() {
+  int16_t err = 0;
+  srchptr sp(mP.search, err);
+  if (err) return err;
+  const short n = static_cast<short>(mItems.size());
+  sp.setitemnos(mTrans, [this](const fldfnxn& ref) { return itemofref(ref); });
+  srchtype* h = sp.head();
+  for (int32_t off = h->first; off; off = h->item(off)->next) {
+    srchitem* it = h->item(off);
+    if (it->isnode()) continue;
+    it->tableitem = std::min<int16_t>(std::max<int16_t>(it->tableitem, 1), n);
+    it->level = std::min<int16_t>(it->level, n);
+    if (n == 0) continue;
+    mItems[it->tableitem - 1]->hasconds = 1;
+    if (it->level > 0) mItems[it->level - 1]->hascalcs = 1;
+  }
+  sp.qcalc(mTrans, 0);
+  sp.setixn(mTrans, nullptr, 1);
+  mStates = static_cast<size_t>(h->detsetlen() / 4 + 1);
+  for (auto& it : mItems) it->states.assign(mStates, kQsUndecided);
+  return 0;
 }
 
 void tqqtable::addautolinks() {
@@ -218,6 +301,48 @@ int16_t tqqtable::orderitems() {
     for (short s : mP.calcs[c].reads)
       if (s >= 0 && static_cast<size_t>(s) < n) dep[mFileItems + c][s] = true;
   close();
+  // The search: a parent is read after its child (by sequence number), and
+  // the file of a compared field after the files its calculation reads.
+  if (srchtype* h = mP.search ? srchtype::of(mP.search) : nullptr) {
+    int16_t err = 0;
+    srchptr sp(mP.search, err);
+    auto sourceofref = [&](const fldfnxn& ref) -> short {
+      for (size_t i = 0; i < static_cast<size_t>(mFileItems); ++i)
+        if (ref.fn != 0 && mP.files[i].ref.fn == ref.fn && mP.files[i].ref.loc.app == ref.loc.app)
+          return static_cast<short>(i + 1);
+      return 0;
+    };
+    for (int32_t off = h->first; off; off = h->item(off)->next) {
+      srchitem* it = h->item(off);
+      if (it->isnode() || !it->hasfield()) continue;
+      const short mine = sourceofref(*it->field);
+      if (!mine) continue;
+      if ((it->kind == kQtConnTo || it->kind == kQtConnFrom) && it->otherfile) {
+        fldfnxn o;
+        o.set(it->field->loc, it->otherfile, 0);
+        const short other = sourceofref(o);
+        if (!other) continue;
+        if (it->kind == kQtConnTo) after(other - 1, mine - 1);
+        else after(mine - 1, other - 1);
+      } else if (it->iscalc) {
+        sp.calcitems(*it, sourceofref, [&](short s) {
+          if (s > 0) after(mine - 1, s - 1);
+        });
+      }
+    }
+    // Two fields compared: the file with an index on its field comes later,
+    // so that it finds its records through that index.
+    for (int32_t off = h->first; off; off = h->item(off)->next) {
+      fldfnxn fa, fb;
+      if (!srchptr::fieldpair(*h->item(off), fa, fb)) continue;
+      const short a = sourceofref(fa), b = sourceofref(fb);
+      if (!a || !b || a == b) continue;
+      const bool aix = mItems[a - 1]->row->findindex(fa.xn, 1, 0, 1, 0) != nullptr;
+      const bool bix = mItems[b - 1]->row->findindex(fb.xn, 1, 0, 1, 0) != nullptr;
+      if (bix && !aix) after(b - 1, a - 1);
+      else if (aix && !bix) after(a - 1, b - 1);
+    }
+  }
   // A link is best decided by the file that can find its records through
   // an index on its field: it comes after the other (a parent after its
   // child, by sequence number).
@@ -266,7 +391,10 @@ int16_t tqqtable::orderitems() {
   }
   mItems = std::move(ordered);
   mPos.assign(n, 0);
-  for (size_t p = 0; p < n; ++p) mPos[mItems[p]->source] = static_cast<int>(p);
+  for (size_t p = 0; p < n; ++p) {
+    mPos[mItems[p]->source] = static_cast<int>(p);
+    mItems[p]->number = static_cast<short>(p + 1);
+  }
   return 0;
 }
 
@@ -319,16 +447,58 @@ void tqqtable::restart(size_t k) {
   it.matched = 0;
   it.nulled = 0;
   it.ended = 0;
+  if (mStates) {
+    searchrestore(it);
+    setindno(it);
+  }
 }
 
-int16_t tqqtable::conds(const item& it) {
+void tqqtable::searchrestore(item& it) {
+  if (it.number > 1) it.states = mItems[it.number - 2]->states;
+  else std::fill(it.states.begin(), it.states.end(), kQsUndecided);
+}
+
+void tqqtable::setindno(item& it) {
+  // A file item whose index the sort did not fix, and that does not seek
+  // through a link, scans through the index the search offers for it.
+  if (!it.isfile || it.fixed || it.seek >= 0) return;
+  it.scan = it.seqscan;
+  it.descending = 0;
+  it.searchscan = 0;
+  const int32_t fileno = mP.files[it.source].ref.fn;
+  if (!fileno) return;
+  int16_t err = 0;
+  srchptr sp(mP.search, err);
+  tqindex* index = nullptr;
+  uchar desc = 0;
+  if (err || !sp.qgetbestindex(mTrans, fileno, it.states.data(), it.number, index, desc)) return;
+  if (crbind* ib = it.row->getindex(index)) {
+    it.scan = ib;
+    it.descending = desc;
+    it.searchscan = 1;
+  }
+}
+
+int16_t tqqtable::searchtest(item& it) {
+  if (!mStates) return 0;
+  searchrestore(it);
+  if (!it.hascalcs && !it.hasconds) return 0;
+  int16_t err = 0;
+  srchptr sp(mP.search, err);
+  if (err) return err;
+  if (it.hascalcs) sp.qcalc(mTrans, it.number);
+  if (!it.hasconds) return 0;
+  return sp.head()->qtest(mTrans, nullptr, it.states.data(), it.number) == kQsFalse ? 1 : 0;
+}
+
+int16_t tqqtable::conds(item& it) {
   for (int c : it.conds) {
     const dmrecordtest& t = mP.conds[c].test;
     if (!t) continue;
     const int16_t r = t();
     if (r) return r;
   }
-  return 0;
+  return searchtest(it);
 }
 
 bool tqqtable::linksok(const item& it) {
@@ -421,11 +591,24 @@ int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
           }
         }
       } else {
-        const fpmode m = first ? (it.descending ? 1 : 0) : (it.descending ? 3 : 2);
-        r = it.slot->find(m, mTrans, it.row, it.scan, lock, nullptr, 0);
-        if (r == tqindex::kExact) r = 0;
+        int16_t skip = skiprec::kStep;
+        if (!first && mStates) {
+          // The search may jump over keys that cannot match, or end the scan.
+          searchrestore(it);
+          int16_t err = 0;
+          srchptr sp(mP.search, err);
+          skip = err ? err : sp.qskip(mTrans, it.row, it.scan->index, it.descending, lock, it.states.data());
+        }
+        if (skip == skiprec::kStep) {
+          const fpmode m = first ? (it.descending ? 1 : 0) : (it.descending ? 3 : 2);
+          r = it.slot->find(m, mTrans, it.row, it.scan, lock, nullptr, 0);
+          if (r == tqindex::kExact) r = 0;
+        } else {
+          r = skip;
+        }
       }
       first = false;
+      if (r == 0) ++it.reads;
     }
     if (r == kRecBroken) {  // a record that cannot be read is passed over
       r = 0;
@@ -517,6 +700,7 @@ int16_t tqqtable::maybesort() {
     if (ib && ib->index && !ib->index->ispartial1()) {
       outer.scan = ib;
       outer.descending = desc;
+      outer.fixed = 1;
       return 0;
     }
   }

@@ -12,8 +12,18 @@
 // through an equality with an earlier file (a connection to a parent or
 // child, or a link between two fields) finds them through an index.
 //
+// A search given as a handle is split over the items: each leaf is decided
+// at the item that provides what it reads, calculations are evaluated once
+// per record of the item they read, each file item scans through the index
+// the search offers for it (a connection to an earlier file first, then
+// "=") and skips the ranges of that index that cannot match. Leaves of
+// kinds 17 and 18 (a file has no record, has one) make their file the
+// optional side of an outer join.
+//
 // Sound behaviour kept where the older design differs: DISTINCT removes
-// every repeated row, not only repeated neighbours.
+// every repeated row, not only repeated neighbours; a leaf whose field no
+// item provides (a variable, a file outside the join) is decided at the
+// first item rather than never.
 
 #include <bitset>
 #include <cstdint>
@@ -22,6 +32,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/util/fldfnxn.h"
+#include "core/util/handle.h"
 #include "data/dmtable.h"
 
 class crbtype;
@@ -31,11 +43,17 @@ struct crbind;
 
 // A file of the join.
 struct dmqfile {
+  dmqfile() = default;
+  dmqfile(crbtype* r, uchar in) : row(r), inner(in) {}
+  dmqfile(crbtype* r, uchar in, const fldfnxn& f) : row(r), inner(in), ref(f) {}
   crbtype* row = nullptr;  // its record buffer
   // The optional side of an outer join: a row of the other files that no
   // record of this file satisfies gets this file's null record instead
   // (no record, every field null), tested by the conditions again.
   uchar inner = 0;
+  // The file's reference (location and file number), by which the fields
+  // of the search name it.
+  fldfnxn ref;
 };
 
 // The sources a condition or a calculated column reads: files 0 to n-1 in
@@ -81,6 +99,9 @@ struct dmqtableparms {
   std::vector<dmqcond> conds;
   std::vector<dmqlink> links;
   uchar autoconnect = 1;              // add the links of the connections between the files
+  // The search (a handle of data/search.h, finished; taken over and
+  // disposed of with the table; empty: none).
+  handle search;
   std::vector<dmsortfield> sort;      // sort fields (rows of files or of calculated columns)
   std::vector<dmqcolumn> distinct;    // DISTINCT over these columns (none: every row)
   uchar alwayssort = 0;               // sort even when the first file's index gives the order
@@ -115,6 +136,11 @@ class tqqtable final : public tqtable {
   // Whether the item of a file reaches its records through an index of a
   // link (rather than reading every record).
   bool seeks(short file) const;
+  // Whether the item of a file scans through an index its search chose.
+  bool searchscans(short file) const;
+  // Records made current by the item of a file so far (read through an
+  // index or by file pointer).
+  int64_t reads(short file) const;
 
  private:
   struct item;
@@ -126,7 +152,15 @@ class tqqtable final : public tqtable {
   int16_t produce(uchar lock, uchar breakAllowed);
   int16_t nextof(item& it, uchar lock, uchar breakAllowed);
   void restart(size_t k);
-  int16_t conds(const item& it);
+  int16_t conds(item& it);
+  // The search's part of an item: its state array from the outer item,
+  // the calculations of its level and its leaves; 0 passes (or is still
+  // undecided), 1 does not.
+  int16_t searchtest(item& it);
+  void searchrestore(item& it);
+  void setindno(item& it);
+  int16_t setupsearch();
+  short itemofref(const fldfnxn& ref) const;
   bool linksok(const item& it);
   // Whether the row now current is one not delivered before (DISTINCT).
   bool isdistinct();
@@ -136,6 +170,7 @@ class tqqtable final : public tqtable {
   int16_t sortedfetch(fpmode mode, uchar lock);
 
   dmqtableparms mP;
+  size_t mStates = 0;  // entries of a state array (0: no search)
   std::vector<std::unique_ptr<item>> mItems;  // nested-loop order
   std::vector<int> mPos;                      // source -> position in mItems
   size_t mCur = 0;                            // the item the loop stands at

@@ -5,15 +5,20 @@
 // decisions only spare reading records that cannot match.
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <new>
 
 #include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
+#include "core/data/dfttype.h"
 #include "core/data/finfotype.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
 #include "data/search.h"
+#include "data/searchtok.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 
@@ -344,4 +349,167 @@ int16_t srchptr::sskip(tqtrans* trans, crbtype* row, tqindex* index, uchar backw
 
 int16_t srchptr::qskip(tqtrans* trans, crbtype* row, tqindex* index, uchar backwards, uchar lock, qs_type* states) {
   return skip(trans, row, index, backwards, lock, 1, states);
+}
+
+// ---------------------------------------------------------------- query tables
+
+void srchptr::calcitems(srchitem& leaf, const itemoffn& itemof, const std::function<void(short)>& each) {
+  if (!leaf.iscalc || leaf.datalen <= 0) return;
+  const locptype loc = leaf.field ? leaf.field->loc : locptype{};
+  const uchar* tok = leaf.data();
+  const int32_t n = leaf.datalen;
+  for (int32_t pos = 0; pos < n;) {
+    srchtok::token t;
+    if (!srchtok::read(loc, tok, pos, n, t) || t.len <= 0) return;
+    if (t.type == srchtok::kField) {
+      fldfnxn ref = t.ref;
+      fldfnxn simple;
+      if (ref.irefset() && ref.getsimplefnxn(simple, 0, 0)) ref = simple;
+      if (const short k = itemof(ref)) each(k);
+    } else if (t.type == srchtok::kFunction &&
+               (t.fn == srchtok::kFnFieldByName || t.fn == srchtok::kFnEvalText || t.fn == srchtok::kFnEvalText2)) {
+      each(-1);  // may read any field: only the last item has every one current
+    }
+    pos += t.len;
+  }
+}
+
+namespace {
+
+// A calculation that compares two fields of different items ("a = b") is
+// made a comparison of the later item's field with a calculation that reads
+// the earlier one, so that the later item can find its records through an
+// index on its field and skip what cannot match. False leaves it as it was.
+bool splitacross(tqtrans* trans, srchitem& it, const srchptr::itemoffn& itemof) {
+  if (!trans) return false;
+  srchtok::token a, b;
+  if (!srchptr::fieldpair(it, a.ref, b.ref)) return false;
+  uchar* tok = it.data();
+  const int32_t n = it.datalen;
+  srchtok::shape sh;
+  const locptype loc = it.field ? it.field->loc : locptype{};
+  srchtok::examine(loc, tok, n, sh);
+  const int32_t bfrom = sh.firstcmp + 1;
+  srchtok::read(loc, tok, 0, n, a);
+  srchtok::read(loc, tok, bfrom, n, b);
+  const short ia = itemof(a.ref), ib = itemof(b.ref);
+  if (!ia || !ib || ia == ib) return false;
+  // The later item's field is compared; the earlier one's becomes the value.
+  const bool blater = ib > ia;
+  fldfnxn& later = blater ? b.ref : a.ref;
+  finfotype info;
+  if (!trans->getftyp(later, info, nullptr) || !info.cancompare() || info.type == kCharacter) return false;
+  qtptype k = 0;
+  switch (tok[sh.firstcmp]) {
+    case srchtok::kEq: k = kQtEq; break;
+    case srchtok::kNe: k = kQtNe; break;
+    // "a < b" read from b's side is "b > a".
+    case srchtok::kGt: k = blater ? kQtLt : kQtGt; break;
+    case srchtok::kLt: k = blater ? kQtGt : kQtLt; break;
+    case srchtok::kGe: k = blater ? kQtLe : kQtGe; break;
+    case srchtok::kLe: k = blater ? kQtGe : kQtLe; break;
+    default: return false;
+  }
+  auto* ref = new (std::nothrow) fldfnxn(later);
+  if (!ref) return false;
+  const int32_t from = blater ? 0 : bfrom;
+  const int32_t len = blater ? a.len : b.len;
+  std::memmove(tok, tok + from, static_cast<size_t>(len));
+  it.datalen = len;
+  delete it.field;
+  it.field = ref;
+  it.kind = k;
+  it.stype = ffttodft(info.type, info.subtype);
+  it.ssub = info.subtype;
+  it.nopresence = info.type == kSequence ? 1 : 0;
+  it.calckind = kSrchCalc;
+  return true;
+}
+
+}  // namespace
+
+bool srchptr::fieldpair(srchitem& it, fldfnxn& a, fldfnxn& b) {
+  // (A leaf with a compiled form keeps it after its data bytes: not rewritten.)
+  if (it.kind != kQtTrue || !it.iscalc || it.rtval || it.hasfield() || it.datalen <= 0 || it.fastlen > 0)
+    return false;
+  const locptype loc = it.field ? it.field->loc : locptype{};
+  const uchar* tok = it.data();
+  const int32_t n = it.datalen;
+  srchtok::shape sh;
+  if (!srchtok::examine(loc, tok, n, sh) || sh.lastandor >= 0 || sh.firstcmp <= 0 || sh.firstcmp >= n - 1)
+    return false;
+  srchtok::token ta, tb;
+  const int32_t bfrom = sh.firstcmp + 1;
+  if (!srchtok::read(loc, tok, 0, n, ta) || ta.type != srchtok::kField || ta.len != sh.firstcmp) return false;
+  if (!srchtok::read(loc, tok, bfrom, n, tb) || tb.type != srchtok::kField || bfrom + tb.len != n) return false;
+  if (ta.ref.irefset() || tb.ref.irefset()) return false;
+  a = ta.ref;
+  b = tb.ref;
+  return true;
+}
+
+void srchptr::setitemnos(tqtrans* trans, const itemoffn& itemof) {
+  for (int32_t off = head()->first; off; off = item(off)->next) {
+    srchitem* it = item(off);
+    if (it->isnode()) continue;
+    splitacross(trans, *it, itemof);
+    short at = 1;
+    if (it->hasfield())
+      if (const short k = itemof(*it->field)) at = k;
+    it->level = 0;
+    const qtptype k = it->kind;
+    if (k >= kQtConnTo && k <= kQtNotConnFrom && it->hasfield() && it->otherfile) {
+      fldfnxn other;
+      other.set(it->field->loc, it->otherfile, 0);
+      other.chan = it->field->chan;
+      const short later = itemof(other);
+      if (later > at) {
+        // The other file comes later: the leaf is decided there, seen from
+        // that file (the annotation finds its connection numbers again).
+        static constexpr qtptype kTurned[] = {0, kQtConnFrom, kQtConnTo, kQtNotConnFrom, kQtNotConnTo};
+        it->kind = kTurned[k];
+        const int32_t mine = it->field->fn;
+        *it->field = other;
+        it->otherfile = mine;
+        std::swap(it->parentno, it->revconn);
+        at = later;
+      }
+    }
+    if (it->iscalc) {
+      short level = 0;
+      calcitems(*it, itemof, [&](short n) { level = n < 0 ? SHRT_MAX : std::max(level, n); });
+      it->level = level;
+      at = std::max(at, level);
+    }
+    it->tableitem = at;
+  }
+}
+
+void srchptr::qcalc(tqtrans* trans, short level) {
+  for (int32_t off = head()->first; off; off = item(off)->next) {
+    srchitem* it = item(off);
+    if (it->isnode() || !it->iscalc || it->level != level || !it->hasfield()) continue;
+    const qtptype k = it->kind;
+    if (!((k >= kQtGt && k <= kQtNe) || k == kQtEq)) continue;
+    it->disposevalptr();
+    short kind = 0;
+    uchar* tok = nullptr;
+    int32_t len = 0;
+    it->getcalc(kind, tok, len);
+    fldval* r = nullptr;
+    if (!trans || trans->evalcalc(it->field->loc, kind, tok, len, r) || !r) continue;
+    fldval v = *r;
+    finfotype info;
+    if (v.gettype() == kDate && trans->getftyp(*it->field, info, nullptr) && info.type == kDate)
+      v.conv(kDate, info.subtype);
+    const int32_t room = srchtok::keyroom(v);
+    if (room <= 0) continue;
+    auto* bytes = new (std::nothrow) uchar[static_cast<size_t>(room)];
+    if (!bytes) continue;
+    int32_t n = 0;
+    cdeftype def;
+    def.loadbuf(v, it->stype, 0, it->nopresence, room, bytes, n);
+    it->rtval = bytes;
+    it->rtlen = n;
+  }
 }

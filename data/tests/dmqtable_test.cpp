@@ -1,14 +1,17 @@
 // Query tables over a real data file: joins compared with a brute-force
 // nested loop over the same records, automatic connections in either
 // order, index seeks, outer joins through null records, DISTINCT with
-// repeated rows that are not neighbours, calculated columns, sorted rows and
-// the limit on items.
+// repeated rows that are not neighbours, calculated columns, sorted rows,
+// the limit on items, and searches split over the items (conditions across
+// files, index skips on inner files, outer joins by kind 17).
 
 #include "data/dmqtable.h"
+#include "data/search.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -382,6 +385,237 @@ TEST_F(QueryTable, ErrorsOfItemsStopTheLoop) {
   p.files = {{&loose, 0}};
   p.conds.clear();
   EXPECT_EQ(dmBuildqtable(tr.get(), p, t), kErrTabNoBuffer);
+}
+
+// A transaction whose file 1 is the owners' buffer and file 2 the items',
+// as a client's file classes would give them, so that a search names the
+// files of a query table by number.
+class maptrans : public tqtrans {
+ public:
+  maptrans(tqclient* c, crbtype* owners, crbtype* items) : tqtrans(gman, c, nullptr, nullptr), mRows{nullptr, owners, items} {}
+  crbtype* rowof(int32_t fn) const { return fn >= 1 && fn <= 2 ? mRows[fn] : nullptr; }
+  int16_t getfval(fldfnxn& ref, ffttype t, short sub, fldval& out) override {
+    crbtype* row = rowof(ref.fn);
+    if (!row) return tqtrans::getfval(ref, t, sub, out);
+    row->getfval(ref.xn, t, sub, out);
+    return 0;
+  }
+  bool getftyp(fldfnxn& ref, finfotype& info, strxxx*) override {
+    crbtype* row = rowof(ref.fn);
+    if (!row || ref.xn < 1 || ref.xn > row->fcnt()) return false;
+    row->getftyp(locptype{}, ref.xn, info, 1);
+    return true;
+  }
+  bool getchain(fldfnxn&, fldfnxn&, uchar) override { return false; }
+  bool getcrb(fldfnxn& ref, crbtype*& row, uchar, uchar, uchar) override {
+    row = rowof(ref.fn);
+    return row != nullptr;
+  }
+
+ private:
+  crbtype* mRows[3];
+};
+
+class SearchedQueryTable : public QueryTable {
+ protected:
+  static fldfnxn ref(int32_t fn, short field = 0) {
+    fldfnxn r;
+    r.set(locptype{}, fn, field);
+    return r;
+  }
+  // One building step: a condition on a field with a number or a text, a
+  // test of a file's record, or a connector.
+  struct step {
+    qtptype kind = 0;
+    int32_t fn = 0;
+    short field = 0;
+    std::string text;
+    int32_t n = 0;
+  };
+  static step K(qtptype k) { return step{k, 0, 0, {}, 0}; }
+  static step N(qtptype k, int32_t fn, short f, int32_t n) { return step{k, fn, f, {}, n}; }
+  static step T(qtptype k, int32_t fn, short f, const std::string& s) { return step{k, fn, f, s, 0}; }
+  static step R(qtptype k, int32_t fn, short f) { return step{k, fn, f, {}, 0}; }
+
+  handle search(maptrans& mt, const std::vector<step>& steps) {
+    handle h;
+    int16_t err = srchAdditem(&mt, h, kQtClear, nullptr, nullptr, 0, kSrchPlain);
+    for (const step& s : steps) {
+      if (err) break;
+      if (s.fn == 0) {
+        err = srchAdditem(&mt, h, s.kind, nullptr, nullptr, 0, kSrchPlain);
+        continue;
+      }
+      fldfnxn r = ref(s.fn, s.field);
+      fldval v;
+      if (!s.text.empty()) {
+        v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.text.data()), static_cast<int32_t>(s.text.size()), 0);
+      } else {
+        v.setlong(s.n);
+      }
+      const bool novalue = s.kind == kQtNoRecord || s.kind == kQtHasRecord;
+      err = srchAdditem(&mt, h, s.kind, &r, novalue ? nullptr : &v, 0, kSrchPlain);
+    }
+    if (!err) err = srchAdditem(&mt, h, kQtFinish, nullptr, nullptr, 0, kSrchPlain);
+    EXPECT_EQ(err, 0);
+    return h;
+  }
+  dmqtableparms parms(maptrans& mt, const std::vector<step>& steps, uchar ownersinner = 0) {
+    dmqtableparms p;
+    p.files = {{orow.get(), ownersinner, ref(1)}, {irow.get(), 0, ref(2)}};
+    p.autoconnect = 0;
+    p.search = search(mt, steps);
+    return p;
+  }
+  std::string cityof(int32_t ownerseq) const {
+    const owner* o = ownerof(ownerseq);
+    return o ? o->city : std::string();
+  }
+};
+
+// Each condition of the search is decided where its file is current: the
+// outer file scans through the index of its range and skips what cannot
+// match; the joined owner is found through the connection. The rows are
+// those of the brute-force join.
+TEST_F(SearchedQueryTable, ConditionsOnEachFileAreDecidedAtItsItem) {
+  addowners(30);
+  additems(400);
+  maptrans mt(client, orow.get(), irow.get());
+  dmqtableparms p = parms(mt, {N(kQtGe, 2, kAmount, 25), K(kQtAnd), T(kQtEq, 1, kCity, "city1"), K(kQtAnd),
+                               N(kQtEq, 2, kGrp, 2)});
+  p.autoconnect = 1;
+  tqtable* t = nullptr;
+  ASSERT_EQ(dmBuildqtable(&mt, std::move(p), t), 0);
+  auto* q = static_cast<tqqtable*>(t);
+  EXPECT_EQ(q->order(), (std::vector<short>{1, 0}));  // the child first
+  EXPECT_TRUE(q->seeks(0));
+  int16_t end = 0;
+  const pairs got = rows(t, end, irow.get(), orow.get());
+  EXPECT_EQ(end, kTabNoRecord);
+  EXPECT_TRUE(q->searchscans(1));
+  pairs want;
+  int64_t inrange = 0;
+  for (const item& it : itemlist) {
+    inrange += it.amount >= 25 ? 1 : 0;
+    if (it.owner && it.amount >= 25 && it.grp == 2 && cityof(it.owner) == "city1") want.emplace_back(it.seq, it.owner);
+  }
+  EXPECT_FALSE(want.empty());
+  EXPECT_EQ(sorted(got), sorted(want));
+  // The items of the range and a record at its start, not all 400.
+  EXPECT_LE(q->reads(1), inrange + 2);
+  dmDisposetable(t);
+}
+
+// An indexed condition on the inner file of a join skips through that
+// file's index: the file reads the records of the range, not every record
+// for every outer record.
+TEST_F(SearchedQueryTable, AnIndexedConditionOnTheInnerFileSkips) {
+  addowners(8);
+  additems(300);
+  maptrans mt(client, orow.get(), irow.get());
+  struct tcase {
+    std::vector<step> steps;
+    std::function<bool(const owner&, const item&)> pass;
+  };
+  const std::vector<tcase> cases = {
+      {{N(kQtEq, 2, kAmount, 7), K(kQtAnd), T(kQtEq, 1, kCity, "city2")},
+       [](const owner& o, const item& it) { return it.amount == 7 && o.city == "city2"; }},
+      {{N(kQtGe, 2, kAmount, 30), K(kQtAnd), N(kQtLt, 2, kAmount, 33)},
+       [](const owner&, const item& it) { return it.amount >= 30 && it.amount < 33; }},
+      {{T(kQtBegins, 2, kIname, "Item1"), K(kQtOr), T(kQtBegins, 2, kIname, "item1")},
+       [](const owner&, const item& it) { return it.name.rfind("Item1", 0) == 0 || it.name.rfind("item1", 0) == 0; }},
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    dmqtableparms p = parms(mt, cases[c].steps);
+    tqtable* t = nullptr;
+    ASSERT_EQ(dmBuildqtable(&mt, std::move(p), t), 0);
+    auto* q = static_cast<tqqtable*>(t);
+    int16_t end = 0;
+    const pairs got = rows(t, end, orow.get(), irow.get());
+    EXPECT_EQ(end, kTabNoRecord);
+    pairs want;
+    for (const owner& o : ownerlist)
+      for (const item& it : itemlist)
+        if (cases[c].pass(o, it)) want.emplace_back(o.seq, it.seq);
+    EXPECT_FALSE(want.empty());
+    EXPECT_EQ(sorted(got), sorted(want));
+    EXPECT_TRUE(q->searchscans(1));
+    // The rows themselves, and for each owner a first read and the ends of
+    // the ranges: far from every item for every owner.
+    EXPECT_LE(q->reads(1), static_cast<int64_t>(want.size() + 3 * ownerlist.size()));
+    dmDisposetable(t);
+  }
+}
+
+// Kind 17 names the optional side of an outer join: an item whose owner is
+// missing, or fails the condition that belongs to the join, gets one row
+// with the owner's null record.
+TEST_F(SearchedQueryTable, NoRecordMakesAnOuterJoin) {
+  addowners(12);
+  additems(150);  // every fifth item has no owner
+  maptrans mt(client, orow.get(), irow.get());
+  dmqtableparms p = parms(mt, {T(kQtEq, 1, kCity, "city1"), K(kQtOr), R(kQtNoRecord, 1, kOname)});
+  p.autoconnect = 1;
+  tqtable* t = nullptr;
+  ASSERT_EQ(dmBuildqtable(&mt, std::move(p), t), 0);
+  EXPECT_EQ(static_cast<tqqtable*>(t)->order(), (std::vector<short>{1, 0}));  // the inner file last
+  int16_t end = 0;
+  const pairs got = rows(t, end, irow.get(), orow.get());
+  EXPECT_EQ(end, kTabNoRecord);
+  pairs want;
+  for (const item& it : itemlist)
+    want.emplace_back(it.seq, it.owner && cityof(it.owner) == "city1" ? it.owner : 0);
+  EXPECT_TRUE(std::any_of(want.begin(), want.end(), [](auto& w) { return w.second != 0; }));
+  EXPECT_TRUE(std::any_of(want.begin(), want.end(), [](auto& w) { return w.second == 0; }));
+  EXPECT_EQ(sorted(got), sorted(want));
+  dmDisposetable(t);
+}
+
+// A condition on a file outside the table reads that file's current record
+// once, at the first item: it can exclude every row.
+TEST_F(SearchedQueryTable, AConditionOutsideTheTableIsDecidedAtTheFirstItem) {
+  addowners(4);
+  additems(60);
+  maptrans mt(client, orow.get(), irow.get());
+  ASSERT_EQ(owners->find(0, tr.get(), orow.get(), 1, 0, nullptr, 0), 0);
+  const std::string city = gettext(orow.get(), kCity);
+  for (const bool same : {true, false}) {
+    SCOPED_TRACE(same);
+    dmqtableparms p;
+    p.files = {{irow.get(), 0, ref(2)}};
+    p.search = search(mt, {N(kQtEq, 2, kGrp, 1), K(kQtAnd), T(kQtEq, 1, kCity, same ? city : city + "x")});
+    tqtable* t = nullptr;
+    ASSERT_EQ(dmBuildqtable(&mt, std::move(p), t), 0);
+    int16_t end = 0;
+    const pairs got = rows(t, end, irow.get(), nullptr);
+    pairs want;
+    if (same)
+      for (const item& it : itemlist)
+        if (it.grp == 1) want.emplace_back(it.seq, 0);
+    EXPECT_EQ(got, want);
+    dmDisposetable(t);
+  }
+}
+
+// Automatic connections between files that have none, with nothing else to
+// join them, are refused (1230) rather than read as every combination.
+TEST_F(QueryTable, AutomaticConnectionsThatFindNothingAreRefused) {
+  addowners(5);
+  short err = 0;
+  crbtype other(tr.get(), owners, err, nullptr);
+  ASSERT_EQ(err, 0);
+  other.setrowkind(0);
+  dmqtableparms p;
+  p.files = {{orow.get(), 0}, {&other, 0}};
+  tqtable* t = nullptr;
+  EXPECT_EQ(dmBuildqtable(tr.get(), p, t), kErrSearchForm);
+  EXPECT_EQ(t, nullptr);
+  p.autoconnect = 0;
+  ASSERT_EQ(dmBuildqtable(tr.get(), p, t), 0);
+  int16_t end = 0;
+  EXPECT_EQ(rows(t, end, orow.get(), &other).size(), 25u);
+  dmDisposetable(t);
 }
 
 }  // namespace

@@ -6,11 +6,8 @@
 
 #include <chrono>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <thread>
-#include <unordered_map>
-#include <vector>
 
 #include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
@@ -24,7 +21,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmclient.h"
-#include "data/dmtable.h"
+#include "data/dmctables.h"
 #include "data/search.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -32,75 +29,25 @@
 
 namespace {
 
-// A table in a find state is kept by number (the state holds 32 bits): the
-// table, the compiled search it tests with (its own copy) and whether it
-// was sorted. Only the stack that holds the execution turn touches the
-// entries; the map itself is locked because every stack shares it.
-struct ftentry {
-  tqtable* table = nullptr;
-  handle search;
-};
-
-std::mutex gTablesLock;
-std::unordered_map<int32_t, ftentry*>& tables() {
-  static auto* t = new std::unordered_map<int32_t, ftentry*>;
-  return *t;
-}
-int32_t gNextTable = 0;
-
-ftentry* entryof(int32_t id) {
-  if (id == 0) return nullptr;
-  std::lock_guard<std::mutex> g(gTablesLock);
-  auto it = tables().find(id);
-  return it == tables().end() ? nullptr : it->second;
-}
-
-int32_t keep(ftentry* e) {
-  std::lock_guard<std::mutex> g(gTablesLock);
-  do {
-    if (++gNextTable <= 0) gNextTable = 1;
-  } while (tables().count(gNextTable));
-  tables()[gNextTable] = e;
-  return gNextTable;
-}
-
-void release(int32_t id) {
-  ftentry* e = nullptr;
-  {
-    std::lock_guard<std::mutex> g(gTablesLock);
-    auto it = tables().find(id);
-    if (it == tables().end()) return;
-    e = it->second;
-    tables().erase(it);
-  }
-  dmDisposetable(e->table);
-  if (e->search) dmcDisposesearch(e->search);
-  delete e;
-}
-
 bool samepos(const filptr& a, const filptr& b) {
   if (a.segment == 0 && b.segment == 0) return true;
   return a.segment == b.segment && a.offset == b.offset && a.block == b.block;
 }
 
-bool samefile(const fldfnxn& a, const fldfnxn& b) {
-  return a.fn == b.fn && a.loc.app == b.loc.app;
-}
-
 }  // namespace
 
-bool hastable(const clfinfotype& state) { return entryof(state.table) != nullptr; }
+// The find state holds the number of a table of the client layer.
+bool hastable(const clfinfotype& state) { return dmcTableof(state.table) != nullptr; }
 
 void disposetable(clfinfotype& state) {
-  if (state.table != 0) release(state.table);
+  if (state.table != 0) dmcDisposetable(state.table);
   state.table = 0;
 }
 
 int16_t fetchtable(clfinfotype& state, fpmode mode) {
-  ftentry* e = entryof(state.table);
-  if (!e) return kErrNoMoreRecords;
+  if (!dmcTableof(state.table)) return kErrNoMoreRecords;
   threadGMvars& gm = threadGMvars::current();
-  return dmFetch(e->table, mode, gm.waitlocks, gm.breakallowed);
+  return dmcFetch(state.table, mode, gm.waitlocks, gm.breakallowed);
 }
 
 // ---------------------------------------------------------------- searches
@@ -181,73 +128,33 @@ int16_t buildtable(superinst* inst, short opcode, fldfnxn field, uchar exact, uc
       break;
   }
 
-  crbtype* mainrow = dmcGetcrb(mainref);
-  if (!mainrow) return kErrNoCurrentRecord;
-  auto* e = new (std::nothrow) ftentry;
-  if (!e) return kErrClientNoMemory;
+  if (!dmcGetcrb(mainref)) return kErrNoCurrentRecord;
 
   // 3. The table tests with its own compiled copy of the current search.
+  handle search;
   if (usesearch) {
     const int16_t r = setcursrchhan(inst, 1, 0);
     if (r == 1) {
       usesearch = 0;
     } else if (r != 0) {
-      delete e;
       return r;
     } else {
-      const int16_t c = compilesearch(e->search);
+      const int16_t c = compilesearch(search);
       if (c == 1) usesearch = 0;
-      else if (c != 0) {
-        delete e;
-        return c;
-      }
+      else if (c != 0) return c;
     }
   }
 
-  tqtrans* trans = threadDMvars::current().currtrans;
-  dmstableparms parms;
-  parms.main = mainrow;
-  if (!field.isempty1() && !samefile(field, mainref)) parms.indexrow = dmcGetcrb(field);
-  parms.indexfield = field.isempty1() ? 0 : field.xn;
-  parms.equalkeys = exact;
-  fldfnxn parent;
-  while (dmcNextparent(mainref, parent))
-    if (crbtype* row = dmcGetcrb(parent)) parms.parents.push_back(row);
-  // 4. The thread's sort fields.
-  if (usesort && gm.sortfields && gm.sortfields->count > 0) {
-    if (const int16_t err = dmsortfieldsof(trans, *gm.sortfields, parms.sort)) {
-      release(keep(e));
-      return err;
-    }
-  }
-  if (usesearch && e->search) {
-    handle* s = &e->search;
-    parms.test = [s]() { return dmcTestwithsearch(*s); };
-    // The search may also choose the index to read and skip the ranges of
-    // it that cannot match, so that a search on an indexed field reads only
-    // the records it may deliver.
-    parms.skip = [trans, s](crbtype* row, tqindex* index, uchar backwards, uchar lock) -> int16_t {
-      int16_t err = 0;
-      srchptr sp(*s, err);
-      return err ? 1 : sp.sskip(trans, row, index, backwards, lock);
-    };
-    parms.choose = [trans, s](uchar freechoice, tqindex* own, short& parentno, tqindex*& index,
-                              uchar& descending) {
-      int16_t err = 0;
-      srchptr sp(*s, err);
-      tqclf* clf = nullptr;
-      return !err && sp.sgetbestindex(trans, freechoice, own, clf, parentno, index, descending);
-    };
-  }
-  parms.lock = gm.waitlocks;
-  parms.breakAllowed = gm.breakallowed;
-
-  // 5. Build.
-  const int32_t id = keep(e);
-  if (const int16_t err = dmBuildtable(trans, std::move(parms), e->table)) {
-    release(id);
-    return err;
-  }
+  // 4. The thread's sort fields; 5. the table (a query table over the
+  // joined files unless the find is exact, continues or is opcode 63). The
+  // table takes the search over.
+  stfldtype* sort = usesort && gm.sortfields && gm.sortfields->count > 0 ? gm.sortfields.get() : nullptr;
+  const uchar usejoins = opcode != 63 && !exact && !cont ? 1 : 0;
+  int32_t id = 0;
+  const int16_t built = dmcBuildtable(usejoins, mainref, field, exact, search, sort, id, gm.waitlocks,
+                                      gm.breakallowed);
+  if (search) dmcDisposesearch(search);
+  if (built) return built;
 
   // 6. The first fetch.
   fpmode mode = 0;
@@ -259,7 +166,7 @@ int16_t buildtable(superinst* inst, short opcode, fldfnxn field, uchar exact, uc
     case 66: mode = (cont || exact) ? 4 : 0; break;
     default: mode = 0; break;
   }
-  int16_t r = dmFetch(e->table, mode, gm.waitlocks, gm.breakallowed);
+  int16_t r = dmcFetch(id, mode, gm.waitlocks, gm.breakallowed);
 
   // 7. Continuing: step the table up to the record that was current, then
   // one further.
@@ -268,10 +175,10 @@ int16_t buildtable(superinst* inst, short opcode, fldfnxn field, uchar exact, uc
       filptr now{};
       dmcGetfilptr(mainref, now);
       if (samepos(now, startpos)) {
-        r = dmFetch(e->table, opcode == 65 ? 2 : 3, gm.waitlocks, gm.breakallowed);
+        r = dmcFetch(id, opcode == 65 ? 2 : 3, gm.waitlocks, gm.breakallowed);
         break;
       }
-      r = dmFetch(e->table, 2, gm.waitlocks, gm.breakallowed);
+      r = dmcFetch(id, 2, gm.waitlocks, gm.breakallowed);
       if (r != 0) break;
       if (timedesc(gm.breakallowed, 20, 0)) {
         r = kErrUserBreak;
@@ -281,7 +188,7 @@ int16_t buildtable(superinst* inst, short opcode, fldfnxn field, uchar exact, uc
   }
   if (r != 0) {
     // 9. A failed build leaves no table.
-    release(id);
+    dmcDisposetable(id);
     return r;
   }
 

@@ -20,9 +20,12 @@
 #include "engine/method/sqstr.h"
 #include "engine/tests/buildfixture.h"
 #include "engine/tqcseqn.h"
+#include "engine/tests/methodtext.h"
 #include "tokfixture.h"
 
 namespace {
+
+using namespace methodtext;
 
 struct built {
   int16_t result = 0;
@@ -118,20 +121,6 @@ TEST_F(BuildscriptTest, RoundTripsThroughTheLineRenderer) {
   EXPECT_EQ(b.texts, method);
   const std::vector<uint16_t> commands = {1, 1, 22, 1, 25, 26, 27, 0, 28, 1, 31, 34, 1, 35, 174, 175, 176, 177, 145, 41};
   EXPECT_EQ(b.commands, commands);
-}
-
-// The name of a command and the label of an option as a line shows them.
-std::string cmdname(unsigned short cmd) {
-  sqcinfo info;
-  info.set(static_cast<short>(cmd), 0);
-  str255 s;
-  sqctype::readBuiltInCommandName(static_cast<unsigned short>(info.namenum), s, 1);
-  return std::string(s.view());
-}
-std::string optlabel(int32_t n) {
-  str255 s;
-  sqstrs::linelabel(n, s);
-  return std::string(s.view());
 }
 
 TEST_F(BuildscriptTest, RoundTripOfOperandsOptionsAndLoops) {

@@ -27,8 +27,11 @@
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqstr.h"
 #include "engine/tests/flowfixture.h"
+#include "engine/tests/methodtext.h"
 
 namespace {
+
+using namespace methodtext;
 
 using namespace flowtest;
 
@@ -41,38 +44,6 @@ struct item {
   int32_t grp = 0;
   int32_t amount = 0;
 };
-
-finfotype ftype(ffttype t, int32_t length = 0) {
-  finfotype f;
-  f.type = t;
-  f.length = length;
-  return f;
-}
-
-void addfield(rdeftype& d, short n, const char* name, const finfotype& f) {
-  d.setname(n, str255(name, kCsetNative));
-  d.setfinfo(n, f);
-}
-
-void puttext(crbtype& row, short field, const std::string& s) {
-  fldval v;
-  v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), 0);
-  row.putfval(field, v);
-}
-
-std::string cmdname(unsigned short cmd) {
-  sqcinfo info;
-  info.set(static_cast<short>(cmd), 0);
-  str255 s;
-  sqctype::readBuiltInCommandName(static_cast<unsigned short>(info.namenum), s, 1);
-  return std::string(s.view());
-}
-
-std::string optlabel(int32_t n) {
-  str255 s;
-  sqstrs::linelabel(n, s);
-  return std::string(s.view());
-}
 
 // The names of items in order, each followed by ",".
 std::string names(const std::vector<item>& items) {
