@@ -2,7 +2,8 @@
 // hash variable read straight from the variable tables (what a transaction
 // did before instances existed) and through the transaction (what every
 // variable read of a method does now), with no instance and with instances
-// declared; and a file-class field read through its instance beside the
+// declared; a local variable of a running method read through the
+// transaction; and a file-class field read through its instance beside the
 // same buffer read directly. Same values, same thread, warm, no locking.
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include "data/dfengine.h"
 #include "data/dmclient.h"
 #include "data/vartables.h"
+#include "engine/tqcseqn.h"
 
 namespace {
 
@@ -70,6 +72,32 @@ void BM_HashReadTransaction(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "instances declared" : "no instance");
 }
 BENCHMARK(BM_HashReadTransaction)->Arg(0)->Arg(1);
+
+// A local variable (field 1 of file 127, an integer holding 42) of a live
+// method run, read the way every method line reads one.
+void BM_LocalReadTransaction(benchmark::State& state) {
+  setup s;
+  tqcSeqn run;
+  locptype at = s.loc;
+  at.seqn = &run;
+  rdeftype* def = vtGetffmt(at, 127, 1);
+  def->setname(1, str255("count", kCsetNative));
+  finfotype f;
+  f.type = kInteger;
+  def->setfinfo(1, f);
+  fldfnxn local;
+  local.set(at, 127, 1);
+  fldval v;
+  v.setlong(42);
+  s.trans->putfval(local, v, 1);
+  fldval out;
+  for (auto _ : state) {
+    s.trans->getfval(local, kInteger, 0, out);
+    benchmark::DoNotOptimize(out.getlong());
+  }
+  if (out.getlong() != 42) state.SkipWithError("the local variable did not hold its value");
+}
+BENCHMARK(BM_LocalReadTransaction);
 
 void BM_FileFieldReadInstance(benchmark::State& state) {
   setup s;

@@ -26,14 +26,14 @@
 // (data/dmfield.cpp); every other by the variable tables.
 int16_t tqtrans::getfval(fldfnxn& ref, ffttype t, short sub, fldval& out) {
   int16_t result = 0;
-  if (clfany() && clfgetfval(this, ref, t, sub, out, result)) return result;
-  return vtGetfval(ref, t, sub, out);
+  if (clfany() && !isvarref(ref) && clfgetfval(this, ref, t, sub, out, result)) return result;
+  return vtGetfval(this, ref, t, sub, out);
 }
 
 int16_t tqtrans::putfval(fldfnxn& ref, fldval& v, uchar convert) {
   int16_t result = 0;
-  if (clfany() && clfputfval(this, ref, v, convert, result)) return result;
-  return vtPutfval(ref, v, convert);
+  if (clfany() && !isvarref(ref) && clfputfval(this, ref, v, convert, result)) return result;
+  return vtPutfval(this, ref, v, convert);
 }
 
 int16_t tqtrans::evalcalc(const locptype& loc, short kind, const uchar* text, int32_t len, fldval*& result) {
@@ -42,14 +42,14 @@ int16_t tqtrans::evalcalc(const locptype& loc, short kind, const uchar* text, in
 
 bool tqtrans::getfvalp(fldfnxn& ref, fldval*& out, uchar forUpdate, uchar, uchar) {
   bool result = false;
-  if (clfany() && clfgetfvalp(this, ref, out, forUpdate, result)) return result;
-  return vtGetfvalp(ref, out, forUpdate);
+  if (clfany() && !isvarref(ref) && clfgetfvalp(this, ref, out, forUpdate, result)) return result;
+  return vtGetfvalp(this, ref, out, forUpdate);
 }
 
 bool tqtrans::getchain(fldfnxn& ref, fldfnxn& next, uchar follow) {
   bool result = false;
-  if (clfany() && clfgetchain(this, ref, next, follow, result)) return result;
-  return vtGetchain(ref, next, follow);
+  if (clfany() && !isvarref(ref) && clfgetchain(this, ref, next, follow, result)) return result;
+  return vtGetchain(this, ref, next, follow);
 }
 
 int16_t tqtrans::evalcalc(const locptype& loc, short kind, const uchar* text, int32_t len, ffttype type, short subtype,
@@ -59,8 +59,8 @@ int16_t tqtrans::evalcalc(const locptype& loc, short kind, const uchar* text, in
 
 bool tqtrans::getftyp(fldfnxn& ref, finfotype& info, strxxx* classname) {
   bool result = false;
-  if (clfany() && clfgetftyp(this, ref, info, classname, result)) return result;
-  return vtGetftyp(ref, info, classname);
+  if (clfany() && !isvarref(ref) && clfgetftyp(this, ref, info, classname, result)) return result;
+  return vtGetftyp(this, ref, info, classname);
 }
 
 int16_t tqtrans::testwithsearch(handle& search) {

@@ -9,6 +9,7 @@
 
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
@@ -17,6 +18,7 @@
 #include "core/iface/dmrhooks.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/locptype.h"
+#include "core/iface/runsvc.h"
 #include "data/dbase.h"
 #include "data/dfengine.h"
 #include "data/dmanager.h"
@@ -38,6 +40,38 @@ std::unordered_map<const tqcSstack*, clftable*>& othertables() {
 
 // The instance whose definition was asked for last (the purger spares it).
 const tqclf* gLastAsked = nullptr;
+
+// The variable groups of the main stack, by key library, identity and the
+// file number asked for. They are global instances of the main stack, but
+// a deep recursion has one local-variable group per live run: in the 64
+// buckets they would make every lookup of the main stack's table walk long
+// chains, so they are found here in constant time instead.
+struct groupkey {
+  const tqappfile* lib;
+  int32_t ident;
+  int32_t requested;
+  bool operator==(const groupkey&) const = default;
+};
+struct grouphash {
+  size_t operator()(const groupkey& k) const {
+    return std::hash<const void*>()(k.lib) ^ (static_cast<size_t>(static_cast<uint32_t>(k.ident)) * 0x9E3779B97F4A7C15ull) ^
+           static_cast<size_t>(k.requested);
+  }
+};
+// Counts the groups deleted: the group a thread found last is taken again
+// without a search while none has been deleted since.
+uint64_t gGroupsGone = 0;
+struct groupmemo {
+  groupkey key{};
+  tqclf* clf = nullptr;
+  uint64_t gone = 0;
+};
+thread_local groupmemo tGroupMemo;
+
+std::unordered_map<groupkey, tqclf*, grouphash>& groups() {
+  static auto* g = new std::unordered_map<groupkey, tqclf*, grouphash>;
+  return *g;
+}
 
 }  // namespace
 
@@ -115,13 +149,20 @@ tqclf::tqclf(tqclient* client, tqappfile* lib, int32_t fileno, tqcSstack* stack,
 }
 
 tqclf::~tqclf() {
-  dropffmt();
+  // Buffers first: a variable group's buffer is made over the definition
+  // the instance owns.
   delallcrb();
+  dropffmt();
   delete mFind.join;
   mFind.join = nullptr;
   if (gLastAsked == this) gLastAsked = nullptr;
-  // Mirrors on other stacks lose their main instance.
-  if (ismainstack(mStack) || mGlobal)
+  if (mGroup) {
+    // A group has no mirrors; it leaves the index.
+    ++gGroupsGone;
+    auto it = groups().find(groupkey{mLib, mFileno, mRequested});
+    if (it != groups().end() && it->second == this) groups().erase(it);
+  } else if (ismainstack(mStack) || mGlobal)
+    // Mirrors on other stacks lose their main instance.
     forEachtable([this](clftable& t, tqcSstack*) {
       for (tqclf* c = t.b[mFileno & 63]; c; c = c->next)
         if (c->mMain == this) c->mMain = nullptr;
@@ -232,7 +273,9 @@ bool tqclf::getcrb(tqtrans* trans, tqchan* chan, crbtype*& row, uchar check, uch
 
 bool tqclf::createcrb(tqtrans* trans, crbtype*& row, tqchan* chan, dmdtype mode, crbtype* replace) {
   row = nullptr;
-  tqtrans* owner = mSingle ? roottrans(trans) : trans;
+  // The variables of a stack or of the process outlive every transaction:
+  // their buffer belongs to none, so that no transaction's end takes it.
+  tqtrans* owner = mBuiltin ? nullptr : mSingle ? roottrans(trans) : trans;
   if (mode == kDmdDefault) getdmd(trans, mode, 0);
   short err = 0;
   crbtype* made = nullptr;
@@ -269,7 +312,9 @@ bool tqclf::createcrb(tqtrans* trans, crbtype*& row, tqchan* chan, dmdtype mode,
   made->setchan(chan);
   made->settrans(owner);
   made->setrowkind(mode);
-  if (mode >= kDmdMemory) made->setapplyinit(1);
+  // Variables without initial values of their own (the built-in files)
+  // read as stored.
+  if (mode >= kDmdMemory && !mBuiltin) made->setapplyinit(1);
   if (replace) {
     made->clfprev() = replace->clfprev();
     made->clfnext() = replace->clfnext();
@@ -317,12 +362,14 @@ short tqclf::setdmd(tqtrans* trans, dmdtype mode, uchar wait) {
   if (mode < kDmdMemory && !mChan) mode = kDmdMemory;
   mMode = mode;
   if (mode == kDmdClosed || mode == kDmdRemove) {
-    dropffmt();
     for (crbtype* r = mRows; r;) {
       crbtype* next = r->clfnext();
       delcrb(trans, r);
       r = next;
     }
+    // A buffer kept for another transaction (a file class's) holds its own
+    // copy of the definition; a variable group's goes with its buffer.
+    if (!mGroup || !mRows) dropffmt();
     return 0;
   }
   if (mode == kDmdMemory) {
@@ -396,6 +443,7 @@ bool tqclf::getffmt(rdeftype*& def) {
   gLastAsked = this;
   def = nullptr;
   if (mMain) return mMain->getffmt(def);
+  if (!mRdef) mRdef = mBuiltin;
   if (mRdef) {
     def = mRdef;
     return true;
@@ -427,13 +475,19 @@ bool tqclf::getffmt(rdeftype*& def) {
 }
 
 void tqclf::dropffmt() {
-  delete mRdef;
+  if (mRdef != mBuiltin) delete mRdef;
   mRdef = nullptr;
 }
 
 void tqclf::setffmt(rdeftype* def) {
   if (def == mRdef) return;
-  delete mRdef;
+  if (mRdef != mBuiltin) delete mRdef;
+  mRdef = def;
+}
+
+void tqclf::setbuiltinffmt(rdeftype* def) {
+  if (mRdef != mBuiltin) delete mRdef;
+  mBuiltin = def;
   mRdef = def;
 }
 
@@ -462,6 +516,10 @@ short tqclient::addclf(tqclf*& out, tqappfile* lib, int32_t fileno, tqcSstack* s
 
 short tqclient::delclf(tqclf* clf) {
   if (!clf) return 0;
+  if (clf->group()) {
+    delete clf;  // leaves the index of groups
+    return 0;
+  }
   clftable* table = clftableof(clf->stack(), false);
   if (table) {
     tqclf*& head = table->b[clf->fileno() & 63];
@@ -486,14 +544,153 @@ tqclf* searchbucket(clftable* table, tqappfile* lib, int32_t n) {
 }
 
 bool isvariablefile(int32_t n) { return (n >= 100 && n <= 127) && n != 118 && n != 120 && n != 122; }
+bool ishashfileno(int32_t n) { return (n >= kFnHash && n <= kFnHashLast) || n == kFnHashFloat; }
+bool isgroupfile(int32_t n) { return n == 121 || n == 125 || n == 126 || n == 127; }
+
+// The built-in instance of a file number (100, 119, 123) in a table: only
+// an instance without a library that carries the client's definition, so
+// that no variable group or file class of the same bucket is taken for it.
+tqclf* builtinof(const clftable* table, int32_t n) {
+  for (tqclf* c = table->b[n & 63]; c; c = c->next)
+    if (c->fileno() == n && !c->lib() && c->builtin()) return c;
+  return nullptr;
+}
+
+// The stack whose hash variables a transaction reads: a location that names
+// its stack is read there, else the transaction's.
+tqcSstack* hashstack(tqtrans* trans, const locptype& loc) {
+  return loc.stack ? loc.stack : trans ? trans->stack() : nullptr;
+}
 
 }  // namespace
 
+tqclf* tqclient::fnhashinit(tqcSstack* stack) {
+  tqclf* c = nullptr;
+  if (addclf(c, nullptr, kFnHash, stack, kDmdMemory, kFnHash, nullptr) || !c) return nullptr;
+  c->setbuiltinffmt(vtHashdef());
+  return c;
+}
+
+void tqclient::fnconstantinit() {
+  const struct {
+    int32_t n;
+    rdeftype* (*def)();
+  } files[] = {{kFnConstant, vtConstantdef}, {kFnEventParm, vtEventdef}};
+  for (const auto& f : files) {
+    if (builtinof(&gMainTable, f.n)) continue;
+    tqclf* c = nullptr;
+    // Without memory for one the rest is not made either.
+    if (addclf(c, nullptr, f.n, gMainStack, kDmdMemory, f.n, nullptr) || !c) return;
+    c->setbuiltinffmt(f.def());
+  }
+}
+
+crbtype* dmHashcrb(tqtrans* trans, const locptype& loc) {
+  tqcSstack* stack = hashstack(trans, loc);
+  clftable* table = ismainstack(stack) ? &gMainTable : clftableof(stack, true);
+  if (!table) return nullptr;
+  tqclf* c = builtinof(table, kFnHash);
+  if (!c) {
+    c = clientof(trans)->fnhashinit(stack);
+    if (!c) return nullptr;
+  }
+  if (crbtype* row = c->rows()) return row;
+  crbtype* row = nullptr;
+  return c->createcrb(trans, row, nullptr, kDmdMemory, nullptr) ? row : nullptr;
+}
+
+rdeftype* dmBuiltinffmt(int32_t n) {
+  tqclf* c = builtinof(&gMainTable, n);
+  if (!c) {
+    dmclient.fnconstantinit();
+    c = builtinof(&gMainTable, n);
+  }
+  rdeftype* def = nullptr;
+  return c && c->getffmt(def) ? def : nullptr;
+}
+
+tqclf* dmGroupclf(tqappfile* keylib, int32_t ident, int32_t requested, tqappfile* reqlib, bool create) {
+  const groupkey key{keylib, ident, requested};
+  groupmemo& memo = tGroupMemo;
+  if (memo.clf && memo.gone == gGroupsGone && memo.key == key) return memo.clf;
+  auto& all = groups();
+  if (auto it = all.find(key); it != all.end()) {
+    memo = groupmemo{key, it->second, gGroupsGone};
+    return it->second;
+  }
+  if (!create || ident == 0) return nullptr;
+  tqclf* c = new (std::nothrow) tqclf(&dmclient, keylib, ident, gMainStack, 1, kDmdMemory, requested, reqlib);
+  if (!c) return nullptr;
+  c->setsingle(1);
+  c->setgroup(1);
+  all.emplace(key, c);
+  return c;
+}
+
+void dmEndgroups(tqappfile* keylib, const void* owner, int32_t ident, bool identknown) {
+  auto& all = groups();
+  if (identknown) {
+    for (int32_t requested : {121, 125, 126, 127}) {
+      auto it = all.find(groupkey{keylib, ident, requested});
+      if (it != all.end() && it->second->owner() == owner) delete it->second;  // leaves the index
+    }
+    return;
+  }
+  std::vector<tqclf*> gone;
+  for (auto& [key, c] : all)
+    if (key.lib == keylib && c->owner() == owner) gone.push_back(c);
+  for (tqclf* c : gone) delete c;
+}
+
+namespace {
+// Deletes every variable group.
+void dropgroups() {
+  std::vector<tqclf*> gone;
+  for (auto& [key, c] : groups()) gone.push_back(c);
+  for (tqclf* c : gone) delete c;
+}
+}  // namespace
+
+void dmDropbuiltins(const tqcSstack* stack, bool all) {
+  if (all) dropgroups();
+  const clftable* only = all ? nullptr : clftableof(stack, false);
+  if (!all && !only) return;
+  forEachtable([&](clftable& t, tqcSstack*) {
+    if (only && &t != only) return;
+    for (tqclf*& head : t.b)
+      for (tqclf* c = head; c;) {
+        tqclf* next = c->next;
+        if (c->builtin()) dmclient.delclf(c);
+        c = next;
+      }
+  });
+}
+
 tqclf* tqclient::findclf(tqtrans* trans, const locptype& loc, int32_t n) {
-  // The variables, hash variables, constants and event parameters are kept
-  // by the variable tables; the column file 120 never has an instance.
-  if (n == 0 || isvariablefile(n) || n == 120) return nullptr;
+  if (n == 0 || n == 120) return nullptr;
   threadDMvars::current().currloc = loc;
+  // The hash variables: the stack's own instance, made on first use.
+  if (ishashfileno(n)) {
+    tqcSstack* stack = hashstack(trans, loc);
+    clftable* table = clftableof(stack, true);
+    if (!table) return nullptr;
+    if (tqclf* c = builtinof(table, kFnHash)) return c;
+    return fnhashinit(stack);
+  }
+  // Constants and event parameters: the process's, on the main stack.
+  if (n == kFnConstant || n == kFnEventParm) {
+    if (tqclf* c = builtinof(&gMainTable, n)) return c;
+    fnconstantinit();
+    return builtinof(&gMainTable, n);
+  }
+  // The local variables of the running method: its group, once the
+  // variable tables gave it a definition.
+  if (n == 127) {
+    int32_t live = 0;
+    return liverun(loc.seqn, live) ? dmGroupclf(dmAppLocal(), live, 127, loc.app, false) : nullptr;
+  }
+  // The other variable groups are kept by the variable tables.
+  if (isgroupfile(n)) return nullptr;
   tqcSstack* stack = trans ? trans->stack() : nullptr;
   clftable* own = clftableof(stack, false);
   if (tqclf* c = searchbucket(own, loc.app, n)) return c;
@@ -733,6 +930,7 @@ void tqclient::closestack(tqcSstack* stack) {
   if (ismainstack(stack)) {
     for (tqclf*& head : gMainTable.b)
       while (head) delclf(head);
+    dropgroups();
   } else if (clftable* t = clftableof(stack, false)) {
     for (tqclf*& head : t->b)
       while (head) delclf(head);

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <functional>
 
+class crbtype;
+class rdeftype;
 class tqappfile;
+struct locptype;
 class tqclf;
 class tqclient;
 class tqcSstack;
@@ -39,6 +42,29 @@ tqclient* clientof(tqtrans* trans);
 // case. Libraries keep no case-sensitive file names preference yet, so it
 // is off and names are compared without case.
 inline bool ignfilecaseof(tqappfile*) { return true; }
+
+// The buffer that holds the hash variables a transaction reads (its stack's,
+// or the stack the location names), made with the stack's instance when
+// missing; null without memory.
+crbtype* dmHashcrb(tqtrans* trans, const locptype& loc);
+// The definition of the constants (123) or event parameters (119) from
+// their instance on the main stack; null for another number.
+rdeftype* dmBuiltinffmt(int32_t fileno);
+
+// The instance of a variable group on the main stack: key library (a
+// sentinel library for local, instance and task variables, the library for
+// class variables), identity (of the method run, instance or class) and the
+// file number asked for (121, 125, 126, 127); made when missing with create
+// (memory only, one buffer). Null when none.
+tqclf* dmGroupclf(tqappfile* keylib, int32_t ident, int32_t requested, tqappfile* reqlib, bool create);
+// Deletes the variable groups of a key library whose owner is the given
+// object (its identity, when known, finds it at once).
+void dmEndgroups(tqappfile* keylib, const void* owner, int32_t ident, bool identknown);
+
+// Deletes the built-in instances (hash variables) of a stack's table; with
+// all, those of every table, constants and event parameters included, and
+// every variable group.
+void dmDropbuiltins(const tqcSstack* stack, bool all);
 
 // Links a new transaction into its client's list; unlinks a transaction
 // that ends, releasing the buffers it owns (defined in data/dmtrans.cpp,

@@ -35,7 +35,8 @@ void emptyof(fldval& out, ffttype t, short sub) {
 
 bool clfref(tqtrans* trans, fldfnxn& ref, clfhit& hit) {
   if (gClfCount.load(std::memory_order_relaxed) == 0) return false;
-  // Variables never have an instance: answer them without a lookup.
+  // Variables are answered by the variable tables (data/vartables.cpp),
+  // which reach the built-in instances themselves.
   if (!ref.item && ref.fn >= 100 && ref.fn <= 127) return false;
   if (!ref.getsimplefnxn(hit.loc, hit.fn, hit.xn, hit.chan)) return false;
   hit.clf = clientof(trans)->findclf(trans, hit.loc, hit.fn);
@@ -137,7 +138,7 @@ bool clfgetchain(tqtrans* trans, fldfnxn& ref, fldfnxn& out, uchar follow, bool&
 
 bool tqtrans::putchain(fldfnxn& ref, fldfnxn& target) {
   clfhit hit;
-  if (!clfref(this, ref, hit)) return vtPutchain(ref, target);
+  if (!clfref(this, ref, hit)) return vtPutchain(this, ref, target);
   crbtype* row = nullptr;
   return hit.xn >= 1 && clfrow(this, hit, row, 1, 0, 0) && row->putchain(hit.xn, target);
 }
@@ -146,9 +147,12 @@ bool tqtrans::getcrb(const locptype& loc, tqchan* chan, int32_t fileno, crbtype*
                      uchar noreorg) {
   row = nullptr;
   threadDMvars_activate(this);
-  tqclf* c = gClfCount.load(std::memory_order_relaxed) ? clientof(this)->findclf(this, loc, fileno) : nullptr;
+  // The local variables' buffer is made by the variable tables over the
+  // definition they keep in the group.
+  tqclf* c = gClfCount.load(std::memory_order_relaxed) && fileno != 127 ? clientof(this)->findclf(this, loc, fileno)
+                                                                         : nullptr;
   if (!c) {
-    row = vtGetcrb(loc, fileno);
+    row = vtGetcrb(this, loc, fileno);
     return row != nullptr;
   }
   if (c->mode() == kDmdClosed) return false;

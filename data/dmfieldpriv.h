@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/iface/locptype.h"
+#include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "core/iface/dmvars.h"
 #include "data/dmclientpriv.h"
@@ -22,6 +23,11 @@ struct finfotype;
 // True while any instance exists: until then every field is answered by
 // the variable tables without a lookup (a load on the hot path).
 inline bool clfany() { return gClfCount.load(std::memory_order_relaxed) != 0; }
+
+// A simple reference to a variable (file numbers 100 to 127): the variable
+// tables answer it, reaching the variables' instances themselves, so the
+// file-class path is not entered.
+inline bool isvarref(const fldfnxn& ref) { return !ref.item && ref.fn >= 100 && ref.fn <= 127; }
 
 // A reference's simple form and its instance.
 struct clfhit {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/iface/tqclf.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appfile.h"
@@ -25,7 +26,9 @@
 #include "core/iface/tqitemref.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
+#include "core/iface/dmvars.h"
 #include "data/dfengine.h"
+#include "data/dmclientpriv.h"
 #include "platform/errors.h"
 
 namespace {
@@ -244,7 +247,7 @@ rdeftype* buildeventdef() {
 // --- the registry ---
 
 // What an owner of a table is.
-enum ownerkind : int32_t { kOwnNone, kOwnLibrary, kOwnRun, kOwnInstance, kOwnStack };
+enum ownerkind : int32_t { kOwnNone, kOwnLibrary, kOwnInstance };
 
 // Keys order by owner first, so that the tables of one owner lie together
 // and an owner that ends drops them without a walk over every table.
@@ -261,10 +264,6 @@ bool alive(const tablekey& k) {
   switch (k.kind) {
     case kOwnLibrary:
       return k.owner == nullptr || tqappfile::isvalid(static_cast<const tqappfile*>(k.owner));
-    case kOwnRun: {
-      int32_t live = 0;
-      return liverun(static_cast<const tqcSeqn*>(k.owner), live) && live == k.ident;
-    }
     case kOwnInstance:
       return superinst::isvalid(static_cast<const superinst*>(k.owner), k.ident);
     default:
@@ -280,7 +279,6 @@ struct defentry {
 struct rowentry {
   crbtype* row = nullptr;
   rdeftype* over = nullptr;  // the definition the row was made over
-  bool ownsdef = false;      // the row holds its own copy (hash rows)
 };
 
 struct registry {
@@ -398,14 +396,6 @@ bool defkey(const locptype& loc, int32_t fn, tablekey& k) {
     k.cls = loc.cls;
     return true;
   }
-  if (fn == kLocalVarFile) {
-    int32_t live = 0;
-    if (!liverun(loc.seqn, live)) return false;
-    k.kind = kOwnRun;
-    k.owner = loc.seqn;
-    k.ident = live;
-    return true;
-  }
   if (isfileclass(fn)) {
     if (!loc.app) return false;
     k.kind = kOwnLibrary;
@@ -418,12 +408,6 @@ bool defkey(const locptype& loc, int32_t fn, tablekey& k) {
 // The key of the row of values of fn at loc.
 bool rowkey(const locptype& loc, int32_t fn, tablekey& k) {
   k = tablekey();
-  if (ishashfile(fn)) {
-    k.fn = kHashFile;
-    k.kind = kOwnStack;
-    k.owner = loc.stack;
-    return true;
-  }
   if (fn == kTaskVarFile || fn == kInstVarFile) {
     if (loc.cls == 0 || !superinst::isvalid(loc.inst)) return false;
     k.fn = fn;
@@ -491,6 +475,58 @@ bool noinstance(const locptype& loc, int32_t fn, int16_t xn) {
 // How deep the chain being followed on this thread is.
 thread_local short chaindepthnow = 0;
 
+// The local variables of a running method are the instance (appLocal, the
+// run's sequence number) of the main stack: it owns their definition and
+// their one buffer. Null while the method is not running (or, without
+// create, has none yet).
+tqclf* localclf(const locptype& loc, bool create) {
+  int32_t live = 0;
+  if (!liverun(loc.seqn, live)) return nullptr;
+  tqclf* c = dmGroupclf(dmAppLocal(), live, kLocalVarFile, loc.app, create);
+  if (c && !c->owner()) c->setowner(loc.seqn);
+  return c;
+}
+
+// The definition of the local variables; with create an empty one (or a
+// copy of from) is made when there is none.
+rdeftype* localffmt(const locptype& loc, bool create, rdeftype* from) {
+  tqclf* c = localclf(loc, create);
+  if (!c) return nullptr;
+  if (rdeftype* def = c->cachedffmt()) return def;
+  if (!create) return nullptr;
+  rdeftype* def = nullptr;
+  if (from) {
+    short err = 0;
+    def = new (std::nothrow) rdeftype(from, err);
+    if (!def) merror();
+    if (err) {
+      // No copy to be had: the variables start empty, as new ones do.
+      delete def;
+      def = nullptr;
+    }
+  }
+  if (!def) def = newdef();
+  c->setffmt(def);
+  return def;
+}
+
+crbtype* newrow(rdeftype* def, bool copy);
+
+// The buffer of the local variables, made over their definition on first
+// use; null without a definition.
+crbtype* localcrb(const locptype& loc) {
+  tqclf* c = localclf(loc, false);
+  if (!c) return nullptr;
+  if (crbtype* row = c->rows()) return row;
+  rdeftype* def = c->cachedffmt();
+  if (!def) return nullptr;
+  crbtype* row = newrow(def, false);
+  if (!row) return nullptr;
+  row->setapplyinit(1);
+  c->addcrb(row);
+  return row;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -519,8 +555,9 @@ rdeftype* vtEventdef() { return eventdef(); }
 
 rdeftype* vtGetffmt(const locptype& loc, int32_t fileno, uchar create) {
   if (ishashfile(fileno)) return hashdef();
-  if (fileno == kEventFile) return eventdef();
-  if (fileno == kConstantFile) return constantdef();
+  // Constants and event parameters: their instance's.
+  if (fileno == kEventFile || fileno == kConstantFile) return dmBuiltinffmt(fileno);
+  if (fileno == kLocalVarFile) return localffmt(loc, create != 0, nullptr);
   tablekey k;
   if (!defkey(loc, fileno, k)) return nullptr;
   lockscope g;
@@ -534,6 +571,7 @@ rdeftype* vtGetffmt(const locptype& loc, int32_t fileno, uchar create) {
 
 rdeftype* vtMakeffmt(const locptype& loc, int32_t fileno, rdeftype* from) {
   if (!from) return vtGetffmt(loc, fileno, 1);
+  if (fileno == kLocalVarFile) return localffmt(loc, true, from);
   tablekey k;
   if (ishashfile(fileno) || fileno == kEventFile || fileno == kConstantFile || !isvarfile(fileno) ||
       !defkey(loc, fileno, k))
@@ -555,6 +593,11 @@ rdeftype* vtMakeffmt(const locptype& loc, int32_t fileno, rdeftype* from) {
 }
 
 void vtFfmtchanged(const locptype& loc, int32_t fileno) {
+  if (fileno == kLocalVarFile) {
+    if (tqclf* c = localclf(loc, false))
+      for (crbtype* row = c->rows(); row; row = row->clfnext()) row->rdefchanged();
+    return;
+  }
   lockscope g;
   rdeftype* def = ishashfile(fileno) || fileno == kEventFile || fileno == kConstantFile
                       ? nullptr
@@ -565,9 +608,16 @@ void vtFfmtchanged(const locptype& loc, int32_t fileno) {
 }
 
 crbtype* vtGetcrb(const locptype& loc, int32_t fileno) {
+  return vtGetcrb(threadDMvars::current().currtrans, loc, fileno);
+}
+
+crbtype* vtGetcrb(tqtrans* trans, const locptype& loc, int32_t fileno) {
   // Constants are their own values; event parameters live in the record of
   // the running event, which the method engine keeps.
   if (fileno == kConstantFile || fileno == kEventFile) return nullptr;
+  // The hash variables are the buffer of the stack's instance 100.
+  if (ishashfile(fileno)) return dmHashcrb(trans, loc);
+  if (fileno == kLocalVarFile) return localcrb(loc);
   tablekey k;
   if (!rowkey(loc, fileno, k)) return nullptr;
   const uint64_t dropped = rowsdropped.load(std::memory_order_acquire);
@@ -590,15 +640,13 @@ crbtype* vtGetcrb(const locptype& loc, int32_t fileno) {
   rdeftype* def = vtGetffmt(loc, fileno, 0);
   if (!def) return nullptr;
   sweep();
-  const bool copy = ishashfile(fileno);
-  crbtype* row = newrow(def, copy);
+  crbtype* row = newrow(def, false);
   if (!row) return nullptr;
-  row->setapplyinit(copy ? 0 : 1);
+  row->setapplyinit(1);
   rowentry& e = r.rows[k];
   e.row = row;
   e.over = def;
   countover(def, 1);
-  e.ownsdef = copy;
   return row;
 }
 
@@ -606,6 +654,10 @@ crbtype* vtGetcrb(const locptype& loc, int32_t fileno) {
 // Field access
 
 int16_t vtGetfval(fldfnxn& ref, ffttype t, short sub, fldval& out) {
+  return vtGetfval(threadDMvars::current().currtrans, ref, t, sub, out);
+}
+
+int16_t vtGetfval(tqtrans* trans, fldfnxn& ref, ffttype t, short sub, fldval& out) {
   locptype loc;
   int32_t fn = 0;
   int16_t xn = 0;
@@ -629,7 +681,7 @@ int16_t vtGetfval(fldfnxn& ref, ffttype t, short sub, fldval& out) {
     setrterror(kErrNoVariableInstance);
     return 0;
   }
-  crbtype* row = vtGetcrb(loc, fn);
+  crbtype* row = vtGetcrb(trans, loc, fn);
   if (!row || xn == 0) {
     noplace(out, t, sub, false);
     return 0;
@@ -653,6 +705,10 @@ int16_t vtGetfval(fldfnxn& ref, ffttype t, short sub, fldval& out) {
 }
 
 int16_t vtPutfval(fldfnxn& ref, fldval& v, uchar convert) {
+  return vtPutfval(threadDMvars::current().currtrans, ref, v, convert);
+}
+
+int16_t vtPutfval(tqtrans* trans, fldfnxn& ref, fldval& v, uchar convert) {
   locptype loc;
   int32_t fn = 0;
   int16_t xn = 0;
@@ -666,7 +722,7 @@ int16_t vtPutfval(fldfnxn& ref, fldval& v, uchar convert) {
     setrterror(kErrNoVariableInstance);
     return 0;
   }
-  crbtype* row = vtGetcrb(loc, fn);
+  crbtype* row = vtGetcrb(trans, loc, fn);
   if (!row) return 0;
   const bool hash = ishashfile(fn);
   if (hash) {
@@ -681,6 +737,10 @@ int16_t vtPutfval(fldfnxn& ref, fldval& v, uchar convert) {
 }
 
 bool vtGetfvalp(fldfnxn& ref, fldval*& out, uchar forwrite) {
+  return vtGetfvalp(threadDMvars::current().currtrans, ref, out, forwrite);
+}
+
+bool vtGetfvalp(tqtrans* trans, fldfnxn& ref, fldval*& out, uchar forwrite) {
   out = nullptr;
   locptype loc;
   int32_t fn = 0;
@@ -690,13 +750,17 @@ bool vtGetfvalp(fldfnxn& ref, fldval*& out, uchar forwrite) {
     setrterror(kErrNoVariableInstance);
     return false;
   }
-  crbtype* row = vtGetcrb(loc, fn);
+  crbtype* row = vtGetcrb(trans, loc, fn);
   if (!row) return false;
   row->getfvalp(xn, out, forwrite, &loc);
   return out != nullptr;
 }
 
 bool vtGetftyp(fldfnxn& ref, finfotype& info, strxxx* classname) {
+  return vtGetftyp(threadDMvars::current().currtrans, ref, info, classname);
+}
+
+bool vtGetftyp(tqtrans* trans, fldfnxn& ref, finfotype& info, strxxx* classname) {
   if (classname) classname->clear();
   info = finfotype();
   locptype loc;
@@ -709,7 +773,7 @@ bool vtGetftyp(fldfnxn& ref, finfotype& info, strxxx* classname) {
   }
   rdeftype* def = vtGetffmt(loc, fn, 0);
   if (!def || xn > def->fldcnt()) return false;
-  crbtype* row = noinstance(loc, fn, xn) ? nullptr : vtGetcrb(loc, fn);
+  crbtype* row = noinstance(loc, fn, xn) ? nullptr : vtGetcrb(trans, loc, fn);
   if (row) {
     if (ishashfile(fn) && fn != kHashFile && xn <= kNumberedLast) row->sethashdp(fn, xn);
     row->getftyp(loc, xn, info, 0);
@@ -723,6 +787,10 @@ bool vtGetftyp(fldfnxn& ref, finfotype& info, strxxx* classname) {
 }
 
 bool vtGetchain(fldfnxn& ref, fldfnxn& out, uchar follow) {
+  return vtGetchain(threadDMvars::current().currtrans, ref, out, follow);
+}
+
+bool vtGetchain(tqtrans* trans, fldfnxn& ref, fldfnxn& out, uchar follow) {
   locptype loc;
   int32_t fn = 0;
   int16_t xn = 0;
@@ -730,7 +798,7 @@ bool vtGetchain(fldfnxn& ref, fldfnxn& out, uchar follow) {
     out = ref;
     return false;
   }
-  crbtype* row = noinstance(loc, fn, xn) || fn == kConstantFile ? nullptr : vtGetcrb(loc, fn);
+  crbtype* row = noinstance(loc, fn, xn) || fn == kConstantFile ? nullptr : vtGetcrb(trans, loc, fn);
   if (!row || xn < 1 || !row->getchain(loc, xn, out, nullptr)) {
     out.set1(qnil);
     out.set(loc, fn, xn);
@@ -740,18 +808,22 @@ bool vtGetchain(fldfnxn& ref, fldfnxn& out, uchar follow) {
   if (follow && chaindepthnow < kChainDepthMax) {
     chaindepthnow++;
     fldfnxn next;
-    if (vtGetchain(out, next, 1)) out = next;
+    if (vtGetchain(trans, out, next, 1)) out = next;
     chaindepthnow--;
   }
   return true;
 }
 
 bool vtPutchain(fldfnxn& ref, const fldfnxn& target) {
+  return vtPutchain(threadDMvars::current().currtrans, ref, target);
+}
+
+bool vtPutchain(tqtrans* trans, fldfnxn& ref, const fldfnxn& target) {
   locptype loc;
   int32_t fn = 0;
   int16_t xn = 0;
   if (!simple(ref, loc, fn, xn) || xn < 1 || fn == kConstantFile || noinstance(loc, fn, xn)) return false;
-  crbtype* row = vtGetcrb(loc, fn);
+  crbtype* row = vtGetcrb(trans, loc, fn);
   return row && row->putchain(xn, target);
 }
 
@@ -874,14 +946,22 @@ void dropowner(int32_t kind, const void* owner) {
 }
 }  // namespace
 
-void vtEndmethod(const tqcSeqn* run) { dropowner(kOwnRun, run); }
+void vtEndmethod(const tqcSeqn* run) {
+  if (!run) return;
+  // A run that is still live names its group's bucket; one already gone is
+  // looked for among all of them.
+  int32_t live = 0;
+  const bool known = liverun(run, live);
+  dmEndgroups(dmAppLocal(), run, live, known);
+}
 
 void vtEndinstance(const superinst* inst) { dropowner(kOwnInstance, inst); }
 
-void vtClosestack(const tqcSstack* stack) { dropowner(kOwnStack, stack); }
+void vtClosestack(const tqcSstack* stack) { dmDropbuiltins(stack, false); }
 
 void vtCloseapp(const tqappfile* lib) { dropowner(kOwnLibrary, lib); }
 
 void vtReset() {
   dropwhere([](const tablekey&) { return true; });
+  dmDropbuiltins(nullptr, true);
 }

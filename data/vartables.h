@@ -5,13 +5,21 @@
 // that holds their values, found by location and file number.
 //
 //   file number   definition                       row of values
-//   100-117, 124  hash variables, one for all      one per method stack (null stack: the main stack)
+//   100-117, 124  hash variables, one for all      the buffer of the stack's instance 100 (the
+//                                                  transaction's stack, or the one the location names)
 //   119           event parameters                 none here: the running event's record holds them
 //   123           constants                        none: the value is the constant itself
 //   121           class variables of (library, class)       one per (library, class)
 //   125, 126      task and instance variables of (library, class)   one per (instance, class)
-//   127           local variables of the running method     one per run
+//   127           local variables of the running method     one per run: both are the run's
+//                                                  group, a file-class instance of the client
 //   1-99, 256 ..  file class declared in the library        one per (library, file number)
+//
+// The built-in files (100, 119, 123) and the local variables (127) are
+// file-class instances of the client (data/dmclient.cpp), which own their
+// buffer (and, for 127, the definition); the built-in definitions here are
+// the ones the built-in instances carry. Class, task and instance variables
+// are still kept here.
 //
 // Reading a field that has no row (task and instance variables without an
 // instance among them) gives an empty value of the type asked for; storing
@@ -34,6 +42,7 @@ class rdeftype;
 class tqappfile;
 class tqcSeqn;
 class tqcSstack;
+class tqtrans;
 class superinst;
 struct finfotype;
 struct locptype;
@@ -83,26 +92,35 @@ void vtFfmtchanged(const locptype& loc, int32_t fileno);
 // The row that holds the values of fileno at loc, made when missing; null
 // when there is none (no definition, or no instance for 125 and 126).
 crbtype* vtGetcrb(const locptype& loc, int32_t fileno);
+crbtype* vtGetcrb(tqtrans* trans, const locptype& loc, int32_t fileno);
 
 // --- field access through references (simple references) ---
+// Each works in a transaction (its stack's hash variables); the forms
+// without one work in the thread's current transaction.
 
 // Reads a field, converted to t and sub (127 and 255 keep the field's
 // own); always 0: a field that has no place reads as an empty value.
 int16_t vtGetfval(fldfnxn& ref, ffttype t, short sub, fldval& out);
+int16_t vtGetfval(tqtrans* trans, fldfnxn& ref, ffttype t, short sub, fldval& out);
 // Stores a value, converted to the field's type when convert is set;
 // always 0: a field that has no place stores nothing.
 int16_t vtPutfval(fldfnxn& ref, fldval& v, uchar convert);
+int16_t vtPutfval(tqtrans* trans, fldfnxn& ref, fldval& v, uchar convert);
 // A pointer to the stored value itself; false (out null) when none.
 bool vtGetfvalp(fldfnxn& ref, fldval*& out, uchar forwrite);
+bool vtGetfvalp(tqtrans* trans, fldfnxn& ref, fldval*& out, uchar forwrite);
 // The type information of a field (and the class name, when asked, of an
 // object variable); false when the reference names no field.
 bool vtGetftyp(fldfnxn& ref, finfotype& info, strxxx* classname);
+bool vtGetftyp(tqtrans* trans, fldfnxn& ref, finfotype& info, strxxx* classname);
 // The field reference a field-reference field holds (followed further, at
 // most 20 deep, with follow); false (out the plain reference) when it holds
 // none.
 bool vtGetchain(fldfnxn& ref, fldfnxn& out, uchar follow);
+bool vtGetchain(tqtrans* trans, fldfnxn& ref, fldfnxn& out, uchar follow);
 // Makes a field-reference field refer to target; false when it has no row.
 bool vtPutchain(fldfnxn& ref, const fldfnxn& target);
+bool vtPutchain(tqtrans* trans, fldfnxn& ref, const fldfnxn& target);
 
 // --- file classes of a library ---
 
@@ -123,7 +141,9 @@ bool vtGetfilename(const locptype& loc, int32_t fileno, strxxx& name);
 
 void vtEndmethod(const tqcSeqn* run);
 void vtEndinstance(const superinst* inst);
+// Drops the stack's hash variables (its instance 100).
 void vtClosestack(const tqcSstack* stack);
 void vtCloseapp(const tqappfile* lib);
-// Drops every table (the built-in definitions stay).
+// Drops every table and the instances of the built-in files with their
+// values (the built-in definitions stay).
 void vtReset();

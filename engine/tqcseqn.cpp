@@ -158,9 +158,11 @@ tqcSeqn::~tqcSeqn() {
   if (completion) *completion = 1;
   delete handlers;
   handlers = nullptr;
-  // The run's variables go with it; holders of its location see it gone.
-  runs().remove(this);
+  // The run's variables go with it (while it is still known, so that its
+  // sequence number finds them at once); holders of its location see it
+  // gone.
   vtEndmethod(this);
+  runs().remove(this);
 }
 
 bool tqcSeqn::isvalid(const tqcSeqn* run) { return run != nullptr && runs().contains(run); }

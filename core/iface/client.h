@@ -103,6 +103,12 @@ class tqclient {
   // Deletes every instance of a library (every stack), of a stack.
   void closeapp(tqappfile* lib);
   void closestack(tqcSstack* stack);
+  // The built-in variable files as memory-only instances without a
+  // library, over the client's own definitions: the hash variables of a
+  // stack (file 100, one buffer; null without memory), and the constants
+  // (123) and event parameters (119) of the main stack (made when missing).
+  tqclf* fnhashinit(tqcSstack* stack);
+  void fnconstantinit();
 
   // Name lookups of SQL text: file classes and their fields only (no
   // variables), among the file classes open in the main method stack. False

@@ -113,6 +113,11 @@ class tqclf {
   void dropffmt();
   // Caches a definition the instance owns from now on (replacing one).
   void setffmt(rdeftype* def);
+  // Gives a built-in instance (hash variables, constants, event parameters)
+  // the client's own definition, which outlives it: never deleted here, and
+  // taken again after it was dropped.
+  void setbuiltinffmt(rdeftype* def);
+  bool builtin() const { return mBuiltin != nullptr; }
 
   // --- what the instance is ---
   tqclient* client() const { return mClient; }
@@ -139,6 +144,14 @@ class tqclf {
   uchar fromclass() const { return mFromClass; }
   void setfromclass(uchar f) { mFromClass = f; }
   strxxx& name() { return mName; }
+  // For a variable group: the object whose variables it holds (the running
+  // method of local variables), so that its end finds the group.
+  const void* owner() const { return mOwner; }
+  void setowner(const void* o) { mOwner = o; }
+  // Set for a variable group: it is found through the client's index of
+  // groups, not through the buckets of a table.
+  uchar group() const { return mGroup; }
+  void setgroup(uchar g) { mGroup = g; }
   clfinfotype& findstate() { return mFind; }
   rdeftype* cachedffmt() const { return mRdef; }
 
@@ -152,6 +165,9 @@ class tqclf {
   crbtype* mRows = nullptr;
   tqclf* mMain = nullptr;
   rdeftype* mRdef = nullptr;
+  rdeftype* mBuiltin = nullptr;
+  const void* mOwner = nullptr;
+  uchar mGroup = 0;
   dmdtype mMode = 2;
   tqappfile* mLib = nullptr;
   int32_t mFileno = 0;

@@ -25,6 +25,8 @@
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "data/tqchan.h"
+#include "data/vartables.h"
+#include "engine/tqcseqn.h"
 #include "platform/qfile.h"
 
 namespace {
@@ -604,9 +606,11 @@ TEST_F(clientfile, ErrorRuleAndTemporaryTransaction) {
   EXPECT_EQ(settrans::lastshown(), 1232);
 }
 
-// Field reads of file numbers without an instance still reach the variable
-// tables: a hash number through file 102 has one decimal place.
-TEST_F(clientfile, VariablesStillReachTheVariableTables) {
+// The hash variables are the one buffer of the stack's instance 100: a
+// number stored through file 100 reads through file 102 with one decimal
+// place, every hash file number finds that instance, and another stack has
+// an instance and values of its own, gone with the stack.
+TEST_F(clientfile, HashVariablesAreTheBufferOfTheStacksInstance) {
   fldfnxn hash = ref(100, 5);
   fldval v;
   v.setnum(2.25, 2);
@@ -619,7 +623,127 @@ TEST_F(clientfile, VariablesStillReachTheVariableTables) {
   out.getnum(x, dp);
   EXPECT_EQ(dp, 1);
   EXPECT_NEAR(x, 2.25, 0.051);
-  EXPECT_EQ(client->findclf(tr, loc, 100), nullptr);
+
+  tqclf* mine = client->findclf(tr, loc, 100);
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(mine->stack(), mainstack.ptr());
+  EXPECT_EQ(mine->lib(), nullptr);
+  EXPECT_EQ(mine->mode(), kDmdMemory);
+  EXPECT_EQ(mine->single(), 1);
+  for (int32_t fn : {101, 110, 117, 124}) EXPECT_EQ(client->findclf(tr, loc, fn), mine) << fn;
+  ASSERT_NE(mine->rows(), nullptr);
+  EXPECT_EQ(mine->rows()->clfnext(), nullptr);
+  crbtype* row = nullptr;
+  ASSERT_TRUE(tr->getcrb(loc, nullptr, 103, row, 0, 0, 0));
+  EXPECT_EQ(row, mine->rows());
+  // No transaction owns the buffer: ending one keeps the values.
+  EXPECT_EQ(row->gettrans(), nullptr);
+
+  tqtrans* t2 = nullptr;
+  ASSERT_EQ(client->addtrans(t2, other.ptr(), nullptr), 0);
+  tqclf* theirs = client->findclf(t2, loc, 100);
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_NE(theirs, mine);
+  EXPECT_EQ(theirs->stack(), other.ptr());
+  ASSERT_EQ(t2->getfval(hash, kInteger, 0, out), 0);
+  EXPECT_EQ(out.getlong(), 0);
+  v.setlong(7);
+  ASSERT_EQ(t2->putfval(hash, v, 1), 0);
+  client->deltrans(t2);
+  ASSERT_EQ(tr->getfval(hash, 127, 255, out), 0);
+  out.getnum(x, dp);
+  EXPECT_NEAR(x, 2.25, 1e-9);
+  client->closestack(other.ptr());
+  ASSERT_EQ(client->addtrans(t2, other.ptr(), nullptr), 0);
+  ASSERT_EQ(t2->getfval(hash, kInteger, 0, out), 0);
+  EXPECT_EQ(out.getlong(), 0);
+  client->deltrans(t2);
+}
+
+// The local variables of a running method are its group: a global
+// memory instance of the main stack, found from any stack, that owns their
+// definition and their one buffer, and ends with the run. Groups are not
+// file classes: enumerating the stack's files does not give them.
+TEST_F(clientfile, LocalVariablesAreTheGroupOfTheRun) {
+  tqcSeqn run;
+  locptype at = loc;
+  at.seqn = &run;
+  EXPECT_EQ(client->findclf(tr, at, 127), nullptr);  // no variables yet
+  rdeftype* def = vtGetffmt(at, 127, 1);
+  ASSERT_NE(def, nullptr);
+  def->setname(1, str255("n", kCsetNative));
+  finfotype f = ftype(kInteger);
+  def->setfinfo(1, f);
+  fldfnxn n;
+  n.set(at, 127, 1);
+  fldval v;
+  v.setlong(12);
+  ASSERT_EQ(tr->putfval(n, v, 1), 0);
+
+  tqclf* c = client->findclf(tr, at, 127);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->stack(), mainstack.ptr());
+  EXPECT_EQ(c->global(), 1);
+  EXPECT_EQ(c->single(), 1);
+  EXPECT_EQ(c->mode(), kDmdMemory);
+  EXPECT_EQ(c->requested(), 127);
+  EXPECT_EQ(c->cachedffmt(), def);
+  ASSERT_NE(c->rows(), nullptr);
+  EXPECT_EQ(c->rows()->clfnext(), nullptr);
+  crbtype* row = nullptr;
+  ASSERT_TRUE(tr->getcrb(at, nullptr, 127, row, 0, 0, 0));
+  EXPECT_EQ(row, c->rows());
+  // The purger leaves the variables' definition alone.
+  EXPECT_FALSE(client->purgeclfrdef(0) && c->cachedffmt() != def);
+  EXPECT_EQ(c->cachedffmt(), def);
+
+  tqtrans* t2 = nullptr;
+  ASSERT_EQ(client->addtrans(t2, other.ptr(), nullptr), 0);
+  EXPECT_EQ(client->findclf(t2, at, 127), c);
+  fldval out;
+  ASSERT_EQ(t2->getfval(n, kInteger, 0, out), 0);
+  EXPECT_EQ(out.getlong(), 12);
+  client->deltrans(t2);
+
+  for (tqclf* cursor = nullptr; client->nextclf(mainstack.ptr(), at, cursor);) EXPECT_NE(cursor, c);
+
+  vtEndmethod(&run);
+  EXPECT_EQ(client->findclf(tr, at, 127), nullptr);
+  ASSERT_EQ(tr->getfval(n, kInteger, 0, out), 0);
+  EXPECT_EQ(out.getlong(), 0);
+}
+
+// Constants and event parameters are instances of the main stack, seen
+// from every stack, over the built-in definitions; they hold no values
+// (a constant is its own value) and take no stores.
+TEST_F(clientfile, ConstantsAndEventParametersAreGlobalInstances) {
+  tqtrans* t2 = nullptr;
+  ASSERT_EQ(client->addtrans(t2, other.ptr(), nullptr), 0);
+  struct builtin {
+    int32_t fn;
+    short fields;
+  };
+  for (const builtin& b : {builtin{123, 1767}, builtin{119, 99}}) {
+    tqclf* c = client->findclf(tr, loc, b.fn);
+    ASSERT_NE(c, nullptr) << b.fn;
+    EXPECT_EQ(client->findclf(t2, loc, b.fn), c) << b.fn;
+    EXPECT_EQ(c->stack(), mainstack.ptr());
+    EXPECT_EQ(c->global(), 1);
+    EXPECT_EQ(c->mode(), kDmdMemory);
+    rdeftype* def = nullptr;
+    ASSERT_TRUE(c->getffmt(def));
+    EXPECT_EQ(def->fldcnt(), b.fields) << b.fn;
+    // Dropped under memory pressure, the built-in definition comes back.
+    c->dropffmt();
+    rdeftype* again = nullptr;
+    ASSERT_TRUE(c->getffmt(again));
+    EXPECT_EQ(again, def);
+  }
+  fldval v;
+  fldfnxn constant = ref(123, 2);
+  ASSERT_EQ(tr->getfval(constant, kInteger, 0, v), 0);
+  EXPECT_EQ(v.getlong(), 1);
+  client->deltrans(t2);
 }
 
 }  // namespace
