@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/data/lsttype.h"
@@ -17,7 +18,8 @@
 namespace fuzzsmart {
 
 std::vector<uchar> wrap(const uint8_t* rec, size_t n) {
-  std::vector<uchar> out(32, 0);
+  // Sized once: the header and the record, so the record is copied in place.
+  std::vector<uchar> out(32 + n, 0);
   auto be32 = [&out](size_t at, uint32_t v) {
     for (int b = 0; b < 4; ++b) out[at + static_cast<size_t>(b)] = static_cast<uchar>(v >> (24 - 8 * b));
   };
@@ -28,7 +30,7 @@ std::vector<uchar> wrap(const uint8_t* rec, size_t n) {
   be32(8, static_cast<uint32_t>(32 + n));
   be32(20, kLineMaxDefault);
   be32(28, static_cast<uint32_t>(32 + n));
-  out.insert(out.end(), rec, rec + n);
+  if (n != 0) std::memcpy(out.data() + 32, rec, n);
   return out;
 }
 

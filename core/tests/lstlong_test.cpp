@@ -91,7 +91,9 @@ TEST(lstlong, AnsweredCellsReadAsTheGeneralReadReadsThem) {
       // Read again in another order: the quick read leaves the line as the
       // general read finds it.
       const int32_t slow = general(*list, line, col);
-      if (answered) EXPECT_EQ(quick, slow);
+      if (answered) {
+        EXPECT_EQ(quick, slow);
+      }
       // A whole number stored in a whole-number column is always answered.
       if (col == 1) {
         EXPECT_TRUE(answered);
@@ -126,7 +128,9 @@ TEST(lstlong, CellsThatAreNotStoredNumbersAreDeclined) {
   EXPECT_EQ(x, -5) << "a declined read leaves the number alone";
   // A line never given a value in the column: whatever is answered is what
   // the general read gives.
-  if (list->getclong(emptyline, 1, x)) EXPECT_EQ(x, general(*list, emptyline, 1));
+  if (list->getclong(emptyline, 1, x)) {
+    EXPECT_EQ(x, general(*list, emptyline, 1));
+  }
 }
 
 // A cell changed through its value, not yet packed back into the line, is
@@ -144,7 +148,9 @@ TEST(lstlong, ACellChangedInTheBufferReadsChanged) {
   ASSERT_NE(cell, nullptr);
   cell->setlong(2000);
   int32_t x = 0;
-  if (list->getclong(line, 1, x)) EXPECT_EQ(x, 2000);
+  if (list->getclong(line, 1, x)) {
+    EXPECT_EQ(x, 2000);
+  }
   EXPECT_EQ(general(*list, line, 1), 2000);
 }
 
@@ -180,7 +186,9 @@ TEST(lstlong, DefinitionsReadBackTheirFieldTypes) {
     def.getfinfo(++n, info);
     EXPECT_EQ(info.type, f.type);
     EXPECT_EQ(info.subtype, f.subtype);
-    if (f.length != 65535) EXPECT_EQ(info.length, f.length);
+    if (f.length != 65535) {
+      EXPECT_EQ(info.length, f.length);
+    }
     fdmtype mode;
     def.getdefmode(n, mode);
     EXPECT_EQ(mode, static_cast<fdmtype>(n % 3));

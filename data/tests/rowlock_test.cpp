@@ -403,8 +403,10 @@ TEST_F(BlobTest, WritingAPartRewritesOnlyThoseBytes) {
   row->putfval(3, v);
   ASSERT_EQ(row->writeBlob(3, 900, 0, err), 300);
   EXPECT_EQ(err, 0);
-  std::vector<uchar> expect(whole.begin(), whole.begin() + 900);
-  expect.insert(expect.end(), part.begin(), part.end());
+  // The first 900 bytes stay, the part replaces the last 100 and runs on.
+  std::vector<uchar> expect(1200);
+  std::copy(whole.begin(), whole.begin() + 900, expect.begin());
+  std::copy(part.begin(), part.end(), expect.begin() + 900);
   EXPECT_EQ(stored(), expect);
   // The part in memory is never written back over the stored value.
   EXPECT_TRUE(row->istruncated(3));

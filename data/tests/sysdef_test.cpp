@@ -108,8 +108,12 @@ void expectdef(rdeftype* def, const sysdef& want) {
     finfotype info;
     def->getfinfo(i, info);
     EXPECT_EQ(info.type, c.type) << c.name;
-    if (c.length) EXPECT_EQ(info.length, c.length) << c.name;
-    if (c.type == kDate) EXPECT_EQ(info.subtype, kDirDateSubtype) << c.name;
+    if (c.length) {
+      EXPECT_EQ(info.length, c.length) << c.name;
+    }
+    if (c.type == kDate) {
+      EXPECT_EQ(info.subtype, kDirDateSubtype) << c.name;
+    }
     short found = 0;
     EXPECT_TRUE(def->findname(str255(c.name, kCsetNative), found, 0)) << c.name;
     EXPECT_EQ(found, i) << c.name;
