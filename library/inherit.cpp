@@ -167,6 +167,13 @@ classholder::classholder(const fmtref& ref) : mRef(ref) {
     lib->unload(ref.cls);
     return;
   }
+  // A code class's own record stamps and saves its header when first
+  // opened; reading a class up a chain must not write to the library, and
+  // a code class has nothing else of its own here.
+  if (mRow->getlong(kFmtColType) == kFmtCode) {
+    mFmt = std::make_unique<refrecord>(ref, mRow.get());
+    return;
+  }
   refrecord base(ref, mRow.get());
   short err = 0;
   mFmt.reset(appfmt::makenew(base.getfmtty(), base, &err));

@@ -327,6 +327,20 @@ TEST_F(Members, VariablesAlongTheChainAndTheirReferences) {
   // No class: nothing.
   list.reset(instMVlist::makeVariablesList(locptype(), 121, 0, 0));
   EXPECT_EQ(list->linecnt(), 0);
+
+  // Read back from a library opened read-only: listing writes nothing, and
+  // the classes up the chain are read all the same.
+  setmethods(a, 0, {"$fromA"});
+  setmethods(b, 0, {"$fromB"});
+  for (int32_t n : {a, b}) ASSERT_EQ(lib->save(n, nullptr), 0);
+  aparr().delfmthan(lib.get());
+  ASSERT_EQ(lib->close(), 0);
+  ASSERT_EQ(openlib(*lib, "family.lbs", 0, 1), 0);
+  list.reset(instMVlist::makeMethodsList(at(b), 0, 0, 0, nullptr, 0, 0));
+  EXPECT_EQ(entries(*list), (names_t{"$fromA^", "$fromB"}));
+  list.reset(instMVlist::makeVariablesList(at(b), 121, 0, 0));
+  EXPECT_EQ(entries(*list), (names_t{"aonly^", "bonly", "shared"}));
+  EXPECT_TRUE(instfmt::alteredclasses(lib.get()).empty());
 }
 
 TEST_F(Members, ListsOfLongChainsAndCyclesEnd) {
