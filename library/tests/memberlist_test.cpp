@@ -10,9 +10,13 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
 #include "core/iface/instance.h"
+#include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
+#include "engine/calc/names.h"
 #include "engine/method/instfmt.h"
 #include "library/memberlist.h"
 #include "library/tests/inhfixture.h"
@@ -438,6 +442,48 @@ TEST_F(Members, ReportFieldsOfSectionsNotInheritedAreHidden) {
   }
   list.reset(instMVlist::makeFieldsList(at(sub), 0, 1, 0));
   EXPECT_EQ(entries(*list), (names_t{"s1^", "f1^", "s2^", "f2^", "own"}));
+}
+
+// With the calculation engine's names: initial values come back as text.
+class MembersWithNames : public Members {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(csetclass::initialise(), 0); }
+  void SetUp() override {
+    Members::SetUp();
+    previous = setclientservice(namesclientservice());
+    previousdmc = setdmcservice(namesdmcservice());
+  }
+  void TearDown() override {
+    setdmcservice(previousdmc);
+    setclientservice(previous);
+    Members::TearDown();
+  }
+  clientservice* previous = nullptr;
+  dmcservice* previousdmc = nullptr;
+};
+
+TEST_F(MembersWithNames, InitialValuesAreListedAsText) {
+  addclass("cA", kFmtCode);
+  const int32_t b = addclass("cB", kFmtCode, "cA");
+  setvars(b, 121, {"count", "plain"});
+  rdeftype* def = instfmt(ref(b)).getvardef(121);
+  ASSERT_NE(def, nullptr);
+  const std::string init = "2+3";
+  handle tokens;
+  int32_t es = 0, ee = 0;
+  ASSERT_EQ(dmcTokcalc(at(b), 1, kCsetNative, reinterpret_cast<const uchar*>(init.data()),
+                       static_cast<int32_t>(init.size()), tokens, es, ee),
+            0);
+  def->setinitval(1, tokens.data(), tokens.used(), 1);
+  std::unique_ptr<instMVlist> list(instMVlist::makeVariablesList(at(b), 121, 0, 1));
+  ASSERT_EQ(entries(*list), (names_t{"count", "plain"}));
+  str255 text;
+  list->getInitVal(1, text);
+  EXPECT_EQ(text.view(), "2+3");
+  list->getInitVal(2, text);
+  EXPECT_TRUE(text.empty());
+  list->getInitVal(3, text);
+  EXPECT_TRUE(text.empty());
 }
 
 }  // namespace
