@@ -323,6 +323,20 @@ TEST_F(Members, VariablesAlongTheChainAndTheirReferences) {
   setvars(b, 126, {"ib"});
   list.reset(instMVlist::makeVariablesList(at(b), 126, 0, 0));
   EXPECT_EQ(entries(*list), (names_t{"ia^", "ib"}));
+  // Task variables are the design task's.
+  const int32_t task = addclass("tTask", kFmtTask);
+  setvars(task, 125, {"tv"});
+  {
+    fldval v;
+    v.setchar(nm("tTask"), 0);
+    ASSERT_EQ(classdir(lib.get()).setinfo(b, 13, v), 0);
+  }
+  list.reset(instMVlist::makeVariablesList(at(b), 125, 0, 0));
+  EXPECT_EQ(entries(*list), (names_t{"tv"}));
+  ASSERT_TRUE(list->getFnxn(1, at(b), r));
+  EXPECT_EQ(r.loc.cls, task + locptype::kClassBase);
+  list.reset(instMVlist::makeVariablesList(at(other), 125, 0, 0));
+  EXPECT_EQ(list->linecnt(), 0);
   // A table class leaves its two row variables out.
   const int32_t table = addclass("tTable", kFmtTable);
   setvars(table, 126, {"workrow", "keep", "oldrow"});
