@@ -14,7 +14,9 @@
 #include "core/data/rdeftype.h"
 #include "core/util/linktab.h"
 #include "core/util/resources.h"
+#include "core/iface/tqitemref.h"
 #include "core/value/fldval.h"
+#include "engine/notation/valpass.h"
 #include "library/codefmt.h"
 #include "platform/errors.h"
 
@@ -819,4 +821,14 @@ crbtype* appfmt::headrowof(fldval* v, rdeftype* def, short mincols, short& err) 
     fresh->initrec(0);
   v->setcrbptr(fresh, 1);
   return fresh;
+}
+
+bool appfmt::parm1(tqitemref* item, valpasstype& params, fldval& out) {
+  if (item) return item->getparmval(1, params, out);
+  int32_t n = 0;
+  fldval* const* values = params.parmarray(n);
+  if (!values || n < 1 || !values[0]) return false;
+  out = *values[0];
+  out.makemine1();
+  return true;
 }

@@ -43,6 +43,8 @@ class linktabtype;
 class lsttype;
 class rdeftype;
 class tqappfile;
+class tqitemref;
+class valpasstype;
 
 using fmtty = short;
 
@@ -163,6 +165,10 @@ class appfmt {
   virtual bool needsfldproc(short) { return true; }
   virtual void convtov4(uchar) {}
   virtual short convtov4_pass2(uchar) { return 0; }
+  // A header attribute of the class by number (operation 0 get, 9 assign,
+  // 10 can assign): true when answered. The class kinds that keep header
+  // attributes answer; the base answers none.
+  virtual bool headattrib(tqitemref*, short, short, short, valpasstype&, fldval&) { return false; }
 
   // Builds the object of a class type around a stand-alone row or another
   // object's row. error is 1109 first, 1 for a type that is not a class
@@ -234,6 +240,52 @@ class appfmt {
   void setinherited(const std::vector<short>& attributes);
   short getinheritedorder();
   void setinheritedorder(short v);
+  const fmtref& getfref() const { return mRef; }
+
+  // --- inheritance (library/inherit.cpp; chains: library/inherit.h) ---
+  // The inheritable header attributes of a class type, ending with 0.
+  static const short* inheritedAttributes(fmtty ty);
+  bool canInherit(short attribute);
+  // Whether the attribute is in the inherited list (column 18).
+  bool isInherited(short attribute);
+  // Adds (on) or removes the attribute; switching 1095 also drops 212.
+  // With on and load the value is loaded at once. True.
+  bool setInherited(short attribute, uchar on, uchar load);
+  // A new subclass inherits every inheritable attribute of its type.
+  void initInherited();
+  void clearInherited();
+  // Copies inherited values (attribute 0: every inherited one) from the
+  // nearest superclass that does not inherit them itself; the class is
+  // never left marked changed by it.
+  void loadInherited(short attribute, short startLevel);
+  // Operation 31 of an attribute request (sub-operation 0 get, 9 assign,
+  // 10 can assign, 11 can be inherited); true when answered.
+  bool inheritedHeadAttrib(tqitemref* item, short attribute, short operation, short suboperation,
+                           valpasstype& params, fldval& result);
+  short getInheritedOrder() { return getinheritedorder(); }
+  void setInheritedOrder(short v) { setinheritedorder(v); }
+  // A new row (the caller owns it): this class's row with the fields of
+  // its superclasses merged in by the inherited order.
+  crbtype* makeCombinedClass();
+  // The same row as a temporary class of the library; 0 or an error.
+  short makeCombinedClass(fmtref& out);
+  void addSuperclassFields(crbtype* row, short& position, short level, uchar atStart);
+  // Copies the inherited sections into a report class; false when one
+  // could not be copied.
+  bool loadInheritedSections(uchar keepIdents);
+  bool loadOneInheritedSection(fmtref& superclass, short attribute, uchar keepIdents, int32_t depth);
+  // For line n of a combined view: the class that defines the field and
+  // its number there; false when that class cannot be reached.
+  bool getDesignFldno(appfmt& combined, short n, fmtref& owner, short& number, uchar& inherited);
+  // For line n of a combined view: the field number under which this class
+  // keeps the field's methods (made on demand for an inherited field). 0;
+  // 1 when n is outside the list; 25161 no name; 25160 name not unique.
+  short getDesignSfldno(appfmt& combined, short n, short& number);
+  short newInheritedSfldno(const strxxx& name);
+  // A line of a combined view by ident (negative: background objects) or
+  // by name, at an inheritance level; 0 when none.
+  short findfldwithlevel(int32_t ident, short level);
+  short findfldwithlevel(const strxxx& name, short level, uchar ignoreCase);
 
   // --- file table ---
   // Column 12 from the file classes (number, name) of the library that the
@@ -264,6 +316,9 @@ class appfmt {
   // definition (or with fewer than mincols columns) is given def and its
   // bytes again; null with err set when that row cannot be made.
   static crbtype* headrowof(fldval* v, rdeftype* def, short mincols, short& err);
+  // Parameter 1 of a notation request (through the item when there is one,
+  // else from the request's array of values); false when there is none.
+  static bool parm1(tqitemref* item, valpasstype& params, fldval& out);
 
   fmtref mRef;
   tqappfile* mApp = nullptr;

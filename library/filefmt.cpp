@@ -89,17 +89,6 @@ int32_t roundbytes(double bytes) {
   return static_cast<int32_t>((v + 999) / 1000 * 1000);
 }
 
-// Parameter 1 of a notation request.
-bool parm1(tqitemref* item, valpasstype& vp, fldval& out) {
-  if (item) return item->getparmval(1, vp, out);
-  int32_t n = 0;
-  fldval* const* values = vp.parmarray(n);
-  if (!values || n < 1 || !values[0]) return false;
-  out = *values[0];
-  out.makemine1();
-  return true;
-}
-
 // Where the base class puts its error when the caller gave no pointer: the
 // base class would end the program, a file class reports it instead.
 short* errorsink(short* error) {

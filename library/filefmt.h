@@ -181,7 +181,7 @@ class filefmt : public appfmt {
   // Attributes 246 (record access mask) and 580 (file mode as a constant
   // of 290..299) for get (0), assign (9) and can-assign (10); false for
   // anything else, result untouched.
-  bool headattrib(tqitemref* item, short attnum, short op, short flag, valpasstype& params, fldval& result);
+  bool headattrib(tqitemref* item, short attnum, short op, short flag, valpasstype& params, fldval& result) override;
 
  private:
   void start(short* error, short built);
