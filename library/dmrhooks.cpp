@@ -22,6 +22,7 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/filefmt.h"
+#include "library/tqiappfmt.h"
 
 namespace {
 
@@ -134,6 +135,12 @@ class libraryhooks : public dmrservice {
     if (view.setvardef(fileno, def) != 0) return false;
     vtFfmtchanged(loc, fileno);
     return true;
+  }
+
+  bool getitemclass(tqitemref* item, fmtref& cls) override {
+    tqiAppfmt* c = tqiAppfmt::classof(item);
+    cls = c ? c->fref() : fmtref();
+    return c != nullptr;
   }
 
   tqitemref* getcobj(tqcSstack* stack, short code, const locptype& loc, uchar& owned) override {
