@@ -1,7 +1,8 @@
 // The library's answers to the data manager's hooks: file classes as class
 // records of a library kept in a file (definition, file mode, names), the
 // variable groups stored in classes and methods, the class types that
-// notation asks about, and the current objects of the running methods.
+// notation asks about and the classes its class items name, and the
+// current objects of the running methods.
 // Installed when the program is loaded.
 
 #include <memory>

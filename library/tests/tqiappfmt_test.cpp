@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/nottokens.h"
@@ -35,6 +37,20 @@ class fakeinherit : public classitemhooks {
  public:
   int16_t loadinherited(const fmtref&) override { return 0; }
   int16_t clearinherited(const fmtref&) override { return 0; }
+};
+
+// Header attributes of a class type's record: attribute 400 answers 40,
+// and is inherited, so it cannot be assigned.
+class fakeheader : public classitemhooks {
+ public:
+  bool isinherited(const fmtref&, short anum) override { return anum == 400; }
+  bool headattrib(appfmt&, tqiAppfmt&, short a, short b, short, valpasstype&, fldval& result) override {
+    if (a != 400) return false;
+    ++calls;
+    result.setlong(b == 0 ? 40 : 1);
+    return true;
+  }
+  int calls = 0;
 };
 
 class ClassItem : public libfx {
@@ -259,6 +275,23 @@ TEST_F(ClassItem, FolderPathAndCycleGuard) {
   EXPECT_EQ(ask(outer, 1052, 0, 0).getlong(), 0);
   EXPECT_EQ(str(ask(thing, 102, 0, 0)), ":Outer:Inner:Thing");
   EXPECT_EQ(ask(thing, 102, 10, 0).getlong(), 0);
+  // Only folders are guarded: two other classes naming each other give a
+  // path that stops after 256 folders and says so in front.
+  const int32_t x = addclass("Ex", kFmtCode);
+  const int32_t y = addclass("Why", kFmtCode);
+  EXPECT_EQ(ask(item(x, kFmtCode), 1052, 9, 0, {num(y)}).getlong(), 1);
+  EXPECT_EQ(ask(item(y, kFmtCode), 1052, 9, 0, {num(x)}).getlong(), 1);
+  str255 loop;
+  rstr(8929, loop);
+  fldval text = ask(item(x, kFmtCode), 102, 0, 0);
+  uchar* p = nullptr;
+  int32_t n = 0;
+  uchar cs = 0;
+  hptrlock lock;
+  text.getchar(p, n, lock, cs, 0);
+  const std::string path(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+  EXPECT_EQ(path.rfind(":" + std::string(loop.view()) + ":Ex:Why:", 0), 0u) << path;
+  EXPECT_EQ(path.size(), 1 + loop.len() + 128 * std::string(":Ex:Why").size() + 3);
 }
 
 TEST_F(ClassItem, SuperclassDesignTaskAndIsA) {
@@ -268,7 +301,6 @@ TEST_F(ClassItem, SuperclassDesignTaskAndIsA) {
   const int32_t task = addclass("Tasky", kFmtTask);
   tqiAppfmt* d = item(derived, kFmtCode);
   tqiAppfmt* b = item(base, kFmtCode);
-  (void)other;
   // Without the class inheritance nothing can be inherited: refused.
   EXPECT_EQ(ask(d, 161, 9, 0, {text("Base")}).getlong(), 0);
   EXPECT_EQ(str(ask(d, 161, 0, 0)), "");
@@ -300,6 +332,16 @@ TEST_F(ClassItem, SuperclassDesignTaskAndIsA) {
   EXPECT_EQ(tv.cls, task);
   EXPECT_EQ(ask(d, 160, 9, 0, {text("")}).getlong(), 1);
   EXPECT_EQ(ask(item(task, kFmtTask), 160, 10, 0).getlong(), 0);
+
+  // The inspector's choices: the task classes; the other classes of the
+  // same type, this one left out.
+  const auto lines = [&](fldval v) {
+    lsttype* list = v.getlist(0, 1, 0);
+    return list ? list->linecnt() : -1;
+  };
+  EXPECT_EQ(lines(ask(d, 160, 29, 0)), 1);
+  EXPECT_EQ(lines(ask(d, 161, 29, 0)), 1);
+  EXPECT_EQ(lines(ask(item(other, kFmtWindow), 161, 29, 0)), 0);
 }
 
 TEST_F(ClassItem, IsALooksNineLevelsUp) {
@@ -463,6 +505,57 @@ TEST_F(ClassItem, IndexAndConnectionGroupsOfFileClasses) {
   EXPECT_EQ(ask(gone, 582, 40, 4).getlong(), kCharacter);
 }
 
+TEST_F(ClassItem, GroupLimits) {
+  // 501 methods in a group: the 502nd is refused.
+  const int32_t c = addclass("Full", kFmtCode);
+  tqiAppfmt* it = item(c, kFmtCode);
+  for (int i = 0; i <= kMaxMethodNumber; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(tqiAppfmtproc::of(keep(ask(it, 153, 44, 0, {text("m" + std::to_string(i))}))), nullptr);
+  }
+  EXPECT_EQ(tqiAppfmtproc::of(keep(ask(it, 153, 44, 0, {text("onemore")}))), nullptr);
+  EXPECT_EQ(instfmt(fmtref{lib.get(), c}).getscnt(0), kMaxMethodNumber + 1);
+
+  // 400 indexes in a file class: the 401st is refused.
+  const int32_t f = addclass("Indexed", kFmtFile);
+  {
+    short err = 0;
+    filefmt fmt(fmtref{lib.get(), f}, &err);
+    ASSERT_EQ(err, 0);
+    fmt.setnum(1);
+    fmt.setname(str255("KEY", kCsetNative));
+    fmt.setinum(kFileMaxIndexes);
+    ASSERT_EQ(fmt.geticnt(), kFileMaxIndexes);
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  EXPECT_EQ(tqiFilefmtindex::of(keep(ask(item(f, kFmtFile), 581, 44, 0, {text("KEY")}))), nullptr);
+  short err = 0;
+  EXPECT_EQ(filefmt(fmtref{lib.get(), f}, &err).geticnt(), kFileMaxIndexes);
+
+  // A file class holds at most 12 connections.
+  std::vector<int32_t> parents;
+  for (int i = 0; i <= kFileMaxConnections; ++i) parents.push_back(addclass("P" + std::to_string(i), kFmtFile));
+  tqiAppfmt* child = item(addclass("Child", kFmtFile), kFmtFile);
+  for (int i = 0; i < kFileMaxConnections; ++i)
+    EXPECT_NE(tqiAppfmt::classof(keep(ask(child, 582, 44, 0, {text("P" + std::to_string(i))}))), nullptr);
+  EXPECT_EQ(tqiAppfmt::classof(keep(ask(child, 582, 44, 0, {text("P12")}))), nullptr);
+}
+
+TEST_F(ClassItem, DefaultChainAsksTheRecordAndRefusesInheritedAssignments) {
+  fakeheader header;
+  setclassitemhooks(&header);
+  tqiAppfmt* it = item(addclass("Headed", kFmtWindow), kFmtWindow);
+  EXPECT_EQ(ask(it, 400, 0, 0).getlong(), 40);
+  EXPECT_EQ(header.calls, 1);
+  bool answered = false;
+  EXPECT_EQ(ask(it, 400, 9, 0, {num(3)}, &answered).getlong(), 0);
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(header.calls, 1);
+  // value2 answers before the record is asked.
+  EXPECT_EQ(str(ask(it, 1, 0, 0)), "Headed");
+  EXPECT_EQ(header.calls, 1);
+}
+
 TEST_F(ClassItem, InheritedOrderUserInfoAndInstanceLists) {
   const int32_t base = addclass("Top", kFmtWindow);
   const int32_t sub = addclass("Below", kFmtWindow);
@@ -524,6 +617,16 @@ TEST_F(ClassItem, TablesAndTokens) {
   firsttoken(item(w, kFmtWindow), kind, data);
   EXPECT_EQ(kind, ntyName);
   EXPECT_EQ(std::string(data.begin(), data.end()), "Win");
+  // Under a library item, while paths are written for another library, a
+  // file class is written by name.
+  auto* library = new tqitemref(tqitemref::kAppfileItem, nullptr, 0);
+  tqiAppfmt* under = tqiAppfmt::make(loc, fmtref{lib.get(), f}, kFmtFile, library, 0);
+  items.push_back(under);
+  tqitemref::untokextfiles = 1;
+  firsttoken(under, kind, data);
+  tqitemref::untokextfiles = 0;
+  EXPECT_EQ(kind, ntyName);
+  EXPECT_EQ(std::string(data.begin(), data.end()), "Fil");
 }
 
 }  // namespace
