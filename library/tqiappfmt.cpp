@@ -107,6 +107,7 @@ constexpr short kGeneralGroup = 113;
 // are not built yet: no class group item can be made under it.
 tqitemref* makelibraryitem(const locptype&, tqappfile*) { return nullptr; }
 
+// Set when the program is loaded (and by tests), before any item asks.
 classitemhooks* gHooks = nullptr;
 
 }  // namespace

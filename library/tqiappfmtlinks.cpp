@@ -81,6 +81,10 @@ bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result
     answer(result, fmtref::isvalid(mRef) && mRef.convertToUnicode() == 0);
     return true;
   }
+  if (a == 154 && b >= 4 && b <= 6 && c == 0) {
+    finfotofval(b, kBinary, 0, 0, result);
+    return true;
+  }
   // The type of the connections' members is known without the class.
   if (a == 582 && mType == kFmtFile && b >= 40 && b <= 48 && c >= 4 && c <= 6) return conns(a, b, c, vp, result);
   tqappfileStd* lib = storeof(mRef);
@@ -191,10 +195,6 @@ bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result
           result.setempty(kBinary, 0);
         else
           result.setbinary(kBinary, bytes.release(), 1, 0);
-        return true;
-      }
-      if (b >= 4 && b <= 6) {
-        finfotofval(b, kBinary, 0, 0, result);
         return true;
       }
       if (b == 10) {

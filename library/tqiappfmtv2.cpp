@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
 #include "core/util/handle.h"
@@ -52,6 +53,7 @@ constexpr short kConstKindLast = 1087;
 constexpr short kDescIdent = 2033;
 constexpr short kDescFolderPath = 2016;
 constexpr int32_t kTextFolderLoop = 8929;
+constexpr int32_t kMsgSuperInEditor = 25164;
 
 // The most folders a folder walk follows, and the levels "is a" looks up.
 constexpr int kMaxFolders = 256;
@@ -158,6 +160,13 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
       result.concat(path);
       result.concat(")", 1, kCsetNative);
     }
+    return true;
+  }
+  if (c == 0 && b >= 4 && b <= 6 && (a == 141 || a == 142 || a == 143 || a == 1052)) {
+    if (a == 141 || a == 142)
+      finfotofval(b, kDate, 4, 0, result);
+    else
+      finfotofval(b, kCharacter, 0, 255, result);
     return true;
   }
   if (c == 0 && a == 102 && b == 10) {
@@ -276,10 +285,6 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
         if (result.gettype() == kDate) result.setsubtype(7);
         return true;
       }
-      if (b >= 4 && b <= 6) {
-        finfotofval(b, kDate, 4, 0, result);
-        return true;
-      }
       if (a == 141 && b == 9) {
         fldval date;
         getparmval(1, vp, date);
@@ -299,10 +304,6 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
       if (b == 0) {
         str255 text = infotext(lib, mRef.cls, kColInfo8);
         result.setchar(text, 0);
-        return true;
-      }
-      if (b >= 4 && b <= 6) {
-        finfotofval(b, kCharacter, 0, 255, result);
         return true;
       }
       if (b == 9) {
@@ -396,10 +397,6 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
     case 1052:
       if (b == 0) {
         result.setlong(infonumber(lib, mRef.cls, kColFolder));
-        return true;
-      }
-      if (b >= 4 && b <= 6) {
-        finfotofval(b, kCharacter, 0, 255, result);
         return true;
       }
       if (b == 9) return parentfolder(vp, result);
@@ -512,7 +509,9 @@ bool tqiAppfmt::superclass(short b, valpasstype& vp, fldval& result) {
       return true;
     case 9: {
       if (lib->getwh(mRef.cls, 0) || lib->getwh(mRef.cls, 1)) {
-        // A class open in an editor keeps its superclass.
+        // A class open in an editor keeps its superclass; the inspector
+        // says why.
+        if (vp.frominspector) okText(kMsgSuperInEditor, str255());
         answer(result, vp.frominspector != 0);
         return true;
       }

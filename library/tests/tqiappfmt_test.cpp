@@ -17,6 +17,7 @@
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
@@ -307,6 +308,16 @@ TEST_F(ClassItem, SuperclassDesignTaskAndIsA) {
 
   fakeinherit inherit;
   setclassitemhooks(&inherit);
+  {
+    // A class open in an editor keeps its superclass.
+    struct editor : classwindow {
+      void flushclass(tqappfile*, int32_t) override {}
+    } win;
+    ASSERT_EQ(lib->setwh(derived, 0, &win), 0);
+    EXPECT_EQ(ask(d, 161, 9, 0, {text("Base")}).getlong(), 0);
+    EXPECT_EQ(str(ask(d, 161, 0, 0)), "");
+    lib->clrwh(derived, 0, &win, nullptr);
+  }
   for (const char* refused : {"Other", "Derived", "Nothing"}) {
     SCOPED_TRACE(refused);
     EXPECT_EQ(ask(d, 161, 9, 0, {text(refused)}).getlong(), 0);
@@ -407,6 +418,11 @@ TEST_F(ClassItem, CopiesClassesAndTheirBinaryForm) {
   EXPECT_TRUE(instfmt(fmtref{lib.get(), c}).findseqnname(0, str255("copied", kCsetNative)));
   // Bytes of a class of another type are refused.
   EXPECT_EQ(ask(item(w, kFmtWindow), 154, 9, 0, {bytes}).getlong(), 0);
+  // A copy takes the content, not the lock of the class it came from.
+  ASSERT_EQ(ask(src, 144, 9, 0, {num(1)}).getlong(), 1);
+  EXPECT_EQ(ask(dst, 9, 0, 0, {ref(src)}).getlong(), 1);
+  EXPECT_EQ(ask(dst, 144, 0, 0).getlong(), 0);
+  EXPECT_EQ(flags(b) & 1, 0);
 }
 
 TEST_F(ClassItem, AnItemWhoseClassHasGoneFallsBackToTheBase) {
@@ -420,7 +436,11 @@ TEST_F(ClassItem, AnItemWhoseClassHasGoneFallsBackToTheBase) {
   }
   EXPECT_EQ(ask(it, 145, 9, 0, {num(1)}).getlong(), 0);
   EXPECT_EQ(keep(ask(it, 0, 0, 0)), nullptr);
+  // Type information needs no class.
   EXPECT_EQ(ask(it, 4, 0, 0).getlong(), kItemref);
+  EXPECT_EQ(ask(it, 141, 4, 0).getlong(), kDate);
+  EXPECT_EQ(ask(it, 1052, 6, 0).getlong(), 255);
+  EXPECT_EQ(ask(it, 154, 4, 0).getlong(), kBinary);
   EXPECT_EQ(ask(it, 1081, 0, 0).gettype(), kList);
 }
 
