@@ -129,6 +129,20 @@ str255 parmtext(tqitemref& item, valpasstype& vp, short i) {
 
 using namespace clsitem;
 
+namespace {
+
+// The rows of value2 that answer a can-assign test (operation 10) from the
+// class (102 and 160 answer theirs without one).
+bool hascanassign(short a) {
+  switch (a) {
+    case 1: case 2: case 141: case 143: case 144: case 145: case 161: case 164: case 883: case 957: case 1052:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& result) {
   tqappfileStd* lib = storeof(mRef);
@@ -182,7 +196,7 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
       result.setitemref(nullptr, 0);
       return true;
     }
-    if (c == 0 && (b == 10 || (b == 9 && (a == 145 || a == 164 || a == 957)))) {
+    if (c == 0 && ((b == 10 && hascanassign(a)) || (b == 9 && (a == 145 || a == 164 || a == 957)))) {
       answer(result, false);
       return true;
     }
@@ -200,9 +214,9 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
   if (a == 161 || a == 883) return superclass(b, vp, result);
   if (c != 0) return false;
 
-  const int32_t flags = lib ? classdir(lib).getflag(mRef.cls) : 0;
+  const int32_t flags = classdir(lib).getflag(mRef.cls);
   const bool locked = (flags & kFlagLocked) != 0;
-  const fmtty libty = lib ? classtype(lib, mRef.cls) : 0;
+  const fmtty libty = classtype(lib, mRef.cls);
   switch (a) {
     case 0:
     case 20:
