@@ -416,6 +416,15 @@ TEST_F(ClassItem, CopiesClassesAndTheirBinaryForm) {
   EXPECT_GT(bytes.getbinlen(), 0);
   EXPECT_EQ(ask(third, 154, 9, 0, {bytes}).getlong(), 1);
   EXPECT_TRUE(instfmt(fmtref{lib.get(), c}).findseqnname(0, str255("copied", kCsetNative)));
+  // Bytes that are no class row are refused and change nothing.
+  for (size_t n : {1u, 7u, 300u}) {
+    std::vector<uchar> junk(n);
+    for (size_t i = 0; i < n; ++i) junk[i] = static_cast<uchar>(i * 37 + 5);
+    fldval bad;
+    bad.setbinary(kBinary, junk.data(), static_cast<int32_t>(n), 0);
+    EXPECT_EQ(ask(third, 154, 9, 0, {bad}).getlong(), 0) << n;
+  }
+  EXPECT_TRUE(instfmt(fmtref{lib.get(), c}).findseqnname(0, str255("copied", kCsetNative)));
   // Bytes of a class of another type are refused.
   EXPECT_EQ(ask(item(w, kFmtWindow), 154, 9, 0, {bytes}).getlong(), 0);
   // A copy takes the content, not the lock of the class it came from.
