@@ -238,6 +238,15 @@ class tqappfileStd : public tqappfile {
   // methods, variable definitions and superclass. 0 (also when already
   // there), or getfmt's error.
   short loadclass(int32_t n);
+  // The whole class n as stored bytes: its class row with the methods and
+  // variable definitions of the method store. 0, 1 when there is no such
+  // class, 1109, or a reading error.
+  short classbytes(int32_t n, handle& out);
+  // Replaces class n by such bytes, whose class type must be the class's
+  // (kErrClassRowDamaged otherwise): written to its record, and its copies
+  // in memory dropped so that the next use reads the new class. 0 or an
+  // error, the class unchanged on an error.
+  short replaceclass(int32_t n, const handle& data);
   // Installs this store's answers to the class array and the method engine
   // (once per process).
   static void installclasslibrary();

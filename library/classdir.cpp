@@ -90,21 +90,7 @@ uchar cback(cdeftype& key, uchar* entry) {
   return flagsvisible(v.getlong(), tFilter.internalok, 0) ? 1 : 0;
 }
 
-// Text held in a column that keeps a class name as character (HA9, HA13).
-str255 textof(fldval& v) {
-  str255 s;
-  if (v.isnull()) return s;
-  if (v.gettype() == kCharacter) {
-    v.getchar(s, 0);
-    return s;
-  }
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  v.getbinary(p, n, lock);
-  if (p && n > 0) s.set(p, static_cast<short>(std::min<int32_t>(n, 255)), kCsetNative);
-  return s;
-}
+str255 textof(fldval& v) { return classdir::nametext(v); }
 
 str255 nameofrow(crbtype* row) {
   fldval g;
@@ -209,6 +195,21 @@ class lockedstep {
 };
 
 }  // namespace
+
+str255 classdir::nametext(fldval& v) {
+  str255 s;
+  if (v.isnull()) return s;
+  if (v.gettype() == kCharacter) {
+    v.getchar(s, 0);
+    return s;
+  }
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getbinary(p, n, lock);
+  if (p && n > 0) s.set(p, static_cast<short>(std::min<int32_t>(n, 255)), kCsetNative);
+  return s;
+}
 
 // ---------------------------------------------------------------------------
 // The class browser's answers, and the process-wide settings

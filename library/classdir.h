@@ -37,6 +37,7 @@
 #include <cstdint>
 
 #include "core/iface/fmtref.h"
+#include "core/text/strxxx.h"
 #include "platform/types.h"
 
 class fldval;
@@ -80,6 +81,10 @@ class classdir {
   // case-sensitive file names option is off). Process-wide; gives the
   // previous value.
   static uchar setinsensitivefinds(uchar on);
+
+  // The text a column that keeps a class name holds (HA9, HA13: bytes of
+  // characters, or a character value), at most 255 characters.
+  static str255 nametext(fldval& v);
 
   // --- finding and listing ---
   // A class by name: the class array first, then the name index in order.

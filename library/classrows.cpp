@@ -625,6 +625,44 @@ void tqappfileStd::setaltered(int32_t n, uchar flag) {
   if (aparr().findfmthan(this, n, &row) && row) row->setaltered(flag);
 }
 
+short tqappfileStd::classbytes(int32_t n, handle& out) {
+  out.alloc(0);
+  std::shared_ptr<crbtype> row;
+  if (!aparr().findfmthan(this, n, &row) || !row) {
+    if (const short err = getfmt(n, row, 0)) return err;
+  }
+  // A copy takes the method store's content, so that the loaded row keeps
+  // its own state.
+  const std::vector<uchar> bytes = storedbytes(row.get());
+  crbtype* copy = nullptr;
+  if (const short err = appfmt::fmtcrb(bytes.data(), static_cast<int32_t>(bytes.size()), copy)) return err;
+  std::unique_ptr<crbtype> owned(copy);
+  short err = 0;
+  appfmt fmt(copy, 0, this, &err);
+  if (instfmt::isheld(fmtref{this, n})) exportclass(fmt, fmtref{this, n});
+  return appfmt::getfmthan(copy, out) ? 0 : kErrClassNoMemory;
+}
+
+short tqappfileStd::replaceclass(int32_t n, const handle& data) {
+  crbtype* row = nullptr;
+  if (const short err = appfmt::fmtcrb(data.data(), data.used(), row)) return err;
+  std::unique_ptr<crbtype> owned(row);
+  fmtty type = 0;
+  classdir(this).getty(n, type);
+  short err = 0;
+  appfmt fmt(row, 0, this, &err);
+  if (type == 0) return 1;
+  if (fmt.getfmtty() != type) return kErrClassRowDamaged;
+  // The class's flags are the directory's: bytes of another class must not
+  // lock or unlock this one.
+  row->setlong(kClassRowFlags, classdir(this).getflag(n));
+  if ((err = setfmt(n, row, nullptr)) != 0) return err;
+  // The next use reads the class from its record again.
+  aparr().delfmthan(this, n, 1);
+  instfmt::release(fmtref{this, n});
+  return 0;
+}
+
 // ---------------------------------------------------------------------------
 // Editor windows
 

@@ -1,7 +1,8 @@
 // The library's answers to the data manager's hooks: file classes as class
 // records of a library kept in a file (definition, file mode, names), the
 // variable groups stored in classes and methods, the class types that
-// notation asks about, and the current objects of the running methods.
+// notation asks about and the classes its class items name, and the
+// current objects of the running methods.
 // Installed when the program is loaded.
 
 #include <memory>
@@ -22,6 +23,7 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/filefmt.h"
+#include "library/tqiappfmt.h"
 
 namespace {
 
@@ -134,6 +136,12 @@ class libraryhooks : public dmrservice {
     if (view.setvardef(fileno, def) != 0) return false;
     vtFfmtchanged(loc, fileno);
     return true;
+  }
+
+  bool getitemclass(tqitemref* item, fmtref& cls) override {
+    tqiAppfmt* c = tqiAppfmt::classof(item);
+    cls = c ? c->fref() : fmtref();
+    return c != nullptr;
   }
 
   tqitemref* getcobj(tqcSstack* stack, short code, const locptype& loc, uchar& owned) override {

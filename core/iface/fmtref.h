@@ -10,6 +10,8 @@
 #include "platform/types.h"
 
 class crbtype;
+class handle;
+class strxxx;
 class tqappfile;
 
 // A class reference: a library and the number of a class in it.
@@ -22,6 +24,30 @@ struct fmtref {
   // Converts a class data value held in a row's column to Unicode; 0 or an
   // error code.
   int16_t convertDataToUnicode(crbtype* row, short column, short a, uchar b);
+
+  // --- what notation asks of a class (library/fmtrefops.cpp) ---
+  // Runs a class command with a text: 70 renames the class (blanks trimmed;
+  // a name that is a number gives 8953, a name in use 1563), 72 sets its
+  // description. 0 on success, else an error code (1 for a command or class
+  // this build cannot handle).
+  int16_t dofcmd(short cmd, strxxx* text);
+  // The whole class (its class row with its methods and variables) as
+  // stored bytes: 0, 1109 without memory, or another error (empty handle).
+  int16_t getbinary(handle& out) const;
+  // Replaces the class from such bytes (their class type must be the
+  // class's): 0 or an error, the class unchanged on an error.
+  int16_t setbinary(const handle& data);
+  // Redraws the open editors of the class (none exist in this build).
+  void redrawmods(uchar flag);
+  // Locks the class (flag bit 0); 0 or the flag writer's error.
+  int16_t setprot();
+  // Makes a class of this one's type named name in lib whose superclass is
+  // this class; out is the new class. 0 or an error (1563 for a name in
+  // use, 8953 for a numeric name).
+  int16_t makesubclass(const strxxx& name, tqappfile* lib, fmtref& out, uchar flag);
+  // Converts the class's text to Unicode: 0 (classes are kept in this
+  // build's character set from the start), 1 without a class.
+  int16_t convertToUnicode();
 };
 
 // Set while a class is found from notation text: the class groups may then

@@ -318,6 +318,10 @@ public:
   // Set while the ident of a by-ident item is asked for its full name.
   // Only touched by the stack that holds the execution turn (see threadCritical).
   static uchar canshowfldno;
+  // Set while paths are written for another library: a file class item
+  // under a library item is then written by name, not by class number.
+  // Only touched by the stack that holds the execution turn.
+  static uchar untokextfiles;
 
   // --- services that read the chain ---
   // The data channel the path designates; null for none.

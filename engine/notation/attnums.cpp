@@ -264,12 +264,13 @@ void doPropList(fldval& list, short first, short last) {
   list.setlist(names.getlist(), 1, 0);
 }
 
-void doPropList(fldval& list, tqappfile* lib, short kind) {
+void doPropList(fldval& list, tqappfile* lib, short kind, short kind2, int32_t leaveout) {
   qlist names;
   if (!newnamelist(names, list)) return;
   for (int32_t cls = 0; instfmt::nextclass(lib, cls);) {
     const fmtref ref{lib, cls};
-    if (instfmt(ref).gettype() != kind) continue;
+    const short type = instfmt(ref).gettype();
+    if ((type != kind && (kind2 == 0 || type != kind2)) || cls == leaveout) continue;
     str255 name;
     instfmt::getclassname(ref, name);
     if (!addname(names, name)) break;

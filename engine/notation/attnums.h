@@ -92,7 +92,8 @@ short findatt(bsfldval& name, const short* table);
 void doPropList(fldval& list, short first, short last);
 // A one-column list of the names of the classes of a kind (class type) in
 // a library, in the library's order; an empty list when lib is not an open
-// library.
-void doPropList(fldval& list, tqappfile* lib, short kind);
+// library. kind2 (not 0): classes of that type are listed too; leaveout
+// (not 0): that class is left out.
+void doPropList(fldval& list, tqappfile* lib, short kind, short kind2 = 0, int32_t leaveout = 0);
 
 }  // namespace attnums

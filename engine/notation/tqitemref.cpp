@@ -26,6 +26,7 @@
 // (see threadCritical).
 uchar inattribs = 0;
 uchar tqitemref::canshowfldno = 0;
+uchar tqitemref::untokextfiles = 0;
 
 namespace {
 

@@ -1,0 +1,105 @@
+#pragma once
+// The class notation item tqiAppfmt (item kind 11): one class of an open
+// library as notation reaches it. It holds the class type and a class
+// reference (library and class number) and nothing else; every request reads
+// or changes the class through its library at that moment, so an item whose
+// class or library has gone answers nothing of its own and falls back to the
+// item base.
+//
+// A request (a, b, c) is answered in this order:
+//   1. value2: the class's identity and the properties its library record
+//      keeps (tqiappfmtv2.cpp);
+//   2. value1's own: content groups, variable groups, class row properties
+//      and the class methods (tqiappfmtlinks.cpp, groups in
+//      tqiappfmtgroups.cpp);
+//   3. the default chain: the class record's header attributes, then the
+//      inherited state, then the item base (tqiappfmt.cpp).
+// What the item needs from subsystems not built yet goes through the hooks
+// of library/tqiappfmthooks.h.
+
+#include <cstdint>
+
+#include "core/iface/fmtref.h"
+#include "core/iface/tqitemref.h"
+#include "platform/types.h"
+
+class fldval;
+class str255;
+class strxxx;
+class superinst;
+class tqappfileStd;
+class valpasstype;
+
+using fmtty = short;
+
+class tqiAppfmt : public tqitemref {
+ public:
+  // A class item: kind 11 under parent (which it then owns) at attribute
+  // number anum; the attribute table follows the class type.
+  tqiAppfmt(const fmtref& ref, fmtty type, tqitemref* parent, short anum, int32_t* ident);
+  ~tqiAppfmt() override;
+
+  // A class item for a location; a null parent is first replaced by the
+  // class group item of the type (when one can be made).
+  static tqiAppfmt* make(const locptype& loc, const fmtref& ref, fmtty type, tqitemref* parent, short anum);
+  // The class group item of a type in a library: the library item's child
+  // of the group attribute; null while the library item cannot be made.
+  static tqitemref* makegroup(const locptype& loc, tqappfile* lib, fmtty type);
+  // The first item from this one up standing at the type's group attribute
+  // (owned 0), else a new group item when the reference is valid (owned 1),
+  // else null.
+  tqitemref* getgroup(const locptype& loc, uchar& owned);
+  // The attribute number of the library's group of a class type.
+  static short getformatanum(fmtty type);
+  // The attribute table of a class type (counted and sorted on first use).
+  static short* attnumsof(fmtty type);
+
+  tqitemref* dup1(int32_t* ident) const override;
+  // Same kind, library and class number; type and attribute number aside.
+  bool isequal(const locptype& loc, tqitemref* other) override;
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  tqitemref* makeattitem1(const locptype& loc, short anum) override;
+  bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
+  // The attributes of the class's identity and library record; false when
+  // not answered.
+  virtual bool value2(short a, short b, short c, valpasstype& vp, fldval& result);
+
+  // --- content groups (tqiappfmtgroups.cpp) ---
+  // Each answers the group operations (b: 0 the group, 40 find by name, 41
+  // by number, 42 first, 44 to 46 add, 47 next, 49 remove; c: 0 perform, 11
+  // available, other questions) for group attribute a; false when the
+  // request goes on to the default chain.
+  bool objs(short a, short b, short c, valpasstype& vp, fldval& result);
+  bool insts(short a, short b, short c, valpasstype& vp, fldval& result);
+  bool wmenus(short a, short b, short c, valpasstype& vp, fldval& result);
+  bool sorts(short a, short b, short c, valpasstype& vp, fldval& result);
+  bool indexes(short a, short b, short c, valpasstype& vp, fldval& result);
+  bool conns(short a, short b, short c, valpasstype& vp, fldval& result);
+  // The methods of method group g of a class (for instance items too, then
+  // with the instance and its field number).
+  static bool procs(tqitemref* item, fmtref& ref, short g, short a, short b, short c, valpasstype& vp,
+                    fldval& result, superinst* inst, short fieldno);
+
+  const fmtref& fref() const { return mRef; }
+  fmtty fmttype() const { return mType; }
+  // The class item an item reference names (kind 11), or null.
+  static tqiAppfmt* classof(tqitemref* item);
+
+ private:
+  // Step 2 of value1: the links to the content and the class methods.
+  bool links(short a, short b, short c, valpasstype& vp, fldval& result);
+  // Step 3: the class record's header attributes, the inherited state and
+  // the base.
+  bool defaultchain(short a, short b, short c, valpasstype& vp, fldval& result);
+  // Helpers of value2 (tqiappfmtv2.cpp).
+  bool designtask(short b, valpasstype& vp, fldval& result);
+  bool superclass(short b, valpasstype& vp, fldval& result);
+  bool isa(valpasstype& vp, fldval& result);
+  bool subclass(valpasstype& vp, fldval& result);
+  bool parentfolder(valpasstype& vp, fldval& result);
+  void folderpath(fldval& result);
+  bool copyclass(valpasstype& vp, fldval& result);
+
+  fmtty mType;
+  fmtref mRef;
+};

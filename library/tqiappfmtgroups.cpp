@@ -1,0 +1,424 @@
+// The content groups of a class item: its methods (any class), its
+// indexes and connections (file classes), its objects, instances, window
+// menus and report sort fields. Each handler works out a member and answers
+// an item reference to it, or leaves the request to the common group
+// handling of the item base. Apart from the item's attributes because each
+// group is its own small protocol over its own store.
+
+#include <memory>
+#include <string>
+
+#include "core/iface/appfile.h"
+#include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "engine/method/instfmt.h"
+#include "engine/notation/valpass.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/filefmt.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmthooks.h"
+#include "library/tqiappfmtinfo.h"
+#include "library/tqiappfmtmember.h"
+
+using namespace clsitem;
+
+namespace {
+
+// Group operations.
+constexpr short kOpGroup = 0;
+constexpr short kOpFindName = 40;
+constexpr short kOpFindNumber = 41;
+constexpr short kOpFirst = 42;
+constexpr short kOpAdd = 44;
+constexpr short kOpAddBefore = 45;
+constexpr short kOpAddAfter = 46;
+constexpr short kOpNext = 47;
+constexpr short kOpRemove = 49;
+constexpr short kAsksAvailable = 11;
+
+// Parameter counts packed for the common group handling: least in the low
+// byte, greatest in the high byte.
+constexpr short parmcounts(short least, short greatest) { return static_cast<short>(least | (greatest << 8)); }
+
+// Descriptions of the add methods.
+constexpr short kDescAddMethod = 1921;
+constexpr short kDescAddIndex = 1913;
+constexpr short kDescAddConnection = 1915;
+constexpr short kDescAddSort = 1912;
+
+// Member kinds of the groups that are not built here.
+constexpr short kMemberObject = 18;
+constexpr short kMemberMenuLine = 61;
+constexpr short kMemberTool = 72;
+constexpr short kMemberSchemaColumn = 77;
+constexpr short kMemberQueryColumn = 83;
+
+bool isadd(short op) { return op == kOpAdd || op == kOpAddBefore || op == kOpAddAfter; }
+
+// The parent of a new member: a copy of the group item among the request's
+// items (the first standing at the group's attribute), else of the class
+// item.
+tqitemref* memberparent(tqitemref* item, short groupanum, valpasstype& vp) {
+  tqitemref* group = vp.item ? vp.item->findparent(groupanum, groupanum) : nullptr;
+  if (group == nullptr) group = item;
+  return group ? group->dup(nullptr) : nullptr;
+}
+
+// The answer of a member: an owned item reference; by number (41) the
+// member is marked to be written by its number.
+void givemember(tqitemref* member, short op, fldval& result) {
+  if (op == kOpFindNumber) member->setbynumber(1);
+  result.setitemref(member, 1);
+}
+
+// Parameter i as an integer and as text.
+int32_t parmlong(tqitemref& item, short i, valpasstype& vp) {
+  fldval v;
+  if (!item.getparmval(i, vp, v) || v.isnull()) return 0;
+  return v.getlong();
+}
+tqitemref* parmitem(tqitemref& item, short i, valpasstype& vp, fldval& holder) {
+  item.getparmval(i, vp, holder);
+  return holder.getliveitem();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The group item (operation 0), common to the handlers: a new top-level
+// class item's child item of the group attribute.
+
+namespace {
+
+bool groupitem(const fmtref& ref, fmtty type, short a, valpasstype& vp, fldval& result) {
+  if (!fmtref::isvalid(ref)) {
+    result.setitemref(nullptr, 0);
+    return true;
+  }
+  locptype at;
+  at.set(ref);
+  at.stack = vp.location ? vp.location->stack : nullptr;
+  tqiAppfmt* top = tqiAppfmt::make(at, ref, type, nullptr, 0);
+  tqitemref* child = top->makeattitem(at, a, 0);
+  if (child == nullptr) {
+    delete top;
+    result.setitemref(nullptr, 0);
+  } else {
+    result.setitemref(child, 1);
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Methods
+
+bool tqiAppfmt::procs(tqitemref* item, fmtref& ref, short g, short a, short b, short c, valpasstype& vp,
+                      fldval& result, superinst* inst, short fieldno) {
+  if (item == nullptr) return false;
+  const uchar handled = !(b == kOpAddBefore || b == kOpAddAfter);
+  const auto common = [&] {
+    item->group1(tqitemref::kAppfmtprocItem, parmcounts(1, 1), handled, isadd(b) ? kDescAddMethod : 0, a, b, c, vp,
+                 result);
+    return true;
+  };
+  if (c != 0) return common();
+  if (b == kOpGroup) {
+    tqitemref* copy = item->dup(nullptr);
+    if (copy == nullptr) {
+      result.setitemref(nullptr, 0);
+      return true;
+    }
+    locptype at;
+    copy->getLocp(at, 0);
+    tqitemref* child = copy->makeattitem(at, a, 0);
+    if (child == nullptr) delete copy;
+    result.setitemref(child, 1);
+    return true;
+  }
+  if (!fmtref::isvalid(ref)) return common();
+  instfmt view(ref);
+  const short count = view.getscnt(g);
+  const auto used = [&](short n) { return n >= 0 && n < count && !view.isseqnempty(g, n, 1); };
+  // A method item of this very group.
+  const auto memberof = [&](fldval& holder) -> tqiAppfmtproc* {
+    tqiAppfmtproc* m = tqiAppfmtproc::of(parmitem(*item, 1, vp, holder));
+    if (m == nullptr || m->fref().app != ref.app || m->fref().cls != ref.cls || m->group() != g || m->inst() != inst)
+      return nullptr;
+    return m;
+  };
+  short n = -1;
+  switch (b) {
+    case kOpFindName:
+      if (view.findseqnname(g, parmtext(*item, vp, 1))) n = view.getsqnum();
+      break;
+    case kOpFindNumber: {
+      const int32_t asked = parmlong(*item, 1, vp);
+      if (asked >= 0 && asked <= kMaxMethodNumber) n = static_cast<short>(asked);
+      break;
+    }
+    case kOpFirst:
+      for (short i = 0; i < count && n < 0; ++i)
+        if (used(i)) n = i;
+      break;
+    case kOpNext: {
+      fldval holder;
+      if (tqiAppfmtproc* m = memberof(holder))
+        for (short i = static_cast<short>(m->method() + 1); i < count && n < 0; ++i)
+          if (used(i)) n = i;
+      break;
+    }
+    case kOpAdd:
+    case kOpAddBefore:
+    case kOpAddAfter: {
+      // Methods have no order of insertion: 45 and 46 only skip parameter 1.
+      const str255 name = parmtext(*item, vp, b == kOpAdd ? 1 : 2);
+      instfmt probe(ref);
+      if (name.len() == 0 || probe.findseqnname(g, name)) break;
+      // (An instance would map its field to the class and group that own
+      // the methods here; instances are not built.)
+      const short slot = view.findempty(g);
+      if (slot < 0) break;
+      view.setsqnum(g, slot);
+      if (view.setseqnname(name) == 0) n = slot;
+      break;
+    }
+    case kOpRemove: {
+      fldval holder;
+      tqiAppfmtproc* m = memberof(holder);
+      if (m == nullptr || m->method() < 0 || m->method() >= count) return common();
+      view.setempty(g, m->method());
+      answer(result, true);
+      return true;
+    }
+    default:
+      break;
+  }
+  if (n < 0) return common();
+  locptype at;
+  at.set(ref);
+  givemember(tqiAppfmtproc::make(at, ref, g, n, memberparent(item, a, vp), inst, fieldno), b, result);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Indexes of a file class
+
+bool tqiAppfmt::indexes(short a, short b, short c, valpasstype& vp, fldval& result) {
+  const auto common = [&] {
+    group1(kFilefmtindexItem, parmcounts(1, 4), b != kOpAddBefore && b != kOpAddAfter,
+           isadd(b) ? kDescAddIndex : 0, a, b, c, vp, result);
+    return true;
+  };
+  if (b == kOpGroup && c == 0) return groupitem(mRef, mType, a, vp, result);
+  if (c != 0) return common();
+  short err = 0;
+  filefmt fmt(mRef, &err);
+  if (err != 0) return common();
+  const short count = fmt.geticnt();
+  const auto memberof = [&](fldval& holder) -> tqiFilefmtindex* {
+    tqiFilefmtindex* m = tqiFilefmtindex::of(parmitem(*this, 1, vp, holder));
+    if (m == nullptr || m->fref().app != mRef.app || m->fref().cls != mRef.cls) return nullptr;
+    return m;
+  };
+  short n = 0;
+  switch (b) {
+    case kOpFindName: {
+      const str255 name = parmtext(*this, vp, 1);
+      for (short i = 1; i <= count && n == 0; ++i) {
+        fmt.setinum(i);
+        str255 have;
+        fmt.getiname(have);
+        if (have.len() == name.len() && have.compare(name, 1) == 0) n = i;
+      }
+      break;
+    }
+    case kOpFindNumber: {
+      const int32_t asked = parmlong(*this, 1, vp);
+      if (asked >= 1 && asked <= count) n = static_cast<short>(asked);
+      break;
+    }
+    case kOpFirst:
+      if (count >= 1) n = 1;
+      break;
+    case kOpNext: {
+      fldval holder;
+      if (tqiFilefmtindex* m = memberof(holder); m && m->number() + 1 <= count)
+        n = static_cast<short>(m->number() + 1);
+      break;
+    }
+    case kOpAdd:
+    case kOpAddBefore:
+    case kOpAddAfter: {
+      // A new index always goes at the end.
+      const short first = b == kOpAdd ? 1 : 2;
+      const str255 field = parmtext(*this, vp, first);
+      const short parms = getparmcount(vp);
+      const uchar unique = parms >= first + 1 && parmlong(*this, static_cast<short>(first + 1), vp) != 0;
+      const uchar flag = parms >= first + 2 && parmlong(*this, static_cast<short>(first + 2), vp) != 0;
+      const short length =
+          parms >= first + 3 ? static_cast<short>(parmlong(*this, static_cast<short>(first + 3), vp)) : 0;
+      if (field.len() == 0 || !fmt.findname(field)) break;
+      const short fieldno = fmt.getnum();
+      const short number = static_cast<short>(count + 1);
+      fmt.setinum(number);
+      if (fmt.getinum() != number) break;
+      fmt.setiunique(unique);
+      fmt.setiinfo(1, fieldno, length, 0, flag);
+      fmt.setiname(field);
+      if (fmt.save(1) == 0) n = number;
+      break;
+    }
+    case kOpRemove: {
+      fldval holder;
+      tqiFilefmtindex* m = memberof(holder);
+      if (m == nullptr || m->number() < 1 || m->number() > count) return common();
+      fmt.setinum(m->number());
+      fmt.deleetind();
+      answer(result, fmt.save(1) == 0);
+      return true;
+    }
+    default:
+      break;
+  }
+  if (n == 0) return common();
+  locptype at;
+  at.set(mRef);
+  givemember(tqiFilefmtindex::make(at, mRef, n, memberparent(this, a, vp)), b, result);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Connections of a file class
+
+bool tqiAppfmt::conns(short a, short b, short c, valpasstype& vp, fldval& result) {
+  // The members' type, asked without looking at the class.
+  if (b >= 40 && b <= 48 && c >= 4 && c <= 6) {
+    finfotofval(c, kCharacter, 0, 255, result);
+    return true;
+  }
+  const auto common = [&] {
+    group1(kPlainItem, parmcounts(1, 1), b != kOpAddBefore && b != kOpAddAfter, isadd(b) ? kDescAddConnection : 0,
+           a, b, c, vp, result);
+    return true;
+  };
+  if (b == kOpGroup && c == 0) return groupitem(mRef, mType, a, vp, result);
+  tqappfileStd* lib = storeof(mRef);
+  if (c != 0 || lib == nullptr) return common();
+  short err = 0;
+  filefmt fmt(mRef, &err);
+  if (err != 0) return common();
+  classdir dir(lib);
+  // A file class of the library by name (0: none).
+  const auto fileclass = [&](short i) -> int32_t {
+    int32_t number = 0;
+    fmtty type = 0;
+    if (!dir.find(parmtext(*this, vp, i), number, type, 1, 0) || type != kFmtFile) return 0;
+    return number;
+  };
+  // The file class of a class item given as parameter 1 (0: none).
+  const auto itemclass = [&]() -> int32_t {
+    fldval holder;
+    tqiAppfmt* other = classof(parmitem(*this, 1, vp, holder));
+    if (other == nullptr || other->fref().app != mRef.app || classtype(lib, other->fref().cls) != kFmtFile) return 0;
+    return other->fref().cls;
+  };
+  int32_t n = 0;
+  switch (b) {
+    case kOpFindName:
+      if (const int32_t number = fileclass(1); number != 0 && fmt.isconnected(number)) n = number;
+      break;
+    case kOpFindNumber: {
+      const int32_t number = parmlong(*this, 1, vp);
+      if (number != 0 && fmt.isconnected(number) && dir.isvalid(number)) n = number;
+      break;
+    }
+    case kOpFirst: {
+      short cursor = 0;
+      int32_t number = 0;
+      while (n == 0 && fmt.nextconnection(cursor, number))
+        if (number != 0) n = number;
+      break;
+    }
+    case kOpNext: {
+      const int32_t after = itemclass();
+      short cursor = 0;
+      int32_t number = 0;
+      bool passed = false;
+      while (after != 0 && n == 0 && fmt.nextconnection(cursor, number)) {
+        if (passed && number != 0) n = number;
+        if (number == after) passed = true;
+      }
+      break;
+    }
+    case kOpAdd:
+    case kOpAddBefore:
+    case kOpAddAfter: {
+      const int32_t number = fileclass(b == kOpAdd ? 1 : 2);
+      if (number == 0 || !fmt.setconnection(number, 1) || !fmt.isconnected(number)) break;
+      if (fmt.save(1) == 0) n = number;
+      break;
+    }
+    case kOpRemove: {
+      const int32_t number = itemclass();
+      if (number == 0 || !fmt.isconnected(number)) return common();
+      fmt.setconnection(number, 0);
+      answer(result, fmt.save(1) == 0);
+      return true;
+    }
+    default:
+      break;
+  }
+  if (n == 0 || !dir.isvalid(n)) return common();
+  givemember(make(*vp.location, fmtref{mRef.app, n}, kFmtFile, nullptr, 0), b, result);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Groups kept by class formats not built here, and instances
+
+bool tqiAppfmt::objs(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (b == kOpGroup && c == 0) return groupitem(mRef, mType, a, vp, result);
+  short kind = kMemberObject;
+  switch (mType) {
+    case kFmtMenu: kind = kMemberMenuLine; break;
+    case kFmtToolbar: kind = kMemberTool; break;
+    case kFmtSchema: kind = kMemberSchemaColumn; break;
+    case kFmtQuery: kind = kMemberQueryColumn; break;
+    default: break;
+  }
+  if (mType == kFmtSearch || mType == kFmtMenu || mType == kFmtToolbar || mType == kFmtSchema ||
+      mType == kFmtQuery) {
+    // The search, menu, toolbar, schema and query class formats answer their
+    // objects; a class that cannot be opened as one gives no member.
+    if (classitem().formatgroup(*this, a, b, c, vp, result)) return true;
+  }
+  group1(kind, 0, 1, 0, a, b, c, vp, result);
+  return true;
+}
+
+bool tqiAppfmt::insts(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (b == kOpGroup && c == 0) return groupitem(mRef, mType, a, vp, result);
+  if (classitem().instances(*this, a, b, c, vp, result)) return true;
+  // Without the instances' answers no member is found; the availability
+  // flags are the group's own.
+  group1(kAppinstItem, 0, b == kOpFindName || b == kOpFirst || b == kOpNext, 0, a, b, c, vp, result);
+  return true;
+}
+
+bool tqiAppfmt::wmenus(short a, short b, short c, valpasstype& vp, fldval& result) {
+  // The window class format keeps the menu list: a class that cannot be
+  // opened as one answers nothing.
+  return classitem().formatgroup(*this, a, b, c, vp, result);
+}
+
+bool tqiAppfmt::sorts(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (b == kOpGroup && c == 0) return groupitem(mRef, mType, a, vp, result);
+  if (classitem().formatgroup(*this, a, b, c, vp, result)) return true;
+  group1(kRepfmtsortItem, parmcounts(1, 1), 1, isadd(b) ? kDescAddSort : 0, a, b, c, vp, result);
+  return true;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// What the class item's files share about a class's library record: the
+// open store of a valid class, its type, flags, and the information items
+// that hold names (HA9, HA13) or numbers (HA14, HA15) as bytes of text.
+// Defined in library/tqiappfmtv2.cpp.
+
+#include <cstdint>
+
+#include "core/iface/fmtref.h"
+#include "core/text/strxxx.h"
+#include "platform/types.h"
+
+class fldval;
+class tqappfileStd;
+class tqitemref;
+class valpasstype;
+
+using fmtty = short;
+
+namespace clsitem {
+
+// The library kept in a file of a valid class reference; null otherwise.
+tqappfileStd* storeof(const fmtref& ref);
+// A true or false answer.
+void answer(fldval& result, bool on);
+// The class type the library gives for a class (0: none).
+fmtty classtype(tqappfileStd* lib, int32_t cls);
+// Information item `item` read and written as text.
+str255 infotext(tqappfileStd* lib, int32_t cls, short item);
+short setinfotext(tqappfileStd* lib, int32_t cls, short item, const strxxx& text);
+// The same as a number (0 for a text that is no number).
+int32_t infonumber(tqappfileStd* lib, int32_t cls, short item);
+short setinfonumber(tqappfileStd* lib, int32_t cls, short item, int32_t n);
+// Sets the flag bits of mask to bits; false when the flags were not written
+// (a locked class).
+bool setflagbits(tqappfileStd* lib, int32_t cls, int32_t mask, int32_t bits);
+// Parameter i of a call as text.
+str255 parmtext(tqitemref& item, valpasstype& vp, short i = 1);
+
+}  // namespace clsitem

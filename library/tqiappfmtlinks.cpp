@@ -1,0 +1,272 @@
+// The class item's own value1 answers: the links from a class to its content
+// groups and variable groups, the properties kept in its class row and flags
+// (inherited order, component store flags, icon id, binary form, user info),
+// and the class methods (open, new object, instance list, Unicode). Apart
+// from value2 because these read the class row and route to the groups.
+
+#include <memory>
+
+#include "core/data/crbtype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/locptype.h"
+#include "core/util/handle.h"
+#include "core/value/fldval.h"
+#include "platform/errors.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/valpass.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmthooks.h"
+#include "library/tqiappfmtinfo.h"
+
+using namespace clsitem;
+
+namespace {
+
+constexpr short kColIcon = 14;
+constexpr int32_t kFlagStoreWindow = 1 << 3;  // attribute 121
+constexpr int32_t kFlagStoreClass = 1 << 4;   // attribute 124
+
+// Descriptions of the open methods by class type (922, then the others).
+struct opendesc {
+  fmtty type;
+  short findopen;
+  short open;
+};
+constexpr opendesc kOpenDescs[] = {{kFmtReport, 1897, 1978},
+                                   {kFmtMenu, 1896, 1977},
+                                   {kFmtTask, 1898, 1979},
+                                   {kFmtToolbar, 1899, 1980}};
+
+// The class row of a class while the object lives (loaded, then unloaded).
+class loadedrow {
+ public:
+  loadedrow(tqappfileStd* lib, int32_t cls) : mLib(lib), mCls(cls) {
+    if (lib->load(cls, mRow, 0) != 0) mRow.reset();
+    if (mRow) mFmt = std::make_unique<appfmt>(mRow.get(), 0, lib, &mErr);
+  }
+  ~loadedrow() {
+    mFmt.reset();
+    if (mRow) mLib->unload(mCls);
+  }
+  loadedrow(const loadedrow&) = delete;
+  loadedrow& operator=(const loadedrow&) = delete;
+  appfmt* fmt() { return mErr == 0 ? mFmt.get() : nullptr; }
+  // Marks the row changed and writes the class; 0 or the save's error.
+  short save() {
+    mRow->setaltered(1);
+    return mLib->save(mCls, nullptr);
+  }
+
+ private:
+  tqappfileStd* mLib;
+  int32_t mCls;
+  std::shared_ptr<crbtype> mRow;
+  std::unique_ptr<appfmt> mFmt;
+  short mErr = 0;
+};
+
+}  // namespace
+
+bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result) {
+  // Rows that work without a valid reference.
+  if (a == 1081 && b == 0 && c == 0 && (mType != kFmtObject || !fmtref::isvalid(mRef))) {
+    result.setempty(kList, 0);
+    return true;
+  }
+  if (a == 1144 && b == 0 && c == 0) {
+    if (!hasparms(vp)) return false;
+    answer(result, fmtref::isvalid(mRef) && mRef.convertToUnicode() == 0);
+    return true;
+  }
+  if (a == 154 && b >= 4 && b <= 6 && c == 0) {
+    finfotofval(b, kBinary, 0, 0, result);
+    return true;
+  }
+  // The type of the connections' members is known without the class.
+  if (a == 582 && mType == kFmtFile && b >= 40 && b <= 48 && c >= 4 && c <= 6) return conns(a, b, c, vp, result);
+  tqappfileStd* lib = storeof(mRef);
+  if (lib == nullptr) return false;
+  classitemhooks& hooks = classitem();
+  switch (a) {
+    case 111:
+      return mType == kFmtWindow && wmenus(a, b, c, vp, result);
+    case 151:
+      if (mType == kFmtFile) return hooks.vargroup(*this, a, b, c, vp, result);
+      if (mType == kFmtWindow || mType == kFmtReport || mType == kFmtRemoteForm)
+        return hooks.formatgroup(*this, a, b, c, vp, result);
+      return objs(a, b, c, vp, result);
+    case 152:
+      return (mType == kFmtWindow || mType == kFmtRemoteForm) && hooks.formatgroup(*this, a, b, c, vp, result);
+    case 153: {
+      fmtref ref = mRef;
+      return procs(this, ref, 0, a, b, c, vp, result, nullptr, 0);
+    }
+    case 159:
+      return insts(a, b, c, vp, result);
+    case 532:
+      return mType == kFmtReport && sorts(a, b, c, vp, result);
+    case 581:
+      return mType == kFmtFile && indexes(a, b, c, vp, result);
+    case 582:
+      return mType == kFmtFile && conns(a, b, c, vp, result);
+    case 107:
+      return (mType == kFmtTask || mType == kFmtRemoteTask) && hooks.vargroup(*this, a, b, c, vp, result);
+    case 149:
+      return mType == kFmtFile && hooks.vargroup(*this, a, b, c, vp, result);
+    case 147:
+    case 156:
+    case 157:
+      return hooks.vargroup(*this, a, b, c, vp, result);
+    default:
+      break;
+  }
+  if (c != 0) return false;
+  switch (a) {
+    case 434: {
+      fmtref super;
+      const bool hassuper = classdir(lib).getsuperclass(mRef.cls, super, nullptr) && super.cls != 0;
+      if (b == 10) {
+        answer(result, hassuper);
+        return true;
+      }
+      if (b != 0 && b != 9) return false;
+      loadedrow row(lib, mRef.cls);
+      if (row.fmt() == nullptr) return false;
+      if (b == 0) {
+        result.setlong(row.fmt()->getinheritedorder());
+        return true;
+      }
+      if (!hassuper) {
+        answer(result, false);
+        return true;
+      }
+      fldval v;
+      getparmval(1, vp, v);
+      const int32_t order = v.getlong();
+      row.fmt()->setinheritedorder(static_cast<short>(order < 0 ? 0 : order > 32767 ? 32767 : order));
+      const bool ok = row.save() == 0;
+      if (ok) mRef.redrawmods(1);
+      answer(result, ok);
+      return true;
+    }
+    case 121:
+    case 124: {
+      if (a == 121 && mType != kFmtWindow) return false;
+      const int32_t bit = a == 121 ? kFlagStoreWindow : kFlagStoreClass;
+      if (b == 0) {
+        answer(result, (classdir(lib).getflag(mRef.cls) & bit) != 0);
+      } else if (b == 10) {
+        answer(result, true);
+      } else if (b == 9) {
+        // The component store library is not built, so there is no one to
+        // tell. A locked class's flags are not written: false.
+        fldval v;
+        getparmval(1, vp, v);
+        answer(result, setflagbits(lib, mRef.cls, bit, v.getlong() != 0 ? bit : 0));
+      } else {
+        return false;
+      }
+      return true;
+    }
+    case 122:
+      if (b == 0) {
+        result.setlong(infonumber(lib, mRef.cls, kColIcon));
+      } else if (b == 10) {
+        answer(result, true);
+      } else if (b == 9) {
+        fldval v;
+        getparmval(1, vp, v);
+        const int32_t icon = v.getlong();
+        answer(result, icon == infonumber(lib, mRef.cls, kColIcon) ||
+                           setinfonumber(lib, mRef.cls, kColIcon, icon) == 0);
+      } else {
+        return false;
+      }
+      return true;
+    case 154:
+      if (b == 0) {
+        ownedhandle bytes;
+        const int16_t err = mRef.getbinary(bytes.h);
+        if (err == kErrClassNoMemory) merror();
+        if (err != 0)
+          result.setempty(kBinary, 0);
+        else
+          result.setbinary(kBinary, bytes.release(), 1, 0);
+        return true;
+      }
+      if (b == 10) {
+        answer(result, true);
+        return true;
+      }
+      if (b == 9) {
+        if (!appfmt::isclass(mType)) {
+          answer(result, false);
+          return true;
+        }
+        fldval v;
+        getparmval(1, vp, v);
+        ownedhandle bytes;
+        if (!v.isnull() && v.gettype() == kBinary) v.getbinary(bytes.h, 1);
+        const bool ok = bytes.h.used() >= 1 && mRef.setbinary(bytes.h) == 0;
+        if (ok) mRef.redrawmods(1);
+        answer(result, ok);
+        return true;
+      }
+      return false;
+    case 1091: {
+      if (b != 0 && b != 9 && b != 10) return false;
+      if (b == 10) {
+        // Every value can be kept as user info.
+        answer(result, true);
+        return true;
+      }
+      loadedrow row(lib, mRef.cls);
+      if (row.fmt() == nullptr) return false;
+      fldval* held = row.fmt()->getfvalp(kFmtColUserInfo, b == 9);
+      if (b == 0) {
+        result = *held;
+        result.makemine1();
+        return true;
+      }
+      fldval v;
+      getparmval(1, vp, v);
+      *held = v;
+      held->makemine1();
+      answer(result, row.save() == 0);
+      return true;
+    }
+    case 820:
+    case 922:
+    case 1037:
+    case 1167:
+      if (b == 0) return hooks.openclass(*this, a, vp, result);
+      if (b == 2) {
+        if (mType == kFmtWindow) {
+          str255 text;
+          attnums::getanumdesc(a == 922 ? 922 : a, text);
+          result.setchar(text, 0);
+          return true;
+        }
+        for (const opendesc& d : kOpenDescs) {
+          if (d.type != mType) continue;
+          str255 text;
+          attnums::getanumdesc(a == 922 ? d.findopen : d.open, text);
+          result.setchar(text, 0);
+          return true;
+        }
+      }
+      return false;
+    case 920:
+    case 1077:
+    case 982:
+    case 1081:
+      return b == 0 && mType == kFmtObject && hooks.objectmethod(*this, a, vp, result);
+    default:
+      // Find and replace (990) comes with the development tools, which are
+      // not built: the default chain answers.
+      return false;
+  }
+}

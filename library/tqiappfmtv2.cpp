@@ -1,0 +1,657 @@
+// The class item's value2: the class's identity (name, description, number,
+// type, item references to itself) and the properties its library record
+// keeps (dates, information items, flags, superclass, design task, parent
+// folder). Apart from the dispatch because it is the whole of the record's
+// notation, row by row.
+
+#include <climits>
+#include <set>
+#include <string>
+
+#include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/locptype.h"
+#include "core/text/machine.h"
+#include "core/util/handle.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "platform/errors.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/valpass.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmthooks.h"
+#include "library/tqiappfmtinfo.h"
+
+namespace {
+
+// Columns of the class record (library/appstore.h).
+constexpr short kColCreated = 6;
+constexpr short kColChanged = 7;
+constexpr short kColInfo8 = 8;
+constexpr short kColSuper = 9;
+constexpr short kColRowLength = 12;
+constexpr short kColTask = 13;
+constexpr short kColFolder = 15;
+
+// Class flags.
+constexpr int32_t kFlagLocked = 1 << 0;
+constexpr int32_t kFlag145 = 1 << 1;
+constexpr int32_t kFlagCheckedOut = 1 << 5;
+constexpr int kFirstKindBit = 7;
+constexpr int kKindBits = 5;
+
+// Constants: the class types, the component store kinds.
+constexpr short kConstTypeFirst = 14;
+constexpr short kConstTypeLast = 29;
+constexpr short kConstKindNone = 1080;
+constexpr short kConstKindLast = 1087;
+
+// Texts.
+constexpr short kDescIdent = 2033;
+constexpr short kDescFolderPath = 2016;
+constexpr int32_t kTextFolderLoop = 8929;
+constexpr int32_t kMsgSuperInEditor = 25164;
+
+// The most folders a folder walk follows, and the levels "is a" looks up.
+constexpr int kMaxFolders = 256;
+constexpr int kIsaLevels = 9;
+
+}  // namespace
+
+namespace clsitem {
+
+tqappfileStd* storeof(const fmtref& ref) { return fmtref::isvalid(ref) ? tqappfileStd::openstore(ref.app) : nullptr; }
+
+void answer(fldval& result, bool on) { result.setlong(on ? 1 : 0); }
+
+fmtty classtype(tqappfileStd* lib, int32_t cls) {
+  fmtty type = 0;
+  classdir(lib).getty(cls, type);
+  return type;
+}
+
+// A class name kept in a binary column (HA9, HA13).
+str255 infotext(tqappfileStd* lib, int32_t cls, short item) {
+  fldval v;
+  classdir(lib).getinfo(cls, item, v);
+  return classdir::nametext(v);
+}
+
+short setinfotext(tqappfileStd* lib, int32_t cls, short item, const strxxx& text) {
+  fldval v;
+  if (text.len() == 0)
+    v.setempty(kBinary, 0);
+  else
+    v.setbinary(kBinary, text.chars(), text.len(), 0);
+  return classdir(lib).setinfo(cls, item, v);
+}
+
+// A number kept in a binary column (HA14, HA15) as its decimal text; 0 for
+// anything else.
+int32_t infonumber(tqappfileStd* lib, int32_t cls, short item) {
+  const str255 text = infotext(lib, cls, item);
+  const std::string s(text.view());
+  if (s.empty() || s.size() > 11) return 0;
+  size_t i = s[0] == '-' ? 1 : 0;
+  if (i == s.size()) return 0;
+  int64_t n = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return 0;
+    n = n * 10 + (s[i] - '0');
+  }
+  if (s[0] == '-') n = -n;
+  return n < INT32_MIN || n > INT32_MAX ? 0 : static_cast<int32_t>(n);
+}
+
+short setinfonumber(tqappfileStd* lib, int32_t cls, short item, int32_t n) {
+  const std::string s = std::to_string(n);
+  return setinfotext(lib, cls, item, str255(s.c_str(), kCsetNative));
+}
+
+bool setflagbits(tqappfileStd* lib, int32_t cls, int32_t mask, int32_t bits) {
+  classdir dir(lib);
+  const int32_t flags = dir.getflag(cls);
+  return dir.setflag(cls, (flags & ~mask) | (bits & mask)) == 0;
+}
+
+str255 parmtext(tqitemref& item, valpasstype& vp, short i) {
+  fldval v;
+  item.getparmval(i, vp, v);
+  str255 text;
+  v.getchar(text, 0);
+  return text;
+}
+
+}  // namespace clsitem
+
+using namespace clsitem;
+
+namespace {
+
+// The rows of value2 that answer a can-assign test (operation 10) from the
+// class (102 and 160 answer theirs without one).
+bool hascanassign(short a) {
+  switch (a) {
+    case 1: case 2: case 141: case 143: case 144: case 145: case 161: case 164: case 883: case 957: case 1052:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& result) {
+  tqappfileStd* lib = storeof(mRef);
+  const locptype& loc = *vp.location;
+  // Rows that answer a constant or type information need no reference.
+  if (c == 0 && b == 0 && ((a >= 4 && a <= 6) || a == 10)) {
+    if (a == 10)
+      answer(result, true);
+    else
+      finfotofval(a, kItemref, kAppfmtItem, 0, result);
+    return true;
+  }
+  if (a == 140 && b == 0) {
+    result.setconstant(kConstTypeFirst, kConstTypeLast, mType);
+    return true;
+  }
+  if (c == 0 && ((a == 25 && b == 11) || (a == 24 && b == 11))) {
+    answer(result, true);
+    return true;
+  }
+  if (c == 0 && ((a == 25 && b == 2) || (a == 102 && b == 2))) {
+    str255 text;
+    attnums::getanumdesc(a == 25 ? kDescIdent : kDescFolderPath, text);
+    result.setchar(text, 0);
+    if (a == 102 && vp.frominspector && lib) {
+      fldval path;
+      folderpath(path);
+      result.concat(" (", 2, kCsetNative);
+      result.concat(path);
+      result.concat(")", 1, kCsetNative);
+    }
+    return true;
+  }
+  if (c == 0 && b >= 4 && b <= 6 && (a == 141 || a == 142 || a == 143 || a == 1052)) {
+    if (a == 141 || a == 142)
+      finfotofval(b, kDate, 4, 0, result);
+    else
+      finfotofval(b, kCharacter, 0, 255, result);
+    return true;
+  }
+  if (c == 0 && a == 102 && b == 10) {
+    answer(result, false);
+    return true;
+  }
+  if (a == 160 && b == 10) return designtask(b, vp, result);
+  if (lib == nullptr) {
+    // The class or its library has gone: the item references are empty,
+    // the can-assign tests and the assignments that need an unlocked class
+    // answer false, and everything else is left to the base.
+    if (c == 0 && b == 0 && (a == 0 || a == 18 || a == 19 || a == 20 || a == 21 || a == 23)) {
+      result.setitemref(nullptr, 0);
+      return true;
+    }
+    if (c == 0 && ((b == 10 && hascanassign(a)) || (b == 9 && (a == 145 || a == 164 || a == 957)))) {
+      answer(result, false);
+      return true;
+    }
+    return false;
+  }
+  if (a == 162 && b == 0) return isa(vp, result);
+  if (a == 163 && b == 0) return subclass(vp, result);
+  if (a == 180 && b == 0) {
+    fldval v;
+    classdir(lib).getinfo(mRef.cls, kColRowLength, v);
+    result.setlong(v.isnull() ? 0 : v.getlong());
+    return true;
+  }
+  if (a == 160) return designtask(b, vp, result);
+  if (a == 161 || a == 883) return superclass(b, vp, result);
+  if (c != 0) return false;
+
+  const int32_t flags = classdir(lib).getflag(mRef.cls);
+  const bool locked = (flags & kFlagLocked) != 0;
+  const fmtty libty = classtype(lib, mRef.cls);
+  switch (a) {
+    case 0:
+    case 20:
+      if (b != 0) return false;
+      result.setitemref(make(loc, mRef, mType, nullptr, 0), 1);
+      return true;
+    case 18:
+    case 19:
+    case 21:
+    case 23: {
+      if (b != 0) return false;
+      tqiAppfmt* top = make(loc, mRef, mType, nullptr, 0);
+      tqitemref* group = top->validparent();
+      if (group)
+        group->value(a, 0, 0, loc, valpasstype::kAnyType, valpasstype::kAnySubtype, nullptr, 0, result, 0);
+      else
+        result.setitemref(nullptr, 0);
+      delete top;
+      return true;
+    }
+    case 1:
+      if (b == 0) {
+        if (anum() != 0) return false;
+        str255 name;
+        classdir(lib).getname(mRef.cls, name);
+        result.setchar(name, 0);
+        return true;
+      }
+      if (b == 9) {
+        str255 name = parmtext(*this, vp);
+        answer(result, name.len() > 0 && mRef.dofcmd(70, &name) == 0);
+        return true;
+      }
+      if (b == 10) {
+        answer(result, libty != kFmtSystemTable && libty != kFmtLibraryHeader);
+        return true;
+      }
+      return false;
+    case 2:
+      if (b == 0) {
+        if (anum() != 0) return false;
+        str255 desc;
+        classdir(lib).getdesc(mRef.cls, desc);
+        result.setchar(desc, 0);
+        return true;
+      }
+      if (b == 9) {
+        str255 desc = parmtext(*this, vp);
+        answer(result, mRef.dofcmd(72, &desc) == 0);
+        return true;
+      }
+      if (b == 10) {
+        answer(result, libty != kFmtLibraryHeader);
+        return true;
+      }
+      return false;
+    case 9:
+      return b == 0 && copyclass(vp, result);
+    case 24:
+      if (b == 0) {
+        uchar owned = 0;
+        tqitemref* group = getgroup(loc, owned);
+        result.setitemref(group, owned);
+        return true;
+      }
+      return false;
+    case 25:
+      if (b != 0) return false;
+      result.setlong(mRef.cls);
+      return true;
+    case 102:
+      if (b != 0) return false;
+      folderpath(result);
+      return true;
+    case 141:
+    case 142: {
+      const short column = a == 141 ? kColChanged : kColCreated;
+      if (b == 0) {
+        classdir(lib).getinfo(mRef.cls, column, result);
+        if (result.gettype() == kDate) result.setsubtype(7);
+        return true;
+      }
+      if (a == 141 && b == 9) {
+        fldval date;
+        getparmval(1, vp, date);
+        date.conv(kDate, 7);
+        // The class is held in memory (the reference was checked), so the
+        // save writes it with the date.
+        answer(result, lib->save(mRef.cls, &date) == 0);
+        return true;
+      }
+      if (a == 141 && b == 10) {
+        answer(result, true);
+        return true;
+      }
+      return false;
+    }
+    case 143:
+      if (b == 0) {
+        str255 text = infotext(lib, mRef.cls, kColInfo8);
+        result.setchar(text, 0);
+        return true;
+      }
+      if (b == 9) {
+        answer(result, setinfotext(lib, mRef.cls, kColInfo8, parmtext(*this, vp)) == 0);
+        return true;
+      }
+      if (b == 10) {
+        answer(result, true);
+        return true;
+      }
+      return false;
+    case 144:
+      if (b == 0) {
+        answer(result, locked);
+      } else if (b == 9) {
+        // A class is locked for good: it is never unlocked this way.
+        fldval v;
+        getparmval(1, vp, v);
+        answer(result, !locked && v.getlong() != 0 && mRef.setprot() == 0);
+      } else if (b == 10) {
+        answer(result, !locked);
+      } else {
+        return false;
+      }
+      return true;
+    case 145:
+      if (b == 0) {
+        answer(result, (flags & kFlag145) != 0);
+      } else if (b == 9) {
+        fldval v;
+        getparmval(1, vp, v);
+        answer(result, !locked && setflagbits(lib, mRef.cls, kFlag145, v.getlong() != 0 ? kFlag145 : 0));
+      } else if (b == 10) {
+        answer(result, !locked && libty != kFmtSystemTable && libty != kFmtLibraryHeader);
+      } else {
+        return false;
+      }
+      return true;
+    case 164:
+      if (b == 0) {
+        answer(result, (flags & kFlagCheckedOut) != 0);
+      } else if (b == 9) {
+        if (locked) {
+          answer(result, false);
+          return true;
+        }
+        // No development environment is built to refuse the change or to be
+        // told of it.
+        fldval v;
+        getparmval(1, vp, v);
+        setflagbits(lib, mRef.cls, kFlagCheckedOut, v.getlong() != 0 ? kFlagCheckedOut : 0);
+        answer(result, true);
+      } else if (b == 10) {
+        answer(result, !locked && libty != kFmtLibraryHeader);
+      } else {
+        return false;
+      }
+      return true;
+    case 957:
+      if (b == 0) {
+        // The component store library is not built, so no class belongs to
+        // it: every class has no component store kind.
+        result.setconstant(kConstKindNone);
+        return true;
+      }
+      if (b == 10) {
+        answer(result, false);
+        return true;
+      }
+      if (b == 9) {
+        if (locked) {
+          answer(result, false);
+          return true;
+        }
+        fldval v;
+        getparmval(1, vp, v);
+        uchar ok = 0;
+        const short k = v.getconstant(kConstKindNone, kConstKindLast, &ok);
+        if (!ok) {
+          answer(result, false);
+          return true;
+        }
+        const int32_t mask = ((1 << kKindBits) - 1) << kFirstKindBit;
+        const int32_t bits = k >= kConstKindNone + 1 && k < kConstKindNone + 1 + kKindBits
+                                 ? 1 << (kFirstKindBit + k - kConstKindNone - 1)
+                                 : 0;
+        answer(result, setflagbits(lib, mRef.cls, mask, bits));
+        return true;
+      }
+      return false;
+    case 1052:
+      if (b == 0) {
+        result.setlong(infonumber(lib, mRef.cls, kColFolder));
+        return true;
+      }
+      if (b == 9) return parentfolder(vp, result);
+      if (b == 10) {
+        answer(result, true);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+// The folder path: ":" and the class name, each parent folder's name and a
+// ":" in front, and after 256 folders text 8929 and a ":" in front of all.
+void tqiAppfmt::folderpath(fldval& result) {
+  tqappfileStd* lib = storeof(mRef);
+  if (lib == nullptr) {
+    result.setchar(qnil, 0);
+    return;
+  }
+  classdir dir(lib);
+  str255 name;
+  dir.getname(mRef.cls, name);
+  std::string path = ":" + std::string(name.view());
+  int32_t folder = infonumber(lib, mRef.cls, kColFolder);
+  int steps = 0;
+  for (; folder != 0 && steps < kMaxFolders; ++steps) {
+    dir.getname(folder, name);
+    path = ":" + std::string(name.view()) + path;
+    folder = infonumber(lib, folder, kColFolder);
+  }
+  if (folder != 0) {
+    str255 loop;
+    rstr(kTextFolderLoop, loop);
+    path = ":" + std::string(loop.view()) + path;
+  }
+  result.setchar(kCsetNative, reinterpret_cast<const uchar*>(path.data()), static_cast<int32_t>(path.size()), 0);
+}
+
+// Design task (160): none for task and remote task classes.
+bool tqiAppfmt::designtask(short b, valpasstype& vp, fldval& result) {
+  if (mType == kFmtTask || mType == kFmtRemoteTask) {
+    if (b != 10) return false;
+    answer(result, false);
+    return true;
+  }
+  if (b == 10) {
+    answer(result, true);
+    return true;
+  }
+  tqappfileStd* lib = storeof(mRef);
+  if (lib == nullptr) return false;
+  switch (b) {
+    case 0:
+      result.setchar(infotext(lib, mRef.cls, kColTask), 0);
+      return true;
+    case 29: {
+      const bool remote = mType == kFmtRemoteForm;
+      const bool both = mType == kFmtObject || mType == kFmtReport || mType == kFmtTable;
+      attnums::doPropList(result, mRef.app, remote ? kFmtRemoteTask : kFmtTask, both ? kFmtRemoteTask : 0);
+      return true;
+    }
+    case 9: {
+      classitemhooks& hooks = classitem();
+      if (!hooks.inloadinherited() && hooks.isinherited(mRef, 160)) {
+        answer(result, false);
+        return true;
+      }
+      const str255 name = parmtext(*this, vp);
+      const str255 old = infotext(lib, mRef.cls, kColTask);
+      if (name.compare(old, 0) == 0) {
+        answer(result, true);
+        return true;
+      }
+      if (setinfotext(lib, mRef.cls, kColTask, name) != 0) {
+        answer(result, false);
+        return true;
+      }
+      fmtref task;
+      classdir(lib).gettvarsfref(mRef.cls, task);
+      if (name.len() > 0 && task.cls == 0) {
+        setinfotext(lib, mRef.cls, kColTask, old);
+        answer(result, false);
+        return true;
+      }
+      answer(result, hooks.inloadinherited() || lib->save(mRef.cls, nullptr) == 0);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Superclass (161, 883).
+bool tqiAppfmt::superclass(short b, valpasstype& vp, fldval& result) {
+  tqappfileStd* lib = storeof(mRef);
+  if (lib == nullptr) return false;
+  classdir dir(lib);
+  switch (b) {
+    case 0:
+      result.setchar(infotext(lib, mRef.cls, kColSuper), 0);
+      return true;
+    case 29:
+      attnums::doPropList(result, mRef.app, mType, 0, mRef.cls);
+      return true;
+    case 10:
+      // The edition mode that limits superclasses is not built.
+      answer(result, true);
+      return true;
+    case 9: {
+      if (lib->getwh(mRef.cls, 0) || lib->getwh(mRef.cls, 1)) {
+        // A class open in an editor keeps its superclass; the inspector
+        // says why.
+        if (vp.frominspector) okText(kMsgSuperInEditor, str255());
+        answer(result, vp.frominspector != 0);
+        return true;
+      }
+      const str255 name = parmtext(*this, vp);
+      const str255 old = infotext(lib, mRef.cls, kColSuper);
+      if (setinfotext(lib, mRef.cls, kColSuper, name) != 0) {
+        answer(result, false);
+        return true;
+      }
+      classitemhooks& hooks = classitem();
+      const auto putback = [&] {
+        setinfotext(lib, mRef.cls, kColSuper, old);
+        answer(result, false);
+        return true;
+      };
+      if (name.len() == 0) {
+        if (hooks.clearinherited(mRef) != 0) return putback();
+        lib->setsuperclass(mRef.cls, 0);
+      } else {
+        // (An object class naming an external component's object class
+        // would be accepted here; external components are not built.)
+        fmtref super;
+        if (!dir.getsuperclass(mRef.cls, super, nullptr) || super.cls == 0) return putback();
+        fmtty type = 0;
+        if (tqappfileStd* superlib = tqappfileStd::openstore(super.app)) classdir(superlib).getty(super.cls, type);
+        if (type != mType || (super.app == mRef.app && super.cls == mRef.cls)) return putback();
+        if (hooks.loadinherited(mRef) != 0) return putback();
+        if (super.app == mRef.app) lib->setsuperclass(mRef.cls, super.cls);
+      }
+      answer(result, lib->save(mRef.cls, nullptr) == 0);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// "Is a" (162): parameter 1 names this class or a superclass up to nine
+// levels up.
+bool tqiAppfmt::isa(valpasstype& vp, fldval& result) {
+  fldval v;
+  getparmval(1, vp, v);
+  tqiAppfmt* other = classof(v.getliveitem());
+  bool found = false;
+  if (other != nullptr && other->mRef.app != nullptr) {
+    fmtref at = mRef;
+    for (int level = 0; level <= kIsaLevels && at.cls != 0 && !found; ++level) {
+      found = at.app == other->mRef.app && at.cls == other->mRef.cls;
+      tqappfileStd* lib = storeof(at);
+      fmtref up;
+      if (lib == nullptr || !classdir(lib).getsuperclass(at.cls, up, nullptr)) break;
+      at = up;
+    }
+  }
+  answer(result, found);
+  return true;
+}
+
+// Make a subclass (163): a name with a library name and the separator in
+// front goes into that library when one of that name is open.
+bool tqiAppfmt::subclass(valpasstype& vp, fldval& result) {
+  const locptype& loc = *vp.location;
+  str255 name = parmtext(*this, vp);
+  fldval flag;
+  if (getparmcount(vp) >= 2) getparmval(2, vp, flag);
+  if (name.len() == 0 || storeof(mRef) == nullptr) {
+    result.setitemref(nullptr, 0);
+    return true;
+  }
+  // Open libraries are not found by name in this build (the application
+  // shell's library search is not built): the whole text is the name and
+  // the subclass goes into this class's library.
+  fmtref made;
+  if (mRef.makesubclass(name, mRef.app, made, static_cast<uchar>(flag.isnull() ? 0 : flag.getlong())) != 0) {
+    result.setitemref(nullptr, 0);
+    return true;
+  }
+  result.setitemref(make(loc, made, mType, nullptr, 0), 1);
+  return true;
+}
+
+// Parent folder number (1052, assign): a folder that would be its own
+// ancestor is put in no folder.
+bool tqiAppfmt::parentfolder(valpasstype& vp, fldval& result) {
+  tqappfileStd* lib = storeof(mRef);
+  if (lib == nullptr) return false;
+  fldval v;
+  getparmval(1, vp, v);
+  int32_t number = v.getlong();
+  if (mType == kFmtFolder && number != 0) {
+    std::set<int32_t> met{mRef.cls};
+    int32_t at = number;
+    for (int step = 0; step < kMaxFolders && at != 0; ++step) {
+      if (!met.insert(at).second) {
+        number = 0;
+        break;
+      }
+      at = infonumber(lib, at, kColFolder);
+    }
+  }
+  answer(result, setinfonumber(lib, mRef.cls, kColFolder, number) == 0);
+  return true;
+}
+
+// Copy another class of the same type into this one (9).
+bool tqiAppfmt::copyclass(valpasstype& vp, fldval& result) {
+  fldval v;
+  getparmval(1, vp, v);
+  tqiAppfmt* other = classof(v.getliveitem());
+  if (other == nullptr || !fmtref::isvalid(other->mRef) || other->mType != mType || storeof(mRef) == nullptr) {
+    answer(result, false);
+    return true;
+  }
+  if (other->mRef.app == mRef.app && other->mRef.cls == mRef.cls) {
+    answer(result, true);
+    return true;
+  }
+  ownedhandle bytes;
+  const int16_t err = other->mRef.getbinary(bytes.h);
+  if (err == kErrClassNoMemory) merror();
+  if (err != 0) {
+    answer(result, false);
+    return true;
+  }
+  const bool ok = mRef.setbinary(bytes.h) == 0;
+  if (ok) mRef.redrawmods(1);
+  answer(result, ok);
+  return true;
+}
