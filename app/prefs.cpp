@@ -32,6 +32,13 @@ bool asknoyes(int32_t message, uchar) {
   return false;
 }
 
+bool askmessage(short kind, const strxxx& title, const strxxx& text) {
+  const std::string t = ostext::macRomanToUtf8(title.chars(), title.len());
+  const std::string m = ostext::macRomanToUtf8(text.chars(), text.len());
+  std::fprintf(stderr, "zemra: %s%s%s%s\n", t.c_str(), t.empty() ? "" : ": ", m.c_str(), kind != 0 ? ": no" : "");
+  return false;
+}
+
 CFGzemraPrefs::CFGzemraPrefs() {
   for (int i = 0; i < CFGprefItemCount; ++i) mLongs[i] = CFGprefItems[i].defaultValue;
 }

@@ -42,6 +42,11 @@ void mess(short code, uchar beep);
 // the program has its message window nobody can answer, so the question goes
 // to the standard error stream and the answer is no.
 bool asknoyes(int32_t message, uchar icon);
+// The shell's side of usrMessageWindow: a message box of kind 0 (OK), 1
+// (yes/no) or 2 (no/yes). Until the program has its message window the
+// title and text go to the standard error stream and a question is
+// answered no.
+bool askmessage(short kind, const strxxx& title, const strxxx& text);
 // Test seam: a function that answers the questions instead (null: none).
 using noyesanswer = bool (*)(int32_t message);
 void setnoyesanswer(noyesanswer answer);

@@ -15,11 +15,20 @@ class shellservice final : public appservice {
   int32_t geterrcode() override { return qrtime::geterrcode(); }
   bool isdevelopment() override { return qrtime::isdevelopment(); }
   bool noyes(int32_t message, uchar icon) override { return asknoyes(message, icon); }
-  void workwind(tqfld*, uchar breakAllowed, uchar, int32_t messageNumber, strxxx*, int32_t, uchar, strxxx*) override {
-    workopen(breakAllowed, messageNumber);
+  bool usrmessage(short kind, const strxxx& title, const strxxx& text, uchar, uchar, uchar) override {
+    return askmessage(kind, title, text);
+  }
+  void workwind(tqfld*, uchar cancel, uchar, int32_t messageNumber, strxxx* text, int32_t, uchar noTitle,
+                strxxx* title) override {
+    workopen(cancel, messageNumber, text, noTitle ? nullptr : title);
   }
   bool isworkwind() override { return workshown(); }
-  void workinc(int32_t step, uchar, uchar) override { workadvance(step); }
+  // Nobody can press Cancel until the window exists: never cancelled.
+  int32_t workinc(int32_t step, uchar, uchar) override {
+    workadvance(step);
+    return 0;
+  }
+  void workmess(const strxxx& text, const strxxx* title) override { worktext(text, title); }
   void workclose() override { workshut(); }
 };
 

@@ -5,13 +5,19 @@
 
 #include <mutex>
 
+#include "core/text/strxxx.h"
+
 namespace {
 struct workstate {
   bool shown = false;
   int32_t message = 0;
   int64_t progress = 0;
   bool breakAllowed = false;
+  std::string text;   // in the internal character set
+  std::string title;
 };
+
+std::string textof(const strxxx* s) { return s ? std::string(s->view()) : std::string(); }
 // Guarded by sWorkLock: opened and advanced by whichever stack holds the
 // execution turn, and by the main thread while it waits for asynchronous
 // methods to stop.
@@ -19,12 +25,21 @@ std::mutex sWorkLock;
 workstate sWork;
 }  // namespace
 
-void workopen(uchar breakAllowed, int32_t messageNumber) {
+void workopen(uchar breakAllowed, int32_t messageNumber, const strxxx* text, const strxxx* title) {
   std::lock_guard<std::mutex> g(sWorkLock);
   sWork.shown = true;
   sWork.message = messageNumber;
   sWork.progress = 0;
   sWork.breakAllowed = breakAllowed != 0;
+  sWork.text = textof(text);
+  sWork.title = textof(title);
+}
+
+void worktext(const strxxx& text, const strxxx* title) {
+  std::lock_guard<std::mutex> g(sWorkLock);
+  if (!sWork.shown) return;
+  sWork.text = textof(&text);
+  sWork.title = textof(title);
 }
 
 bool workshown() {
@@ -45,6 +60,16 @@ void workshut() {
 int32_t workmessagenumber() {
   std::lock_guard<std::mutex> g(sWorkLock);
   return sWork.shown ? sWork.message : 0;
+}
+
+std::string worktextshown() {
+  std::lock_guard<std::mutex> g(sWorkLock);
+  return sWork.text;
+}
+
+std::string worktitleshown() {
+  std::lock_guard<std::mutex> g(sWorkLock);
+  return sWork.title;
 }
 
 int64_t workprogress() {

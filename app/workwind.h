@@ -9,16 +9,24 @@
 // that will show it.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/types.h"
 
-// The shell's side of workwind, workinc and workclose (core/iface/appsvc.h).
-void workopen(uchar breakAllowed, int32_t messageNumber);
+class strxxx;
+
+// The shell's side of workwind, workinc, workmess and workclose
+// (core/iface/appsvc.h). text and title may be null (none).
+void workopen(uchar breakAllowed, int32_t messageNumber, const strxxx* text = nullptr,
+              const strxxx* title = nullptr);
 void workadvance(int32_t step);
+void worktext(const strxxx& text, const strxxx* title);
 void workshut();
 bool workshown();
 
 // The state of the working message, for the event layer and for tests.
 int32_t workmessagenumber();  // 0 when none is shown
+std::string worktextshown();   // the text and the title given, empty when none
+std::string worktitleshown();
 int64_t workprogress();       // progress since the message was opened
 bool workbreakallowed();

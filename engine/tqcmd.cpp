@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "core/iface/appsvc.h"
+#include "core/iface/gmvars.h"
 #include "core/util/config.h"
 #include "core/value/fldval.h"
 #include "engine/stacks.h"
@@ -27,6 +29,12 @@ void tqcmd::exec() { delete this; }
 uchar tqcmd::canexec() { return 1; }
 
 tqcmd* tqcmd::dup() const { return new tqcmd(kind); }
+
+void recordcmderror(int16_t code) {
+  str255 text;
+  threadGMvars::current().seterror(code + 100000, text);
+  setrterror(code + 100000);
+}
 
 void tqcmd::setparms(int32_t, int32_t, int32_t) {}
 

@@ -98,6 +98,11 @@ inline tqcmd* cmdHandled() { return reinterpret_cast<tqcmd*>(~static_cast<uintpt
 // stores value.
 void assign(tqcmd*& slot, tqcmd* value);
 
+// The error of a command that ran outside a method has nobody to report
+// to: it becomes the thread's error (plus 100000), as a method stack
+// records a method's error.
+void recordcmderror(int16_t code);
+
 // The event codes raised for the runtime.
 using evcode = int32_t;
 

@@ -154,7 +154,9 @@ tqcSeqn::~tqcSeqn() {
   delete safeparms;
   safeparms = nullptr;
   tag = 0;
-  if (workopened) workclose();
+  // The working message goes with the run that opened it, unless another
+  // has replaced it since.
+  if (workopened && wwcmd == this) workclose();
   if (completion) *completion = 1;
   delete handlers;
   handlers = nullptr;
@@ -197,13 +199,7 @@ void tqcSeqn::exec() {
   tqcSstack* stack = tqcSstack::getStackForCurrentThread();
   const int16_t result = exec1(stack, nullptr);
   delete this;
-  if (result >= 100) {
-    // A method run outside a method stack has nobody to report to: its error
-    // becomes the thread's error, as a method stack records it.
-    str255 text;
-    threadGMvars::current().seterror(result + 100000, text);
-    setrterror(result + 100000);
-  }
+  if (result >= 100) recordcmderror(result);
 }
 
 uchar tqcSeqn::canexec() { return halted ? 0 : 1; }

@@ -3,6 +3,7 @@
 
 #include "core/iface/appsvc.h"
 
+#include "core/text/strxxx.h"
 #include "core/util/service.h"
 
 void appservice::seterrcode(int32_t) {}
@@ -11,10 +12,14 @@ bool appservice::isdevelopment() { return false; }
 bool appservice::noyes(int32_t, uchar) { return false; }
 bool appservice::noyestext(int32_t message, const strxxx&, uchar icon) { return noyes(message, icon); }
 void appservice::oktext(int32_t, const strxxx&) {}
+bool appservice::usrmessage(short, const strxxx&, const strxxx&, uchar, uchar, uchar) { return false; }
 void appservice::workwind(tqfld*, uchar, uchar, int32_t, strxxx*, int32_t, uchar, strxxx*) {}
 bool appservice::isworkwind() { return false; }
-void appservice::workinc(int32_t, uchar, uchar) {}
+int32_t appservice::workinc(int32_t, uchar, uchar) { return 0; }
+void appservice::workmess(const strxxx&, const strxxx*) {}
 void appservice::workclose() {}
+
+tqcmd* wwcmd = nullptr;
 
 namespace {
 serviceslot<appservice> gSlot;
@@ -29,10 +34,36 @@ bool isdevelopment() { return service().isdevelopment(); }
 bool noyesWithIcon(int32_t message, uchar icon) { return service().noyes(message, icon); }
 bool noyesText(int32_t message, const strxxx& text, uchar icon) { return service().noyestext(message, text, icon); }
 void okText(int32_t message, const strxxx& text) { service().oktext(message, text); }
-void workwind(tqfld* field, uchar breakAllowed, uchar a, int32_t messageNumber, strxxx* text, int32_t b, uchar c,
-              strxxx* d) {
-  service().workwind(field, breakAllowed, a, messageNumber, text, b, c, d);
+bool usrMessageWindow(short kind, const strxxx& title, const strxxx& text, uchar caution, uchar icon, uchar bell) {
+  return service().usrmessage(kind, title, text, caution, icon, bell);
+}
+void workwind(tqfld* field, uchar cancel, uchar count, int32_t messageNumber, strxxx* text, int32_t kind,
+              uchar noTitle, strxxx* title) {
+  wwcmd = nullptr;
+  service().workwind(field, cancel, count, messageNumber, text, kind, noTitle, title);
 }
 bool isworkwind() { return service().isworkwind(); }
-void workinc(int32_t step, uchar a, uchar b) { service().workinc(step, a, b); }
-void workclose() { service().workclose(); }
+int32_t workinc(int32_t step, uchar add, uchar count) { return service().workinc(step, add, count); }
+void workmess(const strxxx& text, const strxxx* title) { service().workmess(text, title); }
+void workclose() {
+  wwcmd = nullptr;
+  service().workclose();
+}
+
+short getparmpos(const strxxx& title) {
+  const std::string_view t = title.view();
+  const size_t slash = t.rfind('/');
+  if (slash == std::string_view::npos) return 0;
+  const std::string_view rest = t.substr(slash + 1);
+  const size_t comma = rest.find(',');
+  if (comma == std::string_view::npos) return 0;
+  std::string_view number = rest.substr(0, comma);
+  if (!number.empty() && number[0] == '-') number.remove_prefix(1);
+  if (number.empty()) return 0;
+  bool nonzero = false;
+  for (const char ch : number) {
+    if (ch < '0' || ch > '9') return 0;
+    if (ch != '0') nonzero = true;
+  }
+  return nonzero ? static_cast<short>(slash + 1) : 0;
+}

@@ -15,6 +15,7 @@
 
 class strxxx;
 class tqfld;
+class tqcmd;
 
 class appservice {
  public:
@@ -32,13 +33,24 @@ class appservice {
   // Shows a message to the user (message: the number its text was made
   // from); the built-in one shows nothing.
   virtual void oktext(int32_t message, const strxxx& text);
-  // Opens the working message with the text of a message number, replacing
-  // one already shown; whether one is shown; advances its progress bar by
-  // step; closes it (nothing when none is shown).
-  virtual void workwind(tqfld* field, uchar breakAllowed, uchar a, int32_t messageNumber, strxxx* text, int32_t b,
-                        uchar c, strxxx* d);
+  // Shows a message box of a kind (0 OK, 1 yes/no, 2 no/yes) with a title
+  // and text, the caution or plain icon, and the bell; answers true when
+  // the user chose yes (always false for kind 0). The built-in one shows
+  // nothing and answers no.
+  virtual bool usrmessage(short kind, const strxxx& title, const strxxx& text, uchar caution, uchar icon,
+                          uchar bell);
+  // Opens the working message, replacing one already shown: with a Cancel
+  // button (cancel), a count (count), the text of a message number or the
+  // given text, and a title that for kind 0 is also the animation
+  // specification (noTitle: show none). Then whether one is shown; advances
+  // its progress by step and answers non-zero (the error to report) when
+  // the user cancelled; replaces its text and title (title null: no
+  // title); closes it (nothing when none is shown).
+  virtual void workwind(tqfld* field, uchar cancel, uchar count, int32_t messageNumber, strxxx* text, int32_t kind,
+                        uchar noTitle, strxxx* title);
   virtual bool isworkwind();
-  virtual void workinc(int32_t step, uchar a, uchar b);
+  virtual int32_t workinc(int32_t step, uchar add, uchar count);
+  virtual void workmess(const strxxx& text, const strxxx* title);
   virtual void workclose();
 };
 
@@ -53,8 +65,21 @@ bool isdevelopment();
 bool noyesWithIcon(int32_t message, uchar icon);
 bool noyesText(int32_t message, const strxxx& text, uchar icon);
 void okText(int32_t message, const strxxx& text);
-void workwind(tqfld* field, uchar breakAllowed, uchar a, int32_t messageNumber, strxxx* text, int32_t b, uchar c,
-              strxxx* d);
+bool usrMessageWindow(short kind, const strxxx& title, const strxxx& text, uchar caution, uchar icon, uchar bell);
+// Opening or closing the working message clears wwcmd.
+void workwind(tqfld* field, uchar cancel, uchar count, int32_t messageNumber, strxxx* text, int32_t kind,
+              uchar noTitle, strxxx* title);
 bool isworkwind();
-void workinc(int32_t step, uchar a, uchar b);
+int32_t workinc(int32_t step, uchar add, uchar count);
+void workmess(const strxxx& text, const strxxx* title);
 void workclose();
+
+// The position (from 1) of the slash that starts the parameters of a
+// working-message title: the last slash, when the text after it up to the
+// first comma is a non-zero integer; else 0.
+short getparmpos(const strxxx& title);
+
+// The method run that opened the working message shown now (null when none
+// did); set by the working-message command after it opened it. Only
+// touched by the main stack's turn (the command runs there only).
+extern tqcmd* wwcmd;

@@ -734,9 +734,10 @@ class recordingshell : public appservice {
     calls.push_back("show " + std::to_string(message));
   }
   bool isworkwind() override { return shown; }
-  void workinc(int32_t step, uchar add, uchar) override {
+  int32_t workinc(int32_t step, uchar add, uchar) override {
     if (step == 0 && !add) calls.push_back("reset");
     if (add) steps += step;
+    return 0;
   }
   int64_t steps = 0;  // the progress added (the records read)
 };

@@ -42,6 +42,12 @@ class clipfieldservice {
 // Installs the field service (null: the built-in one); answers the previous one.
 clipfieldservice* setclipfieldservice(clipfieldservice* service);
 
+// Redraws every field that shows the field or variable ref: in the top
+// window instance, or with allWindows in every open window (the field
+// service walks the windows and their fields, child fields included).
+// Called by whatever changed the value.
+void sqcredrawfield(fldfnxn& ref, uchar allWindows);
+
 // True when the data of the referenced field can go through the clipboard;
 // type gives its type. Booleans and lists cannot (special set), binary
 // cannot (special clear); a reference that names no field cannot either.

@@ -22,6 +22,11 @@ using sqchandler = int16_t (*)(sqctype& line, const locptype& loc, tqcSstack* st
 inline constexpr int16_t kErrBadCommand = 8260;
 // A command whose group is not part of this build yet.
 inline constexpr int16_t kErrCmdUnavailable = 8261;
+// A command that only the main method stack may run.
+inline constexpr int16_t kErrNotMainStack = 25171;
+
+// True when the stack is the main method stack.
+bool onmainstack(const tqcSstack* stack);
 
 // Declares (or, followed by a body, defines) a handler with the parameter
 // names line, loc and stack.
@@ -90,7 +95,7 @@ SQC_HANDLER(sqcDatamisc);        // data manager commands: 118, 204, 205, 240, 2
 SQC_HANDLER(sqcClear);           // clear data: 120-124 (sqcdata.cpp)
 SQC_HANDLER(sqcEdition);         // editions
 SQC_HANDLER(sqcAevent);          // application events
-SQC_HANDLER(sqcMessage);         // messages, working message, prompts
+SQC_HANDLER(sqcMessage);         // messages, working message, prompts: 140-144, 146, 225, 487 (sqcmessage.cpp)
 SQC_HANDLER(sqcReport);          // reports
 SQC_HANDLER(sqcAevent2);         // application events
 SQC_HANDLER(sqcMainfile);        // main file: 160 (sqcdata.cpp)
@@ -106,12 +111,12 @@ SQC_HANDLER(sqcDde);             // inter-application messages
 SQC_HANDLER(sqcSna);             // window fields
 SQC_HANDLER(sqcClip);            // clipboard
 SQC_HANDLER(sqcSendatt);         // notation messages
-SQC_HANDLER(sqcClearfmtvars);    // clear class variables
+SQC_HANDLER(sqcClearfmtvars);    // clear class variables: 365 (sqcvalue.cpp)
 SQC_HANDLER(sqcDofcmd);          // class commands
 SQC_HANDLER(sqcDebug);           // debugger
 SQC_HANDLER(sqcPostEventWin);    // queued window events
-SQC_HANDLER(sqcPostEventGen);    // queued events
-SQC_HANDLER(sqcSetref);          // set reference
+SQC_HANDLER(sqcPostEventGen);    // queued events: 399-407, 457, 460-462 (sqcpostevent.cpp)
+SQC_HANDLER(sqcSetref);          // set reference: 421 (sqcvalue.cpp)
 SQC_HANDLER(sqcDataexam);        // data examination
 SQC_HANDLER(sqcToolbars);        // toolbars
 SQC_HANDLER(sqcThreads);         // threads

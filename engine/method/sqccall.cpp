@@ -43,7 +43,6 @@ enum : int16_t {
   kErrNoDoMethod = 25156,
   kErrNoDoObject = 25157,
   kErrDoNotNotation = 25158,
-  kErrNotMainStack = 25171,
   kErrAsyncTarget = 25272,
   kErrNoListener = 25273,
   kErrAsyncIdZero = 25278,
@@ -62,8 +61,6 @@ tqcSstack* stackof(tqcSstack* stack, tqcSeqn* s) {
   if (stack != nullptr) return stack;
   return s != nullptr ? s->getStack() : nullptr;
 }
-
-bool onmainstack(tqcSstack* stack) { return stack != nullptr && stack == static_cast<tqcSstack*>(mainStack); }
 
 // Pushes a callee built for the line: parameters from item 2 of the list,
 // the line's field operand as its return destination.
@@ -94,6 +91,10 @@ int16_t builtincommand(tqcSstack* stack) {
 }
 
 }  // namespace
+
+bool onmainstack(const tqcSstack* stack) {
+  return stack != nullptr && stack == static_cast<const tqcSstack*>(mainStack);
+}
 
 SQC_HANDLER(sqcCall) {
   tqcSeqn* s = loc.seqn;

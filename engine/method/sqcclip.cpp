@@ -44,6 +44,8 @@ bool islisttype(ffttype t) { return t == kList || t == kRow; }
 
 clipfieldservice* setclipfieldservice(clipfieldservice* service) { return gFieldService.set(service); }
 
+void sqcredrawfield(fldfnxn& ref, uchar allWindows) { gFieldService.get().redraw(ref, allWindows); }
+
 bool fieldisclipboardcompatible(fldfnxn& ref, ffttype& type, uchar& special) {
   special = 0;
   type = fftNone;
@@ -118,7 +120,7 @@ void clearfield(fldfnxn& ref, uchar redraw, uchar allwindows) {
     flag() = 0;
     return;
   }
-  if (redraw) gFieldService.get().redraw(ref, allwindows);
+  if (redraw) sqcredrawfield(ref, allwindows);
 }
 
 void pastefield(fldfnxn& ref, const locptype& loc, uchar redraw, uchar allwindows) {
@@ -150,7 +152,7 @@ void pastefield(fldfnxn& ref, const locptype& loc, uchar redraw, uchar allwindow
     return;
   }
   flag() = 1;
-  if (redraw) gFieldService.get().redraw(ref, allwindows);
+  if (redraw) sqcredrawfield(ref, allwindows);
 }
 
 void testpastefield(fldfnxn& ref) {

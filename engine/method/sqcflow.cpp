@@ -86,20 +86,6 @@ set255 opset(T... ops) {
 // The method a line runs for (null: the location has none).
 tqcSeqn* runof(const locptype& loc) { return loc.seqn; }
 
-// The user-break test of the loop commands: 12 when the user broke off and
-// the thread allows breaks; a break that is not allowed is remembered in
-// cancdone and the loop goes on.
-int16_t breaktest() {
-  threadGMvars& gm = threadGMvars::current();
-  // The test itself always asks (a break is seen whether or not it may stop
-  // the method); the thread's permission decides what it does.
-  if (timedesc(1, 2, 1)) {
-    if (gm.breakallowed) return kSeqnCancel;
-    cancdone = 1;
-  }
-  return 0;
-}
-
 // The condition of a flag, calculation or break opcode (any other counts as
 // true). line is the line whose calculation is asked for.
 bool condition(uint16_t op, sqctype& line, const locptype& loc) {
@@ -234,6 +220,17 @@ int16_t putnumber(fldfnxn& ref, double x, short dp) {
 }
 
 }  // namespace
+
+int16_t breaktest() {
+  threadGMvars& gm = threadGMvars::current();
+  // The test itself always asks (a break is seen whether or not it may stop
+  // the method); the thread's permission decides what it does.
+  if (timedesc(1, 2, 1)) {
+    if (gm.breakallowed) return kSeqnCancel;
+    cancdone = 1;
+  }
+  return 0;
+}
 
 // ------------------------------------------------------------------ the scan
 

@@ -36,6 +36,12 @@ enum : int16_t {
   kErrForShortRange = 8233,
 };
 
+// The user-break test of the loop and queued-event commands (at most every
+// 2 ticks): 12 when the user broke off and the thread allows breaks; a
+// break that is not allowed is remembered in cancdone and the command goes
+// on (0).
+int16_t breaktest();
+
 // Loop stack limit.
 inline constexpr short kMaxLoopDepth = 10;
 

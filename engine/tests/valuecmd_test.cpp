@@ -1,0 +1,71 @@
+// The value commands run from method text: Calculate into an item
+// reference that was never set (1282), calculation errors answered or
+// swallowed by the library's preference, Set reference making a real
+// reference (or failing with 25201), and Clear class variables.
+
+#include <string>
+
+#include "engine/method/handlers.h"
+#include "engine/tests/flowfixture.h"
+
+namespace {
+
+using namespace flowtest;
+
+class ValueCmds : public FlowFixture {
+ protected:
+  void SetUp() override {
+    FlowFixture::SetUp();
+    addclassvar("it", kItemref, 0);
+  }
+  int32_t runtext(const std::string& text) {
+    EXPECT_EQ(storetext(1, text), "") << text;
+    return run(1, false);
+  }
+};
+
+TEST_F(ValueCmds, CalculateAndSetReference) {
+  struct testcase {
+    std::string text;
+    int32_t code;
+    double a, b, c;
+  };
+  const testcase cases[] = {
+      // Writing through an item reference that refers to nothing.
+      {"set it to 5\nset c to 1", 1282, 0, 0, 0},
+      // Once it refers to a, writing through it writes a.
+      {"make it refer to a\nset it to 5\nset b to a\nset c to 1", 0, 5, 5, 1},
+      // A number variable takes no reference.
+      {"make a refer to b\nset c to 1", 25201, 0, 0, 0},
+  };
+  for (const testcase& c : cases) {
+    SCOPED_TRACE(c.text);
+    resetvars();
+    EXPECT_EQ(runtext(c.text), c.code);
+    EXPECT_EQ(num("a"), c.a);
+    EXPECT_EQ(num("b"), c.b);
+    EXPECT_EQ(num("c"), c.c);
+  }
+
+  // A line without a target does nothing.
+  sqctype1 empty(421);
+  EXPECT_EQ(sqcSetref(empty, cloc, mainStack), 0);
+}
+
+TEST_F(ValueCmds, TheLibraryDecidesWhetherACalculationErrorStopsTheMethod) {
+  EXPECT_TRUE(lib.getcalcerrors());
+  EXPECT_EQ(runtext("set b to 1/0\nset c to 1"), 8080);
+  EXPECT_EQ(num("c"), 0);
+  lib.setcalcerrors(false);
+  EXPECT_EQ(runtext("set b to 1/0\nset c to 1"), 0);
+  EXPECT_EQ(num("c"), 1);
+}
+
+TEST_F(ValueCmds, ClearClassVariablesEmptiesEveryOne) {
+  EXPECT_EQ(runtext("set a to 3\nset s to 'x'\nclear class variables\nset c to 1"), 0);
+  EXPECT_EQ(num("a"), 0);
+  EXPECT_EQ(text("s"), "");
+  EXPECT_EQ(num("c"), 1);
+}
+
+}  // namespace

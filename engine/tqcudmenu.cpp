@@ -1,0 +1,104 @@
+// The menu-line command and the built-in answers of the menu-line service
+// (no installed menus, no method editor, no command numbers).
+
+#include "engine/tqcudmenu.h"
+
+#include "core/iface/appsvc.h"
+#include "core/util/service.h"
+#include "engine/method/handlers.h"
+#include "engine/method/instfmt.h"
+#include "engine/method/seqnrec.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+
+std::atomic<int32_t> gInUserMenuMethod{0};
+
+fmtref menulineservice::menuclass(menuinst*) { return fmtref{}; }
+int16_t menulineservice::doclick(menuinst*, short) { return kErrCmdUnavailable; }
+bool menulineservice::eventmethod(menuinst*, short, fmtref&, short&, short&) { return false; }
+int16_t menulineservice::editmethod(const fmtref&, short, short, menuinst*) { return kErrCmdUnavailable; }
+bool menulineservice::commandavailable(int32_t) { return false; }
+
+namespace {
+serviceslot<menulineservice> gMenuLines;
+menulineservice& menulines() { return gMenuLines.get(); }
+
+bool isfunctionkey(vchar v) { return v >= vkF1 && v <= vkF16; }
+}  // namespace
+
+menulineservice* setmenulineservice(menulineservice* service) { return gMenuLines.set(service); }
+
+tqcUdmenu::tqcUdmenu(const fmtref& cls, short l) : tqcmd(kCmdUdmenu), menu(nullptr), cref(cls), line(l) {}
+
+tqcUdmenu::tqcUdmenu(menuinst* m, short l) : tqcmd(kCmdUdmenu), menu(m), line(l) {
+  if (menu != nullptr) cref = menulines().menuclass(menu);
+}
+
+tqcmd* tqcUdmenu::dup() const {
+  auto* d = menu != nullptr ? new tqcUdmenu(menu, line) : new tqcUdmenu(cref, line);
+  d->key = key;
+  d->disabled = disabled;
+  return d;
+}
+
+void tqcUdmenu::setparms(int32_t l, int32_t, int32_t) { line = static_cast<int16_t>(l); }
+
+void tqcUdmenu::setkey(const qkey& k) { key = k; }
+
+uchar tqcUdmenu::setdisable() {
+  disabled = 1;
+  return 1;
+}
+
+bool tqcUdmenu::editing() const {
+  return key.isshift() && !key.iscontrol() && !key.isoption() && !isfunctionkey(key.getvchar());
+}
+
+void tqcUdmenu::methodpoint(fmtref& cls, short& owner, short& method) const {
+  cls = cref;
+  owner = line;
+  method = 0;
+  if (menu != nullptr) menulines().eventmethod(menu, line, cls, owner, method);
+}
+
+void tqcUdmenu::exec() {
+  int16_t err = 0;
+  const bool hascls = cref.app != nullptr;
+  if (!editing()) {
+    if (!disabled && hascls && line >= 0) {
+      if (menu != nullptr) {
+        ++gInUserMenuMethod;
+        err = menulines().doclick(menu, line);
+        --gInUserMenuMethod;
+      } else if (mainStack != nullptr) {
+        // Menu methods always run on the main stack.
+        mainStack->push(new tqcSeqn(cref, 0, line));
+      }
+    }
+  } else if (hascls && line >= 0 && isdevelopment()) {
+    fmtref cls;
+    short owner = 0;
+    short method = 0;
+    methodpoint(cls, owner, method);
+    err = menulines().editmethod(cls, owner, method, menu);
+  }
+  delete this;
+  if (err != 0) recordcmderror(err);
+}
+
+bool tqcUdmenu::isgnum(int32_t& number) {
+  number = 0;
+  if (key.isshift() && !isfunctionkey(key.getvchar())) return false;
+  if (disabled || cref.app == nullptr || line < 0) return false;
+  fmtref cls;
+  short owner = 0;
+  short method = 0;
+  methodpoint(cls, owner, method);
+  instfmt view(cls);
+  seqnrec1 rec;
+  if (!view.getseqnrec1(owner, method, rec)) return false;
+  int32_t found = 0;
+  if (!rec.isgnum(cls, found) || !menulines().commandavailable(found)) return false;
+  number = found;
+  return true;
+}
