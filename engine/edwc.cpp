@@ -18,6 +18,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "core/util/service.h"
+#include "data/vartables.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
@@ -451,6 +452,22 @@ void tqcEdwc::evparmsPutfval(short number, fldval& value, uchar asRef) {
     return;
   }
 }
+
+namespace {
+// The data manager reads and writes the event parameters (file 119) of
+// calculations through these.
+class edwcparms final : public evparmservice {
+ public:
+  bool getfvalp(short n, fldval*& out) override { return tqcEdwc::evparmsGetfvalp(n, out, 0, 1); }
+  void getfval(short n, ffttype t, short sub, fldval& out) override {
+    tqcEdwc::evparmsGetfval(n, t, sub == 255 ? 0 : sub, out);
+  }
+  void getftyp(short n, finfotype& info) override { tqcEdwc::evparmsGetftyp(n, info); }
+  bool getchain(short n, fldfnxn& out) override { return tqcEdwc::evparmsGetchain(n, out) != 0; }
+  void putfval(short n, fldval& v) override { tqcEdwc::evparmsPutfval(n, v, 0); }
+};
+const bool kEvparmsInstalled = (setevparmservice(new edwcparms), true);
+}  // namespace
 
 void tqcEdwc::eventText(const locptype& loc, fldval& out) {
   std::string text;

@@ -128,7 +128,6 @@ class tqcGnum : public tqcmd {
   int16_t run();
   // Makes the carried task current, or the default task without one.
   void checkcurtask();
-  bool shiftdown() const { return key.isshift(); }
 
   int32_t number;
   qkey key;

@@ -365,6 +365,28 @@ TEST_F(Edwc, EventParametersForCalculations) {
   mainStack->forceclear();
 }
 
+TEST_F(Edwc, HandlersReadAndChangeTheEventParametersByName) {
+  handler(2, "on event 5\nset s to evcode\nset a to evrow\nset evrow to 8\nset b to evrow\nset evcode to 'x'");
+  recipients.levels = {2};
+  resetvars();
+  const str255 name("evClick", kCsetNative);
+  auto* e = new tqcEdwc(5, &inst, 0, &name, 0);
+  fldval row;
+  row.setlong(3);
+  e->addParameter(16, row, 1);
+  mainStack->push(e);
+  uchar contained = 0;
+  int32_t err = 0;
+  str255 text;
+  e->execute(contained, err, text);
+  EXPECT_EQ(err, 0) << std::string(text.view());
+  EXPECT_EQ(this->text("s"), "evClick");
+  EXPECT_DOUBLE_EQ(num("a"), 3);
+  EXPECT_DOUBLE_EQ(num("b"), 8) << "parameters from 2 on can be changed";
+  EXPECT_EQ(buildtest::chars(e->codevalue), "evClick") << "the event's code cannot";
+  mainStack->forceclear();
+}
+
 TEST_F(Edwc, EventTextOfParameterZeroOnly) {
   const str255 name("evClick", kCsetNative);
   auto* e = new tqcEdwc(5, &inst, 0, &name, 0);
