@@ -157,6 +157,26 @@ TEST_F(Edwc, EventTestsChooseThePartThatRuns) {
   EXPECT_DOUBLE_EQ(num("a"), 0);
 }
 
+TEST_F(Edwc, EventTestsOfAMethodRunForTheStacksEvent) {
+  // A method started without an event of its own tests the stack's topmost
+  // one, from its stored lines and from its fast form.
+  handler(2, "on event 4\nset a to 1\non event 6\nset b to 1\non default event\nset c to 1");
+  for (bool fast : {false, true}) {
+    resetvars();
+    mainStack->push(new tqcEdwc(6, &inst, 0, nullptr, 0));
+    EXPECT_EQ(run(2, fast), 0);
+    EXPECT_DOUBLE_EQ(num("a"), 0) << fast;
+    EXPECT_DOUBLE_EQ(num("b"), 1) << fast;
+    EXPECT_DOUBLE_EQ(num("c"), 0) << fast;
+    // The event itself ran after the method and is gone.
+    EXPECT_TRUE(mainStack->empty());
+  }
+  // Without any event the method ends at its first event test.
+  resetvars();
+  EXPECT_EQ(run(2, false), 0);
+  EXPECT_DOUBLE_EQ(num("a") + num("b") + num("c"), 0);
+}
+
 TEST_F(Edwc, DiscardAndErrors) {
   handler(2, "on event 5\nend event handling (discard event)\nset a to 1");
   recipients.levels = {2};
