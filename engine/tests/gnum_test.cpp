@@ -384,6 +384,25 @@ TEST_F(GnumFixture, CallOfABuiltInNumberRunsItAfterTheCall) {
   EXPECT_DOUBLE_EQ(num("a"), 3);
 }
 
+TEST_F(GnumFixture, BuiltInNumbersOnlyFromTheMainStack) {
+  libs.open = true;
+  EXPECT_EQ(storetext(1, "call 11022\nset a to 1"), "");
+  resetvars();
+  CFGsetConfigLong(cfgPrefs, cfgPrefThreadStacks, 1);
+  ASSERT_EQ(tqcTstack::constructStacks(), 0);
+  traceClear();
+  ASSERT_NE(tqcTstack::threadedPush(new tqcSeqn(ref, 0, 1), 0, 0), nullptr);
+  tqcTstack::runStacks();
+  tqcTstack::destructStacks();
+  EXPECT_TRUE(libs.closeall.empty());
+  EXPECT_DOUBLE_EQ(num("a"), 0) << "the method stopped with the error";
+  str255 expected;
+  rstr(25171, expected);
+  bool reported = false;
+  for (const std::string& l : traceLines()) reported = reported || l.find(expected.view()) != std::string::npos;
+  EXPECT_TRUE(reported) << "error 25171 is in the trace log";
+}
+
 TEST_F(GnumFixture, QuitProgramFromAMethod) {
   EXPECT_EQ(storetext(1, "set a to 1\nquit program\nset a to 2"), "");
   resetvars();
