@@ -7,11 +7,11 @@
 
 #include "core/iface/appfile.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
-#include "core/iface/instance.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
