@@ -26,6 +26,7 @@
 #include "core/iface/tqitemref.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
+#include "core/util/service.h"
 #include "core/iface/dmvars.h"
 #include "data/dfengine.h"
 #include "data/dmclientpriv.h"
@@ -527,7 +528,23 @@ crbtype* localcrb(const locptype& loc) {
   return row;
 }
 
+serviceslot<evparmservice> gEvparmSlot;
+evparmservice& evparms() { return gEvparmSlot.get(); }
+
 }  // namespace
+
+bool evparmservice::getfvalp(short, fldval*& out) {
+  out = nullptr;
+  return false;
+}
+void evparmservice::getfval(short, ffttype t, short sub, fldval& out) {
+  out.setnull(t == fftAnyChar ? kCharacter : t, sub == 255 ? 0 : sub);
+}
+void evparmservice::getftyp(short, finfotype& info) { info = finfotype(); }
+bool evparmservice::getchain(short, fldfnxn&) { return false; }
+void evparmservice::putfval(short, fldval&) {}
+
+evparmservice* setevparmservice(evparmservice* s) { return gEvparmSlot.set(s); }
 
 // ---------------------------------------------------------------------------
 // Definitions
@@ -676,6 +693,10 @@ int16_t vtGetfval(tqtrans* trans, fldfnxn& ref, ffttype t, short sub, fldval& ou
     if (t != fftAnyChar) out.conv(t, sub == 255 ? 0 : sub);
     return 0;
   }
+  if (fn == kEventFile) {
+    evparms().getfval(xn, t, sub, out);
+    return 0;
+  }
   if (noinstance(loc, fn, xn)) {
     noplace(out, t, sub, true);
     setrterror(kErrNoVariableInstance);
@@ -718,6 +739,10 @@ int16_t vtPutfval(tqtrans* trans, fldfnxn& ref, fldval& v, uchar convert) {
     return 0;
   }
   if (fn == kConstantFile || xn == 0) return 0;
+  if (fn == kEventFile) {
+    evparms().putfval(xn, v);
+    return 0;
+  }
   if (noinstance(loc, fn, xn)) {
     setrterror(kErrNoVariableInstance);
     return 0;
@@ -746,6 +771,7 @@ bool vtGetfvalp(tqtrans* trans, fldfnxn& ref, fldval*& out, uchar forwrite) {
   int32_t fn = 0;
   int16_t xn = 0;
   if (!simple(ref, loc, fn, xn) || fn == kConstantFile || xn < 1) return false;
+  if (fn == kEventFile) return evparms().getfvalp(xn, out);
   if (noinstance(loc, fn, xn)) {
     setrterror(kErrNoVariableInstance);
     return false;
@@ -769,6 +795,10 @@ bool vtGetftyp(tqtrans* trans, fldfnxn& ref, finfotype& info, strxxx* classname)
   if (!simple(ref, loc, fn, xn) || xn < 1) return false;
   if (fn == kConstantFile) {
     info.type = kInteger;
+    return true;
+  }
+  if (fn == kEventFile) {
+    evparms().getftyp(xn, info);
     return true;
   }
   rdeftype* def = vtGetffmt(loc, fn, 0);
@@ -798,6 +828,7 @@ bool vtGetchain(tqtrans* trans, fldfnxn& ref, fldfnxn& out, uchar follow) {
     out = ref;
     return false;
   }
+  if (fn == kEventFile && xn >= 1 && evparms().getchain(xn, out)) return true;
   crbtype* row = noinstance(loc, fn, xn) || fn == kConstantFile ? nullptr : vtGetcrb(trans, loc, fn);
   if (!row || xn < 1 || !row->getchain(loc, xn, out, nullptr)) {
     out.set1(qnil);

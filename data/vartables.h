@@ -122,6 +122,27 @@ bool vtGetchain(tqtrans* trans, fldfnxn& ref, fldfnxn& out, uchar follow);
 bool vtPutchain(fldfnxn& ref, const fldfnxn& target);
 bool vtPutchain(tqtrans* trans, fldfnxn& ref, const fldfnxn& target);
 
+// --- event parameters (file 119) ---
+// The parameters of the running event are kept by the method engine's
+// event command, which installs this service (engine/edwc.cpp); the field
+// access above hands file 119 to it. The built-in one knows no event: a
+// parameter reads as null and takes no value.
+class evparmservice {
+ public:
+  virtual ~evparmservice() = default;
+  // The stored value of parameter n; false (out null) when there is none.
+  virtual bool getfvalp(short n, fldval*& out);
+  // A copy converted to t and sub (127 keeps its own); a missing one is null.
+  virtual void getfval(short n, ffttype t, short sub, fldval& out);
+  virtual void getftyp(short n, finfotype& info);
+  // The reference an item-reference parameter holds; false when none.
+  virtual bool getchain(short n, fldfnxn& out);
+  // Replaces parameter n (the service decides which may change).
+  virtual void putfval(short n, fldval& v);
+};
+// Installs the service (null: the built-in one); answers the previous one.
+evparmservice* setevparmservice(evparmservice* service);
+
 // --- file classes of a library ---
 
 // Declares file class fileno (1 to 99 or 256 up to the internal files) of

@@ -18,7 +18,9 @@
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
 #include "data/dmclient.h"
+#include "engine/edwc.h"
 #include "engine/method/errhandler.h"
+#include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/tqcseqn.h"
@@ -228,6 +230,13 @@ bool tqcStack::contains(const tqcmd* cmd) {
   return false;
 }
 
+bool tqcStack::containsGnum(int32_t number) {
+  threadCritical crit;
+  for (tqcmd* c = head; c; c = c->next)
+    if (c->kind == kCmdGnum && static_cast<tqcGnum*>(c)->number == number) return true;
+  return false;
+}
+
 appinst* tqcStack::getcurinst() {
   threadCritical crit;
   for (tqcmd* c = head; c; c = c->next)
@@ -238,11 +247,8 @@ appinst* tqcStack::getcurinst() {
 
 tqcmd* tqcStack::getEdwc(uchar waitingOnly) {
   threadCritical crit;
-  // The enter-data wait commands come with the enter-data layer; until
-  // then no command of their kind is waiting.
-  if (waitingOnly) return nullptr;
   for (tqcmd* c = head; c; c = c->next)
-    if (c->kind == kCmdEdwc) return c;
+    if (c->kind == kCmdEdwc && (!waitingOnly || static_cast<tqcEdwc*>(c)->waiting)) return c;
   return nullptr;
 }
 
@@ -890,7 +896,14 @@ bool eventloop(tqcmd* until) {
   ++sLoopDepth;
   bool ended = true;
   for (;;) {
-    if (gGENdeferredQuit || !mainStack) break;
+    if (!mainStack) break;
+    if (gGENdeferredQuit) {
+      // A quit deferred while methods ran: the nested loops end; the
+      // outermost one quits once the methods have unwound.
+      if (sLoopDepth > 1 || until || tqcSstack::customcnt() > 0 || !gstack) break;
+      gGENdeferredQuit = 0;
+      gstack->push(new tqcGnum(kGnumForcedQuit));
+    }
     if (until && !mainStack->contains(until)) break;
     bool ran = false;
     // The global event stack runs only in the main stack's turn, so that

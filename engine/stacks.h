@@ -58,11 +58,13 @@ class tqcStack : public tqcmd {
   void forceclear();
   uchar isslowclear();
   bool contains(const tqcmd* cmd);
+  // True when a command-number command of that number is on the stack.
+  bool containsGnum(int32_t number);
   // The instance of the topmost method that runs for one.
   appinst* getcurinst();
   // The topmost enter-data wait command (only a waiting one with
-  // waitingOnly; the wait commands come with the enter-data layer, so none
-  // is waiting yet).
+  // waitingOnly). The case of a modal wait whose window's method waits for
+  // an event comes with the window layer.
   tqcmd* getEdwc(uchar waitingOnly);
   // Arms the type-2 blocks that are not armed yet.
   void clearblockwaunq(void* window);
@@ -240,7 +242,8 @@ bool eventloop(tqcmd* until);
 int32_t eventloopDepth();
 // Wakes the main thread's event loop.
 void gQuitApplicationEventLoop();
-// Set by quit requests; ends the run loops. Written only by the main thread;
+// Set by quit requests; ends the run loops. The outermost event loop, once
+// no method runs, clears it and runs the forced quit (command number 19). Written only by the main thread;
 // other stacks read it in their turn.
 extern uchar gGENdeferredQuit;
 // Design mode and the debugger's stop (no debugger or design mode yet:

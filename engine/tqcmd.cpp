@@ -10,6 +10,7 @@
 #include "core/iface/gmvars.h"
 #include "core/util/config.h"
 #include "core/value/fldval.h"
+#include "engine/edwc.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "platform/qfile.h"
@@ -129,13 +130,6 @@ bool windowExists(int32_t) { return false; }
 
 uchar gDefaultDataFileOpened = 0;
 
-namespace {
-// Whether an enter-data wait command waits for its handlers. The wait
-// commands come with the enter-data layer; a command of their kind that is
-// not one of them never waits.
-bool edwcWaiting(tqcmd*) { return false; }
-}  // namespace
-
 tqcBlock::tqcBlock(int32_t type, uchar hold) : tqcmd(kCmdBlock), blockcd(type), holdNested(hold) {
   if (type == kBlockWindowsGone) mark = wndstate::lastwaunq();
 }
@@ -156,7 +150,7 @@ uchar tqcBlock::canexec() {
       return 1;
     case kBlockEdwcHandlers: {
       tqcmd* w = mainStack ? mainStack->getEdwc(0) : nullptr;
-      return (!w || !edwcWaiting(w)) ? 1 : 0;
+      return (!w || !static_cast<tqcEdwc*>(w)->waiting) ? 1 : 0;
     }
     case kBlockNoEdwc:
       return (!mainStack || !mainStack->getEdwc(1)) ? 1 : 0;

@@ -89,8 +89,10 @@ int32_t readword(const uchar* p) {
 }
 void writeword(uchar* p, int32_t v) { std::memcpy(p, &v, sizeof v); }
 
-// The total length of the line at pos within size bytes of lines; 0 when
-// the line does not fit (damaged lines).
+threadGMvars& gm(tqcSstack* stack) { return stack && stack->gmvars ? *stack->gmvars : threadGMvars::current(); }
+
+}  // namespace
+
 int32_t checkedlength(const uchar* bytes, int32_t size, int32_t pos) {
   const int32_t room = size - pos;
   if (room < 3) return 0;
@@ -103,10 +105,6 @@ int32_t checkedlength(const uchar* bytes, int32_t size, int32_t pos) {
   if (length < header || length > room) return 0;
   return length;
 }
-
-threadGMvars& gm(tqcSstack* stack) { return stack && stack->gmvars ? *stack->gmvars : threadGMvars::current(); }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Construction

@@ -62,6 +62,10 @@ enum : int16_t {
   kSeqnReported = 99,   // an error already reported and stored
 };
 
+// The total length of the stored line at pos within size bytes of lines; 0
+// when the line does not fit (damaged lines).
+int32_t checkedlength(const uchar* bytes, int32_t size, int32_t pos);
+
 // The most loop levels a method can have open.
 inline constexpr short kRstkLevels = 10;
 

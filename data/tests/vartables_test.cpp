@@ -334,7 +334,9 @@ TEST_F(VarTables, EventParametersHaveNoValuesOutsideAnEvent) {
   ref.set(loc, 119, 21);
   finfotype info;
   ASSERT_TRUE(vtGetftyp(ref, info, nullptr));
-  EXPECT_EQ(info.type, kFieldreference);
+  // The running event answers for its parameters; without one a parameter
+  // has no type (type 18, the row reference, excepted).
+  EXPECT_EQ(info.type, fftNone);
 }
 
 TEST_F(VarTables, FileClassesOfALibrary) {

@@ -104,7 +104,7 @@ SQC_HANDLER(sqcOpendata);        // data files: 165, 166, 422-424, 430, 431 (sqc
 SQC_HANDLER(sqcLookup);          // lookups
 SQC_HANDLER(sqcTextBlock);       // text blocks
 SQC_HANDLER(sqcSQLFirstClass);   // SQL classes
-SQC_HANDLER(sqcEventman);        // events
+SQC_HANDLER(sqcEventman);        // events: 257-259, 1833 (sqcevent.cpp)
 SQC_HANDLER(sqcList);            // lists
 SQC_HANDLER(sqcListbuild1);      // list building
 SQC_HANDLER(sqcDde);             // inter-application messages

@@ -7,10 +7,12 @@
 
 #include "core/iface/appfile.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/linerefs.h"
@@ -83,11 +85,36 @@ int16_t pushcallee(tqcSeqn* callee, sqctype& line, const locptype& loc, tqcSstac
   return 0;
 }
 
-// Built-in command numbers are run by the command-number command, which is
-// not part of this build: say so instead of dropping the request.
-int16_t builtincommand(tqcSstack* stack) {
+// The current task, for the command-number commands a method asks for.
+appinst* currenttask() {
+  superinst* t = threadGMvars::current().curtask;
+  return superinst::isvalid(t) ? dynamic_cast<appinst*>(t) : nullptr;
+}
+
+// A call of built-in command number n: the command-number command runs it
+// once the calling method has given way (a method queues it behind a block,
+// so that it goes on after the command's windows have gone). A number that
+// is not available now is not run.
+int16_t builtincommand(tqcSeqn* s, tqcSstack* stack, int32_t n) {
   if (!onmainstack(stack)) return kErrNotMainStack;
-  return kErrCmdUnavailable;
+  if (!gnumavailable(n)) return 0;
+  auto* cmd = new tqcGnum(n, currenttask());
+  if (s != nullptr) {
+    s->pushblock(cmd, 0);
+  } else if (gstack != nullptr) {
+    gstack->push(cmd);
+  } else {
+    delete cmd;
+  }
+  return 0;
+}
+
+// Set while a quit request closes the libraries; with a quit command queued
+// on the main stack, a second request is being handled.
+bool sQuitClosing = false;
+
+bool quitpending() {
+  return sQuitClosing || mainStack->containsGnum(kGnumQuit) || mainStack->containsGnum(kGnumForcedQuit);
 }
 
 }  // namespace
@@ -122,7 +149,7 @@ SQC_HANDLER(sqcCall) {
     return kErrNoListener;
   }
   if (method < 0) return kErrBadCall;
-  if (method >= kFirstCommandNumber) return builtincommand(st);
+  if (method >= kFirstCommandNumber) return builtincommand(s, st, method - kFirstCommandNumber);
   if (noclass) return kErrBadCall;
   if (st == nullptr) return kErrBadCall;
 
@@ -222,12 +249,24 @@ SQC_HANDLER(sqcQuit) {
       return kSeqnCancel;
     case kCancelOnBreak:
       return testesc(1, 0) ? kSeqnCancel : 0;
-    case kQuitProgram:
+    case kQuitProgram: {
       threadGMvars::current().flag = 0;
       if (!onmainstack(st)) return kErrNotMainStack;
-      // Quitting closes every library and runs the command-number command,
-      // neither of which is part of this build.
-      return kErrCmdUnavailable;
+      if (quitpending()) return 0;
+      const bool noquestions = line.sqfl(1) != 0;
+      bool closed = noquestions;
+      if (!noquestions) {
+        sQuitClosing = true;
+        closed = gnumsvc().closeallapp(1, 0);
+        sQuitClosing = false;
+      }
+      threadGMvars::current().flag = closed ? 1 : 0;
+      if (!closed) return 0;
+      auto* cmd = new tqcGnum(noquestions ? kGnumForcedQuit : kGnumQuit, currenttask());
+      if (!noquestions) cmd->setparms(kGnumQuit, 1, 0);
+      mainStack->clear(nullptr, cmd, 0, 0);
+      return 0;
+    }
     case kDiscardOthers:
       if (st == nullptr) return 0;
       if (s != nullptr && st->top() == s) {

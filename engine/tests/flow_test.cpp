@@ -238,8 +238,8 @@ const std::vector<callcase>& callcases() {
       {"cancel in a callee ends the caller too",
        {{2, "set a to 1\ncancel\nset a to 2", {}}, {1, "call 2\nset b to 1", {}}},
        {{"a", 1}, {"b", 0}}},
-      {"built-in command numbers are not part of this build", {{1, "call 11005\nset a to 1", {}}}, {{"a", 0}},
-       kErrCmdUnavailable},
+      {"a built-in command number runs after the call line, which goes on",
+       {{1, "call 11005\nset a to 1", {}}}, {{"a", 1}}},
 
       // error handlers
       {"a handler takes the error and goes on",

@@ -1,0 +1,5 @@
+// The enter-data variables record.
+
+#include "engine/edvars.h"
+
+void edvarstype::reset() { *this = edvarstype(); }

@@ -1,0 +1,348 @@
+// The command-number command: its construction, the dispatcher run() from
+// number to operation, the display of what it answers, testgnum, and the
+// built-in answers of the service the operations ask of the layers above.
+
+#include "engine/method/gnum.h"
+
+#include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
+#include "core/util/resources.h"
+#include "core/util/service.h"
+#include "engine/method/handlers.h"
+#include "engine/stacks.h"
+#include "engine/tstack.h"
+
+// ---------------------------------------------------------------- the service
+
+void gnumservice::appflags(gnumflags& f) {
+  f = gnumflags{};
+  f.development = isdevelopment() ? 1 : 0;
+  f.runtimeOnly = f.development ? 0 : 1;
+}
+bool gnumservice::libraryopen() { return false; }
+bool gnumservice::canallclose() { return false; }
+bool gnumservice::closeallapp(uchar, uchar) { return false; }
+bool gnumservice::closeapp(tqappfile*, uchar) { return false; }
+int16_t gnumservice::openapp(const strxxx&, tqappfile*& app) {
+  app = nullptr;
+  return kErrCmdUnavailable;
+}
+int16_t gnumservice::startup(tqappfile*) { return kErrCmdUnavailable; }
+int16_t gnumservice::opendata(const strxxx&) { return kErrCmdUnavailable; }
+void gnumservice::setcurtask(appinst*) {}
+void gnumservice::testedwc(uchar) {}
+void gnumservice::doQuit() {
+  // Nothing can end the program before the application shell installs its
+  // service; the user is told instead of the request vanishing.
+  str255 text;
+  rstr(kErrCmdUnavailable, text);
+  okText(kErrCmdUnavailable, text);
+}
+
+namespace {
+serviceslot<gnumservice> gSlot;
+}  // namespace
+
+gnumservice* setgnumservice(gnumservice* s) { return gSlot.set(s); }
+gnumservice& gnumsvc() { return gSlot.get(); }
+
+// ---------------------------------------------------------------- the command
+
+tqcGnum::tqcGnum(int32_t n) : tqcmd(kCmdGnum), number(n) {}
+
+tqcGnum::tqcGnum(int32_t n, tqappfile* a) : tqcmd(kCmdGnum), number(n), app(a) {}
+
+tqcGnum::tqcGnum(int32_t n, appinst* t) : tqcmd(kCmdGnum), number(n), task(t) {}
+
+tqcGnum::~tqcGnum() = default;
+
+tqcmd* tqcGnum::dup() const {
+  auto* d = new tqcGnum(number);
+  d->key = key;
+  d->app = app;
+  d->task = task;
+  d->parm2 = parm2;
+  d->parm3 = parm3;
+  if (mList) {
+    short err = 0;
+    auto* copy = new lsttype(mList.get(), err);
+    if (err) {
+      delete copy;
+    } else {
+      d->setlist(copy);
+    }
+  }
+  if (mText) d->settext(*mText);
+  return d;
+}
+
+void tqcGnum::setparms(int32_t a, int32_t b, int32_t c) {
+  number = a;
+  parm2 = b;
+  parm3 = c;
+}
+
+void tqcGnum::setkey(const qkey& k) { key = k; }
+
+void tqcGnum::setlist(lsttype* list) {
+  mList.reset(list);
+  parm2 = reinterpret_cast<intptr_t>(list);
+}
+
+void tqcGnum::settext(const strxxx& text) {
+  mText = std::make_unique<str255>(text);
+  parm2 = reinterpret_cast<intptr_t>(mText.get());
+}
+
+void tqcGnum::checkcurtask() { gnumsvc().setcurtask(task); }
+
+void tqcGnum::exec() {
+  const int16_t r = run();
+  delete this;
+  if (r == kGnumBeep) {
+    bellp();
+  } else if (r >= 100) {
+    str255 text;
+    rstr(r, text);
+    okText(r, text);
+  }
+}
+
+namespace {
+
+bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= last; }
+
+// The numbers whose operation belongs to a subsystem not built yet: windows
+// and fields (1-6, 42, 43, 47-50, 8009, 8500-8520), dialogs and windows of
+// the application (10, 11, 20, 21, 23, 60-68, 75-79, 81-83, 90-93, 669, 680,
+// 701, 1527-1529, 4000, 5002-5010, 5900-5999, 24501-24599), editions
+// (130-134, 1912, 9000), tasks (28), the development environment (1200,
+// 1400, 1500, 1503, 1520, 1550, 1600, 1920, 3000, 3004, 4015), export and
+// import (1700, 1820), tools (10152), remote tasks (12000) and help
+// (29051, 29052, 29080-29179, 32000).
+bool elsewhere(int32_t n) {
+  switch (n) {
+    case 1: case 2: case 3: case 4: case 5: case 6:
+    case 10: case 11: case 20: case 21: case 23: case 28:
+    case 42: case 43: case 47: case 48: case 49: case 50:
+    case 60: case 61: case 62: case 63: case 64: case 65: case 66: case 67: case 68:
+    case 75: case 77: case 78: case 79: case 81: case 82: case 83:
+    case 90: case 91: case 92: case 93: case 134:
+    case 669: case 680: case 701:
+    case 1200: case 1400: case 1500: case 1503: case 1520: case 1527: case 1528: case 1529:
+    case 1550: case 1600: case 1700: case 1820: case 1912: case 1920:
+    case 3000: case 3004: case 4000: case 4015: case 8009: case 9000: case 10152: case 12000:
+    case 29051: case 29052: case 32000:
+      return true;
+    default:
+      return within(n, 130, 133) || within(n, 5002, 5010) || within(n, 5900, 5920) || within(n, 5930, 5950) ||
+             within(n, 5980, 5999) || within(n, 24501, 24599) || within(n, 8500, 8520) ||
+             within(n, 29080, 29179);
+  }
+}
+
+// The numbers that act on the command's library (22278 without one); their
+// operations belong to the development environment.
+bool needslibrary(int32_t n) {
+  switch (n) {
+    case 30: case 52: case 630: case 631: case 660: case 6005: case 6007:
+      return true;
+    default:
+      return within(n, 661, 664);
+  }
+}
+
+}  // namespace
+
+int16_t tqcGnum::run() {
+  // A command without a library of its own would apply to its task's
+  // library; instances do not name their library yet, so app stays as given.
+  switch (number) {
+    case 0:
+    case 610:
+    case 620:
+      return 0;
+    case kGnumQuit:
+      return quit(false);
+    case kGnumForcedQuit:
+      return quit(true);
+    case kGnumCloseLibrary:
+      return closelibrary();
+    case kGnumOpenLibraries:
+    case kGnumOpenDataFiles:
+    case kGnumOpenFiles:
+      return openfiles();
+    case kGnumRecentLibrary:
+      return recentlibrary();
+    case kGnumTestEdwc:
+    case 8002:
+      return testedwc();
+    case 8001:  // check the current field
+    case 8003:  // deferred window-open work
+    case 8005:  // capture for the style-97 controls
+    case 8007:  // re-focus the current field
+    case 8008:  // standard message 46 to a valid field
+    case 1922:  // the trace log window's field, when the window is open
+      // Each acts on a current field, a field or a window; none exists
+      // before the window layer, so the condition never holds.
+      return 0;
+    case kGnumShowError: {
+      threadGMvars& gm = threadGMvars::current();
+      if (gm.errcode != 0) {
+        okText(gm.errcode >= 100000 ? gm.errcode - 100000 : gm.errcode, gm.errtext);
+        gm.errcode = 0;
+        gm.errtext.set("", kCsetNative);
+      }
+      return 0;
+    }
+    case kGnumCloseInstance: {
+      auto* inst = reinterpret_cast<superinst*>(parm2);
+      if (superinst::isvalid(inst, parm3)) inst->close(1, 0, 1);
+      return 0;
+    }
+    default:
+      break;
+  }
+  if (within(number, 7000, 7999)) return 0;
+  // The debugger's operations need it active; there is no debugger yet.
+  if (within(number, 1901, 1911) || number == 1913) return kGnumBeep;
+  if (needslibrary(number)) return app ? kErrCmdUnavailable : kErrGnumNoLibrary;
+  if (elsewhere(number)) {
+    if (number == 20 || number == 23) checkcurtask();
+    return kErrCmdUnavailable;
+  }
+  return kGnumBeep;
+}
+
+int16_t tqcGnum::closelibrary() {
+  checkcurtask();
+  const bool closed = app ? gnumsvc().closeapp(app, 1) : gnumsvc().closeallapp(1, 0);
+  if (!closed) {
+    str255 text;
+    rstr(kMsgCloseRefused, text);
+    okText(kMsgCloseRefused, text);
+  }
+  return 0;
+}
+
+int16_t tqcGnum::testedwc() {
+  tqcStack* on = stack ? stack : mainStack;
+  if (!on) return 0;
+  auto* fresh = new tqcGnum(kGnumTestEdwc);
+  const int32_t seq = fresh->sequence;
+  on->push(fresh);
+  gnumsvc().testedwc(1);
+  threadCritical crit;
+  // Nobody consumed it: the stack is left as it was. (The sequence number
+  // tells it from a later command made at the same address.)
+  tqcmd* top = on->top();
+  if (top == fresh && top->sequence == seq) delete fresh;
+  return 0;
+}
+
+// ---------------------------------------------------------------- testgnum
+
+void testgnum(int32_t n, uchar& disabled, uchar& hidden, uchar& marked) {
+  disabled = hidden = marked = 0;
+  gnumflags f;
+  gnumservice& svc = gnumsvc();
+  svc.appflags(f);
+  auto asnolibrary = [&] { disabled = svc.libraryopen() ? 0 : 1; };
+  auto as22 = [&] {
+    if (f.noLibraries)
+      disabled = 1;
+    else
+      asnolibrary();
+  };
+  switch (n) {
+    case 20:
+      disabled = f.noLibraries;
+      return;
+    case 22: case 75: case 76: case 77: case 1504:
+      as22();
+      return;
+    case 23:
+      if (f.hideNewLibrary)
+        hidden = 1;
+      else
+        disabled = (f.noLibraries || f.runtimeOnly) ? 1 : 0;
+      return;
+    case 23000:
+      disabled = 1;
+      return;
+    case 30: case 52: case 64: case 90: case 107: case 111: case 1912:
+      asnolibrary();
+      return;
+    case 49: case 62:
+      disabled = f.development ? 0 : 1;
+      return;
+    case 61:
+      if (f.hideNewLibrary)
+        hidden = 1;
+      else
+        disabled = f.development ? 0 : 1;
+      return;
+    case 66:
+      // The property inspector does not exist before the development
+      // environment.
+      disabled = 1;
+      return;
+    case 81: marked = f.desktopMode == 1; return;
+    case 82: marked = f.desktopMode == 2; return;
+    case 83: marked = f.desktopMode == 4; return;
+    case 108:
+      // Without an active debugger its operations are hidden.
+      hidden = 1;
+      return;
+    case 109: case 110:
+      hidden = f.development ? 0 : 1;
+      return;
+    case 114:
+      disabled = (f.noLibraries || !svc.libraryopen()) ? 1 : 0;
+      return;
+    case 116:
+      if (f.runtimeOnly)
+        hidden = 1;
+      else
+        disabled = f.greyDesktop;
+      return;
+    case 1400:
+      hidden = f.browserHidden;
+      disabled = f.browserDisabled;
+      return;
+    case 1700: case 1820:
+      // No import/export library is loaded in this build.
+      disabled = 1;
+      return;
+    case 3000:
+      if (!f.development)
+        disabled = 1;
+      else
+        as22();
+      return;
+    case 3004:
+      // Find again is not possible before find and replace exists.
+      disabled = 1;
+      return;
+    default:
+      break;
+  }
+  if (within(n, 5002, 5010)) {
+    asnolibrary();
+  } else if (within(n, 1901, 1911) || n == 1913) {
+    hidden = 1;
+  } else if (within(n, 130, 133)) {
+    // The edition code decides; there are no editions yet.
+    disabled = 1;
+  } else if (within(n, 5900, 5920)) {
+    disabled = f.development ? 0 : 1;
+  }
+}
+
+bool gnumavailable(int32_t n) {
+  uchar disabled = 0, hidden = 0, marked = 0;
+  testgnum(n, disabled, hidden, marked);
+  return !disabled && !hidden;
+}

@@ -1,0 +1,153 @@
+#pragma once
+// The command-number command: menu lines, toolbar buttons, keys, internal
+// callers and method calls of numbers 11000 up ask for built-in operations
+// by number. tqcGnum::exec is the one dispatcher from a number to its
+// operation; testgnum says whether a number is disabled, hidden or marked
+// now. What the operations need of the layers above the engine (the list of
+// open libraries, tasks, quitting, the application's flags) goes through
+// gnumservice.
+//
+// Operations of subsystems not built yet (windows, dialogs, reports, the
+// development environment) answer kErrCmdUnavailable, which exec shows in
+// the error message box like any other error: never a silent success.
+
+#include <cstdint>
+#include <memory>
+
+#include "core/text/strxxx.h"
+#include "core/util/keys.h"
+#include "engine/tqcmd.h"
+#include "platform/types.h"
+
+class appinst;
+class lsttype;
+class tqappfile;
+
+// What run() answers besides 0 and error codes: the number names no
+// operation, so the error beep sounds.
+inline constexpr int16_t kGnumBeep = -1;
+
+// Command numbers other code builds commands for.
+enum : int32_t {
+  kGnumQuit = 9,          // quit, asking the close questions
+  kGnumForcedQuit = 19,   // quit without close questions
+  kGnumCloseLibrary = 22, // close the command's library (all without one)
+  kGnumOpenLibraries = 25,
+  kGnumOpenDataFiles = 26,
+  kGnumOpenFiles = 27,
+  kGnumRecentLibrary = 1533,
+  kGnumTestEdwc = 8000,   // and 8002
+  kGnumShowError = 8004,
+  kGnumRefocus = 8007,
+  kGnumCloseInstance = 8010,
+};
+
+// Errors and messages of the command numbers (texts in resources/core/gnum.txt).
+inline constexpr int16_t kErrGnumNoLibrary = 22278;     // the operation needs a library
+inline constexpr int32_t kMsgCloseRefused = 1580;       // a library refused to close
+inline constexpr int32_t kMsgQuitAnyway = 1581;         // libraries refuse to close: quit anyway?
+inline constexpr int32_t kMsgQuitAsync = 25280;         // asynchronous methods run: quit anyway?
+inline constexpr int32_t kMsgOpenFailed = 1597;         // "$" the path of a file that did not open
+inline constexpr int32_t kResFileKindLibrary = 62;      // column 2 of a file list: a library
+inline constexpr int32_t kResFileKindData = 63;         // column 2 of a file list: a data file
+
+// The application object's flags that testgnum reads.
+struct gnumflags {
+  uchar runtimeOnly = 0;     // the runtime-only version
+  uchar noLibraries = 0;     // flag L: the library commands are disabled
+  uchar development = 0;     // flag D: the development commands are enabled
+  uchar hideNewLibrary = 0;  // flag H: new library and save all are hidden
+  int32_t desktopMode = 0;   // 1, 2 or 4
+  uchar browserHidden = 0;   // flag B1: the data file browser is hidden
+  uchar browserDisabled = 0; // flag B2: the data file browser is disabled
+  uchar greyDesktop = 0;     // a component asked to grey the desktop menu
+};
+
+// What the command numbers ask of the layers above the engine: the
+// application shell's list of open libraries, tasks and quitting. The
+// application layer installs it; the built-in one, in place until then,
+// knows no open library, refuses to close or open any, and cannot quit.
+class gnumservice {
+ public:
+  virtual ~gnumservice() = default;
+  // The application object's flags (built-in: runtime-only unless the
+  // program runs in its development environment).
+  virtual void appflags(gnumflags& flags);
+  // True when at least one library is open.
+  virtual bool libraryopen();
+  // True when every open library can close now.
+  virtual bool canallclose();
+  // Closes every library (ask: put the close questions; force: close even
+  // the ones that refuse); true when all closed.
+  virtual bool closeallapp(uchar ask, uchar force);
+  // Closes one library; true when it closed.
+  virtual bool closeapp(tqappfile* app, uchar ask);
+  // Opens a library or a data file from a path; 0 or an error code. A
+  // library opened is started (its start-up task and methods).
+  virtual int16_t openapp(const strxxx& path, tqappfile*& app);
+  virtual int16_t startup(tqappfile* app);
+  virtual int16_t opendata(const strxxx& path);
+  // Makes the task current (null: the default task).
+  virtual void setcurtask(appinst* task);
+  // Lets the runtime test its enter-data wait (enter-data mode).
+  virtual void testedwc(uchar flag);
+  // Ends the program (its libraries are closed already).
+  virtual void doQuit();
+};
+
+// Installs the service (null: the built-in one); answers the previous one.
+gnumservice* setgnumservice(gnumservice* service);
+gnumservice& gnumsvc();
+
+class tqcGnum : public tqcmd {
+ public:
+  explicit tqcGnum(int32_t number);
+  tqcGnum(int32_t number, tqappfile* app);
+  tqcGnum(int32_t number, appinst* task);
+  ~tqcGnum() override;
+
+  // Runs the number, shows an error it answers (100 up) in the error
+  // message box, or beeps; then deletes the command.
+  void exec() override;
+  // A copy of every field; an owned list or text is copied, so that each
+  // command frees its own.
+  tqcmd* dup() const override;
+  // number = a, parameter 2 = b, parameter 3 = c.
+  void setparms(int32_t a, int32_t b, int32_t c) override;
+  void setkey(const qkey& k) override;
+
+  // Parameter 2 as an object. The list of numbers 25 to 27 and the text of
+  // 1533 are owned by the command: freed by run (also when opening fails)
+  // or with the command when it never runs.
+  void setlist(lsttype* list);
+  void settext(const strxxx& text);
+  // Parameter 2 as an object the command does not own (8008 to 8010, 10152).
+  void setobject(void* object) { parm2 = reinterpret_cast<intptr_t>(object); }
+
+  // Runs the number: 0, kGnumBeep, or an error code (100 up) to show.
+  int16_t run();
+  // Makes the carried task current, or the default task without one.
+  void checkcurtask();
+
+  int32_t number;
+  qkey key;
+  tqappfile* app = nullptr;
+  appinst* task = nullptr;
+  intptr_t parm2 = 0;  // second parameter (an object pointer for some numbers)
+  int32_t parm3 = 0;
+
+ private:
+  int16_t quit(bool forced);
+  int16_t openfiles();
+  int16_t recentlibrary();
+  int16_t closelibrary();
+  int16_t testedwc();
+  std::unique_ptr<lsttype> mList;  // owned parameter of 25 to 27
+  std::unique_ptr<str255> mText;   // owned parameter of 1533
+};
+
+// Whether the operation of a number is disabled, hidden or marked now. The
+// outputs are cleared first.
+void testgnum(int32_t number, uchar& disabled, uchar& hidden, uchar& marked);
+// True when a number may run now (neither disabled nor hidden).
+bool gnumavailable(int32_t number);
