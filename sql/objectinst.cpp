@@ -14,6 +14,9 @@
 
 objectinst::objectinst() = default;
 
+objectinst::objectinst(const fmtref& cls, strxxx* name, crbtype* diskRow)
+    : appinst(cls, name, diskRow, kInstObject, nullptr) {}
+
 objectinst::objectinst(objectinst* source) {
   if (source && source->mConstructParm) {
     fldval copy = *source->mConstructParm;
