@@ -302,6 +302,7 @@ appinst::~appinst() {
 
 void appinst::link() {
   threadCritical crit;
+  instaccess::indexname(this, true);
   mPrevInst = lstinst;
   mNextInst = nullptr;
   if (lstinst)
@@ -314,6 +315,7 @@ void appinst::link() {
 void appinst::unlink() {
   threadCritical crit;
   if (mPrevInst == nullptr && mNextInst == nullptr && fstinst != this) return;  // not linked
+  instaccess::indexname(this, false);
   if (mPrevInst)
     mPrevInst->mNextInst = mNextInst;
   else

@@ -55,8 +55,11 @@ struct instaccess {
   // The top level of an instance read back: the levels below it from
   // column 4 of its stored row, when that holds one.
   static void restorelevels(appinst* top, crbtype* diskRow);
-  // Releases the temporary field numbers a level owns (instnames.cpp).
+  // Releases the temporary field numbers a level owns (instfields.cpp).
   static void releasetempnumbers(superinst* level);
+  // Enters the instance's name in the index of names, or removes it
+  // (instnames.cpp).
+  static void indexname(appinst* inst, bool add);
   static superinst*& nextof(superinst* level) { return level->mNext; }
   static superinst* append(superinst* level, const fmtref& cls) { return level->appendlevel(cls); }
   static bool chainhas(superinst* level, const fmtref& cls) { return level->chainhas(cls); }

@@ -4,6 +4,7 @@
 // or unique number, and which tasks may see a private instance.
 
 #include <string>
+#include <unordered_map>
 
 #include "core/iface/gmvars.h"
 #include "core/text/strxxx.h"
@@ -14,6 +15,24 @@ namespace {
 
 // Raised for every generated name (inside the critical region of setname).
 int32_t sNextNameIndex = 0;
+
+// The instances of each name, so that uniqueness and lookup by name look at
+// the instances of that name only, not at the whole list. Read and written
+// inside the critical region.
+std::unordered_multimap<std::string, appinst*>& names() {
+  static auto* index = new std::unordered_multimap<std::string, appinst*>;
+  return *index;
+}
+
+void dropname(const std::string& name, appinst* inst) {
+  auto [from, to] = names().equal_range(name);
+  for (auto it = from; it != to; ++it) {
+    if (it->second == inst) {
+      names().erase(it);
+      return;
+    }
+  }
+}
 
 std::string text(const strxxx& s) { return std::string(str255(s).view()); }
 str255 native(const std::string& s) { return str255(s.c_str(), kCsetNative); }
@@ -47,6 +66,22 @@ std::string trimmed(const std::string& s) {
 
 void appinst::getname(strxxx& name) { name.assign(mName); }
 
+void instaccess::indexname(appinst* inst, bool add) {
+  threadCritical crit;
+  const std::string name(inst->mName.view());
+  if (add)
+    names().emplace(name, inst);
+  else
+    dropname(name, inst);
+}
+
+void appinst::rename(const std::string& name) {
+  threadCritical crit;
+  dropname(std::string(mName.view()), this);
+  mName = native(name);
+  names().emplace(name, this);
+}
+
 bool appinst::isuniquestring(const strxxx& text) { return text.len() == 1 && str255(text).view() == "*"; }
 
 void appinst::createuniquename(fmtty type, int32_t n, strxxx& out) {
@@ -58,8 +93,9 @@ void appinst::createuniquename(fmtty type, int32_t n, strxxx& out) {
 bool appinst::checkuniquename(const strxxx& name, fmtty type, appinst* task) {
   if (isuniquestring(name)) return true;
   threadCritical crit;
-  for (appinst* at = fstinst; at; at = at->mNextInst) {
-    if (at->mName.compare(name) != 0) continue;
+  auto [from, to] = names().equal_range(std::string(name.view()));
+  for (auto it = from; it != to; ++it) {
+    appinst* at = it->second;
     if (type != 0 && at->mType != type) continue;
     if (task != nullptr && at->gettask() != task) continue;
     return false;
@@ -78,7 +114,7 @@ bool appinst::setname(const strxxx* name, uchar adjust) {
   instclassname(mRef, classname);
   const std::string cls = text(classname);
   if (name == nullptr && (mType == kInstTable || mType == kInstObject)) {
-    mName = native(makeuniquename(cls));
+    rename(makeuniquename(cls));
     return true;
   }
   // Tasks are unique among all tasks; other instances within their task.
@@ -94,7 +130,7 @@ bool appinst::setname(const strxxx* name, uchar adjust) {
     candidate = cls;
     number = true;
   } else if (mRef.app == nullptr && given[0] == '*') {
-    mName = native(makeuniquename(given.substr(1)));
+    rename(makeuniquename(given.substr(1)));
     return true;
   } else {
     candidate = given;
@@ -117,7 +153,7 @@ bool appinst::setname(const strxxx* name, uchar adjust) {
       }
     }
   }
-  mName = native(candidate);
+  rename(candidate);
   return true;
 }
 
@@ -155,13 +191,18 @@ appinst* appinst::find(fmtty type, const locptype&, const strxxx& name, uchar) {
   if (isuniquestring(name)) return nullptr;
   threadCritical crit;
   appinst* current = currenttask();
+  // The oldest qualifying instance of the current task, else the oldest
+  // qualifying one (the list is in the order of unique numbers).
+  appinst* mine = nullptr;
   appinst* first = nullptr;
-  for (appinst* at = fstinst; at; at = at->mNextInst) {
-    if (at->mType != type || at->mName.compare(name) != 0 || at->checkprivate(1)) continue;
-    if (current != nullptr && at->gettask() == current) return at;
-    if (first == nullptr) first = at;
+  auto [from, to] = names().equal_range(std::string(name.view()));
+  for (auto it = from; it != to; ++it) {
+    appinst* at = it->second;
+    if (at->mType != type || at->checkprivate(1)) continue;
+    if (current != nullptr && at->gettask() == current && (!mine || at->ident() < mine->ident())) mine = at;
+    if (!first || at->ident() < first->ident()) first = at;
   }
   // Lookup by notation text (byNotation) needs the instance items of the
   // notation, which are not built yet: nothing more is found.
-  return first;
+  return mine ? mine : first;
 }

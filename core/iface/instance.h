@@ -19,6 +19,7 @@
 // here; the library layer defines them (library/instance.cpp, inst*.cpp).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/iface/fmtref.h"
@@ -360,6 +361,8 @@ class appinst : public superinst {
   static appinst* makefrominst(lsttype* list, appinst* from);
 
  protected:
+  // Sets the name and keeps the index of names up to date.
+  void rename(const std::string& name);
   // Appends the instance at the newest end of the global list.
   void link();
   void unlink();
