@@ -141,7 +141,7 @@ class superinst {
   virtual bool customattrib(tqitemref* item, short field, fldval* name, short attnum, const locptype* loc,
                             uchar* params, int32_t paramLen, fldval* result);
 
-  // --- where the methods of a field live (library/instnames.cpp) ---
+  // --- where the methods of a field live (library/instfields.cpp) ---
   // The level and method group of field (0: the class itself). With
   // create, the class methods of a level get a temporary group of their
   // own (a copy) when asked for field 0.
@@ -329,12 +329,13 @@ class appinst : public superinst {
   static void closeall(appinst* task, uchar destruct, uchar useClose);
   static void closeall(tqappfile* lib, uchar destruct, uchar useClose);
   static void closeall(const fmtref& cls, uchar destruct, uchar useClose);
-  // Closes the qualifying instances one by one (see instclose.cpp).
+  // Closes the qualifying instances one by one (see library/instlife.cpp).
   static void closeloop(uchar destruct, uchar useClose, uchar backwards, tqappfile** lib, const fmtref* cls,
                         const fmtty* onlyType, const fmtty* exceptType, appinst** task);
   static void closeAllBeforeDmcDisconnect();
 
-  // --- names and lookup (library/instnames.cpp) ---
+  // --- names and lookup (library/instnames.cpp; the walk over the levels
+  // that have methods for a field in library/instfields.cpp) ---
   virtual void getname(strxxx& name);
   // Sets the name (see instnames.cpp); false when refused (adjust off).
   bool setname(const strxxx* name, uchar adjust);

@@ -355,6 +355,35 @@ TEST_F(Instances, ClosingByClassOrTaskTakesOnlyThoseInstances) {
   appinst::closeall(task, 1, 1);  // not the task itself
   EXPECT_FALSE(appinst::isvalid(b, ub, 0, 0));
   EXPECT_TRUE(appinst::isvalid(task, ut, 0, 0));
+  // Before the data manager goes, everything goes, library by library.
+  tqappfile memory;
+  ASSERT_EQ(instfmt::newclass(&memory, 5, kFmtObject, str255("mem", kCsetNative)), 0);
+  newinst(fmtref{&memory, 5});
+  newinst(other);
+  appinst::closeAllBeforeDmcDisconnect();
+  EXPECT_EQ(appinst::count(), 0);
+}
+
+TEST_F(Instances, MessagesAndMethodTestsLookDownTheLevels) {
+  const fmtref base = addclass("base", kFmtWindow);
+  const fmtref sub = addclass("sub", kFmtWindow, "base");
+  addvar(base, 121, "runs");
+  method(base, "$construct", "Set runs to runs+1");
+  method(base, "$destruct", "");
+  std::unique_ptr<appinst> inst(newinst(sub));
+  EXPECT_TRUE(inst->hascustom(0, kMsgConstruct, 1));   // the base level's
+  EXPECT_TRUE(inst->hascustom(0, kMsgDestruct, 0));
+  EXPECT_FALSE(inst->hascustom(0, kMsgDestruct, 1));   // its lines are empty
+  EXPECT_FALSE(inst->hascustom(0, kMsgCanClose, 0));
+  fldval name;
+  name.setchar(str255("$construct", kCsetNative), 0);
+  EXPECT_TRUE(inst->customattrib(nullptr, 0, &name, 0, nullptr, nullptr, 0, nullptr));
+  EXPECT_EQ(classnum(base, "runs"), 1);
+  name.setchar(str255("$none", kCsetNative), 0);
+  EXPECT_FALSE(inst->customattrib(nullptr, 0, &name, 0, nullptr, nullptr, 0, nullptr));
+  // Sent to the superclass level itself, the walk starts there.
+  EXPECT_TRUE(inst->getnext()->customattrib(kMsgConstruct));
+  EXPECT_EQ(classnum(base, "runs"), 2);
 }
 
 TEST_F(Instances, AWatcherSeesItsInstanceGo) {
