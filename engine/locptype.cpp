@@ -82,10 +82,16 @@ appinst* locptype::getinst() const { return superinst::isvalid(inst) ? dynamic_c
 
 superinst* locptype::getivarsinst() const {
   // The level whose instance variables belong to this class is the one made
-  // for the class. Instance levels do not yet carry the class they were made
-  // for (that comes with the library layer's instances), so the level the
-  // location names stands for its class.
-  return cls != 0 ? getsuperinst() : nullptr;
+  // for the class: the level named, or the level of its chain made for the
+  // class. A level without a class (a free-standing one) stands for it.
+  if (cls == 0) return nullptr;
+  superinst* level = getsuperinst();
+  if (level == nullptr || level->getfref().app == nullptr) return level;
+  const fmtref mine{app, cls - kClassBase};
+  if (appinst* top = level->gettop()) {
+    if (superinst* at = top->getsuperinst(mine)) return at;
+  }
+  return level;
 }
 
 superinst* locptype::gettvarsinst() const {
@@ -143,10 +149,19 @@ bool locptype::isequal(const locptype& other, short code) const {
 
 bool locptype::nextsuper(uchar checkValid) {
   if (checkValid && inst && !superinst::isvalid(inst)) return false;
-  // With an instance the walk goes to the instance's next level, the level
-  // made for the superclass. Instances do not yet hold a chain of levels
-  // with their classes (that comes with the library layer's instances), so
-  // the class hierarchy of the library is walked and the instance kept.
+  // With an instance whose level has a next level, the walk goes to it: the
+  // level made for the superclass, with its class.
+  if (inst != nullptr && superinst::isvalid(inst) && inst->getfref().app != nullptr) {
+    superinst* next = inst->getnext();
+    if (next == nullptr || next->getfref().app == nullptr) return false;
+    inst = next;
+    app = next->getfref().app;
+    cls = next->getfref().cls + kClassBase;
+    inherited = 1;
+    return true;
+  }
+  // Otherwise the class hierarchy of the library is walked and a
+  // free-standing level kept.
   if (cls == 0 || !tqappfile::isvalid(app)) return false;
   const int32_t super = app->getsuperclass(cls - kClassBase);
   if (super == 0) return false;

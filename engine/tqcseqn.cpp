@@ -738,9 +738,14 @@ int16_t tqcSeqn::termfnxn(const locptype&, tqcSstack*, int32_t, int32_t, uchar* 
 
 void tqcSeqn::termseqn() {
   if (!termbuf) return;
+  // A construct run leaves its records with its instance, which runs them
+  // when it is destructed.
+  if (termowner != nullptr && appinst::isvalid(termowner, termownerid, 0, 0)) {
+    termowner->settermhan(termbuf);
+    termowner = nullptr;
+    return;
+  }
   tqcSstack* s = getStack();
-  // Reversal owners (instances that run the records when they close) come
-  // with the instance layer; until then the records run here.
   inrev = 0;
   std::unique_ptr<switchStack> sw;
   if (s) sw = std::make_unique<switchStack>(s);

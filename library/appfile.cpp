@@ -1,5 +1,6 @@
 // The registry of open libraries behind tqappfile::isvalid (with a per-thread
-// memo of the last answer), a library's class settings, and fmtref::isvalid.
+// memo of the last answer) and the list of them, a library's class settings,
+// and fmtref::isvalid.
 
 #include "core/iface/appfile.h"
 
@@ -9,6 +10,7 @@
 
 #include "data/vartables.h"
 #include "engine/method/instfmt.h"
+#include "library/instlib.h"
 
 namespace {
 constexpr int32_t kDefaultCenturyStart = 1980;
@@ -88,4 +90,13 @@ void tqappfile::setsuperclass(int32_t cls, int32_t super) {
     mSuperclasses.erase(cls);
   else
     mSuperclasses[cls] = super;
+}
+
+std::vector<tqappfile*> openlibraries() {
+  openlibs& r = registry();
+  std::lock_guard<std::mutex> g(r.lock);
+  std::vector<tqappfile*> out;
+  out.reserve(r.libs.size());
+  for (const tqappfile* lib : r.libs) out.push_back(const_cast<tqappfile*>(lib));
+  return out;
 }

@@ -3,6 +3,7 @@
 // them, their checked flags, and their superclass and design task.
 
 #include "library/classdir.h"
+#include "library/instlib.h"
 
 #include <algorithm>
 #include <atomic>
@@ -129,17 +130,6 @@ bool isloaded(tqappfile* lib, int32_t number) { return aparr().findfmthan(lib, n
 // is not loaded or its entry has no name.
 bool loadedname(tqappfile* lib, int32_t number, strxxx& name) {
   return aparr().getfmtname(lib, number, name) && name.len() > 0;
-}
-
-// The library's name as a full class name starts with it: its file name
-// without folder and extension.
-std::string libraryname(tqappfileStd* lib) {
-  str255 file;
-  lib->getappname(file, 0);
-  std::string s(file.view());
-  if (const size_t slash = s.find_last_of('/'); slash != std::string::npos) s.erase(0, slash + 1);
-  if (const size_t dot = s.find_last_of('.'); dot != std::string::npos && dot > 0) s.erase(dot);
-  return s;
 }
 
 void putnow(fldval& v) {
@@ -358,6 +348,9 @@ bool classdir::find(const strxxx& name, int32_t& number, fmtty& type, uchar inte
     if (got.ncompare(want, n, 1) != 0) break;
     r = slot->find(2, tr, row, ib, 1, nullptr, 0);
   }
+  // A neighbour left with only its index columns read must not pass for
+  // the current record (crbFindid takes a current record as it is).
+  if (!result) row->recset(0);
   s.end(0, r >= 100 ? r : 0);
   return result;
 }

@@ -1,45 +1,187 @@
-// The instance base classes: superinst's live-instance registry, its task
-// and variable-state marks, and appinst's answers from a stored record.
+// Instance levels and the global list of instances: making and destroying
+// levels (registry of live levels, unique numbers, superclass chains), the
+// list walks, destroy watchers, tasks, deferred errors and variable states.
 
 #include "core/iface/instance.h"
 
+#include <new>
+
 #include "core/data/crbtype.h"
-#include "core/data/lsttype.h"
-#include "core/text/strxxx.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/gmvars.h"
 #include "core/util/liveobjects.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/vartables.h"
+#include "engine/method/instfmt.h"
+#include "engine/stacks.h"
+#include "engine/tstack.h"
+#include "library/instlib.h"
+#include "platform/errors.h"
 
 namespace {
 
-liveregistry& instances() {
-  static liveregistry reg;
-  return reg;
+// Every live level under its unique number.
+liveregistry& levels() {
+  static liveregistry* reg = new liveregistry;
+  return *reg;
 }
 
-identcounter& instanceids() {
-  static identcounter ids;
-  return ids;
+// The unique numbers: the first level made gets 1.
+identcounter& uniques() {
+  static identcounter* ids = new identcounter;
+  return *ids;
 }
 
 }  // namespace
 
-superinst::superinst() : mIdent(instanceids().next()) { instances().add(this, mIdent); }
+appinst* appinst::fstinst = nullptr;
+appinst* appinst::lstinst = nullptr;
+instDestroyNotify* instDestroyNotify::mFirst = nullptr;
+instDestroyNotify* instDestroyNotify::mLast = nullptr;
+
+// ---------------------------------------------------------------- levels
+
+superinst::superinst() : mIdent(uniques().next()) { levels().add(this, mIdent); }
+
+superinst::superinst(appinst* top, const fmtref& cls) : superinst() {
+  mTop = top;
+  mRef = cls;
+  if (cls.app != nullptr) {
+    mType = instclasstype(cls);
+    mLoc = locptype(this, cls);
+  } else {
+    mLoc.inst = this;
+  }
+  // Every level but the top stands for a superclass of the instance's class.
+  mLoc.inherited = static_cast<superinst*>(top) != this ? 1 : 0;
+}
+
+superinst::superinst(appinst* top, superinst* source) : superinst(top, source->mRef) {
+  mType = source->mType;
+  crbtype* from = source->getivars();
+  crbtype* to = getivars();
+  if (from == nullptr || to == nullptr || from->getrdef() == nullptr) return;
+  const short n = from->getrdef()->fldcnt();
+  for (short i = 1; i <= n; ++i) {
+    fldval v;
+    from->getfval(i, 127, 255, v);
+    v.makemine1();
+    to->putfval(i, v, 0, 0);
+  }
+}
 
 superinst::~superinst() {
-  vtEndinstance(this);
-  instances().remove(this);
+  mVarStates.clear();
+  delete mNext;
+  mNext = nullptr;
+  // A library whose close waits for its instances is closed by its owner;
+  // libraries here close when their object goes, so nothing waits.
+  dropvariables();
+  mTag = 0;
+  instaccess::releasetempnumbers(this);
+  threadDMvars& dm = threadDMvars::current();
+  if (mainStack != nullptr && dm.currloc.inst == this) dm.currloc.inst = nullptr;
+  levels().remove(this);
+  mIdent = 0;
 }
+
+void superinst::dropvariables() { vtEndinstance(this); }
 
 bool superinst::isvalid(const superinst* inst, int32_t ident) {
-  return inst != nullptr && ident != 0 && instances().ident(inst) == ident;
+  return inst != nullptr && ident != 0 && levels().ident(inst) == ident;
 }
 
-bool superinst::isvalid(const superinst* inst) { return inst != nullptr && instances().contains(inst); }
+bool superinst::isvalid(const superinst* inst) { return inst != nullptr && levels().contains(inst); }
 
-superinst* superinst::find(int32_t ident) { return static_cast<superinst*>(instances().find(ident)); }
+superinst* superinst::find(int32_t ident) { return static_cast<superinst*>(levels().find(ident)); }
 
-void superinst::close(uchar, uchar, uchar) {}
+superinst* superinst::getsuperinst(short n) {
+  superinst* level = this;
+  while (level != nullptr && n-- > 0) level = level->mNext;
+  return level;
+}
+
+superinst* superinst::getsuperinst(const fmtref& cls) {
+  for (superinst* level = this; level != nullptr; level = level->mNext)
+    if (level->mRef.app == cls.app && level->mRef.cls == cls.cls) return level;
+  return nullptr;
+}
+
+short superinst::getlevel() const {
+  short n = 0;
+  for (const superinst* level = mTop; level != nullptr && level != this; level = level->mNext) ++n;
+  return n;
+}
+
+bool superinst::getffmt(int32_t kind, rdeftype*& def) {
+  def = nullptr;
+  if (mRef.app == nullptr || (kind != 126 && kind != 125)) return false;
+  instfmt view(mRef);
+  if (!view.hasclass()) return false;
+  if (kind == 126)
+    view.instvarget(def, 0);
+  else
+    view.taskvarget(def, 0, 0);
+  return def != nullptr;
+}
+
+crbtype* superinst::getivars() {
+  if (mRef.app == nullptr) return nullptr;
+  return vtGetcrb(mLoc, 126);
+}
+
+bool superinst::chainhas(const fmtref& cls) const {
+  for (const superinst* level = mTop; level != nullptr; level = level->mNext) {
+    if (level->mRef.app == cls.app && level->mRef.cls == cls.cls) return true;
+    if (level == this) break;
+  }
+  return false;
+}
+
+superinst* superinst::appendlevel(const fmtref& cls) {
+  auto* level = new (std::nothrow) superinst(mTop, cls);
+  if (level == nullptr) merror();
+  mNext = level;
+  return level;
+}
+
+void superinst::makesuperinst(superinst* source) {
+  superinst* at = this;
+  for (superinst* from = source->mNext; from != nullptr; from = from->mNext) {
+    auto* level = new (std::nothrow) superinst(mTop, from);
+    if (level == nullptr) merror();
+    at->mNext = level;
+    at = level;
+  }
+}
+
+void superinst::makesuperinst(crbtype* row) {
+  if (row != nullptr) {
+    instaccess::makelevels(this, row);
+    return;
+  }
+  superinst* level = this;
+  while (level->mRef.app != nullptr) {
+    fmtref super;
+    str255 name;
+    if (!instsuperclass(level->mRef, super, name)) {
+      // The superclass is named but cannot be found: the chain ends here.
+      setinsterror(kErrInstNoSuper, name);
+      return;
+    }
+    if (super.app == nullptr || super.cls == 0) return;
+    if (super.app == level->mRef.app && super.cls == level->mRef.cls) return;
+    // A class that some level above already has ends the chain (a class
+    // naming itself, or one higher in its own chain, as its superclass).
+    if (level->chainhas(super)) return;
+    level = level->appendlevel(super);
+  }
+}
+
+// ---------------------------------------------------------------- task
 
 void superinst::settask(superinst* task, int32_t taskcls) {
   mTask = task;
@@ -47,11 +189,17 @@ void superinst::settask(superinst* task, int32_t taskcls) {
   mTaskCls = task ? taskcls : 0;
 }
 
-superinst* superinst::gettask() const { return isvalid(mTask, mTaskIdent) ? mTask : nullptr; }
+superinst* superinst::gettask() const {
+  if (mTop != nullptr && static_cast<const superinst*>(mTop) != this) return mTop->gettask();
+  return isvalid(mTask, mTaskIdent) ? mTask : nullptr;
+}
 
-crbtype* superinst::todisk(uchar) { return nullptr; }
+int32_t superinst::gettaskcls() const {
+  if (mTop != nullptr && static_cast<const superinst*>(mTop) != this) return mTop->gettaskcls();
+  return mTaskCls;
+}
 
-int32_t superinst::getdisklen(uchar) { return 0; }
+// ---------------------------------------------------------------- variable states
 
 void superinst::setvarcount(short n) { mVarStates.assign(n > 0 ? static_cast<size_t>(n) * 2 : 0, 0); }
 
@@ -70,34 +218,254 @@ uchar superinst::selectionchanged(short var) const {
   return mVarStates[(var - 1) * 2 + 1];
 }
 
-bool appinst::isvalid(const appinst* inst, int32_t ident, uchar, uchar) { return superinst::isvalid(inst, ident); }
+// ---------------------------------------------------------------- destroy watchers
 
-appinst* appinst::makefromdisk(lsttype* list, const uchar* bytes, int32_t length, uchar) {
-  if (bytes == nullptr || length < 2) return nullptr;
-  short err = 0;
-  crbtype row(err);
-  if (err != 0 || !row.setrec(bytes, length, 0)) return nullptr;
-  row.recset(1);
-  fldval flags;
-  row.getfval(5, kInteger, 0, flags, 1);
-  if ((flags.getlong() & 1) != 0 && list != nullptr) {
-    fldval name;
-    row.getfval(1, 127, 255, name, 1);
-    if (name.gettype() == kCharacter) {
-      str255 text;
-      name.getchar(text, 0);
-      list->setclassname(text);
+instDestroyNotify::instDestroyNotify(appinst* inst) : mInst(inst) {
+  threadCritical crit;
+  mPrevW = mLast;
+  if (mLast)
+    mLast->mNextW = this;
+  else
+    mFirst = this;
+  mLast = this;
+}
+
+instDestroyNotify::~instDestroyNotify() {
+  threadCritical crit;
+  if (mPrevW)
+    mPrevW->mNextW = mNextW;
+  else
+    mFirst = mNextW;
+  if (mNextW)
+    mNextW->mPrevW = mPrevW;
+  else
+    mLast = mPrevW;
+}
+
+void instDestroyNotify::setDestroyed(appinst* inst) {
+  threadCritical crit;
+  for (instDestroyNotify* w = mFirst; w; w = w->mNextW)
+    if (w->mInst == inst) w->mAlive = 0;
+}
+
+// ---------------------------------------------------------------- instances
+
+appinst::appinst() {
+  mTop = this;
+  mLoc.inst = this;
+  link();
+}
+
+appinst::appinst(const fmtref& cls, strxxx* name, crbtype* diskRow, fmtty type, appinst* task)
+    : superinst(this, cls) {
+  mTop = this;
+  link();
+  try {
+    if (cls.app == nullptr) mType = type;
+    choosetask(task);
+    setname(name, 1);
+    if (diskRow != nullptr) {
+      setivars(diskRow);
+      instaccess::restorelevels(this, diskRow);
+    } else {
+      makesuperinst(static_cast<crbtype*>(nullptr));
     }
-    return nullptr;
+  } catch (...) {
+    unlink();
+    throw;
   }
-  // No library holds classes yet, so the named class is never found.
-  return nullptr;
 }
 
-appinst* appinst::makefrominst(lsttype*, appinst*) { return nullptr; }
+appinst::appinst(appinst* source, strxxx* name) : superinst(this, static_cast<superinst*>(source)) {
+  mTop = this;
+  mFlags = kConstructed;  // a copy counts as constructed: it never gets the construct message
+  link();
+  try {
+    settask(source->gettask(), source->gettaskcls());
+    if (source->gettask() == source) settask(this, mRef.cls);
+    setname(name, 1);
+    makesuperinst(static_cast<superinst*>(source));
+  } catch (...) {
+    unlink();
+    throw;
+  }
+}
 
-void appinst::getname(strxxx& name) {
-  // An instance is named by its class and its notation item; neither exists
-  // before libraries hold classes.
+appinst::~appinst() {
+  if (mainStack != nullptr) tqcSstack::clearstacks(this, mType == kInstTask || mType == kInstRemoteTask);
+  instDestroyNotify::setDestroyed(this);
+  unlink();
+  mTermHan.alloc(0);
+  delete mErrText;
+  mErrText = nullptr;
+}
+
+void appinst::link() {
+  threadCritical crit;
+  instaccess::indexname(this, true);
+  mPrevInst = lstinst;
+  mNextInst = nullptr;
+  if (lstinst)
+    lstinst->mNextInst = this;
+  else
+    fstinst = this;
+  lstinst = this;
+}
+
+void appinst::unlink() {
+  threadCritical crit;
+  if (mPrevInst == nullptr && mNextInst == nullptr && fstinst != this) return;  // not linked
+  instaccess::indexname(this, false);
+  if (mPrevInst)
+    mPrevInst->mNextInst = mNextInst;
+  else
+    fstinst = mNextInst;
+  if (mNextInst)
+    mNextInst->mPrevInst = mPrevInst;
+  else
+    lstinst = mPrevInst;
+  mPrevInst = mNextInst = nullptr;
+}
+
+void appinst::choosetask(appinst* task) {
+  appinst* found = task;
+  if (found == nullptr) {
+    switch (mType) {
+      case kInstTask:
+      case kInstRemoteTask:
+        found = this;
+        break;
+      case kInstNoType:
+      case kInstSubwindow:
+        return;  // no task, never private
+      default: {
+        // Tables and objects belong to the current task; the built-in
+        // task, which would take objects, does not exist yet.
+        threadGMvars* gm = threadGMvars::installed();
+        superinst* current = gm ? gm->curtask : nullptr;
+        found = isvalid(current) ? current->gettop() : nullptr;
+        break;
+      }
+    }
+  }
+  if (found == nullptr) return;
+  settask(found, found->mRef.cls);
+  setprivate(found->isprivate());
+}
+
+appinst* appinst::gettaskinst() const {
+  superinst* task = gettask();
+  return task ? task->gettop() : nullptr;
+}
+
+void appinst::setprivate(bool on) {
+  if (on)
+    mFlags |= kPrivate;
+  else
+    mFlags &= static_cast<uchar>(~kPrivate);
+}
+
+bool appinst::isvalid(const appinst* inst, int32_t unq, uchar inList, uchar backwards) {
+  if (inst == nullptr) return false;
+  const int32_t live = levels().ident(inst);
+  if (live == 0 || (unq != 0 && unq != live) || inst->mTag != kTag) return false;
+  if (!inList) return true;
+  threadCritical crit;
+  for (appinst* at = backwards ? lstinst : fstinst; at; at = backwards ? at->mPrevInst : at->mNextInst)
+    if (at == inst) return true;
+  return false;
+}
+
+int32_t appinst::count() {
+  threadCritical crit;
+  int32_t n = 0;
+  for (appinst* at = fstinst; at; at = at->mNextInst) ++n;
+  return n;
+}
+
+// ---------------------------------------------------------------- list walks
+
+bool appinst::next(appinst*& cursor, uchar backwards) {
+  threadCritical crit;
+  if (cursor == nullptr)
+    cursor = backwards ? lstinst : fstinst;
+  else
+    cursor = backwards ? cursor->mPrevInst : cursor->mNextInst;
+  return cursor != nullptr;
+}
+
+bool appinst::next(appinst*& cursor, fmtty type, uchar backwards) {
+  threadCritical crit;
+  while (next(cursor, backwards))
+    if (cursor->mType == type) return true;
+  return false;
+}
+
+bool appinst::next(appinst*& cursor, tqappfile* lib, uchar backwards, uchar anyLevel) {
+  threadCritical crit;
+  while (next(cursor, backwards)) {
+    for (superinst* level = cursor; level; level = anyLevel ? level->mNext : nullptr)
+      if (level->mRef.app == lib) return true;
+  }
+  return false;
+}
+
+bool appinst::next(appinst*& cursor, appinst* task) {
+  threadCritical crit;
+  while (next(cursor, static_cast<uchar>(0)))
+    if (cursor != task && cursor->gettask() == task) return true;
+  return false;
+}
+
+bool appinst::next(appinst*& cursor, const fmtref& cls, uchar anyLevel) {
+  threadCritical crit;
+  while (next(cursor, static_cast<uchar>(0))) {
+    for (superinst* level = cursor; level; level = anyLevel ? level->mNext : nullptr)
+      if (level->mRef.app == cls.app && level->mRef.cls == cls.cls) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- errors
+
+void setinsterror(int16_t code, const strxxx& name) {
+  str255 text;
+  rstr(code, text);
+  std::string t(text.view());
+  const std::string n = name.len() > 0 ? std::string(str255(name).view()) : std::string("???");
+  if (const size_t at = t.find('$'); at != std::string::npos) t.replace(at, 1, n);
+  reportinsterror(code, str255(t.c_str(), kCsetNative));
+}
+
+void appinst::seterrcode(int32_t code, const strxxx* text) {
+  mErrCode = code;
+  if (text == nullptr || code == 0) {
+    delete mErrText;
+    mErrText = nullptr;
+    return;
+  }
+  if (mErrText == nullptr) {
+    mErrText = new (std::nothrow) str255;
+    if (mErrText == nullptr) merror();
+  }
+  mErrText->assign(*text);
+}
+
+bool appinst::testerrcode() {
+  if (mErrCode == 0) return false;
+  reportinsterror(mErrCode, mErrText ? *mErrText : str255());
+  return true;
+}
+
+void appinst::settermhan(handle& h) {
+  mTermHan.alloc(0);
+  mTermHan = h;
+  h = handle();
+}
+
+void appinst::getFieldName(short field, strxxx& name) {
   name.clear();
+  if (mRef.app != nullptr && field > 0) instfieldname(mRef, field, name);
 }
+
+short appinst::findField(const strxxx& name) { return mRef.app != nullptr ? instfindfield(mRef, name) : 0; }

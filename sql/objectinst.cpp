@@ -14,6 +14,9 @@
 
 objectinst::objectinst() = default;
 
+objectinst::objectinst(const fmtref& cls, strxxx* name, crbtype* diskRow)
+    : appinst(cls, name, diskRow, kInstObject, nullptr) {}
+
 objectinst::objectinst(objectinst* source) {
   if (source && source->mConstructParm) {
     fldval copy = *source->mConstructParm;
@@ -51,17 +54,13 @@ void objectinst::deleteOrReuse() {
   delete this;
 }
 
-int32_t objectinst::getdisklen() {
-  crbtype* row = appinst::todisk(0);
-  if (!row) return 0;
-  const int32_t len = row->getreclen();
-  delete row;
-  return len;
-}
+int32_t objectinst::getdisklen() { return appinst::getdisklen(0); }
 
 void objectinst::todisk(uchar* bytes) {
   crbtype* row = appinst::todisk(0);
   if (!row) return;
+  // The columns written become the record's bytes.
+  row->recunset(0, 0);
   hptr at;
   int32_t len = 0;
   row->getrec(at, len);

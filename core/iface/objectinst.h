@@ -16,6 +16,7 @@
 #include "core/iface/instance.h"
 #include "platform/types.h"
 
+class crbtype;
 class fldval;
 class fldfnxn;
 class objectref;
@@ -26,6 +27,10 @@ struct locptype;
 class objectinst : public appinst {
  public:
   objectinst();
+  // An instance of an object class (the instance constructor of
+  // core/iface/instance.h), read back from its stored row when diskRow is
+  // given.
+  objectinst(const fmtref& cls, strxxx* name, crbtype* diskRow);
   // The copy constructor: a new instance like the source.
   explicit objectinst(objectinst* source);
   ~objectinst() override;

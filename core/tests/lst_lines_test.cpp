@@ -538,7 +538,10 @@ TEST(ListLines, DestroyedExceptionListLeavesTheChain) {
 class fakeinst : public appinst {
  public:
   explicit fakeinst(int* closes) : mCloses(closes) {}
-  void close(uchar, uchar, uchar) override { (*mCloses)++; }
+  bool close(uchar, uchar, uchar) override {
+    (*mCloses)++;
+    return true;
+  }
 
  private:
   int* mCloses;

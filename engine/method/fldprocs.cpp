@@ -473,9 +473,9 @@ bool instfmt::customattrib(tqitemref* item, superinst* inst, short field, short 
   parms.setmessage(item, name, attnum, second);
   run->setmessage(1, &parms);
   if (attnum == kConstructAttrib && !variant && superinst::isvalid(inst)) {
-    // The instance is the top level of its own chain while instances have
-    // no superclass levels.
-    if (auto* whole = dynamic_cast<appinst*>(inst)) run->setterminst(whole, whole->ident());
+    // The records of the run are kept by the whole instance (its top level),
+    // whichever level's class had the method.
+    if (appinst* whole = inst->gettop()) run->setterminst(whole, whole->ident());
   }
   const bool here = stack == static_cast<tqcSstack*>(mainStack) || gettype() != kTypeWindow ||
                     stack->inCriticalBlock();

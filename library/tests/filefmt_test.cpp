@@ -60,32 +60,8 @@ finfotype typed(ffttype type, short subtype = 0, int32_t length = 0, uchar index
   return f;
 }
 
-class FileClasses : public libfx {
+class FileClasses : public libenginefx {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(csetclass::initialise(), 0);
-    gxmachine().Start();
-  }
-  void SetUp() override {
-    libfx::SetUp();
-    previous = setclientservice(namesclientservice());
-    previousdmc = setdmcservice(namesdmcservice());
-    made = mainStack == nullptr;
-    stacksStart();
-  }
-  void TearDown() override {
-    vtReset();
-    if (made) stacksEnd();
-    setdmcservice(previousdmc);
-    setclientservice(previous);
-    libfx::TearDown();
-  }
-
-  static locptype classloc(tqappfile* app, int32_t cls) {
-    locptype loc;
-    loc.setfref(app, cls);
-    return loc;
-  }
   int32_t newclass(tqappfileStd* lib, const char* name, fmtty type = kFmtFile) {
     int32_t n = 0;
     EXPECT_EQ(classdir(lib).insert(s(name), type, n), 0) << name;
@@ -99,9 +75,6 @@ class FileClasses : public libfx {
     return out;
   }
 
-  clientservice* previous = nullptr;
-  dmcservice* previousdmc = nullptr;
-  bool made = false;
 };
 
 // The first opening stamps the header row (estimate 1000, file mode 0) and

@@ -1,8 +1,9 @@
 #pragma once
 // What the library store tests share: a folder of their own, libraries
 // created and opened in it, class records with binary columns whose bytes
-// follow from the class number, and child processes that open a library
-// with a data manager of their own.
+// follow from the class number, child processes that open a library with a
+// data manager of their own, and (libenginefx) the method engine running
+// over them: variables added to classes and methods built from text.
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,24 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/data/finfotype.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/locptype.h"
+#include "core/text/csetclass.h"
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "data/dmanager.h"
+#include "data/vartables.h"
+#include "engine/calc/names.h"
+#include "engine/method/instfmt.h"
+#include "engine/method/seqnrec.h"
+#include "engine/stacks.h"
 #include "library/appstore.h"
 #include "platform/qfile.h"
 
@@ -185,6 +199,92 @@ class libfx : public ::testing::Test {
   }
 
   fs::path dir;
+};
+
+// The method engine over the test's libraries: the name and data manager
+// services of the calculation engine, and the method stacks running.
+class libenginefx : public libfx {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(csetclass::initialise(), 0);
+    gxmachine().Start();
+  }
+  void SetUp() override {
+    libfx::SetUp();
+    previous = setclientservice(namesclientservice());
+    previousdmc = setdmcservice(namesdmcservice());
+    made = mainStack == nullptr;
+    stacksStart();
+  }
+  void TearDown() override {
+    vtReset();
+    if (made) stacksEnd();
+    setdmcservice(previousdmc);
+    setclientservice(previous);
+    libfx::TearDown();
+  }
+
+  static locptype classloc(tqappfile* app, int32_t cls) {
+    locptype loc;
+    loc.app = app;
+    loc.cls = cls + locptype::kClassBase;
+    return loc;
+  }
+  // A variable of a class (fileno 121 class, 126 instance, 125 task).
+  static void addvar(tqappfile* app, int32_t cls, int32_t fileno, const char* name, ffttype type) {
+    str255 n(name, kCsetNative);
+    finfotype info;
+    info.type = type;
+    info.length = type == kCharacter ? 100 : 0;
+    short fieldno = 0;
+    uchar renamed = 0;
+    ASSERT_EQ(tqclientnames::addlocvar(classloc(app, cls), fileno, 0, 0, n, info, fieldno, renamed), 0) << name;
+  }
+
+  // Builds method text against a class and stores it as method m of group g
+  // with its local variables (name, type: parameters first).
+  static void storetext(tqappfile* app, int32_t cls, short g, short m, const std::string& name,
+                        const std::string& text, const std::vector<std::pair<const char*, ffttype>>& locals = {}) {
+    std::string t = text;
+    for (char& ch : t)
+      if (ch == '\n') ch = '\r';
+    const fmtref ref{app, cls};
+    seqnrec source;
+    if (!locals.empty()) {
+      short err = 0;
+      source.locvars = new rdeftype(err);
+      short n = 0;
+      for (const auto& [vname, type] : locals) {
+        ++n;
+        source.locvars->setname(n, str255(vname, kCsetNative));
+        finfotype info;
+        info.type = type;
+        info.length = type == kCharacter ? 100 : 0;
+        source.locvars->setfinfo(n, info);
+        source.locvars->setparmno(n, n == 1 ? 1 : 0, 0);
+      }
+    }
+    fmtref temp;
+    str255 message;
+    ASSERT_EQ(instfmt::buildscript(app, kCsetNative, reinterpret_cast<const uchar*>(t.data()),
+                                   static_cast<int32_t>(t.size()), temp, message, &ref,
+                                   locals.empty() ? nullptr : &source, nullptr, 0, 0),
+              0)
+        << message.view();
+    seqnrec1 rec;
+    instfmt built(temp);
+    built.getseqnrec1(0, 0, rec);
+    instfmt::release(temp);
+    instfmt view(ref);
+    while (view.getscnt(g) <= m) ASSERT_GE(view.insert(g, view.getscnt(g)), 0);
+    view.setsqnum(g, m);
+    ASSERT_EQ(view.setseqnrec(rec, 1), 0);
+    ASSERT_EQ(view.setseqnname(str255(name.c_str(), kCsetNative)), 0);
+  }
+
+  clientservice* previous = nullptr;
+  dmcservice* previousdmc = nullptr;
+  bool made = false;
 };
 
 }  // namespace libtest

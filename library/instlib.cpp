@@ -1,0 +1,108 @@
+// The questions instances ask of classes and libraries: class types,
+// superclasses, class and library names, full names, fields; and the
+// report of instance errors.
+
+#include "library/instlib.h"
+
+#include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/gmvars.h"
+#include "core/text/machine.h"
+#include "core/text/strxxx.h"
+#include "engine/method/aparr.h"
+#include "engine/method/instfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+
+fmtty instclasstype(const fmtref& cls) { return cls.app != nullptr ? instfmt(cls).gettype() : 0; }
+
+bool instsuperclass(const fmtref& cls, fmtref& super, strxxx& name) {
+  super = fmtref{};
+  name.clear();
+  if (!tqappfile::isvalid(cls.app)) return true;
+  if (tqappfileStd* lib = tqappfileStd::openstore(cls.app)) return classdir(lib).getsuperclass(cls.cls, super, &name);
+  const int32_t n = cls.app->getsuperclass(cls.cls);
+  if (n != 0) {
+    super = fmtref{cls.app, n};
+    instfmt::getclassname(super, name);
+  }
+  return true;
+}
+
+void instclassname(const fmtref& cls, strxxx& name) {
+  name.clear();
+  if (cls.app != nullptr) instfmt::getclassname(cls, name);
+}
+
+std::string libraryname(tqappfileStd* lib) {
+  str255 file;
+  lib->getappname(file, 0);
+  std::string s(file.view());
+  if (const size_t slash = s.find_last_of('/'); slash != std::string::npos) s.erase(0, slash + 1);
+  if (const size_t dot = s.find_last_of('.'); dot != std::string::npos && dot > 0) s.erase(dot);
+  return s;
+}
+
+std::string libraryname(tqappfile* lib) {
+  tqappfileStd* store = tqappfileStd::openstore(lib);
+  return store ? libraryname(store) : std::string();
+}
+
+void instfullname(const fmtref& cls, strxxx& name) {
+  str255 plain;
+  instclassname(cls, plain);
+  std::string full = libraryname(cls.app);
+  if (!full.empty()) full += static_cast<char>(sepch);
+  full += std::string(plain.view());
+  name.assign(str255(full.c_str(), kCsetNative));
+}
+
+tqappfile* findlibrary(const strxxx& name) {
+  str255 asked;
+  asked.assign(name);
+  for (tqappfile* lib : openlibraries()) {
+    const std::string n = libraryname(lib);
+    if (!n.empty() && str255(n.c_str(), kCsetNative).compare(asked, 1) == 0) return lib;
+  }
+  return nullptr;
+}
+
+bool findfromfullname(const strxxx& name, tqappfile* deflib, fmtref& cls) {
+  cls = fmtref{};
+  str255 text;
+  text.assign(name);
+  const std::string s(text.view());
+  const size_t sep = s.find(static_cast<char>(sepch));
+  tqappfile* lib = deflib;
+  std::string classname = s;
+  if (sep != std::string::npos) {
+    lib = findlibrary(str255(s.substr(0, sep).c_str(), kCsetNative));
+    classname = s.substr(sep + 1);
+  }
+  if (lib == nullptr || classname.empty()) return false;
+  int32_t n = 0;
+  if (!instfmt::findclass(lib, str255(classname.c_str(), kCsetNative), n)) return false;
+  cls = fmtref{lib, n};
+  return true;
+}
+
+void instfieldname(const fmtref& cls, short field, strxxx& name) {
+  name.clear();
+  if (tqappfile::isvalid(cls.app)) classlib().fieldname(cls.app, cls.cls, field, name);
+}
+
+short instfindfield(const fmtref& cls, const strxxx& name) {
+  if (!tqappfile::isvalid(cls.app) || name.len() == 0) return 0;
+  const short n = classlib().fieldcount(cls.app, cls.cls, 0);
+  for (short f = 1; f <= n; ++f) {
+    str255 have;
+    classlib().fieldname(cls.app, cls.cls, f, have);
+    if (have.compare(name, 1) == 0) return f;
+  }
+  return 0;
+}
+
+void reportinsterror(int32_t code, const strxxx& text) {
+  setrterror(code);
+  threadGMvars::current().seterror(code, text);
+}

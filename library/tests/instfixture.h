@@ -1,0 +1,117 @@
+#pragma once
+// A library file with classes made for the instance tests: classes of a
+// type with a superclass, class and instance variables, and methods built
+// from text; and readers and writers of variable values.
+// Every instance left at the end of a test is closed without destruct.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
+#include "library/appfmt.h"
+#include "library/classdir.h"
+#include "library/tests/libfixture.h"
+
+namespace libtest {
+
+class InstFixture : public libenginefx {
+ protected:
+  void SetUp() override {
+    libenginefx::SetUp();
+    threadGMvars::current().curtask = nullptr;
+    threadGMvars::current().errcode = 0;
+    lib = make("shop.lib");
+    ASSERT_TRUE(lib->isopen());
+  }
+  void TearDown() override {
+    // Instances left open go without their destruct methods.
+    appinst* at = nullptr;
+    while (appinst::next(at, static_cast<uchar>(0))) {
+      at->forceclose(0);
+      at = nullptr;
+    }
+    threadGMvars::current().curtask = nullptr;
+    if (lib) lib->close();
+    lib.reset();
+    libenginefx::TearDown();
+  }
+
+  static locptype classloc(const fmtref& cls) { return libenginefx::classloc(cls.app, cls.cls); }
+
+  // A class of a type; with super, the class of that name is its superclass.
+  fmtref addclass(const std::string& name, fmtty type, const std::string& super = "") {
+    classdir dir(lib.get());
+    int32_t n = 0;
+    EXPECT_EQ(dir.insert(str255(name.c_str(), kCsetNative), type, n), 0) << name;
+    if (!super.empty()) setsuper(fmtref{lib.get(), n}, super);
+    return fmtref{lib.get(), n};
+  }
+  void setsuper(const fmtref& cls, const std::string& super) {
+    fldval v;
+    v.setbinary(kBinary, reinterpret_cast<const uchar*>(super.data()), static_cast<int32_t>(super.size()), 0);
+    EXPECT_EQ(classdir(lib.get()).setinfo(cls.cls, 9, v), 0);
+  }
+  // A variable of a class (121 class, 126 instance).
+  static void addvar(const fmtref& cls, int32_t fileno, const char* name, ffttype type = kNumber) {
+    libenginefx::addvar(cls.app, cls.cls, fileno, name, type);
+  }
+  // A class method of a name built from text (the next method of the
+  // class), with number local variables (the first one a parameter).
+  static void method(const fmtref& cls, const std::string& name, const std::string& text,
+                     const std::vector<const char*>& locals = {}) {
+    std::vector<std::pair<const char*, ffttype>> typed;
+    for (const char* l : locals) typed.emplace_back(l, kNumber);
+    storetext(cls.app, cls.cls, 0, instfmt(cls).getscnt(0), name, text, typed);
+  }
+
+  // A variable's value in a row of values of a definition (null: none).
+  static fldval valuein(crbtype* row, const char* name) {
+    fldval v;
+    if (row == nullptr || row->getrdef() == nullptr) return v;
+    short n = 0;
+    if (!row->getrdef()->findname(str255(name, kCsetNative), n, 1)) return v;
+    row->getfval(n, 127, 255, v);
+    return v;
+  }
+  static double num(fldval v) {
+    double x = 0;
+    short dp = 0;
+    v.getnum(x, dp);
+    return x;
+  }
+  static double classnum(const fmtref& cls, const char* name) { return num(valuein(vtGetcrb(classloc(cls), 121), name)); }
+  static void setclassnum(const fmtref& cls, const char* name, double x) {
+    crbtype* row = vtGetcrb(classloc(cls), 121);
+    short n = 0;
+    ASSERT_TRUE(row && row->getrdef()->findname(str255(name, kCsetNative), n, 1)) << name;
+    fldval v;
+    v.setnum(x, 0);
+    row->putfval(n, v);
+  }
+  static fldval instval(superinst* level, const char* name) { return valuein(level ? level->getivars() : nullptr, name); }
+  static void setinstval(superinst* level, const char* name, fldval v) {
+    crbtype* row = level->getivars();
+    short n = 0;
+    ASSERT_TRUE(row && row->getrdef()->findname(str255(name, kCsetNative), n, 1)) << name;
+    row->putfval(n, v);
+  }
+  static std::string nameof(appinst* inst) {
+    str255 s;
+    inst->getname(s);
+    return std::string(s.view());
+  }
+  // The classes of an instance's levels, top first.
+  static std::vector<int32_t> levelclasses(appinst* inst) {
+    std::vector<int32_t> out;
+    for (superinst* level = inst; level; level = level->getnext()) out.push_back(level->getfref().cls);
+    return out;
+  }
+
+  std::unique_ptr<tqappfileStd> lib;
+};
+
+}  // namespace libtest
