@@ -200,6 +200,16 @@ tqtrans* roottrans(tqtrans* t) {
   return t;
 }
 
+// The base transaction of the main stack (its oldest transaction without a
+// parent); the base of the transaction's own chain when the main stack has
+// none.
+tqtrans* mainbase(tqtrans* trans) {
+  tqtrans* base = nullptr;
+  for (tqtrans* t = clientof(trans)->transs(); t; t = t->nexttrans())
+    if (!t->parent() && ismainstack(t->stack())) base = t;
+  return base ? base : roottrans(trans);
+}
+
 // Deletes a buffer that is no longer in any list, letting its record go.
 void droprow(tqtrans* trans, crbtype* row) {
   if (row->lockowner()) row->recunlock(trans ? trans : row->gettrans(), 0);
@@ -244,6 +254,7 @@ bool tqclf::getcrb(tqtrans* trans, tqchan* chan, crbtype*& row, uchar check, uch
     if (!createcrb(trans, row, chan, kDmdDefault, nullptr)) return false;
   }
   if (!mSingle && own && trans && row->gettrans() != trans && row->rowkind() <= kDmdReadOnly) {
+    crbtype* from = row;
     short err = 0;
     crbtype* copy = new (std::nothrow) crbtype(row, err);
     if (!copy) {
@@ -261,6 +272,10 @@ bool tqclf::getcrb(tqtrans* trans, tqchan* chan, crbtype*& row, uchar check, uch
     copy->settrans(trans);
     copy->setchan(row->getchan());
     copy->setrowkind(row->rowkind());
+    // The copy stands for the record the other buffer holds, or storing it
+    // would add a record instead of changing that one.
+    keeprecord(copy, from->currpos());
+    carrychanges(trans, from, copy);
     row = copy;
   }
   if (row->needsreorg() && !noreorg && !row->reorg(trans, row->getchan(), row->rowkind())) {
@@ -274,8 +289,10 @@ bool tqclf::getcrb(tqtrans* trans, tqchan* chan, crbtype*& row, uchar check, uch
 bool tqclf::createcrb(tqtrans* trans, crbtype*& row, tqchan* chan, dmdtype mode, crbtype* replace) {
   row = nullptr;
   // The variables of a stack or of the process outlive every transaction:
-  // their buffer belongs to none, so that no transaction's end takes it.
-  tqtrans* owner = mBuiltin ? nullptr : mSingle ? roottrans(trans) : trans;
+  // their buffer belongs to none, so that no transaction's end takes it. A
+  // global instance's one buffer is the main stack's, whichever stack made
+  // it: the end of another stack does not take it from the others.
+  tqtrans* owner = mBuiltin ? nullptr : mGlobal && !mGroup ? mainbase(trans) : mSingle ? roottrans(trans) : trans;
   if (mode == kDmdDefault) getdmd(trans, mode, 0);
   short err = 0;
   crbtype* made = nullptr;

@@ -9,6 +9,7 @@
 
 class crbtype;
 class rdeftype;
+struct filptr;
 class tqappfile;
 struct locptype;
 class tqclf;
@@ -71,3 +72,12 @@ void dmDropbuiltins(const tqcSstack* stack, bool all);
 // called by the transaction's constructor and destructor).
 void dmLinktrans(tqtrans* t, tqclient* client);
 void dmUnlinktrans(tqtrans* t);
+
+// A private copy of another transaction's buffer copies its values but
+// stands for no record: keeprecord gives it the record at (the copied
+// buffer's), read again on the copy's next use. carrychanges then reads it
+// at once when the copied buffer holds values changed since they were read,
+// and puts those changes into the copy, so that they are neither lost nor
+// written as a new record (defined in data/dmtrans.cpp).
+void keeprecord(crbtype* copy, const filptr& at);
+void carrychanges(tqtrans* trans, crbtype* from, crbtype* copy);

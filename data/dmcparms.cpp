@@ -4,11 +4,15 @@
 
 #include "data/dmcparms.h"
 
+#include <algorithm>
+
+#include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/parmitems.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/calcsvc.h"
 #include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/runsvc.h"
@@ -84,33 +88,70 @@ rdeftype* dmcLoadlocals(const locptype& loc) {
 
 int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
                     int32_t length) {
-  if (file != kFnLocalVar) return kErrNotSupported;
-  rdeftype* def = dmcLoadlocals(loc);
+  // The parameter variables' definition and buffer: none of either assigns
+  // nothing.
+  rdeftype* def = nullptr;
+  if (file == kFnLocalVar) def = dmcLoadlocals(loc);
+  else if (!dmcGetffmt(loc, file, def)) def = nullptr;
   if (!def) return 0;
+  tqtrans* trans = threadDMvars::current().currtrans;
+  crbtype* row = nullptr;
+  if (trans) trans->getcrb(loc, nullptr, file, row, 1, 0, 0);
+  else row = vtGetcrb(loc, file);
+  if (!row) return 0;
   const locptype& at = caller ? *caller : loc;
   const short items = list && length > 0 ? getparmlistcount(list, length) : 0;
-  const short count = first >= 1 && items >= first ? static_cast<short>(items - first + 1) : 0;
-  return dmcForparms(loc, def, count, [&](short n, short p, fldfnxn& var) -> int16_t {
+  const short count = static_cast<short>(std::max(0, items - first + 1));
+  int16_t result = 0;
+  // Not passed: the initial value (an object variable keeps its own).
+  auto missing = [&](short n, short, fldfnxn& var) -> int16_t {
+    const ffttype type = vartype(def, n);
+    if (type == kObject) return 0;
+    // A reference variable refers to nothing (a value stored into it would
+    // go where it refers).
+    if (type == kFieldreference) {
+      dmcPutchain(var, fldfnxn());
+      return 0;
+    }
+    fldval empty;
+    empty.setnull(kCharacter, 0);
+    dmcPutfval(var, empty);
+    row->initfval(loc, n);
+    return 0;
+  };
+  const int16_t err = dmcForparms(loc, file, def, count, [&](short n, short p, fldfnxn& var) -> int16_t {
     short kind = 0;
     int32_t offset = 0, len = 0;
-    if (!getparmlistitem(static_cast<short>(first + p - 1), list, length, kind, offset, len)) return 0;
-    if (kind == kItemEmpty || len <= 0) return 0;
-    if (vartype(def, n) == kFieldreference) {
-      // A single field reference is passed by reference.
+    if (!getparmlistitem(static_cast<short>(first + p - 1), list, length, kind, offset, len) || kind == kItemEmpty ||
+        len <= 0)
+      return missing(n, p, var);
+    const ffttype type = vartype(def, n);
+    if (type == kFieldreference) {
+      // Passed by reference: only a field reference can be.
       fldfnxn target;
       int32_t end = offset + len;
-      if (target.setfromtoken(at, list, offset, end) && end == offset + len) {
-        dmcPutchain(var, target);
-        return 0;
+      if (!target.setfromtoken(at, list, offset, end) || end != offset + len) {
+        target = fldfnxn();
+        if (!result) result = kErrNotFieldReference;
       }
+      dmcPutchain(var, target);
+      return 0;
     }
     fldval value;
-    const int16_t err = calcsvc::evalcalc(transof(&at), at, kind, list + offset, len, kAnyType, kAnySubtype, value);
-    if (err >= 100) return err;
+    const int16_t e = calcsvc::evalcalc(transof(&at), at, kind, list + offset, len, kAnyType, kAnySubtype, value);
+    if (e >= 100) return e;
     value.makemine1();
-    dmcPutfval(var, value);
+    if ((type == kList || type == kRow) && value.gettype() != kList && value.gettype() != kRow) {
+      row->initlist(loc, n, 1, &value, 1, &at);
+    } else if (type == kObject && value.gettype() != kObject) {
+      row->initobject(loc, n, 1, &value);
+    } else {
+      dmcPutfval(var, value);
+    }
     return 0;
-  });
+  }, missing);
+  if (err) return err;
+  return result;
 }
 
 void dmcDelfileno(const locptype& loc, int32_t file) {

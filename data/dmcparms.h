@@ -43,15 +43,22 @@ rdeftype* dmcLoadlocals(const locptype& loc);
 // first code each answers that is not 0, and answers it.
 template <class F>
 int16_t dmcForparms(const locptype& loc, rdeftype* def, short count, F each);
+// The same over the variables of any file, calling missing(n, p, var) for
+// the parameter numbers above count instead of leaving them.
+template <class F, class M>
+int16_t dmcForparms(const locptype& loc, int32_t file, rdeftype* def, short count, F each, M missing);
 
 // Assigns items of a tokenised parameter list, from item `first` on, to the
-// parameter variables of the method running at loc (file must be 127).
-// Items are evaluated at the caller's location (loc when caller is null).
-// A variable with parameter number p receives item first + p - 1; number
-// 255 receives the count of items from `first` on. An item that is a single
-// field reference is chained to a field-reference variable; other items are
-// evaluated and stored. Variables without an item keep their initial
-// values. 0 or an error code.
+// parameter variables of file `file` at loc (the local variables of the
+// method running there for 127). Items are evaluated at the caller's
+// location (loc when caller is null). A variable with parameter number p
+// receives item first + p - 1; number 255 receives the count of items from
+// `first` on (never below 0). A variable without an item gets its initial
+// value (an object variable keeps its value). A field-reference variable
+// is given the reference an item that is a single field reference names;
+// any other item leaves it empty and the answer 8176. Lists, rows and
+// objects that receive another kind of value are made from it. 0, 8176, or
+// the error of an evaluation; 0 when the file has no definition or buffer.
 int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
                     int32_t length);
 
@@ -70,23 +77,28 @@ int16_t dmcTranserr();
 inline constexpr short kParmCountNumber = 255;
 inline constexpr int32_t kFnLocalVariables = 127;
 
-template <class F>
-int16_t dmcForparms(const locptype& loc, rdeftype* def, short count, F each) {
+template <class F, class M>
+int16_t dmcForparms(const locptype& loc, int32_t file, rdeftype* def, short count, F each, M missing) {
   const short fields = def ? def->fldcnt() : 0;
   for (short n = 1; n <= fields; ++n) {
     short flags = 0;
     const short p = def->getparmno(n, flags);
     if (p < 1) continue;
     fldfnxn var;
-    var.set(loc, kFnLocalVariables, n);
+    var.set(loc, file, n);
     if (p == kParmCountNumber) {
       fldval v;
       v.setlong(count);
       dmcPutfval(var, v);
       continue;
     }
-    if (p > count) continue;
-    if (const int16_t err = each(n, p, var); err != 0) return err;
+    const int16_t err = p > count ? missing(n, p, var) : each(n, p, var);
+    if (err != 0) return err;
   }
   return 0;
+}
+
+template <class F>
+int16_t dmcForparms(const locptype& loc, rdeftype* def, short count, F each) {
+  return dmcForparms(loc, kFnLocalVariables, def, count, each, [](short, short, fldfnxn&) -> int16_t { return 0; });
 }

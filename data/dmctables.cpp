@@ -216,7 +216,7 @@ int16_t dmcBuildtable(uchar usejoins, fldfnxn& mainfield, fldfnxn& field, uchar 
 
 int16_t dmcBuildqtable(fldfnxn* distinct, fldfnxn* files, handle& search, stfldtype* sort, uchar calccols,
                        uchar noautoconnect, uchar distinctflag, int32_t maxrows, int32_t& table, uchar lock,
-                       uchar breakAllowed, uchar alwayssort, const locptype*) {
+                       uchar breakAllowed, uchar alwayssort, const locptype* loc) {
   table = 0;
   tqtrans* tr = currtrans();
   dmqtableparms p;
@@ -225,8 +225,6 @@ int16_t dmcBuildqtable(fldfnxn* distinct, fldfnxn* files, handle& search, stfldt
     if (p.search) dmcDisposesearch(p.search);
     return err;
   };
-  // The calculated columns of file 121 are not read by this layer yet.
-  if (calccols) return fail(kErrSearchForm);
   for (short i = 0; files && files[i].fn != 0; ++i) {
     if (i >= tqqtable::kMaxItems) return fail(kErrTabItems);
     fldfnxn r;
@@ -244,6 +242,10 @@ int16_t dmcBuildqtable(fldfnxn* distinct, fldfnxn* files, handle& search, stfldt
       p.distinct.push_back(dmqcolumn{row, r.getxn1()});
     }
   p.autoconnect = noautoconnect ? 0 : 1;
+  // The table's location: the caller's, else the first file's.
+  p.calccolumns = calccols;
+  if (loc) p.loc = *loc;
+  else if (!p.files.empty()) p.loc = p.files.front().ref.loc;
   if (const int16_t err = sortof(tr, sort, p.sort)) return fail(err);
   p.alwayssort = alwayssort;
   p.maxrows = maxrows;

@@ -28,9 +28,10 @@ int16_t dmcBuildtable(uchar usejoins, fldfnxn& mainfield, fldfnxn& field, uchar 
                       stfldtype* sort, int32_t& table, uchar lock, uchar breakAllowed);
 // Builds a query table over the files (a list ended by an empty reference);
 // distinct (null, or a list ended by an empty reference) names the columns
-// compared for DISTINCT. The search is taken over. Calculated columns of
-// file 121 are not read yet: calccols must be 0 (else 1230). 0 with the
-// table's number, or the error with none.
+// compared for DISTINCT. The search is taken over. With calccols, every
+// field of file 121 at the location (loc, else the first file's) whose
+// definition holds a calculation is evaluated into that field for each row.
+// 0 with the table's number, or the error with none.
 int16_t dmcBuildqtable(fldfnxn* distinct, fldfnxn* files, handle& search, stfldtype* sort, uchar calccols,
                        uchar noautoconnect, uchar distinctflag, int32_t maxrows, int32_t& table, uchar lock,
                        uchar breakAllowed, uchar alwayssort, const locptype* loc);

@@ -16,6 +16,7 @@
 #include "core/iface/tqtrans.h"
 #include "core/value/fldval.h"
 #include "data/search.h"
+#include "data/searchtok.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "platform/userbreak.h"
@@ -156,7 +157,49 @@ short tqqtable::itemofref(const fldfnxn& ref) const {
 // ---------------------------------------------------------------------------
 // Making
 
+void tqqtable::addcalccolumns() {
+  std::vector<dmcalccolumn> cols;
+  dmcalccolumns(mTrans, mP.loc, cols);
+  const short nfiles = static_cast<short>(mP.files.size());
+  const short base = static_cast<short>(nfiles + mP.calcs.size());
+  crbtype* row = nullptr;
+  fldfnxn at;
+  at.set(mP.loc, kCalcColumnsFile, 1);
+  if (!mTrans || !mTrans->getcrb(at, row, 0, 0, 0)) row = nullptr;
+  auto allfiles = [&](dmqsources& reads) {
+    for (short i = 0; i < nfiles; ++i) reads.push_back(i);
+  };
+  for (size_t j = 0; j < cols.size(); ++j) {
+    dmqcalc c;
+    const dmcalccolumn& col = cols[j];
+    srchtok::refs(
+        mP.loc, col.tokens.data(), static_cast<int32_t>(col.tokens.size()),
+        [&](const fldfnxn& ref) {
+          if (ref.fn == kCalcColumnsFile && ref.loc.app == mP.loc.app) {
+            // Another column is read after it is made; the column itself
+            // (its value for the previous row) only once every file is.
+            for (size_t k = 0; k < cols.size(); ++k)
+              if (cols[k].field == ref.xn) {
+                if (k == j) allfiles(c.reads);
+                else c.reads.push_back(static_cast<short>(base + k));
+              }
+            return;
+          }
+          for (short i = 0; i < nfiles; ++i)
+            if (mP.files[i].ref.fn == ref.fn && mP.files[i].ref.loc.app == ref.loc.app) c.reads.push_back(i);
+        },
+        [&] { allfiles(c.reads); });
+    tqtrans* tr = mTrans;
+    const locptype loc = mP.loc;
+    c.eval = [tr, loc, col]() { return dmevalcalccolumn(tr, loc, col); };
+    c.row = row;
+    c.field = col.field;
+    mP.calcs.push_back(std::move(c));
+  }
+}
+
 int16_t tqqtable::build() {
+  if (mP.calccolumns) addcalccolumns();
   const size_t nfiles = mP.files.size();
   if (nfiles + mP.calcs.size() > static_cast<size_t>(kMaxItems)) return kErrTabItems;
   mFileItems = static_cast<short>(nfiles);
@@ -353,17 +396,20 @@ int16_t tqqtable::orderitems() {
     if (aseeks) after(l.a, l.b);
   }
   // Earlier sort fields' files are read first.
-  auto sourceof = [&](crbtype* row) -> int {
-    for (size_t i = 0; i < n; ++i)
-      if ((mItems[i]->isfile && mItems[i]->row == row) || (!mItems[i]->isfile && mP.calcs[mItems[i]->calc].row == row))
+  auto sourceof = [&](const dmsortfield& f) -> int {
+    for (size_t i = 0; i < n; ++i) {
+      if (mItems[i]->isfile ? mItems[i]->row == f.row : mP.calcs[mItems[i]->calc].row == f.row &&
+                                                            (mP.calcs[mItems[i]->calc].field == 0 ||
+                                                             mP.calcs[mItems[i]->calc].field == f.field))
         return static_cast<int>(i);
+    }
     return -1;
   };
   for (size_t s = 0; s + 1 < mP.sort.size(); ++s) {
-    const int a = sourceof(mP.sort[s].row);
+    const int a = sourceof(mP.sort[s]);
     if (a < 0) continue;
     for (size_t t = s + 1; t < mP.sort.size(); ++t) {
-      const int b = sourceof(mP.sort[t].row);
+      const int b = sourceof(mP.sort[t]);
       if (b < 0 || b == a) continue;
       after(static_cast<size_t>(b), static_cast<size_t>(a));
       break;
@@ -697,7 +743,7 @@ int16_t tqqtable::maybesort() {
       indexable = indexable && !f.calc && f.row == outer.row && f.descending == mP.sort[0].descending;
     uchar desc = 0;
     crbind* ib = indexable ? outer.row->findindex(&key, desc) : nullptr;
-    if (ib && ib->index && !ib->index->ispartial1()) {
+    if (ib && ib->index && !ib->index->ispartial1() && !searchprefers(outer, ib->index)) {
       outer.scan = ib;
       outer.descending = desc;
       outer.fixed = 1;
@@ -711,6 +757,20 @@ int16_t tqqtable::maybesort() {
     mSorted = 0;
   }
   return r;
+}
+
+bool tqqtable::searchprefers(item& outer, tqindex* sortindex) {
+  if (!mStates || !outer.slot || outer.slot->records() > kSmallFile) return false;
+  const int32_t fileno = mP.files[outer.source].ref.fn;
+  if (!fileno) return false;
+  int16_t err = 0;
+  srchptr sp(mP.search, err);
+  if (err) return false;
+  std::vector<qs_type> fresh(mStates, kQsUndecided);
+  tqindex* index = nullptr;
+  uchar desc = 0;
+  if (!sp.qgetbestindex(mTrans, fileno, fresh.data(), outer.number, index, desc) || !index) return false;
+  return !sortindex->iscompatible(index);
 }
 
 int16_t tqqtable::readrows(cdeftype& key) {

@@ -84,6 +84,7 @@ struct dmqcalc {
   dmqsources reads;
   dmrecordwork eval;
   crbtype* row = nullptr;
+  short field = 0;  // the field of row it lands in (0: any)
 };
 
 // A column compared for DISTINCT.
@@ -99,6 +100,13 @@ struct dmqtableparms {
   std::vector<dmqcond> conds;
   std::vector<dmqlink> links;
   uchar autoconnect = 1;              // add the links of the connections between the files
+  // The calculated columns of the calculated-columns file (121) at loc: one
+  // column after the given ones for each of its fields whose definition
+  // holds a calculation, reading the files whose fields it names (and the
+  // columns it names; all the files when it names itself or reads fields
+  // by name).
+  uchar calccolumns = 0;
+  locptype loc;
   // The search (a handle of data/search.h, finished; taken over and
   // disposed of with the table; empty: none).
   handle search;
@@ -145,6 +153,8 @@ class tqqtable final : public tqtable {
  private:
   struct item;
   int16_t build();
+  // Appends the calculated columns of file 121 (calccolumns).
+  void addcalccolumns();
   int16_t orderitems();
   void addautolinks();
   int16_t prepare();
@@ -165,6 +175,11 @@ class tqqtable final : public tqtable {
   // Whether the row now current is one not delivered before (DISTINCT).
   bool isdistinct();
   int16_t maybesort();
+  // Whether the search would read the outer file (a small one) through an
+  // index the sort index cannot stand for: reading through the search's
+  // index and sorting then reads fewer records than the whole file in sort
+  // order.
+  bool searchprefers(item& outer, tqindex* sortindex);
   int16_t readrows(cdeftype& key);
   int16_t sorteval(const uchar* payload, uchar lock);
   int16_t sortedfetch(fpmode mode, uchar lock);

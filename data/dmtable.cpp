@@ -31,11 +31,6 @@ std::unordered_map<tqtrans*, tqtable*>& newest() {
   return map;
 }
 
-// Files of at most this many records keep the index their search chose.
-constexpr int32_t kSmallFile = 5000;
-
-// The calculated-columns file: the class variables of the table's location.
-constexpr int32_t kCalcColumnsFile = 121;
 
 tqslot* slotof(crbtype* row) { return row && row->getslot() ? asslot(row->getslot()) : nullptr; }
 
@@ -305,54 +300,63 @@ int16_t tqstable::loadparents(crbtype*& row, uchar lock) {
   return 0;
 }
 
+void dmcalccolumns(tqtrans* tr, const locptype& loc, std::vector<dmcalccolumn>& out) {
+  out.clear();
+  if (!tr) return;
+  // The definition as the client has it: a file-class instance of the
+  // number, else the variables of the location.
+  rdeftype* def = nullptr;
+  tqclient* client = tr->client();
+  if (!client || !client->getffmt(tr, loc, kCalcColumnsFile, def) || !def) {
+    def = nullptr;
+    if (!dmcGetffmt(loc, kCalcColumnsFile, def)) def = nullptr;
+  }
+  const short count = def ? def->fldcnt() : 0;
+  for (short n = 1; n <= count; ++n) {
+    short kind = 0;
+    uchar* tokens = nullptr;
+    int32_t length = 0;
+    hptrlock lock;
+    def->getsrchcalc(n, kind, tokens, length, lock);
+    if (!tokens || length <= 0) continue;
+    dmcalccolumn c;
+    c.field = n;
+    c.tokens.assign(tokens, tokens + length);
+    // Compiled once here when the compiler can, else kept as tokens.
+    handle fast;
+    short fastkind = kind;
+    if (fastcalc::makefast(loc, kind, tokens, length, fastkind, fast)) {
+      c.kind = fastkind;
+      c.calc.assign(fast.data(), fast.data() + fast.used());
+      fast.alloc(0);
+    } else {
+      c.kind = kind;
+      c.calc = c.tokens;
+    }
+    out.push_back(std::move(c));
+  }
+}
+
+int16_t dmevalcalccolumn(tqtrans* tr, const locptype& loc, const dmcalccolumn& c) {
+  if (!tr) return 0;
+  fldval* value = nullptr;
+  int16_t err = tr->evalcalc(loc, c.kind, c.calc.data(), static_cast<int32_t>(c.calc.size()), value);
+  if (err) return err;
+  if (!value) return 0;
+  fldval result = *value;
+  fldfnxn ref;
+  ref.set(loc, kCalcColumnsFile, c.field);
+  return tr->putfval(ref, result, 1);
+}
+
 int16_t tqstable::docalcs() {
   if (!mTrans) return 0;
   if (!mCalcColsRead) {
     mCalcColsRead = 1;
-    // The definition as the client has it: a file-class instance of the
-    // number, else the variables of the location.
-    rdeftype* def = nullptr;
-    tqclient* client = mTrans->client();
-    if (!client || !client->getffmt(mTrans, mP.loc, kCalcColumnsFile, def) || !def) {
-      def = nullptr;
-      if (!dmcGetffmt(mP.loc, kCalcColumnsFile, def)) def = nullptr;
-    }
-    const short count = def ? def->fldcnt() : 0;
-    for (short n = 1; n <= count; ++n) {
-      short kind = 0;
-      uchar* tokens = nullptr;
-      int32_t length = 0;
-      hptrlock lock;
-      def->getsrchcalc(n, kind, tokens, length, lock);
-      if (!tokens || length <= 0) continue;
-      calccolumn c;
-      c.field = n;
-      // Compiled once here when the compiler can, else kept as tokens.
-      handle fast;
-      short fastkind = kind;
-      if (fastcalc::makefast(mP.loc, kind, tokens, length, fastkind, fast)) {
-        c.kind = fastkind;
-        c.calc.assign(fast.data(), fast.data() + fast.used());
-        fast.alloc(0);
-      } else {
-        c.kind = kind;
-        c.calc.assign(tokens, tokens + length);
-      }
-      mCalcCols.push_back(std::move(c));
-    }
+    dmcalccolumns(mTrans, mP.loc, mCalcCols);
   }
-  for (const calccolumn& c : mCalcCols) {
-    fldval* value = nullptr;
-    int16_t err =
-        mTrans->evalcalc(mP.loc, c.kind, c.calc.data(), static_cast<int32_t>(c.calc.size()), value);
-    if (err) return err;
-    if (!value) continue;
-    fldval result = *value;
-    fldfnxn ref;
-    ref.set(mP.loc, kCalcColumnsFile, c.field);
-    err = mTrans->putfval(ref, result, 1);
-    if (err) return err;
-  }
+  for (const dmcalccolumn& c : mCalcCols)
+    if (const int16_t err = dmevalcalccolumn(mTrans, mP.loc, c)) return err;
   return 0;
 }
 

@@ -71,6 +71,27 @@ int16_t dmsortfieldsof(tqtrans* tr, stfldtype& fields, std::vector<dmsortfield>&
 // key part could be made.
 bool dmsortkey(const std::vector<dmsortfield>& fields, cdeftype& key);
 
+// The calculated-columns file: the class variables of the table's location.
+inline constexpr int32_t kCalcColumnsFile = 121;
+// Files of at most this many records keep the index their search chose
+// rather than reading in the order of a sort index it cannot use.
+inline constexpr int32_t kSmallFile = 5000;
+
+// A calculated column: a field of the calculated-columns file (121) at a
+// location whose definition holds a calculation.
+struct dmcalccolumn {
+  short field = 0;
+  short kind = 0;            // the kind of calc
+  std::vector<uchar> calc;   // compiled when the compiler could, else the tokens
+  std::vector<uchar> tokens; // the calculation's tokens (what it reads)
+};
+// The calculated columns of a location as the client's definition of file
+// 121 there has them now (none without one).
+void dmcalccolumns(tqtrans* tr, const locptype& loc, std::vector<dmcalccolumn>& out);
+// Evaluates a column for the current records into its field: 0 or the
+// error of the evaluation or the store.
+int16_t dmevalcalccolumn(tqtrans* tr, const locptype& loc, const dmcalccolumn& c);
+
 // The base of sorted and query tables.
 class tqtable {
  public:
@@ -190,12 +211,7 @@ class tqstable final : public tqtable {
   // The calculated columns, read from their definition (and compiled) at
   // the first record: a table evaluates the columns as they were defined
   // when it began to read.
-  struct calccolumn {
-    short field = 0;
-    short kind = 0;
-    std::vector<uchar> calc;
-  };
-  std::vector<calccolumn> mCalcCols;
+  std::vector<dmcalccolumn> mCalcCols;
   uchar mCalcColsRead = 0;
   crbind* mIndex = nullptr;     // the key buffer of the order index in the index row
   short mParentNo = 0;

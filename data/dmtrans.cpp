@@ -9,6 +9,7 @@
 #include "core/data/crbtype.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
+#include "core/value/fldval.h"
 #include "data/dfengine.h"
 #include "data/dmclient.h"
 #include "data/dmclientpriv.h"
@@ -16,6 +17,7 @@
 #include "data/dmanager.h"
 #include "data/dbase.h"
 #include "data/tqchan.h"
+#include "data/tqslot.h"
 #include "data/unqlocks.h"
 #include "platform/qfile.h"
 
@@ -110,17 +112,38 @@ void tqclient::cleanup() {
 
 bool tqtrans::shouldlock(const crbtype* row) const { return mPrepared && row && row->rowkind() == kDmdReadWrite; }
 
-namespace {
-
-// A private copy of another transaction's buffer copies its values but
-// stands for no record: it is given the record of the buffer it copies
-// (read again on its next use), or locking it would lock nothing.
+// The copy is given the record of the buffer it copies (read again on its
+// next use), or locking it would lock nothing and storing it would add a
+// record.
 void keeprecord(crbtype* copy, const filptr& at) {
   if (!copy || copy->currpos().segment != 0 || at.segment == 0) return;
   copy->setcurrpos(at);
   copy->sethasrecord(1);
   copy->setdatavalid(0);
 }
+
+void carrychanges(tqtrans* trans, crbtype* from, crbtype* copy) {
+  if (!from || !copy || !from->datavalid() || !from->isaltered() || !copy->hasrecord()) return;
+  auto* slot = copy->getslot() ? static_cast<tqslot*>(copy->getslot()) : nullptr;
+  if (!slot) return;
+  // Read as stored, so that the copy's keys are the record's and an update
+  // replaces its index entries; then the changed values on top.
+  slot->checkdval(trans, copy, 0);
+  if (!copy->hasrecord()) return;
+  for (short i = 1; i <= copy->fcnt() && i <= from->fcnt(); i++) {
+    if (!from->isalt(i)) continue;
+    fldval* src = nullptr;
+    fldval* dst = nullptr;
+    from->getfvalp(i, src, 0);
+    copy->getfvalp(i, dst, 1);
+    if (!src || !dst) continue;
+    *dst = *src;
+    if (dst->getkind() > fvExstr) dst->makemine1();
+    copy->setalt(i);
+  }
+}
+
+namespace {
 
 // The read/write buffer of an instance for a transaction on a channel,
 // without making one; null when it has none there.
@@ -160,13 +183,11 @@ short tqtrans::lockchan(tqchan* chan, uchar lock) {
       if (row->gettrans() != this) {
         // Another transaction's buffer: a private copy of this one's is
         // locked instead.
-        const filptr at = row->currpos();
         crbtype* own = nullptr;
         if (!c->getcrb(this, chan, own, 0, 1, 1, 1) || !own) {
           result = mErr ? mErr : kErrClientNoMemory;
           break;
         }
-        if (own != row) keeprecord(own, at);
         row = own;
       }
       if (first && multiuser) {
@@ -245,11 +266,7 @@ short tqtrans::prepare(fldfnxn& ref, uchar wait) {
   // The buffer, copied for this transaction when it is another's.
   crbtype* row = nullptr;
   bool found = getcrb(ref, row, 0, 0, 0) && row;
-  if (found && row->gettrans() != this) {
-    crbtype* seen = row;
-    found = getcrb(ref, row, 0, 1, 0) && row;
-    if (found && row != seen) keeprecord(row, seen->currpos());
-  }
+  if (found && row->gettrans() != this) found = getcrb(ref, row, 0, 1, 0) && row;
   if (!found || row->rowkind() != kDmdReadWrite) {
     clearerr();
     return 0;

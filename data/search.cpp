@@ -348,6 +348,7 @@ int32_t srchptr::add1query(tqtrans* trans, qtptype kind, fldfnxn* field, fldval*
   short ck = calckind;
   bool iscalc = false;
   const bool connkind = kind >= kQtConnTo && kind <= kQtNotConnFrom;
+  const bool recordkind = kind == kQtNoRecord || kind == kQtHasRecord;
   if (!connkind) {
     if (calcflag && ck == kSrchPlain) {
       ck = kSrchCalc;
@@ -386,6 +387,15 @@ int32_t srchptr::add1query(tqtrans* trans, qtptype kind, fldfnxn* field, fldval*
   finfotype info;
   if (field && field->isempty1()) {
     if (kind == kQtTrue || kind == kQtFalse) keepcalc = 1;
+  } else if (field && recordkind) {
+    // Whether the file has a record: the reference names the file (a file
+    // reference, or any field of it whatever its type), and no value.
+    ref = new (std::nothrow) fldfnxn(*field);
+    if (!ref) return -kErrNoMemory;
+    followchain(trans, *ref);
+    ref->setxn(0);
+    iscalc = false;
+    val = nullptr;
   } else if (field && connkind) {
     ref = new (std::nothrow) fldfnxn(*field);
     if (!ref) return -kErrNoMemory;
@@ -415,7 +425,7 @@ int32_t srchptr::add1query(tqtrans* trans, qtptype kind, fldfnxn* field, fldval*
   dfttype stype = dftCharacter;
   short ssub = 0;
   uchar nopresence = 0;
-  if (hasfield && !connkind && !istextkind(kind)) {
+  if (hasfield && !connkind && !recordkind && !istextkind(kind)) {
     stype = ffttodft(info.type, info.subtype);
     ssub = info.subtype;
     if (info.type == kSequence) nopresence = 1;
@@ -427,7 +437,7 @@ int32_t srchptr::add1query(tqtrans* trans, qtptype kind, fldfnxn* field, fldval*
   handle fast;
   short fastkind = 0;
   bool datacalc = false;
-  if ((hasfield && !connkind) || keepcalc) {
+  if ((hasfield && !connkind && !recordkind) || keepcalc) {
     if (iscalc && value) {
       bytes = tokens;
       tokens = handle();

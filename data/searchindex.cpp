@@ -356,22 +356,12 @@ int16_t srchptr::qskip(tqtrans* trans, crbtype* row, tqindex* index, uchar backw
 void srchptr::calcitems(srchitem& leaf, const itemoffn& itemof, const std::function<void(short)>& each) {
   if (!leaf.iscalc || leaf.datalen <= 0) return;
   const locptype loc = leaf.field ? leaf.field->loc : locptype{};
-  const uchar* tok = leaf.data();
-  const int32_t n = leaf.datalen;
-  for (int32_t pos = 0; pos < n;) {
-    srchtok::token t;
-    if (!srchtok::read(loc, tok, pos, n, t) || t.len <= 0) return;
-    if (t.type == srchtok::kField) {
-      fldfnxn ref = t.ref;
-      fldfnxn simple;
-      if (ref.irefset() && ref.getsimplefnxn(simple, 0, 0)) ref = simple;
-      if (const short k = itemof(ref)) each(k);
-    } else if (t.type == srchtok::kFunction &&
-               (t.fn == srchtok::kFnFieldByName || t.fn == srchtok::kFnEvalText || t.fn == srchtok::kFnEvalText2)) {
-      each(-1);  // may read any field: only the last item has every one current
-    }
-    pos += t.len;
-  }
+  srchtok::refs(
+      loc, leaf.data(), leaf.datalen,
+      [&](const fldfnxn& ref) {
+        if (const short k = itemof(ref)) each(k);
+      },
+      [&] { each(-1); });  // may read any field: only the last item has every one current
 }
 
 namespace {

@@ -30,6 +30,23 @@ bool hasembeddedlist(int32_t fn) { return (fn >= 87 && fn <= 90) || fn == 100; }
 
 }  // namespace
 
+void refs(const locptype& loc, const uchar* p, int32_t n, const std::function<void(const fldfnxn&)>& field,
+          const std::function<void()>& anyfield) {
+  for (int32_t pos = 0; pos < n;) {
+    token t;
+    if (!read(loc, p, pos, n, t) || t.len <= 0) return;
+    if (t.type == kField) {
+      fldfnxn ref = t.ref;
+      fldfnxn simple;
+      if (ref.irefset() && ref.getsimplefnxn(simple, 0, 0)) ref = simple;
+      field(ref);
+    } else if (t.type == kFunction && (t.fn == kFnFieldByName || t.fn == kFnEvalText || t.fn == kFnEvalText2)) {
+      anyfield();
+    }
+    pos += t.len;
+  }
+}
+
 bool read(const locptype& loc, const uchar* p, int32_t pos, int32_t end, token& t) {
   t.type = kEnd;
   t.len = 0;

@@ -6,6 +6,7 @@
 // sits above it.
 
 #include <cstdint>
+#include <functional>
 
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
@@ -53,6 +54,11 @@ struct token {
 // Reads the token at pos (never at or past end); false for a malformed one.
 bool read(const locptype& loc, const uchar* p, int32_t pos, int32_t end, token& t);
 
+// Calls field with every field reference a calculation reads (an item
+// reference that stands for a simple one as that one), and anyfield for
+// every call of a function that may read any field (by name or from text).
+void refs(const locptype& loc, const uchar* p, int32_t n, const std::function<void(const fldfnxn&)>& field,
+          const std::function<void()>& anyfield);
 // The position of the close bracket that ends the call or bracket whose
 // opening token is at pos; -1 when there is none.
 int32_t closeof(const locptype& loc, const uchar* p, int32_t pos, int32_t end);

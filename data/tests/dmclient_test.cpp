@@ -518,6 +518,71 @@ TEST_F(clientfile, ChildTransactionsUseTheParentsBufferOrTheirOwn) {
   EXPECT_EQ(rows, 1);
 }
 
+// A child's private copy of its parent's buffer stands for the parent's
+// record: changing it and updating changes that record (no record added,
+// none left unchanged), whether the change was made in the copy or in the
+// parent's buffer before the copy was taken.
+TEST_F(clientfile, AChildsCopyUpdatesTheParentsRecord) {
+  addpeople(3);
+  fldfnxn name = ref(kPeople, kName);
+  fldfnxn code = ref(kPeople, kCode);
+  for (const bool inparent : {false, true}) {
+    SCOPED_TRACE(inparent);
+    fldval v;
+    v.setchar(str255("p20", kCsetNative), 0);
+    ASSERT_EQ(tr->singlefind(name, 0, &v, 0), 21);
+    tqtrans* child = nullptr;
+    ASSERT_EQ(client->addtrans(child, mainstack.ptr(), tr), 0);
+    const int32_t want = inparent ? 555 : 777;
+    fldval w;
+    w.setlong(want);
+    if (inparent) {
+      ASSERT_EQ(tr->putfval(code, w, 1), 0);
+    } else {
+      crbtype* own = nullptr;
+      ASSERT_TRUE(child->getcrb(name, own, 0, 1, 0));
+      ASSERT_EQ(own->gettrans(), child);
+      ASSERT_EQ(child->putfval(code, w, 1), 0);
+    }
+    ASSERT_EQ(child->start(1), 0);
+    ASSERT_EQ(child->updaterec(0, name, 0, 0, 0), 0);
+    ASSERT_EQ(child->finish(1, 0, 1), 0);
+    client->deltrans(child);
+    uchar has = 0, altered = 0;
+    int32_t count = 0;
+    ASSERT_TRUE(tr->getcrbstatus(name, has, altered, count));
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(walk("p", true), (std::vector<std::string>{"p10", "p20", "p30"}));
+    ASSERT_EQ(tr->singlefind(name, 0, &v, 0), 21);
+    EXPECT_EQ(number(kPeople, kCode), want);
+    // The code index holds the new value, not the old one.
+    fldval c;
+    c.setlong(want);
+    EXPECT_EQ(tr->singlefind(code, 0, &c, 0), 21);
+    EXPECT_EQ(text(kPeople, kName), "p20");
+    c.setlong(20);
+    ASSERT_NE(tr->singlefind(code, 0, &c, 0), 21);
+  }
+}
+
+// An internal file of the system is one instance for every stack, with one
+// buffer: made first by another stack, it stays when that stack's
+// transaction ends.
+TEST_F(clientfile, AGlobalFilesBufferOutlivesTheStackThatMadeIt) {
+  constexpr int32_t kInternal = 1073741830;
+  declare(kInternal, "towns", townsdef());
+  ASSERT_TRUE(client->findclf(tr, loc, kInternal)->global());
+  tqtrans* t2 = nullptr;
+  ASSERT_EQ(client->addtrans(t2, other.ptr(), nullptr), 0);
+  fldval v;
+  v.setchar(str255("oslo", kCsetNative), 0);
+  fldfnxn town = ref(kInternal, kTown);
+  ASSERT_EQ(t2->putfval(town, v, 1), 0);
+  EXPECT_EQ(text(kInternal, kTown), "oslo");
+  client->deltrans(t2);
+  EXPECT_EQ(text(kInternal, kTown), "oslo");
+}
+
 TEST_F(clientfile, ClosingTheChannelKeepsOneMemoryBuffer) {
   puttext(kTowns, kTown, "oslo");
   tqclf* c = client->findclf(tr, loc, kTowns);

@@ -550,26 +550,176 @@ TEST_F(SearchedQueryTable, AnIndexedConditionOnTheInnerFileSkips) {
 
 // Kind 17 names the optional side of an outer join: an item whose owner is
 // missing, or fails the condition that belongs to the join, gets one row
-// with the owner's null record.
-TEST_F(SearchedQueryTable, NoRecordMakesAnOuterJoin) {
+// with the owner's null record. Kinds 17 and 18 name a file, not a field:
+// given the file itself (field 0) they still test whether it has a record
+// and make it the optional side. The rows are those of a brute-force filter
+// of every item with its owner or the null owner.
+TEST_F(SearchedQueryTable, RecordTestsMakeOuterJoins) {
   addowners(12);
   additems(150);  // every fifth item has no owner
   maptrans mt(client, orow.get(), irow.get());
-  dmqtableparms p = parms(mt, {T(kQtEq, 1, kCity, "city1"), K(kQtOr), R(kQtNoRecord, 1, kOname)});
-  p.autoconnect = 1;
-  tqtable* t = nullptr;
-  ASSERT_EQ(dmBuildqtable(&mt, std::move(p), t), 0);
-  EXPECT_EQ(static_cast<tqqtable*>(t)->order(), (std::vector<short>{1, 0}));  // the inner file last
-  int16_t end = 0;
-  const pairs got = rows(t, end, irow.get(), orow.get());
-  EXPECT_EQ(end, kTabNoRecord);
+  struct tcase {
+    std::vector<step> steps;
+    // Whether an item's row with this owner (null: none) passes.
+    std::function<bool(const owner*)> pass;
+  };
+  const std::vector<tcase> cases = {
+      {{T(kQtEq, 1, kCity, "city1"), K(kQtOr), R(kQtNoRecord, 1, kOname)},
+       [](const owner* o) { return !o || o->city == "city1"; }},
+      {{T(kQtEq, 1, kCity, "city1"), K(kQtOr), R(kQtNoRecord, 1, 0)},
+       [](const owner* o) { return !o || o->city == "city1"; }},
+      {{T(kQtEq, 1, kCity, "city2"), K(kQtAnd), R(kQtHasRecord, 1, 0)},
+       [](const owner* o) { return o && o->city == "city2"; }},
+      {{R(kQtNoRecord, 1, 0)}, [](const owner* o) { return !o; }},
+      {{K(kQtOpenNot), R(kQtNoRecord, 1, 0), K(kQtClose)}, [](const owner* o) { return o != nullptr; }},
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    dmqtableparms p = parms(mt, cases[c].steps);
+    p.autoconnect = 1;
+    tqtable* t = nullptr;
+    ASSERT_EQ(dmBuildqtable(&mt, std::move(p), t), 0);
+    EXPECT_EQ(static_cast<tqqtable*>(t)->order(), (std::vector<short>{1, 0}));  // the owners are optional
+    int16_t end = 0;
+    const pairs got = rows(t, end, irow.get(), orow.get());
+    EXPECT_EQ(end, kTabNoRecord);
+    pairs want;
+    for (const item& it : itemlist) {
+      const owner* o = it.owner ? ownerof(it.owner) : nullptr;
+      // The joined owner when it passes, else the null owner when that does.
+      if (o && cases[c].pass(o)) want.emplace_back(it.seq, it.owner);
+      else if (cases[c].pass(nullptr)) want.emplace_back(it.seq, 0);
+    }
+    EXPECT_FALSE(want.empty());
+    if (c < 2) {
+      // Rows with the owner and rows with the null owner.
+      EXPECT_TRUE(std::any_of(want.begin(), want.end(), [](auto& w) { return w.second != 0; }));
+      EXPECT_TRUE(std::any_of(want.begin(), want.end(), [](auto& w) { return w.second == 0; }));
+    }
+    EXPECT_EQ(sorted(got), sorted(want));
+    dmDisposetable(t);
+  }
+}
+
+// The search's index against the sort's: a small outer file that the
+// search would read through an index the sort index cannot stand for is
+// read through the search's index and sorted, not read whole in sort order.
+TEST_F(SearchedQueryTable, ASmallFileKeepsTheSearchsIndexOverTheSortIndex) {
+  additems(300);
+  maptrans mt(client, orow.get(), irow.get());
+  struct tcase {
+    std::vector<step> steps;
+    bool sorted;  // whether the rows are read and sorted (else read in the order of the name index)
+    std::function<bool(const item&)> pass;
+  };
+  const std::vector<tcase> cases = {
+      // The amount index cannot stand for the name index.
+      {{N(kQtEq, 2, kAmount, 7)}, true, [](const item& it) { return it.amount == 7; }},
+      // A range of names is the name index itself.
+      {{T(kQtGe, 2, kIname, "item3")}, false, [](const item& it) { return it.name >= "item3"; }},
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    dmqtableparms p;
+    p.files = {{irow.get(), 0, ref(2)}};
+    p.search = search(mt, cases[c].steps);
+    p.sort = {dmsortfield{irow.get(), kIname, nullptr, 0, 0}};
+    tqtable* t = nullptr;
+    ASSERT_EQ(dmBuildqtable(&mt, std::move(p), t), 0);
+    EXPECT_EQ(t->issorted(), cases[c].sorted ? 1 : 0);
+    std::vector<int32_t> got;
+    std::vector<std::string> names;
+    for (int16_t r = dmFetch(t, 0, 0, 0); r == 0 && got.size() <= itemlist.size(); r = dmFetch(t, 2, 0, 0)) {
+      got.push_back(irow->getsfval(-1));
+      names.push_back(gettext(irow.get(), kIname));
+    }
+    std::vector<int32_t> want;
+    int64_t passing = 0;
+    for (const item& it : itemlist)
+      if (cases[c].pass(it)) want.push_back(it.seq), ++passing;
+    EXPECT_FALSE(want.empty());
+    std::vector<int32_t> g = got;
+    std::sort(g.begin(), g.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(g, want);
+    // In name order.
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    // The matching records and the ends of their range, not every item.
+    if (cases[c].sorted) {
+      EXPECT_LE(static_cast<tqqtable*>(t)->reads(0), passing + 2);
+    }
+    dmDisposetable(t);
+  }
+}
+
+// Calculated columns of file 121 at the table's location are items of the
+// join: each comes after the files it reads and holds, for every row, the
+// value of its calculation for that row's records; a sort on one orders the
+// rows of the brute-force join by it.
+class CalcQueryTable : public SearchedQueryTable {
+ protected:
+  void SetUp() override {
+    SearchedQueryTable::SetUp();
+    mt = std::make_unique<maptrans>(client, orow.get(), irow.get());
+    // Column 1: the item's amount * 3 + its group; column 2: the owner's city.
+    place.begin(mt.get(), 2, 1, kCity);
+  }
+  void TearDown() override {
+    place.end();
+    mt.reset();
+    SearchedQueryTable::TearDown();
+  }
+  fldfnxn at(int32_t fn) const {
+    fldfnxn r;
+    r.set(place.loc, fn, 0);
+    return r;
+  }
+
+  calcplace place;
+  std::unique_ptr<maptrans> mt;
+};
+
+TEST_F(CalcQueryTable, ColumnsFollowTheFilesTheyReadAndSortTheRows) {
+  addowners(9);
+  additems(120);
+  calcstruct bytotal;
+  place.bytotal(bytotal);
   pairs want;
   for (const item& it : itemlist)
-    want.emplace_back(it.seq, it.owner && cityof(it.owner) == "city1" ? it.owner : 0);
-  EXPECT_TRUE(std::any_of(want.begin(), want.end(), [](auto& w) { return w.second != 0; }));
-  EXPECT_TRUE(std::any_of(want.begin(), want.end(), [](auto& w) { return w.second == 0; }));
-  EXPECT_EQ(sorted(got), sorted(want));
-  dmDisposetable(t);
+    if (it.owner) want.emplace_back(it.seq, it.owner);
+  for (const bool withsort : {false, true}) {
+    SCOPED_TRACE(withsort);
+    dmqtableparms p;
+    p.files = {{orow.get(), 0, at(1)}, {irow.get(), 0, at(2)}};
+    p.calccolumns = 1;
+    p.loc = place.loc;
+    if (withsort) p.sort = {dmsortfield{nullptr, 0, &bytotal, 0, 0}};
+    tqtable* t = nullptr;
+    ASSERT_EQ(dmBuildqtable(mt.get(), std::move(p), t), 0);
+    // Sources: owners 0, items 1, total 2, city 3.
+    const std::vector<short> order = static_cast<tqqtable*>(t)->order();
+    ASSERT_EQ(order.size(), 4u);
+    auto pos = [&](short s) { return std::find(order.begin(), order.end(), s) - order.begin(); };
+    EXPECT_GT(pos(2), pos(1));
+    EXPECT_GT(pos(3), pos(0));
+    EXPECT_EQ(t->issorted(), withsort ? 1 : 0);
+    pairs got;
+    std::vector<int32_t> totals;
+    for (int16_t r = dmFetch(t, 0, 0, 0); r == 0 && got.size() <= itemlist.size(); r = dmFetch(t, 2, 0, 0)) {
+      const item& it = itemof(irow->getsfval(-1));
+      got.emplace_back(it.seq, orow->getsfval(-1));
+      EXPECT_EQ(place.column(1).getlong(), calcplace::total(it));
+      str255 city;
+      place.column(2).getchar(city, 0);
+      EXPECT_EQ(std::string(city.view()), ownerof(it.owner) ? ownerof(it.owner)->city : std::string("?"));
+      totals.push_back(calcplace::total(it));
+    }
+    EXPECT_EQ(sorted(got), sorted(want));
+    if (withsort) {
+      EXPECT_TRUE(std::is_sorted(totals.begin(), totals.end()));
+    }
+    dmDisposetable(t);
+  }
 }
 
 // A condition on a file outside the table reads that file's current record

@@ -12,16 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/dmvars.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dbase.h"
 #include "data/dfengine.h"
 #include "data/dmanager.h"
 #include "data/tqslot.h"
+#include "data/vartables.h"
+#include "engine/calc/tokens.h"
 
 namespace tabtest {
 
@@ -91,6 +97,68 @@ inline std::string gettext(crbtype* row, short field) {
   if (!v.isnull()) v.getchar(s, 0);
   return std::string(s.view());
 }
+
+// The token of a field reference, for calculations built by hand.
+inline std::string tokenof(const locptype& loc, int32_t fn, short xn) {
+  fldfnxn ref;
+  ref.set(loc, fn, xn);
+  uchar buf[16];
+  int32_t n = 0;
+  EXPECT_TRUE(ref.gettoken(sizeof buf, buf, n));
+  return std::string(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
+}
+
+// Makes field n of the calculated-columns file (121) at loc a column with a
+// calculation (tokens of calculation kind 1).
+inline void calccolumn(const locptype& loc, short n, const char* name, const finfotype& info,
+                       const std::string& calc) {
+  rdeftype* def = vtGetffmt(loc, 121, 1);
+  ASSERT_NE(def, nullptr);
+  addfield(*def, n, name, info);
+  def->setsrchcalc(n, reinterpret_cast<const uchar*>(calc.data()), static_cast<int32_t>(calc.size()), 1);
+  vtFfmtchanged(loc, 121);
+}
+
+// The calculated columns the table tests define, at a class location of a
+// library of their own: column 1 the items' amount * 3 + grp, column 2 a
+// field of the owners. A transaction that serves the two files by number is
+// the thread's current one from begin to end.
+struct calcplace {
+  void begin(tqtrans* t, int32_t itemsfile, int32_t ownersfile, short ownerfield) {
+    loc.app = &lib;
+    loc.cls = 4 + locptype::kClassBase;
+    trans = t;
+    saved = threadDMvars::current().currtrans;
+    threadDMvars::current().currtrans = t;
+    calccolumn(loc, 1, "total", ftype(kInteger),
+               tokenof(loc, itemsfile, kAmount) + char(kOpMul) + "3" + char(kOpAdd) + tokenof(loc, itemsfile, kGrp));
+    calccolumn(loc, 2, "owner", ftype(kCharacter, 20), tokenof(loc, ownersfile, ownerfield));
+  }
+  void end() {
+    threadDMvars::current().currtrans = saved;
+    vtReset();
+  }
+  // The value a column holds now.
+  fldval column(short n) {
+    fldfnxn ref;
+    ref.set(loc, 121, n);
+    fldval v;
+    EXPECT_EQ(trans->getfval(ref, 127, 255, v), 0);
+    return v;
+  }
+  static int32_t total(const item& it) { return it.amount * 3 + it.grp; }
+  // A sort calculation on column 1.
+  void bytotal(calcstruct& c) const {
+    const std::string tokens = tokenof(loc, 121, 1);
+    c.set(loc, kTokCalc, reinterpret_cast<const uchar*>(tokens.data()), static_cast<int32_t>(tokens.size()), kInteger,
+          0, 0);
+  }
+
+  tqappfile lib;
+  locptype loc;
+  tqtrans* trans = nullptr;
+  tqtrans* saved = nullptr;
+};
 
 // The data file with its two slots and a record buffer on each.
 class tabfile : public ::testing::Test {

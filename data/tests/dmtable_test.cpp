@@ -602,64 +602,35 @@ class rowstrans : public tqtrans {
   crbtype* mOwners;
 };
 
-std::string tokenof(const locptype& loc, int32_t fn, short xn) {
-  fldfnxn ref;
-  ref.set(loc, fn, xn);
-  uchar buf[16];
-  int32_t n = 0;
-  EXPECT_TRUE(ref.gettoken(sizeof buf, buf, n));
-  return std::string(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
-}
-
 class CalculatedColumns : public SortedTable {
  protected:
   void SetUp() override {
     SortedTable::SetUp();
-    loc.app = &lib;
-    loc.cls = 4 + locptype::kClassBase;
     calctr = std::make_unique<rowstrans>(tr->client(), irow.get(), orow.get());
-    saved = threadDMvars::current().currtrans;
-    threadDMvars::current().currtrans = calctr.get();
     // Column 1: amount * 3 + grp; column 2: the owner's name.
-    const std::string total = tokenof(loc, 1, kAmount) + char(kOpMul) + "3" + char(kOpAdd) + tokenof(loc, 1, kGrp);
-    column(1, "total", ftype(kInteger), total);
-    column(2, "ownername", ftype(kCharacter, 20), tokenof(loc, 2, kOname));
+    place.begin(calctr.get(), 1, 2, kOname);
   }
   void TearDown() override {
-    threadDMvars::current().currtrans = saved;
+    place.end();
     calctr.reset();
-    vtReset();
     SortedTable::TearDown();
   }
   void column(short n, const char* name, const finfotype& info, const std::string& calc) {
-    rdeftype* def = vtGetffmt(loc, 121, 1);
-    ASSERT_NE(def, nullptr);
-    addfield(*def, n, name, info);
-    def->setsrchcalc(n, reinterpret_cast<const uchar*>(calc.data()), static_cast<int32_t>(calc.size()), kTokCalc);
-    vtFfmtchanged(loc, 121);
+    calccolumn(loc, n, name, info, calc);
   }
-  fldval columnvalue(short n) {
-    fldfnxn ref;
-    ref.set(loc, 121, n);
-    fldval v;
-    EXPECT_EQ(calctr->getfval(ref, 127, 255, v), 0);
-    return v;
-  }
-  static int32_t total(const item& it) { return it.amount * 3 + it.grp; }
+  fldval columnvalue(short n) { return place.column(n); }
+  static int32_t total(const item& it) { return calcplace::total(it); }
 
-  tqappfile lib;
-  locptype loc;
+  calcplace place;
+  locptype& loc = place.loc;
   std::unique_ptr<rowstrans> calctr;
-  tqtrans* saved = nullptr;
 };
 
 TEST_F(CalculatedColumns, FollowEachRecordAndSortLikeAStableSortOfTheirValues) {
   addowners(7);
   additems(300);
   calcstruct bytotal;
-  const std::string tokens = tokenof(loc, 121, 1);
-  bytotal.set(loc, kTokCalc, reinterpret_cast<const uchar*>(tokens.data()), static_cast<int32_t>(tokens.size()),
-              kInteger, 0, 0);
+  place.bytotal(bytotal);
   struct sortcase {
     const char* what;
     std::vector<dmsortfield> sort;

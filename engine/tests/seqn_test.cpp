@@ -23,8 +23,10 @@
 #include "core/iface/instance.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
+#include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "data/vartables.h"
 #include "engine/calc/names.h"
@@ -640,6 +642,52 @@ TEST_F(Seqn, ParametersFromATokenisedList) {
   EXPECT_EQ(second.setparameters(&caller.loc, 2, list.data(), len), 0);
   EXPECT_EQ(longof(getvar(second.loc, kFnLocalVar, 1)), 11);
   EXPECT_EQ(longof(getvar(second.loc, kFnLocalVar, 2)), 2);
+  list.alloc(0);
+}
+
+// What a list cannot give: a calculation for a field-reference variable
+// leaves it empty and answers 8176 (the other parameters are still
+// assigned); a parameter without an item goes back to its initial value; a
+// first item past the list counts 0.
+TEST_F(Seqn, ParametersAListCannotGive) {
+  // The caller's location evaluates the items; it needs no variables.
+  tqcSeqn caller;
+  caller.setseqnrec(new seqnrec, 1);
+  handle list;
+  for (const char* item : {"1+2", "7"})
+    ASSERT_EQ(addparmlistitemtok(caller.loc, kItemCalc, kCsetNative, reinterpret_cast<const uchar*>(item),
+                                 static_cast<int32_t>(std::strlen(item)), list),
+              0);
+  const int32_t len = list.used();
+
+  tqcSeqn run;
+  run.setseqnrec(record(block({0})), 1);
+  rdeftype* def = locals({{"ref", kFieldreference, 1}, {"b", kInteger, 2}, {"c", kInteger, 3}, {"n", kInteger, 255}});
+  def->setinitval(3, reinterpret_cast<const uchar*>("5"), 1, kTokCalc);
+  run.rec->locvars = def;
+  ASSERT_NE(dmcLoadlocals(run.loc), nullptr);
+  fldfnxn c;
+  c.set(run.loc, kFnLocalVar, 3);
+  fldval v;
+  v.setlong(42);
+  ASSERT_EQ(dmcPutfval(c, v), 0);
+  EXPECT_EQ(run.setparameters(&caller.loc, 1, list.data(), len), kErrNotFieldReference);
+  fldfnxn ref, target;
+  ref.set(run.loc, kFnLocalVar, 1);
+  vtGetchain(ref, target, 0);
+  EXPECT_TRUE(target.isempty1());
+  EXPECT_EQ(longof(getvar(run.loc, kFnLocalVar, 2)), 7);
+  EXPECT_EQ(longof(getvar(run.loc, kFnLocalVar, 3)), 5);
+  EXPECT_EQ(longof(getvar(run.loc, kFnLocalVar, 4)), 2);
+  str255 text;
+  rstr(kErrNotFieldReference, text);
+  EXPECT_FALSE(text.view().empty());
+
+  tqcSeqn past;
+  past.setseqnrec(record(block({0})), 1);
+  past.rec->locvars = locals({{"n", kInteger, 255}});
+  EXPECT_EQ(past.setparameters(&caller.loc, 4, list.data(), len), 0);
+  EXPECT_EQ(longof(getvar(past.loc, kFnLocalVar, 1)), 0);
   list.alloc(0);
 }
 

@@ -419,9 +419,12 @@ TEST_P(Joins, TheFlatTableFunctions) {
   std::sort(cities.begin(), cities.end());
   EXPECT_EQ(cities, (std::vector<std::string>{"c0", "c1"}));
   dmcDisposetable(table);
-  // Calculated columns are not read by this layer.
-  EXPECT_EQ(dmcBuildqtable(nullptr, files, none, nullptr, 1, 0, 0, 0, table, 0, 0, 0, nullptr), 1230);
-  EXPECT_EQ(table, 0);
+  // Calculated columns asked for where the location defines none: the
+  // table is the join alone.
+  ASSERT_EQ(dmcBuildqtable(nullptr, files, none, nullptr, 1, 0, 0, 0, table, 0, 0, 0, nullptr), 0);
+  EXPECT_NE(table, 0);
+  EXPECT_EQ(dmcFetch(table, 0, 0, 0), 0);
+  dmcDisposetable(table);
 
   // Joins allowed, no join record: a sorted table of the main file.
   fldfnxn mainref = gm->mainfile;
