@@ -116,8 +116,7 @@ crbtype* superinst::todisk(uchar withClass) {
     fldval v;
     handle packed;
     if (withClass && classlib().packclass(mRef, packed) == 0 && !packed.isnull()) {
-      v.setbinary(fftRowBuffer, packed.data(), packed.used(), 0);
-      packed.alloc(0);
+      v.setbinary(fftRowBuffer, packed, 1, 0);  // the value takes the block
       v.getcrbptr(0);  // held as a row, so that it is stored as one
     } else {
       str255 name;

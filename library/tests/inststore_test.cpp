@@ -165,6 +165,34 @@ TEST_F(InstStore, AClassThatTravelsNeedsACurrentLibrary) {
   EXPECT_EQ(threadGMvars::current().errcode, kErrInstNotMade);
 }
 
+TEST_F(InstStore, DamagedStoredBytesMakeNothingOrAnInstanceButNeverCrash) {
+  const std::vector<uchar> bytes = written();
+  ASSERT_GT(bytes.size(), 20u);
+  appinst* whole = readback(bytes);
+  ASSERT_NE(whole, nullptr);
+  whole->forceclose(0);
+  // Every shortened form, and every form with one byte changed.
+  int made = 0;
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    std::vector<uchar> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    appinst* back = readback(cut);
+    if (back != nullptr) back->forceclose(0);
+  }
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    std::vector<uchar> bent = bytes;
+    bent[i] ^= 0x5A;
+    appinst* back = readback(bent);
+    if (back != nullptr) {
+      ++made;
+      EXPECT_TRUE(appinst::isvalid(back, 0, 1, 0));
+      back->forceclose(0);
+    }
+  }
+  // A change inside a variable's value still reads back.
+  EXPECT_GT(made, 0);
+  EXPECT_EQ(appinst::count(), 0);
+}
+
 TEST(InstTempTable, TheTemporaryTableClassNameEndsWithItsMarker) {
   struct row {
     const char* name;
