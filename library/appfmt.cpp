@@ -285,6 +285,8 @@ appfmt::appfmt(crbtype* row, uchar owns, tqappfile* app, short* error) : mApp(ap
   if (error) *error = row ? 0 : 1;
 }
 
+appfmt::appfmt(const fmtref& ref, crbtype* row) : mRef(ref), mApp(ref.app), mRow(row) {}
+
 appfmt::appfmt(handle& h, tqappfile* app, fmtty ty, short* error) : mApp(app) {
   short err;
   if (h.size() > 0 && h.used() > 0) {

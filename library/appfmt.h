@@ -142,6 +142,9 @@ class appfmt {
   // Wraps a given row for a library (owned when owns is set); error 1 when
   // the row is null.
   appfmt(crbtype* row, uchar owns, tqappfile* app, short* error);
+  // Wraps the row of a class (not owned), keeping the class reference, so
+  // that what is made from it (makenew) knows its class.
+  appfmt(const fmtref& ref, crbtype* row);
   // A stand-alone row owned by the object: a handle holding bytes becomes
   // a row (fmtcrb); an empty handle gets a new row of type ty and receives
   // that row's stored bytes.

@@ -51,16 +51,6 @@ constexpr short kOtherAttribs[] = {160, 122, 0};
 bool sameref(const fmtref& a, const fmtref& b) { return a.app == b.app && a.cls == b.cls; }
 bool isempty(const fmtref& r) { return r.app == nullptr; }
 
-// An object of the class record that stands for a class reference and its
-// row, from which makenew builds the object of the class's type.
-class refrecord : public appfmt {
- public:
-  refrecord(const fmtref& ref, crbtype* row) {
-    mRef = ref;
-    mApp = ref.app;
-    mRow = row;
-  }
-};
 
 int32_t readlong(lsttype* l, int32_t line, short col) {
   fldval v;
@@ -171,10 +161,10 @@ classholder::classholder(const fmtref& ref) : mRef(ref) {
   // opened; reading a class up a chain must not write to the library, and
   // a code class has nothing else of its own here.
   if (mRow->getlong(kFmtColType) == kFmtCode) {
-    mFmt = std::make_unique<refrecord>(ref, mRow.get());
+    mFmt = std::make_unique<appfmt>(ref, mRow.get());
     return;
   }
-  refrecord base(ref, mRow.get());
+  appfmt base(ref, mRow.get());
   short err = 0;
   mFmt.reset(appfmt::makenew(base.getfmtty(), base, &err));
   if (err) mFmt.reset();

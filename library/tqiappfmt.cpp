@@ -253,8 +253,8 @@ bool tqiAppfmt::defaultchain(short a, short b, short c, valpasstype& vp, fldval&
     if (lib->load(mRef.cls, row, 0) == 0 && row) {
       bool answered = false;
       short err = 0;
-      appfmt plain(row.get(), 0, mRef.app, &err);
-      std::unique_ptr<appfmt> fmt(err ? nullptr : appfmt::makenew(mType, plain, &err));
+      appfmt plain(mRef, row.get());
+      std::unique_ptr<appfmt> fmt(appfmt::makenew(mType, plain, &err));
       if (fmt) {
         classitemhooks& hooks = classitem();
         if (!hooks.inloadinherited() && b == 9 && c == 0 && hooks.isinherited(mRef, a)) {

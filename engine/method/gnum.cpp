@@ -198,7 +198,7 @@ int16_t tqcGnum::run() {
       return 0;
     }
     case kGnumCloseInstance: {
-      auto* inst = reinterpret_cast<superinst*>(parm2);
+      auto* inst = reinterpret_cast<appinst*>(parm2);
       if (superinst::isvalid(inst, parm3)) inst->close(1, 0, 1);
       return 0;
     }

@@ -289,7 +289,10 @@ TEST_F(GnumFixture, TestEdwcLeavesTheStackAsItWas) {
 TEST_F(GnumFixture, CloseInstanceOfIdentity) {
   class closable : public appinst {
    public:
-    void close(uchar a, uchar b, uchar c) override { closes.push_back(a * 100 + b * 10 + c); }
+    bool close(uchar a, uchar b, uchar c) override {
+      closes.push_back(a * 100 + b * 10 + c);
+      return true;
+    }
     std::vector<int> closes;
   };
   closable inst;

@@ -104,9 +104,9 @@ TEST_F(PostEvents, EachCommandQueuesItsEventsBehindABlock) {
   };
   const testcase cases[] = {
       {"queue close event", {"31:-:0:9"}},
-      {"queue space key", {"21:-:32:0"}},
-      {"queue tab key", {"21:-:29:0"}},
-      {"queue escape key (" + shift + ")", {"21:-:27S:0", "block"}},
+      {"queue escape key", {"21:-:32:0"}},
+      {"queue enter key", {"21:-:29:0"}},
+      {"queue tab key (" + shift + ")", {"21:-:27S:0", "block"}},
       {"queue set field {f1}", {"109:f1:0:3", "108:f1:0:0", "block"}},
       // A field that hands its tab handling on is replaced by the other.
       {"queue path set field {tabber}", {"109:f2:0:3", "108:f2:0:0", "block"}},

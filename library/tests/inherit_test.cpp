@@ -53,10 +53,10 @@ class Inherit : public inhfx {
  protected:
   void SetUp() override {
     inhfx::SetUp();
-    setinheritservice(&store);
+    previous = setinheritservice(&store);
   }
   void TearDown() override {
-    setinheritservice(nullptr);
+    setinheritservice(previous);
     inhfx::TearDown();
   }
   int32_t value(int32_t cls, short attribute) {
@@ -64,6 +64,7 @@ class Inherit : public inhfx {
     return it == store.values.end() ? -1 : it->second;
   }
   valuestore store;
+  inheritservice* previous = nullptr;
 };
 
 std::vector<short> listof(const short* a) {

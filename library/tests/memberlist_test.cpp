@@ -57,10 +57,10 @@ class Members : public inhfx {
  protected:
   void SetUp() override {
     inhfx::SetUp();
-    setmemberservice(&view);
+    previous = setmemberservice(&view);
   }
   void TearDown() override {
-    setmemberservice(nullptr);
+    setmemberservice(previous);
     inhfx::TearDown();
   }
 
@@ -112,6 +112,7 @@ class Members : public inhfx {
   }
 
   reportview view;
+  memberservice* previous = nullptr;
 };
 
 using names_t = std::vector<std::string>;

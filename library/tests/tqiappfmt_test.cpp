@@ -58,11 +58,14 @@ class ClassItem : public libfx {
  protected:
   void SetUp() override {
     libfx::SetUp();
+    // Each test starts from the built-in hooks and puts back what the
+    // program had installed.
+    previous = setclassitemhooks(nullptr);
     lib = make("items.lbs");
     ASSERT_TRUE(lib->isopen());
   }
   void TearDown() override {
-    setclassitemhooks(nullptr);
+    setclassitemhooks(previous);
     kept.clear();
     for (tqitemref* i : items) delete i;
     items.clear();
@@ -128,6 +131,7 @@ class ClassItem : public libfx {
   int32_t flags(int32_t cls) { return classdir(lib.get()).getflag(cls); }
 
   std::unique_ptr<tqappfileStd> lib;
+  classitemhooks* previous = nullptr;
   std::vector<tqitemref*> items;
   std::list<fldval> kept;
 };
@@ -656,6 +660,41 @@ TEST_F(ClassItem, TablesAndTokens) {
   tqitemref::untokextfiles = 0;
   EXPECT_EQ(kind, ntyName);
   EXPECT_EQ(std::string(data.begin(), data.end()), "Fil");
+}
+
+}  // namespace
+}  // namespace libtest
+
+namespace libtest {
+namespace {
+
+// With the program's own class inheritance behind the item: a superclass is
+// taken and dropped, the inherited state of an attribute switches through
+// operation 31, and an inherited attribute refuses assignment.
+TEST_F(ClassItem, InheritanceOfTheProgramAnswersTheItem) {
+  setclassitemhooks(previous);
+  const int32_t base = addclass("Base", kFmtWindow);
+  const int32_t derived = addclass("Derived", kFmtWindow);
+  addclass("Tasky", kFmtTask);
+  tqiAppfmt* d = item(derived, kFmtWindow);
+  ASSERT_EQ(ask(d, 161, 9, 0, {text("Base")}).getlong(), 1);
+  EXPECT_EQ(lib->getsuperclass(derived), base);
+  EXPECT_EQ(str(ask(d, 161, 0, 0)), "Base");
+
+  // The design task (160) is inheritable for windows: not inherited yet.
+  EXPECT_EQ(ask(d, 160, 31, 0).getlong(), 0);
+  EXPECT_EQ(ask(d, 160, 31, 11).getlong(), 1);
+  EXPECT_EQ(ask(d, 160, 9, 0, {text("Tasky")}).getlong(), 1);
+  ASSERT_EQ(ask(d, 160, 31, 9, {num(1)}).getlong(), 1);
+  EXPECT_EQ(ask(d, 160, 31, 0).getlong(), 1);
+  // Switching it on loaded the superclass's value through the class items.
+  EXPECT_EQ(str(ask(d, 160, 0, 0)), "");
+  EXPECT_EQ(ask(d, 160, 9, 0, {text("")}).getlong(), 0);
+  ASSERT_EQ(ask(d, 160, 31, 9, {num(0)}).getlong(), 1);
+  EXPECT_EQ(ask(d, 160, 31, 0).getlong(), 0);
+
+  EXPECT_EQ(ask(d, 161, 9, 0, {text("")}).getlong(), 1);
+  EXPECT_EQ(lib->getsuperclass(derived), 0);
 }
 
 }  // namespace
