@@ -154,6 +154,11 @@ bool tqindex::readindex(tqtrans* trans) {
   mSplit = static_cast<short>(xwordat(hdr + kHdrSplit));
   mKeydef.setnatorder(db->ordering());
   mKeydef.setupfromxindp(def, deflen);
+  // A key buffer holds at most crbind::kKeyMax bytes, and every row buffer
+  // builds and reads its keys by the definition read last: a definition
+  // read anew (another user's change, a damaged header) whose keys no
+  // longer fit takes the index's key buffers from the rows.
+  if (mSlot && (mKeylen > crbind::kKeyMax || mKeydef.getkeylen() > crbind::kKeyMax)) mSlot->dropkeys(this);
   mHdrchanged = 0;
   mDefchanged = 0;
   mPendblk = 0;

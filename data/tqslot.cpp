@@ -149,8 +149,13 @@ bool tqslot::delindex(tqindex* index) {
   index->next() = nullptr;
   index->prev() = nullptr;
   // No row buffer keeps a key buffer of an index that is gone.
+  dropkeys(index);
+  delete index;
+  return true;
+}
+
+void tqslot::dropkeys(const tqindex* index) {
   for (crbtype* row = mCrbs; row; row = row->slotnext()) {
-    crbind** link = nullptr;
     crbind* head = row->indexes();
     crbind* prev = nullptr;
     for (crbind* ib = head; ib;) {
@@ -166,11 +171,8 @@ bool tqslot::delindex(tqindex* index) {
       }
       ib = next;
     }
-    (void)link;
     row->setindexes(head);
   }
-  delete index;
-  return true;
 }
 
 void tqslot::loadkeys(crbtype* row) {
