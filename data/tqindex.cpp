@@ -130,6 +130,9 @@ bool tqindex::readindex(tqtrans* trans) {
     trans->seterr(kErrBroken, 1);
     return false;
   }
+  // The directory row reads values stored apart through this transaction,
+  // not one it kept from an operation that is over.
+  if (trans) db->hicrb->settrans(trans);
   const int16_t r = db->hislot->simpleread(trans, db->hicrb, mDirrec);
   if (r != 0) {
     trans->seterr(r, 1);
