@@ -158,9 +158,18 @@ bool setup() {
   return !gBlocks.empty();
 }
 
+// A journal that a failed commit left beside a file (the data manager
+// keeps it at the file's path with "-journal" added) would be played back
+// over the next input's file at its open: it goes before every open.
+void dropjournal(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path + "-journal", ec);
+}
+
 // The kept copy, opened from the sound image when it is not open.
 tqdbase* kept() {
   if (gKept) return gKept;
+  dropjournal(gKeptPath);
   if (!gKeptFile.write(gKeptPath, gImage.data(), gImage.size())) return nullptr;
   tqdbase* db = nullptr;
   if (gman->adddbase(gClient, db, nameof(gKeptPath), filevref_struct{}, 1, 0, 0, nullptr) || !db) return nullptr;
@@ -280,6 +289,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!db) {
     image.assign(gImage);
     patch(image, data, size);
+    dropjournal(gPath);
     if (!gFile.write(gPath, image.data(), image.size())) return 0;
     if (gman->adddbase(gClient, db, filename(), filevref_struct{}, 0, 0, 0, nullptr) || !db) return 0;
     ask(db, q, change);
