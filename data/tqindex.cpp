@@ -130,6 +130,9 @@ bool tqindex::readindex(tqtrans* trans) {
     trans->seterr(kErrBroken, 1);
     return false;
   }
+  // The directory row reads values stored apart through this transaction,
+  // not one it kept from an operation that is over.
+  if (trans) db->hicrb->settrans(trans);
   const int16_t r = db->hislot->simpleread(trans, db->hicrb, mDirrec);
   if (r != 0) {
     trans->seterr(r, 1);
@@ -154,6 +157,11 @@ bool tqindex::readindex(tqtrans* trans) {
   mSplit = static_cast<short>(xwordat(hdr + kHdrSplit));
   mKeydef.setnatorder(db->ordering());
   mKeydef.setupfromxindp(def, deflen);
+  // A key buffer holds at most crbind::kKeyMax bytes, and every row buffer
+  // builds and reads its keys by the definition read last: a definition
+  // read anew (another user's change, a damaged header) whose keys no
+  // longer fit takes the index's key buffers from the rows.
+  if (mSlot && (mKeylen > crbind::kKeyMax || mKeydef.getkeylen() > crbind::kKeyMax)) mSlot->dropkeys(this);
   mHdrchanged = 0;
   mDefchanged = 0;
   mPendblk = 0;

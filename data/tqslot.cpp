@@ -149,8 +149,13 @@ bool tqslot::delindex(tqindex* index) {
   index->next() = nullptr;
   index->prev() = nullptr;
   // No row buffer keeps a key buffer of an index that is gone.
+  dropkeys(index);
+  delete index;
+  return true;
+}
+
+void tqslot::dropkeys(const tqindex* index) {
   for (crbtype* row = mCrbs; row; row = row->slotnext()) {
-    crbind** link = nullptr;
     crbind* head = row->indexes();
     crbind* prev = nullptr;
     for (crbind* ib = head; ib;) {
@@ -166,11 +171,8 @@ bool tqslot::delindex(tqindex* index) {
       }
       ib = next;
     }
-    (void)link;
     row->setindexes(head);
   }
-  delete index;
-  return true;
 }
 
 void tqslot::loadkeys(crbtype* row) {
@@ -229,6 +231,7 @@ bool tqslot::readindexes(tqtrans* tr, uchar wait) {
   if (!mDb || !mDb->hislot || !mDb->hicrb) return true;
   tqslot* hi = mDb->hislot;
   crbtype* row = mDb->hicrb;
+  if (tr) row->settrans(tr);  // as in readslot
   crbind* byslot = nullptr;
   for (crbind* ib = row->indexes(); ib; ib = ib->next)
     if (ib->index && ib->index->number() == kIndexIdxSlot) byslot = ib;
@@ -277,6 +280,9 @@ bool tqslot::readslot(tqtrans* tr, uchar force, uchar wait) {
   mGeneration = mDb->generation();
   if (mChanged) return true;
   crbtype* hs = mDb->hscrb;
+  // The directory row reads the values stored apart from its record through
+  // the transaction it is read in: the one it kept may be gone.
+  if (tr) hs->settrans(tr);
   const int16_t err = mDb->hsslot->simpleread(tr, hs, mRecord);
   if (err) {
     mGeneration = 0;

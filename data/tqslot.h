@@ -171,6 +171,8 @@ class tqslot final : public crbslot {
   bool addindex(tqtrans* tr, tqindex*& index, int32_t number, filptr record);
   // Takes an index object out of the list and deletes it; true.
   bool delindex(tqindex* index);
+  // Takes every row buffer's key buffer of an index away.
+  void dropkeys(const tqindex* index);
   // Brings the index objects in step with the index directory and every
   // row buffer's key buffers in step with the indexes.
   bool readindexes(tqtrans* tr, uchar wait);

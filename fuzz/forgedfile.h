@@ -105,6 +105,15 @@ class imagefile {
     return true;
   }
 
+  // The whole file last written, as it is now on disk: false when it
+  // cannot be read.
+  bool readall(std::string& out) {
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return false;
+    out.resize(static_cast<size_t>(st.st_size));
+    return getat(0, out.data(), out.size()) == out.size();
+  }
+
   // Reads n bytes at offset at of the file: the count read.
   size_t getat(size_t at, void* bytes, size_t n) {
     if (fd_ < 0) return 0;

@@ -25,9 +25,15 @@
 // An open for every input costs more than most questions, and every
 // question for every input more than the open: each input does only the
 // work its first byte names, and every reader is reached by some first
-// byte. An input that writes to the kept file (a change, a
-// damage mark) has it closed afterwards and opened again from the sound
-// image for the next input, so that no input starts from what another left.
+// byte. The kept file stays open also after an input that wrote to it (a
+// change, a damage mark): the next input rewrites the whole file from the
+// sound image with a write count above every count seen, so the data lock
+// throws away all it holds of the file and the directories read it anew,
+// as after any other user's write. Only a file left with a journal to play
+// back, or without its directories, is closed and opened again. The
+// answers of each input are folded into gAnswers, and the replay tests ask
+// that they never depend on the inputs run before it: that is what shows
+// that no input starts from what another left.
 
 #include <unistd.h>
 
@@ -95,6 +101,17 @@ std::string gKeptPath;
 std::string gKeptImage;
 tqdbase* gKept = nullptr;
 fuzzfile::imagefile gKeptFile;
+uint32_t gKeptCount = 0;  // the write count last written into the kept file
+
+// The answers of the input at hand, folded (FNV-1a).
+uint64_t gAnswers = 0;
+void fold(uint64_t v) {
+  for (int i = 0; i < 8; ++i, v >>= 8) gAnswers = (gAnswers ^ (v & 0xFF)) * 0x100000001B3ull;
+}
+void fold(const strxxx& s) {
+  fold(s.len());
+  for (uchar i = 0; i < s.len(); ++i) fold(s.chars()[i]);
+}
 
 std::string readfile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -141,14 +158,24 @@ bool setup() {
   return !gBlocks.empty();
 }
 
+// A journal that a failed commit left beside a file (the data manager
+// keeps it at the file's path with "-journal" added) would be played back
+// over the next input's file at its open: it goes before every open.
+void dropjournal(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path + "-journal", ec);
+}
+
 // The kept copy, opened from the sound image when it is not open.
 tqdbase* kept() {
   if (gKept) return gKept;
+  dropjournal(gKeptPath);
   if (!gKeptFile.write(gKeptPath, gImage.data(), gImage.size())) return nullptr;
   tqdbase* db = nullptr;
   if (gman->adddbase(gClient, db, nameof(gKeptPath), filevref_struct{}, 1, 0, 0, nullptr) || !db) return nullptr;
-  gKeptImage = readfile(gKeptPath);
-  if (gKeptImage.size() < 512) {
+  // The file as the open left it (logged on), read through the kept
+  // descriptor.
+  if (!gKeptFile.readall(gKeptImage) || gKeptImage.size() < 512) {
     gman->deldbase(db, 0);
     return nullptr;
   }
@@ -199,21 +226,27 @@ void ask(tqdbase* db, uint8_t q, uint8_t change) {
     int steps = 0;
     while (db->nextslot(&tr, n) && ++steps < 100) {
       str255 name;
+      fold(static_cast<uint32_t>(n));
       if (q == kInfo || q == kAskAll) {
         int32_t fields, records, average, maximum, blocks;
         uchar system, unique;
         db->getslotinfo(&tr, n, name, fields, records, average, maximum, blocks, system, unique);
+        for (int32_t v : {fields, records, average, maximum, blocks, int32_t{system}, int32_t{unique}})
+          fold(static_cast<uint32_t>(v));
       } else {
         db->getslotname(&tr, n, name);
       }
-      if (q == kByName || q == kAskAll) db->getslot(&tr, name, 1, 1);
+      fold(name);
+      if (q == kByName || q == kAskAll) fold(db->getslot(&tr, name, 1, 1) != nullptr);
       if (q == kFind || q == kAskAll) {
         int32_t number = 0;
-        db->findslot(&tr, name, number);
+        fold(db->findslot(&tr, name, number));
+        fold(static_cast<uint32_t>(number));
       }
       if (q == kDefinition || q == kAskAll) {
         rdeftype* def = nullptr;
         db->getslotffmt(&tr, n, def);
+        fold(def != nullptr);
         delete def;
       }
     }
@@ -222,19 +255,23 @@ void ask(tqdbase* db, uint8_t q, uint8_t change) {
     for (int32_t index : {0x4001, 0x4002, 0x4003, 0x4004, 16641, 16642, 16643}) {
       str255 text;
       db->getindexname(&tr, index, text);
+      fold(text);
     }
   }
   int32_t list[] = {1, 513};
   if (q == kCanDelete || q == kAskAll) {
     int32_t blocked = 0, blocking = 0;
-    db->candeleteslots(&tr, list, blocked, blocking);
+    fold(static_cast<uint16_t>(db->candeleteslots(&tr, list, blocked, blocking)));
+    fold(static_cast<uint32_t>(blocked));
+    fold(static_cast<uint32_t>(blocking));
   }
-  if (change == kRename) db->setslotname(&tr, 514, str255("renamed", kCsetNative));
-  if (change == kDelete) db->deleteslots(&tr, list);
+  if (change == kRename) fold(static_cast<uint16_t>(db->setslotname(&tr, 514, str255("renamed", kCsetNative))));
+  if (change == kDelete) fold(static_cast<uint16_t>(db->deleteslots(&tr, list)));
   if (change == kAdd) {
     str255 again("again", kCsetNative);
-    db->newslot(&tr, again, nullptr, 0, 0);
+    fold(db->newslot(&tr, again, nullptr, 0, 0) != nullptr);
   }
+  fold(static_cast<uint16_t>(tr.geterr()));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -244,6 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t change = first & 3;
   const uint8_t q = (first >> kQuestionShift) & 7;
   std::string& image = gForged;
+  gAnswers = 0xCBF29CE484222325ull;
 
   // Where the file cannot be shared (no byte-range locks), every input
   // opens its file afresh.
@@ -251,6 +289,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!db) {
     image.assign(gImage);
     patch(image, data, size);
+    dropjournal(gPath);
     if (!gFile.write(gPath, image.data(), image.size())) return 0;
     if (gman->adddbase(gClient, db, filename(), filevref_struct{}, 0, 0, 0, nullptr) || !db) return 0;
     ask(db, q, change);
@@ -260,8 +299,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   image.assign(gKeptImage);
   patch(image, data, size);
-  // Another user's write, as the header's count tells it.
-  const uint32_t count = db->writecount() + 1;
+  // Another user's write, as the header's count tells it: a count above
+  // the one this process last read and the one last written, so that the
+  // data lock sees a change also after an input that wrote to the file and
+  // after one that never took the lock.
+  const uint32_t count = (db->writecount() - gKeptCount < 0x80000000u ? db->writecount() : gKeptCount) + 1;
+  gKeptCount = count;
   ctoxlongC(static_cast<int32_t>(count), reinterpret_cast<uchar*>(image.data()) + kHdrWriteCount);
   if (!gKeptFile.write(gKeptPath, image.data(), image.size())) {
     closekept();
@@ -275,9 +318,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (s != db->hsslot && s != db->hislot) db->delslot(s);
     s = next;
   }
-  // A file this process wrote to (or whose count was never read) is opened
+  // A file left with a journal that the next data lock would play back
+  // over the next input's bytes, or without its directories, is opened
   // again from the sound image.
-  if (db->writecount() != count || !db->hsslot || !db->hislot) closekept();
+  if (db->journalhot() || !db->hsslot || !db->hislot) closekept();
   return 0;
 }
 

@@ -64,14 +64,14 @@ inline std::vector<uint8_t> readall(const std::filesystem::path& p) {
 // Seconds a target may take over all its inputs before it counts as hung.
 inline constexpr unsigned kTimeLimit = 120;
 
-// Runs every input of the target in a child process; fails the test with
-// the input the child was running when it crashed, aborted or hung.
-inline void replay(const target& t) {
-  const std::filesystem::path root = fuzzfolder();
-  std::vector<std::filesystem::path> inputs = filesof(root / "corpus" / t.name);
-  ASSERT_FALSE(inputs.empty()) << "no seed corpus in " << (root / "corpus" / t.name);
-  for (auto& p : filesof(root / "regress" / t.name)) inputs.push_back(p);
-
+// Runs body in a child process with a temporary folder of its own (its
+// TMPDIR) and a time limit; body writes lines to the descriptor it is given
+// and ends the child itself or returns (exit status 0). The lines the child
+// wrote go to lines; the result is the child's wait status, or -1 when no
+// child could be started.
+template <class Body>
+int inchild(Body body, std::vector<std::string>& lines) {
+  lines.clear();
   // The data file targets write and flush their file for every input: a
   // memory file system, where there is one, keeps that from the disk.
   std::error_code shm;
@@ -80,26 +80,17 @@ inline void replay(const target& t) {
           ? std::filesystem::path("/dev/shm")
           : std::filesystem::temp_directory_path();
   std::string scratch = (base / "zemra-replay-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(scratch.data()), nullptr);
+  if (!::mkdtemp(scratch.data())) return -1;
   int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
+  if (::pipe(fds) != 0) return -1;
   std::fflush(nullptr);
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
+  if (child < 0) return -1;
   if (child == 0) {
     ::close(fds[0]);
     ::setenv("TMPDIR", scratch.c_str(), 1);
     ::alarm(kTimeLimit);
-    for (const auto& p : inputs) {
-      // The name goes out before the input runs: it is the last one the
-      // parent reads when the input kills the child.
-      const std::string line = p.string() + "\n";
-      if (::write(fds[1], line.data(), line.size()) < 0) ::_exit(3);
-      const std::vector<uint8_t> bytes = readall(p);
-      t.run(bytes.data(), bytes.size());
-    }
-    const char done[] = "done\n";
-    if (::write(fds[1], done, sizeof done - 1) < 0) ::_exit(3);
+    body(fds[1]);
     // Nothing of the test program's own is torn down in the child.
     ::_exit(0);
   }
@@ -119,10 +110,45 @@ inline void replay(const target& t) {
   }
   std::error_code ec;
   std::filesystem::remove_all(scratch, ec);
-
-  std::vector<std::string> lines;
   for (size_t at = 0, nl; (nl = heard.find('\n', at)) != std::string::npos; at = nl + 1)
     lines.push_back(heard.substr(at, nl - at));
+  return status;
+}
+
+// Writes a line to a child's descriptor; the child ends when it cannot.
+inline void sayline(int fd, const std::string& text) {
+  const std::string line = text + "\n";
+  if (::write(fd, line.data(), line.size()) < 0) ::_exit(3);
+}
+
+// The seed inputs of a target and those that once made it fail.
+inline std::vector<std::filesystem::path> inputsof(const char* name) {
+  const std::filesystem::path root = fuzzfolder();
+  std::vector<std::filesystem::path> inputs = filesof(root / "corpus" / name);
+  for (auto& p : filesof(root / "regress" / name)) inputs.push_back(p);
+  return inputs;
+}
+
+// Runs every input of the target in a child process; fails the test with
+// the input the child was running when it crashed, aborted or hung.
+inline void replay(const target& t) {
+  const std::vector<std::filesystem::path> inputs = inputsof(t.name);
+  ASSERT_FALSE(filesof(fuzzfolder() / "corpus" / t.name).empty())
+      << "no seed corpus in " << (fuzzfolder() / "corpus" / t.name);
+  std::vector<std::string> lines;
+  const int status = inchild(
+      [&](int fd) {
+        for (const auto& p : inputs) {
+          // The name goes out before the input runs: it is the last one the
+          // parent reads when the input kills the child.
+          sayline(fd, p.string());
+          const std::vector<uint8_t> bytes = readall(p);
+          t.run(bytes.data(), bytes.size());
+        }
+        sayline(fd, "done");
+      },
+      lines);
+  ASSERT_NE(status, -1) << "no child process for " << t.name;
   const std::string last = lines.empty() ? std::string("(none)") : lines.back();
   if (WIFSIGNALED(status)) {
     FAIL() << t.name << " died of signal " << WTERMSIG(status)

@@ -37,4 +37,73 @@ INSTANTIATE_TEST_SUITE_P(Data, FuzzReplay,
                            return std::string(info.param.name + 5);
                          });
 
+// A child that ran to its end ("done") and reported nothing else; what it
+// reported is shown as what went wrong.
+void expectdone(int status, std::vector<std::string> lines, const char* what) {
+  ASSERT_NE(status, -1);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child died on " << (lines.empty() ? "(none)" : lines.back());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "done");
+  lines.pop_back();
+  EXPECT_TRUE(lines.empty()) << lines.size() << what << ", first: " << lines.front();
+}
+
+// The directory target keeps its file open from input to input, also after
+// an input that wrote to it: every input's answers must be the ones it gives
+// after an input that did nothing, whatever input ran before it.
+TEST(FuzzSlotdirReplay, AnswersDoNotDependOnTheInputBefore) {
+  const std::vector<std::filesystem::path> inputs = fuzzreplay::inputsof("fuzz_slotdir");
+  ASSERT_FALSE(inputs.empty());
+  std::vector<std::string> lines;
+  const int status = fuzzreplay::inchild(
+      [&](int fd) {
+        std::vector<std::vector<uint8_t>> bytes;
+        for (const auto& p : inputs) bytes.push_back(fuzzreplay::readall(p));
+        auto answers = [](const std::vector<uint8_t>& b) {
+          fuzzslotdir::replay_slotdir(b.data(), b.size());
+          return fuzzslotdir::gAnswers;
+        };
+        for (size_t a = 0; a < bytes.size(); ++a) {
+          answers({});
+          const uint64_t alone = answers(bytes[a]);
+          for (size_t before = 0; before < bytes.size(); ++before) {
+            answers(bytes[before]);
+            if (answers(bytes[a]) != alone)
+              fuzzreplay::sayline(fd, inputs[a].filename().string() + " after " + inputs[before].filename().string());
+          }
+        }
+        fuzzreplay::sayline(fd, "done");
+      },
+      lines);
+  expectdone(status, lines, " answers changed");
+}
+
+// An index definition read anew whose keys no longer fit a row's key buffer
+// (the slot directory's index header damaged by another user's write, as
+// the first kept input leaves it) takes that index's key buffers from the
+// rows: the next input's rename builds no key past a buffer.
+TEST(FuzzSlotdirReplay, NoKeyBufferOutgrowsItsIndex) {
+  const std::filesystem::path regress = fuzzreplay::fuzzfolder() / "regress" / "fuzz_slotdir";
+  std::vector<std::string> lines;
+  const int status = fuzzreplay::inchild(
+      [&](int fd) {
+        for (const char* input : {"longer-key-1-read", "longer-key-2-rename"}) {
+          const std::vector<uint8_t> b = fuzzreplay::readall(regress / input);
+          fuzzslotdir::replay_slotdir(b.data(), b.size());
+          tqdbase* db = fuzzslotdir::gKept;
+          if (!db) continue;
+          for (tqslot* slot : {db->hsslot, db->hislot})
+            for (crbtype* row = slot ? slot->crbs() : nullptr; row; row = row->slotnext())
+              for (crbind* ib = row->indexes(); ib; ib = ib->next)
+                if (ib->index &&
+                    (ib->index->keylen() > crbind::kKeyMax || ib->index->key().getkeylen() > crbind::kKeyMax))
+                  fuzzreplay::sayline(fd,
+                                      std::string("after ") + input + ": a key buffer of an index with longer keys");
+        }
+        fuzzreplay::sayline(fd, "done");
+      },
+      lines);
+  expectdone(status, lines, " key buffers too short");
+}
+
 }  // namespace
