@@ -458,7 +458,10 @@ TEST_F(Journal, AWriterKilledAtRandomMomentsLeavesWholeTransactions) {
   std::mt19937 g(4242);
   int32_t last = 0;
   int hot = 0;
-  for (int round = 0; round < kRounds; ++round) {
+  // On a loaded machine a writer may be killed before it commits at all:
+  // more rounds are run then, until the kills have met enough commits.
+  const auto enough = [&] { return hot > kRounds / 10 && last > kRounds / 8; };
+  for (int round = 0; round < kRounds * 4 && (round < kRounds || !enough()); ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
