@@ -14,6 +14,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/valpass.h"
 #include "library/classlinks.h"
+#include "library/inherit.h"
 #include "library/memberlist.h"
 #include "library/tqiappfmt.h"
 #include "library/tests/instfixture.h"
@@ -41,13 +42,13 @@ class InstWire : public InstFixture {
     addvar(leaf, 126, "lv");
     addvar(leaf, 126, "shared");
   }
-  static void methods(const fmtref& cls, const std::vector<std::string>& names) {
+  static void methods(const fmtref& cls, const std::vector<std::string>& names, short group = 0) {
     std::vector<instfmt::storedmethod> list(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
       list[i].lines = {0, 1, 2, 3};
       list[i].name = nm(names[i]);
     }
-    instfmt(cls).setgroup(0, std::move(list), {});
+    instfmt(cls).setgroup(group, std::move(list), {});
   }
   static names_t entries(instMVlist& list) {
     names_t out;
@@ -99,6 +100,48 @@ TEST_F(InstWire, MethodListsThroughAnInstanceFollowItsOwnLevels) {
   // The location's instance has gone: the class's levels again.
   list.reset(instMVlist::makeMethodsList(loc, 0, 1, 0, nullptr, 1, 0));
   EXPECT_EQ(entries(*list), (names_t{"$baseonly^", "$construct^", "$leafonly", "$print", "leafprivate"}));
+}
+
+// wB < wA: wA's field "ok" (1) has methods; wB keeps methods for it as
+// superclass field 8193.
+TEST_F(InstWire, FieldMethodsThroughAnInstanceFollowTheFieldsLevels) {
+  const fmtref a = addclass("wA", kFmtWindow);
+  const fmtref b = addclass("wB", kFmtWindow, "wA");
+  {
+    classholder ca(a);
+    ASSERT_NE(ca.get(), nullptr);
+    for (short n : {1, 2}) {
+      ca->getfldcrb(n, 1);
+      ca->setfldname(n, nm(n == 1 ? "ok" : "cancel"));
+      ca->setfldident(n, 100 + n);
+    }
+    ca->setalt(kFmtColFields);
+    classholder cb(b);
+    ASSERT_NE(cb.get(), nullptr);
+    cb->getfldcrb(kFirstSuperField + 1, 1);
+    cb->setfldname(kFirstSuperField + 1, nm("ok"));
+    cb->setfldident(kFirstSuperField + 1, 101);
+    cb->setalt(kFmtColSuperFields);
+  }
+  ASSERT_EQ(lib->save(a.cls, nullptr), 0);
+  ASSERT_EQ(lib->save(b.cls, nullptr), 0);
+  methods(a, {"$event", "$shared"}, 1);
+  methods(b, {"$event", "$more"}, kFirstSuperField + 1);
+  auto* inst = new appinst(b, nullptr, nullptr, 0, nullptr);
+  memberlevels levels;
+  ASSERT_TRUE(members().instancelevels(inst, kFirstSuperField + 1, levels));
+  ASSERT_EQ(levels.size(), 2u);
+  EXPECT_EQ(levels[0].cls.cls, b.cls);
+  EXPECT_EQ(levels[0].group, kFirstSuperField + 1);
+  EXPECT_EQ(levels[1].cls.cls, a.cls);
+  EXPECT_EQ(levels[1].group, 1);
+  std::unique_ptr<instMVlist> list(
+      instMVlist::makeMethodsList(locptype(inst, b), kFirstSuperField + 1, 0, 0, nullptr, 1, 0));
+  EXPECT_EQ(entries(*list), (names_t{"$event", "$more", "$shared^"}));
+  // A field numbered by a lower level's class is not the top's: the class's
+  // levels answer.
+  EXPECT_FALSE(members().instancelevels(inst->getnext(), 1, levels));
+  delete inst;
 }
 
 TEST_F(InstWire, VariableReferencesLandOnTheLevelOfTheirClass) {
