@@ -78,7 +78,13 @@ void locptype::gettvarsfref(fmtref& ref) const {
 
 superinst* locptype::getsuperinst() const { return superinst::isvalid(inst) ? inst : nullptr; }
 
-appinst* locptype::getinst() const { return superinst::isvalid(inst) ? dynamic_cast<appinst*>(inst) : nullptr; }
+appinst* locptype::getinst() const {
+  // A method of a superclass runs at its own level; the instance is still
+  // the whole one the level belongs to.
+  if (!superinst::isvalid(inst)) return nullptr;
+  if (appinst* top = inst->gettop()) return top;
+  return dynamic_cast<appinst*>(inst);
+}
 
 superinst* locptype::getivarsinst() const {
   // The level whose instance variables belong to this class is the one made
@@ -152,7 +158,14 @@ bool locptype::nextsuper(uchar checkValid) {
   // With an instance whose level has a next level, the walk goes to it: the
   // level made for the superclass, with its class.
   if (inst != nullptr && superinst::isvalid(inst) && inst->getfref().app != nullptr) {
-    superinst* next = inst->getnext();
+    // The step starts at the level made for the location's class, which a
+    // location naming the whole instance and a superclass is not at.
+    superinst* from = inst;
+    if (cls != 0 && (from->getfref().app != app || from->getfref().cls != cls - kClassBase)) {
+      const fmtref mine{app, cls - kClassBase};
+      if (superinst* at = from->getsuperinst(mine)) from = at;
+    }
+    superinst* next = from->getnext();
     if (next == nullptr || next->getfref().app == nullptr) return false;
     inst = next;
     app = next->getfref().app;

@@ -1,6 +1,7 @@
 // Joins the class notation item and class inheritance. Each declares what it
 // needs of the other as hooks of its own; this file answers both sides, so
-// that neither includes the other and either can be read alone.
+// that neither includes the other and either can be read alone. The item's
+// hooks are one object (classlinks.h), which instwire.cpp adds to.
 
 #include <memory>
 
@@ -8,41 +9,11 @@
 #include "core/value/fldval.h"
 #include "engine/notation/valpass.h"
 #include "library/appfmt.h"
+#include "library/classlinks.h"
 #include "library/inherit.h"
 #include "library/tqiappfmt.h"
-#include "library/tqiappfmthooks.h"
 
 namespace {
-
-// The class item asks inheritance about a class's inherited attributes.
-class inheritanceanswers : public classitemhooks {
- public:
-  bool inloadinherited() override { return inLoadInherited != 0; }
-
-  bool isinherited(const fmtref& cls, short anum) override {
-    classholder held(cls);
-    return held.get() != nullptr && held->isInherited(anum);
-  }
-
-  // The changed class row stays in the library's memory; the item saves it.
-  int16_t loadinherited(const fmtref& cls) override {
-    classholder held(cls);
-    if (held.get() == nullptr) return kErrClassRowNotLoaded;
-    held->loadInherited(0, 0);
-    return 0;
-  }
-
-  int16_t clearinherited(const fmtref& cls) override {
-    classholder held(cls);
-    if (held.get() == nullptr) return kErrClassRowNotLoaded;
-    held->clearInherited();
-    return 0;
-  }
-
-  bool inheritedheadattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval& result) override {
-    return fmt.inheritedHeadAttrib(nullptr, a, b, c, vp, result);
-  }
-};
 
 // Inheritance reads and assigns header attributes through class items.
 class classitemanswers : public inheritservice {
@@ -70,7 +41,7 @@ class classitemanswers : public inheritservice {
 };
 
 const bool gInstalled = [] {
-  static inheritanceanswers toItem;
+  static classlinkanswers toItem;
   static classitemanswers toInheritance;
   setclassitemhooks(&toItem);
   setinheritservice(&toInheritance);
@@ -78,3 +49,32 @@ const bool gInstalled = [] {
 }();
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The class item asks inheritance about a class's inherited attributes.
+
+bool classlinkanswers::inloadinherited() { return inLoadInherited != 0; }
+
+bool classlinkanswers::isinherited(const fmtref& cls, short anum) {
+  classholder held(cls);
+  return held.get() != nullptr && held->isInherited(anum);
+}
+
+int16_t classlinkanswers::loadinherited(const fmtref& cls) {
+  classholder held(cls);
+  if (held.get() == nullptr) return kErrClassRowNotLoaded;
+  held->loadInherited(0, 0);
+  return 0;
+}
+
+int16_t classlinkanswers::clearinherited(const fmtref& cls) {
+  classholder held(cls);
+  if (held.get() == nullptr) return kErrClassRowNotLoaded;
+  held->clearInherited();
+  return 0;
+}
+
+bool classlinkanswers::inheritedheadattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp,
+                                           fldval& result) {
+  return fmt.inheritedHeadAttrib(nullptr, a, b, c, vp, result);
+}

@@ -14,6 +14,7 @@
 #include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
+#include "core/iface/instance.h"
 #include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
@@ -64,6 +65,22 @@ fmtref classof(const locptype& loc) {
   fmtref ref;
   loc.getfref(ref);
   return ref;
+}
+
+// The location of a level of loc's chain: its class, and in an instance the
+// level made for that class, so that the level's variables are its own.
+locptype levelloc(const locptype& loc, const fmtref& cls) {
+  if (sameref(classof(loc), cls)) return loc;
+  locptype at = loc;
+  at.app = cls.app;
+  at.cls = cls.cls + locptype::kClassBase;
+  at.inherited = 1;
+  if (superinst* inst = loc.getsuperinst()) {
+    superinst* level = inst->getsuperinst(cls);
+    if (!level && inst->gettop()) level = inst->gettop()->getsuperinst(cls);
+    if (level) at.inst = level;
+  }
+  return at;
 }
 
 str255 decimal(int32_t n) {
@@ -419,13 +436,7 @@ bool instMVlist::getFnxn(int32_t line, locptype loc, fldfnxn& ref) {
   if (kind == kMVTaskVars && !loc.maketasklocp()) return false;
   for (const fmtref& level : classchain(classof(loc), kMemberSuperLevels)) {
     if (!sameref(level, cls)) continue;
-    locptype at = loc;
-    if (!sameref(classof(loc), level)) {
-      at.app = level.app;
-      at.cls = level.cls + locptype::kClassBase;
-      at.inherited = 1;
-    }
-    ref.set(at, kind, number);
+    ref.set(levelloc(loc, level), kind, number);
     return true;
   }
   return false;
@@ -478,12 +489,7 @@ instMVlist* instMVlist::makeVariablesList(const locptype& loc, int32_t kind, uch
     chain.push_back(first);
   if (chain.empty() || (isempty(chain[0]) && kind != kMVNoClassVars)) return list;
   for (size_t i = 0; i < chain.size(); ++i) {
-    locptype level = at;
-    if (i > 0) {
-      level.app = chain[i].app;
-      level.cls = chain[i].cls + locptype::kClassBase;
-      level.inherited = 1;
-    }
+    const locptype level = i > 0 ? levelloc(at, chain[i]) : at;
     rdeftype* def = nullptr;
     uchar owned = 0;
     if (!withInit) dmcGetffmt(level, kind, def);

@@ -93,7 +93,9 @@ inline constexpr int32_t kComponentEntryHidden = 0x2000;
 
 // What member lists ask of the units above the library: the levels of an
 // instance and the members of external components. The built-in answers
-// say there are none.
+// say there are none; library/instwire.cpp installs the levels of real
+// instances; a unit installed later that answers components passes the
+// instance questions on to the service setmemberservice gave back.
 class memberservice {
  public:
   virtual ~memberservice() = default;

@@ -1,0 +1,23 @@
+#pragma once
+// The one object that answers the class notation item's hooks from the
+// library layer: class inheritance (classlinks.cpp) and what instances allow
+// (instwire.cpp). Declared here so that both files add to the same object.
+
+#include "library/tqiappfmthooks.h"
+
+class classlinkanswers : public classitemhooks {
+ public:
+  // --- class inheritance (classlinks.cpp) ---
+  bool inloadinherited() override;
+  bool isinherited(const fmtref& cls, short anum) override;
+  // The changed class row stays in the library's memory; the item saves it.
+  int16_t loadinherited(const fmtref& cls) override;
+  int16_t clearinherited(const fmtref& cls) override;
+  bool inheritedheadattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval& result) override;
+
+  // --- instances (instwire.cpp) ---
+  // New object (920), new object reference (1077) and the list of instance
+  // references (1081); a session pool (982) is left unanswered, as pools
+  // are not kept by this layer.
+  bool objectmethod(tqiAppfmt& item, short a, valpasstype& vp, fldval& result) override;
+};
