@@ -9,12 +9,14 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
-#include "core/iface/dmc.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/tqivar.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/valpass.h"
+#include "library/instlib.h"
 
 namespace {
 
@@ -24,18 +26,29 @@ constexpr short kInstAnums[] = {153, 146, 140, 320, 321, 323, 324, 162, 329};
 // A location's superclasses looked at by the inherited-variable tests.
 constexpr int kMaxSuperSteps = 9;
 
-// Whether a variable of kind fn named name is defined by one of the
-// superclasses of loc's class (the class itself excluded).
-bool superhasvariable(const locptype& loc, int32_t fn, const strxxx& name) {
-  locptype at = loc;
-  for (int step = 0; step < kMaxSuperSteps && at.nextsuper(0); ++step) {
+// The first superclass of loc's class (the class itself excluded) whose
+// definition of variables of kind fn (126 instance, 121 class) has one named
+// name: its location in at and the variable's number in n.
+bool findsupervariable(const locptype& loc, int32_t fn, const strxxx& name, locptype& at, short& n) {
+  fmtref cls;
+  loc.getfref(cls);
+  for (int step = 0; step < kMaxSuperSteps && fmtref::isvalid(cls); ++step) {
+    fmtref super;
+    str255 named;
+    if (!instsuperclass(cls, super, named) || !fmtref::isvalid(super)) return false;
     rdeftype* def = nullptr;
-    uchar owned = 0;
-    if (!dmrGetlibffmt(at, fn, 0, 0, def, owned) || def == nullptr) continue;
-    short n = 0;
-    const bool hit = def->findname(name, n, tqclientsvc::ignfldcase(at.app));
-    if (owned) delete def;
-    if (hit) return true;
+    instfmt view(super);
+    if (fn == 126)
+      view.instvarget(def, 0);
+    else
+      view.fmtvarget(def, 0);
+    if (def != nullptr && def->findname(name, n, tqclientsvc::ignfldcase(super.app))) {
+      at = loc;
+      at.setfref(super.app, super.cls);
+      at.inherited = 1;
+      return true;
+    }
+    cls = super;
   }
   return false;
 }
@@ -134,6 +147,19 @@ bool tqiAppinst::value1(short a, short b, short c, valpasstype& vp, fldval& resu
       case 10:
         result.setlong(0);
         return true;
+      case 40: {
+        // With the instance gone, a class variable of a superclass of the
+        // caller's class can still be named.
+        if (at != nullptr || vp.location == nullptr) break;
+        fldval param;
+        str255 name;
+        if (getparmval(1, vp, param)) param.getchar(name, 0);
+        locptype where;
+        short n = 0;
+        if (name.len() == 0 || !findsupervariable(*vp.location, 121, name, where, n)) break;
+        result.setitemref(tqiVar::make(where, 121, n, dup(nullptr), 0), 1);
+        return true;
+      }
       default:
         break;
     }
@@ -143,7 +169,9 @@ bool tqiAppinst::value1(short a, short b, short c, valpasstype& vp, fldval& resu
 
 bool tqiAppinst::checkvariable(const locptype& loc, const strxxx& name) {
   if (name.len() == 0) return false;
-  return superhasvariable(loc, 126, name) || superhasvariable(loc, 121, name);
+  locptype at;
+  short n = 0;
+  return findsupervariable(loc, 126, name, at, n) || findsupervariable(loc, 121, name, at, n);
 }
 
 bool tqiAppinst::checkvariable(const locptype& loc, bsfldval& name) {

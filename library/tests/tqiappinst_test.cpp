@@ -131,6 +131,31 @@ TEST_F(InstNotation, BuiltinAttributesOfAnInstanceItem) {
   EXPECT_FALSE(obj->isprivate());
 }
 
+TEST_F(InstNotation, InheritedVariablesAreThoseOfTheSuperclassesOnly) {
+  const fmtref base = addclass("base", kFmtWindow);
+  const fmtref sub = addclass("sub", kFmtWindow, "base");
+  addvar(base, 126, "deep");
+  addvar(base, 121, "shared");
+  addvar(sub, 126, "own");
+  const locptype loc = classloc(sub);
+  for (auto [name, inherited] : {std::pair{"deep", true}, {"shared", true}, {"own", false}, {"", false},
+                                 {"nothing", false}}) {
+    EXPECT_EQ(tqiAppinst::checkvariable(loc, str255(name, kCsetNative)), inherited) << name;
+  }
+  // An item whose instance is gone still names a superclass's class
+  // variable for a method of the subclass.
+  appinst* inst = newinst(sub);
+  tqiAppinst* item = institem(inst);
+  inst->forceclose(0);
+  fldval name = text("shared");
+  fldval* parms[] = {&name};
+  fldval result;
+  ASSERT_TRUE(item->value(40, 0, 0, loc, 127, 255, reinterpret_cast<uchar*>(parms), -1, result, 0));
+  tqitemref* var = itemof(result);
+  ASSERT_NE(var, nullptr);
+  EXPECT_EQ(var->kind(), tqitemref::kVarItem);
+}
+
 TEST_F(InstNotation, CloseNeedsAParameterListAndAStaleItemAnswersOnlyItsOwn) {
   const fmtref cls = addclass("win", kFmtWindow);
   appinst* inst = newinst(cls, "w");
