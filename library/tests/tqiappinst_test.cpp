@@ -35,6 +35,15 @@ class InstNotation : public InstFixture {
     items.emplace_back(item);
     return item;
   }
+  // A window class "sub" whose superclass "base" has the instance variable
+  // deep and the class variable shared.
+  fmtref subofbase(fmtref* superclass = nullptr) {
+    const fmtref base = addclass("base", kFmtWindow);
+    if (superclass) *superclass = base;
+    addvar(base, 126, "deep");
+    addvar(base, 121, "shared");
+    return addclass("sub", kFmtWindow, "base");
+  }
   tqiAppinst* institem(superinst* level) { return keep(tqiAppinst::make(level)); }
   tqiCustomatt* custom(superinst* level, const std::string& name) {
     return keep(tqiCustomatt::make(kCsetNative, reinterpret_cast<const uchar*>(name.data()),
@@ -74,11 +83,9 @@ class InstNotation : public InstFixture {
 };
 
 TEST_F(InstNotation, BuiltinAttributesOfAnInstanceItem) {
-  const fmtref base = addclass("base", kFmtWindow);
-  const fmtref sub = addclass("sub", kFmtWindow, "base");
+  fmtref base;
+  const fmtref sub = subofbase(&base);
   const fmtref other = addclass("other", kFmtWindow);
-  addvar(base, 126, "deep");
-  addvar(base, 121, "shared");
   appinst* inst = newinst(sub, "one");
   tqiAppinst* item = institem(inst);
 
@@ -132,10 +139,7 @@ TEST_F(InstNotation, BuiltinAttributesOfAnInstanceItem) {
 }
 
 TEST_F(InstNotation, InheritedVariablesAreThoseOfTheSuperclassesOnly) {
-  const fmtref base = addclass("base", kFmtWindow);
-  const fmtref sub = addclass("sub", kFmtWindow, "base");
-  addvar(base, 126, "deep");
-  addvar(base, 121, "shared");
+  const fmtref sub = subofbase();
   addvar(sub, 126, "own");
   const locptype loc = classloc(sub);
   for (auto [name, inherited] : {std::pair{"deep", true}, {"shared", true}, {"own", false}, {"", false},
