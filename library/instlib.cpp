@@ -106,3 +106,9 @@ void reportinsterror(int32_t code, const strxxx& text) {
   setrterror(code);
   threadGMvars::current().seterror(code, text);
 }
+
+appinst* currenttask() {
+  threadGMvars* gm = threadGMvars::installed();
+  superinst* task = gm ? gm->curtask : nullptr;
+  return superinst::isvalid(task) ? task->gettop() : nullptr;
+}

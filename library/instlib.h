@@ -44,6 +44,9 @@ bool findfromfullname(const strxxx& name, tqappfile* deflib, fmtref& cls);
 void instfieldname(const fmtref& cls, short field, strxxx& name);
 short instfindfield(const fmtref& cls, const strxxx& name);
 
+// The top level of the thread's current task (null: none).
+appinst* currenttask();
+
 // Reports an instance error with its text as the runtime's error.
 void reportinsterror(int32_t code, const strxxx& text);
 

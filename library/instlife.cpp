@@ -17,13 +17,6 @@
 
 namespace {
 
-// The top level of the thread's current task (null: none).
-appinst* currenttask() {
-  threadGMvars* gm = threadGMvars::installed();
-  superinst* task = gm ? gm->curtask : nullptr;
-  return superinst::isvalid(task) ? task->gettop() : nullptr;
-}
-
 // The instance's task becomes the thread's current task.
 void makecurrenttask(appinst* inst) {
   superinst* task = inst->gettask();

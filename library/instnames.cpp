@@ -49,12 +49,6 @@ std::string makeuniquename(const std::string& base) {
   return s;
 }
 
-appinst* currenttask() {
-  threadGMvars* gm = threadGMvars::installed();
-  superinst* task = gm ? gm->curtask : nullptr;
-  return superinst::isvalid(task) ? task->gettop() : nullptr;
-}
-
 std::string trimmed(const std::string& s) {
   const size_t a = s.find_first_not_of(' ');
   if (a == std::string::npos) return {};

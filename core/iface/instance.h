@@ -34,6 +34,7 @@ class fldval;
 class lsttype;
 class rdeftype;
 class tqitemref;
+class valpasstype;
 
 using fmtty = short;
 
@@ -140,6 +141,14 @@ class superinst {
   // that may not take messages now, when it was refused).
   virtual bool customattrib(tqitemref* item, short field, fldval* name, short attnum, const locptype* loc,
                             uchar* params, int32_t paramLen, fldval* result);
+  // The same walk with the caller's item and call record, passing the
+  // notation operation and sub-operation on to the methods.
+  virtual bool customattrib(tqitemref* item, short field, fldval* name, short attnum, short op, short sub,
+                            valpasstype& block, fldval& result);
+  // The built-in attributes of the level as notation asks them (a class
+  // method registered under a number above 59 is tried first); true when
+  // answered (library/tqiappinstattr.cpp).
+  virtual bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result);
 
   // --- where the methods of a field live (library/instfields.cpp) ---
   // The level and method group of field (0: the class itself). With
@@ -307,6 +316,15 @@ class appinst : public superinst {
   // frees the current ones and takes over h's.
   void settermhan(handle& h);
   bool hastermhan() const { return !mTermHan.isnull(); }
+
+  // --- notation (library/tqiappinstattr.cpp) ---
+  using superinst::attrib;
+  // The level's built-in attributes, then the top level's own (name,
+  // private flag, close, can close).
+  bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
+  // Runs built-in attribute attnum (operation 0) with parameters; false when
+  // not answered or when the instance may not take attributes now.
+  bool attrib(short attnum, locptype* loc, uchar* params, int32_t paramLen, fldval* result);
 
   // --- virtual operations ---
   virtual bool canclose(uchar ask, appinst* task, uchar force);

@@ -60,12 +60,13 @@ class InstFixture : public libenginefx {
     libenginefx::addvar(cls.app, cls.cls, fileno, name, type);
   }
   // A class method of a name built from text (the next method of the
-  // class), with number local variables (the first one a parameter).
+  // class), with number local variables (the first params of them
+  // parameters).
   static void method(const fmtref& cls, const std::string& name, const std::string& text,
-                     const std::vector<const char*>& locals = {}) {
+                     const std::vector<const char*>& locals = {}, short params = 1) {
     std::vector<std::pair<const char*, ffttype>> typed;
     for (const char* l : locals) typed.emplace_back(l, kNumber);
-    storetext(cls.app, cls.cls, 0, instfmt(cls).getscnt(0), name, text, typed);
+    storetext(cls.app, cls.cls, 0, instfmt(cls).getscnt(0), name, text, typed, params);
   }
 
   // A variable's value in a row of values of a definition (null: none).

@@ -24,6 +24,7 @@
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
@@ -33,6 +34,7 @@
 #include "engine/calc/names.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
+#include "engine/notation/valpass.h"
 #include "engine/stacks.h"
 #include "library/appstore.h"
 #include "platform/qfile.h"
@@ -40,6 +42,20 @@
 namespace libtest {
 
 namespace fs = std::filesystem;
+
+// Asks (a, b, c) of a notation item at loc with parameter values (an array);
+// called: an empty parameter list when there are none. answered: whether
+// the item (or the base) answered.
+inline fldval askitem(tqitemref* it, const locptype& loc, short a, short b, short c, std::vector<fldval> parms,
+                      bool called, bool* answered) {
+  std::vector<fldval*> ptrs;
+  for (fldval& p : parms) ptrs.push_back(&p);
+  fldval result;
+  const int32_t len = ptrs.empty() ? (called ? valpasstype::kEmptyList : 0) : -static_cast<int32_t>(ptrs.size());
+  const bool done = it->value(a, b, c, loc, 127, 255, reinterpret_cast<uchar*>(ptrs.data()), len, result, 0);
+  if (answered) *answered = done;
+  return result;
+}
 
 inline str255 nm(const std::string& s) { return str255(s.c_str(), kCsetPlatform); }
 inline str15 pw(const std::string& s) { return str15(s.c_str(), kCsetNative); }
@@ -244,7 +260,8 @@ class libenginefx : public libfx {
   // Builds method text against a class and stores it as method m of group g
   // with its local variables (name, type: parameters first).
   static void storetext(tqappfile* app, int32_t cls, short g, short m, const std::string& name,
-                        const std::string& text, const std::vector<std::pair<const char*, ffttype>>& locals = {}) {
+                        const std::string& text, const std::vector<std::pair<const char*, ffttype>>& locals = {},
+                        short params = 1) {
     std::string t = text;
     for (char& ch : t)
       if (ch == '\n') ch = '\r';
@@ -261,7 +278,7 @@ class libenginefx : public libfx {
         info.type = type;
         info.length = type == kCharacter ? 100 : 0;
         source.locvars->setfinfo(n, info);
-        source.locvars->setparmno(n, n == 1 ? 1 : 0, 0);
+        source.locvars->setparmno(n, n <= params ? n : 0, 0);
       }
     }
     fmtref temp;

@@ -89,16 +89,9 @@ class ClassItem : public libfx {
   // item (or the base) answered.
   fldval ask(tqitemref* it, short a, short b, short c, std::vector<fldval> parms = {}, bool* answered = nullptr,
              bool called = false) {
-    std::vector<fldval*> ptrs;
-    for (fldval& p : parms) ptrs.push_back(&p);
     locptype loc;
     loc.set(fmtref{lib.get(), 0});
-    fldval result;
-    const int32_t len = ptrs.empty() ? (called ? valpasstype::kEmptyList : 0) : -static_cast<int32_t>(ptrs.size());
-    const bool done =
-        it->value(a, b, c, loc, 127, 255, reinterpret_cast<uchar*>(ptrs.data()), len, result, 0);
-    if (answered) *answered = done;
-    return result;
+    return askitem(it, loc, a, b, c, std::move(parms), called, answered);
   }
   // The item an answer refers to, kept alive (with the answer that owns
   // it) until the test ends.

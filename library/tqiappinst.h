@@ -1,0 +1,95 @@
+#pragma once
+// The notation items of instances: the instance item tqiAppinst (item kind
+// 52), which answers an instance level's built-in attributes and offers
+// every other name to the instance's class methods, and the custom
+// attribute item tqiCustomatt (kind 53), one class method reached by name.
+// Neither owns the instance: each use re-checks the level by its unique
+// number, so an item that outlives its instance answers only what needs none.
+
+#include <cstdint>
+
+#include "core/iface/tqitemref.h"
+#include "core/value/fldval.h"
+#include "platform/types.h"
+
+class instMVlist;
+class superinst;
+class valpasstype;
+
+// Where an object's custom attributes live: the class of the level that
+// holds them and the method place (group and method; zero when not known).
+struct seqpt {
+  tqappfile* app = nullptr;
+  int32_t cls = 0;
+  short group = 0;
+  short method = 0;
+};
+
+class tqiAppinst : public tqitemref {
+ public:
+  // The attribute table of instance items (counted and sorted on first use).
+  static short* attnum0();
+
+  // An instance item of level under parent at attribute number attnum; the
+  // level's unique number is kept when the level is alive.
+  tqiAppinst(superinst* level, tqitemref* parent, short attnum, int32_t* ident);
+  // The same for items of another kind that stand for instances, with
+  // their own attribute table.
+  tqiAppinst(superinst* level, itemtype kind, tqitemref* parent, short attnum, short* table, int32_t* ident);
+  ~tqiAppinst() override;
+
+  // An instance item for level (a top level's own notation item would be
+  // copied here; instances have none yet, so this is always a new item).
+  static tqiAppinst* make(superinst* level, tqitemref* parent = nullptr, short attnum = 0);
+
+  tqitemref* dup1(int32_t* ident) const override;
+  // Same kind and same level.
+  bool isequal(const locptype& loc, tqitemref* other) override;
+  // Always true (unless second): hands out the level (null once it is gone)
+  // and, through where, its class.
+  bool hascustomatt(superinst** inst = nullptr, seqpt* where = nullptr, uchar second = 0) override;
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+
+  // The level while it is alive (a stale level is forgotten), else null.
+  superinst* level();
+
+  // Whether name is an instance (126) or class (121) variable of a
+  // superclass of loc's class (loc's own class is not searched).
+  static bool checkvariable(const locptype& loc, const strxxx& name);
+  static bool checkvariable(const locptype& loc, bsfldval& name);
+
+ private:
+  superinst* mLevel;
+  int32_t mUnique;
+};
+
+class tqiCustomatt : public tqitemref {
+ public:
+  // The error a message nobody takes raises.
+  static constexpr int16_t kErrNotTaken = 25207;
+  static constexpr int16_t kErrNoComponent = 845;
+
+  // A custom attribute item for the name text (at most 255 characters) in
+  // character set cset, under parent at attribute number attnum.
+  tqiCustomatt(uchar cset, const uchar* text, int32_t len, tqitemref* parent, short attnum, int32_t* ident);
+  ~tqiCustomatt() override;
+  static tqiCustomatt* make(uchar cset, const uchar* text, int32_t len, tqitemref* parent, short attnum = 0);
+
+  tqitemref* dup1(int32_t* ident) const override;
+  bool isequal(const locptype& loc, tqitemref* other) override;
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  void name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar opt) override;
+  bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
+
+  // The next custom attribute of item after previous (null: the first);
+  // null when none is left. previous's methods list passes to the new item.
+  static tqiCustomatt* next(tqitemref* item, tqitemref* previous);
+  // Raises the error of a message nobody took (code 0: 845).
+  void doerror(short code, short attnum, valpasstype& vp);
+
+  const fldval& attname() const { return mName; }
+
+ private:
+  instMVlist* mList = nullptr;  // owned; only items made by enumeration have one
+  fldval mName;
+};

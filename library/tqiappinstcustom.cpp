@@ -1,0 +1,213 @@
+// The custom attribute item (kind 53): one public class method of an
+// instance reached by name, run, assigned or tested through the instance's
+// levels; the enumeration of an instance's custom attributes; and the error
+// of a message nobody takes.
+
+#include <algorithm>
+#include <string>
+
+#include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
+#include "core/text/strxxx.h"
+#include "core/util/resources.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/valpass.h"
+#include "library/instlib.h"
+#include "library/memberlist.h"
+#include "library/tqiappinst.h"
+
+namespace {
+
+constexpr int32_t kMaxName = 255;
+constexpr int32_t kErrSuppressedA = 101438;
+constexpr int32_t kErrSuppressedB = 108740;
+
+// The text of a value as a string.
+std::string textof(const fldval& value) {
+  str255 s;
+  const_cast<fldval&>(value).getchar(s, 0);
+  return std::string(s.view());
+}
+
+// Whether an enumerated method name is a custom attribute: public ($ first)
+// and neither a path (the separator) nor an indexed name.
+bool iscustomname(const std::string& name) {
+  return !name.empty() && name[0] == '$' && name.find('.') == std::string::npos &&
+         name.find('[') == std::string::npos;
+}
+
+}  // namespace
+
+tqiCustomatt::tqiCustomatt(uchar cset, const uchar* text, int32_t len, tqitemref* parent, short attnum,
+                           int32_t* ident)
+    : tqitemref(kCustomattItem, parent, attnum, attnums::attnum0, ident) {
+  mName.setchar(cset, text, std::clamp<int32_t>(len, 0, kMaxName), 0);
+  // The name is the item's own, independent of the text it came from.
+  mName.ctoCharacter(0, 0);
+}
+
+tqiCustomatt::~tqiCustomatt() { delete mList; }
+
+tqiCustomatt* tqiCustomatt::make(uchar cset, const uchar* text, int32_t len, tqitemref* parent, short attnum) {
+  return new tqiCustomatt(cset, text, len, parent, attnum, nullptr);
+}
+
+tqitemref* tqiCustomatt::dup1(int32_t* ident) const {
+  str255 name;
+  const_cast<fldval&>(mName).getchar(name, 0);
+  auto* copy = new tqiCustomatt(kCsetNative, name.chars(), name.len(), nullptr, anum(), ident);
+  if (mList != nullptr) copy->mList = instMVlist::duplicateList(mList);
+  copyflags(copy);
+  return copy;
+}
+
+bool tqiCustomatt::isequal(const locptype& loc, tqitemref* other) {
+  auto* that = other && other->kind() == kCustomattItem ? dynamic_cast<tqiCustomatt*>(other) : nullptr;
+  return that != nullptr && mName.compare(that->mName) == 0 && tqitemref::isequal(loc, other);
+}
+
+void tqiCustomatt::name1(const locptype&, fldval& name, uchar& separate, uchar& check, uchar) {
+  name = mName;
+  name.ctoCharacter(0, 0);
+  separate = 1;
+  check = 0;
+}
+
+bool tqiCustomatt::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
+  str255 name;
+  mName.getchar(name, 0);
+  const std::string text(name.view());
+  return addtoken(loc, capacity, buf, len, 8, reinterpret_cast<const uchar*>(text.data()),
+                  static_cast<int32_t>(text.size()), implied(), bynumber());
+}
+
+bool tqiCustomatt::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (c != 0 || a > 11) return tqitemref::value1(a, b, c, vp, result);
+  switch (a) {
+    case 1:
+      if (b == 0 && anum() == 0) {
+        result = mName;
+        return true;
+      }
+      return tqitemref::value1(a, b, c, vp, result);
+    case 3:
+      return tqitemref::value1(a, b, c, vp, result);
+    case 4:
+    case 5:
+    case 6:
+      if (b != 0) return tqitemref::value1(a, b, c, vp, result);
+      finfotofval(a, kCharacter, 0, 100000000, result);
+      return true;
+    case 7:
+    case 8:
+      if (b != 0) return tqitemref::value1(a, b, c, vp, result);
+      result.setlong(a == 7 ? 0 : 999);
+      return true;
+    case 9:
+      // The assign form takes one value at least.
+      if (b == 7 || b == 8) {
+        result.setlong(b == 7 ? 1 : 999);
+        return true;
+      }
+      break;
+    case 0:
+    case 2:
+    case 10:
+    case 11:
+      break;
+    default:
+      return tqitemref::value1(a, b, c, vp, result);
+  }
+  // The call itself: offered to the parent's instance levels.
+  tqitemref* parent = validparent();
+  if (parent != nullptr && !vp.builtinonly()) {
+    for (uchar second : {uchar{0}, uchar{1}}) {
+      superinst* level = nullptr;
+      seqpt where;
+      if (!parent->hascustomatt(&level, &where, second) || level == nullptr) continue;
+      if (level->customattrib(parent, where.group, &mName, 0, a, b, vp, result)) return true;
+    }
+  }
+  // Component attributes of objects, windows and reports come with those
+  // items; none of them supplies a better error code yet.
+  if (a == 0 || a == 9) doerror(0, anum(), vp);
+  if (b != 0) return tqitemref::value1(a, b, c, vp, result);
+  if (a == 0)
+    result.setchar(qnil, 0);
+  else
+    result.setlong(0);
+  return true;
+}
+
+void tqiCustomatt::doerror(short code, short attnum, valpasstype& vp) {
+  if (code == 0) code = kErrNoComponent;
+  threadGMvars& gm = threadGMvars::current();
+  if (gm.errcode == kErrSuppressedA || gm.errcode == kErrSuppressedB) return;
+  std::string suffix;
+  if (attnum != 0) {
+    str255 att;
+    tqitemref::getanumtext(attnum, att);
+    suffix = "." + std::string(att.view());
+  }
+  std::string path;
+  if (vp.item != nullptr && vp.location != nullptr) {
+    fldval full;
+    vp.item->fullname(*vp.location, full, 0, 0, 1);
+    path = textof(full);
+  }
+  str255 reason;
+  rstr(code, reason);
+  const std::string parts[] = {path + suffix, textof(mName) + suffix, std::string(reason.view())};
+  str255 pattern;
+  rstr(kErrNotTaken, pattern);
+  std::string text(pattern.view());
+  size_t from = 0;
+  for (const std::string& part : parts) {
+    const size_t at = text.find('$', from);
+    if (at == std::string::npos) break;
+    text.replace(at, 1, part);
+    from = at + part.size();
+  }
+  // Libraries that number errors the long way (a preference not kept yet)
+  // would report 125207; every library reports the short number for now.
+  reportinsterror(kErrNotTaken, str255(text.c_str(), kCsetNative));
+}
+
+tqiCustomatt* tqiCustomatt::next(tqitemref* item, tqitemref* previous) {
+  superinst* level = nullptr;
+  seqpt where;
+  if (item == nullptr || !item->hascustomatt(&level, &where, 0) || level == nullptr) return nullptr;
+  instMVlist* list = nullptr;
+  int32_t line = 0;
+  auto* prev = previous && tqitemref::liveident(previous) != 0 && previous->kind() == kCustomattItem
+                   ? dynamic_cast<tqiCustomatt*>(previous)
+                   : nullptr;
+  if (prev != nullptr && prev->mList != nullptr) {
+    // The list passes on along the enumeration.
+    list = prev->mList;
+    prev->mList = nullptr;
+    line = list->curline();
+  } else {
+    list = instMVlist::makeMethodsList(level->getloc(), where.group, 0, 0, nullptr, 1, 0);
+    if (list == nullptr) return nullptr;
+    if (prev != nullptr) {
+      str255 name;
+      prev->mName.getchar(name, 0);
+      line = list->findName(name);
+    }
+  }
+  for (++line; line <= list->linecnt(); ++line) {
+    str255 entry;
+    list->getName(line, entry);
+    std::string name(entry.view());
+    if (!iscustomname(name)) continue;
+    if (name.size() > 2 && name.compare(name.size() - 2, 2, "()") == 0) name.resize(name.size() - 2);
+    tqiCustomatt* made = make(kCsetNative, reinterpret_cast<const uchar*>(name.data()),
+                              static_cast<int32_t>(name.size()), item->dup(nullptr), 0);
+    list->setcurline(line);
+    made->mList = list;
+    return made;
+  }
+  delete list;
+  return nullptr;
+}
