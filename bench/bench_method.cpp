@@ -48,33 +48,7 @@ struct engine : benchengine::engine {
   // Builds method text with local variables (name, parameter number; 0 for
   // none) into method m of the class's own methods; false when it fails.
   bool store(short m, const std::string& text, std::initializer_list<std::pair<const char*, short>> locals) {
-    seqnrec source;
-    short err = 0;
-    source.locvars = new rdeftype(err);
-    short n = 0;
-    for (const auto& [name, parm] : locals) {
-      ++n;
-      source.locvars->setname(n, str255(name, kCsetNative));
-      finfotype info;
-      info.type = kNumber;
-      source.locvars->setfinfo(n, info);
-      source.locvars->setparmno(n, parm, 0);
-    }
-    fmtref temp;
-    str255 message;
-    if (instfmt::buildscript(&lib, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
-                             static_cast<int32_t>(text.size()), temp, message, &ref, &source, nullptr, 0, 0) != 0)
-      return false;
-    seqnrec1 rec;
-    instfmt built(temp);
-    built.getseqnrec1(0, 0, rec);
-    instfmt::release(temp);
-    tqFastseqn::release(ref, 0, m);
-    instfmt cls(ref);
-    while (cls.getscnt(0) <= m)
-      if (cls.insert(0, cls.getscnt(0)) < 0) return false;
-    cls.setsqnum(0, m);
-    return cls.setseqnrec(rec, 1) == 0;
+    return benchengine::storemethod(ref, m, text, locals);
   }
 
   // The number in class variable name of a class.

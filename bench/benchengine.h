@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <string>
 
 #include "core/data/finfotype.h"
+#include "core/data/rdeftype.h"
 #include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
@@ -17,11 +19,46 @@
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "engine/calc/names.h"
+#include "engine/method/fastseqn.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/seqnrec.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 
 namespace benchengine {
+
+// Builds method text with number local variables (name, parameter number; 0
+// for none) into method m of a class's own methods; false when it fails.
+inline bool storemethod(const fmtref& ref, short m, const std::string& text,
+                        std::initializer_list<std::pair<const char*, short>> locals) {
+  seqnrec source;
+  short err = 0;
+  source.locvars = new rdeftype(err);
+  short n = 0;
+  for (const auto& [name, parm] : locals) {
+    ++n;
+    source.locvars->setname(n, str255(name, kCsetNative));
+    finfotype info;
+    info.type = kNumber;
+    source.locvars->setfinfo(n, info);
+    source.locvars->setparmno(n, parm, 0);
+  }
+  fmtref temp;
+  str255 message;
+  if (instfmt::buildscript(ref.app, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                           static_cast<int32_t>(text.size()), temp, message, &ref, &source, nullptr, 0, 0) != 0)
+    return false;
+  seqnrec1 rec;
+  instfmt built(temp);
+  built.getseqnrec1(0, 0, rec);
+  instfmt::release(temp);
+  tqFastseqn::release(ref, 0, m);
+  instfmt cls(ref);
+  while (cls.getscnt(0) <= m)
+    if (cls.insert(0, cls.getscnt(0)) < 0) return false;
+  cls.setsqnum(0, m);
+  return cls.setseqnrec(rec, 1) == 0;
+}
 
 struct engine {
   static constexpr int32_t kClass = 7;

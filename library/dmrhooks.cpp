@@ -24,6 +24,7 @@
 #include "library/classdir.h"
 #include "library/filefmt.h"
 #include "library/tqiappfmt.h"
+#include "library/tqiappinst.h"
 
 namespace {
 
@@ -142,6 +143,12 @@ class libraryhooks : public dmrservice {
     tqiAppfmt* c = tqiAppfmt::classof(item);
     cls = c ? c->fref() : fmtref();
     return c != nullptr;
+  }
+
+  tqitemref* makeappinst(superinst* level, short attnum) override { return tqiAppinst::make(level, nullptr, attnum); }
+
+  tqitemref* makecustomatt(tqitemref* parent, const uchar* name, int32_t len) override {
+    return tqiCustomatt::make(kCsetNative, name, len, parent, 0);
   }
 
   tqitemref* getcobj(tqcSstack* stack, short code, const locptype& loc, uchar& owned) override {

@@ -87,6 +87,9 @@ tqitemref* dmrservice::getcobj(tqcSstack*, short, const locptype&, uchar& owned)
   owned = 0;
   return nullptr;
 }
+// Instance and custom attribute items belong to the library layer.
+tqitemref* dmrservice::makeappinst(superinst*, short) { return nullptr; }
+tqitemref* dmrservice::makecustomatt(tqitemref*, const uchar*, int32_t) { return nullptr; }
 bool dmrservice::getitemclass(tqitemref*, fmtref& cls) {
   cls = fmtref();
   return false;
@@ -223,6 +226,12 @@ bool dmrConvgpict(handle&, uchar) { return true; }
 tqitemref* dmrGetcobj(tqcSstack* stack, short code, const locptype& loc, uchar& owned) {
   owned = 0;
   return service().getcobj(stack, code, loc, owned);
+}
+
+tqitemref* dmrMakeAppinst(superinst* level, short attnum) { return service().makeappinst(level, attnum); }
+
+tqitemref* dmrMakeCustomatt(tqitemref* parent, const uchar* name, int32_t len) {
+  return parent != nullptr && name != nullptr && len > 0 ? service().makecustomatt(parent, name, len) : nullptr;
 }
 
 bool dmrGetitemfref(const locptype& loc, tqitemref* item, fmtref& ref, uchar resolve) {

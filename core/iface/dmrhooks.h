@@ -110,6 +110,13 @@ class dmrservice {
   // The item a current-object name of notation stands for (codes 62, 84,
   // 86, 89); null when none. owned: the caller deletes it.
   virtual tqitemref* getcobj(tqcSstack* stack, short code, const locptype& loc, uchar& owned);
+  // A new instance item (kind 52) for level, without parent, at attribute
+  // number attnum (a null level: an item for no instance); null when
+  // instances are not there. The caller owns it.
+  virtual tqitemref* makeappinst(superinst* level, short attnum);
+  // A new custom attribute item (kind 53) for the name under parent, which
+  // the new item takes over; null (parent still the caller's) when none.
+  virtual tqitemref* makecustomatt(tqitemref* parent, const uchar* name, int32_t len);
   // The class a class item (kind 11) names; false when it names none.
   virtual bool getitemclass(tqitemref* item, fmtref& cls);
   // The report-position attributes of a list row; false when not handled.
@@ -173,6 +180,8 @@ void dmrAutopublish(fldfnxn& ref);
 // unchanged. True.
 bool dmrConvgpict(handle& picture, uchar flag);
 tqitemref* dmrGetcobj(tqcSstack* stack, short code, const locptype& loc, uchar& owned);
+tqitemref* dmrMakeAppinst(superinst* level, short attnum);
+tqitemref* dmrMakeCustomatt(tqitemref* parent, const uchar* name, int32_t len);
 // The schema, table or query class (types 9, 10, 12) a notation item
 // names; false (ref empty) otherwise.
 bool dmrGetitemfref(const locptype& loc, tqitemref* item, fmtref& ref, uchar resolve);

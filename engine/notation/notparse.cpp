@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/iface/dmrhooks.h"
 #include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
 #include "core/text/csetclass.h"
@@ -631,9 +632,11 @@ tqitemref* notparse::findfromname(tqitemref*& parent, const locptype& loc, fldva
       // ones it answers.
       const short anum = attnums::findatt(kCsetNative, chars.data(), static_cast<int32_t>(chars.size()),
                                           listnotation::allattnums());
-      // Custom attribute items come with instances; an unknown name finds
-      // nothing until then.
       if (anum != 0) found = parent->makeattitem1(loc, anum);
+      // Any other name is offered to the object's own methods: a custom
+      // attribute item, which takes the parent over as an attribute item does.
+      if (found == nullptr && anum == 0)
+        found = dmrMakeCustomatt(parent, chars.data(), static_cast<int32_t>(chars.size()));
     } else {
       const short* table = parent->attnumtable();
       const short anum =

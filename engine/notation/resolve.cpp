@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/iface/appsvc.h"
+#include "core/iface/dmrhooks.h"
+#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
@@ -35,6 +37,19 @@ bool iscontextattribute(short anum) {
     default:
       return false;
   }
+}
+
+// The instance items of the context: the instance that called the running
+// method (77), and the level below the one the method runs in (88), so that
+// a method reaches the superclass's version of a method it overrides. Null
+// for the other context attributes.
+tqitemref* contextinstance(const locptype& loc, short anum) {
+  constexpr short kThisInstance = 77;
+  constexpr short kSuperInstance = 88;
+  if (anum == kThisInstance) return dmrMakeAppinst(loc.getcallinginst(), anum);
+  if (anum != kSuperInstance) return nullptr;
+  superinst* level = loc.getsuperinst();
+  return dmrMakeAppinst(level != nullptr ? level->getnext() : nullptr, anum);
 }
 
 // The item held in the running thread's slot for a reference name, read
@@ -89,10 +104,11 @@ tqitemref* tqitemref::resolve1(const locptype& loc, tqitemref*& parent, short& e
     }
     if (iscontextattribute(mAnum)) {
       // The object the attribute stands for comes from the running method
-      // and its instances; until those can be reached the item stands for
-      // no object. The chain passed in is replaced by the item's own.
+      // and its instances; what cannot be reached yet stands for no object.
+      // The chain passed in is replaced by the item's own.
       delete parent;
       parent = nullptr;
+      if (tqitemref* bound = contextinstance(loc, mAnum)) return bound;
       return new tqitemref(kPlainItem, nullptr, mAnum);
     }
   }

@@ -9,6 +9,7 @@
 
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
+#include "core/iface/dmrhooks.h"
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
 #include "core/text/unicode.h"
@@ -192,6 +193,15 @@ tqitemref* tqiUnresName::resolve1(const locptype& loc, tqitemref*& parent, short
   }
   tqitemref* found = notparse::findfromname(parent, loc, name, 1, 1, 0);
   if (found) return found;
+  // A name that is no member of an object with custom attributes is a
+  // message to its methods (known only when the path runs).
+  if (parent != nullptr && parent->hascustomatt(nullptr, nullptr, 0)) {
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    bytesof(name, p, n, lock);
+    if (n > 0 && p[0] == '$' && (found = dmrMakeCustomatt(parent, p, n)) != nullptr) return found;
+  }
   if (parent != nullptr && parent->anum() == kAnumCurrentTask) {
     setrterror(loc.getinst() != nullptr ? kErrNoTaskVariable : kErrNoVariable);
     error = kErrAlreadySet;

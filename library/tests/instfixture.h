@@ -50,6 +50,12 @@ class InstFixture : public libenginefx {
     if (!super.empty()) setsuper(fmtref{lib.get(), n}, super);
     return fmtref{lib.get(), n};
   }
+  // The object classes leaf < mid < base.
+  void threelevels(fmtref& base, fmtref& mid, fmtref& leaf) {
+    base = addclass("base", kFmtObject);
+    mid = addclass("mid", kFmtObject, "base");
+    leaf = addclass("leaf", kFmtObject, "mid");
+  }
   void setsuper(const fmtref& cls, const std::string& super) {
     fldval v;
     v.setbinary(kBinary, reinterpret_cast<const uchar*>(super.data()), static_cast<int32_t>(super.size()), 0);

@@ -30,9 +30,7 @@ class InstWire : public InstFixture {
  protected:
   void SetUp() override {
     InstFixture::SetUp();
-    base = addclass("base", kFmtObject);
-    mid = addclass("mid", kFmtObject, "base");
-    leaf = addclass("leaf", kFmtObject, "mid");
+    threelevels(base, mid, leaf);
     methods(base, {"$construct", "$print", "$baseonly"});
     methods(mid, {"$print", "$midonly", "midprivate"});
     methods(leaf, {"$print", "$leafonly", "leafprivate"});
