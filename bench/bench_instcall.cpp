@@ -3,11 +3,11 @@
 // class), through notation beside the same calls without notation.
 //
 // Like with like: both sides make the same 100,000 calls from the same loop,
-// with the same two number parameters, to the same method ($add: "Return
+// with the same two number parameters, to the same method ($addup: "Return
 // pa+pb") of the same instance, and read the same return value. Each call
 // walks the instance's levels from the bottom class down to the top
 // superclass and runs the method on the main stack.
-// - notation: each call reads the notation text "$add" under an instance
+// - notation: each call reads the notation text "$addup" under an instance
 //   item (the name becomes a custom attribute item, as in a calculation's
 //   path), calls that item with the parameters and frees it;
 // - direct: each call sends the message by name to the instance through
@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -64,11 +65,16 @@ struct setup {
     const int32_t base = addclass("base", "");
     const int32_t mid = addclass("mid", "base");
     const int32_t leaf = addclass("leaf", "mid");
-    if (base == 0 || mid == 0 || leaf == 0 || !addmethod(base, "$add", "Return pa+pb")) return;
+    if (base == 0 || mid == 0 || leaf == 0 || !addmethod(base, "$addup", "Return pa+pb")) {
+      std::fprintf(stderr, "setup: classes %d %d %d\n", base, mid, leaf);
+      return;
+    }
     inst = new appinst(fmtref{lib.get(), leaf}, nullptr, nullptr, 0, nullptr);
     fldval ignored;
     inst->construct(inst->getloc(), nullptr, 0, ignored, 0);
-    ready = call(direct, 1, 2) == 3 && call(notation, 1, 2) == 3;
+    const double d = call(direct, 1, 2), n = call(notation, 1, 2);
+    ready = d == 3 && n == 3;
+    if (!ready) std::fprintf(stderr, "setup: direct %g notation %g\n", d, n);
   }
 
   int32_t addclass(const char* name, const std::string& super) {
@@ -101,13 +107,13 @@ struct setup {
     fldval* parms[] = {&pa, &pb};
     if (how == direct) {
       fldval name;
-      name.setchar(str255("$add", kCsetNative), 0);
+      name.setchar(str255("$addup", kCsetNative), 0);
       inst->customattrib(nullptr, 0, &name, 0, nullptr, reinterpret_cast<uchar*>(parms), -2, &result);
     } else {
-      static const uchar text[] = "$add";
+      static const uchar text[] = "$addup";
       std::unique_ptr<tqitemref> start(tqiAppinst::make(inst));
       tqitemref* item = nullptr;
-      int32_t end = 4, es = 0, ee = 0;
+      int32_t end = sizeof(text) - 1, es = 0, ee = 0;
       if (notparse::setfromfullname(start.get(), item, inst->getloc(), kCsetNative, text, 0, end, nullptr, es, ee,
                                     0, 0) != 0)
         return -1;

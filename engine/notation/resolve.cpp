@@ -42,14 +42,17 @@ bool iscontextattribute(short anum) {
 // The instance items of the context: the instance that called the running
 // method (77), and the level below the one the method runs in (88), so that
 // a method reaches the superclass's version of a method it overrides. Null
-// for the other context attributes.
+// for the other context attributes and when there is no such level.
 tqitemref* contextinstance(const locptype& loc, short anum) {
   constexpr short kThisInstance = 77;
   constexpr short kSuperInstance = 88;
-  if (anum == kThisInstance) return dmrMakeAppinst(loc.getcallinginst(), anum);
-  if (anum != kSuperInstance) return nullptr;
-  superinst* level = loc.getsuperinst();
-  return dmrMakeAppinst(level != nullptr ? level->getnext() : nullptr, anum);
+  superinst* level = nullptr;
+  if (anum == kThisInstance)
+    level = loc.getcallinginst();
+  else if (anum == kSuperInstance && (level = loc.getsuperinst()) != nullptr)
+    level = level->getnext();
+  // Without an instance the plain item stands for nothing, as it did.
+  return level != nullptr ? dmrMakeAppinst(level, anum) : nullptr;
 }
 
 // The item held in the running thread's slot for a reference name, read
