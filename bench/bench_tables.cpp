@@ -47,6 +47,7 @@
 #include "data/dmtable.h"
 #include "data/search.h"
 #include "data/tqslot.h"
+#include "data/tests/tworowtrans.h"
 
 #ifdef ZEMRA_HAVE_SQLITE
 #include <sqlite3.h>
@@ -224,33 +225,10 @@ class nativefile {
   bool ok_ = false;
 };
 
-// A transaction whose file 1 is the customers' buffer and file 2 the
-// orders', as a client's file classes would give them, so that a search
-// names the files of a query table by number.
-class filetrans : public tqtrans {
+// File 1 is the customers' buffer and file 2 the orders'.
+class filetrans : public tworowtrans {
  public:
-  filetrans(nativefile& f) : tqtrans(gman, f.tr()->client(), nullptr, nullptr), rows_{nullptr, f.customers(), f.orders()} {}
-  crbtype* rowof(int32_t fn) const { return fn == 1 || fn == 2 ? rows_[fn] : nullptr; }
-  int16_t getfval(fldfnxn& ref, ffttype t, short sub, fldval& out) override {
-    crbtype* row = rowof(ref.fn);
-    if (!row) return tqtrans::getfval(ref, t, sub, out);
-    row->getfval(ref.xn, t, sub, out);
-    return 0;
-  }
-  bool getftyp(fldfnxn& ref, finfotype& info, strxxx*) override {
-    crbtype* row = rowof(ref.fn);
-    if (!row || ref.xn < 1 || ref.xn > row->fcnt()) return false;
-    row->getftyp(locptype{}, ref.xn, info, 1);
-    return true;
-  }
-  bool getchain(fldfnxn&, fldfnxn&, uchar) override { return false; }
-  bool getcrb(fldfnxn& ref, crbtype*& row, uchar, uchar, uchar) override {
-    row = rowof(ref.fn);
-    return row != nullptr;
-  }
-
- private:
-  crbtype* rows_[3];
+  explicit filetrans(nativefile& f) : tworowtrans(f.tr()->client(), f.customers(), f.orders()) {}
 };
 
 constexpr int32_t kRangeFrom = 10000;
@@ -458,67 +436,43 @@ int64_t textsum(sqlite3_stmt* s, int col) {
   return n + (n ? t[n - 1] : 0);
 }
 
-void BM_Sort_SQLite(benchmark::State& state) {
+// Steps one prepared statement of the filled database to its end each
+// iteration, summing what each row gives; false when there is no database.
+template <class RowSum>
+bool stepall(benchmark::State& state, sqlite3_stmt* sqlitefile::*which, RowSum rowsum) {
   sqlitefile* f = sqlitefilled();
   if (!f) {
     state.SkipWithError("cannot make the database");
-    return;
+    return false;
   }
+  sqlite3_stmt* s = f->*which;
   int64_t rows = 0;
   for (auto _ : state) {
     int64_t sum = 0;
     rows = 0;
-    while (sqlite3_step(f->sort_) == SQLITE_ROW) {
-      sum += textsum(f->sort_, 0) + textsum(f->sort_, 1);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      sum += rowsum(s);
       ++rows;
     }
-    sqlite3_reset(f->sort_);
+    sqlite3_reset(s);
     benchmark::DoNotOptimize(sum);
   }
   state.counters["rows"] = static_cast<double>(rows);
-  state.SetItemsProcessed(state.iterations() * kOrders);
+  return true;
+}
+
+int64_t numbertext(sqlite3_stmt* s) { return sqlite3_column_int(s, 0) + textsum(s, 1); }
+
+void BM_Sort_SQLite(benchmark::State& state) {
+  if (stepall(state, &sqlitefile::sort_, [](sqlite3_stmt* s) { return textsum(s, 0) + textsum(s, 1); }))
+    state.SetItemsProcessed(state.iterations() * kOrders);
 }
 
 void BM_Join_SQLite(benchmark::State& state) {
-  sqlitefile* f = sqlitefilled();
-  if (!f) {
-    state.SkipWithError("cannot make the database");
-    return;
-  }
-  int64_t rows = 0;
-  for (auto _ : state) {
-    int64_t sum = 0;
-    rows = 0;
-    while (sqlite3_step(f->join_) == SQLITE_ROW) {
-      sum += sqlite3_column_int(f->join_, 0) + textsum(f->join_, 1);
-      ++rows;
-    }
-    sqlite3_reset(f->join_);
-    benchmark::DoNotOptimize(sum);
-  }
-  state.counters["rows"] = static_cast<double>(rows);
-  state.SetItemsProcessed(state.iterations() * kOrders);
+  if (stepall(state, &sqlitefile::join_, numbertext)) state.SetItemsProcessed(state.iterations() * kOrders);
 }
 
-void BM_RangeJoin_SQLite(benchmark::State& state) {
-  sqlitefile* f = sqlitefilled();
-  if (!f) {
-    state.SkipWithError("cannot make the database");
-    return;
-  }
-  int64_t rows = 0;
-  for (auto _ : state) {
-    int64_t sum = 0;
-    rows = 0;
-    while (sqlite3_step(f->range_) == SQLITE_ROW) {
-      sum += sqlite3_column_int(f->range_, 0) + textsum(f->range_, 1);
-      ++rows;
-    }
-    sqlite3_reset(f->range_);
-    benchmark::DoNotOptimize(sum);
-  }
-  state.counters["rows"] = static_cast<double>(rows);
-}
+void BM_RangeJoin_SQLite(benchmark::State& state) { stepall(state, &sqlitefile::range_, numbertext); }
 
 BENCHMARK(BM_Sort_SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Join_SQLite)->Unit(benchmark::kMillisecond);

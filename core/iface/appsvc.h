@@ -41,8 +41,8 @@ class appservice {
                           uchar bell);
   // Opens the working message, replacing one already shown: with a Cancel
   // button (cancel), a count (count), the text of a message number or the
-  // given text, and a title that for kind 0 is also the animation
-  // specification (noTitle: show none). Then whether one is shown; advances
+  // given text, and a title that for kind 0 also names the animation
+  // to show (noTitle: show none). Then whether one is shown; advances
   // its progress by step and answers non-zero (the error to report) when
   // the user cancelled; replaces its text and title (title null: no
   // title); closes it (nothing when none is shown).

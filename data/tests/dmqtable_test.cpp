@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "data/tests/dmtable_fixture.h"
+#include "data/tests/tworowtrans.h"
 #include "platform/userbreak.h"
 
 namespace {
@@ -387,34 +388,8 @@ TEST_F(QueryTable, ErrorsOfItemsStopTheLoop) {
   EXPECT_EQ(dmBuildqtable(tr.get(), p, t), kErrTabNoBuffer);
 }
 
-// A transaction whose file 1 is the owners' buffer and file 2 the items',
-// as a client's file classes would give them, so that a search names the
-// files of a query table by number.
-class maptrans : public tqtrans {
- public:
-  maptrans(tqclient* c, crbtype* owners, crbtype* items) : tqtrans(gman, c, nullptr, nullptr), mRows{nullptr, owners, items} {}
-  crbtype* rowof(int32_t fn) const { return fn >= 1 && fn <= 2 ? mRows[fn] : nullptr; }
-  int16_t getfval(fldfnxn& ref, ffttype t, short sub, fldval& out) override {
-    crbtype* row = rowof(ref.fn);
-    if (!row) return tqtrans::getfval(ref, t, sub, out);
-    row->getfval(ref.xn, t, sub, out);
-    return 0;
-  }
-  bool getftyp(fldfnxn& ref, finfotype& info, strxxx*) override {
-    crbtype* row = rowof(ref.fn);
-    if (!row || ref.xn < 1 || ref.xn > row->fcnt()) return false;
-    row->getftyp(locptype{}, ref.xn, info, 1);
-    return true;
-  }
-  bool getchain(fldfnxn&, fldfnxn&, uchar) override { return false; }
-  bool getcrb(fldfnxn& ref, crbtype*& row, uchar, uchar, uchar) override {
-    row = rowof(ref.fn);
-    return row != nullptr;
-  }
-
- private:
-  crbtype* mRows[3];
-};
+// File 1 is the owners' buffer and file 2 the items'.
+using maptrans = tworowtrans;
 
 class SearchedQueryTable : public QueryTable {
  protected:

@@ -133,7 +133,7 @@ int16_t workingmessage(sqctype& line, const locptype& loc) {
     str255 text;
     evaltext(gWorking.text, loc, text);
     // Options 3 and 4 ask for the Cancel button and the count; the shell
-    // takes the title as its animation specification.
+    // also reads the title as the animation to show.
     workwind(nullptr, line.sqfl(3) ? 1 : 0, line.sqfl(4) ? 1 : 0, 0, &text, 0, 0, &title);
     wwcmd = run;
     gWorking.off = run != nullptr ? run->nextpos : 0;
