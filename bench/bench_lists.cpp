@@ -1,14 +1,19 @@
 // Lists line by line and cell by cell, each beside the nearest plain
-// standard-library table: a std::vector of structs or of std::array of five
-// integers. Appending a million lines of five columns, reading and writing
-// random cells, and inserting and deleting lines in the middle.
+// standard-library table that holds values of any type the way a list does:
+// a std::vector of rows, each row a std::vector of std::variant cells.
+// Appending a million lines of five columns, reading and writing random
+// cells (also at growing sizes, where a put that changes a line's length
+// must cost the same whatever the size), and inserting and deleting lines
+// in the middle. Both sides hold the same values and do the same number of
+// operations, in memory, with no locking.
 
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -21,17 +26,32 @@ namespace {
 constexpr int kCols = 5;
 constexpr int32_t kMillion = 1000000;
 
-struct line5 {
-  int32_t a, b, c, d, e;
-};
-using array5 = std::array<int32_t, kCols>;
+// A cell of the peer table: empty, a whole number, a number or a text.
+using cell = std::variant<std::monostate, int32_t, double, std::string>;
+using row = std::vector<cell>;
+using table = std::vector<row>;
 
-std::unique_ptr<lsttype> makelist(int32_t lines) {
+// The peer of makelist: lines whose first cell holds the line number.
+table maketable(int32_t lines) {
+  table t(static_cast<size_t>(lines), row(kCols));
+  for (int32_t k = 0; k < lines; ++k) t[static_cast<size_t>(k)][0] = k + 1;
+  return t;
+}
+
+// Five whole-number columns (and a text column after them when asked); the
+// first cell of each line holds the line number.
+std::unique_ptr<lsttype> makelist(int32_t lines, bool textcol = false) {
   short err = 0;
   std::unique_ptr<lsttype> list(new lsttype(listVariable, static_cast<crbtype*>(nullptr), err));
   finfotype type;
   type.type = kInteger;
   for (int c = 0; c < kCols; ++c) list->addcol(0, type, nullptr);
+  if (textcol) {
+    finfotype text;
+    text.type = kCharacter;
+    text.length = 100;
+    list->addcol(0, text, nullptr);
+  }
   fldval v;
   for (int32_t line = 1; line <= lines; ++line) {
     v.setlong(line);
@@ -79,25 +99,19 @@ void BM_ListAppendQuickPut(benchmark::State& state) {
 }
 BENCHMARK(BM_ListAppendQuickPut)->Unit(benchmark::kMillisecond);
 
-void BM_VectorOfStructsAppend(benchmark::State& state) {
+void BM_VectorOfVariantRowsAppend(benchmark::State& state) {
   for (auto _ : state) {
-    std::vector<line5> table;
-    for (int32_t k = 0; k < kMillion; ++k) table.push_back({k + 1, k + 2, k + 3, k + 4, k + 5});
-    benchmark::DoNotOptimize(table.data());
+    table t;
+    for (int32_t k = 0; k < kMillion; ++k) {
+      t.emplace_back(kCols);
+      row& r = t.back();
+      for (int c = 1; c <= kCols; ++c) r[static_cast<size_t>(c - 1)] = k + c;
+    }
+    benchmark::DoNotOptimize(t.data());
   }
   state.SetItemsProcessed(state.iterations() * kMillion);
 }
-BENCHMARK(BM_VectorOfStructsAppend)->Unit(benchmark::kMillisecond);
-
-void BM_VectorOfArraysAppend(benchmark::State& state) {
-  for (auto _ : state) {
-    std::vector<array5> table;
-    for (int32_t k = 0; k < kMillion; ++k) table.push_back({k + 1, k + 2, k + 3, k + 4, k + 5});
-    benchmark::DoNotOptimize(table.data());
-  }
-  state.SetItemsProcessed(state.iterations() * kMillion);
-}
-BENCHMARK(BM_VectorOfArraysAppend)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorOfVariantRowsAppend)->Unit(benchmark::kMillisecond);
 
 // --- random cells: read and write ---
 
@@ -139,29 +153,101 @@ void BM_ListRandomPut(benchmark::State& state) {
 }
 BENCHMARK(BM_ListRandomPut);
 
-void BM_VectorOfArraysRandomGet(benchmark::State& state) {
-  std::vector<array5> table(kRandomLines);
-  for (int32_t k = 0; k < kRandomLines; ++k) table[k][0] = k + 1;
+void BM_VectorOfVariantRowsRandomGet(benchmark::State& state) {
+  table t = maketable(kRandomLines);
   auto cells = randomcells();
   size_t k = 0;
   for (auto _ : state) {
     const auto& c = cells[k++ & 4095];
-    benchmark::DoNotOptimize(table[c.first - 1][c.second - 1]);
+    const cell& v = t[static_cast<size_t>(c.first - 1)][static_cast<size_t>(c.second - 1)];
+    benchmark::DoNotOptimize(std::holds_alternative<int32_t>(v) ? std::get<int32_t>(v) : 0);
   }
 }
-BENCHMARK(BM_VectorOfArraysRandomGet);
+BENCHMARK(BM_VectorOfVariantRowsRandomGet);
 
-void BM_VectorOfArraysRandomPut(benchmark::State& state) {
-  std::vector<array5> table(kRandomLines);
+void BM_VectorOfVariantRowsRandomPut(benchmark::State& state) {
+  table t = maketable(kRandomLines);
   auto cells = randomcells();
   size_t k = 0;
   for (auto _ : state) {
     const auto& c = cells[k++ & 4095];
-    table[c.first - 1][c.second - 1] = static_cast<int32_t>(k);
+    t[static_cast<size_t>(c.first - 1)][static_cast<size_t>(c.second - 1)] = static_cast<int32_t>(k);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_VectorOfArraysRandomPut);
+BENCHMARK(BM_VectorOfVariantRowsRandomPut);
+
+// --- a put that changes the line's length, at growing sizes ---
+// Each put stores a short or a long text (alternately) into the last column
+// of a random line, so every put changes the stored length of its line. The
+// time per put should be the same at every size.
+
+const std::string kShort = "a";
+const std::string kLong = "a text long enough to change the length";
+
+std::vector<int32_t> randomlines(int32_t lines) {
+  std::mt19937 gen(7);
+  std::uniform_int_distribution<int32_t> line(1, lines);
+  std::vector<int32_t> out(4096);
+  for (auto& n : out) n = line(gen);
+  return out;
+}
+
+void BM_ListPutChangingLength(benchmark::State& state) {
+  const auto lines = static_cast<int32_t>(state.range(0));
+  std::unique_ptr<lsttype> list = makelist(lines, true);
+  const std::vector<int32_t> at = randomlines(lines);
+  const short col = kCols + 1;
+  fldval shortv, longv;
+  shortv.setchar(kCsetNative, reinterpret_cast<const uchar*>(kShort.data()), static_cast<int32_t>(kShort.size()), 0);
+  longv.setchar(kCsetNative, reinterpret_cast<const uchar*>(kLong.data()), static_cast<int32_t>(kLong.size()), 0);
+  size_t k = 0;
+  for (auto _ : state) {
+    const int32_t line = at[k & 4095];
+    list->putcval(line, col, (k++ / 4096) & 1 ? shortv : longv);
+  }
+  list->setcrbline(-1);
+  state.SetComplexityN(lines);
+}
+BENCHMARK(BM_ListPutChangingLength)->Arg(10000)->Arg(100000)->Arg(kMillion)->Complexity(benchmark::o1);
+
+void BM_VectorOfVariantRowsPutChangingLength(benchmark::State& state) {
+  const auto lines = static_cast<int32_t>(state.range(0));
+  table t = maketable(lines);
+  for (row& r : t) r.emplace_back(std::string());
+  const std::vector<int32_t> at = randomlines(lines);
+  size_t k = 0;
+  for (auto _ : state) {
+    const int32_t line = at[k & 4095];
+    t[static_cast<size_t>(line - 1)][kCols] = (k++ / 4096) & 1 ? kShort : kLong;
+    benchmark::ClobberMemory();
+  }
+  state.SetComplexityN(lines);
+}
+BENCHMARK(BM_VectorOfVariantRowsPutChangingLength)->Arg(10000)->Arg(100000)->Arg(kMillion)->Complexity(benchmark::o1);
+
+// --- appending a cell: one more line holding one cell, at growing sizes ---
+
+void BM_ListAppendCell(benchmark::State& state) {
+  const auto lines = static_cast<int32_t>(state.range(0));
+  std::unique_ptr<lsttype> list = makelist(lines);
+  fldval v;
+  int32_t k = 0;
+  for (auto _ : state) {
+    int32_t line = 0;
+    if (list->linecnt() >= lines + 4096) {
+      state.PauseTiming();
+      list->setfinalline(lines, 0);
+      state.ResumeTiming();
+    }
+    list->insline(line);
+    v.setlong(++k);
+    list->putcval(line, 2, v);
+  }
+  list->setcrbline(-1);
+  state.SetComplexityN(lines);
+}
+BENCHMARK(BM_ListAppendCell)->Arg(10000)->Arg(100000)->Arg(kMillion)->Complexity(benchmark::o1);
 
 // --- inserting and deleting a line in the middle ---
 
@@ -177,15 +263,15 @@ void BM_ListInsertDeleteMiddle(benchmark::State& state) {
 }
 BENCHMARK(BM_ListInsertDeleteMiddle)->Arg(10000)->Arg(kMillion);
 
-void BM_VectorOfStructsInsertEraseMiddle(benchmark::State& state) {
-  const auto lines = static_cast<size_t>(state.range(0));
-  std::vector<line5> table(lines);
+void BM_VectorOfVariantRowsInsertEraseMiddle(benchmark::State& state) {
+  const auto lines = static_cast<int32_t>(state.range(0));
+  table t = maketable(lines);
   for (auto _ : state) {
-    table.insert(table.begin() + static_cast<std::ptrdiff_t>(lines / 2), line5{});
-    table.erase(table.begin() + static_cast<std::ptrdiff_t>(lines / 2 + 1));
+    t.insert(t.begin() + lines / 2, row(kCols));
+    t.erase(t.begin() + lines / 2 + 1);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_VectorOfStructsInsertEraseMiddle)->Arg(10000)->Arg(kMillion);
+BENCHMARK(BM_VectorOfVariantRowsInsertEraseMiddle)->Arg(10000)->Arg(kMillion);
 
 }  // namespace

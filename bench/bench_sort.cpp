@@ -1,7 +1,8 @@
-// List sorts beside std::stable_sort of a vector of structs with the same
-// keys. A million lines never fit the fast sort's 524,288-byte key buffer,
-// so they go through the slow sort (lines compared directly); the 50,000
-// line cases with an integer key show the fast sort.
+// List sorts beside std::stable_sort of a std::vector of rows, each row a
+// std::vector of std::variant cells holding the same values (a text, a
+// whole number and a number per line), on the same keys: one key (the whole
+// number) and three keys (text, whole number, number). Both sides sort a
+// fresh copy in memory each time; copying is not timed on either side.
 
 #include <benchmark/benchmark.h>
 
@@ -9,7 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <tuple>
+#include <variant>
 #include <vector>
 
 #include "core/data/cdeftype.h"
@@ -94,17 +95,25 @@ void BM_ListSort(benchmark::State& state, int32_t lines, int keys) {
   state.SetItemsProcessed(state.iterations() * lines);
 }
 
+using cell = std::variant<std::monostate, int32_t, double, std::string>;
+using row = std::vector<cell>;
+
 void BM_StdStableSort(benchmark::State& state, int32_t lines, int keys) {
-  const std::vector<rowdata> rows = makedata(lines);
+  const std::vector<rowdata> data = makedata(lines);
+  std::vector<row> rows;
+  rows.reserve(data.size());
+  for (const rowdata& r : data) rows.push_back(row{r.name, r.count, r.amount});
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<rowdata> copy = rows;
+    std::vector<row> copy = rows;
     state.ResumeTiming();
     if (keys == 1) {
-      std::stable_sort(copy.begin(), copy.end(), [](const rowdata& a, const rowdata& b) { return a.count < b.count; });
+      std::stable_sort(copy.begin(), copy.end(), [](const row& a, const row& b) { return a[1] < b[1]; });
     } else {
-      std::stable_sort(copy.begin(), copy.end(), [](const rowdata& a, const rowdata& b) {
-        return std::tie(a.name, a.count, a.amount) < std::tie(b.name, b.count, b.amount);
+      std::stable_sort(copy.begin(), copy.end(), [](const row& a, const row& b) {
+        if (a[0] != b[0]) return a[0] < b[0];
+        if (a[1] != b[1]) return a[1] < b[1];
+        return a[2] < b[2];
       });
     }
     benchmark::DoNotOptimize(copy.data());
@@ -112,11 +121,11 @@ void BM_StdStableSort(benchmark::State& state, int32_t lines, int keys) {
   state.SetItemsProcessed(state.iterations() * lines);
 }
 
-BENCHMARK_CAPTURE(BM_ListSort, fast_50k_1key, 50000, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StdStableSort, fast_50k_1key, 50000, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ListSort, lines_1m_1key, 1000000, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ListSort, lines_50k_1key, 50000, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StdStableSort, lines_50k_1key, 50000, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ListSort, lines_1m_1key, 1000000, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StdStableSort, lines_1m_1key, 1000000, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ListSort, lines_1m_3keys, 1000000, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ListSort, lines_1m_3keys, 1000000, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StdStableSort, lines_1m_3keys, 1000000, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "core/data/cdeftype.h"
@@ -42,17 +43,39 @@ constexpr int kStackDepth = 30;
 //   moveup(p, g)    entries p..g-1 move up by one, entry g goes to p
 // Every 64 comparisons the break test runs; a break answers 3 and leaves
 // every entry in place (each exchange and move is complete).
+// The break test of the sorts, run every 64 comparisons; true once the
+// user broke off.
+class breaktest {
+ public:
+  breaktest(uchar breakAllowed, uchar shown) : mAllowed(breakAllowed), mShown(shown) {}
+  bool operator()() {
+    if ((++mCompares & 63) != 0) return false;
+    mCounter = static_cast<short>(mCounter + 64);
+    // Without a working message nothing takes the counter back.
+    if (!mShown && mCounter > 30000) mCounter = static_cast<short>(mCounter % 100);
+    return sortesc(mCounter, mAllowed, mShown);
+  }
+
+ private:
+  int64_t mCompares = 0;
+  short mCounter = 0;
+  uchar mAllowed;
+  uchar mShown;
+};
+
+// The checks a sort of lines in place starts with: -1 when it may go on
+// (the line buffer then emptied), else its answer (0 when there are no lines).
+short sortstart(lsttype* list, cdeftype& def) {
+  if (list->isrow() || list->getsmart() || list->getltyp() == listText) return kErrListBadArg;
+  if (list->linecnt() == 0) return 0;
+  if (def.getkeylen() <= 0) return kErrListBadArg;
+  list->setcrbline(-1);
+  return -1;
+}
+
 template <class Ops>
 short sortcore(Ops& ops, int32_t count, uchar breakAllowed, uchar shown) {
-  int64_t compares = 0;
-  short counter = 0;
-  auto broke = [&]() -> bool {
-    if ((++compares & 63) != 0) return false;
-    counter = static_cast<short>(counter + 64);
-    // Without a working message nothing takes the counter back.
-    if (!shown && counter > 30000) counter = static_cast<short>(counter % 100);
-    return sortesc(counter, breakAllowed, shown);
-  };
+  breaktest broke(breakAllowed, shown);
 
   int32_t stack[kStackDepth][2] = {};
   int sp = 0;
@@ -296,13 +319,13 @@ short lsttype::sort(cdeftype& def, uchar breakAllowed) {
   flushbuffer();
   setalt(altLines);
   if (!mSmart) {
-    short r = fastsort(def, breakAllowed);
+    short r = keyedsort(def, breakAllowed);
     if (r == kErrNoMemory) r = slowsort(def, breakAllowed);
     return r;
   }
   lsttype* under = mSmart->getunderlying();
   mSortingUnder = 1;
-  short r = under->fastsort(def, breakAllowed);
+  short r = under->keyedsort(def, breakAllowed);
   if (r == kErrNoMemory) r = under->slowsort(def, breakAllowed);
   mSortingUnder = 0;
   mSmart->buildnormal(0);
@@ -315,10 +338,7 @@ short lsttype::sort(stfldtype& fields, uchar breakAllowed) {
 }
 
 short lsttype::fastsort(cdeftype& def, uchar breakAllowed) {
-  if (isrow() || mSmart || mKind == listText) return kErrListBadArg;
-  if (mCount == 0) return 0;
-  if (def.getkeylen() <= 0) return kErrListBadArg;
-  flushbuffer();
+  if (const short r = sortstart(this, def); r >= 0) return r;
   const uchar shown = isworkwind() ? 1 : 0;
 
   const int64_t keylen = def.getkeylen();
@@ -349,11 +369,89 @@ short lsttype::fastsort(cdeftype& def, uchar breakAllowed) {
   return r;
 }
 
-short lsttype::slowsort(cdeftype& def, uchar breakAllowed) {
-  if (isrow() || mSmart || mKind == listText) return kErrListBadArg;
-  if (mCount == 0) return 0;
-  if (def.getkeylen() <= 0) return kErrListBadArg;
+short lsttype::keyedsort(cdeftype& def, uchar breakAllowed) {
+  if (const short r = sortstart(this, def); r >= 0) return r;
+  const uchar shown = isworkwind() ? 1 : 0;
+
+  // Every line's key is made once, into one flat block; then the line
+  // numbers are sorted by their keys (equal keys keep their order) and the
+  // lines take the new order in one pass.
+  const int64_t keylen = def.getkeylen();
+  const int64_t need = keylen * mCount + static_cast<int64_t>(mCount) * 4;
+  if (need > maxsafehandle(need)) return kErrNoMemory;
+  std::vector<uchar> keys;
+  std::vector<int32_t> order;
+  try {
+    keys.resize(static_cast<size_t>(keylen * mCount));
+    order.resize(static_cast<size_t>(mCount) + 1);
+  } catch (const std::bad_alloc&) {
+    return kErrNoMemory;
+  }
+  for (int32_t k = 1; k <= mCount; ++k) def.loadbuf(this, k, keys.data() + (k - 1) * keylen, 0, 0);
   flushbuffer();
+  for (int32_t k = 0; k <= mCount; ++k) order[static_cast<size_t>(k)] = k;
+
+  const short r = keysort(def, keys.data(), keylen, order.data() + 1, mCount, breakAllowed, shown);
+  if (r != 0) return r;
+  reorderlines(order.data());
+  setalt(altLines);
+  return 0;
+}
+
+short lsttype::keysort(cdeftype& def, const uchar* keys, int64_t keylen, int32_t* lines, int32_t count,
+                       uchar breakAllowed, uchar shown) {
+  // The break test runs every 64 comparisons; once the user breaks off,
+  // every comparison answers "not less", which ends the sort quickly, and
+  // the order is not used.
+  breaktest test(breakAllowed, shown);
+  bool broke = false;
+  std::stable_sort(lines, lines + count, [&](int32_t a, int32_t b) {
+    if (broke) return false;
+    if (test()) {
+      broke = true;
+      return false;
+    }
+    return def.compare(keys + (a - 1) * keylen, keys + (b - 1) * keylen, 0, 0) < 0;
+  });
+  return broke ? kErrListBreak : 0;
+}
+
+void lsttype::reorderlines(const int32_t* order) {
+  // Line k takes the record of line order[k] (entries 1..count; entry 0 is
+  // 0). Exception lists take the same order by exchanges along its cycles.
+  if (isfixedkind(mKind)) {
+    const int64_t len = mLinelen;
+    std::vector<uchar> scratch(static_cast<size_t>(len * mCount));
+    const uchar* data = mData.data();
+    for (int32_t k = 1; k <= mCount; ++k)
+      std::memcpy(scratch.data() + (k - 1) * len, data + order[k] * len, static_cast<size_t>(len));
+    std::memcpy(mData.data() + len, scratch.data(), scratch.size());
+  } else {
+    std::vector<int32_t> moved(static_cast<size_t>(mCount) + 1);
+    const int32_t* idx = indexptr();
+    for (int32_t k = 0; k <= mCount; ++k) moved[static_cast<size_t>(k)] = idx[order[k]];
+    std::memcpy(indexptr(), moved.data(), moved.size() * sizeof(int32_t));
+    mOutOfOrder = 1;
+  }
+  if (!mExc) return;
+  std::vector<uchar> done(static_cast<size_t>(mCount) + 1, 0);
+  for (int32_t i = 1; i <= mCount; ++i) {
+    if (done[static_cast<size_t>(i)]) continue;
+    // Position j holds the cycle's first line; exchanging j with order[j]
+    // puts order[j]'s line at j and carries the first line on.
+    int32_t j = i;
+    for (;;) {
+      done[static_cast<size_t>(j)] = 1;
+      const int32_t k = order[j];
+      if (k == i) break;
+      for (exclsttype* e = mExc; e; e = e->next()) e->swaplines(j, k);
+      j = k;
+    }
+  }
+}
+
+short lsttype::slowsort(cdeftype& def, uchar breakAllowed) {
+  if (const short r = sortstart(this, def); r >= 0) return r;
   const uchar shown = isworkwind() ? 1 : 0;
 
   handle key;

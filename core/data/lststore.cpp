@@ -113,6 +113,9 @@ struct lsttype::storeparts {
   handle flatindex;
   int32_t flatlen = 0;
   bool flattened = false;
+  // The flattened copy's records must be walked in line order (they are
+  // out of order in storage or have holes between them).
+  bool flatwalk = false;
   crbtype* smartrow = nullptr;
   int32_t linelen = 0;
   // Trailing record: a row, destroyed afterwards when owned.
@@ -139,6 +142,7 @@ void lsttype::collectstore(uchar omitDefinition, storeparts& parts) {
     handle keepdata = mData;
     handle keepindex = mIndex;
     const int32_t keeplen = mDatalen;
+    const int32_t keepholes = mHoles;
     const uchar keepout = mOutOfOrder;
     handle copydata;
     handle copyindex;
@@ -152,6 +156,7 @@ void lsttype::collectstore(uchar omitDefinition, storeparts& parts) {
       mData = keepdata;
       mIndex = keepindex;
       mDatalen = keeplen;
+      mHoles = keepholes;
       mOutOfOrder = keepout;
       mListRefs = 1;
       copydata.alloc(0);
@@ -160,11 +165,13 @@ void lsttype::collectstore(uchar omitDefinition, storeparts& parts) {
     }
     parts.flatdata = mData;
     parts.flatindex = mIndex;
-    parts.flatlen = mDatalen;
+    parts.flatlen = mDatalen - mHoles;
+    parts.flatwalk = mOutOfOrder || mHoles;
     parts.flattened = true;
     mData = keepdata;
     mIndex = keepindex;
     mDatalen = keeplen;
+    mHoles = keepholes;
     mOutOfOrder = keepout;
     mListRefs = 1;
     if (!ok) {
@@ -174,7 +181,7 @@ void lsttype::collectstore(uchar omitDefinition, storeparts& parts) {
     }
     parts.linelen = parts.flatlen;
   } else {
-    parts.linelen = mDatalen;
+    parts.linelen = mDatalen - mHoles;
   }
   parts.def = omitDefinition ? nullptr : mCrb->getrdef();
   parts.deflen = parts.def ? parts.def->getdisklen() : 0;
@@ -239,7 +246,8 @@ void lsttype::todisk(uchar* dst, uchar omitDefinition) {
   } else if (parts.linelen > 0) {
     const uchar* data = parts.flattened ? parts.flatdata.data() : mData.data();
     const auto* idx = reinterpret_cast<const int32_t*>(parts.flattened ? parts.flatindex.data() : mIndex.data());
-    if (isfixedkind(mKind) || !mOutOfOrder || !idx || mLinelen == 0) {
+    const bool walk = parts.flattened ? parts.flatwalk : (mOutOfOrder || mHoles);
+    if (isfixedkind(mKind) || !walk || !idx || mLinelen == 0) {
       std::memcpy(out, data, static_cast<size_t>(parts.linelen));
     } else {
       // Records in line order, whatever their order in storage.
@@ -474,6 +482,7 @@ bool lsttype::readlines(const uchar* p, int32_t n) {
       std::memcpy(mData.data(), p, static_cast<size_t>(n));
     }
     mDatalen = n;
+    mHoles = 0;
     return true;
   }
   if (isfixedkind(mKind)) {
@@ -523,6 +532,7 @@ bool lsttype::readlines(const uchar* p, int32_t n) {
     if (!mData.alloc(need + 4)) merror();
     std::memcpy(mData.data(), p, static_cast<size_t>(need));
     mDatalen = static_cast<int32_t>(need);
+    mHoles = 0;
     return true;
   }
   // Variable kinds: the reserved bytes, then the records of lines 0 to count
@@ -558,6 +568,7 @@ bool lsttype::readlines(const uchar* p, int32_t n) {
   if (!mData.alloc(static_cast<int64_t>(n) + 100)) merror();
   std::memcpy(mData.data(), p, static_cast<size_t>(n));
   mDatalen = n;
+  mHoles = 0;
   mOutOfOrder = 0;
   return true;
 }

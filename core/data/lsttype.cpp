@@ -261,6 +261,7 @@ short lsttype::createstorage() {
   mIndex = qnil;
   mData = qnil;
   mDatalen = 0;
+  mHoles = 0;
   switch (mKind) {
     case listVariable:
     case listText: {
@@ -319,6 +320,7 @@ void lsttype::freestorage() {
   mIndex = qnil;
   mData = qnil;
   mDatalen = 0;
+  mHoles = 0;
   mLinelen = 0;
 }
 
@@ -340,8 +342,8 @@ short lsttype::lstexp(int32_t n, int32_t at) {
       const int64_t newlen = static_cast<int64_t>(mDatalen) + static_cast<int64_t>(k) * mLinelen;
       if (newlen > kListDataLimit) return kErrListStorage;
       const int64_t indexneed = static_cast<int64_t>(n) * 4 + 4;
-      if (mIndex.size() < indexneed && !mIndex.alloc(static_cast<int64_t>(n) * 4 + 40)) return kErrListStorage;
-      if (mData.size() < newlen && !mData.alloc(newlen + 100)) return kErrListStorage;
+      if (mIndex.size() < indexneed && !mIndex.alloc(indexneed + indexneed / 2 + 40)) return kErrListStorage;
+      if (!growdata(newlen)) return kErrListStorage;
       int32_t* idx = indexptr();
       int32_t first = mCount + 1;
       if (inside) {
@@ -418,6 +420,9 @@ void lsttype::removerecord(int32_t n) {
     adjlinelen(n, 0, nullptr, nullptr);
     int32_t* idx = indexptr();
     std::memmove(idx + n, idx + n + 1, static_cast<size_t>(mCount - n) * 4);
+    mCount--;
+    if (squeezedue()) squeeze();
+    return;
   }
   mCount--;
 }
@@ -534,6 +539,7 @@ void lsttype::compactone() {
   mData = data;
   mIndex = index;
   mDatalen = static_cast<int32_t>(total);
+  mHoles = 0;
   mCount = 1;
   mOutOfOrder = 0;
 }
@@ -543,33 +549,97 @@ void lsttype::compactone() {
 
 void lsttype::adjlinelen(int32_t n, int32_t newlen, hptr* out, const uchar* source) {
   if (mSmart || isfixedkind(mKind) || mLinelen == 0 || n < 0 || n > mCount) return;
-  int32_t* idx = indexptr();
-  const int32_t off = idx[n];
-  const int32_t len = reclenat(mData.data() + off);
-  const int32_t diff = newlen - len;
-  if (diff != 0) {
-    const int64_t g = static_cast<int64_t>(mDatalen) + diff;
-    if (g > kListDataLimit) merror();
-    if (diff > 0 && mData.size() < g && !mData.alloc(g + std::max<int64_t>(100, g / 32))) merror();
-    uchar* data = mData.data();
-    std::memmove(data + off + newlen, data + off + len, static_cast<size_t>(mDatalen - (off + len)));
-    idx = indexptr();
-    if (!mOutOfOrder) {
-      // In storage order the records behind line n are lines n + 1 onwards.
-      for (int32_t i = n + 1; i <= mCount; i++) idx[i] += diff;
-    } else {
-      for (int32_t i = 0; i <= mCount; i++)
-        if (idx[i] > off) idx[i] += diff;
-    }
-    mDatalen = static_cast<int32_t>(g);
-  }
+  int32_t off = resizeline(n, newlen, source == nullptr);
   uchar* rec = mData.data() + off;
   if (source && newlen > 0) std::memmove(rec, source, static_cast<size_t>(newlen));
   if (newlen >= mLinelen && newlen > 0) putreclen(rec, newlen);
+  // A record that went (newlen 0) still has its index entry: the caller
+  // removes it, then squeezes when it is time.
+  if (newlen > 0 && squeezedue()) {
+    squeeze();
+    off = indexptr()[n];
+  }
   if (out) {
     out->han = mData.phan();
     out->offset = off;
   }
+}
+
+int32_t lsttype::resizeline(int32_t n, int32_t newlen, bool keep) {
+  int32_t off = indexptr()[n];
+  const int32_t len = reclenat(mData.data() + off);
+  if (newlen != len) {
+    if (off + len == mDatalen) {
+      // The last record in storage grows or shrinks where it is.
+      const int64_t g = static_cast<int64_t>(off) + newlen;
+      if (g > kListDataLimit || !growdata(g)) merror();
+      mDatalen = static_cast<int32_t>(g);
+    } else if (newlen < len) {
+      // Shrinking (or going, at 0) leaves the bytes behind the record unused.
+      mHoles += len - newlen;
+    } else {
+      // Growing moves the record to the end of the block; nothing else moves.
+      if (static_cast<int64_t>(mDatalen) + newlen > kListDataLimit && mHoles > 0) {
+        squeeze();
+        off = indexptr()[n];
+      }
+      const int64_t g = static_cast<int64_t>(mDatalen) + newlen;
+      if (g > kListDataLimit || !growdata(g)) merror();
+      uchar* data = mData.data();
+      if (keep) {
+        std::memcpy(data + mDatalen, data + off, static_cast<size_t>(len));
+        std::memset(data + mDatalen + len, 0, static_cast<size_t>(newlen - len));
+      }
+      mHoles += len;
+      off = mDatalen;
+      indexptr()[n] = off;
+      mDatalen = static_cast<int32_t>(g);
+      mOutOfOrder = 1;
+    }
+  }
+  return off;
+}
+
+bool lsttype::squeezedue() const {
+  // Holes are squeezed out once they outweigh the records (and are more than
+  // a few pages): each squeeze copies no more than the holes made since the
+  // last one, so the cost per change stays constant.
+  constexpr int32_t kHolesMin = 16384;
+  return mHoles > kHolesMin && mHoles > mDatalen - mHoles;
+}
+
+void lsttype::squeeze() {
+  if (isfixedkind(mKind) || mLinelen == 0 || !mData || !mIndex) return;
+  if (mHoles == 0 && !mOutOfOrder) return;
+  // The records are gathered in line order into a scratch block and copied
+  // back, so that the data block (which addresses of lines name) stays.
+  const int64_t live = static_cast<int64_t>(mDatalen) - mHoles;
+  handle scratch;
+  if (!scratch.alloc(live)) merror();
+  const uchar* from = mData.data();
+  uchar* to = scratch.data();
+  std::memcpy(to, from, 4);
+  int32_t* idx = indexptr();
+  int32_t at = 4;
+  for (int32_t k = 0; k <= mCount; k++) {
+    const int32_t len = reclenat(from + idx[k]);
+    std::memcpy(to + at, from + idx[k], static_cast<size_t>(len));
+    idx[k] = at;
+    at += len;
+  }
+  std::memcpy(mData.data(), to, static_cast<size_t>(at));
+  scratch.alloc(0);
+  mDatalen = at;
+  mHoles = 0;
+  mOutOfOrder = 0;
+}
+
+bool lsttype::growdata(int64_t need) {
+  // Blocks grow by half again, so that appending lines or bytes costs a
+  // constant amount per byte.
+  if (mData.size() >= need) return true;
+  const int64_t want = std::min<int64_t>(need + need / 2 + 100, static_cast<int64_t>(kListDataLimit) + 100);
+  return mData.alloc(std::max(want, need));
 }
 
 // ---------------------------------------------------------------------------
@@ -897,6 +967,7 @@ short lsttype::swap(lsttype* other) {
   std::swap(mLinelen, other->mLinelen);
   std::swap(mIndex, other->mIndex);
   std::swap(mDatalen, other->mDatalen);
+  std::swap(mHoles, other->mHoles);
   std::swap(mData, other->mData);
   std::swap(mOutOfOrder, other->mOutOfOrder);
   std::swap(mSortingUnder, other->mSortingUnder);
@@ -946,6 +1017,7 @@ short lsttype::dup(lsttype* from) {
   mRole = from->mRole;
   mLinelen = from->mLinelen;
   mDatalen = from->mDatalen;
+  mHoles = from->mHoles;
   mOutOfOrder = from->mOutOfOrder;
   mListRefs = from->mListRefs;
   if (mKind == listFixedLayout) mCrb->setisflen(1);
@@ -1248,6 +1320,20 @@ void lsttype::savecrbline(int32_t n, crbtype* row) {
       const uchar ns = sizeclass(len, n0);
       const int64_t newlen = static_cast<int64_t>(len) - n0 + ns;
       if (newlen > kListDataLimit) merror();
+      const uchar* block = mData.data();
+      if (rec < block || rec >= block + mData.size()) {
+        // The record is not in the list's storage (the usual case: the
+        // buffer's own copy): the line is written straight into its place.
+        const int32_t off = resizeline(n, static_cast<int32_t>(newlen), false);
+        uchar* line = mData.data() + off;
+        line[0] = ns;
+        line[1] = flags;
+        if (ns > 2) std::memset(line + 2, 0, static_cast<size_t>(ns - 1));
+        std::memcpy(line + ns + 1, rec + n0 + 1, static_cast<size_t>(len - n0 - 1));
+        putreclen(line, static_cast<int32_t>(newlen));
+        if (squeezedue()) squeeze();
+        break;
+      }
       std::vector<uchar> line(static_cast<size_t>(newlen), 0);
       line[0] = ns;
       line[1] = flags;

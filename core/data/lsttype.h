@@ -5,9 +5,12 @@
 // line, always current, never selected.
 //
 // The lines are packed records (the stored record layout of row buffers)
-// kept one after another in one data block; the variable kinds reach a line
-// through a block of 32-bit offsets, so that insertions, deletions and moves
-// shift offsets, not records. A line is read and edited through the list's
+// kept in one data block; the variable kinds reach a line through a block of
+// 32-bit offsets, so that insertions, deletions and moves shift offsets, not
+// records. A variable record that grows moves to the end of the block and
+// one that shrinks or goes stays where it is: the bytes it leaves are holes,
+// counted and squeezed out once they outweigh the records, so that a change
+// of a line's length costs the same whatever the list's size. A line is read and edited through the list's
 // own row buffer (the line buffer), which either views the line's record in
 // place or holds a private copy that is written back when the buffer moves.
 //
@@ -179,7 +182,8 @@ class lsttype {
   short getlistsfb() const;
   static bool isfixedkind(listtype k) { return k == listFixed || k == listFixedLayout; }
   int32_t getlinelen() const { return mLinelen; }
-  int32_t getdatalen() const { return mDatalen; }
+  // Bytes of the line records (the stored form's line data), holes apart.
+  int32_t getdatalen() const { return mDatalen - mHoles; }
   short getrole() const { return mRole; }
   void setrole(short role) { mRole = role; }
   bool isalt() const { return mAltered != 0; }
@@ -338,6 +342,12 @@ class lsttype {
   // ---- sorting, searching, merging (lstsort.cpp) ----
   short sort(cdeftype& def, uchar breakAllowed);
   short sort(stfldtype& fields, uchar breakAllowed);
+  // What sort uses: every line's key made once into a flat block, the line
+  // numbers sorted by key (equal keys keep their order), the lines moved
+  // once; kErrNoMemory when the keys do not fit in memory.
+  short keyedsort(cdeftype& def, uchar breakAllowed);
+  // A quicksort over a key buffer of at most 524,288 bytes (kErrNoMemory
+  // beyond), and one that compares lines directly.
   short fastsort(cdeftype& def, uchar breakAllowed);
   short slowsort(cdeftype& def, uchar breakAllowed);
   // Sorts the line numbers 1..count into order[1..count]; lines stay.
@@ -363,6 +373,15 @@ class lsttype {
   void freelinelists(int32_t n);
   // Rebuilds the storage of a variable list around its one line.
   void compactone();
+  // Rewrites the records of a variable kind in line order, without holes.
+  void squeeze();
+  // Gives line n's record room for newlen bytes (moving it to the end of the
+  // block when it grows, keeping its bytes when keep is set); its offset.
+  int32_t resizeline(int32_t n, int32_t newlen, bool keep);
+  // True when the holes are due to be squeezed out.
+  bool squeezedue() const;
+  // Makes the data block hold at least need bytes; false when it cannot.
+  bool growdata(int64_t need);
   // Writes a record longer than a fixed line, cut after its last whole item.
   void endat(uchar* slot, const uchar* rec, int32_t len);
   // The flags byte of line n (0..count), null when there is none.
@@ -398,6 +417,14 @@ class lsttype {
   // trailing record), and gives it back.
   void collectstore(uchar omitDefinition, storeparts& parts);
   void releasestore(storeparts& parts);
+  // Sorting helpers (lstsort.cpp). keysort orders the line numbers
+  // lines[0..count-1] by the keys of those lines (line n's key at
+  // keys + (n - 1) * keylen), keeping equal keys in their order: 0, or 3
+  // when the user broke off. reorderlines gives line k the record of line
+  // order[k] (1..count), here and on the exception lists.
+  static short keysort(cdeftype& def, const uchar* keys, int64_t keylen, int32_t* lines, int32_t count,
+                       uchar breakAllowed, uchar shown);
+  void reorderlines(const int32_t* order);
   // Grows the column reference array to col + 9 entries (lstcols.cpp).
   void growcolrefs(short col);
 
@@ -409,7 +436,8 @@ class lsttype {
   short mRole = 0;                // 1: the report engine keeps print positions here
   int32_t mLinelen = 0;           // fixed: record length; variable: minimum; 0: no storage
   handle mIndex;                  // variable kinds: offsets of lines 0..count
-  int32_t mDatalen = 0;           // bytes of the data area in use
+  int32_t mDatalen = 0;           // bytes of the data area in use, holes included
+  int32_t mHoles = 0;             // variable kinds: bytes no line record uses
   handle mData;                   // the line records
   int32_t mBufline = -1;          // line the buffer holds; -1 none
   uchar mBufcopy = 0;             // the buffer holds a private copy

@@ -61,6 +61,8 @@ smlsttype::smlsttype(lsttype* list, short& err) : mList(list) {
   mList->mData = handle();
   u->mDatalen = mList->mDatalen;
   mList->mDatalen = 0;
+  u->mHoles = mList->mHoles;
+  mList->mHoles = 0;
   u->mExc = mList->mExc;
   mList->mExc = nullptr;
   for (exclsttype* e = u->mExc; e; e = e->mNext) e->mOwner = u;
@@ -299,6 +301,7 @@ short smlsttype::copyback() {
   mList->mData = u->mData;
   u->mData = handle();
   mList->mDatalen = u->mDatalen;
+  mList->mHoles = u->mHoles;
   // The underlying chain goes first; the list itself should hold none.
   if (u->mExc) {
     exclsttype* last = u->mExc;
@@ -317,6 +320,7 @@ short smlsttype::copyback() {
   u->mCurline = 0;
   u->mLinelen = 0;
   u->mDatalen = 0;
+  u->mHoles = 0;
   u->setalt(altLines);
   return 0;
 }

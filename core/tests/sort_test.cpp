@@ -1134,4 +1134,111 @@ TEST(NationalOrder, LettersKeepTogether) {
   EXPECT_EQ(n->compare(ab, 2, ab, 2), 0);
 }
 
+// ---------------------------------------------------------------------------
+// Keys made once per line
+
+// Lists whose keys repeat a lot, sorted by sort (each line's key made once):
+// each pair of neighbours is checked by comparing the two lines directly,
+// and lines with equal keys must keep the order they had.
+struct keyedcase {
+  const char* what;
+  std::vector<colspec> cols;
+  std::vector<key> keys;
+  std::function<std::vector<fldval>(std::mt19937&)> cells;
+};
+
+class KeyedSort : public ::testing::TestWithParam<keyedcase> {};
+
+TEST_P(KeyedSort, NeighboursInOrderAndEqualKeysInTheirOldOrder) {
+  const keyedcase& tc = GetParam();
+  for (listtype kind : {listVariable, listFixed}) {
+    auto l = makelist(tc.cols, kind);
+    std::mt19937 rng(21);
+    for (int32_t id = 0; id < 700; ++id) addline(*l, id, tc.cells(rng));
+    auto d = defon(*l, tc.keys);
+    ASSERT_EQ(l->sort(*d, 0), 0) << tc.what;
+    for (int32_t k = 2; k <= l->linecnt(); ++k) {
+      const int16_t r = d->compare(l.get(), k - 1, k, 0);
+      ASSERT_LE(r, 0) << tc.what << ", lines " << k - 1 << " and " << k << ", kind " << kind;
+      if (r == 0) {
+        ASSERT_LT(idof(*l, k - 1), idof(*l, k)) << tc.what << ", equal keys at line " << k;
+      }
+    }
+    std::vector<int32_t> all = ids(*l);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, iota1(700)) << tc.what;
+  }
+}
+
+fldval sometext(std::mt19937& rng, short sub) {
+  // Null, empty, and short texts in mixed case with marked letters.
+  static const char* const texts[] = {"", "a", "A", "ab", "AB", "aB", "b", "\x87", "\x8E" "a", "e", "E", "z "};
+  const uint32_t pick = rng() % 14;
+  if (pick == 13) return nullof(kCharacter);
+  return chr(texts[pick], sub);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyedSort,
+    ::testing::Values(
+        keyedcase{"text by the sort rule, without case",
+                  {{kCharacter, kNatchar, 10}},
+                  {{2, 0, 1}},
+                  [](std::mt19937& rng) { return own({sometext(rng, 1)}); }},
+        keyedcase{"text by codes, descending",
+                  {{kCharacter, 0, 10}},
+                  {{2, 1}},
+                  [](std::mt19937& rng) { return own({sometext(rng, 0)}); }},
+        keyedcase{"numbers with nulls, descending",
+                  {{kNumber, kFloatdp, 0}},
+                  {{2, 1}},
+                  [](std::mt19937& rng) {
+                    const uint32_t p = rng() % 6;
+                    return own({p == 0 ? nullof(kNumber) : num(static_cast<double>(p) / 2 - 1.5)});
+                  }},
+        keyedcase{"three keys: text without case, integer descending, number",
+                  {{kCharacter, 0, 10}, {kInteger, 0, 0}, {kNumber, kFloatdp, 0}},
+                  {{2, 0, 1}, {3, 1}, {4}},
+                  [](std::mt19937& rng) {
+                    const uint32_t p = rng() % 4;
+                    return own({sometext(rng, 0), p == 0 ? nullof(kInteger) : lng(static_cast<int32_t>(p) - 2),
+                                num(static_cast<double>(rng() % 3))});
+                  }}),
+    [](const ::testing::TestParamInfo<keyedcase>& p) { return std::to_string(p.index); });
+
+TEST(Sort, KeyedSortGoesBeyondTheFastSortsBufferAndMatchesTheSlowSort) {
+  // 2,100 lines of 256-byte keys: more than the fast sort's buffer, sorted
+  // by sort all the same, in the order the slow sort gives (keys unique).
+  auto a = makelist({{kCharacter, 0, 255}});
+  auto b = makelist({{kCharacter, 0, 255}});
+  std::mt19937 rng(8);
+  for (int32_t k = 0; k < 2100; ++k) {
+    std::string s;
+    for (int c = 0; c < 12; ++c) s.push_back(static_cast<char>('a' + rng() % 26));
+    addline(*a, k, {chr(s)});
+    addline(*b, k, {chr(s)});
+  }
+  auto da = defon(*a, {{2}});
+  auto db = defon(*b, {{2}});
+  ASSERT_EQ(a->keyedsort(*da, 0), 0);
+  ASSERT_EQ(b->slowsort(*db, 0), 0);
+  EXPECT_EQ(ids(*a), ids(*b));
+}
+
+TEST(Sort, KeyedSortBreakLeavesEveryLineWhereItWas) {
+  breakguard guard;
+  auto l = makelist({{kInteger, 0, 0}});
+  const std::vector<int32_t> before = scrambled(3000, 17);
+  for (int32_t id : before) addline(*l, id, {lng(id)});
+  auto d = defon(*l, {{2}});
+  gBreakCalls = 0;
+  gBreakAt = 4;
+  setbreaktest(breakafter);
+  const short r = l->sort(*d, 1);
+  setbreaktest(nullptr);
+  EXPECT_EQ(r, kErrListBreak);
+  EXPECT_EQ(gBreakCalls, 4);
+  EXPECT_EQ(ids(*l), before);
+}
+
 }  // namespace
