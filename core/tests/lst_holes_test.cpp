@@ -13,6 +13,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 
@@ -220,6 +221,67 @@ TEST(ListHoles, TextListLinesChangeLengthAnywhere) {
     ASSERT_EQ(same.insline(0, &s, value, n), 0);
   }
   EXPECT_EQ(stored(l), stored(same));
+}
+
+// Lines that hold lists in memory are written with those lists' stored
+// forms in place: every such line grows, so in the copy that is written
+// the records move and leave holes. The form must be the one a list holding
+// the same lists as stored values gives, and the list itself must stay.
+TEST(ListHoles, ListsHeldInMemoryAreWrittenFlatOnEveryLine) {
+  auto listsof = [](uchar keeprefs) {
+    short err = 0;
+    auto* def = new rdeftype(err);
+    finfotype info;
+    info.type = kList;
+    def->setfinfo(1, info);
+    info.type = kInteger;
+    def->setfinfo(2, info);
+    auto outer = std::make_unique<lsttype>(listVariable, def, 1, 0, err);
+    EXPECT_EQ(err, 0);
+    outer->lstcrb()->setkeeplistrefs(keeprefs);
+    for (int32_t k = 1; k <= 5; ++k) {
+      auto* inner = new lsttype(listText, static_cast<crbtype*>(nullptr), err);
+      const std::string text(static_cast<size_t>(k * 7), static_cast<char>('a' + k));
+      const str255 s(text.c_str(), kCsetPlatform);
+      int32_t n = 0;
+      inner->insline(0, &s, k, n);
+      outer->insline(n);
+      outer->setcrbline(n, 1);
+      fldval v;
+      v.setlist(inner, 1, 0);
+      outer->lstcrb()->putfval(1, v);
+      v.setlong(k * 100);
+      outer->lstcrb()->putfval(2, v);
+    }
+    outer->setcrbline(-1);
+    return outer;
+  };
+  auto held = listsof(1);
+  auto flat = listsof(0);
+  ASSERT_TRUE(held->holdslistrefs());
+  ASSERT_FALSE(flat->holdslistrefs());
+  const bytes form = stored(*held);
+  EXPECT_EQ(form, stored(*flat));
+  EXPECT_TRUE(held->holdslistrefs());
+  EXPECT_EQ(stored(*held), form) << "writing left the list as it was";
+
+  short err = 0;
+  lsttype back(nullptr, form.data(), static_cast<int32_t>(form.size()), err, 0, nullptr);
+  ASSERT_EQ(err, 0);
+  for (int32_t k = 1; k <= 5; ++k) {
+    back.setcrbline(k);
+    fldval cell;
+    back.lstcrb()->getfval(1, 127, 255, cell);
+    lsttype* inner = cell.getlist(0, 1, 0);
+    ASSERT_NE(inner, nullptr) << k;
+    str255 text;
+    int32_t value = 0;
+    inner->getline(1, &text, value);
+    EXPECT_EQ(std::string(text.view()), std::string(static_cast<size_t>(k * 7), static_cast<char>('a' + k))) << k;
+    EXPECT_EQ(value, k);
+    back.lstcrb()->getfval(2, kInteger, 0, cell);
+    EXPECT_EQ(cell.getlong(), k * 100);
+  }
 }
 
 }  // namespace
