@@ -339,6 +339,9 @@ short lsttype::lstexp(int32_t n, int32_t at) {
     const int32_t k = n - mCount;
     const bool inside = at >= 1 && at <= mCount;
     if (!isfixedkind(mKind)) {
+      // Holes count against the data limit only until they are squeezed out.
+      if (static_cast<int64_t>(mDatalen) + static_cast<int64_t>(k) * mLinelen > kListDataLimit && mHoles > 0)
+        squeeze();
       const int64_t newlen = static_cast<int64_t>(mDatalen) + static_cast<int64_t>(k) * mLinelen;
       if (newlen > kListDataLimit) return kErrListStorage;
       const int64_t indexneed = static_cast<int64_t>(n) * 4 + 4;
