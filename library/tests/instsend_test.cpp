@@ -180,6 +180,32 @@ TEST_F(InstSend, SendToAnotherItemPassesTheMessageToIt) {
   EXPECT_EQ(num(send("$addup", {2, 3})), 6);
 }
 
+TEST_F(InstSend, MethodOfAnItemReferenceVariableEmptyWhenTheLineWasStored) {
+  // The variable refers to nothing when the lines are stored: the names
+  // after it are messages looked up when the line runs.
+  const struct {
+    const char* text;
+    double expected;
+    int32_t error;
+  } cases[] = {
+      {"make ref refer to $thisinst\nReturn ref.$addup(2,3)+ref.$who()", 16, 0},
+      {"make ref refer to $superinst\nReturn ref.$who()", 11, 0},
+      // A method no level has, and a variable that still refers to nothing:
+      // the error of an untaken message, never a silent 0.
+      {"make ref refer to $thisinst\nReturn ref.$nothing()", 0, tqiCustomatt::kErrNotTaken},
+      {"Return ref.$who()", 0, tqiCustomatt::kErrNotTaken},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    threadGMvars::current().errcode = 0;
+    const std::string name = "$viaref" + std::to_string(++n);
+    typed(leaf, name, c.text);
+    EXPECT_EQ(num(send(name.c_str())), c.expected);
+    EXPECT_EQ(threadGMvars::current().errcode, c.error);
+  }
+}
+
 TEST_F(InstSend, ContextItemsOfTheRunningMethod) {
   // $thismethod names the running method; $eventobj is the object the
   // message was sent to.
