@@ -10,6 +10,9 @@
 
 #include "core/iface/gmvars.h"
 #include "engine/stacks.h"
+#include "engine/method/sqcinfo.h"
+#include "engine/method/sqctype.h"
+#include "engine/tests/methodtext.h"
 #include "engine/tqcseqn.h"
 #include "library/appstore.h"
 #include "library/tests/instfixture.h"
@@ -204,6 +207,21 @@ TEST_F(InstSend, MethodOfAnItemReferenceVariableEmptyWhenTheLineWasStored) {
     EXPECT_EQ(num(send(name.c_str())), c.expected);
     EXPECT_EQ(threadGMvars::current().errcode, c.error);
   }
+}
+
+TEST_F(InstSend, ConstructWorkPassedToTheSuperclassIsUndoneWhenTheWholeInstanceGoes) {
+  // mid's construct passes the message down; base's construct does
+  // reversible work, which the whole instance keeps until it is destructed.
+  addvar(base, 121, "state");
+  setclassnum(base, "state", 1);
+  method(base, "$construct", methodtext::cmdname(10) + "\nSet state to 5\n" + methodtext::cmdname(11));
+  method(mid, "$construct", "pass to superclass");
+  auto* made = new appinst(leaf, nullptr, nullptr, 0, nullptr);
+  ASSERT_TRUE(made->construct(made->getloc(), nullptr, 0, answers.emplace_back(), 0));
+  EXPECT_EQ(classnum(base, "state"), 5);
+  EXPECT_TRUE(made->hastermhan());
+  made->close(1, 0, 0);
+  EXPECT_EQ(classnum(base, "state"), 1);
 }
 
 TEST_F(InstSend, ContextItemsOfTheRunningMethod) {
