@@ -61,7 +61,8 @@ bool findmessage(tqcSeqn* s, const locptype& here, message& m) {
       appinst* inst = wait->getInst();
       m.loc = inst != nullptr ? inst->getloc() : here;
       m.parms = reinterpret_cast<uchar*>(values);
-      m.parmlen = count > 0 ? -static_cast<int32_t>(count) : 0;
+      // The wait gives its count negated: an array of that many values.
+      m.parmlen = count < 0 ? count : 0;
       return true;
     }
     if (c->kind != kCmdSeqn) continue;
