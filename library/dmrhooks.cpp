@@ -24,6 +24,7 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/filefmt.h"
+#include "library/instlib.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmtmember.h"
 #include "library/tqiappinst.h"
@@ -152,6 +153,8 @@ class libraryhooks : public dmrservice {
   tqitemref* makecustomatt(tqitemref* parent, const uchar* name, int32_t len) override {
     return tqiCustomatt::make(kCsetNative, name, len, parent, 0);
   }
+
+  tqappfile* findlibrary(const strxxx& name) override { return ::findlibrary(name); }
 
   tqitemref* makemethoditem(const locptype& loc, const fmtref& cls, short g, short n, short attnum) override {
     tqitemref* made = tqiAppfmtproc::make(loc, cls, g, n, nullptr, loc.getsuperinst(), 0);

@@ -125,6 +125,34 @@ TEST_F(InstSend, DoMethodOfTheInstancesTask) {
 
 }
 
+TEST_F(InstSend, CallTargetsNameClassesAndLibrariesByName) {
+  const struct {
+    const char* line;
+    int32_t error;
+    double expected;
+  } cases[] = {
+      {"call base/$addup (2,3) into r", 0, 5},
+      {"call base.$who into r", 0, 1},
+      // The library by its name, with either form of the last separator.
+      {"call shop.base.$who into r", 0, 1},
+      {"call shop.base/$addup (4,4) into r", 0, 8},
+      {"call SHOP.base.$addup (1,1) into r", 0, 2},
+      // No such library or class: the call is refused; a class without the
+      // method is a bad call, in the library named as in the method's own.
+      {"call nolib.base.$who into r", 101, 0},
+      {"call shop.nocls.$who into r", 101, 0},
+      {"call shop.base.$none into r", 8113, 0},
+      {"call base.$none into r", 8113, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const short m = add(leaf, "$case", std::string(c.line) + "\nReturn r", {"r"}, 0);
+    fldval result;
+    EXPECT_EQ(run(inst, leaf, m, result), c.error);
+    EXPECT_EQ(num(result), c.expected);
+  }
+}
+
 TEST_F(InstSend, PassToSuperclassRunsTheNextLevelsMethodWithTheMessage) {
   // mid overrides $addup and $who and passes both down.
   method(mid, "$addup", "pass to superclass into r\nReturn r*10", {"pa", "pb", "r"}, 2);
