@@ -213,7 +213,9 @@ TEST_F(InstSend, SendToAnotherItemPassesTheMessageToIt) {
 
 TEST_F(InstSend, MethodOfAnItemReferenceVariableEmptyWhenTheLineWasStored) {
   // The variable refers to nothing when the lines are stored: the names
-  // after it are messages looked up when the line runs.
+  // after it are messages looked up when the line runs. So are names after
+  // the value a method returned.
+  method(leaf, "$me", "Return $thisinst");
   const struct {
     const char* text;
     double expected;
@@ -221,6 +223,8 @@ TEST_F(InstSend, MethodOfAnItemReferenceVariableEmptyWhenTheLineWasStored) {
   } cases[] = {
       {"make ref refer to $thisinst\nReturn ref.$addup(2,3)+ref.$who()", 16, 0},
       {"make ref refer to $superinst\nReturn ref.$who()", 11, 0},
+      {"make ref refer to $thisinst.$me()\nReturn ref.$who()", 11, 0},
+      {"Return $thisinst.$me().$addup(1,2)", 3, 0},
       // A method no level has, and a variable that still refers to nothing:
       // the error of an untaken message, never a silent 0.
       {"make ref refer to $thisinst\nReturn ref.$nothing()", 0, tqiCustomatt::kErrNotTaken},
