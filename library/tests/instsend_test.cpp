@@ -4,14 +4,15 @@
 // to the superclass level), the context items of a running method, and the
 // error numbering a library may ask for.
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/iface/gmvars.h"
-#include "engine/stacks.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
+#include "engine/stacks.h"
 #include "engine/tests/methodtext.h"
 #include "engine/tqcseqn.h"
 #include "library/appstore.h"
@@ -113,9 +114,14 @@ TEST_F(InstSend, DoMethodErrorsOfNotationTargets) {
   }
 }
 
-TEST_F(InstSend, DoMethodOfTheInstancesTask) {
+TEST_F(InstSend, TheInstancesTaskThroughDoMethodAndItsTaskItem) {
   const fmtref taskcls = addclass("chores", kInstTask);
   method(taskcls, "$hello", "Return p*3", {"p"}, 1);
+  std::unique_ptr<tqitemref> item(tqiAppinst::make(inst));
+  // Without a task the task attribute is the empty item.
+  fldval none = askitem(item.get(), inst->getloc(), 320, 0, 0, {}, false, nullptr);
+  EXPECT_EQ(none.getliveitem(), nullptr);
+
   auto* task = new appinst(taskcls, nullptr, nullptr, 0, nullptr);
   inst->settask(task, taskcls.cls);
   const short m = add(leaf, "$totask", "do $thistask.$hello (7) into r\nReturn r", {"r"}, 0);
@@ -123,6 +129,19 @@ TEST_F(InstSend, DoMethodOfTheInstancesTask) {
   EXPECT_EQ(run(inst, leaf, m, result), 0);
   EXPECT_EQ(num(result), 21);
 
+  // The task attribute is the task's own item, whose methods answer.
+  fldval got = askitem(item.get(), inst->getloc(), 320, 0, 0, {}, false, nullptr);
+  tqitemref* taskitem = got.getliveitem();
+  ASSERT_NE(taskitem, nullptr);
+  EXPECT_EQ(taskitem->kind(), tqitemref::kTaskopenItem);
+  superinst* level = nullptr;
+  ASSERT_TRUE(taskitem->hascustomatt(&level, nullptr, 0));
+  EXPECT_EQ(level, task);
+  std::vector<fldval> five(1);
+  five[0].setnum(5, 0);
+  std::unique_ptr<tqiCustomatt> hello(tqiCustomatt::make(kCsetNative, reinterpret_cast<const uchar*>("$hello"), 6,
+                                                         taskitem->dup(nullptr), 0));
+  EXPECT_EQ(num(askitem(hello.get(), inst->getloc(), 0, 0, 0, five, true, nullptr)), 15);
 }
 
 TEST_F(InstSend, CallTargetsNameClassesAndLibrariesByName) {
