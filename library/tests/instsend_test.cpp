@@ -214,6 +214,8 @@ TEST_F(InstSend, PassMessageReachesTheBuiltInAttributeAMethodOverrides) {
   method(leaf, "$canclose", "pass message into r\nReturn r+100", {"r"}, 0);
   std::unique_ptr<tqitemref> item(tqiAppinst::make(inst));
   EXPECT_EQ(num(askitem(item.get(), inst->getloc(), 324, 0, 0, {}, true, nullptr)), 101);
+  // Sent by its name, the message still names the built-in attribute.
+  EXPECT_EQ(num(send("$canclose")), 101);
   // A message by name only (no attribute) has no built-in answer.
   method(leaf, "$byname", "pass message into r\nReturn r+7", {"r"}, 0);
   EXPECT_EQ(num(send("$byname")), 7);
