@@ -287,6 +287,14 @@ TEST_F(InstSend, ContextItemsOfTheRunningMethod) {
   EXPECT_EQ(num(send("$asksender")), 11);
 }
 
+TEST_F(InstSend, MessagesThatCallEachOtherWithoutEndStopWithAnError) {
+  // The nesting limit ends the chain of messages with error 1065; it is
+  // never an answer without an error.
+  method(leaf, "$loop", "Return $thisinst.$loop()+1");
+  send("$loop");
+  EXPECT_EQ(threadGMvars::current().errcode, 1065);
+}
+
 TEST_F(InstSend, ALibraryMayNumberTheUntakenMessageErrorTheLongWay) {
   method(leaf, "$bad", "Return $thisinst.$nothing(1)");
   send("$bad");
