@@ -16,6 +16,7 @@
 #include "data/vartables.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
+#include "engine/edwc.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
@@ -23,7 +24,9 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/filefmt.h"
+#include "library/instlib.h"
 #include "library/tqiappfmt.h"
+#include "library/tqiappfmtmember.h"
 #include "library/tqiappinst.h"
 
 namespace {
@@ -151,6 +154,14 @@ class libraryhooks : public dmrservice {
     return tqiCustomatt::make(kCsetNative, name, len, parent, 0);
   }
 
+  tqappfile* findlibrary(const strxxx& name) override { return ::findlibrary(name); }
+
+  tqitemref* makemethoditem(const locptype& loc, const fmtref& cls, short g, short n, short attnum) override {
+    tqitemref* made = tqiAppfmtproc::make(loc, cls, g, n, nullptr, loc.getsuperinst(), 0);
+    if (made != nullptr) made->setanum(attnum);
+    return made;
+  }
+
   tqitemref* getcobj(tqcSstack* stack, short code, const locptype& loc, uchar& owned) override {
     owned = 0;
     if (!stack) stack = loc.getStack();
@@ -158,11 +169,11 @@ class libraryhooks : public dmrservice {
     switch (code) {
       case kCobjEventRecipient:
       case kCobjMessageRecipient:
-        // From the current command outwards. An enter-data wait (kind 19)
-        // would give its event's recipient: enter-data waits are not built,
-        // so none lies on a stack yet. A method called with a message gives
-        // the message's recipient once it has its parameters.
+        // From the current command outwards: an enter-data wait gives its
+        // event's recipient; for the message recipient, so does a method
+        // called with a message once it has its parameters.
         for (tqcmd* c = stack->top(); c; c = c->next) {
+          if (c->kind == kCmdEdwc) return static_cast<tqcEdwc*>(c)->getRecipient(loc, owned);
           if (code != kCobjMessageRecipient || c->kind != kCmdSeqn) continue;
           auto* run = static_cast<tqcSeqn*>(c);
           if (run->hasmessage && !run->assigningparms) return run->getRecipient(owned);

@@ -179,3 +179,13 @@ bool tqiAppinst::checkvariable(const locptype& loc, bsfldval& name) {
   name.getchar(text, 0);
   return checkvariable(loc, text);
 }
+
+namespace {
+taskitemmaker gTaskItemMaker = nullptr;
+}  // namespace
+
+void settaskitemmaker(taskitemmaker make) { gTaskItemMaker = make; }
+
+tqitemref* maketaskitem(appinst* task, tqitemref* parent, short attnum) {
+  return gTaskItemMaker != nullptr && task != nullptr ? gTaskItemMaker(task, parent, attnum) : nullptr;
+}

@@ -12,6 +12,7 @@
 #include "core/value/fldval.h"
 #include "platform/types.h"
 
+class appinst;
 class instMVlist;
 class superinst;
 class valpasstype;
@@ -93,3 +94,10 @@ class tqiCustomatt : public tqitemref {
   instMVlist* mList = nullptr;  // owned; only items made by enumeration have one
   fldval mName;
 };
+
+// The notation item of an open task (kind 55) belongs to the task layer,
+// which installs its maker here at start-up. maketaskitem answers null
+// while none is installed.
+using taskitemmaker = tqitemref* (*)(appinst* task, tqitemref* parent, short attnum);
+void settaskitemmaker(taskitemmaker make);
+tqitemref* maketaskitem(appinst* task, tqitemref* parent, short attnum);

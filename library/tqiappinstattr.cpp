@@ -144,12 +144,20 @@ bool superinst::attrib(tqitemref* item, short attnum, short op, short sub, valpa
       result.setlong(cls != nullptr && getsuperinst(cls->fref()) != nullptr ? 1 : 0);
       return true;
     }
-    case 320:
-      // Task items come with the task notation; an instance without a task
-      // answers the empty item, one with a task is not answered yet.
-      if (op != 0 || gettask() != nullptr) return false;
-      result.setitemref(nullptr, 0);
+    case 320: {
+      if (op != 0) return false;
+      superinst* task = gettask();
+      if (task == nullptr) {
+        result.setitemref(nullptr, 0);
+        return true;
+      }
+      // The task's item comes from the task layer; without it the
+      // attribute is not answered.
+      tqitemref* item = maketaskitem(task->gettop(), nullptr, 0);
+      if (item == nullptr) return false;
+      result.setitemref(item, 1);
       return true;
+    }
     default:
       return false;
   }

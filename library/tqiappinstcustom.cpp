@@ -12,6 +12,7 @@
 #include "core/util/resources.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
+#include "library/appstore.h"
 #include "library/instlib.h"
 #include "library/memberlist.h"
 #include "library/tqiappinst.h"
@@ -34,6 +35,17 @@ std::string textof(const fldval& value) {
 bool iscustomname(const std::string& name) {
   return !name.empty() && name[0] == '$' && name.find('.') == std::string::npos &&
          name.find('[') == std::string::npos;
+}
+
+// A library's settings item 51: its errors are reported with this added.
+constexpr short kSettingLongErrors = 51;
+constexpr int32_t kLongErrorBase = 100000;
+
+// Whether the library of a location numbers its errors the long way.
+bool longerrors(const locptype* loc) {
+  auto* lib = loc != nullptr && tqappfile::isvalid(loc->app) ? dynamic_cast<tqappfileStd*>(loc->app) : nullptr;
+  fldval v;
+  return lib != nullptr && lib->getmisc(kSettingLongErrors, v) == 0 && v.getlong() != 0;
 }
 
 }  // namespace
@@ -168,9 +180,8 @@ void tqiCustomatt::doerror(short code, short attnum, valpasstype& vp) {
     text.replace(at, 1, part);
     from = at + part.size();
   }
-  // Libraries that number errors the long way (a preference not kept yet)
-  // would report 125207; every library reports the short number for now.
-  reportinsterror(kErrNotTaken, str255(text.c_str(), kCsetNative));
+  reportinsterror(longerrors(vp.location) ? kErrNotTaken + kLongErrorBase : kErrNotTaken,
+                  str255(text.c_str(), kCsetNative));
 }
 
 tqiCustomatt* tqiCustomatt::next(tqitemref* item, tqitemref* previous) {

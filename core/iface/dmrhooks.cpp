@@ -90,6 +90,9 @@ tqitemref* dmrservice::getcobj(tqcSstack*, short, const locptype&, uchar& owned)
 // Instance and custom attribute items belong to the library layer.
 tqitemref* dmrservice::makeappinst(superinst*, short) { return nullptr; }
 tqitemref* dmrservice::makecustomatt(tqitemref*, const uchar*, int32_t) { return nullptr; }
+// Libraries are known by name in the library layer.
+tqappfile* dmrservice::findlibrary(const strxxx&) { return nullptr; }
+tqitemref* dmrservice::makemethoditem(const locptype&, const fmtref&, short, short, short) { return nullptr; }
 bool dmrservice::getitemclass(tqitemref*, fmtref& cls) {
   cls = fmtref();
   return false;
@@ -229,6 +232,12 @@ tqitemref* dmrGetcobj(tqcSstack* stack, short code, const locptype& loc, uchar& 
 }
 
 tqitemref* dmrMakeAppinst(superinst* level, short attnum) { return service().makeappinst(level, attnum); }
+
+tqappfile* dmrFindlibrary(const strxxx& name) { return name.empty() ? nullptr : service().findlibrary(name); }
+
+tqitemref* dmrMakeMethoditem(const locptype& loc, const fmtref& cls, short g, short n, short attnum) {
+  return cls.app != nullptr ? service().makemethoditem(loc, cls, g, n, attnum) : nullptr;
+}
 
 tqitemref* dmrMakeCustomatt(tqitemref* parent, const uchar* name, int32_t len) {
   return parent != nullptr && name != nullptr && len > 0 ? service().makecustomatt(parent, name, len) : nullptr;

@@ -117,6 +117,12 @@ class dmrservice {
   // A new custom attribute item (kind 53) for the name under parent, which
   // the new item takes over; null (parent still the caller's) when none.
   virtual tqitemref* makecustomatt(tqitemref* parent, const uchar* name, int32_t len);
+  // The open library of a name (case ignored); null when none.
+  virtual tqappfile* findlibrary(const strxxx& name);
+  // A new method item (kind 19) for method n of group g of a class, at
+  // attribute number attnum; null when there is no such item class. The
+  // caller owns it.
+  virtual tqitemref* makemethoditem(const locptype& loc, const fmtref& cls, short g, short n, short attnum);
   // The class a class item (kind 11) names; false when it names none.
   virtual bool getitemclass(tqitemref* item, fmtref& cls);
   // The report-position attributes of a list row; false when not handled.
@@ -182,6 +188,8 @@ bool dmrConvgpict(handle& picture, uchar flag);
 tqitemref* dmrGetcobj(tqcSstack* stack, short code, const locptype& loc, uchar& owned);
 tqitemref* dmrMakeAppinst(superinst* level, short attnum);
 tqitemref* dmrMakeCustomatt(tqitemref* parent, const uchar* name, int32_t len);
+tqappfile* dmrFindlibrary(const strxxx& name);
+tqitemref* dmrMakeMethoditem(const locptype& loc, const fmtref& cls, short g, short n, short attnum);
 // The schema, table or query class (types 9, 10, 12) a notation item
 // names; false (ref empty) otherwise.
 bool dmrGetitemfref(const locptype& loc, tqitemref* item, fmtref& ref, uchar resolve);

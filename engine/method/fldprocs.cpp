@@ -13,6 +13,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
@@ -465,7 +466,13 @@ bool instfmt::customattrib(tqitemref* item, superinst* inst, short field, short 
   if (stack == nullptr) return false;
   threadGMvars& gm = threadGMvars::current();
   if (gm.customcnt >= maxcustomcnt) {
+    // Messages that call each other without end stop here with an error,
+    // never with a value that looks like an answer.
     err = kErrCustomNesting;
+    str255 text;
+    rstr(kErrCustomNesting, text);
+    setrterror(kErrCustomNesting);
+    gm.seterror(kErrCustomNesting, text);
     return true;
   }
   ++gm.customcnt;

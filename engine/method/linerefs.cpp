@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/iface/dmrhooks.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
@@ -375,9 +376,14 @@ int16_t sqctype::getfrefline(str255& name, const fmtref& context, const locptype
   }
 
   int32_t cls = 0;
-  if (name.pos(sepch, kCsetNative) > 0) {
-    // Libraries are not found by name in this build: a library-qualified
-    // name resolves only as notation, which fails below.
+  const short sep = name.pos(sepch, kCsetNative);
+  if (sep > 0) {
+    // A library-qualified name: the open library of that name and its class.
+    str255 libname, clsname;
+    libname.copy(name, 1, static_cast<short>(sep - 1));
+    clsname.copy(name, static_cast<short>(sep + 1), static_cast<short>(name.len() - sep));
+    app = dmrFindlibrary(libname);
+    if (app != nullptr && clsname.pos(sepch, kCsetNative) == 0) instfmt::findclass(app, clsname, cls);
   } else if (app != nullptr) {
     instfmt::findclass(app, name, cls);
   }
@@ -443,11 +449,14 @@ int16_t sqctype::getcallfrefline(const fmtref& context, const locptype& loc, fmt
       method = m;
       return 0;
     }
-  } else if (n == 2 && app != nullptr) {
+  } else if ((n == 2 && app != nullptr) || n == 3) {
+    // Class and method in the context's library, or in the library named.
+    if (n == 3) app = dmrFindlibrary(parts[0]);
+    const strxxx& clsname = parts[n - 2];
     int32_t cls = 0;
-    if (instfmt::findclass(app, parts[0], cls)) {
+    if (app != nullptr && instfmt::findclass(app, clsname, cls)) {
       const fmtref ref{app, cls};
-      const short m = methodin(ref, parts[1]);
+      const short m = methodin(ref, parts[n - 1]);
       if (m >= 0) {
         out = ref;
         method = m;
@@ -455,8 +464,8 @@ int16_t sqctype::getcallfrefline(const fmtref& context, const locptype& loc, fmt
       }
     }
   }
-  // Three parts name a library, which this build does not find by name;
-  // the whole text then goes through the class reference resolution.
+  // Three parts name a library; what is not found goes through the class
+  // reference resolution with the whole text.
   return getfrefline(text, context, loc, out, method, 1, 1, 20, 0, 0);
 }
 

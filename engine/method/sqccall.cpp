@@ -5,6 +5,9 @@
 // longer on top and stops; the stack runs the callee to its end and then
 // resumes the caller after the call line.
 
+#include <vector>
+
+#include "core/data/parmitems.h"
 #include "core/iface/appfile.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
@@ -109,6 +112,30 @@ int16_t builtincommand(tqcSeqn* s, tqcSstack* stack, int32_t n) {
   return 0;
 }
 
+// The object a Do-method prefix names for the running method s: its whole
+// instance (M), the instance's task (O), the instance for the method's field
+// (Y, only in a field method), or the instance's current window (B). Null
+// when there is none. Instances have no windows in this build, so B names
+// nothing until the window layer gives instances their current window.
+superinst* donotationobject(short prefix, const tqcSeqn* s) {
+  superinst* inst = superinst::isvalid(s->inst) ? s->inst : nullptr;
+  if (inst == nullptr) return nullptr;
+  superinst* whole = inst->gettop() != nullptr ? static_cast<superinst*>(inst->gettop()) : inst;
+  switch (prefix) {
+    case kPrefixInstance:
+      return whole;
+    case kPrefixTask: {
+      superinst* task = whole->gettask();
+      return task != nullptr ? static_cast<superinst*>(task->gettop()) : nullptr;
+    }
+    case kPrefixField:
+      return s->fldno > 0 ? whole : nullptr;
+    case kPrefixWindow:
+    default:
+      return nullptr;
+  }
+}
+
 // Set while a quit request closes the libraries; with a quit command queued
 // on the main stack, a second request is being handled.
 bool sQuitClosing = false;
@@ -198,21 +225,26 @@ SQC_HANDLER(sqcDomethod) {
   }
 
   if (number == 0 && (text.empty() || text[1] != '$')) return kErrDoNotNotation;
-  switch (prefix) {
-    case kPrefixInstance:
-    case kPrefixWindow:
-    case kPrefixTask:
-      if (s->inst == nullptr) return kErrNoDoObject;
-      break;
-    case kPrefixField:
-      if (s->inst == nullptr || s->fldno <= 0) return kErrNoDoObject;
-      break;
-    default:
-      return kErrNoDoObject;
+  superinst* object = donotationobject(prefix, s);
+  if (object == nullptr) return kErrNoDoObject;
+  const short field = prefix == kPrefixField ? s->fldno : static_cast<short>(0);
+  // The list's first item is the target itself; the method gets the rest.
+  std::vector<uchar> rest;
+  if (parms != nullptr && parmlen > 0) {
+    rest.assign(parms, parms + parmlen);
+    int32_t restlen = 0;
+    delparmlistitem(1, rest.data(), parmlen, 0, restlen);
+    rest.resize(getparmlistcount(rest.data(), restlen) > 0 ? static_cast<size_t>(restlen) : 0);
   }
-  // Instances do not answer notation methods in this build (their custom
-  // attributes come with the instance layer): the call is not handled.
-  return kErrNoDoMethod;
+  fldval result;
+  const bool handled = object->customattrib(nullptr, field, number == 0 ? &name : nullptr, number, &loc,
+                                            rest.empty() ? nullptr : rest.data(),
+                                            static_cast<int32_t>(rest.size()), &result);
+  if (!handled) return kErrNoDoMethod;
+  fldfnxn dest;
+  line.sqfd(loc, dest);
+  if (!dest.isempty1()) dmcPutfvalSetref(dest, result);
+  return 0;
 }
 
 SQC_HANDLER(sqcQuit) {

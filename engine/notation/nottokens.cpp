@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "core/iface/dmrhooks.h"
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
@@ -198,10 +199,16 @@ tqitemref* maketokenitem(tqitemref*& chain, const locptype& loc, ntytype kind, c
       if (chain) unres->setparent(chain, 0);
       return unres;
     }
+    case ntyCustomAtt:
+      // A message to the methods of the object the chain so far stands for
+      // (an instance, or a variable that will refer to one when the path
+      // runs); the new item takes the chain over.
+      if (first || datalen <= 0) return nullptr;
+      return dmrMakeCustomatt(chain, data, datalen);
     default:
-      // Custom attribute items (kind 8) and tree list nodes (kind 9) name
-      // objects of instances, which chains cannot reach yet; like any other
-      // kind they make the chain unreadable.
+      // Tree list nodes (kind 9) name objects of instances, which chains
+      // cannot reach yet; like any other kind they make the chain
+      // unreadable.
       return nullptr;
   }
 }

@@ -39,20 +39,46 @@ bool iscontextattribute(short anum) {
   }
 }
 
-// The instance items of the context: the instance that called the running
-// method (77), and the level below the one the method runs in (88), so that
-// a method reaches the superclass's version of a method it overrides. Null
-// for the other context attributes and when there is no such level.
-tqitemref* contextinstance(const locptype& loc, short anum) {
+// The items of the context: the instance that called the running method
+// (77), the level below the one the method runs in (88), so that a method
+// reaches the superclass's version of a method it overrides, the running
+// method (61), and the current objects the method stack gives (the event or
+// message recipient 62 and 84, the current field 86, the method's field
+// 89). Null for the other context attributes and when there is no object:
+// the caller then makes a plain item that stands for nothing.
+tqitemref* contextitem(const locptype& loc, short anum) {
+  constexpr short kThisMethod = 61;
   constexpr short kThisInstance = 77;
   constexpr short kSuperInstance = 88;
-  superinst* level = nullptr;
-  if (anum == kThisInstance)
-    level = loc.getcallinginst();
-  else if (anum == kSuperInstance && (level = loc.getsuperinst()) != nullptr)
-    level = level->getnext();
-  // Without an instance the plain item stands for nothing, as it did.
-  return level != nullptr ? dmrMakeAppinst(level, anum) : nullptr;
+  switch (anum) {
+    case kThisMethod: {
+      tqappfile* lib = nullptr;
+      int32_t cls = 0;
+      short group = 0, method = 0;
+      loc.getlocal(lib, cls, group, method);
+      return lib != nullptr ? dmrMakeMethoditem(loc, fmtref{lib, cls}, group, method, anum) : nullptr;
+    }
+    case kThisInstance:
+    case kSuperInstance: {
+      superinst* level = nullptr;
+      if (anum == kThisInstance)
+        level = loc.getcallinginst();
+      else if ((level = loc.getsuperinst()) != nullptr)
+        level = level->getnext();
+      // Without an instance the plain item stands for nothing, as it did.
+      return level != nullptr ? dmrMakeAppinst(level, anum) : nullptr;
+    }
+    case 62: case 84: case 86: case 89: {
+      uchar owned = 0;
+      tqitemref* found = dmrGetcobj(nullptr, anum, loc, owned);
+      // Without one, the plain item stands for nothing (as for 77 and 88).
+      if (found == nullptr) return nullptr;
+      // One the stack keeps for itself is copied with its chain.
+      return owned ? found : found->dup(nullptr);
+    }
+    default:
+      return nullptr;
+  }
 }
 
 // The item held in the running thread's slot for a reference name, read
@@ -111,7 +137,7 @@ tqitemref* tqitemref::resolve1(const locptype& loc, tqitemref*& parent, short& e
       // The chain passed in is replaced by the item's own.
       delete parent;
       parent = nullptr;
-      if (tqitemref* bound = contextinstance(loc, mAnum)) return bound;
+      if (tqitemref* bound = contextitem(loc, mAnum)) return bound;
       return new tqitemref(kPlainItem, nullptr, mAnum);
     }
   }

@@ -1,14 +1,16 @@
 // The current objects that notation names through the data manager's hook:
-// the recipient of the message a running method was called with, found from
-// the current command outwards, and the names whose layers do not exist yet
-// answering none.
+// the recipient of the message a running method was called with or of the
+// event an enter-data wait runs, found from the current command outwards,
+// and the names whose layers do not exist yet answering none.
 
 #include <gtest/gtest.h>
 
 #include "core/iface/dmrhooks.h"
+#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
 #include "core/value/fldval.h"
+#include "engine/edwc.h"
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -61,6 +63,32 @@ TEST(CurrentObjects, TheMessageRecipientOfTheNearestMethodThatHasItsParameters) 
       EXPECT_EQ(owned, 0);
     }
   }
+}
+
+TEST(CurrentObjects, AnEnterDataWaitGivesItsEventsRecipient) {
+  // The wait's recipient is the notation its service gives for the
+  // instance; the wait keeps it.
+  struct recipients : edwcservice {
+    tqitemref* instnotation(appinst*, short, const locptype&) override {
+      return new tqitemref{tqitemref::kPlainItem, nullptr, 5};
+    }
+  } service;
+  edwcservice* before = setedwcservice(&service);
+  appinst inst;
+  locptype loc;
+  {
+    plainstack stack;
+    stack.push(new tqcEdwc(1, &inst, 0, nullptr, 0));
+    stack.push(new tqcSeqn());  // a method running above the wait
+    for (short code : {short(62), short(84)}) {
+      uchar owned = 1;
+      tqitemref* found = dmrGetcobj(&stack, code, loc, owned);
+      ASSERT_NE(found, nullptr) << code;
+      EXPECT_EQ(found->anum(), 5) << code;
+      EXPECT_EQ(owned, 0) << code;
+    }
+  }
+  setedwcservice(before);
 }
 
 }  // namespace

@@ -17,29 +17,13 @@
 namespace libtest {
 namespace {
 
-class InstCall : public InstFixture {
+class InstCall : public InstChain {
  protected:
   void SetUp() override {
-    InstFixture::SetUp();
-    // base <- mid <- leaf; base has the methods, mid overrides $who.
-    threelevels(base, mid, leaf);
-    method(base, "$addup", "Return pa+pb", {"pa", "pb"}, 2);
-    method(base, "$who", "Return 1");
+    InstChain::SetUp();
     method(base, "$askwho", "Return $thisinst.$who()");
-    method(mid, "$who", "Return 10+$superinst.$who()");
     method(leaf, "$twice", "Return $thisinst.$addup(pa,pb)*2", {"pa", "pb"}, 2);
     method(leaf, "$bad", "Return $thisinst.$nothing(1)");
-    inst = new appinst(leaf, nullptr, nullptr, 0, nullptr);
-    inst->construct(inst->getloc(), nullptr, 0, answers.emplace_back(), 0);
-  }
-  // Runs message name of the instance with number parameters.
-  fldval send(const char* name, std::vector<double> parms = {}) {
-    std::vector<fldval> values;
-    for (double x : parms) values.emplace_back().setnum(x, 0);
-    std::unique_ptr<tqiCustomatt> item(tqiCustomatt::make(
-        kCsetNative, reinterpret_cast<const uchar*>(name), static_cast<int32_t>(std::strlen(name)),
-        tqiAppinst::make(inst), 0));
-    return askitem(item.get(), inst->getloc(), 0, 0, 0, std::move(values), true, nullptr);
   }
 
   static fldval number(double x) {
@@ -47,10 +31,6 @@ class InstCall : public InstFixture {
     v.setnum(x, 0);
     return v;
   }
-
-  fmtref base, mid, leaf;
-  appinst* inst = nullptr;
-  std::list<fldval> answers;
 };
 
 TEST_F(InstCall, NotationTextUnderAnInstanceItemNamesItsMethods) {

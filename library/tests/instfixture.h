@@ -4,6 +4,9 @@
 // from text; and readers and writers of variable values.
 // Every instance left at the end of a test is closed without destruct.
 
+#include <cstring>
+#include <list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/tests/libfixture.h"
+#include "library/tqiappinst.h"
 
 namespace libtest {
 
@@ -119,6 +123,36 @@ class InstFixture : public libenginefx {
   }
 
   std::unique_ptr<tqappfileStd> lib;
+};
+
+// An instance of leaf < mid < base, constructed: base has $addup (two
+// parameters) and $who (1); mid's $who adds 10 to base's through the next
+// level. Messages are sent to it by name with number parameters.
+class InstChain : public InstFixture {
+ protected:
+  void SetUp() override {
+    InstFixture::SetUp();
+    threelevels(base, mid, leaf);
+    method(base, "$addup", "Return pa+pb", {"pa", "pb"}, 2);
+    method(base, "$who", "Return 1");
+    method(mid, "$who", "Return 10+$superinst.$who()");
+    inst = new appinst(leaf, nullptr, nullptr, 0, nullptr);
+    inst->construct(inst->getloc(), nullptr, 0, answers.emplace_back(), 0);
+  }
+  // Runs message name of the instance (or of a level of it) with number
+  // parameters.
+  fldval send(const char* name, std::vector<double> parms = {}, superinst* to = nullptr) {
+    std::vector<fldval> values;
+    for (double x : parms) values.emplace_back().setnum(x, 0);
+    std::unique_ptr<tqiCustomatt> item(tqiCustomatt::make(
+        kCsetNative, reinterpret_cast<const uchar*>(name), static_cast<int32_t>(std::strlen(name)),
+        tqiAppinst::make(to ? to : inst), 0));
+    return askitem(item.get(), inst->getloc(), 0, 0, 0, std::move(values), true, nullptr);
+  }
+
+  fmtref base, mid, leaf;
+  appinst* inst = nullptr;
+  std::list<fldval> answers;
 };
 
 }  // namespace libtest

@@ -1,0 +1,311 @@
+// Methods that send and pass on messages of instances, written as text: Do
+// method lines naming an object of the running instance, the commands that
+// pass the current message on (to the built-in behaviour, to another item,
+// to the superclass level), the context items of a running method, and the
+// error numbering a library may ask for.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/iface/gmvars.h"
+#include "engine/method/sqcinfo.h"
+#include "engine/method/sqctype.h"
+#include "engine/stacks.h"
+#include "engine/tests/methodtext.h"
+#include "engine/tqcseqn.h"
+#include "library/appstore.h"
+#include "library/tests/instfixture.h"
+
+namespace libtest {
+namespace {
+
+class InstSend : public InstChain {
+ protected:
+  void SetUp() override {
+    InstChain::SetUp();
+    threadGMvars::current().errcode = 0;
+    threadGMvars::current().flag = 0;
+  }
+  void TearDown() override {
+    threadGMvars::current().errcode = 0;
+    InstChain::TearDown();
+  }
+
+  // Adds method name to cls and gives its number in the class's own group.
+  static short add(const fmtref& cls, const std::string& name, const std::string& text,
+                   const std::vector<const char*>& locals = {}, short params = 0) {
+    const short n = instfmt(cls).getscnt(0);
+    method(cls, name, text, locals, params);
+    return n;
+  }
+
+  // Runs method m of cls at a level of the instance as a plain method (not
+  // entered as a message); the error code it ended with.
+  int32_t run(superinst* level, const fmtref& cls, short m, fldval& result) {
+    auto* s = new tqcSeqn(level, cls, 0, 0, m);
+    mainStack->push(s);
+    int32_t code = 0;
+    str255 text;
+    mainStack->exec1(s, &result, code, text);
+    return code >= 100000 ? code - 100000 : code;
+  }
+
+  // A method of cls whose locals are the number parameters params (first)
+  // and the item reference ref and the number r.
+  static void typed(const fmtref& cls, const std::string& name, const std::string& text,
+                    const std::vector<const char*>& params = {}) {
+    std::vector<std::pair<const char*, ffttype>> locals;
+    for (const char* p : params) locals.emplace_back(p, kNumber);
+    locals.emplace_back("ref", kItemref);
+    locals.emplace_back("r", kNumber);
+    storetext(cls.app, cls.cls, 0, instfmt(cls).getscnt(0), name, text, locals,
+              static_cast<short>(params.size()));
+  }
+};
+
+TEST_F(InstSend, DoMethodOfTheRunningInstancePassesTheRestOfTheList) {
+  struct {
+    const char* line;
+    double expected;
+  } const cases[] = {
+      // Parameters after the target reach the method; the override of the
+      // subclass answers, as a notation call of the instance would.
+      {"do $thisinst.$addup (4,5) into r", 9},
+      {"do $thisinst.$addup (-7,3) into r", -4},
+      {"do $thisinst.$who into r", 11},
+      {"do $thisinst.$who () into r", 11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const short m = add(leaf, "$case", std::string(c.line) + "\nReturn r", {"r"}, 0);
+    fldval result;
+    EXPECT_EQ(run(inst, leaf, m, result), 0);
+    EXPECT_EQ(num(result), c.expected);
+  }
+}
+
+TEST_F(InstSend, DoMethodRunsInTheSuperclassLevelsMethodForTheWholeInstance) {
+  // A line of base's method, run at the base level: the target is the whole
+  // instance, so mid's override answers.
+  const short m = add(base, "$ask", "do $thisinst.$who into r\nReturn r", {"r"}, 0);
+  fldval result;
+  EXPECT_EQ(run(inst->getnext()->getnext(), base, m, result), 0);
+  EXPECT_EQ(num(result), 11);
+}
+
+TEST_F(InstSend, DoMethodErrorsOfNotationTargets) {
+  const struct {
+    const char* line;
+    int32_t error;
+  } cases[] = {
+      {"do $thisinst.$nosuch", 25156},  // no level has the method
+      {"do $thisinst.who", 25158},      // not a notation method name
+      {"do $thistask.$who", 25157},     // the instance has no task
+      {"do $thiswind.$who", 25157},     // nor a current window
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const short m = add(leaf, "$case", std::string(c.line) + "\nReturn 5");
+    fldval result;
+    EXPECT_EQ(run(inst, leaf, m, result), c.error);
+    EXPECT_NE(num(result), 5);
+  }
+}
+
+TEST_F(InstSend, TheInstancesTaskThroughDoMethodAndItsTaskItem) {
+  const fmtref taskcls = addclass("chores", kInstTask);
+  method(taskcls, "$hello", "Return p*3", {"p"}, 1);
+  std::unique_ptr<tqitemref> item(tqiAppinst::make(inst));
+  // Without a task the task attribute is the empty item.
+  fldval none = askitem(item.get(), inst->getloc(), 320, 0, 0, {}, false, nullptr);
+  EXPECT_EQ(none.getliveitem(), nullptr);
+
+  auto* task = new appinst(taskcls, nullptr, nullptr, 0, nullptr);
+  inst->settask(task, taskcls.cls);
+  const short m = add(leaf, "$totask", "do $thistask.$hello (7) into r\nReturn r", {"r"}, 0);
+  fldval result;
+  EXPECT_EQ(run(inst, leaf, m, result), 0);
+  EXPECT_EQ(num(result), 21);
+
+  // The task attribute is the task's own item, whose methods answer.
+  fldval got = askitem(item.get(), inst->getloc(), 320, 0, 0, {}, false, nullptr);
+  tqitemref* taskitem = got.getliveitem();
+  ASSERT_NE(taskitem, nullptr);
+  EXPECT_EQ(taskitem->kind(), tqitemref::kTaskopenItem);
+  superinst* level = nullptr;
+  ASSERT_TRUE(taskitem->hascustomatt(&level, nullptr, 0));
+  EXPECT_EQ(level, task);
+  std::vector<fldval> five(1);
+  five[0].setnum(5, 0);
+  std::unique_ptr<tqiCustomatt> hello(tqiCustomatt::make(kCsetNative, reinterpret_cast<const uchar*>("$hello"), 6,
+                                                         taskitem->dup(nullptr), 0));
+  EXPECT_EQ(num(askitem(hello.get(), inst->getloc(), 0, 0, 0, five, true, nullptr)), 15);
+}
+
+TEST_F(InstSend, CallTargetsNameClassesAndLibrariesByName) {
+  const struct {
+    const char* line;
+    int32_t error;
+    double expected;
+  } cases[] = {
+      {"call base/$addup (2,3) into r", 0, 5},
+      {"call base.$who into r", 0, 1},
+      // The library by its name, with either form of the last separator.
+      {"call shop.base.$who into r", 0, 1},
+      {"call shop.base/$addup (4,4) into r", 0, 8},
+      {"call SHOP.base.$addup (1,1) into r", 0, 2},
+      // No such library or class: the call is refused; a class without the
+      // method is a bad call, in the library named as in the method's own.
+      {"call nolib.base.$who into r", 101, 0},
+      {"call shop.nocls.$who into r", 101, 0},
+      {"call shop.base.$none into r", 8113, 0},
+      {"call base.$none into r", 8113, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const short m = add(leaf, "$case", std::string(c.line) + "\nReturn r", {"r"}, 0);
+    fldval result;
+    EXPECT_EQ(run(inst, leaf, m, result), c.error);
+    EXPECT_EQ(num(result), c.expected);
+  }
+}
+
+TEST_F(InstSend, PassToSuperclassRunsTheNextLevelsMethodWithTheMessage) {
+  // mid overrides $addup and $who and passes both down.
+  method(mid, "$addup", "pass to superclass into r\nReturn r*10", {"pa", "pb", "r"}, 2);
+  method(leaf, "$who", "pass to superclass into r\nReturn r+100", {"r"}, 0);
+  EXPECT_EQ(num(send("$addup", {4, 5})), 90);
+  EXPECT_EQ(num(send("$who")), 111);
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+}
+
+TEST_F(InstSend, PassedOnValueIsTheMethodsReturnValueUntilItReturnsAnother) {
+  // Without a return line, what the superclass gave is the method's value.
+  method(leaf, "$addup", "pass to superclass", {"pa", "pb"}, 2);
+  EXPECT_EQ(num(send("$addup", {20, 3})), 23);
+  EXPECT_EQ(threadGMvars::current().flag, 1);
+}
+
+TEST_F(InstSend, PassingOnWithNoOneToTakeTheMessageDoesNothing) {
+  // At the last level there is no superclass; a method that was not entered
+  // as a message has nothing to pass on. Neither is an error, and the flag
+  // stays clear.
+  method(base, "$last", "pass to superclass into r\nReturn r+1", {"r"}, 0);
+  threadGMvars::current().flag = 1;
+  EXPECT_EQ(num(send("$last")), 1);
+  EXPECT_EQ(threadGMvars::current().flag, 0);
+
+  for (const char* line : {"pass to superclass into r", "pass message into r"}) {
+    SCOPED_TRACE(line);
+    const short m = add(leaf, "$plain", std::string(line) + "\nReturn r+2", {"r"}, 0);
+    fldval result;
+    threadGMvars::current().flag = 1;
+    EXPECT_EQ(run(inst, leaf, m, result), 0);
+    EXPECT_EQ(num(result), 2);
+    EXPECT_EQ(threadGMvars::current().flag, 0);
+  }
+}
+
+TEST_F(InstSend, PassMessageReachesTheBuiltInAttributeAMethodOverrides) {
+  // $canclose (324) is overridden by a class method, which passes the
+  // message to the built-in answer (the instance may close: 1).
+  method(leaf, "$canclose", "pass message into r\nReturn r+100", {"r"}, 0);
+  std::unique_ptr<tqitemref> item(tqiAppinst::make(inst));
+  EXPECT_EQ(num(askitem(item.get(), inst->getloc(), 324, 0, 0, {}, true, nullptr)), 101);
+  // Sent by its name, the message still names the built-in attribute.
+  EXPECT_EQ(num(send("$canclose")), 101);
+  // A message by name only (no attribute) has no built-in answer.
+  method(leaf, "$byname", "pass message into r\nReturn r+7", {"r"}, 0);
+  EXPECT_EQ(num(send("$byname")), 7);
+}
+
+TEST_F(InstSend, SendToAnotherItemPassesTheMessageToIt) {
+  // leaf's $who sends its message on to the level below it, where mid's
+  // own method answers (10 + base's 1).
+  typed(leaf, "$who", "make ref refer to $superinst\nsend to ref into r\nReturn r+1000");
+  EXPECT_EQ(num(send("$who")), 1011);
+  EXPECT_EQ(threadGMvars::current().flag, 1);
+  // Sent by name, it becomes a message to a method of the target.
+  typed(leaf, "$addup", "make ref refer to $superinst\nsend to ref into r\nReturn r+1", {"pa", "pb"});
+  EXPECT_EQ(num(send("$addup", {2, 3})), 6);
+}
+
+TEST_F(InstSend, MethodOfAnItemReferenceVariableEmptyWhenTheLineWasStored) {
+  // The variable refers to nothing when the lines are stored: the names
+  // after it are messages looked up when the line runs. So are names after
+  // the value a method returned.
+  method(leaf, "$me", "Return $thisinst");
+  const struct {
+    const char* text;
+    double expected;
+    int32_t error;
+  } cases[] = {
+      {"make ref refer to $thisinst\nReturn ref.$addup(2,3)+ref.$who()", 16, 0},
+      {"make ref refer to $superinst\nReturn ref.$who()", 11, 0},
+      {"make ref refer to $thisinst.$me()\nReturn ref.$who()", 11, 0},
+      {"Return $thisinst.$me().$addup(1,2)", 3, 0},
+      // A method no level has, and a variable that still refers to nothing:
+      // the error of an untaken message, never a silent 0.
+      {"make ref refer to $thisinst\nReturn ref.$nothing()", 0, tqiCustomatt::kErrNotTaken},
+      {"Return ref.$who()", 0, tqiCustomatt::kErrNotTaken},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    threadGMvars::current().errcode = 0;
+    const std::string name = "$viaref" + std::to_string(++n);
+    typed(leaf, name, c.text);
+    EXPECT_EQ(num(send(name.c_str())), c.expected);
+    EXPECT_EQ(threadGMvars::current().errcode, c.error);
+  }
+}
+
+TEST_F(InstSend, ConstructWorkPassedToTheSuperclassIsUndoneWhenTheWholeInstanceGoes) {
+  // mid's construct passes the message down; base's construct does
+  // reversible work, which the whole instance keeps until it is destructed.
+  addvar(base, 121, "state");
+  setclassnum(base, "state", 1);
+  method(base, "$construct", methodtext::cmdname(10) + "\nSet state to 5\n" + methodtext::cmdname(11));
+  method(mid, "$construct", "pass to superclass");
+  auto* made = new appinst(leaf, nullptr, nullptr, 0, nullptr);
+  ASSERT_TRUE(made->construct(made->getloc(), nullptr, 0, answers.emplace_back(), 0));
+  EXPECT_EQ(classnum(base, "state"), 5);
+  EXPECT_TRUE(made->hastermhan());
+  made->close(1, 0, 0);
+  EXPECT_EQ(classnum(base, "state"), 1);
+}
+
+TEST_F(InstSend, ContextItemsOfTheRunningMethod) {
+  // $thismethod names the running method; $eventobj is the object the
+  // message was sent to.
+  method(leaf, "$myname", "Return $thismethod.$name");
+  method(leaf, "$asksender", "Return $eventobj.$who()");
+  fldval name = send("$myname");
+  EXPECT_EQ(textval(name), "$myname");
+  EXPECT_EQ(num(send("$asksender")), 11);
+}
+
+TEST_F(InstSend, MessagesThatCallEachOtherWithoutEndStopWithAnError) {
+  // The nesting limit ends the chain of messages with error 1065; it is
+  // never an answer without an error.
+  method(leaf, "$loop", "Return $thisinst.$loop()+1");
+  send("$loop");
+  EXPECT_EQ(threadGMvars::current().errcode, 1065);
+}
+
+TEST_F(InstSend, ALibraryMayNumberTheUntakenMessageErrorTheLongWay) {
+  method(leaf, "$bad", "Return $thisinst.$nothing(1)");
+  send("$bad");
+  EXPECT_EQ(threadGMvars::current().errcode, 25207);
+  threadGMvars::current().errcode = 0;
+  fldval on;
+  on.setlong(1);
+  ASSERT_EQ(lib->setmisc(51, on, 1), 0);
+  send("$bad");
+  EXPECT_EQ(threadGMvars::current().errcode, 125207);
+}
+
+}  // namespace
+}  // namespace libtest
