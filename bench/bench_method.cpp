@@ -2,10 +2,14 @@
 // a loop of 1,000,000 iterations with one calculation per line, run from
 // the stored lines and from the fast form, 100,000 calls of a method with
 // two parameters that returns a value, and a method that sums 1..n by
-// recursing n levels deep (its time must grow linearly with n).
+// recursing n levels deep (its time must grow linearly with n). The
+// resident memory over 10,000,000 calls is reported beside them.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/data/finfotype.h"
@@ -94,15 +98,13 @@ void BM_MethodLoopFast(benchmark::State& state) { loopbench(state, true); }
 BENCHMARK(BM_MethodLoopStored)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MethodLoopFast)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Method 1 of the temporary class holds two parameters p and q and returns
-// p+q; method 0 calls it 100,000 times.
-void callbench(benchmark::State& state, bool fast) {
-  engine& e = E();
-  fmtref cls;
-  if (!e.ready || !e.build("set n to 0\rfor i from 1 to 100000 step 1\rcall 1 (i,n) into n\rend for", cls)) {
-    state.SkipWithError("the caller does not build");
-    return;
-  }
+// Builds a temporary class whose method 0 calls method 1 `calls` times:
+// method 1 holds two parameters p and q and returns p+q. An error text, or
+// null when the class is ready.
+const char* buildcalls(engine& e, fmtref& cls, int calls) {
+  const std::string caller =
+      "set n to 0\rfor i from 1 to " + std::to_string(calls) + " step 1\rcall 1 (i,n) into n\rend for";
+  if (!e.ready || !e.build(caller, cls)) return "the caller does not build";
   // The callee: its parameters are local variables with parameter numbers.
   {
     tqcSeqn scratch(cls, 0, 1);
@@ -112,14 +114,12 @@ void callbench(benchmark::State& state, bool fast) {
     at.seqn = &scratch;
     at.flags = 1;
     if (!engine::addvar(at, 127, "p") || !engine::addvar(at, 127, "q")) {
-      state.SkipWithError("the parameters cannot be declared");
-      return;
+      return "the parameters cannot be declared";
     }
     rdeftype* def = vtGetffmt(at, 127, 0);
     short fp = 0, fq = 0;
     if (!def || !def->findname(str255("p", kCsetNative), fp, 1) || !def->findname(str255("q", kCsetNative), fq, 1)) {
-      state.SkipWithError("the parameters are not found");
-      return;
+      return "the parameters are not found";
     }
     def->setparmno(fp, 1, 0);
     def->setparmno(fq, 2, 0);
@@ -131,8 +131,7 @@ void callbench(benchmark::State& state, bool fast) {
     if (line.toksqs(0, at, 1, kCsetNative, reinterpret_cast<const uchar*>(body.data()),
                     static_cast<int32_t>(body.size()), es, ee) != 0 ||
         rec.setsqc(1, line, changed) != 0) {
-      state.SkipWithError("the callee does not build");
-      return;
+      return "the callee does not build";
     }
     rec.checksqlen();
     short err = 0;
@@ -141,9 +140,18 @@ void callbench(benchmark::State& state, bool fast) {
     while (callee.getscnt(0) <= 1) callee.insert(0, callee.getscnt(0));
     callee.setsqnum(0, 1);
     if (err != 0 || callee.setseqnrec(rec, 1) != 0) {
-      state.SkipWithError("the callee cannot be stored");
-      return;
+      return "the callee cannot be stored";
     }
+  }
+  return nullptr;
+}
+
+// Method 0 calls method 1 100,000 times.
+void callbench(benchmark::State& state, bool fast) {
+  fmtref cls;
+  if (const char* error = buildcalls(E(), cls, 100000)) {
+    state.SkipWithError(error);
+    return;
   }
   for (auto _ : state) {
     if (engine::run(cls, 0, fast) != 0) {
@@ -159,6 +167,50 @@ void BM_MethodCallStored(benchmark::State& state) { callbench(state, false); }
 void BM_MethodCallFast(benchmark::State& state) { callbench(state, true); }
 BENCHMARK(BM_MethodCallStored)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MethodCallFast)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Resident memory of the process in kilobytes: now (VmRSS) or at its peak
+// (VmHWM); 0 when the system does not say.
+double residentkb(const char* field) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kb = 0;
+  const size_t n = std::strlen(field);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, field, n) == 0) kb = std::atof(line + n);
+  std::fclose(f);
+  return kb;
+}
+
+// 10,000,000 calls of the same method (ten runs of a caller that calls it
+// 1,000,000 times): every call makes and frees its run and local variables,
+// so the resident memory after the first 1,000,000 calls must hold to the
+// end. Run it alone (--benchmark_filter=MethodCallMemory) so that the peak
+// is its own.
+void BM_MethodCallMemory(benchmark::State& state) {
+  fmtref cls;
+  if (const char* error = buildcalls(E(), cls, 1000000)) {
+    state.SkipWithError(error);
+    return;
+  }
+  double first = 0;
+  for (auto _ : state) {
+    for (int run = 0; run < 10; ++run) {
+      if (engine::run(cls, 0, false) != 0) {
+        state.SkipWithError("the caller reported an error");
+        break;
+      }
+      if (run == 0) first = residentkb("VmRSS:");
+    }
+  }
+  if (engine::num(cls, "n") != 500000500000.0) state.SkipWithError("the calls gave a wrong sum");
+  state.counters["rss_after_1M_kb"] = first;
+  state.counters["rss_after_10M_kb"] = residentkb("VmRSS:");
+  state.counters["peak_rss_kb"] = residentkb("VmHWM:");
+  tqFastseqn::releaseall(cls);
+  instfmt::release(cls);
+}
+BENCHMARK(BM_MethodCallMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Method 2 of the class sums 1..p by calling itself p levels deep; method 1
 // calls it with the depth. Every level has local variables of its own, made

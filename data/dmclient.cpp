@@ -26,6 +26,7 @@
 #include "data/tqchan.h"
 #include "data/tqslot.h"
 #include "data/vartables.h"
+#include "platform/errors.h"
 
 namespace {
 
@@ -309,6 +310,12 @@ bool tqclf::createcrb(tqtrans* trans, crbtype*& row, tqchan* chan, dmdtype mode,
       getffmt(def);
     }
     made = new (std::nothrow) crbtype(trans, slot, err, def);
+  } else if (!mRdef && !mMain && mShared) {
+    // A buffer over a shared definition reads it until the instance lets
+    // it go (unshare gives the buffer a copy then).
+    if (mode <= kDmdReadOnly) mode = kDmdMemory;
+    made = new (std::nothrow) crbtype(const_cast<rdeftype*>(mShared.get()), 0, 0, err);
+    chan = nullptr;
   } else {
     if (mode <= kDmdReadOnly) mode = kDmdMemory;
     rdeftype* def = nullptr;
@@ -461,6 +468,7 @@ bool tqclf::getffmt(rdeftype*& def) {
   def = nullptr;
   if (mMain) return mMain->getffmt(def);
   if (!mRdef) mRdef = mBuiltin;
+  if (!mRdef && mShared) cachedffmt();
   if (mRdef) {
     def = mRdef;
     return true;
@@ -491,18 +499,61 @@ bool tqclf::getffmt(rdeftype*& def) {
   return true;
 }
 
+void tqclf::unshare() {
+  if (!mShared) return;
+  // Buffers made over the shared definition take copies of their own
+  // before the instance lets it go.
+  auto* shared = const_cast<rdeftype*>(mShared.get());
+  for (crbtype* row = mRows; row; row = row->clfnext()) {
+    if (row->getrdef() != shared) continue;
+    short err = 0;
+    auto* own = new (std::nothrow) rdeftype(shared, err);
+    if (!own || err) {
+      delete own;
+      merror();
+    }
+    row->changerdef(own, 1, 0);
+  }
+  mShared.reset();
+}
+
+rdeftype* tqclf::cachedffmt() {
+  if (!mRdef && mShared) {
+    short err = 0;
+    auto* copy = new (std::nothrow) rdeftype(const_cast<rdeftype*>(mShared.get()), err);
+    if (!copy) merror();
+    if (err) {
+      // No copy to be had: the variables start empty, as new ones do.
+      delete copy;
+      copy = new (std::nothrow) rdeftype(err);
+      if (!copy) merror();
+    }
+    unshare();
+    mRdef = copy;
+  }
+  return mRdef;
+}
+
+void tqclf::setsharedffmt(std::shared_ptr<const rdeftype> def) {
+  dropffmt();
+  mShared = std::move(def);
+}
+
 void tqclf::dropffmt() {
+  unshare();
   if (mRdef != mBuiltin) delete mRdef;
   mRdef = nullptr;
 }
 
 void tqclf::setffmt(rdeftype* def) {
+  unshare();
   if (def == mRdef) return;
   if (mRdef != mBuiltin) delete mRdef;
   mRdef = def;
 }
 
 void tqclf::setbuiltinffmt(rdeftype* def) {
+  unshare();
   if (mRdef != mBuiltin) delete mRdef;
   mBuiltin = def;
   mRdef = def;

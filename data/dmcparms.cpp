@@ -86,12 +86,27 @@ rdeftype* dmcLoadlocals(const locptype& loc) {
   return table;
 }
 
+namespace {
+// The local variables' definition for assigning parameters, which only
+// reads it: the one shared with the method when the run has one to share,
+// else the table's own as dmcLoadlocals makes it.
+rdeftype* viewlocals(const locptype& loc) {
+  if (!liverun(loc.seqn)) return nullptr;
+  if (const rdeftype* seen = vtViewlocals(loc)) {
+    if (seen->fldcnt() > 0) return const_cast<rdeftype*>(seen);
+  } else if (auto shared = runsharedlocaldefs(loc.seqn)) {
+    return const_cast<rdeftype*>(vtSharelocals(loc, std::move(shared)));
+  }
+  return dmcLoadlocals(loc);
+}
+}  // namespace
+
 int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
                     int32_t length) {
   // The parameter variables' definition and buffer: none of either assigns
   // nothing.
   rdeftype* def = nullptr;
-  if (file == kFnLocalVar) def = dmcLoadlocals(loc);
+  if (file == kFnLocalVar) def = viewlocals(loc);
   else if (!dmcGetffmt(loc, file, def)) def = nullptr;
   if (!def) return 0;
   tqtrans* trans = threadDMvars::current().currtrans;

@@ -514,14 +514,14 @@ rdeftype* localffmt(const locptype& loc, bool create, rdeftype* from) {
 crbtype* newrow(rdeftype* def, bool copy);
 
 // The buffer of the local variables, made over their definition on first
-// use; null without a definition.
+// use (a shared one is read in place); null without a definition.
 crbtype* localcrb(const locptype& loc) {
   tqclf* c = localclf(loc, false);
   if (!c) return nullptr;
   if (crbtype* row = c->rows()) return row;
-  rdeftype* def = c->cachedffmt();
+  const rdeftype* def = c->viewffmt();
   if (!def) return nullptr;
-  crbtype* row = newrow(def, false);
+  crbtype* row = newrow(const_cast<rdeftype*>(def), false);
   if (!row) return nullptr;
   row->setapplyinit(1);
   c->addcrb(row);
@@ -607,6 +607,18 @@ rdeftype* vtMakeffmt(const locptype& loc, int32_t fileno, rdeftype* from) {
   defentry& e = reg().defs[k];
   e.def = def;
   return def;
+}
+
+const rdeftype* vtViewlocals(const locptype& loc) {
+  tqclf* c = localclf(loc, false);
+  return c ? c->viewffmt() : nullptr;
+}
+
+const rdeftype* vtSharelocals(const locptype& loc, std::shared_ptr<const rdeftype> def) {
+  tqclf* c = localclf(loc, true);
+  if (!c) return nullptr;
+  if (!c->viewffmt() && def) c->setsharedffmt(std::move(def));
+  return c->viewffmt();
 }
 
 void vtFfmtchanged(const locptype& loc, int32_t fileno) {

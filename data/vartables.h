@@ -31,6 +31,7 @@
 // functions below drop them at once.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
@@ -86,6 +87,14 @@ rdeftype* vtGetffmt(const locptype& loc, int32_t fileno, uchar create);
 // starts as a copy of from (the scope's own definition, when it has one, is
 // answered unchanged).
 rdeftype* vtMakeffmt(const locptype& loc, int32_t fileno, rdeftype* from);
+// The local variables' definition (file 127) for reading only: the one the
+// run's variables share with their method when no copy has been made; null
+// when there is none.
+const rdeftype* vtViewlocals(const locptype& loc);
+// Gives a running method's local variables, while they have no definition,
+// one shared read-only with the method (copied only when something asks for
+// it in a form that may change it); answers the definition they read.
+const rdeftype* vtSharelocals(const locptype& loc, std::shared_ptr<const rdeftype> def);
 // Tells the rows of a definition that it changed (fields added, renamed or
 // retyped); their values stay with their field numbers.
 void vtFfmtchanged(const locptype& loc, int32_t fileno);

@@ -180,6 +180,11 @@ class seqnrunservice final : public runservice {
     return true;
   }
   const rdeftype* localdefs(tqcSeqn* run) override { return tqcSeqn::isvalid(run) ? run->useffmt() : nullptr; }
+  std::shared_ptr<const rdeftype> sharedlocaldefs(tqcSeqn* run) override {
+    if (!tqcSeqn::isvalid(run)) return nullptr;
+    run->useffmt();
+    return run->replrec ? nullptr : run->sharedlocals;
+  }
 };
 const bool kRunServiceInstalled = (setrunservice(new seqnrunservice), true);
 }  // namespace

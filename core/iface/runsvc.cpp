@@ -11,6 +11,7 @@ bool runservice::liverun(const tqcSeqn*, int32_t& seqnum) {
 }
 
 const rdeftype* runservice::localdefs(tqcSeqn*) { return nullptr; }
+std::shared_ptr<const rdeftype> runservice::sharedlocaldefs(tqcSeqn*) { return nullptr; }
 
 namespace {
 serviceslot<runservice> gSlot;
@@ -20,3 +21,4 @@ runservice* setrunservice(runservice* s) { return gSlot.set(s); }
 
 bool liverun(const tqcSeqn* run, int32_t& seqnum) { return gSlot.get().liverun(run, seqnum); }
 const rdeftype* runlocaldefs(tqcSeqn* run) { return gSlot.get().localdefs(run); }
+std::shared_ptr<const rdeftype> runsharedlocaldefs(tqcSeqn* run) { return gSlot.get().sharedlocaldefs(run); }

@@ -6,6 +6,7 @@
 // knows no live run.
 
 #include <cstdint>
+#include <memory>
 
 class rdeftype;
 class tqcSeqn;
@@ -19,6 +20,10 @@ class runservice {
   // The definition of a live run's local variables, made ready for its
   // first use; null when there is none.
   virtual const rdeftype* localdefs(tqcSeqn* run);
+  // The same definition when the run holds it shared with its class (which
+  // never changes it), so that the local variables can read it in place;
+  // null when the run has none to share.
+  virtual std::shared_ptr<const rdeftype> sharedlocaldefs(tqcSeqn* run);
 };
 
 // Installs the service the functions below ask; null restores the built-in
@@ -31,3 +36,4 @@ inline bool liverun(const tqcSeqn* run) {
   return liverun(run, seqnum);
 }
 const rdeftype* runlocaldefs(tqcSeqn* run);
+std::shared_ptr<const rdeftype> runsharedlocaldefs(tqcSeqn* run);

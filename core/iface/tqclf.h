@@ -7,6 +7,7 @@
 // instances (data/dmclient.h is the interface callers use).
 
 #include <cstdint>
+#include <memory>
 
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -118,6 +119,15 @@ class tqclf {
   // taken again after it was dropped.
   void setbuiltinffmt(rdeftype* def);
   bool builtin() const { return mBuiltin != nullptr; }
+  // Gives the instance a definition it shares, read-only, with its source
+  // (a method's local variables): nothing is copied until the definition is
+  // asked for in a form that may change it (getffmt, cachedffmt), which
+  // makes the instance its own copy first. Buffers made meanwhile read the
+  // shared one and take copies of their own when it goes.
+  void setsharedffmt(std::shared_ptr<const rdeftype> def);
+  // The definition for reading only: the instance's own, else the shared
+  // one (null when neither).
+  const rdeftype* viewffmt() const { return mRdef ? mRdef : mShared.get(); }
 
   // --- what the instance is ---
   tqclient* client() const { return mClient; }
@@ -153,19 +163,25 @@ class tqclf {
   uchar group() const { return mGroup; }
   void setgroup(uchar g) { mGroup = g; }
   clfinfotype& findstate() { return mFind; }
-  rdeftype* cachedffmt() const { return mRdef; }
+  // The definition the instance holds (its own copy of a shared one is made
+  // here); null when none.
+  rdeftype* cachedffmt();
 
   // Links in a bucket of a stack's table.
   tqclf* next = nullptr;
   tqclf* prev = nullptr;
 
  private:
+  // Lets the shared definition go (its buffers get copies of their own).
+  void unshare();
+
   tqclient* mClient = nullptr;
   tqcSstack* mStack = nullptr;
   crbtype* mRows = nullptr;
   tqclf* mMain = nullptr;
   rdeftype* mRdef = nullptr;
   rdeftype* mBuiltin = nullptr;
+  std::shared_ptr<const rdeftype> mShared;
   const void* mOwner = nullptr;
   uchar mGroup = 0;
   dmdtype mMode = 2;

@@ -1,35 +1,77 @@
 // liveregistry's two maps (address to ident, ident to address) and
-// identcounter, each under its own lock.
+// identcounter, each under its own lock; the flat table they use.
 
 #include "core/util/liveobjects.h"
 
+template <typename K, typename V>
+void flatkeymap<K, V>::put(K key, V value) {
+  if ((mCount + 1) * 2 > mSlots.size()) {
+    // Grows to keep the table at most half full, so probes stay short.
+    std::vector<slot> old(mSlots.empty() ? 16 : mSlots.size() * 2);
+    old.swap(mSlots);
+    mCount = 0;
+    for (const slot& s : old)
+      if (s.key != K{}) put(s.key, s.value);
+  }
+  size_t i = home(key);
+  while (mSlots[i].key != K{} && mSlots[i].key != key) i = (i + 1) & mask();
+  if (mSlots[i].key == K{}) ++mCount;
+  mSlots[i].key = key;
+  mSlots[i].value = value;
+}
+
+template <typename K, typename V>
+void flatkeymap<K, V>::erase(K key) {
+  if (mSlots.empty()) return;
+  size_t i = home(key);
+  while (mSlots[i].key != key) {
+    if (mSlots[i].key == K{}) return;
+    i = (i + 1) & mask();
+  }
+  mSlots[i].key = K{};
+  --mCount;
+  // Entries after the hole that would no longer be reached from their home
+  // slot move back into it.
+  for (size_t j = (i + 1) & mask(); mSlots[j].key != K{}; j = (j + 1) & mask()) {
+    const size_t h = home(mSlots[j].key);
+    const bool reachable = i <= j ? (h > i && h <= j) : (h > i || h <= j);
+    if (reachable) continue;
+    mSlots[i] = mSlots[j];
+    mSlots[j].key = K{};
+    i = j;
+  }
+}
+
+template class flatkeymap<uintptr_t, int32_t>;
+template class flatkeymap<int32_t, uintptr_t>;
+
 void liveregistry::add(const void* p, int32_t id) {
   std::lock_guard<std::mutex> g(mLock);
-  mByAddress[keyof(p)] = id;
-  mById[id] = keyof(p);
+  mByAddress.put(keyof(p), id);
+  mById.put(id, keyof(p));
 }
 
 void liveregistry::remove(const void* p) {
   std::lock_guard<std::mutex> g(mLock);
-  auto it = mByAddress.find(keyof(p));
-  if (it == mByAddress.end()) return;
-  auto byid = mById.find(it->second);
-  if (byid != mById.end() && byid->second == keyof(p)) mById.erase(byid);
-  mByAddress.erase(it);
+  const int32_t* id = mByAddress.find(keyof(p));
+  if (!id) return;
+  const uintptr_t* byid = mById.find(*id);
+  if (byid && *byid == keyof(p)) mById.erase(*id);
+  mByAddress.erase(keyof(p));
 }
 
 int32_t liveregistry::ident(const void* p) const {
   if (!p) return 0;
   std::lock_guard<std::mutex> g(mLock);
-  auto it = mByAddress.find(keyof(p));
-  return it == mByAddress.end() ? 0 : it->second;
+  const int32_t* id = mByAddress.find(keyof(p));
+  return id ? *id : 0;
 }
 
 void* liveregistry::find(int32_t id) const {
   if (id == 0) return nullptr;
   std::lock_guard<std::mutex> g(mLock);
-  auto it = mById.find(id);
-  return it == mById.end() ? nullptr : reinterpret_cast<void*>(~it->second);
+  const uintptr_t* p = mById.find(id);
+  return p ? reinterpret_cast<void*>(~*p) : nullptr;
 }
 
 int32_t identcounter::next() {

@@ -7,7 +7,43 @@
 
 #include <cstdint>
 #include <mutex>
-#include <unordered_map>
+#include <vector>
+
+// An open-addressing table of non-zero keys (linear probing, entries moved
+// back on removal, so no marks of removed entries pile up): adding and
+// removing allocate nothing once the table has grown to the most entries it
+// held, which objects made and freed by the million per second need.
+template <typename K, typename V>
+class flatkeymap {
+ public:
+  V* find(K key) {
+    if (mSlots.empty()) return nullptr;
+    for (size_t i = home(key);; i = (i + 1) & mask()) {
+      if (mSlots[i].key == key) return &mSlots[i].value;
+      if (mSlots[i].key == K{}) return nullptr;
+    }
+  }
+  const V* find(K key) const { return const_cast<flatkeymap*>(this)->find(key); }
+  void put(K key, V value);
+  void erase(K key);
+  size_t size() const { return mCount; }
+
+ private:
+  struct slot {
+    K key{};
+    V value{};
+  };
+  size_t mask() const { return mSlots.size() - 1; }
+  size_t home(K key) const {
+    uint64_t x = static_cast<uint64_t>(key);
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    return static_cast<size_t>(x) & mask();
+  }
+  std::vector<slot> mSlots;
+  size_t mCount = 0;
+};
 
 class liveregistry {
  public:
@@ -26,8 +62,8 @@ class liveregistry {
   static uintptr_t keyof(const void* p) { return ~reinterpret_cast<uintptr_t>(p); }
 
   mutable std::mutex mLock;
-  std::unordered_map<uintptr_t, int32_t> mByAddress;
-  std::unordered_map<int32_t, uintptr_t> mById;
+  flatkeymap<uintptr_t, int32_t> mByAddress;
+  flatkeymap<int32_t, uintptr_t> mById;
 };
 
 // A counter of identity numbers that wraps from -1 to 1, so 0 is never given.

@@ -106,6 +106,54 @@ TEST_P(Calls, DeepRecursionSumsAndLeavesNoTables) {
   EXPECT_TRUE(mainStack->empty());
 }
 
+// A called method's local variables read the definition the class holds
+// for the method until something asks for it in a form that may change it:
+// then they get a copy of their own, their values stay, and the class's
+// definition (which later calls read) is left as it was.
+class SharedLocals : public FlowFixture {};
+
+TEST_F(SharedLocals, CalledMethodLocalsShareTheDefinitionUntilChanged) {
+  EXPECT_EQ(storetext(2, "set a to p+q", {{"p", kNumber, 1}, {"q", kNumber, 2}}), "");
+  instfmt cls(ref);
+  cls.setsqnum(0, 2);
+  const std::shared_ptr<const rdeftype> held = cls.sharelocvars();
+  ASSERT_NE(held, nullptr);
+
+  auto* callee = new tqcSeqn(ref, 0, 2);
+  ASSERT_EQ(callee->setssq(), 0);
+  const locptype at = callee->loc;
+  ASSERT_EQ(callee->setparameters(&cloc, 1, nullptr, 0), 0);
+  EXPECT_EQ(vtViewlocals(at), held.get());  // no copy made for the parameters
+  fldfnxn p;
+  p.set(at, 127, 1);
+  fldval five;
+  five.setnum(5, 0);
+  ASSERT_EQ(dmcPutfval(p, five), 0);
+
+  rdeftype* own = vtGetffmt(at, 127, 0);
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, held.get());
+  EXPECT_EQ(vtViewlocals(at), own);
+  own->setname(1, str255("renamed", kCsetNative));
+  vtFfmtchanged(at, 127);
+  str255 name;
+  const_cast<rdeftype*>(held.get())->getname(1, name);
+  EXPECT_EQ(std::string(name.view()), "p");
+  fldval got;
+  ASSERT_EQ(dmcGetfval(p, static_cast<ffttype>(127), 255, got), 0);
+  double x = 0;
+  short dp = 0;
+  got.getnum(x, dp);
+  EXPECT_DOUBLE_EQ(x, 5);
+  delete callee;
+
+  // The next call reads the class's definition unchanged.
+  EXPECT_EQ(storetext(1, "call 2 (3,4)"), "");
+  resetvars();
+  EXPECT_EQ(run(1, false), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("a"), 7);
+}
+
 INSTANTIATE_TEST_SUITE_P(StoredAndFast, Calls, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "fast" : "stored"; });
 
