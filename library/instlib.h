@@ -42,7 +42,9 @@ bool findfromfullname(const strxxx& name, tqappfile* deflib, fmtref& cls);
 // A field's name in a class (empty: none) and the number of a field of a
 // name (0: none).
 void instfieldname(const fmtref& cls, short field, strxxx& name);
-short instfindfield(const fmtref& cls, const strxxx& name);
+// With second, the superclass fields that keep methods of their own (the
+// number 8192 + line) are searched instead. Case is ignored.
+short instfindfield(const fmtref& cls, const strxxx& name, uchar second = 0);
 
 // The top level of the thread's current task (null: none).
 appinst* currenttask();
@@ -67,6 +69,8 @@ struct instaccess {
   static superinst* append(superinst* level, const fmtref& cls) { return level->appendlevel(cls); }
   static bool chainhas(superinst* level, const fmtref& cls) { return level->chainhas(cls); }
   static uchar& flagsof(appinst* inst) { return inst->mFlags; }
+  // The instance's own class row (null: none).
+  static crbtype*& fmtcrbof(appinst* inst) { return inst->mFmtCrb; }
   static str255& nameof(appinst* inst) { return inst->mName; }
   static appinst* first() { return appinst::fstinst; }
   static appinst* last() { return appinst::lstinst; }
