@@ -23,31 +23,21 @@ constexpr short kMsgFieldEvents = 301;
 bool appinst::getEventMethod(short field, short attnum, seqpt& where, set255* codes) {
   if (codes != nullptr) codes->zero(8);  // every word of a set255
   bool found = false;
-  superinst* level = nullptr;
-  short group = 0;
-  getsfldno(field, level, group, 0);
-  // Levels with an external object would hand events to their component;
-  // components are not built, so every level is searched.
-  while (level != nullptr) {
-    if (tqappfile::isvalid(level->getfref().app)) {
-      instfmt view(level->getfref());
-      const short m = view.findattribno(group, attnum, 0, nullptr);
-      if (m != kNoMethod && !view.isseqnempty(group, m, 0)) {
-        if (!found) {
-          where = seqpt{};
-          where.app = level->getfref().app;
-          where.cls = level->getfref().cls;
-          where.group = group;
-          where.method = m;
-          where.level = level;
-          found = true;
-          if (codes == nullptr) return true;
-        }
-        view.getfccodeset(group, m, *codes, false);
-      }
+  instvisitmethods(this, field, attnum, [&](superinst* level, instfmt& view, short group, short m) {
+    if (view.isseqnempty(group, m, 0)) return false;
+    if (!found) {
+      where = seqpt{};
+      where.app = level->getfref().app;
+      where.cls = level->getfref().cls;
+      where.group = group;
+      where.method = m;
+      where.level = level;
+      found = true;
+      if (codes == nullptr) return true;
     }
-    if (!nextinherited(field, level, group)) break;
-  }
+    view.getfccodeset(group, m, *codes, false);
+    return false;
+  });
   return found;
 }
 

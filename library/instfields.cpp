@@ -176,17 +176,25 @@ bool appinst::nextinherited(short field, superinst*& level, short& group) {
   return false;
 }
 
-bool appinst::hascustom(short field, short attnum, uchar nonEmpty) {
+bool instvisitmethods(appinst* inst, short field, short attnum, const instmethodvisit& visit) {
   superinst* level = nullptr;
   short group = 0;
-  getsfldno(field, level, group, 0);
+  inst->getsfldno(field, level, group, 0);
+  // Levels with an external object would hand messages to their component;
+  // components are not built, so every level is searched.
   while (level != nullptr) {
     if (tqappfile::isvalid(level->getfref().app)) {
       instfmt view(level->getfref());
       const short m = view.findattribno(group, attnum, 0, nullptr);
-      if (m != kNoMethod && (!nonEmpty || !view.isseqnempty(group, m, 0))) return true;
+      if (m != kNoMethod && visit(level, view, group, m)) return true;
     }
-    if (!nextinherited(field, level, group)) break;
+    if (!inst->nextinherited(field, level, group)) break;
   }
   return false;
+}
+
+bool appinst::hascustom(short field, short attnum, uchar nonEmpty) {
+  return instvisitmethods(this, field, attnum, [nonEmpty](superinst*, instfmt& view, short group, short m) {
+    return !nonEmpty || !view.isseqnempty(group, m, 0);
+  });
 }

@@ -35,6 +35,16 @@ class InstRow : public InstFieldFixture {
     str255 n(name, kCsetNative);
     return inst->findField(n);
   }
+  // The level and method group of a field asked of a level.
+  struct place {
+    superinst* level = nullptr;
+    short group = 0;
+  };
+  static place where(superinst* at, short field, uchar create) {
+    place p;
+    at->getsfldno(field, p.level, p.group, create);
+    return p;
+  }
   static std::vector<short> groups(const fmtref& cls) { return instfmt(cls).getgroups(); }
   static bool has(const std::vector<short>& v, short g) { return std::find(v.begin(), v.end(), g) != v.end(); }
 
@@ -65,16 +75,14 @@ TEST_F(InstRow, TheCombinedRowPlacesEachFieldsMethods) {
     SCOPED_TRACE(c.field);
     const short f = fieldof(c.field);
     ASSERT_GT(f, 0);
-    superinst* level = nullptr;
-    short group = 0;
-    inst->getsfldno(f, level, group, 0);
-    EXPECT_EQ(level, inst->getsuperinst(c.level));
-    EXPECT_EQ(group, c.group);
+    const place p = where(inst, f, 0);
+    EXPECT_EQ(p.level, inst->getsuperinst(c.level));
+    EXPECT_EQ(p.group, c.group);
     EXPECT_EQ(inst->getfldlocp(f).inst, inst->getsuperinst(c.from));
     // The field numbered at the level it comes from maps back to the top's.
     EXPECT_EQ(inst->getfldno(inst, f), f);
-    if (level != inst && c.group < kFirstSuperField) {
-      EXPECT_EQ(inst->getfldno(level, c.group), f);
+    if (p.level != inst && c.group < kFirstSuperField) {
+      EXPECT_EQ(inst->getfldno(p.level, c.group), f);
     }
   }
   EXPECT_EQ(inst->getfldlocp(0).inst, inst);
@@ -94,11 +102,9 @@ TEST_F(InstRow, APlainOwnRowKeepsEveryFieldsMethodsInPlace) {
   const short f = fieldof("own");
   ASSERT_GT(f, 0);
   EXPECT_EQ(fieldof("btn"), 0) << "the plain row holds the class's own fields only";
-  superinst* level = nullptr;
-  short group = 0;
-  inst->getsfldno(f, level, group, 0);
-  EXPECT_EQ(level, inst);
-  EXPECT_EQ(group, f);
+  const place p = where(inst, f, 0);
+  EXPECT_EQ(p.level, inst);
+  EXPECT_EQ(p.group, f);
   EXPECT_EQ(inst->getfldlocp(f).inst, inst);
 
   // A row given by the caller stays the caller's.
@@ -114,39 +120,35 @@ TEST_F(InstRow, APlainOwnRowKeepsEveryFieldsMethodsInPlace) {
 TEST_F(InstRow, CreateGivesAFieldACopyOfItsMethodsAtTheTop) {
   inst->setownfmtcrb(1, 1);
   const short btn = fieldof("btn");
-  superinst* level = nullptr;
-  short group = 0;
-  inst->getsfldno(btn, level, group, 1);
-  EXPECT_EQ(level, inst);
-  ASSERT_GT(group, kFirstRuntimeField);
-  const short made = group;
+  place p = where(inst, btn, 1);
+  EXPECT_EQ(p.level, inst);
+  ASSERT_GT(p.group, kFirstRuntimeField);
+  const short made = p.group;
   // The copy holds the superclass field's method; the field's place now
   // names it, and it maps back to the field.
   str255 name;
   instfmt(wleaf).getseqnname(made, 0, name);
   EXPECT_EQ(name.view(), "$event");
-  inst->getsfldno(btn, level, group, 0);
-  EXPECT_EQ(level, inst);
-  EXPECT_EQ(group, made);
-  inst->getsfldno(btn, level, group, 1);
-  EXPECT_EQ(group, made) << "made once";
+  p = where(inst, btn, 0);
+  EXPECT_EQ(p.level, inst);
+  EXPECT_EQ(p.group, made);
+  EXPECT_EQ(where(inst, btn, 1).group, made) << "made once";
   EXPECT_EQ(inst->getfldno(inst, made), btn);
-  seqpt where;
-  ASSERT_TRUE(inst->getEventMethod(btn, 300, where, nullptr));
-  EXPECT_EQ(where.level, inst);
-  EXPECT_EQ(where.group, made);
+  seqpt found;
+  ASSERT_TRUE(inst->getEventMethod(btn, 300, found, nullptr));
+  EXPECT_EQ(found.level, inst);
+  EXPECT_EQ(found.group, made);
   // Making the copy does not mark the class changed.
   EXPECT_FALSE(instfmt(wleaf).isaltered());
 
   // The class methods of a level: a copy in a group of their own.
   method(wmid, "$who", "Return 1");
   superinst* middle = inst->getnext();
-  middle->getsfldno(0, level, group, 0);
-  EXPECT_EQ(group, 0);
-  middle->getsfldno(0, level, group, 1);
-  ASSERT_GT(group, kFirstRuntimeField);
-  EXPECT_EQ(middle->getmethodgroup(), group);
-  const short classgroup = group;
+  EXPECT_EQ(where(middle, 0, 0).group, 0);
+  const short classgroup = where(middle, 0, 1).group;
+  ASSERT_GT(classgroup, kFirstRuntimeField);
+  EXPECT_EQ(middle->getmethodgroup(), classgroup);
+  EXPECT_EQ(where(middle, 0, 0).group, classgroup);
   EXPECT_EQ(instfmt(wmid).getscnt(classgroup), instfmt(wmid).getscnt(0));
 
   // Closing the instance releases the numbers and the copies.
@@ -157,11 +159,9 @@ TEST_F(InstRow, CreateGivesAFieldACopyOfItsMethodsAtTheTop) {
 
 TEST_F(InstRow, WithoutARowOfItsOwnCreateMakesNoCopy) {
   const short own = fieldof("own");
-  superinst* level = nullptr;
-  short group = 0;
-  inst->getsfldno(own, level, group, 1);
-  EXPECT_EQ(level, inst);
-  EXPECT_EQ(group, own);
+  const place p = where(inst, own, 1);
+  EXPECT_EQ(p.level, inst);
+  EXPECT_EQ(p.group, own);
   EXPECT_EQ(inst->getfldno(inst, kFirstRuntimeField + 500), -1) << "a number nobody was given";
 }
 
