@@ -16,6 +16,7 @@ namespace {
 
 constexpr short kFirstTempGroup = 24576;   // temporary field number of line 0
 constexpr int32_t kLastGoodTemp = 32512;   // numbers past this are reported
+constexpr int32_t kLastTempNumber = 32767; // the last number a field number can hold
 constexpr short kLastClassField = 8191;
 constexpr short kLastFixedGroup = 24575;
 
@@ -38,13 +39,16 @@ std::vector<templine>& instprocs() {
 short superinst::newsfldno(short field) {
   threadCritical crit;
   std::vector<templine>& lines = instprocs();
-  lines.push_back(templine{this, field});
-  const int32_t n = static_cast<int32_t>(lines.size());
+  const int32_t n = static_cast<int32_t>(lines.size()) + 1;
   if (kFirstTempGroup + n > kLastGoodTemp) {
-    // Reported, and the number is still handed out.
+    // Reported, and the number is still handed out while it fits.
     str255 none;
     setinsterror(kErrInstTempFields, none);
+    // Past 32767 a 16-bit number would wrap to a negative group that
+    // stands for nothing: none is handed out.
+    if (kFirstTempGroup + n > kLastTempNumber) return 0;
   }
+  lines.push_back(templine{this, field});
   if (mFirstTemp == 0 || n < mFirstTemp) mFirstTemp = n;
   if (n > mLastTemp) mLastTemp = n;
   return static_cast<short>(kFirstTempGroup + n);
@@ -101,9 +105,10 @@ void superinst::getsfldno(short field, superinst*& level, short& group, uchar cr
   // 2. The class itself.
   if (field == 0) {
     if (create && mMethodGroup == 0 && tqappfile::isvalid(mRef.app)) {
-      const short g = newsfldno(0);
-      mMethodGroup = g;
-      copymethods(mRef, g, mRef, 0);
+      if (const short g = newsfldno(0); g != 0) {
+        mMethodGroup = g;
+        copymethods(mRef, g, mRef, 0);
+      }
     }
     group = mMethodGroup;
     return;
@@ -127,6 +132,7 @@ void superinst::getsfldno(short field, superinst*& level, short& group, uchar cr
   // top level holding a copy of them; its method place records it.
   if (create && own != nullptr && group <= kLastFixedGroup) {
     const short g = newsfldno(field);
+    if (g == 0) return;  // no number left: the methods stay where they are
     appfmt(mRef, own).udMethod(field, g);
     copymethods(mRef, g, at->getfref(), group);
     level = this;

@@ -160,7 +160,8 @@ class superinst {
   // class gets a temporary group (a copy) of the top level.
   virtual void getsfldno(short field, superinst*& level, short& group, uchar create);
   // A new temporary field number (24576 + n) owned by this level for
-  // field; past 32512 error 8928 is reported and the number still given.
+  // field; past 32512 error 8928 is reported and the number still given,
+  // past 32767 (which a field number cannot hold) 0 is given instead.
   short newsfldno(short field);
   // The level's class-method group (0: none yet).
   short getmethodgroup() const { return mMethodGroup; }
