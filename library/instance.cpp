@@ -11,6 +11,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/tqitemref.h"
 #include "core/util/liveobjects.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
@@ -299,6 +300,8 @@ appinst::~appinst() {
   mTermHan.alloc(0);
   if (mFlags & kOwnsRow) delete mFmtCrb;
   mFmtCrb = nullptr;
+  delete mNotation;
+  mNotation = nullptr;
   delete mErrText;
   mErrText = nullptr;
 }

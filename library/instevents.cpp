@@ -10,6 +10,7 @@
 #include "engine/method/instfmt.h"
 #include "library/instlib.h"
 #include "library/tqiappinst.h"
+#include "platform/errors.h"
 
 namespace {
 
@@ -92,6 +93,11 @@ bool instedwcservice::insthandler(appinst* inst, short objno, int32_t code, edwc
 
 tqitemref* instedwcservice::instnotation(appinst* inst, short objno, const locptype&) {
   if (objno != 0 || !appinst::isvalid(inst)) return nullptr;
+  if (tqitemref* named = inst->getnotation()) {
+    tqitemref* copy = named->dup(nullptr);
+    if (copy == nullptr) merror();
+    return copy;
+  }
   return tqiAppinst::make(inst);
 }
 

@@ -12,7 +12,8 @@ class instedwcservice : public edwcservice {
   // the order appinst::getEventHandler gives them.
   bool insthandler(appinst* inst, short objno, int32_t code, edwchandler& out, short& message,
                    short& state) override;
-  // For objno 0 a new item for the instance; objects of instances belong
-  // to the window layer, which is not built: none for them.
+  // For objno 0 a copy of the instance's notation item (a new item for the
+  // instance when it has none); objects of instances belong to the window
+  // layer, which is not built: none for them.
   tqitemref* instnotation(appinst* inst, short objno, const locptype& loc) override;
 };

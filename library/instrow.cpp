@@ -1,12 +1,15 @@
 // The class row an instance may keep of its own (window, menu, report,
-// toolbar and remote form instances, whose fields change at run time), and
-// the level a field is inherited from. Apart from the naming and method
-// group files because only these operations read class rows.
+// toolbar and remote form instances, whose fields change at run time), the
+// level a field is inherited from, and the notation item that names the
+// instance. Apart from the naming and method group files because only these
+// operations read class rows or hold an item.
 
 #include <memory>
 
 #include "core/data/crbtype.h"
 #include "core/iface/instance.h"
+#include "core/iface/tqitemref.h"
+#include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "engine/method/aparr.h"
 #include "library/appfmt.h"
@@ -128,4 +131,23 @@ const locptype& appinst::getfldlocp(short field) {
   }
   superinst* level = getsuperinst(stepsof(word));
   return level != nullptr ? level->getloc() : mLoc;
+}
+
+void appinst::setnotation(tqitemref* item, uchar adopt) {
+  tqitemref* kept = item;
+  if (item != nullptr && !adopt) {
+    kept = item->dup(nullptr);
+    if (kept == nullptr) merror();
+  }
+  delete mNotation;
+  mNotation = kept;
+}
+
+void appinst::setnotation(fldfnxn& ref, uchar replace) {
+  if (mNotation != nullptr && !replace) return;
+  // A new item made for the reference is handed over; one the reference
+  // holds is copied.
+  uchar made = 0;
+  tqitemref* item = ref.getitemref(made);
+  setnotation(item, made);
 }

@@ -30,6 +30,7 @@
 
 class appinst;
 class crbtype;
+class fldfnxn;
 class fldval;
 class lsttype;
 class rdeftype;
@@ -417,6 +418,15 @@ class appinst : public superinst {
   void setFmtCrb(crbtype* row);
   bool ownsfmtcrb() const { return (mFlags & kOwnsRow) != 0; }
 
+  // --- the notation item that names the instance (library/instrow.cpp) ---
+  // Null when none was given.
+  tqitemref* getnotation() const { return mNotation; }
+  // The old item is freed; item itself is kept with adopt, else a copy.
+  void setnotation(tqitemref* item, uchar adopt);
+  // The item ref names (kept when ref hands a new one over, else a copy);
+  // nothing when an item is there and replace is off.
+  void setnotation(fldfnxn& ref, uchar replace);
+
   // --- stored form (library/inststore.cpp) ---
   // Reads an instance from a stored record; null when none can be made
   // (with report: error 25215 naming the class).
@@ -445,6 +455,7 @@ class appinst : public superinst {
   int32_t mErrCode = 0;
   str255* mErrText = nullptr;  // owned, made on demand
   crbtype* mFmtCrb = nullptr;  // the instance's class row; owned with kOwnsRow
+  tqitemref* mNotation = nullptr;  // owned
 
   static appinst* fstinst;
   static appinst* lstinst;

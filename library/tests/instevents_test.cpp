@@ -10,6 +10,8 @@
 #include "engine/method/instfmt.h"
 #include "library/instevents.h"
 #include "library/tests/instfieldfixture.h"
+#include "core/util/fldfnxn.h"
+#include "library/tqiappfmt.h"
 #include "library/tqiappinst.h"
 
 namespace libtest {
@@ -184,6 +186,25 @@ TEST_F(InstFieldEvents, TheWaitsRecipientIsTheInstanceItem) {
   // Objects of an instance wait for the window layer: none.
   tqcEdwc forfield(5, inst, 1, nullptr, 0);
   EXPECT_EQ(forfield.getRecipient(inst->getloc(), flag), nullptr);
+
+  // An instance given a notation item of its own is named by a copy of it.
+  tqitemref* given = tqiAppfmt::make(inst->getloc(), win, kFmtWindow, nullptr, 0);
+  inst->setnotation(given, 0);
+  ASSERT_NE(inst->getnotation(), nullptr);
+  EXPECT_NE(inst->getnotation(), given) << "a copy unless adopted";
+  inst->setnotation(given, 1);
+  EXPECT_EQ(inst->getnotation(), given);
+  tqcEdwc again(5, inst, 0, nullptr, 0);
+  tqitemref* copy = again.getRecipient(inst->getloc(), flag);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, given);
+  EXPECT_EQ(copy->kind(), tqitemref::kAppfmtItem);
+  // A field reference replaces the item only when asked to.
+  fldfnxn none;
+  inst->setnotation(none, 0);
+  EXPECT_EQ(inst->getnotation(), given);
+  inst->setnotation(none, 1);
+  EXPECT_EQ(inst->getnotation(), nullptr);
 }
 
 }  // namespace
