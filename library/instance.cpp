@@ -11,6 +11,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/tqitemref.h"
 #include "core/util/liveobjects.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
@@ -18,6 +19,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
+#include "library/appfmt.h"
 #include "library/instlib.h"
 #include "platform/errors.h"
 
@@ -296,6 +298,10 @@ appinst::~appinst() {
   instDestroyNotify::setDestroyed(this);
   unlink();
   mTermHan.alloc(0);
+  if (mFlags & kOwnsRow) delete mFmtCrb;
+  mFmtCrb = nullptr;
+  delete mNotation;
+  mNotation = nullptr;
   delete mErrText;
   mErrText = nullptr;
 }
@@ -463,9 +469,16 @@ void appinst::settermhan(handle& h) {
   h = handle();
 }
 
+// An instance with a class row of its own numbers its fields by that row.
 void appinst::getFieldName(short field, strxxx& name) {
   name.clear();
-  if (mRef.app != nullptr && field > 0) instfieldname(mRef, field, name);
+  if (mFmtCrb != nullptr && field > 0)
+    appfmt(mRef, mFmtCrb).getfldname(field, name);
+  else if (mRef.app != nullptr && field > 0)
+    instfieldname(mRef, field, name);
 }
 
-short appinst::findField(const strxxx& name) { return mRef.app != nullptr ? instfindfield(mRef, name) : 0; }
+short appinst::findField(const strxxx& name) {
+  if (mFmtCrb != nullptr) return name.len() > 0 ? appfmt(mRef, mFmtCrb).findfld(name, 1, 0) : 0;
+  return mRef.app != nullptr ? instfindfield(mRef, name) : 0;
+}

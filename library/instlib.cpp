@@ -91,10 +91,11 @@ void instfieldname(const fmtref& cls, short field, strxxx& name) {
   if (tqappfile::isvalid(cls.app)) classlib().fieldname(cls.app, cls.cls, field, name);
 }
 
-short instfindfield(const fmtref& cls, const strxxx& name) {
+short instfindfield(const fmtref& cls, const strxxx& name, uchar second) {
   if (!tqappfile::isvalid(cls.app) || name.len() == 0) return 0;
-  const short n = classlib().fieldcount(cls.app, cls.cls, 0);
-  for (short f = 1; f <= n; ++f) {
+  const short base = second ? 8192 : 0;
+  const short n = classlib().fieldcount(cls.app, cls.cls, second);
+  for (short f = base + 1; f <= base + n; ++f) {
     str255 have;
     classlib().fieldname(cls.app, cls.cls, f, have);
     if (have.compare(name, 1) == 0) return f;

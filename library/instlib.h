@@ -5,12 +5,14 @@
 // from core/iface/instance.h because only the library layer needs them.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/iface/instance.h"
 
 class crbtype;
+class instfmt;
 class strxxx;
 class tqappfile;
 class tqappfileStd;
@@ -42,7 +44,16 @@ bool findfromfullname(const strxxx& name, tqappfile* deflib, fmtref& cls);
 // A field's name in a class (empty: none) and the number of a field of a
 // name (0: none).
 void instfieldname(const fmtref& cls, short field, strxxx& name);
-short instfindfield(const fmtref& cls, const strxxx& name);
+// With second, the superclass fields that keep methods of their own (the
+// number 8192 + line) are searched instead. Case is ignored.
+short instfindfield(const fmtref& cls, const strxxx& name, uchar second = 0);
+
+// Walks the levels of inst that have methods for field (from the level and
+// group getsfldno gives, then on with nextinherited) and calls visit with
+// each level's method of message attnum in its group, until visit answers
+// true; true when one did.
+using instmethodvisit = std::function<bool(superinst* level, instfmt& view, short group, short method)>;
+bool instvisitmethods(appinst* inst, short field, short attnum, const instmethodvisit& visit);
 
 // The top level of the thread's current task (null: none).
 appinst* currenttask();
@@ -67,6 +78,8 @@ struct instaccess {
   static superinst* append(superinst* level, const fmtref& cls) { return level->appendlevel(cls); }
   static bool chainhas(superinst* level, const fmtref& cls) { return level->chainhas(cls); }
   static uchar& flagsof(appinst* inst) { return inst->mFlags; }
+  // The instance's own class row (null: none).
+  static crbtype*& fmtcrbof(appinst* inst) { return inst->mFmtCrb; }
   static str255& nameof(appinst* inst) { return inst->mName; }
   static appinst* first() { return appinst::fstinst; }
   static appinst* last() { return appinst::lstinst; }

@@ -3,11 +3,15 @@
 // and instance names joined in command text, finding an instance by name
 // or unique number, and which tasks may see a private instance.
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "core/iface/gmvars.h"
+#include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "engine/notation/notparse.h"
 #include "engine/tstack.h"
 #include "library/instlib.h"
 
@@ -181,8 +185,44 @@ bool appinst::checkprivate(uchar sharedTasksSee) {
   return isprivate() && task != current;
 }
 
-appinst* appinst::find(fmtty type, const locptype&, const strxxx& name, uchar) {
+appinst* appinst::find(fmtty type, const locptype& loc, const strxxx& name, uchar byNotation) {
   if (isuniquestring(name)) return nullptr;
+  if (appinst* byname = findbyname(type, name)) return byname;
+  if (!byNotation) return nullptr;
+  fmtty found = 0;
+  appinst* inst = notationfind(loc, name, found);
+  return inst != nullptr && found == type && !inst->checkprivate(1) ? inst : nullptr;
+}
+
+appinst* appinst::notationfind(const locptype& loc, const strxxx& text, fmtty& type) {
+  str255 internal(text);
+  internal.convcset(kCsetNative);
+  const std::string_view bytes = internal.view();
+  if (bytes.empty()) return nullptr;
+  const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+  const auto n = static_cast<int32_t>(bytes.size());
+  tqitemref* chain = nullptr;
+  int32_t end = n, es = 0, ee = 0;
+  // The text is a name from a command or from data: it may name a path,
+  // never a calculation or a call.
+  const int16_t err = notparse::setfromfullname(nullptr, chain, loc, kCsetNative, p, 0, end, nullptr, es, ee, 0, 1);
+  std::unique_ptr<tqitemref> owned(chain);  // the leaf owns its parents
+  if (err != 0 || chain == nullptr || end < n) return nullptr;
+  // A path whose value is a reference names what it refers to; a variable
+  // holding a reference hands its value on, so its own instance test
+  // answers for it.
+  fldval value;
+  if (!chain->value(loc, 127, 255, nullptr, 0, value, 0)) return nullptr;
+  tqitemref* item = value.gettype() == kItemref ? value.getitemref(0, 1) : chain;
+  superinst* level = nullptr;
+  if (item == nullptr || !item->hascustomatt(&level, nullptr, 0) || !superinst::isvalid(level)) return nullptr;
+  appinst* top = level->gettop();
+  if (top == nullptr || static_cast<superinst*>(top) != level) return nullptr;
+  type = top->gettype();
+  return top;
+}
+
+appinst* appinst::findbyname(fmtty type, const strxxx& name) {
   threadCritical crit;
   appinst* current = currenttask();
   // The oldest qualifying instance of the current task, else the oldest
@@ -196,7 +236,5 @@ appinst* appinst::find(fmtty type, const locptype&, const strxxx& name, uchar) {
     if (current != nullptr && at->gettask() == current && (!mine || at->ident() < mine->ident())) mine = at;
     if (!first || at->ident() < first->ident()) first = at;
   }
-  // Lookup by notation text (byNotation) needs the instance items of the
-  // notation, which are not built yet: nothing more is found.
   return mine ? mine : first;
 }

@@ -24,6 +24,7 @@ struct seqpt {
   int32_t cls = 0;
   short group = 0;
   short method = 0;
+  superinst* level = nullptr;  // the instance level it runs in (null: not known)
 };
 
 class tqiAppinst : public tqitemref {

@@ -30,10 +30,13 @@
 
 class appinst;
 class crbtype;
+class fldfnxn;
 class fldval;
 class lsttype;
 class rdeftype;
+class set255;
 class tqitemref;
+struct seqpt;
 class valpasstype;
 
 using fmtty = short;
@@ -153,10 +156,13 @@ class superinst {
   // --- where the methods of a field live (library/instfields.cpp) ---
   // The level and method group of field (0: the class itself). With
   // create, the class methods of a level get a temporary group of their
-  // own (a copy) when asked for field 0.
+  // own (a copy) when asked for field 0, and on a top level with a class
+  // row of its own a field whose methods live at another level or in the
+  // class gets a temporary group (a copy) of the top level.
   virtual void getsfldno(short field, superinst*& level, short& group, uchar create);
   // A new temporary field number (24576 + n) owned by this level for
-  // field; past 32512 error 8928 is reported and the number still given.
+  // field; past 32512 error 8928 is reported and the number still given,
+  // past 32767 (which a field number cannot hold) 0 is given instead.
   short newsfldno(short field);
   // The level's class-method group (0: none yet).
   short getmethodgroup() const { return mMethodGroup; }
@@ -362,14 +368,64 @@ class appinst : public superinst {
   static void createuniquename(fmtty type, int32_t n, strxxx& text);
   static void parseinstname(strxxx& name, strxxx& instName);
   static appinst* findfromunq(int32_t unq);
+  // By name among the instances of a class type that the current task may
+  // see (its own first); with byNotation, then as notation text.
   static appinst* find(fmtty type, const locptype& loc, const strxxx& name, uchar byNotation);
   // True when the instance must be hidden from the current task.
   bool checkprivate(uchar sharedTasksSee);
+  // An instance named by notation text at loc (a path only: nothing in
+  // it is called or calculated) whose value refers to a top level; type
+  // receives its class type. Null when the text does not name one.
+  static appinst* notationfind(const locptype& loc, const strxxx& text, fmtty& type);
   // The level and group of the next level that has methods for field.
   bool nextinherited(short field, superinst*& level, short& group);
   // Whether some level has a method for attnum in field's group (with
   // nonEmpty: one whose lines are not empty).
   bool hascustom(short field, short attnum, uchar nonEmpty);
+  // The field number that field of level (a temporary group: the field it
+  // stands for) has in this instance: 0 for 0, -1 when it has none.
+  short getfldno(superinst* level, short field);
+  // The location of the level that field is inherited from (the top
+  // level's for 0 and for fields of its own).
+  const locptype& getfldlocp(short field);
+
+  // --- event methods (library/instevents.cpp) ---
+  // The first method of message attnum with lines along the levels that
+  // have methods for field: where receives its level, class, group and
+  // number. With codes (emptied first), the event codes of every such
+  // method along the levels are added. False when none has one.
+  bool getEventMethod(short field, short attnum, seqpt& where, set255* codes);
+  // The next event handler of field (0: the instance) for an event, state
+  // starting at 0 and ending at 6: the field's own event method (message
+  // 300), then for a field the class's handler of field events (message
+  // 301). True with the handler's level, class, field (0 for the class's),
+  // group, method and the message searched.
+  bool getEventHandler(int32_t code, short field, superinst*& level, fmtref& cls, short& fieldOut, short& group,
+                       short& method, short& attnum, short& state);
+
+  // --- the instance's own class row (library/instrow.cpp) ---
+  // make off: an owned row is freed and the instance has none. make on
+  // (nothing when it has one or no class): with combined, the class's
+  // fields merged with those of its superclasses, each inherited field's
+  // methods placed at the nearest level that keeps methods of its own for
+  // it; otherwise a copy of the class row (an empty row of the class type
+  // when the class cannot be read), every field keeping its own methods.
+  void setownfmtcrb(uchar make, uchar combined);
+  // The instance's row, else the class row the library holds loaded now
+  // (not the instance's, valid while the library holds it), else null.
+  crbtype* getfmtcrb();
+  // row becomes the instance's class row; the caller keeps it.
+  void setFmtCrb(crbtype* row);
+  bool ownsfmtcrb() const { return (mFlags & kOwnsRow) != 0; }
+
+  // --- the notation item that names the instance (library/instrow.cpp) ---
+  // Null when none was given.
+  tqitemref* getnotation() const { return mNotation; }
+  // The old item is freed; item itself is kept with adopt, else a copy.
+  void setnotation(tqitemref* item, uchar adopt);
+  // The item ref names (kept when ref hands a new one over, else a copy);
+  // nothing when an item is there and replace is off.
+  void setnotation(fldfnxn& ref, uchar replace);
 
   // --- stored form (library/inststore.cpp) ---
   // Reads an instance from a stored record; null when none can be made
@@ -380,6 +436,8 @@ class appinst : public superinst {
   static appinst* makefrominst(lsttype* list, appinst* from);
 
  protected:
+  // The lookup by name of find.
+  static appinst* findbyname(fmtty type, const strxxx& name);
   // Sets the name and keeps the index of names up to date.
   void rename(const std::string& name);
   // Appends the instance at the newest end of the global list.
@@ -396,6 +454,8 @@ class appinst : public superinst {
   uchar mTaskFlags = 0;
   int32_t mErrCode = 0;
   str255* mErrText = nullptr;  // owned, made on demand
+  crbtype* mFmtCrb = nullptr;  // the instance's class row; owned with kOwnsRow
+  tqitemref* mNotation = nullptr;  // owned
 
   static appinst* fstinst;
   static appinst* lstinst;

@@ -935,6 +935,17 @@ void instfmt::setgroup(short g, std::vector<storedmethod> methods, const std::ve
   for (short n = 0; n <= kMaxMethodNumber && n < static_cast<short>(grp->size()); n++) tqFastseqn::release(mRef, g, n);
 }
 
+void instfmt::dropgroup(short g) {
+  if (mRef.cls <= 0 || !tqappfile::isvalid(mRef.app)) return;
+  classslot* c = lookup(mRef);  // a class not held has no such group
+  if (c == nullptr) return;
+  auto it = c->groups.find(g);
+  if (it == c->groups.end()) return;
+  for (short n = 0; n <= kMaxMethodNumber && n < static_cast<short>(it->second.size()); n++)
+    tqFastseqn::release(mRef, g, n);
+  c->groups.erase(it);
+}
+
 bool instfmt::isaltered() const {
   const classslot* c = findslot(mRef);
   return c != nullptr && c->altered;

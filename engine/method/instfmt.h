@@ -309,6 +309,10 @@ class instfmt {
   // is rebuilt from the names at its next use); fast copies of the group's
   // methods are released.
   void setgroup(short g, std::vector<storedmethod> methods, const std::vector<uchar>& index);
+  // Removes a group held in memory with its fast copies, leaving the
+  // altered mark as it is: for the groups of objects made at run time,
+  // which the class row never holds.
+  void dropgroup(short g);
   // Whether the class changed since it was made, read from its library or
   // marked saved.
   bool isaltered() const;

@@ -157,6 +157,25 @@ TEST_F(InstNames, TemporaryFieldNumbersGrowAtTheEndAndShrinkFromIt) {
   b->forceclose(0);
   appinst* c = newinst(win, "");
   EXPECT_EQ(c->newsfldno(1), a1);  // the list is empty again
+
+  // Past 32512 each number is reported (8928) and still given; past 32767
+  // none is given (a field number would wrap to a negative one).
+  threadGMvars::current().errcode = 0;
+  short last = a1;
+  while (last > 0 && last < 32512) last = c->newsfldno(1);
+  ASSERT_EQ(last, 32512);
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+  EXPECT_EQ(c->newsfldno(1), 32513);
+  EXPECT_EQ(threadGMvars::current().errcode, kErrInstTempFields);
+  threadGMvars::current().errcode = 0;
+  for (last = 32513; last > 0 && last < 32767;) last = c->newsfldno(1);
+  EXPECT_EQ(last, 32767);
+  EXPECT_EQ(c->newsfldno(1), 0);
+  EXPECT_EQ(threadGMvars::current().errcode, kErrInstTempFields);
+  threadGMvars::current().errcode = 0;
+  // Released with the instance, the numbers start again from the first.
+  c->forceclose(0);
+  EXPECT_EQ(newinst(win, "")->newsfldno(1), a1);
 }
 
 }  // namespace
