@@ -301,6 +301,48 @@ TEST_F(SysTables, ColourTable) {
   EXPECT_EQ(lib->getcoltab(255), 0x80000033u);
 }
 
+TEST(ClassRefs, SystemTableNames) {
+  struct row {
+    const char* name;
+    int16_t id;
+  };
+  const row rows[] = {
+      {"#MXWFONTS", 25}, {"#MAWFONTS", 2}, {"#MASKS", 9},  {"#MXRFONTS", 26}, {"#MXASKS", 0}, {"#MAXWFONTS", 0},
+      {"#ED", 0},        {"#EDITIONS", 20}, {"#REVISIONS", 20}, {"#XREVISIONS", 0}, {"#B", 0}, {"#BFORMS", 12},
+      {"#O2WINDPOS", 15}, {"#ICONS", 22},  {"COLORS", 0},  {"#colors", 0},     {"#A", 0},
+  };
+  for (const row& r : rows) EXPECT_EQ(fmtref::tableNameToTableId(str255(r.name, kCsetNative)), r.id) << r.name;
+  for (short t : {2, 3, 5, 6, 8, 10, 11, 32, 33}) EXPECT_TRUE(fmtref::hasinstances(t)) << t;
+  for (short t : {1, 4, 7, 9, 12, 13, 14, 34, 0}) EXPECT_FALSE(fmtref::hasinstances(t)) << t;
+}
+
+TEST_F(SysTables, VersionControlAndSystemFolder) {
+  auto lib = make("vc.lbs");
+  const int32_t a = table(lib.get(), "windowa", kFmtWindow);
+  const int32_t b = table(lib.get(), "windowb", kFmtWindow);
+  classdir dir(lib.get());
+  ASSERT_EQ(dir.setflag(b, 0x20), 0);  // checked out
+  EXPECT_FALSE((fmtref{lib.get(), a}.isReadOnlyClass()));  // no version control
+  fldval on;
+  on.setchar(str255("server", kCsetNative), 0);
+  ASSERT_EQ(lib->setmisc(40, on, 1), 0);
+  EXPECT_TRUE((fmtref{lib.get(), a}.isReadOnlyClass()));
+  EXPECT_FALSE((fmtref{lib.get(), b}.isReadOnlyClass()));
+  fmtref::smAllowEditIfNotCheckedOut = 1;
+  EXPECT_FALSE((fmtref{lib.get(), a}.isReadOnlyClass()));
+  fmtref::smAllowEditIfNotCheckedOut = 0;
+  EXPECT_FALSE((fmtref{lib.get(), 0}.isReadOnlyClass()));
+
+  fldval folder;
+  fmtref{lib.get(), a}.moveToSystemClassesFolder();  // no folder: nothing
+  dir.getinfo(a, 15, folder);
+  EXPECT_EQ(folder.getlong(), 0);
+  const int32_t f = table(lib.get(), "#system", kFmtFolder);
+  fmtref{lib.get(), a}.moveToSystemClassesFolder();
+  dir.getinfo(a, 15, folder);
+  EXPECT_EQ(folder.getlong(), f);
+}
+
 TEST(Colours, PaletteAndConstants) {
   const ZemraPalette& p = currentpalette();
   EXPECT_EQ(p.getcolor(-1), -1);
