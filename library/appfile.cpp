@@ -51,6 +51,7 @@ void tqappfile::defcoltab() {
 }
 
 tqappfile::~tqappfile() {
+  mDforms.alloc(0);
   // Its variable tables go with it (they would otherwise wait for the next
   // sweep of dead owners).
   vtCloseapp(this);

@@ -9,8 +9,6 @@
 #include "core/iface/appfile.h"
 #include "core/text/strxxx.h"
 #include "library/appfmt.h"
-#include "library/appstore.h"
-#include "library/classdir.h"
 #include "library/systable.h"
 
 namespace {
@@ -23,43 +21,23 @@ constexpr uint32_t kColorsSection = 2 + 4 * tqappfile::kColours;  // 1026: count
 constexpr uint32_t kColorsPadded = kColorsSection + 2;              // 1028: two bytes after the count
 constexpr uint16_t kColorsCount = 255;
 
-// The system table class of a name: 0 with its number, 1 when there is
-// none, 1212 when the name is a class of another type.
-int16_t findtable(tqappfileStd* lib, const char* name, int32_t& number) {
-  number = 0;
-  fmtty type = 0;
-  if (!classdir(lib).find(str255(name, kCsetNative), number, type, 1, 1)) {
-    number = 0;
-    return 1;
-  }
-  return type == kFmtSystemTable ? 0 : kErrNotSystemTable;
-}
-
 // Writes bytes as the first section (the records area) of a new block of
 // the kind into the system table class of a name, made when missing.
 int16_t writetable(tqappfile* app, const char* name, uchar kind, const uchar* bytes, int32_t n) {
-  tqappfileStd* lib = tqappfileStd::openstore(app);
-  if (!lib) return 1;
-  int32_t number = 0;
-  int16_t err = findtable(lib, name, number);
-  if (err == 1) err = classdir(lib).insert(str255(name, kCsetNative), kFmtSystemTable, number);
-  if (err) return err;
-  short made = 0;
-  otablefmt table(fmtref{app, number}, kind, 0, made);
-  if (made != 0 && made != kErrSysTableDamaged) return made;
-  if ((err = table.renew(kind, 0, fmtptr::kHeader)) != 0) return err;
-  const int32_t at = table.aprocah(fmtptr::kRecords, 0, n);
+  ownedhandle block;
+  fmtptr view;
+  if (view.newfmt(block.h, kind, 0, fmtptr::kHeader, 0)) return kErrSysTableNoMemory;
+  const int32_t at = view.aprocah(fmtptr::kRecords, 0, n);
   if (at < 0) return kErrSysTableNoMemory;
-  std::memcpy(table.han().data() + at, bytes, static_cast<size_t>(n));
-  return table.save(1);
+  std::memcpy(block.h.data() + at, bytes, static_cast<size_t>(n));
+  return putsystable(app, str255(name, kCsetNative), block.h.data(), static_cast<int32_t>(view.getlength()));
 }
 
 // The first section of a system table class: true with its bytes and the
 // kind byte when the class exists, is a system table and its block reads.
 bool readtable(tqappfile* app, const char* name, uchar kind, std::vector<uchar>& section, uchar& kindbyte) {
-  tqappfileStd* lib = tqappfileStd::openstore(app);
   int32_t number = 0;
-  if (!lib || findtable(lib, name, number) != 0) return false;
+  if (findsystable(app, str255(name, kCsetNative), number) != 0) return false;
   short err = 0;
   otablefmt table(fmtref{app, number}, kind, 0, err);
   if (err) return false;

@@ -7,9 +7,6 @@
 
 class tqappfile;
 
-// A class of the table's name that is not a system table.
-inline constexpr int16_t kErrNotSystemTable = 1212;
-
 // Reads #COLORS into the library's colour table. When the class is missing,
 // of another type, unreadable or too long, every colour becomes the default
 // marker and the table is written. 0 or the writing error.

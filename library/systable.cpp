@@ -9,8 +9,10 @@
 
 #include "core/data/crbtype.h"
 #include "core/value/fldval.h"
+#include "core/text/strxxx.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
+#include "library/classdir.h"
 
 // ---------------------------------------------------------------------------
 // Header fields (the machine's byte order)
@@ -322,6 +324,27 @@ void fmtptr::setfmtvar(const uchar* source, int32_t length, short& err) {
 // ---------------------------------------------------------------------------
 // The block of a system table class
 
+namespace {
+
+constexpr short kNoClassRow = -1;
+
+// Puts n bytes into column 10 of class number's row and stores the class:
+// the store's error, or kNoClassRow when the class cannot be loaded.
+short putclassblock(tqappfileStd* lib, int32_t number, const uchar* block, int32_t n) {
+  std::shared_ptr<crbtype> row;
+  if (lib->load(number, row, 0) != 0 || !row) return kNoClassRow;
+  fldval* v = nullptr;
+  row->getfvalp(kFmtColSysTable, v, 1);
+  v->setbinary(kBinary, block, n, 0);
+  row->setalt(kFmtColSysTable);
+  lib->setaltered(number, 1);
+  const short err = lib->save(number, nullptr);
+  lib->unload(number);
+  return err;
+}
+
+}  // namespace
+
 otablefmt::otablefmt(handle& h, tqappfile* app, uchar kind, int32_t recsize, uchar second, uint16_t headerlen,
                      short& err) {
   err = 0;
@@ -366,23 +389,12 @@ otablefmt::~otablefmt() { release(); }
 short otablefmt::save(uchar flag) {
   if (!flag || mHan.isnull()) return 0;
   tqappfileStd* lib = tqappfileStd::openstore(mCls.app);
-  std::shared_ptr<crbtype> row;
-  if (!lib || lib->load(mCls.cls, row, 0) != 0 || !row) return 0;
+  if (!lib) return 0;
   const int64_t total = getlength();
-  short err = 0;
-  if (total > mHan.size() - mOff) {
-    err = kErrSysTableDamaged;
-  } else {
-    mHan.setused(static_cast<int32_t>(mOff + total));
-    fldval* v = nullptr;
-    row->getfvalp(kFmtColSysTable, v, 1);
-    v->setbinary(kBinary, base(), static_cast<int32_t>(total), 0);
-    row->setalt(kFmtColSysTable);
-    lib->setaltered(mCls.cls, 1);
-    err = lib->save(mCls.cls, nullptr);
-  }
-  lib->unload(mCls.cls);
-  return err;
+  if (total > mHan.size() - mOff) return kErrSysTableDamaged;
+  mHan.setused(static_cast<int32_t>(mOff + total));
+  const short err = putclassblock(lib, mCls.cls, base(), static_cast<int32_t>(total));
+  return err == kNoClassRow ? 0 : err;
 }
 
 short otablefmt::renew(uchar kind, uchar second, uint16_t headerlen) {
@@ -410,4 +422,29 @@ void otablefmt::release() {
     if (tqappfileStd* lib = tqappfileStd::openstore(mCls.app)) lib->unload(mCls.cls);
     mLoaded = false;
   }
+}
+
+// ---------------------------------------------------------------------------
+// System table classes by name
+
+int16_t findsystable(tqappfile* app, const strxxx& name, int32_t& number) {
+  number = 0;
+  tqappfileStd* lib = tqappfileStd::openstore(app);
+  fmtty type = 0;
+  if (!lib || !classdir(lib).find(name, number, type, 1, 1)) {
+    number = 0;
+    return 1;
+  }
+  return type == kFmtSystemTable ? 0 : kErrNotSystemTable;
+}
+
+int16_t putsystable(tqappfile* app, const strxxx& name, const uchar* block, int32_t n) {
+  tqappfileStd* lib = tqappfileStd::openstore(app);
+  if (!lib) return 1;
+  int32_t number = 0;
+  int16_t err = findsystable(app, name, number);
+  if (err == 1) err = classdir(lib).insert(name, kFmtSystemTable, number);
+  if (err) return err;
+  err = putclassblock(lib, number, block, n);
+  return err == kNoClassRow ? 1 : err;
 }

@@ -25,6 +25,18 @@ class crbtype;
 // Errors of the block operations.
 inline constexpr int16_t kErrSysTableDamaged = 1056;
 inline constexpr int16_t kErrSysTableNoMemory = 1109;
+// A class with a system table's name that is not a system table.
+inline constexpr int16_t kErrNotSystemTable = 1212;
+
+class strxxx;
+
+// The system table class of a name: 0 with its number, 1 when there is
+// none (number 0), 1212 when the name is a class of another type.
+int16_t findsystable(tqappfile* app, const strxxx& name, int32_t& number);
+// Stores n bytes as the block of the system table class of a name, made
+// when missing, and saves the class. 0 or an error (1212 and nothing
+// written when the name is a class of another type).
+int16_t putsystable(tqappfile* app, const strxxx& name, const uchar* block, int32_t n);
 
 // A place in a block: the block's handle and a byte offset in its data,
 // empty when there is nothing there. Valid until the block is resized.

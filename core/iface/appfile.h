@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "core/iface/fmtref.h"
+#include "core/util/handle.h"
 #include "core/util/palette.h"
 #include "platform/types.h"
 
@@ -71,6 +72,10 @@ class tqappfile {
     if (n >= 0 && n < kColours) mColTab[n] = colour;
   }
   void defcoltab();
+  // The display formats (#DFORMS) as the table's block bytes (empty until
+  // loaded; library/dformtab.h reads and changes them).
+  handle& getdforms() { return mDforms; }
+  const handle& getdforms() const { return mDforms; }
   // The colour map (#COLORMAP): all zeros until loaded.
   colormap& getcolormap() { return mColorMap; }
   const colormap& getcolormap() const { return mColorMap; }
@@ -84,4 +89,5 @@ class tqappfile {
   std::unordered_map<int32_t, int32_t> mSuperclasses;
   uint32_t mColTab[kColours];
   colormap mColorMap;
+  handle mDforms;
 };
