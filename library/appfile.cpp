@@ -39,13 +39,19 @@ openlibs& registry() {
 }  // namespace
 
 tqappfile::tqappfile() {
+  defcoltab();
   openlibs& r = registry();
   std::lock_guard<std::mutex> g(r.lock);
   r.libs.insert(this);
   r.generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
+void tqappfile::defcoltab() {
+  for (uint32_t& c : mColTab) c = kDefaultColour;
+}
+
 tqappfile::~tqappfile() {
+  mDforms.alloc(0);
   // Its variable tables go with it (they would otherwise wait for the next
   // sweep of dead owners).
   vtCloseapp(this);

@@ -14,6 +14,7 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/dformtab.h"
 
 namespace {
 
@@ -71,7 +72,19 @@ int16_t fmtref::getbinary(handle& out) const {
 int16_t fmtref::setbinary(const handle& data) {
   tqappfileStd* lib = tqappfileStd::openstore(app);
   if (!lib || !isvalid(*this) || data.used() < 1) return kErrNotHandled;
-  return lib->replaceclass(cls, data);
+  const int16_t err = lib->replaceclass(cls, data);
+  if (err == 0) {
+    // The library keeps its own copy of some system tables: they follow.
+    classdir dir(lib);
+    fmtty type = 0;
+    dir.getty(cls, type);
+    if (type == kFmtSystemTable) {
+      str255 name;
+      dir.getname(cls, name);
+      reloadtable(app, name);
+    }
+  }
+  return err;
 }
 
 void fmtref::redrawmods(uchar) {

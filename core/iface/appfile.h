@@ -19,6 +19,8 @@
 #include <unordered_map>
 
 #include "core/iface/fmtref.h"
+#include "core/util/handle.h"
+#include "core/util/palette.h"
 #include "platform/types.h"
 
 class crbtype;
@@ -61,6 +63,23 @@ class tqappfile {
   int32_t getsuperclass(int32_t cls) const;
   void setsuperclass(int32_t cls, int32_t super);
 
+  // The colour table (#COLORS): colour number n of the library's classes,
+  // every entry the default-colour marker (system colour 49) until loaded.
+  static constexpr uint32_t kDefaultColour = 0x80000031;
+  static constexpr int kColours = 256;
+  uint32_t getcoltab(int n) const { return n >= 0 && n < kColours ? mColTab[n] : kDefaultColour; }
+  void setcoltab(int n, uint32_t colour) {
+    if (n >= 0 && n < kColours) mColTab[n] = colour;
+  }
+  void defcoltab();
+  // The display formats (#DFORMS) as the table's block bytes (empty until
+  // loaded; library/dformtab.h reads and changes them).
+  handle& getdforms() { return mDforms; }
+  const handle& getdforms() const { return mDforms; }
+  // The colour map (#COLORMAP): all zeros until loaded.
+  colormap& getcolormap() { return mColorMap; }
+  const colormap& getcolormap() const { return mColorMap; }
+
  private:
   int32_t mCenturyRange = 0;
   int32_t mSetting54 = 0;
@@ -68,4 +87,7 @@ class tqappfile {
   uchar mSenFieldSearch = 0;
   uchar mStdFldNames = 0;
   std::unordered_map<int32_t, int32_t> mSuperclasses;
+  uint32_t mColTab[kColours];
+  colormap mColorMap;
+  handle mDforms;
 };

@@ -21,6 +21,19 @@ struct fmtref {
 
   // True when the library is open and holds the class.
   static bool isvalid(const fmtref& ref);
+  // The table id (1-26) of a system table name, 0 for any other name.
+  static int16_t tableNameToTableId(const strxxx& name);
+  // Whether classes of a type have instances.
+  static bool hasinstances(short type);
+  // When set, version control never makes a class read-only.
+  static uchar smAllowEditIfNotCheckedOut;
+  // Whether version control keeps the class from being changed: in a
+  // library with a version-control setting, every class not checked out
+  // (flag 0x20). Temporary classes and invalid references are not.
+  bool isReadOnlyClass() const;
+  // Files the class into the library's system classes folder, when the
+  // library has a folder of that name.
+  void moveToSystemClassesFolder() const;
   // Converts a class data value held in a row's column to Unicode; 0 or an
   // error code.
   int16_t convertDataToUnicode(crbtype* row, short column, short a, uchar b);

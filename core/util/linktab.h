@@ -23,6 +23,9 @@ class linktabtype {
   linktabmode getmode() const { return mMode; }
   void setmode(linktabmode mode) { mMode = mode; }
   int32_t getfn() const { return mFn; }
+  // Whether the applying code may change the class: modes 0, 1 and 4 to 9
+  // (2 and 3 only read it).
+  bool canalt() const { return mMode == 0 || mMode == 1 || (mMode >= 4 && mMode <= 9); }
   void setfn(int32_t fn) { mFn = fn; }
 
   // The new number of an old one; 0 when the number is not in the map.

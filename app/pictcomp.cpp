@@ -1,0 +1,216 @@
+// Run-length compression of picture pixel data, system colours in colour
+// tables and the placing of a picture in a frame.
+
+#include "app/pictcomp.h"
+
+#include <cstring>
+#include <cstdint>
+
+#include "platform/gdicolor.h"
+#include "platform/sharedpict.h"
+
+namespace {
+
+constexpr uchar kEndOfStream = 128;
+constexpr int32_t kMaxRun = 128;
+// The largest step the compressor takes past its limit: a literal run of
+// 128 bytes and its control byte. The buffer holds n bytes plus this, so the
+// check that ends the loop once the output passes n is always in bounds.
+constexpr int32_t kSlack = kMaxRun + 2;
+
+// The header of a kind 5 picture read into machine order, with where its
+// pixel data lies; false when the picture is not kind 5 or its header and
+// pixel data do not fit its bytes.
+struct colourpicture {
+  SharedColorPicture pm{};
+  int32_t pixels = 0;  // offset of the pixel data in the picture
+  int32_t length = 0;  // pixel data bytes
+
+  bool read(const handle& picture) {
+    if (picture.isnull() || picture.used() < kPictBody || picture.data()[1] != kPictKindColour) return false;
+    std::memcpy(&pm, picture.data() + kPictHeader, sizeof pm);
+    SwapPixmap(pm);
+    pixels = kPictBody + pm.ctSize;
+    if (pm.pixLength > static_cast<uint32_t>(picture.used())) return false;
+    length = static_cast<int32_t>(pm.pixLength);
+    return pixels + static_cast<int64_t>(length) <= picture.used();
+  }
+  // Writes the header back in stored order.
+  void write(handle& picture) const {
+    SharedColorPicture stored = pm;
+    SwapPixmap(stored);
+    std::memcpy(picture.data() + kPictHeader, &stored, sizeof stored);
+  }
+};
+
+// Puts the n bytes of body in place of the picture's pixel data, resizing
+// the picture's own block (holders of the handle keep seeing it), and writes
+// the header (already changed by the caller) with the new pixel length.
+bool replacepixels(handle& picture, colourpicture& pict, const handle& body, int32_t n) {
+  const int64_t total = static_cast<int64_t>(pict.pixels) + n;
+  if (total > INT32_MAX || !picture.alloc(total)) return false;
+  std::memcpy(picture.data() + pict.pixels, body.data(), static_cast<size_t>(n));
+  picture.setused(static_cast<int32_t>(total));
+  pict.pm.pixLength = static_cast<uint32_t>(n);
+  pict.write(picture);
+  return true;
+}
+
+}  // namespace
+
+bool compressImage(const uchar* in, int32_t n, handle& out) {
+  if (n < 0 || !out.alloc(static_cast<int64_t>(n) + kSlack)) return false;
+  out.setused(n);
+  uchar* o = out.data();
+  int32_t olen = 0;
+  int32_t i = 0;
+  while (n - i > 1 && olen <= n) {
+    if (in[i] == in[i + 1]) {
+      int32_t count = 2;
+      while (count < kMaxRun && i + count < n && in[i + count] == in[i]) ++count;
+      o[olen++] = static_cast<uchar>(1 - count);
+      o[olen++] = in[i];
+      i += count;
+    } else {
+      // A literal run ends after the first byte of a pair of equal bytes,
+      // which it includes: the pair's second byte opens the next run.
+      int32_t count = 1;
+      while (count < kMaxRun && i + count < n && in[i + count] != in[i + count - 1]) ++count;
+      o[olen++] = static_cast<uchar>(count - 1);
+      std::memcpy(o + olen, in + i, static_cast<size_t>(count));
+      olen += count;
+      i += count;
+    }
+  }
+  if (n - i == 1 && olen <= n) {
+    o[olen++] = 0;
+    o[olen++] = in[i];
+  }
+  if (olen > n) return false;
+  o[olen++] = kEndOfStream;
+  if (!out.alloc(olen)) return false;
+  out.setused(olen);
+  return true;
+}
+
+bool uncompressImage(const uchar* in, int32_t inlength, int32_t expected, handle& out) {
+  if (expected < 0 || inlength < 0 || !out.alloc(static_cast<int64_t>(expected) + 100)) return false;
+  out.setused(expected);
+  uchar* o = out.data();
+  std::memset(o, 0, static_cast<size_t>(expected));
+  int32_t made = 0;
+  int32_t at = 0;
+  while (made < expected) {
+    if (at >= inlength) return false;
+    const uchar n = in[at++];
+    if (n == kEndOfStream) break;
+    if (n < kEndOfStream) {
+      const int32_t count = n + 1;
+      if (made + count > expected || at + count > inlength) return false;
+      std::memcpy(o + made, in + at, static_cast<size_t>(count));
+      at += count;
+      made += count;
+    } else {
+      const int32_t count = 257 - n;
+      if (made + count > expected || at >= inlength) return false;
+      std::memset(o + made, in[at++], static_cast<size_t>(count));
+      made += count;
+    }
+  }
+  return true;
+}
+
+bool compressImage(handle& picture) {
+  colourpicture pict;
+  if (!pict.read(picture) || pict.pm.compressed != 0) return false;
+  ownedhandle stream;
+  if (!compressImage(picture.data() + pict.pixels, pict.length, stream.h)) return false;
+  pict.pm.compressed = 1;
+  return replacepixels(picture, pict, stream.h, stream.h.used());
+}
+
+bool uncompressImage(handle& picture) {
+  colourpicture pict;
+  if (!pict.read(picture) || pict.pm.compressed == 0 || pict.pm.bottom < 0) return false;
+  const int64_t expected = static_cast<int64_t>(pict.pm.rowBytes) * pict.pm.bottom;
+  ownedhandle pixels;
+  if (!uncompressImage(picture.data() + pict.pixels, pict.length, static_cast<int32_t>(expected), pixels.h))
+    return false;
+  pict.pm.compressed = 0;
+  return replacepixels(picture, pict, pixels.h, static_cast<int32_t>(expected));
+}
+
+bool replaceWithSysColors(handle& picture) {
+  if (picture.isnull() || picture.used() < 64 || picture.data()[1] != kPictKindColour) return false;
+  SharedColorPicture pm;
+  std::memcpy(&pm, picture.data() + kPictHeader, sizeof pm);
+  SwapPixmap(pm);
+  if (pm.ctSize == 0) return true;
+  struct marker {
+    uint16_t red, green, blue;
+    int sys;
+  };
+  static constexpr marker kMarkers[] = {
+      {0x3333, 0x9999, 0x6666, 8},  {0x6666, 0x6666, 0xCCCC, 5},  {0x9999, 0x6666, 0x0000, 53},
+      {0xCCCC, 0x3333, 0x6666, 52}, {0xFFFF, 0x0000, 0xCCCC, 51},
+  };
+  // Entries hold four 16-bit words (value, red, green, blue) after an 8-byte
+  // table head. Only entries inside both the table and the picture's bytes
+  // are looked at: a short table is never read past its end.
+  constexpr int32_t kTable = kPictBody + 8;
+  int32_t entries = (pm.ctSize - 8) / 8;
+  const int32_t fit = (picture.used() - kTable) / 8;
+  if (entries > fit) entries = fit;
+  if (entries > 256) entries = 256;
+  auto word = [](const uchar* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); };
+  for (int32_t e = entries - 1; e >= 1; --e) {
+    uchar* entry = picture.data() + kTable + e * 8;
+    for (const marker& m : kMarkers) {
+      if (word(entry + 2) != m.red || word(entry + 4) != m.green || word(entry + 6) != m.blue) continue;
+      const uint32_t rgb = GDIgetSysColor(static_cast<uint32_t>(m.sys));
+      uchar parts[3] = {static_cast<uchar>(rgb), static_cast<uchar>(rgb >> 8), static_cast<uchar>(rgb >> 16)};
+      // Pure white would vanish against white backgrounds.
+      if (parts[0] == 0xFF && parts[1] == 0xFF && parts[2] == 0xFF) parts[0] = parts[1] = parts[2] = 0xEE;
+      for (int c = 0; c < 3; ++c) entry[2 + 2 * c] = entry[3 + 2 * c] = parts[c];
+      break;
+    }
+  }
+  return true;
+}
+
+bool GDIalignPicture(qrect& frame, const qrect& picture, int32_t alignment, bool scale, bool keepprop, bool keephor,
+                     bool keepvert) {
+  const int32_t picwidth = picture.right - picture.left;
+  const int32_t picheight = picture.bottom - picture.top;
+  if (scale) {
+    if (!keepprop) return false;
+    const int32_t pw = picwidth + 1;
+    const int32_t ph = picheight + 1;
+    if (pw == 0 || ph == 0) return false;
+    const double hratio = static_cast<double>(frame.right - frame.left + 1) / pw;
+    const double vratio = static_cast<double>(frame.bottom - frame.top + 1) / ph;
+    if (hratio < vratio) {
+      frame.bottom = static_cast<int32_t>(hratio * ph + frame.top - 1.0);
+    } else if (vratio < hratio) {
+      frame.right = static_cast<int32_t>(vratio * pw + frame.left - 1.0);
+    }
+    return true;
+  }
+  if (!keephor) {
+    if ((alignment & 0x0F) == 1) {
+      frame.left += ((frame.right - frame.left) - picwidth) / 2;
+    } else if ((alignment & 0x0F) == 2) {
+      frame.left = frame.right - picwidth;
+    }
+  }
+  if (!keepvert) {
+    if ((alignment >> 4 & 0x0F) == 1) {
+      frame.top += ((frame.bottom - frame.top) - picheight) / 2;
+    } else if ((alignment >> 4 & 0x0F) == 2) {
+      frame.top = frame.bottom - picheight;
+    }
+  }
+  frame.right = frame.left + picwidth;
+  frame.bottom = frame.top + picheight;
+  return true;
+}

@@ -1,0 +1,102 @@
+// Attribute values: their stored words, defaults and the pen of a line.
+
+#include "library/attval.h"
+
+namespace {
+
+constexpr uint32_t kFontMask = 0x0000FFFF;
+constexpr uint32_t kSizeMask = 0x01FF0000;
+constexpr uint32_t kExtraMask = 0xFE000000;
+constexpr int kSizeShift = 16;
+constexpr int kExtraShift = 25;
+
+}  // namespace
+
+void attval::cfromx(attribtype kind, uint32_t word) {
+  mKind = kind;
+  switch (kind) {
+    case kAttFont:
+      mValue = word & kFontMask;
+      break;
+    case kAttSize:
+      mValue = (word >> kSizeShift) & 0x1FF;
+      break;
+    case kAttExtra:
+      mValue = word >> kExtraShift;
+      break;
+    case kAttFontSizeExtra:
+      mExtra = word >> kExtraShift;
+      mSize = (word >> kSizeShift) & 0x1FF;
+      mValue = word & kFontMask;
+      break;
+    default:
+      mValue = word;
+      break;
+  }
+}
+
+void attval::ctox(attribtype kind, uint32_t& word) const {
+  const bool combined = mKind == kAttFontSizeExtra;
+  switch (kind) {
+    case kAttFont:
+      if (mKind == kAttFont || combined) word = (word & ~kFontMask) | (mValue & kFontMask);
+      break;
+    case kAttSize:
+      if (mKind == kAttSize || combined) {
+        const uint32_t size = combined ? mSize : mValue;
+        word = (word & ~kSizeMask) | ((size << kSizeShift) & kSizeMask);
+      }
+      break;
+    case kAttExtra:
+      if (mKind == kAttExtra || combined) {
+        const uint32_t extra = combined ? mExtra : mValue;
+        word = (word & ~kExtraMask) | (extra << kExtraShift);
+      }
+      break;
+    case kAttFontSizeExtra:
+      ctox(kAttFont, word);
+      ctox(kAttSize, word);
+      ctox(kAttExtra, word);
+      break;
+    default:
+      if (mKind == kind) word = mValue;
+      break;
+  }
+}
+
+int32_t attval::font() const {
+  return mKind == kAttFont || mKind == kAttFontSizeExtra ? static_cast<int32_t>(mValue & kFontMask) : 0;
+}
+
+int32_t attval::size() const {
+  if (mKind == kAttSize) return static_cast<int32_t>(mValue);
+  if (mKind == kAttFontSizeExtra) return static_cast<int32_t>(mSize);
+  return 10;
+}
+
+penspec attval::pen() const {
+  penspec p;
+  if (mKind != kAttLine) return p;
+  const uint32_t n = mValue;
+  if (n <= 6) {
+    p.width = static_cast<int32_t>(n) + 1;
+  } else if (n == 7) {
+    p.flag = 1;
+  } else if (n <= 14) {
+    p.style = static_cast<int16_t>(n + 12);
+  } else if (n == 15) {
+    p.style = 15;
+  }
+  return p;
+}
+
+void attval::setdragdrop(int32_t drag, int32_t drop, uint32_t value) {
+  mKind = kAttDragDrop;
+  mValue = value + (static_cast<uint32_t>(drop) << 24) + (static_cast<uint32_t>(drag) << 28);
+}
+
+void attval::getdragdrop(int32_t& drag, int32_t& drop, uint32_t& value) const {
+  value = mValue & 0xFFFFFF;
+  drop = static_cast<int32_t>((mValue >> 24) & 0xF);
+  drag = static_cast<int32_t>(mValue) >> 28;
+}

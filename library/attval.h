@@ -1,0 +1,85 @@
+#pragma once
+// The typed value of one visual attribute of a field, background object,
+// window or report class record (a colour, pattern, line, font, size,
+// style, justification, edge float or drag-and-drop setting), and its
+// stored form: one 32-bit word per attribute, packed for the font parts.
+//
+// Stored word of kinds 5, 6, 7 and 11: bits 0-15 the font index, 16-24 the
+// size, 25-31 the extra bits. Drag and drop: bits 28-31 the drag mode
+// (signed), 24-27 the drop mode, 0-23 a 24-bit value. Other kinds store
+// their value as the whole word.
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+using attribtype = int32_t;
+
+enum : attribtype {
+  kAttForeColour = 1,
+  kAttBackColour = 2,
+  kAttPattern = 3,
+  kAttLine = 4,
+  kAttFont = 5,
+  kAttSize = 6,
+  kAttExtra = 7,
+  kAttStyle = 8,
+  kAttJust = 9,
+  kAttEdgeFloat = 10,
+  kAttFontSizeExtra = 11,
+  kAttBorderColour = 12,
+  kAttTextColour = 13,
+  kAttDragDrop = 14,
+};
+
+// A pen made from a line attribute.
+struct penspec {
+  int32_t width = 1;
+  int16_t style = 0;
+  int32_t word = 0;
+  uchar flag = 0;
+};
+
+class attval {
+ public:
+  attval() = default;
+  attval(attribtype kind, uint32_t value) : mKind(kind), mValue(value) {}
+
+  attribtype kind() const { return mKind; }
+  uint32_t value() const { return mValue; }
+  uint16_t sizefield() const { return static_cast<uint16_t>(mSize); }
+  uint16_t extrafield() const { return static_cast<uint16_t>(mExtra); }
+  void setsize(uint16_t size) { mSize = size; }
+  void setextra(uint16_t extra) { mExtra = extra; }
+
+  // Sets the value of a kind from a stored word.
+  void cfromx(attribtype kind, uint32_t word);
+  // Puts the value into the parts of a stored word that a kind covers, when
+  // the value's kind fits (a value of another kind leaves the word alone).
+  void ctox(attribtype kind, uint32_t& word) const;
+
+  // Colours when the kind matches, else -1, white, 0 and 0.
+  uint32_t fcol() const { return mKind == kAttForeColour ? mValue : 0xFFFFFFFF; }
+  uint32_t bcol() const { return mKind == kAttBackColour ? mValue : 0xFFFFFF; }
+  uint32_t textcol() const { return mKind == kAttTextColour ? mValue : 0; }
+  uint32_t bordercol() const { return mKind == kAttBorderColour ? mValue : 0; }
+  // Numbers when the kind matches, else 0 (size: 10).
+  int32_t font() const;
+  int32_t size() const;
+  int32_t sty() const { return mKind == kAttStyle ? static_cast<int32_t>(mValue & 0xFF) : 0; }
+  int32_t jst() const { return mKind == kAttJust ? static_cast<int32_t>(mValue) : 0; }
+  int32_t flt() const { return mKind == kAttEdgeFloat ? static_cast<int32_t>(mValue & 0xFF) : 0; }
+  int32_t pat() const { return mKind == kAttPattern ? static_cast<int32_t>(mValue & 0xFFFF) : 0; }
+  // The line as a pen: indexes 0-6 widths 1-7; 7 width 1 with the flag; 8-14
+  // styles 20-26; 15 style 15; anything else width 1, style 0.
+  penspec pen() const;
+
+  void setdragdrop(int32_t drag, int32_t drop, uint32_t value);
+  void getdragdrop(int32_t& drag, int32_t& drop, uint32_t& value) const;
+
+ private:
+  attribtype mKind = 0;
+  uint32_t mValue = 0;
+  uint32_t mSize = 0;
+  uint32_t mExtra = 0;
+};
