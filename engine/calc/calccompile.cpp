@@ -10,7 +10,6 @@
 #include "core/iface/gmvars.h"
 #include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
-#include "engine/calc/calcprog.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
 #include "engine/parmlist.h"
@@ -64,10 +63,9 @@ void putconst(hptr& out, exfldval& v) {
   addtbuf(p, len, out);
 }
 
-// Writes an operator or function code. Codes that would read as the start
-// of an element (or of the program at the head) are written escaped.
+// Writes an operator or function code.
 void putcode(hptr& out, int16_t code) {
-  if (code > kFuncMaxOneByte || code < 0 || (code >= '0' && code <= '3') || code == kCalcProgTag) {
+  if (code > kFuncMaxOneByte || code < 0 || (code >= '0' && code <= '3')) {
     put<int16_t>(out, '}', code);
   } else {
     putbyte(out, static_cast<uchar>(code));
@@ -286,14 +284,7 @@ bool makefastcalc(const locptype& loc, short kind, const uchar* text, int32_t le
       h.alloc(0);
       return false;
     }
-    handle compiled(o.han);
-    // A calculation of plain operands and operators also gets its program.
-    handle withprog;
-    if (buildcalcprog(compiled.data(), compiled.used(), withprog)) {
-      compiled.alloc(0);
-      compiled = withprog;
-    }
-    out = compiled;
+    out = handle(o.han);
     newkind = kTokCompiled;
     return true;
   }

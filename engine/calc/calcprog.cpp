@@ -1,10 +1,12 @@
 // The program of a compiled calculation: building it by following the
-// evaluation machine's own reading of the calculation, and running it on
-// the thread's evaluation stack with the machine's operators.
+// evaluation machine's own reading of the calculation, the thread's memo of
+// programs, and running a program on the thread's evaluation stack with
+// the machine's operators.
 
 #include "engine/calc/calcprog.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/data/crbtype.h"
 #include "core/iface/tqtrans.h"
@@ -19,7 +21,6 @@ namespace {
 
 // The operators a program takes are the stream's (tokens.h): kTokEnd,
 // kOpAdd to kOpOr with the parentheses, and kOpNeg.
-constexpr int kHead = 6;  // tag, length and depth
 constexpr int kStep = 5;
 // The most values a program may hold: far below any stack size.
 constexpr int kMaxValues = 24;
@@ -31,12 +32,11 @@ T readhost(const uchar* p) {
   return v;
 }
 
-void putstep(handle& h, int32_t& used, uchar kind, int32_t value) {
-  if (h.size() < used + kStep && !h.alloc(used + kStep + 64)) merror();
-  uchar* p = h.data() + used;
-  p[0] = kind;
-  std::memcpy(p + 1, &value, 4);
-  used += kStep;
+void putstep(std::vector<uchar>& out, uchar kind, int32_t value) {
+  uchar step[kStep];
+  step[0] = kind;
+  std::memcpy(step + 1, &value, 4);
+  out.insert(out.end(), step, step + kStep);
 }
 
 // The length of the operand element at t[pos] (a field or variable, or a
@@ -58,10 +58,11 @@ struct waiting {
 
 }  // namespace
 
-bool buildcalcprog(const uchar* t, int32_t n, handle& out) {
-  if (!t || n <= 0 || t[0] == kCalcProgTag) return false;
-  handle steps;
-  int32_t used = 0;
+bool buildcalcprog(const uchar* t, int32_t n, std::vector<uchar>& out) {
+  out.clear();
+  if (!t || n <= 0) return false;
+  std::vector<uchar>& steps = out;
+  steps.push_back(0);  // the depth, set at the end
   waiting ops[calcrec::kMaxOps + 1];
   int depth = 0;  // operator entries waiting
   int values = 0;
@@ -84,11 +85,11 @@ bool buildcalcprog(const uchar* t, int32_t n, handle& out) {
       // the entry below it.
       if (e.first != values - 1) return false;
       if (e.code == kOpNeg) {
-        putstep(steps, used, 'n', 0);
+        putstep(steps, 'n', 0);
       } else {
         const int floor = depth > 1 ? ops[depth - 1].first : 0;
         if (e.first - 1 < floor) return false;
-        putstep(steps, used, 'b', e.code);
+        putstep(steps, 'b', e.code);
         --values;
       }
       --depth;
@@ -103,7 +104,7 @@ bool buildcalcprog(const uchar* t, int32_t n, handle& out) {
     // At most one operand before the next operator, as the machine reads one
     // operand into one slot.
     if (const int32_t len = operandlength(t, pos, n)) {
-      putstep(steps, used, 'o', pos);
+      putstep(steps, 'o', pos);
       ++values;
       if (values > most) most = values;
       pos += len;
@@ -136,38 +137,46 @@ bool buildcalcprog(const uchar* t, int32_t n, handle& out) {
   }
   // Only what the machine evaluates to one value, with everything read.
   if (!ok || values != 1 || pos != n || most > kMaxValues) {
-    steps.alloc(0);
+    out.clear();
     return false;
   }
-  const int32_t proglen = 1 + used;
-  handle h;
-  if (!h.alloc(kHead - 1 + proglen + n)) merror();
-  uchar* p = h.data();
-  p[0] = kCalcProgTag;
-  std::memcpy(p + 1, &proglen, 4);
-  p[5] = static_cast<uchar>(most);
-  if (used > 0) std::memcpy(p + kHead, steps.data(), static_cast<std::size_t>(used));
-  std::memcpy(p + kHead + used, t, static_cast<std::size_t>(n));
-  h.setused(kHead - 1 + proglen + n);
-  steps.alloc(0);
-  out = h;
+  steps[0] = static_cast<uchar>(most);
   return true;
 }
 
 namespace {
 
-// The program's steps and depth, and where the calculation after it
-// starts; false when text has no (well formed) program head.
-bool programof(const uchar* text, int32_t length, const uchar*& steps, int32_t& count, int& depth,
-               int32_t& after) {
-  if (!text || length < kHead || text[0] != kCalcProgTag) return false;
-  const int32_t proglen = readhost<int32_t>(text + 1);
-  if (proglen < 1 || proglen > length - 5 || (proglen - 1) % kStep != 0) return false;
-  steps = text + kHead;
-  count = (proglen - 1) / kStep;
-  depth = text[5];
-  after = 5 + proglen;
+// The steps and depth of a program; false when it is empty or damaged.
+bool programof(const std::vector<uchar>& program, const uchar*& steps, int32_t& count, int& depth) {
+  if (program.empty() || (program.size() - 1) % kStep != 0) return false;
+  steps = program.data() + 1;
+  count = static_cast<int32_t>((program.size() - 1) / kStep);
+  depth = program[0];
   return depth >= 1 && depth <= kMaxValues;
+}
+
+// The thread's programs of the compiled calculations evaluated last, by
+// their bytes (a calculation evaluated again, wherever its bytes lie, finds
+// its program; one that has none is remembered as having none).
+struct memoentry {
+  std::string text;
+  std::vector<uchar> program;
+};
+constexpr int kMemoEntries = 8;
+constexpr int32_t kMemoLongest = 512;
+thread_local memoentry memo[kMemoEntries];
+thread_local int memonext = 0;
+
+const std::vector<uchar>* memoprogram(const uchar* text, int32_t length) {
+  if (!text || length <= 0 || length > kMemoLongest) return nullptr;
+  for (const memoentry& e : memo)
+    if (static_cast<int32_t>(e.text.size()) == length && std::memcmp(e.text.data(), text, length) == 0)
+      return &e.program;
+  memoentry& e = memo[memonext];
+  memonext = (memonext + 1) % kMemoEntries;
+  e.text.assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+  buildcalcprog(text, length, e.program);
+  return &e.program;
 }
 
 // Reads a variable or field operand into a slot as the machine does, through
@@ -244,38 +253,36 @@ int16_t runsteps(calchead* head, tqtrans* trans, const locptype& loc, const ucha
 
 }  // namespace
 
-void skipcalcprog(const uchar*& text, int32_t& length) {
-  const uchar* steps = nullptr;
-  int32_t count = 0, after = 0;
-  int depth = 0;
-  if (!programof(text, length, steps, count, depth, after)) return;
-  text += after;
-  length -= after;
-}
-
 void evalcompiled(tqtrans* trans, const locptype& loc, const uchar* text, int32_t length, fldval*& result,
                   int16_t& error, calcplaces* places) {
+  const std::vector<uchar>* program = nullptr;
+  if (places) {
+    if (!places->programmade) {
+      buildcalcprog(text, length, places->program);
+      places->programmade = 1;
+    }
+    program = &places->program;
+  } else {
+    program = memoprogram(text, length);
+  }
   const uchar* steps = nullptr;
-  int32_t count = 0, after = 0;
+  int32_t count = 0;
   int depth = 0;
   calchead* head = threadcalchead();
   const int16_t base = static_cast<int16_t>(head->top + 1);
   // With no program, or not room enough that the machine surely would have
   // had it too, the machine evaluates (and reports what it meets).
-  if (!programof(text, length, steps, count, depth, after) || head->reserve + 1 > kMaxCalcNesting ||
+  if (!program || !programof(*program, steps, count, depth) || head->reserve + 1 > kMaxCalcNesting ||
       base + depth + 1 >= head->count) {
-    skipcalcprog(text, length);
     int32_t end = text ? length : 0;
     calcrec calc(trans, loc, text, 0, end, result, error, 1);
     return;
   }
   calcheadreserve reserve(head);
-  const uchar* calc = text + after;
-  const int32_t calclen = length - after;
-  error = runsteps(head, trans, loc, calc, calclen, steps, count, base, static_cast<int16_t>(base + depth - 1),
+  error = runsteps(head, trans, loc, text, length, steps, count, base, static_cast<int16_t>(base + depth - 1),
                    places);
   result = head->top >= base ? static_cast<fldval*>(&head->values[head->top]) : static_cast<fldval*>(&emptyfval);
   head->resultindex = head->top;
   head->top = static_cast<int16_t>(base - 1);
-  if (error) sLogCalcError(loc, kTokCalc, calc, calclen, error);
+  if (error) sLogCalcError(loc, kTokCalc, text, length, error);
 }
