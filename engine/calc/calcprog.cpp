@@ -166,12 +166,16 @@ constexpr int kMemoEntries = 8;
 constexpr int32_t kMemoLongest = 512;
 thread_local memoentry memo[kMemoEntries];
 thread_local int memonext = 0;
+// Programs of the memo running on the thread: while one runs (an operand
+// read may evaluate another calculation) no entry is replaced.
+thread_local int memoinuse = 0;
 
 const std::vector<uchar>* memoprogram(const uchar* text, int32_t length) {
   if (!text || length <= 0 || length > kMemoLongest) return nullptr;
   for (const memoentry& e : memo)
     if (static_cast<int32_t>(e.text.size()) == length && std::memcmp(e.text.data(), text, length) == 0)
       return &e.program;
+  if (memoinuse > 0) return nullptr;
   memoentry& e = memo[memonext];
   memonext = (memonext + 1) % kMemoEntries;
   e.text.assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
@@ -279,6 +283,13 @@ void evalcompiled(tqtrans* trans, const locptype& loc, const uchar* text, int32_
     return;
   }
   calcheadreserve reserve(head);
+  struct inuse {
+    bool on;
+    explicit inuse(bool frommemo) : on(frommemo) { memoinuse += on; }
+    ~inuse() { memoinuse -= on; }
+    inuse(const inuse&) = delete;
+    inuse& operator=(const inuse&) = delete;
+  } hold(places == nullptr);
   error = runsteps(head, trans, loc, text, length, steps, count, base, static_cast<int16_t>(base + depth - 1),
                    places);
   result = head->top >= base ? static_cast<fldval*>(&head->values[head->top]) : static_cast<fldval*>(&emptyfval);
