@@ -10,6 +10,7 @@
 #include <mutex>
 #include <new>
 #include <tuple>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -676,6 +677,38 @@ crbtype* vtGetcrb(tqtrans* trans, const locptype& loc, int32_t fileno) {
   e.row = row;
   e.over = def;
   countover(def, 1);
+  return row;
+}
+
+// ---------------------------------------------------------------------------
+// Places
+
+crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place) {
+  // Only the plain transaction reads variables from their tables (a
+  // transaction of another type may answer them itself), and only while no
+  // list line stands in for them.
+  if (!trans || typeid(*trans) != typeid(tqtrans) || trans->shadowlst()) return nullptr;
+  if (ref.item || ref.xn <= 0 || (ref.fn != kClassVarFile && ref.fn != kLocalVarFile)) return nullptr;
+  const locptype& loc = ref.loc;
+  const bool same = place.row && place.fn == ref.fn && place.xn == ref.xn && place.app == loc.app &&
+                    place.cls == loc.cls && place.seqn == loc.seqn;
+  // A library that closed without dropping its tables is not alive, nor is
+  // a run that ended: the lookup would not answer their rows.
+  int32_t live = 0;
+  if (ref.fn == kClassVarFile ? !tqappfile::isvalid(loc.app) : !liverun(loc.seqn, live)) return nullptr;
+  const uint64_t stamp = crbtype::endedcount();
+  if (same && place.stamp == stamp && place.live == live) return place.row;
+  place.row = nullptr;
+  crbtype* row = vtGetcrb(trans, loc, ref.fn);
+  if (!row) return nullptr;
+  place.row = row;
+  place.app = loc.app;
+  place.cls = loc.cls;
+  place.seqn = loc.seqn;
+  place.fn = ref.fn;
+  place.xn = ref.xn;
+  place.live = live;
+  place.stamp = stamp;
   return row;
 }
 

@@ -131,6 +131,31 @@ bool vtGetchain(tqtrans* trans, fldfnxn& ref, fldfnxn& out, uchar follow);
 bool vtPutchain(fldfnxn& ref, const fldfnxn& target);
 bool vtPutchain(tqtrans* trans, fldfnxn& ref, const fldfnxn& target);
 
+// --- places of variables kept for repeated access ---
+// A line that runs many times reads and writes the same class and local
+// variables again and again. The row and column such a reference reaches
+// are kept in a place and used directly, without the transaction, the
+// registry and the row lookup, for as long as they are sure to be the ones
+// the lookup would find: no row has ended since (every way a variable
+// table goes away or is replaced ends its row), the reference still names
+// the same variable at the same library, class and method run, and the
+// transaction is the plain one, its lines not shadowed by a list.
+struct vtplace {
+  crbtype* row = nullptr;
+  const tqappfile* app = nullptr;
+  const tqcSeqn* seqn = nullptr;
+  int32_t cls = 0;
+  int32_t fn = 0;
+  int16_t xn = 0;
+  int32_t live = 0;  // the run's identity number (local variables)
+  uint64_t stamp = 0;
+};
+// The row holding the variable ref names, through the place (found again
+// when the place is stale); null when the reference is not a class or
+// local variable that the transaction reads directly from its table, and
+// the caller takes the ordinary path. The value is field ref.xn of the row.
+crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place);
+
 // --- event parameters (file 119) ---
 // The parameters of the running event are kept by the method engine's
 // event command, which installs this service (engine/edwc.cpp); the field

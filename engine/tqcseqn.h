@@ -17,6 +17,7 @@
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
+#include "data/vartables.h"
 #include "engine/tqcmd.h"
 #include "platform/types.h"
 
@@ -79,6 +80,7 @@ struct rstklevel {
   double forend = 0;           // For end value
   double forstep = 0;          // For step
   fldfnxn* forvar = nullptr;   // For variable, owned; made on first use of the level
+  vtplace forplace;            // where the For variable was last found (see vtPlacerow)
 };
 
 class tqcSeqn : public tqcmd {

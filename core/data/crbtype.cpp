@@ -4,6 +4,7 @@
 #include "core/data/crbtype.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -110,7 +111,15 @@ crbtype::crbtype(crbtype* other, short& err) {
   err = dup(other, 1);
 }
 
+namespace {
+std::atomic<uint64_t> rowsended{0};
+}  // namespace
+
+uint64_t crbtype::endedcount() { return rowsended.load(std::memory_order_acquire); }
+
 crbtype::~crbtype() {
+  // Counted first: a holder reading the count after this sees the row gone.
+  rowsended.fetch_add(1, std::memory_order_acq_rel);
   // A row that ends leaves its file-class instance's list (a copy made for
   // a moment joins it too).
   if (mClf) mClf->unlinkcrb(this);
@@ -444,16 +453,7 @@ short crbtype::rdefchanged() {
 // ---------------------------------------------------------------------------
 // Field access
 
-void crbtype::lazyreload() {
-  if (mSlot && !mDataValid) mSlot->checkdval(transof(nullptr), this, 0);
-}
-
-void crbtype::prepfield(short i) {
-  lazyreload();
-  if (i > mFcnt) extendfcnt(i);
-  crbfld& f = mFlds[i];
-  if (f.packed) settocrb(i, f, mVals[i]);
-}
+void crbtype::reload() { mSlot->checkdval(transof(nullptr), this, 0); }
 
 void crbtype::decodefield(const locptype& loc, short i) {
   if (mVals[i].getkind() == fvRowField) rhantoval(loc, i, mFlds[i], mVals[i]);

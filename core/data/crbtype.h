@@ -136,6 +136,10 @@ class crbtype {
 
   // True when the pointer names a live row (never reads freed memory).
   static bool isvalid(const crbtype* row);
+  // How many rows have ended since the program started. A holder that keeps
+  // a row pointer found by a lookup (rather than owning the row) may use it
+  // again without the lookup while this count has not moved.
+  static uint64_t endedcount();
   // The registry number of a live row, 0 when the pointer names none.
   static int32_t liveident(const crbtype* row);
   // The live row of a registry number, null when none has it.
@@ -345,6 +349,28 @@ class crbtype {
   crbfld* fld(short i) { return i >= 1 && i <= mFcnt ? &mFlds[i] : nullptr; }
   // The value slot of field i (1 to fcnt) as it is, without unpacking.
   fldval* rawval(short i) { return i >= 1 && i <= mFcnt ? &mVals[i] : nullptr; }
+  // The value of field i when a plain read of it (getfval with type 127)
+  // would copy it as it is: the row's data is valid, the field is unpacked,
+  // set, decoded and of a type that is not read through a chain, a sequence
+  // or an initialisation. Null otherwise: the caller reads with getfval.
+  const fldval* plainval(short i) const {
+    if (i < 1 || i > mFcnt || (mSlot && !mDataValid)) return nullptr;
+    const crbfld& f = mFlds[i];
+    if (f.packed || !(f.flags & (crbfld::kSet | crbfld::kAltered))) return nullptr;
+    switch (f.type) {
+      case kFieldreference:
+      case kItemref:
+      case kSequence:
+      case kList:
+      case kRow:
+      case kObject:
+        return nullptr;
+      default:
+        break;
+    }
+    const fldval& v = mVals[i];
+    return v.getkind() == fvRowField ? nullptr : &v;
+  }
   dmdtype rowkind() const { return mRowKind; }
   void setrowkind(dmdtype k) { mRowKind = k; }
   NATordering* natorder() const { return mNatOrder; }
@@ -412,9 +438,17 @@ class crbtype {
   // Common start of every constructor: tag, registry, row kind.
   void born();
   // Re-reads the record from the slot when the data is not valid.
-  void lazyreload();
+  void lazyreload() {
+    if (mSlot && !mDataValid) reload();
+  }
+  void reload();
   // Grows to i, unpacks a packed field (settocrb).
-  void prepfield(short i);
+  void prepfield(short i) {
+    lazyreload();
+    if (i > mFcnt) extendfcnt(i);
+    crbfld& f = mFlds[i];
+    if (f.packed) settocrb(i, f, mVals[i]);
+  }
   // Decodes a storage kind 4 value of field i.
   void decodefield(const locptype& loc, short i);
   // The current location when loc is null.

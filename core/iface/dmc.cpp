@@ -68,6 +68,7 @@ dmcservice& service() { return gSlot.get(); }
 }  // namespace
 
 dmcservice* setdmcservice(dmcservice* s) { return gSlot.set(s); }
+dmcservice* dmccurrentservice() { return &service(); }
 
 bool dmcGetffmt(const locptype& loc, int32_t fn, rdeftype*& rdef) { return service().dmcGetffmt(loc, fn, rdef); }
 bool dmrGetlibffmt(const locptype& loc, int32_t fn, short a, short b, rdeftype*& rdef, uchar& owned) {

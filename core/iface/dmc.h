@@ -69,6 +69,8 @@ class dmcservice {
 // Installs the service the functions below ask; null restores the built-in
 // one. Answers the previous service.
 dmcservice* setdmcservice(dmcservice* service);
+// The service the functions below ask now.
+dmcservice* dmccurrentservice();
 
 bool dmcGetffmt(const locptype& loc, int32_t fn, rdeftype*& rdef);
 bool dmrGetlibffmt(const locptype& loc, int32_t fn, short a, short b, rdeftype*& rdef, uchar& owned);

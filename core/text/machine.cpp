@@ -61,8 +61,14 @@ double roundx(double value, short n) {
   if (n == -1) {
     v = floorpositive(0.5 + v);
   } else {
-    const double scale = n >= 0 && n <= 14 ? kPow10[n] : std::pow(10.0, n);
-    v = floorpositive(0.5 + v * scale) / scale;
+    // Whole numbers (the most common places) need no scaling: multiplying
+    // and dividing by 1 changes no value.
+    if (n == 0) {
+      v = floorpositive(0.5 + v);
+    } else {
+      const double scale = n >= 0 && n <= 14 ? kPow10[n] : std::pow(10.0, n);
+      v = floorpositive(0.5 + v * scale) / scale;
+    }
   }
   return negative ? -v : v;
 }

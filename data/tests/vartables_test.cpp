@@ -9,6 +9,7 @@
 #include "app/qrtime.h"
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appfile.h"
 #include "core/iface/instance.h"
@@ -16,6 +17,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "data/dfengine.h"
 #include "data/vartables.h"
 #include "engine/tqcseqn.h"
 
@@ -413,4 +415,84 @@ TEST_F(VarTables, FieldReferenceVariablesChain) {
   // A chain that loops ends after 20 steps.
   ASSERT_TRUE(vtPutchain(r1, r2));
   EXPECT_TRUE(vtGetchain(r1, out, 1));
+}
+
+// A kept place answers the row the lookup finds, for the scope, class and
+// run it names, and stands in for nothing else.
+TEST_F(VarTables, PlacesAnswerWhatTheLookupFinds) {
+  define(loc, 121, 1, "cv", kNumber, 2);
+  define(loc, 127, 1, "lv", kInteger);
+  put(loc, 121, 1, number(1.5, 2));
+  put(loc, 127, 1, integer(2));
+  tqtrans plain;
+  fldfnxn cv, lv;
+  cv.set(loc, 121, 1);
+  lv.set(loc, 127, 1);
+  vtplace pc, pl;
+  ASSERT_NE(vtGetcrb(loc, 121), nullptr);
+  EXPECT_EQ(vtPlacerow(&plain, cv, pc), vtGetcrb(loc, 121));
+  EXPECT_EQ(vtPlacerow(&plain, cv, pc), vtGetcrb(loc, 121));
+  ASSERT_NE(vtGetcrb(loc, 127), nullptr);
+  EXPECT_EQ(vtPlacerow(&plain, lv, pl), vtGetcrb(loc, 127));
+
+  // Another class and another run through the same places: their own rows.
+  locptype other = loc;
+  other.cls = kClass + 1 + locptype::kClassBase;
+  tqcSeqn second;
+  locptype run2 = loc;
+  run2.seqn = &second;
+  const struct {
+    const locptype& at;
+    int32_t fn;
+    vtplace& place;
+  } others[] = {{other, 121, pc}, {run2, 127, pl}};
+  for (const auto& o : others) {
+    define(o.at, o.fn, 1, "v", kInteger);
+    put(o.at, o.fn, 1, integer(5));
+    fldfnxn r;
+    r.set(o.at, o.fn, 1);
+    EXPECT_EQ(vtPlacerow(&plain, r, o.place), vtGetcrb(o.at, o.fn)) << o.fn;
+    EXPECT_NE(vtGetcrb(o.at, o.fn), vtGetcrb(loc, o.fn)) << o.fn;
+  }
+
+  // What a place does not stand for: no or another kind of transaction, a
+  // shadowed list line, other scopes, no field.
+  class othertrans : public tqtrans {
+   public:
+    int16_t getfval(fldfnxn&, ffttype, short, fldval& out) override {
+      out.setlong(99);
+      return 0;
+    }
+  } special;
+  EXPECT_EQ(vtPlacerow(&special, cv, pc), nullptr);
+  EXPECT_EQ(vtPlacerow(nullptr, cv, pc), nullptr);
+  short err = 0;
+  lsttype list(listVariable, static_cast<crbtype*>(nullptr), err);
+  plain.setshadow(&list, 1);
+  EXPECT_EQ(vtPlacerow(&plain, cv, pc), nullptr);
+  plain.setshadow(nullptr, 0);
+  for (int32_t fn : {100, 119, 123, 125, 126, 1}) {
+    fldfnxn r;
+    r.set(loc, fn, 1);
+    EXPECT_EQ(vtPlacerow(&plain, r, pc), nullptr) << fn;
+  }
+  fldfnxn none;
+  none.set(loc, 121, 0);
+  EXPECT_EQ(vtPlacerow(&plain, none, pc), nullptr);
+
+  // Tables that end: never the old row again, and a new one once made.
+  ASSERT_NE(vtPlacerow(&plain, cv, pc), nullptr);
+  vtCloseapp(&lib);
+  EXPECT_EQ(vtGetcrb(loc, 121), nullptr);
+  EXPECT_EQ(vtPlacerow(&plain, cv, pc), nullptr);
+  define(loc, 121, 1, "cv", kNumber, 2);
+  put(loc, 121, 1, number(4.25, 2));
+  crbtype* row = vtPlacerow(&plain, cv, pc);
+  ASSERT_EQ(row, vtGetcrb(loc, 121));
+  fldval v;
+  row->getfval(1, fftAnyChar, 255, v);
+  EXPECT_DOUBLE_EQ(num(v), 4.25);
+  ASSERT_NE(vtPlacerow(&plain, lv, pl), nullptr);
+  vtEndmethod(&run);
+  EXPECT_EQ(vtPlacerow(&plain, lv, pl), nullptr);
 }

@@ -69,6 +69,15 @@ struct precedence {
 };
 const precedence psets;
 
+}  // namespace
+
+bool calcapplies(int16_t incoming, int16_t waiting) {
+  const set31* set = incoming >= 0 && incoming <= 25 ? psets.arr[incoming] : nullptr;
+  return !set || (waiting <= 31 && waiting >= 0 && (*set & waiting));
+}
+
+namespace {
+
 // Function numbers whose operand is an embedded parameter list.
 inline bool hasembeddedlist(int16_t code) { return embeddedlistkind(code) != 0; }
 
@@ -170,10 +179,10 @@ int16_t calcrec::pushop(int16_t code, int32_t position) {
   return 0;
 }
 
-bool calcrec::divzeroiserror() const {
+bool divzeroiserror(const locptype& loc) {
   // Clear flag of a valid library: 1e100; otherwise an error.
-  if (!tqappfile::isvalid(mLoc.app)) return true;
-  return mLoc.app->getcalcerrors();
+  if (!tqappfile::isvalid(loc.app)) return true;
+  return loc.app->getcalcerrors();
 }
 
 // Reads the value of a reference into a slot, in its own type, made the
@@ -424,11 +433,10 @@ int16_t calcrec::readcompiled(int32_t& pos, int16_t& code) {
 // ---------------------------------------------------------------- reducing
 
 int16_t calcrec::optest(int16_t code, int32_t& position) {
-  const set31* set = code >= 0 && code <= 25 ? psets.arr[code] : nullptr;
   while (mDepth > 0) {
     calcopentry& e = mOps[mDepth];
     const int16_t t = e.number;
-    if (set && (t > 31 || t < 0 || !(*set & t))) break;
+    if (!calcapplies(code, t)) break;
     if (t == opOpen) {
       --mDepth;
       if (code == opClose) break;
@@ -449,20 +457,7 @@ int16_t calcrec::optest(int16_t code, int32_t& position) {
     }
     if (t == opNeg) {
       if (e.first > *mTop) return kErrNotCalculation;
-      exfldval& v = mValues[e.first];
-      if (!v.isnull()) {
-        if (v.gettype() == kInteger) {
-          const int64_t n = -static_cast<int64_t>(v.getlong());
-          if (n > INT32_MAX) v.setnum(static_cast<double>(n), 0);
-          else v.setlong(static_cast<int32_t>(n));
-        } else {
-          v.conv(kNumber, 255);
-          double x;
-          short dp;
-          v.getnum(x, dp);
-          v.setnum(-x, dp);
-        }
-      }
+      calcnegate(mValues[e.first]);
       mRefs[e.first] = nullptr;
       --mDepth;
       continue;
@@ -477,8 +472,25 @@ int16_t calcrec::optest(int16_t code, int32_t& position) {
 }
 
 int16_t calcrec::binop(int16_t op, int16_t left) {
-  exfldval& a = mValues[left];
-  exfldval& b = mValues[left + 1];
+  return calcbinop(op, mValues[left], mValues[left + 1], mLoc);
+}
+
+void calcnegate(exfldval& v) {
+  if (v.isnull()) return;
+  if (v.gettype() == kInteger) {
+    const int64_t n = -static_cast<int64_t>(v.getlong());
+    if (n > INT32_MAX) v.setnum(static_cast<double>(n), 0);
+    else v.setlong(static_cast<int32_t>(n));
+  } else {
+    v.conv(kNumber, 255);
+    double x;
+    short dp;
+    v.getnum(x, dp);
+    v.setnum(-x, dp);
+  }
+}
+
+int16_t calcbinop(int16_t op, exfldval& a, exfldval& b, const locptype& loc) {
   if (a.isnull() || b.isnull()) {
     a.setnull(kCharacter, 0);
     return 0;
@@ -555,7 +567,7 @@ int16_t calcrec::binop(int16_t op, int16_t left) {
         break;
       default:
         if (y == 0) {
-          if (divzeroiserror()) return kErrCalcDivZero;
+          if (divzeroiserror(loc)) return kErrCalcDivZero;
           r = kRealInvalid;
         } else {
           r = x / y;

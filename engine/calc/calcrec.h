@@ -48,6 +48,7 @@ class tqtrans;
 class tqitemref;
 class lsttype;
 class DAMscriptBase;
+struct calcplaces;
 
 // Errors of evaluation.
 inline constexpr int16_t kErrCalcStackFull = 1026;   // value or operator stack full, or nesting too deep
@@ -153,7 +154,6 @@ class calcrec {
   int16_t readref(fldfnxn& ref, exfldval& v);
   int16_t binop(int16_t op, int16_t left);
   int16_t pushop(int16_t code, int32_t position);
-  bool divzeroiserror() const;
   // The functions computed by the dispatcher itself (evalfunc.cpp).
   int16_t foldfunc(calcopentry& e, uchar final, int32_t& position);
   int16_t closefunc(int16_t number, int16_t first, int32_t& position);
@@ -182,6 +182,17 @@ class calcrec {
   int32_t mEnd;
   uchar mEmbedded = 0;  // the next operand is an embedded parameter list
 };
+
+// The operators of the evaluation machine, shared with the compiled
+// program (calcprog.h). calcapplies: whether a waiting operator (or
+// function) entry is applied before an incoming operator code; calcbinop
+// applies binary operator op (1-4, 7-14) to a and b, leaving the result in
+// a (0 or an error); calcnegate negates a value in place.
+bool calcapplies(int16_t incoming, int16_t waiting);
+int16_t calcbinop(int16_t op, exfldval& a, exfldval& b, const locptype& loc);
+void calcnegate(exfldval& v);
+// Whether a division by zero at a location is an error (else 1e100).
+bool divzeroiserror(const locptype& loc);
 
 // Makes value an empty character value holding length bytes of the
 // system's text, in the platform set.
@@ -212,6 +223,10 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* t
 // on an error the target receives an empty character value.
 int16_t evalcalc(tqtrans* trans, const locptype& loc, fldfnxn& target, short kind, const uchar* text, int32_t length,
                  uchar flag);
+// The same keeping the places of the variables read and assigned in places
+// (null: none kept).
+int16_t evalcalc(tqtrans* trans, const locptype& loc, fldfnxn& target, short kind, const uchar* text, int32_t length,
+                 uchar flag, calcplaces* places);
 // Points result at a value valid until the next evaluation on the thread.
 int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text, int32_t length, fldval*& result);
 // Evaluates a calculation stream from start, stopping at end or at an

@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 
+#include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/iface/appfile.h"
 #include "core/iface/calcsvc.h"
@@ -18,6 +19,7 @@
 #include "core/util/resources.h"
 #include "data/dfengine.h"
 #include "engine/calc/calchead.h"
+#include "engine/calc/calcprog.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/damscript.h"
 #include "engine/calc/tokens.h"
@@ -46,6 +48,17 @@ void refvalue(tqtrans* trans, fldfnxn& ref, fldval& result) {
   result = qnil;
   if (trans) trans->getfval(ref, 127, 255, result);
   if (result.getkind() > fvExstr) result.makemine1();
+}
+
+// Evaluates a calculation stream (kind 1 or 2) or a compiled calculation.
+void evalanycalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text, int32_t length,
+                 fldval*& result, int16_t& err, calcplaces* places) {
+  if (kind == kTokCompiled) {
+    evalcompiled(trans, loc, text, length, result, err, places);
+    return;
+  }
+  int32_t end = text ? length : 0;
+  calcrec calc(trans, loc, text, 0, end, result, err, 0);
 }
 
 struct logline {
@@ -81,8 +94,7 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* t
         refvalue(trans, ref, result);
       } else {
         fldval* res = nullptr;
-        int32_t end = n;
-        calcrec calc(trans, loc, p, 0, end, res, err, kind == kTokCompiled);
+        evalanycalc(trans, loc, kind, p, n, res, err, nullptr);
         if (err) {
           result.setempty(fftAnyChar, 0);
         } else {
@@ -176,14 +188,18 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* t
 
 int16_t evalcalc(tqtrans* trans, const locptype& loc, fldfnxn& target, short kind, const uchar* text, int32_t length,
                  uchar flag) {
+  return evalcalc(trans, loc, target, kind, text, length, flag, nullptr);
+}
+
+int16_t evalcalc(tqtrans* trans, const locptype& loc, fldfnxn& target, short kind, const uchar* text, int32_t length,
+                 uchar flag, calcplaces* places) {
   threadDMvars::current().currloc = loc;
   if (kind == kTokCalc || kind == kTokCompiled) {
     calchead* head = threadcalchead();
     calcheadreserve reserve(head);
     int16_t err = 0;
     fldval* res = nullptr;
-    int32_t end = text ? length : 0;
-    { calcrec calc(trans, loc, text, 0, end, res, err, kind == kTokCompiled); }
+    evalanycalc(trans, loc, kind, text, length, res, err, places);
     if (!trans) return err;
     if (err) {
       exfldval empty;
@@ -194,7 +210,11 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, fldfnxn& target, short kin
     // Code that the assignment runs evaluates above the result.
     const int16_t saved = head->top;
     if (res != &emptyfval) head->top = head->resultindex;
-    trans->putfval(target, *res, flag);
+    crbtype* row = places ? vtPlacerow(trans, target, places->target) : nullptr;
+    if (row)
+      row->putfval(target.xn, *res, 0, flag, 0, &target.loc);
+    else
+      trans->putfval(target, *res, flag);
     head->top = saved;
     return err;
   }
@@ -210,8 +230,7 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* t
   calcheadreserve reserve(head);
   int16_t err = 0;
   if (kind == kTokCalc || kind == kTokCompiled) {
-    int32_t end = text ? length : 0;
-    { calcrec calc(trans, loc, text, 0, end, result, err, kind == kTokCompiled); }
+    evalanycalc(trans, loc, kind, text, length, result, err, nullptr);
     if (err) {
       head->spare.setempty(fftAnyChar, 0);
       result = &head->spare;
@@ -302,8 +321,7 @@ tqitemref* evalitemref(tqtrans* trans, const locptype& loc, short kind, const uc
       }
       if (!item) {
         fldval* res = nullptr;
-        int32_t end = n;
-        { calcrec calc(trans, loc, p, 0, end, res, err, kind == kTokCompiled); }
+        evalanycalc(trans, loc, kind, p, n, res, err, nullptr);
         if (!err) item = res->getitemref(1, 1);
       }
     } else if (kind == kTokFieldCalc) {

@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
@@ -19,6 +20,7 @@
 #include "data/dmcparms.h"
 #include "data/vartables.h"
 #include "engine/calc/calcrec.h"
+#include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
 #include "engine/method/fastseqn.h"
 #include "engine/method/handlers.h"
@@ -203,19 +205,38 @@ void derefname(const locptype& loc, fldval& v) {
   if (dmcGetfval(ref, 127, 255, field) == 0) v.makefrom(field);
 }
 
-// Reads a number from a variable (0 when it has none).
-double varnumber(fldfnxn& ref, short& dp) {
+// The row of a variable through a place (vtPlacerow), when the place may
+// stand in for the data manager's field access; null when not.
+crbtype* placerow(fldfnxn& ref, vtplace* place) {
+  if (!place || dmccurrentservice() != namesdmcservice()) return nullptr;
+  return vtPlacerow(threadDMvars::current().currtrans, ref, *place);
+}
+
+// Reads a number from a variable (0 when it has none); place (optional)
+// keeps where the variable was found.
+double varnumber(fldfnxn& ref, short& dp, vtplace* place = nullptr) {
   fldval v;
   dp = 0;
-  if (dmcGetfval(ref, 127, 255, v) != 0) return 0;
+  if (crbtype* row = placerow(ref, place)) {
+    if (const fldval* plain = row->plainval(ref.xn))
+      v = *plain;
+    else
+      row->getfval(ref.xn, 127, 255, v, 0, &ref.loc);
+  } else if (dmcGetfval(ref, 127, 255, v) != 0) {
+    return 0;
+  }
   double x = 0;
   v.getnum(x, dp);
   return x;
 }
 
-int16_t putnumber(fldfnxn& ref, double x, short dp) {
+int16_t putnumber(fldfnxn& ref, double x, short dp, vtplace* place = nullptr) {
   fldval v;
   v.setnum(x, dp);
+  if (crbtype* row = placerow(ref, place)) {
+    row->putfval(ref.xn, v, 0, 1, 0, &ref.loc);
+    return 0;
+  }
   return dmcPutfval(ref, v);
 }
 
@@ -643,8 +664,8 @@ SQC_HANDLER(sqcEndfor) {
     return 0;
   }
   short dp = 0;
-  const double next = varnumber(*top->forvar, dp) + top->forstep;
-  if (const int16_t err = putnumber(*top->forvar, next, dp)) return err;
+  const double next = varnumber(*top->forvar, dp, &top->forplace) + top->forstep;
+  if (const int16_t err = putnumber(*top->forvar, next, dp, &top->forplace)) return err;
   if ((top->forstep > 0 && next > top->forend) || (top->forstep <= 0 && next < top->forend)) {
     poplevel(s);
     return 0;

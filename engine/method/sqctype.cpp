@@ -16,6 +16,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
+#include "engine/calc/calcprog.h"
 #include "engine/calc/calcrec.h"
 #include "engine/parmlist.h"
 #include "platform/errors.h"
@@ -418,7 +419,7 @@ int16_t sqctype::evalsqs(short n, const locptype& loc, fldfnxn& target, uchar se
     // Without a transaction nothing can be stored, as for a calculation.
     return trans ? trans->putfval(target, empty, setref) : 0;
   }
-  return evalcalc(trans, loc, target, kind, tokens, len, setref);
+  return evalcalc(trans, loc, target, kind, tokens, len, setref, n == 0 ? places() : nullptr);
 }
 
 int16_t sqctype::evalsqs(const locptype& loc, DAMscriptBase* script) {
@@ -848,6 +849,8 @@ sqctype2::sqctype2(hptr at) : sqctype(at) {}
 sqctype2::~sqctype2() { clear(); }
 
 void sqctype2::clear() {
+  delete cplaces;
+  cplaces = nullptr;
   if (ctokens) disposecalc(ckind, ctokens, clen, 1);
   ctokens = nullptr;
   clen = -1;
@@ -866,6 +869,14 @@ void sqctype2::set(const hptr& at) {
 void sqctype2::set(qniltype) {
   clear();
   sqctype::set(qnil);
+}
+
+calcplaces* sqctype2::places() {
+  // Only a compiled main parameter reads through places; the places are
+  // made with it and dropped with it.
+  if (ckind != kCalcCompiled || !ctokens) return nullptr;
+  if (!cplaces) cplaces = new calcplaces;
+  return cplaces;
 }
 
 bool sqctype2::sqfl(short n) {

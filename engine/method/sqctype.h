@@ -45,6 +45,7 @@ class instfmt;
 class seqnrec1;
 class linktabtype;
 struct sqcinfo;
+struct calcplaces;
 struct locptype;
 struct fmtref;
 
@@ -117,6 +118,10 @@ class sqctype {
 
   // True when the line owns its row (sqctype1).
   virtual bool ownsrow() const { return false; }
+  // The cached places of the variables the main parameter reads and
+  // assigns, for a line that keeps them (sqctype2 with a compiled main
+  // parameter); null for every other.
+  virtual calcplaces* places() { return nullptr; }
 
   // The command number and the operand data.
   uint16_t getsqc() const { return sqc; }
@@ -335,6 +340,7 @@ class sqctype2 : public sqctype {
   bool sqfl(short n) override;
   void sqfd(const locptype& loc, fldfnxn& out) override;
   void sqs(short n, short& kind, uchar*& tokens, int32_t& len, hptrlock& lock, uchar fast) override;
+  calcplaces* places() override;
   using sqctype::sqfd;
   using sqctype::sqs;
 
@@ -345,6 +351,7 @@ class sqctype2 : public sqctype {
   int16_t ckind = 0;        // cached main parameter: kind
   int32_t clen = -1;        //   length, -1 while not cached
   uchar* ctokens = nullptr; //   tokens (owned)
+  calcplaces* cplaces = nullptr; // places of the compiled main parameter (owned)
 };
 
 // The location a fast form compiles main parameters for; set while a fast

@@ -1,0 +1,105 @@
+// Method lines that keep the places of their variables: the fast form gives
+// what the stored lines give (rounding, clamping, types, errors), each run
+// reads its own local variables, and class variables are found again after
+// their table changed between runs of one shared fast form.
+
+#include "engine/tests/flowfixture.h"
+
+using namespace flowtest;
+
+namespace {
+
+class FastPlaces : public FlowFixture {
+ protected:
+  struct outcome {
+    int32_t code = 0;
+    double a = 0, b = 0, c = 0, n = 0, small = 0;
+    std::string s;
+  };
+  // Runs method 1 from the stored lines or the fast form, from the same
+  // starting values.
+  outcome runonce(bool fast) {
+    resetvars();
+    setnum("small", 0);
+    outcome o;
+    o.code = run(1, fast);
+    o.a = num("a");
+    o.b = num("b");
+    o.c = num("c");
+    o.n = num("n");
+    o.small = num("small");
+    o.s = text("s");
+    return o;
+  }
+};
+
+}  // namespace
+
+TEST_F(FastPlaces, FastLinesStoreWhatStoredLinesStore) {
+  struct Case {
+    const char* name;
+    const char* text;
+  };
+  const Case cases[] = {
+      // n has no decimal places: every sum stored is rounded.
+      {"rounded sums", "set n to 0\nfor i from 1 to 40 step 1\nset n to n+i*0.37\nend for"},
+      {"rounded halves", "set n to 0\nfor i from 1 to 9 step 1\nset n to n/2+i-0.5\nend for"},
+      // A short integer is kept between 0 and 255.
+      {"clamped", "set small to 250\nfor i from 1 to 10 step 1\nset small to small+1\nend for"},
+      {"clamped below", "set small to 3\nset small to small-10"},
+      {"integer overflow", "set i to 5\nset n to -(2147483647+i)*2-1"},
+      {"precedence", "set a to 2\nset b to 3\nset c to a+b*a-(b-a)/a"},
+      {"comparisons", "set a to 3\nset b to (a>2)&(a<5)|0\nset c to a=3"},
+      {"text operand", "set s to 'x'\nfor i from 1 to 3 step 1\nset s to s+i\nend for"},
+      {"text compared", "set s to 'abc'\nset a to s<'abd'"},
+      {"division by zero", "set a to 7\nset b to 0\nset c to a/b\nset n to 1"},
+      {"loop down", "set n to 0\nfor i from 10 to 1 step -3\nset n to n*10+i\nend for"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(storetext(1, c.text), "") << c.name;
+    const outcome stored = runonce(false);
+    const outcome fast = runonce(true);
+    EXPECT_EQ(fast.code, stored.code) << c.name;
+    EXPECT_EQ(fast.a, stored.a) << c.name;
+    EXPECT_EQ(fast.b, stored.b) << c.name;
+    EXPECT_EQ(fast.c, stored.c) << c.name;
+    EXPECT_EQ(fast.n, stored.n) << c.name;
+    EXPECT_EQ(fast.small, stored.small) << c.name;
+    EXPECT_EQ(fast.s, stored.s) << c.name;
+    tqFastseqn::release(ref, 0, 1);
+  }
+  // What the rounding gives, so that both forms cannot be wrong together.
+  ASSERT_EQ(storetext(1, cases[0].text), "");
+  EXPECT_EQ(runonce(true).n, 303);  // every sum rounded half up to a whole number
+  ASSERT_EQ(storetext(1, cases[2].text), "");
+  EXPECT_EQ(runonce(true).small, 255);
+}
+
+// The shared fast form serves every run; each run's local variable starts
+// empty and is its own, whatever address the run is made at.
+TEST_F(FastPlaces, EachRunReadsItsOwnLocalVariables) {
+  ASSERT_EQ(storetext(1, "for i from 1 to 20 step 1\nset t to t+i\nend for\nset n to n+t", {{"t", kNumber, 0}}),
+            "");
+  for (bool fast : {false, true}) {
+    resetvars();
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(run(1, fast), 0) << lasttext.view();
+    EXPECT_EQ(num("n"), 630) << (fast ? "fast" : "stored");
+  }
+}
+
+// Class variables added between two runs of one fast form rebuild the row's
+// fields; the kept places read and write the row as it is now.
+TEST_F(FastPlaces, ClassVariablesFoundAgainAfterTheirTableChanged) {
+  ASSERT_EQ(storetext(1, "for i from 1 to 10 step 1\nset n to n+i\nend for"), "");
+  resetvars();
+  ASSERT_EQ(run(1, true), 0);
+  EXPECT_EQ(num("n"), 55);
+  addclassvar("later1", kNumber, 2);
+  addclassvar("later2", kCharacter, 0);
+  ASSERT_EQ(run(1, true), 0);
+  EXPECT_EQ(num("n"), 110);
+  // Values written directly meanwhile are the ones the next run reads.
+  setnum("n", 1000);
+  ASSERT_EQ(run(1, true), 0);
+  EXPECT_EQ(num("n"), 1055);
+}
