@@ -1,7 +1,14 @@
-// The live-item registry's shards (insertion, backward-shift removal,
-// growth) and the identity counter.
+// The live-item registry's shards (the writers' lock, insertion,
+// backward-shift removal, growth, the lock-free read) and the identity
+// counter.
 
 #include "engine/notation/itemlive.h"
+
+#include <thread>
+
+namespace {
+constexpr auto kRelaxed = std::memory_order_relaxed;
+}  // namespace
 
 uint64_t itemregistry::mix(uintptr_t key) {
   // Addresses differ mostly in their middle bits: mixed so that both the
@@ -13,60 +20,94 @@ uint64_t itemregistry::mix(uintptr_t key) {
   return h;
 }
 
-void itemregistry::grow(shard& s) {
-  std::vector<slot> old;
-  old.swap(s.slots);
-  const std::size_t cap = old.empty() ? 64 : old.size() * 2;
-  s.slots.assign(cap, slot{});
-  const std::size_t mask = cap - 1;
-  for (const slot& e : old) {
-    if (e.key == 0) continue;
-    std::size_t i = home(mix(e.key), mask);
-    while (s.slots[i].key != 0) i = (i + 1) & mask;
-    s.slots[i] = e;
+uint32_t itemregistry::lock(shard& s) {
+  uint32_t v = 0;
+  for (int tries = 0;; ++tries) {
+    v = s.version.load(kRelaxed);
+    if ((v & 1) == 0 && s.version.compare_exchange_weak(v, v + 1, std::memory_order_acquire, kRelaxed)) break;
+    // A writer holds the shard for a few instructions only; one that was
+    // descheduled meanwhile gets the processor back.
+    if (tries > 64) std::this_thread::yield();
   }
+  // The slot writes that follow are not seen before the odd version.
+  std::atomic_thread_fence(std::memory_order_release);
+  return v + 1;
+}
+
+// Only the holder writes the version while it is odd: a plain store ends it.
+void itemregistry::unlock(shard& s, uint32_t locked) { s.version.store(locked + 1, std::memory_order_release); }
+
+void itemregistry::grow(shard& s) {
+  const table* old = s.current.load(kRelaxed);
+  const std::size_t oldcount = old ? old->mask + 1 : 0;
+  auto grown = std::make_unique<table>(oldcount == 0 ? 64 : oldcount * 2);
+  slot* t = grown->slots.get();
+  for (std::size_t j = 0; j < oldcount; ++j) {
+    const uintptr_t key = old->slots[j].key.load(kRelaxed);
+    if (key == 0) continue;
+    std::size_t i = home(mix(key), grown->mask);
+    while (t[i].key.load(kRelaxed) != 0) i = (i + 1) & grown->mask;
+    t[i].key.store(key, kRelaxed);
+    t[i].id.store(old->slots[j].id.load(kRelaxed), kRelaxed);
+  }
+  // Published whole: a reader that finds the new table sees it filled.
+  s.current.store(grown.get(), std::memory_order_release);
+  s.retired.push_back(std::move(grown));
 }
 
 void itemregistry::add(const void* p, int32_t id) {
   const uintptr_t key = ~reinterpret_cast<uintptr_t>(p);
   const uint64_t h = mix(key);
   shard& s = shardof(h);
-  std::lock_guard<std::mutex> g(s.lock);
+  const uint32_t locked = lock(s);
   // At most three quarters full, so that a probe soon meets an empty slot.
-  if ((s.used + 1) * 4 > s.slots.size() * 3) grow(s);
-  const std::size_t mask = s.slots.size() - 1;
+  const table* now = s.current.load(kRelaxed);
+  if (now == nullptr || (s.used + 1) * 4 > (now->mask + 1) * 3) grow(s);
+  now = s.current.load(kRelaxed);
+  slot* t = now->slots.get();
+  const std::size_t mask = now->mask;
   std::size_t i = home(h, mask);
-  while (s.slots[i].key != 0 && s.slots[i].key != key) i = (i + 1) & mask;
-  if (s.slots[i].key == 0) {
-    s.slots[i].key = key;
-    ++s.used;
-  }
-  s.slots[i].id = id;
+  uintptr_t k;
+  while ((k = t[i].key.load(kRelaxed)) != 0 && k != key) i = (i + 1) & mask;
+  if (k == 0) ++s.used;
+  t[i].id.store(id, kRelaxed);
+  t[i].key.store(key, kRelaxed);
+  unlock(s, locked);
 }
 
 void itemregistry::remove(const void* p) {
   const uintptr_t key = ~reinterpret_cast<uintptr_t>(p);
   const uint64_t h = mix(key);
   shard& s = shardof(h);
-  std::lock_guard<std::mutex> g(s.lock);
-  if (s.slots.empty()) return;
-  const std::size_t mask = s.slots.size() - 1;
+  const uint32_t locked = lock(s);
+  const table* now = s.current.load(kRelaxed);
+  slot* t = now ? now->slots.get() : nullptr;
+  const std::size_t mask = now ? now->mask : 0;
   std::size_t i = home(h, mask);
-  while (s.slots[i].key != key) {
-    if (s.slots[i].key == 0) return;
+  bool found = t != nullptr;
+  while (found && t[i].key.load(kRelaxed) != key) {
+    if (t[i].key.load(kRelaxed) == 0) found = false;
     i = (i + 1) & mask;
   }
-  // Moves back every later entry of the run that may sit in the freed slot
-  // (its home does not lie cyclically between the freed slot and itself).
-  for (std::size_t j = (i + 1) & mask; s.slots[j].key != 0; j = (j + 1) & mask) {
-    const std::size_t k = home(mix(s.slots[j].key), mask);
-    const bool between = i <= j ? (i < k && k <= j) : (i < k || k <= j);
-    if (between) continue;
-    s.slots[i] = s.slots[j];
-    i = j;
+  if (found) {
+    // Moves back every later entry of the run that may sit in the freed
+    // slot (its home does not lie cyclically after the freed slot and up to
+    // its own).
+    for (std::size_t j = (i + 1) & mask;; j = (j + 1) & mask) {
+      const uintptr_t kj = t[j].key.load(kRelaxed);
+      if (kj == 0) break;
+      const std::size_t k = home(mix(kj), mask);
+      const bool stays = i <= j ? (i < k && k <= j) : (i < k || k <= j);
+      if (stays) continue;
+      t[i].key.store(kj, kRelaxed);
+      t[i].id.store(t[j].id.load(kRelaxed), kRelaxed);
+      i = j;
+    }
+    t[i].key.store(0, kRelaxed);
+    t[i].id.store(0, kRelaxed);
+    --s.used;
   }
-  s.slots[i] = slot{};
-  --s.used;
+  unlock(s, locked);
 }
 
 int32_t itemregistry::ident(const void* p) const {
@@ -74,18 +115,35 @@ int32_t itemregistry::ident(const void* p) const {
   const uintptr_t key = ~reinterpret_cast<uintptr_t>(p);
   const uint64_t h = mix(key);
   const shard& s = shardof(h);
-  std::lock_guard<std::mutex> g(s.lock);
-  if (s.slots.empty()) return 0;
-  const std::size_t mask = s.slots.size() - 1;
-  for (std::size_t i = home(h, mask);; i = (i + 1) & mask) {
-    if (s.slots[i].key == key) return s.slots[i].id;
-    if (s.slots[i].key == 0) return 0;
+  for (int tries = 0;; ++tries) {
+    const uint32_t before = s.version.load(std::memory_order_acquire);
+    if (before & 1) {
+      if (tries > 64) std::this_thread::yield();
+      continue;
+    }
+    int32_t id = 0;
+    const table* now = s.current.load(std::memory_order_acquire);
+    const slot* t = now ? now->slots.get() : nullptr;
+    const std::size_t mask = now ? now->mask : 0;
+    // A table read while a writer moves entries may hold no empty slot for
+    // a moment; the probe stops after a whole round and the read is retried.
+    if (t != nullptr)
+      for (std::size_t i = home(h, mask), n = 0; n <= mask; i = (i + 1) & mask, ++n) {
+        const uintptr_t k = t[i].key.load(kRelaxed);
+        if (k == key) {
+          id = t[i].id.load(kRelaxed);
+          break;
+        }
+        if (k == 0) break;
+      }
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (s.version.load(kRelaxed) == before) return id;
   }
 }
 
 int32_t itemcounter::next() {
-  uint32_t n = mLast.fetch_add(1, std::memory_order_relaxed) + 1;
+  uint32_t n = mLast.fetch_add(1, kRelaxed) + 1;
   // The one number skipped: 0 stands for no item.
-  while (n == 0) n = mLast.fetch_add(1, std::memory_order_relaxed) + 1;
+  while (n == 0) n = mLast.fetch_add(1, kRelaxed) + 1;
   return static_cast<int32_t>(n);
 }

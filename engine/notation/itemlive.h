@@ -3,12 +3,14 @@
 // made and freed for every path that runs, and every walk up a chain asks
 // the registry about each parent, so it is a file of its own built for that
 // traffic: the addresses are spread over shards, each an open-addressed
-// table under its own lock, and the counter is a single atomic number.
+// table whose writers take the shard's lock and whose readers take none
+// (they read between two equal even versions of the shard), and the counter
+// is a single atomic number.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <vector>
 
 class itemregistry {
@@ -25,15 +27,24 @@ class itemregistry {
   // A slot holds the complemented address (0: empty), so that the table
   // does not make a leaked item look reachable to a leak checker.
   struct slot {
-    uintptr_t key = 0;
-    int32_t id = 0;
+    std::atomic<uintptr_t> key{0};
+    std::atomic<int32_t> id{0};
   };
   // The slots are kept by linear probing with backward-shift removal: every
   // entry lies between its home slot and the first empty slot after it.
+  // version is odd while a writer changes the shard (it is the writers'
+  // lock); a reader that sees it change reads again. Tables outgrown stay
+  // allocated (in retired), since a reader may still be reading one.
+  struct table {
+    explicit table(std::size_t count) : mask(count - 1), slots(new slot[count]) {}
+    const std::size_t mask;  // a power of two of slots, less one
+    const std::unique_ptr<slot[]> slots;
+  };
   struct alignas(64) shard {
-    mutable std::mutex lock;
-    std::vector<slot> slots;  // a power of two in size, or none yet
+    std::atomic<uint32_t> version{0};
+    std::atomic<table*> current{nullptr};  // none before the first item
     std::size_t used = 0;
+    std::vector<std::unique_ptr<table>> retired;  // the current table last
   };
   static constexpr std::size_t kShards = 64;
   static constexpr std::size_t kShardBits = 6;
@@ -41,6 +52,9 @@ class itemregistry {
   static uint64_t mix(uintptr_t key);
   static std::size_t home(uint64_t hash, std::size_t mask) { return static_cast<std::size_t>(hash >> kShardBits) & mask; }
   shard& shardof(uint64_t hash) const { return mShards[hash & (kShards - 1)]; }
+  // lock answers the odd version it set, which unlock gets back.
+  static uint32_t lock(shard& s);
+  static void unlock(shard& s, uint32_t locked);
   static void grow(shard& s);
 
   mutable shard mShards[kShards];
