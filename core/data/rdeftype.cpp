@@ -882,12 +882,11 @@ void rdeftype::forgetnames() {
 }
 
 namespace {
-// The text upper-cased in the native set, as name comparison ignoring case
-// sees it.
-std::string uppernative(const uchar* p, int32_t n) {
-  std::string s(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
-  if (n > 0) csetclass::convcase(kCsetNative, reinterpret_cast<uchar*>(s.data()), n, 1);
-  return s;
+// The text upper-cased in the native set (the table name comparison
+// ignoring case uses) into out.
+void uppernative(const uchar* p, std::size_t n, char* out) {
+  const uchar* up = csetclass::getarray(1, 1);
+  for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char>(up[p[i]]);
 }
 }  // namespace
 
@@ -917,8 +916,9 @@ bool rdeftype::cachedfindname(const strxxx& name, short& n, uchar ignorecase, bo
       if (text.empty()) continue;
       namecache::hit h{static_cast<short>(field), {}};
       std::memcpy(h.key, entry, sizeof h.key);
-      c->byupper[uppernative(reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()))]
-          .push_back(h);
+      std::string upper(text.size(), '\0');
+      uppernative(reinterpret_cast<const uchar*>(text.data()), text.size(), upper.data());
+      c->byupper[upper].push_back(h);
     }
     mNames = c;
   }
@@ -929,8 +929,7 @@ bool rdeftype::cachedfindname(const strxxx& name, short& n, uchar ignorecase, bo
   found = false;
   char upper[256];
   const auto len = static_cast<std::size_t>(name.len());
-  std::memcpy(upper, name.chars(), len);
-  if (len > 0) csetclass::convcase(kCsetNative, reinterpret_cast<uchar*>(upper), static_cast<int32_t>(len), 1);
+  uppernative(name.chars(), len, upper);
   auto it = mNames->byupper.find(std::string_view(upper, len));
   if (it == mNames->byupper.end()) return true;
   const std::string_view sought(reinterpret_cast<const char*>(name.chars()), static_cast<std::size_t>(name.len()));
