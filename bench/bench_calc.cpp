@@ -13,13 +13,11 @@
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
 
-#ifdef ZEMRA_HAVE_LUA
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
 #include <lualib.h>
 }
-#endif
 
 namespace {
 
@@ -128,7 +126,6 @@ void BM_calc_untokenise_10000(benchmark::State& st) {
 }
 BENCHMARK(BM_calc_untokenise_10000);
 
-#ifdef ZEMRA_HAVE_LUA
 lua_State* luastate() {
   static lua_State* L = [] {
     lua_State* l = luaL_newstate();
@@ -184,6 +181,5 @@ void BM_lua_compile_10000(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_lua_compile_10000);
-#endif
 
 }  // namespace

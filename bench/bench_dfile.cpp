@@ -45,9 +45,7 @@
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 
-#ifdef ZEMRA_HAVE_SQLITE
 #include <sqlite3.h>
-#endif
 
 namespace {
 
@@ -419,7 +417,6 @@ void BM_Update_Native(benchmark::State& state) {
 // ---------------------------------------------------------------------------
 // SQLite
 
-#ifdef ZEMRA_HAVE_SQLITE
 
 class sqlitefile {
  public:
@@ -632,17 +629,13 @@ void BM_Update_SQLite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kUpdates);
 }
 
-#endif  // ZEMRA_HAVE_SQLITE
 
 // Each step for both engines, side by side. The finds and the scan run a
 // few times (their files stay as they are); an insert or an update is one
 // big transaction, so once or twice says enough.
 BENCHMARK(BM_Insert_Native)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-#ifdef ZEMRA_HAVE_SQLITE
 BENCHMARK(BM_Insert_SQLite)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-#endif
 BENCHMARK(BM_Find_Native)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-#ifdef ZEMRA_HAVE_SQLITE
 BENCHMARK(BM_Find_SQLite)
     ->ArgName("onetransaction")
     ->Arg(0)
@@ -650,14 +643,9 @@ BENCHMARK(BM_Find_SQLite)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
-#endif
 BENCHMARK(BM_Scan_Native)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-#ifdef ZEMRA_HAVE_SQLITE
 BENCHMARK(BM_Scan_SQLite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-#endif
 BENCHMARK(BM_Update_Native)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-#ifdef ZEMRA_HAVE_SQLITE
 BENCHMARK(BM_Update_SQLite)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-#endif
 
 }  // namespace

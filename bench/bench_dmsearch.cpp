@@ -162,7 +162,6 @@ void BM_Unindexed_Native(benchmark::State& state) {
   native(state, s, *f, true, false);
 }
 
-#ifdef ZEMRA_HAVE_SQLITE
 
 bool runsqlite(sqlite3_stmt* st, result& out) {
   out = {};
@@ -221,16 +220,11 @@ void BM_Unindexed_SQLite(benchmark::State& state) {
   sqliteloop(state, st, s);
 }
 
-#endif  // ZEMRA_HAVE_SQLITE
 
 BENCHMARK(BM_Range_Native)->Unit(benchmark::kMillisecond);
-#ifdef ZEMRA_HAVE_SQLITE
 BENCHMARK(BM_Range_SQLite)->Unit(benchmark::kMillisecond);
-#endif
 BENCHMARK(BM_RangeNoChoice_Native)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unindexed_Native)->Unit(benchmark::kMillisecond);
-#ifdef ZEMRA_HAVE_SQLITE
 BENCHMARK(BM_Unindexed_SQLite)->Unit(benchmark::kMillisecond);
-#endif
 
 }  // namespace

@@ -90,7 +90,6 @@ void BM_Update_Native(benchmark::State& state) {
 }
 BENCHMARK(BM_Update_Native)->Unit(benchmark::kMillisecond);
 
-#ifdef ZEMRA_HAVE_SQLITE
 
 bool sqliteround(sqlitepeople& q, sqlite3_stmt* st, int32_t round) {
   bool good = q.exec("BEGIN");
@@ -146,6 +145,5 @@ void BM_Update_SQLite(benchmark::State& state) {
 }
 BENCHMARK(BM_Update_SQLite)->Unit(benchmark::kMillisecond);
 
-#endif  // ZEMRA_HAVE_SQLITE
 
 }  // namespace

@@ -92,9 +92,7 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 
-#ifdef ZEMRA_HAVE_SQLITE
 #include <sqlite3.h>
-#endif
 
 namespace {
 
@@ -289,7 +287,6 @@ bool makelibrary(files& f) {
   return true;
 }
 
-#ifdef ZEMRA_HAVE_SQLITE
 bool sqlexec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 // The pragmas of every connection: exclusive, rollback journal, a sync at
@@ -352,7 +349,6 @@ bool makedatabase(files& f) {
   sqlite3_close(db);
   return ok;
 }
-#endif
 
 files& made() {
   static files f = [] {
@@ -365,9 +361,7 @@ files& made() {
     out.database = out.folder + "/classes.db";
     out.classes = makeclasses();
     if (!makelibrary(out)) return out;
-#ifdef ZEMRA_HAVE_SQLITE
     if (!makedatabase(out)) return out;
-#endif
     // A code class from the middle of the numbers.
     out.target = kClasses / 2;
     while (out.target < out.classes.size() && out.classes[out.target].type != kFmtCode) ++out.target;
@@ -384,9 +378,7 @@ files& made() {
 
 struct shared {
   std::unique_ptr<tqappfileStd> lib;
-#ifdef ZEMRA_HAVE_SQLITE
   sqlite3* db = nullptr;
-#endif
 };
 
 shared& opened() {
@@ -397,10 +389,8 @@ shared& opened() {
 void closeshared() {
   shared& s = opened();
   s.lib.reset();
-#ifdef ZEMRA_HAVE_SQLITE
   if (s.db) sqlite3_close(s.db);
   s.db = nullptr;
-#endif
 }
 
 // At the program's end: the shared files closed and the folder removed.
@@ -627,7 +617,6 @@ void BM_SaveClass_Native(benchmark::State& state) {
 // ---------------------------------------------------------------------------
 // SQLite
 
-#ifdef ZEMRA_HAVE_SQLITE
 
 sqlite3* shareddb() {
   shared& s = opened();
@@ -878,17 +867,12 @@ void BM_SaveClass_SQLite(benchmark::State& state) {
   instfmt::release(ref);
 }
 
-#endif
 
 // Each pair side by side, in an order in which the opens (which close the
 // shared files) come first.
-#ifdef ZEMRA_HAVE_SQLITE
 #define PAIR(native, sqlite, unit) \
   BENCHMARK(native)->Unit(unit);   \
   BENCHMARK(sqlite)->Unit(unit)
-#else
-#define PAIR(native, sqlite, unit) BENCHMARK(native)->Unit(unit)
-#endif
 PAIR(BM_OpenOnly_Native, BM_OpenOnly_SQLite, benchmark::kMicrosecond);
 PAIR(BM_OpenList_Native, BM_OpenList_SQLite, benchmark::kMicrosecond);
 PAIR(BM_FindName_Native, BM_FindName_SQLite, benchmark::kNanosecond);

@@ -28,13 +28,11 @@
 #include "engine/tqcseqn.h"
 #include "bench/benchengine.h"
 
-#ifdef ZEMRA_HAVE_LUA
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
 #include <lualib.h>
 }
-#endif
 
 namespace {
 
@@ -148,7 +146,6 @@ void BM_SelectionDirect(benchmark::State& state) { selectiondirect(state); }
 BENCHMARK(BM_SelectionCommands)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SelectionDirect)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-#ifdef ZEMRA_HAVE_LUA
 // The same filling in Lua: global variables (as the method's class
 // variables) and one new two-number row per iteration.
 void BM_LuaAddRows(benchmark::State& state) {
@@ -168,6 +165,5 @@ void BM_LuaAddRows(benchmark::State& state) {
   lua_close(L);
 }
 BENCHMARK(BM_LuaAddRows)->Unit(benchmark::kMillisecond)->Iterations(3);
-#endif
 
 }  // namespace

@@ -33,13 +33,11 @@
 #include "engine/tqcseqn.h"
 #include "bench/benchengine.h"
 
-#ifdef ZEMRA_HAVE_LUA
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
 #include <lualib.h>
 }
-#endif
 
 namespace {
 
@@ -242,7 +240,6 @@ BENCHMARK(BM_MethodRecursion)
     ->Iterations(3)
     ->Complexity(benchmark::oN);
 
-#ifdef ZEMRA_HAVE_LUA
 // The same work in Lua: the loop and the calls on global variables (as the
 // methods use class variables), each chunk loaded once.
 void luarun(benchmark::State& state, const char* chunk) {
@@ -266,6 +263,5 @@ void BM_LuaCall(benchmark::State& state) {
 }
 BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LuaCall)->Unit(benchmark::kMillisecond)->Iterations(3);
-#endif
 
 }  // namespace

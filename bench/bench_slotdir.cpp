@@ -32,9 +32,7 @@
 #include "data/dmanager.h"
 #include "data/tqslot.h"
 
-#ifdef ZEMRA_HAVE_SQLITE
 #include <sqlite3.h>
-#endif
 
 namespace {
 
@@ -184,7 +182,6 @@ BENCHMARK(BM_NativeOpenDescribe)->Unit(benchmark::kMicrosecond);
 // ---------------------------------------------------------------------------
 // SQLite
 
-#ifdef ZEMRA_HAVE_SQLITE
 
 const std::string& sqlitepath() {
   static const std::string path = []() -> std::string {
@@ -254,6 +251,5 @@ void BM_SqliteOpenDescribe(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteOpenDescribe)->Unit(benchmark::kMicrosecond);
 
-#endif
 
 }  // namespace

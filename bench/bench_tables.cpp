@@ -49,9 +49,7 @@
 #include "data/tqslot.h"
 #include "data/tests/tworowtrans.h"
 
-#ifdef ZEMRA_HAVE_SQLITE
 #include <sqlite3.h>
-#endif
 
 namespace {
 
@@ -349,7 +347,6 @@ BENCHMARK(BM_RangeJoin_Native)->Unit(benchmark::kMillisecond);
 // ---------------------------------------------------------------------------
 // SQLite
 
-#ifdef ZEMRA_HAVE_SQLITE
 
 class sqlitefile {
  public:
@@ -478,6 +475,5 @@ BENCHMARK(BM_Sort_SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Join_SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RangeJoin_SQLite)->Unit(benchmark::kMillisecond);
 
-#endif  // ZEMRA_HAVE_SQLITE
 
 }  // namespace

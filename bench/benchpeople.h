@@ -34,9 +34,7 @@
 #include "data/dmcparms.h"
 #include "data/tqchan.h"
 
-#ifdef ZEMRA_HAVE_SQLITE
 #include <sqlite3.h>
-#endif
 
 namespace benchpeople {
 
@@ -192,7 +190,6 @@ inline nativepeople* native() {
   return f.get();
 }
 
-#ifdef ZEMRA_HAVE_SQLITE
 
 // The SQLite side: people(id INTEGER PRIMARY KEY, name, code, amount,
 // score) with an index on code, in exclusive locking mode (a single-user
@@ -259,6 +256,5 @@ inline sqlitepeople* sqlite() {
   return f.get();
 }
 
-#endif  // ZEMRA_HAVE_SQLITE
 
 }  // namespace benchpeople

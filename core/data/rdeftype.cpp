@@ -9,6 +9,10 @@
 #include <memory>
 #include <new>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
@@ -392,6 +396,7 @@ void rdeftype::forgetshapes() {
   delete[] mShapes;
   mShapes = nullptr;
   mShapeCap = 0;
+  forgetnames();
 }
 
 void rdeftype::copyshapes(rdeftype* other) {
@@ -498,6 +503,7 @@ void rdeftype::setname(short n, const strxxx& name) {
 }
 
 void rdeftype::nameindexchange(short n, const strxxx& oldname, const strxxx& newname) {
+  forgetnames();
   if (mNameind.isnull()) return;
   fieldnameindex idx(mNameind);
   if (!oldname.empty()) {
@@ -825,6 +831,7 @@ void rdeftype::ensurenameind() {
 }
 
 void rdeftype::buildnameind() {
+  forgetnames();
   changed = 1;
   ramindex::inithan(mNameind, fieldnameindex::kKind);
   fieldnameindex idx(mNameind);
@@ -841,8 +848,99 @@ void rdeftype::buildnameind() {
 bool rdeftype::findname(const strxxx& name, short& n, uchar ignorecase) {
   if (name.empty()) return false;
   ensurenameind();
+  bool found = false;
+  if (cachedfindname(name, n, ignorecase, found)) return found;
   fieldnameindex idx(mNameind);
   return idx.findindex(name, this, n, ignorecase);
+}
+
+// The answers of the name index's own lookup, without reading a field line:
+// for every entry of the index (key, field) whose field has a name, the
+// entry under the upper-cased name. The index lookup takes the entries of
+// the sought name's key in ascending field order and answers the first
+// whose full name compares equal; a name that compares equal (in the native
+// set, with or without case) has the same upper-cased text, so its entries
+// are all in one bucket, kept in the index's order.
+struct rdeftype::namecache {
+  struct hit {
+    short field;
+    uchar key[fieldnameindex::kKeylen];
+  };
+  struct texthash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<hit>, texthash, std::equal_to<>> byupper;
+  std::vector<std::string> names;  // the native name of field n at n
+  short count = 0;                 // the field count the cache was built for
+  bool usable = true;              // false: a name outside the native set
+};
+
+void rdeftype::forgetnames() {
+  delete mNames;
+  mNames = nullptr;
+}
+
+namespace {
+// The text upper-cased in the native set (the table name comparison
+// ignoring case uses) into out.
+void uppernative(const uchar* p, std::size_t n, char* out) {
+  const uchar* up = csetclass::getarray(1, 1);
+  for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char>(up[p[i]]);
+}
+}  // namespace
+
+bool rdeftype::cachedfindname(const strxxx& name, short& n, uchar ignorecase, bool& found) {
+  if (name.cset() != kCsetNative || mNameind.isnull()) return false;
+  const short count = fldcnt();
+  if (mNames && mNames->count != count) forgetnames();
+  if (!mNames) {
+    auto* c = new (std::nothrow) namecache;
+    if (!c) return false;
+    c->count = count;
+    c->names.resize(static_cast<std::size_t>(count) + 1);
+    std::vector<uchar> read(static_cast<std::size_t>(count) + 1, 0);
+    fieldnameindex idx(mNameind);
+    const uchar* entry = mNameind.data() + 8;
+    str255 full;
+    for (int32_t i = 0; i < idx.count() && c->usable; ++i, entry += idx.entrysize()) {
+      const int32_t field = idx.getitemno(entry);
+      if (field < 1 || field > count) continue;
+      std::string& text = c->names[static_cast<std::size_t>(field)];
+      if (!read[static_cast<std::size_t>(field)]) {
+        read[static_cast<std::size_t>(field)] = 1;
+        getname(static_cast<short>(field), full);
+        if (!full.empty() && full.cset() != kCsetNative) c->usable = false;
+        text.assign(reinterpret_cast<const char*>(full.chars()), static_cast<std::size_t>(full.len()));
+      }
+      if (text.empty()) continue;
+      namecache::hit h{static_cast<short>(field), {}};
+      std::memcpy(h.key, entry, sizeof h.key);
+      std::string upper(text.size(), '\0');
+      uppernative(reinterpret_cast<const uchar*>(text.data()), text.size(), upper.data());
+      c->byupper[upper].push_back(h);
+    }
+    mNames = c;
+  }
+  if (!mNames->usable) return false;
+  uchar key[fieldnameindex::kKeylen];
+  ramindexchar::setchars(name.chars(), name.len(), key, fieldnameindex::kKeylen, 1);
+  n = 0;
+  found = false;
+  char upper[256];
+  const auto len = static_cast<std::size_t>(name.len());
+  uppernative(name.chars(), len, upper);
+  auto it = mNames->byupper.find(std::string_view(upper, len));
+  if (it == mNames->byupper.end()) return true;
+  const std::string_view sought(reinterpret_cast<const char*>(name.chars()), static_cast<std::size_t>(name.len()));
+  for (const namecache::hit& h : it->second) {
+    if (std::memcmp(h.key, key, sizeof key) != 0) continue;
+    if (!ignorecase && mNames->names[static_cast<std::size_t>(h.field)] != sought) continue;
+    n = h.field;
+    found = true;
+    break;
+  }
+  return true;
 }
 
 bool rdeftype::nextname(const strxxx& name, short& pos, uchar ignorecase, uchar exact) {
@@ -1379,6 +1477,7 @@ short rdeftype::fromdisk(const uchar* data, int32_t length) {
         !nameindexsound(mNameind, fldcnt()))
       mNameind.alloc(0);
   }
+  forgetnames();
   mParmfcnt = parmfcnt;
   accessmask = mask;
   changed = 0;

@@ -307,6 +307,17 @@ class rdeftype {
   void forgetshapes();
   void copyshapes(rdeftype* other);
   void noteshape(short n, uchar which, int32_t value);
+  // The names as the name index leads to them, by their upper-cased text,
+  // so that a lookup among many fields sharing the index's six-character
+  // key reads no field line. Built on the first lookup; dropped with the
+  // shapes (every change of the field list) and with every change of the
+  // name index.
+  struct namecache;
+  namecache* mNames = nullptr;
+  void forgetnames();
+  // The lookup through the cache: false when the cache cannot answer (a
+  // name in another character set), with found and n the answer otherwise.
+  bool cachedfindname(const strxxx& name, short& n, uchar ignorecase, bool& found);
   lsttype* mInds = nullptr;  // index list (rdildef), or none
   handle mConns;             // connections: 4 zero bytes then Pascal names
   handle mNameind;           // fieldnameindex block, or none

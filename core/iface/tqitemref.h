@@ -492,6 +492,17 @@ private:
 
   void init(short *table, int32_t *check);
 
+  // The resolution of this chain kept for the calls after the second one,
+  // with what it was made from (engine/notation/resolve.cpp); freed with
+  // the item. Touched only by the stack that holds the execution turn.
+  struct resolvememo;
+  mutable resolvememo *mMemo = nullptr;
+  mutable uchar mResolvedBefore = 0;
+  void forgetresolution() const;
+  // A copy, equal in every field, of the resolved chain whose items from
+  // the leaf up are given; null when an item cannot be copied.
+  static tqitemref *copyresolved(tqitemref *const *items, int count);
+
   itemtype mKind;
   int32_t mIdent = 0;
   short *mTable = nullptr;

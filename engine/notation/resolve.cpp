@@ -3,8 +3,12 @@
 // lists, and context attributes such as the running method or the current
 // instance) into a chain of live items, against the location where it runs.
 // The chain resolution starts from is never changed; the resolved chain is
-// new and belongs to the caller.
+// new and belongs to the caller. A chain whose resolution depends on its
+// own items only keeps a copy of what it resolved to and hands out copies
+// of that while its items stay as they were.
 
+#include <new>
+#include <typeinfo>
 #include <vector>
 
 #include "core/iface/appsvc.h"
@@ -16,6 +20,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/notation/group1.h"
+#include "engine/notation/tqiroot.h"
 
 namespace {
 
@@ -160,9 +165,104 @@ tqitemref* tqitemref::resolve1(const locptype& loc, tqitemref*& parent, short& e
   return copy;
 }
 
+// ---------------------------------------------------------------- the kept resolution
+//
+// Resolution depends on nothing but the chain itself when every item is a
+// plain attribute item or the root, none is a reference name or a context
+// attribute, and every item resolved to is a plain item or a root: each
+// step is then a copy of the item or the plain attribute item of its number
+// under the step before, which the attribute tables alone decide. Such a
+// chain keeps, from its second resolution on, the chain it resolved to and
+// the fields of each of its items (address, identity, kind, number, table,
+// flags). A later call compares these with the chain as it is now (every
+// link up, by identity, so a replaced or deleted item is seen) and hands
+// out a copy; any difference drops the kept chain and resolves afresh.
+// Items whose classes answer makeattitem1 or resolve1 from the state of
+// the run (libraries, classes, instances, the location) never qualify, so
+// no change there can make a kept chain stale.
+
+struct tqitemref::resolvememo {
+  struct level {
+    const tqitemref* item;
+    int32_t ident;
+    itemtype kind;
+    short anum;
+    short* table;
+    uchar implied, bynumber, utf8;
+  };
+  static constexpr int kMaxLevels = 16;
+  level levels[kMaxLevels];  // from the leaf up
+  int count = 0;
+  tqitemref* resolved = nullptr;  // the chain resolved to (its leaf), owned
+  tqitemref* items[kMaxLevels];   // its items from the leaf up
+};
+
+namespace {
+
+// The classes whose resolution and attribute items depend on nothing but
+// the item's own fields.
+bool plainclass(const tqitemref* item) {
+  const std::type_info& t = typeid(*item);
+  return t == typeid(tqitemref) || t == typeid(tqiRoot);
+}
+
+}  // namespace
+
+void tqitemref::forgetresolution() const {
+  if (mMemo == nullptr) return;
+  delete mMemo->resolved;
+  delete mMemo;
+  mMemo = nullptr;
+}
+
+tqitemref* tqitemref::copyresolved(tqitemref* const* items, int count) {
+  // From the top down, as resolution makes them.
+  tqitemref* chain = nullptr;
+  for (int i = count - 1; i >= 0; --i) {
+    const tqitemref* from = items[i];
+    tqitemref* copy = typeid(*from) == typeid(tqitemref)
+                          ? new tqitemref(from->mKind, nullptr, from->mAnum, from->mTable, nullptr)
+                          : from->dup1(nullptr);
+    if (copy == nullptr) {
+      delete chain;
+      return nullptr;
+    }
+    copy->mAnum = from->mAnum;
+    copy->mTable = from->mTable;
+    copy->mImplied = from->mImplied;
+    copy->mBynumber = from->mBynumber;
+    copy->mUtf8 = from->mUtf8;
+    if (chain != nullptr) {
+      copy->mParent = chain;
+      copy->mParentIdent = chain->mIdent;
+    }
+    chain = copy;
+  }
+  return chain;
+}
+
 bool tqitemref::resolve(const locptype& loc, tqitemref*& result, short& error, str255& errtext) const {
   error = 0;
   errtext.clear();
+
+  if (mMemo != nullptr) {
+    const resolvememo& m = *mMemo;
+    const tqitemref* p = this;
+    int i = 0;
+    for (; i < m.count && p != nullptr; ++i, p = p->validparent()) {
+      const resolvememo::level& l = m.levels[i];
+      if (p != l.item || p->mIdent != l.ident || p->mKind != l.kind || p->mAnum != l.anum || p->mTable != l.table ||
+          p->mImplied != l.implied || p->mBynumber != l.bynumber || p->mUtf8 != l.utf8)
+        break;
+    }
+    if (i == m.count && p == nullptr) {
+      if (tqitemref* copy = copyresolved(m.items, m.count)) {
+        result = copy;
+        return true;
+      }
+    }
+    forgetresolution();
+  }
 
   // The items from the top down, each with the identity it has now, so that
   // an item deleted meanwhile is never called.
@@ -195,6 +295,46 @@ bool tqitemref::resolve(const locptype& loc, tqitemref*& result, short& error, s
     chain = next;
   }
   result = chain != nullptr ? chain : new tqitemref;
+  if (!mResolvedBefore) {
+    mResolvedBefore = 1;
+    return true;
+  }
+  // The second resolution: kept when the chain qualifies.
+  const int count = static_cast<int>(steps.size());
+  if (count > resolvememo::kMaxLevels) return true;
+  for (const step& st : steps) {
+    const tqitemref* item = st.item;
+    if (!isvaliditem(item, st.ident) || !plainclass(item)) return true;
+    if (item->mKind >= kFirstUnresolved && item->mKind <= kLastUnresolved) return true;
+    if (item->mKind == kPlainItem &&
+        (item->mAnum == kAttParmref || item->mAnum == kAttSendallMember || iscontextattribute(item->mAnum)))
+      return true;
+  }
+  tqitemref* upper[resolvememo::kMaxLevels];
+  int n = 0;
+  for (tqitemref* r = result; r != nullptr; r = r->validparent()) {
+    if (n == count || !plainclass(r)) return true;
+    upper[n++] = r;
+  }
+  if (n != count) return true;
+  tqitemref* kept = copyresolved(upper, n);
+  if (kept == nullptr) return true;
+  auto* m = new (std::nothrow) resolvememo;
+  if (m == nullptr) {
+    delete kept;
+    return true;
+  }
+  for (int i = 0; i < count; ++i) {
+    const tqitemref* item = steps[static_cast<size_t>(i)].item;
+    m->levels[i] = {item,           item->mIdent,    item->mKind,    item->mAnum,
+                    item->mTable,   item->mImplied,  item->mBynumber, item->mUtf8};
+  }
+  m->count = count;
+  m->resolved = kept;
+  tqitemref* r = kept;
+  for (int i = 0; i < count; ++i, r = r->mParent) m->items[i] = r;
+  forgetresolution();
+  mMemo = m;
   return true;
 }
 

@@ -12,10 +12,10 @@
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
-#include "core/util/liveobjects.h"
 #include "core/value/fldval.h"
 #include "engine/calc/tokens.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/itemlive.h"
 #include "engine/notation/notparse.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/tqivar.h"
@@ -33,13 +33,13 @@ namespace {
 // The live items and the counter their identity numbers come from. Kept for
 // the whole run (never destroyed), so that items deleted during shut-down
 // still find them.
-liveregistry &registry() {
-  static liveregistry *r = new liveregistry;
+itemregistry &registry() {
+  static itemregistry *r = new itemregistry;
   return *r;
 }
 
-identcounter &counter() {
-  static identcounter *c = new identcounter;
+itemcounter &counter() {
+  static itemcounter *c = new itemcounter;
   return *c;
 }
 
@@ -125,6 +125,7 @@ void tqitemref::init(short *table, int32_t *check) {
 }
 
 tqitemref::~tqitemref() {
+  forgetresolution();
   tqitemref *parent = valparent() ? mParent : nullptr;
   registry().remove(this);
   mTag = 0;

@@ -1,0 +1,71 @@
+#pragma once
+// The registry of live notation items and their identity counter. Items are
+// made and freed for every path that runs, and every walk up a chain asks
+// the registry about each parent, so it is a file of its own built for that
+// traffic: the addresses are spread over shards, each an open-addressed
+// table whose writers take the shard's lock and whose readers take none
+// (they read between two equal even versions of the shard), and the counter
+// is a single atomic number.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class itemregistry {
+ public:
+  // Records a live item under its identity (not 0); a second record of the
+  // same address replaces the first.
+  void add(const void* p, int32_t id);
+  void remove(const void* p);
+  // The identity of a live item, 0 for null and for an address that holds
+  // none. Never reads the memory at the address.
+  int32_t ident(const void* p) const;
+
+ private:
+  // A slot holds the complemented address (0: empty), so that the table
+  // does not make a leaked item look reachable to a leak checker.
+  struct slot {
+    std::atomic<uintptr_t> key{0};
+    std::atomic<int32_t> id{0};
+  };
+  // The slots are kept by linear probing with backward-shift removal: every
+  // entry lies between its home slot and the first empty slot after it.
+  // version is odd while a writer changes the shard (it is the writers'
+  // lock); a reader that sees it change reads again. Tables outgrown stay
+  // allocated (in retired), since a reader may still be reading one.
+  struct table {
+    explicit table(std::size_t count) : mask(count - 1), slots(new slot[count]) {}
+    const std::size_t mask;  // a power of two of slots, less one
+    const std::unique_ptr<slot[]> slots;
+  };
+  struct alignas(64) shard {
+    std::atomic<uint32_t> version{0};
+    std::atomic<table*> current{nullptr};  // none before the first item
+    std::size_t used = 0;
+    std::vector<std::unique_ptr<table>> retired;  // the current table last
+  };
+  static constexpr std::size_t kShards = 64;
+  static constexpr std::size_t kShardBits = 6;
+
+  static uint64_t mix(uintptr_t key);
+  static std::size_t home(uint64_t hash, std::size_t mask) { return static_cast<std::size_t>(hash >> kShardBits) & mask; }
+  shard& shardof(uint64_t hash) const { return mShards[hash & (kShards - 1)]; }
+  // lock answers the odd version it set, which unlock gets back.
+  static uint32_t lock(shard& s);
+  static void unlock(shard& s, uint32_t locked);
+  static void grow(shard& s);
+
+  mutable shard mShards[kShards];
+};
+
+// Identity numbers: they wrap from -1 to 1, so 0 is never given.
+class itemcounter {
+ public:
+  int32_t next();
+  void setlast(int32_t n) { mLast.store(static_cast<uint32_t>(n), std::memory_order_relaxed); }
+
+ private:
+  std::atomic<uint32_t> mLast{0};
+};
