@@ -125,12 +125,14 @@ void tqdmanager::termblk() {
   mBlocks = nullptr;
   mBlockCount = 0;
   mMru = mLru = nullptr;
+  mFound = nullptr;
   for (auto& b : mBuckets) b = nullptr;
 }
 
 void tqdmanager::zeroblk() {
   for (auto& b : mBuckets) b = nullptr;
   mMru = mLru = nullptr;
+  mFound = nullptr;
   for (short i = 0; i < mBlockCount; ++i) {
     blktype& e = mBlocks[i];
     e = blktype{};
@@ -338,16 +340,24 @@ short tqdmanager::bucketof(const qfile* file, int32_t block) {
 }
 
 blktype* tqdmanager::lookup(const qfile* file, int32_t block) const {
-  for (blktype* e = mBuckets[bucketof(file, block)]; e; e = e->hnext)
-    if (e->inuse && e->blockno == block && e->file == file) return e;
+  // A record or an index step reads the same block several times in a row.
+  if (mFound && mFound->inuse && mFound->blockno == block && mFound->file == file) return mFound;
+  for (blktype* e = mBuckets[bucketof(file, block)]; e; e = e->hnext) {
+    if (e->inuse && e->blockno == block && e->file == file) {
+      mFound = e;
+      return e;
+    }
+  }
   return nullptr;
 }
 
 bool tqdmanager::findblk(blktype*& entry, qfile& file, int32_t block) {
   entry = lookup(&file, block);
   if (!entry) return false;
-  useunlink(entry);
-  uselinkhead(entry);
+  if (entry != mMru) {
+    useunlink(entry);
+    uselinkhead(entry);
+  }
   return true;
 }
 

@@ -207,6 +207,8 @@ class tqdmanager {
   blktype* mMru = nullptr;
   blktype* mLru = nullptr;
   blktype* mBuckets[kCacheBuckets] = {};
+  // The entry the last lookup found (checked again before it is used).
+  mutable blktype* mFound = nullptr;
 
   bool mInNewblk = false;
 };

@@ -419,11 +419,16 @@ TEST_F(BlockCache, TheSameBlockNumbersOfTwoFilesAreKeptApart) {
     EXPECT_EQ(tagof(one, &tr, b), b);
     EXPECT_EQ(tagof(two, &tr, b), 1000 + b);
   }
-  // Dropping one file's blocks leaves the other's.
+  // Dropping one file's blocks leaves the other's; its blocks are read
+  // again from its file.
   man->freeblk(*one->segfile(1));
   for (int32_t b = 1; b < 40; ++b) {
     EXPECT_FALSE(cached(one, b));
     EXPECT_TRUE(cached(two, b));
+  }
+  for (int32_t b = 1; b < 40; ++b) {
+    EXPECT_EQ(tagof(two, &tr, b), 1000 + b);
+    EXPECT_EQ(tagof(one, &tr, b), b);
   }
   man->deldbase(one, 0);
   man->deldbase(two, 0);
