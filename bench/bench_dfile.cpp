@@ -6,19 +6,37 @@
 //   Find    100,000 random finds by key through the index, every field read;
 //   Scan    every record in key order through the index, every field read;
 //   Update  10% of the records found by key and two fields changed, in one
-//           transaction flushed when it finishes.
+//           transaction flushed when it finishes;
+//   Cycles  1,000 times: open a closed file of 1,000 records, five finds by
+//           key, close it; the resident memory after the first 100 cycles,
+//           at the end, and at its peak are counters (memory stays bounded).
 // Both engines keep a file in a folder of its own under /tmp. The native
 // file is created and opened as the engine's own tests do it; SQLite runs
-// with its default journal mode and synchronous setting, prepared
-// statements, a rowid table and a separate index on the key (the native
-// slot likewise keeps its records in sequence order with a separate key
-// index).
+// with prepared statements, a rowid table and a separate index on the key
+// (the native slot likewise keeps its records in sequence order with a
+// separate key index).
+//
+// Like with like:
+//   locking     the native file is opened single-user (no other process may
+//               write it, no lock is taken per find); SQLite runs in
+//               exclusive locking mode, so it too takes its file lock once
+//               and keeps it instead of taking it for every statement;
+//   durability  the native file keeps a rollback journal beside it that
+//               is synced before blocks are overwritten, and the commit
+//               syncs the file and empties the journal; SQLite keeps its
+//               rollback journal (journal_mode DELETE) with synchronous
+//               FULL, which syncs the same way at commit;
+//   cache       SQLite's page cache is set to the size of the native block
+//               cache (4096 blocks of 512 bytes, 2 MB);
+//   warm        both files are filled once outside the timing and stay in
+//               the operating system's file cache.
 //
 // The finds, the scan and the update work on one file per engine filled
 // once (outside the timing) with the same records as the insert.
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +45,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -52,6 +72,12 @@ namespace {
 constexpr int32_t kRecords = 100000;
 constexpr int32_t kFinds = 100000;
 constexpr int32_t kUpdates = kRecords / 10;
+constexpr int32_t kCycles = 1000;        // opens and closes of a file
+constexpr int32_t kCycleRecords = 1000;  // records of that file
+constexpr int32_t kCycleFinds = 5;       // finds of each cycle
+// The size of the native block cache in kilobytes, which SQLite's page
+// cache is given too.
+constexpr int32_t kCacheKB = kCacheBlocks * kBlockSize / 1024;
 
 // ---------------------------------------------------------------------------
 // The data, the same for both engines
@@ -127,6 +153,52 @@ void removefolder(const std::string& folder) {
   (void)!std::system(cmd.c_str());
 }
 
+// A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); 0 when it
+// cannot be had.
+double statuskb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(in, line))
+    if (line.compare(0, key.size(), key) == 0) return std::strtod(line.c_str() + key.size(), nullptr);
+  return 0.0;
+}
+
+// Starts the peak resident size (VmHWM) again from the current size, so that
+// a peak counter tells about the cycles alone; false when the system does
+// not allow it (the peak then covers the whole run, as ru_maxrss does).
+bool resetpeak() {
+  std::ofstream out("/proc/self/clear_refs");
+  out << "5";
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+// The peak resident size in kilobytes: VmHWM, or ru_maxrss without it.
+double peakkb() {
+  const double hwm = statuskb("VmHWM");
+  if (hwm > 0) return hwm;
+  rusage ru{};
+  return getrusage(RUSAGE_SELF, &ru) == 0 ? static_cast<double>(ru.ru_maxrss) : 0.0;
+}
+
+// Runs the cycles of one engine, each a call of cycle() that answers false
+// when it failed, and sets the memory counters; false on a failure.
+template <typename F>
+bool runcycles(benchmark::State& state, F cycle) {
+  const bool reset = resetpeak();
+  double first100 = 0;
+  for (int32_t i = 0; i < kCycles; ++i) {
+    if (!cycle(i)) return false;
+    if (i + 1 == 100) first100 = statuskb("VmRSS");
+  }
+  state.counters["rss_100_kB"] = first100;
+  state.counters["rss_end_kB"] = statuskb("VmRSS");
+  state.counters["peak_kB"] = peakkb();
+  state.counters["peak_of_cycles"] = reset ? 1 : 0;
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // The native engine
 
@@ -189,11 +261,20 @@ class nativefile {
     if (ix && ix->next()) keyindex_ = ix->next()->number();
   }
   ~nativefile() {
+    close();
+    removefolder(folder_);
+  }
+  // Closes the file; it stays in its folder until the object goes.
+  void close() {
     delete row_;
+    row_ = nullptr;
     if (tr_ && tr_->started()) tr_->finish(0, 0, 0);
     delete tr_;
+    tr_ = nullptr;
     if (db_) gman->deldbase(db_, 0);
-    removefolder(folder_);
+    db_ = nullptr;
+    slot_ = nullptr;
+    keyindex_ = 0;
   }
   nativefile(const nativefile&) = delete;
   nativefile& operator=(const nativefile&) = delete;
@@ -220,12 +301,13 @@ void putchar(crbtype* row, short i, const std::string& s) {
   row->putfval(i, v);
 }
 
-// Inserts every record in one transaction, written and flushed at the end;
-// 0 or the first error.
-int16_t nativeinsert(nativefile& f) {
+// Inserts the first count records in one transaction, written and flushed
+// at the end; 0 or the first error.
+int16_t nativeinsert(nativefile& f, int32_t count = kRecords) {
   tqtrans* tr = f.tr();
   crbtype* row = f.row();
-  for (const record& r : data().records) {
+  for (int32_t i = 0; i < count; ++i) {
+    const record& r = data().records[static_cast<size_t>(i)];
     row->recset(0);
     row->setlong(1, r.key);
     putchar(row, 2, r.name);
@@ -414,9 +496,75 @@ void BM_Update_Native(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kUpdates);
 }
 
+// The key the find k of cycle i looks for: one of the cycle file's records.
+int32_t cyclekey(int32_t i, int32_t k) {
+  return data().records[static_cast<size_t>((i * kCycleFinds + k) % kCycleRecords)].key;
+}
+
+// One cycle: the file opened, its slot and key index found, the finds made
+// and every field read, the file closed; false when a step failed.
+bool nativecycle(const str255& name, int32_t i, int64_t& sum) {
+  tqclient* client = nativeclient();
+  tqdbase* db = nullptr;
+  if (gman->adddbase(client, db, name, filevref_struct{}, 0, 0, 0, nullptr) != 0) return false;
+  bool ok = false;
+  auto* tr = new tqtrans(gman, client, nullptr, nullptr);
+  str255 slotname("customers", kCsetNative);
+  if (tqslot* slot = db->getslot(tr, slotname, 1, 0)) {
+    short err = 0;
+    auto* row = new crbtype(tr, slot, err, nullptr);
+    tqindex* ix = slot->indexes();
+    if (!err && ix && ix->next()) {
+      ok = true;
+      for (int32_t k = 0; k < kCycleFinds && ok; ++k) {
+        const int32_t key = cyclekey(i, k);
+        row->recset(0);
+        row->setlong(1, key);
+        ok = slot->find(4, tr, row, ix->next()->number(), 1, nullptr, 0) == tqindex::kExact && row->getlong(1) == key;
+        if (ok) sum += nativeread(row);
+      }
+    }
+    delete row;
+  }
+  if (tr->started()) tr->finish(0, 0, 0);
+  delete tr;
+  gman->deldbase(db, 0);
+  return ok;
+}
+
+void BM_Cycles_Native(benchmark::State& state) {
+  data();
+  nativefile f;
+  if (!f.ok() || nativeinsert(f, kCycleRecords) != 0) {
+    state.SkipWithError("cannot fill the data file");
+    return;
+  }
+  f.close();
+  const str255 name(f.path().c_str(), kCsetPlatform);
+  int64_t sum = 0;
+  for (auto _ : state) {
+    if (!runcycles(state, [&](int32_t i) { return nativecycle(name, i, sum); })) {
+      state.SkipWithError("a cycle failed");
+      break;
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * kCycles);
+}
+
 // ---------------------------------------------------------------------------
 // SQLite
 
+
+// The settings that pair SQLite with the native file (see the top): the lock
+// kept, the rollback journal synced at commit, the cache of the same size.
+bool sqlitesettings(sqlite3* db) {
+  const std::string cache = "PRAGMA cache_size = -" + std::to_string(kCacheKB);
+  for (const char* sql : {"PRAGMA locking_mode = EXCLUSIVE", "PRAGMA journal_mode = DELETE", "PRAGMA synchronous = FULL",
+                          cache.c_str()})
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  return true;
+}
 
 class sqlitefile {
  public:
@@ -424,7 +572,7 @@ class sqlitefile {
     folder_ = makefolder("bench-sqlite-");
     if (folder_.empty()) return;
     path_ = folder_ + "/data.db";
-    if (sqlite3_open(path_.c_str(), &db_) != SQLITE_OK) return;
+    if (sqlite3_open(path_.c_str(), &db_) != SQLITE_OK || !sqlitesettings(db_)) return;
     if (!exec("CREATE TABLE customers(key INTEGER, name TEXT, amount REAL, date TEXT, city TEXT)") ||
         !exec("CREATE INDEX bykey ON customers(key)"))
       return;
@@ -437,9 +585,19 @@ class sqlitefile {
     ok_ = true;
   }
   ~sqlitefile() {
-    for (sqlite3_stmt* s : {insert_, find_, scan_, update_, begin_, commit_}) sqlite3_finalize(s);
-    if (db_) sqlite3_close(db_);
+    close();
     removefolder(folder_);
+  }
+  // Closes the database; it stays in its folder until the object goes.
+  void close() {
+    for (sqlite3_stmt*& s : {std::ref(insert_), std::ref(find_), std::ref(scan_), std::ref(update_), std::ref(begin_),
+                             std::ref(commit_)}) {
+      sqlite3_finalize(s);
+      s = nullptr;
+    }
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+    ok_ = false;
   }
   sqlitefile(const sqlitefile&) = delete;
   sqlitefile& operator=(const sqlitefile&) = delete;
@@ -467,10 +625,11 @@ class sqlitefile {
   bool ok_ = false;
 };
 
-bool sqliteinsert(sqlitefile& f) {
+bool sqliteinsert(sqlitefile& f, int32_t count = kRecords) {
   if (!sqlitefile::run(f.begin_)) return false;
   sqlite3_stmt* s = f.insert_;
-  for (const record& r : data().records) {
+  for (int32_t i = 0; i < count; ++i) {
+    const record& r = data().records[static_cast<size_t>(i)];
     sqlite3_bind_int(s, 1, r.key);
     sqlite3_bind_text(s, 2, r.name.data(), static_cast<int>(r.name.size()), SQLITE_STATIC);
     sqlite3_bind_double(s, 3, r.amount);
@@ -527,9 +686,8 @@ void BM_Insert_SQLite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-// The finds each in a transaction of their own (SQLite's default), or with
-// onetransaction all in one read transaction, which spares SQLite the lock
-// and journal checks it makes at the start of each statement.
+// Each find is a statement of its own, as each native find is; the
+// exclusive lock spares SQLite taking its lock for each.
 void BM_Find_SQLite(benchmark::State& state) {
   const dataset& d = data();
   sqlitefile* f = sqlitefilled();
@@ -537,14 +695,9 @@ void BM_Find_SQLite(benchmark::State& state) {
     state.SkipWithError("cannot fill the database");
     return;
   }
-  const bool onetransaction = state.range(0) != 0;
   sqlite3_stmt* s = f->find_;
   int32_t missed = 0;
   for (auto _ : state) {
-    if (onetransaction && !sqlitefile::run(f->begin_)) {
-      state.SkipWithError("begin failed");
-      break;
-    }
     int64_t sum = 0;
     for (int32_t key : d.findkeys) {
       sqlite3_bind_int(s, 1, key);
@@ -553,10 +706,6 @@ void BM_Find_SQLite(benchmark::State& state) {
       else
         ++missed;
       sqlite3_reset(s);
-    }
-    if (onetransaction && !sqlitefile::run(f->commit_)) {
-      state.SkipWithError("commit failed");
-      break;
     }
     benchmark::DoNotOptimize(sum);
   }
@@ -629,6 +778,46 @@ void BM_Update_SQLite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kUpdates);
 }
 
+// One cycle (as nativecycle): the database opened with the same settings,
+// the find prepared, the finds made and every column read, the database
+// closed; false when a step failed.
+bool sqlitecycle(const std::string& path, int32_t i, int64_t& sum) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* s = nullptr;
+  bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK && sqlitesettings(db) &&
+            sqlite3_prepare_v2(db, "SELECT key, name, amount, date, city FROM customers WHERE key = ?", -1, &s,
+                               nullptr) == SQLITE_OK;
+  for (int32_t k = 0; k < kCycleFinds && ok; ++k) {
+    const int32_t key = cyclekey(i, k);
+    sqlite3_bind_int(s, 1, key);
+    ok = sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int(s, 0) == key;
+    if (ok) sum += sqliteread(s);
+    sqlite3_reset(s);
+  }
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return ok;
+}
+
+void BM_Cycles_SQLite(benchmark::State& state) {
+  data();
+  sqlitefile f;
+  if (!f.ok() || !sqliteinsert(f, kCycleRecords)) {
+    state.SkipWithError("cannot fill the database");
+    return;
+  }
+  f.close();
+  int64_t sum = 0;
+  for (auto _ : state) {
+    if (!runcycles(state, [&](int32_t i) { return sqlitecycle(f.path(), i, sum); })) {
+      state.SkipWithError("a cycle failed");
+      break;
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * kCycles);
+}
+
 
 // Each step for both engines, side by side. The finds and the scan run a
 // few times (their files stay as they are); an insert or an update is one
@@ -636,16 +825,12 @@ void BM_Update_SQLite(benchmark::State& state) {
 BENCHMARK(BM_Insert_Native)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_Insert_SQLite)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_Find_Native)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_Find_SQLite)
-    ->ArgName("onetransaction")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->UseRealTime();
+BENCHMARK(BM_Find_SQLite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Scan_Native)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Scan_SQLite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Update_Native)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_Update_SQLite)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Cycles_Native)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Cycles_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -29,9 +29,36 @@ static_assert(sizeof(blktype) * kCacheBlocks <= static_cast<std::size_t>(kCacheB
               "the pool fits its budget");
 
 namespace {
-// The run of up to four blocks a read ahead reads in one call. Only touched
-// by the stack that holds the execution turn (see threadCritical).
-uchar sReadAhead[kReadAheadBlocks * kBlockSize];
+// The run of blocks a read ahead reads in one call. Only touched by the
+// stack that holds the execution turn (see threadCritical).
+uchar sReadAhead[kReadAheadMax * kBlockSize];
+
+// The files being read in order: where the last run read ahead of each
+// ended and how long it was. A read that starts where one ended continues
+// it. Only touched by the stack that holds the execution turn (see
+// threadCritical).
+struct readstream {
+  const qfile* file = nullptr;
+  int32_t next = -1;
+  short run = 0;
+};
+constexpr int kStreams = 8;
+readstream sStreams[kStreams];
+int sStreamNext = 0;
+
+// Forgets the reads in order of a file whose blocks are dropped (it is
+// being closed, and its object may come back for another file).
+void forgetstreams(const qfile* file) {
+  for (readstream& s : sStreams)
+    if (s.file == file) s = readstream{};
+}
+
+// The stream a read of block of file continues, or null.
+readstream* streamat(const qfile* file, int32_t block) {
+  for (readstream& s : sStreams)
+    if (s.file == file && s.next == block) return &s;
+  return nullptr;
+}
 
 bool started(tqtrans* tr) { return tr && tr->started(); }
 
@@ -98,19 +125,18 @@ void tqdmanager::termblk() {
   mBlocks = nullptr;
   mBlockCount = 0;
   mMru = mLru = nullptr;
+  mFound = nullptr;
   for (auto& b : mBuckets) b = nullptr;
 }
 
 void tqdmanager::zeroblk() {
   for (auto& b : mBuckets) b = nullptr;
   mMru = mLru = nullptr;
+  mFound = nullptr;
   for (short i = 0; i < mBlockCount; ++i) {
     blktype& e = mBlocks[i];
     e = blktype{};
-    e.uprev = mLru;
-    if (mLru) mLru->unext = &e;
-    else mMru = &e;
-    mLru = &e;
+    uselinktail(&e);
   }
 }
 
@@ -202,19 +228,27 @@ void tqdmanager::useunlink(blktype* e) {
   e->unext = e->uprev = nullptr;
 }
 
-void tqdmanager::uselinkhead(blktype* e) {
-  e->uprev = nullptr;
-  e->unext = mMru;
-  if (mMru) mMru->uprev = e;
-  else mLru = e;
-  mMru = e;
+namespace {
+// Links e at one end of the use list: end is that end, other the other
+// one, toward the link from e into the list and away the one past e.
+void linkend(blktype* e, blktype*& end, blktype*& other, blktype* blktype::*toward, blktype* blktype::*away) {
+  e->*away = nullptr;
+  e->*toward = end;
+  if (end) end->*away = e;
+  else other = e;
+  end = e;
 }
+}  // namespace
+
+void tqdmanager::uselinkhead(blktype* e) { linkend(e, mMru, mLru, &blktype::unext, &blktype::uprev); }
+
+void tqdmanager::uselinktail(blktype* e) { linkend(e, mLru, mMru, &blktype::uprev, &blktype::unext); }
 
 void tqdmanager::hashunlink(blktype* e) {
   if (e->hprev) {
     e->hprev->hnext = e->hnext;
   } else {
-    blktype*& head = mBuckets[e->blockno & (kCacheBuckets - 1)];
+    blktype*& head = mBuckets[bucketof(e->file, e->blockno)];
     if (head == e) head = e->hnext;
   }
   if (e->hnext) e->hnext->hprev = e->hprev;
@@ -297,17 +331,34 @@ void tqdmanager::setblkhead(void* data, tqdbase* db) { mustentry(this, data)->he
 // ---------------------------------------------------------------------------
 // Lookup and replacement
 
-bool tqdmanager::findblk(blktype*& entry, qfile& file, int32_t block) {
-  entry = nullptr;
-  for (blktype* e = mBuckets[block & (kCacheBuckets - 1)]; e; e = e->hnext) {
-    if (e->inuse && e->blockno == block && e->file == &file) {
-      useunlink(e);
-      uselinkhead(e);
-      entry = e;
-      return true;
+short tqdmanager::bucketof(const qfile* file, int32_t block) {
+  // Adjacent blocks of a file take adjacent buckets; the file's address
+  // (objects at least 16 bytes apart) moves each file's run elsewhere, so
+  // that the same block numbers of two files seldom share a bucket.
+  const auto f = static_cast<uint32_t>(reinterpret_cast<std::uintptr_t>(file) >> 4);
+  return static_cast<short>((static_cast<uint32_t>(block) + f * 0x9E3779B1u) & (kCacheBuckets - 1));
+}
+
+blktype* tqdmanager::lookup(const qfile* file, int32_t block) const {
+  // A record or an index step reads the same block several times in a row.
+  if (mFound && mFound->inuse && mFound->blockno == block && mFound->file == file) return mFound;
+  for (blktype* e = mBuckets[bucketof(file, block)]; e; e = e->hnext) {
+    if (e->inuse && e->blockno == block && e->file == file) {
+      mFound = e;
+      return e;
     }
   }
-  return false;
+  return nullptr;
+}
+
+bool tqdmanager::findblk(blktype*& entry, qfile& file, int32_t block) {
+  entry = lookup(&file, block);
+  if (!entry) return false;
+  if (entry != mMru) {
+    useunlink(entry);
+    uselinkhead(entry);
+  }
+  return true;
 }
 
 blktype* tqdmanager::takeable() {
@@ -348,7 +399,7 @@ bool tqdmanager::newblk(blktype*& entry, tqtrans* tr, qfile& file, int32_t block
   e->blockno = block;
   useunlink(e);
   uselinkhead(e);
-  blktype*& head = mBuckets[block & (kCacheBuckets - 1)];
+  blktype*& head = mBuckets[bucketof(&file, block)];
   e->hprev = nullptr;
   e->hnext = head;
   if (head) head->hprev = e;
@@ -373,16 +424,13 @@ void tqdmanager::freeblk(blktype* e) {
   e->generation = 0;
   e->checked = 0;
   // Last in the use list: the first to be taken again.
-  e->unext = nullptr;
-  e->uprev = mLru;
-  if (mLru) mLru->unext = e;
-  else mMru = e;
-  mLru = e;
+  uselinktail(e);
 }
 
 void tqdmanager::freeblk(qfile& file) {
   for (short i = 0; i < mBlockCount; ++i)
     if (mBlocks[i].inuse && mBlocks[i].file == &file) freeblk(&mBlocks[i]);
+  forgetstreams(&file);
 }
 
 // ---------------------------------------------------------------------------
@@ -468,16 +516,21 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, vo
 
 bool tqdmanager::multiread(tqtrans* tr, tqdbase* db, short segment, int32_t block, blktype* entry) {
   qfile* file = db->segfile(segment);
-  blktype* run[kReadAheadBlocks] = {entry};
+  // A read that continues a file read in order reads twice as far ahead as
+  // the last one did, up to kReadAheadMax; any other reads kReadAheadBlocks.
+  readstream* stream = streamat(file, block);
+  const bool inorder = stream != nullptr;
+  const short want = stream ? static_cast<short>(std::min<int>(stream->run * 2, kReadAheadMax)) : kReadAheadBlocks;
+  blktype* run[kReadAheadMax] = {entry};
   short n = 1;
   ++entry->holds;
   const int32_t size = db->segsize(segment);
-  for (int32_t b = block + 1; b < size && n < kReadAheadBlocks; ++b) {
+  for (int32_t b = block + 1; b < size && n < want; ++b) {
+    if (lookup(file, b)) break;
+    // A read ahead takes only entries free to be taken: it never makes the
+    // pool write its dirty blocks.
+    if (!takeable()) break;
     blktype* x = nullptr;
-    bool cached = false;
-    for (blktype* h = mBuckets[b & (kCacheBuckets - 1)]; h; h = h->hnext)
-      if (h->inuse && h->blockno == b && h->file == file) cached = true;
-    if (cached) break;
     keeperr k(tr);
     if (!newblk(x, tr, *file, b)) {
       k.restore();
@@ -492,6 +545,21 @@ bool tqdmanager::multiread(tqtrans* tr, tqdbase* db, short segment, int32_t bloc
     for (short i = 1; i < n; ++i) freeblk(run[i]);
     return false;
   }
+  if (!stream) {
+    stream = &sStreams[sStreamNext];
+    sStreamNext = (sStreamNext + 1) % kStreams;
+    stream->file = file;
+  }
+  stream->next = block + n;
+  stream->run = want;
+  // The blocks read ahead of a read that is not in order may well never be
+  // used: in a full pool they wait at the least recent end, the first to be
+  // taken again, instead of pushing out the blocks in use.
+  if (!inorder && mLru && mLru->inuse)
+    for (short i = 1; i < n; ++i) {
+      useunlink(run[i]);
+      uselinktail(run[i]);
+    }
   for (short i = 0; i < n; ++i) {
     blktype* e = run[i];
     std::memcpy(e->data, sReadAhead + i * kBlockSize, kBlockSize);
@@ -609,11 +677,14 @@ void failblock(blktype* e, int16_t err) {
 }
 }  // namespace
 
-bool writeout(blktype* e) {
-  if (!e || !e->inuse || !e->dirty || e->readerr) return true;
-  const short seg = segmentof(e);
-  tqjournal* journal = e->db && !e->db->isreadonly() ? e->db->journal() : nullptr;
+namespace {
+// The steps of writing a dirty block that come before its bytes go to the
+// file: its original into its data file's journal when it is not there
+// yet, and a header block's fields copied into it. False when the block
+// cannot be written (its error kept as for a failed write).
+bool prepareout(blktype* e, short seg) {
   if (e->db && !e->db->isreadonly()) {
+    tqjournal* journal = e->db->journal();
     if (!journal) {
       failblock(e, kErrDmNoMemory);
       return false;
@@ -626,12 +697,21 @@ bool writeout(blktype* e) {
       }
     }
   }
-  if (e->headof && !e->headof->savehead(e->owner, e->data)) return false;
+  return !e->headof || e->headof->savehead(e->owner, e->data);
+}
+
+// The bytes of a block that go to its file.
+qfilepiece pieceof(blktype* e) {
   const int32_t at = e->blockno * kBlockSize;
-  int16_t err;
-  if (e->partial) err = e->file->write(e->data + e->validstart, at + e->validstart, e->validlen);
-  else err = e->file->write(e->data, at, kBlockSize);
-  if (journal) journal->notewritten(seg);
+  if (e->partial) return {e->file, e->data + e->validstart, at + e->validstart, e->validlen};
+  return {e->file, e->data, at, kBlockSize};
+}
+
+// After the write of a block's bytes: the journal learns which segment was
+// written, and the block is clean, or failed with err.
+bool afterout(blktype* e, short seg, int16_t err) {
+  if (e->db && !e->db->isreadonly())
+    if (tqjournal* journal = e->db->journal()) journal->notewritten(seg);
   if (err) {
     failblock(e, err);
     return false;
@@ -640,6 +720,52 @@ bool writeout(blktype* e) {
   if (e->db) e->db->writtensincecount() = 1;
   return true;
 }
+}  // namespace
+
+bool writeout(blktype* e) {
+  if (!e || !e->inuse || !e->dirty || e->readerr) return true;
+  const short seg = segmentof(e);
+  if (!prepareout(e, seg)) return false;
+  const qfilepiece p = pieceof(e);
+  return afterout(e, seg, e->file->write(p.data, p.pos, p.len));
+}
+
+namespace {
+// Writes blocks as writeout would one after the other, stopping at the
+// first that fails, but with the blocks that follow each other on a file
+// written in one call. False when one failed.
+bool writeoutall(const std::vector<blktype*>& blocks) {
+  std::vector<qfilepiece> pieces;
+  std::vector<short> segs;
+  pieces.reserve(blocks.size());
+  segs.reserve(blocks.size());
+  std::size_t from = 0;  // the first block not yet written
+  // Writes the prepared blocks from..end; false when one failed.
+  auto flush = [&](std::size_t end) {
+    if (end == from) return true;
+    int32_t written = 0;
+    const int16_t err = qfile::writebatch(pieces.data() + from, static_cast<int32_t>(end - from), written);
+    for (std::size_t i = from; i < from + static_cast<std::size_t>(written); ++i) afterout(blocks[i], segs[i], 0);
+    from += static_cast<std::size_t>(written);
+    if (!err) return true;
+    afterout(blocks[from], segs[from], err);
+    return false;
+  };
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    blktype* e = blocks[i];
+    const short seg = segmentof(e);
+    // A block whose original still has to go to the journal waits for the
+    // blocks before it, as it would one by one.
+    if (e->db && !e->db->isreadonly() && e->db->journal() && !e->db->journal()->covers(seg, e->blockno) &&
+        !flush(i))
+      return false;
+    if (!prepareout(e, seg)) return flush(i) && false;
+    pieces.push_back(pieceof(e));
+    segs.push_back(seg);
+  }
+  return flush(blocks.size());
+}
+}  // namespace
 
 namespace {
 // Whether the header block of a data file failed to be written in this
@@ -717,17 +843,20 @@ bool tqdmanager::twriteblk(tqtrans* tr, uchar orderonly) {
     failed.emplace_back(db, headerfailed(mBlocks, mBlockCount, db));
     return failed.back().second;
   };
+  // The blocks of a pass are written together (see writeoutall).
+  std::vector<blktype*> batch;
   auto pass = [&](bool headers) {
     failed.clear();
+    batch.clear();
     for (blktype* e : out) {
-      if (!ok) break;
       if (!e->inuse || !e->dirty || e->readerr || (e->headof != nullptr) != headers) continue;
       if (!headers && headerfailedof(e->db)) {
         ok = false;
-        continue;
+        break;
       }
-      if (!writeout(e)) ok = false;
+      batch.push_back(e);
     }
+    if (!writeoutall(batch)) ok = false;
   };
   if (ok) pass(true);
   if (ok) pass(false);

@@ -5,9 +5,13 @@
 // Every block of every segment file is read and written through the cache:
 // a fixed pool of 4096 blocks of 512 bytes (2 MB: with a pool of a few dozen
 // blocks nearly every index and record access is a disk read), found by
-// hashing the block number into 1024 buckets, replaced least recently used
+// hashing the file and the block number into 8192 buckets (twice the pool,
+// so that a lookup seldom walks past another block), replaced least recently used
 // first (dirty, held and header blocks passed on the way move to the most
-// recent end), read ahead in runs of up to four blocks, written back when a
+// recent end), read ahead in runs of up to four blocks (growing to 32 while
+// a file is read in order; in a full pool the blocks read ahead of a read
+// that is not in order wait at the least recent end, so that they do not
+// push out the blocks in use), written back when a
 // transaction commits or when the pool runs dry, and made stale all at once
 // when another process has written to a multi-user data file (the data
 // file's cache generation is raised).
@@ -35,8 +39,9 @@ class tqtrans;
 inline constexpr int32_t kBlockSize = 512;
 inline constexpr short kCacheBlocks = 4096;
 inline constexpr int32_t kCacheBudget = 4096 * 640;  // bytes for the entries with their data
-inline constexpr short kCacheBuckets = 1024;
+inline constexpr short kCacheBuckets = 8192;
 inline constexpr short kReadAheadBlocks = 4;     // the wanted block and at most three more
+inline constexpr short kReadAheadMax = 32;       // the longest run, for a file read in order
 
 inline constexpr int16_t kErrNoCacheEntry = 1003;  // no entry can be taken, even after writing every dirty one
 inline constexpr int16_t kErrSegNotOpen = 1010;    // a block of a segment file that is not open
@@ -181,12 +186,17 @@ class tqdmanager {
 
  private:
   void uselinkhead(blktype* e);
+  void uselinktail(blktype* e);
   void useunlink(blktype* e);
   void hashunlink(blktype* e);
   void transunlink(blktype* e);
   void translink(blktype* e, tqtrans* tr);
   bool readwhole(tqtrans* tr, tqdbase* db, blktype* e, short segment);
   bool readrange(tqtrans* tr, tqdbase* db, blktype* e, short offset, short length);
+  // The bucket of a block of a file, and the cached entry of that block
+  // (null when it is not cached); the lookup does not touch the use list.
+  static short bucketof(const qfile* file, int32_t block);
+  blktype* lookup(const qfile* file, int32_t block) const;
   void owncheck(tqtrans* tr, tqdbase* db, blktype* e, bool& ok);
   blktype* takeable();
 
@@ -197,6 +207,8 @@ class tqdmanager {
   blktype* mMru = nullptr;
   blktype* mLru = nullptr;
   blktype* mBuckets[kCacheBuckets] = {};
+  // The entry the last lookup found (checked again before it is used).
+  mutable blktype* mFound = nullptr;
 
   bool mInNewblk = false;
 };

@@ -14,8 +14,11 @@
 #include <random>
 #include <vector>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "platform/ostext.h"
@@ -254,6 +257,110 @@ int16_t qfile::write(const void* data, int32_t pos, int32_t len) {
   }
   mMark = at + done;
   return 0;
+}
+
+namespace {
+// Writes the iovecs at byte at of fd, going on after short writes; 0 or the
+// errno of the failure, with done the bytes written.
+int pwriteall(int fd, iovec* v, int n, off_t at, int64_t& done) {
+  done = 0;
+  while (n > 0) {
+    const ssize_t w = ::pwritev(fd, v, std::min(n, IOV_MAX), at + done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (w == 0) return ENOSPC;
+    done += w;
+    // Past the iovecs written whole, into the one written in part.
+    auto left = static_cast<std::size_t>(w);
+    while (n > 0 && left >= v->iov_len) {
+      left -= v->iov_len;
+      ++v;
+      --n;
+    }
+    if (n > 0) {
+      v->iov_base = static_cast<char*>(v->iov_base) + left;
+      v->iov_len -= left;
+    }
+  }
+  return 0;
+}
+}  // namespace
+
+int16_t qfile::writebatch(const qfilepiece* pieces, int32_t count, int32_t& written) {
+  written = 0;
+  // The seam and the checks of write, piece by piece in the batch's order:
+  // the pieces before the first refused one go to the disk, and of that
+  // one the bytes the seam lets through.
+  int32_t fail = count;
+  int16_t code = 0;
+  int32_t allowed = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const qfilepiece& p = pieces[i];
+    if (!p.file || p.file->mFd < 0) {
+      fail = i;
+      code = kErrFileNotOpen;
+      break;
+    }
+    if (p.len <= 0 || p.file->mReadonly) continue;
+    if ((code = faultcheck(p.pos, p.len, allowed)) != 0) {
+      fail = i;
+      break;
+    }
+  }
+  // The pieces to write, by file and position, each run of touching pieces
+  // in one call.
+  std::vector<int32_t> order;
+  order.reserve(static_cast<std::size_t>(fail));
+  for (int32_t i = 0; i < fail; ++i)
+    if (pieces[i].len > 0 && !pieces[i].file->mReadonly) order.push_back(i);
+  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+    const qfilepiece& x = pieces[a];
+    const qfilepiece& y = pieces[b];
+    return x.file->mFd != y.file->mFd ? x.file->mFd < y.file->mFd : x.pos < y.pos;
+  });
+  // Whether piece i reached the disk whole (a failed call may leave some
+  // pieces of other runs written: they count as not written).
+  std::vector<uchar> done(static_cast<std::size_t>(fail), 0);
+  for (int32_t i = 0; i < fail; ++i)
+    if (pieces[i].len <= 0 || pieces[i].file->mReadonly) done[static_cast<std::size_t>(i)] = 1;
+  std::vector<iovec> iov;
+  int16_t ioerr = 0;
+  for (std::size_t k = 0; k < order.size() && !ioerr;) {
+    const qfilepiece& first = pieces[order[k]];
+    std::size_t j = k;
+    int64_t end = first.pos;
+    iov.clear();
+    while (j < order.size()) {
+      const qfilepiece& p = pieces[order[j]];
+      if (p.file->mFd != first.file->mFd || p.pos != end) break;
+      iov.push_back(iovec{const_cast<void*>(p.data), static_cast<std::size_t>(p.len)});
+      end += p.len;
+      ++j;
+    }
+    int64_t wrote = 0;
+    if (const int e = pwriteall(first.file->mFd, iov.data(), static_cast<int>(iov.size()), first.pos, wrote))
+      ioerr = mapwriteerror(e);
+    for (std::size_t m = k; m < j; ++m) {
+      const qfilepiece& p = pieces[order[m]];
+      if (p.pos + static_cast<int64_t>(p.len) <= first.pos + wrote) done[static_cast<std::size_t>(order[m])] = 1;
+    }
+    k = j;
+  }
+  while (written < fail && done[static_cast<std::size_t>(written)]) {
+    const qfilepiece& p = pieces[written];
+    if (p.len > 0 && !p.file->mReadonly) p.file->mMark = static_cast<int64_t>(p.pos) + p.len;
+    ++written;
+  }
+  if (written < fail) return ioerr ? ioerr : kErrWriteFailed;
+  if (fail < count && code != kErrFileNotOpen && allowed > 0) {
+    // A full disk takes what fits and refuses the rest.
+    const ssize_t n = ::pwrite(pieces[fail].file->mFd, pieces[fail].data, static_cast<std::size_t>(allowed),
+                               pieces[fail].pos);
+    (void)n;
+  }
+  return code;
 }
 
 int16_t qfile::flush(uchar alsoVolume) {

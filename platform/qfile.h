@@ -52,6 +52,17 @@ struct qfilefault {
   int16_t code = kErrDiskFull;
 };
 
+class qfile;
+
+// One write of a batch (see qfile::writebatch): len bytes from data to
+// byte pos of file.
+struct qfilepiece {
+  qfile* file = nullptr;
+  const void* data = nullptr;
+  int32_t pos = 0;
+  int32_t len = 0;
+};
+
 class qfile {
  public:
   qfile() = default;
@@ -188,6 +199,14 @@ class qfile {
   // Nothing is written, and 0 answered, for len 0 or less or a file opened
   // read-only.
   int16_t write(const void* data, int32_t pos, int32_t len);
+  // Writes the pieces as that many writes in their order would, and
+  // answers as the first that fails would (0 when none fails); written is
+  // the number of leading pieces written whole. Each piece counts as one
+  // write for the fault seam. Pieces of one file that follow each other on
+  // the file go to it in one system call, whatever their order in the
+  // batch, so pieces must not overlap: the file's bytes afterwards are the
+  // same as those of the single writes, which is all a reader sees.
+  static int16_t writebatch(const qfilepiece* pieces, int32_t count, int32_t& written);
   // Makes the written bytes durable on the disk (with alsoVolume, the whole
   // file system as well).
   int16_t flush(uchar alsoVolume);

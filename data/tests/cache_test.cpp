@@ -344,4 +344,94 @@ TEST(BlockCacheManager, TheFirstClientMakesTheManagerAndTheLastEndsIt) {
   EXPECT_EQ(gman, nullptr);
 }
 
+TEST_F(BlockCache, AFileReadInOrderIsReadFurtherAheadEachTimeUpToThirtyTwoBlocks) {
+  tqdbase* db = sized("seq.df1", 200);
+  tqtrans tr(man.get(), client, nullptr, nullptr);
+  // Each read that continues the last run reads twice as far; the block
+  // after each run is not read yet.
+  struct step {
+    int32_t read, last;
+  };
+  for (const step s : {step{1, 4}, step{5, 12}, step{13, 28}, step{29, 60}, step{61, 92}, step{93, 124}}) {
+    for (int32_t b = s.read; b <= s.last; ++b) {
+      EXPECT_EQ(tagof(db, &tr, b), b);
+      EXPECT_TRUE(cached(db, s.last)) << s.read;
+      EXPECT_FALSE(cached(db, s.last + 1)) << s.read;
+    }
+  }
+  // A read elsewhere reads four blocks again; reading on from there is
+  // reading in order again (eight).
+  EXPECT_EQ(tagof(db, &tr, 150), 150);
+  EXPECT_TRUE(cached(db, 153));
+  EXPECT_FALSE(cached(db, 154));
+  EXPECT_EQ(tagof(db, &tr, 154), 154);
+  EXPECT_TRUE(cached(db, 161));
+  EXPECT_FALSE(cached(db, 162));
+  man->deldbase(db, 0);
+}
+
+TEST_F(BlockCache, BlocksReadAheadOfAReadOutOfOrderInAFullPoolAreTheFirstTakenAgain) {
+  tqdbase* db = sized("cold.df1", 2 * kCacheBlocks);
+  tqtrans tr(man.get(), client, nullptr, nullptr);
+  // The pool filled by a read in order of its first blocks.
+  for (int32_t b = 1; b <= kCacheBlocks + 64; ++b) ASSERT_EQ(tagof(db, &tr, b), b);
+  ASSERT_TRUE(man->leastrecent()->inuse);
+  const int32_t far = 2 * kCacheBlocks - 20;
+  EXPECT_EQ(tagof(db, &tr, far), far);
+  EXPECT_EQ(man->mostrecent()->blockno, far);
+  EXPECT_EQ(man->leastrecent()->blockno, far + 3);
+  // The next read out of order takes them before any block in use.
+  const int32_t other = 2 * kCacheBlocks - 200;
+  const int32_t inorder = kCacheBlocks + 64;  // the last block read in order
+  EXPECT_EQ(tagof(db, &tr, other), other);
+  for (int32_t b = far + 1; b <= far + 3; ++b) EXPECT_FALSE(cached(db, b)) << b;
+  EXPECT_TRUE(cached(db, far));
+  EXPECT_TRUE(cached(db, inorder));
+  EXPECT_EQ(tagof(db, &tr, far), far);
+  man->deldbase(db, 0);
+}
+
+TEST_F(BlockCache, AReadAheadNeverMakesThePoolWriteItsDirtyBlocks) {
+  tqdbase* db = sized("nowrite.df1", kCacheBlocks + 200);
+  auto tr = trans();
+  // Every entry but one dirty.
+  for (int32_t b = 1; b < kCacheBlocks; ++b) {
+    void* d = nullptr;
+    ASSERT_TRUE(man->read(tr.get(), db, 1, b, d, 0));
+    man->writeblk(d);
+  }
+  const int32_t wanted = kCacheBlocks + 100;
+  EXPECT_EQ(tagof(db, tr.get(), wanted), wanted);
+  EXPECT_FALSE(cached(db, wanted + 1));
+  for (short i = 0; i < man->blockcount(); ++i)
+    if (man->entry(i)->blockno != wanted) ASSERT_TRUE(man->entry(i)->dirty) << i;
+  tr->finish(0, 0, 0);
+  man->deldbase(db, 0);
+}
+
+TEST_F(BlockCache, TheSameBlockNumbersOfTwoFilesAreKeptApart) {
+  tqdbase* one = sized("one.df1", 40);
+  tqdbase* two = sized("two.df1", 40);
+  for (int32_t b = 1; b < 40; ++b) pokelong("two.df1", b * 512, 1000 + b);
+  man->freeblk(*two->segfile(1));
+  tqtrans tr(man.get(), client, nullptr, nullptr);
+  for (int32_t b = 1; b < 40; ++b) {
+    EXPECT_EQ(tagof(one, &tr, b), b);
+    EXPECT_EQ(tagof(two, &tr, b), 1000 + b);
+  }
+  // Dropping one file's blocks leaves the other's; its blocks are read
+  // again from its file.
+  man->freeblk(*one->segfile(1));
+  for (int32_t b = 1; b < 40; ++b) {
+    EXPECT_FALSE(cached(one, b));
+    EXPECT_TRUE(cached(two, b));
+  }
+  for (int32_t b = 1; b < 40; ++b) {
+    EXPECT_EQ(tagof(two, &tr, b), 1000 + b);
+    EXPECT_EQ(tagof(one, &tr, b), b);
+  }
+  man->deldbase(one, 0);
+  man->deldbase(two, 0);
+}
+
 }  // namespace

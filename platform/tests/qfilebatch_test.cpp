@@ -1,0 +1,163 @@
+// Batch writes: whatever the order of the pieces and wherever the fault seam
+// strikes, the files end as the same writes made one by one leave them.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/qfile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A piece as the tests give it: which of the two files, where, the bytes.
+struct spec {
+  int file;
+  int32_t pos;
+  std::string bytes;
+};
+
+class BatchWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("zemra-qbatch-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    qfile::clearfault();
+    fs::remove_all(dir);
+  }
+  std::string slurp(const std::string& name) const {
+    std::ifstream in(dir / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // Two files of 4096 'x' under a prefix, open for writing.
+  void make(const std::string& prefix, qfile (&files)[2]) {
+    for (int i = 0; i < 2; ++i) {
+      const std::string path = (dir / (prefix + std::to_string(i))).string();
+      std::ofstream(path, std::ios::binary) << std::string(4096, 'x');
+      ASSERT_EQ(files[i].openpath(path, 0), 0);
+    }
+  }
+  fs::path dir;
+};
+
+// Pieces out of file order, over two files: runs that touch (A 0-1536,
+// B 0-150), one that does not (A 2048), of several lengths.
+std::vector<spec> mixed() {
+  return {{1, 1024, std::string(512, 'p')}, {0, 512, std::string(512, 'q')}, {0, 0, std::string(512, 'r')},
+          {0, 1024, std::string(512, 's')}, {1, 0, std::string(100, 't')},   {0, 2048, std::string(512, 'u')},
+          {1, 100, std::string(50, 'v')}};
+}
+
+std::vector<qfilepiece> piecesof(const std::vector<spec>& specs, qfile (&files)[2]) {
+  std::vector<qfilepiece> out;
+  for (const spec& s : specs)
+    out.push_back({&files[s.file], s.bytes.data(), s.pos, static_cast<int32_t>(s.bytes.size())});
+  return out;
+}
+
+TEST_F(BatchWrite, EveryFaultLeavesTheFilesAsTheSingleWritesWould) {
+  const std::vector<spec> specs = mixed();
+  const int n = static_cast<int>(specs.size());
+  std::vector<qfilefault> faults{qfilefault{}};
+  for (int k = 1; k <= n; ++k) {
+    faults.push_back({k, 0, -1, kErrDiskFull});
+    faults.push_back({k, 1, -1, kErrWriteFailed});
+  }
+  // Disks full part of the way into a piece, and between pieces.
+  for (int64_t limit : {0, 200, 1200, 1536, 2100}) faults.push_back({0, 0, limit, kErrDiskFull});
+  int round = 0;
+  for (const qfilefault& fault : faults) {
+    SCOPED_TRACE("failat " + std::to_string(fault.failat) + " sticky " + std::to_string(fault.sticky) + " limit " +
+                 std::to_string(fault.sizelimit));
+    const std::string one = "one" + std::to_string(round) + "-";
+    const std::string all = "all" + std::to_string(round) + "-";
+    ++round;
+    qfile single[2], batch[2];
+    make(one, single);
+    make(all, batch);
+
+    qfile::setfault(fault);
+    int16_t expectcode = 0;
+    int32_t expectwritten = 0;
+    for (const spec& s : specs) {
+      expectcode = single[s.file].write(s.bytes.data(), s.pos, static_cast<int32_t>(s.bytes.size()));
+      if (expectcode) break;
+      ++expectwritten;
+    }
+    const int32_t expectcount = qfile::writecount();
+
+    qfile::setfault(fault);
+    const std::vector<qfilepiece> pieces = piecesof(specs, batch);
+    int32_t written = -1;
+    EXPECT_EQ(qfile::writebatch(pieces.data(), n, written), expectcode);
+    EXPECT_EQ(written, expectwritten);
+    EXPECT_EQ(qfile::writecount(), expectcount);
+    qfile::clearfault();
+    for (int i = 0; i < 2; ++i) {
+      single[i].close();
+      batch[i].close();
+      EXPECT_EQ(slurp(all + std::to_string(i)), slurp(one + std::to_string(i))) << "file " << i;
+    }
+  }
+}
+
+TEST_F(BatchWrite, ARunLongerThanOneSystemCallTakesIsWrittenWhole) {
+  // More touching pieces than one vectored call accepts, newest (highest)
+  // first as the block cache gives them.
+  qfile files[2];
+  make("long", files);
+  constexpr int kPieces = 1500;
+  std::vector<std::string> blocks;
+  std::vector<qfilepiece> pieces;
+  blocks.reserve(kPieces);
+  for (int i = kPieces - 1; i >= 0; --i) {
+    blocks.push_back(std::string(512, static_cast<char>('a' + i % 26)));
+    pieces.push_back({&files[0], blocks.back().data(), i * 512, 512});
+  }
+  int32_t written = 0;
+  EXPECT_EQ(qfile::writebatch(pieces.data(), kPieces, written), 0);
+  EXPECT_EQ(written, kPieces);
+  files[0].close();
+  files[1].close();
+  const std::string got = slurp("long0");
+  ASSERT_EQ(got.size(), static_cast<std::size_t>(kPieces) * 512);
+  for (int i = 0; i < kPieces; ++i)
+    ASSERT_EQ(got.substr(static_cast<std::size_t>(i) * 512, 512), std::string(512, static_cast<char>('a' + i % 26)))
+        << "block " << i;
+  EXPECT_EQ(slurp("long1"), std::string(4096, 'x'));
+}
+
+TEST_F(BatchWrite, ReadOnlyAndClosedFilesAnswerAsTheirSingleWritesDo) {
+  qfile files[2];
+  make("ro", files);
+  const std::string path = (dir / "ro1").string();
+  ASSERT_EQ(files[1].openpath(path, 1), 0);  // read-only: written as nothing
+  qfile closed;
+  const std::string a(512, 'a'), b(512, 'b'), c(512, 'c');
+  qfile::setfault(qfilefault{});
+  std::vector<qfilepiece> pieces{{&files[0], a.data(), 0, 512}, {&files[1], b.data(), 0, 512},
+                                 {&closed, c.data(), 0, 512}, {&files[0], c.data(), 512, 512}};
+  int32_t written = -1;
+  EXPECT_EQ(qfile::writebatch(pieces.data(), 4, written), kErrFileNotOpen);
+  EXPECT_EQ(written, 2);
+  // The read-only and the closed file count no write, as write does.
+  EXPECT_EQ(qfile::writecount(), 1);
+  files[0].close();
+  files[1].close();
+  EXPECT_EQ(slurp("ro0"), a + std::string(4096 - 512, 'x'));
+  EXPECT_EQ(slurp("ro1"), std::string(4096, 'x'));
+}
+
+}  // namespace
