@@ -1,19 +1,15 @@
 // Fuzz target: a data file whose header block, segment table, free lists
 // and system chains are arbitrary bytes. Reading the header, handing out and
 // taking back blocks, counting blocks and writing the cache back must give
-// error codes, never a crash, a hang or a read outside a block. Run with
-// TMPDIR on a memory file system (/dev/shm): every run writes the file.
+// error codes, never a crash, a hang or a read outside a block. Every run
+// writes the file, in the scratch folder of forgedfile.h (a memory file
+// system where there is one).
 // Seed the corpus with a new data file (from dmCreateDbase): random bytes
 // seldom make a segment table the reader takes, and the fuzzer would stay
 // at the first check.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "core/text/strxxx.h"
@@ -32,11 +28,7 @@ struct world {
 world& setup() {
   static world w = [] {
     world x;
-    auto d = std::filesystem::temp_directory_path() / ("zemra-fuzz-header-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    static const std::filesystem::path made = d;
-    std::atexit([] { std::filesystem::remove_all(made); });
-    x.path = (d / "fuzz.df1").string();
+    x.path = fuzzfile::scratchpath("header");
     short err = 0;
     x.man = new tqdmanager(err);
     fuzzfile::smallcache(x.man);
@@ -44,14 +36,16 @@ world& setup() {
   }();
   return w;
 }
+
+// The file's descriptor, kept for the process: opening, truncating and
+// closing the file for every input cost more than the write.
+fuzzfile::imagefile gDisk;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   world& w = setup();
   // At most 16 blocks of file; the rest of the input steers the operations.
   const size_t filebytes = size < 16 * 512 ? size : 16 * 512;
-  if (FILE* f = std::fopen(w.path.c_str(), "wb")) {
-    if (filebytes) std::fwrite(data, 1, filebytes, f);
-    std::fclose(f);
-  }
+  if (!gDisk.write(w.path, data, filebytes)) return 0;
   const uint8_t* ops = data + filebytes;
   size_t nops = size - filebytes;
 

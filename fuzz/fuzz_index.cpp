@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kCtl) return 0;
   // Bytes 0-11 steer the index and its key; the rest fills blocks 1 to 7.
   const uint8_t* ctl = data;
-  std::vector<uchar> image;
+  // The image of the input at hand, reused.
+  static std::vector<uchar> image;
   const std::string path = fuzzfile::writeforged("index", data + kCtl, size - kCtl, image);
 
   tqclient* client = fuzzfile::sharedclient();

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 8) return 0;
   // Bytes 0-7 steer the operations; the rest fills blocks 1 to 7.
   const uint8_t* ctl = data;
-  std::vector<uchar> image;
+  // The image of the input at hand, reused.
+  static std::vector<uchar> image;
   const std::string path = fuzzfile::writeforged("recblock", data + 8, size - 8, image);
 
   tqclient* client = fuzzfile::sharedclient();

@@ -318,6 +318,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (s != db->hsslot && s != db->hislot) db->delslot(s);
     s = next;
   }
+  // The directory rows let go of the record they hold and the values
+  // decoded from it or put into it: what an input's questions and change
+  // left there would otherwise be freed by the next input, and an input
+  // whose allocations outlive it is run again by the fuzzer and its heap
+  // searched for leaks, which costs more than the input.
+  for (crbtype* row : {db->hscrb, db->hicrb})
+    if (row) row->recset(0);
   // A file left with a journal that the next data lock would play back
   // over the next input's bytes, or without its directories, is opened
   // again from the sound image.

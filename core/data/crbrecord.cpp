@@ -22,6 +22,9 @@
 namespace {
 
 constexpr int32_t kBlockSlack = 100;
+// The most a row's block may exceed a record (and its slack) and still be
+// reused for it.
+constexpr int64_t kReuseSpare = 16384;
 
 using crbitem::isend;
 using crbitem::isrun;
@@ -629,13 +632,23 @@ bool crbtype::setrec(const uchar* src, int32_t len, uchar append) {
     mOffsetsUp = 0;
     return ok;
   }
-  handle fresh;
-  if (!fresh.alloc(static_cast<int64_t>(len) + kBlockSlack)) return false;
-  if (src && len) std::memcpy(fresh.data(), src, static_cast<std::size_t>(len));
-  fresh.setused(len);
-  dropblock();
-  mRecHan = fresh;
-  mOwnsRec = 1;
+  // A row that reads record after record (a walk, a find) keeps the block
+  // it owns when the next record fits it with the slack: a block for each
+  // record read cost more than the copy. A block far larger than the record
+  // goes, so that one long record does not hold its size for every short
+  // one read after it. The bytes may come from the block itself.
+  const int64_t want = static_cast<int64_t>(len) + kBlockSlack;
+  if (mOwnsRec && mRecHan && mRecHan.size() >= want && mRecHan.size() - want <= kReuseSpare) {
+    if (src && len) std::memmove(mRecHan.data(), src, static_cast<std::size_t>(len));
+  } else {
+    handle fresh;
+    if (!fresh.alloc(want)) return false;
+    if (src && len) std::memcpy(fresh.data(), src, static_cast<std::size_t>(len));
+    dropblock();
+    mRecHan = fresh;
+    mOwnsRec = 1;
+  }
+  mRecHan.setused(len);
   mRecPos.han = mRecHan.phan();
   mRecPos.offset = 0;
   mRecLen = len;
