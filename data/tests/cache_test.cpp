@@ -403,8 +403,11 @@ TEST_F(BlockCache, AReadAheadNeverMakesThePoolWriteItsDirtyBlocks) {
   const int32_t wanted = kCacheBlocks + 100;
   EXPECT_EQ(tagof(db, tr.get(), wanted), wanted);
   EXPECT_FALSE(cached(db, wanted + 1));
-  for (short i = 0; i < man->blockcount(); ++i)
-    if (man->entry(i)->blockno != wanted) ASSERT_TRUE(man->entry(i)->dirty) << i;
+  for (short i = 0; i < man->blockcount(); ++i) {
+    if (man->entry(i)->blockno != wanted) {
+      ASSERT_TRUE(man->entry(i)->dirty) << i;
+    }
+  }
   tr->finish(0, 0, 0);
   man->deldbase(db, 0);
 }
