@@ -348,9 +348,12 @@ bool rdeftype::extendflds(short n) {
 
 int32_t rdeftype::getlongitem(short n, short col) {
   if (ismeta() || n < 1 || n > fldcnt()) return 0;
-  const uchar which = col == kRdfType ? kShapeType : col == kRdfDefmode ? kShapeMode : 0;
+  const uchar which = col == kRdfType      ? kShapeType
+                      : col == kRdfDefmode ? kShapeMode
+                      : col == kRdfParmno  ? kShapeParm
+                                           : 0;
   if (which && n < mShapeCap && (mShapes[n].known & which))
-    return which == kShapeType ? mShapes[n].type : mShapes[n].defmode;
+    return which == kShapeType ? mShapes[n].type : which == kShapeMode ? mShapes[n].defmode : mShapes[n].parmno;
   const int32_t x = readlongitem(n, col);
   if (which) noteshape(n, which, x);
   return x;
@@ -431,7 +434,8 @@ void rdeftype::noteshape(short n, uchar which, int32_t value) {
   }
   fieldshape& f = mShapes[n];
   if (which == kShapeType) f.type = value;
-  else f.defmode = value;
+  else if (which == kShapeMode) f.defmode = value;
+  else f.parmno = value;
   f.known = static_cast<uchar>(f.known | which);
 }
 

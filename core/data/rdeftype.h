@@ -289,19 +289,22 @@ class rdeftype {
   void release();
 
   lsttype* mFlds = nullptr;  // field list (rdfldef)
-  // The packed type and the default mode of fields 1 to mShapeCap - 1 as
-  // read from the field list: every row made from the definition reads both
-  // for each of its fields, and reaching a line of the field list costs far
-  // more than the number. Filled on first read; every change of the field
+  // The packed type, the default mode and the packed parameter number of
+  // fields 1 to mShapeCap - 1 as read from the field list: every row made
+  // from the definition reads the first two for each of its fields, every
+  // call of a method reads each local's parameter number, and reaching a
+  // line of the field list costs far more than the number. Filled on first read; every change of the field
   // list drops them all (forgetshapes), a copy of the definition takes them
   // along.
   struct fieldshape {
     int32_t type = 0;
     int32_t defmode = 0;
-    uchar known = 0;  // kShapeType, kShapeMode
+    int32_t parmno = 0;
+    uchar known = 0;  // kShapeType, kShapeMode, kShapeParm
   };
   static constexpr uchar kShapeType = 1;
   static constexpr uchar kShapeMode = 2;
+  static constexpr uchar kShapeParm = 4;
   fieldshape* mShapes = nullptr;
   short mShapeCap = 0;
   void forgetshapes();

@@ -1,5 +1,5 @@
-// The field types and default modes a record definition keeps decoded for
-// the rows made from it: after every kind of change to the field list they
+// The field types, default modes and parameter numbers a record definition
+// keeps decoded for the rows made from it and the calls that fill them: after every kind of change to the field list they
 // must answer what the list itself holds. The list's own answer is taken
 // from a definition read back from the stored form, which knows nothing of
 // what the changed definition has decoded.
@@ -32,16 +32,21 @@ std::unique_ptr<rdeftype> threefields() {
     d->setdefmode(i, static_cast<fdmtype>(i * 2));
     d->setname(i, str255(names[i - 1], kCsetNative));
   }
+  d->setparmno(1, 1, 0);
+  d->setparmno(3, 2, 0x10);
   return d;
 }
 
-// Reads every field's type and mode, so that the definition has them decoded.
+// Reads every field's type, mode and parameter number, so that the
+// definition has them decoded.
 void readall(rdeftype& d) {
   for (short i = 1; i <= d.fldcnt(); ++i) {
     finfotype f;
     d.getfinfo(i, f);
     fdmtype m = 0;
     d.getdefmode(i, m);
+    short flags = 0;
+    d.getparmno(i, flags);
   }
 }
 
@@ -72,6 +77,9 @@ void expectsame(rdeftype& d, const char* what) {
     d.getdefmode(i, gotmode);
     oracle->getdefmode(i, wantmode);
     EXPECT_EQ(gotmode, wantmode) << what << ", field " << i;
+    short gotflags = 0, wantflags = 0;
+    EXPECT_EQ(d.getparmno(i, gotflags), oracle->getparmno(i, wantflags)) << what << ", field " << i;
+    EXPECT_EQ(gotflags, wantflags) << what << ", field " << i;
     // A row made now takes the field's type from the definition.
     crbfld f;
     row.getCrbFld(i, f);
@@ -91,6 +99,8 @@ TEST(RdefShapes, EveryChangeOfTheFieldListIsSeen) {
          d.setfinfo(2, f);
        }},
       {"a mode set", [](rdeftype& d, rdeftype&) { d.setdefmode(1, 9); }},
+      {"a parameter number removed", [](rdeftype& d, rdeftype&) { d.setparmno(1, 0, 0); }},
+      {"a parameter numbered next", [](rdeftype& d, rdeftype&) { d.setparmno(2, -1, 0); }},
       {"a field deleted", [](rdeftype& d, rdeftype&) { d.deleet(1); }},
       {"a field cleared", [](rdeftype& d, rdeftype&) { d.clear(2); }},
       {"a field copied in", [](rdeftype& d, rdeftype& o) { d.copyfld(1, &o, 3); }},
@@ -119,6 +129,8 @@ TEST(RdefShapes, EveryChangeOfTheFieldListIsSeen) {
     f.type = kBinary;
     other->setfinfo(3, f);
     other->setdefmode(3, 1);
+    other->setparmno(3, 0, 0);
+    other->setparmno(2, kParmCount, 0);
     readall(*d);
     readall(*other);
     c.make(*d, *other);
