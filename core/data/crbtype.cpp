@@ -606,10 +606,12 @@ void crbtype::putfval(short i, fldval& v, uchar nochain, uchar convert, uchar ke
         break;
       case kNumber:
         if (!keepsub && (S & 0x1F) != kFloatdp && v.getkind() >= fvInline) {
-          v.makeinline();
           double x = 0;
           short dp = 0;
-          v.getnum(x, dp);
+          if (!v.inlinenum(x, dp)) {
+            v.makeinline();
+            v.getnum(x, dp);
+          }
           v.setnum(roundx(x, static_cast<short>(S & 0x1F)), static_cast<short>(S & 0x1F));
         }
         break;

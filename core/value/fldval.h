@@ -158,6 +158,20 @@ class fldval {
   bool islongchar() const;
   int32_t getlong();
   const datestamptype& inldate() const { return mInl.date; }
+  // The number a number or integer held inline gives, as getnum gives it,
+  // read without a call; false (nothing set) for any other value.
+  bool inlinenum(double& x, short& dp) const {
+    if (mKind != fvInline) return false;
+    if (mType == kNumber) {
+      x = mInl.d;
+      dp = mSubtype;
+      return true;
+    }
+    if (mType != kInteger) return false;
+    x = mInl.l;
+    dp = 0;
+    return true;
+  }
 
   // --- raw data ---
   // The data bytes and their length; lock keeps the handle they live in.

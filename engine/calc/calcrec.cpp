@@ -543,12 +543,18 @@ int16_t calcbinop(int16_t op, exfldval& a, exfldval& b, const locptype& loc) {
         return 0;
       }
     }
-    if (ta != kInteger) a.conv(kNumber, 255);
-    if (tb != kInteger) b.conv(kNumber, 255);
+    // A number or integer held inline needs no conversion (converting a
+    // number to a number of any places keeps it as it is).
     double x, y;
     short dx, dy;
-    a.getnum(x, dx);
-    b.getnum(y, dy);
+    if (!a.inlinenum(x, dx)) {
+      if (ta != kInteger) a.conv(kNumber, 255);
+      a.getnum(x, dx);
+    }
+    if (!b.inlinenum(y, dy)) {
+      if (tb != kInteger) b.conv(kNumber, 255);
+      b.getnum(y, dy);
+    }
     dx &= 0x1F;
     dy &= 0x1F;
     double r;

@@ -218,10 +218,14 @@ double varnumber(fldfnxn& ref, short& dp, vtplace* place = nullptr) {
   fldval v;
   dp = 0;
   if (crbtype* row = placerow(ref, place)) {
-    if (const fldval* plain = row->plainval(ref.xn))
+    // A number held inline is read where it lies, with no copy.
+    if (const fldval* plain = row->plainval(ref.xn)) {
+      double x = 0;
+      if (plain->inlinenum(x, dp)) return x;
       v = *plain;
-    else
+    } else {
       row->getfval(ref.xn, 127, 255, v, 0, &ref.loc);
+    }
   } else if (dmcGetfval(ref, 127, 255, v) != 0) {
     return 0;
   }
