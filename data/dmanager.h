@@ -44,7 +44,7 @@ inline constexpr short kCacheBuckets = 8192;
 inline constexpr short kReadAheadBlocks = 4;     // the wanted block and at most three more
 inline constexpr short kReadAheadMax = 32;       // the longest run, for a file read in order
 // The dirty blocks a full pool writes to make room, least recently used first.
-inline constexpr short kWriteOutBlocks = kCacheBlocks / 4;
+inline constexpr short kWriteOutBlocks = kCacheBlocks / 2;
 
 inline constexpr int16_t kErrNoCacheEntry = 1003;  // no entry can be taken, even after writing every dirty one
 inline constexpr int16_t kErrSegNotOpen = 1010;    // a block of a segment file that is not open
