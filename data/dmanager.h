@@ -12,7 +12,9 @@
 // a file is read in order; in a full pool the blocks read ahead of a read
 // that is not in order wait at the least recent end, so that they do not
 // push out the blocks in use), written back when a
-// transaction commits or when the pool runs dry, and made stale all at once
+// transaction commits or when the pool runs dry (then only the oldest half
+// of the dirty blocks when their file's journal keeps the transaction
+// whole), and made stale all at once
 // when another process has written to a multi-user data file (the data
 // file's cache generation is raised).
 //
