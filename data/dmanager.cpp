@@ -386,6 +386,10 @@ bool tqdmanager::newblk(blktype*& entry, tqtrans* tr, qfile& file, int32_t block
 
   blktype* e = takeable();
   if (!e) {
+    (void)writeoldest();
+    e = takeable();
+  }
+  if (!e) {
     (void)twriteblk(nullptr);
     e = takeable();
   }
@@ -780,7 +784,6 @@ bool headerfailed(blktype* blocks, short count, tqdbase* db) {
 }  // namespace
 
 bool tqdmanager::twriteblk(tqtrans* tr, uchar orderonly) {
-  bool ok = true;
   // The blocks this write-out writes: dirty, not failed, and not left for
   // the commit of the transaction that holds their data file's lock.
   auto writes = [&](const blktype* e) {
@@ -795,6 +798,44 @@ bool tqdmanager::twriteblk(tqtrans* tr, uchar orderonly) {
     for (short i = 0; i < mBlockCount; ++i)
       if (writes(&mBlocks[i])) out.push_back(&mBlocks[i]);
   }
+  return writeblocks(tr, out);
+}
+
+bool tqdmanager::writeoldest() {
+  // Only the blocks of data files whose data lock a transaction holds may
+  // go out a part at a time: their journal keeps the originals until that
+  // transaction commits, so the disk never shows the part alone. The
+  // blocks of any other file are committed as soon as they are written,
+  // and must all go together.
+  std::vector<blktype*> out;
+  std::vector<tqdbase*> dbs;
+  for (blktype* e = mLru; e; e = e->uprev) {
+    if (!e->inuse || !e->dirty || e->readerr) continue;
+    tqdbase* db = e->db;
+    if (!db || db->isreadonly() || !db->lockholder() || !db->journal()) return twriteblk(nullptr);
+    if (e->headof) continue;  // added below, with every header of the files written
+    if (static_cast<short>(out.size()) < kWriteOutBlocks) {
+      out.push_back(e);
+      if (std::find(dbs.begin(), dbs.end(), db) == dbs.end()) dbs.push_back(db);
+    }
+  }
+  if (out.empty()) return twriteblk(nullptr);
+  // The header of a file hands out its blocks: it goes with them.
+  for (short i = 0; i < mBlockCount; ++i) {
+    blktype* e = &mBlocks[i];
+    if (e->inuse && e->dirty && !e->readerr && e->headof && std::find(dbs.begin(), dbs.end(), e->db) != dbs.end())
+      out.push_back(e);
+  }
+  // In file order, so that adjacent blocks go out in one call.
+  std::sort(out.begin(), out.end(), [](const blktype* x, const blktype* y) {
+    if (x->file != y->file) return std::less<qfile*>()(x->file, y->file);
+    return x->blockno < y->blockno;
+  });
+  return writeblocks(nullptr, out);
+}
+
+bool tqdmanager::writeblocks(tqtrans* tr, const std::vector<blktype*>& out) {
+  bool ok = true;
   if (out.empty()) return true;
 
   // The originals first, into each data file's journal: one append and one

@@ -12,7 +12,9 @@
 // a file is read in order; in a full pool the blocks read ahead of a read
 // that is not in order wait at the least recent end, so that they do not
 // push out the blocks in use), written back when a
-// transaction commits or when the pool runs dry, and made stale all at once
+// transaction commits or when the pool runs dry (then only the oldest half
+// of the dirty blocks when their file's journal keeps the transaction
+// whole), and made stale all at once
 // when another process has written to a multi-user data file (the data
 // file's cache generation is raised).
 //
@@ -24,6 +26,7 @@
 // writeblk, holdblk and the others take that address.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/iface/client.h"  // tqclient: the data manager's clients
 #include "platform/qfile.h"
@@ -42,6 +45,8 @@ inline constexpr int32_t kCacheBudget = 4096 * 640;  // bytes for the entries wi
 inline constexpr short kCacheBuckets = 8192;
 inline constexpr short kReadAheadBlocks = 4;     // the wanted block and at most three more
 inline constexpr short kReadAheadMax = 32;       // the longest run, for a file read in order
+// The dirty blocks a full pool writes to make room, least recently used first.
+inline constexpr short kWriteOutBlocks = kCacheBlocks / 2;
 
 inline constexpr int16_t kErrNoCacheEntry = 1003;  // no entry can be taken, even after writing every dirty one
 inline constexpr int16_t kErrSegNotOpen = 1010;    // a block of a segment file that is not open
@@ -199,6 +204,13 @@ class tqdmanager {
   blktype* lookup(const qfile* file, int32_t block) const;
   void owncheck(tqtrans* tr, tqdbase* db, blktype* e, bool& ok);
   blktype* takeable();
+  // Writes the least recently used dirty blocks (kWriteOutBlocks of them)
+  // when that may be done a part at a time, else every dirty block; true
+  // when every write succeeded.
+  bool writeoldest();
+  // Writes the given dirty blocks: originals to the journals first, then
+  // headers, then the others; true when every write succeeded.
+  bool writeblocks(tqtrans* tr, const std::vector<blktype*>& out);
 
   tqclient* mClients = nullptr;
   tqdbase* mDbases = nullptr;

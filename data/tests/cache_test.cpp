@@ -92,6 +92,45 @@ TEST_F(BlockCache, WithEveryEntryDirtyTheNextReadWritesThemAllAndTakesTheLeastRe
   man->deldbase(db, 0);
 }
 
+TEST_F(BlockCache, UnderTheDataLockAFullPoolWritesItsOldestBlocksAndTheTransactionStaysWhole) {
+  // The journal keeps the originals of a locked file's blocks until the
+  // commit, so a full pool writes only its least recent dirty blocks; the
+  // file then ends as the whole transaction or none of it.
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "committed" : "thrown away");
+    const int32_t fresh = kCacheBlocks + 62;
+    tqdbase* db = sized("locked.df1", kCacheBlocks + 112);
+    auto tr = trans();
+    ASSERT_TRUE(db->datalock(tr.get(), 1));
+    for (int32_t b = 1; b <= kCacheBlocks; ++b) {
+      void* d = nullptr;
+      ASSERT_TRUE(man->read(tr.get(), db, 1, b, d, 0));
+      ctoxlongC(1000 + b, static_cast<uchar*>(d));
+      man->writeblk(d);
+    }
+    void* d = nullptr;
+    ASSERT_TRUE(man->read(tr.get(), db, 1, fresh, d, 0));
+    EXPECT_EQ(xlongat(static_cast<uchar*>(d)), fresh);
+    const std::vector<uchar> mid = file("locked.df1");
+    for (int32_t b = 1; b <= kCacheBlocks; ++b) {
+      const bool ondisk = xlongat(mid.data() + b * 512) == 1000 + b;
+      // The oldest went out, the newest are still only in the cache.
+      if (b <= kWriteOutBlocks) {
+        EXPECT_TRUE(ondisk) << b;
+      } else if (b > kCacheBlocks - 8) {
+        EXPECT_FALSE(ondisk) << b;
+      }
+    }
+    EXPECT_EQ(tr->finish(commit ? 1 : 0, 0, 1), 0);
+    const std::vector<uchar> all = file("locked.df1");
+    for (int32_t b = 1; b <= kCacheBlocks; ++b)
+      ASSERT_EQ(xlongat(all.data() + b * 512), commit ? 1000 + b : b) << b;
+    man->deldbase(db, 0);
+    std::error_code ec;
+    fs::remove(path("locked.df1"), ec);
+  }
+}
+
 TEST_F(BlockCache, AHeldOrHeaderBlockIsNeverTakenAndHoldsNeverGoBelowZero) {
   tqdbase* db = sized("hold.df1", 200);
   tqtrans tr(man.get(), client, nullptr, nullptr);
