@@ -512,5 +512,6 @@ private:
   uchar mImplied = 0;  // hidden: a parent the token and full name may leave out
   uchar mBynumber = 0; // by-ident: the full name shows the item's number
   uchar mUtf8 = 0;     // name tokens are written in UTF-8
+  uchar mPooled = 0;   // made with new: the identity is kept beside the item
   uint32_t mTag = 0;
 };
