@@ -500,8 +500,10 @@ private:
   mutable uchar mResolvedBefore = 0;
   void forgetresolution() const;
   // A copy, equal in every field, of the resolved chain whose items from
-  // the leaf up are given; null when an item cannot be copied.
-  static tqitemref *copyresolved(tqitemref *const *items, int count);
+  // the leaf up are given, with whether each is of this class itself (not
+  // a derived one); null when an item cannot be copied.
+  static tqitemref *copyresolved(tqitemref *const *items, const bool *base,
+                                 int count);
 
   itemtype mKind;
   int32_t mIdent = 0;

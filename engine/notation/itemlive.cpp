@@ -321,8 +321,25 @@ void give(void* p) {
   s.count.fetch_add(1, std::memory_order_relaxed);
 }
 
+// Addresses the registry of blocks has confirmed, by a hash of the address.
+// A block stays a block for the whole run, so an entry never goes stale; a
+// write that races with another only loses a confirmation, which the next
+// look-up makes again.
+constexpr std::size_t kConfirmed = 4096;
+static std::atomic<uintptr_t> gConfirmed[kConfirmed];
+
+static std::size_t confirmedat(const void* p) {
+  const auto a = reinterpret_cast<uintptr_t>(p);
+  return static_cast<std::size_t>((a >> 4) ^ (a >> 16)) & (kConfirmed - 1);
+}
+
 std::atomic<int32_t>* identslot(const void* p) {
-  if (blocks().ident(p) == 0) return nullptr;
+  std::atomic<uintptr_t>& seen = gConfirmed[confirmedat(p)];
+  if (p == nullptr) return nullptr;
+  if (seen.load(std::memory_order_relaxed) != reinterpret_cast<uintptr_t>(p)) {
+    if (blocks().ident(p) == 0) return nullptr;
+    seen.store(reinterpret_cast<uintptr_t>(p), std::memory_order_relaxed);
+  }
   return &(static_cast<header*>(const_cast<void*>(p)) - 1)->ident;
 }
 

@@ -130,7 +130,8 @@ void tqitemref::init(short *table, int32_t *check) {
 }
 
 tqitemref::~tqitemref() {
-  forgetresolution();
+  if (mMemo != nullptr)
+    forgetresolution();
   tqitemref *parent = valparent() ? mParent : nullptr;
   if (mPooled)
     itempool::slotof(this)->store(0, std::memory_order_release);
