@@ -3,8 +3,9 @@
 // notation is addressed through an item. A notation path is held as a chain
 // of items: the last item (the leaf) points to its parent, the parent to its
 // parent, up to the top, and the leaf owns the whole chain. Holders never
-// trust an item pointer alone: every live item is entered in a registry
-// under its identity (check) number, so that a pointer whose item has been
+// trust an item pointer alone: every live item's identity (check) number is
+// kept where it can be read without reading the item (beside an item made
+// with new, in a registry for any other), so that a pointer whose item has been
 // deleted (or whose memory now holds another item) is recognised without
 // reading the freed memory. Every walk up a chain stops at the first item
 // without a valid parent link.

@@ -5,7 +5,8 @@
 // traffic: the addresses are spread over shards, each an open-addressed
 // table whose writers take the shard's lock and whose readers take none
 // (they read between two equal even versions of the shard), and the counter
-// is a single atomic number.
+// hands each thread runs of numbers. Items made with new come from the memory kept
+// here too (itempool below), which records their addresses once.
 
 #include <atomic>
 #include <cstddef>

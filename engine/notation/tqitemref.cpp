@@ -1,4 +1,4 @@
-// The notation item base (tqitemref): the registry of live items and their
+// The notation item base (tqitemref): where live items keep their
 // idents, the base's virtual defaults, the chain of parents, attribute
 // requests, names, and the forwarders to the token form and the parser.
 
