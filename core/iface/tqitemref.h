@@ -3,8 +3,9 @@
 // notation is addressed through an item. A notation path is held as a chain
 // of items: the last item (the leaf) points to its parent, the parent to its
 // parent, up to the top, and the leaf owns the whole chain. Holders never
-// trust an item pointer alone: every live item is entered in a registry
-// under its identity (check) number, so that a pointer whose item has been
+// trust an item pointer alone: every live item's identity (check) number is
+// kept where it can be read without reading the item (beside an item made
+// with new, in a registry for any other), so that a pointer whose item has been
 // deleted (or whose memory now holds another item) is recognised without
 // reading the freed memory. Every walk up a chain stops at the first item
 // without a valid parent link.
@@ -500,8 +501,10 @@ private:
   mutable uchar mResolvedBefore = 0;
   void forgetresolution() const;
   // A copy, equal in every field, of the resolved chain whose items from
-  // the leaf up are given; null when an item cannot be copied.
-  static tqitemref *copyresolved(tqitemref *const *items, int count);
+  // the leaf up are given, with whether each is of this class itself (not
+  // a derived one); null when an item cannot be copied.
+  static tqitemref *copyresolved(tqitemref *const *items, const bool *base,
+                                 int count);
 
   itemtype mKind;
   int32_t mIdent = 0;
@@ -512,5 +515,6 @@ private:
   uchar mImplied = 0;  // hidden: a parent the token and full name may leave out
   uchar mBynumber = 0; // by-ident: the full name shows the item's number
   uchar mUtf8 = 0;     // name tokens are written in UTF-8
+  uchar mPooled = 0;   // made with new: the identity is kept beside the item
   uint32_t mTag = 0;
 };

@@ -4,6 +4,10 @@
 
 #include "engine/notation/itemlive.h"
 
+#include <cstddef>
+#include <cstdlib>
+#include <mutex>
+#include <new>
 #include <thread>
 
 namespace {
@@ -142,8 +146,207 @@ int32_t itemregistry::ident(const void* p) const {
 }
 
 int32_t itemcounter::next() {
-  uint32_t n = mLast.fetch_add(1, kRelaxed) + 1;
-  // The one number skipped: 0 stands for no item.
-  while (n == 0) n = mLast.fetch_add(1, kRelaxed) + 1;
-  return static_cast<int32_t>(n);
+  // The run of this thread: from which counter and round, the next number
+  // and how many are left.
+  struct run {
+    const itemcounter* counter = nullptr;
+    uint32_t round = 0;
+    uint32_t next = 0;
+    uint32_t left = 0;
+  };
+  thread_local run r;
+  for (;;) {
+    const uint32_t round = mRound.load(std::memory_order_acquire);
+    if (r.left == 0 || r.counter != this || r.round != round) {
+      r = {this, round, mLast.fetch_add(kRun, kRelaxed) + 1, kRun};
+    }
+    const uint32_t n = r.next++;
+    --r.left;
+    // The one number skipped: 0 stands for no item.
+    if (n != 0) return static_cast<int32_t>(n);
+  }
 }
+
+// --------------------------------------------------------------- item memory
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZEMRA_ITEMPOOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEMRA_ITEMPOOL_ASAN 1
+#endif
+#endif
+#ifdef ZEMRA_ITEMPOOL_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace itempool {
+namespace {
+
+// The header before every block; 16 bytes, so the item after it keeps the
+// alignment malloc gives.
+struct header {
+  std::atomic<int32_t> ident{0};
+  uint16_t sizeclass = 0;
+  header* next = nullptr;  // in a free list
+};
+static_assert(sizeof(header) == 16);
+// slotof finds the identity 16 bytes before the item.
+static_assert(offsetof(header, ident) == 0 && sizeof(std::atomic<int32_t>) == 4);
+
+// Classes: blocks of 16-byte steps up to 1 KiB, then powers of two up to
+// 1 MiB. A bigger item gets memory of its own, given back when it is freed
+// (its identity then lives in the registry, as for items not made here).
+constexpr std::size_t kStepClasses = 64;
+constexpr std::size_t kClasses = kStepClasses + 11;
+constexpr uint16_t kOwnMemory = 0xffff;
+
+uint16_t classof(std::size_t total) {
+  if (total <= kStepClasses * 16) return static_cast<uint16_t>((total + 15) / 16 - 1);
+  std::size_t bytes = 2048;
+  for (uint16_t c = kStepClasses; c < kClasses; ++c, bytes *= 2)
+    if (total <= bytes) return c;
+  return kOwnMemory;
+}
+
+std::size_t bytesof(uint16_t c) { return c < kStepClasses ? (c + 1u) * 16u : std::size_t{2048} << (c - kStepClasses); }
+
+// The addresses of the blocks made here (items' addresses, after the header).
+itemregistry& blocks() {
+  static itemregistry* r = new itemregistry;
+  return *r;
+}
+
+// Blocks given back by threads that have ended, and taken by any thread
+// whose own list of that class is empty.
+struct sharedlists {
+  std::mutex lock;
+  header* heads[kClasses] = {};
+  std::atomic<std::size_t> count{0};
+};
+sharedlists& shared() {
+  static sharedlists* s = new sharedlists;
+  return *s;
+}
+
+void push(header*& head, header* h) {
+  h->next = head;
+  head = h;
+}
+
+struct threadlists {
+  header* heads[kClasses] = {};
+  ~threadlists();
+};
+// Set once the thread's lists are gone (blocks freed while the thread ends
+// then go to the shared lists).
+thread_local bool tGone = false;
+thread_local threadlists tLists;
+// The block this thread took last (its item is usually made next).
+thread_local const void* tLastTaken = nullptr;
+
+threadlists::~threadlists() {
+  tGone = true;
+  sharedlists& s = shared();
+  std::lock_guard<std::mutex> hold(s.lock);
+  for (std::size_t c = 0; c < kClasses; ++c)
+    while (header* h = heads[c]) {
+      heads[c] = h->next;
+      push(s.heads[c], h);
+      s.count.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+header* takeshared(uint16_t c) {
+  sharedlists& s = shared();
+  if (s.count.load(std::memory_order_relaxed) == 0) return nullptr;
+  std::lock_guard<std::mutex> hold(s.lock);
+  header* h = s.heads[c];
+  if (h != nullptr) {
+    s.heads[c] = h->next;
+    s.count.fetch_sub(1, std::memory_order_relaxed);
+  }
+  return h;
+}
+
+}  // namespace
+
+void* take(std::size_t size) {
+  const uint16_t c = classof(size + sizeof(header));
+  header* h = nullptr;
+  if (c != kOwnMemory) {
+    if (!tGone && tLists.heads[c] != nullptr) {
+      h = tLists.heads[c];
+      tLists.heads[c] = h->next;
+    } else {
+      h = takeshared(c);
+    }
+  }
+  if (h == nullptr) {
+    void* raw = std::malloc(c == kOwnMemory ? size + sizeof(header) : bytesof(c));
+    if (raw == nullptr) return nullptr;
+    h = new (raw) header;
+    h->sizeclass = c;
+    if (c != kOwnMemory) blocks().add(h + 1, 1);
+  }
+#ifdef ZEMRA_ITEMPOOL_ASAN
+  ASAN_UNPOISON_MEMORY_REGION(h + 1, size);
+#endif
+  h->next = nullptr;
+  if (c != kOwnMemory) tLastTaken = h + 1;
+  return h + 1;
+}
+
+void give(void* p) {
+  if (p == nullptr) return;
+  header* h = static_cast<header*>(p) - 1;
+  const uint16_t c = h->sizeclass;
+  if (c == kOwnMemory) {
+    h->~header();
+    std::free(h);
+    return;
+  }
+  // No item lives here any more, whatever its destructor left behind.
+  h->ident.store(0, std::memory_order_release);
+#ifdef ZEMRA_ITEMPOOL_ASAN
+  ASAN_POISON_MEMORY_REGION(p, bytesof(c) - sizeof(header));
+#endif
+  if (!tGone) {
+    push(tLists.heads[c], h);
+    return;
+  }
+  sharedlists& s = shared();
+  std::lock_guard<std::mutex> hold(s.lock);
+  push(s.heads[c], h);
+  s.count.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Addresses the registry of blocks has confirmed, by a hash of the address.
+// A block stays a block for the whole run, so an entry never goes stale; a
+// write that races with another only loses a confirmation, which the next
+// look-up makes again.
+constexpr std::size_t kConfirmed = 4096;
+static std::atomic<uintptr_t> gConfirmed[kConfirmed];
+
+static std::size_t confirmedat(const void* p) {
+  const auto a = reinterpret_cast<uintptr_t>(p);
+  return static_cast<std::size_t>((a >> 4) ^ (a >> 16)) & (kConfirmed - 1);
+}
+
+std::atomic<int32_t>* identslot(const void* p) {
+  std::atomic<uintptr_t>& seen = gConfirmed[confirmedat(p)];
+  if (p == nullptr) return nullptr;
+  if (seen.load(std::memory_order_relaxed) != reinterpret_cast<uintptr_t>(p)) {
+    if (blocks().ident(p) == 0) return nullptr;
+    seen.store(reinterpret_cast<uintptr_t>(p), std::memory_order_relaxed);
+  }
+  return &(static_cast<header*>(const_cast<void*>(p)) - 1)->ident;
+}
+
+std::atomic<int32_t>* identslotnew(const void* p) {
+  if (p == nullptr || p != tLastTaken) return identslot(p);
+  tLastTaken = nullptr;
+  return &(static_cast<header*>(const_cast<void*>(p)) - 1)->ident;
+}
+
+}  // namespace itempool

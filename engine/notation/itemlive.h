@@ -5,7 +5,8 @@
 // traffic: the addresses are spread over shards, each an open-addressed
 // table whose writers take the shard's lock and whose readers take none
 // (they read between two equal even versions of the shard), and the counter
-// is a single atomic number.
+// hands each thread runs of numbers. Items made with new come from the memory kept
+// here too (itempool below), which records their addresses once.
 
 #include <atomic>
 #include <cstddef>
@@ -60,12 +61,46 @@ class itemregistry {
   mutable shard mShards[kShards];
 };
 
-// Identity numbers: they wrap from -1 to 1, so 0 is never given.
+// Identity numbers: they wrap from -1 to 1, so 0 is never given. A thread
+// takes the numbers in runs of kRun from the shared count and hands them
+// out one by one, so that making an item costs no shared write; a thread
+// alone gets the numbers in the order a single count gives.
 class itemcounter {
  public:
   int32_t next();
-  void setlast(int32_t n) { mLast.store(static_cast<uint32_t>(n), std::memory_order_relaxed); }
+  // The next number taken is the one after n (every thread's run is
+  // dropped).
+  void setlast(int32_t n) {
+    mLast.store(static_cast<uint32_t>(n), std::memory_order_relaxed);
+    mRound.fetch_add(1, std::memory_order_release);
+  }
 
  private:
+  static constexpr uint32_t kRun = 64;
   std::atomic<uint32_t> mLast{0};
+  std::atomic<uint32_t> mRound{0};  // changes when the runs are dropped
 };
+
+// Memory for items made with new. A block, once made, stays item memory for
+// the whole run: freed items go back to a list of their thread (or to a
+// shared list when the thread has ended) and the next item of that size
+// takes the block again. Every block's address is recorded once, when it is
+// made, and the identity of the item living in it is kept in a header just
+// before it; so making and deleting an item writes its own header only, and
+// reading that header is always safe, since the memory is never given back.
+namespace itempool {
+// The block for an item of that size (after a header); null when memory
+// runs out.
+void* take(std::size_t size);
+// Gives the block of an item back.
+void give(void* p);
+// The identity slot of a block made here, null for any other address
+// (an item on the stack or in another object). Reads no memory at p
+// unless p is a block made here.
+std::atomic<int32_t>* identslot(const void* p);
+// The same for an item being made: the block this thread took last is
+// known without a look-up.
+std::atomic<int32_t>* identslotnew(const void* p);
+// The identity slot of p, which must be a block made here.
+inline std::atomic<int32_t>* slotof(void* p) { return static_cast<std::atomic<int32_t>*>(p) - 4; }
+}  // namespace itempool

@@ -195,6 +195,7 @@ struct tqitemref::resolvememo {
   int count = 0;
   tqitemref* resolved = nullptr;  // the chain resolved to (its leaf), owned
   tqitemref* items[kMaxLevels];   // its items from the leaf up
+  bool base[kMaxLevels];          // whether each is of the base class itself
 };
 
 namespace {
@@ -215,12 +216,12 @@ void tqitemref::forgetresolution() const {
   mMemo = nullptr;
 }
 
-tqitemref* tqitemref::copyresolved(tqitemref* const* items, int count) {
+tqitemref* tqitemref::copyresolved(tqitemref* const* items, const bool* base, int count) {
   // From the top down, as resolution makes them.
   tqitemref* chain = nullptr;
   for (int i = count - 1; i >= 0; --i) {
     const tqitemref* from = items[i];
-    tqitemref* copy = typeid(*from) == typeid(tqitemref)
+    tqitemref* copy = base[i]
                           ? new tqitemref(from->mKind, nullptr, from->mAnum, from->mTable, nullptr)
                           : from->dup1(nullptr);
     if (copy == nullptr) {
@@ -256,7 +257,7 @@ bool tqitemref::resolve(const locptype& loc, tqitemref*& result, short& error, s
         break;
     }
     if (i == m.count && p == nullptr) {
-      if (tqitemref* copy = copyresolved(m.items, m.count)) {
+      if (tqitemref* copy = copyresolved(m.items, m.base, m.count)) {
         result = copy;
         return true;
       }
@@ -317,7 +318,9 @@ bool tqitemref::resolve(const locptype& loc, tqitemref*& result, short& error, s
     upper[n++] = r;
   }
   if (n != count) return true;
-  tqitemref* kept = copyresolved(upper, n);
+  bool upperbase[resolvememo::kMaxLevels];
+  for (int i = 0; i < n; ++i) upperbase[i] = typeid(*upper[i]) == typeid(tqitemref);
+  tqitemref* kept = copyresolved(upper, upperbase, n);
   if (kept == nullptr) return true;
   auto* m = new (std::nothrow) resolvememo;
   if (m == nullptr) {
@@ -332,7 +335,10 @@ bool tqitemref::resolve(const locptype& loc, tqitemref*& result, short& error, s
   m->count = count;
   m->resolved = kept;
   tqitemref* r = kept;
-  for (int i = 0; i < count; ++i, r = r->mParent) m->items[i] = r;
+  for (int i = 0; i < count; ++i, r = r->mParent) {
+    m->items[i] = r;
+    m->base[i] = typeid(*r) == typeid(tqitemref);
+  }
   forgetresolution();
   mMemo = m;
   return true;

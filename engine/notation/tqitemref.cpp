@@ -1,4 +1,4 @@
-// The notation item base (tqitemref): the registry of live items and their
+// The notation item base (tqitemref): where live items keep their
 // idents, the base's virtual defaults, the chain of parents, attribute
 // requests, names, and the forwarders to the token form and the parser.
 
@@ -88,17 +88,17 @@ bool tqitemref::isinstkind(itemtype kind) {
 }
 
 void *tqitemref::operator new(size_t size) {
-  void *p = std::malloc(size);
+  void *p = itempool::take(size);
   if (p == nullptr)
     merror();
   return p;
 }
 
 void *tqitemref::operator new(size_t size, const std::nothrow_t &) noexcept {
-  return std::malloc(size);
+  return itempool::take(size);
 }
 
-void tqitemref::operator delete(void *p) noexcept { std::free(p); }
+void tqitemref::operator delete(void *p) noexcept { itempool::give(p); }
 
 tqitemref::tqitemref(itemtype kind, tqitemref *parent, short anum,
                      int32_t *ident)
@@ -118,16 +118,25 @@ void tqitemref::init(short *table, int32_t *check) {
   mTable = table ? table : attnums::getanumattnum(mAnum);
   attnums::ensureCounted(mTable);
   mIdent = counter().next();
-  registry().add(this, mIdent);
+  if (std::atomic<int32_t> *slot = itempool::identslotnew(this)) {
+    slot->store(mIdent, std::memory_order_release);
+    mPooled = 1;
+  } else {
+    registry().add(this, mIdent);
+  }
   mTag = kTag;
   if (check)
     *check = mIdent;
 }
 
 tqitemref::~tqitemref() {
-  forgetresolution();
+  if (mMemo != nullptr)
+    forgetresolution();
   tqitemref *parent = valparent() ? mParent : nullptr;
-  registry().remove(this);
+  if (mPooled)
+    itempool::slotof(this)->store(0, std::memory_order_release);
+  else
+    registry().remove(this);
   mTag = 0;
   mIdent = 0;
   mParent = nullptr;
@@ -137,6 +146,10 @@ tqitemref::~tqitemref() {
 void tqitemref::setlastident(int32_t n) { counter().setlast(n); }
 
 int32_t tqitemref::liveident(const tqitemref *item) {
+  // An item made with new keeps its identity beside it; any other (on the
+  // stack, inside another object) is entered in the registry.
+  if (const std::atomic<int32_t> *slot = itempool::identslot(item))
+    return slot->load(std::memory_order_acquire);
   return registry().ident(item);
 }
 
