@@ -75,6 +75,17 @@ uchar partbits(int code) {
   return 0;
 }
 
+// Turns the count and each entry's two words of a block of length bytes
+// from the other byte order (entries past the block are left alone).
+void turnentries(uchar* p, int64_t length) {
+  swap16(p + kCountAt);
+  const int32_t n = get16(p + kCountAt);
+  for (int32_t i = 0; i < n && kDformHeader + (i + 1) * static_cast<int64_t>(kDformEntry) <= length; i++) {
+    swap16(p + kDformHeader + i * kDformEntry);
+    swap16(p + kDformHeader + i * kDformEntry + 2);
+  }
+}
+
 int32_t count(const handle& h) { return h.used() >= kDformHeader ? get16(h.data() + kCountAt) : 0; }
 uchar* entry(const handle& h, int32_t i) { return h.data() + kDformHeader + (i - 1) * kDformEntry; }
 // The format of an entry as text (bounded by the entry).
@@ -135,12 +146,7 @@ bool readdforms(tqappfile* lib, fmtref* ref) {
   uchar* p = reinterpret_cast<uchar*>(bytes.data());
   if (p[0] & fmtptr::kOtherOrder) {
     p[0] &= static_cast<uchar>(~fmtptr::kOtherOrder);
-    swap16(p + kCountAt);
-    const int32_t n = get16(p + kCountAt);
-    for (int32_t i = 0; i < n && kDformHeader + (i + 1) * kDformEntry <= total; i++) {
-      swap16(p + kDformHeader + i * kDformEntry);
-      swap16(p + kDformHeader + i * kDformEntry + 2);
-    }
+    turnentries(p, total);
   }
   if (table.records() != static_cast<uint32_t>(get16(p + kCountAt)) * kDformEntry || get16(p + kCountAt) > kDformMax)
     return false;
@@ -260,13 +266,7 @@ int16_t swaptables(handle& data, const strxxx& name) {
     fixed = fmtptr::kHeader;  // a header still in the other order
   switch (fmtref::tableNameToTableId(name)) {
     case 11: {  // display formats: the count and each entry's two words
-      if (length < kDformHeader) break;
-      swap16(p + kCountAt);
-      const int32_t n = get16(p + kCountAt);
-      for (int32_t i = 0; i < n && kDformHeader + (i + 1) * kDformEntry <= length; i++) {
-        swap16(p + kDformHeader + i * kDformEntry);
-        swap16(p + kDformHeader + i * kDformEntry + 2);
-      }
+      if (length >= kDformHeader) turnentries(p, length);
       break;
     }
     case 8: {  // colours: the count, then that many colours
