@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/qmain.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
@@ -28,10 +29,17 @@ void fail(int32_t code) {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   try {
     // The character maps come first: every later step handles text.
     if (int err = csetclass::initialise()) {
+      fail(err);
+      return 1;
+    }
+    StartParms parms;
+    parms.argc = argc;
+    parms.argv = argv;
+    if (int err = gmain().Start(parms)) {
       fail(err);
       return 1;
     }

@@ -18,3 +18,5 @@ void qrtime::seterrcode(int32_t code) { gErrcode.store(code, std::memory_order_r
 int32_t qrtime::geterrcode() { return gErrcode.load(std::memory_order_relaxed); }
 
 bool qrtime::isdevelopment() { return false; }
+
+int16_t qrtime::Start(StartParms& parms) { return qbuild::Start(parms); }

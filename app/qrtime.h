@@ -1,16 +1,17 @@
 #pragma once
-// The runtime object of the application shell, as far as lists and values
-// use it: the runtime's current error (the error code that methods read
-// after an operation that failed without stopping) and whether the program
-// runs in its development environment.
-//
-// The application shell itself comes with its own issue; until then the
-// program never runs in a development environment.
+// The runtime layer of the application object: the runtime's current error
+// (the error code that methods read after an operation that failed without
+// stopping), whether the program runs in its development environment, and
+// its own part of start-up.
 
 #include <cstdint>
 
-class qrtime {
+#include "app/qbuild.h"
+
+class qrtime : public qbuild {
  public:
+  int16_t Start(StartParms& parms);
+
   // Sets the runtime's current error code.
   static void seterrcode(int32_t code);
   // The runtime's current error code (0 none).

@@ -19,11 +19,13 @@
 #include <unordered_map>
 
 #include "core/iface/fmtref.h"
+#include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/util/palette.h"
 #include "platform/types.h"
 
 class crbtype;
+class appinst;
 
 class tqappfile {
  public:
@@ -36,6 +38,33 @@ class tqappfile {
 
   // True when the pointer names an open library (false for null).
   static bool isvalid(const tqappfile* lib);
+
+  // The internal name: the prefix of full class names and the name of the
+  // start-up task's instance.
+  const str255& getinternalname() const { return mInternalName; }
+  void setinternalname(const strxxx& name) { mInternalName.assign(name); }
+  // The link of the application's list of open libraries (in opening order).
+  tqappfile* getnextapp() const { return mNextApp; }
+  void setnextapp(tqappfile* next) { mNextApp = next; }
+  // The user logged on to the library (-1: nobody) and that user's
+  // information word (-1 while nobody is).
+  int16_t getcuruser() const { return mCurUser; }
+  void setcuruser(int16_t user) { mCurUser = user; }
+  int16_t getcuruinfo() const { return mCurUinfo; }
+  void setcuruinfo(int16_t info) { mCurUinfo = info; }
+  // Set for the library opened first at start-up: it closes only by force.
+  bool getcannotclose() const { return mCannotClose != 0; }
+  void setcannotclose(bool on) { mCannotClose = on ? 1 : 0; }
+  // Set when the application opened the library (enables the update check
+  // of the start-up task).
+  bool getupdatecheck() const { return mUpdateCheck != 0; }
+  void setupdatecheck(bool on) { mUpdateCheck = on ? 1 : 0; }
+  // The task that owns the library when it was opened privately, and the
+  // start-up task's instance once it runs (null: none).
+  appinst* getprivate() const { return mPrivateTask; }
+  void setprivate(appinst* task) { mPrivateTask = task; }
+  appinst* getstartuptask() const { return mStartupTask; }
+  void setstartuptask(appinst* task) { mStartupTask = task; }
 
   // The first year of the 100-year window that two-digit years fall into;
   // 1980 when the setting is 0 or negative.
@@ -81,6 +110,14 @@ class tqappfile {
   const colormap& getcolormap() const { return mColorMap; }
 
  private:
+  str255 mInternalName;
+  tqappfile* mNextApp = nullptr;
+  int16_t mCurUser = -1;
+  int16_t mCurUinfo = -1;
+  uchar mCannotClose = 0;
+  uchar mUpdateCheck = 0;
+  appinst* mPrivateTask = nullptr;
+  appinst* mStartupTask = nullptr;
   int32_t mCenturyRange = 0;
   int32_t mSetting54 = 0;
   uchar mShowFileNames = 0;

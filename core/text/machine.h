@@ -8,8 +8,16 @@
 #include "core/text/strxxx.h"
 #include "core/util/sets.h"
 
+// What the program was started with (its arguments), handed down the
+// layers of the application object's start-up.
+struct StartParms {
+  int argc = 0;
+  char** argv = nullptr;
+};
+
 class xmachine {
  public:
+  virtual ~xmachine() = default;
   // Fills the character classes and the punctuation from the resources.
   void Start();
 
