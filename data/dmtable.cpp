@@ -78,6 +78,9 @@ int16_t dmsortfieldsof(tqtrans* tr, stfldtype& fields, std::vector<dmsortfield>&
     f.descending = it.descending;
     f.upper = it.upper;
     if (it.calc) {
+      // Compiled once, here, where the compiler can: every record's key
+      // evaluates it.
+      it.calc->makefast();
       f.calc = it.calc;
     } else {
       crbtype* row = nullptr;

@@ -11,7 +11,9 @@
 #include "core/data/dfttype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
+#include "core/iface/calcsvc.h"
 #include "core/iface/clientsvc.h"
+#include "core/iface/fastcalc.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/csetclass.h"
@@ -49,6 +51,33 @@ void calcstruct::set(const locptype& at, short k, const uchar* p, int32_t n, fft
     std::memcpy(tokens.data(), p, static_cast<size_t>(n));
     tokens.setused(n);
   }
+}
+
+void calcstruct::makefast() {
+  if (tokens.used() <= 0) return;
+  short fastkind = 0;
+  handle fast;
+  if (!fastcalc::makefast(loc, kind, tokens.data(), tokens.used(), fastkind, fast)) return;
+  tokens.alloc(0);
+  tokens = fast;
+  kind = fastkind;
+}
+
+int16_t calcstruct::eval(tqtrans* trans, fldval& value) const {
+  if (tokens.used() <= 0) {
+    value = qnil;
+    return 0;
+  }
+  if (!trans) trans = loc.getTrans();
+  return calcsvc::evalcalc(trans, loc, kind, tokens.data(), tokens.used(), type, static_cast<short>(subtype), value);
+}
+
+void calcstruct::untokenize(fldval& value) const {
+  if (kind != 1 || tokens.used() <= 0) {
+    value.setchar(qnil, 0);
+    return;
+  }
+  calcsvc::untokcalc(loc, kind, tokens.data(), tokens.used(), value);
 }
 
 stflditem::~stflditem() { delete calc; }

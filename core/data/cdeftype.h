@@ -44,6 +44,7 @@
 
 class crbtype;
 class lsttype;
+class tqtrans;
 class NATordering;
 class cdeftype;
 
@@ -58,6 +59,17 @@ class calcstruct {
   // Sets the calculation (the tokens are copied).
   void set(const locptype& loc, short kind, const uchar* tokens, int32_t n, ffttype type, short subtype,
            int32_t length);
+  // Replaces the tokens by their compiled form (and kind) where the
+  // calculation compiles; otherwise it stays as it is and evaluates to the
+  // same result.
+  void makefast();
+  // Evaluates into value, converted to the stored type and subtype; without
+  // a transaction in the location's own. No calculation: the value is
+  // emptied. 0 or the evaluation's error.
+  int16_t eval(tqtrans* trans, fldval& value) const;
+  // The calculation's text (kind 1 only; else, and without tokens, the
+  // empty character value).
+  void untokenize(fldval& value) const;
 
   locptype loc;
   short kind = 0;          // calculation kind

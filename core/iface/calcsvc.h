@@ -28,6 +28,10 @@ class calcservice {
   // Points result at a value valid until the next evaluation on the thread.
   virtual int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text, int32_t length,
                            fldval*& result);
+  // The text of a tokenised calculation, in the current locale and with the
+  // current names, as a character value; 0 or an error code (the value is
+  // then empty).
+  virtual int16_t untokcalc(const locptype& loc, short kind, const uchar* text, int32_t length, fldval& out);
 };
 
 // Installs the service the functions below ask; null restores the built-in
@@ -41,4 +45,5 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* t
                  short subtype, fldval& result);
 int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text, int32_t length,
                  fldval*& result);
+int16_t untokcalc(const locptype& loc, short kind, const uchar* text, int32_t length, fldval& out);
 }  // namespace calcsvc

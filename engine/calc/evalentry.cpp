@@ -512,6 +512,18 @@ class enginecalcservice final : public calcservice {
                    fldval*& result) override {
     return ::evalcalc(trans, loc, kind, text, length, result);
   }
+  int16_t untokcalc(const locptype& loc, short kind, const uchar* text, int32_t length, fldval& out) override {
+    handle h;
+    uchar cset = kCsetNative;
+    const int16_t err = ::untokcalc(loc, kind, text, length, h, cset);
+    if (err) {
+      h.alloc(0);
+      out.setchar(qnil, 0);
+      return err;
+    }
+    out.setchar(cset, h, 1, 0);
+    return 0;
+  }
 };
 const bool kCalcServiceInstalled = (setcalcservice(new enginecalcservice), true);
 }  // namespace

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "core/data/cdeftype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/appfile.h"
 #include "core/text/machine.h"
@@ -581,4 +582,54 @@ TEST(CalcHead, SettingIsClampedAndResizeWaitsForIdle) {
   setmaxcustomcnt(saved);
 }
 
+}  // namespace
+
+namespace {
+// A stored calculation: its text, its value through the transaction given
+// and, once compiled, the same value from the compiled form; a compiled or
+// empty calculation has no text to show.
+TEST_F(CalcEval, StoredCalculationEvaluatesTextAndCompiles) {
+  setvar(1, 6);
+  const bytes tokens = var(1) + MUL + "7" + ADD + "1";
+  calcstruct c;
+  c.set(loc, kTokCalc, U(tokens), static_cast<int32_t>(tokens.size()), kInteger, 0, 0);
+  exfldval v;
+  ASSERT_EQ(c.eval(&trans, v), 0);
+  EXPECT_EQ(v.gettype(), kInteger);
+  double x;
+  short dp;
+  v.getnum(x, dp);
+  EXPECT_DOUBLE_EQ(x, 43);
+
+  exfldval text;
+  c.untokenize(text);
+  str255 s;
+  text.getchar(s, 0);
+  EXPECT_FALSE(s.empty());
+  EXPECT_NE(std::string(s.view()).find('7'), std::string::npos);
+
+  c.makefast();
+  EXPECT_EQ(c.kind, kTokCompiled);
+  setvar(1, 2);
+  ASSERT_EQ(c.eval(&trans, v), 0);
+  v.getnum(x, dp);
+  EXPECT_DOUBLE_EQ(x, 15);
+  c.untokenize(text);
+  text.getchar(s, 0);
+  EXPECT_TRUE(s.empty());
+  // A copy carries the compiled form.
+  calcstruct copy(c);
+  ASSERT_EQ(copy.eval(&trans, v), 0);
+  v.getnum(x, dp);
+  EXPECT_DOUBLE_EQ(x, 15);
+
+  calcstruct none;
+  v.setlong(5);
+  ASSERT_EQ(none.eval(&trans, v), 0);
+  EXPECT_EQ(v.gettype(), fftNone);
+  none.makefast();
+  none.untokenize(text);
+  text.getchar(s, 0);
+  EXPECT_TRUE(s.empty());
+}
 }  // namespace
