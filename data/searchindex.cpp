@@ -96,7 +96,7 @@ int16_t srchptr::setixn(tqtrans* trans, crbtype* mainrow, uchar calcs) {
       if (k == kQtConnTo || k == kQtNotConnTo) {
         it->parentno = mine->getparentno(trans, other);
         if (k == kQtConnTo && it->parentno) {
-          crbind* ib = mine->getconnixn(static_cast<short>(it->parentno - 1));
+          crbind* ib = mine->getconnixn(it->parentno);
           it->index = ib ? ib->index : nullptr;
         }
       } else {
@@ -231,7 +231,7 @@ void srchptr::skipitem(tqtrans* trans, tqindex* index, int32_t off, skiprec& out
       ib = other->getindex(1);
     } else {
       if (!it->revconn) return;
-      ib = other->getconnixn(static_cast<short>(it->revconn - 1));
+      ib = other->getconnixn(it->revconn);
     }
     if (!ib) return;
     uchar key[crbind::kKeyMax + 8] = {};

@@ -723,6 +723,53 @@ TEST_F(SearchedQueryTable, AConditionOutsideTheTableIsDecidedAtTheFirstItem) {
   }
 }
 
+// The connection items of a search join the two files without automatic
+// connections: "connected to" and "connected from" give the join of the
+// connection whichever file names it, their negations every other pair.
+TEST_F(SearchedQueryTable, ConnectionItemsJoinOrExcludeConnectedRecords) {
+  addowners(6);
+  additems(80);
+  maptrans mt(client, orow.get(), irow.get());
+  struct tcase {
+    qtptype kind;
+    int32_t fn, other;  // the item's file and the other file
+    bool connected;     // the rows are the connected pairs (else the others)
+  };
+  const tcase cases[] = {
+      {kQtConnTo, 2, 1, true},
+      {kQtConnFrom, 1, 2, true},
+      {kQtNotConnTo, 2, 1, false},
+      {kQtNotConnFrom, 1, 2, false},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.kind);
+    handle h;
+    ASSERT_EQ(srchAdditem(&mt, h, kQtClear, nullptr, nullptr, 0, kSrchPlain), 0);
+    fldfnxn r = ref(c.fn);
+    fldval v;
+    const uchar other = static_cast<uchar>(c.other);
+    v.setchar(kCsetNative, &other, 1, 0);
+    ASSERT_EQ(srchAdditem(&mt, h, c.kind, &r, &v, 0, kSrchFileNo), 0);
+    ASSERT_EQ(srchAdditem(&mt, h, kQtFinish, nullptr, nullptr, 0, kSrchPlain), 0);
+    dmqtableparms p;
+    p.files = {{orow.get(), 0, ref(1)}, {irow.get(), 0, ref(2)}};
+    p.autoconnect = 0;
+    p.search = h;
+    tqtable* t = nullptr;
+    ASSERT_EQ(dmBuildqtable(&mt, std::move(p), t), 0);
+    int16_t end = 0;
+    const pairs got = rows(t, end, irow.get(), orow.get());
+    EXPECT_EQ(end, kTabNoRecord);
+    pairs want;
+    for (const item& it : itemlist)
+      for (const owner& o : ownerlist)
+        if ((it.owner == o.seq) == c.connected) want.emplace_back(it.seq, o.seq);
+    EXPECT_FALSE(want.empty());
+    EXPECT_EQ(sorted(got), sorted(want));
+    dmDisposetable(t);
+  }
+}
+
 // Automatic connections between files that have none, with nothing else to
 // join them, are refused (1230) rather than read as every combination.
 TEST_F(QueryTable, AutomaticConnectionsThatFindNothingAreRefused) {
