@@ -20,22 +20,6 @@
 #include "data/search.h"
 #include "data/vartables.h"
 
-namespace {
-
-// While a list line is shadowed (a search, sort or calculation runs over a
-// list's lines), a field or variable that a column of the list was made
-// from is that column's cell at the line: the cell's list, line and column
-// for a simple reference, false for any other (or without a shadow).
-bool shadowcell(tqtrans* t, fldfnxn& ref, lsttype*& list, int32_t& line, short& col) {
-  list = t->shadowlst();
-  line = t->shadowln();
-  if (!list || line <= 0 || ref.item || ref.fn == kFnConstant || ref.fn == kFnEventParm) return false;
-  if (!lsttype::isvalid(list)) return false;
-  col = list->findcol(ref, 0);
-  return col > 0;
-}
-
-}  // namespace
 
 // The base transaction reaches the variables and file class fields of the
 // data manager's variable tables, and evaluates through the calculation
@@ -43,11 +27,11 @@ bool shadowcell(tqtrans* t, fldfnxn& ref, lsttype*& list, int32_t& line, short& 
 // A file number with a file-class instance is answered by its buffers
 // (data/dmfield.cpp); every other by the variable tables.
 int16_t tqtrans::getfval(fldfnxn& ref, ffttype t, short sub, fldval& out) {
-  if (mShadowList) {
+  if (!mShadows.empty()) {
     lsttype* list = nullptr;
     int32_t line = 0;
     short col = 0;
-    if (shadowcell(this, ref, list, line, col)) {
+    if (shadowcell(ref, list, line, col)) {
       list->getcval(line, col, t, sub, out);
       return 0;
     }
@@ -58,12 +42,12 @@ int16_t tqtrans::getfval(fldfnxn& ref, ffttype t, short sub, fldval& out) {
 }
 
 int16_t tqtrans::putfval(fldfnxn& ref, fldval& v, uchar convert) {
-  if (mShadowList) {
+  if (!mShadows.empty()) {
     lsttype* list = nullptr;
     int32_t line = 0;
     short col = 0;
     // The line's cells only: the line number and counts cannot be set.
-    if (shadowcell(this, ref, list, line, col) && col <= list->colcnt()) {
+    if (shadowcell(ref, list, line, col) && col <= list->colcnt()) {
       list->putcval(line, col, v);
       return 0;
     }
@@ -78,11 +62,11 @@ int16_t tqtrans::evalcalc(const locptype& loc, short kind, const uchar* text, in
 }
 
 bool tqtrans::getfvalp(fldfnxn& ref, fldval*& out, uchar forUpdate, uchar, uchar) {
-  if (mShadowList) {
+  if (!mShadows.empty()) {
     lsttype* list = nullptr;
     int32_t line = 0;
     short col = 0;
-    if (shadowcell(this, ref, list, line, col) && col <= list->colcnt()) {
+    if (shadowcell(ref, list, line, col) && col <= list->colcnt()) {
       out = nullptr;
       list->getcvalp(line, col, out, 1);
       return out != nullptr;
@@ -105,11 +89,11 @@ int16_t tqtrans::evalcalc(const locptype& loc, short kind, const uchar* text, in
 }
 
 bool tqtrans::getftyp(fldfnxn& ref, finfotype& info, strxxx* classname) {
-  if (mShadowList) {
+  if (!mShadows.empty()) {
     lsttype* list = nullptr;
     int32_t line = 0;
     short col = 0;
-    if (shadowcell(this, ref, list, line, col) && col <= list->colcnt()) {
+    if (shadowcell(ref, list, line, col) && col <= list->colcnt()) {
       if (classname) classname->clear();
       list->getctyp(col, info);
       return true;

@@ -18,22 +18,79 @@
 #include "data/search.h"
 #include "platform/errors.h"
 
-shadowlist::shadowlist(tqtrans* trans, qlist& list, int32_t line, unsigned char)
-    : mTrans(trans), mList(list.getlist()), mOldList(nullptr), mOldLine(0) {
+uint32_t tqtrans::addshadow(lsttype* list, int32_t line, uchar flag) {
+  uint32_t hid = 0;
+  for (auto e = mShadows.rbegin(); e != mShadows.rend(); ++e)
+    if (!e->hidden && e->list == list && e->line == line) {
+      e->hidden = 1;
+      hid = e->number;
+      break;
+    }
+  const uint32_t number = ++mShadowNumber;
+  mShadows.push_back(shadowentry{list, line, number, hid, flag, 0});
+  return number;
+}
+
+void tqtrans::setshadowline(uint32_t entry, int32_t line) {
+  for (auto e = mShadows.rbegin(); e != mShadows.rend(); ++e)
+    if (e->number == entry) {
+      e->line = line;
+      e->hidden = 0;
+      return;
+    }
+}
+
+void tqtrans::delshadow(uint32_t entry) {
+  for (size_t i = mShadows.size(); i-- > 0;) {
+    if (mShadows[i].number != entry) continue;
+    if (const uint32_t hid = mShadows[i].hid)
+      for (size_t k = i; k-- > 0;)
+        if (mShadows[k].number == hid) {
+          mShadows[k].hidden = 0;
+          break;
+        }
+    mShadows.erase(mShadows.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+}
+
+int32_t tqtrans::shadowlineof(const lsttype* list) const {
+  for (auto e = mShadows.rbegin(); e != mShadows.rend(); ++e)
+    if (!e->hidden && e->list == list) return e->line;
+  return 0;
+}
+
+bool tqtrans::shadowcell(fldfnxn& ref, lsttype*& list, int32_t& line, short& col) const {
+  if (ref.item || ref.fn == kFnConstant || ref.fn == kFnEventParm) return false;
+  for (auto e = mShadows.rbegin(); e != mShadows.rend(); ++e) {
+    if (e->hidden || e->line <= 0 || !e->list || !lsttype::isvalid(e->list)) continue;
+    const short c = e->list->findcol(ref, 0);
+    if (c <= 0) continue;
+    list = e->list;
+    line = e->line;
+    // The line-number column of a list shadowed with the flag reads the
+    // line as shadowed rather than the list's own current line.
+    col = c == 401 && e->flag ? 405 : c;
+    return true;
+  }
+  return false;
+}
+
+shadowlist::shadowlist(tqtrans* trans, qlist& list, int32_t line, unsigned char flag)
+    : mTrans(trans), mEntry(0) {
   if (!mTrans) return;
-  mOldList = mTrans->shadowlst();
-  mOldLine = mTrans->shadowln();
-  mTrans->setshadow(mList, mList ? line : 0);
+  lsttype* l = list.getlist();
+  mEntry = mTrans->addshadow(l, l ? line : 0, flag);
 }
 
 shadowlist::shadowlist(qlist& list, int32_t line, unsigned char flag) : shadowlist(transof(nullptr), list, line, flag) {}
 
 shadowlist::~shadowlist() {
-  if (mTrans) mTrans->setshadow(mOldList, mOldLine);
+  if (mTrans) mTrans->delshadow(mEntry);
 }
 
 void shadowlist::setline(int32_t line) {
-  if (mTrans) mTrans->setshadow(mList, mList ? line : 0);
+  if (mTrans) mTrans->setshadowline(mEntry, line);
 }
 
 int16_t dmcTestwithsearch(handle& search) {

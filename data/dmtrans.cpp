@@ -287,7 +287,7 @@ short tqtrans::prepare(fldfnxn& ref, uchar wait) {
 }
 
 void tqtrans::cleanup() {
-  setshadow(nullptr, 0);
+  mShadows.clear();
   if (mStarted) finish(0, 1, 1);
 }
 

@@ -31,7 +31,7 @@ bool readfield(tqtrans* trans, fldfnxn& ref, fldval& out) {
   int32_t line = 0;
   if (ref.getlstelem(list, column, line, 0) && list) {
     if (line == 0) {
-      if (trans && list == trans->shadowlst() && trans->shadowln() > 0) line = trans->shadowln();
+      if (trans && trans->shadowlineof(list) > 0) line = trans->shadowlineof(list);
       else line = list->isrow() ? 1 : list->curline();
     }
     if (line < 1) return false;

@@ -687,7 +687,7 @@ crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place) {
   // Only the plain transaction reads variables from their tables (a
   // transaction of another type may answer them itself), and only while no
   // list line stands in for them.
-  if (!trans || typeid(*trans) != typeid(tqtrans) || trans->shadowlst()) return nullptr;
+  if (!trans || typeid(*trans) != typeid(tqtrans) || trans->hasshadow()) return nullptr;
   if (ref.item || ref.xn <= 0 || (ref.fn != kClassVarFile && ref.fn != kLocalVarFile)) return nullptr;
   const locptype& loc = ref.loc;
   const bool same = place.row && place.fn == ref.fn && place.xn == ref.xn && place.app == loc.app &&

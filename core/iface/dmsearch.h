@@ -33,9 +33,7 @@ class shadowlist {
 
  private:
   tqtrans* mTrans;
-  lsttype* mList;
-  lsttype* mOldList;
-  int32_t mOldLine;
+  uint32_t mEntry;  // the transaction's shadow entry
 };
 
 // Tests the current record and the shadowed list line of the current

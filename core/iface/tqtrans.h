@@ -7,6 +7,7 @@
 // transactions that reach real fields and variables.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
@@ -105,14 +106,29 @@ class tqtrans {
   bool isindexed(fldfnxn& f);
   bool isindexed(fldfnxn& f, fldfnxn& g);
 
-  // The list line bound to the transaction while a search, filter or sort
-  // calculation runs (null and 0 when none).
-  void setshadow(lsttype* list, int32_t line) {
-    mShadowList = list;
-    mShadowLine = line;
-  }
-  lsttype* shadowlst() const { return mShadowList; }
-  int32_t shadowln() const { return mShadowLine; }
+  // The list lines bound to the transaction while a search, filter, sort
+  // or total runs over a list's lines: a chain, newest last, so that a
+  // calculation over one list's lines run inside another's still sees the
+  // outer list's columns. An entry for a list and line already shadowed
+  // hides the older one until it goes.
+  // Adds an entry and answers its number (for setshadowline/delshadow).
+  uint32_t addshadow(lsttype* list, int32_t line, uchar flag);
+  // Moves an entry to another line (0: it shadows nothing) and shows it.
+  void setshadowline(uint32_t entry, int32_t line);
+  // Removes an entry; the older entry it hid when it came is shown again
+  // (also when the entry has moved to another line since).
+  void delshadow(uint32_t entry);
+  // The newest entry's list and line (null and 0 when there is none).
+  lsttype* shadowlst() const { return mShadows.empty() ? nullptr : mShadows.back().list; }
+  int32_t shadowln() const { return mShadows.empty() ? 0 : mShadows.back().line; }
+  bool hasshadow() const { return !mShadows.empty(); }
+  // The line of a list that the newest visible entry for it shadows (0: the
+  // list is not shadowed).
+  int32_t shadowlineof(const lsttype* list) const;
+  // The cell a simple field or variable reference names while lines are
+  // shadowed: walking back from the newest visible entry with a line, the
+  // first whose list has a column made from the reference. False when none.
+  bool shadowcell(fldfnxn& ref, lsttype*& list, int32_t& line, short& col) const;
 
   // --- life cycle ---
   // Marks the transaction started (it may now take data locks and own
@@ -266,8 +282,16 @@ class tqtrans {
   friend class tqclient;
   friend void dmLinktrans(tqtrans* t, tqclient* client);
   friend void dmUnlinktrans(tqtrans* t);
-  lsttype* mShadowList = nullptr;
-  int32_t mShadowLine = 0;
+  struct shadowentry {
+    lsttype* list;
+    int32_t line;
+    uint32_t number;
+    uint32_t hid;  // the entry this one hid when it came (0: none)
+    uchar flag;
+    uchar hidden;
+  };
+  std::vector<shadowentry> mShadows;
+  uint32_t mShadowNumber = 0;
 };
 
 // The transaction a location works in: the thread's current transaction;

@@ -134,4 +134,63 @@ TEST_F(ShadowList, AListSearchReadsEachLinesCells) {
   dmcDisposesearch(h);
 }
 
+// Shadows nest: a calculation over one list's lines run inside another's
+// sees the outer list's columns where the inner list has none, the inner
+// list's where both have one; a list and line shadowed again hides the
+// older entry until the newer goes.
+TEST_F(ShadowList, NestedShadowsSeeEveryListsColumns) {
+  short err = 0;
+  lsttype inner(listVariable, static_cast<crbtype*>(nullptr), err);
+  ASSERT_EQ(err, 0);
+  finfotype num;
+  num.type = kNumber;
+  for (fldfnxn* r : {&h6, &h7}) {
+    short col = 0;
+    ASSERT_EQ(inner.addcol(col, *r, num, nullptr, nullptr, 1), 0);
+  }
+  for (int32_t k = 1; k <= 3; ++k) {
+    int32_t n = 0;
+    ASSERT_EQ(inner.insline(n), 0);
+    fldval a, b;
+    a.setlong(1000 + k);
+    b.setlong(2000 + k);
+    inner.putcval(n, 1, a);
+    inner.putcval(n, 2, b);
+  }
+  put(h7, 7);
+  qlist outerq(list), innerq(&inner);
+  {
+    shadowlist outer(&trans, outerq, 4, 0);
+    {
+      shadowlist in(&trans, innerq, 2, 0);
+      EXPECT_EQ(get(h5), 4);     // only the outer list has it
+      EXPECT_EQ(get(h6), 1002);  // both: the inner, newer one
+      EXPECT_EQ(get(h7), 2002);
+      EXPECT_EQ(trans.shadowlineof(list), 4);
+      EXPECT_EQ(trans.shadowlineof(&inner), 2);
+      // The outer list shadowed again at another line: it shows that line.
+      {
+        shadowlist again(&trans, outerq, 6, 0);
+        EXPECT_EQ(get(h5), 6);
+        EXPECT_EQ(trans.shadowlineof(list), 6);
+      }
+      // The same line again hides the older entry until it goes, also when
+      // it moved away meanwhile.
+      {
+        shadowlist same(&trans, outerq, 4, 0);
+        same.setline(0);  // shadows nothing: the hidden entry stays hidden
+        EXPECT_EQ(trans.shadowlineof(list), 0);
+        EXPECT_EQ(get(h5), 100);
+      }
+      EXPECT_EQ(trans.shadowlineof(list), 4);
+      EXPECT_EQ(get(h5), 4);
+    }
+    EXPECT_EQ(get(h6), 16);  // the outer line's cell again
+    EXPECT_EQ(get(h7), 7);
+    EXPECT_EQ(trans.shadowlineof(&inner), 0);
+  }
+  EXPECT_FALSE(trans.hasshadow());
+  EXPECT_EQ(get(h5), 100);
+}
+
 }  // namespace

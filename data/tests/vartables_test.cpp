@@ -468,9 +468,9 @@ TEST_F(VarTables, PlacesAnswerWhatTheLookupFinds) {
   EXPECT_EQ(vtPlacerow(nullptr, cv, pc), nullptr);
   short err = 0;
   lsttype list(listVariable, static_cast<crbtype*>(nullptr), err);
-  plain.setshadow(&list, 1);
+  const uint32_t entry = plain.addshadow(&list, 1, 0);
   EXPECT_EQ(vtPlacerow(&plain, cv, pc), nullptr);
-  plain.setshadow(nullptr, 0);
+  plain.delshadow(entry);
   for (int32_t fn : {100, 119, 123, 125, 126, 1}) {
     fldfnxn r;
     r.set(loc, fn, 1);

@@ -170,12 +170,11 @@ class calcrec {
   int16_t mBase = 0;  // the first slot of this evaluation
   calcopentry mOps[kMaxOps + 1];
   // The list line function 79 binds to the transaction (registry number of
-  // the list, 0 for none), and the binding it replaced.
+  // the list, 0 for none), and its entry in the transaction's shadows.
   int32_t mShadowList = 0;
   int32_t mShadowLine = 0;
   uchar mShadowSet = 0;
-  lsttype* mSavedShadowList = nullptr;
-  int32_t mSavedShadowLine = 0;
+  uint32_t mShadowEntry = 0;  // the transaction's shadow entry of the total
   locptype mLoc;
   tqtrans* mTrans;
   const uchar* mText;

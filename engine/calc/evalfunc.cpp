@@ -317,8 +317,7 @@ int16_t calcrec::sumfunc(calcopentry& e, uchar final, int32_t& position) {
       mShadowList = list->ident();
       mShadowLine = 0;
       mShadowSet = 1;
-      mSavedShadowList = mTrans->shadowlst();
-      mSavedShadowLine = mTrans->shadowln();
+      mShadowEntry = mTrans->addshadow(list, 0, 0);
     }
     p1.setlong(0);
     mRefs[first] = nullptr;
@@ -345,7 +344,7 @@ int16_t calcrec::sumfunc(calcopentry& e, uchar final, int32_t& position) {
     return 0;
   }
   mShadowLine = next;
-  mTrans->setshadow(list, next);
+  mTrans->setshadowline(mShadowEntry, next);
   position = e.position;
   return -1;
 }
@@ -353,11 +352,10 @@ int16_t calcrec::sumfunc(calcopentry& e, uchar final, int32_t& position) {
 void calcrec::endshadow() {
   if (!mShadowSet) return;
   mShadowSet = 0;
-  if (mTrans) mTrans->setshadow(lsttype::isvalid(mSavedShadowList) ? mSavedShadowList : nullptr, mSavedShadowLine);
+  if (mTrans) mTrans->delshadow(mShadowEntry);
   mShadowList = 0;
   mShadowLine = 0;
-  mSavedShadowList = nullptr;
-  mSavedShadowLine = 0;
+  mShadowEntry = 0;
 }
 
 // Functions 82 and 83: evaluate a text.

@@ -182,7 +182,7 @@ int32_t listnotation::currentline(lsttype* list, int32_t row) {
   // A calculation evaluated for one line (a sort key, a search) sees that
   // line as the current line of the list the transaction shadows.
   const tqtrans* trans = threadDMvars::current().currtrans;
-  if (trans && trans->shadowlst() == list && trans->shadowln() > 0) return trans->shadowln();
+  if (const int32_t line = trans ? trans->shadowlineof(list) : 0; line > 0) return line;
   return list->curline();
 }
 
