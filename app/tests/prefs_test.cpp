@@ -5,8 +5,6 @@
 #include "app/prefs.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +16,7 @@
 #include "core/text/csetclass.h"
 #include "core/util/config.h"
 #include "core/util/interror.h"
+#include "engine/tests/progfolder.h"
 #include "platform/qfile.h"
 
 namespace {
@@ -28,25 +27,16 @@ class Prefs : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(csetclass::initialise(), 0);
-    mSaved = qfile::programFolder();
-    char tmpl[] = "/tmp/zemra-prefs-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    mDir = tmpl;
-    qfile::setProgramFolder(mDir);
-    ASSERT_EQ(CFGinitialise(), 0);
+    mDir = mFolder.dir.string();
   }
-  void TearDown() override {
-    CFGterminate();
-    fmtref::smAllowEditIfNotCheckedOut = 0;
-    qfile::setProgramFolder(mSaved);
-    std::filesystem::remove_all(mDir);
-  }
+  void TearDown() override { fmtref::smAllowEditIfNotCheckedOut = 0; }
   int32_t stored(int32_t item) {
     int32_t v = -1;
     CFGgetConfigLong(cfgPrefs, item, v, -1);
     return v;
   }
-  std::string mDir, mSaved;
+  enginetest::progfolder mFolder{"prefs"};
+  std::string mDir;
 };
 
 TEST_F(Prefs, AFreshStoreGivesTheDefaults) {

@@ -21,6 +21,7 @@
 #include "core/text/csetclass.h"
 #include "core/util/config.h"
 #include "core/value/fldval.h"
+#include "engine/tests/progfolder.h"
 #include "engine/tstack.h"
 
 namespace {
@@ -61,16 +62,9 @@ class ShellFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(csetclass::initialise(), 0);
-    mSaved = qfile::programFolder();
-    char tmpl[] = "/tmp/zemra-shellfiles-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    mDir = tmpl;
-    qfile::setProgramFolder(mDir);
+    mDir = mFolder.dir.string();
+    ::chmod(mDir.c_str(), 0700);  // the environment file's folder must be guarded
     traceClear();
-  }
-  void TearDown() override {
-    qfile::setProgramFolder(mSaved);
-    std::filesystem::remove_all(mDir);
   }
   std::string path(const std::string& name) const { return mDir + "/" + name; }
   void put(const std::string& name, const std::string& bytes, mode_t mode = 0600) const {
@@ -81,7 +75,8 @@ class ShellFiles : public ::testing::Test {
     std::ifstream in(path(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  std::string mDir, mSaved;
+  enginetest::progfolder mFolder{"shellfiles"};
+  std::string mDir;
 };
 
 // --------------------------------------------------------------- text line files
@@ -307,7 +302,6 @@ TEST_F(ShellFiles, BuildInformation) {
 // ------------------------------------------------------------ port configuration
 
 TEST_F(ShellFiles, PortConfigurationFile) {
-  ASSERT_EQ(CFGinitialise(), 0);
   const struct {
     const char* name;
     const char* bytes;
@@ -336,7 +330,6 @@ TEST_F(ShellFiles, PortConfigurationFile) {
     EXPECT_EQ(port.view(), c.port) << c.name;
     EXPECT_EQ(!said.empty(), c.refused) << c.name << ": " << said;
   }
-  CFGterminate();
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 #include "core/util/interror.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +12,7 @@
 
 #include "core/text/csetclass.h"
 #include "core/text/strxxx.h"
+#include "engine/tests/progfolder.h"
 #include "platform/qfile.h"
 
 namespace {
@@ -22,27 +21,22 @@ class InternalErrors : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(csetclass::initialise(), 0);
-    mSaved = qfile::programFolder();
-    char tmpl[] = "/tmp/zemra-interror-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    mDir = tmpl;
-    qfile::setProgramFolder(mDir);
+    mDir = mFolder.dir.string();
     resetinterrorfile();
     clearinterrorlog();
   }
   void TearDown() override {
     setinterrortrace(nullptr);
-    qfile::setProgramFolder(mSaved);
     resetinterrorfile();
     clearinterrorlog();
-    std::filesystem::remove_all(mDir);
   }
   std::string logfile() const { return mDir + "/INTERROR.TXT"; }
   std::string logged() const {
     std::ifstream in(logfile(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  std::string mDir, mSaved;
+  enginetest::progfolder mFolder{"interror"};
+  std::string mDir;
 };
 
 TEST_F(InternalErrors, TheLineNamesNumberPlaceAndDetail) {
