@@ -515,7 +515,7 @@ bool RVdatavar::toFldVal(fldval* out) const {
   if (!out) return false;
   switch (mKind) {
     case rvChar:
-      out->setchar(kCsetPlatform, mBytes.data(), length(), 255);
+      out->setchar(kCsetPlatform, mBytes.data(), length(), kSimplechar);
       return true;
     case rvBinary:
     case rvPicture:

@@ -233,6 +233,28 @@ TEST(RemoteValue, VariantValuesBothWays) {
   RVdatavar back;
   back.fromFldVal(&f);
   EXPECT_EQ(back.kind(), rvInteger);
+  // Booleans, numbers and dates of the program travel as their kinds.
+  fldval yes, num, when;
+  yes.setbool(kBoolTrue, 0);
+  num.setnum(-2.25, 255);
+  datestamptype d{};
+  d.year = 1999;
+  d.month = 2;
+  d.hasdate = 1;
+  when.setdate(d, 255);
+  const struct {
+    fldval* value;
+    bytes flat;
+  } sent[] = {
+      {&yes, {4, 0, 1}},
+      {&num, {5, 0, 0, 0, 0, 0, 0, 0, 0x02, 0xC0}},
+      {&when, {9, 0, 0, 0, 0x07, 0xCF, 2, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
+  };
+  for (const auto& c : sent) {
+    RVdatavar v;
+    v.fromFldVal(c.value);
+    EXPECT_EQ(flat(v), c.flat);
+  }
 
   // The list of two rows of integers 5 and 6: lines 1 and 2.
   const bytes in = {6, 0, 0, 0, 0, 2, 0, 0, 0, 1, 8, 0, 0, 0, 0, 5, 8, 0, 0, 0, 0, 6};
