@@ -15,9 +15,9 @@
 // owns here, and any other item changed through this object since it was
 // made, then saves the store and shows a non-zero result with mess. It
 // never writes the load-only items (1015, 1024, 1025, 1026) nor an item it
-// did not change that another part of the program keeps (the web server's,
-// 1017 to 1019, 1023, 1037, 1038), so a value stored there meanwhile
-// survives a save.
+// did not change that another part of the program keeps (the web server's
+// and the method threads', 1017 to 1019, 1023, 1037, 1038), so a value
+// stored there meanwhile survives a save.
 //
 // Item 1007 holds six option flags (CFGprefFlag) and item 1009 the two
 // tooltip flags; their other bits are neither read nor written.

@@ -20,16 +20,16 @@
 //                      then the stamp's other ten bytes
 //
 // 32-bit integers are most significant byte first. The double is written
-// least significant byte first whatever the machine: that is the order the
-// peers (all on little-endian machines) have always sent, so it is kept, and
-// fixed, rather than following the host.
+// least significant byte first whatever the machine: peers write it in the
+// order of the x86 machines they run on, which is this one, so it stays; it
+// is fixed rather than following the host, so that a host of the other byte
+// order reads the same numbers.
 //
 // Reading trusts nothing: a length or count that runs past the bytes, a
 // negative count, a list whose elements cannot fit in what is left (each
 // element takes at least two bytes), more rows or columns than kRVMaxRows
 // or kRVMaxColumns, or lists nested deeper than kRVMaxDepth make the whole
-// value malformed; the caller's value is then
-// left as it was.
+// value malformed; the caller's value is then left as it was.
 
 #include <cstdint>
 #include <memory>

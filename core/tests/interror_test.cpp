@@ -26,7 +26,7 @@ class InternalErrors : public ::testing::Test {
     clearinterrorlog();
   }
   void TearDown() override {
-    setinterrortrace(nullptr);
+    setinterrortrace(mTrace);
     resetinterrorfile();
     clearinterrorlog();
   }
@@ -36,6 +36,7 @@ class InternalErrors : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   enginetest::progfolder mFolder{"interror"};
+  interrortrace mTrace = setinterrortrace(nullptr);  // the trace log's, put back after
   std::string mDir;
 };
 

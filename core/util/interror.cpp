@@ -102,8 +102,10 @@ void resetinterrorfile() {
   s.looked = false;
 }
 
-void setinterrortrace(interrortrace trace) {
+interrortrace setinterrortrace(interrortrace trace) {
   interrorstore& s = store();
   std::lock_guard<std::recursive_mutex> g(s.lock);
+  const interrortrace before = s.trace;
   s.trace = trace;
+  return before;
 }

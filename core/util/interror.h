@@ -44,8 +44,9 @@ inline constexpr const char* kInterrorFileName = "INTERROR.TXT";
 // (tests, and a program folder that changed).
 void resetinterrorfile();
 
-// The debugger's trace log takes each report's line through this when it
-// has installed it (null: the line is kept here only). A report made from
-// inside it is dropped.
+// The debugger's trace log takes each report's line through this
+// (installed by engine/interrortrace.cpp when the program is loaded; null:
+// the line is kept here only). A report made from inside it is dropped.
+// Answers the one installed before.
 using interrortrace = void (*)(const interrorreport& report);
-void setinterrortrace(interrortrace trace);
+interrortrace setinterrortrace(interrortrace trace);
