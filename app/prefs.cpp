@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/iface/fmtref.h"
 #include "core/util/resources.h"
 #include "platform/ostext.h"
 
@@ -39,6 +40,47 @@ bool askmessage(short kind, const strxxx& title, const strxxx& text) {
   return false;
 }
 
+namespace {
+
+// How this object treats an item of the catalogue.
+enum prefrole : uchar {
+  roleSaved,     // owned here: loaded and saved
+  roleFlag,      // owned here, a flag: any value but 0 loads as 1
+  roleLoadOnly,  // loaded, never written
+  roleOther,     // kept by another part of the program: saved only when changed here
+};
+
+prefrole roleof(int32_t item) {
+  switch (item) {
+    case 1015:
+    case 1024:
+    case 1025:
+    case 1026:
+      return roleLoadOnly;
+    case 1016:
+    case 1032:
+      return roleFlag;
+    case 1017:
+    case 1018:
+    case 1019:
+    case 1023:
+    case 1037:
+    case 1038:
+      return roleOther;
+    default:
+      return roleSaved;
+  }
+}
+
+// The bits of an item that this object reads and writes.
+int32_t bitsof(int32_t item) {
+  if (item == cfgPrefOptionFlags) return kPrefOptionBits;
+  if (item == cfgPrefTips) return prefToolbarTips | prefWindowTips;
+  return ~0;
+}
+
+}  // namespace
+
 CFGzemraPrefs::CFGzemraPrefs() {
   for (int i = 0; i < CFGprefItemCount; ++i) mLongs[i] = CFGprefItems[i].defaultValue;
 }
@@ -52,22 +94,28 @@ int CFGzemraPrefs::index(int32_t item) const {
 void CFGzemraPrefs::load() {
   for (int i = 0; i < CFGprefItemCount; ++i) {
     const CFGprefItem& it = CFGprefItems[i];
+    mChanged[i] = false;
     if (it.capacity) {
       CFGgetConfigString(cfgPrefs, it.item, mTexts[i], str255());
       if (mTexts[i].len() > it.capacity) mTexts[i].setlen(it.capacity);
-    } else {
-      CFGgetConfigLong(cfgPrefs, it.item, mLongs[i], it.hasDefault ? it.defaultValue : mLongs[i]);
+      continue;
     }
+    CFGgetConfigLong(cfgPrefs, it.item, mLongs[i], it.hasDefault ? it.defaultValue : mLongs[i]);
+    mLongs[i] &= bitsof(it.item);
+    if (roleof(it.item) == roleFlag || roleof(it.item) == roleLoadOnly) mLongs[i] = mLongs[i] != 0;
   }
+  fmtref::smAllowEditIfNotCheckedOut = static_cast<uchar>(getLong(cfgPrefEditNotCheckedOut));
 }
 
 int16_t CFGzemraPrefs::save() {
   for (int i = 0; i < CFGprefItemCount; ++i) {
     const CFGprefItem& it = CFGprefItems[i];
+    const prefrole role = roleof(it.item);
+    if (role == roleLoadOnly || (role == roleOther && !mChanged[i])) continue;
     if (it.capacity)
       CFGsetConfigString(cfgPrefs, it.item, mTexts[i]);
     else
-      CFGsetConfigLong(cfgPrefs, it.item, mLongs[i]);
+      CFGsetConfigLong(cfgPrefs, it.item, mLongs[i] & bitsof(it.item));
   }
   const int16_t err = CFGsave();
   if (err) mess(err, 1);
@@ -89,7 +137,9 @@ void CFGzemraPrefs::getString(int32_t item, strxxx& out) const {
 
 void CFGzemraPrefs::setLong(int32_t item, int32_t value) {
   const int i = index(item);
-  if (i >= 0 && !CFGprefItems[i].capacity) mLongs[i] = value;
+  if (i < 0 || CFGprefItems[i].capacity) return;
+  mLongs[i] = value;
+  mChanged[i] = true;
 }
 
 void CFGzemraPrefs::setString(int32_t item, const strxxx& value) {
@@ -97,4 +147,10 @@ void CFGzemraPrefs::setString(int32_t item, const strxxx& value) {
   if (i < 0 || !CFGprefItems[i].capacity) return;
   mTexts[i] = value;
   if (mTexts[i].len() > CFGprefItems[i].capacity) mTexts[i].setlen(CFGprefItems[i].capacity);
+  mChanged[i] = true;
+}
+
+void CFGzemraPrefs::setFlag(CFGprefFlag flag, bool on) {
+  const int32_t now = getLong(cfgPrefOptionFlags);
+  setLong(cfgPrefOptionFlags, on ? now | flag : now & ~flag);
 }

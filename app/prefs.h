@@ -9,8 +9,32 @@
 
 // The program's preferences, kept in group 0 of the configuration store.
 // load reads every item of the catalogue (CFGprefItems): an absent item takes
-// its default, one without a default keeps its value. save writes them all,
-// saves the store and shows a non-zero result with mess.
+// its default, one without a default keeps its value; the flag items read
+// as 1 for any value but 0, and item 1025 goes to
+// fmtref::smAllowEditIfNotCheckedOut. save writes the items the program
+// owns here, and any other item changed through this object since it was
+// made, then saves the store and shows a non-zero result with mess. It
+// never writes the load-only items (1015, 1024, 1025, 1026) nor an item it
+// did not change that another part of the program keeps (the web server's
+// and the method threads', 1017 to 1019, 1023, 1037, 1038), so a value
+// stored there meanwhile survives a save.
+//
+// Item 1007 holds six option flags (CFGprefFlag) and item 1009 the two
+// tooltip flags; their other bits are neither read nor written.
+enum CFGprefFlag : int32_t {
+  prefCentimetres = 0x01,  // measurement in centimetres
+  prefSecondFlag = 0x02,   // the base layer's second preference flag
+  prefComponents = 0x08,   // read by the component and external hosts
+  prefHelpBar = 0x10,      // read by help when it activates
+  prefSixthFlag = 0x40,    // loaded and saved, read nowhere yet
+  prefOemCharset = 0x80,   // text devices, export and import use the OEM set
+};
+inline constexpr int32_t kPrefOptionBits = 0xDB;
+enum CFGprefTips : int32_t {
+  prefToolbarTips = 0x01,
+  prefWindowTips = 0x02,
+};
+
 class CFGzemraPrefs {
  public:
   CFGzemraPrefs();
@@ -25,11 +49,17 @@ class CFGzemraPrefs {
   // cut to the item's capacity.
   void setLong(int32_t item, int32_t value);
   void setString(int32_t item, const strxxx& value);
+  // One of the flags of item 1007.
+  bool getFlag(CFGprefFlag flag) const { return (getLong(cfgPrefOptionFlags) & flag) != 0; }
+  void setFlag(CFGprefFlag flag, bool on);
+  // One of the tooltip flags of item 1009.
+  bool getTips(CFGprefTips tips) const { return (getLong(cfgPrefTips) & tips) != 0; }
 
  private:
   int index(int32_t item) const;
   int32_t mLongs[CFGprefItemCount];
   str255 mTexts[CFGprefItemCount];
+  bool mChanged[CFGprefItemCount] = {};  // changed through this object
 };
 
 // Shows the standard message for an error code. Until the program has its

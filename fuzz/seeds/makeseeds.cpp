@@ -41,6 +41,7 @@
 #include "engine/calc/tokens.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
+#include "server/rvalue.h"
 
 // The targets whose own helpers make their seeds (their forged files, key
 // shapes and field types), under names of their own.
@@ -341,6 +342,49 @@ void configseeds() {
   CFGterminate();
   std::ifstream set(path, std::ios::binary);
   seed("fuzz_config", "values", bytes(std::istreambuf_iterator<char>(set), {}));
+}
+
+// ------------------------------------------------------------------ remote task values
+
+// One value of every kind, and a list holding them, as flat forms and as
+// the base 64 text a web client sends.
+void rvalueseeds() {
+  RVdatavar chars, bin, pict, yes, num, whole, date;
+  chars.setChar("Caf\x8E 1,234");
+  bin.setBin(reinterpret_cast<const uchar*>("\0\1\2\3"), 4, rvBinary);
+  pict.setBin(reinterpret_cast<const uchar*>("PNG"), 3, rvPicture);
+  yes.setBool(1);
+  num.setReal(-1.5);
+  whole.setLong(-12);
+  datestamptype d{};
+  d.year = 2026;
+  d.month = 12;
+  d.day = 18;
+  d.hasdate = 1;
+  date.setDate(&d);
+  RVdatavar* kinds[] = {&chars, &bin, &pict, &yes, &num, &whole, &date};
+  auto* l = new RVlist(2, 7);
+  for (int c = 1; c <= 7; ++c) {
+    l->getElement(1, c)->copy(kinds[c - 1]);
+    l->getElement(2, c)->copy(kinds[7 - c]);
+  }
+  RVdatavar list, row;
+  list.setList(l, 0);
+  auto* r = new RVlist(1, 2);
+  r->getElement(1, 1)->copy(&list);
+  r->getElement(1, 2)->setChar("x");
+  row.setList(r, 1);
+  const struct {
+    const char* name;
+    RVdatavar* value;
+  } values[] = {{"text", &chars}, {"binary", &bin}, {"picture", &pict}, {"boolean", &yes}, {"number", &num},
+                {"integer", &whole}, {"date", &date}, {"list", &list}, {"row", &row}};
+  for (const auto& v : values) {
+    bytes b(static_cast<size_t>(v.value->getFlatLen()));
+    v.value->flatten(b.data());
+    seed("fuzz_rvalue", std::string("flat-") + v.name, b);
+    seed("fuzz_rvalue", std::string("base64-") + v.name, text(v.value->toBase64()));
+  }
 }
 
 // ------------------------------------------------------------------ calculations and notation
@@ -753,6 +797,7 @@ int main(int argc, char** argv) {
   recordseeds();
   ramindexseeds();
   configseeds();
+  rvalueseeds();
   calcseeds(loc);
   notationseeds(loc);
   methodseeds();
