@@ -9,7 +9,7 @@
 // state (122). Numbers whose source is not built at all are not answered
 // (the caller then gives an empty value): 1 and 117 (the version), 10 (the
 // library's file path), 89 (the current calculation), 190 and 191 (class
-// cache counts), 192 to 195, 199, 204 and 212 (lists), 198 (bind error),
+// cache counts), 193, 199, 204 and 212 (lists), 198 (bind error),
 // 3005 and 3006 (log sending) and 6000, 6001 (page sizes of devices).
 
 #include "app/sysvals.h"
@@ -22,8 +22,12 @@
 
 #include "app/hashvals.h"
 #include "app/qrtime.h"
+#include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
 #include "core/iface/appfile.h"
 #include "core/iface/dmc.h"
+#include "core/iface/dmrhooks.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
@@ -33,12 +37,16 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/edwc.h"
+#include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/sqctype.h"
 #include "engine/method/seqlog.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
+#include "library/appstore.h"
+#include "library/tqiappfmt.h"
 #include "platform/qfile.h"
 
 namespace {
@@ -123,6 +131,135 @@ std::string currentmethod(bool full) {
   // lineno already counts the line being run (it names the next one).
   if (full && loaded && run->lineno > 1) text += "/" + std::to_string(run->lineno - 1);
   return text;
+}
+
+// The columns of the lists of open windows (194), selected objects (195)
+// and open libraries (196). The windows' title column is named by 19833:
+// 19830 names another text of this program.
+DMRcolumnDefn sWindowsDefn[] = {
+    {kCharacter, 0, 255, 19833},
+    {kItemref, 0, 0, 19831},
+    {kBoolean, 0, 0, 19832},
+    {fftNone, 0, 0, 0},
+};
+DMRcolumnDefn sSelectedDefn[] = {
+    {kItemref, 0, 0, 19840},
+    {fftNone, 0, 0, 0},
+};
+DMRcolumnDefn sLibrariesDefn[] = {
+    {kCharacter, 0, 255, 26001},
+    {kCharacter, 0, 255, 26102},
+    {kCharacter, 0, finfotype::kMaxVarLength, 26918},
+    {kCharacter, 0, finfotype::kMaxVarLength, 26919},
+    {kDate, 7, 0, 26917},
+    {fftNone, 0, 0, 0},
+};
+
+DMRcolumnDefn sStackDefn[] = {
+    {kItemref, 0, 0, 19800},
+    {kCharacter, 0, 255, 19801},
+    {kCharacter, 0, 255, 19802},
+    {kInteger, 0, 0, 19803},
+    {kCharacter, 0, finfotype::kMaxVarLength, 19804},
+    {kList, 0, 0, 19805},
+    {kItemref, 0, 0, 19806},
+    {fftNone, 0, 0, 0},
+};
+
+// Gives value a new list of the columns; a list that cannot be made gives
+// a null character value. Answers the list (null when none).
+lsttype* newlist(DMRcolumnDefn* table, fldval& value) {
+  lsttype* list = lsttype::create(table);
+  if (list)
+    value.setlist(list, 1, 0);
+  else
+    value.setnull(kCharacter, 0);
+  return list;
+}
+
+// sys(196): one line for each open library: its internal name, its path
+// (not kept by the library yet: empty), header values 41, 42 and 40.
+void librarieslist(fldval& value) {
+  lsttype* list = newlist(sLibrariesDefn, value);
+  if (!list) return;
+  for (tqappfile* app = grtime().applist; app; app = app->getnextapp()) {
+    int32_t line = 0;
+    if (list->insline(line) != 0) break;
+    fldval v;
+    v.setchar(app->getinternalname(), 0);
+    list->putcval(line, 1, v);
+    if (auto* store = dynamic_cast<tqappfileStd*>(app)) {
+      const short items[] = {41, 42, 40};
+      for (short k = 0; k < 3; ++k) {
+        fldval item;
+        store->getmisc(items[k], item);
+        if (k == 2) item.conv(kDate, 7);
+        list->putcval(line, static_cast<short>(3 + k), item);
+      }
+    }
+  }
+}
+
+void putitem(lsttype* list, int32_t line, short col, tqitemref* item) {
+  if (!item) return;
+  fldval v;
+  v.setitemref(item, 1);
+  list->putcvalSetref(line, col, v);
+}
+
+void puttext(lsttype* list, int32_t line, short col, const strxxx& text) {
+  fldval v;
+  v.setchar(text, 0);
+  list->putcval(line, col, v);
+}
+
+// sys(192): a line for each method the calling thread's stack runs,
+// innermost first. A method whose class is gone keeps its line empty.
+void stacklist(fldval& value) {
+  lsttype* list = newlist(sStackDefn, value);
+  tqcSstack* stack = tqcSstack::getStackForCurrentThread();
+  if (!stack) stack = mainStack;
+  if (!list || !stack) return;
+  threadCritical crit;
+  // Building the rows stores into their item reference columns, which marks
+  // an unset item for the calculation that asked; the list is ours, so the
+  // mark is not the calculation's.
+  const uchar unset = crbtype::isunsetitemref;
+  for (tqcmd* c = stack->top(); c; c = c->next) {
+    if (c->kind != kCmdSeqn) continue;
+    auto* run = static_cast<tqcSeqn*>(c);
+    int32_t line = 0;
+    if (list->insline(line) != 0) break;
+    if (!fmtref::isvalid(run->cref)) continue;
+    instfmt view(run->cref);
+    putitem(list, line, 1, tqiAppfmt::make(run->loc, run->cref, static_cast<fmtty>(view.gettype()), nullptr, 0));
+    str255 name;
+    if (run->owner != 0) {
+      classlib().fieldname(run->cref.app, run->cref.cls, run->owner, name);
+      if (name.empty()) name.set(std::to_string(run->owner).c_str(), kCsetNative);
+    }
+    puttext(list, line, 2, name);
+    name.clear();
+    view.getseqnname(run->owner, run->method, name);
+    if (name.empty()) name.set(std::to_string(run->method).c_str(), kCsetNative);
+    puttext(list, line, 3, name);
+    fldval v;
+    v.setlong(run->lineno > 1 ? run->lineno - 1 : run->lineno);
+    list->putcval(line, 4, v);
+    if (run->lines.han && run->curpos > 0) {
+      sqctype at(hptr{run->lines.han, run->curpos});
+      fldval text;
+      at.getsqstr(run->cref, run->loc, text);
+      list->putcval(line, 5, text);
+    }
+    if (lsttype* parms = run->getParameterList()) {
+      fldval p;
+      p.setlist(parms, 1, 0);
+      list->putcval(line, 6, p);
+    }
+    putitem(list, line, 7, dmrMakeMethoditem(run->loc, run->cref, run->owner, run->method, 0));
+  }
+  crbtype::isunsetitemref = unset;
 }
 
 }  // namespace
@@ -251,6 +388,19 @@ bool rtevalsys(const locptype& loc, int32_t n, fldval& value) {
       // The program's folder; the program is no bundle, so it is also the
       // bundle folder.
       settext(value, qfile::programFolder());
+      return true;
+    case 192:
+      stacklist(value);
+      return true;
+    case 194:
+      // No window is open.
+      newlist(sWindowsDefn, value);
+      return true;
+    case 195:
+      newlist(sSelectedDefn, value);
+      return true;
+    case 196:
+      librarieslist(value);
       return true;
     case 116:
     case 122:

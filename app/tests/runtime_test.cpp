@@ -255,6 +255,63 @@ TEST_F(Runtime, SystemValues) {
   EXPECT_DOUBLE_EQ(num("a"), 1);
 }
 
+// The lists: no window is open, so 194 and 195 are empty lists with their
+// columns; 196 has a line for each open library.
+TEST_F(Runtime, ListsOfWindowsAndLibraries) {
+  struct row {
+    int32_t n;
+    short cols;
+    int32_t lines;
+  } rows[] = {{194, 3, 0}, {195, 1, 0}, {196, 5, 1}};
+  lib.setinternalname(str255("LIB", kCsetNative));
+  rt().applist = &lib;
+  for (const row& r : rows) {
+    fldval v;
+    ASSERT_TRUE(rtevalsys(cloc, r.n, v)) << r.n;
+    lsttype* l = v.getlist(0, 1, 0);
+    ASSERT_NE(l, nullptr) << r.n;
+    EXPECT_EQ(l->colcnt(), r.cols) << r.n;
+    EXPECT_EQ(l->linecnt(), r.lines) << r.n;
+  }
+  fldval v;
+  rtevalsys(cloc, 196, v);
+  fldval name;
+  v.getlist(0, 1, 0)->getcval(1, 1, kCharacter, 0, name);
+  str255 t;
+  name.getchar(t, 0);
+  EXPECT_EQ(std::string(t.view()), "LIB");
+  rt().applist = nullptr;
+}
+
+// The method stack, innermost first, with the line being run and its text.
+TEST_F(Runtime, MethodStackList) {
+  storetext(1, "set a to 1\nset lst to sys(192)");
+  storetext(2, "call 1");
+  EXPECT_EQ(run(2, false), 0) << std::string(lasttext.view());
+  fldfnxn r = varref(cloc, "lst");
+  fldval* held = nullptr;
+  ASSERT_TRUE(vtGetfvalp(r, held, 0));
+  lsttype* l = held->getlist(0, 1, 0);
+  ASSERT_NE(l, nullptr);
+  ASSERT_EQ(l->linecnt(), 2);
+  auto cell = [&](int32_t line, short col) {
+    fldval v;
+    l->getcval(line, col, kCharacter, 0, v);
+    str255 t;
+    v.getchar(t, 0);
+    return std::string(t.view());
+  };
+  EXPECT_EQ(cell(1, 3), "1");
+  EXPECT_EQ(cell(1, 4), "2");
+  EXPECT_EQ(cell(1, 5), "set lst to sys(192)");
+  EXPECT_EQ(cell(2, 3), "2");
+  EXPECT_EQ(cell(2, 4), "1");
+  EXPECT_EQ(cell(2, 5), "call 1");
+  fldval item;
+  l->getcval(1, 7, kItemref, 0, item);
+  EXPECT_EQ(item.gettype(), kItemref);
+}
+
 // The method running now, with the library prefix and line for 185.
 TEST_F(Runtime, CurrentMethod) {
   EXPECT_EQ(sys(85), "");
