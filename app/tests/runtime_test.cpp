@@ -347,8 +347,15 @@ TEST_F(Runtime, EnterDataRecordCopiesAndCurrentRecord) {
   }
   ASSERT_NE(a.command(), nullptr);
   EXPECT_EQ(a.command()->kind, kCmdFld);
+  a.fieldref = varref(cloc, "b");
   a.setedvars();
   EXPECT_EQ(a.startcode, 9);
+  // Hash variable 122 follows the current record's field.
+  fldfnxn h122;
+  h122.set(locptype(), kFnHash, 122);
+  fldfnxn chained;
+  EXPECT_TRUE(dmcGetchain(h122, chained, 0));
+  EXPECT_TRUE(chained.equal(varref(cloc, "b"), 0));
   EXPECT_EQ(edvarstype::HashEfldEdvars, &a);
   edvarstype other;
   other.reset();
@@ -448,13 +455,47 @@ TEST_F(Runtime, BrokenTransactionShownOncePerOccurrence) {
   EXPECT_EQ(gMessages, 2);
 }
 
+// The idle pass: the first libraries are opened one per pass while the
+// main stack is idle, and design mode ends when no window is open.
+TEST_F(Runtime, IdlePassQueuesTheFirstLibrariesAndLeavesDesignMode) {
+  rt().firstappndone = 0;
+  gDesignMode = 1;
+  EXPECT_EQ(event(kEvIdle), nullptr);
+  EXPECT_EQ(gDesignMode, 0);
+  EXPECT_TRUE(gstack->containsGnum(21));
+  gstack->forceclear();
+  mainStack->push(new tqcmd(kCmdGnum));
+  event(kEvIdle);
+  EXPECT_FALSE(gstack->containsGnum(21));
+  rt().firstappndone = 1;
+  mainStack->forceclear();
+  event(kEvIdle);
+  EXPECT_FALSE(gstack->containsGnum(21));
+  // The reset after an error clears the stacks and the timer method.
+  gstack->push(new tqcmd(kCmdGnum));
+  rtseqpt pt;
+  pt.cls = ref;
+  pt.method = 1;
+  rt().settimseq(pt);
+  event(kEvErrorReset);
+  EXPECT_TRUE(gstack->empty());
+  EXPECT_TRUE(rt().timseq.empty());
+}
+
 TEST_F(Runtime, FirstAndLastLibrary) {
+  rt().applist = &lib;
   rtseqpt about;
   about.cls = ref;
   about.method = 3;
   rt().setaboutseq(about);
   event(kEvFirstLibrary);
   EXPECT_EQ(rt().getbuildmd(), 0);
+  // The first library's first built-in list is the main stack's current list.
+  const fldfnxn& cur = mainStack->dmvars->curlist;
+  EXPECT_EQ(cur.fn, kFnHash);
+  EXPECT_EQ(cur.xn, 231);
+  EXPECT_EQ(cur.loc.app, &lib);
+  rt().applist = nullptr;
   rtseqpt later;
   later.cls = ref;
   later.method = 4;
