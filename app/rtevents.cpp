@@ -130,7 +130,7 @@ void qrtime::firstlibrary() {
   // instances exist; none does yet.
   stdmenu103 = stdmenu105 = nullptr;
   aboutsave = aboutseq;
-  initsqcExecarr(!isdevelopment());
+  initsqcExecarr();
 }
 
 void qrtime::lastlibrary() {

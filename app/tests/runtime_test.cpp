@@ -214,6 +214,11 @@ TEST_F(Runtime, CurrentListLineMaximumAndSelection) {
   lsttype* l = makelist(12, {2});
   ASSERT_NE(l, nullptr);
   EXPECT_EQ(hash(104), 12);
+  fldval name;
+  ASSERT_TRUE(rtgethashval(cloc, 117, name));
+  str255 listname;
+  name.getchar(listname, 0);
+  EXPECT_EQ(std::string(listname.view()), "lst");
   puthash(103, 5);
   EXPECT_EQ(l->linemax(), 12);
   puthash(103, 20);
@@ -480,6 +485,16 @@ TEST_F(Runtime, IdlePassQueuesTheFirstLibrariesAndLeavesDesignMode) {
   event(kEvErrorReset);
   EXPECT_TRUE(gstack->empty());
   EXPECT_TRUE(rt().timseq.empty());
+}
+
+// Quit clears the stacks and saves the configuration; a store that cannot
+// be saved (none is open here: 1201) is shown and quitting goes on.
+TEST_F(Runtime, QuitShowsAFailedSave) {
+  mainStack->push(new tqcmd(kCmdGnum));
+  event(kEvQuit);
+  EXPECT_TRUE(mainStack->empty());
+  EXPECT_EQ(gMessages, 1);
+  EXPECT_EQ(gLastMessage, 1201);
 }
 
 TEST_F(Runtime, FirstAndLastLibrary) {
