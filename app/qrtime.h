@@ -165,6 +165,7 @@ class qrtime : public qbuild {
 
   uchar mInbuildmd = 0;
   tqcmd* mTimerRun = nullptr;  // the timer method run pushed last
+  int32_t mTimerSeq = 0;       // and its creation number
 };
 
 // The runtime layer of the running program (the application object).

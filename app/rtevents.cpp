@@ -12,6 +12,7 @@
 #include "app/prefs.h"
 #include "app/qrtime.h"
 #include "app/rtprint.h"
+#include "app/sysvals.h"
 #include "core/iface/appfile.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
@@ -156,7 +157,15 @@ void qrtime::checktransaction() {
   if (err != 0) smMess(err, 1);
 }
 
-bool qrtime::timerrunning() const { return mTimerRun && mainStack && mainStack->contains(mTimerRun); }
+bool qrtime::timerrunning() const {
+  if (!mTimerRun || !mainStack) return false;
+  // The run is known by its address and creation number: a later command
+  // at the same address is not the timer method.
+  threadCritical crit;
+  for (const tqcmd* c = mainStack->top(); c; c = c->next)
+    if (c == mTimerRun) return c->sequence == mTimerSeq;
+  return false;
+}
 
 void qrtime::idle(int32_t ev, tqcmd*& next) {
   // 1. The first libraries are opened one per pass of general command 21.
@@ -169,6 +178,7 @@ void qrtime::idle(int32_t ev, tqcmd*& next) {
     auto* run = timseq.inst ? new tqcSeqn(timseq.inst, timseq.cls, timseq.fldno, timseq.fldno, timseq.method)
                             : new tqcSeqn(timseq.cls, timseq.fldno, timseq.method);
     mTimerRun = run;
+    mTimerSeq = run->sequence;
     mainStack->push(run);
     timlast = now;
     next = cmdHandled();
@@ -176,8 +186,13 @@ void qrtime::idle(int32_t ev, tqcmd*& next) {
   if (ev == kEvTimerOnly) return;
   // 5. No window is open in this build: design mode ends at the first pass.
   if (gDesignMode) setbuildmd(0, 1, 0);
-  // 6.
-  if (getStackEdMode() != edmoderef) checkedmode();
+  // 6. A change of the main thread's current record or of the main stack's
+  // enter-data mode makes the windows look at their edit mode again.
+  const uchar currec = mainrecordstatus() ? 1 : 0;
+  if (currec != lastcurrec || getStackEdMode() != edmoderef) {
+    lastcurrec = currec;
+    checkedmode();
+  }
   // 9. Tasks hear of library changes (message 308) once tasks listen.
   librarieschanged = 0;
   // 11. The thread pool may pick the current stack again.

@@ -36,6 +36,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/dmclient.h"
 #include "engine/edwc.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
@@ -264,6 +265,15 @@ void stacklist(fldval& value) {
 
 }  // namespace
 
+int32_t mainrecordstatus() {
+  threadGMvars& gm = threadGMvars::current();
+  if (!gm.hasmainfile()) return 0;
+  uchar hasrecord = 0, altered = 0;
+  int32_t count = 0;
+  fldfnxn ref = gm.mainfile;
+  return dmcGetcrbstatus(ref, hasrecord, altered, count) ? hasrecord : 0;
+}
+
 void getappprefix(strxxx& prefix, tqappfile* library, tqappfile* current) {
   prefix.clear();
   if (!library || library == current) return;
@@ -342,7 +352,7 @@ bool rtevalsys(const locptype& loc, int32_t n, fldval& value) {
       return true;
     }
     case 83:
-      value.setlong(0);
+      value.setlong(mainrecordstatus());
       return true;
     case 84:
       settext(value, eventdescription(loc));

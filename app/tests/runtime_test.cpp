@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "app/hashvals.h"
 #include "app/qrtime.h"
@@ -206,6 +207,23 @@ TEST_F(Runtime, FlagAndEventVariablesThroughMethods) {
   EXPECT_EQ(std::string(rt().edvars.text.view()), "typed");
 }
 
+// #F belongs to the calling thread: another thread reads and sets its own.
+TEST_F(Runtime, FlagIsPerThread) {
+  puthash(101, 1);
+  int32_t seen = -1;
+  std::thread other([&] {
+    fldval v;
+    rtgethashval(cloc, 101, v);
+    seen = v.getlong();
+    v.setlong(0);
+    rtputhashval(cloc, 101, v);
+  });
+  other.join();
+  EXPECT_EQ(seen, 0);
+  EXPECT_EQ(hash(101), 1);
+  puthash(101, 0);
+}
+
 TEST_F(Runtime, CurrentListLineMaximumAndSelection) {
   threadDMvars::current().curlist = fldfnxn();
   EXPECT_EQ(hash(104), 0);
@@ -245,7 +263,7 @@ TEST_F(Runtime, SystemValues) {
     std::string want;
   } rows[] = {
       {6, "X"}, {8, "MAC600"}, {9, ":"}, {87, "72"}, {88, "72"}, {112, "1"}, {197, "0"}, {206, "1"},
-      {210, cpus}, {30, ""}, {50, ""}, {79, ""}, {2, "2"}, {3007, ""}, {25, "<none>"}, {0, "<none>"},
+      {210, cpus}, {30, ""}, {50, ""}, {79, ""}, {2, "2"}, {3007, ""}, {83, "0"}, {25, "<none>"}, {0, "<none>"},
       {186, "<none>"}, {6002, "<none>"},
   };
   for (const row& r : rows) EXPECT_EQ(sys(r.n), r.want) << r.n;
