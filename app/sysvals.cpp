@@ -9,8 +9,9 @@
 // state (122). Numbers whose source is not built at all are not answered
 // (the caller then gives an empty value): 1 and 117 (the version), 10 (the
 // library's file path), 89 (the current calculation), 190 and 191 (class
-// cache counts), 193, 199, 204 and 212 (lists), 198 (bind error),
-// 3005 and 3006 (log sending) and 6000, 6001 (page sizes of devices).
+// cache counts), 193, 199, 204 and 212 (lists) and 198 (bind error). The
+// switches for sending the log (3005, 3006) and for page sizes taken from
+// devices (6000, 6001) are kept for the parts that will read them.
 
 #include "app/sysvals.h"
 
@@ -317,7 +318,15 @@ std::string eventdescription(const locptype& loc) {
 
 bool rtevalsys(const locptype& loc, int32_t n, fldval& value) {
   if (seqlogsys(n)) return true;
-  if (n >= 3005 && n <= 3999) return n >= 3007;
+  if (n == 3005 || n == 3006) {
+    grtime().logautosend = n == 3005 ? 1 : 0;
+    return true;
+  }
+  if (n >= 3007 && n <= 3999) return true;
+  if (n == 6000 || n == 6001) {
+    grtime().pagesizefromdevice = n == 6001 ? 1 : 0;
+    return true;
+  }
   if (n >= kCompDebugOn && n <= kCompDebugLast) {
     // Component debugging is kept for the external components to read;
     // none is loaded, so no component hears of a change.

@@ -264,9 +264,23 @@ TEST_F(Runtime, SystemValues) {
   } rows[] = {
       {6, "X"}, {8, "MAC600"}, {9, ":"}, {87, "72"}, {88, "72"}, {112, "1"}, {197, "0"}, {206, "1"},
       {210, cpus}, {30, ""}, {50, ""}, {79, ""}, {2, "2"}, {3007, ""}, {83, "0"}, {25, "<none>"}, {0, "<none>"},
-      {186, "<none>"}, {6002, "<none>"},
+      {186, "<none>"}, {6002, "<none>"}, {3005, ""}, {6001, ""},
   };
   for (const row& r : rows) EXPECT_EQ(sys(r.n), r.want) << r.n;
+  // Switches: each answers an empty value and sets its flag.
+  struct sw {
+    int32_t n;
+    uchar qrtime::*flag;
+    uchar want;
+  } switches[] = {
+      {4000, &qrtime::compdebug, 1},          {4001, &qrtime::compdebug, 0},
+      {3005, &qrtime::logautosend, 1},        {3006, &qrtime::logautosend, 0},
+      {6001, &qrtime::pagesizefromdevice, 1}, {6000, &qrtime::pagesizefromdevice, 0},
+  };
+  for (const sw& w : switches) {
+    EXPECT_EQ(sys(w.n), "") << w.n;
+    EXPECT_EQ(rt().*(w.flag), w.want) << w.n;
+  }
   EXPECT_EQ(osversiontext(10, 4, 9), "10.49");
   const std::string os = sys(7);
   EXPECT_NE(os, "0.00");
