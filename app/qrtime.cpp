@@ -27,8 +27,8 @@ namespace {
 
 // The text of a small code: this message with the number in its "$".
 constexpr int32_t kErrNumberText = 1501;
-// Codes that are not errors a method looks at (the user's own stops and
-// the like): they leave the current error as it is.
+// Codes that are never recorded as the current error: they leave it as it
+// is.
 constexpr int32_t kErrIgnoredFirst = 1650;
 constexpr int32_t kErrIgnoredLast = 1681;
 // Codes raised through the fatal-error path carry this offset.
