@@ -1,22 +1,245 @@
-// The runtime's current error code, one word for the whole process, and the
-// development flag (off in the shipped program).
+// The runtime layer: construction and start-up, the per-thread error code,
+// design and runtime mode, the enter-data variables it falls back on, and
+// the standard menus.
 
 #include "app/qrtime.h"
 
-#include <atomic>
+#include <string>
+
+#include "app/qmain.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/dmsearch.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqtrans.h"
+#include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "data/dmcparms.h"
+#include "engine/stacks.h"
+#include "engine/tqcfld.h"
+#include "engine/tqcmd.h"
+#include "engine/tstack.h"
+#include "platform/locale.h"
 
 namespace {
 
-// One method stack executes at a time; the atomic only keeps readers on
-// other threads (the debugger, the event loop) from tearing the word.
-std::atomic<int32_t> gErrcode{0};
+// The text of a small code: this message with the number in its "$".
+constexpr int32_t kErrNumberText = 1501;
+// Codes that are never recorded as the current error: they leave it as it
+// is.
+constexpr int32_t kErrIgnoredFirst = 1650;
+constexpr int32_t kErrIgnoredLast = 1681;
+// Codes raised through the fatal-error path carry this offset.
+constexpr int32_t kErrFatalOffset = 100000;
+// The code that says the data manager's error text is in errstring.
+constexpr int32_t kErrDataManager = 101;
+// The hash variables of the current error.
+constexpr int16_t kHashErrcode = 124;
+constexpr int16_t kHashErrtext = 125;
+// Desktop modes of the whole desktop.
+constexpr int32_t kDesktopRuntimeOnly = 2;
+constexpr int32_t kDesktopDevelopment = 4;
+
+// A reference to a hash variable of the calling thread's current library.
+fldfnxn hashref(int16_t n) {
+  fldfnxn ref;
+  ref.set(threadDMvars::current().currloc, kFnHash, n);
+  return ref;
+}
+
+// The place of a hash variable, read the way dmcPutfval writes it: through
+// the thread's transaction when it has one, else the variable tables.
+bool hashplace(fldfnxn& ref, fldval*& p) {
+  p = nullptr;
+  if (tqtrans* trans = threadDMvars::current().currtrans) return trans->getfvalp(ref, p, 0, 0, 0) && p;
+  return dmcGetfvalp(ref, p) && p;
+}
 
 }  // namespace
 
-void qrtime::seterrcode(int32_t code) { gErrcode.store(code, std::memory_order_relaxed); }
+// The application's own enter-data variables, timer and about methods start
+// empty (their constructors).
+qrtime::qrtime() = default;
 
-int32_t qrtime::geterrcode() { return gErrcode.load(std::memory_order_relaxed); }
+// The stacks are left to the end of the process: static destruction order
+// gives no safe moment to delete them while other statics still refer to
+// them.
+qrtime::~qrtime() { edvars.reset(); }
+
+qrtime& grtime() { return gmain(); }
+
+int16_t qrtime::Start(StartParms& parms) {
+  // The main method stack and the global stack exist for the program's
+  // whole life; each thread reaches its own variables through thread
+  // storage (threadGMvars::current, threadDMvars::current). They are made
+  // here rather than in the constructor, so that the object can exist
+  // (its variables read) without taking over the stacks. The debugger's
+  // trace log would start here; there is no debugger yet.
+  stacksStart();
+  installlayer();
+  // The program starts in design mode.
+  gDesignMode = 1;
+  const int16_t err = qbuild::Start(parms);
+  if (err == 0) desktopmode = isdevelopment() ? kDesktopDevelopment : kDesktopRuntimeOnly;
+  return err;
+}
 
 bool qrtime::isdevelopment() { return false; }
 
-int16_t qrtime::Start(StartParms& parms) { return qbuild::Start(parms); }
+// ---------------------------------------------------------------- errors
+
+void qrtime::seterrcode(int32_t code, const strxxx* text) {
+  threadGMvars& gm = threadGMvars::current();
+  tqcSstack* stack = gm.stack;
+  switchStack use(stack);
+  if (stack) stack->setpending(0);
+  const int32_t n = code > kErrFatalOffset ? code - kErrFatalOffset : code;
+  if (n >= kErrIgnoredFirst && n <= kErrIgnoredLast) return;
+  str255 msg;
+  if (text && !text->empty()) {
+    msg.assign(*text);
+  } else if (code != 0) {
+    if (n == kErrDataManager) {
+      if (gErrCode != 0) code = code > kErrFatalOffset ? gErrCode + kErrFatalOffset : gErrCode;
+      msg.assign(errstring);
+    } else if (n > 99) {
+      rstr(n, msg);
+    } else {
+      rstr(kErrNumberText, msg);
+      str15 digits;
+      digits.set(std::to_string(n).c_str(), kCsetNative);
+      msg.insertstr(digits);
+    }
+  }
+  str255 shown(msg);
+  shown.replaceDoubleSlashWithNewLine();
+  fldfnxn cref = hashref(kHashErrcode);
+  fldval v;
+  v.setlong(code);
+  dmcPutfval(cref, v);
+  fldfnxn tref = hashref(kHashErrtext);
+  v.setchar(shown, 0);
+  dmcPutfval(tref, v);
+  gm.seterror(code, shown);
+}
+
+void qrtime::geterrcode(int32_t& code, strxxx& text) {
+  // The hash variables when the thread has them (a method may have assigned
+  // them); the stack's record of its last error otherwise.
+  fldfnxn cref = hashref(kHashErrcode);
+  fldval* p = nullptr;
+  if (hashplace(cref, p)) {
+    code = p->getlong();
+    fldfnxn tref = hashref(kHashErrtext);
+    fldval* t = nullptr;
+    if (hashplace(tref, t)) {
+      t->getchar(text, 0);
+    } else {
+      text.clear();
+    }
+    return;
+  }
+  const threadGMvars& gm = threadGMvars::current();
+  code = gm.errcode;
+  text.assign(gm.errtext);
+}
+
+int32_t qrtime::geterrcode() {
+  int32_t code = 0;
+  str255 text;
+  geterrcode(code, text);
+  return code;
+}
+
+void qrtime::clearpfu() { threadGMvars::current().clearpfu(); }
+
+// ---------------------------------------------------------------- modes
+
+void qrtime::setbuildmd(uchar mode, uchar clearstack, uchar) {
+  if (mode == gDesignMode || mInbuildmd) return;
+  // The debugger may refuse the switch (nofreeze 0) once it exists; the
+  // fields are told of it (standard message 19) once they exist.
+  mInbuildmd = 1;
+  if (mode == 0 && clearstack && mainStack) mainStack->clear(nullptr, nullptr, 1, 0);
+  gDesignMode = mode;
+  mInbuildmd = 0;
+}
+
+void qrtime::setdamenu(uchar on) {
+  // The Edit menu re-checks its find commands once menus exist.
+  damenu = on;
+}
+
+void* qrtime::getStackEdMode() {
+  // The enter-data mode command carries no edit mode before the window
+  // layer: no command on the main stack offers one.
+  return nullptr;
+}
+
+void qrtime::checkedmode() { edmoderef = getStackEdMode(); }
+
+void qrtime::setedmode(int32_t, uchar recheck) {
+  if (!recheck) return;
+  if (edmoderef != getStackEdMode()) checkedmode();
+}
+
+// ---------------------------------------------------------------- enter data
+
+edvarstype* qrtime::getEdvars() {
+  if (mainStack)
+    if (edvarstype* v = mainStack->getEdvars()) return v;
+  return &edvars;
+}
+
+// ---------------------------------------------------------------- timer
+
+void qrtime::settimseq(const rtseqpt& pt) {
+  timseq = pt;
+  timlast = pt.empty() ? 0 : TickCount();
+}
+
+bool qrtime::timerdue(uint32_t now) const {
+  const uint32_t d = now >= timlast ? now - timlast : timlast - now;
+  return d >= static_cast<uint32_t>(timseq.interval) * 60u;
+}
+
+// ---------------------------------------------------------------- menus
+
+// Menu instances come with the menu layer: no library menu can stand in for
+// a standard menu, and the built-in menus have no bar to go into.
+void qrtime::installstdmenu(int32_t, menuinst*) {}
+void qrtime::removestdmenu(int32_t) {}
+
+// ---------------------------------------------------------------- enter-data result
+
+rtbellproc qrtime::smBell = bellp;
+
+void qrtime::actonedvars(edvarstype& ed) {
+  // Once per record: a rejected event (code 2) rings the bell; a changed
+  // code or target becomes a field command of its own. The field command
+  // names the current field and carries the code; the window format of a
+  // changed target has no place in it until window formats exist.
+  if (ed.tested) return;
+  ed.tested = 1;
+  if (ed.evcode == kEdCodeReject) {
+    smBell();
+    return;
+  }
+  if ((ed.evcode != ed.startcode || ed.target != ed.startwnd) && gstack)
+    gstack->push(new tqcFld(ed.evcode, nullptr, &ed.key, 0));
+}
+
+uchar qrtime::getbuildmd() { return gDesignMode; }
+
+int qrtime::testedwc(uchar) {
+  if (gDesignMode) return 0;
+  edvarstype& ed = *getEdvars();
+  actonedvars(ed);
+  ed.reset();
+  threadGMvars::current().datachanged = 0;
+  // Windows marked for closing and the current field are checked here once
+  // the window layer exists; with neither there is nothing to report.
+  return 0;
+}

@@ -1,21 +1,174 @@
 #pragma once
-// The runtime layer of the application object: the runtime's current error
-// (the error code that methods read after an operation that failed without
-// stopping), whether the program runs in its development environment, and
-// its own part of start-up.
+// The runtime layer of the application object: the state that belongs to no
+// one library or window (design or runtime mode, the timer and about
+// methods, the application's own enter-data variables, the standard menus a
+// library may replace), the runtime's handling of event commands (start-up
+// finished, first and last library, idle, error reset, quit), and the
+// per-thread error code that methods read as #ERRCODE and #ERRTEXT.
 
 #include <cstdint>
 
 #include "app/qbuild.h"
+#include "core/iface/fmtref.h"
+#include "engine/edvars.h"
+#include "platform/types.h"
+
+class menuinst;
+class tqappfile;
+struct rtprintparms;
+class strxxx;
+class superinst;
+class tqcmd;
+class tqcEv;
+
+// A method pointer of the runtime: the timer and about methods. Empty when
+// neither library nor class is set.
+struct rtseqpt {
+  fmtref cls;                  // library and class of the method
+  short fldno = 0;             // the field it belongs to (0: the class)
+  short method = 0;            // method number
+  int32_t line = 0;            // line to start at (0: the first)
+  int32_t interval = 0;        // timer interval in seconds
+  int32_t flags = 0;
+  superinst* inst = nullptr;   // the instance it runs for (null: a class method)
+  bool empty() const { return cls.app == nullptr && cls.cls == 0; }
+};
+
+// Shows the standard message of a code (the program's own is mess).
+using rtmessproc = void (*)(short code, uchar beep);
+// Rings the bell.
+using rtbellproc = void (*)();
+// The event code a method sets to reject an enter-data event.
+inline constexpr int32_t kEdCodeReject = 2;
+
+// The events the runtime acts on (others pass through untouched).
+enum : int32_t {
+  kEvQuit = 31,
+  kEvFirstLibrary = 32,
+  kEvLastLibrary = 33,
+  kEvDataClosed = 35,
+  kEvDebugRefresh = 36,
+  kEvResetStacks = 37,
+  kEvIdle = 38,
+  kEvErrorReset = 40,
+  kEvStarted = 50,
+  kEvTimerOnly = 51,
+};
 
 class qrtime : public qbuild {
  public:
+  qrtime();
+  ~qrtime() override;
+
+  // Initialises the debugger, then the lower layers; on success sets the
+  // desktop mode (2 runtime-only, 4 with the development environment).
   int16_t Start(StartParms& parms);
 
-  // Sets the runtime's current error code.
-  static void seterrcode(int32_t code);
-  // The runtime's current error code (0 none).
+  // ---- the error code (any thread) ----
+  // Records code (and its text: the given one, else the code's message) as
+  // the calling thread's current error: hash variables 124 and 125 and the
+  // stack's latest error. Codes 1650 to 1681 (also with the 100000 offset
+  // of fatal errors) are not errors a method looks at: nothing is set.
+  static void seterrcode(int32_t code, const strxxx* text = nullptr);
+  // The calling thread's current error code and text.
+  static void geterrcode(int32_t& code, strxxx& text);
   static int32_t geterrcode();
-  // True while the program runs in its development environment.
+  // Finishes the calling thread's pending transaction state.
+  static void clearpfu();
+  // True while the program runs with its development environment.
   static bool isdevelopment();
+
+  // ---- events ----
+  // The runtime's part of an event command; next set (a follow-on command
+  // or cmdHandled()) takes the event away from the layers after it.
+  void send(tqcmd* cmd, tqcmd*& next);
+  // Makes send the runtime layer that events are offered to.
+  static void installlayer();
+  // How the runtime shows a message (a test seam; mess by default).
+  static rtmessproc smMess;
+  // The main stack's print destination parameters.
+  static rtprintparms printparms;
+
+  // ---- modes ----
+  // Design (1) or runtime (0) mode; see rtmodes.cpp.
+  void setbuildmd(uchar mode, uchar clearstack, uchar nofreeze);
+  // The build-mode flag is the method stacks' design-mode switch
+  // (gDesignMode): pushing work onto the main stack leaves design mode.
+  static uchar getbuildmd();
+  void setdamenu(uchar on);
+  // The enter-data mode of the main stack's first enter-data command (null
+  // when none).
+  static void* getStackEdMode();
+  void checkedmode();
+  void setedmode(int32_t mode, uchar recheck);
+
+  // ---- enter-data variables ----
+  // The record the main stack offers, else the application's own.
+  edvarstype* getEdvars();
+  // Acts on the result of an enter-data event; 0 in design mode.
+  int testedwc(uchar flag);
+  // The field command layer's part: once per record, the bell for a
+  // rejected event, else a field command for a changed code or target.
+  static void actonedvars(edvarstype& ed);
+  // How the runtime rings the bell (a test seam).
+  static rtbellproc smBell;
+
+  // ---- timer and about methods (their commands set them) ----
+  void settimseq(const rtseqpt& pt);
+  void setaboutseq(const rtseqpt& pt) { aboutseq = pt; }
+
+  // ---- standard menus 103 and 105 ----
+  void installstdmenu(int32_t menuno, menuinst* caller);
+  void removestdmenu(int32_t menuno);
+
+  // Fields of the layer.
+  menuinst* stdmenu103 = nullptr;
+  menuinst* stdmenu105 = nullptr;
+  edvarstype edvars;
+  rtseqpt timseq;
+  rtseqpt aboutseq;
+  rtseqpt aboutsave;
+  uchar edwcoption = 1;
+  uchar damenu = 0;
+  uint32_t timlast = 0;
+  uchar edition1 = 1, edition2 = 1;
+  uchar aevent1 = 0, aevent2 = 1;
+  uchar lastcurrec = 0;
+  void* edmoderef = nullptr;
+  void* lookuphead = nullptr;
+  void* lookuptail = nullptr;
+
+  // Flags of the lower layers this one reads and writes (the open-library
+  // layer sets them as libraries open and close).
+  tqappfile* applist = nullptr;  // the first open library (head of the list)
+  uchar isserver = 0;
+  uchar compdebug = 0;            // component debugging (sys 4000 on, 4001 off)
+  uchar logautosend = 0;          // log data is sent on its own (sys 3005 on, 3006 off)
+  uchar pagesizefromdevice = 0;   // custom page sizes come from the device (sys 6001 on, 6000 off)             // the program runs as a server
+  uchar librarieschanged = 0;
+  int32_t desktopmode = 0;  // 2 runtime-only, 4 with the development environment
+  uchar firstappndone = 1;  // the first libraries have been dealt with
+
+  // True when the timer method is due at tick now: the absolute distance
+  // from timlast is at least the interval in ticks (60 a second).
+  bool timerdue(uint32_t now) const;
+  // True while the timer method pushed last is still on the main stack.
+  bool timerrunning() const;
+
+ private:
+  void started();
+  void firstlibrary();
+  void lastlibrary();
+  void idle(int32_t ev, tqcmd*& next);
+  void errorreset();
+  void quit();
+  // Shows a broken transaction once for each time it breaks.
+  void checktransaction();
+
+  uchar mInbuildmd = 0;
+  tqcmd* mTimerRun = nullptr;  // the timer method run pushed last
+  int32_t mTimerSeq = 0;       // and its creation number
 };
+
+// The runtime layer of the running program (the application object).
+qrtime& grtime();

@@ -107,6 +107,8 @@ constexpr int16_t kErrDataFile = 101;
 constexpr int32_t kDataerrText = 1214;
 }  // namespace
 
+int16_t gErrCode = 0;
+
 int16_t dmcDataerr(int16_t result) {
   // Success says nothing of an error pending in the transaction: it stays.
   if (result == 0) return 0;
@@ -141,6 +143,7 @@ int16_t dmcDataerr(int16_t result) {
   str15 code;
   code.set(std::to_string(result).c_str(), kCsetNative);
   errstring.insertstr(code);
+  gErrCode = result;
   return kErrDataFile;
 }
 

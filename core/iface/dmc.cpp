@@ -5,6 +5,7 @@
 
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/rtsvc.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/service.h"
@@ -59,8 +60,10 @@ int16_t dmcservice::dmcUntokcalc(const locptype&, short, const uchar*, int32_t, 
   return kErrNotSupported;
 }
 
-bool dmcservice::dmrGethashval(const locptype&, short, fldval&) { return false; }
-bool dmcservice::dmrPuthashval(const locptype&, short, fldval&) { return false; }
+// The data manager keeps no computed hash values of its own: the runtime
+// layer answers them.
+bool dmcservice::dmrGethashval(const locptype& loc, short n, fldval& out) { return rtsvc().gethashval(loc, n, out); }
+bool dmcservice::dmrPuthashval(const locptype& loc, short n, fldval& v) { return rtsvc().puthashval(loc, n, v); }
 
 namespace {
 serviceslot<dmcservice> gSlot;

@@ -9,6 +9,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
+#include "core/iface/rtsvc.h"
 #include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -104,9 +105,8 @@ bool dmrservice::reportpos(lsttype*, int32_t, tqitemref*, short, short, short, v
 // Editions are not in use until the application keeps them: nothing to
 // publish.
 void dmrservice::autopublish(fldfnxn&) {}
-// The sys() values of the application shell wait for the shell's runtime
-// object to answer them: none is answered.
-bool dmrservice::evalsys(const locptype&, int32_t, fldval&) { return false; }
+// The sys() values of the application shell: its runtime layer answers.
+bool dmrservice::evalsys(const locptype& loc, int32_t n, fldval& result) { return rtsvc().evalsys(loc, n, result); }
 // lookup() waits for the runtime's lookup files: nothing is found.
 bool dmrservice::lookup(strxxx&, fldval&, short, fldval& result) {
   result.setempty(kCharacter, 0);

@@ -42,6 +42,9 @@ class shadowlist {
 int16_t dmcTestwithsearch(handle& search);
 // The error code the data manager reports for a failed search result.
 int16_t dmcDataerr(int16_t result);
+// The data file's own code that dmcDataerr last reported under 101 (its text
+// is then in errstring); set beside errstring, on the same terms.
+extern int16_t gErrCode;
 // One building step of a search (data/search.h): kind 47 clears it, then
 // operands (conditions on a field, or a calculation with flag set), the
 // connectors AND (40) and OR (41) and brackets (43 to 45), and 48 finishes

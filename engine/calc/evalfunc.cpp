@@ -11,6 +11,7 @@
 #include "core/iface/client.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
+#include "core/iface/dmrhooks.h"
 #include "core/text/bytesearch.h"
 #include "core/text/machine.h"
 #include "core/text/number.h"
@@ -569,7 +570,7 @@ int16_t calcrec::closefunc(int16_t number, int16_t first, int32_t&) {
       p1.setchar(qnil, 0);
       // Data file segments and the SQL side have no values in this build.
       if ((n >= 11 && n <= 20) || (n >= 130 && n <= 139)) return 0;
-      evalxsys(n, p1);
+      if (!evalxsys(n, p1)) dmrEvalsys(mLoc, n, p1);
       return 0;
     }
     case 44: {

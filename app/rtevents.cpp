@@ -1,0 +1,230 @@
+// The runtime's handling of event commands: start-up finished, first and
+// last library, data file closed, idle and timer passes, the reset after an
+// error and quit. A file of its own because it is the one place where the
+// runtime reacts to the life of the program rather than to a method.
+//
+// Windows, menus, the debugger, reports, editions and the HTTP listener do
+// not exist in this build: the steps that act on them are left out, and the
+// timer is never held back by a front window (there is none).
+
+#include <string>
+
+#include "app/prefs.h"
+#include "app/qrtime.h"
+#include "app/rtprint.h"
+#include "app/sysvals.h"
+#include "core/iface/appfile.h"
+#include "core/iface/dmsearch.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/gmvars.h"
+#include "core/util/config.h"
+#include "core/util/resources.h"
+#include "data/dmclient.h"
+#include "data/dmcparms.h"
+#include "engine/method/dispatch.h"
+#include "engine/method/gnum.h"
+#include "engine/stacks.h"
+#include "engine/tqcmd.h"
+#include "engine/tqcseqn.h"
+#include "engine/tstack.h"
+#include "platform/locale.h"
+#include "platform/qfile.h"
+
+namespace {
+
+// The general command that opens the first libraries.
+constexpr int32_t kGnumOpenFirst = 21;
+// The pending data error of the transaction.
+constexpr int16_t kDataerrPending = 27;
+// The hash variable that is the first of the built-in lists.
+constexpr int16_t kHashFirstList = 231;
+// The welcome library's file name and the switch that stops it.
+constexpr int32_t kResWelcome = 15547;
+constexpr int32_t kWelcomeStop = 1000;
+
+tqcmd* runtimelayer(tqcEv* ev) {
+  tqcmd* next = nullptr;
+  grtime().send(ev, next);
+  return next;
+}
+
+}  // namespace
+
+rtmessproc qrtime::smMess = mess;
+rtprintparms qrtime::printparms;
+
+void qrtime::installlayer() { tqcEv::smLayers[tqcEv::kLayerRuntime] = runtimelayer; }
+
+void qrtime::send(tqcmd* cmd, tqcmd*& next) {
+  if (next || !cmd || cmd->kind != kCmdEv) return;
+  const int32_t ev = static_cast<tqcEv*>(cmd)->code;
+  switch (ev) {
+    case kEvStarted:
+      started();
+      break;
+    case kEvFirstLibrary:
+      firstlibrary();
+      break;
+    case kEvLastLibrary:
+      lastlibrary();
+      break;
+    case kEvDataClosed:
+      // Fields hear of it (standard message 20) once fields exist.
+      break;
+    case kEvDebugRefresh:
+      // The debugger and the built-in menus come with their layers.
+      break;
+    case kEvResetStacks:
+      if (mainStack) mainStack->clear(nullptr, nullptr, 0, 0);
+      clearpfu();
+      break;
+    case kEvIdle:
+    case kEvTimerOnly:
+      idle(ev, next);
+      break;
+    case kEvErrorReset:
+      errorreset();
+      break;
+    case kEvQuit:
+      quit();
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------- 50
+
+void qrtime::started() {
+  printparms.load();
+  if (isserver) return;
+  int32_t stop = 0;
+  CFGgetConfigLong(cfgWelcome, kWelcomeStop, stop, 0);
+  if (stop != 0) return;
+  str255 name;
+  rstr(kResWelcome, name);
+  std::string path;
+  tqappfile* app = nullptr;
+  // A welcome library that cannot be found or opened is passed over.
+  if (!name.empty() && qfile::insertZemraFolder(std::string(name.view()), path) &&
+      gnumsvc().openapp(str255(path.c_str(), kCsetNative), app) == 0 && app)
+    gnumsvc().startup(app);
+}
+
+// ---------------------------------------------------------------- 32 and 33
+
+void qrtime::firstlibrary() {
+  edwcoption = 1;
+  edition1 = edition2 = 1;
+  aevent2 = 1;
+  aevent1 = 0;
+  lastcurrec = 0;
+  // Lookups close with their libraries; only the list is forgotten here.
+  lookuphead = lookuptail = nullptr;
+  if (applist && mainStack && mainStack->dmvars) {
+    locptype loc;
+    loc.app = applist;
+    mainStack->dmvars->curlist.set(loc, kFnHash, kHashFirstList);
+  }
+  setbuildmd(0, 1, 0);
+  // Library menus standing in for 103 and 105 are found again as menu
+  // instances exist; none does yet.
+  stdmenu103 = stdmenu105 = nullptr;
+  aboutsave = aboutseq;
+  initsqcExecarr();
+}
+
+void qrtime::lastlibrary() {
+  edvars.reset();
+  edmoderef = nullptr;
+  clearpfu();
+  settimseq(rtseqpt());
+  if (damenu) setdamenu(0);
+  aboutseq = aboutsave;
+  // Straight back to design mode, without what a switch does.
+  gDesignMode = 1;
+}
+
+// ---------------------------------------------------------------- 38 and 51
+
+void qrtime::checktransaction() {
+  // A broken transaction is shown once for each time it breaks, not on
+  // every pass (an alert every 0.025 s would leave the user nothing to do
+  // but dismiss alerts): taking the pending error clears it, so the next
+  // pass finds the transaction sound unless it broke again.
+  if (dmcTransok()) return;
+  const int16_t err = dmcDataerr(kDataerrPending);
+  if (err != 0) smMess(err, 1);
+}
+
+bool qrtime::timerrunning() const {
+  if (!mTimerRun || !mainStack) return false;
+  // The run is known by its address and creation number: a later command
+  // at the same address is not the timer method.
+  threadCritical crit;
+  for (const tqcmd* c = mainStack->top(); c; c = c->next)
+    if (c == mTimerRun) return c->sequence == mTimerSeq;
+  return false;
+}
+
+void qrtime::idle(int32_t ev, tqcmd*& next) {
+  // 1. The first libraries are opened one per pass of general command 21.
+  if (!firstappndone && mainStack && mainStack->empty() && gstack) gstack->push(new tqcGnum(kGnumOpenFirst));
+  // 2.
+  checktransaction();
+  // 3. The timer method.
+  const uint32_t now = TickCount();
+  if (!timseq.empty() && !timerrunning() && timerdue(now) && mainStack) {
+    auto* run = timseq.inst ? new tqcSeqn(timseq.inst, timseq.cls, timseq.fldno, timseq.fldno, timseq.method)
+                            : new tqcSeqn(timseq.cls, timseq.fldno, timseq.method);
+    mTimerRun = run;
+    mTimerSeq = run->sequence;
+    mainStack->push(run);
+    timlast = now;
+    next = cmdHandled();
+  }
+  if (ev == kEvTimerOnly) return;
+  // 5. No window is open in this build: design mode ends at the first pass.
+  if (gDesignMode) setbuildmd(0, 1, 0);
+  // 6. A change of the main thread's current record or of the main stack's
+  // enter-data mode makes the windows look at their edit mode again.
+  const uchar currec = mainrecordstatus() ? 1 : 0;
+  if (currec != lastcurrec || getStackEdMode() != edmoderef) {
+    lastcurrec = currec;
+    checkedmode();
+  }
+  // 9. Tasks hear of library changes (message 308) once tasks listen.
+  librarieschanged = 0;
+  // 11. The thread pool may pick the current stack again.
+  if (tqcSstack::getStackForCurrentThread() == mainStack && mainStack && !mainStack->isslowclear())
+    tqcTstack::selectCurstack(0);
+  // 12.
+  yieldExecutingThread();
+}
+
+// ---------------------------------------------------------------- 40
+
+void qrtime::errorreset() {
+  dmcCleanupstack();
+  tqcSstack* cur = tqcSstack::getStackForCurrentThread();
+  if (mainStack) mainStack->clear(nullptr, nullptr, 0, 0);
+  if (cur && cur != mainStack) cur->clear(nullptr, nullptr, 0, 0);
+  if (gstack) gstack->clear(nullptr, nullptr, 0, 0);
+  clearpfu();
+  settimseq(rtseqpt());
+  setedmode(0, 0);
+}
+
+// ---------------------------------------------------------------- 31
+
+void qrtime::quit() {
+  if (mainStack) mainStack->clear(nullptr, nullptr, 0, 0);
+  termsqcExecarr();
+  printparms.save();
+  if (const int16_t err = CFGsave()) smMess(err, 1);
+  if (gstack) gstack->forceclear();
+  if (mainStack) {
+    mainStack->forceclear();
+    mainStack->gmvars->clearCalc();
+  }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The print destination parameters of the main method stack that outlive
+// the program: kept in configuration group 32 between runs, restored when
+// start-up finishes and saved at quit. A file of its own because the keys
+// and their bit packing are a stored format.
+
+#include <cstdint>
+
+#include "core/text/strxxx.h"
+
+struct rtprintparms {
+  int32_t charwidth = 2540;   // character width of text output, print units
+  int32_t lineheight = 4233;  // line height of text output
+  int32_t pagelength = 66;    // page length in lines
+  int32_t pagewidth = 80;     // page width in characters
+  uchar usepagelength = 0;    // text layout: use the page length
+  uchar formfeed = 0;         // text layout: form feed after each page
+  uchar usepagewidth = 0;     // text layout: use the page width
+  int32_t portindex = 0;      // serial port index (0: the first port)
+  str255 portprofile;         // serial port profile name
+  str255 portname;            // serial port name
+  int32_t further = 0;        // the further 16-bit setting
+  int32_t speed = 9600;       // serial port speed
+  int32_t portbits = 0;       // handshake, parity, data bits, stop bits
+
+  // Reads every key; a missing key keeps the value held now.
+  void load();
+  void save() const;
+};

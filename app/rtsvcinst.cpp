@@ -1,0 +1,30 @@
+// The runtime's answers to the data manager and the calculation engine
+// (computed hash variables, sys values), installed when the program loads.
+
+#include "app/hashvals.h"
+#include "app/sysvals.h"
+#include "app/qrtime.h"
+#include "core/iface/rtsvc.h"
+#include "engine/method/gnum.h"
+
+namespace {
+
+class runtimeservice final : public rtservice {
+ public:
+  bool gethashval(const locptype& loc, short n, fldval& value) override { return rtgethashval(loc, n, value); }
+  bool puthashval(const locptype& loc, short n, fldval& value) override { return rtputhashval(loc, n, value); }
+  bool evalsys(const locptype& loc, int32_t n, fldval& value) override { return rtevalsys(loc, n, value); }
+};
+
+// General command 8000 acts on the enter-data result. The open-library
+// layer's answers (open, close, quit) join this object when it has them.
+class runtimegnums : public gnumservice {
+ public:
+  void testedwc(uchar flag) override { grtime().testedwc(flag); }
+};
+
+// Before main runs: calculations may read hash variables from their first
+// evaluation on.
+const bool kInstalled = (setrtservice(new runtimeservice), setgnumservice(new runtimegnums), true);
+
+}  // namespace

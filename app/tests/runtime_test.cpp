@@ -1,0 +1,590 @@
+// The runtime layer: its error code, computed hash variables, system
+// values, enter-data variables and its handling of idle, timer and library
+// events, run through methods where the value is one methods see.
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app/hashvals.h"
+#include "app/qrtime.h"
+#include "app/rtprint.h"
+#include "app/sysvals.h"
+#include "core/iface/dmsearch.h"
+#include "core/util/config.h"
+#include "core/util/resources.h"
+#include "engine/edvars.h"
+#include "engine/tests/flowfixture.h"
+#include "engine/tqcfld.h"
+#include "platform/qfile.h"
+
+namespace {
+
+int gMessages = 0;
+int16_t gLastMessage = 0;
+void countmess(short code, uchar) {
+  ++gMessages;
+  gLastMessage = code;
+}
+int gBells = 0;
+void countbell() { ++gBells; }
+
+using flowtest::FlowFixture;
+
+class Runtime : public FlowFixture {
+ protected:
+  void SetUp() override {
+    FlowFixture::SetUp();
+    rt().edvars.reset();
+    gMessages = gBells = 0;
+    savedMess = qrtime::smMess;
+    savedBell = qrtime::smBell;
+    qrtime::smMess = countmess;
+    qrtime::smBell = countbell;
+  }
+  void TearDown() override {
+    qrtime::smMess = savedMess;
+    qrtime::smBell = savedBell;
+    rt().edvars.reset();
+    rt().settimseq(rtseqpt());
+    gDesignMode = 0;
+    FlowFixture::TearDown();
+  }
+  static qrtime& rt() { return grtime(); }
+
+  // The value of a computed hash variable as the runtime reads it.
+  int32_t hash(short n) {
+    fldval v;
+    EXPECT_TRUE(rtgethashval(cloc, n, v)) << n;
+    return v.getlong();
+  }
+  void puthash(short n, int32_t x) {
+    fldval v;
+    v.setlong(x);
+    EXPECT_TRUE(rtputhashval(cloc, n, v)) << n;
+  }
+  std::string sys(int32_t n) {
+    fldval v;
+    if (!rtevalsys(cloc, n, v)) return "<none>";
+    str255 t;
+    v.getchar(t, 0);
+    return std::string(t.view());
+  }
+  // Sends an event command to the runtime; answers what it set next to.
+  tqcmd* event(int32_t code) {
+    tqcEv ev(code, nullptr);
+    tqcmd* next = nullptr;
+    rt().send(&ev, next);
+    return next;
+  }
+  int32_t methodsOnMain() {
+    int32_t n = 0;
+    for (const tqcmd* c = mainStack->top(); c; c = c->next)
+      if (c->kind == kCmdSeqn) ++n;
+    return n;
+  }
+
+  rtmessproc savedMess = nullptr;
+  rtbellproc savedBell = nullptr;
+};
+
+// ---------------------------------------------------------------- errors
+
+TEST_F(Runtime, ErrorCodeTextAndIgnoredCodes) {
+  str255 t1501;
+  rstr(1501, t1501);
+  std::string small(t1501.view());
+  small.replace(small.find('$'), 1, "42");
+  str255 t25216;
+  rstr(25216, t25216);
+  struct row {
+    int32_t code;
+    const char* text;
+    int32_t wantcode;
+    std::string wanttext;
+  } rows[] = {
+      {42, nullptr, 42, small},
+      {25216, nullptr, 25216, std::string(t25216.view())},
+      {125216, nullptr, 125216, std::string(t25216.view())},
+      {7, "one//two", 7, "one\rtwo"},
+      {0, nullptr, 0, ""},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.code);
+    str255 given(r.text ? r.text : "", kCsetNative);
+    qrtime::seterrcode(r.code, r.text ? &given : nullptr);
+    int32_t code = -1;
+    str255 text;
+    qrtime::geterrcode(code, text);
+    EXPECT_EQ(code, r.wantcode);
+    str255 want(r.wanttext.c_str(), kCsetNative);
+    want.replaceDoubleSlashWithNewLine();
+    EXPECT_EQ(std::string(text.view()), std::string(want.view()));
+  }
+  // 1650 to 1681, also with the offset, leave the current error alone.
+  qrtime::seterrcode(5);
+  for (int32_t c : {1650, 1681, 101660}) {
+    qrtime::seterrcode(c);
+    EXPECT_EQ(qrtime::geterrcode(), 5) << c;
+  }
+  qrtime::seterrcode(1682);
+  EXPECT_EQ(qrtime::geterrcode(), 1682);
+  qrtime::seterrcode(0);
+}
+
+// 101 stands for the data manager's own code and text: the code replaces
+// it, keeping the fatal offset.
+TEST_F(Runtime, ErrorCode101TakesTheDataManagersCode) {
+  EXPECT_EQ(dmcDataerr(5), 101);
+  str255 text;
+  qrtime::seterrcode(100101);
+  int32_t code = 0;
+  qrtime::geterrcode(code, text);
+  EXPECT_EQ(code, 100005);
+  EXPECT_EQ(std::string(text.view()), std::string(errstring.view()));
+  qrtime::seterrcode(101);
+  EXPECT_EQ(qrtime::geterrcode(), 5);
+  qrtime::seterrcode(0);
+}
+
+// Methods read the code through #ERRCODE and #ERRTEXT.
+TEST_F(Runtime, MethodsSeeTheErrorAsHashVariables) {
+  qrtime::seterrcode(25216);
+  storetext(1, "set a to #ERRCODE\nset s to #ERRTEXT");
+  EXPECT_EQ(run(1, false), 0);
+  EXPECT_DOUBLE_EQ(num("a"), 25216);
+  str255 want;
+  rstr(25216, want);
+  EXPECT_EQ(text("s"), std::string(want.view()));
+  qrtime::seterrcode(0);
+}
+
+// ---------------------------------------------------------------- hash variables
+
+TEST_F(Runtime, EventTestsFollowKindStartCodeAndKey) {
+  struct row {
+    short number;
+    int32_t kind, start;
+    int32_t want;
+  } rows[] = {
+      {69, 1, 1, 1}, {69, 2, 1, 1},  {69, 3, 1, 0},   {70, 1, 1, 1},   {72, 3, 1, 1},   {73, 6, 1, 1},
+      {74, 7, 1, 1}, {74, 6, 1, 0},  {75, 0, 4, 1},   {79, 0, 10, 1},  {80, 10, 1, 1},  {82, 12, 1, 1},
+      {84, 11, 1, 0}, {85, 8, 1, 1}, {127, 0, 15, 1}, {133, 0, 19, 1}, {135, 0, 20, 1}, {140, 0, 25, 1},
+      {140, 0, 24, 0}, {148, 0, 26, 1}, {151, 0, 28, 1}, {155, 0, 32, 1}, {161, 17, 1, 1}, {158, 17, 1, 0},
+      // Events 16002 to 16008 also arrive numbered 10999 lower.
+      {142, 0, 5004, 1}, {141, 0, 5004, 0}, {142, 0, 16003, 1}, {141, 0, 16003, 0}, {147, 0, 16008, 1},
+      {147, 0, 5009, 1}, {94, 1, 1, 0},
+  };
+  for (const row& r : rows) {
+    rt().edvars.evkind = r.kind;
+    rt().edvars.startcode = r.start;
+    EXPECT_EQ(hash(r.number), r.want) << r.number << " kind " << r.kind << " start " << r.start;
+  }
+  rt().edvars.key = makekey('a', 1, 0, 1);
+  EXPECT_EQ(hash(88), 1);
+  EXPECT_EQ(hash(89), 1);
+  EXPECT_EQ(hash(91), 0);
+  // Numbers not answered here stay with the record.
+  fldval v;
+  v.setlong(77);
+  for (short n : {63, 100, 109, 113, 121, 124, 125, 162}) EXPECT_FALSE(rtgethashval(cloc, n, v)) << n;
+  EXPECT_EQ(v.getlong(), 77);
+}
+
+TEST_F(Runtime, FlagAndEventVariablesThroughMethods) {
+  rt().edvars.evkind = 2;
+  storetext(1,
+            "set #F to 7\nset a to #F\nset b to #KIND2\nset #EVCODE to 2\n"
+            "set #EVTEXT to 'typed'");
+  EXPECT_EQ(run(1, false), 0);
+  EXPECT_DOUBLE_EQ(num("a"), 1);
+  EXPECT_DOUBLE_EQ(num("b"), 1);
+  EXPECT_EQ(rt().edvars.evcode, 2);
+  EXPECT_EQ(std::string(rt().edvars.text.view()), "typed");
+}
+
+// #F belongs to the calling thread: another thread reads and sets its own.
+TEST_F(Runtime, FlagIsPerThread) {
+  puthash(101, 1);
+  int32_t seen = -1;
+  std::thread other([&] {
+    fldval v;
+    rtgethashval(cloc, 101, v);
+    seen = v.getlong();
+    v.setlong(0);
+    rtputhashval(cloc, 101, v);
+  });
+  other.join();
+  EXPECT_EQ(seen, 0);
+  EXPECT_EQ(hash(101), 1);
+  puthash(101, 0);
+}
+
+TEST_F(Runtime, CurrentListLineMaximumAndSelection) {
+  threadDMvars::current().curlist = fldfnxn();
+  EXPECT_EQ(hash(104), 0);
+  EXPECT_EQ(hash(102), 0);
+  puthash(102, 3);  // no list: nothing happens
+  lsttype* l = makelist(12, {2});
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(hash(104), 12);
+  fldval name;
+  ASSERT_TRUE(rtgethashval(cloc, 117, name));
+  str255 listname;
+  name.getchar(listname, 0);
+  EXPECT_EQ(std::string(listname.view()), "lst");
+  puthash(103, 5);
+  EXPECT_EQ(l->linemax(), 12);
+  puthash(103, 20);
+  EXPECT_EQ(hash(103), 20);
+  puthash(103, 2000000000);
+  EXPECT_EQ(l->linemax(), 1000000000);
+  puthash(102, 2);
+  EXPECT_EQ(hash(102), 2);
+  EXPECT_EQ(hash(120), 1);
+  puthash(120, 0);
+  EXPECT_FALSE(l->islinesel(2, 0));
+  puthash(102, 3);
+  EXPECT_EQ(hash(120), 0);
+  puthash(120, 1);
+  EXPECT_TRUE(l->islinesel(3, 0));
+}
+
+// ---------------------------------------------------------------- sys()
+
+TEST_F(Runtime, SystemValues) {
+  const std::string cpus = std::to_string(sysconf(_SC_NPROCESSORS_ONLN));
+  struct row {
+    int32_t n;
+    std::string want;
+  } rows[] = {
+      {6, "X"}, {8, "MAC600"}, {9, ":"}, {87, "72"}, {88, "72"}, {112, "1"}, {197, "0"}, {206, "1"},
+      {210, cpus}, {30, ""}, {50, ""}, {79, ""}, {2, "2"}, {3007, ""}, {83, "0"}, {25, "<none>"}, {0, "<none>"},
+      {186, "<none>"}, {6002, "<none>"}, {3005, ""}, {6001, ""},
+  };
+  for (const row& r : rows) EXPECT_EQ(sys(r.n), r.want) << r.n;
+  // Switches: each answers an empty value and sets its flag.
+  struct sw {
+    int32_t n;
+    uchar qrtime::*flag;
+    uchar want;
+  } switches[] = {
+      {4000, &qrtime::compdebug, 1},          {4001, &qrtime::compdebug, 0},
+      {3005, &qrtime::logautosend, 1},        {3006, &qrtime::logautosend, 0},
+      {6001, &qrtime::pagesizefromdevice, 1}, {6000, &qrtime::pagesizefromdevice, 0},
+  };
+  for (const sw& w : switches) {
+    EXPECT_EQ(sys(w.n), "") << w.n;
+    EXPECT_EQ(rt().*(w.flag), w.want) << w.n;
+  }
+  EXPECT_EQ(osversiontext(10, 4, 9), "10.49");
+  const std::string os = sys(7);
+  EXPECT_NE(os, "0.00");
+  EXPECT_NE(os.find('.'), std::string::npos);
+  // The calculation function reaches the runtime.
+  storetext(1, "set s to sys(210)\nset a to sys(6)='X'");
+  EXPECT_EQ(run(1, false), 0);
+  EXPECT_EQ(text("s"), cpus);
+  EXPECT_DOUBLE_EQ(num("a"), 1);
+}
+
+// The lists: no window is open, so 194 and 195 are empty lists with their
+// columns; 196 has a line for each open library.
+TEST_F(Runtime, ListsOfWindowsAndLibraries) {
+  struct row {
+    int32_t n;
+    short cols;
+    int32_t lines;
+  } rows[] = {{194, 3, 0}, {195, 1, 0}, {196, 5, 1}};
+  lib.setinternalname(str255("LIB", kCsetNative));
+  rt().applist = &lib;
+  for (const row& r : rows) {
+    fldval v;
+    ASSERT_TRUE(rtevalsys(cloc, r.n, v)) << r.n;
+    lsttype* l = v.getlist(0, 1, 0);
+    ASSERT_NE(l, nullptr) << r.n;
+    EXPECT_EQ(l->colcnt(), r.cols) << r.n;
+    EXPECT_EQ(l->linecnt(), r.lines) << r.n;
+  }
+  fldval v;
+  rtevalsys(cloc, 196, v);
+  fldval name;
+  v.getlist(0, 1, 0)->getcval(1, 1, kCharacter, 0, name);
+  str255 t;
+  name.getchar(t, 0);
+  EXPECT_EQ(std::string(t.view()), "LIB");
+  rt().applist = nullptr;
+}
+
+// The method stack, innermost first, with the line being run and its text.
+TEST_F(Runtime, MethodStackList) {
+  storetext(1, "set a to 1\nset lst to sys(192)");
+  storetext(2, "call 1");
+  EXPECT_EQ(run(2, false), 0) << std::string(lasttext.view());
+  fldfnxn r = varref(cloc, "lst");
+  fldval* held = nullptr;
+  ASSERT_TRUE(vtGetfvalp(r, held, 0));
+  lsttype* l = held->getlist(0, 1, 0);
+  ASSERT_NE(l, nullptr);
+  ASSERT_EQ(l->linecnt(), 2);
+  auto cell = [&](int32_t line, short col) {
+    fldval v;
+    l->getcval(line, col, kCharacter, 0, v);
+    str255 t;
+    v.getchar(t, 0);
+    return std::string(t.view());
+  };
+  EXPECT_EQ(cell(1, 3), "1");
+  EXPECT_EQ(cell(1, 4), "2");
+  EXPECT_EQ(cell(1, 5), "set lst to sys(192)");
+  EXPECT_EQ(cell(2, 3), "2");
+  EXPECT_EQ(cell(2, 4), "1");
+  EXPECT_EQ(cell(2, 5), "call 1");
+  fldval item;
+  l->getcval(1, 7, kItemref, 0, item);
+  EXPECT_EQ(item.gettype(), kItemref);
+}
+
+// The method running now, with the library prefix and line for 185.
+TEST_F(Runtime, CurrentMethod) {
+  EXPECT_EQ(sys(85), "");
+  lib.setinternalname(str255("LIB", kCsetNative));
+  // The method has no name: its number stands for it.
+  storetext(1, "set s to sys(85)");
+  EXPECT_EQ(run(1, false), 0);
+  EXPECT_EQ(text("s"), "flow/1");
+  storetext(1, "set s to 'x'\nset s to sys(185)");
+  EXPECT_EQ(run(1, false), 0);
+  EXPECT_EQ(text("s"), "LIB.flow/1/2");
+}
+
+TEST_F(Runtime, EventDescriptionNamesTheSetVariables) {
+  rt().edvars.evkind = 1;
+  rt().edvars.startcode = 4;
+  rt().edvars.fieldno = 3;
+  rt().edvars.text.set("abc", kCsetNative);
+  EXPECT_EQ(sys(84), "#KIND1_2, #KIND1, #CODE4; abc(3), 0, 0");
+}
+
+// ---------------------------------------------------------------- enter-data variables
+
+TEST_F(Runtime, EnterDataRecordCopiesAndCurrentRecord) {
+  edvarstype a;
+  a.evcode = 9;
+  a.setcommand(new tqcFld(kFevKey, nullptr, nullptr, 4));
+  {
+    edvarstype b(a);
+    ASSERT_NE(b.command(), nullptr);
+    EXPECT_NE(b.command(), a.command());
+    EXPECT_EQ(b.evcode, 9);
+  }
+  ASSERT_NE(a.command(), nullptr);
+  EXPECT_EQ(a.command()->kind, kCmdFld);
+  a.fieldref = varref(cloc, "b");
+  a.setedvars();
+  EXPECT_EQ(a.startcode, 9);
+  // Hash variable 122 follows the current record's field.
+  fldfnxn h122;
+  h122.set(locptype(), kFnHash, 122);
+  fldfnxn chained;
+  EXPECT_TRUE(dmcGetchain(h122, chained, 0));
+  EXPECT_TRUE(chained.equal(varref(cloc, "b"), 0));
+  EXPECT_EQ(edvarstype::HashEfldEdvars, &a);
+  edvarstype other;
+  other.reset();
+  EXPECT_EQ(edvarstype::HashEfldEdvars, &a);
+  a.reset();
+  EXPECT_EQ(edvarstype::HashEfldEdvars, nullptr);
+  EXPECT_EQ(a.command(), nullptr);
+  EXPECT_EQ(a.evcode, 1);
+  // The command that carries a record offers it to its stack.
+  tqcEdvars holder(a);
+  EXPECT_EQ(holder.kind, kCmdEdvars);
+  EXPECT_EQ(holder.getEdvars(), &holder.vars);
+}
+
+TEST_F(Runtime, ActingOnTheEnterDataResult) {
+  // Design mode: nothing happens to the record.
+  event(kEvLastLibrary);
+  rt().edvars.evcode = 2;
+  EXPECT_EQ(rt().testedwc(1), 0);
+  EXPECT_EQ(rt().edvars.evcode, 2);
+  EXPECT_EQ(gBells, 0);
+  rt().setbuildmd(0, 0, 0);
+  // Rejected: the bell, no field command.
+  EXPECT_EQ(rt().testedwc(1), 0);
+  EXPECT_EQ(gBells, 1);
+  EXPECT_TRUE(gstack->empty());
+  EXPECT_EQ(rt().edvars.evcode, 1);
+  // A changed code: a field command on the global stack, once per record.
+  rt().edvars.evcode = 5;
+  edvarstype copy(rt().edvars);
+  qrtime::actonedvars(copy);
+  qrtime::actonedvars(copy);
+  int n = 0;
+  for (const tqcmd* c = gstack->top(); c; c = c->next)
+    if (c->kind == kCmdFld) ++n;
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(gBells, 1);
+}
+
+// ---------------------------------------------------------------- events
+
+TEST_F(Runtime, TimerDueOnTheDistanceFromTheLastStart) {
+  struct row {
+    int32_t interval;
+    uint32_t last, now;
+    bool due;
+  } rows[] = {
+      {2, 1000, 1119, false}, {2, 1000, 1120, true}, {0, 1000, 1000, true},
+      {1, 0xFFFFFFF0u, 0x20u, true},  // the counter wrapped
+      {1, 1000, 960, false},
+  };
+  for (const row& r : rows) {
+    rt().timseq.interval = r.interval;
+    rt().timlast = r.last;
+    EXPECT_EQ(rt().timerdue(r.now), r.due) << r.interval << " " << r.last << " " << r.now;
+  }
+}
+
+TEST_F(Runtime, TimerMethodRunsOnceUntilItEnds) {
+  storetext(1, "set a to a+1");
+  rtseqpt pt;
+  pt.cls = ref;
+  pt.method = 1;
+  pt.interval = 0;
+  rt().settimseq(pt);
+  EXPECT_EQ(event(kEvTimerOnly), cmdHandled());
+  EXPECT_EQ(methodsOnMain(), 1);
+  // Still on the stack: not pushed again, and the machine layer gets the
+  // event.
+  EXPECT_EQ(event(kEvTimerOnly), nullptr);
+  EXPECT_EQ(methodsOnMain(), 1);
+  int32_t code = 0;
+  str255 t;
+  mainStack->exec1(nullptr, nullptr, code, t);
+  EXPECT_DOUBLE_EQ(num("a"), 1);
+  EXPECT_EQ(event(kEvTimerOnly), cmdHandled());
+  mainStack->forceclear();
+  // Events of another kind of command pass untouched.
+  tqcmd other(kCmdGnum);
+  tqcmd* next = nullptr;
+  rt().send(&other, next);
+  EXPECT_EQ(next, nullptr);
+}
+
+// A transaction that stays broken is shown once, not on every idle pass;
+// breaking again shows it again.
+TEST_F(Runtime, BrokenTransactionShownOncePerOccurrence) {
+  trans.seterr(1231 + 1000, 1);  // an error the message shows (not one methods look at)
+  event(kEvTimerOnly);
+  event(kEvTimerOnly);
+  EXPECT_EQ(gMessages, 1);
+  EXPECT_EQ(gLastMessage, 2231);
+  event(kEvTimerOnly);
+  EXPECT_EQ(gMessages, 1);
+  trans.seterr(2231, 1);
+  event(kEvTimerOnly);
+  EXPECT_EQ(gMessages, 2);
+}
+
+// The idle pass: the first libraries are opened one per pass while the
+// main stack is idle, and design mode ends when no window is open.
+TEST_F(Runtime, IdlePassQueuesTheFirstLibrariesAndLeavesDesignMode) {
+  rt().firstappndone = 0;
+  gDesignMode = 1;
+  EXPECT_EQ(event(kEvIdle), nullptr);
+  EXPECT_EQ(gDesignMode, 0);
+  EXPECT_TRUE(gstack->containsGnum(21));
+  gstack->forceclear();
+  mainStack->push(new tqcmd(kCmdGnum));
+  event(kEvIdle);
+  EXPECT_FALSE(gstack->containsGnum(21));
+  rt().firstappndone = 1;
+  mainStack->forceclear();
+  event(kEvIdle);
+  EXPECT_FALSE(gstack->containsGnum(21));
+  // The reset after an error clears the stacks and the timer method.
+  gstack->push(new tqcmd(kCmdGnum));
+  rtseqpt pt;
+  pt.cls = ref;
+  pt.method = 1;
+  rt().settimseq(pt);
+  event(kEvErrorReset);
+  EXPECT_TRUE(gstack->empty());
+  EXPECT_TRUE(rt().timseq.empty());
+}
+
+// Quit clears the stacks and saves the configuration; a store that cannot
+// be saved (none is open here: 1201) is shown and quitting goes on.
+TEST_F(Runtime, QuitShowsAFailedSave) {
+  mainStack->push(new tqcmd(kCmdGnum));
+  event(kEvQuit);
+  EXPECT_TRUE(mainStack->empty());
+  EXPECT_EQ(gMessages, 1);
+  EXPECT_EQ(gLastMessage, 1201);
+}
+
+TEST_F(Runtime, FirstAndLastLibrary) {
+  rt().applist = &lib;
+  rtseqpt about;
+  about.cls = ref;
+  about.method = 3;
+  rt().setaboutseq(about);
+  event(kEvFirstLibrary);
+  EXPECT_EQ(rt().getbuildmd(), 0);
+  // The first library's first built-in list is the main stack's current list.
+  const fldfnxn& cur = mainStack->dmvars->curlist;
+  EXPECT_EQ(cur.fn, kFnHash);
+  EXPECT_EQ(cur.xn, 231);
+  EXPECT_EQ(cur.loc.app, &lib);
+  rt().applist = nullptr;
+  rtseqpt later;
+  later.cls = ref;
+  later.method = 4;
+  rt().setaboutseq(later);
+  rtseqpt pt;
+  pt.cls = ref;
+  pt.method = 1;
+  rt().settimseq(pt);
+  rt().edvars.evkind = 3;
+  event(kEvLastLibrary);
+  EXPECT_EQ(rt().getbuildmd(), 1);
+  EXPECT_EQ(rt().aboutseq.method, 3);
+  EXPECT_TRUE(rt().timseq.empty());
+  EXPECT_EQ(rt().timlast, 0u);
+  EXPECT_EQ(rt().edvars.evkind, 0);
+}
+
+TEST_F(Runtime, PrintDestinationLayoutFlagsSurvive) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("zemra-rt-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string folder = qfile::programFolder();
+  qfile::setProgramFolder(dir.string());
+  ASSERT_EQ(CFGinitialise(), 0);
+  rtprintparms saved;
+  saved.formfeed = 1;
+  saved.pagelength = 70;
+  saved.portname.set("ttyS1", kCsetNative);
+  saved.save();
+  rtprintparms back;
+  back.usepagelength = 1;
+  back.usepagewidth = 1;
+  back.load();
+  EXPECT_EQ(back.formfeed, 1);
+  EXPECT_EQ(back.usepagelength, 0);
+  EXPECT_EQ(back.usepagewidth, 0);
+  EXPECT_EQ(back.pagelength, 70);
+  EXPECT_EQ(back.charwidth, 2540);
+  EXPECT_EQ(std::string(back.portname.view()), "ttyS1");
+  CFGterminate();
+  qfile::setProgramFolder(folder);
+  fs::remove_all(dir);
+}
+
+}  // namespace
