@@ -11,6 +11,7 @@
 #include "core/iface/client.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
+#include "core/iface/dmrhooks.h"
 #include "core/text/bytesearch.h"
 #include "core/text/machine.h"
 #include "core/text/number.h"
@@ -572,6 +573,24 @@ int16_t calcrec::closefunc(int16_t number, int16_t first, int32_t&) {
       // Data file segments and the SQL side have no values in this build.
       if ((n >= 11 && n <= 20) || (n >= 130 && n <= 139)) return 0;
       evalxsys(n, p1);
+      return 0;
+    }
+    case 80: {
+      // lookup(key), lookup(name, key) or lookup(name, key, field): the
+      // field (2 unless a third argument from 1 to 400 names another) of
+      // the record with the key in a lookup the runtime opened (with one
+      // argument the oldest); empty when there is none.
+      str255 name;
+      fldval key(present(2) ? param(2) : p1);
+      if (present(2)) {
+        p1.getchar(name, 0);
+        upps(name);
+      }
+      const int32_t asked = present(3) ? intof(param(3)) : 0;
+      const short field = asked >= 1 && asked <= 400 ? static_cast<short>(asked) : 2;
+      fldval result;
+      dmrLookup(name, key, field, result);
+      p1 = result;
       return 0;
     }
     case 44: {

@@ -105,6 +105,15 @@ struct local {
   short parm;
 };
 
+// A method stack of another thread as far as the commands can tell.
+class otherstack : public tqcSstack {
+ public:
+  uchar maybeYield(uchar) override { return 1; }
+  void haltThread(uchar) override {}
+  void setContinuousThread(uchar, uchar) override {}
+  void reportError(tqcSeqn*, int32_t&, strxxx&, uchar& report) override { report = 0; }
+};
+
 class FlowFixture : public ::testing::Test {
  protected:
   static constexpr int32_t kClass = 7;
