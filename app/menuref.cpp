@@ -20,7 +20,8 @@ bool stdline(int32_t menu, short line, str255& text, int32_t& command) {
     rstr(first + k, text);
     if (text.empty()) return false;
   }
-  convrstr(1, text, command);
+  // The title carries no command number: its text is shown as it is.
+  convrstr(line == 0 ? 0 : 1, text, command);
   return true;
 }
 

@@ -118,28 +118,16 @@ int16_t testmenuline(sqctype& line, const locptype& loc) {
     return 0;
   }
   if (r != 0) return refusalerror(r);
-  if (menu.app != nullptr) {
-    setflag(number >= 0);
-    return 0;
-  }
-  int32_t ref = number;
-  if (number <= 0) {
-    ref = 0;
-  } else if (number <= kMenuRefBase) {
-    str255 text;
-    short lineref = 0;
-    getmenulinetext(menu, number, text, lineref);
-    ref = lineref;
-  }
-  setflag(ref > kMenuRefBase && gnumavailable(ref - kMenuRefBase));
+  setflag(menulineavailable(menu, number));
   return 0;
 }
 
-// Command 328: help. Only the help mode of kind 0 exists without the help
+// Command 328: help; its parameters are the help kind, the help file and
+// the topic. Only the help mode of kind 0 exists without the help
 // subsystem; the help files' kinds answer that they are not available.
 int16_t help(sqctype& line, const locptype& loc) {
   fldval kind;
-  if (const int16_t err = line.evalsqs(kSelItem, loc, kind)) return err;
+  if (const int16_t err = evalsqsel(line, loc, kSelItem, kind)) return err;
   double k = 0;
   short dp = 0;
   kind.getnum(k, dp);
@@ -160,6 +148,19 @@ const methodptr* pointerin(const unsigned char* data, int32_t length) {
 methodptr stillvalid(const methodptr& p) { return p.empty() || tqappfile::isvalid(p.at.app) ? p : methodptr{}; }
 
 }  // namespace
+
+bool menulineavailable(const fmtref& menu, short number) {
+  if (menu.app != nullptr) return number >= 0;
+  int32_t ref = number;
+  if (number <= 0) return false;
+  if (number <= kMenuRefBase) {
+    str255 text;
+    short lineref = 0;
+    getmenulinetext(menu, number, text, lineref);
+    ref = lineref;
+  }
+  return ref > kMenuRefBase && gnumavailable(ref - kMenuRefBase);
+}
 
 bool edwcoption() { return gEdwcoption.load(std::memory_order_relaxed); }
 void setedwcoption(bool on) { gEdwcoption.store(on, std::memory_order_relaxed); }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/iface/fmtref.h"
 #include "platform/types.h"
 
 class sqctype;
@@ -27,6 +28,12 @@ int16_t sqcRtimeTerm(const locptype& loc, tqcSstack* stack, int32_t opcode, int3
                      int32_t length);
 // Commands 229 (clear), 488 (add text), 489 (get text block); always 0.
 int16_t sqcTextBlockCommand(sqctype& line, const locptype& loc, tqcSstack* stack);
+
+// Command 253's test of a resolved menu line: a menu class's line exists
+// when its number is not negative; a standard menu line (or a general
+// command reference above 11000) when its general command is neither
+// disabled nor hidden now.
+bool menulineavailable(const fmtref& menu, short number);
 
 // The enter-data option that commands 288 and 289 switch (initially on);
 // the window layer's old-style enter-data handling reads it.

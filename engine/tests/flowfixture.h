@@ -170,6 +170,13 @@ class FlowFixture : public ::testing::Test {
     ASSERT_EQ(tqclientnames::addlocvar(cloc, 121, 0, 0, n, info, fieldno, renamed), 0) << name;
   }
 
+  // Names method m of the class's own methods.
+  void name(short m, const char* n) {
+    instfmt cls(ref);
+    cls.setsqnum(0, m);
+    ASSERT_EQ(cls.setseqnname(str255(n, kCsetNative)), 0);
+  }
+
   fldfnxn varref(const locptype& at, const char* name) {
     fldfnxn r;
     EXPECT_TRUE(tqclientnames::findname(at, str255(name, kCsetNative), r, 0)) << name;

@@ -1,0 +1,130 @@
+// Menu line references: standard menu lines read from the program's
+// string resources (menu 101), general command references searched in the
+// standard menus, and the methods of a menu class.
+
+#include "app/menuref.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/tests/flowfixture.h"
+
+namespace {
+
+constexpr fmtref kStd101{nullptr, 101};
+
+TEST(MenuRefs, StandardLinesAndTheirReferences) {
+  struct row {
+    fmtref menu;
+    short line;
+    bool ok;
+    const char* text;
+    short ref;
+  };
+  tqappfile lib;
+  const std::vector<row> rows = {
+      {kStd101, 0, true, "zemra", 0},                  // the title, without a command
+      {kStd101, 2, true, "About zemra...", 11010},
+      {kStd101, 4, true, "", 0},                       // a separator: no command number
+      {kStd101, 5, true, "Quit", 11009},
+      {kStd101, 6, false, "", 0},                      // past the menu's end
+      {kStd101, -1, false, "", 0},
+      {fmtref{nullptr, 102}, 0, false, "", 0},        // a standard menu without texts
+      {fmtref{nullptr, 100}, 1, false, "", 0},        // not a standard menu
+      {fmtref{&lib, 101}, 1, false, "", 0},           // a menu class is not one
+  };
+  for (const row& r : rows) {
+    str255 text("junk", kCsetNative);
+    short ref = -5;
+    EXPECT_EQ(stdlinetoref(r.menu, r.line, ref, text), r.ok) << r.menu.cls << "/" << r.line;
+    EXPECT_EQ(text.view(), r.text) << r.menu.cls << "/" << r.line;
+    EXPECT_EQ(ref, r.ref) << r.menu.cls << "/" << r.line;
+  }
+}
+
+TEST(MenuRefs, CommandReferencesAreFoundInTheStandardMenus) {
+  struct row {
+    short line;
+    bool ok;
+    const char* text;
+  };
+  const std::vector<row> rows = {
+      {11010, true, "About zemra..."}, {11022, true, "Close all libraries"}, {11777, false, ""}, {11001, false, ""}};
+  for (const row& r : rows) {
+    str255 text;
+    short ref = 0;
+    EXPECT_EQ(getmenulinetext(fmtref{}, r.line, text, ref), r.ok) << r.line;
+    EXPECT_EQ(text.view(), r.text) << r.line;
+    EXPECT_EQ(ref, r.line) << r.line;
+  }
+  // Below the references a line number of a standard menu is its line.
+  str255 text;
+  short ref = 0;
+  EXPECT_TRUE(getmenulinetext(kStd101, 1, text, ref));
+  EXPECT_EQ(text.view(), "Open library...");
+  EXPECT_EQ(ref, 11025);
+}
+
+TEST(MenuRefs, SteppingAStandardMenuGivesTheLinesWithCommands) {
+  std::vector<std::string> seen;
+  std::vector<short> lines, refs;
+  short line = -1, ref = 0;
+  str255 text;
+  while (nextmenulinetext(0, kStd101, line, text, ref)) {
+    seen.emplace_back(text.view());
+    lines.push_back(line);
+    refs.push_back(ref);
+    ASSERT_LT(seen.size(), 10u);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"Open library...", "About zemra...", "Close all libraries", "Quit"}));
+  EXPECT_EQ(lines, (std::vector<short>{1, 2, 3, 5}));
+  EXPECT_EQ(refs, (std::vector<short>{11025, 11010, 11022, 11009}));
+  EXPECT_EQ(line, -1);
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(ref, 0);
+}
+
+class MenuClassRefs : public flowtest::FlowFixture {};
+
+TEST_F(MenuClassRefs, MethodsOfAMenuClass) {
+  // 0 named with lines, 1 unnamed with lines, 2 unnamed and empty, 3 named
+  // and empty.
+  EXPECT_EQ(storetext(0, "set a to 1"), "");
+  name(0, "first");
+  EXPECT_EQ(storetext(1, "set a to 2"), "");
+  {
+    instfmt cls(ref);
+    while (cls.getscnt(0) <= 3) ASSERT_GE(cls.insert(0, cls.getscnt(0)), 0);
+  }
+  name(3, "last");
+  struct row {
+    short line;
+    bool ok;
+    const char* text;
+    short ref;
+  };
+  const std::vector<row> rows = {
+      {0, true, "first", 0}, {1, true, "", 1}, {2, true, "", 0}, {3, true, "last", 0}, {4, false, "", 0}};
+  // (A method's reference is its number when it has lines: 0 for method 0.)
+  for (const row& r : rows) {
+    str255 text;
+    short out = -5;
+    EXPECT_EQ(getmenulinetext(0, ref, r.line, text, out), r.ok) << r.line;
+    EXPECT_EQ(text.view(), r.text) << r.line;
+    EXPECT_EQ(out, r.ref) << r.line;
+  }
+  // Stepping passes over the unnamed method without lines.
+  std::vector<short> stepped;
+  short line = -1, out = 0;
+  str255 text;
+  while (nextmenulinetext(0, ref, line, text, out)) {
+    stepped.push_back(line);
+    ASSERT_LT(stepped.size(), 10u);
+  }
+  EXPECT_EQ(stepped, (std::vector<short>{0, 1, 3}));
+  EXPECT_EQ(line, -1);
+}
+
+}  // namespace
