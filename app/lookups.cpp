@@ -5,7 +5,6 @@
 #include "app/lookups.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -141,11 +140,11 @@ bool keyfieldof(const str255& text, short& keyfield) {
   size_t a = 0;
   while (a < digits.size() && digits[a] == ' ') ++a;
   digits = digits.substr(a);
-  if (digits.empty() || digits.size() > 3) return false;
+  if (digits.empty()) return false;
   int32_t n = 0;
   for (char c : digits) {
     if (c < '0' || c > '9') return false;
-    n = n * 10 + (c - '0');
+    n = std::min<int32_t>(n * 10 + (c - '0'), kLookupMaxField + 1);
   }
   if (n < 1 || n > kLookupMaxField) return false;
   keyfield = static_cast<short>(n);

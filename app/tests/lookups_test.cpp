@@ -122,17 +122,17 @@ TEST_F(Lookups, FunctionReadsFieldsByKey) {
                            "set a to 0\nif flag true\nset a to 1\nend if\n"
                            "set s to concat(lookup('Items',2),'|',lookup('ITEMS',3,3),'|',lookup(1),'|',"
                            "lookup('items',2,401),'|',lookup('items',2,0),'|',lookup('items',9),'|',"
-                           "lookup('items',1,4),'|',lookup('other',1))";
+                           "lookup('items',1,4),'|',lookup('items',1,50),'|',lookup('other',1))";
   EXPECT_EQ(runtext(text), 0) << std::string(lasttext.view());
   EXPECT_EQ(num("a"), 1);
-  EXPECT_EQ(this->text("s"), "two|3.50|one|two|two||x|");
+  EXPECT_EQ(this->text("s"), "two|3.50|one|two|two||x||");
   // The lookup closed with the method that opened it.
   EXPECT_TRUE(gLookups().lookups().empty());
 }
 
 TEST_F(Lookups, ReopeningANameReplacesTheLookup) {
   // With the first still open, the oldest lookup (one argument) would be it.
-  const std::string text = open("items," + path("a.df") + ",items") + "\n" + open("ITEMS," + path("b.df") + ",items,1") +
+  const std::string text = open("items," + path("a.df") + ",items") + "\n" + open("ITEMS," + path("b.df") + ",items, 001") +
                            "\nset s to concat(lookup('items',2),'|',lookup(1))";
   EXPECT_EQ(runtext(text), 0) << std::string(lasttext.view());
   EXPECT_EQ(this->text("s"), "dos|uno");
@@ -148,6 +148,8 @@ TEST_F(Lookups, BadOpeningsLeaveNoLookup) {
       {"k," + path("a.df") + ",items,401", 2890, 0},
       {"k," + path("a.df") + ",items,0", 2890, 0},
       {"k," + path("a.df") + ",items,two", 2890, 0},
+      {"k," + path("a.df") + ",items,-1", 2890, 0},
+      {"k," + path("a.df") + ",items,0000000000000000001", 2890, 0},  // cut to 15 characters: 0
       {"k," + path("a.df") + ",items,4", 2890, 0},  // note is not indexed
       {"k,,items,1", 2887, 0},
       {"k," + path("missing.df") + ",items,1", 0, 0},

@@ -160,6 +160,26 @@ TEST_F(RtimeCmds, TimerMethodIsRestoredAtTheEndOfTheMethod) {
   EXPECT_TRUE(gTimers().timseq().empty());
 }
 
+TEST_F(RtimeCmds, SavedPointerIntoAClosedLibraryComesBackEmpty) {
+  methodptr stale;
+  {
+    tqappfile gone;
+    stale.at.app = &gone;
+    stale.at.cls = kClass;
+    stale.at.method = 1;
+  }
+  const methodptr live = pointer(2, 4);
+  for (int32_t op : {92, 290}) {
+    gTimers().settimseq(pointer(6), 1);
+    gTimers().setaboutseq(pointer(6));
+    sqcRtimeTerm(cloc, mainStack, op, 0, reinterpret_cast<unsigned char*>(&stale), sizeof stale);
+    EXPECT_TRUE((op == 92 ? gTimers().timseq() : gTimers().aboutseqnow()).empty()) << op;
+    methodptr copy = live;
+    sqcRtimeTerm(cloc, mainStack, op, 0, reinterpret_cast<unsigned char*>(&copy), sizeof copy);
+    EXPECT_TRUE((op == 92 ? gTimers().timseq() : gTimers().aboutseqnow()).samemethod(live)) << op;
+  }
+}
+
 TEST_F(RtimeCmds, MethodReferencesThatNameNoMethod) {
   EXPECT_EQ(runline(cmdname(92) + " nosuchmethod", mainStack, cloc), kErrCurrentError);
   EXPECT_EQ(runline(cmdname(290) + " nosuchmethod", mainStack, cloc), kErrCurrentError);
