@@ -101,9 +101,9 @@ class Lookups : public FlowFixture {
   std::string open(const std::string& spec) { return cmdname(167) + " {" + spec + "}"; }
   std::string path(const std::string& file) { return folder + "/" + file; }
 
-  int32_t runtext(const std::string& text) {
+  int32_t runtext(const std::string& text, bool fast = false) {
     EXPECT_EQ(storetext(1, text), "") << text;
-    return run(1, false);
+    return run(1, fast);
   }
 
   std::string folder;
@@ -123,11 +123,15 @@ TEST_F(Lookups, FunctionReadsFieldsByKey) {
                            "set s to concat(lookup('Items',2),'|',lookup('ITEMS',3,3),'|',lookup(1),'|',"
                            "lookup('items',2,401),'|',lookup('items',2,0),'|',lookup('items',9),'|',"
                            "lookup('items',1,4),'|',lookup('items',1,50),'|',lookup('other',1))";
-  EXPECT_EQ(runtext(text), 0) << std::string(lasttext.view());
-  EXPECT_EQ(num("a"), 1);
-  EXPECT_EQ(this->text("s"), "two|3.50|one|two|two||x||");
-  // The lookup closed with the method that opened it.
-  EXPECT_TRUE(gLookups().lookups().empty());
+  // The stored lines and their fast form.
+  for (bool fast : {false, true}) {
+    resetvars();
+    EXPECT_EQ(runtext(text, fast), 0) << std::string(lasttext.view());
+    EXPECT_EQ(num("a"), 1) << fast;
+    EXPECT_EQ(this->text("s"), "two|3.50|one|two|two||x||") << fast;
+    // The lookup closed with the method that opened it.
+    EXPECT_TRUE(gLookups().lookups().empty()) << fast;
+  }
 }
 
 TEST_F(Lookups, ReopeningANameReplacesTheLookup) {

@@ -292,6 +292,26 @@ TEST_F(RtimeCmds, MenuLineTestFollowsTheCommandsState) {
   for (const row& r : rows) EXPECT_EQ(menulineavailable(r.menu, r.number), r.available) << r.menu.cls << "/" << r.number;
 }
 
+TEST_F(RtimeCmds, MenuLineTestFromMethodText) {
+  ASSERT_EQ(instfmt::newclass(&lib, 8, 5, str255("mymenu", kCsetNative)), 0);
+  struct row {
+    const char* ref;
+    int32_t error;
+    double flag;
+  };
+  const std::vector<row> rows = {
+      {"11009", 0, 1}, {"11022", 0, 0}, {"mymenu/3", 0, 1}, {"nosuch/2", kErrRefFailed, 0}, {"flow/3", kErrRefFailed, 0},
+  };
+  for (const row& r : rows) {
+    setnum("a", 7);
+    EXPECT_EQ(runtext(cmdname(253) + " {" + r.ref + "}\nset a to 0\nif flag true\nset a to 1\nend if"), r.error)
+        << r.ref;
+    if (r.error == 0) {
+      EXPECT_EQ(num("a"), r.flag) << r.ref;
+    }
+  }
+}
+
 TEST_F(RtimeCmds, HelpModeIsQueuedOtherKindsAreNotAvailable) {
   gmv().flag = 0;
   EXPECT_EQ(runline(cmdname(328) + " 0", mainStack, cloc), 0);
