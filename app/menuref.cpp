@@ -5,6 +5,7 @@
 #include "app/menuref.h"
 
 #include "core/util/resources.h"
+#include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 
 namespace {
@@ -29,11 +30,13 @@ short reffor(int32_t command) { return command > 0 ? static_cast<short>(command 
 
 bool isstdmenu(int32_t n) { return n >= kStdMenuFirst && n <= kStdMenuLast; }
 
-// The lines of a menu class are the fields of its menu format, which the
-// menus subsystem keeps; until it is built a menu class shows no lines.
-bool menuclassline(const fmtref&, short, strxxx& text) {
+// Line n of a menu class: the name of field n of its class row (lines are
+// numbered from 1); false past the last.
+bool menuclassline(const fmtref& menu, short n, strxxx& text) {
   text.clear();
-  return false;
+  if (n < 1 || n > classlib().fieldcount(menu.app, menu.cls, 0)) return false;
+  classlib().fieldname(menu.app, menu.cls, n, text);
+  return true;
 }
 
 }  // namespace

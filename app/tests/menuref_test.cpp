@@ -1,6 +1,6 @@
 // Menu line references: standard menu lines read from the program's
 // string resources (menu 101), general command references searched in the
-// standard menus, and the methods of a menu class.
+// standard menus, and the methods and lines of a menu class.
 
 #include "app/menuref.h"
 
@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "engine/tests/flowfixture.h"
+#include "library/appfmt.h"
+#include "library/classdir.h"
+#include "library/tests/libfixture.h"
 
 namespace {
 
@@ -124,6 +127,54 @@ TEST_F(MenuClassRefs, MethodsOfAMenuClass) {
     ASSERT_LT(stepped.size(), 10u);
   }
   EXPECT_EQ(stepped, (std::vector<short>{0, 1, 3}));
+  EXPECT_EQ(line, -1);
+}
+
+}  // namespace
+
+namespace {
+
+using MenuClassLines = libtest::libenginefx;
+
+TEST_F(MenuClassLines, LinesAreTheFieldsOfTheClassRow) {
+  short err = 0;
+  auto lib = make("menus.lbs", 0, &err);
+  ASSERT_EQ(err, 0);
+  classdir dir(lib.get());
+  int32_t cls = 0;
+  ASSERT_EQ(dir.insert(str255("edits", kCsetNative), kFmtMenu, cls), 0);
+  std::shared_ptr<crbtype> classrow;
+  ASSERT_EQ(lib->load(cls, classrow, 1), 0);
+  {
+    short e = 0;
+    appfmt fmt(classrow.get(), 0, lib.get(), &e);
+    fmt.setfldname(1, str255("cut", kCsetNative));
+    fmt.setfldname(3, str255("paste", kCsetNative));  // line 2 stays unnamed
+  }
+  const fmtref menu{lib.get(), cls};
+  struct row {
+    short line;
+    bool ok;
+    const char* text;
+  };
+  // An unnamed line is given by its number, with an empty text.
+  const std::vector<row> rows = {{0, false, ""}, {1, true, "cut"}, {2, true, ""}, {3, true, "paste"}, {4, false, ""}};
+  for (const row& r : rows) {
+    str255 text;
+    short out = -5;
+    EXPECT_EQ(getmenulinetext(1, menu, r.line, text, out), r.ok) << r.line;
+    EXPECT_EQ(text.view(), r.text) << r.line;
+    EXPECT_EQ(out, r.ok ? r.line : 0) << r.line;
+  }
+  // Stepping passes over it.
+  std::vector<short> stepped;
+  short line = -1, out = 0;
+  str255 text;
+  while (nextmenulinetext(1, menu, line, text, out)) {
+    stepped.push_back(out);
+    ASSERT_LT(stepped.size(), 10u);
+  }
+  EXPECT_EQ(stepped, (std::vector<short>{1, 3}));
   EXPECT_EQ(line, -1);
 }
 
