@@ -11,12 +11,32 @@
 
 #include "engine/tests/flowfixture.h"
 #include "library/appfmt.h"
-#include "library/classdir.h"
 #include "library/tests/libfixture.h"
 
 namespace {
 
 constexpr fmtref kStd101{nullptr, 101};
+
+// What stepping a menu from -1 to its end gives.
+struct steps {
+  std::vector<std::string> texts;
+  std::vector<short> lines, refs;
+  short endline = 0;  // line after the last step
+  bool endempty = false;  // text empty and ref 0 at the end
+};
+steps stepall(uchar lines, const fmtref& menu) {
+  steps out;
+  short line = -1, ref = 0;
+  str255 text;
+  while (nextmenulinetext(lines, menu, line, text, ref) && out.lines.size() < 50) {
+    out.texts.emplace_back(text.view());
+    out.lines.push_back(line);
+    out.refs.push_back(ref);
+  }
+  out.endline = line;
+  out.endempty = text.empty() && ref == 0;
+  return out;
+}
 
 TEST(MenuRefs, StandardLinesAndTheirReferences) {
   struct row {
@@ -71,22 +91,12 @@ TEST(MenuRefs, CommandReferencesAreFoundInTheStandardMenus) {
 }
 
 TEST(MenuRefs, SteppingAStandardMenuGivesTheLinesWithCommands) {
-  std::vector<std::string> seen;
-  std::vector<short> lines, refs;
-  short line = -1, ref = 0;
-  str255 text;
-  while (nextmenulinetext(0, kStd101, line, text, ref)) {
-    seen.emplace_back(text.view());
-    lines.push_back(line);
-    refs.push_back(ref);
-    ASSERT_LT(seen.size(), 10u);
-  }
-  EXPECT_EQ(seen, (std::vector<std::string>{"Open library...", "About zemra...", "Close all libraries", "Quit"}));
-  EXPECT_EQ(lines, (std::vector<short>{1, 2, 3, 5}));
-  EXPECT_EQ(refs, (std::vector<short>{11025, 11010, 11022, 11009}));
-  EXPECT_EQ(line, -1);
-  EXPECT_TRUE(text.empty());
-  EXPECT_EQ(ref, 0);
+  const steps s = stepall(0, kStd101);
+  EXPECT_EQ(s.texts, (std::vector<std::string>{"Open library...", "About zemra...", "Close all libraries", "Quit"}));
+  EXPECT_EQ(s.lines, (std::vector<short>{1, 2, 3, 5}));
+  EXPECT_EQ(s.refs, (std::vector<short>{11025, 11010, 11022, 11009}));
+  EXPECT_EQ(s.endline, -1);
+  EXPECT_TRUE(s.endempty);
 }
 
 class MenuClassRefs : public flowtest::FlowFixture {};
@@ -119,15 +129,10 @@ TEST_F(MenuClassRefs, MethodsOfAMenuClass) {
     EXPECT_EQ(out, r.ref) << r.line;
   }
   // Stepping passes over the unnamed method without lines.
-  std::vector<short> stepped;
-  short line = -1, out = 0;
-  str255 text;
-  while (nextmenulinetext(0, ref, line, text, out)) {
-    stepped.push_back(line);
-    ASSERT_LT(stepped.size(), 10u);
-  }
-  EXPECT_EQ(stepped, (std::vector<short>{0, 1, 3}));
-  EXPECT_EQ(line, -1);
+  const steps s = stepall(0, ref);
+  EXPECT_EQ(s.lines, (std::vector<short>{0, 1, 3}));
+  EXPECT_EQ(s.refs, (std::vector<short>{0, 0, 3}));
+  EXPECT_EQ(s.endline, -1);
 }
 
 }  // namespace
@@ -140,17 +145,9 @@ TEST_F(MenuClassLines, LinesAreTheFieldsOfTheClassRow) {
   short err = 0;
   auto lib = make("menus.lbs", 0, &err);
   ASSERT_EQ(err, 0);
-  classdir dir(lib.get());
-  int32_t cls = 0;
-  ASSERT_EQ(dir.insert(str255("edits", kCsetNative), kFmtMenu, cls), 0);
-  std::shared_ptr<crbtype> classrow;
-  ASSERT_EQ(lib->load(cls, classrow, 1), 0);
-  {
-    short e = 0;
-    appfmt fmt(classrow.get(), 0, lib.get(), &e);
-    fmt.setfldname(1, str255("cut", kCsetNative));
-    fmt.setfldname(3, str255("paste", kCsetNative));  // line 2 stays unnamed
-  }
+  // Line 2 stays unnamed.
+  const int32_t cls = libtest::classwithfields(*lib, "edits", kFmtMenu, {{1, "cut"}, {3, "paste"}});
+  ASSERT_NE(cls, 0);
   const fmtref menu{lib.get(), cls};
   struct row {
     short line;
@@ -167,15 +164,10 @@ TEST_F(MenuClassLines, LinesAreTheFieldsOfTheClassRow) {
     EXPECT_EQ(out, r.ok ? r.line : 0) << r.line;
   }
   // Stepping passes over it.
-  std::vector<short> stepped;
-  short line = -1, out = 0;
-  str255 text;
-  while (nextmenulinetext(1, menu, line, text, out)) {
-    stepped.push_back(out);
-    ASSERT_LT(stepped.size(), 10u);
-  }
-  EXPECT_EQ(stepped, (std::vector<short>{1, 3}));
-  EXPECT_EQ(line, -1);
+  const steps s = stepall(1, menu);
+  EXPECT_EQ(s.refs, (std::vector<short>{1, 3}));
+  EXPECT_EQ(s.texts, (std::vector<std::string>{"cut", "paste"}));
+  EXPECT_EQ(s.endline, -1);
 }
 
 }  // namespace
