@@ -5,9 +5,9 @@
 #include "app/lookups.h"
 
 #include <algorithm>
+#include <bitset>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "core/data/rdeftype.h"
 #include "core/iface/dmc.h"
@@ -49,20 +49,24 @@ int16_t lookuplist::openlookup(const locptype& loc, const strxxx& name, tqchan* 
                                int32_t& fileno) {
   fileno = 0;
   // The lowest number no open lookup uses (one pass over the list).
-  std::vector<bool> used(static_cast<size_t>(kLookupLastFileno - kLookupFirstFileno + 1));
+  constexpr size_t kCount = kLookupLastFileno - kLookupFirstFileno + 1;
+  std::bitset<kCount> used;
   for (const tqlookup& l : mList)
     if (l.fileno >= kLookupFirstFileno && l.fileno <= kLookupLastFileno)
-      used[static_cast<size_t>(l.fileno - kLookupFirstFileno)] = true;
-  const auto freeslot = std::find(used.begin(), used.end(), false);
-  if (freeslot == used.end()) return kErrLookupNoNumber;
-  const int32_t candidate = kLookupFirstFileno + static_cast<int32_t>(freeslot - used.begin());
+      used.set(static_cast<size_t>(l.fileno - kLookupFirstFileno));
+  size_t free = 0;
+  while (free < kCount && used.test(free)) ++free;
+  if (free == kCount) return kErrLookupNoNumber;
+  const int32_t candidate = kLookupFirstFileno + static_cast<int32_t>(free);
   try {
     tqlookup& l = mList.emplace_back();
     l.name.set(name);
     l.chan = chan;
     l.fileno = candidate;
     l.keyfield = keyfield;
-    l.loc = loc;
+    // Only the library and class: the method and instance may end first.
+    l.loc.app = loc.app;
+    l.loc.cls = loc.cls;
   } catch (const std::bad_alloc&) {
     return kErrClientNoMemory;
   }

@@ -39,7 +39,7 @@ struct tqlookup {
   tqchan* chan = nullptr; // the open data file; owned
   int32_t fileno = 0;     // kLookupFirstFileno up
   short keyfield = 1;     // 1 to kLookupMaxField
-  locptype loc{};         // where it was opened (its library and method)
+  locptype loc{};         // the library and class where it was opened
 };
 
 // The open lookups in opening order (the front is the oldest). Used on the
