@@ -41,14 +41,16 @@ std::atomic<bool> gQuotedExport{false};
 threadGMvars& gmv() { return threadGMvars::current(); }
 void setflag(bool on) { gmv().flag = on ? 1 : 0; }
 
-// Saves a switch's old value for the end of the running method.
-int16_t saveswitch(const locptype& loc, int32_t opcode, bool old) {
-  if (!loc.seqn) return 0;
+// Saves a switch's old value for the end of the running method when the
+// command changes it (a loop that sets the same value again and again
+// does not fill the method's reversal buffer).
+int16_t saveswitch(const locptype& loc, int32_t opcode, bool old, bool now) {
+  if (!loc.seqn || old == now) return 0;
   return loc.seqn->addterm(&sqcRtimeTerm, opcode, old ? 1 : 0, nullptr, 0, 1, nullptr);
 }
 
 int16_t setswitch(const locptype& loc, int32_t opcode, uchar& value, bool on) {
-  if (const int16_t err = saveswitch(loc, opcode, value != 0)) return err;
+  if (const int16_t err = saveswitch(loc, opcode, value != 0, on)) return err;
   value = on ? 1 : 0;
   return 0;
 }
@@ -182,7 +184,7 @@ int16_t sqcRtimeCommand(sqctype& line, const locptype& loc, tqcSstack* stack) {
     case 253: return testmenuline(line, loc);
     case 288:
     case 289:
-      if (const int16_t err = saveswitch(loc, op, edwcoption())) return err;
+      if (const int16_t err = saveswitch(loc, op, edwcoption(), op == 289)) return err;
       setedwcoption(op == 289);
       return 0;
     case 290: return setabout(line, loc);

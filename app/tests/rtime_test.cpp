@@ -119,8 +119,12 @@ TEST_F(RtimeCmds, ScopedSwitchesComeBackWhenTheMethodEnds) {
   for (const sw& s : switches) {
     for (bool before : {true, false}) {
       s.set(before);
-      // Inside a method: the value it set goes when it ends.
-      EXPECT_EQ(runtext(cmdname(before ? s.off : s.on)), 0) << s.off;
+      // Inside a method: the value it set goes when it ends, however often
+      // the method switched it.
+      const std::string flip = cmdname(before ? s.off : s.on), back = cmdname(before ? s.on : s.off);
+      EXPECT_EQ(runtext(flip), 0) << s.off;
+      EXPECT_EQ(s.get(), before) << s.off;
+      EXPECT_EQ(runtext(flip + "\n" + back + "\n" + flip + "\n" + flip), 0) << s.off;
       EXPECT_EQ(s.get(), before) << s.off;
       // Outside a method the command simply sets it.
       EXPECT_EQ(runline(cmdname(before ? s.off : s.on), mainStack, cloc), 0) << s.off;
