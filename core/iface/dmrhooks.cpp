@@ -28,6 +28,8 @@ tqappfile* sentinelat(int i) { return reinterpret_cast<tqappfile*>(&gSentinels[i
 
 serviceslot<dmrservice> gSlot;
 dmrservice& service() { return gSlot.get(); }
+serviceslot<dmrlookupservice> gLookupSlot;
+serviceslot<dmrlookupservice>& lookups() { return gLookupSlot; }
 
 bool ishashfile(int32_t fn) { return (fn >= kDmrHashFirst && fn <= kDmrHashLast) || fn == kDmrHashFloat; }
 
@@ -108,9 +110,9 @@ void dmrservice::autopublish(fldfnxn&) {}
 // The sys() values of the application shell: its runtime layer answers.
 bool dmrservice::evalsys(const locptype& loc, int32_t n, fldval& result) { return rtsvc().evalsys(loc, n, result); }
 // lookup() waits for the runtime's lookup files: nothing is found.
-bool dmrservice::lookup(strxxx&, fldval&, short, fldval& result) {
+int16_t dmrlookupservice::performlookup(strxxx&, fldval&, short, fldval& result) {
   result.setempty(kCharacter, 0);
-  return false;
+  return 2889;
 }
 // The sizes of row buffers are listed per class of every open library: it
 // waits for a walk over the open libraries (the registry of open libraries
@@ -118,6 +120,7 @@ bool dmrservice::lookup(strxxx&, fldval&, short, fldval& result) {
 bool dmrservice::listcrbsizes() { return false; }
 
 dmrservice* setdmrservice(dmrservice* s) { return gSlot.set(s); }
+dmrlookupservice* setdmrlookupservice(dmrlookupservice* s) { return gLookupSlot.set(s); }
 
 // ---------------------------------------------------------------------------
 // Record definitions
@@ -218,8 +221,8 @@ bool dmrEvalsys(const locptype& loc, int32_t n, fldval& result) {
   return true;
 }
 
-bool dmrLookup(strxxx& file, fldval& key, short flags, fldval& result) {
-  return service().lookup(file, key, flags, result);
+bool dmrLookup(strxxx& name, fldval& key, short field, fldval& result) {
+  return lookups().get().performlookup(name, key, field, result) == 0;
 }
 
 void dmrAutopublish(fldfnxn& ref) { service().autopublish(ref); }

@@ -133,9 +133,6 @@ class dmrservice {
   // A sys() value the calculation engine does not answer itself; false
   // when there is none.
   virtual bool evalsys(const locptype& loc, int32_t n, fldval& result);
-  // The lookup() function of calculations; false (result empty) when
-  // nothing was found.
-  virtual bool lookup(strxxx& file, fldval& key, short flags, fldval& result);
   // Fills the thread's current list with the sizes of large row buffers;
   // false when it cannot.
   virtual bool listcrbsizes();
@@ -143,6 +140,21 @@ class dmrservice {
 
 // Installs the service (null: the built-in one); gives the previous one.
 dmrservice* setdmrservice(dmrservice* service);
+
+// The runtime's lookups, which the lookup() function reads: a service of its
+// own because the application shell keeps them (app/lookups.cpp), above the
+// library layer that installs dmrservice. The built-in one knows no lookup.
+class dmrlookupservice {
+ public:
+  virtual ~dmrlookupservice() = default;
+  // Field `field` of the record whose key is `key` in the lookup of a name
+  // (upper case; empty: the oldest lookup). 0 (result empty when no record
+  // has the key), or 2889 (result empty) when there is no such lookup.
+  virtual int16_t performlookup(strxxx& name, fldval& key, short field, fldval& result);
+};
+
+// Installs the lookups (null: the built-in one); gives the previous one.
+dmrlookupservice* setdmrlookupservice(dmrlookupservice* service);
 
 // --- record definitions ---
 
@@ -180,7 +192,8 @@ void dmrGetnam(fldfnxn& ref, strxxx& name);
 // --- the rest of the runtime ---
 
 bool dmrEvalsys(const locptype& loc, int32_t n, fldval& result);
-bool dmrLookup(strxxx& file, fldval& key, short flags, fldval& result);
+// The lookup() function: see dmrlookupservice; true when the lookup exists.
+bool dmrLookup(strxxx& name, fldval& key, short field, fldval& result);
 void dmrAutopublish(fldfnxn& ref);
 // Pictures are kept in the form they were stored in: the picture passes
 // unchanged. True.

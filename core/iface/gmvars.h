@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
@@ -90,6 +91,7 @@ class threadGMvars {
   fmtref srchclass;
   uchar srchstale = 0;
   fldfnxn pfindfield;      // the field the user typed a prompted find's value into
+  std::string textblock;   // the text block the text block commands build (native set)
 
   // Makes ref the main file (a plain copy; an empty reference: none).
   void setcprm(const fldfnxn& ref) { mainfile = ref; }

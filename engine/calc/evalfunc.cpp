@@ -573,6 +573,24 @@ int16_t calcrec::closefunc(int16_t number, int16_t first, int32_t&) {
       if (!evalxsys(n, p1)) dmrEvalsys(mLoc, n, p1);
       return 0;
     }
+    case 80: {
+      // lookup(key), lookup(name, key) or lookup(name, key, field): the
+      // field (2 unless a third argument from 1 to 400 names another) of
+      // the record with the key in a lookup the runtime opened (with one
+      // argument the oldest); empty when there is none.
+      str255 name;
+      fldval key(present(2) ? param(2) : p1);
+      if (present(2)) {
+        p1.getchar(name, 0);
+        upps(name);
+      }
+      const int32_t asked = present(3) ? intof(param(3)) : 0;
+      const short field = asked >= 1 && asked <= 400 ? static_cast<short>(asked) : 2;
+      fldval result;
+      dmrLookup(name, key, field, result);
+      p1 = result;
+      return 0;
+    }
     case 44: {
       const int32_t i = present(2) ? intof(param(2)) : 1;
       uchar* p;

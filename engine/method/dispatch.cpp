@@ -5,6 +5,7 @@
 #include "engine/method/dispatch.h"
 
 #include <initializer_list>
+#include <iterator>
 #include <new>
 
 #include "core/iface/appsvc.h"
@@ -106,6 +107,18 @@ const groupentry kGroups[] = {
     {sqcCancelAsync, {{1847, 1847}}},
 };
 
+// The handlers higher layers installed for the groups above, by group
+// index (null: the group's own). Installed when the program is loaded.
+sqchandler* installed() {
+  static sqchandler* h = new sqchandler[std::size(kGroups)]();
+  return h;
+}
+
+sqchandler handlerofgroup(size_t g) {
+  const sqchandler over = installed()[g];
+  return over ? over : kGroups[g].handler;
+}
+
 // The debugger's commands that do nothing without the development environment.
 constexpr uint16_t kDebugOnlyInDevelopment[] = {388, 389, 390, 392, 393};
 
@@ -118,11 +131,11 @@ int ownslot(uint32_t opcode) {
 
 void build(sqchandler* table, bool runtime) {
   for (int i = 0; i < kSqcSlots; ++i) table[i] = sqcNull;
-  for (const groupentry& g : kGroups) {
-    for (const oprange& r : g.ops) {
+  for (size_t g = 0; g < std::size(kGroups); ++g) {
+    for (const oprange& r : kGroups[g].ops) {
       for (uint32_t op = r.first; op <= r.last; ++op) {
         const int slot = ownslot(op);
-        if (slot >= 0) table[slot] = g.handler;
+        if (slot >= 0) table[slot] = handlerofgroup(g);
       }
     }
   }
@@ -158,6 +171,22 @@ sqchandler sqchandlerof(uint16_t opcode) {
 }
 
 bool sqcisnull(uint16_t opcode) { return sqchandlerof(opcode) == sqcNull; }
+
+sqchandler installsqcgroup(sqchandler group, sqchandler handler) {
+  for (size_t g = 0; g < std::size(kGroups); ++g) {
+    if (kGroups[g].handler != group) continue;
+    const sqchandler before = installed()[g];
+    installed()[g] = handler;
+    if (sqcExecarr) {
+      for (const oprange& r : kGroups[g].ops)
+        for (uint32_t op = r.first; op <= r.last; ++op)
+          if (const int slot = ownslot(op); slot >= 0 && sqcExecarr[slot] == (before ? before : group))
+            sqcExecarr[slot] = handlerofgroup(g);
+    }
+    return before;
+  }
+  return nullptr;
+}
 
 int16_t sqctype::exec(const locptype& loc, tqcSstack* stack) {
   initsqcExecarr();

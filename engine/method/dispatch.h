@@ -40,3 +40,10 @@ sqchandler sqchandlerof(uint16_t opcode);
 // True when the command number's handler does nothing (sqcNull): the fast
 // form skips such lines.
 bool sqcisnull(uint16_t opcode);
+
+// Gives the command numbers of a group to a handler of a higher layer: the
+// group is named by the engine's handler that stands for it until then (one
+// that answers kErrCmdUnavailable, handlers.h); null gives them back to it.
+// The table is patched when it exists. Answers the handler installed
+// before (null when none). Called when the program is loaded.
+sqchandler installsqcgroup(sqchandler group, sqchandler handler);

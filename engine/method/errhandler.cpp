@@ -334,11 +334,8 @@ listhead* listfor(tqcSeqn* s, tqcSstack* stack) {
 int16_t handlermethod(sqctype& line, const locptype& loc, fmtref& ref, short& index) {
   fmtref context;
   loc.getfref(context);
-  uchar* parms = nullptr;
-  int32_t parmlen = 0;
-  hptrlock lock;
   index = -1;
-  const int16_t r = line.getcallfrefline(context, loc, ref, index, parms, parmlen, lock);
+  const int16_t r = line.getcallfrefline(context, loc, ref, index);
   // Nothing to resolve names no method either: a registration of no method
   // could never run, so it is refused like one that found none.
   if (r == 1) return kErrNoHandlerMethod;

@@ -76,7 +76,7 @@ SQC_HANDLER(sqcListbuild2);      // list building
 SQC_HANDLER(sqcWindow);          // windows
 SQC_HANDLER(sqcSearch);          // searches: 13, 18, 194, 196, 241 (sqcdata.cpp)
 SQC_HANDLER(sqcListmisc);        // lists
-SQC_HANDLER(sqcRtime);           // runtime settings
+SQC_HANDLER(sqcRtime);           // runtime settings: the runtime installs its own (app/sqcrtime.cpp)
 SQC_HANDLER(sqcAppn);            // libraries
 SQC_HANDLER(sqcXcommand);        // system commands
 SQC_HANDLER(sqcExtcode);         // external commands
@@ -101,8 +101,8 @@ SQC_HANDLER(sqcAevent2);         // application events
 SQC_HANDLER(sqcMainfile);        // main file: 160 (sqcdata.cpp)
 SQC_HANDLER(sqcDmd);             // data modes of files: 161-164 (sqcdata.cpp)
 SQC_HANDLER(sqcOpendata);        // data files: 165, 166, 422-424, 430, 431 (sqcdata.cpp)
-SQC_HANDLER(sqcLookup);          // lookups
-SQC_HANDLER(sqcTextBlock);       // text blocks
+SQC_HANDLER(sqcLookup);          // lookups: the runtime installs its own (app/lookups.cpp)
+SQC_HANDLER(sqcTextBlock);       // text blocks: the runtime installs its own (app/sqcrtime.cpp)
 SQC_HANDLER(sqcSQLFirstClass);   // SQL classes
 SQC_HANDLER(sqcEventman);        // events: 257-259, 1833 (sqcevent.cpp)
 SQC_HANDLER(sqcList);            // lists

@@ -469,6 +469,13 @@ int16_t sqctype::getcallfrefline(const fmtref& context, const locptype& loc, fmt
   return getfrefline(text, context, loc, out, method, 1, 1, 20, 0, 0);
 }
 
+int16_t sqctype::getcallfrefline(const fmtref& context, const locptype& loc, fmtref& out, short& method) {
+  uchar* parms = nullptr;
+  int32_t parmlen = 0;
+  hptrlock lock;
+  return getcallfrefline(context, loc, out, method, parms, parmlen, lock);
+}
+
 // ------------------------------------------------------------ file class names
 
 bool sqctype::getfn(const locptype& loc, str255& name, fldfnxn& file, uchar withChannel) {

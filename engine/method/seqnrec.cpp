@@ -163,11 +163,8 @@ bool seqnrec::isgnum(fmtref& cls, int32_t& number) {
   sqctype line(hptr{block.phan(), found});
   fmtref target;
   short method = -1;
-  uchar* parms = nullptr;
-  int32_t parmlen = 0;
-  hptrlock lock;
   // No context class: a target that names a class gives one.
-  if (line.getcallfrefline(fmtref{}, loc, target, method, parms, parmlen, lock) != 0) return false;
+  if (line.getcallfrefline(fmtref{}, loc, target, method) != 0) return false;
   if (target.cls != 0) {
     // The number of a class's menu line comes from the menus of the
     // application layer, which this build does not have.

@@ -186,6 +186,8 @@ class sqctype {
                        uchar wantnumber, uchar menus, short type1, short type2, short type3);
   int16_t getcallfrefline(const fmtref& context, const locptype& loc, fmtref& out, short& method, uchar*& parms,
                           int32_t& parmlen, hptrlock& lock);
+  // The same for callers that want only the method, not its parameters.
+  int16_t getcallfrefline(const fmtref& context, const locptype& loc, fmtref& out, short& method);
   // Sets file to the file class a name names at loc (field number 0), with
   // withChannel the data channel of the location's library (null: the
   // current channel); false, file cleared, when no file class has the name.

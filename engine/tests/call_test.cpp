@@ -10,14 +10,7 @@ using namespace flowtest;
 
 namespace {
 
-class Calls : public FlowFixture, public ::testing::WithParamInterface<bool> {
- protected:
-  void name(short m, const char* n) {
-    instfmt cls(ref);
-    cls.setsqnum(0, m);
-    ASSERT_EQ(cls.setseqnname(str255(n, kCsetNative)), 0);
-  }
-};
+class Calls : public FlowFixture, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(Calls, TargetsByNumberAndName) {
   EXPECT_EQ(storetext(2, "set a to a+1"), "");

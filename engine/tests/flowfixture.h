@@ -105,6 +105,15 @@ struct local {
   short parm;
 };
 
+// A method stack of another thread as far as the commands can tell.
+class otherstack : public tqcSstack {
+ public:
+  uchar maybeYield(uchar) override { return 1; }
+  void haltThread(uchar) override {}
+  void setContinuousThread(uchar, uchar) override {}
+  void reportError(tqcSeqn*, int32_t&, strxxx&, uchar& report) override { report = 0; }
+};
+
 class FlowFixture : public ::testing::Test {
  protected:
   static constexpr int32_t kClass = 7;
@@ -159,6 +168,13 @@ class FlowFixture : public ::testing::Test {
     short fieldno = 0;
     uchar renamed = 0;
     ASSERT_EQ(tqclientnames::addlocvar(cloc, 121, 0, 0, n, info, fieldno, renamed), 0) << name;
+  }
+
+  // Names method m of the class's own methods.
+  void name(short m, const char* n) {
+    instfmt cls(ref);
+    cls.setsqnum(0, m);
+    ASSERT_EQ(cls.setseqnname(str255(n, kCsetNative)), 0);
   }
 
   fldfnxn varref(const locptype& at, const char* name) {

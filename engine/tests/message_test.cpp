@@ -55,15 +55,6 @@ class recordingshell : public appservice {
   std::vector<std::string> calls;
 };
 
-// A method stack of another thread as far as the commands can tell.
-class otherstack : public tqcSstack {
- public:
-  uchar maybeYield(uchar) override { return 1; }
-  void haltThread(uchar) override {}
-  void setContinuousThread(uchar, uchar) override {}
-  void reportError(tqcSeqn*, int32_t&, strxxx&, uchar& report) override { report = 0; }
-};
-
 class MessageCmds : public FlowFixture {
  protected:
   void SetUp() override {

@@ -326,14 +326,7 @@ TEST_F(ProcIndex, EventCodesOfAMethod) {
 
 // Calls by name, end to end: methods whose names share their first six
 // characters are each reached by their own name.
-class ProcIndexCalls : public flowtest::FlowFixture {
- protected:
-  void name(short m, const char* n) {
-    instfmt cls(ref);
-    cls.setsqnum(0, m);
-    ASSERT_EQ(cls.setseqnname(str255(n, kCsetNative)), 0);
-  }
-};
+class ProcIndexCalls : public flowtest::FlowFixture {};
 
 TEST_F(ProcIndexCalls, CallsReachMethodsSharingAKey) {
   EXPECT_EQ(storetext(2, "set a to a+1"), "");

@@ -526,17 +526,13 @@ TEST_F(ClassRows, FieldsOfAClassAreAnsweredFromItsRow) {
   short err = 0;
   auto lib = make("fields.lbs", 0, &err);
   ASSERT_EQ(err, 0);
-  classdir dir(lib.get());
-  int32_t cls = 0;
-  ASSERT_EQ(dir.insert(str255("form", kCsetNative), kFmtWindow, cls), 0);
-  std::shared_ptr<crbtype> row;
-  ASSERT_EQ(lib->load(cls, row, 1), 0);
+  const int32_t cls = classwithfields(*lib, "form", kFmtWindow, {{1, "okbutton"}, {2, "cancel"}});
+  ASSERT_NE(cls, 0);
   {
+    std::shared_ptr<crbtype> row;
+    ASSERT_EQ(lib->load(cls, row, 1), 0);
     short e = 0;
-    appfmt fmt(row.get(), 0, lib.get(), &e);
-    fmt.setfldname(1, str255("okbutton", kCsetNative));
-    fmt.setfldname(2, str255("cancel", kCsetNative));
-    fmt.udMethod(2, 1);
+    appfmt(row.get(), 0, lib.get(), &e).udMethod(2, 1);
   }
   EXPECT_EQ(classlib().fieldcount(lib.get(), cls, 0), 2);
   EXPECT_EQ(classlib().fieldcount(lib.get(), cls, 1), 0);

@@ -36,7 +36,9 @@
 #include "engine/method/seqnrec.h"
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
+#include "library/appfmt.h"
 #include "library/appstore.h"
+#include "library/classdir.h"
 #include "platform/qfile.h"
 
 namespace libtest {
@@ -151,6 +153,20 @@ inline classdata getclass(tqappfileStd& lib) {
 inline bool same(const classdata& a, const classdata& b) {
   return a.name == b.name && a.type == b.type && a.ha8 == b.ha8 && a.ha9 == b.ha9 && a.ha11 == b.ha11 &&
          a.ha14 == b.ha14 && a.ha15 == b.ha15;
+}
+
+// A new class of a type in a library kept in a file, its fields given
+// names (field number, name); its number, or 0 when it cannot be made.
+inline int32_t classwithfields(tqappfileStd& lib, const char* name, fmtty type,
+                               std::initializer_list<std::pair<short, const char*>> fields) {
+  classdir dir(&lib);
+  int32_t cls = 0;
+  std::shared_ptr<crbtype> row;
+  if (dir.insert(str255(name, kCsetNative), type, cls) != 0 || lib.load(cls, row, 1) != 0) return 0;
+  short e = 0;
+  appfmt fmt(row.get(), 0, &lib, &e);
+  for (const auto& [n, field] : fields) fmt.setfldname(n, str255(field, kCsetNative));
+  return cls;
 }
 
 class libfx : public ::testing::Test {

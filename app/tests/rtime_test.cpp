@@ -1,0 +1,329 @@
+// The runtime commands run from method text: switches scoped to the method
+// that sets them, the timer and about methods with their restoring at the
+// method's end, the text block, the dialogs queued for the library, and the
+// timer's turn in the idle pass.
+
+#include "app/sqcrtime.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/timerseq.h"
+#include "core/iface/gmvars.h"
+#include "engine/method/dispatch.h"
+#include "engine/method/gnum.h"
+#include "engine/method/linerefs.h"
+#include "engine/tests/flowfixture.h"
+#include "engine/tests/methodtext.h"
+#include "platform/locale.h"
+
+namespace {
+
+using namespace flowtest;
+using namespace methodtext;
+
+class RtimeCmds : public FlowFixture {
+ protected:
+  void SetUp() override {
+    FlowFixture::SetUp();
+    saved = gTimers();
+    gTimers().settimseq(methodptr{}, 0);
+    gTimers().setaboutseq(methodptr{});
+  }
+  void TearDown() override {
+    gTimers().settimseq(methodptr{}, 0);
+    gTimers() = saved;
+    setedwcoption(true);
+    gmv().textblock.clear();
+    FlowFixture::TearDown();
+  }
+
+  threadGMvars& gmv() { return *mainStack->gmvars; }
+
+  int32_t runtext(const std::string& text) {
+    EXPECT_EQ(storetext(1, text), "") << text;
+    return run(1, false);
+  }
+
+  // The first line of method text, built and run straight through the
+  // handler outside a method (nothing is restored afterwards).
+  int16_t runline(const std::string& text, tqcSstack* stack, const locptype& at) {
+    EXPECT_EQ(storetext(9, text), "") << text;
+    return runfirst(9, stack, at);
+  }
+  int16_t runfirst(short m, tqcSstack* stack, const locptype& at) {
+    instfmt view(ref);
+    seqnrec1 rec;
+    EXPECT_TRUE(view.getseqnrec1(0, m, rec));
+    sqctype line;
+    rec.getsqc(1, line);
+    return sqchandlerof(line.getsqc())(line, at, stack);
+  }
+
+  // Method m from text, the number operand of its first line set to value
+  // (the text form does not carry that operand).
+  void storewithnumber(short m, const std::string& text, int32_t value) {
+    ASSERT_EQ(storetext(m, text), "") << text;
+    instfmt view(ref);
+    seqnrec1 rec;
+    ASSERT_TRUE(view.getseqnrec1(0, m, rec));
+    sqctype1 line;
+    rec.getsqc(1, line);
+    line.setsqfd(value);
+    uchar changed = 0;
+    ASSERT_EQ(rec.setsqc(1, line, changed), 0);
+    tqFastseqn::release(ref, 0, m);
+    view.setsqnum(0, m);
+    ASSERT_EQ(view.setseqnrec(rec, 1), 0);
+  }
+
+  methodptr pointer(short method, int32_t interval = 0) {
+    methodptr p;
+    p.at.app = &lib;
+    p.at.cls = kClass;
+    p.at.method = method;
+    p.interval = interval;
+    return p;
+  }
+
+  timerstate saved;
+};
+
+TEST_F(RtimeCmds, GroupsBelongToTheRuntime) {
+  for (uint16_t op : {39, 57, 58, 92, 93, 98, 99, 253, 288, 289, 290, 294, 295, 328})
+    EXPECT_EQ(sqchandlerof(op), sqcRtimeCommand) << op;
+  for (uint16_t op : {229, 488, 489}) EXPECT_EQ(sqchandlerof(op), sqcTextBlockCommand) << op;
+  // Taken back, the engine's stand-in answers again; the built table is
+  // patched both ways.
+  EXPECT_EQ(installsqcgroup(sqcRtime, nullptr), sqcRtimeCommand);
+  EXPECT_EQ(sqchandlerof(290), sqcRtime);
+  EXPECT_EQ(installsqcgroup(sqcRtime, sqcRtimeCommand), nullptr);
+  EXPECT_EQ(sqchandlerof(290), sqcRtimeCommand);
+  EXPECT_EQ(installsqcgroup(sqcNull, sqcRtimeCommand), nullptr);  // no group of that handler
+}
+
+TEST_F(RtimeCmds, ScopedSwitchesComeBackWhenTheMethodEnds) {
+  struct sw {
+    uint16_t off, on;
+    std::function<bool()> get;
+    std::function<void(bool)> set;
+  };
+  const std::vector<sw> switches = {
+      {294, 295, [&] { return gmv().breakallowed != 0; }, [&](bool v) { gmv().breakallowed = v; }},
+      {98, 99, [&] { return gmv().waitlocks != 0; }, [&](bool v) { gmv().waitlocks = v; }},
+      {288, 289, [] { return edwcoption(); }, [](bool v) { setedwcoption(v); }},
+  };
+  for (const sw& s : switches) {
+    for (bool before : {true, false}) {
+      s.set(before);
+      // Inside a method: the value it set goes when it ends, however often
+      // the method switched it.
+      const std::string flip = cmdname(before ? s.off : s.on), back = cmdname(before ? s.on : s.off);
+      EXPECT_EQ(runtext(flip), 0) << s.off;
+      EXPECT_EQ(s.get(), before) << s.off;
+      EXPECT_EQ(runtext(flip + "\n" + back + "\n" + flip + "\n" + flip), 0) << s.off;
+      EXPECT_EQ(s.get(), before) << s.off;
+      // Outside a method the command simply sets it.
+      EXPECT_EQ(runline(cmdname(before ? s.off : s.on), mainStack, cloc), 0) << s.off;
+      EXPECT_EQ(s.get(), !before) << s.off;
+    }
+  }
+}
+
+TEST_F(RtimeCmds, TextBlockCollectsTextAndEndings) {
+  const std::string add = cmdname(488), get = cmdname(489) + " s", clear = cmdname(229);
+  const std::string all = " (" + optlabel(3381) + "," + optlabel(3382) + "," + optlabel(3383) + ")";
+  const std::string text = clear + "\n" + add + all + " {ab}\n" + add + " {c}\n" + get +
+                           "\nset a to len(s)\n" + clear + " (" + optlabel(3380) + ")\n" + get;
+  EXPECT_EQ(runtext(text), 0) << std::string(lasttext.view());
+  EXPECT_EQ(num("a"), 6);
+  // Kept text survives a clear with the keep option and a get.
+  EXPECT_EQ(this->text("s"), "ab\r\n\rc");
+  EXPECT_EQ(runtext(clear + "\n" + get), 0);
+  EXPECT_EQ(this->text("s"), "");
+}
+
+TEST_F(RtimeCmds, TimerMethodIsRestoredAtTheEndOfTheMethod) {
+  EXPECT_EQ(storetext(3, "set b to b+1"), "");
+  name(3, "tick");
+  const methodptr before = pointer(5, 7);
+  gTimers().settimseq(before, 100);
+  storewithnumber(1, cmdname(92) + " tick", 2);
+  EXPECT_EQ(run(1, false), 0) << std::string(lasttext.view());
+  EXPECT_TRUE(gTimers().timseq().samemethod(before));
+  EXPECT_EQ(gTimers().timseq().interval, 7);
+  // Outside a method it stays.
+  storewithnumber(9, cmdname(92) + " tick", 2);
+  EXPECT_EQ(runfirst(9, mainStack, cloc), 0);
+  EXPECT_EQ(gTimers().timseq().at.method, 3);
+  EXPECT_EQ(gTimers().timseq().interval, 2);
+  EXPECT_EQ(runline(cmdname(93), mainStack, cloc), 0);
+  EXPECT_TRUE(gTimers().timseq().empty());
+}
+
+TEST_F(RtimeCmds, SavedPointerIntoAClosedLibraryComesBackEmpty) {
+  methodptr stale;
+  {
+    tqappfile gone;
+    stale.at.app = &gone;
+    stale.at.cls = kClass;
+    stale.at.method = 1;
+  }
+  const methodptr live = pointer(2, 4);
+  for (int32_t op : {92, 290}) {
+    gTimers().settimseq(pointer(6), 1);
+    gTimers().setaboutseq(pointer(6));
+    sqcRtimeTerm(cloc, mainStack, op, 0, reinterpret_cast<unsigned char*>(&stale), sizeof stale);
+    EXPECT_TRUE((op == 92 ? gTimers().timseq() : gTimers().aboutseqnow()).empty()) << op;
+    methodptr copy = live;
+    sqcRtimeTerm(cloc, mainStack, op, 0, reinterpret_cast<unsigned char*>(&copy), sizeof copy);
+    EXPECT_TRUE((op == 92 ? gTimers().timseq() : gTimers().aboutseqnow()).samemethod(live)) << op;
+  }
+}
+
+TEST_F(RtimeCmds, MethodReferencesThatNameNoMethod) {
+  EXPECT_EQ(runline(cmdname(92) + " nosuchmethod", mainStack, cloc), kErrCurrentError);
+  EXPECT_EQ(runline(cmdname(290) + " nosuchmethod", mainStack, cloc), kErrCurrentError);
+  EXPECT_TRUE(gTimers().timseq().empty());
+  // A method number where no class is known.
+  locptype noclass;
+  noclass.app = &lib;
+  EXPECT_EQ(runline(cmdname(92) + " 5", mainStack, noclass), kErrNoMethodClass);
+  EXPECT_EQ(runline(cmdname(290) + " 5", mainStack, noclass), kErrNoMethodClass);
+}
+
+TEST_F(RtimeCmds, DialogsAreQueuedOnlyFromTheMainStack) {
+  otherstack other;
+  EXPECT_EQ(runline(cmdname(57), &other, cloc), kErrNotMainStack);
+  EXPECT_EQ(runline(cmdname(58), &other, cloc), kErrNotMainStack);
+  // Outside a method the command goes on the global stack for the library.
+  EXPECT_EQ(runline(cmdname(58), mainStack, cloc), 0);
+  auto* queued = dynamic_cast<tqcGnum*>(gstack->top());
+  ASSERT_NE(queued, nullptr);
+  EXPECT_EQ(queued->number, 10);
+  EXPECT_EQ(queued->app, &lib);
+}
+
+TEST_F(RtimeCmds, TimerKeepsItsScheduleForTheSameMethod) {
+  timerstate t;
+  t.settimseq(pointer(2, 5), 1000);
+  EXPECT_EQ(t.timlast(), 1000u);
+  t.settimseq(pointer(2, 9), 4000);
+  EXPECT_EQ(t.timlast(), 1000u);
+  EXPECT_EQ(t.timseq().interval, 9);
+  t.settimseq(pointer(4, 9), 5000);
+  EXPECT_EQ(t.timlast(), 5000u);
+  t.settimseq(methodptr{}, 6000);
+  EXPECT_EQ(t.timlast(), 0u);
+}
+
+TEST_F(RtimeCmds, IdlePassRunsTheTimerMethodOnceAtATime) {
+  EXPECT_EQ(storetext(2, "set c to c+1"), "");
+  timerstate t;
+  t.settimseq(pointer(2, 1), 1000);
+  struct turn {
+    uint32_t now;
+    timertop top;
+    bool pushed;
+  };
+  // 60 ticks a second; a dialog on top holds it back; the difference is
+  // taken either way round.
+  const std::vector<turn> turns = {
+      {1059, timertop::none, false}, {1060, timertop::other, false}, {1060, timertop::none, true},
+      {1200, timertop::none, true},  {1100, timertop::none, true},
+  };
+  for (const turn& x : turns) {
+    EXPECT_EQ(t.idle(x.now, x.top), x.pushed) << x.now;
+    if (!x.pushed) continue;
+    EXPECT_EQ(t.timlast(), x.now);
+    EXPECT_TRUE(tqcTimerSeqn::running());
+    // While it runs no other starts, however long it takes.
+    EXPECT_FALSE(t.idle(x.now + 6000, timertop::none));
+    mainStack->forceclear();
+    EXPECT_FALSE(tqcTimerSeqn::running());
+  }
+}
+
+TEST_F(RtimeCmds, UserWindowOnTopIsBroughtForwardFirst) {
+  timerstate t;
+  t.settimseq(pointer(2, 0), 1);
+  ASSERT_TRUE(t.idle(1, timertop::user));
+  ASSERT_NE(dynamic_cast<tqcTimerSeqn*>(mainStack->top()), nullptr);
+  tqcmd* below = mainStack->top()->next;
+  auto* forward = dynamic_cast<tqcGnum*>(below);
+  ASSERT_NE(forward, nullptr);
+  EXPECT_EQ(forward->number, 701);
+}
+
+TEST_F(RtimeCmds, AboutLineText) {
+  EXPECT_EQ(storetext(2, "set c to 1"), "");
+  name(2, "Credits");
+  timerstate t;
+  str255 text;
+  t.getabouttext(text);
+  EXPECT_EQ(text.view(), "About zemra...");
+  t.setaboutseq(pointer(2));
+  t.getabouttext(text);
+  EXPECT_EQ(text.view(), "Credits...");
+  // A method number past the class's methods: the standard text.
+  t.setaboutseq(pointer(40));
+  t.getabouttext(text);
+  EXPECT_EQ(text.view(), "About zemra...");
+  // An empty one brings back the one saved when the first library opened.
+  t.setaboutseq(pointer(2));
+  t.firstlibraryopened();
+  t.setaboutseq(pointer(40));
+  t.setaboutseq(methodptr{});
+  EXPECT_EQ(t.aboutseqnow().at.method, 2);
+}
+
+TEST_F(RtimeCmds, MenuLineTestFollowsTheCommandsState) {
+  // Menu 101: line 3 closes all libraries (22, disabled while none is
+  // open), line 5 quits (9).
+  struct row {
+    fmtref menu;
+    short number;
+    bool available;
+  };
+  const std::vector<row> rows = {
+      {fmtref{nullptr, 101}, 3, false}, {fmtref{nullptr, 101}, 5, true}, {fmtref{nullptr, 101}, 11022, false},
+      {fmtref{nullptr, 101}, 11009, true}, {fmtref{nullptr, 101}, 0, false}, {fmtref{nullptr, 101}, 4, false},
+      {fmtref{&lib, 9}, 0, true}, {fmtref{&lib, 9}, -1, false},
+  };
+  for (const row& r : rows) EXPECT_EQ(menulineavailable(r.menu, r.number), r.available) << r.menu.cls << "/" << r.number;
+}
+
+TEST_F(RtimeCmds, MenuLineTestFromMethodText) {
+  ASSERT_EQ(instfmt::newclass(&lib, 8, 5, str255("mymenu", kCsetNative)), 0);
+  struct row {
+    const char* ref;
+    int32_t error;
+    double flag;
+  };
+  const std::vector<row> rows = {
+      {"11009", 0, 1}, {"11022", 0, 0}, {"mymenu/3", 0, 1}, {"nosuch/2", kErrRefFailed, 0}, {"flow/3", kErrRefFailed, 0},
+  };
+  for (const row& r : rows) {
+    setnum("a", 7);
+    EXPECT_EQ(runtext(cmdname(253) + " {" + r.ref + "}\nset a to 0\nif flag true\nset a to 1\nend if"), r.error)
+        << r.ref;
+    if (r.error == 0) {
+      EXPECT_EQ(num("a"), r.flag) << r.ref;
+    }
+  }
+}
+
+TEST_F(RtimeCmds, HelpModeIsQueuedOtherKindsAreNotAvailable) {
+  gmv().flag = 0;
+  EXPECT_EQ(runline(cmdname(328) + " 0", mainStack, cloc), 0);
+  EXPECT_EQ(gmv().flag, 1);
+  auto* queued = dynamic_cast<tqcGnum*>(gstack->top());
+  ASSERT_NE(queued, nullptr);
+  EXPECT_EQ(queued->number, 29052);
+  EXPECT_EQ(runline(cmdname(328) + " 3", mainStack, cloc), kErrCmdUnavailable);
+}
+
+}  // namespace
