@@ -392,9 +392,9 @@ int16_t savefonttab(tqappfile* lib, bool report) {
     fldval v;
     v.setchar(name, 0);
     list.putcval(i + 1, 1, v);
-    // Every saved entry gets the report size and the default family, as
-    // the table always has, whichever table it is.
-    v.setlong(kReportSize);
+    // The size of the table's own kind: 10 for reports, 12 for windows (as
+    // the defaults have it), and the default family.
+    v.setlong(report ? kReportSize : kWindowSize);
     list.putcval(i + 1, 2, v);
     v.setlong(kFontFamilyDefault);
     list.putcval(i + 1, 3, v);

@@ -116,7 +116,7 @@ int16_t listfonts(qlist& list, bool printer, bool decorate, bool themefonts, boo
 // table made from defaults is written at once.
 void loadfonttab(tqappfile* lib, bool report);
 // Writes the entries that came from the stored table back to it (names of
-// their font numbers, size 10, family 49). 0 or an error.
+// their font numbers, the kind's default size, family 49). 0 or an error.
 int16_t savefonttab(tqappfile* lib, bool report);
 // Loads the library's tables when it opens: fonts, colours, display
 // formats and colour map.

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/storedpict.h"
+#include "core/util/resources.h"
 #include "platform/gdicolor.h"
 #include "platform/pixdraw.h"
 
@@ -345,6 +346,148 @@ TEST_F(Pictures, StandardAndStoredCursors) {
   EXPECT_EQ(GDIpixelColour(*cursor->image, 5, 5), cellcolour(1));  // the colour cell of row 2
   EXPECT_EQ(mgr.findCURref(made->cursor()), made);
   made->release();
+}
+
+}  // namespace
+
+namespace {
+
+// An RGBA page picture: cell i half transparent (alpha 128) in its colour.
+std::vector<uchar> alphapicture() {
+  HPIXMAP pm = GDIcreateHPIXMAP(320, 16, 32);
+  pm->format = kPixRGBA;
+  for (int32_t y = 0; y < 16; y++)
+    for (int32_t x = 0; x < 320; x++) GDIsetPixelColour(*pm, x, y, 0x0000FF, x % 16 < 8 ? 255 : 128);
+  ownedhandle out;
+  EXPECT_TRUE(GDIpixmapToColorShared(pm, out.h));
+  GDIdeleteHPIXMAP(pm);
+  return std::vector<uchar>(out.h.data(), out.h.data() + out.h.used());
+}
+
+TEST_F(Pictures, AlphaPages) {
+  file1->addpage(1, kPage16 | kPageAlpha, 1, 1, pagepicture(320, 16, 16));
+  file1->mPages[1].row.alpha = alphapicture();
+  EXPECT_TRUE(mgr.isIconAlpha(1));
+  BMPref* r = mgr.getBMP(1, 0, nullptr);
+  EXPECT_EQ(r->copyMask(1), nullptr);  // alpha pages have no mask of their own
+  struct {
+    bool disabled;
+    uint32_t opaque, half;  // over a black target
+  } cases[] = {{false, 0x0000FF, 0x000080}, {true, 0x00009C, 0x00004E}};
+  for (const auto& c : cases) {
+    HPIXMAP target = canvas(16, 16, 0x000000);
+    r->draw(target, qrect{0, 0, 15, 15}, 1, 0, c.disabled, 0, 0, kNoTint, false);
+    EXPECT_EQ(GDIpixelColour(*target, 2, 2), c.opaque) << c.disabled;
+    EXPECT_EQ(GDIpixelColour(*target, 12, 2), c.half) << c.disabled;
+    GDIdeleteHPIXMAP(target);
+  }
+  r->release();
+  file1->addpage(2, kPage16, 2, 1, pagepicture(320, 16, 16));
+  EXPECT_FALSE(mgr.isIconAlpha(2));
+}
+
+TEST_F(Pictures, ReloadKeepsReferences) {
+  file1->addpage(1, kPage16, 1, 2, pagepicture(320, 16, 16));
+  BMPref* r = mgr.getBMP(2, 0, nullptr);
+  // The store's page changes: cell 1 now holds icon 2 in another colour.
+  file1->mPages[1].row.picture = pagepicture(320, 16, 32);
+  mgr.reloadSome(file1);
+  EXPECT_EQ(mgr.getBMP(2, 0, nullptr), r);
+  HPIXMAP target = canvas(16, 16);
+  r->draw(target, qrect{0, 0, 15, 15}, 1, 0, false, 0, 0, kNoTint, false);
+  EXPECT_EQ(GDIpixelColour(*target, 5, 5), cellcolour(0));  // cells are 32 wide now
+  EXPECT_EQ(r->page()->usecount(), 2);
+  GDIdeleteHPIXMAP(target);
+  r->release();
+  r->release();
+}
+
+TEST(PictureManager, UserIconFilesAndLibraryTables) {
+  char tmpl[] = "/tmp/bmpmgrXXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string folder = tmpl;
+  for (const char* f : {"b.df1", "A.DF1", "ZEMRAPIC.DF1", "userpic.df1", "notes.txt"})
+    (void)!std::system(("touch '" + folder + "/" + f + "'").c_str());
+  static std::vector<std::string> opened;
+  opened.clear();
+  // Each icon file has a proxy library of its own; only the user files
+  // hold icon 77.
+  iconfileopener opener = [](const std::string& path) -> pagedZemraPic* {
+    static char proxies[8];
+    const std::string name = path.substr(path.rfind('/') + 1);
+    auto* s = new fakestore(reinterpret_cast<tqappfile*>(&proxies[opened.size() % 8]), true, path);
+    opened.push_back(name);
+    if (name != "ZEMRAPIC.DF1" && name != "USERPIC.DF1") s->addpage(1, kPage16, 77, 1, pagepicture(320, 16, 16));
+    return s;
+  };
+  iconlibmaker maker = [](tqappfile* lib) -> pagedZemraPic* {
+    auto* s = new fakestore(lib, false);
+    s->addpage(1, kPage16, 88, 1, pagepicture(320, 16, 16));
+    return s;
+  };
+  BMPmanager mgr(opener, maker);
+  opened.clear();  // what the program's own files asked for
+  mgr.loadUserDefFiles(folder);
+  EXPECT_EQ(opened, (std::vector<std::string>{"A.DF1", "b.df1"}));
+  pagedZemraPic* b = mgr.userDefFiles(folder + "/b.df1", true);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(std::string(b->setname.view()), "B");
+  EXPECT_EQ(opened.size(), 2u);  // found, not opened again
+
+  // An icon of a user file is shared; closing the file drops its pages.
+  BMPref* r = mgr.getBMP(77, 0, nullptr);
+  ASSERT_NE(r, &gDeadRef);
+  r->release();
+  EXPECT_EQ(mgr.userDefFiles(folder + "/A.DF1", false), nullptr);
+  EXPECT_EQ(mgr.pagecount(), 0);
+
+  // A library's #ICONS table, made when the library opens.
+  mgr.addHashIcons(libA());
+  ASSERT_NE(mgr.findApp(libA()), nullptr);
+  BMPref* own = mgr.getBMP(88, 0, libA());
+  EXPECT_EQ(own->page()->library(), libA());
+  EXPECT_EQ(mgr.getBMP(88, 0, libB()), &gDeadRef);
+  own->release();
+  (void)!std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+TEST_F(Pictures, IconsInsideText) {
+  file1->addpage(1, kPage16, 5, 1, pagepicture(320, 16, 16));
+  gBMPmanager = &mgr;
+  HPIXMAP target = canvas(40, 40);
+  // At 72 dots per inch the icon is placed; the rectangle follows it.
+  qrect rect{2, 3, 30, 30};
+  bool alpha = true;
+  gBMPdraw(target, 0x10000005, rect, 0, 0, false, true, nullptr, &alpha);
+  EXPECT_FALSE(alpha);
+  EXPECT_EQ((std::vector<int32_t>{rect.top, rect.left, rect.bottom, rect.right}), (std::vector<int32_t>{2, 3, 17, 18}));
+  EXPECT_EQ(GDIpixelColour(*target, 10, 10), cellcolour(0));
+  // At 144 the copy on white is stretched to twice the size.
+  HPIXMAP big = canvas(40, 40);
+  qrect at{0, 0, 0, 0};
+  gBMPdraw(big, 0x10000005, at, 0, 0, false, true, nullptr, nullptr, 144, 144);
+  EXPECT_EQ(GDIpixelColour(*big, 0, 0), 0xFFFFFFu);  // the transparent corner, on white
+  EXPECT_EQ(GDIpixelColour(*big, 29, 29), cellcolour(0));
+  EXPECT_EQ(GDIpixelColour(*big, 31, 31), 0x777777u);
+  EXPECT_EQ(mgr.pages().front()->usecount(), 0);  // released
+  gBMPmanager = nullptr;
+  GDIdeleteHPIXMAP(target);
+  GDIdeleteHPIXMAP(big);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PictureManager, ProgramIconFilesThatDoNotOpen) {
+  errstring.clear();
+  BMPmanager mgr([](const std::string&) -> pagedZemraPic* { return nullptr; });
+  // The last failure named: the first program file, opened second.
+  const std::string text(errstring.view());
+  EXPECT_EQ(text.rfind("the icon file ", 0), 0u) << text;
+  EXPECT_NE(text.find("ZEMRAPIC.DF1 cannot be opened"), std::string::npos) << text;
+  EXPECT_EQ(mgr.getBMP(1, 0, nullptr), &gDeadRef);  // searches skip the empty slots
+  EXPECT_EQ(mgr.cursorpagecount(), 1);
 }
 
 }  // namespace

@@ -178,6 +178,12 @@ TEST_F(FontTables, StoredEntriesAreSavedBack) {
   EXPECT_EQ(lib->getfonttab(true).numbers[1], xFONTgetFontNumber("some font"));
   EXPECT_EQ(lib->getfonttab(true).stored[20], 0);
 
+  // A window table keeps the window size for its saved entries.
+  loadfonttab(lib.get(), false);
+  ASSERT_EQ(savefonttab(lib.get(), false), 0);
+  GENfontTable w0(lib.get(), nat("#MXWFONTS"));
+  EXPECT_EQ(lineof(w0, 0).size, 12);
+
   // A class of another type under the table's name is not overwritten.
   auto other = make("taken.lbs");
   int32_t n = 0;
