@@ -161,7 +161,7 @@ ePicSize BMPref::effective(ePicSize size) const {
   return mDefSize;
 }
 
-qrect BMPref::source(ePicSize size, ePicModes, bool) const {
+qrect BMPref::source(ePicSize size) const {
   const BMPpage* p = mPage;
   if (p->mFlags & kPageSingle) return p->mBounds;
   if (p->mFlags & kPageCursors) return gGetCursorIndexedRect(4 * mCell + (size != 1 ? 2 : 0) + kColourVariant);
@@ -185,7 +185,7 @@ void BMPref::draw(HPIXMAP target, const qrect& rect, ePicSize size, ePicModes mo
       moved.mCell = static_cast<int16_t>(mCell + mode);
     }
   }
-  const qrect src = moved.source(eff, mode, true);
+  const qrect src = moved.source(eff);
   const qrect dst = stretch ? rect : BMPadjustRect(src, rect, horizontal, vertical);
   if (p->mAlpha && mAllocated) {
     HPIXMAP image = disabled ? p->mDisabled : colour == kNoTint ? p->mAlphaImage : p->mHilited;
@@ -209,7 +209,7 @@ void BMPref::drawMask(HPIXMAP target, const qrect& rect, ePicSize size, ePicMode
   if (this == &gDeadRef || !mPage) return;
   BMPref moved = *this;
   if ((mPage->mFlags & kPageStates) && mode >= 1 && mode <= 3) moved.mCell = static_cast<int16_t>(mCell + mode);
-  const qrect src = moved.source(effective(size), mode, false);
+  const qrect src = moved.source(effective(size));
   const qrect dst = stretch ? rect : BMPadjustRect(src, rect, horizontal, vertical);
   GDIdrawBitmap(target, mPage->mMask, nullptr, src, dst, stretch);
 }

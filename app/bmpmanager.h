@@ -75,7 +75,9 @@ class BMPref {
   void setoptions(int32_t o) { mOptions = o; }
 
  private:
-  qrect source(ePicSize size, ePicModes mode, bool forstate) const;
+  // The rectangle of the reference's cell (already moved for a state) at
+  // an effective size in the page picture.
+  qrect source(ePicSize size) const;
   ePicSize effective(ePicSize size) const;
 
   BMPpage* mPage = nullptr;

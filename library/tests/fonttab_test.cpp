@@ -241,6 +241,22 @@ TEST(FontLists, SortedInsertAndDecoratedNames) {
     got.emplace_back(s.view());
   }
   EXPECT_EQ(got, (std::vector<std::string>{"Alpha", "alpha", "beta", "delta", "Gamma"}));
+  // Names only: the machine's fonts go into the sorted list as it is.
+  ASSERT_EQ(listfonts(names, false, false, false, true), 0);
+  std::string before;
+  bool dejavu = false;
+  for (int32_t i = 1; i <= names.linecnt(); i++) {
+    fldval v;
+    names.getcval(i, 1, kCharacter, 0, v);
+    str255 s;
+    v.getchar(s, 0);
+    str255 prev(before.c_str(), kCsetNative);
+    EXPECT_LE(prev.compare(s, 1), 0) << before << " / " << s.view();
+    before = std::string(s.view());
+    dejavu = dejavu || before == "DejaVu Sans";
+  }
+  EXPECT_TRUE(dejavu);
+  EXPECT_GT(names.linecnt(), 5);
   names = qnil;
 
   // The machine's fonts: DejaVu Sans is an outline font in its bucket.
