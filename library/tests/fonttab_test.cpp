@@ -54,6 +54,15 @@ line lineof(GENfontTable& t, int entry) {
   return {std::string(name.view()), size, v.getlong()};
 }
 
+// Column 1 of a list line as bytes.
+std::string cell1(qlist& list, int32_t line) {
+  fldval v;
+  list.getcval(line, 1, kCharacter, 0, v);
+  str255 s;
+  v.getchar(s, 0);
+  return std::string(s.view());
+}
+
 class FontTables : public libfx {};
 
 TEST_F(FontTables, DefaultTablesAreMadeStoredAndLoaded) {
@@ -233,26 +242,16 @@ TEST(FontLists, SortedInsertAndDecoratedNames) {
   ASSERT_EQ(names.addcol(1, type, nullptr), 1);
   for (const char* n : {"beta", "Alpha", "delta", "Gamma", "alpha"}) GENfontList::insertSingleColFont(names, nat(n));
   std::vector<std::string> got;
-  for (int32_t i = 1; i <= names.linecnt(); i++) {
-    fldval v;
-    names.getcval(i, 1, kCharacter, 0, v);
-    str255 s;
-    v.getchar(s, 0);
-    got.emplace_back(s.view());
-  }
+  for (int32_t i = 1; i <= names.linecnt(); i++) got.push_back(cell1(names, i));
   EXPECT_EQ(got, (std::vector<std::string>{"Alpha", "alpha", "beta", "delta", "Gamma"}));
   // Names only: the machine's fonts go into the sorted list as it is.
   ASSERT_EQ(listfonts(names, false, false, false, true), 0);
   std::string before;
   bool dejavu = false;
   for (int32_t i = 1; i <= names.linecnt(); i++) {
-    fldval v;
-    names.getcval(i, 1, kCharacter, 0, v);
-    str255 s;
-    v.getchar(s, 0);
-    str255 prev(before.c_str(), kCsetNative);
-    EXPECT_LE(prev.compare(s, 1), 0) << before << " / " << s.view();
-    before = std::string(s.view());
+    const std::string name = cell1(names, i);
+    EXPECT_LE(nat(before.c_str()).compare(nat(name.c_str()), 1), 0) << before << " / " << name;
+    before = name;
     dejavu = dejavu || before == "DejaVu Sans";
   }
   EXPECT_TRUE(dejavu);
@@ -272,15 +271,12 @@ TEST(FontLists, SortedInsertAndDecoratedNames) {
   ASSERT_GT(all.linecnt(), 0);
   bool seen = false;
   for (int32_t i = 1; i <= all.linecnt(); i++) {
-    fldval v;
-    all.getcval(i, 1, kCharacter, 0, v);
-    str255 s;
-    v.getchar(s, 0);
-    const std::string text(s.view());
+    const std::string text = cell1(all, i);
     if (text.find("DejaVu Sans") == std::string::npos || text.size() != 14 + 11) continue;
     // Outline icon 164, then a move to position 20, in the machine's order.
     const std::string codes("\x1B\x06\xA4\x00\x00\x00\x00\x00\x1B\x03\x14\x00\x00\x00", 14);
     EXPECT_EQ(text.substr(0, 14), codes);
+    fldval v;
     all.getcval(i, 2, kBoolean, 0, v);
     EXPECT_EQ(v.getbool(), 2);  // true
     seen = true;
