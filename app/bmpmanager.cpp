@@ -493,9 +493,12 @@ void BMPmanager::addUserStore(pagedZemraPic* store) {
 }
 
 tqappfile* BMPmanager::searchlib(tqappfile* lib) const {
-  // A library that names an icon library searches it first; libraries do
-  // not name one yet, so the library itself is searched.
-  return lib;
+  tqappfile* icons = mIconApp && lib ? mIconApp(lib) : nullptr;
+  return icons ? icons : lib;
+}
+
+bool BMPmanager::alsoown(const tqappfile* searched, const tqappfile* lib) {
+  return searched != lib && !threadGMvars::current().iconlibonly;
 }
 
 pagedZemraPic* BMPmanager::findApp(const tqappfile* lib) const {
@@ -507,10 +510,14 @@ pagedZemraPic* BMPmanager::findApp(const tqappfile* lib) const {
 bool BMPmanager::findstore(uint32_t id, tqappfile* lib, mode m, pagedZemraPic*& store, int32_t& pageid) {
   const auto icon = static_cast<int32_t>(id & kIconMask);
   if (m == mode::library) {
-    pagedZemraPic* s = findApp(searchlib(lib));
-    if (s && s->fetchLookup(icon, pageid) == kIconFound) {
-      store = s;
-      return true;
+    tqappfile* searched = searchlib(lib);
+    for (tqappfile* l : {searched, lib}) {
+      pagedZemraPic* s = findApp(l);
+      if (s && s->fetchLookup(icon, pageid) == kIconFound) {
+        store = s;
+        return true;
+      }
+      if (!alsoown(searched, lib)) break;
     }
     return false;
   }
@@ -557,7 +564,10 @@ auto* BMPmanager::lookup(std::list<P*>& pages, int threshold, int32_t searchid, 
     return r;
   };
   if (lib) {
-    if (auto* r = searchpages(pages, searchid, searchlib(lib))) return r;
+    tqappfile* searched = searchlib(lib);
+    if (auto* r = searchpages(pages, searchid, searched)) return r;
+    if (alsoown(searched, lib))
+      if (auto* r = searchpages(pages, searchid, lib)) return r;
     if (auto* r = add(mode::library)) return r;
   }
   if (auto* r = searchpages(pages, searchid, nullptr)) return r;

@@ -226,6 +226,9 @@ class BMPmanager {
   void addLibraryStore(pagedZemraPic* store);
   void addUserStore(pagedZemraPic* store);
   void setProgramStore(int slot, pagedZemraPic* store);
+  // How a library's icon library is found (none: libraries use their own
+  // icons only).
+  void setIconAppFinder(iconappfinder finder) { mIconApp = finder; }
 
   int32_t pagecount() const { return static_cast<int32_t>(mPages.size()); }
   int32_t detachedcount() const { return static_cast<int32_t>(mDetached.size()); }
@@ -236,6 +239,10 @@ class BMPmanager {
   enum class mode { library, file };
   bool findstore(uint32_t id, tqappfile* lib, mode m, pagedZemraPic*& store, int32_t& pageid);
   tqappfile* searchlib(tqappfile* lib) const;
+  // After a miss in the search library: whether the library itself is
+  // searched too (it was not the search library, and the thread is not in
+  // icon-library-only mode).
+  static bool alsoown(const tqappfile* searched, const tqappfile* lib);
   template <typename P>
   auto* searchpages(std::list<P*>& pages, int32_t id, const tqappfile* owner);
   template <typename P>
@@ -267,6 +274,7 @@ class BMPmanager {
   std::list<CURpage*> mDetachedCursors;
   iconfileopener mOpener;
   iconlibmaker mLibMaker;
+  iconappfinder mIconApp = nullptr;
 };
 
 // The references that stand for no icon and no cursor.

@@ -58,3 +58,5 @@ class pagedZemraPic {
 using iconfileopener = pagedZemraPic* (*)(const std::string& path);
 // Makes the store over a library's #ICONS table; null when it has none.
 using iconlibmaker = pagedZemraPic* (*)(tqappfile* lib);
+// The open library whose icons a library uses (its icon library), or null.
+using iconappfinder = tqappfile* (*)(tqappfile* lib);

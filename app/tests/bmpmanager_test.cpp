@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/storedpict.h"
+#include "core/iface/gmvars.h"
 #include "core/util/resources.h"
 #include "platform/gdicolor.h"
 #include "platform/pixdraw.h"
@@ -488,6 +489,32 @@ TEST(PictureManager, ProgramIconFilesThatDoNotOpen) {
   EXPECT_NE(text.find("ZEMRAPIC.DF1 cannot be opened"), std::string::npos) << text;
   EXPECT_EQ(mgr.getBMP(1, 0, nullptr), &gDeadRef);  // searches skip the empty slots
   EXPECT_EQ(mgr.cursorpagecount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pictures, IconLibraries) {
+  // Library A takes its icons from library B first, then from its own table.
+  mgr.setIconAppFinder([](tqappfile* lib) { return lib == libA() ? libB() : nullptr; });
+  auto* a = new fakestore(libA(), false);
+  auto* b = new fakestore(libB(), false);
+  a->addpage(1, kPage16, 5, 3, pagepicture(320, 16, 16));  // icons 5, 6, 7
+  b->addpage(1, kPage16, 5, 1, pagepicture(320, 16, 16));  // icon 5
+  mgr.addLibraryStore(a);
+  mgr.addLibraryStore(b);
+  BMPref* five = mgr.getBMP(5, 0, libA());
+  EXPECT_EQ(five->page()->library(), libB());
+  BMPref* six = mgr.getBMP(6, 0, libA());
+  EXPECT_EQ(six->page()->library(), libA());
+  EXPECT_EQ(mgr.getBMP(5, 0, libB()), five);  // B's own icon for B
+
+  // In icon-library-only mode a miss in B is not taken from A.
+  threadGMvars::current().iconlibonly = 1;
+  EXPECT_EQ(mgr.getBMP(7, 0, libA()), &gDeadRef);
+  threadGMvars::current().iconlibonly = 0;
+  EXPECT_EQ(mgr.getBMP(7, 0, libA())->page(), six->page());
 }
 
 }  // namespace
