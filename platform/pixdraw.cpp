@@ -2,12 +2,13 @@
 
 #include "platform/pixdraw.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
-int32_t width(const qrect& r) { return r.right - r.left + 1; }
-int32_t height(const qrect& r) { return r.bottom - r.top + 1; }
+int64_t width(const qrect& r) { return int64_t{r.right} - r.left + 1; }
+int64_t height(const qrect& r) { return int64_t{r.bottom} - r.top + 1; }
 
 // Calls f(target x, y, source x, y) for every target pixel of a placed or
 // stretched copy that lies inside both the target and the source.
@@ -15,15 +16,17 @@ template <typename F>
 void eachpixel(const HPIXMAPstruct& target, const HPIXMAPstruct& src, const qrect& source, qrect destination,
                bool stretch, F f) {
   GDIplaceRect(source, destination, stretch);
-  const int32_t sw = width(source), sh = height(source), dw = width(destination), dh = height(destination);
+  const int64_t sw = width(source), sh = height(source), dw = width(destination), dh = height(destination);
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
-  for (int32_t y = destination.top; y <= destination.bottom; y++) {
-    if (y < 0 || y >= target.height) continue;
-    const int32_t sy = source.top + static_cast<int32_t>(int64_t{y - destination.top} * sh / dh);
+  // Only the rows and columns inside the target are visited, however far
+  // the destination reaches.
+  const int32_t top = std::max(destination.top, 0), bottom = std::min(destination.bottom, target.height - 1);
+  const int32_t left = std::max(destination.left, 0), right = std::min(destination.right, target.width - 1);
+  for (int32_t y = top; y <= bottom; y++) {
+    const int32_t sy = source.top + static_cast<int32_t>((int64_t{y} - destination.top) * sh / dh);
     if (sy < 0 || sy >= src.height) continue;
-    for (int32_t x = destination.left; x <= destination.right; x++) {
-      if (x < 0 || x >= target.width) continue;
-      const int32_t sx = source.left + static_cast<int32_t>(int64_t{x - destination.left} * sw / dw);
+    for (int32_t x = left; x <= right; x++) {
+      const int32_t sx = source.left + static_cast<int32_t>((int64_t{x} - destination.left) * sw / dw);
       if (sx < 0 || sx >= src.width) continue;
       f(x, y, sx, sy);
     }
@@ -51,8 +54,8 @@ HPIXMAP rgbacopy(HPIXMAP image) {
 
 void GDIplaceRect(const qrect& source, qrect& destination, bool stretch) {
   if (stretch) return;
-  destination.right = destination.left + width(source) - 1;
-  destination.bottom = destination.top + height(source) - 1;
+  destination.right = static_cast<int32_t>(destination.left + width(source) - 1);
+  destination.bottom = static_cast<int32_t>(destination.top + height(source) - 1);
 }
 
 bool GDImaskBit(const HPIXMAPstruct& mask, int32_t x, int32_t y) {

@@ -3,6 +3,7 @@
 #include "platform/pixmap.h"
 
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -23,12 +24,18 @@ HPIXMAP GDIcreateHPIXMAP(int32_t width, int32_t height, int32_t depth, int32_t) 
   const int64_t rowbytes = depth == 32 ? int64_t{width} * 4 : (int64_t{width} * depth + 31) / 32 * 4;
   const int64_t total = rowbytes * height;
   if (total > std::numeric_limits<int32_t>::max()) return nullptr;
-  auto* pm = new HPIXMAPstruct;
+  auto* pm = new (std::nothrow) HPIXMAPstruct;
+  if (!pm) return nullptr;
   pm->width = width;
   pm->height = height;
   pm->depth = depth;
   pm->rowbytes = static_cast<int32_t>(rowbytes);
-  pm->pixels.assign(static_cast<size_t>(total), 0);
+  try {
+    pm->pixels.assign(static_cast<size_t>(total), 0);
+  } catch (const std::bad_alloc&) {
+    delete pm;  // no memory for the pixels: no pixmap
+    return nullptr;
+  }
   if (depth == 8) {
     pm->colours.resize(256);
     for (int i = 0; i < 256; i++) {
