@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -227,7 +228,10 @@ GENfontList& GENfontList::printer() {
 }
 
 void GENfontList::buildFontList() {
-  if (mBuilt) return;  // neither list ever needs rebuilding here
+  if (mBuilt.load(std::memory_order_acquire)) return;  // neither list ever needs rebuilding here
+  static std::mutex building;
+  std::lock_guard<std::mutex> hold(building);
+  if (mBuilt.load(std::memory_order_relaxed)) return;
   for (const xFONTfamily& f : xFONTlistFamilies()) {
     str255 name(kCsetPlatform);
     name.set(f.name.data(), static_cast<short>(std::min<size_t>(f.name.size(), 255)), kCsetPlatform);
@@ -239,7 +243,7 @@ void GENfontList::buildFontList() {
     entry.scalable = f.outline ? 1 : 0;
     bucket->push_back(entry);
   }
-  mBuilt = true;
+  mBuilt.store(true, std::memory_order_release);
 }
 
 std::vector<GENfontList::font>* GENfontList::getListForFont(const strxxx& name, bool create) {
@@ -287,7 +291,7 @@ void GENfontList::insertSingleColFont(qlist& list, const strxxx& name) {
 
 void GENfontList::clear() {
   for (std::vector<font>& b : mBuckets) b.clear();
-  mBuilt = false;
+  mBuilt.store(false);
 }
 
 int16_t listfonts(qlist& list, bool printer, bool decorate, bool themefonts, bool namesonly) {

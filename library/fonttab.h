@@ -14,6 +14,7 @@
 //     the size byte and the family byte.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -100,7 +101,7 @@ class GENfontList {
  private:
   explicit GENfontList(bool printer) : mPrinter(printer) {}
   bool mPrinter;
-  bool mBuilt = false;
+  std::atomic<bool> mBuilt{false};  // the buckets are complete (built once, under a lock)
   std::array<std::vector<font>, 16> mBuckets;
 };
 
