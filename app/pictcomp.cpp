@@ -18,31 +18,6 @@ constexpr int32_t kMaxRun = 128;
 // check that ends the loop once the output passes n is always in bounds.
 constexpr int32_t kSlack = kMaxRun + 2;
 
-// The header of a kind 5 picture read into machine order, with where its
-// pixel data lies; false when the picture is not kind 5 or its header and
-// pixel data do not fit its bytes.
-struct colourpicture {
-  SharedColorPicture pm{};
-  int32_t pixels = 0;  // offset of the pixel data in the picture
-  int32_t length = 0;  // pixel data bytes
-
-  bool read(const handle& picture) {
-    if (picture.isnull() || picture.used() < kPictBody || picture.data()[1] != kPictKindColour) return false;
-    std::memcpy(&pm, picture.data() + kPictHeader, sizeof pm);
-    SwapPixmap(pm);
-    pixels = kPictBody + pm.ctSize;
-    if (pm.pixLength > static_cast<uint32_t>(picture.used())) return false;
-    length = static_cast<int32_t>(pm.pixLength);
-    return pixels + static_cast<int64_t>(length) <= picture.used();
-  }
-  // Writes the header back in stored order.
-  void write(handle& picture) const {
-    SharedColorPicture stored = pm;
-    SwapPixmap(stored);
-    std::memcpy(picture.data() + kPictHeader, &stored, sizeof stored);
-  }
-};
-
 // Puts the n bytes of body in place of the picture's pixel data, resizing
 // the picture's own block (holders of the handle keep seeing it), and writes
 // the header (already changed by the caller) with the new pixel length.
@@ -57,6 +32,26 @@ bool replacepixels(handle& picture, colourpicture& pict, const handle& body, int
 }
 
 }  // namespace
+
+bool colourpicture::read(const uchar* data, int32_t n) {
+  if (!data || n < kPictBody || data[1] != kPictKindColour) return false;
+  std::memcpy(&pm, data + kPictHeader, sizeof pm);
+  SwapPixmap(pm);
+  pixels = kPictBody + pm.ctSize;
+  if (pm.pixLength > static_cast<uint32_t>(n)) return false;
+  length = static_cast<int32_t>(pm.pixLength);
+  return pixels + static_cast<int64_t>(length) <= n;
+}
+
+bool colourpicture::read(const handle& picture) {
+  return !picture.isnull() && read(picture.data(), picture.used());
+}
+
+void colourpicture::write(handle& picture) const {
+  SharedColorPicture stored = pm;
+  SwapPixmap(stored);
+  std::memcpy(picture.data() + kPictHeader, &stored, sizeof stored);
+}
 
 bool compressImage(const uchar* in, int32_t n, handle& out) {
   if (n < 0 || !out.alloc(static_cast<int64_t>(n) + kSlack)) return false;

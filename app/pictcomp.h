@@ -11,6 +11,21 @@
 
 #include "core/util/handle.h"
 #include "platform/screen.h"
+#include "platform/sharedpict.h"
+
+// The header of a kind 5 picture read into machine order, with where its
+// pixel data lies; read is false when the picture is not kind 5 or its
+// header and pixel data do not fit its bytes.
+struct colourpicture {
+  SharedColorPicture pm{};
+  int32_t pixels = 0;  // offset of the pixel data in the picture
+  int32_t length = 0;  // pixel data bytes
+
+  bool read(const uchar* data, int32_t n);
+  bool read(const handle& picture);
+  // Writes the header back in stored order.
+  void write(handle& picture) const;
+};
 
 // Compresses n bytes into out (resized to the stream, end byte included, and
 // its used length set). False when the stream would not be shorter than the

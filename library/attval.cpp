@@ -2,6 +2,8 @@
 
 #include "library/attval.h"
 
+#include "core/iface/appfile.h"
+
 namespace {
 
 constexpr uint32_t kFontMask = 0x0000FFFF;
@@ -10,7 +12,40 @@ constexpr uint32_t kExtraMask = 0xFE000000;
 constexpr int kSizeShift = 16;
 constexpr int kExtraShift = 25;
 
+// The general standard font: what a value of another kind draws with.
+constexpr int kStandardSlot = 2;
+
+// The font number of entry n of the library's report or window fonts.
+int16_t entryfont(const tqappfile* lib, bool report, uint32_t n) {
+  if (!tqappfile::isvalid(lib)) return xFONTstandardFont(kStandardSlot).font;
+  const tqappfile::fonttable& t = lib->getfonttab(report);
+  return t.numbers[n < tqappfile::kFontEntries ? n : static_cast<uint32_t>(t.defentry)];
+}
+
 }  // namespace
+
+attval::attval(const tqappfile* lib, bool report, const qfnt& font) : mKind(kAttFontSizeExtra) {
+  mSize = static_cast<uint16_t>(font.size);
+  if (!tqappfile::isvalid(lib)) return;
+  const tqappfile::fonttable& t = lib->getfonttab(report);
+  mValue = static_cast<uint32_t>(t.defentry);
+  for (int i = 0; i < 16; i++) {
+    if (t.numbers[i] != font.font) continue;
+    mValue = static_cast<uint32_t>(i);
+    break;
+  }
+}
+
+qfnt attval::fnt(const tqappfile* lib, bool report) const {
+  if (mKind != kAttFontSizeExtra) return xFONTstandardFont(kStandardSlot);
+  return qfnt{static_cast<int16_t>(mSize), entryfont(lib, report, mValue & kFontMask),
+              static_cast<int16_t>(report ? mExtra : 0), 0, 0};
+}
+
+qfnt attval::fnt(const tqappfile* lib, bool report, int16_t size, int16_t style) const {
+  if (mKind != kAttFont && mKind != kAttFontSizeExtra) return xFONTstandardFont(kStandardSlot);
+  return qfnt{size, entryfont(lib, report, mValue & kFontMask), static_cast<int16_t>(report ? style : 0), 0, 0};
+}
 
 void attval::cfromx(attribtype kind, uint32_t word) {
   mKind = kind;

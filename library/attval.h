@@ -11,7 +11,10 @@
 
 #include <cstdint>
 
+#include "platform/fonts.h"
 #include "platform/types.h"
+
+class tqappfile;
 
 using attribtype = int32_t;
 
@@ -44,6 +47,10 @@ class attval {
  public:
   attval() = default;
   attval(attribtype kind, uint32_t value) : mKind(kind), mValue(value) {}
+  // A font, size and extra value for a font: the index of the font's
+  // number among entries 0-15 of the library's report or window fonts (the
+  // default entry when it is not there), the font's size and extra 0.
+  attval(const tqappfile* lib, bool report, const qfnt& font);
 
   attribtype kind() const { return mKind; }
   uint32_t value() const { return mValue; }
@@ -73,6 +80,14 @@ class attval {
   // The line as a pen: indexes 0-6 widths 1-7; 7 width 1 with the flag; 8-14
   // styles 20-26; 15 style 15; anything else width 1, style 0.
   penspec pen() const;
+
+  // The font of a font, size and extra value: its size, the font number of
+  // its entry, and for reports its extra bits as the extra leading; the
+  // general standard font for any other kind.
+  qfnt fnt(const tqappfile* lib, bool report) const;
+  // The font of a font or font, size and extra value at a given size (and,
+  // for reports, extra bits); the general standard font otherwise.
+  qfnt fnt(const tqappfile* lib, bool report, int16_t size, int16_t style) const;
 
   void setdragdrop(int32_t drag, int32_t drop, uint32_t value);
   void getdragdrop(int32_t& drag, int32_t& drop, uint32_t& value) const;

@@ -135,6 +135,10 @@ uint32_t ngetcolval(const tqappfile* lib, int32_t c) {
   return lib->getcolormap().getcolorfromind(c);
 }
 
+void setcolval(tqappfile* lib, int32_t c, uint32_t colour) {
+  if (tqappfile::isvalid(lib) && c >= 1 && c <= 255) lib->setcoltab(c, colour);
+}
+
 uint32_t convColor(const tqappfile* lib, int32_t c, uint32_t defaultcolour) {
   if (c == 0) return defaultcolour;
   if (c >= 2000) return static_cast<uint32_t>(c) + 0x8000001Eu - 2000u;

@@ -25,6 +25,10 @@ int16_t savecolormap(tqappfile* lib);
 // The colour of colour number c (1-271) through the library's map and the
 // palette; -1 (0xFFFFFFFF) when there is none.
 uint32_t ngetcolval(const tqappfile* lib, int32_t c);
+// The colour of colour number c of the library (through its map).
+inline uint32_t getcolval(const tqappfile* lib, int32_t c) { return ngetcolval(lib, c); }
+// Sets colour c (1-255) of the colour table; other numbers are ignored.
+void setcolval(tqappfile* lib, int32_t c, uint32_t colour);
 // A colour of an old library: 0 gives the default, 2000 and up a system
 // colour (2000 is system colour 30), anything else ngetcolval.
 uint32_t convColor(const tqappfile* lib, int32_t c, uint32_t defaultcolour);

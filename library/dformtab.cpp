@@ -13,6 +13,7 @@
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "library/colortables.h"
+#include "library/fonttab.h"
 #include "library/systable.h"
 #include "platform/errors.h"
 
@@ -251,8 +252,14 @@ void reloadtable(tqappfile* lib, const strxxx& name) {
     case 11:
       loaddformtab(lib, nullptr);
       break;
+    case 25:
+      loadfonttab(lib, false);
+      break;
+    case 26:
+      loadfonttab(lib, true);
+      break;
     default:
-      break;  // the font, format, style and component tables are kept elsewhere or not at all
+      break;  // the format, style and component tables are kept elsewhere or not at all
   }
 }
 

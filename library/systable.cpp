@@ -358,16 +358,26 @@ otablefmt::otablefmt(handle& h, tqappfile* app, uchar kind, int32_t recsize, uch
   if (!fits()) err = kErrSysTableDamaged;
 }
 
-otablefmt::otablefmt(const fmtref& cls, uchar kind, int32_t recsize, short& err) : mCls(cls) {
-  err = 1;
+namespace {
+// Loads a class and copies its stored block (empty when it has none).
+// False when the class cannot be loaded; the caller unloads it otherwise.
+bool loadclassblock(const fmtref& cls, std::vector<uchar>& bytes) {
   tqappfileStd* lib = tqappfileStd::openstore(cls.app);
   std::shared_ptr<crbtype> row;
-  if (!lib || lib->load(cls.cls, row, 0) != 0 || !row) return;
-  mLoaded = true;
-  mOwnsHandle = true;
+  if (!lib || lib->load(cls.cls, row, 0) != 0 || !row) return false;
   fldval* v = nullptr;
   row->getfvalp(kFmtColSysTable, v, 0);
-  const std::vector<uchar> bytes = appfmt::binaryof(v);
+  bytes = appfmt::binaryof(v);
+  return true;
+}
+}  // namespace
+
+otablefmt::otablefmt(const fmtref& cls, uchar kind, int32_t recsize, short& err) : mCls(cls) {
+  err = 1;
+  std::vector<uchar> bytes;
+  if (!loadclassblock(cls, bytes)) return;
+  mLoaded = true;
+  mOwnsHandle = true;
   handle h;
   if (bytes.empty()) {
     err = newfmt(h, kind, 0, kHeader, recsize);
@@ -447,4 +457,15 @@ int16_t putsystable(tqappfile* app, const strxxx& name, const uchar* block, int3
   if (err) return err;
   err = putclassblock(lib, number, block, n);
   return err == kNoClassRow ? 1 : err;
+}
+
+int16_t getsystable(tqappfile* app, const strxxx& name, std::vector<uchar>& block) {
+  block.clear();
+  int32_t number = 0;
+  const int16_t err = findsystable(app, name, number);
+  if (err) return err;
+  const fmtref cls{app, number};
+  if (!loadclassblock(cls, block)) return 1;
+  if (tqappfileStd* lib = tqappfileStd::openstore(app)) lib->unload(number);
+  return 0;
 }

@@ -15,6 +15,7 @@
 // offsets start at 1, so 0 means none).
 
 #include <cstdint>
+#include <vector>
 
 #include "core/iface/fmtref.h"
 #include "core/util/handle.h"
@@ -37,6 +38,11 @@ int16_t findsystable(tqappfile* app, const strxxx& name, int32_t& number);
 // when missing, and saves the class. 0 or an error (1212 and nothing
 // written when the name is a class of another type).
 int16_t putsystable(tqappfile* app, const strxxx& name, const uchar* block, int32_t n);
+// The stored block of the system table class of a name, as its bytes with
+// no check of its header (a reader of a table in the other byte order
+// turns it first): 0, 1 when there is none or it cannot be loaded, 1212
+// when the name is a class of another type.
+int16_t getsystable(tqappfile* app, const strxxx& name, std::vector<uchar>& block);
 
 // A place in a block: the block's handle and a byte offset in its data,
 // empty when there is nothing there. Valid until the block is resized.

@@ -108,6 +108,18 @@ class tqappfile {
   // The colour map (#COLORMAP): all zeros until loaded.
   colormap& getcolormap() { return mColorMap; }
   const colormap& getcolormap() const { return mColorMap; }
+  // The font tables (#MXRFONTS, #MXWFONTS) as font numbers of entries 0-31,
+  // with a flag for the entries the stored table gave, the first entry
+  // holding the default font and the default size (library/fonttab.h).
+  static constexpr int kFontEntries = 32;
+  struct fonttable {
+    int16_t numbers[kFontEntries] = {};
+    uchar stored[kFontEntries] = {};
+    int16_t defentry = 0;
+    int16_t defsize = 0;
+  };
+  fonttable& getfonttab(bool report) { return report ? mReportFonts : mWindowFonts; }
+  const fonttable& getfonttab(bool report) const { return report ? mReportFonts : mWindowFonts; }
 
  private:
   str255 mInternalName;
@@ -127,4 +139,6 @@ class tqappfile {
   uint32_t mColTab[kColours];
   colormap mColorMap;
   handle mDforms;
+  fonttable mReportFonts{{}, {}, 0, 10};
+  fonttable mWindowFonts{{}, {}, 0, 12};
 };

@@ -60,6 +60,7 @@ class threadGMvars {
   uchar linereadmark = 0;  // a list's current line was read (attribute 622)
   uchar srchmark2 = 0;     // a list search has added its first items
   uchar datachanged = 0;   // a field's data changed during the enter-data event (#93)
+  uchar iconlibonly = 0;   // icons are looked up in a library's icon library only
 
   superinst* curtask = nullptr;  // the current task
   int16_t taskchanges = 0;       // raised whenever the current task changes

@@ -299,6 +299,11 @@ TEST_F(SysTables, ColourTable) {
   ASSERT_EQ(loadcoltab(lib.get()), 0);
   EXPECT_EQ(lib->getcoltab(3), 0x123456u);
   EXPECT_EQ(lib->getcoltab(255), 0x80000033u);
+  // Colour numbers 1-255 are settable; 0 and 256 are not.
+  for (int32_t c : {0, 1, 255, 256}) setcolval(lib.get(), c, 0x00ABCDEF);
+  EXPECT_EQ(lib->getcoltab(0), tqappfile::kDefaultColour);
+  EXPECT_EQ(lib->getcoltab(1), 0x00ABCDEFu);
+  EXPECT_EQ(lib->getcoltab(255), 0x00ABCDEFu);
 }
 
 TEST(ClassRefs, SystemTableNames) {

@@ -1,0 +1,121 @@
+// Old picture lookup files read through the data manager.
+
+#include "app/piclookup.h"
+
+#include "app/prefs.h"
+#include "core/iface/appsvc.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmrhooks.h"
+#include "core/iface/tqclf.h"
+#include "core/util/resources.h"
+#include "data/dbase.h"
+#include "data/dmanager.h"
+#include "data/dmctables.h"
+#include "data/tqchan.h"
+
+namespace {
+constexpr int32_t kGroupSlotName = 3296;
+constexpr int32_t kPictureSlotName = 3297;
+constexpr int32_t kOpenFailed = 8231;
+}  // namespace
+
+picFvals::picFvals() {
+  for (fldval& v : pictures) v.setchar(qnil, 0);
+}
+
+lookuppicture::lookuppicture(const strxxx& path) {
+  mLoc.app = appPicLookup();
+  if (mTrans.err()) return;
+  settrans scope(mTrans);
+  if (dmcOpen(mChan, path, vrefSearch, 0, 0, 0, nullptr) != 0 &&
+      dmcOpen(mChan, path, vrefPref, 0, 0, 0, nullptr) != 0) {
+    mChan = nullptr;
+    if (isdevelopment()) {
+      // The path, a blank and the failure text.
+      errstring.set(path);
+      str255 text;
+      rstr(kOpenFailed, text);
+      errstring.concat(' ', kCsetPlatform);
+      errstring.concat(text.chars(), text.len(), text.cset());
+      mess(101, 0);
+    }
+    return;
+  }
+  if (!bindslot(kPictureFile, kPictureSlotName) || !bindslot(kGroupFile, kGroupSlotName)) {
+    closePicLookup();
+    return;
+  }
+  mPicId.set(mLoc, kPictureFile, 1);
+  mGroupOfPic.set(mLoc, kPictureFile, 2);
+  mPicName.set(mLoc, kPictureFile, 3);
+  for (int16_t i = 0; i < 4; i++) mPics[i].set(mLoc, kPictureFile, static_cast<int16_t>(4 + i));
+  mGroupId.set(mLoc, kGroupFile, 1);
+  mGroupName.set(mLoc, kGroupFile, 2);
+  mOpen = true;
+}
+
+lookuppicture::~lookuppicture() {
+  closePicLookup();
+  mOpen = false;
+}
+
+bool lookuppicture::bindslot(int32_t fileno, int32_t resource) {
+  str255 name;
+  rstr(resource, name);
+  int32_t number = 0;
+  tqdbase* db = mChan->dbase();
+  if (!db || !db->findslot(mTrans.trans(), name, number)) return false;
+  rdeftype* def = nullptr;
+  db->getslotffmt(mTrans.trans(), number, def);
+  if (!def) return false;
+  if (dmcSetfileno(mLoc, fileno, name, kDmdReadOnly, mChan, 1) != 0) {
+    delete def;
+    return false;
+  }
+  dmcSetfilechan(mLoc, fileno, mChan, 1);
+  tqclf* clf = dmcFindclf(mLoc, fileno);
+  if (!clf) {
+    delete def;
+    return false;
+  }
+  clf->setffmt(def);
+  return true;
+}
+
+void lookuppicture::preparePicList() {
+  if (!mOpen) return;
+  settrans scope(mTrans);
+  dmcDisposetable(mTable);
+  mSearch.alloc(0);
+  handle none;
+  dmcBuildtable(0, mGroupOfPic, mGroupOfPic, 0, none, nullptr, mTable, 0, 0);
+}
+
+bool lookuppicture::getNextImage(bool first, picFvals& values) {
+  if (!mOpen || mTable == 0) return false;
+  settrans scope(mTrans);
+  if (dmcFetch(mTable, first ? 0 : 2, 0, 0) != 0) return false;
+  values.count = 0;
+  for (int i = 0; i < 4; i++) {
+    values.pictures[i].setchar(qnil, 0);
+    dmcGetfval(mPics[i], kPicture, 0, values.pictures[i]);
+    if (!values.pictures[i].isnull() && !values.pictures[i].isempty()) values.count++;
+  }
+  fldval id;
+  dmcGetfval(mPicId, kInteger, 0, id);
+  values.id = static_cast<int16_t>(id.getlong());
+  return true;
+}
+
+void lookuppicture::closePicLookup() {
+  if (!mChan) return;
+  settrans scope(mTrans);
+  dmcDisposetable(mTable);
+  mSearch.alloc(0);
+  dmcDelclfno(mLoc, kPictureFile);
+  dmcDelclfno(mLoc, kGroupFile);
+  dmcClose(mChan);
+  mChan = nullptr;
+  mOpen = false;
+}

@@ -1,0 +1,173 @@
+// PNG pictures of 1,000 x 1,000 pixels encoded and decoded through the
+// picture layer (a kind 10 picture made from a 32-bit pixmap, and decoded
+// back into one), beside libpng called directly on the same pixels with the
+// same settings: colour type 2, 8 bits, no interlace, libpng's default
+// compression level and filters, rows written one at a time and read into
+// 4-byte pixels with a leading filler. Both encoders must give the same PNG
+// bytes (checked before timing), so the work compared is the same.
+
+#include <benchmark/benchmark.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "app/storedpict.h"
+#include "platform/pixmap.h"
+
+namespace {
+
+constexpr int32_t kSide = 1000;
+constexpr int kBody = 56;  // header and record before the PNG of a picture
+
+// A photo-like image: smooth gradients with a little noise.
+HPIXMAP samplePixmap() {
+  HPIXMAP pm = GDIcreateHPIXMAP(kSide, kSide, 32);
+  unsigned seed = 4242;
+  for (int32_t y = 0; y < kSide; y++) {
+    for (int32_t x = 0; x < kSide; x++) {
+      seed = seed * 1103515245u + 12345u;
+      const uint32_t noise = (seed >> 16) & 7;
+      const uint32_t r = (x * 255 / kSide + noise) & 0xFF, g = (y * 255 / kSide + noise) & 0xFF,
+                     b = ((x + y) * 127 / kSide) & 0xFF;
+      GDIsetPixelColour(*pm, x, y, r | (g << 8) | (b << 16));
+    }
+  }
+  return pm;
+}
+
+// The same pixels packed as 3-byte rows, as a direct caller keeps them.
+std::vector<png_byte> packedRows(HPIXMAP pm) {
+  std::vector<png_byte> rgb(static_cast<size_t>(kSide) * kSide * 3);
+  for (int32_t y = 0; y < kSide; y++)
+    for (int32_t x = 0; x < kSide; x++) {
+      const uint8_t* p = pm->pixels.data() + static_cast<size_t>(y) * pm->rowbytes + x * 4;
+      std::memcpy(rgb.data() + (static_cast<size_t>(y) * kSide + x) * 3, p + 1, 3);
+    }
+  return rgb;
+}
+
+void appendBytes(png_structp png, png_bytep data, png_size_t n) {
+  auto* out = static_cast<std::vector<png_byte>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+void noFlush(png_structp) {}
+
+bool directEncode(const std::vector<png_byte>& rgb, std::vector<png_byte>& out) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &out, appendBytes, noFlush);
+  png_set_IHDR(png, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int32_t y = 0; y < kSide; y++) png_write_row(png, rgb.data() + static_cast<size_t>(y) * kSide * 3);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+struct source {
+  const png_byte* data;
+  size_t length, pos;
+};
+void readBytes(png_structp png, png_bytep dest, png_size_t n) {
+  auto* s = static_cast<source*>(png_get_io_ptr(png));
+  if (n > s->length - s->pos) png_error(png, "short");
+  std::memcpy(dest, s->data + s->pos, n);
+  s->pos += n;
+}
+
+bool directDecode(const png_byte* data, size_t length, std::vector<png_byte>& pixels) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  source s{data, length, 0};
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, &s, readBytes);
+  png_read_info(png, info);
+  png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+  png_read_update_info(png, info);
+  for (int32_t y = 0; y < kSide; y++) png_read_row(png, pixels.data() + static_cast<size_t>(y) * kSide * 4, nullptr);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+struct fixture {
+  HPIXMAP pm = samplePixmap();
+  std::vector<png_byte> rgb = packedRows(pm);
+  std::vector<png_byte> png;
+  ownedhandle picture;
+  fixture() {
+    if (!directEncode(rgb, png) || !GDIpixmapToColorShared(pm, picture.h) ||
+        static_cast<size_t>(picture.h.used() - kBody) != png.size() ||
+        std::memcmp(picture.h.data() + kBody, png.data(), png.size()) != 0) {
+      std::fprintf(stderr, "the two encoders differ: the comparison would not be fair\n");
+      std::abort();
+    }
+  }
+};
+
+fixture& data() {
+  static fixture f;
+  return f;
+}
+
+void BM_PictureEncode(benchmark::State& state) {
+  fixture& f = data();
+  for (auto _ : state) {
+    ownedhandle out;
+    if (!GDIpixmapToColorShared(f.pm, out.h)) state.SkipWithError("encode failed");
+    benchmark::DoNotOptimize(out.h.data());
+  }
+  state.SetBytesProcessed(state.iterations() * kSide * kSide * 3);
+}
+
+void BM_LibpngEncode(benchmark::State& state) {
+  fixture& f = data();
+  for (auto _ : state) {
+    std::vector<png_byte> out;
+    out.reserve(f.png.size() + 4096);
+    if (!directEncode(f.rgb, out)) state.SkipWithError("encode failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(state.iterations() * kSide * kSide * 3);
+}
+
+void BM_PictureDecode(benchmark::State& state) {
+  fixture& f = data();
+  for (auto _ : state) {
+    HPIXMAP out = nullptr;
+    if (GDIdecodePicture(f.picture.h.data(), f.picture.h.used(), out) != pictdecode::done)
+      state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(out);
+    GDIdeleteHPIXMAP(out);
+  }
+  state.SetBytesProcessed(state.iterations() * kSide * kSide * 3);
+}
+
+void BM_LibpngDecode(benchmark::State& state) {
+  fixture& f = data();
+  for (auto _ : state) {
+    std::vector<png_byte> pixels(static_cast<size_t>(kSide) * kSide * 4);
+    if (!directDecode(f.png.data(), f.png.size(), pixels)) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.SetBytesProcessed(state.iterations() * kSide * kSide * 3);
+}
+
+BENCHMARK(BM_PictureEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibpngEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PictureDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibpngDecode)->Unit(benchmark::kMillisecond);
+
+}  // namespace
