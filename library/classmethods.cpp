@@ -211,9 +211,8 @@ void splitclasstext(const std::string& text, bool escapesInFirst, std::string& f
 int16_t classmethodcmd(sqctype& line, const locptype& loc, tqcSstack* stack) {
   const short op = static_cast<short>(line.getsqc());
   const bool mainstack = !stack || !stack->isThreaded();
-  if (!mainstack && op != 420 && op != 427) return kErrMainStackOnly;
   int flag = -1;
-  const int16_t result = run(op, line, loc, flag);
+  const int16_t result = !mainstack && op != 420 && op != 427 ? kErrMainStackOnly : run(op, line, loc, flag);
   threadGMvars::current().flag = flag >= 0 ? static_cast<uchar>(flag) : (result == 0 ? 1 : 0);
   return result;
 }

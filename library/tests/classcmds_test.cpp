@@ -202,7 +202,9 @@ TEST_F(ClassCmds, AFailedCopyLeavesNoHalfClass) {
     str255 name = nm("Copy");
     const int16_t err = ref.dofcmd(73, &name);
     succeeded = err == 0 && qfile::writecount() < k;
-    if (err != 0) EXPECT_EQ(find("Copy"), 0);
+    if (err != 0) {
+      EXPECT_EQ(find("Copy"), 0);
+    }
     lib->close();
     qfile::clearfault();
     lib = std::make_unique<tqappfileStd>();
@@ -403,6 +405,7 @@ TEST_F(ClassCmds, ClassCommandsRunFromMethods) {
       {line(381, "Made"), 8181, false, "Made", ""},
       {line(381, "Made/Parent"), 1563, false, "Made", ""},
       {line(381, ""), 8180, false, "Made", ""},
+      {methodtext::cmdname(381) + " (" + methodtext::optlabel(2725) + ") {Made/Other}", 8261, false, "Made", "Other"},
       {line(381, "Made/Renamed"), 0, true, "Renamed", "Made"},
       {line(382, "Renamed"), 0, true, "Renamed", ""},
       {line(383, "Renamed/Twin"), 0, true, "Twin", ""},
@@ -500,6 +503,70 @@ TEST_F(ClassCmds, NewFileClassNames) {
       EXPECT_EQ(ref.cls, find(c.made));
     }
   }
+}
+
+}  // namespace
+}  // namespace libtest
+
+namespace libtest {
+namespace {
+
+// A method stack other than the main one, running nothing by itself.
+class otherstack : public tqcSstack {
+ public:
+  uchar maybeYield(uchar) override { return 0; }
+  void haltThread(uchar) override {}
+  void setContinuousThread(uchar, uchar) override {}
+  void reportError(tqcSeqn*, int32_t&, strxxx&, uchar& report) override { report = 1; }
+};
+
+// Off the main method stack only storing and reverting a class may run.
+TEST_F(ClassCmds, OnlyStoreAndRevertRunOffTheMainStack) {
+  otherstack stack;
+  const locptype loc = classloc(lib.get(), host);
+  struct {
+    uint16_t op;
+    int16_t error;
+  } const cases[] = {{380, 25171}, {384, 25171}, {387, 25171}, {444, 25171}, {420, 8180}, {427, 8180}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.op);
+    sqctype1 line(c.op);
+    threadGMvars::current().flag = 1;
+    EXPECT_EQ(classmethodcmd(line, loc, &stack), c.error);
+    EXPECT_EQ(threadGMvars::current().flag, 0);
+  }
+}
+
+// What opening a class's editor answers: system tables without an editor
+// of their own tell the user why; editors this build lacks answer 8261.
+TEST_F(ClassCmds, OpeningAnEditor) {
+  struct {
+    const char* name;
+    fmtty type;
+    int16_t error;
+    int32_t shown;
+  } const cases[] = {{"#DEBUG", kFmtSystemTable, 0, 15308}, {"#COLORS", kFmtSystemTable, 0, 15309},
+                     {"#NOSUCH", kFmtSystemTable, 0, 15310}, {"#DFORMS", kFmtSystemTable, 8261, 0},
+                     {"Win", kFmtWindow, 8261, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    svc.messages.clear();
+    fmtref ref{lib.get(), add(c.name, c.type)};
+    EXPECT_EQ(ref.dofcmd(60, nullptr), c.error);
+    EXPECT_EQ(svc.messages, c.shown ? std::vector<int32_t>{c.shown} : std::vector<int32_t>{});
+  }
+  // The method editor: none for searches; private classes first.
+  fmtref search{lib.get(), add("Find", kFmtSearch)};
+  EXPECT_EQ(search.dofcmd(62, nullptr), 1566);
+  lib->setcuruser(-1);
+  EXPECT_EQ(search.dofcmd(62, nullptr), 101);
+  EXPECT_EQ(std::string(errstring.view()), message(1551, "Find"));
+  lib->setcuruser(0);
+  // Open (66) of a search makes it the current search; 41 clears it.
+  EXPECT_EQ(search.dofcmd(66, nullptr), 0);
+  EXPECT_EQ(threadGMvars::current().srchclass.cls, search.cls);
+  EXPECT_EQ((fmtref{}).dofcmd(41, nullptr), 0);
+  EXPECT_EQ(threadGMvars::current().srchclass.cls, 0);
 }
 
 }  // namespace
