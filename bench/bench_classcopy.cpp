@@ -21,6 +21,7 @@
 #include "bench/benchengine.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
+#include "platform/qfile.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -40,26 +41,30 @@ struct setup {
   int32_t source = 0;
   std::vector<uchar> rowbytes;  // the source's stored class bytes
   bool ready = false;
+  const char* failed = "the engine";
 
   setup() {
     static benchengine::engine eng({{"cv_a", kNumber}});  // starts the engine once
     if (!eng.ready) return;
+    failed = "the library";
     fs::remove(tmppath(".lbs"));
     lib = std::make_unique<tqappfileStd>();
     uchar converted = 0;
     if (lib->create(str255(tmppath(".lbs").c_str(), kCsetPlatform), filevref_struct{}, 0, converted) != 0) return;
     classdir dir(lib.get());
     if (dir.insert(str255("Big", kCsetNative), kFmtObject, source) != 0) return;
+    failed = "the methods";
     const fmtref ref{lib.get(), source};
     for (int m = 0; m < kMethods; ++m) {
       std::string text;
       for (int l = 0; l < kLinesPerMethod; ++l)
-        text += "Calculate pn as pn*" + std::to_string(l + 2) + "+" + std::to_string(m) + "\r";
+        text += "Set pn to pn*" + std::to_string(l + 2) + "+" + std::to_string(m) + "\r";
       if (!benchengine::storemethod(ref, static_cast<short>(m), text, {{"pn", 1}})) return;
       instfmt view(ref);
       view.setsqnum(0, static_cast<short>(m));
       view.setseqnname(str255(("$m" + std::to_string(m)).c_str(), kCsetNative));
     }
+    failed = "saving";
     if (lib->save(source, nullptr) != 0) return;
     dir.setdesc(source, str255("a class of 240 method lines", kCsetNative));
     ownedhandle h;
@@ -76,23 +81,27 @@ setup& shared() {
 
 void BM_CopyClass(benchmark::State& state) {
   setup& s = shared();
-  if (!s.ready) return state.SkipWithError("no library");
+  if (!s.ready) return state.SkipWithError(s.failed);
   int i = 0;
+  int64_t flushes = 0;
   for (auto _ : state) {
     fmtref ref{s.lib.get(), s.source};
+    const int32_t before = qfile::flushcount();
     str255 name(("Copy" + std::to_string(i++)).c_str(), kCsetNative);
     if (ref.dofcmd(73, &name) != 0) return state.SkipWithError("copy failed");
+    flushes += qfile::flushcount() - before;
     state.PauseTiming();
     if (ref.dofcmd(74, nullptr) != 0) return state.SkipWithError("delete failed");
     state.ResumeTiming();
   }
   state.counters["row_bytes"] = static_cast<double>(s.rowbytes.size());
+  state.counters["flushes"] = benchmark::Counter(static_cast<double>(flushes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CopyClass)->Unit(benchmark::kMicrosecond);
 
 void BM_SqliteCopyRow(benchmark::State& state) {
   setup& s = shared();
-  if (!s.ready) return state.SkipWithError("no row bytes");
+  if (!s.ready) return state.SkipWithError(s.failed);
   const std::string path = tmppath(".sqlite");
   fs::remove(path);
   sqlite3* db = nullptr;

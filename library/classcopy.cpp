@@ -122,12 +122,17 @@ void decodeinfo(const std::vector<uchar>& bytes, superinfo& info) {
   info.present = true;
 }
 
-// Stores the items and the inherited flag bits; 0 or the first error.
-int16_t applyinfo(tqappfileStd* lib, int32_t cls, superinfo& info) {
+// Stores the items (with the created and changed dates when given, in the
+// same step) and the inherited flag bits; 0 or the first error.
+int16_t applyinfo(tqappfileStd* lib, int32_t cls, superinfo& info, fldval* dates = nullptr) {
   if (!info.present) return 0;
   classdir dir(lib);
-  for (int i = 0; i < 3; ++i)
-    if (const short err = dir.setinfo(cls, kSuperItems[i], info.items[i])) return err;
+  const int16_t err =
+      dates ? dir.setinfo(cls, {{kSuperItems[0], &info.items[0]}, {kSuperItems[1], &info.items[1]},
+                                {kSuperItems[2], &info.items[2]}, {kItemCreated, &dates[0]}, {kItemChanged, &dates[1]}})
+            : dir.setinfo(cls, {{kSuperItems[0], &info.items[0]}, {kSuperItems[1], &info.items[1]},
+                                {kSuperItems[2], &info.items[2]}});
+  if (err) return err;
   // An internal class's flags are fixed: they stay as they are.
   const int32_t now = dir.getflag(cls);
   const int32_t want = (now & ~kInheritedFlags) | (info.flags & kInheritedFlags);
@@ -280,9 +285,7 @@ int16_t fmtref::copy(const strxxx& name, fmtref& out) const {
   int32_t number = 0;
   if (const int16_t err = dir.insert(name, type, number)) return err;
   int16_t err = lib->replaceclass(number, bytes.h);
-  if (!err) err = applyinfo(lib, number, info);
-  if (!err) err = dir.setinfo(number, kItemCreated, dates[0]);
-  if (!err) err = dir.setinfo(number, kItemChanged, dates[1]);
+  if (!err) err = applyinfo(lib, number, info, dates);
   if (err) {
     dropclass(lib, number);
     return err;
