@@ -170,8 +170,9 @@ int16_t run(short op, sqctype& line, const locptype& loc, int& flag) {
       flag = lib && lib->save(cls.cls, nullptr) == 0 ? 1 : 0;
       return 0;
     case 427:
-      // No design window can be open: the loaded class is dropped.
-      if (lib) lib->release(cls.cls);
+      // With a design window of the class open, the windows would be told
+      // (no window exists in this build); else the loaded class is dropped.
+      if (lib && !lib->getwh(cls.cls, 0) && !lib->getwh(cls.cls, 1)) lib->release(cls.cls);
       flag = 1;
       return 0;
     case 444:

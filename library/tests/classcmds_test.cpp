@@ -571,3 +571,28 @@ TEST_F(ClassCmds, OpeningAnEditor) {
 
 }  // namespace
 }  // namespace libtest
+
+namespace libtest {
+namespace {
+
+// Reverting a class drops what was changed since it was stored; storing it
+// first keeps the change.
+TEST_F(ClassCmds, StoreAndRevert) {
+  const int32_t cls = add("Rev", kFmtCode);
+  storetext(lib.get(), cls, 0, 0, "$kept", "Set #1 to 1");
+  ASSERT_EQ(lib->save(cls, nullptr), 0);
+  storetext(lib.get(), cls, 0, 1, "$dropped", "Set #1 to 2");
+  bool flag = false;
+  EXPECT_EQ(run(line(427, "Rev"), &flag), 0);
+  EXPECT_TRUE(flag);
+  EXPECT_TRUE(instfmt(fmtref{lib.get(), cls}).findseqnname(0, nm("$kept")));
+  EXPECT_FALSE(instfmt(fmtref{lib.get(), cls}).findseqnname(0, nm("$dropped")));
+  storetext(lib.get(), cls, 0, 1, "$stored", "Set #1 to 3");
+  EXPECT_EQ(run(line(420, "Rev"), &flag), 0);
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(run(line(427, "Rev"), &flag), 0);
+  EXPECT_TRUE(instfmt(fmtref{lib.get(), cls}).findseqnname(0, nm("$stored")));
+}
+
+}  // namespace
+}  // namespace libtest
