@@ -160,7 +160,10 @@ int16_t opentask(tqappfileStd* lib, const fmtref& ref) {
   lib->getmisc(kHeaderStartupTask, named);
   str255 startup;
   if (!named.isnull()) named.getchar(startup, 0);
-  const bool isstartup = lib->getstartuptask() == nullptr && startup.len() > 0 && startup.compare(classname, 1) == 0;
+  // The recorded start-up task counts only while it is a live instance (it
+  // may have closed since).
+  const bool running = lib->getstartuptask() && appinst::isvalid(lib->getstartuptask(), 0, 1, 0);
+  const bool isstartup = !running && startup.len() > 0 && startup.compare(classname, 1) == 0;
   str255 name;
   if (isstartup && lib->getinternalname().len() > 0) {
     name.assign(lib->getinternalname());

@@ -596,3 +596,46 @@ TEST_F(ClassCmds, StoreAndRevert) {
 
 }  // namespace
 }  // namespace libtest
+
+namespace libtest {
+namespace {
+
+// A task opened by class command: the library's start-up task (header
+// item 36) opens under the library's internal name and becomes its
+// start-up task; another task under its class name, once.
+TEST_F(ClassCmds, OpensTaskInstances) {
+  const int32_t startup = add("Boot", kFmtTask);
+  const int32_t other = add("Helper", kFmtTask);
+  fldval named;
+  named.setchar(nm("Boot"), 0);
+  ASSERT_EQ(lib->setmisc(36, named, 1), 0);
+  lib->setinternalname(nm("SALES"));
+  fmtref boot{lib.get(), startup}, helper{lib.get(), other};
+  ASSERT_EQ(boot.dofcmd(80, nullptr), 0);
+  ASSERT_NE(lib->getstartuptask(), nullptr);
+  str255 name;
+  lib->getstartuptask()->getname(name);
+  EXPECT_EQ(std::string(name.view()), "SALES");
+  ASSERT_EQ(helper.dofcmd(80, nullptr), 0);
+  ASSERT_EQ(helper.dofcmd(80, nullptr), 0);
+  int instances = 0;
+  appinst* cursor = nullptr;
+  while (appinst::next(cursor, helper, 0)) ++instances;
+  EXPECT_EQ(instances, 1);
+  // 81 closes them.
+  EXPECT_EQ(helper.dofcmd(81, nullptr), 0);
+  cursor = nullptr;
+  EXPECT_FALSE(appinst::next(cursor, helper, 0));
+  // Once the start-up task has closed, opening it again makes it the
+  // start-up task again.
+  EXPECT_EQ(boot.dofcmd(81, nullptr), 0);
+  ASSERT_EQ(boot.dofcmd(80, nullptr), 0);
+  cursor = nullptr;
+  ASSERT_TRUE(appinst::next(cursor, boot, 0));
+  EXPECT_EQ(lib->getstartuptask(), cursor);
+  EXPECT_EQ(boot.dofcmd(81, nullptr), 0);
+  lib->setstartuptask(nullptr);
+}
+
+}  // namespace
+}  // namespace libtest
