@@ -189,8 +189,9 @@ TEST_F(ClassCmds, AFailedCopyLeavesNoHalfClass) {
   const std::vector<uchar> before = stored(src);
   ASSERT_EQ(lib->close(), 0);
   const std::vector<uchar> pristine = file("cmds.lbs");
-  bool succeeded = false;
-  for (int32_t k = 1; k < 200 && !succeeded; ++k) {
+  bool reached = true;  // the copy met the failing write
+  int failures = 0;
+  for (int32_t k = 1; k < 200 && reached; ++k) {
     SCOPED_TRACE(k);
     writefile("cmds.lbs", pristine);
     lib = std::make_unique<tqappfileStd>();
@@ -201,19 +202,27 @@ TEST_F(ClassCmds, AFailedCopyLeavesNoHalfClass) {
     fmtref ref{lib.get(), find("Source")};
     str255 name = nm("Copy");
     const int16_t err = ref.dofcmd(73, &name);
-    succeeded = err == 0 && qfile::writecount() < k;
+    reached = qfile::writecount() >= k;
     if (err != 0) {
+      ++failures;
       EXPECT_EQ(find("Copy"), 0);
     }
     lib->close();
     qfile::clearfault();
+    // A copy that answered success (the store may write a failed piece
+    // again) is whole; one that failed left nothing.
     lib = std::make_unique<tqappfileStd>();
     ASSERT_EQ(openlib(*lib, "cmds.lbs"), 0);
-    EXPECT_EQ(find("Copy") != 0, succeeded);
+    const int32_t copy = find("Copy");
+    EXPECT_EQ(copy != 0, err == 0);
+    if (copy != 0) {
+      EXPECT_EQ(stored(copy), before);
+    }
     EXPECT_EQ(stored(find("Source")), before);
     lib->close();
   }
-  EXPECT_TRUE(succeeded);
+  EXPECT_FALSE(reached);
+  EXPECT_GT(failures, 5);
 }
 
 // The binary form written into another class of the type makes it the
