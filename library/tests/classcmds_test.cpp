@@ -648,3 +648,58 @@ TEST_F(ClassCmds, OpensTaskInstances) {
 
 }  // namespace
 }  // namespace libtest
+
+namespace libtest {
+namespace {
+
+// An instance that refuses to close stays, and the user is told.
+TEST_F(ClassCmds, InstancesThatRefuseToCloseAreTold) {
+  const int32_t task = add("Stubborn", kFmtTask);
+  storetext(lib.get(), task, 0, 0, "$canclose", "Return 0");
+  fmtref ref{lib.get(), task};
+  ASSERT_EQ(ref.dofcmd(80, nullptr), 0);
+  svc.messages.clear();
+  EXPECT_EQ(ref.dofcmd(81, nullptr), 0);
+  EXPECT_EQ(svc.messages, std::vector<int32_t>{1576});
+  appinst* cursor = nullptr;
+  ASSERT_TRUE(appinst::next(cursor, ref, 0));
+  EXPECT_EQ(ref.dofcmd(75, nullptr), 1574);
+  cursor->forceclose(1);
+  EXPECT_EQ(ref.dofcmd(75, nullptr), 0);
+}
+
+// A file class of a library that another process has open is not deleted.
+TEST_F(ClassCmds, AFileClassGoesOnlyWithTheLibraryToItself) {
+  lib->close();
+  short err = 0;
+  lib = make("shared.lbs", 1, &err);
+  ASSERT_EQ(err, 0);
+  lib->setcuruser(0);
+  const int32_t file = add("Shared", kFmtFile);
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t pid = spawn([&] {
+    tqappfileStd other;
+    const bool opened = openlib(other, "shared.lbs", 1) == 0;
+    char c = opened ? 1 : 0;
+    if (::write(ready[1], &c, 1) != 1) return false;
+    if (::read(done[0], &c, 1) != 1) return false;
+    other.close();
+    return opened;
+  });
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 1);
+  fmtref ref{lib.get(), file};
+  EXPECT_EQ(ref.dofcmd(75, nullptr), 1571);
+  EXPECT_NE(find("Shared"), 0);
+  ASSERT_EQ(::write(done[1], &c, 1), 1);
+  EXPECT_TRUE(succeeded(pid));
+  EXPECT_EQ(ref.dofcmd(75, nullptr), 0);
+  EXPECT_EQ(find("Shared"), 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+}  // namespace
+}  // namespace libtest
