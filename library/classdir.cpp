@@ -750,19 +750,27 @@ short classdir::setinfo(int32_t number, short item, fldval& value) {
     value.getchar(text, 0);
     return setname(number, text);
   }
+  return setinfo(number, {{item, &value}});
+}
+
+short classdir::setinfo(int32_t number, std::initializer_list<std::pair<short, fldval*>> items) {
+  if (!mLib || !mLib->isopen()) return kErrNoClass;
   step s(mLib);
   if (s.error()) return s.error();
   if (mLib->crbFindid(number) != kFound) return s.end(0, kErrNoClass);
-  mLib->crbPutfval(item, value);
+  for (const auto& [item, value] : items)
+    if (item > kColName && item <= kColLast) mLib->crbPutfval(item, *value);
   const short err = s.end(1, mLib->crbUpdate());
   if (err) return err;
-  if ((item == kColCreated || item == kColChanged || item == kColRowLength || item == 14) && isdevelopment())
-    browserslot().get().informchanged(fmtref{mLib, number}, item);
-  if (item == kColSuper || item == kColTask) {
-    threadCritical crit;
-    if (aparritem* entry = aparr().findfmthan(mLib, number)) {
-      entry->superknown = 0;
-      entry->taskvarsknown = 0;
+  for (const auto& [item, value] : items) {
+    if ((item == kColCreated || item == kColChanged || item == kColRowLength || item == 14) && isdevelopment())
+      browserslot().get().informchanged(fmtref{mLib, number}, item);
+    if (item == kColSuper || item == kColTask) {
+      threadCritical crit;
+      if (aparritem* entry = aparr().findfmthan(mLib, number)) {
+        entry->superknown = 0;
+        entry->taskvarsknown = 0;
+      }
     }
   }
   return 0;

@@ -35,6 +35,8 @@
 // one thread at a time (the stack that holds the execution turn).
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 #include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
@@ -150,6 +152,8 @@ class classdir {
   // and 13 have the loaded class forget its cached superclass and design
   // task. 0, 1 when there is no class, or an error.
   short setinfo(int32_t number, short item, fldval& value);
+  // Writes several items (3 to 15) in one step of the library.
+  short setinfo(int32_t number, std::initializer_list<std::pair<short, fldval*>> items);
 
   // --- superclass and design task ---
   // The superclass (the empty reference: none) and, when asked, its name.

@@ -26,11 +26,14 @@
 #include "core/util/interror.h"
 #include "core/value/fldval.h"
 #include "engine/method/aparr.h"
+#include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
 #include "engine/tstack.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/classmethods.h"
+#include "library/systable.h"
 #include "platform/errors.h"
 
 namespace {
@@ -207,7 +210,8 @@ std::vector<short> rowgroups(appfmt& fmt) {
   return out;
 }
 
-// Turns the numbers of a system table block between byte orders.
+}  // namespace
+
 void turnsystable(fldval* value) {
   std::vector<uchar> b = binaryof(value);
   if (static_cast<int>(b.size()) < kSysTableMin || (b[0] & kSysTableTurned) == 0) return;
@@ -216,6 +220,8 @@ void turnsystable(fldval* value) {
   }
   value->setbinary(kBinary, b.data(), static_cast<int32_t>(b.size()), 0);
 }
+
+namespace {
 
 std::vector<uchar> storedbytes(crbtype* row) {
   handle h;
@@ -408,6 +414,7 @@ void tqappfileStd::installclasslibrary() {
   static storelibrary* lib = [] {
     auto* l = new storelibrary;
     setclasslibrary(l);
+    setsqcDofcmd(&classmethodcmd);
     return l;
   }();
   (void)lib;

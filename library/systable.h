@@ -31,6 +31,12 @@ inline constexpr int16_t kErrNotSystemTable = 1212;
 
 class strxxx;
 
+class fldval;
+// Turns the header numbers (offsets 2 to 20) of the block a binary value
+// holds between byte orders when its kind byte has bit 0x40; the bit and
+// the tables stay as they are (library/classrows.cpp).
+void turnsystable(fldval* value);
+
 // The system table class of a name: 0 with its number, 1 when there is
 // none (number 0), 1212 when the name is a class of another type.
 int16_t findsystable(tqappfile* app, const strxxx& name, int32_t& number);

@@ -38,26 +38,50 @@ struct fmtref {
   // error code.
   int16_t convertDataToUnicode(crbtype* row, short column, short a, uchar b);
 
-  // --- what notation asks of a class (library/fmtrefops.cpp) ---
-  // Runs a class command with a text: 70 renames the class (blanks trimmed;
-  // a name that is a number gives 8953, a name in use 1563), 72 sets its
-  // description. 0 on success, else an error code (1 for a command or class
-  // this build cannot handle).
-  int16_t dofcmd(short cmd, strxxx* text);
-  // The whole class (its class row with its methods and variables) as
-  // stored bytes: 0, 1109 without memory, or another error (empty handle).
+  // --- class commands (library/classcmds.cpp) ---
+  // Runs class command cmd on the class (codes 101 to 134: a new class of
+  // type cmd - 100 in the library, the reference then names it) with a
+  // text (may be null), a field number (command 10), the skip-name-check
+  // flag and folder number (new classes). 0 on success, 101 when the
+  // message is in errstring (fcmderr), else a message number. Commands
+  // that need a window, menu or editor this build lacks answer 8261.
+  int16_t dofcmd(short cmd, strxxx* text, short fieldno = 0, uchar skipcheck = 0, int32_t folder = 0);
+  // Puts message text number message into errstring with the class's name
+  // inserted; 101.
+  int16_t fcmderr(int16_t message) const;
+
+  // --- copies, subclasses and binary form (library/classcopy.cpp) ---
+  // The binary form: the class row with its methods and variables, and
+  // its superclass information in column 19. 0, 1109 without memory, or
+  // another error (empty handle).
   int16_t getbinary(handle& out) const;
-  // Replaces the class from such bytes (their class type must be the
-  // class's): 0 or an error, the class unchanged on an error.
+  // Replaces the class by a binary form: 1 for an empty one or one of
+  // another class type, 1286 (shown) for a format version above 6, 8098
+  // (shown) below 6; a system table block of the other byte order is
+  // turned (1107 when it cannot be). 0 or an error, the class unchanged on
+  // an error.
   int16_t setbinary(const handle& data);
+  // Duplicates the class in its library under a new name; out names the
+  // copy. 0 or an error; on an error no part of the copy is left.
+  int16_t copy(const strxxx& name, fmtref& out) const;
+  // Column 19 of a class row: the class's information items 9, 13, 14 and
+  // its flags (save); load stores them back (of the flags only bits 0x8
+  // and 0x10) and with clear empties the column. Nothing for an empty
+  // reference.
+  void saveSuperclass(crbtype* row) const;
+  void loadSuperclass(crbtype* row, uchar clear) const;
+  // Makes a class of this one's type named name in lib (null: this
+  // class's library) whose superclass is this class, named in full when
+  // the libraries differ or fullname is set; out is the new class. 1 for
+  // a type that cannot be subclassed (file, search, code, schema, query,
+  // system table, folder), else the new class command's answer.
+  int16_t makesubclass(const strxxx& name, tqappfile* lib, fmtref& out, uchar fullname);
+
+  // --- what notation asks of a class (library/fmtrefops.cpp) ---
   // Redraws the open editors of the class (none exist in this build).
   void redrawmods(uchar flag);
   // Locks the class (flag bit 0); 0 or the flag writer's error.
   int16_t setprot();
-  // Makes a class of this one's type named name in lib whose superclass is
-  // this class; out is the new class. 0 or an error (1563 for a name in
-  // use, 8953 for a numeric name).
-  int16_t makesubclass(const strxxx& name, tqappfile* lib, fmtref& out, uchar flag);
   // Converts the class's text to Unicode: 0 (classes are kept in this
   // build's character set from the start), 1 without a class.
   int16_t convertToUnicode();

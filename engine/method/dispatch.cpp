@@ -226,7 +226,6 @@ SQC_UNAVAILABLE(sqcTextBlock)
 SQC_UNAVAILABLE(sqcSQLFirstClass)
 SQC_UNAVAILABLE(sqcDde)
 SQC_UNAVAILABLE(sqcSna)
-SQC_UNAVAILABLE(sqcDofcmd)
 SQC_UNAVAILABLE(sqcDebug)
 SQC_UNAVAILABLE(sqcPostEventWin)
 SQC_UNAVAILABLE(sqcDataexam)
@@ -235,3 +234,13 @@ SQC_UNAVAILABLE(sqcThreads)
 SQC_UNAVAILABLE(sqcNvDAM)
 
 #undef SQC_UNAVAILABLE
+
+// The class commands act on classes of the library layer, which installs
+// their handler.
+namespace {
+sqchandler dofcmdhandler = nullptr;
+}  // namespace
+
+void setsqcDofcmd(sqchandler handler) { dofcmdhandler = handler; }
+
+SQC_HANDLER(sqcDofcmd) { return dofcmdhandler ? dofcmdhandler(line, loc, stack) : kErrCmdUnavailable; }

@@ -1,0 +1,391 @@
+// The class commands: one dispatcher for everything done to a class as a
+// whole (create, rename, describe, duplicate, delete, open its instances,
+// its editors), called by the development environment and by the class
+// method commands. A file of its own because it is the policy over the
+// class directory, the store and the instances; the moves of whole classes
+// it asks for are in classcopy.cpp.
+//
+// Windows, menus, toolbars, reports, editors and the data browser are not
+// built: the commands that would open or install one check what they can
+// and then answer 8261 (never success). No design window can be open, so
+// closing design windows has nothing to do.
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/fmtref.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
+#include "core/iface/locptype.h"
+#include "core/text/machine.h"
+#include "core/text/strxxx.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "engine/method/handlers.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+#include "engine/tstack.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/classmethods.h"
+#include "library/tqiappfmtinfo.h"
+
+namespace {
+
+// Answers of the class commands (texts in resources/core/classcmds.txt and
+// the files of the directory and the names).
+constexpr int16_t kNotHandled = 1;
+constexpr int16_t kMessageReady = 101;
+constexpr int16_t kErrNoClass = 230;
+constexpr int16_t kErrBadName = 1546;
+constexpr int16_t kErrClassPrivate = 1551;
+constexpr int16_t kErrMethodRunning = 1559;
+constexpr int16_t kErrNameExists = 1562;
+constexpr int16_t kErrDesignOpen = 1564;
+constexpr int16_t kErrFileClass = 1565;
+constexpr int16_t kErrNoMethods = 1566;
+constexpr int16_t kErrNotAlone = 1571;
+constexpr int16_t kErrProtected = 1572;
+constexpr int16_t kErrInstances = 1574;
+constexpr int16_t kMsgInstancesLeft = 1576;
+constexpr int16_t kErrNoName = 8182;
+constexpr int16_t kErrNumericName = 8953;
+constexpr int32_t kMsgNoEditor = 15308;
+constexpr int32_t kMsgEditedElsewhere = 15309;
+constexpr int32_t kMsgUnknownTable = 15310;
+
+constexpr int32_t kFlagProtected = 1;
+constexpr short kItemDesc = 3;
+constexpr short kItemFolder = 15;
+constexpr short kHeaderStartupTask = 36;
+
+// What a system table's editor command (60) does, by table id.
+enum class tableaction { none, gnum, message };
+struct tableedit {
+  tableaction action;
+  int32_t number;  // the general command or the message
+};
+
+tableedit tableeditor(int16_t id) {
+  switch (id) {
+    case 1: case 2: case 3: case 23: case 25: return {tableaction::gnum, 630};
+    case 4: case 5: case 6: case 24: case 26: return {tableaction::gnum, 631};
+    case 9: return {tableaction::gnum, 664};
+    case 10: return {tableaction::gnum, 663};
+    case 11: return {tableaction::gnum, 660};
+    case 12: return {tableaction::gnum, 662};
+    case 18: return {tableaction::gnum, 661};
+    case 17: return {tableaction::gnum, 6005};
+    case 21: return {tableaction::gnum, 6007};
+    case 22: return {tableaction::none, 0};  // the icon editor
+    case 16: case 20: return {tableaction::message, kMsgNoEditor};
+    case 7: case 8: case 13: case 14: case 15: case 19: return {tableaction::message, kMsgEditedElsewhere};
+    default: return {tableaction::message, kMsgUnknownTable};
+  }
+}
+
+str255 stripped(const strxxx* text) {
+  str255 s;
+  if (text) s.assign(*text);
+  stripblank(s, 1, 1);
+  return s;
+}
+
+// A name that reads as an integer or a number: notation would take it for
+// a class number.
+bool readsasnumber(const str255& name) {
+  if (name.len() == 0) return false;
+  const std::string s(name.view());
+  char* end = nullptr;
+  std::strtod(s.c_str(), &end);
+  return end && *end == '\0';
+}
+
+// Whether any method stack runs a method of the class.
+bool methodrunning(const fmtref& ref) {
+  threadCritical crit;
+  tqcSstack* stack = nullptr;
+  while (tqcSstack::next(1, stack)) {
+    for (tqcmd* c = stack->head; c; c = c->next) {
+      if (c->kind != kCmdSeqn) continue;
+      const fmtref& of = static_cast<tqcSeqn*>(c)->cref;
+      if (of.app == ref.app && of.cls == ref.cls) return true;
+    }
+  }
+  return false;
+}
+
+// Asks every instance of a class (or, without one, of a class type) to
+// close; when one stays, message 1576 is shown. 0.
+int16_t closeinstances(const fmtref* cls, fmtty type) {
+  std::vector<appinst*> found;
+  {
+    threadCritical crit;
+    appinst* cursor = nullptr;
+    if (cls) {
+      while (appinst::next(cursor, *cls, 0)) found.push_back(cursor);
+    } else {
+      while (appinst::next(cursor, type, 0)) found.push_back(cursor);
+    }
+  }
+  bool left = false;
+  for (appinst* inst : found) {
+    // Closing one instance may have closed others with it.
+    if (!superinst::isvalid(inst)) continue;
+    if (!inst->close(1, 1, 0)) left = true;
+  }
+  if (left) {
+    str255 text;
+    rstr(kMsgInstancesLeft, text);
+    okText(kMsgInstancesLeft, text);
+  }
+  return 0;
+}
+
+bool hasinstance(const fmtref& ref) {
+  threadCritical crit;
+  appinst* cursor = nullptr;
+  return appinst::next(cursor, ref, 0);
+}
+
+// Opens an instance of a task class (command 80).
+int16_t opentask(tqappfileStd* lib, const fmtref& ref) {
+  str255 classname;
+  classdir(lib).getname(ref.cls, classname);
+  fldval named;
+  lib->getmisc(kHeaderStartupTask, named);
+  str255 startup;
+  if (!named.isnull()) named.getchar(startup, 0);
+  // The recorded start-up task counts only while it is a live instance (it
+  // may have closed since).
+  const bool running = lib->getstartuptask() && appinst::isvalid(lib->getstartuptask(), 0, 1, 0);
+  const bool isstartup = !running && startup.len() > 0 && startup.compare(classname, 1) == 0;
+  str255 name;
+  if (isstartup && lib->getinternalname().len() > 0) {
+    name.assign(lib->getinternalname());
+  } else {
+    name.assign(classname);
+  }
+  if (appinst::find(kFmtTask, locptype{}, name, 0)) return 0;
+  auto* inst = new appinst(ref, &name, nullptr, kFmtTask, nullptr);
+  fldval result;
+  if (!inst->construct(inst->getloc(), nullptr, 0, result, 0)) return 0;
+  if (isstartup) lib->setstartuptask(inst);
+  return 0;
+}
+
+// New class (codes 101 to 134).
+int16_t newclass(fmtref& ref, fmtty type, strxxx* text, uchar skipcheck, int32_t folder) {
+  tqappfileStd* lib = tqappfileStd::openstore(ref.app);
+  if (!lib || !appfmt::isclass(type)) return kNotHandled;
+  str255 name = stripped(text);
+  if (name.len() == 0) return kErrNoName;
+  if (readsasnumber(name)) return kErrNumericName;
+  classdir dir(lib);
+  int32_t number = 0;
+  fmtty found = 0;
+  if (dir.find(name, number, found, 1, 1)) return kErrNameExists;
+  if (type == kFmtFile && !skipcheck && !lib->StdFldNames()) {
+    for (short i = 1; i <= name.len(); ++i)
+      if (name[i] == ' ') name[i] = '_';
+    for (short i = 1; i <= name.len(); ++i)
+      if (!CHRsets::charInValch(name[i]) || (i == 1 && name[i] <= 64)) return kErrBadName;
+  }
+  if (const short err = dir.insert(name, type, number)) return err;
+  if (folder != 0) clsitem::setinfonumber(lib, number, kItemFolder, folder);
+  ref.cls = number;
+  return 0;
+}
+
+// Rename (70, 71).
+int16_t renameclass(tqappfileStd* lib, const fmtref& ref, short cmd, strxxx* text) {
+  const str255 name = stripped(text);
+  if (name.len() == 0) return kErrNoName;
+  if (readsasnumber(name)) return kErrNumericName;
+  classdir dir(lib);
+  str255 old;
+  dir.getname(ref.cls, old);
+  if (old.len() == 0) return kErrNoClass;
+  // Replacing the old name in every method needs the find-and-replace
+  // tool, which is not built: refused before anything changes.
+  if (cmd == 71) return kErrCmdUnavailable;
+  if (old.compare(name) == 0 && old.len() == name.len()) return 0;
+  return dir.setname(ref.cls, name);
+}
+
+// Delete (74, 75).
+int16_t deleteclass(tqappfileStd* lib, const fmtref& ref, short cmd) {
+  classdir dir(lib);
+  const bool temp = tqappfileStd::istempfmt(ref.cls);
+  if (dir.getflag(ref.cls) & kFlagProtected) return ref.fcmderr(kErrProtected);
+  if (methodrunning(ref)) return kErrMethodRunning;
+  fmtty type = 0;
+  dir.getty(ref.cls, type);
+  if (cmd == 75) {
+    closeinstances(&ref, 0);
+  } else {
+    if (lib->getwh(ref.cls, 0) || lib->getwh(ref.cls, 1)) return kErrDesignOpen;
+    if (type == kFmtFile) return kErrFileClass;
+  }
+  if (hasinstance(ref)) return kErrInstances;
+  const bool fileclass = type == kFmtFile && !temp;
+  if (fileclass && lib->setoneuser() != 0) return kErrNotAlone;
+  const int16_t err = dir.deleet(ref.cls);
+  if (fileclass) lib->clearoneuser(0);
+  return err;
+}
+
+// Duplicate (73).
+int16_t duplicate(tqappfileStd* lib, fmtref& ref, strxxx* text) {
+  classdir dir(lib);
+  if (dir.getflag(ref.cls) & kFlagProtected) return ref.fcmderr(kErrClassPrivate);
+  const str255 name = stripped(text);
+  if (name.len() == 0) return kErrNoName;
+  int32_t number = 0;
+  fmtty found = 0;
+  if (dir.find(name, number, found, 1, 1)) return kErrNameExists;
+  fmtref made;
+  if (const int16_t err = ref.copy(name, made)) return err;
+  str255 desc;
+  dir.getdesc(ref.cls, desc);
+  if (const int16_t err = dir.setdesc(made.cls, desc)) {
+    dropclass(lib, made.cls);
+    return err;
+  }
+  ref = made;
+  return 0;
+}
+
+// Open the editor (60).
+int16_t openeditor(tqappfileStd* lib, const fmtref& ref, fmtty type) {
+  if (isprivateclass(lib, ref.cls)) return ref.fcmderr(kErrClassPrivate);
+  if (type != kFmtSystemTable) return kErrCmdUnavailable;
+  str255 name;
+  classdir(lib).getname(ref.cls, name);
+  const tableedit edit = tableeditor(fmtref::tableNameToTableId(name));
+  if (edit.action == tableaction::message) {
+    str255 text;
+    rstr(edit.number, text);
+    text.insertstr(name);
+    okText(edit.number, text);
+    return 0;
+  }
+  // The table editors and the icon editor are not built.
+  return kErrCmdUnavailable;
+}
+
+// The types a command applies to (0: any class).
+bool appliesto(short cmd, fmtty type) {
+  switch (cmd) {
+    case 10: return type == kFmtFile;
+    case 20: return type == kFmtWindow || type == kFmtRemoteForm;
+    case 21: return type == kFmtWindow;
+    case 23: case 82: return type == kFmtRemoteForm;
+    case 30: case 31: case 32: case 33: return type == kFmtReport;
+    case 40: return type == kFmtSearch;
+    case 45: case 46: return type == kFmtToolbar;
+    case 50: case 51: return type == kFmtMenu;
+    case 80: case 81: return type == kFmtTask;
+    default: return true;
+  }
+}
+
+// The command that "open" (66) runs for a class type; 0 for none.
+short opencommand(fmtty type) {
+  switch (type) {
+    case kFmtFile: return 10;
+    case kFmtWindow: return 20;
+    case kFmtReport: return 30;
+    case kFmtSearch: return 40;
+    case kFmtMenu: return 50;
+    case kFmtTask: return 80;
+    case kFmtToolbar: return 45;
+    case kFmtRemoteForm: return 23;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+bool isprivateclass(tqappfileStd* lib, int32_t cls) {
+  if (!isdevelopment()) return true;
+  if (lib->getcuruser() < 0) return true;
+  return (classdir(lib).getflag(cls) & kFlagProtected) != 0;
+}
+
+int16_t fmtref::fcmderr(int16_t message) const {
+  str255 name;
+  if (tqappfileStd* lib = tqappfileStd::openstore(app)) classdir(lib).getname(cls, name);
+  rstr(message, errstring);
+  errstring.insertstr(name);
+  return kMessageReady;
+}
+
+int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, int32_t folder) {
+  if (cmd >= 101 && cmd <= 134) return newclass(*this, static_cast<fmtty>(cmd - 100), text, skipcheck, folder);
+  // Commands that need no class.
+  switch (cmd) {
+    case 22: return closeinstances(nullptr, kFmtWindow);
+    case 41: threadGMvars::current().srchclass = fmtref{}; return 0;
+    case 52: case 53: return kErrCmdUnavailable;  // the menu bar is not built
+    case 65: return 0;
+    default: break;
+  }
+  tqappfileStd* lib = tqappfileStd::openstore(app);
+  if (!lib || !isvalid(*this)) return kErrNoClass;
+  fmtty type = 0;
+  classdir(lib).getty(cls, type);
+  if (!appliesto(cmd, type)) return 0;
+  switch (cmd) {
+    case 10:
+      // The value window of the file (fieldno) is not built.
+      (void)fieldno;
+      return cls <= 0 ? 0 : kErrCmdUnavailable;
+    case 21: case 46: case 51: case 81:
+      return closeinstances(this, 0);
+    case 31: case 32:
+      if (isprivateclass(lib, cls)) return fcmderr(kErrClassPrivate);
+      return kErrCmdUnavailable;
+    case 40:
+      threadGMvars::current().srchclass = *this;
+      return 0;
+    case 60:
+      return openeditor(lib, *this, type);
+    case 62: case 67:
+      if (cmd == 62 && isprivateclass(lib, cls)) return fcmderr(kErrClassPrivate);
+      if (cmd == 67 && (!isdevelopment() || lib->getcuruser() < 0)) return fcmderr(kErrClassPrivate);
+      if (type == kFmtSearch || type == kFmtSchema || type == kFmtQuery) return kErrNoMethods;
+      return kErrCmdUnavailable;  // the method editor and manager are not built
+    case 64:
+      return 0;
+    case 66: {
+      const short open = opencommand(type);
+      return open ? dofcmd(open, text, fieldno) : 0;
+    }
+    case 70: case 71:
+      return renameclass(lib, *this, cmd, text);
+    case 72: {
+      str255 name;
+      classdir(lib).getname(cls, name);
+      if (name.len() == 0) return kErrNoClass;
+      str255 desc;
+      if (text) desc.assign(*text);
+      return classdir(lib).setdesc(cls, desc);
+    }
+    case 73:
+      return duplicate(lib, *this, text);
+    case 74: case 75:
+      return deleteclass(lib, *this, cmd);
+    case 80:
+      return opentask(lib, *this);
+    case 20: case 23: case 30: case 33: case 45: case 50: case 82:
+      // Window, remote form, report, toolbar and menu instances are not built.
+      return kErrCmdUnavailable;
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,705 @@
+// The class commands and the moves of whole classes: copies that match
+// their source byte for byte and leave nothing behind when a write fails,
+// the binary form read and written back (versions, other class types, a
+// system table of the other byte order), subclasses, and the class method
+// commands run from method text with their answers and flags.
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/iface/appsvc.h"
+#include "core/iface/gmvars.h"
+#include "core/util/resources.h"
+#include "engine/method/sqctype.h"
+#include "engine/stacks.h"
+#include "engine/tests/methodtext.h"
+#include "engine/tqcseqn.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/classmethods.h"
+#include "library/instlib.h"
+#include "library/tests/libfixture.h"
+
+namespace libtest {
+namespace {
+
+// Development mode, and a record of the messages shown.
+class shown : public appservice {
+ public:
+  bool isdevelopment() override { return development; }
+  void oktext(int32_t message, const strxxx&) override { messages.push_back(message); }
+  std::vector<int32_t> messages;
+  bool development = true;
+};
+
+std::vector<uchar> bytesof(handle& h) {
+  std::vector<uchar> out;
+  if (!h.isnull() && h.used() > 0) out.assign(h.data(), h.data() + h.used());
+  return out;
+}
+
+// The columns of a class row: the stored bytes of each value (with its
+// type and whether it is null).
+std::vector<std::vector<uchar>> columns(const std::vector<uchar>& rowbytes) {
+  std::vector<std::vector<uchar>> out;
+  crbtype* row = nullptr;
+  if (appfmt::fmtcrb(rowbytes.data(), static_cast<int32_t>(rowbytes.size()), row) != 0) return out;
+  for (short c = 1; c <= kFmtColumns; ++c) {
+    fldval* v = nullptr;
+    row->getfvalp(c, v, 0);
+    std::vector<uchar> col = binval(*v);
+    col.push_back(static_cast<uchar>(v->gettype()));
+    col.push_back(v->isnull() ? 1 : 0);
+    out.push_back(col);
+  }
+  delete row;
+  return out;
+}
+
+class ClassCmds : public libenginefx {
+ protected:
+  void SetUp() override {
+    libenginefx::SetUp();
+    setappservice(&svc);
+    short err = 0;
+    lib = make("cmds.lbs", 0, &err);
+    ASSERT_EQ(err, 0);
+    lib->setcuruser(0);
+    host = add("Host", kFmtCode);
+  }
+  void TearDown() override {
+    qfile::clearfault();
+    if (lib) lib->close();
+    lib.reset();
+    setappservice(nullptr);
+    libenginefx::TearDown();
+  }
+
+  int32_t add(const std::string& name, fmtty type) {
+    int32_t n = 0;
+    EXPECT_EQ(classdir(lib.get()).insert(nm(name), type, n), 0) << name;
+    return n;
+  }
+  int32_t find(const std::string& name) {
+    int32_t n = 0;
+    fmtty type = 0;
+    return classdir(lib.get()).find(nm(name), n, type, 1, 1) ? n : 0;
+  }
+  std::vector<uchar> stored(int32_t cls) {
+    ownedhandle h;
+    EXPECT_EQ(lib->classbytes(cls, h.h), 0);
+    return bytesof(h.h);
+  }
+  fldval info(int32_t cls, short item) {
+    fldval v;
+    classdir(lib.get()).getinfo(cls, item, v);
+    return v;
+  }
+  // A class with methods, variables, a description and a superclass name.
+  int32_t richclass(const std::string& name, fmtty type) {
+    const int32_t cls = add(name, type);
+    addvar(lib.get(), cls, 121, "cv_count", kInteger);
+    addvar(lib.get(), cls, 126, "iv_text", kCharacter);
+    storetext(lib.get(), cls, 0, 0, "$first", "Set cv_count to cv_count+1\nSet iv_text to 'x'");
+    storetext(lib.get(), cls, 0, 1, "$second", "Set cv_count to 0");
+    EXPECT_EQ(lib->save(cls, nullptr), 0);
+    classdir dir(lib.get());
+    EXPECT_EQ(dir.setdesc(cls, nm("the source")), 0);
+    fldval super;
+    super.setbinary(kBinary, reinterpret_cast<const uchar*>("Base"), 4, 0);
+    EXPECT_EQ(dir.setinfo(cls, 9, super), 0);
+    EXPECT_EQ(dir.setflag(cls, 0x10), 0);
+    return cls;
+  }
+
+  // Runs one line of method text in class Host; the error the method
+  // ended with (0 none) and the flag after it.
+  int32_t run(const std::string& line, bool* flag = nullptr) {
+    const short m = instfmt(fmtref{lib.get(), host}).getscnt(0);
+    storetext(lib.get(), host, 0, m, "$m" + std::to_string(m), line);
+    auto* s = new tqcSeqn(fmtref{lib.get(), host}, 0, m);
+    mainStack->push(s);
+    int32_t code = 0;
+    str255 text;
+    fldval result;
+    threadGMvars::current().flag = 0;
+    errstring.clear();
+    mainStack->exec1(s, &result, code, text);
+    if (flag) *flag = threadGMvars::current().flag != 0;
+    return code >= 100000 ? code - 100000 : code;
+  }
+  static std::string line(unsigned short op, const std::string& text) { return methodtext::cmdname(op) + " {" + text + "}"; }
+  static std::string message(int32_t n, const std::string& name) {
+    str255 s;
+    rstr(n, s);
+    s.insertstr(nm(name));
+    return std::string(s.view());
+  }
+
+  shown svc;
+  std::unique_ptr<tqappfileStd> lib;
+  int32_t host = 0;
+};
+
+// A copy holds the same stored bytes as its source (methods, variables,
+// fields), takes its description, dates and superclass information, and
+// reads back the same from the file.
+TEST_F(ClassCmds, CopyMatchesItsSourceByteForByte) {
+  for (const fmtty type : {kFmtObject, kFmtWindow, kFmtTask, kFmtFile}) {
+    SCOPED_TRACE(type);
+    const std::string name = "Src" + std::to_string(type);
+    const int32_t src = richclass(name, type);
+    fmtref ref{lib.get(), src};
+    str255 copyname = nm("Copy" + std::to_string(type));
+    ASSERT_EQ(ref.dofcmd(73, &copyname), 0);
+    ASSERT_NE(ref.cls, src);
+    EXPECT_EQ(ref.cls, find("Copy" + std::to_string(type)));
+    EXPECT_EQ(stored(ref.cls), stored(src));
+    str255 desc;
+    classdir(lib.get()).getdesc(ref.cls, desc);
+    EXPECT_EQ(std::string(desc.view()), "the source");
+    for (short item : {6, 7, 9}) {
+      fldval a = info(src, item), b = info(ref.cls, item);
+      EXPECT_EQ(binval(a), binval(b)) << item;
+    }
+    EXPECT_EQ(classdir(lib.get()).getflag(ref.cls), 0x10);
+  }
+  // Bits 0x8 and 0x10 come with the superclass information, no others.
+  fmtref flagged{lib.get(), find("Src11")};
+  ASSERT_EQ(classdir(lib.get()).setflag(flagged.cls, 0x8 | 0x4), 0);
+  str255 other = nm("Flagged");
+  ASSERT_EQ(flagged.dofcmd(73, &other), 0);
+  EXPECT_EQ(classdir(lib.get()).getflag(flagged.cls), 0x8);
+  ASSERT_EQ(classdir(lib.get()).setflag(find("Src11"), 0x10), 0);
+  const int32_t src = find("Src11"), copy = find("Copy11");
+  const std::vector<uchar> before = stored(src);
+  ASSERT_EQ(lib->close(), 0);
+  ASSERT_EQ(openlib(*lib, "cmds.lbs"), 0);
+  EXPECT_EQ(stored(copy), before);
+  EXPECT_TRUE(instfmt(fmtref{lib.get(), copy}).findseqnname(0, nm("$second")));
+}
+
+// A copy that fails at any write leaves no class of the new name, and the
+// source stays whole, in memory and in the file. Every try starts from the
+// same file.
+TEST_F(ClassCmds, AFailedCopyLeavesNoHalfClass) {
+  const int32_t src = richclass("Source", kFmtObject);
+  const std::vector<uchar> before = stored(src);
+  ASSERT_EQ(lib->close(), 0);
+  const std::vector<uchar> pristine = file("cmds.lbs");
+  bool reached = true;  // the copy met the failing write
+  int failures = 0;
+  for (int32_t k = 1; k < 200 && reached; ++k) {
+    SCOPED_TRACE(k);
+    writefile("cmds.lbs", pristine);
+    lib = std::make_unique<tqappfileStd>();
+    ASSERT_EQ(openlib(*lib, "cmds.lbs"), 0);
+    qfilefault fault;
+    fault.failat = k;
+    qfile::setfault(fault);
+    fmtref ref{lib.get(), find("Source")};
+    str255 name = nm("Copy");
+    const int16_t err = ref.dofcmd(73, &name);
+    reached = qfile::writecount() >= k;
+    if (err != 0) {
+      ++failures;
+      EXPECT_EQ(find("Copy"), 0);
+    }
+    lib->close();
+    qfile::clearfault();
+    // A copy that answered success (the store may write a failed piece
+    // again) is whole; one that failed left nothing.
+    lib = std::make_unique<tqappfileStd>();
+    ASSERT_EQ(openlib(*lib, "cmds.lbs"), 0);
+    const int32_t copy = find("Copy");
+    EXPECT_EQ(copy != 0, err == 0);
+    if (copy != 0) {
+      EXPECT_EQ(stored(copy), before);
+    }
+    EXPECT_EQ(stored(find("Source")), before);
+    lib->close();
+  }
+  EXPECT_FALSE(reached);
+  EXPECT_GT(failures, 5);
+}
+
+// The binary form written into another class of the type makes it the
+// same class, superclass information included (its flag bits 0x8 and 0x10
+// only: the target's lock stays).
+TEST_F(ClassCmds, TheBinaryFormRoundTrips) {
+  const int32_t src = richclass("Source", kFmtObject);
+  const int32_t dst = add("Target", kFmtObject);
+  ASSERT_EQ(classdir(lib.get()).setflag(dst, 0x8), 0);
+  ownedhandle form;
+  ASSERT_EQ((fmtref{lib.get(), src}).getbinary(form.h), 0);
+  ASSERT_EQ((fmtref{lib.get(), dst}).setbinary(form.h), 0);
+  EXPECT_EQ(columns(stored(dst)), columns(stored(src)));
+  fldval a = info(src, 9), b = info(dst, 9);
+  EXPECT_EQ(binval(a), binval(b));
+  EXPECT_EQ(classdir(lib.get()).getflag(dst), 0x10);
+  EXPECT_TRUE(instfmt(fmtref{lib.get(), dst}).findseqnname(0, nm("$first")));
+  // The form of the copy is the form of the source.
+  ownedhandle again;
+  ASSERT_EQ((fmtref{lib.get(), dst}).getbinary(again.h), 0);
+  EXPECT_EQ(bytesof(again.h), bytesof(form.h));
+
+  // A locked target keeps its lock.
+  const int32_t locked = add("Locked", kFmtObject);
+  ASSERT_EQ((fmtref{lib.get(), locked}).setprot(), 0);
+  ASSERT_EQ((fmtref{lib.get(), locked}).setbinary(form.h), 0);
+  EXPECT_EQ(classdir(lib.get()).getflag(locked) & 1, 1);
+}
+
+// Forms that cannot be written are refused, the class unchanged; newer and
+// older versions are told to the user.
+TEST_F(ClassCmds, BinaryFormsThatCannotBeWrittenChangeNothing) {
+  const int32_t src = richclass("Source", kFmtObject);
+  const int32_t dst = richclass("Target", kFmtObject);
+  storetext(lib.get(), dst, 0, 2, "$own", "Set cv_count to 5");
+  ASSERT_EQ(lib->save(dst, nullptr), 0);
+  const std::vector<uchar> before = stored(dst);
+  ownedhandle form;
+  ASSERT_EQ((fmtref{lib.get(), src}).getbinary(form.h), 0);
+  auto withversion = [&](int32_t version) {
+    crbtype* row = nullptr;
+    EXPECT_EQ(appfmt::fmtcrb(form.h.data(), form.h.used(), row), 0);
+    row->setlong(kFmtColVersion, version);
+    handle h;
+    EXPECT_TRUE(appfmt::getfmthan(row, h));
+    delete row;
+    return h;
+  };
+  ownedhandle window;
+  ASSERT_EQ((fmtref{lib.get(), add("Window", kFmtWindow)}).getbinary(window.h), 0);
+  ownedhandle empty, v7, v5;
+  v7.h = withversion(7);
+  v5.h = withversion(5);
+  struct {
+    const char* what;
+    handle* form;
+    int16_t error;
+  } const cases[] = {{"empty", &empty.h, 1}, {"other type", &window.h, 1}, {"newer", &v7.h, 1286},
+                     {"older", &v5.h, 8098}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    svc.messages.clear();
+    EXPECT_EQ((fmtref{lib.get(), dst}).setbinary(*c.form), c.error);
+    EXPECT_EQ(stored(dst), before);
+    if (c.error > 1) {
+      EXPECT_EQ(svc.messages, std::vector<int32_t>{c.error});
+    }
+  }
+}
+
+// A system table's block in the other byte order (bit 0x40 of its kind
+// byte) is turned when written: its header numbers and its tables.
+TEST_F(ClassCmds, ASystemTableOfTheOtherByteOrderIsTurned) {
+  const int32_t table = add("#COLORS", kFmtSystemTable);
+  // Header (kind 4, H 24, R 0, T 1, P 0, V 1), then a count of 3 colours
+  // and the colours, in this machine's order and in the other one.
+  const std::vector<uchar> native = {
+      0x04, 0x00, 0x02, 0x01, 0x04, 0x03, 0x18, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x11, 0x22, 0x33, 0x00, 0x44, 0x55,
+      0x66, 0x00, 0xFF, 0xFE, 0xFD, 0x80};
+  const std::vector<uchar> other = {
+      0x44, 0x00, 0x01, 0x02, 0x03, 0x04, 0x00, 0x18, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x03, 0x00, 0x33, 0x22, 0x11, 0x00, 0x66,
+      0x55, 0x44, 0x80, 0xFD, 0xFE, 0xFF};
+  for (const auto* block : {&native, &other}) {
+    crbtype* row = nullptr;
+    ASSERT_EQ(appfmt::newfmtcrb(kFmtSystemTable, row), 0);
+    fldval* v = nullptr;
+    row->getfvalp(kFmtColSysTable, v, 1);
+    v->setbinary(kBinary, block->data(), static_cast<int32_t>(block->size()), 0);
+    ownedhandle form;
+    ASSERT_TRUE(appfmt::getfmthan(row, form.h));
+    delete row;
+    ASSERT_EQ((fmtref{lib.get(), table}).setbinary(form.h), 0);
+    ownedhandle back;
+    ASSERT_EQ(lib->classbytes(table, back.h), 0);
+    crbtype* read = nullptr;
+    ASSERT_EQ(appfmt::fmtcrb(back.h.data(), back.h.used(), read), 0);
+    fldval* col = nullptr;
+    read->getfvalp(kFmtColSysTable, col, 0);
+    EXPECT_EQ(binval(*col), native);
+    delete read;
+  }
+}
+
+// Subclasses: refused types make nothing; the superclass is named plainly
+// in its own library, in full with the flag or from another library.
+TEST_F(ClassCmds, MakesSubclassesOfTheTypesThatHaveThem) {
+  for (const fmtty type : {kFmtFile, kFmtSearch, kFmtCode, kFmtSchema, kFmtQuery, kFmtSystemTable, kFmtFolder}) {
+    SCOPED_TRACE(type);
+    const int32_t cls = add((type == kFmtSystemTable ? "#T" : "T") + std::to_string(type), type);
+    fmtref made;
+    EXPECT_EQ((fmtref{lib.get(), cls}).makesubclass(nm("Sub"), nullptr, made, 0), 1);
+    EXPECT_EQ(find("Sub"), 0);
+  }
+  auto other = make("other.lbs");
+  const int32_t parent = add("Parent", kFmtWindow);
+  const std::string full = libraryname(lib.get()) + static_cast<char>(sepch) + "Parent";
+  struct {
+    const char* name;
+    tqappfile* into;
+    uchar fullname;
+    std::string super;
+  } const cases[] = {{"Plain", nullptr, 0, "Parent"}, {"Full", nullptr, 1, full}, {"Away", other.get(), 0, full}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fmtref made;
+    ASSERT_EQ((fmtref{lib.get(), parent}).makesubclass(nm(c.name), c.into, made, c.fullname), 0);
+    EXPECT_EQ(made.app, c.into ? c.into : lib.get());
+    fldval v;
+    classdir(tqappfileStd::openstore(made.app)).getinfo(made.cls, 9, v);
+    EXPECT_EQ(std::string(classdir::nametext(v).view()), c.super);
+    fmtty type = 0;
+    classdir(tqappfileStd::openstore(made.app)).getty(made.cls, type);
+    EXPECT_EQ(type, kFmtWindow);
+  }
+  fmtref plain{lib.get(), find("Plain")}, super;
+  ASSERT_TRUE(classdir(lib.get()).getsuperclass(plain.cls, super, nullptr));
+  EXPECT_EQ(super.cls, parent);
+  other->close();
+}
+
+TEST_F(ClassCmds, SplitsTextAtTheLastSingleSlash) {
+  struct {
+    const char* text;
+    bool escapesInFirst;
+    const char* first;
+    const char* second;
+  } const cases[] = {
+      {" Alpha / Beta ", false, "Alpha", "Beta"},
+      {"Alpha", false, "Alpha", ""},
+      {"a/b/c", false, "a/b", "c"},
+      {"a/b//c", false, "a", "bc"},       // the pair is skipped, and the escape removed
+      {"a///b", false, "a//", "b"},       // the last of three separates
+      {"a//b/c//d", true, "ab", "c//d"},  // new class: the escape goes from the first part
+      {"", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string first, second;
+    splitclasstext(c.text, c.escapesInFirst, first, second);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(second, c.second);
+  }
+}
+
+// The class method commands from method text: their answers, flags and
+// what they leave in the library.
+TEST_F(ClassCmds, ClassCommandsRunFromMethods) {
+  add("Parent", kFmtObject);
+  const int32_t locked = add("Locked", kFmtObject);
+  ASSERT_EQ((fmtref{lib.get(), locked}).setprot(), 0);
+  struct {
+    std::string line;
+    int32_t error;
+    bool flag;
+    const char* exists;  // a class that must exist afterwards ("" none)
+    const char* gone;    // one that must not
+  } const cases[] = {
+      {line(380, "Object/Made"), 0, true, "Made", ""},
+      {line(380, "object class/Made"), 1562, false, "Made", ""},
+      {line(380, "File class/9lives"), 1546, false, "", "9lives"},
+      {line(380, "file/my file"), 0, true, "my_file", "my file"},
+      {line(380, "Object/"), 8181, false, "", ""},
+      {line(380, "Object/42"), 8953, false, "", "42"},
+      {line(380, "Parent/Child"), 0, true, "Child", ""},
+      {line(380, "Nowhere/Orphan"), 8183, false, "", "Orphan"},
+      {line(381, "Made/123"), 8953, false, "Made", "123"},
+      {line(381, "Made"), 8181, false, "Made", ""},
+      {line(381, "Made/Parent"), 1563, false, "Made", ""},
+      {line(381, ""), 8180, false, "Made", ""},
+      {methodtext::cmdname(381) + " (" + methodtext::optlabel(2725) + ") {Made/Other}", 8261, false, "Made", "Other"},
+      {line(381, "Made/Renamed"), 0, true, "Renamed", "Made"},
+      {line(382, "Renamed"), 0, true, "Renamed", ""},
+      {line(383, "Renamed/Twin"), 0, true, "Twin", ""},
+      {line(383, "Renamed/Twin"), 1562, false, "Twin", ""},
+      {line(384, "Twin"), 0, true, "", "Twin"},
+      {line(384, "Host"), 1559, false, "Host", ""},
+      {line(384, "my_file"), 0, true, "", "my_file"},
+      {line(385, "Renamed"), 8261, false, "Renamed", ""},
+      {line(394, "Parent"), 8261, false, "Parent", ""},
+      {line(420, "Renamed"), 0, true, "Renamed", ""},
+      {line(427, "Renamed"), 0, true, "Renamed", ""},
+      {line(428, "Nothing"), 8214, false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    bool flag = !c.flag;
+    EXPECT_EQ(run(c.line, &flag), c.error);
+    EXPECT_EQ(flag, c.flag);
+    if (*c.exists) {
+      EXPECT_NE(find(c.exists), 0);
+    }
+    if (*c.gone) {
+      EXPECT_EQ(find(c.gone), 0);
+    }
+  }
+  str255 desc = nm("set before");
+  classdir(lib.get()).getdesc(find("Renamed"), desc);
+  EXPECT_EQ(desc.len(), 0);
+  fmtref child{lib.get(), find("Child")}, super;
+  ASSERT_TRUE(classdir(lib.get()).getsuperclass(child.cls, super, nullptr));
+  EXPECT_EQ(super.cls, find("Parent"));
+  EXPECT_EQ(run(line(384, "Nothing")), 101);
+  EXPECT_EQ(std::string(errstring.view()), message(8109, "Nothing"));
+  // Without design every class is private: opening its editor fails
+  // quietly.
+  svc.development = false;
+  bool flag = true;
+  EXPECT_EQ(run(line(385, "Parent"), &flag), 0);
+  EXPECT_FALSE(flag);
+  svc.development = true;
+  // A protected class (hidden from method text) is neither deleted nor
+  // copied; the message names it.
+  fmtref ref{lib.get(), locked};
+  EXPECT_EQ(ref.dofcmd(74, nullptr), 101);
+  EXPECT_EQ(std::string(errstring.view()), message(1572, "Locked"));
+  str255 copyname = nm("Unlocked");
+  EXPECT_EQ(ref.dofcmd(73, &copyname), 101);
+  EXPECT_EQ(std::string(errstring.view()), message(1551, "Locked"));
+  EXPECT_EQ(find("Unlocked"), 0);
+}
+
+// Deleting checks the class's design windows, instances and type first and
+// removes nothing when one refuses.
+TEST_F(ClassCmds, DeleteRefusesWhatWouldBreak) {
+  const int32_t file = add("Data", kFmtFile);
+  fmtref ref{lib.get(), file};
+  EXPECT_EQ(ref.dofcmd(74, nullptr), 1565);
+  const int32_t obj = add("Shown", kFmtObject);
+  fmtref shownref{lib.get(), obj};
+  auto* window = reinterpret_cast<classwindow*>(&svc);  // any pointer: only its presence counts
+  ASSERT_EQ(lib->setwh(obj, 0, window), 0);
+  EXPECT_EQ(shownref.dofcmd(74, nullptr), 1564);
+  lib->clrwh(obj, 0, window, nullptr);
+  const int32_t task = add("Worker", kFmtTask);
+  fmtref taskref{lib.get(), task};
+  ASSERT_EQ(taskref.dofcmd(80, nullptr), 0);
+  EXPECT_EQ(taskref.dofcmd(74, nullptr), 1574);
+  EXPECT_NE(find("Worker"), 0);
+  // 75 closes the instances first.
+  EXPECT_EQ(taskref.dofcmd(75, nullptr), 0);
+  EXPECT_EQ(find("Worker"), 0);
+  EXPECT_EQ(ref.dofcmd(75, nullptr), 0);
+  EXPECT_EQ(find("Data"), 0);
+  EXPECT_EQ(shownref.dofcmd(74, nullptr), 0);
+  // An invalid reference answers 230.
+  EXPECT_EQ(shownref.dofcmd(72, nullptr), 230);
+}
+
+// New classes: a file class's name is made of name characters, its blanks
+// become underscores, unless the check is skipped.
+TEST_F(ClassCmds, NewFileClassNames) {
+  struct {
+    const char* name;
+    uchar skip;
+    int16_t error;
+    const char* made;
+  } const cases[] = {{"9lives", 0, 1546, ""}, {"9lives", 1, 0, "9lives"}, {"ok name", 0, 0, "ok_name"},
+                     {"  ", 0, 8182, ""}, {"Host", 0, 1562, ""}, {"1.5", 0, 8953, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fmtref ref{lib.get(), 0};
+    str255 name = nm(c.name);
+    EXPECT_EQ(ref.dofcmd(101, &name, 0, c.skip), c.error);
+    if (*c.made) {
+      EXPECT_EQ(ref.cls, find(c.made));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace libtest
+
+namespace libtest {
+namespace {
+
+// A method stack other than the main one, running nothing by itself.
+class otherstack : public tqcSstack {
+ public:
+  uchar maybeYield(uchar) override { return 0; }
+  void haltThread(uchar) override {}
+  void setContinuousThread(uchar, uchar) override {}
+  void reportError(tqcSeqn*, int32_t&, strxxx&, uchar& report) override { report = 1; }
+};
+
+// Off the main method stack only storing and reverting a class may run.
+TEST_F(ClassCmds, OnlyStoreAndRevertRunOffTheMainStack) {
+  otherstack stack;
+  const locptype loc = classloc(lib.get(), host);
+  struct {
+    uint16_t op;
+    int16_t error;
+  } const cases[] = {{380, 25171}, {384, 25171}, {387, 25171}, {444, 25171}, {420, 8180}, {427, 8180}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.op);
+    sqctype1 line(c.op);
+    threadGMvars::current().flag = 1;
+    EXPECT_EQ(classmethodcmd(line, loc, &stack), c.error);
+    EXPECT_EQ(threadGMvars::current().flag, 0);
+  }
+}
+
+// What opening a class's editor answers: system tables without an editor
+// of their own tell the user why; editors this build lacks answer 8261.
+TEST_F(ClassCmds, OpeningAnEditor) {
+  struct {
+    const char* name;
+    fmtty type;
+    int16_t error;
+    int32_t shown;
+  } const cases[] = {{"#DEBUG", kFmtSystemTable, 0, 15308}, {"#COLORS", kFmtSystemTable, 0, 15309},
+                     {"#NOSUCH", kFmtSystemTable, 0, 15310}, {"#DFORMS", kFmtSystemTable, 8261, 0},
+                     {"Win", kFmtWindow, 8261, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    svc.messages.clear();
+    fmtref ref{lib.get(), add(c.name, c.type)};
+    EXPECT_EQ(ref.dofcmd(60, nullptr), c.error);
+    EXPECT_EQ(svc.messages, c.shown ? std::vector<int32_t>{c.shown} : std::vector<int32_t>{});
+  }
+  // The method editor: none for searches; private classes first.
+  fmtref search{lib.get(), add("Find", kFmtSearch)};
+  EXPECT_EQ(search.dofcmd(62, nullptr), 1566);
+  lib->setcuruser(-1);
+  EXPECT_EQ(search.dofcmd(62, nullptr), 101);
+  EXPECT_EQ(std::string(errstring.view()), message(1551, "Find"));
+  lib->setcuruser(0);
+  // Open (66) of a search makes it the current search; 41 clears it.
+  EXPECT_EQ(search.dofcmd(66, nullptr), 0);
+  EXPECT_EQ(threadGMvars::current().srchclass.cls, search.cls);
+  EXPECT_EQ((fmtref{}).dofcmd(41, nullptr), 0);
+  EXPECT_EQ(threadGMvars::current().srchclass.cls, 0);
+}
+
+}  // namespace
+}  // namespace libtest
+
+namespace libtest {
+namespace {
+
+// Reverting a class drops what was changed since it was stored; storing it
+// first keeps the change.
+TEST_F(ClassCmds, StoreAndRevert) {
+  const int32_t cls = add("Rev", kFmtCode);
+  storetext(lib.get(), cls, 0, 0, "$kept", "Set #1 to 1");
+  ASSERT_EQ(lib->save(cls, nullptr), 0);
+  storetext(lib.get(), cls, 0, 1, "$dropped", "Set #1 to 2");
+  bool flag = false;
+  EXPECT_EQ(run(line(427, "Rev"), &flag), 0);
+  EXPECT_TRUE(flag);
+  EXPECT_TRUE(instfmt(fmtref{lib.get(), cls}).findseqnname(0, nm("$kept")));
+  EXPECT_FALSE(instfmt(fmtref{lib.get(), cls}).findseqnname(0, nm("$dropped")));
+  storetext(lib.get(), cls, 0, 1, "$stored", "Set #1 to 3");
+  EXPECT_EQ(run(line(420, "Rev"), &flag), 0);
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(run(line(427, "Rev"), &flag), 0);
+  EXPECT_TRUE(instfmt(fmtref{lib.get(), cls}).findseqnname(0, nm("$stored")));
+}
+
+}  // namespace
+}  // namespace libtest
+
+namespace libtest {
+namespace {
+
+// A task opened by class command: the library's start-up task (header
+// item 36) opens under the library's internal name and becomes its
+// start-up task; another task under its class name, once.
+TEST_F(ClassCmds, OpensTaskInstances) {
+  const int32_t startup = add("Boot", kFmtTask);
+  const int32_t other = add("Helper", kFmtTask);
+  fldval named;
+  named.setchar(nm("Boot"), 0);
+  ASSERT_EQ(lib->setmisc(36, named, 1), 0);
+  lib->setinternalname(nm("SALES"));
+  fmtref boot{lib.get(), startup}, helper{lib.get(), other};
+  ASSERT_EQ(boot.dofcmd(80, nullptr), 0);
+  ASSERT_NE(lib->getstartuptask(), nullptr);
+  str255 name;
+  lib->getstartuptask()->getname(name);
+  EXPECT_EQ(std::string(name.view()), "SALES");
+  ASSERT_EQ(helper.dofcmd(80, nullptr), 0);
+  ASSERT_EQ(helper.dofcmd(80, nullptr), 0);
+  int instances = 0;
+  appinst* cursor = nullptr;
+  while (appinst::next(cursor, helper, 0)) ++instances;
+  EXPECT_EQ(instances, 1);
+  // 81 closes them.
+  EXPECT_EQ(helper.dofcmd(81, nullptr), 0);
+  cursor = nullptr;
+  EXPECT_FALSE(appinst::next(cursor, helper, 0));
+  // Once the start-up task has closed, opening it again makes it the
+  // start-up task again.
+  EXPECT_EQ(boot.dofcmd(81, nullptr), 0);
+  ASSERT_EQ(boot.dofcmd(80, nullptr), 0);
+  cursor = nullptr;
+  ASSERT_TRUE(appinst::next(cursor, boot, 0));
+  EXPECT_EQ(lib->getstartuptask(), cursor);
+  EXPECT_EQ(boot.dofcmd(81, nullptr), 0);
+  lib->setstartuptask(nullptr);
+}
+
+}  // namespace
+}  // namespace libtest
+
+namespace libtest {
+namespace {
+
+// An instance that refuses to close stays, and the user is told.
+TEST_F(ClassCmds, InstancesThatRefuseToCloseAreTold) {
+  const int32_t task = add("Stubborn", kFmtTask);
+  storetext(lib.get(), task, 0, 0, "$canclose", "Return 0");
+  fmtref ref{lib.get(), task};
+  ASSERT_EQ(ref.dofcmd(80, nullptr), 0);
+  svc.messages.clear();
+  EXPECT_EQ(ref.dofcmd(81, nullptr), 0);
+  EXPECT_EQ(svc.messages, std::vector<int32_t>{1576});
+  appinst* cursor = nullptr;
+  ASSERT_TRUE(appinst::next(cursor, ref, 0));
+  EXPECT_EQ(ref.dofcmd(75, nullptr), 1574);
+  cursor->forceclose(1);
+  EXPECT_EQ(ref.dofcmd(75, nullptr), 0);
+}
+
+// A file class of a library that another process has open is not deleted.
+TEST_F(ClassCmds, AFileClassGoesOnlyWithTheLibraryToItself) {
+  lib->close();
+  short err = 0;
+  lib = make("shared.lbs", 1, &err);
+  ASSERT_EQ(err, 0);
+  lib->setcuruser(0);
+  const int32_t file = add("Shared", kFmtFile);
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t pid = spawn([&] {
+    tqappfileStd other;
+    const bool opened = openlib(other, "shared.lbs", 1) == 0;
+    char c = opened ? 1 : 0;
+    if (::write(ready[1], &c, 1) != 1) return false;
+    if (::read(done[0], &c, 1) != 1) return false;
+    other.close();
+    return opened;
+  });
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 1);
+  fmtref ref{lib.get(), file};
+  EXPECT_EQ(ref.dofcmd(75, nullptr), 1571);
+  EXPECT_NE(find("Shared"), 0);
+  ASSERT_EQ(::write(done[1], &c, 1), 1);
+  EXPECT_TRUE(succeeded(pid));
+  EXPECT_EQ(ref.dofcmd(75, nullptr), 0);
+  EXPECT_EQ(find("Shared"), 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+}  // namespace
+}  // namespace libtest
