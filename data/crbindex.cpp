@@ -104,13 +104,6 @@ short crbtype::getparentno(tqtrans* trans, crbtype* parent) {
   for (short i = 1; i <= asslot(mSlot)->conncount(); i++) {
     tqslot* connected = asslot(mSlot)->connected(i);
     if (!connected) continue;
-    // A buffer of a file-class instance is the parent when the connection
-    // leads to that instance; a buffer read straight from a channel has no
-    // instance and is the parent when the connection leads to its slot.
-    if (!parent->mClf) {
-      if (connected == asslot(parent->mSlot)) return i;
-      continue;
-    }
     tqclf* clf = nullptr;
     if (connected->findclf(trans, mChan, nullptr, nullptr, clf) && clf && clf == parent->mClf) return i;
   }

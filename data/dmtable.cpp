@@ -45,17 +45,6 @@ filptr unpackptr(const uchar* p) {
   return f;
 }
 
-// The connection number (from 1) through which parent's slot is a parent
-// of main's slot; 0 when it is none.
-short connectionto(tqtrans* tr, crbtype* main, crbtype* parent) {
-  tqslot* ms = slotof(main);
-  tqslot* ps = slotof(parent);
-  if (!ms || !ps) return 0;
-  ms->resolveconns(tr, locptype{});
-  for (short k = 1; k <= ms->conncount(); ++k)
-    if (ms->connected(k) == ps) return k;
-  return 0;
-}
 
 // A buffer that a table may use: bound to a slot, in a data-file mode.
 int16_t usable(crbtype* row) {
@@ -65,6 +54,16 @@ int16_t usable(crbtype* row) {
 }
 
 }  // namespace
+
+short dmconnectionto(tqtrans* tr, crbtype* main, crbtype* parent) {
+  tqslot* ms = slotof(main);
+  tqslot* ps = slotof(parent);
+  if (!ms || !ps) return 0;
+  ms->resolveconns(tr, locptype{});
+  for (short k = 1; k <= ms->conncount(); ++k)
+    if (ms->connected(k) == ps) return k;
+  return 0;
+}
 
 // ---------------------------------------------------------------------------
 // Sort fields
@@ -210,7 +209,7 @@ tqstable::tqstable(tqtrans* tr, dmstableparms parms, int16_t& err) : tqtable(tr)
     if (err) return;
     mIndex = mP.indexrow->findindex(mP.indexfield, 0, 0, 0, 0);
     if (mIndex && mP.indexrow != mP.main) {
-      mParentNo = connectionto(tr, mP.main, mP.indexrow);
+      mParentNo = dmconnectionto(tr, mP.main, mP.indexrow);
       if (!mParentNo) mIndex = nullptr;
     }
   }
@@ -231,7 +230,7 @@ tqstable::tqstable(tqtrans* tr, dmstableparms parms, int16_t& err) : tqtable(tr)
     if (mP.choose(mP.indexfield == 0 ? 1 : 0, mIndex->index, pno, ix, desc) && ix) {
       crbtype* row = pno == 0 ? mP.main : nullptr;
       for (size_t i = 0; !row && i < mP.parents.size(); ++i)
-        if (connectionto(tr, mP.main, mP.parents[i]) == pno) row = mP.parents[i];
+        if (dmconnectionto(tr, mP.main, mP.parents[i]) == pno) row = mP.parents[i];
       crbind* ib = row ? row->getindex(ix) : nullptr;
       crbind* conn = pno ? mP.main->getconnixn(pno) : nullptr;
       if (ib && (!pno || conn)) {
@@ -478,7 +477,7 @@ int16_t tqstable::maybesort() {
   for (const dmsortfield& f : mP.sort)
     indexable = indexable && !f.calc && f.row == first.row && f.descending == first.descending;
   if (indexable) {
-    const short pno = first.row == mP.main ? 0 : connectionto(mTrans, mP.main, first.row);
+    const short pno = first.row == mP.main ? 0 : dmconnectionto(mTrans, mP.main, first.row);
     uchar desc = 0;
     crbind* ib = (first.row == mP.main || pno) ? first.row->findindex(&key, desc) : nullptr;
     crbind* conn = pno ? mP.main->getconnixn(pno) : nullptr;

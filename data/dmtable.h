@@ -66,6 +66,10 @@ struct dmsortfield {
 // 0, or 1232 for a reference with no buffer.
 int16_t dmsortfieldsof(tqtrans* tr, stfldtype& fields, std::vector<dmsortfield>& out);
 
+// The connection number (from 1) through which parent's slot is a parent
+// of main's slot; 0 when it is none.
+short dmconnectionto(tqtrans* tr, crbtype* main, crbtype* parent);
+
 // Builds the compare definition of sort fields: one key part per field
 // (its stored type, the field's own length) or calculation. False when no
 // key part could be made.

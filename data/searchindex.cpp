@@ -17,6 +17,7 @@
 #include "core/iface/tqtrans.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "data/dmtable.h"
 #include "data/search.h"
 #include "data/searchtok.h"
 #include "data/tqindex.h"
@@ -34,6 +35,13 @@ crbtype* filerow(tqtrans* trans, const locptype& loc, int32_t file) {
   fldfnxn r;
   r.set(loc, file, 0);
   return rowof(trans, r);
+}
+
+// The connection by which mine's file reaches other's as a connected
+// parent: through the file-class instances where other belongs to one,
+// else (a buffer read straight from a channel) through the slots.
+short connectionof(tqtrans* trans, crbtype* mine, crbtype* other) {
+  return other->getclf() ? mine->getparentno(trans, other) : dmconnectionto(trans, mine, other);
 }
 
 bool indexable(qtptype k) {
@@ -94,13 +102,13 @@ int16_t srchptr::setixn(tqtrans* trans, crbtype* mainrow, uchar calcs) {
       crbtype* other = filerow(trans, it->field->loc, it->otherfile);
       if (!mine || !other || mine == other) continue;
       if (k == kQtConnTo || k == kQtNotConnTo) {
-        it->parentno = mine->getparentno(trans, other);
+        it->parentno = connectionof(trans, mine, other);
         if (k == kQtConnTo && it->parentno) {
           crbind* ib = mine->getconnixn(it->parentno);
           it->index = ib ? ib->index : nullptr;
         }
       } else {
-        it->revconn = other->getparentno(trans, mine);
+        it->revconn = connectionof(trans, other, mine);
         if (k == kQtConnFrom && it->revconn) {
           crbind* ib = mine->getindex(1);
           it->index = ib ? ib->index : nullptr;
