@@ -323,7 +323,7 @@ TEST_F(Inherit, CombinedFieldsFollowTheInheritedOrder) {
   fmtref temp;
   ASSERT_EQ(ha->makeCombinedClass(temp), 0);
   EXPECT_EQ(temp.app, lib.get());
-  EXPECT_TRUE(tqappfileStd::istempfmt(temp.cls));
+  EXPECT_TRUE(tqappfile::istempnumber(temp.cls));
   classholder ht(temp);
   ASSERT_NE(ht.get(), nullptr);
   EXPECT_EQ(names(ht->row()), (std::vector<std::string>{"c1", "b1", "a1", "a2"}));
