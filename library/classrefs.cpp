@@ -92,6 +92,8 @@ bool fmtref::hasinstances(short type) {
 }
 
 bool fmtref::isReadOnlyClass() const {
+  // A run without design changes no class, so nothing is read-only in it.
+  if (!isdevelopment()) return false;
   if (!isvalid(*this) || tqappfile::istempnumber(cls) || smAllowEditIfNotCheckedOut) return false;
   tqappfileStd* lib = tqappfileStd::openstore(app);
   if (!lib) return false;

@@ -29,7 +29,8 @@ struct fmtref {
   static uchar smAllowEditIfNotCheckedOut;
   // Whether version control keeps the class from being changed: in a
   // library with a version-control setting, every class not checked out
-  // (flag 0x20). Temporary classes and invalid references are not.
+  // (flag 0x20). Temporary classes, invalid references and every class of
+  // a run without design are not.
   bool isReadOnlyClass() const;
   // The library's internal name, the notation separator, the class name.
   void getfullname(strxxx& out) const;
@@ -52,6 +53,9 @@ struct fmtref {
   // bytes, with a superclass and a class whose task variables it uses (each
   // may be null); the reference names it. 0 or the first error.
   int16_t createtemp(const handle& data, const fmtref* superclass, const fmtref* second);
+  // Loads the inherited parts of a class that has a superclass into its
+  // class row (library/inherit.cpp).
+  void loadInherited() const;
   // Files the class into the library's system classes folder, when the
   // library has a folder of that name.
   void moveToSystemClassesFolder() const;

@@ -175,6 +175,10 @@ TEST_F(Inherit, ValuesComeFromTheFirstLevelThatDoesNotInherit) {
   hc->loadInherited(0, 0);
   EXPECT_TRUE(hc->row()->isaltered());
   EXPECT_EQ(value(c, 122), 23);
+  // The class reference loads them the same way.
+  store.values[{a, 160}] = 6;
+  ref(c).loadInherited();
+  EXPECT_EQ(value(c, 160), 6);
   // A new subclass inherits everything of its type and loads it.
   classholder hn(ref(addclass("wNew", kFmtWindow, "wA")));
   hn->initInherited();
