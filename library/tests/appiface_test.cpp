@@ -269,6 +269,9 @@ TEST_F(LibraryInterface, DataModesByFileNumber) {
   tqclf* c = dmcFindclf(loc, file);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(text(c->name()), "accounts");
+  // Closing the library takes its declarations with it.
+  ASSERT_EQ(app->close(), 0);
+  EXPECT_EQ(dmcFindclf(loc, file), nullptr);
 }
 
 TEST_F(LibraryInterface, FileNumbersAndTheFileClassLibrary) {
