@@ -455,3 +455,25 @@ TEST_F(LibraryInterface, SystemTablesAreFiledIntoTheSystemFolderAfterOpening) {
 
 }  // namespace
 }  // namespace libtest
+
+namespace libtest {
+namespace {
+
+TEST(LibrarySettings, CenturyDefaultAndFormatTableBounds) {
+  tqappfile mem;
+  for (const auto& [stored, read] : {std::pair{0, 1980}, {-5, 1980}, {1950, 1950}}) {
+    mem.setCenturyRange(stored);
+    EXPECT_EQ(mem.getCenturyRange(), read) << stored;
+  }
+  mem.setformat(tqappfile::kInputMasks, 29, s("###-####"));
+  EXPECT_EQ(text(mem.getformat(tqappfile::kInputMasks, 29)), "###-####");
+  EXPECT_EQ(text(mem.getformat(tqappfile::kNumberFormats, 29)), "");
+  // Outside the tables nothing is written and nothing is read.
+  mem.setformat(tqappfile::kInputMasks, 30, s("x"));
+  mem.setformat(4, 0, s("x"));
+  EXPECT_EQ(text(mem.getformat(tqappfile::kInputMasks, 30)), "");
+  EXPECT_EQ(text(mem.getformat(-1, 0)), "");
+}
+
+}  // namespace
+}  // namespace libtest
