@@ -10,6 +10,7 @@
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
 #include "data/dmclient.h"
+#include "data/dmctables.h"
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
 #include "library/appfmt.h"
@@ -90,6 +91,9 @@ short tqappfile::setdmd(tqcSstack* stack, int32_t n, dmdtype mode) {
   tqclient* client = clientof(trans);
   const locptype loc = libloc(this);
   if (tqclf* c = client->findclf(trans, loc, n)) {
+    // Outside the data file modes the table of the file's last find no
+    // longer has records to fetch.
+    if (mode > kDmdReadOnly && c->findstate().table != 0) dmcDisposetable(c->findstate().table);
     if (mode == kDmdRemove) return client->delclf(c);
     return c->setdmd(trans, mode, 0);
   }

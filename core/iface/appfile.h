@@ -237,7 +237,7 @@ class tqappfile {
   // instance; mode 15 becomes the file class's own (3 when unreadable).
   void getdmd(tqcSstack* stack, int32_t n, dmdtype& mode);
   // Sets it: 1 outside the ranges; with an instance, its mode (a mode above
-  // 1 first disposes of the file's cached table; mode 4 removes it); without
+  // 1 first disposes of the table of its last find; mode 4 removes it); without
   // one, mode 4 does nothing and another mode declares the file with its
   // class name. Windows are told (message 35) after a declaration or a
   // removal. 0 or an error.

@@ -259,9 +259,12 @@ TEST_F(LibraryInterface, DataModesByFileNumber) {
   ASSERT_NE(dmcFindclf(loc, file), nullptr);
   app->getdmd(nullptr, file, mode);
   EXPECT_EQ(mode, kDmdReadOnly);
+  // Leaving the data file modes drops the table of the last find.
+  dmcFindclf(loc, file)->findstate().table = 77;
   ASSERT_EQ(app->setdmd(nullptr, file, kDmdClosed), 0);
   app->getdmd(nullptr, file, mode);
   EXPECT_EQ(mode, kDmdClosed);
+  EXPECT_EQ(dmcFindclf(loc, file)->findstate().table, 0);
   ASSERT_EQ(app->setdmd(nullptr, file, kDmdRemove), 0);
   EXPECT_EQ(dmcFindclf(loc, file), nullptr);
   // Every file class declared at once, with its name.
