@@ -21,7 +21,9 @@
 //
 // Values, lists and the engine hold library pointers and read these settings,
 // so the class is declared here; the library layer defines it
-// (library/appfile.cpp).
+// (library/appfile.cpp; the memory library's answers in appfilebase.cpp,
+// closing and the icon library in appclose.cpp, file numbers and data modes
+// in appdata.cpp).
 
 #include <cstdint>
 #include <memory>
