@@ -75,6 +75,17 @@ bool tqappfile::isvalid(const tqappfile* lib) {
   return true;
 }
 
+const str80& tqappfile::getformat(short table, short n) const {
+  static const str80 none;
+  if (table < 0 || table > kInputMasks || n < 0 || n >= kFormatEntries) return none;
+  return mFormats[table][n];
+}
+
+void tqappfile::setformat(short table, short n, const strxxx& text) {
+  if (table < 0 || table > kInputMasks || n < 0 || n >= kFormatEntries) return;
+  mFormats[table][n].assign(text);
+}
+
 int32_t tqappfile::getCenturyRange() const { return mCenturyRange > 0 ? mCenturyRange : kDefaultCenturyStart; }
 
 bool fmtref::isvalid(const fmtref& ref) { return tqappfile::isvalid(ref.app) && instfmt::classexists(ref); }

@@ -378,12 +378,13 @@ short tqappfileStd::checkheader() {
 }
 
 short tqappfileStd::close() {
-  if (!mDb) return 0;
+  if (!mDb) return tqappfile::close();
   // Altered classes are written back before the file goes; then the
   // classes leave memory, so that a later open reads them afresh.
   const short err = saveall();
   instfmt::closeapp(this);
   closedata();
+  tqappfile::close();
   return err;
 }
 

@@ -115,7 +115,6 @@ class tqappfileStd : public tqappfile {
  public:
   static constexpr int32_t kClassFile = 0x3FFFFFFF;    // the file number of the class slot
   static constexpr int32_t kHeaderClass = 256;
-  static constexpr int32_t kFirstTemp = 267386880;     // 0xFF00000
   static constexpr short kColumns = 15;
   static constexpr int32_t kHeaderType = 14;           // class type of the header class
   static constexpr int32_t kRowVersion = 6;            // the current class row format
@@ -123,6 +122,8 @@ class tqappfileStd : public tqappfile {
   tqappfileStd();
   // Closes the file when it is open.
   ~tqappfileStd() override;
+  using tqappfile::getsuperclass;
+  using tqappfile::isvalid;
 
   // --- open, create, close ---
   short open(const strxxx& path, filevref_struct volume, uchar multiuser, uchar readonly, uchar spare,
@@ -136,7 +137,7 @@ class tqappfileStd : public tqappfile {
   // Saves the altered classes, drops every class from memory and closes the
   // file (also when a save failed: the classes not saved are then lost).
   // 0, or the first error of saving.
-  short close();
+  short close() override;
   bool isopen() const { return mDb != nullptr; }
   // The open library file a pointer stands for; null for one that is no
   // live library (a sentinel, a closed or deleted one) or not kept in a file.
@@ -153,7 +154,7 @@ class tqappfileStd : public tqappfile {
   // become 1005; 1010, 1029, 1262, 1263, 1265 and 1271 become 1056; every
   // other code is kept (a refusal such as 1028 or 1279 stays a failure).
   short apperr(short code);
-  static bool istempfmt(int32_t n) { return n > kFirstTemp - 1; }
+  bool istempfmt(int32_t n) override { return istempnumber(n); }
 
   // --- the current class record ---
   // Each works on the store's record buffer of the class slot. A find or a
@@ -189,23 +190,24 @@ class tqappfileStd : public tqappfile {
   // (and then entered in the class array): its purgeable flag cleared, its
   // load count raised. 1202 when the library is closed (temporary classes
   // excepted), 1 when there is no such class, or a reading error.
-  short load(int32_t n, std::shared_ptr<crbtype>& row, uchar convert);
+  short load(int32_t n, std::shared_ptr<crbtype>& row, uchar convert) override;
   // Lowers the load count: the count left, or whether the entry became
   // purgeable when it reaches 0; 0 when the class is not loaded.
-  int16_t unload(int32_t n);
+  int16_t unload(int32_t n) override;
   // Drops the class from memory without saving it.
-  void release(int32_t n);
+  void release(int32_t n) override;
   // Writes the class back: its methods and variable definitions from the
   // method store into its row, the row into the record (HA11, HA12, and HA7
   // when the content changed or a date is given). 0 when the class is not
   // in memory; 1 for a temporary class or a missing record; 1593 on a
   // read-only library; else the writing error (the class then stays
   // altered, so a later save tries again).
-  short save(int32_t n, fldval* date);
+  short save(int32_t n, fldval* date) override;
   // Saves every altered class of the library; the first error, or 0.
-  short saveall();
-  bool isaltered(int32_t n);
-  void setaltered(int32_t n, uchar flag);
+  short saveall() override;
+  bool isaltered(int32_t n) override;
+  void setaltered(int32_t n, uchar flag) override;
+  bool isalt() override;
   // Reads class n's row from its record into a new row entered in the
   // class array; rows of formats before 6 are refused with 1585 when
   // convert is set.
@@ -217,23 +219,25 @@ class tqappfileStd : public tqappfile {
   // the answer), attaches the window and keeps the entry from being purged;
   // it leaves the load count alone. getwh gives the window, null when none
   // or not loaded.
-  short setwh(int32_t n, uchar which, classwindow* window);
-  classwindow* getwh(int32_t n, uchar which);
+  short setwh(int32_t n, uchar which, classwindow* window) override;
+  classwindow* getwh(int32_t n, uchar which) override;
   // The window closes: when it is the class's window it is detached, and
   // when no holder and no other window is left the row is written back (the
   // critical region, when given, is left for the write) and, if the entry
   // is still the same, made purgeable.
-  void clrwh(int32_t n, uchar which, classwindow* window, threadCritical* crit);
+  void clrwh(int32_t n, uchar which, classwindow* window, threadCritical* crit) override;
+  // The window closes for every class of the library that shows it.
+  void clrwh(classwindow* window) override;
   // Exchanges the loaded row's stored record with the bytes of a handle and
   // marks the row altered; nothing when the class is not loaded.
-  void swaphan(int32_t n, handle& data);
+  void swaphan(int32_t n, handle& data) override;
   // A temporary class held only in memory, made of a class row: the first
   // number from kFirstTemp that no class in memory has. Entered in the
   // class array without a name, loaded once, with its superclass and
   // design task class when given; its methods and variables go to the
   // method store. 0 or an error.
   short createtempfmt(std::shared_ptr<crbtype> row, int32_t& number, const fmtref* superclass,
-                      const fmtref* taskvars);
+                      const fmtref* taskvars) override;
   // Reads class n into the method store (engine/method/instfmt.h): its
   // methods, variable definitions and superclass. 0 (also when already
   // there), or getfmt's error.
@@ -252,50 +256,84 @@ class tqappfileStd : public tqappfile {
   static void installclasslibrary();
 
   // --- the header and the settings ---
-  uchar getAlwaysprivate() const { return mAlwaysPrivate; }
-  short setAlwaysprivate();
+  uchar getAlwaysprivate() const override { return mAlwaysPrivate; }
+  short setAlwaysprivate() override;
   // Settings item of the header's settings row (the empty character value
   // when the header cannot be read or the item does not exist).
-  short getmisc(short item, fldval& value);
+  short getmisc(short item, fldval& value) override;
   // Stores an item (not item 0); with save writes the header. 0 or an error.
-  short setmisc(short item, fldval& value, uchar save);
+  short setmisc(short item, fldval& value, uchar save) override;
   // Passwords: entry 0 the master password, 1 to 8 the users. The text of a
   // password is never kept: getuname gives the empty text and tells only
   // whether one is set (isset). n outside 0 to 8 is refused (internal error
   // "appfile" 9, result 1).
-  short getuname(short n, str15& password, uchar* isset = nullptr);
+  short getuname(short n, str15& password, uchar* isset = nullptr) override;
   // Sets entry n (the empty text removes the password) and saves the
   // header; n outside 0 to 8 is refused as for getuname.
-  short setuname(short n, const strxxx& password);
+  short setuname(short n, const strxxx& password) override;
   // Whether a password is entry n's (compared by hash).
   bool checkuname(short n, const strxxx& password);
   // The first entry (0 to 8) whose password this is (user -1: none); 0 or
   // an error of reading the header.
   short finduser(const strxxx& password, short& user);
   // User information: 0 for n below 1; setuinfo ignores n below 1.
-  short getuinfo(short n, short& info);
-  short setuinfo(short n, short info);
+  short getuinfo(short n, short& info) override;
+  short setuinfo(short n, short info) override;
 
   // --- semaphores and sharing ---
-  bool setsem(uchar) { return true; }
-  void clrsem() {}
-  uchar muflagchanged(uchar flag);
-  short setoneuser();
-  void clearoneuser(uchar flag);
+  bool setsem(uchar) override { return true; }
+  void clrsem() override {}
+  uchar muflagchanged(uchar flag) override;
+  short setoneuser() override;
+  void clearoneuser(uchar flag) override;
 
   // --- file level ---
-  void getappname(str255& name, uchar full);
-  bool issame(const str255& name, filevref_struct volume);
+  void getappname(str255& name, uchar full) override;
+  bool issame(const str255& name, filevref_struct volume) override;
   // Copies segment 1 into an open file, 4096 bytes at a time at the same
   // offsets; 0 or the first read or write error.
-  short dupfile(qfile& out);
+  short dupfile(qfile& out) override;
   // Checks the file's free blocks (count: those found) with the file to
   // itself; 0, 1277, 1 or a library error.
-  short checkfreeblocks(int32_t& count);
-  short getblockcounts(int32_t& total, int32_t& free, int32_t& used);
+  short checkfreeblocks(int32_t& count) override;
+  short getblockcounts(int32_t& total, int32_t& free, int32_t& used) override;
   // Makes segment 1 at least n blocks long: 0, 101 (the text in errstring)
   // or the data file's error.
-  short setblockcount(int32_t n);
+  short setblockcount(int32_t n) override;
+
+  // --- the class directory's answers (library/classdir.h) ---
+  bool isTableWriteable(const strxxx& name) override;
+  bool find(const strxxx& name, int32_t& number, fmtty& type, uchar internalok, uchar internalprotok) override;
+  bool next(int32_t& number, strxxx* name, fmtty& type, uchar internalok, uchar internalprotok) override;
+  bool next(int32_t& number, fmtty type, strxxx* name, uchar internalok, uchar internalprotok) override;
+  short insert(const strxxx& name, fmtty type, int32_t& number) override;
+  short deleet(int32_t number) override;
+  bool isvalid(int32_t number) override;
+  void getname(int32_t number, strxxx& name) override;
+  short setname(int32_t number, const strxxx& name) override;
+  void getdesc(int32_t number, strxxx& desc) override;
+  short setdesc(int32_t number, const strxxx& desc) override;
+  void getty(int32_t number, fmtty& type) override;
+  void getfn(int32_t number, int32_t& filenumber) override;
+  int32_t getflag(int32_t number) override;
+  short setflag(int32_t number, int32_t flags) override;
+  void getinfo(int32_t number, short item, fldval& value) override;
+  short setinfo(int32_t number, short item, fldval& value) override;
+  bool getsuperclass(int32_t number, fmtref& superclass, strxxx* name) override;
+  void gettvarsfref(int32_t number, fmtref& taskclass) override;
+
+  // --- conversion to Unicode ---
+  // Class rows of the older single-byte formats are refused when read, so
+  // an open library is always in this build's character set: nothing is
+  // left to convert.
+  bool needConvertToUnicode() override { return false; }
+  short setUnicode() override { return isopen() ? 0 : kErrNoStore; }
+  // 0 for a class of the library, 1 for none.
+  short convertHAToUnicode(int32_t number) override;
+  // Makes the system classes folder when the library has system tables and
+  // no folder of that name, and files every system table that is in no
+  // folder into it.
+  void checkConvertOrNew(uchar flag) override;
 
   // The store's own transaction bracket: the outermost begin starts the
   // transaction, the outermost end finishes it (writing when asked and no

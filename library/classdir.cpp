@@ -594,7 +594,7 @@ short classdir::deleet(int32_t number) {
 
 bool classdir::isvalid(int32_t number) {
   if (!mLib) return false;
-  if (tqappfileStd::istempfmt(number)) return isloaded(mLib, number);
+  if (tqappfile::istempnumber(number)) return isloaded(mLib, number);
   return mLib->isopen() && mLib->crbFindid(number) == kFound;
 }
 
@@ -604,7 +604,7 @@ bool classdir::isvalid(int32_t number) {
 void classdir::getname(int32_t number, strxxx& name) {
   name.setlen(0);
   if (!mLib) return;
-  if (tqappfileStd::istempfmt(number)) {
+  if (tqappfile::istempnumber(number)) {
     rstr(kTextTempClass, name);
     return;
   }
@@ -675,7 +675,7 @@ short classdir::setdesc(int32_t number, const strxxx& desc) {
 void classdir::getty(int32_t number, fmtty& type) {
   type = 0;
   if (!mLib) return;
-  if (tqappfileStd::istempfmt(number)) {
+  if (tqappfile::istempnumber(number)) {
     if (std::shared_ptr<crbtype> row = loadedrow(mLib, number)) type = static_cast<fmtty>(row->getlong(kClassRowType));
     return;
   }
@@ -728,7 +728,7 @@ short classdir::setflag(int32_t number, int32_t flags) {
 // Information items
 
 void classdir::getinfo(int32_t number, short item, fldval& value) {
-  if (!mLib || !mLib->isopen() || tqappfileStd::istempfmt(number)) return;
+  if (!mLib || !mLib->isopen() || tqappfile::istempnumber(number)) return;
   if (mLib->crbFindid(number) != kFound) return;
   if (item == kColName) {
     str255 name;

@@ -1,17 +1,25 @@
 // What a class reference answers about its class from the class's type,
-// flags and library: system table ids, instances, version control and the
-// system classes folder.
+// flags and library: system table ids, instances, version control, the
+// system classes folder, full names, privacy, Quorvel classes and
+// temporary classes.
 
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "core/iface/appfile.h"
+#include "core/data/crbtype.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/fmtref.h"
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
+#include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/instlib.h"
 
 namespace {
 
@@ -84,7 +92,9 @@ bool fmtref::hasinstances(short type) {
 }
 
 bool fmtref::isReadOnlyClass() const {
-  if (!isvalid(*this) || tqappfileStd::istempfmt(cls) || smAllowEditIfNotCheckedOut) return false;
+  // A run without design changes no class, so nothing is read-only in it.
+  if (!isdevelopment()) return false;
+  if (!isvalid(*this) || tqappfile::istempnumber(cls) || smAllowEditIfNotCheckedOut) return false;
   tqappfileStd* lib = tqappfileStd::openstore(app);
   if (!lib) return false;
   fldval setting;
@@ -104,4 +114,97 @@ void fmtref::moveToSystemClassesFolder() const {
   fldval v;
   v.setlong(folder);
   dir.setinfo(cls, kInfoFolder, v);
+}
+
+// ---------------------------------------------------------------------------
+// Names, privacy, Quorvel classes and temporary classes
+
+namespace {
+
+constexpr int32_t kFlagProtected = 0x1;
+
+// The base class name of a class type in Quorvel mode (0: the type has none).
+int32_t quorvelbase(fmtty type) {
+  switch (type) {
+    case kFmtWindow: return 22500;
+    case kFmtRemoteForm: return 22501;
+    case kFmtMenu: return 22505;
+    case kFmtToolbar: return 22506;
+    case kFmtReport: return 22507;
+    default: return 0;
+  }
+}
+
+// A chain longer than this is a cycle in the stored superclass names.
+constexpr int kMaxSuperclassChain = 64;
+
+}  // namespace
+
+void fmtref::getfullname(strxxx& out) const {
+  out.clear();
+  if (!tqappfile::isvalid(app)) return;
+  str255 name;
+  app->getname(cls, name);
+  std::string full(app->getinternalname().view());
+  full += static_cast<char>(sepch);
+  full += std::string(name.view());
+  out.assign(str255(full.c_str(), kCsetNative));
+}
+
+bool fmtref::findfromfullname(const strxxx& name, tqappfile* lib, short* type, uchar anytask) {
+  *this = fmtref{};
+  const std::string text(str255(name).view());
+  const size_t sep = text.find(static_cast<char>(sepch));
+  tqappfile* in = lib;
+  std::string classname = text;
+  // A separator first or last is part of a plain class name.
+  if (sep != std::string::npos && sep > 0 && sep + 1 < text.size()) {
+    in = findlibrary(str255(text.substr(0, sep).c_str(), kCsetNative));
+    if (in == nullptr) return false;
+    if (!anytask && in->getprivate() != nullptr && (lib == nullptr || lib->getprivate() != in->getprivate()))
+      return false;
+    classname = text.substr(sep + 1);
+  }
+  if (!tqappfile::isvalid(in)) return false;
+  int32_t number = 0;
+  fmtty found = 0;
+  if (!in->find(str255(classname.c_str(), kCsetNative), number, found, 1, 1)) return false;
+  *this = fmtref{in, number};
+  if (type) *type = found;
+  return true;
+}
+
+bool fmtref::isprivate() const {
+  if (!isdevelopment()) return true;
+  if (!tqappfile::isvalid(app)) return true;
+  return (app->getflag(cls) & kFlagProtected) != 0 || app->getcuruser() < 0;
+}
+
+bool fmtref::isQUorvelClass() const {
+  if (!isquorvel() || !isvalid(*this)) return false;
+  fmtty type = 0;
+  app->getty(cls, type);
+  const int32_t base = quorvelbase(type);
+  if (base == 0) return false;
+  fmtref top = *this;
+  int steps = 0;
+  for (fmtref up; steps < kMaxSuperclassChain; ++steps) {
+    if (!tqappfile::isvalid(top.app) || !top.app->getsuperclass(top.cls, up, nullptr) || up.app == nullptr ||
+        up.cls == 0)
+      break;
+    top = up;
+  }
+  if (steps == 0 || steps == kMaxSuperclassChain) return false;
+  str255 topname, basename;
+  top.app->getname(top.cls, topname);
+  rstr(base, basename);
+  return !basename.empty() && topname.compare(basename, 0) == 0;
+}
+
+int16_t fmtref::createtemp(const handle& data, const fmtref* superclass, const fmtref* second) {
+  cls = 0;
+  if (!tqappfile::isvalid(app)) return 1;
+  crbtype* row = nullptr;
+  if (const short err = appfmt::fmtcrb(data.data(), data.used(), row)) return err;
+  return app->createtempfmt(std::shared_ptr<crbtype>(row), cls, superclass, second);
 }

@@ -327,7 +327,7 @@ class storelibrary : public classlibrary {
   // every altered class has nothing to write for it.
   int16_t save(tqappfile* app, int32_t cls) override {
     tqappfileStd* lib = filelib(app);
-    if (lib && tqappfileStd::istempfmt(cls)) return 0;
+    if (lib && tqappfile::istempnumber(cls)) return 0;
     return lib ? lib->save(cls, nullptr) : classlibrary::save(app, cls);
   }
   void getname(tqappfile* app, int32_t cls, strxxx& name) override {

@@ -236,6 +236,14 @@ void appfmt::initInherited() {
 
 void appfmt::clearInherited() { setinherited({}); }
 
+void fmtref::loadInherited() const {
+  if (!tqappfile::isvalid(app) || cls == 0) return;
+  fmtref super;
+  if (!app->getsuperclass(cls, super, nullptr) || super.app == nullptr || super.cls == 0) return;
+  classholder held(*this);
+  if (held.get()) held->loadInherited(0, 0);
+}
+
 void appfmt::loadInherited(short attribute, short startLevel) {
   if (isempty(mRef) || !mRow) return;
   const std::vector<fmtref> chain = classchain(mRef, kMaxInheritLevels);

@@ -68,22 +68,7 @@ tqappfile* findlibrary(const strxxx& name) {
 }
 
 bool findfromfullname(const strxxx& name, tqappfile* deflib, fmtref& cls) {
-  cls = fmtref{};
-  str255 text;
-  text.assign(name);
-  const std::string s(text.view());
-  const size_t sep = s.find(static_cast<char>(sepch));
-  tqappfile* lib = deflib;
-  std::string classname = s;
-  if (sep != std::string::npos) {
-    lib = findlibrary(str255(s.substr(0, sep).c_str(), kCsetNative));
-    classname = s.substr(sep + 1);
-  }
-  if (lib == nullptr || classname.empty()) return false;
-  int32_t n = 0;
-  if (!instfmt::findclass(lib, str255(classname.c_str(), kCsetNative), n)) return false;
-  cls = fmtref{lib, n};
-  return true;
+  return cls.findfromfullname(name, deflib, nullptr, 1);
 }
 
 void instfieldname(const fmtref& cls, short field, strxxx& name) {

@@ -14,6 +14,7 @@
 
 class appinst;
 class instMVlist;
+class set255;
 class superinst;
 class valpasstype;
 
@@ -25,6 +26,10 @@ struct seqpt {
   short group = 0;
   short method = 0;
   superinst* level = nullptr;  // the instance level it runs in (null: not known)
+
+  // Adds the event codes the method handles (emptied first with clear);
+  // nothing for a pointer that names no class (library/instevents.cpp).
+  void getfccodeset(set255& codes, uchar clear) const;
 };
 
 class tqiAppinst : public tqitemref {

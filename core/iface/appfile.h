@@ -6,6 +6,14 @@
 // a library kept in a file (library/appstore.h) reads them from its class
 // rows and writes them back.
 //
+// The operations on a library's classes, header, users and file are
+// virtual, in a fixed order: the library file store (tqappfileStd,
+// library/appstore.h) gives them all. A library held only in memory (a bare
+// tqappfile, as tests and tools make) keeps its classes in the method
+// engine's class store alone: it answers their types and existence from
+// there and refuses every operation that needs a stored class or header
+// (1202, the library has no open file), never pretending to have done it.
+//
 // A library object exists exactly while the library is open: constructing
 // one opens it, destroying it closes it. Holders of a library pointer test
 // it with tqappfile::isvalid before use, which asks the registry of open
@@ -13,12 +21,16 @@
 //
 // Values, lists and the engine hold library pointers and read these settings,
 // so the class is declared here; the library layer defines it
-// (library/appfile.cpp).
+// (library/appfile.cpp; the memory library's answers in appfilebase.cpp,
+// closing and the icon library in appclose.cpp, file numbers and data modes
+// in appdata.cpp).
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "core/iface/fmtref.h"
+#include "core/text/dates.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/util/palette.h"
@@ -26,6 +38,18 @@
 
 class crbtype;
 class appinst;
+class classwindow;
+class fldfnxn;
+class fldval;
+class qfile;
+class rdeftype;
+class threadCritical;
+class tqcSstack;
+struct filevref_struct;
+struct locptype;
+
+using fmtty = short;
+using dmdtype = int32_t;
 
 class tqappfile {
  public:
@@ -35,6 +59,96 @@ class tqappfile {
   virtual ~tqappfile();
   tqappfile(const tqappfile&) = delete;
   tqappfile& operator=(const tqappfile&) = delete;
+
+  // The result of the operations that need a stored class or header when
+  // the library has none (held only in memory).
+  static constexpr int16_t kErrNoStore = 1202;
+  // Class numbers: file classes 1 to 99 (also their file numbers), other
+  // classes from 256, temporary classes from kFirstTemp.
+  static constexpr int32_t kFirstTemp = 267386880;  // 0x0FF00000
+  static bool istempnumber(int32_t n) { return n >= kFirstTemp; }
+  // The file numbers the data-mode operations accept: 1-99, 256-0x3FFFEFFF.
+  static bool isfilenumber(int32_t n) { return (n >= 1 && n <= 99) || (n >= 256 && n <= 0x3FFFEFFF); }
+
+  // --- the operations, in their fixed order (after the destructor) ---
+  // Closes the library: the store's part first, then the part every
+  // library has (its data manager instances and compiled methods go, the
+  // file-class library is forgotten). 0 or the first error of storing.
+  virtual short close();
+  // The name of the file field or variable a reference names (the data
+  // manager's answer; empty when none).
+  virtual void getnam(fldfnxn& field, strxxx& name);
+  virtual uchar getAlwaysprivate() const;
+  virtual short setAlwaysprivate();
+  virtual bool setsem(uchar flag);
+  virtual void clrsem();
+  virtual uchar muflagchanged(uchar flag);
+  // Header items (the empty character value when there is no header).
+  virtual short getmisc(short item, fldval& value);
+  virtual short setmisc(short item, fldval& value, uchar save);
+  // Users 0 (master) to 8: their passwords are kept hashed, so getuname
+  // gives the empty text and tells only whether one is set.
+  virtual short getuname(short n, str15& password, uchar* isset = nullptr);
+  virtual short getuinfo(short n, short& info);
+  virtual short setuname(short n, const strxxx& password);
+  virtual short setuinfo(short n, short info);
+  virtual short checkfreeblocks(int32_t& count);
+  virtual short getblockcounts(int32_t& total, int32_t& free, int32_t& used);
+  virtual short setblockcount(int32_t n);
+  // Whether the system table of a name may be written; base: false.
+  virtual bool isTableWriteable(const strxxx& name);
+  virtual bool find(const strxxx& name, int32_t& number, fmtty& type, uchar internalok, uchar internalprotok);
+  virtual bool next(int32_t& number, strxxx* name, fmtty& type, uchar internalok, uchar internalprotok);
+  virtual bool next(int32_t& number, fmtty type, strxxx* name, uchar internalok, uchar internalprotok);
+  virtual short insert(const strxxx& name, fmtty type, int32_t& number);
+  virtual short deleet(int32_t number);
+  virtual void getappname(str255& name, uchar full);
+  virtual bool issame(const str255& name, filevref_struct volume);
+  // Whether class n exists (base: the method engine's class store has it).
+  virtual bool isvalid(int32_t number);
+  virtual void getname(int32_t number, strxxx& name);
+  virtual short setname(int32_t number, const strxxx& name);
+  virtual void getdesc(int32_t number, strxxx& desc);
+  virtual short setdesc(int32_t number, const strxxx& desc);
+  // The class type (0: none; base: the method engine's class store's).
+  virtual void getty(int32_t number, fmtty& type);
+  virtual void getfn(int32_t number, int32_t& filenumber);
+  virtual int32_t getflag(int32_t number);
+  virtual short setflag(int32_t number, int32_t flags);
+  virtual void getinfo(int32_t number, short item, fldval& value);
+  virtual short setinfo(int32_t number, short item, fldval& value);
+  virtual bool getsuperclass(int32_t number, fmtref& superclass, strxxx* name);
+  virtual void gettvarsfref(int32_t number, fmtref& taskclass);
+  virtual short load(int32_t number, std::shared_ptr<crbtype>& row, uchar convert);
+  virtual int16_t unload(int32_t number);
+  virtual void release(int32_t number);
+  virtual short save(int32_t number, fldval* date);
+  virtual void swaphan(int32_t number, handle& data);
+  virtual short setwh(int32_t number, uchar which, classwindow* window);
+  virtual void clrwh(int32_t number, uchar which, classwindow* window, threadCritical* crit);
+  // Clears a closing editor window from every class of the library.
+  virtual void clrwh(classwindow* window);
+  virtual classwindow* getwh(int32_t number, uchar which);
+  virtual void setaltered(int32_t number, uchar flag);
+  virtual bool isaltered(int32_t number);
+  virtual short saveall();
+  // Some class of the library is altered.
+  virtual bool isalt();
+  // Drops every loaded class (unsaved changes are lost).
+  virtual void releaseall();
+  virtual short createtempfmt(std::shared_ptr<crbtype> row, int32_t& number, const fmtref* superclass,
+                              const fmtref* taskvars);
+  virtual bool istempfmt(int32_t number);
+  // Exclusive use of the library; base: 0 and nothing to give back.
+  virtual short setoneuser();
+  virtual void clearoneuser(uchar flag);
+  virtual bool needConvertToUnicode();
+  // After opening: the system classes folder is made where missing and
+  // the system tables are filed into it.
+  virtual void checkConvertOrNew(uchar flag);
+  virtual short setUnicode();
+  virtual short convertHAToUnicode(int32_t number);
+  virtual short dupfile(qfile& out);
 
   // True when the pointer names an open library (false for null).
   static bool isvalid(const tqappfile* lib);
@@ -70,6 +184,81 @@ class tqappfile {
   // 1980 when the setting is 0 or negative.
   int32_t getCenturyRange() const;
   void setCenturyRange(int32_t year) { mCenturyRange = year; }
+  // The end of the fiscal year (a whole date stamp) and the first day of
+  // the week.
+  void getFiscalYearEnd(datestamptype& out) const { out = mFiscalYearEnd; }
+  void setFiscalYearEnd(const datestamptype& date) { mFiscalYearEnd = date; }
+  uchar getWeekStart() const { return mWeekStart; }
+  void setWeekStart(uchar day) { mWeekStart = day; }
+
+  // --- closing (library/appclose.cpp) ---
+  // With mark set, the library is marked to close. A library marked to
+  // close deletes itself as soon as no instance of any of its classes is
+  // left: true then (the pointer is gone), else false.
+  bool trytoclose(uchar mark);
+  bool getclosepending() const { return mClosePending != 0; }
+  // Whether the library may close now. Unless forced, a library that cannot
+  // close refuses, and so does one private to another task than task (while
+  // task checking is on). Then every task and remote task instance of the
+  // library is asked, then every other instance of its classes whose task
+  // is not of this library; any refusal answers false. Reports have no
+  // instances in this build, so nothing else is asked.
+  bool canclose(appinst* task, uchar force);
+  // Task checking (on at start): whether canclose regards private tasks.
+  static bool gettaskchecking();
+  static void settaskchecking(bool on);
+
+  // --- the temporary table class ---
+  // The library's temporary table class, made (and loaded, marked altered)
+  // on first use; the empty reference when it cannot be made.
+  void getTempTableClass(fmtref& out);
+
+  // --- the icon library (header item 47) ---
+  // Header item 47 (the name of the library whose icons this one uses) was
+  // read or changed: the cached library is forgotten.
+  void iconAppChanged();
+  // The open library of that name (seen from the library's private task),
+  // null when item 47 is empty or no such library is open.
+  tqappfile* getIconApp();
+
+  // --- file numbers and data modes (library/appdata.cpp) ---
+  // A second library whose file classes stand in for this library's file
+  // numbers (null: none).
+  tqappfile* getfileclasslib() const { return mFileClassLib; }
+  void setfileclasslib(tqappfile* lib) { mFileClassLib = lib; }
+  // The class of file number n: when it was declared (addlfarr1) while the
+  // file-class library held a file class of its name, that class; else
+  // (this library, n).
+  void setfromfn(int32_t n, fmtref& out);
+  // The record definition of file number n (a copy the caller owns): above
+  // 0x40000000 the method variables of class n - 0x40000000, in the file
+  // number ranges the file class's. False (out null) when none.
+  bool getffmt(int32_t n, rdeftype*& out);
+  // The data mode of file number n seen from a method stack (null: the
+  // main one): 3 outside the file number ranges or without a data manager
+  // instance; mode 15 becomes the file class's own (3 when unreadable).
+  void getdmd(tqcSstack* stack, int32_t n, dmdtype& mode);
+  // Sets it: 1 outside the ranges; with an instance, its mode (a mode above
+  // 1 first disposes of the table of its last find; mode 4 removes it); without
+  // one, mode 4 does nothing and another mode declares the file with its
+  // class name. Windows are told (message 35) after a declaration or a
+  // removal. 0 or an error.
+  short setdmd(tqcSstack* stack, int32_t n, dmdtype mode);
+  // Declares every file class of the library (with its stored mode) to the
+  // data manager, or one class.
+  void buildlfarr();
+  void addlfarr(int32_t number);
+  // Declares file number n at a location with a name and mode; when a
+  // file-class library holds a file class of that name, the declaration
+  // records it.
+  void addlfarr1(const locptype& loc, int32_t n, const strxxx& name, dmdtype mode);
+
+  // --- the four format tables (#NFORMS, #BFORMS, #TFORMS, #MASKS) ---
+  enum fmttable : short { kNumberFormats = 0, kBooleanFormats = 1, kTextFormats = 2, kInputMasks = 3 };
+  static constexpr short kFormatEntries = 30;
+  // Entry n (0 to 29) of a table; empty outside.
+  const str80& getformat(short table, short n) const;
+  void setformat(short table, short n, const strxxx& text);
 
   // The calculation-error flag. Set: calculation errors are reported (the
   // trace log shows them, a division by zero is an error). Clear: they are
@@ -131,6 +320,17 @@ class tqappfile {
   appinst* mPrivateTask = nullptr;
   appinst* mStartupTask = nullptr;
   int32_t mCenturyRange = 0;
+  datestamptype mFiscalYearEnd{};
+  uchar mWeekStart = 0;
+  uchar mClosePending = 0;
+  tqappfile* mFileClassLib = nullptr;
+  // File number -> class of the file-class library declared for it.
+  std::unordered_map<int32_t, int32_t> mFileClasses;
+  fmtref mTempTable;
+  uchar mHasIconApp = 0;
+  uchar mIconAppKnown = 0;
+  tqappfile* mIconApp = nullptr;
+  str80 mFormats[4][kFormatEntries];
   int32_t mSetting54 = 0;
   uchar mShowFileNames = 0;
   uchar mSenFieldSearch = 0;

@@ -9,6 +9,7 @@
 void appservice::seterrcode(int32_t) {}
 int32_t appservice::geterrcode() { return 0; }
 bool appservice::isdevelopment() { return false; }
+bool appservice::isquorvel() { return false; }
 bool appservice::noyes(int32_t, uchar) { return false; }
 bool appservice::noyestext(int32_t message, const strxxx&, uchar icon) { return noyes(message, icon); }
 void appservice::oktext(int32_t, const strxxx&) {}
@@ -31,6 +32,7 @@ appservice* setappservice(appservice* s) { return gSlot.set(s); }
 void setrterror(int32_t code) { service().seterrcode(code); }
 int32_t getrterror() { return service().geterrcode(); }
 bool isdevelopment() { return service().isdevelopment(); }
+bool isquorvel() { return service().isquorvel(); }
 bool noyesWithIcon(int32_t message, uchar icon) { return service().noyes(message, icon); }
 bool noyesText(int32_t message, const strxxx& text, uchar icon) { return service().noyestext(message, text, icon); }
 void okText(int32_t message, const strxxx& text) { service().oktext(message, text); }

@@ -25,6 +25,9 @@ class appservice {
   virtual int32_t geterrcode();
   // True while the program runs in its development environment.
   virtual bool isdevelopment();
+  // True while the application's Quorvel mode (a configuration flag, off
+  // by default) is on.
+  virtual bool isquorvel();
   // Asks a yes/no question (the text of a message number); true for yes.
   virtual bool noyes(int32_t message, uchar icon);
   // The same question with its text made by the caller (message: the
@@ -62,6 +65,7 @@ appservice* setappservice(appservice* service);
 void setrterror(int32_t code);
 int32_t getrterror();
 bool isdevelopment();
+bool isquorvel();
 bool noyesWithIcon(int32_t message, uchar icon);
 bool noyesText(int32_t message, const strxxx& text, uchar icon);
 void okText(int32_t message, const strxxx& text);

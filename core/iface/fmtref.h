@@ -29,8 +29,33 @@ struct fmtref {
   static uchar smAllowEditIfNotCheckedOut;
   // Whether version control keeps the class from being changed: in a
   // library with a version-control setting, every class not checked out
-  // (flag 0x20). Temporary classes and invalid references are not.
+  // (flag 0x20). Temporary classes, invalid references and every class of
+  // a run without design are not.
   bool isReadOnlyClass() const;
+  // The library's internal name, the notation separator, the class name.
+  void getfullname(strxxx& out) const;
+  // Sets the reference from a full name ("library<sep>class") or, when the
+  // name has no separator between its first and last characters, from a
+  // class name of lib (null: none). Unless anytask is set, a library opened
+  // privately for a task is found only when lib is private to the same
+  // task. type (when given) receives the class type. False (the reference
+  // empty) when not found.
+  bool findfromfullname(const strxxx& name, tqappfile* lib, short* type, uchar anytask);
+  // Whether the class is closed to design in this run: always when design
+  // is not available; else when it is protected (flag 1) or nobody is
+  // logged on to its library.
+  bool isprivate() const;
+  // In Quorvel mode, whether a window, report, menu, toolbar or remote form
+  // class descends from the base class of its type (the topmost class of
+  // its superclass chain has the base class's name).
+  bool isQUorvelClass() const;
+  // Makes a temporary class of the reference's library from stored class
+  // bytes, with a superclass and a class whose task variables it uses (each
+  // may be null); the reference names it. 0 or the first error.
+  int16_t createtemp(const handle& data, const fmtref* superclass, const fmtref* second);
+  // Loads the inherited parts of a class that has a superclass into its
+  // class row (library/inherit.cpp).
+  void loadInherited() const;
   // Files the class into the library's system classes folder, when the
   // library has a folder of that name.
   void moveToSystemClassesFolder() const;

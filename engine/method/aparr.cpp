@@ -273,11 +273,12 @@ bool aparrtype::isalt(tqappfile* app) {
   return false;
 }
 
-void aparrtype::clrwh(classwindow* window) {
+void aparrtype::clrwh(classwindow* window, const tqappfile* only) {
   threadCritical crit;
   std::vector<key> shown;
   for (auto it = mItems.rbegin(); it != mItems.rend(); ++it)
-    if (it->first.second != 0 && (it->second->methodwindow == window || it->second->designwindow == window))
+    if (it->first.second != 0 && (only == nullptr || it->first.first == only) &&
+        (it->second->methodwindow == window || it->second->designwindow == window))
       shown.push_back(it->first);
   for (const key& k : shown) {
     // The library may leave the region while it saves: look the entry up again.

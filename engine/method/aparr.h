@@ -185,8 +185,9 @@ class aparrtype {
   int16_t saveall(tqappfile* app);
   // True when any class row of the library is altered.
   bool isalt(tqappfile* app);
-  // An editor window closes: every entry that shows it is told to the library.
-  void clrwh(classwindow* window);
+  // An editor window closes: every entry that shows it (of one library when
+  // only is given) is told to its library.
+  void clrwh(classwindow* window, const tqappfile* only = nullptr);
   // Drops every purgeable entry (class number not 0) whose row is absent or
   // not altered.
   void purgeformats();

@@ -570,7 +570,7 @@ TEST_F(Directory, TemporaryAndLoadedClasses) {
   ASSERT_EQ(err, 0);
   classdir dir(lib.get());
   forgetloaded forget{lib.get()};
-  const int32_t temp = tqappfileStd::kFirstTemp;
+  const int32_t temp = tqappfile::kFirstTemp;
   str255 text, name;
   rstr(kTextTempClass, text);
   ASSERT_GT(text.len(), 0);

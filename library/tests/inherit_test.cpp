@@ -175,6 +175,10 @@ TEST_F(Inherit, ValuesComeFromTheFirstLevelThatDoesNotInherit) {
   hc->loadInherited(0, 0);
   EXPECT_TRUE(hc->row()->isaltered());
   EXPECT_EQ(value(c, 122), 23);
+  // The class reference loads them the same way.
+  store.values[{a, 160}] = 6;
+  ref(c).loadInherited();
+  EXPECT_EQ(value(c, 160), 6);
   // A new subclass inherits everything of its type and loads it.
   classholder hn(ref(addclass("wNew", kFmtWindow, "wA")));
   hn->initInherited();
@@ -323,7 +327,7 @@ TEST_F(Inherit, CombinedFieldsFollowTheInheritedOrder) {
   fmtref temp;
   ASSERT_EQ(ha->makeCombinedClass(temp), 0);
   EXPECT_EQ(temp.app, lib.get());
-  EXPECT_TRUE(tqappfileStd::istempfmt(temp.cls));
+  EXPECT_TRUE(tqappfile::istempnumber(temp.cls));
   classholder ht(temp);
   ASSERT_NE(ht.get(), nullptr);
   EXPECT_EQ(names(ht->row()), (std::vector<std::string>{"c1", "b1", "a1", "a2"}));

@@ -115,6 +115,13 @@ TEST_F(InstEvents, EventMethodsAlongTheLevels) {
   EXPECT_EQ(where.level, inst->getnext());
   for (short code : {4, 6, 7, 9}) EXPECT_TRUE(codes & code) << code;
   for (short code : {5, 8, 50}) EXPECT_FALSE(codes & code) << code;
+  // The method pointer adds its own method's codes only.
+  codes += 50;
+  where.getfccodeset(codes, 1);
+  EXPECT_TRUE(codes & 9);
+  for (short code : {4, 6, 50}) EXPECT_FALSE(codes & code) << code;
+  seqpt{}.getfccodeset(codes, 0);  // an empty pointer adds nothing
+  EXPECT_FALSE(codes & 4);
   // hascustom sees the empty method unless asked for lines.
   EXPECT_TRUE(inst->hascustom(0, 300, 0));
   EXPECT_FALSE(inst->getEventMethod(0, 302, where, nullptr));

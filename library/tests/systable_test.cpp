@@ -7,6 +7,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
 #include "core/value/fldval.h"
 #include "core/util/palette.h"
 #include "library/appfmt.h"
@@ -322,6 +323,11 @@ TEST(ClassRefs, SystemTableNames) {
 }
 
 TEST_F(SysTables, VersionControlAndSystemFolder) {
+  // Version control concerns design, which only a development run has.
+  struct development : appservice {
+    bool isdevelopment() override { return true; }
+  } design;
+  setappservice(&design);
   auto lib = make("vc.lbs");
   const int32_t a = table(lib.get(), "windowa", kFmtWindow);
   const int32_t b = table(lib.get(), "windowb", kFmtWindow);
@@ -337,6 +343,8 @@ TEST_F(SysTables, VersionControlAndSystemFolder) {
   EXPECT_FALSE((fmtref{lib.get(), a}.isReadOnlyClass()));
   fmtref::smAllowEditIfNotCheckedOut = 0;
   EXPECT_FALSE((fmtref{lib.get(), 0}.isReadOnlyClass()));
+  setappservice(nullptr);
+  EXPECT_FALSE((fmtref{lib.get(), a}.isReadOnlyClass()));  // a run without design
 
   fldval folder;
   fmtref{lib.get(), a}.moveToSystemClassesFolder();  // no folder: nothing
