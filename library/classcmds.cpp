@@ -220,7 +220,7 @@ int16_t renameclass(tqappfileStd* lib, const fmtref& ref, short cmd, strxxx* tex
 // Delete (74, 75).
 int16_t deleteclass(tqappfileStd* lib, const fmtref& ref, short cmd) {
   classdir dir(lib);
-  const bool temp = tqappfileStd::istempfmt(ref.cls);
+  const bool temp = lib->istempfmt(ref.cls);
   if (dir.getflag(ref.cls) & kFlagProtected) return ref.fcmderr(kErrProtected);
   if (methodrunning(ref)) return kErrMethodRunning;
   fmtty type = 0;
