@@ -155,8 +155,10 @@ class FlowFixture : public ::testing::Test {
     vtReset();
     threadDMvars::current().currtrans = savedtrans;
     if (made) stacksEnd();
-    setdmcservice(previousdmc);
-    setclientservice(previous);
+    // Before the calculation engine first started nothing was installed:
+    // the engine installs these once, at its first start, so they stay.
+    setdmcservice(previousdmc ? previousdmc : namesdmcservice());
+    setclientservice(previous ? previous : namesclientservice());
   }
 
   void addclassvar(const char* name, ffttype type, short sub) {

@@ -67,8 +67,10 @@ class TokFixture : public ::testing::Test {
   }
   void TearDown() override {
     vtReset();
-    setdmcservice(previousdmc);
-    setclientservice(previous);
+    // Before the calculation engine first started nothing was installed:
+    // the engine installs these once, at its first start, so they stay.
+    setdmcservice(previousdmc ? previousdmc : namesdmcservice());
+    setclientservice(previous ? previous : namesclientservice());
   }
 
   short addvar(int32_t fn, const char* name, ffttype type) {

@@ -251,8 +251,10 @@ class libenginefx : public libfx {
   void TearDown() override {
     vtReset();
     if (made) stacksEnd();
-    setdmcservice(previousdmc);
-    setclientservice(previous);
+    // Before the calculation engine first started nothing was installed:
+    // the engine installs these once, at its first start, so they stay.
+    setdmcservice(previousdmc ? previousdmc : namesdmcservice());
+    setclientservice(previous ? previous : namesclientservice());
     libfx::TearDown();
   }
 
