@@ -1,11 +1,35 @@
 #pragma once
 // The open-library layer of the application object: the list of open
-// libraries and the only place where libraries and data files are opened
-// and closed.
+// libraries and the only place where libraries are opened and closed, the
+// users logged on to them, and the queue of libraries handed to the program
+// before its start-up is done.
+//
+// The list is linked through each library's next-library link, in opening
+// order (a new library goes to the end); its head is also published to the
+// layers below (tqappfile::firstapp). The layer owns the library objects
+// in it: a library taken out of the list is destroyed once its instances
+// are closed.
+//
+// Passwords. A library keeps only hashes of its nine passwords (entry 0 the
+// master, 1 to 8 the users; library/appstore.h). Logging on compares the
+// given text with them by hash, never in the clear. A library with no
+// password at all is unprotected and opens with the master user; one that
+// has any password never lets an empty text in as master, even when the
+// master password itself is empty.
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/qbase.h"
+#include "core/text/strxxx.h"
+#include "platform/qfile.h"
+
+class appinst;
+class gnumservice;
+class tqappfile;
+class tqappfileStd;
 
 class qappn : public qbase {
  public:
@@ -13,4 +37,87 @@ class qappn : public qbase {
   ~qappn() override;
 
   int16_t Start(StartParms& parms);
+
+  // --- the list ---
+  tqappfile* firstapp() const { return mFirst; }
+  // The first library in list order whose internal name is name (case
+  // ignored); with bytask only a library without private task or private
+  // to task counts.
+  tqappfile* findapp(const strxxx& name, uchar bytask = 0, appinst* task = nullptr) const;
+  // The pointer is in the list (null is not).
+  bool isvalid(const tqappfile* lib) const;
+  // Steps cursor to the next library (from the head when null); false and
+  // null at the end.
+  bool nextapp(tqappfile*& cursor, uchar bytask = 0, appinst* task = nullptr) const;
+  // The library that commands without one act on (see qappn.cpp).
+  tqappfile* defaultapp(uchar all) const;
+  tqappfile* topapp() const { return defaultapp(0); }
+  int32_t appcount() const;
+
+  // --- opening and closing ---
+  // Opens (create: creates) a library; 0 with result the library, or an
+  // error code with result null. See qappn.cpp for the steps.
+  int16_t openapp(tqappfile*& result, const strxxx& path, filevref_struct folder, uchar create, uchar closeothers,
+                  uchar atstartup, const strxxx* internal, const strxxx* user, uchar needuser, uchar frombrowser,
+                  uchar addrecent);
+  // 1 when closed (or nothing to close), 0 when it refused.
+  uchar closeapp(tqappfile* lib, uchar ask);
+  // 1 when every library that was asked closed.
+  uchar closeallapp(uchar force, uchar noask);
+  // 1 when every open library can close now.
+  uchar checkallcanclose();
+  // Whether the library may close now for a task (force: ignore the
+  // cannot-close flag and the private task).
+  static bool canclose(tqappfile* lib, appinst* task, uchar force);
+
+  // --- users ---
+  // The current user of an open library (-1 and information 0 otherwise).
+  int16_t getusr(const tqappfile* lib, int16_t* info) const;
+  // The user whose password is the text (-1: none). An empty text is the
+  // master only for a library without any password.
+  static int16_t logon(tqappfileStd& lib, const strxxx& password);
+  void openuser(tqappfile* lib, int16_t user);
+  void closeuser(tqappfile* lib);
+
+  // --- the queue of libraries to open (see app/firstlibs.cpp) ---
+  void queueopenapp(const strxxx& path, filevref_struct folder, uchar closeothers, uchar atstartup, uchar run,
+                    uchar openflag);
+
+  // Valid internal names: with test, whether name is one; without, makes
+  // it one (see qappn.cpp). Answers 1 when valid or made valid.
+  static uchar gCreateDefaultInternalName(strxxx& name, uchar test);
+
+  // The application object the library commands act on (the one made
+  // last; null: none).
+  static qappn* shell() { return sShell; }
+
+  uchar buildmd = 1;      // 1 design mode, 0 runtime mode
+  uchar rtonly;           // copy of rtflag0
+  uchar development;      // the inverse of rtflag0 at construction
+  uchar libschanged = 0;  // set by every library open and close
+  str255 zdbserver;       // the data bridge server address (capacity 255)
+  // Edition modes of the program, off by default.
+  static uchar quorvel;
+  static uchar qev;
+  static uchar velmora;
+
+ protected:
+  void copyruntimeonly() override { rtonly = rtflag0; }
+
+ private:
+  int16_t setapp(tqappfileStd* lib, int16_t user);
+  void derivename(tqappfileStd* lib, str255& name) const;
+  void newlibraryheader(tqappfileStd* lib);
+  void writeprefs(tqappfileStd* lib);
+  void unlink(tqappfile* lib);
+
+  tqappfile* mFirst = nullptr;
+  // The command-number service this object installed, and the ones in
+  // place before (put back when it goes).
+  std::unique_ptr<gnumservice> mGnum;
+  gnumservice* mPreviousGnum = nullptr;
+  qfile::canconvertproc mPreviousConvert = nullptr;
+  qappn* mPreviousShell = nullptr;
+  std::vector<tqappfile*> mClosingList;
+  static qappn* sShell;  // libraries being closed (re-entrant closes do nothing)
 };

@@ -180,7 +180,6 @@ SQC_UNAVAILABLE(sqcDestination)
 SQC_UNAVAILABLE(sqcDevice)
 SQC_UNAVAILABLE(sqcWindow)
 SQC_UNAVAILABLE(sqcRtime)
-SQC_UNAVAILABLE(sqcAppn)
 SQC_UNAVAILABLE(sqcXcommand)
 SQC_UNAVAILABLE(sqcExtcode)
 SQC_UNAVAILABLE(sqcMenu)
@@ -206,3 +205,14 @@ SQC_UNAVAILABLE(sqcThreads)
 SQC_UNAVAILABLE(sqcNvDAM)
 
 #undef SQC_UNAVAILABLE
+
+namespace {
+// Set when the program is loaded, before any stack runs.
+sqchandler sAppnHandler = nullptr;
+}  // namespace
+
+int16_t sqcAppn(sqctype& line, const locptype& loc, tqcSstack* stack) {
+  return sAppnHandler ? sAppnHandler(line, loc, stack) : kErrCmdUnavailable;
+}
+
+void setsqcAppn(sqchandler handler) { sAppnHandler = handler; }

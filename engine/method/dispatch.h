@@ -40,3 +40,8 @@ sqchandler sqchandlerof(uint16_t opcode);
 // True when the command number's handler does nothing (sqcNull): the fast
 // form skips such lines.
 bool sqcisnull(uint16_t opcode);
+
+// The library commands (46, 56, 425, 426) belong to the application shell,
+// above this layer: it installs their handler when the program is loaded.
+// Until then (and after null) they stop the method as unavailable.
+void setsqcAppn(sqchandler handler);

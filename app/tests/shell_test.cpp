@@ -1,0 +1,357 @@
+// The application shell over real library files: the start-up sequence and
+// its list of steps, the list of open libraries (internal names, users,
+// reopening, closing), the queue of first libraries with their start-up
+// tasks, and the library commands run from method text.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/firstlibs.h"
+#include "app/qappn.h"
+#include "core/data/crbtype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/applist.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
+#include "core/util/resources.h"
+#include "data/vartables.h"
+#include "engine/method/gnum.h"
+#include "engine/stacks.h"
+#include "engine/tests/progfolder.h"
+#include "library/appfmt.h"
+#include "library/appstartup.h"
+#include "library/classdir.h"
+#include "library/tests/libfixture.h"
+
+namespace {
+
+using libtest::nm;
+
+class Shell : public libtest::libenginefx {
+ protected:
+  void SetUp() override {
+    libenginefx::SetUp();
+    app = std::make_unique<qappn>();
+    threadGMvars::current().curtask = nullptr;
+  }
+  void TearDown() override {
+    app.reset();
+    threadGMvars::current().curtask = nullptr;
+    libenginefx::TearDown();
+  }
+
+  // A library file in the test's folder, closed again; with a start-up
+  // task whose construct adds 1 to its class variable "ran".
+  std::string newlib(const std::string& name, bool withtask = false) {
+    auto lib = make(name);
+    EXPECT_TRUE(lib->isopen()) << name;
+    if (withtask) {
+      int32_t cls = 0;
+      EXPECT_EQ(classdir(lib.get()).insert(str255("Startup_Task", kCsetNative), kFmtTask, cls), 0);
+      addvar(lib.get(), cls, 121, "ran", kNumber);
+      storetext(lib.get(), cls, 0, 0, "$construct", "set ran to ran+1");
+      fldval v;
+      v.setchar(str255("Startup_Task", kCsetNative), 0);
+      EXPECT_EQ(lib->setmisc(36, v, 1), 0);
+    }
+    lib->close();
+    return path(name);
+  }
+  tqappfile* open(const std::string& file, const char* internal = nullptr, const char* user = nullptr,
+                  int16_t* error = nullptr, uchar needuser = 0) {
+    tqappfile* lib = nullptr;
+    const str255 in(internal ? internal : "", kCsetNative), us(user ? user : "", kCsetNative);
+    const int16_t err = app->openapp(lib, nm(file), filevref_struct{}, 0, 0, 0, internal ? &in : nullptr,
+                                     user ? &us : nullptr, needuser, 0, 0);
+    if (error) *error = err;
+    return lib;
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (tqappfile* lib = gFirstApp(); lib; lib = lib->getnextapp())
+      out.emplace_back(lib->getinternalname().view());
+    return out;
+  }
+  static double ran(tqappfile* lib) {
+    int32_t cls = 0;
+    fmtty type = 0;
+    classdir(tqappfileStd::openstore(lib)).find(str255("Startup_Task", kCsetNative), cls, type, 1, 1);
+    crbtype* row = vtGetcrb(classloc(lib, cls), 121);
+    if (!row) return -1;
+    fldval v;
+    row->getfval(1, 127, 255, v);
+    double x = 0;
+    short dp = 0;
+    v.getnum(x, dp);
+    return x;
+  }
+
+  // Method text that sets a variable to 1 when the flag is true, else 2.
+  static std::string flagto(const char* var) {
+    return std::string("if flag true\nset ") + var + " to 1\nelse\nset " + var + " to 2\nend if\n";
+  }
+
+  std::unique_ptr<qappn> app;
+};
+
+// ---------------------------------------------------------------- names
+
+TEST_F(Shell, InternalNamesAreMadeValidAndNumberedAgainstOpenLibraries) {
+  struct row {
+    const char* given;
+    uchar valid;  // the test form's answer
+    const char* made;
+  };
+  const row rows[] = {
+      {"Sales", 1, "Sales"},        {"sales.lbs", 0, "sales"},   {"a.b", 0, "a_b"},
+      {"ab(1)[2]$", 0, "ab_1__2__"}, {".lbs", 0, "_lbs"},        {"2005", 0, "2005"},
+      {"", 0, ""},                  {"x.lbsx", 0, "x_lbsx"},
+  };
+  for (const row& r : rows) {
+    str255 name(r.given, kCsetNative);
+    EXPECT_EQ(qappn::gCreateDefaultInternalName(name, 1), r.valid) << r.given;
+    EXPECT_EQ(qappn::gCreateDefaultInternalName(name, 0), 1) << r.given;
+    EXPECT_EQ(std::string(name.view()), r.made) << r.given;
+  }
+
+  // The same file name in ten folders: LIB, LIB1 ... LIB9, then LIB10;
+  // a name starting with a digit gets "_" in front.
+  std::vector<std::string> want = {"LIB"};
+  for (int i = 1; i <= 10; ++i) want.push_back("LIB" + std::to_string(i));
+  for (int i = 0; i <= 10; ++i) {
+    std::filesystem::create_directories(dir / std::to_string(i));
+    const std::string file = newlib(std::to_string(i) + "/LIB.lbs");
+    ASSERT_NE(open(file), nullptr) << i;
+  }
+  EXPECT_EQ(names(), want);
+  ASSERT_NE(open(newlib("2005.lbs")), nullptr);
+  EXPECT_EQ(names().back(), "_2005");
+  // findapp ignores case; an internal name in use is refused.
+  EXPECT_EQ(app->findapp(str255("lib1", kCsetNative)), app->firstapp()->getnextapp());
+  int16_t err = 0;
+  EXPECT_EQ(open(newlib("other.lbs"), "Lib3", nullptr, &err), nullptr);
+  EXPECT_EQ(err, 25202);
+  EXPECT_EQ(app->appcount(), 12);
+}
+
+// ---------------------------------------------------------------- users
+
+TEST_F(Shell, UsersLogOnByPasswordHashAndAnEmptyMasterLetsNobodyIn) {
+  const std::string file = newlib("users.lbs");
+  struct row {
+    const char* master;  // "" none
+    const char* user3;   // "" none
+    const char* given;   // null: no user given
+    int16_t want;
+  };
+  // Passwords are kept as the users dialog sets them, upper-cased.
+  const row rows[] = {
+      {"", "", nullptr, 0},        // an unprotected library: the master
+      {"", "", "anyone", -1},      // no password matches a text
+      {"", "CLERK", nullptr, -1},  // protected: nobody until logged on
+      {"", "CLERK", "", -1},       // an empty master password lets nobody in
+      {"", "CLERK", "clerk", 3},   // compared upper-cased
+      {"", "CLERK", "CLERK", 3},
+      {"BOSS", "CLERK", "boss", 0},
+      {"BOSS", "CLERK", "bos", -1},
+  };
+  for (const row& r : rows) {
+    {
+      tqappfileStd lib;
+      ASSERT_EQ(openlib(lib, "users.lbs"), 0);
+      ASSERT_EQ(lib.setuname(0, str255(r.master, kCsetNative)), 0);
+      ASSERT_EQ(lib.setuname(3, str255(r.user3, kCsetNative)), 0);
+      ASSERT_EQ(lib.close(), 0);
+    }
+    tqappfile* lib = open(file, nullptr, r.given);
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(app->getusr(lib, nullptr), r.want) << r.master << "/" << r.user3 << "/" << (r.given ? r.given : "-");
+    app->closeapp(lib, 0);
+    // With a user required, nobody is an error and no library stays open.
+    int16_t err = 0;
+    tqappfile* needed = open(file, nullptr, r.given, &err, 1);
+    EXPECT_EQ(err, r.want < 0 ? 25203 : 0);
+    EXPECT_EQ(needed != nullptr, r.want >= 0);
+    EXPECT_EQ(app->appcount(), r.want >= 0 ? 1 : 0);
+    app->closeallapp(1, 1);
+  }
+}
+
+// ---------------------------------------------------------------- opening and closing
+
+TEST_F(Shell, ReopeningAFileMakesANewObjectAndClosingKeepsTheRest) {
+  const std::string a = newlib("a.lbs"), b = newlib("b.lbs");
+  tqappfile* first = open(a);
+  ASSERT_NE(first, nullptr);
+  first->setcannotclose(true);
+  ASSERT_NE(open(b), nullptr);
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "b"}));
+  // Opened again while the first refuses to close: nothing opens.
+  EXPECT_EQ(open(a), nullptr);
+  EXPECT_TRUE(app->isvalid(first));
+  first->setcannotclose(false);
+  tqappfile* again = open(a);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(names(), (std::vector<std::string>{"b", "a"}));
+  // closeallapp without force leaves a library that cannot close.
+  again->setcannotclose(true);
+  EXPECT_EQ(app->closeallapp(0, 0), 1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(app->defaultapp(0), again);
+  EXPECT_EQ(app->closeallapp(1, 1), 1);
+  EXPECT_EQ(gFirstApp(), nullptr);
+  EXPECT_EQ(app->defaultapp(0), nullptr);
+}
+
+// ---------------------------------------------------------------- first libraries
+
+TEST_F(Shell, QueuedLibrariesOpenOnePerCommandWithTheirStartupTasks) {
+  const std::string a = newlib("qa.lbs", true), b = newlib("qb.lbs", true);
+  firstappndone = 0;
+  app->queueopenapp(nm(a), filevref_struct{}, 0, 0, 1, 1);
+  app->queueopenapp(nm(b), filevref_struct{}, 0, 0, 1, 1);
+  EXPECT_EQ(queuedapps(), 2);
+  EXPECT_EQ(gFirstApp(), nullptr);  // nothing opens before start-up is done
+  gstack->push(new tqcGnum(kGnumFirstLibraries));
+  // One library per run of command 21, each started before the next opens.
+  std::vector<size_t> opened;
+  while (eventpass()) opened.push_back(names().size());
+  EXPECT_EQ(names(), (std::vector<std::string>{"qa", "qb"}));
+  EXPECT_EQ(firstappndone, 1);
+  EXPECT_EQ(queuedapps(), 0);
+  for (tqappfile* lib = gFirstApp(); lib; lib = lib->getnextapp()) {
+    EXPECT_EQ(ran(lib), 1) << lib->getinternalname().view();
+    ASSERT_TRUE(superinst::isvalid(lib->getstartuptask()));
+    str255 name;
+    lib->getstartuptask()->getname(name);
+    EXPECT_EQ(name.view(), lib->getinternalname().view());
+  }
+  // Once worked off, a library handed over opens at once.
+  const std::string c = newlib("qc.lbs", true);
+  app->queueopenapp(nm(c), filevref_struct{}, 0, 0, 1, 1);
+  EXPECT_EQ(names().back(), "qc");
+  firstappndone = 0;
+}
+
+TEST_F(Shell, StartupWithoutUserQueuesOneSelectUserCommand) {
+  const std::string file = newlib("nouser.lbs");
+  {
+    tqappfileStd lib;
+    ASSERT_EQ(openlib(lib, "nouser.lbs"), 0);
+    ASSERT_EQ(lib.setuname(2, str255("clerk", kCsetNative)), 0);
+    ASSERT_EQ(lib.close(), 0);
+  }
+  tqappfile* lib = open(file);
+  ASSERT_NE(lib, nullptr);
+  EXPECT_EQ(lib->getcuruser(), -1);
+  EXPECT_EQ(dostartup(lib, 1, 1, nullptr, nullptr, 0), nullptr);
+  int selects = 0;
+  for (tqcmd* c = mainStack->top(); c; c = c->next)
+    if (c->kind == kCmdGnum && static_cast<tqcGnum*>(c)->number == kGnumSelectUser) ++selects;
+  EXPECT_EQ(selects, 1);
+}
+
+// ---------------------------------------------------------------- library commands
+
+TEST_F(Shell, LibraryCommandsSplitTheirTextAndReportThroughTheFlag) {
+  const std::string a = newlib("cmd.lbs", true);
+  {
+    tqappfileStd lib;
+    ASSERT_EQ(openlib(lib, "cmd.lbs"), 0);
+    ASSERT_EQ(lib.setuname(4, str255("CLERK", kCsetNative)), 0);
+    ASSERT_EQ(lib.close(), 0);
+  }
+  // A class to run the commands in, in a library of its own.
+  auto host = make("host.lbs");
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("runner", kCsetNative), kFmtObject, cls), 0);
+  addvar(host.get(), cls, 121, "f1", kNumber);
+  addvar(host.get(), cls, 121, "f2", kNumber);
+  addvar(host.get(), cls, 121, "f3", kNumber);
+  storetext(host.get(), cls, 0, 0, "$construct",
+            "open library {" + a + " , Books , clerk}\n" + flagto("f1") + "close library {nosuch}\n" +
+                flagto("f2") + "open library {" + path("none.lbs") + "}\n" + flagto("f3"));
+  appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
+  fldval result;
+  inst->construct(inst->getloc(), nullptr, 0, result, 0);
+  tqappfile* books = app->findapp(str255("books", kCsetNative));
+  ASSERT_NE(books, nullptr) << getrterror() << " " << result.getlong();
+  EXPECT_EQ(books->getcuruser(), 4);
+  EXPECT_EQ(ran(books), 1);
+  // The three flags.
+  crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
+  ASSERT_NE(row, nullptr);
+  std::vector<double> flags;
+  for (short n = 1; n <= 3; ++n) {
+    fldval v;
+    row->getfval(n, 127, 255, v);
+    double x = 0;
+    short dp = 0;
+    v.getnum(x, dp);
+    flags.push_back(x);
+  }
+  EXPECT_EQ(flags, (std::vector<double>{1, 2, 2}));
+  inst->forceclose(0);
+  app->closeallapp(1, 1);
+  host->close();
+}
+
+// ---------------------------------------------------------------- start-up
+
+TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
+  enginetest::progfolder folder("shellstart");
+  std::filesystem::create_directories(folder.dir / "etc");
+  {
+    std::ofstream(folder.dir / "etc" / "have.txt") << "x";
+  }
+  struct row {
+    std::vector<std::string> required;
+    int16_t code;
+    int16_t laststep;
+  };
+  const row rows[] = {
+      {{}, 0, 30},
+      {{"etc~have.txt"}, 0, 30},
+      {{"etc~have.txt", "etc~none.txt", "never~read.txt"}, 1, 5},
+  };
+  for (const row& r : rows) {
+    qappn starter;
+    starter.setrequiredreader([&](int32_t n, strxxx& s) {
+      const size_t i = static_cast<size_t>(n - 4451);
+      s.set(i < r.required.size() ? r.required[i].c_str() : "", kCsetNative);
+    });
+    StartParms parms;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(starter.Start(parms), r.code);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::vector<startstep>& steps = starter.startsteps();
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back().number, r.laststep);
+    for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i].number, static_cast<int16_t>(i + 1));
+    if (r.code) {
+      EXPECT_EQ(steps.back().state, stepstate::failed);
+      EXPECT_EQ(qbase::WNDcanSetCursor, &qbase::gStartupSetCursor);
+      // Exactly one message, naming the missing file.
+      EXPECT_NE(said.find("etc~none.txt"), std::string::npos) << said;
+      EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    } else {
+      // What ran and what this build leaves out.
+      std::vector<int16_t> ran;
+      for (const startstep& s : steps)
+        if (s.state == stepstate::ran) ran.push_back(s.number);
+      EXPECT_EQ(ran, (std::vector<int16_t>{3, 5, 6, 7, 8, 10, 12, 13, 14, 20, 28, 30}));
+      EXPECT_EQ(qbase::WNDcanSetCursor, &qbase::gFLDcanSetCursor);
+      // Step 20 left the first-libraries command on gstack.
+      ASSERT_NE(gstack->top(), nullptr);
+      EXPECT_EQ(gstack->top()->kind, kCmdGnum);
+      gstack->forceclear();
+    }
+  }
+}
+
+}  // namespace
