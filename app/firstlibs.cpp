@@ -213,8 +213,27 @@ int16_t doSaveall(qappn& app) {
   return 0;
 }
 
-bool canconvertprompt(short message) {
+void convertquestion(short message, const strxxx& fullname, str255& text) {
+  rstr(message, text);
+  str255 name(fullname);
+  // The question and the name together stay within 255 characters: past
+  // 250 the name's start gives way to "...".
+  if (text.len() + name.len() > 250) {
+    const int keep = 255 - text.len() - 3;
+    str255 cut("...", kCsetNative);
+    if (keep > 0) cut.concat(name.chars() + name.len() - keep, static_cast<short>(keep), name.cset());
+    name = cut;
+  }
+  text.insertstr(name);
+}
+
+bool askconvert(short message, const strxxx& fullname) {
   if (gDisableConversionPrompts) return true;
-  if (!noyesWithIcon(message, 1)) return false;
+  str255 text;
+  convertquestion(message, fullname, text);
+  if (!noyesText(message, text, 1)) return false;
   return message != kMsgConvertLibrary || noyesWithIcon(kMsgConvertConfirm, 1);
 }
+
+// The file layer does not pass the name of the file it converts.
+bool canconvertprompt(short message) { return askconvert(message, str255()); }

@@ -9,6 +9,8 @@
 #include "platform/types.h"
 
 class qappn;
+class str255;
+class strxxx;
 class sqctype;
 class locptype;
 class tqcSstack;
@@ -30,5 +32,11 @@ int16_t sqcAppnShell(sqctype& line, const locptype& loc, tqcSstack* stack);
 int16_t doSaveall(qappn& app);
 // The number of records waiting in the queue.
 int32_t queuedapps();
-// Answers the conversion question of message (508 asks 507 after a yes).
+// The conversion question: without asking yes while the questions are
+// disabled; else the text of message with the file's full name in place of
+// "$" (cut at its start behind "..." so that the text stays within 255
+// characters), asked no/yes, and for 508 a yes asked again with 507.
+bool askconvert(short message, const strxxx& fullname);
+void convertquestion(short message, const strxxx& fullname, str255& text);
+// The file layer's form of it (installed by the application object).
 bool canconvertprompt(short message);

@@ -61,15 +61,22 @@ int main(int argc, char** argv) {
 
     (new tqcEv(kEvStart, nullptr))->exec();
     evloop::callbacks work;
-    work.runone = [] { return eventpass(); };
+    work.runone = [&app] {
+      if (app.closedpending()) app.sweepclosed();
+      return eventpass();
+    };
     work.busy = [] { return stacksbusy(); };
     evloop::run(work);
     (new tqcEv(kEvStop, nullptr))->exec();
     // Libraries close (writing their settings back) before the program's
     // static objects go.
     app.closeallapp(1, 1);
+    app.sweepclosed(1);
     return 0;
   } catch (const zmfatal& e) {
+    // Every command stack is cleared before the reason is shown; the
+    // program then ends with a non-zero status.
+    qbase::forceclose();
     const std::string msg = fatalmessage(e);
     std::fprintf(stderr, "zemra: %s\n",
                  ostext::macRomanToUtf8(reinterpret_cast<const unsigned char*>(msg.data()), msg.size()).c_str());

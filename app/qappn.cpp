@@ -5,6 +5,7 @@
 #include "app/qappn.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -22,8 +23,10 @@
 #include "engine/method/dispatch.h"
 #include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/seqnrec.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
+#include "engine/tqcseqn.h"
 #include "engine/tstack.h"
 #include "library/appfmt.h"
 #include "library/appstartup.h"
@@ -44,14 +47,18 @@ constexpr int16_t kErrNameUsed = 25202;
 constexpr int16_t kErrNoUser = 25203;
 constexpr int32_t kResStartupTaskName = 19246;
 constexpr int kMaxRenames = 99;
+constexpr int16_t kErrDataNameUsed = 25205;
 
 // Events the list runs at once.
 constexpr evcode kEvFirstLibrary = 32;
 constexpr evcode kEvLastLibrary = 33;
+constexpr evcode kEvFirstData = 34;
+constexpr evcode kEvLastData = 35;
 
 // Header items of the library file that this layer reads or writes.
 enum : short {
   kItemStore = 0,            // writing item 0 stores the header
+  kItemDefaultData = 1,      // the path of the default data file
   kItemUniqueNames = 2,      // on when the stored value is 0
   kItemStdFldNames = 4,      // cleared on opening, written back inverted
   kItemSenFieldSearch = 5,   // on when non-zero
@@ -101,6 +108,11 @@ void setinitialfilter(tqappfileStd* lib, uchar isnew) {
 
 qappn* qappn::sShell = nullptr;
 
+void qappn::setquorvel(uchar on) {
+  quorvel = on ? 1 : 0;
+  seqnrec1::generatedblocks = quorvel;
+}
+
 qappn::qappn() : rtonly(rtflag0), development(rtflag0 ? 0 : 1) {
   // The layers below reach the list, the library commands and the
   // conversion question through the services this object installs.
@@ -115,6 +127,7 @@ qappn::qappn() : rtonly(rtflag0), development(rtflag0 ? 0 : 1) {
 qappn::~qappn() {
   // Libraries still open at the end of the program close without asking.
   closeallapp(1, 1);
+  sweepclosed(1);
   if (sShell == this) {
     sShell = mPreviousShell;
     setsqcAppn(sShell ? &sqcAppnShell : nullptr);
@@ -212,8 +225,12 @@ uchar qappn::gCreateDefaultInternalName(strxxx& name, uchar test) {
 void qappn::derivename(tqappfileStd* lib, str255& name) const {
   itemtext(lib, kItemInternalName, name);
   if (name.empty()) lib->getappname(name, 0);
+  numbername(name, [this](const strxxx& n) { return findapp(n) != nullptr; });
+}
+
+void qappn::numbername(str255& name, const std::function<bool(const strxxx&)>& taken) {
   gCreateDefaultInternalName(name, 0);
-  for (int tries = 0; tries < kMaxRenames && findapp(name); ++tries) {
+  for (int tries = 0; tries < kMaxRenames && taken(name); ++tries) {
     if (name.empty()) name.set("X", kCsetNative);
     if (name.len() == 255) name.setlen(253);
     const uchar last = name[name.len()];
@@ -457,18 +474,44 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
   // 10. The last library takes the data files with it.
   if (mFirst == lib && !lib->getnextapp()) {
     runevent(kEvLastLibrary);
-    dfClose(nullptr);
+    closedata(nullptr);
   }
   // 11.
   tqappfileStd* store = tqappfileStd::openstore(lib);
   if (store && !store->isreadonly()) writeprefs(store);
   // 13.
   unlink(lib);
-  // 14. No instance of it remains: the object goes now.
+  // 14. The object goes once no method of it runs any more (a method of
+  // the library may have closed it; its run ends when the line returns).
   mClosingList.erase(std::find(mClosingList.begin(), mClosingList.end(), lib));
   libschanged = 1;
-  delete lib;
+  mPendingDelete.push_back(lib);
+  sweepclosed();
   return 1;
+}
+
+namespace {
+// Whether a method of the library is on some stack.
+bool running(const tqappfile* lib) {
+  threadCritical crit;
+  tqcSstack* s = nullptr;
+  while (tqcSstack::next(1, s))
+    for (tqcmd* c = s->top(); c; c = c->next)
+      if (c->kind == kCmdSeqn && static_cast<tqcSeqn*>(c)->cref.app == lib) return true;
+  return false;
+}
+}  // namespace
+
+void qappn::sweepclosed(uchar force) {
+  for (auto it = mPendingDelete.begin(); it != mPendingDelete.end();) {
+    if (!force && running(*it)) {
+      ++it;
+      continue;
+    }
+    tqappfile* lib = *it;
+    it = mPendingDelete.erase(it);
+    delete lib;
+  }
 }
 
 uchar qappn::checkallcanclose() {
@@ -500,4 +543,77 @@ uchar qappn::closeallapp(uchar force, uchar noask) {
     }
   }
   return all;
+}
+
+// ---------------------------------------------------------------- data files
+
+int16_t qappn::opendata(tqchan*& chan, const strxxx& path, uchar create, uchar closeall, const strxxx* internal) {
+  chan = nullptr;
+  // 1.
+  if (closeall) closedata(nullptr);
+  // 2.
+  if (internal && !internal->empty() && dfFind(std::string(internal->view()))) return kErrDataNameUsed;
+  // 5. The internal name: given, else the file name made valid and
+  // numbered against the open data files.
+  str255 name;
+  if (internal && !internal->empty()) {
+    name.assign(*internal);
+  } else {
+    const std::string file(path.view());
+    const size_t slash = file.find_last_of('/');
+    name.set(file.substr(slash == std::string::npos ? 0 : slash + 1).c_str(), kCsetNative);
+    numbername(name, [](const strxxx& n) { return dfFind(std::string(n.view())) != nullptr; });
+  }
+  // 3. and 4.
+  const bool first = !dfAnyopen();
+  if (int16_t err = dfOpen(std::string(path.view()), std::string(name.view()), create, 0, chan)) return err;
+  // 9.
+  threadGMvars::current().curdata = chan;
+  // 10.
+  if (first) {
+    fldval v;
+    v.setchar(path, 0);
+    for (tqappfile* lib = mFirst; lib; lib = lib->getnextapp())
+      if (tqappfileStd* store = tqappfileStd::openstore(lib); store && !store->isreadonly())
+        store->setmisc(kItemDefaultData, v, 1);
+    dataopen = 1;
+    runevent(kEvFirstData);
+  }
+  return 0;
+}
+
+void qappn::closedata(tqchan* chan) {
+  if (!chan && !dfAnyopen()) return;
+  tqchan*& current = threadGMvars::current().curdata;
+  if (!chan || current == chan) current = nullptr;
+  dfClose(chan);
+  if (!dfAnyopen() && dataopen) {
+    runevent(kEvLastData);
+    dataopen = 0;
+  }
+}
+
+int16_t qappn::doOpendefdata(tqappfile* lib) {
+  if (!lib) lib = defaultapp(0);
+  tqappfileStd* store = isvalid(lib) ? tqappfileStd::openstore(lib) : nullptr;
+  if (!store) return 1;
+  str255 name;
+  itemtext(store, kItemDefaultData, name);
+  if (name.empty()) {
+    // The library's path with the extension of its file name replaced; a
+    // "." in a folder name is part of the folder, not an extension.
+    store->getappname(name, 1);
+    std::string path(name.view());
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find('.', slash == std::string::npos ? 0 : slash + 1);
+    if (dot != std::string::npos) path.resize(dot);
+    path += ".QD1";
+    // A name that does not fit cannot be the file.
+    if (path.size() > 255) return kErrFileNotFound;
+    name.set(path.c_str(), kCsetPlatform);
+  }
+  tqchan* chan = nullptr;
+  // Choosing another data file needs the open dialog of the window layer:
+  // the error stands.
+  return opendata(chan, name, 0, 1, nullptr);
 }

@@ -18,6 +18,7 @@
 // master password itself is empty.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ class appinst;
 class gnumservice;
 class tqappfile;
 class tqappfileStd;
+class tqchan;
 
 class qappn : public qbase {
  public:
@@ -66,9 +68,27 @@ class qappn : public qbase {
   uchar closeallapp(uchar force, uchar noask);
   // 1 when every open library can close now.
   uchar checkallcanclose();
+  // Destroys the closed libraries no method of which runs any more (force:
+  // all of them). The event loop calls it.
+  void sweepclosed(uchar force = 0);
+  bool closedpending() const { return !mPendingDelete.empty(); }
   // Whether the library may close now for a task (force: ignore the
   // cannot-close flag and the private task).
   static bool canclose(tqappfile* lib, appinst* task, uchar force);
+
+  // --- data files (kept in the data commands' list, engine/method/datafiles.h) ---
+  // Opens (create: creates) a data file under an internal name (null or
+  // empty: derived from the file name as for libraries); with closeall the
+  // other data files close first. The first one opened becomes every open
+  // library's default data file and runs event 34. 0 or an error code.
+  int16_t opendata(tqchan*& chan, const strxxx& path, uchar create, uchar closeall, const strxxx* internal);
+  // Closes one data file (null: all); the last one runs event 35.
+  void closedata(tqchan* chan);
+  // Opens the default data file of a library (null: the default library):
+  // its setting, else the library's path with its extension replaced by
+  // ".QD1". 1 without an open library, else 0 or the open error.
+  int16_t doOpendefdata(tqappfile* lib);
+  uchar dataopen = 0;  // a data file is open and event 34 ran
 
   // --- users ---
   // The current user of an open library (-1 and information 0 otherwise).
@@ -96,8 +116,11 @@ class qappn : public qbase {
   uchar development;      // the inverse of rtflag0 at construction
   uchar libschanged = 0;  // set by every library open and close
   str255 zdbserver;       // the data bridge server address (capacity 255)
-  // Edition modes of the program, off by default.
+  // Edition modes of the program, off by default. quorvel also decides
+  // whether the generated blocks of methods are marked read-only
+  // (seqnrec1::generatedblocks follows it): set it through setquorvel.
   static uchar quorvel;
+  static void setquorvel(uchar on);
   static uchar qev;
   static uchar velmora;
 
@@ -107,6 +130,9 @@ class qappn : public qbase {
  private:
   int16_t setapp(tqappfileStd* lib, int16_t user);
   void derivename(tqappfileStd* lib, str255& name) const;
+  // Makes name valid and numbers it (LIB, LIB1 ... LIB9, LIB10) while
+  // taken answers true (at most 99 changes); "_" before a leading digit.
+  static void numbername(str255& name, const std::function<bool(const strxxx&)>& taken);
   void newlibraryheader(tqappfileStd* lib);
   void writeprefs(tqappfileStd* lib);
   void unlink(tqappfile* lib);
@@ -118,6 +144,7 @@ class qappn : public qbase {
   gnumservice* mPreviousGnum = nullptr;
   qfile::canconvertproc mPreviousConvert = nullptr;
   qappn* mPreviousShell = nullptr;
-  std::vector<tqappfile*> mClosingList;
-  static qappn* sShell;  // libraries being closed (re-entrant closes do nothing)
+  std::vector<tqappfile*> mClosingList;    // being closed (re-entrant closes do nothing)
+  std::vector<tqappfile*> mPendingDelete;  // closed, destroyed once no method of theirs runs
+  static qappn* sShell;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/firstlibs.h"
+#include "app/prefs.h"
 #include "app/qappn.h"
 #include "core/data/crbtype.h"
 #include "core/iface/appfile.h"
@@ -18,8 +19,11 @@
 #include "core/iface/applist.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
+#include "core/iface/tqitemref.h"
+#include "core/data/lsttype.h"
 #include "core/util/resources.h"
 #include "data/vartables.h"
+#include "engine/method/datafiles.h"
 #include "engine/method/gnum.h"
 #include "engine/stacks.h"
 #include "engine/tests/progfolder.h"
@@ -208,6 +212,35 @@ TEST_F(Shell, ReopeningAFileMakesANewObjectAndClosingKeepsTheRest) {
   EXPECT_EQ(app->defaultapp(0), nullptr);
 }
 
+// A start-up task that closes its own library: the library leaves the list
+// at once and is destroyed only after the method's run has ended.
+TEST_F(Shell, ALibraryClosedByItsOwnMethodGoesWhenTheMethodEnds) {
+  const std::string file = newlib("self.lbs");
+  {
+    tqappfileStd lib;
+    ASSERT_EQ(openlib(lib, "self.lbs"), 0);
+    int32_t cls = 0;
+    ASSERT_EQ(classdir(&lib).insert(str255("Startup_Task", kCsetNative), kFmtTask, cls), 0);
+    addvar(&lib, cls, 121, "after", kNumber);
+    storetext(&lib, cls, 0, 0, "$construct", "close library {self}\nset after to 1");
+    fldval v;
+    v.setchar(str255("Startup_Task", kCsetNative), 0);
+    ASSERT_EQ(lib.setmisc(36, v, 1), 0);
+    ASSERT_EQ(lib.close(), 0);
+  }
+  tqappfile* lib = open(file);
+  ASSERT_NE(lib, nullptr);
+  dostartup(lib, 1, 1, nullptr, nullptr, 0);
+  EXPECT_EQ(gFirstApp(), nullptr);
+  // It was closed while its method ran: the object waited.
+  EXPECT_TRUE(app->closedpending());
+  EXPECT_TRUE(tqappfile::isvalid(lib));
+  // The run has ended: nothing keeps the object any more.
+  app->sweepclosed();
+  EXPECT_FALSE(app->closedpending());
+  EXPECT_FALSE(tqappfile::isvalid(lib));
+}
+
 // ---------------------------------------------------------------- first libraries
 
 TEST_F(Shell, QueuedLibrariesOpenOnePerCommandWithTheirStartupTasks) {
@@ -301,6 +334,143 @@ TEST_F(Shell, LibraryCommandsSplitTheirTextAndReportThroughTheFlag) {
   host->close();
 }
 
+// The class choices of a row or list variable: the library's own schema,
+// table and query classes by name, then the other open libraries' by full
+// name, in opening order.
+TEST_F(Shell, SqlClassChoicesWalkTheOpenLibrariesInOrder) {
+  struct cls {
+    const char* name;
+    fmtty type;
+  };
+  auto withclasses = [&](const std::string& file, std::vector<cls> classes) {
+    auto lib = make(file);
+    for (const cls& c : classes) {
+      int32_t n = 0;
+      EXPECT_EQ(classdir(lib.get()).insert(str255(c.name, kCsetNative), c.type, n), 0) << c.name;
+    }
+    lib->close();
+    return path(file);
+  };
+  const std::string a = withclasses("sa.lbs", {{"people", kFmtSchema}, {"win", kFmtWindow}, {"q", kFmtQuery}});
+  const std::string b = withclasses("sb.lbs", {{"rows", kFmtTable}, {"code", kFmtCode}});
+  tqappfile* la = open(a);
+  tqappfile* lb = open(b);
+  ASSERT_TRUE(la && lb);
+  auto lines = [](fldval& v) {
+    std::vector<std::string> out;
+    lsttype* list = v.getlist(0, 0, 0);
+    for (int32_t i = 1; list && i <= list->linecnt(); ++i) {
+      fldval cell;
+      list->getcval(i, 1, kCharacter, 0, cell);
+      out.push_back(libtest::textval(cell));
+    }
+    return out;
+  };
+  tqitemref item;
+  fldval v;
+  item.doPropListSqlClasses(v, lb);
+  EXPECT_EQ(lines(v), (std::vector<std::string>{"", "rows", "sa.people", "sa.q"}));
+  item.doPropListSqlClasses(v, la);
+  EXPECT_EQ(lines(v), (std::vector<std::string>{"", "people", "q", "sb.rows"}));
+  // Without a library behind the item, the empty line alone.
+  item.doPropListSqlClasses(v, nullptr);
+  EXPECT_EQ(lines(v), (std::vector<std::string>{""}));
+}
+
+// The command numbers' current task: the task given while it lives, else
+// the default library's start-up task.
+TEST_F(Shell, CheckcurtaskMakesTheGivenOrTheDefaultTaskCurrent) {
+  tqappfile* lib = open(newlib("task.lbs", true));
+  ASSERT_NE(lib, nullptr);
+  appinst* startup = dostartup(lib, 1, 1, nullptr, nullptr, 0);
+  ASSERT_NE(startup, nullptr);
+  appinst other;
+  tqcGnum given(0, &other);
+  given.checkcurtask();
+  EXPECT_EQ(threadGMvars::current().curtask, &other);
+  tqcGnum none(0);
+  none.checkcurtask();
+  EXPECT_EQ(threadGMvars::current().curtask, startup);
+}
+
+// ---------------------------------------------------------------- data files
+
+// The default data file sits beside the library with the extension
+// replaced, also when a folder name holds a "."; opening it makes it the
+// default data file of the open libraries and closing the only library
+// closes it.
+TEST_F(Shell, DefaultDataFileBesideTheLibraryAndClosedWithTheLastLibrary) {
+  std::filesystem::create_directories(dir / "v1.2");
+  const std::string file = newlib("v1.2/Sales.lbs");
+  tqappfile* lib = open(file);
+  ASSERT_NE(lib, nullptr);
+  EXPECT_NE(app->doOpendefdata(lib), 0);  // no data file there yet
+  EXPECT_EQ(app->dataopen, 0);
+  const std::string data = path("v1.2/Sales.QD1");
+  tqchan* made = nullptr;
+  ASSERT_EQ(dfOpen(data, "made", 1, 0, made), 0);
+  app->closedata(nullptr);
+  EXPECT_EQ(app->doOpendefdata(nullptr), 0);
+  EXPECT_EQ(app->dataopen, 1);
+  EXPECT_NE(dfFind("Sales"), nullptr);  // the internal name: the file name without its extension
+  fldval item;
+  tqappfileStd::openstore(lib)->getmisc(1, item);
+  EXPECT_EQ(libtest::textval(item), data);
+  // A second library does not take the data file with it; the last does.
+  tqappfile* other = open(newlib("other.lbs"));
+  ASSERT_NE(other, nullptr);
+  app->closeapp(other, 1);
+  EXPECT_TRUE(dfAnyopen());
+  app->closeapp(lib, 1);
+  EXPECT_FALSE(dfAnyopen());
+}
+
+// ---------------------------------------------------------------- conversion
+
+std::vector<int32_t> gAsked;
+bool sayyes(int32_t message) {
+  gAsked.push_back(message);
+  return true;
+}
+bool sayno(int32_t message) {
+  gAsked.push_back(message);
+  return false;
+}
+
+// The library question asks again before converting; the questions can be
+// switched off (yes without asking); a long name is cut at its start.
+TEST(ShellConvert, QuestionsAndTheNameInTheText) {
+  struct row {
+    noyesanswer answer;
+    uchar disabled;
+    short message;
+    bool want;
+    std::vector<int32_t> asked;
+  };
+  const row rows[] = {
+      {&sayyes, 0, 508, true, {508, 507}}, {&sayno, 0, 508, false, {508}}, {&sayyes, 0, 505, true, {505}},
+      {&sayno, 1, 508, true, {}},
+  };
+  for (const row& r : rows) {
+    gAsked.clear();
+    setnoyesanswer(r.answer);
+    gDisableConversionPrompts = r.disabled;
+    EXPECT_EQ(askconvert(r.message, str255("/x/lib.lbs", kCsetPlatform)), r.want) << r.message;
+    EXPECT_EQ(gAsked, r.asked) << r.message;
+  }
+  setnoyesanswer(nullptr);
+  gDisableConversionPrompts = 0;
+
+  str255 text;
+  convertquestion(4450, str255("/short/name.lbs", kCsetPlatform), text);
+  EXPECT_NE(text.view().find("/short/name.lbs"), std::string_view::npos);
+  const std::string longname = "/" + std::string(240, 'f') + "/end.lbs";
+  convertquestion(4450, str255(longname.c_str(), kCsetPlatform), text);
+  EXPECT_GE(text.len(), 250);  // the whole room used, nothing lost past 255
+  EXPECT_NE(text.view().find("...f"), std::string_view::npos);
+  EXPECT_EQ(text.view().substr(text.len() - 8), "/end.lbs");
+}
+
 // ---------------------------------------------------------------- start-up
 
 TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
@@ -311,15 +481,19 @@ TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
   }
   struct row {
     std::vector<std::string> required;
+    const char* settings;  // the settings file's bytes (null: leave it)
     int16_t code;
     int16_t laststep;
   };
   const row rows[] = {
-      {{}, 0, 30},
-      {{"etc~have.txt"}, 0, 30},
-      {{"etc~have.txt", "etc~none.txt", "never~read.txt"}, 1, 5},
+      {{}, nullptr, 0, 30},
+      {{"etc~have.txt"}, nullptr, 0, 30},
+      // A damaged settings file is reported and the defaults are used.
+      {{}, "not a settings file", 0, 30},
+      {{"etc~have.txt", "etc~none.txt", "never~read.txt"}, nullptr, 1, 5},
   };
   for (const row& r : rows) {
+    if (r.settings) std::ofstream(folder.dir / "zemra.cfg", std::ios::binary | std::ios::trunc) << r.settings;
     qappn starter;
     starter.setrequiredreader([&](int32_t n, strxxx& s) {
       const size_t i = static_cast<size_t>(n - 4451);
@@ -340,6 +514,7 @@ TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
       EXPECT_NE(said.find("etc~none.txt"), std::string::npos) << said;
       EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
     } else {
+      if (r.settings) EXPECT_NE(said.find("zemra.cfg"), std::string::npos) << said;
       // What ran and what this build leaves out.
       std::vector<int16_t> ran;
       for (const startstep& s : steps)
