@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <new>
 #include <vector>
 
@@ -57,7 +58,6 @@ constexpr evcode kEvLastData = 35;
 
 // Header items of the library file that this layer reads or writes.
 enum : short {
-  kItemStore = 0,            // writing item 0 stores the header
   kItemDefaultData = 1,      // the path of the default data file
   kItemUniqueNames = 2,      // on when the stored value is 0
   kItemStdFldNames = 4,      // cleared on opening, written back inverted
@@ -144,6 +144,44 @@ int16_t qappn::Start(StartParms& parms) {
 
 // ---------------------------------------------------------------- the list
 
+namespace {
+// Takes lib out of the list that starts at head; true when it was in it.
+bool unlinkfrom(tqappfile*& head, tqappfile* lib) {
+  if (!lib) return false;
+  bool found = head == lib;
+  if (found) {
+    head = lib->getnextapp();
+  } else {
+    for (tqappfile* at = head; at; at = at->getnextapp())
+      if (at->getnextapp() == lib) {
+        at->setnextapp(lib->getnextapp());
+        found = true;
+        break;
+      }
+  }
+  if (found) lib->setnextapp(nullptr);
+  return found;
+}
+
+// Puts lib at the end of the list that starts at head.
+void appendto(tqappfile*& head, tqappfile* lib) {
+  lib->setnextapp(nullptr);
+  if (!head) {
+    head = lib;
+    return;
+  }
+  tqappfile* last = head;
+  while (last->getnextapp()) last = last->getnextapp();
+  last->setnextapp(lib);
+}
+
+bool inlist(const tqappfile* head, const tqappfile* lib) {
+  for (const tqappfile* at = head; lib && at; at = at->getnextapp())
+    if (at == lib) return true;
+  return false;
+}
+}  // namespace
+
 tqappfile* qappn::findapp(const strxxx& name, uchar bytask, appinst* task) const {
   for (tqappfile* lib = mFirst; lib; lib = lib->getnextapp()) {
     if (bytask && lib->getprivate() && lib->getprivate() != task) continue;
@@ -152,12 +190,7 @@ tqappfile* qappn::findapp(const strxxx& name, uchar bytask, appinst* task) const
   return nullptr;
 }
 
-bool qappn::isvalid(const tqappfile* lib) const {
-  if (!lib) return false;
-  for (tqappfile* at = mFirst; at; at = at->getnextapp())
-    if (at == lib) return true;
-  return false;
-}
+bool qappn::isvalid(const tqappfile* lib) const { return inlist(mFirst, lib); }
 
 bool qappn::nextapp(tqappfile*& cursor, uchar bytask, appinst* task) const {
   cursor = cursor ? cursor->getnextapp() : mFirst;
@@ -182,19 +215,19 @@ tqappfile* qappn::defaultapp(uchar) const {
   return shared ? shared : privat;
 }
 
+
 void qappn::unlink(tqappfile* lib) {
-  if (mFirst == lib) {
-    mFirst = lib->getnextapp();
-  } else {
-    for (tqappfile* at = mFirst; at; at = at->getnextapp())
-      if (at->getnextapp() == lib) {
-        at->setnextapp(lib->getnextapp());
-        break;
-      }
-  }
-  lib->setnextapp(nullptr);
+  unlinkfrom(mFirst, lib);
   gSetFirstApp(mFirst);
 }
+
+void qappn::addIconAppFile(tqappfile* lib) {
+  if (lib && !inlist(mFirst, lib) && !inlist(mFirstIcon, lib)) appendto(mFirstIcon, lib);
+}
+
+void qappn::removeIconAppFile(tqappfile* lib) { unlinkfrom(mFirstIcon, lib); }
+
+bool qappn::isIconAppFile(const tqappfile* lib) const { return inlist(mFirstIcon, lib); }
 
 // ---------------------------------------------------------------- names
 
@@ -306,9 +339,10 @@ void qappn::closeuser(tqappfile* lib) {
 // ---------------------------------------------------------------- opening
 
 void qappn::newlibraryheader(tqappfileStd* lib) {
-  for (short item : {kItemSqlStrip, kItemStdFldNames, kItemUniqueNames, kItemFlag51}) setitemlong(lib, item, 1, 0);
+  // The store writes each setting as it is given one.
+  for (short item : {kItemSqlStrip, kItemStdFldNames, kItemUniqueNames, kItemFlag51, kItemJavaObjects})
+    setitemlong(lib, item, 1, 1);
   setinitialfilter(lib, 1);
-  setitemlong(lib, kItemJavaObjects, 1, 0);
   str255 task;
   rstr(kResStartupTaskName, task);
   fldval v;
@@ -345,15 +379,8 @@ int16_t qappn::setapp(tqappfileStd* lib, int16_t user) {
   // 3. Its file classes are declared to the data manager.
   buildlfarr(lib);
   // 6. Append to the list.
-  lib->setnextapp(nullptr);
   const bool first = mFirst == nullptr;
-  if (first) {
-    mFirst = lib;
-  } else {
-    tqappfile* last = mFirst;
-    while (last->getnextapp()) last = last->getnextapp();
-    last->setnextapp(lib);
-  }
+  appendto(mFirst, lib);
   gSetFirstApp(mFirst);
   if (first) runevent(kEvFirstLibrary);
   return 0;
@@ -440,11 +467,15 @@ bool qappn::canclose(tqappfile* lib, appinst* task, uchar force) {
 }
 
 void qappn::writeprefs(tqappfileStd* lib) {
-  setitemlong(lib, kItemStdFldNames, lib->StdFldNames() ? 0 : 1, 0);
-  setitemlong(lib, kItemSenFieldSearch, lib->senFieldSearch() ? 1 : 0, 0);
-  setitemlong(lib, kItemCalcErrors, lib->getcalcerrors() ? 0 : 1, 0);
-  fldval v;
-  lib->setmisc(kItemStore, v, 1);
+  // Only a setting that changed is written: closing a library whose
+  // settings stand writes nothing to its file.
+  const std::pair<short, int32_t> items[] = {
+      {kItemStdFldNames, lib->StdFldNames() ? 0 : 1},
+      {kItemSenFieldSearch, lib->senFieldSearch() ? 1 : 0},
+      {kItemCalcErrors, lib->getcalcerrors() ? 0 : 1},
+  };
+  for (const auto& [item, value] : items)
+    if (itemlong(lib, item) != value) setitemlong(lib, item, value, 1);
 }
 
 uchar qappn::closeapp(tqappfile* lib, uchar ask) {

@@ -56,6 +56,12 @@ class qappn : public qbase {
   tqappfile* topapp() const { return defaultapp(0); }
   int32_t appcount() const;
 
+  // --- libraries opened only for their icons: a second list, linked
+  // through the same next-library link (a library is in one list at most) ---
+  void addIconAppFile(tqappfile* lib);
+  void removeIconAppFile(tqappfile* lib);
+  bool isIconAppFile(const tqappfile* lib) const;
+
   // --- opening and closing ---
   // Opens (create: creates) a library; 0 with result the library, or an
   // error code with result null. See qappn.cpp for the steps.
@@ -138,6 +144,7 @@ class qappn : public qbase {
   void unlink(tqappfile* lib);
 
   tqappfile* mFirst = nullptr;
+  tqappfile* mFirstIcon = nullptr;
   // The command-number service this object installed, and the ones in
   // place before (put back when it goes).
   std::unique_ptr<gnumservice> mGnum;

@@ -1,7 +1,8 @@
 // Opening and closing 20 libraries: through the application's open-library
 // layer (internal names, users, settings, the list, file classes declared to
-// the data manager, the first/last-library events, the settings written
-// back on closing) against the library
+// the data manager, the first/last-library events; settings are written back
+// only when they changed, which after the first round they have not)
+// against the library
 // store alone opening and closing the same 20 files. Both sides open the
 // same files in the same (shared, multi-user) mode and close them all each
 // iteration; the difference is what the shell adds per library.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,7 +26,9 @@
 #include "data/vartables.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/gnum.h"
+#include "engine/method/instfmt.h"
 #include "engine/stacks.h"
+#include "engine/tqcmd.h"
 #include "engine/tests/progfolder.h"
 #include "library/appfmt.h"
 #include "library/appstartup.h"
@@ -210,6 +213,19 @@ TEST_F(Shell, ReopeningAFileMakesANewObjectAndClosingKeepsTheRest) {
   EXPECT_EQ(app->closeallapp(1, 1), 1);
   EXPECT_EQ(gFirstApp(), nullptr);
   EXPECT_EQ(app->defaultapp(0), nullptr);
+
+  // Icon libraries are a list of their own: an open library is never in it.
+  tqappfileStd one, two;
+  app->addIconAppFile(&one);
+  app->addIconAppFile(&two);
+  app->addIconAppFile(&one);  // once only
+  EXPECT_TRUE(app->isIconAppFile(&one) && app->isIconAppFile(&two));
+  EXPECT_EQ(one.getnextapp(), &two);
+  app->removeIconAppFile(&one);
+  EXPECT_FALSE(app->isIconAppFile(&one));
+  EXPECT_TRUE(app->isIconAppFile(&two));
+  EXPECT_FALSE(app->isvalid(&two));
+  app->removeIconAppFile(&two);
 }
 
 // A start-up task that closes its own library: the library leaves the list
@@ -241,6 +257,49 @@ TEST_F(Shell, ALibraryClosedByItsOwnMethodGoesWhenTheMethodEnds) {
   EXPECT_FALSE(tqappfile::isvalid(lib));
 }
 
+// A created library gets its settings and an empty start-up task class with
+// its construct and destruct methods, all in the file; closing a library
+// whose settings stand writes nothing.
+TEST_F(Shell, CreatedLibraryKeepsItsHeaderAndClosingWritesOnlyChanges) {
+  const std::string file = path("made.lbs");
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(file), filevref_struct{}, 1, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  ASSERT_NE(lib, nullptr);
+  EXPECT_EQ(lib->getcuruser(), 0);
+  app->closeapp(lib, 1);
+  lib = open(file);
+  ASSERT_NE(lib, nullptr);
+  tqappfileStd* store = tqappfileStd::openstore(lib);
+  for (short item : {2, 4, 17, 51, 58}) {
+    fldval v;
+    store->getmisc(item, v);
+    EXPECT_EQ(v.getlong(), 1) << item;
+  }
+  fldval v;
+  store->getmisc(50, v);
+  EXPECT_EQ(static_cast<uint32_t>(v.getlong()), 0xFFFEFFFFu);
+  store->getmisc(36, v);
+  str255 task;
+  rstr(19246, task);
+  EXPECT_EQ(libtest::textval(v), std::string(task.view()));
+  int32_t cls = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(classdir(store).find(task, cls, type, 1, 1));
+  EXPECT_EQ(type, kFmtTask);
+  instfmt methods(fmtref{lib, cls});
+  ASSERT_EQ(methods.getscnt(0), 2);
+  std::vector<std::string> names;
+  for (short m = 0; m < 2; ++m) {
+    str255 name;
+    methods.getseqnname(0, m, name);
+    names.emplace_back(name.view());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"$construct", "$destruct"}));
+  const int32_t before = qfile::writecount();
+  app->closeapp(lib, 1);
+  EXPECT_EQ(qfile::writecount(), before);
+}
+
 // ---------------------------------------------------------------- first libraries
 
 TEST_F(Shell, QueuedLibrariesOpenOnePerCommandWithTheirStartupTasks) {
@@ -251,10 +310,22 @@ TEST_F(Shell, QueuedLibrariesOpenOnePerCommandWithTheirStartupTasks) {
   EXPECT_EQ(queuedapps(), 2);
   EXPECT_EQ(gFirstApp(), nullptr);  // nothing opens before start-up is done
   gstack->push(new tqcGnum(kGnumFirstLibraries));
+  // The events the runtime layer is offered, in order.
+  static std::vector<evcode> events;
+  events.clear();
+  tqcEv::smLayers[tqcEv::kLayerRuntime] = [](tqcEv* ev) -> tqcmd* {
+    events.push_back(ev->code);
+    return nullptr;
+  };
   // One library per run of command 21, each started before the next opens.
   std::vector<size_t> opened;
   while (eventpass()) opened.push_back(names().size());
+  tqcEv::smLayers[tqcEv::kLayerRuntime] = nullptr;
   EXPECT_EQ(names(), (std::vector<std::string>{"qa", "qb"}));
+  // A pass ended with only the first one open.
+  EXPECT_NE(std::find(opened.begin(), opened.end(), 1u), opened.end());
+  // The first library opened runs event 32; the empty queue ends with 50.
+  EXPECT_EQ(events, (std::vector<evcode>{32, 50}));
   EXPECT_EQ(firstappndone, 1);
   EXPECT_EQ(queuedapps(), 0);
   for (tqappfile* lib = gFirstApp(); lib; lib = lib->getnextapp()) {
@@ -514,7 +585,9 @@ TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
       EXPECT_NE(said.find("etc~none.txt"), std::string::npos) << said;
       EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
     } else {
-      if (r.settings) EXPECT_NE(said.find("zemra.cfg"), std::string::npos) << said;
+      if (r.settings) {
+        EXPECT_NE(said.find("zemra.cfg"), std::string::npos) << said;
+      }
       // What ran and what this build leaves out.
       std::vector<int16_t> ran;
       for (const startstep& s : steps)
