@@ -36,7 +36,9 @@ qbase::qbase() : desktopmode(rtflag0 ? kDesktopRuntime : kDesktopFull) {
 }
 
 qbase::~qbase() {
-  if (&gxmachine() == this) setgxmachine(nullptr);
+  // The machine object installed before this one comes back (objects are
+  // made and destroyed in nested order).
+  if (&gxmachine() == this) setgxmachine(mPreviousMachine);
 }
 
 void qbase::step(int16_t number, const char* name, stepstate state) { mSteps.push_back({number, name, state}); }

@@ -34,6 +34,7 @@
 #include "library/appstartup.h"
 #include "library/classdir.h"
 #include "library/tests/libfixture.h"
+#include "platform/evloop.h"
 
 namespace {
 
@@ -298,6 +299,23 @@ TEST_F(Shell, CreatedLibraryKeepsItsHeaderAndClosingWritesOnlyChanges) {
   const int32_t before = qfile::writecount();
   app->closeapp(lib, 1);
   EXPECT_EQ(qfile::writecount(), before);
+}
+
+// Quitting (command number 9) closes the libraries and asks the event loop
+// to end; the loop then ends at once however much work is left.
+TEST_F(Shell, QuitClosesTheLibrariesAndEndsTheEventLoop) {
+  ASSERT_NE(open(newlib("quit.lbs")), nullptr);
+  (new tqcGnum(kGnumQuit))->exec();
+  EXPECT_EQ(gFirstApp(), nullptr);
+  EXPECT_TRUE(evloop::quitasked());
+  int passes = 0;
+  evloop::callbacks work;
+  work.runone = [&] {
+    ++passes;
+    return true;
+  };
+  EXPECT_TRUE(evloop::run(work));
+  EXPECT_EQ(passes, 0);
 }
 
 // ---------------------------------------------------------------- first libraries
@@ -566,6 +584,8 @@ TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
   for (const row& r : rows) {
     if (r.settings) std::ofstream(folder.dir / "zemra.cfg", std::ios::binary | std::ios::trunc) << r.settings;
     qappn starter;
+    // The application object is the program's one machine object.
+    EXPECT_EQ(&gxmachine(), static_cast<xmachine*>(&starter));
     starter.setrequiredreader([&](int32_t n, strxxx& s) {
       const size_t i = static_cast<size_t>(n - 4451);
       s.set(i < r.required.size() ? r.required[i].c_str() : "", kCsetNative);
