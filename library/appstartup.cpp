@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/instance.h"
@@ -75,8 +76,15 @@ appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* lo
         for (int32_t i = 1; i < count; ++i) rest.push_back(params[i]);
         fldval result;
         const int32_t ident = task->ident();
+        // An error that stops the construct method is shown: the message
+        // that runs it keeps no error of its own.
+        str255 failure;
+        strxxx* previous = mainStack ? mainStack->errorTextTarget : nullptr;
+        if (mainStack) mainStack->errorTextTarget = &failure;
         task->construct(loc ? *loc : task->getloc(), rest.empty() ? nullptr : reinterpret_cast<uchar*>(rest.data()),
                         rest.empty() ? 0 : -static_cast<int32_t>(rest.size()), result, 0);
+        if (mainStack) mainStack->errorTextTarget = previous;
+        if (!failure.empty()) okText(0, failure);
         if (!superinst::isvalid(task, ident)) task = nullptr;
       }
     }

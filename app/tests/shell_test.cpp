@@ -26,6 +26,7 @@
 #include "data/vartables.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/gnum.h"
+#include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
@@ -358,6 +359,30 @@ TEST_F(Shell, QueuedLibrariesOpenOnePerCommandWithTheirStartupTasks) {
   app->queueopenapp(nm(c), filevref_struct{}, 0, 0, 1, 1);
   EXPECT_EQ(names().back(), "qc");
   firstappndone = 0;
+}
+
+TEST_F(Shell, AStartupMethodThatFailsIsReported) {
+  const std::string file = newlib("fails.lbs");
+  {
+    tqappfileStd lib;
+    ASSERT_EQ(openlib(lib, "fails.lbs"), 0);
+    int32_t cls = 0;
+    ASSERT_EQ(classdir(&lib).insert(str255("Startup_Task", kCsetNative), kFmtTask, cls), 0);
+    // Without an open data file the command stops the method.
+    storetext(&lib, cls, 0, 0, "$construct", "use main file {nosuch}");
+    fldval v;
+    v.setchar(str255("Startup_Task", kCsetNative), 0);
+    ASSERT_EQ(lib.setmisc(36, v, 1), 0);
+    ASSERT_EQ(lib.close(), 0);
+  }
+  tqappfile* lib = open(file);
+  ASSERT_NE(lib, nullptr);
+  ::testing::internal::CaptureStderr();
+  dostartup(lib, 1, 1, nullptr, nullptr, 0);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  str255 text;
+  rstr(kErrCmdUnavailable, text);
+  EXPECT_NE(said.find(std::string(text.view())), std::string::npos) << said;
 }
 
 TEST_F(Shell, StartupWithoutUserQueuesOneSelectUserCommand) {
