@@ -41,6 +41,9 @@ namespace {
 
 using libtest::nm;
 
+// A start-up method that counts its runs.
+const char* const kCountRun = "set ran to ran+1";
+
 class Shell : public libtest::libenginefx {
  protected:
   void SetUp() override {
@@ -54,16 +57,17 @@ class Shell : public libtest::libenginefx {
     libenginefx::TearDown();
   }
 
-  // A library file in the test's folder, closed again; with a start-up
-  // task whose construct adds 1 to its class variable "ran".
-  std::string newlib(const std::string& name, bool withtask = false) {
+  // A library file in the test's folder, closed again; with a construct
+  // method text, a start-up task that runs it (its class has the variable
+  // "ran").
+  std::string newlib(const std::string& name, const std::string& construct = "") {
     auto lib = make(name);
     EXPECT_TRUE(lib->isopen()) << name;
-    if (withtask) {
+    if (!construct.empty()) {
       int32_t cls = 0;
       EXPECT_EQ(classdir(lib.get()).insert(str255("Startup_Task", kCsetNative), kFmtTask, cls), 0);
       addvar(lib.get(), cls, 121, "ran", kNumber);
-      storetext(lib.get(), cls, 0, 0, "$construct", "set ran to ran+1");
+      storetext(lib.get(), cls, 0, 0, "$construct", construct);
       fldval v;
       v.setchar(str255("Startup_Task", kCsetNative), 0);
       EXPECT_EQ(lib->setmisc(36, v, 1), 0);
@@ -233,19 +237,7 @@ TEST_F(Shell, ReopeningAFileMakesANewObjectAndClosingKeepsTheRest) {
 // A start-up task that closes its own library: the library leaves the list
 // at once and is destroyed only after the method's run has ended.
 TEST_F(Shell, ALibraryClosedByItsOwnMethodGoesWhenTheMethodEnds) {
-  const std::string file = newlib("self.lbs");
-  {
-    tqappfileStd lib;
-    ASSERT_EQ(openlib(lib, "self.lbs"), 0);
-    int32_t cls = 0;
-    ASSERT_EQ(classdir(&lib).insert(str255("Startup_Task", kCsetNative), kFmtTask, cls), 0);
-    addvar(&lib, cls, 121, "after", kNumber);
-    storetext(&lib, cls, 0, 0, "$construct", "close library {self}\nset after to 1");
-    fldval v;
-    v.setchar(str255("Startup_Task", kCsetNative), 0);
-    ASSERT_EQ(lib.setmisc(36, v, 1), 0);
-    ASSERT_EQ(lib.close(), 0);
-  }
+  const std::string file = newlib("self.lbs", "close library {self}\nset ran to 1");
   tqappfile* lib = open(file);
   ASSERT_NE(lib, nullptr);
   dostartup(lib, 1, 1, nullptr, nullptr, 0);
@@ -322,7 +314,7 @@ TEST_F(Shell, QuitClosesTheLibrariesAndEndsTheEventLoop) {
 // ---------------------------------------------------------------- first libraries
 
 TEST_F(Shell, QueuedLibrariesOpenOnePerCommandWithTheirStartupTasks) {
-  const std::string a = newlib("qa.lbs", true), b = newlib("qb.lbs", true);
+  const std::string a = newlib("qa.lbs", kCountRun), b = newlib("qb.lbs", kCountRun);
   firstappndone = 0;
   app->queueopenapp(nm(a), filevref_struct{}, 0, 0, 1, 1);
   app->queueopenapp(nm(b), filevref_struct{}, 0, 0, 1, 1);
@@ -355,26 +347,15 @@ TEST_F(Shell, QueuedLibrariesOpenOnePerCommandWithTheirStartupTasks) {
     EXPECT_EQ(name.view(), lib->getinternalname().view());
   }
   // Once worked off, a library handed over opens at once.
-  const std::string c = newlib("qc.lbs", true);
+  const std::string c = newlib("qc.lbs", kCountRun);
   app->queueopenapp(nm(c), filevref_struct{}, 0, 0, 1, 1);
   EXPECT_EQ(names().back(), "qc");
   firstappndone = 0;
 }
 
 TEST_F(Shell, AStartupMethodThatFailsIsReported) {
-  const std::string file = newlib("fails.lbs");
-  {
-    tqappfileStd lib;
-    ASSERT_EQ(openlib(lib, "fails.lbs"), 0);
-    int32_t cls = 0;
-    ASSERT_EQ(classdir(&lib).insert(str255("Startup_Task", kCsetNative), kFmtTask, cls), 0);
-    // Without an open data file the command stops the method.
-    storetext(&lib, cls, 0, 0, "$construct", "use main file {nosuch}");
-    fldval v;
-    v.setchar(str255("Startup_Task", kCsetNative), 0);
-    ASSERT_EQ(lib.setmisc(36, v, 1), 0);
-    ASSERT_EQ(lib.close(), 0);
-  }
+  // Without an open data file the command stops the method.
+  const std::string file = newlib("fails.lbs", "use main file {nosuch}");
   tqappfile* lib = open(file);
   ASSERT_NE(lib, nullptr);
   ::testing::internal::CaptureStderr();
@@ -406,7 +387,7 @@ TEST_F(Shell, StartupWithoutUserQueuesOneSelectUserCommand) {
 // ---------------------------------------------------------------- library commands
 
 TEST_F(Shell, LibraryCommandsSplitTheirTextAndReportThroughTheFlag) {
-  const std::string a = newlib("cmd.lbs", true);
+  const std::string a = newlib("cmd.lbs", kCountRun);
   {
     tqappfileStd lib;
     ASSERT_EQ(openlib(lib, "cmd.lbs"), 0);
@@ -494,7 +475,7 @@ TEST_F(Shell, SqlClassChoicesWalkTheOpenLibrariesInOrder) {
 // The command numbers' current task: the task given while it lives, else
 // the default library's start-up task.
 TEST_F(Shell, CheckcurtaskMakesTheGivenOrTheDefaultTaskCurrent) {
-  tqappfile* lib = open(newlib("task.lbs", true));
+  tqappfile* lib = open(newlib("task.lbs", kCountRun));
   ASSERT_NE(lib, nullptr);
   appinst* startup = dostartup(lib, 1, 1, nullptr, nullptr, 0);
   ASSERT_NE(startup, nullptr);
