@@ -461,8 +461,13 @@ bool qappn::canclose(tqappfile* lib, appinst* task, uchar force) {
     if (lib->getcannotclose()) return false;
     if (task && lib->getprivate() && lib->getprivate() != task) return false;
   }
-  // Each task instance of the library is asked too (with the tasks
-  // subsystem); instances of its classes close with it.
+  // 2. Every task and remote task instance of the library is asked (its
+  // can-close method decides); other instances close with the library.
+  std::vector<std::pair<appinst*, int32_t>> tasks;
+  for (appinst* at = nullptr; appinst::next(at, lib, 0, 0);)
+    if (at->gettype() == kInstTask || at->gettype() == kInstRemoteTask) tasks.emplace_back(at, at->ident());
+  for (const auto& [inst, ident] : tasks)
+    if (appinst::isvalid(inst, ident, 1, 0) && !inst->canclose(1, task, force)) return false;
   return true;
 }
 

@@ -311,6 +311,30 @@ TEST_F(Shell, QuitClosesTheLibrariesAndEndsTheEventLoop) {
   EXPECT_EQ(passes, 0);
 }
 
+// A library whose start-up task refuses to close stays open when asked,
+// and closes when not asked.
+TEST_F(Shell, ATaskThatRefusesKeepsItsLibraryOpenWhenAsked) {
+  const std::string file = newlib("stubborn.lbs", kCountRun);
+  {
+    tqappfileStd lib;
+    ASSERT_EQ(openlib(lib, "stubborn.lbs"), 0);
+    int32_t cls = 0;
+    fmtty type = 0;
+    ASSERT_TRUE(classdir(&lib).find(str255("Startup_Task", kCsetNative), cls, type, 1, 1));
+    storetext(&lib, cls, 0, 1, "$canclose", "return 0");
+    ASSERT_EQ(lib.close(), 0);
+  }
+  tqappfile* lib = open(file);
+  ASSERT_NE(lib, nullptr);
+  ASSERT_NE(dostartup(lib, 1, 1, nullptr, nullptr, 0), nullptr);
+  EXPECT_EQ(app->closeapp(lib, 1), 0);
+  EXPECT_EQ(app->closeallapp(0, 0), 0);
+  EXPECT_EQ(app->checkallcanclose(), 0);
+  EXPECT_TRUE(app->isvalid(lib));
+  EXPECT_EQ(app->closeapp(lib, 0), 1);
+  EXPECT_EQ(gFirstApp(), nullptr);
+}
+
 // ---------------------------------------------------------------- first libraries
 
 TEST_F(Shell, QueuedLibrariesOpenOnePerCommandWithTheirStartupTasks) {
