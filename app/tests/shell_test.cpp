@@ -449,7 +449,26 @@ TEST_F(Shell, LibraryCommandsSplitTheirTextAndReportThroughTheFlag) {
   }
   EXPECT_EQ(flags, (std::vector<double>{1, 2, 2}));
   inst->forceclose(0);
-  app->closeallapp(1, 1);
+
+  // Create takes only the last part as the internal name: the path keeps
+  // its comma; without option 1 the other libraries close. Close with an
+  // empty text closes every library.
+  int32_t second = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("creator", kCsetNative), kFmtObject, second), 0);
+  storetext(host.get(), second, 0, 0, "$construct", "create library {" + path("new,lib") + " , Made}");
+  inst = new appinst(fmtref{host.get(), second}, nullptr, nullptr, 0, nullptr);
+  inst->construct(inst->getloc(), nullptr, 0, result, 0);
+  inst->forceclose(0);
+  EXPECT_TRUE(std::filesystem::exists(path("new,lib")));
+  EXPECT_EQ(names(), (std::vector<std::string>{"Made"}));
+  int32_t third = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("closer", kCsetNative), kFmtObject, third), 0);
+  storetext(host.get(), third, 0, 0, "$construct", "close library {}");
+  inst = new appinst(fmtref{host.get(), third}, nullptr, nullptr, 0, nullptr);
+  inst->construct(inst->getloc(), nullptr, 0, result, 0);
+  inst->forceclose(0);
+  app->sweepclosed(1);
+  EXPECT_EQ(gFirstApp(), nullptr);
   host->close();
 }
 
