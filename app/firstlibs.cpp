@@ -5,6 +5,7 @@
 
 #include <list>
 #include <string>
+#include <vector>
 
 #include "app/prefs.h"
 #include "app/qappn.h"
@@ -96,7 +97,16 @@ int16_t openlibrarycommand(qappn& app, sqctype& line, const locptype& loc, tqcSs
   }
   uchar& flag = threadGMvars::current().flag;
   flag = 0;
-  // The start-up task's parameters of the line are not passed on yet.
+  // The line's parameter list becomes the start-up task's.
+  std::vector<uchar> parms;
+  {
+    uchar* data = nullptr;
+    int32_t len = 0;
+    hptrlock lock;
+    if (line.hasparmlist(data, len, lock, nullptr) && data && len > 0) parms.assign(data, data + len);
+  }
+  const uchar* plist = parms.empty() ? nullptr : parms.data();
+  const auto plen = static_cast<int32_t>(parms.size());
   if (op != kCmdCreateLibrary) {
     gAPPruntimeCanConvert = line.sqfl(2) ? 1 : 0;
     gDisableConversionPrompts = line.sqfl(4) ? 1 : 0;
@@ -115,9 +125,9 @@ int16_t openlibrarycommand(qappn& app, sqctype& line, const locptype& loc, tqcSs
   gDisableConversionPrompts = 0;
   if (lib) {
     if (!keepothers)
-      dostartup(lib, 1, nostartup ? 0 : 1, nullptr, nullptr, 0);
+      dostartup(lib, 1, nostartup ? 0 : 1, nullptr, plist, plen);
     else
-      dostartup(lib, 0, nostartup ? 0 : 1, &loc, nullptr, 0);
+      dostartup(lib, 0, nostartup ? 0 : 1, &loc, plist, plen);
   }
   switch (err) {
     case 0:

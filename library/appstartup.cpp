@@ -9,6 +9,7 @@
 #include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
+#include "core/data/parmitems.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
@@ -38,8 +39,8 @@ void queueselectuser(tqappfile* lib) {
 }
 }  // namespace
 
-appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* loc, fldval* const* params,
-                   int32_t count) {
+appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* loc, const uchar* params,
+                   int32_t length) {
   if (!tqappfile::isvalid(lib)) return nullptr;
   // 1. The icon library is looked up again (with the icon subsystem).
   // 2. The update check needs the component store library, which is not
@@ -70,10 +71,15 @@ appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* lo
         task = new appinst(fmtref{lib, cls}, &instname, nullptr, kInstTask, nullptr);
         lib->setstartuptask(task);
         threadGMvars::current().curtask = task;
-        // The first parameter is the command line's own: the task gets
-        // the ones after it.
-        std::vector<fldval*> rest;
-        for (int32_t i = 1; i < count; ++i) rest.push_back(params[i]);
+        // The list is copied and its first item (the command's own text)
+        // removed; a list left empty is no list.
+        std::vector<uchar> rest;
+        int32_t restlen = 0;
+        if (params && length > 0) {
+          rest.assign(params, params + length);
+          delparmlistitem(1, rest.data(), length, 0, restlen);
+          if (getparmlistcount(rest.data(), restlen) == 0) restlen = 0;
+        }
         fldval result;
         const int32_t ident = task->ident();
         // An error that stops the construct method is shown: the message
@@ -81,8 +87,7 @@ appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* lo
         str255 failure;
         strxxx* previous = mainStack ? mainStack->errorTextTarget : nullptr;
         if (mainStack) mainStack->errorTextTarget = &failure;
-        task->construct(loc ? *loc : task->getloc(), rest.empty() ? nullptr : reinterpret_cast<uchar*>(rest.data()),
-                        rest.empty() ? 0 : -static_cast<int32_t>(rest.size()), result, 0);
+        task->construct(loc ? *loc : task->getloc(), restlen ? rest.data() : nullptr, restlen, result, 0);
         if (mainStack) mainStack->errorTextTarget = previous;
         if (!failure.empty()) okText(0, failure);
         if (!superinst::isvalid(task, ident)) task = nullptr;

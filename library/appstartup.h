@@ -9,7 +9,6 @@
 
 #include "platform/types.h"
 
-class fldval;
 class locptype;
 class tqappfile;
 
@@ -18,13 +17,14 @@ inline constexpr int32_t kGnumSelectUser = 30;
 
 // Runs a library's start-up: with run or openflag set, opens its start-up
 // task (when a task class of that name exists and a user is logged on) at
-// loc (null: the task's own location) with parameters (an array of count
-// values, count 0: none; the first is the line's own and is left out).
+// loc (null: the task's own location) with a command line's parameter list
+// (its bytes, core/data/parmitems.h; null or length 0: none): the first
+// item is the line's own and is left out, a list left empty is none.
 // Without a logged-on user, one select-user command is queued on the
 // current stack. Answers the task instance made (null: none).
 class appinst;
-appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* loc, fldval* const* params,
-                   int32_t count);
+appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* loc, const uchar* params,
+                   int32_t length);
 
 // Calls the update method of the component store library on lib with flag;
 // with runlater it is queued and the answer is false, else its result. A

@@ -28,6 +28,7 @@
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
+#include "engine/parmlist.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "engine/tests/progfolder.h"
@@ -333,6 +334,45 @@ TEST_F(Shell, ATaskThatRefusesKeepsItsLibraryOpenWhenAsked) {
   EXPECT_TRUE(app->isvalid(lib));
   EXPECT_EQ(app->closeapp(lib, 0), 1);
   EXPECT_EQ(gFirstApp(), nullptr);
+}
+
+// The start-up task gets the command line's parameter list without its
+// first item; a list with nothing after it is no list.
+TEST_F(Shell, StartupTaskTakesTheParametersAfterTheFirst) {
+  const std::string file = newlib("parms.lbs");
+  {
+    tqappfileStd lib;
+    ASSERT_EQ(openlib(lib, "parms.lbs"), 0);
+    int32_t cls = 0;
+    ASSERT_EQ(classdir(&lib).insert(str255("Startup_Task", kCsetNative), kFmtTask, cls), 0);
+    addvar(&lib, cls, 121, "ran", kNumber);
+    storetext(&lib, cls, 0, 0, "$construct", "set ran to p+1", {{"p", kNumber}});
+    fldval v;
+    v.setchar(str255("Startup_Task", kCsetNative), 0);
+    ASSERT_EQ(lib.setmisc(36, v, 1), 0);
+    ASSERT_EQ(lib.close(), 0);
+  }
+  struct row {
+    std::vector<std::string> items;
+    double want;
+  };
+  // Without a value p is empty, and so is p+1 (stored as 0); the first
+  // item passed on by mistake would make it 8.
+  const row rows[] = {{{"7", "40+1"}, 42}, {{"7"}, 0}, {{}, 0}};
+  for (const row& r : rows) {
+    tqappfile* lib = open(file);
+    ASSERT_NE(lib, nullptr);
+    handle list;
+    for (const std::string& item : r.items)
+      ASSERT_EQ(addparmlistitemtok(classloc(lib, 0), kItemCalc, kCsetNative,
+                                   reinterpret_cast<const uchar*>(item.data()), static_cast<int32_t>(item.size()),
+                                   list),
+                0);
+    ASSERT_NE(dostartup(lib, 1, 1, nullptr, list.isnull() ? nullptr : list.data(), list.isnull() ? 0 : list.used()),
+              nullptr);
+    EXPECT_EQ(ran(lib), r.want) << r.items.size();
+    app->closeapp(lib, 0);
+  }
 }
 
 // ---------------------------------------------------------------- first libraries
