@@ -196,6 +196,41 @@ TEST_F(Shell, UsersLogOnByPasswordHashAndAnEmptyMasterLetsNobodyIn) {
   }
 }
 
+// A user chosen becomes the current one with its information word; no user
+// closes the library through gstack; logging off leaves nobody.
+TEST_F(Shell, OpenuserAndCloseuser) {
+  const std::string file = newlib("logon.lbs");
+  {
+    tqappfileStd lib;
+    ASSERT_EQ(openlib(lib, "logon.lbs"), 0);
+    ASSERT_EQ(lib.setuname(3, str255("CLERK", kCsetNative)), 0);
+    ASSERT_EQ(lib.setuinfo(3, 77), 0);
+    ASSERT_EQ(lib.close(), 0);
+  }
+  tqappfile* lib = open(file);
+  ASSERT_NE(lib, nullptr);
+  app->openuser(lib, 3);
+  int16_t info = 0;
+  EXPECT_EQ(app->getusr(lib, &info), 3);
+  EXPECT_EQ(info, 77);
+  EXPECT_EQ(threadGMvars::current().flag, 1);
+  app->closeuser(lib);
+  EXPECT_EQ(app->getusr(lib, &info), -1);
+  EXPECT_EQ(info, -1);
+  app->openuser(lib, -1);
+  EXPECT_EQ(threadGMvars::current().flag, 0);
+  ASSERT_NE(gstack->top(), nullptr);
+  ASSERT_EQ(gstack->top()->kind, kCmdGnum);
+  EXPECT_EQ(static_cast<tqcGnum*>(gstack->top())->number, kGnumCloseLibrary);
+  EXPECT_EQ(static_cast<tqcGnum*>(gstack->top())->app, lib);
+  while (eventpass()) {
+  }
+  EXPECT_EQ(gFirstApp(), nullptr);
+  // A library not open has nobody.
+  EXPECT_EQ(app->getusr(lib, &info), -1);
+  EXPECT_EQ(info, 0);
+}
+
 // ---------------------------------------------------------------- opening and closing
 
 TEST_F(Shell, ReopeningAFileMakesANewObjectAndClosingKeepsTheRest) {
