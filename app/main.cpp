@@ -15,6 +15,7 @@
 #include "platform/errors.h"
 #include "platform/evloop.h"
 #include "platform/ostext.h"
+#include "platform/qfile.h"
 
 namespace {
 
@@ -49,7 +50,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
       const std::string path = std::filesystem::absolute(argv[i]).lexically_normal().string();
       if (path.size() > 255) {
-        std::fprintf(stderr, "zemra: %s: the path is too long\n", argv[i]);
+        // No library file can have a longer path.
+        str255 text;
+        rstr(kErrFileNotFound, text);
+        std::fprintf(stderr, "zemra: %s: %s\n", argv[i], utf8(text).c_str());
         return 1;
       }
       app.queueopenapp(str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 1, 1);
