@@ -122,6 +122,8 @@ qappn::qappn() : rtonly(rtflag0), development(rtflag0 ? 0 : 1) {
   mPreviousShell = sShell;
   sShell = this;
   qfile::setcanconvertproc(&canconvertprompt);
+  setdatafilehooks([](tqchan* chan, const std::string& file, bool first) { sShell->dataopened(chan, file, first); },
+                   [](bool last) { sShell->dataclosed(last); });
 }
 
 qappn::~qappn() {
@@ -132,6 +134,7 @@ qappn::~qappn() {
     sShell = mPreviousShell;
     setsqcAppn(sShell ? &sqcAppnShell : nullptr);
     qfile::setcanconvertproc(sShell ? &canconvertprompt : nullptr);
+    if (!sShell) setdatafilehooks(nullptr, nullptr);
   }
   setgnumservice(mPreviousGnum);
 }
@@ -600,33 +603,34 @@ int16_t qappn::opendata(tqchan*& chan, const strxxx& path, uchar create, uchar c
     name.set(file.substr(slash == std::string::npos ? 0 : slash + 1).c_str(), kCsetNative);
     numbername(name, [](const strxxx& n) { return dfFind(std::string(n.view())) != nullptr; });
   }
-  // 3. and 4.
-  const bool first = !dfAnyopen();
-  if (int16_t err = dfOpen(std::string(path.view()), std::string(name.view()), create, 0, chan)) return err;
+  // 3. and 4. (9. and 10. follow in dataopened, as for the data commands)
+  return dfOpen(std::string(path.view()), std::string(name.view()), create, 0, chan);
+}
+
+void qappn::dataopened(tqchan* chan, const std::string& file, bool first) {
   // 9.
   threadGMvars::current().curdata = chan;
-  // 10.
-  if (first) {
-    fldval v;
-    v.setchar(path, 0);
-    for (tqappfile* lib = mFirst; lib; lib = lib->getnextapp())
-      if (tqappfileStd* store = tqappfileStd::openstore(lib); store && !store->isreadonly())
-        store->setmisc(kItemDefaultData, v, 1);
-    dataopen = 1;
-    runevent(kEvFirstData);
+  // 10. The first data file becomes the default one of every open library.
+  if (!first) return;
+  fldval v;
+  v.setchar(str255(file.c_str(), kCsetPlatform), 0);
+  for (tqappfile* lib = mFirst; lib; lib = lib->getnextapp())
+    if (tqappfileStd* store = tqappfileStd::openstore(lib); store && !store->isreadonly())
+      store->setmisc(kItemDefaultData, v, 1);
+  dataopen = 1;
+  runevent(kEvFirstData);
+}
+
+void qappn::dataclosed(bool last) {
+  if (last && dataopen) {
+    dataopen = 0;
+    runevent(kEvLastData);
   }
-  return 0;
 }
 
 void qappn::closedata(tqchan* chan) {
-  if (!chan && !dfAnyopen()) return;
-  tqchan*& current = threadGMvars::current().curdata;
-  if (!chan || current == chan) current = nullptr;
-  dfClose(chan);
-  if (!dfAnyopen() && dataopen) {
-    runevent(kEvLastData);
-    dataopen = 0;
-  }
+  // The events follow in dataclosed, as for the data commands.
+  if (chan || dfAnyopen()) dfClose(chan);
 }
 
 int16_t qappn::doOpendefdata(tqappfile* lib) {

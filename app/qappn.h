@@ -136,6 +136,9 @@ class qappn : public qbase {
  private:
   int16_t setapp(tqappfileStd* lib, int16_t user);
   void derivename(tqappfileStd* lib, str255& name) const;
+  // After a data file opened or closed (through the shell or a command).
+  void dataopened(tqchan* chan, const std::string& file, bool first);
+  void dataclosed(bool last);
   // Makes name valid and numbers it (LIB, LIB1 ... LIB9, LIB10) while
   // taken answers true (at most 99 changes); "_" before a leading digit.
   static void numbername(str255& name, const std::function<bool(const strxxx&)>& taken);

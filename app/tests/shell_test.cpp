@@ -620,13 +620,21 @@ TEST_F(Shell, DefaultDataFileBesideTheLibraryAndClosedWithTheLastLibrary) {
   EXPECT_NE(app->doOpendefdata(lib), 0);  // no data file there yet
   EXPECT_EQ(app->dataopen, 0);
   const std::string data = path("v1.2/Sales.QD1");
+  // Made as the data commands make it: it becomes the default data file.
   tqchan* made = nullptr;
   ASSERT_EQ(dfOpen(data, "made", 1, 0, made), 0);
+  EXPECT_EQ(app->dataopen, 1);
+  fldval item;
+  tqappfileStd::openstore(lib)->getmisc(1, item);
+  EXPECT_EQ(libtest::textval(item), data);
   app->closedata(nullptr);
+  EXPECT_EQ(app->dataopen, 0);
+  // Cleared, the setting falls back to the path beside the library.
+  item.setchar(str255(), 0);
+  ASSERT_EQ(tqappfileStd::openstore(lib)->setmisc(1, item, 1), 0);
   EXPECT_EQ(app->doOpendefdata(nullptr), 0);
   EXPECT_EQ(app->dataopen, 1);
   EXPECT_NE(dfFind("Sales"), nullptr);  // the internal name: the file name without its extension
-  fldval item;
   tqappfileStd::openstore(lib)->getmisc(1, item);
   EXPECT_EQ(libtest::textval(item), data);
   // A second library does not take the data file with it; the last does.
