@@ -20,6 +20,7 @@
 #include "core/iface/tqitemref.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/dmclient.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/gnum.h"
@@ -603,13 +604,17 @@ int16_t qappn::opendata(tqchan*& chan, const strxxx& path, uchar create, uchar c
     name.set(file.substr(slash == std::string::npos ? 0 : slash + 1).c_str(), kCsetNative);
     numbername(name, [](const strxxx& n) { return dfFind(std::string(n.view())) != nullptr; });
   }
-  // 3. and 4. (9. and 10. follow in dataopened, as for the data commands)
-  return dfOpen(std::string(path.view()), std::string(name.view()), create, 0, chan);
+  // 3. and 4. (10. follows in dataopened, as for the data commands)
+  tqchan* old = threadGMvars::current().curdata;
+  if (int16_t err = dfOpen(std::string(path.view()), std::string(name.view()), create, 0, chan)) return err;
+  // 9. It becomes the current data file: the file classes of the open
+  // libraries bound to the one before follow it.
+  threadGMvars::current().curdata = chan;
+  for (tqappfile* lib = mFirst; lib; lib = lib->getnextapp()) dmcSetfilechanall(lib, old, chan, 0, 0, 0, 0);
+  return 0;
 }
 
-void qappn::dataopened(tqchan* chan, const std::string& file, bool first) {
-  // 9.
-  threadGMvars::current().curdata = chan;
+void qappn::dataopened(tqchan*, const std::string& file, bool first) {
   // 10. The first data file becomes the default one of every open library.
   if (!first) return;
   fldval v;
