@@ -511,6 +511,8 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
     }
     for (tqcSstack* s : stacks) s->closeapp(lib);
   }
+  // Its file classes leave the data manager with their record buffers.
+  droplfarr(lib);
   // 10. The last library takes the data files with it.
   if (mFirst == lib && !lib->getnextapp()) {
     runevent(kEvLastLibrary);

@@ -23,6 +23,7 @@
 #include "library/classdir.h"
 #include "library/filefmt.h"
 #include "data/dmclient.h"
+#include "data/dmcparms.h"
 #include "data/vartables.h"
 
 namespace {
@@ -132,4 +133,19 @@ int32_t buildlfarr(tqappfile* lib) {
     ++declared;
   }
   return declared;
+}
+
+void droplfarr(tqappfile* lib) {
+  tqappfileStd* store = tqappfileStd::openstore(lib);
+  if (!store) return;
+  locptype loc;
+  loc.app = lib;
+  int32_t cls = 0;
+  while (classdir(store).next(cls, static_cast<fmtty>(kFmtFile), nullptr, 1, 1)) {
+    int32_t fileno = 0;
+    classdir(store).getfn(cls, fileno);
+    if (fileno == 0) continue;
+    dmcDelfileno(loc, fileno);
+    vtDelfileno(loc, fileno);
+  }
 }

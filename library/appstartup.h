@@ -37,3 +37,6 @@ bool callQvlUpdateMethod(tqappfile* lib, int32_t resource, int32_t flag, uchar r
 // data file is current), so that methods and data files find its fields.
 // Answers the number declared.
 int32_t buildlfarr(tqappfile* lib);
+// Takes them back (before the library closes): the data manager drops
+// what it holds for them, their record buffers included.
+void droplfarr(tqappfile* lib);

@@ -35,6 +35,7 @@
 #include "library/appfmt.h"
 #include "library/appstartup.h"
 #include "library/classdir.h"
+#include "library/filefmt.h"
 #include "library/tests/libfixture.h"
 #include "platform/evloop.h"
 
@@ -690,6 +691,50 @@ TEST(ShellConvert, QuestionsAndTheNameInTheText) {
   EXPECT_GE(text.len(), 250);  // the whole room used, nothing lost past 255
   EXPECT_NE(text.view().find("...f"), std::string_view::npos);
   EXPECT_EQ(text.view().substr(text.len() - 8), "/end.lbs");
+}
+
+// A data file the shell opens becomes current for the open libraries: their
+// file classes store records in it.
+TEST_F(Shell, ADataFileOpenedByTheShellTakesTheLibrariesRecords) {
+  std::string file;
+  {
+    auto made = make("stock.lbs");
+    int32_t cls = 0;
+    ASSERT_EQ(classdir(made.get()).insert(str255("things", kCsetNative), kFmtFile, cls), 0);
+    short err = 0;
+    {
+      filefmt fmt(fmtref{made.get(), cls}, &err);
+      ASSERT_EQ(err, 0);
+      fmt.setnum(1);
+      fmt.setname(str255("t_name", kCsetNative));
+      finfotype info;
+      info.type = kCharacter;
+      info.length = 20;
+      fmt.setfinfo(info);
+      ASSERT_EQ(fmt.save(1), 0);
+    }
+    made->close();
+    file = path("stock.lbs");
+  }
+  tqappfile* lib = open(file);
+  ASSERT_NE(lib, nullptr);
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255("worker", kCsetNative), kFmtObject, cls), 0);
+  addvar(lib, cls, 121, "stored", kNumber);
+  storetext(lib, cls, 0, 0, "$construct",
+            "use main file {things}\nbegin insert\nset t_name to \"bolt\"\nsave records\n" + flagto("stored"));
+  tqchan* chan = nullptr;
+  ASSERT_EQ(app->opendata(chan, nm(path("stock.df")), 1, 1, nullptr), 0);
+  EXPECT_EQ(threadGMvars::current().curdata, chan);
+  appinst* inst = new appinst(fmtref{lib, cls}, nullptr, nullptr, 0, nullptr);
+  fldval result;
+  inst->construct(inst->getloc(), nullptr, 0, result, 0);
+  inst->forceclose(0);
+  crbtype* row = vtGetcrb(classloc(lib, cls), 121);
+  ASSERT_NE(row, nullptr);
+  fldval v;
+  row->getfval(1, 127, 255, v);
+  EXPECT_EQ(v.getlong(), 1);
 }
 
 // ---------------------------------------------------------------- start-up
