@@ -1,59 +1,86 @@
-// The program's entry point.
+// The program's entry point: the character maps, the start-up of the
+// application object, the libraries given as arguments, the event loop and
+// the clean end.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "app/qmain.h"
 #include "core/text/csetclass.h"
-#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
-#include "engine/notation/attnums.h"
+#include "engine/stacks.h"
+#include "engine/tqcmd.h"
 #include "platform/errors.h"
+#include "platform/evloop.h"
 #include "platform/ostext.h"
-
-#ifndef ZEMRA_VERSION
-#define ZEMRA_VERSION "0.0.0"
-#endif
-#ifndef ZEMRA_BUILD_TYPE
-#define ZEMRA_BUILD_TYPE ""
-#endif
+#include "platform/qfile.h"
 
 namespace {
+
+constexpr evcode kEvStart = 30;
+constexpr evcode kEvStop = 31;
+
 std::string utf8(const strxxx& s) { return ostext::macRomanToUtf8(s.chars(), s.len()); }
 
-void fail(int32_t code) {
-  str255 text;
-  rstr(code, text);
-  std::fprintf(stderr, "zemra: start-up failed (%d): %s\n", code, utf8(text).c_str());
+// Shows the message of a start-up code of 100 or more (smaller codes were
+// shown by the step that failed).
+int failed(int32_t code) {
+  if (code >= 100) {
+    str255 text;
+    rstr(code, text);
+    std::fprintf(stderr, "zemra: start-up failed (%d): %s\n", code, utf8(text).c_str());
+  }
+  return 1;
 }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
+    // The application object first: it stands for the program's static
+    // object and is the machine object every later step uses.
+    qmain& app = gmain();
     // The character maps come first: every later step handles text.
-    if (int err = csetclass::initialise()) {
-      fail(err);
-      return 1;
+    if (int err = csetclass::initialise()) return failed(err);
+    // Library paths given as arguments are documents the system hands over
+    // before start-up completes: they open in order once it is done, each
+    // with its start-up task.
+    for (int i = 1; i < argc; ++i) {
+      const std::string path = std::filesystem::absolute(argv[i]).lexically_normal().string();
+      if (path.size() > 255) {
+        // No library file can have a longer path.
+        str255 text;
+        rstr(kErrFileNotFound, text);
+        std::fprintf(stderr, "zemra: %s: %s\n", argv[i], utf8(text).c_str());
+        return 1;
+      }
+      app.queueopenapp(str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 1, 1);
     }
     StartParms parms;
     parms.argc = argc;
     parms.argv = argv;
-    if (int err = gmain().Start(parms)) {
-      fail(err);
-      return 1;
-    }
-    gxmachine().Start();
-    // The notation's attribute tables are sorted by the localised names:
-    // built now, before any thread makes an item, and only read after.
-    attnums::initialise();
+    if (int err = app.Start(parms)) return failed(err);
 
-    str255 name;
-    rstr(1, name);
-    std::printf("%s %s (%s build, %s, C++ %ld)\n", utf8(name).c_str(), ZEMRA_VERSION, ZEMRA_BUILD_TYPE, "g++ " __VERSION__,
-                static_cast<long>(__cplusplus));
+    (new tqcEv(kEvStart, nullptr))->exec();
+    evloop::callbacks work;
+    work.runone = [&app] {
+      if (app.closedpending()) app.sweepclosed();
+      return eventpass();
+    };
+    work.busy = [] { return stacksbusy(); };
+    evloop::run(work);
+    (new tqcEv(kEvStop, nullptr))->exec();
+    // Libraries close (writing their settings back) before the program's
+    // static objects go.
+    app.closeallapp(1, 1);
+    app.sweepclosed(1);
     return 0;
   } catch (const zmfatal& e) {
+    // Every command stack is cleared before the reason is shown; the
+    // program then ends with a non-zero status.
+    qbase::forceclose();
     const std::string msg = fatalmessage(e);
     std::fprintf(stderr, "zemra: %s\n",
                  ostext::macRomanToUtf8(reinterpret_cast<const unsigned char*>(msg.data()), msg.size()).c_str());

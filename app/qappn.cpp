@@ -1,9 +1,666 @@
-// The open-library layer: its construction, destruction and start-up.
+// The open-library layer: the list of open libraries, opening (openapp and
+// setapp) and closing (closeapp, closeallapp), the default library, users
+// and valid internal names.
 
 #include "app/qappn.h"
 
-qappn::qappn() = default;
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <new>
+#include <vector>
 
-qappn::~qappn() = default;
+#include "app/appgnum.h"
+#include "app/firstlibs.h"
+#include "core/iface/appfile.h"
+#include "core/iface/applist.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
+#include "core/iface/tqitemref.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "data/dmclient.h"
+#include "engine/method/datafiles.h"
+#include "engine/method/dispatch.h"
+#include "engine/method/gnum.h"
+#include "engine/method/instfmt.h"
+#include "engine/method/seqnrec.h"
+#include "engine/stacks.h"
+#include "engine/tqcmd.h"
+#include "engine/tqcseqn.h"
+#include "engine/tstack.h"
+#include "library/appfmt.h"
+#include "library/appstartup.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
 
-int16_t qappn::Start(StartParms& parms) { return qbase::Start(parms); }
+uchar qappn::quorvel = 0;
+uchar qappn::qev = 0;
+uchar qappn::velmora = 0;
+
+namespace {
+
+constexpr int16_t kErrNoMemory = 1109;
+constexpr int16_t kErrOpenInBrowser = 1577;
+constexpr int16_t kErrOpenPrivate = 1578;
+constexpr int16_t kErrOnlyPrivate = 1587;
+constexpr int16_t kErrNameUsed = 25202;
+constexpr int16_t kErrNoUser = 25203;
+constexpr int32_t kResStartupTaskName = 19246;
+constexpr int kMaxRenames = 99;
+constexpr int16_t kErrDataNameUsed = 25205;
+
+// Events the list runs at once.
+constexpr evcode kEvFirstLibrary = 32;
+constexpr evcode kEvLastLibrary = 33;
+constexpr evcode kEvFirstData = 34;
+constexpr evcode kEvLastData = 35;
+
+// Header items of the library file that this layer reads or writes.
+enum : short {
+  kItemDefaultData = 1,      // the path of the default data file
+  kItemUniqueNames = 2,      // on when the stored value is 0
+  kItemStdFldNames = 4,      // cleared on opening, written back inverted
+  kItemSenFieldSearch = 5,   // on when non-zero
+  kItemSqlStrip = 17,
+  kItemInternalName = 30,
+  kItemStartupTask = 36,
+  kItemCenturyRange = 43,
+  kItemFilter = 50,
+  kItemFlag51 = 51,
+  kItemCalcErrors = 54,      // on when the stored value is 0
+  kItemJavaObjects = 58,
+};
+
+void runevent(evcode code) { (new tqcEv(code, nullptr))->exec(); }
+
+int32_t itemlong(tqappfileStd* lib, short item) {
+  fldval v;
+  lib->getmisc(item, v);
+  return v.getlong();
+}
+
+void setitemlong(tqappfileStd* lib, short item, int32_t value, uchar save) {
+  fldval v;
+  v.setlong(value);
+  lib->setmisc(item, v, save);
+}
+
+void itemtext(tqappfileStd* lib, short item, str255& out) {
+  fldval v;
+  lib->getmisc(item, v);
+  out.clear();
+  v.getchar(out, 0);
+}
+
+bool isdigitch(uchar c) { return c >= '0' && c <= '9'; }
+
+// The library filter of a library (item 50, stored at once): every bit set
+// except bit 16 for a new library and bit 17 in one edition mode.
+void setinitialfilter(tqappfileStd* lib, uchar isnew) {
+  uint32_t mask = 0xFFFFFFFFu;
+  if (isnew) mask &= ~(1u << 16);
+  if (qappn::quorvel) mask &= ~(1u << 17);
+  setitemlong(lib, kItemFilter, static_cast<int32_t>(mask), 1);
+}
+
+}  // namespace
+
+qappn* qappn::sShell = nullptr;
+
+void qappn::setquorvel(uchar on) {
+  quorvel = on ? 1 : 0;
+  seqnrec1::generatedblocks = quorvel;
+}
+
+qappn::qappn() : rtonly(rtflag0), development(rtflag0 ? 0 : 1) {
+  // The layers below reach the list, the library commands and the
+  // conversion question through the services this object installs.
+  mGnum = makeshellgnum(*this);
+  mPreviousGnum = setgnumservice(mGnum.get());
+  installsqcgroup(sqcAppn, &sqcAppnShell);
+  mPreviousShell = sShell;
+  sShell = this;
+  qfile::setcanconvertproc(&canconvertprompt);
+  setdatafilehooks([](tqchan* chan, const std::string& file, bool first) { sShell->dataopened(chan, file, first); },
+                   [](bool last) { sShell->dataclosed(last); });
+}
+
+qappn::~qappn() {
+  // Libraries still open at the end of the program close without asking.
+  closeallapp(1, 1);
+  sweepclosed(1);
+  if (sShell == this) {
+    sShell = mPreviousShell;
+    installsqcgroup(sqcAppn, sShell ? &sqcAppnShell : nullptr);
+    qfile::setcanconvertproc(sShell ? &canconvertprompt : nullptr);
+    if (!sShell) setdatafilehooks(nullptr, nullptr);
+  }
+  setgnumservice(mPreviousGnum);
+}
+
+int16_t qappn::Start(StartParms& parms) {
+  // The data bridge server file's reader belongs to the settings files; it
+  // is called here (readZDBServer) once it is built.
+  return qbase::Start(parms);
+}
+
+// ---------------------------------------------------------------- the list
+
+namespace {
+// Takes lib out of the list that starts at head; true when it was in it.
+bool unlinkfrom(tqappfile*& head, tqappfile* lib) {
+  if (!lib) return false;
+  bool found = head == lib;
+  if (found) {
+    head = lib->getnextapp();
+  } else {
+    for (tqappfile* at = head; at; at = at->getnextapp())
+      if (at->getnextapp() == lib) {
+        at->setnextapp(lib->getnextapp());
+        found = true;
+        break;
+      }
+  }
+  if (found) lib->setnextapp(nullptr);
+  return found;
+}
+
+// Puts lib at the end of the list that starts at head.
+void appendto(tqappfile*& head, tqappfile* lib) {
+  lib->setnextapp(nullptr);
+  if (!head) {
+    head = lib;
+    return;
+  }
+  tqappfile* last = head;
+  while (last->getnextapp()) last = last->getnextapp();
+  last->setnextapp(lib);
+}
+
+bool inlist(const tqappfile* head, const tqappfile* lib) {
+  for (const tqappfile* at = head; lib && at; at = at->getnextapp())
+    if (at == lib) return true;
+  return false;
+}
+}  // namespace
+
+tqappfile* qappn::findapp(const strxxx& name, uchar bytask, appinst* task) const {
+  for (tqappfile* lib = mFirst; lib; lib = lib->getnextapp()) {
+    if (bytask && lib->getprivate() && lib->getprivate() != task) continue;
+    if (lib->getinternalname().compare(name, 1) == 0) return lib;
+  }
+  return nullptr;
+}
+
+bool qappn::isvalid(const tqappfile* lib) const { return inlist(mFirst, lib); }
+
+bool qappn::nextapp(tqappfile*& cursor, uchar bytask, appinst* task) const {
+  cursor = cursor ? cursor->getnextapp() : mFirst;
+  while (cursor && bytask && cursor->getprivate() && cursor->getprivate() != task) cursor = cursor->getnextapp();
+  return cursor != nullptr;
+}
+
+int32_t qappn::appcount() const {
+  int32_t n = 0;
+  for (tqappfile* lib = mFirst; lib; lib = lib->getnextapp()) ++n;
+  return n;
+}
+
+// A library counts when all is set or its start-up task is not an IDE task
+// (no task is one in this build). Of those, the last without a private task;
+// else the last with one (the component store library that comes before
+// that does not exist in this build); else null.
+tqappfile* qappn::defaultapp(uchar) const {
+  tqappfile* shared = nullptr;
+  tqappfile* privat = nullptr;
+  for (tqappfile* lib = mFirst; lib; lib = lib->getnextapp()) (lib->getprivate() ? privat : shared) = lib;
+  return shared ? shared : privat;
+}
+
+
+void qappn::unlink(tqappfile* lib) {
+  unlinkfrom(mFirst, lib);
+  gSetFirstApp(mFirst);
+}
+
+void qappn::addIconAppFile(tqappfile* lib) {
+  if (lib && !inlist(mFirst, lib) && !inlist(mFirstIcon, lib)) appendto(mFirstIcon, lib);
+}
+
+void qappn::removeIconAppFile(tqappfile* lib) { unlinkfrom(mFirstIcon, lib); }
+
+bool qappn::isIconAppFile(const tqappfile* lib) const { return inlist(mFirstIcon, lib); }
+
+// ---------------------------------------------------------------- names
+
+uchar qappn::gCreateDefaultInternalName(strxxx& name, uchar test) {
+  auto special = [](uchar c) { return c == '$' || c == '(' || c == ')' || c == '[' || c == ']'; };
+  if (test) {
+    if (name.empty() || isdigitch(name[1])) return 0;
+    for (short i = 1; i <= name.len(); ++i)
+      if (special(name[i]) || name[i] == '.') return 0;
+    return 1;
+  }
+  for (short i = 1; i <= name.len(); ++i) {
+    if (special(name[i])) {
+      name[i] = '_';
+    } else if (name[i] == '.') {
+      // A "." from the second character on followed by exactly three more
+      // characters starts the file's extension: the name ends before it.
+      if (i >= 2 && name.len() - i == 3) {
+        name.setlen(i - 1);
+        return 1;
+      }
+      name[i] = '_';
+    }
+  }
+  return 1;
+}
+
+void qappn::derivename(tqappfileStd* lib, str255& name) const {
+  itemtext(lib, kItemInternalName, name);
+  if (name.empty()) lib->getappname(name, 0);
+  numbername(name, [this](const strxxx& n) { return findapp(n) != nullptr; });
+}
+
+void qappn::numbername(str255& name, const std::function<bool(const strxxx&)>& taken) {
+  gCreateDefaultInternalName(name, 0);
+  for (int tries = 0; tries < kMaxRenames && taken(name); ++tries) {
+    if (name.empty()) name.set("X", kCsetNative);
+    if (name.len() == 255) name.setlen(253);
+    const uchar last = name[name.len()];
+    if (last >= '0' && last <= '8') {
+      name[name.len()] = static_cast<uchar>(last + 1);
+    } else if (last == '9') {
+      name[name.len()] = '1';
+      name.concat('0', kCsetNative);
+    } else {
+      name.concat('1', kCsetNative);
+    }
+  }
+  if (!name.empty() && isdigitch(name[1])) name.insert('_', 1, kCsetNative);
+}
+
+// ---------------------------------------------------------------- users
+
+int16_t qappn::logon(tqappfileStd& lib, const strxxx& password) {
+  bool anyset = false;
+  for (short n = 0; n <= 8; ++n) {
+    str15 ignored;
+    uchar isset = 0;
+    if (lib.getuname(n, ignored, &isset) == 0 && isset) anyset = true;
+  }
+  if (password.empty()) return anyset ? -1 : 0;
+  // Names are compared upper-cased; a password set in another case (the
+  // store keeps the text it was given) still matches its own text.
+  str255 upper(password);
+  upper.convcase(1);
+  int16_t user = -1;
+  for (short n = 0; n <= 8 && user < 0; ++n) {
+    uchar isset = 0;
+    str15 ignored;
+    // Only entries that hold a password can match a non-empty text.
+    if (lib.getuname(n, ignored, &isset) != 0 || !isset) continue;
+    if (lib.checkuname(n, upper) || lib.checkuname(n, password)) user = n;
+  }
+  return user;
+}
+
+int16_t qappn::getusr(const tqappfile* lib, int16_t* info) const {
+  if (!isvalid(lib)) {
+    if (info) *info = 0;
+    return -1;
+  }
+  if (info) *info = lib->getcuruinfo();
+  return lib->getcuruser();
+}
+
+void qappn::openuser(tqappfile* lib, int16_t user) {
+  if (!isvalid(lib)) return;
+  if (user < 0) {
+    // Nobody may use the library: it closes.
+    if (gstack) gstack->push(new tqcGnum(kGnumCloseLibrary, lib));
+    threadGMvars::current().flag = 0;
+    return;
+  }
+  short info = 0;
+  if (user > 0)
+    if (tqappfileStd* store = tqappfileStd::openstore(lib)) store->getuinfo(user, info);
+  lib->setcuruser(user);
+  lib->setcuruinfo(info);
+  threadGMvars::current().flag = 1;
+}
+
+void qappn::closeuser(tqappfile* lib) {
+  if (!isvalid(lib)) return;
+  if (mainStack) mainStack->push(new tqcBlock(kBlockWindowsGone));
+  lib->setcuruser(-1);
+  lib->setcuruinfo(-1);
+}
+
+// ---------------------------------------------------------------- opening
+
+void qappn::newlibraryheader(tqappfileStd* lib) {
+  // The store writes each setting as it is given one.
+  for (short item : {kItemSqlStrip, kItemStdFldNames, kItemUniqueNames, kItemFlag51, kItemJavaObjects})
+    setitemlong(lib, item, 1, 1);
+  setinitialfilter(lib, 1);
+  str255 task;
+  rstr(kResStartupTaskName, task);
+  fldval v;
+  v.setchar(task, 0);
+  lib->setmisc(kItemStartupTask, v, 1);
+  int32_t cls = 0;
+  if (classdir(lib).insert(task, kFmtTask, cls) != 0) return;
+  // The start-up task class starts with its construct and destruct methods.
+  instfmt view(fmtref{lib, cls});
+  for (short m = 0; m < 2; ++m) {
+    if (view.insert(0, m) < 0) return;
+    view.setsqnum(0, m);
+    str255 name;
+    tqitemref::getanumtext(m == 0 ? kMsgConstruct : kMsgDestruct, name);
+    view.setseqnname(name);
+  }
+}
+
+int16_t qappn::setapp(tqappfileStd* lib, int16_t user) {
+  // 1. The preferences the library object keeps.
+  lib->setStdFldNames(0);
+  lib->setsenFieldSearch(itemlong(lib, kItemSenFieldSearch) != 0 ? 1 : 0);
+  lib->setCenturyRange(itemlong(lib, kItemCenturyRange));
+  lib->setcalcerrors(itemlong(lib, kItemCalcErrors) == 0);
+  // 2. The user: an unprotected library has its master logged on.
+  short info = -1;
+  if (user == 0) {
+    info = 0;
+  } else if (user > 0) {
+    lib->getuinfo(user, info);
+  }
+  lib->setcuruser(user);
+  lib->setcuruinfo(info);
+  // 3. Its file classes are declared to the data manager.
+  buildlfarr(lib);
+  // 6. Append to the list.
+  const bool first = mFirst == nullptr;
+  appendto(mFirst, lib);
+  gSetFirstApp(mFirst);
+  if (first) runevent(kEvFirstLibrary);
+  return 0;
+}
+
+int16_t qappn::openapp(tqappfile*& result, const strxxx& path, filevref_struct folder, uchar create,
+                       uchar closeothers, uchar atstartup, const strxxx* internal, const strxxx* user,
+                       uchar needuser, uchar frombrowser, uchar) {
+  // 2. The browser case needs the development environment's browser task.
+  const bool browser = frombrowser && classbrowser().inbrowsertask();
+  // 3.
+  result = nullptr;
+  const str255 fullpath(path);
+  // 4. A library open on the same file.
+  for (tqappfile* lib = mFirst; lib;) {
+    tqappfileStd* store = tqappfileStd::openstore(lib);
+    tqappfile* next = lib->getnextapp();
+    if (store && store->issame(fullpath, folder)) {
+      if (lib->getprivate()) return kErrOpenPrivate;
+      if (browser) return kErrOpenInBrowser;
+      if (internal && !internal->empty() && !closeothers) {
+        tqappfile* other = findapp(*internal);
+        if (other && other != lib) return kErrNameUsed;
+      }
+      if (!closeapp(lib, 1)) {
+        if (closeothers) closeallapp(0, 0);
+        return 0;
+      }
+      break;
+    }
+    lib = next;
+  }
+  // 5.
+  std::unique_ptr<tqappfileStd> lib(new (std::nothrow) tqappfileStd);
+  if (!lib) return kErrNoMemory;
+  // 6.
+  uchar converted = 0;
+  int16_t err = create ? lib->create(fullpath, folder, 1, converted)
+                       : lib->open(fullpath, folder, 1, 0, rtonly, converted);
+  if (err) return err;
+  // 7.
+  if (closeothers) closeallapp(0, 0);
+  lib->setcannotclose(atstartup != 0);
+  // 8.
+  str255 name;
+  if (internal && !internal->empty()) {
+    if (findapp(*internal)) return kErrNameUsed;
+    name.assign(*internal);
+  } else {
+    derivename(lib.get(), name);
+  }
+  lib->setinternalname(name);
+  // 9. A library always opened privately belongs to the current task.
+  if (lib->getAlwaysprivate()) {
+    if (browser) return kErrOnlyPrivate;
+    lib->setprivate(dynamic_cast<appinst*>(threadGMvars::current().curtask));
+  }
+  // 10.
+  const str255 given(user ? str255(*user) : str255());
+  int16_t who = logon(*lib, given);
+  if (needuser && who < 0) return kErrNoUser;
+  // 11.
+  if (create) newlibraryheader(lib.get());
+  // 12.
+  if ((err = setapp(lib.get(), who))) return err;
+  // 14.
+  lib->setupdatecheck(true);
+  // 16.
+  libschanged = 1;
+  result = lib.release();
+  return 0;
+}
+
+// ---------------------------------------------------------------- closing
+
+bool qappn::canclose(tqappfile* lib, appinst* task, uchar force) {
+  if (!force) {
+    if (lib->getcannotclose()) return false;
+    if (task && lib->getprivate() && lib->getprivate() != task) return false;
+  }
+  // 2. Every task and remote task instance of the library is asked (its
+  // can-close method decides); other instances close with the library.
+  std::vector<std::pair<appinst*, int32_t>> tasks;
+  for (appinst* at = nullptr; appinst::next(at, lib, 0, 0);)
+    if (at->gettype() == kInstTask || at->gettype() == kInstRemoteTask) tasks.emplace_back(at, at->ident());
+  for (const auto& [inst, ident] : tasks)
+    if (appinst::isvalid(inst, ident, 1, 0) && !inst->canclose(1, task, force)) return false;
+  return true;
+}
+
+void qappn::writeprefs(tqappfileStd* lib) {
+  // Only a setting that changed is written: closing a library whose
+  // settings stand writes nothing to its file.
+  const std::pair<short, int32_t> items[] = {
+      {kItemStdFldNames, lib->StdFldNames() ? 0 : 1},
+      {kItemSenFieldSearch, lib->senFieldSearch() ? 1 : 0},
+      {kItemCalcErrors, lib->getcalcerrors() ? 0 : 1},
+  };
+  for (const auto& [item, value] : items)
+    if (itemlong(lib, item) != value) setitemlong(lib, item, value, 1);
+}
+
+uchar qappn::closeapp(tqappfile* lib, uchar ask) {
+  // 1.
+  if (!isvalid(lib)) return 1;
+  if (std::find(mClosingList.begin(), mClosingList.end(), lib) != mClosingList.end()) return 1;
+  // 2.
+  appinst* task = dynamic_cast<appinst*>(threadGMvars::current().curtask);
+  if (ask && !canclose(lib, task, 0)) return 0;
+  // 3.
+  mClosingList.push_back(lib);
+  // 6. Its asynchronous methods and instances go.
+  tqcTstack::cancelAllAsyncMethods(lib);
+  appinst::closeall(lib, 1, 0);
+  if (superinst::isvalid(lib->getstartuptask())) lib->getstartuptask()->forceclose(1);
+  lib->setstartuptask(nullptr);
+  // 8. Every method stack drops it.
+  {
+    std::vector<tqcSstack*> stacks;
+    {
+      threadCritical crit;
+      tqcSstack* s = nullptr;
+      while (tqcSstack::next(1, s)) stacks.push_back(s);
+    }
+    for (tqcSstack* s : stacks) s->closeapp(lib);
+  }
+  // Its file classes leave the data manager with their record buffers.
+  droplfarr(lib);
+  // 10. The last library takes the data files with it.
+  if (mFirst == lib && !lib->getnextapp()) {
+    runevent(kEvLastLibrary);
+    closedata(nullptr);
+  }
+  // 11.
+  tqappfileStd* store = tqappfileStd::openstore(lib);
+  if (store && !store->isreadonly()) writeprefs(store);
+  // 13.
+  unlink(lib);
+  // 14. The object goes once no method of it runs any more (a method of
+  // the library may have closed it; its run ends when the line returns).
+  mClosingList.erase(std::find(mClosingList.begin(), mClosingList.end(), lib));
+  libschanged = 1;
+  mPendingDelete.push_back(lib);
+  sweepclosed();
+  return 1;
+}
+
+namespace {
+// Whether a method of the library is on some stack.
+bool running(const tqappfile* lib) {
+  threadCritical crit;
+  tqcSstack* s = nullptr;
+  while (tqcSstack::next(1, s))
+    for (tqcmd* c = s->top(); c; c = c->next)
+      if (c->kind == kCmdSeqn && static_cast<tqcSeqn*>(c)->cref.app == lib) return true;
+  return false;
+}
+}  // namespace
+
+void qappn::sweepclosed(uchar force) {
+  for (auto it = mPendingDelete.begin(); it != mPendingDelete.end();) {
+    if (!force && running(*it)) {
+      ++it;
+      continue;
+    }
+    tqappfile* lib = *it;
+    it = mPendingDelete.erase(it);
+    delete lib;
+  }
+}
+
+uchar qappn::checkallcanclose() {
+  appinst* task = dynamic_cast<appinst*>(threadGMvars::current().curtask);
+  for (tqappfile* lib = mFirst; lib; lib = lib->getnextapp())
+    if (!canclose(lib, task, 1)) return 0;
+  return 1;
+}
+
+uchar qappn::closeallapp(uchar force, uchar noask) {
+  // 1.
+  if (force && !noask && !checkallcanclose()) return 0;
+  // 2. and 3.
+  uchar all = 1;
+  tqappfile* lib = mFirst;
+  while (lib) {
+    tqappfile* next = lib->getnextapp();
+    bool closed = false;
+    if (force) {
+      closed = closeapp(lib, 0) != 0;
+    } else if (!lib->getcannotclose()) {
+      closed = closeapp(lib, 1) != 0;
+      if (!closed && !lib->getprivate()) all = 0;
+    }
+    if (closed) {
+      lib = isvalid(next) ? next : mFirst;
+    } else {
+      lib = next;
+    }
+  }
+  return all;
+}
+
+// ---------------------------------------------------------------- data files
+
+int16_t qappn::opendata(tqchan*& chan, const strxxx& path, uchar create, uchar closeall, const strxxx* internal) {
+  chan = nullptr;
+  // 1.
+  if (closeall) closedata(nullptr);
+  // 2.
+  if (internal && !internal->empty() && dfFind(std::string(internal->view()))) return kErrDataNameUsed;
+  // 5. The internal name: given, else the file name made valid and
+  // numbered against the open data files.
+  str255 name;
+  if (internal && !internal->empty()) {
+    name.assign(*internal);
+  } else {
+    const std::string file(path.view());
+    const size_t slash = file.find_last_of('/');
+    name.set(file.substr(slash == std::string::npos ? 0 : slash + 1).c_str(), kCsetNative);
+    numbername(name, [](const strxxx& n) { return dfFind(std::string(n.view())) != nullptr; });
+  }
+  // 3. and 4. (10. follows in dataopened, as for the data commands)
+  tqchan* old = threadGMvars::current().curdata;
+  if (int16_t err = dfOpen(std::string(path.view()), std::string(name.view()), create, 0, chan)) return err;
+  // 9. It becomes the current data file: the file classes of the open
+  // libraries bound to the one before follow it.
+  threadGMvars::current().curdata = chan;
+  for (tqappfile* lib = mFirst; lib; lib = lib->getnextapp()) dmcSetfilechanall(lib, old, chan, 0, 0, 0, 0);
+  return 0;
+}
+
+void qappn::dataopened(tqchan*, const std::string& file, bool first) {
+  // 10. The first data file becomes the default one of every open library.
+  if (!first) return;
+  fldval v;
+  v.setchar(str255(file.c_str(), kCsetPlatform), 0);
+  for (tqappfile* lib = mFirst; lib; lib = lib->getnextapp())
+    if (tqappfileStd* store = tqappfileStd::openstore(lib); store && !store->isreadonly())
+      store->setmisc(kItemDefaultData, v, 1);
+  dataopen = 1;
+  runevent(kEvFirstData);
+}
+
+void qappn::dataclosed(bool last) {
+  if (last && dataopen) {
+    dataopen = 0;
+    runevent(kEvLastData);
+  }
+}
+
+void qappn::closedata(tqchan* chan) {
+  // The events follow in dataclosed, as for the data commands.
+  if (chan || dfAnyopen()) dfClose(chan);
+}
+
+int16_t qappn::doOpendefdata(tqappfile* lib) {
+  if (!lib) lib = defaultapp(0);
+  tqappfileStd* store = isvalid(lib) ? tqappfileStd::openstore(lib) : nullptr;
+  if (!store) return 1;
+  str255 name;
+  itemtext(store, kItemDefaultData, name);
+  if (name.empty()) {
+    // The library's path with the extension of its file name replaced; a
+    // "." in a folder name is part of the folder, not an extension.
+    store->getappname(name, 1);
+    std::string path(name.view());
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find('.', slash == std::string::npos ? 0 : slash + 1);
+    if (dot != std::string::npos) path.resize(dot);
+    path += ".QD1";
+    // A name that does not fit cannot be the file.
+    if (path.size() > 255) return kErrFileNotFound;
+    name.set(path.c_str(), kCsetPlatform);
+  }
+  tqchan* chan = nullptr;
+  // Choosing another data file needs the open dialog of the window layer:
+  // the error stands.
+  return opendata(chan, name, 0, 1, nullptr);
+}

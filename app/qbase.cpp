@@ -1,14 +1,172 @@
-// The start-up sequence of the program and the forced close.
+// The start-up sequence of the program, its list of steps, the cursor hooks
+// and the forced close.
 
 #include "app/qbase.h"
 
-qbase::qbase() = default;
+#include "core/iface/appsvc.h"
+#include "core/util/config.h"
+#include "core/util/palette.h"
+#include "core/util/resources.h"
+#include "data/dmanager.h"
+#include "engine/method/gnum.h"
+#include "engine/notation/attnums.h"
+#include "engine/stacks.h"
+#include "engine/tstack.h"
+#include "platform/qfile.h"
 
-qbase::~qbase() = default;
+#include <filesystem>
 
-int16_t qbase::Start(StartParms&) {
-  xmachine::Start();
+uchar rtflag0 = 1;
+str15 gDefaultChannel;
+
+namespace {
+constexpr int32_t kResRequiredMissing = 4450;
+constexpr int32_t kResFirstRequired = 4451;
+constexpr int32_t kResLastRequired = 4549;
+constexpr int32_t kResDefaultChannel = 24504;
+constexpr int16_t kDesktopRuntime = 2;
+constexpr int16_t kDesktopFull = 4;
+}  // namespace
+
+uchar (*qbase::WNDcanSetCursor)() = &qbase::gStartupSetCursor;
+
+qbase::qbase() : desktopmode(rtflag0 ? kDesktopRuntime : kDesktopFull) {
+  mPreviousMachine = setgxmachine(this);
+  WNDcanSetCursor = &gStartupSetCursor;
+}
+
+qbase::~qbase() {
+  // The machine object installed before this one comes back (objects are
+  // made and destroyed in nested order).
+  if (&gxmachine() == this) setgxmachine(mPreviousMachine);
+}
+
+void qbase::step(int16_t number, const char* name, stepstate state) { mSteps.push_back({number, name, state}); }
+
+void qbase::skipsteps(int16_t first, std::initializer_list<const char*> names) {
+  for (const char* name : names) step(first++, name, stepstate::skipped);
+}
+
+void qbase::readenvironment() { step(1, "environment settings file", stepstate::skipped); }
+
+int16_t qbase::checkrequiredfiles() {
+  const resreader read = mRequiredReader ? mRequiredReader : resreader([](int32_t n, strxxx& s) { rstr(n, s); });
+  for (int32_t n = kResFirstRequired; n <= kResLastRequired; ++n) {
+    str255 relative;
+    read(n, relative);
+    if (relative.empty()) break;
+    std::string full;
+    if (qfile::insertZemraFolder(relative.view(), full) && std::filesystem::exists(full)) continue;
+    str255 text;
+    rstr(kResRequiredMissing, text);
+    text.insertstr(relative);
+    okText(kResRequiredMissing, text);
+    return 1;
+  }
   return 0;
 }
 
-void qbase::forceclose() {}
+int16_t qbase::Start(StartParms&) {
+  mSteps.clear();
+  // 1.
+  readenvironment();
+  // 2. The localisation data object belongs to the system services.
+  step(2, "localisation data object", stepstate::skipped);
+  // 3.
+  xmachine::Start();
+  step(3, "machine layer", stepstate::ran);
+  // 4. The thread layer of tasks is not built; method threads start on demand.
+  step(4, "thread layer", stepstate::skipped);
+  // 5.
+  if (int16_t err = checkrequiredfiles()) {
+    step(5, "required files", stepstate::failed);
+    return err;
+  }
+  step(5, "required files", stepstate::ran);
+  // 6.
+  copyruntimeonly();
+  step(6, "runtime-only flag", stepstate::ran);
+  // 7.
+  if (int16_t err = dmStart()) {
+    step(7, "data manager", stepstate::failed);
+    return err;
+  }
+  step(7, "data manager", stepstate::ran);
+  // 8. A missing or malformed store is reported by the store and replaced
+  // by an empty one; only a store that cannot be made at all ends start-up.
+  if (int16_t err = CFGinitialise()) {
+    step(8, "configuration store", stepstate::failed);
+    return err;
+  }
+  step(8, "configuration store", stepstate::ran);
+  // 9. The debugger's trace log comes with the debugger.
+  step(9, "trace log", stepstate::skipped);
+  // 10.
+  stacksStart();
+  step(10, "global command stack", stepstate::ran);
+  // 11. The picture and cursor manager belongs to the picture subsystem.
+  step(11, "picture manager", stepstate::skipped);
+  // 12.
+  prefs.load();
+  measureflag = static_cast<uchar>(prefs.getLong(cfgPrefOptionFlags) & 1);
+  prefflag2 = static_cast<uchar>((prefs.getLong(cfgPrefOptionFlags) >> 1) & 1);
+  step(12, "preferences", stepstate::ran);
+  // 13. The notation tables (the localisation data come with step 2).
+  attnums::initialise();
+  step(13, "notation tables", stepstate::ran);
+  // 14.
+  (void)currentpalette();
+  step(14, "palette", stepstate::ran);
+  // 15 to 17: toolbars, help and the web client's download list. 18: only
+  // one edition mode reads the port configuration file; it is off. 19: the
+  // web server comes with the tasks subsystem.
+  skipsteps(15, {"toolbar manager", "help", "control download list", "port configuration", "web server"});
+  // 20. The first libraries open once the stacks run.
+  gstack->push(new tqcGnum(kGnumFirstLibraries));
+  step(20, "queue opening of the first libraries", stepstate::ran);
+  // 21 to 27: menus, toolbars, the working rectangle, the start-up window
+  // and the plug-in managers need the window, menu and plug-in layers.
+  skipsteps(21, {"menu bar", "IDE toolbar", "working rectangle", "start-up window", "start-up progress",
+                 "old-style externals list", "external components manager"});
+  // 28.
+  rstr(kResDefaultChannel, gDefaultChannel);
+  step(28, "default SQL channel name", stepstate::ran);
+  // 29. Development mode only.
+  if (!rtflag0) {
+    idelibopen = openidelibrary() ? 1 : 0;
+    step(29, "IDE library", idelibopen ? stepstate::ran : stepstate::skipped);
+  } else {
+    step(29, "IDE library", stepstate::skipped);
+  }
+  // 30.
+  WNDcanSetCursor = &gFLDcanSetCursor;
+  step(30, "cursor hook", stepstate::ran);
+  return 0;
+}
+
+uchar qbase::gStartupSetCursor() { return 0; }
+
+uchar qbase::gFLDcanSetCursor() {
+  // 1. In the background no field sets the cursor. 2. While a pop-up tracks
+  // the mouse the window layer's top window decides: there is no window
+  // layer, so no top window, and the answer is 0.
+  if (inback) return 0;
+  // 3. The machine layer is never busy without windows.
+  return 1;
+}
+
+void qbase::forceclose() {
+  // Windows come with the window layer; every method stack and gstack are
+  // cleared by force.
+  std::vector<tqcSstack*> stacks;
+  {
+    threadCritical crit;
+    tqcSstack* s = nullptr;
+    while (tqcSstack::next(1, s)) stacks.push_back(s);
+  }
+  for (tqcSstack* s : stacks) {
+    s->forceclear();
+    s->clearCustomCnt();
+  }
+  if (gstack) gstack->forceclear();
+}

@@ -4,13 +4,44 @@
 // is a chain of layers (qmain on qrtime on qbuild on qappn on qbase on the
 // machine layer), each starting its own work around the Start of the layer
 // below, so the chain's order is the order in which the program comes up.
+//
+// The sequence keeps a list of its steps as they run (startsteps): each
+// step says whether it ran, was skipped because the subsystem that does its
+// work is not part of this build (or the mode leaves it out), or failed and
+// ended start-up. A skipped step never stands for a success of work that
+// was asked for: the steps skipped here have no work to do until their
+// subsystem exists.
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
+#include "app/prefs.h"
 #include "core/text/machine.h"
+#include "core/text/strxxx.h"
+
+// The runtime-only mode flag: set, the program runs without its development
+// environment (no IDE library, no design menus, desktop mode 2). The
+// development environment is not part of this build, so the flag is set.
+extern uchar rtflag0;
+
+// The name of the default SQL channel (resource 24504), read at start-up.
+extern str15 gDefaultChannel;
+
+// What became of one start-up step.
+enum class stepstate : uchar { ran, skipped, failed };
+
+struct startstep {
+  int16_t number;    // the step's number in the sequence (1 to 31)
+  std::string name;  // what it does
+  stepstate state;
+};
 
 class qbase : public xmachine {
  public:
+  // Installs itself as the program's machine object (gxmachine).
   qbase();
   ~qbase() override;
   qbase(const qbase&) = delete;
@@ -21,4 +52,49 @@ class qbase : public xmachine {
   // Closes every window and clears every command stack by force, before a
   // fatal error is reported.
   static void forceclose();
+
+  // The steps of the last Start, in the order they ran.
+  const std::vector<startstep>& startsteps() const { return mSteps; }
+
+  // Reads the resource texts of the required-file check (test seam: null
+  // restores the catalogue's rstr).
+  using resreader = std::function<void(int32_t number, strxxx& text)>;
+  void setrequiredreader(resreader reader) { mRequiredReader = std::move(reader); }
+
+  // The cursor hooks of the window layer: none may set the cursor during
+  // start-up (gStartupSetCursor); afterwards gFLDcanSetCursor decides.
+  static uchar gStartupSetCursor();
+  static uchar gFLDcanSetCursor();
+  // The hook now in place (the window layer asks it before a field sets
+  // the mouse cursor).
+  static uchar (*WNDcanSetCursor)();
+
+  uchar measureflag = 0;  // copied from the first preference flag
+  uchar prefflag2 = 0;    // copied from the second preference flag
+  uchar tracking = 0;     // set while a pop-up list or menu tracks the mouse
+  int16_t desktopmode;    // 2 runtime-only, else 4
+  uchar idelibopen = 0;   // the IDE library opened at start-up
+  CFGzemraPrefs prefs;
+
+ protected:
+  // Step 1: reads the environment settings file and applies it to the
+  // process environment. Its reader belongs to the settings files; until it
+  // is wired here this step is listed as skipped.
+  virtual void readenvironment();
+  // Step 6: copies the runtime-only flag into the open-library layer.
+  virtual void copyruntimeonly() {}
+  // Step 29.1 (development mode): opens the IDE library and runs its
+  // start-up task; false when it did not open.
+  virtual bool openidelibrary() { return false; }
+
+  void step(int16_t number, const char* name, stepstate state);
+  // Lists steps first, first + 1, ... as skipped.
+  void skipsteps(int16_t first, std::initializer_list<const char*> names);
+
+ private:
+  int16_t checkrequiredfiles();
+
+  std::vector<startstep> mSteps;
+  resreader mRequiredReader;
+  xmachine* mPreviousMachine = nullptr;
 };

@@ -15,6 +15,9 @@ class shellservice final : public appservice {
   int32_t geterrcode() override { return qrtime::geterrcode(); }
   bool isdevelopment() override { return qrtime::isdevelopment(); }
   bool noyes(int32_t message, uchar icon) override { return asknoyes(message, icon); }
+  // Until the program has its message window a message goes to the
+  // standard error stream.
+  void oktext(int32_t, const strxxx& text) override { askmessage(0, str255(), text); }
   bool usrmessage(short kind, const strxxx& title, const strxxx& text, uchar, uchar, uchar) override {
     return askmessage(kind, title, text);
   }

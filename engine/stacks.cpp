@@ -892,29 +892,51 @@ void gQuitApplicationEventLoop() {
 
 int32_t eventloopDepth() { return sLoopDepth; }
 
+namespace {
+// A quit deferred while methods ran: nested loops end (true); the outermost
+// one quits once the methods have unwound.
+bool deferredquit(tqcmd* until) {
+  if (!gGENdeferredQuit) return false;
+  if (sLoopDepth > 1 || until || tqcSstack::customcnt() > 0 || !gstack) return true;
+  gGENdeferredQuit = 0;
+  gstack->push(new tqcGnum(kGnumForcedQuit));
+  return false;
+}
+
+bool runstacks() {
+  // The global event stack runs only in the main stack's turn, so that
+  // engine code never runs on two threads at once.
+  if (tqcSstack::getExecutingStack() == mainStack && gstack && gstack->canexec()) {
+    gstack->exec();
+    return true;
+  }
+  return mainStack->canexec() && mainStack->tryexec() != 0;
+}
+}  // namespace
+
+bool eventpass() {
+  if (!mainStack) return false;
+  if (deferredquit(nullptr)) return false;
+  return runstacks();
+}
+
+bool stacksbusy() {
+  if (tqcTstack::poolsize() == 0) return false;
+  tqcSstack* s = nullptr;
+  threadCritical crit;
+  while (tqcSstack::next(0, s))
+    if (s->ready || !s->empty()) return true;
+  return false;
+}
+
 bool eventloop(tqcmd* until) {
   ++sLoopDepth;
   bool ended = true;
   for (;;) {
     if (!mainStack) break;
-    if (gGENdeferredQuit) {
-      // A quit deferred while methods ran: the nested loops end; the
-      // outermost one quits once the methods have unwound.
-      if (sLoopDepth > 1 || until || tqcSstack::customcnt() > 0 || !gstack) break;
-      gGENdeferredQuit = 0;
-      gstack->push(new tqcGnum(kGnumForcedQuit));
-    }
+    if (deferredquit(until)) break;
     if (until && !mainStack->contains(until)) break;
-    bool ran = false;
-    // The global event stack runs only in the main stack's turn, so that
-    // engine code never runs on two threads at once.
-    if (tqcSstack::getExecutingStack() == mainStack && gstack && gstack->canexec()) {
-      gstack->exec();
-      ran = true;
-    } else if (mainStack->canexec()) {
-      ran = mainStack->tryexec() != 0;
-    }
-    if (ran) continue;
+    if (runstacks()) continue;
     if (!until && tqcTstack::poolsize() == 0) break;
     // Nothing can run now: wait for a wake-up (work pushed, a thread
     // stack handing back). Without thread stacks nothing else can bring
@@ -933,15 +955,8 @@ bool eventloop(tqcmd* until) {
     // A thread stack wakes this loop from inside the critical region: the
     // wake lock is never held while the region is entered.
     lk.unlock();
-    if (!until) {
-      // Without a target the loop ends once no thread stack has work.
-      bool busy = false;
-      tqcSstack* s = nullptr;
-      threadCritical crit;
-      while (tqcSstack::next(0, s))
-        if (s->ready || !s->empty()) busy = true;
-      if (!busy) break;
-    }
+    // Without a target the loop ends once no thread stack has work.
+    if (!until && !stacksbusy()) break;
   }
   --sLoopDepth;
   return ended;

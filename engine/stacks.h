@@ -238,6 +238,13 @@ class tqcMstack : public tqcSstack {
 // it returns once nothing can run and no thread stack has work. Nesting is
 // counted.
 bool eventloop(tqcmd* until);
+// One pass of the main loop over the stacks: runs gstack (in the main
+// stack's turn) or the main stack once, handling a deferred quit first;
+// true when something ran. The program's outermost loop calls it.
+bool eventpass();
+// True while a thread stack may still bring work (it is ready or holds
+// commands).
+bool stacksbusy();
 // The nesting of event loops now running.
 int32_t eventloopDepth();
 // Wakes the main thread's event loop.

@@ -26,6 +26,7 @@
 #include "core/util/interror.h"
 #include "core/value/fldval.h"
 #include "engine/method/aparr.h"
+#include "engine/method/dispatch.h"
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
 #include "engine/tstack.h"
@@ -414,7 +415,7 @@ void tqappfileStd::installclasslibrary() {
   static storelibrary* lib = [] {
     auto* l = new storelibrary;
     setclasslibrary(l);
-    setsqcDofcmd(&classmethodcmd);
+    installsqcgroup(sqcDofcmd, &classmethodcmd);
     return l;
   }();
   (void)lib;

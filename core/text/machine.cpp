@@ -21,11 +21,34 @@ namespace {
 constexpr int32_t kResPunctuation = 712;
 }
 
+namespace {
+// The plain machine object that stands in until the application object
+// installs itself.
+xmachine& plainmachine() {
+  static xmachine machine;
+  return machine;
+}
+// The installed one (null: the plain one). Set by the main thread while no
+// thread stack exists (the application object's construction and
+// destruction).
+xmachine* sMachine = nullptr;
+}  // namespace
+
 xmachine& gxmachine() {
   // Its conversion pair is set by csetclass::initialise at start-up, before
   // any thread stack exists; read-only afterwards.
-  static xmachine machine;
-  return machine;
+  return sMachine ? *sMachine : plainmachine();
+}
+
+xmachine* setgxmachine(xmachine* m) {
+  xmachine& before = gxmachine();
+  xmachine& after = m ? *m : plainmachine();
+  if (&after != &before) {
+    after.toPlatform = before.toPlatform;
+    after.fromPlatform = before.fromPlatform;
+  }
+  sMachine = m;
+  return &before;
 }
 
 void xmachine::Start() {

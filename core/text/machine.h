@@ -25,8 +25,15 @@ class xmachine {
   charConvert fromPlatform;  // platform to native
 };
 
-// The machine object of the running program.
+// The machine object of the running program. The application object
+// derives from xmachine and installs itself when it is made, taking over the
+// state of the plain object that stands in until then (tests and tools that
+// have no application object use that one), so that the running program
+// has one machine object.
 xmachine& gxmachine();
+// Installs m as the machine object (null: the plain one again), copying the
+// state of the one installed before; answers that one.
+xmachine* setgxmachine(xmachine* m);
 
 // Localised punctuation (from resource text 712) and the name characters.
 // Set by xmachine::Start at start-up (and by tests) before any thread stack

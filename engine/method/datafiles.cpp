@@ -41,6 +41,10 @@ bool samename(const std::string& a, const std::string& b) {
          });
 }
 
+// Set by the application shell while no stack runs.
+dfopenedhook sOpened = nullptr;
+dfclosedhook sClosed = nullptr;
+
 // A file closes: the threads' runtime variables that name its channel
 // forget it.
 void forget(tqchan* chan) {
@@ -85,9 +89,19 @@ int16_t dfOpen(const std::string& file, const std::string& internal, uchar creat
     if (const short err = dmCreateDbase(client, path, filevref_struct{}, 0, 0, nullptr)) return err;
   }
   if (const short err = dmcOpen(chan, path, filevref_struct{}, 1, 0, 0, nullptr)) return err;
-  std::lock_guard<std::mutex> g(gLock);
-  files().push_back({name, chan});
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> g(gLock);
+    first = files().empty();
+    files().push_back({name, chan});
+  }
+  if (sOpened) sOpened(chan, file, first);
   return 0;
+}
+
+void setdatafilehooks(dfopenedhook opened, dfclosedhook closed) {
+  sOpened = opened;
+  sClosed = closed;
 }
 
 tqchan* dfFind(const std::string& internal) {
@@ -116,6 +130,7 @@ void dfClose(tqchan* chan) {
     forget(c);
     dmcClose(c);
   }
+  if (!closing.empty() && sClosed) sClosed(!dfAnyopen());
 }
 
 bool dfAnyopen() {

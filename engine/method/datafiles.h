@@ -39,3 +39,10 @@ tqchan* dfFind(const std::string& internal);
 void dfClose(tqchan* chan);
 // True when any data file is open.
 bool dfAnyopen();
+
+// What the application shell does when a data file opens (first: no other
+// one was open) and after one closes (last: none is left open), installed
+// by it; null: nothing.
+using dfopenedhook = void (*)(tqchan* chan, const std::string& file, bool first);
+using dfclosedhook = void (*)(bool last);
+void setdatafilehooks(dfopenedhook opened, dfclosedhook closed);

@@ -205,11 +205,12 @@ int16_t sqcBAD(sqctype&, const locptype&, tqcSstack*) { return kErrBadCommand; }
 #define SQC_UNAVAILABLE(name) \
   int16_t name(sqctype&, const locptype&, tqcSstack*) { return kErrCmdUnavailable; }
 
+SQC_UNAVAILABLE(sqcAppn)
+SQC_UNAVAILABLE(sqcDofcmd)
 SQC_UNAVAILABLE(sqcDestination)
 SQC_UNAVAILABLE(sqcDevice)
 SQC_UNAVAILABLE(sqcWindow)
 SQC_UNAVAILABLE(sqcRtime)
-SQC_UNAVAILABLE(sqcAppn)
 SQC_UNAVAILABLE(sqcXcommand)
 SQC_UNAVAILABLE(sqcExtcode)
 SQC_UNAVAILABLE(sqcMenu)
@@ -235,12 +236,3 @@ SQC_UNAVAILABLE(sqcNvDAM)
 
 #undef SQC_UNAVAILABLE
 
-// The class commands act on classes of the library layer, which installs
-// their handler.
-namespace {
-sqchandler dofcmdhandler = nullptr;
-}  // namespace
-
-void setsqcDofcmd(sqchandler handler) { dofcmdhandler = handler; }
-
-SQC_HANDLER(sqcDofcmd) { return dofcmdhandler ? dofcmdhandler(line, loc, stack) : kErrCmdUnavailable; }

@@ -31,6 +31,7 @@ inline constexpr int16_t kGnumBeep = -1;
 enum : int32_t {
   kGnumQuit = 9,          // quit, asking the close questions
   kGnumForcedQuit = 19,   // quit without close questions
+  kGnumFirstLibraries = 21,  // open the next of the first libraries
   kGnumCloseLibrary = 22, // close the command's library (all without one)
   kGnumOpenLibraries = 25,
   kGnumOpenDataFiles = 26,
@@ -93,6 +94,9 @@ class gnumservice {
   virtual void testedwc(uchar flag);
   // Ends the program (its libraries are closed already).
   virtual void doQuit();
+  // Opens the next of the first libraries (command number 21; built-in:
+  // not available).
+  virtual int16_t firstlibraries();
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

@@ -112,10 +112,7 @@ SQC_HANDLER(sqcSna);             // window fields
 SQC_HANDLER(sqcClip);            // clipboard
 SQC_HANDLER(sqcSendatt);         // notation messages
 SQC_HANDLER(sqcClearfmtvars);    // clear class variables: 365 (sqcvalue.cpp)
-SQC_HANDLER(sqcDofcmd);          // class commands
-// Installs the handler the class commands run (null: they answer
-// kErrCmdUnavailable); the library layer installs its own.
-void setsqcDofcmd(sqchandler handler);
+SQC_HANDLER(sqcDofcmd);          // class commands (the library layer installs its handler)
 SQC_HANDLER(sqcDebug);           // debugger
 SQC_HANDLER(sqcPostEventWin);    // queued window events
 SQC_HANDLER(sqcPostEventGen);    // queued events: 399-407, 457, 460-462 (sqcpostevent.cpp)

@@ -11,6 +11,8 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
+#include "core/iface/appfile.h"
+#include "core/iface/applist.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
@@ -278,4 +280,44 @@ void doPropList(fldval& list, tqappfile* lib, short kind, short kind2, int32_t l
   list.setlist(names.getlist(), 1, 0);
 }
 
+void doPropListSqlClasses(fldval& list, tqappfile* lib, int32_t fn) {
+  qlist names;
+  if (!newnamelist(names, list)) return;
+  addname(names, str255());
+  const bool variable = fn == 121 || fn == 125 || fn == 126 || fn == 127;
+  auto sqlclass = [](const fmtref& ref) {
+    const short type = instfmt(ref).gettype();
+    return type == kSqlSchemaClass || type == kSqlTableClass || type == kSqlQueryClass;
+  };
+  // The library's own classes by name, then those of every other open
+  // library by full name (library, separator, class); false once no line
+  // can be added.
+  auto addclasses = [&](tqappfile* at, bool fullnames) {
+    for (int32_t cls = 0; instfmt::nextclass(at, cls);) {
+      const fmtref ref{at, cls};
+      if (!sqlclass(ref)) continue;
+      str255 name, shown;
+      instfmt::getclassname(ref, name);
+      if (fullnames) {
+        shown.assign(at->getinternalname());
+        shown.concat(sepch, kCsetNative);
+      }
+      shown.concat(name);
+      if (!addname(names, shown)) return false;
+    }
+    return true;
+  };
+  if (lib && variable && addclasses(lib, false))
+    for (tqappfile* at = nullptr; gNextApp(at);)
+      if (at != lib && !addclasses(at, true)) break;
+  list.setlist(names.getlist(), 1, 0);
+}
+
 }  // namespace attnums
+
+void tqitemref::doPropListSqlClasses(fldval& list, tqappfile* lib) {
+  // A given library counts as the local variables' kind.
+  int32_t fn = 127;
+  if (!lib) getFnAndApp(fn, lib);
+  attnums::doPropListSqlClasses(list, lib, fn);
+}

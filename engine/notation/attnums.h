@@ -95,5 +95,13 @@ void doPropList(fldval& list, short first, short last);
 // library. kind2 (not 0): classes of that type are listed too; leaveout
 // (not 0): that class is left out.
 void doPropList(fldval& list, tqappfile* lib, short kind, short kind2 = 0, int32_t leaveout = 0);
+// The choices for the class of a row or list variable of kind fn (121, 125,
+// 126 or 127) in lib: an empty first line, then the schema, table and query
+// classes of lib by name and of every other open library by full name. For
+// another kind or without a library, the empty line alone.
+inline constexpr short kSqlSchemaClass = 9;
+inline constexpr short kSqlTableClass = 10;
+inline constexpr short kSqlQueryClass = 12;
+void doPropListSqlClasses(fldval& list, tqappfile* lib, int32_t fn);
 
 }  // namespace attnums

@@ -645,10 +645,13 @@ bool tqiListcol::value1(short a, short b, short c, valpasstype& vp, fldval& resu
         case kObject:
           result.setempty(kObject, 0);
           break;
+        case kList:
+        case kRow:
+          // The SQL classes of the item's library and of the other open
+          // libraries.
+          doPropListSqlClasses(result, nullptr);
+          break;
         default:
-          // A list or row column would offer the library's SQL classes,
-          // which come with libraries; until then, as any other type, an
-          // empty list.
           result.setempty(kList, 0);
           break;
       }

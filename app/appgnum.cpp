@@ -1,0 +1,67 @@
+// The application shell's answers to the command numbers (the list of open
+// libraries, tasks, the first libraries and quitting), installed by the
+// application object while it exists.
+
+#include "app/appgnum.h"
+
+#include "app/qrtime.h"
+
+#include "app/firstlibs.h"
+#include "app/qappn.h"
+#include "core/iface/appfile.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
+#include "engine/method/datafiles.h"
+#include "library/appstartup.h"
+#include "platform/evloop.h"
+
+namespace {
+
+class shellgnum final : public gnumservice {
+ public:
+  explicit shellgnum(qappn& app) : mApp(app) {}
+
+  void appflags(gnumflags& f) override {
+    f = gnumflags{};
+    f.runtimeOnly = mApp.rtonly;
+    f.development = mApp.rtonly ? 0 : 1;
+    f.desktopMode = mApp.desktopmode;
+  }
+  bool libraryopen() override { return mApp.firstapp() != nullptr; }
+  bool canallclose() override { return mApp.checkallcanclose() != 0; }
+  bool closeallapp(uchar ask, uchar force) override { return mApp.closeallapp(force, ask ? 0 : 1) != 0; }
+  bool closeapp(tqappfile* lib, uchar ask) override { return mApp.closeapp(lib, ask) != 0; }
+  int16_t openapp(const strxxx& path, tqappfile*& lib) override {
+    return mApp.openapp(lib, path, filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 1);
+  }
+  int16_t startup(tqappfile* lib) override {
+    dostartup(lib, 1, 1, nullptr, nullptr, 0);
+    return 0;
+  }
+  int16_t opendata(const strxxx& path) override {
+    tqchan* chan = nullptr;
+    return dfOpen(std::string(path.view()), "", 0, 0, chan);
+  }
+  // The task given when it is alive; else the default task, which is the
+  // start-up task of the default library.
+  void setcurtask(appinst* task) override {
+    superinst*& current = threadGMvars::current().curtask;
+    if (superinst::isvalid(task)) {
+      current = task;
+      return;
+    }
+    tqappfile* lib = mApp.defaultapp(0);
+    appinst* fallback = lib ? lib->getstartuptask() : nullptr;
+    current = superinst::isvalid(fallback) ? fallback : nullptr;
+  }
+  void doQuit() override { evloop::quit(); }
+  void testedwc(uchar flag) override { grtime().testedwc(flag); }
+  int16_t firstlibraries() override { return doFirstappn(mApp); }
+
+ private:
+  qappn& mApp;
+};
+
+}  // namespace
+
+std::unique_ptr<gnumservice> makeshellgnum(qappn& app) { return std::make_unique<shellgnum>(app); }

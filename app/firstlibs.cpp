@@ -1,0 +1,249 @@
+// The queue of libraries to open, the first-libraries command, the library
+// commands of methods and save all.
+
+#include "app/firstlibs.h"
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "app/prefs.h"
+#include "app/qappn.h"
+#include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/locptype.h"
+#include "core/util/keys.h"
+#include "core/util/resources.h"
+#include "engine/method/gnum.h"
+#include "engine/method/handlers.h"
+#include "engine/method/sqctype.h"
+#include "engine/stacks.h"
+#include "engine/tqcmd.h"
+#include "library/appstartup.h"
+#include "library/appstore.h"
+
+uchar firstappndone = 0;
+uchar gAPPruntimeCanConvert = 0;
+uchar gDisableConversionPrompts = 0;
+
+namespace {
+
+constexpr int16_t kErrMainOnly = 25171;
+constexpr int16_t kErrNoPath = 8115;
+constexpr evcode kEvFirstLibrariesDone = 50;
+constexpr int16_t kMsgConvertLibrary = 508;
+constexpr int16_t kMsgConvertConfirm = 507;
+
+enum : uint16_t { kCmdOpenLibrary = 46, kCmdPromptLibrary = 56, kCmdCreateLibrary = 425, kCmdCloseLibrary = 426 };
+
+// A library handed to the program before it was ready.
+struct queued {
+  str255 path;
+  filevref_struct folder;
+  uchar closeothers, atstartup, run, openflag;
+};
+// Filled and emptied on the main thread only.
+std::list<queued>& queue() {
+  static std::list<queued> q;
+  return q;
+}
+
+void showerror(int16_t err) {
+  if (err) mess(err, 1);
+}
+
+// Splits text from its end at parameter delimiters into at most parts + 1
+// pieces: out[0] the rest (the path), then the trailing parts in order;
+// each stripped of blanks.
+void splitfromend(const str255& text, int parts, str255* out) {
+  str255 rest(text);
+  for (int k = parts; k >= 1; --k) {
+    short at = 0;
+    for (short i = rest.len(); i >= 1; --i)
+      if (isparameterdelimiter(i, rest)) {
+        at = i;
+        break;
+      }
+    if (at == 0) break;
+    // Shift what is already split one place to make room.
+    for (int j = parts; j > 1; --j) out[j] = out[j - 1];
+    out[1].copy(rest, static_cast<short>(at + 1), static_cast<short>(rest.len() - at));
+    rest.setlen(at - 1);
+  }
+  out[0] = rest;
+  auto strip = [](str255& s) {
+    while (!s.empty() && s[s.len()] == ' ') s.setlen(s.len() - 1);
+    short lead = 0;
+    while (lead < s.len() && s[lead + 1] == ' ') ++lead;
+    if (lead) s.deleet(1, lead);
+  };
+  for (int j = 0; j <= parts; ++j) strip(out[j]);
+}
+
+int16_t openlibrarycommand(qappn& app, sqctype& line, const locptype& loc, tqcSstack* stack, uint16_t op) {
+  if (stack && stack != mainStack) return kErrMainOnly;
+  const bool keepothers = line.sqfl(1);
+  const bool nostartup = line.sqfl(3);
+  str255 text;
+  line.evalsqs(loc, text);
+  str255 parts[3];
+  if (op == kCmdPromptLibrary) {
+    parts[1] = text;
+  } else {
+    if (text.empty()) return kErrNoPath;
+    splitfromend(text, op == kCmdOpenLibrary ? 2 : 1, parts);
+    parts[2].convcase(1);
+  }
+  uchar& flag = threadGMvars::current().flag;
+  flag = 0;
+  // The line's parameter list becomes the start-up task's.
+  std::vector<uchar> parms;
+  {
+    uchar* data = nullptr;
+    int32_t len = 0;
+    hptrlock lock;
+    if (line.hasparmlist(data, len, lock, nullptr) && data && len > 0) parms.assign(data, data + len);
+  }
+  const uchar* plist = parms.empty() ? nullptr : parms.data();
+  const auto plen = static_cast<int32_t>(parms.size());
+  if (op != kCmdCreateLibrary) {
+    gAPPruntimeCanConvert = line.sqfl(2) ? 1 : 0;
+    gDisableConversionPrompts = line.sqfl(4) ? 1 : 0;
+  }
+  tqappfile* lib = nullptr;
+  int16_t err = 0;
+  if (op == kCmdPromptLibrary) {
+    // Choosing a library needs the open dialog of the window layer.
+    err = kErrCmdUnavailable;
+  } else {
+    err = app.openapp(lib, parts[0], filevref_struct{}, op == kCmdCreateLibrary, keepothers ? 0 : 1, 0, &parts[1],
+                      &parts[2], 0, 1, 0);
+    flag = err == 0 ? 1 : 0;
+  }
+  gAPPruntimeCanConvert = 0;
+  gDisableConversionPrompts = 0;
+  if (lib) {
+    if (!keepothers)
+      dostartup(lib, 1, nostartup ? 0 : 1, nullptr, plist, plen);
+    else
+      dostartup(lib, 0, nostartup ? 0 : 1, &loc, plist, plen);
+  }
+  switch (err) {
+    case 0:
+      return 0;
+    case 1109:
+    case 1585:
+    case 1586:
+    case 25202:
+    case kErrCmdUnavailable:
+      return err;
+    default:
+      setrterror(err);
+      return 0;
+  }
+}
+
+int16_t closelibrarycommand(qappn& app, sqctype& line, const locptype& loc, tqcSstack* stack) {
+  if (stack && stack != mainStack) return kErrMainOnly;
+  uchar& flag = threadGMvars::current().flag;
+  flag = 0;
+  str255 name;
+  line.evalsqs(loc, name);
+  if (name.empty()) {
+    flag = app.closeallapp(0, 0);
+  } else if (tqappfile* lib = app.findapp(name)) {
+    flag = app.closeapp(lib, 1);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void qappn::queueopenapp(const strxxx& path, filevref_struct folder, uchar closeothers, uchar atstartup, uchar run,
+                         uchar openflag) {
+  if (!firstappndone) {
+    queue().push_back(queued{str255(path), folder, closeothers, atstartup, run, openflag});
+    return;
+  }
+  tqappfile* lib = nullptr;
+  const int16_t err = openapp(lib, path, folder, 0, closeothers, atstartup, nullptr, nullptr, 0, 0, atstartup ? 0 : 1);
+  if (err) {
+    showerror(err);
+    return;
+  }
+  dostartup(lib, run, openflag, nullptr, nullptr, 0);
+}
+
+int32_t queuedapps() { return static_cast<int32_t>(queue().size()); }
+
+int16_t doFirstappn(qappn& app) {
+  const bool option = isoption();
+  std::list<queued>& q = queue();
+  if (q.empty()) {
+    firstappndone = 1;
+    if (gstack) gstack->queue(new tqcEv(kEvFirstLibrariesDone, nullptr));
+    return 0;
+  }
+  queued rec = q.front();
+  q.pop_front();
+  // 1. Every library is opened (the IDE tools list that may keep one shut
+  // belongs to the development environment). 2.
+  app.buildmd = 0;
+  threadGMvars::current().curtask = nullptr;
+  tqappfile* lib = nullptr;
+  showerror(app.openapp(lib, rec.path, rec.folder, 0, rec.closeothers, rec.atstartup, nullptr, nullptr, 0, 0, 0));
+  // 3. The next record is handled by the next run.
+  if (mainStack) mainStack->push(new tqcGnum(kGnumFirstLibraries));
+  // 4.
+  if (lib) dostartup(lib, rec.run && !option, rec.openflag && !option, nullptr, nullptr, 0);
+  return 0;
+}
+
+int16_t sqcAppnShell(sqctype& line, const locptype& loc, tqcSstack* stack) {
+  qappn* app = qappn::shell();
+  if (!app) return kErrCmdUnavailable;
+  const auto op = static_cast<uint16_t>(line.getsqc());
+  switch (op) {
+    case kCmdOpenLibrary:
+    case kCmdPromptLibrary:
+    case kCmdCreateLibrary:
+      return openlibrarycommand(*app, line, loc, stack, op);
+    case kCmdCloseLibrary:
+      return closelibrarycommand(*app, line, loc, stack);
+    default:
+      return 0;
+  }
+}
+
+int16_t doSaveall(qappn& app) {
+  tqappfile* lib = nullptr;
+  while (app.nextapp(lib))
+    if (tqappfileStd* store = tqappfileStd::openstore(lib)) store->saveall();
+  return 0;
+}
+
+void convertquestion(short message, const strxxx& fullname, str255& text) {
+  rstr(message, text);
+  str255 name(fullname);
+  // The question and the name together stay within 255 characters: past
+  // 250 the name's start gives way to "...".
+  if (text.len() + name.len() > 250) {
+    const int keep = 255 - text.len() - 3;
+    str255 cut("...", kCsetNative);
+    if (keep > 0) cut.concat(name.chars() + name.len() - keep, static_cast<short>(keep), name.cset());
+    name = cut;
+  }
+  text.insertstr(name);
+}
+
+bool askconvert(short message, const strxxx& fullname) {
+  if (gDisableConversionPrompts) return true;
+  str255 text;
+  convertquestion(message, fullname, text);
+  if (!noyesText(message, text, 1)) return false;
+  return message != kMsgConvertLibrary || noyesWithIcon(kMsgConvertConfirm, 1);
+}
+
+// The file layer does not pass the name of the file it converts.
+bool canconvertprompt(short message) { return askconvert(message, str255()); }

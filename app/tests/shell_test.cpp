@@ -1,0 +1,802 @@
+// The application shell over real library files: the start-up sequence and
+// its list of steps, the list of open libraries (internal names, users,
+// reopening, closing), the queue of first libraries with their start-up
+// tasks, and the library commands run from method text.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/firstlibs.h"
+#include "app/prefs.h"
+#include "app/qappn.h"
+#include "core/data/crbtype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/applist.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
+#include "core/iface/tqitemref.h"
+#include "core/data/lsttype.h"
+#include "core/util/resources.h"
+#include "data/vartables.h"
+#include "engine/method/datafiles.h"
+#include "engine/method/gnum.h"
+#include "engine/method/handlers.h"
+#include "engine/method/instfmt.h"
+#include "engine/parmlist.h"
+#include "engine/stacks.h"
+#include "engine/tqcmd.h"
+#include "engine/tests/progfolder.h"
+#include "library/appfmt.h"
+#include "library/appstartup.h"
+#include "library/classdir.h"
+#include "library/filefmt.h"
+#include "library/tests/libfixture.h"
+#include "platform/evloop.h"
+
+namespace {
+
+using libtest::nm;
+
+// A start-up method that counts its runs.
+const char* const kCountRun = "set ran to ran+1";
+
+class Shell : public libtest::libenginefx {
+ protected:
+  void SetUp() override {
+    libenginefx::SetUp();
+    app = std::make_unique<qappn>();
+    threadGMvars::current().curtask = nullptr;
+  }
+  void TearDown() override {
+    app.reset();
+    threadGMvars::current().curtask = nullptr;
+    libenginefx::TearDown();
+  }
+
+  // A library file in the test's folder, closed again; with a construct
+  // method text, a start-up task that runs it (its class has the variable
+  // "ran").
+  std::string newlib(const std::string& name, const std::string& construct = "") {
+    auto lib = make(name);
+    EXPECT_TRUE(lib->isopen()) << name;
+    if (!construct.empty()) {
+      int32_t cls = 0;
+      EXPECT_EQ(classdir(lib.get()).insert(str255("Startup_Task", kCsetNative), kFmtTask, cls), 0);
+      addvar(lib.get(), cls, 121, "ran", kNumber);
+      storetext(lib.get(), cls, 0, 0, "$construct", construct);
+      fldval v;
+      v.setchar(str255("Startup_Task", kCsetNative), 0);
+      EXPECT_EQ(lib->setmisc(36, v, 1), 0);
+    }
+    lib->close();
+    return path(name);
+  }
+  tqappfile* open(const std::string& file, const char* internal = nullptr, const char* user = nullptr,
+                  int16_t* error = nullptr, uchar needuser = 0) {
+    tqappfile* lib = nullptr;
+    const str255 in(internal ? internal : "", kCsetNative), us(user ? user : "", kCsetNative);
+    const int16_t err = app->openapp(lib, nm(file), filevref_struct{}, 0, 0, 0, internal ? &in : nullptr,
+                                     user ? &us : nullptr, needuser, 0, 0);
+    if (error) *error = err;
+    return lib;
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (tqappfile* lib = gFirstApp(); lib; lib = lib->getnextapp())
+      out.emplace_back(lib->getinternalname().view());
+    return out;
+  }
+  static double ran(tqappfile* lib) {
+    int32_t cls = 0;
+    fmtty type = 0;
+    classdir(tqappfileStd::openstore(lib)).find(str255("Startup_Task", kCsetNative), cls, type, 1, 1);
+    crbtype* row = vtGetcrb(classloc(lib, cls), 121);
+    if (!row) return -1;
+    fldval v;
+    row->getfval(1, 127, 255, v);
+    double x = 0;
+    short dp = 0;
+    v.getnum(x, dp);
+    return x;
+  }
+
+  // Method text that sets a variable to 1 when the flag is true, else 2.
+  static std::string flagto(const char* var) {
+    return std::string("if flag true\nset ") + var + " to 1\nelse\nset " + var + " to 2\nend if\n";
+  }
+
+  std::unique_ptr<qappn> app;
+};
+
+// ---------------------------------------------------------------- names
+
+TEST_F(Shell, InternalNamesAreMadeValidAndNumberedAgainstOpenLibraries) {
+  struct row {
+    const char* given;
+    uchar valid;  // the test form's answer
+    const char* made;
+  };
+  const row rows[] = {
+      {"Sales", 1, "Sales"},        {"sales.lbs", 0, "sales"},   {"a.b", 0, "a_b"},
+      {"ab(1)[2]$", 0, "ab_1__2__"}, {".lbs", 0, "_lbs"},        {"2005", 0, "2005"},
+      {"", 0, ""},                  {"x.lbsx", 0, "x_lbsx"},
+  };
+  for (const row& r : rows) {
+    str255 name(r.given, kCsetNative);
+    EXPECT_EQ(qappn::gCreateDefaultInternalName(name, 1), r.valid) << r.given;
+    EXPECT_EQ(qappn::gCreateDefaultInternalName(name, 0), 1) << r.given;
+    EXPECT_EQ(std::string(name.view()), r.made) << r.given;
+  }
+
+  // The same file name in ten folders: LIB, LIB1 ... LIB9, then LIB10;
+  // a name starting with a digit gets "_" in front.
+  std::vector<std::string> want = {"LIB"};
+  for (int i = 1; i <= 10; ++i) want.push_back("LIB" + std::to_string(i));
+  for (int i = 0; i <= 10; ++i) {
+    std::filesystem::create_directories(dir / std::to_string(i));
+    const std::string file = newlib(std::to_string(i) + "/LIB.lbs");
+    ASSERT_NE(open(file), nullptr) << i;
+  }
+  EXPECT_EQ(names(), want);
+  ASSERT_NE(open(newlib("2005.lbs")), nullptr);
+  EXPECT_EQ(names().back(), "_2005");
+  // findapp ignores case; an internal name in use is refused.
+  EXPECT_EQ(app->findapp(str255("lib1", kCsetNative)), app->firstapp()->getnextapp());
+  int16_t err = 0;
+  EXPECT_EQ(open(newlib("other.lbs"), "Lib3", nullptr, &err), nullptr);
+  EXPECT_EQ(err, 25202);
+  EXPECT_EQ(app->appcount(), 12);
+}
+
+// ---------------------------------------------------------------- users
+
+TEST_F(Shell, UsersLogOnByPasswordHashAndAnEmptyMasterLetsNobodyIn) {
+  const std::string file = newlib("users.lbs");
+  struct row {
+    const char* master;  // "" none
+    const char* user3;   // "" none
+    const char* given;   // null: no user given
+    int16_t want;
+  };
+  // Passwords are kept as the users dialog sets them, upper-cased.
+  const row rows[] = {
+      {"", "", nullptr, 0},        // an unprotected library: the master
+      {"", "", "anyone", -1},      // no password matches a text
+      {"", "CLERK", nullptr, -1},  // protected: nobody until logged on
+      {"", "CLERK", "", -1},       // an empty master password lets nobody in
+      {"", "CLERK", "clerk", 3},   // compared upper-cased
+      {"", "CLERK", "CLERK", 3},
+      {"BOSS", "CLERK", "boss", 0},
+      {"BOSS", "CLERK", "bos", -1},
+  };
+  for (const row& r : rows) {
+    {
+      tqappfileStd lib;
+      ASSERT_EQ(openlib(lib, "users.lbs"), 0);
+      ASSERT_EQ(lib.setuname(0, str255(r.master, kCsetNative)), 0);
+      ASSERT_EQ(lib.setuname(3, str255(r.user3, kCsetNative)), 0);
+      ASSERT_EQ(lib.close(), 0);
+    }
+    tqappfile* lib = open(file, nullptr, r.given);
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(app->getusr(lib, nullptr), r.want) << r.master << "/" << r.user3 << "/" << (r.given ? r.given : "-");
+    app->closeapp(lib, 0);
+    // With a user required, nobody is an error and no library stays open.
+    int16_t err = 0;
+    tqappfile* needed = open(file, nullptr, r.given, &err, 1);
+    EXPECT_EQ(err, r.want < 0 ? 25203 : 0);
+    EXPECT_EQ(needed != nullptr, r.want >= 0);
+    EXPECT_EQ(app->appcount(), r.want >= 0 ? 1 : 0);
+    app->closeallapp(1, 1);
+  }
+}
+
+// A user chosen becomes the current one with its information word; no user
+// closes the library through gstack; logging off leaves nobody.
+TEST_F(Shell, OpenuserAndCloseuser) {
+  const std::string file = newlib("logon.lbs");
+  {
+    tqappfileStd lib;
+    ASSERT_EQ(openlib(lib, "logon.lbs"), 0);
+    ASSERT_EQ(lib.setuname(3, str255("CLERK", kCsetNative)), 0);
+    ASSERT_EQ(lib.setuinfo(3, 77), 0);
+    ASSERT_EQ(lib.close(), 0);
+  }
+  tqappfile* lib = open(file);
+  ASSERT_NE(lib, nullptr);
+  app->openuser(lib, 3);
+  int16_t info = 0;
+  EXPECT_EQ(app->getusr(lib, &info), 3);
+  EXPECT_EQ(info, 77);
+  EXPECT_EQ(threadGMvars::current().flag, 1);
+  app->closeuser(lib);
+  EXPECT_EQ(app->getusr(lib, &info), -1);
+  EXPECT_EQ(info, -1);
+  app->openuser(lib, -1);
+  EXPECT_EQ(threadGMvars::current().flag, 0);
+  ASSERT_NE(gstack->top(), nullptr);
+  ASSERT_EQ(gstack->top()->kind, kCmdGnum);
+  EXPECT_EQ(static_cast<tqcGnum*>(gstack->top())->number, kGnumCloseLibrary);
+  EXPECT_EQ(static_cast<tqcGnum*>(gstack->top())->app, lib);
+  while (eventpass()) {
+  }
+  EXPECT_EQ(gFirstApp(), nullptr);
+  // A library not open has nobody.
+  EXPECT_EQ(app->getusr(lib, &info), -1);
+  EXPECT_EQ(info, 0);
+}
+
+// ---------------------------------------------------------------- opening and closing
+
+TEST_F(Shell, ReopeningAFileMakesANewObjectAndClosingKeepsTheRest) {
+  const std::string a = newlib("a.lbs"), b = newlib("b.lbs");
+  tqappfile* first = open(a);
+  ASSERT_NE(first, nullptr);
+  first->setcannotclose(true);
+  ASSERT_NE(open(b), nullptr);
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "b"}));
+  // Opened again while the first refuses to close: nothing opens.
+  EXPECT_EQ(open(a), nullptr);
+  EXPECT_TRUE(app->isvalid(first));
+  first->setcannotclose(false);
+  tqappfile* again = open(a);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(names(), (std::vector<std::string>{"b", "a"}));
+  // closeallapp without force leaves a library that cannot close.
+  again->setcannotclose(true);
+  EXPECT_EQ(app->closeallapp(0, 0), 1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(app->defaultapp(0), again);
+  EXPECT_EQ(app->closeallapp(1, 1), 1);
+  EXPECT_EQ(gFirstApp(), nullptr);
+  EXPECT_EQ(app->defaultapp(0), nullptr);
+
+  // Icon libraries are a list of their own: an open library is never in it.
+  tqappfileStd one, two;
+  app->addIconAppFile(&one);
+  app->addIconAppFile(&two);
+  app->addIconAppFile(&one);  // once only
+  EXPECT_TRUE(app->isIconAppFile(&one) && app->isIconAppFile(&two));
+  EXPECT_EQ(one.getnextapp(), &two);
+  app->removeIconAppFile(&one);
+  EXPECT_FALSE(app->isIconAppFile(&one));
+  EXPECT_TRUE(app->isIconAppFile(&two));
+  EXPECT_FALSE(app->isvalid(&two));
+  app->removeIconAppFile(&two);
+}
+
+// A start-up task that closes its own library: the library leaves the list
+// at once and is destroyed only after the method's run has ended.
+TEST_F(Shell, ALibraryClosedByItsOwnMethodGoesWhenTheMethodEnds) {
+  const std::string file = newlib("self.lbs", "close library {self}\nset ran to 1");
+  tqappfile* lib = open(file);
+  ASSERT_NE(lib, nullptr);
+  dostartup(lib, 1, 1, nullptr, nullptr, 0);
+  EXPECT_EQ(gFirstApp(), nullptr);
+  // It was closed while its method ran: the object waited.
+  EXPECT_TRUE(app->closedpending());
+  EXPECT_TRUE(tqappfile::isvalid(lib));
+  // The run has ended: nothing keeps the object any more.
+  app->sweepclosed();
+  EXPECT_FALSE(app->closedpending());
+  EXPECT_FALSE(tqappfile::isvalid(lib));
+}
+
+// A created library gets its settings and an empty start-up task class with
+// its construct and destruct methods, all in the file; closing a library
+// whose settings stand writes nothing.
+TEST_F(Shell, CreatedLibraryKeepsItsHeaderAndClosingWritesOnlyChanges) {
+  const std::string file = path("made.lbs");
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(file), filevref_struct{}, 1, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  ASSERT_NE(lib, nullptr);
+  EXPECT_EQ(lib->getcuruser(), 0);
+  app->closeapp(lib, 1);
+  lib = open(file);
+  ASSERT_NE(lib, nullptr);
+  tqappfileStd* store = tqappfileStd::openstore(lib);
+  for (short item : {2, 4, 17, 51, 58}) {
+    fldval v;
+    store->getmisc(item, v);
+    EXPECT_EQ(v.getlong(), 1) << item;
+  }
+  fldval v;
+  store->getmisc(50, v);
+  EXPECT_EQ(static_cast<uint32_t>(v.getlong()), 0xFFFEFFFFu);
+  store->getmisc(36, v);
+  str255 task;
+  rstr(19246, task);
+  EXPECT_EQ(libtest::textval(v), std::string(task.view()));
+  int32_t cls = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(classdir(store).find(task, cls, type, 1, 1));
+  EXPECT_EQ(type, kFmtTask);
+  instfmt methods(fmtref{lib, cls});
+  ASSERT_EQ(methods.getscnt(0), 2);
+  std::vector<std::string> names;
+  for (short m = 0; m < 2; ++m) {
+    str255 name;
+    methods.getseqnname(0, m, name);
+    names.emplace_back(name.view());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"$construct", "$destruct"}));
+  const int32_t before = qfile::writecount();
+  app->closeapp(lib, 1);
+  EXPECT_EQ(qfile::writecount(), before);
+}
+
+// Quitting (command number 9) closes the libraries and asks the event loop
+// to end; the loop then ends at once however much work is left.
+TEST_F(Shell, QuitClosesTheLibrariesAndEndsTheEventLoop) {
+  ASSERT_NE(open(newlib("quit.lbs")), nullptr);
+  (new tqcGnum(kGnumQuit))->exec();
+  EXPECT_EQ(gFirstApp(), nullptr);
+  EXPECT_TRUE(evloop::quitasked());
+  int passes = 0;
+  evloop::callbacks work;
+  work.runone = [&] {
+    ++passes;
+    return true;
+  };
+  EXPECT_TRUE(evloop::run(work));
+  EXPECT_EQ(passes, 0);
+}
+
+// A library whose start-up task refuses to close stays open when asked,
+// and closes when not asked.
+TEST_F(Shell, ATaskThatRefusesKeepsItsLibraryOpenWhenAsked) {
+  const std::string file = newlib("stubborn.lbs", kCountRun);
+  {
+    tqappfileStd lib;
+    ASSERT_EQ(openlib(lib, "stubborn.lbs"), 0);
+    int32_t cls = 0;
+    fmtty type = 0;
+    ASSERT_TRUE(classdir(&lib).find(str255("Startup_Task", kCsetNative), cls, type, 1, 1));
+    storetext(&lib, cls, 0, 1, "$canclose", "return 0");
+    ASSERT_EQ(lib.close(), 0);
+  }
+  tqappfile* lib = open(file);
+  ASSERT_NE(lib, nullptr);
+  ASSERT_NE(dostartup(lib, 1, 1, nullptr, nullptr, 0), nullptr);
+  EXPECT_EQ(app->closeapp(lib, 1), 0);
+  EXPECT_EQ(app->closeallapp(0, 0), 0);
+  EXPECT_EQ(app->checkallcanclose(), 0);
+  EXPECT_TRUE(app->isvalid(lib));
+  EXPECT_EQ(app->closeapp(lib, 0), 1);
+  EXPECT_EQ(gFirstApp(), nullptr);
+}
+
+// The start-up task gets the command line's parameter list without its
+// first item; a list with nothing after it is no list.
+TEST_F(Shell, StartupTaskTakesTheParametersAfterTheFirst) {
+  const std::string file = newlib("parms.lbs");
+  {
+    tqappfileStd lib;
+    ASSERT_EQ(openlib(lib, "parms.lbs"), 0);
+    int32_t cls = 0;
+    ASSERT_EQ(classdir(&lib).insert(str255("Startup_Task", kCsetNative), kFmtTask, cls), 0);
+    addvar(&lib, cls, 121, "ran", kNumber);
+    storetext(&lib, cls, 0, 0, "$construct", "set ran to p+1", {{"p", kNumber}});
+    fldval v;
+    v.setchar(str255("Startup_Task", kCsetNative), 0);
+    ASSERT_EQ(lib.setmisc(36, v, 1), 0);
+    ASSERT_EQ(lib.close(), 0);
+  }
+  struct row {
+    std::vector<std::string> items;
+    double want;
+  };
+  // Without a value p is empty, and so is p+1 (stored as 0); the first
+  // item passed on by mistake would make it 8.
+  const row rows[] = {{{"7", "40+1"}, 42}, {{"7"}, 0}, {{}, 0}};
+  for (const row& r : rows) {
+    tqappfile* lib = open(file);
+    ASSERT_NE(lib, nullptr);
+    handle list;
+    for (const std::string& item : r.items)
+      ASSERT_EQ(addparmlistitemtok(classloc(lib, 0), kItemCalc, kCsetNative,
+                                   reinterpret_cast<const uchar*>(item.data()), static_cast<int32_t>(item.size()),
+                                   list),
+                0);
+    ASSERT_NE(dostartup(lib, 1, 1, nullptr, list.isnull() ? nullptr : list.data(), list.isnull() ? 0 : list.used()),
+              nullptr);
+    EXPECT_EQ(ran(lib), r.want) << r.items.size();
+    app->closeapp(lib, 0);
+  }
+}
+
+// ---------------------------------------------------------------- first libraries
+
+TEST_F(Shell, QueuedLibrariesOpenOnePerCommandWithTheirStartupTasks) {
+  const std::string a = newlib("qa.lbs", kCountRun), b = newlib("qb.lbs", kCountRun);
+  firstappndone = 0;
+  app->queueopenapp(nm(a), filevref_struct{}, 0, 0, 1, 1);
+  app->queueopenapp(nm(b), filevref_struct{}, 0, 0, 1, 1);
+  EXPECT_EQ(queuedapps(), 2);
+  EXPECT_EQ(gFirstApp(), nullptr);  // nothing opens before start-up is done
+  gstack->push(new tqcGnum(kGnumFirstLibraries));
+  // The events the runtime layer is offered, in order.
+  static std::vector<evcode> events;
+  events.clear();
+  tqcEv::smLayers[tqcEv::kLayerRuntime] = [](tqcEv* ev) -> tqcmd* {
+    events.push_back(ev->code);
+    return nullptr;
+  };
+  // One library per run of command 21, each started before the next opens.
+  std::vector<size_t> opened;
+  while (eventpass()) opened.push_back(names().size());
+  tqcEv::smLayers[tqcEv::kLayerRuntime] = nullptr;
+  EXPECT_EQ(names(), (std::vector<std::string>{"qa", "qb"}));
+  // A pass ended with only the first one open.
+  EXPECT_NE(std::find(opened.begin(), opened.end(), 1u), opened.end());
+  // The first library opened runs event 32; the empty queue ends with 50.
+  EXPECT_EQ(events, (std::vector<evcode>{32, 50}));
+  EXPECT_EQ(firstappndone, 1);
+  EXPECT_EQ(queuedapps(), 0);
+  for (tqappfile* lib = gFirstApp(); lib; lib = lib->getnextapp()) {
+    EXPECT_EQ(ran(lib), 1) << lib->getinternalname().view();
+    ASSERT_TRUE(superinst::isvalid(lib->getstartuptask()));
+    str255 name;
+    lib->getstartuptask()->getname(name);
+    EXPECT_EQ(name.view(), lib->getinternalname().view());
+  }
+  // Once worked off, a library handed over opens at once.
+  const std::string c = newlib("qc.lbs", kCountRun);
+  app->queueopenapp(nm(c), filevref_struct{}, 0, 0, 1, 1);
+  EXPECT_EQ(names().back(), "qc");
+  firstappndone = 0;
+}
+
+TEST_F(Shell, AStartupMethodThatFailsIsReported) {
+  // Without an open data file the command stops the method.
+  const std::string file = newlib("fails.lbs", "use main file {nosuch}");
+  tqappfile* lib = open(file);
+  ASSERT_NE(lib, nullptr);
+  ::testing::internal::CaptureStderr();
+  dostartup(lib, 1, 1, nullptr, nullptr, 0);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  str255 text;
+  rstr(kErrCmdUnavailable, text);
+  EXPECT_NE(said.find(std::string(text.view())), std::string::npos) << said;
+}
+
+TEST_F(Shell, StartupWithoutUserQueuesOneSelectUserCommand) {
+  const std::string file = newlib("nouser.lbs");
+  {
+    tqappfileStd lib;
+    ASSERT_EQ(openlib(lib, "nouser.lbs"), 0);
+    ASSERT_EQ(lib.setuname(2, str255("clerk", kCsetNative)), 0);
+    ASSERT_EQ(lib.close(), 0);
+  }
+  tqappfile* lib = open(file);
+  ASSERT_NE(lib, nullptr);
+  EXPECT_EQ(lib->getcuruser(), -1);
+  EXPECT_EQ(dostartup(lib, 1, 1, nullptr, nullptr, 0), nullptr);
+  int selects = 0;
+  for (tqcmd* c = mainStack->top(); c; c = c->next)
+    if (c->kind == kCmdGnum && static_cast<tqcGnum*>(c)->number == kGnumSelectUser) ++selects;
+  EXPECT_EQ(selects, 1);
+}
+
+// ---------------------------------------------------------------- library commands
+
+TEST_F(Shell, LibraryCommandsSplitTheirTextAndReportThroughTheFlag) {
+  const std::string a = newlib("cmd.lbs", kCountRun);
+  {
+    tqappfileStd lib;
+    ASSERT_EQ(openlib(lib, "cmd.lbs"), 0);
+    ASSERT_EQ(lib.setuname(4, str255("CLERK", kCsetNative)), 0);
+    ASSERT_EQ(lib.close(), 0);
+  }
+  // A class to run the commands in, in a library of its own.
+  auto host = make("host.lbs");
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("runner", kCsetNative), kFmtObject, cls), 0);
+  addvar(host.get(), cls, 121, "f1", kNumber);
+  addvar(host.get(), cls, 121, "f2", kNumber);
+  addvar(host.get(), cls, 121, "f3", kNumber);
+  storetext(host.get(), cls, 0, 0, "$construct",
+            "open library {" + a + " , Books , clerk}\n" + flagto("f1") + "close library {nosuch}\n" +
+                flagto("f2") + "open library {" + path("none.lbs") + "}\n" + flagto("f3"));
+  appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
+  fldval result;
+  inst->construct(inst->getloc(), nullptr, 0, result, 0);
+  tqappfile* books = app->findapp(str255("books", kCsetNative));
+  ASSERT_NE(books, nullptr) << getrterror() << " " << result.getlong();
+  EXPECT_EQ(books->getcuruser(), 4);
+  EXPECT_EQ(ran(books), 1);
+  // The three flags.
+  crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
+  ASSERT_NE(row, nullptr);
+  std::vector<double> flags;
+  for (short n = 1; n <= 3; ++n) {
+    fldval v;
+    row->getfval(n, 127, 255, v);
+    double x = 0;
+    short dp = 0;
+    v.getnum(x, dp);
+    flags.push_back(x);
+  }
+  EXPECT_EQ(flags, (std::vector<double>{1, 2, 2}));
+  inst->forceclose(0);
+
+  // Create takes only the last part as the internal name: the path keeps
+  // its comma; without option 1 the other libraries close. Close with an
+  // empty text closes every library.
+  int32_t second = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("creator", kCsetNative), kFmtObject, second), 0);
+  storetext(host.get(), second, 0, 0, "$construct", "create library {" + path("new,lib") + " , Made}");
+  inst = new appinst(fmtref{host.get(), second}, nullptr, nullptr, 0, nullptr);
+  inst->construct(inst->getloc(), nullptr, 0, result, 0);
+  inst->forceclose(0);
+  EXPECT_TRUE(std::filesystem::exists(path("new,lib")));
+  EXPECT_EQ(names(), (std::vector<std::string>{"Made"}));
+  int32_t third = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("closer", kCsetNative), kFmtObject, third), 0);
+  storetext(host.get(), third, 0, 0, "$construct", "close library {}");
+  inst = new appinst(fmtref{host.get(), third}, nullptr, nullptr, 0, nullptr);
+  inst->construct(inst->getloc(), nullptr, 0, result, 0);
+  inst->forceclose(0);
+  app->sweepclosed(1);
+  EXPECT_EQ(gFirstApp(), nullptr);
+  host->close();
+}
+
+// The class choices of a row or list variable: the library's own schema,
+// table and query classes by name, then the other open libraries' by full
+// name, in opening order.
+TEST_F(Shell, SqlClassChoicesWalkTheOpenLibrariesInOrder) {
+  struct cls {
+    const char* name;
+    fmtty type;
+  };
+  auto withclasses = [&](const std::string& file, std::vector<cls> classes) {
+    auto lib = make(file);
+    for (const cls& c : classes) {
+      int32_t n = 0;
+      EXPECT_EQ(classdir(lib.get()).insert(str255(c.name, kCsetNative), c.type, n), 0) << c.name;
+    }
+    lib->close();
+    return path(file);
+  };
+  const std::string a = withclasses("sa.lbs", {{"people", kFmtSchema}, {"win", kFmtWindow}, {"q", kFmtQuery}});
+  const std::string b = withclasses("sb.lbs", {{"rows", kFmtTable}, {"code", kFmtCode}});
+  tqappfile* la = open(a);
+  tqappfile* lb = open(b);
+  ASSERT_TRUE(la && lb);
+  auto lines = [](fldval& v) {
+    std::vector<std::string> out;
+    lsttype* list = v.getlist(0, 0, 0);
+    for (int32_t i = 1; list && i <= list->linecnt(); ++i) {
+      fldval cell;
+      list->getcval(i, 1, kCharacter, 0, cell);
+      out.push_back(libtest::textval(cell));
+    }
+    return out;
+  };
+  tqitemref item;
+  fldval v;
+  item.doPropListSqlClasses(v, lb);
+  EXPECT_EQ(lines(v), (std::vector<std::string>{"", "rows", "sa.people", "sa.q"}));
+  item.doPropListSqlClasses(v, la);
+  EXPECT_EQ(lines(v), (std::vector<std::string>{"", "people", "q", "sb.rows"}));
+  // Without a library behind the item, the empty line alone.
+  item.doPropListSqlClasses(v, nullptr);
+  EXPECT_EQ(lines(v), (std::vector<std::string>{""}));
+}
+
+// The command numbers' current task: the task given while it lives, else
+// the default library's start-up task.
+TEST_F(Shell, CheckcurtaskMakesTheGivenOrTheDefaultTaskCurrent) {
+  tqappfile* lib = open(newlib("task.lbs", kCountRun));
+  ASSERT_NE(lib, nullptr);
+  appinst* startup = dostartup(lib, 1, 1, nullptr, nullptr, 0);
+  ASSERT_NE(startup, nullptr);
+  appinst other;
+  tqcGnum given(0, &other);
+  given.checkcurtask();
+  EXPECT_EQ(threadGMvars::current().curtask, &other);
+  tqcGnum none(0);
+  none.checkcurtask();
+  EXPECT_EQ(threadGMvars::current().curtask, startup);
+}
+
+// ---------------------------------------------------------------- data files
+
+// The default data file sits beside the library with the extension
+// replaced, also when a folder name holds a "."; opening it makes it the
+// default data file of the open libraries and closing the only library
+// closes it.
+TEST_F(Shell, DefaultDataFileBesideTheLibraryAndClosedWithTheLastLibrary) {
+  std::filesystem::create_directories(dir / "v1.2");
+  const std::string file = newlib("v1.2/Sales.lbs");
+  tqappfile* lib = open(file);
+  ASSERT_NE(lib, nullptr);
+  EXPECT_NE(app->doOpendefdata(lib), 0);  // no data file there yet
+  EXPECT_EQ(app->dataopen, 0);
+  const std::string data = path("v1.2/Sales.QD1");
+  // Made as the data commands make it: it becomes the default data file.
+  tqchan* made = nullptr;
+  ASSERT_EQ(dfOpen(data, "made", 1, 0, made), 0);
+  EXPECT_EQ(app->dataopen, 1);
+  fldval item;
+  tqappfileStd::openstore(lib)->getmisc(1, item);
+  EXPECT_EQ(libtest::textval(item), data);
+  app->closedata(nullptr);
+  EXPECT_EQ(app->dataopen, 0);
+  // Cleared, the setting falls back to the path beside the library.
+  item.setchar(str255(), 0);
+  ASSERT_EQ(tqappfileStd::openstore(lib)->setmisc(1, item, 1), 0);
+  EXPECT_EQ(app->doOpendefdata(nullptr), 0);
+  EXPECT_EQ(app->dataopen, 1);
+  EXPECT_NE(dfFind("Sales"), nullptr);  // the internal name: the file name without its extension
+  tqappfileStd::openstore(lib)->getmisc(1, item);
+  EXPECT_EQ(libtest::textval(item), data);
+  // A second library does not take the data file with it; the last does.
+  tqappfile* other = open(newlib("other.lbs"));
+  ASSERT_NE(other, nullptr);
+  app->closeapp(other, 1);
+  EXPECT_TRUE(dfAnyopen());
+  app->closeapp(lib, 1);
+  EXPECT_FALSE(dfAnyopen());
+}
+
+// ---------------------------------------------------------------- conversion
+
+std::vector<int32_t> gAsked;
+bool sayyes(int32_t message) {
+  gAsked.push_back(message);
+  return true;
+}
+bool sayno(int32_t message) {
+  gAsked.push_back(message);
+  return false;
+}
+
+// The library question asks again before converting; the questions can be
+// switched off (yes without asking); a long name is cut at its start.
+TEST(ShellConvert, QuestionsAndTheNameInTheText) {
+  struct row {
+    noyesanswer answer;
+    uchar disabled;
+    short message;
+    bool want;
+    std::vector<int32_t> asked;
+  };
+  const row rows[] = {
+      {&sayyes, 0, 508, true, {508, 507}}, {&sayno, 0, 508, false, {508}}, {&sayyes, 0, 505, true, {505}},
+      {&sayno, 1, 508, true, {}},
+  };
+  for (const row& r : rows) {
+    gAsked.clear();
+    setnoyesanswer(r.answer);
+    gDisableConversionPrompts = r.disabled;
+    EXPECT_EQ(askconvert(r.message, str255("/x/lib.lbs", kCsetPlatform)), r.want) << r.message;
+    EXPECT_EQ(gAsked, r.asked) << r.message;
+  }
+  setnoyesanswer(nullptr);
+  gDisableConversionPrompts = 0;
+
+  str255 text;
+  convertquestion(4450, str255("/short/name.lbs", kCsetPlatform), text);
+  EXPECT_NE(text.view().find("/short/name.lbs"), std::string_view::npos);
+  const std::string longname = "/" + std::string(240, 'f') + "/end.lbs";
+  convertquestion(4450, str255(longname.c_str(), kCsetPlatform), text);
+  EXPECT_GE(text.len(), 250);  // the whole room used, nothing lost past 255
+  EXPECT_NE(text.view().find("...f"), std::string_view::npos);
+  EXPECT_EQ(text.view().substr(text.len() - 8), "/end.lbs");
+}
+
+// A data file the shell opens becomes current for the open libraries: their
+// file classes store records in it.
+TEST_F(Shell, ADataFileOpenedByTheShellTakesTheLibrariesRecords) {
+  std::string file;
+  {
+    auto made = make("stock.lbs");
+    int32_t cls = 0;
+    ASSERT_EQ(classdir(made.get()).insert(str255("things", kCsetNative), kFmtFile, cls), 0);
+    short err = 0;
+    {
+      filefmt fmt(fmtref{made.get(), cls}, &err);
+      ASSERT_EQ(err, 0);
+      fmt.setnum(1);
+      fmt.setname(str255("t_name", kCsetNative));
+      finfotype info;
+      info.type = kCharacter;
+      info.length = 20;
+      fmt.setfinfo(info);
+      ASSERT_EQ(fmt.save(1), 0);
+    }
+    made->close();
+    file = path("stock.lbs");
+  }
+  tqappfile* lib = open(file);
+  ASSERT_NE(lib, nullptr);
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255("worker", kCsetNative), kFmtObject, cls), 0);
+  addvar(lib, cls, 121, "stored", kNumber);
+  storetext(lib, cls, 0, 0, "$construct",
+            "use main file {things}\nbegin insert\nset t_name to \"bolt\"\nsave records\n" + flagto("stored"));
+  tqchan* chan = nullptr;
+  ASSERT_EQ(app->opendata(chan, nm(path("stock.df")), 1, 1, nullptr), 0);
+  EXPECT_EQ(threadGMvars::current().curdata, chan);
+  appinst* inst = new appinst(fmtref{lib, cls}, nullptr, nullptr, 0, nullptr);
+  fldval result;
+  inst->construct(inst->getloc(), nullptr, 0, result, 0);
+  inst->forceclose(0);
+  crbtype* row = vtGetcrb(classloc(lib, cls), 121);
+  ASSERT_NE(row, nullptr);
+  fldval v;
+  row->getfval(1, 127, 255, v);
+  EXPECT_EQ(v.getlong(), 1);
+}
+
+// ---------------------------------------------------------------- start-up
+
+TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
+  enginetest::progfolder folder("shellstart");
+  std::filesystem::create_directories(folder.dir / "etc");
+  {
+    std::ofstream(folder.dir / "etc" / "have.txt") << "x";
+  }
+  struct row {
+    std::vector<std::string> required;
+    const char* settings;  // the settings file's bytes (null: leave it)
+    int16_t code;
+    int16_t laststep;
+  };
+  const row rows[] = {
+      {{}, nullptr, 0, 30},
+      {{"etc~have.txt"}, nullptr, 0, 30},
+      // A damaged settings file is reported and the defaults are used.
+      {{}, "not a settings file", 0, 30},
+      {{"etc~have.txt", "etc~none.txt", "never~read.txt"}, nullptr, 1, 5},
+  };
+  for (const row& r : rows) {
+    if (r.settings) std::ofstream(folder.dir / "zemra.cfg", std::ios::binary | std::ios::trunc) << r.settings;
+    qappn starter;
+    // The application object is the program's one machine object.
+    EXPECT_EQ(&gxmachine(), static_cast<xmachine*>(&starter));
+    starter.setrequiredreader([&](int32_t n, strxxx& s) {
+      const size_t i = static_cast<size_t>(n - 4451);
+      s.set(i < r.required.size() ? r.required[i].c_str() : "", kCsetNative);
+    });
+    StartParms parms;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(starter.Start(parms), r.code);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::vector<startstep>& steps = starter.startsteps();
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back().number, r.laststep);
+    for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i].number, static_cast<int16_t>(i + 1));
+    if (r.code) {
+      EXPECT_EQ(steps.back().state, stepstate::failed);
+      EXPECT_EQ(qbase::WNDcanSetCursor, &qbase::gStartupSetCursor);
+      // Exactly one message, naming the missing file.
+      EXPECT_NE(said.find("etc~none.txt"), std::string::npos) << said;
+      EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    } else {
+      if (r.settings) {
+        EXPECT_NE(said.find("zemra.cfg"), std::string::npos) << said;
+      }
+      // What ran and what this build leaves out.
+      std::vector<int16_t> ran;
+      for (const startstep& s : steps)
+        if (s.state == stepstate::ran) ran.push_back(s.number);
+      EXPECT_EQ(ran, (std::vector<int16_t>{3, 5, 6, 7, 8, 10, 12, 13, 14, 20, 28, 30}));
+      EXPECT_EQ(qbase::WNDcanSetCursor, &qbase::gFLDcanSetCursor);
+      // Step 20 left the first-libraries command on gstack.
+      ASSERT_NE(gstack->top(), nullptr);
+      EXPECT_EQ(gstack->top()->kind, kCmdGnum);
+      gstack->forceclear();
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#!/bin/bash
+# Runs the program on a fresh copy of the example library twice: the first
+# run creates the data file and stores the records, the second finds them
+# in the file without storing again; both end cleanly.
+# Usage: check-example.sh <zemra> <makeexample> <work folder>
+set -u
+zemra=$1 make=$2 work=$3
+rm -rf "$work" && mkdir -p "$work" || exit 1
+"$make" "$work/example.lbs" "$work/example.df" || { echo "makeexample failed"; exit 1; }
+want_found='zemra: records found: apple=3 pear=5 plum=7'
+want_stored="zemra: stored 3 records in the data file"
+
+first=$("$zemra" "$work/example.lbs" 2>&1); rc=$?
+[ $rc -eq 0 ] || { echo "first run exited $rc: $first"; exit 1; }
+[ "$first" = "$want_stored"$'\n'"$want_found" ] || { echo "first run printed: $first"; exit 1; }
+
+second=$("$zemra" "$work/example.lbs" 2>&1); rc=$?
+[ $rc -eq 0 ] || { echo "second run exited $rc: $second"; exit 1; }
+[ "$second" = "$want_found" ] || { echo "second run printed: $second"; exit 1; }
+
+# A library that does not exist is reported and the program still ends.
+missing=$("$zemra" "$work/none.lbs" 2>&1); rc=$?
+[ $rc -eq 0 ] || { echo "missing library: exited $rc"; exit 1; }
+[ -n "$missing" ] || { echo "missing library: nothing reported"; exit 1; }
+echo ok

@@ -1,0 +1,177 @@
+// Makes the example library at build time through the library interface:
+// a file class of fruit records and the start-up task, whose construct
+// method (built from the method text below by the script builder) opens or
+// creates a data file, stores three records the first time and shows the
+// records it finds in it.
+//
+// Usage: makeexample <library path> <data file path>
+//        makeexample --minimal <library path>: a library whose start-up
+//        method has one line (for the start-up benchmark)
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "core/data/finfotype.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/text/csetclass.h"
+#include "core/text/machine.h"
+#include "core/value/fldval.h"
+#include "engine/calc/names.h"
+#include "engine/method/instfmt.h"
+#include "engine/method/seqnrec.h"
+#include "engine/stacks.h"
+#include "library/appfmt.h"
+#include "library/appstartup.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/filefmt.h"
+
+namespace {
+
+constexpr short kItemStartupTask = 36;
+const char* const kTaskName = "Startup_Task";
+
+// The start-up task's construct method. DATA is replaced by the data
+// file's path. A data file without records gets three; then every record
+// is read in the order of the amount index and shown.
+const char* const kConstruct =
+    "open data file {DATA,fruit}\n"
+    "if flag false\n"
+    "create data file {DATA,fruit}\n"
+    "end if\n"
+    "use main file {fruit}\n"
+    "find first fr_amount\n"
+    "if flag false\n"
+    "begin insert\n"
+    "set fr_name to \"apple\"\n"
+    "set fr_amount to 3\n"
+    "save records\n"
+    "begin insert\n"
+    "set fr_name to \"plum\"\n"
+    "set fr_amount to 7\n"
+    "save records\n"
+    "begin insert\n"
+    "set fr_name to \"pear\"\n"
+    "set fr_amount to 5\n"
+    "save records\n"
+    "show message {stored 3 records in the data file}\n"
+    "end if\n"
+    "set found to \"\"\n"
+    "find first fr_amount\n"
+    "while flag true\n"
+    "set found to concat(found,\" \",fr_name,\"=\",fr_amount)\n"
+    "next record\n"
+    "end while\n"
+    "show message {records found:[found]}\n";
+
+str255 nat(const std::string& s) { return str255(s.c_str(), kCsetNative); }
+
+finfotype field(ffttype type, int32_t length) {
+  finfotype f;
+  f.type = type;
+  f.length = length;
+  f.indexed = 1;
+  return f;
+}
+
+bool fail(const char* what, int code) {
+  std::fprintf(stderr, "makeexample: %s (%d)\n", what, code);
+  return false;
+}
+
+bool addfileclass(tqappfileStd& lib) {
+  int32_t cls = 0;
+  if (short err = classdir(&lib).insert(nat("fruit"), kFmtFile, cls)) return fail("file class", err);
+  short err = 0;
+  filefmt fmt(fmtref{&lib, cls}, &err);
+  if (err) return fail("file class record", err);
+  fmt.setnum(1);
+  fmt.setname(nat("fr_name"));
+  fmt.setfinfo(field(kCharacter, 30));
+  fmt.setnum(2);
+  fmt.setname(nat("fr_amount"));
+  fmt.setfinfo(field(kInteger, 0));
+  if ((err = fmt.save(1))) return fail("saving the file class", err);
+  return true;
+}
+
+// Builds the method text against the class and stores it as its first
+// method, with one local variable.
+bool addconstruct(tqappfileStd& lib, int32_t cls, const std::string& text) {
+  std::string t = text;
+  for (char& ch : t)
+    if (ch == '\n') ch = '\r';
+  const fmtref ref{&lib, cls};
+  seqnrec source;
+  short err = 0;
+  source.locvars = new rdeftype(err);
+  source.locvars->setname(1, nat("found"));
+  finfotype info;
+  info.type = kCharacter;
+  info.length = 1000;
+  source.locvars->setfinfo(1, info);
+  fmtref temp;
+  str255 message;
+  if (int16_t e = instfmt::buildscript(&lib, kCsetNative, reinterpret_cast<const uchar*>(t.data()),
+                                       static_cast<int32_t>(t.size()), temp, message, &ref, &source, nullptr, 0, 0)) {
+    std::fprintf(stderr, "makeexample: %.*s\n", static_cast<int>(message.len()), message.view().data());
+    return fail("building the method", e);
+  }
+  seqnrec1 rec;
+  instfmt built(temp);
+  built.getseqnrec1(0, 0, rec);
+  instfmt::release(temp);
+  instfmt view(ref);
+  if (view.insert(0, 0) < 0) return fail("method", 0);
+  view.setsqnum(0, 0);
+  if ((err = view.setseqnrec(rec, 1))) return fail("storing the method", err);
+  if ((err = view.setseqnname(nat("$construct")))) return fail("naming the method", err);
+  return true;
+}
+
+bool make(const std::string& path, const std::string& data, bool minimal) {
+  std::filesystem::remove(path);
+  tqappfileStd lib;
+  uchar converted = 0;
+  if (short err = lib.create(str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, converted))
+    return fail("creating the library", err);
+  if (!minimal && !addfileclass(lib)) return false;
+  // Its fields are known to the method text once the data manager knows
+  // the file class.
+  buildlfarr(&lib);
+  int32_t task = 0;
+  if (short err = classdir(&lib).insert(nat(kTaskName), kFmtTask, task)) return fail("task class", err);
+  std::string text = minimal ? "show message {started}\n" : kConstruct;
+  for (size_t at; (at = text.find("DATA")) != std::string::npos;) text.replace(at, 4, data);
+  if (!addconstruct(lib, task, text)) return false;
+  fldval v;
+  v.setchar(nat(kTaskName), 0);
+  if (short err = lib.setmisc(kItemStartupTask, v, 1)) return fail("start-up task setting", err);
+  if (short err = lib.close()) return fail("closing the library", err);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool minimal = argc == 3 && std::string(argv[1]) == "--minimal";
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: makeexample <library> <data file> | --minimal <library>\n");
+    return 2;
+  }
+  if (csetclass::initialise() != 0) return 1;
+  gxmachine().Start();
+  setclientservice(namesclientservice());
+  setdmcservice(namesdmcservice());
+  stacksStart();
+  const std::string lib = minimal ? argv[2] : argv[1];
+  const std::string data = minimal ? std::string() : argv[2];
+  // A data file left by an earlier build would hold the records already.
+  if (!minimal) std::filesystem::remove(data);
+  const bool ok = make(lib, data, minimal);
+  stacksEnd();
+  return ok ? 0 : 1;
+}

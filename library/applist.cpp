@@ -1,0 +1,21 @@
+// The head of the application's list of open libraries, published for the
+// layers below the application shell (core/iface/applist.h).
+
+#include "core/iface/applist.h"
+
+#include <atomic>
+
+#include "core/iface/appfile.h"
+
+namespace {
+std::atomic<tqappfile*> sFirst{nullptr};
+}  // namespace
+
+tqappfile* gFirstApp() { return sFirst.load(std::memory_order_acquire); }
+
+void gSetFirstApp(tqappfile* first) { sFirst.store(first, std::memory_order_release); }
+
+bool gNextApp(tqappfile*& cursor) {
+  cursor = cursor ? cursor->getnextapp() : gFirstApp();
+  return cursor != nullptr;
+}

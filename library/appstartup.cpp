@@ -1,0 +1,151 @@
+// The start-up of an opened library: its start-up task and the select-user
+// command; the component store's update method.
+
+#include "library/appstartup.h"
+
+#include <memory>
+#include <vector>
+
+#include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/gmvars.h"
+#include "core/data/parmitems.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/instance.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqclf.h"
+#include "core/value/fldval.h"
+#include "engine/method/gnum.h"
+#include "engine/stacks.h"
+#include "engine/tqcmd.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/filefmt.h"
+#include "data/dmclient.h"
+#include "data/dmcparms.h"
+#include "data/vartables.h"
+
+namespace {
+constexpr short kItemStartupTask = 36;
+
+tqcSstack* currentstack() {
+  tqcSstack* s = tqcSstack::getExecutingStack();
+  return s ? s : mainStack;
+}
+
+// Queues a select-user command for the library on the current stack.
+void queueselectuser(tqappfile* lib) {
+  if (tqcSstack* s = currentstack()) s->push(new tqcGnum(kGnumSelectUser, lib));
+}
+}  // namespace
+
+appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* loc, const uchar* params,
+                   int32_t length) {
+  if (!tqappfile::isvalid(lib)) return nullptr;
+  // 1. The icon library is looked up again (with the icon subsystem).
+  // 2. The update check needs the component store library, which is not
+  // part of this build: it never applies.
+  bool selectran = false;
+  appinst* task = nullptr;
+  // 3.
+  if (run || openflag) {
+    tqappfileStd* store = tqappfileStd::openstore(lib);
+    str255 name;
+    if (store) {
+      fldval v;
+      store->getmisc(kItemStartupTask, v);
+      v.getchar(name, 0);
+    }
+    int32_t cls = 0;
+    fmtty type = 0;
+    if (!name.empty() && classdir(store).find(name, cls, type, 1, 1) && type == kFmtTask) {
+      if (lib->getcuruser() < 0) {
+        // Nobody is logged on: the user is asked first, at once (the
+        // select-user dialog comes with the window layer; until then the
+        // command says it is not available and nobody is logged on).
+        (new tqcGnum(kGnumSelectUser, lib))->exec();
+        selectran = true;
+      }
+      if (tqappfile::isvalid(lib) && lib->getcuruser() >= 0) {
+        str255 instname(lib->getinternalname());
+        task = new appinst(fmtref{lib, cls}, &instname, nullptr, kInstTask, nullptr);
+        lib->setstartuptask(task);
+        threadGMvars::current().curtask = task;
+        // The list is copied and its first item (the command's own text)
+        // removed; a list left empty is no list.
+        std::vector<uchar> rest;
+        int32_t restlen = 0;
+        if (params && length > 0) {
+          rest.assign(params, params + length);
+          delparmlistitem(1, rest.data(), length, 0, restlen);
+          if (getparmlistcount(rest.data(), restlen) == 0) restlen = 0;
+        }
+        fldval result;
+        const int32_t ident = task->ident();
+        // An error that stops the construct method is shown: the message
+        // that runs it keeps no error of its own.
+        str255 failure;
+        strxxx* previous = mainStack ? mainStack->errorTextTarget : nullptr;
+        if (mainStack) mainStack->errorTextTarget = &failure;
+        task->construct(loc ? *loc : task->getloc(), restlen ? rest.data() : nullptr, restlen, result, 0);
+        if (mainStack) mainStack->errorTextTarget = previous;
+        if (!failure.empty()) okText(0, failure);
+        if (!superinst::isvalid(task, ident)) task = nullptr;
+      }
+    }
+  }
+  // 4.
+  if (tqappfile::isvalid(lib) && !selectran && lib->getcuruser() < 0) queueselectuser(lib);
+  return task;
+}
+
+bool callQvlUpdateMethod(tqappfile*, int32_t, int32_t, uchar) { return false; }
+
+int32_t buildlfarr(tqappfile* lib) {
+  tqappfileStd* store = tqappfileStd::openstore(lib);
+  if (!store) return 0;
+  locptype loc;
+  loc.app = lib;
+  int32_t declared = 0;
+  int32_t cls = 0;
+  str255 name;
+  while (classdir(store).next(cls, static_cast<fmtty>(kFmtFile), &name, 1, 1)) {
+    int32_t fileno = 0;
+    classdir(store).getfn(cls, fileno);
+    short err = 0;
+    filefmt fmt(fmtref{lib, cls}, &err);
+    if (err || fileno == 0) continue;
+    std::unique_ptr<rdeftype> def(fmt.getrdef(1));
+    if (!def) continue;
+    if (!vtSetfileno(loc, fileno, name, def.get())) continue;
+    // Declared without a channel, a stored mode would fall back to memory
+    // only; the default mode asks the class's stored mode (through the data
+    // manager's hooks) once a data file is current.
+    if (dmcSetfileno(loc, fileno, name, kDmdDefault, nullptr, 0) != 0) continue;
+    if (tqclf* c = dmcFindclf(loc, fileno)) {
+      auto* copy = new rdeftype(def.get(), err);
+      if (err)
+        delete copy;
+      else
+        c->setffmt(copy);
+    }
+    ++declared;
+  }
+  return declared;
+}
+
+void droplfarr(tqappfile* lib) {
+  tqappfileStd* store = tqappfileStd::openstore(lib);
+  if (!store) return;
+  locptype loc;
+  loc.app = lib;
+  int32_t cls = 0;
+  while (classdir(store).next(cls, static_cast<fmtty>(kFmtFile), nullptr, 1, 1)) {
+    int32_t fileno = 0;
+    classdir(store).getfn(cls, fileno);
+    if (fileno == 0) continue;
+    dmcDelfileno(loc, fileno);
+    vtDelfileno(loc, fileno);
+  }
+}

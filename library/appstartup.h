@@ -1,0 +1,42 @@
+#pragma once
+// What runs after a library is opened: its start-up task (the task class
+// named by header item 36, opened as an instance named after the library),
+// the select-user command when nobody is logged on, and the call of the
+// component store's update method. Free functions over the library, kept
+// apart from the library store because they run methods.
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+class locptype;
+class tqappfile;
+
+// The command number of the select-user command (for the library).
+inline constexpr int32_t kGnumSelectUser = 30;
+
+// Runs a library's start-up: with run or openflag set, opens its start-up
+// task (when a task class of that name exists and a user is logged on) at
+// loc (null: the task's own location) with a command line's parameter list
+// (its bytes, core/data/parmitems.h; null or length 0: none): the first
+// item is the line's own and is left out, a list left empty is none.
+// Without a logged-on user, one select-user command is queued on the
+// current stack. Answers the task instance made (null: none).
+class appinst;
+appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* loc, const uchar* params,
+                   int32_t length);
+
+// Calls the update method of the component store library on lib with flag;
+// with runlater it is queued and the answer is false, else its result. A
+// missing class or method answers false. The component store library is
+// not part of this build, so the class is always missing.
+bool callQvlUpdateMethod(tqappfile* lib, int32_t resource, int32_t flag, uchar runlater);
+
+// Declares every file class of a library to the data manager (its file
+// number, name and definition, its data mode read from the class when a
+// data file is current), so that methods and data files find its fields.
+// Answers the number declared.
+int32_t buildlfarr(tqappfile* lib);
+// Takes them back (before the library closes): the data manager drops
+// what it holds for them, their record buffers included.
+void droplfarr(tqappfile* lib);

@@ -1,0 +1,65 @@
+// The outermost event loop: its run, quit request, wake-ups and holds.
+
+#include "platform/evloop.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace evloop {
+
+namespace {
+std::atomic<bool> sQuit{false};
+std::atomic<int32_t> sHolds{0};
+std::mutex sLock;
+std::condition_variable sWake;
+bool sWoken = false;  // guarded by sLock
+
+bool takewakeup() {
+  std::lock_guard lk(sLock);
+  const bool was = sWoken;
+  sWoken = false;
+  return was;
+}
+}  // namespace
+
+bool run(const callbacks& work) {
+  for (;;) {
+    if (sQuit.exchange(false)) return true;
+    takewakeup();
+    if (work.runone && work.runone()) continue;
+    const bool busy = work.busy && work.busy();
+    if (!busy && sHolds.load() == 0) {
+      // Nothing ran and nothing can bring work: a wake-up that came in
+      // meanwhile may still have brought some.
+      if (takewakeup()) continue;
+      return sQuit.exchange(false);
+    }
+    std::unique_lock lk(sLock);
+    sWake.wait_for(lk, std::chrono::milliseconds(20), [] { return sWoken || sQuit.load(); });
+  }
+}
+
+void quit() {
+  sQuit.store(true);
+  wakeup();
+}
+
+bool quitasked() { return sQuit.load(); }
+
+void wakeup() {
+  {
+    std::lock_guard lk(sLock);
+    sWoken = true;
+  }
+  sWake.notify_all();
+}
+
+void hold() { sHolds.fetch_add(1); }
+void release() {
+  if (sHolds.fetch_sub(1) <= 0) sHolds.store(0);
+}
+int32_t holds() { return sHolds.load(); }
+
+}  // namespace evloop
