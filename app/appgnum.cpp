@@ -4,10 +4,9 @@
 
 #include "app/appgnum.h"
 
-#include "app/qrtime.h"
-
 #include "app/firstlibs.h"
 #include "app/qappn.h"
+#include "app/qrtime.h"
 #include "core/iface/appfile.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
