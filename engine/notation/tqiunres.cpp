@@ -47,6 +47,16 @@ constexpr int32_t kErrNoInstanceVariable = 25227;
 
 constexpr int32_t kSimpleNameLimit = 255;
 
+// Only a text without a parameter list, square brackets or quotes is
+// looked up as a name: the names service would read those as a call or a
+// calculation, which a value from data must never become. Such a text goes
+// to the parser that refuses them.
+bool plainname(const uchar* p, int32_t n) {
+  for (int32_t i = 0; i < n; ++i)
+    if (p[i] == '(' || p[i] == '[' || p[i] == '\'' || p[i] == '"') return false;
+  return true;
+}
+
 // A block of 64 bytes to write into, freed when it goes out of scope.
 struct scratch : ownedhandle {
   scratch() {
@@ -408,7 +418,7 @@ tqitemref* tqiUnresText::resolve1(const locptype& loc, tqitemref*& parent, short
   hptrlock lock;
   name.getchar(kCsetNative, p, n, lock, 0);
 
-  if (parent == nullptr && n <= kSimpleNameLimit) {
+  if (parent == nullptr && n <= kSimpleNameLimit && plainname(p, n)) {
     str255 simple;
     simple.set(p, static_cast<short>(n), kCsetNative);
     fldfnxn ref;

@@ -15,6 +15,9 @@
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
 #include "engine/notation/notparse.h"
 #include "engine/notation/tqifldval.h"
@@ -324,14 +327,23 @@ TEST_F(Unresolved, SquareBracketNames) {
 // value cannot end its quote early.
 TEST_F(Unresolved, DataNeverBecomesACallOrACalculation) {
   const char* refused[] = {"'$root.m(1)'", "'$root.x[1]'", "'a(1)'"};
-  for (const char* c : refused) {
-    tqiUnresText item(binary(bracket("", c, "")), nullptr);
-    tqitemref* parent = nullptr;
-    short error = 0;
-    str255 errtext;
-    EXPECT_EQ(item.resolve1(loc, parent, error, errtext), nullptr) << c;
-    EXPECT_EQ(error, 835) << c;
+  // Also with the program's name services, which would read a call.
+  clientservice* client = setclientservice(nullptr);
+  dmcservice* dmc = setdmcservice(nullptr);
+  for (const bool names : {false, true}) {
+    setclientservice(names ? namesclientservice() : nullptr);
+    setdmcservice(names ? namesdmcservice() : nullptr);
+    for (const char* c : refused) {
+      tqiUnresText item(binary(bracket("", c, "")), nullptr);
+      tqitemref* parent = nullptr;
+      short error = 0;
+      str255 errtext;
+      EXPECT_EQ(item.resolve1(loc, parent, error, errtext), nullptr) << c << names;
+      EXPECT_EQ(error, 835) << c << names;
+    }
   }
+  setclientservice(client);
+  setdmcservice(dmc);
   // The same text typed by the developer is a call.
   tqitemref* typed = nullptr;
   int32_t end = 10, es = 0, ee = 0;
