@@ -13,6 +13,7 @@
 
 #include "app/appgnum.h"
 #include "app/firstlibs.h"
+#include "app/textfile.h"
 #include "core/iface/appfile.h"
 #include "core/iface/applist.h"
 #include "core/iface/gmvars.h"
@@ -141,8 +142,8 @@ qappn::~qappn() {
 }
 
 int16_t qappn::Start(StartParms& parms) {
-  // The data bridge server file's reader belongs to the settings files; it
-  // is called here (readZDBServer) once it is built.
+  // A missing server file leaves the address empty.
+  readZDBServer(zdbserver);
   return qbase::Start(parms);
 }
 

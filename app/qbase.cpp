@@ -3,6 +3,11 @@
 
 #include "app/qbase.h"
 
+#include "app/bmpmanager.h"
+#include "app/envfile.h"
+#include "app/portconfig.h"
+#include "app/qappn.h"
+#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/util/config.h"
 #include "core/util/palette.h"
@@ -12,6 +17,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
+#include "library/fonttab.h"
 #include "platform/qfile.h"
 
 #include <filesystem>
@@ -47,7 +53,11 @@ void qbase::skipsteps(int16_t first, std::initializer_list<const char*> names) {
   for (const char* name : names) step(first++, name, stepstate::skipped);
 }
 
-void qbase::readenvironment() { step(1, "environment settings file", stepstate::skipped); }
+void qbase::readenvironment() {
+  // Its failures are reported by the reader and never end start-up.
+  applyEnvironmentFile();
+  step(1, "environment settings file", stepstate::ran);
+}
 
 int16_t qbase::checkrequiredfiles() {
   const resreader read = mRequiredReader ? mRequiredReader : resreader([](int32_t n, strxxx& s) { rstr(n, s); });
@@ -104,12 +114,18 @@ int16_t qbase::Start(StartParms&) {
   // 10.
   stacksStart();
   step(10, "global command stack", stepstate::ran);
-  // 11. The picture and cursor manager belongs to the picture subsystem.
-  step(11, "picture manager", stepstate::skipped);
+  // 11. Icon files and the libraries' icon tables come with their own
+  // subsystem: the manager starts without them.
+  if (!gBMPmanager) {
+    gBMPmanager = new BMPmanager();
+    gBMPmanager->setIconAppFinder([](tqappfile* lib) { return lib ? lib->getIconApp() : nullptr; });
+  }
+  step(11, "picture manager", stepstate::ran);
   // 12.
   prefs.load();
   measureflag = static_cast<uchar>(prefs.getLong(cfgPrefOptionFlags) & 1);
   prefflag2 = static_cast<uchar>((prefs.getLong(cfgPrefOptionFlags) >> 1) & 1);
+  setmeasureincm(measureflag != 0);
   step(12, "preferences", stepstate::ran);
   // 13. The notation tables (the localisation data come with step 2).
   attnums::initialise();
@@ -117,10 +133,13 @@ int16_t qbase::Start(StartParms&) {
   // 14.
   (void)currentpalette();
   step(14, "palette", stepstate::ran);
-  // 15 to 17: toolbars, help and the web client's download list. 18: only
-  // one edition mode reads the port configuration file; it is off. 19: the
-  // web server comes with the tasks subsystem.
-  skipsteps(15, {"toolbar manager", "help", "control download list", "port configuration", "web server"});
+  // 15 to 17: toolbars, help and the web client's download list.
+  skipsteps(15, {"toolbar manager", "help", "control download list"});
+  // 18. Only one edition mode reads the port configuration file.
+  gSetPortForBrenvaltix(qappn::velmora != 0);
+  step(18, "port configuration", qappn::velmora ? stepstate::ran : stepstate::skipped);
+  // 19. The web server comes with the tasks subsystem.
+  step(19, "web server", stepstate::skipped);
   // 20. The first libraries open once the stacks run.
   gstack->push(new tqcGnum(kGnumFirstLibraries));
   step(20, "queue opening of the first libraries", stepstate::ran);

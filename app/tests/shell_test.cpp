@@ -789,7 +789,7 @@ TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
       std::vector<int16_t> ran;
       for (const startstep& s : steps)
         if (s.state == stepstate::ran) ran.push_back(s.number);
-      EXPECT_EQ(ran, (std::vector<int16_t>{3, 5, 6, 7, 8, 10, 12, 13, 14, 20, 28, 30}));
+      EXPECT_EQ(ran, (std::vector<int16_t>{1, 3, 5, 6, 7, 8, 10, 11, 12, 13, 14, 20, 28, 30}));
       EXPECT_EQ(qbase::WNDcanSetCursor, &qbase::gFLDcanSetCursor);
       // Step 20 left the first-libraries command on gstack.
       ASSERT_NE(gstack->top(), nullptr);
