@@ -13,7 +13,9 @@
 
 #include "app/appgnum.h"
 #include "app/firstlibs.h"
+#include "app/lookups.h"
 #include "app/textfile.h"
+#include "app/timerseq.h"
 #include "core/iface/appfile.h"
 #include "core/iface/applist.h"
 #include "core/iface/gmvars.h"
@@ -512,6 +514,9 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
     }
     for (tqcSstack* s : stacks) s->closeapp(lib);
   }
+  // 9. Its lookups close; timer and about methods in it are forgotten.
+  gLookups().closeall(lib);
+  gTimers().libraryclosing(lib);
   // Its file classes leave the data manager with their record buffers.
   droplfarr(lib);
   // 10. The last library takes the data files with it.

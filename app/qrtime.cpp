@@ -59,8 +59,8 @@ bool hashplace(fldfnxn& ref, fldval*& p) {
 
 }  // namespace
 
-// The application's own enter-data variables, timer and about methods start
-// empty (their constructors).
+// The application's own enter-data variables start empty (their
+// constructor).
 qrtime::qrtime() = default;
 
 // The stacks are left to the end of the process: static destruction order
@@ -191,18 +191,6 @@ edvarstype* qrtime::getEdvars() {
   if (mainStack)
     if (edvarstype* v = mainStack->getEdvars()) return v;
   return &edvars;
-}
-
-// ---------------------------------------------------------------- timer
-
-void qrtime::settimseq(const rtseqpt& pt) {
-  timseq = pt;
-  timlast = pt.empty() ? 0 : TickCount();
-}
-
-bool qrtime::timerdue(uint32_t now) const {
-  const uint32_t d = now >= timlast ? now - timlast : timlast - now;
-  return d >= static_cast<uint32_t>(timseq.interval) * 60u;
 }
 
 // ---------------------------------------------------------------- menus

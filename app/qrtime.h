@@ -1,10 +1,12 @@
 #pragma once
 // The runtime layer of the application object: the state that belongs to no
-// one library or window (design or runtime mode, the timer and about
-// methods, the application's own enter-data variables, the standard menus a
-// library may replace), the runtime's handling of event commands (start-up
+// one library or window (design or runtime mode, the application's own
+// enter-data variables, the standard menus a library may replace), the
+// runtime's handling of event commands (start-up
 // finished, first and last library, idle, error reset, quit), and the
-// per-thread error code that methods read as #ERRCODE and #ERRTEXT.
+// per-thread error code that methods read as #ERRCODE and #ERRTEXT. The
+// timer and about methods are kept in app/timerseq.h, the lookups in
+// app/lookups.h; the runtime's events call them.
 
 #include <cstdint>
 
@@ -20,19 +22,6 @@ class strxxx;
 class superinst;
 class tqcmd;
 class tqcEv;
-
-// A method pointer of the runtime: the timer and about methods. Empty when
-// neither library nor class is set.
-struct rtseqpt {
-  fmtref cls;                  // library and class of the method
-  short fldno = 0;             // the field it belongs to (0: the class)
-  short method = 0;            // method number
-  int32_t line = 0;            // line to start at (0: the first)
-  int32_t interval = 0;        // timer interval in seconds
-  int32_t flags = 0;
-  superinst* inst = nullptr;   // the instance it runs for (null: a class method)
-  bool empty() const { return cls.app == nullptr && cls.cls == 0; }
-};
 
 // Shows the standard message of a code (the program's own is mess).
 using rtmessproc = void (*)(short code, uchar beep);
@@ -113,10 +102,6 @@ class qrtime : public qbuild {
   // How the runtime rings the bell (a test seam).
   static rtbellproc smBell;
 
-  // ---- timer and about methods (their commands set them) ----
-  void settimseq(const rtseqpt& pt);
-  void setaboutseq(const rtseqpt& pt) { aboutseq = pt; }
-
   // ---- standard menus 103 and 105 ----
   void installstdmenu(int32_t menuno, menuinst* caller);
   void removestdmenu(int32_t menuno);
@@ -125,18 +110,12 @@ class qrtime : public qbuild {
   menuinst* stdmenu103 = nullptr;
   menuinst* stdmenu105 = nullptr;
   edvarstype edvars;
-  rtseqpt timseq;
-  rtseqpt aboutseq;
-  rtseqpt aboutsave;
   uchar edwcoption = 1;
   uchar damenu = 0;
-  uint32_t timlast = 0;
   uchar edition1 = 1, edition2 = 1;
   uchar aevent1 = 0, aevent2 = 1;
   uchar lastcurrec = 0;
   void* edmoderef = nullptr;
-  void* lookuphead = nullptr;
-  void* lookuptail = nullptr;
 
   // Flags of the lower layers this one reads and writes (the open-library
   // layer sets them as libraries open and close).
@@ -149,12 +128,6 @@ class qrtime : public qbuild {
   int32_t desktopmode = 0;  // 2 runtime-only, 4 with the development environment
   uchar firstappndone = 1;  // the first libraries have been dealt with
 
-  // True when the timer method is due at tick now: the absolute distance
-  // from timlast is at least the interval in ticks (60 a second).
-  bool timerdue(uint32_t now) const;
-  // True while the timer method pushed last is still on the main stack.
-  bool timerrunning() const;
-
  private:
   void started();
   void firstlibrary();
@@ -166,8 +139,6 @@ class qrtime : public qbuild {
   void checktransaction();
 
   uchar mInbuildmd = 0;
-  tqcmd* mTimerRun = nullptr;  // the timer method run pushed last
-  int32_t mTimerSeq = 0;       // and its creation number
 };
 
 // The runtime layer of the running program (the application object).

@@ -9,9 +9,11 @@
 
 #include <string>
 
+#include "app/lookups.h"
 #include "app/prefs.h"
 #include "app/qrtime.h"
 #include "app/rtprint.h"
+#include "app/timerseq.h"
 #include "app/sysvals.h"
 #include "core/iface/appfile.h"
 #include "core/iface/dmsearch.h"
@@ -119,8 +121,9 @@ void qrtime::firstlibrary() {
   aevent2 = 1;
   aevent1 = 0;
   lastcurrec = 0;
-  // Lookups close with their libraries; only the list is forgotten here.
-  lookuphead = lookuptail = nullptr;
+  // Lookups still open from before close now, rather than being forgotten
+  // with their files left open.
+  gLookups().closeall(nullptr);
   if (applist && mainStack && mainStack->dmvars) {
     locptype loc;
     loc.app = applist;
@@ -130,7 +133,7 @@ void qrtime::firstlibrary() {
   // Library menus standing in for 103 and 105 are found again as menu
   // instances exist; none does yet.
   stdmenu103 = stdmenu105 = nullptr;
-  aboutsave = aboutseq;
+  gTimers().firstlibraryopened();
   initsqcExecarr();
 }
 
@@ -138,9 +141,8 @@ void qrtime::lastlibrary() {
   edvars.reset();
   edmoderef = nullptr;
   clearpfu();
-  settimseq(rtseqpt());
+  gTimers().lastlibraryclosed();
   if (damenu) setdamenu(0);
-  aboutseq = aboutsave;
   // Straight back to design mode, without what a switch does.
   gDesignMode = 1;
 }
@@ -157,32 +159,13 @@ void qrtime::checktransaction() {
   if (err != 0) smMess(err, 1);
 }
 
-bool qrtime::timerrunning() const {
-  if (!mTimerRun || !mainStack) return false;
-  // The run is known by its address and creation number: a later command
-  // at the same address is not the timer method.
-  threadCritical crit;
-  for (const tqcmd* c = mainStack->top(); c; c = c->next)
-    if (c == mTimerRun) return c->sequence == mTimerSeq;
-  return false;
-}
-
 void qrtime::idle(int32_t ev, tqcmd*& next) {
   // 1. The first libraries are opened one per pass of general command 21.
   if (!firstappndone && mainStack && mainStack->empty() && gstack) gstack->push(new tqcGnum(kGnumOpenFirst));
   // 2.
   checktransaction();
-  // 3. The timer method.
-  const uint32_t now = TickCount();
-  if (!timseq.empty() && !timerrunning() && timerdue(now) && mainStack) {
-    auto* run = timseq.inst ? new tqcSeqn(timseq.inst, timseq.cls, timseq.fldno, timseq.fldno, timseq.method)
-                            : new tqcSeqn(timseq.cls, timseq.fldno, timseq.method);
-    mTimerRun = run;
-    mTimerSeq = run->sequence;
-    mainStack->push(run);
-    timlast = now;
-    next = cmdHandled();
-  }
+  // 3. The timer method (no window can be on top in this build).
+  if (gTimers().idle(TickCount(), timertop::none)) next = cmdHandled();
   if (ev == kEvTimerOnly) return;
   // 5. No window is open in this build: design mode ends at the first pass.
   if (gDesignMode) setbuildmd(0, 1, 0);
@@ -211,7 +194,7 @@ void qrtime::errorreset() {
   if (cur && cur != mainStack) cur->clear(nullptr, nullptr, 0, 0);
   if (gstack) gstack->clear(nullptr, nullptr, 0, 0);
   clearpfu();
-  settimseq(rtseqpt());
+  gTimers().settimseq(methodptr{}, 0);
   setedmode(0, 0);
 }
 

@@ -14,12 +14,14 @@
 #include "app/qrtime.h"
 #include "app/rtprint.h"
 #include "app/sysvals.h"
+#include "app/timerseq.h"
 #include "core/iface/dmsearch.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "engine/edvars.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tqcfld.h"
+#include "platform/locale.h"
 #include "platform/qfile.h"
 
 namespace {
@@ -50,11 +52,20 @@ class Runtime : public FlowFixture {
     qrtime::smMess = savedMess;
     qrtime::smBell = savedBell;
     rt().edvars.reset();
-    rt().settimseq(rtseqpt());
+    gTimers().settimseq(methodptr{}, 0);
+    gTimers().setaboutseq(methodptr{});
     gDesignMode = 0;
     FlowFixture::TearDown();
   }
   static qrtime& rt() { return grtime(); }
+  // A class method of the test's class as a timer or about method.
+  methodptr pointer(short method) const {
+    methodptr p;
+    p.at.app = ref.app;
+    p.at.cls = ref.cls;
+    p.at.method = method;
+    return p;
+  }
 
   // The value of a computed hash variable as the runtime reads it.
   int32_t hash(short n) {
@@ -434,30 +445,9 @@ TEST_F(Runtime, ActingOnTheEnterDataResult) {
 
 // ---------------------------------------------------------------- events
 
-TEST_F(Runtime, TimerDueOnTheDistanceFromTheLastStart) {
-  struct row {
-    int32_t interval;
-    uint32_t last, now;
-    bool due;
-  } rows[] = {
-      {2, 1000, 1119, false}, {2, 1000, 1120, true}, {0, 1000, 1000, true},
-      {1, 0xFFFFFFF0u, 0x20u, true},  // the counter wrapped
-      {1, 1000, 960, false},
-  };
-  for (const row& r : rows) {
-    rt().timseq.interval = r.interval;
-    rt().timlast = r.last;
-    EXPECT_EQ(rt().timerdue(r.now), r.due) << r.interval << " " << r.last << " " << r.now;
-  }
-}
-
 TEST_F(Runtime, TimerMethodRunsOnceUntilItEnds) {
   storetext(1, "set a to a+1");
-  rtseqpt pt;
-  pt.cls = ref;
-  pt.method = 1;
-  pt.interval = 0;
-  rt().settimseq(pt);
+  gTimers().settimseq(pointer(1), TickCount());
   EXPECT_EQ(event(kEvTimerOnly), cmdHandled());
   EXPECT_EQ(methodsOnMain(), 1);
   // Still on the stack: not pushed again, and the machine layer gets the
@@ -510,13 +500,10 @@ TEST_F(Runtime, IdlePassQueuesTheFirstLibrariesAndLeavesDesignMode) {
   EXPECT_FALSE(gstack->containsGnum(21));
   // The reset after an error clears the stacks and the timer method.
   gstack->push(new tqcmd(kCmdGnum));
-  rtseqpt pt;
-  pt.cls = ref;
-  pt.method = 1;
-  rt().settimseq(pt);
+  gTimers().settimseq(pointer(1), TickCount());
   event(kEvErrorReset);
   EXPECT_TRUE(gstack->empty());
-  EXPECT_TRUE(rt().timseq.empty());
+  EXPECT_TRUE(gTimers().timseq().empty());
 }
 
 // Quit clears the stacks and saves the configuration; a store that cannot
@@ -531,10 +518,7 @@ TEST_F(Runtime, QuitShowsAFailedSave) {
 
 TEST_F(Runtime, FirstAndLastLibrary) {
   rt().applist = &lib;
-  rtseqpt about;
-  about.cls = ref;
-  about.method = 3;
-  rt().setaboutseq(about);
+  gTimers().setaboutseq(pointer(3));
   event(kEvFirstLibrary);
   EXPECT_EQ(rt().getbuildmd(), 0);
   // The first library's first built-in list is the main stack's current list.
@@ -543,20 +527,14 @@ TEST_F(Runtime, FirstAndLastLibrary) {
   EXPECT_EQ(cur.xn, 231);
   EXPECT_EQ(cur.loc.app, &lib);
   rt().applist = nullptr;
-  rtseqpt later;
-  later.cls = ref;
-  later.method = 4;
-  rt().setaboutseq(later);
-  rtseqpt pt;
-  pt.cls = ref;
-  pt.method = 1;
-  rt().settimseq(pt);
+  gTimers().setaboutseq(pointer(4));
+  gTimers().settimseq(pointer(1), TickCount());
   rt().edvars.evkind = 3;
   event(kEvLastLibrary);
   EXPECT_EQ(rt().getbuildmd(), 1);
-  EXPECT_EQ(rt().aboutseq.method, 3);
-  EXPECT_TRUE(rt().timseq.empty());
-  EXPECT_EQ(rt().timlast, 0u);
+  EXPECT_EQ(gTimers().aboutseqnow().at.method, 3);
+  EXPECT_TRUE(gTimers().timseq().empty());
+  EXPECT_EQ(gTimers().timlast(), 0u);
   EXPECT_EQ(rt().edvars.evkind, 0);
 }
 
