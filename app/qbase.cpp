@@ -174,6 +174,14 @@ uchar qbase::gFLDcanSetCursor() {
   return 1;
 }
 
+namespace {
+uchar edition() { return qappn::quorvel || qappn::qev ? 1 : 0; }
+}  // namespace
+
+void qbase::getVersionNumber(strxxx& out) { BASbuildInfo::getVersionNumber(out, edition()); }
+void qbase::getBuildText(strxxx& out) { BASbuildInfo::getBuildText(out, edition()); }
+void qbase::getAboutVersionNumber(strxxx& out) { BASbuildInfo::getAboutVersionNumber(out, edition()); }
+
 void qbase::forceclose() {
   // Windows come with the window layer; every method stack and gstack are
   // cleared by force.

@@ -52,6 +52,12 @@ class qbase : public xmachine {
   // Closes every window and clears every command stack by force, before a
   // fatal error is reported.
   static void forceclose();
+  // The program's version number, build text and the version the about box
+  // shows (the build information file, else the resources; the edition
+  // modes have texts of their own).
+  static void getVersionNumber(strxxx& out);
+  static void getBuildText(strxxx& out);
+  static void getAboutVersionNumber(strxxx& out);
 
   // The steps of the last Start, in the order they ran.
   const std::vector<startstep>& startsteps() const { return mSteps; }

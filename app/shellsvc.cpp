@@ -3,6 +3,7 @@
 // message), installed when the program is loaded.
 
 #include "app/prefs.h"
+#include "app/qappn.h"
 #include "app/qrtime.h"
 #include "app/workwind.h"
 #include "core/iface/appsvc.h"
@@ -14,6 +15,7 @@ class shellservice final : public appservice {
   void seterrcode(int32_t code) override { qrtime::seterrcode(code); }
   int32_t geterrcode() override { return qrtime::geterrcode(); }
   bool isdevelopment() override { return qrtime::isdevelopment(); }
+  bool isquorvel() override { return qappn::quorvel != 0; }
   bool noyes(int32_t message, uchar icon) override { return asknoyes(message, icon); }
   // Until the program has its message window a message goes to the
   // standard error stream.

@@ -338,9 +338,26 @@ bool rtevalsys(const locptype& loc, int32_t n, fldval& value) {
     return true;
   }
   switch (n) {
+    case 1:
+    case 117: {
+      str255 version;
+      if (n == 1)
+        qbase::getVersionNumber(version);
+      else
+        qbase::getAboutVersionNumber(version);
+      value.setchar(version, 0);
+      return true;
+    }
     case 2:
       value.setlong(qrtime::isdevelopment() ? 1 : 2);
       return true;
+    case 10: {
+      // The current library's file name with its path.
+      str255 name;
+      if (tqappfile::isvalid(loc.app)) loc.app->getappname(name, 1);
+      value.setchar(name, 0);
+      return true;
+    }
     case 6:
       settext(value, "X");
       return true;

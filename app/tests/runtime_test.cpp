@@ -292,6 +292,14 @@ TEST_F(Runtime, SystemValues) {
     EXPECT_EQ(sys(w.n), "") << w.n;
     EXPECT_EQ(rt().*(w.flag), w.want) << w.n;
   }
+  // The version numbers begin with a digit; a library kept only in memory
+  // has no file name.
+  for (int32_t n : {1, 117}) {
+    const std::string v = sys(n);
+    ASSERT_FALSE(v.empty()) << n;
+    EXPECT_TRUE(v[0] >= '0' && v[0] <= '9') << n << " " << v;
+  }
+  EXPECT_EQ(sys(10), "");
   EXPECT_EQ(osversiontext(10, 4, 9), "10.49");
   const std::string os = sys(7);
   EXPECT_NE(os, "0.00");
