@@ -97,8 +97,9 @@ void GDIdrawBitmapChisel(HPIXMAP target, HPIXMAP shape, const qrect& source, qre
   if (!usable(target, 32) || !usable(shape, 1)) return;
   GDIplaceRect(source, destination, stretch);
   qrect moved{destination.top + 1, destination.left + 1, destination.bottom + 1, destination.right + 1};
-  for (const auto& [where, colour] : {std::pair<qrect, uint32_t>{moved, 0xFFFFFF}, {destination, shade}}) {
-    eachpixel(*target, *shape, source, where, true, [&](int32_t x, int32_t y, int32_t sx, int32_t sy) {
+  for (const std::pair<qrect, uint32_t>& pass : {std::pair<qrect, uint32_t>{moved, 0xFFFFFF}, {destination, shade}}) {
+    const uint32_t colour = pass.second;
+    eachpixel(*target, *shape, source, pass.first, true, [&](int32_t x, int32_t y, int32_t sx, int32_t sy) {
       if (GDImaskBit(*shape, sx, sy)) GDIsetPixelColour(*target, x, y, colour);
     });
   }
