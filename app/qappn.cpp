@@ -384,7 +384,7 @@ int16_t qappn::setapp(tqappfileStd* lib, int16_t user) {
   lib->setcuruser(user);
   lib->setcuruinfo(info);
   // 3. Its file classes are declared to the data manager.
-  buildlfarr(lib);
+  lib->buildlfarr();
   // 6. Append to the list.
   const bool first = mFirst == nullptr;
   appendto(mFirst, lib);
@@ -518,7 +518,7 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
   gLookups().closeall(lib);
   gTimers().libraryclosing(lib);
   // Its file classes leave the data manager with their record buffers.
-  droplfarr(lib);
+  lib->droplfarr();
   // 10. The last library takes the data files with it.
   if (mFirst == lib && !lib->getnextapp()) {
     runevent(kEvLastLibrary);

@@ -837,7 +837,10 @@ short tqclient::setfileno(tqtrans* trans, const locptype& loc, int32_t n, const 
     }
     c->name().set(name);
     c->setfromclass(1);
-    if (mode != kDmdDefault) c->setmode(mode < kDmdMemory && !chan && !c->chan() ? kDmdMemory : mode);
+    // A data file mode is kept without a channel: the buffers made before a
+    // data file is bound are memory ones (createcrb), and the file binds
+    // with its own mode once a channel is set.
+    if (mode != kDmdDefault) c->setmode(mode);
     if (chan) c->setchanonly(chan, fixed);
     return 0;
   }
@@ -846,7 +849,6 @@ short tqclient::setfileno(tqtrans* trans, const locptype& loc, int32_t n, const 
   c->name().set(name);
   c->setfromclass(1);
   c->setchanonly(chan, fixed);
-  if (mode < kDmdMemory && !chan) c->setmode(kDmdMemory);
   return 0;
 }
 

@@ -24,7 +24,6 @@
 #include "engine/method/seqnrec.h"
 #include "engine/stacks.h"
 #include "library/appfmt.h"
-#include "library/appstartup.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/filefmt.h"
@@ -141,7 +140,7 @@ bool make(const std::string& path, const std::string& data, bool minimal) {
   if (!minimal && !addfileclass(lib)) return false;
   // Its fields are known to the method text once the data manager knows
   // the file class.
-  buildlfarr(&lib);
+  lib.buildlfarr();
   int32_t task = 0;
   if (short err = classdir(&lib).insert(nat(kTaskName), kFmtTask, task)) return fail("task class", err);
   std::string text = minimal ? "show message {started}\n" : kConstruct;

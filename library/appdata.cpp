@@ -3,6 +3,8 @@
 // declaration of the library's file classes to the data manager. A file of
 // its own because it is the library's side of the data manager client.
 
+#include <memory>
+
 #include "core/data/rdeftype.h"
 #include "core/iface/appfile.h"
 #include "core/iface/dmrhooks.h"
@@ -10,7 +12,9 @@
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
 #include "data/dmclient.h"
+#include "data/dmcparms.h"
 #include "data/dmctables.h"
+#include "data/vartables.h"
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
 #include "library/appfmt.h"
@@ -117,13 +121,39 @@ void tqappfile::addlfarr(int32_t number) {
   int32_t n = 0;
   getfn(number, n);
   if (n == 0) return;
-  str255 name;
-  getname(number, name);
-  dmdtype mode = kDmdMemory;
   short err = 0;
   filefmt fmt(fmtref{this, number}, &err);
-  if (!err) fmt.getfilemode(mode);
-  addlfarr1(libloc(this), n, name, mode);
+  if (err) return;
+  std::unique_ptr<rdeftype> def(fmt.getrdef(1));
+  if (!def) return;
+  str255 name;
+  getname(number, name);
+  const locptype loc = libloc(this);
+  // Methods reach the file's fields through the variable table.
+  if (!vtSetfileno(loc, n, name, def.get())) return;
+  dmdtype mode = kDmdMemory;
+  fmt.getfilemode(mode);
+  addlfarr1(loc, n, name, mode);
+  // The instance reads its rows by the class's definition until a data
+  // file binds it to a slot.
+  if (tqclf* c = dmcFindclf(loc, n)) {
+    auto* copy = new rdeftype(def.get(), err);
+    if (err)
+      delete copy;
+    else
+      c->setffmt(copy);
+  }
+}
+
+void tqappfile::droplfarr() {
+  const locptype loc = libloc(this);
+  for (int32_t number = 0; next(number, kFmtFile, nullptr, 1, 1);) {
+    int32_t n = 0;
+    getfn(number, n);
+    if (n == 0) continue;
+    dmcDelfileno(loc, n);
+    vtDelfileno(loc, n);
+  }
 }
 
 void tqappfile::addlfarr1(const locptype& loc, int32_t n, const strxxx& name, dmdtype mode) {

@@ -3,17 +3,14 @@
 
 #include "library/appstartup.h"
 
-#include <memory>
 #include <vector>
 
 #include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/data/parmitems.h"
-#include "core/data/rdeftype.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqclf.h"
 #include "core/value/fldval.h"
 #include "engine/method/gnum.h"
 #include "engine/stacks.h"
@@ -21,10 +18,6 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
-#include "library/filefmt.h"
-#include "data/dmclient.h"
-#include "data/dmcparms.h"
-#include "data/vartables.h"
 
 namespace {
 constexpr short kItemStartupTask = 36;
@@ -101,51 +94,3 @@ appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* lo
 }
 
 bool callQvlUpdateMethod(tqappfile*, int32_t, int32_t, uchar) { return false; }
-
-int32_t buildlfarr(tqappfile* lib) {
-  tqappfileStd* store = tqappfileStd::openstore(lib);
-  if (!store) return 0;
-  locptype loc;
-  loc.app = lib;
-  int32_t declared = 0;
-  int32_t cls = 0;
-  str255 name;
-  while (classdir(store).next(cls, static_cast<fmtty>(kFmtFile), &name, 1, 1)) {
-    int32_t fileno = 0;
-    classdir(store).getfn(cls, fileno);
-    short err = 0;
-    filefmt fmt(fmtref{lib, cls}, &err);
-    if (err || fileno == 0) continue;
-    std::unique_ptr<rdeftype> def(fmt.getrdef(1));
-    if (!def) continue;
-    if (!vtSetfileno(loc, fileno, name, def.get())) continue;
-    // Declared without a channel, a stored mode would fall back to memory
-    // only; the default mode asks the class's stored mode (through the data
-    // manager's hooks) once a data file is current.
-    if (dmcSetfileno(loc, fileno, name, kDmdDefault, nullptr, 0) != 0) continue;
-    if (tqclf* c = dmcFindclf(loc, fileno)) {
-      auto* copy = new rdeftype(def.get(), err);
-      if (err)
-        delete copy;
-      else
-        c->setffmt(copy);
-    }
-    ++declared;
-  }
-  return declared;
-}
-
-void droplfarr(tqappfile* lib) {
-  tqappfileStd* store = tqappfileStd::openstore(lib);
-  if (!store) return;
-  locptype loc;
-  loc.app = lib;
-  int32_t cls = 0;
-  while (classdir(store).next(cls, static_cast<fmtty>(kFmtFile), nullptr, 1, 1)) {
-    int32_t fileno = 0;
-    classdir(store).getfn(cls, fileno);
-    if (fileno == 0) continue;
-    dmcDelfileno(loc, fileno);
-    vtDelfileno(loc, fileno);
-  }
-}

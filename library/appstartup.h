@@ -31,12 +31,3 @@ appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* lo
 // missing class or method answers false. The component store library is
 // not part of this build, so the class is always missing.
 bool callQvlUpdateMethod(tqappfile* lib, int32_t resource, int32_t flag, uchar runlater);
-
-// Declares every file class of a library to the data manager (its file
-// number, name and definition, its data mode read from the class when a
-// data file is current), so that methods and data files find its fields.
-// Answers the number declared.
-int32_t buildlfarr(tqappfile* lib);
-// Takes them back (before the library closes): the data manager drops
-// what it holds for them, their record buffers included.
-void droplfarr(tqappfile* lib);

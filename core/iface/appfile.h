@@ -244,10 +244,14 @@ class tqappfile {
   // class name. Windows are told (message 35) after a declaration or a
   // removal. 0 or an error.
   short setdmd(tqcSstack* stack, int32_t n, dmdtype mode);
-  // Declares every file class of the library (with its stored mode) to the
-  // data manager, or one class.
+  // Declares every file class of the library (number, name, record
+  // definition and stored mode) to the data manager and the variable
+  // tables, or one class.
   void buildlfarr();
   void addlfarr(int32_t number);
+  // Takes them back before the library closes: the data manager drops what
+  // it holds for them, their record buffers included.
+  void droplfarr();
   // Declares file number n at a location with a name and mode; when a
   // file-class library holds a file class of that name, the declaration
   // records it.

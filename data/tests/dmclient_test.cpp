@@ -429,6 +429,34 @@ TEST_F(clientfile, RedeclaringWithAnotherNameEmptiesTheBuffers) {
   EXPECT_EQ(client->findclf(tr, loc, kTowns), nullptr);
 }
 
+TEST_F(clientfile, ADataFileModeDeclaredWithoutAChannelBindsWhenOneComes) {
+  // A library declares its file classes before any data file is open.
+  constexpr int32_t kHarbours = 7, kPiers = 8;
+  for (int32_t fn : {kHarbours, kPiers}) {
+    const char* name = fn == kHarbours ? "harbours" : "piers";
+    ASSERT_EQ(client->setfileno(tr, loc, fn, str255(name, kCsetNative), kDmdReadWrite, nullptr, 0), 0);
+    tqclf* c = client->findclf(tr, loc, fn);
+    ASSERT_NE(c, nullptr);
+    c->setffmt(townsdef());
+    dmdtype mode = -1;
+    c->getdmd(tr, mode, 1);
+    EXPECT_EQ(mode, kDmdReadWrite);
+  }
+  // Without a data file its values are held in memory.
+  puttext(kPiers, kTown, "molo");
+  tqclf* piers = client->findclf(tr, loc, kPiers);
+  ASSERT_NE(piers->rows(), nullptr);
+  EXPECT_EQ(piers->rows()->rowkind(), kDmdMemory);
+  EXPECT_EQ(text(kPiers, kTown), "molo");
+  // Once the data file comes, its buffers are the data file's.
+  client->setfilechan(tr, loc, kHarbours, chan, 1);
+  puttext(kHarbours, kTown, "bergen");
+  tqclf* harbours = client->findclf(tr, loc, kHarbours);
+  ASSERT_NE(harbours->rows(), nullptr);
+  EXPECT_EQ(harbours->rows()->getchan(), chan);
+  EXPECT_EQ(harbours->rows()->rowkind(), kDmdReadWrite);
+}
+
 TEST_F(clientfile, LocksOfTwoStacksWaitABoundedTime) {
   addpeople(2);
   tqtrans* t2 = nullptr;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
@@ -18,6 +19,7 @@
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "data/dmclient.h"
+#include "data/vartables.h"
 #include "library/appfmt.h"
 #include "library/filefmt.h"
 #include "library/tests/instfixture.h"
@@ -275,6 +277,48 @@ TEST_F(LibraryInterface, DataModesByFileNumber) {
   // Closing the library takes its declarations with it.
   ASSERT_EQ(app->close(), 0);
   EXPECT_EQ(dmcFindclf(loc, file), nullptr);
+}
+
+TEST_F(LibraryInterface, DeclaringTheFileClassesKeepsTheirModesAndDefinitions) {
+  tqappfile* app = lib.get();
+  struct kase {
+    const char* name;
+    dmdtype stored;
+  };
+  // Data file modes are declared before any data file is open: they must
+  // not turn into memory only.
+  const kase cases[] = {{"ledger", kDmdReadWrite}, {"rates", kDmdReadOnly}, {"notes", kDmdMemory},
+                        {"archive", kDmdClosed}};
+  std::vector<int32_t> files;
+  for (const kase& k : cases) files.push_back(fileclass(app, k.name, k.stored));
+  locptype loc;
+  loc.setfref(app, 0);
+  app->buildlfarr();
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    dmdtype mode = -1;
+    app->getdmd(nullptr, files[i], mode);
+    EXPECT_EQ(mode, cases[i].stored);
+    tqclf* c = dmcFindclf(loc, files[i]);
+    ASSERT_NE(c, nullptr);
+    // The instance has the class's record definition, and methods find the
+    // file's fields through the variable table.
+    ASSERT_NE(c->viewffmt(), nullptr);
+    rdeftype* def = nullptr;
+    ASSERT_TRUE(c->getffmt(def));
+    str255 field;
+    def->getname(1, field);
+    EXPECT_EQ(text(field), std::string(cases[i].name).substr(0, 2) + "_no");
+    str255 name;
+    EXPECT_TRUE(vtGetfilename(loc, files[i], name));
+    EXPECT_EQ(text(name), cases[i].name);
+  }
+  app->droplfarr();
+  for (int32_t file : files) {
+    str255 name;
+    EXPECT_EQ(dmcFindclf(loc, file), nullptr);
+    EXPECT_FALSE(vtGetfilename(loc, file, name));
+  }
 }
 
 TEST_F(LibraryInterface, FileNumbersAndTheFileClassLibrary) {
