@@ -408,6 +408,7 @@ short tqappfileStd::begin() {
   if (!mTrans) return 1;
   if (mDepth++ > 0) return 0;
   mInnerError = 0;
+  mChanged = 0;
   mTrans->clearerr();
   short err = mTrans->start(1);
   // A shared file is held still for the whole step: another process's save
@@ -427,7 +428,12 @@ short tqappfileStd::end(uchar write, short result) {
   if (--mDepth > 0) return apperr(result == kPending ? mInnerError : result);
   const short failed = mInnerError;
   const short fin = mTrans->finish(write && !failed ? 1 : 0, 0, 0);
+  // Changes that were not written are taken back: a record the buffer
+  // holds may be one of them (a class added, or a position freed), and
+  // must not be found or rewritten as current.
+  if ((failed || fin || !write) && mChanged && mRow) mRow->recset(0);
   mInnerError = 0;
+  mChanged = 0;
   return apperr(failed ? failed : fin);
 }
 
@@ -609,6 +615,7 @@ short tqappfileStd::crbInsert(int32_t n, uchar) {
       if (n <= mSlot->lastseq()) n = mSlot->lastseq() + 1;
     }
   }
+  mChanged = 1;
   if (!r) r = mSlot->insert(mTrans, mRow, 1, n);
   return end(1, r);
 }
@@ -617,6 +624,7 @@ short tqappfileStd::crbUpdate() {
   if (!mRow) return 1;
   short err = begin();
   if (err) return err;
+  mChanged = 1;
   return end(1, mSlot->update(mTrans, mRow, 1));
 }
 
@@ -624,6 +632,7 @@ short tqappfileStd::crbDelete() {
   if (!mRow) return 1;
   short err = begin();
   if (err) return err;
+  mChanged = 1;
   return end(1, mSlot->deleet(mTrans, mRow, 1));
 }
 
