@@ -409,6 +409,7 @@ short tqappfileStd::begin() {
   if (mDepth++ > 0) return 0;
   mInnerError = 0;
   mChanged = 0;
+  mBracketSaves.clear();
   mTrans->clearerr();
   short err = mTrans->start(1);
   // A shared file is held still for the whole step: another process's save
@@ -431,9 +432,22 @@ short tqappfileStd::end(uchar write, short result) {
   // Changes that were not written are taken back: a record the buffer
   // holds may be one of them (a class added, or a position freed), and
   // must not be found or rewritten as current.
-  if ((failed || fin || !write) && mChanged && mRow) mRow->recset(0);
+  const bool discarded = failed || fin || !write;
+  if (discarded && mChanged && mRow) mRow->recset(0);
   mInnerError = 0;
   mChanged = 0;
+  // Classes saved inside were not written after all: one whose record is
+  // still there stays altered, so a later save tries again; one whose
+  // record went with the bracket leaves memory.
+  std::vector<int32_t> saves;
+  saves.swap(mBracketSaves);
+  if (discarded)
+    for (int32_t n : saves) {
+      if (crbFindid(n) == kFound)
+        setaltered(n, 1);
+      else
+        release(n);
+    }
   return apperr(failed ? failed : fin);
 }
 

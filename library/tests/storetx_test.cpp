@@ -8,6 +8,7 @@
 
 #include <map>
 
+#include "core/util/handle.h"
 #include "library/tests/libfixture.h"
 
 using namespace libtest;
@@ -165,6 +166,45 @@ TEST_F(StoreTransaction, ABracketEndedWithoutWritingLeavesNothing) {
   EXPECT_EQ(lib->crbGetid(), 0);
   EXPECT_EQ(lib->crbFindid(added), 22);
   expectholds(*lib, before);
+}
+
+// A class saved inside a bracket whose write then fails is not taken for
+// saved: it stays altered, and the close writes what memory holds; a class
+// the bracket added leaves memory with it.
+using StoreTransactionClasses = libenginefx;
+
+TEST_F(StoreTransactionClasses, AClassSavedInAFailedBracketIsSavedAgain) {
+  short err = 0;
+  auto lib = make("saved.lbs", 0, &err);
+  ASSERT_EQ(err, 0);
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(lib.get()).insert(nm("cWork"), kFmtObject, cls), 0);
+  ASSERT_EQ(lib->saveall(), 0);
+  storetext(lib.get(), cls, 0, 0, "$t", "Set #1 to 1");
+  ASSERT_TRUE(lib->isaltered(cls));
+  auto bytes = [&](tqappfileStd& from) {
+    ownedhandle h;
+    EXPECT_EQ(from.classbytes(cls, h.h), 0);
+    return std::vector<uchar>(h.h.data(), h.h.data() + h.h.used());
+  };
+  const std::vector<uchar> inmemory = bytes(*lib);
+  ASSERT_EQ(lib->begin(), 0);
+  ASSERT_EQ(lib->save(cls, nullptr), 0);
+  // A class made and saved in the same bracket goes with it.
+  int32_t added = 0;
+  ASSERT_EQ(classdir(lib.get()).insert(nm("cAdded"), kFmtObject, added), 0);
+  storetext(lib.get(), added, 0, 0, "$t", "Set #1 to 2");
+  ASSERT_EQ(lib->save(added, nullptr), 0);
+  qfile::setfault(qfilefault{1, 0});
+  EXPECT_NE(lib->end(1, 0), 0);
+  qfile::clearfault();
+  EXPECT_TRUE(lib->isaltered(cls));
+  EXPECT_FALSE(lib->isaltered(added));
+  EXPECT_EQ(lib->crbFindname(nm("cAdded")), 22);
+  ASSERT_EQ(lib->close(), 0);
+  tqappfileStd again;
+  ASSERT_EQ(openlib(again, "saved.lbs"), 0);
+  EXPECT_EQ(bytes(again), inmemory);
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, StoreTransactionUsers, testing::Values(uchar{0}, uchar{1}));
