@@ -408,6 +408,8 @@ short tqappfileStd::begin() {
   if (!mTrans) return 1;
   if (mDepth++ > 0) return 0;
   mInnerError = 0;
+  mChanged = 0;
+  mBracketSaves.clear();
   mTrans->clearerr();
   short err = mTrans->start(1);
   // A shared file is held still for the whole step: another process's save
@@ -427,7 +429,25 @@ short tqappfileStd::end(uchar write, short result) {
   if (--mDepth > 0) return apperr(result == kPending ? mInnerError : result);
   const short failed = mInnerError;
   const short fin = mTrans->finish(write && !failed ? 1 : 0, 0, 0);
+  // Changes that were not written are taken back: a record the buffer
+  // holds may be one of them (a class added, or a position freed), and
+  // must not be found or rewritten as current.
+  const bool discarded = failed || fin || !write;
+  if (discarded && mChanged && mRow) mRow->recset(0);
   mInnerError = 0;
+  mChanged = 0;
+  // Classes saved inside were not written after all: one whose record is
+  // still there stays altered, so a later save tries again; one whose
+  // record went with the bracket leaves memory.
+  std::vector<int32_t> saves;
+  saves.swap(mBracketSaves);
+  if (discarded)
+    for (int32_t n : saves) {
+      if (crbFindid(n) == kFound)
+        setaltered(n, 1);
+      else
+        release(n);
+    }
   return apperr(failed ? failed : fin);
 }
 
@@ -609,6 +629,7 @@ short tqappfileStd::crbInsert(int32_t n, uchar) {
       if (n <= mSlot->lastseq()) n = mSlot->lastseq() + 1;
     }
   }
+  mChanged = 1;
   if (!r) r = mSlot->insert(mTrans, mRow, 1, n);
   return end(1, r);
 }
@@ -617,6 +638,7 @@ short tqappfileStd::crbUpdate() {
   if (!mRow) return 1;
   short err = begin();
   if (err) return err;
+  mChanged = 1;
   return end(1, mSlot->update(mTrans, mRow, 1));
 }
 
@@ -624,6 +646,7 @@ short tqappfileStd::crbDelete() {
   if (!mRow) return 1;
   short err = begin();
   if (err) return err;
+  mChanged = 1;
   return end(1, mSlot->deleet(mTrans, mRow, 1));
 }
 

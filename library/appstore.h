@@ -41,6 +41,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/iface/appfile.h"
 #include "core/text/strxxx.h"
@@ -337,7 +338,10 @@ class tqappfileStd : public tqappfile {
 
   // The store's own transaction bracket: the outermost begin starts the
   // transaction, the outermost end finishes it (writing when asked and no
-  // inner step failed). Nested brackets write with the outermost.
+  // inner step failed). Nested brackets write with the outermost. When
+  // changes made inside are not written, the record buffer is emptied (the
+  // record it held may be one they took back) and the classes saved inside
+  // are altered again, or leave memory when their record went too.
   short begin();
   short end(uchar write, short result);
 
@@ -371,6 +375,8 @@ class tqappfileStd : public tqappfile {
   tqtrans* mTrans = nullptr;
   short mDepth = 0;            // nesting of begin/end
   short mInnerError = 0;       // the first failure inside a bracket
+  uchar mChanged = 0;          // a change was made inside the bracket
+  std::vector<int32_t> mBracketSaves;  // classes saved inside the bracket
   int32_t mCheckSeed = 0;
   uchar mAlwaysPrivate = 0;
   uchar mMulti = 0;

@@ -574,6 +574,8 @@ short tqappfileStd::save(int32_t n, fldval* date) {
   }
   const short err = setfmt(n, row.get(), date);
   if (!err) {
+    // Inside a bracket the write is only done when the bracket's is.
+    if (mDepth > 0) mBracketSaves.push_back(n);
     row->setaltered(0);
     instfmt(ref).setaltered(false);
     threadCritical crit;
