@@ -228,6 +228,7 @@ std::vector<uchar> storedbytes(crbtype* row) {
   handle h;
   std::vector<uchar> out;
   if (appfmt::getfmthan(row, h) && h.used() > 0) out.assign(h.data(), h.data() + h.used());
+  h.alloc(0);
   return out;
 }
 
