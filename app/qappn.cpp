@@ -5,6 +5,7 @@
 #include "app/qappn.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -63,18 +64,121 @@ constexpr evcode kEvLastData = 35;
 // Header items of the library file that this layer reads or writes.
 enum : short {
   kItemDefaultData = 1,      // the path of the default data file
-  kItemUniqueNames = 2,      // on when the stored value is 0
-  kItemStdFldNames = 4,      // cleared on opening, written back inverted
-  kItemSenFieldSearch = 5,   // on when non-zero
+  kItemUniqueNames = 2,
+  kItemStdFldNames = 4,
   kItemSqlStrip = 17,
   kItemInternalName = 30,
+  kItemFiscalYearEnd = 33,
   kItemStartupTask = 36,
-  kItemCenturyRange = 43,
   kItemFilter = 50,
   kItemFlag51 = 51,
-  kItemCalcErrors = 54,      // on when the stored value is 0
   kItemJavaObjects = 58,
 };
+
+// The library preferences kept in the library object while it is open:
+// each a header item read one way on opening and written back the other
+// way on closing.
+enum class reading : uchar {
+  nonzero,  // a flag, on when the stored value is not 0
+  zero,     // a flag, on when the stored value is 0 (stored inverted)
+  one,      // a flag, on when the stored value is 1
+  value,    // the value itself
+  dpi,      // a resolution, 0 standing for 96
+};
+constexpr int32_t kDefaultDpi = 96;
+
+struct prefitem {
+  short item;
+  reading how;
+  bool readonopen;  // false: cleared on opening, only written back
+  int32_t (*get)(const tqappfile&);
+  void (*set)(tqappfile&, int32_t);
+};
+
+#define ZEMRA_PREF_FLAG(item, how, getter, setter) \
+  {item, reading::how, true, [](const tqappfile& l) -> int32_t { return l.getter() ? 1 : 0; }, \
+   [](tqappfile& l, int32_t on) { l.setter(on ? 1 : 0); }}
+#define ZEMRA_PREF_EVENT(item, kind) \
+  {item, reading::nonzero, true, [](const tqappfile& l) -> int32_t { return l.needevents(kind) ? 1 : 0; }, \
+   [](tqappfile& l, int32_t on) { l.setneedevents(kind, on ? 1 : 0); }}
+#define ZEMRA_PREF_SCALE(item, k) \
+  {item, reading::value, true, [](const tqappfile& l) -> int32_t { return l.scalingfactor(k); }, \
+   [](tqappfile& l, int32_t v) { l.setscalingfactor(k, static_cast<int16_t>(v)); }}
+#define ZEMRA_PREF_MORE(item, how) \
+  {item, reading::how, true, [](const tqappfile& l) -> int32_t { return l.getprefflag(item) ? 1 : 0; }, \
+   [](tqappfile& l, int32_t on) { l.setprefflag(item, on ? 1 : 0); }}
+
+const prefitem kPrefs[] = {
+    ZEMRA_PREF_FLAG(kItemUniqueNames, zero, uniquefldname, setuniquefldname),
+    {3, reading::value, true, [](const tqappfile& l) -> int32_t { return l.pictshare(); },
+     [](tqappfile& l, int32_t v) { l.setpictshare(static_cast<uchar>(v)); }},
+    {kItemStdFldNames, reading::zero, false, [](const tqappfile& l) -> int32_t { return l.StdFldNames() ? 1 : 0; },
+     [](tqappfile& l, int32_t on) { l.setStdFldNames(on ? 1 : 0); }},
+    ZEMRA_PREF_FLAG(5, nonzero, senFieldSearch, setsenFieldSearch),
+    ZEMRA_PREF_FLAG(6, zero, CaseSensitiveFileNames, setCaseSensitiveFileNames),
+    ZEMRA_PREF_FLAG(7, zero, quotedExport, setquotedExport),
+    ZEMRA_PREF_EVENT(8, tqappfile::kMouseEvents),
+    ZEMRA_PREF_EVENT(9, tqappfile::kKeyEvents),
+    ZEMRA_PREF_EVENT(10, tqappfile::kRMouseEvents),
+    ZEMRA_PREF_EVENT(11, tqappfile::kStatusEvents),
+    ZEMRA_PREF_FLAG(kItemSqlStrip, nonzero, Sqlstripspaces, setSqlstripspaces),
+    {18, reading::value, true, [](const tqappfile& l) -> int32_t { return l.Canfocusbuttons(); },
+     [](tqappfile& l, int32_t v) { l.setCanfocusbuttons(static_cast<int16_t>(v)); }},
+    ZEMRA_PREF_FLAG(19, nonzero, AppWillScale, setAppWillScale),
+    ZEMRA_PREF_SCALE(20, 0),
+    ZEMRA_PREF_SCALE(21, 1),
+    ZEMRA_PREF_FLAG(22, nonzero, AppWillFontScale, setAppWillFontScale),
+    {32, reading::value, true,
+     [](const tqappfile& l) -> int32_t { return static_cast<int32_t>(l.DefaultWindowColor()); },
+     [](tqappfile& l, int32_t v) { l.setDefaultWindowColor(static_cast<uint32_t>(v)); }},
+    {34, reading::value, true, [](const tqappfile& l) -> int32_t { return l.getWeekStart(); },
+     [](tqappfile& l, int32_t v) { l.setWeekStart(static_cast<uchar>(v)); }},
+    ZEMRA_PREF_MORE(35, nonzero),
+    // The stored setting, not getCenturyRange's answer (which fills in 0).
+    {43, reading::value, true, [](const tqappfile& l) -> int32_t { return l.getCenturyRangeSetting(); },
+     [](tqappfile& l, int32_t v) { l.setCenturyRange(v); }},
+    ZEMRA_PREF_MORE(44, nonzero),
+    ZEMRA_PREF_MORE(kItemFlag51, nonzero),
+    ZEMRA_PREF_MORE(52, nonzero),
+    ZEMRA_PREF_FLAG(54, zero, getcalcerrors, setcalcerrors),
+    ZEMRA_PREF_MORE(55, one),
+    // Read as the design resolution (and taken as the current one); written
+    // back from the current one.
+    {56, reading::dpi, true, [](const tqappfile& l) -> int32_t { return l.getcurdpi(); },
+     [](tqappfile& l, int32_t v) {
+       l.setdesigndpi(static_cast<int16_t>(v));
+       l.setcurdpi(static_cast<int16_t>(v));
+     }},
+    ZEMRA_PREF_MORE(57, nonzero),
+    ZEMRA_PREF_FLAG(kItemJavaObjects, nonzero, convertknownjavaobjects, setconvertknownjavaobjects),
+};
+
+#undef ZEMRA_PREF_FLAG
+#undef ZEMRA_PREF_EVENT
+#undef ZEMRA_PREF_SCALE
+#undef ZEMRA_PREF_MORE
+
+int32_t readpref(reading how, int32_t stored) {
+  switch (how) {
+    case reading::nonzero: return stored != 0 ? 1 : 0;
+    case reading::zero: return stored == 0 ? 1 : 0;
+    case reading::one: return stored == 1 ? 1 : 0;
+    case reading::dpi: return stored == 0 ? kDefaultDpi : stored;
+    case reading::value: break;
+  }
+  return stored;
+}
+
+int32_t storedpref(reading how, int32_t value) {
+  switch (how) {
+    case reading::nonzero:
+    case reading::one: return value ? 1 : 0;
+    case reading::zero: return value ? 0 : 1;
+    case reading::dpi:
+    case reading::value: break;
+  }
+  return value;
+}
 
 void runevent(evcode code) { (new tqcEv(code, nullptr))->exec(); }
 
@@ -95,6 +199,17 @@ void itemtext(tqappfileStd* lib, short item, str255& out) {
   lib->getmisc(item, v);
   out.clear();
   v.getchar(out, 0);
+}
+
+// A date item: the empty date when none is stored.
+void readdateitem(tqappfileStd* lib, short item, datestamptype& out) {
+  out.clear();
+  fldval v;
+  lib->getmisc(item, v);
+  if (v.getlong() == 0) return;
+  uchar ok = 0;
+  v.getdate(out, kDateDefault, &ok);
+  if (!ok || !out.hasdate) out.clear();
 }
 
 bool isdigitch(uchar c) { return c >= '0' && c <= '9'; }
@@ -370,10 +485,10 @@ void qappn::newlibraryheader(tqappfileStd* lib) {
 
 int16_t qappn::setapp(tqappfileStd* lib, int16_t user) {
   // 1. The preferences the library object keeps.
-  lib->setStdFldNames(0);
-  lib->setsenFieldSearch(itemlong(lib, kItemSenFieldSearch) != 0 ? 1 : 0);
-  lib->setCenturyRange(itemlong(lib, kItemCenturyRange));
-  lib->setcalcerrors(itemlong(lib, kItemCalcErrors) == 0);
+  for (const prefitem& p : kPrefs) p.set(*lib, p.readonopen ? readpref(p.how, itemlong(lib, p.item)) : 0);
+  datestamptype fiscal;
+  readdateitem(lib, kItemFiscalYearEnd, fiscal);
+  lib->setFiscalYearEnd(fiscal);
   // 2. The user: an unprotected library has its master logged on.
   short info = -1;
   if (user == 0) {
@@ -479,15 +594,25 @@ bool qappn::canclose(tqappfile* lib, appinst* task, uchar force) {
 }
 
 void qappn::writeprefs(tqappfileStd* lib) {
-  // Only a setting that changed is written: closing a library whose
-  // settings stand writes nothing to its file.
-  const std::pair<short, int32_t> items[] = {
-      {kItemStdFldNames, lib->StdFldNames() ? 0 : 1},
-      {kItemSenFieldSearch, lib->senFieldSearch() ? 1 : 0},
-      {kItemCalcErrors, lib->getcalcerrors() ? 0 : 1},
-  };
-  for (const auto& [item, value] : items)
-    if (itemlong(lib, item) != value) setitemlong(lib, item, value, 1);
+  // Only a setting whose reading changed is written: closing a library
+  // whose settings stand writes nothing to its file, and a stored value
+  // that reads the same (5 for a flag on when non-zero) is kept.
+  for (const prefitem& p : kPrefs) {
+    const int32_t stored = itemlong(lib, p.item);
+    const int32_t now = p.get(*lib);
+    if (readpref(p.how, stored) != now) setitemlong(lib, p.item, storedpref(p.how, now), 1);
+  }
+  datestamptype stored, now;
+  readdateitem(lib, kItemFiscalYearEnd, stored);
+  lib->getFiscalYearEnd(now);
+  if (std::memcmp(&stored, &now, sizeof now) != 0) {
+    fldval v;
+    if (now.hasdate)
+      v.setdate(now, kDateDefault);
+    else
+      v.setlong(0);
+    lib->setmisc(kItemFiscalYearEnd, v, 1);
+  }
 }
 
 uchar qappn::closeapp(tqappfile* lib, uchar ask) {

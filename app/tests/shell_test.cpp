@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/firstlibs.h"
@@ -329,6 +330,145 @@ TEST_F(Shell, CreatedLibraryKeepsItsHeaderAndClosingWritesOnlyChanges) {
   const int32_t before = qfile::writecount();
   app->closeapp(lib, 1);
   EXPECT_EQ(qfile::writecount(), before);
+}
+
+// The preferences kept in the library object: each header item read its
+// own way on opening (two stored values a library file may hold, with the
+// field each gives), and written back the other way on closing.
+TEST_F(Shell, LibraryPreferencesAreReadOnOpeningAndWrittenBackOnClosing) {
+  using getter = int32_t (*)(const tqappfile&);
+  struct row {
+    short item;
+    int32_t stored[2];
+    int32_t field[2];
+    getter get;
+  };
+  const row rows[] = {
+      {2, {0, 1}, {1, 0}, [](const tqappfile& l) -> int32_t { return l.uniquefldname(); }},
+      {3, {0, 2}, {0, 2}, [](const tqappfile& l) -> int32_t { return l.pictshare(); }},
+      {4, {0, 1}, {0, 0}, [](const tqappfile& l) -> int32_t { return l.StdFldNames(); }},
+      {5, {0, 7}, {0, 1}, [](const tqappfile& l) -> int32_t { return l.senFieldSearch(); }},
+      {6, {0, 1}, {1, 0}, [](const tqappfile& l) -> int32_t { return l.CaseSensitiveFileNames(); }},
+      {7, {0, 1}, {1, 0}, [](const tqappfile& l) -> int32_t { return l.quotedExport(); }},
+      {8, {1, 0}, {1, 0}, [](const tqappfile& l) -> int32_t { return l.needevents(tqappfile::kMouseEvents); }},
+      {9, {0, 3}, {0, 1}, [](const tqappfile& l) -> int32_t { return l.needevents(tqappfile::kKeyEvents); }},
+      {10, {1, 0}, {1, 0}, [](const tqappfile& l) -> int32_t { return l.needevents(tqappfile::kRMouseEvents); }},
+      {11, {0, 1}, {0, 1}, [](const tqappfile& l) -> int32_t { return l.needevents(tqappfile::kStatusEvents); }},
+      {17, {2, 0}, {1, 0}, [](const tqappfile& l) -> int32_t { return l.Sqlstripspaces(); }},
+      {18, {0, -3}, {0, -3}, [](const tqappfile& l) -> int32_t { return l.Canfocusbuttons(); }},
+      {19, {1, 0}, {1, 0}, [](const tqappfile& l) -> int32_t { return l.AppWillScale(); }},
+      {20, {120, 0}, {120, 0},
+       [](const tqappfile& l) -> int32_t {
+         int16_t a = 0, b = 0;
+         l.GetScalingInformation(a, b);
+         return a;
+       }},
+      {21, {0, 80}, {0, 80},
+       [](const tqappfile& l) -> int32_t {
+         int16_t a = 0, b = 0;
+         l.GetScalingInformation(a, b);
+         return b;
+       }},
+      {22, {0, 1}, {0, 1}, [](const tqappfile& l) -> int32_t { return l.AppWillFontScale(); }},
+      {32, {static_cast<int32_t>(0xFF00FF00u), 0}, {static_cast<int32_t>(0xFF00FF00u), 0},
+       [](const tqappfile& l) -> int32_t { return static_cast<int32_t>(l.DefaultWindowColor()); }},
+      {34, {2, 0}, {2, 0}, [](const tqappfile& l) -> int32_t { return l.getWeekStart(); }},
+      {35, {1, 0}, {1, 0}, [](const tqappfile& l) -> int32_t { return l.getprefflag(35); }},
+      {43, {1950, 0}, {1950, 0}, [](const tqappfile& l) -> int32_t { return l.getCenturyRangeSetting(); }},
+      {44, {0, 4}, {0, 1}, [](const tqappfile& l) -> int32_t { return l.getprefflag(44); }},
+      {51, {1, 0}, {1, 0}, [](const tqappfile& l) -> int32_t { return l.getprefflag(51); }},
+      {52, {0, 1}, {0, 1}, [](const tqappfile& l) -> int32_t { return l.getprefflag(52); }},
+      {54, {0, 1}, {1, 0}, [](const tqappfile& l) -> int32_t { return l.getcalcerrors(); }},
+      {55, {1, 2}, {1, 0}, [](const tqappfile& l) -> int32_t { return l.getprefflag(55); }},
+      {56, {0, 120}, {96, 120}, [](const tqappfile& l) -> int32_t { return l.getdesigndpi(); }},
+      {57, {0, 1}, {0, 1}, [](const tqappfile& l) -> int32_t { return l.getprefflag(57); }},
+      {58, {1, 0}, {1, 0}, [](const tqappfile& l) -> int32_t { return l.convertknownjavaobjects(); }},
+  };
+  datestamptype fiscal{};
+  fiscal.year = 2027;
+  fiscal.month = 3;
+  fiscal.day = 31;
+  fiscal.hasdate = 1;
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const std::string name = "prefs" + std::to_string(k) + ".lbs";
+    {
+      auto made = make(name);
+      for (const row& r : rows) {
+        fldval v;
+        v.setlong(r.stored[k]);
+        ASSERT_EQ(made->setmisc(r.item, v, 1), 0) << r.item;
+      }
+      if (k == 0) {
+        fldval v;
+        v.setdate(fiscal, kDateDefault);
+        ASSERT_EQ(made->setmisc(33, v, 1), 0);
+      }
+      made->close();
+    }
+    tqappfile* lib = open(path(name));
+    ASSERT_NE(lib, nullptr);
+    for (const row& r : rows) EXPECT_EQ(r.get(*lib), r.field[k]) << "item " << r.item;
+    EXPECT_EQ(lib->getcurdpi(), k == 0 ? 96 : 120);
+    datestamptype got{};
+    lib->getFiscalYearEnd(got);
+    if (k == 0) {
+      EXPECT_EQ(std::make_tuple(got.year, got.month, got.day, got.hasdate), std::make_tuple(2027, 3, 31, 1));
+    } else {
+      EXPECT_FALSE(got.hasdate);
+    }
+    // Nothing changed: closing keeps every stored value, 7 and 3 included;
+    // only item 4, cleared on opening, goes back as 1 where it was 0.
+    const int32_t before = qfile::writecount();
+    app->closeapp(lib, 1);
+    if (k == 1) {
+      EXPECT_EQ(qfile::writecount(), before);
+    }
+    if (k == 0) {
+      lib = open(path(name));
+      ASSERT_NE(lib, nullptr);
+      fldval v;
+      tqappfileStd::openstore(lib)->getmisc(4, v);
+      EXPECT_EQ(v.getlong(), 1);
+      app->closeapp(lib, 1);
+    }
+  }
+
+  // Changed in memory, written back the stored way.
+  tqappfile* lib = open(path("prefs1.lbs"));
+  ASSERT_NE(lib, nullptr);
+  lib->setuniquefldname(1);
+  lib->setStdFldNames(1);
+  lib->setCaseSensitiveFileNames(1);
+  lib->setneedevents(tqappfile::kStatusEvents, 0);
+  lib->setCanfocusbuttons(5);
+  lib->setScalingInformation(110, 90);
+  lib->setDefaultWindowColor(0x00123456u);
+  lib->setWeekStart(7);
+  lib->setCenturyRange(1930);
+  lib->setcalcerrors(true);
+  lib->setprefflag(55, 1);
+  lib->setcurdpi(144);
+  lib->setconvertknownjavaobjects(1);
+  lib->setFiscalYearEnd(fiscal);
+  app->closeapp(lib, 1);
+  lib = open(path("prefs1.lbs"));
+  ASSERT_NE(lib, nullptr);
+  tqappfileStd* store = tqappfileStd::openstore(lib);
+  const std::pair<short, int32_t> written[] = {
+      {2, 0},  {4, 0},  {6, 0},    {9, 3},     {11, 0},  {18, 5}, {20, 110}, {21, 90},
+      {32, 0x00123456}, {34, 7}, {43, 1930}, {44, 4}, {54, 0}, {55, 1}, {56, 144}, {58, 1},
+  };
+  for (const auto& [item, value] : written) {
+    fldval v;
+    store->getmisc(item, v);
+    EXPECT_EQ(v.getlong(), value) << "item " << item;
+  }
+  EXPECT_EQ(lib->getdesigndpi(), 144);
+  datestamptype got{};
+  lib->getFiscalYearEnd(got);
+  EXPECT_EQ(std::make_tuple(got.year, got.month, got.day, got.hasdate), std::make_tuple(2027, 3, 31, 1));
+  app->closeapp(lib, 1);
 }
 
 // Quitting (command number 9) closes the libraries and asks the event loop

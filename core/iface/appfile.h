@@ -183,6 +183,8 @@ class tqappfile {
   // The first year of the 100-year window that two-digit years fall into;
   // 1980 when the setting is 0 or negative.
   int32_t getCenturyRange() const;
+  // The setting as it stands (0 or negative: none).
+  int32_t getCenturyRangeSetting() const { return mCenturyRange; }
   void setCenturyRange(int32_t year) { mCenturyRange = year; }
   // The end of the fiscal year (a whole date stamp) and the first day of
   // the week.
@@ -281,6 +283,67 @@ class tqappfile {
   bool StdFldNames() const { return mStdFldNames != 0; }
   void setStdFldNames(uchar on) { mStdFldNames = on; }
 
+  // When clear, the names of new file classes are checked.
+  bool uniquefldname() const { return mUniqueFldName != 0; }
+  void setuniquefldname(uchar on) { mUniqueFldName = on; }
+  // Window and report classes are turned into shared pictures before design.
+  uchar pictshare() const { return mPictShare; }
+  void setpictshare(uchar on) { mPictShare = on; }
+  bool CaseSensitiveFileNames() const { return mCaseFileNames != 0; }
+  void setCaseSensitiveFileNames(uchar on) { mCaseFileNames = on; }
+  bool quotedExport() const { return mQuotedExport != 0; }
+  void setquotedExport(uchar on) { mQuotedExport = on; }
+  // Whether fields of the library receive mouse, key, right-mouse and
+  // status events.
+  enum eventkind : short { kMouseEvents = 0, kKeyEvents = 1, kRMouseEvents = 2, kStatusEvents = 3 };
+  bool needevents(short kind) const { return kind >= 0 && kind < 4 && mEvents[kind] != 0; }
+  void setneedevents(short kind, uchar on) {
+    if (kind >= 0 && kind < 4) mEvents[kind] = on;
+  }
+  bool Sqlstripspaces() const { return mSqlStrip != 0; }
+  void setSqlstripspaces(uchar on) { mSqlStrip = on; }
+  int16_t Canfocusbuttons() const { return mCanFocusButtons; }
+  void setCanfocusbuttons(int16_t value) { mCanFocusButtons = value; }
+  bool convertknownjavaobjects() const { return mJavaObjects != 0; }
+  void setconvertknownjavaobjects(uchar on) { mJavaObjects = on; }
+  // Window scaling: whether windows scale, by the two factors, and whether
+  // fonts scale too.
+  bool AppWillScale() const { return mScale != 0; }
+  void setAppWillScale(uchar on) { mScale = on; }
+  void GetScalingInformation(int16_t& a, int16_t& b) const {
+    a = mScale2[0];
+    b = mScale2[1];
+  }
+  void setScalingInformation(int16_t a, int16_t b) {
+    mScale2[0] = a;
+    mScale2[1] = b;
+  }
+  // One factor (0 or 1) alone.
+  int16_t scalingfactor(int k) const { return k == 0 || k == 1 ? mScale2[k] : 0; }
+  void setscalingfactor(int k, int16_t value) {
+    if (k == 0 || k == 1) mScale2[k] = value;
+  }
+  bool AppWillFontScale() const { return mFontScale != 0; }
+  void setAppWillFontScale(uchar on) { mFontScale = on; }
+  uint32_t DefaultWindowColor() const { return mDefaultWindowColour; }
+  void setDefaultWindowColor(uint32_t colour) { mDefaultWindowColour = colour; }
+  // The resolution (dots per inch) the library's windows were designed at,
+  // and the one in force now.
+  int16_t getdesigndpi() const { return mDesignDpi; }
+  void setdesigndpi(int16_t dpi) { mDesignDpi = dpi; }
+  int16_t getcurdpi() const { return mCurDpi; }
+  void setcurdpi(int16_t dpi) { mCurDpi = dpi; }
+  // The further library preference flags, by their header item (35, 44,
+  // 51, 52, 55 and 57; false for any other item).
+  bool getprefflag(short item) const {
+    const int k = prefflagindex(item);
+    return k >= 0 && mPrefFlags[k] != 0;
+  }
+  void setprefflag(short item, uchar on) {
+    const int k = prefflagindex(item);
+    if (k >= 0) mPrefFlags[k] = on;
+  }
+
   // The superclass of a class of the library (0: none).
   int32_t getsuperclass(int32_t cls) const;
   void setsuperclass(int32_t cls, int32_t super);
@@ -315,6 +378,13 @@ class tqappfile {
   const fonttable& getfonttab(bool report) const { return report ? mReportFonts : mWindowFonts; }
 
  private:
+  static int prefflagindex(short item) {
+    constexpr short kItems[] = {35, 44, 51, 52, 55, 57};
+    for (int k = 0; k < 6; ++k)
+      if (kItems[k] == item) return k;
+    return -1;
+  }
+
   str255 mInternalName;
   tqappfile* mNextApp = nullptr;
   int16_t mCurUser = -1;
@@ -339,6 +409,21 @@ class tqappfile {
   uchar mShowFileNames = 0;
   uchar mSenFieldSearch = 0;
   uchar mStdFldNames = 0;
+  uchar mUniqueFldName = 1;
+  uchar mPictShare = 0;
+  uchar mCaseFileNames = 0;
+  uchar mQuotedExport = 0;
+  uchar mEvents[4] = {};
+  uchar mSqlStrip = 0;
+  int16_t mCanFocusButtons = 0;
+  uchar mJavaObjects = 0;
+  uchar mScale = 0;
+  int16_t mScale2[2] = {};
+  uchar mFontScale = 0;
+  uint32_t mDefaultWindowColour = 0;
+  int16_t mDesignDpi = 0;
+  int16_t mCurDpi = 0;
+  uchar mPrefFlags[6] = {};
   std::unordered_map<int32_t, int32_t> mSuperclasses;
   uint32_t mColTab[kColours];
   colormap mColorMap;
