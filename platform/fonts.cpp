@@ -1,4 +1,4 @@
-// The font name table, the standard font specifications and the families
+// The font name table, the standard font records and the families
 // fontconfig reports.
 
 #include "platform/fonts.h"

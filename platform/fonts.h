@@ -1,7 +1,7 @@
 #pragma once
-// Fonts as the layers above name them: the 8-byte font specification, the
+// Fonts as the layers above name them: the 8-byte font record, the
 // append-only table that turns font names into font numbers, the standard
-// font specifications, and the families installed on the machine (listed
+// font records, and the families installed on the machine (listed
 // through fontconfig). Drawing and measuring text are not here.
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-// A font specification; all zeros is the empty one.
+// A font record; all zeros is the empty one.
 struct qfnt {
   int16_t size = 0;   // points (0 for a theme font: the theme's own size)
   int16_t font = 0;   // font number (1-based), or a theme font id with kQfntTheme
@@ -18,7 +18,7 @@ struct qfnt {
   uint8_t pad = 0;
   bool operator==(const qfnt&) const = default;
 };
-static_assert(sizeof(qfnt) == 8, "a font specification is 8 bytes");
+static_assert(sizeof(qfnt) == 8, "a font record is 8 bytes");
 inline constexpr uint8_t kQfntTheme = 1;
 
 // The number of a font name (bytes in the platform set, compared ignoring
@@ -30,7 +30,7 @@ std::string xFONTgetFontName(int16_t number);
 // monospaced font of this build; 0 for any other id.
 int16_t xFONTfamilyFontNumber(int16_t family);
 
-// Standard font specification slot 0-27 (the empty one outside).
+// Standard font record slot 0-27 (the empty one outside).
 qfnt xFONTstandardFont(int slot);
 inline constexpr int kStandardFontSlots = 28;
 
