@@ -22,6 +22,7 @@
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "engine/method/instfmt.h"
+#include "library/convert.h"
 #include "platform/errors.h"
 
 namespace {
@@ -210,6 +211,7 @@ short tqappfileStd::afopen(qfile* file, const strxxx& path, filevref_struct volu
   // 1. A file already open is closed first.
   if (mDb) close();
   converted = 0;
+  mOldVersion = 0;
   mResRef = -1;
   mMulti = multiuser ? 1 : 0;
   mReadOnly = readonly ? 1 : 0;
@@ -234,6 +236,14 @@ short tqappfileStd::afopen(qfile* file, const strxxx& path, filevref_struct volu
   err = setupslot(create);
   if (!err && create) err = writeheaderclass();
   if (!err) err = checkheader();
+  if (!err && mOldVersion && !mInConversion) {
+    if (file) {
+      err = kErrNotLibrary;  // only a library named by a path is converted (beside itself)
+    } else {
+      const uchar multi = multiuser;
+      return convertbeside(path, volume, multi, converted);
+    }
+  }
   // 10. A failed open leaves the library closed, and a file it had just
   // made from a path goes.
   if (err) {
@@ -350,11 +360,11 @@ short tqappfileStd::checkheader() {
   guhptr h(this, 1, &err);
   if (err) return err == kErrLibTooOld ? kErrLibTooOld : kErrNotLibrary;
   // The header class row: format 6 is current; 1 and 2 are too old to
-  // convert; 3 to 5 need the conversion of whole libraries, which this
-  // program does not do.
+  // convert; 3 to 5 are converted as a whole library (convertbeside).
   const int32_t rowversion = h.rowversion();
   if (rowversion >= 1 && rowversion <= 2) return kErrLibTooOld;
-  if (rowversion != kRowVersion) return kErrNotLibrary;
+  if (rowversion < 3 || rowversion > kRowVersion) return kErrNotLibrary;
+  mOldVersion = rowversion < kRowVersion ? rowversion : 0;
   guh::block& b = h.block();
   uint16_t version = b.version();
   mCheckSeed = b.seed();
@@ -363,10 +373,13 @@ short tqappfileStd::checkheader() {
   if (form == guh::seedform::none) return kErrNotLibrary;
   if (form == guh::seedform::old) version = 0;
   if (version > guh::kVersion) return kErrNotLibrary;
-  if (mReadOnly) return 0;
+  if (mReadOnly) return mOldVersion ? kErrNotLibrary : 0;
+  // An old library is asked about once, before its copy is made; the copy
+  // being converted is not asked again.
+  if (mOldVersion && !mInConversion) return qfile::canconvert(kMsgConvert) ? 0 : kErrNotLibrary;
   bool write = false;
   if (version < guh::kVersion) {
-    if (!qfile::canconvert(kMsgConvert)) return kErrNotLibrary;
+    if (!mInConversion && !qfile::canconvert(kMsgConvert)) return kErrNotLibrary;
     b.setversion(guh::kVersion);
     b.setseed(b.seed());
     write = true;
@@ -375,6 +388,56 @@ short tqappfileStd::checkheader() {
   if (!b.hashedform()) write = true;
   if (write && h.save(1) != 0) return kErrNotLibrary;
   return 0;
+}
+
+short tqappfileStd::convertbeside(const strxxx& path, filevref_struct volume, uchar multiuser, uchar& converted) {
+  const int32_t version = mOldVersion;
+  std::string full;
+  if (!qfile::fullpath(path.view(), volume, full)) {
+    close();
+    return kErrNotLibrary;
+  }
+  // The copy, written beside the library through the open store.
+  std::string temp;
+  short err = 0;
+  {
+    qfile out;
+    err = out.createbeside(full, temp);
+    if (!err) err = dupfile(out);
+    if (!err) err = out.flush(0);
+    out.close();
+  }
+  close();
+  conversionissues().clear();
+  uchar done = 0;
+  if (!err) {
+    mInConversion = 1;
+    uchar unused = 0;
+    err = afopen(nullptr, str255(temp.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 0, 1, 0, unused, nullptr);
+    if (!err) {
+      {
+        guhptr h(this, 1, &err);
+        if (!err) {
+          h.setrowversion(kRowVersion);
+          err = h.save(1);
+        }
+      }
+      const bool whole = !err && convertApp(this, version, done);
+      const short closed = close();
+      if (!err && (!whole || closed)) err = kErrLibNotConverted;
+    }
+    mInConversion = 0;
+    mOldVersion = 0;
+  }
+  if (!err) err = qfile::renamepath(temp, full);
+  if (err) {
+    if (!temp.empty()) qfile::deleetpath(temp);
+    return err;
+  }
+  // The converted library opens as any current one.
+  err = afopen(nullptr, path, volume, multiuser, 0, 0, 1, 0, converted, nullptr);
+  if (!err) converted = done;
+  return err;
 }
 
 short tqappfileStd::close() {
@@ -705,6 +768,12 @@ guhptr::~guhptr() {
 short guhptr::init() {
   mHasBlock = true;
   return mBlock.init() ? 0 : kErrNotLibrary;
+}
+
+void guhptr::setrowversion(int32_t v) {
+  if (!mRow) return;
+  mRow->setlong(kColHeadVersion, v);
+  mRowVersion = v;
 }
 
 short guhptr::save(uchar) {

@@ -96,8 +96,10 @@ class guhptr {
 
   bool hasblock() const { return mHasBlock; }
   guh::block& block() { return mBlock; }
-  // The class row's format version (column 2) as read.
+  // The class row's format version (column 2) as read; setrowversion
+  // changes it for the next save.
   int32_t rowversion() const { return mRowVersion; }
+  void setrowversion(int32_t v);
   // The settings row (the head row of the header class).
   crbtype* headrow() const { return mHead; }
 
@@ -363,6 +365,10 @@ class tqappfileStd : public tqappfile {
   short setupslot(uchar create);
   short writeheaderclass();
   short checkheader();
+  // A library of an older class row format: copied beside itself, the copy
+  // converted and renamed into place, then opened. The original is left as
+  // it was when anything fails (1586 when a class could not be written).
+  short convertbeside(const strxxx& path, filevref_struct volume, uchar multiuser, uchar& converted);
   void closedata();
   // Reads every column of the current record while the transaction holds it.
   void loadall();
@@ -382,4 +388,6 @@ class tqappfileStd : public tqappfile {
   uchar mMulti = 0;
   uchar mReadOnly = 0;
   short mResRef = -1;          // resource fork reference (none on this system)
+  int32_t mOldVersion = 0;     // the class row format of an old library being opened (0: current)
+  uchar mInConversion = 0;     // this object holds the copy being converted
 };

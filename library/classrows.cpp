@@ -34,6 +34,7 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/classmethods.h"
+#include "library/convert.h"
 #include "library/systable.h"
 #include "platform/errors.h"
 
@@ -212,6 +213,8 @@ std::vector<short> rowgroups(appfmt& fmt) {
 }
 
 }  // namespace
+
+lsttype* methodlistof(const std::vector<instfmt::storedmethod>& methods) { return encodegroup(methods); }
 
 void turnsystable(fldval* value) {
   std::vector<uchar> b = binaryof(value);
@@ -466,9 +469,15 @@ short tqappfileStd::getfmt(int32_t n, std::shared_ptr<crbtype>& row, uchar conve
   if (made->getlong(kClassRowFlags) != flags) made->setlong(kClassRowFlags, flags);
   made->setaltered(0);
   aparr().addfmthan(this, n, &name, made);
-  // Class rows of older formats would be converted here; this store reads
-  // only the current one.
-  if (convert && made->getlong(kFmtColVersion) <= 5) return kErrLibTooOld;
+  // A class row of an older format is brought to the current one as it is
+  // read (a class of its own: the record is written in one step).
+  if (convert && made->getlong(kFmtColVersion) <= 5) {
+    if (mReadOnly) return kErrLibTooOld;
+    if ((err = convertFormat(this, n, made, 0)) != 0) {
+      aparr().delfmthan(this, n, 0);
+      return err;
+    }
+  }
   row = std::move(made);
   return 0;
 }

@@ -1,0 +1,110 @@
+#pragma once
+// Bringing libraries written in older class row formats (3, 4 and 5) up to
+// the current one: one class row at a time, or the whole library in a pass
+// right after it opens. Apart from the store because it runs only for old
+// libraries and reaches every kind of class.
+//
+// Format versions of a class row (column 2): 0 invalid (1590); 1 and 2 too
+// old (1585); 3 and 4 old, their methods and layouts rewritten; 5 only the
+// field methods checked; 6 current.
+//
+// A whole library is never converted in its own file: the open sequence
+// copies it beside itself, converts the copy and renames the copy into
+// place only when every class could be written (library/appstore.cpp), so
+// a conversion that stops leaves the library as it was.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/text/strxxx.h"
+#include "engine/method/instfmt.h"
+#include "platform/types.h"
+
+class crbtype;
+class lsttype;
+class tqappfile;
+class tqappfileStd;
+struct fmtref;
+
+// Errors and messages of the conversion (texts in resources/core/convert.txt).
+inline constexpr int16_t kErrRowInvalid = 1590;      // a class row of format version 0
+inline constexpr int16_t kErrRowTooOld = 1585;       // versions 1 and 2
+inline constexpr int16_t kErrConvertSave = 1272;     // a converted class could not be written
+inline constexpr int16_t kMsgConvertSave = 19245;    // how 1272 is reported
+inline constexpr int16_t kMsgConvertFailed = 19244;  // any other error of a class
+inline constexpr int16_t kMsgReplacedEmpty = 19248;  // a class too old, replaced by an empty one
+inline constexpr int16_t kMsgUnconvertedLines = 9194;  // a class kept lines it could not convert
+inline constexpr int16_t kErrLayoutNotBuilt = 19249;   // the old layout of this class kind is not converted
+
+// One thing the conversion could not do for a class: the message number
+// and its text with the class's name inserted.
+struct convissue {
+  int32_t cls = 0;
+  str255 name;
+  int16_t message = 0;
+  std::string text;
+};
+
+// The conversion's report and options, process-wide: the issues of the
+// last conversion of a library (cleared when one starts), and whether menu
+// classes with general methods are split into code classes (off).
+std::vector<convissue>& conversionissues();
+uchar& makecodeclasses();
+// The library whose classes are being converted (null: none).
+extern tqappfile* convertinglib;
+
+// Writes one issue (the text of message with the class's name inserted).
+void converterror(const fmtref& cls, int16_t message);
+// Shows a progress line: worktext, then the text of message with the
+// class name inserted, in the working message.
+void doworkmess(short message, const strxxx& classname, const strxxx& worktext);
+
+// Converts one loaded class row of library lib (see the versions above):
+// 0 for a current row and after a conversion, 1590, 1585, or 1272 when the
+// converted class could not be saved. With deferpass2 the second method
+// pass is left to the whole-library pass.
+short convertFormat(tqappfileStd* lib, int32_t number, std::shared_ptr<crbtype>& row, uchar deferpass2);
+// The whole-library pass over a library of version 3, 4 or 5 (above 5:
+// true at once). converted is set when the file classes were rebuilt.
+// False when a converted class could not be written (the pass stopped).
+bool convertApp(tqappfileStd* lib, int32_t version, uchar& converted);
+
+// --- the start-up task of converted libraries (library/startuptask.cpp) ---
+// Makes the start-up task: library variables from the old "#LIBVARS"
+// system table (which goes), the old standard menu installed by its first
+// method, settings item 36 naming it. Failures leave the library without it.
+void createStartupTask(tqappfileStd* lib);
+// Ties a class that is not a task to the start-up task (information item 13).
+void setdesigntask(const fmtref& cls);
+
+// --- methods and command lines (library/convmethods.cpp) ---
+// Turns the method lists of an old row into the current form: the title
+// calculation becomes the name (as text), the flags 0, the order position
+// m + 1; version 3 also converts the variable definitions. Before the
+// method store reads the class.
+void convertoldtitles(tqappfileStd* lib, int32_t number, crbtype* row, int32_t version);
+// Rewrites every method of the class from the old command set (the class
+// is in the method store). 0.
+short convertmethods(instfmt& cls, uchar fromVersion4);
+// Method numbers of calls become names, help lines comments, and (with
+// makeCodeClasses) references to code classes made from menus go to their
+// menu classes. True when a method changed.
+bool convertmethods_pass2(instfmt& cls, uchar makeCodeClasses);
+// A group's methods as a method list of the current form (null for none);
+// defined with the class rows (library/classrows.cpp).
+lsttype* methodlistof(const std::vector<instfmt::storedmethod>& methods);
+// Splits a menu class into a code class (the old name, with its methods and
+// variables) and a menu class (renamed by text 19240) calling it. 0, 19242
+// (the new name is taken), 19244 (renaming failed) or 1272.
+short makecodeclass(tqappfileStd* lib, int32_t menu);
+
+// --- class layouts (library/convlayout.cpp) ---
+// The layout steps of a class kind for an old row, before its methods are
+// converted: file classes' field definitions (version 3), field rows of
+// window, report and search classes nested into their definition rows, the
+// colour numbers of version 3. 0, or kErrLayoutNotBuilt for what the
+// current class records cannot hold yet (the class is then reported and
+// keeps that part of its old layout).
+short convertlayout(tqappfileStd* lib, int32_t number, crbtype* row, uchar fromVersion4);

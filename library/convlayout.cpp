@@ -1,0 +1,110 @@
+// Old class layouts brought to the current class row: file classes'
+// field definitions, field rows of windows, reports and search classes
+// nested into their definition rows. What needs the window, report, menu
+// and toolbar class records (header colours, field types and borders, menu
+// lines held as methods, toolbars held in windows and menus) waits for
+// those records: such classes are reported and keep that part as it was.
+
+#include <memory>
+
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "core/value/fldval.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/convert.h"
+
+namespace {
+
+constexpr int32_t kIdentShift = 1000;
+constexpr short kSearchHeadList = 6;
+
+lsttype* listin(fldval* v) { return v == nullptr || v->isnull() || v->isempty() ? nullptr : v->getlist(0, 1, 0); }
+
+// Lines of a field list that are still whole definitions (version 3) become
+// field rows holding them in column 5; idents move up by shift. Lines that
+// are field rows already are kept as they are.
+void nestfieldrows(appfmt& fmt, short column, int32_t shift) {
+  fldval* value = fmt.getfvalp(column, 0);
+  lsttype* old = listin(value);
+  if (!old) return;
+  rdeftype* olddef = old->getrdef();
+  // A list of the field row's own definition needs nothing.
+  if (!olddef || olddef->fldcnt() == appfmt::getfldffmt()->fldcnt()) {
+    fldval* first = nullptr;
+    if (old->linecnt() == 0) return;
+    old->getcvalp(1, kFldColDefinition, first, 0);
+    if (first && (first->gettype() == kRow || first->gettype() == fftRowBuffer || first->gettype() == kList)) return;
+  }
+  short err = 0;
+  auto* made = new lsttype(listVariable, appfmt::getfldffmt(), 0, 1, err);
+  std::unique_ptr<lsttype> owned(made);
+  if (err || made->lstexp(old->linecnt(), 0)) return;
+  const short cols = old->colcnt();
+  for (int32_t line = 1; line <= old->linecnt(); ++line) {
+    short e = 0;
+    auto* row = new lsttype(listVariable, olddef, 0, 1, e);
+    std::unique_ptr<lsttype> rowowned(row);
+    if (e || row->lstexp(1, 0)) return;
+    for (short c = 1; c <= cols; ++c) {
+      fldval* cell = nullptr;
+      old->getcvalp(line, c, cell, 0);
+      if (cell) row->putcval(1, c, *cell);
+    }
+    fldval ident;
+    old->getcval(line, 1, kInteger, 0, ident);
+    fldval v;
+    v.setlong(ident.getlong() + shift);
+    made->putcval(line, kFldColIdent, v);
+    fldval nested;
+    nested.setlist(rowowned.release(), 1, 1);
+    made->putcval(line, kFldColDefinition, nested);
+  }
+  fmt.getfvalp(column, 1)->setlist(owned.release(), 1, 0);
+}
+
+}  // namespace
+
+short convertlayout(tqappfileStd* lib, int32_t number, crbtype* row, uchar fromVersion4) {
+  (void)number;
+  short err = 0;
+  appfmt fmt(row, 0, lib, &err);
+  switch (fmt.getfmtty()) {
+    case kFmtFile:
+      if (!fromVersion4) {
+        fldval* v = fmt.getfvalp(kFmtColFileFields, 1);
+        if (rdeftype* def = v->isnull() || v->isempty() ? nullptr : v->getrdef(0, 1)) def->convtov4();
+      }
+      return 0;
+    case kFmtSearch:
+      if (!fromVersion4) nestfieldrows(fmt, kFmtColFields, 0);
+      if (crbtype* head = fmt.getheadcrb()) {
+        fldval empty;
+        empty.setempty(kList, 0);
+        head->putfval(kSearchHeadList, empty);
+        fmt.setalt(kFmtColHeader);
+      }
+      setdesigntask(fmtref{lib, number});
+      return 0;
+    case kFmtWindow:
+    case kFmtReport:
+      if (!fromVersion4) {
+        nestfieldrows(fmt, kFmtColFields, kIdentShift);
+        nestfieldrows(fmt, kFmtColBackground, kIdentShift);
+      }
+      // Header colours, field types, borders and toolbars need the window
+      // class record.
+      return kErrLayoutNotBuilt;
+    case kFmtMenu:
+      // Menu lines held as methods need the menu class record.
+      return kErrLayoutNotBuilt;
+    default:
+      return 0;
+  }
+}
+
+short makecodeclass(tqappfileStd*, int32_t) {
+  // Splitting a menu needs the menu class record: the menu stays whole.
+  return kErrLayoutNotBuilt;
+}
