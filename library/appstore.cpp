@@ -23,6 +23,7 @@
 #include "data/tqslot.h"
 #include "engine/method/instfmt.h"
 #include "library/convert.h"
+#include "library/convtext.h"
 #include "platform/errors.h"
 
 namespace {
@@ -424,11 +425,24 @@ short tqappfileStd::convertbeside(const strxxx& path, filevref_struct volume, uc
       }
       const bool whole = !err && convertApp(this, version, done);
       const short closed = close();
+      if (whole && closed) {
+        // The classes were converted but writing the last of them failed.
+        str255 name;
+        getappname(name, 0);
+        convissue issue;
+        issue.name = name;
+        issue.message = kMsgConvertSave;
+        issue.text = convtext::withname(kMsgConvertSave, std::string(name.view()));
+        conversionissues().push_back(issue);
+      }
       if (!err && (!whole || closed)) err = kErrLibNotConverted;
     }
     mInConversion = 0;
     mOldVersion = 0;
   }
+  // The data file engine's journal of the copy is named after the copy's
+  // path, which is never opened again: it goes in every case.
+  if (!temp.empty()) qfile::deleetpath(temp + "-journal");
   if (!err) err = qfile::renamepath(temp, full);
   if (err) {
     if (!temp.empty()) qfile::deleetpath(temp);

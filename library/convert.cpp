@@ -210,6 +210,7 @@ bool convertApp(tqappfileStd* lib, int32_t version, uchar& converted) {
         if (appfmt::newfmtcrb(ty, empty) == 0) {
           std::unique_ptr<crbtype> owned(empty);
           if (lib->setfmt(cls, empty, nullptr) != 0) {
+            converterror(ref, kErrConvertSave);
             stopped = true;
             break;
           }

@@ -1,0 +1,379 @@
+// Conversion of libraries written in older class row formats: small old
+// libraries written by the test writer are opened, and what the classes,
+// methods, settings and report hold afterwards is checked, as is the
+// original file when a conversion cannot finish.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/util/resources.h"
+#include "library/convert.h"
+#include "library/tests/libfixture.h"
+#include "library/tests/oldlibwriter.h"
+
+namespace {
+
+using namespace libtest;
+using oldlib::line;
+using oldlib::linewithnumbers;
+
+std::string res(int32_t n) {
+  str255 s;
+  rstr(n, s);
+  return std::string(s.view());
+}
+
+bool yes(short) { return true; }
+
+// A method's lines as (command, main parameter text) pairs.
+struct shown {
+  uint16_t command;
+  std::string text;
+  bool operator==(const shown& o) const { return command == o.command && text == o.text; }
+};
+std::ostream& operator<<(std::ostream& os, const shown& s) { return os << s.command << ":" << s.text; }
+
+std::vector<shown> linesof(tqappfile* lib, int32_t cls, short g, short m) {
+  std::vector<shown> out;
+  instfmt view(fmtref{lib, cls});
+  seqnrec1 rec;
+  if (!view.getseqnrec1(g, m, rec)) return out;
+  const locptype loc = oldlib::at(lib, cls);
+  for (short i = 1; i <= rec.getccnt(); ++i) {
+    sqctype1 l;
+    rec.getsqc(i, l);
+    handle h;
+    uchar cs = 0;
+    std::string text;
+    if (l.untoksqs(0, loc, 1, h, cs, 0, nullptr) == 0 && h.used() > 0)
+      text.assign(reinterpret_cast<const char*>(h.data()), static_cast<size_t>(h.used()));
+    out.push_back({l.getsqc(), text});
+  }
+  return out;
+}
+
+std::string methodname(tqappfile* lib, int32_t cls, short g, short m) {
+  str255 s;
+  instfmt(fmtref{lib, cls}).getseqnname(g, m, s);
+  return std::string(s.view());
+}
+
+int32_t rowversion(tqappfileStd& lib, int32_t cls) {
+  std::shared_ptr<crbtype> row;
+  if (lib.getfmt(cls, row, 0) != 0 || !row) return -1;
+  return row->getlong(kFmtColVersion);
+}
+
+bool reported(int32_t cls, int16_t message) {
+  for (const convissue& i : conversionissues())
+    if (i.cls == cls && i.message == message) return true;
+  return false;
+}
+
+class Convert : public libenginefx {
+ protected:
+  void SetUp() override {
+    libenginefx::SetUp();
+    qfile::setcanconvertproc(&yes);
+  }
+  void TearDown() override {
+    qfile::clearfault();
+    libenginefx::TearDown();
+  }
+
+  // Writes an old library of the classes; their numbers in order.
+  std::vector<int32_t> writeold(const std::string& name, int32_t version, const std::vector<oldlib::oldclass>& classes) {
+    std::vector<int32_t> numbers;
+    auto lib = make(name);
+    for (const oldlib::oldclass& c : classes) numbers.push_back(oldlib::addclass(*lib, c));
+    oldlib::stampheader(*lib, version);
+    EXPECT_EQ(lib->close(), 0);
+    return numbers;
+  }
+
+  // The temporary files conversion writes beside a library are gone.
+  size_t filesinfolder() const {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++n;
+    return n;
+  }
+
+  std::string listing() const {
+    std::string out;
+    for (const auto& e : fs::directory_iterator(dir)) out += e.path().filename().string() + " ";
+    return out;
+  }
+  // Lines tokenised without a class.
+  sqctype1 text(uint16_t command, short kind, const std::string& t) { return oldlib::linewithtext(nullptr, 0, command, kind, t); }
+};
+
+// The version rules of one class row, read from a current library.
+TEST_F(Convert, OneRowFollowsTheFormatVersionRules) {
+  auto lib = make("rows.lbs");
+  struct {
+    int32_t version;
+    short result;
+    int32_t after;
+  } const cases[] = {{0, kErrRowInvalid, 0}, {1, kErrRowTooOld, 1}, {2, kErrRowTooOld, 2}, {5, 0, 6}, {6, 0, 6}, {7, 0, 7}};
+  for (const auto& c : cases) {
+    oldlib::oldclass oc;
+    oc.name = "v" + std::to_string(c.version);
+    oc.version = c.version;
+    const int32_t n = oldlib::addclass(*lib, oc);
+    std::shared_ptr<crbtype> row;
+    ASSERT_EQ(lib->getfmt(n, row, 0), 0);
+    EXPECT_EQ(convertFormat(lib.get(), n, row, 0), c.result) << c.version;
+    aparr().delfmthan(lib.get(), n, 0);
+    lib->release(n);
+    EXPECT_EQ(rowversion(*lib, n), c.after) << c.version;
+    EXPECT_EQ(convertinglib, nullptr);
+  }
+  // Loading a class converts an old row as it is read; too old is refused.
+  oldlib::oldclass five{"five", kFmtCode, 5, {{"", {}}}, {}, {}};
+  const int32_t n5 = oldlib::addclass(*lib, five);
+  std::shared_ptr<crbtype> row;
+  EXPECT_EQ(lib->load(n5, row, 1), 0);
+  EXPECT_EQ(row->getlong(kFmtColVersion), 6);
+  lib->unload(n5);
+  oldlib::oldclass two{"two", kFmtCode, 2, {}, {}, {}};
+  const int32_t n2 = oldlib::addclass(*lib, two);
+  EXPECT_EQ(lib->load(n2, row, 1), kErrRowTooOld);
+  EXPECT_EQ(rowversion(*lib, n2), 2);
+}
+
+// A version 3 library: methods named from their titles, old commands
+// rewritten, unconvertible lines kept as comments and reported, a start-up
+// task made from #LIBVARS, old system tables gone, settings brought up.
+TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
+  oldlib::oldclass code;
+  code.name = "Tools";
+  code.version = 3;
+  {
+    // Method 0: three lines with a quit-with-flag in the middle, a deleted
+    // command, a renumbered window field command, a calculation without an
+    // operand (cannot be converted).
+    oldlib::method m0;
+    m0.title = "doWork";
+    m0.lines.push_back(line(49));
+    m0.lines.push_back(line(42));
+    m0.lines.push_back(line(360));
+    m0.lines.push_back(linewithnumbers(221, 5, 0));
+    m0.lines.push_back(line(1));
+    code.methods.push_back(m0);
+    // Method 1: no title; calls method 2 by number; method 2 is named.
+    oldlib::method m1;
+    m1.lines.push_back(text(76, 4, "2"));
+    m1.lines.push_back(text(147, 16, "old help"));
+    code.methods.push_back(m1);
+    oldlib::method m2;
+    m2.title = "calcTotals";
+    m2.lines.push_back(line(51));
+    code.methods.push_back(m2);
+  }
+  oldlib::oldclass libvars{"#LIBVARS", kFmtSystemTable, 3, {}, {}, {{"gCount", kInteger}, {"gName", kCharacter}, {"gSum", kNumber}}};
+  oldlib::oldclass oldtable{res(9180), kFmtSystemTable, 3, {}, {}, {}};
+  oldlib::oldclass window{"wMain", kFmtWindow, 3, {}, {{7, "first"}, {8, "second"}}, {}};
+  oldlib::oldclass people{"fPeople", kFmtFile, 3, {}, {}, {{"name", kCharacter}}};
+  const std::vector<int32_t> n = writeold("v3.lbs", 3, {code, libvars, oldtable, window, people});
+  const std::vector<uchar> before = file("v3.lbs");
+
+  auto lib = std::make_unique<tqappfileStd>();
+  uchar converted = 0;
+  ASSERT_EQ(lib->open(nm(path("v3.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
+  EXPECT_EQ(converted, 1);
+  EXPECT_NE(file("v3.lbs"), before);
+  EXPECT_EQ(filesinfolder(), 1u);  // no copy left beside it
+
+  classdir dir(lib.get());
+  const int32_t tools = n[0];
+  EXPECT_EQ(rowversion(*lib, tools), 6);
+  EXPECT_EQ(rowversion(*lib, n[3]), 6);
+  EXPECT_EQ(methodname(lib.get(), tools, 0, 0), "doWork");
+  EXPECT_EQ(methodname(lib.get(), tools, 0, 1), res(2999) + "1");
+  EXPECT_EQ(methodname(lib.get(), tools, 0, 2), "calcTotals");
+
+  const std::vector<shown> m0 = linesof(lib.get(), tools, 0, 0);
+  ASSERT_EQ(m0.size(), 5u);
+  EXPECT_EQ(m0[0].command, 259);
+  EXPECT_EQ(m0[1].command, 1);  // the flag set by a calculation ...
+  EXPECT_EQ(m0[1].text, "1");
+  EXPECT_EQ(m0[2].command, 41);  // ... and the quit after it
+  EXPECT_EQ(m0[3], (shown{458, "5"}));
+  EXPECT_EQ(m0[4].command, kSqcComment);
+  EXPECT_EQ(m0[4].text.rfind(res(9193), 0), 0u) << m0[4].text;
+  EXPECT_TRUE(reported(tools, kMsgUnconvertedLines));
+
+  // The second pass: the call by number became a call by name in the class,
+  // the old help line a comment.
+  EXPECT_EQ(linesof(lib.get(), tools, 0, 1), (std::vector<shown>{{496, "calcTotals"}, {kSqcComment, res(9189)}}));
+  EXPECT_EQ(linesof(lib.get(), tools, 0, 2), (std::vector<shown>{{78, ""}}));
+
+  // The start-up task holds the library variables; the old tables are gone.
+  int32_t cls = 0;
+  fmtty type = 0;
+  EXPECT_FALSE(dir.find(str255("#LIBVARS", kCsetNative), cls, type, 1, 1));
+  EXPECT_FALSE(dir.find(str255(res(9180).c_str(), kCsetNative), cls, type, 1, 1));
+  ASSERT_TRUE(dir.find(str255(res(19246).c_str(), kCsetNative), cls, type, 1, 1));
+  EXPECT_EQ(type, kFmtTask);
+  ASSERT_EQ(lib->loadclass(cls), 0);
+  rdeftype* vars = instfmt(fmtref{lib.get(), cls}).getvardef(125);
+  ASSERT_NE(vars, nullptr);
+  EXPECT_EQ(vars->fldcnt(), 3);
+  fldval item;
+  lib->getmisc(36, item);
+  EXPECT_EQ(textval(item), res(19246));
+  fldval design;
+  dir.getinfo(tools, 13, design);
+  EXPECT_EQ(std::string(classdir::nametext(design).view()), res(19246));
+  lib->getmisc(38, item);
+  EXPECT_EQ(item.getlong(), 8193);
+  lib->getmisc(35, item);
+  EXPECT_EQ(item.getlong(), 1);
+
+  // The window's fields are field rows now, their old rows nested; what
+  // needs the window class record is reported.
+  std::shared_ptr<crbtype> row;
+  ASSERT_EQ(lib->load(n[3], row, 1), 0);
+  short err = 0;
+  appfmt wfmt(row.get(), 0, lib.get(), &err);
+  EXPECT_EQ(wfmt.getfldident(1), 1007);
+  EXPECT_EQ(wfmt.getfldident(2), 1008);
+  EXPECT_TRUE(reported(n[3], kErrLayoutNotBuilt));
+  lib->unload(n[3]);
+
+  // A second open converts nothing.
+  ASSERT_EQ(lib->close(), 0);
+  const std::vector<uchar> once = file("v3.lbs");
+  ASSERT_EQ(lib->open(nm(path("v3.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
+  EXPECT_EQ(converted, 0);
+  ASSERT_EQ(lib->close(), 0);
+  EXPECT_EQ(file("v3.lbs"), once);
+}
+
+// Version 4 rows keep the rewrites only version 3 needed; every version
+// loses the deleted commands and renumbers window field commands.
+TEST_F(Convert, Version4And5KeepWhatTheyHadAlready) {
+  oldlib::oldclass code;
+  code.name = "Calc";
+  oldlib::method m;
+  m.title = "go";
+  sqctype1 msg(140);
+  msg.setsqfl(2);
+  m.lines = {line(42), msg, line(361), linewithnumbers(286, 3, 3), line(51), line(452)};
+  code.methods.push_back(m);
+  for (int32_t version : {4, 5}) {
+    SCOPED_TRACE(version);
+    code.version = version;
+    const std::string name = "v" + std::to_string(version) + ".lbs";
+    const std::vector<int32_t> n = writeold(name, version, {code});
+    auto lib = std::make_unique<tqappfileStd>();
+    uchar converted = 0;
+    ASSERT_EQ(lib->open(nm(path(name)), filevref_struct{}, 0, 0, 0, converted), 0);
+    EXPECT_EQ(rowversion(*lib, n[0]), 6);
+    classdir dir(lib.get());
+    int32_t task = 0;
+    fmtty type = 0;
+    const bool hastask = dir.find(str255(res(19246).c_str(), kCsetNative), task, type, 1, 1);
+    if (version == 4) {
+      std::vector<shown> lines = linesof(lib.get(), n[0], 0, 0);
+      std::vector<uint16_t> commands;
+      for (const shown& s : lines) commands.push_back(s.command);
+      EXPECT_EQ(commands, (std::vector<uint16_t>{42, 140, 464, 51}));
+      EXPECT_TRUE(hastask);
+    } else {
+      // Version 5 rows are in the current form already: only stamped.
+      EXPECT_FALSE(hastask);
+    }
+    ASSERT_EQ(lib->close(), 0);
+  }
+}
+
+// A class row too old to read inside an old library becomes an empty
+// class of its type and is reported; the pass goes on.
+TEST_F(Convert, ARowTooOldBecomesAnEmptyClass) {
+  oldlib::oldclass old{"ancient", kFmtCode, 2, {{"x", {line(51)}}}, {}, {}};
+  oldlib::oldclass fine{"fine", kFmtCode, 4, {{"y", {line(360), line(49)}}}, {}, {}};
+  const std::vector<int32_t> n = writeold("mixed.lbs", 4, {old, fine});
+  auto lib = std::make_unique<tqappfileStd>();
+  uchar converted = 0;
+  ASSERT_EQ(lib->open(nm(path("mixed.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
+  EXPECT_TRUE(reported(n[0], kMsgReplacedEmpty));
+  EXPECT_EQ(rowversion(*lib, n[0]), 6);
+  classdir dir(lib.get());
+  fmtty type = 0;
+  dir.getty(n[0], type);
+  EXPECT_EQ(type, kFmtCode);
+  EXPECT_TRUE(linesof(lib.get(), n[0], 0, 0).empty());
+  EXPECT_EQ(linesof(lib.get(), n[1], 0, 0), (std::vector<shown>{{259, ""}}));
+}
+
+// A conversion that cannot finish (any write failing, at any point) leaves
+// the library as it was and nothing beside it; once writes work again the
+// library converts.
+TEST_F(Convert, AConversionThatCannotFinishLeavesTheLibraryUntouched) {
+  oldlib::oldclass a{"a", kFmtCode, 3, {{"first", {line(42), line(49)}}, {"second", {line(360)}}}, {}, {}};
+  oldlib::oldclass b{"b", kFmtFile, 3, {}, {}, {{"f", kInteger}}};
+  writeold("stop.lbs", 3, {a, b});
+  const std::vector<uchar> original = file("stop.lbs");
+  auto lib = std::make_unique<tqappfileStd>();
+  uchar converted = 0;
+  // The writes of a whole conversion, counted on a copy.
+  writefile("count.lbs", original);
+  qfile::clearfault();
+  ASSERT_EQ(lib->open(nm(path("count.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
+  const int32_t writes = qfile::writecount();
+  ASSERT_EQ(lib->close(), 0);
+  fs::remove(path("count.lbs"));
+  int failures = 0;
+  bool savereported = false;
+  // A single failing write (the rest work), then every write failing from
+  // one on (as if the program stopped there).
+  for (uchar sticky : {0, 1})
+  for (int32_t at = 1; at <= writes + 1; at += at / 4 + 1) {
+    qfilefault fault;
+    fault.failat = at;
+    fault.sticky = sticky;
+    qfile::setfault(fault);
+    const short err = lib->open(nm(path("stop.lbs")), filevref_struct{}, 0, 0, 0, converted);
+    qfile::clearfault();
+    if (err == 0) {
+      if (sticky) break;
+      // Converted in spite of a write that failed before the conversion
+      // ran: start again from the old library.
+      ASSERT_EQ(lib->close(), 0);
+      writefile("stop.lbs", original);
+      continue;
+    }
+    ++failures;
+    if (err == kErrLibNotConverted) {
+      bool named = false;
+      for (const convissue& i : conversionissues()) named = named || i.message == kMsgConvertSave;
+      EXPECT_TRUE(named) << "write " << at;
+      savereported = savereported || named;
+    }
+    EXPECT_EQ(filesinfolder(), 1u) << "write " << at << " " << listing();
+    EXPECT_FALSE(lib->isopen());
+    if (file("stop.lbs") == original) continue;
+    // Past the rename the library is converted whole: only opening it
+    // again failed, and it opens now without converting anything.
+    ASSERT_EQ(lib->open(nm(path("stop.lbs")), filevref_struct{}, 0, 0, 0, converted), 0) << "write " << at;
+    EXPECT_EQ(converted, 0);
+    break;
+  }
+  EXPECT_GT(failures, 3);
+  EXPECT_TRUE(savereported);
+  // Refusing the question changes nothing either.
+  if (lib->isopen()) {
+    ASSERT_EQ(lib->close(), 0);
+  }
+  writeold("asked.lbs", 3, {a});
+  const std::vector<uchar> asked = file("asked.lbs");
+  qfile::setcanconvertproc(nullptr);
+  EXPECT_EQ(lib->open(nm(path("asked.lbs")), filevref_struct{}, 0, 0, 0, converted), kErrNotLibrary);
+  EXPECT_EQ(file("asked.lbs"), asked);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#pragma once
+// Writes small libraries in the class row formats of older versions (3, 4
+// and 5), with this program's own store: method lists whose first column
+// is the method's title as a calculation, old command lines, version 3
+// field rows that are whole definitions, and the header class stamped with
+// the old format. The conversion tests open what it writes.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/dmc.h"
+#include "core/iface/locptype.h"
+#include "core/value/fldval.h"
+#include "engine/method/aparr.h"
+#include "engine/method/seqnrec.h"
+#include "engine/method/sqctype.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+
+namespace oldlib {
+
+// One method of an old row: its title (text made a calculation of kind 16
+// when written) and its lines.
+struct method {
+  std::string title;
+  std::vector<sqctype1> lines;
+};
+
+// One class of an old library.
+struct oldclass {
+  std::string name;
+  fmtty type = kFmtCode;
+  int32_t version = 3;  // the class row's format version
+  std::vector<method> methods;
+  // Fields of a version 3 window: whole definitions (column 1 the ident,
+  // column 2 a name) instead of field rows.
+  std::vector<std::pair<int32_t, std::string>> v3fields;
+  // A file class's or system table's fields (name, type).
+  std::vector<std::pair<std::string, ffttype>> filefields;
+};
+
+inline locptype at(tqappfile* lib, int32_t cls) {
+  locptype loc;
+  loc.app = lib;
+  loc.cls = cls + locptype::kClassBase;
+  return loc;
+}
+
+// The definition of a method list of the old form (built once).
+inline rdeftype* oldmethoddef() {
+  static rdeftype* def = [] {
+    short err = 0;
+    auto* d = new rdeftype(err);
+    const ffttype types[] = {fftCalculation, kInteger, kBinary, fftRecordDefinition, kCharacter, kInteger};
+    for (short n = 6; n >= 1; --n) {
+      finfotype f;
+      f.type = types[n - 1];
+      f.length = f.type == kCharacter ? 255 : 0;
+      d->setfinfo(n, f);
+      d->setname(n, str255(("O" + std::to_string(n)).c_str(), kCsetNative));
+    }
+    d->buildnameind();
+    return d;
+  }();
+  return def;
+}
+
+// A definition of two columns: an integer ident and a character name.
+inline rdeftype* v3fielddef() {
+  static rdeftype* def = [] {
+    short err = 0;
+    auto* d = new rdeftype(err);
+    finfotype ident;
+    ident.type = kInteger;
+    finfotype name;
+    name.type = kCharacter;
+    name.length = 100;
+    d->setfinfo(2, name);
+    d->setfinfo(1, ident);
+    d->setname(1, str255("ident", kCsetNative));
+    d->setname(2, str255("name", kCsetNative));
+    d->buildnameind();
+    return d;
+  }();
+  return def;
+}
+
+inline rdeftype* fieldsdef(const std::vector<std::pair<std::string, ffttype>>& fields) {
+  short err = 0;
+  auto* d = new rdeftype(err);
+  for (short n = static_cast<short>(fields.size()); n >= 1; --n) {
+    finfotype f;
+    f.type = fields[static_cast<size_t>(n - 1)].second;
+    f.length = f.type == kCharacter ? 50 : 0;
+    d->setfinfo(n, f);
+    d->setname(n, str255(fields[static_cast<size_t>(n - 1)].first.c_str(), kCsetNative));
+  }
+  d->buildnameind();
+  return d;
+}
+
+// The stored line block of some lines.
+inline std::vector<uchar> blockof(std::vector<sqctype1> lines) {
+  seqnrec1 rec;
+  rec = qnil;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    uchar changed = 0;
+    lines[i].syncdata();
+    rec.setsqc(static_cast<short>(i + 1), lines[i], changed);
+  }
+  rec.checksqlen();
+  return std::vector<uchar>(rec.bytes(), rec.bytes() + rec.getsize());
+}
+
+// Adds a class in its old form to an open library; its number.
+inline int32_t addclass(tqappfileStd& lib, const oldclass& c) {
+  classdir dir(&lib);
+  int32_t n = 0;
+  EXPECT_EQ(dir.insert(str255(c.name.c_str(), kCsetNative), c.type, n), 0) << c.name;
+  crbtype* raw = nullptr;
+  EXPECT_EQ(appfmt::newfmtcrb(c.type, raw), 0);
+  std::unique_ptr<crbtype> row(raw);
+  row->setlong(kFmtColVersion, c.version);
+  short err = 0;
+  appfmt fmt(row.get(), 0, &lib, &err);
+  if (!c.methods.empty()) {
+    auto* list = new lsttype(listVariable, oldmethoddef(), 0, 1, err);
+    list->lstexp(static_cast<int32_t>(c.methods.size()), 0);
+    for (size_t i = 0; i < c.methods.size(); ++i) {
+      const int32_t line = static_cast<int32_t>(i + 1);
+      const method& m = c.methods[i];
+      fldval v;
+      if (!m.title.empty()) {
+        handle tokens;
+        int32_t es = 0, ee = 0;
+        EXPECT_EQ(dmcTokcalc(at(&lib, n), kCalcText, kCsetNative, reinterpret_cast<const uchar*>(m.title.data()),
+                             static_cast<int32_t>(m.title.size()), tokens, es, ee),
+                  0);
+        v.setcalc(kCalcText, tokens.data(), tokens.used());
+        list->putcval(line, 1, v);
+      }
+      v.setlong(0x7FF);  // the old flags word
+      list->putcval(line, 2, v);
+      const std::vector<uchar> block = blockof(m.lines);
+      v.setbinary(kBinary, block.data(), static_cast<int32_t>(block.size()), 0);
+      list->putcval(line, 3, v);
+    }
+    fmt.getfvalp(kFmtColMethods, 1)->setlist(list, 1, 0);
+  }
+  if (!c.v3fields.empty()) {
+    auto* list = new lsttype(listVariable, v3fielddef(), 0, 1, err);
+    list->lstexp(static_cast<int32_t>(c.v3fields.size()), 0);
+    for (size_t i = 0; i < c.v3fields.size(); ++i) {
+      fldval v;
+      v.setlong(c.v3fields[i].first);
+      list->putcval(static_cast<int32_t>(i + 1), 1, v);
+      v.setchar(str255(c.v3fields[i].second.c_str(), kCsetNative), 0);
+      list->putcval(static_cast<int32_t>(i + 1), 2, v);
+    }
+    fmt.getfvalp(kFmtColFields, 1)->setlist(list, 1, 0);
+  }
+  if (!c.filefields.empty()) fmt.getfvalp(kFmtColFileFields, 1)->setrdef(fieldsdef(c.filefields), 1);
+  EXPECT_EQ(lib.setfmt(n, row.get(), nullptr), 0);
+  aparr().delfmthan(&lib, n, 0);
+  return n;
+}
+
+// Stamps the library's header class with an old format version.
+inline void stampheader(tqappfileStd& lib, int32_t version) {
+  short err = 0;
+  guhptr h(&lib, 1, &err);
+  ASSERT_EQ(err, 0);
+  h.setrowversion(version);
+  ASSERT_EQ(h.save(1), 0);
+}
+
+// Line helpers.
+inline sqctype1 line(uint16_t command) { return sqctype1(command); }
+inline sqctype1 linewithtext(tqappfile* lib, int32_t cls, uint16_t command, short kind, const std::string& text) {
+  sqctype1 l(command);
+  int32_t es = 0, ee = 0;
+  EXPECT_EQ(l.toksqs(0, at(lib, cls), kind, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                     static_cast<int32_t>(text.size()), es, ee),
+            0)
+      << text;
+  return l;
+}
+inline sqctype1 linewithnumbers(uint16_t command, int32_t first, int32_t second) {
+  sqctype1 l(command);
+  l.setsqfd(first);
+  l.setsqfd2(second);
+  return l;
+}
+
+}  // namespace oldlib
