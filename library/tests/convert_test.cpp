@@ -88,8 +88,11 @@ class Convert : public libenginefx {
   std::vector<int32_t> writeold(const std::string& name, int32_t version, const std::vector<oldlib::oldclass>& classes) {
     std::vector<int32_t> numbers;
     auto lib = make(name);
-    for (const oldlib::oldclass& c : classes) numbers.push_back(oldlib::addclass(*lib, c));
-    oldlib::stampheader(*lib, version);
+    for (const oldlib::oldclass& c : classes) {
+      numbers.push_back(oldlib::addclass(*lib, c));
+      EXPECT_NE(numbers.back(), 0) << c.name;
+    }
+    EXPECT_EQ(oldlib::stampheader(*lib, version), 0);
     EXPECT_EQ(lib->close(), 0);
     return numbers;
   }
@@ -123,6 +126,7 @@ TEST_F(Convert, OneRowFollowsTheFormatVersionRules) {
     oc.name = "v" + std::to_string(c.version);
     oc.version = c.version;
     const int32_t n = oldlib::addclass(*lib, oc);
+    ASSERT_NE(n, 0);
     std::shared_ptr<crbtype> row;
     ASSERT_EQ(lib->getfmt(n, row, 0), 0);
     EXPECT_EQ(convertFormat(lib.get(), n, row, 0), c.result) << c.version;
@@ -167,11 +171,17 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
     oldlib::method m1;
     m1.lines.push_back(text(76, 4, "2"));
     m1.lines.push_back(text(147, 16, "old help"));
+    m1.lines.push_back(text(76, 4, "3"));
     code.methods.push_back(m1);
     oldlib::method m2;
     m2.title = "calcTotals";
     m2.lines.push_back(line(51));
     code.methods.push_back(m2);
+    // A method named by a number is no name a call can use.
+    oldlib::method m3;
+    m3.title = "12";
+    m3.lines.push_back(line(51));
+    code.methods.push_back(m3);
   }
   oldlib::oldclass libvars{"#LIBVARS", kFmtSystemTable, 3, {}, {}, {{"gCount", kInteger}, {"gName", kCharacter}, {"gSum", kNumber}}};
   oldlib::oldclass oldtable{res(9180), kFmtSystemTable, 3, {}, {}, {}};
@@ -208,7 +218,8 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
 
   // The second pass: the call by number became a call by name in the class,
   // the old help line a comment.
-  EXPECT_EQ(linesof(lib.get(), tools, 0, 1), (std::vector<shown>{{496, "calcTotals"}, {kSqcComment, res(9189)}}));
+  EXPECT_EQ(linesof(lib.get(), tools, 0, 1),
+            (std::vector<shown>{{496, "calcTotals"}, {kSqcComment, res(9189)}, {76, "3"}}));
   EXPECT_EQ(linesof(lib.get(), tools, 0, 2), (std::vector<shown>{{78, ""}}));
 
   // The start-up task holds the library variables; the old tables are gone.
@@ -228,6 +239,10 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   fldval design;
   dir.getinfo(tools, 13, design);
   EXPECT_EQ(std::string(classdir::nametext(design).view()), res(19246));
+  fldval taskdesign;
+  dir.getinfo(cls, 13, taskdesign);
+  EXPECT_TRUE(classdir::nametext(taskdesign).empty());  // a task keeps its own
+  EXPECT_EQ(instfmt(fmtref{lib.get(), cls}).getscnt(0), 0);  // no old standard menu to install
   lib->getmisc(38, item);
   EXPECT_EQ(item.getlong(), 8193);
   lib->getmisc(35, item);
@@ -289,6 +304,34 @@ TEST_F(Convert, Version4And5KeepWhatTheyHadAlready) {
     }
     ASSERT_EQ(lib->close(), 0);
   }
+}
+
+// A version 4 library installs its old standard menu from the start-up
+// task; one whose first menu has lines already was converted before and is
+// only stamped.
+TEST_F(Convert, Version4StandardMenuAndRestamping) {
+  oldlib::oldclass menu{res(711), kFmtMenu, 4, {}, {}, {}};
+  oldlib::oldclass code{"Code", kFmtCode, 4, {{"go", {line(49), line(360)}}}, {}, {}};
+  std::vector<int32_t> n = writeold("menu.lbs", 4, {menu, code});
+  auto lib = std::make_unique<tqappfileStd>();
+  uchar converted = 0;
+  ASSERT_EQ(lib->open(nm(path("menu.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
+  EXPECT_EQ(converted, 1);
+  classdir dir(lib.get());
+  int32_t task = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(dir.find(str255(res(19246).c_str(), kCsetNative), task, type, 1, 1));
+  ASSERT_EQ(lib->loadclass(task), 0);
+  EXPECT_EQ(linesof(lib.get(), task, 0, 0), (std::vector<shown>{{180, res(711)}}));
+  EXPECT_EQ(linesof(lib.get(), n[1], 0, 0), (std::vector<shown>{{259, ""}}));
+  ASSERT_EQ(lib->close(), 0);
+
+  menu.menulines = 2;
+  n = writeold("again.lbs", 4, {menu, code});
+  ASSERT_EQ(lib->open(nm(path("again.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
+  EXPECT_EQ(converted, 0);
+  EXPECT_EQ(rowversion(*lib, n[1]), 6);
+  EXPECT_EQ(linesof(lib.get(), n[1], 0, 0), (std::vector<shown>{{49, ""}, {360, ""}}));
 }
 
 // A class row too old to read inside an old library becomes an empty

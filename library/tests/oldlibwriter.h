@@ -3,9 +3,7 @@
 // and 5), with this program's own store: method lists whose first column
 // is the method's title as a calculation, old command lines, version 3
 // field rows that are whole definitions, and the header class stamped with
-// the old format. The conversion tests open what it writes.
-
-#include <gtest/gtest.h>
+// the old format. The conversion tests and benchmark open what it writes.
 
 #include <memory>
 #include <string>
@@ -45,6 +43,9 @@ struct oldclass {
   std::vector<std::pair<int32_t, std::string>> v3fields;
   // A file class's or system table's fields (name, type).
   std::vector<std::pair<std::string, ffttype>> filefields;
+  // Lines of a menu already in the current form (field rows), as a
+  // library converted before holds them.
+  int menulines = 0;
 };
 
 inline locptype at(tqappfile* lib, int32_t cls) {
@@ -120,13 +121,14 @@ inline std::vector<uchar> blockof(std::vector<sqctype1> lines) {
   return std::vector<uchar>(rec.bytes(), rec.bytes() + rec.getsize());
 }
 
-// Adds a class in its old form to an open library; its number.
+// Adds a class in its old form to an open library; its number (0 when it
+// could not be written).
 inline int32_t addclass(tqappfileStd& lib, const oldclass& c) {
   classdir dir(&lib);
   int32_t n = 0;
-  EXPECT_EQ(dir.insert(str255(c.name.c_str(), kCsetNative), c.type, n), 0) << c.name;
+  if (dir.insert(str255(c.name.c_str(), kCsetNative), c.type, n) != 0) return 0;
   crbtype* raw = nullptr;
-  EXPECT_EQ(appfmt::newfmtcrb(c.type, raw), 0);
+  if (appfmt::newfmtcrb(c.type, raw) != 0) return 0;
   std::unique_ptr<crbtype> row(raw);
   row->setlong(kFmtColVersion, c.version);
   short err = 0;
@@ -141,9 +143,9 @@ inline int32_t addclass(tqappfileStd& lib, const oldclass& c) {
       if (!m.title.empty()) {
         handle tokens;
         int32_t es = 0, ee = 0;
-        EXPECT_EQ(dmcTokcalc(at(&lib, n), kCalcText, kCsetNative, reinterpret_cast<const uchar*>(m.title.data()),
-                             static_cast<int32_t>(m.title.size()), tokens, es, ee),
-                  0);
+        if (dmcTokcalc(at(&lib, n), kCalcText, kCsetNative, reinterpret_cast<const uchar*>(m.title.data()),
+                       static_cast<int32_t>(m.title.size()), tokens, es, ee) != 0)
+          return 0;
         v.setcalc(kCalcText, tokens.data(), tokens.used());
         list->putcval(line, 1, v);
       }
@@ -167,30 +169,34 @@ inline int32_t addclass(tqappfileStd& lib, const oldclass& c) {
     }
     fmt.getfvalp(kFmtColFields, 1)->setlist(list, 1, 0);
   }
+  for (short k = 1; k <= c.menulines; ++k) {
+    fmt.getfldcrb(k, 1);
+    fmt.setfldident(k, k);
+  }
   if (!c.filefields.empty()) fmt.getfvalp(kFmtColFileFields, 1)->setrdef(fieldsdef(c.filefields), 1);
-  EXPECT_EQ(lib.setfmt(n, row.get(), nullptr), 0);
+  const short written = lib.setfmt(n, row.get(), nullptr);
   aparr().delfmthan(&lib, n, 0);
-  return n;
+  return written == 0 ? n : 0;
 }
 
-// Stamps the library's header class with an old format version.
-inline void stampheader(tqappfileStd& lib, int32_t version) {
+// Stamps the library's header class with an old format version; 0 or an
+// error.
+inline short stampheader(tqappfileStd& lib, int32_t version) {
   short err = 0;
   guhptr h(&lib, 1, &err);
-  ASSERT_EQ(err, 0);
+  if (err) return err;
   h.setrowversion(version);
-  ASSERT_EQ(h.save(1), 0);
+  return h.save(1);
 }
 
-// Line helpers.
+// Line helpers. A text that does not tokenise leaves the line without
+// its parameter (the tests read the text back).
 inline sqctype1 line(uint16_t command) { return sqctype1(command); }
 inline sqctype1 linewithtext(tqappfile* lib, int32_t cls, uint16_t command, short kind, const std::string& text) {
   sqctype1 l(command);
   int32_t es = 0, ee = 0;
-  EXPECT_EQ(l.toksqs(0, at(lib, cls), kind, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
-                     static_cast<int32_t>(text.size()), es, ee),
-            0)
-      << text;
+  l.toksqs(0, at(lib, cls), kind, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+           static_cast<int32_t>(text.size()), es, ee);
   return l;
 }
 inline sqctype1 linewithnumbers(uint16_t command, int32_t first, int32_t second) {
