@@ -423,10 +423,17 @@ short tqappfileStd::convertbeside(const strxxx& path, filevref_struct volume, uc
           err = h.save(1);
         }
       }
-      const bool whole = !err && convertApp(this, version, done);
-      const short closed = close();
-      if (whole && closed) {
-        // The classes were converted but writing the last of them failed.
+      // The copy is written in one transaction: nothing of it counts
+      // before the rename, so its classes need not reach the disk one by one.
+      bool whole = false;
+      short written = 0;
+      if (!err && (err = begin()) == 0) {
+        whole = convertApp(this, version, done);
+        written = end(1, 0);
+      }
+      if (const short closed = close(); !written) written = closed;
+      if (whole && written) {
+        // Every class was converted, but writing them to the copy failed.
         str255 name;
         getappname(name, 0);
         convissue issue;
@@ -435,7 +442,7 @@ short tqappfileStd::convertbeside(const strxxx& path, filevref_struct volume, uc
         issue.text = convtext::withname(kMsgConvertSave, std::string(name.view()));
         conversionissues().push_back(issue);
       }
-      if (!err && (!whole || closed)) err = kErrLibNotConverted;
+      if (!err && (!whole || written)) err = kErrLibNotConverted;
     }
     mInConversion = 0;
     mOldVersion = 0;
