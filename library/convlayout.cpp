@@ -103,8 +103,3 @@ short convertlayout(tqappfileStd* lib, int32_t number, crbtype* row, uchar fromV
       return 0;
   }
 }
-
-short makecodeclass(tqappfileStd*, int32_t) {
-  // Splitting a menu needs the menu class record: the menu stays whole.
-  return kErrLayoutNotBuilt;
-}

@@ -14,10 +14,12 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
+#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
@@ -50,6 +52,10 @@ constexpr int32_t kTextSessionOld = 18200;
 constexpr int32_t kTextSessionNew = 18210;
 constexpr int32_t kTextSessionCount = 10;
 constexpr int32_t kTextMenuPattern = 19240;
+constexpr int32_t kTextCodeMethod = 19241;
+constexpr int32_t kTextConstructName = 26302;
+constexpr int16_t kErrMenuNameTaken = 19242;
+constexpr int16_t kErrMenuRename = 19244;
 constexpr int16_t kErrNoOperand = 4062;
 
 // Parameter kinds the rewrites store.
@@ -593,4 +599,68 @@ bool convertmethods_pass2(instfmt& cls, uchar makeCodeClasses) {
     }
   }
   return any;
+}
+
+short makecodeclass(tqappfileStd* lib, int32_t menu) {
+  classdir dir(lib);
+  const fmtref menuref{lib, menu};
+  // 1. Nothing may run the menu's methods while they move.
+  appinst::closeall(menuref, 1, 0);
+  // 2 and 3. The menu takes the pattern name; a code class the old one.
+  str255 oldname;
+  dir.getname(menu, oldname);
+  const std::string old(oldname.view());
+  const std::string menuname = convtext::withname(kTextMenuPattern, old);
+  int32_t taken = 0;
+  fmtty type = 0;
+  if (dir.find(str255(menuname.c_str(), kCsetNative), taken, type, 1, 1)) return kErrMenuNameTaken;
+  if (lib->loadclass(menu) != 0 || dir.setname(menu, str255(menuname.c_str(), kCsetNative)) != 0) return kErrMenuRename;
+  int32_t code = 0;
+  if (dir.insert(oldname, kFmtCode, code) != 0 || lib->loadclass(code) != 0) {
+    if (code) dir.deleet(code);
+    dir.setname(menu, oldname);
+    return kErrConvertSave;
+  }
+  // 4. The code class takes the menu's own methods and its variables.
+  instfmt menuview(menuref), codeview(lib, code);
+  std::vector<instfmt::storedmethod> methods;
+  std::vector<uchar> index;
+  menuview.getgroup(0, methods, index);
+  codeview.setgroup(0, std::move(methods), index);
+  menuview.setgroup(0, {}, {});
+  for (int32_t scope : {126, 121}) {
+    codeview.setvardef(scope, menuview.getvardef(scope));
+    menuview.setvardef(scope, nullptr);
+  }
+  // 5. The menu calls the moved code from its first method.
+  const std::string codemethod = convtext::text(kTextCodeMethod);
+  if (codeview.getscnt(0) == 0) codeview.insert(0, 0);
+  codeview.setsqnum(0, 0);
+  codeview.setseqnname(str255(codemethod.c_str(), kCsetNative));
+  menuview.insert(0, 0);
+  menuview.setsqnum(0, 0);
+  std::string construct = convtext::text(kTextConstructName);
+  menuview.setseqnname(str255(construct.substr(0, construct.find(':')).c_str(), kCsetNative));
+  sqctype1 call(kCall);
+  setparm(call, classloc(menuref), kKindNames, old + "/" + codemethod);
+  call.syncdata();
+  seqnrec1 rec;
+  rec = qnil;
+  uchar changed = 0;
+  rec.setsqc(1, call, changed);
+  rec.checksqlen();
+  menuview.setseqnrec(rec, 0);
+  // 6. Both are written, the code class first; on a failure the menu is
+  // read again as it was stored, under its old name.
+  setdesigntask(fmtref{lib, code});
+  if (lib->save(code, nullptr) == 0 && lib->save(menu, nullptr) == 0) {
+    lib->release(code);
+    lib->release(menu);
+    return 0;
+  }
+  lib->release(menu);
+  aparr().delfmthan(lib, menu, 0);
+  dir.deleet(code);
+  dir.setname(menu, oldname);
+  return kErrConvertSave;
 }

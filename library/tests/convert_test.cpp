@@ -334,6 +334,46 @@ TEST_F(Convert, Version4StandardMenuAndRestamping) {
   EXPECT_EQ(linesof(lib.get(), n[1], 0, 0), (std::vector<shown>{{49, ""}, {360, ""}}));
 }
 
+// With code classes asked for, a menu of version 4 becomes a code class of
+// its name holding its methods and a menu of the pattern name calling them;
+// references to it from other classes go to the menu. A menu whose new name
+// is taken stays whole and is reported.
+TEST_F(Convert, MenusAreSplitIntoCodeClassesWhenAsked) {
+  oldlib::oldclass menu{"mFile", kFmtMenu, 4, {{"doOpen", {line(51)}}}, {}, {}};
+  oldlib::oldclass user{"Main", kFmtCode, 4, {{"start", {text(180, 4, "mFile")}}}, {}, {}};
+  oldlib::oldclass other{"mEdit", kFmtMenu, 4, {{"doCut", {line(51)}}}, {}, {}};
+  oldlib::oldclass taken{"mEdit_menu", kFmtCode, 4, {}, {}, {}};
+  makecodeclasses() = 1;
+  const std::vector<int32_t> n = writeold("split.lbs", 4, {menu, user, other, taken});
+  auto lib = std::make_unique<tqappfileStd>();
+  uchar converted = 0;
+  const short err = lib->open(nm(path("split.lbs")), filevref_struct{}, 0, 0, 0, converted);
+  makecodeclasses() = 0;
+  ASSERT_EQ(err, 0);
+  ASSERT_EQ(res(19240), "$_menu");
+  classdir dir(lib.get());
+  int32_t cls = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(dir.find(str255("mFile", kCsetNative), cls, type, 1, 1));
+  EXPECT_EQ(type, kFmtCode);
+  ASSERT_EQ(lib->loadclass(cls), 0);
+  EXPECT_EQ(methodname(lib.get(), cls, 0, 0), res(19241));
+  EXPECT_EQ(linesof(lib.get(), cls, 0, 0), (std::vector<shown>{{51, ""}}));  // a version 4 line stays
+  ASSERT_TRUE(dir.find(str255("mFile_menu", kCsetNative), cls, type, 1, 1));
+  EXPECT_EQ(cls, n[0]);
+  EXPECT_EQ(type, kFmtMenu);
+  ASSERT_EQ(lib->loadclass(cls), 0);
+  EXPECT_EQ(linesof(lib.get(), cls, 0, 0), (std::vector<shown>{{76, "mFile/" + res(19241)}}));
+  ASSERT_EQ(lib->loadclass(n[1]), 0);
+  EXPECT_EQ(linesof(lib.get(), n[1], 0, 0), (std::vector<shown>{{180, "mFile_menu"}}));
+  // The other menu's new name was a class already.
+  EXPECT_TRUE(reported(n[2], 19242));
+  dir.getty(n[2], type);
+  EXPECT_EQ(type, kFmtMenu);
+  ASSERT_EQ(lib->loadclass(n[2]), 0);
+  EXPECT_EQ(methodname(lib.get(), n[2], 0, 0), "doCut");
+}
+
 // A class row too old to read inside an old library becomes an empty
 // class of its type and is reported; the pass goes on.
 TEST_F(Convert, ARowTooOldBecomesAnEmptyClass) {
