@@ -95,6 +95,9 @@ bool convertmethods_pass2(instfmt& cls, uchar makeCodeClasses);
 // A group's methods as a method list of the current form (null for none);
 // defined with the class rows (library/classrows.cpp).
 lsttype* methodlistof(const std::vector<instfmt::storedmethod>& methods);
+// Names method 0 of a class's own methods as the construct method and gives
+// it one line: command with target as its main parameter (a name list).
+void constructcall(instfmt& cls, uint16_t command, const std::string& target);
 // Splits a menu class into a code class (the old name, with its methods and
 // variables) and a menu class (renamed by text 19240) calling it. 0, 19242
 // (the new name is taken), 19244 (renaming failed) or 1272.

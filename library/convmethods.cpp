@@ -601,6 +601,22 @@ bool convertmethods_pass2(instfmt& cls, uchar makeCodeClasses) {
   return any;
 }
 
+void constructcall(instfmt& cls, uint16_t command, const std::string& target) {
+  if (cls.getscnt(0) == 0) cls.insert(0, 0);
+  cls.setsqnum(0, 0);
+  const std::string construct = convtext::text(kTextConstructName);
+  cls.setseqnname(str255(construct.substr(0, construct.find(':')).c_str(), kCsetNative));
+  sqctype1 line(command);
+  setparm(line, classloc(cls.getfref()), kKindNames, target);
+  line.syncdata();
+  seqnrec1 rec;
+  rec = qnil;
+  uchar changed = 0;
+  rec.setsqc(1, line, changed);
+  rec.checksqlen();
+  cls.setseqnrec(rec, 0);
+}
+
 short makecodeclass(tqappfileStd* lib, int32_t menu) {
   classdir dir(lib);
   const fmtref menuref{lib, menu};
@@ -637,19 +653,7 @@ short makecodeclass(tqappfileStd* lib, int32_t menu) {
   if (codeview.getscnt(0) == 0) codeview.insert(0, 0);
   codeview.setsqnum(0, 0);
   codeview.setseqnname(str255(codemethod.c_str(), kCsetNative));
-  menuview.insert(0, 0);
-  menuview.setsqnum(0, 0);
-  std::string construct = convtext::text(kTextConstructName);
-  menuview.setseqnname(str255(construct.substr(0, construct.find(':')).c_str(), kCsetNative));
-  sqctype1 call(kCall);
-  setparm(call, classloc(menuref), kKindNames, old + "/" + codemethod);
-  call.syncdata();
-  seqnrec1 rec;
-  rec = qnil;
-  uchar changed = 0;
-  rec.setsqc(1, call, changed);
-  rec.checksqlen();
-  menuview.setseqnrec(rec, 0);
+  constructcall(menuview, kCall, old + "/" + codemethod);
   // 6. Both are written, the code class first; on a failure the menu is
   // read again as it was stored, under its old name.
   setdesigntask(fmtref{lib, code});

@@ -12,8 +12,6 @@
 #include "core/value/fldval.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
-#include "engine/method/seqnrec.h"
-#include "engine/method/sqctype.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -24,12 +22,10 @@ namespace {
 
 constexpr int32_t kTextTaskName = 19246;
 constexpr int32_t kTextStandardMenu = 711;
-constexpr int32_t kTextConstructName = 26302;
 constexpr const char* kLibVars = "#LIBVARS";
 constexpr short kInfoDesignTask = 13;
 constexpr short kMiscStartupTask = 36;
 constexpr uint16_t kInstallMenu = 180;
-constexpr short kKindNames = 4;
 
 str255 nativetext(const std::string& s) { return str255(s.c_str(), kCsetNative); }
 
@@ -82,27 +78,7 @@ void createStartupTask(tqappfileStd* lib) {
   // 5. Its task variables and the line that installs the old menu.
   instfmt view(lib, task);
   if (vars) view.taskvarput(vars.release(), 1, 1);
-  if (hasmenu) {
-    if (view.getscnt(0) == 0) view.insert(0, 0);
-    view.setsqnum(0, 0);
-    std::string construct = convtext::text(kTextConstructName);
-    construct = construct.substr(0, construct.find(':'));
-    view.setseqnname(nativetext(construct));
-    sqctype1 line(kInstallMenu);
-    locptype loc;
-    loc.app = lib;
-    loc.cls = task + locptype::kClassBase;
-    int32_t es = 0, ee = 0;
-    line.toksqs(0, loc, kKindNames, kCsetNative, reinterpret_cast<const uchar*>(menuname.data()),
-                static_cast<int32_t>(menuname.size()), es, ee);
-    line.syncdata();
-    seqnrec1 rec;
-    rec = qnil;
-    uchar changed = 0;
-    rec.setsqc(1, line, changed);
-    rec.checksqlen();
-    view.setseqnrec(rec, 0);
-  }
+  if (hasmenu) constructcall(view, kInstallMenu, menuname);
   // 6. Written and released.
   lib->save(task, nullptr);
   lib->release(task);
