@@ -35,7 +35,7 @@ void nestfieldrows(appfmt& fmt, short column, int32_t shift) {
     fldval* first = nullptr;
     if (old->linecnt() == 0) return;
     old->getcvalp(1, kFldColDefinition, first, 0);
-    if (first && (first->gettype() == kRow || first->gettype() == fftRowBuffer || first->gettype() == kList)) return;
+    if (first && !first->isnull() && !first->isempty()) return;
   }
   short err = 0;
   auto* made = new lsttype(listVariable, appfmt::getfldffmt(), 0, 1, err);
@@ -44,13 +44,13 @@ void nestfieldrows(appfmt& fmt, short column, int32_t shift) {
   const short cols = old->colcnt();
   for (int32_t line = 1; line <= old->linecnt(); ++line) {
     short e = 0;
-    auto* row = new lsttype(listVariable, olddef, 0, 1, e);
-    std::unique_ptr<lsttype> rowowned(row);
-    if (e || row->lstexp(1, 0)) return;
+    auto* row = new crbtype(olddef, 0, 1, e);
+    std::unique_ptr<crbtype> rowowned(row);
+    if (e) return;
     for (short c = 1; c <= cols; ++c) {
       fldval* cell = nullptr;
       old->getcvalp(line, c, cell, 0);
-      if (cell) row->putcval(1, c, *cell);
+      if (cell) row->putfval(c, *cell);
     }
     fldval ident;
     old->getcval(line, 1, kInteger, 0, ident);
@@ -58,7 +58,7 @@ void nestfieldrows(appfmt& fmt, short column, int32_t shift) {
     v.setlong(ident.getlong() + shift);
     made->putcval(line, kFldColIdent, v);
     fldval nested;
-    nested.setlist(rowowned.release(), 1, 1);
+    nested.setcrbptr(rowowned.release(), 1);
     made->putcval(line, kFldColDefinition, nested);
   }
   fmt.getfvalp(column, 1)->setlist(owned.release(), 1, 0);

@@ -187,7 +187,8 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   oldlib::oldclass oldtable{res(9180), kFmtSystemTable, 3, {}, {}, {}};
   oldlib::oldclass window{"wMain", kFmtWindow, 3, {}, {{7, "first"}, {8, "second"}}, {}};
   oldlib::oldclass people{"fPeople", kFmtFile, 3, {}, {}, {{"name", kCharacter}}};
-  const std::vector<int32_t> n = writeold("v3.lbs", 3, {code, libvars, oldtable, window, people});
+  oldlib::oldclass search{"sFind", kFmtSearch, 3, {}, {{4, "who"}}, {}};
+  const std::vector<int32_t> n = writeold("v3.lbs", 3, {code, libvars, oldtable, window, people, search});
   const std::vector<uchar> before = file("v3.lbs");
 
   auto lib = std::make_unique<tqappfileStd>();
@@ -256,8 +257,25 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   appfmt wfmt(row.get(), 0, lib.get(), &err);
   EXPECT_EQ(wfmt.getfldident(1), 1007);
   EXPECT_EQ(wfmt.getfldident(2), 1008);
+  crbtype* nested = nullptr;
+  if (lsttype* fields = wfmt.getfldcrb(2, 0)) {
+    fldval* def = nullptr;
+    fields->getcvalp(2, kFldColDefinition, def, 0);
+    nested = def && !def->isempty() ? def->getcrbptr(0, oldlib::v3fielddef(), 0, 0) : nullptr;
+  }
+  ASSERT_NE(nested, nullptr);
+  fldval oldname;
+  nested->getfval(2, kCharacter, 0, oldname);
+  EXPECT_EQ(textval(oldname), "second");
   EXPECT_TRUE(reported(n[3], kErrLayoutNotBuilt));
   lib->unload(n[3]);
+  // A search class keeps its idents; it is designed in the start-up task.
+  ASSERT_EQ(lib->load(n[5], row, 1), 0);
+  EXPECT_EQ(appfmt(row.get(), 0, lib.get(), &err).getfldident(1), 4);
+  EXPECT_FALSE(reported(n[5], kErrLayoutNotBuilt));
+  dir.getinfo(n[5], 13, design);
+  EXPECT_EQ(std::string(classdir::nametext(design).view()), res(19246));
+  lib->unload(n[5]);
 
   // A second open converts nothing.
   ASSERT_EQ(lib->close(), 0);
