@@ -17,6 +17,7 @@
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/linktab.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/aparr.h"
@@ -447,6 +448,10 @@ short convertmethods(instfmt& cls, uchar fromVersion4) {
   const bool v4 = fromVersion4 != 0;
   bool unconverted = false;
   setdesigntask(ref);
+  // References to task variables are stored again, now through the design
+  // task the class has just been given.
+  linktabtype tasks(7);
+  cls.applylinktab(tasks, 1);
   const short fields = cls.getfldcount(0);
   for (short g : cls.getgroups()) {
     if (g > fields) continue;
