@@ -398,6 +398,14 @@ short tqappfileStd::convertbeside(const strxxx& path, filevref_struct volume, uc
     close();
     return kErrNotLibrary;
   }
+  // Another process using a shared library would keep writing to the file
+  // the copy replaces: it is converted only while no one else has it open.
+  if (mMulti) {
+    if (const short refused = setoneuser(); refused != 0) {
+      close();
+      return apperr(refused);
+    }
+  }
   // The copy, written beside the library through the open store.
   std::string temp;
   short err = 0;

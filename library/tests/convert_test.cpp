@@ -304,7 +304,10 @@ TEST_F(Convert, Version4And5KeepWhatTheyHadAlready) {
     const std::vector<int32_t> n = writeold(name, version, {code});
     auto lib = std::make_unique<tqappfileStd>();
     uchar converted = 0;
-    ASSERT_EQ(lib->open(nm(path(name)), filevref_struct{}, 0, 0, 0, converted), 0);
+    // A shared library is converted when no other process has it open.
+    const uchar shared = version == 5 ? 1 : 0;
+    ASSERT_EQ(lib->open(nm(path(name)), filevref_struct{}, shared, 0, 0, converted), 0);
+    EXPECT_EQ(lib->ismultiuser(), shared);
     EXPECT_EQ(rowversion(*lib, n[0]), 6);
     classdir dir(lib.get());
     int32_t task = 0;
