@@ -472,7 +472,7 @@ short tqappfileStd::getfmt(int32_t n, std::shared_ptr<crbtype>& row, uchar conve
   // A class row of an older format is brought to the current one as it is
   // read (a class of its own: the record is written in one step).
   if (convert && made->getlong(kFmtColVersion) <= 5) {
-    if (mReadOnly) return kErrLibTooOld;
+    if (mReadOnly) return kErrReadOnlyLibrary;  // it could not be written back
     if ((err = convertFormat(this, n, made, 0)) != 0) {
       aparr().delfmthan(this, n, 0);
       return err;

@@ -182,7 +182,11 @@ bool convertApp(tqappfileStd* lib, int32_t version, uchar& converted) {
       timedesc(0, 20, 0);
       const fmtref ref{lib, cls};
       std::shared_ptr<crbtype> row;
-      if (lib->load(cls, row, 0) != 0 || !row) continue;
+      if (lib->load(cls, row, 0) != 0 || !row) {
+        // A class whose row cannot be read keeps it as it is: listed.
+        converterror(ref, kMsgConvertFailed);
+        continue;
+      }
       str255 name;
       dir.getname(cls, name);
       if (!restamp) doworkmess(kTextClassProgress, name, worktext);

@@ -400,7 +400,23 @@ TEST_F(Convert, MenusAreSplitIntoCodeClassesWhenAsked) {
 TEST_F(Convert, ARowTooOldBecomesAnEmptyClass) {
   oldlib::oldclass old{"ancient", kFmtCode, 2, {{"x", {line(51)}}}, {}, {}};
   oldlib::oldclass fine{"fine", kFmtCode, 4, {{"y", {line(360), line(49)}}}, {}, {}};
-  const std::vector<int32_t> n = writeold("mixed.lbs", 4, {old, fine});
+  oldlib::oldclass damaged{"damaged", kFmtCode, 4, {}, {}, {}};
+  std::vector<int32_t> n;
+  {
+    auto lib = make("mixed.lbs");
+    for (const oldlib::oldclass* c : {&old, &fine, &damaged}) n.push_back(oldlib::addclass(*lib, *c));
+    // The last one's class row is bytes no row reads.
+    ASSERT_EQ(lib->crbFindid(n[2]), 21);
+    const std::vector<uchar> junk(40, 0xEE);
+    fldval v;
+    v.setbinary(kBinary, junk.data(), static_cast<int32_t>(junk.size()), 0);
+    lib->crbPutfval(11, v);
+    v.setlong(static_cast<int32_t>(junk.size()));
+    lib->crbPutfval(12, v);
+    ASSERT_EQ(lib->crbUpdate(), 0);
+    ASSERT_EQ(oldlib::stampheader(*lib, 4), 0);
+    ASSERT_EQ(lib->close(), 0);
+  }
   auto lib = std::make_unique<tqappfileStd>();
   uchar converted = 0;
   ASSERT_EQ(lib->open(nm(path("mixed.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
@@ -412,6 +428,7 @@ TEST_F(Convert, ARowTooOldBecomesAnEmptyClass) {
   EXPECT_EQ(type, kFmtCode);
   EXPECT_TRUE(linesof(lib.get(), n[0], 0, 0).empty());
   EXPECT_EQ(linesof(lib.get(), n[1], 0, 0), (std::vector<shown>{{259, ""}}));
+  EXPECT_TRUE(reported(n[2], kMsgConvertFailed));
 }
 
 // A conversion that cannot finish (any write failing, at any point) leaves
