@@ -124,6 +124,7 @@ short convertFormat(tqappfileStd* lib, int32_t number, std::shared_ptr<crbtype>&
     instfmt cls(ref);
     if (version <= 4) {
       convertmethods(cls, version == 4 ? 1 : 0);
+      convertlayoutmethods(lib, cls, version == 4 ? 1 : 0);
       cls.check(false);
       if (!deferpass2) convertmethods_pass2(cls, 0);
     }

@@ -6,19 +6,29 @@
 // those records: such classes are reported and keep that part as it was.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "core/util/linktab.h"
 #include "core/value/fldval.h"
+#include "engine/method/aparr.h"
+#include "engine/method/instfmt.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/convert.h"
+#include "library/convtext.h"
 
 namespace {
 
 constexpr int32_t kIdentShift = 1000;
 constexpr short kSearchHeadList = 6;
+constexpr short kConstructAttrib = 302;
+constexpr short kEventAttrib = 300;
+constexpr int32_t kInstanceVars = 126;
+constexpr int32_t kClassVars = 121;
 
 lsttype* listin(fldval* v) { return v == nullptr || v->isnull() || v->isempty() ? nullptr : v->getlist(0, 1, 0); }
 
@@ -101,5 +111,46 @@ short convertlayout(tqappfileStd* lib, int32_t number, crbtype* row, uchar fromV
       return kErrLayoutNotBuilt;
     default:
       return 0;
+  }
+}
+
+void convertlayoutmethods(tqappfileStd* lib, instfmt& cls, uchar fromVersion4) {
+  const short type = cls.gettype();
+  if (fromVersion4 || (type != kFmtWindow && type != kFmtReport)) return;
+  const fmtref ref = cls.getfref();
+  std::shared_ptr<crbtype> row;
+  if (!aparr().findfmthan(lib, ref.cls, &row) || !row) return;
+  short err = 0;
+  appfmt fmt(row.get(), 0, lib, &err);
+  // The class's method 0 is its construct method.
+  if (cls.getscnt(0) > 0) {
+    cls.setsqnum(0, 0);
+    cls.setseqnname(str255(convtext::attribname(kConstructAttrib).c_str(), kCsetNative));
+  }
+  // Method k of the class was field k's: its name names the field, and its
+  // lines become the field's event method.
+  const std::string event = convtext::attribname(kEventAttrib);
+  const short fields = fmt.getfldcnt(0);
+  std::vector<instfmt::storedmethod> own;
+  std::vector<uchar> index;
+  cls.getgroup(0, own, index);
+  for (short k = 1; k <= fields && k < static_cast<short>(own.size()); ++k) {
+    instfmt::storedmethod m = own[static_cast<size_t>(k)];
+    fmt.setfldname(k, m.name);
+    if (m.lines.size() > 1) {
+      m.name = str255(event.c_str(), kCsetNative);
+      m.order = 1;
+      cls.setgroup(k, {m}, {});
+    }
+    cls.setempty(0, k);
+  }
+  cls.checkscnt(0);
+  // The instance variables of the old class were class-wide.
+  rdeftype* ivars = cls.getvardef(kInstanceVars);
+  if (ivars && ivars->fldcnt() > 0) {
+    cls.setvardef(kClassVars, ivars);
+    cls.setvardef(kInstanceVars, nullptr);
+    linktabtype moved(6);
+    cls.applylinktab(moved, 1);
   }
 }

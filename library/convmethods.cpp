@@ -54,7 +54,7 @@ constexpr int32_t kTextSessionNew = 18210;
 constexpr int32_t kTextSessionCount = 10;
 constexpr int32_t kTextMenuPattern = 19240;
 constexpr int32_t kTextCodeMethod = 19241;
-constexpr int32_t kTextConstructName = 26302;
+constexpr short kConstructAttrib = 302;
 constexpr int16_t kErrMenuNameTaken = 19242;
 constexpr int16_t kErrMenuRename = 19244;
 constexpr int16_t kErrNoOperand = 4062;
@@ -609,8 +609,7 @@ bool convertmethods_pass2(instfmt& cls, uchar makeCodeClasses) {
 void constructcall(instfmt& cls, uint16_t command, const std::string& target) {
   if (cls.getscnt(0) == 0) cls.insert(0, 0);
   cls.setsqnum(0, 0);
-  const std::string construct = convtext::text(kTextConstructName);
-  cls.setseqnname(str255(construct.substr(0, construct.find(':')).c_str(), kCsetNative));
+  cls.setseqnname(str255(convtext::attribname(kConstructAttrib).c_str(), kCsetNative));
   sqctype1 line(command);
   setparm(line, classloc(cls.getfref()), kKindNames, target);
   line.syncdata();

@@ -28,6 +28,12 @@ inline std::string withname(int32_t n, const std::string& name) {
   return t;
 }
 
+// The name of notation attribute n (its text up to the first ":").
+inline std::string attribname(int32_t n) {
+  const std::string t = text(26000 + n);
+  return t.substr(0, t.find(':'));
+}
+
 // The notation separator character.
 inline uchar separator() { return sepch ? sepch : '.'; }
 

@@ -185,7 +185,9 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   }
   oldlib::oldclass libvars{"#LIBVARS", kFmtSystemTable, 3, {}, {}, {{"gCount", kInteger}, {"gName", kCharacter}, {"gSum", kNumber}}};
   oldlib::oldclass oldtable{res(9180), kFmtSystemTable, 3, {}, {}, {}};
-  oldlib::oldclass window{"wMain", kFmtWindow, 3, {}, {{7, "first"}, {8, "second"}}, {}};
+  oldlib::oldclass window{"wMain", kFmtWindow, 3, {{"", {line(51)}}, {"onFirst", {line(51)}}, {"second", {}}},
+                          {{7, "first"}, {8, "second"}}, {}};
+  window.ivars = {{"iTotal", kNumber}};
   oldlib::oldclass people{"fPeople", kFmtFile, 3, {}, {}, {{"name", kCharacter}}};
   oldlib::oldclass search{"sFind", kFmtSearch, 3, {}, {{4, "who"}}, {}};
   const std::vector<int32_t> n = writeold("v3.lbs", 3, {code, libvars, oldtable, window, people, search});
@@ -268,6 +270,22 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   nested->getfval(2, kCharacter, 0, oldname);
   EXPECT_EQ(textval(oldname), "second");
   EXPECT_TRUE(reported(n[3], kErrLayoutNotBuilt));
+  // Method k of the old window was field k's: it names the field and its
+  // lines are the field's event method; method 0 constructs.
+  str255 fieldname;
+  wfmt.getfldname(1, fieldname);
+  EXPECT_EQ(std::string(fieldname.view()), "onFirst");
+  wfmt.getfldname(2, fieldname);
+  EXPECT_EQ(std::string(fieldname.view()), "second");
+  EXPECT_EQ(methodname(lib.get(), n[3], 0, 0), "$construct");
+  EXPECT_EQ(methodname(lib.get(), n[3], 1, 0), "$event");
+  EXPECT_EQ(linesof(lib.get(), n[3], 1, 0), (std::vector<shown>{{78, ""}}));
+  instfmt wview(fmtref{lib.get(), n[3]});
+  EXPECT_EQ(wview.getscnt(0), 1);
+  EXPECT_EQ(wview.getscnt(2), 0);
+  ASSERT_NE(wview.getvardef(121), nullptr);
+  EXPECT_EQ(wview.getvardef(121)->fldcnt(), 1);
+  EXPECT_TRUE(wview.getvardef(126) == nullptr || wview.getvardef(126)->fldcnt() == 0);
   lib->unload(n[3]);
   // A search class keeps its idents; it is designed in the start-up task.
   ASSERT_EQ(lib->load(n[5], row, 1), 0);

@@ -46,6 +46,8 @@ struct oldclass {
   // Lines of a menu already in the current form (field rows), as a
   // library converted before holds them.
   int menulines = 0;
+  // Instance variables (name, type).
+  std::vector<std::pair<std::string, ffttype>> ivars = {};
 };
 
 inline locptype at(tqappfile* lib, int32_t cls) {
@@ -173,6 +175,7 @@ inline int32_t addclass(tqappfileStd& lib, const oldclass& c) {
     fmt.getfldcrb(k, 1);
     fmt.setfldident(k, k);
   }
+  if (!c.ivars.empty()) fmt.getfvalp(kFmtColIvars, 1)->setrdef(fieldsdef(c.ivars), 1);
   if (!c.filefields.empty()) fmt.getfvalp(kFmtColFileFields, 1)->setrdef(fieldsdef(c.filefields), 1);
   const short written = lib.setfmt(n, row.get(), nullptr);
   aparr().delfmthan(&lib, n, 0);
