@@ -111,7 +111,8 @@ short makecodeclass(tqappfileStd* lib, int32_t menu);
 // current class records cannot hold yet (the class is then reported and
 // keeps that part of its old layout).
 short convertlayout(tqappfileStd* lib, int32_t number, crbtype* row, uchar fromVersion4);
-// The steps of a version 3 window or report class after its methods are
-// converted: the class's method k becomes the event method of field k
-// (whose name it gives), and the instance variables become class variables.
+// The steps of a version 3 class after its methods are converted: windows
+// and reports give the class's method k to field k as its event method
+// (and its name to the field); windows, reports and search classes have
+// their instance variables become class variables.
 void convertlayoutmethods(tqappfileStd* lib, instfmt& cls, uchar fromVersion4);

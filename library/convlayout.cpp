@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int32_t kIdentShift = 1000;
-constexpr short kSearchHeadList = 6;
 constexpr short kConstructAttrib = 302;
 constexpr short kEventAttrib = 300;
 constexpr int32_t kInstanceVars = 126;
@@ -74,6 +73,17 @@ void nestfieldrows(appfmt& fmt, short column, int32_t shift) {
   fmt.getfvalp(column, 1)->setlist(owned.release(), 1, 0);
 }
 
+// The instance variables of an old class were class-wide: they become its
+// class variables, and its methods refer to them as such.
+void movevariables(instfmt& cls) {
+  rdeftype* ivars = cls.getvardef(kInstanceVars);
+  if (!ivars || ivars->fldcnt() == 0) return;
+  cls.setvardef(kClassVars, ivars);
+  cls.setvardef(kInstanceVars, nullptr);
+  linktabtype moved(6);
+  cls.applylinktab(moved, 1);
+}
+
 }  // namespace
 
 short convertlayout(tqappfileStd* lib, int32_t number, crbtype* row, uchar fromVersion4) {
@@ -89,14 +99,10 @@ short convertlayout(tqappfileStd* lib, int32_t number, crbtype* row, uchar fromV
       return 0;
     case kFmtSearch:
       if (!fromVersion4) nestfieldrows(fmt, kFmtColFields, 0);
-      if (crbtype* head = fmt.getheadcrb()) {
-        fldval empty;
-        empty.setempty(kList, 0);
-        head->putfval(kSearchHeadList, empty);
-        fmt.setalt(kFmtColHeader);
-      }
       setdesigntask(fmtref{lib, number});
-      return 0;
+      // The list its header row keeps (column 6) is emptied by the search
+      // class record, which is not built: the class is reported.
+      return kErrLayoutNotBuilt;
     case kFmtWindow:
     case kFmtReport:
       if (!fromVersion4) {
@@ -116,7 +122,12 @@ short convertlayout(tqappfileStd* lib, int32_t number, crbtype* row, uchar fromV
 
 void convertlayoutmethods(tqappfileStd* lib, instfmt& cls, uchar fromVersion4) {
   const short type = cls.gettype();
-  if (fromVersion4 || (type != kFmtWindow && type != kFmtReport)) return;
+  if (fromVersion4) return;
+  if (type == kFmtSearch) {
+    movevariables(cls);
+    return;
+  }
+  if (type != kFmtWindow && type != kFmtReport) return;
   const fmtref ref = cls.getfref();
   std::shared_ptr<crbtype> row;
   if (!aparr().findfmthan(lib, ref.cls, &row) || !row) return;
@@ -145,12 +156,5 @@ void convertlayoutmethods(tqappfileStd* lib, instfmt& cls, uchar fromVersion4) {
     cls.setempty(0, k);
   }
   cls.checkscnt(0);
-  // The instance variables of the old class were class-wide.
-  rdeftype* ivars = cls.getvardef(kInstanceVars);
-  if (ivars && ivars->fldcnt() > 0) {
-    cls.setvardef(kClassVars, ivars);
-    cls.setvardef(kInstanceVars, nullptr);
-    linktabtype moved(6);
-    cls.applylinktab(moved, 1);
-  }
+  movevariables(cls);
 }

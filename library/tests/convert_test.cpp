@@ -190,6 +190,7 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   window.ivars = {{"iTotal", kNumber}};
   oldlib::oldclass people{"fPeople", kFmtFile, 3, {}, {}, {{"name", kCharacter}}};
   oldlib::oldclass search{"sFind", kFmtSearch, 3, {}, {{4, "who"}}, {}};
+  search.ivars = {{"iWho", kCharacter}};
   const std::vector<int32_t> n = writeold("v3.lbs", 3, {code, libvars, oldtable, window, people, search});
   const std::vector<uchar> before = file("v3.lbs");
 
@@ -290,7 +291,10 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   // A search class keeps its idents; it is designed in the start-up task.
   ASSERT_EQ(lib->load(n[5], row, 1), 0);
   EXPECT_EQ(appfmt(row.get(), 0, lib.get(), &err).getfldident(1), 4);
-  EXPECT_FALSE(reported(n[5], kErrLayoutNotBuilt));
+  EXPECT_TRUE(reported(n[5], kErrLayoutNotBuilt));  // its header's list waits for the search record
+  rdeftype* svars = instfmt(fmtref{lib.get(), n[5]}).getvardef(121);
+  ASSERT_NE(svars, nullptr);
+  EXPECT_EQ(svars->fldcnt(), 1);
   dir.getinfo(n[5], 13, design);
   EXPECT_EQ(std::string(classdir::nametext(design).view()), res(19246));
   lib->unload(n[5]);
