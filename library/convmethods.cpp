@@ -79,7 +79,7 @@ bool islistkind(short kind) { return (kind >= 3 && kind <= 11) || (kind >= 60 &&
 std::string parmtext(sqctype& line, const locptype& loc, short n = 0) {
   handle h;
   uchar cset = kCsetNative;
-  if (line.untoksqs(n, loc, 1, h, cset, 0, nullptr) != 0 || h.used() <= 0) return {};
+  if (line.untoksqs(n, loc, 0, h, cset, 0, nullptr) != 0 || h.used() <= 0) return {};
   return std::string(reinterpret_cast<const char*>(h.data()), static_cast<size_t>(h.used()));
 }
 

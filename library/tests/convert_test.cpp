@@ -48,7 +48,7 @@ std::vector<shown> linesof(tqappfile* lib, int32_t cls, short g, short m) {
     handle h;
     uchar cs = 0;
     std::string text;
-    if (l.untoksqs(0, loc, 1, h, cs, 0, nullptr) == 0 && h.used() > 0)
+    if (l.untoksqs(0, loc, 0, h, cs, 0, nullptr) == 0 && h.used() > 0)
       text.assign(reinterpret_cast<const char*>(h.data()), static_cast<size_t>(h.used()));
     out.push_back({l.getsqc(), text});
   }
@@ -306,6 +306,72 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   EXPECT_EQ(converted, 0);
   ASSERT_EQ(lib->close(), 0);
   EXPECT_EQ(file("v3.lbs"), once);
+}
+
+// The rewrites of single version 3 lines, each in a method of its own: the
+// command and main parameter text each ends with.
+TEST_F(Convert, Version3LinesAreRewrittenOneByOne) {
+  sqctype1 message(141);
+  message.setsqfl(3);
+  sqctype1 flagged(261);
+  flagged.setsqfl(1);
+  flagged.setsqfl(2);
+  struct {
+    sqctype1 line;
+    shown after;
+  } cases[] = {
+      // Window names with their options, as the tokeniser writes them back.
+      {text(70, 16, "wReport " + res(9191)), {70, "wReport/" + res(8211)}},
+      {text(184, 16, "wMain " + res(8240)), {184, "wMain/" + res(8210)}},
+      {text(1822, 16, "wMain(1)"), {184, "wMain/" + res(8217) + " (1)"}},
+      {text(1823, 16, "wMain"), {184, "wMain/" + res(8212)}},
+      {text(231, 16, "oracle"), {231, "oracle"}},  // no old session words: unchanged
+      {text(1807, 16, "tools"), {1807, "T_tools"}},
+      {text(40, 16, "other"), {76, "other"}},
+      {text(116, 16, "12"), {463, "12"}},
+      {text(116, 16, "name"), {116, "name"}},
+      {linewithnumbers(246, 9, 0), {246, "9"}},
+      {linewithnumbers(297, 4, 5), {297, ""}},  // two different operands: unchanged
+      {message, {141, ""}},
+      {flagged, {261, ""}},
+  };
+  oldlib::oldclass code{"Lines", kFmtCode, 3, {}, {}, {}};
+  for (auto& c : cases) code.methods.push_back({"m" + std::to_string(code.methods.size()), {c.line}});
+  // Lines commented out: a standard menu, and commands with no successor.
+  code.methods.push_back({"menu", {text(40, 16, "*File")}});
+  code.methods.push_back({"gone", {line(94)}});
+  const std::vector<int32_t> n = writeold("lines.lbs", 3, {code});
+  auto lib = std::make_unique<tqappfileStd>();
+  uchar converted = 0;
+  ASSERT_EQ(lib->open(nm(path("lines.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::vector<shown> got = linesof(lib.get(), n[0], 0, static_cast<short>(i));
+    ASSERT_EQ(got.size(), 1u) << i;
+    EXPECT_EQ(got[0], cases[i].after) << i;
+  }
+  // The message line's flags: old flag 3 became flag 2, flag 1 follows old flag 2.
+  instfmt view(fmtref{lib.get(), n[0]});
+  seqnrec1 rec;
+  ASSERT_TRUE(view.getseqnrec1(0, 11, rec));
+  sqctype1 l;
+  rec.getsqc(1, l);
+  EXPECT_FALSE(l.sqfl(1));
+  EXPECT_TRUE(l.sqfl(2));
+  EXPECT_FALSE(l.sqfl(3));
+  ASSERT_TRUE(view.getseqnrec1(0, 12, rec));
+  rec.getsqc(1, l);
+  EXPECT_FALSE(l.sqfl(1));
+  EXPECT_TRUE(l.sqfl(2));
+  for (short m : {static_cast<short>(std::size(cases)), static_cast<short>(std::size(cases) + 1)}) {
+    const std::vector<shown> got = linesof(lib.get(), n[0], 0, m);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].command, kSqcComment);
+    ASSERT_TRUE(view.getseqnrec1(0, m, rec));
+    rec.getsqc(1, l);
+    fldval note;
+    l.getinlinecomment(oldlib::at(lib.get(), n[0]), note);
+    EXPECT_EQ(textval(note), res(9197)) << m;
+  }
 }
 
 // Version 4 rows keep the rewrites only version 3 needed; every version
