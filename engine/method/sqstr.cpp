@@ -18,7 +18,9 @@
 
 #include "core/data/rdeftype.h"
 #include "core/iface/dmc.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
+#include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
@@ -158,6 +160,7 @@ void setlist(fldval& v, const std::string& bytes) {
 // The text of a line, kept while the sections are assembled.
 struct render {
   sqctype& line;
+  const fmtref& cls;
   const locptype& loc;
   sqcinfo info;
   text t;
@@ -168,8 +171,8 @@ struct render {
   // Colour runs; start is the 1-based position in t.
   std::vector<sqstrs::chromarun> runs;
 
-  render(sqctype& l, const locptype& lo, bool colours)
-      : line(l), loc(lo), templ(l.istemplate != 0), colouring(colours) {}
+  render(sqctype& l, const fmtref& c, const locptype& lo, bool colours)
+      : line(l), cls(c), loc(lo), templ(l.istemplate != 0), colouring(colours) {}
 
   void colour(uchar cls, int32_t start, int32_t length) {
     if (colouring) runs.push_back({start, length, cls});
@@ -361,6 +364,34 @@ struct render {
     }
   }
 
+  // The text of the menu line a class reference of the main parameter
+  // (parm, its text) names; empty when it names none or cannot be read.
+  text menuline(const text& parm) {
+    if (!info.namesclass() || parm.empty()) return text();
+    fmtref ref;
+    short number = -1;
+    int16_t err = 0;
+    switch (line.sqc) {
+      case 76: case 468: case 469: case 72: case 86: case 92: case 290: case 497: case 1838: case 1846: case 40: {
+        // Only a call of a method by number names a menu line.
+        const auto slash = parm.find('/');
+        if (slash == text::npos) return text();
+        text after = parm.substr(slash + 1);
+        if (const auto open = after.find(" ("); open != text::npos) after.resize(open);
+        if (after.empty() || after.find_first_not_of("0123456789") != text::npos) return text();
+        err = line.getcallfrefline(cls, loc, ref, number);
+        break;
+      }
+      default:
+        err = line.getfrefline2(0, cls, loc, ref, number, 1, 1, 20, 0, 0);
+        break;
+    }
+    if (err != 0 || number < 0) return text();
+    str255 t;
+    if (!::menulinetext(static_cast<uchar>(info.places[sqcinfo::kPlaceClassRef] & 1), ref, number, t)) return text();
+    return fromstr(t);
+  }
+
   void mainparameter() {
     const uint16_t cmd = line.sqc;
     const bool hasins = t.find('\0') != text::npos;
@@ -384,11 +415,14 @@ struct render {
       parm = operand(5, &list);
     }
     const int32_t parmlen = static_cast<int32_t>(parm.size());
+    const text menutext = templ ? text() : menuline(parm);
     size_t rawoff = 0;  // where the parameter's own text starts in parm
     if (!parm.empty() && !frame.empty()) {
       rawoff = frameoffset(frame);
       parm = framed(frame, parm);
     }
+    // A reference to a menu line shows the line's text after it.
+    if (!menutext.empty()) parm += " {" + menutext + "}";
     if (isloop) {
       loop(parm, list);
       return;
@@ -843,11 +877,10 @@ void sqctype::getpstr(const locptype& loc, short which, str255& out, sqcinfo* in
 // Line text
 
 void sqctype::getsqstr(const fmtref& cls, const locptype& loc, fldval& out, fldval* colours, uchar commentmark) {
-  (void)cls;  // names the class that owns the method; read by the class-reference step, which is not built
   if (colours) colours->setbinary(kBinary, qnil, 0);
   out.setchar(qnil, 0);
   if (sqc == 0) return;
-  render r(*this, loc, colours != nullptr);
+  render r(*this, cls, loc, colours != nullptr);
   r.info.set(static_cast<short>(sqc), sqc == sqcinfo::kExternal && !istemplate ? getextcommid(loc)
                                                                                : (istemplate ? templextid : 0));
   text name;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
 #include "core/util/resources.h"
 #include "data/vartables.h"
 #include "engine/method/instfmt.h"
@@ -25,6 +26,8 @@ namespace {
 
 using buildtest::chars;
 using buildtest::paint;
+
+std::vector<std::string> roundtrip(const std::vector<std::string>& lines, std::vector<uint16_t>* commands = nullptr);
 
 std::string sep() { return std::string(1, static_cast<char>(fsch)); }
 
@@ -261,6 +264,51 @@ TEST(LineColours, NotationNamesByPart) {
   EXPECT_EQ(list, std::string("\x07\x03", 2));
 }
 
+// A menu shell of our own: line n of any menu is "line n"; lines past 20000
+// have no text.
+struct fakemenus : appservice {
+  bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text) override {
+    seenlines = lines;
+    if (line > 20000) return appservice::menulinetext(lines, menu, line, text);
+    text.set(("line " + std::to_string(line)).c_str(), kCsetNative);
+    return true;
+  }
+  uchar seenlines = 9;
+};
+
+// A class reference that names a menu line shows the line's text in braces;
+// a call target names one only with a method number; a line without text
+// and a reference that cannot be resolved show nothing more.
+TEST_F(LineText, MenuLinesOfClassReferences) {
+  fakemenus menus;
+  appservice* previous = setappservice(&menus);
+  const struct {
+    linedef line;
+    std::string text;
+    uchar lines;  // bit 0 of the command's class list kind, passed on
+  } cases[] = {
+      {{40, "/11005"}, "see method /11005 {line 11005}", 0},
+      {{40, "/11005 (1,2)"}, "see method /11005 (1,2) {line 11005}", 0},
+      {{40, "mymethod"}, "see method mymethod", 9},
+      {{40, "/x5"}, "see method /x5", 9},
+      {{1834, "/3"}, "run method /3 {line 3}", 0},
+      {{244, "/3"}, "test menu line enabled /3 {line 3}", 1},
+      {{1834, "/25000"}, "run method /25000", 0},
+      {{1834, "nosuchclass/3"}, "run method nosuchclass/3", 9},
+  };
+  for (const auto& c : cases) {
+    menus.seenlines = 9;
+    EXPECT_EQ(render(c.line), c.text) << c.text;
+    EXPECT_EQ(menus.seenlines, c.lines) << c.text;
+  }
+  // The builder leaves the menu line's text out of the parameter, and the
+  // renderer shows the line's text as it is now.
+  const std::vector<std::string> lines = {"see method /11005 {line 11005}", "test menu line enabled /3 {line 3}"};
+  EXPECT_EQ(roundtrip(lines), lines);
+  EXPECT_EQ(roundtrip({"see method /11005 {renamed}"}), (std::vector<std::string>{"see method /11005 {line 11005}"}));
+  setappservice(previous);
+}
+
 TEST_F(LineText, EmptyLineAndCommandsWithoutName) {
   str255 none;
   rstr(2695, none, kCsetNative);
@@ -409,7 +457,7 @@ TEST(LineTextStyle, StyledTextKeepsInsertionPlacesPlain) {
 // Text -> lines -> text: the lines are built by the script builder and
 // rendered back; every line must come back unchanged. The lines are in the
 // renderer's spelling, so they are the forms the builder must read.
-std::vector<std::string> roundtrip(const std::vector<std::string>& lines, std::vector<uint16_t>* commands = nullptr) {
+std::vector<std::string> roundtrip(const std::vector<std::string>& lines, std::vector<uint16_t>* commands) {
   clientservice* previous = setclientservice(namesclientservice());
   dmcservice* previousdmc = setdmcservice(namesdmcservice());
   std::string text;
