@@ -1,7 +1,8 @@
 // The application shell's answers to the layers below it (the runtime's
 // error code, the development flag, questions to the user, the working
-// message), installed when the program is loaded.
+// message, the texts of menu lines), installed when the program is loaded.
 
+#include "app/menuref.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
 #include "app/qrtime.h"
@@ -35,6 +36,10 @@ class shellservice final : public appservice {
   }
   void workmess(const strxxx& text, const strxxx* title) override { worktext(text, title); }
   void workclose() override { workshut(); }
+  bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text) override {
+    short ref = 0;
+    return getmenulinetext(lines, menu, line, text, ref);
+  }
 };
 
 // Before main runs: every layer may report errors from its first call on.

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/tests/flowfixture.h"
+#include "engine/method/sqctype.h"
 #include "library/appfmt.h"
 #include "library/tests/libfixture.h"
 
@@ -168,6 +170,40 @@ TEST_F(MenuClassLines, LinesAreTheFieldsOfTheClassRow) {
   EXPECT_EQ(s.refs, (std::vector<short>{1, 3}));
   EXPECT_EQ(s.texts, (std::vector<std::string>{"cut", "paste"}));
   EXPECT_EQ(s.endline, -1);
+}
+
+// A method line naming a line of a menu class shows that line's text.
+TEST_F(MenuClassLines, LineTextShowsTheMenuLine) {
+  short err = 0;
+  auto lib = make("menutext.lbs", 0, &err);
+  ASSERT_EQ(err, 0);
+  const int32_t cls = libtest::classwithfields(*lib, "edits", kFmtMenu, {{1, "cut"}, {3, "paste"}});
+  ASSERT_NE(cls, 0);
+  const fmtref menu{lib.get(), cls};
+  locptype loc;
+  loc.app = lib.get();
+  loc.cls = cls + locptype::kClassBase;
+  const struct {
+    const char* parameter;
+    const char* text;
+  } cases[] = {
+      {"edits/3", "test menu line enabled edits/3 {paste}"},
+      {"edits/2", "test menu line enabled edits/2"},  // an unnamed line
+      {"edits/9", "test menu line enabled edits/9"},  // past the last line
+      {"other/1", "test menu line enabled other/1"},  // no such class
+  };
+  for (const auto& c : cases) {
+    sqctype1 line(244);
+    int32_t es = 0, ee = 0;
+    ASSERT_EQ(line.toksqs(0, loc, 0, kCsetNative, reinterpret_cast<const uchar*>(c.parameter),
+                          static_cast<int32_t>(std::strlen(c.parameter)), es, ee),
+              0);
+    fldval text;
+    line.getsqstr(menu, loc, text, nullptr, 0);
+    str255 t;
+    text.getchar(t, 0);
+    EXPECT_EQ(t.view(), c.text);
+  }
 }
 
 }  // namespace

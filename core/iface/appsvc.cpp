@@ -13,6 +13,10 @@ bool appservice::isquorvel() { return false; }
 bool appservice::noyes(int32_t, uchar) { return false; }
 bool appservice::noyestext(int32_t message, const strxxx&, uchar icon) { return noyes(message, icon); }
 void appservice::oktext(int32_t, const strxxx&) {}
+bool appservice::menulinetext(uchar, const fmtref&, short, strxxx& text) {
+  text.clear();
+  return false;
+}
 bool appservice::usrmessage(short, const strxxx&, const strxxx&, uchar, uchar, uchar) { return false; }
 void appservice::workwind(tqfld*, uchar, uchar, int32_t, strxxx*, int32_t, uchar, strxxx*) {}
 bool appservice::isworkwind() { return false; }
@@ -36,6 +40,9 @@ bool isquorvel() { return service().isquorvel(); }
 bool noyesWithIcon(int32_t message, uchar icon) { return service().noyes(message, icon); }
 bool noyesText(int32_t message, const strxxx& text, uchar icon) { return service().noyestext(message, text, icon); }
 void okText(int32_t message, const strxxx& text) { service().oktext(message, text); }
+bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text) {
+  return service().menulinetext(lines, menu, line, text);
+}
 bool usrMessageWindow(short kind, const strxxx& title, const strxxx& text, uchar caution, uchar icon, uchar bell) {
   return service().usrmessage(kind, title, text, caution, icon, bell);
 }

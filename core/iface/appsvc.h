@@ -16,6 +16,7 @@
 class strxxx;
 class tqfld;
 class tqcmd;
+struct fmtref;
 
 class appservice {
  public:
@@ -55,6 +56,10 @@ class appservice {
   virtual int32_t workinc(int32_t step, uchar add, uchar count);
   virtual void workmess(const strxxx& text, const strxxx* title);
   virtual void workclose();
+  // The text of line `line` of a menu class (lines set: by line number,
+  // else by method number) or of a standard menu; false, text empty, when
+  // there is none. The built-in one knows no menu.
+  virtual bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text);
 };
 
 // Installs the service the functions below ask; null restores the built-in
@@ -77,6 +82,7 @@ bool isworkwind();
 int32_t workinc(int32_t step, uchar add, uchar count);
 void workmess(const strxxx& text, const strxxx* title);
 void workclose();
+bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text);
 
 // The position (from 1) of the slash that starts the parameters of a
 // working-message title: the last slash, when the text after it up to the

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "core/data/crbtype.h"
 #include "core/iface/dmc.h"
@@ -18,6 +19,7 @@
 #include "data/dfengine.h"
 #include "engine/calc/calcprog.h"
 #include "engine/calc/calcrec.h"
+#include "engine/method/sqstr.h"
 #include "engine/parmlist.h"
 #include "platform/errors.h"
 
@@ -471,9 +473,7 @@ void sqctype::getinlinecomment(const locptype& loc, fldval& out) {
 
 int16_t sqctype::untoksqs(short n, const locptype& loc, uchar plain, handle& text, uchar& cset, short colourstart,
                           fldval* colours) {
-  (void)colourstart;
-  // Syntax colouring is not built: a colour list asked for stays empty.
-  if (colours) colours->setchar(qnil, 0);
+  if (colours) colours->setbinary(kBinary, qnil, 0);
   short kind;
   uchar* tokens;
   int32_t len;
@@ -485,8 +485,16 @@ int16_t sqctype::untoksqs(short n, const locptype& loc, uchar plain, handle& tex
     cset = kCsetNative;
     return 0;
   }
+  const short examkind = kind;
   if (plain && isparmlistkind(kind)) kind = 128;
-  return dmcUntokcalc(loc, kind, tokens, len, text, cset);
+  const int16_t err = dmcUntokcalc(loc, kind, tokens, len, text, cset);
+  if (err == 0 && colours && text.used() > 0) {
+    std::string list;
+    sqstrs::chromacalc(text.data(), text.used(), cset, loc, examkind, tokens, len, colourstart, list);
+    if (!list.empty())
+      colours->setbinary(kBinary, reinterpret_cast<const uchar*>(list.data()), static_cast<int32_t>(list.size()), 0);
+  }
+  return err;
 }
 
 // ---------------------------------------------------------------------------

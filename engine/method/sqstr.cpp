@@ -5,26 +5,39 @@
 // the operands turned back into text. While it is assembled, every "$" of the
 // name is a 0 byte: the place where the next operand is inserted.
 //
-// Syntax colouring is not built here: a colour list asked for is returned
-// empty.
+// Colours are kept as runs at positions of the text being assembled and
+// move with every edit of the text before them; the colour list is written
+// from them once the text is complete. Operands are coloured as texts of
+// their own (from position 1) and their runs moved to where they land.
 
 #include "engine/method/sqstr.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "core/data/rdeftype.h"
 #include "core/iface/dmc.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
+#include "core/text/csetclass.h"
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
+#include "core/util/sets.h"
 #include "core/value/fldval.h"
 #include "data/vartables.h"
 #include "engine/calc/names.h"
+#include "engine/calc/tokens.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/linktab.h"
+#include "engine/notation/notparse.h"
 #include "engine/parmlist.h"
 
 namespace {
@@ -103,12 +116,14 @@ text framed(const text& frame, const text& s) {
   return out;
 }
 
-// The parts of a loop's parameter text (separated by the loop separator).
-void loopparts(const text& parm, text parts[3], int& count) {
+// The parts of a loop's parameter text (separated by the loop separator),
+// with the offset of each part in the text.
+void loopparts(const text& parm, text parts[3], size_t offsets[3], int& count) {
   count = 0;
   size_t from = 0;
   while (count < 3) {
     const auto at = parm.find(static_cast<char>(sqstrs::kLoopSep), from);
+    offsets[count] = from;
     parts[count++] = parm.substr(from, at == text::npos ? text::npos : at - from);
     if (at == text::npos) break;
     from = at + 1;
@@ -122,21 +137,83 @@ int countof(const text& s, char c) {
   return n;
 }
 
+// The commands whose names are coloured as flow control.
+bool isflowcommand(uint16_t cmd) { return cmd == 14 || (cmd >= 20 && cmd <= 38) || cmd == 169 || (cmd >= 171 && cmd <= 178); }
+
+// The bytes of a colour list value (empty when it is not a binary).
+std::string listbytes(fldval& v) {
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  if (v.gettype() != kBinary) return std::string();
+  v.getbinary(p, n, lock);
+  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+void setlist(fldval& v, const std::string& bytes) {
+  if (bytes.empty())
+    v.setbinary(kBinary, qnil, 0);
+  else
+    v.setbinary(kBinary, reinterpret_cast<const uchar*>(bytes.data()), static_cast<int32_t>(bytes.size()), 0);
+}
+
 // The text of a line, kept while the sections are assembled.
 struct render {
   sqctype& line;
+  const fmtref& cls;
   const locptype& loc;
   sqcinfo info;
   text t;
   bool templ;
+  bool colouring;
   bool optionsshown = false;
   size_t remembered = text::npos;  // length after the main parameter (result commands)
+  // Colour runs; start is the 1-based position in t.
+  std::vector<sqstrs::chromarun> runs;
 
-  render(sqctype& l, const locptype& lo) : line(l), loc(lo), templ(l.istemplate != 0) {}
+  render(sqctype& l, const fmtref& c, const locptype& lo, bool colours)
+      : line(l), cls(c), loc(lo), templ(l.istemplate != 0), colouring(colours) {}
 
-  text operand(short which) {
+  void colour(uchar cls, int32_t start, int32_t length) {
+    if (colouring) runs.push_back({start, length, cls});
+  }
+
+  // Replaces removed characters at `at` (0-based) by s; the runs after the
+  // edit move with the text, runs inside it move to its start.
+  void edit(size_t at, size_t removed, const text& s) {
+    t.replace(at, removed, s);
+    const int32_t delta = static_cast<int32_t>(s.size()) - static_cast<int32_t>(removed);
+    for (auto& r : runs) {
+      const size_t from = static_cast<size_t>(r.start - 1);
+      if (from >= at + removed)
+        r.start += delta;
+      else if (from > at)
+        r.start = static_cast<int32_t>(at) + 1;
+    }
+  }
+
+  // Moves the runs of a colour list made for a text of textlen characters
+  // (coloured from position 1) to that text standing at pos (0-based) of
+  // the line; only the runs that start in [from, to) of that text, shifted
+  // back by from.
+  void place(const std::string& list, int32_t textlen, size_t pos, int32_t from = 0, int32_t to = INT32_MAX) {
+    if (!colouring || list.empty()) return;
+    for (const auto& r : sqstrs::chromaruns(reinterpret_cast<const uchar*>(list.data()),
+                                            static_cast<int32_t>(list.size()), textlen)) {
+      const int32_t off = r.start - 1;
+      if (off < from || off >= to) continue;
+      runs.push_back({static_cast<int32_t>(pos) + off - from + 1, std::min(r.length, to - off), r.cls});
+    }
+  }
+
+  // Operand `which` as text; with colouring its colour list (from
+  // position 1) in list.
+  text operand(short which, std::string* list = nullptr) {
     fldval v;
-    line.getpstr(loc, which, v, &info, 0, nullptr);
+    fldval colours;
+    const bool want = colouring && list != nullptr;
+    line.getpstr(loc, which, v, &info, want ? 1 : 0, want ? &colours : nullptr);
+    if (want) *list = listbytes(colours);
     if (v.gettype() != kCharacter) return text();
     uchar* p = nullptr;
     int32_t n = 0;
@@ -147,6 +224,8 @@ struct render {
   }
 
   void options() {
+    const uint16_t cmd = line.sqc;
+    const int32_t colourstart = static_cast<int32_t>(t.size()) + 1;
     int written = 0;
     auto add = [&](const text& label, bool choice) {
       if (templ) {
@@ -182,6 +261,7 @@ struct render {
       }
     }
     if (written) {
+      if (cmd != 59 && cmd != 487) colour(sqstrs::kChromaCommand, colourstart, 0);
       t += ")";
       optionsshown = true;
     }
@@ -192,12 +272,124 @@ struct render {
   // is left where an operand is missing. Answers the position just past
   // the value.
   size_t fillplace(size_t at, const text& v) {
-    t.replace(at, 1, v);
+    edit(at, 1, v);
     if (v.empty() && at > 0 && t[at - 1] == ' ' && (at == t.size() || t[at] == ' ' || t[at] == '\0')) {
-      t.erase(at - 1, 1);
+      edit(at - 1, 1, text());
       return at - 1;
     }
     return at + v.size();
+  }
+
+  // Where s stands in a frame text once put into its "$".
+  static size_t frameoffset(const text& frame) {
+    const auto at = frame.find('$');
+    return at == text::npos ? frame.size() : at;
+  }
+
+  // The loop's three parts through the loop frame text.
+  void loop(const text& parm, const std::string& list) {
+    text parts[3];
+    size_t offsets[3] = {0, 0, 0};
+    int nparts = 0;
+    loopparts(templ ? text() : parm, parts, offsets, nparts);
+    text values[3];
+    size_t stripped[3] = {0, 0, 0};
+    bool given[3] = {false, false, false};
+    for (int k = 0; k < nparts; ++k) {
+      values[k] = parts[k];
+      given[k] = !parts[k].empty();
+    }
+    text& start = values[0];
+    text& end = values[1];
+    text& step = values[2];
+    bool defaultname[3] = {false, false, false};
+    if (templ) {
+      start = styled(rtext(sqctexts::kTemplStart), sqstrs::kStyleItalic);
+      end = styled(rtext(sqctexts::kTemplEnd), sqstrs::kStyleItalic);
+      step = styled(rtext(sqctexts::kTemplStep), sqstrs::kStyleItalic);
+    } else {
+      // An unmatched "(" before the start or ")" after the step is the
+      // list's own bracket.
+      if (!start.empty() && start[0] == '(' && countof(start, '(') > countof(start, ')')) {
+        start.erase(0, 1);
+        stripped[0] = 1;
+      }
+      if (!step.empty() && step.back() == ')' && countof(step, ')') > countof(step, '(')) step.pop_back();
+      // The default end of a loop over a list's lines is the variable that
+      // holds its line count.
+      if (info.namenum == sqctexts::kForLinesName) {
+        const bool backwards = line.sqfl(3);
+        if (start.empty()) {
+          start = backwards ? linecountname() : "1";
+          defaultname[0] = backwards;
+        }
+        if (end.empty()) {
+          end = backwards ? "1" : linecountname();
+          defaultname[1] = !backwards;
+        }
+      } else {
+        if (start.empty()) start = "1";
+        if (end.empty()) end = "1";
+      }
+      if (step.empty()) step = "1";
+    }
+    text form = rtext(sqctexts::kForFrame);
+    if (templ) form = styled(form, sqstrs::kStyleBold);
+    // Each value is put into the next "$" after the values before it, so
+    // that a "$" inside a value (a notation attribute) is left alone.
+    size_t at[3] = {text::npos, text::npos, text::npos};
+    size_t from = 0;
+    for (int k = 0; k < 3; ++k) {
+      const auto place = form.find('$', from);
+      if (place == text::npos) break;
+      form.replace(place, 1, values[k]);
+      at[k] = place;
+      from = place + values[k].size();
+    }
+    const size_t base = t.size();
+    t += form;
+    if (!colouring || templ) return;
+    for (int k = 0; k < 3; ++k) {
+      if (at[k] == text::npos) continue;
+      if (given[k] && !values[k].empty()) {
+        const int32_t first = static_cast<int32_t>(offsets[k] + stripped[k]);
+        place(list, static_cast<int32_t>(parm.size()), base + at[k], first,
+              first + static_cast<int32_t>(values[k].size()));
+      } else if (defaultname[k]) {
+        std::string own;
+        sqstrs::addVariableChroma(reinterpret_cast<const uchar*>(values[k].data()),
+                                  static_cast<int32_t>(values[k].size()), kCsetNative, own, 1);
+        place(own, static_cast<int32_t>(values[k].size()), base + at[k]);
+      }
+    }
+  }
+
+  // The text of the menu line a class reference of the main parameter
+  // (parm, its text) names; empty when it names none or cannot be read.
+  text menuline(const text& parm) {
+    if (!info.namesclass() || parm.empty()) return text();
+    fmtref ref;
+    short number = -1;
+    int16_t err = 0;
+    switch (line.sqc) {
+      case 76: case 468: case 469: case 72: case 86: case 92: case 290: case 497: case 1838: case 1846: case 40: {
+        // Only a call of a method by number names a menu line.
+        const auto slash = parm.find('/');
+        if (slash == text::npos) return text();
+        text after = parm.substr(slash + 1);
+        if (const auto open = after.find(" ("); open != text::npos) after.resize(open);
+        if (after.empty() || after.find_first_not_of("0123456789") != text::npos) return text();
+        err = line.getcallfrefline(cls, loc, ref, number);
+        break;
+      }
+      default:
+        err = line.getfrefline2(0, cls, loc, ref, number, 1, 1, 20, 0, 0);
+        break;
+    }
+    if (err != 0 || number < 0) return text();
+    str255 t;
+    if (!::menulinetext(static_cast<uchar>(info.places[sqcinfo::kPlaceClassRef] & 1), ref, number, t)) return text();
+    return fromstr(t);
   }
 
   void mainparameter() {
@@ -210,6 +402,7 @@ struct render {
     }
     const bool isloop = info.namenum == sqctexts::kForRangeName || info.namenum == sqctexts::kForLinesName;
     text parm;
+    std::string list;
     {
       // Loop parameters come back with their parts split by the loop
       // separator instead of the list separator (put back also when the
@@ -219,49 +412,25 @@ struct render {
         ~sepguard() { fsch2 = keep; }
       } guard;
       if (isloop) fsch2 = sqstrs::kLoopSep;
-      parm = operand(5);
+      parm = operand(5, &list);
     }
-    if (!parm.empty() && !frame.empty()) parm = framed(frame, parm);
+    const int32_t parmlen = static_cast<int32_t>(parm.size());
+    const text menutext = templ ? text() : menuline(parm);
+    size_t rawoff = 0;  // where the parameter's own text starts in parm
+    if (!parm.empty() && !frame.empty()) {
+      rawoff = frameoffset(frame);
+      parm = framed(frame, parm);
+    }
+    // A reference to a menu line shows the line's text after it.
+    if (!menutext.empty()) parm += " {" + menutext + "}";
     if (isloop) {
-      text parts[3];
-      int nparts = 0;
-      loopparts(templ ? text() : parm, parts, nparts);
-      text start = nparts > 0 ? parts[0] : text();
-      text end = nparts > 1 ? parts[1] : text();
-      text step = nparts > 2 ? parts[2] : text();
-      if (templ) {
-        start = styled(rtext(sqctexts::kTemplStart), sqstrs::kStyleItalic);
-        end = styled(rtext(sqctexts::kTemplEnd), sqstrs::kStyleItalic);
-        step = styled(rtext(sqctexts::kTemplStep), sqstrs::kStyleItalic);
-      } else {
-        // An unmatched "(" before the start or ")" after the step is the
-        // list's own bracket.
-        if (!start.empty() && start[0] == '(' && countof(start, '(') > countof(start, ')')) start.erase(0, 1);
-        if (!step.empty() && step.back() == ')' && countof(step, ')') > countof(step, '(')) step.pop_back();
-        if (info.namenum == sqctexts::kForLinesName) {
-          const bool backwards = line.sqfl(3);
-          if (start.empty()) start = backwards ? linecountname() : "1";
-          if (end.empty()) end = backwards ? "1" : linecountname();
-        } else {
-          if (start.empty()) start = "1";
-          if (end.empty()) end = "1";
-        }
-        if (step.empty()) step = "1";
-      }
-      text form = rtext(sqctexts::kForFrame);
-      if (templ) form = styled(form, sqstrs::kStyleBold);
-      const text* values[3] = {&start, &end, &step};
-      for (const text* v : values) {
-        const auto at = form.find('$');
-        if (at == text::npos) break;
-        form.replace(at, 1, *v);
-      }
-      t += form;
+      loop(parm, list);
       return;
     }
     if (hasins) {
       const size_t at = t.find('\0');
       const size_t past = fillplace(at, parm);
+      if (!parm.empty()) place(list, parmlen, at + rawoff);
       if (resultaftermain(cmd)) remembered = past;
       return;
     }
@@ -269,10 +438,17 @@ struct render {
     // one, so that a line without it has no trailing blank.
     if (info.parmspace || (info.namesclass() && cmd != 1838)) {
       // A frame that begins with a blank (command 83's) brings its own.
-      if (!parm.empty()) t += (parm[0] == ' ' ? "" : " ") + parm;
+      if (!parm.empty()) {
+        const size_t lead = parm[0] == ' ' ? 0 : 1;
+        place(list, parmlen, t.size() + lead + rawoff);
+        t += (lead ? " " : "") + parm;
+      }
       return;
     }
-    if (!parm.empty()) t += " {" + parm + "}";
+    if (!parm.empty()) {
+      place(list, parmlen, t.size() + 2 + rawoff);
+      t += " {" + parm + "}";
+    }
   }
 
   void operands() {
@@ -281,9 +457,14 @@ struct render {
       const text two = rtext(sqctexts::kTwoOperands);
       const auto a = two.find('$');
       const auto b = a == text::npos ? text::npos : two.find('$', a + 1);
-      const text first = operand(6);
-      text second = operand(7);
-      if (second.empty()) second = first;
+      std::string list1, list2;
+      const text first = operand(6, &list1);
+      text second = operand(7, &list2);
+      if (second.empty()) {
+        second = first;
+        list2 = list1;
+      }
+      const int32_t len1 = static_cast<int32_t>(first.size()), len2 = static_cast<int32_t>(second.size());
       // Without operands the text between them is not written either;
       // without the first, the text starts at the words before the second.
       if (first.empty() && second.empty()) return;
@@ -291,22 +472,33 @@ struct render {
         text rest = two.substr(a + 1);
         while (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
         const auto at = rest.find('$');
-        if (at != text::npos) rest.replace(at, 1, second);
+        if (at != text::npos) {
+          place(list2, len2, t.size() + 1 + at);
+          rest.replace(at, 1, second);
+        }
         t += " " + rest;
         return;
       }
+      t += " ";
       if (a == text::npos) {
-        t += " " + two + first + second;
-      } else if (b == text::npos) {
-        t += " " + two.substr(0, a) + first + two.substr(a + 1) + second;
+        t += two;
       } else {
-        t += " " + two.substr(0, a) + first + two.substr(a + 1, b - a - 1) + second + two.substr(b + 1);
+        t += two.substr(0, a);
       }
+      place(list1, len1, t.size());
+      t += first;
+      if (a != text::npos) t += b == text::npos ? two.substr(a + 1) : two.substr(a + 1, b - a - 1);
+      place(list2, len2, t.size());
+      t += second;
+      if (b != text::npos) t += two.substr(b + 1);
       return;
     }
     text frame;
     if (info.opframeA || info.opframeB) frame = rtext(info.opframeA ? sqctexts::kOperandFrameA : sqctexts::kOperandFrameB);
-    text op = operand(6);
+    std::string list;
+    text op = operand(6, &list);
+    const int32_t oplen = static_cast<int32_t>(op.size());
+    size_t rawoff = 0;
     if (!op.empty()) {
       if (info.opprefix || info.altprefix) {
         text prefix = rtext(info.altprefix ? sqctexts::kOperandPrefixAlt : sqctexts::kOperandPrefix);
@@ -318,10 +510,15 @@ struct render {
         // The prefix's place is where the operand goes.
         const size_t from = t.size();
         t += " " + prefix;
-        t.replace(t.find('\0', from), 1, op);
+        const size_t place0 = t.find('\0', from);
+        edit(place0, 1, op);
+        place(list, oplen, place0);
         return;
       }
-      if (!frame.empty()) op = framed(frame, op);
+      if (!frame.empty()) {
+        rawoff = frameoffset(frame);
+        op = framed(frame, op);
+      }
       if (frame.empty() && (cmd == 357 || cmd == 472 || cmd == 510)) t += " " + rtext(sqctexts::kResultField);
     }
     const auto ins = t.find('\0');
@@ -331,7 +528,7 @@ struct render {
           const text words = rtext(sqctexts::kResultInto) + " " + text(1, '\0') + " (";
           const auto at = t.find(words);
           if (at != text::npos) {
-            t.replace(at, words.size(), "(");
+            edit(at, words.size(), "(");
             return;
           }
         } else if (remembered <= t.size()) {
@@ -340,9 +537,13 @@ struct render {
         }
       }
       fillplace(ins, op);
+      if (!op.empty()) place(list, oplen, ins + rawoff);
       return;
     }
-    if (!op.empty()) t += " " + op;
+    if (!op.empty()) {
+      if (cmd < 140 || cmd > 143) place(list, oplen, t.size() + 1 + rawoff);
+      t += " " + op;
+    }
   }
 
   void constant() {
@@ -356,7 +557,65 @@ struct render {
     if (sqstrs::constanttext(value, s)) t += " " + fromstr(s);
   }
 
+  // The colour list of the finished text.
+  std::string colourlist() {
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const sqstrs::chromarun& x, const sqstrs::chromarun& y) { return x.start < y.start; });
+    std::string out;
+    for (const auto& r : runs) {
+      if (r.start < 1 || r.start > static_cast<int32_t>(t.size())) continue;
+      sqstrs::addChroma(out, static_cast<sqstrs::eCMEchromaTypes>(r.cls), r.start, r.length);
+    }
+    return out;
+  }
 };
+
+// The characters that end a notation attribute inside a name: operators,
+// closing brackets and the name separator.
+const set255& attributebreaks() {
+  static const set255 breaks = [] {
+    set255 s;
+    for (const char* c = "-+*/=)]<>"; *c; ++c) s += static_cast<uchar>(*c);
+    s += sepch;
+    return s;
+  }();
+  return breaks;
+}
+
+// True when the attribute name (with its "$") is one the notation knows.
+bool knownattribute(const uchar* p, int32_t n, uchar cset) {
+  if (n >= 2 && p[n - 2] == '(' && p[n - 1] == ')') n -= 2;
+  if (n <= 1) return false;
+  if (attnums::findatt(cset, p, n, attnums::attnumall0) != 0) return true;
+  fldval name;
+  name.setchar(cset, p, n, 0);
+  return notparse::isrootname(name);
+}
+
+// The first place at or after from where name stands in text as a whole
+// name outside quoted text; -1 when there is none.
+int32_t findname(const uchar* text, int32_t textlen, int32_t from, const strxxx& name, uchar cset) {
+  const int32_t n = name.len();
+  if (n <= 0) return -1;
+  uchar quote = 0;
+  for (int32_t i = from; i < textlen; ++i) {
+    const uchar c = text[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      quote = c;
+      continue;
+    }
+    if (i + n > textlen) return -1;
+    if (csetclass::compare(cset, text + i, n, name.cset(), name.chars(), n, 0) != 0) continue;
+    if (i > 0 && CHRsets::charInValch(text[i - 1])) continue;
+    if (n < 255 && i + n < textlen && CHRsets::charInValch(text[i + n])) continue;
+    return i;
+  }
+  return -1;
+}
 
 }  // namespace
 
@@ -389,6 +648,134 @@ bool constanttext(int32_t value, strxxx& out) {
 
 void makeStyle(strxxx& s, uchar style) { tostr(styled(fromstr(s), style), s, s.cset()); }
 
+namespace {
+constexpr int32_t kMaxStart = 255;  // starts are one byte
+constexpr int32_t kMaxRunLength = 31;  // lengths are five bits
+void entry(std::string& colours, int32_t start, int32_t cls, int32_t length) {
+  colours += static_cast<char>(start);
+  colours += static_cast<char>((cls & 7) | (length << 3));
+}
+}  // namespace
+
+void addChroma(std::string& colours, eCMEchromaTypes cls, int32_t start, int32_t length) {
+  if (start < 1 || start > kMaxStart || length < 0) return;
+  if (length <= kMaxRunLength) {
+    entry(colours, start, cls, length);
+    return;
+  }
+  // A long run lasts up to an entry of class 0 at its end; an end past the
+  // last position an entry can name leaves the run to the end of the text.
+  entry(colours, start, cls, 0);
+  if (start + length <= kMaxStart) entry(colours, start + length, kChromaDefault, 0);
+}
+
+void addChroma2(int32_t& collected, eCMEchromaTypes& collectedcls, std::string& colours, eCMEchromaTypes cls,
+                int32_t& start, int32_t length, bool flush) {
+  if (collected > 0 && cls != collectedcls) {
+    addChroma(colours, collectedcls, start, collected);
+    start += collected;
+    collected = 0;
+  }
+  if (collected == 0) collectedcls = cls;
+  collected += length;
+  if (flush && collected > 0) {
+    addChroma(colours, collectedcls, start, collected);
+    start += collected;
+    collected = 0;
+  }
+}
+
+void addVariableChroma(const uchar* name, int32_t length, uchar cset, std::string& colours, int32_t start) {
+  if (length <= 0 || name == nullptr) {
+    addChroma(colours, kChromaName, start, 0);
+    return;
+  }
+  const set255& breaks = attributebreaks();
+  const int32_t quotelen = dslash.len();
+  auto atdslash = [&](int32_t i) {
+    return quotelen > 0 && i + quotelen <= length && std::memcmp(name + i, dslash.chars(), quotelen) == 0;
+  };
+  int32_t collected = 0;
+  eCMEchromaTypes cls = kChromaName;
+  int32_t plain = 0;  // characters of the name part not yet collected
+  int32_t i = 0;
+  while (i < length) {
+    const uchar c = name[i];
+    if (c == '\'' || c == '"') {
+      // Quoted text belongs to the name part around it.
+      int32_t j = i + 1;
+      while (j < length && name[j] != c) ++j;
+      const int32_t past = j < length ? j + 1 : length;
+      plain += past - i;
+      i = past;
+      continue;
+    }
+    if (c != '$') {
+      ++plain;
+      ++i;
+      continue;
+    }
+    // A notation attribute: up to a break character, the quote marker or
+    // a "(" (with "()" kept when the ")" follows at once).
+    int32_t j = i + 1;
+    while (j < length && !(breaks & name[j]) && name[j] != '(' && !atdslash(j)) ++j;
+    if (j + 1 < length && name[j] == '(' && name[j + 1] == ')') j += 2;
+    const bool known = knownattribute(name + i, j - i, cset);
+    // A known attribute followed by the separator and another attribute
+    // takes the separator with it.
+    if (known && j + 1 < length && name[j] == sepch && name[j + 1] == '$') ++j;
+    if (plain > 0) addChroma2(collected, cls, colours, kChromaName, start, plain, false);
+    plain = 0;
+    addChroma2(collected, cls, colours, known ? kChromaFlow : kChromaName, start, j - i, false);
+    i = j;
+  }
+  addChroma2(collected, cls, colours, kChromaName, start, plain, true);
+}
+
+void chromacalc(const uchar* text, int32_t textlen, uchar cset, const locptype& loc, short kind, const uchar* tokens,
+                int32_t n, int32_t start, std::string& colours) {
+  if (text == nullptr || textlen <= 0 || tokens == nullptr || n <= 0) return;
+  handle map;
+  if (tqclientsvc::examcalc(loc, kind, tokens, n, map) != 0 || map.isnull() || map.size() < n) {
+    map.alloc(0);
+    return;
+  }
+  uchar* types = map.data();
+  int32_t from = 0;
+  for (int32_t pos = 0; pos < n; ++pos) {
+    if (types[pos] != kExamFieldRef && types[pos] != kExamNotation) continue;
+    fldfnxn ref;
+    int32_t end = n;
+    if (!ref.setfromtoken(loc, tokens, pos, end) || end <= pos) continue;
+    str255 name;
+    if (ref.isempty1())
+      name.set("#???", kCsetNative);
+    else
+      tqclientnames::getname(ref, 0, 1, name);
+    const int32_t at = findname(text, textlen, from, name, cset);
+    if (at < 0) continue;
+    const int32_t fn = ref.getfn1();
+    if (fn != 123 && fn != 119) addVariableChroma(name.chars(), name.len(), name.cset(), colours, start + at);
+    // References nested in this one are part of its name.
+    gCheckoverlaps(loc, tokens, n, pos, end, types);
+    from = at + name.len();
+  }
+  map.alloc(0);
+}
+
+std::vector<chromarun> chromaruns(const uchar* colours, int32_t n, int32_t textlen) {
+  std::vector<chromarun> out;
+  if (colours == nullptr) return out;
+  for (int32_t i = 0; i + 1 < n; i += 2) {
+    const int32_t start = colours[i];
+    const uchar cls = colours[i + 1] & 7;
+    int32_t length = colours[i + 1] >> 3;
+    if (length == 0) length = (i + 3 < n ? colours[i + 2] : textlen + 1) - start;
+    if (cls != kChromaDefault && length > 0) out.push_back({start, length, cls});
+  }
+  return out;
+}
+
 }  // namespace sqstrs
 
 // ---------------------------------------------------------------------------
@@ -413,7 +800,6 @@ void sqctype::readCheckOrRadioDescription(int32_t n, str255& text) {
 
 void sqctype::getpstr(const locptype& loc, short which, fldval& out, sqcinfo* info, short colourstart,
                       fldval* colours) {
-  (void)colourstart;
   if (colours) colours->setbinary(kBinary, qnil, 0);
   out.setchar(qnil, 0);
   if (which < 5 || which > 7) return;
@@ -426,7 +812,7 @@ void sqctype::getpstr(const locptype& loc, short which, fldval& out, sqcinfo* in
   if (which == 5) {
     handle h;
     uchar cset = kCsetNative;
-    if (untoksqs(0, loc, 0, h, cset, 0, nullptr) == 0 && h.used() > 0)
+    if (untoksqs(0, loc, 0, h, cset, colourstart, colours) == 0 && h.used() > 0)
       out.setchar(cset, h, 1, 0);
     else
       h.alloc(0);
@@ -441,6 +827,15 @@ void sqctype::getpstr(const locptype& loc, short which, fldval& out, sqcinfo* in
     str255 name;
     tqclientnames::getname(ref, 0, 1, name);
     out.setchar(name, 0);
+    if (colours && !name.empty()) {
+      // A name in square brackets is coloured inside them.
+      const bool bracketed = name[1] == '[';
+      const int32_t inner = name.len() - (bracketed ? (name[name.len()] == ']' ? 2 : 1) : 0);
+      std::string list;
+      sqstrs::addVariableChroma(name.chars() + (bracketed ? 1 : 0), inner, name.cset(), list,
+                                colourstart + (bracketed ? 1 : 0));
+      setlist(*colours, list);
+    }
     return;
   }
   short kind = 0;
@@ -482,11 +877,10 @@ void sqctype::getpstr(const locptype& loc, short which, str255& out, sqcinfo* in
 // Line text
 
 void sqctype::getsqstr(const fmtref& cls, const locptype& loc, fldval& out, fldval* colours, uchar commentmark) {
-  (void)cls;  // names the class that owns the method; read by the class-reference step, which is not built
   if (colours) colours->setbinary(kBinary, qnil, 0);
   out.setchar(qnil, 0);
   if (sqc == 0) return;
-  render r(*this, loc);
+  render r(*this, cls, loc, colours != nullptr);
   r.info.set(static_cast<short>(sqc), sqc == sqcinfo::kExternal && !istemplate ? getextcommid(loc)
                                                                                : (istemplate ? templextid : 0));
   text name;
@@ -508,6 +902,15 @@ void sqctype::getsqstr(const fmtref& cls, const locptype& loc, fldval& out, fldv
   for (char& c : name)
     if (c == '$') c = '\0';
   r.t = r.templ ? styled(name, sqstrs::kStyleBold) : name;
+  {
+    // The name's run lasts up to its first insertion place (a comment
+    // line's up to the next entry, so over the whole comment).
+    const auto place = name.find('\0');
+    const int32_t length = sqc == kSqcComment || place == text::npos ? 0 : static_cast<int32_t>(place);
+    r.colour(sqc == kSqcComment ? sqstrs::kChromaComment
+                                : (isflowcommand(sqc) ? sqstrs::kChromaFlow : sqstrs::kChromaCommand),
+             1, length);
+  }
 
   const bool hasmain = r.info.mainlabel() > 0;
   const bool hasop = r.info.op1label() > 0;
@@ -541,17 +944,25 @@ void sqctype::getsqstr(const fmtref& cls, const locptype& loc, fldval& out, fldv
       comment.getchar(p, n, lock, cs, 0);
       if (p && n > 0) {
         if (commentmark) t += static_cast<char>(sqstrs::kCommentMark);
+        r.colour(sqstrs::kChromaComment, static_cast<int32_t>(t.size()) + 5, 0);
         t += sqstrs::kCommentLead;
         t.append(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
       }
     }
   }
   out.setchar(kCsetNative, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size()), 0);
+  if (colours) setlist(*colours, r.colourlist());
 }
 
 void sqctype::getsqstr(const fmtref& cls, const locptype& loc, str255& out, str255* colours) {
   fldval v;
-  getsqstr(cls, loc, v, nullptr, 0);
+  fldval list;
+  getsqstr(cls, loc, v, colours ? &list : nullptr, 0);
   v.getchar(out, 0);
-  if (colours) colours->clear();
+  if (colours) {
+    // Whole entries only.
+    const std::string bytes = listbytes(list);
+    const size_t n = std::min<size_t>(bytes.size(), 254);
+    colours->set(reinterpret_cast<const uchar*>(bytes.data()), static_cast<short>(n), kCsetNative);
+  }
 }

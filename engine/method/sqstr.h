@@ -13,12 +13,24 @@
 // information says; a command flagged "main parameter first" shows the main
 // parameter before options and operands. Loops over a range show their three
 // parts through the loop frame text (" from $ to $ step $").
+//
+// Colour list (asked for alongside the text; the method editor colours its
+// lines with it): 2-byte entries, in order of their start:
+//   0  the start position in the line text, 1-based (a run that starts past
+//      position 255 cannot be written and is left out)
+//   1  bits 0-2 the colour class, bits 3-7 the run length 1 to 31, or 0 for
+//      a run that lasts up to the next entry (or the end of the text)
+// A longer run is two entries: (start, class with length 0) and (start +
+// length, class 0); class 0 returns to the default colour.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/types.h"
 
 class strxxx;
+struct locptype;
 
 namespace sqstrs {
 
@@ -50,5 +62,45 @@ bool constanttext(int32_t value, strxxx& text);
 void makeStyle(strxxx& s, uchar style);
 inline void makeBold(strxxx& s) { makeStyle(s, kStyleBold); }
 inline void makeItalic(strxxx& s) { makeStyle(s, kStyleItalic); }
+
+// Colour classes of the colour list.
+enum eCMEchromaTypes : uchar {
+  kChromaDefault = 0,   // back to the default colour
+  kChromaCommand = 1,   // command names and the option list
+  kChromaComment = 2,   // comment lines and in-line comments
+  kChromaName = 3,      // variable and field names, unknown notation parts
+  kChromaFlow = 5,      // flow-control command names, known notation attributes
+};
+
+// One run of a colour list as it reads: start 1-based, length in characters.
+struct chromarun {
+  int32_t start = 0;
+  int32_t length = 0;
+  uchar cls = 0;
+  bool operator==(const chromarun&) const = default;
+};
+
+// Appends the entries of one run to a colour list (length 0: up to the next
+// entry); nothing for a start outside 1 to 255.
+void addChroma(std::string& colours, eCMEchromaTypes cls, int32_t start, int32_t length);
+// Collects runs so that neighbouring runs of one class become one entry:
+// collected and collectedcls hold the run not yet written, start where it
+// begins. A run of another class writes the collected one first and moves
+// start past it; flush writes what is left.
+void addChroma2(int32_t& collected, eCMEchromaTypes& collectedcls, std::string& colours, eCMEchromaTypes cls,
+                int32_t& start, int32_t length, bool flush);
+// Colours a variable, field or notation name of length characters starting
+// at position start of the line: notation attributes (from a "$" to a break
+// character) that are known are flow-coloured, the rest of the name is name
+// coloured. Length 0: one name run up to the next entry.
+void addVariableChroma(const uchar* name, int32_t length, uchar cset, std::string& colours, int32_t start);
+// Colours the names of the fields and variables a calculation refers to,
+// found in its text (which starts at position start of the line) outside
+// quoted text, in the order of the references.
+void chromacalc(const uchar* text, int32_t textlen, uchar cset, const locptype& loc, short kind, const uchar* tokens,
+                int32_t n, int32_t start, std::string& colours);
+// The runs of a colour list of a text of textlen characters, class 0 left
+// out: a run of length 0 lasts up to the next entry or the end of the text.
+std::vector<chromarun> chromaruns(const uchar* colours, int32_t n, int32_t textlen);
 
 }  // namespace sqstrs

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
+#include "engine/method/sqstr.h"
 #include "engine/tqcseqn.h"
 
 namespace buildtest {
@@ -31,9 +33,33 @@ inline std::string chars(fldval& v) {
   return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
 }
 
+// The text with the runs of its colour list shown as {class:text}.
+inline std::string paint(const std::string& text, fldval& colours) {
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  if (colours.gettype() == kBinary) colours.getbinary(p, n, lock);
+  std::string out;
+  size_t at = 0;
+  for (const auto& r : sqstrs::chromaruns(p, n, static_cast<int32_t>(text.size()))) {
+    const size_t from = static_cast<size_t>(r.start - 1);
+    if (from < at || from >= text.size()) {
+      out += "{?}";
+      continue;
+    }
+    out += text.substr(at, from - at);
+    out += "{" + std::to_string(r.cls) + ":" + text.substr(from, static_cast<size_t>(r.length)) + "}";
+    at = std::min(text.size(), from + static_cast<size_t>(r.length));
+  }
+  return out + text.substr(at);
+}
+
 struct rendered {
   std::vector<uint16_t> commands;
   std::vector<std::string> texts;
+  // The text of every line rendered with its colour list, and that list.
+  std::vector<std::string> colouredtexts;
+  std::vector<std::string> colours;
   std::string bytes;  // the method's line block
 };
 
@@ -61,6 +87,15 @@ inline rendered renderback(tqappfile& lib, const fmtref& cls) {
     fldval t;
     line.getsqstr(cls, loc, t, nullptr, 0);
     r.texts.push_back(chars(t));
+    fldval t2, list;
+    line.getsqstr(cls, loc, t2, &list, 0);
+    r.colouredtexts.push_back(chars(t2));
+    uchar* p = nullptr;
+    int32_t len = 0;
+    hptrlock lock;
+    if (list.gettype() == kBinary) list.getbinary(p, len, lock);
+    r.colours.push_back(p && len > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(len))
+                                     : std::string());
   }
   vtEndmethod(&context);
   return r;

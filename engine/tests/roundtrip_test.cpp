@@ -4,10 +4,12 @@
 // script builder, rendered back with the line renderer and compared. The
 // composed text is written in the renderer's spelling, so it must come back
 // unchanged, as the same command, and a second build must give the same
-// bytes.
+// bytes. Its colour runs must mark the command name, every variable name and
+// the in-line comment.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <string>
@@ -25,6 +27,7 @@
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
+#include "engine/method/sqstr.h"
 #include "engine/tests/buildfixture.h"
 #include "engine/tqcseqn.h"
 
@@ -152,8 +155,60 @@ struct built {
   std::string message;
   std::vector<uint16_t> commands;
   std::vector<std::string> texts;
+  std::vector<std::string> colouredtexts;
+  std::vector<std::string> colours;
   std::string bytes;  // the method's line block
 };
+
+// What is wrong with the colour runs of a composed line (empty when nothing
+// is): the name's run at position 1 of the command's class; a name run
+// starting at every variable name ("%" and letters, outside quotes) that
+// stands in the main parameter or is a field operand; the comment's run
+// from the blank before ";;" to the end.
+std::string colourfaults(uint16_t cmd, const std::string& text, const std::string& list) {
+  const auto runs = sqstrs::chromaruns(reinterpret_cast<const uchar*>(list.data()),
+                                       static_cast<int32_t>(list.size()), static_cast<int32_t>(text.size()));
+  std::string faults;
+  const bool flow = cmd == 14 || (cmd >= 20 && cmd <= 38) || cmd == 169 || (cmd >= 171 && cmd <= 178);
+  const uchar namecls = cmd == kSqcComment ? 2 : flow ? 5 : 1;
+  if (runs.empty() || runs[0].start != 1 || runs[0].cls != namecls) faults += " name run;";
+  const size_t lead = text.find("     ;; ");
+  bool commentrun = false;
+  for (const auto& r : runs)
+    if (r.cls == 2 && static_cast<size_t>(r.start) == lead + 5 &&
+        static_cast<size_t>(r.start + r.length) == text.size() + 1)
+      commentrun = true;
+  if (lead != std::string::npos && !commentrun) faults += " comment run;";
+  // Operands taken as numbers are calculations shown without colours. The
+  // main parameter of some kinds is text (square-bracket text, names of
+  // methods, events and SQL), where "%a+1" holds no names: it must not be
+  // coloured as one.
+  sqcinfo info;
+  info.set(static_cast<short>(cmd), 0);
+  const bool opcalc = info.opkind == sqcinfo::kOpCalc;
+  bool parmtext = false;
+  for (short k : {0, 4, 32, 43, 63, 64, 65}) parmtext = parmtext || info.parmkind == k;
+  char quote = 0;
+  for (size_t i = 0; i < std::min(lead, text.size()); i++) {
+    const char c = text[i];
+    if (quote) {
+      quote = c == quote ? 0 : quote;
+      continue;
+    }
+    if (c == '\'' || c == '"') quote = c;
+    if (c != '%' || i + 1 >= text.size() || !std::isalpha(static_cast<unsigned char>(text[i + 1]))) continue;
+    bool found = false;
+    for (const auto& r : runs) found = found || (r.cls == 3 && static_cast<size_t>(r.start) == i + 1);
+    const bool calcoperand = text.compare(i, 4, "%a+1") == 0 || text.compare(i, 4, "%b+1") == 0;
+    if (opcalc && calcoperand) continue;
+    if (parmtext && text.compare(i, 4, "%a+1") == 0) {
+      if (found) faults += " text coloured at " + std::to_string(i + 1) + ";";
+      continue;
+    }
+    if (!found) faults += " name at " + std::to_string(i + 1) + ";";
+  }
+  return faults;
+}
 
 // Builds the text with the script builder and renders every line back.
 built build(const std::string& source) {
@@ -169,6 +224,8 @@ built build(const std::string& source) {
     buildtest::rendered r = buildtest::renderback(lib, cls);
     b.commands = r.commands;
     b.texts = r.texts;
+    b.colouredtexts = r.colouredtexts;
+    b.colours = r.colours;
     b.bytes = r.bytes;
   }
   instfmt::release(cls);
@@ -222,6 +279,8 @@ TEST(RoundTrip, EveryCommandOfTheTable) {
     }
     EXPECT_EQ(first.commands[0], cmd);
     EXPECT_EQ(first.texts[0], text);
+    EXPECT_EQ(first.colouredtexts[0], text) << "asking for colours changes no text";
+    EXPECT_EQ(colourfaults(cmd, text, first.colours[0]), "");
     const built second = build(text);
     EXPECT_EQ(second.bytes, first.bytes);
     // Every other choice.

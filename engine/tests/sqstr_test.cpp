@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
 #include "core/util/resources.h"
 #include "data/vartables.h"
 #include "engine/method/instfmt.h"
@@ -23,6 +25,9 @@
 namespace {
 
 using buildtest::chars;
+using buildtest::paint;
+
+std::vector<std::string> roundtrip(const std::vector<std::string>& lines, std::vector<uint16_t>* commands = nullptr);
 
 std::string sep() { return std::string(1, static_cast<char>(fsch)); }
 
@@ -67,8 +72,15 @@ class LineText : public TokFixture {
       line.setsqfd(loc, ref);
   }
 
-  // Stores the line, reads it back through a read-only view and renders it.
-  std::string stored(sqctype1& line, uchar mark = 0) {
+  // Stores the line, reads it back through a read-only view and renders it
+  // (with painted set, with its colour runs shown as {class:text}); the
+  // editable line renders the same.
+  std::string stored(sqctype1& line, uchar mark = 0, bool painted = false) {
+    auto text = [&](sqctype& l) {
+      fldval v, colours;
+      l.getsqstr(cls, loc, v, painted ? &colours : nullptr, mark);
+      return painted ? paint(chars(v), colours) : chars(v);
+    };
     const int32_t n = line.length();
     handle h;
     EXPECT_TRUE(h.alloc(n + 1));
@@ -77,13 +89,8 @@ class LineText : public TokFixture {
     std::string out;
     {
       sqctype view(hptr{h.phan(), 1});
-      fldval v;
-      view.getsqstr(cls, loc, v, nullptr, mark);
-      out = chars(v);
-      // The editable line renders the same text.
-      fldval direct;
-      line.getsqstr(cls, loc, direct, nullptr, mark);
-      EXPECT_EQ(chars(direct), out);
+      out = text(view);
+      EXPECT_EQ(text(line), out);
     }
     h.alloc(0);
     return out;
@@ -92,6 +99,11 @@ class LineText : public TokFixture {
     sqctype1 line;
     build(line, s);
     return stored(line, mark);
+  }
+  std::string coloured(const linedef& s, uchar mark = 0) {
+    sqctype1 line;
+    build(line, s);
+    return stored(line, mark, true);
   }
 
   fmtref cls;
@@ -148,6 +160,155 @@ TEST_F(LineText, CommentMarkPrecedesTheComment) {
   EXPECT_EQ(render({27, ""}, 1), "end if");
 }
 
+// Command names by kind, names in operands and calculations, options,
+// comments and loops.
+TEST_F(LineText, ColourRunsOfTheSections) {
+  const struct {
+    linedef line;
+    std::string painted;
+  } cases[] = {
+      // a name run up to the first insertion place; names of the operand
+      // and of the calculation
+      {{1, "a+1", "x"}, "{1:set }{3:x} to {3:a}+1"},
+      // flow-control names; without an insertion place up to the next run
+      {{22, "a>1"}, "{5:if }{3:a}>1"},
+      {{27, ""}, "{5:end if}"},
+      {{41, "a*2"}, "{1:return }{3:a}*2"},
+      // the option list runs on to the next run
+      {{204, "", "x", {1, 3}}, "{1:add sort field }{3:x}{1: (descending,subtotals)}"},
+      // a parameter in braces
+      {{254, "a+1"}, "{1:test calculation {}{3:a}+1}"},
+      // names inside quotes are text, not names; a name inside a longer
+      // name is not the name
+      {{22, "'a'+a"}, "{5:if }'a'+{3:a}"},
+      {{22, "grand+a"}, "{5:if }{3:grand}+{3:a}"},
+      // two operands
+      {{379, "a", "x"}, "{1:sql fetch }with {3:x} bound to {3:a}"},
+      // prompt's options are not coloured
+      {{487, "'q'", "x", {3}}, "{1:prompt }'q' into {3:x} (secure entry)"},
+      // loops: each part where it stands, the default line count too
+      {{169, "a" + sep() + "b+1", "x"}, "{5:for }{3:x} from {3:a} to {3:b}+1 step 1"},
+      {{171, ""}, "{5:for each line from 1 to }{3:#LINES} step 1"},
+      {{171, "", nullptr, {3}}, "{5:for each line}{1: (backwards) from }{3:#LINES} to 1 step 1"},
+      // an in-line comment: its run starts at the last blank before ";;"
+      {{27, "", nullptr, {}, "why"}, "{5:end if    }{2: ;; why}"},
+      {{1, "a", "x", {}, "n"}, "{1:set }{3:x} to {3:a}    {2: ;; n}"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(coloured(c.line), c.painted) << c.painted;
+  // With the comment marker the run starts one later (the marker comes first).
+  EXPECT_EQ(coloured({27, "", nullptr, {}, "why"}, 1), "{5:end if\x05    }{2: ;; why}");
+}
+
+// A comment line is one comment run.
+TEST_F(LineText, CommentLinesAreOneRun) {
+  sqctype1 line(kSqcComment);
+  tokmain(line, 16, "a note");
+  fldval text, colours;
+  line.getsqstr(cls, loc, text, &colours, 0);
+  const std::string t = chars(text);
+  ASSERT_FALSE(t.empty());
+  EXPECT_EQ(paint(t, colours), "{2:" + t + "}");
+}
+
+// A "$" inside a loop's value is not a place of the frame.
+TEST_F(LineText, LoopValuesKeepTheirDollars) {
+  EXPECT_EQ(render({169, "1" + sep() + "lst.$linecount", "x"}), "for x from 1 to lst.$linecount step 1");
+}
+
+TEST(LineColours, EntriesOfRuns) {
+  std::string list;
+  sqstrs::addChroma(list, sqstrs::kChromaName, 3, 31);
+  EXPECT_EQ(list, std::string("\x03\xfb", 2)) << "31 fits one entry: class 3 | 31 << 3";
+  list.clear();
+  sqstrs::addChroma(list, sqstrs::kChromaFlow, 10, 40);
+  EXPECT_EQ(list, std::string("\x0a\x05\x32\x00", 4)) << "40 is a run up to an entry of class 0 at 50";
+  list.clear();
+  sqstrs::addChroma(list, sqstrs::kChromaName, 240, 40);
+  EXPECT_EQ(list, std::string("\xf0\x03", 2)) << "an end past 255 leaves the run to the end";
+  list.clear();
+  for (int32_t start : {0, 256, 1000}) sqstrs::addChroma(list, sqstrs::kChromaName, start, 2);
+  EXPECT_TRUE(list.empty()) << "a start outside 1 to 255 cannot be written";
+  // Reading back: a length-0 run lasts to the next entry or the end, class 0
+  // runs are left out.
+  sqstrs::addChroma(list, sqstrs::kChromaCommand, 1, 0);
+  sqstrs::addChroma(list, sqstrs::kChromaName, 5, 40);
+  sqstrs::addChroma(list, sqstrs::kChromaComment, 60, 0);
+  const auto runs = sqstrs::chromaruns(reinterpret_cast<const uchar*>(list.data()),
+                                       static_cast<int32_t>(list.size()), 70);
+  const std::vector<sqstrs::chromarun> expected = {{1, 4, 1}, {5, 40, 3}, {60, 11, 2}};
+  EXPECT_EQ(runs, expected);
+}
+
+TEST(LineColours, NotationNamesByPart) {
+  const struct {
+    const char* name;
+    std::string painted;
+  } cases[] = {
+      {"%l.$cinst.$name.$zzz", "{3:%l.}{5:$cinst.$name.}{3:$zzz}"},
+      {"$cols()+1", "{5:$cols()}{3:+1}"},
+      {"$name(1)", "{5:$name}{3:(1)}"},
+      {"%l.'$name'", "{3:%l.'$name'}"},
+      {"plain", "{3:plain}"},
+  };
+  for (const auto& c : cases) {
+    std::string list;
+    const int32_t n = static_cast<int32_t>(std::strlen(c.name));
+    sqstrs::addVariableChroma(reinterpret_cast<const uchar*>(c.name), n, kCsetNative, list, 1);
+    fldval colours;
+    colours.setbinary(kBinary, reinterpret_cast<const uchar*>(list.data()), static_cast<int32_t>(list.size()), 0);
+    EXPECT_EQ(paint(c.name, colours), c.painted) << c.name;
+  }
+  // Without a length: one name run up to the next entry.
+  std::string list;
+  sqstrs::addVariableChroma(nullptr, 0, kCsetNative, list, 7);
+  EXPECT_EQ(list, std::string("\x07\x03", 2));
+}
+
+// A menu shell of our own: line n of any menu is "line n"; lines past 20000
+// have no text.
+struct fakemenus : appservice {
+  bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text) override {
+    seenlines = lines;
+    if (line > 20000) return appservice::menulinetext(lines, menu, line, text);
+    text.set(("line " + std::to_string(line)).c_str(), kCsetNative);
+    return true;
+  }
+  uchar seenlines = 9;
+};
+
+// A class reference that names a menu line shows the line's text in braces;
+// a call target names one only with a method number; a line without text
+// and a reference that cannot be resolved show nothing more.
+TEST_F(LineText, MenuLinesOfClassReferences) {
+  fakemenus menus;
+  appservice* previous = setappservice(&menus);
+  const struct {
+    linedef line;
+    std::string text;
+    uchar lines;  // bit 0 of the command's class list kind, passed on
+  } cases[] = {
+      {{40, "/11005"}, "see method /11005 {line 11005}", 0},
+      {{40, "/11005 (1,2)"}, "see method /11005 (1,2) {line 11005}", 0},
+      {{40, "mymethod"}, "see method mymethod", 9},
+      {{40, "/x5"}, "see method /x5", 9},
+      {{1834, "/3"}, "run method /3 {line 3}", 0},
+      {{244, "/3"}, "test menu line enabled /3 {line 3}", 1},
+      {{1834, "/25000"}, "run method /25000", 0},
+      {{1834, "nosuchclass/3"}, "run method nosuchclass/3", 9},
+  };
+  for (const auto& c : cases) {
+    menus.seenlines = 9;
+    EXPECT_EQ(render(c.line), c.text) << c.text;
+    EXPECT_EQ(menus.seenlines, c.lines) << c.text;
+  }
+  // The builder leaves the menu line's text out of the parameter, and the
+  // renderer shows the line's text as it is now.
+  const std::vector<std::string> lines = {"see method /11005 {line 11005}", "test menu line enabled /3 {line 3}"};
+  EXPECT_EQ(roundtrip(lines), lines);
+  EXPECT_EQ(roundtrip({"see method /11005 {renamed}"}), (std::vector<std::string>{"see method /11005 {line 11005}"}));
+  setappservice(previous);
+}
+
 TEST_F(LineText, EmptyLineAndCommandsWithoutName) {
   str255 none;
   rstr(2695, none, kCsetNative);
@@ -156,13 +317,13 @@ TEST_F(LineText, EmptyLineAndCommandsWithoutName) {
   // 173 has no command text; 600 is no command at all.
   EXPECT_EQ(render({173, ""}), std::string(none.view()));
   EXPECT_EQ(render({600, ""}), std::string(none.view()));
-  // A colour list asked for comes back empty (colouring is not built).
-  sqctype1 line(22);
-  tokmain(line, 1, "a");
+  // The empty line has an empty colour list; a list asked for is cleared
+  // first.
+  sqctype1 line(0);
   fldval text, colours;
   colours.setchar(s255("stale"), 0);
   line.getsqstr(cls, loc, text, &colours, 0);
-  EXPECT_EQ(chars(text), "if a");
+  EXPECT_EQ(chars(text), "");
   EXPECT_EQ(colours.gettype(), kBinary);
   EXPECT_EQ(colours.getbinlen(), 0);
 }
@@ -296,7 +457,7 @@ TEST(LineTextStyle, StyledTextKeepsInsertionPlacesPlain) {
 // Text -> lines -> text: the lines are built by the script builder and
 // rendered back; every line must come back unchanged. The lines are in the
 // renderer's spelling, so they are the forms the builder must read.
-std::vector<std::string> roundtrip(const std::vector<std::string>& lines, std::vector<uint16_t>* commands = nullptr) {
+std::vector<std::string> roundtrip(const std::vector<std::string>& lines, std::vector<uint16_t>* commands) {
   clientservice* previous = setclientservice(namesclientservice());
   dmcservice* previousdmc = setdmcservice(namesdmcservice());
   std::string text;

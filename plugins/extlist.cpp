@@ -1,0 +1,124 @@
+// The command lists of the method editor and the external commands by
+// reference.
+
+#include "plugins/extlist.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/text/strxxx.h"
+#include "core/util/resources.h"
+
+namespace {
+
+struct node {
+  int16_t value = 0;
+  bool ce = false;
+  std::vector<node> children;
+};
+
+bool isbuiltin(int32_t v) { return (v >= 1 && v <= 499) || (v >= 1800 && v <= 1999); }
+
+// The entries of a list in order: an entry with children is followed by
+// its group.
+void write(const std::vector<node>& nodes, bool ceonly, tqcommlist& out) {
+  for (const node& n : nodes) {
+    if (ceonly && !n.ce) continue;
+    out.append(n.value);
+    if (n.children.empty()) continue;
+    tqcommlist group;
+    write(n.children, ceonly, group);
+    if (group.numelems() == 0) continue;
+    out.append(kCommOpen);
+    for (int32_t k = 1; k <= group.numelems(); ++k) out.append(group.at(k));
+    out.append(kCommClose);
+  }
+}
+
+// A heading of the client-executable list is kept when something under it
+// is.
+bool markheadings(std::vector<node>& nodes) {
+  bool any = false;
+  for (node& n : nodes) {
+    const bool under = markheadings(n.children);
+    if (!isbuiltin(n.value) && n.value < kCommFirstExternal) n.ce = under;
+    any = any || n.ce;
+  }
+  return any;
+}
+
+struct lists {
+  tqcommlist all, ce;
+};
+
+const lists& built() {
+  static const std::unique_ptr<lists> l = [] {
+    auto made = std::make_unique<lists>();
+    std::string words;
+    for (int32_t n = kCommListText;; ++n) {
+      str255 s;
+      if (!rstr(n, s, kCsetNative) || s.empty()) break;
+      words.append(s.view());
+      words += ' ';
+    }
+    buildcommandlists(words.c_str(), made->all, made->ce);
+    return made;
+  }();
+  return *l;
+}
+
+}  // namespace
+
+void buildcommandlists(const char* words, tqcommlist& all, tqcommlist& ce) {
+  std::vector<node> top;
+  std::vector<std::vector<node>*> open{&top};
+  const char* p = words ? words : "";
+  while (*p) {
+    while (*p == ' ') ++p;
+    if (!*p) break;
+    const char* start = p;
+    while (*p && *p != ' ') ++p;
+    const std::string word(start, static_cast<size_t>(p - start));
+    std::vector<node>& level = *open.back();
+    if (word == "(") {
+      if (!level.empty()) open.push_back(&level.back().children);
+      continue;
+    }
+    if (word == ")") {
+      if (open.size() > 1) open.pop_back();
+      continue;
+    }
+    const bool marked = word.back() == '*';
+    const std::string digits = marked ? word.substr(0, word.size() - 1) : word;
+    char* end = nullptr;
+    const long value = std::strtol(digits.c_str(), &end, 10);
+    if (digits.empty() || *end != 0 || value <= 0 || value > INT16_MAX) continue;
+    level.push_back(node{static_cast<int16_t>(value), marked && isbuiltin(value), {}});
+  }
+  markheadings(top);
+  all.clear();
+  ce.clear();
+  write(top, false, all);
+  write(top, true, ce);
+  // No external commands can be loaded: every entry is built in.
+  all.builtin = all.numelems();
+  ce.builtin = ce.numelems();
+  all.append(kCommEnd);
+  ce.append(kCommEnd);
+}
+
+const tqcommlist& sqncommALL() { return built().all; }
+const tqcommlist& sqncommCE() { return built().ce; }
+
+namespace ExtList {
+
+bool GetCommandNameFromRef(int16_t, strxxx& name) {
+  name.clear();
+  return false;
+}
+int32_t GetCommandIDFromRef(int16_t) { return 0; }
+int16_t GetCommandRefFromID(int32_t) { return 0; }
+
+}  // namespace ExtList

@@ -1,0 +1,44 @@
+#pragma once
+// The command lists the method editor offers: every command (sqncommALL) and
+// the commands that may run in client-executed methods (sqncommCE), built
+// once from the command list texts, with the external commands after the
+// built-in ones; and the names and identifiers of external commands by
+// their reference in those lists. A file of its own: it is the externals
+// part of the plug-in host.
+//
+// Entries of a command list (numbered from 1): 1 to 499 and 1800 to 1999 a
+// built-in command; 2000 and above an external command reference; -1 opens
+// the group of the entries under the entry before it, -2 closes it; 0 ends
+// the list (its last element); any other value is a group heading.
+
+#include <cstdint>
+
+#include "core/util/commlist.h"
+
+class strxxx;
+
+inline constexpr int16_t kCommOpen = -1;
+inline constexpr int16_t kCommClose = -2;
+inline constexpr int16_t kCommEnd = 0;
+inline constexpr int16_t kCommFirstExternal = 2000;
+// The texts of the list: read from here in order up to the first missing one.
+inline constexpr int32_t kCommListText = 3150;
+
+const tqcommlist& sqncommALL();
+const tqcommlist& sqncommCE();
+
+// Builds the two lists from the words of the list texts (what start-up does
+// with the program's texts; tests give their own): numbers are entries, "("
+// opens the group of the entry before it and ")" closes it, a number marked
+// "*" is client-executable. Unbalanced groups are closed at the end; a "("
+// with no entry before it, a ")" with no group open and words that are not
+// entries are passed over.
+void buildcommandlists(const char* words, tqcommlist& all, tqcommlist& ce);
+
+namespace ExtList {
+// No external command can be loaded in this build: none has a name, an
+// identifier or a reference.
+bool GetCommandNameFromRef(int16_t ref, strxxx& name);
+int32_t GetCommandIDFromRef(int16_t ref);
+int16_t GetCommandRefFromID(int32_t id);
+}  // namespace ExtList
