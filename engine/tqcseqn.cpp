@@ -4,6 +4,7 @@
 
 #include "engine/tqcseqn.h"
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -29,6 +30,7 @@
 #include "engine/method/seqlog.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/itemlive.h"
 #include "engine/notation/tqifldval.h"
 #include "engine/notation/valpass.h"
 #include "engine/parmlist.h"
@@ -40,8 +42,9 @@ uchar cancdone = 0;
 
 namespace {
 
-liveregistry& runs() {
-  static liveregistry* r = new liveregistry;  // never destroyed: runs may end during exit
+// Runs start and end with every call: the registry's readers take no lock.
+itemregistry& runs() {
+  static itemregistry* r = new itemregistry;  // never destroyed: runs may end during exit
   return *r;
 }
 
@@ -49,6 +52,22 @@ identcounter& seqnums() {
   static identcounter* c = new identcounter;
   return *c;
 }
+
+// Counts the runs that have ended: raised after a run leaves the registry.
+std::atomic<uint64_t> gRunsEnded{0};
+
+// The runs this thread found live last, with the count of ended runs at
+// that time. While no run has ended since, such a run is still live and is
+// known without the registry and its lock: a call asks about its caller and
+// its callee many times between two ends of runs. As with an answer of the
+// registry, the caller uses the run after the test without a lock.
+struct runmemo {
+  const tqcSeqn* run = nullptr;
+  uint64_t ended = 0;
+};
+constexpr int kRunMemos = 2;
+thread_local runmemo tRunMemos[kRunMemos];
+thread_local int tRunMemoNext = 0;
 
 // Errors of the run.
 constexpr int16_t kErrNoTermMemory = 8129;    // the reversal buffer cannot grow
@@ -116,6 +135,18 @@ void tqcSeqn::init() {
   loc.flags = 1;
 }
 
+// A run is too big for the allocator's per-thread caches, and one is made
+// and freed for every call: its memory comes from the item memory, whose
+// blocks go back to a list of the thread that freed them.
+void* tqcSeqn::operator new(std::size_t size) {
+  if (void* p = itempool::take(size)) return p;
+  throw std::bad_alloc();
+}
+
+void* tqcSeqn::operator new(std::size_t size, const std::nothrow_t&) noexcept { return itempool::take(size); }
+
+void tqcSeqn::operator delete(void* p) noexcept { itempool::give(p); }
+
 tqcSeqn::tqcSeqn() : tqcmd(kKind) { init(); }
 
 tqcSeqn::tqcSeqn(const fmtref& cls, short own, short meth) : tqcmd(kKind), cref(cls), fldno(own), owner(own), method(meth) {
@@ -163,9 +194,21 @@ tqcSeqn::~tqcSeqn() {
   // gone.
   vtEndmethod(this);
   runs().remove(this);
+  gRunsEnded.fetch_add(1, std::memory_order_acq_rel);
 }
 
-bool tqcSeqn::isvalid(const tqcSeqn* run) { return run != nullptr && runs().contains(run); }
+bool tqcSeqn::isvalid(const tqcSeqn* run) {
+  if (run == nullptr) return false;
+  // Read before the registry: a run that ends after this read makes the
+  // memo stale, never the other way round.
+  const uint64_t ended = gRunsEnded.load(std::memory_order_acquire);
+  for (const runmemo& m : tRunMemos)
+    if (m.run == run && m.ended == ended) return true;
+  if (runs().ident(run) == 0) return false;
+  tRunMemos[tRunMemoNext] = runmemo{run, ended};
+  tRunMemoNext = (tRunMemoNext + 1) % kRunMemos;
+  return true;
+}
 
 namespace {
 // The values' and the data manager's view of runs (core/iface/runsvc.h).

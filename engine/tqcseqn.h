@@ -10,8 +10,10 @@
 // a later run made at the same address is told apart from an ended one; the
 // calculation engine keys the method's local variables by (run, seqnum).
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "core/iface/appfile.h"  // fmtref
 #include "core/iface/locptype.h"
@@ -97,6 +99,9 @@ class tqcSeqn : public tqcmd {
   tqcSeqn(superinst* inst, const fmtref& cls, short field, short owner, short method);
   ~tqcSeqn() override;
   tqcSeqn(const tqcSeqn&) = delete;
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* p) noexcept;
   tqcSeqn& operator=(const tqcSeqn&) = delete;
 
   // True while the pointer names a live run; never reads freed memory.

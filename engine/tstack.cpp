@@ -34,52 +34,67 @@ constexpr int32_t kResWaitAsync = 25279;
 
 // The shared recursive critical region. Its owner may leave it completely
 // (whatever its nesting) while it sleeps, and take it back at the same depth.
+// A method call enters and leaves it several times, so its owner's nesting
+// is kept by the owner's thread alone and taking a free region is one atomic
+// exchange; only a thread that finds it held waits under the lock.
 class critregion {
  public:
   void enter() {
-    const auto me = std::this_thread::get_id();
-    std::unique_lock<std::mutex> lk(mLock);
-    if (mCount && mOwner == me) {
-      ++mCount;
+    if (tDepth > 0) {
+      ++tDepth;
       return;
     }
-    while (mCount) mFree.wait_for(lk, std::chrono::milliseconds(1000));
-    mOwner = me;
-    mCount = 1;
+    if (!tryacquire()) {
+      std::unique_lock<std::mutex> lk(mLock);
+      mWaiters.fetch_add(1);
+      while (!tryacquire()) mFree.wait_for(lk, std::chrono::milliseconds(1000));
+      mWaiters.fetch_sub(1);
+    }
+    tDepth = 1;
   }
   void leave() {
-    std::unique_lock<std::mutex> lk(mLock);
-    if (!mCount || mOwner != std::this_thread::get_id()) return;
-    if (--mCount == 0) {
-      mOwner = std::thread::id();
-      lk.unlock();
-      mFree.notify_one();
-    }
+    if (tDepth == 0 || --tDepth > 0) return;
+    release();
   }
   // Leaves every level held by the calling thread; answers their number.
   int releaseall() {
-    std::unique_lock<std::mutex> lk(mLock);
-    if (!mCount || mOwner != std::this_thread::get_id()) return 0;
-    const int n = mCount;
-    mCount = 0;
-    mOwner = std::thread::id();
-    lk.unlock();
-    mFree.notify_one();
+    const int n = tDepth;
+    if (n == 0) return 0;
+    tDepth = 0;
+    release();
     return n;
   }
   void reacquire(int n) {
     if (n <= 0) return;
     enter();
-    std::lock_guard<std::mutex> lk(mLock);
-    mCount = n;
+    tDepth = n;
   }
 
  private:
+  bool tryacquire() {
+    bool free = false;
+    return mHeld.compare_exchange_strong(free, true);
+  }
+  // A waiter counts itself before it tests the region, and the region is
+  // freed before the count is read (both in the one order of sequentially
+  // consistent operations): either the waiter's test finds it free or the
+  // release sees the waiter and wakes it under the lock.
+  void release() {
+    mHeld.store(false);
+    if (mWaiters.load() > 0) {
+      { std::lock_guard<std::mutex> lk(mLock); }
+      mFree.notify_one();
+    }
+  }
+
+  std::atomic<bool> mHeld{false};
+  std::atomic<int> mWaiters{0};
   std::mutex mLock;
   std::condition_variable mFree;
-  std::thread::id mOwner;
-  int mCount = 0;
+  // The levels the calling thread holds (there is one region).
+  static thread_local int tDepth;
 };
+thread_local int critregion::tDepth = 0;
 
 critregion& region() {
   static critregion r;

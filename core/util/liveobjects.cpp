@@ -1,5 +1,5 @@
-// liveregistry's two maps (address to ident, ident to address) and
-// identcounter, each under its own lock; the flat table they use.
+// liveregistry's two maps (address to ident, ident to address) under its
+// lock, the lock-free identcounter, and the flat table they use.
 
 #include "core/util/liveobjects.h"
 
@@ -75,12 +75,10 @@ void* liveregistry::find(int32_t id) const {
 }
 
 int32_t identcounter::next() {
-  std::lock_guard<std::mutex> g(mLock);
-  if (++mLast == 0) mLast = 1;
-  return static_cast<int32_t>(mLast);
+  for (;;) {
+    const uint32_t n = mLast.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (n != 0) return static_cast<int32_t>(n);
+  }
 }
 
-void identcounter::setlast(int32_t n) {
-  std::lock_guard<std::mutex> g(mLock);
-  mLast = static_cast<uint32_t>(n);
-}
+void identcounter::setlast(int32_t n) { mLast.store(static_cast<uint32_t>(n), std::memory_order_relaxed); }

@@ -5,6 +5,7 @@
 // already be freed, and so that stored forms can carry a 32-bit number in
 // place of an address.
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -67,12 +68,12 @@ class liveregistry {
 };
 
 // A counter of identity numbers that wraps from -1 to 1, so 0 is never given.
+// Objects made by the million take a number each: one atomic step, no lock.
 class identcounter {
  public:
   int32_t next();
   void setlast(int32_t n);
 
  private:
-  std::mutex mLock;
-  uint32_t mLast = 0;
+  std::atomic<uint32_t> mLast{0};
 };

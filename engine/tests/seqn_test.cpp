@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/qrtime.h"
@@ -21,6 +22,7 @@
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
+#include "core/iface/runsvc.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
@@ -442,6 +444,36 @@ TEST_F(Seqn, EveryRunIsToldApartByTheRegistry) {
   EXPECT_FALSE(tqcSeqn::isvalid(nullptr));
   tqcSeqn b;
   EXPECT_NE(b.seqnum(), id);
+}
+
+// A run found live is remembered by its thread until some run ends; a run
+// made in the memory of an ended one is a new run with a number of its own,
+// and a run ended on another thread is seen gone here at once.
+TEST_F(Seqn, RunsFoundLiveAreForgottenWhenAnyRunEnds) {
+  auto* a = new tqcSeqn;
+  tqcSeqn other;
+  const int32_t id = a->seqnum();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(tqcSeqn::isvalid(a));
+    EXPECT_TRUE(tqcSeqn::isvalid(&other));
+  }
+  delete a;
+  EXPECT_FALSE(tqcSeqn::isvalid(a));
+  EXPECT_TRUE(tqcSeqn::isvalid(&other));
+  auto* b = new tqcSeqn;
+  int32_t seen = 0;
+  EXPECT_TRUE(liverun(b, seen));
+  EXPECT_EQ(seen, b->seqnum());
+  EXPECT_NE(seen, id);
+  if (static_cast<void*>(b) != static_cast<void*>(a)) {
+    EXPECT_FALSE(tqcSeqn::isvalid(a));
+  }
+  EXPECT_TRUE(tqcSeqn::isvalid(b));
+  std::thread([b] { delete b; }).join();
+  EXPECT_FALSE(tqcSeqn::isvalid(b));
+  EXPECT_FALSE(liverun(b, seen));
+  EXPECT_EQ(seen, 0);
+  EXPECT_TRUE(tqcSeqn::isvalid(&other));
 }
 
 TEST_F(Seqn, CanexecAndDup) {

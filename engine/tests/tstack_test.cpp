@@ -7,6 +7,7 @@
 #include "engine/tests/flowfixture.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <memory>
@@ -99,6 +100,44 @@ void waitfor(F cond) {
     }
     std::this_thread::yield();
   }
+}
+
+// The region is one thread's at a time whatever its nesting: another thread
+// gets it only when the holder has left every level, and a leave without
+// holding it changes nothing.
+TEST(CriticalRegion, NestedHoldsKeepOtherThreadsOut) {
+  std::atomic<int> inside{0};
+  std::atomic<bool> started{false};
+  std::thread other;
+  {
+    threadCritical outer;
+    {
+      threadCritical inner;
+      other = std::thread([&] {
+        started = true;
+        threadCritical crit;
+        inside = 1;
+        threadCritical again;  // nested on the other thread
+        again.clear();
+        crit.clear();
+        inside = 2;
+      });
+      while (!started) std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      EXPECT_EQ(inside.load(), 0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(inside.load(), 0);  // the outer level still holds it
+  }
+  other.join();
+  EXPECT_EQ(inside.load(), 2);
+  threadCritical notheld(0);
+  notheld.clear();
+  std::thread([&] {
+    threadCritical crit;
+    inside = 3;
+  }).join();
+  EXPECT_EQ(inside.load(), 3);
 }
 
 class ThreadStacks : public ::testing::Test {
