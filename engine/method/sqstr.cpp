@@ -874,7 +874,8 @@ void sqctype::getsqstr(const fmtref& cls, const locptype& loc, fldval& out, fldv
   if (colours) colours->setbinary(kBinary, qnil, 0);
   out.setchar(qnil, 0);
   if (sqc == 0) return;
-  render r(*this, cls, loc, colours != nullptr);
+  // A syntax template's styled text has no colours.
+  render r(*this, cls, loc, colours != nullptr && !istemplate);
   r.info.set(static_cast<short>(sqc), sqc == sqcinfo::kExternal && !istemplate ? getextcommid(loc)
                                                                                : (istemplate ? templextid : 0));
   text name;
