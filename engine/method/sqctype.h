@@ -214,7 +214,9 @@ class sqctype {
   bool isCEvalid(const locptype& loc, strxxx& error);
 
   // --- line text (defined with the line renderer) ---
-  // The line as one line of text; colours (when given) is cleared.
+  // The line as one line of text; colours (when given) receives its colour
+  // list (engine/method/sqstr.h), empty for a syntax template. The class is
+  // the one that owns the method: class references are read in it.
   // commentmark: a byte 5 before the in-line comment.
   void getsqstr(const fmtref& cls, const locptype& loc, fldval& text, fldval* colours = nullptr,
                 uchar commentmark = 0);
