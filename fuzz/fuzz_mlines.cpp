@@ -45,6 +45,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     line.sqfd2(loc, ref);
     fldval text;
     line.getsqstr(cls, loc, text, nullptr, 0);
+    // With colours every run lies inside the text.
+    fldval coloured, colours;
+    line.getsqstr(cls, loc, coloured, &colours, 0);
+    uchar* p = nullptr;
+    int32_t len = 0;
+    hptrlock lock;
+    colours.getbinary(p, len, lock);
+    uchar* chars = nullptr;
+    int32_t textlen = 0;
+    hptrlock textlock;
+    uchar cs = 0;
+    coloured.getchar(chars, textlen, textlock, cs, 0);
+    if (len % 2 != 0) abort();
+    for (int32_t k = 0; k < len; k += 2)
+      if (p[k] < 1 || p[k] > textlen) abort();
   }
   // Walking the block line by line stays inside it and always advances.
   const int32_t n = rec.getsize();

@@ -10,6 +10,7 @@
 
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
+#include "engine/method/cecommands.h"
 
 namespace {
 
@@ -122,3 +123,21 @@ int32_t GetCommandIDFromRef(int16_t) { return 0; }
 int16_t GetCommandRefFromID(int32_t) { return 0; }
 
 }  // namespace ExtList
+
+namespace {
+
+// Client-executable: a built-in command in the client-executable list (no
+// external command can be loaded, so none of those is).
+class clientcommands final : public clientcommandservice {
+ public:
+  bool isclientexecutable(uint16_t command, int32_t) override {
+    const tqcommlist& ce = sqncommCE();
+    for (int32_t e = 1; e <= ce.numelems(); ++e)
+      if (ce.at(e) == static_cast<int32_t>(command) && isbuiltin(command)) return true;
+    return false;
+  }
+};
+
+const bool kInstalled = (setclientcommandservice(new clientcommands), true);
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "engine/calc/calcrec.h"
 #include "engine/calc/cecheck.h"
 #include "engine/calc/names.h"
+#include "engine/method/cecommands.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
@@ -732,12 +733,9 @@ bool renumbercalc(const locptype& loc, short kind, const uchar* tokens, int32_t 
 
 void sqctype1::applylinktab(const locptype& loc, linktabtype& table, uchar& changed) {
   changed = 0;
-  for (int which = 1; which <= 2; ++which) {
+  for (short which = 1; which <= 2; ++which) {
     fldfnxn ref;
-    if (which == 1)
-      sqfd(loc, ref);
-    else
-      sqfd2(loc, ref);
+    sqfdref(which, loc, ref);
     if (!ref.isempty1()) {
       uchar ch = 0;
       ::applylinktab(loc, ref, table, ch);
@@ -756,10 +754,7 @@ void sqctype1::applylinktab(const locptype& loc, linktabtype& table, uchar& chan
     handle out;
     {
       hptrlock lock;
-      if (which == 1)
-        sqfd(kind, tokens, len, lock);
-      else
-        sqfd2(kind, tokens, len, lock);
+      sqfdcalc(which, kind, tokens, len, lock);
       if (!renumbercalc(loc, kind, tokens, len, table, out)) continue;
     }
     if (which == 1)
@@ -834,17 +829,38 @@ int16_t sqctype::getaeventref(const locptype& loc, int32_t& event) { return even
 // -------------------------------------------------------- client-executed check
 
 bool sqctype::isCEvalid(const locptype& loc, strxxx& error) {
-  (void)loc;
-  // The list of client-executable commands belongs to the plug-in host,
-  // which is not part of this build: no command is known to be allowed.
   if (sqdlen <= 0) return true;
-  str255 name;
-  readBuiltInCommandName(sqc, name, 0);
-  if (sqc == 510) {
-    rstr(25181, error, kCsetNative);
-  } else {
-    rstr(25180, error, kCsetNative);
-    error.insertstr(name);
+  if (!isclientexecutable(sqc, sqc == 510 ? getextcommid(loc) : 0)) {
+    str255 name;
+    readBuiltInCommandName(sqc, name, 0);
+    if (sqc == 510) {
+      rstr(25181, error, kCsetNative);
+    } else {
+      rstr(25180, error, kCsetNative);
+      error.insertstr(name);
+    }
+    return false;
   }
-  return false;
+  // The field operands (a reference, or a calculation in the number
+  // column), then the main parameter.
+  for (short which = 1; which <= 2; ++which) {
+    fldfnxn ref;
+    sqfdref(which, loc, ref);
+    if (!ref.isempty1()) {
+      if (!ref.isCEvalid(error)) return false;
+      continue;
+    }
+    short kind = 0;
+    uchar* tokens = nullptr;
+    int32_t len = 0;
+    hptrlock lock;
+    sqfdcalc(which, kind, tokens, len, lock);
+    if (tokens && len > 0 && !::isCEvalid(loc, kind, tokens, len, error)) return false;
+  }
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t len = 0;
+  hptrlock lock;
+  sqs(0, kind, tokens, len, lock, 0);
+  return !(tokens && len > 0 && !::isCEvalid(loc, kind, tokens, len, error));
 }

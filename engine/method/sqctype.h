@@ -144,6 +144,20 @@ class sqctype {
   // Columns 5 and 6 as a calculation; null and 0 when not one.
   void sqfd(short& kind, uchar*& tokens, int32_t& len, hptrlock& lock);
   void sqfd2(short& kind, uchar*& tokens, int32_t& len, hptrlock& lock);
+  // Field operand which (1 or 2): its reference, and its number column as
+  // a calculation.
+  void sqfdref(short which, const locptype& loc, fldfnxn& out) {
+    if (which == 1)
+      sqfd(loc, out);
+    else
+      sqfd2(loc, out);
+  }
+  void sqfdcalc(short which, short& kind, uchar*& tokens, int32_t& len, hptrlock& lock) {
+    if (which == 1)
+      sqfd(kind, tokens, len, lock);
+    else
+      sqfd2(kind, tokens, len, lock);
+  }
   // The field operand followed to the end of its reference chain.
   void sqfdchain(const locptype& loc, fldfnxn& out);
   void sqfd2chain(const locptype& loc, fldfnxn& out);
@@ -200,7 +214,9 @@ class sqctype {
   bool isCEvalid(const locptype& loc, strxxx& error);
 
   // --- line text (defined with the line renderer) ---
-  // The line as one line of text; colours (when given) is cleared.
+  // The line as one line of text; colours (when given) receives its colour
+  // list (engine/method/sqstr.h), empty for a syntax template. The class is
+  // the one that owns the method: class references are read in it.
   // commentmark: a byte 5 before the in-line comment.
   void getsqstr(const fmtref& cls, const locptype& loc, fldval& text, fldval* colours = nullptr,
                 uchar commentmark = 0);

@@ -819,10 +819,7 @@ void sqctype::getpstr(const locptype& loc, short which, fldval& out, sqcinfo* in
     return;
   }
   fldfnxn ref;
-  if (which == 6)
-    sqfd(loc, ref);
-  else
-    sqfd2(loc, ref);
+  sqfdref(static_cast<short>(which - 5), loc, ref);
   if (!ref.isempty1()) {
     str255 name;
     tqclientnames::getname(ref, 0, 1, name);
@@ -842,10 +839,7 @@ void sqctype::getpstr(const locptype& loc, short which, fldval& out, sqcinfo* in
   uchar* tokens = nullptr;
   int32_t len = 0;
   hptrlock lock;
-  if (which == 6)
-    sqfd(kind, tokens, len, lock);
-  else
-    sqfd2(kind, tokens, len, lock);
+  sqfdcalc(static_cast<short>(which - 5), kind, tokens, len, lock);
   if (tokens && len > 0) {
     handle h;
     uchar cset = kCsetNative;
@@ -880,7 +874,8 @@ void sqctype::getsqstr(const fmtref& cls, const locptype& loc, fldval& out, fldv
   if (colours) colours->setbinary(kBinary, qnil, 0);
   out.setchar(qnil, 0);
   if (sqc == 0) return;
-  render r(*this, cls, loc, colours != nullptr);
+  // A syntax template's styled text has no colours.
+  render r(*this, cls, loc, colours != nullptr && !istemplate);
   r.info.set(static_cast<short>(sqc), sqc == sqcinfo::kExternal && !istemplate ? getextcommid(loc)
                                                                                : (istemplate ? templextid : 0));
   text name;

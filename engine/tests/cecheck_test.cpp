@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "core/iface/tqitemref.h"
 #include "engine/calc/cecheck.h"
+#include "engine/method/sqctype.h"
 #include "tokfixture.h"
 
 namespace {
@@ -80,6 +82,44 @@ TEST_F(CeCheck, NotationChainsByAttribute) {
     // number is tested as well.
     tqitemref item(tqitemref::kPlainItem, new tqitemref(tqitemref::kPlainItem, nullptr, 5), 70);
     EXPECT_FALSE(item.isCEvalid(loc, err));
+  }
+}
+
+// Method lines: the command must be in the client-executable command list,
+// then its field operands and main parameter must pass.
+TEST_F(CeCheck, MethodLines) {
+  declare(5, "orders", {"code", "total"});
+  const struct {
+    uint16_t cmd;
+    const char* main;
+    const char* field;  // the first field operand
+    bool ok;
+    const char* reason;  // a part of the error text
+  } cases[] = {
+      {1, "a+1", "x", true, ""},
+      {1, "a+sys(1)", "x", false, "SYS"},
+      {1, "a+1", "orders.code", false, "code"},
+      {27, "", nullptr, true, ""},       // no data: passes whatever the command
+      {2, "", "x", false, "choose output"},  // not in the list
+      {41, "orders.total", nullptr, false, "total"},
+  };
+  for (const auto& c : cases) {
+    sqctype1 line(c.cmd);
+    int32_t es = 0, ee = 0;
+    if (*c.main) {
+      ASSERT_EQ(line.toksqs(0, loc, 1, kCsetNative, reinterpret_cast<const uchar*>(c.main),
+                            static_cast<int32_t>(std::strlen(c.main)), es, ee),
+                0);
+    }
+    if (c.field) {
+      fldfnxn ref;
+      ASSERT_TRUE(tqclientnames::findname(loc, s255(c.field), ref, 0)) << c.field;
+      line.setsqfd(loc, ref);
+    }
+    line.syncdata();
+    str255 err;
+    EXPECT_EQ(line.isCEvalid(loc, err), c.ok) << c.cmd << " " << c.main;
+    EXPECT_NE(std::string(err.view()).find(c.reason), std::string::npos) << err.view();
   }
 }
 

@@ -420,8 +420,9 @@ TEST_F(LineText, TemplatesShowEveryOptionStyled) {
   line.istemplate = 1;
   str255 field = s255("field");
   line.templtext[1] = &field;
-  fldval v;
-  line.getsqstr(cls, loc, v, nullptr, 0);
+  fldval v, colours;
+  line.getsqstr(cls, loc, v, &colours, 0);
+  EXPECT_EQ(colours.getbinlen(), 0) << "styled text has no colours";
   const std::string b = "\x02", i = "\x03", p = "\x01";
   EXPECT_EQ(chars(v), b + "add sort field" + p + " field ([" + i + "descending" + p + "][," + i + "ignore case" + p +
                           "][," + i + "subtotals" + p + "][," + i + "new page" + p + "])");
