@@ -551,16 +551,26 @@ bool convertmethods_pass2(instfmt& cls, uchar makeCodeClasses) {
             instfmt::findclass(ref.app, str255(first.c_str(), kCsetNative), target);
             own = target == ref.cls;
           }
-          if (target != 0 && alldigits(second) && second.size() <= 3 && std::stoi(second) <= kMaxMethodNumber) {
+          std::string method = second;
+          if (target != 0 && alldigits(second)) {
+            // A method number becomes the method's name when it has one a
+            // call can use; otherwise the line stays as it is.
+            method.clear();
             str255 mname;
-            instfmt(ref.app, target).getseqnname(0, static_cast<short>(std::stoi(second)), mname);
+            if (second.size() <= 3 && std::stoi(second) <= kMaxMethodNumber)
+              instfmt(ref.app, target).getseqnname(0, static_cast<short>(std::stoi(second)), mname);
             const std::string name = std::string(mname.view());
             if (usablename(name)) {
-              const bool call = c == kCall && own;
-              if (call) line.setsqc(kDoMethod);
+              method = name;
               setparm(line, loc, kKindNames, own ? name : first + "/" + name);
               lineChanged = true;
             }
+          }
+          // A call of a method of the class itself runs it as its own.
+          if (c == kCall && own && usablename(method)) {
+            line.setsqc(kDoMethod);
+            setparm(line, loc, kKindNames, method);
+            lineChanged = true;
           }
         } else if (c == kOldHelp) {
           line = commentline(loc, convtext::text(kTextHelpLine));

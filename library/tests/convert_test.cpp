@@ -172,6 +172,8 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
     m1.lines.push_back(text(76, 4, "2"));
     m1.lines.push_back(text(147, 16, "old help"));
     m1.lines.push_back(text(76, 4, "3"));
+    m1.lines.push_back(text(76, 4, "Tools/calcTotals"));
+    m1.lines.push_back(text(76, 4, "Other/calcTotals"));
     code.methods.push_back(m1);
     oldlib::method m2;
     m2.title = "calcTotals";
@@ -223,7 +225,11 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   // The second pass: the call by number became a call by name in the class,
   // the old help line a comment.
   EXPECT_EQ(linesof(lib.get(), tools, 0, 1),
-            (std::vector<shown>{{496, "calcTotals"}, {kSqcComment, res(9189)}, {76, "3"}}));
+            (std::vector<shown>{{496, "calcTotals"},
+                                {kSqcComment, res(9189)},
+                                {76, "3"},
+                                {496, "calcTotals"},
+                                {76, "Other/calcTotals"}}));
   EXPECT_EQ(linesof(lib.get(), tools, 0, 2), (std::vector<shown>{{78, ""}}));
 
   // The start-up task holds the library variables; the old tables are gone.
@@ -327,7 +333,9 @@ TEST_F(Convert, Version3LinesAreRewrittenOneByOne) {
       {text(1823, 16, "wMain"), {184, "wMain/" + res(8212)}},
       {text(231, 16, "oracle"), {231, "oracle"}},  // no old session words: unchanged
       {text(1807, 16, "tools"), {1807, "T_tools"}},
-      {text(40, 16, "other"), {76, "other"}},
+      // A call (40 became 76) of a method named alone is one of the class
+      // itself: it runs as its own method.
+      {text(40, 16, "other"), {496, "other"}},
       {text(116, 16, "12"), {463, "12"}},
       {text(116, 16, "name"), {116, "name"}},
       {linewithnumbers(246, 9, 0), {246, "9"}},
