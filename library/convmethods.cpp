@@ -5,6 +5,7 @@
 // line-level half of the conversion.
 
 #include <cctype>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -469,15 +470,11 @@ short convertmethods(instfmt& cls, uchar fromVersion4) {
       // The new lines in order: deleted commands dropped, each line
       // rewritten, a line added after those that need one.
       std::vector<sqctype1> out;
-      bool changed = false;
       const short count = rec.getccnt();
       for (short i = 1; i <= count; ++i) {
         sqctype1 line;
         rec.getsqc(i, line);
-        if (isdeleted(line.getsqc())) {
-          changed = true;
-          continue;
-        }
+        if (isdeleted(line.getsqc())) continue;
         sqctype1 before = line;
         sqctype1 extra;
         bool adds = false, failed = false;
@@ -488,12 +485,9 @@ short convertmethods(instfmt& cls, uchar fromVersion4) {
           unconverted = true;
         }
         unconverted = unconverted || failed;
-        changed = changed || err || adds || line.getsqc() != before.getsqc() || line.sqdlen != before.sqdlen ||
-                  line.sqcrb != nullptr;
         out.push_back(line);
         if (adds) out.push_back(extra);
       }
-      if (!changed) continue;
       if (out.size() > static_cast<size_t>(kMaxMethodLines)) {
         // Lines added by the rewrites would push lines out of the method:
         // it keeps its old lines and the class is reported.
@@ -509,6 +503,8 @@ short convertmethods(instfmt& cls, uchar fromVersion4) {
         if (made.setsqc(static_cast<short>(i + 1), out[i], ch) != 0) unconverted = true;
       }
       made.checksqlen();
+      // A method the rewrites left as it was is not stored again.
+      if (made.getsize() == rec.getsize() && std::memcmp(made.bytes(), rec.bytes(), rec.getsize()) == 0) continue;
       cls.setsqnum(g, m);
       if (cls.setseqnrec(made, 1) != 0) unconverted = true;
     }

@@ -348,6 +348,8 @@ TEST_F(Convert, Version3LinesAreRewrittenOneByOne) {
   // Lines commented out: a standard menu, and commands with no successor.
   code.methods.push_back({"menu", {text(40, 16, "*File")}});
   code.methods.push_back({"gone", {line(94)}});
+  // A method whose added lines would not fit keeps its lines as they were.
+  code.methods.push_back({"full", std::vector<sqctype1>(200, line(42))});
   const std::vector<int32_t> n = writeold("lines.lbs", 3, {code});
   auto lib = std::make_unique<tqappfileStd>();
   uchar converted = 0;
@@ -380,6 +382,10 @@ TEST_F(Convert, Version3LinesAreRewrittenOneByOne) {
     l.getinlinecomment(oldlib::at(lib.get(), n[0]), note);
     EXPECT_EQ(textval(note), res(9197)) << m;
   }
+  const std::vector<shown> full = linesof(lib.get(), n[0], 0, static_cast<short>(std::size(cases) + 2));
+  EXPECT_EQ(full.size(), 200u);
+  EXPECT_EQ(full.back().command, 42);
+  EXPECT_TRUE(reported(n[0], kMsgUnconvertedLines));
 }
 
 // Version 4 rows keep the rewrites only version 3 needed; every version
