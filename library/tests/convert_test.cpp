@@ -142,6 +142,14 @@ TEST_F(Convert, OneRowFollowsTheFormatVersionRules) {
   EXPECT_EQ(lib->load(n5, row, 1), 0);
   EXPECT_EQ(row->getlong(kFmtColVersion), 6);
   lib->unload(n5);
+  // A version 3 class read on its own has its second pass at once.
+  oldlib::oldclass three{"three", kFmtCode, 3, {{"a", {text(76, 4, "1")}}, {"b", {line(51)}}}, {}, {}};
+  const int32_t n3 = oldlib::addclass(*lib, three);
+  EXPECT_EQ(lib->load(n3, row, 1), 0);
+  EXPECT_EQ(row->getlong(kFmtColVersion), 6);
+  lib->unload(n3);
+  EXPECT_EQ(linesof(lib.get(), n3, 0, 0), (std::vector<shown>{{496, "b"}}));
+  EXPECT_EQ(linesof(lib.get(), n3, 0, 1), (std::vector<shown>{{78, ""}}));
   oldlib::oldclass two{"two", kFmtCode, 2, {}, {}, {}};
   const int32_t n2 = oldlib::addclass(*lib, two);
   EXPECT_EQ(lib->load(n2, row, 1), kErrRowTooOld);
