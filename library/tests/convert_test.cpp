@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "library/convert.h"
 #include "library/tests/libfixture.h"
@@ -358,6 +359,19 @@ TEST_F(Convert, Version3LinesAreRewrittenOneByOne) {
   code.methods.push_back({"gone", {line(94)}});
   // A method whose added lines would not fit keeps its lines as they were.
   code.methods.push_back({"full", std::vector<sqctype1>(200, line(42))});
+  // A calculation with option 3 is followed by the line the template makes
+  // of its operand's name.
+  sqctype1 calc(1);
+  {
+    fldfnxn hash;
+    hash.loc = oldlib::at(nullptr, 0);
+    hash.fn = 100;
+    hash.xn = 5;
+    calc.setsqfd(hash.loc, hash);
+    calc.setsqfl(3);
+    calc.setsqfl(2);
+  }
+  code.methods.push_back({"calc", {calc}});
   const std::vector<int32_t> n = writeold("lines.lbs", 3, {code});
   auto lib = std::make_unique<tqappfileStd>();
   uchar converted = 0;
@@ -394,6 +408,15 @@ TEST_F(Convert, Version3LinesAreRewrittenOneByOne) {
   EXPECT_EQ(full.size(), 200u);
   EXPECT_EQ(full.back().command, 42);
   EXPECT_TRUE(reported(n[0], kMsgUnconvertedLines));
+  const short calcmethod = static_cast<short>(std::size(cases) + 3);
+  const std::vector<shown> calcs = linesof(lib.get(), n[0], 0, calcmethod);
+  ASSERT_EQ(calcs.size(), 2u);
+  EXPECT_EQ(calcs[0].command, 1);
+  EXPECT_EQ(calcs[1], (shown{1827, "#5.$redraw()"}));
+  ASSERT_TRUE(view.getseqnrec1(0, calcmethod, rec));
+  rec.getsqc(1, l);
+  EXPECT_FALSE(l.sqfl(3));
+  EXPECT_TRUE(l.sqfl(2));  // options other than 1, 3 and 4 are kept
 }
 
 // Version 4 rows keep the rewrites only version 3 needed; every version
