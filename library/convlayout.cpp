@@ -130,7 +130,12 @@ short convertlayout(tqappfileStd* lib, int32_t number, crbtype* row, uchar fromV
 void convertlayoutmethods(tqappfileStd* lib, instfmt& cls, uchar fromVersion4) {
   const short type = cls.gettype();
   if (fromVersion4) return;
-  if (type == kFmtSearch) {
+  if (type == kFmtSearch || type == kFmtMenu) {
+    // A menu's method 0 (its title) constructs it now.
+    if (type == kFmtMenu && cls.getscnt(0) > 0) {
+      cls.setsqnum(0, 0);
+      cls.setseqnname(str255(convtext::attribname(kConstructAttrib).c_str(), kCsetNative));
+    }
     movevariables(cls);
     return;
   }

@@ -202,7 +202,9 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   oldlib::oldclass people{"fPeople", kFmtFile, 3, {}, {}, {{"name", kCharacter}}};
   oldlib::oldclass search{"sFind", kFmtSearch, 3, {}, {{4, "who"}}, {}};
   search.ivars = {{"iWho", kCharacter}};
-  const std::vector<int32_t> n = writeold("v3.lbs", 3, {code, libvars, oldtable, window, people, search});
+  oldlib::oldclass menu{"mOld", kFmtMenu, 3, {{"File", {line(51)}}, {"Open", {line(51)}}}, {}, {}};
+  menu.ivars = {{"iCount", kInteger}};
+  const std::vector<int32_t> n = writeold("v3.lbs", 3, {code, libvars, oldtable, window, people, search, menu});
   const std::vector<uchar> before = file("v3.lbs");
 
   auto lib = std::make_unique<tqappfileStd>();
@@ -310,6 +312,12 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   rdeftype* svars = instfmt(fmtref{lib.get(), n[5]}).getvardef(121);
   ASSERT_NE(svars, nullptr);
   EXPECT_EQ(svars->fldcnt(), 1);
+  // A menu's title method constructs it; its lines wait for the menu record.
+  EXPECT_EQ(methodname(lib.get(), n[6], 0, 0), "$construct");
+  EXPECT_EQ(methodname(lib.get(), n[6], 0, 1), "Open");
+  ASSERT_NE(instfmt(fmtref{lib.get(), n[6]}).getvardef(121), nullptr);
+  EXPECT_EQ(instfmt(fmtref{lib.get(), n[6]}).getvardef(121)->fldcnt(), 1);
+  EXPECT_TRUE(reported(n[6], kErrLayoutNotBuilt));
   dir.getinfo(n[5], 13, design);
   EXPECT_EQ(std::string(classdir::nametext(design).view()), res(19246));
   lib->unload(n[5]);
