@@ -113,6 +113,7 @@ short makecodeclass(tqappfileStd* lib, int32_t menu);
 short convertlayout(tqappfileStd* lib, int32_t number, crbtype* row, uchar fromVersion4);
 // The steps of a version 3 class after its methods are converted: windows
 // and reports give the class's method k to field k as its event method
-// (and its name to the field); windows, reports and search classes have
-// their instance variables become class variables.
+// (and its name to the field); a menu's method 0 becomes its construct
+// method; windows, reports, menus and search classes have their instance
+// variables become class variables.
 void convertlayoutmethods(tqappfileStd* lib, instfmt& cls, uchar fromVersion4);

@@ -84,6 +84,18 @@ void movevariables(instfmt& cls) {
   cls.applylinktab(moved, 1);
 }
 
+// What waits for the class records of windows and reports, menus, search
+// classes and toolbars (each answers that it is not built, never success):
+// a window's or report's header colours, field types, colours, borders,
+// rectangles and sections, table data, its toolbar of version 3.5 (a
+// toolbar class made from column 14) and the order of its background
+// objects; a menu's lines made of its methods 0 to 20 (title, shortcut,
+// styles, flags, cascade, help text), their calls of its methods and its
+// toolbar; the list a search class's header row keeps (column 6).
+short windowrecordlayout(appfmt&, uchar) { return kErrLayoutNotBuilt; }
+short menurecordlayout(appfmt&, uchar) { return kErrLayoutNotBuilt; }
+short searchheadlayout(appfmt&) { return kErrLayoutNotBuilt; }
+
 }  // namespace
 
 short convertlayout(tqappfileStd* lib, int32_t number, crbtype* row, uchar fromVersion4) {
@@ -100,21 +112,16 @@ short convertlayout(tqappfileStd* lib, int32_t number, crbtype* row, uchar fromV
     case kFmtSearch:
       if (!fromVersion4) nestfieldrows(fmt, kFmtColFields, 0);
       setdesigntask(fmtref{lib, number});
-      // The list its header row keeps (column 6) is emptied by the search
-      // class record, which is not built: the class is reported.
-      return kErrLayoutNotBuilt;
+      return searchheadlayout(fmt);
     case kFmtWindow:
     case kFmtReport:
       if (!fromVersion4) {
         nestfieldrows(fmt, kFmtColFields, kIdentShift);
         nestfieldrows(fmt, kFmtColBackground, kIdentShift);
       }
-      // Header colours, field types, borders and toolbars need the window
-      // class record.
-      return kErrLayoutNotBuilt;
+      return windowrecordlayout(fmt, fromVersion4);
     case kFmtMenu:
-      // Menu lines held as methods need the menu class record.
-      return kErrLayoutNotBuilt;
+      return menurecordlayout(fmt, fromVersion4);
     default:
       return 0;
   }
@@ -123,7 +130,12 @@ short convertlayout(tqappfileStd* lib, int32_t number, crbtype* row, uchar fromV
 void convertlayoutmethods(tqappfileStd* lib, instfmt& cls, uchar fromVersion4) {
   const short type = cls.gettype();
   if (fromVersion4) return;
-  if (type == kFmtSearch) {
+  if (type == kFmtSearch || type == kFmtMenu) {
+    // A menu's method 0 (its title) constructs it now.
+    if (type == kFmtMenu && cls.getscnt(0) > 0) {
+      cls.setsqnum(0, 0);
+      cls.setseqnname(str255(convtext::attribname(kConstructAttrib).c_str(), kCsetNative));
+    }
     movevariables(cls);
     return;
   }

@@ -5,6 +5,7 @@
 // line-level half of the conversion.
 
 #include <cctype>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -469,15 +470,11 @@ short convertmethods(instfmt& cls, uchar fromVersion4) {
       // The new lines in order: deleted commands dropped, each line
       // rewritten, a line added after those that need one.
       std::vector<sqctype1> out;
-      bool changed = false;
       const short count = rec.getccnt();
       for (short i = 1; i <= count; ++i) {
         sqctype1 line;
         rec.getsqc(i, line);
-        if (isdeleted(line.getsqc())) {
-          changed = true;
-          continue;
-        }
+        if (isdeleted(line.getsqc())) continue;
         sqctype1 before = line;
         sqctype1 extra;
         bool adds = false, failed = false;
@@ -488,12 +485,9 @@ short convertmethods(instfmt& cls, uchar fromVersion4) {
           unconverted = true;
         }
         unconverted = unconverted || failed;
-        changed = changed || err || adds || line.getsqc() != before.getsqc() || line.sqdlen != before.sqdlen ||
-                  line.sqcrb != nullptr;
         out.push_back(line);
         if (adds) out.push_back(extra);
       }
-      if (!changed) continue;
       if (out.size() > static_cast<size_t>(kMaxMethodLines)) {
         // Lines added by the rewrites would push lines out of the method:
         // it keeps its old lines and the class is reported.
@@ -509,6 +503,8 @@ short convertmethods(instfmt& cls, uchar fromVersion4) {
         if (made.setsqc(static_cast<short>(i + 1), out[i], ch) != 0) unconverted = true;
       }
       made.checksqlen();
+      // A method the rewrites left as it was is not stored again.
+      if (made.getsize() == rec.getsize() && std::memcmp(made.bytes(), rec.bytes(), rec.getsize()) == 0) continue;
       cls.setsqnum(g, m);
       if (cls.setseqnrec(made, 1) != 0) unconverted = true;
     }
@@ -551,16 +547,26 @@ bool convertmethods_pass2(instfmt& cls, uchar makeCodeClasses) {
             instfmt::findclass(ref.app, str255(first.c_str(), kCsetNative), target);
             own = target == ref.cls;
           }
-          if (target != 0 && alldigits(second) && second.size() <= 3 && std::stoi(second) <= kMaxMethodNumber) {
+          std::string method = second;
+          if (target != 0 && alldigits(second)) {
+            // A method number becomes the method's name when it has one a
+            // call can use; otherwise the line stays as it is.
+            method.clear();
             str255 mname;
-            instfmt(ref.app, target).getseqnname(0, static_cast<short>(std::stoi(second)), mname);
+            if (second.size() <= 3 && std::stoi(second) <= kMaxMethodNumber)
+              instfmt(ref.app, target).getseqnname(0, static_cast<short>(std::stoi(second)), mname);
             const std::string name = std::string(mname.view());
             if (usablename(name)) {
-              const bool call = c == kCall && own;
-              if (call) line.setsqc(kDoMethod);
+              method = name;
               setparm(line, loc, kKindNames, own ? name : first + "/" + name);
               lineChanged = true;
             }
+          }
+          // A call of a method of the class itself runs it as its own.
+          if (c == kCall && own && usablename(method)) {
+            line.setsqc(kDoMethod);
+            setparm(line, loc, kKindNames, method);
+            lineChanged = true;
           }
         } else if (c == kOldHelp) {
           line = commentline(loc, convtext::text(kTextHelpLine));

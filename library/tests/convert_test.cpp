@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "library/convert.h"
 #include "library/tests/libfixture.h"
@@ -142,6 +143,14 @@ TEST_F(Convert, OneRowFollowsTheFormatVersionRules) {
   EXPECT_EQ(lib->load(n5, row, 1), 0);
   EXPECT_EQ(row->getlong(kFmtColVersion), 6);
   lib->unload(n5);
+  // A version 3 class read on its own has its second pass at once.
+  oldlib::oldclass three{"three", kFmtCode, 3, {{"a", {text(76, 4, "1")}}, {"b", {line(51)}}}, {}, {}};
+  const int32_t n3 = oldlib::addclass(*lib, three);
+  EXPECT_EQ(lib->load(n3, row, 1), 0);
+  EXPECT_EQ(row->getlong(kFmtColVersion), 6);
+  lib->unload(n3);
+  EXPECT_EQ(linesof(lib.get(), n3, 0, 0), (std::vector<shown>{{496, "b"}}));
+  EXPECT_EQ(linesof(lib.get(), n3, 0, 1), (std::vector<shown>{{78, ""}}));
   oldlib::oldclass two{"two", kFmtCode, 2, {}, {}, {}};
   const int32_t n2 = oldlib::addclass(*lib, two);
   EXPECT_EQ(lib->load(n2, row, 1), kErrRowTooOld);
@@ -172,6 +181,8 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
     m1.lines.push_back(text(76, 4, "2"));
     m1.lines.push_back(text(147, 16, "old help"));
     m1.lines.push_back(text(76, 4, "3"));
+    m1.lines.push_back(text(76, 4, "Tools/calcTotals"));
+    m1.lines.push_back(text(76, 4, "Other/calcTotals"));
     code.methods.push_back(m1);
     oldlib::method m2;
     m2.title = "calcTotals";
@@ -191,7 +202,9 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   oldlib::oldclass people{"fPeople", kFmtFile, 3, {}, {}, {{"name", kCharacter}}};
   oldlib::oldclass search{"sFind", kFmtSearch, 3, {}, {{4, "who"}}, {}};
   search.ivars = {{"iWho", kCharacter}};
-  const std::vector<int32_t> n = writeold("v3.lbs", 3, {code, libvars, oldtable, window, people, search});
+  oldlib::oldclass menu{"mOld", kFmtMenu, 3, {{"File", {line(51)}}, {"Open", {line(51)}}}, {}, {}};
+  menu.ivars = {{"iCount", kInteger}};
+  const std::vector<int32_t> n = writeold("v3.lbs", 3, {code, libvars, oldtable, window, people, search, menu});
   const std::vector<uchar> before = file("v3.lbs");
 
   auto lib = std::make_unique<tqappfileStd>();
@@ -223,7 +236,11 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   // The second pass: the call by number became a call by name in the class,
   // the old help line a comment.
   EXPECT_EQ(linesof(lib.get(), tools, 0, 1),
-            (std::vector<shown>{{496, "calcTotals"}, {kSqcComment, res(9189)}, {76, "3"}}));
+            (std::vector<shown>{{496, "calcTotals"},
+                                {kSqcComment, res(9189)},
+                                {76, "3"},
+                                {496, "calcTotals"},
+                                {76, "Other/calcTotals"}}));
   EXPECT_EQ(linesof(lib.get(), tools, 0, 2), (std::vector<shown>{{78, ""}}));
 
   // The start-up task holds the library variables; the old tables are gone.
@@ -295,6 +312,12 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   rdeftype* svars = instfmt(fmtref{lib.get(), n[5]}).getvardef(121);
   ASSERT_NE(svars, nullptr);
   EXPECT_EQ(svars->fldcnt(), 1);
+  // A menu's title method constructs it; its lines wait for the menu record.
+  EXPECT_EQ(methodname(lib.get(), n[6], 0, 0), "$construct");
+  EXPECT_EQ(methodname(lib.get(), n[6], 0, 1), "Open");
+  ASSERT_NE(instfmt(fmtref{lib.get(), n[6]}).getvardef(121), nullptr);
+  EXPECT_EQ(instfmt(fmtref{lib.get(), n[6]}).getvardef(121)->fldcnt(), 1);
+  EXPECT_TRUE(reported(n[6], kErrLayoutNotBuilt));
   dir.getinfo(n[5], 13, design);
   EXPECT_EQ(std::string(classdir::nametext(design).view()), res(19246));
   lib->unload(n[5]);
@@ -327,7 +350,9 @@ TEST_F(Convert, Version3LinesAreRewrittenOneByOne) {
       {text(1823, 16, "wMain"), {184, "wMain/" + res(8212)}},
       {text(231, 16, "oracle"), {231, "oracle"}},  // no old session words: unchanged
       {text(1807, 16, "tools"), {1807, "T_tools"}},
-      {text(40, 16, "other"), {76, "other"}},
+      // A call (40 became 76) of a method named alone is one of the class
+      // itself: it runs as its own method.
+      {text(40, 16, "other"), {496, "other"}},
       {text(116, 16, "12"), {463, "12"}},
       {text(116, 16, "name"), {116, "name"}},
       {linewithnumbers(246, 9, 0), {246, "9"}},
@@ -340,6 +365,21 @@ TEST_F(Convert, Version3LinesAreRewrittenOneByOne) {
   // Lines commented out: a standard menu, and commands with no successor.
   code.methods.push_back({"menu", {text(40, 16, "*File")}});
   code.methods.push_back({"gone", {line(94)}});
+  // A method whose added lines would not fit keeps its lines as they were.
+  code.methods.push_back({"full", std::vector<sqctype1>(200, line(42))});
+  // A calculation with option 3 is followed by the line the template makes
+  // of its operand's name.
+  sqctype1 calc(1);
+  {
+    fldfnxn hash;
+    hash.loc = oldlib::at(nullptr, 0);
+    hash.fn = 100;
+    hash.xn = 5;
+    calc.setsqfd(hash.loc, hash);
+    calc.setsqfl(3);
+    calc.setsqfl(2);
+  }
+  code.methods.push_back({"calc", {calc}});
   const std::vector<int32_t> n = writeold("lines.lbs", 3, {code});
   auto lib = std::make_unique<tqappfileStd>();
   uchar converted = 0;
@@ -372,6 +412,19 @@ TEST_F(Convert, Version3LinesAreRewrittenOneByOne) {
     l.getinlinecomment(oldlib::at(lib.get(), n[0]), note);
     EXPECT_EQ(textval(note), res(9197)) << m;
   }
+  const std::vector<shown> full = linesof(lib.get(), n[0], 0, static_cast<short>(std::size(cases) + 2));
+  EXPECT_EQ(full.size(), 200u);
+  EXPECT_EQ(full.back().command, 42);
+  EXPECT_TRUE(reported(n[0], kMsgUnconvertedLines));
+  const short calcmethod = static_cast<short>(std::size(cases) + 3);
+  const std::vector<shown> calcs = linesof(lib.get(), n[0], 0, calcmethod);
+  ASSERT_EQ(calcs.size(), 2u);
+  EXPECT_EQ(calcs[0].command, 1);
+  EXPECT_EQ(calcs[1], (shown{1827, "#5.$redraw()"}));
+  ASSERT_TRUE(view.getseqnrec1(0, calcmethod, rec));
+  rec.getsqc(1, l);
+  EXPECT_FALSE(l.sqfl(3));
+  EXPECT_TRUE(l.sqfl(2));  // options other than 1, 3 and 4 are kept
 }
 
 // Version 4 rows keep the rewrites only version 3 needed; every version
