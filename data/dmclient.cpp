@@ -69,6 +69,13 @@ struct groupmemo {
 };
 thread_local groupmemo tGroupMemo;
 
+// How many groups the index holds per file number asked for (121 to 127):
+// a run that ends looks only for the kinds of group that exist.
+int32_t gGroupsOf[7] = {};
+int32_t* groupcount(int32_t requested) {
+  return requested >= 121 && requested <= 127 ? &gGroupsOf[requested - 121] : nullptr;
+}
+
 std::unordered_map<groupkey, tqclf*, grouphash>& groups() {
   static auto* g = new std::unordered_map<groupkey, tqclf*, grouphash>;
   return *g;
@@ -161,7 +168,10 @@ tqclf::~tqclf() {
     // A group has no mirrors; it leaves the index.
     ++gGroupsGone;
     auto it = groups().find(groupkey{mLib, mFileno, mRequested});
-    if (it != groups().end() && it->second == this) groups().erase(it);
+    if (it != groups().end() && it->second == this) {
+      groups().erase(it);
+      if (int32_t* n = groupcount(mRequested)) --*n;
+    }
   } else if (ismainstack(mStack) || mGlobal)
     // Mirrors on other stacks lose their main instance.
     forEachtable([this](clftable& t, tqcSstack*) {
@@ -692,6 +702,7 @@ tqclf* dmGroupclf(tqappfile* keylib, int32_t ident, int32_t requested, tqappfile
   c->setsingle(1);
   c->setgroup(1);
   all.emplace(key, c);
+  if (int32_t* n = groupcount(requested)) ++*n;
   return c;
 }
 
@@ -699,6 +710,7 @@ void dmEndgroups(tqappfile* keylib, const void* owner, int32_t ident, bool ident
   auto& all = groups();
   if (identknown) {
     for (int32_t requested : {121, 125, 126, 127}) {
+      if (*groupcount(requested) == 0) continue;
       auto it = all.find(groupkey{keylib, ident, requested});
       if (it != all.end() && it->second->owner() == owner) delete it->second;  // leaves the index
     }

@@ -514,6 +514,66 @@ rdeftype* localffmt(const locptype& loc, bool create, rdeftype* from) {
 
 crbtype* newrow(rdeftype* def, bool copy);
 
+// Rows of local variables whose run has ended, kept by the thread for the
+// next run of a method with the same definition: every call makes one and
+// drops it when the method ends. A row is renewed when it is kept (a new
+// registry number, the values of a new row), so holders of the ended run's
+// row see it gone as if it had been deleted. Each keeps the definition it
+// was made over alive; the oldest goes when the slots are full.
+struct sparerow {
+  std::shared_ptr<const rdeftype> def;
+  crbtype* row = nullptr;
+};
+constexpr int kSpareRows = 4;
+struct sparerows {
+  sparerow slots[kSpareRows];
+  int next = 0;
+  ~sparerows() {
+    for (sparerow& s : slots) delete s.row;
+  }
+};
+thread_local sparerows tSpareRows;
+
+// Keeps the row of a local-variable group that is about to be deleted, when
+// it reads the method's shared definition and can be renewed.
+void keeprow(tqclf* c) {
+  crbtype* row = c->rows();
+  const std::shared_ptr<const rdeftype>& def = c->sharedffmt();
+  if (!row || row->clfnext() || !def || c->viewffmt() != def.get() || row->getrdef() != def.get()) return;
+  c->unlinkcrb(row);
+  row->setclf(nullptr);
+  if (!row->renew()) {
+    delete row;
+    return;
+  }
+  sparerow& s = tSpareRows.slots[tSpareRows.next];
+  tSpareRows.next = (tSpareRows.next + 1) % kSpareRows;
+  delete s.row;
+  s.row = row;
+  s.def = def;
+}
+
+// Deletes the kept rows (the tables are being dropped).
+void dropsparerows() {
+  for (sparerow& s : tSpareRows.slots) {
+    delete s.row;
+    s.row = nullptr;
+    s.def.reset();
+  }
+}
+
+// A kept row made over def, taken out of the slots; null when none.
+crbtype* sparerowover(const rdeftype* def) {
+  for (sparerow& s : tSpareRows.slots)
+    if (s.row && s.def.get() == def) {
+      crbtype* row = s.row;
+      s.row = nullptr;
+      s.def.reset();
+      return row;
+    }
+  return nullptr;
+}
+
 // The buffer of the local variables, made over their definition on first
 // use (a shared one is read in place); null without a definition.
 crbtype* localcrb(const locptype& loc) {
@@ -522,7 +582,8 @@ crbtype* localcrb(const locptype& loc) {
   if (crbtype* row = c->rows()) return row;
   const rdeftype* def = c->viewffmt();
   if (!def) return nullptr;
-  crbtype* row = newrow(const_cast<rdeftype*>(def), false);
+  crbtype* row = def == c->sharedffmt().get() ? sparerowover(def) : nullptr;
+  if (!row) row = newrow(const_cast<rdeftype*>(def), false);
   if (!row) return nullptr;
   row->setapplyinit(1);
   c->addcrb(row);
@@ -1028,6 +1089,10 @@ void vtEndmethod(const tqcSeqn* run) {
   // looked for among all of them.
   int32_t live = 0;
   const bool known = liverun(run, live);
+  if (known) {
+    tqclf* c = dmGroupclf(dmAppLocal(), live, kLocalVarFile, nullptr, false);
+    if (c && c->owner() == run) keeprow(c);
+  }
   dmEndgroups(dmAppLocal(), run, live, known);
 }
 
@@ -1035,9 +1100,13 @@ void vtEndinstance(const superinst* inst) { dropowner(kOwnInstance, inst); }
 
 void vtClosestack(const tqcSstack* stack) { dmDropbuiltins(stack, false); }
 
-void vtCloseapp(const tqappfile* lib) { dropowner(kOwnLibrary, lib); }
+void vtCloseapp(const tqappfile* lib) {
+  dropowner(kOwnLibrary, lib);
+  dropsparerows();
+}
 
 void vtReset() {
   dropwhere([](const tablekey&) { return true; });
+  dropsparerows();
   dmDropbuiltins(nullptr, true);
 }

@@ -310,8 +310,7 @@ int16_t tqcSeqn::setssq() {
     // class's own, held (a method without them gets an empty copy).
     instfmt cls(cref);
     cls.setsqnum(owner, method);
-    sharedlocals = cls.sharelocvars();
-    cls.getseqnrec(*rec, sharedlocals ? 0 : 1);
+    sharedlocals = cls.getrunrecord(*rec);
   }
   // A started run whose lines were given up (the method was stored again
   // while it ran) goes on at the same line number of the lines read now: its

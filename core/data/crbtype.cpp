@@ -128,6 +128,39 @@ crbtype::~crbtype() {
   mTag = 0;
 }
 
+bool crbtype::renew() {
+  if (mClf || mSlot || mIndexes || mChan || mTrans || mLockOwner || mRemoteInst || mOwnsRdef || !mRdef || mFixed ||
+      mKeepListRefs || mHoldsListRefs || mNeedsReorg || !mOwnsRec || !mFlds || !mVals || mFcnt != mRdef->fldcnt())
+    return false;
+  // Counted first, as when a row ends.
+  rowsended.fetch_add(1, std::memory_order_acq_rel);
+  rows().remove(this);
+  born();
+  mNatOrder = gLOCdata().readNationalOrdering();
+  mCurrPos = filptr();
+  mLockedPos = filptr();
+  mSeqno = 0;
+  mChangeStamp = 0;
+  mRecordSet = mHasRecord = mDataValid = mAltered = 0;
+  mColInParent = 0;
+  mRemoteId = 0;
+  mLastBlobField = 0;
+  mLastBlobPos = 0;
+  mLastBlobPart = filptr();
+  mApplyInit = 0;
+  // The arrays as setflds makes them: values and fields new.
+  for (short i = 0; i <= mFcnt; i++) {
+    mVals[i].~fldval();
+    new (&mVals[i]) fldval();
+    mFlds[i] = crbfld();
+    mFlds[i].owner = this;
+  }
+  mHasNotNull = 0;
+  for (short i = 1; i <= mFcnt; i++) set1fld(i);
+  recset(0);
+  return true;
+}
+
 void crbtype::empty() {
   if (mSlot) mSlot->delcrb(this);
   mSlot = nullptr;

@@ -147,6 +147,14 @@ class crbtype {
   uint32_t tag() const { return mTag; }
   int32_t ident() const { return mIdent; }
 
+  // Starts a row of plain values again as a new row over the same
+  // definition, keeping its memory: a new registry number (the old one names
+  // no row, and holders that counted the ended rows look again), every value
+  // and field as a new row has them. False, with nothing changed, for a row
+  // bound to anything (a file class, slot, channel, transaction or lock),
+  // owning its definition or holding lists in its record; such a row is
+  // deleted instead.
+  bool renew();
   // Frees everything the row holds; the row may then be rebuilt with dup.
   void empty();
   // Becomes a copy of another row (with copyvalues, of its values too).

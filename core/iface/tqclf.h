@@ -128,6 +128,8 @@ class tqclf {
   // The definition for reading only: the instance's own, else the shared
   // one (null when neither).
   const rdeftype* viewffmt() const { return mRdef ? mRdef : mShared.get(); }
+  // The shared definition while the instance reads it in place (else null).
+  const std::shared_ptr<const rdeftype>& sharedffmt() const { return mShared; }
 
   // --- what the instance is ---
   tqclient* client() const { return mClient; }

@@ -841,3 +841,71 @@ TEST(CrbRow, ChangeFlags) {
   outer->clearallalt();
   EXPECT_FALSE(outer->checkalt());
 }
+
+namespace {
+
+// What a row shows of itself: its record bytes and every field's value in
+// its own type (kind, type, null, text), and its change flags.
+std::vector<std::string> rowview(crbtype& row, short fields) {
+  std::vector<std::string> out;
+  const bytes rec = recof(row);
+  out.emplace_back(rec.begin(), rec.end());
+  for (short i = 1; i <= fields; i++) {
+    fldval v;
+    row.getfval(i, 127, 255, v);
+    str255 t;
+    v.getchar(t, 0);
+    out.push_back(std::to_string(v.getkind()) + "/" + std::to_string(v.gettype()) + "/" +
+                  std::to_string(v.isnull()) + "/" + std::to_string(row.isalt(i)) + "/" + std::string(t.view()));
+  }
+  out.push_back(std::to_string(row.hasnotnull()) + std::to_string(row.isalt(0)));
+  return out;
+}
+
+}  // namespace
+
+// A renewed row is a new row over the same definition: the values, flags and
+// record of one just made, and a registry number of its own (the old one
+// names no row, and the count of ended rows moves). A row bound to anything
+// or owning its definition is left as it is.
+TEST(CrbRow, RenewedRowIsANewRowOverTheSameDefinition) {
+  std::unique_ptr<rdeftype> def(
+      makedef({{kInteger, 0, 0, 3}, {kCharacter, 0, 20, 2}, {kNumber, 2, 0, 0}, {kCharacter, 0, 20, 0}}));
+  short err = 1;
+  crbtype fresh(def.get(), 0, 0, err);
+  ASSERT_EQ(err, 0);
+  crbtype used(def.get(), 0, 0, err);
+  ASSERT_EQ(err, 0);
+  const auto blank = rowview(fresh, 4);
+  used.setlong(1, 5);
+  fldval text;
+  text.setchar(str255("a longer text value", kCsetNative), 0);
+  used.putfval(2, text);
+  fldval n;
+  n.setnum(7.125, 3);
+  used.putfval(3, n);
+  used.recunset(0, 0);
+  used.recset(1);
+  used.putfval(4, text);
+  ASSERT_NE(rowview(used, 4), blank);
+  const int32_t old = used.ident();
+  const uint64_t ended = crbtype::endedcount();
+  ASSERT_TRUE(used.renew());
+  EXPECT_EQ(rowview(used, 4), blank);
+  EXPECT_NE(used.ident(), old);
+  EXPECT_EQ(crbtype::fromident(old), nullptr);
+  EXPECT_EQ(crbtype::fromident(used.ident()), &used);
+  EXPECT_TRUE(crbtype::isvalid(&used));
+  EXPECT_GT(crbtype::endedcount(), ended);
+  // Values stored after the renewal behave as in a new row.
+  used.setlong(1, 9);
+  fresh.setlong(1, 9);
+  EXPECT_EQ(rowview(used, 4), rowview(fresh, 4));
+
+  auto owning = rowof(makedef({{kInteger, 0, 0, 0}}));
+  owning->setlong(1, 4);
+  const int32_t id = owning->ident();
+  EXPECT_FALSE(owning->renew());
+  EXPECT_EQ(owning->ident(), id);
+  EXPECT_EQ(owning->getlong(1), 4);
+}

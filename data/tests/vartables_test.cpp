@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "app/qrtime.h"
@@ -495,4 +496,81 @@ TEST_F(VarTables, PlacesAnswerWhatTheLookupFinds) {
   ASSERT_NE(vtPlacerow(&plain, lv, pl), nullptr);
   vtEndmethod(&run);
   EXPECT_EQ(vtPlacerow(&plain, lv, pl), nullptr);
+}
+
+// The local variables of a run that read their method's shared definition:
+// the row of an ended run may serve the next run of the method, but as a new
+// row (initial values, a registry number of its own), and what held the
+// ended run's variables (a reference, a place, the row's number) never
+// reaches the next run's.
+TEST_F(VarTables, LocalsOfAnEndedRunNeverShowInTheNextRun) {
+  short err = 0;
+  auto* made = new rdeftype(err);
+  ASSERT_EQ(err, 0);
+  made->setname(1, s255("a"));
+  finfotype info;
+  info.type = kInteger;
+  made->setfinfo(1, info);
+  made->setname(2, s255("b"));
+  info.type = kCharacter;
+  info.length = 20;
+  made->setfinfo(2, info);
+  std::shared_ptr<const rdeftype> def(made);
+
+  auto* first = new tqcSeqn;
+  locptype one = loc;
+  one.seqn = first;
+  ASSERT_EQ(vtSharelocals(one, def), def.get());
+  put(one, 127, 1, integer(6));
+  put(one, 127, 2, [] {
+    fldval v;
+    v.setchar(s255("kept"), 0);
+    return v;
+  }());
+  crbtype* row = vtGetcrb(one, 127);
+  ASSERT_NE(row, nullptr);
+  const int32_t ident = row->ident();
+  fldfnxn stale;
+  stale.set(one, 127, 1);
+  tqtrans plain;
+  vtplace place;
+  ASSERT_EQ(vtPlacerow(&plain, stale, place), row);
+  delete first;
+  EXPECT_EQ(crbtype::fromident(ident), nullptr);
+
+  // Runs of the same method: the first may take the kept row, the second
+  // (live at the same time) a row of its own; both start as new rows do.
+  tqcSeqn next, beside;
+  locptype two = loc, three = loc;
+  two.seqn = &next;
+  three.seqn = &beside;
+  for (const locptype* at : {&two, &three}) {
+    ASSERT_EQ(vtSharelocals(*at, def), def.get());
+    EXPECT_EQ(get(*at, 127, 1).getlong(), 0);
+    str255 t;
+    get(*at, 127, 2).getchar(t, 0);
+    EXPECT_EQ(text(t), "");
+  }
+  crbtype* nextrow = vtGetcrb(two, 127);
+  ASSERT_NE(nextrow, nullptr);
+  EXPECT_NE(nextrow->ident(), ident);
+  EXPECT_NE(nextrow, vtGetcrb(three, 127));
+  put(two, 127, 1, integer(8));
+  EXPECT_EQ(get(three, 127, 1).getlong(), 0);
+  // The ended run's reference and place find nothing.
+  EXPECT_EQ(vtPlacerow(&plain, stale, place), nullptr);
+  fldval seen;
+  EXPECT_EQ(vtGetfval(stale, fftAnyChar, 255, seen), 0);
+  EXPECT_EQ(seen.getlong(), 0);
+  // A definition of the method stored again gets a row made over it.
+  std::shared_ptr<const rdeftype> redefined(new rdeftype(const_cast<rdeftype*>(def.get()), err));
+  vtEndmethod(&next);
+  tqcSeqn after;
+  locptype four = loc;
+  four.seqn = &after;
+  ASSERT_EQ(vtSharelocals(four, redefined), redefined.get());
+  crbtype* own = vtGetcrb(four, 127);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->getrdef(), redefined.get());
+  EXPECT_EQ(get(four, 127, 1).getlong(), 0);
 }

@@ -446,13 +446,19 @@ namespace {
 
 // Fills a record from a slot (null: the empty record).
 void readrecord(const methodslot* m, seqnrec& rec, uchar withLocals) {
-  rec = qnil;
   if (m != nullptr && !m->lines.empty()) {
+    // Straight into the record's block (every call of a method reads its
+    // lines), the slack after the lines zero.
+    delete rec.locvars;
+    rec.locvars = nullptr;
     const int32_t n = static_cast<int32_t>(m->lines.size());
     if (!rec.block.alloc(n + 100)) merror();
     std::memcpy(rec.block.data(), m->lines.data(), n);
+    std::memset(rec.block.data() + n, 0, 100);
     rec.block.setused(n);
     rec.size = n;
+  } else {
+    rec = qnil;
   }
   if (withLocals) {
     short err = 0;
@@ -650,6 +656,13 @@ rdeftype* instfmt::getlocvars() const {
 std::shared_ptr<const rdeftype> instfmt::sharelocvars() const {
   const methodslot* m = findmethod(mRef, mGroup, mMethod);
   return m ? std::shared_ptr<const rdeftype>(m->locals) : nullptr;
+}
+
+std::shared_ptr<const rdeftype> instfmt::getrunrecord(seqnrec& rec) const {
+  const methodslot* m = findmethod(mRef, mGroup, mMethod);
+  std::shared_ptr<const rdeftype> locals = m ? std::shared_ptr<const rdeftype>(m->locals) : nullptr;
+  readrecord(m, rec, locals ? 0 : 1);
+  return locals;
 }
 
 // ---------------------------------------------------------------- lookup

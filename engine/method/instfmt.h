@@ -207,6 +207,10 @@ class instfmt {
   // definition, never changes it), so a run can read it instead of a copy.
   // Null when none.
   std::shared_ptr<const rdeftype> sharelocvars() const;
+  // What a run of the current method reads, with one lookup: the lines into
+  // rec and the local-variable definition held with the class (as
+  // sharelocvars; rec gets a copy of its own when there is none to share).
+  std::shared_ptr<const rdeftype> getrunrecord(seqnrec& rec) const;
 
   // --- lookup through the group's name index (engine/method/procindex.h) ---
 
