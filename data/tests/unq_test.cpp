@@ -176,7 +176,8 @@ TEST_F(Unq, AFailedSaveIsTheCallersErrorAndKeepsTheKeys) {
 }
 
 // The only user's open clears the keys that processes which ended left in
-// the table; a table that holds none is left as it is, without a write.
+// the table, durably; a table that holds none is left as it is, and the
+// open then writes and syncs nothing.
 TEST_F(Unq, TheOnlyUsersOpenClearsLeftKeysAndWritesNothingForAnEmptyTable) {
   for (int32_t left : {2, 0}) {
     SCOPED_TRACE(left);
@@ -184,9 +185,14 @@ TEST_F(Unq, TheOnlyUsersOpenClearsLeftKeysAndWritesNothingForAnEmptyTable) {
     pokelong("u.df1", first.block * 512 + 4, 5);
     pokelong("u.df1", first.block * 512 + 8, 9);
     const int32_t before = qfile::writecount();
+    const int32_t flushes = qfile::flushcount();
     tqdbase* db = nullptr;
     ASSERT_EQ(opendb("u.df1", db), 0);
     EXPECT_EQ(qfile::writecount() - before, left ? 1 : 0);
+    if (left)
+      EXPECT_GE(qfile::flushcount() - flushes, 1);
+    else
+      EXPECT_EQ(qfile::flushcount() - flushes, 0);
     EXPECT_EQ(disk(), std::vector<int32_t>{0});
     auto tr = trans();
     EXPECT_TRUE(db->unqlocks()->recsetsem(tr.get(), rec(1), 0));
