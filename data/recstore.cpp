@@ -52,6 +52,24 @@ struct fraginfo {
   bool last() const { return (header & kFragLastBit) != 0; }
 };
 
+// The fragments of a chain that a read or a change walks: every record read
+// walks one, so the vector is kept for the next walk instead of being made
+// and freed each time. A walk that starts while another one has the kept
+// vector (a walk within a walk) makes a vector of its own. Only touched by
+// the stack that holds the execution turn (see threadCritical).
+std::vector<fraginfo> sSpareFrags;
+
+struct lentfrags {
+  lentfrags() { v.swap(sSpareFrags); }
+  ~lentfrags() {
+    v.clear();
+    if (v.capacity() <= 64) sSpareFrags.swap(v);
+  }
+  lentfrags(const lentfrags&) = delete;
+  lentfrags& operator=(const lentfrags&) = delete;
+  std::vector<fraginfo> v;
+};
+
 }  // namespace
 
 // The block and chain bookkeeping shared by the record layer; a friend of
@@ -703,7 +721,8 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
     return 0;
   }
 
-  std::vector<fraginfo> frags;
+  lentfrags lent;
+  std::vector<fraginfo>& frags = lent.v;
   bool whole = recstore::walk(tr, this, at, kind, first, frags);
 
   if (mode == kFpDelete) {
