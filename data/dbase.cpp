@@ -252,7 +252,7 @@ bool tqdbase::alloc(tqtrans* tr, filptr& result, uchar*& data) {
     while (!got && mSegHigh[s] < mSegSize[s]) {
       uchar* b = nullptr;
       const int32_t block = mSegHigh[s];
-      const bool ok = readblk(tr, s, block, b) && b[kBlkMarker] == kMarkFree;
+      const bool ok = readunused(tr, s, block, b) && b[kBlkMarker] == kMarkFree;
       int32_t lost = 1;
       if (!ok) {
         // Unreadable, or in use although never handed out: lost for good.
@@ -308,8 +308,13 @@ bool tqdbase::growseg1(tqtrans* tr, filptr& result, uchar*& data) {
   while (n > 0 && mSegs[1].write(buf.get(), s * kBlockSize, n * kBlockSize) != 0) --n;
   if (n == 0) return false;
   if (mMultiUser) (void)mSegs[1].flush(0);
+  if (!mMultiUser) {
+    mZeroFrom = s;
+    mZeroEnd = s + n;
+    mZeroGen = mGeneration;
+  }
   uchar* b = nullptr;
-  bool got = readblk(tr, 1, s, b);
+  bool got = zerosknown(1, s) ? readzeros(tr, 1, s, b) : readblk(tr, 1, s, b);
   if (!got) clearerr(tr);
   mSegHigh[1] = s + 1;
   mSegSize[1] = s + n;
@@ -321,6 +326,23 @@ bool tqdbase::growseg1(tqtrans* tr, filptr& result, uchar*& data) {
     data = b;
   }
   return got;
+}
+
+bool tqdbase::zerosknown(short seg, int32_t block) const {
+  return seg == 1 && !mMultiUser && block >= mZeroFrom && block < mZeroEnd && mZeroGen == mGeneration;
+}
+
+bool tqdbase::readzeros(tqtrans* tr, short seg, int32_t block, uchar*& data) {
+  void* p = nullptr;
+  const bool ok = mManager->readzeros(tr, this, seg, block, p);
+  data = static_cast<uchar*>(p);
+  return ok;
+}
+
+bool tqdbase::readunused(tqtrans* tr, short seg, int32_t block, uchar*& data) {
+  // The growth's zeros count while the segment still ends where it left it.
+  if (zerosknown(seg, block) && mZeroEnd == mSegSize[1]) return readzeros(tr, seg, block, data);
+  return readblk(tr, seg, block, data);
 }
 
 void tqdbase::unalloc(tqtrans* tr, filptr p) {

@@ -295,6 +295,12 @@ class tqdbase {
   void clearheadchanged() { mHeadChanged = mStructChanged = 0; }
   // The cache notes here that it wrote a block of this file.
   uchar& writtensincecount() { return mWritten; }
+  // The cache notes here each block of segment seg it writes: a block that
+  // was never handed out and is written all the same (through a damaged
+  // pointer) is no longer known to hold zeros.
+  void noteblockwritten(short seg, int32_t block) {
+    if (seg == 1 && block >= mSegHigh[1] && block < mZeroEnd) mZeroEnd = 0;
+  }
 
  private:
   friend struct dbopenimpl;   // open, create and logon helpers (dbopen.cpp)
@@ -312,6 +318,13 @@ class tqdbase {
   bool takefree(tqtrans* tr, filptr& head, filptr& result, uchar*& data);
   // Grows segment 1 for an allocation; true with a block in result.
   bool growseg1(tqtrans* tr, filptr& result, uchar*& data);
+  // Reads a never-used block for an allocation: without a read when it is
+  // one of the zeros the last growth wrote (see mZeroFrom), else as readblk.
+  bool readunused(tqtrans* tr, short seg, int32_t block, uchar*& data);
+  // Whether a block is one of the zeros the last growth wrote, and giving
+  // such a block through the cache without reading it.
+  bool zerosknown(short seg, int32_t block) const;
+  bool readzeros(tqtrans* tr, short seg, int32_t block, uchar*& data);
   // Closes the segment files from..15, dropping their blocks.
   void closesegs(short from);
   // The open plays back a journal that a writer which died left, before
@@ -359,6 +372,13 @@ class tqdbase {
   uchar mHeadChanged = 0;
   uchar mStructChanged = 0;
   uchar mWritten = 0;   // written since the write count was last raised
+  // Blocks [mZeroFrom, mZeroEnd) of segment 1: the zeros the last growth of
+  // a file nobody else writes put on the disk. They are handed out without
+  // reading them back while the cache generation is mZeroGen (a journal
+  // played back or taken back raises it) and the segment still ends there.
+  int32_t mZeroFrom = 0;
+  int32_t mZeroEnd = 0;
+  int32_t mZeroGen = 0;
 
   // ----- the journal -----
   tqjournal* mJournal = nullptr;

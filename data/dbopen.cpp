@@ -271,8 +271,13 @@ tqdbase::tqdbase(tqclient* client, tqdmanager* man, qfile& segment1, uchar multi
     return;
   }
   tr->start(1);
+  // The open makes what it writes durable; an open that wrote nothing (a
+  // file opened before, its unique-lock table empty) has nothing to sync.
+  const int32_t writes = qfile::writecount();
   dbopenimpl::openproper(this, tr, library);
-  error = tr->finish(1, 0, 1);
+  bool wrote = qfile::writecount() != writes;
+  for (blktype* e = tr->blocks(); e && !wrote; e = e->tnext) wrote = e->dirty;
+  error = tr->finish(1, 0, wrote ? 1 : 0);
   delete tr;
   if (error) dbopenimpl::releaselocks(this);
 }
@@ -745,6 +750,8 @@ short tqdbase::clearoneuser(tqchan* chan, uchar all) {
 short tqdbase::muflagchanged(tqclient* client, uchar multiUser) {
   multiUser = multiUser ? 1 : 0;
   if (multiUser == mMultiUser) return 0;
+  // Another process may write the zeros of the last growth from now on.
+  mZeroEnd = 0;
   if (mReadOnly) {
     // A read-only open takes no share of the file: only the flag changes.
     mMultiUser = multiUser;

@@ -467,14 +467,22 @@ void tqdmanager::owncheck(tqtrans* tr, tqdbase* db, blktype* e, bool& ok) {
   else if (e->dirty) e->generation = db->generation();
 }
 
-bool tqdmanager::readwhole(tqtrans* tr, tqdbase* db, blktype* e, short) {
+namespace {
+// An entry whose 512 bytes were just made what the file holds.
+void setwhole(blktype* e, tqdbase* db) {
   e->db = db;
   e->generation = db->generation();
   e->checked = 0;
   e->partial = 0;
   e->dirty = 0;
+  e->readerr = 0;
   e->validstart = 0;
   e->validlen = kBlockSize;
+}
+}  // namespace
+
+bool tqdmanager::readwhole(tqtrans* tr, tqdbase* db, blktype* e, short) {
+  setwhole(e, db);
   const int16_t err = e->file->read(e->data, byteof(e->blockno), kBlockSize);
   if (err) {
     e->readerr = readcode(err);
@@ -567,15 +575,30 @@ bool tqdmanager::multiread(tqtrans* tr, tqdbase* db, short segment, int32_t bloc
   for (short i = 0; i < n; ++i) {
     blktype* e = run[i];
     std::memcpy(e->data, sReadAhead + i * kBlockSize, kBlockSize);
-    e->db = db;
-    e->generation = db->generation();
-    e->checked = 0;
-    e->partial = 0;
-    e->dirty = 0;
-    e->readerr = 0;
-    e->validstart = 0;
-    e->validlen = kBlockSize;
+    setwhole(e, db);
   }
+  return true;
+}
+
+bool tqdmanager::readzeros(tqtrans* tr, tqdbase* db, short segment, int32_t block, void*& data) {
+  data = nullptr;
+  qfile* file = nullptr;
+  if (int16_t err = checkblock(db, segment, block, file)) {
+    seterr(tr, err);
+    return false;
+  }
+  // A cached copy is what a read gives (it may differ from the zeros when
+  // something wrote the block since).
+  if (lookup(file, block)) return read(tr, db, segment, block, data, 0);
+  blktype* e = nullptr;
+  if (!newblk(e, tr, *file, block)) {
+    if (tr && !tr->geterr()) seterr(tr, kErrNoCacheEntry);
+    return false;
+  }
+  if (started(tr)) setblktrans(e, tr);
+  std::memset(e->data, 0, kBlockSize);
+  setwhole(e, db);
+  data = e->data;
   return true;
 }
 
@@ -716,6 +739,7 @@ qfilepiece pieceof(blktype* e) {
 bool afterout(blktype* e, short seg, int16_t err) {
   if (e->db && !e->db->isreadonly())
     if (tqjournal* journal = e->db->journal()) journal->notewritten(seg);
+  if (e->db) e->db->noteblockwritten(seg, e->blockno);
   if (err) {
     failblock(e, err);
     return false;

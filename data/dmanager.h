@@ -60,26 +60,28 @@ extern const filevref_struct vrefSearch;
 extern const filevref_struct vrefTemp;
 extern const filevref_struct vrefPref;
 
-// One cached block.
-struct blktype {
+// One cached block. What a lookup and the use list touch comes first, in
+// one cache line (the entries are aligned to one): a lookup then costs one
+// memory access per entry it passes.
+struct alignas(64) blktype {
+  blktype* hnext = nullptr;  // hash chain
+  blktype* hprev = nullptr;
+  blktype* unext = nullptr;  // use list: towards least recently used
+  blktype* uprev = nullptr;
+  qfile* file = nullptr;     // the segment file it belongs to (the key, with blockno)
+  tqdbase* headof = nullptr; // set while it is that data file's header block
+  int32_t blockno = 0;
+  int16_t holds = 0;         // a held block is never replaced
   uchar inuse = 0;    // holds a block of a file
   uchar dirty = 0;    // differs from the file and must be written
   uchar partial = 0;  // only [validstart, validstart + validlen) of the data is valid
-  blktype* unext = nullptr;  // use list: towards least recently used
-  blktype* uprev = nullptr;
-  blktype* tnext = nullptr;  // owning transaction's list
-  blktype* tprev = nullptr;
-  blktype* hnext = nullptr;  // hash chain
-  blktype* hprev = nullptr;
-  tqdbase* db = nullptr;     // the data file it was last read for
-  qfile* file = nullptr;     // the segment file it belongs to (the key, with blockno)
-  int32_t blockno = 0;
   int16_t readerr = 0;       // code of the last failed read or write; 0 none
   int16_t validstart = 0;
   int16_t validlen = 0;
-  int16_t holds = 0;         // a held block is never replaced
+  tqdbase* db = nullptr;     // the data file it was last read for
   tqtrans* owner = nullptr;  // the started transaction that read it
-  tqdbase* headof = nullptr; // set while it is that data file's header block
+  blktype* tnext = nullptr;  // owning transaction's list
+  blktype* tprev = nullptr;
   int32_t generation = 0;    // the data file's cache generation when read
   // The number of the index whose sound block its bytes were found to be
   // since they were last read from the file (0: not checked). An index
@@ -134,6 +136,11 @@ class tqdmanager {
   // Makes the whole block valid in the cache and gives its 512 bytes; false
   // with the error recorded in the transaction.
   bool read(tqtrans* tr, tqdbase* db, short segment, int32_t block, void*& data, uchar force);
+  // Gives a block the caller knows to hold only zeros in the file (it wrote
+  // them itself and nobody has written the block since) without reading it:
+  // the cached copy when there is one, else a new entry of zeros; false
+  // with the error recorded, as read.
+  bool readzeros(tqtrans* tr, tqdbase* db, short segment, int32_t block, void*& data);
   // Makes at least the bytes [offset, offset + length) of the block valid.
   bool read(tqtrans* tr, tqdbase* db, short segment, int32_t block, short offset, short length, void*& data,
             uchar force);

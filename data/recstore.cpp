@@ -10,6 +10,7 @@
 #include "core/data/crbtype.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
+#include "data/slotdir.h"
 #include "data/steadyview.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
@@ -49,6 +50,24 @@ struct fraginfo {
   short dataoff = 0;  // offset of its data in the block
   int32_t datalen = 0;
   bool last() const { return (header & kFragLastBit) != 0; }
+};
+
+// The fragments of a chain that a read or a change walks: every record read
+// walks one, so the vector is kept for the next walk instead of being made
+// and freed each time. A walk that starts while another one has the kept
+// vector (a walk within a walk) makes a vector of its own. Only touched by
+// the stack that holds the execution turn (see threadCritical).
+std::vector<fraginfo> sSpareFrags;
+
+struct lentfrags {
+  lentfrags() { v.swap(sSpareFrags); }
+  ~lentfrags() {
+    v.clear();
+    if (v.capacity() <= 64) sSpareFrags.swap(v);
+  }
+  lentfrags(const lentfrags&) = delete;
+  lentfrags& operator=(const lentfrags&) = delete;
+  std::vector<fraginfo> v;
 };
 
 }  // namespace
@@ -510,13 +529,16 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
   // Byte i of the stream to store: zeros (the prefix over their start),
   // then the source.
   auto fill = [&](uchar* out, int32_t from, int32_t n) {
-    for (int32_t i = 0; i < n; i++) {
+    int32_t i = 0;
+    for (; i < n && from + i < zeros; i++) {
       const int32_t p = from + i;
-      if (p < zeros)
-        out[i] = p < plen ? prefix[1 + p] : 0;
-      else
-        out[i] = source ? source[p - zeros] : 0;
+      out[i] = p < plen ? prefix[1 + p] : 0;
     }
+    if (i == n) return;
+    if (source)
+      std::memcpy(out + i, source + (from + i - zeros), static_cast<size_t>(n - i));
+    else
+      std::memset(out + i, 0, static_cast<size_t>(n - i));
   };
   const short chainbase = kind == kFragRecord ? 0 : 16;
   std::vector<filptr> written;
@@ -538,10 +560,12 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
     if (last) {
       for (short c = static_cast<short>((need + 31) / 32); c <= 15 && !data; c++) {
         filptr b = mChains[c + chainbase];
-        std::unordered_set<int64_t> seen;
+        // A chain met again is a loop (the blocks are told apart by segment
+        // and block); most chains are short, and are checked without
+        // allocating.
+        walkseen seen;
         while (b.segment && !data) {
-          const int64_t key = (static_cast<int64_t>(b.segment) << 32) | static_cast<uint32_t>(b.block);
-          if (!seen.insert(key).second) {
+          if (seen.again(filptr{b.segment, 0, b.block})) {
             setdatadam(tr, 1, 0);
             break;
           }
@@ -697,7 +721,8 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
     return 0;
   }
 
-  std::vector<fraginfo> frags;
+  lentfrags lent;
+  std::vector<fraginfo>& frags = lent.v;
   bool whole = recstore::walk(tr, this, at, kind, first, frags);
 
   if (mode == kFpDelete) {

@@ -464,10 +464,13 @@ int16_t tqslot::insert(tqtrans* tr, crbtype* row, uchar wait, int32_t seq) {
     row->setcurrpos(filptr{});
     row->sethasrecord(0);
   };
+  // The insert set the record into the row, which made its keys when the
+  // row is bound to this slot; a row bound elsewhere makes them here.
+  const bool keysmade = row->getslot() == this;
   for (crbind* ib = row->indexes(); ib; ib = ib->next) {
     tqindex* ix = ib->index;
     if (!ix || ix->dropped()) continue;
-    ix->loadbuf(row, ib->key);
+    if (!keysmade) ix->loadbuf(row, ib->key);
     err = ix->insertind(tr, ib->key, at);
     if (err) {
       const int16_t code = tr->geterr() ? tr->geterr() : err;

@@ -352,6 +352,14 @@ short tqunqlocks::clearall(tqtrans* tr) {
   // as a user) keeps it: clearing it under that process would lose its keys.
   if (!mLoaded) {
     if (!mDb->setsem(mFirst)) return 0;
+    // A table that holds no key already stays as it is: writing the same
+    // count again would cost a write and a sync at every open.
+    uchar first[kBlockSize];
+    if (readblock(mFirst, first) == 0 && xlongat(first) == 0 &&
+        (first[kBlkMarker] == kMarker || first[kBlkMarker] == 0)) {
+      release();
+      return 0;
+    }
     if (!allocarr(kBlockSize)) {
       release();
       return kErrNoMemory;

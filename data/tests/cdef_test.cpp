@@ -247,6 +247,50 @@ TEST(CompareDefinition, StartAndUpperCaseShapeACharacterItem) {
   EXPECT_EQ(keysof(wide, own({chr("abcdefghijk")}), w)[0], (bytes{1, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j'}));
 }
 
+// The key of an index on an integer, ended by the sequence number: the
+// integer's marker first, then its signed value, then the sequence number
+// as plain unsigned bytes; a descending integer reverses only its own part.
+TEST(CompareDefinition, AnIntegerKeyEndedByTheSequenceNumberOrdersItemByItem) {
+  finfotype integer = info(kInteger, 0, 0);
+  finfotype seq = info(kSequence, 0, 0);
+  struct part {
+    uchar marker;
+    int32_t value;
+    uint32_t seqno;
+  };
+  const part parts[] = {{0, 0, 0},           {0, 0, 0xFFFFFFFFu}, {1, INT32_MIN, 7}, {1, -1, 0},
+                        {1, -1, 0x80000000u}, {1, 0, 1},           {1, 0, 2},         {1, 1, 0x7FFFFFFF},
+                        {1, INT32_MAX, 0},   {1, INT32_MAX, 0x80000001u}};
+  for (uchar descending : {0, 1}) {
+    cdeftype d;
+    d.setmaxkeylen(cdeftype::kMaxKeyIndexSeq);
+    ASSERT_EQ(d.additem(nullptr, 1, integer, 0, 0, 0, descending, 0), 1);
+    ASSERT_EQ(d.additem(nullptr, -1, seq, 0, 0, 0, 0, 1), 2);
+    ASSERT_EQ(d.getkeylen(), 9);
+    std::vector<bytes> keys;
+    for (const part& p : parts) {
+      bytes k(9, 0);
+      k[0] = p.marker;
+      ctoxlongC(p.value, k.data() + 1);
+      ctoxlongC(static_cast<int32_t>(p.seqno), k.data() + 5);
+      keys.push_back(k);
+    }
+    for (size_t i = 0; i < keys.size(); ++i)
+      for (size_t j = 0; j < keys.size(); ++j) {
+        const part& a = parts[i];
+        const part& b = parts[j];
+        int first = a.marker != b.marker ? (a.marker < b.marker ? -1 : 1)
+                                         : (a.value < b.value ? -1 : (a.value > b.value ? 1 : 0));
+        if (descending) first = -first;
+        const int want = first ? first : (a.seqno < b.seqno ? -1 : (a.seqno > b.seqno ? 1 : 0));
+        EXPECT_EQ(sgn(d.compare(keys[i].data(), keys[j].data(), 0, 0)), want)
+            << "descending " << int{descending} << ": parts " << i << " and " << j;
+        // The first item alone, as a search on it does.
+        EXPECT_EQ(sgn(d.compare(keys[i].data(), keys[j].data(), 1, 0)), first) << i << " " << j;
+      }
+  }
+}
+
 TEST(CompareDefinition, AddingItems) {
   cdeftype d;
   d.setmaxkeylen(cdeftype::kMaxKeyIndex);

@@ -222,6 +222,52 @@ TEST_F(DbaseLayout, ANeverUsedBlockInUseIsPassedForGood) {
   man->deldbase(db, 0);
 }
 
+// The blocks a growth wrote as zeros are handed out without reading them
+// back (none of them is cached before it is handed out), as zeros all the
+// same. One written past the allocator (a damaged pointer led a change
+// there) is read again, and passed for good as any never-used block in use.
+TEST_F(DbaseLayout, TheZerosAGrowthWroteAreHandedOutUnreadUntilSomethingWritesThem) {
+  ASSERT_EQ(create("z.df1"), 0);
+  tqdbase* db = open("z.df1");
+  auto tr = trans();
+  qfile* seg = db->segfile(1);
+  auto cached = [&](int32_t b) {
+    for (short i = 0; i < man->blockcount(); ++i)
+      if (man->entry(i)->inuse && man->entry(i)->file == seg && man->entry(i)->blockno == b) return man->entry(i);
+    return static_cast<blktype*>(nullptr);
+  };
+  filptr p;
+  for (int i = 1; i <= 10; ++i) ASSERT_TRUE(allocmark(db, tr.get(), p, i));
+  ASSERT_EQ(db->segsize(1), 50);
+  for (int32_t b = 11; b < 50; ++b) EXPECT_EQ(cached(b), nullptr) << "block " << b << " was read";
+  uchar* d = nullptr;
+  ASSERT_TRUE(db->alloc(tr.get(), p, d));
+  EXPECT_EQ(p.block, 11);
+  EXPECT_EQ(std::count(d, d + 512, 0), 512);
+  ctoxlongC(11, d);
+  d[kBlkMarker] = d[kBlkMarker + 1] = kMarkRecord;
+  man->writeblk(d);
+
+  // Block 13, never handed out, is changed and written through the cache,
+  // then leaves it.
+  void* raw = nullptr;
+  ASSERT_TRUE(man->read(tr.get(), db, 1, 13, raw, 0));
+  static_cast<uchar*>(raw)[kBlkMarker] = kMarkIndex;
+  man->writeblk(raw);
+  ASSERT_TRUE(man->twriteblk(tr.get()));
+  man->freeblk(cached(13));
+  ASSERT_TRUE(allocmark(db, tr.get(), p, 12));
+  EXPECT_EQ(p.block, 12);
+  EXPECT_EQ(db->fcdam(), 0);
+  ASSERT_TRUE(allocmark(db, tr.get(), p, 13));
+  EXPECT_EQ(p.block, 14);
+  EXPECT_EQ(db->fcdam(), 1);
+  ASSERT_EQ(tr->finish(1, 0, 0), 0);
+  EXPECT_EQ(block("z.df1", 13)[510], kMarkIndex);
+  EXPECT_EQ(xlongat(block("z.df1", 12).data()), 12);
+  man->deldbase(db, 0);
+}
+
 TEST_F(DbaseLayout, ASegmentFileShorterThanItsSizeLosesItsMissingBlocksAtOnce) {
   ASSERT_EQ(create("short.df1"), 0);
   pokelong("short.df1", 80, 30000);  // the file holds 10 of them

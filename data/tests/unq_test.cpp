@@ -175,6 +175,34 @@ TEST_F(Unq, AFailedSaveIsTheCallersErrorAndKeepsTheKeys) {
   man->deldbase(db, 0);
 }
 
+// The only user's open clears the keys that processes which ended left in
+// the table, durably; a table that holds none is left as it is, and the
+// open then writes and syncs nothing.
+TEST_F(Unq, TheOnlyUsersOpenClearsLeftKeysAndWritesNothingForAnEmptyTable) {
+  for (int32_t left : {2, 0}) {
+    SCOPED_TRACE(left);
+    pokelong("u.df1", first.block * 512, left);
+    pokelong("u.df1", first.block * 512 + 4, 5);
+    pokelong("u.df1", first.block * 512 + 8, 9);
+    const int32_t before = qfile::writecount();
+    const int32_t flushes = qfile::flushcount();
+    tqdbase* db = nullptr;
+    ASSERT_EQ(opendb("u.df1", db), 0);
+    EXPECT_EQ(qfile::writecount() - before, left ? 1 : 0);
+    if (left)
+      EXPECT_GE(qfile::flushcount() - flushes, 1);
+    else
+      EXPECT_EQ(qfile::flushcount() - flushes, 0);
+    EXPECT_EQ(disk(), std::vector<int32_t>{0});
+    auto tr = trans();
+    EXPECT_TRUE(db->unqlocks()->recsetsem(tr.get(), rec(1), 0));
+    EXPECT_EQ(disk(), (std::vector<int32_t>{1, tqunqlocks::tolong(rec(1))}));
+    EXPECT_EQ(tr->finish(1, 0, 1), 0);
+    man->deldbase(db, 0);
+    pokelong("u.df1", first.block * 512, 0);
+  }
+}
+
 TEST_F(Unq, ADamagedOrForgedTableIsAnErrorAndNothingOutsideItIsWritten) {
   struct forgery {
     const char* what;
