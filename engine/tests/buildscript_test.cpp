@@ -132,7 +132,7 @@ TEST_F(BuildscriptTest, RoundTripOfOperandsOptionsAndLoops) {
       "leave loop",
       "cycle loop",
       "end for",
-      "for each line from #LINES to 1 step -1",
+      "for each line from #LN to 1 step -1",
       "end for",
       cmdname(140) + " {hello}",
       cmdname(141) + " (" + optlabel(2624) + "," + optlabel(2625) + ") {sure?}",

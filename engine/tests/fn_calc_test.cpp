@@ -251,17 +251,17 @@ class FnList : public FnCalc {
 // Columns bound to variables keep their references only once the data
 // manager has file class instances for the variable groups; until then the
 // columns these functions can name are the pseudo-columns of the list's
-// properties (#LINES the line count, #SELECTED the selection).
+// properties (#LN the line count, #SELECTED the selection).
 TEST_F(FnList, CellReadsFromTheNamedOrCurrentList) {
-  EXPECT_EQ(num("cell(lst,#LINES,b)"), 3);
+  EXPECT_EQ(num("cell(lst,#LN,b)"), 3);
   // With fewer than three parameters the first is the column: the list is
   // the current one, and without a current list nothing is read.
-  EXPECT_EQ(num("cell(lst,#LINES)"), 0);
-  EXPECT_EQ(num("cell(#LINES)"), 0);
+  EXPECT_EQ(num("cell(lst,#LN)"), 0);
+  EXPECT_EQ(num("cell(#LN)"), 0);
   threadDMvars::current().curlist.set(loc, kFnLocalVar, 6);
-  EXPECT_EQ(num("cell(#LINES)"), 3);
+  EXPECT_EQ(num("cell(#LN)"), 3);
   // A number that names no hash list means the current list too.
-  EXPECT_EQ(num("cell(9,#LINES,b)"), 3);
+  EXPECT_EQ(num("cell(9,#LN,b)"), 3);
   // A column the list does not have gives the integer 0.
   exfldval v = eval("cell(lst,grand,b)");
   EXPECT_EQ(v.gettype(), kInteger);
@@ -280,7 +280,7 @@ TEST_F(FnList, TotalCountsSelectedLines) {
   threadDMvars::current().curlist.set(loc, kFnLocalVar, 6);
   EXPECT_EQ(num("total(#SELECTED)"), 2);
   // Another pseudo-column, or a column the list lacks, gives the integer 0.
-  EXPECT_EQ(num("total(lst,#LINES)"), 0);
+  EXPECT_EQ(num("total(lst,#LN)"), 0);
   t = eval("total(lst,grand)");
   EXPECT_EQ(t.gettype(), kInteger);
   EXPECT_EQ(t.getlong(), 0);

@@ -248,7 +248,7 @@ const std::map<uint16_t, bareexception>& bareexceptions() {
       // variable, so that text is refused (a loop without a variable does
       // not run either).
       {169, {"loop frame with defaults, no variable", false}},
-      // "for each line" becomes "for each line from 1 to #LINES step 1".
+      // "for each line" becomes "for each line from 1 to #LN step 1".
       {171, {"loop frame with defaults", true}},
       // The constant operand 0 is a constant of the list ("none"), so a line
       // without one shows it: "variable breakpoints none".

@@ -188,8 +188,8 @@ TEST_F(LineText, ColourRunsOfTheSections) {
       {{487, "'q'", "x", {3}}, "{1:prompt }'q' into {3:x} (secure entry)"},
       // loops: each part where it stands, the default line count too
       {{169, "a" + sep() + "b+1", "x"}, "{5:for }{3:x} from {3:a} to {3:b}+1 step 1"},
-      {{171, ""}, "{5:for each line from 1 to }{3:#LINES} step 1"},
-      {{171, "", nullptr, {3}}, "{5:for each line}{1: (backwards) from }{3:#LINES} to 1 step 1"},
+      {{171, ""}, "{5:for each line from 1 to }{3:#LN} step 1"},
+      {{171, "", nullptr, {3}}, "{5:for each line}{1: (backwards) from }{3:#LN} to 1 step 1"},
       // an in-line comment: its run starts at the last blank before ";;"
       {{27, "", nullptr, {}, "why"}, "{5:end if    }{2: ;; why}"},
       {{1, "a", "x", {}, "n"}, "{1:set }{3:x} to {3:a}    {2: ;; n}"},
@@ -335,10 +335,10 @@ TEST_F(LineText, LoopsShowStartEndAndStep) {
   } cases[] = {
       {{169, "1" + sep() + "10" + sep() + "2", "x"}, "for x from 1 to 10 step 2"},
       {{169, "a" + sep() + "b+1", "x"}, "for x from a to b+1 step 1"},
-      {{171, ""}, "for each line from 1 to #LINES step 1"},
-      {{171, "", nullptr, {3}}, "for each line (backwards) from #LINES to 1 step 1"},
+      {{171, ""}, "for each line from 1 to #LN step 1"},
+      {{171, "", nullptr, {3}}, "for each line (backwards) from #LN to 1 step 1"},
       {{171, "2" + sep() + "5", nullptr, {1}}, "for each line (selected only) from 2 to 5 step 1"},
-      {{171, "", nullptr, {}, "all"}, "for each line from 1 to #LINES step 1     ;; all"},
+      {{171, "", nullptr, {}, "all"}, "for each line from 1 to #LN step 1     ;; all"},
   };
   for (const auto& c : cases) EXPECT_EQ(render(c.line), c.text) << c.text;
   EXPECT_EQ(fsch2, 0) << "the loop separator is set only while the parameter is turned into text";
@@ -491,7 +491,7 @@ TEST(LineTextRoundTrip, FormsOfTheSections) {
       "set %b to 2",
       "for %a from 1 to 10 step 2",
       "end for",
-      "for each line from 1 to #LINES step 1",
+      "for each line from 1 to #LN step 1",
       "for each line (selected only,backwards) from 5 to 2 step 1",
       "end for",
       "compute %a+1 into %b",
