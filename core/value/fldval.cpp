@@ -698,8 +698,10 @@ fldval& fldval::operator=(const fldval& src) {
     if (src.mIsext) {
       mHasexstr = src.mHasexstr;
       mHasdfstr = src.mHasdfstr;
-      ext().mExstr = src.ext().mExstr;
-      ext().mDfstr = src.ext().mDfstr;
+      // A string is read only while its flag (or the short-text kind) says
+      // it holds something: one that holds nothing is not copied.
+      if (src.mHasexstr || src.mKind == fvExstr) ext().mExstr = src.ext().mExstr;
+      if (src.mHasdfstr) ext().mDfstr = src.ext().mDfstr;
     } else {
       clrex();
     }
@@ -912,8 +914,8 @@ exfldval& exfldval::operator=(const exfldval& src) {
   fldval::operator=(src);
   mHasexstr = src.mHasexstr;
   mHasdfstr = src.mHasdfstr;
-  mExstr = src.mExstr;
-  mDfstr = src.mDfstr;
+  if (src.mHasexstr || src.mKind == fvExstr) mExstr = src.mExstr;
+  if (src.mHasdfstr) mDfstr = src.mDfstr;
   return *this;
 }
 

@@ -192,6 +192,15 @@ int16_t calcbinop(int16_t op, exfldval& a, exfldval& b, const locptype& loc);
 void calcnegate(exfldval& v);
 // Whether a division by zero at a location is an error (else 1e100).
 bool divzeroiserror(const locptype& loc);
+// The machine's arithmetic on numbers, shared by calcbinop and the number
+// stage of programs so that both give the same bits. calcaddints: integers
+// added (op 1) or subtracted (op 2); false when the result does not fit an
+// integer (it is then worked as numbers). calcarith: op 1-4 on x and y of
+// dx and dy places: + and - keep the larger places, * and / give floating
+// places and stay within the largest real; false for a division by zero,
+// which the caller settles (divzeroiserror).
+bool calcaddints(int16_t op, int32_t a, int32_t b, int32_t& r);
+bool calcarith(int16_t op, double x, short dx, double y, short dy, double& r, short& dp);
 
 // Makes value an empty character value holding length bytes of the
 // system's text, in the platform set.
