@@ -689,8 +689,13 @@ crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place) {
 }
 
 crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place, vtplacecheck& check) {
-  if (ref.item || ref.xn <= 0 || (ref.fn != kClassVarFile && ref.fn != kLocalVarFile)) return nullptr;
-  const locptype& loc = ref.loc;
+  if (ref.item) return nullptr;
+  return vtPlacerow(trans, ref.loc, ref.fn, ref.xn, place, check);
+}
+
+crbtype* vtPlacerow(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, vtplace& place,
+                    vtplacecheck& check) {
+  if (xn <= 0 || (fn != kClassVarFile && fn != kLocalVarFile)) return nullptr;
   if (!check.known || check.trans != trans || check.app != loc.app || check.seqn != loc.seqn) {
     check = vtplacecheck();
     check.known = true;
@@ -707,7 +712,7 @@ crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place, vtplacec
   // A library that closed without dropping its tables is not alive, nor is
   // a run that ended: the lookup would not answer their rows.
   int32_t live = 0;
-  if (ref.fn == kClassVarFile) {
+  if (fn == kClassVarFile) {
     if (check.appok < 0) check.appok = tqappfile::isvalid(loc.app) ? 1 : 0;
     if (!check.appok) return nullptr;
   } else {
@@ -715,20 +720,20 @@ crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place, vtplacec
     if (!check.runok) return nullptr;
     live = check.live;
   }
-  if (place.row && place.stamp == check.stamp && place.live == live && place.fn == ref.fn && place.xn == ref.xn &&
+  if (place.row && place.stamp == check.stamp && place.live == live && place.fn == fn && place.xn == xn &&
       place.app == loc.app && place.cls == loc.cls && place.seqn == loc.seqn)
     return place.row;
   place.row = nullptr;
   // The lookup may make or replace tables: what was asked is asked again.
   check.known = false;
-  crbtype* row = vtGetcrb(trans, loc, ref.fn);
+  crbtype* row = vtGetcrb(trans, loc, fn);
   if (!row) return nullptr;
   place.row = row;
   place.app = loc.app;
   place.cls = loc.cls;
   place.seqn = loc.seqn;
-  place.fn = ref.fn;
-  place.xn = ref.xn;
+  place.fn = fn;
+  place.xn = xn;
   place.live = live;
   place.stamp = check.stamp;
   return row;

@@ -173,6 +173,9 @@ struct vtplacecheck {
   uint64_t stamp = 0;    // rows ended when it was asked
 };
 crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place, vtplacecheck& check);
+// The same for field xn of file fn at a location (a reference with no item).
+crbtype* vtPlacerow(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, vtplace& place,
+                    vtplacecheck& check);
 
 // --- event parameters (file 119) ---
 // The parameters of the running event are kept by the method engine's

@@ -55,44 +55,11 @@ str255* newstring() {
 
 // ---------------------------------------------------------------- helpers
 
-void fldval::prepare(ffttype t, short sub) {
-  if (mKind > fvUnused) nulldata1();
-  clrex();
-  mType = t;
-  mSubtype = static_cast<uchar>(sub);
-}
-
-void fldval::copywords(const fldval& src) {
-  mType = src.mType;
-  mSubtype = src.mSubtype;
-  mKind = src.mKind;
-  mCset = src.mCset;
-  mInl = src.mInl;
-  mHan = src.mHan;
-  mMine = src.mMine;
-}
-
-void fldval::clrex() {
-  mHasexstr = 0;
-  mHasdfstr = 0;
-}
-
 void fldval::clrexstr() { mHasexstr = 0; }
 void fldval::clrdfstr() { mHasdfstr = 0; }
 
 // ---------------------------------------------------------------- setters
 
-void fldval::setlong(int32_t v) {
-  prepare(kInteger, 0);
-  mKind = fvInline;
-  mInl.l = v;
-}
-
-void fldval::setnum(double x, short dp) {
-  prepare(kNumber, dp == 255 ? kFloatdp : dp & 0x1F);
-  mKind = fvInline;
-  mInl.d = x;
-}
 
 void fldval::setdate(const datestamptype& d, short sub) {
   prepare(kDate, sub == 255 ? kDateDefault : sub);

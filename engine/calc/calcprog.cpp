@@ -214,8 +214,9 @@ struct stagenum {
   bool inslot;            // its slot holds it already
   uchar sub;              // the subtype it was read with
   const uchar* literal;   // a literal operand's element
+  const uchar* element;   // a variable's element, its slot's reference not yet set
 };
-constexpr stagenum kNoStagenum{0, 0, 0, false, false, false, 0, nullptr};
+constexpr stagenum kNoStagenum{0, 0, 0, false, false, false, 0, nullptr, nullptr};
 
 bool stagevalue(const fldval& v, stagenum& n) {
   if (!v.inlinenum(n.x, n.dp)) return false;
@@ -280,19 +281,27 @@ int16_t runsteps(calchead* head, tqtrans* trans, const locptype& loc, const ucha
       }
       const int16_t at = static_cast<int16_t>(base + held);
       fldfnxn& ref = head->refobjs[at];
-      // Letting go of an item the slot's reference held may end rows.
-      if (places && ref.item) places->check.known = false;
-      ref.set(loc, readhost<int32_t>(p + 1), readhost<int16_t>(p + 5));
+      const int32_t fn = readhost<int32_t>(p + 1);
+      const int16_t xn = readhost<int16_t>(p + 5);
+      // Setting the slot's reference waits while that runs nothing; letting
+      // go of an item it held may, and so happens now, as the machine does.
+      const bool setnow = ref.item != nullptr;
+      if (setnow) {
+        if (places) places->check.known = false;
+        ref.set(loc, fn, xn);
+      }
       vtplace* place = places && operand < calcplaces::kOperands ? &places->operand[operand] : nullptr;
       ++operand;
-      crbtype* row = place ? vtPlacerow(trans, ref, *place, places->check) : nullptr;
+      crbtype* row = place ? vtPlacerow(trans, loc, fn, xn, *place, places->check) : nullptr;
       if (row) {
-        const fldval* plain = row->plainval(ref.xn);
+        const fldval* plain = row->plainval(xn);
         if (plain && stagevalue(*plain, n)) {
+          if (!setnow) n.element = p;
           ++held;
           continue;
         }
       }
+      if (!setnow) ref.set(loc, fn, xn);
       // Read into its slot as the machine reads it, with the slot on top
       // (a read may evaluate above it); the stage goes on when it gave a
       // number.
@@ -317,14 +326,21 @@ int16_t runsteps(calchead* head, tqtrans* trans, const locptype& loc, const ucha
       stagenum& a = stage[held - 2];
       const stagenum& b = stage[held - 1];
       const int16_t op = static_cast<int16_t>(arg);
-      stagenum r = kNoStagenum;
-      if ((op == kOpAdd || op == kOpSub) && a.isint && b.isint && calcaddints(op, a.l, b.l, r.l)) {
-        r.isint = true;
-        r.x = r.l;
-      } else if (!calcarith(op, a.x, a.dp, b.x, b.dp, r.x, r.dp)) {
+      int32_t l = 0;
+      double x = 0;
+      short dp = 0;
+      if ((op == kOpAdd || op == kOpSub) && a.isint && b.isint && calcaddints(op, a.l, b.l, l)) {
+        a = kNoStagenum;
+        a.isint = true;
+        a.l = l;
+        a.x = l;
+      } else if (calcarith(op, a.x, a.dp, b.x, b.dp, x, dp)) {
+        a = kNoStagenum;
+        a.x = x;
+        a.dp = dp;
+      } else {
         break;  // a division by zero: the machine settles it
       }
-      a = r;
       --held;
       continue;
     }
@@ -353,6 +369,7 @@ int16_t runsteps(calchead* head, tqtrans* trans, const locptype& loc, const ucha
     if (n.inslot) continue;
     // Data the slot held before is let go, which may end rows.
     if (places && v.getkind() > fvUnused) places->check.known = false;
+    if (n.element) head->refobjs[at].set(loc, readhost<int32_t>(n.element + 1), readhost<int16_t>(n.element + 5));
     refs[at] = n.read ? &head->refobjs[at] : nullptr;
     if (n.literal)
       literalinto(n.literal, v);

@@ -48,7 +48,7 @@ enum : int16_t {
   opNeg = 25,
 };
 
-constexpr double kRealInvalid = 1e100;
+constexpr double kRealInvalid = kCalcLargestReal;
 
 // The precedence sets: for an incoming operator, the waiting operators it
 // applies first. Null: every waiting entry.
@@ -488,41 +488,6 @@ void calcnegate(exfldval& v) {
     v.getnum(x, dp);
     v.setnum(-x, dp);
   }
-}
-
-bool calcaddints(int16_t op, int32_t a, int32_t b, int32_t& r) {
-  const int64_t wide = op == opAdd ? static_cast<int64_t>(a) + b : static_cast<int64_t>(a) - b;
-  if (wide < INT32_MIN || wide > INT32_MAX) return false;
-  r = static_cast<int32_t>(wide);
-  return true;
-}
-
-bool calcarith(int16_t op, double x, short dx, double y, short dy, double& r, short& dp) {
-  dx &= 0x1F;
-  dy &= 0x1F;
-  dp = kFloatdp;
-  switch (op) {
-    case opAdd:
-      r = x + y;
-      dp = dx > dy ? dx : dy;
-      break;
-    case opSub:
-      r = x - y;
-      dp = dx > dy ? dx : dy;
-      break;
-    case opMul:
-      r = x * y;
-      break;
-    default:
-      if (y == 0) return false;
-      r = x / y;
-      break;
-  }
-  if (op >= opMul) {
-    if (r > kRealInvalid) r = kRealInvalid;
-    if (r < -kRealInvalid) r = -kRealInvalid;
-  }
-  return true;
 }
 
 int16_t calcbinop(int16_t op, exfldval& a, exfldval& b, const locptype& loc) {

@@ -199,8 +199,41 @@ bool divzeroiserror(const locptype& loc);
 // dx and dy places: + and - keep the larger places, * and / give floating
 // places and stay within the largest real; false for a division by zero,
 // which the caller settles (divzeroiserror).
-bool calcaddints(int16_t op, int32_t a, int32_t b, int32_t& r);
-bool calcarith(int16_t op, double x, short dx, double y, short dy, double& r, short& dp);
+// Inline, so that a program's doubles stay in registers.
+inline constexpr double kCalcLargestReal = 1e100;
+inline bool calcaddints(int16_t op, int32_t a, int32_t b, int32_t& r) {
+  const int64_t wide = op == 1 ? static_cast<int64_t>(a) + b : static_cast<int64_t>(a) - b;
+  if (wide < INT32_MIN || wide > INT32_MAX) return false;
+  r = static_cast<int32_t>(wide);
+  return true;
+}
+inline bool calcarith(int16_t op, double x, short dx, double y, short dy, double& r, short& dp) {
+  dx &= 0x1F;
+  dy &= 0x1F;
+  dp = kFloatdp;
+  switch (op) {
+    case 1:
+      r = x + y;
+      dp = dx > dy ? dx : dy;
+      break;
+    case 2:
+      r = x - y;
+      dp = dx > dy ? dx : dy;
+      break;
+    case 3:
+      r = x * y;
+      break;
+    default:
+      if (y == 0) return false;
+      r = x / y;
+      break;
+  }
+  if (op >= 3) {
+    if (r > kCalcLargestReal) r = kCalcLargestReal;
+    if (r < -kCalcLargestReal) r = -kCalcLargestReal;
+  }
+  return true;
+}
 
 // Makes value an empty character value holding length bytes of the
 // system's text, in the platform set.
