@@ -745,31 +745,58 @@ crbtype* vtGetcrb(tqtrans* trans, const locptype& loc, int32_t fileno) {
 // Places
 
 crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place) {
-  // Only the plain transaction reads variables from their tables (a
-  // transaction of another type may answer them itself), and only while no
-  // list line stands in for them.
-  if (!trans || typeid(*trans) != typeid(tqtrans) || trans->hasshadow()) return nullptr;
-  if (ref.item || ref.xn <= 0 || (ref.fn != kClassVarFile && ref.fn != kLocalVarFile)) return nullptr;
-  const locptype& loc = ref.loc;
-  const bool same = place.row && place.fn == ref.fn && place.xn == ref.xn && place.app == loc.app &&
-                    place.cls == loc.cls && place.seqn == loc.seqn;
+  vtplacecheck check;
+  return vtPlacerow(trans, ref, place, check);
+}
+
+crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place, vtplacecheck& check) {
+  if (ref.item) return nullptr;
+  return vtPlacerow(trans, ref.loc, ref.fn, ref.xn, place, check);
+}
+
+crbtype* vtPlacerow(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, vtplace& place,
+                    vtplacecheck& check) {
+  if (xn <= 0 || (fn != kClassVarFile && fn != kLocalVarFile)) return nullptr;
+  if (!check.known || check.trans != trans || check.app != loc.app || check.seqn != loc.seqn) {
+    check = vtplacecheck();
+    check.known = true;
+    check.trans = trans;
+    check.app = loc.app;
+    check.seqn = loc.seqn;
+    // Only the plain transaction reads variables from their tables (a
+    // transaction of another type may answer them itself), and only while
+    // no list line stands in for them.
+    check.plain = trans && typeid(*trans) == typeid(tqtrans) && !trans->hasshadow();
+    check.stamp = crbtype::endedcount();
+  }
+  if (!check.plain) return nullptr;
   // A library that closed without dropping its tables is not alive, nor is
   // a run that ended: the lookup would not answer their rows.
   int32_t live = 0;
-  if (ref.fn == kClassVarFile ? !tqappfile::isvalid(loc.app) : !liverun(loc.seqn, live)) return nullptr;
-  const uint64_t stamp = crbtype::endedcount();
-  if (same && place.stamp == stamp && place.live == live) return place.row;
+  if (fn == kClassVarFile) {
+    if (check.appok < 0) check.appok = tqappfile::isvalid(loc.app) ? 1 : 0;
+    if (!check.appok) return nullptr;
+  } else {
+    if (check.runok < 0) check.runok = liverun(loc.seqn, check.live) ? 1 : 0;
+    if (!check.runok) return nullptr;
+    live = check.live;
+  }
+  if (place.row && place.stamp == check.stamp && place.live == live && place.fn == fn && place.xn == xn &&
+      place.app == loc.app && place.cls == loc.cls && place.seqn == loc.seqn)
+    return place.row;
   place.row = nullptr;
-  crbtype* row = vtGetcrb(trans, loc, ref.fn);
+  // The lookup may make or replace tables: what was asked is asked again.
+  check.known = false;
+  crbtype* row = vtGetcrb(trans, loc, fn);
   if (!row) return nullptr;
   place.row = row;
   place.app = loc.app;
   place.cls = loc.cls;
   place.seqn = loc.seqn;
-  place.fn = ref.fn;
-  place.xn = ref.xn;
+  place.fn = fn;
+  place.xn = xn;
   place.live = live;
-  place.stamp = stamp;
+  place.stamp = check.stamp;
   return row;
 }
 

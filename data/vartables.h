@@ -155,6 +155,27 @@ struct vtplace {
 // local variable that the transaction reads directly from its table, and
 // the caller takes the ordinary path. The value is field ref.xn of the row.
 crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place);
+// What vtPlacerow asks about the transaction, the library or run and the
+// rows ended, asked once for several places used one after another at one
+// location with nothing run between them (reading a value where it lies
+// runs nothing). The holder forgets it (known = false) after anything that
+// may run code: a read or write through the transaction or a row's own
+// access. Finding a place's row again forgets it too.
+struct vtplacecheck {
+  bool known = false;
+  tqtrans* trans = nullptr;
+  const tqappfile* app = nullptr;
+  const tqcSeqn* seqn = nullptr;
+  bool plain = false;    // the plain transaction, no list line standing in
+  int8_t appok = -1;     // the library is alive (-1: not asked yet)
+  int8_t runok = -1;     // the run is alive (-1: not asked yet)
+  int32_t live = 0;      // the run's identity number
+  uint64_t stamp = 0;    // rows ended when it was asked
+};
+crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place, vtplacecheck& check);
+// The same for field xn of file fn at a location (a reference with no item).
+crbtype* vtPlacerow(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, vtplace& place,
+                    vtplacecheck& check);
 
 // --- event parameters (file 119) ---
 // The parameters of the running event are kept by the method engine's

@@ -1,17 +1,14 @@
 // The user-break test: the installed procedure that stands for the user, and
-// timedesc, which asks at most once per interval when none is installed.
+// timedesc, the test loops make on every turn, which asks that procedure
+// when one is installed and answers no without one.
 
 #include "platform/userbreak.h"
 
 #include <atomic>
 
-#include "platform/locale.h"
 
 namespace {
 std::atomic<breaktestproc> sProc{nullptr};
-// Tick count of the last test; the first call always tests.
-std::atomic<uint32_t> sLast{0};
-std::atomic<bool> sTested{false};
 }  // namespace
 
 bool testesc(uchar breakAllowed, uchar) {
@@ -21,12 +18,11 @@ bool testesc(uchar breakAllowed, uchar) {
 }
 
 bool timedesc(uchar breakAllowed, int32_t ticks, uchar flag) {
-  if (sProc.load() == nullptr) {
-    const uint32_t now = TickCount();
-    if (sTested.load() && static_cast<int64_t>(now - sLast.load()) < ticks) return false;
-    sLast = now;
-    sTested = true;
-  }
+  // With no procedure installed there is no one to ask, whatever the
+  // interval: the answer is no, without reading the clock (loops ask on
+  // every turn).
+  if (sProc.load() == nullptr) return false;
+  (void)ticks;
   return testesc(breakAllowed, flag);
 }
 

@@ -18,8 +18,10 @@ using breaktestproc = bool (*)(uchar breakAllowed);
 // True when the user asked to break off the running method and breaking is
 // allowed.
 bool testesc(uchar breakAllowed, uchar);
-// At most once per `ticks` sixtieths of a second since its last test, runs
-// testesc; answers whether to break off.
+// The test a loop makes on every turn: runs testesc when a procedure is
+// installed (ticks, the interval a caller would allow between tests, goes
+// unused: an installed procedure is asked on every call, and without one
+// there is nothing to ask); answers whether to break off.
 bool timedesc(uchar breakAllowed, int32_t ticks, uchar);
 // Installs the procedure that answers for the user (null: none, nothing asks
 // for a break). While one is installed timedesc asks it on every call, so

@@ -594,6 +594,24 @@ void crbtype::putfval(short i, fldval& v, uchar nochain, uchar convert, uchar ke
   crbfld& f = mFlds[i];
   const ffttype T = f.type;
   const short S = f.subtype;
+  // The commonest store, a number or integer held inline into a number
+  // field, goes straight to what the steps below do for it.
+  if (T == kNumber && v.getkind() == fvInline && (v.gettype() == kNumber || v.gettype() == kInteger)) {
+    const short places = static_cast<short>(S & 0x1F);
+    if (!keepsub && places != kFloatdp) {
+      double x = 0;
+      short dp = 0;
+      if (v.gettype() == kNumber && v.inlinenum(x, dp))
+        v.setnum(roundx(x, places), places);
+      else if (v.gettype() == kInteger && v.getsubtype() != places)
+        v.setsubtype(places);
+    }
+    mAltered = 1;
+    f.setAlt();
+    f.flags |= crbfld::kSet;
+    mVals[i].makefrom(v);
+    return;
+  }
   const locptype& at = locof(loc);
   if (convert && T == kObject && v.gettype() != kObject) {
     initobject(at, i, 1, &v);
@@ -824,13 +842,6 @@ bool crbtype::testnonull() {
 
 // ---------------------------------------------------------------------------
 // Change flags
-
-void crbfld::setAlt() {
-  flags |= kAltered;
-  // A remote form instance would be told here through its change table; no
-  // instance exists before the instance layer, so a row has none to tell
-  // (the pointer is never trusted without that layer's validity test).
-}
 
 void crbtype::setalt(short i) {
   mAltered = 1;

@@ -82,9 +82,11 @@ class crbfld {
   static constexpr uchar kNoNulls = 0x01;
   static constexpr uchar kEmptyIsNull = 0x02;
 
-  // Sets the altered flag and marks the change in the change table of the
-  // owner row's remote form instance.
-  void setAlt();
+  // Sets the altered flag. A remote form instance would be told here
+  // through its change table; no instance exists before the instance layer,
+  // so a row has none to tell (the pointer is never trusted without that
+  // layer's validity test).
+  void setAlt() { flags |= kAltered; }
   uchar defmode() const { return flags & kModeMask; }
 
   crbtype* owner = nullptr;  // the row

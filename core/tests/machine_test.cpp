@@ -34,6 +34,22 @@ TEST(Machine, RoundsHalvesAwayFromZero) {
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(roundx(c.in, c.places), c.out) << c.in << " at " << c.places;
 }
 
+// Whole numbers to no places come back exactly, zero without its sign, up to
+// and past the largest whole number a double holds with a fraction; just
+// below a half stays below.
+TEST(Machine, WholeNumbersRoundToThemselves) {
+  const double two52 = 4503599627370496.0;
+  for (double x : {1.0, -1.0, 7.0, 4095.0, 4096.0, -4097.0, 1e9, 500000500000.0, -2147483648.0, two52 - 1,
+                   -(two52 - 1), two52, two52 + 2, 1e300})
+    EXPECT_EQ(roundx(x, 0), x) << x;
+  for (double zero : {0.0, -0.0}) {
+    EXPECT_EQ(roundx(zero, 0), 0.0);
+    EXPECT_FALSE(std::signbit(roundx(zero, 0))) << zero;
+  }
+  EXPECT_EQ(roundx(2.499999, 0), 2.0);
+  EXPECT_EQ(roundx(-7.5, 0), -8.0);
+}
+
 TEST(Machine, NormScalesByPowersOfTen) {
   double v = 3;
   norm(v, 0, 1);

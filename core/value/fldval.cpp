@@ -55,44 +55,11 @@ str255* newstring() {
 
 // ---------------------------------------------------------------- helpers
 
-void fldval::prepare(ffttype t, short sub) {
-  if (mKind > fvUnused) nulldata1();
-  clrex();
-  mType = t;
-  mSubtype = static_cast<uchar>(sub);
-}
-
-void fldval::copywords(const fldval& src) {
-  mType = src.mType;
-  mSubtype = src.mSubtype;
-  mKind = src.mKind;
-  mCset = src.mCset;
-  mInl = src.mInl;
-  mHan = src.mHan;
-  mMine = src.mMine;
-}
-
-void fldval::clrex() {
-  mHasexstr = 0;
-  mHasdfstr = 0;
-}
-
 void fldval::clrexstr() { mHasexstr = 0; }
 void fldval::clrdfstr() { mHasdfstr = 0; }
 
 // ---------------------------------------------------------------- setters
 
-void fldval::setlong(int32_t v) {
-  prepare(kInteger, 0);
-  mKind = fvInline;
-  mInl.l = v;
-}
-
-void fldval::setnum(double x, short dp) {
-  prepare(kNumber, dp == 255 ? kFloatdp : dp & 0x1F);
-  mKind = fvInline;
-  mInl.d = x;
-}
 
 void fldval::setdate(const datestamptype& d, short sub) {
   prepare(kDate, sub == 255 ? kDateDefault : sub);
@@ -698,8 +665,10 @@ fldval& fldval::operator=(const fldval& src) {
     if (src.mIsext) {
       mHasexstr = src.mHasexstr;
       mHasdfstr = src.mHasdfstr;
-      ext().mExstr = src.ext().mExstr;
-      ext().mDfstr = src.ext().mDfstr;
+      // A string is read only while its flag (or the short-text kind) says
+      // it holds something: one that holds nothing is not copied.
+      if (src.mHasexstr || src.mKind == fvExstr) ext().mExstr = src.ext().mExstr;
+      if (src.mHasdfstr) ext().mDfstr = src.ext().mDfstr;
     } else {
       clrex();
     }
@@ -912,8 +881,8 @@ exfldval& exfldval::operator=(const exfldval& src) {
   fldval::operator=(src);
   mHasexstr = src.mHasexstr;
   mHasdfstr = src.mHasdfstr;
-  mExstr = src.mExstr;
-  mDfstr = src.mDfstr;
+  if (src.mHasexstr || src.mKind == fvExstr) mExstr = src.mExstr;
+  if (src.mHasdfstr) mDfstr = src.mDfstr;
   return *this;
 }
 

@@ -110,8 +110,17 @@ class fldval {
   ~fldval() { release(); }
 
   // --- setting a typed value ---
-  void setlong(int32_t v);
-  void setnum(double x, short dp);
+  // Inline: every number a calculation or a row stores is set here.
+  void setlong(int32_t v) {
+    prepare(kInteger, 0);
+    mKind = fvInline;
+    mInl.l = v;
+  }
+  void setnum(double x, short dp) {
+    prepare(kNumber, dp == 255 ? kFloatdp : dp & 0x1F);
+    mKind = fvInline;
+    mInl.d = x;
+  }
   void setdate(const datestamptype& d, short sub);
   void setbool(short state, short sub);
   void setconstant(short n);
@@ -218,7 +227,10 @@ class fldval {
   void makefrom(fldval& src);
   void makemine1();
   void makeinline();
-  void clrex();
+  void clrex() {
+    mHasexstr = 0;
+    mHasdfstr = 0;
+  }
   void clrexstr();
   void clrdfstr();
 
@@ -344,7 +356,12 @@ class fldval {
     if (mKind > fvUnused && mType != -1) nulldata1();
   }
   // Owned data released, string flags cleared, type and subtype set.
-  void prepare(ffttype t, short sub);
+  void prepare(ffttype t, short sub) {
+    if (mKind > fvUnused) nulldata1();
+    clrex();
+    mType = t;
+    mSubtype = static_cast<uchar>(sub);
+  }
   // Replaces a notation item by its token bytes (kept when it has none).
   void itemtobytes();
   // Replaces a list or record definition by its stored form in a handle.
@@ -361,7 +378,15 @@ class fldval {
   static rdeftype* copyrdef(rdeftype* def);
   static crbtype* copyrow(crbtype* row);
   // Copies the nine words of another value (not the extended strings).
-  void copywords(const fldval& src);
+  void copywords(const fldval& src) {
+    mType = src.mType;
+    mSubtype = src.mSubtype;
+    mKind = src.mKind;
+    mCset = src.mCset;
+    mInl = src.mInl;
+    mHan = src.mHan;
+    mMine = src.mMine;
+  }
   strxxx* stringptr() const { return static_cast<strxxx*>(mInl.p); }
   smallcalc* calcptr() const { return static_cast<smallcalc*>(mInl.p); }
 

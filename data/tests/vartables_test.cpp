@@ -574,3 +574,48 @@ TEST_F(VarTables, LocalsOfAnEndedRunNeverShowInTheNextRun) {
   EXPECT_EQ(own->getrdef(), redefined.get());
   EXPECT_EQ(get(four, 127, 1).getlong(), 0);
 }
+
+// One check shared by places used one after another answers what each
+// place answers alone; it is asked again for another transaction or run,
+// and, once forgotten, after the tables ended.
+TEST_F(VarTables, OneCheckServesSeveralPlaces) {
+  define(loc, 121, 1, "cv", kNumber, 2);
+  define(loc, 121, 2, "cw", kNumber, 0);
+  define(loc, 127, 1, "lv", kInteger);
+  put(loc, 121, 1, number(1.5, 2));
+  put(loc, 127, 1, integer(2));
+  tqtrans plain;
+  fldfnxn cv, cw, lv;
+  cv.set(loc, 121, 1);
+  cw.set(loc, 121, 2);
+  lv.set(loc, 127, 1);
+  vtplace pc, pw, pl;
+  vtplacecheck check;
+  for (int turn = 0; turn < 2; ++turn) {
+    EXPECT_EQ(vtPlacerow(&plain, cv, pc, check), vtGetcrb(loc, 121)) << turn;
+    EXPECT_EQ(vtPlacerow(&plain, cw, pw, check), vtGetcrb(loc, 121)) << turn;
+    EXPECT_EQ(vtPlacerow(&plain, lv, pl, check), vtGetcrb(loc, 127)) << turn;
+  }
+  // The second turn found every row where it was kept: nothing asked again.
+  EXPECT_TRUE(check.known);
+  // Another kind of transaction, or a run that is not alive, with the
+  // check still known: asked again, and no row.
+  class othertrans : public tqtrans {
+  } special;
+  EXPECT_EQ(vtPlacerow(&special, cv, pc, check), nullptr);
+  EXPECT_NE(vtPlacerow(&plain, cv, pc, check), nullptr);
+  tqcSeqn* gone = new tqcSeqn;
+  locptype ended = loc;
+  ended.seqn = gone;
+  delete gone;
+  fldfnxn stale;
+  stale.set(ended, 127, 1);
+  EXPECT_EQ(vtPlacerow(&plain, stale, pl, check), nullptr);
+  // Tables that end while the check is forgotten: no old row.
+  ASSERT_NE(vtPlacerow(&plain, lv, pl, check), nullptr);
+  vtCloseapp(&lib);
+  vtEndmethod(&run);
+  check.known = false;
+  EXPECT_EQ(vtPlacerow(&plain, cv, pc, check), nullptr);
+  EXPECT_EQ(vtPlacerow(&plain, lv, pl, check), nullptr);
+}

@@ -183,33 +183,208 @@ const std::vector<uchar>* memoprogram(const uchar* text, int32_t length) {
   return &e.program;
 }
 
-// Reads a variable or field operand into a slot as the machine does, through
-// a cached place when one holds it.
-void readoperand(tqtrans* trans, fldfnxn& ref, exfldval& v, vtplace* place) {
+// Reads a variable or field operand into a slot as the machine does: from
+// row, when a cached place found the variable's row, else through the
+// transaction.
+void readoperand(tqtrans* trans, fldfnxn& ref, exfldval& v, crbtype* row) {
   v = qnil;
-  if (place) {
-    if (crbtype* row = vtPlacerow(trans, ref, *place)) {
-      if (const fldval* plain = row->plainval(ref.xn))
-        v = *plain;
-      else
-        row->getfval(ref.xn, 127, 255, v, 0, &ref.loc);
-      if (v.getkind() > fvExstr) v.makemine1();
-      return;
-    }
+  if (row) {
+    if (const fldval* plain = row->plainval(ref.xn))
+      v = *plain;
+    else
+      row->getfval(ref.xn, 127, 255, v, 0, &ref.loc);
+  } else if (trans) {
+    trans->getfval(ref, 127, 255, v);
   }
-  if (trans) trans->getfval(ref, 127, 255, v);
   if (v.getkind() > fvExstr) v.makemine1();
+}
+
+// A value of the number stage: an integer or a number held in a double
+// rather than in a slot, with what its slot needs to hold it as the machine
+// would: a variable's value keeps its subtype as read, a literal its
+// element, and a value already read into its slot is left there.
+// Plain data, set whole where a value is made: the stage's array is not
+// cleared on every evaluation.
+struct stagenum {
+  double x;
+  int32_t l;
+  short dp;
+  bool isint;
+  bool read;              // a variable's value (its slot refers to it)
+  bool inslot;            // its slot holds it already
+  uchar sub;              // the subtype it was read with
+  const uchar* literal;   // a literal operand's element
+  const uchar* element;   // a variable's element, its slot's reference not yet set
+};
+constexpr stagenum kNoStagenum{0, 0, 0, false, false, false, 0, nullptr, nullptr};
+
+bool stagevalue(const fldval& v, stagenum& n) {
+  if (!v.inlinenum(n.x, n.dp)) return false;
+  n.isint = v.gettype() == kInteger;
+  n.l = n.isint ? static_cast<int32_t>(n.x) : 0;
+  n.sub = static_cast<uchar>(v.getsubtype());
+  n.read = true;
+  return true;
+}
+
+// Puts a literal operand's value into a slot as the machine reads it.
+void literalinto(const uchar* p, exfldval& v) {
+  if (p[5] == 0)
+    v.setlong(readhost<int32_t>(p + 6));
+  else if (p[5] == 1)
+    v.setnum(readhost<double>(p + 6), p[14]);
+  else
+    v.setchar(p[6], p + 7, readhost<int32_t>(p + 1) - 2, 0);
 }
 
 // Runs the steps over the calculation text (operand offsets are into it);
 // 0 or the error that stopped it. top is left at the slot of the last value.
+//
+// While every value is an integer or a number held inline, the steps run in
+// doubles (the number stage) with the machine's own arithmetic, reading
+// variables found through cached places where they lie. The first step the
+// stage does not take (a text, a null, a comparison, a division by zero, a
+// damaged step) puts the stage's values into their slots as the machine
+// would hold them and the steps go on on the slots from that step; a value
+// is never read twice.
 int16_t runsteps(calchead* head, tqtrans* trans, const locptype& loc, const uchar* text, int32_t length,
                  const uchar* steps, int32_t count, int16_t base, int16_t limit, calcplaces* places) {
   exfldval* values = head->values;
   fldfnxn** refs = head->refs;
   int16_t& top = head->top;
   int operand = 0;
-  for (int32_t k = 0; k < count; ++k, steps += kStep) {
+  int32_t k = 0;
+  stagenum stage[kMaxValues];
+  int held = 0;  // values of the stage: value i belongs in slot base + i
+  for (; k < count; ++k, steps += kStep) {
+    const int32_t arg = readhost<int32_t>(steps + 1);
+    if (steps[0] == 'o') {
+      if (base + held > limit || held >= kMaxValues || arg < 0 || arg >= length ||
+          operandlength(text, arg, length) == 0)
+        break;
+      const uchar* p = text + arg;
+      stagenum& n = stage[held];
+      n = kNoStagenum;
+      if (p[0] != '1') {
+        if (p[5] > 1) break;
+        n.literal = p;
+        if (p[5] == 0) {
+          n.isint = true;
+          n.l = readhost<int32_t>(p + 6);
+          n.x = n.l;
+        } else {
+          n.x = readhost<double>(p + 6);
+          n.dp = p[14] == 255 ? kFloatdp : p[14] & 0x1F;
+        }
+        ++held;
+        continue;
+      }
+      const int16_t at = static_cast<int16_t>(base + held);
+      fldfnxn& ref = head->refobjs[at];
+      const int32_t fn = readhost<int32_t>(p + 1);
+      const int16_t xn = readhost<int16_t>(p + 5);
+      // Setting the slot's reference waits while that runs nothing; letting
+      // go of an item it held may, and so happens now, as the machine does.
+      const bool setnow = ref.item != nullptr;
+      if (setnow) {
+        if (places) places->check.known = false;
+        ref.set(loc, fn, xn);
+      }
+      vtplace* place = places && operand < calcplaces::kOperands ? &places->operand[operand] : nullptr;
+      ++operand;
+      crbtype* row = place ? vtPlacerow(trans, loc, fn, xn, *place, places->check) : nullptr;
+      if (row) {
+        const fldval* plain = row->plainval(xn);
+        if (plain && stagevalue(*plain, n)) {
+          if (!setnow) n.element = p;
+          ++held;
+          continue;
+        }
+      }
+      if (!setnow) ref.set(loc, fn, xn);
+      // Read into its slot as the machine reads it, with the slot on top
+      // (a read may evaluate above it); the stage goes on when it gave a
+      // number.
+      top = at;
+      refs[at] = &ref;
+      readoperand(trans, ref, values[at], row);
+      if (places) places->check.known = false;
+      top = static_cast<int16_t>(base - 1);
+      if (stagevalue(values[at], n)) {
+        n.inslot = true;
+        ++held;
+        continue;
+      }
+      // The slots below take the stage's values; this step is done.
+      held = -held - 1;
+      ++k;
+      steps += kStep;
+      break;
+    }
+    if (steps[0] == 'b') {
+      if (held < 2 || arg < kOpAdd || arg > kOpDiv) break;
+      stagenum& a = stage[held - 2];
+      const stagenum& b = stage[held - 1];
+      const int16_t op = static_cast<int16_t>(arg);
+      int32_t l = 0;
+      double x = 0;
+      short dp = 0;
+      if ((op == kOpAdd || op == kOpSub) && a.isint && b.isint && calcaddints(op, a.l, b.l, l)) {
+        a = kNoStagenum;
+        a.isint = true;
+        a.l = l;
+        a.x = l;
+      } else if (calcarith(op, a.x, a.dp, b.x, b.dp, x, dp)) {
+        a = kNoStagenum;
+        a.x = x;
+        a.dp = dp;
+      } else {
+        break;  // a division by zero: the machine settles it
+      }
+      --held;
+      continue;
+    }
+    if (steps[0] == 'n') {
+      if (held < 1 || !stage[held - 1].isint) break;
+      stagenum& v = stage[held - 1];
+      const int64_t negated = -static_cast<int64_t>(v.l);
+      v = kNoStagenum;
+      if (negated > INT32_MAX) {
+        v.x = static_cast<double>(negated);
+      } else {
+        v.isint = true;
+        v.l = static_cast<int32_t>(negated);
+        v.x = v.l;
+      }
+      continue;
+    }
+    break;
+  }
+  // The stage's values into their slots, as the machine would hold them.
+  const int stop = held < 0 ? -held - 1 : held;
+  for (int i = 0; i < stop; ++i) {
+    const int16_t at = static_cast<int16_t>(base + i);
+    const stagenum& n = stage[i];
+    exfldval& v = values[at];
+    if (n.inslot) continue;
+    // Data the slot held before is let go, which may end rows.
+    if (places && v.getkind() > fvUnused) places->check.known = false;
+    if (n.element) head->refobjs[at].set(loc, readhost<int32_t>(n.element + 1), readhost<int16_t>(n.element + 5));
+    refs[at] = n.read ? &head->refobjs[at] : nullptr;
+    if (n.literal)
+      literalinto(n.literal, v);
+    else if (n.isint)
+      v.setlong(n.l);
+    else
+      v.setnum(n.x, n.dp);
+    if (n.read) v.setsubtype(n.sub);
+  }
+  top = static_cast<int16_t>(base + stop - 1 + (held < 0 ? 1 : 0));
+  if (held >= 0 && k == count) return top == base ? 0 : kErrNotCalculation;
+  // The slots' own operators may let go of what values held.
+  if (places) places->check.known = false;
+
+  for (; k < count; ++k, steps += kStep) {
     const int32_t arg = readhost<int32_t>(steps + 1);
     switch (steps[0]) {
       case 'o': {
@@ -221,16 +396,15 @@ int16_t runsteps(calchead* head, tqtrans* trans, const locptype& loc, const ucha
         const uchar* p = text + arg;
         if (p[0] == '1') {
           fldfnxn& ref = head->refobjs[at];
+          if (places && ref.item) places->check.known = false;
           ref.set(loc, readhost<int32_t>(p + 1), readhost<int16_t>(p + 5));
           refs[at] = &ref;
-          readoperand(trans, ref, v, places && operand < calcplaces::kOperands ? &places->operand[operand] : nullptr);
+          vtplace* place = places && operand < calcplaces::kOperands ? &places->operand[operand] : nullptr;
+          readoperand(trans, ref, v, place ? vtPlacerow(trans, ref, *place, places->check) : nullptr);
+          if (places) places->check.known = false;
           ++operand;
-        } else if (p[5] == 0) {
-          v.setlong(readhost<int32_t>(p + 6));
-        } else if (p[5] == 1) {
-          v.setnum(readhost<double>(p + 6), p[14]);
         } else {
-          v.setchar(p[6], p + 7, readhost<int32_t>(p + 1) - 2, 0);
+          literalinto(p, v);
         }
         break;
       }
@@ -261,6 +435,7 @@ void evalcompiled(tqtrans* trans, const locptype& loc, const uchar* text, int32_
                   int16_t& error, calcplaces* places) {
   const std::vector<uchar>* program = nullptr;
   if (places) {
+    places->check.known = false;
     if (!places->programmade) {
       buildcalcprog(text, length, places->program);
       places->programmade = 1;

@@ -36,6 +36,9 @@ struct calcplaces {
   uchar programmade = 0;
   vtplace operand[kOperands];
   vtplace target;
+  // Asked once for the places of one evaluation and its store (forgotten
+  // at its start and whenever a read may have run code).
+  vtplacecheck check;
 };
 
 // Builds the program of a compiled calculation of length bytes into out;

@@ -48,7 +48,7 @@ enum : int16_t {
   opNeg = 25,
 };
 
-constexpr double kRealInvalid = 1e100;
+constexpr double kRealInvalid = kCalcLargestReal;
 
 // The precedence sets: for an incoming operator, the waiting operators it
 // applies first. Null: every waiting entry.
@@ -536,10 +536,9 @@ int16_t calcbinop(int16_t op, exfldval& a, exfldval& b, const locptype& loc) {
       return 0;
     }
     if ((op == opAdd || op == opSub) && ta == kInteger && tb == kInteger) {
-      const int64_t r = op == opAdd ? static_cast<int64_t>(a.getlong()) + b.getlong()
-                                    : static_cast<int64_t>(a.getlong()) - b.getlong();
-      if (r >= INT32_MIN && r <= INT32_MAX) {
-        a.setlong(static_cast<int32_t>(r));
+      int32_t r = 0;
+      if (calcaddints(op, a.getlong(), b.getlong(), r)) {
+        a.setlong(r);
         return 0;
       }
     }
@@ -555,34 +554,12 @@ int16_t calcbinop(int16_t op, exfldval& a, exfldval& b, const locptype& loc) {
       if (tb != kInteger) b.conv(kNumber, 255);
       b.getnum(y, dy);
     }
-    dx &= 0x1F;
-    dy &= 0x1F;
     double r;
-    short dp = kFloatdp;
-    switch (op) {
-      case opAdd:
-        r = x + y;
-        dp = dx > dy ? dx : dy;
-        break;
-      case opSub:
-        r = x - y;
-        dp = dx > dy ? dx : dy;
-        break;
-      case opMul:
-        r = x * y;
-        break;
-      default:
-        if (y == 0) {
-          if (divzeroiserror(loc)) return kErrCalcDivZero;
-          r = kRealInvalid;
-        } else {
-          r = x / y;
-        }
-        break;
-    }
-    if (op >= opMul) {
-      if (r > kRealInvalid) r = kRealInvalid;
-      if (r < -kRealInvalid) r = -kRealInvalid;
+    short dp;
+    if (!calcarith(op, x, dx, y, dy, r, dp)) {
+      if (divzeroiserror(loc)) return kErrCalcDivZero;
+      r = kRealInvalid;
+      dp = kFloatdp;
     }
     a.setnum(r, dp);
     return 0;

@@ -192,6 +192,48 @@ int16_t calcbinop(int16_t op, exfldval& a, exfldval& b, const locptype& loc);
 void calcnegate(exfldval& v);
 // Whether a division by zero at a location is an error (else 1e100).
 bool divzeroiserror(const locptype& loc);
+// The machine's arithmetic on numbers, shared by calcbinop and the number
+// stage of programs so that both give the same bits. calcaddints: integers
+// added (op 1) or subtracted (op 2); false when the result does not fit an
+// integer (it is then worked as numbers). calcarith: op 1-4 on x and y of
+// dx and dy places: + and - keep the larger places, * and / give floating
+// places and stay within the largest real; false for a division by zero,
+// which the caller settles (divzeroiserror).
+// Inline, so that a program's doubles stay in registers.
+inline constexpr double kCalcLargestReal = 1e100;
+inline bool calcaddints(int16_t op, int32_t a, int32_t b, int32_t& r) {
+  const int64_t wide = op == 1 ? static_cast<int64_t>(a) + b : static_cast<int64_t>(a) - b;
+  if (wide < INT32_MIN || wide > INT32_MAX) return false;
+  r = static_cast<int32_t>(wide);
+  return true;
+}
+inline bool calcarith(int16_t op, double x, short dx, double y, short dy, double& r, short& dp) {
+  dx &= 0x1F;
+  dy &= 0x1F;
+  dp = kFloatdp;
+  switch (op) {
+    case 1:
+      r = x + y;
+      dp = dx > dy ? dx : dy;
+      break;
+    case 2:
+      r = x - y;
+      dp = dx > dy ? dx : dy;
+      break;
+    case 3:
+      r = x * y;
+      break;
+    default:
+      if (y == 0) return false;
+      r = x / y;
+      break;
+  }
+  if (op >= 3) {
+    if (r > kCalcLargestReal) r = kCalcLargestReal;
+    if (r < -kCalcLargestReal) r = -kCalcLargestReal;
+  }
+  return true;
+}
 
 // Makes value an empty character value holding length bytes of the
 // system's text, in the platform set.

@@ -210,7 +210,7 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, fldfnxn& target, short kin
     // Code that the assignment runs evaluates above the result.
     const int16_t saved = head->top;
     if (res != &emptyfval) head->top = head->resultindex;
-    crbtype* row = places ? vtPlacerow(trans, target, places->target) : nullptr;
+    crbtype* row = places ? vtPlacerow(trans, target, places->target, places->check) : nullptr;
     if (row)
       row->putfval(target.xn, *res, 0, flag, 0, &target.loc);
     else

@@ -206,42 +206,50 @@ void derefname(const locptype& loc, fldval& v) {
 }
 
 // The row of a variable through a place (vtPlacerow), when the place may
-// stand in for the data manager's field access; null when not.
-crbtype* placerow(fldfnxn& ref, vtplace* place) {
+// stand in for the data manager's field access; null when not. check holds
+// what was asked for places used one after another.
+crbtype* placerow(fldfnxn& ref, vtplace* place, vtplacecheck& check) {
   if (!place || dmccurrentservice() != namesdmcservice()) return nullptr;
-  return vtPlacerow(threadDMvars::current().currtrans, ref, *place);
+  return vtPlacerow(threadDMvars::current().currtrans, ref, *place, check);
 }
 
 // Reads a number from a variable (0 when it has none); place (optional)
-// keeps where the variable was found.
-double varnumber(fldfnxn& ref, short& dp, vtplace* place = nullptr) {
+// keeps where the variable was found. check is forgotten when the read may
+// have run code.
+double varnumber(fldfnxn& ref, short& dp, vtplace* place, vtplacecheck& check) {
   fldval v;
   dp = 0;
-  if (crbtype* row = placerow(ref, place)) {
+  if (crbtype* row = placerow(ref, place, check)) {
     // A number held inline is read where it lies, with no copy.
     if (const fldval* plain = row->plainval(ref.xn)) {
       double x = 0;
       if (plain->inlinenum(x, dp)) return x;
       v = *plain;
     } else {
+      check.known = false;
       row->getfval(ref.xn, 127, 255, v, 0, &ref.loc);
     }
-  } else if (dmcGetfval(ref, 127, 255, v) != 0) {
-    return 0;
+  } else {
+    check.known = false;
+    if (dmcGetfval(ref, 127, 255, v) != 0) return 0;
   }
   double x = 0;
   v.getnum(x, dp);
   return x;
 }
 
-int16_t putnumber(fldfnxn& ref, double x, short dp, vtplace* place = nullptr) {
+int16_t putnumber(fldfnxn& ref, double x, short dp, vtplace* place, vtplacecheck& check) {
   fldval v;
   v.setnum(x, dp);
-  if (crbtype* row = placerow(ref, place)) {
+  if (crbtype* row = placerow(ref, place, check)) {
     row->putfval(ref.xn, v, 0, 1, 0, &ref.loc);
     return 0;
   }
   return dmcPutfval(ref, v);
+}
+int16_t putnumber(fldfnxn& ref, double x, short dp) {
+  vtplacecheck none;
+  return putnumber(ref, x, dp, nullptr, none);
 }
 
 }  // namespace
@@ -668,8 +676,9 @@ SQC_HANDLER(sqcEndfor) {
     return 0;
   }
   short dp = 0;
-  const double next = varnumber(*top->forvar, dp, &top->forplace) + top->forstep;
-  if (const int16_t err = putnumber(*top->forvar, next, dp, &top->forplace)) return err;
+  vtplacecheck check;
+  const double next = varnumber(*top->forvar, dp, &top->forplace, check) + top->forstep;
+  if (const int16_t err = putnumber(*top->forvar, next, dp, &top->forplace, check)) return err;
   if ((top->forstep > 0 && next > top->forend) || (top->forstep <= 0 && next < top->forend)) {
     poplevel(s);
     return 0;

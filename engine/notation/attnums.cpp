@@ -5,6 +5,7 @@
 #include "engine/notation/attnums.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -120,11 +121,13 @@ namespace {
 // the language runs the initialiser of a function-local static once and
 // makes every other caller wait for it, so no item, on any thread, can see
 // a table half sorted, and once built the tables are only read.
+std::atomic<bool> sharedbuilt{false};
 void buildSharedTables() {
   static const bool built = [] {
     for (short* table : {attnum0, attnumObjsextra, attnumReportpos, attnumReporttotal, attnumHistory, attnumall0})
       countAndSortAnums(table);
     tqiRoot::initialise();
+    sharedbuilt.store(true, std::memory_order_release);
     return true;
   }();
   (void)built;
@@ -136,13 +139,24 @@ bool isSharedTable(const short* table) {
 }
 }  // namespace
 
-void ensureCounted(short* table) {
-  if (!table) return;
+namespace {
+// The rest of ensureCounted, out of line so that the common case (a table
+// counted long ago) is a test and a return.
+[[gnu::noinline]] void countonce(short* table) {
   // The program's tables are built once for everyone; they are never
   // counted here, where two threads could sort the same table at once.
   buildSharedTables();
   if (isSharedTable(table)) return;
   if (table[0] == 0 && table[1] != 0) countAndSortAnums(table);
+}
+}  // namespace
+
+void ensureCounted(short* table) {
+  if (!table) return;
+  // Every item asks: a table already counted, once the shared ones are
+  // built, needs nothing more.
+  if (table[0] != 0 && sharedbuilt.load(std::memory_order_acquire)) return;
+  countonce(table);
 }
 
 void initialise() { buildSharedTables(); }

@@ -333,13 +333,20 @@ static std::size_t confirmedat(const void* p) {
   return static_cast<std::size_t>((a >> 4) ^ (a >> 16)) & (kConfirmed - 1);
 }
 
+namespace {
+// Asks the registry of blocks about an address not confirmed yet (kept out
+// of line, so that the confirmed case stays a load and a compare).
+[[gnu::noinline]] bool confirm(const void* p, std::atomic<uintptr_t>& seen) {
+  if (blocks().ident(p) == 0) return false;
+  seen.store(reinterpret_cast<uintptr_t>(p), std::memory_order_relaxed);
+  return true;
+}
+}  // namespace
+
 std::atomic<int32_t>* identslot(const void* p) {
-  std::atomic<uintptr_t>& seen = gConfirmed[confirmedat(p)];
   if (p == nullptr) return nullptr;
-  if (seen.load(std::memory_order_relaxed) != reinterpret_cast<uintptr_t>(p)) {
-    if (blocks().ident(p) == 0) return nullptr;
-    seen.store(reinterpret_cast<uintptr_t>(p), std::memory_order_relaxed);
-  }
+  std::atomic<uintptr_t>& seen = gConfirmed[confirmedat(p)];
+  if (seen.load(std::memory_order_relaxed) != reinterpret_cast<uintptr_t>(p) && !confirm(p, seen)) return nullptr;
   return &(static_cast<header*>(const_cast<void*>(p)) - 1)->ident;
 }
 

@@ -3,6 +3,9 @@
 // reads its own local variables, and class variables are found again after
 // their table changed between runs of one shared fast form.
 
+#include <cstring>
+#include <iterator>
+
 #include "engine/tests/flowfixture.h"
 
 using namespace flowtest;
@@ -102,4 +105,85 @@ TEST_F(FastPlaces, ClassVariablesFoundAgainAfterTheirTableChanged) {
   setnum("n", 1000);
   ASSERT_EQ(run(1, true), 0);
   EXPECT_EQ(num("n"), 1055);
+}
+
+// Calculations worked in doubles while every value is a number, handing over
+// to the value slots at a text, a null, a division by zero or a negated
+// number: the fast form stores the same type, places and bits as the stored
+// lines, into variables of every number kind.
+TEST_F(FastPlaces, NumberCalculationsStoreTheSameBits) {
+  addclassvar("p2", kNumber, 2);
+  addclassvar("fl", kNumber, kFloatdp);
+  addclassvar("li", kInteger, 0);
+  const char* const vars[] = {"a", "n", "p2", "fl", "li", "s", "small"};
+  struct stored {
+    ffttype type = 0;
+    short sub = 0;
+    uint64_t bits = 0;
+    std::string text;
+  };
+  auto read = [&](const char* name) {
+    fldfnxn r = varref(cloc, name);
+    fldval v;
+    EXPECT_EQ(dmcGetfval(r, 127, 255, v), 0);
+    stored o;
+    o.type = v.gettype();
+    o.sub = v.getsubtype();
+    double x = 0;
+    short dp = 0;
+    if (v.inlinenum(x, dp)) std::memcpy(&o.bits, &x, sizeof x);
+    str255 t;
+    v.getchar(t, 0);
+    o.text = std::string(t.view());
+    return o;
+  };
+  const struct {
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"short integer alone", "set small to 200\nset fl to small\nset a to (small)"},
+      {"decimal literals", "set fl to 0.5+0.125\nset a to fl+1.5\nset n to 0.25+a"},
+      {"places", "set p2 to 1.005\nset fl to p2*3\nset n to p2+fl\nset a to fl-p2"},
+      {"float places", "set fl to 1/3\nset p2 to fl+fl\nset n to fl*3"},
+      {"integers", "set li to 2147483600\nset li to li+40\nset a to li+li\nset n to -li-li"},
+      {"integer negated past the top", "set li to -2147483647-1\nset fl to -li\nset a to -(li)"},
+      {"number negated", "set p2 to 2.5\nset n to -(p2*3)+1\nset fl to -p2"},
+      {"text after numbers", "set s to 'x'\nset s to 1+2*3+s\nset n to 4*2+s"},
+      {"text literal after numbers", "set s to 1+2+'ab'\nset a to 2*3<'7'"},
+      {"division by zero inside", "set i to 5\nset n to 1+2+3/(i-i)\nset fl to 7+1/0"},
+      {"deep", "set a to 1\nset n to ((((a+1)*2)+3)*4)-(a-(a-(a-1)))"},
+      {"rounded every turn", "set p2 to 0\nfor i from 1 to 30 step 1\nset p2 to p2+i/7\nend for\nset n to p2"},
+      {"products past the largest real", "set fl to 1000000000*1000000000\nset fl to fl*fl*fl*fl*fl*fl\nset n to -fl*fl/3"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(storetext(1, c.text), "") << c.name;
+    std::vector<stored> byform[2];
+    int32_t codes[2] = {0, 0};
+    for (bool fast : {false, true}) {
+      resetvars();
+      for (const char* v : {"p2", "fl", "li", "small"}) setnum(v, 0);
+      codes[fast] = run(1, fast);
+      for (const char* v : vars) byform[fast].push_back(read(v));
+    }
+    EXPECT_EQ(codes[1], codes[0]) << c.name;
+    for (std::size_t k = 0; k < std::size(vars); ++k) {
+      const stored& s = byform[0][k];
+      const stored& f = byform[1][k];
+      EXPECT_EQ(f.type, s.type) << c.name << " " << vars[k];
+      EXPECT_EQ(f.sub, s.sub) << c.name << " " << vars[k];
+      EXPECT_EQ(f.bits, s.bits) << c.name << " " << vars[k];
+      EXPECT_EQ(f.text, s.text) << c.name << " " << vars[k];
+    }
+    tqFastseqn::release(ref, 0, 1);
+  }
+  // What some of them give, so that both forms cannot be wrong together.
+  ASSERT_EQ(storetext(1, "set p2 to 1.005\nset fl to p2*3\nset n to p2+fl"), "");
+  resetvars();
+  ASSERT_EQ(run(1, true), 0);
+  EXPECT_EQ(num("p2"), 1.01);  // 1.005 rounded half up to two places
+  EXPECT_EQ(num("n"), 4);      // 1.01 + 3.03, to no places
+  ASSERT_EQ(storetext(1, "set li to 2147483600\nset li to li+40\nset a to li+li"), "");
+  resetvars();
+  ASSERT_EQ(run(1, true), 0);
+  EXPECT_EQ(num("a"), 4294967280.0);  // past the integers: worked as numbers
 }
