@@ -699,7 +699,8 @@ rdeftype* dmBuiltinffmt(int32_t n) {
   return c && c->getffmt(def) ? def : nullptr;
 }
 
-tqclf* dmGroupclf(tqappfile* keylib, int32_t ident, int32_t requested, tqappfile* reqlib, bool create, int32_t cls) {
+tqclf* dmGroupclf(tqappfile* keylib, int32_t ident, int32_t requested, tqappfile* reqlib, bool create, int32_t cls,
+                  const void* owner) {
   const groupkey key{keylib, ident, requested};
   const uint64_t gone = gonecount(requested);
   for (const groupmemo& m : tGroupMemo)
@@ -720,6 +721,7 @@ tqclf* dmGroupclf(tqappfile* keylib, int32_t ident, int32_t requested, tqappfile
   c->setsingle(1);
   c->setgroup(1);
   c->setgroupcls(cls);
+  if (owner) c->setowner(owner);
   if (head) {
     c->next = head;
     head->prev = c;
@@ -767,14 +769,7 @@ void dmTasklocation(locptype& loc) {
 
 tqclf* dmVargroup(const locptype& loc, int32_t n, bool create) {
   if (loc.cls == 0) return nullptr;
-  if (n == 121) {
-    // The class variables of (library, class): the class slot is the
-    // identity. A closed library's are not answered.
-    if (loc.app && !tqappfile::isvalid(loc.app)) return nullptr;
-    tqclf* c = dmGroupclf(loc.app, loc.cls, 121, loc.app, create);
-    if (c && !c->owner()) c->setowner(loc.app);
-    return c;
-  }
+  if (n == 121) return dmClassgroup(loc, create);
   if (n != 125 && n != 126) return nullptr;
   // Task variables belong to the task of the location's instance (a method
   // runs its task variables at its own location), under the task's class;
@@ -783,9 +778,7 @@ tqclf* dmVargroup(const locptype& loc, int32_t n, bool create) {
   if (n == 125) dmTasklocation(at);
   superinst* level = n == 126 ? at.getivarsinst() : at.getsuperinst();
   if (!level) return nullptr;
-  tqclf* c = dmGroupclf(n == 126 ? dmAppInst() : dmAppTask(), level->ident(), n, loc.app, create, at.cls);
-  if (c && !c->owner()) c->setowner(level);
-  return c;
+  return dmGroupclf(n == 126 ? dmAppInst() : dmAppTask(), level->ident(), n, loc.app, create, at.cls, level);
 }
 
 namespace {

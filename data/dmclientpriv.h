@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/iface/appfile.h"
+#include "core/iface/locptype.h"
+
 class crbtype;
 class rdeftype;
 struct filptr;
@@ -57,9 +60,16 @@ rdeftype* dmBuiltinffmt(int32_t fileno);
 // class variables), identity (of the method run, instance level or class),
 // the file number asked for (121, 125, 126, 127) and, for instance and task
 // variables, the class slot; made when missing with create (memory only,
-// one buffer). Null when none.
+// one buffer, owned by owner when one is given). Null when none.
 tqclf* dmGroupclf(tqappfile* keylib, int32_t ident, int32_t requested, tqappfile* reqlib, bool create,
-                  int32_t cls = 0);
+                  int32_t cls = 0, const void* owner = nullptr);
+// The group of the class variables of a location: (library, class), the
+// class slot as identity; null without a class or for a closed library.
+// Inline: every line of a class method reads them.
+inline tqclf* dmClassgroup(const locptype& loc, bool create) {
+  if (loc.cls == 0 || (loc.app && !tqappfile::isvalid(loc.app))) return nullptr;
+  return dmGroupclf(loc.app, loc.cls, 121, loc.app, create, 0, loc.app);
+}
 // The group of the class (121), task (125) or instance (126) variables seen
 // from a location: (library, class), (appTask, the task of the location's
 // instance) or (appInst, the level made for the location's class); made when missing

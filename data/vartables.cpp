@@ -546,7 +546,7 @@ crbtype* localcrb(const locptype& loc) {
 // group's, made over the class's definition on first use; null without a
 // definition, a class or a live level.
 crbtype* groupcrb(const locptype& loc, int32_t fn) {
-  if (tqclf* c = dmVargroup(loc, fn, false))
+  if (tqclf* c = fn == kClassVarFile ? dmClassgroup(loc, false) : dmVargroup(loc, fn, false))
     if (crbtype* row = c->rows()) return row;
   // Task variables are defined by the task's class.
   locptype at = loc;
