@@ -5,6 +5,7 @@
 #include "app/appgnum.h"
 
 #include "app/firstlibs.h"
+#include "app/promptinput.h"
 #include "app/qappn.h"
 #include "app/qrtime.h"
 #include "core/iface/appfile.h"
@@ -56,6 +57,7 @@ class shellgnum final : public gnumservice {
   void doQuit() override { evloop::quit(); }
   void testedwc(uchar flag) override { grtime().testedwc(flag); }
   int16_t firstlibraries() override { return doFirstappn(mApp); }
+  int16_t promptforinput(GENpromptForInputArgs& args) override { return doPromptforinput(args); }
 
  private:
   qappn& mApp;

@@ -2,6 +2,7 @@
 // (computed hash variables, sys values), installed when the program loads.
 
 #include "app/hashvals.h"
+#include "app/promptinput.h"
 #include "app/sysvals.h"
 #include "app/qrtime.h"
 #include "core/iface/rtsvc.h"
@@ -16,11 +17,13 @@ class runtimeservice final : public rtservice {
   bool evalsys(const locptype& loc, int32_t n, fldval& value) override { return rtevalsys(loc, n, value); }
 };
 
-// General command 8000 acts on the enter-data result. The open-library
-// layer's answers (open, close, quit) join this object when it has them.
+// General command 8000 acts on the enter-data result, 680 prompts for
+// input. The open-library layer's answers (open, close, quit) join this
+// object when it has them.
 class runtimegnums : public gnumservice {
  public:
   void testedwc(uchar flag) override { grtime().testedwc(flag); }
+  int16_t promptforinput(GENpromptForInputArgs& args) override { return doPromptforinput(args); }
 };
 
 // Before main runs: calculations may read hash variables from their first

@@ -3,6 +3,7 @@
 // did before instances existed) and through the transaction (what every
 // variable read of a method does now), with no instance and with instances
 // declared; a local variable of a running method read through the
+// transaction; a class and an instance variable read through the
 // transaction; and a file-class field read through its instance beside the
 // same buffer read directly. Same values, same thread, warm, no locking.
 #include <benchmark/benchmark.h>
@@ -10,6 +11,8 @@
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -35,6 +38,22 @@ struct setup {
     field.set(loc, 5, 1);
   }
   ~setup() { dmclient.closestack(nullptr); dmclient.deltrans(trans); }
+  // Field 1 of a variable scope at a location: an integer named count,
+  // holding 42.
+  fldfnxn counter(const locptype& at, int32_t fn) {
+    rdeftype* def = vtGetffmt(at, fn, 1);
+    def->setname(1, str255("count", kCsetNative));
+    finfotype f;
+    f.type = kInteger;
+    def->setfinfo(1, f);
+    vtFfmtchanged(at, fn);
+    fldfnxn var;
+    var.set(at, fn, 1);
+    fldval v;
+    v.setlong(42);
+    trans->putfval(var, v, 1);
+    return var;
+  }
   // Declares file 5 in memory with one integer field, holding 42.
   void declare() {
     dmclient.setfileno(trans, loc, 5, str255("people", kCsetNative), kDmdMemory, nullptr, 0);
@@ -50,6 +69,17 @@ struct setup {
     trans->putfval(field, v, 1);
   }
 };
+
+// Reads a variable that holds 42 through the transaction, as every method
+// line reads one.
+void readloop(benchmark::State& state, setup& s, fldfnxn& var) {
+  fldval out;
+  for (auto _ : state) {
+    s.trans->getfval(var, kInteger, 0, out);
+    benchmark::DoNotOptimize(out.getlong());
+  }
+  if (out.getlong() != 42) state.SkipWithError("the variable did not hold its value");
+}
 
 void BM_HashReadVariableTables(benchmark::State& state) {
   setup s;
@@ -80,24 +110,28 @@ void BM_LocalReadTransaction(benchmark::State& state) {
   tqcSeqn run;
   locptype at = s.loc;
   at.seqn = &run;
-  rdeftype* def = vtGetffmt(at, 127, 1);
-  def->setname(1, str255("count", kCsetNative));
-  finfotype f;
-  f.type = kInteger;
-  def->setfinfo(1, f);
-  fldfnxn local;
-  local.set(at, 127, 1);
-  fldval v;
-  v.setlong(42);
-  s.trans->putfval(local, v, 1);
-  fldval out;
-  for (auto _ : state) {
-    s.trans->getfval(local, kInteger, 0, out);
-    benchmark::DoNotOptimize(out.getlong());
-  }
-  if (out.getlong() != 42) state.SkipWithError("the local variable did not hold its value");
+  fldfnxn local = s.counter(at, 127);
+  readloop(state, s, local);
 }
 BENCHMARK(BM_LocalReadTransaction);
+
+// A class variable (file 121) and an instance variable (126) of a class,
+// an integer holding 42, read through the transaction as method lines read
+// them: the same work for both, the row found by class or by instance.
+void BM_VariableReadTransaction(benchmark::State& state) {
+  setup s;
+  tqappfile lib;
+  superinst inst;
+  locptype at = s.loc;
+  at.app = &lib;
+  at.cls = 3 + locptype::kClassBase;
+  at.inst = &inst;
+  const auto fn = static_cast<int32_t>(state.range(0));
+  fldfnxn var = s.counter(at, fn);
+  readloop(state, s, var);
+  state.SetLabel(fn == 121 ? "class variable" : "instance variable");
+}
+BENCHMARK(BM_VariableReadTransaction)->Arg(121)->Arg(126);
 
 void BM_FileFieldReadInstance(benchmark::State& state) {
   setup s;

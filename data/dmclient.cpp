@@ -17,6 +17,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmrhooks.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/iface/runsvc.h"
 #include "data/dbase.h"
@@ -46,7 +47,10 @@ const tqclf* gLastAsked = nullptr;
 // file number asked for. They are global instances of the main stack, but
 // a deep recursion has one local-variable group per live run: in the 64
 // buckets they would make every lookup of the main stack's table walk long
-// chains, so they are found here in constant time instead.
+// chains, so they are found here in constant time instead. Groups of one
+// key for several classes (the instance and task variables of a level that
+// stands for more than one class) are chained through their links, which a
+// group does not use for a bucket.
 struct groupkey {
   const tqappfile* lib;
   int32_t ident;
@@ -59,15 +63,22 @@ struct grouphash {
            static_cast<size_t>(k.requested);
   }
 };
-// Counts the groups deleted: the group a thread found last is taken again
-// without a search while none has been deleted since.
+// Count the groups deleted, local-variable groups apart: a group a thread
+// found lately is taken again without a search while none of its kind has
+// been deleted since, so that the end of every call (which deletes the
+// run's local variables) leaves the class variables' groups found.
 uint64_t gGroupsGone = 0;
+uint64_t gLocalGroupsGone = 0;
+uint64_t& gonecount(int32_t requested) { return requested == 127 ? gLocalGroupsGone : gGroupsGone; }
 struct groupmemo {
   groupkey key{};
+  int32_t cls = 0;
   tqclf* clf = nullptr;
   uint64_t gone = 0;
 };
-thread_local groupmemo tGroupMemo;
+constexpr int kGroupMemos = 4;
+thread_local groupmemo tGroupMemo[kGroupMemos];
+thread_local int tGroupMemoNext = 0;
 
 // How many groups the index holds per file number asked for (121 to 127):
 // a run that ends looks only for the kinds of group that exist.
@@ -165,13 +176,22 @@ tqclf::~tqclf() {
   mFind.join = nullptr;
   if (gLastAsked == this) gLastAsked = nullptr;
   if (mGroup) {
-    // A group has no mirrors; it leaves the index.
-    ++gGroupsGone;
-    auto it = groups().find(groupkey{mLib, mFileno, mRequested});
-    if (it != groups().end() && it->second == this) {
-      groups().erase(it);
-      if (int32_t* n = groupcount(mRequested)) --*n;
+    // A group has no mirrors; it leaves the index (and its chain).
+    ++gonecount(mRequested);
+    if (int32_t* n = groupcount(mRequested)) --*n;
+    if (prev) {
+      prev->next = next;
+    } else {
+      auto it = groups().find(groupkey{mLib, mFileno, mRequested});
+      if (it != groups().end() && it->second == this) {
+        if (next)
+          it->second = next;
+        else
+          groups().erase(it);
+      }
     }
+    if (next) next->prev = prev;
+    next = prev = nullptr;
   } else if (ismainstack(mStack) || mGlobal)
     // Mirrors on other stacks lose their main instance.
     forEachtable([this](clftable& t, tqcSstack*) {
@@ -687,47 +707,95 @@ rdeftype* dmBuiltinffmt(int32_t n) {
   return c && c->getffmt(def) ? def : nullptr;
 }
 
-tqclf* dmGroupclf(tqappfile* keylib, int32_t ident, int32_t requested, tqappfile* reqlib, bool create) {
+tqclf* dmGroupclf(tqappfile* keylib, int32_t ident, int32_t requested, tqappfile* reqlib, bool create, int32_t cls,
+                  const void* owner) {
   const groupkey key{keylib, ident, requested};
-  groupmemo& memo = tGroupMemo;
-  if (memo.clf && memo.gone == gGroupsGone && memo.key == key) return memo.clf;
+  const uint64_t gone = gonecount(requested);
+  for (const groupmemo& m : tGroupMemo)
+    if (m.clf && m.gone == gone && m.key == key && m.cls == cls) return m.clf;
   auto& all = groups();
-  if (auto it = all.find(key); it != all.end()) {
-    memo = groupmemo{key, it->second, gGroupsGone};
-    return it->second;
-  }
+  auto it = all.find(key);
+  tqclf* head = it != all.end() ? it->second : nullptr;
+  for (tqclf* c = head; c; c = c->next)
+    if (c->groupcls() == cls) {
+      groupmemo& m = tGroupMemo[tGroupMemoNext];
+      tGroupMemoNext = (tGroupMemoNext + 1) % kGroupMemos;
+      m = groupmemo{key, cls, c, gone};
+      return c;
+    }
   if (!create || ident == 0) return nullptr;
   tqclf* c = new (std::nothrow) tqclf(&dmclient, keylib, ident, gMainStack, 1, kDmdMemory, requested, reqlib);
   if (!c) return nullptr;
   c->setsingle(1);
   c->setgroup(1);
-  all.emplace(key, c);
+  c->setgroupcls(cls);
+  if (owner) c->setowner(owner);
+  if (head) {
+    c->next = head;
+    head->prev = c;
+    it->second = c;
+  } else {
+    all.emplace(key, c);
+  }
   if (int32_t* n = groupcount(requested)) ++*n;
   return c;
 }
 
+namespace {
+// The groups of a key, chain and all.
+std::vector<tqclf*> chainof(const groupkey& key) {
+  std::vector<tqclf*> out;
+  auto it = groups().find(key);
+  if (it != groups().end())
+    for (tqclf* c = it->second; c; c = c->next) out.push_back(c);
+  return out;
+}
+}  // namespace
+
 void dmEndgroups(tqappfile* keylib, const void* owner, int32_t ident, bool identknown) {
-  auto& all = groups();
   if (identknown) {
     for (int32_t requested : {121, 125, 126, 127}) {
       if (*groupcount(requested) == 0) continue;
-      auto it = all.find(groupkey{keylib, ident, requested});
-      if (it != all.end() && it->second->owner() == owner) delete it->second;  // leaves the index
+      for (tqclf* c : chainof(groupkey{keylib, ident, requested}))
+        if (c->owner() == owner) delete c;  // leaves the index
     }
     return;
   }
-  std::vector<tqclf*> gone;
-  for (auto& [key, c] : all)
-    if (key.lib == keylib && c->owner() == owner) gone.push_back(c);
-  for (tqclf* c : gone) delete c;
+  dmDropgroupsif([&](tqclf* c) { return c->lib() == keylib && c->owner() == owner; });
+}
+
+void dmDropgroupsif(const std::function<bool(tqclf*)>& gone) {
+  std::vector<tqclf*> doomed;
+  for (auto& [key, head] : groups())
+    for (tqclf* c = head; c; c = c->next)
+      if (gone(c)) doomed.push_back(c);
+  for (tqclf* c : doomed) delete c;
+}
+
+void dmTasklocation(locptype& loc) {
+  superinst* level = loc.getsuperinst();
+  superinst* task = level ? level->gettask() : nullptr;
+  if (task && task != level && static_cast<superinst*>(level->gettop()) != task) loc.maketasklocp();
+}
+
+tqclf* dmVargroup(const locptype& loc, int32_t n, bool create) {
+  if (loc.cls == 0) return nullptr;
+  if (n == 121) return dmClassgroup(loc, create);
+  if (n != 125 && n != 126) return nullptr;
+  // Task variables belong to the task of the location's instance (a method
+  // runs its task variables at its own location), under the task's class;
+  // instance variables to the level made for the location's class.
+  locptype at = loc;
+  if (n == 125) dmTasklocation(at);
+  superinst* level = n == 126 ? at.getivarsinst() : at.getsuperinst();
+  if (!level) return nullptr;
+  return dmGroupclf(n == 126 ? dmAppInst() : dmAppTask(), level->ident(), n, loc.app, create, at.cls, level);
 }
 
 namespace {
 // Deletes every variable group.
 void dropgroups() {
-  std::vector<tqclf*> gone;
-  for (auto& [key, c] : groups()) gone.push_back(c);
-  for (tqclf* c : gone) delete c;
+  dmDropgroupsif([](tqclf*) { return true; });
 }
 }  // namespace
 
@@ -769,8 +837,9 @@ tqclf* tqclient::findclf(tqtrans* trans, const locptype& loc, int32_t n) {
     int32_t live = 0;
     return liverun(loc.seqn, live) ? dmGroupclf(dmAppLocal(), live, 127, loc.app, false) : nullptr;
   }
-  // The other variable groups are kept by the variable tables.
-  if (isgroupfile(n)) return nullptr;
+  // The class, task and instance variables: their group, made on first
+  // use (the variable tables give it its buffer).
+  if (isgroupfile(n)) return dmVargroup(loc, n, true);
   tqcSstack* stack = trans ? trans->stack() : nullptr;
   clftable* own = clftableof(stack, false);
   if (tqclf* c = searchbucket(own, loc.app, n)) return c;
@@ -998,6 +1067,8 @@ bool tqclient::purgeclfrdef(int32_t) {
 }
 
 void tqclient::closeapp(tqappfile* lib) {
+  // The library's class variables go with it.
+  dmDropgroupsif([lib](tqclf* c) { return c->lib() == lib; });
   forEachtable([&](clftable& t, tqcSstack*) {
     for (tqclf*& head : t.b)
       for (tqclf* c = head; c;) {

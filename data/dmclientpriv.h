@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/iface/appfile.h"
+#include "core/iface/locptype.h"
+
 class crbtype;
 class rdeftype;
 struct filptr;
@@ -54,13 +57,34 @@ rdeftype* dmBuiltinffmt(int32_t fileno);
 
 // The instance of a variable group on the main stack: key library (a
 // sentinel library for local, instance and task variables, the library for
-// class variables), identity (of the method run, instance or class) and the
-// file number asked for (121, 125, 126, 127); made when missing with create
-// (memory only, one buffer). Null when none.
-tqclf* dmGroupclf(tqappfile* keylib, int32_t ident, int32_t requested, tqappfile* reqlib, bool create);
+// class variables), identity (of the method run, instance level or class),
+// the file number asked for (121, 125, 126, 127) and, for instance and task
+// variables, the class slot; made when missing with create (memory only,
+// one buffer, owned by owner when one is given). Null when none.
+tqclf* dmGroupclf(tqappfile* keylib, int32_t ident, int32_t requested, tqappfile* reqlib, bool create,
+                  int32_t cls = 0, const void* owner = nullptr);
+// The group of the class variables of a location: (library, class), the
+// class slot as identity; null without a class or for a closed library.
+// Inline: every line of a class method reads them.
+inline tqclf* dmClassgroup(const locptype& loc, bool create) {
+  if (loc.cls == 0 || (loc.app && !tqappfile::isvalid(loc.app))) return nullptr;
+  return dmGroupclf(loc.app, loc.cls, 121, loc.app, create, 0, loc.app);
+}
+// The group of the class (121), task (125) or instance (126) variables seen
+// from a location: (library, class), (appTask, the task of the location's
+// instance) or (appInst, the level made for the location's class); made when missing
+// with create. Null for another number, without a class or a live level,
+// or for a closed library.
+tqclf* dmVargroup(const locptype& loc, int32_t n, bool create);
+// Moves the location of a task variable that a method names at its own
+// instance to the instance's task (the task's level and class); a location
+// in the task itself, or at an instance without a task, stays.
+void dmTasklocation(locptype& loc);
 // Deletes the variable groups of a key library whose owner is the given
 // object (its identity, when known, finds it at once).
 void dmEndgroups(tqappfile* keylib, const void* owner, int32_t ident, bool identknown);
+// Deletes every variable group for which gone answers true.
+void dmDropgroupsif(const std::function<bool(tqclf*)>& gone);
 
 // Deletes the built-in instances (hash variables) of a stack's table; with
 // all, those of every table, constants and event parameters included, and

@@ -147,10 +147,12 @@ bool tqtrans::getcrb(const locptype& loc, tqchan* chan, int32_t fileno, crbtype*
                      uchar noreorg) {
   row = nullptr;
   threadDMvars_activate(this);
-  // The local variables' buffer is made by the variable tables over the
-  // definition they keep in the group.
-  tqclf* c = gClfCount.load(std::memory_order_relaxed) && fileno != 127 ? clientof(this)->findclf(this, loc, fileno)
-                                                                         : nullptr;
+  // The variables' buffers are made by the variable tables over the
+  // definition they keep (in the group for local variables, with the class
+  // for the others).
+  const bool variables = fileno == 121 || fileno == 125 || fileno == 126 || fileno == 127;
+  tqclf* c = gClfCount.load(std::memory_order_relaxed) && !variables ? clientof(this)->findclf(this, loc, fileno)
+                                                                      : nullptr;
   if (!c) {
     row = vtGetcrb(this, loc, fileno);
     return row != nullptr;

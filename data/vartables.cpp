@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <new>
@@ -249,14 +250,14 @@ rdeftype* buildeventdef() {
 // --- the registry ---
 
 // What an owner of a table is.
-enum ownerkind : int32_t { kOwnNone, kOwnLibrary, kOwnInstance };
+enum ownerkind : int32_t { kOwnNone, kOwnLibrary };
 
 // Keys order by owner first, so that the tables of one owner lie together
 // and an owner that ends drops them without a walk over every table.
 struct tablekey {
   int32_t kind = kOwnNone;
   const void* owner = nullptr;
-  int32_t ident = 0;  // the run's sequence number, the instance's identity
+  int32_t ident = 0;
   int32_t cls = 0;
   int32_t fn = 0;
   auto operator<=>(const tablekey&) const = default;
@@ -266,8 +267,6 @@ bool alive(const tablekey& k) {
   switch (k.kind) {
     case kOwnLibrary:
       return k.owner == nullptr || tqappfile::isvalid(static_cast<const tqappfile*>(k.owner));
-    case kOwnInstance:
-      return superinst::isvalid(static_cast<const superinst*>(k.owner), k.ident);
     default:
       return true;
   }
@@ -286,9 +285,13 @@ struct rowentry {
 struct registry {
   std::recursive_mutex lock;
   std::map<tablekey, defentry> defs;
+  // The rows of the file classes; those of the variables are the buffers
+  // of their groups (data/dmclient.cpp).
   std::map<tablekey, rowentry> rows;
   // How many rows are made over each definition that has any: a definition
-  // dropped with none over it needs no walk over the rows.
+  // dropped with none over it needs no walk over the rows. For the
+  // variables' definitions it counts the groups' buffers made over it, and
+  // is only cleared when the definition goes.
   std::unordered_map<const rdeftype*, int32_t> over;
   // The table count at which the next sweep for dead owners runs (see
   // sweep).
@@ -358,7 +361,25 @@ void droprowsover(const rdeftype* def) {
   }
 }
 
+bool isgroupscope(int32_t fn) { return fn == kClassVarFile || fn == kTaskVarFile || fn == kInstVarFile; }
+
+// The variable groups whose buffer is made over a definition: each is
+// given to fn (that deletes it when fn answers true).
+void groupsover(const rdeftype* def, const std::function<bool(crbtype*)>& fn) {
+  if (!reg().over.contains(def)) return;
+  dmDropgroupsif([&](tqclf* c) {
+    for (crbtype* row = c->rows(); row; row = row->clfnext())
+      if (row->getrdef() == def) return fn(row);
+    return false;
+  });
+}
+
 void dropdef(std::map<tablekey, defentry>::iterator it) {
+  if (isgroupscope(it->first.fn)) {
+    // The groups' buffers over it go with their groups.
+    groupsover(it->second.def, [](crbtype*) { return true; });
+    reg().over.erase(it->second.def);
+  }
   droprowsover(it->second.def);
   delete it->second.def;
   reg().defs.erase(it);
@@ -408,19 +429,7 @@ bool defkey(const locptype& loc, int32_t fn, tablekey& k) {
 }
 
 // The key of the row of values of fn at loc.
-bool rowkey(const locptype& loc, int32_t fn, tablekey& k) {
-  k = tablekey();
-  if (fn == kTaskVarFile || fn == kInstVarFile) {
-    if (loc.cls == 0 || !superinst::isvalid(loc.inst)) return false;
-    k.fn = fn;
-    k.kind = kOwnInstance;
-    k.owner = loc.inst;
-    k.ident = loc.inst->ident();
-    k.cls = loc.cls;
-    return true;
-  }
-  return defkey(loc, fn, k);
-}
+bool rowkey(const locptype& loc, int32_t fn, tablekey& k) { return defkey(loc, fn, k); }
 
 // The live definition entry of a key; null when none (a dead one is dropped).
 defentry* finddef(const tablekey& k) {
@@ -450,10 +459,14 @@ struct lockscope {
   std::lock_guard<std::recursive_mutex> g;
 };
 
-// The simple form of a reference; false for a notation reference.
+// The simple form of a reference; false for a notation reference. A task
+// variable named at an instance of a task is seen at the task's location,
+// so that its definition is the task class's.
 bool simple(fldfnxn& ref, locptype& loc, int32_t& fn, int16_t& xn) {
   tqchan* chan = nullptr;
-  return ref.getsimplefnxn(loc, fn, xn, chan);
+  if (!ref.getsimplefnxn(loc, fn, xn, chan)) return false;
+  if (fn == kTaskVarFile) dmTasklocation(loc);
+  return true;
 }
 
 // A value that stands for a field with no place: empty (or null) of the
@@ -590,6 +603,29 @@ crbtype* localcrb(const locptype& loc) {
   return row;
 }
 
+// The buffer of the class, task or instance variables at loc: their
+// group's, made over the class's definition on first use; null without a
+// definition, a class or a live level.
+crbtype* groupcrb(const locptype& loc, int32_t fn) {
+  if (tqclf* c = fn == kClassVarFile ? dmClassgroup(loc, false) : dmVargroup(loc, fn, false))
+    if (crbtype* row = c->rows()) return row;
+  // Task variables are defined by the task's class.
+  locptype at = loc;
+  if (fn == kTaskVarFile) dmTasklocation(at);
+  lockscope g;
+  rdeftype* def = vtGetffmt(at, fn, 0);
+  if (!def) return nullptr;
+  tqclf* c = dmVargroup(loc, fn, true);
+  if (!c) return nullptr;
+  if (crbtype* row = c->rows()) return row;
+  crbtype* row = newrow(def, false);
+  if (!row) return nullptr;
+  row->setapplyinit(1);
+  c->addcrb(row);
+  countover(def, 1);
+  return row;
+}
+
 serviceslot<evparmservice> gEvparmSlot;
 evparmservice& evparms() { return gEvparmSlot.get(); }
 
@@ -693,7 +729,15 @@ void vtFfmtchanged(const locptype& loc, int32_t fileno) {
   rdeftype* def = ishashfile(fileno) || fileno == kEventFile || fileno == kConstantFile
                       ? nullptr
                       : vtGetffmt(loc, fileno, 0);
-  if (!def || !reg().over.contains(def)) return;
+  if (!def) return;
+  if (isgroupscope(fileno)) {
+    groupsover(def, [](crbtype* row) {
+      row->rdefchanged();
+      return false;
+    });
+    return;
+  }
+  if (!reg().over.contains(def)) return;
   for (auto& [key, e] : reg().rows)
     if (e.over == def && e.row) e.row->rdefchanged();
 }
@@ -709,6 +753,7 @@ crbtype* vtGetcrb(tqtrans* trans, const locptype& loc, int32_t fileno) {
   // The hash variables are the buffer of the stack's instance 100.
   if (ishashfile(fileno)) return dmHashcrb(trans, loc);
   if (fileno == kLocalVarFile) return localcrb(loc);
+  if (isgroupscope(fileno)) return groupcrb(loc, fileno);
   tablekey k;
   if (!rowkey(loc, fileno, k)) return nullptr;
   const uint64_t dropped = rowsdropped.load(std::memory_order_acquire);
@@ -1123,7 +1168,11 @@ void vtEndmethod(const tqcSeqn* run) {
   dmEndgroups(dmAppLocal(), run, live, known);
 }
 
-void vtEndinstance(const superinst* inst) { dropowner(kOwnInstance, inst); }
+void vtEndinstance(const superinst* inst) {
+  // Its instance and task variables: the groups it owns.
+  if (!inst) return;
+  for (tqappfile* keylib : {dmAppInst(), dmAppTask()}) dmEndgroups(keylib, inst, inst->ident(), inst->ident() != 0);
+}
 
 void vtClosestack(const tqcSstack* stack) { dmDropbuiltins(stack, false); }
 

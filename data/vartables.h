@@ -9,17 +9,23 @@
 //                                                  transaction's stack, or the one the location names)
 //   119           event parameters                 none here: the running event's record holds them
 //   123           constants                        none: the value is the constant itself
-//   121           class variables of (library, class)       one per (library, class)
-//   125, 126      task and instance variables of (library, class)   one per (instance, class)
+//   121           class variables of (library, class)       the buffer of the group (library, class)
+//   125           task variables of the task's class        the buffer of the group (appTask, the task)
+//   126           instance variables of (library, class)    the buffer of the group (appInst, the level
+//                                                  made for the class)
 //   127           local variables of the running method     one per run: both are the run's
 //                                                  group, a file-class instance of the client
 //   1-99, 256 ..  file class declared in the library        one per (library, file number)
 //
-// The built-in files (100, 119, 123) and the local variables (127) are
-// file-class instances of the client (data/dmclient.cpp), which own their
-// buffer (and, for 127, the definition); the built-in definitions here are
-// the ones the built-in instances carry. Class, task and instance variables
-// are still kept here.
+// The built-in files (100, 119, 123) and the variable groups (121, 125, 126,
+// 127) are file-class instances of the client (data/dmclient.cpp), which own
+// their buffer (and, for 127, the definition); the built-in definitions
+// here are the ones the built-in instances carry. The definitions of class,
+// task and instance variables are their class's and are kept here; a group's
+// buffer goes when its definition does.
+//
+// A task variable named at an instance of a task (as a method names it at
+// its own location) is the task's.
 //
 // Reading a field that has no row (task and instance variables without an
 // instance among them) gives an empty value of the type asked for; storing

@@ -144,6 +144,21 @@ short findattribute(const uchar* text, int32_t length) {
   return attnums::findatt(kCsetNative, text, length, attnums::attnumall0);
 }
 
+// The objects a Do-method target may name besides those of the table of
+// all attributes: the next inheritance level and the field whose method
+// runs. The context objects, whose attributes that table lists, do not
+// answer them as attributes, so they are kept apart here.
+short attnumDoObjects[] = {0, 88, 89, 0};
+
+// The attribute number of the object part of a Do-method target, or 0.
+short findobject(const uchar* text, int32_t length) {
+  if (const short anum = findattribute(text, length)) return anum;
+  // Sorted once, before any thread reads it.
+  static const bool counted = (attnums::countAndSortAnums(attnumDoObjects), true);
+  (void)counted;
+  return attnums::findatt(kCsetNative, text, length, attnumDoObjects);
+}
+
 // The name of an attribute number (resource 26000 + n, before ":").
 void attributename(int32_t n, strxxx& name) {
   name.clear();
@@ -168,7 +183,7 @@ void parseDoMethod(const uchar* text, int32_t length, handle& out) {
       break;
     }
   if (dot > 0) {
-    first = findattribute(text, dot);
+    first = findobject(text, dot);
     if (first != 0) second = findattribute(text + dot + 1, length - dot - 1);
   } else {
     second = findattribute(text, length);

@@ -164,6 +164,10 @@ class tqclf {
   // groups, not through the buckets of a table.
   uchar group() const { return mGroup; }
   void setgroup(uchar g) { mGroup = g; }
+  // For the instance and task variables of a level: the class slot whose
+  // variables the group holds (0 for the other groups).
+  int32_t groupcls() const { return mGroupcls; }
+  void setgroupcls(int32_t cls) { mGroupcls = cls; }
   clfinfotype& findstate() { return mFind; }
   // The definition the instance holds (its own copy of a shared one is made
   // here); null when none.
@@ -186,6 +190,7 @@ class tqclf {
   std::shared_ptr<const rdeftype> mShared;
   const void* mOwner = nullptr;
   uchar mGroup = 0;
+  int32_t mGroupcls = 0;
   dmdtype mMode = 2;
   tqappfile* mLib = nullptr;
   int32_t mFileno = 0;

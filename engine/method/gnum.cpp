@@ -11,6 +11,7 @@
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "engine/method/handlers.h"
+#include "engine/method/promptargs.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 
@@ -33,6 +34,7 @@ int16_t gnumservice::startup(tqappfile*) { return kErrCmdUnavailable; }
 int16_t gnumservice::opendata(const strxxx&) { return kErrCmdUnavailable; }
 void gnumservice::setcurtask(appinst*) {}
 int16_t gnumservice::firstlibraries() { return kErrCmdUnavailable; }
+int16_t gnumservice::promptforinput(GENpromptForInputArgs&) { return kErrCmdUnavailable; }
 void gnumservice::testedwc(uchar) {}
 void gnumservice::doQuit() {
   // Nothing can end the program before the application shell installs its
@@ -66,6 +68,7 @@ tqcmd* tqcGnum::dup() const {
   d->task = task;
   d->parm2 = parm2;
   d->parm3 = parm3;
+  if (mPrompt) d->setprompt(new GENpromptForInputArgs(*mPrompt));
   if (mList) {
     short err = 0;
     auto* copy = new lsttype(mList.get(), err);
@@ -86,6 +89,11 @@ void tqcGnum::setparms(int32_t a, int32_t b, int32_t c) {
 }
 
 void tqcGnum::setkey(const qkey& k) { key = k; }
+
+void tqcGnum::setprompt(GENpromptForInputArgs* args) {
+  mPrompt.reset(args);
+  parm2 = reinterpret_cast<intptr_t>(args);
+}
 
 void tqcGnum::setlist(lsttype* list) {
   mList.reset(list);
@@ -117,7 +125,7 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 
 // The numbers whose operation belongs to a subsystem not built yet: windows
 // and fields (1-6, 42, 43, 47-50, 8009, 8500-8520), dialogs and windows of
-// the application (10, 11, 20, 23, 60-68, 75-79, 81-83, 90-93, 669, 680,
+// the application (10, 11, 20, 23, 60-68, 75-79, 81-83, 90-93, 669,
 // 701, 1527-1529, 4000, 5002-5010, 5900-5999, 24501-24599), editions
 // (130-134, 1912, 9000), tasks (28), the development environment (1200,
 // 1400, 1500, 1503, 1520, 1550, 1600, 1920, 3000, 3004, 4015), export and
@@ -131,7 +139,7 @@ bool elsewhere(int32_t n) {
     case 60: case 61: case 62: case 63: case 64: case 65: case 66: case 67: case 68:
     case 75: case 77: case 78: case 79: case 81: case 82: case 83:
     case 90: case 91: case 92: case 93: case 134:
-    case 669: case 680: case 701:
+    case 669: case 701:
     case 1200: case 1400: case 1500: case 1503: case 1520: case 1527: case 1528: case 1529:
     case 1550: case 1600: case 1700: case 1820: case 1912: case 1920:
     case 3000: case 3004: case 4000: case 4015: case 8009: case 9000: case 10152: case 12000:
@@ -171,6 +179,9 @@ int16_t tqcGnum::run() {
       return quit(true);
     case kGnumFirstLibraries:
       return gnumsvc().firstlibraries();
+    case kGnumPrompt:
+      // Without arguments nothing is asked.
+      return mPrompt ? gnumsvc().promptforinput(*mPrompt) : static_cast<int16_t>(0);
     case kGnumCloseLibrary:
       return closelibrary();
     case kGnumOpenLibraries:

@@ -20,6 +20,7 @@
 #include "platform/types.h"
 
 class appinst;
+struct GENpromptForInputArgs;
 class lsttype;
 class tqappfile;
 
@@ -33,6 +34,7 @@ enum : int32_t {
   kGnumForcedQuit = 19,   // quit without close questions
   kGnumFirstLibraries = 21,  // open the next of the first libraries
   kGnumCloseLibrary = 22, // close the command's library (all without one)
+  kGnumPrompt = 680,      // prompt for input (its arguments as parameter 2)
   kGnumOpenLibraries = 25,
   kGnumOpenDataFiles = 26,
   kGnumOpenFiles = 27,
@@ -97,6 +99,9 @@ class gnumservice {
   // Opens the next of the first libraries (command number 21; built-in:
   // not available).
   virtual int16_t firstlibraries();
+  // Asks the user for a value (command number 680): 0 once asked, 1 when a
+  // prompt is open already (built-in: not available, nobody is asked).
+  virtual int16_t promptforinput(GENpromptForInputArgs& args);
 };
 
 // Installs the service (null: the built-in one); answers the previous one.
@@ -125,6 +130,8 @@ class tqcGnum : public tqcmd {
   // or with the command when it never runs.
   void setlist(lsttype* list);
   void settext(const strxxx& text);
+  // The arguments of the prompt for input (680), owned by the command.
+  void setprompt(GENpromptForInputArgs* args);
   // Parameter 2 as an object the command does not own (8008 to 8010, 10152).
   void setobject(void* object) { parm2 = reinterpret_cast<intptr_t>(object); }
 
@@ -148,6 +155,7 @@ class tqcGnum : public tqcmd {
   int16_t testedwc();
   std::unique_ptr<lsttype> mList;  // owned parameter of 25 to 27
   std::unique_ptr<str255> mText;   // owned parameter of 1533
+  std::unique_ptr<GENpromptForInputArgs> mPrompt;  // owned parameter of 680
 };
 
 // Whether the operation of a number is disabled, hidden or marked now. The

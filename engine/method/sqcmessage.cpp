@@ -15,7 +15,9 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/calc/calcrec.h"
+#include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
+#include "engine/method/promptargs.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -160,10 +162,20 @@ void redrawworking() {
   workmess(text, title.empty() ? nullptr : &title);
 }
 
-// 487: the prompt for input runs as command number 680 of the
-// command-number command, which is not part of this build yet: the method
-// is told so rather than going on as if the user had been asked.
-int16_t queuepromptforinput(sqctype&, const locptype&) { return kErrCmdUnavailable; }
+// 487: the prompt for input runs as command number 680 with the line's
+// arguments, after the method has given way: in its block (closing the
+// working message), else on the global stack.
+int16_t queuepromptforinput(sqctype& line, const locptype& loc) {
+  auto* cmd = new tqcGnum(kGnumPrompt, loc.app);
+  cmd->setprompt(new GENpromptForInputArgs(line, loc));
+  if (loc.seqn != nullptr)
+    loc.seqn->pushblock(cmd, 1);
+  else if (gstack != nullptr)
+    gstack->push(cmd);
+  else
+    delete cmd;
+  return 0;
+}
 
 }  // namespace
 

@@ -77,6 +77,10 @@ TEST_P(Calls, DoMethodOfAnObjectNamedByAttribute) {
       {"do $thisinst.$doit", 25157},
       {"do $thisinst.doit", 25158},
       {"do $cinst.$doit", 25157},
+      // Prefix Y names the running instance for a field's method: a class
+      // method has no field.
+      {"do $methodfield.$doit", 25157},
+      {"do $methodfield.doit", 25158},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(storetext(1, std::string(c.line) + "\nset a to 1"), "") << c.line;

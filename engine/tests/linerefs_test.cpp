@@ -257,6 +257,9 @@ TEST_F(LineResolve, DoMethodTargetsOfLines) {
       {"do [s] (2)", "$cinst.$doit", 1, 28, 0, "$doit", true},
       {"do [s]", "$nosuch.$assign", 1, 0, 0, "$nosuch.$assign", false},
       {"do [s]", "twice", 1, 0, 0, "twice", false},
+      // Prefix Y: the field whose method runs ($methodfield, 89).
+      {"do $methodfield.$doit (3)", "", 1, 89, 0, "$doit", true},
+      {"do [s]", "$methodfield.$doit", 1, 89, 0, "$doit", false},
       // Without evaluation the target is its text, unresolved.
       {"do [s]", "$cinst.$assign", 0, 0, 0, "[s]", false},
   };

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/iface/appsvc.h"
+#include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
+#include "engine/method/promptargs.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
 
@@ -178,12 +180,26 @@ TEST_F(MessageCmds, NobodyIsAskedWhileTheStackIsBeingCleared) {
   EXPECT_EQ(threadGMvars::current().flag, 0);
 }
 
-TEST_F(MessageCmds, BeepRunsAndThePromptSaysItCannotAskYet) {
+TEST_F(MessageCmds, BeepRunsAndThePromptIsQueuedForTheShell) {
   EXPECT_EQ(runline("beep", mainStack), 0);
-  sqctype1 prompt(487);
+  // Outside a method the prompt goes on the global stack as command number
+  // 680 for the library, with the line's arguments; the flag is cleared.
   threadGMvars::current().flag = 1;
-  EXPECT_EQ(sqcMessage(prompt, cloc, mainStack), kErrCmdUnavailable);
+  EXPECT_EQ(runline("prompt {Name?/Ask} into s (" + methodtext::optlabel(2926) + ")", mainStack), 0);
   EXPECT_EQ(threadGMvars::current().flag, 0);
+  auto* queued = dynamic_cast<tqcGnum*>(gstack->top());
+  ASSERT_NE(queued, nullptr);
+  EXPECT_EQ(queued->number, kGnumPrompt);
+  EXPECT_EQ(queued->app, &lib);
+  auto* args = reinterpret_cast<GENpromptForInputArgs*>(queued->parm2);
+  ASSERT_NE(args, nullptr);
+  EXPECT_EQ(std::string(args->spec.view()), "Name?/Ask");
+  EXPECT_EQ(args->target.fn, 121);
+  // Option 4 (labelled "with cancel") gives flag bit 3; the request comes
+  // from a method.
+  EXPECT_EQ(args->flags, (1 << 3) | GENpromptForInputArgs::kFromMethod);
+  gstack->unlink(queued);
+  delete queued;
 }
 
 TEST(WorkingTitle, ParametersStartAtTheLastSlashBeforeANonZeroNumberAndAComma) {

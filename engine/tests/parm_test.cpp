@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "core/text/strxxx.h"
 #include "data/qtpstruct.h"
+#include "engine/notation/attnums.h"
 #include "engine/parmlist.h"
 #include "engine/tests/tokfixture.h"
 
@@ -73,6 +75,12 @@ TEST_F(Parm, GoldenListForms) {
       {65, "$assign (1)", B({2, 0x2C, 4, 0, 0, 0, 9, 1, 1, '1'}), "$assign (1)"},
       {65, "doit", S("\x01\x2C\x08") + B({0, 0, 0, 0}) + S("doit"), "doit"},
       {65, "$nosuch.$assign", S("\x01\x2C\x13") + B({0, 0, 0, 0}) + S("$nosuch.$assign"), "$nosuch.$assign"},
+      // The method's field (89, prefix Y) and the next level (88) name
+      // objects too, though no context object answers them.
+      {65, "$methodfield.$doit", S("\x01\x2C\x09") + B({0, 89, 0, 0}) + S("$doit"), "$methodfield.$doit"},
+      {65, "$superinst.$assign", B({1, 0x2C, 4, 0, 88, 0, 9}), "$superinst.$assign"},
+      // Only as the object: alone they are method names.
+      {65, "$methodfield", S("\x01\x2C\x10") + B({0, 0, 0, 0}) + S("$methodfield"), "$methodfield"},
       // A head of kind 65 with a bracket is square-bracket text.
       {65, "[a] (1)", B({2, 0, 4, 0x5B, 0xFF, 1, 0x5D, 1, 1, '1'}), "[a] (1)"},
   };
@@ -81,6 +89,13 @@ TEST_F(Parm, GoldenListForms) {
     EXPECT_EQ(got, c.list) << c.text;
     EXPECT_EQ(untok(c.kind, got), c.back) << c.text;
   }
+  // The context objects' table does not gain the two objects: what a
+  // context object answers stays as it was.
+  for (const char* name : {"$methodfield", "$superinst"})
+    EXPECT_EQ(attnums::findatt(kCsetNative, reinterpret_cast<const uchar*>(name),
+                               static_cast<int32_t>(std::strlen(name)), attnums::attnumall0),
+              0)
+        << name;
 }
 
 TEST_F(Parm, ListErrors) {

@@ -1,0 +1,196 @@
+// Class, task and instance variables set by methods written as text live in
+// the client's variable groups: (library, class), (task sentinel, task
+// instance) and (instance sentinel, the level made for the class); the
+// groups go when their instance, level or library goes.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/iface/appsvc.h"
+#include "core/iface/tqclf.h"
+#include "data/dfengine.h"
+#include "data/dmclient.h"
+#include "data/dmclientpriv.h"
+#include "library/tests/instfixture.h"
+
+namespace libtest {
+namespace {
+
+class VarGroups : public InstFixture {
+ protected:
+  void SetUp() override {
+    InstFixture::SetUp();
+    job = addclass("job", kFmtTask);
+    addvar(job, 125, "tv");
+    item = addclass("item", kFmtObject);
+    addvar(item, 121, "cv");
+    addvar(item, 126, "iv");
+    // Its methods name the task variables of its design task.
+    fldval design;
+    design.setbinary(kBinary, reinterpret_cast<const uchar*>("job"), 3, 0);
+    EXPECT_EQ(classdir(lib.get()).setinfo(item.cls, 13, design), 0);
+    method(item, "$bump", "Set iv to iv+pa\nSet cv to cv+pa\nReturn iv", {"pa"});
+    method(item, "$iv", "Return iv");
+    dmclient.addtrans(trans, nullptr, nullptr);
+  }
+  void TearDown() override {
+    dmclient.deltrans(trans);
+    InstFixture::TearDown();
+  }
+
+  appinst* newinst(const fmtref& cls, appinst* task = nullptr) {
+    auto* inst = new appinst(cls, nullptr, nullptr, 0, task);
+    inst->construct(inst->getloc(), nullptr, 0, answers.emplace_back(), 0);
+    return inst;
+  }
+  // Runs a method of an instance by name with number parameters.
+  fldval send(appinst* inst, const char* name, std::vector<double> parms = {}) {
+    std::vector<fldval> values;
+    for (double x : parms) values.emplace_back().setnum(x, 0);
+    std::unique_ptr<tqiCustomatt> call(tqiCustomatt::make(
+        kCsetNative, reinterpret_cast<const uchar*>(name), static_cast<int32_t>(std::strlen(name)),
+        tqiAppinst::make(inst), 0));
+    return askitem(call.get(), inst->getloc(), 0, 0, 0, std::move(values), true, nullptr);
+  }
+  // The group of variables file n seen from a location, and a variable's
+  // number in its buffer.
+  tqclf* group(const locptype& at, int32_t n) { return dmclient.findclf(trans, at, n); }
+  fldval getvalue(fldfnxn& ref) {
+    fldval v;
+    trans->getfval(ref, static_cast<ffttype>(127), 255, v);
+    return v;
+  }
+  static double inbuffer(tqclf* c, const char* name) { return num(valuein(c ? c->rows() : nullptr, name)); }
+
+  fmtref job, item;
+  tqtrans* trans = nullptr;
+  std::list<fldval> answers;
+};
+
+TEST_F(VarGroups, MethodsKeepEachScopeInTheGroupOfItsKey) {
+  appinst* task = newinst(job);
+  appinst* a = newinst(item, task);
+  appinst* b = newinst(item, task);
+  EXPECT_EQ(num(send(a, "$bump", {2})), 2);
+  EXPECT_EQ(num(send(b, "$bump", {5})), 5);
+  EXPECT_EQ(num(send(a, "$bump", {1})), 3);
+
+  // A task variable as the names lookup gives it (at the task's location)
+  // and as a method of an instance of the task runs it (at its own).
+  locptype taskloc = task->getloc();
+  fldfnxn attask, ata;
+  ASSERT_TRUE(attask.setfromname(taskloc, 125, str255("tv", kCsetNative)));
+  ata.set(a->getloc(), 125, attask.xn);
+  fldval v;
+  v.setnum(8, 0);
+  EXPECT_EQ(trans->putfval(attask, v, 1), 0);
+  EXPECT_EQ(num(getvalue(ata)), 8);
+  ASSERT_TRUE(a->getloc().getsuperinst());
+  const struct {
+    const char* what;
+    locptype at;
+    int32_t n;
+    tqappfile* keylib;
+    int32_t ident;
+    const char* var;
+    double value;
+  } cases[] = {
+      {"a's instance variables", a->getloc(), 126, dmAppInst(), a->ident(), "iv", 3},
+      {"b's instance variables", b->getloc(), 126, dmAppInst(), b->ident(), "iv", 5},
+      {"the class variables, seen from a", a->getloc(), 121, lib.get(), item.cls + locptype::kClassBase, "cv", 8},
+      {"the class variables, seen from b", b->getloc(), 121, lib.get(), item.cls + locptype::kClassBase, "cv", 8},
+      {"the task variables", taskloc, 125, dmAppTask(), task->ident(), "tv", 8},
+      {"the task variables, seen from a", a->getloc(), 125, dmAppTask(), task->ident(), "tv", 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tqclf* g = group(c.at, c.n);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->lib(), c.keylib);
+    EXPECT_EQ(g->fileno(), c.ident);
+    EXPECT_EQ(g->reqlib(), lib.get());
+    EXPECT_EQ(g->requested(), c.n);
+    EXPECT_EQ(g->global(), 1);
+    EXPECT_EQ(g->mode(), kDmdMemory);
+    EXPECT_EQ(inbuffer(g, c.var), c.value);
+    // The buffer the variable tables answer is the group's.
+    EXPECT_EQ(vtGetcrb(c.at, c.n), g->rows());
+  }
+  EXPECT_EQ(a->getivars(), group(a->getloc(), 126)->rows());
+  EXPECT_NE(group(a->getloc(), 126), group(b->getloc(), 126));
+  EXPECT_EQ(group(a->getloc(), 121), group(b->getloc(), 121));
+  // A value stored in the group's buffer is what the method reads next.
+  v.setnum(40, 0);
+  setinstval(b, "iv", v);
+  EXPECT_EQ(num(send(b, "$iv")), 40);
+}
+
+TEST_F(VarGroups, GroupsGoWithTheirInstanceAndTheirLibrary) {
+  const int32_t before = gClfCount.load();
+  appinst* task = newinst(job);
+  appinst* a = newinst(item, task);
+  send(a, "$bump", {4});
+  fldfnxn tv;
+  ASSERT_TRUE(tv.setfromname(task->getloc(), 125, str255("tv", kCsetNative)));
+  fldval v;
+  v.setnum(1, 0);
+  trans->putfval(tv, v, 1);
+  const locptype aloc = a->getloc();
+  ASSERT_NE(group(aloc, 126), nullptr);
+  ASSERT_NE(group(task->getloc(), 125), nullptr);
+  // Instance and task variables and the class variables: three groups.
+  EXPECT_EQ(gClfCount.load(), before + 3);
+
+  // The closed instance's group goes; a new instance (maybe at the same
+  // address) starts empty.
+  a->forceclose(0);
+  EXPECT_EQ(gClfCount.load(), before + 2);
+  EXPECT_EQ(group(aloc, 126), nullptr);
+  appinst* again = newinst(item, task);
+  EXPECT_EQ(num(send(again, "$iv")), 0);
+  again->forceclose(0);
+  task->forceclose(0);
+  EXPECT_EQ(gClfCount.load(), before + 1);  // the class variables stay with the class
+
+  // Closing the library takes its class variables' group.
+  const locptype cls = classloc(item);
+  ASSERT_NE(vtGetcrb(cls, 121), nullptr);
+  lib->close();
+  lib.reset();
+  EXPECT_EQ(gClfCount.load(), before);
+  EXPECT_EQ(vtGetcrb(cls, 121), nullptr);
+}
+
+// A method of a superclass keeps its instance variables in the level made
+// for that class, also when the location names the whole instance with the
+// superclass.
+TEST_F(VarGroups, InheritedInstanceVariablesLiveInTheirClassesLevel) {
+  fmtref base, mid, leaf;
+  threelevels(base, mid, leaf);
+  addvar(base, 126, "bv");
+  addvar(leaf, 126, "lv");
+  method(base, "$setb", "Set bv to pa\nReturn bv", {"pa"});
+  method(leaf, "$both", "Set lv to pa\nReturn $thisinst.$setb(pa*2)+lv", {"pa"});
+  appinst* inst = newinst(leaf);
+  EXPECT_EQ(num(send(inst, "$both", {3})), 9);
+  superinst* baselevel = inst->getnext()->getnext();
+  ASSERT_NE(baselevel, nullptr);
+  ASSERT_EQ(baselevel->getfref().cls, base.cls);
+
+  locptype whole = inst->getloc();  // the top level, named with the superclass
+  whole.cls = base.cls + locptype::kClassBase;
+  tqclf* g = group(whole, 126);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->fileno(), baselevel->ident());
+  EXPECT_EQ(inbuffer(g, "bv"), 6);
+  EXPECT_EQ(vtGetcrb(whole, 126), baselevel->getivars());
+  tqclf* top = group(inst->getloc(), 126);
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->fileno(), inst->ident());
+  EXPECT_EQ(inbuffer(top, "lv"), 3);
+  EXPECT_NE(top, g);
+}
+
+}  // namespace
+}  // namespace libtest
