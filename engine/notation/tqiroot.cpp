@@ -7,6 +7,7 @@
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/group1.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcseqn.h"
 
@@ -20,8 +21,6 @@ constexpr int kRootOwn = sizeof(kRootAnums) / sizeof(kRootAnums[0]);
 constexpr int kTableSize = 1 + attnums::kCommonCount + kRootOwn + 1;
 
 // Member kinds of the root's groups.
-constexpr short kMemberLibrary = tqitemref::kAppfileItem;
-constexpr short kMemberDatafile = tqitemref::kDatafileItem;
 constexpr short kMemberWindow = tqitemref::kWndopenItem;
 constexpr short kMemberReport = tqitemref::kRepinstItem;
 constexpr short kMemberTask = tqitemref::kTaskopenItem;
@@ -36,8 +35,7 @@ constexpr short kMemberSession = tqitemref::kSessionItem;
 constexpr short kMemberExtFunc = tqitemref::kExtFuncObjItem;
 constexpr short kMemberConstant = tqitemref::kPlainItem;
 
-// Member operations a group answers itself.
-constexpr short kOpGroup = 0;
+using namespace groupops;
 
 // The group itself (b = 0): a reference, not owned, to the first item of
 // the request's chain whose attribute number is the group's.
@@ -131,7 +129,7 @@ bool tqiRoot::value1(short a, short b, short c, valpasstype& vp, fldval& result)
       if (bringAppToFront(a, b, c, vp, result)) return true;
       break;
     case 68:
-      return leastgroup(*this, kMemberLibrary, a, b, c, vp, result);
+      return apps(a, b, c, vp, result);
     case 69:
       return datas(a, b, c, vp, result);
     case 70:
@@ -183,9 +181,6 @@ bool tqiRoot::devices(short a, short b, short c, valpasstype& vp, fldval& result
 }
 bool tqiRoot::winds(short a, short b, short c, valpasstype& vp, fldval& result) {
   return leastgroup(*this, kMemberWindow, a, b, c, vp, result);
-}
-bool tqiRoot::datas(short a, short b, short c, valpasstype& vp, fldval& result) {
-  return leastgroup(*this, kMemberDatafile, a, b, c, vp, result);
 }
 bool tqiRoot::constants(short a, short b, short c, valpasstype& vp, fldval& result) {
   return leastgroup(*this, kMemberConstant, a, b, c, vp, result);

@@ -1,0 +1,269 @@
+// The root's groups of open libraries and data files as methods use them:
+// finding, walking, opening and closing through notation written in method
+// text, over real library and data files and the application shell.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/qappn.h"
+#include "core/data/crbtype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/applist.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
+#include "engine/method/datafiles.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/tests/libfixture.h"
+
+namespace {
+
+// What a method leaves in the runner class's variables.
+struct vars {
+  double n = 0, code = 0;
+  std::string s, msg;
+};
+
+class RootGroups : public libtest::libenginefx {
+ protected:
+  void SetUp() override {
+    libenginefx::SetUp();
+    app = std::make_unique<qappn>();
+    threadGMvars::current().curtask = nullptr;
+    host = make("host.lbs");
+  }
+  void TearDown() override {
+    app->closeallapp(1, 1);
+    app->sweepclosed(1);
+    dfClose(nullptr);
+    host->close();
+    host.reset();
+    app.reset();
+    threadGMvars::current().curtask = nullptr;
+    libenginefx::TearDown();
+  }
+
+  // A library file in the test's folder, closed again; with a start-up
+  // task that counts its runs in "ran" when asked.
+  std::string newlib(const std::string& name, bool withstartup = false) {
+    auto lib = make(name);
+    if (withstartup) {
+      int32_t cls = 0;
+      EXPECT_EQ(classdir(lib.get()).insert(str255("Startup_Task", kCsetNative), kFmtTask, cls), 0);
+      addvar(lib.get(), cls, 121, "ran", kNumber);
+      storetext(lib.get(), cls, 0, 0, "$construct", "set ran to ran+1");
+      fldval v;
+      v.setchar(str255("Startup_Task", kCsetNative), 0);
+      EXPECT_EQ(lib->setmisc(36, v, 1), 0);
+    }
+    lib->close();
+    return path(name);
+  }
+  static double ran(tqappfile* lib) {
+    int32_t cls = 0;
+    fmtty type = 0;
+    if (!classdir(tqappfileStd::openstore(lib)).find(str255("Startup_Task", kCsetNative), cls, type, 1, 1)) return -1;
+    crbtype* row = vtGetcrb(classloc(lib, cls), 121);
+    if (!row) return 0;
+    fldval v;
+    row->getfval(1, 127, 255, v);
+    return v.getlong();
+  }
+
+  // Runs method text in a new class of the host library with the class
+  // variables r (an item reference), n, code, s and msg.
+  vars run(const std::string& text) {
+    int32_t cls = 0;
+    const std::string name = "runner" + std::to_string(++runs);
+    EXPECT_EQ(classdir(host.get()).insert(str255(name.c_str(), kCsetNative), kFmtObject, cls), 0);
+    addvar(host.get(), cls, 121, "r", kItemref);
+    addvar(host.get(), cls, 121, "n", kNumber);
+    addvar(host.get(), cls, 121, "code", kNumber);
+    addvar(host.get(), cls, 121, "s", kCharacter);
+    addvar(host.get(), cls, 121, "msg", kCharacter);
+    storetext(host.get(), cls, 0, 0, "$construct", text);
+    appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    inst->forceclose(0);
+    vars out;
+    crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
+    EXPECT_NE(row, nullptr);
+    if (!row) return out;
+    fldval v;
+    double x = 0;
+    short dp = 0;
+    row->getfval(2, 127, 255, v);
+    v.getnum(x, dp);
+    out.n = x;
+    row->getfval(3, 127, 255, v);
+    v.getnum(x, dp);
+    out.code = x;
+    row->getfval(4, 127, 255, v);
+    out.s = libtest::textval(v);
+    row->getfval(5, 127, 255, v);
+    out.msg = libtest::textval(v);
+    return out;
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (tqappfile* lib = gFirstApp(); lib; lib = lib->getnextapp())
+      out.emplace_back(lib->getinternalname().view());
+    return out;
+  }
+  static std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+  std::unique_ptr<qappn> app;
+  std::unique_ptr<tqappfileStd> host;
+  int runs = 0;
+};
+
+// Opening from a method: the error parameters, the internal name, the
+// start-up task run unless the path starts with "!!!", and a second open of
+// the same file refused with 1577 while the open library stays as it was.
+TEST_F(RootGroups, LibrariesOpenFromMethodsWithTheirErrorParameters) {
+  const std::string a = newlib("alpha.lbs", true);
+  const std::string b = newlib("beta.lbs", true);
+  vars v = run("set code to 99\nset msg to 'x'\nmake r refer to $root.$libs.$add(" + quoted(a) +
+               ",0,'Alpha','',code,msg)\nset s to r.$name");
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.msg, "");
+  EXPECT_EQ(v.s, "Alpha");
+  tqappfile* alpha = app->findapp(str255("alpha", kCsetNative));
+  ASSERT_NE(alpha, nullptr);
+  EXPECT_EQ(ran(alpha), 1);
+
+  // "!!!" opens without the start-up task; 45 reads the path from
+  // parameter 2.
+  v = run("make r refer to $root.$libs.$addbefore(0," + quoted("!!!" + b) + ",0,'','',code)\nset s to r.$name");
+  EXPECT_EQ(v.code, 0);
+  tqappfile* beta = app->findapp(str255(v.s.c_str(), kCsetNative));
+  ASSERT_NE(beta, nullptr) << v.s;
+  EXPECT_EQ(ran(beta), 0);
+
+  // The same file again: 1577 and its text, no member, nothing reopened.
+  v = run("make r refer to $root.$libs.$add(" + quoted(a) + ",0,'Again','',code,msg)\nset s to r.$name");
+  EXPECT_EQ(v.code, 1577);
+  EXPECT_FALSE(v.msg.empty());
+  EXPECT_NE(v.s, "Again");
+  EXPECT_EQ(app->findapp(str255("alpha", kCsetNative)), alpha);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Alpha", beta->getinternalname().view().data()}));
+
+  // No path: 1657; a missing file: the shell's code.
+  v = run("make r refer to $root.$libs.$add('',0,'','',code,msg)");
+  EXPECT_EQ(v.code, 1657);
+  v = run("make r refer to $root.$libs.$add(" + quoted(path("none.lbs")) + ",0,'','',code,msg)\nset s to r.$name");
+  EXPECT_NE(v.code, 0);
+  EXPECT_FALSE(v.msg.empty());
+  EXPECT_EQ(app->appcount(), 2);
+}
+
+// The user name is always checked: a library with passwords opens only for
+// a name that logs on (upper-cased), never with no user.
+TEST_F(RootGroups, OpeningALibraryChecksTheUserName) {
+  const std::string file = newlib("guarded.lbs");
+  {
+    tqappfileStd lib;
+    ASSERT_EQ(openlib(lib, "guarded.lbs"), 0);
+    ASSERT_EQ(lib.setuname(3, str255("CLERK", kCsetNative)), 0);
+    ASSERT_EQ(lib.close(), 0);
+  }
+  struct row {
+    const char* user;
+    double code;
+  };
+  for (const row& r : {row{"", 25203}, row{"nobody", 25203}, row{"clerk", 0}}) {
+    const vars v =
+        run("make r refer to $root.$libs.$add(" + quoted(file) + ",0,'G','" + r.user + "',code)\nset s to r.$name");
+    EXPECT_EQ(v.code, r.code) << r.user;
+    EXPECT_EQ(v.s == "G", r.code == 0) << r.user;
+    EXPECT_EQ(app->appcount(), r.code == 0 ? 1 : 0) << r.user;
+  }
+  EXPECT_EQ(app->getusr(app->findapp(str255("G", kCsetNative)), nullptr), 3);
+}
+
+// Find by name ignores case; first and next walk in opening order; a
+// library private to another task is neither found nor walked nor counted;
+// close answers 1 only for an open library.
+TEST_F(RootGroups, LibrariesAreFoundWalkedAndClosedWithPrivateOnesHidden) {
+  for (const char* name : {"one.lbs", "two.lbs", "three.lbs"}) {
+    tqappfile* lib = nullptr;
+    ASSERT_EQ(app->openapp(lib, libtest::nm(newlib(name)), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  }
+  const std::string walk =
+      "set s to ''\nset n to 0\nmake r refer to $root.$libs.$first()\nwhile n<4\nset s to concat(s,r.$name,'/')\n"
+      "make r refer to $root.$libs.$next(r)\nset n to n+1\nend while\nset n to $root.$libs.$count()\n";
+  vars v = run(walk + "set msg to $root.$libs.$findname('TWO').$name");
+  EXPECT_EQ(v.s, "one/two/three/#???/");  // an empty reference after the last
+  EXPECT_EQ(v.n, 3);
+  EXPECT_EQ(v.msg, "two");
+
+  appinst other;
+  app->findapp(str255("two", kCsetNative))->setprivate(&other);
+  v = run(walk + "set msg to $root.$libs.$findname('two').$name");
+  EXPECT_EQ(v.s, "one/three/#???/#???/");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_NE(v.msg, "two");
+  // The owning task sees it.
+  threadGMvars::current().curtask = &other;
+  v = run(walk);
+  EXPECT_EQ(v.n, 3);
+  threadGMvars::current().curtask = nullptr;
+
+  v = run("make r refer to $root.$libs.$findname('three')\nset n to $root.$libs.$remove(r)\nset code to "
+          "$root.$libs.$remove(r)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 0);
+  app->sweepclosed(1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"one", "two"}));
+  app->findapp(str255("two", kCsetNative), 1, &other)->setprivate(nullptr);
+}
+
+// The can-do answers and parameter counts of the open methods.
+TEST_F(RootGroups, OpenMethodsAnswerTheirQuestions) {
+  const vars v = run(
+      "set n to $root.$libs.$add.$cando*100+$root.$libs.$addafter.$cando*10+$root.$datafiles.$add.$cando\n"
+      "set code to $root.$libs.$add.$maxparms*10+$root.$datafiles.$add.$maxparms");
+  EXPECT_EQ(v.n, 101);
+  EXPECT_EQ(v.code, 65);
+}
+
+// Data files: created and opened under an internal name, found and walked,
+// a failed open puts its code and text and gives no member, close answers
+// 1 once the file is closed.
+TEST_F(RootGroups, DataFilesOpenFindWalkAndClose) {
+  const std::string one = path("one.df1"), two = path("two.df1");
+  vars v = run("set code to 7\nmake r refer to $root.$datafiles.$add(" + quoted(one) +
+               ",1,'First',code,msg)\nset s to r.$name\nmake r refer to $root.$datafiles.$add(" + quoted(two) +
+               ",1,'Second')");
+  EXPECT_EQ(v.s, "First");
+  EXPECT_EQ(v.code, 7);  // left as it was after a successful open
+  EXPECT_NE(dfFind("second"), nullptr);
+
+  v = run(
+      "set s to ''\nset n to 0\nmake r refer to $root.$datafiles.$first()\nwhile n<3\nset s to concat(s,r.$name,'/')\n"
+      "make r refer to $root.$datafiles.$next(r)\nset n to n+1\nend while\nset msg to $root.$datafiles.$findname('SECOND').$name\n"
+      "set n to $root.$datafiles.$count()");
+  EXPECT_EQ(v.s, "First/Second/#???/");
+  EXPECT_EQ(v.msg, "Second");
+  EXPECT_EQ(v.n, 2);
+
+  v = run("make r refer to $root.$datafiles.$add(" + quoted(path("missing/none.df1")) +
+          ",0,'',code,msg)\nset s to r.$name");
+  EXPECT_NE(v.code, 0);
+  EXPECT_FALSE(v.msg.empty());
+  EXPECT_NE(v.s, "none");
+
+  v = run("make r refer to $root.$datafiles.$findname('first')\nset n to $root.$datafiles.$remove(r)\n"
+          "set code to $root.$datafiles.$remove(r)\nset s to $root.$datafiles.$first().$name");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.s, "Second");
+  EXPECT_EQ(dfFind("first"), nullptr);
+}
+
+}  // namespace
