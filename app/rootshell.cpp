@@ -3,8 +3,12 @@
 // the tasks it knows. Installed when the program loads; every answer asks
 // the application object made last, and says nothing is there without one.
 
+#include <map>
+
 #include "app/prefs.h"
 #include "app/qappn.h"
+#include "app/qrtime.h"
+#include "app/rtprint.h"
 #include "core/iface/locptype.h"
 #include "engine/notation/rootsvc.h"
 #include "library/appstartup.h"
@@ -28,7 +32,7 @@ class shellroot final : public rootshellservice {
     qappn* app = qappn::shell();
     return app && app->isvalid(lib) && app->closeapp(lib, 1) != 0;
   }
-  void messwithicon(int16_t code) override { mess(code, 1); }
+  void showmessage(int16_t code) override { mess(code, 1); }
   int16_t opendata(tqchan*& chan, const strxxx& path, uchar create, const strxxx& internal) override {
     chan = nullptr;
     qappn* app = qappn::shell();
@@ -43,6 +47,58 @@ class shellroot final : public rootshellservice {
     qappn* app = qappn::shell();
     return !app || app->rtonly != 0;
   }
+
+  // The application object's preferences record.
+  bool getpref(int32_t item, int32_t& value) override {
+    qappn* app = qappn::shell();
+    if (!app) return rootshellservice::getpref(item, value);
+    value = app->prefs.getLong(item);
+    return true;
+  }
+  bool getpreftext(int32_t item, strxxx& value) override {
+    qappn* app = qappn::shell();
+    if (!app) return rootshellservice::getpreftext(item, value);
+    app->prefs.getString(item, value);
+    return true;
+  }
+  bool setpref(int32_t item, int32_t value) override {
+    qappn* app = qappn::shell();
+    if (!app) return false;
+    app->prefs.setLong(item, value);
+    return true;
+  }
+  bool setpreftext(int32_t item, const strxxx& value) override {
+    qappn* app = qappn::shell();
+    if (!app) return false;
+    app->prefs.setString(item, value);
+    return true;
+  }
+  // Flags of the application object that no configuration item keeps:
+  // they last while the program runs.
+  bool getappflag(short anum, uchar& on) override {
+    on = 0;
+    if (!qappn::shell()) return false;
+    const auto it = mFlags.find(anum);
+    on = it == mFlags.end() ? 0 : it->second;
+    return true;
+  }
+  bool setappflag(short anum, uchar on) override {
+    if (!qappn::shell()) return false;
+    mFlags[anum] = on ? 1 : 0;
+    return true;
+  }
+  // The main stack's report destination: its text layout sizes.
+  bool getdestsize(short anum, int32_t& size) override {
+    size = anum == 99 ? qrtime::printparms.charwidth : qrtime::printparms.lineheight;
+    return true;
+  }
+  bool setdestsize(short anum, int32_t size) override {
+    (anum == 99 ? qrtime::printparms.charwidth : qrtime::printparms.lineheight) = size;
+    return true;
+  }
+
+ private:
+  std::map<short, uchar> mFlags;
 };
 
 const bool kInstalled = (setrootshellservice(new shellroot), true);

@@ -10,6 +10,7 @@
 #include "core/iface/locptype.h"
 #include "core/iface/applist.h"
 #include "core/text/strxxx.h"
+#include "core/util/config.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "core/util/service.h"
@@ -33,7 +34,7 @@ int16_t rootshellservice::openapp(tqappfile*& lib, const strxxx&, uchar, const s
 }
 void rootshellservice::startup(tqappfile*, const locptype&, uchar) {}
 bool rootshellservice::closeapp(tqappfile*) { return false; }
-void rootshellservice::messwithicon(int16_t) {}
+void rootshellservice::showmessage(int16_t) {}
 int16_t rootshellservice::opendata(tqchan*& chan, const strxxx&, uchar, const strxxx&) {
   chan = nullptr;
   return kErrShellNotBuilt;
@@ -42,6 +43,32 @@ void rootshellservice::closedata(tqchan*) {}
 superinst* rootshellservice::webservicetask() { return nullptr; }
 bool rootshellservice::inbrowsertask() { return false; }
 bool rootshellservice::runtimeonly() { return true; }
+bool rootshellservice::getpref(int32_t item, int32_t& value) {
+  value = 0;
+  for (const CFGprefItem& it : CFGprefItems)
+    if (it.item == item && !it.capacity) value = it.defaultValue;
+  return false;
+}
+bool rootshellservice::getpreftext(int32_t, strxxx& value) {
+  value.setlen(0);
+  return false;
+}
+bool rootshellservice::setpref(int32_t, int32_t) { return false; }
+bool rootshellservice::setpreftext(int32_t, const strxxx&) { return false; }
+bool rootshellservice::getappflag(short, uchar& on) {
+  on = 0;
+  return false;
+}
+bool rootshellservice::setappflag(short, uchar) { return false; }
+bool rootshellservice::getdestsize(short, int32_t& size) {
+  size = 0;
+  return false;
+}
+bool rootshellservice::setdestsize(short, int32_t) { return false; }
+bool rootshellservice::haslistener() { return false; }
+bool rootshellservice::listenerrunning() { return false; }
+bool rootshellservice::serverstarted() { return false; }
+bool rootshellservice::startserver() { return false; }
 
 namespace {
 serviceslot<rootshellservice>& slot() {
@@ -255,7 +282,7 @@ bool tqitemref::apps(short a, short b, short c, valpasstype& vp, fldval& result)
           user.convcase(1);
           code = shell.openapp(lib, path, create, internal, user, browser ? 0 : 1, frombrowser);
           if (code != 0) lib = nullptr;
-          if ((code == kErrTooOld || code == kErrNotConverted) && !browser) shell.messwithicon(code);
+          if ((code == kErrTooOld || code == kErrNotConverted) && !browser) shell.showmessage(code);
           if (lib != nullptr && code == 0) {
             const locptype none;
             shell.startup(lib, vp.location ? *vp.location : none, nostartup ? 0 : 1);

@@ -41,8 +41,8 @@ class rootshellservice {
   virtual void startup(tqappfile* lib, const locptype& loc, uchar run);
   // Closes the library, asking it; true when it closed.
   virtual bool closeapp(tqappfile* lib);
-  // Shows the message of an error code with its icon.
-  virtual void messwithicon(int16_t code);
+  // Shows the message of a code with its icon.
+  virtual void showmessage(int16_t code);
 
   // --- data files ---
   // Opens (create: creates) the data file at path under the internal name
@@ -59,6 +59,36 @@ class rootshellservice {
   virtual bool inbrowsertask();
   // True in the runtime-only configuration.
   virtual bool runtimeonly();
+
+  // --- the application object's preferences ---
+  // An item of the preferences record (the catalogue of configuration
+  // group 0, core/util/config.h) as the application object holds it now;
+  // the record writes it to the store when it is saved. Built in: the
+  // catalogue's default, and false.
+  virtual bool getpref(int32_t item, int32_t& value);
+  virtual bool getpreftext(int32_t item, strxxx& value);
+  // Changes an item of the record; false when there is no record.
+  virtual bool setpref(int32_t item, int32_t value);
+  virtual bool setpreftext(int32_t item, const strxxx& value);
+  // A flag of the application object that the record does not keep, by
+  // the attribute that names it; false when there is none.
+  virtual bool getappflag(short anum, uchar& on);
+  virtual bool setappflag(short anum, uchar on);
+  // The character width (99) or line height (292) of the running stack's
+  // report destination, in thousandths of a millimetre; false when there
+  // is no destination record.
+  virtual bool getdestsize(short anum, int32_t& size);
+  virtual bool setdestsize(short anum, int32_t size);
+
+  // --- the web server ---
+  // An HTTP listener exists; it is running (accepting connections).
+  virtual bool haslistener();
+  virtual bool listenerrunning();
+  // The server was started once.
+  virtual bool serverstarted();
+  // Starts the server on the port the configuration store gives; false
+  // when it could not start.
+  virtual bool startserver();
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

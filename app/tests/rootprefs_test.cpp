@@ -1,0 +1,201 @@
+// The preferences item as methods use it: preferences read and assigned
+// through notation in method text, their limits, where they persist, the
+// configuration store methods, the separators and the report sizes per inch.
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "app/qrtime.h"
+#include "app/rtprint.h"
+#include "app/tests/rootfixture.h"
+#include "core/text/machine.h"
+#include "core/util/config.h"
+#include "data/dfengine.h"
+#include "engine/tstack.h"
+
+namespace {
+
+using RootPrefs = roottest::rootfx;
+using roottest::vars;
+
+// Assigning a value to a preference: what the assignment answers and what
+// the preference reads afterwards.
+struct assigncase {
+  const char* pref;
+  const char* value;
+  double answer;
+  double reads;
+};
+
+void expectassignments(const std::vector<assigncase>& cases, const std::function<vars(const std::string&)>& run) {
+  for (const assigncase& c : cases) {
+    const vars v = run(std::string("set n to $root.$prefs.") + c.pref + ".$assign(" + c.value +
+                       ")\nset code to $root.$prefs." + c.pref);
+    EXPECT_EQ(v.n, c.answer) << c.pref << " := " << c.value;
+    EXPECT_EQ(v.code, c.reads) << c.pref << " := " << c.value;
+  }
+}
+
+// The limits: values out of range corrected, or refused with 0 and the
+// stored value kept.
+TEST_F(RootPrefs, PreferencesCorrectOrRefuseValuesOutOfRange) {
+  const std::vector<assigncase> cases = {
+      {"$maxcachedclasses", "-5", 1, 30},
+      {"$maxcachedclasses", "40000", 1, 30},  // taken as a 16-bit number
+      {"$maxcachedclasses", "100", 1, 100},
+      {"$locktiming", "61", 1, 60},
+      {"$locktiming", "-1", 1, 0},
+      {"$idepointsize", "10", 1, 10},
+      {"$idepointsize", "70", 1, 10},  // out of 6 to 63: the size stays
+      {"$idepointsize", "0", 1, 12},   // the IDE's default size
+      {"$jvmminheap", "1000", 1, 1048576},
+      {"$jvmmaxheap", "1", 1, 6291456},
+      {"$stickymenubar", "256", 1, 0},  // only the low 8 bits count
+      {"$secondoption", "2", 1, 1},
+      {"$timeslice", "0", 1, 20},
+      {"$timeslice", "-3", 1, 20},
+      {"$timeslice", "70000", 1, 4464},
+      {"$maxrequests", "8191", 1, 8191},
+      {"$maxrequests", "8192", 0, 8191},
+      {"$maxrequests", "0", 0, 8191},
+      {"$threadstacks", "99", 1, 99},
+      {"$threadstacks", "100", 0, 99},
+      {"$wslogrecords", "0", 0, 100},
+      {"$wslogrecords", "250", 1, 250},
+  };
+  expectassignments(cases, [&](const std::string& t) { return run(t); });
+  EXPECT_EQ(tqcTstack::mTimeSlice, 4464);
+  tqcTstack::mTimeSlice = 20;
+  gMinTicsBetweenLocks = 0;
+}
+
+// Report sizes are stored in thousandths of a millimetre and shown per
+// inch; a number above 25400 per inch would leave no size and is refused,
+// so reading never divides by 0.
+TEST_F(RootPrefs, ReportSizesPerInchNeverLeaveASizeOfZero) {
+  const rtprintparms saved = qrtime::printparms;
+  const std::vector<assigncase> cases = {
+      {"$charsperinch", "12", 1, 12},    {"$charsperinch", "0", 1, 10}, {"$charsperinch", "-1", 0, 10},
+      {"$charsperinch", "30000", 0, 10}, {"$linesperinch", "0", 1, 6},  {"$linesperinch", "25400", 1, 25400},
+      {"$linesperinch", "25401", 0, 25400},
+  };
+  expectassignments(cases, [&](const std::string& t) { return run(t); });
+  EXPECT_EQ(qrtime::printparms.charwidth, 2540);
+  EXPECT_EQ(qrtime::printparms.lineheight, 1);
+  run("set n to $root.$prefs.$charsperinch.$assign(12)");
+  EXPECT_EQ(qrtime::printparms.charwidth, 2116);
+  qrtime::printparms = saved;
+}
+
+// Preferences of the application object reach the configuration store when
+// its record is saved; those kept by the store are there at once.
+TEST_F(RootPrefs, PreferencesPersistThroughTheConfigurationStore) {
+  const vars v = run(
+      "set n to $root.$prefs.$helpdelay.$assign(1234)\nset n to $root.$prefs.$helpbar.$assign(1)\n"
+      "set n to $root.$prefs.$wsconnection.$assign('a,b:c')\nset n to $root.$prefs.$threadstacks.$assign(7)\n"
+      "set s to $root.$prefs.$wsconnection");
+  EXPECT_EQ(v.s, "a,b:c");
+  int32_t item = 0;
+  CFGgetConfigLong(cfgPrefs, cfgPrefThreadStacks, item, 0);
+  EXPECT_EQ(item, 7);
+  CFGgetConfigLong(cfgPrefs, cfgPrefHelpTimer, item, 0);
+  EXPECT_NE(item, 1234);  // not before the record is saved
+  ASSERT_EQ(app->prefs.save(), 0);
+  CFGgetConfigLong(cfgPrefs, cfgPrefHelpTimer, item, 0);
+  EXPECT_EQ(item, 1234);
+  CFGgetConfigLong(cfgPrefs, cfgPrefOptionFlags, item, 0);
+  EXPECT_EQ(item & 16, 16);
+  // A new application object reads them back.
+  app = std::make_unique<qappn>();
+  app->prefs.load();
+  const vars back = run("set n to $root.$prefs.$helpdelay\nset code to $root.$prefs.$helpbar");
+  EXPECT_EQ(back.n, 1234);
+  EXPECT_EQ(back.code, 1);
+}
+
+TEST_F(RootPrefs, WebServiceConnectionTextsFollowTheCommaAndColonRule) {
+  for (const auto& [text, ok] : std::vector<std::pair<const char*, bool>>{
+           {"a,b:c", true}, {"b:c", true}, {"a,", true}, {"", true},
+           {",a", false},   {"a,:b", false}, {"a,b,c", false}, {"a:b:c", false}}) {
+    run("set n to $root.$prefs.$wsconnection.$assign('old')");
+    const vars v =
+        run(std::string("set n to $root.$prefs.$wsconnection.$assign('") + text + "')\nset s to $root.$prefs.$wsconnection");
+    EXPECT_EQ(v.n, ok ? 1 : 0) << text;
+    EXPECT_EQ(v.s, ok ? text : "old") << text;
+  }
+}
+
+// A log level that is no log level constant changes nothing and answers 0.
+TEST_F(RootPrefs, WebServiceLogLevelTakesOnlyItsConstants) {
+  vars v = run("set n to $root.$prefs.$wsloglevel.$assign(kWsLogRequests)\nset code to $root.$prefs.$wsloglevel");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 3);
+  v = run("set n to $root.$prefs.$wsloglevel.$assign(42)\nset code to $root.$prefs.$wsloglevel");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, 3);
+}
+
+// The configuration store methods: groups 600 to 609 (or a group constant),
+// defaults, the save flag, and too few parameters.
+TEST_F(RootPrefs, ConfigurationStoreMethods) {
+  vars v = run(
+      "set n to $root.$prefs.$getcfglong(605,7,42)\nset code to $root.$prefs.$setcfglong(605,7,9)\n"
+      "set msg to $root.$prefs.$getcfglong(605,7,42)");
+  EXPECT_EQ(v.n, 42);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.msg, "9");
+  for (const char* call : {"$setcfglong(599,7,9)", "$setcfglong(610,7,9)", "$setcfglong(605,7)"}) {
+    v = run(std::string("set n to 5\nset n to $root.$prefs.") + call);
+    EXPECT_EQ(v.n, 0) << call;
+  }
+  int32_t stored = 0;
+  CFGgetConfigLong(static_cast<CFGgroup>(599), 7, stored, -1);
+  EXPECT_EQ(stored, -1);
+
+  // Texts, and the save flag: the store file holds the text only once it
+  // was saved.
+  auto infile = [&](const std::string& text) {
+    std::ifstream in(CFGpathName(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    return bytes.find(text) != std::string::npos;
+  };
+  v = run("set n to $root.$prefs.$setcfgtext(601,3,'qzunsaved',0)\nset s to $root.$prefs.$getcfgtext(601,3,'none')");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "qzunsaved");
+  EXPECT_FALSE(infile("qzunsaved"));
+  run("set n to $root.$prefs.$setcfgtext(601,4,'qzsaved',1)");
+  EXPECT_TRUE(infile("qzsaved"));
+  v = run("set s to $root.$prefs.$getcfgtext(601,5,'none')");
+  EXPECT_EQ(v.s, "none");
+}
+
+TEST_F(RootPrefs, SeparatorsAreReadAndSetAsFiveCharacters) {
+  const uchar saved[] = {dpch, coch, fsch, idpch, imsep};
+  vars v = run("set n to $root.$prefs.$separators('.,;.,')\nset s to $root.$prefs.$separators()");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, ".,;.,");
+  EXPECT_EQ(fsch, ';');
+  // A text of another length changes nothing.
+  v = run("set n to $root.$prefs.$separators(';.;.')");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(fsch, ';');
+  dpch = saved[0];
+  coch = saved[1];
+  fsch = saved[2];
+  idpch = saved[3];
+  imsep = saved[4];
+}
+
+// Preferences items are equal whatever their parents; the item's own value
+// is the item it was reached through.
+TEST_F(RootPrefs, ItemsAreEqualAndAnswerTheirOwnValue) {
+  const vars v = run(
+      "set s to $root.$prefs.$name\nset n to $root.$prefs.$unusedpref4.$canassign\n"
+      "set code to $root.$prefs.$unusedpref4.$assign(5)");
+  EXPECT_EQ(v.s, "$prefs");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, 0);  // nothing is stored, so the assignment does not claim it was
+}
+
+}  // namespace
