@@ -13,6 +13,7 @@
 #include "engine/notation/rootsvc.h"
 #include "library/appstartup.h"
 #include "library/classdir.h"
+#include "server/commserver.h"
 
 namespace {
 
@@ -96,6 +97,12 @@ class shellroot final : public rootshellservice {
     (anum == 99 ? qrtime::printparms.charwidth : qrtime::printparms.lineheight) = size;
     return true;
   }
+
+  // The web server's listener. It only listens (it is not running in the
+  // sense of serving requests, which the web server does not do yet).
+  bool haslistener() override { return COMMhasListener(); }
+  bool serverstarted() override { return COMMserverStarted(); }
+  bool startserver() override { return COMMstartServer(); }
 
  private:
   std::map<short, uchar> mFlags;

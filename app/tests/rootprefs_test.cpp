@@ -12,7 +12,15 @@
 #include "core/text/machine.h"
 #include "core/util/config.h"
 #include "data/dfengine.h"
+#include "engine/notation/tqiroot.h"
+#include "engine/notation/valpass.h"
 #include "engine/tstack.h"
+#include "server/commserver.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -197,6 +205,82 @@ TEST_F(RootPrefs, ItemsAreEqualAndAnswerTheirOwnValue) {
   EXPECT_EQ(v.s, "$prefs");
   EXPECT_EQ(v.n, 0);
   EXPECT_EQ(v.code, 0);  // nothing is stored, so the assignment does not claim it was
+}
+
+// A port this machine has free now.
+int freeport() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at);
+  socklen_t len = sizeof at;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&at), &len);
+  ::close(s);
+  return ntohs(at.sin_port);
+}
+
+bool connects(const char* address, int port) {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(static_cast<uint16_t>(port));
+  ::inet_pton(AF_INET, address, &at.sin_addr);
+  const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+  ::close(s);
+  return ok;
+}
+
+// Assigning the port starts the server, listening on the loopback address
+// unless the port text names another; the same text again changes nothing;
+// a new port while the server listens waits for the next start, which the
+// property inspector is told and code is not.
+TEST_F(RootPrefs, AssigningThePortStartsTheServerOnTheLoopbackAddress) {
+  ASSERT_FALSE(COMMhasListener());
+  // A text that is no port starts nothing, but is kept.
+  vars v = run("set n to $root.$prefs.$serverport.$assign('web')\nset s to $root.$prefs.$serverport");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "web");
+  EXPECT_FALSE(COMMhasListener());
+
+  const std::string port = std::to_string(freeport());
+  v = run("set n to $root.$prefs.$serverport.$assign('" + port + "')\nset s to $root.$prefs.$serverport");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, port);
+  std::string address;
+  int bound = 0;
+  ASSERT_TRUE(COMMlistenerAddress(address, bound));
+  EXPECT_EQ(address, "127.0.0.1");
+  EXPECT_EQ(std::to_string(bound), port);
+  EXPECT_TRUE(connects("127.0.0.1", bound));
+
+  // Another port: the listener stays; code is told nothing, the inspector
+  // is told the change waits for a new start.
+  auto assign = [&](const std::string& text, uchar inspector) {
+    tqiRoot* root = tqiRoot::make();
+    const locptype none;
+    tqitemref* prefs = root->makeattitem(none, 74, 0);
+    fldval value;
+    value.setchar(str255(text.c_str(), kCsetNative), 0);
+    fldval* parms[1] = {&value};
+    valpasstype vp(prefs, none, reinterpret_cast<uchar*>(parms), -1);
+    vp.frominspector = inspector;
+    fldval result;
+    ::testing::internal::CaptureStderr();
+    prefs->value(940, 9, 0, vp, result);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    delete prefs;
+    EXPECT_EQ(result.getlong(), 1);
+    return said;
+  };
+  const std::string other = std::to_string(freeport());
+  EXPECT_EQ(assign(other, 0).find("25239"), std::string::npos);
+  EXPECT_NE(assign(port, 1).find("25239"), std::string::npos);
+  EXPECT_EQ(assign(port, 1).find("25239"), std::string::npos);  // the same text: nothing changes
+  ASSERT_TRUE(COMMlistenerAddress(address, bound));
+  EXPECT_EQ(std::to_string(bound), port);
+  COMMstopServer();
+  EXPECT_FALSE(connects("127.0.0.1", bound));
 }
 
 }  // namespace
