@@ -17,6 +17,7 @@
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
 #include "engine/method/datafiles.h"
+#include "engine/notation/rootsvc.h"
 #include "engine/tests/progfolder.h"
 #include "library/appstore.h"
 #include "library/classdir.h"

@@ -8,6 +8,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
+#include "engine/notation/tqirootmodes.h"
 #include "engine/notation/tqirootprefs.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcseqn.h"
@@ -99,10 +100,12 @@ bool tqiRoot::isequal(const locptype&, tqitemref* other) {
 }
 
 tqitemref* tqiRoot::makeattitem1(const locptype& loc, short anum) {
+  // The preferences and the modes have items of their own.
   if (anum == tqiRootprefs::kPrefsAnum) return new tqiRootprefs(this, anum, nullptr);
+  if (anum == tqiRootmodes::kModesAnum) return new tqiRootmodes(this, anum, nullptr);
   // The current objects (class, library, data file, windows, tasks, device,
-  // component event, preferences and modes) are items of classes that come
-  // with their own subsystems; until then they are plain attribute items.
+  // component event) are items of classes that come with their own
+  // subsystems; until then they are plain attribute items.
   return tqitemref::makeattitem1(loc, anum);
 }
 
