@@ -13,6 +13,8 @@
 #include "engine/notation/rootsvc.h"
 #include "library/appstartup.h"
 #include "library/classdir.h"
+#include "library/tqiappfmt.h"
+#include "server/tqitaskopen.h"
 #include "server/commserver.h"
 
 namespace {
@@ -47,6 +49,21 @@ class shellroot final : public rootshellservice {
   bool runtimeonly() override {
     qappn* app = qappn::shell();
     return !app || app->rtonly != 0;
+  }
+
+  tqitemref* maketaskitem(appinst* task, tqitemref* parent) override {
+    return tqiTaskopen::make(task, parent, 0);
+  }
+  bool classofitem(tqitemref* item, fmtref& cls, short& type) override {
+    tqiAppfmt* found = tqiAppfmt::classof(item);
+    if (!found) return rootshellservice::classofitem(item, cls, type);
+    cls = found->fref();
+    type = found->fmttype();
+    return true;
+  }
+
+  bool classofclassitem(tqiAppfmt* item, fmtref& cls, short& type) override {
+    return classofitem(item, cls, type);
   }
 
   // The application object's preferences record.

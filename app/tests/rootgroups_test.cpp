@@ -154,3 +154,46 @@ TEST_F(RootGroups, DataFilesOpenFindWalkAndClose) {
 }
 
 }  // namespace
+
+namespace {
+
+// Task instances: opened from a task class name with construction
+// parameters, found, walked, closed; a name that is no task class opens
+// nothing.
+TEST_F(RootGroups, TasksOpenFindWalkAndClose) {
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Worker", kCsetNative), kFmtTask, cls), 0);
+  addvar(host.get(), cls, 121, "got", kNumber);
+  storetext(host.get(), cls, 0, 0, "$construct", "set got to p1", {{"p1", kNumber}});
+  auto got = [&] {
+    crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
+    fldval v;
+    if (row) row->getfval(1, 127, 255, v);
+    return v.getlong();
+  };
+  vars v = run("make r refer to $root.$tasks.$add('Worker','w1',41)\nset s to r.$name\n"
+               "make r refer to $root.$tasks.$addafter(0,'Worker','w2',42)\nset msg to r.$name");
+  EXPECT_EQ(v.s, "w1");
+  EXPECT_EQ(v.msg, "w2");
+  EXPECT_EQ(got(), 42);
+
+  v = run("set s to ''\nset n to 0\nmake r refer to $root.$tasks.$first()\nwhile n<3\n"
+          "set s to concat(s,r.$name,'/')\nmake r refer to $root.$tasks.$next(r)\nset n to n+1\nend while\n"
+          "set n to $root.$tasks.$count()\nset msg to $root.$tasks.$findname('w2').$name");
+  EXPECT_EQ(v.s, "w1/w2/#\?\?\?/");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.msg, "w2");
+
+  // Not a task class, or no class at all: nothing opens.
+  v = run("make r refer to $root.$tasks.$add('runner1','x')\nmake r refer to $root.$tasks.$add('Nothing','y')\n"
+          "set n to $root.$tasks.$count()");
+  EXPECT_EQ(v.n, 2);
+
+  v = run("make r refer to $root.$tasks.$findname('w1')\nset n to $root.$tasks.$remove(r)\n"
+          "set code to $root.$tasks.$count()");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  appinst::closeall(host.get(), 1, 0);
+}
+
+}  // namespace

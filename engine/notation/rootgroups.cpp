@@ -3,6 +3,7 @@
 // from methods; and the built-in answers of the shell service they use.
 
 #include <string>
+#include <vector>
 
 #include "core/iface/appfile.h"
 #include "core/iface/gmvars.h"
@@ -22,7 +23,10 @@
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
+#include "core/data/parmitems.h"
+#include "engine/method/sqctype.h"
 #include "engine/stacks.h"
+#include "engine/tstack.h"
 #include "engine/tqcseqn.h"
 #include "platform/qfile.h"
 
@@ -43,6 +47,18 @@ void rootshellservice::closedata(tqchan*) {}
 superinst* rootshellservice::webservicetask() { return nullptr; }
 bool rootshellservice::inbrowsertask() { return false; }
 bool rootshellservice::runtimeonly() { return true; }
+tqitemref* rootshellservice::maketaskitem(appinst*, tqitemref* parent) {
+  delete parent;
+  return nullptr;
+}
+bool rootshellservice::classofitem(tqitemref*, fmtref&, short& type) {
+  type = 0;
+  return false;
+}
+bool rootshellservice::classofclassitem(tqiAppfmt*, fmtref&, short& type) {
+  type = 0;
+  return false;
+}
 bool rootshellservice::getpref(int32_t item, int32_t& value) {
   value = 0;
   for (const CFGprefItem& it : CFGprefItems)
@@ -378,5 +394,143 @@ bool tqiRoot::datas(short a, short b, short c, valpasstype& vp, fldval& result) 
       break;
   }
   group1(kDatafileItem, kDataParmCounts, 0, 0, a, b, c, vp, result);
+  return true;
+}
+
+// ---------------------------------------------------------------- tasks
+
+namespace {
+
+constexpr short kTaskParmCounts = 32513;  // 1 or more
+constexpr short kTaskOpenDesc = 1934;
+constexpr short kTaskCloseDesc = 1935;
+constexpr short kTaskClassType = 6;
+constexpr short kRemoteTaskClassType = 32;
+
+// A task the group shows: not private to another task (with shared, a task
+// whose task and the current one share their tasks counts as visible).
+bool taskvisible(appinst* task, uchar shared) { return !task->checkprivate(shared); }
+
+// The next task instance the walk shows after cursor (from the first when
+// null), under the critical region: other stacks open and close tasks.
+appinst* nexttask(appinst* cursor) {
+  threadCritical crit;
+  while (appinst::next(cursor, static_cast<fmtty>(kInstTask), 0))
+    if (taskvisible(cursor, 0)) return cursor;
+  return nullptr;
+}
+
+// The open task an item reference stands for (kind 55, instance alive).
+appinst* taskofitem(tqitemref* item) {
+  if (item == nullptr || item->kind() != tqitemref::kTaskopenItem) return nullptr;
+  superinst* level = nullptr;
+  item->hascustomatt(&level);
+  appinst* task = level ? level->gettop() : nullptr;
+  return task && appinst::isvalid(task, task->ident(), 1, 0) ? task : nullptr;
+}
+
+void givetask(appinst* task, short a, valpasstype& vp, fldval& result) {
+  tqitemref* member = task ? rootshell().maketaskitem(task, memberparent(a, vp)) : nullptr;
+  result.setitemref(member, member ? 1 : 0);
+}
+
+// The task class parameter n of an open: a class item of a task or remote
+// task class, or a task class name looked up at the call's location.
+bool taskclass(tqitemref& item, short n, valpasstype& vp, fmtref& cls) {
+  fldval holder;
+  if (!item.getparmval(n, vp, holder)) return false;
+  if (holder.gettype() == kItemref) {
+    short type = 0;
+    return rootshell().classofitem(holder.getliveitem(), cls, type) &&
+           (type == kTaskClassType || type == kRemoteTaskClassType);
+  }
+  str255 name;
+  holder.getchar(name, 0);
+  if (name.empty() || vp.location == nullptr) return false;
+  fmtref context;
+  vp.location->getfref(context);
+  short number = 0;
+  return sqctype::getfrefline(name, context, *vp.location, cls, number, 0, 0, kTaskClassType, kRemoteTaskClassType,
+                              0) == 0 &&
+         cls.app != nullptr;
+}
+
+}  // namespace
+
+bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt* cls) {
+  if (c != 0) {
+    commonhandling(*this, kTaskopenItem, kTaskParmCounts, kTaskOpenDesc, kTaskCloseDesc, a, b, c, vp, result);
+    return true;
+  }
+  switch (b) {
+    case 0: {
+      tqitemref* group = vp.item ? vp.item->findparent(a, a) : nullptr;
+      result.setitemref(group, 0);
+      return true;
+    }
+    case kOpFindName: {
+      const locptype none;
+      appinst* task = appinst::find(static_cast<fmtty>(kInstTask), vp.location ? *vp.location : none,
+                                    parmtext(*this, 1, vp), 0);
+      givetask(task && taskvisible(task, 1) ? task : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpFirst:
+      givetask(nexttask(nullptr), a, vp, result);
+      return true;
+    case kOpNext: {
+      fldval holder;
+      appinst* task = taskofitem(parmitem(*this, vp, holder));
+      givetask(task ? nexttask(task) : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpAdd:
+    case kOpAddBefore:
+    case kOpAddAfter: {
+      // From a class item (cls) the class is that item's and the instance
+      // name is parameter 1.
+      const short n = cls ? 0 : b == kOpAdd ? 1 : 2;
+      fmtref ref;
+      if (!cls && !taskclass(*this, n, vp, ref)) {
+        result.setitemref(nullptr, 0);
+        return true;
+      }
+      if (cls) {
+        short type = 0;
+        if (!rootshell().classofclassitem(cls, ref, type)) {
+          result.setitemref(nullptr, 0);
+          return true;
+        }
+      }
+      str255 name = parmtext(*this, static_cast<short>(n + 1), vp);
+      // The parameters after the name are the task's construction
+      // parameters (only a tokenised list can pass them on).
+      std::vector<uchar> rest;
+      int32_t restlen = 0;
+      if (vp.parmlen > 0) {
+        const auto* list = static_cast<const uchar*>(vp.parms);
+        rest.assign(list, list + vp.parmlen);
+        restlen = vp.parmlen;
+        for (short i = 0; i <= n; ++i) delparmlistitem(1, rest.data(), restlen, 0, restlen);
+        if (getparmlistcount(rest.data(), restlen) == 0) restlen = 0;
+      }
+      auto* task = new appinst(ref, name.empty() ? nullptr : &name, nullptr, kInstTask, nullptr);
+      const int32_t ident = task->ident();
+      fldval done;
+      const locptype none;
+      task->construct(vp.location ? *vp.location : none, restlen ? rest.data() : nullptr, restlen, done, 0);
+      givetask(appinst::isvalid(task, ident, 1, 0) ? task : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpRemove: {
+      fldval holder;
+      appinst* task = taskofitem(parmitem(*this, vp, holder));
+      result.setlong(task && taskvisible(task, 0) && task->close(1, 1, 1) ? 1 : 0);
+      return true;
+    }
+    default:
+      break;
+  }
+  group1(kTaskopenItem, kTaskParmCounts, 0, 0, a, b, c, vp, result);
   return true;
 }

@@ -15,7 +15,11 @@
 
 #include "platform/types.h"
 
+class appinst;
 class strxxx;
+class tqitemref;
+class tqiAppfmt;
+struct fmtref;
 class superinst;
 class tqappfile;
 class tqchan;
@@ -59,6 +63,16 @@ class rootshellservice {
   virtual bool inbrowsertask();
   // True in the runtime-only configuration.
   virtual bool runtimeonly();
+
+  // --- instances ---
+  // The notation item of an open task under parent (which it then owns);
+  // null (parent freed) while task items cannot be made.
+  virtual tqitemref* maketaskitem(appinst* task, tqitemref* parent);
+  // The class an item reference names when it is a class item (kind 11),
+  // with its class type; false otherwise.
+  virtual bool classofitem(tqitemref* item, fmtref& cls, short& type);
+  // The same for a class item its class hands over to open an instance.
+  virtual bool classofclassitem(tqiAppfmt* item, fmtref& cls, short& type);
 
   // --- the application object's preferences ---
   // An item of the preferences record (the catalogue of configuration

@@ -25,7 +25,6 @@ constexpr int kTableSize = 1 + attnums::kCommonCount + kRootOwn + 1;
 // Member kinds of the root's groups.
 constexpr short kMemberWindow = tqitemref::kWndopenItem;
 constexpr short kMemberReport = tqitemref::kRepinstItem;
-constexpr short kMemberTask = tqitemref::kTaskopenItem;
 constexpr short kMemberMenu = tqitemref::kMenuinstItem;
 constexpr short kMemberToolbar = tqitemref::kToolgroupinstItem;
 constexpr short kMemberDevice = tqitemref::kDeviceItem;
@@ -195,9 +194,6 @@ bool tqiRoot::reports(short a, short b, short c, valpasstype& vp, fldval& result
 }
 bool tqiRoot::imenus(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
   return leastgroup(*this, kMemberMenu, a, b, c, vp, result);
-}
-bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
-  return leastgroup(*this, kMemberTask, a, b, c, vp, result);
 }
 bool tqiRoot::remotetasks(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
   return leastgroup(*this, kMemberRemoteTask, a, b, c, vp, result);
