@@ -197,3 +197,47 @@ TEST_F(RootGroups, TasksOpenFindWalkAndClose) {
 }
 
 }  // namespace
+
+namespace {
+
+// Constants: found by name and by number, and walked over every built-in
+// constant with a text, numbers without one passed over.
+TEST_F(RootGroups, ConstantsAreFoundAndWalked) {
+  int32_t defined = 0;
+  for (short n = 1; n <= 1767; ++n) defined += fldval::isvalidpreconst(n) ? 1 : 0;
+  const vars v = run(
+      "set n to $root.$constants.$count()\nset s to $root.$constants.$findname('kdocktop').$name\n"
+      "set msg to $root.$constants.$findident(451).$name\nset code to $root.$constants.$findident(0).$cando");
+  EXPECT_EQ(v.n, defined);
+  EXPECT_EQ(v.s, "kDockTop");
+  EXPECT_EQ(v.msg, "kDockBottom");
+  // After kDockFloating (454) comes the next number that has a text; a
+  // constant's item passes as a parameter only as an item reference (its
+  // value is the constant's value), so the walk is asked directly.
+  short next = 454;
+  ASSERT_TRUE(fldval::nextpreconst(next));
+  const locptype none;
+  tqitemref* root = tqitemref::makeroot();
+  fldval ident;
+  ident.setlong(454);
+  fldval member = libtest::askitem(root, none, 71, 41, 0, {ident}, true, nullptr);
+  ASSERT_NE(member.getliveitem(), nullptr);
+  fldval after = libtest::askitem(root, none, 71, 47, 0, {member}, true, nullptr);
+  locptype at;
+  int32_t fn = 0;
+  int16_t xn = 0;
+  ASSERT_NE(after.getliveitem(), nullptr);
+  ASSERT_TRUE(after.getliveitem()->issimplefnxn(0, 0, 0, at, fn, xn));
+  EXPECT_EQ(fn, 123);
+  EXPECT_EQ(xn, next);
+  // After the last built-in constant the walk ends.
+  short last = 1767;
+  while (!fldval::isvalidpreconst(last)) --last;
+  ident.setlong(last);
+  member = libtest::askitem(root, none, 71, 41, 0, {ident}, true, nullptr);
+  after = libtest::askitem(root, none, 71, 47, 0, {member}, true, nullptr);
+  EXPECT_EQ(after.getliveitem(), nullptr);
+  delete root;
+}
+
+}  // namespace

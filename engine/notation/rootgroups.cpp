@@ -534,3 +534,79 @@ bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, 
   group1(kTaskopenItem, kTaskParmCounts, 0, 0, a, b, c, vp, result);
   return true;
 }
+
+// ---------------------------------------------------------------- constants
+
+namespace {
+
+// The variable scope of the constants, and the last built-in constant.
+constexpr int32_t kConstantScope = 123;
+constexpr short kLastBuiltinConstant = 1767;
+
+void giveconstant(short n, short a, short b, valpasstype& vp, fldval& result) {
+  if (n <= 0) {
+    result.setitemref(nullptr, 0);
+    return;
+  }
+  const locptype none;
+  tqitemref* member = tqitemref::makevar(vp.location ? *vp.location : none, kConstantScope, n, memberparent(a, vp), 0);
+  if (member && b == kOpFindNumber) member->setbynumber(1);
+  result.setitemref(member, member ? 1 : 0);
+}
+
+}  // namespace
+
+bool tqiRoot::constants(short a, short b, short c, valpasstype& vp, fldval& result) {
+  const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
+  if (c != 0) {
+    // The members are constants of character type.
+    if (member && c >= 4 && c <= 6) {
+      finfotofval(c, kItemref, static_cast<short>(kVarItem), 0, result);
+      return true;
+    }
+    group1(0, 0, member ? 1 : 0, 0, a, b, c, vp, result);
+    return true;
+  }
+  short n = 0;
+  switch (b) {
+    case 0: {
+      tqitemref* group = vp.item ? vp.item->findparent(a, a) : nullptr;
+      result.setitemref(group, 0);
+      return true;
+    }
+    case kOpFindName:
+      if (!fldval::findpreconst(parmtext(*this, 1, vp), n)) n = 0;
+      giveconstant(n, a, b, vp, result);
+      return true;
+    case kOpFindNumber: {
+      fldval p;
+      const int32_t number = getparmval(1, vp, p) ? p.getlong() : 0;
+      if (number > 0 && number <= kLastBuiltinConstant && fldval::isvalidpreconst(static_cast<short>(number)))
+        n = static_cast<short>(number);
+      giveconstant(n, a, b, vp, result);
+      return true;
+    }
+    case kOpFirst:
+      giveconstant(1, a, b, vp, result);
+      return true;
+    case kOpNext: {
+      // After a constants' variable item: the next built-in constant with
+      // a text. The library's own constants are not reachable here yet.
+      fldval holder;
+      tqitemref* item = parmitem(*this, vp, holder);
+      locptype at;
+      int32_t fn = 0;
+      int16_t xn = 0;
+      if (item && item->kind() == kVarItem && item->issimplefnxn(0, 0, 0, at, fn, xn) && fn == kConstantScope) {
+        n = xn;
+        if (n >= kLastBuiltinConstant || !fldval::nextpreconst(n)) n = 0;
+      }
+      giveconstant(n, a, b, vp, result);
+      return true;
+    }
+    default:
+      break;
+  }
+  group1(0, 0, 0, 0, a, b, c, vp, result);
+  return true;
+}

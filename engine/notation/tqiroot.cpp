@@ -34,7 +34,6 @@ constexpr short kMemberRemoteForm = tqitemref::kRemoteFormopenItem;
 constexpr short kMemberSessionpool = tqitemref::kSessionpoolItem;
 constexpr short kMemberSession = tqitemref::kSessionItem;
 constexpr short kMemberExtFunc = tqitemref::kExtFuncObjItem;
-constexpr short kMemberConstant = tqitemref::kPlainItem;
 
 using namespace groupops;
 
@@ -185,9 +184,6 @@ bool tqiRoot::devices(short a, short b, short c, valpasstype& vp, fldval& result
 }
 bool tqiRoot::winds(short a, short b, short c, valpasstype& vp, fldval& result) {
   return leastgroup(*this, kMemberWindow, a, b, c, vp, result);
-}
-bool tqiRoot::constants(short a, short b, short c, valpasstype& vp, fldval& result) {
-  return leastgroup(*this, kMemberConstant, a, b, c, vp, result);
 }
 bool tqiRoot::reports(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
   return leastgroup(*this, kMemberReport, a, b, c, vp, result);
