@@ -13,6 +13,7 @@
 #include "core/util/config.h"
 #include "data/dfengine.h"
 #include "engine/notation/tqiroot.h"
+#include "engine/notation/tqitoolbar.h"
 #include "engine/notation/valpass.h"
 #include "engine/tstack.h"
 #include "server/commserver.h"
@@ -281,6 +282,53 @@ TEST_F(RootPrefs, AssigningThePortStartsTheServerOnTheLoopbackAddress) {
   EXPECT_EQ(std::to_string(bound), port);
   COMMstopServer();
   EXPECT_FALSE(connects("127.0.0.1", bound));
+}
+
+}  // namespace
+
+namespace {
+
+// The docking areas: found by constant and by number, walked 1 to 5, each
+// named by its docking constant; without the toolbar manager no bar exists,
+// so nothing can show, hide or change one.
+TEST_F(RootPrefs, DockingAreasAreFoundAndWalkedAndRefuseChangesWithoutABar) {
+  vars v = run(
+      "set s to $root.$prefs.$dockingareas.$findident(3).$name\nset n to $root.$prefs.$dockingareas.$count()\n"
+      "set msg to $root.$prefs.$dockingareas.$findname(kDockLeft).$ident\n"
+      "set code to $root.$prefs.$dockingareas.$findident(6).$cando");
+  EXPECT_EQ(v.s, "kDockLeft");
+  EXPECT_EQ(v.n, 5);
+  EXPECT_EQ(v.msg, "3");
+  // An area's own attributes, asked of its item (a path through a member
+  // is resolved when it runs).
+  const locptype at;
+  tqitemref* first = tqiToolbar::make(at, 1, nullptr, 0);
+  tqitemref* floating = tqiToolbar::make(at, 5, nullptr, 0);
+  fldval zero;
+  zero.setlong(0);
+  EXPECT_EQ(libtest::askitem(first, at, 446, 9, 0, {zero}, true, nullptr).getlong(), 0);
+  EXPECT_EQ(libtest::askitem(first, at, 446, 0, 0, {}, false, nullptr).getlong(), 1);
+  EXPECT_EQ(libtest::askitem(floating, at, 446, 10, 0, {}, false, nullptr).getlong(), 0);
+  EXPECT_EQ(libtest::askitem(floating, at, 210, 0, 0, {}, false, nullptr).getlong(), 1);
+  EXPECT_EQ(libtest::askitem(floating, at, 25, 0, 0, {}, false, nullptr).getlong(), 5);
+  delete first;
+  delete floating;
+
+  // Two items of one area are equal whatever their parents; next after area
+  // 5 gives nothing.
+  const locptype none;
+  tqitemref* root = tqitemref::makeroot();
+  tqitemref* group = root->makeattitem(none, 74, 0)->makeattitem(none, 653, 0);
+  fldval five;
+  five.setlong(5);
+  fldval a = libtest::askitem(group, none, 41, 0, 0, {five}, true, nullptr);
+  tqitemref* other = tqiToolbar::make(none, 5, nullptr, 0);
+  ASSERT_NE(a.getliveitem(), nullptr);
+  EXPECT_TRUE(a.getliveitem()->isequal(none, other));
+  fldval after = libtest::askitem(group, none, 47, 0, 0, {a}, true, nullptr);
+  EXPECT_EQ(after.getliveitem(), nullptr);
+  delete other;
+  delete group;
 }
 
 }  // namespace

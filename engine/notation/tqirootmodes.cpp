@@ -33,14 +33,7 @@ constexpr short kDescWidth = 1928;
 constexpr uint32_t kScreenFlags = 15;
 
 short* filledtable() {
-  static const bool filled = [] {
-    int n = 1;
-    for (short anum : attnums::kCommonAnums) tqiRootmodes::attnum0[n++] = anum;
-    for (short anum : kModesOwn) tqiRootmodes::attnum0[n++] = anum;
-    tqiRootmodes::attnum0[n] = 0;
-    attnums::countAndSortAnums(tqiRootmodes::attnum0);
-    return true;
-  }();
+  static const bool filled = (attnums::filltable(tqiRootmodes::attnum0, kModesOwn, sizeof(kModesOwn) / sizeof(kModesOwn[0])), true);
   (void)filled;
   return tqiRootmodes::attnum0;
 }

@@ -145,14 +145,7 @@ short tqiRootprefs::attnum0[kTableSize] = {0};
 
 namespace {
 short* filledtable() {
-  static const bool filled = [] {
-    int n = 1;
-    for (short anum : attnums::kCommonAnums) tqiRootprefs::attnum0[n++] = anum;
-    for (short anum : kPrefAnums) tqiRootprefs::attnum0[n++] = anum;
-    tqiRootprefs::attnum0[n] = 0;
-    attnums::countAndSortAnums(tqiRootprefs::attnum0);
-    return true;
-  }();
+  static const bool filled = (attnums::filltable(tqiRootprefs::attnum0, kPrefAnums, kPrefOwn), true);
   (void)filled;
   return tqiRootprefs::attnum0;
 }
@@ -208,6 +201,8 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
     }
     return tqitemref::value1(a, b, c, vp, result);
   }
+  // The docking area group answers every operation, can-do included.
+  if (a == 653) return processToolbarGroup(a, b, c, vp, result);
   if (c != 0) return tqitemref::value1(a, b, c, vp, result);
 
   for (const recordflag& f : kRecordFlags) {

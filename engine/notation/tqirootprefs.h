@@ -57,6 +57,8 @@ class tqiRootprefs : public tqitemref {
   // The character width (99) and line height (292) of the report
   // destination, as numbers per inch.
   bool processPerInch(short a, short b, short c, valpasstype& vp, fldval& result);
+  // The group of toolbar docking areas (653), engine/notation/tqitoolbar.cpp.
+  bool processToolbarGroup(short a, short b, short c, valpasstype& vp, fldval& result);
 
   // True when text is an acceptable web-service connection text: empty, or
   // at most one comma and then at most one colon, neither in front.
