@@ -3,6 +3,7 @@
 // text, over real library and data files and the application shell.
 
 #include "app/tests/rootfixture.h"
+#include "library/tqiappfmt.h"
 
 namespace {
 
@@ -238,6 +239,25 @@ TEST_F(RootGroups, ConstantsAreFoundAndWalked) {
   after = libtest::askitem(root, none, 71, 47, 0, {member}, true, nullptr);
   EXPECT_EQ(after.getliveitem(), nullptr);
   delete root;
+}
+
+}  // namespace
+namespace {
+
+// A class of an open library stands under its library item in the root's
+// library group: its path names the library.
+TEST_F(RootGroups, AClassPathNamesItsLibrary) {
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, libtest::nm(newlib("p.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255("Worker", kCsetNative), kFmtTask, cls), 0);
+  locptype at;
+  at.setfref(lib, 0);
+  tqiAppfmt* item = tqiAppfmt::make(at, fmtref{lib, cls}, kFmtTask, nullptr, 0);
+  fldval name;
+  item->fullname(at, name, 0, 0, 1);
+  EXPECT_EQ(libtest::textval(name), "$root.$libs.p.$taskclasses.Worker");
+  delete item;
 }
 
 }  // namespace
