@@ -105,13 +105,32 @@ class shellroot final : public rootshellservice {
     mFlags[anum] = on ? 1 : 0;
     return true;
   }
-  // The main stack's report destination: its text layout sizes.
-  bool getdestsize(short anum, int32_t& size) override {
-    size = anum == 99 ? qrtime::printparms.charwidth : qrtime::printparms.lineheight;
+  // The main stack's report destination: its text layout.
+  static int32_t* destplace(short anum) {
+    rtprintparms& p = qrtime::printparms;
+    switch (anum) {
+      case 99: return &p.charwidth;
+      case 292: return &p.lineheight;
+      case 294: return &p.pagelength;
+      case 296: return &p.pagewidth;
+      default: return nullptr;
+    }
+  }
+  static uchar* destswitch(short anum) {
+    rtprintparms& p = qrtime::printparms;
+    return anum == 293 ? &p.usepagelength : anum == 295 ? &p.usepagewidth : nullptr;
+  }
+  bool getdestvalue(short anum, int32_t& value) override {
+    value = 0;
+    if (int32_t* at = destplace(anum)) value = *at;
+    else if (uchar* on = destswitch(anum)) value = *on;
+    else return false;
     return true;
   }
-  bool setdestsize(short anum, int32_t size) override {
-    (anum == 99 ? qrtime::printparms.charwidth : qrtime::printparms.lineheight) = size;
+  bool setdestvalue(short anum, int32_t value) override {
+    if (int32_t* at = destplace(anum)) *at = value;
+    else if (uchar* on = destswitch(anum)) *on = value != 0;
+    else return false;
     return true;
   }
 

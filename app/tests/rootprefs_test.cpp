@@ -94,6 +94,17 @@ TEST_F(RootPrefs, ReportSizesPerInchNeverLeaveASizeOfZero) {
   EXPECT_EQ(qrtime::printparms.lineheight, 1);
   run("set n to $root.$prefs.$charsperinch.$assign(12)");
   EXPECT_EQ(qrtime::printparms.charwidth, 2116);
+
+  // The page length can be assigned only while its switch is on, yet an
+  // assignment in range is stored either way; one out of range is refused.
+  const vars v = run(
+      "set n to $root.$prefs.$usepagelength.$assign(0)\nset code to $root.$prefs.$pagelength.$canassign\n"
+      "set n to $root.$prefs.$pagelength.$assign(5)*10+$root.$prefs.$pagelength.$assign(40000)\n"
+      "set s to $root.$prefs.$pagelength\nset msg to $root.$prefs.$usepagewidth.$assign(1)*$root.$prefs.$pagewidth.$canassign");
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.n, 10);
+  EXPECT_EQ(v.s, "5");
+  EXPECT_EQ(v.msg, "1");
   qrtime::printparms = saved;
 }
 

@@ -76,11 +76,11 @@ bool rootshellservice::getappflag(short, uchar& on) {
   return false;
 }
 bool rootshellservice::setappflag(short, uchar) { return false; }
-bool rootshellservice::getdestsize(short, int32_t& size) {
+bool rootshellservice::getdestvalue(short, int32_t& size) {
   size = 0;
   return false;
 }
-bool rootshellservice::setdestsize(short, int32_t) { return false; }
+bool rootshellservice::setdestvalue(short, int32_t) { return false; }
 bool rootshellservice::haslistener() { return false; }
 bool rootshellservice::listenerrunning() { return false; }
 bool rootshellservice::serverstarted() { return false; }

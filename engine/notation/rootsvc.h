@@ -88,11 +88,12 @@ class rootshellservice {
   // the attribute that names it; false when there is none.
   virtual bool getappflag(short anum, uchar& on);
   virtual bool setappflag(short anum, uchar on);
-  // The character width (99) or line height (292) of the running stack's
-  // report destination, in thousandths of a millimetre; false when there
-  // is no destination record.
-  virtual bool getdestsize(short anum, int32_t& size);
-  virtual bool setdestsize(short anum, int32_t size);
+  // A value of the running stack's report destination by the attribute
+  // that names it: the character width (99) and line height (292) in
+  // thousandths of a millimetre, the page length (294) and width (296) and
+  // their switches (293, 295); false when there is no destination record.
+  virtual bool getdestvalue(short anum, int32_t& size);
+  virtual bool setdestvalue(short anum, int32_t size);
 
   // --- the web server ---
   // An HTTP listener exists; it is running (accepting connections).

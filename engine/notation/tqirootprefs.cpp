@@ -260,6 +260,38 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
     case 292:
       if (processPerInch(a, b, c, vp, result)) return true;
       break;
+    case 293:
+    case 295: {
+      // The page length and page width switches of text reports.
+      int32_t on = 0;
+      shell.getdestvalue(a, on);
+      if (flagpref(b, on != 0, 1, *this, vp, result, [&](uchar v) { return shell.setdestvalue(a, v); })) return true;
+      break;
+    }
+    case 294:
+    case 296: {
+      // The page length and width: assignable while their switch is on,
+      // stored from 1 to 32767 whatever that switch says.
+      int32_t v = 0;
+      if (b == kRead) {
+        shell.getdestvalue(a, v);
+        result.setlong(static_cast<int16_t>(v));
+        return true;
+      }
+      if (b == kCanAssign) {
+        shell.getdestvalue(a == 294 ? 293 : 295, v);
+        result.setlong(v != 0 ? 1 : 0);
+        return true;
+      }
+      if (b == kAssign) {
+        v = param1long(*this, vp);
+        if (v >= 1 && v <= 32767) {
+          result.setlong(shell.setdestvalue(a, v) ? 1 : 0);
+          return true;
+        }
+      }
+      break;
+    }
     case 171:
     case 172:
     case 173:
@@ -627,7 +659,7 @@ bool tqiRootprefs::processPerInch(short a, short b, short, valpasstype& vp, fldv
   switch (b) {
     case kRead: {
       int32_t size = 0;
-      shell.getdestsize(a, size);
+      shell.getdestvalue(a, size);
       // A size of 0 (never stored here, but possible in a record from
       // elsewhere) has no quotient: it reads as 0.
       result.setlong(size > 0 ? kPerInch / size : 0);
@@ -643,7 +675,7 @@ bool tqiRootprefs::processPerInch(short a, short b, short, valpasstype& vp, fldv
       if (v > 0) size = kPerInch / v;
       // Negative numbers and numbers above 25400 per inch leave no size
       // to store: refused.
-      result.setlong(size > 0 && shell.setdestsize(a, size) ? 1 : 0);
+      result.setlong(size > 0 && shell.setdestvalue(a, size) ? 1 : 0);
       return true;
     }
     default:
