@@ -66,3 +66,29 @@ TEST_F(RootModes, TheCustomCallLimitIsClampedAndLibrariesOpenIsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// The current search class: set by name from a method, read with its
+// library's name, cleared by an empty text; a name that is no search class
+// changes nothing.
+TEST_F(RootModes, TheCurrentSearchClassIsSetByNameAndCleared) {
+  host->setinternalname(str255("Host", kCsetNative));
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Finder", kCsetNative), kFmtSearch, cls), 0);
+  threadGMvars& gm = threadGMvars::current();
+  gm.srchclass = fmtref{};
+  vars v = run("set n to $root.$modes.$cursearch.$assign('Finder')\nset s to $root.$modes.$cursearch");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "Host.Finder");
+  EXPECT_EQ(gm.srchclass.cls, cls);
+  v = run("set n to $root.$modes.$cursearch.$assign('runner1')\nset s to $root.$modes.$cursearch");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.s, "Host.Finder");
+  v = run("set n to $root.$modes.$cursearch.$assign('')\nset s to $root.$modes.$cursearch");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "");
+  EXPECT_EQ(gm.srchclass.app, nullptr);
+}
+
+}  // namespace

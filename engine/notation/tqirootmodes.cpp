@@ -3,11 +3,14 @@
 
 #include "engine/notation/tqirootmodes.h"
 
+#include "core/iface/appfile.h"
 #include "core/iface/applist.h"
+#include "core/iface/fmtref.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "engine/calc/calchead.h"
+#include "engine/method/sqctype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiroot.h"
@@ -31,6 +34,8 @@ constexpr short kDescHeight = 1929;
 constexpr short kDescWidth = 1928;
 // The screen rectangle's flags: all reserved strips taken off.
 constexpr uint32_t kScreenFlags = 15;
+// The class type of search classes.
+constexpr short kSearchClassType = 4;
 
 short* filledtable() {
   static const bool filled = (attnums::filltable(tqiRootmodes::attnum0, kModesOwn, sizeof(kModesOwn) / sizeof(kModesOwn[0])), true);
@@ -156,6 +161,47 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
         return true;
       }
       break;
+    case 667: {
+      // The running stack's current search class, named with its library's
+      // internal name in front.
+      if (b == kRead) {
+        str255 text;
+        const fmtref& cls = gm.srchclass;
+        if (fmtref::isvalid(cls)) {
+          str255 name;
+          cls.app->getname(cls.cls, name);
+          if (!cls.app->getinternalname().empty()) text.concat(cls.app->getinternalname(), str15(".", kCsetNative));
+          text.concat(name);
+        }
+        result.setchar(text, 0);
+        return true;
+      }
+      if (b == kCanAssign) {
+        result.setlong(1);
+        return true;
+      }
+      if (b == kAssign) {
+        fldval p;
+        str255 name;
+        if (getparmval(1, vp, p) && !p.isnull()) p.getchar(name, 0);
+        fmtref found;
+        if (!name.empty()) {
+          fmtref context;
+          if (vp.location) vp.location->getfref(context);
+          short number = 0;
+          if (vp.location == nullptr ||
+              sqctype::getfrefline(name, context, *vp.location, found, number, 0, 0, kSearchClassType, 0, 0) != 0 ||
+              found.app == nullptr)
+            break;
+        }
+        gm.srchclass = found;
+        // A search compiled from the class before is built again.
+        gm.srchstale = 1;
+        result.setlong(1);
+        return true;
+      }
+      break;
+    }
     case 679:
       if (b == kRead) {
         result.setlong(maxcustomcnt);
