@@ -41,6 +41,12 @@ TEST_F(RootGroups, LibrariesOpenFromMethodsWithTheirErrorParameters) {
   EXPECT_EQ(app->findapp(str255("alpha", kCsetNative)), alpha);
   EXPECT_EQ(names(), (std::vector<std::string>{"Alpha", beta->getinternalname().view().data()}));
 
+  // "@@@" is taken off only in the class browser's task: elsewhere it stays
+  // part of the path, which names no file.
+  v = run("make r refer to $root.$libs.$add(" + quoted("@@@" + a) + ",0,'','',code,msg)");
+  EXPECT_NE(v.code, 0);
+  EXPECT_NE(v.code, 1577);
+
   // No path: 1657; a missing file: the shell's code.
   v = run("make r refer to $root.$libs.$add('',0,'','',code,msg)");
   EXPECT_EQ(v.code, 1657);
@@ -101,6 +107,25 @@ TEST_F(RootGroups, LibrariesAreFoundWalkedAndClosedWithPrivateOnesHidden) {
   v = run(walk);
   EXPECT_EQ(v.n, 3);
   threadGMvars::current().curtask = nullptr;
+
+  // The web-service server task sees every library; nothing else turns the
+  // filter off.
+  struct webservice : rootshellservice {
+    superinst* task = nullptr;
+    superinst* webservicetask() override { return task; }
+  } fake;
+  appinst server;
+  fake.task = &server;
+  rootshellservice* previous = setrootshellservice(&fake);
+  threadGMvars::current().curtask = &server;
+  v = run(walk);
+  EXPECT_EQ(v.n, 3);
+  appinst stranger;
+  threadGMvars::current().curtask = &stranger;
+  v = run(walk);
+  EXPECT_EQ(v.n, 2);
+  threadGMvars::current().curtask = nullptr;
+  setrootshellservice(previous);
 
   v = run("make r refer to $root.$libs.$findname('three')\nset n to $root.$libs.$remove(r)\nset code to "
           "$root.$libs.$remove(r)");
