@@ -9,6 +9,7 @@
 #include "app/qappn.h"
 #include "app/qrtime.h"
 #include "app/rtprint.h"
+#include "app/textfile.h"
 #include "core/iface/locptype.h"
 #include "engine/notation/rootsvc.h"
 #include "library/appstartup.h"
@@ -132,6 +133,17 @@ class shellroot final : public rootshellservice {
     else if (uchar* on = destswitch(anum)) *on = value != 0;
     else return false;
     return true;
+  }
+
+  bool getzdbserver(strxxx& address) override {
+    qappn* app = qappn::shell();
+    if (!app) return rootshellservice::getzdbserver(address);
+    address.assign(app->zdbserver);
+    return true;
+  }
+  bool setzdbserver(const strxxx& address) override {
+    qappn* app = qappn::shell();
+    return app && setZDBServer(app->zdbserver, address);
   }
 
   // The web server's listener. It only listens (it is not running in the

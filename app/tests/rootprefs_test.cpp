@@ -8,6 +8,7 @@
 
 #include "app/qrtime.h"
 #include "app/rtprint.h"
+#include "app/textfile.h"
 #include "app/tests/rootfixture.h"
 #include "core/text/machine.h"
 #include "core/util/config.h"
@@ -133,6 +134,16 @@ TEST_F(RootPrefs, PreferencesPersistThroughTheConfigurationStore) {
   const vars back = run("set n to $root.$prefs.$helpdelay\nset code to $root.$prefs.$helpbar");
   EXPECT_EQ(back.n, 1234);
   EXPECT_EQ(back.code, 1);
+}
+
+// The data bridge server's address is written to its file at once.
+TEST_F(RootPrefs, TheDataBridgeServerAddressIsWrittenToItsFile) {
+  const vars v = run("set n to $root.$prefs.$zdbserver.$assign('bridge:5000')\nset s to $root.$prefs.$zdbserver");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "bridge:5000");
+  str255 address;
+  ASSERT_TRUE(readZDBServer(address));
+  EXPECT_EQ(address.view(), "bridge:5000");
 }
 
 TEST_F(RootPrefs, WebServiceConnectionTextsFollowTheCommaAndColonRule) {

@@ -81,6 +81,11 @@ bool rootshellservice::getdestvalue(short, int32_t& size) {
   return false;
 }
 bool rootshellservice::setdestvalue(short, int32_t) { return false; }
+bool rootshellservice::getzdbserver(strxxx& address) {
+  address.setlen(0);
+  return false;
+}
+bool rootshellservice::setzdbserver(const strxxx&) { return false; }
 bool rootshellservice::haslistener() { return false; }
 bool rootshellservice::listenerrunning() { return false; }
 bool rootshellservice::serverstarted() { return false; }

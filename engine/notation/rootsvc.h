@@ -95,6 +95,11 @@ class rootshellservice {
   virtual bool getdestvalue(short anum, int32_t& size);
   virtual bool setdestvalue(short anum, int32_t size);
 
+  // The data bridge server's address; setting it writes the file that
+  // keeps it (false when that failed or there is no application object).
+  virtual bool getzdbserver(strxxx& address);
+  virtual bool setzdbserver(const strxxx& address);
+
   // --- the web server ---
   // An HTTP listener exists; it is running (accepting connections).
   virtual bool haslistener();

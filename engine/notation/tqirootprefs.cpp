@@ -522,6 +522,24 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
       }
       break;
     }
+    case 1178: {
+      // The data bridge server's address, kept in a file of its own.
+      if (b == kRead) {
+        str255 address;
+        shell.getzdbserver(address);
+        result.setchar(address, 0);
+        return true;
+      }
+      if (b == kCanAssign) {
+        result.setlong(1);
+        return true;
+      }
+      if (b == kAssign) {
+        result.setlong(shell.setzdbserver(param1text(*this, vp)) ? 1 : 0);
+        return true;
+      }
+      break;
+    }
     case 1148:
     case 1149:
     case 1150:
