@@ -78,7 +78,7 @@ class rootfx : public libtest::libenginefx {
   }
 
   // Runs method text in a new class of the host library with the class
-  // variables r (an item reference), n, code, s and msg.
+  // variables r (an item reference), n, code, s, msg and lst (a list).
   vars run(const std::string& text) {
     int32_t cls = 0;
     const std::string name = "runner" + std::to_string(++runs);
@@ -88,6 +88,7 @@ class rootfx : public libtest::libenginefx {
     addvar(host.get(), cls, 121, "code", kNumber);
     addvar(host.get(), cls, 121, "s", kCharacter);
     addvar(host.get(), cls, 121, "msg", kCharacter);
+    addvar(host.get(), cls, 121, "lst", kList);
     storetext(host.get(), cls, 0, 0, "$construct", text);
     appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
     fldval result;

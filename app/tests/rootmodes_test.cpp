@@ -3,6 +3,7 @@
 // nested custom attribute calls and whether a library is open.
 
 #include "app/tests/rootfixture.h"
+#include "core/iface/dmvars.h"
 #include "engine/calc/calchead.h"
 #include "engine/notation/tqirootmodes.h"
 
@@ -89,6 +90,23 @@ TEST_F(RootModes, TheCurrentSearchClassIsSetByNameAndCleared) {
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(v.s, "");
   EXPECT_EQ(gm.srchclass.app, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The current list: made current from a list variable (or its name), read
+// by name; a variable that holds no list changes nothing.
+TEST_F(RootModes, TheCurrentListIsSetFromAListVariable) {
+  threadDMvars::current().curlist = fldfnxn();
+  vars v = run("set n to $root.$modes.$curlist.$assign(lst)\nset s to $root.$modes.$curlist\n"
+               "set code to $root.$modes.$curlist.$assign('msg')\nset msg to $root.$modes.$curlist");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_NE(v.s.find("lst"), std::string::npos) << v.s;
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.msg, v.s);
+  threadDMvars::current().curlist = fldfnxn();
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 
 #include "core/iface/appfile.h"
 #include "core/iface/applist.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmvars.h"
+#include "core/data/finfotype.h"
+#include "core/util/fldfnxn.h"
 #include "core/iface/fmtref.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
@@ -161,6 +165,36 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
         return true;
       }
       break;
+    case 665: {
+      // The running thread's current list, by the name of its variable.
+      fldfnxn& current = threadDMvars::current().curlist;
+      if (b == kRead) {
+        str255 name;
+        if (current.isvalid()) dmcGetname(current, 1, name);
+        result.setchar(name, 0);
+        return true;
+      }
+      if (b >= 4 && b <= 6) {
+        finfotofval(b, kCharacter, 0, 255, result);
+        return true;
+      }
+      if (b == kCanAssign) {
+        result.setlong(1);
+        return true;
+      }
+      if (b == kAssign && vp.location) {
+        fldfnxn ref;
+        finfotype info;
+        // Parameter 1 is the variable itself or the text of its name.
+        const bool named = getparmfnxn(1, vp, ref) || getparmval(1, vp, *vp.location, ref) == 0;
+        if (named && ref.isvalid() && dmcGetftyp(ref, info, nullptr) && info.type == kList) {
+          current = ref;
+          result.setlong(1);
+          return true;
+        }
+      }
+      break;
+    }
     case 667: {
       // The running stack's current search class, named with its library's
       // internal name in front.
