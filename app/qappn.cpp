@@ -620,7 +620,10 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
   if (!isvalid(lib)) return 1;
   if (std::find(mClosingList.begin(), mClosingList.end(), lib) != mClosingList.end()) return 1;
   // 2.
-  appinst* task = dynamic_cast<appinst*>(threadGMvars::current().curtask);
+  // The current task may be one a library closed before (a start-up task
+  // made current): only a live one is looked at.
+  superinst* current = threadGMvars::current().curtask;
+  appinst* task = superinst::isvalid(current) ? dynamic_cast<appinst*>(current) : nullptr;
   if (ask && !canclose(lib, task, 0)) return 0;
   // 3.
   mClosingList.push_back(lib);

@@ -4,6 +4,8 @@
 
 #include "library/tqiappfmt.h"
 
+#include "engine/notation/tqiappfile.h"
+
 #include <memory>
 #include <vector>
 
@@ -103,9 +105,11 @@ constexpr short kAnumFileData = 148;
 constexpr short kAnumStatusBar = 800;
 constexpr short kGeneralGroup = 113;
 
-// The library item (kind 9) comes with the library notation items, which
-// are not built yet: no class group item can be made under it.
-tqitemref* makelibraryitem(const locptype&, tqappfile*) { return nullptr; }
+// The library item (kind 9) of an open library, under the root's library
+// group; null for a library that is not open.
+tqitemref* makelibraryitem(const locptype& loc, tqappfile* lib) {
+  return tqappfile::isvalid(lib) ? tqiAppfile::make(loc, lib, nullptr, 0) : nullptr;
+}
 
 // Set when the program is loaded (and by tests), before any item asks.
 classitemhooks* gHooks = nullptr;

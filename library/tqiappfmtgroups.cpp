@@ -21,6 +21,7 @@
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmthooks.h"
 #include "library/tqiappfmtinfo.h"
+#include "engine/notation/group1.h"
 #include "library/tqiappfmtmember.h"
 
 using namespace clsitem;
@@ -28,15 +29,7 @@ using namespace clsitem;
 namespace {
 
 // Group operations.
-constexpr short kOpGroup = 0;
-constexpr short kOpFindName = 40;
-constexpr short kOpFindNumber = 41;
-constexpr short kOpFirst = 42;
-constexpr short kOpAdd = 44;
-constexpr short kOpAddBefore = 45;
-constexpr short kOpAddAfter = 46;
-constexpr short kOpNext = 47;
-constexpr short kOpRemove = 49;
+using namespace groupops;
 constexpr short kAsksAvailable = 11;
 
 // Parameter counts packed for the common group handling: least in the low

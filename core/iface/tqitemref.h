@@ -357,6 +357,9 @@ public:
               short groupanum, short op, short f, valpasstype &vp,
               fldval &result);
   void makelist(short op, valpasstype &vp, fldval &result);
+  // The group of open libraries (attribute 68 of the root, and of data file
+  // items); engine/notation/rootgroups.cpp.
+  bool apps(short a, short b, short c, valpasstype &vp, fldval &result);
   void sendall(valpasstype &vp, fldval &result);
 
   // --- parameters of a call ---

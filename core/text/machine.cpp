@@ -11,6 +11,8 @@
 uchar dpch = '.';
 uchar coch = ',';
 uchar fsch = ',';
+uchar idpch = '.';
+uchar imsep = '\t';
 uchar sepch = '.';
 str15 dslash;
 set255 valch = set255::make('0', -'9', 'A', -'Z', 'a', -'z', '_', 128, -255);

@@ -42,6 +42,8 @@ extern uchar dpch;   // decimal point
 extern uchar coch;   // thousands separator
 extern uchar fsch;   // parameter separator
 extern uchar sepch;  // name separator
+extern uchar idpch;  // decimal point of imported data
+extern uchar imsep;  // field separator of imported data
 extern str15 dslash;  // the text that stands for a literal double slash
 // Not const: xmachine::Start assigns it (with the value it starts with).
 extern set255 valch;  // characters of names: digits, letters, '_' and 128 to 255

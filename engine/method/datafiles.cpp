@@ -137,3 +137,27 @@ bool dfAnyopen() {
   std::lock_guard<std::mutex> g(gLock);
   return !files().empty();
 }
+
+bool dfNext(tqchan*& cursor) {
+  std::lock_guard<std::mutex> g(gLock);
+  const auto& all = files();
+  auto it = all.begin();
+  if (cursor) {
+    it = std::find_if(all.begin(), all.end(), [cursor](const openfile& f) { return f.chan == cursor; });
+    if (it != all.end()) ++it;
+  }
+  cursor = it == all.end() ? nullptr : it->chan;
+  return cursor != nullptr;
+}
+
+bool dfName(const tqchan* chan, std::string& name) {
+  name.clear();
+  if (!chan) return false;
+  std::lock_guard<std::mutex> g(gLock);
+  for (const openfile& f : files())
+    if (f.chan == chan) {
+      name = f.internal;
+      return true;
+    }
+  return false;
+}

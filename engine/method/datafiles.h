@@ -39,6 +39,12 @@ tqchan* dfFind(const std::string& internal);
 void dfClose(tqchan* chan);
 // True when any data file is open.
 bool dfAnyopen();
+// Steps cursor to the next open data file in opening order (from the first
+// when null); false and null at the end or when cursor is no open file.
+bool dfNext(tqchan*& cursor);
+// The internal name of an open data file; false (name empty) when the
+// channel is not one of them.
+bool dfName(const tqchan* chan, std::string& name);
 
 // What the application shell does when a data file opens (first: no other
 // one was open) and after one closes (last: none is left open), installed

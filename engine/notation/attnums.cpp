@@ -327,6 +327,14 @@ void doPropListSqlClasses(fldval& list, tqappfile* lib, int32_t fn) {
   list.setlist(names.getlist(), 1, 0);
 }
 
+void filltable(short* table, const short* own, int count) {
+  int n = 1;
+  for (short anum : kCommonAnums) table[n++] = anum;
+  for (int i = 0; i < count; ++i) table[n++] = own[i];
+  table[n] = 0;
+  countAndSortAnums(table);
+}
+
 }  // namespace attnums
 
 void tqitemref::doPropListSqlClasses(fldval& list, tqappfile* lib) {

@@ -58,6 +58,10 @@ short* getanumattnum(short anum);
 // For a table of the caller's own; the program's tables are built by
 // initialise().
 void countAndSortAnums(short* table);
+// Fills the table of an item class (room for the count slot, the common
+// numbers, its own count numbers and the closing 0): the common numbers,
+// then its own, then counts and sorts it.
+void filltable(short* table, const short* own, int count);
 // Makes sure the program's tables are built (waiting while another thread
 // builds them); any other table is counted and sorted unless it has been
 // counted already (a table of the caller's own, which no other thread sees).

@@ -18,6 +18,19 @@
 class strxxx;
 class tqitemref;
 
+// The member operations of the group protocol (the b of a group request).
+namespace groupops {
+inline constexpr short kOpGroup = 0;       // the group itself
+inline constexpr short kOpFindName = 40;   // find by name
+inline constexpr short kOpFindNumber = 41; // find by ident
+inline constexpr short kOpFirst = 42;
+inline constexpr short kOpAdd = 44;        // add (open, install)
+inline constexpr short kOpAddBefore = 45;  // add with a position in front
+inline constexpr short kOpAddAfter = 46;
+inline constexpr short kOpNext = 47;
+inline constexpr short kOpRemove = 49;     // remove (close)
+}  // namespace groupops
+
 namespace attgroup {
 
 // The running thread's send-to-all member (attribute 57): the member a

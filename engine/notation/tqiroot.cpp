@@ -7,6 +7,9 @@
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/group1.h"
+#include "engine/notation/tqirootmodes.h"
+#include "engine/notation/tqirootprefs.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcseqn.h"
 
@@ -20,11 +23,8 @@ constexpr int kRootOwn = sizeof(kRootAnums) / sizeof(kRootAnums[0]);
 constexpr int kTableSize = 1 + attnums::kCommonCount + kRootOwn + 1;
 
 // Member kinds of the root's groups.
-constexpr short kMemberLibrary = tqitemref::kAppfileItem;
-constexpr short kMemberDatafile = tqitemref::kDatafileItem;
 constexpr short kMemberWindow = tqitemref::kWndopenItem;
 constexpr short kMemberReport = tqitemref::kRepinstItem;
-constexpr short kMemberTask = tqitemref::kTaskopenItem;
 constexpr short kMemberMenu = tqitemref::kMenuinstItem;
 constexpr short kMemberToolbar = tqitemref::kToolgroupinstItem;
 constexpr short kMemberDevice = tqitemref::kDeviceItem;
@@ -34,10 +34,8 @@ constexpr short kMemberRemoteForm = tqitemref::kRemoteFormopenItem;
 constexpr short kMemberSessionpool = tqitemref::kSessionpoolItem;
 constexpr short kMemberSession = tqitemref::kSessionItem;
 constexpr short kMemberExtFunc = tqitemref::kExtFuncObjItem;
-constexpr short kMemberConstant = tqitemref::kPlainItem;
 
-// Member operations a group answers itself.
-constexpr short kOpGroup = 0;
+using namespace groupops;
 
 // The group itself (b = 0): a reference, not owned, to the first item of
 // the request's chain whose attribute number is the group's.
@@ -100,9 +98,12 @@ bool tqiRoot::isequal(const locptype&, tqitemref* other) {
 }
 
 tqitemref* tqiRoot::makeattitem1(const locptype& loc, short anum) {
+  // The preferences and the modes have items of their own.
+  if (anum == tqiRootprefs::kPrefsAnum) return new tqiRootprefs(this, anum, nullptr);
+  if (anum == tqiRootmodes::kModesAnum) return new tqiRootmodes(this, anum, nullptr);
   // The current objects (class, library, data file, windows, tasks, device,
-  // component event, preferences and modes) are items of classes that come
-  // with their own subsystems; until then they are plain attribute items.
+  // component event) are items of classes that come with their own
+  // subsystems; until then they are plain attribute items.
   return tqitemref::makeattitem1(loc, anum);
 }
 
@@ -131,7 +132,7 @@ bool tqiRoot::value1(short a, short b, short c, valpasstype& vp, fldval& result)
       if (bringAppToFront(a, b, c, vp, result)) return true;
       break;
     case 68:
-      return leastgroup(*this, kMemberLibrary, a, b, c, vp, result);
+      return apps(a, b, c, vp, result);
     case 69:
       return datas(a, b, c, vp, result);
     case 70:
@@ -184,20 +185,11 @@ bool tqiRoot::devices(short a, short b, short c, valpasstype& vp, fldval& result
 bool tqiRoot::winds(short a, short b, short c, valpasstype& vp, fldval& result) {
   return leastgroup(*this, kMemberWindow, a, b, c, vp, result);
 }
-bool tqiRoot::datas(short a, short b, short c, valpasstype& vp, fldval& result) {
-  return leastgroup(*this, kMemberDatafile, a, b, c, vp, result);
-}
-bool tqiRoot::constants(short a, short b, short c, valpasstype& vp, fldval& result) {
-  return leastgroup(*this, kMemberConstant, a, b, c, vp, result);
-}
 bool tqiRoot::reports(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
   return leastgroup(*this, kMemberReport, a, b, c, vp, result);
 }
 bool tqiRoot::imenus(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
   return leastgroup(*this, kMemberMenu, a, b, c, vp, result);
-}
-bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
-  return leastgroup(*this, kMemberTask, a, b, c, vp, result);
 }
 bool tqiRoot::remotetasks(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
   return leastgroup(*this, kMemberRemoteTask, a, b, c, vp, result);

@@ -1,0 +1,161 @@
+// The application shell's answers to the notation root's groups: opening
+// and closing libraries and data files through the open-library layer, and
+// the tasks it knows. Installed when the program loads; every answer asks
+// the application object made last, and says nothing is there without one.
+
+#include <map>
+
+#include "app/prefs.h"
+#include "app/qappn.h"
+#include "app/qrtime.h"
+#include "app/rtprint.h"
+#include "app/textfile.h"
+#include "core/iface/locptype.h"
+#include "engine/notation/rootsvc.h"
+#include "library/appstartup.h"
+#include "library/classdir.h"
+#include "library/tqiappfmt.h"
+#include "server/tqitaskopen.h"
+#include "server/commserver.h"
+
+namespace {
+
+class shellroot final : public rootshellservice {
+ public:
+  int16_t openapp(tqappfile*& lib, const strxxx& path, uchar create, const strxxx& internal, const strxxx& user,
+                  uchar needuser, uchar frombrowser) override {
+    lib = nullptr;
+    qappn* app = qappn::shell();
+    if (!app) return rootshellservice::openapp(lib, path, create, internal, user, needuser, frombrowser);
+    return app->openapp(lib, path, filevref_struct{}, create, 0, 0, &internal, &user, needuser, frombrowser, 0);
+  }
+  void startup(tqappfile* lib, const locptype& loc, uchar run) override {
+    if (qappn::shell()) dostartup(lib, run, run, &loc, nullptr, 0);
+  }
+  bool closeapp(tqappfile* lib) override {
+    qappn* app = qappn::shell();
+    return app && app->isvalid(lib) && app->closeapp(lib, 1) != 0;
+  }
+  void showmessage(int16_t code) override { mess(code, 1); }
+  int16_t opendata(tqchan*& chan, const strxxx& path, uchar create, const strxxx& internal) override {
+    chan = nullptr;
+    qappn* app = qappn::shell();
+    if (!app) return rootshellservice::opendata(chan, path, create, internal);
+    return app->opendata(chan, path, create, 0, &internal);
+  }
+  void closedata(tqchan* chan) override {
+    if (qappn* app = qappn::shell(); app && chan) app->closedata(chan);
+  }
+  bool inbrowsertask() override { return classbrowser().inbrowsertask(); }
+  bool runtimeonly() override {
+    qappn* app = qappn::shell();
+    return !app || app->rtonly != 0;
+  }
+
+  tqitemref* maketaskitem(appinst* task, tqitemref* parent) override {
+    return tqiTaskopen::make(task, parent, 0);
+  }
+  bool classofitem(tqitemref* item, fmtref& cls, short& type) override {
+    tqiAppfmt* found = tqiAppfmt::classof(item);
+    if (!found) return rootshellservice::classofitem(item, cls, type);
+    cls = found->fref();
+    type = found->fmttype();
+    return true;
+  }
+
+  bool classofclassitem(tqiAppfmt* item, fmtref& cls, short& type) override {
+    return classofitem(item, cls, type);
+  }
+
+  // The application object's preferences record.
+  bool getpref(int32_t item, int32_t& value) override {
+    qappn* app = qappn::shell();
+    if (!app) return rootshellservice::getpref(item, value);
+    value = app->prefs.getLong(item);
+    return true;
+  }
+  bool getpreftext(int32_t item, strxxx& value) override {
+    qappn* app = qappn::shell();
+    if (!app) return rootshellservice::getpreftext(item, value);
+    app->prefs.getString(item, value);
+    return true;
+  }
+  bool setpref(int32_t item, int32_t value) override {
+    qappn* app = qappn::shell();
+    if (!app) return false;
+    app->prefs.setLong(item, value);
+    return true;
+  }
+  bool setpreftext(int32_t item, const strxxx& value) override {
+    qappn* app = qappn::shell();
+    if (!app) return false;
+    app->prefs.setString(item, value);
+    return true;
+  }
+  // Flags of the application object that no configuration item keeps:
+  // they last while the program runs.
+  bool getappflag(short anum, uchar& on) override {
+    on = 0;
+    if (!qappn::shell()) return false;
+    const auto it = mFlags.find(anum);
+    on = it == mFlags.end() ? 0 : it->second;
+    return true;
+  }
+  bool setappflag(short anum, uchar on) override {
+    if (!qappn::shell()) return false;
+    mFlags[anum] = on ? 1 : 0;
+    return true;
+  }
+  // The main stack's report destination: its text layout.
+  static int32_t* destplace(short anum) {
+    rtprintparms& p = qrtime::printparms;
+    switch (anum) {
+      case 99: return &p.charwidth;
+      case 292: return &p.lineheight;
+      case 294: return &p.pagelength;
+      case 296: return &p.pagewidth;
+      default: return nullptr;
+    }
+  }
+  static uchar* destswitch(short anum) {
+    rtprintparms& p = qrtime::printparms;
+    return anum == 293 ? &p.usepagelength : anum == 295 ? &p.usepagewidth : nullptr;
+  }
+  bool getdestvalue(short anum, int32_t& value) override {
+    value = 0;
+    if (int32_t* at = destplace(anum)) value = *at;
+    else if (uchar* on = destswitch(anum)) value = *on;
+    else return false;
+    return true;
+  }
+  bool setdestvalue(short anum, int32_t value) override {
+    if (int32_t* at = destplace(anum)) *at = value;
+    else if (uchar* on = destswitch(anum)) *on = value != 0;
+    else return false;
+    return true;
+  }
+
+  bool getzdbserver(strxxx& address) override {
+    qappn* app = qappn::shell();
+    if (!app) return rootshellservice::getzdbserver(address);
+    address.assign(app->zdbserver);
+    return true;
+  }
+  bool setzdbserver(const strxxx& address) override {
+    qappn* app = qappn::shell();
+    return app && setZDBServer(app->zdbserver, address);
+  }
+
+  // The web server's listener. It only listens (it is not running in the
+  // sense of serving requests, which the web server does not do yet).
+  bool haslistener() override { return COMMhasListener(); }
+  bool serverstarted() override { return COMMserverStarted(); }
+  bool startserver() override { return COMMstartServer(); }
+
+ private:
+  std::map<short, uchar> mFlags;
+};
+
+const bool kInstalled = (setrootshellservice(new shellroot), true);
+
+}  // namespace

@@ -1,0 +1,130 @@
+#pragma once
+// What the tests of the root's groups and of its preferences and modes
+// items share: the application shell over a fresh configuration store, a
+// host library whose classes run method text, and the class variables that
+// text leaves.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/qappn.h"
+#include "core/data/crbtype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/applist.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
+#include "engine/method/datafiles.h"
+#include "engine/notation/rootsvc.h"
+#include "engine/tests/progfolder.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/tests/libfixture.h"
+
+namespace roottest {
+
+// What a method leaves in the runner class's variables.
+struct vars {
+  double n = 0, code = 0;
+  std::string s, msg;
+};
+
+class rootfx : public libtest::libenginefx {
+ protected:
+  void SetUp() override {
+    libenginefx::SetUp();
+    app = std::make_unique<qappn>();
+    threadGMvars::current().curtask = nullptr;
+    host = make("host.lbs");
+  }
+  void TearDown() override {
+    app->closeallapp(1, 1);
+    app->sweepclosed(1);
+    dfClose(nullptr);
+    host->close();
+    host.reset();
+    app.reset();
+    threadGMvars::current().curtask = nullptr;
+    libenginefx::TearDown();
+  }
+
+  // A library file in the test's folder, closed again; with a start-up
+  // task that counts its runs in "ran" when asked.
+  std::string newlib(const std::string& name, bool withstartup = false) {
+    auto lib = make(name);
+    if (withstartup) {
+      int32_t cls = 0;
+      EXPECT_EQ(classdir(lib.get()).insert(str255("Startup_Task", kCsetNative), kFmtTask, cls), 0);
+      addvar(lib.get(), cls, 121, "ran", kNumber);
+      storetext(lib.get(), cls, 0, 0, "$construct", "set ran to ran+1");
+      fldval v;
+      v.setchar(str255("Startup_Task", kCsetNative), 0);
+      EXPECT_EQ(lib->setmisc(36, v, 1), 0);
+    }
+    lib->close();
+    return path(name);
+  }
+  static double ran(tqappfile* lib) {
+    int32_t cls = 0;
+    fmtty type = 0;
+    if (!classdir(tqappfileStd::openstore(lib)).find(str255("Startup_Task", kCsetNative), cls, type, 1, 1)) return -1;
+    crbtype* row = vtGetcrb(classloc(lib, cls), 121);
+    if (!row) return 0;
+    fldval v;
+    row->getfval(1, 127, 255, v);
+    return v.getlong();
+  }
+
+  // Runs method text in a new class of the host library with the class
+  // variables r (an item reference), n, code, s, msg and lst (a list).
+  vars run(const std::string& text) {
+    int32_t cls = 0;
+    const std::string name = "runner" + std::to_string(++runs);
+    EXPECT_EQ(classdir(host.get()).insert(str255(name.c_str(), kCsetNative), kFmtObject, cls), 0);
+    addvar(host.get(), cls, 121, "r", kItemref);
+    addvar(host.get(), cls, 121, "n", kNumber);
+    addvar(host.get(), cls, 121, "code", kNumber);
+    addvar(host.get(), cls, 121, "s", kCharacter);
+    addvar(host.get(), cls, 121, "msg", kCharacter);
+    addvar(host.get(), cls, 121, "lst", kList);
+    storetext(host.get(), cls, 0, 0, "$construct", text);
+    appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    inst->forceclose(0);
+    vars out;
+    crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
+    EXPECT_NE(row, nullptr);
+    if (!row) return out;
+    fldval v;
+    double x = 0;
+    short dp = 0;
+    row->getfval(2, 127, 255, v);
+    v.getnum(x, dp);
+    out.n = x;
+    row->getfval(3, 127, 255, v);
+    v.getnum(x, dp);
+    out.code = x;
+    row->getfval(4, 127, 255, v);
+    out.s = libtest::textval(v);
+    row->getfval(5, 127, 255, v);
+    out.msg = libtest::textval(v);
+    return out;
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (tqappfile* lib = gFirstApp(); lib; lib = lib->getnextapp())
+      out.emplace_back(lib->getinternalname().view());
+    return out;
+  }
+  static std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+  enginetest::progfolder folder{"root"};
+  std::unique_ptr<qappn> app;
+  std::unique_ptr<tqappfileStd> host;
+  int runs = 0;
+};
+
+}  // namespace roottest

@@ -1,0 +1,288 @@
+// The root's groups of open libraries and data files as methods use them:
+// finding, walking, opening and closing through notation written in method
+// text, over real library and data files and the application shell.
+
+#include "app/tests/rootfixture.h"
+#include "library/tqiappfmt.h"
+
+namespace {
+
+using RootGroups = roottest::rootfx;
+using roottest::vars;
+
+// Opening from a method: the error parameters, the internal name, the
+// start-up task run unless the path starts with "!!!", and a second open of
+// the same file refused with 1577 while the open library stays as it was.
+TEST_F(RootGroups, LibrariesOpenFromMethodsWithTheirErrorParameters) {
+  const std::string a = newlib("alpha.lbs", true);
+  const std::string b = newlib("beta.lbs", true);
+  vars v = run("set code to 99\nset msg to 'x'\nmake r refer to $root.$libs.$add(" + quoted(a) +
+               ",0,'Alpha','',code,msg)\nset s to r.$name");
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.msg, "");
+  EXPECT_EQ(v.s, "Alpha");
+  tqappfile* alpha = app->findapp(str255("alpha", kCsetNative));
+  ASSERT_NE(alpha, nullptr);
+  EXPECT_EQ(ran(alpha), 1);
+
+  // "!!!" opens without the start-up task; 45 reads the path from
+  // parameter 2.
+  v = run("make r refer to $root.$libs.$addbefore(0," + quoted("!!!" + b) + ",0,'','',code)\nset s to r.$name");
+  EXPECT_EQ(v.code, 0);
+  tqappfile* beta = app->findapp(str255(v.s.c_str(), kCsetNative));
+  ASSERT_NE(beta, nullptr) << v.s;
+  EXPECT_EQ(ran(beta), 0);
+
+  // The same file again: 1577 and its text, no member, nothing reopened.
+  v = run("make r refer to $root.$libs.$add(" + quoted(a) + ",0,'Again','',code,msg)\nset s to r.$name");
+  EXPECT_EQ(v.code, 1577);
+  EXPECT_FALSE(v.msg.empty());
+  EXPECT_NE(v.s, "Again");
+  EXPECT_EQ(app->findapp(str255("alpha", kCsetNative)), alpha);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Alpha", beta->getinternalname().view().data()}));
+
+  // "@@@" is taken off only in the class browser's task: elsewhere it stays
+  // part of the path, which names no file.
+  v = run("make r refer to $root.$libs.$add(" + quoted("@@@" + a) + ",0,'','',code,msg)");
+  EXPECT_NE(v.code, 0);
+  EXPECT_NE(v.code, 1577);
+
+  // No path: 1657; a missing file: the shell's code.
+  v = run("make r refer to $root.$libs.$add('',0,'','',code,msg)");
+  EXPECT_EQ(v.code, 1657);
+  v = run("make r refer to $root.$libs.$add(" + quoted(path("none.lbs")) + ",0,'','',code,msg)\nset s to r.$name");
+  EXPECT_NE(v.code, 0);
+  EXPECT_FALSE(v.msg.empty());
+  EXPECT_EQ(app->appcount(), 2);
+}
+
+// The user name is always checked: a library with passwords opens only for
+// a name that logs on (upper-cased), never with no user.
+TEST_F(RootGroups, OpeningALibraryChecksTheUserName) {
+  const std::string file = newlib("guarded.lbs");
+  {
+    tqappfileStd lib;
+    ASSERT_EQ(openlib(lib, "guarded.lbs"), 0);
+    ASSERT_EQ(lib.setuname(3, str255("CLERK", kCsetNative)), 0);
+    ASSERT_EQ(lib.close(), 0);
+  }
+  struct row {
+    const char* user;
+    double code;
+  };
+  for (const row& r : {row{"", 25203}, row{"nobody", 25203}, row{"clerk", 0}}) {
+    const vars v =
+        run("make r refer to $root.$libs.$add(" + quoted(file) + ",0,'G','" + r.user + "',code)\nset s to r.$name");
+    EXPECT_EQ(v.code, r.code) << r.user;
+    EXPECT_EQ(v.s == "G", r.code == 0) << r.user;
+    EXPECT_EQ(app->appcount(), r.code == 0 ? 1 : 0) << r.user;
+  }
+  EXPECT_EQ(app->getusr(app->findapp(str255("G", kCsetNative)), nullptr), 3);
+}
+
+// Find by name ignores case; first and next walk in opening order; a
+// library private to another task is neither found nor walked nor counted;
+// close answers 1 only for an open library.
+TEST_F(RootGroups, LibrariesAreFoundWalkedAndClosedWithPrivateOnesHidden) {
+  for (const char* name : {"one.lbs", "two.lbs", "three.lbs"}) {
+    tqappfile* lib = nullptr;
+    ASSERT_EQ(app->openapp(lib, libtest::nm(newlib(name)), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  }
+  const std::string walk =
+      "set s to ''\nset n to 0\nmake r refer to $root.$libs.$first()\nwhile n<4\nset s to concat(s,r.$name,'/')\n"
+      "make r refer to $root.$libs.$next(r)\nset n to n+1\nend while\nset n to $root.$libs.$count()\n";
+  vars v = run(walk + "set msg to $root.$libs.$findname('TWO').$name");
+  EXPECT_EQ(v.s, "one/two/three/#\?\?\?/");  // an empty reference after the last
+  EXPECT_EQ(v.n, 3);
+  EXPECT_EQ(v.msg, "two");
+
+  appinst other;
+  app->findapp(str255("two", kCsetNative))->setprivate(&other);
+  v = run(walk + "set msg to $root.$libs.$findname('two').$name");
+  EXPECT_EQ(v.s, "one/three/#\?\?\?/#\?\?\?/");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_NE(v.msg, "two");
+  // The owning task sees it.
+  threadGMvars::current().curtask = &other;
+  v = run(walk);
+  EXPECT_EQ(v.n, 3);
+  threadGMvars::current().curtask = nullptr;
+
+  // The web-service server task sees every library; nothing else turns the
+  // filter off.
+  struct webservice : rootshellservice {
+    superinst* task = nullptr;
+    superinst* webservicetask() override { return task; }
+  } fake;
+  appinst server;
+  fake.task = &server;
+  rootshellservice* previous = setrootshellservice(&fake);
+  threadGMvars::current().curtask = &server;
+  v = run(walk);
+  EXPECT_EQ(v.n, 3);
+  appinst stranger;
+  threadGMvars::current().curtask = &stranger;
+  v = run(walk);
+  EXPECT_EQ(v.n, 2);
+  threadGMvars::current().curtask = nullptr;
+  setrootshellservice(previous);
+
+  v = run("make r refer to $root.$libs.$findname('three')\nset n to $root.$libs.$remove(r)\nset code to "
+          "$root.$libs.$remove(r)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 0);
+  app->sweepclosed(1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"one", "two"}));
+  app->findapp(str255("two", kCsetNative), 1, &other)->setprivate(nullptr);
+}
+
+// The can-do answers and parameter counts of the open methods.
+TEST_F(RootGroups, OpenMethodsAnswerTheirQuestions) {
+  const vars v = run(
+      "set n to $root.$libs.$add.$cando*100+$root.$libs.$addafter.$cando*10+$root.$datafiles.$add.$cando\n"
+      "set code to $root.$libs.$add.$maxparms*10+$root.$datafiles.$add.$maxparms");
+  EXPECT_EQ(v.n, 101);
+  EXPECT_EQ(v.code, 65);
+}
+
+// Data files: created and opened under an internal name, found and walked,
+// a failed open puts its code and text and gives no member, close answers
+// 1 once the file is closed.
+TEST_F(RootGroups, DataFilesOpenFindWalkAndClose) {
+  const std::string one = path("one.df1"), two = path("two.df1");
+  vars v = run("set code to 7\nmake r refer to $root.$datafiles.$add(" + quoted(one) +
+               ",1,'First',code,msg)\nset s to r.$name\nmake r refer to $root.$datafiles.$add(" + quoted(two) +
+               ",1,'Second')");
+  EXPECT_EQ(v.s, "First");
+  EXPECT_EQ(v.code, 7);  // left as it was after a successful open
+  EXPECT_NE(dfFind("second"), nullptr);
+
+  v = run(
+      "set s to ''\nset n to 0\nmake r refer to $root.$datafiles.$first()\nwhile n<3\nset s to concat(s,r.$name,'/')\n"
+      "make r refer to $root.$datafiles.$next(r)\nset n to n+1\nend while\nset msg to $root.$datafiles.$findname('SECOND').$name\n"
+      "set n to $root.$datafiles.$count()");
+  EXPECT_EQ(v.s, "First/Second/#\?\?\?/");
+  EXPECT_EQ(v.msg, "Second");
+  EXPECT_EQ(v.n, 2);
+
+  v = run("make r refer to $root.$datafiles.$add(" + quoted(path("missing/none.df1")) +
+          ",0,'',code,msg)\nset s to r.$name");
+  EXPECT_NE(v.code, 0);
+  EXPECT_FALSE(v.msg.empty());
+  EXPECT_NE(v.s, "none");
+
+  v = run("make r refer to $root.$datafiles.$findname('first')\nset n to $root.$datafiles.$remove(r)\n"
+          "set code to $root.$datafiles.$remove(r)\nset s to $root.$datafiles.$first().$name");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.s, "Second");
+  EXPECT_EQ(dfFind("first"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Task instances: opened from a task class name with construction
+// parameters, found, walked, closed; a name that is no task class opens
+// nothing.
+TEST_F(RootGroups, TasksOpenFindWalkAndClose) {
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Worker", kCsetNative), kFmtTask, cls), 0);
+  addvar(host.get(), cls, 121, "got", kNumber);
+  storetext(host.get(), cls, 0, 0, "$construct", "set got to p1", {{"p1", kNumber}});
+  auto got = [&] {
+    crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
+    fldval v;
+    if (row) row->getfval(1, 127, 255, v);
+    return v.getlong();
+  };
+  vars v = run("make r refer to $root.$tasks.$add('Worker','w1',41)\nset s to r.$name\n"
+               "make r refer to $root.$tasks.$addafter(0,'Worker','w2',42)\nset msg to r.$name");
+  EXPECT_EQ(v.s, "w1");
+  EXPECT_EQ(v.msg, "w2");
+  EXPECT_EQ(got(), 42);
+
+  v = run("set s to ''\nset n to 0\nmake r refer to $root.$tasks.$first()\nwhile n<3\n"
+          "set s to concat(s,r.$name,'/')\nmake r refer to $root.$tasks.$next(r)\nset n to n+1\nend while\n"
+          "set n to $root.$tasks.$count()\nset msg to $root.$tasks.$findname('w2').$name");
+  EXPECT_EQ(v.s, "w1/w2/#\?\?\?/");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.msg, "w2");
+
+  // Not a task class, or no class at all: nothing opens.
+  v = run("make r refer to $root.$tasks.$add('runner1','x')\nmake r refer to $root.$tasks.$add('Nothing','y')\n"
+          "set n to $root.$tasks.$count()");
+  EXPECT_EQ(v.n, 2);
+
+  v = run("make r refer to $root.$tasks.$findname('w1')\nset n to $root.$tasks.$remove(r)\n"
+          "set code to $root.$tasks.$count()");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  appinst::closeall(host.get(), 1, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Constants: found by name and by number, and walked over every built-in
+// constant with a text, numbers without one passed over.
+TEST_F(RootGroups, ConstantsAreFoundAndWalked) {
+  int32_t defined = 0;
+  for (short n = 1; n <= 1767; ++n) defined += fldval::isvalidpreconst(n) ? 1 : 0;
+  const vars v = run(
+      "set n to $root.$constants.$count()\nset s to $root.$constants.$findname('kdocktop').$name\n"
+      "set msg to $root.$constants.$findident(451).$name\nset code to $root.$constants.$findident(0).$cando");
+  EXPECT_EQ(v.n, defined);
+  EXPECT_EQ(v.s, "kDockTop");
+  EXPECT_EQ(v.msg, "kDockBottom");
+  // After kDockFloating (454) comes the next number that has a text; a
+  // constant's item passes as a parameter only as an item reference (its
+  // value is the constant's value), so the walk is asked directly.
+  short next = 454;
+  ASSERT_TRUE(fldval::nextpreconst(next));
+  const locptype none;
+  tqitemref* root = tqitemref::makeroot();
+  fldval ident;
+  ident.setlong(454);
+  fldval member = libtest::askitem(root, none, 71, 41, 0, {ident}, true, nullptr);
+  ASSERT_NE(member.getliveitem(), nullptr);
+  fldval after = libtest::askitem(root, none, 71, 47, 0, {member}, true, nullptr);
+  locptype at;
+  int32_t fn = 0;
+  int16_t xn = 0;
+  ASSERT_NE(after.getliveitem(), nullptr);
+  ASSERT_TRUE(after.getliveitem()->issimplefnxn(0, 0, 0, at, fn, xn));
+  EXPECT_EQ(fn, 123);
+  EXPECT_EQ(xn, next);
+  // After the last built-in constant the walk ends.
+  short last = 1767;
+  while (!fldval::isvalidpreconst(last)) --last;
+  ident.setlong(last);
+  member = libtest::askitem(root, none, 71, 41, 0, {ident}, true, nullptr);
+  after = libtest::askitem(root, none, 71, 47, 0, {member}, true, nullptr);
+  EXPECT_EQ(after.getliveitem(), nullptr);
+  delete root;
+}
+
+}  // namespace
+namespace {
+
+// A class of an open library stands under its library item in the root's
+// library group: its path names the library.
+TEST_F(RootGroups, AClassPathNamesItsLibrary) {
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, libtest::nm(newlib("p.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255("Worker", kCsetNative), kFmtTask, cls), 0);
+  locptype at;
+  at.setfref(lib, 0);
+  tqiAppfmt* item = tqiAppfmt::make(at, fmtref{lib, cls}, kFmtTask, nullptr, 0);
+  fldval name;
+  item->fullname(at, name, 0, 0, 1);
+  EXPECT_EQ(libtest::textval(name), "$root.$libs.p.$taskclasses.Worker");
+  delete item;
+}
+
+}  // namespace

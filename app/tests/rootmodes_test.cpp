@@ -1,0 +1,112 @@
+// The modes item as methods use it: the running stack's break switch, the
+// application's switches (668 answered though not listed), the limit of
+// nested custom attribute calls and whether a library is open.
+
+#include "app/tests/rootfixture.h"
+#include "core/iface/dmvars.h"
+#include "engine/calc/calchead.h"
+#include "engine/notation/tqirootmodes.h"
+
+namespace {
+
+using RootModes = roottest::rootfx;
+using roottest::vars;
+
+TEST_F(RootModes, SwitchesAreReadAndAssignedInvertedWhereStoredSo) {
+  threadGMvars& gm = threadGMvars::current();
+  gm.breakallowed = 1;
+  // The break switch reads true while breaks are not taken.
+  vars v = run("set n to $root.$modes.$breakoff\nset code to $root.$modes.$breakoff.$assign(1)");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(gm.breakallowed, 0);
+  run("set n to $root.$modes.$breakoff.$assign(0)");
+  EXPECT_EQ(gm.breakallowed, 1);
+
+  // Application switches, 662 stored inverted.
+  v = run("set n to $root.$modes.$runtimecmdsoff\nset code to $root.$modes.$appleevents.$assign(3)\n"
+          "set msg to $root.$modes.$appleevents\nset s to $root.$modes.$runtimecmdsoff.$canassign");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.msg, "1");
+  EXPECT_EQ(v.s, "1");
+  uchar stored = 9;
+  run("set n to $root.$modes.$runtimecmdsoff.$assign(0)");
+  ASSERT_TRUE(rootshell().getappflag(662, stored));
+  EXPECT_EQ(stored, 1);
+
+  // 668 is not offered by name, yet answers by number.
+  tqitemref* modes = tqiRootmodes::makegroup();
+  const locptype none;
+  bool answered = false;
+  fldval one;
+  one.setlong(1);
+  EXPECT_EQ(libtest::askitem(modes, none, 668, 9, 0, {one}, true, &answered).getlong(), 1);
+  EXPECT_EQ(libtest::askitem(modes, none, 668, 0, 0, {}, false, &answered).getlong(), 1);
+  EXPECT_TRUE(answered);
+  delete modes;
+}
+
+TEST_F(RootModes, TheCustomCallLimitIsClampedAndLibrariesOpenIsRead) {
+  const int32_t saved = maxcustomcnt;
+  vars v = run("set n to $root.$modes.$maxcustom.$assign(3)\nset code to $root.$modes.$maxcustom");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 5);
+  // Far beyond what an evaluation stack can index: held to its most.
+  v = run("set n to $root.$modes.$maxcustom.$assign(100000)\nset code to $root.$modes.$maxcustom");
+  EXPECT_EQ(v.code, kMaxcustomcntMax);
+  setmaxcustomcnt(saved);
+
+  v = run("set n to $root.$modes.$libsopen\nset s to $root.$modes.$name");
+  EXPECT_EQ(v.n, 0);  // the host library is not in the list
+  EXPECT_EQ(v.s, "$modes");
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, libtest::nm(newlib("m.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  v = run("set n to $root.$modes.$libsopen");
+  EXPECT_EQ(v.n, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The current search class: set by name from a method, read with its
+// library's name, cleared by an empty text; a name that is no search class
+// changes nothing.
+TEST_F(RootModes, TheCurrentSearchClassIsSetByNameAndCleared) {
+  host->setinternalname(str255("Host", kCsetNative));
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Finder", kCsetNative), kFmtSearch, cls), 0);
+  threadGMvars& gm = threadGMvars::current();
+  gm.srchclass = fmtref{};
+  vars v = run("set n to $root.$modes.$cursearch.$assign('Finder')\nset s to $root.$modes.$cursearch");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "Host.Finder");
+  EXPECT_EQ(gm.srchclass.cls, cls);
+  v = run("set n to $root.$modes.$cursearch.$assign('runner1')\nset s to $root.$modes.$cursearch");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.s, "Host.Finder");
+  v = run("set n to $root.$modes.$cursearch.$assign('')\nset s to $root.$modes.$cursearch");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "");
+  EXPECT_EQ(gm.srchclass.app, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The current list: made current from a list variable (or its name), read
+// by name; a variable that holds no list changes nothing.
+TEST_F(RootModes, TheCurrentListIsSetFromAListVariable) {
+  threadDMvars::current().curlist = fldfnxn();
+  vars v = run("set n to $root.$modes.$curlist.$assign(lst)\nset s to $root.$modes.$curlist\n"
+               "set code to $root.$modes.$curlist.$assign('msg')\nset msg to $root.$modes.$curlist");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_NE(v.s.find("lst"), std::string::npos) << v.s;
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.msg, v.s);
+  threadDMvars::current().curlist = fldfnxn();
+}
+
+}  // namespace

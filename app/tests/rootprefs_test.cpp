@@ -1,0 +1,356 @@
+// The preferences item as methods use it: preferences read and assigned
+// through notation in method text, their limits, where they persist, the
+// configuration store methods, the separators and the report sizes per inch.
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "app/qrtime.h"
+#include "app/rtprint.h"
+#include "app/textfile.h"
+#include "app/tests/rootfixture.h"
+#include "core/text/machine.h"
+#include "core/util/config.h"
+#include "data/dfengine.h"
+#include "engine/notation/tqiroot.h"
+#include "engine/notation/tqitoolbar.h"
+#include "engine/notation/valpass.h"
+#include "engine/tstack.h"
+#include "server/commserver.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using RootPrefs = roottest::rootfx;
+using roottest::vars;
+
+// Assigning a value to a preference: what the assignment answers and what
+// the preference reads afterwards.
+struct assigncase {
+  const char* pref;
+  const char* value;
+  double answer;
+  double reads;
+};
+
+void expectassignments(const std::vector<assigncase>& cases, const std::function<vars(const std::string&)>& run) {
+  for (const assigncase& c : cases) {
+    const vars v = run(std::string("set n to $root.$prefs.") + c.pref + ".$assign(" + c.value +
+                       ")\nset code to $root.$prefs." + c.pref);
+    EXPECT_EQ(v.n, c.answer) << c.pref << " := " << c.value;
+    EXPECT_EQ(v.code, c.reads) << c.pref << " := " << c.value;
+  }
+}
+
+// The limits: values out of range corrected, or refused with 0 and the
+// stored value kept.
+TEST_F(RootPrefs, PreferencesCorrectOrRefuseValuesOutOfRange) {
+  const std::vector<assigncase> cases = {
+      {"$maxcachedclasses", "-5", 1, 30},
+      {"$maxcachedclasses", "40000", 1, 30},  // taken as a 16-bit number
+      {"$maxcachedclasses", "100", 1, 100},
+      {"$locktiming", "61", 1, 60},
+      {"$locktiming", "-1", 1, 0},
+      {"$idepointsize", "10", 1, 10},
+      {"$idepointsize", "70", 1, 10},  // out of 6 to 63: the size stays
+      {"$idepointsize", "0", 1, 12},   // the IDE's default size
+      {"$jvmminheap", "1000", 1, 1048576},
+      {"$jvmmaxheap", "1", 1, 6291456},
+      {"$stickymenubar", "256", 1, 0},  // only the low 8 bits count
+      {"$secondoption", "2", 1, 1},
+      {"$timeslice", "0", 1, 20},
+      {"$timeslice", "-3", 1, 20},
+      {"$timeslice", "70000", 1, 4464},
+      {"$maxrequests", "8191", 1, 8191},
+      {"$maxrequests", "8192", 0, 8191},
+      {"$maxrequests", "0", 0, 8191},
+      {"$threadstacks", "99", 1, 99},
+      {"$threadstacks", "100", 0, 99},
+      {"$wslogrecords", "0", 0, 100},
+      {"$wslogrecords", "250", 1, 250},
+  };
+  expectassignments(cases, [&](const std::string& t) { return run(t); });
+  EXPECT_EQ(tqcTstack::mTimeSlice, 4464);
+  tqcTstack::mTimeSlice = 20;
+  gMinTicsBetweenLocks = 0;
+}
+
+// Report sizes are stored in thousandths of a millimetre and shown per
+// inch; a number above 25400 per inch would leave no size and is refused,
+// so reading never divides by 0.
+TEST_F(RootPrefs, ReportSizesPerInchNeverLeaveASizeOfZero) {
+  const rtprintparms saved = qrtime::printparms;
+  const std::vector<assigncase> cases = {
+      {"$charsperinch", "12", 1, 12},    {"$charsperinch", "0", 1, 10}, {"$charsperinch", "-1", 0, 10},
+      {"$charsperinch", "30000", 0, 10}, {"$linesperinch", "0", 1, 6},  {"$linesperinch", "25400", 1, 25400},
+      {"$linesperinch", "25401", 0, 25400},
+  };
+  expectassignments(cases, [&](const std::string& t) { return run(t); });
+  EXPECT_EQ(qrtime::printparms.charwidth, 2540);
+  EXPECT_EQ(qrtime::printparms.lineheight, 1);
+  run("set n to $root.$prefs.$charsperinch.$assign(12)");
+  EXPECT_EQ(qrtime::printparms.charwidth, 2116);
+
+  // The page length can be assigned only while its switch is on, yet an
+  // assignment in range is stored either way; one out of range is refused.
+  const vars v = run(
+      "set n to $root.$prefs.$usepagelength.$assign(0)\nset code to $root.$prefs.$pagelength.$canassign\n"
+      "set n to $root.$prefs.$pagelength.$assign(5)*10+$root.$prefs.$pagelength.$assign(40000)\n"
+      "set s to $root.$prefs.$pagelength\nset msg to $root.$prefs.$usepagewidth.$assign(1)*$root.$prefs.$pagewidth.$canassign");
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.n, 10);
+  EXPECT_EQ(v.s, "5");
+  EXPECT_EQ(v.msg, "1");
+  qrtime::printparms = saved;
+}
+
+// Preferences of the application object reach the configuration store when
+// its record is saved; those kept by the store are there at once.
+TEST_F(RootPrefs, PreferencesPersistThroughTheConfigurationStore) {
+  const vars v = run(
+      "set n to $root.$prefs.$helpdelay.$assign(1234)\nset n to $root.$prefs.$helpbar.$assign(1)\n"
+      "set n to $root.$prefs.$wsconnection.$assign('a,b:c')\nset n to $root.$prefs.$threadstacks.$assign(7)\n"
+      "set s to $root.$prefs.$wsconnection");
+  EXPECT_EQ(v.s, "a,b:c");
+  int32_t item = 0;
+  CFGgetConfigLong(cfgPrefs, cfgPrefThreadStacks, item, 0);
+  EXPECT_EQ(item, 7);
+  CFGgetConfigLong(cfgPrefs, cfgPrefHelpTimer, item, 0);
+  EXPECT_NE(item, 1234);  // not before the record is saved
+  ASSERT_EQ(app->prefs.save(), 0);
+  CFGgetConfigLong(cfgPrefs, cfgPrefHelpTimer, item, 0);
+  EXPECT_EQ(item, 1234);
+  CFGgetConfigLong(cfgPrefs, cfgPrefOptionFlags, item, 0);
+  EXPECT_EQ(item & 16, 16);
+  // A new application object reads them back.
+  app.reset();  // one application object at a time
+  app = std::make_unique<qappn>();
+  app->prefs.load();
+  const vars back = run("set n to $root.$prefs.$helpdelay\nset code to $root.$prefs.$helpbar");
+  EXPECT_EQ(back.n, 1234);
+  EXPECT_EQ(back.code, 1);
+}
+
+// The data bridge server's address is written to its file at once.
+TEST_F(RootPrefs, TheDataBridgeServerAddressIsWrittenToItsFile) {
+  const vars v = run("set n to $root.$prefs.$zdbserver.$assign('bridge:5000')\nset s to $root.$prefs.$zdbserver");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "bridge:5000");
+  str255 address;
+  ASSERT_TRUE(readZDBServer(address));
+  EXPECT_EQ(address.view(), "bridge:5000");
+}
+
+TEST_F(RootPrefs, WebServiceConnectionTextsFollowTheCommaAndColonRule) {
+  for (const auto& [text, ok] : std::vector<std::pair<const char*, bool>>{
+           {"a,b:c", true}, {"b:c", true}, {"a,", true}, {"", true},
+           {",a", false},   {"a,:b", false}, {"a,b,c", false}, {"a:b:c", false}}) {
+    run("set n to $root.$prefs.$wsconnection.$assign('old')");
+    const vars v =
+        run(std::string("set n to $root.$prefs.$wsconnection.$assign('") + text + "')\nset s to $root.$prefs.$wsconnection");
+    EXPECT_EQ(v.n, ok ? 1 : 0) << text;
+    EXPECT_EQ(v.s, ok ? text : "old") << text;
+  }
+}
+
+// A log level that is no log level constant changes nothing and answers 0.
+TEST_F(RootPrefs, WebServiceLogLevelTakesOnlyItsConstants) {
+  vars v = run("set n to $root.$prefs.$wsloglevel.$assign(kWsLogRequests)\nset code to $root.$prefs.$wsloglevel");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 3);
+  v = run("set n to $root.$prefs.$wsloglevel.$assign(42)\nset code to $root.$prefs.$wsloglevel");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, 3);
+}
+
+// The configuration store methods: groups 600 to 609 (or a group constant),
+// defaults, the save flag, and too few parameters.
+TEST_F(RootPrefs, ConfigurationStoreMethods) {
+  vars v = run(
+      "set n to $root.$prefs.$getcfglong(605,7,42)\nset code to $root.$prefs.$setcfglong(605,7,9)\n"
+      "set msg to $root.$prefs.$getcfglong(605,7,42)");
+  EXPECT_EQ(v.n, 42);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.msg, "9");
+  for (const char* call : {"$setcfglong(599,7,9)", "$setcfglong(610,7,9)", "$setcfglong(605,7)"}) {
+    v = run(std::string("set n to 5\nset n to $root.$prefs.") + call);
+    EXPECT_EQ(v.n, 0) << call;
+  }
+  int32_t stored = 0;
+  CFGgetConfigLong(static_cast<CFGgroup>(599), 7, stored, -1);
+  EXPECT_EQ(stored, -1);
+
+  // Texts, and the save flag: the store file holds the text only once it
+  // was saved.
+  auto infile = [&](const std::string& text) {
+    std::ifstream in(CFGpathName(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    return bytes.find(text) != std::string::npos;
+  };
+  v = run("set n to $root.$prefs.$setcfgtext(601,3,'qzunsaved',0)\nset s to $root.$prefs.$getcfgtext(601,3,'none')");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "qzunsaved");
+  EXPECT_FALSE(infile("qzunsaved"));
+  run("set n to $root.$prefs.$setcfgtext(601,4,'qzsaved',1)");
+  EXPECT_TRUE(infile("qzsaved"));
+  v = run("set s to $root.$prefs.$getcfgtext(601,5,'none')");
+  EXPECT_EQ(v.s, "none");
+}
+
+TEST_F(RootPrefs, SeparatorsAreReadAndSetAsFiveCharacters) {
+  const uchar saved[] = {dpch, coch, fsch, idpch, imsep};
+  vars v = run("set n to $root.$prefs.$separators('.,;.,')\nset s to $root.$prefs.$separators()");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, ".,;.,");
+  EXPECT_EQ(fsch, ';');
+  // A text of another length changes nothing.
+  v = run("set n to $root.$prefs.$separators(';.;.')");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(fsch, ';');
+  dpch = saved[0];
+  coch = saved[1];
+  fsch = saved[2];
+  idpch = saved[3];
+  imsep = saved[4];
+}
+
+// Preferences items are equal whatever their parents; the item's own value
+// is the item it was reached through.
+TEST_F(RootPrefs, ItemsAreEqualAndAnswerTheirOwnValue) {
+  const vars v = run(
+      "set s to $root.$prefs.$name\nset n to $root.$prefs.$unusedpref4.$canassign\n"
+      "set code to $root.$prefs.$unusedpref4.$assign(5)");
+  EXPECT_EQ(v.s, "$prefs");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, 0);  // nothing is stored, so the assignment does not claim it was
+}
+
+// A port this machine has free now.
+int freeport() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at);
+  socklen_t len = sizeof at;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&at), &len);
+  ::close(s);
+  return ntohs(at.sin_port);
+}
+
+bool connects(const char* address, int port) {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(static_cast<uint16_t>(port));
+  ::inet_pton(AF_INET, address, &at.sin_addr);
+  const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+  ::close(s);
+  return ok;
+}
+
+// Assigning the port starts the server, listening on the loopback address
+// unless the port text names another; the same text again changes nothing;
+// a new port while the server listens waits for the next start, which the
+// property inspector is told and code is not.
+TEST_F(RootPrefs, AssigningThePortStartsTheServerOnTheLoopbackAddress) {
+  ASSERT_FALSE(COMMhasListener());
+  // A text that is no port starts nothing, but is kept.
+  vars v = run("set n to $root.$prefs.$serverport.$assign('web')\nset s to $root.$prefs.$serverport");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "web");
+  EXPECT_FALSE(COMMhasListener());
+
+  const std::string port = std::to_string(freeport());
+  v = run("set n to $root.$prefs.$serverport.$assign('" + port + "')\nset s to $root.$prefs.$serverport");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, port);
+  std::string address;
+  int bound = 0;
+  ASSERT_TRUE(COMMlistenerAddress(address, bound));
+  EXPECT_EQ(address, "127.0.0.1");
+  EXPECT_EQ(std::to_string(bound), port);
+  EXPECT_TRUE(connects("127.0.0.1", bound));
+
+  // Another port: the listener stays; code is told nothing, the inspector
+  // is told the change waits for a new start.
+  auto assign = [&](const std::string& text, uchar inspector) {
+    tqiRoot* root = tqiRoot::make();
+    const locptype none;
+    tqitemref* prefs = root->makeattitem(none, 74, 0);
+    fldval value;
+    value.setchar(str255(text.c_str(), kCsetNative), 0);
+    fldval* parms[1] = {&value};
+    valpasstype vp(prefs, none, reinterpret_cast<uchar*>(parms), -1);
+    vp.frominspector = inspector;
+    fldval result;
+    ::testing::internal::CaptureStderr();
+    prefs->value(940, 9, 0, vp, result);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    delete prefs;
+    EXPECT_EQ(result.getlong(), 1);
+    return said;
+  };
+  const std::string other = std::to_string(freeport());
+  EXPECT_EQ(assign(other, 0).find("25239"), std::string::npos);
+  EXPECT_NE(assign(port, 1).find("25239"), std::string::npos);
+  EXPECT_EQ(assign(port, 1).find("25239"), std::string::npos);  // the same text: nothing changes
+  ASSERT_TRUE(COMMlistenerAddress(address, bound));
+  EXPECT_EQ(std::to_string(bound), port);
+  COMMstopServer();
+  EXPECT_FALSE(connects("127.0.0.1", bound));
+}
+
+}  // namespace
+
+namespace {
+
+// The docking areas: found by constant and by number, walked 1 to 5, each
+// named by its docking constant; without the toolbar manager no bar exists,
+// so nothing can show, hide or change one.
+TEST_F(RootPrefs, DockingAreasAreFoundAndWalkedAndRefuseChangesWithoutABar) {
+  vars v = run(
+      "set s to $root.$prefs.$dockingareas.$findident(3).$name\nset n to $root.$prefs.$dockingareas.$count()\n"
+      "set msg to $root.$prefs.$dockingareas.$findname(kDockLeft).$ident\n"
+      "set code to $root.$prefs.$dockingareas.$findident(6).$cando");
+  EXPECT_EQ(v.s, "kDockLeft");
+  EXPECT_EQ(v.n, 5);
+  EXPECT_EQ(v.msg, "3");
+  // An area's own attributes, asked of its item (a path through a member
+  // is resolved when it runs).
+  const locptype at;
+  tqitemref* first = tqiToolbar::make(at, 1, nullptr, 0);
+  tqitemref* floating = tqiToolbar::make(at, 5, nullptr, 0);
+  fldval zero;
+  zero.setlong(0);
+  EXPECT_EQ(libtest::askitem(first, at, 446, 9, 0, {zero}, true, nullptr).getlong(), 0);
+  EXPECT_EQ(libtest::askitem(first, at, 446, 0, 0, {}, false, nullptr).getlong(), 1);
+  EXPECT_EQ(libtest::askitem(floating, at, 446, 10, 0, {}, false, nullptr).getlong(), 0);
+  EXPECT_EQ(libtest::askitem(floating, at, 210, 0, 0, {}, false, nullptr).getlong(), 1);
+  EXPECT_EQ(libtest::askitem(floating, at, 25, 0, 0, {}, false, nullptr).getlong(), 5);
+  delete first;
+  delete floating;
+
+  // Two items of one area are equal whatever their parents; next after area
+  // 5 gives nothing.
+  const locptype none;
+  tqitemref* root = tqitemref::makeroot();
+  tqitemref* group = root->makeattitem(none, 74, 0)->makeattitem(none, 653, 0);
+  fldval five;
+  five.setlong(5);
+  fldval a = libtest::askitem(group, none, 41, 0, 0, {five}, true, nullptr);
+  tqitemref* other = tqiToolbar::make(none, 5, nullptr, 0);
+  ASSERT_NE(a.getliveitem(), nullptr);
+  EXPECT_TRUE(a.getliveitem()->isequal(none, other));
+  fldval after = libtest::askitem(group, none, 47, 0, 0, {a}, true, nullptr);
+  EXPECT_EQ(after.getliveitem(), nullptr);
+  delete other;
+  delete group;
+}
+
+}  // namespace

@@ -1,0 +1,617 @@
+// The root's groups of open libraries (68) and open data files (69): which
+// libraries a task sees, finding and walking them, opening and closing them
+// from methods; and the built-in answers of the shell service they use.
+
+#include <string>
+#include <vector>
+
+#include "core/iface/appfile.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
+#include "core/iface/locptype.h"
+#include "core/iface/applist.h"
+#include "core/text/strxxx.h"
+#include "core/util/config.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
+#include "core/util/service.h"
+#include "core/value/fldval.h"
+#include "data/dmcparms.h"
+#include "engine/method/datafiles.h"
+#include "engine/notation/group1.h"
+#include "engine/notation/rootsvc.h"
+#include "engine/notation/tqiappfile.h"
+#include "engine/notation/tqiroot.h"
+#include "engine/notation/valpass.h"
+#include "core/data/parmitems.h"
+#include "engine/method/sqctype.h"
+#include "engine/stacks.h"
+#include "engine/tstack.h"
+#include "engine/tqcseqn.h"
+#include "platform/qfile.h"
+
+// ---------------------------------------------------------------- the service
+
+int16_t rootshellservice::openapp(tqappfile*& lib, const strxxx&, uchar, const strxxx&, const strxxx&, uchar, uchar) {
+  lib = nullptr;
+  return kErrShellNotBuilt;
+}
+void rootshellservice::startup(tqappfile*, const locptype&, uchar) {}
+bool rootshellservice::closeapp(tqappfile*) { return false; }
+void rootshellservice::showmessage(int16_t) {}
+int16_t rootshellservice::opendata(tqchan*& chan, const strxxx&, uchar, const strxxx&) {
+  chan = nullptr;
+  return kErrShellNotBuilt;
+}
+void rootshellservice::closedata(tqchan*) {}
+superinst* rootshellservice::webservicetask() { return nullptr; }
+bool rootshellservice::inbrowsertask() { return false; }
+bool rootshellservice::runtimeonly() { return true; }
+tqitemref* rootshellservice::maketaskitem(appinst*, tqitemref* parent) {
+  delete parent;
+  return nullptr;
+}
+bool rootshellservice::classofitem(tqitemref*, fmtref&, short& type) {
+  type = 0;
+  return false;
+}
+bool rootshellservice::classofclassitem(tqiAppfmt*, fmtref&, short& type) {
+  type = 0;
+  return false;
+}
+bool rootshellservice::getpref(int32_t item, int32_t& value) {
+  value = 0;
+  for (const CFGprefItem& it : CFGprefItems)
+    if (it.item == item && !it.capacity) value = it.defaultValue;
+  return false;
+}
+bool rootshellservice::getpreftext(int32_t, strxxx& value) {
+  value.setlen(0);
+  return false;
+}
+bool rootshellservice::setpref(int32_t, int32_t) { return false; }
+bool rootshellservice::setpreftext(int32_t, const strxxx&) { return false; }
+bool rootshellservice::getappflag(short, uchar& on) {
+  on = 0;
+  return false;
+}
+bool rootshellservice::setappflag(short, uchar) { return false; }
+bool rootshellservice::getdestvalue(short, int32_t& size) {
+  size = 0;
+  return false;
+}
+bool rootshellservice::setdestvalue(short, int32_t) { return false; }
+bool rootshellservice::getzdbserver(strxxx& address) {
+  address.setlen(0);
+  return false;
+}
+bool rootshellservice::setzdbserver(const strxxx&) { return false; }
+bool rootshellservice::haslistener() { return false; }
+bool rootshellservice::listenerrunning() { return false; }
+bool rootshellservice::serverstarted() { return false; }
+bool rootshellservice::startserver() { return false; }
+
+namespace {
+serviceslot<rootshellservice>& slot() {
+  static serviceslot<rootshellservice> s;
+  return s;
+}
+}  // namespace
+
+rootshellservice* setrootshellservice(rootshellservice* service) { return slot().set(service); }
+rootshellservice& rootshell() { return slot().get(); }
+
+namespace {
+
+using namespace groupops;
+
+// What the groups give the common handling: parameter counts (least in the
+// low byte, greatest in the high byte) and descriptions of open and close.
+constexpr short kLibraryParmCounts = 1537;  // 1 to 6
+constexpr short kDataParmCounts = 1281;     // 1 to 5
+constexpr short kLibraryOpenDesc = 1900;
+constexpr short kLibraryCloseDesc = 1901;
+constexpr short kDataOpenDesc = 1904;
+constexpr short kDataCloseDesc = 1905;
+
+// Errors of opening a library from a method.
+constexpr int16_t kErrNotOnMainStack = 1657;  // no path, or not on the main stack
+constexpr int16_t kErrSameFileOpen = 1577;    // a library of that file is open
+constexpr int16_t kErrTooOld = 1585;
+constexpr int16_t kErrNotConverted = 1586;
+
+bool isadd(short op) { return op == kOpAdd || op == kOpAddBefore || op == kOpAddAfter; }
+
+// The thread runs the main method stack.
+bool onmainstack() {
+  tqcSstack* stack = threadGMvars::current().stack;
+  return stack != nullptr && stack == mainStack;
+}
+
+// Whether the library group of a call sees every open library, private
+// ones of other tasks included: only for the web-service server task, and,
+// in the development configuration, for the class browser's task while it
+// runs a method of the web-service task's library. Nothing else turns the
+// filter off.
+bool seesall(const valpasstype& vp) {
+  superinst* task = threadGMvars::current().curtask;
+  if (task == nullptr) return false;
+  rootshellservice& shell = rootshell();
+  superinst* service = shell.webservicetask();
+  if (service == nullptr) return false;
+  if (task == service) return true;
+  if (shell.runtimeonly() || !shell.inbrowsertask()) return false;
+  const locptype* loc = vp.location;
+  if (loc == nullptr || !tqcSeqn::isvalid(loc->seqn)) return false;
+  return loc->seqn->cref.app != nullptr && loc->seqn->cref.app == service->getfref().app;
+}
+
+// A library the group shows: one private to no task or to the current one.
+bool visible(const tqappfile* lib, bool all) {
+  if (all) return true;
+  const appinst* owner = lib->getprivate();
+  return owner == nullptr || static_cast<const superinst*>(owner) == threadGMvars::current().curtask;
+}
+
+// The next library the group shows after cursor (from the first when null).
+tqappfile* nextseen(tqappfile* cursor, bool all) {
+  while (gNextApp(cursor))
+    if (visible(cursor, all)) return cursor;
+  return nullptr;
+}
+
+// The first library the group shows whose internal name is name, case
+// ignored.
+tqappfile* findseen(const strxxx& name, bool all) {
+  for (tqappfile* lib = nextseen(nullptr, all); lib; lib = nextseen(lib, all))
+    if (lib->getinternalname().compare(name, 1) == 0) return lib;
+  return nullptr;
+}
+
+// The parent of a new member: a copy of the group item of the request's
+// chain, else a new root's group item.
+tqitemref* memberparent(short groupanum, valpasstype& vp) {
+  tqitemref* group = vp.item ? vp.item->findparent(groupanum, groupanum) : nullptr;
+  if (group) return group->dup(nullptr);
+  locptype none;
+  return tqiRoot::make()->makeattitem(none, groupanum, 0);
+}
+
+// The answer of a find, walk or open: the member item of object under a
+// copy of the group item, owned by the result; an empty reference when
+// there is no object.
+template <class Item, class Object>
+void givemember(Object* object, short a, valpasstype& vp, fldval& result) {
+  if (object == nullptr) {
+    result.setitemref(nullptr, 0);
+    return;
+  }
+  const locptype none;
+  result.setitemref(Item::make(vp.location ? *vp.location : none, object, memberparent(a, vp), 0), 1);
+}
+void givelibrary(tqappfile* lib, short a, valpasstype& vp, fldval& result) {
+  givemember<tqiAppfile>(lib, a, vp, result);
+}
+void givedata(tqchan* chan, short a, valpasstype& vp, fldval& result) { givemember<tqiDatafile>(chan, a, vp, result); }
+
+// Parameter i of a call as text (empty when missing).
+str255 parmtext(tqitemref& item, short i, valpasstype& vp) {
+  str255 text;
+  fldval v;
+  if (item.getparmval(i, vp, v) && !v.isnull()) v.getchar(text, 0);
+  return text;
+}
+int32_t parmlong(tqitemref& item, short i, valpasstype& vp) {
+  fldval v;
+  if (!item.getparmval(i, vp, v) || v.isnull()) return 0;
+  return v.getlong();
+}
+// The item parameter 1 refers to (null when it is no item reference).
+tqitemref* parmitem(tqitemref& item, valpasstype& vp, fldval& holder) {
+  if (item.getparmcount(vp) < 1 || !item.getparmval(1, vp, holder)) return nullptr;
+  return holder.getliveitem();
+}
+
+// Puts an error code and its text into the field references a call gives
+// (each only when it is one).
+void puterror(tqitemref& item, valpasstype& vp, short codeparm, int16_t code) {
+  fldfnxn ref;
+  if (item.getparmfnxn(codeparm, vp, ref)) {
+    fldval v;
+    v.setlong(code);
+    dmcPutfval(ref, v);
+  }
+  if (item.getparmfnxn(static_cast<short>(codeparm + 1), vp, ref)) {
+    str255 text;
+    if (code != 0) rstr(code, text);
+    fldval v;
+    v.setchar(text, 0);
+    dmcPutfval(ref, v);
+  }
+}
+
+// A question about a member operation (c not 0) of a group that finds,
+// walks, opens and closes: the common handling answers with the group's
+// values; of the open methods only the plain one (44) can be done.
+void commonhandling(tqitemref& group, short kind, short parmcounts, short opendesc, short closedesc, short a,
+                    short b, short c, valpasstype& vp, fldval& result) {
+  const bool answered = b == kOpFindName || b == kOpFirst || b == kOpNext || isadd(b) || b == kOpRemove;
+  const short desc = isadd(b) ? opendesc : b == kOpRemove ? closedesc : 0;
+  group.group1(static_cast<short>(kind), parmcounts, answered ? 1 : 0, desc, a, b, c, vp, result);
+  if (c == 11 && isadd(b)) result.setlong(b == kOpAdd ? 1 : 0);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- libraries
+
+bool tqitemref::apps(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (c != 0) {
+    commonhandling(*this, kAppfileItem, kLibraryParmCounts, kLibraryOpenDesc, kLibraryCloseDesc, a, b, c, vp, result);
+    return true;
+  }
+  const bool all = seesall(vp);
+  switch (b) {
+    case 0: {
+      tqitemref* group = vp.item ? vp.item->findparent(a, a) : nullptr;
+      result.setitemref(group, 0);
+      return true;
+    }
+    case kOpFindName:
+      givelibrary(findseen(parmtext(*this, 1, vp), all), a, vp, result);
+      return true;
+    case kOpFirst:
+      givelibrary(nextseen(nullptr, all), a, vp, result);
+      return true;
+    case kOpNext: {
+      fldval holder;
+      tqiAppfile* member = tqiAppfile::itemof(parmitem(*this, vp, holder));
+      tqappfile* lib = member ? member->library() : nullptr;
+      givelibrary(lib ? nextseen(lib, all) : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpAdd:
+    case kOpAddBefore:
+    case kOpAddAfter: {
+      const short n = b == kOpAdd ? 1 : 2;
+      str255 path = parmtext(*this, n, vp);
+      rootshellservice& shell = rootshell();
+      int16_t code = kErrNotOnMainStack;
+      tqappfile* lib = nullptr;
+      if (!path.empty() && onmainstack()) {
+        bool nostartup = false;
+        if (path.len() >= 3 && path.view().substr(0, 3) == "!!!") {
+          path.deleet(1, 3);
+          nostartup = true;
+        }
+        const bool browser = shell.inbrowsertask();
+        bool frombrowser = false;
+        if (browser && path.len() >= 3 && path.view().substr(0, 3) == "@@@") {
+          path.deleet(1, 3);
+          frombrowser = true;
+        }
+        // Every open library, seen or not, is compared with the file.
+        bool same = false;
+        for (tqappfile* open = nullptr; !same && gNextApp(open);)
+          same = open->issame(str255(path), filevref_struct{});
+        if (same) {
+          code = kErrSameFileOpen;
+        } else {
+          const uchar create = parmlong(*this, static_cast<short>(n + 1), vp) != 0;
+          const str255 internal = parmtext(*this, static_cast<short>(n + 2), vp);
+          str255 user = parmtext(*this, static_cast<short>(n + 3), vp);
+          user.convcase(1);
+          code = shell.openapp(lib, path, create, internal, user, browser ? 0 : 1, frombrowser);
+          if (code != 0) lib = nullptr;
+          if ((code == kErrTooOld || code == kErrNotConverted) && !browser) shell.showmessage(code);
+          if (lib != nullptr && code == 0) {
+            const locptype none;
+            shell.startup(lib, vp.location ? *vp.location : none, nostartup ? 0 : 1);
+            // The start-up may have closed it again.
+            if (!tqappfile::isvalid(lib)) lib = nullptr;
+          }
+        }
+      }
+      puterror(*this, vp, static_cast<short>(n + 4), code);
+      givelibrary(lib, a, vp, result);
+      return true;
+    }
+    case kOpRemove: {
+      fldval holder;
+      tqiAppfile* member = tqiAppfile::itemof(parmitem(*this, vp, holder));
+      tqappfile* lib = member ? member->library() : nullptr;
+      result.setlong(lib != nullptr && onmainstack() && rootshell().closeapp(lib) ? 1 : 0);
+      return true;
+    }
+    default:
+      break;
+  }
+  group1(kAppfileItem, kLibraryParmCounts, 0, 0, a, b, c, vp, result);
+  return true;
+}
+
+// ---------------------------------------------------------------- data files
+
+bool tqiRoot::datas(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (c != 0) {
+    commonhandling(*this, kDatafileItem, kDataParmCounts, kDataOpenDesc, kDataCloseDesc, a, b, c, vp, result);
+    return true;
+  }
+  switch (b) {
+    case 0: {
+      tqitemref* group = vp.item ? vp.item->findparent(a, a) : nullptr;
+      result.setitemref(group, 0);
+      return true;
+    }
+    case kOpFindName: {
+      const str255 name = parmtext(*this, 1, vp);
+      givedata(dfFind(std::string(name.view())), a, vp, result);
+      return true;
+    }
+    case kOpFirst: {
+      tqchan* chan = nullptr;
+      dfNext(chan);
+      givedata(chan, a, vp, result);
+      return true;
+    }
+    case kOpNext: {
+      fldval holder;
+      tqiDatafile* member = tqiDatafile::itemof(parmitem(*this, vp, holder));
+      tqchan* chan = member ? member->channel() : nullptr;
+      if (chan) dfNext(chan);
+      givedata(chan, a, vp, result);
+      return true;
+    }
+    case kOpAdd:
+    case kOpAddBefore:
+    case kOpAddAfter: {
+      const short n = b == kOpAdd ? 1 : 2;
+      const str255 path = parmtext(*this, n, vp);
+      tqchan* chan = nullptr;
+      if (!path.empty() && onmainstack()) {
+        const uchar create = parmlong(*this, static_cast<short>(n + 1), vp) != 0;
+        const str255 internal = parmtext(*this, static_cast<short>(n + 2), vp);
+        const int16_t code = rootshell().opendata(chan, path, create, internal);
+        if (code != 0) {
+          chan = nullptr;
+          puterror(*this, vp, static_cast<short>(n + 3), code);
+        }
+      }
+      givedata(chan, a, vp, result);
+      return true;
+    }
+    case kOpRemove: {
+      fldval holder;
+      tqiDatafile* member = tqiDatafile::itemof(parmitem(*this, vp, holder));
+      tqchan* chan = member ? member->channel() : nullptr;
+      if (chan == nullptr || !onmainstack()) {
+        result.setlong(0);
+        return true;
+      }
+      rootshell().closedata(chan);
+      // Whether it closed is what the caller learns: a file still open
+      // answers 0.
+      std::string name;
+      result.setlong(dfName(chan, name) ? 0 : 1);
+      return true;
+    }
+    default:
+      break;
+  }
+  group1(kDatafileItem, kDataParmCounts, 0, 0, a, b, c, vp, result);
+  return true;
+}
+
+// ---------------------------------------------------------------- tasks
+
+namespace {
+
+constexpr short kTaskParmCounts = 32513;  // 1 or more
+constexpr short kTaskOpenDesc = 1934;
+constexpr short kTaskCloseDesc = 1935;
+constexpr short kTaskClassType = 6;
+constexpr short kRemoteTaskClassType = 32;
+
+// A task the group shows: not private to another task (with shared, a task
+// whose task and the current one share their tasks counts as visible).
+bool taskvisible(appinst* task, uchar shared) { return !task->checkprivate(shared); }
+
+// The next task instance the walk shows after cursor (from the first when
+// null), under the critical region: other stacks open and close tasks.
+appinst* nexttask(appinst* cursor) {
+  threadCritical crit;
+  while (appinst::next(cursor, static_cast<fmtty>(kInstTask), 0))
+    if (taskvisible(cursor, 0)) return cursor;
+  return nullptr;
+}
+
+// The open task an item reference stands for (kind 55, instance alive).
+appinst* taskofitem(tqitemref* item) {
+  if (item == nullptr || item->kind() != tqitemref::kTaskopenItem) return nullptr;
+  superinst* level = nullptr;
+  item->hascustomatt(&level);
+  appinst* task = level ? level->gettop() : nullptr;
+  return task && appinst::isvalid(task, task->ident(), 1, 0) ? task : nullptr;
+}
+
+void givetask(appinst* task, short a, valpasstype& vp, fldval& result) {
+  tqitemref* member = task ? rootshell().maketaskitem(task, memberparent(a, vp)) : nullptr;
+  result.setitemref(member, member ? 1 : 0);
+}
+
+// The task class parameter n of an open: a class item of a task or remote
+// task class, or a task class name looked up at the call's location.
+bool taskclass(tqitemref& item, short n, valpasstype& vp, fmtref& cls) {
+  fldval holder;
+  if (!item.getparmval(n, vp, holder)) return false;
+  if (holder.gettype() == kItemref) {
+    short type = 0;
+    return rootshell().classofitem(holder.getliveitem(), cls, type) &&
+           (type == kTaskClassType || type == kRemoteTaskClassType);
+  }
+  str255 name;
+  holder.getchar(name, 0);
+  if (name.empty() || vp.location == nullptr) return false;
+  fmtref context;
+  vp.location->getfref(context);
+  short number = 0;
+  return sqctype::getfrefline(name, context, *vp.location, cls, number, 0, 0, kTaskClassType, kRemoteTaskClassType,
+                              0) == 0 &&
+         cls.app != nullptr;
+}
+
+}  // namespace
+
+bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt* cls) {
+  if (c != 0) {
+    commonhandling(*this, kTaskopenItem, kTaskParmCounts, kTaskOpenDesc, kTaskCloseDesc, a, b, c, vp, result);
+    return true;
+  }
+  switch (b) {
+    case 0: {
+      tqitemref* group = vp.item ? vp.item->findparent(a, a) : nullptr;
+      result.setitemref(group, 0);
+      return true;
+    }
+    case kOpFindName: {
+      const locptype none;
+      appinst* task = appinst::find(static_cast<fmtty>(kInstTask), vp.location ? *vp.location : none,
+                                    parmtext(*this, 1, vp), 0);
+      givetask(task && taskvisible(task, 1) ? task : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpFirst:
+      givetask(nexttask(nullptr), a, vp, result);
+      return true;
+    case kOpNext: {
+      fldval holder;
+      appinst* task = taskofitem(parmitem(*this, vp, holder));
+      givetask(task ? nexttask(task) : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpAdd:
+    case kOpAddBefore:
+    case kOpAddAfter: {
+      // From a class item (cls) the class is that item's and the instance
+      // name is parameter 1.
+      const short n = cls ? 0 : b == kOpAdd ? 1 : 2;
+      fmtref ref;
+      if (!cls && !taskclass(*this, n, vp, ref)) {
+        result.setitemref(nullptr, 0);
+        return true;
+      }
+      if (cls) {
+        short type = 0;
+        if (!rootshell().classofclassitem(cls, ref, type)) {
+          result.setitemref(nullptr, 0);
+          return true;
+        }
+      }
+      str255 name = parmtext(*this, static_cast<short>(n + 1), vp);
+      // The parameters after the name are the task's construction
+      // parameters (only a tokenised list can pass them on).
+      std::vector<uchar> rest;
+      int32_t restlen = 0;
+      if (vp.parmlen > 0) {
+        const auto* list = static_cast<const uchar*>(vp.parms);
+        rest.assign(list, list + vp.parmlen);
+        restlen = vp.parmlen;
+        for (short i = 0; i <= n; ++i) delparmlistitem(1, rest.data(), restlen, 0, restlen);
+        if (getparmlistcount(rest.data(), restlen) == 0) restlen = 0;
+      }
+      auto* task = new appinst(ref, name.empty() ? nullptr : &name, nullptr, kInstTask, nullptr);
+      const int32_t ident = task->ident();
+      fldval done;
+      const locptype none;
+      task->construct(vp.location ? *vp.location : none, restlen ? rest.data() : nullptr, restlen, done, 0);
+      givetask(appinst::isvalid(task, ident, 1, 0) ? task : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpRemove: {
+      fldval holder;
+      appinst* task = taskofitem(parmitem(*this, vp, holder));
+      result.setlong(task && taskvisible(task, 0) && task->close(1, 1, 1) ? 1 : 0);
+      return true;
+    }
+    default:
+      break;
+  }
+  group1(kTaskopenItem, kTaskParmCounts, 0, 0, a, b, c, vp, result);
+  return true;
+}
+
+// ---------------------------------------------------------------- constants
+
+namespace {
+
+// The variable scope of the constants, and the last built-in constant.
+constexpr int32_t kConstantScope = 123;
+constexpr short kLastBuiltinConstant = 1767;
+
+void giveconstant(short n, short a, short b, valpasstype& vp, fldval& result) {
+  if (n <= 0) {
+    result.setitemref(nullptr, 0);
+    return;
+  }
+  const locptype none;
+  tqitemref* member = tqitemref::makevar(vp.location ? *vp.location : none, kConstantScope, n, memberparent(a, vp), 0);
+  if (member && b == kOpFindNumber) member->setbynumber(1);
+  result.setitemref(member, member ? 1 : 0);
+}
+
+}  // namespace
+
+bool tqiRoot::constants(short a, short b, short c, valpasstype& vp, fldval& result) {
+  const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
+  if (c != 0) {
+    // The members are constants of character type.
+    if (member && c >= 4 && c <= 6) {
+      finfotofval(c, kItemref, static_cast<short>(kVarItem), 0, result);
+      return true;
+    }
+    group1(0, 0, member ? 1 : 0, 0, a, b, c, vp, result);
+    return true;
+  }
+  short n = 0;
+  switch (b) {
+    case 0: {
+      tqitemref* group = vp.item ? vp.item->findparent(a, a) : nullptr;
+      result.setitemref(group, 0);
+      return true;
+    }
+    case kOpFindName:
+      if (!fldval::findpreconst(parmtext(*this, 1, vp), n)) n = 0;
+      giveconstant(n, a, b, vp, result);
+      return true;
+    case kOpFindNumber: {
+      fldval p;
+      const int32_t number = getparmval(1, vp, p) ? p.getlong() : 0;
+      if (number > 0 && number <= kLastBuiltinConstant && fldval::isvalidpreconst(static_cast<short>(number)))
+        n = static_cast<short>(number);
+      giveconstant(n, a, b, vp, result);
+      return true;
+    }
+    case kOpFirst:
+      giveconstant(1, a, b, vp, result);
+      return true;
+    case kOpNext: {
+      // After a constants' variable item: the next built-in constant with
+      // a text. The library's own constants are not reachable here yet.
+      fldval holder;
+      tqitemref* item = parmitem(*this, vp, holder);
+      locptype at;
+      int32_t fn = 0;
+      int16_t xn = 0;
+      if (item && item->kind() == kVarItem && item->issimplefnxn(0, 0, 0, at, fn, xn) && fn == kConstantScope) {
+        n = xn;
+        if (n >= kLastBuiltinConstant || !fldval::nextpreconst(n)) n = 0;
+      }
+      giveconstant(n, a, b, vp, result);
+      return true;
+    }
+    default:
+      break;
+  }
+  group1(0, 0, 0, 0, a, b, c, vp, result);
+  return true;
+}

@@ -1,0 +1,116 @@
+#pragma once
+// What the root's groups and its preferences and modes items need of the
+// layers above the notation core: opening and closing libraries and data
+// files through the application shell, the shell's tasks and its
+// preferences record, and the program's web server. A file of its own so
+// that the shell installs its answers here (setrootshellservice) while the
+// root stays in the notation layer.
+//
+// Every built-in answer says plainly that nothing is there: nothing opens
+// (8261, "not available in this build"), nothing closes, no task is the
+// browser or web-service task, preferences kept by the shell read as their
+// defaults and cannot be changed, and no server starts.
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+class appinst;
+class strxxx;
+class tqitemref;
+class tqiAppfmt;
+struct fmtref;
+class superinst;
+class tqappfile;
+class tqchan;
+struct locptype;
+
+// "this command is not available in this build"
+inline constexpr int16_t kErrShellNotBuilt = 8261;
+
+class rootshellservice {
+ public:
+  virtual ~rootshellservice() = default;
+
+  // --- libraries ---
+  // Opens (create: creates) the library file at path under the internal
+  // name (empty: the library chooses) as the user (already upper case);
+  // needuser: a user whose name does not log on refuses the open;
+  // frombrowser: the refusal of libraries open in the browser task is off.
+  // 0 and lib, or an error code and null.
+  virtual int16_t openapp(tqappfile*& lib, const strxxx& path, uchar create, const strxxx& internal,
+                          const strxxx& user, uchar needuser, uchar frombrowser);
+  // Runs the start-up of a library just opened, at loc; run: its start-up
+  // task opens too.
+  virtual void startup(tqappfile* lib, const locptype& loc, uchar run);
+  // Closes the library, asking it; true when it closed.
+  virtual bool closeapp(tqappfile* lib);
+  // Shows the message of a code with its icon.
+  virtual void showmessage(int16_t code);
+
+  // --- data files ---
+  // Opens (create: creates) the data file at path under the internal name
+  // (empty: derived from the file name); 0 and chan, or an error code.
+  virtual int16_t opendata(tqchan*& chan, const strxxx& path, uchar create, const strxxx& internal);
+  // Closes an open data file.
+  virtual void closedata(tqchan* chan);
+
+  // --- tasks ---
+  // The task the web-service server runs in (null: none).
+  virtual superinst* webservicetask();
+  // True while the current task is the development environment's class
+  // browser task.
+  virtual bool inbrowsertask();
+  // True in the runtime-only configuration.
+  virtual bool runtimeonly();
+
+  // --- instances ---
+  // The notation item of an open task under parent (which it then owns);
+  // null (parent freed) while task items cannot be made.
+  virtual tqitemref* maketaskitem(appinst* task, tqitemref* parent);
+  // The class an item reference names when it is a class item (kind 11),
+  // with its class type; false otherwise.
+  virtual bool classofitem(tqitemref* item, fmtref& cls, short& type);
+  // The same for a class item its class hands over to open an instance.
+  virtual bool classofclassitem(tqiAppfmt* item, fmtref& cls, short& type);
+
+  // --- the application object's preferences ---
+  // An item of the preferences record (the catalogue of configuration
+  // group 0, core/util/config.h) as the application object holds it now;
+  // the record writes it to the store when it is saved. Built in: the
+  // catalogue's default, and false.
+  virtual bool getpref(int32_t item, int32_t& value);
+  virtual bool getpreftext(int32_t item, strxxx& value);
+  // Changes an item of the record; false when there is no record.
+  virtual bool setpref(int32_t item, int32_t value);
+  virtual bool setpreftext(int32_t item, const strxxx& value);
+  // A flag of the application object that the record does not keep, by
+  // the attribute that names it; false when there is none.
+  virtual bool getappflag(short anum, uchar& on);
+  virtual bool setappflag(short anum, uchar on);
+  // A value of the running stack's report destination by the attribute
+  // that names it: the character width (99) and line height (292) in
+  // thousandths of a millimetre, the page length (294) and width (296) and
+  // their switches (293, 295); false when there is no destination record.
+  virtual bool getdestvalue(short anum, int32_t& size);
+  virtual bool setdestvalue(short anum, int32_t size);
+
+  // The data bridge server's address; setting it writes the file that
+  // keeps it (false when that failed or there is no application object).
+  virtual bool getzdbserver(strxxx& address);
+  virtual bool setzdbserver(const strxxx& address);
+
+  // --- the web server ---
+  // An HTTP listener exists; it is running (accepting connections).
+  virtual bool haslistener();
+  virtual bool listenerrunning();
+  // The server was started once.
+  virtual bool serverstarted();
+  // Starts the server on the port the configuration store gives; false
+  // when it could not start.
+  virtual bool startserver();
+};
+
+// Installs the service (null: the built-in one); answers the previous one.
+rootshellservice* setrootshellservice(rootshellservice* service);
+rootshellservice& rootshell();

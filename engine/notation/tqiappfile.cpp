@@ -1,0 +1,124 @@
+// The library and data file items: what they keep, how they check it and
+// the attributes they answer before the rest of their attributes exist.
+
+#include "engine/notation/tqiappfile.h"
+
+#include <string>
+
+#include "core/iface/appfile.h"
+#include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "engine/method/datafiles.h"
+#include "engine/notation/tqiroot.h"
+#include "engine/notation/valpass.h"
+
+namespace {
+
+constexpr short kLibraryGroup = 68;
+constexpr short kDataGroup = 69;
+constexpr short kAttName = 1;
+
+// A new root's item of a group attribute.
+tqitemref* rootgroup(short anum) {
+  locptype none;
+  tqitemref* root = tqiRoot::make();
+  return root->makeattitem(none, anum, 0);
+}
+
+// The value of a library or data file item is a reference to it: a copy
+// of its chain that the result owns, so that a variable referring to the
+// item passes the item on.
+bool itself(const tqitemref& item, fldval& result) {
+  result.setitemref(item.dup(nullptr), 1);
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- libraries
+
+tqiAppfile::tqiAppfile(tqappfile* lib, tqitemref* parent, short anum, int32_t* ident)
+    : tqitemref(kAppfileItem, parent, anum, nullptr, ident), mLib(lib) {}
+
+tqiAppfile* tqiAppfile::make(const locptype&, tqappfile* lib, tqitemref* parent, short anum) {
+  if (parent == nullptr) parent = makegroup();
+  return new tqiAppfile(lib, parent, anum, nullptr);
+}
+
+tqitemref* tqiAppfile::makegroup() { return rootgroup(kLibraryGroup); }
+
+tqiAppfile* tqiAppfile::itemof(tqitemref* item) {
+  if (item == nullptr || liveident(item) == 0 || item->kind() != kAppfileItem) return nullptr;
+  return dynamic_cast<tqiAppfile*>(item);
+}
+
+tqappfile* tqiAppfile::library() const { return tqappfile::isvalid(mLib) ? mLib : nullptr; }
+
+tqitemref* tqiAppfile::dup1(int32_t* ident) const {
+  auto* copy = new tqiAppfile(mLib, nullptr, anum(), ident);
+  copyflags(copy);
+  return copy;
+}
+
+bool tqiAppfile::isequal(const locptype&, tqitemref* other) {
+  tqiAppfile* lib = itemof(other);
+  return lib != nullptr && lib->mLib == mLib;
+}
+
+bool tqiAppfile::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (a == 0) return itself(*this, result);
+  if (a == kAttName && b == 0 && c == 0) {
+    if (tqappfile* lib = library()) {
+      result.setchar(lib->getinternalname(), 0);
+      return true;
+    }
+  }
+  return tqitemref::value1(a, b, c, vp, result);
+}
+
+// ---------------------------------------------------------------- data files
+
+tqiDatafile::tqiDatafile(tqchan* chan, tqitemref* parent, short anum, int32_t* ident)
+    : tqitemref(kDatafileItem, parent, anum, nullptr, ident), mChan(chan) {}
+
+tqiDatafile* tqiDatafile::make(const locptype&, tqchan* chan, tqitemref* parent, short anum) {
+  if (parent == nullptr) parent = makegroup();
+  return new tqiDatafile(chan, parent, anum, nullptr);
+}
+
+tqitemref* tqiDatafile::makegroup() { return rootgroup(kDataGroup); }
+
+tqiDatafile* tqiDatafile::itemof(tqitemref* item) {
+  if (item == nullptr || liveident(item) == 0 || item->kind() != kDatafileItem) return nullptr;
+  return dynamic_cast<tqiDatafile*>(item);
+}
+
+tqchan* tqiDatafile::channel() const {
+  std::string name;
+  return dfName(mChan, name) ? mChan : nullptr;
+}
+
+tqitemref* tqiDatafile::dup1(int32_t* ident) const {
+  auto* copy = new tqiDatafile(mChan, nullptr, anum(), ident);
+  copyflags(copy);
+  return copy;
+}
+
+bool tqiDatafile::isequal(const locptype&, tqitemref* other) {
+  tqiDatafile* file = itemof(other);
+  return file != nullptr && file->mChan == mChan;
+}
+
+bool tqiDatafile::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (a == 0) return itself(*this, result);
+  if (a == kLibraryGroup) return apps(a, b, c, vp, result);
+  if (a == kAttName && b == 0 && c == 0) {
+    std::string name;
+    if (dfName(mChan, name)) {
+      result.setchar(str255(name.c_str(), kCsetNative), 0);
+      return true;
+    }
+  }
+  return tqitemref::value1(a, b, c, vp, result);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The member items of the root's library and data file groups: the library
+// item tqiAppfile (item kind 9), one open library, and the data file item
+// tqiDatafile (kind 30), one open data file by its channel. A file of its
+// own because these items outlive what they stand for: each keeps only a
+// pointer and checks it against the open libraries or data files before
+// every use, so an item of a closed library or file answers as the item
+// base does.
+//
+// Only what the groups and paths need is answered here (the name the
+// path shows, the group above); every other attribute goes to the item
+// base until the library and data file attributes are built.
+
+#include <cstdint>
+
+#include "core/iface/tqitemref.h"
+
+class tqappfile;
+class tqchan;
+
+class tqiAppfile : public tqitemref {
+ public:
+  tqiAppfile(tqappfile* lib, tqitemref* parent, short anum, int32_t* ident);
+  // The item of lib under parent (null: under a new library group item).
+  static tqiAppfile* make(const locptype& loc, tqappfile* lib, tqitemref* parent, short anum);
+  // A new root's item of the library group (attribute 68).
+  static tqitemref* makegroup();
+  // The library item an item reference names (kind 9), or null.
+  static tqiAppfile* itemof(tqitemref* item);
+
+  tqitemref* dup1(int32_t* ident) const override;
+  // Same kind and same library.
+  bool isequal(const locptype& loc, tqitemref* other) override;
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+
+  // The library while it is open, else null.
+  tqappfile* library() const;
+
+ private:
+  tqappfile* mLib;
+};
+
+class tqiDatafile : public tqitemref {
+ public:
+  tqiDatafile(tqchan* chan, tqitemref* parent, short anum, int32_t* ident);
+  // The item of a data file under parent (null: under a new data file
+  // group item).
+  static tqiDatafile* make(const locptype& loc, tqchan* chan, tqitemref* parent, short anum);
+  static tqitemref* makegroup();
+  // The data file item an item reference names (kind 30), or null.
+  static tqiDatafile* itemof(tqitemref* item);
+
+  tqitemref* dup1(int32_t* ident) const override;
+  bool isequal(const locptype& loc, tqitemref* other) override;
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+
+  // The channel while the data file is open, else null.
+  tqchan* channel() const;
+
+ private:
+  tqchan* mChan;
+};

@@ -1,0 +1,270 @@
+// The modes item: its table and its attributes over the running stack's
+// variables, the application's switches and the engine's limits.
+
+#include "engine/notation/tqirootmodes.h"
+
+#include "core/iface/appfile.h"
+#include "core/iface/applist.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmvars.h"
+#include "core/data/finfotype.h"
+#include "core/util/fldfnxn.h"
+#include "core/iface/fmtref.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/locptype.h"
+#include "core/value/fldval.h"
+#include "engine/calc/calchead.h"
+#include "engine/method/sqctype.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/rootsvc.h"
+#include "engine/notation/tqiroot.h"
+#include "engine/notation/valpass.h"
+#include "platform/screen.h"
+
+namespace {
+
+constexpr short kModesOwn[] = {660, 661, 662, 663, 664, 665, 666, 667, 670, 671,
+                               672, 404, 403, 168, 176, 177, 884, 907, 679, 974};
+constexpr int kTableSize = 1 + attnums::kCommonCount + sizeof(kModesOwn) / sizeof(kModesOwn[0]) + 1;
+
+constexpr short kRead = 0;
+constexpr short kDesc = 2;
+constexpr short kAssign = 9;
+constexpr short kCanAssign = 10;
+constexpr short kCanDo = 11;
+
+// The descriptions of the screen's height and width.
+constexpr short kDescHeight = 1929;
+constexpr short kDescWidth = 1928;
+// The screen rectangle's flags: all reserved strips taken off.
+constexpr uint32_t kScreenFlags = 15;
+// The class type of search classes.
+constexpr short kSearchClassType = 4;
+
+short* filledtable() {
+  static const bool filled = (attnums::filltable(tqiRootmodes::attnum0, kModesOwn, sizeof(kModesOwn) / sizeof(kModesOwn[0])), true);
+  (void)filled;
+  return tqiRootmodes::attnum0;
+}
+
+int32_t param1long(tqitemref& item, valpasstype& vp) {
+  fldval v;
+  if (!item.getparmval(1, vp, v) || v.isnull()) return 0;
+  return v.getlong();
+}
+
+// A switch read as 0 or 1 (inverted: true while the stored flag is
+// clear), assigned from parameter 1 (non-zero is true) and always
+// assignable; store takes the stored flag and answers whether it could.
+template <class Store>
+bool switchattr(short b, uchar stored, bool inverted, tqitemref& item, valpasstype& vp, fldval& result,
+                Store store) {
+  switch (b) {
+    case kRead:
+      result.setlong((stored != 0) != inverted ? 1 : 0);
+      return true;
+    case kCanAssign:
+      result.setlong(1);
+      return true;
+    case kAssign: {
+      const bool on = param1long(item, vp) != 0;
+      result.setlong(store(on != inverted ? 1 : 0) ? 1 : 0);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+short tqiRootmodes::attnum0[kTableSize] = {0};
+
+tqiRootmodes::tqiRootmodes(tqitemref* parent, short attnum, int32_t* check)
+    : tqitemref(kRootmodesItem, parent, attnum, filledtable(), check) {}
+
+tqiRootmodes::~tqiRootmodes() = default;
+
+tqitemref* tqiRootmodes::makegroup() {
+  const locptype none;
+  return tqiRoot::make()->makeattitem(none, kModesAnum, 0);
+}
+
+tqiRootmodes* tqiRootmodes::make(const locptype&, tqitemref* parent, short attnum) {
+  if (parent == nullptr) parent = makegroup();
+  return new tqiRootmodes(parent, attnum, nullptr);
+}
+
+tqitemref* tqiRootmodes::dup1(int32_t* check) const {
+  auto* copy = new tqiRootmodes(nullptr, anum(), check);
+  copyflags(copy);
+  return copy;
+}
+
+bool tqiRootmodes::isequal(const locptype&, tqitemref* other) {
+  return other != nullptr && liveident(other) != 0 && other->kind() == kind();
+}
+
+bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (c != 0) return tqitemref::value1(a, b, c, vp, result);
+  threadGMvars& gm = threadGMvars::current();
+  rootshellservice& shell = rootshell();
+  switch (a) {
+    case 0:
+      result.setitemref(vp.item ? vp.item->findparent(kModesAnum, kModesAnum) : nullptr, 0);
+      result.makemine1();
+      return true;
+    case 24:
+      if (b == kRead) {
+        result.setitemref(makegroup(), 1);
+        return true;
+      }
+      if (b == kCanDo) {
+        result.setlong(1);
+        return true;
+      }
+      break;
+    case 660:
+      if (b == kRead) {
+        result.setlong(gFirstApp() != nullptr ? 1 : 0);
+        return true;
+      }
+      break;
+    case 661:
+      // The running stack's break switch: true while breaks are not taken.
+      if (switchattr(b, gm.breakallowed, true, *this, vp, result, [&](uchar v) {
+            gm.breakallowed = v;
+            return true;
+          }))
+        return true;
+      break;
+    case 662:
+    case 668:
+    case 669:
+    case 670:
+    case 672: {
+      // Switches of the application object (662 stored inverted).
+      uchar stored = 0;
+      shell.getappflag(a, stored);
+      if (switchattr(b, stored, a == 662, *this, vp, result, [&](uchar v) { return shell.setappflag(a, v); }))
+        return true;
+      break;
+    }
+    case 403:
+    case 404:
+      if (b == kRead) {
+        qrect r;
+        GDIgetScreenRect(kScreenFlags, &r);
+        result.setlong(a == 403 ? r.bottom - r.top + 1 : r.right - r.left + 1);
+        return true;
+      }
+      if (b == kDesc) {
+        str255 text;
+        attnums::getdescstr(a == 403 ? kDescHeight : kDescWidth, text);
+        result.setchar(text, 0);
+        return true;
+      }
+      break;
+    case 665: {
+      // The running thread's current list, by the name of its variable.
+      fldfnxn& current = threadDMvars::current().curlist;
+      if (b == kRead) {
+        str255 name;
+        if (current.isvalid()) dmcGetname(current, 1, name);
+        result.setchar(name, 0);
+        return true;
+      }
+      if (b >= 4 && b <= 6) {
+        finfotofval(b, kCharacter, 0, 255, result);
+        return true;
+      }
+      if (b == kCanAssign) {
+        result.setlong(1);
+        return true;
+      }
+      if (b == kAssign && vp.location) {
+        fldfnxn ref;
+        finfotype info;
+        // Parameter 1 is the variable itself or the text of its name.
+        const bool named = getparmfnxn(1, vp, ref) || getparmval(1, vp, *vp.location, ref) == 0;
+        if (named && ref.isvalid() && dmcGetftyp(ref, info, nullptr) && info.type == kList) {
+          current = ref;
+          result.setlong(1);
+          return true;
+        }
+      }
+      break;
+    }
+    case 667: {
+      // The running stack's current search class, named with its library's
+      // internal name in front.
+      if (b == kRead) {
+        str255 text;
+        const fmtref& cls = gm.srchclass;
+        if (fmtref::isvalid(cls)) {
+          str255 name;
+          cls.app->getname(cls.cls, name);
+          if (!cls.app->getinternalname().empty()) text.concat(cls.app->getinternalname(), str15(".", kCsetNative));
+          text.concat(name);
+        }
+        result.setchar(text, 0);
+        return true;
+      }
+      if (b == kCanAssign) {
+        result.setlong(1);
+        return true;
+      }
+      if (b == kAssign) {
+        fldval p;
+        str255 name;
+        if (getparmval(1, vp, p) && !p.isnull()) p.getchar(name, 0);
+        fmtref found;
+        if (!name.empty()) {
+          fmtref context;
+          if (vp.location) vp.location->getfref(context);
+          short number = 0;
+          if (vp.location == nullptr ||
+              sqctype::getfrefline(name, context, *vp.location, found, number, 0, 0, kSearchClassType, 0, 0) != 0 ||
+              found.app == nullptr)
+            break;
+        }
+        gm.srchclass = found;
+        // A search compiled from the class before is built again.
+        gm.srchstale = 1;
+        result.setlong(1);
+        return true;
+      }
+      break;
+    }
+    case 679:
+      if (b == kRead) {
+        result.setlong(maxcustomcnt);
+        return true;
+      }
+      if (b == kCanAssign) {
+        result.setlong(1);
+        return true;
+      }
+      if (b == kAssign) {
+        // Raised to the least and held to the most the evaluation stacks
+        // can index (setmaxcustomcnt).
+        setmaxcustomcnt(param1long(*this, vp));
+        result.setlong(1);
+        return true;
+      }
+      break;
+    case 974:
+      if (b == kRead) {
+        result.setempty(kCharacter, 0);
+        return true;
+      }
+      if (b == kCanAssign) {
+        result.setlong(0);
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  return tqitemref::value1(a, b, c, vp, result);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The preferences item tqiRootprefs (item kind 2), the root's attribute 74:
+// every preference of the running program is one of its attributes, read
+// by asking for it, changed by assigning it and tested by the can-assign
+// question. The item owns no data: each attribute reads and writes the
+// place its preference lives (the application object's preferences record,
+// a global of the subsystem that uses it, an item of the configuration
+// store), with the limits that preference needs. Any number of these items
+// may exist and all are equal.
+//
+// Preferences never raise errors: an out-of-range value is corrected or
+// refused with the answer 0, and a request a preference does not answer
+// goes to the item base.
+
+#include <cstdint>
+
+#include "core/iface/tqitemref.h"
+
+class strxxx;
+
+class tqiRootprefs : public tqitemref {
+ public:
+  static constexpr short kPrefsAnum = 74;
+
+  // The attribute table: the common numbers followed by the preferences.
+  static short attnum0[];
+
+  tqiRootprefs(tqitemref* parent, short anum, int32_t* check);
+  ~tqiRootprefs() override;
+
+  // A new root's attribute item 74 (a preferences item under a root).
+  static tqitemref* makegroup();
+  // A preferences item under parent (null: under a new root).
+  static tqiRootprefs* make(const locptype& loc, tqitemref* parent, short anum);
+
+  tqitemref* dup1(int32_t* check) const override;
+  // Any two preferences items are equal.
+  bool isequal(const locptype& loc, tqitemref* other) override;
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+
+  // The members that answer single preferences; each answers whether it
+  // took the request.
+  bool processMaxCachedClasses(short b, short c, valpasstype& vp, fldval& result);
+  bool processLockTiming(short b, short c, valpasstype& vp, fldval& result);
+  bool processTranslateOutput(short b, short c, valpasstype& vp, fldval& result);
+  bool processServerPort(short b, short c, valpasstype& vp, fldval& result);
+  bool processServerMaxRequests(short b, short c, valpasstype& vp, fldval& result);
+  bool processTimeslice(short b, short c, valpasstype& vp, fldval& result);
+  bool processWebserviceProperty(short a, short b, short c, valpasstype& vp, fldval& result);
+  bool processWebserviceLogging(short a, short b, short c, valpasstype& vp, fldval& result);
+  bool processOpenWebServiceLog(short a, short b, short c, valpasstype& vp, fldval& result);
+  bool processWebServiceMaxLogRecords(short a, short b, short c, valpasstype& vp, fldval& result);
+  bool processWebServiceStrictWSDL(short a, short b, short c, valpasstype& vp, fldval& result);
+  bool processSeparators(short b, short c, valpasstype& vp, fldval& result);
+  // The configuration store methods 171 to 174.
+  bool processConfigMethod(short a, short b, short c, valpasstype& vp, fldval& result);
+  // The character width (99) and line height (292) of the report
+  // destination, as numbers per inch.
+  bool processPerInch(short a, short b, short c, valpasstype& vp, fldval& result);
+  // The group of toolbar docking areas (653), engine/notation/tqitoolbar.cpp.
+  bool processToolbarGroup(short a, short b, short c, valpasstype& vp, fldval& result);
+
+  // True when text is an acceptable web-service connection text: empty, or
+  // at most one comma and then at most one colon, neither in front.
+  static bool validateWebserviceconnection(const strxxx& text);
+  // The import encodings 1501 to 1504 and 1508 to 1547; the export
+  // encodings 1501 to 1547.
+  static bool validImportEncoding(short n);
+  static bool validExportEncoding(short n);
+};

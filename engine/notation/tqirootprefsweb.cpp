@@ -1,0 +1,196 @@
+// The preferences of the built-in web server and of its web services: the
+// port (assigning it starts the server), the request and thread limits, the
+// time slice, the service address and connection texts and the web-service
+// log settings. A file of its own because these settings are read by the
+// server and the thread stacks when they start, so each change has its own
+// rule about what takes effect at once.
+
+#include "core/text/strxxx.h"
+#include "core/util/config.h"
+#include "core/value/fldval.h"
+#include "engine/notation/rootsvc.h"
+#include "engine/notation/tqirootprefs.h"
+#include "engine/notation/valpass.h"
+#include "engine/tstack.h"
+
+namespace {
+
+constexpr short kRead = 0;
+constexpr short kAssign = 9;
+constexpr short kCanAssign = 10;
+
+constexpr int16_t kMsgRestart = 25239;
+constexpr int32_t kMostRequests = 8191;
+constexpr int32_t kDefaultTimeSlice = 20;
+// The web-service log levels are the constants 1560 to 1565.
+constexpr short kFirstLogLevel = 1560;
+constexpr short kLastLogLevel = 1565;
+constexpr int32_t kItemLogLevel = 1040;
+constexpr int32_t kItemLogRecords = 1041;
+
+bool canassign(short b, fldval& result) {
+  if (b != kCanAssign) return false;
+  result.setlong(1);
+  return true;
+}
+
+str255 storedtext(int32_t item) {
+  str255 text;
+  CFGgetConfigString(cfgPrefs, item, text, str255());
+  return text;
+}
+
+}  // namespace
+
+bool tqiRootprefs::processServerPort(short b, short, valpasstype& vp, fldval& result) {
+  if (canassign(b, result)) return true;
+  if (b == kRead) {
+    result.setchar(storedtext(cfgPrefWebPort), 0);
+    return true;
+  }
+  if (b != kAssign) return false;
+  fldval p;
+  str255 port;
+  if (getparmval(1, vp, p) && !p.isnull()) p.getchar(port, 0);
+  if (storedtext(cfgPrefWebPort).compare(port) != 0) {
+    CFGsetConfigString(cfgPrefs, cfgPrefWebPort, port);
+    CFGsave();
+    rootshellservice& shell = rootshell();
+    // A server already listening keeps its port until the program starts
+    // again; one not yet started starts now.
+    const bool existed = shell.haslistener();
+    const bool started = !existed && shell.startserver();
+    if (!started && vp.frominspector) shell.showmessage(kMsgRestart);
+  }
+  result.setlong(1);
+  return true;
+}
+
+bool tqiRootprefs::processServerMaxRequests(short b, short, valpasstype& vp, fldval& result) {
+  int32_t stored = 0;
+  CFGgetConfigLong(cfgPrefs, cfgPrefWebMaxRequests, stored, kMostRequests);
+  if (canassign(b, result)) return true;
+  if (b == kRead) {
+    result.setlong(stored);
+    return true;
+  }
+  if (b != kAssign) return false;
+  fldval p;
+  getparmval(1, vp, p);
+  const int32_t v = p.getlong();
+  const bool valid = v >= 1 && v <= kMostRequests;
+  if (valid && v != stored) {
+    CFGsetConfigLong(cfgPrefs, cfgPrefWebMaxRequests, v);
+    CFGsave();
+    if (rootshell().serverstarted() && vp.frominspector) rootshell().showmessage(kMsgRestart);
+  }
+  result.setlong(valid ? 1 : 0);
+  return true;
+}
+
+bool tqiRootprefs::processTimeslice(short b, short, valpasstype& vp, fldval& result) {
+  if (canassign(b, result)) return true;
+  if (b == kRead) {
+    int32_t stored = 0;
+    CFGgetConfigLong(cfgPrefs, cfgPrefTimeSlice, stored, kDefaultTimeSlice);
+    result.setlong(stored);
+    return true;
+  }
+  if (b != kAssign) return false;
+  fldval p;
+  getparmval(1, vp, p);
+  int32_t v = static_cast<int16_t>(p.getlong());
+  if (v <= 0) v = kDefaultTimeSlice;
+  tqcTstack::mTimeSlice = v;
+  CFGsetConfigLong(cfgPrefs, cfgPrefTimeSlice, v);
+  CFGsave();
+  result.setlong(1);
+  return true;
+}
+
+bool tqiRootprefs::validateWebserviceconnection(const strxxx& text) {
+  if (text.empty()) return true;
+  std::string rest(text.view());
+  for (char mark : {',', ':'}) {
+    const size_t at = rest.find(mark);
+    if (at == std::string::npos) continue;
+    if (at == 0) return false;
+    rest.erase(0, at + 1);
+    if (rest.find(mark) != std::string::npos) return false;
+  }
+  return true;
+}
+
+bool tqiRootprefs::processWebserviceProperty(short a, short b, short, valpasstype& vp, fldval& result) {
+  const int32_t item = a == 1165 ? cfgPrefWebServiceBase : cfgPrefWebSetting;
+  if (canassign(b, result)) return true;
+  if (b == kRead) {
+    result.setchar(storedtext(item), 0);
+    return true;
+  }
+  if (b != kAssign) return false;
+  result.setlong(0);
+  fldval p;
+  str255 text;
+  if (getparmval(1, vp, p) && !p.isnull()) p.getchar(text, 0);
+  if (storedtext(item).compare(text) != 0) {
+    if (a == 1166 && !validateWebserviceconnection(text)) return true;
+    CFGsetConfigString(cfgPrefs, item, text);
+    CFGsave();
+  }
+  result.setlong(1);
+  return true;
+}
+
+bool tqiRootprefs::processWebserviceLogging(short, short b, short, valpasstype& vp, fldval& result) {
+  rootshellservice& shell = rootshell();
+  if (canassign(b, result)) return true;
+  if (b == kRead) {
+    int32_t level = 0;
+    shell.getpref(kItemLogLevel, level);
+    result.setconstant(kFirstLogLevel, kLastLogLevel, level);
+    return true;
+  }
+  if (b != kAssign) return false;
+  fldval p;
+  getparmval(1, vp, p);
+  uchar matched = 0;
+  const int32_t level = p.getlong(kFirstLogLevel, kLastLogLevel, &matched);
+  // A value that is no log level changes nothing and says so.
+  result.setlong(matched && shell.setpref(kItemLogLevel, level) ? 1 : 0);
+  return true;
+}
+
+bool tqiRootprefs::processOpenWebServiceLog(short, short b, short c, valpasstype& vp, fldval& result) {
+  if (b != 0 || c != 0 || vp.parmlen == 0) return false;
+  // The web-service log comes with the web services, which are not built:
+  // nothing is opened.
+  result.setlong(0);
+  return true;
+}
+
+bool tqiRootprefs::processWebServiceMaxLogRecords(short, short b, short, valpasstype& vp, fldval& result) {
+  rootshellservice& shell = rootshell();
+  if (canassign(b, result)) return true;
+  if (b == kRead) {
+    int32_t stored = 0;
+    shell.getpref(kItemLogRecords, stored);
+    result.setlong(stored);
+    return true;
+  }
+  if (b != kAssign) return false;
+  result.setlong(0);
+  fldval p;
+  getparmval(1, vp, p);
+  const int32_t v = p.getlong();
+  if (v <= 0) return true;
+  int32_t stored = 0;
+  shell.getpref(kItemLogRecords, stored);
+  result.setlong(v == stored || shell.setpref(kItemLogRecords, v) ? 1 : 0);
+  return true;
+}
+
+bool tqiRootprefs::processWebServiceStrictWSDL(short, short, short, valpasstype&, fldval&) {
+  // Answered with the record's flags (item 1042) by value1.
+  return false;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The toolbar docking area item tqiToolbar (item kind 39): one docking
+// area of the program window (1 to 5; areas 1 to 4 are the bars that can
+// be shown and hidden), made by the preferences item's group of docking
+// areas (attribute 653). A file of its own because the item stands for a
+// place the toolbar manager keeps, not an object of the notation core.
+//
+// The toolbar manager and its docking bars come with the menus and
+// toolbars subsystem, which is not built: every area is without a bar, so
+// the item answers its number and name, the answers the areas give
+// without a bar, and refuses (0) what would change a bar.
+
+#include <cstdint>
+
+#include "core/iface/tqitemref.h"
+
+class tqiToolbar : public tqitemref {
+ public:
+  static constexpr short kFirstArea = 1;
+  static constexpr short kLastArea = 5;
+  // The docking area group of the preferences item.
+  static constexpr short kGroupAnum = 653;
+
+  static short attnum0[];
+
+  tqiToolbar(short area, tqitemref* parent, short anum, int32_t* check);
+  // The item of an area under parent (null: under a new docking area
+  // group item).
+  static tqiToolbar* make(const locptype& loc, short area, tqitemref* parent, short anum);
+  // A new preferences item's attribute item 653.
+  static tqitemref* makegroup(const locptype& loc);
+
+  tqitemref* dup1(int32_t* check) const override;
+  // Same kind and same area, whatever the parents.
+  bool isequal(const locptype& loc, tqitemref* other) override;
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
+
+  short area() const { return mArea; }
+
+ private:
+  short mArea;
+};
