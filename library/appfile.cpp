@@ -11,6 +11,7 @@
 #include "data/vartables.h"
 #include "engine/method/instfmt.h"
 #include "library/instlib.h"
+#include "library/wsindex.h"
 
 namespace {
 constexpr int32_t kDefaultCenturyStart = 1980;
@@ -51,6 +52,7 @@ void tqappfile::defcoltab() {
 }
 
 tqappfile::~tqappfile() {
+  delete mWSindex;
   mDforms.alloc(0);
   // Its variable tables go with it (they would otherwise wait for the next
   // sweep of dead owners).
