@@ -151,6 +151,16 @@ void nameoflibrary(tqappfile* lib, str255& out) {
   if (out.empty()) out.set(libraryname(lib).c_str(), kCsetNative);
 }
 
+// A class's full name in upper case, as the bad schema list keeps it.
+void fullname(const fmtref& ref, str255& out) {
+  nameoflibrary(ref.app, out);
+  out.concat(sepch, kCsetNative);
+  str255 cname;
+  classname(ref.app, ref.cls, cname);
+  out.concat(cname.chars(), static_cast<short>(cname.len()), cname.cset());
+  out.convcase(1);
+}
+
 // The open library of that name (case ignored), null when none.
 tqappfile* libraryofname(const strxxx& name) {
   for (tqappfile* lib : openlibraries()) {
@@ -578,7 +588,14 @@ bool WSindex::storeDefinitionLine(service& s, std::vector<defline>& list, size_t
   if (err != 0) {
     logError(s, err, schemaref, schemaref && !name.empty() ? &name : nullptr);
     if (!schemaname.empty()) {
-      str255 up(schemaname);
+      // Kept as a full name, so that saving a schema of that name later
+      // finds the service to rebuild.
+      str255 up;
+      if (schemaname.view().find(static_cast<char>(sepch)) == std::string_view::npos && tqappfile::isvalid(lib)) {
+        nameoflibrary(lib, up);
+        up.concat(sepch, kCsetNative);
+      }
+      up.concat(schemaname.chars(), static_cast<short>(schemaname.len()), schemaname.cset());
       up.convcase(1);
       if (std::none_of(s.badschemas.begin(), s.badschemas.end(), [&](const str255& b) { return b.compare(up) == 0; }))
         s.badschemas.push_back(up);
@@ -691,8 +708,7 @@ bool WSindex::makeSchemaDefinitionList(service& s, int32_t number, tqappfile* li
   if (!ok) {
     out.clear();
     str255 full;
-    instfullname(ref, full);
-    full.convcase(1);
+    fullname(ref, full);
     if (std::none_of(s.badschemas.begin(), s.badschemas.end(), [&](const str255& b) { return b.compare(full) == 0; }))
       s.badschemas.push_back(full);
   }
@@ -814,4 +830,59 @@ WSindex* tqappfile::getWebServiceIndex() {
   threadCritical crit;
   if (!mWSindex) mWSindex = new WSindex(this);
   return mWSindex;
+}
+
+void WSindex::schemaSaved(tqappfile* lib, int32_t number) {
+  threadCritical crit;
+  if (!tqappfile::isvalid(lib)) return;
+  str255 full, libname;
+  fullname(fmtref{lib, number}, full);
+  nameoflibrary(lib, libname);
+  for (tqappfile* app : openlibraries()) {
+    WSindex* x = app->getWebServiceIndex();
+    bool rebuild = false;
+    std::vector<int32_t> users;
+    for (auto& s : x->mServices) {
+      if (std::any_of(s->badschemas.begin(), s->badschemas.end(), [&](const str255& b) { return b.compare(full) == 0; })) {
+        rebuild = true;
+        break;
+      }
+      for (const schema& sc : s->schemas) {
+        const bool mine = app == lib ? sc.lib.empty() : same(sc.lib, libname);
+        if (sc.cls != number || !mine) continue;
+        s->stale[0] = s->stale[1] = true;
+        users.insert(users.end(), sc.users.begin(), sc.users.end());
+      }
+    }
+    if (rebuild) {
+      x->buildServiceLists();
+      continue;
+    }
+    std::sort(users.begin(), users.end());
+    users.erase(std::unique(users.begin(), users.end()), users.end());
+    for (int32_t rtask : users) x->remoteTaskSaveOrDelete(rtask, true);
+  }
+}
+
+void WSindex::checkSchemas(const strxxx& libname, bool closing) {
+  threadCritical crit;
+  str255 prefix(libname);
+  prefix.convcase(1);
+  prefix.concat(sepch, kCsetNative);
+  for (tqappfile* app : openlibraries()) {
+    str255 own;
+    nameoflibrary(app, own);
+    if (same(own, libname)) continue;
+    WSindex* x = app->getWebServiceIndex();
+    const bool rebuild = std::any_of(x->mServices.begin(), x->mServices.end(), [&](const std::unique_ptr<service>& s) {
+      if (closing)
+        return std::any_of(s->schemas.begin(), s->schemas.end(), [&](const schema& sc) { return same(sc.lib, libname); });
+      return std::any_of(s->badschemas.begin(), s->badschemas.end(), [&](const str255& b) {
+        return b.len() >= prefix.len() && b.view().substr(0, prefix.len()) == prefix.view();
+      });
+    });
+    // A rebuild of one library's index changes no other's, so one pass
+    // over the libraries sees every index once.
+    if (rebuild) x->buildServiceLists();
+  }
 }

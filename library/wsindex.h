@@ -124,6 +124,12 @@ class WSindex {
   void deleteRemoteTask(const strxxx& name, int32_t rtask);
   bool deleteServiceIfEmpty(const strxxx& name, bool notify);
   void renameLibrary(const strxxx& oldname, const strxxx& newname);
+  // A schema class was saved: services that named it as bad are rebuilt,
+  // those that use it re-index the remote tasks that use it.
+  static void schemaSaved(tqappfile* lib, int32_t number);
+  // A library opened (closing clear) or is closing: services of the other
+  // libraries whose schemas depend on it are rebuilt.
+  static void checkSchemas(const strxxx& libname, bool closing);
   static void newWebServiceUrl();
   static void needNewWSDLAll();
   void needNewWSDL(const strxxx& name);

@@ -363,6 +363,40 @@ TEST_F(WSIndex, SchemaOfAnotherOpenLibraryGetsItsName) {
   other->close();
 }
 
+// A method left out for a schema that was missing is published once the
+// schema exists: saved in this library, or its library opened.
+TEST_F(WSIndex, SchemasMadeLaterBringBackTheirMethods) {
+  const int32_t task = rtask("Task", "Svc");
+  wsmethod(task, 0, "$here", {{"p", kList}});
+  wsmethod(task, 1, "$there", {{"p", kList}});
+  auto setschema = [&](short m, const char* schema) {
+    instfmt view(fmtref{lib.get(), task});
+    view.setsqnum(0, m);
+    view.getlocvars()->setclass(1, s(schema));
+  };
+  setschema(0, "people");
+  setschema(1, "later.person");
+  index().buildServiceLists();
+  ASSERT_EQ(errors("Svc").size(), 2u);
+  ASSERT_EQ(methods("Svc").getlist(0, 1, 0)->linecnt(), 0);
+
+  const int32_t people = newclass(lib.get(), "people", kFmtSchema);
+  WSindex::schemaSaved(lib.get(), people);
+  EXPECT_EQ(errors("Svc"), std::vector<std::string>{text(kErrWSNoSchemaLib) + "|Task|$there"});
+  ASSERT_EQ(methods("Svc").getlist(0, 1, 0)->linecnt(), 1);
+
+  auto later = make("later.lbs");
+  newclass(later.get(), "person", kFmtSchema);
+  WSindex::checkSchemas(s("later"), false);
+  EXPECT_TRUE(errors("Svc").empty());
+  EXPECT_EQ(methods("Svc").getlist(0, 1, 0)->linecnt(), 2);
+  // Once it is gone, the services that used its schemas are rebuilt.
+  later->close();
+  later.reset();
+  WSindex::checkSchemas(s("later"), true);
+  EXPECT_EQ(methods("Svc").getlist(0, 1, 0)->linecnt(), 1);
+}
+
 TEST_F(WSIndex, SavingAndDeletingRemoteTasksKeepsServicesInStep) {
   const int32_t task = rtask("Task", "Orders");
   wsmethod(task, 0, "$get", {});
@@ -386,13 +420,25 @@ TEST_F(WSIndex, SavingAndDeletingRemoteTasksKeepsServicesInStep) {
   EXPECT_NE(std::find(fake.notes.begin(), fake.notes.end(), std::make_pair(kWSNotifyDeleted + 0, std::string("Stock"))),
             fake.notes.end());
 
+  // The service renamed: the old one goes, the new one comes.
+  fake.notes.clear();
+  fake.names[{lib.get(), task}] = "Sales";
+  index().serviceNameChanged(s("Orders"), s("Sales"), task);
+  EXPECT_EQ(index().isService(s("Orders")), nullptr);
+  ASSERT_NE(index().isService(s("Sales")), nullptr);
+  EXPECT_EQ(methods("Sales").getlist(0, 1, 0)->linecnt(), 1);
+  const auto has = [&](int32_t kind, const char* name) {
+    return std::find(fake.notes.begin(), fake.notes.end(), std::make_pair(kind, std::string(name))) != fake.notes.end();
+  };
+  EXPECT_TRUE(has(kWSNotifyDeleted, "Orders"));
+  EXPECT_TRUE(has(kWSNotifyAdded, "Sales"));
+
   // The last remote task of a service deleted: the service goes too.
   fake.notes.clear();
   ASSERT_EQ(classdir(lib.get()).deleet(task), 0);
   index().remoteTaskSaveOrDelete(task, false);
-  EXPECT_EQ(index().isService(s("Orders")), nullptr);
-  EXPECT_NE(std::find(fake.notes.begin(), fake.notes.end(), std::make_pair(kWSNotifyDeleted + 0, std::string("Orders"))),
-            fake.notes.end());
+  EXPECT_EQ(index().isService(s("Sales")), nullptr);
+  EXPECT_TRUE(has(kWSNotifyDeleted, "Sales"));
 }
 
 TEST_F(WSIndex, RenamingALibraryRenewsOnlyItsOwnAddresses) {
