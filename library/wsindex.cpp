@@ -651,12 +651,12 @@ bool WSindex::addSchemas(service& s, const std::vector<defline>& list, const fmt
       logError(s, err, schemaref, schemaref ? &d.name : nullptr);
       return false;
     }
-    if (!addSchemaToSchemaList(s, number, libname, lib, 0)) return false;
+    if (!addSchemaToSchemaList(s, number, libname, lib)) return false;
   }
   return true;
 }
 
-bool WSindex::addSchemaToSchemaList(service& s, int32_t number, const str255& libname, tqappfile* lib, int depth) {
+bool WSindex::addSchemaToSchemaList(service& s, int32_t number, const str255& libname, tqappfile* lib) {
   auto at = std::find_if(s.schemas.rbegin(), s.schemas.rend(),
                          [&](const schema& x) { return x.cls == number && x.lib.compare(libname, 1) == 0; });
   size_t index;
@@ -676,8 +676,10 @@ bool WSindex::addSchemaToSchemaList(service& s, int32_t number, const str255& li
   s.schemas[index].createflag = wsclasses().schemacreateflag(ref);
   std::vector<defline> columns;
   bool ok = makeSchemaDefinitionList(s, number, lib, columns);
-  // A schema naming itself again through its columns stops here.
-  if (ok && depth < 32) ok = addSchemas(s, columns, &ref);
+  // The schemas its columns use. The line is listed for the current remote
+  // task before this, so a schema that names itself (or a cycle of them)
+  // answers at once when it is met again.
+  if (ok) ok = addSchemas(s, columns, &ref);
   auto it = std::find_if(s.schemas.begin(), s.schemas.end(),
                          [&](const schema& x) { return x.cls == number && x.lib.compare(libname, 1) == 0; });
   if (it == s.schemas.end()) return false;

@@ -163,7 +163,7 @@ class WSindex {
                            const strxxx& desc, int32_t type, int32_t subtype, int32_t length, const strxxx& schemaname,
                            const fmtref* schemaref);
   bool addSchemas(service& s, const std::vector<defline>& list, const fmtref* schemaref);
-  bool addSchemaToSchemaList(service& s, int32_t number, const str255& libname, tqappfile* lib, int depth);
+  bool addSchemaToSchemaList(service& s, int32_t number, const str255& libname, tqappfile* lib);
   bool makeSchemaDefinitionList(service& s, int32_t number, tqappfile* lib, std::vector<defline>& out);
   void removeUser(service& s, int32_t rtask);
   bool chaincontains(int32_t rtask, int32_t cls);

@@ -291,7 +291,8 @@ TEST_F(WSIndex, SchemasOfListParametersAreResolvedAndShared) {
   const int32_t address = newclass(lib.get(), "address", kFmtSchema);
   const int32_t code = newclass(lib.get(), "helpers", kFmtCode);
   fake.columns[{lib.get(), people}] = {{"name", kCharacter, ""}, {"home", kRow, "address"}};
-  fake.columns[{lib.get(), address}] = {{"street", kCharacter, ""}};
+  // The two name each other: each is listed once.
+  fake.columns[{lib.get(), address}] = {{"street", kCharacter, ""}, {"owner", kRow, "people"}};
   const int32_t a = rtask("TaskA", "People");
   const int32_t b = rtask("TaskB", "People");
   wsmethod(a, 0, "$list", {{"plist", kList}});
