@@ -92,12 +92,6 @@ int32_t tqappfile::getCenturyRange() const { return mCenturyRange > 0 ? mCentury
 
 bool fmtref::isvalid(const fmtref& ref) { return tqappfile::isvalid(ref.app) && instfmt::classexists(ref); }
 
-int16_t fmtref::convertDataToUnicode(crbtype*, short, short, uchar) {
-  // Class rows are written in this build's character set from the start;
-  // only rows of the older formats, which the store refuses to read, would
-  // need their class data converted.
-  return 0;
-}
 
 int32_t tqappfile::getsuperclass(int32_t cls) const {
   auto it = mSuperclasses.find(cls);
