@@ -11,6 +11,7 @@
 #include "data/vartables.h"
 #include "engine/method/instfmt.h"
 #include "library/instlib.h"
+#include "library/wsindex.h"
 
 namespace {
 constexpr int32_t kDefaultCenturyStart = 1980;
@@ -51,6 +52,7 @@ void tqappfile::defcoltab() {
 }
 
 tqappfile::~tqappfile() {
+  delete mWSindex;
   mDforms.alloc(0);
   // Its variable tables go with it (they would otherwise wait for the next
   // sweep of dead owners).
@@ -90,12 +92,6 @@ int32_t tqappfile::getCenturyRange() const { return mCenturyRange > 0 ? mCentury
 
 bool fmtref::isvalid(const fmtref& ref) { return tqappfile::isvalid(ref.app) && instfmt::classexists(ref); }
 
-int16_t fmtref::convertDataToUnicode(crbtype*, short, short, uchar) {
-  // Class rows are written in this build's character set from the start;
-  // only rows of the older formats, which the store refuses to read, would
-  // need their class data converted.
-  return 0;
-}
 
 int32_t tqappfile::getsuperclass(int32_t cls) const {
   auto it = mSuperclasses.find(cls);

@@ -44,6 +44,7 @@ class fldval;
 class qfile;
 class rdeftype;
 class threadCritical;
+class WSindex;
 class tqcSstack;
 struct filevref_struct;
 struct locptype;
@@ -152,6 +153,10 @@ class tqappfile {
 
   // True when the pointer names an open library (false for null).
   static bool isvalid(const tqappfile* lib);
+
+  // The library's web-service index (library/wsindex.h), made on first use
+  // and deleted with the library.
+  WSindex* getWebServiceIndex();
 
   // The internal name: the prefix of full class names and the name of the
   // start-up task's instance.
@@ -394,6 +399,7 @@ class tqappfile {
   appinst* mPrivateTask = nullptr;
   appinst* mStartupTask = nullptr;
   int32_t mCenturyRange = 0;
+  WSindex* mWSindex = nullptr;
   datestamptype mFiscalYearEnd{};
   uchar mWeekStart = 0;
   uchar mClosePending = 0;
