@@ -10,6 +10,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/dfttype.h"
+#include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
@@ -121,6 +122,23 @@ bool tqindex::headerusable() const {
   if (mEntlen != mKeylen + 4) return false;
   if (mEpb < 2 || mEpb > kEntryBytes / mEntlen) return false;
   if (!isnullptr(mRoot) && (mRoot.segment < 1 || mRoot.segment > 15)) return false;
+  // Every key item names the sequence number, a connection or a field of
+  // the records: the directories' own definitions, or at most the largest
+  // definition for a slot of the user's. A row buffer grows to the highest
+  // field a key is read from and keeps that size, so a damaged item naming
+  // field 30,000 would have every later read of the row walk 30,000 fields.
+  tqdbase* db = dbase();
+  const short fields = db && mSlot == db->hsslot   ? short{kHScount}
+                       : db && mSlot == db->hislot ? short{kHIcount}
+                                                   : kRdefMaxFields;
+  for (short k = 1; k <= mKeydef.getitemcount(); ++k) {
+    crbtype* row = nullptr;
+    short field = 0, len = 0, start = 0;
+    dfttype type = 0;
+    uchar upper = 0, descending = 0, nomarker = 0;
+    mKeydef.getitem(k, row, field, type, len, start, upper, descending, nomarker);
+    if (field < -1 - xslotinfo::kMaxConnections || field > fields) return false;
+  }
   return true;
 }
 
@@ -169,7 +187,10 @@ bool tqindex::readindex(tqtrans* trans) {
   if (!headerusable()) {
     // A header that does not agree with its key definition, or whose blocks
     // could not hold two entries, would have every later step read past
-    // the entries: the index is refused.
+    // the entries: the index is refused. No row builds keys by the refused
+    // definition meanwhile.
+    mKeydef.clearitems();
+    if (mSlot) mSlot->dropkeys(this);
     trans->seterr(kErrBroken, 1);
     return false;
   }

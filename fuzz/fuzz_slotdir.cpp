@@ -282,6 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t q = (first >> kQuestionShift) & 7;
   std::string& image = gForged;
   gAnswers = 0xCBF29CE484222325ull;
+  const fuzzfile::endofinput done;
 
   // Where the file cannot be shared (no byte-range locks), every input
   // opens its file afresh.
