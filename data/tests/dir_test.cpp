@@ -466,6 +466,19 @@ TEST_F(DirTest, SlotInfoDescribesTheSlot) {
   delete def;
   db->getslotffmt(tr, 999, def);
   EXPECT_EQ(def, nullptr);
+
+  // The definitions the questions keep by their bytes, dropped, are
+  // decoded again for the next question, which answers as before.
+  dropkeptslotdefs();
+  db->getslotinfo(tr, 513, name, fields, records, average, maximum, blocks, system, unique);
+  EXPECT_EQ(std::string(name.view()), "customers");
+  EXPECT_EQ(fields, 3);
+  db->getslotffmt(tr, 513, def);
+  ASSERT_NE(def, nullptr);
+  str255 field;
+  def->getname(1, field);
+  EXPECT_EQ(std::string(field.view()), "name");
+  delete def;
 }
 
 TEST_F(DirTest, IndexNamesListTheirColumns) {
