@@ -2,8 +2,8 @@
 // A small data file forged from fuzz input (a sound header block and blocks
 // 1 to kForgedBlocks - 1 filled with the input as it comes), the scratch
 // folder of the process it is written to, the kept descriptor it is
-// rewritten through, and the data manager that every input of a process
-// shares.
+// rewritten through, the data manager that every input of a process
+// shares, and the dropping of what an input leaves in the process.
 
 #include <fcntl.h>
 #include <stdlib.h>
