@@ -148,10 +148,7 @@ bool tqindex::readindex(tqtrans* trans) {
     trans->seterr(kErrBroken, 1);
     return false;
   }
-  // The directory row reads values stored apart through this transaction,
-  // not one it kept from an operation that is over.
-  if (trans) db->hicrb->settrans(trans);
-  const int16_t r = db->hislot->simpleread(trans, db->hicrb, mDirrec);
+  const int16_t r = db->hislot->readdirrec(trans, db->hicrb, mDirrec);
   if (r != 0) {
     trans->seterr(r, 1);
     return false;
@@ -213,7 +210,7 @@ bool tqindex::saveindex(tqtrans* trans) {
     trans->seterr(kErrBroken, 1);
     return false;
   }
-  int16_t r = db->hislot->simpleread(trans, db->hicrb, mDirrec);
+  int16_t r = db->hislot->readdirrec(trans, db->hicrb, mDirrec);
   if (r != 0) {
     trans->seterr(r, 1);
     return false;
@@ -279,7 +276,7 @@ void tqindex::getname(tqtrans* trans, strxxx& name) {
   name.set("", kCsetNative);
   tqdbase* db = dbase();
   if (!db || !db->hicrb || !db->hislot) return;
-  if (db->hislot->simpleread(trans, db->hicrb, mDirrec) != 0) return;
+  if (db->hislot->readdirrec(trans, db->hicrb, mDirrec) != 0) return;
   fldval v;
   db->hicrb->getfval(kHI9, 127, 255, v);
   if (!v.isnull()) v.getchar(name, 0);
@@ -307,7 +304,7 @@ void tqindex::setinddam(tqtrans* trans, uchar damaged, uchar incomplete) {
   if (!db || !db->hicrb || !db->hislot || db->isreadonly()) return;
   tqtrans own(trans->manager(), trans->client(), trans->stack(), nullptr);
   if (own.start(0) != 0) return;
-  if (db->datalock(&own, 1) && db->hislot->simpleread(&own, db->hicrb, mDirrec) == 0) {
+  if (db->datalock(&own, 1) && db->hislot->readdirrec(&own, db->hicrb, mDirrec) == 0) {
     uchar hdr[kHeaderLen];
     getbytes(db->hicrb, kHI4, hdr, kHeaderLen);
     hdr[kHdrDamaged] = 1;
@@ -343,7 +340,7 @@ bool tqindex::deleteind(tqtrans* trans) {
     trans->seterr(kErrBroken, 1);
     return false;
   }
-  int16_t r = db->hislot->simpleread(trans, db->hicrb, mDirrec);
+  int16_t r = db->hislot->readdirrec(trans, db->hicrb, mDirrec);
   if (r == 0) r = db->hislot->deleet(trans, db->hicrb, 1);
   if (r != 0) {
     trans->seterr(r, 1);
