@@ -98,6 +98,8 @@ rdeftype* keptslotdef(crbtype* row) {
   return slot.def.get();
 }
 
+void dropkeptslotdefs() { tKeptDefs = keptdefs{}; }
+
 // ---------------------------------------------------------------------------
 // Announcements
 

@@ -163,6 +163,12 @@ bool slotoldlayout(tqdbase* db, tqtrans* tr, int32_t number, uchar& old);
 // not a definition): the caller then reads the column itself.
 rdeftype* keptslotdef(crbtype* row);
 
+// Frees the definitions this thread keeps: the next question decodes its
+// definition anew. For a caller that wants the heap back as it was before
+// its questions (a thread done with its files, a test that counts what
+// each run allocates).
+void dropkeptslotdefs();
+
 // The most entries a walk through a directory index takes: a damaged index
 // whose steps go round in a circle ends there.
 constexpr int32_t kMaxWalk = 1 << 20;

@@ -10,6 +10,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/dfttype.h"
+#include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
@@ -121,6 +122,23 @@ bool tqindex::headerusable() const {
   if (mEntlen != mKeylen + 4) return false;
   if (mEpb < 2 || mEpb > kEntryBytes / mEntlen) return false;
   if (!isnullptr(mRoot) && (mRoot.segment < 1 || mRoot.segment > 15)) return false;
+  // Every key item names the sequence number, a connection or a field of
+  // the records: the directories' own definitions, or at most the largest
+  // definition for a slot of the user's. A row buffer grows to the highest
+  // field a key is read from and keeps that size, so a damaged item naming
+  // field 30,000 would have every later read of the row walk 30,000 fields.
+  tqdbase* db = dbase();
+  const short fields = db && mSlot == db->hsslot   ? short{kHScount}
+                       : db && mSlot == db->hislot ? short{kHIcount}
+                                                   : kRdefMaxFields;
+  for (short k = 1; k <= mKeydef.getitemcount(); ++k) {
+    crbtype* row = nullptr;
+    short field = 0, len = 0, start = 0;
+    dfttype type = 0;
+    uchar upper = 0, descending = 0, nomarker = 0;
+    mKeydef.getitem(k, row, field, type, len, start, upper, descending, nomarker);
+    if (field < -1 - xslotinfo::kMaxConnections || field > fields) return false;
+  }
   return true;
 }
 
@@ -130,10 +148,7 @@ bool tqindex::readindex(tqtrans* trans) {
     trans->seterr(kErrBroken, 1);
     return false;
   }
-  // The directory row reads values stored apart through this transaction,
-  // not one it kept from an operation that is over.
-  if (trans) db->hicrb->settrans(trans);
-  const int16_t r = db->hislot->simpleread(trans, db->hicrb, mDirrec);
+  const int16_t r = db->hislot->readdirrec(trans, db->hicrb, mDirrec);
   if (r != 0) {
     trans->seterr(r, 1);
     return false;
@@ -169,7 +184,10 @@ bool tqindex::readindex(tqtrans* trans) {
   if (!headerusable()) {
     // A header that does not agree with its key definition, or whose blocks
     // could not hold two entries, would have every later step read past
-    // the entries: the index is refused.
+    // the entries: the index is refused. No row builds keys by the refused
+    // definition meanwhile.
+    mKeydef.clearitems();
+    if (mSlot) mSlot->dropkeys(this);
     trans->seterr(kErrBroken, 1);
     return false;
   }
@@ -192,7 +210,7 @@ bool tqindex::saveindex(tqtrans* trans) {
     trans->seterr(kErrBroken, 1);
     return false;
   }
-  int16_t r = db->hislot->simpleread(trans, db->hicrb, mDirrec);
+  int16_t r = db->hislot->readdirrec(trans, db->hicrb, mDirrec);
   if (r != 0) {
     trans->seterr(r, 1);
     return false;
@@ -258,7 +276,7 @@ void tqindex::getname(tqtrans* trans, strxxx& name) {
   name.set("", kCsetNative);
   tqdbase* db = dbase();
   if (!db || !db->hicrb || !db->hislot) return;
-  if (db->hislot->simpleread(trans, db->hicrb, mDirrec) != 0) return;
+  if (db->hislot->readdirrec(trans, db->hicrb, mDirrec) != 0) return;
   fldval v;
   db->hicrb->getfval(kHI9, 127, 255, v);
   if (!v.isnull()) v.getchar(name, 0);
@@ -286,7 +304,7 @@ void tqindex::setinddam(tqtrans* trans, uchar damaged, uchar incomplete) {
   if (!db || !db->hicrb || !db->hislot || db->isreadonly()) return;
   tqtrans own(trans->manager(), trans->client(), trans->stack(), nullptr);
   if (own.start(0) != 0) return;
-  if (db->datalock(&own, 1) && db->hislot->simpleread(&own, db->hicrb, mDirrec) == 0) {
+  if (db->datalock(&own, 1) && db->hislot->readdirrec(&own, db->hicrb, mDirrec) == 0) {
     uchar hdr[kHeaderLen];
     getbytes(db->hicrb, kHI4, hdr, kHeaderLen);
     hdr[kHdrDamaged] = 1;
@@ -322,7 +340,7 @@ bool tqindex::deleteind(tqtrans* trans) {
     trans->seterr(kErrBroken, 1);
     return false;
   }
-  int16_t r = db->hislot->simpleread(trans, db->hicrb, mDirrec);
+  int16_t r = db->hislot->readdirrec(trans, db->hicrb, mDirrec);
   if (r == 0) r = db->hislot->deleet(trans, db->hicrb, 1);
   if (r != 0) {
     trans->seterr(r, 1);

@@ -175,6 +175,11 @@ void tqslot::dropkeys(const tqindex* index) {
   }
 }
 
+int16_t tqslot::readdirrec(tqtrans* tr, crbtype* row, const filptr& at) {
+  if (tr && row) row->settrans(tr);
+  return simpleread(tr, row, at);
+}
+
 void tqslot::loadkeys(crbtype* row) {
   for (crbind* e = row->indexes(); e; e = e->next)
     if (e->index) e->index->loadbuf(row, e->key);
@@ -280,10 +285,7 @@ bool tqslot::readslot(tqtrans* tr, uchar force, uchar wait) {
   mGeneration = mDb->generation();
   if (mChanged) return true;
   crbtype* hs = mDb->hscrb;
-  // The directory row reads the values stored apart from its record through
-  // the transaction it is read in: the one it kept may be gone.
-  if (tr) hs->settrans(tr);
-  const int16_t err = mDb->hsslot->simpleread(tr, hs, mRecord);
+  const int16_t err = mDb->hsslot->readdirrec(tr, hs, mRecord);
   if (err) {
     mGeneration = 0;
     if (tr) tr->seterr(dirrecerror(err), 1);
@@ -344,7 +346,7 @@ bool tqslot::saveslot(tqtrans* tr) {
   }
   if (mRecord.segment == 0 || !mDb->hsslot || !mDb->hscrb) return true;
   crbtype* hs = mDb->hscrb;
-  int16_t err = mDb->hsslot->simpleread(tr, hs, mRecord);
+  int16_t err = mDb->hsslot->readdirrec(tr, hs, mRecord);
   if (err) {
     if (tr) tr->seterr(dirrecerror(err), 1);
     return false;
@@ -421,7 +423,7 @@ void tqslot::setdatadam(tqtrans* tr, uchar data, uchar second) {
   if (own.start(1)) return;
   if (mDb->datalock(&own, 1)) {
     crbtype* hs = mDb->hscrb;
-    if (mDb->hsslot->simpleread(&own, hs, mRecord) == 0) {
+    if (mDb->hsslot->readdirrec(&own, hs, mRecord) == 0) {
       fldval v5;
       hs->getfval(kHS5, 127, 255, v5);
       xslotinfo info;
@@ -825,7 +827,7 @@ bool tqslot::checkconns(tqtrans* tr, const locptype& loc) {
   if (!mDb || !mDb->hsslot || !mDb->hscrb) return false;
   crbtype* hs = mDb->hscrb;
   auto readdir = [&](xslotinfo& info) {
-    const int16_t err = mDb->hsslot->simpleread(tr, hs, mRecord);
+    const int16_t err = mDb->hsslot->readdirrec(tr, hs, mRecord);
     if (err) {
       if (tr) tr->seterr(dirrecerror(err), 1);
       return false;
@@ -973,7 +975,7 @@ int16_t tqslot::catalogue(tqtrans* tr, rdeftype*& def) {
     return 0;
   }
   if (!mDb->hsslot || !mDb->hscrb || mRecord.segment == 0) return kErrSlotRecord;
-  const int16_t err = mDb->hsslot->simpleread(tr, mDb->hscrb, mRecord);
+  const int16_t err = mDb->hsslot->readdirrec(tr, mDb->hscrb, mRecord);
   if (err) return err;
   // A copy of the definition kept for the row's bytes, when there is one.
   if (rdeftype* kept = keptslotdef(mDb->hscrb)) {

@@ -232,6 +232,11 @@ class tqslot final : public crbslot {
   // Reads the record at a file pointer into the row (loaded on success,
   // emptied on failure).
   int16_t simpleread(tqtrans* tr, crbtype* row, const filptr& at);
+  // The same for a directory record read into a directory row (the file's
+  // hscrb or hicrb), which from then on reads the values stored apart from
+  // the record through tr: the transaction it kept from an earlier
+  // operation may be gone.
+  int16_t readdirrec(tqtrans* tr, crbtype* row, const filptr& at);
   // Reads a record for a client, locking it first when the transaction
   // locks records for the row; a null pointer empties the row.
   int16_t readrec(tqtrans* tr, crbtype* row, const filptr& at, uchar wait);

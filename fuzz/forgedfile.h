@@ -2,8 +2,8 @@
 // A small data file forged from fuzz input (a sound header block and blocks
 // 1 to kForgedBlocks - 1 filled with the input as it comes), the scratch
 // folder of the process it is written to, the kept descriptor it is
-// rewritten through, and the data manager that every input of a process
-// shares.
+// rewritten through, the data manager that every input of a process
+// shares, and the dropping of what an input leaves in the process.
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -18,7 +18,10 @@
 #include <vector>
 
 #include "core/util/encodings.h"
+#include "core/util/interror.h"
 #include "data/dmanager.h"
+#include "data/slotdir.h"
+#include "engine/tstack.h"
 #include "platform/types.h"
 
 namespace fuzzfile {
@@ -187,6 +190,27 @@ inline tqclient* sharedclient() {
   }();
   return client;
 }
+
+// What the process keeps of an input beyond its files: the record
+// definitions the directory questions decoded (kept per thread by their
+// bytes), and the internal error reports of damaged stored forms with the
+// trace lines they became. All go at the end of every input. An input whose allocations outlive it is run
+// again by the fuzzer and the heap searched for leaks, which costs more
+// than the input; and the next input finds the process as the first did.
+inline void dropkept() {
+  dropkeptslotdefs();
+  clearinterrorlog();
+  traceClear();
+}
+
+// Drops what the process keeps of an input (dropkept) when it goes out of
+// scope: one at the head of an input covers every way out of it.
+struct endofinput {
+  endofinput() = default;
+  endofinput(const endofinput&) = delete;
+  endofinput& operator=(const endofinput&) = delete;
+  ~endofinput() { dropkept(); }
+};
 
 // What an input may leave in the shared data manager: nothing. No data file
 // stays open and no cached block belongs to a file or a transaction, so

@@ -42,6 +42,7 @@ world& setup() {
 fuzzfile::imagefile gDisk;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzfile::endofinput done;
   world& w = setup();
   // At most 16 blocks of file; the rest of the input steers the operations.
   const size_t filebytes = size < 16 * 512 ? size : 16 * 512;

@@ -68,6 +68,7 @@ void walk(tqindex& ix, tqtrans& tr, uchar forward, int limit) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzfile::endofinput done;
   if (size < kCtl) return 0;
   // Bytes 0-11 steer the index and its key; the rest fills blocks 1 to 7.
   const uint8_t* ctl = data;

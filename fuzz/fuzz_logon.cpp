@@ -108,6 +108,7 @@ void keptclose(world& w) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzfile::endofinput done;
   world& w = setup();
   if (w.image.empty() || !w.logon.segment || !w.unq.segment) return 0;
   tqdbase* db = keptopen(w);

@@ -28,6 +28,7 @@ namespace fuzzrecblock {
 constexpr int kBlocks = fuzzfile::kForgedBlocks;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzfile::endofinput done;
   if (size < 8) return 0;
   // Bytes 0-7 steer the operations; the rest fills blocks 1 to 7.
   const uint8_t* ctl = data;

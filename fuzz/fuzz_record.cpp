@@ -17,6 +17,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/value/fldval.h"
+#include "fuzz/forgedfile.h"
 #include "platform/errors.h"
 
 namespace fuzzrecord {
@@ -95,6 +96,7 @@ rdeftype* fixeddef(uint8_t first, short& err) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t insize) {
+  const fuzzfile::endofinput done;
   if (insize < 2 || insize > 1 << 20) return 0;
   const uint8_t rows = input[0] & 3;
   const uint8_t* data = input + 1;

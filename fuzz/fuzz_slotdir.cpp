@@ -10,8 +10,8 @@
 // the header's pointers); the bytes are written at the offset within it.
 //
 // The first byte: bits 0-1 the change made after the questions (kNone,
-// kRename, kDelete, kAdd); bits 2-4 the questions (kWalk to kAskAll); bit 5
-// (kFresh) where the forged directory is read:
+// kRename, kDelete, kAdd); bits 2-4 the questions (kWalk to kAskAll); bits
+// 5-7, all set (kFresh) or not, where the forged directory is read:
 // - kFresh: the forged file is opened afresh, single-user, so the open's
 //   bootstrap of both directories reads it (their own records, the index
 //   directory's index through the header, both index sets);
@@ -25,7 +25,10 @@
 // An open for every input costs more than most questions, and every
 // question for every input more than the open: each input does only the
 // work its first byte names, and every reader is reached by some first
-// byte. The kept file stays open also after an input that wrote to it (a
+// byte. One first byte in eight opens afresh: under the sanitizers an open
+// and its close cost as much again as the questions after another user's
+// write, and most of what the open reads (both directories, their index
+// sets) the kept file reads anew for every input too. The kept file stays open also after an input that wrote to it (a
 // change, a damage mark): the next input rewrites the whole file from the
 // sound image with a write count above every count seen, so the data lock
 // throws away all it holds of the file and the directories read it anew,
@@ -85,7 +88,7 @@ constexpr uint8_t kIndexNames = 5;  // the names of system and user indexes
 constexpr uint8_t kCanDelete = 6;   // whether slots 1 and 513 can be deleted
 constexpr uint8_t kAskAll = 7;      // all of them
 constexpr uint8_t kQuestionShift = 2;
-constexpr uint8_t kFresh = 0x20;  // the forged file is opened afresh
+constexpr uint8_t kFresh = 0xE0;  // all three set: the forged file is opened afresh
 
 // The first byte of an input that asks the questions q and makes the change.
 constexpr uint8_t work(uint8_t q, uint8_t change, bool fresh) {
@@ -282,10 +285,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t q = (first >> kQuestionShift) & 7;
   std::string& image = gForged;
   gAnswers = 0xCBF29CE484222325ull;
+  const fuzzfile::endofinput done;
 
   // Where the file cannot be shared (no byte-range locks), every input
   // opens its file afresh.
-  tqdbase* db = (first & kFresh) ? nullptr : kept();
+  tqdbase* db = (first & kFresh) == kFresh ? nullptr : kept();
   if (!db) {
     image.assign(gImage);
     patch(image, data, size);

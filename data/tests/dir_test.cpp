@@ -466,6 +466,19 @@ TEST_F(DirTest, SlotInfoDescribesTheSlot) {
   delete def;
   db->getslotffmt(tr, 999, def);
   EXPECT_EQ(def, nullptr);
+
+  // The definitions the questions keep by their bytes, dropped, are
+  // decoded again for the next question, which answers as before.
+  dropkeptslotdefs();
+  db->getslotinfo(tr, 513, name, fields, records, average, maximum, blocks, system, unique);
+  EXPECT_EQ(std::string(name.view()), "customers");
+  EXPECT_EQ(fields, 3);
+  db->getslotffmt(tr, 513, def);
+  ASSERT_NE(def, nullptr);
+  str255 field;
+  def->getname(1, field);
+  EXPECT_EQ(std::string(field.view()), "name");
+  delete def;
 }
 
 TEST_F(DirTest, IndexNamesListTheirColumns) {
@@ -753,6 +766,80 @@ TEST_F(DirTest, ADamagedDirectoryIsAnErrorNotACrash) {
   // open.
   writefile(path, header(kHdrSlotDir, {0, 3, 0, 9}));
   EXPECT_NE(open(), 0);
+}
+
+// A key definition read from the index directory whose item names a field
+// no record can have (past the largest definition, or past the
+// directory's own fields) is damage: the index is refused as broken, and no
+// row buffer grows to that field to build keys by it (a buffer keeps the
+// size it grew to, and every later read of a record walks all of it).
+TEST_F(DirTest, AnIndexWhoseKeyNamesAFieldPastTheRecordsIsRefused) {
+  struct forgery {
+    const char* what;
+    int32_t slot;   // the slot whose index is forged
+    int32_t index;  // the index
+    int16_t field;  // the field its key is made to name
+    bool refused;
+  };
+  const forgery cases[] = {
+      {"a user index on field 30000", 513, kFirstUserIndex + 1, 30000, true},
+      {"a user index past the largest definition", 513, kFirstUserIndex + 1, kRdefMaxFields + 1, true},
+      {"a user index on the last field a definition may have", 513, kFirstUserIndex + 1, kRdefMaxFields, false},
+      {"a user index on a connection past the twelfth", 513, kFirstUserIndex + 1, -14, true},
+      {"the slot directory's name index on field 12", kSlotDirNumber, kSlotIdxName, kHScount + 1, true},
+  };
+  for (const forgery& f : cases) {
+    SCOPED_TRACE(f.what);
+    fresh();
+    tqslot* c = make("customers", customersdef());
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(tr->start(1), 0);
+    // The index directory record of the index, its key definition's first
+    // item made to name the field.
+    int16_t r = db->hislot->find(0, tr, db->hicrb, kIndexIdxSeq, 1, nullptr, 0);
+    while (r == 0 && !(db->hicrb->getlong(kHI2) == f.slot && db->hicrb->getlong(kHI1) == f.index))
+      r = db->hislot->find(2, tr, db->hicrb, kIndexIdxSeq, 1, nullptr, 0);
+    ASSERT_EQ(r, 0);
+    fldval v;
+    db->hicrb->getfval(kHI5, 127, 255, v);
+    uchar def[cdeftype::kMaxXindp] = {};
+    int32_t n = 0;
+    v.getbinary(sizeof def, def, n);
+    ASSERT_GE(n, 10);
+    ctoxshortC(f.field, def + 2);
+    v.setbinary(kBinary, def, n, 255);
+    db->hicrb->putfval(kHI5, v);
+    ASSERT_EQ(db->hislot->simpleupdate(tr, db->hicrb, 0), 0);
+    ASSERT_EQ(tr->finish(1, 0, 1), 0);
+    close();
+
+    const short code = open();
+    if (code != 0) {
+      // The directory's own index is read by the open.
+      EXPECT_TRUE(f.refused);
+      EXPECT_GT(code, 0);
+      continue;
+    }
+    c = db->getslot(tr, 513, 1);
+    if (f.refused) {
+      // The slot is not given out with an index that cannot be used.
+      EXPECT_EQ(c, nullptr);
+      EXPECT_EQ(tr->geterr(), tqindex::kErrBroken);
+      tr->seterr(0, 1);
+    } else {
+      ASSERT_NE(c, nullptr);
+      short err = 0;
+      crbtype* row = new crbtype(tr, c, err, nullptr);
+      ASSERT_EQ(err, 0);
+      EXPECT_LT(c->find(0, tr, row, kFirstUserIndex + 1, 1, nullptr, 0), 100);
+      delete row;
+    }
+    // The directory rows never grew past their own fields to build keys.
+    EXPECT_EQ(db->hscrb->fcnt(), kHScount);
+    EXPECT_EQ(db->hicrb->fcnt(), kHIcount);
+    close();
+    std::remove(path.c_str());
+  }
 }
 
 // ---------------------------------------------------------------------------
