@@ -128,7 +128,7 @@ crbtype::~crbtype() {
   mTag = 0;
 }
 
-void crbtype::empty() {
+void crbtype::leaveslot() {
   if (mSlot) mSlot->delcrb(this);
   mSlot = nullptr;
   while (mIndexes) {
@@ -136,6 +136,10 @@ void crbtype::empty() {
     delete mIndexes;
     mIndexes = next;
   }
+}
+
+void crbtype::empty() {
+  leaveslot();
   dropblock();
   mRecLen = 0;
   if (mOwnsRdef) delete mRdef;
