@@ -24,7 +24,9 @@
 #include "core/iface/tqitemref.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/dbase.h"
 #include "data/dmclient.h"
+#include "data/tqchan.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/gnum.h"
@@ -723,10 +725,17 @@ uchar qappn::closeallapp(uchar force, uchar noask) {
 
 // ---------------------------------------------------------------- data files
 
-int16_t qappn::opendata(tqchan*& chan, const strxxx& path, uchar create, uchar closeall, const strxxx* internal) {
+int16_t qappn::opendata(tqchan*& chan, const strxxx& path, uchar create, uchar closeall, uchar readonly,
+                        const strxxx* internal, uchar inbrowser) {
   chan = nullptr;
-  // 1.
-  if (closeall) closedata(nullptr);
+  const std::string file(path.view());
+  // 1. A file open already is closed first, so that it opens again in the
+  // mode asked for (channels on one file share its open mode).
+  if (closeall) {
+    closedata(nullptr);
+  } else if (tqchan* same = dfFindfile(file)) {
+    closedata(same);
+  }
   // 2.
   if (internal && !internal->empty() && dfFind(std::string(internal->view()))) return kErrDataNameUsed;
   // 5. The internal name: given, else the file name made valid and
@@ -735,14 +744,18 @@ int16_t qappn::opendata(tqchan*& chan, const strxxx& path, uchar create, uchar c
   if (internal && !internal->empty()) {
     name.assign(*internal);
   } else {
-    const std::string file(path.view());
     const size_t slash = file.find_last_of('/');
     name.set(file.substr(slash == std::string::npos ? 0 : slash + 1).c_str(), kCsetNative);
     numbername(name, [](const strxxx& n) { return dfFind(std::string(n.view())) != nullptr; });
   }
+  // 8. Opened from the class browser beside other data files, the file is
+  // only opened: the current data file stays.
+  const bool browser = inbrowser && classbrowser().inbrowsertask();
+  const bool wasopen = dfAnyopen();
   // 3. and 4. (10. follows in dataopened, as for the data commands)
   tqchan* old = threadGMvars::current().curdata;
-  if (int16_t err = dfOpen(std::string(path.view()), std::string(name.view()), create, 0, chan)) return err;
+  if (int16_t err = dfOpen(file, std::string(name.view()), create, 0, chan, readonly)) return err;
+  if (browser && wasopen) return 0;
   // 9. It becomes the current data file: the file classes of the open
   // libraries bound to the one before follow it.
   threadGMvars::current().curdata = chan;
@@ -750,12 +763,14 @@ int16_t qappn::opendata(tqchan*& chan, const strxxx& path, uchar create, uchar c
   return 0;
 }
 
-void qappn::dataopened(tqchan*, const std::string& file, bool first) {
-  // 10. The first data file becomes the default one of every open library.
+void qappn::dataopened(tqchan* chan, const std::string& file, bool first) {
+  // 10. The first data file becomes the default one of every open library,
+  // unless it was opened read-only.
   if (!first) return;
   fldval v;
   v.setchar(str255(file.c_str(), kCsetPlatform), 0);
-  for (tqappfile* lib = mFirst; lib; lib = lib->getnextapp())
+  const bool readonly = chan && chan->dbase() && chan->dbase()->isreadonly();
+  for (tqappfile* lib = mFirst; lib && !readonly; lib = lib->getnextapp())
     if (tqappfileStd* store = tqappfileStd::openstore(lib); store && !store->isreadonly())
       store->setmisc(kItemDefaultData, v, 1);
   dataopen = 1;
@@ -796,5 +811,5 @@ int16_t qappn::doOpendefdata(tqappfile* lib) {
   tqchan* chan = nullptr;
   // Choosing another data file needs the open dialog of the window layer:
   // the error stands.
-  return opendata(chan, name, 0, 1, nullptr);
+  return opendata(chan, name, 0, 1, 0, nullptr);
 }

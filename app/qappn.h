@@ -32,6 +32,7 @@ class gnumservice;
 class tqappfile;
 class tqappfileStd;
 class tqchan;
+class tqfld;
 
 class qappn : public qbase {
  public:
@@ -82,12 +83,50 @@ class qappn : public qbase {
   // cannot-close flag and the private task).
   static bool canclose(tqappfile* lib, appinst* task, uchar force);
 
+  // --- the preferences of an open library, in place ---
+  // Each answers the library's own field while it is in the list, else a
+  // dummy (badflag, badsize, badcolour) set to 0 each time it is handed
+  // out, so that what is written for a library that is not open is
+  // dropped and never read back for another one (app/appprefs.cpp).
+  static uchar& pictshare(tqappfile* lib);
+  static uchar& StdFldNames(tqappfile* lib);
+  static uchar& quotedExport(tqappfile* lib);
+  static uchar& uniquefldname(tqappfile* lib);
+  static uchar& senFieldSearch(tqappfile* lib);
+  static uchar& CaseSensitiveFileNames(tqappfile* lib);
+  static uchar& Sqlstripspaces(tqappfile* lib);
+  static uchar& convertknownjavaobjects(tqappfile* lib);
+  static int16_t& Canfocusbuttons(tqappfile* lib);
+  // A 32-bit value: its dummy is 32 bits wide too.
+  static uint32_t& DefaultWindowColor(tqappfile* lib);
+  // The flags themselves (0 for a library that is not open).
+  static uchar AppWillScale(const tqappfile* lib);
+  static uchar AppWillFontScale(const tqappfile* lib);
+  // Copies the two scaling factors of an open library; leaves a and b as
+  // they are otherwise.
+  static void GetScalingInformation(const tqappfile* lib, int16_t& a, int16_t& b);
+  // Whether a field receives mouse, key, right-mouse and status events: 1
+  // when the library is open and its flag for the kind is on; otherwise,
+  // for a field, the bit of the kind in its user-defined field's event
+  // flags (the field layer's, not built: a field answers 0); else 0. Status
+  // events are never needed while gStatusEventsDisabled is set.
+  static uchar NeedMouseEvents(const tqappfile* lib, tqfld* field);
+  static uchar NeedKeyEvents(const tqappfile* lib, tqfld* field);
+  static uchar NeedRMouseEvents(const tqappfile* lib, tqfld* field);
+  static uchar NeedStatusEvents(const tqappfile* lib, tqfld* field);
+  static uchar gStatusEventsDisabled;
+
   // --- data files (kept in the data commands' list, engine/method/datafiles.h) ---
   // Opens (create: creates) a data file under an internal name (null or
   // empty: derived from the file name as for libraries); with closeall the
-  // other data files close first. The first one opened becomes every open
-  // library's default data file and runs event 34. 0 or an error code.
-  int16_t opendata(tqchan*& chan, const strxxx& path, uchar create, uchar closeall, const strxxx* internal);
+  // other data files close first, else one open on the same file does.
+  // With readonly nothing can be written to it. It becomes the current data
+  // file, except when opened from the class browser (inbrowser, and the
+  // current task is the browser's) while another data file is open. The
+  // first one opened runs event 34 and, unless read-only, becomes every
+  // open library's default data file. 0 or an error code.
+  int16_t opendata(tqchan*& chan, const strxxx& path, uchar create, uchar closeall, uchar readonly,
+                   const strxxx* internal, uchar inbrowser = 0);
   // Closes one data file (null: all); the last one runs event 35.
   void closedata(tqchan* chan);
   // Opens the default data file of a library (null: the default library):

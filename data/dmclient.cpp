@@ -1019,11 +1019,16 @@ void tqclient::deletechancrb(tqtrans* trans, tqchan* chan) {
           r = next;
         }
         if (c->chan() == chan) c->setchanonly(nullptr, 0);
-        if (kept && trans) {
-          if (c->chan() && c->mode() <= kDmdReadOnly) {
+        if (kept) {
+          // Rows are not rebuilt for another file yet (reorg keeps their
+          // layout): the kept one keeps its values but leaves the slot and
+          // indexes of the file that goes, so that nothing reads them once
+          // it is closed.
+          kept->leaveslot();
+          if (trans && c->chan() && c->mode() <= kDmdReadOnly) {
             kept->reorg(trans, c->chan(), c->mode());
           } else {
-            kept->reorg(trans, nullptr, kDmdMemory);
+            if (trans) kept->reorg(trans, nullptr, kDmdMemory);
             kept->setchan(nullptr);
             kept->setrowkind(kDmdMemory);
           }

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/iface/appfile.h"
+#include "core/iface/applist.h"
 #include "core/iface/locptype.h"
 
 class crbtype;
@@ -43,9 +44,8 @@ void forEachtable(const std::function<void(clftable&, tqcSstack*)>& fn);
 // The client of a transaction: its own, else the program's dmclient.
 tqclient* clientof(tqtrans* trans);
 // Whether file (slot) names of a library are compared without regard to
-// case. Libraries keep no case-sensitive file names preference yet, so it
-// is off and names are compared without case.
-inline bool ignfilecaseof(tqappfile*) { return true; }
+// case: unless its case-sensitive file names preference is on.
+inline bool ignfilecaseof(tqappfile* lib) { return !gCaseSensitiveFileNames(lib); }
 
 // The buffer that holds the hash variables a transaction reads (its stack's,
 // or the stack the location names), made with the stack's instance when

@@ -19,3 +19,11 @@ bool gNextApp(tqappfile*& cursor) {
   cursor = cursor ? cursor->getnextapp() : gFirstApp();
   return cursor != nullptr;
 }
+
+bool gIsOpenApp(const tqappfile* lib) {
+  for (const tqappfile* at = gFirstApp(); lib && at; at = at->getnextapp())
+    if (at == lib) return true;
+  return false;
+}
+
+bool gCaseSensitiveFileNames(const tqappfile* lib) { return gIsOpenApp(lib) && lib->CaseSensitiveFileNames(); }

@@ -15,6 +15,7 @@
 
 #include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
+#include "core/iface/applist.h"
 #include "core/iface/appsvc.h"
 #include "core/text/dates.h"
 #include "core/text/machine.h"
@@ -54,7 +55,6 @@ constexpr int32_t kFlagInternal = 1;
 constexpr int32_t kFlagVisible = 2;
 constexpr short kNameKey = 12;          // characters of a name in the index key
 constexpr int32_t kLastFileClass = 99;
-constexpr short kSettingCaseFiles = 6;  // the library's case-sensitive file names option
 constexpr short kDateSubtype = 7;
 
 serviceslot<classbrowserservice>& browserslot() {
@@ -281,12 +281,6 @@ bool classdir::testinternal(uchar internalok, uchar internalprotok) {
 // ---------------------------------------------------------------------------
 // Finding
 
-bool classdir::casesensitivefilenames() {
-  fldval v;
-  if (mLib->getmisc(kSettingCaseFiles, v) != 0) return false;
-  return v.getlong() != 0;
-}
-
 bool classdir::find(const strxxx& name, int32_t& number, fmtty& type, uchar internalok, uchar internalprotok) {
   if (!mLib || !mLib->isopen()) return false;
   str255 want;
@@ -315,7 +309,9 @@ bool classdir::find(const strxxx& name, int32_t& number, fmtty& type, uchar inte
   row->setlong(kColFlags, INT32_MIN);
   int16_t r = slot->find(4, tr, row, ib, 1, nullptr, 0);
   const bool anycase = gInsensitiveFinds.load() != 0;
-  int caseoption = -1;  // the library's option, read when first needed
+  // A file class is found in other case unless the library's case-sensitive
+  // file names preference is on.
+  const bool filecase = gCaseSensitiveFileNames(mLib);
   bool result = false;
   while (r == 0 || r == kFound) {
     // Only the name and type of the classes passed are read; the whole
@@ -329,12 +325,7 @@ bool classdir::find(const strxxx& name, int32_t& number, fmtty& type, uchar inte
         if (anycase) {
           match = true;
         } else if (type == kFmtFile) {
-          if (caseoption < 0) {
-            // Reading the header moves the record buffer: back to this one.
-            caseoption = casesensitivefilenames() ? 1 : 0;
-            if (mLib->crbFindid(number) != kFound) break;
-          }
-          match = caseoption == 0;
+          match = !filecase;
         }
       }
       if (match) {

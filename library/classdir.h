@@ -187,8 +187,6 @@ class classdir {
   bool nametaken(const strxxx& name, int32_t number);
   // Resolves a class name read from HA9 or HA13 relative to this library.
   bool resolve(const strxxx& text, fmtref& out);
-  // The library's case-sensitive file names option (settings item 6).
-  bool casesensitivefilenames();
 
   tqappfileStd* mLib;
 };

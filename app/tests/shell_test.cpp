@@ -24,6 +24,8 @@
 #include "core/iface/tqitemref.h"
 #include "core/data/lsttype.h"
 #include "core/util/resources.h"
+#include "data/dbase.h"
+#include "data/tqchan.h"
 #include "data/vartables.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/gnum.h"
@@ -471,6 +473,88 @@ TEST_F(Shell, LibraryPreferencesAreReadOnOpeningAndWrittenBackOnClosing) {
   app->closeapp(lib, 1);
 }
 
+// Header item 6 has one meaning for every reader: a stored 0 (a new
+// library's) makes file class names case-sensitive. Opening copies it into
+// the library's preference, which class finds then follow, also when it is
+// changed while the library is open.
+TEST_F(Shell, StoredCaseRuleOfFileClassNamesIsTheOneFindsFollow) {
+  const struct {
+    int32_t stored;
+    bool othercase;  // CUSTOMERS finds the file class Customers
+  } rows[] = {{0, false}, {1, true}, {5, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.stored);
+    const std::string name = "case" + std::to_string(r.stored) + ".lbs";
+    {
+      auto made = make(name);
+      int32_t cls = 0;
+      ASSERT_EQ(classdir(made.get()).insert(str255("Customers", kCsetNative), kFmtFile, cls), 0);
+      fldval v;
+      v.setlong(r.stored);
+      ASSERT_EQ(made->setmisc(6, v, 1), 0);
+      made->close();
+    }
+    tqappfile* lib = open(path(name));
+    ASSERT_NE(lib, nullptr);
+    classdir dir(tqappfileStd::openstore(lib));
+    int32_t n = 0;
+    fmtty type = 0;
+    EXPECT_TRUE(dir.find(str255("Customers", kCsetNative), n, type, 1, 0));
+    EXPECT_EQ(dir.find(str255("CUSTOMERS", kCsetNative), n, type, 1, 0), r.othercase);
+    EXPECT_EQ(gCaseSensitiveFileNames(lib), !r.othercase);
+    lib->setCaseSensitiveFileNames(r.othercase ? 1 : 0);
+    EXPECT_EQ(dir.find(str255("CUSTOMERS", kCsetNative), n, type, 1, 0), !r.othercase);
+    app->closeapp(lib, 1);
+    // Written back in the same sense it was read.
+    lib = open(path(name));
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(lib->CaseSensitiveFileNames(), r.othercase);
+    app->closeapp(lib, 1);
+  }
+}
+
+// The preference accessors hand out the open library's own fields, and for
+// a library that is not open a dummy that forgets what was written to it.
+TEST_F(Shell, PreferenceAccessorsAndEventTestsFollowTheOpenLibrary) {
+  tqappfile* lib = open(newlib("acc.lbs"));
+  ASSERT_NE(lib, nullptr);
+  qappn::Canfocusbuttons(lib) = 7;
+  EXPECT_EQ(lib->Canfocusbuttons(), 7);
+  qappn::DefaultWindowColor(lib) = 0x00ABCDEFu;
+  EXPECT_EQ(lib->DefaultWindowColor(), 0x00ABCDEFu);
+  qappn::CaseSensitiveFileNames(lib) = 0;
+  EXPECT_FALSE(gCaseSensitiveFileNames(lib));
+  lib->setneedevents(tqappfile::kKeyEvents, 1);
+  lib->setneedevents(tqappfile::kStatusEvents, 1);
+  lib->setScalingInformation(110, 90);
+  EXPECT_EQ(qappn::NeedKeyEvents(lib, nullptr), 1);
+  EXPECT_EQ(qappn::NeedMouseEvents(lib, nullptr), 0);
+  EXPECT_EQ(qappn::NeedStatusEvents(lib, nullptr), 1);
+  qappn::gStatusEventsDisabled = 1;
+  EXPECT_EQ(qappn::NeedStatusEvents(lib, nullptr), 0);
+  qappn::gStatusEventsDisabled = 0;
+  int16_t a = 1, b = 2;
+  qappn::GetScalingInformation(lib, a, b);
+  EXPECT_EQ(std::make_pair(a, b), std::make_pair(int16_t{110}, int16_t{90}));
+
+  // Not open (null, or closed): dummies of 0, and writes go nowhere.
+  app->closeapp(lib, 1);
+  for (tqappfile* gone : {static_cast<tqappfile*>(nullptr), lib}) {
+    qappn::Sqlstripspaces(gone) = 1;
+    EXPECT_EQ(qappn::pictshare(gone), 0);
+    qappn::Canfocusbuttons(gone) = 5;
+    EXPECT_EQ(qappn::Canfocusbuttons(gone), 0);
+    qappn::DefaultWindowColor(gone) = 0xFFFFFFFFu;
+    EXPECT_EQ(qappn::DefaultWindowColor(gone), 0u);
+    EXPECT_EQ(qappn::NeedKeyEvents(gone, nullptr), 0);
+    EXPECT_EQ(qappn::AppWillScale(gone), 0);
+    a = 3;
+    b = 4;
+    qappn::GetScalingInformation(gone, a, b);
+    EXPECT_EQ(std::make_pair(a, b), std::make_pair(int16_t{3}, int16_t{4}));
+  }
+}
+
 // Quitting (command number 9) closes the libraries and asks the event loop
 // to end; the loop then ends at once however much work is left.
 TEST_F(Shell, QuitClosesTheLibrariesAndEndsTheEventLoop) {
@@ -833,48 +917,156 @@ TEST(ShellConvert, QuestionsAndTheNameInTheText) {
   EXPECT_EQ(text.view().substr(text.len() - 8), "/end.lbs");
 }
 
+// A library "stock.lbs" with the file class things (t_name) and an object
+// class worker with the variable "stored", open in the shell.
+struct stocklib {
+  tqappfile* lib = nullptr;
+  int32_t worker = 0;
+};
+
 // A data file the shell opens becomes current for the open libraries: their
 // file classes store records in it.
-TEST_F(Shell, ADataFileOpenedByTheShellTakesTheLibrariesRecords) {
-  std::string file;
-  {
-    auto made = make("stock.lbs");
-    int32_t cls = 0;
-    ASSERT_EQ(classdir(made.get()).insert(str255("things", kCsetNative), kFmtFile, cls), 0);
-    short err = 0;
+class ShellData : public Shell {
+ protected:
+  stocklib openstock() {
+    stocklib out;
     {
+      auto made = make("stock.lbs");
+      int32_t cls = 0;
+      EXPECT_EQ(classdir(made.get()).insert(str255("things", kCsetNative), kFmtFile, cls), 0);
+      short err = 0;
       filefmt fmt(fmtref{made.get(), cls}, &err);
-      ASSERT_EQ(err, 0);
+      EXPECT_EQ(err, 0);
       fmt.setnum(1);
       fmt.setname(str255("t_name", kCsetNative));
       finfotype info;
       info.type = kCharacter;
       info.length = 20;
+      info.indexed = 1;
       fmt.setfinfo(info);
-      ASSERT_EQ(fmt.save(1), 0);
+      EXPECT_EQ(fmt.save(1), 0);
+      made->close();
     }
-    made->close();
-    file = path("stock.lbs");
+    out.lib = open(path("stock.lbs"));
+    if (!out.lib) return out;
+    EXPECT_EQ(classdir(tqappfileStd::openstore(out.lib)).insert(str255("worker", kCsetNative), kFmtObject,
+                                                                out.worker),
+              0);
+    addvar(out.lib, out.worker, 121, "stored", kNumber);
+    return out;
   }
-  tqappfile* lib = open(file);
-  ASSERT_NE(lib, nullptr);
-  int32_t cls = 0;
-  ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255("worker", kCsetNative), kFmtObject, cls), 0);
-  addvar(lib, cls, 121, "stored", kNumber);
-  storetext(lib, cls, 0, 0, "$construct",
-            "use main file {things}\nbegin insert\nset t_name to \"bolt\"\nsave records\n" + flagto("stored"));
+  // Runs text, then sets "stored" to 1 when the flag is true, else 2, as
+  // the worker's construction; answers "stored" (0: the text stopped with
+  // an error).
+  int32_t run(const stocklib& s, const std::string& text) {
+    storetext(s.lib, s.worker, 0, 0, "$construct", "set stored to 0\n" + text + flagto("stored"));
+    appinst* inst = new appinst(fmtref{s.lib, s.worker}, nullptr, nullptr, 0, nullptr);
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    inst->forceclose(0);
+    crbtype* row = vtGetcrb(classloc(s.lib, s.worker), 121);
+    if (!row) return -1;
+    fldval v;
+    row->getfval(1, 127, 255, v);
+    return v.getlong();
+  }
+  static constexpr const char* kInsert = "use main file {things}\nbegin insert\nset t_name to \"bolt\"\nsave records\n";
+  static constexpr const char* kFind = "use main file {things}\nfind first t_name\n";
+};
+
+TEST_F(ShellData, ADataFileOpenedByTheShellTakesTheLibrariesRecords) {
+  const stocklib s = openstock();
+  ASSERT_NE(s.lib, nullptr);
   tqchan* chan = nullptr;
-  ASSERT_EQ(app->opendata(chan, nm(path("stock.df")), 1, 1, nullptr), 0);
+  ASSERT_EQ(app->opendata(chan, nm(path("stock.df")), 1, 1, 0, nullptr), 0);
   EXPECT_EQ(threadGMvars::current().curdata, chan);
-  appinst* inst = new appinst(fmtref{lib, cls}, nullptr, nullptr, 0, nullptr);
-  fldval result;
-  inst->construct(inst->getloc(), nullptr, 0, result, 0);
-  inst->forceclose(0);
-  crbtype* row = vtGetcrb(classloc(lib, cls), 121);
-  ASSERT_NE(row, nullptr);
-  fldval v;
-  row->getfval(1, 127, 255, v);
-  EXPECT_EQ(v.getlong(), 1);
+  EXPECT_EQ(run(s, kInsert), 1);
+}
+
+// Opened read-only, a data file is read but never written, and it does not
+// become the libraries' default data file; opened again without the option
+// (the same file, by another path) the read-only channel goes first.
+TEST_F(ShellData, ReadOnlyDataFileIsReadButNotWrittenNorMadeTheDefault) {
+  stocklib s = openstock();
+  ASSERT_NE(s.lib, nullptr);
+  const std::string data = path("stock.df");
+  tqchan* chan = nullptr;
+  ASSERT_EQ(app->opendata(chan, nm(data), 1, 1, 0, nullptr), 0);
+  ASSERT_EQ(run(s, kInsert), 1);
+  // Closing the only library closes the data file.
+  app->closeapp(s.lib, 1);
+  ASSERT_FALSE(dfAnyopen());
+  s.lib = open(path("stock.lbs"));
+  ASSERT_NE(s.lib, nullptr);
+  tqappfileStd* store = tqappfileStd::openstore(s.lib);
+  fldval item;
+  item.setchar(str255(), 0);
+  ASSERT_EQ(store->setmisc(1, item, 1), 0);
+  const auto size = std::filesystem::file_size(data);
+
+  ASSERT_EQ(app->opendata(chan, nm(data), 0, 1, 1, nullptr), 0);
+  EXPECT_EQ(app->dataopen, 1);  // the open-data event ran
+  EXPECT_EQ(threadGMvars::current().curdata, chan);
+  EXPECT_EQ(run(s, kFind), 1);
+  EXPECT_EQ(run(s, kInsert), 0);  // refused with an error
+  EXPECT_EQ(run(s, kFind), 1);
+  store->getmisc(1, item);
+  EXPECT_EQ(libtest::textval(item), "");
+  EXPECT_EQ(std::filesystem::file_size(data), size);
+
+  // The same file by another path: the read-only channel is closed and the
+  // file opens writable.
+  ASSERT_TRUE(chan->dbase()->isreadonly());
+  const std::string other = (dir / "." / "stock.df").string();
+  tqchan* again = nullptr;
+  ASSERT_EQ(app->opendata(again, nm(other), 0, 0, 0, nullptr), 0);
+  EXPECT_EQ(dfFindfile(data), again);
+  EXPECT_EQ(threadGMvars::current().curdata, again);
+  EXPECT_FALSE(again->dbase()->isreadonly());
+}
+
+// From the class browser, a data file opened beside another is only opened:
+// the current data file stays. Alone, or outside the browser's task, it is
+// opened as always.
+class browsertask : public classbrowserservice {
+ public:
+  bool inbrowsertask() override { return true; }
+};
+
+TEST_F(ShellData, DataFileOpenedFromTheBrowserBesideAnotherDoesNotBecomeCurrent) {
+  const stocklib s = openstock();
+  ASSERT_NE(s.lib, nullptr);
+  browsertask browser;
+  const struct {
+    bool inbrowsertask;
+    uchar inbrowser;
+    bool othersopen;
+    bool becomescurrent;
+  } rows[] = {
+      {true, 1, true, false},
+      {true, 1, false, true},
+      {true, 0, true, true},
+      {false, 1, true, true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.inbrowsertask << int(r.inbrowser) << r.othersopen);
+    tqchan* first = nullptr;
+    if (r.othersopen) {
+      ASSERT_EQ(app->opendata(first, nm(path("first.df")), 1, 0, 0, nullptr), 0);
+    }
+    setclassbrowserservice(r.inbrowsertask ? &browser : nullptr);
+    tqchan* chan = nullptr;
+    const str255 internal("second", kCsetNative);
+    const int16_t err = app->opendata(chan, nm(path("second.df")), 1, 0, 0, &internal, r.inbrowser);
+    setclassbrowserservice(nullptr);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(dfFind("second"), chan);
+    EXPECT_EQ(threadGMvars::current().curdata, r.becomescurrent ? chan : first);
+    EXPECT_EQ(app->dataopen, 1);
+    app->closedata(nullptr);
+    std::filesystem::remove(path("second.df"));
+    std::filesystem::remove(path("first.df"));
+  }
 }
 
 // ---------------------------------------------------------------- start-up

@@ -161,7 +161,7 @@ bool crbtype::renew() {
   return true;
 }
 
-void crbtype::empty() {
+void crbtype::leaveslot() {
   if (mSlot) mSlot->delcrb(this);
   mSlot = nullptr;
   while (mIndexes) {
@@ -169,6 +169,10 @@ void crbtype::empty() {
     delete mIndexes;
     mIndexes = next;
   }
+}
+
+void crbtype::empty() {
+  leaveslot();
   dropblock();
   mRecLen = 0;
   if (mOwnsRdef) delete mRdef;

@@ -159,6 +159,9 @@ class crbtype {
   bool renew();
   // Frees everything the row holds; the row may then be rebuilt with dup.
   void empty();
+  // Leaves its data file slot and the slot's indexes, keeping its values
+  // (a row that stays in memory when its file closes).
+  void leaveslot();
   // Becomes a copy of another row (with copyvalues, of its values too).
   // 0 or the error of copying the definition.
   short dup(crbtype* other, uchar copyvalues);

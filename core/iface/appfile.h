@@ -332,6 +332,25 @@ class tqappfile {
   void setAppWillFontScale(uchar on) { mFontScale = on; }
   uint32_t DefaultWindowColor() const { return mDefaultWindowColour; }
   void setDefaultWindowColor(uint32_t colour) { mDefaultWindowColour = colour; }
+  // The preference fields themselves, which the application shell's
+  // accessors hand out to be read and written in place while the library
+  // is open (app/qappn.h).
+  struct preffields {
+    uchar& pictshare;
+    uchar& stdfldnames;
+    uchar& quotedexport;
+    uchar& uniquefldname;
+    uchar& senfieldsearch;
+    uchar& casefilenames;
+    uchar& sqlstrip;
+    uchar& javaobjects;
+    int16_t& canfocusbuttons;
+    uint32_t& defaultwindowcolour;
+  };
+  preffields prefs() {
+    return {mPictShare,   mStdFldNames, mQuotedExport, mUniqueFldName,   mSenFieldSearch,
+            mCaseFileNames, mSqlStrip,  mJavaObjects,  mCanFocusButtons, mDefaultWindowColour};
+  }
   // The resolution (dots per inch) the library's windows were designed at,
   // and the one in force now.
   int16_t getdesigndpi() const { return mDesignDpi; }

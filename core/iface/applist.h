@@ -13,3 +13,12 @@ void gSetFirstApp(tqappfile* first);
 // Steps cursor to the next open library (from the head when null); false
 // and null at the end.
 bool gNextApp(tqappfile*& cursor);
+
+// The library is in the list (null is not).
+bool gIsOpenApp(const tqappfile* lib);
+// Whether the names of a library's file classes are compared with regard to
+// case: the library's case-sensitive file names preference while it is in
+// the list (the shell copies it from the stored header on opening, where a
+// stored 0 means on); off for a library that is not open. Every layer that
+// compares file class or data file slot names follows this one rule.
+bool gCaseSensitiveFileNames(const tqappfile* lib);

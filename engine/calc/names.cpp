@@ -13,6 +13,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appfile.h"
+#include "core/iface/applist.h"
 #include "core/iface/client.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
@@ -68,9 +69,9 @@ bool isdigitch(uchar c) { return c >= '0' && c <= '9'; }
 // Whether a library compares field names without regard to case: unless
 // its case-sensitive field search preference is on (no library: ignore).
 bool libignfldcase(const tqappfile* lib) { return !(tqappfile::isvalid(lib) && lib->senFieldSearch()); }
-// The same for the names of file classes (libraries keep no case rule of
-// their own for them yet).
-bool libignfilecase(const tqappfile*) { return true; }
+// The same for the names of file classes, by the case-sensitive file names
+// preference.
+bool libignfilecase(const tqappfile* lib) { return !gCaseSensitiveFileNames(lib); }
 // Whether a library stores new variable names in upper case.
 bool libstdfldnames(const tqappfile* lib) { return tqappfile::isvalid(lib) && lib->StdFldNames(); }
 

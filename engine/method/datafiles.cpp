@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace {
 struct openfile {
   std::string internal;
   tqchan* chan = nullptr;
+  std::string file;  // the path it was opened by
 };
 
 // Opened and closed by the main stack only; read by any stack, so locked.
@@ -77,7 +79,7 @@ std::string dfDefaultinternal(const std::string& file) {
 }
 
 int16_t dfOpen(const std::string& file, const std::string& internal, uchar create, uchar closeothers,
-               tqchan*& chan) {
+               tqchan*& chan, uchar readonly) {
   chan = nullptr;
   const std::string name = internal.empty() ? dfDefaultinternal(file) : internal;
   if (closeothers) dfClose(nullptr);
@@ -88,12 +90,12 @@ int16_t dfOpen(const std::string& file, const std::string& internal, uchar creat
     if (tqtrans* t = threadDMvars::current().currtrans; t && t->client()) client = t->client();
     if (const short err = dmCreateDbase(client, path, filevref_struct{}, 0, 0, nullptr)) return err;
   }
-  if (const short err = dmcOpen(chan, path, filevref_struct{}, 1, 0, 0, nullptr)) return err;
+  if (const short err = dmcOpen(chan, path, filevref_struct{}, 1, readonly, 0, nullptr)) return err;
   bool first = false;
   {
     std::lock_guard<std::mutex> g(gLock);
     first = files().empty();
-    files().push_back({name, chan});
+    files().push_back({name, chan, file});
   }
   if (sOpened) sOpened(chan, file, first);
   return 0;
@@ -109,6 +111,15 @@ tqchan* dfFind(const std::string& internal) {
   std::lock_guard<std::mutex> g(gLock);
   for (const openfile& f : files())
     if (samename(f.internal, internal)) return f.chan;
+  return nullptr;
+}
+
+tqchan* dfFindfile(const std::string& file) {
+  std::lock_guard<std::mutex> g(gLock);
+  for (const openfile& f : files()) {
+    std::error_code ec;
+    if (f.file == file || std::filesystem::equivalent(f.file, file, ec)) return f.chan;
+  }
   return nullptr;
 }
 

@@ -27,14 +27,18 @@ void dfSplitname(const std::string& text, std::string& file, std::string& intern
 std::string dfDefaultinternal(const std::string& file);
 
 // Opens (create: creates first) a data file under an internal name (empty:
-// the default one); closeothers closes every other data file first. 0 and
-// the channel, 25205 when the internal name is in use, or the error of
-// the data manager.
+// the default one); closeothers closes every other data file first; with
+// readonly nothing can be written to it through the channel. 0 and the
+// channel, 25205 when the internal name is in use, or the error of the data
+// manager.
 int16_t dfOpen(const std::string& file, const std::string& internal, uchar create, uchar closeothers,
-               tqchan*& chan);
+               tqchan*& chan, uchar readonly = 0);
 // The channel of an internal name (compared without regard to case); null
 // when none is open under it.
 tqchan* dfFind(const std::string& internal);
+// The channel open on the same file as the path (by any path to it); null
+// when none.
+tqchan* dfFindfile(const std::string& file);
 // Closes one data file (null: all of them); files not open are passed over.
 void dfClose(tqchan* chan);
 // True when any data file is open.

@@ -12,6 +12,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/applist.h"
 #include "core/iface/appsvc.h"
 #include "core/util/interror.h"
 #include "core/util/resources.h"
@@ -28,6 +29,7 @@ class Directory : public libfx {
  protected:
   void TearDown() override {
     classdir::setinsensitivefinds(0);
+    gSetFirstApp(nullptr);
     setclassbrowserservice(nullptr);
     setappservice(nullptr);
     libfx::TearDown();
@@ -260,28 +262,36 @@ TEST_F(Directory, FindingByNameExactAndInOtherCase) {
   struct {
     const char* name;
     uchar insensitive;  // insensitivefinds
-    uchar casefiles;    // the library's case-sensitive file names option
+    uchar casefiles;    // the library's case-sensitive file names preference
+    uchar listed;       // the library is in the list of open libraries
     int32_t number;     // 0: not found
   } const cases[] = {
-      {"Customers", 0, 0, customers},
-      {"CUSTOMERS", 0, 0, customers},        // a file class in other case
-      {"CUSTOMERS", 0, 1, 0},                // ... not with case-sensitive file names
-      {"wMain", 0, 0, wmain},
-      {"WMAIN", 0, 0, 0},                    // a window class only in its own case
-      {"WMAIN", 1, 0, wmain},                // ... or with insensitive finds
-      {"A_LONG_PREFIX_ONE", 1, 0, one},
-      {"a_long_prefix_one", 0, 0, one},
-      {"A_LONG_PREFIX_two", 0, 0, two},
-      {"a_long_prefix", 1, 0, 0},            // a prefix names nothing
-      {"wMai", 0, 0, 0},
-      {"Nothing", 1, 0, 0},
+      {"Customers", 0, 0, 1, customers},
+      {"CUSTOMERS", 0, 0, 1, customers},     // a file class in other case
+      {"CUSTOMERS", 0, 1, 1, 0},             // ... not with case-sensitive file names
+      {"Customers", 0, 1, 1, customers},
+      {"CUSTOMERS", 0, 1, 0, customers},     // ... which a library not open has not
+      {"CUSTOMERS", 1, 1, 1, customers},     // insensitive finds win
+      {"wMain", 0, 0, 1, wmain},
+      {"WMAIN", 0, 0, 1, 0},                 // a window class only in its own case
+      {"WMAIN", 1, 0, 1, wmain},             // ... or with insensitive finds
+      {"A_LONG_PREFIX_ONE", 1, 0, 1, one},
+      {"a_long_prefix_one", 0, 0, 1, one},
+      {"A_LONG_PREFIX_two", 0, 0, 1, two},
+      {"a_long_prefix", 1, 0, 1, 0},         // a prefix names nothing
+      {"wMai", 0, 0, 1, 0},
+      {"Nothing", 1, 0, 1, 0},
   };
+  // The stored header item is the shell's to read on opening: the finds
+  // follow the preference of the open library, whatever the item holds now.
+  fldval stored;
+  stored.setlong(1);
+  ASSERT_EQ(lib->setmisc(6, stored, 1), 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     classdir::setinsensitivefinds(c.insensitive);
-    fldval opt;
-    opt.setlong(c.casefiles);
-    ASSERT_EQ(lib->setmisc(6, opt, 1), 0);
+    lib->setCaseSensitiveFileNames(c.casefiles);
+    gSetFirstApp(c.listed ? lib.get() : nullptr);
     int32_t n = -1;
     fmtty type = -1;
     const bool found = dir.find(nm(c.name), n, type, 1, 0);
@@ -293,6 +303,7 @@ TEST_F(Directory, FindingByNameExactAndInOtherCase) {
       EXPECT_EQ(type, want);
     }
   }
+  gSetFirstApp(nullptr);
 }
 
 TEST_F(Directory, ListingFollowsNameOrderAndTheVisibilityRule) {

@@ -11,6 +11,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/applist.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmrhooks.h"
@@ -719,14 +720,14 @@ TEST_F(FileClasses, HooksByLocationAndFileNumber) {
   EXPECT_TRUE(dmrGetfilename(lib.get(), orders, name));
   EXPECT_EQ(text(name), "orders");
   EXPECT_FALSE(dmrGetfilename(lib.get(), code, name));
-  // With the library's case-sensitive file names option set, only the
-  // name's own case finds it.
-  fldval on;
-  on.setlong(1);
-  ASSERT_EQ(lib->setmisc(6, on, 1), 0);
+  // With the case-sensitive file names preference of the open library on,
+  // only the name's own case finds it.
+  lib->setCaseSensitiveFileNames(1);
+  gSetFirstApp(lib.get());
   EXPECT_FALSE(dmrFindfilename(lib.get(), s("CUSTOMERS"), fileno));
   EXPECT_TRUE(dmrFindfilename(lib.get(), s("Customers"), fileno));
   EXPECT_EQ(fileno, customers);
+  gSetFirstApp(nullptr);
 
   // Storing a changed definition through the hook reaches the class.
   std::unique_ptr<rdeftype> changed(nullptr);
