@@ -41,7 +41,7 @@ class shellroot final : public rootshellservice {
     chan = nullptr;
     qappn* app = qappn::shell();
     if (!app) return rootshellservice::opendata(chan, path, create, internal);
-    return app->opendata(chan, path, create, 0, &internal);
+    return app->opendata(chan, path, create, 0, 0, &internal);
   }
   void closedata(tqchan* chan) override {
     if (qappn* app = qappn::shell(); app && chan) app->closedata(chan);
