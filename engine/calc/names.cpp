@@ -191,8 +191,7 @@ bool findinscopes(const locptype& loc, const strxxx& name, fldfnxn& ref) {
       ref.set(loc, kClassFieldFile, n);
       return true;
     }
-    locptype task = loc;
-    if (task.maketasklocp() && findinchain(task, kTaskVarFile, name, ref)) return true;
+    if (tqclientnames::findtaskvar(loc, name, ref)) return true;
   }
   if (methodruns(loc)) {
     if (const short n = findintable(loc, kEventFile, name)) {
@@ -407,6 +406,11 @@ bool findsimplename(const locptype& loc, const strxxx& given, fldfnxn& ref, ucha
   }
   ref.set1(qnil);
   return false;
+}
+
+bool findtaskvar(const locptype& loc, const strxxx& name, fldfnxn& ref) {
+  locptype task = loc;
+  return task.maketasklocp() && findinchain(task, kTaskVarFile, name, ref);
 }
 
 bool findname(const locptype& loc, const strxxx& name, fldfnxn& ref, uchar wantList) {

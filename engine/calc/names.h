@@ -89,6 +89,10 @@ namespace tqclientnames {
 // created; classItem lets a file class name stand for the class itself
 // (answered only once notation items exist).
 bool findsimplename(const locptype& loc, const strxxx& name, fldfnxn& ref, uchar wantList, uchar classItem);
+// A task variable of that name of the location's task (a live task
+// instance first, else the class that holds its task variables, and up its
+// superclasses); ref is set at the task's location.
+bool findtaskvar(const locptype& loc, const strxxx& name, fldfnxn& ref);
 // findsimplename, else the name read as a notation path; ref cleared when
 // neither finds it.
 bool findname(const locptype& loc, const strxxx& name, fldfnxn& ref, uchar wantList);

@@ -44,6 +44,7 @@ constexpr short kAnumRefName2 = 57;
 constexpr short kAnumLeastParms = 7;
 constexpr short kAnumGreatestParms = 8;
 constexpr short kAnumRoot = 60;
+constexpr short kAnumCurrentTask = 79;
 constexpr short kRequestFindName = 40;
 constexpr short kRequestFindIdent = 41;
 constexpr int32_t kMaxParms = 999;
@@ -133,6 +134,20 @@ tqitemref* findvariable(tqitemref* parent, const locptype& loc, const std::vecto
   fldfnxn ref;
   if (!tqclientnames::findsimplename(loc, simple, ref, 0, 0) || ref.irefset() || ref.fn == 0 || ref.xn <= 0)
     return nullptr;
+  return tqitemref::makevar(ref.loc, ref.fn, ref.xn, parent, 0);
+}
+
+// The task variable item for a plain name under the current task group of
+// the root (the hidden group a task variable's path is stored with), made
+// under that group; null for any other parent or a name the task lacks.
+tqitemref* findtaskvariable(tqitemref* parent, const locptype& loc, const std::vector<uchar>& chars) {
+  tqitemref* up = parent->validparent();
+  if (parent->anum() != kAnumCurrentTask || up == nullptr || up->kind() != tqiRoot::kRootKind) return nullptr;
+  if (chars.size() > 255) return nullptr;
+  str255 simple;
+  simple.set(chars.data(), static_cast<short>(chars.size()), kCsetNative);
+  fldfnxn ref;
+  if (!tqclientnames::findtaskvar(loc, simple, ref) || ref.xn <= 0) return nullptr;
   return tqitemref::makevar(ref.loc, ref.fn, ref.xn, parent, 0);
 }
 
@@ -649,6 +664,10 @@ tqitemref* notparse::findfromname(tqitemref*& parent, const locptype& loc, fldva
     // A name at the head of a path may name a variable or field: the path
     // then starts at its variable item, under the hidden root.
     found = findvariable(parent, loc, chars);
+    if (found) return found;
+  }
+  if (!dollar) {
+    found = findtaskvariable(parent, loc, chars);
     if (found) return found;
   }
   // A variable and the rows, columns and cells of its list have no groups

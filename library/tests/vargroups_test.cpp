@@ -162,6 +162,34 @@ TEST_F(VarGroups, GroupsGoWithTheirInstanceAndTheirLibrary) {
   EXPECT_EQ(vtGetcrb(cls, 121), nullptr);
 }
 
+// A task variable named in method text is set and read by name both by a
+// method of the task itself and by a method of an instance of the task, and
+// each sees what the other stored.
+TEST_F(VarGroups, TaskVariablesByNameInMethodText) {
+  method(job, "$settv", "Set tv to pa\nReturn tv", {"pa"});
+  method(job, "$tvplus", "Set x to tv+1\nReturn x", {"x"}, 0);
+  method(item, "$settv", "Set tv to tv+pa\nReturn tv", {"pa"});
+  method(item, "$tvplus", "Set x to tv+1\nReturn x", {"x"}, 0);
+  appinst* task = newinst(job);
+  appinst* a = newinst(item, task);
+  EXPECT_EQ(num(send(task, "$settv", {5})), 5);
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+  EXPECT_EQ(num(send(a, "$tvplus")), 6);
+  EXPECT_EQ(num(send(a, "$settv", {2})), 7);
+  EXPECT_EQ(num(send(task, "$tvplus")), 8);
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+  // The value lives in the task's group, where the field references see it.
+  EXPECT_EQ(inbuffer(group(task->getloc(), 125), "tv"), 7);
+  // An instance of another task of the same class reaches that task's own
+  // variable, not the first task's.
+  appinst* other = newinst(job);
+  appinst* b = newinst(item, other);
+  EXPECT_EQ(num(send(b, "$settv", {1})), 1);
+  EXPECT_EQ(num(send(other, "$tvplus")), 2);
+  EXPECT_EQ(num(send(a, "$tvplus")), 8);
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+}
+
 // A method of a superclass keeps its instance variables in the level made
 // for that class, also when the location names the whole instance with the
 // superclass.
