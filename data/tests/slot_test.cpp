@@ -414,6 +414,38 @@ TEST_F(SlotTest, DeletingAndEmptying) {
   EXPECT_EQ(s, 1);
 }
 
+// A row kept in memory outlives the slot object it stood on, whether that
+// object alone is dropped or the whole file closes: the row leaves the slot
+// and its key buffers, keeps its values, and can be emptied and deleted
+// without reaching the freed slot (an ASan build shows the old fault).
+TEST_F(SlotTest, ARowOutlivesItsDroppedSlot) {
+  for (bool wholefile : {false, true}) {
+    SCOPED_TRACE(wholefile ? "file closed" : "slot object dropped");
+    path = folder + (wholefile ? "/closed.df" : "/dropped.df");
+    slotname.clear();
+    create();
+    open();
+    makeslot(peopledef(true));
+    int32_t s = 0;
+    ASSERT_EQ(insert(person{"kept", "oslo", "", 7}, s), 0);
+    ASSERT_NE(row->indexes(), nullptr);
+    if (wholefile) {
+      gman->deldbase(db, 0);
+      db = nullptr;
+    } else {
+      db->delslot(slot);
+    }
+    slot = nullptr;
+    ASSERT_EQ(row->getslot(), nullptr);
+    EXPECT_EQ(row->indexes(), nullptr);
+    EXPECT_EQ(get().name, "kept");
+    EXPECT_EQ(get().code, 7);
+    row->recset(0);
+    EXPECT_EQ(get().name, "");
+    close();
+  }
+}
+
 TEST_F(SlotTest, TheSlotRecordIsKeptInTheDirectory) {
   create();
   open();
