@@ -446,6 +446,32 @@ TEST_F(SlotTest, ARowOutlivesItsDroppedSlot) {
   }
 }
 
+// A directory whose counter gives a new slot the number of a slot object in
+// use (here the slot directory's own) makes no slot: the object in use is
+// neither handed out as the new slot nor dropped when the add fails.
+TEST_F(SlotTest, ANewSlotNeverTakesTheObjectOfANumberInUse) {
+  create();
+  open();
+  makeslot(peopledef(true));
+  tqslot* dir = db->hsslot;
+  ASSERT_NE(dir, nullptr);
+  tr->start(1);
+  dir->setlastseq(dir->number() - 1);
+  dir->writeslot(tr.get());
+  ASSERT_EQ(tr->finish(1, 0, 0), 0);
+  str255 other("other", kCsetNative);
+  tqslot* made = db->newslot(tr.get(), other, peopledef(false), 0, 0);
+  EXPECT_EQ(made, nullptr);
+  EXPECT_NE(tr->geterr(), 0);
+  tr->clearerr();
+  EXPECT_EQ(db->hsslot, dir);
+  EXPECT_EQ(db->hscrb->getslot(), dir);
+  // The directory still finds the slot it had.
+  int32_t number = 0;
+  EXPECT_TRUE(db->findslot(tr.get(), str255("people", kCsetNative), number));
+  EXPECT_EQ(number, slot->number());
+}
+
 TEST_F(SlotTest, TheSlotRecordIsKeptInTheDirectory) {
   create();
   open();
