@@ -1004,7 +1004,11 @@ tqslot* tqdbase::newslot(tqtrans* tr, strxxx& name, rdeftype* def, uchar ignorec
     putinfo(hscrb, info);
     if (!code) code = hsslot->insert(work, hscrb, 1, number);
     if (!code) {
-      result = getslot(work, hscrb->getsfval(-1), 1);
+      // A number that already has an object (a damaged counter gave out a
+      // number in use) gives no new slot: that object is neither handed out
+      // as the new one nor dropped with a failed add.
+      const int32_t seq = hscrb->getsfval(-1);
+      result = getslot(work, seq, 0) ? nullptr : getslot(work, seq, 1);
       if (!result) code = work->geterr() ? kErrDirPending : kErrSlotMissing;
       made = result != nullptr;
     }

@@ -69,6 +69,16 @@ tqslot::tqslot(tqtrans*, tqdbase* db, int32_t number, str255& name, filptr recor
 }
 
 tqslot::~tqslot() {
+  // A row still bound to the slot outlives it (the data file closed, or the
+  // slot object dropped, under a row kept in memory): it leaves the slot and
+  // its indexes' key buffers, keeping its values, so that it never reaches
+  // the freed object.
+  while (mCrbs) {
+    crbtype* row = mCrbs;
+    row->leaveslot();
+    // leaveslot takes a row off the list only through the slot it names.
+    if (mCrbs == row) delcrb(row);
+  }
   while (mIndexes) delindex(mIndexes);
 }
 

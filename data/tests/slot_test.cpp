@@ -414,6 +414,64 @@ TEST_F(SlotTest, DeletingAndEmptying) {
   EXPECT_EQ(s, 1);
 }
 
+// A row kept in memory outlives the slot object it stood on, whether that
+// object alone is dropped or the whole file closes: the row leaves the slot
+// and its key buffers, keeps its values, and can be emptied and deleted
+// without reaching the freed slot (an ASan build shows the old fault).
+TEST_F(SlotTest, ARowOutlivesItsDroppedSlot) {
+  for (bool wholefile : {false, true}) {
+    SCOPED_TRACE(wholefile ? "file closed" : "slot object dropped");
+    path = folder + (wholefile ? "/closed.df" : "/dropped.df");
+    slotname.clear();
+    create();
+    open();
+    makeslot(peopledef(true));
+    int32_t s = 0;
+    ASSERT_EQ(insert(person{"kept", "oslo", "", 7}, s), 0);
+    ASSERT_NE(row->indexes(), nullptr);
+    if (wholefile) {
+      gman->deldbase(db, 0);
+      db = nullptr;
+    } else {
+      db->delslot(slot);
+    }
+    slot = nullptr;
+    ASSERT_EQ(row->getslot(), nullptr);
+    EXPECT_EQ(row->indexes(), nullptr);
+    EXPECT_EQ(get().name, "kept");
+    EXPECT_EQ(get().code, 7);
+    row->recset(0);
+    EXPECT_EQ(get().name, "");
+    close();
+  }
+}
+
+// A directory whose counter gives a new slot the number of a slot object in
+// use (here the slot directory's own) makes no slot: the object in use is
+// neither handed out as the new slot nor dropped when the add fails.
+TEST_F(SlotTest, ANewSlotNeverTakesTheObjectOfANumberInUse) {
+  create();
+  open();
+  makeslot(peopledef(true));
+  tqslot* dir = db->hsslot;
+  ASSERT_NE(dir, nullptr);
+  tr->start(1);
+  dir->setlastseq(dir->number() - 1);
+  dir->writeslot(tr.get());
+  ASSERT_EQ(tr->finish(1, 0, 0), 0);
+  str255 other("other", kCsetNative);
+  tqslot* made = db->newslot(tr.get(), other, peopledef(false), 0, 0);
+  EXPECT_EQ(made, nullptr);
+  EXPECT_NE(tr->geterr(), 0);
+  tr->clearerr();
+  EXPECT_EQ(db->hsslot, dir);
+  EXPECT_EQ(db->hscrb->getslot(), dir);
+  // The directory still finds the slot it had.
+  int32_t number = 0;
+  EXPECT_TRUE(db->findslot(tr.get(), str255("people", kCsetNative), number));
+  EXPECT_EQ(number, slot->number());
+}
+
 TEST_F(SlotTest, TheSlotRecordIsKeptInTheDirectory) {
   create();
   open();
