@@ -1,4 +1,4 @@
-// The prompt for input without a window layer: the specification split into
+// The prompt for input without a window layer: the prompt text split into
 // what the user sees, the entry's first value, the answer through the hook,
 // the calling instance's validation and the outcome.
 

@@ -12,7 +12,7 @@
 
 struct GENpromptForInputArgs;
 
-// What the user is shown, from the arguments' specification: the prompt
+// What the user is shown, from the arguments' prompt text: the prompt
 // (a "//" in it made a line break, a carriage return), the title, the icon
 // (0: none), the entry's maximum length (100,000,000 when none is given) and
 // its first value, and the arguments' flags.
@@ -25,7 +25,7 @@ struct promptshown {
   uchar flags = 0;
 };
 
-// Splits the specification's next part off source (up to the first '/'); for
+// Splits the prompt text's next part off source (up to the first '/'); for
 // the prompt (first), each '/' doubled there is a line break and the text
 // after it joins the prompt.
 void extractNextValue(str255& source, str255& part, bool first);

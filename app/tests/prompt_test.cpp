@@ -91,7 +91,7 @@ TEST_F(Prompt, TheAnswerGoesIntoTheTargetAndTheFlag) {
     EXPECT_EQ(text("s"), c.stored);
     EXPECT_EQ(num("b"), c.flag);
     ASSERT_EQ(user.shown.size(), 1u);
-    // The specification: the prompt with its line break, the title, no
+    // The prompt text: the prompt with its line break, the title, no
     // icon and no length given; the entry starts with the target's value.
     EXPECT_EQ(str(user.shown[0].prompt), "Your name?\rplease");
     EXPECT_EQ(str(user.shown[0].title), "Who");

@@ -1,7 +1,7 @@
 #pragma once
 // The arguments of the prompt for input: what the method command asks for
-// (its location, the field or variable that takes the value, the prompt
-// specification and the options), carried by command number 680 to the
+// (its location, the field or variable that takes the value, the
+// prompt text and the options), carried by command number 680 to the
 // shell's prompt. A file of its own because the method command builds it and
 // the application shell reads it.
 
@@ -22,7 +22,7 @@ struct GENpromptForInputArgs {
   static constexpr uchar kFromMethod = 0x20;  // asked by a method command
 
   // The method command's form: the command's location, its field operand
-  // as the target, its text evaluated there as the specification, and its
+  // as the target, its text evaluated there as the prompt text, and its
   // options 2, 1, 3, 4, 5 as the flag bits 0 to 4.
   GENpromptForInputArgs(sqctype& line, const locptype& location);
   GENpromptForInputArgs(const GENpromptForInputArgs&) = default;
