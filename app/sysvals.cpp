@@ -3,13 +3,12 @@
 // of its own because the numbers are an interface of the calculation
 // language.
 //
-// No menu, window, report, print destination, edition, debugger or HTTP
-// listener exists in this build, so their numbers answer what the values
-// are with none: empty names (21 to 24, 30 to 81) and 0 for the listener's
-// state (122). Numbers whose source is not built at all are not answered
-// (the caller then gives an empty value): 1 and 117 (the version), 10 (the
-// library's file path), 89 (the current calculation), 190 and 191 (class
-// cache counts), 193, 199, 204 and 212 (lists) and 198 (bind error). The
+// No menu, window, report, print destination, edition or debugger exists in
+// this build, so their numbers answer what the values are with none: empty
+// names (21 to 24, 30 to 81) and empty lists of windows and selections.
+// Numbers whose source is not built at all are not answered (the caller
+// then gives an empty value): 193 (the debugger's trace list), 199 and 204
+// (the command and function lists of the tools) and 212 (open files). The
 // switches for sending the log (3005, 3006) and for page sizes taken from
 // devices (6000, 6001) are kept for the parts that will read them.
 
@@ -23,6 +22,7 @@
 
 #include "app/hashvals.h"
 #include "app/qrtime.h"
+#include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -50,6 +50,7 @@
 #include "library/appstore.h"
 #include "library/tqiappfmt.h"
 #include "platform/qfile.h"
+#include "server/commserver.h"
 
 namespace {
 
@@ -394,6 +395,10 @@ bool rtevalsys(const locptype& loc, int32_t n, fldval& value) {
     case 88:
       value.setlong(72);
       return true;
+    case 89:
+      // The thread's current calculation as text; no value without one.
+      if (const calcstruct* calc = threadGMvars::current().srchcalc) calc->untokenize(value);
+      return true;
     case 90:
       value.setlong(methodsOn(mainStack) + methodsOn(gstack));
       return true;
@@ -438,8 +443,19 @@ bool rtevalsys(const locptype& loc, int32_t n, fldval& value) {
     case 196:
       librarieslist(value);
       return true;
-    case 116:
     case 122:
+      value.setlong(COMMhasListener() ? 1 : 0);
+      return true;
+    case 190:
+      value.setlong(aparr().added());
+      return true;
+    case 191:
+      value.setlong(aparr().evicted());
+      return true;
+    case 198:
+      value.setlong(COMMlastBindError());
+      return true;
+    case 116:
     case 197:
     case 205:
       value.setlong(0);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
@@ -25,6 +26,7 @@ int gSocket = -1;
 bool gStarted = false;
 std::string gAddress;
 int gPort = 0;
+int gBindError = 0;  // errno of the last failed bind or listen, 0 after a success
 
 }  // namespace
 
@@ -62,9 +64,11 @@ bool COMMstartServer() {
   const int on = 1;
   ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   if (::bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(s, kBacklog) != 0) {
+    gBindError = errno;
     ::close(s);
     return false;
   }
+  gBindError = 0;
   gSocket = s;
   gStarted = true;
   gAddress = address;
@@ -95,4 +99,9 @@ bool COMMlistenerAddress(std::string& address, int& port) {
   address = gAddress;
   port = gPort;
   return gSocket >= 0;
+}
+
+int COMMlastBindError() {
+  std::lock_guard<std::mutex> g(gLock);
+  return gBindError;
 }

@@ -23,6 +23,9 @@ void COMMstopServer();
 // A listener exists; the server was started once since the program began.
 bool COMMhasListener();
 bool COMMserverStarted();
+// The system's error number of the last bind or listen that failed; 0 when
+// the last one succeeded or none was tried.
+int COMMlastBindError();
 // The address and port the listener is bound to (false when none).
 bool COMMlistenerAddress(std::string& address, int& port);
 // Splits the port text of the preferences: "port" gives the loopback

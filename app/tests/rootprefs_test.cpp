@@ -2,6 +2,7 @@
 // through notation in method text, their limits, where they persist, the
 // configuration store methods, the separators and the report sizes per inch.
 
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -302,8 +303,18 @@ TEST_F(RootPrefs, AssigningThePortStartsTheServerOnTheLoopbackAddress) {
   EXPECT_EQ(assign(port, 1).find("25239"), std::string::npos);  // the same text: nothing changes
   ASSERT_TRUE(COMMlistenerAddress(address, bound));
   EXPECT_EQ(std::to_string(bound), port);
+  // sys() tells whether it listens and the error of the last bind.
+  v = run("set n to sys(122)\nset s to sys(198)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "0");
   COMMstopServer();
   EXPECT_FALSE(connects("127.0.0.1", bound));
+  // An address of no interface of this machine cannot be bound.
+  v = run("set n to $root.$prefs.$serverport.$assign('192.0.2.1:" + port + "')\nset s to sys(198)");
+  EXPECT_FALSE(COMMhasListener());
+  EXPECT_EQ(v.s, std::to_string(EADDRNOTAVAIL));
+  v = run("set n to sys(122)");
+  EXPECT_EQ(v.n, 0);
 }
 
 }  // namespace

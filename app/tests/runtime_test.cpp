@@ -20,9 +20,11 @@
 #include "core/util/resources.h"
 #include "engine/edvars.h"
 #include "engine/tests/flowfixture.h"
+#include "engine/tests/methodtext.h"
 #include "engine/tqcfld.h"
 #include "platform/locale.h"
 #include "platform/qfile.h"
+#include "engine/method/aparr.h"
 
 namespace {
 
@@ -309,6 +311,22 @@ TEST_F(Runtime, SystemValues) {
   EXPECT_EQ(run(1, false), 0);
   EXPECT_EQ(text("s"), cpus);
   EXPECT_DOUBLE_EQ(num("a"), 1);
+}
+
+// The values that follow the program's state: the current calculation (89),
+// and the class array's counters (190, 191).
+TEST_F(Runtime, SystemValuesOfTheProgramsState) {
+  EXPECT_EQ(sys(89), "");
+  storetext(1, methodtext::cmdname(18) + " a>1\nset s to sys(89)");
+  EXPECT_EQ(run(1, false), 0);
+  EXPECT_EQ(text("s"), "a>1");
+  storetext(1, methodtext::cmdname(18) + "\nset s to sys(89)");
+  EXPECT_EQ(run(1, false), 0);
+  EXPECT_EQ(text("s"), "");
+
+  EXPECT_EQ(sys(190), std::to_string(aparr().added()));
+  EXPECT_EQ(sys(191), std::to_string(aparr().evicted()));
+
 }
 
 // The lists: no window is open, so 194 and 195 are empty lists with their
