@@ -8,7 +8,7 @@
 // names (21 to 24, 30 to 81) and empty lists of windows and selections.
 // Numbers whose source is not built at all are not answered (the caller
 // then gives an empty value): 193 (the debugger's trace list), 199 and 204
-// (the command and function lists of the tools) and 212 (open files). The
+// (the command and function lists of the tools). The
 // switches for sending the log (3005, 3006) and for page sizes taken from
 // devices (6000, 6001) are kept for the parts that will read them.
 
@@ -30,6 +30,8 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmrhooks.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/client.h"
+#include "core/iface/tqclf.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
@@ -158,6 +160,12 @@ DMRcolumnDefn sLibrariesDefn[] = {
     {fftNone, 0, 0, 0},
 };
 
+// sys(212): a file class's name and its data mode, one flag per mode.
+DMRcolumnDefn sFilesDefn[] = {
+    {kCharacter, 0, 255, 26001}, {kBoolean, 0, 0, 26540}, {kBoolean, 0, 0, 26541},
+    {kBoolean, 0, 0, 26543},     {kBoolean, 0, 0, 26542}, {fftNone, 0, 0, 0},
+};
+
 DMRcolumnDefn sStackDefn[] = {
     {kItemref, 0, 0, 19800},
     {kCharacter, 0, 255, 19801},
@@ -198,6 +206,37 @@ void librarieslist(fldval& value) {
         store->getmisc(items[k], item);
         if (k == 2) item.conv(kDate, 7);
         list->putcval(line, static_cast<short>(3 + k), item);
+      }
+    }
+  }
+}
+
+// sys(212): one line for each file class open on the calling thread's
+// stack (its own instances, then the main stack's global ones), library by
+// library in opening order.
+void fileslist(fldval& value) {
+  lsttype* list = newlist(sFilesDefn, value);
+  tqcSstack* stack = tqcSstack::getStackForCurrentThread();
+  if (!stack) stack = mainStack;
+  if (!list) return;
+  tqtrans* trans = threadDMvars::current().currtrans;
+  for (tqappfile* app = grtime().applist; app; app = app->getnextapp()) {
+    locptype at;
+    at.app = app;
+    for (tqclf* c = nullptr; dmclient.nextclf(stack, at, c);) {
+      if (c->lib() != app) continue;
+      int32_t line = 0;
+      if (list->insline(line) != 0) return;
+      fldval name;
+      name.setchar(c->name(), 0);
+      list->putcval(line, 1, name);
+      dmdtype mode = kDmdClosed;
+      c->getdmd(trans, mode, 0);
+      const dmdtype modes[] = {kDmdReadWrite, kDmdReadOnly, kDmdMemory, kDmdClosed};
+      for (short k = 0; k < 4; ++k) {
+        fldval flag;
+        flag.setbool(mode == modes[k] ? kBoolTrue : kBoolFalse, 0);
+        list->putcval(line, static_cast<short>(2 + k), flag);
       }
     }
   }
@@ -442,6 +481,9 @@ bool rtevalsys(const locptype& loc, int32_t n, fldval& value) {
       return true;
     case 196:
       librarieslist(value);
+      return true;
+    case 212:
+      fileslist(value);
       return true;
     case 122:
       value.setlong(COMMhasListener() ? 1 : 0);

@@ -18,6 +18,9 @@
 #include "core/iface/dmsearch.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "data/dmclient.h"
+#include "data/dmcparms.h"
+#include "data/vartables.h"
 #include "engine/edvars.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
@@ -354,6 +357,48 @@ TEST_F(Runtime, ListsOfWindowsAndLibraries) {
   str255 t;
   name.getchar(t, 0);
   EXPECT_EQ(std::string(t.view()), "LIB");
+  rt().applist = nullptr;
+}
+
+// The open files: one line for each file class of an open library with
+// the flag of its data mode.
+TEST_F(Runtime, ListOfOpenFiles) {
+  lib.setinternalname(str255("LIB", kCsetNative));
+  rt().applist = &lib;
+  locptype at;
+  at.app = &lib;
+  short err = 0;
+  rdeftype def(err);
+  methodtext::addfield(def, 1, "code", methodtext::ftype(kInteger));
+  const str255 memory("inmemory", kCsetNative), closed("closedfile", kCsetNative);
+  ASSERT_TRUE(vtSetfileno(at, 3, memory, &def));
+  ASSERT_TRUE(vtSetfileno(at, 4, closed, &def));
+  ASSERT_EQ(dmcSetfileno(at, 3, memory, kDmdMemory, nullptr, 0), 0);
+  ASSERT_EQ(dmcSetfileno(at, 4, closed, kDmdClosed, nullptr, 0), 0);
+
+  fldval v;
+  ASSERT_TRUE(rtevalsys(cloc, 212, v));
+  lsttype* l = v.getlist(0, 1, 0);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->colcnt(), 5);
+  std::string seen;
+  for (int32_t line = 1; line <= l->linecnt(); ++line) {
+    fldval cell;
+    str255 t;
+    l->getcval(line, 1, kCharacter, 0, cell);
+    cell.getchar(t, 0);
+    seen += std::string(t.view()) + ":";
+    for (short col = 2; col <= 5; ++col) {
+      l->getcval(line, col, kBoolean, 0, cell);
+      seen += cell.getbool() == kBoolTrue ? "1" : "0";
+    }
+    seen += " ";
+  }
+  EXPECT_EQ(seen, "inmemory:0010 closedfile:0001 ");
+  dmcDelfileno(at, 3);
+  dmcDelfileno(at, 4);
+  ASSERT_TRUE(rtevalsys(cloc, 212, v));
+  EXPECT_EQ(v.getlist(0, 1, 0)->linecnt(), 0);
   rt().applist = nullptr;
 }
 

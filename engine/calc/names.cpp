@@ -21,6 +21,7 @@
 #include "core/iface/dmvars.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
+#include "core/iface/tqclf.h"
 #include "core/iface/tqitemref.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/machine.h"
@@ -93,6 +94,14 @@ short findintable(const locptype& loc, int32_t fn, const strxxx& name, int ignor
   const bool found = def->findname(name, n, rule);
   if (owned) delete def;
   return found ? n : 0;
+}
+
+// Sets ref to the field of that name in the table of fn at loc; false when
+// there is none.
+bool setfield(const locptype& loc, int32_t fn, const strxxx& field, fldfnxn& ref) {
+  const short n = findintable(loc, fn, field);
+  if (n != 0) ref.set(loc, fn, n);
+  return n != 0;
 }
 
 // Searches fn at loc and up the superclass chain (at most
@@ -370,6 +379,8 @@ bool canBeFieldName(const strxxx& name) {
 }
 
 bool findsimplename(const locptype& loc, const strxxx& given, fldfnxn& ref, uchar wantList, uchar classItem) {
+  // The SQL engine's own methods name only fields of open file classes.
+  if (loc.app == appSQL()) return dmclient.findsimplenameSQL(loc, given, ref);
   ref.set1(qnil);
   ref.loc = loc;
   const str255 name = trimmed(given);
@@ -378,12 +389,7 @@ bool findsimplename(const locptype& loc, const strxxx& given, fldfnxn& ref, ucha
   str255 file, field;
   if (splitfilefield(name, file, field)) {
     int32_t fn = 0;
-    if (!findfilename(loc, file, fn)) return false;
-    if (const short n = findintable(loc, fn, field)) {
-      ref.set(loc, fn, n);
-      return true;
-    }
-    return false;
+    return findfilename(loc, file, fn) && setfield(loc, fn, field, ref);
   }
 
   const bool fieldname = canBeFieldName(name);
@@ -424,6 +430,7 @@ bool findname(const locptype& loc, const strxxx& name, fldfnxn& ref, uchar wantL
 }
 
 bool nextsimplename(const locptype& loc, const strxxx& given, fldfnxn& ref, uchar exact) {
+  if (loc.app == appSQL()) return dmclient.nextsimplenameSQL(loc, given, ref, exact);
   str255 pattern = trimmed(given);
   int32_t prevfn = ref.fn;
   short prevxn = ref.xn;
@@ -471,6 +478,7 @@ bool findfilename(const locptype& loc, const strxxx& given, int32_t& fileno) {
   fileno = 0;
   const str255 name = trimmed(given);
   if (name.empty()) return false;
+  if (loc.app == appSQL()) return dmclient.findfilenameSQL(loc, name, fileno);
   const uchar nocase = libignfilecase(loc.app) ? 1 : 0;
   str255 candidate;
   int32_t fn = 0;
@@ -886,4 +894,97 @@ class namesdmc : public dmcservice {
 dmcservice* namesdmcservice() {
   static namesdmc* s = new namesdmc;
   return s;
+}
+
+// --- names in SQL text ---
+// SQL text names only fields of the file classes open on the main method
+// stack: no variables, hash variables or constants.
+
+namespace {
+
+// Whether a name holds the separator first or last (then it names nothing).
+bool badseparator(const strxxx& name) {
+  const short p = name.pos(sepch, name.cset());
+  return p == 1 || (p > 1 && name[name.len()] == sepch);
+}
+
+}  // namespace
+
+bool tqclient::findfilenameSQL(const locptype& loc, const strxxx& name, int32_t& fileNumber) {
+  fileNumber = 0;
+  if (name.empty()) return false;
+  for (tqclf* c = nullptr; nextclf(nullptr, loc, c);) {
+    const int32_t fn = c->fileno();
+    // Internal file classes of another library stay hidden.
+    if (c->lib() != loc.app && isinternal(fn)) continue;
+    const uchar nocase = libignfilecase(c->lib()) ? 1 : 0;
+    if (c->name().len() == name.len() && c->name().compare(name, nocase) == 0) {
+      fileNumber = fn;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool tqclient::findsimplenameSQL(const locptype& loc, const strxxx& given, fldfnxn& reference) {
+  reference.set1(qnil);
+  const str255 name = trimmed(given);
+  if (name.empty() || badseparator(name)) return false;
+  str255 file, field;
+  if (splitfilefield(name, file, field)) {
+    int32_t fn = 0;
+    return findfilenameSQL(loc, file, fn) && setfield(loc, fn, field, reference);
+  }
+  const uchar nocase = libignfldcase(loc.app) ? 1 : 0;
+  for (tqclf* c = nullptr; nextclf(nullptr, loc, c);) {
+    if (c->lib() != loc.app) continue;
+    rdeftype* def = nullptr;
+    short n = 0;
+    if (c->getffmt(def) && def && def->findname(name, n, nocase)) {
+      reference.set(loc, c->fileno(), n);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool tqclient::nextsimplenameSQL(const locptype& loc, const strxxx& given, fldfnxn& reference, uchar exact) {
+  const int32_t startfn = reference.fn;
+  const short startxn = reference.xn;
+  reference.set1(qnil);
+  str255 pattern = trimmed(given);
+  int32_t named = 0;
+  str255 file, field;
+  if (splitfilefield(pattern, file, field)) {
+    if (!findfilenameSQL(loc, file, named) || (startfn != 0 && startfn != named)) return false;
+    pattern = field;
+  }
+  if (startfn != 0 && !fldfnxn::isfilefield(startfn)) return false;
+  const uchar nocase = libignfldcase(loc.app) ? 1 : 0;
+  bool passed = startfn == 0;
+  str255 fieldname;
+  for (tqclf* c = nullptr; nextclf(nullptr, loc, c);) {
+    if (c->lib() != loc.app || (named != 0 && c->fileno() != named)) continue;
+    short pos = 0;
+    if (!passed) {
+      // The file classes before the reference's are passed over; its own is
+      // searched after the reference's field.
+      if (c->fileno() != startfn) continue;
+      passed = true;
+      pos = startxn;
+    }
+    rdeftype* def = nullptr;
+    if (c->getffmt(def) && def) {
+      while (def->nextname(pattern, pos, nocase, exact)) {
+        def->getname(pos, fieldname);
+        if (!fieldname.empty()) {
+          reference.set(loc, c->fileno(), pos);
+          return true;
+        }
+      }
+    }
+    // A file named with the prefix is the only one searched.
+    if (named != 0) return false;
+  }
+  return false;
 }

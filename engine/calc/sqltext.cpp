@@ -481,33 +481,3 @@ void untokSQL(uchar examine, const locptype& loc, const uchar* stream, int32_t s
   }
   end = pos;
 }
-
-bool tqclient::findfilenameSQL(const locptype&, const strxxx&, int32_t& fileNumber) {
-  // The file classes open in the main method stack are searched; this
-  // program opens none yet.
-  fileNumber = 0;
-  return false;
-}
-
-bool tqclient::findsimplenameSQL(const locptype& loc, const strxxx& name, fldfnxn& reference) {
-  reference.set1(qnil);
-  std::string n(name.view());
-  const size_t from = n.find_first_not_of(' ');
-  if (from == std::string::npos) return false;
-  n = n.substr(from, n.find_last_not_of(' ') - from + 1);
-  const size_t dot = n.find(static_cast<char>(sepch));
-  if (dot == 0 || dot == n.size() - 1) return false;
-  int32_t fn = 0;
-  if (dot != std::string::npos) {
-    str255 file(reinterpret_cast<const uchar*>(n.data()), kCsetNative);
-    file.set(reinterpret_cast<const uchar*>(n.data()), static_cast<short>(dot), kCsetNative);
-    if (!findfilenameSQL(loc, file, fn)) return false;
-  }
-  // Fields of the open file classes only; none is open yet.
-  return false;
-}
-
-bool tqclient::nextsimplenameSQL(const locptype&, const strxxx&, fldfnxn& reference, uchar) {
-  reference.set1(qnil);
-  return false;
-}

@@ -13,6 +13,7 @@
 #include "core/data/crbtype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/client.h"
+#include "core/iface/dmrhooks.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/tqclf.h"
 #include "data/dbase.h"
@@ -21,6 +22,7 @@
 #include "data/dmcparms.h"
 #include "data/tqchan.h"
 #include "data/tqslot.h"
+#include "engine/calc/names.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/findtable.h"
 #include "engine/method/handlers.h"
@@ -932,6 +934,67 @@ TEST_P(DataCmds, NextFromTheCurrentRecordWithEqualKeysAndASearch) {
   clfinfotype* st = dmcGetclfinfo(mainref);
   ASSERT_NE(st, nullptr);
   EXPECT_FALSE(hastable(*st));
+}
+
+// SQL text names fields of the file classes open on the main stack and
+// nothing else; completion walks their fields in order.
+TEST_P(DataCmds, SqlNamesAreFieldsOfTheOpenFileClasses) {
+  auto name = [](const char* t) { return str255(t, kCsetNative); };
+  int32_t fn = -1;
+  EXPECT_TRUE(dmclient.findfilenameSQL(libloc, name("items"), fn));
+  EXPECT_EQ(fn, 2);
+  EXPECT_FALSE(dmclient.findfilenameSQL(libloc, name("nosuch"), fn));
+  EXPECT_EQ(fn, 0);
+
+  struct row {
+    const char* text;
+    int32_t fn;
+    short xn;
+  } rows[] = {
+      {"city", 1, kCity},   {" grp ", 2, kGrp},  {"items.amount", 2, kAmount}, {"owners.oname", 1, kOname},
+      {"items.city", 0, 0}, {"nosuch.city", 0, 0}, {".city", 0, 0},            {"city.", 0, 0},
+      {"", 0, 0},           {"#F", 0, 0},         {"nosuch", 0, 0},
+  };
+  for (const row& r : rows) {
+    fldfnxn ref;
+    EXPECT_EQ(dmclient.findsimplenameSQL(libloc, name(r.text), ref), r.fn != 0) << r.text;
+    EXPECT_EQ(ref.fn, r.fn) << r.text;
+    if (r.fn) {
+      EXPECT_EQ(ref.xn, r.xn) << r.text;
+    }
+  }
+  // The same names at a location of another library name nothing.
+  locptype other;
+  fldfnxn ref;
+  EXPECT_FALSE(dmclient.findsimplenameSQL(other, name("city"), ref));
+  EXPECT_FALSE(dmclient.findfilenameSQL(other, name("items"), fn));
+
+  // Completion: every field of every file class in order, then the end;
+  // with a file prefix only that file's; with exact only whole names.
+  auto walk = [&](const char* pattern, uchar exact) {
+    std::string seen;
+    fldfnxn at;
+    while (dmclient.nextsimplenameSQL(libloc, name(pattern), at, exact))
+      seen += std::to_string(at.fn) + "." + std::to_string(at.xn) + " ";
+    EXPECT_EQ(at.fn, 0);
+    return seen;
+  };
+  EXPECT_EQ(walk("", 0), "1.1 1.2 2.1 2.2 2.3 ");
+  EXPECT_EQ(walk("items.", 0), "");  // a separator last names no field
+  EXPECT_EQ(walk("items.a", 0), "2.3 ");
+  EXPECT_EQ(walk("c", 0), "1.2 ");
+  EXPECT_EQ(walk("gr", 1), "");
+  EXPECT_EQ(walk("grp", 1), "2.2 ");
+  // The SQL engine's own methods use these lookups for every name.
+  locptype sql;
+  sql.app = appSQL();
+  EXPECT_TRUE(tqclientnames::findsimplename(libloc, name("#F"), ref, 0, 0));
+  EXPECT_FALSE(tqclientnames::findsimplename(sql, name("#F"), ref, 0, 0));
+  EXPECT_FALSE(tqclientnames::findfilename(sql, name("items"), fn));
+  fldfnxn hash;
+  hash.fn = kFnHash;
+  hash.xn = 1;
+  EXPECT_FALSE(dmclient.nextsimplenameSQL(libloc, name(""), hash, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredAndFast, DataCmds, ::testing::Bool());
