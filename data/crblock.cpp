@@ -8,9 +8,12 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/instance.h"
 #include "core/iface/objectinst.h"
+#include "core/iface/tqclf.h"
+#include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
 #include "data/dbase.h"
 #include "data/dfengine.h"
+#include "data/dmclient.h"
 #include "platform/qfile.h"
 
 namespace {
@@ -151,12 +154,23 @@ bool crbtype::reorg(tqtrans* trans, tqchan* chan, dmdtype kind) {
   if (mLockOwner) recunlock(trans, 0);
   for (short i = 1; i <= mFcnt; i++)
     if (!mFlds[i].packed && mVals[i].getkind() == fvRowField) mVals[i].makemine1();
-  // The new row, laid out by the changed definition, comes from the file
-  // class for the channel and row kind. File classes make no rows yet, so
-  // there is nothing to rebuild from: the row keeps its layout.
-  static_cast<void>(chan);
-  static_cast<void>(kind);
-  return false;
+  // The new row, laid out by the file class's definition for the channel
+  // and row kind, is made by the file class; this row keeps its place among
+  // the instance's buffers and its transaction, and takes the new layout
+  // with its values carried over. A row of no file class has nothing to be
+  // rebuilt from.
+  tqclf* clf = mClf;
+  if (!clf) {
+    if (trans) trans->seterr(kErrNoCurrentRecord, 0);
+    return false;
+  }
+  crbtype* fresh = nullptr;
+  if (!clf->createcrb(trans, fresh, chan, kind, nullptr) || !fresh) return false;
+  clf->unlinkcrb(fresh);
+  tqtrans* owner = mTrans;
+  reorgto(fresh);
+  mTrans = owner;
+  return true;
 }
 
 void crbtype::reorgto(crbtype* fresh) {

@@ -1020,10 +1020,10 @@ void tqclient::deletechancrb(tqtrans* trans, tqchan* chan) {
         }
         if (c->chan() == chan) c->setchanonly(nullptr, 0);
         if (kept) {
-          // Rows are not rebuilt for another file yet (reorg keeps their
-          // layout): the kept one keeps its values but leaves the slot and
-          // indexes of the file that goes, so that nothing reads them once
-          // it is closed.
+          // The kept row leaves the slot and indexes of the file that goes
+          // first, so that nothing reads them once it is closed (also when
+          // there is no transaction to rebuild it in); it keeps its values
+          // and is rebuilt for the instance's other file, or in memory.
           kept->leaveslot();
           if (trans && c->chan() && c->mode() <= kDmdReadOnly) {
             kept->reorg(trans, c->chan(), c->mode());

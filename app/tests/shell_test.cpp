@@ -983,6 +983,24 @@ TEST_F(ShellData, ADataFileOpenedByTheShellTakesTheLibrariesRecords) {
   EXPECT_EQ(run(s, kInsert), 1);
 }
 
+// A data file closed and opened again while its library stays open: the
+// file class's row moves onto the file opened again and stores there.
+TEST_F(ShellData, FileClassStoresInADataFileOpenedAgain) {
+  const stocklib s = openstock();
+  ASSERT_NE(s.lib, nullptr);
+  const char* const kSecond = "use main file {things}\nfind first t_name\nnext record t_name\n";
+  tqchan* chan = nullptr;
+  ASSERT_EQ(app->opendata(chan, nm(path("stock.df")), 1, 1, 0, nullptr), 0);
+  ASSERT_EQ(run(s, kInsert), 1);
+  EXPECT_EQ(run(s, kSecond), 2);  // one record only
+  app->closedata(chan);
+  ASSERT_FALSE(dfAnyopen());
+  ASSERT_EQ(app->opendata(chan, nm(path("stock.df")), 0, 1, 0, nullptr), 0);
+  EXPECT_EQ(run(s, kFind), 1);
+  EXPECT_EQ(run(s, kInsert), 1);
+  EXPECT_EQ(run(s, kSecond), 1);
+}
+
 // Opened read-only, a data file is read but never written, and it does not
 // become the libraries' default data file; opened again without the option
 // (the same file, by another path) the read-only channel goes first.

@@ -318,8 +318,10 @@ class crbtype {
   int32_t writeBlob(short i, int32_t pos, uchar flag, short& err);
   // The bytes field i takes in the data file.
   int32_t diskSize(short i, short& err);
-  // Rebuilds the row after its file class's definition changed; true on
-  // success.
+  // Rebuilds the row for a channel and row kind (after its file class's
+  // definition changed, or to move it onto another file or into memory)
+  // through its file-class instance, keeping its place, transaction and
+  // values; true on success, else the error is in the transaction.
   bool reorg(tqtrans* trans, tqchan* chan, dmdtype kind);
   // Steps 3 onwards of reorg with the new row already made: takes fresh's
   // layout, carries every value over converted to the new types and
