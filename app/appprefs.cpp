@@ -62,6 +62,19 @@ void qappn::GetScalingInformation(const tqappfile* lib, int16_t& a, int16_t& b) 
   if (gIsOpenApp(lib)) lib->GetScalingInformation(a, b);
 }
 
+void qappn::getFiscalYearEnd(const tqappfile* lib, datestamptype& date) {
+  if (lib) lib->getFiscalYearEnd(date);
+}
+void qappn::setFiscalYearEnd(tqappfile* lib, const datestamptype& date) {
+  if (lib) lib->setFiscalYearEnd(date);
+}
+void qappn::getWeekStart(const tqappfile* lib, uchar& day) {
+  if (lib) day = lib->getWeekStart();
+}
+void qappn::setWeekStart(tqappfile* lib, uchar day) {
+  if (lib) lib->setWeekStart(day);
+}
+
 uchar qappn::NeedMouseEvents(const tqappfile* lib, tqfld* field) {
   return needevents(lib, field, tqappfile::kMouseEvents);
 }

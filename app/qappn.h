@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/qbase.h"
+#include "core/text/dates.h"
 #include "core/text/strxxx.h"
 #include "platform/qfile.h"
 
@@ -105,6 +106,12 @@ class qappn : public qbase {
   // Copies the two scaling factors of an open library; leaves a and b as
   // they are otherwise.
   static void GetScalingInformation(const tqappfile* lib, int16_t& a, int16_t& b);
+  // The library's fiscal year end and first day of the week; nothing (the
+  // value left as it is) without a library.
+  static void getFiscalYearEnd(const tqappfile* lib, datestamptype& date);
+  static void setFiscalYearEnd(tqappfile* lib, const datestamptype& date);
+  static void getWeekStart(const tqappfile* lib, uchar& day);
+  static void setWeekStart(tqappfile* lib, uchar day);
   // Whether a field receives mouse, key, right-mouse and status events: 1
   // when the library is open and its flag for the kind is on; otherwise,
   // for a field, the bit of the kind in its user-defined field's event

@@ -536,6 +536,26 @@ TEST_F(Shell, PreferenceAccessorsAndEventTestsFollowTheOpenLibrary) {
   int16_t a = 1, b = 2;
   qappn::GetScalingInformation(lib, a, b);
   EXPECT_EQ(std::make_pair(a, b), std::make_pair(int16_t{110}, int16_t{90}));
+  // The fiscal year end and week start go to the library, and nowhere
+  // without one.
+  datestamptype end{};
+  end.year = 2027;
+  end.month = 3;
+  end.day = 31;
+  end.hasdate = 1;
+  qappn::setFiscalYearEnd(lib, end);
+  qappn::setWeekStart(lib, 2);
+  datestamptype got{};
+  uchar day = 0;
+  qappn::getFiscalYearEnd(lib, got);
+  qappn::getWeekStart(lib, day);
+  EXPECT_EQ(std::make_tuple(got.year, got.month, got.day, day), std::make_tuple(end.year, end.month, end.day, uchar{2}));
+  qappn::setWeekStart(nullptr, 5);
+  day = 9;
+  qappn::getWeekStart(nullptr, day);
+  got = datestamptype{};
+  qappn::getFiscalYearEnd(nullptr, got);
+  EXPECT_EQ(std::make_pair(day, got.hasdate), std::make_pair(uchar{9}, uchar{0}));
 
   // Not open (null, or closed): dummies of 0, and writes go nowhere.
   app->closeapp(lib, 1);
