@@ -1034,6 +1034,10 @@ tqslot* tqdbase::newslot(tqtrans* tr, strxxx& name, rdeftype* def, uchar ignorec
   if (displaced) displaced->setnumber(number);
   // A step that failed without saying why must not finish as a success.
   if (code == kErrDirPending && !work->geterr()) code = kErrSlotMissing;
+  // A failed add keeps none of its changes: its transaction ends with the
+  // error pending, so that the directory record inserted before the step
+  // that failed is not committed with it.
+  if (code) work->seterr(code, 0);
   code = finishtrans(tr, work, code);
   if (code) {
     tr->seterr(code, 0);
@@ -1086,6 +1090,8 @@ int16_t tqdbase::setslotname(tqtrans* tr, int32_t number, const str255& name) {
         if (tqslot* s = inuse(slots, number)) s->setname(name);
     }
   }
+  // A rename that failed keeps nothing of what it changed (see newslot).
+  if (code) work->seterr(code, 0);
   code = finishtrans(tr, work, code);
   fldval p1, p2, p3, df;
   p1.setlong(number);
