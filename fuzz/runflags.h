@@ -1,8 +1,8 @@
 #pragma once
-// The libFuzzer flags a data file target starts with, ahead of those of its
-// command line (which win). A header of its own: it defines an entry point
-// of the fuzz programs, which the ordinary tests (compiling the targets in
-// under names of their own) leave out.
+// The libFuzzer flags and the AddressSanitizer options a data file target
+// starts with (its command line and ASAN_OPTIONS win). A header of its own:
+// it defines entry points of the fuzz programs, which the ordinary tests
+// (compiling the targets in under names of their own) leave out.
 
 #include <vector>
 
@@ -28,5 +28,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   *argc = static_cast<int>(args.size() - 1);
   return 0;
 }
+
+// Freed memory is kept from reuse for a while so that a later use of it is
+// caught: 256 MB of it by default. A data file run frees tens of kilobytes,
+// so nearly every allocation came from memory never touched before, and
+// the page faults and cache misses of that made the target's own runs take
+// twice as long. 16 MB still holds the frees of hundreds of runs: a use of
+// freed memory within a run, or by the next, is caught as before.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
 
 #endif
