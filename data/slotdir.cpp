@@ -126,6 +126,15 @@ void callbrowser(const char* method, fldval* p1, fldval* p2 = nullptr, fldval* p
   gWatch->callbrowser(name, p1, p2, p3, p4);
 }
 
+// Ends the work transaction of a change to the directory. A change that
+// failed ends it with the error pending, so that nothing it changed before
+// the step that failed (a directory record inserted, say) is committed;
+// in the caller's transaction the error stays pending for the caller.
+short finishchange(tqdbase* db, tqtrans* tr, tqtrans* work, short code) {
+  if (code) work->seterr(code, 0);
+  return db->finishtrans(tr, work, code);
+}
+
 // ---------------------------------------------------------------------------
 // Helpers of the directory rows
 
@@ -1034,7 +1043,7 @@ tqslot* tqdbase::newslot(tqtrans* tr, strxxx& name, rdeftype* def, uchar ignorec
   if (displaced) displaced->setnumber(number);
   // A step that failed without saying why must not finish as a success.
   if (code == kErrDirPending && !work->geterr()) code = kErrSlotMissing;
-  code = finishtrans(tr, work, code);
+  code = finishchange(this, tr, work, code);
   if (code) {
     tr->seterr(code, 0);
     // Nothing of the new slot reached the file: its object goes too.
@@ -1086,7 +1095,7 @@ int16_t tqdbase::setslotname(tqtrans* tr, int32_t number, const str255& name) {
         if (tqslot* s = inuse(slots, number)) s->setname(name);
     }
   }
-  code = finishtrans(tr, work, code);
+  code = finishchange(this, tr, work, code);
   fldval p1, p2, p3, df;
   p1.setlong(number);
   p2.setchar(oldname, 0);
@@ -1125,7 +1134,7 @@ int16_t tqdbase::setuniquelock(tqtrans* tr, int32_t number, uchar on) {
         if (tqslot* s = inuse(slots, number)) s->setuniquelocks(on);
     }
   }
-  code = finishtrans(tr, work, code);
+  code = finishchange(this, tr, work, code);
   fldval p1, p2, p3, df;
   p1.setlong(number);
   p2.setchar(name, 0);

@@ -3,7 +3,8 @@
 // 1 to kForgedBlocks - 1 filled with the input as it comes), the scratch
 // folder of the process it is written to, the kept descriptor it is
 // rewritten through, the data manager that every input of a process
-// shares, and the dropping of what an input leaves in the process.
+// shares, and the dropping of what an input leaves in the process. Every
+// data file target includes it, and starts with the flags of runflags.h.
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -22,6 +23,7 @@
 #include "data/dmanager.h"
 #include "data/slotdir.h"
 #include "engine/tstack.h"
+#include "fuzz/runflags.h"
 #include "platform/types.h"
 
 namespace fuzzfile {

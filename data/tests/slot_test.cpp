@@ -472,6 +472,58 @@ TEST_F(SlotTest, ANewSlotNeverTakesTheObjectOfANumberInUse) {
   EXPECT_EQ(number, slot->number());
 }
 
+// A failed add keeps none of its changes: not in its own transaction (which
+// must not commit the directory record it inserted before the failure), nor
+// in the caller's (which ends with the error pending), single-user or
+// shared; the directory is the same in the session and after a reopen.
+TEST_F(SlotTest, AFailedAddKeepsNoneOfItsChanges) {
+  for (const uchar shared : {0, 1})
+    for (const bool outer : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "shared " << int{shared} << ", caller's transaction " << outer);
+      close();
+      std::filesystem::remove(path);
+      multiuser = shared;
+      slotname.clear();
+      create();
+      open();
+      makeslot(peopledef(true));
+      // The directory's counter gives out the number of a slot in use (the
+      // directory's own), read first so that a shared file holds the data
+      // lock while it is written.
+      tqslot* dir = db->hsslot;
+      tr->start(1);
+      ASSERT_TRUE(dir->readslot(tr.get(), 0, 1));
+      dir->setlastseq(dir->number() - 1);
+      dir->writeslot(tr.get());
+      ASSERT_EQ(tr->finish(1, 0, 0), 0);
+      auto directory = [&] {
+        std::vector<int32_t> numbers;
+        int32_t n = 0;
+        while (db->nextslot(tr.get(), n) && numbers.size() < 20) numbers.push_back(n);
+        return numbers;
+      };
+      const std::vector<int32_t> before = directory();
+      ASSERT_EQ(before.size(), 3u);
+      const int32_t records = dir->records();
+
+      str255 other("other", kCsetNative);
+      if (outer) tr->start(1);
+      EXPECT_EQ(db->newslot(tr.get(), other, peopledef(false), 0, 0), nullptr);
+      EXPECT_EQ(outer ? tr->finish(1, 0, 0) : tr->geterr(), kErrSlotMissing);
+      tr->clearerr();
+      for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "reopened" : "in the session");
+        if (reopened) reopen();
+        int32_t number = 0;
+        EXPECT_FALSE(db->findslot(tr.get(), other, number)) << number;
+        EXPECT_EQ(directory(), before);
+        EXPECT_EQ(db->hsslot->records(), records);
+        EXPECT_TRUE(db->findslot(tr.get(), str255("people", kCsetNative), number));
+        EXPECT_EQ(number, slot->number());
+      }
+    }
+}
+
 TEST_F(SlotTest, TheSlotRecordIsKeptInTheDirectory) {
   create();
   open();
