@@ -22,6 +22,7 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/convrecords.h"
 
 namespace oldlib {
 
@@ -30,7 +31,12 @@ namespace oldlib {
 struct method {
   std::string title;
   std::vector<sqctype1> lines;
+  int32_t flags = 0x7FF;  // the old flags word
 };
+
+// A record of a version 3 window or report, or a header row: (column,
+// value) pairs (an object record's column 1 is its ident, 2 its type).
+using record = std::vector<std::pair<short, int32_t>>;
 
 // One class of an old library.
 struct oldclass {
@@ -38,9 +44,9 @@ struct oldclass {
   fmtty type = kFmtCode;
   int32_t version = 3;  // the class row's format version
   std::vector<method> methods;
-  // Fields of a version 3 window: whole definitions (column 1 the ident,
-  // column 2 a name) instead of field rows.
-  std::vector<std::pair<int32_t, std::string>> v3fields;
+  // Fields of a version 3 window, report or search class: whole object
+  // records instead of field rows.
+  std::vector<record> v3fields;
   // A file class's or system table's fields (name, type).
   std::vector<std::pair<std::string, ffttype>> filefields;
   // Lines of a menu already in the current form (field rows), as a
@@ -48,6 +54,9 @@ struct oldclass {
   int menulines = 0;
   // Instance variables (name, type).
   std::vector<std::pair<std::string, ffttype>> ivars = {};
+  // Background objects of a version 3 window, and the header row.
+  std::vector<record> v3background = {};
+  record head = {};
 };
 
 inline locptype at(tqappfile* lib, int32_t cls) {
@@ -76,24 +85,18 @@ inline rdeftype* oldmethoddef() {
   return def;
 }
 
-// A definition of two columns: an integer ident and a character name.
-inline rdeftype* v3fielddef() {
-  static rdeftype* def = [] {
-    short err = 0;
-    auto* d = new rdeftype(err);
-    finfotype ident;
-    ident.type = kInteger;
-    finfotype name;
-    name.type = kCharacter;
-    name.length = 100;
-    d->setfinfo(2, name);
-    d->setfinfo(1, ident);
-    d->setname(1, str255("ident", kCsetNative));
-    d->setname(2, str255("name", kCsetNative));
-    d->buildnameind();
-    return d;
-  }();
-  return def;
+// A list of whole object records (version 3 fields or background objects).
+inline lsttype* recordlist(const std::vector<record>& records) {
+  short err = 0;
+  auto* list = new lsttype(listVariable, convrec::objectdef(), 0, 1, err);
+  list->lstexp(static_cast<int32_t>(records.size()), 0);
+  for (size_t i = 0; i < records.size(); ++i)
+    for (const auto& [column, value] : records[i]) {
+      fldval v;
+      v.setlong(value);
+      list->putcval(static_cast<int32_t>(i + 1), column, v);
+    }
+  return list;
 }
 
 inline rdeftype* fieldsdef(const std::vector<std::pair<std::string, ffttype>>& fields) {
@@ -151,7 +154,7 @@ inline int32_t addclass(tqappfileStd& lib, const oldclass& c) {
         v.setcalc(kCalcText, tokens.data(), tokens.used());
         list->putcval(line, 1, v);
       }
-      v.setlong(0x7FF);  // the old flags word
+      v.setlong(m.flags);
       list->putcval(line, 2, v);
       const std::vector<uchar> block = blockof(m.lines);
       v.setbinary(kBinary, block.data(), static_cast<int32_t>(block.size()), 0);
@@ -159,17 +162,14 @@ inline int32_t addclass(tqappfileStd& lib, const oldclass& c) {
     }
     fmt.getfvalp(kFmtColMethods, 1)->setlist(list, 1, 0);
   }
-  if (!c.v3fields.empty()) {
-    auto* list = new lsttype(listVariable, v3fielddef(), 0, 1, err);
-    list->lstexp(static_cast<int32_t>(c.v3fields.size()), 0);
-    for (size_t i = 0; i < c.v3fields.size(); ++i) {
-      fldval v;
-      v.setlong(c.v3fields[i].first);
-      list->putcval(static_cast<int32_t>(i + 1), 1, v);
-      v.setchar(str255(c.v3fields[i].second.c_str(), kCsetNative), 0);
-      list->putcval(static_cast<int32_t>(i + 1), 2, v);
-    }
-    fmt.getfvalp(kFmtColFields, 1)->setlist(list, 1, 0);
+  if (!c.v3fields.empty()) fmt.getfvalp(kFmtColFields, 1)->setlist(recordlist(c.v3fields), 1, 0);
+  if (!c.v3background.empty()) fmt.getfvalp(kFmtColBackground, 1)->setlist(recordlist(c.v3background), 1, 0);
+  if (!c.head.empty()) {
+    short e = 0;
+    auto* head = new crbtype(convrec::headdef(), 0, 0, e);
+    head->initrec(0);
+    for (const auto& [column, value] : c.head) head->setlong(column, value);
+    fmt.getfvalp(kFmtColHeader, 1)->setcrbptr(head, 1);
   }
   for (short k = 1; k <= c.menulines; ++k) {
     fmt.getfldcrb(k, 1);
