@@ -144,8 +144,9 @@ bool convertmenulines(tqappfileStd* lib, int32_t number, crbtype* row, uchar fro
         target->putfval(kLineShortcut, s);
         // The method keeps the title without its shortcut.
         fldval name;
-        name.setchar(str255(title.c_str(), kCsetNative), 0);
-        methods->putcval(line, 1, name);
+        if (name.toksetcalc(loc, kKindText, 0, reinterpret_cast<const uchar*>(title.data()),
+                            static_cast<int32_t>(title.size())) == 0)
+          methods->putcval(line, 1, name);
       }
       methods->getcvalp(line, 3, p, 0);
       const std::vector<uchar> block = appfmt::binaryof(p);

@@ -797,3 +797,89 @@ TEST_F(Convert, WindowAndReportLayoutsFollowTheRules) {
   EXPECT_FALSE(r.names[2].empty());  // so is section 26
   EXPECT_TRUE(r.names[3].empty());
 }
+
+// Line k of a menu class (0: the menu's own title row): column c's text
+// (calculations untokenised, characters as they are) or number.
+std::string menucol(tqappfileStd& lib, int32_t cls, short k, short c) {
+  std::shared_ptr<crbtype> row;
+  if (lib.getfmt(cls, row, 0) != 0 || !row) return "?";
+  short err = 0;
+  appfmt fmt(row.get(), 0, &lib, &err);
+  crbtype* line = k == 0 ? convrec::rowin(fmt.getfvalp(kFmtColHeader, 0), convrec::menulinedef(), convrec::kLineColumns)
+                         : convrec::definitionrow(fmt.getfldcrb(k, 0), k, convrec::menulinedef(), convrec::kLineColumns);
+  if (!line) return "?";
+  fldval* v = nullptr;
+  line->getfvalp(c, v, 0);
+  if (v && v->gettype() == fftCalculation) return calcvaluetext(oldlib::at(&lib, cls), v);
+  if (v && v->gettype() == kCharacter) return textval(*v);
+  return std::to_string(line->getlong(c));
+}
+
+// A version 3 menu's lines are made of its methods 0 to 20: the title's
+// shortcut and style pairs, the flags word, the submenu and help lines; a
+// single empty title is passed over, two in a row end the menu; each line
+// calls the method it came from.
+TEST_F(Convert, MenuLinesAreMadeOfTheOldMethods) {
+  using namespace convrec;
+  oldlib::oldclass menu{"mFile", kFmtMenu, 3, {}, {}, {}};
+  menu.methods = {
+      {"File", {}, 0},
+      {"Save<B\\S", {text(147, 16, "save help"), line(51)}, 0x800 | 0x2 | 0x8},
+      {"", {line(51)}, 0},
+      {"Sub", {text(145, 16, "note"), text(79, 16, "mSub"), line(51)}, 0x400},
+      {"", {}, 0},
+      {"", {}, 0},
+      {"Never", {line(51)}, 0},
+  };
+  const std::vector<int32_t> n = writeold("menu.lbs", 3, {menu});
+  auto lib = std::make_unique<tqappfileStd>();
+  uchar converted = 0;
+  ASSERT_EQ(lib->open(nm(path("menu.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
+  ASSERT_EQ(converted, 1);
+  EXPECT_FALSE(reported(n[0], kErrLayoutNotBuilt));
+  ASSERT_EQ(lib->load(n[0], *std::make_unique<std::shared_ptr<crbtype>>(), 1), 0);
+  EXPECT_EQ(instfmt(fmtref{lib.get(), n[0]}).getfldcount(0), 3);  // up to the last line made
+  EXPECT_EQ(menucol(*lib, n[0], 0, kLineText), "File");
+  EXPECT_EQ(menucol(*lib, n[0], 0, kLineEnabled), "1");
+  struct {
+    short line, column;
+    std::string value;
+  } const cases[] = {
+      {1, kLineText, "Save"},     {1, kLineShortcut, "\\S<B"}, {1, kLineEnabled, "1"}, {1, kLineChecked, "1"},
+      {1, kLineAccess, "10"},     {1, kLineHelp, "save help"}, {1, kLineCascade, ""},  {3, kLineText, "Sub"},
+      {3, kLineEnabled, "0"},     {3, kLineChecked, "0"},      {3, kLineCascade, "mSub"}, {3, kLineShortcut, ""},
+      {2, kLineText, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(menucol(*lib, n[0], c.line, c.column), c.value) << c.line << "/" << c.column;
+  // The method keeps its title without the shortcut; lines call their methods.
+  EXPECT_EQ(methodname(lib.get(), n[0], 0, 0), "$construct");
+  EXPECT_EQ(methodname(lib.get(), n[0], 0, 1), "Save");
+  EXPECT_EQ(methodname(lib.get(), n[0], 1, 0), "$event");
+  EXPECT_EQ(linesof(lib.get(), n[0], 1, 0), (std::vector<shown>{{496, "Save"}}));
+  EXPECT_EQ(linesof(lib.get(), n[0], 3, 0), (std::vector<shown>{{496, "Sub"}}));
+  // Method 2 made no line, but was named as an unnamed method with lines
+  // is, so its line calls it.
+  EXPECT_EQ(linesof(lib.get(), n[0], 2, 0), (std::vector<shown>{{496, res(2999) + "1"}}));
+}
+
+// When menus are split into code classes, a menu line's submenu naming a
+// split menu goes to the menu class of the pattern name.
+TEST_F(Convert, SubmenusFollowTheSplitMenus) {
+  oldlib::oldclass sub{"mSub", kFmtMenu, 3, {{"Sub", {}, 0}, {"One", {line(51)}, 0}}, {}, {}};
+  oldlib::oldclass main{"mMain", kFmtMenu, 3, {{"Main", {}, 0}, {"Go", {text(79, 16, "mSub"), line(51)}, 0}}, {}, {}};
+  makecodeclasses() = 1;
+  const std::vector<int32_t> n = writeold("cascade.lbs", 3, {sub, main});
+  auto lib = std::make_unique<tqappfileStd>();
+  uchar converted = 0;
+  const short err = lib->open(nm(path("cascade.lbs")), filevref_struct{}, 0, 0, 0, converted);
+  makecodeclasses() = 0;
+  ASSERT_EQ(err, 0);
+  classdir dir(lib.get());
+  int32_t cls = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(dir.find(str255("mMain_menu", kCsetNative), cls, type, 1, 1));
+  EXPECT_EQ(cls, n[1]);
+  ASSERT_EQ(lib->loadclass(cls), 0);
+  EXPECT_EQ(menucol(*lib, cls, 1, convrec::kLineCascade), "mSub_menu");
+  EXPECT_EQ(menucol(*lib, cls, 1, convrec::kLineText), "Go");
+}
