@@ -15,6 +15,7 @@
 #include "core/value/fldval.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
+#include "engine/tstack.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -99,7 +100,12 @@ void converterror(const fmtref& cls, int16_t message) {
   }
   issue.message = message == kErrConvertSave ? kMsgConvertSave : message;
   issue.text = convtext::withname(issue.message, std::string(issue.name.view()));
+  addconvissue(issue, cls);
+}
+
+void addconvissue(const convissue& issue, const fmtref& cls) {
   conversionissues().push_back(issue);
+  traceAddClass(std::string(issue.name.view()) + "\t" + issue.text, cls);
 }
 
 void doworkmess(short message, const strxxx& classname, const strxxx& worktext) {
@@ -153,7 +159,7 @@ bool convertApp(tqappfileStd* lib, int32_t version, uchar& converted) {
   {
     convissue head;
     head.text = std::string(libname.view()) + " " + convtext::text(kTextTraceHead);
-    conversionissues().push_back(head);
+    addconvissue(head, fmtref{});
   }
   const std::string work = version == 5 ? convtext::text(kTextConvertingV5)
                                         : convtext::withname(kTextConverting, std::string(libname.view()));

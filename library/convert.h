@@ -57,8 +57,13 @@ uchar& makecodeclasses();
 // The library whose classes are being converted (null: none).
 extern tqappfile* convertinglib;
 
-// Writes one issue (the text of message with the class's name inserted).
+// Writes one issue (the text of message with the class's name inserted)
+// to the conversion's report and, naming the class, to the debugger's
+// trace log. The report is kept besides the trace log because the trace
+// log holds every error of the run, and the open sequence and its callers
+// need what this conversion could not do.
 void converterror(const fmtref& cls, int16_t message);
+void addconvissue(const convissue& issue, const fmtref& cls);
 // Shows a progress line: worktext, then the text of message with the
 // class name inserted, in the working message.
 void doworkmess(short message, const strxxx& classname, const strxxx& worktext);

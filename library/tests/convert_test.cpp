@@ -13,6 +13,7 @@
 
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
+#include "engine/tstack.h"
 #include "library/colortables.h"
 #include "library/convert.h"
 #include "library/convrecords.h"
@@ -212,6 +213,7 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   menu.ivars = {{"iCount", kInteger}};
   const std::vector<int32_t> n = writeold("v3.lbs", 3, {code, libvars, oldtable, window, people, search, menu});
   const std::vector<uchar> before = file("v3.lbs");
+  traceClear();
 
   auto lib = std::make_unique<tqappfileStd>();
   uchar converted = 0;
@@ -238,6 +240,16 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   EXPECT_EQ(m0[4].command, kSqcComment);
   EXPECT_EQ(m0[4].text.rfind(res(9193), 0), 0u) << m0[4].text;
   EXPECT_TRUE(reported(tools, kMsgUnconvertedLines));
+  // The debugger's trace log has the line too, naming the class.
+  {
+    const std::vector<std::string> trace = traceLines();
+    const std::string want = "Tools\t" + res(kMsgUnconvertedLines).replace(res(kMsgUnconvertedLines).find('$'), 1, "Tools");
+    size_t at = 0;
+    while (at < trace.size() && trace[at] != want) ++at;
+    ASSERT_LT(at, trace.size()) << want;
+    EXPECT_EQ(traceClass(at).cls, tools);
+    EXPECT_EQ(traceClass(at).app, lib.get());
+  }
 
   // The second pass: the call by number became a call by name in the class,
   // the old help line a comment.
