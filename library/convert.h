@@ -108,6 +108,14 @@ lsttype* methodlistof(const std::vector<instfmt::storedmethod>& methods);
 // Names method 0 of a class's own methods as the construct method and gives
 // it one line: command with target as its main parameter (a name list).
 void constructcall(instfmt& cls, uint16_t command, const std::string& target);
+// Gives method 0 of group the lines (command, parameter kind, parameter
+// text) and the name (the method is made when the group has none).
+struct callline {
+  uint16_t command;
+  short kind;
+  std::string text;
+};
+void methodlines(instfmt& cls, short group, const std::string& name, const std::vector<callline>& lines);
 // Gives method 0 of group one line: command with target as its main
 // parameter of the kind, and names it with the text of notation attribute
 // attrib (the method is made when the group has none).
@@ -156,6 +164,13 @@ void convertmenumethods(instfmt& cls);
 // The menu class made by splitting code class name (false when name is no
 // such code class or that menu does not exist).
 bool codeclassmenu(tqappfile* app, const std::string& name, std::string& menuname);
+// A toolbar class made from the v3.5 toolbar information of a window or
+// menu class (column 14 of its row): inserted under the name text 19247
+// makes of the class's name, designed in the start-up task, filled and
+// saved. 0 when there is no such information; otherwise the toolbar's name
+// is given back (made or not: a name taken makes none) and the result is 0,
+// or the error of writing the toolbar.
+short copyfromv35(tqappfileStd* lib, int32_t source, crbtype* row, std::string& toolbar);
 // Submenus of a menu's lines that name a split code class go to its menu
 // class. True when a line changed (the row is then marked changed).
 bool convertmenucascades(tqappfileStd* lib, int32_t menu);

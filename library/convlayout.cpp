@@ -88,12 +88,22 @@ void movevariables(instfmt& cls) {
   cls.applylinktab(moved, 1);
 }
 
-// The v3.5 toolbar information of a window or menu (column 14) would make
-// a toolbar class, which this build does not have: such a class is
-// reported.
-bool hasoldtoolbar(appfmt& fmt) {
-  lsttype* list = listin(fmt.getfvalp(kFmtColOldToolbar, 0));
-  return list && list->linecnt() > 0;
+// The v3.5 toolbar information of a window or menu becomes a toolbar class;
+// a window shows it by name. 0, or kMsgConvertFailed when the toolbar
+// could not be written.
+short oldtoolbar(tqappfileStd* lib, int32_t cls, crbtype* row, bool window) {
+  std::string name;
+  const short err = copyfromv35(lib, cls, row, name);
+  if (window && !name.empty()) {
+    short e = 0;
+    appfmt fmt(row, 0, lib, &e);
+    if (crbtype* head = convrec::rowin(fmt.getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns)) {
+      fldval v;
+      v.setchar(str255(name.c_str(), kCsetNative), 0);
+      head->putfval(convrec::kHeadToolbarName, v);
+    }
+  }
+  return err ? kMsgConvertFailed : 0;
 }
 
 // The class's method 0 constructs the class now.
@@ -190,8 +200,8 @@ short convertlayoutmethods(tqappfileStd* lib, instfmt& cls, uchar fromVersion4, 
         convertmenumethods(cls);
         movevariables(cls);
       }
-      if (hasoldtoolbar(fmt)) result = kErrLayoutNotBuilt;
-      if (madelines) {
+      result = oldtoolbar(lib, ref.cls, row.get(), false);
+      {
         linktabtype links(kLinkNames);
         cls.applylinktab(links, 1);
       }
@@ -203,7 +213,8 @@ short convertlayoutmethods(tqappfileStd* lib, instfmt& cls, uchar fromVersion4, 
         movevariables(cls);
       }
       result = convertwindowlayout(lib, cls, row.get(), fromVersion4);
-      if (type == kFmtWindow && hasoldtoolbar(fmt)) result = kErrLayoutNotBuilt;
+      if (type == kFmtWindow)
+        if (const short bar = oldtoolbar(lib, ref.cls, row.get(), true)) result = bar;
       break;
   }
   row->setaltered(1);

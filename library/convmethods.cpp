@@ -620,19 +620,25 @@ bool convertmethods_pass2(instfmt& cls, uchar makeCodeClasses) {
   return any;
 }
 
-void methodcall(instfmt& cls, short group, short attrib, uint16_t command, short kind, const std::string& target) {
+void methodlines(instfmt& cls, short group, const std::string& name, const std::vector<callline>& lines) {
   if (cls.getscnt(group) == 0) cls.insert(group, 0);
   cls.setsqnum(group, 0);
-  cls.setseqnname(str255(convtext::attribname(attrib).c_str(), kCsetNative));
-  sqctype1 line(command);
-  setparm(line, classloc(cls.getfref()), kind, target);
-  line.syncdata();
+  cls.setseqnname(str255(name.c_str(), kCsetNative));
   seqnrec1 rec;
   rec = qnil;
-  uchar changed = 0;
-  rec.setsqc(1, line, changed);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    sqctype1 line(lines[i].command);
+    setparm(line, classloc(cls.getfref()), lines[i].kind, lines[i].text);
+    line.syncdata();
+    uchar changed = 0;
+    rec.setsqc(static_cast<short>(i + 1), line, changed);
+  }
   rec.checksqlen();
   cls.setseqnrec(rec, 0);
+}
+
+void methodcall(instfmt& cls, short group, short attrib, uint16_t command, short kind, const std::string& target) {
+  methodlines(cls, group, convtext::attribname(attrib), {{command, kind, target}});
 }
 
 void constructcall(instfmt& cls, uint16_t command, const std::string& target) {

@@ -78,6 +78,20 @@ rdeftype* searchheaddef() {
   return def;
 }
 
+rdeftype* toolbardef() {
+  static rdeftype* def = makedef(kBarColumns, "B", [](short n) -> ffttype {
+    return n == kBarTitle ? fftCalculation : kInteger;
+  });
+  return def;
+}
+
+rdeftype* tooldef() {
+  static rdeftype* def = makedef(kToolColumns, "T", [](short n) -> ffttype {
+    return n == kToolText || n == kToolTooltip ? fftCalculation : kInteger;
+  });
+  return def;
+}
+
 rdeftype* menulinedef() {
   static rdeftype* def = makedef(kLineColumns, "M", [](short n) -> ffttype {
     switch (n) {

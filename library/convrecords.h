@@ -88,7 +88,52 @@ enum : short {
   kLineColumns = 7,
 };
 
+// The header row of a toolbar class.
+enum : short {
+  kBarTitle = 1,  // a calculation with its kind
+  kBarOwner = 2,  // initial owner
+  kBarDraggable = 3,
+  kBarResizable = 4,
+  kBarAccess = 5,
+  kBarColumns = 5,
+};
+
+// Columns of a tool record (the definition row of a line of a toolbar
+// class's fields list).
+enum : short {
+  kToolType = 1,
+  kToolIcon = 2,
+  kToolText = 3,     // a calculation with its kind
+  kToolWidth = 4,
+  kToolEnabled = 5,
+  kToolChecked = 6,
+  kToolTooltip = 7,  // a calculation with its kind
+  kToolAccess = 8,
+  kToolColumns = 8,
+};
+
+// The toolbar information of version 3.5 (column 14 of a window or menu
+// class): one column of values, lines 1 to 5; the tools list's columns.
+enum : short {
+  kOldBarOwner = 1,
+  kOldBarTitle = 2,
+  kOldBarDraggable = 3,
+  kOldBarCount = 4,
+  kOldBarTools = 5,
+  kOldToolType = 1,
+  kOldToolIcon = 2,
+  kOldToolName = 3,
+  kOldToolText = 4,
+  kOldToolField = 5,
+  kOldToolFlags = 6,
+  kOldToolWidth = 7,
+  kOldToolMethod = 8,
+  kOldToolTooltip = 9,
+};
+
 rdeftype* objectdef();
+rdeftype* toolbardef();
+rdeftype* tooldef();
 rdeftype* headdef();
 rdeftype* reportparmsdef();
 rdeftype* searchheaddef();

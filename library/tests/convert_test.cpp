@@ -895,3 +895,91 @@ TEST_F(Convert, SubmenusFollowTheSplitMenus) {
   EXPECT_EQ(menucol(*lib, cls, 1, convrec::kLineCascade), "mSub_menu");
   EXPECT_EQ(menucol(*lib, cls, 1, convrec::kLineText), "Go");
 }
+
+// The toolbar a version 3.5 window kept becomes a toolbar class of its own
+// that the window names; a menu's toolbar whose name is taken is not made.
+TEST_F(Convert, OldToolbarsBecomeToolbarClasses) {
+  using namespace convrec;
+  oldlib::oldclass window{"wTools", kFmtWindow, 4, {}, {}, {}};
+  window.toolbar = {2, "Main tools", 1, 3, {{1, 100, "tSave", "Save", "", 6, 30, "doSave", "saves"}, {7, 0, "", "", "", 1, 0, "", ""}}};
+  oldlib::oldclass menu{"mBar", kFmtMenu, 3, {{"Bar", {}, 0}}, {}, {}};
+  menu.toolbar = {0, "Menu tools", 0, 1, {{2, 0, "", "", "", 0, 0, "", ""}}};
+  oldlib::oldclass taken{"mBar_toolbar", kFmtCode, 4, {}, {}, {}};
+  const std::vector<int32_t> n = writeold("bars.lbs", 4, {window, menu, taken});
+  auto lib = std::make_unique<tqappfileStd>();
+  uchar converted = 0;
+  ASSERT_EQ(lib->open(nm(path("bars.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
+  ASSERT_EQ(converted, 1);
+  EXPECT_FALSE(reported(n[0], kErrLayoutNotBuilt));
+  EXPECT_FALSE(reported(n[1], kErrLayoutNotBuilt));
+  classdir dir(lib.get());
+  int32_t bar = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(dir.find(str255("wTools_toolbar", kCsetNative), bar, type, 1, 1));
+  EXPECT_EQ(type, kFmtToolbar);
+  fldval design;
+  dir.getinfo(bar, 13, design);
+  EXPECT_EQ(std::string(classdir::nametext(design).view()), res(19246));
+  dir.getty(n[2], type);
+  EXPECT_EQ(type, kFmtCode);  // the taken name stays what it was
+
+  std::shared_ptr<crbtype> row;
+  ASSERT_EQ(lib->getfmt(n[0], row, 0), 0);
+  {
+    short err = 0;
+    appfmt wfmt(row.get(), 0, lib.get(), &err);
+    crbtype* head = rowin(wfmt.getfvalp(kFmtColHeader, 0), headdef(), kHeadColumns);
+    ASSERT_NE(head, nullptr);
+    fldval name;
+    head->getfval(kHeadToolbarName, kCharacter, 0, name);
+    EXPECT_EQ(textval(name), "wTools_toolbar");
+  }
+  ASSERT_EQ(lib->loadclass(bar), 0);
+  ASSERT_EQ(lib->getfmt(bar, row, 0), 0);
+  short err = 0;
+  appfmt fmt(row.get(), 0, lib.get(), &err);
+  const locptype loc = oldlib::at(lib.get(), bar);
+  crbtype* head = rowin(fmt.getfvalp(kFmtColHeader, 0), toolbardef(), kBarColumns);
+  ASSERT_NE(head, nullptr);
+  fldval* title = nullptr;
+  head->getfvalp(kBarTitle, title, 0);
+  EXPECT_EQ(calcvaluetext(loc, title), "Main tools");
+  EXPECT_EQ(head->getlong(kBarOwner), 2);
+  EXPECT_EQ(head->getlong(kBarDraggable), 1);
+  ASSERT_EQ(fmt.getfldcnt(0), 3);  // as many tools as the count says
+  struct expect {
+    int32_t ident, type, icon, enabled, checked, width;
+    std::string text, tooltip;
+  } const tools[] = {
+      {1001, 0, 100, 1, 1, 30, "Save", "saves"},  // flags 6: enabled and checked
+      {1002, 0, 0, 0, 0, 0, "", ""},              // type 7 keeps the previous tool's
+      {1003, 0, 0, 1, 0, 0, "", ""},
+  };
+  for (short a = 1; a <= 3; ++a) {
+    const expect& e = tools[a - 1];
+    EXPECT_EQ(fmt.getfldident(a), e.ident) << a;
+    crbtype* tool = definitionrow(fmt.getfldcrb(a, 0), a, tooldef(), kToolColumns);
+    ASSERT_NE(tool, nullptr) << a;
+    EXPECT_EQ(tool->getlong(kToolType), e.type) << a;
+    EXPECT_EQ(tool->getlong(kToolIcon), e.icon) << a;
+    EXPECT_EQ(tool->getlong(kToolEnabled), e.enabled) << a;
+    EXPECT_EQ(tool->getlong(kToolChecked), e.checked) << a;
+    EXPECT_EQ(tool->getlong(kToolWidth), e.width) << a;
+    fldval* v = nullptr;
+    tool->getfvalp(kToolText, v, 0);
+    EXPECT_EQ(calcvaluetext(loc, v), e.text) << a;
+    tool->getfvalp(kToolTooltip, v, 0);
+    EXPECT_EQ(calcvaluetext(loc, v), e.tooltip) << a;
+  }
+  str255 toolname;
+  fmt.getfldname(1, toolname);
+  EXPECT_EQ(std::string(toolname.view()), "tSave");
+  fmt.getfldname(2, toolname);
+  EXPECT_FALSE(toolname.empty());  // a default name
+  std::string click = res(31905);
+  click = click.substr(0, click.find(':'));
+  // The call of a method named alone is one of the class itself, which the
+  // second method pass runs as its own.
+  EXPECT_EQ(linesof(lib.get(), bar, 1, 0), (std::vector<shown>{{257, click}, {496, "doSave"}}));
+  EXPECT_TRUE(linesof(lib.get(), bar, 2, 0).empty());
+}

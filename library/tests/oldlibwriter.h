@@ -38,6 +38,20 @@ struct method {
 // value) pairs (an object record's column 1 is its ident, 2 its type).
 using record = std::vector<std::pair<short, int32_t>>;
 
+// Toolbar information of version 3.5 (column 14 of a window or menu).
+struct oldtool {
+  int32_t type = 1, icon = 0;
+  std::string name, text, field;
+  int32_t flags = 0, width = 0;
+  std::string method, tooltip;
+};
+struct oldtoolbar {
+  int32_t owner = 0;
+  std::string title;
+  int32_t draggable = 0, count = 0;
+  std::vector<oldtool> tools;
+};
+
 // One class of an old library.
 struct oldclass {
   std::string name;
@@ -57,6 +71,7 @@ struct oldclass {
   // Background objects of a version 3 window, and the header row.
   std::vector<record> v3background = {};
   record head = {};
+  oldtoolbar toolbar = {};
 };
 
 inline locptype at(tqappfile* lib, int32_t cls) {
@@ -126,6 +141,46 @@ inline std::vector<uchar> blockof(std::vector<sqctype1> lines) {
   return std::vector<uchar>(rec.bytes(), rec.bytes() + rec.getsize());
 }
 
+// The toolbar information as version 3.5 kept it: a list of one column
+// (values of several types) whose line 5 is the tools list.
+inline lsttype* toolbarlist(const oldtoolbar& bar) {
+  short err = 0;
+  auto* info = new lsttype(listVariable, fieldsdef({{"value", kBinary}}), 0, 1, err);
+  info->lstexp(5, 0);
+  fldval v;
+  v.setlong(bar.owner);
+  info->putcval(1, 1, v);
+  v.setchar(str255(bar.title.c_str(), kCsetNative), 0);
+  info->putcval(2, 1, v);
+  v.setlong(bar.draggable);
+  info->putcval(3, 1, v);
+  v.setlong(bar.count);
+  info->putcval(4, 1, v);
+  auto* tools = new lsttype(listVariable,
+                            fieldsdef({{"type", kInteger}, {"icon", kInteger}, {"name", kCharacter}, {"text", kCharacter},
+                                       {"field", kCharacter}, {"flags", kInteger}, {"width", kInteger},
+                                       {"method", kCharacter}, {"tooltip", kCharacter}}),
+                            0, 1, err);
+  tools->lstexp(static_cast<int32_t>(bar.tools.size()), 0);
+  for (size_t i = 0; i < bar.tools.size(); ++i) {
+    const oldtool& t = bar.tools[i];
+    const int32_t n = static_cast<int32_t>(i + 1);
+    const int32_t numbers[] = {t.type, t.icon, 0, 0, 0, t.flags, t.width};
+    const std::string* texts[] = {nullptr, nullptr, &t.name, &t.text, &t.field, nullptr, nullptr, &t.method, &t.tooltip};
+    for (short c = 1; c <= 9; ++c) {
+      if (texts[c - 1])
+        v.setchar(str255(texts[c - 1]->c_str(), kCsetNative), 0);
+      else
+        v.setlong(numbers[c - 1]);
+      tools->putcval(n, c, v);
+    }
+  }
+  fldval list;
+  list.setlist(tools, 1, 0);
+  info->putcval(5, 1, list);
+  return info;
+}
+
 // Adds a class in its old form to an open library; its number (0 when it
 // could not be written).
 inline int32_t addclass(tqappfileStd& lib, const oldclass& c) {
@@ -171,6 +226,7 @@ inline int32_t addclass(tqappfileStd& lib, const oldclass& c) {
     for (const auto& [column, value] : c.head) head->setlong(column, value);
     fmt.getfvalp(kFmtColHeader, 1)->setcrbptr(head, 1);
   }
+  if (c.toolbar.count > 0) fmt.getfvalp(kFmtColOldToolbar, 1)->setlist(toolbarlist(c.toolbar), 1, 0);
   for (short k = 1; k <= c.menulines; ++k) {
     fmt.getfldcrb(k, 1);
     fmt.setfldident(k, k);
