@@ -38,7 +38,7 @@ inline constexpr int16_t kMsgConvertSave = 19245;    // how 1272 is reported
 inline constexpr int16_t kMsgConvertFailed = 19244;  // any other error of a class
 inline constexpr int16_t kMsgReplacedEmpty = 19248;  // a class too old, replaced by an empty one
 inline constexpr int16_t kMsgUnconvertedLines = 9194;  // a class kept lines it could not convert
-inline constexpr int16_t kErrLayoutNotBuilt = 19249;   // the old layout of this class kind is not converted
+inline constexpr int16_t kErrLayoutNotBuilt = 19249;   // parts of an old layout wait for subsystems not built
 
 // One thing the conversion could not do for a class: the message number
 // and its text with the class's name inserted.

@@ -203,7 +203,7 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   }
   oldlib::oldclass libvars{"#LIBVARS", kFmtSystemTable, 3, {}, {}, {{"gCount", kInteger}, {"gName", kCharacter}, {"gSum", kNumber}}};
   oldlib::oldclass oldtable{res(9180), kFmtSystemTable, 3, {}, {}, {}};
-  oldlib::oldclass window{"wMain", kFmtWindow, 3, {{"", {line(51)}}, {"onFirst", {line(51)}}, {"second", {}}},
+  oldlib::oldclass window{"wMain", kFmtWindow, 3, {{"", {line(51)}}, {"onFirst", {text(147, 16, "first help"), line(51)}}, {"second", {}}},
                           {{{1, 7}}, {{1, 8}}}, {}};
   window.ivars = {{"iTotal", kNumber}};
   oldlib::oldclass people{"fPeople", kFmtFile, 3, {}, {}, {{"name", kCharacter}}};
@@ -309,11 +309,19 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   str255 fieldname;
   wfmt.getfldname(1, fieldname);
   EXPECT_EQ(std::string(fieldname.view()), "onFirst");
+  {
+    // Its help line became the field's tooltip.
+    crbtype* first = convrec::definitionrow(wfmt.getfldcrb(1, 0), 1, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(first, nullptr);
+    fldval* tip = nullptr;
+    first->getfvalp(convrec::kObjTooltip, tip, 0);
+    EXPECT_EQ(calcvaluetext(oldlib::at(lib.get(), n[3]), tip), "first help");
+  }
   wfmt.getfldname(2, fieldname);
   EXPECT_EQ(std::string(fieldname.view()), "second");
   EXPECT_EQ(methodname(lib.get(), n[3], 0, 0), "$construct");
   EXPECT_EQ(methodname(lib.get(), n[3], 1, 0), "$event");
-  EXPECT_EQ(linesof(lib.get(), n[3], 1, 0), (std::vector<shown>{{78, ""}}));
+  EXPECT_EQ(linesof(lib.get(), n[3], 1, 0), (std::vector<shown>{{kSqcComment, res(9189)}, {78, ""}}));
   instfmt wview(fmtref{lib.get(), n[3]});
   EXPECT_EQ(wview.getscnt(0), 1);
   EXPECT_EQ(wview.getscnt(2), 0);
