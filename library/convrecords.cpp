@@ -56,7 +56,7 @@ rdeftype* headdef() {
   static rdeftype* def = makedef(kHeadColumns, "H", [](short n) -> ffttype {
     switch (n) {
       case 3: return fftCalculation;
-      case 4: case 5: case 56: return fftRowBuffer;
+      case 4: case 5: case kHeadReportParms: case 56: return fftRowBuffer;
       case 7: case 14: case 24: case 27: case 40: return kList;
       case 33: return kBinary;
       case 34: case kHeadToolbarName: return kCharacter;

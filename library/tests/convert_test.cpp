@@ -716,13 +716,16 @@ TEST_F(Convert, WindowAndReportLayoutsFollowTheRules) {
       {{1, 3}, {kObjType, 0}, {kObjStyle, 2}, {kObjHeight, -3}, {kObjGroup, 9}},
       {{1, 4}, {kObjType, 0}, {kObj3DKind, 2}, {kObjHeight, 40}},
       {{1, 5}, {kObjType, 9}},
+      {{1, 6}, {kObjType, 11}},
   };
+  window.v3fieldtexts = {{6, kObjData, "total/2 * 3"}};
   window.v3background = {
       {{1, 6}, {kObjType, 16}},
       {{1, 7}, {kObjType, 20}, {kObjForeground, 5}, {kObjBorder, 1}},
   };
   oldlib::oldclass report{"rOld", kFmtReport, 3, {}, {}, {}};
   report.head = {{kHeadColour, 5}};
+  report.reportparms = {{kParmPaged, 1}, {kParmPageMode, 6}};
   report.v3fields = {
       {{1, 1}, {kObjType, 32}, {kObjSection, 16}},
       {{1, 2}, {kObjType, 0}, {kObjFlags, 0x100000}, {kObjTop, 3}},
@@ -760,7 +763,7 @@ TEST_F(Convert, WindowAndReportLayoutsFollowTheRules) {
   EXPECT_EQ(w.head.at(kHeadPattern), 0u);
   EXPECT_EQ(w.head.at(kHeadMaxGroup), 9u);
   for (short c : {kHeadMenuBar, kHeadToolBar, kHeadStatusBar}) EXPECT_EQ(w.head.at(c), 1u) << c;
-  ASSERT_EQ(w.fields.size(), 5u);
+  ASSERT_EQ(w.fields.size(), 6u);
   struct expect {
     uint32_t type, fore, back, border, kind3d, value3d, flags;
   } const fields[] = {
@@ -784,6 +787,26 @@ TEST_F(Convert, WindowAndReportLayoutsFollowTheRules) {
     EXPECT_EQ(got.at(kObjFlags), e.flags) << i;
     EXPECT_EQ(got.at(kObjStyle), 0u) << i;
   }
+  // A type 11 field keeps the text after the "/" as a calculation.
+  {
+    std::shared_ptr<crbtype> row;
+    ASSERT_EQ(lib->getfmt(n[0], row, 0), 0);
+    short err = 0;
+    appfmt fmt(row.get(), 0, lib.get(), &err);
+    crbtype* r = definitionrow(fmt.getfldcrb(6, 0), 6, objectdef(), kObjColumns);
+    ASSERT_NE(r, nullptr);
+    fldval* data = nullptr;
+    r->getfvalp(kObjData, data, 0);
+    EXPECT_EQ(calcvaluetext(oldlib::at(lib.get(), n[0]), data), "2*3");
+    short kind = 0;
+    uchar* tokens = nullptr;
+    int32_t len = 0;
+    hptrlock lock;
+    data->getcalc(kind, tokens, len, lock);
+    EXPECT_EQ(kind, 1);
+    lib->release(n[0]);
+    aparr().delfmthan(lib.get(), n[0], 0);
+  }
   // Background: the text object (16 became 64) now comes after the frame
   // (20 became 68), whose set colour keeps and whose border goes.
   ASSERT_EQ(w.background.size(), 2u);
@@ -804,6 +827,20 @@ TEST_F(Convert, WindowAndReportLayoutsFollowTheRules) {
   EXPECT_EQ(r.head.at(kHeadColour2), 0u);
   EXPECT_EQ(r.head.at(kHeadPattern), 1u);
   EXPECT_EQ(r.head.at(kHeadOptions), 0x100u);
+  {
+    // Paged with page mode 6: 6 - 4.
+    std::shared_ptr<crbtype> row;
+    ASSERT_EQ(lib->getfmt(n[1], row, 0), 0);
+    short err = 0;
+    appfmt fmt(row.get(), 0, lib.get(), &err);
+    crbtype* h = rowin(fmt.getfvalp(kFmtColHeader, 0), headdef(), kHeadColumns);
+    ASSERT_NE(h, nullptr);
+    fldval* p = nullptr;
+    h->getfvalp(kHeadReportParms, p, 0);
+    crbtype* parms = rowin(p, reportparmsdef(), kParmColumns);
+    ASSERT_NE(parms, nullptr);
+    EXPECT_EQ(parms->getlong(kParmPageMode), 2);
+  }
   ASSERT_EQ(r.fields.size(), 4u);
   EXPECT_EQ(r.fields[0].at(kObjType), 80u);     // 32 + 48: a section
   EXPECT_EQ(r.fields[0].at(kObjSection), 1u);  // 16 -> 1

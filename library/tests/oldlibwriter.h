@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -72,6 +73,10 @@ struct oldclass {
   std::vector<record> v3background = {};
   record head = {};
   oldtoolbar toolbar = {};
+  // Texts of fields (field number, column, text as a calculation of text
+  // kind) and a report's parameters row (header column 6).
+  std::vector<std::tuple<int32_t, short, std::string>> v3fieldtexts = {};
+  record reportparms = {};
 };
 
 inline locptype at(tqappfile* lib, int32_t cls) {
@@ -217,13 +222,30 @@ inline int32_t addclass(tqappfileStd& lib, const oldclass& c) {
     }
     fmt.getfvalp(kFmtColMethods, 1)->setlist(list, 1, 0);
   }
-  if (!c.v3fields.empty()) fmt.getfvalp(kFmtColFields, 1)->setlist(recordlist(c.v3fields), 1, 0);
+  if (!c.v3fields.empty()) {
+    lsttype* list = recordlist(c.v3fields);
+    for (const auto& [line, column, text] : c.v3fieldtexts) {
+      fldval v;
+      v.toksetcalc(at(&lib, n), kCalcText, 0, reinterpret_cast<const uchar*>(text.data()),
+                   static_cast<int32_t>(text.size()));
+      list->putcval(line, column, v);
+    }
+    fmt.getfvalp(kFmtColFields, 1)->setlist(list, 1, 0);
+  }
   if (!c.v3background.empty()) fmt.getfvalp(kFmtColBackground, 1)->setlist(recordlist(c.v3background), 1, 0);
   if (!c.head.empty()) {
     short e = 0;
     auto* head = new crbtype(convrec::headdef(), 0, 0, e);
     head->initrec(0);
     for (const auto& [column, value] : c.head) head->setlong(column, value);
+    if (!c.reportparms.empty()) {
+      auto* parms = new crbtype(convrec::reportparmsdef(), 0, 0, e);
+      parms->initrec(0);
+      for (const auto& [column, value] : c.reportparms) parms->setlong(column, value);
+      fldval v;
+      v.setcrbptr(parms, 1);
+      head->putfval(convrec::kHeadReportParms, v);
+    }
     fmt.getfvalp(kFmtColHeader, 1)->setcrbptr(head, 1);
   }
   if (c.toolbar.count > 0) fmt.getfvalp(kFmtColOldToolbar, 1)->setlist(toolbarlist(c.toolbar), 1, 0);
