@@ -14,6 +14,7 @@
 #include "core/data/rdeftype.h"
 #include "core/util/linktab.h"
 #include "core/value/fldval.h"
+#include "data/dmcparms.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 #include "library/appfmt.h"
@@ -86,6 +87,11 @@ void movevariables(instfmt& cls) {
   cls.setvardef(kInstanceVars, nullptr);
   linktabtype moved(6);
   cls.applylinktab(moved, 1);
+  // Running methods must not keep the class variables of the old layout.
+  locptype loc;
+  loc.app = cls.getfref().app;
+  loc.cls = cls.getfref().cls + locptype::kClassBase;
+  dmcDelfileno(loc, kClassVars);
 }
 
 // The v3.5 toolbar information of a window or menu becomes a toolbar class;
