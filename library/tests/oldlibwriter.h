@@ -97,7 +97,9 @@ inline rdeftype* oldmethoddef() {
       f.type = types[n - 1];
       f.length = f.type == kCharacter ? 255 : 0;
       d->setfinfo(n, f);
-      d->setname(n, str255(("O" + std::to_string(n)).c_str(), kCsetNative));
+      std::string name(1, 'O');
+      name += std::to_string(n);
+      d->setname(n, str255(name.c_str(), kCsetNative));
     }
     d->buildnameind();
     return d;
