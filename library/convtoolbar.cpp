@@ -152,6 +152,7 @@ short copyfromv35(tqappfileStd* lib, int32_t source, crbtype* sourcerow, std::st
   for (size_t a = 0; a < methods.size(); ++a)
     if (!methods[a].empty())
       methodlines(cls, static_cast<short>(a + 1), "", {{kOnEvent, kKindEvents, event}, {kCall, kKindNames, methods[a]}});
+  cls.check(false);
   row->setaltered(1);
   const short saved = lib->save(bar, nullptr);
   lib->unload(bar);

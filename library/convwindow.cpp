@@ -252,9 +252,12 @@ void convertrecord(appfmt& fmt, lsttype* list, int32_t n, bool background, bool 
   }
   if (t == kSectionType) {
     r->setlong(kObjSection, newsection(r->getlong(kObjSection)));
-    // Section names come from the report editor (not built); the page
-    // section takes a default name.
-    if (r->getlong(kObjSection) == 26 && !background) fmt.setdefaultfldname(static_cast<short>(n));
+    // Section names come from the report editor (not built): the page
+    // section takes a default name, the others wait.
+    if (r->getlong(kObjSection) == 26 && !background)
+      fmt.setdefaultfldname(static_cast<short>(n));
+    else
+      st.waiting = true;
   }
   if (t == kGrid) st.waiting = true;  // the grid's table data waits for the complex fields
   finishrecord(r, t, report, loc);

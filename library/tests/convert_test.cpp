@@ -745,9 +745,10 @@ TEST_F(Convert, WindowAndReportLayoutsFollowTheRules) {
   uchar converted = 0;
   ASSERT_EQ(lib->open(nm(path("layout.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
   ASSERT_EQ(converted, 1);
-  // Field rectangles of version 3 windows wait for the window layer.
+  // Field rectangles of version 3 windows wait for the window layer, and
+  // the names of report sections for the report editor.
   EXPECT_TRUE(reported(n[0], kErrLayoutNotBuilt));
-  EXPECT_FALSE(reported(n[1], kErrLayoutNotBuilt));
+  EXPECT_TRUE(reported(n[1], kErrLayoutNotBuilt));
   ASSERT_EQ(lib->close(), 0);
   ASSERT_EQ(lib->open(nm(path("layout.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
   ASSERT_EQ(converted, 0);
