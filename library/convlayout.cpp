@@ -122,7 +122,7 @@ void namemethod0(instfmt& cls) {
 // Method k of a version 3 window or report was field k's: its name names
 // the field, its lines become the field's event method, and its help text
 // the field's tooltip.
-void givemethodstofields(tqappfileStd* lib, instfmt& cls, appfmt& fmt) {
+void givemethodstofields(instfmt& cls, appfmt& fmt) {
   const std::string event = convtext::attribname(kEventAttrib);
   const short fields = fmt.getfldcnt(0);
   std::vector<instfmt::storedmethod> own;
@@ -144,7 +144,6 @@ void givemethodstofields(tqappfileStd* lib, instfmt& cls, appfmt& fmt) {
     cls.setempty(0, k);
   }
   cls.checkscnt(0);
-  (void)lib;
 }
 
 }  // namespace
@@ -215,7 +214,7 @@ short convertlayoutmethods(tqappfileStd* lib, instfmt& cls, uchar fromVersion4, 
     default:  // windows and reports
       if (!fromVersion4) {
         namemethod0(cls);
-        givemethodstofields(lib, cls, fmt);
+        givemethodstofields(cls, fmt);
         movevariables(cls);
       }
       result = convertwindowlayout(lib, cls, row.get(), fromVersion4);
