@@ -30,12 +30,12 @@ short reffor(int32_t command) { return command > 0 ? static_cast<short>(command 
 
 bool isstdmenu(int32_t n) { return n >= kStdMenuFirst && n <= kStdMenuLast; }
 
-// Line n of a menu class: the name of field n of its class row (lines are
+// Line n of a menu class: the text of field n of its class row (lines are
 // numbered from 1); false past the last.
 bool menuclassline(const fmtref& menu, short n, strxxx& text) {
   text.clear();
   if (n < 1 || n > classlib().fieldcount(menu.app, menu.cls, 0)) return false;
-  classlib().fieldname(menu.app, menu.cls, n, text);
+  classlib().menulinetext(menu.app, menu.cls, n, text);
   return true;
 }
 

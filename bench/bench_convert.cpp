@@ -1,5 +1,7 @@
 // Converting a library of 1,000 classes written in the version 4 class row
-// format (each a code class of 4 methods of 8 old command lines), beside a
+// format (each a class of 4 methods of 8 old command lines: half of them
+// code classes, a quarter windows of 8 fields and 2 background objects in
+// the old layout, a quarter menus whose lines are made of their methods), beside a
 // plain copy of the same library, already converted, through the store.
 // Both sides open the library file, write a whole copy of it beside itself
 // through the open store (dupfile, flushed) and close it again; the
@@ -56,6 +58,14 @@ struct setup {
         oldlib::oldclass cls;
         cls.name = "Class" + std::to_string(c);
         cls.version = 4;
+        if (c % 4 == 1) {
+          cls.type = kFmtWindow;
+          cls.head = {{12, 3}, {18, 2005}, {19, 1}};
+          for (int f = 1; f <= 8; ++f) cls.v3fields.push_back({{1, f}, {2, f % 6}, {3, f % 3}, {14, f}, {20, 1}});
+          cls.v3background = {{{1, 9}, {2, 16}}, {{1, 10}, {2, 20}, {14, 2005}}};
+        } else if (c % 4 == 2) {
+          cls.type = kFmtMenu;
+        }
         for (int m = 0; m < kMethods; ++m) {
           oldlib::method method;
           method.title = "method" + std::to_string(m);

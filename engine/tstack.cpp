@@ -127,6 +127,7 @@ bool isThreadStack(tqcSstack* s) {
 
 std::mutex sTraceLock;
 std::vector<std::string> sTrace;
+std::vector<fmtref> sTraceClasses;  // the class each line names (none: no library)
 
 }  // namespace
 
@@ -225,9 +226,17 @@ switchStack::~switchStack() {
 
 // ===================================================================== trace log
 
-void traceAdd(const std::string& line) {
+void traceAdd(const std::string& line) { traceAddClass(line, fmtref{}); }
+
+void traceAddClass(const std::string& line, const fmtref& cls) {
   std::lock_guard<std::mutex> lk(sTraceLock);
   sTrace.push_back(line);
+  sTraceClasses.push_back(cls);
+}
+
+fmtref traceClass(size_t line) {
+  std::lock_guard<std::mutex> lk(sTraceLock);
+  return line < sTraceClasses.size() ? sTraceClasses[line] : fmtref{};
 }
 
 std::vector<std::string> traceLines() {
@@ -238,6 +247,7 @@ std::vector<std::string> traceLines() {
 void traceClear() {
   std::lock_guard<std::mutex> lk(sTraceLock);
   sTrace.clear();
+  sTraceClasses.clear();
 }
 
 // ===================================================================== thread stacks

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/iface/fmtref.h"
 #include "engine/stacks.h"
 #include "platform/types.h"
 
@@ -60,6 +61,10 @@ void yieldExecutingThread();
 // The trace log of the debugger, least form: the lines added (the errors
 // of thread stacks go there), in order.
 void traceAdd(const std::string& line);
+// A line naming a class (the debugger opens the class from it).
+void traceAddClass(const std::string& line, const fmtref& cls);
+// The class line n names (no library: none).
+fmtref traceClass(size_t line);
 std::vector<std::string> traceLines();
 void traceClear();
 

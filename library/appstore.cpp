@@ -448,7 +448,7 @@ short tqappfileStd::convertbeside(const strxxx& path, filevref_struct volume, uc
         issue.name = name;
         issue.message = kMsgConvertSave;
         issue.text = convtext::withname(kMsgConvertSave, std::string(name.view()));
-        conversionissues().push_back(issue);
+        addconvissue(issue, fmtref{});
       }
       if (!err && (!whole || written)) err = kErrLibNotConverted;
     }

@@ -31,6 +31,8 @@
 #include "engine/method/instfmt.h"
 #include "engine/tstack.h"
 #include "library/appfmt.h"
+#include "library/convert.h"
+#include "library/convrecords.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/classmethods.h"
@@ -392,6 +394,27 @@ class storelibrary : public classlibrary {
     if (!row) return classlibrary::fieldname(app, cls, n, name);
     short err = 0;
     appfmt(row.get(), 0, app, &err).getfldname(n, name);
+  }
+  void menulinetext(tqappfile* app, int32_t cls, short n, strxxx& text) override {
+    fieldname(app, cls, n, text);
+    std::shared_ptr<crbtype> row = rowof(app, cls);
+    if (!row) return;
+    short err = 0;
+    appfmt fmt(row.get(), 0, app, &err);
+    lsttype* lines = fmt.getfmtty() == kFmtMenu ? fmt.getfldcrb(n, 0) : nullptr;
+    if (!lines || n < 1 || n > lines->linecnt()) return;
+    // Read from a copy of the line's value: reading gives it a definition.
+    fldval record;
+    lines->getcval(n, kFldColDefinition, 127, 0, record);
+    if (record.isnull() || record.isempty()) return;
+    crbtype* line = convrec::rowin(&record, convrec::menulinedef(), convrec::kLineColumns);
+    fldval* value = nullptr;
+    if (line) line->getfvalp(convrec::kLineText, value, 0);
+    locptype loc;
+    loc.app = app;
+    loc.cls = cls + locptype::kClassBase;
+    const std::string shown = calcvaluetext(loc, value);
+    if (!shown.empty()) text.set(str255(shown.c_str(), kCsetNative));
   }
   // A field row with no owner recorded keeps its own methods.
   int32_t methodowner(tqappfile* app, int32_t cls, short n) override {

@@ -15,6 +15,7 @@
 #include "core/value/fldval.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
+#include "engine/tstack.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -33,7 +34,6 @@ constexpr int32_t kTextPass2Progress = 515;
 constexpr int32_t kTextTraceHead = 9188;
 constexpr int32_t kTextOldTables = 9180;
 constexpr int32_t kTextOldTablesLast = 9188;
-constexpr uint32_t kDefaultColour = 0x80000031u;
 
 // Sets convertinglib for a scope and puts the previous value back.
 class convertingscope {
@@ -100,7 +100,12 @@ void converterror(const fmtref& cls, int16_t message) {
   }
   issue.message = message == kErrConvertSave ? kMsgConvertSave : message;
   issue.text = convtext::withname(issue.message, std::string(issue.name.view()));
+  addconvissue(issue, cls);
+}
+
+void addconvissue(const convissue& issue, const fmtref& cls) {
   conversionissues().push_back(issue);
+  traceAddClass(std::string(issue.name.view()) + "\t" + issue.text, cls);
 }
 
 void doworkmess(short message, const strxxx& classname, const strxxx& worktext) {
@@ -116,20 +121,30 @@ short convertFormat(tqappfileStd* lib, int32_t number, std::shared_ptr<crbtype>&
   if (version == 0) return kErrRowInvalid;
   if (version <= 2) return kErrRowTooOld;
   const fmtref ref{lib, number};
+  // Colour numbers of old rows are read through the library's colour map,
+  // which a library loads only when asked (the whole-library pass loads it
+  // once).
+  if (version <= 4 && !deferpass2) loadcolormap(lib);
+  const uchar v4 = version == 4 ? 1 : 0;
+  uchar madelines = 0;
+  short layouterr = 0;
   if (version <= 4) {
+    // The layout first: a menu's lines are made of its method titles as
+    // they were, and field rows are nested before their methods are read.
+    layouterr = convertlayout(lib, number, row.get(), v4, madelines);
     convertoldtitles(lib, number, row.get(), version);
-    if (const short err = convertlayout(lib, number, row.get(), version == 4 ? 1 : 0)) converterror(ref, err);
   }
   if (lib->loadclass(number) == 0) {
     instfmt cls(ref);
     if (version <= 4) {
-      convertmethods(cls, version == 4 ? 1 : 0);
-      convertlayoutmethods(lib, cls, version == 4 ? 1 : 0);
+      convertmethods(cls, v4);
+      if (const short err = convertlayoutmethods(lib, cls, v4, madelines)) layouterr = err;
       cls.check(false);
       if (!deferpass2) convertmethods_pass2(cls, 0);
     }
     cls.checkfieldmethods();
   }
+  if (layouterr) converterror(ref, layouterr);
   row->setlong(kFmtColVersion, kClassRowVersion);
   row->setaltered(1);
   return lib->save(number, nullptr) != 0 ? kErrConvertSave : 0;
@@ -144,13 +159,14 @@ bool convertApp(tqappfileStd* lib, int32_t version, uchar& converted) {
   {
     convissue head;
     head.text = std::string(libname.view()) + " " + convtext::text(kTextTraceHead);
-    conversionissues().push_back(head);
+    addconvissue(head, fmtref{});
   }
   const std::string work = version == 5 ? convtext::text(kTextConvertingV5)
                                         : convtext::withname(kTextConverting, std::string(libname.view()));
   str255 worktext(work.c_str(), kCsetNative);
   workwind(nullptr, 0, 1, 0, &worktext, 0, 0, nullptr);
 
+  loadcolormap(lib);
   if (version <= 4) setnumber(lib, 35, 1);
   setnumber(lib, 38, 8193);
   const bool restamp = version == 4 && alreadyconverted(lib);
@@ -161,12 +177,8 @@ bool convertApp(tqappfileStd* lib, int32_t version, uchar& converted) {
     double old = 0;
     short dp = 0;
     if (!v.isnull()) v.getnum(old, dp);
-    uint32_t colour = kDefaultColour;
-    if (old >= 2147483648.0)
-      colour = static_cast<uint32_t>(old);  // already a colour value
-    else if (old > 0)
-      colour = convColor(lib, static_cast<int32_t>(old), kDefaultColour);
-    if (colour == 0xFFFFFFFFu) colour = kDefaultColour;  // no such colour in the table
+    // A value with the top bit set is a colour value already.
+    const uint32_t colour = old >= 2147483648.0 ? static_cast<uint32_t>(old) : oldcolour(lib, static_cast<int32_t>(old));
     setnumber(lib, 32, colour);
   }
 
@@ -261,7 +273,10 @@ bool convertApp(tqappfileStd* lib, int32_t version, uchar& converted) {
       doworkmess(kTextPass2Progress, name, worktext);
       if (lib->loadclass(cls) != 0) continue;
       instfmt view(lib, cls);
-      if (convertmethods_pass2(view, makecodeclasses()) && lib->save(cls, nullptr) != 0) {
+      // A menu's submenus follow the split of their code classes first.
+      bool changed = makecodeclasses() && view.gettype() == kFmtMenu && convertmenucascades(lib, cls);
+      changed = convertmethods_pass2(view, makecodeclasses()) || changed;
+      if (changed && lib->save(cls, nullptr) != 0) {
         converterror(fmtref{lib, cls}, kErrConvertSave);
         stopped = true;
       }

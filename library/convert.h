@@ -23,6 +23,8 @@
 #include "platform/types.h"
 
 class crbtype;
+struct locptype;
+class fldval;
 class lsttype;
 class tqappfile;
 class tqappfileStd;
@@ -36,7 +38,7 @@ inline constexpr int16_t kMsgConvertSave = 19245;    // how 1272 is reported
 inline constexpr int16_t kMsgConvertFailed = 19244;  // any other error of a class
 inline constexpr int16_t kMsgReplacedEmpty = 19248;  // a class too old, replaced by an empty one
 inline constexpr int16_t kMsgUnconvertedLines = 9194;  // a class kept lines it could not convert
-inline constexpr int16_t kErrLayoutNotBuilt = 19249;   // the old layout of this class kind is not converted
+inline constexpr int16_t kErrLayoutNotBuilt = 19249;   // parts of an old layout wait for subsystems not built
 
 // One thing the conversion could not do for a class: the message number
 // and its text with the class's name inserted.
@@ -55,8 +57,13 @@ uchar& makecodeclasses();
 // The library whose classes are being converted (null: none).
 extern tqappfile* convertinglib;
 
-// Writes one issue (the text of message with the class's name inserted).
+// Writes one issue (the text of message with the class's name inserted)
+// to the conversion's report and, naming the class, to the debugger's
+// trace log. The report is kept besides the trace log because the trace
+// log holds every error of the run, and the open sequence and its callers
+// need what this conversion could not do.
 void converterror(const fmtref& cls, int16_t message);
+void addconvissue(const convissue& issue, const fmtref& cls);
 // Shows a progress line: worktext, then the text of message with the
 // class name inserted, in the working message.
 void doworkmess(short message, const strxxx& classname, const strxxx& worktext);
@@ -92,28 +99,78 @@ short convertmethods(instfmt& cls, uchar fromVersion4);
 // makeCodeClasses) references to code classes made from menus go to their
 // menu classes. True when a method changed.
 bool convertmethods_pass2(instfmt& cls, uchar makeCodeClasses);
+// The text of a calculation value at a location ("" for none or another
+// type).
+std::string calcvaluetext(const locptype& loc, fldval* v);
 // A group's methods as a method list of the current form (null for none);
 // defined with the class rows (library/classrows.cpp).
 lsttype* methodlistof(const std::vector<instfmt::storedmethod>& methods);
 // Names method 0 of a class's own methods as the construct method and gives
 // it one line: command with target as its main parameter (a name list).
 void constructcall(instfmt& cls, uint16_t command, const std::string& target);
+// Gives method 0 of group the lines (command, parameter kind, parameter
+// text) and the name (the method is made when the group has none).
+struct callline {
+  uint16_t command;
+  short kind;
+  std::string text;
+};
+void methodlines(instfmt& cls, short group, const std::string& name, const std::vector<callline>& lines);
+// Gives method 0 of group one line: command with target as its main
+// parameter of the kind, and names it with the text of notation attribute
+// attrib (the method is made when the group has none).
+void methodcall(instfmt& cls, short group, short attrib, uint16_t command, short kind, const std::string& target);
 // Splits a menu class into a code class (the old name, with its methods and
 // variables) and a menu class (renamed by text 19240) calling it. 0, 19242
 // (the new name is taken), 19244 (renaming failed) or 1272.
 short makecodeclass(tqappfileStd* lib, int32_t menu);
 
-// --- class layouts (library/convlayout.cpp) ---
-// The layout steps of a class kind for an old row, before its methods are
-// converted: file classes' field definitions (version 3), field rows of
-// window, report and search classes nested into their definition rows, the
-// colour numbers of version 3. 0, or kErrLayoutNotBuilt for what the
-// current class records cannot hold yet (the class is then reported and
-// keeps that part of its old layout).
-short convertlayout(tqappfileStd* lib, int32_t number, crbtype* row, uchar fromVersion4);
-// The steps of a version 3 class after its methods are converted: windows
-// and reports give the class's method k to field k as its event method
-// (and its name to the field); a menu's method 0 becomes its construct
-// method; windows, reports, menus and search classes have their instance
-// variables become class variables.
-void convertlayoutmethods(tqappfileStd* lib, instfmt& cls, uchar fromVersion4);
+// --- class layouts (library/convlayout.cpp, convwindow.cpp, convmenu.cpp) ---
+// The layout steps of a class kind for an old row, before its titles and
+// methods are converted: file classes' field definitions (version 3), field
+// rows of window, report and search classes nested into their definition
+// rows, a menu's lines made from its methods 0 to 20 (madelines set then).
+// 0, or kErrLayoutNotBuilt for what this build cannot convert (the class
+// is then reported and keeps that part of its old layout).
+short convertlayout(tqappfileStd* lib, int32_t number, crbtype* row, uchar fromVersion4, uchar& madelines);
+// The steps after the methods are converted: windows and reports give the
+// class's method k to field k (version 3) and have their header and
+// records brought to the current form; a menu whose lines were made names
+// its methods and calls them from its lines; windows, reports, menus and
+// search classes of version 3 have their instance variables become class
+// variables. 0 or kErrLayoutNotBuilt as above.
+short convertlayoutmethods(tqappfileStd* lib, instfmt& cls, uchar fromVersion4, uchar madelines);
+
+// A colour number of an old row as a colour value: 0 the default colour,
+// 1 to 1999 the library's colour table (the default when there is no such
+// entry), 2000 and up the system colours from 0x8000001E.
+uint32_t oldcolour(const tqappfile* lib, int32_t number);
+// The header and records of a window or report class (its row, loaded in
+// the method store as cls). 0 or kErrLayoutNotBuilt.
+short convertwindowlayout(tqappfileStd* lib, instfmt& cls, crbtype* row, uchar fromVersion4);
+// Splits an old menu line title: the part from its last "\" and then each
+// trailing "<" and character go to the shortcut text, in that order.
+void splitmenutitle(std::string& title, std::string& shortcut);
+// The main parameter of the first line of command in a stored method as a
+// calculation value (false when there is none). With markeronly the lines
+// before it may only be comments and help lines (a submenu marker opens
+// its method).
+bool methodparm(const std::vector<uchar>& block, uint16_t command, bool markeronly, fldval& out);
+// Menu steps before the method titles are read, and after the methods are
+// converted (each line's method 0 calls the class method it was made from).
+// True when it made the menu's lines.
+bool convertmenulines(tqappfileStd* lib, int32_t number, crbtype* row, uchar fromVersion4);
+void convertmenumethods(instfmt& cls);
+// The menu class made by splitting code class name (false when name is no
+// such code class or that menu does not exist).
+bool codeclassmenu(tqappfile* app, const std::string& name, std::string& menuname);
+// A toolbar class made from the v3.5 toolbar information of a window or
+// menu class (column 14 of its row): inserted under the name text 19247
+// makes of the class's name, designed in the start-up task, filled and
+// saved. 0 when there is no such information; otherwise the toolbar's name
+// is given back (made or not: a name taken makes none) and the result is 0,
+// or the error of writing the toolbar.
+short copyfromv35(tqappfileStd* lib, int32_t source, crbtype* row, std::string& toolbar);
+// Submenus of a menu's lines that name a split code class go to its menu
+// class. True when a line changed (the row is then marked changed).
+bool convertmenucascades(tqappfileStd* lib, int32_t menu);

@@ -1,9 +1,9 @@
 // Old class layouts brought to the current class row: file classes'
 // field definitions, field rows of windows, reports and search classes
-// nested into their definition rows. What needs the window, report, menu
-// and toolbar class records (header colours, field types and borders, menu
-// lines held as methods, toolbars held in windows and menus) waits for
-// those records: such classes are reported and keep that part as it was.
+// nested into their definition rows, the class-wide methods of version 3
+// windows given to their fields, instance variables that were class-wide,
+// and the order of the kind-specific steps (library/convwindow.cpp,
+// library/convmenu.cpp).
 
 #include <memory>
 #include <string>
@@ -14,11 +14,13 @@
 #include "core/data/rdeftype.h"
 #include "core/util/linktab.h"
 #include "core/value/fldval.h"
+#include "data/dmcparms.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/convert.h"
+#include "library/convrecords.h"
 #include "library/convtext.h"
 
 namespace {
@@ -28,6 +30,9 @@ constexpr short kConstructAttrib = 302;
 constexpr short kEventAttrib = 300;
 constexpr int32_t kInstanceVars = 126;
 constexpr int32_t kClassVars = 121;
+constexpr short kLinkRefresh = 7;
+constexpr uint16_t kOldHelp = 147;
+constexpr short kLinkNames = 8;
 
 lsttype* listin(fldval* v) { return v == nullptr || v->isnull() || v->isempty() ? nullptr : v->getlist(0, 1, 0); }
 
@@ -82,24 +87,69 @@ void movevariables(instfmt& cls) {
   cls.setvardef(kInstanceVars, nullptr);
   linktabtype moved(6);
   cls.applylinktab(moved, 1);
+  // Running methods must not keep the class variables of the old layout.
+  locptype loc;
+  loc.app = cls.getfref().app;
+  loc.cls = cls.getfref().cls + locptype::kClassBase;
+  dmcDelfileno(loc, kClassVars);
 }
 
-// What waits for the class records of windows and reports, menus, search
-// classes and toolbars (each answers that it is not built, never success):
-// a window's or report's header colours, field types, colours, borders,
-// rectangles and sections, table data, its toolbar of version 3.5 (a
-// toolbar class made from column 14) and the order of its background
-// objects; a menu's lines made of its methods 0 to 20 (title, shortcut,
-// styles, flags, cascade, help text), their calls of its methods and its
-// toolbar; the list a search class's header row keeps (column 6).
-short windowrecordlayout(appfmt&, uchar) { return kErrLayoutNotBuilt; }
-short menurecordlayout(appfmt&, uchar) { return kErrLayoutNotBuilt; }
-short searchheadlayout(appfmt&) { return kErrLayoutNotBuilt; }
+// The v3.5 toolbar information of a window or menu becomes a toolbar class;
+// a window shows it by name. 0, or kMsgConvertFailed when the toolbar
+// could not be written.
+short oldtoolbar(tqappfileStd* lib, int32_t cls, crbtype* row, bool window) {
+  std::string name;
+  const short err = copyfromv35(lib, cls, row, name);
+  if (window && !name.empty()) {
+    short e = 0;
+    appfmt fmt(row, 0, lib, &e);
+    if (crbtype* head = convrec::rowin(fmt.getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns)) {
+      fldval v;
+      v.setchar(str255(name.c_str(), kCsetNative), 0);
+      head->putfval(convrec::kHeadToolbarName, v);
+    }
+  }
+  return err ? kMsgConvertFailed : 0;
+}
+
+// The class's method 0 constructs the class now.
+void namemethod0(instfmt& cls) {
+  if (cls.getscnt(0) == 0) return;
+  cls.setsqnum(0, 0);
+  cls.setseqnname(str255(convtext::attribname(kConstructAttrib).c_str(), kCsetNative));
+}
+
+// Method k of a version 3 window or report was field k's: its name names
+// the field, its lines become the field's event method, and its help text
+// the field's tooltip.
+void givemethodstofields(instfmt& cls, appfmt& fmt) {
+  const std::string event = convtext::attribname(kEventAttrib);
+  const short fields = fmt.getfldcnt(0);
+  std::vector<instfmt::storedmethod> own;
+  std::vector<uchar> index;
+  cls.getgroup(0, own, index);
+  lsttype* list = listin(fmt.getfvalp(kFmtColFields, 1));
+  for (short k = 1; k <= fields && k < static_cast<short>(own.size()); ++k) {
+    instfmt::storedmethod m = own[static_cast<size_t>(k)];
+    fmt.setfldname(k, m.name);
+    fldval help;
+    if (methodparm(m.lines, kOldHelp, false, help))
+      if (crbtype* def = convrec::definitionrow(list, k, convrec::objectdef(), convrec::kObjColumns))
+        def->putfval(convrec::kObjTooltip, help);
+    if (m.lines.size() > 1) {
+      m.name = str255(event.c_str(), kCsetNative);
+      m.order = 1;
+      cls.setgroup(k, {m}, {});
+    }
+    cls.setempty(0, k);
+  }
+  cls.checkscnt(0);
+}
 
 }  // namespace
 
-short convertlayout(tqappfileStd* lib, int32_t number, crbtype* row, uchar fromVersion4) {
-  (void)number;
+short convertlayout(tqappfileStd* lib, int32_t number, crbtype* row, uchar fromVersion4, uchar& madelines) {
+  madelines = 0;
   short err = 0;
   appfmt fmt(row, 0, lib, &err);
   switch (fmt.getfmtty()) {
@@ -111,62 +161,67 @@ short convertlayout(tqappfileStd* lib, int32_t number, crbtype* row, uchar fromV
       return 0;
     case kFmtSearch:
       if (!fromVersion4) nestfieldrows(fmt, kFmtColFields, 0);
-      setdesigntask(fmtref{lib, number});
-      return searchheadlayout(fmt);
+      return 0;
     case kFmtWindow:
     case kFmtReport:
-      if (!fromVersion4) {
-        nestfieldrows(fmt, kFmtColFields, kIdentShift);
-        nestfieldrows(fmt, kFmtColBackground, kIdentShift);
-      }
-      return windowrecordlayout(fmt, fromVersion4);
+      nestfieldrows(fmt, kFmtColFields, kIdentShift);
+      nestfieldrows(fmt, kFmtColBackground, kIdentShift);
+      return 0;
     case kFmtMenu:
-      return menurecordlayout(fmt, fromVersion4);
+      madelines = convertmenulines(lib, number, row, fromVersion4) ? 1 : 0;
+      return 0;
     default:
       return 0;
   }
 }
 
-void convertlayoutmethods(tqappfileStd* lib, instfmt& cls, uchar fromVersion4) {
+short convertlayoutmethods(tqappfileStd* lib, instfmt& cls, uchar fromVersion4, uchar madelines) {
   const short type = cls.gettype();
-  if (fromVersion4) return;
-  if (type == kFmtSearch || type == kFmtMenu) {
-    // A menu's method 0 (its title) constructs it now.
-    if (type == kFmtMenu && cls.getscnt(0) > 0) {
-      cls.setsqnum(0, 0);
-      cls.setseqnname(str255(convtext::attribname(kConstructAttrib).c_str(), kCsetNative));
-    }
-    movevariables(cls);
-    return;
-  }
-  if (type != kFmtWindow && type != kFmtReport) return;
   const fmtref ref = cls.getfref();
   std::shared_ptr<crbtype> row;
-  if (!aparr().findfmthan(lib, ref.cls, &row) || !row) return;
+  if (type != kFmtWindow && type != kFmtReport && type != kFmtMenu && type != kFmtSearch) return 0;
+  if (!aparr().findfmthan(lib, ref.cls, &row) || !row) return 0;
   short err = 0;
   appfmt fmt(row.get(), 0, lib, &err);
-  // The class's method 0 is its construct method.
-  if (cls.getscnt(0) > 0) {
-    cls.setsqnum(0, 0);
-    cls.setseqnname(str255(convtext::attribname(kConstructAttrib).c_str(), kCsetNative));
+  short result = 0;
+  switch (type) {
+    case kFmtSearch:
+      if (!fromVersion4) {
+        movevariables(cls);
+        setdesigntask(ref);
+        linktabtype links(kLinkRefresh);
+        cls.applylinktab(links, 1);
+      }
+      if (crbtype* head = convrec::rowin(fmt.getfvalp(kFmtColHeader, 1), convrec::searchheaddef(),
+                                         convrec::kSearchHeadColumns)) {
+        fldval none;
+        none.setnull(kList, 0);
+        head->putfval(convrec::kSearchHeadList, none);
+      }
+      break;
+    case kFmtMenu:
+      if (madelines) {
+        namemethod0(cls);
+        convertmenumethods(cls);
+        movevariables(cls);
+      }
+      result = oldtoolbar(lib, ref.cls, row.get(), false);
+      {
+        linktabtype links(kLinkNames);
+        cls.applylinktab(links, 1);
+      }
+      break;
+    default:  // windows and reports
+      if (!fromVersion4) {
+        namemethod0(cls);
+        givemethodstofields(cls, fmt);
+        movevariables(cls);
+      }
+      result = convertwindowlayout(lib, cls, row.get(), fromVersion4);
+      if (type == kFmtWindow)
+        if (const short bar = oldtoolbar(lib, ref.cls, row.get(), true)) result = bar;
+      break;
   }
-  // Method k of the class was field k's: its name names the field, and its
-  // lines become the field's event method.
-  const std::string event = convtext::attribname(kEventAttrib);
-  const short fields = fmt.getfldcnt(0);
-  std::vector<instfmt::storedmethod> own;
-  std::vector<uchar> index;
-  cls.getgroup(0, own, index);
-  for (short k = 1; k <= fields && k < static_cast<short>(own.size()); ++k) {
-    instfmt::storedmethod m = own[static_cast<size_t>(k)];
-    fmt.setfldname(k, m.name);
-    if (m.lines.size() > 1) {
-      m.name = str255(event.c_str(), kCsetNative);
-      m.order = 1;
-      cls.setgroup(k, {m}, {});
-    }
-    cls.setempty(0, k);
-  }
-  cls.checkscnt(0);
-  movevariables(cls);
+  row->setaltered(1);
+  return result;
 }

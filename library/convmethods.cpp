@@ -375,6 +375,19 @@ bool usablename(const std::string& name) {
 
 // ---------------------------------------------------------------------------
 
+std::string calcvaluetext(const locptype& loc, fldval* v) {
+  if (!v || v->isnull() || v->isempty() || v->gettype() != fftCalculation) return {};
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v->getcalc(kind, tokens, n, lock);
+  handle text;
+  uchar cset = kCsetNative;
+  if (n <= 0 || dmcUntokcalc(loc, kind, tokens, n, text, cset) != 0) return {};
+  return std::string(reinterpret_cast<const char*>(text.data()), static_cast<size_t>(text.used()));
+}
+
 void convertoldtitles(tqappfileStd* lib, int32_t number, crbtype* row, int32_t version) {
   short err = 0;
   appfmt fmt(row, 0, lib, &err);
@@ -407,17 +420,8 @@ void convertoldtitles(tqappfileStd* lib, int32_t number, crbtype* row, int32_t v
       fldval* p = nullptr;
       list->getcvalp(line, 1, p, 0);
       if (p && p->gettype() == fftCalculation) {
-        short kind = 0;
-        uchar* tokens = nullptr;
-        int32_t n = 0;
-        hptrlock lock;
-        p->getcalc(kind, tokens, n, lock);
-        handle text;
-        uchar cset = kCsetNative;
-        if (n > 0 && dmcUntokcalc(loc, kind, tokens, n, text, cset) == 0 && text.used() > 0)
-          m.name = str255(std::string(reinterpret_cast<const char*>(text.data()), static_cast<size_t>(text.used()))
-                              .c_str(),
-                          kCsetNative);
+        const std::string title = calcvaluetext(loc, p);
+        if (!title.empty()) m.name = str255(title.c_str(), kCsetNative);
       } else if (p && p->gettype() == kCharacter) {
         p->getchar(m.name, 0);
       }
@@ -513,6 +517,17 @@ short convertmethods(instfmt& cls, uchar fromVersion4) {
   return 0;
 }
 
+bool codeclassmenu(tqappfile* app, const std::string& name, std::string& menuname) {
+  const std::string plain = stripped(name);
+  if (plain.empty() || plain.find_first_of(std::string("[") + static_cast<char>(convtext::separator())) != std::string::npos)
+    return false;
+  int32_t code = 0, menu = 0;
+  if (!instfmt::findclass(app, str255(plain.c_str(), kCsetNative), code) || instfmt(app, code).gettype() != kClassTypeCode)
+    return false;
+  menuname = convtext::withname(kTextMenuPattern, plain);
+  return instfmt::findclass(app, str255(menuname.c_str(), kCsetNative), menu) && instfmt(app, menu).gettype() == kFmtMenu;
+}
+
 bool convertmethods_pass2(instfmt& cls, uchar makeCodeClasses) {
   const fmtref ref = cls.getfref();
   const locptype loc = classloc(ref);
@@ -582,15 +597,8 @@ bool convertmethods_pass2(instfmt& cls, uchar makeCodeClasses) {
             first = stripped(text.substr(0, at));
             rest = text.substr(at);
           }
-          if (first.empty() || first.find_first_of(std::string("[") + sep) != std::string::npos) continue;
-          int32_t code = 0, menu = 0;
-          if (!instfmt::findclass(ref.app, str255(first.c_str(), kCsetNative), code) ||
-              instfmt(ref.app, code).gettype() != kClassTypeCode)
-            continue;
-          const std::string menuname = convtext::withname(kTextMenuPattern, first);
-          if (!instfmt::findclass(ref.app, str255(menuname.c_str(), kCsetNative), menu) ||
-              instfmt(ref.app, menu).gettype() != kFmtMenu)
-            continue;
+          std::string menuname;
+          if (!codeclassmenu(ref.app, first, menuname)) continue;
           setparm(line, loc, withMethod ? kKindPlain : kKindNames, menuname + rest);
           lineChanged = true;
         }
@@ -612,19 +620,29 @@ bool convertmethods_pass2(instfmt& cls, uchar makeCodeClasses) {
   return any;
 }
 
-void constructcall(instfmt& cls, uint16_t command, const std::string& target) {
-  if (cls.getscnt(0) == 0) cls.insert(0, 0);
-  cls.setsqnum(0, 0);
-  cls.setseqnname(str255(convtext::attribname(kConstructAttrib).c_str(), kCsetNative));
-  sqctype1 line(command);
-  setparm(line, classloc(cls.getfref()), kKindNames, target);
-  line.syncdata();
+void methodlines(instfmt& cls, short group, const std::string& name, const std::vector<callline>& lines) {
+  if (cls.getscnt(group) == 0) cls.insert(group, 0);
+  cls.setsqnum(group, 0);
+  cls.setseqnname(str255(name.c_str(), kCsetNative));
   seqnrec1 rec;
   rec = qnil;
-  uchar changed = 0;
-  rec.setsqc(1, line, changed);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    sqctype1 line(lines[i].command);
+    setparm(line, classloc(cls.getfref()), lines[i].kind, lines[i].text);
+    line.syncdata();
+    uchar changed = 0;
+    rec.setsqc(static_cast<short>(i + 1), line, changed);
+  }
   rec.checksqlen();
   cls.setseqnrec(rec, 0);
+}
+
+void methodcall(instfmt& cls, short group, short attrib, uint16_t command, short kind, const std::string& target) {
+  methodlines(cls, group, convtext::attribname(attrib), {{command, kind, target}});
+}
+
+void constructcall(instfmt& cls, uint16_t command, const std::string& target) {
+  methodcall(cls, 0, kConstructAttrib, command, kKindNames, target);
 }
 
 short makecodeclass(tqappfileStd* lib, int32_t menu) {

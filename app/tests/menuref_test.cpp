@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/data/crbtype.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/method/sqctype.h"
 #include "library/appfmt.h"
+#include "library/convrecords.h"
 #include "library/tests/libfixture.h"
 
 namespace {
@@ -204,6 +206,43 @@ TEST_F(MenuClassLines, LineTextShowsTheMenuLine) {
     text.getchar(t, 0);
     EXPECT_EQ(t.view(), c.text);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A line whose record holds its text (as converted menus keep it) shows that
+// text; one without a record shows its name.
+TEST_F(MenuClassLines, ALineRecordGivesTheLineText) {
+  short err = 0;
+  auto lib = make("menurecords.lbs", 0, &err);
+  ASSERT_EQ(err, 0);
+  const int32_t cls = libtest::classwithfields(*lib, "files", kFmtMenu, {{2, "close"}});
+  ASSERT_NE(cls, 0);
+  {
+    std::shared_ptr<crbtype> row;
+    ASSERT_EQ(lib->load(cls, row, 1), 0);  // the row the names were given in
+    short e = 0;
+    appfmt fmt(row.get(), 0, lib.get(), &e);
+    crbtype* line = convrec::definitionrow(fmt.getfldcrb(1, 1), 1, convrec::menulinedef(), convrec::kLineColumns);
+    ASSERT_NE(line, nullptr);
+    locptype loc;
+    loc.app = lib.get();
+    loc.cls = cls + locptype::kClassBase;
+    fldval text;
+    const std::string open = "Open file";
+    ASSERT_EQ(text.toksetcalc(loc, 16, 0, reinterpret_cast<const uchar*>(open.data()), static_cast<int32_t>(open.size())), 0);
+    line->putfval(convrec::kLineText, text);
+  }
+  const fmtref menu{lib.get(), cls};
+  str255 text;
+  short ref = 0;
+
+  ASSERT_TRUE(getmenulinetext(1, menu, 1, text, ref));
+  EXPECT_EQ(text.view(), "Open file");
+  ASSERT_TRUE(getmenulinetext(1, menu, 2, text, ref));
+  EXPECT_EQ(text.view(), "close");
 }
 
 }  // namespace

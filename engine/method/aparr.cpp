@@ -37,6 +37,7 @@ int16_t classlibrary::unpackclass(tqappfile*, const handle&, fmtref& out) {
 short classlibrary::fieldcount(tqappfile*, int32_t, uchar) { return 0; }
 void classlibrary::fieldname(tqappfile*, int32_t, short, strxxx& name) { name.clear(); }
 int32_t classlibrary::methodowner(tqappfile*, int32_t, short n) { return n; }
+void classlibrary::menulinetext(tqappfile* app, int32_t cls, short n, strxxx& text) { fieldname(app, cls, n, text); }
 
 namespace {
 serviceslot<classlibrary>& libraryslot() {

@@ -111,6 +111,9 @@ class classlibrary {
   virtual short fieldcount(tqappfile* app, int32_t cls, uchar second);
   virtual void fieldname(tqappfile* app, int32_t cls, short n, strxxx& name);
   virtual int32_t methodowner(tqappfile* app, int32_t cls, short n);
+  // The text of line n of a menu class: the text its line record holds,
+  // else the field's name (the built-in answer: the name).
+  virtual void menulinetext(tqappfile* app, int32_t cls, short n, strxxx& text);
 };
 
 // The error of saving without a library store.

@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
+#include "engine/tstack.h"
+#include "library/colortables.h"
 #include "library/convert.h"
+#include "library/convrecords.h"
 #include "library/tests/libfixture.h"
 #include "library/tests/oldlibwriter.h"
 
@@ -86,9 +91,11 @@ class Convert : public libenginefx {
   }
 
   // Writes an old library of the classes; their numbers in order.
-  std::vector<int32_t> writeold(const std::string& name, int32_t version, const std::vector<oldlib::oldclass>& classes) {
+  std::vector<int32_t> writeold(const std::string& name, int32_t version, const std::vector<oldlib::oldclass>& classes,
+                                const std::function<void(tqappfileStd&)>& before = {}) {
     std::vector<int32_t> numbers;
     auto lib = make(name);
+    if (before) before(*lib);
     for (const oldlib::oldclass& c : classes) {
       numbers.push_back(oldlib::addclass(*lib, c));
       EXPECT_NE(numbers.back(), 0) << c.name;
@@ -196,16 +203,17 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   }
   oldlib::oldclass libvars{"#LIBVARS", kFmtSystemTable, 3, {}, {}, {{"gCount", kInteger}, {"gName", kCharacter}, {"gSum", kNumber}}};
   oldlib::oldclass oldtable{res(9180), kFmtSystemTable, 3, {}, {}, {}};
-  oldlib::oldclass window{"wMain", kFmtWindow, 3, {{"", {line(51)}}, {"onFirst", {line(51)}}, {"second", {}}},
-                          {{7, "first"}, {8, "second"}}, {}};
+  oldlib::oldclass window{"wMain", kFmtWindow, 3, {{"", {line(51)}}, {"onFirst", {text(147, 16, "first help"), line(51)}}, {"second", {}}},
+                          {{{1, 7}}, {{1, 8}}}, {}};
   window.ivars = {{"iTotal", kNumber}};
   oldlib::oldclass people{"fPeople", kFmtFile, 3, {}, {}, {{"name", kCharacter}}};
-  oldlib::oldclass search{"sFind", kFmtSearch, 3, {}, {{4, "who"}}, {}};
+  oldlib::oldclass search{"sFind", kFmtSearch, 3, {}, {{{1, 4}}}, {}};
   search.ivars = {{"iWho", kCharacter}};
   oldlib::oldclass menu{"mOld", kFmtMenu, 3, {{"File", {line(51)}}, {"Open", {line(51)}}}, {}, {}};
   menu.ivars = {{"iCount", kInteger}};
   const std::vector<int32_t> n = writeold("v3.lbs", 3, {code, libvars, oldtable, window, people, search, menu});
   const std::vector<uchar> before = file("v3.lbs");
+  traceClear();
 
   auto lib = std::make_unique<tqappfileStd>();
   uchar converted = 0;
@@ -232,6 +240,16 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   EXPECT_EQ(m0[4].command, kSqcComment);
   EXPECT_EQ(m0[4].text.rfind(res(9193), 0), 0u) << m0[4].text;
   EXPECT_TRUE(reported(tools, kMsgUnconvertedLines));
+  // The debugger's trace log has the line too, naming the class.
+  {
+    const std::vector<std::string> trace = traceLines();
+    const std::string want = "Tools\t" + res(kMsgUnconvertedLines).replace(res(kMsgUnconvertedLines).find('$'), 1, "Tools");
+    size_t at = 0;
+    while (at < trace.size() && trace[at] != want) ++at;
+    ASSERT_LT(at, trace.size()) << want;
+    EXPECT_EQ(traceClass(at).cls, tools);
+    EXPECT_EQ(traceClass(at).app, lib.get());
+  }
 
   // The second pass: the call by number became a call by name in the class,
   // the old help line a comment.
@@ -269,8 +287,8 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   lib->getmisc(35, item);
   EXPECT_EQ(item.getlong(), 1);
 
-  // The window's fields are field rows now, their old rows nested; what
-  // needs the window class record is reported.
+  // The window's fields are field rows now, their old rows nested; the
+  // rectangles of version 3 fields wait for the window layer (reported).
   std::shared_ptr<crbtype> row;
   ASSERT_EQ(lib->load(n[3], row, 1), 0);
   short err = 0;
@@ -281,23 +299,29 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   if (lsttype* fields = wfmt.getfldcrb(2, 0)) {
     fldval* def = nullptr;
     fields->getcvalp(2, kFldColDefinition, def, 0);
-    nested = def && !def->isempty() ? def->getcrbptr(0, oldlib::v3fielddef(), 0, 0) : nullptr;
+    nested = def && !def->isempty() ? def->getcrbptr(0, convrec::objectdef(), 0, 0) : nullptr;
   }
   ASSERT_NE(nested, nullptr);
-  fldval oldname;
-  nested->getfval(2, kCharacter, 0, oldname);
-  EXPECT_EQ(textval(oldname), "second");
+  EXPECT_EQ(nested->getlong(1), 8);  // the old row with its ident
   EXPECT_TRUE(reported(n[3], kErrLayoutNotBuilt));
   // Method k of the old window was field k's: it names the field and its
   // lines are the field's event method; method 0 constructs.
   str255 fieldname;
   wfmt.getfldname(1, fieldname);
   EXPECT_EQ(std::string(fieldname.view()), "onFirst");
+  {
+    // Its help line became the field's tooltip.
+    crbtype* first = convrec::definitionrow(wfmt.getfldcrb(1, 0), 1, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(first, nullptr);
+    fldval* tip = nullptr;
+    first->getfvalp(convrec::kObjTooltip, tip, 0);
+    EXPECT_EQ(calcvaluetext(oldlib::at(lib.get(), n[3]), tip), "first help");
+  }
   wfmt.getfldname(2, fieldname);
   EXPECT_EQ(std::string(fieldname.view()), "second");
   EXPECT_EQ(methodname(lib.get(), n[3], 0, 0), "$construct");
   EXPECT_EQ(methodname(lib.get(), n[3], 1, 0), "$event");
-  EXPECT_EQ(linesof(lib.get(), n[3], 1, 0), (std::vector<shown>{{78, ""}}));
+  EXPECT_EQ(linesof(lib.get(), n[3], 1, 0), (std::vector<shown>{{kSqcComment, res(9189)}, {78, ""}}));
   instfmt wview(fmtref{lib.get(), n[3]});
   EXPECT_EQ(wview.getscnt(0), 1);
   EXPECT_EQ(wview.getscnt(2), 0);
@@ -308,16 +332,16 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   // A search class keeps its idents; it is designed in the start-up task.
   ASSERT_EQ(lib->load(n[5], row, 1), 0);
   EXPECT_EQ(appfmt(row.get(), 0, lib.get(), &err).getfldident(1), 4);
-  EXPECT_TRUE(reported(n[5], kErrLayoutNotBuilt));  // its header's list waits for the search record
+  EXPECT_FALSE(reported(n[5], kErrLayoutNotBuilt));
   rdeftype* svars = instfmt(fmtref{lib.get(), n[5]}).getvardef(121);
   ASSERT_NE(svars, nullptr);
   EXPECT_EQ(svars->fldcnt(), 1);
-  // A menu's title method constructs it; its lines wait for the menu record.
+  // A menu's title method constructs it; its other methods made its lines.
   EXPECT_EQ(methodname(lib.get(), n[6], 0, 0), "$construct");
   EXPECT_EQ(methodname(lib.get(), n[6], 0, 1), "Open");
   ASSERT_NE(instfmt(fmtref{lib.get(), n[6]}).getvardef(121), nullptr);
   EXPECT_EQ(instfmt(fmtref{lib.get(), n[6]}).getvardef(121)->fldcnt(), 1);
-  EXPECT_TRUE(reported(n[6], kErrLayoutNotBuilt));
+  EXPECT_FALSE(reported(n[6], kErrLayoutNotBuilt));
   dir.getinfo(n[5], 13, design);
   EXPECT_EQ(std::string(classdir::nametext(design).view()), res(19246));
   lib->unload(n[5]);
@@ -533,7 +557,7 @@ TEST_F(Convert, MenusAreSplitIntoCodeClassesWhenAsked) {
   dir.getty(n[2], type);
   EXPECT_EQ(type, kFmtMenu);
   ASSERT_EQ(lib->loadclass(n[2]), 0);
-  EXPECT_EQ(methodname(lib.get(), n[2], 0, 0), "doCut");
+  EXPECT_EQ(linesof(lib.get(), n[2], 0, 0), (std::vector<shown>{{51, ""}}));  // its methods stayed
 }
 
 // A class row too old to read inside an old library becomes an empty
@@ -639,3 +663,369 @@ TEST_F(Convert, AConversionThatCannotFinishLeavesTheLibraryUntouched) {
 }
 
 }  // namespace
+
+// The header row and object records of a class as the conversion left them
+// (read back from the library after it was closed and opened again).
+struct layout {
+  std::map<short, uint32_t> head;
+  std::vector<std::map<short, uint32_t>> fields, background;
+  std::vector<std::string> names;
+};
+
+layout readlayout(tqappfileStd& lib, int32_t cls, const std::vector<short>& headcols,
+                  const std::vector<short>& objcols) {
+  layout out;
+  std::shared_ptr<crbtype> row;
+  if (lib.load(cls, row, 1) != 0 || !row) return out;
+  short err = 0;
+  appfmt fmt(row.get(), 0, &lib, &err);
+  if (crbtype* h = convrec::rowin(fmt.getfvalp(kFmtColHeader, 0), convrec::headdef(), convrec::kHeadColumns))
+    for (short c : headcols) out.head[c] = static_cast<uint32_t>(h->getlong(c));
+  for (const short column : {kFmtColFields, kFmtColBackground}) {
+    fldval* v = fmt.getfvalp(column, 0);
+    lsttype* list = v->isnull() || v->isempty() ? nullptr : v->getlist(0, 1, 0);
+    for (int32_t n = 1; list && n <= list->linecnt(); ++n) {
+      std::map<short, uint32_t> rec;
+      if (crbtype* r = convrec::definitionrow(list, n, convrec::objectdef(), convrec::kObjColumns))
+        for (short c : objcols) rec[c] = static_cast<uint32_t>(r->getlong(c));
+      rec[0] = static_cast<uint32_t>(fmt.getfldident(static_cast<short>(column == kFmtColFields ? n : kFirstBackground + n)));
+      (column == kFmtColFields ? out.fields : out.background).push_back(rec);
+      if (column == kFmtColFields) {
+        str255 name;
+        fmt.getfldname(static_cast<short>(n), name);
+        out.names.emplace_back(name.view());
+      }
+    }
+  }
+  lib.unload(cls);
+  return out;
+}
+
+// Old window and report layouts: header colours, the colour rule, types,
+// borders, 3D kinds, report sections and totals, text objects last. The
+// values are the ones the rules give; they are read after a second open, so
+// they went through the library store.
+TEST_F(Convert, WindowAndReportLayoutsFollowTheRules) {
+  using namespace convrec;
+  constexpr uint32_t D = 0x80000031u;
+  oldlib::oldclass window{"wOld", kFmtWindow, 3, {}, {}, {}};
+  window.head = {{kHeadColour, 0}, {kHeadColour2, 2005}, {kHeadOptions, 1}, {kHeadPattern, 1}};
+  window.v3fields = {
+      {{1, 1}, {kObjType, 15}, {kObjForeground, 2005}, {kObjBackground, 7}, {kObjGroup, 4}},
+      {{1, 2}, {kObjType, 1}, {kObjStyle, 1}, {kObj3DValue, -1}},
+      {{1, 3}, {kObjType, 0}, {kObjStyle, 2}, {kObjHeight, -3}, {kObjGroup, 9}},
+      {{1, 4}, {kObjType, 0}, {kObj3DKind, 2}, {kObjHeight, 40}},
+      {{1, 5}, {kObjType, 9}},
+      {{1, 6}, {kObjType, 11}},
+  };
+  window.v3fieldtexts = {{6, kObjData, "total/2 * 3"}};
+  window.v3background = {
+      {{1, 6}, {kObjType, 16}},
+      {{1, 7}, {kObjType, 20}, {kObjForeground, 5}, {kObjBorder, 1}},
+  };
+  oldlib::oldclass report{"rOld", kFmtReport, 3, {}, {}, {}};
+  report.head = {{kHeadColour, 5}};
+  report.reportparms = {{kParmPaged, 1}, {kParmPageMode, 6}};
+  report.v3fields = {
+      {{1, 1}, {kObjType, 32}, {kObjSection, 16}},
+      {{1, 2}, {kObjType, 0}, {kObjFlags, 0x100000}, {kObjTop, 3}},
+      {{1, 3}, {kObjType, 32}, {kObjSection, 15}, {kObjTop, 4}},
+      {{1, 4}, {kObjType, 32}, {kObjSection, 20}, {kObjTop, 5}},
+  };
+  const std::vector<int32_t> n =
+      writeold("layout.lbs", 3, {window, report}, [](tqappfileStd& lib) {
+        // Colour 5 is palette entry 200, colour 7 no entry.
+        lib.getcolormap().setentry(6, 200);
+        lib.getcolormap().setentry(8, 0xFFFF);
+        ASSERT_EQ(savecolormap(&lib), 0);
+      });
+  const uint32_t five = static_cast<uint32_t>(currentpalette().getcolor(200));
+  ASSERT_NE(five, 0u);
+  auto lib = std::make_unique<tqappfileStd>();
+  uchar converted = 0;
+  ASSERT_EQ(lib->open(nm(path("layout.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
+  ASSERT_EQ(converted, 1);
+  // Field rectangles of version 3 windows wait for the window layer, and
+  // the names of report sections for the report editor.
+  EXPECT_TRUE(reported(n[0], kErrLayoutNotBuilt));
+  EXPECT_TRUE(reported(n[1], kErrLayoutNotBuilt));
+  ASSERT_EQ(lib->close(), 0);
+  ASSERT_EQ(lib->open(nm(path("layout.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
+  ASSERT_EQ(converted, 0);
+
+  const std::vector<short> head{kHeadColour, kHeadPattern, kHeadColour2, kHeadOptions, kHeadMaxGroup,
+                                kHeadMenuBar, kHeadToolBar, kHeadStatusBar};
+  const std::vector<short> obj{kObjType,   kObjStyle, kObjForeground, kObjBackground, kObjBorder,
+                               kObj3DKind, kObj3DValue, kObjFlags,  kObjSection,    kObjTotal, kObjTop, 1};
+  const layout w = readlayout(*lib, n[0], head, obj);
+  // c1 default, c2 = 2005 with the option bit: pattern 1 becomes 0.
+  EXPECT_EQ(w.head.at(kHeadColour), D);
+  EXPECT_EQ(w.head.at(kHeadColour2), 0x80000023u);
+  EXPECT_EQ(w.head.at(kHeadPattern), 0u);
+  EXPECT_EQ(w.head.at(kHeadMaxGroup), 9u);
+  for (short c : {kHeadMenuBar, kHeadToolBar, kHeadStatusBar}) EXPECT_EQ(w.head.at(c), 1u) << c;
+  ASSERT_EQ(w.fields.size(), 6u);
+  struct expect {
+    uint32_t type, fore, back, border, kind3d, value3d, flags;
+  } const fields[] = {
+      {15, 0x80000023u, D, 0, 0, 0, 0},                 // type 15 stays; 7 is no colour of the table
+      {1, D, D, 0, 3, 0, 0},                            // a button with a 3D value has no border
+      {16, D, D, 0, 1, 0, 0x4000},                      // three lines high: a multi-line field
+      {0, 0x80000023u, 0x80000033u, 0, 0, 0, 0},        // plain: the window's colours
+      {9, D, D, 0, 8, 0, 0},
+  };
+  for (size_t i = 0; i < std::size(fields); ++i) {
+    const auto& got = w.fields[i];
+    const expect& e = fields[i];
+    EXPECT_EQ(got.at(0), 1000 + i + 1) << i;  // the field row's ident
+    EXPECT_EQ(got.at(1), i + 1) << i;         // the old row, nested, keeps its own
+    EXPECT_EQ(got.at(kObjType), e.type) << i;
+    EXPECT_EQ(got.at(kObjForeground), e.fore) << i;
+    EXPECT_EQ(got.at(kObjBackground), e.back) << i;
+    EXPECT_EQ(got.at(kObjBorder), e.border) << i;
+    EXPECT_EQ(got.at(kObj3DKind), e.kind3d) << i;
+    EXPECT_EQ(got.at(kObj3DValue), e.value3d) << i;
+    EXPECT_EQ(got.at(kObjFlags), e.flags) << i;
+    EXPECT_EQ(got.at(kObjStyle), 0u) << i;
+  }
+  // A type 11 field keeps the text after the "/" as a calculation.
+  {
+    std::shared_ptr<crbtype> row;
+    ASSERT_EQ(lib->getfmt(n[0], row, 0), 0);
+    short err = 0;
+    appfmt fmt(row.get(), 0, lib.get(), &err);
+    crbtype* r = definitionrow(fmt.getfldcrb(6, 0), 6, objectdef(), kObjColumns);
+    ASSERT_NE(r, nullptr);
+    fldval* data = nullptr;
+    r->getfvalp(kObjData, data, 0);
+    EXPECT_EQ(calcvaluetext(oldlib::at(lib.get(), n[0]), data), "2*3");
+    short kind = 0;
+    uchar* tokens = nullptr;
+    int32_t len = 0;
+    hptrlock lock;
+    data->getcalc(kind, tokens, len, lock);
+    EXPECT_EQ(kind, 1);
+    lib->release(n[0]);
+    aparr().delfmthan(lib.get(), n[0], 0);
+  }
+  // Background: the text object (16 became 64) now comes after the frame
+  // (20 became 68), whose set colour keeps and whose border goes.
+  ASSERT_EQ(w.background.size(), 2u);
+  EXPECT_EQ(w.background[0].at(0), 1007u);
+  EXPECT_EQ(w.background[0].at(kObjType), 68u);
+  EXPECT_EQ(w.background[0].at(kObjForeground), five);
+  EXPECT_EQ(w.background[0].at(kObjBackground), 0xFFFFFFu);
+  EXPECT_EQ(w.background[0].at(kObjBorder), 0u);
+  EXPECT_EQ(w.background[1].at(0), 1006u);
+  EXPECT_EQ(w.background[1].at(kObjType), 64u);
+  EXPECT_EQ(w.background[1].at(kObjBorder), 15u);
+  EXPECT_EQ(w.background[1].at(kObjForeground), 0u);
+  EXPECT_EQ(w.background[1].at(kObjBackground), D);
+
+  const layout r = readlayout(*lib, n[1], head, obj);
+  // c1 a palette colour, no second colour: pattern 1, c2 0; the report bit.
+  EXPECT_EQ(r.head.at(kHeadColour), five);
+  EXPECT_EQ(r.head.at(kHeadColour2), 0u);
+  EXPECT_EQ(r.head.at(kHeadPattern), 1u);
+  EXPECT_EQ(r.head.at(kHeadOptions), 0x100u);
+  {
+    // Paged with page mode 6: 6 - 4.
+    std::shared_ptr<crbtype> row;
+    ASSERT_EQ(lib->getfmt(n[1], row, 0), 0);
+    short err = 0;
+    appfmt fmt(row.get(), 0, lib.get(), &err);
+    crbtype* h = rowin(fmt.getfvalp(kFmtColHeader, 0), headdef(), kHeadColumns);
+    ASSERT_NE(h, nullptr);
+    fldval* p = nullptr;
+    h->getfvalp(kHeadReportParms, p, 0);
+    crbtype* parms = rowin(p, reportparmsdef(), kParmColumns);
+    ASSERT_NE(parms, nullptr);
+    EXPECT_EQ(parms->getlong(kParmPageMode), 2);
+  }
+  ASSERT_EQ(r.fields.size(), 4u);
+  EXPECT_EQ(r.fields[0].at(kObjType), 80u);     // 32 + 48: a section
+  EXPECT_EQ(r.fields[0].at(kObjSection), 1u);  // 16 -> 1
+  EXPECT_EQ(r.fields[0].at(kObjTop), 1u);      // line 0 becomes 1
+  EXPECT_EQ(r.fields[1].at(kObjType), 0u);     // report fields keep type 0
+  EXPECT_EQ(r.fields[1].at(kObjTotal), 1u);
+  EXPECT_EQ(r.fields[1].at(kObjTop), 3u);
+  EXPECT_EQ(r.fields[2].at(kObjSection), 26u);  // 15 -> 26
+  EXPECT_EQ(r.fields[3].at(kObjSection), 6u);   // 20 -> 6
+  EXPECT_FALSE(r.names[1].empty());  // a report field of type 0 is named
+  EXPECT_FALSE(r.names[2].empty());  // so is section 26
+  EXPECT_TRUE(r.names[3].empty());
+}
+
+// Line k of a menu class (0: the menu's own title row): column c's text
+// (calculations untokenised, characters as they are) or number.
+std::string menucol(tqappfileStd& lib, int32_t cls, short k, short c) {
+  std::shared_ptr<crbtype> row;
+  if (lib.getfmt(cls, row, 0) != 0 || !row) return "?";
+  short err = 0;
+  appfmt fmt(row.get(), 0, &lib, &err);
+  crbtype* line = k == 0 ? convrec::rowin(fmt.getfvalp(kFmtColHeader, 0), convrec::menulinedef(), convrec::kLineColumns)
+                         : convrec::definitionrow(fmt.getfldcrb(k, 0), k, convrec::menulinedef(), convrec::kLineColumns);
+  if (!line) return "?";
+  fldval* v = nullptr;
+  line->getfvalp(c, v, 0);
+  if (v && v->gettype() == fftCalculation) return calcvaluetext(oldlib::at(&lib, cls), v);
+  if (v && v->gettype() == kCharacter) return textval(*v);
+  return std::to_string(line->getlong(c));
+}
+
+// A version 3 menu's lines are made of its methods 0 to 20: the title's
+// shortcut and style pairs, the flags word, the submenu and help lines; a
+// single empty title is passed over, two in a row end the menu; each line
+// calls the method it came from.
+TEST_F(Convert, MenuLinesAreMadeOfTheOldMethods) {
+  using namespace convrec;
+  oldlib::oldclass menu{"mFile", kFmtMenu, 3, {}, {}, {}};
+  menu.methods = {
+      {"File", {}, 0},
+      {"Save<B\\S", {text(147, 16, "save help"), line(51)}, 0x800 | 0x2 | 0x8},
+      {"", {line(51)}, 0},
+      {"Sub", {text(145, 16, "note"), text(79, 16, "mSub"), line(51)}, 0x400},
+      {"", {}, 0},
+      {"", {}, 0},
+      {"Never", {line(51)}, 0},
+  };
+  const std::vector<int32_t> n = writeold("menu.lbs", 3, {menu});
+  auto lib = std::make_unique<tqappfileStd>();
+  uchar converted = 0;
+  ASSERT_EQ(lib->open(nm(path("menu.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
+  ASSERT_EQ(converted, 1);
+  EXPECT_FALSE(reported(n[0], kErrLayoutNotBuilt));
+  ASSERT_EQ(lib->load(n[0], *std::make_unique<std::shared_ptr<crbtype>>(), 1), 0);
+  EXPECT_EQ(instfmt(fmtref{lib.get(), n[0]}).getfldcount(0), 3);  // up to the last line made
+  EXPECT_EQ(menucol(*lib, n[0], 0, kLineText), "File");
+  EXPECT_EQ(menucol(*lib, n[0], 0, kLineEnabled), "1");
+  struct {
+    short line, column;
+    std::string value;
+  } const cases[] = {
+      {1, kLineText, "Save"},     {1, kLineShortcut, "\\S<B"}, {1, kLineEnabled, "1"}, {1, kLineChecked, "1"},
+      {1, kLineAccess, "10"},     {1, kLineHelp, "save help"}, {1, kLineCascade, ""},  {3, kLineText, "Sub"},
+      {3, kLineEnabled, "0"},     {3, kLineChecked, "0"},      {3, kLineCascade, "mSub"}, {3, kLineShortcut, ""},
+      {2, kLineText, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(menucol(*lib, n[0], c.line, c.column), c.value) << c.line << "/" << c.column;
+  // The method keeps its title without the shortcut; lines call their methods.
+  EXPECT_EQ(methodname(lib.get(), n[0], 0, 0), "$construct");
+  EXPECT_EQ(methodname(lib.get(), n[0], 0, 1), "Save");
+  EXPECT_EQ(methodname(lib.get(), n[0], 1, 0), "$event");
+  EXPECT_EQ(linesof(lib.get(), n[0], 1, 0), (std::vector<shown>{{496, "Save"}}));
+  EXPECT_EQ(linesof(lib.get(), n[0], 3, 0), (std::vector<shown>{{496, "Sub"}}));
+  // Method 2 made no line, but was named as an unnamed method with lines
+  // is, so its line calls it.
+  EXPECT_EQ(linesof(lib.get(), n[0], 2, 0), (std::vector<shown>{{496, res(2999) + "1"}}));
+}
+
+// When menus are split into code classes, a menu line's submenu naming a
+// split menu goes to the menu class of the pattern name.
+TEST_F(Convert, SubmenusFollowTheSplitMenus) {
+  oldlib::oldclass sub{"mSub", kFmtMenu, 3, {{"Sub", {}, 0}, {"One", {line(51)}, 0}}, {}, {}};
+  oldlib::oldclass main{"mMain", kFmtMenu, 3, {{"Main", {}, 0}, {"Go", {text(79, 16, "mSub"), line(51)}, 0}}, {}, {}};
+  makecodeclasses() = 1;
+  const std::vector<int32_t> n = writeold("cascade.lbs", 3, {sub, main});
+  auto lib = std::make_unique<tqappfileStd>();
+  uchar converted = 0;
+  const short err = lib->open(nm(path("cascade.lbs")), filevref_struct{}, 0, 0, 0, converted);
+  makecodeclasses() = 0;
+  ASSERT_EQ(err, 0);
+  classdir dir(lib.get());
+  int32_t cls = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(dir.find(str255("mMain_menu", kCsetNative), cls, type, 1, 1));
+  EXPECT_EQ(cls, n[1]);
+  ASSERT_EQ(lib->loadclass(cls), 0);
+  EXPECT_EQ(menucol(*lib, cls, 1, convrec::kLineCascade), "mSub_menu");
+  EXPECT_EQ(menucol(*lib, cls, 1, convrec::kLineText), "Go");
+}
+
+// The toolbar a version 3.5 window kept becomes a toolbar class of its own
+// that the window names; a menu's toolbar whose name is taken is not made.
+TEST_F(Convert, OldToolbarsBecomeToolbarClasses) {
+  using namespace convrec;
+  oldlib::oldclass window{"wTools", kFmtWindow, 4, {}, {}, {}};
+  window.toolbar = {2, "Main tools", 1, 3, {{1, 100, "tSave", "Save", "", 6, 30, "doSave", "saves"}, {7, 0, "", "", "", 1, 0, "", ""}}};
+  oldlib::oldclass menu{"mBar", kFmtMenu, 3, {{"Bar", {}, 0}}, {}, {}};
+  menu.toolbar = {0, "Menu tools", 0, 1, {{2, 0, "", "", "", 0, 0, "", ""}}};
+  oldlib::oldclass taken{"mBar_toolbar", kFmtCode, 4, {}, {}, {}};
+  const std::vector<int32_t> n = writeold("bars.lbs", 4, {window, menu, taken});
+  auto lib = std::make_unique<tqappfileStd>();
+  uchar converted = 0;
+  ASSERT_EQ(lib->open(nm(path("bars.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
+  ASSERT_EQ(converted, 1);
+  EXPECT_FALSE(reported(n[0], kErrLayoutNotBuilt));
+  EXPECT_FALSE(reported(n[1], kErrLayoutNotBuilt));
+  classdir dir(lib.get());
+  int32_t bar = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(dir.find(str255("wTools_toolbar", kCsetNative), bar, type, 1, 1));
+  EXPECT_EQ(type, kFmtToolbar);
+  fldval design;
+  dir.getinfo(bar, 13, design);
+  EXPECT_EQ(std::string(classdir::nametext(design).view()), res(19246));
+  dir.getty(n[2], type);
+  EXPECT_EQ(type, kFmtCode);  // the taken name stays what it was
+
+  std::shared_ptr<crbtype> row;
+  ASSERT_EQ(lib->getfmt(n[0], row, 0), 0);
+  {
+    short err = 0;
+    appfmt wfmt(row.get(), 0, lib.get(), &err);
+    crbtype* head = rowin(wfmt.getfvalp(kFmtColHeader, 0), headdef(), kHeadColumns);
+    ASSERT_NE(head, nullptr);
+    fldval name;
+    head->getfval(kHeadToolbarName, kCharacter, 0, name);
+    EXPECT_EQ(textval(name), "wTools_toolbar");
+  }
+  ASSERT_EQ(lib->loadclass(bar), 0);
+  ASSERT_EQ(lib->getfmt(bar, row, 0), 0);
+  short err = 0;
+  appfmt fmt(row.get(), 0, lib.get(), &err);
+  const locptype loc = oldlib::at(lib.get(), bar);
+  crbtype* head = rowin(fmt.getfvalp(kFmtColHeader, 0), toolbardef(), kBarColumns);
+  ASSERT_NE(head, nullptr);
+  fldval* title = nullptr;
+  head->getfvalp(kBarTitle, title, 0);
+  EXPECT_EQ(calcvaluetext(loc, title), "Main tools");
+  EXPECT_EQ(head->getlong(kBarOwner), 2);
+  EXPECT_EQ(head->getlong(kBarDraggable), 1);
+  ASSERT_EQ(fmt.getfldcnt(0), 3);  // as many tools as the count says
+  struct expect {
+    int32_t ident, type, icon, enabled, checked, width;
+    std::string text, tooltip;
+  } const tools[] = {
+      {1001, 0, 100, 1, 1, 30, "Save", "saves"},  // flags 6: enabled and checked
+      {1002, 0, 0, 0, 0, 0, "", ""},              // type 7 keeps the previous tool's
+      {1003, 0, 0, 1, 0, 0, "", ""},
+  };
+  for (short a = 1; a <= 3; ++a) {
+    const expect& e = tools[a - 1];
+    EXPECT_EQ(fmt.getfldident(a), e.ident) << a;
+    crbtype* tool = definitionrow(fmt.getfldcrb(a, 0), a, tooldef(), kToolColumns);
+    ASSERT_NE(tool, nullptr) << a;
+    EXPECT_EQ(tool->getlong(kToolType), e.type) << a;
+    EXPECT_EQ(tool->getlong(kToolIcon), e.icon) << a;
+    EXPECT_EQ(tool->getlong(kToolEnabled), e.enabled) << a;
+    EXPECT_EQ(tool->getlong(kToolChecked), e.checked) << a;
+    EXPECT_EQ(tool->getlong(kToolWidth), e.width) << a;
+    fldval* v = nullptr;
+    tool->getfvalp(kToolText, v, 0);
+    EXPECT_EQ(calcvaluetext(loc, v), e.text) << a;
+    tool->getfvalp(kToolTooltip, v, 0);
+    EXPECT_EQ(calcvaluetext(loc, v), e.tooltip) << a;
+  }
+  str255 toolname;
+  fmt.getfldname(1, toolname);
+  EXPECT_EQ(std::string(toolname.view()), "tSave");
+  fmt.getfldname(2, toolname);
+  EXPECT_FALSE(toolname.empty());  // a default name
+  std::string click = res(31905);
+  click = click.substr(0, click.find(':'));
+  // The call of a method named alone is one of the class itself, which the
+  // second method pass runs as its own.
+  EXPECT_EQ(linesof(lib.get(), bar, 1, 0), (std::vector<shown>{{257, click}, {496, "doSave"}}));
+  EXPECT_TRUE(linesof(lib.get(), bar, 2, 0).empty());
+}

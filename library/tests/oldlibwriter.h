@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -22,6 +23,7 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/convrecords.h"
 
 namespace oldlib {
 
@@ -30,6 +32,25 @@ namespace oldlib {
 struct method {
   std::string title;
   std::vector<sqctype1> lines;
+  int32_t flags = 0x7FF;  // the old flags word
+};
+
+// A record of a version 3 window or report, or a header row: (column,
+// value) pairs (an object record's column 1 is its ident, 2 its type).
+using record = std::vector<std::pair<short, int32_t>>;
+
+// Toolbar information of version 3.5 (column 14 of a window or menu).
+struct oldtool {
+  int32_t type = 1, icon = 0;
+  std::string name, text, field;
+  int32_t flags = 0, width = 0;
+  std::string method, tooltip;
+};
+struct oldtoolbar {
+  int32_t owner = 0;
+  std::string title;
+  int32_t draggable = 0, count = 0;
+  std::vector<oldtool> tools;
 };
 
 // One class of an old library.
@@ -38,9 +59,9 @@ struct oldclass {
   fmtty type = kFmtCode;
   int32_t version = 3;  // the class row's format version
   std::vector<method> methods;
-  // Fields of a version 3 window: whole definitions (column 1 the ident,
-  // column 2 a name) instead of field rows.
-  std::vector<std::pair<int32_t, std::string>> v3fields;
+  // Fields of a version 3 window, report or search class: whole object
+  // records instead of field rows.
+  std::vector<record> v3fields;
   // A file class's or system table's fields (name, type).
   std::vector<std::pair<std::string, ffttype>> filefields;
   // Lines of a menu already in the current form (field rows), as a
@@ -48,6 +69,14 @@ struct oldclass {
   int menulines = 0;
   // Instance variables (name, type).
   std::vector<std::pair<std::string, ffttype>> ivars = {};
+  // Background objects of a version 3 window, and the header row.
+  std::vector<record> v3background = {};
+  record head = {};
+  oldtoolbar toolbar = {};
+  // Texts of fields (field number, column, text as a calculation of text
+  // kind) and a report's parameters row (header column 6).
+  std::vector<std::tuple<int32_t, short, std::string>> v3fieldtexts = {};
+  record reportparms = {};
 };
 
 inline locptype at(tqappfile* lib, int32_t cls) {
@@ -68,7 +97,9 @@ inline rdeftype* oldmethoddef() {
       f.type = types[n - 1];
       f.length = f.type == kCharacter ? 255 : 0;
       d->setfinfo(n, f);
-      d->setname(n, str255(("O" + std::to_string(n)).c_str(), kCsetNative));
+      std::string name(1, 'O');
+      name += std::to_string(n);
+      d->setname(n, str255(name.c_str(), kCsetNative));
     }
     d->buildnameind();
     return d;
@@ -76,24 +107,18 @@ inline rdeftype* oldmethoddef() {
   return def;
 }
 
-// A definition of two columns: an integer ident and a character name.
-inline rdeftype* v3fielddef() {
-  static rdeftype* def = [] {
-    short err = 0;
-    auto* d = new rdeftype(err);
-    finfotype ident;
-    ident.type = kInteger;
-    finfotype name;
-    name.type = kCharacter;
-    name.length = 100;
-    d->setfinfo(2, name);
-    d->setfinfo(1, ident);
-    d->setname(1, str255("ident", kCsetNative));
-    d->setname(2, str255("name", kCsetNative));
-    d->buildnameind();
-    return d;
-  }();
-  return def;
+// A list of whole object records (version 3 fields or background objects).
+inline lsttype* recordlist(const std::vector<record>& records) {
+  short err = 0;
+  auto* list = new lsttype(listVariable, convrec::objectdef(), 0, 1, err);
+  list->lstexp(static_cast<int32_t>(records.size()), 0);
+  for (size_t i = 0; i < records.size(); ++i)
+    for (const auto& [column, value] : records[i]) {
+      fldval v;
+      v.setlong(value);
+      list->putcval(static_cast<int32_t>(i + 1), column, v);
+    }
+  return list;
 }
 
 inline rdeftype* fieldsdef(const std::vector<std::pair<std::string, ffttype>>& fields) {
@@ -121,6 +146,46 @@ inline std::vector<uchar> blockof(std::vector<sqctype1> lines) {
   }
   rec.checksqlen();
   return std::vector<uchar>(rec.bytes(), rec.bytes() + rec.getsize());
+}
+
+// The toolbar information as version 3.5 kept it: a list of one column
+// (values of several types) whose line 5 is the tools list.
+inline lsttype* toolbarlist(const oldtoolbar& bar) {
+  short err = 0;
+  auto* info = new lsttype(listVariable, fieldsdef({{"value", kBinary}}), 0, 1, err);
+  info->lstexp(5, 0);
+  fldval v;
+  v.setlong(bar.owner);
+  info->putcval(1, 1, v);
+  v.setchar(str255(bar.title.c_str(), kCsetNative), 0);
+  info->putcval(2, 1, v);
+  v.setlong(bar.draggable);
+  info->putcval(3, 1, v);
+  v.setlong(bar.count);
+  info->putcval(4, 1, v);
+  auto* tools = new lsttype(listVariable,
+                            fieldsdef({{"type", kInteger}, {"icon", kInteger}, {"name", kCharacter}, {"text", kCharacter},
+                                       {"field", kCharacter}, {"flags", kInteger}, {"width", kInteger},
+                                       {"method", kCharacter}, {"tooltip", kCharacter}}),
+                            0, 1, err);
+  tools->lstexp(static_cast<int32_t>(bar.tools.size()), 0);
+  for (size_t i = 0; i < bar.tools.size(); ++i) {
+    const oldtool& t = bar.tools[i];
+    const int32_t n = static_cast<int32_t>(i + 1);
+    const int32_t numbers[] = {t.type, t.icon, 0, 0, 0, t.flags, t.width};
+    const std::string* texts[] = {nullptr, nullptr, &t.name, &t.text, &t.field, nullptr, nullptr, &t.method, &t.tooltip};
+    for (short c = 1; c <= 9; ++c) {
+      if (texts[c - 1])
+        v.setchar(str255(texts[c - 1]->c_str(), kCsetNative), 0);
+      else
+        v.setlong(numbers[c - 1]);
+      tools->putcval(n, c, v);
+    }
+  }
+  fldval list;
+  list.setlist(tools, 1, 0);
+  info->putcval(5, 1, list);
+  return info;
 }
 
 // Adds a class in its old form to an open library; its number (0 when it
@@ -151,7 +216,7 @@ inline int32_t addclass(tqappfileStd& lib, const oldclass& c) {
         v.setcalc(kCalcText, tokens.data(), tokens.used());
         list->putcval(line, 1, v);
       }
-      v.setlong(0x7FF);  // the old flags word
+      v.setlong(m.flags);
       list->putcval(line, 2, v);
       const std::vector<uchar> block = blockof(m.lines);
       v.setbinary(kBinary, block.data(), static_cast<int32_t>(block.size()), 0);
@@ -160,17 +225,32 @@ inline int32_t addclass(tqappfileStd& lib, const oldclass& c) {
     fmt.getfvalp(kFmtColMethods, 1)->setlist(list, 1, 0);
   }
   if (!c.v3fields.empty()) {
-    auto* list = new lsttype(listVariable, v3fielddef(), 0, 1, err);
-    list->lstexp(static_cast<int32_t>(c.v3fields.size()), 0);
-    for (size_t i = 0; i < c.v3fields.size(); ++i) {
+    lsttype* list = recordlist(c.v3fields);
+    for (const auto& [line, column, text] : c.v3fieldtexts) {
       fldval v;
-      v.setlong(c.v3fields[i].first);
-      list->putcval(static_cast<int32_t>(i + 1), 1, v);
-      v.setchar(str255(c.v3fields[i].second.c_str(), kCsetNative), 0);
-      list->putcval(static_cast<int32_t>(i + 1), 2, v);
+      v.toksetcalc(at(&lib, n), kCalcText, 0, reinterpret_cast<const uchar*>(text.data()),
+                   static_cast<int32_t>(text.size()));
+      list->putcval(line, column, v);
     }
     fmt.getfvalp(kFmtColFields, 1)->setlist(list, 1, 0);
   }
+  if (!c.v3background.empty()) fmt.getfvalp(kFmtColBackground, 1)->setlist(recordlist(c.v3background), 1, 0);
+  if (!c.head.empty()) {
+    short e = 0;
+    auto* head = new crbtype(convrec::headdef(), 0, 0, e);
+    head->initrec(0);
+    for (const auto& [column, value] : c.head) head->setlong(column, value);
+    if (!c.reportparms.empty()) {
+      auto* parms = new crbtype(convrec::reportparmsdef(), 0, 0, e);
+      parms->initrec(0);
+      for (const auto& [column, value] : c.reportparms) parms->setlong(column, value);
+      fldval v;
+      v.setcrbptr(parms, 1);
+      head->putfval(convrec::kHeadReportParms, v);
+    }
+    fmt.getfvalp(kFmtColHeader, 1)->setcrbptr(head, 1);
+  }
+  if (c.toolbar.count > 0) fmt.getfvalp(kFmtColOldToolbar, 1)->setlist(toolbarlist(c.toolbar), 1, 0);
   for (short k = 1; k <= c.menulines; ++k) {
     fmt.getfldcrb(k, 1);
     fmt.setfldident(k, k);

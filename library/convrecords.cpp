@@ -1,0 +1,120 @@
+// Record definitions of the window, report and menu class records that the
+// conversion of old libraries works on, and reading a row held in a value
+// through one of them.
+
+#include "library/convrecords.h"
+
+#include <new>
+#include <string>
+
+#include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "core/value/fldval.h"
+#include "library/appfmt.h"
+#include "platform/errors.h"
+
+namespace convrec {
+
+namespace {
+
+// A definition of columns 1 to count named prefix + number, each of the
+// type typeof(column) gives (built once, never freed).
+template <typename F>
+rdeftype* makedef(short count, const char* prefix, F typeof) {
+  short err = 0;
+  auto* d = new (std::nothrow) rdeftype(err);
+  if (!d || err) merror();
+  for (short n = count; n >= 1; --n) {
+    finfotype f;
+    f.type = typeof(n);
+    f.length = f.type == kCharacter ? 255 : 0;
+    d->setfinfo(n, f);
+    d->setname(n, str255((prefix + std::to_string(n)).c_str(), kCsetNative));
+  }
+  d->buildnameind();
+  return d;
+}
+
+}  // namespace
+
+rdeftype* objectdef() {
+  static rdeftype* def = makedef(kObjColumns, "O", [](short n) -> ffttype {
+    switch (n) {
+      case 9: case 51: return kBinary;
+      case kObjData: case 28: case kObjText37: case kObjTooltip: return fftCalculation;
+      case kObjStyleRow: return fftRowBuffer;
+      case kObjText36: case 45: case 46: case 52: return kCharacter;
+      default: return kInteger;
+    }
+  });
+  return def;
+}
+
+rdeftype* headdef() {
+  static rdeftype* def = makedef(kHeadColumns, "H", [](short n) -> ffttype {
+    switch (n) {
+      case 3: return fftCalculation;
+      case 4: case 5: case kHeadReportParms: case 56: return fftRowBuffer;
+      case 7: case 14: case 24: case 27: case 40: return kList;
+      case 33: return kBinary;
+      case 34: case kHeadToolbarName: return kCharacter;
+      default: return kInteger;
+    }
+  });
+  return def;
+}
+
+rdeftype* reportparmsdef() {
+  static rdeftype* def = makedef(kParmColumns, "P", [](short) -> ffttype { return kInteger; });
+  return def;
+}
+
+rdeftype* searchheaddef() {
+  static rdeftype* def = makedef(kSearchHeadColumns, "S", [](short n) -> ffttype {
+    return n == kSearchHeadList ? kList : kInteger;
+  });
+  return def;
+}
+
+rdeftype* toolbardef() {
+  static rdeftype* def = makedef(kBarColumns, "B", [](short n) -> ffttype {
+    return n == kBarTitle ? fftCalculation : kInteger;
+  });
+  return def;
+}
+
+rdeftype* tooldef() {
+  static rdeftype* def = makedef(kToolColumns, "T", [](short n) -> ffttype {
+    return n == kToolText || n == kToolTooltip ? fftCalculation : kInteger;
+  });
+  return def;
+}
+
+rdeftype* menulinedef() {
+  static rdeftype* def = makedef(kLineColumns, "M", [](short n) -> ffttype {
+    switch (n) {
+      case kLineText: case kLineCascade: case kLineHelp: return fftCalculation;
+      case kLineShortcut: return kCharacter;
+      default: return kInteger;
+    }
+  });
+  return def;
+}
+
+crbtype* rowin(fldval* v, rdeftype* def, short columns) {
+  if (!v) return nullptr;
+  short err = 0;
+  crbtype* row = appfmt::headrowof(v, def, columns, err);
+  return err ? nullptr : row;
+}
+
+crbtype* definitionrow(lsttype* list, int32_t line, rdeftype* def, short columns) {
+  if (!list || line < 1 || line > list->linecnt()) return nullptr;
+  fldval* v = nullptr;
+  list->getcvalp(line, kFldColDefinition, v, 1);
+  return rowin(v, def, columns);
+}
+
+}  // namespace convrec

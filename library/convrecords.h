@@ -1,0 +1,148 @@
+#pragma once
+// The stored records of window, report and menu classes as the conversion
+// of old libraries reads and writes them: column numbers and the record
+// definitions their stored bytes are read with. A file of its own because
+// the class records of those kinds are not built yet; when they are, these
+// definitions move to them.
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+class crbtype;
+class fldval;
+class lsttype;
+class rdeftype;
+
+namespace convrec {
+
+// Columns of the object record of a window or report class (the definition
+// row in column 5 of a line of the fields or background list).
+enum : short {
+  kObjType = 2,         // field type code
+  kObjStyle = 3,        // type-specific style code
+  kObjLeft = 4,
+  kObjTop = 5,
+  kObjWidth = 6,
+  kObjHeight = 7,
+  kObjData = 11,        // object data: a calculation with its kind
+  kObjFlags = 12,
+  kObjForeground = 14,  // colours
+  kObjBackground = 15,
+  kObjFont = 16,
+  kObjBorder = 20,
+  kObjSection = 22,     // report sections: section type
+  kObjLink = 29,
+  kObjColour31 = 31,
+  kObjColour32 = 32,
+  kObjGroup = 33,
+  kObjText36 = 36,
+  kObjText37 = 37,
+  kObjTotal = 39,       // report total kind
+  kObjStyleRow = 40,    // embedded style row
+  kObj3DKind = 42,
+  kObj3DValue = 43,
+  kObjTooltip = 50,
+  kObjColumns = 63,
+};
+
+// Columns of the header row of a window or report class.
+enum : short {
+  kHeadReportParms = 6,  // a row (report parameters)
+  kHeadColour = 12,
+  kHeadPattern = 13,
+  kHeadColour2 = 18,
+  kHeadOptions = 19,
+  kHeadMaxGroup = 31,
+  kHeadMenuBar = 35,
+  kHeadToolBar = 36,
+  kHeadStatusBar = 37,
+  kHeadToolbarName = 38, // the name of the toolbar class shown in the window
+  kHeadColumns = 57,
+};
+
+// The header row of a search class: column 6 a list.
+enum : short {
+  kSearchHeadList = 6,
+  kSearchHeadColumns = 6,
+};
+
+// Columns of the report parameters row (header column 6).
+enum : short {
+  kParmPaged = 9,
+  kParmPageMode = 10,
+  kParmColumns = 10,
+};
+
+// Columns of a menu line record (the definition row of a line of a menu
+// class's fields list). The header row of a menu class holds the menu's own
+// title and enabled state in the same columns.
+enum : short {
+  kLineText = 1,      // the line's text: a calculation with its kind
+  kLineEnabled = 2,
+  kLineChecked = 3,
+  kLineAccess = 4,    // access levels 1 to 8 as bits 1 to 8
+  kLineShortcut = 5,  // shortcut text
+  kLineCascade = 6,   // the submenu: a calculation with its kind
+  kLineHelp = 7,      // help text: a calculation with its kind
+  kLineColumns = 7,
+};
+
+// The header row of a toolbar class.
+enum : short {
+  kBarTitle = 1,  // a calculation with its kind
+  kBarOwner = 2,  // initial owner
+  kBarDraggable = 3,
+  kBarResizable = 4,
+  kBarAccess = 5,
+  kBarColumns = 5,
+};
+
+// Columns of a tool record (the definition row of a line of a toolbar
+// class's fields list).
+enum : short {
+  kToolType = 1,
+  kToolIcon = 2,
+  kToolText = 3,     // a calculation with its kind
+  kToolWidth = 4,
+  kToolEnabled = 5,
+  kToolChecked = 6,
+  kToolTooltip = 7,  // a calculation with its kind
+  kToolAccess = 8,
+  kToolColumns = 8,
+};
+
+// The toolbar information of version 3.5 (column 14 of a window or menu
+// class): one column of values, lines 1 to 5; the tools list's columns.
+enum : short {
+  kOldBarOwner = 1,
+  kOldBarTitle = 2,
+  kOldBarDraggable = 3,
+  kOldBarCount = 4,
+  kOldBarTools = 5,
+  kOldToolType = 1,
+  kOldToolIcon = 2,
+  kOldToolName = 3,
+  kOldToolText = 4,
+  kOldToolField = 5,
+  kOldToolFlags = 6,
+  kOldToolWidth = 7,
+  kOldToolMethod = 8,
+  kOldToolTooltip = 9,
+};
+
+rdeftype* objectdef();
+rdeftype* toolbardef();
+rdeftype* tooldef();
+rdeftype* headdef();
+rdeftype* reportparmsdef();
+rdeftype* searchheaddef();
+rdeftype* menulinedef();
+
+// The row held in a value, read through def (made when the value holds
+// none); null when it cannot be made.
+crbtype* rowin(fldval* v, rdeftype* def, short columns);
+// The definition row of line n of a fields list, read through def.
+crbtype* definitionrow(lsttype* list, int32_t line, rdeftype* def, short columns);
+
+}  // namespace convrec

@@ -1,0 +1,345 @@
+// Old layouts of window and report classes brought to the current records:
+// header colours and options, and for every field and background object its
+// type, colours, border, 3D kind, report section and options; background
+// text objects last. A file of its own because these rules are many and
+// touch only the stored records of these two class kinds.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/iface/dmc.h"
+#include "core/util/linktab.h"
+#include "core/value/fldval.h"
+#include "engine/method/instfmt.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/colortables.h"
+#include "library/convert.h"
+#include "library/convrecords.h"
+
+namespace {
+
+using namespace convrec;
+
+constexpr uint32_t kDefault = 0x80000031u;
+constexpr uint32_t kWindowColour = 0x80000033u;
+constexpr uint32_t kFaceColour = 0x80000005u;
+constexpr uint32_t kWhite = 0xFFFFFFu;
+constexpr int32_t kSectionType = 80;
+constexpr int32_t kRichText = 64;
+constexpr int32_t kGrid = 12;
+constexpr short kLinkMode = 8;
+
+uint32_t col(crbtype* r, short c) { return static_cast<uint32_t>(r->getlong(c)); }
+void setcol(crbtype* r, short c, uint32_t v) { r->setlong(c, static_cast<int32_t>(v)); }
+int16_t col16(crbtype* r, short c) { return static_cast<int16_t>(r->getlong(c)); }
+
+bool oneof(int32_t v, std::initializer_list<int32_t> set) {
+  for (int32_t s : set)
+    if (s == v) return true;
+  return false;
+}
+
+// The text of a calculation column ("" when it has none).
+std::string calctext(crbtype* r, short c, const locptype& loc) {
+  fldval* v = nullptr;
+  r->getfvalp(c, v, 0);
+  return calcvaluetext(loc, v);
+}
+
+// The report section numbers of older versions in the current order.
+int32_t newsection(int32_t s) {
+  switch (s) {
+    case 1: return 2;
+    case 2: return 13;
+    case 12: return 24;
+    case 13: return 3;
+    case 14: return 25;
+    case 15: return 26;
+    case 16: return 1;
+    case 17: return 23;
+    default:
+      if (s >= 3 && s <= 11) return s + 11;
+      if (s >= 18 && s <= 26) return s - 14;
+      return s;
+  }
+}
+
+struct headcolours {
+  uint32_t c1 = kDefault;
+  uint32_t c2 = kDefault;
+};
+
+// Step 4: the header's colours, pattern and bar edges.
+headcolours convertheader(tqappfile* lib, crbtype* h, bool report) {
+  headcolours hc;
+  hc.c1 = oldcolour(lib, h->getlong(kHeadColour));
+  if (report) setcol(h, kHeadOptions, col(h, kHeadOptions) | 0x100u);
+  hc.c2 = (col(h, kHeadOptions) & 1u) ? oldcolour(lib, h->getlong(kHeadColour2)) : kDefault;
+  int16_t m = col16(h, kHeadPattern);
+  if (hc.c2 == kDefault) {
+    if (hc.c1 == kDefault)
+      m = 0;
+    else if (m == 0)
+      m = 1;
+  } else if (hc.c1 == kDefault && m == 1) {
+    m = 0;
+  }
+  h->setlong(kHeadPattern, m);
+  if (m != 0 && hc.c1 != hc.c2) {
+    if (hc.c2 == kDefault)
+      hc.c2 = 0;
+    else if (hc.c1 == kDefault)
+      hc.c1 = kWhite;
+  }
+  setcol(h, kHeadColour, hc.c1);
+  setcol(h, kHeadColour2, hc.c2);
+  for (short c : {kHeadMenuBar, kHeadToolBar, kHeadStatusBar}) h->setlong(c, 1);
+  return hc;
+}
+
+// Step 5e: border and colours of one record.
+void convertborder(crbtype* r, int32_t t, bool report, const headcolours& hc) {
+  const bool low = t >= 1 && t <= 3;
+  const bool framed = t == 68 || t == 69 || t == 71;
+  uint32_t f = col(r, kObjForeground), b = col(r, kObjBackground);
+  int32_t e = r->getlong(kObjBorder);
+  if (low && r->getlong(kObj3DValue) != 0) {
+    e = 0;
+  } else if (f == kDefault && b == kDefault) {
+    e = (e == 0 || e == 1 || e == 15) ? 15 : 1;
+    if (t < 64) e = 0;
+  } else if (f == kDefault) {
+    if (e == 0)
+      e = 1;
+    else if (low && e == 15)
+      e = 0;
+  } else if (b == kDefault && e == 1) {
+    if (!low) e = 0;
+  } else if (low && e == 15) {
+    e = 0;
+  }
+  if (e > 0 && !framed && !(low && f == b)) {
+    if (f == kDefault)
+      f = low ? kWhite : 0;
+    else if (b == kDefault)
+      b = kWhite;
+  } else if (!report) {
+    if ((t == 0 || t == 6) && f == kDefault && b == kDefault && r->getlong(kObjLink) == 0 &&
+        r->getlong(kObjStyle) == 0) {
+      f = hc.c2 == kDefault ? kWindowColour : hc.c2;
+      b = hc.c1 == kDefault ? kWindowColour : hc.c1;
+    } else if (framed) {
+      if (f != kDefault && b == kDefault) {
+        b = kWhite;
+      } else if (f == kDefault && b == kDefault) {
+        f = b = kFaceColour;
+        if (e != 15) e = 0;
+      } else if (f == kDefault) {
+        f = 0;
+      }
+    }
+  }
+  r->setlong(kObjBorder, e);
+  setcol(r, kObjForeground, f);
+  setcol(r, kObjBackground, b);
+}
+
+// Step 5g: the 3D kind and the style code's bits. False when the record
+// goes on to the section step without the type change of step 5h.
+void convert3d(crbtype* r, int32_t t) {
+  const int32_t style = r->getlong(kObjStyle);
+  int32_t kind = r->getlong(kObj3DKind);
+  const int32_t value = r->getlong(kObj3DValue);
+  if (t == 1 || t == 2) {
+    r->setlong(kObj3DKind, style != 0 ? 3 : 0);
+    if (value == -1) r->setlong(kObj3DValue, 0);
+    return;
+  }
+  if (t == 3) {
+    if (value == -1) {
+      r->setlong(kObj3DKind, style != 0 ? 3 : 0);
+      r->setlong(kObj3DValue, 0);
+    } else if (value != 0) {
+      r->setlong(kObj3DKind, static_cast<int16_t>(style) != 0 ? 3 : 0);
+    } else {
+      r->setlong(kObj3DKind, 1);
+      r->setlong(18, 2);
+    }
+    return;
+  }
+  if (t == 0 || t == kGrid) {
+    uint32_t bits = 0;
+    if (style == 2 || style == 4) bits |= 0x40;
+    if (style == 3 || style == 4) bits |= 0x20;
+    setcol(r, kObjFlags, col(r, kObjFlags) | (bits << 8));
+  }
+  if (kind < 1) {
+    if (style != 0 || (oneof(t, {5, 8, 11, 12}) && style <= 1))
+      kind = 1;
+    else if (t == 9)
+      kind = 8;
+  } else {
+    kind = (t == 0 && style == 0) ? 0 : kind + 1;
+  }
+  r->setlong(kObj3DKind, kind);
+}
+
+// Step 5k: what every record ends with. Type 11 keeps the part of its text
+// after the first "/" as its calculation.
+void finishrecord(crbtype* r, int32_t t, bool report, const locptype& loc) {
+  r->setlong(kObjStyle, 0);
+  {
+    short err = 0;
+    fldval empty;
+    empty.setcrbptr(new crbtype(err), 1);
+    r->putfval(kObjStyleRow, empty);
+  }
+  if (t == 11) {
+    const std::string text = calctext(r, kObjData, loc);
+    const size_t at = text.find('/');
+    const std::string kept = at == std::string::npos ? text : text.substr(at + 1);
+    fldval v;
+    if (v.toksetcalc(loc, 1, 0, reinterpret_cast<const uchar*>(kept.data()), static_cast<int32_t>(kept.size())) == 0)
+      r->putfval(kObjData, v);
+  }
+  if (report) {
+    if ((col(r, kObjFlags) & 0x100000u) && r->getlong(kObjTotal) == 0) r->setlong(kObjTotal, 1);
+    if (col16(r, kObjTop) == 0) r->setlong(kObjTop, 1);
+  }
+}
+
+struct passstate {
+  int32_t maxgroup = 0;
+  bool waiting = false;  // a record needs a service this build does not have
+};
+
+// Step 5 for line n of a list (background set for the background list).
+void convertrecord(appfmt& fmt, lsttype* list, int32_t n, bool background, bool report, const headcolours& hc,
+                   const locptype& loc, passstate& st) {
+  crbtype* r = definitionrow(list, n, objectdef(), kObjColumns);
+  if (!r) return;
+  if (r->getlong(kObjGroup) > st.maxgroup) st.maxgroup = r->getlong(kObjGroup);
+  int32_t t = r->getlong(kObjType);
+  if (t > 15) {
+    t += 48;
+    r->setlong(kObjType, t);
+    // The rich text of a text object has a form of its own now, which the
+    // text fields (not built) convert.
+    if (t == kRichText && !calctext(r, kObjData, loc).empty()) st.waiting = true;
+  }
+  if (report && t == 0 && !background) fmt.setdefaultfldname(static_cast<short>(n));
+  for (short c : {kObjForeground, kObjBackground, kObjColour31, kObjColour32})
+    setcol(r, c, oldcolour(loc.app, r->getlong(c)));
+  convertborder(r, t, report, hc);
+  const bool windowfield = !background && !report;
+  // The rectangle a version 3 window field occupied and the line height of
+  // a font are the window layer's (not built): the rectangle stays as
+  // stored, and the class is reported.
+  if (windowfield) st.waiting = true;
+  convert3d(r, t);
+  if (windowfield && t == 0) {
+    const int16_t height = col16(r, kObjHeight);
+    fldval text36;
+    r->getfval(kObjText36, kCharacter, 0, text36);
+    if (!calctext(r, kObjText37, loc).empty() || (!text36.isnull() && !text36.isempty()))
+      r->setlong(kObjType, 15);
+    else if (height <= -2)  // a negative height is a number of lines
+      r->setlong(kObjType, 16);
+  }
+  if (t == kSectionType) {
+    r->setlong(kObjSection, newsection(r->getlong(kObjSection)));
+    // Section names come from the report editor (not built): the page
+    // section takes a default name, the others wait.
+    if (r->getlong(kObjSection) == 26 && !background)
+      fmt.setdefaultfldname(static_cast<short>(n));
+    else
+      st.waiting = true;
+  }
+  if (t == kGrid) st.waiting = true;  // the grid's table data waits for the complex fields
+  finishrecord(r, t, report, loc);
+}
+
+lsttype* listof(appfmt& fmt, short column) {
+  fldval* v = fmt.getfvalp(column, 1);
+  return v == nullptr || v->isnull() || v->isempty() ? nullptr : v->getlist(0, 1, 0);
+}
+
+// Step 9: text objects after every other background object, each group in
+// its order.
+void textobjectslast(appfmt& fmt) {
+  lsttype* list = listof(fmt, kFmtColBackground);
+  if (!list || list->linecnt() < 2) return;
+  std::vector<int32_t> order, texts;
+  for (int32_t n = 1; n <= list->linecnt(); ++n) {
+    crbtype* r = definitionrow(list, n, objectdef(), kObjColumns);
+    const int32_t t = r ? r->getlong(kObjType) : 0;
+    (t == 64 || t == 74 ? texts : order).push_back(n);
+  }
+  if (texts.empty()) return;
+  order.insert(order.end(), texts.begin(), texts.end());
+  bool moved = false;
+  for (size_t i = 0; i < order.size(); ++i) moved = moved || order[i] != static_cast<int32_t>(i + 1);
+  if (!moved) return;
+  short err = 0;
+  auto* sorted = new lsttype(listVariable, list->getrdef(), 0, 1, err);
+  if (err || sorted->lstexp(list->linecnt(), 0)) {
+    delete sorted;
+    return;
+  }
+  for (size_t i = 0; i < order.size(); ++i) {
+    for (short c = 1; c <= list->colcnt(); ++c) {
+      fldval v;
+      list->getcval(order[i], c, 127, 0, v);
+      sorted->putcval(static_cast<int32_t>(i + 1), c, v);
+    }
+  }
+  fmt.getfvalp(kFmtColBackground, 1)->setlist(sorted, 1, 0);
+}
+
+}  // namespace
+
+uint32_t oldcolour(const tqappfile* lib, int32_t number) {
+  const uint32_t c = convColor(lib, number, kDefault);
+  return c == 0xFFFFFFFFu ? kDefault : c;
+}
+
+short convertwindowlayout(tqappfileStd* lib, instfmt& cls, crbtype* row, uchar fromVersion4) {
+  short err = 0;
+  appfmt fmt(row, 0, lib, &err);
+  const bool report = fmt.getfmtty() == kFmtReport;
+  crbtype* h = rowin(fmt.getfvalp(kFmtColHeader, 1), headdef(), kHeadColumns);
+  if (!h) return 0;
+  // 3c. A report's page mode.
+  if (report && !fromVersion4) {
+    fldval* parms = nullptr;
+    h->getfvalp(kHeadReportParms, parms, 1);
+    if (crbtype* p = rowin(parms, reportparmsdef(), kParmColumns)) {
+      const int32_t mode = p->getlong(kParmPageMode);
+      p->setlong(kParmPageMode, p->getlong(kParmPaged) == 0 ? 0 : mode >= 5 ? mode - 4 : mode >= 1 ? 1 : mode);
+    }
+  }
+  const headcolours hc = convertheader(lib, h, report);
+  const fmtref ref = cls.getfref();
+  locptype loc;
+  loc.app = lib;
+  loc.cls = ref.cls + locptype::kClassBase;
+  passstate st;
+  for (const bool background : {false, true}) {
+    if (background && report) break;
+    lsttype* list = listof(fmt, background ? kFmtColBackground : kFmtColFields);
+    for (int32_t n = 1; list && n <= list->linecnt(); ++n)
+      convertrecord(fmt, list, n, background, report, hc, loc, st);
+  }
+  h->setlong(kHeadMaxGroup, st.maxgroup);
+  if (!report) {
+    linktabtype links(kLinkMode);
+    cls.applylinktab(links, 1);
+    textobjectslast(fmt);
+  }
+  row->setaltered(1);
+  return st.waiting ? kErrLayoutNotBuilt : 0;
+}
