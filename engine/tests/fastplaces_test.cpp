@@ -195,8 +195,8 @@ TEST_F(FastPlaces, NumberResultsIntoOtherTypesConvertAsStoredLinesDo) {
   addclassvar("yes", kBoolean, 0);
   addclassvar("when", kDate, 0);
   ASSERT_EQ(storetext(1,
-                      "set a to 2\nset b to 0.25\nfor i from 1 to 3 step 1\nset s to a*i+b\nset yes to a-i+1\n"
-                      "set when to a*i*1000+b\nend for"),
+                      "set a to 2\nfor i from 1 to 3 step 1\nset s to a*i+0.25\nset yes to a-i+1\n"
+                      "set when to a*i*1000+0.25\nend for"),
             "");
   std::string got[2][3];
   for (bool fast : {false, true}) {
