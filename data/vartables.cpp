@@ -799,8 +799,8 @@ crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place, vtplacec
   return vtPlacerow(trans, ref.loc, ref.fn, ref.xn, place, check);
 }
 
-crbtype* vtPlacerow(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, vtplace& place,
-                    vtplacecheck& check) {
+crbtype* vtPlacefind(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, vtplace& place,
+                     vtplacecheck& check) {
   if (xn <= 0 || (fn != kClassVarFile && fn != kLocalVarFile)) return nullptr;
   if (!check.known || check.trans != trans || check.app != loc.app || check.seqn != loc.seqn) {
     check = vtplacecheck();
@@ -842,6 +842,7 @@ crbtype* vtPlacerow(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn,
   place.xn = xn;
   place.live = live;
   place.stamp = check.stamp;
+  place.local = fn == kLocalVarFile;
   return row;
 }
 

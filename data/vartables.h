@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "platform/types.h"
@@ -155,6 +156,7 @@ struct vtplace {
   int16_t xn = 0;
   int32_t live = 0;  // the run's identity number (local variables)
   uint64_t stamp = 0;
+  bool local = false;  // a local variable (else a class variable)
 };
 // The row holding the variable ref names, through the place (found again
 // when the place is stale); null when the reference is not a class or
@@ -180,8 +182,19 @@ struct vtplacecheck {
 };
 crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place, vtplacecheck& check);
 // The same for field xn of file fn at a location (a reference with no item).
-crbtype* vtPlacerow(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, vtplace& place,
-                    vtplacecheck& check);
+// A place already confirmed by what check knows is answered inline; the
+// rest is vtPlacefind's.
+crbtype* vtPlacefind(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, vtplace& place,
+                     vtplacecheck& check);
+inline crbtype* vtPlacerow(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, vtplace& place,
+                           vtplacecheck& check) {
+  if (place.row && check.known && check.plain && place.stamp == check.stamp && place.fn == fn && place.xn == xn &&
+      check.trans == trans && check.app == loc.app && check.seqn == loc.seqn && place.app == loc.app &&
+      place.cls == loc.cls && place.seqn == loc.seqn &&
+      (place.local ? check.runok > 0 && place.live == check.live : check.appok > 0 && place.live == 0))
+    return place.row;
+  return vtPlacefind(trans, loc, fn, xn, place, check);
+}
 
 // --- event parameters (file 119) ---
 // The parameters of the running event are kept by the method engine's

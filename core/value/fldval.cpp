@@ -686,6 +686,24 @@ fldval& fldval::operator=(const fldval& src) {
   return *this;
 }
 
+namespace {
+// The payload of a value held inline, copied in its two halves: a number
+// just set was written in halves (over its cleared payload), and one read of
+// the whole would wait for both writes to land. Kept as two words in
+// registers, as the compiler would join the halves again.
+template <typename payload>
+void copypayload(payload& to, const payload& from) {
+  static_assert(sizeof(payload) == 16, "the payload is copied in two halves");
+  uint64_t low = 0;
+  uint64_t high = 0;
+  std::memcpy(&low, &from, 8);
+  std::memcpy(&high, reinterpret_cast<const uchar*>(&from) + 8, 8);
+  asm("" : "+r"(low), "+r"(high));
+  std::memcpy(&to, &low, 8);
+  std::memcpy(reinterpret_cast<uchar*>(&to) + 8, &high, 8);
+}
+}  // namespace
+
 void fldval::makefrom(fldval& src) {
   if (this == &src) return;
   switch (src.mKind) {
@@ -695,7 +713,18 @@ void fldval::makefrom(fldval& src) {
     case fvUnused: {
       if (mKind > fvUnused) nulldata1();
       const uchar isext = mIsext;
-      copywords(src);
+      if (src.mKind == fvInline) {
+        // copywords, with the payload in halves
+        mType = src.mType;
+        mSubtype = src.mSubtype;
+        mKind = src.mKind;
+        mCset = src.mCset;
+        copypayload(mInl, src.mInl);
+        mHan = src.mHan;
+        mMine = src.mMine;
+      } else {
+        copywords(src);
+      }
       mIsext = isext;
       if (mIsext && src.mIsext) {
         mHasexstr = src.mHasexstr;

@@ -228,13 +228,84 @@ bool stagevalue(const fldval& v, stagenum& n) {
 }
 
 // Puts a literal operand's value into a slot as the machine reads it.
-void literalinto(const uchar* p, exfldval& v) {
+void literalinto(const uchar* p, fldval& v) {
   if (p[5] == 0)
     v.setlong(readhost<int32_t>(p + 6));
   else if (p[5] == 1)
     v.setnum(readhost<double>(p + 6), p[14]);
   else
     v.setchar(p[6], p + 7, readhost<int32_t>(p + 1) - 2, 0);
+}
+
+// A binary operator step of the number stage on its two top values (held
+// of them); false, with nothing changed, when the stage does not take it
+// (an operator other than the arithmetic ones, or a division by zero).
+inline bool stagebinop(stagenum* stage, int& held, int32_t arg) {
+  if (held < 2 || arg < kOpAdd || arg > kOpDiv) return false;
+  stagenum& a = stage[held - 2];
+  const stagenum& b = stage[held - 1];
+  const int16_t op = static_cast<int16_t>(arg);
+  int32_t l = 0;
+  double x = 0;
+  short dp = 0;
+  if ((op == kOpAdd || op == kOpSub) && a.isint && b.isint && calcaddints(op, a.l, b.l, l)) {
+    a = kNoStagenum;
+    a.isint = true;
+    a.l = l;
+    a.x = l;
+  } else if (calcarith(op, a.x, a.dp, b.x, b.dp, x, dp)) {
+    a = kNoStagenum;
+    a.x = x;
+    a.dp = dp;
+  } else {
+    return false;
+  }
+  --held;
+  return true;
+}
+
+// A negation step of the number stage: only an integer is negated there.
+inline bool stagenegate(stagenum* stage, int held) {
+  if (held < 1 || !stage[held - 1].isint) return false;
+  stagenum& v = stage[held - 1];
+  const int64_t negated = -static_cast<int64_t>(v.l);
+  v = kNoStagenum;
+  if (negated > INT32_MAX) {
+    v.x = static_cast<double>(negated);
+  } else {
+    v.isint = true;
+    v.l = static_cast<int32_t>(negated);
+    v.x = v.l;
+  }
+  return true;
+}
+
+// A literal operand of the number stage (an integer or a number element);
+// false for a text.
+inline bool stageliteral(const uchar* p, stagenum& n) {
+  if (p[5] > 1) return false;
+  n.literal = p;
+  if (p[5] == 0) {
+    n.isint = true;
+    n.l = readhost<int32_t>(p + 6);
+    n.x = n.l;
+  } else {
+    n.x = readhost<double>(p + 6);
+    n.dp = p[14] == 255 ? kFloatdp : p[14] & 0x1F;
+  }
+  return true;
+}
+
+// Puts a value of the number stage into v as its slot would hold it (a
+// variable's element reference apart).
+inline void stageinto(const stagenum& n, fldval& v) {
+  if (n.literal)
+    literalinto(n.literal, v);
+  else if (n.isint)
+    v.setlong(n.l);
+  else
+    v.setnum(n.x, n.dp);
+  if (n.read) v.setsubtype(n.sub);
 }
 
 // Runs the steps over the calculation text (operand offsets are into it);
@@ -266,16 +337,7 @@ int16_t runsteps(calchead* head, tqtrans* trans, const locptype& loc, const ucha
       stagenum& n = stage[held];
       n = kNoStagenum;
       if (p[0] != '1') {
-        if (p[5] > 1) break;
-        n.literal = p;
-        if (p[5] == 0) {
-          n.isint = true;
-          n.l = readhost<int32_t>(p + 6);
-          n.x = n.l;
-        } else {
-          n.x = readhost<double>(p + 6);
-          n.dp = p[14] == 255 ? kFloatdp : p[14] & 0x1F;
-        }
+        if (!stageliteral(p, n)) break;
         ++held;
         continue;
       }
@@ -322,40 +384,11 @@ int16_t runsteps(calchead* head, tqtrans* trans, const locptype& loc, const ucha
       break;
     }
     if (steps[0] == 'b') {
-      if (held < 2 || arg < kOpAdd || arg > kOpDiv) break;
-      stagenum& a = stage[held - 2];
-      const stagenum& b = stage[held - 1];
-      const int16_t op = static_cast<int16_t>(arg);
-      int32_t l = 0;
-      double x = 0;
-      short dp = 0;
-      if ((op == kOpAdd || op == kOpSub) && a.isint && b.isint && calcaddints(op, a.l, b.l, l)) {
-        a = kNoStagenum;
-        a.isint = true;
-        a.l = l;
-        a.x = l;
-      } else if (calcarith(op, a.x, a.dp, b.x, b.dp, x, dp)) {
-        a = kNoStagenum;
-        a.x = x;
-        a.dp = dp;
-      } else {
-        break;  // a division by zero: the machine settles it
-      }
-      --held;
+      if (!stagebinop(stage, held, arg)) break;  // a division by zero: the machine settles it
       continue;
     }
     if (steps[0] == 'n') {
-      if (held < 1 || !stage[held - 1].isint) break;
-      stagenum& v = stage[held - 1];
-      const int64_t negated = -static_cast<int64_t>(v.l);
-      v = kNoStagenum;
-      if (negated > INT32_MAX) {
-        v.x = static_cast<double>(negated);
-      } else {
-        v.isint = true;
-        v.l = static_cast<int32_t>(negated);
-        v.x = v.l;
-      }
+      if (!stagenegate(stage, held)) break;
       continue;
     }
     break;
@@ -371,13 +404,7 @@ int16_t runsteps(calchead* head, tqtrans* trans, const locptype& loc, const ucha
     if (places && v.getkind() > fvUnused) places->check.known = false;
     if (n.element) head->refobjs[at].set(loc, readhost<int32_t>(n.element + 1), readhost<int16_t>(n.element + 5));
     refs[at] = n.read ? &head->refobjs[at] : nullptr;
-    if (n.literal)
-      literalinto(n.literal, v);
-    else if (n.isint)
-      v.setlong(n.l);
-    else
-      v.setnum(n.x, n.dp);
-    if (n.read) v.setsubtype(n.sub);
+    stageinto(n, v);
   }
   top = static_cast<int16_t>(base + stop - 1 + (held < 0 ? 1 : 0));
   if (held >= 0 && k == count) return top == base ? 0 : kErrNotCalculation;
@@ -471,4 +498,61 @@ void evalcompiled(tqtrans* trans, const locptype& loc, const uchar* text, int32_
   head->resultindex = head->top;
   head->top = static_cast<int16_t>(base - 1);
   if (error) sLogCalcError(loc, kTokCalc, text, length, error);
+}
+
+bool evalplacednumber(tqtrans* trans, const locptype& loc, fldfnxn& target, const uchar* text, int32_t length,
+                      uchar flag, calcplaces& places) {
+  if (!trans || target.item) return false;
+  if (!places.programmade) {
+    buildcalcprog(text, length, places.program);
+    places.programmade = 1;
+  }
+  const uchar* steps = nullptr;
+  int32_t count = 0;
+  int depth = 0;
+  if (!programof(places.program, steps, count, depth)) return false;
+  // Where the machine would find no room it reports it: left to it.
+  calchead* head = threadcalchead();
+  const int16_t base = static_cast<int16_t>(head->top + 1);
+  if (head->reserve + 1 > kMaxCalcNesting || base + depth + 1 >= head->count) return false;
+  places.check.known = false;
+  stagenum stage[kMaxValues];
+  int held = 0;
+  int operand = 0;
+  for (int32_t k = 0; k < count; ++k, steps += kStep) {
+    const int32_t arg = readhost<int32_t>(steps + 1);
+    if (steps[0] == 'b') {
+      if (!stagebinop(stage, held, arg)) return false;
+      continue;
+    }
+    if (steps[0] == 'n') {
+      if (!stagenegate(stage, held)) return false;
+      continue;
+    }
+    if (steps[0] != 'o' || held >= depth || arg < 0 || arg >= length || operandlength(text, arg, length) == 0)
+      return false;
+    const uchar* p = text + arg;
+    stagenum& n = stage[held];
+    n = kNoStagenum;
+    if (p[0] != '1') {
+      if (!stageliteral(p, n)) return false;
+      ++held;
+      continue;
+    }
+    // A slot that holds an item lets go of it when the machine reads into
+    // it, which may run code: the machine does that.
+    if (operand >= calcplaces::kOperands || head->refobjs[base + held].item) return false;
+    const int16_t xn = readhost<int16_t>(p + 5);
+    crbtype* row = vtPlacerow(trans, loc, readhost<int32_t>(p + 1), xn, places.operand[operand++], places.check);
+    const fldval* plain = row ? row->plainval(xn) : nullptr;
+    if (!plain || !stagevalue(*plain, n)) return false;
+    ++held;
+  }
+  if (held != 1) return false;
+  crbtype* row = vtPlacerow(trans, target, places.target, places.check);
+  if (!row) return false;
+  fldval v;
+  stageinto(stage[0], v);
+  row->putfval(target.xn, v, 0, flag, 0, &target.loc);
+  return true;
 }

@@ -22,6 +22,7 @@
 #include "data/vartables.h"
 #include "platform/types.h"
 
+class fldfnxn;
 class fldval;
 class tqtrans;
 
@@ -52,3 +53,12 @@ bool buildcalcprog(const uchar* compiled, int32_t length, std::vector<uchar>& ou
 // (optional) keeps the program and the places of the variables read.
 void evalcompiled(tqtrans* trans, const locptype& loc, const uchar* text, int32_t length, fldval*& result,
                   int16_t& error, calcplaces* places);
+// Evaluates a compiled calculation kept with places and assigns its result
+// to target (as evalcalc with target and places does), when it can be done
+// wholly in the number stage: every operand a literal number or a variable
+// read through its place where it lies, and the target a variable reached
+// through its place. True when done (no error is possible then); false,
+// with nothing evaluated or stored, for anything else, which the caller
+// evaluates the ordinary way.
+bool evalplacednumber(tqtrans* trans, const locptype& loc, fldfnxn& target, const uchar* text, int32_t length,
+                      uchar flag, calcplaces& places);

@@ -194,6 +194,9 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, fldfnxn& target, short kin
 int16_t evalcalc(tqtrans* trans, const locptype& loc, fldfnxn& target, short kind, const uchar* text, int32_t length,
                  uchar flag, calcplaces* places) {
   threadDMvars::current().currloc = loc;
+  // A calculation of numbers into a variable, all of it reached through
+  // places, needs none of the evaluation stack.
+  if (places && kind == kTokCompiled && evalplacednumber(trans, loc, target, text, length, flag, *places)) return 0;
   if (kind == kTokCalc || kind == kTokCompiled) {
     calchead* head = threadcalchead();
     calcheadreserve reserve(head);

@@ -316,6 +316,8 @@ int16_t tqFastseqn::exec(locptype& loc, tqcSeqn* run, tqcSstack* stack, short& l
   const int16_t taskcount = gmof(stack).taskchanges;
   const int32_t seq = run->sequence;
   const sqchandler* table = sqcExecarr;
+  // The thread's variables stay where they are for as long as it runs.
+  threadDMvars& dm = threadDMvars::current();
   for (;;) {
     if (lineNumber < 1) lineNumber = getsqcline(nextPosition);
     if (lineNumber > count) return kSeqnEnded;
@@ -331,7 +333,7 @@ int16_t tqFastseqn::exec(locptype& loc, tqcSeqn* run, tqcSstack* stack, short& l
       run->clrssq();
       return kSeqnGoOn;
     }
-    threadDMvars::current().currloc = loc;
+    dm.currloc = loc;
     if (stack) stack->pendingError = 0;
     int16_t code;
     {

@@ -215,33 +215,41 @@ crbtype* placerow(fldfnxn& ref, vtplace* place, vtplacecheck& check) {
 
 // Reads a number from a variable (0 when it has none); place (optional)
 // keeps where the variable was found. check is forgotten when the read may
-// have run code.
-double varnumber(fldfnxn& ref, short& dp, vtplace* place, vtplacecheck& check) {
-  fldval v;
+// have run code. inplace (optional) receives the row of a number read where
+// it lies (nothing ran, so a store may go straight to it), else null.
+double varnumber(fldfnxn& ref, short& dp, vtplace* place, vtplacecheck& check, crbtype** inplace = nullptr) {
   dp = 0;
-  if (crbtype* row = placerow(ref, place, check)) {
-    // A number held inline is read where it lies, with no copy.
-    if (const fldval* plain = row->plainval(ref.xn)) {
-      double x = 0;
-      if (plain->inlinenum(x, dp)) return x;
-      v = *plain;
-    } else {
-      check.known = false;
-      row->getfval(ref.xn, 127, 255, v, 0, &ref.loc);
-    }
+  if (inplace) *inplace = nullptr;
+  double x = 0;
+  crbtype* row = placerow(ref, place, check);
+  // A number held inline is read where it lies, with no copy (and no value
+  // made for it).
+  const fldval* plain = row ? row->plainval(ref.xn) : nullptr;
+  if (plain && plain->inlinenum(x, dp)) {
+    if (inplace) *inplace = row;
+    return x;
+  }
+  fldval v;
+  if (plain) {
+    v = *plain;
+  } else if (row) {
+    check.known = false;
+    row->getfval(ref.xn, 127, 255, v, 0, &ref.loc);
   } else {
     check.known = false;
     if (dmcGetfval(ref, 127, 255, v) != 0) return 0;
   }
-  double x = 0;
   v.getnum(x, dp);
   return x;
 }
 
-int16_t putnumber(fldfnxn& ref, double x, short dp, vtplace* place, vtplacecheck& check) {
+// Stores a number into a variable; row (optional) is the variable's row as
+// varnumber's inplace gave it, else it is found through place.
+int16_t putnumber(fldfnxn& ref, double x, short dp, vtplace* place, vtplacecheck& check, crbtype* row = nullptr) {
   fldval v;
   v.setnum(x, dp);
-  if (crbtype* row = placerow(ref, place, check)) {
+  if (!row) row = placerow(ref, place, check);
+  if (row) {
     row->putfval(ref.xn, v, 0, 1, 0, &ref.loc);
     return 0;
   }
@@ -677,8 +685,9 @@ SQC_HANDLER(sqcEndfor) {
   }
   short dp = 0;
   vtplacecheck check;
-  const double next = varnumber(*top->forvar, dp, &top->forplace, check) + top->forstep;
-  if (const int16_t err = putnumber(*top->forvar, next, dp, &top->forplace, check)) return err;
+  crbtype* row = nullptr;
+  const double next = varnumber(*top->forvar, dp, &top->forplace, check, &row) + top->forstep;
+  if (const int16_t err = putnumber(*top->forvar, next, dp, &top->forplace, check, row)) return err;
   if ((top->forstep > 0 && next > top->forend) || (top->forstep <= 0 && next < top->forend)) {
     poplevel(s);
     return 0;

@@ -187,3 +187,25 @@ TEST_F(FastPlaces, NumberCalculationsStoreTheSameBits) {
   ASSERT_EQ(run(1, true), 0);
   EXPECT_EQ(num("a"), 4294967280.0);  // past the integers: worked as numbers
 }
+
+// A calculation of numbers into a variable that holds no number (a text, a
+// boolean, a date) or into a variable read through an item stores what the
+// stored lines store: the value goes through the variable's own conversion.
+TEST_F(FastPlaces, NumberResultsIntoOtherTypesConvertAsStoredLinesDo) {
+  addclassvar("yes", kBoolean, 0);
+  addclassvar("when", kDate, 0);
+  ASSERT_EQ(storetext(1,
+                      "set a to 2\nfor i from 1 to 3 step 1\nset s to a*i+0.25\nset yes to a-i+1\n"
+                      "set when to a*i*1000+0.25\nend for"),
+            "");
+  std::string got[2][3];
+  for (bool fast : {false, true}) {
+    resetvars();
+    ASSERT_EQ(run(1, fast), 0) << lasttext.view();
+    got[fast][0] = text("s");
+    got[fast][1] = text("yes");
+    got[fast][2] = text("when");
+  }
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(got[1][k], got[0][k]) << k;
+  EXPECT_EQ(got[1][0], "6.25");  // the last turn's 2*3+0.25, held as text
+}
