@@ -310,15 +310,16 @@ class appfmt {
 
   static uchar inremfiletab;
 
+  // The header row held in a column value. A row stored without its
+  // definition (or with fewer than mincols columns) is given def and its
+  // bytes again; null with err set when that row cannot be made.
+  static crbtype* headrowof(fldval* v, rdeftype* def, short mincols, short& err);
+
  protected:
   // Column and line of a field number below 24576 (column 0: none).
   static void fixfldno(short n, short& column, int32_t& line);
   // The list of a column, made when absent; null when there is no row.
   lsttype* fieldlist(short column, uchar forChange);
-  // The header row held in a column value. A row stored without its
-  // definition (or with fewer than mincols columns) is given def and its
-  // bytes again; null with err set when that row cannot be made.
-  static crbtype* headrowof(fldval* v, rdeftype* def, short mincols, short& err);
   // Parameter 1 of a notation request (through the item when there is one,
   // else from the request's array of values); false when there is none.
   static bool parm1(tqitemref* item, valpasstype& params, fldval& out);

@@ -54,7 +54,7 @@ class classitemhooks {
 
   // --- class formats and variable groups ---
   // A content group kept by the class format of a window, report, menu,
-  // toolbar, search, schema or query class (attributes 111, 151, 152, 532).
+  // toolbar, search, schema or query class (attributes 151, 152).
   virtual bool formatgroup(tqiAppfmt& item, short a, short b, short c, valpasstype& vp, fldval& result);
   // A variable group (107, 147, 149, 151 of a file class, 156, 157).
   virtual bool vargroup(tqiAppfmt& item, short a, short b, short c, valpasstype& vp, fldval& result);

@@ -40,35 +40,22 @@ constexpr opendesc kOpenDescs[] = {{kFmtReport, 1897, 1978},
                                    {kFmtTask, 1898, 1979},
                                    {kFmtToolbar, 1899, 1980}};
 
-// The class row of a class while the object lives (loaded, then unloaded).
-class loadedrow {
- public:
-  loadedrow(tqappfileStd* lib, int32_t cls) : mLib(lib), mCls(cls) {
-    if (lib->load(cls, mRow, 0) != 0) mRow.reset();
-    if (mRow) mFmt = std::make_unique<appfmt>(mRow.get(), 0, lib, &mErr);
-  }
-  ~loadedrow() {
-    mFmt.reset();
-    if (mRow) mLib->unload(mCls);
-  }
-  loadedrow(const loadedrow&) = delete;
-  loadedrow& operator=(const loadedrow&) = delete;
-  appfmt* fmt() { return mErr == 0 ? mFmt.get() : nullptr; }
-  // Marks the row changed and writes the class; 0 or the save's error.
-  short save() {
-    mRow->setaltered(1);
-    return mLib->save(mCls, nullptr);
-  }
-
- private:
-  tqappfileStd* mLib;
-  int32_t mCls;
-  std::shared_ptr<crbtype> mRow;
-  std::unique_ptr<appfmt> mFmt;
-  short mErr = 0;
-};
-
 }  // namespace
+
+clsitem::loadedrow::loadedrow(tqappfileStd* lib, int32_t cls) : mLib(lib), mCls(cls) {
+  if (lib->load(cls, mRow, 0) != 0) mRow.reset();
+  if (mRow) mFmt = std::make_unique<appfmt>(mRow.get(), 0, lib, &mErr);
+}
+
+clsitem::loadedrow::~loadedrow() {
+  mFmt.reset();
+  if (mRow) mLib->unload(mCls);
+}
+
+short clsitem::loadedrow::save() {
+  mRow->setaltered(1);
+  return mLib->save(mCls, nullptr);
+}
 
 bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result) {
   // Rows that work without a valid reference.

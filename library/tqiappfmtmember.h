@@ -1,9 +1,11 @@
 #pragma once
-// The member items of a class item's method and index groups: a method of a
-// class (tqiAppfmtproc, kind 19) and an index of a file class
-// (tqiFilefmtindex, kind 22). Only what the groups need is built here: they
-// know their class and number, answer their name (1) and number (25), copy
-// and compare themselves; everything else is the item base's.
+// The member items of a class item's groups: a method of a class
+// (tqiAppfmtproc, kind 19), an index of a file class (tqiFilefmtindex, kind
+// 22), a line of a window class's menu list (tqiWndFmtMenus, kind 51) and a
+// report class's sort field slot (tqiRepfmtsort, kind 20). Only what the
+// groups need is built here: they know their class and number, answer their
+// name (1) and number (25), copy and compare themselves; everything else is
+// the item base's.
 
 #include <cstdint>
 
@@ -41,7 +43,26 @@ class tqiAppfmtproc : public tqitemref {
   short mField;
 };
 
-class tqiFilefmtindex : public tqitemref {
+// A numbered member of a class's group: an index of a file class, a line of
+// a window class's menu list, a sort field slot of a report class.
+class tqiClassmember : public tqitemref {
+ public:
+  tqiClassmember(short kind, const fmtref& ref, short n, tqitemref* parent, int32_t* ident);
+  // Same kind, class and number.
+  bool isequal(const locptype& loc, tqitemref* other) override;
+
+  const fmtref& fref() const { return mRef; }
+  short number() const { return mNumber; }
+
+ protected:
+  // The member of a kind an item names, or null.
+  static tqiClassmember* ofkind(tqitemref* item, short kind);
+
+  fmtref mRef;
+  short mNumber;
+};
+
+class tqiFilefmtindex : public tqiClassmember {
  public:
   // Index n of a file class, under parent.
   tqiFilefmtindex(const fmtref& ref, short n, tqitemref* parent, int32_t* ident);
@@ -49,13 +70,27 @@ class tqiFilefmtindex : public tqitemref {
   static tqiFilefmtindex* of(tqitemref* item);
 
   tqitemref* dup1(int32_t* ident) const override;
-  bool isequal(const locptype& loc, tqitemref* other) override;
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+};
 
-  const fmtref& fref() const { return mRef; }
-  short number() const { return mNumber; }
+// Line n of a window class's menu list: its name is the menu class's.
+class tqiWndFmtMenus : public tqiClassmember {
+ public:
+  tqiWndFmtMenus(const fmtref& ref, short n, tqitemref* parent, int32_t* ident);
+  static tqiWndFmtMenus* make(const locptype& loc, const fmtref& ref, short n, tqitemref* parent);
+  static tqiWndFmtMenus* of(tqitemref* item);
 
- private:
-  fmtref mRef;
-  short mNumber;
+  tqitemref* dup1(int32_t* ident) const override;
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+};
+
+// Sort field slot n (1 to 9) of a report class.
+class tqiRepfmtsort : public tqiClassmember {
+ public:
+  tqiRepfmtsort(const fmtref& ref, short n, tqitemref* parent, int32_t* ident);
+  static tqiRepfmtsort* make(const locptype& loc, const fmtref& ref, short n, tqitemref* parent);
+  static tqiRepfmtsort* of(tqitemref* item);
+
+  tqitemref* dup1(int32_t* ident) const override;
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
 };
