@@ -85,6 +85,38 @@ tqitemref* parmitem(tqitemref& item, short i, valpasstype& vp, fldval& holder) {
   return holder.getliveitem();
 }
 
+// Number (41), first (42) and next (47) in a group of class ref whose
+// members of type T are numbered 1 to count: the member's number, or 0.
+template <class T>
+int32_t walknumbered(tqitemref& item, short b, int32_t count, valpasstype& vp, const fmtref& ref) {
+  switch (b) {
+    case kOpFindNumber: {
+      const int32_t asked = parmlong(item, 1, vp);
+      return asked >= 1 && asked <= count ? asked : 0;
+    }
+    case kOpFirst:
+      return count >= 1 ? 1 : 0;
+    case kOpNext: {
+      fldval holder;
+      T* m = T::of(parmitem(item, 1, vp, holder), ref);
+      return m != nullptr && m->number() + 1 <= count ? m->number() + 1 : 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+// The answer of member n of a numbered group of the class item: a member
+// item of type T, or the common group handling when n is 0.
+template <class T, class Common>
+bool givenumbered(tqiAppfmt& item, short a, short b, int32_t n, valpasstype& vp, fldval& result, Common common) {
+  if (n == 0) return common();
+  locptype at;
+  at.set(item.fref());
+  givemember(T::make(at, item.fref(), static_cast<short>(n), memberparent(&item, a, vp)), b, result);
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -220,11 +252,7 @@ bool tqiAppfmt::indexes(short a, short b, short c, valpasstype& vp, fldval& resu
   filefmt fmt(mRef, &err);
   if (err != 0) return common();
   const short count = fmt.geticnt();
-  const auto memberof = [&](fldval& holder) -> tqiFilefmtindex* {
-    tqiFilefmtindex* m = tqiFilefmtindex::of(parmitem(*this, 1, vp, holder));
-    if (m == nullptr || m->fref().app != mRef.app || m->fref().cls != mRef.cls) return nullptr;
-    return m;
-  };
+  const auto memberof = [&](fldval& holder) { return tqiFilefmtindex::of(parmitem(*this, 1, vp, holder), mRef); };
   short n = 0;
   switch (b) {
     case kOpFindName: {
@@ -237,20 +265,11 @@ bool tqiAppfmt::indexes(short a, short b, short c, valpasstype& vp, fldval& resu
       }
       break;
     }
-    case kOpFindNumber: {
-      const int32_t asked = parmlong(*this, 1, vp);
-      if (asked >= 1 && asked <= count) n = static_cast<short>(asked);
-      break;
-    }
+    case kOpFindNumber:
     case kOpFirst:
-      if (count >= 1) n = 1;
+    case kOpNext:
+      n = static_cast<short>(walknumbered<tqiFilefmtindex>(*this, b, count, vp, mRef));
       break;
-    case kOpNext: {
-      fldval holder;
-      if (tqiFilefmtindex* m = memberof(holder); m && m->number() + 1 <= count)
-        n = static_cast<short>(m->number() + 1);
-      break;
-    }
     case kOpAdd:
     case kOpAddBefore:
     case kOpAddAfter: {
@@ -285,11 +304,7 @@ bool tqiAppfmt::indexes(short a, short b, short c, valpasstype& vp, fldval& resu
     default:
       break;
   }
-  if (n == 0) return common();
-  locptype at;
-  at.set(mRef);
-  givemember(tqiFilefmtindex::make(at, mRef, n, memberparent(this, a, vp)), b, result);
-  return true;
+  return givenumbered<tqiFilefmtindex>(*this, a, b, n, vp, result, common);
 }
 
 // ---------------------------------------------------------------------------
@@ -493,11 +508,7 @@ bool tqiAppfmt::wmenus(short a, short b, short c, valpasstype& vp, fldval& resul
   appfmt& fmt = *row.fmt();
   lsttype* list = wrhead::getwmenus(fmt);
   const int32_t count = list ? list->linecnt() : 0;
-  const auto memberof = [&](fldval& holder) -> tqiWndFmtMenus* {
-    tqiWndFmtMenus* m = tqiWndFmtMenus::of(parmitem(*this, 1, vp, holder));
-    if (m == nullptr || m->fref().app != mRef.app || m->fref().cls != mRef.cls) return nullptr;
-    return m;
-  };
+  const auto memberof = [&](fldval& holder) { return tqiWndFmtMenus::of(parmitem(*this, 1, vp, holder), mRef); };
   int32_t n = 0;
   switch (b) {
     case kOpFindName: {
@@ -508,19 +519,11 @@ bool tqiAppfmt::wmenus(short a, short b, short c, valpasstype& vp, fldval& resul
       }
       break;
     }
-    case kOpFindNumber: {
-      const int32_t asked = parmlong(*this, 1, vp);
-      if (asked >= 1 && asked <= count) n = asked;
-      break;
-    }
+    case kOpFindNumber:
     case kOpFirst:
-      if (count >= 1) n = 1;
+    case kOpNext:
+      n = walknumbered<tqiWndFmtMenus>(*this, b, count, vp, mRef);
       break;
-    case kOpNext: {
-      fldval holder;
-      if (tqiWndFmtMenus* m = memberof(holder); m && m->number() + 1 <= count) n = m->number() + 1;
-      break;
-    }
     case kOpAdd:
     case kOpAddBefore:
     case kOpAddAfter: {
@@ -571,11 +574,7 @@ bool tqiAppfmt::wmenus(short a, short b, short c, valpasstype& vp, fldval& resul
     default:
       break;
   }
-  if (n == 0) return common();
-  locptype at;
-  at.set(mRef);
-  givemember(tqiWndFmtMenus::make(at, mRef, static_cast<short>(n), memberparent(this, a, vp)), b, result);
-  return true;
+  return givenumbered<tqiWndFmtMenus>(*this, a, b, n, vp, result, common);
 }
 
 // ---------------------------------------------------------------------------
@@ -588,27 +587,14 @@ bool tqiAppfmt::sorts(short a, short b, short c, valpasstype& vp, fldval& result
     return true;
   };
   if (c != 0) return common();
-  const auto memberof = [&](fldval& holder) -> tqiRepfmtsort* {
-    tqiRepfmtsort* m = tqiRepfmtsort::of(parmitem(*this, 1, vp, holder));
-    if (m == nullptr || m->fref().app != mRef.app || m->fref().cls != mRef.cls) return nullptr;
-    return m;
-  };
+  const auto memberof = [&](fldval& holder) { return tqiRepfmtsort::of(parmitem(*this, 1, vp, holder), mRef); };
   short n = 0;
   switch (b) {
-    case kOpFindNumber: {
-      const int32_t asked = parmlong(*this, 1, vp);
-      if (asked >= 1 && asked <= wrhead::kSortSlots) n = static_cast<short>(asked);
-      break;
-    }
+    case kOpFindNumber:
     case kOpFirst:
-      n = 1;
+    case kOpNext:
+      n = static_cast<short>(walknumbered<tqiRepfmtsort>(*this, b, wrhead::kSortSlots, vp, mRef));
       break;
-    case kOpNext: {
-      fldval holder;
-      if (tqiRepfmtsort* m = memberof(holder); m && m->number() + 1 <= wrhead::kSortSlots)
-        n = static_cast<short>(m->number() + 1);
-      break;
-    }
     case kOpAdd:
     case kOpAddBefore:
     case kOpAddAfter:
@@ -652,9 +638,5 @@ bool tqiAppfmt::sorts(short a, short b, short c, valpasstype& vp, fldval& result
     default:
       break;
   }
-  if (n == 0) return common();
-  locptype at;
-  at.set(mRef);
-  givemember(tqiRepfmtsort::make(at, mRef, n, memberparent(this, a, vp)), b, result);
-  return true;
+  return givenumbered<tqiRepfmtsort>(*this, a, b, n, vp, result, common);
 }

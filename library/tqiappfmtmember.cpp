@@ -69,26 +69,7 @@ bool tqiClassmember::isequal(const locptype&, tqitemref* other) {
   return m && m->mRef.app == mRef.app && m->mRef.cls == mRef.cls && m->mNumber == mNumber;
 }
 
-// Each member kind's maker, finder and copy.
-#define CLASSMEMBER(type, itemkind)                                                                   \
-  type::type(const fmtref& ref, short n, tqitemref* parent, int32_t* ident)                          \
-      : tqiClassmember(itemkind, ref, n, parent, ident) {}                                           \
-  type* type::make(const locptype&, const fmtref& ref, short n, tqitemref* parent) {                 \
-    return new type(ref, n, parent, nullptr);                                                        \
-  }                                                                                                  \
-  type* type::of(tqitemref* item) { return static_cast<type*>(ofkind(item, itemkind)); }            \
-  tqitemref* type::dup1(int32_t* ident) const {                                                     \
-    auto* copy = new type(mRef, mNumber, nullptr, ident);                                            \
-    copyflags(copy);                                                                                 \
-    return copy;                                                                                     \
-  }
-
-CLASSMEMBER(tqiFilefmtindex, kFilefmtindexItem)
-CLASSMEMBER(tqiWndFmtMenus, kWndFmtMenusItem)
-CLASSMEMBER(tqiRepfmtsort, kRepfmtsortItem)
-
-#undef CLASSMEMBER
-
+template <>
 bool tqiFilefmtindex::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (b == 0 && c == 0 && (a == 1 || a == 25)) {
     short err = 0;
@@ -108,6 +89,7 @@ bool tqiFilefmtindex::value1(short a, short b, short c, valpasstype& vp, fldval&
   return tqitemref::value1(a, b, c, vp, result);
 }
 
+template <>
 bool tqiWndFmtMenus::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (b == 0 && c == 0 && (a == 1 || a == 25) && fmtref::isvalid(mRef)) {
     str255 name;
@@ -122,6 +104,7 @@ bool tqiWndFmtMenus::value1(short a, short b, short c, valpasstype& vp, fldval& 
   return tqitemref::value1(a, b, c, vp, result);
 }
 
+template <>
 bool tqiRepfmtsort::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (b == 0 && c == 0 && a == 25) {
     result.setlong(mNumber);

@@ -62,35 +62,41 @@ class tqiClassmember : public tqitemref {
   short mNumber;
 };
 
-class tqiFilefmtindex : public tqiClassmember {
+// The member of one group, numbered n: made, found and copied alike; each
+// kind answers its own name (library/tqiappfmtmember.cpp).
+template <short Kind>
+class tqiNumberedmember : public tqiClassmember {
  public:
-  // Index n of a file class, under parent.
-  tqiFilefmtindex(const fmtref& ref, short n, tqitemref* parent, int32_t* ident);
-  static tqiFilefmtindex* make(const locptype& loc, const fmtref& ref, short n, tqitemref* parent);
-  static tqiFilefmtindex* of(tqitemref* item);
+  tqiNumberedmember(const fmtref& ref, short n, tqitemref* parent, int32_t* ident)
+      : tqiClassmember(Kind, ref, n, parent, ident) {}
+  static tqiNumberedmember* make(const locptype&, const fmtref& ref, short n, tqitemref* parent) {
+    return new tqiNumberedmember(ref, n, parent, nullptr);
+  }
+  static tqiNumberedmember* of(tqitemref* item) { return static_cast<tqiNumberedmember*>(ofkind(item, Kind)); }
+  // The member of this kind and of class ref that an item names, or null.
+  static tqiNumberedmember* of(tqitemref* item, const fmtref& ref) {
+    tqiNumberedmember* m = of(item);
+    return m != nullptr && m->mRef.app == ref.app && m->mRef.cls == ref.cls ? m : nullptr;
+  }
 
-  tqitemref* dup1(int32_t* ident) const override;
+  tqitemref* dup1(int32_t* ident) const override {
+    auto* copy = new tqiNumberedmember(mRef, mNumber, nullptr, ident);
+    copyflags(copy);
+    return copy;
+  }
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
 };
 
+// Index n of a file class.
+using tqiFilefmtindex = tqiNumberedmember<tqitemref::kFilefmtindexItem>;
 // Line n of a window class's menu list: its name is the menu class's.
-class tqiWndFmtMenus : public tqiClassmember {
- public:
-  tqiWndFmtMenus(const fmtref& ref, short n, tqitemref* parent, int32_t* ident);
-  static tqiWndFmtMenus* make(const locptype& loc, const fmtref& ref, short n, tqitemref* parent);
-  static tqiWndFmtMenus* of(tqitemref* item);
-
-  tqitemref* dup1(int32_t* ident) const override;
-  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
-};
-
+using tqiWndFmtMenus = tqiNumberedmember<tqitemref::kWndFmtMenusItem>;
 // Sort field slot n (1 to 9) of a report class.
-class tqiRepfmtsort : public tqiClassmember {
- public:
-  tqiRepfmtsort(const fmtref& ref, short n, tqitemref* parent, int32_t* ident);
-  static tqiRepfmtsort* make(const locptype& loc, const fmtref& ref, short n, tqitemref* parent);
-  static tqiRepfmtsort* of(tqitemref* item);
+using tqiRepfmtsort = tqiNumberedmember<tqitemref::kRepfmtsortItem>;
 
-  tqitemref* dup1(int32_t* ident) const override;
-  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
-};
+template <>
+bool tqiFilefmtindex::value1(short a, short b, short c, valpasstype& vp, fldval& result);
+template <>
+bool tqiWndFmtMenus::value1(short a, short b, short c, valpasstype& vp, fldval& result);
+template <>
+bool tqiRepfmtsort::value1(short a, short b, short c, valpasstype& vp, fldval& result);

@@ -36,57 +36,49 @@ rdeftype* newdef() {
   return d;
 }
 
-void setcolumn(rdeftype* d, short n, ffttype type, char prefix) {
-  finfotype f;
-  f.type = type;
-  d->setfinfo(n, f);
-  str255 name(std::string(1, prefix).append(std::to_string(n)).c_str(), kCsetNative);
-  d->setname(n, name);
+// A definition of count columns named prefix and their number, of the
+// types typeat gives.
+template <class F>
+rdeftype* columnsdef(short count, char prefix, F typeat) {
+  rdeftype* d = newdef();
+  for (short n = count; n >= 1; --n) {
+    finfotype f;
+    f.type = typeat(n);
+    d->setfinfo(n, f);
+    d->setname(n, str255(std::string(1, prefix).append(std::to_string(n)).c_str(), kCsetNative));
+  }
+  d->buildnameind();
+  return d;
 }
 
 // The header's columns by their stored types; columns the table does not
 // name hold numbers.
+ffttype headtype(short n) {
+  switch (n) {
+    case 3: return fftCalculation;
+    case 4: case 5: case 6: case 56: return fftRowBuffer;
+    case 7: case 14: case 24: case 27: case 40: return kList;
+    case 33: case 34: return kCharacter;
+    default: return kInteger;
+  }
+}
+
 rdeftype* headdef() {
-  static rdeftype* def = [] {
-    rdeftype* d = newdef();
-    for (short n = kHeadColumns; n >= 1; --n) {
-      ffttype type = kInteger;
-      switch (n) {
-        case 3: type = fftCalculation; break;
-        case 4: case 5: case 6: case 56: type = fftRowBuffer; break;
-        case 7: case 14: case 24: case 27: case 40: type = kList; break;
-        case 34: type = kCharacter; break;
-        case 33: type = kCharacter; break;
-        default: break;
-      }
-      setcolumn(d, n, type, 'H');
-    }
-    d->buildnameind();
-    return d;
-  }();
+  static rdeftype* def = columnsdef(kHeadColumns, 'H', headtype);
   return def;
 }
 
 rdeftype* menudef() {
-  static rdeftype* def = [] {
-    rdeftype* d = newdef();
-    setcolumn(d, 1, kCharacter, 'M');
-    d->buildnameind();
-    return d;
-  }();
+  static rdeftype* def = columnsdef(1, 'M', [](short) { return kCharacter; });
   return def;
 }
 
 // A sort field is kept as the stored value of its reference: a reference
 // column keeps no bytes of its own in a stored row.
 rdeftype* sortdef() {
-  static rdeftype* def = [] {
-    rdeftype* d = newdef();
-    for (short n = kSortColumns; n >= 1; --n)
-      setcolumn(d, n, n == kSortField ? fftCalculation : n == 2 ? kInteger : kNumber, 'S');
-    d->buildnameind();
-    return d;
-  }();
+  static rdeftype* def = columnsdef(kSortColumns, 'S', [](short n) {
+    return n == kSortField ? fftCalculation : n == 2 ? kInteger : kNumber;
+  });
   return def;
 }
 

@@ -2,7 +2,6 @@
 // keep: a window class's menus (added, found, inserted, walked, removed,
 // kept in the library) and a report class's nine sort field slots.
 
-#include <list>
 #include <string>
 #include <vector>
 
@@ -38,27 +37,10 @@ class ClassGroups : public InstFixture {
     loc.set(fmtref{lib.get(), 0});
     return askitem(it, loc, a, b, c, std::move(parms), false, nullptr);
   }
-  // The item an answer refers to, kept alive until the test ends.
-  tqitemref* keep(fldval v) {
-    kept.emplace_back();
-    kept.back().makefrom(v);
-    return kept.back().getliveitem();
-  }
-  static fldval text(const std::string& s) {
-    fldval v;
-    v.setchar(str255(s.c_str(), kCsetNative), 0);
-    return v;
-  }
-  static fldval number(int32_t n) {
-    fldval v;
-    v.setlong(n);
-    return v;
-  }
-  static fldval ref(tqitemref* it) {
-    fldval v;
-    v.setitemref(it, 0);
-    return v;
-  }
+  tqitemref* keep(fldval v) { return kept.keep(std::move(v)); }
+  static fldval text(const std::string& s) { return textparm(s); }
+  static fldval number(int32_t n) { return numparm(n); }
+  static fldval ref(tqitemref* it) { return refparm(it); }
   // The lines of a window class's menu list as the library keeps them.
   std::vector<std::string> menulines(const fmtref& window) {
     std::vector<std::string> out;
@@ -91,7 +73,7 @@ class ClassGroups : public InstFixture {
   }
 
   std::vector<tqitemref*> items;
-  std::list<fldval> kept;
+  itemkeeper kept;
 };
 
 constexpr short kMenusGroup = 111;
