@@ -11,6 +11,9 @@
 
 #include "core/iface/appfile.h"
 #include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "core/text/strxxx.h"
@@ -234,6 +237,60 @@ bool tqiAppfmt::procs(tqitemref* item, fmtref& ref, short g, short a, short b, s
   locptype at;
   at.set(ref);
   givemember(tqiAppfmtproc::make(at, ref, g, n, memberparent(item, a, vp), inst, fieldno), b, result);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Variables of a class: its class, task or instance variables, or the
+// fields of a file class, by the definition the library keeps.
+
+bool tqiAppfmt::vars(int32_t fn, const locptype& at, short a, short b, short c, valpasstype& vp, fldval& result) {
+  const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
+  if (c != 0) {
+    if (member && c >= 4 && c <= 6) {
+      finfotofval(c, kItemref, static_cast<short>(kVarItem), 0, result);
+      return true;
+    }
+    group1(kVarItem, 0, member ? 1 : 0, 0, a, b, c, vp, result);
+    return true;
+  }
+  if (b == kOpGroup) return groupitem(mRef, mType, a, vp, result);
+  rdeftype* def = nullptr;
+  uchar owned = 0;
+  if (!dmrGetlibffmt(at, fn, 0, 0, def, owned)) def = nullptr;
+  std::unique_ptr<rdeftype> held(owned ? def : nullptr);
+  const short count = def != nullptr ? def->fldcnt() : 0;
+  short n = 0;
+  switch (b) {
+    case kOpFindName:
+      if (count > 0 && !def->findname(parmtext(*this, vp, 1), n, tqclientsvc::ignfldcase(mRef.app))) n = 0;
+      break;
+    case kOpFindNumber:
+    case kOpFirst:
+      n = static_cast<short>(walknumbered<tqiFilefmtindex>(*this, b, count, vp, mRef));
+      break;
+    case kOpNext: {
+      // After a variable of this kind and class.
+      fldval holder;
+      tqitemref* item = parmitem(*this, 1, vp, holder);
+      locptype where;
+      int32_t kind = 0;
+      int16_t xn = 0;
+      fmtref owner;
+      if (item != nullptr && item->kind() == kVarItem && item->issimplefnxn(0, 0, 0, where, kind, xn) &&
+          kind == fn && (where.getfref(owner), owner.app == mRef.app && owner.cls == mRef.cls) && xn + 1 <= count)
+        n = static_cast<short>(xn + 1);
+      break;
+    }
+    default:
+      break;
+  }
+  if (n == 0) {
+    group1(kVarItem, 0, member ? 1 : 0, 0, a, b, c, vp, result);
+    return true;
+  }
+  tqitemref* var = makevar(at, fn, n, memberparent(this, a, vp), 0);
+  givemember(var, b, result);
   return true;
 }
 

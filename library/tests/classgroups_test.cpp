@@ -10,6 +10,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/iface/dmc.h"
 #include "library/appfmt.h"
+#include "library/filefmt.h"
 #include "library/tests/instfixture.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmtinfo.h"
@@ -203,6 +204,64 @@ TEST_F(ClassGroups, ASortFieldInsertNeverPushesOutTheNinth) {
   EXPECT_NE(tqiRepfmtsort::of(keep(ask(it, kSortsGroup, 45, 0, {ref(three), text("s10")}))), nullptr);
   EXPECT_EQ(sortnames(rep)[2], "s10");
   EXPECT_EQ(sortnames(rep)[8], "s9");
+}
+
+TEST_F(ClassGroups, VariableGroupsOfAClass) {
+  const fmtref shop = addclass("shop", kFmtObject);
+  addvar(shop, 121, "cv1");
+  addvar(shop, 121, "cv2");
+  addvar(shop, 126, "iv1");
+  const fmtref chores = addclass("chores", kFmtTask);
+  addvar(chores, 125, "tv1");
+  const fmtref orders = addclass("orders", kFmtFile);
+  {
+    short err = 0;
+    filefmt fmt(orders, &err);
+    ASSERT_EQ(err, 0);
+    fmt.setnum(1);
+    fmt.setname(str255("ORD_NUM", kCsetNative));
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  tqiAppfmt* it = item(shop, kFmtObject);
+  tqiAppfmt* file = item(orders, kFmtFile);
+  const struct {
+    tqiAppfmt* item;
+    short group;
+    const char* name;
+    bool found;
+  } cases[] = {
+      {it, 157, "cv2", true},  {it, 157, "iv1", false}, {it, 147, "iv1", true},
+      {it, 147, "cv1", false}, {item(chores, kFmtTask), 107, "tv1", true},
+      // The fields of a file class, where the call runs and as the class's.
+      {file, 149, "ORD_NUM", true}, {file, 151, "ORD_NUM", true}, {file, 149, "cv1", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.group) + " " + c.name);
+    tqitemref* member = keep(ask(c.item, c.group, 40, 0, {text(c.name)}));
+    EXPECT_EQ(member != nullptr, c.found);
+    // (A file field's item is named through the file's data, which these
+    // libraries have none of.)
+    if (member != nullptr && c.group != 149 && c.group != 151) {
+      EXPECT_EQ(name(member), c.name);
+    }
+  }
+  // Walking the class variables in their order.
+  tqitemref* first = keep(ask(it, 157, 42, 0));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(name(first), "cv1");
+  tqitemref* second = keep(ask(it, 157, 47, 0, {ref(first)}));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(name(second), "cv2");
+  EXPECT_EQ(keep(ask(it, 157, 47, 0, {ref(second)})), nullptr);
+  // An instance variable does not lead on among the class variables.
+  EXPECT_EQ(keep(ask(it, 157, 47, 0, {ref(keep(ask(it, 147, 42, 0)))})), nullptr);
+  // Task variables belong to task classes only.
+  EXPECT_EQ(keep(ask(it, 107, 40, 0, {text("tv1")})), nullptr);
+  // A running method's view of the class variables: only inside the class.
+  fldval mine = askitem(it, classloc(shop), 156, 40, 0, {text("cv1")}, false, nullptr);
+  EXPECT_NE(keep(mine), nullptr);
+  fldval other = askitem(it, classloc(chores), 156, 40, 0, {text("cv1")}, false, nullptr);
+  EXPECT_EQ(keep(other), nullptr);
 }
 
 }  // namespace
