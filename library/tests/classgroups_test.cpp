@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/util/fldfnxn.h"
 #include "core/iface/dmc.h"
@@ -13,6 +14,7 @@
 #include "library/filefmt.h"
 #include "library/tests/instfixture.h"
 #include "library/tqiappfmt.h"
+#include "library/tqiappfmthooks.h"
 #include "library/tqiappfmtinfo.h"
 #include "library/tqiappfmtmember.h"
 #include "library/wrhead.h"
@@ -262,6 +264,53 @@ TEST_F(ClassGroups, VariableGroupsOfAClass) {
   EXPECT_NE(keep(mine), nullptr);
   fldval other = askitem(it, classloc(chores), 156, 40, 0, {text("cv1")}, false, nullptr);
   EXPECT_EQ(keep(other), nullptr);
+}
+
+// The runtime's error code as a method run would keep it.
+class errorkeeper : public appservice {
+ public:
+  void seterrcode(int32_t code) override { mCode = code; }
+  int32_t geterrcode() override { return mCode; }
+
+ private:
+  int32_t mCode = 0;
+};
+
+TEST_F(ClassGroups, OpeningATaskClassAndAWindowClass) {
+  const fmtref chores = addclass("chores", kFmtTask);
+  tqiAppfmt* task = item(chores, kFmtTask);
+  // Find-or-open without a task open yet opens one; after that it finds it.
+  EXPECT_EQ(keep(askitem(task, classloc(chores), 922, 0, 0, {}, false, nullptr)), nullptr);
+  tqitemref* opened = keep(askitem(task, classloc(chores), 820, 0, 0, {text("daily")}, true, nullptr));
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->kind(), tqitemref::kTaskopenItem);
+  appinst* daily = nullptr;
+  ASSERT_TRUE(appinst::next(daily, static_cast<fmtty>(kInstTask), 0));
+  EXPECT_EQ(nameof(daily), "daily");
+  tqitemref* found = keep(askitem(task, classloc(chores), 922, 0, 0, {}, true, nullptr));
+  ASSERT_NE(found, nullptr);
+  superinst* level = nullptr;
+  ASSERT_TRUE(found->hascustomatt(&level, nullptr, 0));
+  EXPECT_EQ(level, daily);
+
+  // A window needs the window layer's open command: no window, and the
+  // error says so, unless parameter 2 names no window position.
+  const fmtref entry = addclass("entry", kFmtWindow);
+  tqiAppfmt* window = item(entry, kFmtWindow);
+  fldval position;
+  position.setconstant(704);
+  const struct {
+    std::vector<fldval> parms;
+    int32_t error;
+  } cases[] = {{{text("w1")}, kErrNotBuilt}, {{text("w1"), position}, kErrNotBuilt}, {{text("w1"), number(99)}, 0}};
+  errorkeeper errors;
+  appservice* previous = setappservice(&errors);
+  for (const auto& c : cases) {
+    setrterror(0);
+    EXPECT_EQ(keep(askitem(window, classloc(entry), 820, 0, 0, c.parms, true, nullptr)), nullptr);
+    EXPECT_EQ(getrterror(), c.error) << c.parms.size();
+  }
+  setappservice(previous);
 }
 
 }  // namespace
