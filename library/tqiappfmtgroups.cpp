@@ -267,6 +267,7 @@ bool tqiAppfmt::vars(int32_t fn, const locptype& at, short a, short b, short c, 
       break;
     case kOpFindNumber:
     case kOpFirst:
+      // (Numbers and the first member need no member item of the group.)
       n = static_cast<short>(walknumbered<tqiFilefmtindex>(*this, b, count, vp, mRef));
       break;
     case kOpNext: {
