@@ -208,6 +208,43 @@ TEST_F(ClassGroups, ASortFieldInsertNeverPushesOutTheNinth) {
   EXPECT_EQ(sortnames(rep)[8], "s9");
 }
 
+TEST_F(ClassGroups, MenusAndSortFieldsStayInTheLibraryFile) {
+  fmtref entry = addclass("entry", kFmtWindow);
+  fmtref rep = addclass("sales", kFmtReport);
+  addclass("mfile", kFmtMenu);
+  addclass("medit", kFmtMenu);
+  for (const char* v : {"s1", "s2"}) addvar(rep, 121, v);
+  tqiAppfmt* window = item(entry, kFmtWindow);
+  ASSERT_EQ(ask(window, kMenusGroup, 44, 0, {text("mfile")}).getlong(), 1);
+  ASSERT_EQ(ask(window, kMenusGroup, 44, 0, {text("*medit")}).getlong(), 1);
+  tqiAppfmt* report = item(rep, kFmtReport);
+  ASSERT_NE(keep(ask(report, kSortsGroup, 44, 0, {text("s2")})), nullptr);
+  tqitemref* one = keep(ask(report, kSortsGroup, 41, 0, {number(1)}));
+  ASSERT_NE(keep(ask(report, kSortsGroup, 46, 0, {ref(one), text("s1")})), nullptr);
+  const std::vector<std::string> menus = menulines(entry);
+  ASSERT_EQ(menus.size(), 2U);
+
+  // Closed and opened again: the stored headers hold the same.
+  kept.clear();
+  for (tqitemref* i : items) delete i;
+  items.clear();
+  lib->close();
+  lib = std::make_unique<tqappfileStd>();
+  ASSERT_EQ(openlib(*lib, "shop.lib"), 0);
+  entry.app = lib.get();
+  rep.app = lib.get();
+  EXPECT_EQ(menulines(entry), menus);
+  clsitem::loadedrow row(lib.get(), rep.cls);
+  ASSERT_NE(row.fmt(), nullptr);
+  std::vector<int16_t> slots;
+  for (short n = 1; n <= wrhead::kSortSlots; ++n) {
+    fldfnxn field;
+    wrhead::getsort(*row.fmt(), classloc(rep), n, field);
+    slots.push_back(field.isempty1() ? 0 : field.xn);
+  }
+  EXPECT_EQ(slots, (std::vector<int16_t>{2, 1, 0, 0, 0, 0, 0, 0, 0}));
+}
+
 TEST_F(ClassGroups, VariableGroupsOfAClass) {
   const fmtref shop = addclass("shop", kFmtObject);
   addvar(shop, 121, "cv1");
