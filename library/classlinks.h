@@ -1,7 +1,8 @@
 #pragma once
 // The one object that answers the class notation item's hooks from the
-// library layer: class inheritance (classlinks.cpp) and what instances allow
-// (instwire.cpp). Declared here so that both files add to the same object.
+// library layer: class inheritance (classlinks.cpp), opening (classopen.cpp)
+// and what instances allow (instwire.cpp). Declared here so that each of
+// those files adds to the same object.
 
 #include "library/tqiappfmthooks.h"
 
@@ -14,6 +15,10 @@ class classlinkanswers : public classitemhooks {
   int16_t loadinherited(const fmtref& cls) override;
   int16_t clearinherited(const fmtref& cls) override;
   bool inheritedheadattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval& result) override;
+
+  // --- opening (classopen.cpp) ---
+  // Open (820, 1037, 1167) and find-or-open (922).
+  bool openclass(tqiAppfmt& item, short a, valpasstype& vp, fldval& result) override;
 
   // --- instances (instwire.cpp) ---
   // New object (920), new object reference (1077) and the list of instance

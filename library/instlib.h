@@ -60,6 +60,9 @@ appinst* currenttask();
 
 // Reports an instance error with its text as the runtime's error.
 void reportinsterror(int32_t code, const strxxx& text);
+// Whether the library of a location numbers its errors the long way (its
+// errors then are reported with 100000 added).
+bool longerrors(const locptype* loc);
 
 // --- reaching into levels ---
 struct instaccess {

@@ -22,6 +22,7 @@
 #include "core/value/fldval.h"
 #include "engine/calc/fnpriv.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/seqnrec.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -748,4 +749,38 @@ void instMVlist::deleteEmptyOrphans(fmtref& cls) {
     list->getField(line, owner, field);
     if (view.getscnt(field) == 0) c->clearfld(field);
   }
+}
+
+bool instMVlist::getExtComments(const locptype& loc, seqnrec1& out, const fmtref& cls, int32_t line,
+                                 uchar withHeading, EXTobjectId* object) {
+  out = qnil;
+  fmtref owner;
+  short group = 0;
+  short number = 0;
+  if (!getMethod(line, owner, group, number) || owner.app != nullptr) return false;
+  // The component is the one cls's superclass names after the separator.
+  const str255 super = supername(cls);
+  const bool named = super.len() > 1 && static_cast<uchar>(super.view()[0]) == sepch;
+  if (named && number != 0) {
+    short next = 1;
+    if (withHeading) {
+      str255 heading;
+      rstr(kTextExtCommentsHeading, heading, kCsetNative);
+      heading.insertstr(str255(std::string(super.view().substr(1)).c_str(), super.cset()));
+      instfmt::addcommentline(loc, heading, out, next);
+    }
+    std::vector<componententry> entries;
+    if (members().componententries(super, object, 0, entries)) {
+      for (const componententry& e : entries) {
+        if (e.number != number) continue;
+        const std::string_view text = e.text.view();
+        const size_t colon = text.find(':');
+        const std::string about(colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1));
+        if (!about.empty()) instfmt::addcommentline(loc, str255(about.c_str(), e.text.cset()), out, next);
+        break;
+      }
+    }
+    out.checksqlen();
+  }
+  return true;
 }

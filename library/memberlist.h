@@ -40,6 +40,7 @@ class rdeftype;
 class strxxx;
 class superinst;
 struct EXTobjectId;
+class seqnrec1;
 
 // Columns of a member list.
 enum : short {
@@ -72,6 +73,8 @@ inline constexpr int32_t kMVNoClassVars = 100;
 // instance variable lists.
 inline constexpr int32_t kTextOldRowVariable = 14250;
 inline constexpr int32_t kTextWorkRowVariable = 14251;
+// The heading of a method's comments: "$" takes the owner's name.
+inline constexpr int32_t kTextExtCommentsHeading = 25229;
 
 // One level of a member walk: a class, and the method group that holds the
 // field's methods there (0 the class methods; -1 the field is not at this
@@ -175,6 +178,13 @@ class instMVlist : public lsttype {
   // A reference to the entry's variable at the level of loc whose class is
   // the entry's; false when no level has it.
   bool getFnxn(int32_t line, locptype loc, fldfnxn& ref);
+  // The comment lines that describe the external component method of entry
+  // `line` (an entry without class) into out (emptied first): with
+  // withHeading a line naming the component that cls's superclass names,
+  // then the entry's description (its text after the first ":"), when the
+  // component (of object, or by name) has it. False for another entry.
+  bool getExtComments(const locptype& loc, seqnrec1& out, const fmtref& cls, int32_t line, uchar withHeading,
+                      EXTobjectId* object);
 
   // --- building lists (each new, owned by the caller) ---
   static instMVlist* makeVariablesList(const locptype& loc, int32_t kind, uchar asParams, uchar withInit);

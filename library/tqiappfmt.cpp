@@ -129,7 +129,6 @@ bool classitemhooks::instances(tqiAppfmt&, short, short, short, valpasstype&, fl
 bool classitemhooks::openclass(tqiAppfmt&, short, valpasstype&, fldval&) { return false; }
 bool classitemhooks::objectmethod(tqiAppfmt&, short, valpasstype&, fldval&) { return false; }
 bool classitemhooks::formatgroup(tqiAppfmt&, short, short, short, valpasstype&, fldval&) { return false; }
-bool classitemhooks::vargroup(tqiAppfmt&, short, short, short, valpasstype&, fldval&) { return false; }
 
 classitemhooks* setclassitemhooks(classitemhooks* hooks) {
   classitemhooks* old = gHooks;

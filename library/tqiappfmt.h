@@ -75,6 +75,9 @@ class tqiAppfmt : public tqitemref {
   bool sorts(short a, short b, short c, valpasstype& vp, fldval& result);
   bool indexes(short a, short b, short c, valpasstype& vp, fldval& result);
   bool conns(short a, short b, short c, valpasstype& vp, fldval& result);
+  // The variables of kind fn (121 class, 125 task, 126 instance, a file
+  // number: the fields) of the class, as members made at location at.
+  bool vars(int32_t fn, const locptype& at, short a, short b, short c, valpasstype& vp, fldval& result);
   // The methods of method group g of a class (for instance items too, then
   // with the instance and its field number).
   static bool procs(tqitemref* item, fmtref& ref, short g, short a, short b, short c, valpasstype& vp,

@@ -5,14 +5,21 @@
 // handling of the item base. Apart from the item's attributes because each
 // group is its own small protocol over its own store.
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "core/iface/appfile.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
+#include "core/util/fldfnxn.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
@@ -23,6 +30,7 @@
 #include "library/tqiappfmtinfo.h"
 #include "engine/notation/group1.h"
 #include "library/tqiappfmtmember.h"
+#include "library/wrhead.h"
 
 using namespace clsitem;
 
@@ -41,6 +49,8 @@ constexpr short kDescAddMethod = 1921;
 constexpr short kDescAddIndex = 1913;
 constexpr short kDescAddConnection = 1915;
 constexpr short kDescAddSort = 1912;
+constexpr short kDescAddWindowMenu = 1973;
+constexpr short kDescWindowMenus = 1985;
 
 // Member kinds of the groups that are not built here.
 constexpr short kMemberObject = 18;
@@ -76,6 +86,38 @@ int32_t parmlong(tqitemref& item, short i, valpasstype& vp) {
 tqitemref* parmitem(tqitemref& item, short i, valpasstype& vp, fldval& holder) {
   item.getparmval(i, vp, holder);
   return holder.getliveitem();
+}
+
+// Number (41), first (42) and next (47) in a group of class ref whose
+// members of type T are numbered 1 to count: the member's number, or 0.
+template <class T>
+int32_t walknumbered(tqitemref& item, short b, int32_t count, valpasstype& vp, const fmtref& ref) {
+  switch (b) {
+    case kOpFindNumber: {
+      const int32_t asked = parmlong(item, 1, vp);
+      return asked >= 1 && asked <= count ? asked : 0;
+    }
+    case kOpFirst:
+      return count >= 1 ? 1 : 0;
+    case kOpNext: {
+      fldval holder;
+      T* m = T::of(parmitem(item, 1, vp, holder), ref);
+      return m != nullptr && m->number() + 1 <= count ? m->number() + 1 : 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+// The answer of member n of a numbered group of the class item: a member
+// item of type T, or the common group handling when n is 0.
+template <class T, class Common>
+bool givenumbered(tqiAppfmt& item, short a, short b, int32_t n, valpasstype& vp, fldval& result, Common common) {
+  if (n == 0) return common();
+  locptype at;
+  at.set(item.fref());
+  givemember(T::make(at, item.fref(), static_cast<short>(n), memberparent(&item, a, vp)), b, result);
+  return true;
 }
 
 }  // namespace
@@ -199,6 +241,61 @@ bool tqiAppfmt::procs(tqitemref* item, fmtref& ref, short g, short a, short b, s
 }
 
 // ---------------------------------------------------------------------------
+// Variables of a class: its class, task or instance variables, or the
+// fields of a file class, by the definition the library keeps.
+
+bool tqiAppfmt::vars(int32_t fn, const locptype& at, short a, short b, short c, valpasstype& vp, fldval& result) {
+  const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
+  if (c != 0) {
+    if (member && c >= 4 && c <= 6) {
+      finfotofval(c, kItemref, static_cast<short>(kVarItem), 0, result);
+      return true;
+    }
+    group1(kVarItem, 0, member ? 1 : 0, 0, a, b, c, vp, result);
+    return true;
+  }
+  if (b == kOpGroup) return groupitem(mRef, mType, a, vp, result);
+  rdeftype* def = nullptr;
+  uchar owned = 0;
+  if (!dmrGetlibffmt(at, fn, 0, 0, def, owned)) def = nullptr;
+  std::unique_ptr<rdeftype> held(owned ? def : nullptr);
+  const short count = def != nullptr ? def->fldcnt() : 0;
+  short n = 0;
+  switch (b) {
+    case kOpFindName:
+      if (count > 0 && !def->findname(parmtext(*this, vp, 1), n, tqclientsvc::ignfldcase(mRef.app))) n = 0;
+      break;
+    case kOpFindNumber:
+    case kOpFirst:
+      // (Numbers and the first member need no member item of the group.)
+      n = static_cast<short>(walknumbered<tqiFilefmtindex>(*this, b, count, vp, mRef));
+      break;
+    case kOpNext: {
+      // After a variable of this kind and class.
+      fldval holder;
+      tqitemref* item = parmitem(*this, 1, vp, holder);
+      locptype where;
+      int32_t kind = 0;
+      int16_t xn = 0;
+      fmtref owner;
+      if (item != nullptr && item->kind() == kVarItem && item->issimplefnxn(0, 0, 0, where, kind, xn) &&
+          kind == fn && (where.getfref(owner), owner.app == mRef.app && owner.cls == mRef.cls) && xn + 1 <= count)
+        n = static_cast<short>(xn + 1);
+      break;
+    }
+    default:
+      break;
+  }
+  if (n == 0) {
+    group1(kVarItem, 0, member ? 1 : 0, 0, a, b, c, vp, result);
+    return true;
+  }
+  tqitemref* var = makevar(at, fn, n, memberparent(this, a, vp), 0);
+  givemember(var, b, result);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
 // Indexes of a file class
 
 bool tqiAppfmt::indexes(short a, short b, short c, valpasstype& vp, fldval& result) {
@@ -213,11 +310,7 @@ bool tqiAppfmt::indexes(short a, short b, short c, valpasstype& vp, fldval& resu
   filefmt fmt(mRef, &err);
   if (err != 0) return common();
   const short count = fmt.geticnt();
-  const auto memberof = [&](fldval& holder) -> tqiFilefmtindex* {
-    tqiFilefmtindex* m = tqiFilefmtindex::of(parmitem(*this, 1, vp, holder));
-    if (m == nullptr || m->fref().app != mRef.app || m->fref().cls != mRef.cls) return nullptr;
-    return m;
-  };
+  const auto memberof = [&](fldval& holder) { return tqiFilefmtindex::of(parmitem(*this, 1, vp, holder), mRef); };
   short n = 0;
   switch (b) {
     case kOpFindName: {
@@ -230,20 +323,11 @@ bool tqiAppfmt::indexes(short a, short b, short c, valpasstype& vp, fldval& resu
       }
       break;
     }
-    case kOpFindNumber: {
-      const int32_t asked = parmlong(*this, 1, vp);
-      if (asked >= 1 && asked <= count) n = static_cast<short>(asked);
-      break;
-    }
+    case kOpFindNumber:
     case kOpFirst:
-      if (count >= 1) n = 1;
+    case kOpNext:
+      n = static_cast<short>(walknumbered<tqiFilefmtindex>(*this, b, count, vp, mRef));
       break;
-    case kOpNext: {
-      fldval holder;
-      if (tqiFilefmtindex* m = memberof(holder); m && m->number() + 1 <= count)
-        n = static_cast<short>(m->number() + 1);
-      break;
-    }
     case kOpAdd:
     case kOpAddBefore:
     case kOpAddAfter: {
@@ -278,11 +362,7 @@ bool tqiAppfmt::indexes(short a, short b, short c, valpasstype& vp, fldval& resu
     default:
       break;
   }
-  if (n == 0) return common();
-  locptype at;
-  at.set(mRef);
-  givemember(tqiFilefmtindex::make(at, mRef, n, memberparent(this, a, vp)), b, result);
-  return true;
+  return givenumbered<tqiFilefmtindex>(*this, a, b, n, vp, result, common);
 }
 
 // ---------------------------------------------------------------------------
@@ -403,15 +483,218 @@ bool tqiAppfmt::insts(short a, short b, short c, valpasstype& vp, fldval& result
   return true;
 }
 
+// ---------------------------------------------------------------------------
+// Menus of a window class: the lines of the menu list its header keeps.
+
+bool clsitem::wmenuname(const fmtref& window, int32_t n, strxxx& name) {
+  name.clear();
+  tqappfileStd* lib = storeof(window);
+  if (lib == nullptr) return false;
+  loadedrow row(lib, window.cls);
+  lsttype* list = row.fmt() ? wrhead::getwmenus(*row.fmt()) : nullptr;
+  if (list == nullptr || n < 1 || n > list->linecnt()) return false;
+  wrhead::menuline(list, n, name);
+  if (name.len() > 1 && name[1] == '*') {
+    // "*" and a number: the menu class of that number.
+    const int32_t cls = std::atoi(std::string(name.view().substr(1)).c_str());
+    name.clear();
+    if (cls > 0 && classtype(lib, cls) == kFmtMenu) classdir(lib).getname(cls, name);
+  }
+  return true;
+}
+
+namespace {
+
+// The menu class of the window's library that text names (by name, or "*"
+// and a name or number); 0 when none.
+int32_t menuclass(tqappfileStd* lib, const strxxx& text) {
+  const bool starred = text.len() > 1 && text[1] == '*';
+  const std::string rest(text.view().substr(starred ? 1 : 0));
+  int32_t number = 0;
+  fmtty type = 0;
+  if (classdir(lib).find(str255(rest.c_str(), kCsetNative), number, type, 1, 0) && type == kFmtMenu) return number;
+  number = starred ? std::atoi(rest.c_str()) : 0;
+  return number > 0 && classtype(lib, number) == kFmtMenu ? number : 0;
+}
+
+// The line to store for a menu class named by text: its name, or for "*"
+// and a name or number, "*" and its number. Empty when no menu class has
+// that name.
+str255 menuentry(tqappfileStd* lib, const str255& text) {
+  const int32_t number = menuclass(lib, text);
+  if (number == 0) return str255();
+  if (text[1] != '*') {
+    str255 name;
+    classdir(lib).getname(number, name);
+    return name;
+  }
+  return str255(("*" + std::to_string(number)).c_str(), kCsetNative);
+}
+
+// The line of the list that names the menu class `number`, or 0.
+int32_t menuat(tqappfileStd* lib, lsttype* list, int32_t number) {
+  for (int32_t n = 1; n <= list->linecnt(); ++n) {
+    str255 have;
+    wrhead::menuline(list, n, have);
+    if (menuclass(lib, have) == number) return n;
+  }
+  return 0;
+}
+
+}  // namespace
+
 bool tqiAppfmt::wmenus(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (b == 2) {
+    str255 text;
+    attnums::getanumdesc(kDescWindowMenus, text);
+    result.setchar(text, 0);
+    return true;
+  }
+  if (b == kOpGroup && c == 0) return groupitem(mRef, mType, a, vp, result);
+  const short parms = getparmcount(vp);
+  const auto common = [&] {
+    group1(kWndFmtMenusItem, parmcounts(1, 1), 1, isadd(b) ? kDescAddWindowMenu : 0, a, b, c, vp, result);
+    return true;
+  };
+  if (c != 0) return common();
+  tqappfileStd* lib = storeof(mRef);
+  if (lib == nullptr) return false;
   // The window class format keeps the menu list: a class that cannot be
   // opened as one answers nothing.
-  return classitem().formatgroup(*this, a, b, c, vp, result);
+  loadedrow row(lib, mRef.cls);
+  if (row.fmt() == nullptr || row.fmt()->getfmtty() != kFmtWindow) return false;
+  appfmt& fmt = *row.fmt();
+  lsttype* list = wrhead::getwmenus(fmt);
+  const int32_t count = list ? list->linecnt() : 0;
+  const auto memberof = [&](fldval& holder) { return tqiWndFmtMenus::of(parmitem(*this, 1, vp, holder), mRef); };
+  int32_t n = 0;
+  switch (b) {
+    case kOpFindName: {
+      const str255 name = parmtext(*this, vp, 1);
+      for (int32_t i = 1; i <= count && n == 0 && name.len() > 0; ++i) {
+        str255 have;
+        if (wmenuname(mRef, i, have) && have.len() == name.len() && have.compare(name, 1) == 0) n = i;
+      }
+      break;
+    }
+    case kOpFindNumber:
+    case kOpFirst:
+    case kOpNext:
+      n = walknumbered<tqiWndFmtMenus>(*this, b, count, vp, mRef);
+      break;
+    case kOpAdd:
+    case kOpAddBefore:
+    case kOpAddAfter: {
+      // Add takes the menu's name; insert before or after takes a line of
+      // the list and then the name, so that the line stored names a menu.
+      const short want = b == kOpAdd ? 1 : 2;
+      if (parms != want) return common();
+      int32_t at = 0;
+      if (b != kOpAdd) {
+        fldval holder;
+        tqiWndFmtMenus* m = memberof(holder);
+        if (m == nullptr || m->number() < 1 || m->number() > count) {
+          answer(result, false);
+          return true;
+        }
+        at = b == kOpAddAfter ? m->number() + 1 : m->number();
+      }
+      const str255 entry = menuentry(lib, parmtext(*this, vp, want));
+      bool stored = false;
+      // A menu the window installs already is not taken twice.
+      if (entry.len() > 0 &&
+          (list == nullptr || (menuat(lib, list, menuclass(lib, entry)) == 0 && count < wrhead::kMaxMenus))) {
+        list = wrhead::makewmenus(fmt);
+        const int32_t line = at >= 1 && at <= count ? at : count + 1;
+        if (list != nullptr && list->lstexp(count + 1, line) == 0) {
+          fldval v;
+          v.setchar(entry, 0);
+          list->putcval(line, 1, v);
+          wrhead::menuschanged(fmt);
+          stored = row.save() == 0;
+        }
+      }
+      answer(result, stored);
+      return true;
+    }
+    case kOpRemove: {
+      if (parms != 1) return common();
+      fldval holder;
+      tqiWndFmtMenus* m = memberof(holder);
+      bool removed = false;
+      if (m != nullptr && m->number() >= 1 && m->number() <= count && list->delline(m->number()) == 0) {
+        wrhead::menuschanged(fmt);
+        removed = row.save() == 0;
+      }
+      answer(result, removed);
+      return true;
+    }
+    default:
+      break;
+  }
+  return givenumbered<tqiWndFmtMenus>(*this, a, b, n, vp, result, common);
 }
+
+// ---------------------------------------------------------------------------
+// Sort fields of a report class: the nine slots its header keeps.
 
 bool tqiAppfmt::sorts(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (b == kOpGroup && c == 0) return groupitem(mRef, mType, a, vp, result);
-  if (classitem().formatgroup(*this, a, b, c, vp, result)) return true;
-  group1(kRepfmtsortItem, parmcounts(1, 1), 1, isadd(b) ? kDescAddSort : 0, a, b, c, vp, result);
-  return true;
+  const auto common = [&] {
+    group1(kRepfmtsortItem, parmcounts(1, 1), 1, isadd(b) ? kDescAddSort : 0, a, b, c, vp, result);
+    return true;
+  };
+  if (c != 0) return common();
+  const auto memberof = [&](fldval& holder) { return tqiRepfmtsort::of(parmitem(*this, 1, vp, holder), mRef); };
+  short n = 0;
+  switch (b) {
+    case kOpFindNumber:
+    case kOpFirst:
+    case kOpNext:
+      n = static_cast<short>(walknumbered<tqiRepfmtsort>(*this, b, wrhead::kSortSlots, vp, mRef));
+      break;
+    case kOpAdd:
+    case kOpAddBefore:
+    case kOpAddAfter:
+    case kOpRemove: {
+      tqappfileStd* lib = storeof(mRef);
+      if (lib == nullptr) return false;
+      // The report class format keeps the slots: a class that cannot be
+      // opened as one answers nothing.
+      loadedrow row(lib, mRef.cls);
+      if (row.fmt() == nullptr || row.fmt()->getfmtty() != kFmtReport) return false;
+      appfmt& fmt = *row.fmt();
+      locptype at;
+      at.set(mRef);
+      at.stack = vp.location ? vp.location->stack : nullptr;
+      fldval holder;
+      tqiRepfmtsort* m = memberof(holder);
+      if (b == kOpRemove) {
+        const bool removed = m != nullptr && m->number() >= 1 && m->number() <= wrhead::kSortSlots;
+        if (removed) wrhead::removesort(fmt, m->number());
+        answer(result, removed && row.save() == 0);
+        return true;
+      }
+      short pos = 0;
+      if (b != kOpAdd && m != nullptr) pos = static_cast<short>(m->number() + (b == kOpAddAfter ? 1 : 0));
+      fldfnxn field;
+      if (getparmval(b == kOpAdd ? 1 : 2, vp, at, field) != 0 || field.isempty1()) break;
+      if (pos < 1 || pos > wrhead::kSortSlots) {
+        // No place given: the first empty slot.
+        pos = 0;
+        for (short i = 1; i <= wrhead::kSortSlots && pos == 0; ++i) {
+          fldfnxn held;
+          wrhead::getsort(fmt, at, i, held);
+          if (held.isempty1()) pos = i;
+        }
+      }
+      // A field in slot 9 would be pushed out: the insert is refused.
+      if (pos == 0 || !wrhead::insertsort(fmt, at, pos, field) || row.save() != 0) break;
+      n = pos;
+      break;
+    }
+    default:
+      break;
+  }
+  return givenumbered<tqiRepfmtsort>(*this, a, b, n, vp, result, common);
 }

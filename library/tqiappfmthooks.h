@@ -2,9 +2,9 @@
 // What the class notation item needs from parts of the library layer and
 // above that are not built yet: class inheritance, the header attributes of
 // each class type's record, instances and the class formats of windows,
-// reports, menus, toolbars, searches, schemas and queries, and the variable
-// groups. A file of its own so that those parts install their answers here
-// (setclassitemhooks) without touching the item.
+// reports, menus, toolbars, searches, schemas and queries. A file of its
+// own so that those parts install their answers here (setclassitemhooks)
+// without touching the item.
 //
 // Every built-in answer says plainly that nothing was done: requests are
 // left unanswered (false), so that they go on to the item base, and
@@ -52,12 +52,10 @@ class classitemhooks {
   // and the list of instance references (1081) of an object class.
   virtual bool objectmethod(tqiAppfmt& item, short a, valpasstype& vp, fldval& result);
 
-  // --- class formats and variable groups ---
+  // --- class formats ---
   // A content group kept by the class format of a window, report, menu,
-  // toolbar, search, schema or query class (attributes 111, 151, 152, 532).
+  // toolbar, search, schema or query class (attributes 151, 152).
   virtual bool formatgroup(tqiAppfmt& item, short a, short b, short c, valpasstype& vp, fldval& result);
-  // A variable group (107, 147, 149, 151 of a file class, 156, 157).
-  virtual bool vargroup(tqiAppfmt& item, short a, short b, short c, valpasstype& vp, fldval& result);
 };
 
 // Installs the answers (null: the built-in ones); gives the previous ones.

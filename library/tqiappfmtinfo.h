@@ -2,15 +2,19 @@
 // What the class item's files share about a class's library record: the
 // open store of a valid class, its type, flags, and the information items
 // that hold names (HA9, HA13) or numbers (HA14, HA15) as bytes of text.
-// Defined in library/tqiappfmtv2.cpp.
+// Defined in library/tqiappfmtv2.cpp (loadedrow in library/tqiappfmtlinks.cpp).
 
 #include <cstdint>
+#include <memory>
 
 #include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
 #include "platform/types.h"
 
+class appfmt;
+class crbtype;
 class fldval;
+class strxxx;
 class tqappfileStd;
 class tqitemref;
 class valpasstype;
@@ -36,5 +40,30 @@ short setinfonumber(tqappfileStd* lib, int32_t cls, short item, int32_t n);
 bool setflagbits(tqappfileStd* lib, int32_t cls, int32_t mask, int32_t bits);
 // Parameter i of a call as text.
 str255 parmtext(tqitemref& item, valpasstype& vp, short i = 1);
+
+// The menu class name of line n of a window class's menu list (a line "*"
+// and a number names the class of that number); false when there is no
+// such line.
+bool wmenuname(const fmtref& window, int32_t n, strxxx& name);
+
+// The class row of a class while the object lives (loaded, then unloaded).
+class loadedrow {
+ public:
+  loadedrow(tqappfileStd* lib, int32_t cls);
+  ~loadedrow();
+  loadedrow(const loadedrow&) = delete;
+  loadedrow& operator=(const loadedrow&) = delete;
+  // The class record over the row; null when the row could not be loaded.
+  appfmt* fmt() { return mErr == 0 ? mFmt.get() : nullptr; }
+  // Marks the row changed and writes the class; 0 or the save's error.
+  short save();
+
+ private:
+  tqappfileStd* mLib;
+  int32_t mCls;
+  std::shared_ptr<crbtype> mRow;
+  std::unique_ptr<appfmt> mFmt;
+  short mErr = 0;
+};
 
 }  // namespace clsitem

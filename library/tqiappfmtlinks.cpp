@@ -9,6 +9,7 @@
 #include "core/data/crbtype.h"
 #include "core/iface/appfile.h"
 #include "core/iface/locptype.h"
+#include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "platform/errors.h"
@@ -40,35 +41,22 @@ constexpr opendesc kOpenDescs[] = {{kFmtReport, 1897, 1978},
                                    {kFmtTask, 1898, 1979},
                                    {kFmtToolbar, 1899, 1980}};
 
-// The class row of a class while the object lives (loaded, then unloaded).
-class loadedrow {
- public:
-  loadedrow(tqappfileStd* lib, int32_t cls) : mLib(lib), mCls(cls) {
-    if (lib->load(cls, mRow, 0) != 0) mRow.reset();
-    if (mRow) mFmt = std::make_unique<appfmt>(mRow.get(), 0, lib, &mErr);
-  }
-  ~loadedrow() {
-    mFmt.reset();
-    if (mRow) mLib->unload(mCls);
-  }
-  loadedrow(const loadedrow&) = delete;
-  loadedrow& operator=(const loadedrow&) = delete;
-  appfmt* fmt() { return mErr == 0 ? mFmt.get() : nullptr; }
-  // Marks the row changed and writes the class; 0 or the save's error.
-  short save() {
-    mRow->setaltered(1);
-    return mLib->save(mCls, nullptr);
-  }
-
- private:
-  tqappfileStd* mLib;
-  int32_t mCls;
-  std::shared_ptr<crbtype> mRow;
-  std::unique_ptr<appfmt> mFmt;
-  short mErr = 0;
-};
-
 }  // namespace
+
+clsitem::loadedrow::loadedrow(tqappfileStd* lib, int32_t cls) : mLib(lib), mCls(cls) {
+  if (lib->load(cls, mRow, 0) != 0) mRow.reset();
+  if (mRow) mFmt = std::make_unique<appfmt>(mRow.get(), 0, lib, &mErr);
+}
+
+clsitem::loadedrow::~loadedrow() {
+  mFmt.reset();
+  if (mRow) mLib->unload(mCls);
+}
+
+short clsitem::loadedrow::save() {
+  mRow->setaltered(1);
+  return mLib->save(mCls, nullptr);
+}
 
 bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result) {
   // Rows that work without a valid reference.
@@ -90,11 +78,13 @@ bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result
   tqappfileStd* lib = storeof(mRef);
   if (lib == nullptr) return false;
   classitemhooks& hooks = classitem();
+  const locptype classloc(nullptr, mRef);
+  fmtref caller;
   switch (a) {
     case 111:
       return mType == kFmtWindow && wmenus(a, b, c, vp, result);
     case 151:
-      if (mType == kFmtFile) return hooks.vargroup(*this, a, b, c, vp, result);
+      if (mType == kFmtFile) return filetabnumberok(mRef.cls) && vars(mRef.cls, classloc, a, b, c, vp, result);
       if (mType == kFmtWindow || mType == kFmtReport || mType == kFmtRemoteForm)
         return hooks.formatgroup(*this, a, b, c, vp, result);
       return objs(a, b, c, vp, result);
@@ -113,13 +103,24 @@ bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result
     case 582:
       return mType == kFmtFile && conns(a, b, c, vp, result);
     case 107:
-      return (mType == kFmtTask || mType == kFmtRemoteTask) && hooks.vargroup(*this, a, b, c, vp, result);
-    case 149:
-      return mType == kFmtFile && hooks.vargroup(*this, a, b, c, vp, result);
+      return (mType == kFmtTask || mType == kFmtRemoteTask) && vars(kFnTaskVar, classloc, a, b, c, vp, result);
     case 147:
-    case 156:
+      return vars(kFnInstVar, classloc, a, b, c, vp, result);
     case 157:
-      return hooks.vargroup(*this, a, b, c, vp, result);
+      return vars(kFnClassVar, classloc, a, b, c, vp, result);
+    case 156:
+      // The class variables as a running method of this very class sees them.
+      if (vp.location == nullptr) return false;
+      vp.location->getfref(caller);
+      if (caller.app != mRef.app || caller.cls != mRef.cls) return false;
+      return vars(kFnClassVar, *vp.location, a, b, c, vp, result);
+    case 149: {
+      // The file's fields where the call runs, unless it runs in another
+      // library.
+      if (mType != kFmtFile || !filetabnumberok(mRef.cls)) return false;
+      const bool here = vp.location != nullptr && vp.location->app == mRef.app;
+      return vars(mRef.cls, here ? *vp.location : classloc, a, b, c, vp, result);
+    }
     default:
       break;
   }

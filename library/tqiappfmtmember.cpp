@@ -1,5 +1,5 @@
-// The member items of the method and index groups of a class item: made,
-// copied, compared, and their name and number.
+// The member items of the groups of a class item: made, copied, compared,
+// and their name and number.
 
 #include "library/tqiappfmtmember.h"
 
@@ -9,6 +9,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/valpass.h"
 #include "library/filefmt.h"
+#include "library/tqiappfmtinfo.h"
 
 tqiAppfmtproc::tqiAppfmtproc(const fmtref& ref, short g, short n, tqitemref* parent, superinst* inst, short fieldno,
                              int32_t* ident)
@@ -55,29 +56,20 @@ bool tqiAppfmtproc::value1(short a, short b, short c, valpasstype& vp, fldval& r
   return tqitemref::value1(a, b, c, vp, result);
 }
 
-tqiFilefmtindex::tqiFilefmtindex(const fmtref& ref, short n, tqitemref* parent, int32_t* ident)
-    : tqitemref(kFilefmtindexItem, parent, 0, nullptr, ident), mRef(ref), mNumber(n) {}
+tqiClassmember::tqiClassmember(short kind, const fmtref& ref, short n, tqitemref* parent, int32_t* ident)
+    : tqitemref(kind, parent, 0, nullptr, ident), mRef(ref), mNumber(n) {}
 
-tqiFilefmtindex* tqiFilefmtindex::make(const locptype&, const fmtref& ref, short n, tqitemref* parent) {
-  return new tqiFilefmtindex(ref, n, parent, nullptr);
+tqiClassmember* tqiClassmember::ofkind(tqitemref* item, short kind) {
+  if (item == nullptr || liveident(item) == 0 || item->kind() != kind) return nullptr;
+  return dynamic_cast<tqiClassmember*>(item);
 }
 
-tqiFilefmtindex* tqiFilefmtindex::of(tqitemref* item) {
-  if (item == nullptr || liveident(item) == 0 || item->kind() != kFilefmtindexItem) return nullptr;
-  return dynamic_cast<tqiFilefmtindex*>(item);
-}
-
-tqitemref* tqiFilefmtindex::dup1(int32_t* ident) const {
-  auto* copy = new tqiFilefmtindex(mRef, mNumber, nullptr, ident);
-  copyflags(copy);
-  return copy;
-}
-
-bool tqiFilefmtindex::isequal(const locptype&, tqitemref* other) {
-  tqiFilefmtindex* m = of(other);
+bool tqiClassmember::isequal(const locptype&, tqitemref* other) {
+  tqiClassmember* m = ofkind(other, kind());
   return m && m->mRef.app == mRef.app && m->mRef.cls == mRef.cls && m->mNumber == mNumber;
 }
 
+template <>
 bool tqiFilefmtindex::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (b == 0 && c == 0 && (a == 1 || a == 25)) {
     short err = 0;
@@ -93,6 +85,30 @@ bool tqiFilefmtindex::value1(short a, short b, short c, valpasstype& vp, fldval&
       }
       return true;
     }
+  }
+  return tqitemref::value1(a, b, c, vp, result);
+}
+
+template <>
+bool tqiWndFmtMenus::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (b == 0 && c == 0 && (a == 1 || a == 25) && fmtref::isvalid(mRef)) {
+    str255 name;
+    if (clsitem::wmenuname(mRef, mNumber, name)) {
+      if (a == 25)
+        result.setlong(mNumber);
+      else
+        result.setchar(name, 0);
+      return true;
+    }
+  }
+  return tqitemref::value1(a, b, c, vp, result);
+}
+
+template <>
+bool tqiRepfmtsort::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (b == 0 && c == 0 && a == 25) {
+    result.setlong(mNumber);
+    return true;
   }
   return tqitemref::value1(a, b, c, vp, result);
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The member items of a class item's method and index groups: a method of a
-// class (tqiAppfmtproc, kind 19) and an index of a file class
-// (tqiFilefmtindex, kind 22). Only what the groups need is built here: they
-// know their class and number, answer their name (1) and number (25), copy
-// and compare themselves; everything else is the item base's.
+// The member items of a class item's groups: a method of a class
+// (tqiAppfmtproc, kind 19), an index of a file class (tqiFilefmtindex, kind
+// 22), a line of a window class's menu list (tqiWndFmtMenus, kind 51) and a
+// report class's sort field slot (tqiRepfmtsort, kind 20). Only what the
+// groups need is built here: they know their class and number, answer their
+// name (1) and number (25), copy and compare themselves; everything else is
+// the item base's.
 
 #include <cstdint>
 
@@ -41,21 +43,60 @@ class tqiAppfmtproc : public tqitemref {
   short mField;
 };
 
-class tqiFilefmtindex : public tqitemref {
+// A numbered member of a class's group: an index of a file class, a line of
+// a window class's menu list, a sort field slot of a report class.
+class tqiClassmember : public tqitemref {
  public:
-  // Index n of a file class, under parent.
-  tqiFilefmtindex(const fmtref& ref, short n, tqitemref* parent, int32_t* ident);
-  static tqiFilefmtindex* make(const locptype& loc, const fmtref& ref, short n, tqitemref* parent);
-  static tqiFilefmtindex* of(tqitemref* item);
-
-  tqitemref* dup1(int32_t* ident) const override;
+  tqiClassmember(short kind, const fmtref& ref, short n, tqitemref* parent, int32_t* ident);
+  // Same kind, class and number.
   bool isequal(const locptype& loc, tqitemref* other) override;
-  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
 
   const fmtref& fref() const { return mRef; }
   short number() const { return mNumber; }
 
- private:
+ protected:
+  // The member of a kind an item names, or null.
+  static tqiClassmember* ofkind(tqitemref* item, short kind);
+
   fmtref mRef;
   short mNumber;
 };
+
+// The member of one group, numbered n: made, found and copied alike; each
+// kind answers its own name (library/tqiappfmtmember.cpp).
+template <short Kind>
+class tqiNumberedmember : public tqiClassmember {
+ public:
+  tqiNumberedmember(const fmtref& ref, short n, tqitemref* parent, int32_t* ident)
+      : tqiClassmember(Kind, ref, n, parent, ident) {}
+  static tqiNumberedmember* make(const locptype&, const fmtref& ref, short n, tqitemref* parent) {
+    return new tqiNumberedmember(ref, n, parent, nullptr);
+  }
+  static tqiNumberedmember* of(tqitemref* item) { return static_cast<tqiNumberedmember*>(ofkind(item, Kind)); }
+  // The member of this kind and of class ref that an item names, or null.
+  static tqiNumberedmember* of(tqitemref* item, const fmtref& ref) {
+    tqiNumberedmember* m = of(item);
+    return m != nullptr && m->mRef.app == ref.app && m->mRef.cls == ref.cls ? m : nullptr;
+  }
+
+  tqitemref* dup1(int32_t* ident) const override {
+    auto* copy = new tqiNumberedmember(mRef, mNumber, nullptr, ident);
+    copyflags(copy);
+    return copy;
+  }
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+};
+
+// Index n of a file class.
+using tqiFilefmtindex = tqiNumberedmember<tqitemref::kFilefmtindexItem>;
+// Line n of a window class's menu list: its name is the menu class's.
+using tqiWndFmtMenus = tqiNumberedmember<tqitemref::kWndFmtMenusItem>;
+// Sort field slot n (1 to 9) of a report class.
+using tqiRepfmtsort = tqiNumberedmember<tqitemref::kRepfmtsortItem>;
+
+template <>
+bool tqiFilefmtindex::value1(short a, short b, short c, valpasstype& vp, fldval& result);
+template <>
+bool tqiWndFmtMenus::value1(short a, short b, short c, valpasstype& vp, fldval& result);
+template <>
+bool tqiRepfmtsort::value1(short a, short b, short c, valpasstype& vp, fldval& result);

@@ -41,14 +41,13 @@ bool iscustomname(const std::string& name) {
 constexpr short kSettingLongErrors = 51;
 constexpr int32_t kLongErrorBase = 100000;
 
-// Whether the library of a location numbers its errors the long way.
+}  // namespace
+
 bool longerrors(const locptype* loc) {
   auto* lib = loc != nullptr && tqappfile::isvalid(loc->app) ? dynamic_cast<tqappfileStd*>(loc->app) : nullptr;
   fldval v;
   return lib != nullptr && lib->getmisc(kSettingLongErrors, v) == 0 && v.getlong() != 0;
 }
-
-}  // namespace
 
 tqiCustomatt::tqiCustomatt(uchar cset, const uchar* text, int32_t len, tqitemref* parent, short attnum,
                            int32_t* ident)

@@ -340,6 +340,10 @@ class appinst : public superinst {
   virtual bool close(uchar destruct, uchar ask, uchar spare);
   virtual void getFieldName(short field, strxxx& name);
   virtual short findField(const strxxx& name);
+  // The window the instance shows now, whose messages a Do-method line
+  // with the window prefix sends (a remote form gives its client form).
+  // None here: an instance without a window of its own answers null.
+  virtual appinst* getCwind();
   // The construct sequence: construct messages to the fields (withFields)
   // and to the instance. False when the instance was destroyed meanwhile
   // (or force-closed at the end).

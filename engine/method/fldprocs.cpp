@@ -228,6 +228,21 @@ int16_t instfmt::check(bool saveAfter) {
 
 // ---------------------------------------------------------------- comments
 
+bool instfmt::addcommentline(const locptype& loc, const strxxx& text, seqnrec1& out, short& next) {
+  handle tokens;
+  int32_t es = 0, ee = 0;
+  bool stored = false;
+  if (tokcalc(loc, kCalcText, text.cset(), text.chars(), text.len(), tokens, es, ee) == 0) {
+    sqctype1 line(kSqcComment);
+    line.setsqs(0, kCalcText, tokens.data(), tokens.used());
+    uchar changed = 0;
+    stored = out.setsqc(next, line, changed) == 0;
+    if (stored) ++next;
+  }
+  tokens.alloc(0);
+  return stored;
+}
+
 void instfmt::getComments(short g, short n, bool withHeading, seqnrec1& out) {
   out = qnil;
   short next = 1;
@@ -241,15 +256,7 @@ void instfmt::getComments(short g, short n, bool withHeading, seqnrec1& out) {
     locptype loc;
     loc.app = mRef.app;
     loc.cls = mRef.cls + locptype::kClassBase;
-    handle tokens;
-    int32_t es = 0, ee = 0;
-    if (tokcalc(loc, kCalcText, kCsetNative, text.chars(), text.len(), tokens, es, ee) == 0) {
-      sqctype1 heading(kSqcComment);
-      heading.setsqs(0, kCalcText, tokens.data(), tokens.used());
-      uchar changed = 0;
-      if (out.setsqc(next, heading, changed) == 0) ++next;
-    }
-    tokens.alloc(0);
+    addcommentline(loc, text, out, next);
   }
   seqnrec1 rec;
   getseqnrec1(g, n, rec);

@@ -386,6 +386,9 @@ class instfmt {
   // (cleared first), after, with withHeading, a comment line of string 25229
   // holding the class's full name.
   void getComments(short g, short n, bool withHeading, seqnrec1& out);
+  // Stores text as comment line `next` of out, tokenised at loc; true (and
+  // next moved on) when stored.
+  static bool addcommentline(const locptype& loc, const strxxx& text, seqnrec1& out, short& next);
   // The methods executed on the client, per field, over the class and its
   // superclasses (same library): list line k + 1 for field k (line 1 for the
   // class methods); column 1 the first level that gave methods (0 this

@@ -114,9 +114,8 @@ int16_t builtincommand(tqcSeqn* s, tqcSstack* stack, int32_t n) {
 
 // The object a Do-method prefix names for the running method s: its whole
 // instance (M), the instance's task (O), the instance for the method's field
-// (Y, only in a field method), or the instance's current window (B). Null
-// when there is none. Instances have no windows in this build, so B names
-// nothing until the window layer gives instances their current window.
+// (Y, only in a field method), or the window the instance shows now (B).
+// Null when there is none.
 superinst* donotationobject(short prefix, const tqcSeqn* s) {
   superinst* inst = superinst::isvalid(s->inst) ? s->inst : nullptr;
   if (inst == nullptr) return nullptr;
@@ -131,6 +130,7 @@ superinst* donotationobject(short prefix, const tqcSeqn* s) {
     case kPrefixField:
       return s->fldno > 0 ? whole : nullptr;
     case kPrefixWindow:
+      return whole->gettop() != nullptr ? whole->gettop()->getCwind() : nullptr;
     default:
       return nullptr;
   }

@@ -22,6 +22,7 @@
 #include "engine/tstack.h"
 #include "core/util/config.h"
 #include "engine/tests/flowfixture.h"
+#include "engine/tests/methodtext.h"
 
 namespace {
 
@@ -326,23 +327,7 @@ TEST_F(FieldMethods, CheckKeepsTheLocalVariablesAndLinesOfEveryMethod) {
 
 // ---------------------------------------------------------------- comments
 
-// The text of a comment line.
-std::string commenttext(const locptype& at, seqnrec1& rec, short n) {
-  sqctype line;
-  rec.getsqc(n, line);
-  if (line.getsqc() != kSqcComment) return "<not a comment>";
-  short kind = 0;
-  uchar* data = nullptr;
-  int32_t len = 0;
-  hptrlock lock;
-  line.sqs(0, kind, data, len, lock, 0);
-  handle out;
-  uchar cset = 0;
-  const int16_t r = untokcalc(at, kind, data, len, out, cset);
-  std::string s = r != 0 ? "<bad>" : std::string(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(out.used()));
-  out.alloc(0);
-  return s;
-}
+using methodtext::commenttext;
 
 TEST_F(FieldMethods, CommentsAreTheOpeningCommentLinesUnderAHeading) {
   ASSERT_EQ(storetext(0, "# first note\n# second note\nset a to 1\n# not opening"), "");

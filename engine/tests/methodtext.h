@@ -1,7 +1,8 @@
 #pragma once
 // Small helpers for tests that write methods as text over fixture data files:
-// command and option names as the method text spells them, and the field
-// definitions and text values of fixture records.
+// command and option names as the method text spells them, the text of
+// comment lines, and the field definitions and text values of fixture
+// records.
 
 #include <cstdint>
 #include <string>
@@ -9,7 +10,10 @@
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "engine/calc/tokens.h"
+#include "engine/method/seqnrec.h"
 #include "engine/method/sqcinfo.h"
+#include "engine/method/sqctype.h"
 #include "engine/method/sqstr.h"
 
 namespace methodtext {
@@ -21,6 +25,24 @@ inline std::string cmdname(unsigned short cmd) {
   str255 s;
   sqctype::readBuiltInCommandName(static_cast<unsigned short>(info.namenum), s, 1);
   return std::string(s.view());
+}
+
+// The text of comment line n of a method record, untokenised at `at`.
+inline std::string commenttext(const locptype& at, seqnrec1& rec, short n) {
+  sqctype line;
+  rec.getsqc(n, line);
+  if (line.getsqc() != kSqcComment) return "<not a comment>";
+  short kind = 0;
+  uchar* data = nullptr;
+  int32_t len = 0;
+  hptrlock lock;
+  line.sqs(0, kind, data, len, lock, 0);
+  handle out;
+  uchar cset = 0;
+  const int16_t r = untokcalc(at, kind, data, len, out, cset);
+  std::string s = r != 0 ? "<bad>" : std::string(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(out.used()));
+  out.alloc(0);
+  return s;
 }
 
 // The label of option text `n`.

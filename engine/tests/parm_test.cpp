@@ -79,6 +79,8 @@ TEST_F(Parm, GoldenListForms) {
       // objects too, though no context object answers them.
       {65, "$methodfield.$doit", S("\x01\x2C\x09") + B({0, 89, 0, 0}) + S("$doit"), "$methodfield.$doit"},
       {65, "$superinst.$assign", B({1, 0x2C, 4, 0, 88, 0, 9}), "$superinst.$assign"},
+      // The window the instance shows (66, prefix B).
+      {65, "$thiswind.$doit (2)", B({2, 0x2C, 9, 0, 66, 0, 0}) + S("$doit") + B({1, 1, '2'}), "$thiswind.$doit (2)"},
       // Only as the object: alone they are method names.
       {65, "$methodfield", S("\x01\x2C\x10") + B({0, 0, 0, 0}) + S("$methodfield"), "$methodfield"},
       // A head of kind 65 with a bracket is square-bracket text.

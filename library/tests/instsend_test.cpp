@@ -114,6 +114,35 @@ TEST_F(InstSend, DoMethodErrorsOfNotationTargets) {
   }
 }
 
+// An instance that shows a window: the window an instance of the window
+// layer would give; the instance stands in for it here.
+class windowed : public appinst {
+ public:
+  windowed(const fmtref& cls, appinst* window) : appinst(cls, nullptr, nullptr, 0, nullptr), mWindow(window) {}
+  appinst* getCwind() override { return mWindow; }
+
+ private:
+  appinst* mWindow;
+};
+
+TEST_F(InstSend, DoMethodWithTheWindowPrefixReachesTheWindowOfTheInstance) {
+  const fmtref wcls = addclass("entry", kFmtWindow);
+  method(wcls, "$shown", "Return p*2", {"p"}, 1);
+  auto* window = new appinst(wcls, nullptr, nullptr, 0, nullptr);
+  // Run at a superclass level: the window is the whole instance's.
+  auto* shows = new windowed(leaf, window);
+  const short m = add(base, "$towind", "do $thiswind.$shown (8) into r\nReturn r", {"r"}, 0);
+  fldval result;
+  EXPECT_EQ(run(shows->getnext()->getnext(), base, m, result), 0);
+  EXPECT_EQ(num(result), 16);
+  // A method the window does not have is not handled.
+  const short missing = add(base, "$towind2", "do $thiswind.$who into r\nReturn 5", {"r"}, 0);
+  EXPECT_EQ(run(shows, base, missing, result), 25156);
+  // The instance of the window class itself shows no window of its own.
+  const short own = add(wcls, "$self", "do $thiswind.$shown (1)\nReturn 5", {}, 0);
+  EXPECT_EQ(run(window, wcls, own, result), 25157);
+}
+
 TEST_F(InstSend, TheInstancesTaskThroughDoMethodAndItsTaskItem) {
   const fmtref taskcls = addclass("chores", kInstTask);
   method(taskcls, "$hello", "Return p*3", {"p"}, 1);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -58,6 +59,38 @@ inline fldval askitem(tqitemref* it, const locptype& loc, short a, short b, shor
   if (answered) *answered = done;
   return result;
 }
+
+// Parameter values of notation requests: a text, a number, an item.
+inline fldval textparm(const std::string& s) {
+  fldval v;
+  v.setchar(str255(s.c_str(), kCsetNative), 0);
+  return v;
+}
+inline fldval numparm(int32_t n) {
+  fldval v;
+  v.setlong(n);
+  return v;
+}
+inline fldval refparm(tqitemref* it) {
+  fldval v;
+  v.setitemref(it, 0);
+  return v;
+}
+
+// The items answers refer to, each kept alive with the answer that owns it
+// until the keeper is cleared or goes.
+class itemkeeper {
+ public:
+  tqitemref* keep(fldval v) {
+    mKept.emplace_back();
+    mKept.back().makefrom(v);
+    return mKept.back().getliveitem();
+  }
+  void clear() { mKept.clear(); }
+
+ private:
+  std::list<fldval> mKept;
+};
 
 inline str255 nm(const std::string& s) { return str255(s.c_str(), kCsetPlatform); }
 inline str15 pw(const std::string& s) { return str15(s.c_str(), kCsetNative); }

@@ -18,6 +18,7 @@
 #include "core/util/fldfnxn.h"
 #include "engine/calc/names.h"
 #include "engine/method/instfmt.h"
+#include "engine/tests/methodtext.h"
 #include "library/memberlist.h"
 #include "library/tests/inhfixture.h"
 
@@ -248,6 +249,31 @@ TEST_F(Members, MethodsAlongTheChainWithOverrides) {
   EXPECT_EQ(method, 4);
   list.reset(instMVlist::makePropsList(at(ext), 0, 0, 0, nullptr));
   EXPECT_EQ(entries(*list), (names_t{"$width^"}));
+
+  // The comments of a component method: a heading naming the component,
+  // then the entry's description; an entry without one gives the heading
+  // only; an own method has none.
+  list.reset(instMVlist::makeMethodsList(at(ext), 0, 0, 0, nullptr, 0, 0));
+  const struct {
+    const char* name;
+    bool heading;
+    bool external;
+    names_t lines;
+  } comments[] = {
+      {"$open", true, true, {"methods of comp", "opens it"}},
+      {"$open", false, true, {"opens it"}},
+      {"$close", true, true, {"methods of comp"}},
+      {"$mine", true, false, {}},
+  };
+  for (const auto& c : comments) {
+    SCOPED_TRACE(c.name);
+    seqnrec1 out;
+    EXPECT_EQ(list->getExtComments(at(ext), out, ref(ext), list->findName(nm(c.name)), c.heading, nullptr),
+              c.external);
+    names_t got;
+    for (short i = 1; i <= out.getccnt(); ++i) got.push_back(methodtext::commenttext(at(ext), out, i));
+    EXPECT_EQ(got, c.lines);
+  }
 }
 
 // wB < wA: wA's field "ok" (1) has methods; wB keeps methods for it as

@@ -95,26 +95,10 @@ class ClassItem : public libfx {
   }
   // The item an answer refers to, kept alive (with the answer that owns
   // it) until the test ends.
-  tqitemref* keep(fldval v) {
-    kept.emplace_back();
-    kept.back().makefrom(v);
-    return kept.back().getliveitem();
-  }
-  static fldval text(const std::string& s) {
-    fldval v;
-    v.setchar(str255(s.c_str(), kCsetNative), 0);
-    return v;
-  }
-  static fldval num(int32_t n) {
-    fldval v;
-    v.setlong(n);
-    return v;
-  }
-  static fldval ref(tqitemref* it) {
-    fldval v;
-    v.setitemref(it, 0);
-    return v;
-  }
+  tqitemref* keep(fldval v) { return kept.keep(std::move(v)); }
+  static fldval text(const std::string& s) { return textparm(s); }
+  static fldval num(int32_t n) { return numparm(n); }
+  static fldval ref(tqitemref* it) { return refparm(it); }
   static std::string str(fldval v) { return textval(v); }
   std::string name(int32_t cls) {
     str255 s;
@@ -126,7 +110,7 @@ class ClassItem : public libfx {
   std::unique_ptr<tqappfileStd> lib;
   classitemhooks* previous = nullptr;
   std::vector<tqitemref*> items;
-  std::list<fldval> kept;
+  itemkeeper kept;
 };
 
 TEST_F(ClassItem, ReadsAndAssignsTheClassRecord) {
