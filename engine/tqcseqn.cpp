@@ -303,15 +303,19 @@ int16_t tqcSeqn::setssq() {
     rec = &fast->getrec();
     ownsrec = 0;
   } else {
-    // The method's lines decoded once and kept with it; the local
-    // definitions are the class's own, held (a method without them has an
-    // empty copy in the form's record).
-    decodedmethod d = decodedlines(cref, owner, method);
-    if (ownsrec) delete rec;
-    decoded = std::move(d.form);
-    rec = &decoded->getrec();
-    ownsrec = 0;
-    sharedlocals = std::move(d.locals);
+    if (!rec || !ownsrec) {
+      rec = new seqnrec;
+      ownsrec = 1;
+    }
+    // Read straight into the run's record: one copy of the lines per call (a
+    // method without lines reads as empty); the local definitions are the
+    // class's own, held (a method without them gets an empty copy).
+    instfmt cls(cref);
+    cls.setsqnum(owner, method);
+    sharedlocals = cls.getrunrecord(*rec);
+    // The same lines decoded once and kept with the method run in their
+    // place; not for the objects made at run time, which come and go.
+    if (owner <= kLastBackgroundOwner) decoded = decodedlines(cref, owner, method, *rec);
   }
   // A started run whose lines were given up (the method was stored again
   // while it ran) goes on at the same line number of the lines read now: its
@@ -499,8 +503,10 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
         r = kErrDamagedLines;
         break;
       }
-      // The line decoded with the method when it is the one at curpos.
-      sqctype2* shared = form && rec == &form->getrec() && form->position(lineno) == curpos ? form->line(lineno) : nullptr;
+      // The line decoded with the method when it is the one at curpos of
+      // the lines the run holds now.
+      sqctype2* shared =
+          form && decoded == form && form->position(lineno) == curpos ? form->line(lineno) : nullptr;
       nextpos += len;
       ++lineno;
       if (onstack) onstack->pendingError = 0;

@@ -1,16 +1,16 @@
 // The decoded lines kept with each method for its ordinary runs (see
 // decodedseqn.h): a map from (library, class, owner, method) to the shared
-// form and the class's local definitions.
+// form.
 
 #include "engine/method/decodedseqn.h"
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <unordered_map>
 
 #include "engine/method/fastseqn.h"
-#include "engine/method/instfmt.h"
 #include "platform/errors.h"
 
 namespace {
@@ -35,8 +35,10 @@ struct methodhash {
   }
 };
 
-std::unordered_map<methodkey, decodedmethod, methodhash>& entries() {
-  static auto* m = new std::unordered_map<methodkey, decodedmethod, methodhash>;  // runs may end during exit
+using formmap = std::unordered_map<methodkey, std::shared_ptr<tqFastseqn>, methodhash>;
+
+formmap& entries() {
+  static auto* m = new formmap;  // runs may end during exit
   return *m;
 }
 
@@ -47,20 +49,21 @@ void dropif(const std::function<bool(const methodkey&)>& match) {
 
 }  // namespace
 
-decodedmethod decodedlines(const fmtref& cls, short owner, short method) {
+namespace {
+bool samebytes(const seqnrec& a, const seqnrec& b) {
+  const int32_t n = a.getsize();
+  return n == b.getsize() && (n <= 0 || std::memcmp(a.bytes(), b.bytes(), static_cast<size_t>(n)) == 0);
+}
+}  // namespace
+
+std::shared_ptr<tqFastseqn> decodedlines(const fmtref& cls, short owner, short method, const seqnrec& lines) {
   const methodkey key{cls.app, cls.cls, owner, method};
-  auto& all = entries();
-  auto it = all.find(key);
-  if (it != all.end()) return it->second;
-  decodedmethod d;
-  auto* form = new (std::nothrow) tqFastseqn(cls, owner, method);
-  if (!form) merror();
-  d.form.reset(form);
-  instfmt view(cls);
-  view.setsqnum(owner, method);
-  d.locals = view.sharelocvars();
-  all.emplace(key, d);
-  return d;
+  std::shared_ptr<tqFastseqn>& kept = entries()[key];
+  if (kept && samebytes(kept->getrec(), lines)) return kept;
+  auto* made = new (std::nothrow) tqFastseqn(cls, owner, method, lines);
+  if (!made) merror();
+  kept.reset(made);
+  return kept;
 }
 
 void dropdecoded(const fmtref& cls, short owner, short method) {

@@ -1,31 +1,29 @@
 #pragma once
 // The decoded lines of a method kept with it for runs that did not ask for
-// the fast form: every call of a method used to copy its stored lines and
-// read each line's operands from their stored bytes again. Kept apart from
+// the fast form: every call of a method read each line's operands from its
+// stored bytes again and evaluated its calculations uncompiled. Kept apart from
 // the fast forms' index, so that keeping a method's lines decoded never
 // turns its runs into fast-form runs.
 //
 // A method's entry is dropped whenever its fast form would be released (the
 // method or its class is stored, renumbered, dropped, or its library
-// closed); runs that hold the old lines keep them until they end.
+// closed), and replaced when a run reads other bytes for the method; runs
+// that hold the old lines keep them until they end.
 
 #include <memory>
 
 #include "core/iface/appfile.h"
 #include "engine/method/sqctype.h"
 
-class rdeftype;
+class seqnrec;
 class tqFastseqn;
 class tqappfile;
 
-struct decodedmethod {
-  std::shared_ptr<tqFastseqn> form;            // the lines, decoded once
-  std::shared_ptr<const rdeftype> locals;      // the class's local definitions (null: none)
-};
-
-// The decoded lines of a method, made on first use. Only touched by the
-// stack that holds the execution turn (see threadCritical).
-decodedmethod decodedlines(const fmtref& cls, short owner, short method);
+// The decoded form of lines a run of a method has just read (never null):
+// the kept one when it holds the same bytes, else one decoded from them now
+// and kept in its place. Only touched by the stack that holds the execution
+// turn (see threadCritical).
+std::shared_ptr<tqFastseqn> decodedlines(const fmtref& cls, short owner, short method, const seqnrec& lines);
 // Drops the entries of a method, of a class, of a library, or all of them.
 void dropdecoded(const fmtref& cls, short owner, short method);
 void dropdecoded(const fmtref& cls);

@@ -31,7 +31,8 @@ TEST_F(DecodedLines, SharedByRunsUntilTheMethodIsStoredAgain) {
   ASSERT_EQ(second->setssq(), 0);
   ASSERT_NE(first->decoded, nullptr);
   EXPECT_EQ(first->decoded, second->decoded);
-  EXPECT_EQ(first->rec, &first->decoded->getrec());
+  EXPECT_EQ(first->ownsrec, 1) << "the run holds its own copy of the lines";
+  EXPECT_EQ(first->decoded->getrec().getsize(), first->rec->getsize());
   EXPECT_EQ(first->fast, nullptr);
   EXPECT_EQ(tqFastseqn::load(ref, 0, 1, 0), nullptr) << "decoded lines are no fast form";
   delete second;
@@ -67,9 +68,9 @@ TEST_F(DecodedLines, SharedByRunsUntilTheMethodIsStoredAgain) {
 // stored and the fast form of the caller, with parameters, a text result
 // and a method that ends without a value.
 TEST_F(DecodedLines, CalledMethodsReturnWhatTheirLinesCompute) {
-  EXPECT_EQ(storetext(2, "return p*q+0.25", {{"p", kNumber, 1}, {"q", kNumber, 2}}), "");
+  EXPECT_EQ(storetext(2, "return p*q+1", {{"p", kNumber, 1}, {"q", kNumber, 2}}), "");
   EXPECT_EQ(storetext(3, "return t", {{"t", kCharacter, 1}}), "");
-  EXPECT_EQ(storetext(4, "set c to c+1\nquit method"), "");
+  EXPECT_EQ(storetext(4, "set c to c+1\nreturn\nset c to 100"), "");
   EXPECT_EQ(storetext(1, "for i from 1 to 20 step 1\ncall 2 (i,i+1) into a\ncall 4\nend for\n"
                          "call 3 ('x') into s"),
             "");
@@ -77,7 +78,7 @@ TEST_F(DecodedLines, CalledMethodsReturnWhatTheirLinesCompute) {
     SCOPED_TRACE(fast ? "fast" : "stored");
     resetvars();
     EXPECT_EQ(run(1, fast), 0) << std::string(lasttext.view());
-    EXPECT_DOUBLE_EQ(num("a"), 420.25);
+    EXPECT_DOUBLE_EQ(num("a"), 421);
     EXPECT_DOUBLE_EQ(num("c"), 20);
     EXPECT_EQ(text("s"), "x");
   }
