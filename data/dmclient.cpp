@@ -80,6 +80,24 @@ constexpr int kGroupMemos = 4;
 thread_local groupmemo tGroupMemo[kGroupMemos];
 thread_local int tGroupMemoNext = 0;
 
+// The local-variable groups found or made last: a run asks for its own many
+// times while its call is made and its lines run, and the runs that end
+// meanwhile would make every memo above stale. An entry goes when its group
+// is deleted (groups, like the index, are only touched by the stack that
+// holds the execution turn), so one kept here is always live.
+struct localmemo {
+  const tqappfile* lib = nullptr;
+  int32_t ident = 0;
+  tqclf* clf = nullptr;
+};
+constexpr int kLocalMemos = 2;
+localmemo gLocalMemo[kLocalMemos];
+int gLocalMemoNext = 0;
+void keeplocal(const tqappfile* lib, int32_t ident, tqclf* c) {
+  gLocalMemo[gLocalMemoNext] = localmemo{lib, ident, c};
+  gLocalMemoNext = (gLocalMemoNext + 1) % kLocalMemos;
+}
+
 // How many groups the index holds per file number asked for (121 to 127):
 // a run that ends looks only for the kinds of group that exist.
 int32_t gGroupsOf[7] = {};
@@ -178,6 +196,8 @@ tqclf::~tqclf() {
   if (mGroup) {
     // A group has no mirrors; it leaves the index (and its chain).
     ++gonecount(mRequested);
+    for (localmemo& m : gLocalMemo)
+      if (m.clf == this) m = localmemo();
     if (int32_t* n = groupcount(mRequested)) --*n;
     if (prev) {
       prev->next = next;
@@ -709,6 +729,10 @@ rdeftype* dmBuiltinffmt(int32_t n) {
 
 tqclf* dmGroupclf(tqappfile* keylib, int32_t ident, int32_t requested, tqappfile* reqlib, bool create, int32_t cls,
                   const void* owner) {
+  const bool local = requested == 127 && cls == 0;
+  if (local)
+    for (const localmemo& m : gLocalMemo)
+      if (m.clf && m.ident == ident && m.lib == keylib) return m.clf;
   const groupkey key{keylib, ident, requested};
   const uint64_t gone = gonecount(requested);
   for (const groupmemo& m : tGroupMemo)
@@ -718,6 +742,10 @@ tqclf* dmGroupclf(tqappfile* keylib, int32_t ident, int32_t requested, tqappfile
   tqclf* head = it != all.end() ? it->second : nullptr;
   for (tqclf* c = head; c; c = c->next)
     if (c->groupcls() == cls) {
+      if (local) {
+        keeplocal(keylib, ident, c);
+        return c;
+      }
       groupmemo& m = tGroupMemo[tGroupMemoNext];
       tGroupMemoNext = (tGroupMemoNext + 1) % kGroupMemos;
       m = groupmemo{key, cls, c, gone};
@@ -738,26 +766,25 @@ tqclf* dmGroupclf(tqappfile* keylib, int32_t ident, int32_t requested, tqappfile
     all.emplace(key, c);
   }
   if (int32_t* n = groupcount(requested)) ++*n;
+  if (local) keeplocal(keylib, ident, c);
   return c;
 }
-
-namespace {
-// The groups of a key, chain and all.
-std::vector<tqclf*> chainof(const groupkey& key) {
-  std::vector<tqclf*> out;
-  auto it = groups().find(key);
-  if (it != groups().end())
-    for (tqclf* c = it->second; c; c = c->next) out.push_back(c);
-  return out;
-}
-}  // namespace
 
 void dmEndgroups(tqappfile* keylib, const void* owner, int32_t ident, bool identknown) {
   if (identknown) {
     for (int32_t requested : {121, 125, 126, 127}) {
       if (*groupcount(requested) == 0) continue;
-      for (tqclf* c : chainof(groupkey{keylib, ident, requested}))
-        if (c->owner() == owner) delete c;  // leaves the index
+      // The owner's groups one at a time, the chain read again after each
+      // (a group that goes leaves the index): a method's end deletes one.
+      const groupkey key{keylib, ident, requested};
+      for (;;) {
+        auto it = groups().find(key);
+        tqclf* doomed = nullptr;
+        for (tqclf* c = it != groups().end() ? it->second : nullptr; c && !doomed; c = c->next)
+          if (c->owner() == owner) doomed = c;
+        if (!doomed) break;
+        delete doomed;
+      }
     }
     return;
   }

@@ -118,6 +118,10 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
   const short items = list && length > 0 ? getparmlistcount(list, length) : 0;
   const short count = static_cast<short>(std::max(0, items - first + 1));
   int16_t result = 0;
+  // Values go straight into the row that holds the variables, found once
+  // for all of them, when the transaction would put them there itself.
+  vtplace place;
+  vtplacecheck check;
   // Not passed: the initial value (an object variable keeps its own).
   auto missing = [&](short n, short, fldfnxn& var) -> int16_t {
     const ffttype type = vartype(def, n);
@@ -160,9 +164,13 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
       row->initlist(loc, n, 1, &value, 1, &at);
     } else if (type == kObject && value.gettype() != kObject) {
       row->initobject(loc, n, 1, &value);
+    } else if (crbtype* into = vtPlacerow(trans, var, place, check)) {
+      into->putfval(var.xn, value, 0, 1, 0, &var.loc);
     } else {
       dmcPutfval(var, value);
     }
+    // Evaluating the next parameter may run code.
+    check.known = false;
     return 0;
   }, missing);
   if (err) return err;

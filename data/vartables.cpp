@@ -812,7 +812,7 @@ crbtype* vtPlacefind(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn
     // transaction of another type may answer them itself), and only while
     // no list line stands in for them.
     check.plain = trans && typeid(*trans) == typeid(tqtrans) && !trans->hasshadow();
-    check.stamp = crbtype::endedcount();
+    check.stamp = crbtype::freedcount();
   }
   if (!check.plain) return nullptr;
   // A library that closed without dropping its tables is not alive, nor is
@@ -826,8 +826,11 @@ crbtype* vtPlacefind(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn
     if (!check.runok) return nullptr;
     live = check.live;
   }
+  // While no row has been freed since the place was filled its row is
+  // still there to read; a row renewed since (the local variables' rows of
+  // ended runs are kept for the next call) has a new registry number.
   if (place.row && place.stamp == check.stamp && place.live == live && place.fn == fn && place.xn == xn &&
-      place.app == loc.app && place.cls == loc.cls && place.seqn == loc.seqn)
+      place.app == loc.app && place.cls == loc.cls && place.seqn == loc.seqn && place.row->ident() == place.rowid)
     return place.row;
   place.row = nullptr;
   // The lookup may make or replace tables: what was asked is asked again.
@@ -841,6 +844,7 @@ crbtype* vtPlacefind(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn
   place.fn = fn;
   place.xn = xn;
   place.live = live;
+  place.rowid = row->ident();
   place.stamp = check.stamp;
   place.local = fn == kLocalVarFile;
   return row;

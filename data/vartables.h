@@ -143,8 +143,9 @@ bool vtPutchain(tqtrans* trans, fldfnxn& ref, const fldfnxn& target);
 // variables again and again. The row and column such a reference reaches
 // are kept in a place and used directly, without the transaction, the
 // registry and the row lookup, for as long as they are sure to be the ones
-// the lookup would find: no row has ended since (every way a variable
-// table goes away or is replaced ends its row), the reference still names
+// the lookup would find: no row has been freed since and the row keeps its
+// registry number (every way a variable table goes away or is replaced
+// frees its row or renews it for another run), the reference still names
 // the same variable at the same library, class and method run, and the
 // transaction is the plain one, its lines not shadowed by a list.
 struct vtplace {
@@ -155,6 +156,7 @@ struct vtplace {
   int32_t fn = 0;
   int16_t xn = 0;
   int32_t live = 0;  // the run's identity number (local variables)
+  int32_t rowid = 0; // the row's registry number when it was found (a renewed row has another)
   uint64_t stamp = 0;
   bool local = false;  // a local variable (else a class variable)
 };
@@ -164,7 +166,7 @@ struct vtplace {
 // the caller takes the ordinary path. The value is field ref.xn of the row.
 crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place);
 // What vtPlacerow asks about the transaction, the library or run and the
-// rows ended, asked once for several places used one after another at one
+// rows freed, asked once for several places used one after another at one
 // location with nothing run between them (reading a value where it lies
 // runs nothing). The holder forgets it (known = false) after anything that
 // may run code: a read or write through the transaction or a row's own
@@ -178,7 +180,7 @@ struct vtplacecheck {
   int8_t appok = -1;     // the library is alive (-1: not asked yet)
   int8_t runok = -1;     // the run is alive (-1: not asked yet)
   int32_t live = 0;      // the run's identity number
-  uint64_t stamp = 0;    // rows ended when it was asked
+  uint64_t stamp = 0;    // rows freed when it was asked
 };
 crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place, vtplacecheck& check);
 // The same for field xn of file fn at a location (a reference with no item).

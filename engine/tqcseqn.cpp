@@ -23,6 +23,7 @@
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "data/vartables.h"
+#include "engine/method/decodedseqn.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/errhandler.h"
 #include "engine/method/fastseqn.h"
@@ -288,6 +289,7 @@ int16_t tqcSeqn::setssq() {
     ownsrec = 0;
   }
   sharedlocals.reset();
+  decoded.reset();
   if (!cref.app) {
     if (!rec || !ownsrec) {
       rec = new seqnrec;
@@ -311,6 +313,9 @@ int16_t tqcSeqn::setssq() {
     instfmt cls(cref);
     cls.setsqnum(owner, method);
     sharedlocals = cls.getrunrecord(*rec);
+    // The same lines decoded once and kept with the method run in their
+    // place; not for the objects made at run time, which come and go.
+    if (owner <= kLastBackgroundOwner) decoded = decodedlines(cref, owner, method, *rec);
   }
   // A started run whose lines were given up (the method was stored again
   // while it ran) goes on at the same line number of the lines read now: its
@@ -334,6 +339,7 @@ int32_t tqcSeqn::lineposition(const seqnrec& r, short n) {
 void tqcSeqn::clrssq() {
   linesready = 0;
   sharedlocals.reset();
+  decoded.reset();
   if (fast) {
     fast->unload();
     fast = nullptr;
@@ -347,6 +353,7 @@ void tqcSeqn::clrssq() {
 
 void tqcSeqn::setseqnrec(seqnrec* r, uchar own) {
   sharedlocals.reset();
+  decoded.reset();
   if (fast) {
     fast->unload();
     fast = nullptr;
@@ -476,6 +483,9 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
   } else {
     const int16_t taskcount = gm(onstack).taskchanges;
     const int32_t seq = sequence;
+    // The decoded lines stay while the loop runs, even when a line gives
+    // them up; their main parameters are compiled for this location.
+    const std::shared_ptr<tqFastseqn> form = decoded;
     for (;;) {
       if (!linesready) {
         r = kSeqnGoOn;
@@ -493,12 +503,22 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
         r = kErrDamagedLines;
         break;
       }
-      sqctype line(hptr{lines.han, curpos});
+      // The line decoded with the method when it is the one at curpos of
+      // the lines the run holds now.
+      sqctype2* shared =
+          form && decoded == form && form->position(lineno) == curpos ? form->line(lineno) : nullptr;
       nextpos += len;
       ++lineno;
       if (onstack) onstack->pendingError = 0;
       threadDMvars::current().currloc = loc;
-      const int16_t code = line.exec(loc, onstack);
+      int16_t code;
+      if (shared) {
+        calclocscope scope(&loc);
+        code = shared->exec(loc, onstack);
+      } else {
+        sqctype line(hptr{lines.han, curpos});
+        code = line.exec(loc, onstack);
+      }
       r = afterline(onstack, code, taskcount, seq, startrec);
       if (r >= 0) break;
     }

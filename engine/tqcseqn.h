@@ -231,6 +231,10 @@ class tqcSeqn : public tqcmd {
   // null); the class replaces them when the method is stored, never changes
   // them.
   std::shared_ptr<const rdeftype> sharedlocals;
+  // The method's lines decoded once and shared by its ordinary runs, run
+  // in place of the lines of rec (the run's own copy of the same bytes);
+  // null for a fast-form run or lines that are not the method's.
+  std::shared_ptr<tqFastseqn> decoded;
   int32_t nextpos = 0;                // position of the next line; 0 not started, first line at 1
   int32_t curpos = 0;                 // position of the line being run
   int16_t lineno = 0;                 // number of the next line

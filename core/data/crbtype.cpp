@@ -113,13 +113,16 @@ crbtype::crbtype(crbtype* other, short& err) {
 
 namespace {
 std::atomic<uint64_t> rowsended{0};
+std::atomic<uint64_t> rowsfreed{0};
 }  // namespace
 
 uint64_t crbtype::endedcount() { return rowsended.load(std::memory_order_acquire); }
+uint64_t crbtype::freedcount() { return rowsfreed.load(std::memory_order_acquire); }
 
 crbtype::~crbtype() {
   // Counted first: a holder reading the count after this sees the row gone.
   rowsended.fetch_add(1, std::memory_order_acq_rel);
+  rowsfreed.fetch_add(1, std::memory_order_acq_rel);
   // A row that ends leaves its file-class instance's list (a copy made for
   // a moment joins it too).
   if (mClf) mClf->unlinkcrb(this);

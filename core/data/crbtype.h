@@ -142,6 +142,10 @@ class crbtype {
   // a row pointer found by a lookup (rather than owning the row) may use it
   // again without the lookup while this count has not moved.
   static uint64_t endedcount();
+  // How many rows have been freed (renewed ones not counted): a holder that
+  // also keeps the row's registry number may read the row while this count
+  // has not moved, and tells a renewed row by its new number.
+  static uint64_t freedcount();
   // The registry number of a live row, 0 when the pointer names none.
   static int32_t liveident(const crbtype* row);
   // The live row of a registry number, null when none has it.

@@ -619,3 +619,71 @@ TEST_F(VarTables, OneCheckServesSeveralPlaces) {
   EXPECT_EQ(vtPlacerow(&plain, cv, pc, check), nullptr);
   EXPECT_EQ(vtPlacerow(&plain, lv, pl, check), nullptr);
 }
+
+namespace {
+// A method's definition of one integer local variable, shared as a class
+// shares it with its runs.
+std::shared_ptr<const rdeftype> sharedinteger() {
+  short err = 0;
+  auto* made = new rdeftype(err);
+  EXPECT_EQ(err, 0);
+  made->setname(1, s255("a"));
+  finfotype info;
+  info.type = kInteger;
+  made->setfinfo(1, info);
+  return std::shared_ptr<const rdeftype>(made);
+}
+}  // namespace
+
+// A place of a run's local variables never answers a row renewed since,
+// though no row was freed: the variables ended while the run lives (their
+// row kept for a next run) and were made again over another definition.
+TEST_F(VarTables, PlacesNeverAnswerARenewedRow) {
+  vtReset();  // no rows kept from earlier tests
+  const std::shared_ptr<const rdeftype> def = sharedinteger();
+  ASSERT_EQ(vtSharelocals(loc, def), def.get());
+  put(loc, 127, 1, integer(6));
+  crbtype* kept = vtGetcrb(loc, 127);
+  ASSERT_NE(kept, nullptr);
+  fldfnxn lv;
+  lv.set(loc, 127, 1);
+  tqtrans plain;
+  vtplace place;
+  ASSERT_EQ(vtPlacerow(&plain, lv, place), kept);
+  const uint64_t freed = crbtype::freedcount();
+  vtEndmethod(&run);
+  define(loc, 127, 1, "a", kInteger);
+  put(loc, 127, 1, integer(9));
+  crbtype* now = vtGetcrb(loc, 127);
+  ASSERT_NE(now, nullptr);
+  ASSERT_NE(now, kept);
+  EXPECT_EQ(crbtype::freedcount(), freed) << "the ended row was kept, not freed";
+  EXPECT_EQ(vtPlacerow(&plain, lv, place), now);
+  EXPECT_EQ(get(loc, 127, 1).getlong(), 9);
+}
+
+// Runs that end with their local variables' row kept for the next run free
+// no row: a place of a class variable stays found where it was kept.
+TEST_F(VarTables, ClassPlacesOutliveRunsThatEnd) {
+  vtReset();
+  define(loc, 121, 1, "cv", kNumber, 2);
+  put(loc, 121, 1, number(1.5, 2));
+  fldfnxn cv;
+  cv.set(loc, 121, 1);
+  tqtrans plain;
+  vtplace pc;
+  crbtype* row = vtGetcrb(loc, 121);
+  ASSERT_EQ(vtPlacerow(&plain, cv, pc), row);
+  const std::shared_ptr<const rdeftype> def = sharedinteger();
+  for (int call = 0; call < 3; ++call) {
+    auto* callee = new tqcSeqn;
+    locptype at = loc;
+    at.seqn = callee;
+    ASSERT_EQ(vtSharelocals(at, def), def.get());
+    put(at, 127, 1, integer(call));
+    delete callee;
+    vtplacecheck check;
+    EXPECT_EQ(vtPlacerow(&plain, cv, pc, check), row) << call;
+    EXPECT_TRUE(check.known) << "found where it was kept, call " << call;
+  }
+}

@@ -12,6 +12,7 @@
 #include "core/iface/gmvars.h"
 #include "core/util/liveobjects.h"
 #include "core/util/sets.h"
+#include "engine/method/decodedseqn.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
@@ -186,6 +187,7 @@ short tqFastseqn::deleet(int32_t position, tqFastseqn* form) {
 }
 
 void tqFastseqn::release(const fmtref& cls, short ownerid, short methodno) {
+  dropdecoded(cls, ownerid, methodno);
   if (!gFastseqnindex) return;
   gFastseqnindex->set(cls, ownerid, methodno, nullptr);
   int32_t position = -1;
@@ -219,14 +221,17 @@ void releasewhere(Match match) {
 }  // namespace
 
 void tqFastseqn::releaseall(const fmtref& cls) {
+  dropdecoded(cls);
   releasewhere([&](tqFastseqn* f) { return f->fref.app == cls.app && f->fref.cls == cls.cls; });
 }
 
 void tqFastseqn::releaseall(tqappfile* app) {
+  dropdecoded(app);
   releasewhere([&](tqFastseqn* f) { return f->fref.app == app; });
 }
 
 void tqFastseqn::deleetIndex() {
+  dropdecoded();
   delete gFastseqnindex;
   gFastseqnindex = nullptr;
 }
@@ -293,15 +298,6 @@ struct formhold {
   formhold(const formhold&) = delete;
   formhold& operator=(const formhold&) = delete;
   tqFastseqn* form;
-};
-
-// Restores the compilation location however a handler ends.
-struct calclocscope {
-  explicit calclocscope(const locptype* loc) : saved(fastcalclocp) { fastcalclocp = loc; }
-  ~calclocscope() { fastcalclocp = saved; }
-  calclocscope(const calclocscope&) = delete;
-  calclocscope& operator=(const calclocscope&) = delete;
-  const locptype* saved;
 };
 }  // namespace
 

@@ -261,7 +261,9 @@ SQC_HANDLER(sqcQuit) {
         uchar* tokens = nullptr;
         int32_t len = 0;
         hptrlock lock;
-        line.sqs(0, kind, tokens, len, lock, 0);
+        // Asked in the form the value is evaluated in, so that a line that
+        // keeps its main parameter compiled keeps the compiled one.
+        line.sqs(0, kind, tokens, len, lock, 1);
         hasvalue = len > 0;
       }
       if (hasvalue) {

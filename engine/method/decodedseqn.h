@@ -1,0 +1,41 @@
+#pragma once
+// The decoded lines of a method kept with it for runs that did not ask for
+// the fast form: every call of a method read each line's operands from its
+// stored bytes again and evaluated its calculations uncompiled. Kept apart from
+// the fast forms' index, so that keeping a method's lines decoded never
+// turns its runs into fast-form runs.
+//
+// A method's entry is dropped whenever its fast form would be released (the
+// method or its class is stored, renumbered, dropped, or its library
+// closed), and replaced when a run reads other bytes for the method; runs
+// that hold the old lines keep them until they end.
+
+#include <memory>
+
+#include "core/iface/appfile.h"
+#include "engine/method/sqctype.h"
+
+class seqnrec;
+class tqFastseqn;
+class tqappfile;
+
+// The decoded form of lines a run of a method has just read (never null):
+// the kept one when it holds the same bytes, else one decoded from them now
+// and kept in its place. Only touched by the stack that holds the execution
+// turn (see threadCritical).
+std::shared_ptr<tqFastseqn> decodedlines(const fmtref& cls, short owner, short method, const seqnrec& lines);
+// Drops the entries of a method, of a class, of a library, or all of them.
+void dropdecoded(const fmtref& cls, short owner, short method);
+void dropdecoded(const fmtref& cls);
+void dropdecoded(const tqappfile* app);
+void dropdecoded();
+
+// While a decoded line runs, the location its main parameter is compiled
+// for (fastcalclocp), restored however the line ends.
+struct calclocscope {
+  explicit calclocscope(const locptype* loc) : saved(fastcalclocp) { fastcalclocp = loc; }
+  ~calclocscope() { fastcalclocp = saved; }
+  calclocscope(const calclocscope&) = delete;
+  calclocscope& operator=(const calclocscope&) = delete;
+  const locptype* saved;
+};
