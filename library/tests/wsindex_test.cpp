@@ -122,6 +122,12 @@ class WSIndex : public libenginefx {
     view.setsqnum(0, m);
     ASSERT_TRUE(view.setWebServiceMethodType(0, m, wstype, true));
   }
+  // The schema class named by parameter 1 of method m of a class.
+  void setschema(int32_t cls, short m, const char* schema) {
+    instfmt view(fmtref{lib.get(), cls});
+    view.setsqnum(0, m);
+    view.getlocvars()->setclass(1, s(schema));
+  }
   WSindex& index() { return *lib->getWebServiceIndex(); }
   fldval methods(const std::string& service) {
     fldval v;
@@ -301,13 +307,8 @@ TEST_F(WSIndex, SchemasOfListParametersAreResolvedAndShared) {
   const int32_t b = rtask("TaskB", "People");
   wsmethod(a, 0, "$list", {{"plist", kList}});
   wsmethod(b, 0, "$one", {{"prow", kRow}});
-  auto setschema = [&](int32_t cls, const char* schema) {
-    instfmt view(fmtref{lib.get(), cls});
-    view.setsqnum(0, 0);
-    view.getlocvars()->setclass(1, s(schema));
-  };
-  setschema(a, "people");
-  setschema(b, "Shop.people");  // this library's own name as a prefix
+  setschema(a, 0, "people");
+  setschema(b, 0, "Shop.people");  // this library's own name as a prefix
   index().buildServiceLists();
   EXPECT_TRUE(errors("People").empty());
   fldval sv;
@@ -338,7 +339,7 @@ TEST_F(WSIndex, SchemasOfListParametersAreResolvedAndShared) {
   (void)code;
   for (const badcase& c : cases) {
     SCOPED_TRACE(c.schema);
-    setschema(b, c.schema);
+    setschema(b, 0, c.schema);
     index().buildServiceLists();
     const std::vector<std::string> log = errors("People");
     ASSERT_EQ(log.size(), 1u);
@@ -374,13 +375,8 @@ TEST_F(WSIndex, SchemasMadeLaterBringBackTheirMethods) {
   const int32_t task = rtask("Task", "Svc");
   wsmethod(task, 0, "$here", {{"p", kList}});
   wsmethod(task, 1, "$there", {{"p", kList}});
-  auto setschema = [&](short m, const char* schema) {
-    instfmt view(fmtref{lib.get(), task});
-    view.setsqnum(0, m);
-    view.getlocvars()->setclass(1, s(schema));
-  };
-  setschema(0, "people");
-  setschema(1, "later.person");
+  setschema(task, 0, "people");
+  setschema(task, 1, "later.person");
   index().buildServiceLists();
   ASSERT_EQ(errors("Svc").size(), 2u);
   ASSERT_EQ(methods("Svc").getlist(0, 1, 0)->linecnt(), 0);
@@ -408,9 +404,7 @@ TEST_F(WSIndex, SchemasMadeLaterBringBackTheirMethods) {
 TEST_F(WSIndex, StoringSchemaAndRemoteTaskClassesReachesTheIndex) {
   const int32_t task = rtask("Task", "Svc");
   wsmethod(task, 0, "$here", {{"p", kList}});
-  instfmt view(fmtref{lib.get(), task});
-  view.setsqnum(0, 0);
-  view.getlocvars()->setclass(1, s("people"));
+  setschema(task, 0, "people");
   index().buildServiceLists();
   ASSERT_EQ(methods("Svc").getlist(0, 1, 0)->linecnt(), 0);
   const int32_t people = newclass(lib.get(), "people", kFmtSchema);
@@ -456,13 +450,8 @@ TEST_F(WSIndex, ErrorLinesAndMethodsOpenInTheEditor) {
   const int32_t task = rtask("Task", "Svc");
   wsmethod(task, 0, "$one", {{"prow", kRow}});
   wsmethod(task, 1, "$two", {{"plist", kList}});
-  auto setschema = [&](short m, const char* schema) {
-    instfmt view(fmtref{lib.get(), task});
-    view.setsqnum(0, m);
-    view.getlocvars()->setclass(1, s(schema));
-  };
-  setschema(0, "missing");
-  setschema(1, "people");
+  setschema(task, 0, "missing");
+  setschema(task, 1, "people");
   index().buildServiceLists();
   ASSERT_EQ(errors("Svc").size(), 2u);
 
