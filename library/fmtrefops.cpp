@@ -1,5 +1,5 @@
-// What notation asks of a class reference besides its commands and its
-// binary form: redrawing its editors, locking it and converting it. A file
+// What notation asks of a class reference besides its commands, its binary
+// form and its conversion: redrawing its editors and locking it. A file
 // of its own because these act through the class directory of a library
 // kept in a file, which fmtref.cpp does not need.
 
@@ -27,4 +27,3 @@ int16_t fmtref::setprot() {
   return dir.setflag(cls, dir.getflag(cls) | kFlagLocked);
 }
 
-int16_t fmtref::convertToUnicode() { return isvalid(*this) ? 0 : kErrNotHandled; }
