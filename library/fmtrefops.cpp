@@ -5,8 +5,10 @@
 
 #include "core/iface/appfile.h"
 #include "core/iface/fmtref.h"
+#include "engine/method/aparr.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/inherit.h"
 
 namespace {
 
@@ -15,9 +17,14 @@ constexpr int32_t kFlagLocked = 1;
 
 }  // namespace
 
-void fmtref::redrawmods(uchar) {
-  // No class editor or design window exists in this build, so nothing shows
-  // the class.
+uchar fmtref::smDisableRedrawmods = 0;
+
+void fmtref::redrawmods(uchar flag) {
+  if (smDisableRedrawmods || inLoadInherited || !isvalid(*this)) return;
+  for (uchar which : {uchar{1}, uchar{0}}) {
+    if (which == 0 && !flag) break;
+    if (classwindow* w = app->getwh(cls, which)) w->redraw(app, cls);
+  }
 }
 
 int16_t fmtref::setprot() {

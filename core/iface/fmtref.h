@@ -13,6 +13,8 @@ class crbtype;
 class handle;
 class lsttype;
 class strxxx;
+class tqchan;
+struct locptype;
 class tqappfile;
 
 // A class reference: a library and the number of a class in it.
@@ -42,6 +44,14 @@ struct fmtref {
   // task. type (when given) receives the class type. False (the reference
   // empty) when not found.
   bool findfromfullname(const strxxx& name, tqappfile* lib, short* type, uchar anytask);
+  // Sets the reference from a name read as a notation path from loc (the
+  // class groups may be left out of it): a class item gives its class and
+  // type; a member item of a class that names a member as a whole gives its
+  // class, type 20 and the member's number (number, else -1). False, the
+  // reference (lib, 0), when the whole text is no such path. chan (may be
+  // null) receives the item's data channel.
+  bool notationfind(const locptype& loc, const strxxx& text, tqappfile* lib, short* type, short* number,
+                    tqchan** chan);
   // Whether the class is closed to design in this run: always when design
   // is not available; else when it is protected (flag 1) or nobody is
   // logged on to its library.
@@ -118,8 +128,11 @@ struct fmtref {
   int16_t makesubclass(const strxxx& name, tqappfile* lib, fmtref& out, uchar fullname);
 
   // --- what notation asks of a class (library/fmtrefops.cpp) ---
-  // Redraws the open editors of the class (none exist in this build).
+  // Has the class's method editor and, with flag set, its design window
+  // redraw themselves; nothing while inherited parts are being loaded or
+  // while smDisableRedrawmods is set.
   void redrawmods(uchar flag);
+  static uchar smDisableRedrawmods;
   // Locks the class (flag bit 0); 0 or the flag writer's error.
   int16_t setprot();
   // Converts the class to Unicode and stores it, while its library is
