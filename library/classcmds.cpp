@@ -196,6 +196,8 @@ int16_t newclass(fmtref& ref, fmtty type, strxxx* text, uchar skipcheck, int32_t
       if (!CHRsets::charInValch(name[i]) || (i == 1 && name[i] <= 64)) return kErrBadName;
   }
   if (const short err = dir.insert(name, type, number)) return err;
+  // A new file class's file number is known to the data manager at once.
+  if (type == kFmtFile) lib->addlfarr(number);
   if (folder != 0) clsitem::setinfonumber(lib, number, kItemFolder, folder);
   ref.cls = number;
   return 0;
@@ -256,6 +258,9 @@ int16_t duplicate(tqappfileStd* lib, fmtref& ref, strxxx* text) {
     dropclass(lib, made.cls);
     return err;
   }
+  fmtty type = 0;
+  dir.getty(made.cls, type);
+  if (type == kFmtFile) lib->addlfarr(made.cls);
   ref = made;
   return 0;
 }
