@@ -24,6 +24,8 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/dmcparms.h"
+#include "data/vartables.h"
 #include "engine/method/handlers.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -236,7 +238,16 @@ int16_t deleteclass(tqappfileStd* lib, const fmtref& ref, short cmd) {
   if (hasinstance(ref)) return kErrInstances;
   const bool fileclass = type == kFmtFile && !temp;
   if (fileclass && lib->setoneuser() != 0) return kErrNotAlone;
+  int32_t fileno = 0;
+  if (fileclass) lib->getfn(ref.cls, fileno);
   const int16_t err = dir.deleet(ref.cls);
+  // The data manager forgets the file of a deleted file class.
+  if (!err && fileno != 0) {
+    locptype loc;
+    loc.setfref(lib, 0);
+    dmcDelfileno(loc, fileno);
+    vtDelfileno(loc, fileno);
+  }
   if (fileclass) lib->clearoneuser(0);
   return err;
 }

@@ -518,7 +518,7 @@ TEST_F(ClassCmds, NewFileClassNames) {
 }
 
 // A file class made or duplicated by command is known to the data manager
-// at once under its file number.
+// at once under its file number, and forgotten when deleted.
 TEST_F(ClassCmds, NewFileClassesAreDeclaredToTheDataManager) {
   locptype loc;
   loc.setfref(lib.get(), 0);
@@ -536,6 +536,10 @@ TEST_F(ClassCmds, NewFileClassesAreDeclaredToTheDataManager) {
   ASSERT_GT(copyno, 0);
   EXPECT_NE(copyno, fileno);
   EXPECT_NE(dmcFindclf(loc, copyno), nullptr);
+  // Deleted, it is forgotten; the other stays.
+  ASSERT_EQ(ref.dofcmd(75, nullptr), 0);
+  EXPECT_EQ(dmcFindclf(loc, copyno), nullptr);
+  EXPECT_NE(dmcFindclf(loc, fileno), nullptr);
 }
 
 }  // namespace
