@@ -3,11 +3,13 @@
 // any library reaches them through tqappfile. Also the store's part of
 // closing editor windows, altered classes and the system classes folder.
 
+#include <string>
 #include <vector>
 
 #include "core/iface/fmtref.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "core/value/fvbytes.h"
 #include "engine/method/aparr.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
@@ -64,7 +66,23 @@ void tqappfileStd::clrwh(classwindow* window) {
 
 bool tqappfileStd::isalt() { return aparr().isalt(this); }
 
-short tqappfileStd::convertHAToUnicode(int32_t number) { return classdir(this).isvalid(number) ? 0 : 1; }
+short tqappfileStd::convertHAToUnicode(int32_t number) {
+  classdir dir(this);
+  if (!dir.isvalid(number)) return 1;
+  // The texts of the class's record: name, description, superclass name
+  // and item 13. Only a text that changes is written back.
+  for (short item : {2, 3, 9, 13}) {
+    fldval v;
+    dir.getinfo(number, item, v);
+    if (v.isnull() || v.isempty() || v.gettype() != kCharacter) continue;
+    const std::string was = textbytes(v, v.getcset());
+    v.makemine1();
+    v.convertCharacterToUnicode();
+    if (textbytes(v, v.getcset()) == was) continue;
+    if (const short err = dir.setinfo(number, item, v)) return err;
+  }
+  return 0;
+}
 
 void tqappfileStd::checkConvertOrNew(uchar) {
   if (!isopen() || isreadonly()) return;

@@ -24,6 +24,7 @@
 #include "engine/method/instfmt.h"
 #include "library/convert.h"
 #include "library/convtext.h"
+#include "library/fonttab.h"
 #include "platform/errors.h"
 
 namespace {
@@ -250,8 +251,12 @@ short tqappfileStd::afopen(qfile* file, const strxxx& path, filevref_struct volu
   if (err) {
     close();
     if (create && !file) qfile::deleet(path.view(), volume);
+    return err;
   }
-  return err;
+  // 11. Once open, the library's system tables are loaded (a copy being
+  // converted gets them when the converted library opens).
+  if (!mInConversion) setupfnts(this, false);
+  return 0;
 }
 
 short tqappfileStd::opendata(qfile* file, const strxxx& path, filevref_struct volume, uchar create, bool& made) {

@@ -331,7 +331,8 @@ class tqappfileStd : public tqappfile {
   // left to convert.
   bool needConvertToUnicode() override { return false; }
   short setUnicode() override { return isopen() ? 0 : kErrNoStore; }
-  // 0 for a class of the library, 1 for none.
+  // Converts the texts of a class's record (name, description, superclass
+  // name, item 13); 0, 1 for no class of the library, or a writing error.
   short convertHAToUnicode(int32_t number) override;
   // Makes the system classes folder when the library has system tables and
   // no folder of that name, and files every system table that is in no

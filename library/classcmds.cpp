@@ -24,6 +24,8 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/dmcparms.h"
+#include "data/vartables.h"
 #include "engine/method/handlers.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -196,6 +198,8 @@ int16_t newclass(fmtref& ref, fmtty type, strxxx* text, uchar skipcheck, int32_t
       if (!CHRsets::charInValch(name[i]) || (i == 1 && name[i] <= 64)) return kErrBadName;
   }
   if (const short err = dir.insert(name, type, number)) return err;
+  // A new file class's file number is known to the data manager at once.
+  if (type == kFmtFile) lib->addlfarr(number);
   if (folder != 0) clsitem::setinfonumber(lib, number, kItemFolder, folder);
   ref.cls = number;
   return 0;
@@ -234,7 +238,16 @@ int16_t deleteclass(tqappfileStd* lib, const fmtref& ref, short cmd) {
   if (hasinstance(ref)) return kErrInstances;
   const bool fileclass = type == kFmtFile && !temp;
   if (fileclass && lib->setoneuser() != 0) return kErrNotAlone;
+  int32_t fileno = 0;
+  if (fileclass) lib->getfn(ref.cls, fileno);
   const int16_t err = dir.deleet(ref.cls);
+  // The data manager forgets the file of a deleted file class.
+  if (!err && fileno != 0) {
+    locptype loc;
+    loc.setfref(lib, 0);
+    dmcDelfileno(loc, fileno);
+    vtDelfileno(loc, fileno);
+  }
   if (fileclass) lib->clearoneuser(0);
   return err;
 }
@@ -256,6 +269,9 @@ int16_t duplicate(tqappfileStd* lib, fmtref& ref, strxxx* text) {
     dropclass(lib, made.cls);
     return err;
   }
+  fmtty type = 0;
+  dir.getty(made.cls, type);
+  if (type == kFmtFile) lib->addlfarr(made.cls);
   ref = made;
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "core/data/crbtype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/fmtref.h"
+#include "core/iface/tqitemref.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
@@ -20,6 +21,9 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/instlib.h"
+#include "library/notpath.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmtmember.h"
 
 namespace {
 
@@ -29,6 +33,7 @@ constexpr short kHeaderVersionControl = 40;       // header item: the version-co
 constexpr short kInfoFolder = 15;                 // class information item: its folder
 constexpr int32_t kFlagCheckedOut = 0x20;
 constexpr int16_t kEditionsId = 20;
+constexpr short kMemberType = 20;                 // what a member of a class named as a whole is
 
 struct tablename {
   const char* name;
@@ -207,4 +212,42 @@ int16_t fmtref::createtemp(const handle& data, const fmtref* superclass, const f
   crbtype* row = nullptr;
   if (const short err = appfmt::fmtcrb(data.data(), data.used(), row)) return err;
   return app->createtempfmt(std::shared_ptr<crbtype>(row), cls, superclass, second);
+}
+
+bool fmtref::notationfind(const locptype& loc, const strxxx& text, tqappfile* lib, short* type, short* number,
+                          tqchan** chan) {
+  app = lib;
+  cls = 0;
+  if (number) *number = -1;
+  // The class groups may be left out of a name that stands for a class.
+  const uchar omitted = omitfmtgroup;
+  omitfmtgroup = 1;
+  std::unique_ptr<tqitemref> chain;
+  fldval value;
+  const bool resolved = resolvewholepath(loc, text, chain, value);
+  omitfmtgroup = omitted;
+  // The path's value must be a reference to the item.
+  tqitemref* item = resolved && value.gettype() == kItemref ? value.getitemref(0, 1) : nullptr;
+  if (item == nullptr) return false;
+  fmtref found;
+  short kind = 0;
+  short member = -1;
+  if (item->kind() == tqitemref::kAppfmtItem) {
+    found = static_cast<tqiAppfmt*>(item)->fref();
+    if (tqappfile::isvalid(found.app)) found.app->getty(found.cls, kind);
+  } else if (item->kind() == tqitemref::kAppfmtprocItem) {
+    const auto* m = static_cast<tqiAppfmtproc*>(item);
+    if (m->method() != 0) return false;
+    found = m->fref();
+    kind = kMemberType;
+    member = m->group();
+  } else {
+    return false;
+  }
+  if (found.app == nullptr || found.cls == 0) return false;
+  *this = found;
+  if (type) *type = kind;
+  if (number) *number = member;
+  if (chan) *chan = item->getchan();
+  return true;
 }

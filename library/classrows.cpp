@@ -29,6 +29,7 @@
 #include "engine/method/dispatch.h"
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
+#include "engine/tqcmd.h"
 #include "engine/tstack.h"
 #include "library/appfmt.h"
 #include "library/convert.h"
@@ -38,6 +39,7 @@
 #include "library/classmethods.h"
 #include "library/convert.h"
 #include "library/systable.h"
+#include "library/wsindex.h"
 #include "platform/errors.h"
 
 namespace {
@@ -563,6 +565,17 @@ short tqappfileStd::setfmt(int32_t n, crbtype* row, fldval* date) {
   if (!err) {
     classbrowser().informchanged(fmtref{this, n}, kColRowLength);
     if (changed) classbrowser().informchanged(fmtref{this, n}, kColChanged);
+  }
+  // While the program serves web services, a changed schema class renews
+  // the services that use it (or failed for want of it), and a changed
+  // remote task class is reported to the web-services server task, which
+  // re-indexes its service.
+  if (!err && changed && tqcWSSnotif::smServerFlag) {
+    if (type == kFmtSchema) {
+      WSindex::schemaSaved(this, n);
+    } else if (type == kFmtRemoteTask) {
+      wsclasses().classnotify(kWSNotifySavedRemoteTask, fmtref{this, n});
+    }
   }
   return err;
 }

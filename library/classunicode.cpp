@@ -1,29 +1,87 @@
 // The walk that converts the values a class stores from the single-byte
 // character set to Unicode, by value type: texts, calculations, record
-// definitions, lists and nested rows. A file of its own because the
-// conversion of old libraries drives it class by class.
+// definitions, lists and nested rows; and over a whole class row: its
+// stored data, field lists, methods with their command lines and variable
+// definitions. A file of its own because the conversion of old libraries
+// drives it class by class.
+
+#include <memory>
+#include <string>
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
 #include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/method/handlers.h"
+#include "engine/method/seqnrec.h"
+#include "engine/method/sqctype.h"
+#include "engine/tstack.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
 
 namespace {
 
 // An object cannot be converted: its contents belong to the instance.
 constexpr int16_t kErrObjectNotConvertible = 25262;
+// A column that should hold a record definition or a list holds another type.
+constexpr int16_t kErrNotConvertible = 25261;
+// The trace log line of a class that could not be converted: the class
+// name, then the error's text.
+constexpr int32_t kMsgClassNotConverted = 25260;
+// The text of an error code below 100: this message with the number.
+constexpr int32_t kMsgErrorNumber = 1501;
+constexpr int16_t kErrNoClass = 1;
+// The system tables that hold texts of their own.
+constexpr int16_t kTableStyles = 21;
+constexpr int16_t kTableIcons = 22;
 // Column 2 of a row that holds this kind keeps the calculation of its
 // column 11 as it stands when the caller asks for that exception.
 constexpr short kKindColumn = 2;
 constexpr int32_t kKeptCalcKind = 72;
 constexpr short kKeptCalcColumn = 11;
+// The columns of a method list line, and of a command line's operand row
+// that hold data.
+constexpr short kMethodName = 1;
+constexpr short kMethodLines = 3;
+constexpr short kMethodVariables = 4;
+constexpr short kMethodDesc = 5;
+constexpr short kOperandColumns = 8;
+// Superclass information (column 19) converts this many columns of its row.
+constexpr short kSuperInfoColumns = 15;
+
+// Nested-row column counts of a class's stored data (column 3) and of its
+// fields' definitions (field column 5), by class type; 0 means all.
+short datacount(fmtty type, bool field) {
+  switch (type) {
+    case kFmtWindow: case kFmtReport: case kFmtRemoteForm: return field ? 63 : 58;
+    case kFmtSearch: return field ? 9 : 6;
+    case kFmtMenu: return field ? 16 : 7;
+    case kFmtRemoteTask: return field ? 0 : 7;
+    case kFmtToolbar: return field ? 19 : 10;
+    case kFmtSchema: return field ? 7 : 4;
+    case kFmtQuery: return field ? 4 : 3;
+    default: return 0;
+  }
+}
+
+bool holdsnothing(fldval* v) { return v == nullptr || v->isnull() || v->isempty(); }
 
 struct walker {
   fmtref ref;
   locptype loc;
+  fmtty type = 0;
   int16_t first = 0;
+
+  explicit walker(const fmtref& r) : ref(r) {
+    loc.app = r.app;
+    loc.cls = r.cls + locptype::kClassBase;
+    if (tqappfile::isvalid(r.app)) r.app->getty(r.cls, type);
+  }
 
   void note(int16_t e) {
     if (e != 0 && first == 0) first = e;
@@ -42,7 +100,7 @@ struct walker {
         break;
       case kList:
       case kRow:
-        if (lsttype* l = v.getlist(0, 1, 0)) list(l, 0);
+        if (lsttype* l = v.getlist(0, 1, 0)) list(l, 0, keepcalc);
         break;
       case fftRecordDefinition:
         if (rdeftype* d = v.getrdef(0, 1)) note(d->convertToUnicode(loc, ref));
@@ -73,27 +131,215 @@ struct walker {
   }
 
   // Columns 1 to n of every line (all with n 0).
-  void list(lsttype* l, short n) {
+  void list(lsttype* l, short n, bool keepcalc = false) {
     const short cols = l->colcnt();
     const short upto = n > 0 && n < cols ? n : cols;
     for (int32_t line = 1; line <= l->linecnt(); ++line)
       for (short col = 1; col <= upto; ++col) {
         fldval* v = nullptr;
         l->getcvalp(line, col, v, 1);
-        if (v) value(*v, 0, false);
+        if (v) value(*v, 0, keepcalc);
       }
   }
+
+  void rdef(fldval* v) {
+    if (holdsnothing(v) || v->gettype() == kInteger) return;
+    if (v->gettype() != fftRecordDefinition) {
+      note(kErrNotConvertible);
+      return;
+    }
+    value(*v, 0, false);
+  }
+
+  // The list a column holds: null for an empty column, and for any other
+  // type, which is an error.
+  lsttype* listin(fldval* v) {
+    if (holdsnothing(v)) return nullptr;
+    lsttype* l = v->getlist(0, 1, 0);
+    if (l == nullptr) note(kErrNotConvertible);
+    return l;
+  }
+
+  // A method list: names and descriptions, variables, and the data columns
+  // of every command line's operands, each line written back in place.
+  void methods(fldval* v) {
+    lsttype* l = listin(v);
+    for (int32_t line = 1; l && line <= l->linecnt(); ++line) {
+      fldval* cell = nullptr;
+      for (short col : {kMethodName, kMethodDesc}) {
+        l->getcvalp(line, col, cell, 1);
+        if (cell && cell->gettype() == kCharacter) value(*cell, 0, false);
+      }
+      l->getcvalp(line, kMethodVariables, cell, 1);
+      rdef(cell);
+      l->getcvalp(line, kMethodLines, cell, 1);
+      if (cell) commandlines(*cell);
+    }
+  }
+
+  void commandlines(fldval& block) {
+    if (holdsnothing(&block)) return;
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    block.getbinary(p, n, lock);
+    seqnrec1 rec;
+    if (!rec.setlines(p, n)) {
+      note(kErrCmdUnavailable);
+      return;
+    }
+    lock = hptrlock();
+    rec.buildsqptr();
+    const short count = rec.getccnt();
+    for (short i = 1; i <= count; ++i) {
+      sqctype1 line;
+      rec.getsqc(i, line);
+      if (line.sqdlen <= 0 || line.sqcrb == nullptr) continue;
+      for (short col = 1; col <= kOperandColumns; ++col) {
+        fldval* cell = nullptr;
+        line.sqcrb->getfvalp(col, cell, 0);
+        if (holdsnothing(cell)) continue;
+        line.sqcrb->getfvalp(col, cell, 1);
+        value(*cell, 0, false);
+      }
+      line.syncdata();
+      uchar changed = 0;
+      note(rec.setsqc(i, line, changed));
+    }
+    block.setbinary(block.gettype(), rec.bytes(), rec.getsize(), 0);
+  }
+
+  // A field list: per field its methods, texts and definition row.
+  void fields(fldval* v, bool keepall, bool keepdefinition) {
+    lsttype* l = listin(v);
+    for (int32_t line = 1; l && line <= l->linecnt(); ++line) {
+      fldval* cell = nullptr;
+      l->getcvalp(line, kFldColMethods, cell, 1);
+      methods(cell);
+      for (short col : {kFldColName, kFldColUserInfo}) {
+        l->getcvalp(line, col, cell, 1);
+        if (cell) value(*cell, 0, keepall);
+      }
+      l->getcvalp(line, kFldColDefinition, cell, 1);
+      if (cell) value(*cell, datacount(type, true), keepall || keepdefinition);
+    }
+  }
+
+  fldval* column(crbtype* row, short col) {
+    fldval* v = nullptr;
+    if (row) row->getfvalp(col, v, 1);
+    return v;
+  }
 };
+
+// The text of an error code: its own message above 99, else message 1501
+// with the number.
+void errortext(int16_t err, str255& out) {
+  if (err > 99) {
+    rstr(err, out);
+    return;
+  }
+  rstr(kMsgErrorNumber, out);
+  out.insertstr(str255(std::to_string(err).c_str(), kCsetNative));
+}
+
+void tracefailure(const str255& name, int16_t err) {
+  str255 line, text;
+  rstr(kMsgClassNotConverted, line);
+  line.insertstr(name);
+  errortext(err, text);
+  line.insertstr(text);
+  traceAdd(std::string(line.view()));
+}
 
 }  // namespace
 
 int16_t fmtref::convertDataToUnicode(crbtype* row, short column, short count, uchar exception) {
   if (row == nullptr) return 0;
-  walker w{*this, locptype{}, 0};
-  w.loc.app = app;
-  w.loc.cls = cls + locptype::kClassBase;
-  fldval* v = nullptr;
-  row->getfvalp(column, v, 1);
-  if (v) w.value(*v, count, exception != 0);
+  walker w(*this);
+  if (fldval* v = w.column(row, column)) w.value(*v, count, exception != 0);
   return w.first;
+}
+
+int16_t fmtref::convertListToUnicode(lsttype* list, short count) {
+  if (list == nullptr) return 0;
+  walker w(*this);
+  w.list(list, count);
+  return w.first;
+}
+
+int16_t fmtref::convertRdefToUnicode(crbtype* row, short column) {
+  walker w(*this);
+  w.rdef(w.column(row, column));
+  return w.first;
+}
+
+int16_t fmtref::convertFieldsToUnicode(crbtype* row, short column) {
+  walker w(*this);
+  w.fields(w.column(row, column), column == kFmtColBackground, column == kFmtColFields && w.type == kFmtReport);
+  return w.first;
+}
+
+int16_t fmtref::convertMethodsToUnicode(crbtype* row, short column) {
+  walker w(*this);
+  w.methods(w.column(row, column));
+  return w.first;
+}
+
+// The style and icon tables are kept by the field and icon layers, which
+// this build does not have: a library holding them cannot be converted
+// yet, and says so rather than storing the tables unconverted.
+int16_t fmtref::convertStylesToUnicode() { return kErrCmdUnavailable; }
+int16_t fmtref::convertIconsToUnicode() { return kErrCmdUnavailable; }
+
+int16_t fmtref::convertToUnicode() {
+  tqappfileStd* lib = tqappfileStd::openstore(app);
+  if (!lib || !isvalid(*this)) return kErrNoClass;
+  if (!lib->needConvertToUnicode()) return 0;
+  classdir dir(lib);
+  str255 name;
+  dir.getname(cls, name);
+  fmtty type = 0;
+  dir.getty(cls, type);
+  int16_t err = 0;
+  if (type == kFmtSystemTable) {
+    const int16_t id = tableNameToTableId(name);
+    if (id == kTableStyles) {
+      err = convertStylesToUnicode();
+    } else if (id == kTableIcons) {
+      err = convertIconsToUnicode();
+    } else {
+      return lib->save(cls, nullptr);
+    }
+    if (err) tracefailure(name, err);
+    return err;
+  }
+  // The walk runs on a copy of the class (with what memory holds of its
+  // methods), so that a failed conversion leaves nothing half converted.
+  handle bytes;
+  err = lib->classbytes(cls, bytes);
+  crbtype* made = nullptr;
+  if (!err) err = appfmt::fmtcrb(bytes.data(), bytes.used(), made);
+  std::unique_ptr<crbtype> copy(made);
+  if (!err) {
+    walker w(*this);
+    w.value(*w.column(copy.get(), kFmtColHeader), datacount(type, false), false);
+    w.fields(w.column(copy.get(), kFmtColFields), false, type == kFmtReport);
+    w.fields(w.column(copy.get(), kFmtColBackground), true, false);
+    w.fields(w.column(copy.get(), kFmtColSuperFields), false, false);
+    w.methods(w.column(copy.get(), kFmtColMethods));
+    for (short col : {kFmtColIvars, kFmtColFileFields, kFmtColCvars, kFmtColTvars}) w.rdef(w.column(copy.get(), col));
+    w.value(*w.column(copy.get(), kFmtColSuperInfo), kSuperInfoColumns, false);
+    w.value(*w.column(copy.get(), kFmtColUserInfo), 0, false);
+    err = w.first;
+  }
+  if (!err) {
+    bytes.alloc(0);
+    err = appfmt::getfmthan(copy.get(), bytes) ? lib->replaceclass(cls, bytes) : kErrClassNoMemory;
+  }
+  // The texts of the class's library row go last, once its row is stored.
+  if (!err) err = lib->convertHAToUnicode(cls);
+  bytes.alloc(0);
+  if (err) tracefailure(name, err);
+  return err;
 }

@@ -62,14 +62,14 @@ int16_t savecoltab(tqappfile* lib) {
   return writetable(lib, kColorsName, kColorsKind, bytes, kColorsSection);
 }
 
-int16_t loadcoltab(tqappfile* lib) {
+int16_t loadcoltab(tqappfile* lib, bool writedefaults) {
   if (!tqappfile::isvalid(lib)) return 1;
   std::vector<uchar> section;
   uchar kind = 0;
   const bool read = readtable(lib, kColorsName, kColorsKind, section, kind);
   if (!read || (section.size() > kColorsSection && section.size() != kColorsPadded)) {
     lib->defcoltab();
-    return savecoltab(lib);
+    return writedefaults ? savecoltab(lib) : 0;
   }
   const bool turned = (kind & fmtptr::kOtherOrder) != 0;
   // A work table: the defaults (in the stored order, so that a short

@@ -9,8 +9,9 @@ class tqappfile;
 
 // Reads #COLORS into the library's colour table. When the class is missing,
 // of another type, unreadable or too long, every colour becomes the default
-// marker and the table is written. 0 or the writing error.
-int16_t loadcoltab(tqappfile* lib);
+// marker and the table is written (unless writedefaults is clear). 0 or the
+// writing error.
+int16_t loadcoltab(tqappfile* lib, bool writedefaults = true);
 // Writes the colour table into #COLORS (made when missing). 0 or an error.
 int16_t savecoltab(tqappfile* lib);
 

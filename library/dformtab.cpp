@@ -163,12 +163,12 @@ bool readdforms(tqappfile* lib, fmtref* ref) {
 
 int32_t dformcount(const tqappfile* lib) { return tqappfile::isvalid(lib) ? count(lib->getdforms()) : 0; }
 
-int16_t loaddformtab(tqappfile* lib, fmtref* ref) {
+int16_t loaddformtab(tqappfile* lib, fmtref* ref, bool writedefaults) {
   if (!tqappfile::isvalid(lib)) return 1;
   codetexts();
   if (readdforms(lib, ref)) return 0;
   makedefaults(lib);
-  return savedformtab(lib);
+  return writedefaults ? savedformtab(lib) : 0;
 }
 
 void getdformval(tqappfile* lib, int32_t index, str255& out, bool decode) {

@@ -22,9 +22,9 @@ inline constexpr int kDformHeader = 40;
 inline constexpr int kDformMax = 30;
 
 // Reads #DFORMS into the library (its class reference into ref when
-// given); without a readable table the defaults are made and written. 0 or
-// the writing error.
-int16_t loaddformtab(tqappfile* lib, fmtref* ref);
+// given); without a readable table the defaults are made and, unless
+// writedefaults is clear, written. 0 or the writing error.
+int16_t loaddformtab(tqappfile* lib, fmtref* ref, bool writedefaults = true);
 // Format index (1 to the count): with decode, a compiled format as text;
 // without, a text format is compiled (and kept compiled). Empty outside.
 void getdformval(tqappfile* lib, int32_t index, str255& out, bool decode);

@@ -1,12 +1,14 @@
-// What notation asks of a class reference besides its commands and its
-// binary form: redrawing its editors, locking it and converting it. A file
+// What notation asks of a class reference besides its commands, its binary
+// form and its conversion: redrawing its editors and locking it. A file
 // of its own because these act through the class directory of a library
 // kept in a file, which fmtref.cpp does not need.
 
 #include "core/iface/appfile.h"
 #include "core/iface/fmtref.h"
+#include "engine/method/aparr.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/inherit.h"
 
 namespace {
 
@@ -15,9 +17,14 @@ constexpr int32_t kFlagLocked = 1;
 
 }  // namespace
 
-void fmtref::redrawmods(uchar) {
-  // No class editor or design window exists in this build, so nothing shows
-  // the class.
+uchar fmtref::smDisableRedrawmods = 0;
+
+void fmtref::redrawmods(uchar flag) {
+  if (smDisableRedrawmods || inLoadInherited || !isvalid(*this)) return;
+  for (uchar which : {uchar{1}, uchar{0}}) {
+    if (which == 0 && !flag) break;
+    if (classwindow* w = app->getwh(cls, which)) w->redraw(app, cls);
+  }
 }
 
 int16_t fmtref::setprot() {
@@ -27,4 +34,3 @@ int16_t fmtref::setprot() {
   return dir.setflag(cls, dir.getflag(cls) | kFlagLocked);
 }
 
-int16_t fmtref::convertToUnicode() { return isvalid(*this) ? 0 : kErrNotHandled; }

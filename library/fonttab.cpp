@@ -357,7 +357,7 @@ int16_t listfonts(qlist& list, bool printer, bool decorate, bool themefonts, boo
 // ---------------------------------------------------------------------------
 // The library's font numbers
 
-void loadfonttab(tqappfile* lib, bool report) {
+void loadfonttab(tqappfile* lib, bool report, bool writedefaults) {
   if (!tqappfile::isvalid(lib)) return;
   const int16_t deffont = defaultfontnumber();
   GENfontTable table(lib, str255(tablename(report), kCsetNative));
@@ -376,7 +376,7 @@ void loadfonttab(tqappfile* lib, bool report) {
     break;
   }
   t.defsize = report ? kReportSize : kWindowSize;
-  if (table.changed()) table.save();
+  if (writedefaults && table.changed()) table.save();
 }
 
 int16_t savefonttab(tqappfile* lib, bool report) {
@@ -406,11 +406,11 @@ int16_t savefonttab(tqappfile* lib, bool report) {
   return table.save();
 }
 
-void setupfnts(tqappfile* lib) {
-  loadfonttab(lib, false);
-  loadfonttab(lib, true);
-  loadcoltab(lib);
-  loaddformtab(lib, nullptr);
+void setupfnts(tqappfile* lib, bool writedefaults) {
+  loadfonttab(lib, false, writedefaults);
+  loadfonttab(lib, true, writedefaults);
+  loadcoltab(lib, writedefaults);
+  loaddformtab(lib, nullptr, writedefaults);
   loadcolormap(lib);
 }
 

@@ -114,14 +114,16 @@ class GENfontList {
 int16_t listfonts(qlist& list, bool printer, bool decorate, bool themefonts, bool namesonly);
 
 // Loads #MXRFONTS (report) or #MXWFONTS into the library's font numbers; a
-// table made from defaults is written at once.
-void loadfonttab(tqappfile* lib, bool report);
+// table made from defaults is written at once unless writedefaults is clear.
+void loadfonttab(tqappfile* lib, bool report, bool writedefaults = true);
 // Writes the entries that came from the stored table back to it (names of
 // their font numbers, the kind's default size, family 49). 0 or an error.
 int16_t savefonttab(tqappfile* lib, bool report);
-// Loads the library's tables when it opens: fonts, colours, display
-// formats and colour map.
-void setupfnts(tqappfile* lib);
+// Loads the library's tables: fonts, colours, display formats and colour
+// map. The library store's open loads them with writedefaults clear, so that
+// opening a library never writes to it: a missing table is kept as its
+// defaults in memory until the table is saved.
+void setupfnts(tqappfile* lib, bool writedefaults = true);
 
 // The measurement unit of stored lengths (set from the preferences at
 // start-up): true for centimetres.

@@ -11,9 +11,9 @@
 #include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
-#include "engine/notation/notparse.h"
 #include "engine/tstack.h"
 #include "library/instlib.h"
+#include "library/notpath.h"
 
 namespace {
 
@@ -195,25 +195,13 @@ appinst* appinst::find(fmtty type, const locptype& loc, const strxxx& name, ucha
 }
 
 appinst* appinst::notationfind(const locptype& loc, const strxxx& text, fmtty& type) {
-  str255 internal(text);
-  internal.convcset(kCsetNative);
-  const std::string_view bytes = internal.view();
-  if (bytes.empty()) return nullptr;
-  const auto* p = reinterpret_cast<const uchar*>(bytes.data());
-  const auto n = static_cast<int32_t>(bytes.size());
-  tqitemref* chain = nullptr;
-  int32_t end = n, es = 0, ee = 0;
-  // The text is a name from a command or from data: it may name a path,
-  // never a calculation or a call.
-  const int16_t err = notparse::setfromfullname(nullptr, chain, loc, kCsetNative, p, 0, end, nullptr, es, ee, 0, 1);
-  std::unique_ptr<tqitemref> owned(chain);  // the leaf owns its parents
-  if (err != 0 || chain == nullptr || end < n) return nullptr;
+  std::unique_ptr<tqitemref> chain;
+  fldval value;
+  if (!resolvewholepath(loc, text, chain, value)) return nullptr;
   // A path whose value is a reference names what it refers to; a variable
   // holding a reference hands its value on, so its own instance test
   // answers for it.
-  fldval value;
-  if (!chain->value(loc, 127, 255, nullptr, 0, value, 0)) return nullptr;
-  tqitemref* item = value.gettype() == kItemref ? value.getitemref(0, 1) : chain;
+  tqitemref* item = value.gettype() == kItemref ? value.getitemref(0, 1) : chain.get();
   superinst* level = nullptr;
   if (item == nullptr || !item->hascustomatt(&level, nullptr, 0) || !superinst::isvalid(level)) return nullptr;
   appinst* top = level->gettop();

@@ -16,6 +16,7 @@
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "core/value/fldval.h"
+#include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
@@ -29,6 +30,14 @@ serviceslot<wsclassservice>& wsslot() {
   static serviceslot<wsclassservice> slot;
   return slot;
 }
+
+serviceslot<wseditorservice>& editorslot() {
+  static serviceslot<wseditorservice> slot;
+  return slot;
+}
+
+constexpr int16_t kErrNoSuchLine = 1;
+constexpr int16_t kErrNoClass = 230;
 
 constexpr short kClassMethods = 0;
 
@@ -179,6 +188,13 @@ int32_t wsclassservice::schemacreateflag(const fmtref&) { return 0; }
 void wsclassservice::notify(int32_t kind, tqappfile*, const strxxx& service) {
   tqcWSSnotif::doNotifyWSS(kind, nullptr, &service, 0, nullptr);
 }
+void wsclassservice::classnotify(int32_t kind, const fmtref& cls) {
+  tqcWSSnotif::doNotifyWSS(kind, &cls, nullptr, 0, nullptr);
+}
+int16_t wseditorservice::openForEdit(const fmtref&, const strxxx&, const strxxx&) { return kErrCmdUnavailable; }
+wseditorservice* setwseditorservice(wseditorservice* service) { return editorslot().set(service); }
+wseditorservice& wseditor() { return editorslot().get(); }
+
 wsclassservice* setwsclassservice(wsclassservice* service) { return wsslot().set(service); }
 wsclassservice& wsclasses() { return wsslot().get(); }
 
@@ -887,4 +903,38 @@ void WSindex::checkSchemas(const strxxx& libname, bool closing) {
     // over the libraries sees every index once.
     if (rebuild) x->buildServiceLists();
   }
+}
+
+// ---------------------------------------------------------------- the method editor
+
+int16_t WSindex::gotoError(const strxxx& name, int32_t line, bool methodonly) {
+  fmtref at;
+  str255 method, item;
+  {
+    threadCritical crit;
+    service* s = isService(name);
+    if (!s || line < 1 || static_cast<size_t>(line) > s->errors.size()) return kErrNoSuchLine;
+    const errline& e = s->errors[static_cast<size_t>(line) - 1];
+    if (methodonly || e.schemacls == 0 || e.schemalib == nullptr) {
+      at = fmtref{mLib, e.cls};
+      method.assign(e.method);
+      if (!methodonly) item.assign(e.parm);
+    } else {
+      if (!tqappfile::isvalid(e.schemalib)) return kErrNoClass;
+      at = fmtref{e.schemalib, e.schemacls};
+      item.assign(e.column);
+    }
+  }
+  // The editor opens windows: it runs outside the critical region.
+  return wseditor().openForEdit(at, method, item);
+}
+
+int16_t WSindex::gotoMethod(tqappfile* lib, const strxxx& rtask, const strxxx& method) {
+  int32_t number = 0;
+  fmtty type = 0;
+  {
+    threadCritical crit;
+    if (!tqappfile::isvalid(lib) || !lib->find(rtask, number, type, 1, 1)) return kErrNoClass;
+  }
+  return wseditor().openForEdit(fmtref{lib, number}, method, str255());
 }

@@ -39,6 +39,7 @@ inline constexpr int32_t kWSMaxParameters = 32;
 
 // Notifications the IDE's web-service browser receives.
 enum : int32_t {
+  kWSNotifySavedRemoteTask = 1,
   kWSNotifyWSDL0 = 5,
   kWSNotifyRefresh = 6,
   kWSNotifyDeleted = 7,
@@ -62,9 +63,25 @@ class wsclassservice {
   // A notification for the IDE (service name, library); the base does what
   // the task layer does with one: nothing without a web-services server.
   virtual void notify(int32_t kind, tqappfile* lib, const strxxx& service);
+  // A notification about a class (a remote task class saved): the base
+  // hands it to the web-services server task, as notify does.
+  virtual void classnotify(int32_t kind, const fmtref& cls);
 };
 wsclassservice* setwsclassservice(wsclassservice* service);
 wsclassservice& wsclasses();
+
+// What the index asks of the method editor: to open a class at a method
+// (empty: none) and an item in it, a variable of that method or a column of
+// a schema class (empty: none). The method editor installs it; until then
+// the built-in one answers 8261, there being no editor to open.
+class wseditorservice {
+ public:
+  virtual ~wseditorservice() = default;
+  // 0 or an error.
+  virtual int16_t openForEdit(const fmtref& cls, const strxxx& method, const strxxx& item);
+};
+wseditorservice* setwseditorservice(wseditorservice* service);
+wseditorservice& wseditor();
 
 class WSindex {
  public:
@@ -146,6 +163,17 @@ class WSindex {
   int16_t getWSDL(const strxxx& name, fldval* out, int form);
   service* addServiceIfNecessary(const strxxx& name);
   void refreshBrowser(bool all);
+
+  // --- the method editor ---
+  // Opens the editor at the place line (from 1) of a service's error log
+  // names: the class and method that logged it and, unless methodonly is
+  // set, its parameter; for a fault in a schema (and methodonly clear) the
+  // schema class at its column. 1 when the service has no such line, 230
+  // when the schema's library is no longer open, else the editor's answer.
+  int16_t gotoError(const strxxx& name, int32_t line, bool methodonly);
+  // Opens a method of a remote task class of an open library by name; 230
+  // when the library has no class of that name, else the editor's answer.
+  static int16_t gotoMethod(tqappfile* lib, const strxxx& rtask, const strxxx& method);
   void clear();
 
   // The address of a service: base/library/service.wsdl, lower case, UTF-8

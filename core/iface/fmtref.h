@@ -11,7 +11,10 @@
 
 class crbtype;
 class handle;
+class lsttype;
 class strxxx;
+class tqchan;
+struct locptype;
 class tqappfile;
 
 // A class reference: a library and the number of a class in it.
@@ -41,6 +44,14 @@ struct fmtref {
   // task. type (when given) receives the class type. False (the reference
   // empty) when not found.
   bool findfromfullname(const strxxx& name, tqappfile* lib, short* type, uchar anytask);
+  // Sets the reference from a name read as a notation path from loc (the
+  // class groups may be left out of it): a class item gives its class and
+  // type; a member item of a class that names a member as a whole gives its
+  // class, type 20 and the member's number (number, else -1). False, the
+  // reference (lib, 0), when the whole text is no such path. chan (may be
+  // null) receives the item's data channel.
+  bool notationfind(const locptype& loc, const strxxx& text, tqappfile* lib, short* type, short* number,
+                    tqchan** chan);
   // Whether the class is closed to design in this run: always when design
   // is not available; else when it is protected (flag 1) or nobody is
   // logged on to its library.
@@ -59,9 +70,23 @@ struct fmtref {
   // Files the class into the library's system classes folder, when the
   // library has a folder of that name.
   void moveToSystemClassesFolder() const;
-  // Converts a class data value held in a row's column to Unicode; 0 or an
-  // error code.
-  int16_t convertDataToUnicode(crbtype* row, short column, short a, uchar b);
+  // --- conversion of a class to Unicode (library/classunicode.cpp) ---
+  // Each answers 0 or the first error of its walk, and walks on after an
+  // error. A class data value held in a row's column: nested rows cut to
+  // count columns (0: all), calculations kept by the exception flag.
+  int16_t convertDataToUnicode(crbtype* row, short column, short count, uchar exception);
+  // Columns 1 to count (0: all) of every line of a list.
+  int16_t convertListToUnicode(lsttype* list, short count);
+  // A record definition held in a row's column (empty or integer: nothing;
+  // any other type: 25261).
+  int16_t convertRdefToUnicode(crbtype* row, short column);
+  // A field list (a list, empty, else 25261) or a method list held in a
+  // row's column.
+  int16_t convertFieldsToUnicode(crbtype* row, short column);
+  int16_t convertMethodsToUnicode(crbtype* row, short column);
+  // The style and icon tables of the class's library.
+  int16_t convertStylesToUnicode();
+  int16_t convertIconsToUnicode();
 
   // --- class commands (library/classcmds.cpp) ---
   // Runs class command cmd on the class (codes 101 to 134: a new class of
@@ -103,12 +128,18 @@ struct fmtref {
   int16_t makesubclass(const strxxx& name, tqappfile* lib, fmtref& out, uchar fullname);
 
   // --- what notation asks of a class (library/fmtrefops.cpp) ---
-  // Redraws the open editors of the class (none exist in this build).
+  // Has the class's method editor and, with flag set, its design window
+  // redraw themselves; nothing while inherited parts are being loaded or
+  // while smDisableRedrawmods is set.
   void redrawmods(uchar flag);
+  static uchar smDisableRedrawmods;
   // Locks the class (flag bit 0); 0 or the flag writer's error.
   int16_t setprot();
-  // Converts the class's text to Unicode: 0 (classes are kept in this
-  // build's character set from the start), 1 without a class.
+  // Converts the class to Unicode and stores it, while its library is
+  // being converted (0 and nothing touched otherwise: its texts are in this
+  // build's set already); 1 without a class. With an error the trace log
+  // gets a line naming the class and the error, and nothing is stored: the
+  // class stays as it was, in its record and in memory.
   int16_t convertToUnicode();
 };
 

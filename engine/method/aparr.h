@@ -50,12 +50,15 @@ inline constexpr short kClassRowType = 1;
 inline constexpr short kClassRowFlags = 11;
 
 // An editor window that shows a class (design or method editor). The array
-// only asks it to put its pending changes into the class row (standard
-// message 9); the field layer derives its editor windows from this.
+// asks it to put its pending changes into the class row (standard message
+// 9), the class reference to redraw itself after the class changed
+// (standard message 11); the field layer derives its editor windows from
+// this.
 class classwindow {
  public:
   virtual ~classwindow() = default;
   virtual void flushclass(tqappfile* app, int32_t cls) = 0;
+  virtual void redraw(tqappfile* app, int32_t cls) { (void)app, (void)cls; }
 };
 
 // What the array asks of the library that owns a class. The library file

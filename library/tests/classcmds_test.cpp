@@ -11,6 +11,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/util/resources.h"
+#include "data/dmclient.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tests/methodtext.h"
@@ -151,6 +152,8 @@ TEST_F(ClassCmds, CopyMatchesItsSourceByteForByte) {
     SCOPED_TRACE(type);
     const std::string name = "Src" + std::to_string(type);
     const int32_t src = richclass(name, type);
+    // As an open library has declared its file classes.
+    if (type == kFmtFile) lib->addlfarr(src);
     fmtref ref{lib.get(), src};
     str255 copyname = nm("Copy" + std::to_string(type));
     ASSERT_EQ(ref.dofcmd(73, &copyname), 0);
@@ -512,6 +515,31 @@ TEST_F(ClassCmds, NewFileClassNames) {
       EXPECT_EQ(ref.cls, find(c.made));
     }
   }
+}
+
+// A file class made or duplicated by command is known to the data manager
+// at once under its file number, and forgotten when deleted.
+TEST_F(ClassCmds, NewFileClassesAreDeclaredToTheDataManager) {
+  locptype loc;
+  loc.setfref(lib.get(), 0);
+  fmtref ref{lib.get(), 0};
+  str255 name = nm("Orders");
+  ASSERT_EQ(ref.dofcmd(101, &name), 0);
+  int32_t fileno = 0;
+  lib->getfn(ref.cls, fileno);
+  ASSERT_GT(fileno, 0);
+  EXPECT_NE(dmcFindclf(loc, fileno), nullptr);
+  str255 copyname = nm("Invoices");
+  ASSERT_EQ(ref.dofcmd(73, &copyname), 0);
+  int32_t copyno = 0;
+  lib->getfn(ref.cls, copyno);
+  ASSERT_GT(copyno, 0);
+  EXPECT_NE(copyno, fileno);
+  EXPECT_NE(dmcFindclf(loc, copyno), nullptr);
+  // Deleted, it is forgotten; the other stays.
+  ASSERT_EQ(ref.dofcmd(75, nullptr), 0);
+  EXPECT_EQ(dmcFindclf(loc, copyno), nullptr);
+  EXPECT_NE(dmcFindclf(loc, fileno), nullptr);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "engine/stacks.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
+#include "library/inherit.h"
 #include "library/codefmt.h"
 #include "library/tests/libfixture.h"
 
@@ -325,6 +326,42 @@ TEST_F(ClassRows, LastWindowClosingWritesTheClass) {
   str255 name;
   instfmt(fmtref{lib.get(), cls}).getseqnname(0, 0, name);
   EXPECT_EQ(std::string(name.view()), "$one");
+}
+
+// A class's editors redraw when asked: the method editor always, the
+// design window with the flag; nothing while redrawing is switched off or
+// inherited parts are being loaded.
+TEST_F(ClassRows, EditorsOfAClassRedrawWhenAsked) {
+  struct window : classwindow {
+    void flushclass(tqappfile*, int32_t) override {}
+    void redraw(tqappfile*, int32_t cls) override { drawn.push_back(cls); }
+    std::vector<int32_t> drawn;
+  } design, methods;
+  short err = 0;
+  auto lib = make("redraw.lbs", 0, &err);
+  ASSERT_EQ(err, 0);
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(lib.get()).insert(str255("shown", kCsetNative), kFmtWindow, cls), 0);
+  const fmtref ref{lib.get(), cls};
+  fmtref(ref).redrawmods(1);  // no editor open: nothing to do
+  ASSERT_EQ(lib->setwh(cls, 0, &design), 0);
+  ASSERT_EQ(lib->setwh(cls, 1, &methods), 0);
+  fmtref(ref).redrawmods(0);
+  EXPECT_EQ(methods.drawn, std::vector<int32_t>{cls});
+  EXPECT_TRUE(design.drawn.empty());
+  fmtref(ref).redrawmods(1);
+  EXPECT_EQ(methods.drawn.size(), 2u);
+  EXPECT_EQ(design.drawn, std::vector<int32_t>{cls});
+  fmtref::smDisableRedrawmods = 1;
+  fmtref(ref).redrawmods(1);
+  fmtref::smDisableRedrawmods = 0;
+  inLoadInherited = 1;
+  fmtref(ref).redrawmods(1);
+  inLoadInherited = 0;
+  EXPECT_EQ(methods.drawn.size(), 2u);
+  EXPECT_EQ(design.drawn.size(), 1u);
+  aparr().clrwh(&methods);
+  aparr().clrwh(&design);
 }
 
 // A code class's record stamps its header row the first time it is opened

@@ -1,5 +1,6 @@
 // Converting the values a class stores to Unicode: texts in rows and list
-// lines, nested rows cut to a column count.
+// lines, nested rows cut to a column count; whole classes of a library being
+// converted, stored only when nothing failed.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,10 @@
 #include "core/text/csetclass.h"
 #include "core/text/strxxx.h"
 #include "core/text/unicode.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/tstack.h"
+#include "library/tests/libfixture.h"
 
 namespace {
 
@@ -144,6 +148,115 @@ TEST(ClassUnicode, AnObjectIsReportedAndTheRestStillConverted) {
   EXPECT_EQ(listbytes(outer, 1, 2), (std::vector<int32_t>{2, 2}));
   // An integer column converts without error.
   EXPECT_EQ(none.convertDataToUnicode(&outer, 2, 0, 0), 0);
+}
+
+// A library store that says it is being converted, as an older library
+// does while it is brought up to Unicode.
+class convertinglib : public tqappfileStd {
+ public:
+  bool needConvertToUnicode() override { return converting; }
+  bool converting = true;
+};
+
+class ClassConversion : public libtest::libenginefx {
+ protected:
+  void SetUp() override {
+    libenginefx::SetUp();
+    uchar converted = 0;
+    ASSERT_EQ(lib.create(libtest::nm(path("old.lbs")), filevref_struct{}, 0, converted), 0);
+    // A code class: a described class with a class variable and a method
+    // whose calculation holds a text, all with a character above 127.
+    const std::string o(accented().view());
+    ASSERT_EQ(classdir(&lib).insert(str255("Codes", kCsetNative), kFmtCode, cls), 0);
+    ASSERT_EQ(classdir(&lib).setdesc(cls, str255(("d" + o).c_str(), kCsetNative)), 0);
+    addvar(&lib, cls, 121, ("cv" + o).c_str(), kCharacter);
+    storetext(&lib, cls, 0, 0, "$m", "Set lv to '" + o + "'", {{"lv", kCharacter}}, 0);
+    ASSERT_EQ(lib.save(cls, nullptr), 0);
+    linebytes = methodbytes();
+  }
+  void TearDown() override {
+    lib.close();
+    libenginefx::TearDown();
+  }
+  int32_t descbytes() {
+    fldval v;
+    lib.getinfo(cls, 3, v);
+    return bytesof(&v);
+  }
+  size_t methodbytes() {
+    EXPECT_EQ(lib.loadclass(cls), 0);
+    std::vector<instfmt::storedmethod> methods;
+    std::vector<uchar> index;
+    instfmt(fmtref{&lib, cls}).getgroup(0, methods, index);
+    return methods.empty() ? 0 : methods[0].lines.size();
+  }
+  std::vector<uchar> stored() {
+    handle h;
+    EXPECT_EQ(lib.classbytes(cls, h), 0);
+    std::vector<uchar> out(h.data(), h.data() + h.used());
+    h.alloc(0);
+    return out;
+  }
+
+  convertinglib lib;
+  int32_t cls = 0;
+  size_t linebytes = 0;
+};
+
+TEST_F(ClassConversion, AClassIsConvertedWholeAndStored) {
+  ASSERT_EQ(descbytes(), 2);
+  ASSERT_EQ((fmtref{&lib, cls}.convertToUnicode()), 0);
+  EXPECT_EQ(descbytes(), 3);
+  // The method's text grew by the second byte of its character, in the
+  // record as read back.
+  EXPECT_EQ(methodbytes(), linebytes + 1);
+  rdeftype* vars = instfmt(fmtref{&lib, cls}).getvardef(121);
+  ASSERT_NE(vars, nullptr);
+  str255 name;
+  vars->getname(1, name);
+  EXPECT_EQ(name.len(), 4);
+}
+
+// Only a library being converted has anything converted: a class already
+// in Unicode is never converted twice.
+TEST_F(ClassConversion, NothingIsTouchedOutsideAConversion) {
+  lib.converting = false;
+  const std::vector<uchar> before = stored();
+  EXPECT_EQ((fmtref{&lib, cls}.convertToUnicode()), 0);
+  EXPECT_EQ(stored(), before);
+  EXPECT_EQ(descbytes(), 2);
+  EXPECT_EQ((fmtref{&lib, 9999}.convertToUnicode()), 1);
+}
+
+// An object anywhere in the class: the class is named in the trace log with
+// the error's text, and left as it was, in its record and in memory.
+TEST_F(ClassConversion, AFailedClassIsLoggedAndLeftAsItWas) {
+  {
+    handle h;
+    ASSERT_EQ(lib.classbytes(cls, h), 0);
+    crbtype* row = nullptr;
+    ASSERT_EQ(appfmt::fmtcrb(h.data(), h.used(), row), 0);
+    std::unique_ptr<crbtype> owned(row);
+    fldval* v = nullptr;
+    row->getfvalp(kFmtColUserInfo, v, 1);
+    v->setlist(textlist(true), 1, 0);
+    h.alloc(0);
+    ASSERT_TRUE(appfmt::getfmthan(row, h));
+    ASSERT_EQ(lib.replaceclass(cls, h), 0);
+    h.alloc(0);
+  }
+  const std::vector<uchar> before = stored();
+  traceClear();
+  EXPECT_EQ((fmtref{&lib, cls}.convertToUnicode()), 25262);
+  EXPECT_EQ(stored(), before);
+  EXPECT_EQ(descbytes(), 2);
+  EXPECT_EQ(methodbytes(), linebytes);
+  const std::vector<std::string> trace = traceLines();
+  ASSERT_EQ(trace.size(), 1u);
+  str255 errtext;
+  rstr(25262, errtext);
+  EXPECT_NE(trace[0].find("Codes"), std::string::npos) << trace[0];
+  EXPECT_NE(trace[0].find(std::string(errtext.view())), std::string::npos) << trace[0];
 }
 
 }  // namespace

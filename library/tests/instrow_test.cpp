@@ -9,6 +9,8 @@
 
 #include "core/data/crbtype.h"
 #include "library/tests/instfieldfixture.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmtmember.h"
 #include "library/tqiappinst.h"
 
 namespace libtest {
@@ -220,6 +222,42 @@ TEST_F(InstByNotation, AVariableReferringToAnInstanceNamesIt) {
   hidden->setprivate(true);
   refer("iref", hidden);
   EXPECT_EQ(appinst::find(kFmtObject, classloc(leaf), text, 1), nullptr);
+  threadGMvars::current().errcode = 0;
+}
+
+// A class is found from a name whose value is a reference to a class item;
+// a value that is no reference (a class method item's value is its text),
+// or text that does not resolve whole, finds nothing.
+TEST_F(InstByNotation, APathToAClassItemNamesTheClass) {
+  addvar(leaf, 121, "mref", kItemref);
+  crbtype* row = vtGetcrb(classloc(leaf), 121);
+  auto store = [&](const char* var, tqitemref* item) {
+    short n = 0;
+    ASSERT_TRUE(row && row->getrdef()->findname(str255(var, kCsetNative), n, 1));
+    fldval* v = nullptr;
+    row->getfvalp(n, v, 1);
+    v->setitemref(item, 1);
+  };
+  store("iref", tqiAppfmt::make(classloc(leaf), mid, kFmtObject, nullptr, 0));
+  store("mref", tqiAppfmtproc::make(classloc(leaf), base, 0, 0, nullptr, nullptr, 0));
+  auto find = [&](const char* text, fmtref& ref, short& type, short& number) {
+    type = -1;
+    return ref.notationfind(classloc(leaf), str255(text, kCsetNative), leaf.app, &type, &number, nullptr);
+  };
+  fmtref ref;
+  short type = 0, number = 0;
+  ASSERT_TRUE(find("iref", ref, type, number));
+  EXPECT_EQ(ref.app, mid.app);
+  EXPECT_EQ(ref.cls, mid.cls);
+  EXPECT_EQ(type, kFmtObject);
+  EXPECT_EQ(number, -1);
+  for (const char* text : {"mref", "plain", "nothing", "iref)", ""}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(find(text, ref, type, number));
+    EXPECT_EQ(ref.app, leaf.app);
+    EXPECT_EQ(ref.cls, 0);
+    EXPECT_EQ(number, -1);
+  }
   threadGMvars::current().errcode = 0;
 }
 

@@ -13,6 +13,7 @@
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/colortables.h"
+#include "library/dformtab.h"
 #include "library/systable.h"
 #include "library/tests/libfixture.h"
 #include "platform/gdicolor.h"
@@ -305,6 +306,32 @@ TEST_F(SysTables, ColourTable) {
   EXPECT_EQ(lib->getcoltab(0), tqappfile::kDefaultColour);
   EXPECT_EQ(lib->getcoltab(1), 0x00ABCDEFu);
   EXPECT_EQ(lib->getcoltab(255), 0x00ABCDEFu);
+}
+
+TEST_F(SysTables, OpeningALibraryLoadsItsTablesAndWritesNone) {
+  {
+    auto lib = make("opened.lbs");
+    // A library without tables: defaults in memory, nothing written.
+    lib->setcoltab(3, 0x123456);
+    lib->close();
+    uchar converted = 0;
+    ASSERT_EQ(lib->open(nm(path("opened.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
+    EXPECT_EQ(lib->getcoltab(3), tqappfile::kDefaultColour);
+    EXPECT_GT(dformcount(lib.get()), 0);
+    for (const char* name : {"#COLORS", "#DFORMS", "#MXWFONTS", "#MXRFONTS"}) {
+      int32_t n = 0;
+      fmtty type = 0;
+      EXPECT_FALSE(classdir(lib.get()).find(str255(name, kCsetNative), n, type, 1, 1)) << name;
+    }
+    // Stored tables come back at the next open without being asked for.
+    lib->setcoltab(3, 0x654321);
+    ASSERT_EQ(savecoltab(lib.get()), 0);
+    lib->close();
+  }
+  tqappfileStd again;
+  ASSERT_EQ(openlib(again, "opened.lbs"), 0);
+  EXPECT_EQ(again.getcoltab(3), 0x654321u);
+  EXPECT_EQ(again.getcoltab(4), tqappfile::kDefaultColour);
 }
 
 TEST(ClassRefs, SystemTableNames) {

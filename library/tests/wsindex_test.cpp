@@ -13,6 +13,8 @@
 #include "core/text/unicode.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "engine/method/handlers.h"
+#include "engine/tqcmd.h"
 #include "library/instlib.h"
 #include "library/tests/libfixture.h"
 #include "library/wsindex.h"
@@ -48,6 +50,7 @@ class fakeclasses : public wsclassservice {
     return d;
   }
   int32_t schemacreateflag(const fmtref& cls) override { return cls.cls % 2; }
+  void classnotify(int32_t kind, const fmtref& cls) override { classnotes.push_back({kind, cls.cls}); }
   void notify(int32_t kind, tqappfile* lib, const strxxx& service) override {
     notes.push_back({kind, std::string(service.view())});
     if (onnotify) onnotify(kind, lib, service);
@@ -55,6 +58,7 @@ class fakeclasses : public wsclassservice {
   std::map<std::pair<tqappfile*, int32_t>, std::string> names;
   std::map<std::pair<tqappfile*, int32_t>, std::vector<std::tuple<std::string, ffttype, std::string>>> columns;
   std::vector<std::pair<int32_t, std::string>> notes;
+  std::vector<std::pair<int32_t, int32_t>> classnotes;
   std::function<void(int32_t, tqappfile*, const strxxx&)> onnotify;
 };
 
@@ -117,6 +121,12 @@ class WSIndex : public libenginefx {
     instfmt view(fmtref{lib.get(), cls});
     view.setsqnum(0, m);
     ASSERT_TRUE(view.setWebServiceMethodType(0, m, wstype, true));
+  }
+  // The schema class named by parameter 1 of method m of a class.
+  void setschema(int32_t cls, short m, const char* schema) {
+    instfmt view(fmtref{lib.get(), cls});
+    view.setsqnum(0, m);
+    view.getlocvars()->setclass(1, s(schema));
   }
   WSindex& index() { return *lib->getWebServiceIndex(); }
   fldval methods(const std::string& service) {
@@ -297,13 +307,8 @@ TEST_F(WSIndex, SchemasOfListParametersAreResolvedAndShared) {
   const int32_t b = rtask("TaskB", "People");
   wsmethod(a, 0, "$list", {{"plist", kList}});
   wsmethod(b, 0, "$one", {{"prow", kRow}});
-  auto setschema = [&](int32_t cls, const char* schema) {
-    instfmt view(fmtref{lib.get(), cls});
-    view.setsqnum(0, 0);
-    view.getlocvars()->setclass(1, s(schema));
-  };
-  setschema(a, "people");
-  setschema(b, "Shop.people");  // this library's own name as a prefix
+  setschema(a, 0, "people");
+  setschema(b, 0, "Shop.people");  // this library's own name as a prefix
   index().buildServiceLists();
   EXPECT_TRUE(errors("People").empty());
   fldval sv;
@@ -334,7 +339,7 @@ TEST_F(WSIndex, SchemasOfListParametersAreResolvedAndShared) {
   (void)code;
   for (const badcase& c : cases) {
     SCOPED_TRACE(c.schema);
-    setschema(b, c.schema);
+    setschema(b, 0, c.schema);
     index().buildServiceLists();
     const std::vector<std::string> log = errors("People");
     ASSERT_EQ(log.size(), 1u);
@@ -370,13 +375,8 @@ TEST_F(WSIndex, SchemasMadeLaterBringBackTheirMethods) {
   const int32_t task = rtask("Task", "Svc");
   wsmethod(task, 0, "$here", {{"p", kList}});
   wsmethod(task, 1, "$there", {{"p", kList}});
-  auto setschema = [&](short m, const char* schema) {
-    instfmt view(fmtref{lib.get(), task});
-    view.setsqnum(0, m);
-    view.getlocvars()->setclass(1, s(schema));
-  };
-  setschema(0, "people");
-  setschema(1, "later.person");
+  setschema(task, 0, "people");
+  setschema(task, 1, "later.person");
   index().buildServiceLists();
   ASSERT_EQ(errors("Svc").size(), 2u);
   ASSERT_EQ(methods("Svc").getlist(0, 1, 0)->linecnt(), 0);
@@ -396,6 +396,82 @@ TEST_F(WSIndex, SchemasMadeLaterBringBackTheirMethods) {
   later.reset();
   WSindex::checkSchemas(s("later"), true);
   EXPECT_EQ(methods("Svc").getlist(0, 1, 0)->linecnt(), 1);
+}
+
+// Storing a changed class while web services are served: a schema renews
+// the services that wanted it, a remote task is reported to the server
+// task. Without the server, or without a change, neither happens.
+TEST_F(WSIndex, StoringSchemaAndRemoteTaskClassesReachesTheIndex) {
+  const int32_t task = rtask("Task", "Svc");
+  wsmethod(task, 0, "$here", {{"p", kList}});
+  setschema(task, 0, "people");
+  index().buildServiceLists();
+  ASSERT_EQ(methods("Svc").getlist(0, 1, 0)->linecnt(), 0);
+  const int32_t people = newclass(lib.get(), "people", kFmtSchema);
+  fldval date;
+  datestamptype now;
+  todate(now);
+  date.setdate(now, 7);
+  auto store = [&](int32_t cls, fldval* when) {
+    std::shared_ptr<crbtype> row;
+    ASSERT_EQ(lib->load(cls, row, 0), 0);
+    ASSERT_EQ(lib->setfmt(cls, row.get(), when), 0);
+  };
+  const uchar server = tqcWSSnotif::smServerFlag;
+  tqcWSSnotif::smServerFlag = 0;
+  store(people, &date);
+  store(task, &date);
+  EXPECT_EQ(methods("Svc").getlist(0, 1, 0)->linecnt(), 0);
+  EXPECT_TRUE(fake.classnotes.empty());
+  tqcWSSnotif::smServerFlag = 1;
+  store(task, nullptr);  // the same bytes again: no change
+  EXPECT_TRUE(fake.classnotes.empty());
+  store(people, &date);
+  store(task, &date);
+  tqcWSSnotif::smServerFlag = server;
+  EXPECT_EQ(methods("Svc").getlist(0, 1, 0)->linecnt(), 1);
+  EXPECT_TRUE(errors("Svc").empty());
+  EXPECT_EQ(fake.classnotes, (std::vector<std::pair<int32_t, int32_t>>{{kWSNotifySavedRemoteTask, task}}));
+}
+
+// The editor is opened where an error line points: the method and its
+// parameter, or the schema column at fault; without an installed editor the
+// request is refused (8261), never reported done.
+TEST_F(WSIndex, ErrorLinesAndMethodsOpenInTheEditor) {
+  struct editor : wseditorservice {
+    int16_t openForEdit(const fmtref& cls, const strxxx& method, const strxxx& item) override {
+      opened.push_back({cls.app, cls.cls, std::string(method.view()), std::string(item.view())});
+      return 0;
+    }
+    std::vector<std::tuple<tqappfile*, int32_t, std::string, std::string>> opened;
+  } ed;
+  const int32_t people = newclass(lib.get(), "people", kFmtSchema);
+  fake.columns[{lib.get(), people}] = {{"name", kCharacter, ""}, {"home", kRow, "nowhere"}};
+  const int32_t task = rtask("Task", "Svc");
+  wsmethod(task, 0, "$one", {{"prow", kRow}});
+  wsmethod(task, 1, "$two", {{"plist", kList}});
+  setschema(task, 0, "missing");
+  setschema(task, 1, "people");
+  index().buildServiceLists();
+  ASSERT_EQ(errors("Svc").size(), 2u);
+
+  EXPECT_EQ(index().gotoError(s("Svc"), 1, false), kErrCmdUnavailable);
+  wseditorservice* before = setwseditorservice(&ed);
+  EXPECT_EQ(index().gotoError(s("Svc"), 1, false), 0);
+  EXPECT_EQ(index().gotoError(s("Svc"), 1, true), 0);
+  EXPECT_EQ(index().gotoError(s("Svc"), 2, false), 0);
+  EXPECT_EQ(index().gotoError(s("Svc"), 2, true), 0);
+  EXPECT_EQ(index().gotoError(s("Svc"), 3, false), 1);
+  EXPECT_EQ(index().gotoError(s("Nothing"), 1, false), 1);
+  EXPECT_EQ(WSindex::gotoMethod(lib.get(), s("Task"), s("$two")), 0);
+  EXPECT_EQ(WSindex::gotoMethod(lib.get(), s("nobody"), s("$two")), 230);
+  setwseditorservice(before);
+  using opening = std::tuple<tqappfile*, int32_t, std::string, std::string>;
+  const std::vector<opening> want = {
+      {lib.get(), task, "$one", "prow"}, {lib.get(), task, "$one", ""},  {lib.get(), people, "", "home"},
+      {lib.get(), task, "$two", ""},     {lib.get(), task, "$two", ""},
+  };
+  EXPECT_EQ(ed.opened, want);
 }
 
 TEST_F(WSIndex, SavingAndDeletingRemoteTasksKeepsServicesInStep) {
