@@ -46,6 +46,9 @@ class shellroot final : public rootshellservice {
   void closedata(tqchan* chan) override {
     if (qappn* app = qappn::shell(); app && chan) app->closedata(chan);
   }
+  bool idecaller(const locptype* loc) override {
+    return loc && tqappfile::isvalid(loc->app) && loc->app->isidelibrary();
+  }
   bool inbrowsertask() override { return classbrowser().inbrowsertask(); }
   bool runtimeonly() override {
     qappn* app = qappn::shell();

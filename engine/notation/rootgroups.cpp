@@ -87,6 +87,7 @@ bool rootshellservice::getzdbserver(strxxx& address) {
 }
 bool rootshellservice::setzdbserver(const strxxx&) { return false; }
 bool rootshellservice::haslistener() { return false; }
+bool rootshellservice::idecaller(const locptype*) { return false; }
 bool rootshellservice::listenerrunning() { return false; }
 bool rootshellservice::serverstarted() { return false; }
 bool rootshellservice::startserver() { return false; }

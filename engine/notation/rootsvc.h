@@ -63,6 +63,11 @@ class rootshellservice {
   virtual bool inbrowsertask();
   // True in the runtime-only configuration.
   virtual bool runtimeonly();
+  // True when a method running at loc belongs to one of the development
+  // environment's own libraries (the IDE library and its tool libraries,
+  // marked when opened as such), the only callers of the IDE operations and
+  // of the command numbers they queue. Built in: no caller is.
+  virtual bool idecaller(const locptype* loc);
 
   // --- instances ---
   // The notation item of an open task under parent (which it then owns);

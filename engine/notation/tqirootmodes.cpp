@@ -236,6 +236,11 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
       }
       break;
     }
+    case 168:
+    case 176:
+    case 177:
+      if (b == kRead) return processIdeCall(a, vp, result);
+      break;
     case 679:
       if (b == kRead) {
         result.setlong(maxcustomcnt);
