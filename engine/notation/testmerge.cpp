@@ -20,9 +20,11 @@ bool carriesclass(ffttype t) { return t == kList || t == kRow || t == kObject; }
 int32_t linesof(lsttype* list) { return list->isrow() ? 1 : list->linecnt(); }
 
 // The value of a cell as an own copy, so that changing it never changes
-// the list it came from until it is put back.
-void cellcopy(lsttype* list, int32_t line, short col, fldval& out) {
-  list->getcval(line, col, fftAnyChar, 255, out);
+// the list it came from until it is put back; lists and rows are read as
+// lists (a row as a list of one line).
+void cellcopy(lsttype* list, int32_t line, short col, fldval& out, ffttype type = fftAnyChar) {
+  const bool aslist = type == kList || type == kRow;
+  list->getcval(line, col, aslist ? kList : fftAnyChar, aslist ? 0 : 255, out);
   out.makemine1();
 }
 
@@ -85,8 +87,8 @@ int16_t sMergeTestList(fldval* source, fldval* target) {
     for (short k = 1; k <= m; ++k) {
       if (map[k] == 0) continue;
       fldval a, b;
-      cellcopy(from, r, k, a);
-      cellcopy(to, line, map[k], b);
+      cellcopy(from, r, k, a, types[k]);
+      cellcopy(to, line, map[k], b, types[k]);
       int16_t err = 0;
       if (carriesclass(types[k])) {
         err = sMergeTestList(&a, &b);
@@ -116,8 +118,8 @@ void mergetestlists(fldval& oldlist, fldval& newlist) {
       news->getcval(j, 1, fftAnyChar, 255, other);
       if (key.compare(other) != 0) continue;
       fldval oldvals, newvals;
-      cellcopy(olds, i, 2, oldvals);
-      cellcopy(news, j, 2, newvals);
+      cellcopy(olds, i, 2, oldvals, kList);
+      cellcopy(news, j, 2, newvals, kList);
       lsttype* from = oldvals.getlist(0, 1, 0);
       lsttype* to = newvals.getlist(0, 0, 0);
       if (from && to) {
@@ -133,8 +135,8 @@ void mergetestlists(fldval& oldlist, fldval& newlist) {
             to->getcolclass(c, cb);
           }
           fldval x, y;
-          cellcopy(from, 1, c, x);
-          cellcopy(to, 1, c, y);
+          cellcopy(from, 1, c, x, a.type);
+          cellcopy(to, 1, c, y, a.type);
           const int16_t err = mergevalue(a.type, ca, cb, x, y);
           to->putcval(1, c, y);
           // A nested merge that could not add its lines is the method's
