@@ -7,7 +7,10 @@
 #include "app/tests/rootfixture.h"
 #include "core/data/lsttype.h"
 #include "core/util/config.h"
+#include "core/util/fldfnxn.h"
+#include "library/appfmt.h"
 #include "engine/method/gnum.h"
+#include "engine/notation/classline.h"
 #include "engine/notation/tqirootmodes.h"
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
@@ -174,6 +177,90 @@ TEST_F(RootIde, CommandsArePushedOrQueuedWithTheirOwnValues) {
   call(177, {tool, num(130), num(9999)});
   call(176, {start, num(9998)});
   EXPECT_TRUE(gstack->empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A class list of the fifteen columns.
+fldval classlist() {
+  fldval v;
+  lsttype* list = v.getlist(0, 0, 0);
+  const ffttype types[15] = {kCharacter, kCharacter, kCharacter, kCharacter, kCharacter, kCharacter, kCharacter,
+                             kCharacter, kInteger,   kCharacter, kItemref,   kCharacter, kInteger,   kInteger,
+                             kInteger};
+  for (short c = 0; c < 15; ++c) {
+    finfotype t;
+    t.type = types[c];
+    if (t.type == kCharacter) t.length = 255;
+    str255 name(("c" + std::to_string(c + 1)).c_str(), kCsetNative);
+    fldfnxn none;
+    short col = 0;
+    list->addcol(col, none, t, nullptr, &name, 0);
+  }
+  return v;
+}
+
+std::string celltext(lsttype* list, int32_t line, short col) {
+  fldval v;
+  list->getcval(line, col, kCharacter, 0, v);
+  return libtest::textval(v);
+}
+
+TEST_F(RootIde, ClassLinesListTheFilteredClassesWithTheirIcons) {
+  str15 escape;
+  iconescape(1702, escape);
+  EXPECT_EQ(std::string(escape.view()), std::string("\x1b\x08" "000006A6#"));
+
+  int32_t win = 0, file = 0, folder = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Win", kCsetNative), kFmtWindow, win), 0);
+  ASSERT_EQ(classdir(host.get()).insert(str255("Data", kCsetNative), kFmtFile, file), 0);
+  ASSERT_EQ(classdir(host.get()).insert(str255("Folder", kCsetNative), kFmtFolder, folder), 0);
+  host->setflag(win, host->getflag(win) | 1);
+  // An icon stored with some of its top four bits set.
+  fldval icon;
+  icon.setlong(static_cast<int32_t>(0xF00006A7));
+  host->setinfo(file, 14, icon);
+
+  locptype loc;
+  loc.setfref(host.get(), 0);
+  fldval listv = classlist();
+  lsttype* list = listv.getlist(0, 1, 0);
+  int32_t number = 0, left = 0;
+  fmtty type = 0;
+  str255 name;
+  while (host->next(number, &name, type, 1, 1)) {
+    left += sAddClassLine(list, fmtref{host.get(), number}, name, type, loc, 0x4000, 1);
+  }
+  // In name order, only the folder (a type without a filter bit) and the
+  // window class; the file class and the library's own class 256 (type
+  // 14) are left out.
+  ASSERT_EQ(list->linecnt(), 2);
+  EXPECT_EQ(left, 2);
+  EXPECT_EQ(celltext(list, 1, 2), "Folder");
+  EXPECT_EQ(celltext(list, 1, 3), "kFolderClass");
+  EXPECT_EQ(celltext(list, 2, 2), "Win");
+  str15 second;
+  iconescape(2196, second);
+  iconescape(1704, escape);
+  EXPECT_EQ(celltext(list, 2, 1), std::string(escape.view()) + std::string(second.view()));
+  EXPECT_EQ(celltext(list, 2, 3), "kWindowClass");
+  fldval v;
+  list->getcval(2, 11, kItemref, 0, v);
+  EXPECT_NE(v.getliveitem(), nullptr);
+  for (auto [col, want] : {std::pair<short, int32_t>{9, 1704}, {13, win}, {14, 2196}, {15, 1}}) {
+    list->getcval(2, col, kInteger, 0, v);
+    EXPECT_EQ(v.getlong(), want) << col;
+  }
+
+  fmtty t = kFmtFile;
+  EXPECT_EQ(sGetClassIcnEx(fmtref{host.get(), file}, t), 0x6A7);
+  t = kFmtLibraryHeader;
+  EXPECT_EQ(sGetClassIcnEx(fmtref{host.get(), folder}, t), 1710);
+  EXPECT_EQ(t, kFmtSystemTable);
+  // Class number 256 has no second icon.
+  EXPECT_EQ(sAddSecondIcon(fmtref{host.get(), 256}), 0);
 }
 
 }  // namespace

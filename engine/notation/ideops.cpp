@@ -20,10 +20,12 @@
 #include "core/util/config.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/recentfiles.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "engine/method/gnum.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/classline.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/testmerge.h"
 #include "engine/notation/tqiappfile.h"
@@ -61,6 +63,8 @@ constexpr int32_t kNeverStoredOptions = -131073;
 // Command numbers the operations push.
 constexpr int32_t kGnumStartWelcome = 23;
 constexpr int32_t kGnumIde1529 = 1529;
+// The name classes of type 14 are listed under.
+constexpr int32_t kType14Name = 15008;
 
 class idecall {
  public:
@@ -237,6 +241,63 @@ bool ideoperation(idecall& call, int32_t op) {
       lib->getmisc(kLibraryOptions, v);
       const int32_t stored = v.isnull() ? 0 : v.getlong();
       result.setlong((stored & 1) ? stored : kNeverStoredOptions);
+      return true;
+    }
+    // Class lines and icons.
+    case 17: {
+      tqappfile* lib = call.library(3);
+      fldval listv;
+      if (!lib || !call.val(4, listv)) {
+        call.setbool(false);
+        return true;
+      }
+      listv.makemine1();
+      lsttype* list = listv.getlist(0, 0, 0);
+      const int32_t filter = call.num(5);
+      int32_t left = 0;
+      int32_t number = 0;
+      fmtty type = 0;
+      str255 name;
+      while (lib->next(number, &name, type, 1, 1)) {
+        if (type == 14) rstr(kType14Name, name, kCsetNative);
+        left += sAddClassLine(list, fmtref{lib, number}, name, type, *call.vp.location, filter, 1);
+      }
+      call.putback(4, listv);
+      fldval count;
+      count.setlong(left);
+      call.putback(6, count);
+      call.setbool(true);
+      return true;
+    }
+    case 53:
+    case 69: {
+      fmtref c;
+      short type = 0;
+      fldval listv;
+      if (!call.cls(3, c, type) || !call.val(4, listv)) return true;
+      listv.makemine1();
+      lsttype* list = listv.getlist(0, 0, 0);
+      if (op == 53) {
+        str255 name;
+        if (type == 14)
+          rstr(kType14Name, name, kCsetNative);
+        else
+          c.app->getname(c.cls, name);
+        sAddClassLine(list, c, name, static_cast<fmtty>(type), *call.vp.location, 0, 0);
+        call.setbool(true);
+      } else {
+        sSetIconsForClassLine(c, static_cast<fmtty>(type), list, call.num(5));
+      }
+      call.putback(4, listv);
+      return true;
+    }
+    case 56: {
+      fmtref c;
+      short type = 0;
+      if (call.cls(3, c, type)) {
+        fmtty t = static_cast<fmtty>(type);
+        result.setlong(sGetClassIcnEx(c, t));
+      }
       return true;
     }
     case 57:

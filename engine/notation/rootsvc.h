@@ -76,6 +76,9 @@ class rootshellservice {
   // The class an item reference names when it is a class item (kind 11),
   // with its class type; false otherwise.
   virtual bool classofitem(tqitemref* item, fmtref& cls, short& type);
+  // A class item for a class of the given stored type at loc, owned by the
+  // caller; null while class items cannot be made.
+  virtual tqitemref* makeclassitem(const locptype& loc, const fmtref& cls, short type);
   // The same for a class item its class hands over to open an instance.
   virtual bool classofclassitem(tqiAppfmt* item, fmtref& cls, short& type);
 
