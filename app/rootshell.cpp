@@ -46,6 +46,12 @@ class shellroot final : public rootshellservice {
   void closedata(tqchan* chan) override {
     if (qappn* app = qappn::shell(); app && chan) app->closedata(chan);
   }
+  tqitemref* makeclassitem(const locptype& loc, const fmtref& cls, short type) override {
+    return tqiAppfmt::make(loc, cls, static_cast<fmtty>(type), nullptr, 0);
+  }
+  bool idecaller(const locptype* loc) override {
+    return loc && tqappfile::isvalid(loc->app) && loc->app->isidelibrary();
+  }
   bool inbrowsertask() override { return classbrowser().inbrowsertask(); }
   bool runtimeonly() override {
     qappn* app = qappn::shell();

@@ -92,6 +92,30 @@ TEST_F(RootModes, TheCurrentSearchClassIsSetByNameAndCleared) {
   EXPECT_EQ(gm.srchclass.app, nullptr);
 }
 
+// The current report class works the same way, for report classes only,
+// and leaves the search alone.
+TEST_F(RootModes, TheCurrentReportClassIsSetByNameAndCleared) {
+  host->setinternalname(str255("Host", kCsetNative));
+  int32_t report = 0, search = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Sales", kCsetNative), kFmtReport, report), 0);
+  ASSERT_EQ(classdir(host.get()).insert(str255("Finder", kCsetNative), kFmtSearch, search), 0);
+  threadGMvars& gm = threadGMvars::current();
+  gm.repclass = fmtref{};
+  gm.srchstale = 0;
+  vars v = run("set n to $root.$modes.$curreport.$assign('Sales')\nset s to $root.$modes.$curreport\n"
+               "set code to $root.$modes.$curreport.$assign('Finder')\nset msg to $root.$modes.$curreport");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "Host.Sales");
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.msg, "Host.Sales");
+  EXPECT_EQ(gm.repclass.cls, report);
+  EXPECT_EQ(gm.srchstale, 0);
+  v = run("set n to $root.$modes.$curreport.$assign('')\nset s to $root.$modes.$curreport");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "");
+  EXPECT_EQ(gm.repclass.app, nullptr);
+}
+
 }  // namespace
 
 namespace {

@@ -288,6 +288,11 @@ class tqappfile {
   bool StdFldNames() const { return mStdFldNames != 0; }
   void setStdFldNames(uchar on) { mStdFldNames = on; }
 
+  // The library is one of the development environment's own (its library
+  // or a tool's), opened as such; kept in memory only, so the mark ends
+  // with the open library. Only such libraries may call the IDE operations.
+  bool isidelibrary() const { return mIdeLibrary != 0; }
+  void setidelibrary(uchar on) { mIdeLibrary = on; }
   // When clear, the names of new file classes are checked.
   bool uniquefldname() const { return mUniqueFldName != 0; }
   void setuniquefldname(uchar on) { mUniqueFldName = on; }
@@ -435,6 +440,7 @@ class tqappfile {
   uchar mSenFieldSearch = 0;
   uchar mStdFldNames = 0;
   uchar mUniqueFldName = 1;
+  uchar mIdeLibrary = 0;
   uchar mPictShare = 0;
   uchar mCaseFileNames = 0;
   uchar mQuotedExport = 0;

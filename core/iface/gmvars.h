@@ -91,6 +91,7 @@ class threadGMvars {
   calcstruct* srchcalc = nullptr;
   fmtref srchclass;
   uchar srchstale = 0;
+  fmtref repclass;         // the current report class; empty when none is set
   fldfnxn pfindfield;      // the field the user typed a prompted find's value into
   std::string textblock;   // the text block the text block commands build (native set)
 

@@ -87,6 +87,8 @@ bool rootshellservice::getzdbserver(strxxx& address) {
 }
 bool rootshellservice::setzdbserver(const strxxx&) { return false; }
 bool rootshellservice::haslistener() { return false; }
+bool rootshellservice::idecaller(const locptype*) { return false; }
+tqitemref* rootshellservice::makeclassitem(const locptype&, const fmtref&, short) { return nullptr; }
 bool rootshellservice::listenerrunning() { return false; }
 bool rootshellservice::serverstarted() { return false; }
 bool rootshellservice::startserver() { return false; }

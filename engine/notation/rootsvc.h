@@ -63,6 +63,11 @@ class rootshellservice {
   virtual bool inbrowsertask();
   // True in the runtime-only configuration.
   virtual bool runtimeonly();
+  // True when a method running at loc belongs to one of the development
+  // environment's own libraries (the IDE library and its tool libraries,
+  // marked when opened as such), the only callers of the IDE operations and
+  // of the command numbers they queue. Built in: no caller is.
+  virtual bool idecaller(const locptype* loc);
 
   // --- instances ---
   // The notation item of an open task under parent (which it then owns);
@@ -71,6 +76,9 @@ class rootshellservice {
   // The class an item reference names when it is a class item (kind 11),
   // with its class type; false otherwise.
   virtual bool classofitem(tqitemref* item, fmtref& cls, short& type);
+  // A class item for a class of the given stored type at loc, owned by the
+  // caller; null while class items cannot be made.
+  virtual tqitemref* makeclassitem(const locptype& loc, const fmtref& cls, short type);
   // The same for a class item its class hands over to open an instance.
   virtual bool classofclassitem(tqiAppfmt* item, fmtref& cls, short& type);
 

@@ -38,7 +38,8 @@ constexpr short kDescHeight = 1929;
 constexpr short kDescWidth = 1928;
 // The screen rectangle's flags: all reserved strips taken off.
 constexpr uint32_t kScreenFlags = 15;
-// The class type of search classes.
+// The class types of report and search classes.
+constexpr short kReportClassType = 3;
 constexpr short kSearchClassType = 4;
 
 short* filledtable() {
@@ -74,6 +75,49 @@ bool switchattr(short b, uchar stored, bool inverted, tqitemref& item, valpassty
     default:
       return false;
   }
+}
+
+// A current class of the running stack: read as its name with its
+// library's internal name in front, assigned from a class name of the type
+// resolved at the caller's location (an empty name clears it).
+bool classattr(short b, short type, fmtref& current, tqitemref& item, valpasstype& vp, fldval& result) {
+  if (b == kRead) {
+    str255 text;
+    if (fmtref::isvalid(current)) {
+      str255 name;
+      current.app->getname(current.cls, name);
+      if (!current.app->getinternalname().empty())
+        text.concat(current.app->getinternalname(), str15(".", kCsetNative));
+      text.concat(name);
+    }
+    result.setchar(text, 0);
+    return true;
+  }
+  if (b >= 4 && b <= 6) {
+    tqitemref::finfotofval(b, kCharacter, 0, 255, result);
+    return true;
+  }
+  if (b == kCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kAssign) return false;
+  fldval p;
+  str255 name;
+  if (item.getparmval(1, vp, p) && !p.isnull()) p.getchar(name, 0);
+  fmtref found;
+  if (!name.empty()) {
+    fmtref context;
+    if (vp.location) vp.location->getfref(context);
+    short number = 0;
+    if (vp.location == nullptr ||
+        sqctype::getfrefline(name, context, *vp.location, found, number, 0, 0, type, 0, 0) != 0 ||
+        found.app == nullptr)
+      return false;
+  }
+  current = found;
+  result.setlong(1);
+  return true;
 }
 
 }  // namespace
@@ -195,47 +239,23 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
       }
       break;
     }
+    case 666:
     case 667: {
-      // The running stack's current search class, named with its library's
-      // internal name in front.
-      if (b == kRead) {
-        str255 text;
-        const fmtref& cls = gm.srchclass;
-        if (fmtref::isvalid(cls)) {
-          str255 name;
-          cls.app->getname(cls.cls, name);
-          if (!cls.app->getinternalname().empty()) text.concat(cls.app->getinternalname(), str15(".", kCsetNative));
-          text.concat(name);
-        }
-        result.setchar(text, 0);
-        return true;
-      }
-      if (b == kCanAssign) {
-        result.setlong(1);
-        return true;
-      }
-      if (b == kAssign) {
-        fldval p;
-        str255 name;
-        if (getparmval(1, vp, p) && !p.isnull()) p.getchar(name, 0);
-        fmtref found;
-        if (!name.empty()) {
-          fmtref context;
-          if (vp.location) vp.location->getfref(context);
-          short number = 0;
-          if (vp.location == nullptr ||
-              sqctype::getfrefline(name, context, *vp.location, found, number, 0, 0, kSearchClassType, 0, 0) != 0 ||
-              found.app == nullptr)
-            break;
-        }
-        gm.srchclass = found;
+      // The running stack's current report (666) or search (667) class,
+      // named with its library's internal name in front.
+      fmtref& cls = a == 666 ? gm.repclass : gm.srchclass;
+      if (classattr(b, a == 666 ? kReportClassType : kSearchClassType, cls, *this, vp, result)) {
         // A search compiled from the class before is built again.
-        gm.srchstale = 1;
-        result.setlong(1);
+        if (a == 667 && b == kAssign) gm.srchstale = 1;
         return true;
       }
       break;
     }
+    case 168:
+    case 176:
+    case 177:
+      if (b == kRead) return processIdeCall(a, vp, result);
+      break;
     case 679:
       if (b == kRead) {
         result.setlong(maxcustomcnt);

@@ -26,4 +26,8 @@ class tqiRootmodes : public tqitemref {
   tqitemref* dup1(int32_t* check) const override;
   bool isequal(const locptype& loc, tqitemref* other) override;
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+
+  // Installing a tool (168), the start-up operations (176), the tool calls
+  // and IDE operations (177); engine/notation/ideops.cpp.
+  bool processIdeCall(short a, valpasstype& vp, fldval& result);
 };

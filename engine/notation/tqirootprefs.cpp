@@ -298,6 +298,18 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
     case 174:
       if (processConfigMethod(a, b, c, vp, result)) return true;
       break;
+    case 134:
+    case 165:
+    case 166:
+    case 167:
+    case 170:
+    case 178:
+    case 179:
+    case 1119:
+    case 1120:
+    case 1152:
+      if (processPageSetup(a, b, c, vp, result)) return true;
+      break;
     case 975:
       if (processSeparators(b, c, vp, result)) return true;
       break;

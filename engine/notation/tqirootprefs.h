@@ -57,6 +57,9 @@ class tqiRootprefs : public tqitemref {
   // The character width (99) and line height (292) of the report
   // destination, as numbers per inch.
   bool processPerInch(short a, short b, short c, valpasstype& vp, fldval& result);
+  // The page setup as a row (134) and its items (165 to 179, 1119, 1120,
+  // 1152), engine/notation/tqirootprefspage.cpp.
+  bool processPageSetup(short a, short b, short c, valpasstype& vp, fldval& result);
   // The group of toolbar docking areas (653), engine/notation/tqitoolbar.cpp.
   bool processToolbarGroup(short a, short b, short c, valpasstype& vp, fldval& result);
 

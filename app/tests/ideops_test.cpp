@@ -1,0 +1,266 @@
+// The modes item's calls from the development environment: refused to
+// every other caller, the tool kind and operation checks, the recent lists
+// and IDE texts in the configuration store, window placement by numbers,
+// the library options, commands queued with what they own, and test value
+// merging through operation 134.
+
+#include "app/tests/rootfixture.h"
+#include "core/data/lsttype.h"
+#include "core/util/config.h"
+#include "core/util/fldfnxn.h"
+#include "library/appfmt.h"
+#include "engine/method/gnum.h"
+#include "engine/notation/classline.h"
+#include "engine/notation/tqirootmodes.h"
+#include "engine/notation/valpass.h"
+#include "engine/stacks.h"
+#include "platform/screen.h"
+
+namespace {
+
+using roottest::vars;
+
+class RootIde : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    rootfx::SetUp();
+    stacksStart();
+    host->setidelibrary(1);
+  }
+  void TearDown() override {
+    if (gstack) gstack->forceclear();
+    rootfx::TearDown();
+  }
+  static str255 item(CFGgroup group, int32_t n) {
+    str255 t;
+    CFGgetConfigString(group, n, t, str255());
+    return t;
+  }
+};
+
+TEST_F(RootIde, RefusedToEveryCallerTheShellDoesNotName) {
+  const std::string text =
+      "set n to $root.$modes.$idecall(kIdeBrowser,131)+$root.$modes.$startupop(kStartupQueueCommand,9)\n"
+      "set code to $root.$modes.$idecall(kIdeBrowser,54,1,1,'changed')\n"
+      "set s to $root.$modes.$idecall(kIdeBrowser,130,9)";
+  // A library not opened as one of the development environment's.
+  host->setidelibrary(0);
+  const vars v = run(text);
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.s, "0");
+  EXPECT_FALSE(gstack->containsGnum(9));
+  EXPECT_TRUE(item(cfgClassBrowser, 1005).empty());
+
+  host->setidelibrary(1);
+  EXPECT_EQ(run("set n to $root.$modes.$idecall(kIdeBrowser,131)").n, 32);
+  // Without the application shell no caller at all is named.
+  rootshellservice* shell = setrootshellservice(nullptr);
+  EXPECT_EQ(run("set n to $root.$modes.$idecall(kIdeBrowser,131)").n, 0);
+  setrootshellservice(shell);
+}
+
+TEST_F(RootIde, ToolKindAndOperationChecks) {
+  const vars v = run(
+      "set n to $root.$modes.$idecall(kIdeBrowser)*1000+$root.$modes.$idecall(5,131)*100+"
+      "$root.$modes.$idecall(kIdeTool3,'$method')*10+$root.$modes.$idecall(kIdeBrowser,12)\n"
+      "set code to $root.$modes.$installtool(kIdeTool7,'a',1,'b')+$root.$modes.$startupop(99)");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, 0);
+}
+
+TEST_F(RootIde, RecentListsAndIdeTexts) {
+  const std::string path = newlib("recent.lbs");
+  CFGsetConfigString(static_cast<CFGgroup>(8), 1015, str255("text 33", kCsetNative));
+  vars v = run(
+      "make r refer to $root.$libs.$add(" + quoted(path) + ",0,'','',code)\nset n to $root.$modes.$idecall(kIdeBrowser,22,r)\n"
+      "set s to $root.$modes.$startupop(kStartupLastLibrary)\n"
+      "set code to $root.$modes.$startupop(kStartupRecentList,lst)*10+lst.$linecount\n"
+      "set msg to $root.$modes.$idecall(kIdeBrowser,50,13)\nset msg to CONCAT(msg,'/',$root.$modes.$idecall(kIdeBrowser,50,33))");
+  EXPECT_EQ(v.s, path);
+  EXPECT_EQ(v.code, 11);
+  EXPECT_EQ(v.msg, "/text 33");
+
+  // An empty path takes nothing out; the library's own path does.
+  v = run("set n to $root.$modes.$idecall(kIdeBrowser,23,'')\nset s to $root.$modes.$startupop(kStartupLastLibrary)\n"
+          "set n to $root.$modes.$idecall(kIdeBrowser,23," + quoted(path) + ")\n"
+          "set msg to $root.$modes.$startupop(kStartupLastLibrary)");
+  EXPECT_EQ(v.s, path);
+  EXPECT_EQ(v.msg, "");
+
+  // The recent data files: listed up to the first empty entry, one taken
+  // out by its index.
+  for (int32_t i = 0; i < 3; ++i)
+    CFGsetConfigString(cfgDataFileBrowser, 1050 + i, str255(("f" + std::to_string(i)).c_str(), kCsetNative));
+  v = run("set n to $root.$modes.$idecall(kIdeBrowser,39,2)\n"
+          "set code to $root.$modes.$idecall(kIdeBrowser,38,lst)*10+lst.$linecount\nset s to lst.1.1");
+  EXPECT_EQ(v.code, 12);
+  EXPECT_EQ(v.s, "f0");
+  EXPECT_EQ(std::string(item(cfgDataFileBrowser, 1051).view()), "f2");
+
+  // IDE setting texts stored and read by number.
+  v = run("set n to $root.$modes.$idecall(kIdeBrowser,54,3,1,'kept')\nset s to $root.$modes.$idecall(kIdeBrowser,54,3,0)");
+  EXPECT_EQ(v.s, "kept");
+  EXPECT_EQ(std::string(item(cfgClassBrowser, 1007).view()), "kept");
+}
+
+TEST_F(RootIde, WindowPlacementByNumbers) {
+  run("set n to $root.$modes.$idecall(kIdeBrowser,21,1,0,10,20,300,200)");
+  qrect r;
+  CFGgetConfigRect(cfgClassBrowser, r);
+  EXPECT_EQ(r.top, 20);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.bottom, 220);
+  EXPECT_EQ(r.right, 310);
+  int32_t flag = -1;
+  CFGgetConfigLong(cfgClassBrowser, 1002, flag, -1);
+  EXPECT_EQ(flag, 0);
+  const vars v = run("set r to $root.$modes.$idecall(kIdeBrowser,21,0,0,n,code,s,msg)");
+  EXPECT_EQ(v.n, 10);
+  EXPECT_EQ(v.code, 20);
+  EXPECT_EQ(v.s, "300");
+  EXPECT_EQ(v.msg, "200");
+}
+
+TEST_F(RootIde, LibraryOptionsReadAsAllButOneBitUntilStored) {
+  const vars v = run(
+      "make r refer to $root.$libs.$add(" + quoted(newlib("options.lbs")) + ",0,'','',code)\nset n to $root.$modes.$idecall(kIdeBrowser,48,r)\n"
+      "set code to $root.$modes.$idecall(kIdeBrowser,48,r,1,6)\n"
+      "set code to $root.$modes.$idecall(kIdeBrowser,48,r)\n"
+      "set s to $root.$modes.$idecall(kIdeBrowser,48,0)");
+  EXPECT_EQ(v.n, -131073);
+  EXPECT_EQ(v.code, 7);
+  EXPECT_EQ(v.s, "0");
+}
+
+// Commands go on the current command stack (a method's own stack while it
+// runs), so they are asked for here from outside any method.
+TEST_F(RootIde, CommandsArePushedOrQueuedWithTheirOwnValues) {
+  tqiRootmodes modes(nullptr, 177, nullptr);
+  locptype loc;
+  loc.setfref(host.get(), 0);
+  auto call = [&](short anum, std::vector<fldval> parms) {
+    std::vector<fldval*> array;
+    for (fldval& p : parms) array.push_back(&p);
+    valpasstype vp(&modes, loc, reinterpret_cast<uchar*>(array.data()), -static_cast<int32_t>(array.size()));
+    fldval result;
+    EXPECT_TRUE(modes.value1(anum, 0, 0, vp, result));
+    return result.isnull() ? -1 : result.getlong();
+  };
+  auto num = [](int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return v;
+  };
+  fldval tool, start, text, list;
+  tool.setconstant(879);   // the numbered operations
+  start.setconstant(868);  // queue a command number
+  text.setchar(str255("lib.lbs", kCsetNative), 0);
+  lsttype* l = list.getlist(0, 0, 0);
+  finfotype type;
+  type.type = kInteger;
+  l->addcol(1, type, nullptr);
+  int32_t line = 0;
+  l->insline(line);
+
+  call(177, {tool, num(66), list});
+  call(177, {tool, num(130), num(9999)});
+  call(177, {tool, num(106), text});
+  call(177, {tool, num(105)});
+  EXPECT_EQ(call(176, {start, num(9998)}), 0);  // queued, yet the answer is false
+  for (int32_t n : {int32_t(kGnumOpenFiles), 9999, int32_t(kGnumRecentLibrary), 1529, 9998})
+    EXPECT_TRUE(gstack->containsGnum(n)) << n;
+  gstack->forceclear();
+
+  // Nothing is queued for a library that is not the environment's.
+  host->setidelibrary(0);
+  call(177, {tool, num(130), num(9999)});
+  call(176, {start, num(9998)});
+  EXPECT_TRUE(gstack->empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A class list of the fifteen columns.
+fldval classlist() {
+  fldval v;
+  lsttype* list = v.getlist(0, 0, 0);
+  const ffttype types[15] = {kCharacter, kCharacter, kCharacter, kCharacter, kCharacter, kCharacter, kCharacter,
+                             kCharacter, kInteger,   kCharacter, kItemref,   kCharacter, kInteger,   kInteger,
+                             kInteger};
+  for (short c = 0; c < 15; ++c) {
+    finfotype t;
+    t.type = types[c];
+    if (t.type == kCharacter) t.length = 255;
+    str255 name(("c" + std::to_string(c + 1)).c_str(), kCsetNative);
+    fldfnxn none;
+    short col = 0;
+    list->addcol(col, none, t, nullptr, &name, 0);
+  }
+  return v;
+}
+
+std::string celltext(lsttype* list, int32_t line, short col) {
+  fldval v;
+  list->getcval(line, col, kCharacter, 0, v);
+  return libtest::textval(v);
+}
+
+TEST_F(RootIde, ClassLinesListTheFilteredClassesWithTheirIcons) {
+  str15 escape;
+  iconescape(1702, escape);
+  EXPECT_EQ(std::string(escape.view()), std::string("\x1b\x08" "000006A6#"));
+
+  int32_t win = 0, file = 0, folder = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Win", kCsetNative), kFmtWindow, win), 0);
+  ASSERT_EQ(classdir(host.get()).insert(str255("Data", kCsetNative), kFmtFile, file), 0);
+  ASSERT_EQ(classdir(host.get()).insert(str255("Folder", kCsetNative), kFmtFolder, folder), 0);
+  host->setflag(win, host->getflag(win) | 1);
+  // An icon stored with some of its top four bits set.
+  fldval icon;
+  icon.setlong(static_cast<int32_t>(0xF00006A7));
+  host->setinfo(file, 14, icon);
+
+  locptype loc;
+  loc.setfref(host.get(), 0);
+  fldval listv = classlist();
+  lsttype* list = listv.getlist(0, 1, 0);
+  int32_t number = 0, left = 0;
+  fmtty type = 0;
+  str255 name;
+  while (host->next(number, &name, type, 1, 1)) {
+    left += sAddClassLine(list, fmtref{host.get(), number}, name, type, loc, 0x4000, 1);
+  }
+  // In name order, only the folder (a type without a filter bit) and the
+  // window class; the file class and the library's own class 256 (type
+  // 14) are left out.
+  ASSERT_EQ(list->linecnt(), 2);
+  EXPECT_EQ(left, 2);
+  EXPECT_EQ(celltext(list, 1, 2), "Folder");
+  EXPECT_EQ(celltext(list, 1, 3), "kFolderClass");
+  EXPECT_EQ(celltext(list, 2, 2), "Win");
+  str15 second;
+  iconescape(2196, second);
+  iconescape(1704, escape);
+  EXPECT_EQ(celltext(list, 2, 1), std::string(escape.view()) + std::string(second.view()));
+  EXPECT_EQ(celltext(list, 2, 3), "kWindowClass");
+  fldval v;
+  list->getcval(2, 11, kItemref, 0, v);
+  EXPECT_NE(v.getliveitem(), nullptr);
+  for (auto [col, want] : {std::pair<short, int32_t>{9, 1704}, {13, win}, {14, 2196}, {15, 1}}) {
+    list->getcval(2, col, kInteger, 0, v);
+    EXPECT_EQ(v.getlong(), want) << col;
+  }
+
+  fmtty t = kFmtFile;
+  EXPECT_EQ(sGetClassIcnEx(fmtref{host.get(), file}, t), 0x6A7);
+  t = kFmtLibraryHeader;
+  EXPECT_EQ(sGetClassIcnEx(fmtref{host.get(), folder}, t), 1710);
+  EXPECT_EQ(t, kFmtSystemTable);
+  // Class number 256 has no second icon.
+  EXPECT_EQ(sAddSecondIcon(fmtref{host.get(), 256}), 0);
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// The recent-file lists of the configuration store: nine text items of one
+// group, the newest first, each the path of a file opened lately. A file of
+// its own because the library list and the data file list keep the same
+// form, and the menus that show them are not part of the store.
+
+#include <cstdint>
+
+#include "core/util/config.h"
+
+class strxxx;
+
+// The entries of a list: items first to first + 8.
+inline constexpr int32_t kRecentEntries = 9;
+
+// Puts path at the top of the list, taking out an entry equal to it
+// (ignoring case) and the oldest entry when the list is full; saves the
+// store. False for an empty path.
+bool addToRecentFilesMenu(const strxxx& path, CFGgroup group, int32_t first);
+// Takes out entry index (1 to 9), closing the gap; saves the store. False
+// when there is no such entry.
+bool reportErrorAndRemoveFromList(int32_t index, CFGgroup group, int32_t first);
+// The index (1 to 9) of the first entry equal to path ignoring case; 0 for
+// none or an empty path.
+int32_t findrecentfile(const strxxx& path, CFGgroup group, int32_t first);

@@ -1,0 +1,476 @@
+// The modes item's calls from the development environment: installing a
+// tool (168), the start-up and welcome operations (176) and the tool calls
+// and numbered IDE operations (177). Any method can name these attributes,
+// but they save, change and queue work that only the development
+// environment's own libraries should ask for, so every call is first
+// checked: a caller the shell does not name as one of those libraries gets
+// false and nothing is done.
+//
+// Operations whose subsystem is not built here (the property inspector,
+// component store, class browser, design windows, data file browser, class
+// printing, the tool host, the browser tool) answer false, never success.
+
+#include "core/data/lsttype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/fmtref.h"
+#include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
+#include "core/util/config.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/recentfiles.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "data/dmcparms.h"
+#include "engine/method/gnum.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/classline.h"
+#include "engine/notation/rootsvc.h"
+#include "engine/notation/testmerge.h"
+#include "engine/notation/tqiappfile.h"
+#include "engine/notation/tqirootmodes.h"
+#include "engine/notation/valpass.h"
+#include "engine/stacks.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+namespace {
+
+// The tool kinds (constants 870 to 879) and the start-up operations (862
+// to 869).
+constexpr short kFirstToolConst = 870;
+constexpr short kLastToolConst = 879;
+constexpr short kFirstStartConst = 862;
+constexpr short kLastStartConst = 869;
+// The tool kind of the numbered IDE operations.
+constexpr int32_t kIdeOperations = 9;
+
+// The recent lists: libraries in group 4, data files in group 17, items
+// 1050 on.
+constexpr CFGgroup kRecentLibraries = cfgRecentFiles;
+constexpr CFGgroup kRecentDataFiles = cfgDataFileBrowser;
+constexpr int32_t kFirstRecent = 1050;
+// The IDE's texts (group 8) and settings (group 1).
+constexpr CFGgroup kIdeTexts = static_cast<CFGgroup>(8);
+constexpr CFGgroup kIdeSettings = cfgClassBrowser;
+constexpr int32_t kPlacementFlag = 1002;
+constexpr int32_t kFirstSettingText = 1004;
+// The library options are kept in its miscellaneous item 50; bit value 1
+// marks options ever stored.
+constexpr short kLibraryOptions = 50;
+constexpr int32_t kNeverStoredOptions = -131073;
+// Command numbers the operations push.
+constexpr int32_t kGnumStartWelcome = 23;
+constexpr int32_t kGnumIde1529 = 1529;
+// The name classes of type 14 are listed under.
+constexpr int32_t kType14Name = 15008;
+
+class idecall {
+ public:
+  idecall(tqitemref& item, valpasstype& vp, fldval& result) : item(item), vp(vp), result(result) {
+    count = item.getparmcount(vp);
+  }
+  bool has(short i) const { return count >= i; }
+  bool val(short i, fldval& v) { return has(i) && item.getparmval(i, vp, v); }
+  int32_t num(short i) {
+    fldval v;
+    return val(i, v) && !v.isnull() ? v.getlong() : 0;
+  }
+  str255 text(short i) {
+    str255 t;
+    fldval v;
+    if (val(i, v) && !v.isnull()) v.getchar(t, 0);
+    return t;
+  }
+  // A constant of a group given as parameter i: its value; false when it is
+  // none of the group.
+  bool constant(short i, short from, short to, int32_t& out) {
+    fldval v;
+    if (!val(i, v)) return false;
+    uchar ok = 0;
+    out = v.getlong(from, to, &ok);
+    return ok != 0;
+  }
+  // The valid library of a library item given as parameter i.
+  tqappfile* library(short i) {
+    fldval v;
+    if (!val(i, v)) return nullptr;
+    tqiAppfile* lib = tqiAppfile::itemof(v.getliveitem());
+    tqappfile* app = lib ? lib->library() : nullptr;
+    return tqappfile::isvalid(app) ? app : nullptr;
+  }
+  // The valid class of a class item given as parameter i.
+  bool cls(short i, fmtref& out, short& type) {
+    fldval v;
+    if (!val(i, v)) return false;
+    tqitemref* it = v.getliveitem();
+    return it && rootshell().classofitem(it, out, type) && fmtref::isvalid(out);
+  }
+  // Writes a value back into the variable parameter i names.
+  void putback(short i, fldval& v) {
+    fldfnxn ref;
+    if (has(i) && item.getparmfnxn(i, vp, ref)) dmcPutfval(ref, v);
+  }
+  void setbool(bool on) { result.setlong(on ? 1 : 0); }
+
+  tqitemref& item;
+  valpasstype& vp;
+  fldval& result;
+  short count = 0;
+};
+
+// Pushes or queues a command-number command on the current command stack.
+void pushgnum(tqcGnum* cmd, bool queue) {
+  if (!gstack) {
+    delete cmd;
+    return;
+  }
+  if (queue)
+    gstack->queue(cmd);
+  else
+    gstack->push(cmd);
+}
+
+// The texts of a recent list into a list: emptied, then one line per
+// entry up to the first empty one.
+void recentlist(CFGgroup group, fldval& value) {
+  lsttype* list = value.getlist(0, 0, 0);
+  list->delalllines();
+  if (list->colcnt() == 0) {
+    finfotype type;
+    type.type = kCharacter;
+    type.length = 255;
+    list->addcol(1, type, nullptr);
+  }
+  for (int32_t i = 0; i < kRecentEntries; ++i) {
+    str255 t;
+    CFGgetConfigString(group, kFirstRecent + i, t, str255());
+    if (t.empty()) break;
+    int32_t line = 0;
+    if (list->insline(line) != 0) break;
+    fldval v;
+    v.setchar(t, 0);
+    list->putcval(line, 1, v);
+  }
+}
+
+// Operation 50: the IDE's texts by number.
+int32_t idetextitem(int32_t n) {
+  switch (n) {
+    case 1: return 1002;
+    case 2: return 1010;
+    case 3: return 1004;
+    case 4: return 1006;
+    case 5: return 1003;
+    case 6: return 1008;
+    case 7: return 1001;
+    case 8: return 1009;
+    case 9: return 1005;
+    case 10: return 1007;
+    case 11: return 1011;
+    case 12: return 1013;
+    case 32: return 1014;
+    case 33: return 1015;
+    default: return 0;
+  }
+}
+
+// Operation 21: stores (p3 1) or restores the placement of an IDE window
+// given by numbers (p5 to p8). Windows given by item have no window layer
+// here: storing keeps the flag and an empty rectangle, restoring only
+// gives the flag.
+void placement(idecall& call) {
+  fldval p5;
+  const bool byitem = call.val(5, p5) && p5.gettype() == kItemref;
+  if (call.num(3) == 1) {
+    if (!byitem) {
+      qrect r;
+      r.left = call.num(5);
+      r.top = call.num(6);
+      r.right = r.left + call.num(7);
+      r.bottom = r.top + call.num(8);
+      CFGsetConfigRect(kIdeSettings, r);
+    } else if (call.num(6) != 0) {
+      CFGsetConfigRect(kIdeSettings, qrect{});
+    }
+    CFGsetConfigLong(kIdeSettings, kPlacementFlag, call.num(4) == 1 ? 1 : 0);
+    CFGsave();
+    return;
+  }
+  int32_t flag = 1;
+  CFGgetConfigLong(kIdeSettings, kPlacementFlag, flag, 1);
+  fldval v;
+  v.setlong(flag != 0 ? 1 : 0);
+  call.putback(4, v);
+  if (byitem) return;
+  qrect r;
+  CFGgetConfigRect(kIdeSettings, r);
+  const int32_t out[] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  for (short i = 0; i < 4; ++i) {
+    v.setlong(out[i]);
+    call.putback(static_cast<short>(5 + i), v);
+  }
+}
+
+// The numbered operations (tool kind 9); false when the number names none
+// this program does.
+bool ideoperation(idecall& call, int32_t op) {
+  fldval& result = call.result;
+  switch (op) {
+    case 103:
+      return true;
+    case 10: {
+      fmtref c;
+      short type = 0;
+      call.setbool(call.cls(3, c, type) && fmtref::hasinstances(type));
+      return true;
+    }
+    case 48: {
+      tqappfile* lib = call.library(3);
+      if (!lib) {
+        call.setbool(false);
+        return true;
+      }
+      fldval v;
+      if (call.num(4) == 1) {
+        v.setlong(call.num(5) | 1);
+        lib->setmisc(kLibraryOptions, v, 1);
+        return true;
+      }
+      lib->getmisc(kLibraryOptions, v);
+      const int32_t stored = v.isnull() ? 0 : v.getlong();
+      result.setlong((stored & 1) ? stored : kNeverStoredOptions);
+      return true;
+    }
+    // Class lines and icons.
+    case 17: {
+      tqappfile* lib = call.library(3);
+      fldval listv;
+      if (!lib || !call.val(4, listv)) {
+        call.setbool(false);
+        return true;
+      }
+      listv.makemine1();
+      lsttype* list = listv.getlist(0, 0, 0);
+      const int32_t filter = call.num(5);
+      int32_t left = 0;
+      int32_t number = 0;
+      fmtty type = 0;
+      str255 name;
+      while (lib->next(number, &name, type, 1, 1)) {
+        if (type == 14) rstr(kType14Name, name, kCsetNative);
+        left += sAddClassLine(list, fmtref{lib, number}, name, type, *call.vp.location, filter, 1);
+      }
+      call.putback(4, listv);
+      fldval count;
+      count.setlong(left);
+      call.putback(6, count);
+      call.setbool(true);
+      return true;
+    }
+    case 53:
+    case 69: {
+      fmtref c;
+      short type = 0;
+      fldval listv;
+      if (!call.cls(3, c, type) || !call.val(4, listv)) return true;
+      listv.makemine1();
+      lsttype* list = listv.getlist(0, 0, 0);
+      if (op == 53) {
+        str255 name;
+        if (type == 14)
+          rstr(kType14Name, name, kCsetNative);
+        else
+          c.app->getname(c.cls, name);
+        sAddClassLine(list, c, name, static_cast<fmtty>(type), *call.vp.location, 0, 0);
+        call.setbool(true);
+      } else {
+        sSetIconsForClassLine(c, static_cast<fmtty>(type), list, call.num(5));
+      }
+      call.putback(4, listv);
+      return true;
+    }
+    case 56: {
+      fmtref c;
+      short type = 0;
+      if (call.cls(3, c, type)) {
+        fmtty t = static_cast<fmtty>(type);
+        result.setlong(sGetClassIcnEx(c, t));
+      }
+      return true;
+    }
+    case 57:
+      call.setbool(isquorvel());
+      return true;
+    case 67:
+      call.setbool(getkeystate(kKeyOption) || getkeystate(kKeyControl) || getkeystate(kKeyPhysicalControl));
+      return true;
+    case 109: {
+      fldval name;
+      call.val(3, name);
+      call.setbool(tqitemref::isrootname(name) || attnums::findatt(name, attnums::attnumall0) != 0);
+      return true;
+    }
+    case 131:
+      result.setlong(32);
+      return true;
+    case 134: {
+      fldval olds, news;
+      call.val(3, olds);
+      call.val(4, news);
+      mergetestlists(olds, news);
+      call.putback(4, news);
+      call.setbool(true);
+      return true;
+    }
+    // Recent files and the IDE's texts.
+    case 22:
+      if (tqappfile* lib = call.library(3)) {
+        str255 path;
+        lib->getappname(path, 1);
+        addToRecentFilesMenu(path, kRecentLibraries, kFirstRecent);
+      }
+      return true;
+    case 23:
+      if (const int32_t at = findrecentfile(call.text(3), kRecentLibraries, kFirstRecent))
+        reportErrorAndRemoveFromList(at, kRecentLibraries, kFirstRecent);
+      return true;
+    case 38: {
+      fldval v;
+      call.val(3, v);
+      v.makemine1();
+      recentlist(kRecentDataFiles, v);
+      call.putback(3, v);
+      call.setbool(true);
+      return true;
+    }
+    case 39:
+      reportErrorAndRemoveFromList(call.num(3), kRecentDataFiles, kFirstRecent);
+      return true;
+    case 50: {
+      str255 t;
+      if (const int32_t item = idetextitem(call.num(3))) CFGgetConfigString(kIdeTexts, item, t, str255());
+      result.setchar(t, 0);
+      return true;
+    }
+    case 54: {
+      const int32_t item = kFirstSettingText + call.num(3);
+      if (call.num(4) != 0) {
+        CFGsetConfigString(kIdeSettings, item, call.text(5));
+        CFGsave();
+      } else {
+        str255 t;
+        CFGgetConfigString(kIdeSettings, item, t, str255());
+        result.setchar(t, 0);
+      }
+      return true;
+    }
+    case 21:
+      placement(call);
+      return true;
+    // Commands for later. The list of 66 goes with the command that owns
+    // it, never as an address squeezed into a number.
+    case 66: {
+      fldval v;
+      if (!call.val(3, v)) return true;
+      lsttype* copy = v.getlist(1, 1, 0);
+      if (!copy) return true;
+      auto* cmd = new tqcGnum(kGnumOpenFiles);
+      cmd->setlist(copy);
+      pushgnum(cmd, false);
+      return true;
+    }
+    case 105:
+      pushgnum(new tqcGnum(kGnumIde1529), false);
+      return true;
+    case 106: {
+      auto* cmd = new tqcGnum(kGnumRecentLibrary);
+      cmd->settext(call.text(3));
+      pushgnum(cmd, false);
+      return true;
+    }
+    case 130:
+      pushgnum(new tqcGnum(call.num(3)), true);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
+  idecall call(*this, vp, result);
+  // Only the development environment's own libraries are answered.
+  if (!rootshell().idecaller(vp.location)) {
+    call.setbool(false);
+    return true;
+  }
+  int32_t v = 0;
+  if (a == 168) {
+    // No tool host in this build: nothing can be installed.
+    call.setbool(false);
+    return true;
+  }
+  if (a == 176) {
+    if (!call.has(1) || !call.constant(1, kFirstStartConst, kLastStartConst, v)) {
+      call.setbool(false);
+      return true;
+    }
+    switch (v) {
+      case 0: {
+        auto* cmd = new tqcGnum(kGnumStartWelcome);
+        cmd->setparms(kGnumStartWelcome, 1, 0);
+        pushgnum(cmd, true);
+        call.setbool(true);
+        return true;
+      }
+      case 1: {
+        str255 t;
+        CFGgetConfigString(kRecentLibraries, kFirstRecent, t, str255());
+        result.setchar(t, 0);
+        return true;
+      }
+      case 3: {
+        fldfnxn ref, target;
+        fldval list;
+        // The list the variable leads to: itself, or the end of its chain.
+        bool led = call.has(2) && getparmfnxn(2, vp, ref);
+        if (led && !dmcGetchain(ref, target, 1)) target = ref;
+        led = led && dmcGetfval(target, kList, 0, list) == 0;
+        if (led) {
+          list.makemine1();
+          recentlist(kRecentLibraries, list);
+          dmcPutfval(target, list);
+        }
+        call.setbool(led);
+        return true;
+      }
+      case 5: {
+        tqappfile* lib = call.has(2) ? call.library(2) : nullptr;
+        str255 path;
+        if (lib) lib->getappname(path, 1);
+        call.setbool(lib && addToRecentFilesMenu(path, kRecentLibraries, kFirstRecent));
+        return true;
+      }
+      case 6:
+        if (call.has(2) && call.num(2) != 0) pushgnum(new tqcGnum(call.num(2)), true);
+        call.setbool(false);
+        return true;
+      default:
+        // The welcome window and the library dialog are not built.
+        call.setbool(false);
+        return true;
+    }
+  }
+  // 177: a tool kind and a request.
+  if (!call.has(2) || !call.constant(1, kFirstToolConst, kLastToolConst, v)) {
+    call.setbool(false);
+    return true;
+  }
+  // Other tool kinds call a tool task's methods or name IDE requests; no
+  // tool has a task in this build.
+  if (v != kIdeOperations || !ideoperation(call, call.num(2))) call.setbool(false);
+  return true;
+}

@@ -1,0 +1,248 @@
+// The page setup record, the current setup shared by every thread behind
+// one lock, item access with its ranges, unit conversion and the row form.
+
+#include "print/pagesetup.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "core/data/lsttype.h"
+#include "core/text/strxxx.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "library/fonttab.h"
+
+namespace {
+
+// "a value of the page setup is out of range"
+constexpr int16_t kErrRange = 8400;
+// The names of the row's columns, in item order.
+constexpr int32_t kFirstColumnName = 8401;
+
+struct paper {
+  int32_t number;
+  int32_t width;
+  int32_t height;
+};
+// Paper sizes in thousandths of an inch.
+constexpr paper kPapers[] = {{1, 8268, 11693}, {2, 8500, 11000}, {3, 8500, 14000},  {4, 11693, 16535},
+                             {5, 5827, 8268},  {6, 6929, 9843},  {7, 7250, 10500}, {8, 11000, 17000}};
+
+// The lengths a page may have: a tenth of an inch to a hundred inches.
+constexpr int32_t kLeastLength = 100;
+constexpr int32_t kMostLength = 100000;
+constexpr int32_t kMostScale = 1000;
+constexpr int32_t kMostCopies = 9999;
+
+std::mutex gLock;
+int gOpenCount = 0;
+PRIpageSetup gCurrent;
+
+const paper* findpaper(int32_t number) {
+  for (const paper& p : kPapers)
+    if (p.number == number) return &p;
+  return nullptr;
+}
+
+bool inrange(int32_t code, int32_t v) {
+  switch (code) {
+    case kPageOrientation: return v >= 1 && v <= 4;
+    case kPagePaper: return v == kPaperOther || findpaper(v) != nullptr;
+    case kPageWidth:
+    case kPageHeight: return v >= kLeastLength && v <= kMostLength;
+    case kPageScale: return v >= 1 && v <= kMostScale;
+    case kPageCopies: return v >= 1 && v <= kMostCopies;
+    case kPageOutput: return v >= 1 && v <= 3;
+    default: return false;
+  }
+}
+
+int32_t* numberitem(PRIpageSetup& s, int32_t code) {
+  switch (code) {
+    case kPageOrientation: return &s.orientation;
+    case kPagePaper: return &s.paper;
+    case kPageWidth: return &s.width;
+    case kPageHeight: return &s.height;
+    case kPageScale: return &s.scale;
+    case kPageCopies: return &s.copies;
+    case kPageOutput: return &s.output;
+    default: return nullptr;
+  }
+}
+
+strxxx* textitem(PRIpageSetup& s, int32_t code) {
+  if (code == kPageOutputFile) return &s.outputfile;
+  if (code == kPagePrinter) return &s.printer;
+  return nullptr;
+}
+
+bool setnumber(PRIpageSetup& s, int32_t code, int32_t v) {
+  int32_t* item = numberitem(s, code);
+  if (!item || !inrange(code, v)) return false;
+  *item = v;
+  if (code == kPagePaper) {
+    if (const paper* p = findpaper(v)) {
+      s.width = p->width;
+      s.height = p->height;
+    }
+  } else if (code == kPageWidth || code == kPageHeight) {
+    s.paper = kPaperOther;
+  }
+  return true;
+}
+
+// The items in the order of the row's columns.
+constexpr int32_t kRowItems[] = {kPageOrientation, kPagePaper, kPageWidth,     kPageHeight, kPageScale,
+                                 kPageCopies,      kPageOutput, kPageOutputFile, kPagePrinter};
+constexpr short kRowColumns = sizeof(kRowItems) / sizeof(kRowItems[0]);
+
+DMRcolumnDefn sRowDefn[] = {
+    {kInteger, 0, 0, kFirstColumnName},         {kInteger, 0, 0, kFirstColumnName + 1},
+    {kInteger, 0, 0, kFirstColumnName + 2},     {kInteger, 0, 0, kFirstColumnName + 3},
+    {kInteger, 0, 0, kFirstColumnName + 4},     {kInteger, 0, 0, kFirstColumnName + 5},
+    {kInteger, 0, 0, kFirstColumnName + 6},     {kCharacter, 0, 255, kFirstColumnName + 7},
+    {kCharacter, 0, 255, kFirstColumnName + 8}, {fftNone, 0, 0, 0},
+};
+
+}  // namespace
+
+void PRIopen() {
+  std::lock_guard<std::mutex> hold(gLock);
+  ++gOpenCount;
+}
+
+void PRIclose() {
+  std::lock_guard<std::mutex> hold(gLock);
+  if (gOpenCount > 0) --gOpenCount;
+}
+
+int16_t PRIgetPageSetup(void*, PRIpageSetup*& setup) {
+  std::lock_guard<std::mutex> hold(gLock);
+  setup = new PRIpageSetup(gCurrent);
+  return 0;
+}
+
+int16_t PRIsetPageSetup(PRIpageSetup* setup) {
+  if (!setup) return kErrRange;
+  for (int32_t code : kRowItems) {
+    int32_t* item = numberitem(*setup, code);
+    if (item && !inrange(code, *item)) return kErrRange;
+  }
+  std::lock_guard<std::mutex> hold(gLock);
+  gCurrent = *setup;
+  return 0;
+}
+
+void PRIdestroyPageSetup(PRIpageSetup* setup) { delete setup; }
+
+int32_t PRIgetPageSetupItem(PRIpageSetup* setup, int32_t code) {
+  std::lock_guard<std::mutex> hold(gLock);
+  int32_t* item = numberitem(setup ? *setup : gCurrent, code);
+  return item ? *item : 0;
+}
+
+bool PRIsetPageSetupItem(PRIpageSetup* setup, int32_t code, int32_t value) {
+  std::lock_guard<std::mutex> hold(gLock);
+  return setnumber(setup ? *setup : gCurrent, code, value);
+}
+
+bool PRIgetPageSetupText(PRIpageSetup* setup, int32_t code, strxxx& text) {
+  std::lock_guard<std::mutex> hold(gLock);
+  strxxx* item = textitem(setup ? *setup : gCurrent, code);
+  if (!item || item->empty()) return false;
+  text.set(*item);
+  return true;
+}
+
+bool PRIsetPageSetupText(PRIpageSetup* setup, int32_t code, const strxxx& text) {
+  std::lock_guard<std::mutex> hold(gLock);
+  strxxx* item = textitem(setup ? *setup : gCurrent, code);
+  if (!item) return false;
+  item->set(text);
+  return true;
+}
+
+void PRIconvToCMorINCH(int32_t length, double& out) {
+  out = measureincm() ? length * 2.54 / 1000.0 : length / 1000.0;
+}
+
+void PRIconvFromCMorINCH(const double& in, int32_t& length) {
+  const double thousandths = measureincm() ? in * 1000.0 / 2.54 : in * 1000.0;
+  // Held to what an int32 takes; the range check of the item refuses it.
+  length = std::isfinite(thousandths) && std::fabs(thousandths) < 2.0e9 ? static_cast<int32_t>(std::lround(thousandths))
+                                                                         : -1;
+}
+
+int16_t PRIpageSetupToCRB(fldval& row, PRIpageSetup* setup) {
+  if (!setup) return kErrRange;
+  lsttype* list = lsttype::create(sRowDefn);
+  if (!list) return kErrRange;
+  list->setrow(1);
+  const int32_t line = 1;
+  if (list->colcnt() != kRowColumns) {
+    delete list;
+    return kErrRange;
+  }
+  for (short col = 1; col <= kRowColumns; ++col) {
+    fldval v;
+    const int32_t code = kRowItems[col - 1];
+    if (strxxx* text = textitem(*setup, code))
+      v.setchar(*text, 0);
+    else
+      v.setlong(*numberitem(*setup, code));
+    list->putcval(line, col, v);
+  }
+  row.setlist(list, 1, 1);
+  return 0;
+}
+
+int16_t PRIpageSetupFromCRB(fldval& row, PRIpageSetup*& setup) {
+  setup = nullptr;
+  if (row.gettype() != kRow && row.gettype() != kList) return kErrRange;
+  lsttype* list = row.getlist(0, 1, 0);
+  if (!list || list->linecnt() < 1) return kErrRange;
+  auto* made = new PRIpageSetup;
+  {
+    std::lock_guard<std::mutex> hold(gLock);
+    *made = gCurrent;
+  }
+  // Every column is found by its name; each named item must be in range.
+  // Items the row does not name keep the current setup's values.
+  bool sizegiven = false;
+  for (short i = 0; i < kRowColumns; ++i) {
+    str255 name;
+    rstr(kFirstColumnName + i, name, kCsetNative);
+    const short col = list->findcol(name);
+    if (col <= 0) continue;
+    const int32_t code = kRowItems[i];
+    fldval v;
+    if (strxxx* text = textitem(*made, code)) {
+      list->getcval(1, col, kCharacter, 0, v);
+      str255 t;
+      if (!v.isnull()) v.getchar(t, 0);
+      text->set(t);
+      continue;
+    }
+    list->getcval(1, col, kInteger, 0, v);
+    uchar ok = 1;
+    const int32_t n = v.isnull() ? 0 : v.getlong(&ok);
+    if (!ok || !inrange(code, n)) {
+      delete made;
+      return kErrRange;
+    }
+    *numberitem(*made, code) = n;
+    if (code == kPageWidth || code == kPageHeight) sizegiven = true;
+  }
+  // A paper of the table has its own size: a row that gives another size
+  // names a paper of no constant.
+  if (const paper* p = findpaper(made->paper)) {
+    if (!sizegiven) {
+      made->width = p->width;
+      made->height = p->height;
+    } else if (made->width != p->width || made->height != p->height) {
+      made->paper = kPaperOther;
+    }
+  }
+  setup = made;
+  return 0;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The print engine's page setup: the record of paper, orientation, scale,
+// copies and output, the one current setup every thread shares, and the
+// calls that read and change it item by item or as a row. A file of its own
+// because it is all the print engine holds so far; printing grows beside it.
+
+#include <cstdint>
+
+#include "core/text/strxxx.h"
+
+class fldval;
+
+// Item codes of the page setup.
+enum : int32_t {
+  kPageOrientation = 1,  // 1 portrait, 2 landscape, 3 and 4 the same turned over
+  kPagePaper = 2,        // a paper of the table, or kPaperOther
+  kPageWidth = 4,        // paper width in thousandths of an inch
+  kPageHeight = 8,       // paper height in thousandths of an inch
+  kPageScale = 16,       // scale in percent
+  kPageCopies = 64,      // number of copies
+  kPageOutput = 128,     // 1 the printer, 2 a PDF file, 3 a PostScript file
+  kPageOutputFile = 160, // text: the file an output other than the printer writes
+  kPagePrinter = 256,    // text: the printer's name (empty: the default printer)
+};
+
+// A paper that no entry of the paper table names.
+inline constexpr int32_t kPaperOther = 16384;
+
+struct PRIpageSetup {
+  int32_t orientation = 1;
+  int32_t paper = 1;
+  int32_t width = 8268;  // A4
+  int32_t height = 11693;
+  int32_t scale = 100;
+  int32_t copies = 1;
+  int32_t output = 1;
+  str255 outputfile;
+  str255 printer;
+};
+
+// Opens and closes the print interface around a use (they nest).
+void PRIopen();
+void PRIclose();
+// A copy of the current page setup (the first argument is unused); 0 when made.
+int16_t PRIgetPageSetup(void* unused, PRIpageSetup*& setup);
+// Makes a setup the current one (copied); 0 when accepted, else the error
+// of the first item it holds out of range.
+int16_t PRIsetPageSetup(PRIpageSetup* setup);
+void PRIdestroyPageSetup(PRIpageSetup* setup);
+
+// One number item of a setup (null: the current one); 0 for a code that
+// names no number item.
+int32_t PRIgetPageSetupItem(PRIpageSetup* setup, int32_t code);
+// Sets one number item; true when the code is known and the value in
+// range. Setting the paper to a paper of the table sets its width and
+// height; setting a width or height makes the paper kPaperOther.
+bool PRIsetPageSetupItem(PRIpageSetup* setup, int32_t code, int32_t value);
+// The text items (160, 256) are copied out and in rather than handed over
+// by address, so that no caller keeps a pointer into the shared setup.
+// Reading answers false when the setup holds no text there (empty).
+bool PRIgetPageSetupText(PRIpageSetup* setup, int32_t code, strxxx& text);
+bool PRIsetPageSetupText(PRIpageSetup* setup, int32_t code, const strxxx& text);
+
+// Lengths between thousandths of an inch and centimetres or inches, as the
+// measurement preference says.
+void PRIconvToCMorINCH(int32_t length, double& out);
+void PRIconvFromCMorINCH(const double& in, int32_t& length);
+
+// A setup as a row value of one column per item, and back. From a row:
+// every column is read by its name and checked; 0 and a new setup, or an
+// error code and null.
+int16_t PRIpageSetupToCRB(fldval& row, PRIpageSetup* setup);
+int16_t PRIpageSetupFromCRB(fldval& row, PRIpageSetup*& setup);
