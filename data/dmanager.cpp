@@ -291,6 +291,8 @@ blktype* tqdmanager::entryof(const void* data) const {
 }
 
 namespace {
+short segmentof(const blktype* e);
+
 // A data address that is not in the pool is a fault of the program.
 blktype* mustentry(const tqdmanager* man, const void* data) {
   blktype* e = man->entryof(data);
@@ -299,7 +301,14 @@ blktype* mustentry(const tqdmanager* man, const void* data) {
 }
 }  // namespace
 
-void tqdmanager::writeblk(void* data) { mustentry(this, data)->dirty = 1; }
+void tqdmanager::writeblk(void* data) {
+  blktype* e = mustentry(this, data);
+  // The first change of a block whose original the journal kept as it was
+  // read: that copy is the original.
+  if (e && !e->dirty && e->inuse && e->db && e->db->lockholder() && !e->headof)
+    if (tqjournal* j = e->db->keptjournal()) j->dirtied(segmentof(e), e->blockno);
+  e->dirty = 1;
+}
 
 void tqdmanager::nowriteblk(void* data) { mustentry(this, data)->dirty = 0; }
 
@@ -522,8 +531,13 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, vo
     data = e->data;
     if (started(tr)) setblktrans(e, tr);
   }
-  if (multiread(tr, db, segment, block, e)) return true;
-  return readwhole(tr, db, e, segment);
+  if (!multiread(tr, db, segment, block, e) && !readwhole(tr, db, e, segment)) return false;
+  // What the file holds now is the original of a change this transaction
+  // may make: the journal keeps it (never the header, which is also
+  // written past the cache).
+  if (started(tr) && db->lockholder() == tr && !db->isreadonly() && !e->headof && (segment != 1 || block != 0))
+    if (tqjournal* j = db->journal()) j->keepread(segment, block, e->data);
+  return true;
 }
 
 bool tqdmanager::multiread(tqtrans* tr, tqdbase* db, short segment, int32_t block, blktype* entry) {
