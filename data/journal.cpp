@@ -245,6 +245,7 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
   auto kept = [&](const block& b) {
     return mKept.empty() ? mKept.end() : mKept.find(keyof(b.segment, b.block));
   };
+  std::vector<uchar> run;
   for (std::size_t i = 0; i < want.size();) {
     const auto own = kept(want[i]);
     std::size_t n = 1;
@@ -258,7 +259,7 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
     const int64_t from = static_cast<int64_t>(want[i].block) * kBlockSize;
     // What lies beyond the segment's length reads as zeros.
     const int64_t have = std::min<int64_t>(static_cast<int64_t>(n) * kBlockSize, mLength[s] - from);
-    std::vector<uchar> run(n * kBlockSize, 0);
+    run.assign(n * kBlockSize, 0);
     if (have > 0) {
       if (own != mKept.end())
         std::memcpy(run.data(), own->second.data(), static_cast<std::size_t>(have));
