@@ -183,8 +183,6 @@ class tqdbase {
   short incwritecnt();
   // The rollback journal (made on first use; null without memory).
   tqjournal* journal();
-  // The journal when it has been made (never makes one).
-  tqjournal* keptjournal() const { return mJournal; }
   // With the data lock just taken: a journal that a writer left behind is
   // played back first (or, for a read-only open that cannot write the file,
   // refused). False with the error in the transaction.

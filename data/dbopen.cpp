@@ -451,7 +451,6 @@ void dbopenimpl::releaselocks(tqdbase* db) {
   db->mUserNumber = 0;
   db->mUserSlot = filptr{};
   if (db->mLockHolder && db->mMultiUser && seg1 && seg1->isopen()) db->headclrsem();
-  if (db->mJournal) db->mJournal->forgetkept();
   db->mLockHolder = nullptr;
   db->mHeadReader = nullptr;
 }
@@ -511,9 +510,6 @@ bool tqdbase::datalock(tqtrans* tr, uchar wait) {
   // Whoever takes the data lock first plays back a journal that a writer
   // which died (or failed) left: nothing is read from a file that holds
   // half a transaction.
-  // Originals kept under an earlier lock may no longer be what the file
-  // holds.
-  if (mJournal) mJournal->forgetkept();
   if (!mMultiUser) {
     if (!recoverjournal(tr)) return false;
     mLockHolder = tr;
@@ -546,7 +542,6 @@ void tqdbase::dataunlock(tqtrans* tr, uchar flush) {
     if (gMinTicsBetweenLocks) mLastUnlock = TickCount();
     headclrsem();
   }
-  if (mJournal) mJournal->forgetkept();
   mLockHolder = nullptr;
   mHeadReader = nullptr;
 }

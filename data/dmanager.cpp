@@ -291,8 +291,6 @@ blktype* tqdmanager::entryof(const void* data) const {
 }
 
 namespace {
-short segmentof(const blktype* e);
-
 // A data address that is not in the pool is a fault of the program.
 blktype* mustentry(const tqdmanager* man, const void* data) {
   blktype* e = man->entryof(data);
@@ -301,14 +299,7 @@ blktype* mustentry(const tqdmanager* man, const void* data) {
 }
 }  // namespace
 
-void tqdmanager::writeblk(void* data) {
-  blktype* e = mustentry(this, data);
-  // The first change of a block whose original the journal kept as it was
-  // read: that copy is the original.
-  if (e && !e->dirty && e->inuse && e->db && e->db->lockholder() && !e->headof)
-    if (tqjournal* j = e->db->keptjournal()) j->dirtied(segmentof(e), e->blockno);
-  e->dirty = 1;
-}
+void tqdmanager::writeblk(void* data) { mustentry(this, data)->dirty = 1; }
 
 void tqdmanager::nowriteblk(void* data) { mustentry(this, data)->dirty = 0; }
 
@@ -531,13 +522,8 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, vo
     data = e->data;
     if (started(tr)) setblktrans(e, tr);
   }
-  if (!multiread(tr, db, segment, block, e) && !readwhole(tr, db, e, segment)) return false;
-  // What the file holds now is the original of a change this transaction
-  // may make: the journal keeps it (never the header, which is also
-  // written past the cache).
-  if (started(tr) && db->lockholder() == tr && !db->isreadonly() && !e->headof && (segment != 1 || block != 0))
-    if (tqjournal* j = db->journal()) j->keepread(segment, block, e->data);
-  return true;
+  if (multiread(tr, db, segment, block, e)) return true;
+  return readwhole(tr, db, e, segment);
 }
 
 bool tqdmanager::multiread(tqtrans* tr, tqdbase* db, short segment, int32_t block, blktype* entry) {
@@ -845,18 +831,26 @@ bool tqdmanager::writeoldest() {
   // transaction commits, so the disk never shows the part alone. The
   // blocks of any other file are committed as soon as they are written,
   // and must all go together.
-  std::vector<blktype*> out;
+  // Index blocks are changed again and again (every insert changes a leaf
+  // somewhere), while a record block is seldom changed once it is full: the
+  // oldest dirty blocks that are not index blocks go first, and index
+  // blocks, oldest first, only make up the number when too few others are
+  // dirty. A block written while it will soon change again is written twice.
+  std::vector<blktype*> out, index;
   std::vector<tqdbase*> dbs;
   for (blktype* e = mLru; e; e = e->uprev) {
     if (!e->inuse || !e->dirty || e->readerr) continue;
     tqdbase* db = e->db;
     if (!db || db->isreadonly() || !db->lockholder() || !db->journal()) return twriteblk(nullptr);
     if (e->headof) continue;  // added below, with every header of the files written
-    if (static_cast<short>(out.size()) < kWriteOutBlocks) {
-      out.push_back(e);
-      if (std::find(dbs.begin(), dbs.end(), db) == dbs.end()) dbs.push_back(db);
-    }
+    std::vector<blktype*>& to = e->checked ? index : out;
+    if (static_cast<short>(to.size()) < kWriteOutBlocks) to.push_back(e);
   }
+  if (static_cast<short>(out.size()) < kWriteOutBlocks / 4)
+    for (std::size_t i = 0; i < index.size() && static_cast<short>(out.size()) < kWriteOutBlocks; ++i)
+      out.push_back(index[i]);
+  for (const blktype* e : out)
+    if (std::find(dbs.begin(), dbs.end(), e->db) == dbs.end()) dbs.push_back(e->db);
   if (out.empty()) return twriteblk(nullptr);
   // The header of a file hands out its blocks: it goes with them.
   for (short i = 0; i < mBlockCount; ++i) {

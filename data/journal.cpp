@@ -132,47 +132,12 @@ void tqjournal::notelength(short segment, int64_t length) {
 }
 
 void tqjournal::endepoch() {
-  forgetkept();
   mCovered.clear();
   for (int64_t& l : mLength) l = -1;
   mLengthStored = 0;
   mWritten = 0;
   mEnd = 0;
   mCount = 0;
-}
-
-// ---------------------------------------------------------------------------
-// Originals kept from the cache
-
-static_assert(kBlockSize == 512, "kept originals are whole blocks");
-
-void tqjournal::keepread(short segment, int32_t block, const uchar* bytes) {
-  keptread& k = mReads[static_cast<std::size_t>(mReadNext)];
-  mReadNext = (mReadNext + 1) % kKeptReads;
-  k.key = static_cast<int64_t>(keyof(segment, block));
-  std::memcpy(k.bytes.data(), bytes, kBlockSize);
-  // A copy of the same block kept earlier is older: the newest counts.
-  for (keptread& o : mReads)
-    if (&o != &k && o.key == k.key) o.key = -1;
-  mAnyKept = true;
-}
-
-void tqjournal::dirtied(short segment, int32_t block) {
-  if (!mAnyKept) return;
-  const auto key = static_cast<int64_t>(keyof(segment, block));
-  for (keptread& k : mReads) {
-    if (k.key != key) continue;
-    if (!covers(segment, block)) mKept.try_emplace(static_cast<uint64_t>(key), k.bytes);
-    k.key = -1;
-    return;
-  }
-}
-
-void tqjournal::forgetkept() {
-  if (!mAnyKept) return;
-  for (keptread& k : mReads) k.key = -1;
-  mKept.clear();
-  mAnyKept = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -240,20 +205,13 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
     put32(r + 12, recsum(salt, index++, r, kRecHead + 4));
     at += kLengthRec;
   }
-  // The block records: the originals kept from the cache, the others read
-  // from the disk in runs.
-  auto kept = [&](const block& b) {
-    return mKept.empty() ? mKept.end() : mKept.find(keyof(b.segment, b.block));
-  };
+  // The block records: the originals read from the disk in runs.
   std::vector<uchar> run;
   for (std::size_t i = 0; i < want.size();) {
-    const auto own = kept(want[i]);
     std::size_t n = 1;
-    if (own == mKept.end())
-      while (i + n < want.size() && n < static_cast<std::size_t>(kReadRun) &&
-             want[i + n].segment == want[i].segment &&
-             want[i + n].block == want[i].block + static_cast<int32_t>(n) && kept(want[i + n]) == mKept.end())
-        ++n;
+    while (i + n < want.size() && n < static_cast<std::size_t>(kReadRun) &&
+           want[i + n].segment == want[i].segment && want[i + n].block == want[i].block + static_cast<int32_t>(n))
+      ++n;
     const short s = want[i].segment;
     qfile* seg = mDb->segfile(s);
     const int64_t from = static_cast<int64_t>(want[i].block) * kBlockSize;
@@ -261,10 +219,7 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
     const int64_t have = std::min<int64_t>(static_cast<int64_t>(n) * kBlockSize, mLength[s] - from);
     run.assign(n * kBlockSize, 0);
     if (have > 0) {
-      if (own != mKept.end())
-        std::memcpy(run.data(), own->second.data(), static_cast<std::size_t>(have));
-      else if (int16_t err = seg->read(run.data(), static_cast<int32_t>(from), static_cast<int32_t>(have)))
-        return err;
+      if (int16_t err = seg->read(run.data(), static_cast<int32_t>(from), static_cast<int32_t>(have))) return err;
     }
     for (std::size_t k = 0; k < n; ++k) {
       uchar* r = buf.data() + at;
@@ -335,10 +290,7 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
   mEnd = start + static_cast<int64_t>(total);
   mCount = index;
   mLengthStored |= lengths;
-  for (const block& b : want) {
-    mCovered.insert(keyof(b.segment, b.block));
-    if (!mKept.empty()) mKept.erase(keyof(b.segment, b.block));
-  }
+  for (const block& b : want) mCovered.insert(keyof(b.segment, b.block));
   return 0;
 }
 

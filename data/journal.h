@@ -31,10 +31,8 @@
 // of a writer that is alive; the data lock keeps the writers of a shared
 // file apart.
 
-#include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -75,20 +73,6 @@ class tqjournal {
   };
   int16_t add(std::vector<block>& blocks);
 
-  // Originals kept from the cache, so that add reads fewer of them back
-  // from the disk. While the data lock is held, a block the cache has just
-  // read whole from the file is kept (the last few of them): keepread. When
-  // such a block first becomes dirty its kept bytes are its original, which
-  // add then takes: dirtied. Nothing writes a block that is not in the
-  // journal yet (a write-out puts it there first), so the kept bytes stay
-  // what the file holds until add takes them. Everything kept is dropped
-  // when the epoch ends and when the data lock is taken or given up
-  // (forgetkept): another process may change the file then. A block
-  // without kept bytes is read from the disk, as before.
-  void keepread(short segment, int32_t block, const uchar* bytes);
-  void dirtied(short segment, int32_t block);
-  void forgetkept();
-
   // The commit: the written segments synced, the journal emptied and
   // deleted. 0 or the failure's code (the journal then stays hot).
   int16_t commit();
@@ -126,15 +110,4 @@ class tqjournal {
   int64_t mLength[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   uint16_t mLengthStored = 0;  // segments whose length record is written
   uint16_t mWritten = 0;       // segments written in this epoch
-  // The blocks read last (key: segment << 32 | block; -1 none), and the
-  // originals of blocks since made dirty, both as keepread says.
-  static constexpr int kKeptReads = 8;
-  struct keptread {
-    int64_t key = -1;
-    std::array<uchar, 512> bytes;
-  };
-  std::array<keptread, kKeptReads> mReads;
-  int mReadNext = 0;
-  bool mAnyKept = false;
-  std::unordered_map<uint64_t, std::array<uchar, 512>> mKept;
 };

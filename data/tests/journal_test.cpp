@@ -656,11 +656,10 @@ TEST_F(Journal, AReadOnlyOpenLeavesTheJournalOfALiveWriterAlone) {
 // ---------------------------------------------------------------------------
 // Every failing write of a commit
 
-// A transaction whose changed blocks went out before it ended, and which
-// then ends without its commit, leaves the file byte for byte as it was: the
-// journal held the true originals, whether they came from blocks the
-// transaction had just read (a cold cache) or from the disk (blocks cached
-// by the transactions before, changed again after going out once).
+// A transaction whose changed blocks went out before it ended (some of them
+// changed again and written a second time), and which then ends without its
+// commit, leaves the file byte for byte as it was: the journal held the true
+// originals, with a cold cache as with the cache of the transactions before.
 TEST_F(Journal, ATransactionTakenBackAfterItsBlocksWentOutLeavesTheFileAsItWas) {
   constexpr int kChanges = 12;
   makefile();
