@@ -36,6 +36,19 @@ class BlockCache : public storefx {
     if (!man->read(tr, db, 1, block, d, 0)) return -1;
     return xlongat(static_cast<uchar*>(d));
   }
+  // Fills the pool with blocks 1..kCacheBlocks, each changed to the tag
+  // 1000 + b and dirty; blocks 1..index are marked sound index blocks.
+  // False when a read failed.
+  bool dirtypool(tqdbase* db, tqtrans* tr, int32_t index = 0) {
+    for (int32_t b = 1; b <= kCacheBlocks; ++b) {
+      void* d = nullptr;
+      if (!man->read(tr, db, 1, b, d, 0)) return false;
+      ctoxlongC(1000 + b, static_cast<uchar*>(d));
+      man->writeblk(d);
+      if (b <= index) man->setcheckedas(d, 7);
+    }
+    return true;
+  }
 };
 
 TEST_F(BlockCache, ThePoolHasItsBlocksInBudgetAndStartsInArrayOrder) {
@@ -102,12 +115,7 @@ TEST_F(BlockCache, UnderTheDataLockAFullPoolWritesItsOldestBlocksAndTheTransacti
     tqdbase* db = sized("locked.df1", kCacheBlocks + 112);
     auto tr = trans();
     ASSERT_TRUE(db->datalock(tr.get(), 1));
-    for (int32_t b = 1; b <= kCacheBlocks; ++b) {
-      void* d = nullptr;
-      ASSERT_TRUE(man->read(tr.get(), db, 1, b, d, 0));
-      ctoxlongC(1000 + b, static_cast<uchar*>(d));
-      man->writeblk(d);
-    }
+    ASSERT_TRUE(dirtypool(db, tr.get()));
     void* d = nullptr;
     ASSERT_TRUE(man->read(tr.get(), db, 1, fresh, d, 0));
     EXPECT_EQ(xlongat(static_cast<uchar*>(d)), fresh);
@@ -147,13 +155,7 @@ TEST_F(BlockCache, UnderTheDataLockAFullPoolWritesOtherBlocksBeforeIndexBlocks) 
     tqdbase* db = sized("indexfirst.df1", kCacheBlocks + 112);
     auto tr = trans();
     ASSERT_TRUE(db->datalock(tr.get(), 1));
-    for (int32_t b = 1; b <= kCacheBlocks; ++b) {
-      void* d = nullptr;
-      ASSERT_TRUE(man->read(tr.get(), db, 1, b, d, 0));
-      ctoxlongC(1000 + b, static_cast<uchar*>(d));
-      man->writeblk(d);
-      if (b <= c.index) man->setcheckedas(d, 7);
-    }
+    ASSERT_TRUE(dirtypool(db, tr.get(), c.index));
     void* d = nullptr;
     ASSERT_TRUE(man->read(tr.get(), db, 1, kCacheBlocks + 62, d, 0));
     const std::vector<uchar> mid = file("indexfirst.df1");
