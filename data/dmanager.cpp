@@ -831,18 +831,26 @@ bool tqdmanager::writeoldest() {
   // transaction commits, so the disk never shows the part alone. The
   // blocks of any other file are committed as soon as they are written,
   // and must all go together.
-  std::vector<blktype*> out;
+  // Index blocks are changed again and again (every insert changes a leaf
+  // somewhere), while a record block is seldom changed once it is full: the
+  // oldest dirty blocks that are not index blocks go first, and index
+  // blocks, oldest first, only make up the number when too few others are
+  // dirty. A block written while it will soon change again is written twice.
+  std::vector<blktype*> out, index;
   std::vector<tqdbase*> dbs;
   for (blktype* e = mLru; e; e = e->uprev) {
     if (!e->inuse || !e->dirty || e->readerr) continue;
     tqdbase* db = e->db;
     if (!db || db->isreadonly() || !db->lockholder() || !db->journal()) return twriteblk(nullptr);
     if (e->headof) continue;  // added below, with every header of the files written
-    if (static_cast<short>(out.size()) < kWriteOutBlocks) {
-      out.push_back(e);
-      if (std::find(dbs.begin(), dbs.end(), db) == dbs.end()) dbs.push_back(db);
-    }
+    std::vector<blktype*>& to = e->checked ? index : out;
+    if (static_cast<short>(to.size()) < kWriteOutBlocks) to.push_back(e);
   }
+  if (static_cast<short>(out.size()) < kWriteOutBlocks / 4)
+    for (std::size_t i = 0; i < index.size() && static_cast<short>(out.size()) < kWriteOutBlocks; ++i)
+      out.push_back(index[i]);
+  for (const blktype* e : out)
+    if (std::find(dbs.begin(), dbs.end(), e->db) == dbs.end()) dbs.push_back(e->db);
   if (out.empty()) return twriteblk(nullptr);
   // The header of a file hands out its blocks: it goes with them.
   for (short i = 0; i < mBlockCount; ++i) {

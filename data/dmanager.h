@@ -14,7 +14,8 @@
 // push out the blocks in use), written back when a
 // transaction commits or when the pool runs dry (then only the oldest half
 // of the dirty blocks when their file's journal keeps the transaction
-// whole), and made stale all at once
+// whole, index blocks only when too few others are dirty), and made stale
+// all at once
 // when another process has written to a multi-user data file (the data
 // file's cache generation is raised).
 //
@@ -211,9 +212,9 @@ class tqdmanager {
   blktype* lookup(const qfile* file, int32_t block) const;
   void owncheck(tqtrans* tr, tqdbase* db, blktype* e, bool& ok);
   blktype* takeable();
-  // Writes the least recently used dirty blocks (kWriteOutBlocks of them)
-  // when that may be done a part at a time, else every dirty block; true
-  // when every write succeeded.
+  // Writes the least recently used dirty blocks (kWriteOutBlocks of them,
+  // index blocks last) when that may be done a part at a time, else every
+  // dirty block; true when every write succeeded.
   bool writeoldest();
   // Writes the given dirty blocks: originals to the journals first, then
   // headers, then the others; true when every write succeeded.

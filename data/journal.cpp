@@ -206,6 +206,7 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
     at += kLengthRec;
   }
   // The block records: the originals read from the disk in runs.
+  std::vector<uchar> run;
   for (std::size_t i = 0; i < want.size();) {
     std::size_t n = 1;
     while (i + n < want.size() && n < static_cast<std::size_t>(kReadRun) &&
@@ -216,7 +217,7 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
     const int64_t from = static_cast<int64_t>(want[i].block) * kBlockSize;
     // What lies beyond the segment's length reads as zeros.
     const int64_t have = std::min<int64_t>(static_cast<int64_t>(n) * kBlockSize, mLength[s] - from);
-    std::vector<uchar> run(n * kBlockSize, 0);
+    run.assign(n * kBlockSize, 0);
     if (have > 0) {
       if (int16_t err = seg->read(run.data(), static_cast<int32_t>(from), static_cast<int32_t>(have))) return err;
     }

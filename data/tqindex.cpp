@@ -789,8 +789,10 @@ int16_t tqindex::insertind(tqtrans* trans, const uchar* newkey, filptr record) {
     if (err == kErrBroken) setinddam(trans, 1, 1);
     return err;
   }
-  short n = 0;
-  if (isnullptr(pos) || !read(trans, blockof(pos), d, &n)) {
+  // The search just read the leaf it ends in and found it sound: nothing
+  // has happened to it since.
+  short n = d ? countof(d) : 0;
+  if (isnullptr(pos) || (!d && !read(trans, blockof(pos), d, &n))) {
     if (mReadErr && mReadErr != kErrBroken) return mReadErr;
     setinddam(trans, 1, 1);
     return kErrBroken;

@@ -36,6 +36,19 @@ class BlockCache : public storefx {
     if (!man->read(tr, db, 1, block, d, 0)) return -1;
     return xlongat(static_cast<uchar*>(d));
   }
+  // Fills the pool with blocks 1..kCacheBlocks, each changed to the tag
+  // 1000 + b and dirty; blocks 1..index are marked sound index blocks.
+  // False when a read failed.
+  bool dirtypool(tqdbase* db, tqtrans* tr, int32_t index = 0) {
+    for (int32_t b = 1; b <= kCacheBlocks; ++b) {
+      void* d = nullptr;
+      if (!man->read(tr, db, 1, b, d, 0)) return false;
+      ctoxlongC(1000 + b, static_cast<uchar*>(d));
+      man->writeblk(d);
+      if (b <= index) man->setcheckedas(d, 7);
+    }
+    return true;
+  }
 };
 
 TEST_F(BlockCache, ThePoolHasItsBlocksInBudgetAndStartsInArrayOrder) {
@@ -102,12 +115,7 @@ TEST_F(BlockCache, UnderTheDataLockAFullPoolWritesItsOldestBlocksAndTheTransacti
     tqdbase* db = sized("locked.df1", kCacheBlocks + 112);
     auto tr = trans();
     ASSERT_TRUE(db->datalock(tr.get(), 1));
-    for (int32_t b = 1; b <= kCacheBlocks; ++b) {
-      void* d = nullptr;
-      ASSERT_TRUE(man->read(tr.get(), db, 1, b, d, 0));
-      ctoxlongC(1000 + b, static_cast<uchar*>(d));
-      man->writeblk(d);
-    }
+    ASSERT_TRUE(dirtypool(db, tr.get()));
     void* d = nullptr;
     ASSERT_TRUE(man->read(tr.get(), db, 1, fresh, d, 0));
     EXPECT_EQ(xlongat(static_cast<uchar*>(d)), fresh);
@@ -128,6 +136,39 @@ TEST_F(BlockCache, UnderTheDataLockAFullPoolWritesItsOldestBlocksAndTheTransacti
     man->deldbase(db, 0);
     std::error_code ec;
     fs::remove(path("locked.df1"), ec);
+  }
+}
+
+TEST_F(BlockCache, UnderTheDataLockAFullPoolWritesOtherBlocksBeforeIndexBlocks) {
+  // The oldest dirty blocks are index blocks (checked sound as one). With
+  // enough other dirty blocks only those go out, the oldest first; with too
+  // few, the oldest index blocks make up the number. Either way the
+  // transaction ends whole.
+  struct wcase {
+    int32_t index;    // blocks 1..index are index blocks
+    int32_t plain;    // the other blocks written: index + 1 .. plain
+    int32_t indexed;  // the index blocks written: 1 .. indexed
+  };
+  for (const wcase c : {wcase{1000, 1000 + kWriteOutBlocks, 0},
+                        wcase{3700, kCacheBlocks, kWriteOutBlocks - (kCacheBlocks - 3700)}}) {
+    SCOPED_TRACE(testing::Message() << c.index << " index blocks");
+    tqdbase* db = sized("indexfirst.df1", kCacheBlocks + 112);
+    auto tr = trans();
+    ASSERT_TRUE(db->datalock(tr.get(), 1));
+    ASSERT_TRUE(dirtypool(db, tr.get(), c.index));
+    void* d = nullptr;
+    ASSERT_TRUE(man->read(tr.get(), db, 1, kCacheBlocks + 62, d, 0));
+    const std::vector<uchar> mid = file("indexfirst.df1");
+    for (int32_t b = 1; b <= kCacheBlocks; ++b) {
+      const bool written = b <= c.index ? b <= c.indexed : b <= c.plain;
+      ASSERT_EQ(xlongat(mid.data() + b * 512), written ? 1000 + b : b) << b;
+    }
+    EXPECT_EQ(tr->finish(1, 0, 1), 0);
+    const std::vector<uchar> all = file("indexfirst.df1");
+    for (int32_t b = 1; b <= kCacheBlocks; ++b) ASSERT_EQ(xlongat(all.data() + b * 512), 1000 + b) << b;
+    man->deldbase(db, 0);
+    std::error_code ec;
+    fs::remove(path("indexfirst.df1"), ec);
   }
 }
 

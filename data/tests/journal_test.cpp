@@ -656,6 +656,47 @@ TEST_F(Journal, AReadOnlyOpenLeavesTheJournalOfALiveWriterAlone) {
 // ---------------------------------------------------------------------------
 // Every failing write of a commit
 
+// A transaction whose changed blocks went out before it ended (some of them
+// changed again and written a second time), and which then ends without its
+// commit, leaves the file byte for byte as it was: the journal held the true
+// originals, with a cold cache as with the cache of the transactions before.
+TEST_F(Journal, ATransactionTakenBackAfterItsBlocksWentOutLeavesTheFileAsItWas) {
+  constexpr int kChanges = 12;
+  makefile();
+  state model = firststate();
+  dfile warm(path);
+  ASSERT_EQ(warm.open(), 0);
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(warm.next(model, kChanges, true), 0);
+  const std::vector<char> saved = bytes(path);
+  state after = model;
+  std::vector<op> ops;
+  step(after, 40, &ops);
+  auto takenback = [&](dfile& f) {
+    f.tr->start(1);
+    ASSERT_TRUE(f.db->datalock(f.tr.get(), 1));
+    ASSERT_EQ(f.apply(ops, true), 0);
+    // Blocks that went out half-way are changed again and go out again.
+    ASSERT_EQ(f.apply({ops.front()}, true), 0);
+    f.man->twriteblk(nullptr);
+    EXPECT_TRUE(exists(jpath)) << "blocks went out before the end";
+    f.tr->finish(0, 0, 0);
+    EXPECT_FALSE(exists(jpath));
+    EXPECT_TRUE(bytes(path) == saved) << "the file is as it was";
+  };
+  {
+    SCOPED_TRACE("the cache of the transactions before");
+    takenback(warm);
+    warm.close();
+  }
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(testing::Message() << "a cold cache, round " << round);
+    dfile cold(path);
+    ASSERT_EQ(cold.open(), 0);
+    takenback(cold);
+  }
+  EXPECT_EQ(verify(kChanges), 4);
+}
+
 struct seamcase {
   bool crash;  // every write from the failing one on fails: the program stopped there
   uchar multi;
