@@ -17,12 +17,8 @@
 
 namespace convrec {
 
-namespace {
 
-// A definition of columns 1 to count named prefix + number, each of the
-// type typeof(column) gives (built once, never freed).
-template <typename F>
-rdeftype* makedef(short count, const char* prefix, F typeof) {
+rdeftype* columnsdef(short count, const char* prefix, ffttype (*typeof)(short)) {
   short err = 0;
   auto* d = new (std::nothrow) rdeftype(err);
   if (!d || err) merror();
@@ -37,10 +33,8 @@ rdeftype* makedef(short count, const char* prefix, F typeof) {
   return d;
 }
 
-}  // namespace
-
 rdeftype* objectdef() {
-  static rdeftype* def = makedef(kObjColumns, "O", [](short n) -> ffttype {
+  static rdeftype* def = columnsdef(kObjColumns, "O", [](short n) -> ffttype {
     switch (n) {
       case 9: case 51: return kBinary;
       case kObjData: case 28: case kObjText37: case kObjTooltip: return fftCalculation;
@@ -53,7 +47,7 @@ rdeftype* objectdef() {
 }
 
 rdeftype* headdef() {
-  static rdeftype* def = makedef(kHeadColumns, "H", [](short n) -> ffttype {
+  static rdeftype* def = columnsdef(kHeadColumns, "H", [](short n) -> ffttype {
     switch (n) {
       case 3: return fftCalculation;
       case 4: case 5: case kHeadReportParms: case 56: return fftRowBuffer;
@@ -67,33 +61,33 @@ rdeftype* headdef() {
 }
 
 rdeftype* reportparmsdef() {
-  static rdeftype* def = makedef(kParmColumns, "P", [](short) -> ffttype { return kInteger; });
+  static rdeftype* def = columnsdef(kParmColumns, "P", [](short) -> ffttype { return kInteger; });
   return def;
 }
 
 rdeftype* searchheaddef() {
-  static rdeftype* def = makedef(kSearchHeadColumns, "S", [](short n) -> ffttype {
+  static rdeftype* def = columnsdef(kSearchHeadColumns, "S", [](short n) -> ffttype {
     return n == kSearchHeadList ? kList : kInteger;
   });
   return def;
 }
 
 rdeftype* toolbardef() {
-  static rdeftype* def = makedef(kBarColumns, "B", [](short n) -> ffttype {
+  static rdeftype* def = columnsdef(kBarColumns, "B", [](short n) -> ffttype {
     return n == kBarTitle ? fftCalculation : kInteger;
   });
   return def;
 }
 
 rdeftype* tooldef() {
-  static rdeftype* def = makedef(kToolColumns, "T", [](short n) -> ffttype {
+  static rdeftype* def = columnsdef(kToolColumns, "T", [](short n) -> ffttype {
     return n == kToolText || n == kToolTooltip ? fftCalculation : kInteger;
   });
   return def;
 }
 
 rdeftype* menulinedef() {
-  static rdeftype* def = makedef(kLineColumns, "M", [](short n) -> ffttype {
+  static rdeftype* def = columnsdef(kLineColumns, "M", [](short n) -> ffttype {
     switch (n) {
       case kLineText: case kLineCascade: case kLineHelp: return fftCalculation;
       case kLineShortcut: return kCharacter;

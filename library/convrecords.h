@@ -16,6 +16,13 @@ class rdeftype;
 
 namespace convrec {
 
+using ffttype = int32_t;
+
+// A definition of columns 1 to count named prefix + number, each of the
+// type typeof(column) gives (character columns 255 long); made for a caller
+// that keeps it for good.
+rdeftype* columnsdef(short count, const char* prefix, ffttype (*typeof)(short));
+
 // Columns of the object record of a window or report class (the definition
 // row in column 5 of a line of the fields or background list).
 enum : short {

@@ -15,6 +15,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "library/appfmt.h"
+#include "library/convrecords.h"
 #include "platform/errors.h"
 
 namespace {
@@ -22,61 +23,25 @@ namespace {
 constexpr short kColSorts = 7;
 constexpr short kColFlags = 19;
 constexpr short kColMenus = 24;
-constexpr short kHeadColumns = 57;
 constexpr int32_t kFlagHasMenus = 1 << 7;
 
 // The sort slot columns.
 constexpr short kSortField = 1;
 constexpr short kSortColumns = 6;
 
-rdeftype* newdef() {
-  short err = 0;
-  auto* d = new (std::nothrow) rdeftype(err);
-  if (!d || err) merror();
-  return d;
-}
-
-// A definition of count columns named prefix and their number, of the
-// types typeat gives.
-template <class F>
-rdeftype* columnsdef(short count, char prefix, F typeat) {
-  rdeftype* d = newdef();
-  for (short n = count; n >= 1; --n) {
-    finfotype f;
-    f.type = typeat(n);
-    d->setfinfo(n, f);
-    d->setname(n, str255(std::string(1, prefix).append(std::to_string(n)).c_str(), kCsetNative));
-  }
-  d->buildnameind();
-  return d;
-}
-
-// The header's columns by their stored types; columns the table does not
-// name hold numbers.
-ffttype headtype(short n) {
-  switch (n) {
-    case 3: return fftCalculation;
-    case 4: case 5: case 6: case 56: return fftRowBuffer;
-    case 7: case 14: case 24: case 27: case 40: return kList;
-    case 33: case 34: return kCharacter;
-    default: return kInteger;
-  }
-}
-
-rdeftype* headdef() {
-  static rdeftype* def = columnsdef(kHeadColumns, 'H', headtype);
-  return def;
-}
+// The header's columns are those every reader of a window or report class
+// takes (library/convrecords.h).
+rdeftype* headdef() { return convrec::headdef(); }
 
 rdeftype* menudef() {
-  static rdeftype* def = columnsdef(1, 'M', [](short) { return kCharacter; });
+  static rdeftype* def = convrec::columnsdef(1, "M", [](short) { return kCharacter; });
   return def;
 }
 
 // A sort field is kept as the stored value of its reference: a reference
 // column keeps no bytes of its own in a stored row.
 rdeftype* sortdef() {
-  static rdeftype* def = columnsdef(kSortColumns, 'S', [](short n) {
+  static rdeftype* def = convrec::columnsdef(kSortColumns, "S", [](short n) {
     return n == kSortField ? fftCalculation : n == 2 ? kInteger : kNumber;
   });
   return def;
