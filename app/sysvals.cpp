@@ -3,14 +3,14 @@
 // of its own because the numbers are an interface of the calculation
 // language.
 //
-// No menu, window, report, print destination, edition or debugger exists in
-// this build, so their numbers answer what the values are with none: empty
-// names (21 to 24, 30 to 81) and empty lists of windows and selections.
-// Numbers whose source is not built at all are not answered (the caller
-// then gives an empty value): 193 (the debugger's trace list), 199 and 204
-// (the command and function lists of the tools). The
-// switches for sending the log (3005, 3006) and for page sizes taken from
-// devices (6000, 6001) are kept for the parts that will read them.
+// No menu, window, report, print destination or edition exists in this
+// build, so their numbers answer what the values are with none: empty names
+// (21 to 24, 30 to 81) and empty lists of windows and selections. Numbers
+// whose source is not built at all are not answered (the caller then gives
+// an empty value): 199 and 204 (the command and function lists of the
+// tools). The switches for sending the log (3005, 3006) and for page sizes
+// taken from devices (6000, 6001) are kept for the parts that will read
+// them.
 
 #include "app/sysvals.h"
 
@@ -160,6 +160,12 @@ DMRcolumnDefn sLibrariesDefn[] = {
     {fftNone, 0, 0, 0},
 };
 
+// sys(193): the lines of the trace log.
+DMRcolumnDefn sTraceDefn[] = {
+    {kCharacter, 0, finfotype::kMaxVarLength, 19850},
+    {fftNone, 0, 0, 0},
+};
+
 // sys(212): a file class's name and its data mode, one flag per mode.
 DMRcolumnDefn sFilesDefn[] = {
     {kCharacter, 0, 255, 26001}, {kBoolean, 0, 0, 26540}, {kBoolean, 0, 0, 26541},
@@ -208,6 +214,19 @@ void librarieslist(fldval& value) {
         list->putcval(line, static_cast<short>(3 + k), item);
       }
     }
+  }
+}
+
+// sys(193): a copy of the trace log, a line for each of its lines.
+void tracelist(fldval& value) {
+  lsttype* list = newlist(sTraceDefn, value);
+  if (!list) return;
+  for (const std::string& text : traceLines()) {
+    int32_t line = 0;
+    if (list->insline(line) != 0) return;
+    fldval v;
+    v.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+    list->putcval(line, 1, v);
   }
 }
 
@@ -481,6 +500,9 @@ bool rtevalsys(const locptype& loc, int32_t n, fldval& value) {
       return true;
     case 196:
       librarieslist(value);
+      return true;
+    case 193:
+      tracelist(value);
       return true;
     case 212:
       fileslist(value);

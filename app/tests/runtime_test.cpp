@@ -24,6 +24,7 @@
 #include "engine/edvars.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
+#include "engine/tstack.h"
 #include "engine/tqcfld.h"
 #include "platform/locale.h"
 #include "platform/qfile.h"
@@ -317,7 +318,7 @@ TEST_F(Runtime, SystemValues) {
 }
 
 // The values that follow the program's state: the current calculation (89),
-// and the class array's counters (190, 191).
+// the trace log (193) and the class array's counters (190, 191).
 TEST_F(Runtime, SystemValuesOfTheProgramsState) {
   EXPECT_EQ(sys(89), "");
   storetext(1, methodtext::cmdname(18) + " a>1\nset s to sys(89)");
@@ -326,6 +327,22 @@ TEST_F(Runtime, SystemValuesOfTheProgramsState) {
   storetext(1, methodtext::cmdname(18) + "\nset s to sys(89)");
   EXPECT_EQ(run(1, false), 0);
   EXPECT_EQ(text("s"), "");
+
+  // The trace log's lines, in order.
+  traceClear();
+  traceAdd("first\tdetail");
+  traceAdd("second");
+  fldval trace;
+  ASSERT_TRUE(rtevalsys(cloc, 193, trace));
+  lsttype* lines = trace.getlist(0, 1, 0);
+  ASSERT_NE(lines, nullptr);
+  ASSERT_EQ(lines->linecnt(), 2);
+  fldval cell;
+  str255 t;
+  lines->getcval(2, 1, kCharacter, 0, cell);
+  cell.getchar(t, 0);
+  EXPECT_EQ(std::string(t.view()), "second");
+  traceClear();
 
   EXPECT_EQ(sys(190), std::to_string(aparr().added()));
   EXPECT_EQ(sys(191), std::to_string(aparr().evicted()));
