@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/pictcomp.h"
+#include "core/util/palette.h"
 #include "platform/pngglue.h"
 #include "platform/sharedpict.h"
 
@@ -147,6 +148,78 @@ pictdecode decodepng(uchar* data, int32_t length, HPIXMAP& out, bool stripalpha)
   return pictdecode::done;
 }
 
+// The record of a shared picture of a pixmap's size: size 40, the bytes
+// 204 and 16 and bounds 0, 0, height, width; the rest 0.
+SharedColorPicture sharedrecord(const HPIXMAPstruct& pm) {
+  SharedColorPicture rec{};
+  rec.size = sizeof(SharedColorPicture);
+  rec.marker1 = 204;
+  rec.marker2 = 16;
+  rec.bottom = static_cast<int16_t>(pm.height);
+  rec.right = static_cast<int16_t>(pm.width);
+  return rec;
+}
+
+// The colour of a pixel of an 8-bit pixmap through its table (black past
+// the table's end).
+uint32_t tablecolour(const HPIXMAPstruct& pm, int32_t x, int32_t y) {
+  const size_t i = pm.pixels[static_cast<size_t>(y) * static_cast<size_t>(pm.rowbytes) + static_cast<size_t>(x)];
+  if (i >= pm.colours.size()) return 0;
+  const qColorEntry& e = pm.colours[i];
+  return e.red | (uint32_t{e.green} << 8) | (uint32_t{e.blue} << 16);
+}
+
+// A kind 5 picture of a pixmap: 8 bits a pixel, the fixed palette as its
+// colour table, each pixel the palette's nearest colour.
+bool indexedpicture(const HPIXMAPstruct& pm, handle& out) {
+  constexpr int32_t kEntries = ZemraPalette::kEntries;
+  constexpr int32_t kTable = 8 + 8 * kEntries;
+  const int32_t rb = (pm.width + 1) & ~1;
+  const int64_t pixels = int64_t{rb} * pm.height;
+  if (pm.depth != 8 && pm.depth != 32) return false;
+  if (pm.width <= 0 || pm.height <= 0 || rb > 0x3FFF || kPictBody + kTable + pixels > INT32_MAX) return false;
+  const int32_t length = kPictBody + kTable + static_cast<int32_t>(pixels);
+  if (!out.alloc(length)) return false;
+  uchar* p = out.data();
+  std::memset(p, 0, static_cast<size_t>(length));
+  p[1] = kPictKindColour;
+  SharedColorPicture rec = sharedrecord(pm);
+  rec.rowBytes = static_cast<uint16_t>(rb);
+  rec.pixelSize = 8;
+  rec.cmpCount = 1;
+  rec.cmpSize = 8;
+  rec.ctSize = kTable;
+  rec.pixLength = static_cast<uint32_t>(pixels);
+  SwapPixmap(rec);
+  std::memcpy(p + kPictHeader, &rec, sizeof rec);
+  const ZemraPalette& palette = currentpalette();
+  uchar* table = p + kPictBody;
+  putbe16(table + 6, kEntries - 1);
+  for (int32_t e = 0; e < kEntries; e++) {
+    const uint32_t c = static_cast<uint32_t>(palette.getcolor(e));
+    uchar* entry = table + 8 + 8 * e;
+    // Each component as a word of its byte repeated.
+    for (int k = 0; k < 3; k++) entry[2 + 2 * k] = entry[3 + 2 * k] = static_cast<uchar>(c >> (8 * k));
+  }
+  // Neighbouring pixels mostly share a colour: the last match is kept.
+  uchar* rows = table + kTable;
+  uint32_t last = 0xFFFFFFFFu;
+  uchar index = 0;
+  for (int32_t y = 0; y < pm.height; y++) {
+    uchar* row = rows + static_cast<size_t>(y) * static_cast<size_t>(rb);
+    for (int32_t x = 0; x < pm.width; x++) {
+      const uint32_t c = pm.depth == 32 ? GDIpixelColour(pm, x, y) & 0xFFFFFFu : tablecolour(pm, x, y);
+      if (c != last) {
+        index = static_cast<uchar>(palette.findindexfromcolor(c));
+        last = c;
+      }
+      row[x] = index;
+    }
+  }
+  out.setused(length);
+  return true;
+}
+
 }  // namespace
 
 int32_t GDIpictKind(const uchar* data, int32_t length) {
@@ -200,17 +273,13 @@ HPIXMAP GDIHPIXMAPfromSharedPicture(uchar* data, int32_t length) {
   return GDIdecodePicture(data, length, out) == pictdecode::done ? out : nullptr;
 }
 
-bool GDIpixmapToColorShared(HPIXMAP pm, handle& out) {
+bool GDIpixmapToColorShared(HPIXMAP pm, handle& out, bool topng) {
   if (!pm || pm->width > 0x7FFF || pm->height > 0x7FFF) return false;
+  if (!topng) return indexedpicture(*pm, out);
   if (!out.alloc(kPictBody + 4096)) return false;
   std::memset(out.data(), 0, kPictBody);
   out.data()[1] = kPictKindPng;
-  SharedColorPicture rec{};
-  rec.size = sizeof(SharedColorPicture);
-  rec.marker1 = 204;
-  rec.marker2 = 16;
-  rec.bottom = static_cast<int16_t>(pm->height);
-  rec.right = static_cast<int16_t>(pm->width);
+  SharedColorPicture rec = sharedrecord(*pm);
   SwapPixmap(rec);
   std::memcpy(out.data() + kPictHeader, &rec, sizeof rec);
   out.setused(kPictBody);

@@ -40,11 +40,14 @@ pictdecode GDIdecodePicture(uchar* data, int32_t length, HPIXMAP& out, bool stri
 // The same for kinds 5 and 10 only, null otherwise.
 HPIXMAP GDIHPIXMAPfromSharedPicture(uchar* data, int32_t length);
 
-// A kind 10 picture of a pixmap: the header, the record (size 40, bytes
-// 204 and 16, bounds 0, 0, height, width) and the PNG (a pixmap that is not
-// RGBA is encoded without alpha). The picture is made in out, replacing
-// what it held. False when it cannot be made or encoded.
-bool GDIpixmapToColorShared(HPIXMAP pm, handle& out);
+// A picture of a pixmap, made in out, replacing what it held. With topng a
+// kind 10 picture: the header, the record (size 40, bytes 204 and 16,
+// bounds 0, 0, height, width) and the PNG (a pixmap that is not RGBA is
+// encoded without alpha). Without, a kind 5 picture of 8 bits a pixel over
+// the program's fixed palette, each pixel its nearest palette colour (the
+// 256 entries as its colour table, rows of the width rounded up to even,
+// not compressed). False when it cannot be made or encoded.
+bool GDIpixmapToColorShared(HPIXMAP pm, handle& out, bool topng = true);
 // True for a kind 10 picture whose PNG has an alpha channel.
 bool GDIisAlphaImage(const uchar* data, int32_t length);
 // Wraps the bytes of an old platform picture as a kind 1 picture (16 bytes

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/pictcomp.h"
+#include "core/util/palette.h"
 #include "platform/pngglue.h"
 
 namespace {
@@ -204,6 +205,91 @@ TEST(StoredPictures, ColourPicturesPlainAndCompressed) {
   GDIdeleteHPIXMAP(out);
   b[16 + 27] = 4;  // four pixel bytes for two rows of four
   EXPECT_EQ(GDIHPIXMAPfromSharedPicture(b.data(), static_cast<int32_t>(b.size())), nullptr);
+}
+
+// Kind 5 pictures made of pixmaps: 8 bits a pixel over the fixed palette.
+TEST(StoredPictures, ColourPicturesOfPixmaps) {
+  const ZemraPalette& palette = currentpalette();
+  // Three palette colours and, at (2, 1), one that is not in the palette.
+  const uint32_t offpalette = 0x7F0102u;
+  HPIXMAP pm = GDIcreateHPIXMAP(3, 2, 32);
+  const uint32_t colours[2][3] = {
+      {static_cast<uint32_t>(palette.getcolor(0)), static_cast<uint32_t>(palette.getcolor(17)),
+       static_cast<uint32_t>(palette.getcolor(255))},
+      {static_cast<uint32_t>(palette.getcolor(17)), static_cast<uint32_t>(palette.getcolor(100)), offpalette}};
+  for (int32_t y = 0; y < 2; y++)
+    for (int32_t x = 0; x < 3; x++) GDIsetPixelColour(*pm, x, y, colours[y][x]);
+  picture p;
+  ASSERT_TRUE(GDIpixmapToColorShared(pm, p.h.h, false));
+  ASSERT_EQ(p.size(), 56 + 8 + 256 * 8 + 4 * 2);
+  const std::vector<uchar> b = bytesof(p.h.h);
+  EXPECT_EQ(b[1], 5);
+  // The record: size 40, 204, 16, row bytes 4 (3 rounded up to even), bounds
+  // 0, 0, 2, 3, indexed, 8 bits, one component of 8, table 2056 bytes, eight
+  // pixel bytes, not compressed.
+  const std::vector<uchar> record = {0, 40, 204, 16, 0, 4, 0, 0, 0, 0, 0, 2, 0, 3, 0, 0, 0, 8, 0, 1,
+                                     0, 8, 8, 8, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::vector<uchar>(b.begin() + 16, b.begin() + 56), record);
+  EXPECT_EQ(std::vector<uchar>(b.begin() + 56, b.begin() + 64), (std::vector<uchar>{0, 0, 0, 0, 0, 0, 0, 255}));
+  // Entry 17: value 0, then red, green and blue as words of their byte.
+  const uint32_t c17 = static_cast<uint32_t>(palette.getcolor(17));
+  const uchar* e17 = b.data() + 64 + 17 * 8;
+  EXPECT_EQ(std::vector<uchar>(e17, e17 + 8),
+            (std::vector<uchar>{0, 0, static_cast<uchar>(c17), static_cast<uchar>(c17), static_cast<uchar>(c17 >> 8),
+                                static_cast<uchar>(c17 >> 8), static_cast<uchar>(c17 >> 16),
+                                static_cast<uchar>(c17 >> 16)}));
+  const uchar nearest = static_cast<uchar>(palette.findindexfromcolor(offpalette));
+  EXPECT_EQ(std::vector<uchar>(b.end() - 8, b.end()), (std::vector<uchar>{0, 17, 255, 0, 17, 100, nearest, 0}));
+
+  // Decoded: the palette colours come back exactly, the other as its nearest.
+  const auto decodes = [&](picture& q) {
+    HPIXMAP out = GDIHPIXMAPfromSharedPicture(q.data(), q.size());
+    ASSERT_NE(out, nullptr);
+    for (int32_t y = 0; y < 2; y++)
+      for (int32_t x = 0; x < 3; x++) {
+        const uint32_t want = x == 2 && y == 1 ? static_cast<uint32_t>(palette.getcolor(nearest)) : colours[y][x];
+        EXPECT_EQ(GDIpixelColour(*out, x, y), want) << x << "," << y;
+      }
+    GDIdeleteHPIXMAP(out);
+  };
+  decodes(p);
+  // Eight bytes of pixels without runs do not compress; rows of one colour
+  // do, in place, and decode the same.
+  EXPECT_FALSE(compressImage(p.h.h));
+  HPIXMAP flat = GDIcreateHPIXMAP(40, 4, 32);
+  for (int32_t y = 0; y < 4; y++)
+    for (int32_t x = 0; x < 40; x++) GDIsetPixelColour(*flat, x, y, y == 2 && x == 5 ? offpalette : c17);
+  picture f;
+  ASSERT_TRUE(GDIpixmapToColorShared(flat, f.h.h, false));
+  ASSERT_TRUE(compressImage(f.h.h));
+  EXPECT_EQ(f.data()[16 + 29], 1);
+  EXPECT_LT(f.size(), 56 + 2056 + 160);
+  HPIXMAP back = GDIHPIXMAPfromSharedPicture(f.data(), f.size());
+  ASSERT_NE(back, nullptr);
+  for (int32_t y = 0; y < 4; y++)
+    for (int32_t x = 0; x < 40; x++)
+      ASSERT_EQ(GDIpixelColour(*back, x, y),
+                y == 2 && x == 5 ? static_cast<uint32_t>(palette.getcolor(nearest)) : c17) << x << "," << y;
+  GDIdeleteHPIXMAP(back);
+  GDIdeleteHPIXMAP(flat);
+
+  // An 8-bit pixmap is read through its own colour table.
+  HPIXMAP indexed = GDIcreateHPIXMAP(3, 2, 8);
+  qColorEntry entry;
+  entry.red = static_cast<uint8_t>(c17);
+  entry.green = static_cast<uint8_t>(c17 >> 8);
+  entry.blue = static_cast<uint8_t>(c17 >> 16);
+  ASSERT_EQ(GDIsetColorEntries(indexed, 9, 1, &entry), 1);
+  indexed->pixels[1] = 9;
+  picture q;
+  ASSERT_TRUE(GDIpixmapToColorShared(indexed, q.h.h, false));
+  EXPECT_EQ(q.data()[56 + 2056 + 1], 17);
+  // A 1-bit pixmap is not made into one.
+  HPIXMAP mono = GDIcreateHPIXMAP(8, 1, 1);
+  EXPECT_FALSE(GDIpixmapToColorShared(mono, q.h.h, false));
+  GDIdeleteHPIXMAP(mono);
+  GDIdeleteHPIXMAP(indexed);
+  GDIdeleteHPIXMAP(pm);
 }
 
 TEST(StoredPictures, OldPlatformPicturesAreKeptNotDrawn) {
