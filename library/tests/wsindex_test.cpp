@@ -17,6 +17,7 @@
 #include "engine/tqcmd.h"
 #include "library/instlib.h"
 #include "library/tests/libfixture.h"
+#include "library/tests/listcells.h"
 #include "library/wsindex.h"
 
 namespace {
@@ -64,23 +65,9 @@ class fakeclasses : public wsclassservice {
 
 str255 s(const std::string& t) { return str255(t.c_str(), kCsetNative); }
 
-std::string cell(lsttype* l, int32_t line, short col) {
-  fldval* v = nullptr;
-  l->getcvalp(line, col, v, 0);
-  str255 t;
-  if (v) v->getchar(t, 0);
-  return std::string(t.view());
-}
-int32_t num(lsttype* l, int32_t line, short col) {
-  fldval* v = nullptr;
-  l->getcvalp(line, col, v, 0);
-  return v ? v->getlong() : -1;
-}
-lsttype* sub(lsttype* l, int32_t line, short col) {
-  fldval* v = nullptr;
-  l->getcvalp(line, col, v, 0);
-  return v ? v->getlist(0, 1, 0) : nullptr;
-}
+using listcells::cell;
+using listcells::num;
+using listcells::sub;
 
 class WSIndex : public libenginefx {
  protected:

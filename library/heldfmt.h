@@ -1,0 +1,37 @@
+#pragma once
+// A class record over the loaded row of a class of a library kept in a
+// file: the row's load count is raised while the object lives, and saving
+// writes the class back through the library store.
+
+#include <initializer_list>
+#include <memory>
+
+#include "core/iface/fmtref.h"
+#include "core/util/fldfnxn.h"
+#include "library/appfmt.h"
+
+class crbtype;
+class rdeftype;
+
+class heldfmt : public appfmt {
+ public:
+  ~heldfmt() override;
+  // Writes the class back (with doSave); 0 without a class.
+  short save(uchar doSave) override;
+
+  // A definition of columns of the given types named C1, C2 and so on: the
+  // definition a class kind gives the rows it stores without one (made for
+  // each caller to keep; a failure to make it is fatal).
+  static rdeftype* makerowdef(std::initializer_list<ffttype> types);
+
+ protected:
+  // error 1 (and no row) when there is no such class or it is not of the
+  // given type.
+  heldfmt(const fmtref& cls, fmtty type, short* error);
+  // The header row read through the class kind's definition of at least
+  // columns columns; null without a row or when it cannot be made.
+  crbtype* headwith(rdeftype* def, short columns);
+
+ private:
+  std::shared_ptr<crbtype> mHeld;
+};

@@ -1,0 +1,69 @@
+#pragma once
+// The class record of a schema class: the server table name and the
+// create-instance flag in its header row, and its columns, one line of the
+// field list each, whose definition row holds the data type, subtype,
+// description, flags, class name and maximum length.
+
+#include <cstdint>
+
+#include "core/iface/fmtref.h"
+#include "core/util/fldfnxn.h"
+#include "library/heldfmt.h"
+
+class crbtype;
+class fldval;
+class rdeftype;
+
+// Errors of the column names (texts in resources/core/sqlclasses.txt).
+inline constexpr int16_t kErrColumnNoName = 1294;
+inline constexpr int16_t kErrColumnNameUsed = 1295;
+
+class schemafmt : public heldfmt {
+ public:
+  // The loaded class row of a schema class of a library kept in a file (its
+  // load count raised while the object lives); error 1 when there is no such
+  // class or it is not a schema class.
+  schemafmt(const fmtref& cls, short* error);
+  // --- the class ---
+  void getServerTableName(strxxx& name);
+  void setServerTableName(const strxxx& name);
+  // Stored inverted: a header never written means yes.
+  bool getCreateInstanceWhenSubtype();
+  void setCreateInstanceWhenSubtype(uchar on);
+
+  // --- columns; most operations act on the current column (0: none) ---
+  short getColumnCount();
+  short getColumnNumber() const { return mCurrent; }
+  void setColumnNumber(short n) { mCurrent = n; }
+  void getName(strxxx& name);
+  // 0, 1294 for an empty name, 1295 when another column has it (that
+  // column becomes current).
+  short setName(const strxxx& name);
+  void getDataType(ffttype& type, short& subtype);
+  void setDataType(ffttype type, short subtype);
+  // 0 for other data types than character; 100000000 for a stored 0.
+  int32_t getMaxLength();
+  void setMaxLength(int32_t length);
+  void getDesc(strxxx& desc);
+  void setDesc(const strxxx& desc);
+  void getClass(strxxx& name);
+  void setClass(const strxxx& name);
+  bool isPrimaryKey();
+  void setPrimaryKey(uchar on);
+  bool noNulls();
+  void setNoNulls(uchar on);
+  bool canBePrimaryKey();
+  // A new column before the current one (at the end without one), made
+  // current, with the next ident of the header: 0, 1294 or 1295.
+  short insertColumn(const strxxx& name, ffttype type, short subtype, const strxxx& desc, uchar primaryKey,
+                     uchar noNulls, int32_t maxLength);
+
+  // The columns as a record definition: names, types, subtypes, lengths,
+  // descriptions and class names; null for a class without columns.
+  rdeftype* columnsdef();
+
+ private:
+  crbtype* head();
+  crbtype* definition(short n);
+  short mCurrent = 0;
+};
