@@ -365,7 +365,14 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
       return closeinstances(this, 0);
     case 31: case 32:
       if (isprivateclass(lib, cls)) return fcmderr(kErrClassPrivate);
-      return kErrCmdUnavailable;
+      threadGMvars::current().repclass = *this;
+      // The class-editor commands these queue (610, 620) have no action
+      // of their own in the class editor: they sound the bell.
+      bellp();
+      return 0;
+    case 33:
+      threadGMvars::current().repclass = *this;
+      return 0;
     case 40:
       threadGMvars::current().srchclass = *this;
       return 0;
@@ -398,7 +405,7 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
       return deleteclass(lib, *this, cmd);
     case 80:
       return opentask(lib, *this);
-    case 20: case 23: case 30: case 33: case 45: case 50: case 82:
+    case 20: case 23: case 30: case 45: case 50: case 82:
       // Window, remote form, report, toolbar and menu instances are not built.
       return kErrCmdUnavailable;
     default:

@@ -606,6 +606,30 @@ TEST_F(ClassCmds, OpeningAnEditor) {
   EXPECT_EQ(threadGMvars::current().srchclass.cls, 0);
 }
 
+// 31 to 33 make a report class the current report; other classes are left
+// alone, and 31 and 32 refuse a private class.
+TEST_F(ClassCmds, TheCurrentReport) {
+  threadGMvars& gm = threadGMvars::current();
+  const fmtref report{lib.get(), add("Sales", kFmtReport)};
+  const fmtref other{lib.get(), add("Sales2", kFmtReport)};
+  const fmtref window{lib.get(), add("Win", kFmtWindow)};
+  for (short cmd : {31, 32, 33}) {
+    SCOPED_TRACE(cmd);
+    gm.repclass = fmtref{};
+    EXPECT_EQ(fmtref(report).dofcmd(cmd, nullptr), 0);
+    EXPECT_EQ(gm.repclass.app, report.app);
+    EXPECT_EQ(gm.repclass.cls, report.cls);
+    EXPECT_EQ(fmtref(window).dofcmd(cmd, nullptr), 0);  // not a report: nothing
+    EXPECT_EQ(gm.repclass.cls, report.cls);
+    lib->setcuruser(-1);
+    EXPECT_EQ(fmtref(other).dofcmd(cmd, nullptr), cmd == 33 ? 0 : 101);
+    EXPECT_EQ(gm.repclass.cls, cmd == 33 ? other.cls : report.cls);
+    lib->setcuruser(0);
+  }
+  EXPECT_EQ(std::string(errstring.view()), message(1551, "Sales2"));
+  gm.repclass = fmtref{};
+}
+
 }  // namespace
 }  // namespace libtest
 
