@@ -29,6 +29,7 @@
 #include "engine/method/handlers.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "engine/method/instfmt.h"
 #include "engine/tstack.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
@@ -261,12 +262,19 @@ int16_t duplicate(tqappfileStd* lib, fmtref& ref, strxxx* text) {
   int32_t number = 0;
   fmtty found = 0;
   if (dir.find(name, number, found, 1, 1)) return kErrNameExists;
+  // The copy and its description are one transaction of the store.
+  if (const short err = lib->begin()) return err;
   fmtref made;
-  if (const int16_t err = ref.copy(name, made)) return err;
-  str255 desc;
-  dir.getdesc(ref.cls, desc);
-  if (const int16_t err = dir.setdesc(made.cls, desc)) {
-    dropclass(lib, made.cls);
+  int16_t err = ref.copy(name, made);
+  if (!err) {
+    str255 desc;
+    dir.getdesc(ref.cls, desc);
+    err = dir.setdesc(made.cls, desc);
+    if (err) dropclass(lib, made.cls);
+  }
+  err = lib->end(1, err);
+  if (err) {
+    if (made.cls != 0) instfmt::release(made);
     return err;
   }
   fmtty type = 0;

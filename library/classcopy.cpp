@@ -282,12 +282,17 @@ int16_t fmtref::copy(const strxxx& name, fmtref& out) const {
   fldval dates[2];
   dir.getinfo(cls, kItemCreated, dates[0]);
   dir.getinfo(cls, kItemChanged, dates[1]);
+  // One transaction of the store: the new class is written whole or not
+  // at all, also when the program stops half way.
+  if (const short err = lib->begin()) return err;
   int32_t number = 0;
-  if (const int16_t err = dir.insert(name, type, number)) return err;
-  int16_t err = lib->replaceclass(number, bytes.h);
+  int16_t err = dir.insert(name, type, number);
+  if (!err) err = lib->replaceclass(number, bytes.h);
   if (!err) err = applyinfo(lib, number, info, dates);
+  if (err && number != 0) dropclass(lib, number);
+  err = lib->end(1, err);
   if (err) {
-    dropclass(lib, number);
+    if (number != 0) instfmt::release(fmtref{lib, number});
     return err;
   }
   out = fmtref{app, number};
@@ -319,36 +324,41 @@ int16_t fmtref::makesubclass(const strxxx& name, tqappfile* lib, fmtref& out, uc
   plain.assign(name);
   stripblank(plain, 1, 1);
   if (isnumeric(plain)) return kErrNumericName;
+  // One transaction of the store: the subclass is written whole or not at
+  // all, also when the program stops half way.
+  if (const short err = into->begin()) return err;
   fmtref made{target, 0};
-  if (const int16_t err = made.dofcmd(static_cast<short>(100 + type), &plain)) return err;
-  str255 supername;
-  if (into != from || fullname) {
-    instfullname(*this, supername);
-  } else {
-    classdir(from).getname(cls, supername);
-  }
-  classdir dir(into);
-  fldval v;
-  v.setbinary(kBinary, supername.chars(), supername.len(), 0);
-  if (const int16_t err = dir.setinfo(made.cls, kItemSuperName, v)) {
-    dropclass(into, made.cls);
-    return err;
-  }
-  fmtref super;
-  if (dir.getsuperclass(made.cls, super, nullptr) && super.app == target && super.cls != 0)
-    into->setsuperclass(made.cls, super.cls);
-  // The new class starts inheriting every attribute its type can inherit.
-  std::shared_ptr<crbtype> row;
-  if (into->load(made.cls, row, 1) == 0 && row) {
+  const auto steps = [&]() -> int16_t {
+    if (const int16_t err = made.dofcmd(static_cast<short>(100 + type), &plain)) return err;
+    str255 supername;
+    if (into != from || fullname) {
+      instfullname(*this, supername);
+    } else {
+      classdir(from).getname(cls, supername);
+    }
+    classdir dir(into);
+    fldval v;
+    v.setbinary(kBinary, supername.chars(), supername.len(), 0);
+    if (const int16_t err = dir.setinfo(made.cls, kItemSuperName, v)) return err;
+    fmtref super;
+    if (dir.getsuperclass(made.cls, super, nullptr) && super.app == target && super.cls != 0)
+      into->setsuperclass(made.cls, super.cls);
+    // The new class starts inheriting every attribute its type can inherit.
+    std::shared_ptr<crbtype> row;
+    if (into->load(made.cls, row, 1) != 0 || !row) return 0;
     appfmt fmt(made, row.get());
     fmt.initInherited();
     into->setaltered(made.cls, 1);
     const int16_t err = into->save(made.cls, nullptr);
     into->unload(made.cls);
-    if (err) {
-      dropclass(into, made.cls);
-      return err;
-    }
+    return err;
+  };
+  int16_t err = steps();
+  if (err && made.cls != 0) dropclass(into, made.cls);
+  err = into->end(1, err);
+  if (err) {
+    if (made.cls != 0) instfmt::release(made);
+    return err;
   }
   classbrowser().informchanged(made, kItemSuperName);
   out = made;

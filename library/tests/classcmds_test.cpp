@@ -5,6 +5,7 @@
 // commands run from method text with their answers and flags.
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,49 @@ class ClassCmds : public libenginefx {
     return std::string(s.view());
   }
 
+  // Runs op on the library as stored now with write k failing, for k from 1
+  // until op meets no failing write: once with one failing write, once
+  // with every write from k on failing (the program stopped there: what it
+  // held in memory is gone, only the file counts). After each run the
+  // library is opened again and check is told whether op answered success.
+  // A failed op must also leave nothing of its work in memory after one
+  // failing write (the name of the class it makes is given).
+  void faultloop(const std::function<int16_t()>& op, const std::function<void(bool)>& check,
+                 const std::string& made = "") {
+    ASSERT_EQ(lib->close(), 0);
+    const std::vector<uchar> pristine = file("cmds.lbs");
+    for (const uchar sticky : {0, 1}) {
+      SCOPED_TRACE(sticky ? "stopped" : "one write");
+      bool reached = true;  // op met the failing write
+      int failures = 0;
+      for (int32_t k = 1; k < 200 && reached; ++k) {
+        SCOPED_TRACE(k);
+        writefile("cmds.lbs", pristine);
+        lib = std::make_unique<tqappfileStd>();
+        ASSERT_EQ(openlib(*lib, "cmds.lbs"), 0);
+        qfilefault fault;
+        fault.failat = k;
+        fault.sticky = sticky;
+        qfile::setfault(fault);
+        const int16_t err = op();
+        reached = qfile::writecount() >= k;
+        if (err != 0) {
+          ++failures;
+          if (!sticky && !made.empty()) EXPECT_EQ(find(made), 0);
+        }
+        lib->close();
+        qfile::clearfault();
+        // An op that answered success (the store may write a failed piece
+        // again) is whole; one that failed left nothing.
+        lib = std::make_unique<tqappfileStd>();
+        ASSERT_EQ(openlib(*lib, "cmds.lbs"), 0);
+        check(err == 0);
+      }
+      EXPECT_FALSE(reached);
+      EXPECT_GT(failures, 5) << failures;
+    }
+  }
+
   shown svc;
   std::unique_ptr<tqappfileStd> lib;
   int32_t host = 0;
@@ -190,42 +234,40 @@ TEST_F(ClassCmds, CopyMatchesItsSourceByteForByte) {
 TEST_F(ClassCmds, AFailedCopyLeavesNoHalfClass) {
   const int32_t src = richclass("Source", kFmtObject);
   const std::vector<uchar> before = stored(src);
-  ASSERT_EQ(lib->close(), 0);
-  const std::vector<uchar> pristine = file("cmds.lbs");
-  bool reached = true;  // the copy met the failing write
-  int failures = 0;
-  for (int32_t k = 1; k < 200 && reached; ++k) {
-    SCOPED_TRACE(k);
-    writefile("cmds.lbs", pristine);
-    lib = std::make_unique<tqappfileStd>();
-    ASSERT_EQ(openlib(*lib, "cmds.lbs"), 0);
-    qfilefault fault;
-    fault.failat = k;
-    qfile::setfault(fault);
-    fmtref ref{lib.get(), find("Source")};
-    str255 name = nm("Copy");
-    const int16_t err = ref.dofcmd(73, &name);
-    reached = qfile::writecount() >= k;
-    if (err != 0) {
-      ++failures;
-      EXPECT_EQ(find("Copy"), 0);
-    }
-    lib->close();
-    qfile::clearfault();
-    // A copy that answered success (the store may write a failed piece
-    // again) is whole; one that failed left nothing.
-    lib = std::make_unique<tqappfileStd>();
-    ASSERT_EQ(openlib(*lib, "cmds.lbs"), 0);
-    const int32_t copy = find("Copy");
-    EXPECT_EQ(copy != 0, err == 0);
-    if (copy != 0) {
-      EXPECT_EQ(stored(copy), before);
-    }
-    EXPECT_EQ(stored(find("Source")), before);
-    lib->close();
-  }
-  EXPECT_FALSE(reached);
-  EXPECT_GT(failures, 5);
+  faultloop(
+      [&] {
+        fmtref ref{lib.get(), find("Source")};
+        str255 name = nm("Copy");
+        return ref.dofcmd(73, &name);
+      },
+      [&](bool ok) {
+        const int32_t copy = find("Copy");
+        EXPECT_EQ(copy != 0, ok);
+        if (copy != 0) {
+          EXPECT_EQ(stored(copy), before);
+        }
+        EXPECT_EQ(stored(find("Source")), before);
+      },
+      "Copy");
+}
+
+TEST_F(ClassCmds, AFailedSubclassLeavesNothing) {
+  add("Parent", kFmtWindow);
+  faultloop(
+      [&] {
+        fmtref made;
+        return (fmtref{lib.get(), find("Parent")}).makesubclass(nm("Sub"), nullptr, made, 0);
+      },
+      [&](bool ok) {
+        const int32_t sub = find("Sub");
+        EXPECT_EQ(sub != 0, ok);
+        if (sub != 0) {
+          fldval v;
+          classdir(lib.get()).getinfo(sub, 9, v);
+          EXPECT_EQ(std::string(classdir::nametext(v).view()), "Parent");
+        }
+      },
+      "Sub");
 }
 
 // The binary form written into another class of the type makes it the
