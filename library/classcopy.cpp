@@ -255,12 +255,16 @@ int16_t fmtref::setbinary(const handle& data) {
   dir.getname(cls, name);
   if (type == kFmtSystemTable && !(dir.getflag(cls) & kFlagNeverTurned))
     if (const int16_t err = turnblock(row, name)) return err;
-  ownedhandle bytes, old;
+  ownedhandle bytes;
   if (!appfmt::getfmthan(row, bytes.h)) return kErrClassNoMemory;
-  if (const int16_t err = lib->classbytes(cls, old.h)) return err;
-  if (const int16_t err = lib->replaceclass(cls, bytes.h)) return err;
-  if (const int16_t err = applyinfo(lib, cls, info)) {
-    lib->replaceclass(cls, old.h);  // the class as it was
+  // The class and its superclass information are one transaction of the
+  // store: on a failure, or a stop half way, the file keeps the class as
+  // it was (and memory reads it from there again).
+  if (const short err = lib->begin()) return err;
+  int16_t err = lib->replaceclass(cls, bytes.h);
+  if (!err) err = applyinfo(lib, cls, info);
+  if ((err = lib->end(1, err)) != 0) {
+    instfmt::release(*this);
     return err;
   }
   // The library keeps its own copy of some system tables: they follow.

@@ -338,6 +338,31 @@ TEST_F(ClassCmds, BinaryFormsThatCannotBeWrittenChangeNothing) {
   }
 }
 
+// Writing a binary form is all or nothing in the file, also when the
+// program stops half way: the class with its superclass information.
+TEST_F(ClassCmds, ABinaryFormIsWrittenWholeOrNotAtAll) {
+  const int32_t src = richclass("Source", kFmtObject);
+  const int32_t dst = add("Target", kFmtObject);
+  ASSERT_EQ(lib->save(dst, nullptr), 0);
+  const std::vector<uchar> was = stored(dst);
+  const std::vector<uchar> wanted = stored(src);
+  ownedhandle form;
+  ASSERT_EQ((fmtref{lib.get(), src}).getbinary(form.h), 0);
+  faultloop([&] { return (fmtref{lib.get(), find("Target")}).setbinary(form.h); },
+            [&](bool ok) {
+              const int32_t target = find("Target");
+              fldval super = info(target, 9);
+              const std::string name(classdir::nametext(super).view());
+              if (ok) {
+                EXPECT_EQ(columns(stored(target)), columns(wanted));
+                EXPECT_EQ(name, "Base");
+              } else {
+                EXPECT_EQ(stored(target), was);
+                EXPECT_EQ(name, "");
+              }
+            });
+}
+
 // A system table's block in the other byte order (bit 0x40 of its kind
 // byte) is turned when written: its header numbers and its tables.
 TEST_F(ClassCmds, ASystemTableOfTheOtherByteOrderIsTurned) {
