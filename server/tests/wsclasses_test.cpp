@@ -58,11 +58,11 @@ class WSClasses : public libenginefx {
   }
   // A $-method of a remote task class returning an integer, with one list
   // parameter of a schema, or an integer one without a schema.
-  void wsmethod(int32_t cls, const std::string& name, const char* schema) {
-    storetext(lib.get(), cls, 0, 0, name, "Return lret", {{"pone", schema ? kList : kInteger}, {"lret", kInteger}}, 1);
+  void wsmethod(int32_t cls, const std::string& name, const char* schema, short m = 0) {
+    storetext(lib.get(), cls, 0, m, name, "Return lret", {{"pone", schema ? kList : kInteger}, {"lret", kInteger}}, 1);
     instfmt view(fmtref{lib.get(), cls});
-    view.setsqnum(0, 0);
-    ASSERT_TRUE(view.setWebServiceMethodType(0, 0, 1, true));
+    view.setsqnum(0, m);
+    ASSERT_TRUE(view.setWebServiceMethodType(0, m, 1, true));
     if (schema) view.getlocvars()->setclass(1, s(schema));
   }
   std::vector<std::string> services() {
@@ -107,10 +107,16 @@ TEST_F(WSClasses, ARemoteTaskPublishesUnderTheNameItsHeaderKeeps) {
   EXPECT_EQ(errors("orders"), std::vector<std::string>{});
   EXPECT_EQ(methods("orders"), std::vector<std::string>{"$getorder"});
 
-  // A new name moves the class; the old service, left empty, goes.
+  // The same name again (in any case) changes nothing: the class is not
+  // indexed again, so a method added since is not seen yet.
+  wsmethod(orders, "$more", nullptr, 1);
+  setservice(orders, "ORDERS");
+  EXPECT_EQ(methods("orders"), std::vector<std::string>{"$getorder"});
+  // A new name moves the class (indexed again); the old service, left
+  // empty, goes.
   setservice(orders, "Sales");
   EXPECT_EQ(services(), std::vector<std::string>{"sales"});
-  EXPECT_EQ(methods("sales"), std::vector<std::string>{"$getorder"});
+  EXPECT_EQ(methods("sales"), (std::vector<std::string>{"$getorder", "$more"}));
 
   // Stored: a library opened again publishes it from its header.
   lib->close();
@@ -119,7 +125,7 @@ TEST_F(WSClasses, ARemoteTaskPublishesUnderTheNameItsHeaderKeeps) {
   EXPECT_EQ(service(orders), "sales");
   lib->getWebServiceIndex()->buildServiceLists();
   EXPECT_EQ(services(), std::vector<std::string>{"sales"});
-  EXPECT_EQ(methods("sales"), std::vector<std::string>{"$getorder"});
+  EXPECT_EQ(methods("sales"), (std::vector<std::string>{"$getorder", "$more"}));
 }
 
 TEST_F(WSClasses, SchemaColumnsComeFromTheSchemaClassRecord) {
