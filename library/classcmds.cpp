@@ -16,6 +16,7 @@
 
 #include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/dmsearch.h"
 #include "core/iface/fmtref.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
@@ -302,6 +303,17 @@ int16_t openeditor(tqappfileStd* lib, const fmtref& ref, fmtty type) {
   return kErrCmdUnavailable;
 }
 
+// The current search becomes a search class (none for an empty
+// reference): a search made of a calculation, and what was compiled of the
+// search before, no longer apply.
+void setcurrentsearch(const fmtref& cls) {
+  threadGMvars& gm = threadGMvars::current();
+  gm.setsrchcalc(nullptr);
+  if (gm.cursearch) dmcDisposesearch(gm.cursearch);
+  gm.cursearch = qnil;
+  gm.srchclass = cls;
+}
+
 // The types a command applies to (0: any class).
 bool appliesto(short cmd, fmtty type) {
   switch (cmd) {
@@ -354,7 +366,7 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
   // Commands that need no class.
   switch (cmd) {
     case 22: return closeinstances(nullptr, kFmtWindow);
-    case 41: threadGMvars::current().srchclass = fmtref{}; return 0;
+    case 41: setcurrentsearch(fmtref{}); return 0;
     case 52: case 53: return kErrCmdUnavailable;  // the menu bar is not built
     case 65: return 0;
     default: break;
@@ -382,7 +394,7 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
       threadGMvars::current().repclass = *this;
       return 0;
     case 40:
-      threadGMvars::current().srchclass = *this;
+      setcurrentsearch(*this);
       return 0;
     case 60:
       return openeditor(lib, *this, type);

@@ -673,6 +673,26 @@ TEST_F(ClassCmds, OpeningAnEditor) {
   EXPECT_EQ(threadGMvars::current().srchclass.cls, 0);
 }
 
+// A search class made current (40, or 66 of a search) replaces a search
+// made of a calculation; 41 clears either.
+TEST_F(ClassCmds, TheCurrentSearch) {
+  threadGMvars& gm = threadGMvars::current();
+  const fmtref search{lib.get(), add("Find", kFmtSearch)};
+  for (short cmd : {40, 66}) {
+    SCOPED_TRACE(cmd);
+    ASSERT_EQ(run(line(18, "1=1")), 0);
+    ASSERT_NE(gm.srchcalc, nullptr);
+    EXPECT_EQ(fmtref(search).dofcmd(cmd, nullptr), 0);
+    EXPECT_EQ(gm.srchcalc, nullptr);
+    EXPECT_TRUE(!gm.cursearch || gm.cursearch.used() == 0);
+    EXPECT_EQ(gm.srchclass.cls, search.cls);
+  }
+  ASSERT_EQ(run(line(18, "1=1")), 0);
+  EXPECT_EQ((fmtref{}).dofcmd(41, nullptr), 0);
+  EXPECT_EQ(gm.srchcalc, nullptr);
+  EXPECT_EQ(gm.srchclass.cls, 0);
+}
+
 // 31 to 33 make a report class the current report; other classes are left
 // alone, and 31 and 32 refuse a private class.
 TEST_F(ClassCmds, TheCurrentReport) {
