@@ -187,6 +187,10 @@ TEST_F(WSClasses, SchemaColumnRules) {
   schemafmt fmt(fmtref{lib.get(), cls}, &err);
   ASSERT_EQ(err, 0);
   ASSERT_EQ(fmt.insertColumn(s("c"), kCharacter, 0, s(""), 0, 0, 10), 0);
+  fmt.setServerTableName(s("rules_table"));
+  str255 table;
+  fmt.getServerTableName(table);
+  EXPECT_EQ(std::string(table.view()), "rules_table");
   struct typecase {
     ffttype type;
     short subtype, stored;
