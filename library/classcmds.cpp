@@ -21,6 +21,7 @@
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
+#include "core/iface/tqclf.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
@@ -35,6 +36,7 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/filefmt.h"
 #include "library/classmethods.h"
 #include "library/tqiappfmtinfo.h"
 
@@ -220,7 +222,21 @@ int16_t renameclass(tqappfileStd* lib, const fmtref& ref, short cmd, strxxx* tex
   // tool, which is not built: refused before anything changes.
   if (cmd == 71) return kErrCmdUnavailable;
   if (old.compare(name) == 0 && old.len() == name.len()) return 0;
-  return dir.setname(ref.cls, name);
+  if (const short err = dir.setname(ref.cls, name)) return err;
+  // The data manager knows a file class's file by the class's name: it is
+  // declared again under the new one, unless it was removed.
+  fmtty type = 0;
+  dir.getty(ref.cls, type);
+  int32_t fileno = 0;
+  if (type == kFmtFile) lib->getfn(ref.cls, fileno);
+  if (fileno != 0) {
+    short err = 0;
+    filefmt fmt(ref, &err);
+    dmdtype mode = kDmdMemory;
+    if (!err) fmt.getfilemode(mode);
+    if (!err && mode != kDmdRemove) lib->addlfarr(ref.cls);
+  }
+  return 0;
 }
 
 // Delete (74, 75).

@@ -603,6 +603,12 @@ TEST_F(ClassCmds, NewFileClassesAreDeclaredToTheDataManager) {
   ASSERT_GT(copyno, 0);
   EXPECT_NE(copyno, fileno);
   EXPECT_NE(dmcFindclf(loc, copyno), nullptr);
+  // Renamed, it is known by its new name.
+  EXPECT_EQ(std::string(dmcFindclf(loc, copyno)->name().view()), "Invoices");
+  str255 rename = nm("Bills");
+  ASSERT_EQ(ref.dofcmd(70, &rename), 0);
+  ASSERT_NE(dmcFindclf(loc, copyno), nullptr);
+  EXPECT_EQ(std::string(dmcFindclf(loc, copyno)->name().view()), "Bills");
   // Deleted, it is forgotten; the other stays.
   ASSERT_EQ(ref.dofcmd(75, nullptr), 0);
   EXPECT_EQ(dmcFindclf(loc, copyno), nullptr);
