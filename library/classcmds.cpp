@@ -259,12 +259,18 @@ int16_t deleteclass(tqappfileStd* lib, const fmtref& ref, short cmd) {
   int32_t fileno = 0;
   if (fileclass) lib->getfn(ref.cls, fileno);
   const int16_t err = dir.deleet(ref.cls);
-  // The data manager forgets the file of a deleted file class.
-  if (!err && fileno != 0) {
-    locptype loc;
-    loc.setfref(lib, 0);
-    dmcDelfileno(loc, fileno);
-    vtDelfileno(loc, fileno);
+  if (!err) {
+    // The data manager forgets the class's variables (a class made later
+    // under the number starts without them) and a file class's file.
+    locptype at;
+    at.app = lib;
+    at.cls = ref.cls + locptype::kClassBase;
+    dmcDelfileno(at, kFnClassVar);
+    if (fileno != 0) {
+      locptype loc;
+      loc.setfref(lib, 0);
+      dmcDelfileno(loc, fileno);
+    }
   }
   if (fileclass) lib->clearoneuser(0);
   return err;

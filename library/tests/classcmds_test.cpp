@@ -848,3 +848,37 @@ TEST_F(ClassCmds, AFileClassGoesOnlyWithTheLibraryToItself) {
 
 }  // namespace
 }  // namespace libtest
+
+namespace libtest {
+namespace {
+
+// A deleted class takes its class variables with it: a class made later
+// under the same number starts without the old values.
+TEST_F(ClassCmds, ADeletedClassTakesItsClassVariables) {
+  // A class whose method adds 5 to its class variable and returns it; its
+  // number and what one run returned.
+  const auto counter = [&](const std::string& name) {
+    const int32_t cls = add(name, kFmtObject);
+    addvar(lib.get(), cls, 121, "cv_count", kInteger);
+    storetext(lib.get(), cls, 0, 0, "$bump", "Set cv_count to cv_count+5\nReturn cv_count");
+    EXPECT_EQ(lib->save(cls, nullptr), 0);
+    auto* s = new tqcSeqn(fmtref{lib.get(), cls}, 0, 0);
+    mainStack->push(s);
+    int32_t code = 0;
+    str255 text;
+    fldval result;
+    mainStack->exec1(s, &result, code, text);
+    EXPECT_EQ(code, 0);
+    return std::pair<int32_t, int32_t>{cls, result.getlong()};
+  };
+  const auto [first, once] = counter("Counter");
+  EXPECT_EQ(once, 5);
+  fmtref ref{lib.get(), first};
+  ASSERT_EQ(ref.dofcmd(74, nullptr), 0);
+  const auto [second, again] = counter("Counter2");
+  ASSERT_EQ(second, first);  // the number is used again
+  EXPECT_EQ(again, 5);
+}
+
+}  // namespace
+}  // namespace libtest
