@@ -253,6 +253,15 @@ TEST(StoredPictures, ColourPicturesOfPixmaps) {
     GDIdeleteHPIXMAP(out);
   };
   decodes(p);
+  // Decoded and made again, the picture is the same bytes.
+  {
+    HPIXMAP back = GDIHPIXMAPfromSharedPicture(p.data(), p.size());
+    ASSERT_NE(back, nullptr);
+    picture again;
+    ASSERT_TRUE(GDIpixmapToColorShared(back, again.h.h, false));
+    EXPECT_EQ(bytesof(again.h.h), b);
+    GDIdeleteHPIXMAP(back);
+  }
   // Eight bytes of pixels without runs do not compress; rows of one colour
   // do, in place, and decode the same.
   EXPECT_FALSE(compressImage(p.h.h));
