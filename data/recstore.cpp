@@ -3,6 +3,7 @@
 // and the single-record operations beneath the slot operations.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -1069,7 +1070,12 @@ int16_t tqslot::readrec(tqtrans* tr, crbtype* row, const filptr& at, uchar wait)
 
 int16_t tqslot::simpleinsert(tqtrans* tr, crbtype* row, int32_t seq) {
   if (recstore::refused(tr, this)) return kErrSlotReadOnly;
-  if (seq == 0) seq = ++mLastSeq;
+  if (seq == 0) {
+    // Records are numbered 1 to 2^31 - 1: a counter at the last number, or
+    // below 0 (a damaged slot record), has no number left to give.
+    if (mLastSeq < 0 || mLastSeq == INT32_MAX) return kErrSlotRecord;
+    seq = ++mLastSeq;
+  }
   row->putsfval(-1, seq);
   // The row's stored values get chains of their own, on the disk before
   // the record that points at them.

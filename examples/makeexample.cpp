@@ -155,6 +155,12 @@ bool make(const std::string& path, const std::string& data, bool minimal) {
 
 }  // namespace
 
+// The leak checker of the sanitizer builds runs this program at build time.
+// The font library leaves 288 bytes of its own unreachable once it has
+// listed the fonts (a program of nothing but those calls does the same):
+// no leak of this program's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
   const bool minimal = argc == 3 && std::string(argv[1]) == "--minimal";
   if (argc != 3) {

@@ -126,6 +126,25 @@ class SlotTest : public ::testing::Test {
     close();
     open();
   }
+  // A new file, single-user or shared, with the people slot.
+  void afresh(uchar shared) {
+    close();
+    std::filesystem::remove(path);
+    multiuser = shared;
+    slotname.clear();
+    create();
+    open();
+    makeslot(peopledef(true));
+  }
+  // Sets a slot's counter of sequence numbers on disk, the slot record read
+  // first so that a shared file holds the data lock while it is written.
+  void setcounter(tqslot* s, int32_t last) {
+    tr->start(1);
+    ASSERT_TRUE(s->readslot(tr.get(), 0, 1));
+    s->setlastseq(last);
+    s->writeslot(tr.get());
+    ASSERT_EQ(tr->finish(1, 0, 0), 0);
+  }
   void makeslot(rdeftype* def, const char* name = "people") {
     slotname = name;
     str255 n(name, kCsetNative);
@@ -367,6 +386,42 @@ TEST_F(SlotTest, UniqueAndNonNullChecks) {
   EXPECT_EQ(txn([&] { return slot->checkforupdate(tr.get(), row, 1, 1); }), kErrNullField);
 }
 
+// A slot's counter gives out the numbers 1 to 2^31 - 1. One that stands at
+// the last number, or below 0 (as a damaged slot record may hold it), has
+// none left: the insert is refused and changes nothing, in the session and
+// after a reopen, single-user and shared.
+TEST_F(SlotTest, AnInsertPastTheLastSequenceNumberIsRefused) {
+  const struct {
+    int32_t counter;
+    int16_t answer;
+  } cases[] = {{INT32_MAX - 1, 0}, {INT32_MAX, kErrSlotRecord}, {-1, kErrSlotRecord}, {INT32_MIN, kErrSlotRecord}};
+  for (const uchar shared : {0, 1})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "counter " << c.counter << ", shared " << int{shared});
+      afresh(shared);
+      int32_t first = 0;
+      ASSERT_EQ(insert(person{"ada", "oslo", "", 7}, first), 0);
+      setcounter(slot, c.counter);
+
+      int32_t seq = 0;
+      EXPECT_EQ(insert(person{"bob", "lima", "", 8}, seq), c.answer);
+      std::vector<int32_t> want{first};
+      if (!c.answer) want.push_back(INT32_MAX);
+      for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "reopened" : "in the session");
+        if (reopened) reopen();
+        std::vector<int32_t> numbers;
+        for (const auto& [n, p] : scan(1)) numbers.push_back(n);
+        EXPECT_EQ(numbers, want);
+        std::vector<std::string> names;
+        for (const auto& [n, p] : scan(indexnumber(kName))) names.push_back(p.name);
+        EXPECT_EQ(names.size(), want.size());
+        EXPECT_EQ(slot->records(), static_cast<int32_t>(want.size()));
+        EXPECT_EQ(slot->lastseq(), c.answer ? c.counter : INT32_MAX);
+      }
+    }
+}
+
 TEST_F(SlotTest, UpdateNeedsAChangedLoadedRecord) {
   create();
   open();
@@ -480,22 +535,11 @@ TEST_F(SlotTest, AFailedAddKeepsNoneOfItsChanges) {
   for (const uchar shared : {0, 1})
     for (const bool outer : {false, true}) {
       SCOPED_TRACE(testing::Message() << "shared " << int{shared} << ", caller's transaction " << outer);
-      close();
-      std::filesystem::remove(path);
-      multiuser = shared;
-      slotname.clear();
-      create();
-      open();
-      makeslot(peopledef(true));
+      afresh(shared);
       // The directory's counter gives out the number of a slot in use (the
-      // directory's own), read first so that a shared file holds the data
-      // lock while it is written.
+      // directory's own).
       tqslot* dir = db->hsslot;
-      tr->start(1);
-      ASSERT_TRUE(dir->readslot(tr.get(), 0, 1));
-      dir->setlastseq(dir->number() - 1);
-      dir->writeslot(tr.get());
-      ASSERT_EQ(tr->finish(1, 0, 0), 0);
+      setcounter(dir, dir->number() - 1);
       auto directory = [&] {
         std::vector<int32_t> numbers;
         int32_t n = 0;
