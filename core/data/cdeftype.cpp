@@ -480,6 +480,19 @@ void cdeftype::shapeitem(const cdefitem& it, const uchar* v, int32_t n, uchar* o
 bool cdeftype::loaditem(short k, crbtype* row, lsttype* list, int32_t line, uchar* out) {
   const cdefitem& it = items[k];
   const uchar marker = it.last ? 0 : 1;
+  // The sequence number or a connection of a row as an integer, which ends
+  // every index key: its bytes are the marker and the number, as the row
+  // gives them, without the general path's buffer and shaping.
+  crbtype* direct = it.row ? it.row : row;
+  if (!it.calc && !list && direct && it.field < 0 && (it.type == dftLong || it.type == dftSequence)) {
+    if (it.len <= 0) return true;
+    uchar bytes[5] = {1, 0, 0, 0, 0};
+    ctoxlongC(direct->getsfval(it.field), bytes + 1);
+    const int32_t n = std::min<int32_t>(it.len, marker ? 5 : 4);
+    std::memset(out, 0, static_cast<size_t>(it.len));
+    std::memcpy(out, marker ? bytes : bytes + 1, static_cast<size_t>(n));
+    return true;
+  }
   // A start is honoured only while start + length stays within 256: the
   // value is read from its beginning up to the end of the item's part and
   // the bytes before the start are dropped.

@@ -291,6 +291,44 @@ TEST(CompareDefinition, AnIntegerKeyEndedByTheSequenceNumberOrdersItemByItem) {
   }
 }
 
+TEST(CompareDefinition, TheSequenceNumberGoesIntoAKeyWithOrWithoutItsMarker) {
+  finfotype integer = info(kInteger, 0, 0);
+  finfotype seq = info(kSequence, 0, 0);
+  onefield f(integer);
+  f.put(lng(-5));
+  struct kase {
+    int32_t seqno;
+    uchar last;  // the sequence number ends the key, without its marker
+    bytes want;
+  };
+  const kase kases[] = {
+      {0x01020304, 1, {1, 0xFF, 0xFF, 0xFF, 0xFB, 0x01, 0x02, 0x03, 0x04}},
+      {-2, 1, {1, 0xFF, 0xFF, 0xFF, 0xFB, 0xFF, 0xFF, 0xFF, 0xFE}},
+      {0x01020304, 0, {1, 0xFF, 0xFF, 0xFF, 0xFB, 1, 0x01, 0x02, 0x03, 0x04}},
+      {0, 0, {1, 0xFF, 0xFF, 0xFF, 0xFB, 1, 0, 0, 0, 0}},
+  };
+  for (const kase& k : kases) {
+    cdeftype d;
+    d.setmaxkeylen(cdeftype::kMaxKeyIndexSeq);
+    ASSERT_EQ(d.additem(nullptr, 1, integer, 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(d.additem(nullptr, -1, seq, 0, 0, 0, 0, k.last), 2);
+    ASSERT_EQ(d.getkeylen(), static_cast<short>(k.want.size()));
+    f.row->putsfval(-1, k.seqno);
+    // The bytes past the key stay as they were.
+    bytes key(k.want.size() + 2, 0xEE);
+    EXPECT_TRUE(d.loadbuf(f.row.get(), key.data(), 0, 0));
+    EXPECT_EQ(bytes(key.begin(), key.end() - 2), k.want) << k.seqno << " " << int{k.last};
+    EXPECT_EQ(key[k.want.size()], 0xEE);
+    // The item alone, from another row named by the item.
+    cdeftype alone;
+    alone.setmaxkeylen(cdeftype::kMaxKeyIndexSeq);
+    ASSERT_EQ(alone.additem(f.row.get(), -1, seq, 0, 0, 0, 0, k.last), 1);
+    bytes one(alone.getkeylen(), 0xEE);
+    EXPECT_TRUE(alone.loadbuf(static_cast<crbtype*>(nullptr), one.data(), 0, 0));
+    EXPECT_EQ(one, bytes(k.want.begin() + 5, k.want.end()));
+  }
+}
+
 TEST(CompareDefinition, AddingItems) {
   cdeftype d;
   d.setmaxkeylen(cdeftype::kMaxKeyIndex);
