@@ -440,13 +440,16 @@ bool tqindex::soundblock(const filptr&, const uchar* d, short n) {
   // to its parent.
   const bool distinct = distinctkeys();
   const uchar form = ptrform();
+  keyorder flat;
+  const bool plain = mKeydef.plainorder(flat);
   for (short k = 0; k < n; ++k) {
     const short off = static_cast<short>(kEntryStart + k * mEntlen);
     filptr p;
     ctofptrC(form, d + off + mKeylen, p);
     if (p.segment < 1 || p.segment > 15 || p.offset < 1) return false;
     if (k > 0) {
-      const int c = mKeydef.compare(d + off - mEntlen, d + off, 0, 0);
+      const uchar* before = d + off - mEntlen;
+      const int c = plain ? flat.compare(before, d + off) : mKeydef.compare(before, d + off, 0, 0);
       if (c > 0 || (c == 0 && distinct)) return false;
     }
   }
@@ -550,6 +553,8 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
   data = nullptr;
   if (isnullptr(mRoot)) return true;
   filptr blk = mRoot;
+  keyorder flat;
+  const bool plain = mKeydef.plainorder(flat);
   for (;;) {
     uchar* d = nullptr;
     short n = 0;
@@ -563,7 +568,8 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
     short high = n;
     while (low < high) {
       const short mid = static_cast<short>((low + high) / 2);
-      if (mKeydef.compare(d + kEntryStart + mid * mEntlen, searchkey, 0, 0) < 0)
+      const uchar* entry = d + kEntryStart + mid * mEntlen;
+      if ((plain ? flat.compare(entry, searchkey) : mKeydef.compare(entry, searchkey, 0, 0)) < 0)
         low = static_cast<short>(mid + 1);
       else
         high = mid;

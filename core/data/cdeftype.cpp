@@ -856,6 +856,30 @@ int16_t cdeftype::compare(const uchar* a, const uchar* b, uchar firstonly, uchar
   return 0;
 }
 
+static_assert(sizeof(keyorder::steps) / sizeof(keyorder::step) == cdeftype::kMaxItems, "a step for every item");
+
+bool cdeftype::plainorder(keyorder& out) const {
+  out.count = 0;
+  if (itemcount > kMaxItems) return false;
+  for (short k = 0; k < itemcount; ++k) {
+    const cdefitem& it = items[k];
+    keyorder::step& s = out.steps[k];
+    s.offset = it.offset;
+    s.descending = it.descending;
+    if (plainlong(it)) {
+      s.marker = it.last ? 0 : 1;
+      s.sign = 1;
+    } else if (it.raw && it.len == 4) {
+      s.marker = 0;
+      s.sign = 0;
+    } else {
+      return false;
+    }
+  }
+  out.count = itemcount;
+  return true;
+}
+
 int16_t cdeftype::comparep(const uchar* a, const uchar* b, int32_t n) {
   if (itemcount == 0) return 0;
   return items[0].comparep(a + items[0].offset, b + items[0].offset, n, this);

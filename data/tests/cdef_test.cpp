@@ -285,9 +285,46 @@ TEST(CompareDefinition, AnIntegerKeyEndedByTheSequenceNumberOrdersItemByItem) {
         const int want = first ? first : (a.seqno < b.seqno ? -1 : (a.seqno > b.seqno ? 1 : 0));
         EXPECT_EQ(sgn(d.compare(keys[i].data(), keys[j].data(), 0, 0)), want)
             << "descending " << int{descending} << ": parts " << i << " and " << j;
+        // The flat order of such keys gives the same.
+        keyorder flat;
+        ASSERT_TRUE(d.plainorder(flat));
+        EXPECT_EQ(sgn(flat.compare(keys[i].data(), keys[j].data())), want) << i << " " << j;
         // The first item alone, as a search on it does.
         EXPECT_EQ(sgn(d.compare(keys[i].data(), keys[j].data(), 1, 0)), first) << i << " " << j;
       }
+  }
+}
+
+TEST(CompareDefinition, AFlatOrderOnlyForKeysOfIntegersAndPlainBytes) {
+  struct kase {
+    const char* what;
+    std::vector<finfotype> items;
+    uchar lastnomarker;  // the last item has no marker
+    bool flat;
+  };
+  const kase kases[] = {
+      {"an integer", {info(kInteger, 0, 0)}, 0, true},
+      {"two integers and the sequence number",
+       {info(kInteger, 0, 0), info(kInteger, 0, 0), info(kSequence, 0, 0)},
+       1,
+       true},
+      {"a number of two places", {info(kNumber, 0x22, 0)}, 0, true},
+      {"an integer and a character field", {info(kInteger, 0, 0), info(kCharacter, 0, 10)}, 0, false},
+      {"a floating number", {info(kNumber, kFloatdp, 0)}, 0, false},
+      {"a date", {info(kDate, kDatetime, 0)}, 0, false},
+  };
+  for (const kase& k : kases) {
+    cdeftype d;
+    d.setmaxkeylen(cdeftype::kMaxKeyIndexSeq);
+    for (size_t i = 0; i < k.items.size(); ++i) {
+      finfotype f = k.items[i];
+      const bool last = i + 1 == k.items.size() && k.lastnomarker;
+      ASSERT_GT(d.additem(nullptr, f.type == kSequence ? short{-1} : static_cast<short>(i + 1), f, 0, 0, 0, 0, last), 0)
+          << k.what;
+    }
+    keyorder flat;
+    EXPECT_EQ(d.plainorder(flat), k.flat) << k.what;
+    EXPECT_EQ(flat.count, k.flat ? d.getitemcount() : 0) << k.what;
   }
 }
 
