@@ -541,6 +541,9 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
       std::memset(out + i, 0, static_cast<size_t>(n - i));
   };
   const short chainbase = kind == kFragRecord ? 0 : 16;
+  // The fragments placed so far: the first apart, so that a value of one
+  // fragment (most records) needs no list.
+  filptr firstwritten{};
   std::vector<filptr> written;
   uchar* prevdata = nullptr;
   short prevptr = 0;  // offset of the previous fragment's next pointer in its block
@@ -604,11 +607,13 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
         if (prevdata) recstore::rel(this, prevdata);
         // The fragments already placed go again: no half chain is left.
         std::vector<fraginfo> frags;
-        for (const filptr& w : written) {
+        auto add = [&](const filptr& w) {
           fraginfo f;
           f.at = w;
           frags.push_back(f);
-        }
+        };
+        if (firstwritten.segment) add(firstwritten);
+        for (const filptr& w : written) add(w);
         recstore::freefrags(tr, this, frags, 0);
         result = filptr{};
         return err;
@@ -641,7 +646,10 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
     mChanged = 1;
     filptr here = at;
     here.offset = k;
-    written.push_back(here);
+    if (!firstwritten.segment)
+      firstwritten = here;
+    else
+      written.push_back(here);
     if (prevdata) {
       recstore::putptr(this, here, prevdata + prevptr);
       recstore::dirty(this, prevdata);
