@@ -841,7 +841,7 @@ bool tqdmanager::writeoldest() {
     tqdbase* db = e->db;
     if (!db || db->isreadonly() || !db->lockholder() || !db->journal()) return twriteblk(nullptr);
     if (e->headof) continue;  // added below, with every header of the files written
-    std::vector<blktype*>& to = e->checked ? index : out;
+    std::vector<blktype*>& to = e->checked > 0 ? index : out;
     if (static_cast<short>(to.size()) < kWriteOutBlocks) to.push_back(e);
   }
   if (static_cast<short>(out.size()) < kWriteOutBlocks / 4)

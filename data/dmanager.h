@@ -85,9 +85,10 @@ struct alignas(64) blktype {
   blktype* tprev = nullptr;
   int32_t generation = 0;    // the data file's cache generation when read
   // The number of the index whose sound block its bytes were found to be
-  // since they were last read from the file (0: not checked). An index
-  // block is checked once per reading, not at every use: its own changes
-  // keep it sound.
+  // since they were last read from the file, or, negative, the number of
+  // the slot whose sound record block they were found to be (0: not
+  // checked). A block is checked once per reading, not at every use: the
+  // changes of its index or slot keep it sound.
   int32_t checked = 0;
   uchar data[kBlockSize];
 };

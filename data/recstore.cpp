@@ -480,15 +480,23 @@ bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, x
   if (b->owner() != mNumber) return false;
   const short cnt = b->slots();
   if (cnt > kRecMaxSlots || kRecTable + 2 * cnt > kRecMark) return false;
-  // Every fragment lies between the slot table and the kind bytes, in
-  // order: otherwise lengths and moves would leave the block.
-  short prev = kRecMark;
-  for (short k = 1; k <= cnt; k++) {
-    const short e = b->entry(k);
-    if (e > prev || e < kRecTable + 2 * cnt) return false;
-    prev = e;
+  // A block found sound since it was last read from the file stays so: the
+  // slot's own changes keep it sound. Its cache entry carries the mark (the
+  // slot's number, negative, apart from the index numbers).
+  tqdmanager* cache = mDb->manager();
+  const int32_t mark = mNumber > 0 ? -mNumber : 0;
+  if (!cache->checkedas(data, mark)) {
+    // Every fragment lies between the slot table and the kind bytes, in
+    // order: otherwise lengths and moves would leave the block.
+    short prev = kRecMark;
+    for (short k = 1; k <= cnt; k++) {
+      const short e = b->entry(k);
+      if (e > prev || e < kRecTable + 2 * cnt) return false;
+      prev = e;
+    }
+    if (!soundrecblock(at, b, cnt)) return false;
+    if (mark) cache->setcheckedas(data, mark);
   }
-  if (!soundrecblock(at, b, cnt)) return false;
   low = b->lowmark();
   n = cnt;
   blk = b;

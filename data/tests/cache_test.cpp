@@ -37,15 +37,17 @@ class BlockCache : public storefx {
     return xlongat(static_cast<uchar*>(d));
   }
   // Fills the pool with blocks 1..kCacheBlocks, each changed to the tag
-  // 1000 + b and dirty; blocks 1..index are marked sound index blocks.
-  // False when a read failed.
-  bool dirtypool(tqdbase* db, tqtrans* tr, int32_t index = 0) {
+  // 1000 + b and dirty; blocks 1..index are marked sound index blocks, the
+  // others with record sound record blocks of a slot. False when a read
+  // failed.
+  bool dirtypool(tqdbase* db, tqtrans* tr, int32_t index = 0, bool record = false) {
     for (int32_t b = 1; b <= kCacheBlocks; ++b) {
       void* d = nullptr;
       if (!man->read(tr, db, 1, b, d, 0)) return false;
       ctoxlongC(1000 + b, static_cast<uchar*>(d));
       man->writeblk(d);
       if (b <= index) man->setcheckedas(d, 7);
+      else if (record) man->setcheckedas(d, -3);
     }
     return true;
   }
@@ -150,19 +152,30 @@ TEST_F(BlockCache, UnderTheDataLockAFullPoolWritesOtherBlocksBeforeIndexBlocks) 
   // The oldest dirty blocks are index blocks (checked sound as one). With
   // enough other dirty blocks only those go out, the oldest first; with too
   // few, the oldest index blocks make up the number. Either way the
-  // transaction ends whole.
+  // transaction ends whole. Blocks found sound as record blocks are other
+  // blocks.
   struct wcase {
     int32_t index;    // blocks 1..index are index blocks
     int32_t plain;    // the other blocks written: index + 1 .. plain
     int32_t indexed;  // the index blocks written: 1 .. indexed
   };
-  for (const wcase c : {wcase{1000, 1000 + kWriteOutBlocks, 0},
-                        wcase{3700, kCacheBlocks, kWriteOutBlocks - (kCacheBlocks - 3700)}}) {
-    SCOPED_TRACE(testing::Message() << c.index << " index blocks");
+  struct run {
+    wcase c;
+    bool record;  // the other blocks marked sound record blocks
+  };
+  std::vector<run> runs;
+  for (const bool record : {false, true})
+    for (const wcase c : {wcase{1000, 1000 + kWriteOutBlocks, 0},
+                          wcase{3700, kCacheBlocks, kWriteOutBlocks - (kCacheBlocks - 3700)}})
+      runs.push_back({c, record});
+  for (const run& r : runs) {
+    const wcase c = r.c;
+    const bool record = r.record;
+    SCOPED_TRACE(testing::Message() << c.index << " index blocks" << (record ? ", the others record blocks" : ""));
     tqdbase* db = sized("indexfirst.df1", kCacheBlocks + 112);
     auto tr = trans();
     ASSERT_TRUE(db->datalock(tr.get(), 1));
-    ASSERT_TRUE(dirtypool(db, tr.get(), c.index));
+    ASSERT_TRUE(dirtypool(db, tr.get(), c.index, record));
     void* d = nullptr;
     ASSERT_TRUE(man->read(tr.get(), db, 1, kCacheBlocks + 62, d, 0));
     const std::vector<uchar> mid = file("indexfirst.df1");
