@@ -529,10 +529,18 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, vo
 bool tqdmanager::multiread(tqtrans* tr, tqdbase* db, short segment, int32_t block, blktype* entry) {
   qfile* file = db->segfile(segment);
   // A read that continues a file read in order reads twice as far ahead as
-  // the last one did, up to kReadAheadMax; any other reads kReadAheadBlocks.
+  // the last one did, up to kReadAheadMax. Any other reads its block alone
+  // and notes where it ended: a read of the next block starts a run of
+  // kReadAheadBlocks. (Read ahead of a random find, its blocks took entries
+  // and copies and were taken back before they were wanted.)
   readstream* stream = streamat(file, block);
-  const bool inorder = stream != nullptr;
-  const short want = stream ? static_cast<short>(std::min<int>(stream->run * 2, kReadAheadMax)) : kReadAheadBlocks;
+  if (!stream) {
+    stream = &sStreams[sStreamNext];
+    sStreamNext = (sStreamNext + 1) % kStreams;
+    *stream = readstream{file, block + 1, kReadAheadBlocks / 2};
+    return false;
+  }
+  const short want = static_cast<short>(std::min<int>(stream->run * 2, kReadAheadMax));
   blktype* run[kReadAheadMax] = {entry};
   short n = 1;
   ++entry->holds;
@@ -552,26 +560,16 @@ bool tqdmanager::multiread(tqtrans* tr, tqdbase* db, short segment, int32_t bloc
     run[n++] = x;
   }
   for (short i = 0; i < n; ++i) --run[i]->holds;
-  if (n == 1) return false;
+  if (n == 1) {
+    stream->next = block + 1;
+    return false;
+  }
   if (file->read(sReadAhead, byteof(block), n * kBlockSize) != 0) {
     for (short i = 1; i < n; ++i) freeblk(run[i]);
     return false;
   }
-  if (!stream) {
-    stream = &sStreams[sStreamNext];
-    sStreamNext = (sStreamNext + 1) % kStreams;
-    stream->file = file;
-  }
   stream->next = block + n;
   stream->run = want;
-  // The blocks read ahead of a read that is not in order may well never be
-  // used: in a full pool they wait at the least recent end, the first to be
-  // taken again, instead of pushing out the blocks in use.
-  if (!inorder && mLru && mLru->inuse)
-    for (short i = 1; i < n; ++i) {
-      useunlink(run[i]);
-      uselinktail(run[i]);
-    }
   for (short i = 0; i < n; ++i) {
     blktype* e = run[i];
     std::memcpy(e->data, sReadAhead + i * kBlockSize, kBlockSize);
@@ -843,7 +841,7 @@ bool tqdmanager::writeoldest() {
     tqdbase* db = e->db;
     if (!db || db->isreadonly() || !db->lockholder() || !db->journal()) return twriteblk(nullptr);
     if (e->headof) continue;  // added below, with every header of the files written
-    std::vector<blktype*>& to = e->checked ? index : out;
+    std::vector<blktype*>& to = e->checked > 0 ? index : out;
     if (static_cast<short>(to.size()) < kWriteOutBlocks) to.push_back(e);
   }
   if (static_cast<short>(out.size()) < kWriteOutBlocks / 4)

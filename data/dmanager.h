@@ -8,10 +8,10 @@
 // hashing the file and the block number into 8192 buckets (twice the pool,
 // so that a lookup seldom walks past another block), replaced least recently used
 // first (dirty, held and header blocks passed on the way move to the most
-// recent end), read ahead in runs of up to four blocks (growing to 32 while
-// a file is read in order; in a full pool the blocks read ahead of a read
-// that is not in order wait at the least recent end, so that they do not
-// push out the blocks in use), written back when a
+// recent end), read one block at a time out of order (the blocks after a
+// random find's are seldom wanted before the pool takes them back) and
+// ahead in runs of four blocks once a read starts where the last ended,
+// growing to 32 while the file is read in order, written back when a
 // transaction commits or when the pool runs dry (then only the oldest half
 // of the dirty blocks when their file's journal keeps the transaction
 // whole, index blocks only when too few others are dirty), and made stale
@@ -44,7 +44,7 @@ inline constexpr int32_t kBlockSize = 512;
 inline constexpr short kCacheBlocks = 4096;
 inline constexpr int32_t kCacheBudget = 4096 * 640;  // bytes for the entries with their data
 inline constexpr short kCacheBuckets = 8192;
-inline constexpr short kReadAheadBlocks = 4;     // the wanted block and at most three more
+inline constexpr short kReadAheadBlocks = 4;     // the first run of a file read in order
 inline constexpr short kReadAheadMax = 32;       // the longest run, for a file read in order
 // The dirty blocks a full pool writes to make room, least recently used first.
 inline constexpr short kWriteOutBlocks = kCacheBlocks / 2;
@@ -85,9 +85,10 @@ struct alignas(64) blktype {
   blktype* tprev = nullptr;
   int32_t generation = 0;    // the data file's cache generation when read
   // The number of the index whose sound block its bytes were found to be
-  // since they were last read from the file (0: not checked). An index
-  // block is checked once per reading, not at every use: its own changes
-  // keep it sound.
+  // since they were last read from the file, or, negative, the number of
+  // the slot whose sound record block they were found to be (0: not
+  // checked). A block is checked once per reading, not at every use: the
+  // changes of its index or slot keep it sound.
   int32_t checked = 0;
   uchar data[kBlockSize];
 };

@@ -481,15 +481,23 @@ bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, x
   if (b->owner() != mNumber) return false;
   const short cnt = b->slots();
   if (cnt > kRecMaxSlots || kRecTable + 2 * cnt > kRecMark) return false;
-  // Every fragment lies between the slot table and the kind bytes, in
-  // order: otherwise lengths and moves would leave the block.
-  short prev = kRecMark;
-  for (short k = 1; k <= cnt; k++) {
-    const short e = b->entry(k);
-    if (e > prev || e < kRecTable + 2 * cnt) return false;
-    prev = e;
+  // A block found sound since it was last read from the file stays so: the
+  // slot's own changes keep it sound. Its cache entry carries the mark (the
+  // slot's number, negative, apart from the index numbers).
+  tqdmanager* cache = mDb->manager();
+  const int32_t mark = mNumber > 0 ? -mNumber : 0;
+  if (!cache->checkedas(data, mark)) {
+    // Every fragment lies between the slot table and the kind bytes, in
+    // order: otherwise lengths and moves would leave the block.
+    short prev = kRecMark;
+    for (short k = 1; k <= cnt; k++) {
+      const short e = b->entry(k);
+      if (e > prev || e < kRecTable + 2 * cnt) return false;
+      prev = e;
+    }
+    if (!soundrecblock(at, b, cnt)) return false;
+    if (mark) cache->setcheckedas(data, mark);
   }
-  if (!soundrecblock(at, b, cnt)) return false;
   low = b->lowmark();
   n = cnt;
   blk = b;
@@ -542,6 +550,9 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
       std::memset(out + i, 0, static_cast<size_t>(n - i));
   };
   const short chainbase = kind == kFragRecord ? 0 : 16;
+  // The fragments placed so far: the first apart, so that a value of one
+  // fragment (most records) needs no list.
+  filptr firstwritten{};
   std::vector<filptr> written;
   uchar* prevdata = nullptr;
   short prevptr = 0;  // offset of the previous fragment's next pointer in its block
@@ -605,11 +616,13 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
         if (prevdata) recstore::rel(this, prevdata);
         // The fragments already placed go again: no half chain is left.
         std::vector<fraginfo> frags;
-        for (const filptr& w : written) {
+        auto add = [&](const filptr& w) {
           fraginfo f;
           f.at = w;
           frags.push_back(f);
-        }
+        };
+        if (firstwritten.segment) add(firstwritten);
+        for (const filptr& w : written) add(w);
         recstore::freefrags(tr, this, frags, 0);
         result = filptr{};
         return err;
@@ -642,7 +655,10 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
     mChanged = 1;
     filptr here = at;
     here.offset = k;
-    written.push_back(here);
+    if (!firstwritten.segment)
+      firstwritten = here;
+    else
+      written.push_back(here);
     if (prevdata) {
       recstore::putptr(this, here, prevdata + prevptr);
       recstore::dirty(this, prevdata);

@@ -440,18 +440,25 @@ bool tqindex::soundblock(const filptr&, const uchar* d, short n) {
   // to its parent.
   const bool distinct = distinctkeys();
   const uchar form = ptrform();
+  keyorder flat;
+  const bool plain = mKeydef.plainorder(flat);
   for (short k = 0; k < n; ++k) {
     const short off = static_cast<short>(kEntryStart + k * mEntlen);
     filptr p;
     ctofptrC(form, d + off + mKeylen, p);
     if (p.segment < 1 || p.segment > 15 || p.offset < 1) return false;
     if (k > 0) {
-      const int c = mKeydef.compare(d + off - mEntlen, d + off, 0, 0);
+      const uchar* before = d + off - mEntlen;
+      const int c = plain ? flat.compare(before, d + off) : mKeydef.compare(before, d + off, 0, 0);
       if (c > 0 || (c == 0 && distinct)) return false;
     }
   }
-  for (int32_t i = kEntryStart + n * mEntlen; i < kBlockLen - 2; ++i)
-    if (d[i] != 0) return false;
+  // The rest is zeros: its first byte is, and every byte equals the one
+  // before it.
+  const int32_t rest = kEntryStart + n * mEntlen;
+  const int32_t zeros = kBlockLen - 2 - rest;
+  if (zeros > 0 && (d[rest] != 0 || std::memcmp(d + rest, d + rest + 1, static_cast<size_t>(zeros - 1)) != 0))
+    return false;
   if (man) man->setcheckedas(d, mNumber);
   return true;
 }
@@ -546,6 +553,8 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
   data = nullptr;
   if (isnullptr(mRoot)) return true;
   filptr blk = mRoot;
+  keyorder flat;
+  const bool plain = mKeydef.plainorder(flat);
   for (;;) {
     uchar* d = nullptr;
     short n = 0;
@@ -559,7 +568,8 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
     short high = n;
     while (low < high) {
       const short mid = static_cast<short>((low + high) / 2);
-      if (mKeydef.compare(d + kEntryStart + mid * mEntlen, searchkey, 0, 0) < 0)
+      const uchar* entry = d + kEntryStart + mid * mEntlen;
+      if ((plain ? flat.compare(entry, searchkey) : mKeydef.compare(entry, searchkey, 0, 0)) < 0)
         low = static_cast<short>(mid + 1);
       else
         high = mid;
@@ -1121,9 +1131,15 @@ bool tqindex::leftover(tqtrans* trans, const uchar* entrykey, const uchar* rowke
   return found;
 }
 
+bool tqindex::keymade(crbtype* row, const crbind* ib) const {
+  if (!ib || ib->index != this || mKeylen > crbind::kKeyMax || row->getslot() != mSlot) return false;
+  for (const crbind* e = row->indexes(); e; e = e->next)
+    if (e == ib) return true;
+  return false;
+}
+
 int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, filptr& pos,
                          uchar*& data, uchar indexonly) {
-  (void)ib;
   if (isnullptr(pos) || pos.offset == -1 || !data) {
     row->setdatavalid(0);
     return kNone;
@@ -1155,7 +1171,14 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
     relblk(data);
     bool matches = false;
     if (r == 0) {
-      mKeydef.loadbuf(row, rowkey, 0, 0);
+      // Reading the record into a row of this slot made the row's keys; the
+      // key of this index is then taken from there.
+      if (keymade(row, ib)) {
+        rowkey = ib->key;
+      } else {
+        rowkey = mWork[1];
+        mKeydef.loadbuf(row, rowkey, 0, 0);
+      }
       matches = mKeydef.compare(rowkey, entrykey, 0, 0) == 0;
       if (matches) return 0;
     }

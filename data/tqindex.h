@@ -175,6 +175,9 @@ class tqindex {
   // looked at again with the file held still, from a search of its key.
   int16_t readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, filptr& pos, uchar*& data,
                   uchar indexonly);
+  // Whether ib holds this index's key of the row's record: a record read
+  // into a row of this slot makes the keys of every key buffer on its list.
+  bool keymade(crbtype* row, const crbind* ib) const;
   // The key of a buffer's values.
   void getival(tqtrans* trans, crbtype* row, uchar* key, uchar firstonly, uchar allbutlast);
   // A field's value from the key of the entry at the end of the path when

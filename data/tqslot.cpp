@@ -464,10 +464,13 @@ int16_t tqslot::insert(tqtrans* tr, crbtype* row, uchar wait, int32_t seq) {
   }
   const filptr at = row->currpos();
   // The new record's keys. A failed entry undoes the insert and is
-  // reported: a record must not be in the file without its entries.
-  std::vector<crbind*> entered;
-  auto undo = [&]() {
-    for (crbind* ib : entered) ib->index->deleteind(tr, ib->key, at);
+  // reported: a record must not be in the file without its entries. The
+  // entries made are those of the key buffers before the one that failed
+  // (every one when none failed).
+  auto entering = [](const crbind* ib) { return ib->index && !ib->index->dropped(); };
+  auto undo = [&](const crbind* failed) {
+    for (crbind* ib = row->indexes(); ib && ib != failed; ib = ib->next)
+      if (entering(ib)) ib->index->deleteind(tr, ib->key, at);
     row->deletefrags(1);
     filptr p = at;
     nrdwr(kFpDelete, tr, row, p, kFragRecord, 0, 1, nullptr);
@@ -480,18 +483,17 @@ int16_t tqslot::insert(tqtrans* tr, crbtype* row, uchar wait, int32_t seq) {
   // row is bound to this slot; a row bound elsewhere makes them here.
   const bool keysmade = row->getslot() == this;
   for (crbind* ib = row->indexes(); ib; ib = ib->next) {
+    if (!entering(ib)) continue;
     tqindex* ix = ib->index;
-    if (!ix || ix->dropped()) continue;
     if (!keysmade) ix->loadbuf(row, ib->key);
     err = ix->insertind(tr, ib->key, at);
     if (err) {
       const int16_t code = tr->geterr() ? tr->geterr() : err;
       tr->clearerr();
-      undo();
+      undo(ib);
       tr->seterr(code, 1);
       return code;
     }
-    entered.push_back(ib);
   }
   mChanged = 1;
   // A record inserted for a transaction that locks its records is locked
@@ -505,7 +507,7 @@ int16_t tqslot::insert(tqtrans* tr, crbtype* row, uchar wait, int32_t seq) {
   }
   const int16_t code = tr->geterr() ? tr->geterr() : kErrRecordLocked;
   tr->clearerr();
-  undo();
+  undo(nullptr);
   tr->seterr(code, 1);
   return code;
 }

@@ -480,6 +480,19 @@ void cdeftype::shapeitem(const cdefitem& it, const uchar* v, int32_t n, uchar* o
 bool cdeftype::loaditem(short k, crbtype* row, lsttype* list, int32_t line, uchar* out) {
   const cdefitem& it = items[k];
   const uchar marker = it.last ? 0 : 1;
+  // The sequence number or a connection of a row as an integer, which ends
+  // every index key: its bytes are the marker and the number, as the row
+  // gives them, without the general path's buffer and shaping.
+  crbtype* direct = it.row ? it.row : row;
+  if (!it.calc && !list && direct && it.field < 0 && (it.type == dftLong || it.type == dftSequence)) {
+    if (it.len <= 0) return true;
+    uchar bytes[5] = {1, 0, 0, 0, 0};
+    ctoxlongC(direct->getsfval(it.field), bytes + 1);
+    const int32_t n = std::min<int32_t>(it.len, marker ? 5 : 4);
+    std::memset(out, 0, static_cast<size_t>(it.len));
+    std::memcpy(out, marker ? bytes : bytes + 1, static_cast<size_t>(n));
+    return true;
+  }
   // A start is honoured only while start + length stays within 256: the
   // value is read from its beginning up to the end of the item's part and
   // the bytes before the start are dropped.
@@ -841,6 +854,30 @@ int16_t cdeftype::compare(const uchar* a, const uchar* b, uchar firstonly, uchar
     if (r) return r;
   }
   return 0;
+}
+
+static_assert(sizeof(keyorder::steps) / sizeof(keyorder::step) == cdeftype::kMaxItems, "a step for every item");
+
+bool cdeftype::plainorder(keyorder& out) const {
+  out.count = 0;
+  if (itemcount > kMaxItems) return false;
+  for (short k = 0; k < itemcount; ++k) {
+    const cdefitem& it = items[k];
+    keyorder::step& s = out.steps[k];
+    s.offset = it.offset;
+    s.descending = it.descending;
+    if (plainlong(it)) {
+      s.marker = it.last ? 0 : 1;
+      s.sign = 1;
+    } else if (it.raw && it.len == 4) {
+      s.marker = 0;
+      s.sign = 0;
+    } else {
+      return false;
+    }
+  }
+  out.count = itemcount;
+  return true;
 }
 
 int16_t cdeftype::comparep(const uchar* a, const uchar* b, int32_t n) {

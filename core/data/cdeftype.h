@@ -140,6 +140,46 @@ struct cdefitem {
   bool issame(const cdefitem& other, uchar loose) const;
 };
 
+// The order of keys whose items are all 32-bit integers (with or without
+// their marker) or four plain bytes (the sequence number), as compare gives
+// it over every item, worked without the definition: index searches and
+// checks compare such keys many times over.
+struct keyorder {
+  struct step {
+    short offset = 0;
+    uchar marker = 0;      // the item starts with its null marker
+    uchar sign = 0;        // the four bytes are a signed integer
+    uchar descending = 0;
+  };
+  short count = 0;
+  step steps[9];
+
+  int16_t compare(const uchar* a, const uchar* b) const {
+    for (short k = 0; k < count; ++k) {
+      const step& s = steps[k];
+      const uchar* x = a + s.offset;
+      const uchar* y = b + s.offset;
+      int16_t r = 0;
+      if (s.marker && x[0] != y[0]) {
+        r = x[0] < y[0] ? -1 : 1;
+      } else {
+        const uint32_t flip = s.sign ? 0x80000000u : 0u;
+        const uint32_t u = be32(x + s.marker) ^ flip;
+        const uint32_t v = be32(y + s.marker) ^ flip;
+        if (u != v) r = u < v ? -1 : 1;
+      }
+      if (r) return s.descending ? static_cast<int16_t>(-r) : r;
+    }
+    return 0;
+  }
+
+ private:
+  static uint32_t be32(const uchar* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+           p[3];
+  }
+};
+
 class cdeftype {
  public:
   static constexpr short kMaxItems = 9;
@@ -228,6 +268,9 @@ class cdeftype {
   // Two keys, item by item (first only: item 1; all but last: without the
   // last item; item 1 is always compared).
   int16_t compare(const uchar* a, const uchar* b, uchar firstonly, uchar allbutlast);
+  // The flat order of this definition's keys over every item; false (and
+  // nothing to use) when an item is compared otherwise.
+  bool plainorder(keyorder& out) const;
   // Only the first item, over at most n bytes.
   int16_t comparep(const uchar* a, const uchar* b, int32_t n);
   // Two lines of a list; a line of a list against a key.

@@ -37,15 +37,17 @@ class BlockCache : public storefx {
     return xlongat(static_cast<uchar*>(d));
   }
   // Fills the pool with blocks 1..kCacheBlocks, each changed to the tag
-  // 1000 + b and dirty; blocks 1..index are marked sound index blocks.
-  // False when a read failed.
-  bool dirtypool(tqdbase* db, tqtrans* tr, int32_t index = 0) {
+  // 1000 + b and dirty; blocks 1..index are marked sound index blocks, the
+  // others with record sound record blocks of a slot. False when a read
+  // failed.
+  bool dirtypool(tqdbase* db, tqtrans* tr, int32_t index = 0, bool record = false) {
     for (int32_t b = 1; b <= kCacheBlocks; ++b) {
       void* d = nullptr;
       if (!man->read(tr, db, 1, b, d, 0)) return false;
       ctoxlongC(1000 + b, static_cast<uchar*>(d));
       man->writeblk(d);
       if (b <= index) man->setcheckedas(d, 7);
+      else if (record) man->setcheckedas(d, -3);
     }
     return true;
   }
@@ -61,15 +63,22 @@ TEST_F(BlockCache, ThePoolHasItsBlocksInBudgetAndStartsInArrayOrder) {
 TEST_F(BlockCache, ReadAheadStopsAtTheSegmentsEndAndAtACachedBlock) {
   tqdbase* db = sized("ra.df1", 10);
   tqtrans tr(man.get(), client, nullptr, nullptr);
+  // A read out of order reads its block alone; the read of the next block
+  // reads ahead, up to the segment's end.
+  EXPECT_EQ(tagof(db, &tr, 7), 7);
+  EXPECT_FALSE(cached(db, 8));
   EXPECT_EQ(tagof(db, &tr, 8), 8);
   EXPECT_TRUE(cached(db, 9));
   EXPECT_FALSE(cached(db, 10));  // beyond the segment
-  EXPECT_EQ(tagof(db, &tr, 3), 3);
-  EXPECT_TRUE(cached(db, 4));
-  EXPECT_TRUE(cached(db, 6));
-  EXPECT_FALSE(cached(db, 7));  // four blocks at most
+  // A run stops before a block that is cached.
+  EXPECT_EQ(tagof(db, &tr, 4), 4);
+  EXPECT_FALSE(cached(db, 5));
   EXPECT_EQ(tagof(db, &tr, 1), 1);
-  EXPECT_TRUE(cached(db, 2));
+  EXPECT_FALSE(cached(db, 2));
+  EXPECT_EQ(tagof(db, &tr, 2), 2);
+  EXPECT_TRUE(cached(db, 3));
+  EXPECT_FALSE(cached(db, 5));
+  EXPECT_FALSE(cached(db, 6));
   EXPECT_FALSE(cached(db, 0));
   for (int32_t b = 1; b <= 9; ++b) {
     if (cached(db, b)) {
@@ -143,19 +152,30 @@ TEST_F(BlockCache, UnderTheDataLockAFullPoolWritesOtherBlocksBeforeIndexBlocks) 
   // The oldest dirty blocks are index blocks (checked sound as one). With
   // enough other dirty blocks only those go out, the oldest first; with too
   // few, the oldest index blocks make up the number. Either way the
-  // transaction ends whole.
+  // transaction ends whole. Blocks found sound as record blocks are other
+  // blocks.
   struct wcase {
     int32_t index;    // blocks 1..index are index blocks
     int32_t plain;    // the other blocks written: index + 1 .. plain
     int32_t indexed;  // the index blocks written: 1 .. indexed
   };
-  for (const wcase c : {wcase{1000, 1000 + kWriteOutBlocks, 0},
-                        wcase{3700, kCacheBlocks, kWriteOutBlocks - (kCacheBlocks - 3700)}}) {
-    SCOPED_TRACE(testing::Message() << c.index << " index blocks");
+  struct run {
+    wcase c;
+    bool record;  // the other blocks marked sound record blocks
+  };
+  std::vector<run> runs;
+  for (const bool record : {false, true})
+    for (const wcase c : {wcase{1000, 1000 + kWriteOutBlocks, 0},
+                          wcase{3700, kCacheBlocks, kWriteOutBlocks - (kCacheBlocks - 3700)}})
+      runs.push_back({c, record});
+  for (const run& r : runs) {
+    const wcase c = r.c;
+    const bool record = r.record;
+    SCOPED_TRACE(testing::Message() << c.index << " index blocks" << (record ? ", the others record blocks" : ""));
     tqdbase* db = sized("indexfirst.df1", kCacheBlocks + 112);
     auto tr = trans();
     ASSERT_TRUE(db->datalock(tr.get(), 1));
-    ASSERT_TRUE(dirtypool(db, tr.get(), c.index));
+    ASSERT_TRUE(dirtypool(db, tr.get(), c.index, record));
     void* d = nullptr;
     ASSERT_TRUE(man->read(tr.get(), db, 1, kCacheBlocks + 62, d, 0));
     const std::vector<uchar> mid = file("indexfirst.df1");
@@ -192,6 +212,8 @@ TEST_F(BlockCache, AStartedTransactionOwnsWhatItReads) {
   auto b = trans();
   tqtrans plain(man.get(), client, nullptr, nullptr);
   void* d = nullptr;
+  // Block 2 read in order, so that blocks are read ahead of it.
+  ASSERT_TRUE(man->read(&plain, db, 1, 1, d, 0));
   ASSERT_TRUE(man->read(a.get(), db, 1, 2, d, 0));
   EXPECT_EQ(man->entryof(d)->owner, a.get());
   EXPECT_FALSE(man->read(b.get(), db, 1, 2, d, 0));
@@ -432,42 +454,46 @@ TEST_F(BlockCache, AFileReadInOrderIsReadFurtherAheadEachTimeUpToThirtyTwoBlocks
   struct step {
     int32_t read, last;
   };
-  for (const step s : {step{1, 4}, step{5, 12}, step{13, 28}, step{29, 60}, step{61, 92}, step{93, 124}}) {
+  // The first read is out of order: its block alone.
+  for (const step s :
+       {step{1, 1}, step{2, 5}, step{6, 13}, step{14, 29}, step{30, 61}, step{62, 93}, step{94, 125}}) {
     for (int32_t b = s.read; b <= s.last; ++b) {
       EXPECT_EQ(tagof(db, &tr, b), b);
       EXPECT_TRUE(cached(db, s.last)) << s.read;
       EXPECT_FALSE(cached(db, s.last + 1)) << s.read;
     }
   }
-  // A read elsewhere reads four blocks again; reading on from there is
-  // reading in order again (eight).
+  // A read elsewhere reads its block alone again; reading on from there is
+  // reading in order again (four, then eight).
   EXPECT_EQ(tagof(db, &tr, 150), 150);
-  EXPECT_TRUE(cached(db, 153));
-  EXPECT_FALSE(cached(db, 154));
-  EXPECT_EQ(tagof(db, &tr, 154), 154);
-  EXPECT_TRUE(cached(db, 161));
-  EXPECT_FALSE(cached(db, 162));
+  EXPECT_FALSE(cached(db, 151));
+  EXPECT_EQ(tagof(db, &tr, 151), 151);
+  EXPECT_TRUE(cached(db, 154));
+  EXPECT_FALSE(cached(db, 155));
+  EXPECT_EQ(tagof(db, &tr, 155), 155);
+  EXPECT_TRUE(cached(db, 162));
+  EXPECT_FALSE(cached(db, 163));
   man->deldbase(db, 0);
 }
 
-TEST_F(BlockCache, BlocksReadAheadOfAReadOutOfOrderInAFullPoolAreTheFirstTakenAgain) {
+TEST_F(BlockCache, AReadOutOfOrderInAFullPoolTakesOneEntryOnly) {
   tqdbase* db = sized("cold.df1", 2 * kCacheBlocks);
   tqtrans tr(man.get(), client, nullptr, nullptr);
   // The pool filled by a read in order of its first blocks.
   for (int32_t b = 1; b <= kCacheBlocks + 64; ++b) ASSERT_EQ(tagof(db, &tr, b), b);
   ASSERT_TRUE(man->leastrecent()->inuse);
+  const int32_t oldest = man->leastrecent()->blockno;
+  const int32_t second = man->leastrecent()->uprev->blockno;
   const int32_t far = 2 * kCacheBlocks - 20;
   EXPECT_EQ(tagof(db, &tr, far), far);
   EXPECT_EQ(man->mostrecent()->blockno, far);
-  EXPECT_EQ(man->leastrecent()->blockno, far + 3);
-  // The next read out of order takes them before any block in use.
-  const int32_t other = 2 * kCacheBlocks - 200;
+  EXPECT_FALSE(cached(db, far + 1));
+  // Only the least recent block made room for it.
+  EXPECT_FALSE(cached(db, oldest));
+  EXPECT_TRUE(cached(db, second));
+  EXPECT_EQ(man->leastrecent()->blockno, second);
   const int32_t inorder = kCacheBlocks + 64;  // the last block read in order
-  EXPECT_EQ(tagof(db, &tr, other), other);
-  for (int32_t b = far + 1; b <= far + 3; ++b) EXPECT_FALSE(cached(db, b)) << b;
-  EXPECT_TRUE(cached(db, far));
   EXPECT_TRUE(cached(db, inorder));
-  EXPECT_EQ(tagof(db, &tr, far), far);
   man->deldbase(db, 0);
 }
 
@@ -480,7 +506,10 @@ TEST_F(BlockCache, AReadAheadNeverMakesThePoolWriteItsDirtyBlocks) {
     ASSERT_TRUE(man->read(tr.get(), db, 1, b, d, 0));
     man->writeblk(d);
   }
+  // The block before it read first (it takes the one clean entry), so that
+  // the read of the wanted block continues in order and would read ahead.
   const int32_t wanted = kCacheBlocks + 100;
+  EXPECT_EQ(tagof(db, tr.get(), wanted - 1), wanted - 1);
   EXPECT_EQ(tagof(db, tr.get(), wanted), wanted);
   EXPECT_FALSE(cached(db, wanted + 1));
   for (short i = 0; i < man->blockcount(); ++i) {

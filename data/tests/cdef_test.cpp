@@ -285,9 +285,84 @@ TEST(CompareDefinition, AnIntegerKeyEndedByTheSequenceNumberOrdersItemByItem) {
         const int want = first ? first : (a.seqno < b.seqno ? -1 : (a.seqno > b.seqno ? 1 : 0));
         EXPECT_EQ(sgn(d.compare(keys[i].data(), keys[j].data(), 0, 0)), want)
             << "descending " << int{descending} << ": parts " << i << " and " << j;
+        // The flat order of such keys gives the same.
+        keyorder flat;
+        ASSERT_TRUE(d.plainorder(flat));
+        EXPECT_EQ(sgn(flat.compare(keys[i].data(), keys[j].data())), want) << i << " " << j;
         // The first item alone, as a search on it does.
         EXPECT_EQ(sgn(d.compare(keys[i].data(), keys[j].data(), 1, 0)), first) << i << " " << j;
       }
+  }
+}
+
+TEST(CompareDefinition, AFlatOrderOnlyForKeysOfIntegersAndPlainBytes) {
+  struct kase {
+    const char* what;
+    std::vector<finfotype> items;
+    uchar lastnomarker;  // the last item has no marker
+    bool flat;
+  };
+  const kase kases[] = {
+      {"an integer", {info(kInteger, 0, 0)}, 0, true},
+      {"two integers and the sequence number",
+       {info(kInteger, 0, 0), info(kInteger, 0, 0), info(kSequence, 0, 0)},
+       1,
+       true},
+      {"a number of two places", {info(kNumber, 0x22, 0)}, 0, true},
+      {"an integer and a character field", {info(kInteger, 0, 0), info(kCharacter, 0, 10)}, 0, false},
+      {"a floating number", {info(kNumber, kFloatdp, 0)}, 0, false},
+      {"a date", {info(kDate, kDatetime, 0)}, 0, false},
+  };
+  for (const kase& k : kases) {
+    cdeftype d;
+    d.setmaxkeylen(cdeftype::kMaxKeyIndexSeq);
+    for (size_t i = 0; i < k.items.size(); ++i) {
+      finfotype f = k.items[i];
+      const bool last = i + 1 == k.items.size() && k.lastnomarker;
+      ASSERT_GT(d.additem(nullptr, f.type == kSequence ? short{-1} : static_cast<short>(i + 1), f, 0, 0, 0, 0, last), 0)
+          << k.what;
+    }
+    keyorder flat;
+    EXPECT_EQ(d.plainorder(flat), k.flat) << k.what;
+    EXPECT_EQ(flat.count, k.flat ? d.getitemcount() : 0) << k.what;
+  }
+}
+
+TEST(CompareDefinition, TheSequenceNumberGoesIntoAKeyWithOrWithoutItsMarker) {
+  finfotype integer = info(kInteger, 0, 0);
+  finfotype seq = info(kSequence, 0, 0);
+  onefield f(integer);
+  f.put(lng(-5));
+  struct kase {
+    int32_t seqno;
+    uchar last;  // the sequence number ends the key, without its marker
+    bytes want;
+  };
+  const kase kases[] = {
+      {0x01020304, 1, {1, 0xFF, 0xFF, 0xFF, 0xFB, 0x01, 0x02, 0x03, 0x04}},
+      {-2, 1, {1, 0xFF, 0xFF, 0xFF, 0xFB, 0xFF, 0xFF, 0xFF, 0xFE}},
+      {0x01020304, 0, {1, 0xFF, 0xFF, 0xFF, 0xFB, 1, 0x01, 0x02, 0x03, 0x04}},
+      {0, 0, {1, 0xFF, 0xFF, 0xFF, 0xFB, 1, 0, 0, 0, 0}},
+  };
+  for (const kase& k : kases) {
+    cdeftype d;
+    d.setmaxkeylen(cdeftype::kMaxKeyIndexSeq);
+    ASSERT_EQ(d.additem(nullptr, 1, integer, 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(d.additem(nullptr, -1, seq, 0, 0, 0, 0, k.last), 2);
+    ASSERT_EQ(d.getkeylen(), static_cast<short>(k.want.size()));
+    f.row->putsfval(-1, k.seqno);
+    // The bytes past the key stay as they were.
+    bytes key(k.want.size() + 2, 0xEE);
+    EXPECT_TRUE(d.loadbuf(f.row.get(), key.data(), 0, 0));
+    EXPECT_EQ(bytes(key.begin(), key.end() - 2), k.want) << k.seqno << " " << int{k.last};
+    EXPECT_EQ(key[k.want.size()], 0xEE);
+    // The item alone, from another row named by the item.
+    cdeftype alone;
+    alone.setmaxkeylen(cdeftype::kMaxKeyIndexSeq);
+    ASSERT_EQ(alone.additem(f.row.get(), -1, seq, 0, 0, 0, 0, k.last), 1);
+    bytes one(alone.getkeylen(), 0xEE);
+    EXPECT_TRUE(alone.loadbuf(static_cast<crbtype*>(nullptr), one.data(), 0, 0));
+    EXPECT_EQ(one, bytes(k.want.begin() + 5, k.want.end()));
   }
 }
 

@@ -584,6 +584,24 @@ TEST_F(RecFile, ForgedBlocksAreRefused) {
     restore();
     ASSERT_EQ(read(at, v), 0);
   }
+  // A block forged on the disk while its copy, found sound, is cached: once
+  // the cache reads it from the file again it is checked again.
+  for (const forgery& f : forgeries) {
+    if (f.bytes.empty()) continue;
+    SCOPED_TRACE(std::string("read again: ") + f.what);
+    ASSERT_EQ(read(at, v), 0);
+    {
+      std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+      out.seekp(f.blockno * 512 + f.off);
+      out.write(reinterpret_cast<const char*>(f.bytes.data()), static_cast<std::streamsize>(f.bytes.size()));
+    }
+    tqtrans tr(gman, client, nullptr, nullptr);
+    void* p = nullptr;
+    ASSERT_TRUE(gman->read(&tr, db, 1, f.blockno, p, 1));
+    EXPECT_EQ(read(at, v), kRecBroken);
+    restore();
+    ASSERT_EQ(read(at, v), 0);
+  }
   // The record-block mark wrong: the slot's data is marked damaged.
   forge(1, 510, {0x00});
   EXPECT_FALSE(slot->datadamaged());
