@@ -32,6 +32,7 @@ class tqFastseqn;
 class tqcEdwc;
 class tqcSstack;
 class tqcStack;
+class tqclf;
 class tqfMmenumod;
 class valpasstype;
 class scValpasstype;
@@ -239,6 +240,9 @@ class tqcSeqn : public tqcmd {
   int32_t curpos = 0;                 // position of the line being run
   int16_t lineno = 0;                 // number of the next line
   uchar localmade = 0;                // a local-variable file was made for the run
+  // The data manager's group of the run's local variables while it has one
+  // (the data manager fills and empties it; see runservice::liverun).
+  tqclf* localgroup = nullptr;
   handle termbuf;                     // the reversal buffer
   uchar inrev = 0;                    // in the reversible block
   uchar relocated = 0;
