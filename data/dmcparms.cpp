@@ -102,7 +102,7 @@ rdeftype* viewlocals(const locptype& loc) {
 }  // namespace
 
 int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
-                    int32_t length) {
+                    int32_t length, vtplace* sources, short nsources) {
   // The parameter variables' definition and buffer: none of either assigns
   // nothing.
   rdeftype* def = nullptr;
@@ -122,6 +122,10 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
   // for all of them, when the transaction would put them there itself.
   vtplace place;
   vtplacecheck check;
+  // A parameter that is a class or local variable of the caller and nothing
+  // more is read where its value lies, as the transaction would read it.
+  vtplace ownsource;
+  vtplacecheck sourcecheck;
   // Not passed: the initial value (an object variable keeps its own).
   auto missing = [&](short n, short, fldfnxn& var) -> int16_t {
     const ffttype type = vartype(def, n);
@@ -157,8 +161,20 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
       return 0;
     }
     fldval value;
-    const int16_t e = calcsvc::evalcalc(transof(&at), at, kind, list + offset, len, kAnyType, kAnySubtype, value);
-    if (e >= 100) return e;
+    fldfnxn plain;
+    crbtype* from = nullptr;
+    tqtrans* reading = transof(&at);
+    if (reading && calcsvc::plainreference(at, kind, list + offset, len, plain))
+      from = vtPlacerow(reading, plain, sources && p <= nsources ? sources[p - 1] : ownsource, sourcecheck);
+    if (from) {
+      threadDMvars::current().currloc = at;
+      from->getfval(plain.xn, kAnyType, kAnySubtype, value, 0, &plain.loc);
+    } else {
+      const int16_t e = calcsvc::evalcalc(reading, at, kind, list + offset, len, kAnyType, kAnySubtype, value);
+      if (e >= 100) return e;
+    }
+    // Reading the value may have run code (an initial value).
+    sourcecheck.known = false;
     value.makemine1();
     if ((type == kList || type == kRow) && value.gettype() != kList && value.gettype() != kRow) {
       row->initlist(loc, n, 1, &value, 1, &at);
