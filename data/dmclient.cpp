@@ -912,9 +912,10 @@ tqclf* dmVargroup(const locptype& loc, int32_t n, bool create) {
 }
 
 namespace {
-// Deletes every variable group.
+// Deletes every variable group, the kept ones too.
 void dropgroups() {
   dmDropgroupsif([](tqclf*) { return true; });
+  dmDropsparegroups();
 }
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appfile.h"
+#include "core/iface/client.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
@@ -717,7 +718,12 @@ TEST_F(VarTables, LocalGroupsAreKeptByTheirRuns) {
   ASSERT_EQ(vtSharelocals(three, def), def.get());
   EXPECT_NE(third->localgroup, nullptr);
   EXPECT_EQ(get(three, 127, 1).getlong(), 0);
+  // Closing the main stack's instances takes the kept groups with them (a
+  // kept group holds the definition it was made over).
   delete third;
+  EXPECT_GT(def.use_count(), 1);
+  dmclient.closestack(nullptr);
+  EXPECT_EQ(def.use_count(), 1);
 }
 
 // Runs that end with their local variables' row kept for the next run free
