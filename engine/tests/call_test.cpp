@@ -97,6 +97,7 @@ TEST_P(Calls, DoMethodOfAnObjectNamedByAttribute) {
 TEST_P(Calls, ParametersAreTheCallersValuesAtEachCall) {
   EXPECT_EQ(storetext(2, "set p to p*10\nreturn p+q", {{"p", kNumber, 1}, {"q", kNumber, 2}}), "");
   EXPECT_EQ(storetext(3, "return t", {{"t", kCharacter, 1}}), "");
+  EXPECT_EQ(storetext(5, "return p+q*cnt", {{"p", kNumber, 1}, {"cnt", kNumber, 255}, {"q", kNumber, 2}}), "");
   const struct {
     const char* caller;
     double c, a, b;
@@ -105,6 +106,9 @@ TEST_P(Calls, ParametersAreTheCallersValuesAtEachCall) {
       {"set a to 2\nset b to 3\ncall 2 (b,a) into c", 32, 2, 3},
       {"set a to 2\ncall 2 (a,a) into c", 22, 2, 0},
       {"set a to 2\ncall 2 (a+1,4) into c", 34, 2, 0},
+      {"set a to 2\ncall 2 (a,a+1) into c", 23, 2, 0},
+      // The parameter count is stored between the two parameters.
+      {"set a to 2\nset b to 3\ncall 5 (a,b) into c", 8, 2, 3},
       {"call 2 (5,0) into c", 50, 0, 0},
       // The same line calls again and again: the values of each turn.
       {"set c to 0\nfor i from 1 to 4 step 1\ncall 2 (i,c) into c\nend for", 100, 0, 0},
