@@ -63,13 +63,9 @@ struct grouphash {
            static_cast<size_t>(k.requested);
   }
 };
-// Count the groups deleted, local-variable groups apart: a group a thread
-// found lately is taken again without a search while none of its kind has
-// been deleted since, so that the end of every call (which deletes the
-// run's local variables) leaves the class variables' groups found.
+// Count the groups deleted: a group a thread found lately is taken again
+// without a search while none has been deleted since.
 uint64_t gGroupsGone = 0;
-uint64_t gLocalGroupsGone = 0;
-uint64_t& gonecount(int32_t requested) { return requested == 127 ? gLocalGroupsGone : gGroupsGone; }
 struct groupmemo {
   groupkey key{};
   int32_t cls = 0;
@@ -80,22 +76,42 @@ constexpr int kGroupMemos = 4;
 thread_local groupmemo tGroupMemo[kGroupMemos];
 thread_local int tGroupMemoNext = 0;
 
-// The local-variable groups found or made last: a run asks for its own many
-// times while its call is made and its lines run, and the runs that end
-// meanwhile would make every memo above stale. An entry goes when its group
-// is deleted (groups, like the index, are only touched by the stack that
-// holds the execution turn), so one kept here is always live.
-struct localmemo {
-  const tqappfile* lib = nullptr;
-  int32_t ident = 0;
+// The groups of local variables are not in the index: each is found through
+// the run that keeps it (runservice::liverun), and they are chained here
+// through their links so that dropping groups finds them all. A run makes
+// one on every call: when it ends, a group that reads its method's shared
+// definition is kept by the thread with its row (renewed: a new registry
+// number and the values of a new row, so that holders of the ended run's
+// row see it gone) for the next run over the same definition; the oldest
+// goes when the slots are full. Groups, like the index, are only touched by
+// the stack that holds the execution turn.
+tqclf* gLocalGroups = nullptr;
+struct sparegroup {
+  std::shared_ptr<const rdeftype> def;
   tqclf* clf = nullptr;
 };
-constexpr int kLocalMemos = 2;
-localmemo gLocalMemo[kLocalMemos];
-int gLocalMemoNext = 0;
-void keeplocal(const tqappfile* lib, int32_t ident, tqclf* c) {
-  gLocalMemo[gLocalMemoNext] = localmemo{lib, ident, c};
-  gLocalMemoNext = (gLocalMemoNext + 1) % kLocalMemos;
+constexpr int kSpareGroups = 4;
+struct sparegroups {
+  sparegroup slots[kSpareGroups];
+  int next = 0;
+  ~sparegroups() {
+    for (sparegroup& s : slots) delete s.clf;
+  }
+};
+thread_local sparegroups tSpareGroups;
+
+void linklocal(tqclf* c) {
+  c->prev = nullptr;
+  c->next = gLocalGroups;
+  if (gLocalGroups) gLocalGroups->prev = c;
+  gLocalGroups = c;
+}
+
+void unlinklocal(tqclf* c) {
+  if (c->prev) c->prev->next = c->next;
+  else if (gLocalGroups == c) gLocalGroups = c->next;
+  if (c->next) c->next->prev = c->prev;
+  c->next = c->prev = nullptr;
 }
 
 // How many groups the index holds per file number asked for (121 to 127):
@@ -193,11 +209,18 @@ tqclf::~tqclf() {
   delete mFind.join;
   mFind.join = nullptr;
   if (gLastAsked == this) gLastAsked = nullptr;
-  if (mGroup) {
+  if (mRunslot && *mRunslot == this) *mRunslot = nullptr;
+  mRunslot = nullptr;
+  if (mGroup && mRequested == 127) {
+    // A group of local variables leaves the chain of them (a kept one is
+    // out of it already and has no run).
+    if (mOwner) {
+      --*groupcount(127);
+      unlinklocal(this);
+    }
+  } else if (mGroup) {
     // A group has no mirrors; it leaves the index (and its chain).
-    ++gonecount(mRequested);
-    for (localmemo& m : gLocalMemo)
-      if (m.clf == this) m = localmemo();
+    ++gGroupsGone;
     if (int32_t* n = groupcount(mRequested)) --*n;
     if (prev) {
       prev->next = next;
@@ -727,14 +750,86 @@ rdeftype* dmBuiltinffmt(int32_t n) {
   return c && c->getffmt(def) ? def : nullptr;
 }
 
+bool tqclf::pristine() const {
+  return mMode == kDmdMemory && !mChan && !mFixed && !mMain && !mBuiltin && !mFromClass && mName.empty() &&
+         !mFind.field.fn && !mFind.field.item && !mFind.flag1 && !mFind.flag2 && !mFind.flag3 && !mFind.join &&
+         !mFind.table && !mFind.chan && !mFind.value;
+}
+
+tqclf* dmLocalgroup(const tqcSeqn* run, tqappfile* reqlib, bool create, const std::shared_ptr<const rdeftype>* over) {
+  int32_t live = 0;
+  tqclf** slot = nullptr;
+  if (!liverun(run, live, slot) || !slot) return nullptr;
+  if (*slot) return *slot;
+  if (!create) return nullptr;
+  tqclf* c = nullptr;
+  if (over && *over) {
+    for (sparegroup& g : tSpareGroups.slots)
+      if (g.clf && g.def == *over) {
+        c = g.clf;
+        g.clf = nullptr;
+        g.def.reset();
+        c->rekey(live, reqlib);
+        break;
+      }
+  }
+  if (!c) {
+    c = new (std::nothrow) tqclf(&dmclient, dmAppLocal(), live, gMainStack, 1, kDmdMemory, 127, reqlib);
+    if (!c) return nullptr;
+    c->setsingle(1);
+    c->setgroup(1);
+  }
+  c->setowner(run);
+  c->setrunslot(slot);
+  *slot = c;
+  linklocal(c);
+  ++*groupcount(127);
+  return c;
+}
+
+void dmEndlocalgroup(tqclf* c) {
+  crbtype* row = c->rows();
+  const std::shared_ptr<const rdeftype>& def = c->sharedffmt();
+  if (!row || row->clfnext() || !def || c->viewffmt() != def.get() || row->getrdef() != def.get() ||
+      !c->pristine()) {
+    delete c;
+    return;
+  }
+  c->unlinkcrb(row);
+  row->setclf(nullptr);
+  if (!row->renew()) {
+    delete row;
+    delete c;
+    return;
+  }
+  row->setapplyinit(1);
+  c->addcrb(row);
+  if (gLastAsked == c) gLastAsked = nullptr;
+  if (*c->runslot() == c) *c->runslot() = nullptr;
+  c->setrunslot(nullptr);
+  c->setowner(nullptr);
+  c->rekey(0, nullptr);
+  unlinklocal(c);
+  --*groupcount(127);
+  sparegroup& s = tSpareGroups.slots[tSpareGroups.next];
+  tSpareGroups.next = (tSpareGroups.next + 1) % kSpareGroups;
+  delete s.clf;
+  s.clf = c;
+  s.def = def;
+}
+
+void dmDropsparegroups() {
+  for (sparegroup& s : tSpareGroups.slots) {
+    delete s.clf;
+    s.clf = nullptr;
+    s.def.reset();
+  }
+}
+
 tqclf* dmGroupclf(tqappfile* keylib, int32_t ident, int32_t requested, tqappfile* reqlib, bool create, int32_t cls,
                   const void* owner) {
-  const bool local = requested == 127 && cls == 0;
-  if (local)
-    for (const localmemo& m : gLocalMemo)
-      if (m.clf && m.ident == ident && m.lib == keylib) return m.clf;
   const groupkey key{keylib, ident, requested};
-  const uint64_t gone = gonecount(requested);
+  const uint64_t gone = gGroupsGone;
   for (const groupmemo& m : tGroupMemo)
     if (m.clf && m.gone == gone && m.key == key && m.cls == cls) return m.clf;
   auto& all = groups();
@@ -742,10 +837,6 @@ tqclf* dmGroupclf(tqappfile* keylib, int32_t ident, int32_t requested, tqappfile
   tqclf* head = it != all.end() ? it->second : nullptr;
   for (tqclf* c = head; c; c = c->next)
     if (c->groupcls() == cls) {
-      if (local) {
-        keeplocal(keylib, ident, c);
-        return c;
-      }
       groupmemo& m = tGroupMemo[tGroupMemoNext];
       tGroupMemoNext = (tGroupMemoNext + 1) % kGroupMemos;
       m = groupmemo{key, cls, c, gone};
@@ -766,13 +857,12 @@ tqclf* dmGroupclf(tqappfile* keylib, int32_t ident, int32_t requested, tqappfile
     all.emplace(key, c);
   }
   if (int32_t* n = groupcount(requested)) ++*n;
-  if (local) keeplocal(keylib, ident, c);
   return c;
 }
 
 void dmEndgroups(tqappfile* keylib, const void* owner, int32_t ident, bool identknown) {
   if (identknown) {
-    for (int32_t requested : {121, 125, 126, 127}) {
+    for (int32_t requested : {121, 125, 126}) {
       if (*groupcount(requested) == 0) continue;
       // The owner's groups one at a time, the chain read again after each
       // (a group that goes leaves the index): a method's end deletes one.
@@ -796,6 +886,8 @@ void dmDropgroupsif(const std::function<bool(tqclf*)>& gone) {
   for (auto& [key, head] : groups())
     for (tqclf* c = head; c; c = c->next)
       if (gone(c)) doomed.push_back(c);
+  for (tqclf* c = gLocalGroups; c; c = c->next)
+    if (gone(c)) doomed.push_back(c);
   for (tqclf* c : doomed) delete c;
 }
 
@@ -820,9 +912,10 @@ tqclf* dmVargroup(const locptype& loc, int32_t n, bool create) {
 }
 
 namespace {
-// Deletes every variable group.
+// Deletes every variable group, the kept ones too.
 void dropgroups() {
   dmDropgroupsif([](tqclf*) { return true; });
+  dmDropsparegroups();
 }
 }  // namespace
 
@@ -861,8 +954,7 @@ tqclf* tqclient::findclf(tqtrans* trans, const locptype& loc, int32_t n) {
   // The local variables of the running method: its group, once the
   // variable tables gave it a definition.
   if (n == 127) {
-    int32_t live = 0;
-    return liverun(loc.seqn, live) ? dmGroupclf(dmAppLocal(), live, 127, loc.app, false) : nullptr;
+    return dmLocalgroup(loc.seqn, loc.app, false);
   }
   // The class, task and instance variables: their group, made on first
   // use (the variable tables give it its buffer).

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "core/iface/appfile.h"
 #include "core/iface/applist.h"
@@ -18,6 +19,7 @@ class tqappfile;
 struct locptype;
 class tqclf;
 class tqclient;
+class tqcSeqn;
 class tqcSstack;
 class tqtrans;
 
@@ -63,6 +65,18 @@ rdeftype* dmBuiltinffmt(int32_t fileno);
 // one buffer, owned by owner when one is given). Null when none.
 tqclf* dmGroupclf(tqappfile* keylib, int32_t ident, int32_t requested, tqappfile* reqlib, bool create,
                   int32_t cls = 0, const void* owner = nullptr);
+// The group of the local variables of a live run, kept by the run; with
+// create, made when it has none: taken from the groups kept over the
+// definition over (see dmEndlocalgroup) when one is, else new (memory only,
+// one buffer, owned by the run). Null for a run that is not live.
+tqclf* dmLocalgroup(const tqcSeqn* run, tqappfile* reqlib, bool create,
+                    const std::shared_ptr<const rdeftype>* over = nullptr);
+// Ends the group of a run's local variables as the run ends: kept by the
+// thread with its row renewed when it reads its method's shared definition
+// and nothing else was asked of it, else deleted.
+void dmEndlocalgroup(tqclf* group);
+// Deletes the kept groups (the tables are being dropped).
+void dmDropsparegroups();
 // The group of the class variables of a location: (library, class), the
 // class slot as identity; null without a class or for a closed library.
 // Inline: every line of a class method reads them.

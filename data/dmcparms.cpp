@@ -102,7 +102,7 @@ rdeftype* viewlocals(const locptype& loc) {
 }  // namespace
 
 int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
-                    int32_t length) {
+                    int32_t length, vtplace* sources, short nsources) {
   // The parameter variables' definition and buffer: none of either assigns
   // nothing.
   rdeftype* def = nullptr;
@@ -122,8 +122,19 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
   // for all of them, when the transaction would put them there itself.
   vtplace place;
   vtplacecheck check;
+  // A parameter that is a class or local variable of the caller and nothing
+  // more is read where its value lies, as the transaction would read it.
+  vtplace ownsource;
+  vtplacecheck sourcecheck;
+  // The row the values go into, while nothing has run since it was found
+  // (the parameter count stored between two parameters runs nothing).
+  crbtype* into = nullptr;
   // Not passed: the initial value (an object variable keeps its own).
   auto missing = [&](short n, short, fldfnxn& var) -> int16_t {
+    // Initial values may run code.
+    into = nullptr;
+    check.known = false;
+    sourcecheck.known = false;
     const ffttype type = vartype(def, n);
     if (type == kObject) return 0;
     // A reference variable refers to nothing (a value stored into it would
@@ -154,23 +165,51 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
         if (!result) result = kErrNotFieldReference;
       }
       dmcPutchain(var, target);
+      into = nullptr;
+      check.known = false;
       return 0;
     }
     fldval value;
-    const int16_t e = calcsvc::evalcalc(transof(&at), at, kind, list + offset, len, kAnyType, kAnySubtype, value);
-    if (e >= 100) return e;
+    fldfnxn plain;
+    crbtype* from = nullptr;
+    tqtrans* reading = transof(&at);
+    if (reading && calcsvc::plainreference(at, kind, list + offset, len, plain))
+      from = vtPlacerow(reading, plain, sources && p <= nsources ? sources[p - 1] : ownsource, sourcecheck);
+    // A value that lies in its row as a plain read would copy it is read
+    // without running anything; any other read or evaluation may run code.
+    bool ran = true;
+    if (from) {
+      if (const fldval* lies = from->plainval(plain.xn)) {
+        value = *lies;
+        ran = false;
+      } else {
+        threadDMvars::current().currloc = at;
+        from->getfval(plain.xn, kAnyType, kAnySubtype, value, 0, &plain.loc);
+      }
+    } else {
+      const int16_t e = calcsvc::evalcalc(reading, at, kind, list + offset, len, kAnyType, kAnySubtype, value);
+      if (e >= 100) return e;
+    }
+    if (ran) {
+      sourcecheck.known = false;
+      check.known = false;
+      into = nullptr;
+    }
     value.makemine1();
     if ((type == kList || type == kRow) && value.gettype() != kList && value.gettype() != kRow) {
       row->initlist(loc, n, 1, &value, 1, &at);
+      into = nullptr;
     } else if (type == kObject && value.gettype() != kObject) {
       row->initobject(loc, n, 1, &value);
-    } else if (crbtype* into = vtPlacerow(trans, var, place, check)) {
+      into = nullptr;
+    } else if (into || (into = vtPlacerow(trans, var, place, check)) != nullptr) {
+      // The row found for the one before while nothing ran since.
       into->putfval(var.xn, value, 0, 1, 0, &var.loc);
     } else {
       dmcPutfval(var, value);
+      into = nullptr;
+      check.known = false;
     }
-    // Evaluating the next parameter may run code.
-    check.known = false;
     return 0;
   }, missing);
   if (err) return err;

@@ -17,6 +17,7 @@
 #include "platform/types.h"
 
 struct locptype;
+struct vtplace;
 
 // Stores a value into the field or variable a reference names, converted to
 // its type; 0 or an error code.
@@ -59,8 +60,12 @@ int16_t dmcForparms(const locptype& loc, int32_t file, rdeftype* def, short coun
 // any other item leaves it empty and the answer 8176. Lists, rows and
 // objects that receive another kind of value are made from it. 0, 8176, or
 // the error of an evaluation; 0 when the file has no definition or buffer.
+// An item that is a class or local variable of the caller and nothing more
+// is read where its value lies, through sources[p - 1] for the first
+// nsources parameters (places the caller keeps for the same line, so that
+// they are found once for many calls) or a place of its own.
 int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
-                    int32_t length);
+                    int32_t length, vtplace* sources = nullptr, short nsources = 0);
 
 // Removes the variables of a file number at a location: the local variables
 // of the running method (127), or a declared file class.

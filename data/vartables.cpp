@@ -494,13 +494,7 @@ thread_local short chaindepthnow = 0;
 // run's sequence number) of the main stack: it owns their definition and
 // their one buffer. Null while the method is not running (or, without
 // create, has none yet).
-tqclf* localclf(const locptype& loc, bool create) {
-  int32_t live = 0;
-  if (!liverun(loc.seqn, live)) return nullptr;
-  tqclf* c = dmGroupclf(dmAppLocal(), live, kLocalVarFile, loc.app, create);
-  if (c && !c->owner()) c->setowner(loc.seqn);
-  return c;
-}
+tqclf* localclf(const locptype& loc, bool create) { return dmLocalgroup(loc.seqn, loc.app, create); }
 
 // The definition of the local variables; with create an empty one (or a
 // copy of from) is made when there is none.
@@ -527,66 +521,6 @@ rdeftype* localffmt(const locptype& loc, bool create, rdeftype* from) {
 
 crbtype* newrow(rdeftype* def, bool copy);
 
-// Rows of local variables whose run has ended, kept by the thread for the
-// next run of a method with the same definition: every call makes one and
-// drops it when the method ends. A row is renewed when it is kept (a new
-// registry number, the values of a new row), so holders of the ended run's
-// row see it gone as if it had been deleted. Each keeps the definition it
-// was made over alive; the oldest goes when the slots are full.
-struct sparerow {
-  std::shared_ptr<const rdeftype> def;
-  crbtype* row = nullptr;
-};
-constexpr int kSpareRows = 4;
-struct sparerows {
-  sparerow slots[kSpareRows];
-  int next = 0;
-  ~sparerows() {
-    for (sparerow& s : slots) delete s.row;
-  }
-};
-thread_local sparerows tSpareRows;
-
-// Keeps the row of a local-variable group that is about to be deleted, when
-// it reads the method's shared definition and can be renewed.
-void keeprow(tqclf* c) {
-  crbtype* row = c->rows();
-  const std::shared_ptr<const rdeftype>& def = c->sharedffmt();
-  if (!row || row->clfnext() || !def || c->viewffmt() != def.get() || row->getrdef() != def.get()) return;
-  c->unlinkcrb(row);
-  row->setclf(nullptr);
-  if (!row->renew()) {
-    delete row;
-    return;
-  }
-  sparerow& s = tSpareRows.slots[tSpareRows.next];
-  tSpareRows.next = (tSpareRows.next + 1) % kSpareRows;
-  delete s.row;
-  s.row = row;
-  s.def = def;
-}
-
-// Deletes the kept rows (the tables are being dropped).
-void dropsparerows() {
-  for (sparerow& s : tSpareRows.slots) {
-    delete s.row;
-    s.row = nullptr;
-    s.def.reset();
-  }
-}
-
-// A kept row made over def, taken out of the slots; null when none.
-crbtype* sparerowover(const rdeftype* def) {
-  for (sparerow& s : tSpareRows.slots)
-    if (s.row && s.def.get() == def) {
-      crbtype* row = s.row;
-      s.row = nullptr;
-      s.def.reset();
-      return row;
-    }
-  return nullptr;
-}
-
 // The buffer of the local variables, made over their definition on first
 // use (a shared one is read in place); null without a definition.
 crbtype* localcrb(const locptype& loc) {
@@ -595,8 +529,7 @@ crbtype* localcrb(const locptype& loc) {
   if (crbtype* row = c->rows()) return row;
   const rdeftype* def = c->viewffmt();
   if (!def) return nullptr;
-  crbtype* row = def == c->sharedffmt().get() ? sparerowover(def) : nullptr;
-  if (!row) row = newrow(const_cast<rdeftype*>(def), false);
+  crbtype* row = newrow(const_cast<rdeftype*>(def), false);
   if (!row) return nullptr;
   row->setapplyinit(1);
   c->addcrb(row);
@@ -713,7 +646,9 @@ const rdeftype* vtViewlocals(const locptype& loc) {
 }
 
 const rdeftype* vtSharelocals(const locptype& loc, std::shared_ptr<const rdeftype> def) {
-  tqclf* c = localclf(loc, true);
+  // A group kept from an ended run over the same definition comes with its
+  // row.
+  tqclf* c = dmLocalgroup(loc.seqn, loc.app, true, &def);
   if (!c) return nullptr;
   if (!c->viewffmt() && def) c->setsharedffmt(std::move(def));
   return c->viewffmt();
@@ -1162,15 +1097,15 @@ void dropowner(int32_t kind, const void* owner) {
 
 void vtEndmethod(const tqcSeqn* run) {
   if (!run) return;
-  // A run that is still live names its group's bucket; one already gone is
-  // looked for among all of them.
+  // A run that is still live keeps its group; the groups of one already
+  // gone are looked for among all of them.
   int32_t live = 0;
-  const bool known = liverun(run, live);
-  if (known) {
-    tqclf* c = dmGroupclf(dmAppLocal(), live, kLocalVarFile, nullptr, false);
-    if (c && c->owner() == run) keeprow(c);
+  tqclf** slot = nullptr;
+  if (liverun(run, live, slot)) {
+    if (slot && *slot) dmEndlocalgroup(*slot);
+    return;
   }
-  dmEndgroups(dmAppLocal(), run, live, known);
+  dmEndgroups(dmAppLocal(), run, live, false);
 }
 
 void vtEndinstance(const superinst* inst) {
@@ -1183,11 +1118,11 @@ void vtClosestack(const tqcSstack* stack) { dmDropbuiltins(stack, false); }
 
 void vtCloseapp(const tqappfile* lib) {
   dropowner(kOwnLibrary, lib);
-  dropsparerows();
+  dmDropsparegroups();
 }
 
 void vtReset() {
   dropwhere([](const tablekey&) { return true; });
-  dropsparerows();
+  dmDropsparegroups();
   dmDropbuiltins(nullptr, true);
 }

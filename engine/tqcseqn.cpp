@@ -174,7 +174,6 @@ tqcSeqn::~tqcSeqn() {
   if (termowner || termbuf) termseqn();
   if (ownsrec) delete rec;
   rec = nullptr;
-  if (localmade) dmcDelfileno(loc, kFnLocalVar);
   for (short i = 1; i <= rstkalloc && i <= kRstkLevels; ++i) {
     delete rstk[i].swvalue;
     delete rstk[i].forvar;
@@ -190,9 +189,9 @@ tqcSeqn::~tqcSeqn() {
   if (completion) *completion = 1;
   delete handlers;
   handlers = nullptr;
-  // The run's variables go with it (while it is still known, so that its
-  // sequence number finds them at once); holders of its location see it
-  // gone.
+  // The run's variables go with it, made for the run or by a name looked
+  // up at its location (while it is still known, so that its sequence
+  // number finds them at once); holders of its location see it gone.
   vtEndmethod(this);
   runs().remove(this);
   gRunsEnded.fetch_add(1, std::memory_order_acq_rel);
@@ -221,6 +220,16 @@ class seqnrunservice final : public runservice {
       return false;
     }
     seqnum = run->seqnum();
+    return true;
+  }
+  bool liverun(const tqcSeqn* run, int32_t& seqnum, tqclf**& group) override {
+    if (!tqcSeqn::isvalid(run)) {
+      seqnum = 0;
+      group = nullptr;
+      return false;
+    }
+    seqnum = run->seqnum();
+    group = &const_cast<tqcSeqn*>(run)->localgroup;
     return true;
   }
   const rdeftype* localdefs(tqcSeqn* run) override { return tqcSeqn::isvalid(run) ? run->useffmt() : nullptr; }
@@ -303,19 +312,35 @@ int16_t tqcSeqn::setssq() {
     rec = &fast->getrec();
     ownsrec = 0;
   } else {
-    if (!rec || !ownsrec) {
-      rec = new seqnrec;
-      ownsrec = 1;
-    }
-    // Read straight into the run's record: one copy of the lines per call (a
-    // method without lines reads as empty); the local definitions are the
-    // class's own, held (a method without them gets an empty copy).
     instfmt cls(cref);
     cls.setsqnum(owner, method);
-    sharedlocals = cls.getrunrecord(*rec);
-    // The same lines decoded once and kept with the method run in their
-    // place; not for the objects made at run time, which come and go.
-    if (owner <= kLastBackgroundOwner) decoded = decodedlines(cref, owner, method, *rec);
+    // The lines decoded once and kept with the method are read in place
+    // while they hold the bytes the class holds now (the record is the
+    // form's, which the run keeps alive while it holds the form); not for
+    // the objects made at run time, which come and go.
+    if (owner <= kLastBackgroundOwner) {
+      std::shared_ptr<tqFastseqn> kept = kepteddecoded(cref, owner, method);
+      std::shared_ptr<const rdeftype> locals;
+      if (kept && cls.samerunrecord(kept->getrec(), locals)) {
+        if (ownsrec) delete rec;
+        rec = &kept->getrec();
+        ownsrec = 0;
+        sharedlocals = std::move(locals);
+        decoded = std::move(kept);
+      }
+    }
+    if (!decoded) {
+      if (!rec || !ownsrec) {
+        rec = new seqnrec;
+        ownsrec = 1;
+      }
+      // Read straight into the run's record (a method without lines reads
+      // as empty); the local definitions are the class's own, held (a
+      // method without them gets an empty copy).
+      sharedlocals = cls.getrunrecord(*rec);
+      // The same lines decoded and kept with the method for the runs after.
+      if (owner <= kLastBackgroundOwner) decoded = decodedlines(cref, owner, method, *rec);
+    }
   }
   // A started run whose lines were given up (the method was stored again
   // while it ran) goes on at the same line number of the lines read now: its
@@ -574,11 +599,12 @@ void tqcSeqn::logline() const {
 // ---------------------------------------------------------------------------
 // Parameters
 
-int16_t tqcSeqn::setparameters(const locptype* caller, short first, uchar* list, int32_t length) {
+int16_t tqcSeqn::setparameters(const locptype* caller, short first, uchar* list, int32_t length, vtplace* sources,
+                               short nsources) {
   parmsset = 1;
   const short items = list && length > 0 ? getparmlistcount(list, length) : 0;
   parmcount = items >= first ? items - first + 1 : 0;
-  return dmcSetparms(loc, kFnLocalVar, caller, first, list, length);
+  return dmcSetparms(loc, kFnLocalVar, caller, first, list, length, sources, nsources);
 }
 
 int16_t tqcSeqn::setparameters(short count, fldval** values, uchar temporary) {

@@ -32,6 +32,7 @@ class tqFastseqn;
 class tqcEdwc;
 class tqcSstack;
 class tqcStack;
+class tqclf;
 class tqfMmenumod;
 class valpasstype;
 class scValpasstype;
@@ -171,8 +172,10 @@ class tqcSeqn : public tqcmd {
 
   // --- parameters ---
   // Assigns list items from `first` on (a tokenised parameter list, caller
-  // the location the items are evaluated in) to the parameter variables.
-  int16_t setparameters(const locptype* caller, short first, uchar* list, int32_t length);
+  // the location the items are evaluated in) to the parameter variables;
+  // the caller's places of its parameters' variables are used when given.
+  int16_t setparameters(const locptype* caller, short first, uchar* list, int32_t length,
+                        vtplace* sources = nullptr, short nsources = 0);
   // Assigns count values directly; parameter 255 receives count.
   int16_t setparameters(short count, fldval** values, uchar flag = 0);
   // Passes an error code (long integer) and text to an error handler.
@@ -239,6 +242,9 @@ class tqcSeqn : public tqcmd {
   int32_t curpos = 0;                 // position of the line being run
   int16_t lineno = 0;                 // number of the next line
   uchar localmade = 0;                // a local-variable file was made for the run
+  // The data manager's group of the run's local variables while it has one
+  // (the data manager fills and empties it; see runservice::liverun).
+  tqclf* localgroup = nullptr;
   handle termbuf;                     // the reversal buffer
   uchar inrev = 0;                    // in the reversible block
   uchar relocated = 0;
@@ -265,6 +271,11 @@ class tqcSeqn : public tqcmd {
   uchar* completion = nullptr;        // set to 1 on destruction
   uchar halted = 0;
   int32_t parmcount = 0;              // parameters the caller passed
+  // Where the caller's variables that the first parameters of its calls
+  // read were last found (each place checks that it names the variable
+  // asked for), so that a line that calls again and again finds them once.
+  static constexpr short kCallSources = 4;
+  vtplace callsources[kCallSources];
   uchar checkingtask = 0;
   int32_t critcount = 0;              // above 0 while the method is inside a critical block
   tqcStack* runstack = nullptr;       // the stack the run lay on when exec1 began

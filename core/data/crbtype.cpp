@@ -137,8 +137,10 @@ bool crbtype::renew() {
     return false;
   // Counted first, as when a row ends.
   rowsended.fetch_add(1, std::memory_order_acq_rel);
-  rows().remove(this);
-  born();
+  mTag = kTag;
+  mIdent = rowidents().next();
+  rows().renumber(this, mIdent);
+  mRowKind = kRowNoFile;
   mNatOrder = gLOCdata().readNationalOrdering();
   mCurrPos = filptr();
   mLockedPos = filptr();
@@ -151,15 +153,25 @@ bool crbtype::renew() {
   mLastBlobPos = 0;
   mLastBlobPart = filptr();
   mApplyInit = 0;
-  // The arrays as setflds makes them: values and fields new.
+  // The arrays as setflds makes them: values new, and fields new with the
+  // type and default mode they were given from the definition (which they
+  // follow: a change of it sets them again, and a row whose field count no
+  // longer matches is not renewed).
+  mHasNotNull = 0;
   for (short i = 0; i <= mFcnt; i++) {
     mVals[i].~fldval();
     new (&mVals[i]) fldval();
-    mFlds[i] = crbfld();
-    mFlds[i].owner = this;
+    crbfld& f = mFlds[i];
+    crbfld fresh;
+    fresh.owner = this;
+    if (i > 0) {
+      fresh.type = f.type;
+      fresh.subtype = f.subtype;
+      fresh.flags = static_cast<uchar>(f.flags & crbfld::kModeMask);
+      if (fresh.flags & crbfld::kNoNulls) mHasNotNull = 1;
+    }
+    f = fresh;
   }
-  mHasNotNull = 0;
-  for (short i = 1; i <= mFcnt; i++) set1fld(i);
   recset(0);
   return true;
 }

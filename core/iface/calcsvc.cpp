@@ -22,6 +22,8 @@ int16_t calcservice::evalcalc(tqtrans*, const locptype&, short, const uchar*, in
   return kErrNotSupported;
 }
 
+bool calcservice::plainreference(const locptype&, short, const uchar*, int32_t, fldfnxn&) { return false; }
+
 int16_t calcservice::untokcalc(const locptype&, short, const uchar*, int32_t, fldval& out) {
   out.setchar(qnil, 0);
   return kErrNotSupported;
@@ -43,6 +45,9 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* t
 int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text, int32_t length,
                  fldval*& result) {
   return gSlot.get().evalcalc(trans, loc, kind, text, length, result);
+}
+bool plainreference(const locptype& loc, short kind, const uchar* text, int32_t length, fldfnxn& ref) {
+  return gSlot.get().plainreference(loc, kind, text, length, ref);
 }
 int16_t untokcalc(const locptype& loc, short kind, const uchar* text, int32_t length, fldval& out) {
   return gSlot.get().untokcalc(loc, kind, text, length, out);

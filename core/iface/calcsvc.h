@@ -10,6 +10,7 @@
 
 #include "platform/types.h"
 
+class fldfnxn;
 class fldval;
 class tqtrans;
 struct locptype;
@@ -28,6 +29,10 @@ class calcservice {
   // Points result at a value valid until the next evaluation on the thread.
   virtual int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text, int32_t length,
                            fldval*& result);
+  // The variable or field a tokenised text of a kind is when it is nothing
+  // else: evaluating it reads that reference's value in its own type and
+  // runs nothing more. False (ref untouched or empty) for any other text.
+  virtual bool plainreference(const locptype& loc, short kind, const uchar* text, int32_t length, fldfnxn& ref);
   // The text of a tokenised calculation, in the current locale and with the
   // current names, as a character value; 0 or an error code (the value is
   // then empty).
@@ -45,5 +50,6 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* t
                  short subtype, fldval& result);
 int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text, int32_t length,
                  fldval*& result);
+bool plainreference(const locptype& loc, short kind, const uchar* text, int32_t length, fldfnxn& ref);
 int16_t untokcalc(const locptype& loc, short kind, const uchar* text, int32_t length, fldval& out);
 }  // namespace calcsvc

@@ -10,6 +10,11 @@ bool runservice::liverun(const tqcSeqn*, int32_t& seqnum) {
   return false;
 }
 
+bool runservice::liverun(const tqcSeqn* run, int32_t& seqnum, tqclf**& group) {
+  group = nullptr;
+  return liverun(run, seqnum);
+}
+
 const rdeftype* runservice::localdefs(tqcSeqn*) { return nullptr; }
 std::shared_ptr<const rdeftype> runservice::sharedlocaldefs(tqcSeqn*) { return nullptr; }
 
@@ -20,5 +25,6 @@ serviceslot<runservice> gSlot;
 runservice* setrunservice(runservice* s) { return gSlot.set(s); }
 
 bool liverun(const tqcSeqn* run, int32_t& seqnum) { return gSlot.get().liverun(run, seqnum); }
+bool liverun(const tqcSeqn* run, int32_t& seqnum, tqclf**& group) { return gSlot.get().liverun(run, seqnum, group); }
 const rdeftype* runlocaldefs(tqcSeqn* run) { return gSlot.get().localdefs(run); }
 std::shared_ptr<const rdeftype> runsharedlocaldefs(tqcSeqn* run) { return gSlot.get().sharedlocaldefs(run); }

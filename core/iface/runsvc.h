@@ -10,6 +10,7 @@
 
 class rdeftype;
 class tqcSeqn;
+class tqclf;
 
 class runservice {
  public:
@@ -17,6 +18,11 @@ class runservice {
   // True while the run is live, with its identity number; false (seqnum 0)
   // for null or a run that has ended.
   virtual bool liverun(const tqcSeqn* run, int32_t& seqnum);
+  // The same, with the place where a live run keeps the data manager's
+  // group of its local variables (null when the run keeps none), so that
+  // the group is found without a search while the run lives; the data
+  // manager fills it and empties it when the group goes.
+  virtual bool liverun(const tqcSeqn* run, int32_t& seqnum, tqclf**& group);
   // The definition of a live run's local variables, made ready for its
   // first use; null when there is none.
   virtual const rdeftype* localdefs(tqcSeqn* run);
@@ -31,6 +37,7 @@ class runservice {
 runservice* setrunservice(runservice* service);
 
 bool liverun(const tqcSeqn* run, int32_t& seqnum);
+bool liverun(const tqcSeqn* run, int32_t& seqnum, tqclf**& group);
 inline bool liverun(const tqcSeqn* run) {
   int32_t seqnum = 0;
   return liverun(run, seqnum);

@@ -169,6 +169,19 @@ class tqclf {
   int32_t groupcls() const { return mGroupcls; }
   void setgroupcls(int32_t cls) { mGroupcls = cls; }
   clfinfotype& findstate() { return mFind; }
+  // For the group of a run's local variables: where the run keeps it
+  // (emptied when the group goes).
+  tqclf** runslot() const { return mRunslot; }
+  void setrunslot(tqclf** slot) { mRunslot = slot; }
+  // Gives a kept group of local variables to another run: its identity and
+  // the library of the location that asks.
+  void rekey(int32_t ident, tqappfile* reqlib) {
+    mFileno = ident;
+    mReqlib = reqlib;
+  }
+  // True while the instance is as it was made, apart from its definition and
+  // buffers: memory mode, no channel, name, find state or main instance.
+  bool pristine() const;
   // The definition the instance holds (its own copy of a shared one is made
   // here); null when none.
   rdeftype* cachedffmt();
@@ -189,6 +202,7 @@ class tqclf {
   rdeftype* mBuiltin = nullptr;
   std::shared_ptr<const rdeftype> mShared;
   const void* mOwner = nullptr;
+  tqclf** mRunslot = nullptr;
   uchar mGroup = 0;
   int32_t mGroupcls = 0;
   dmdtype mMode = 2;

@@ -69,6 +69,19 @@ TEST(LiveRegistry, KnowsObjectsOnlyWhileRegistered) {
   EXPECT_EQ(reg.ident(&objects[0]), 12);
   EXPECT_EQ(reg.find(12), &objects[0]);
   EXPECT_EQ(reg.find(10), nullptr);
+
+  // Renumbered in place: the old number names nothing, the others stay; an
+  // object not registered is added under the number.
+  reg.renumber(&objects[0], 13);
+  EXPECT_EQ(reg.ident(&objects[0]), 13);
+  EXPECT_EQ(reg.find(13), &objects[0]);
+  EXPECT_EQ(reg.find(12), nullptr);
+  EXPECT_EQ(reg.find(11), &objects[1]);
+  reg.renumber(&objects[2], 14);
+  EXPECT_EQ(reg.find(14), &objects[2]);
+  reg.remove(&objects[0]);
+  EXPECT_EQ(reg.find(13), nullptr);
+  EXPECT_EQ(reg.ident(&objects[2]), 14);
 }
 
 }  // namespace

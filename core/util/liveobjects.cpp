@@ -60,6 +60,19 @@ void liveregistry::remove(const void* p) {
   mByAddress.erase(keyof(p));
 }
 
+void liveregistry::renumber(const void* p, int32_t id) {
+  std::lock_guard<std::mutex> g(mLock);
+  int32_t* old = mByAddress.find(keyof(p));
+  if (old) {
+    const uintptr_t* byid = mById.find(*old);
+    if (byid && *byid == keyof(p)) mById.erase(*old);
+    *old = id;
+  } else {
+    mByAddress.put(keyof(p), id);
+  }
+  mById.put(id, keyof(p));
+}
+
 int32_t liveregistry::ident(const void* p) const {
   if (!p) return 0;
   std::lock_guard<std::mutex> g(mLock);

@@ -51,6 +51,9 @@ class liveregistry {
   // Records a live object under a number (not 0).
   void add(const void* p, int32_t id);
   void remove(const void* p);
+  // Gives a live object a new number (not 0) in place of the one it has,
+  // as if it were removed and added again.
+  void renumber(const void* p, int32_t id);
   // The number of a live object, 0 when the pointer names none.
   int32_t ident(const void* p) const;
   bool contains(const void* p) const { return ident(p) != 0; }

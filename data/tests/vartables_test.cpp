@@ -13,12 +13,14 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appfile.h"
+#include "core/iface/client.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
+#include "data/dmclient.h"
 #include "data/vartables.h"
 #include "engine/tqcseqn.h"
 
@@ -660,6 +662,68 @@ TEST_F(VarTables, PlacesNeverAnswerARenewedRow) {
   EXPECT_EQ(crbtype::freedcount(), freed) << "the ended row was kept, not freed";
   EXPECT_EQ(vtPlacerow(&plain, lv, place), now);
   EXPECT_EQ(get(loc, 127, 1).getlong(), 9);
+}
+
+// A run keeps the group of its local variables: found through the run,
+// kept by the thread when the run ends and taken, with its row renewed, by
+// the next run over the same definition; a group whose definition was
+// asked for in a form that may change it goes with its run, and dropping
+// the tables takes the groups of runs that still live from them.
+TEST_F(VarTables, LocalGroupsAreKeptByTheirRuns) {
+  vtReset();
+  const std::shared_ptr<const rdeftype> def = sharedinteger();
+  auto* first = new tqcSeqn;
+  locptype one = loc;
+  one.seqn = first;
+  EXPECT_EQ(first->localgroup, nullptr);
+  ASSERT_EQ(vtSharelocals(one, def), def.get());
+  tqclf* group = first->localgroup;
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(dmcFindclf(one, 127), group);
+  put(one, 127, 1, integer(5));
+  crbtype* row = vtGetcrb(one, 127);
+  ASSERT_NE(row, nullptr);
+  const int32_t ident = row->ident();
+  const uint64_t freed = crbtype::freedcount();
+  delete first;
+  EXPECT_EQ(crbtype::freedcount(), freed) << "the group and its row were kept";
+
+  auto* second = new tqcSeqn;
+  locptype two = loc;
+  two.seqn = second;
+  EXPECT_EQ(dmcFindclf(two, 127), nullptr) << "a new run has no group until it asks";
+  ASSERT_EQ(vtSharelocals(two, def), def.get());
+  EXPECT_EQ(second->localgroup, group);
+  EXPECT_EQ(vtGetcrb(two, 127), row);
+  EXPECT_NE(row->ident(), ident);
+  EXPECT_EQ(crbtype::fromident(ident), nullptr);
+  EXPECT_EQ(get(two, 127, 1).getlong(), 0);
+
+  // Asked for a definition of its own: not kept when the run ends.
+  ASSERT_NE(vtGetffmt(two, 127, 0), nullptr);
+  put(two, 127, 1, integer(7));
+  delete second;
+  EXPECT_GT(crbtype::freedcount(), freed);
+  auto* third = new tqcSeqn;
+  locptype three = loc;
+  three.seqn = third;
+  ASSERT_EQ(vtSharelocals(three, def), def.get());
+  EXPECT_EQ(get(three, 127, 1).getlong(), 0);
+  put(three, 127, 1, integer(8));
+
+  // The tables dropped under a live run: its group goes and the run knows.
+  vtReset();
+  EXPECT_EQ(third->localgroup, nullptr);
+  EXPECT_EQ(dmcFindclf(three, 127), nullptr);
+  ASSERT_EQ(vtSharelocals(three, def), def.get());
+  EXPECT_NE(third->localgroup, nullptr);
+  EXPECT_EQ(get(three, 127, 1).getlong(), 0);
+  // Closing the main stack's instances takes the kept groups with them (a
+  // kept group holds the definition it was made over).
+  delete third;
+  EXPECT_GT(def.use_count(), 1);
+  dmclient.closestack(nullptr);
+  EXPECT_EQ(def.use_count(), 1);
 }
 
 // Runs that end with their local variables' row kept for the next run free

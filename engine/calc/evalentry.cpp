@@ -43,6 +43,13 @@ bool wholeref(const locptype& loc, const uchar* text, int32_t length, fldfnxn& r
   return ref.setfromtoken(loc, text, 0, end) && end == length;
 }
 
+// The reference a compiled or field-calculation text is when it is nothing
+// else (a compiled calculation of one operand is evaluated in full).
+bool plainreference(const locptype& loc, short kind, const uchar* p, int32_t n, fldfnxn& ref) {
+  if (iscompiledform(kind)) return kind != kTokCompiled && n <= 2 && p[0] > 0x7D && wholeref(loc, p, n, ref);
+  return kind == kTokFieldCalc && wholeref(loc, p, n, ref);
+}
+
 // The value of a reference in its own type, made its own.
 void refvalue(tqtrans* trans, fldfnxn& ref, fldval& result) {
   result = qnil;
@@ -90,7 +97,7 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* t
       result.setchar(kCsetNative, p, n, 0);
     } else if (iscompiledform(kind)) {
       fldfnxn ref;
-      if (kind != kTokCompiled && n <= 2 && p[0] > 0x7D && wholeref(loc, p, n, ref)) {
+      if (plainreference(loc, kind, p, n, ref)) {
         refvalue(trans, ref, result);
       } else {
         fldval* res = nullptr;
@@ -104,7 +111,7 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* t
       }
     } else if (kind == kTokFieldCalc) {
       fldfnxn ref;
-      if (wholeref(loc, p, n, ref)) refvalue(trans, ref, result);
+      if (plainreference(loc, kind, p, n, ref)) refvalue(trans, ref, result);
     } else if (kind == kTokSquare || kind == kTokWindowSquare) {
       int32_t end = n;
       err = evalsquare(kind == kTokSquare ? kSquareOpen : kWindowSquareOpen, trans, loc, p, 0, end, result);
@@ -514,6 +521,9 @@ class enginecalcservice final : public calcservice {
   int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text, int32_t length,
                    fldval*& result) override {
     return ::evalcalc(trans, loc, kind, text, length, result);
+  }
+  bool plainreference(const locptype& loc, short kind, const uchar* text, int32_t length, fldfnxn& ref) override {
+    return text && length > 0 && ::plainreference(loc, kind, text, length, ref);
   }
   int16_t untokcalc(const locptype& loc, short kind, const uchar* text, int32_t length, fldval& out) override {
     handle h;

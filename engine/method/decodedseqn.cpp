@@ -66,6 +66,11 @@ std::shared_ptr<tqFastseqn> decodedlines(const fmtref& cls, short owner, short m
   return kept;
 }
 
+std::shared_ptr<tqFastseqn> kepteddecoded(const fmtref& cls, short owner, short method) {
+  const auto it = entries().find(methodkey{cls.app, cls.cls, owner, method});
+  return it != entries().end() ? it->second : nullptr;
+}
+
 void dropdecoded(const fmtref& cls, short owner, short method) {
   entries().erase(methodkey{cls.app, cls.cls, owner, method});
 }

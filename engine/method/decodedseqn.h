@@ -24,6 +24,9 @@ class tqappfile;
 // and kept in its place. Only touched by the stack that holds the execution
 // turn (see threadCritical).
 std::shared_ptr<tqFastseqn> decodedlines(const fmtref& cls, short owner, short method, const seqnrec& lines);
+// The decoded form kept for a method, whatever bytes it holds; null when
+// none is kept.
+std::shared_ptr<tqFastseqn> kepteddecoded(const fmtref& cls, short owner, short method);
 // Drops the entries of a method, of a class, of a library, or all of them.
 void dropdecoded(const fmtref& cls, short owner, short method);
 void dropdecoded(const fmtref& cls);

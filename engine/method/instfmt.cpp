@@ -665,6 +665,15 @@ std::shared_ptr<const rdeftype> instfmt::getrunrecord(seqnrec& rec) const {
   return locals;
 }
 
+bool instfmt::samerunrecord(const seqnrec& lines, std::shared_ptr<const rdeftype>& locals) const {
+  const methodslot* m = findmethod(mRef, mGroup, mMethod);
+  if (m == nullptr || m->lines.empty()) return false;
+  const size_t n = m->lines.size();
+  if (lines.getsize() != static_cast<int32_t>(n) || std::memcmp(lines.bytes(), m->lines.data(), n) != 0) return false;
+  locals = m->locals;
+  return true;
+}
+
 // ---------------------------------------------------------------- lookup
 
 short instfmt::fastfindname(short g, const strxxx& name) const { return findname(g, name, 0, true, nullptr); }

@@ -211,6 +211,11 @@ class instfmt {
   // rec and the local-variable definition held with the class (as
   // sharelocvars; rec gets a copy of its own when there is none to share).
   std::shared_ptr<const rdeftype> getrunrecord(seqnrec& rec) const;
+  // True when the current method's stored lines are the bytes of lines
+  // (compared where they lie, nothing copied), with the local-variable
+  // definition held with the class (null when none); false for a method
+  // without lines.
+  bool samerunrecord(const seqnrec& lines, std::shared_ptr<const rdeftype>& locals) const;
 
   // --- lookup through the group's name index (engine/method/procindex.h) ---
 

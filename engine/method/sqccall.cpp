@@ -75,7 +75,13 @@ int16_t pushcallee(tqcSeqn* callee, sqctype& line, const locptype& loc, tqcSstac
     // The parameters are the callee's local variables: its lines and their
     // definitions are set up first.
     if (!callee->linesready) callee->setssq();
-    const int16_t err = callee->setparameters(&loc, 2, parms, parmlen);
+    // The calling run keeps where its variables that the parameters read
+    // were found.
+    tqcSeqn* caller = loc.seqn;
+    const int16_t err =
+        caller != nullptr
+            ? callee->setparameters(&loc, 2, parms, parmlen, caller->callsources, tqcSeqn::kCallSources)
+            : callee->setparameters(&loc, 2, parms, parmlen);
     if (err) {
       delete callee;
       return err;

@@ -90,6 +90,52 @@ TEST_P(Calls, DoMethodOfAnObjectNamedByAttribute) {
   }
 }
 
+// Parameters of every kind reach the callee as the values they are at the
+// call: a variable read where it lies, another variable on the same line or
+// on the next call, an expression, a literal, the caller's own local
+// variable; the callee's changes to its parameters stay its own.
+TEST_P(Calls, ParametersAreTheCallersValuesAtEachCall) {
+  EXPECT_EQ(storetext(2, "set p to p*10\nreturn p+q", {{"p", kNumber, 1}, {"q", kNumber, 2}}), "");
+  EXPECT_EQ(storetext(3, "return t", {{"t", kCharacter, 1}}), "");
+  EXPECT_EQ(storetext(5, "return p+q*cnt", {{"p", kNumber, 1}, {"cnt", kNumber, 255}, {"q", kNumber, 2}}), "");
+  const struct {
+    const char* caller;
+    double c, a, b;
+  } table[] = {
+      {"set a to 2\nset b to 3\ncall 2 (a,b) into c", 23, 2, 3},
+      {"set a to 2\nset b to 3\ncall 2 (b,a) into c", 32, 2, 3},
+      {"set a to 2\ncall 2 (a,a) into c", 22, 2, 0},
+      {"set a to 2\ncall 2 (a+1,4) into c", 34, 2, 0},
+      {"set a to 2\ncall 2 (a,a+1) into c", 23, 2, 0},
+      // The parameter count is stored between the two parameters.
+      {"set a to 2\nset b to 3\ncall 5 (a,b) into c", 8, 2, 3},
+      {"call 2 (5,0) into c", 50, 0, 0},
+      // The same line calls again and again: the values of each turn.
+      {"set c to 0\nfor i from 1 to 4 step 1\ncall 2 (i,c) into c\nend for", 100, 0, 0},
+      // Two lines reading other variables through the same caller.
+      {"set a to 1\nset b to 2\ncall 2 (a,b) into c\ncall 2 (b,a) into d\nset c to c+d", 33, 1, 2},
+  };
+  for (const auto& t : table) {
+    SCOPED_TRACE(t.caller);
+    EXPECT_EQ(storetext(1, t.caller), "");
+    resetvars();
+    EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+    EXPECT_DOUBLE_EQ(num("c"), t.c);
+    EXPECT_DOUBLE_EQ(num("a"), t.a);
+    EXPECT_DOUBLE_EQ(num("b"), t.b);
+  }
+  // A local variable of the caller and a text.
+  EXPECT_EQ(storetext(4, "set x to 6\ncall 2 (x,1) into c\nset a to x\ncall 3 (s) into s",
+                      {{"x", kNumber, 0}}),
+            "");
+  resetvars();
+  EXPECT_EQ(storetext(1, "set s to 'text'\ncall 4"), "");
+  EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("c"), 61);
+  EXPECT_DOUBLE_EQ(num("a"), 6);
+  EXPECT_EQ(text("s"), "text");
+}
+
 TEST_P(Calls, DeepRecursionSumsAndLeavesNoTables) {
   // Each level has its own local variables; 10,000 levels once took time
   // quadratic in the depth (every new table walked all the others).

@@ -3,6 +3,8 @@
 // stored again (a run that already holds the old lines keeps them), and a
 // called method's return value taken from them as from its stored lines.
 
+#include "engine/method/decodedseqn.h"
+#include "engine/method/fastseqn.h"
 #include "engine/tests/flowfixture.h"
 
 using namespace flowtest;
@@ -31,8 +33,10 @@ TEST_F(DecodedLines, SharedByRunsUntilTheMethodIsStoredAgain) {
   ASSERT_EQ(second->setssq(), 0);
   ASSERT_NE(first->decoded, nullptr);
   EXPECT_EQ(first->decoded, second->decoded);
-  EXPECT_EQ(first->ownsrec, 1) << "the run holds its own copy of the lines";
+  EXPECT_EQ(first->ownsrec, 1) << "the first run reads the lines it decodes";
   EXPECT_EQ(first->decoded->getrec().getsize(), first->rec->getsize());
+  EXPECT_EQ(second->ownsrec, 0);
+  EXPECT_EQ(second->rec, &second->decoded->getrec()) << "a later run reads the kept lines in place";
   EXPECT_EQ(first->fast, nullptr);
   EXPECT_EQ(tqFastseqn::load(ref, 0, 1, 0), nullptr) << "decoded lines are no fast form";
   delete second;
@@ -62,6 +66,28 @@ TEST_F(DecodedLines, SharedByRunsUntilTheMethodIsStoredAgain) {
   EXPECT_NE(fifth->decoded.get(), kept);
   delete fourth;
   delete fifth;
+}
+
+// Kept lines that are not the bytes the class holds now (kept under the
+// method from other lines) are never read in place: the run reads the
+// class's lines and they replace the kept ones.
+TEST_F(DecodedLines, KeptLinesOfOtherBytesAreNotRun) {
+  EXPECT_EQ(storetext(2, "set b to b+5"), "");
+  EXPECT_EQ(storetext(1, "set a to a+1"), "");
+  instfmt other(ref);
+  other.setsqnum(0, 2);
+  seqnrec lines;
+  other.getrunrecord(lines);
+  const std::shared_ptr<tqFastseqn> stale = decodedlines(ref, 0, 1, lines);
+  auto* s = new tqcSeqn(ref, 0, 1);
+  ASSERT_EQ(s->setssq(), 0);
+  EXPECT_NE(s->decoded, stale);
+  EXPECT_NE(s->rec, &stale->getrec());
+  resetvars();
+  EXPECT_EQ(runprepared(s), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("a"), 1);
+  EXPECT_DOUBLE_EQ(num("b"), 0);
+  EXPECT_NE(kepteddecoded(ref, 0, 1), stale);
 }
 
 // Methods called again and again return what their lines compute, in the
