@@ -23,11 +23,18 @@
 #include "data/dmclient.h"
 #include "data/dmctables.h"
 #include "data/search.h"
+#include "core/iface/appsvc.h"
+#include "core/text/strxxx.h"
+#include "core/util/resources.h"
+#include "engine/method/dataentry.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "platform/userbreak.h"
 
 namespace {
+
+constexpr int32_t kMsgNoPromptField = 8206;
+constexpr int32_t kMsgNotFound = 8202;
 
 bool samepos(const filptr& a, const filptr& b) {
   if (a.segment == 0 && b.segment == 0) return true;
@@ -278,6 +285,28 @@ void clearmainconnected() {
   fldfnxn mainref = gm.mainfile;
   dmcClearcrb(mainref);
   clearconnected();
+}
+
+void showmessage(int32_t number) {
+  str255 text;
+  rstr(number, text);
+  okText(number, text);
+}
+
+int16_t endpromptedfind(superinst* inst, uchar exact, uchar accepted) {
+  threadGMvars& gm = threadGMvars::current();
+  int32_t failed = 0;
+  if (accepted) {
+    const fldfnxn field = gm.pfindfield;
+    if (field.isempty1() || !gm.hasmainfile()) failed = kMsgNoPromptField;
+    else if (buildtable(inst, 63, field, exact, 0, 0) != 0) failed = kMsgNotFound;
+  }
+  if (accepted && !failed) return 0;
+  if (failed) showmessage(failed);
+  gm.flag = 0;
+  clearmainconnected();
+  dataentrysvc().redrawall();
+  return 0;
 }
 
 // ------------------------------------------------------------- lock waits
