@@ -32,6 +32,7 @@
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
+#include "platform/qfile.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 
@@ -204,6 +205,34 @@ int16_t writeresult(int16_t e, int16_t f) {
   return dmcDataerr((e == 0 || e == kErrPending) ? f : e);
 }
 
+// The line's conversion switches for the time of one open: option 3
+// refuses to convert an older data file, option 4 converts it without
+// asking; with neither the question is put as always.
+class convertswitches {
+ public:
+  convertswitches(uchar refuse, uchar noprompt) {
+    sRefuse = refuse;
+    sNoPrompt = noprompt;
+    sOuter = qfile::setcanconvertproc(&decide);
+  }
+  ~convertswitches() {
+    qfile::setcanconvertproc(sOuter);
+    sOuter = nullptr;
+  }
+  convertswitches(const convertswitches&) = delete;
+  convertswitches& operator=(const convertswitches&) = delete;
+
+ private:
+  static bool decide(short message) {
+    if (sRefuse) return false;
+    if (sNoPrompt) return true;
+    return sOuter ? sOuter(message) : false;
+  }
+  static inline uchar sRefuse = 0;
+  static inline uchar sNoPrompt = 0;
+  static inline qfile::canconvertproc sOuter = nullptr;
+};
+
 // While no data file is open: on the main stack the method gives way to
 // the prompt for one (the library's default data file, else the user's
 // choice) and goes on after this command once it has run; elsewhere the
@@ -248,6 +277,8 @@ SQC_HANDLER(sqcOpendata) {
       gm.flag = 0;
       tqchan* chan = nullptr;
       int16_t r = 0;
+      std::unique_ptr<convertswitches> switches;
+      if (op != 422) switches = std::make_unique<convertswitches>(line.sqfl(3), line.sqfl(4));
       if (op == 166) {
         // The text is the internal name only; the user chooses the file,
         // and the dialog sets the flag when it opens one.

@@ -4,7 +4,9 @@
 // sort over a copy of the records.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +35,7 @@
 #include "engine/method/sqstr.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
+#include "platform/qfile.h"
 
 namespace {
 
@@ -1024,6 +1027,54 @@ TEST_P(DataCmds, WithoutADataFileThePromptForOneRunsFirst) {
   ASSERT_EQ(dfOpen(folder + "/cmds.df", "cmds", 0, 1, again), 0);
   chan = again;
   gm->curdata = again;
+}
+
+// An older data file opened by a method is converted when the user agrees;
+// option 3 refuses to convert it and option 4 converts it, both without
+// asking. A refused one stays closed with the flag clear.
+TEST_P(DataCmds, OpeningAnOlderDataFileFollowsTheConversionOptions) {
+  static int asked = 0;
+  static bool agree = false;
+  const qfile::canconvertproc before = qfile::setcanconvertproc([](short) {
+    ++asked;
+    return agree;
+  });
+  const std::string old = folder + "/old.df";
+  const struct {
+    const char* what;
+    std::vector<int32_t> opts;
+    bool agree;
+    int asked;
+    double flag;
+  } rows[] = {
+      {"asked, yes", {25102}, true, 1, 1},
+      {"asked, no", {25102}, false, 1, 0},
+      {"refused by option 3", {25102, 25184}, true, 0, 0},
+      {"converted by option 4", {25102, 2820}, false, 0, 1},
+  };
+  for (const auto& r : rows) {
+    tqchan* made = nullptr;
+    ASSERT_EQ(dfOpen(old, "old", 1, 0, made), 0) << r.what;
+    dfClose(made);
+    {
+      // An older version in the header's first byte.
+      std::fstream f(old, std::ios::in | std::ios::out | std::ios::binary);
+      ASSERT_TRUE(f.good()) << r.what;
+      f.put(static_cast<char>(43));
+    }
+    asked = 0;
+    agree = r.agree;
+    resetvars();
+    EXPECT_EQ(runtext(line(165, "", r.opts, old + ",old") + "\nset a to 0\nif flag true\nset a to 1\nend if"), 0)
+        << r.what;
+    EXPECT_EQ(num("a"), r.flag) << r.what;
+    EXPECT_EQ(asked, r.asked) << r.what;
+    EXPECT_EQ(dfFind("old") != nullptr, r.flag == 1) << r.what;
+    if (tqchan* opened = dfFind("old")) dfClose(opened);
+    gm->curdata = chan;
+    std::remove(old.c_str());
+  }
+  qfile::setcanconvertproc(before);
 }
 
 // Data modes by file name, refused on the main file for modes without a
