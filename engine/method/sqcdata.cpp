@@ -290,7 +290,7 @@ SQC_HANDLER(sqcOpendata) {
         std::string file, internal;
         dfSplitname(text, file, internal);
         if (file.empty()) return 0;
-        r = dfOpen(file, internal, op == 422 ? 1 : 0, closeothers, chan);
+        r = dfOpen(file, internal, op == 422 ? 1 : 0, closeothers, chan, line.sqfl(2) ? 1 : 0);
       }
       if (r == 0) {
         setgdata(loc, chan);

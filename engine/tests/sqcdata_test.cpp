@@ -1031,8 +1031,9 @@ TEST_P(DataCmds, WithoutADataFileThePromptForOneRunsFirst) {
 
 // An older data file opened by a method is converted when the user agrees;
 // option 3 refuses to convert it and option 4 converts it, both without
-// asking. A refused one stays closed with the flag clear.
-TEST_P(DataCmds, OpeningAnOlderDataFileFollowsTheConversionOptions) {
+// asking. A refused one stays closed with the flag clear. Option 2 opens
+// read-only.
+TEST_P(DataCmds, OpeningADataFileFollowsTheLinesOptions) {
   static int asked = 0;
   static bool agree = false;
   const qfile::canconvertproc before = qfile::setcanconvertproc([](short) {
@@ -1071,6 +1072,24 @@ TEST_P(DataCmds, OpeningAnOlderDataFileFollowsTheConversionOptions) {
     EXPECT_EQ(asked, r.asked) << r.what;
     EXPECT_EQ(dfFind("old") != nullptr, r.flag == 1) << r.what;
     if (tqchan* opened = dfFind("old")) dfClose(opened);
+    gm->curdata = chan;
+    std::remove(old.c_str());
+  }
+  // Option 2 opens the file read-only.
+  tqchan* made = nullptr;
+  ASSERT_EQ(dfOpen(folder + "/ro.df", "ro", 1, 0, made), 0);
+  dfClose(made);
+  for (const bool readonly : {false, true}) {
+    resetvars();
+    std::vector<int32_t> opts{25102};
+    if (readonly) opts.push_back(25165);
+    EXPECT_EQ(runtext(line(165, "", opts, folder + "/ro.df,again")), 0) << readonly;
+    tqchan* again = dfFind("again");
+    ASSERT_NE(again, nullptr) << readonly;
+    ASSERT_NE(again->dbase(), nullptr);
+    EXPECT_EQ(again->dbase()->isreadonly(), readonly);
+    dfClose(again);
+    gm->curdata = chan;
     gm->curdata = chan;
     std::remove(old.c_str());
   }
