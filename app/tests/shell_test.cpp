@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -42,6 +43,7 @@
 #include "engine/tests/methodtext.h"
 #include "engine/tests/progfolder.h"
 #include "fields/mainfile.h"
+#include "sql/srchfmt.h"
 #include "library/appfmt.h"
 #include "library/appstartup.h"
 #include "library/classdir.h"
@@ -999,6 +1001,26 @@ class ShellData : public Shell {
     row->getfval(1, 127, 255, v);
     return v.getlong();
   }
+  // A new search class of a library.
+  static int32_t newsearchclass(tqappfile* lib, const char* name) {
+    int32_t cls = 0;
+    EXPECT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255(name, kCsetNative), kFmtSearch, cls), 0);
+    return cls;
+  }
+  // Field xn (0: the file itself) of a file class of a library, at the
+  // library.
+  static fldfnxn classfield(tqappfile* lib, const char* cls, short xn) {
+    int32_t number = 0;
+    fmtty type = 0;
+    tqappfileStd::openstore(lib)->find(str255(cls, kCsetNative), number, type, 1, 1);
+    int32_t fn = 0;
+    lib->getfn(number, fn);
+    locptype at{};
+    at.app = lib;
+    fldfnxn ref;
+    ref.set(at, fn, xn);
+    return ref;
+  }
   static constexpr const char* kInsert = "use main file {things}\nbegin insert\nset t_name to \"bolt\"\nsave records\n";
   static constexpr const char* kFind = "use main file {things}\nfind first t_name\n";
 };
@@ -1114,6 +1136,209 @@ TEST_F(ShellData, DataFileOpenedFromTheBrowserBesideAnotherDoesNotBecomeCurrent)
     std::filesystem::remove(path("second.df"));
     std::filesystem::remove(path("first.df"));
   }
+}
+
+// ---------------------------------------------------------------- search classes
+
+// A search class's lines: comparisons stored as field lines with a
+// comparison list and read back as they were written, a value of a kind the
+// line does not store dropped, empty lines dropped from the end on saving,
+// and the current line and inserting within a limit.
+TEST_F(ShellData, SearchClassLinesAreStoredAndReadBack) {
+  const stocklib s = openstock();
+  ASSERT_NE(s.lib, nullptr);
+  short err = 0;
+  srchfmt fmt(fmtref{s.lib, newsearchclass(s.lib, "few")}, &err);
+  ASSERT_EQ(err, 0);
+  const fldfnxn tname = classfield(s.lib, "things", 1);
+
+  auto bytes = [](const char* t) { return std::vector<uchar>(t, t + std::strlen(t)); };
+  for (short t = kSrchLineFirstComparison; t <= kSrchLineLastComparison; ++t) {
+    fmt.setnum(1);
+    qinfotype q;
+    q.type = t;
+    q.field = tname;
+    q.value = bytes("nut");
+    fmt.setqinfo(q);
+    qinfotype back;
+    fmt.getqinfo(back);
+    EXPECT_EQ(back.type, t);
+    EXPECT_EQ(back.value, q.value) << t;
+    EXPECT_EQ(back.kind, 0) << t;
+    EXPECT_TRUE(back.field.equal(tname, 0)) << t;
+  }
+  EXPECT_EQ(srchcomparisoncode(13), 20);
+  EXPECT_EQ(srchlogicaltype(20), 13);
+  EXPECT_EQ(srchlogicaltype(30), 0);
+  // A value of a kind the line does not store is not kept.
+  qinfotype calc;
+  calc.type = 13;
+  calc.field = tname;
+  calc.value = bytes("x");
+  calc.kind = 1;
+  fmt.setqinfo(calc);
+  qinfotype back;
+  fmt.getqinfo(back);
+  EXPECT_TRUE(back.value.empty());
+
+  // Lines 2 and 3 empty and a field line without a field: dropped on
+  // saving, with the line before them kept.
+  fmt.setnum(4);
+  EXPECT_EQ(fmt.getfcnt(0), 4);
+  EXPECT_EQ(fmt.getfcnt(1), 1);
+  qinfotype nofield;
+  nofield.type = kSrchLineField;
+  fmt.setqinfo(nofield);
+  EXPECT_EQ(fmt.save(1), 0);
+  EXPECT_EQ(fmt.getfcnt(0), 1);
+  fmt.setnum(2001);
+  EXPECT_EQ(fmt.curline(), 0);
+  // More lines than the limit: cut to one less first.
+  fmt.setnum(6);
+  fmt.setnum(0);
+  fmt.insert(kSrchLineAnd, 4);
+  EXPECT_EQ(fmt.getfcnt(0), 4);
+  EXPECT_EQ(fmt.curline(), 4);
+  EXPECT_EQ(fmt.get1level(), 0);
+  fmt.setnum(1);
+  EXPECT_EQ(fmt.get1level(), -999);
+}
+
+// Connector levels are put in order: the last connector of the smallest
+// level is the root at 0, and each other one level below the connector
+// that splits the lines around it; stored levels out of range are
+// rewritten.
+TEST_F(ShellData, SearchClassLevelsAreNormalised) {
+  const stocklib s = openstock();
+  ASSERT_NE(s.lib, nullptr);
+  short err = 0;
+  srchfmt fmt(fmtref{s.lib, newsearchclass(s.lib, "lv")}, &err);
+  ASSERT_EQ(err, 0);
+  const struct {
+    std::vector<short> types;   // 0 a field line, 4 AND, 5 OR
+    std::vector<short> levels;  // of the connectors, as stored
+    std::vector<short> want;    // after normalising
+  } rows[] = {
+      {{0, 4, 0, 5, 0}, {0, 0}, {1, 0}},
+      {{0, 5, 0, 4, 0}, {0, 1}, {0, 1}},
+      {{0, 4, 0, 4, 0}, {-3, 7}, {0, 1}},
+      {{0, 4, 0}, {5}, {0}},
+  };
+  for (const auto& r : rows) {
+    fmt.clearformat();
+    size_t k = 0;
+    for (size_t i = 0; i < r.types.size(); ++i) {
+      fmt.setnum(static_cast<short>(i + 1));
+      qinfotype q;
+      q.type = r.types[i] ? r.types[i] : static_cast<short>(kSrchLineCalc);
+      fmt.setqinfo(q);
+      if (r.types[i]) fmt.set1level(r.levels[k++]);
+    }
+    fmt.normalise();
+    std::vector<short> got;
+    for (short n = 1; n <= static_cast<short>(r.types.size()); ++n) {
+      fmt.setnum(n);
+      if (fmt.get1level() != -999) got.push_back(fmt.get1level());
+    }
+    EXPECT_EQ(got, r.want);
+  }
+}
+
+// A search class made current selects, for a find with the search, the
+// records its lines describe: comparisons on one field in one run join with
+// OR when they are equality-like, others with AND, connectors nest by level;
+// against a brute-force filter of the same records.
+TEST_F(ShellData, ASearchClassSelectsWhatItsLinesDescribe) {
+  const stocklib s = openstock();
+  ASSERT_NE(s.lib, nullptr);
+  tqchan* chan = nullptr;
+  ASSERT_EQ(app->opendata(chan, nm(path("stock.df")), 1, 1, 0, nullptr), 0);
+  const std::vector<std::string> names = {"bolt", "nail", "nut", "screw", "washer"};
+  for (const std::string& n : names)
+    ASSERT_EQ(run(s, "use main file {things}\nbegin insert\nset t_name to \"" + n + "\"\nsave records\n"), 1);
+  const int32_t cls = newsearchclass(s.lib, "few");
+  addvar(s.lib, s.worker, 121, "seen", kCharacter);
+  const fldfnxn tname = classfield(s.lib, "things", 1);
+
+  // A line: a comparison type (10 to 23) with its text, or a connector.
+  struct ln {
+    short type;
+    const char* value;
+  };
+  using pass = std::function<bool(const std::string&)>;
+  const struct {
+    const char* what;
+    std::vector<ln> lines;
+    pass want;
+  } rows[] = {
+      {"no lines", {}, [](const std::string&) { return true; }},
+      {"equal", {{13, "nut"}}, [](const std::string& n) { return n == "nut"; }},
+      {"two equals on one field", {{13, "nut"}, {13, "bolt"}},
+       [](const std::string& n) { return n == "nut" || n == "bolt"; }},
+      {"from", {{10, "s"}}, [](const std::string& n) { return n >= "s"; }},
+      {"from and up to", {{10, "n"}, {11, "o"}}, [](const std::string& n) { return n >= "n" && n <= "o"; }},
+      {"begins or equal", {{15, "n"}, {kSrchLineOr, nullptr}, {13, "bolt"}},
+       [](const std::string& n) { return n[0] == 'n' || n == "bolt"; }},
+      {"(from and up to) or equal", {{10, "n"}, {kSrchLineAnd, nullptr}, {11, "o"}, {kSrchLineOr, nullptr}, {13, "washer"}},
+       [](const std::string& n) { return (n >= "n" && n <= "o") || n == "washer"; }},
+      {"not equal and contains", {{12, "nut"}, {kSrchLineAnd, nullptr}, {14, "a"}},
+       [](const std::string& n) { return n != "nut" && n.find('a') != std::string::npos; }},
+      {"a calculation", {{kSrchLineCalc, "t_name='screw'"}}, [](const std::string& n) { return n == "screw"; }},
+      {"a calculation with a comparison in its run", {{kSrchLineCalc, "t_name<>'nut'"}, {15, "n"}},
+       [](const std::string& n) { return n == "nail"; }},
+  };
+  const std::string text = "set seen to \"\"\n" + methodtext::cmdname(194) + " {few}\n" + methodtext::cmdname(60) +
+                           " in t_name (" + methodtext::optlabel(2627) + ")\nwhile flag true\n" +
+                           "set seen to concat(seen,t_name,\",\")\n" + methodtext::cmdname(65) + "\nend while\n";
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    {
+      short err = 0;
+      srchfmt fmt(fmtref{s.lib, cls}, &err);
+      ASSERT_EQ(err, 0);
+      fmt.clearformat();
+      for (size_t i = 0; i < r.lines.size(); ++i) {
+        fmt.setnum(static_cast<short>(i + 1));
+        qinfotype q;
+        q.type = r.lines[i].type;
+        if (r.lines[i].value && q.type == kSrchLineCalc) {
+          fldval calc;
+          const auto* t = reinterpret_cast<const uchar*>(r.lines[i].value);
+          ASSERT_EQ(calc.toksetcalc(tname.loc, 1, 0, t, static_cast<int32_t>(std::strlen(r.lines[i].value))), 0);
+          short kind = 0;
+          uchar* p = nullptr;
+          int32_t len = 0;
+          hptrlock lock;
+          calc.getcalc(kind, p, len, lock);
+          q.value.assign(p, p + len);
+          q.kind = 1;
+          q.calc = 1;
+        } else if (r.lines[i].value) {
+          q.field = tname;
+          q.value.assign(r.lines[i].value, r.lines[i].value + std::strlen(r.lines[i].value));
+        }
+        fmt.setqinfo(q);
+      }
+      ASSERT_EQ(fmt.save(1), 0);
+    }
+    std::string want;
+    for (const std::string& n : names)
+      if (r.want(n)) want += n + ",";
+    storetext(s.lib, s.worker, 0, 0, "$construct", "use main file {things}\n" + text);
+    appinst* inst = new appinst(fmtref{s.lib, s.worker}, nullptr, nullptr, 0, nullptr);
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    inst->forceclose(0);
+    crbtype* row = vtGetcrb(classloc(s.lib, s.worker), 121);
+    ASSERT_NE(row, nullptr);
+    fldval v;
+    row->getfval(2, kCharacter, 0, v);
+    str255 seen;
+    v.getchar(seen, 0);
+    EXPECT_EQ(std::string(seen.view()), want);
+  }
+  // The current search class is tested against the current record too.
+  EXPECT_EQ(threadGMvars::current().srchclass.cls, cls);
 }
 
 // ------------------------------------------------- data file and main file dialogs

@@ -17,6 +17,7 @@ class superinst;
 class tqcSeqn;
 class tqcSstack;
 struct clfinfotype;
+struct fmtref;
 struct locptype;
 
 using fpmode = short;
@@ -75,9 +76,16 @@ void clearconnected();
 // there is none yet or it is stale (always with rebuild). 0, 1 when there
 // is no current search, else an error code.
 int16_t setcursrchhan(superinst* inst, uchar build, uchar rebuild);
-// Compiles the current search into a handle the caller owns (released with
+// Compiles the current search (its calculation, else its search class, at
+// the instance's location) into a handle the caller owns (released with
 // dmcDisposesearch); 0, 1 with no current search, or an error.
-int16_t compilesearch(handle& out);
+int16_t compilesearch(handle& out, superinst* inst = nullptr);
+
+// The search of a search class at a location, built by the layer that
+// holds search classes (installed when the program is loaded): 0, 1 when
+// the class is not a search class, or an error.
+using searchclassbuilder = int16_t (*)(const fmtref& cls, const locptype& loc, handle& out);
+void setsearchclassbuilder(searchclassbuilder builder);
 
 // Calls a client function by the wait rule: on a stack of its own thread
 // with the wait flag set the function is called without waiting and tried

@@ -32,9 +32,9 @@
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
-#include "platform/qfile.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "platform/qfile.h"
 
 namespace {
 
@@ -724,20 +724,20 @@ SQC_HANDLER(sqcSearch) {
     }
     case 194:
     case 196: {
+      fmtref cls;
       if (op == 194) {
-        // Search classes are compiled by the class layer, which installs no
-        // compiler yet: naming one is not available; naming none clears.
-        fmtref cls;
         short number = 0;
         const int16_t r = line.getfrefline2(1, fmtref{loc.app, 0}, loc, cls, number, 0, 0, 4, 0, 0);
-        if (r == 0 && cls.app) return kErrCmdUnavailable;
         if (r != 0 && r != 1) return r;
+        if (r == 1) cls = fmtref{};
       }
       if (const int16_t e = storecursrch(loc.seqn)) return e;
-      gm.srchclass = fmtref{};
       gm.setsrchcalc(nullptr);
       if (gm.cursearch) dmcDisposesearch(gm.cursearch);
       gm.cursearch = qnil;
+      // The class becomes the current search, compiled when a find uses it.
+      if (cls.app) return cls.dofcmd(40, nullptr);
+      gm.srchclass = fmtref{};
       return 0;
     }
     case 241: {
