@@ -1337,8 +1337,20 @@ TEST_F(ShellData, ASearchClassSelectsWhatItsLinesDescribe) {
     v.getchar(seen, 0);
     EXPECT_EQ(std::string(seen.view()), want);
   }
-  // The current search class is tested against the current record too.
+  // The record test uses the current search class, compiled once; when a
+  // method's change of the class is put back, what was compiled from the
+  // other class goes with it.
   EXPECT_EQ(threadGMvars::current().srchclass.cls, cls);
+  newsearchclass(s.lib, "all");
+  const std::string first = "use main file {things}\n" + methodtext::cmdname(60) + " in t_name\n";
+  const std::string test = methodtext::cmdname(241) + "\n";
+  EXPECT_EQ(run(s, first + methodtext::cmdname(194) + " {all}\n" + test), 1);
+  const fmtref few{s.lib, cls};
+  uchar saved[sizeof(fmtref)];
+  std::memcpy(saved, &few, sizeof saved);
+  EXPECT_EQ(sqcData(locptype{}, nullptr, 194, 0, saved, sizeof saved), 0);
+  EXPECT_EQ(threadGMvars::current().srchclass.cls, cls);
+  EXPECT_EQ(run(s, first + test), 2);  // bolt is not what few selects
 }
 
 // ------------------------------------------------- data file and main file dialogs

@@ -943,13 +943,13 @@ int16_t sqcData(const locptype& loc, tqcSstack*, int32_t code, int32_t value, uc
     }
     case 194: {
       // Registered only when no search calculation was current: one set
-      // since then goes too, or the method would leave it behind.
+      // since then goes too, or the method would leave it behind. What was
+      // compiled from the present search goes with it; the class put back
+      // compiles when it is used.
       if (data && length >= static_cast<int32_t>(sizeof(fmtref))) std::memcpy(&gm.srchclass, data, sizeof(fmtref));
-      if (gm.srchcalc) {
-        gm.setsrchcalc(nullptr);
-        if (gm.cursearch) dmcDisposesearch(gm.cursearch);
-        gm.cursearch = qnil;
-      }
+      gm.setsrchcalc(nullptr);
+      if (gm.cursearch) dmcDisposesearch(gm.cursearch);
+      gm.cursearch = qnil;
       return 0;
     }
     case 204: {
