@@ -4,6 +4,7 @@
 
 #include "app/appgnum.h"
 
+#include "app/datadialog.h"
 #include "app/firstlibs.h"
 #include "app/promptinput.h"
 #include "app/qappn.h"
@@ -58,6 +59,12 @@ class shellgnum final : public gnumservice {
   void testedwc(uchar flag) override { grtime().testedwc(flag); }
   int16_t firstlibraries() override { return doFirstappn(mApp); }
   int16_t promptforinput(GENpromptForInputArgs& args) override { return doPromptforinput(args); }
+  int16_t changedata(tqchan*& chan, uchar closeothers, uchar readonly, const strxxx* internal,
+                     uchar create) override {
+    return doChangedata(mApp, chan, closeothers, readonly, internal, create);
+  }
+  tqappfile* topapp() override { return mApp.topapp(); }
+  int16_t opendefaultdata(tqappfile* lib) override { return mApp.doOpendefdata(lib); }
 
  private:
   qappn& mApp;

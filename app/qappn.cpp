@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/appgnum.h"
+#include "app/datadialog.h"
 #include "app/firstlibs.h"
 #include "app/lookups.h"
 #include "app/textfile.h"
@@ -809,7 +810,14 @@ int16_t qappn::doOpendefdata(tqappfile* lib) {
     name.set(path.c_str(), kCsetPlatform);
   }
   tqchan* chan = nullptr;
-  // Choosing another data file needs the open dialog of the window layer:
-  // the error stands.
-  return opendata(chan, name, 0, 1, 0, nullptr);
+  if (opendata(chan, name, 0, 1, 0, nullptr) == 0) return 0;
+  // The user chooses another. The dialog is answered before it returns, so
+  // the stacks need no blocks while it is open; when no file opens, what
+  // was queued to run after one opened goes.
+  const int16_t r = doChangedata(*this, chan, 1, 0, nullptr, 0);
+  if (r != 0) {
+    if (mainStack) mainStack->clear(nullptr, nullptr, 0, 0);
+    if (gstack) gstack->clear(nullptr, nullptr, 0, 0);
+  }
+  return r;
 }

@@ -714,7 +714,11 @@ qfile::waitturnproc qfile::setwaitturnproc(waitturnproc proc) {
 
 bool qfile::canconvert(short message) { return sConvertProc ? sConvertProc(message) : false; }
 
-void qfile::setcanconvertproc(canconvertproc proc) { sConvertProc = proc; }
+qfile::canconvertproc qfile::setcanconvertproc(canconvertproc proc) {
+  const canconvertproc previous = sConvertProc;
+  sConvertProc = proc;
+  return previous;
+}
 
 // ---------------------------------------------------------------------------
 // Test seam

@@ -159,10 +159,11 @@ class qfile {
   static waitturnproc setwaitturnproc(waitturnproc proc);
   // Asks the user whether an older file may be converted (message is the
   // question's resource number). No dialog exists yet: without an installed
-  // answer the file is not converted (false).
+  // answer the file is not converted (false). Installing answers the
+  // previous answer.
   using canconvertproc = bool (*)(short message);
   static bool canconvert(short message);
-  static void setcanconvertproc(canconvertproc proc);
+  static canconvertproc setcanconvertproc(canconvertproc proc);
   // 0: byte-range locks work on this platform.
   static int16_t testlocking() { return 0; }
 

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "app/datadialog.h"
 #include "app/firstlibs.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
@@ -24,17 +27,23 @@
 #include "core/iface/tqitemref.h"
 #include "core/data/lsttype.h"
 #include "core/util/resources.h"
+#include "core/iface/tqclf.h"
 #include "data/dbase.h"
+#include "data/dmclient.h"
 #include "data/tqchan.h"
 #include "data/vartables.h"
 #include "engine/method/datafiles.h"
+#include "engine/method/findtable.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
 #include "engine/parmlist.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
+#include "engine/tests/methodtext.h"
 #include "engine/tests/progfolder.h"
+#include "fields/mainfile.h"
+#include "sql/srchfmt.h"
 #include "library/appfmt.h"
 #include "library/appstartup.h"
 #include "library/classdir.h"
@@ -698,15 +707,15 @@ TEST_F(Shell, QueuedLibrariesOpenOnePerCommandWithTheirStartupTasks) {
 }
 
 TEST_F(Shell, AStartupMethodThatFailsIsReported) {
-  // Without an open data file the command stops the method.
-  const std::string file = newlib("fails.lbs", "use main file {nosuch}");
+  // Without a main file the command stops the method.
+  const std::string file = newlib("fails.lbs", methodtext::cmdname(101));
   tqappfile* lib = open(file);
   ASSERT_NE(lib, nullptr);
   ::testing::internal::CaptureStderr();
   dostartup(lib, 1, 1, nullptr, nullptr, 0);
   const std::string said = ::testing::internal::GetCapturedStderr();
   str255 text;
-  rstr(kErrCmdUnavailable, text);
+  rstr(kErrNoMainFile, text);
   EXPECT_NE(said.find(std::string(text.view())), std::string::npos) << said;
 }
 
@@ -948,25 +957,27 @@ struct stocklib {
 // file classes store records in it.
 class ShellData : public Shell {
  protected:
+  // A library file with one file class of one indexed character field.
+  void makefilelib(const char* file, const char* cls, const char* field) {
+    auto made = make(file);
+    int32_t number = 0;
+    EXPECT_EQ(classdir(made.get()).insert(str255(cls, kCsetNative), kFmtFile, number), 0);
+    short err = 0;
+    filefmt fmt(fmtref{made.get(), number}, &err);
+    EXPECT_EQ(err, 0);
+    fmt.setnum(1);
+    fmt.setname(str255(field, kCsetNative));
+    finfotype info;
+    info.type = kCharacter;
+    info.length = 20;
+    info.indexed = 1;
+    fmt.setfinfo(info);
+    EXPECT_EQ(fmt.save(1), 0);
+    made->close();
+  }
   stocklib openstock() {
     stocklib out;
-    {
-      auto made = make("stock.lbs");
-      int32_t cls = 0;
-      EXPECT_EQ(classdir(made.get()).insert(str255("things", kCsetNative), kFmtFile, cls), 0);
-      short err = 0;
-      filefmt fmt(fmtref{made.get(), cls}, &err);
-      EXPECT_EQ(err, 0);
-      fmt.setnum(1);
-      fmt.setname(str255("t_name", kCsetNative));
-      finfotype info;
-      info.type = kCharacter;
-      info.length = 20;
-      info.indexed = 1;
-      fmt.setfinfo(info);
-      EXPECT_EQ(fmt.save(1), 0);
-      made->close();
-    }
+    makefilelib("stock.lbs", "things", "t_name");
     out.lib = open(path("stock.lbs"));
     if (!out.lib) return out;
     EXPECT_EQ(classdir(tqappfileStd::openstore(out.lib)).insert(str255("worker", kCsetNative), kFmtObject,
@@ -989,6 +1000,26 @@ class ShellData : public Shell {
     fldval v;
     row->getfval(1, 127, 255, v);
     return v.getlong();
+  }
+  // A new search class of a library.
+  static int32_t newsearchclass(tqappfile* lib, const char* name) {
+    int32_t cls = 0;
+    EXPECT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255(name, kCsetNative), kFmtSearch, cls), 0);
+    return cls;
+  }
+  // Field xn (0: the file itself) of a file class of a library, at the
+  // library.
+  static fldfnxn classfield(tqappfile* lib, const char* cls, short xn) {
+    int32_t number = 0;
+    fmtty type = 0;
+    tqappfileStd::openstore(lib)->find(str255(cls, kCsetNative), number, type, 1, 1);
+    int32_t fn = 0;
+    lib->getfn(number, fn);
+    locptype at{};
+    at.app = lib;
+    fldfnxn ref;
+    ref.set(at, fn, xn);
+    return ref;
   }
   static constexpr const char* kInsert = "use main file {things}\nbegin insert\nset t_name to \"bolt\"\nsave records\n";
   static constexpr const char* kFind = "use main file {things}\nfind first t_name\n";
@@ -1105,6 +1136,479 @@ TEST_F(ShellData, DataFileOpenedFromTheBrowserBesideAnotherDoesNotBecomeCurrent)
     std::filesystem::remove(path("second.df"));
     std::filesystem::remove(path("first.df"));
   }
+}
+
+// ---------------------------------------------------------------- search classes
+
+// A search class's lines: comparisons stored as field lines with a
+// comparison list and read back as they were written, a value of a kind the
+// line does not store dropped, empty lines dropped from the end on saving,
+// and the current line and inserting within a limit.
+TEST_F(ShellData, SearchClassLinesAreStoredAndReadBack) {
+  const stocklib s = openstock();
+  ASSERT_NE(s.lib, nullptr);
+  short err = 0;
+  srchfmt fmt(fmtref{s.lib, newsearchclass(s.lib, "few")}, &err);
+  ASSERT_EQ(err, 0);
+  const fldfnxn tname = classfield(s.lib, "things", 1);
+
+  auto bytes = [](const char* t) { return std::vector<uchar>(t, t + std::strlen(t)); };
+  for (short t = kSrchLineFirstComparison; t <= kSrchLineLastComparison; ++t) {
+    fmt.setnum(1);
+    qinfotype q;
+    q.type = t;
+    q.field = tname;
+    q.value = bytes("nut");
+    fmt.setqinfo(q);
+    qinfotype back;
+    fmt.getqinfo(back);
+    EXPECT_EQ(back.type, t);
+    EXPECT_EQ(back.value, q.value) << t;
+    EXPECT_EQ(back.kind, 0) << t;
+    EXPECT_TRUE(back.field.equal(tname, 0)) << t;
+  }
+  EXPECT_EQ(srchcomparisoncode(13), 20);
+  EXPECT_EQ(srchlogicaltype(20), 13);
+  EXPECT_EQ(srchlogicaltype(30), 0);
+  // A value of a kind the line does not store is not kept.
+  qinfotype calc;
+  calc.type = 13;
+  calc.field = tname;
+  calc.value = bytes("x");
+  calc.kind = 1;
+  fmt.setqinfo(calc);
+  qinfotype back;
+  fmt.getqinfo(back);
+  EXPECT_TRUE(back.value.empty());
+
+  // Lines 2 and 3 empty and a field line without a field: dropped on
+  // saving, with the line before them kept.
+  fmt.setnum(4);
+  EXPECT_EQ(fmt.getfcnt(0), 4);
+  EXPECT_EQ(fmt.getfcnt(1), 1);
+  qinfotype nofield;
+  nofield.type = kSrchLineField;
+  fmt.setqinfo(nofield);
+  EXPECT_EQ(fmt.save(1), 0);
+  EXPECT_EQ(fmt.getfcnt(0), 1);
+  fmt.setnum(2001);
+  EXPECT_EQ(fmt.curline(), 0);
+  // More lines than the limit: cut to one less first.
+  fmt.setnum(6);
+  fmt.setnum(0);
+  fmt.insert(kSrchLineAnd, 4);
+  EXPECT_EQ(fmt.getfcnt(0), 4);
+  EXPECT_EQ(fmt.curline(), 4);
+  EXPECT_EQ(fmt.get1level(), 0);
+  fmt.setnum(1);
+  EXPECT_EQ(fmt.get1level(), -999);
+}
+
+// Connector levels are put in order: the last connector of the smallest
+// level is the root at 0, and each other one level below the connector
+// that splits the lines around it; stored levels out of range are
+// rewritten.
+TEST_F(ShellData, SearchClassLevelsAreNormalised) {
+  const stocklib s = openstock();
+  ASSERT_NE(s.lib, nullptr);
+  short err = 0;
+  srchfmt fmt(fmtref{s.lib, newsearchclass(s.lib, "lv")}, &err);
+  ASSERT_EQ(err, 0);
+  const struct {
+    std::vector<short> types;   // 0 a field line, 4 AND, 5 OR
+    std::vector<short> levels;  // of the connectors, as stored
+    std::vector<short> want;    // after normalising
+  } rows[] = {
+      {{0, 4, 0, 5, 0}, {0, 0}, {1, 0}},
+      {{0, 5, 0, 4, 0}, {0, 1}, {0, 1}},
+      {{0, 4, 0, 4, 0}, {-3, 7}, {0, 1}},
+      {{0, 4, 0}, {5}, {0}},
+  };
+  for (const auto& r : rows) {
+    fmt.clearformat();
+    size_t k = 0;
+    for (size_t i = 0; i < r.types.size(); ++i) {
+      fmt.setnum(static_cast<short>(i + 1));
+      qinfotype q;
+      q.type = r.types[i] ? r.types[i] : static_cast<short>(kSrchLineCalc);
+      fmt.setqinfo(q);
+      if (r.types[i]) fmt.set1level(r.levels[k++]);
+    }
+    fmt.normalise();
+    std::vector<short> got;
+    for (short n = 1; n <= static_cast<short>(r.types.size()); ++n) {
+      fmt.setnum(n);
+      if (fmt.get1level() != -999) got.push_back(fmt.get1level());
+    }
+    EXPECT_EQ(got, r.want);
+  }
+}
+
+// A search class made current selects, for a find with the search, the
+// records its lines describe: comparisons on one field in one run join with
+// OR when they are equality-like, others with AND, connectors nest by level;
+// against a brute-force filter of the same records.
+TEST_F(ShellData, ASearchClassSelectsWhatItsLinesDescribe) {
+  const stocklib s = openstock();
+  ASSERT_NE(s.lib, nullptr);
+  tqchan* chan = nullptr;
+  ASSERT_EQ(app->opendata(chan, nm(path("stock.df")), 1, 1, 0, nullptr), 0);
+  const std::vector<std::string> names = {"bolt", "nail", "nut", "screw", "washer"};
+  for (const std::string& n : names)
+    ASSERT_EQ(run(s, "use main file {things}\nbegin insert\nset t_name to \"" + n + "\"\nsave records\n"), 1);
+  const int32_t cls = newsearchclass(s.lib, "few");
+  addvar(s.lib, s.worker, 121, "seen", kCharacter);
+  const fldfnxn tname = classfield(s.lib, "things", 1);
+
+  // A line: a comparison type (10 to 23) with its text, or a connector.
+  struct ln {
+    short type;
+    const char* value;
+  };
+  using pass = std::function<bool(const std::string&)>;
+  const struct {
+    const char* what;
+    std::vector<ln> lines;
+    pass want;
+  } rows[] = {
+      {"no lines", {}, [](const std::string&) { return true; }},
+      {"equal", {{13, "nut"}}, [](const std::string& n) { return n == "nut"; }},
+      {"two equals on one field", {{13, "nut"}, {13, "bolt"}},
+       [](const std::string& n) { return n == "nut" || n == "bolt"; }},
+      {"from", {{10, "s"}}, [](const std::string& n) { return n >= "s"; }},
+      {"from and up to", {{10, "n"}, {11, "o"}}, [](const std::string& n) { return n >= "n" && n <= "o"; }},
+      {"begins or equal", {{15, "n"}, {kSrchLineOr, nullptr}, {13, "bolt"}},
+       [](const std::string& n) { return n[0] == 'n' || n == "bolt"; }},
+      {"(from and up to) or equal", {{10, "n"}, {kSrchLineAnd, nullptr}, {11, "o"}, {kSrchLineOr, nullptr}, {13, "washer"}},
+       [](const std::string& n) { return (n >= "n" && n <= "o") || n == "washer"; }},
+      {"not equal and contains", {{12, "nut"}, {kSrchLineAnd, nullptr}, {14, "a"}},
+       [](const std::string& n) { return n != "nut" && n.find('a') != std::string::npos; }},
+      {"a calculation", {{kSrchLineCalc, "t_name='screw'"}}, [](const std::string& n) { return n == "screw"; }},
+      {"a calculation with a comparison in its run", {{kSrchLineCalc, "t_name<>'nut'"}, {15, "n"}},
+       [](const std::string& n) { return n == "nail"; }},
+  };
+  const std::string text = "set seen to \"\"\n" + methodtext::cmdname(194) + " {few}\n" + methodtext::cmdname(60) +
+                           " in t_name (" + methodtext::optlabel(2627) + ")\nwhile flag true\n" +
+                           "set seen to concat(seen,t_name,\",\")\n" + methodtext::cmdname(65) + "\nend while\n";
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    {
+      short err = 0;
+      srchfmt fmt(fmtref{s.lib, cls}, &err);
+      ASSERT_EQ(err, 0);
+      fmt.clearformat();
+      for (size_t i = 0; i < r.lines.size(); ++i) {
+        fmt.setnum(static_cast<short>(i + 1));
+        qinfotype q;
+        q.type = r.lines[i].type;
+        if (r.lines[i].value && q.type == kSrchLineCalc) {
+          fldval calc;
+          const auto* t = reinterpret_cast<const uchar*>(r.lines[i].value);
+          ASSERT_EQ(calc.toksetcalc(tname.loc, 1, 0, t, static_cast<int32_t>(std::strlen(r.lines[i].value))), 0);
+          short kind = 0;
+          uchar* p = nullptr;
+          int32_t len = 0;
+          hptrlock lock;
+          calc.getcalc(kind, p, len, lock);
+          q.value.assign(p, p + len);
+          q.kind = 1;
+          q.calc = 1;
+        } else if (r.lines[i].value) {
+          q.field = tname;
+          q.value.assign(r.lines[i].value, r.lines[i].value + std::strlen(r.lines[i].value));
+        }
+        fmt.setqinfo(q);
+      }
+      ASSERT_EQ(fmt.save(1), 0);
+    }
+    std::string want;
+    for (const std::string& n : names)
+      if (r.want(n)) want += n + ",";
+    storetext(s.lib, s.worker, 0, 0, "$construct", "use main file {things}\n" + text);
+    appinst* inst = new appinst(fmtref{s.lib, s.worker}, nullptr, nullptr, 0, nullptr);
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    inst->forceclose(0);
+    crbtype* row = vtGetcrb(classloc(s.lib, s.worker), 121);
+    ASSERT_NE(row, nullptr);
+    fldval v;
+    row->getfval(2, kCharacter, 0, v);
+    str255 seen;
+    v.getchar(seen, 0);
+    EXPECT_EQ(std::string(seen.view()), want);
+  }
+  // The record test uses the current search class, compiled once; when a
+  // method's change of the class is put back, what was compiled from the
+  // other class goes with it.
+  EXPECT_EQ(threadGMvars::current().srchclass.cls, cls);
+  newsearchclass(s.lib, "all");
+  const std::string first = "use main file {things}\n" + methodtext::cmdname(60) + " in t_name\n";
+  const std::string test = methodtext::cmdname(241) + "\n";
+  EXPECT_EQ(run(s, first + methodtext::cmdname(194) + " {all}\n" + test), 1);
+  const fmtref few{s.lib, cls};
+  uchar saved[sizeof(fmtref)];
+  std::memcpy(saved, &few, sizeof saved);
+  EXPECT_EQ(sqcData(locptype{}, nullptr, 194, 0, saved, sizeof saved), 0);
+  EXPECT_EQ(threadGMvars::current().srchclass.cls, cls);
+  EXPECT_EQ(run(s, first + test), 2);  // bolt is not what few selects
+}
+
+// ------------------------------------------------- data file and main file dialogs
+
+// The user of the data file dialog: the paths in order (empty: Cancel;
+// none left: Cancel) and what each question showed.
+struct datafileuser {
+  std::vector<std::string> answers;
+  size_t next = 0;
+  std::vector<datafileshown> shown;
+};
+datafileuser* gDataUser = nullptr;
+
+bool answerdatafile(const datafileshown& shown, std::string& path) {
+  gDataUser->shown.push_back(shown);
+  if (gDataUser->next >= gDataUser->answers.size()) return false;
+  path = gDataUser->answers[gDataUser->next++];
+  return !path.empty();
+}
+
+// The user of the main file dialog: what it showed, and one answer.
+struct mainfileplayer {
+  std::vector<std::string> lines;
+  int32_t current = 0;
+  mainfilechoice answer;
+  std::function<void()> meanwhile;
+  int shown = 0;
+};
+mainfileplayer* gMainUser = nullptr;
+
+void answermainfile(const tqfMainfile& dialog, mainfilechoice& choice) {
+  ++gMainUser->shown;
+  gMainUser->lines.clear();
+  for (int32_t i = 1; i <= dialog.list().lineCount(); ++i) {
+    std::string text;
+    dialog.list().getLine(i, text);
+    gMainUser->lines.push_back(text);
+  }
+  gMainUser->current = dialog.list().curLine();
+  if (gMainUser->meanwhile) gMainUser->meanwhile();
+  choice = gMainUser->answer;
+}
+
+class ShellDialogs : public ShellData {
+ protected:
+  void SetUp() override {
+    ShellData::SetUp();
+    gDataUser = &datauser;
+    gMainUser = &mainuser;
+    setdatafileanswer(answerdatafile);
+    setmainfileuser(answermainfile);
+  }
+  void TearDown() override {
+    setdatafileanswer(nullptr);
+    setmainfileuser(nullptr);
+    gDataUser = nullptr;
+    gMainUser = nullptr;
+    threadGMvars::current().setcprm(fldfnxn());
+    if (gstack) gstack->forceclear();
+    ShellData::TearDown();
+  }
+  // The stock library, with its data file made and closed again.
+  stocklib stockandfile() {
+    const stocklib s = openstock();
+    tqchan* made = nullptr;
+    EXPECT_EQ(app->opendata(made, nm(path("stock.df")), 1, 1, 0, nullptr), 0);
+    app->closedata(nullptr);
+    return s;
+  }
+  void asks(std::vector<std::string> answers) {
+    datauser = datafileuser{};
+    datauser.answers = std::move(answers);
+  }
+  datafileuser datauser;
+  mainfileplayer mainuser;
+};
+
+// Open data file with the dialog (166): the file the user chooses opens
+// under the line's internal name; a file that does not open shows why and
+// the user is asked again; Cancel, or nobody to answer, opens nothing and
+// clears the flag.
+TEST_F(ShellDialogs, TheDataFileDialogOpensTheChosenFile) {
+  const stocklib s = stockandfile();
+  ASSERT_NE(s.lib, nullptr);
+  const std::string text = methodtext::cmdname(166) + " {depot}\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> answers;
+    int32_t stored;
+    size_t asked;
+  } rows[] = {
+      {"chosen", {path("stock.df")}, 1, 1},
+      {"after a file that does not open", {path("none/none.df"), path("stock.df")}, 1, 2},
+      {"cancelled", {}, 2, 1},
+      {"cancelled after a file that does not open", {path("none/none.df"), ""}, 2, 2},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    asks(r.answers);
+    EXPECT_EQ(run(s, text), r.stored);
+    EXPECT_EQ(dfFind("depot") != nullptr, r.stored == 1);
+    ASSERT_EQ(datauser.shown.size(), r.asked);
+    EXPECT_EQ(datauser.shown[0].create, 0);
+    EXPECT_FALSE(datauser.shown[0].title.empty());
+    EXPECT_TRUE(datauser.shown[0].failed.empty());
+    if (r.asked == 2) {
+      EXPECT_FALSE(datauser.shown[1].failed.empty());
+    }
+    app->closedata(nullptr);
+  }
+  // A file chosen to be made is created.
+  asks({path("new.df")});
+  tqchan* chan = nullptr;
+  EXPECT_EQ(doChangedata(*app, chan, 1, 0, nullptr, 1), 0);
+  EXPECT_NE(chan, nullptr);
+  EXPECT_EQ(datauser.shown.at(0).create, 1);
+  EXPECT_TRUE(std::filesystem::exists(path("new.df")));
+  app->closedata(nullptr);
+  // Nobody to answer: the question goes to the error stream, as Cancel.
+  setdatafileanswer(nullptr);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run(s, text), 2);
+  EXPECT_FALSE(::testing::internal::GetCapturedStderr().empty());
+  EXPECT_FALSE(dfAnyopen());
+}
+
+// While no data file is open an edit menu command first opens the
+// library's default data file, else asks for one, and then runs; when the
+// user cancels, the command does not run.
+TEST_F(ShellDialogs, TheMenuAsksForADataFileFirst) {
+  const stocklib s = stockandfile();
+  ASSERT_NE(s.lib, nullptr);
+  tqchan* made = nullptr;
+  // The library remembers the last data file opened: one that is gone.
+  ASSERT_EQ(app->opendata(made, nm(path("gone.df")), 1, 1, 0, nullptr), 0);
+  app->closedata(nullptr);
+  std::filesystem::remove(path("gone.df"));
+  str255 nomain;
+  rstr(8203, nomain);
+  const struct {
+    const char* what;
+    std::vector<std::string> answers;
+    size_t asked;
+    bool runs;
+  } rows[] = {
+      {"cancelled", {""}, 1, false},
+      {"chosen", {path("stock.df")}, 1, true},
+      // stock.df is the library's default data file now.
+      {"the default data file", {}, 0, true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    asks(r.answers);
+    EXPECT_EQ(doEdmenu(5002), 0);
+    ::testing::internal::CaptureStderr();
+    eventloop(nullptr);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(datauser.shown.size(), r.asked);
+    EXPECT_EQ(dfAnyopen(), r.runs);
+    // Next record ran only once a file was open: without a main file it
+    // says so.
+    EXPECT_EQ(said.find(std::string(nomain.view())) != std::string::npos, r.runs) << said;
+    EXPECT_TRUE(gstack->empty());
+    app->closedata(nullptr);
+  }
+}
+
+// The main file dialog lists the file classes of the top library, then
+// those of the other open libraries under their names, marks the main
+// file's line when it is on the current data file, and sets the main file
+// to the line the user accepts.
+TEST_F(ShellDialogs, TheMainFileDialogSetsTheChosenClass) {
+  const stocklib s = openstock();
+  ASSERT_NE(s.lib, nullptr);
+  makefilelib("other.lbs", "parts", "p_name");
+  tqappfile* other = open(path("other.lbs"), "other");
+  ASSERT_NE(other, nullptr);
+  tqchan* chan = nullptr;
+  ASSERT_EQ(app->opendata(chan, nm(path("stock.df")), 1, 1, 0, nullptr), 0);
+  threadGMvars& gm = threadGMvars::current();
+  int32_t things = 0, parts = 0;
+  fmtty type = 0;
+  tqappfileStd::openstore(s.lib)->find(str255("things", kCsetNative), things, type, 1, 1);
+  tqappfileStd::openstore(other)->find(str255("parts", kCsetNative), parts, type, 1, 1);
+  int32_t thingsfn = 0, partsfn = 0;
+  s.lib->getfn(things, thingsfn);
+  other->getfn(parts, partsfn);
+
+  ASSERT_EQ(run(s, kInsert), 1);
+  const struct {
+    const char* what;
+    mainfilechoice answer;
+    bool parts;  // the main file is parts afterwards, else things
+    uchar flag;  // from 0 before
+  } rows[] = {
+      {"OK on the other library's class", {2, 0, tqfMainfile::kOK, 0}, true, 1},
+      {"a double-click on it", {2, tqfMainfile::kCodeOpenLine, 0, tqfMainfile::kListField}, true, 1},
+      {"Cancel", {2, 0, tqfMainfile::kCancel, 0}, false, 0},
+      {"OK on the marked line", {0, 0, tqfMainfile::kOK, 0}, false, 1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    ASSERT_EQ(run(s, kFind), 1);
+    mainuser = mainfileplayer{};
+    mainuser.answer = r.answer;
+    gm.flag = 0;
+    EXPECT_EQ(doMainfiledialog(s.lib), 0);
+    EXPECT_EQ(mainuser.lines, (std::vector<std::string>{"things", "other.parts"}));
+    EXPECT_EQ(mainuser.current, 1);
+    EXPECT_EQ(gm.mainfile.fn, r.parts ? partsfn : thingsfn);
+    EXPECT_EQ(gm.mainfile.loc.app, r.parts ? other : s.lib);
+    EXPECT_EQ(gm.flag, r.flag);
+    if (r.parts) {
+      EXPECT_EQ(gm.mainfile.chan, gm.curdata);
+    }
+  }
+
+  // From the menu, for the top library. No line is current without a main
+  // file: OK sets the flag and leaves the main file as it is.
+  gm.setcprm(fldfnxn());
+  mainuser = mainfileplayer{};
+  mainuser.answer = {0, 0, tqfMainfile::kOK, 0};
+  gm.flag = 0;
+  EXPECT_EQ(doEdmenu(5010), 0);
+  EXPECT_EQ(mainuser.shown, 1);
+  EXPECT_EQ(mainuser.current, 0);
+  EXPECT_FALSE(gm.hasmainfile());
+  EXPECT_EQ(gm.flag, 1);
+
+  // A class without a data file (data mode 2) is not listed.
+  fldfnxn partsref;
+  locptype at{};
+  at.app = other;
+  partsref.set(at, partsfn, 0);
+  ASSERT_EQ(dmcSetdmd(partsref, kDmdMemory, 0), 0);
+  mainuser = mainfileplayer{};
+  EXPECT_EQ(doMainfiledialog(s.lib), 0);
+  EXPECT_EQ(mainuser.lines, std::vector<std::string>{"things"});
+  ASSERT_EQ(dmcSetdmd(partsref, kDmdReadWrite, 0), 0);
+
+  // A line whose library closed while the dialog was open is not taken.
+  ASSERT_EQ(run(s, kFind), 1);
+  mainuser = mainfileplayer{};
+  mainuser.answer = {2, 0, tqfMainfile::kOK, 0};
+  mainuser.meanwhile = [&] { EXPECT_TRUE(app->closeapp(other, 0)); };
+  EXPECT_EQ(doMainfiledialog(s.lib), 0);
+  EXPECT_EQ(gm.mainfile.loc.app, s.lib);
+
+  // Nobody to answer: it says so and closes as Cancel.
+  setmainfileuser(nullptr);
+  gm.flag = 0;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(doMainfiledialog(s.lib), 0);
+  EXPECT_FALSE(::testing::internal::GetCapturedStderr().empty());
+  EXPECT_EQ(gm.flag, 0);
+  EXPECT_EQ(gm.mainfile.loc.app, s.lib);
+  EXPECT_EQ(gm.mainfile.fn, thingsfn);
+  EXPECT_EQ(doMainfiledialog(nullptr), kErrGnumNoLibrary);
 }
 
 // ---------------------------------------------------------------- start-up

@@ -4,6 +4,7 @@
 
 #include "engine/method/findtable.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <new>
@@ -13,7 +14,9 @@
 #include "core/data/crbtype.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/fmtref.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqclf.h"
 #include "core/iface/tqtrans.h"
@@ -23,11 +26,18 @@
 #include "data/dmclient.h"
 #include "data/dmctables.h"
 #include "data/search.h"
+#include "core/iface/appsvc.h"
+#include "core/text/strxxx.h"
+#include "core/util/resources.h"
+#include "engine/method/dataentry.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "platform/userbreak.h"
 
 namespace {
+
+constexpr int32_t kMsgNoPromptField = 8206;
+constexpr int32_t kMsgNotFound = 8202;
 
 bool samepos(const filptr& a, const filptr& b) {
   if (a.segment == 0 && b.segment == 0) return true;
@@ -52,10 +62,35 @@ int16_t fetchtable(clfinfotype& state, fpmode mode) {
 
 // ---------------------------------------------------------------- searches
 
-int16_t compilesearch(handle& out) {
+namespace {
+
+std::atomic<searchclassbuilder> sClassBuilder{nullptr};
+
+// The location a search class's fields are found at: the instance's, else
+// the class's library.
+locptype searchloc(superinst* inst, const fmtref& cls) {
+  if (inst) return inst->getloc();
+  locptype at{};
+  at.app = cls.app;
+  return at;
+}
+
+}  // namespace
+
+void setsearchclassbuilder(searchclassbuilder builder) { sClassBuilder.store(builder); }
+
+int16_t compilesearch(handle& out, superinst* inst) {
   threadGMvars& gm = threadGMvars::current();
   out = qnil;
   calcstruct* c = gm.srchcalc;
+  if (!c && gm.srchclass.app) {
+    const searchclassbuilder build = sClassBuilder.load();
+    if (!build) return 1;
+    const int16_t err = build(gm.srchclass, searchloc(inst, gm.srchclass), out);
+    if (err && out) dmcDisposesearch(out);
+    if (err) out = qnil;
+    return err;
+  }
   if (!c || c->tokens.used() <= 0) return 1;
   fldval tokens;
   tokens.setbinary(kBinary, c->tokens.data(), c->tokens.used(), 0);
@@ -71,20 +106,18 @@ int16_t compilesearch(handle& out) {
   return err;
 }
 
-int16_t setcursrchhan(superinst*, uchar build, uchar rebuild) {
+int16_t setcursrchhan(superinst* inst, uchar build, uchar rebuild) {
   threadGMvars& gm = threadGMvars::current();
   const bool have = gm.cursearch && gm.cursearch.used() > 0;
-  if (!gm.srchcalc) {
-    // Search classes are compiled by the class layer, which installs no
-    // compiler yet: a compiled search set by other means stays in use.
-    return have ? 0 : 1;
-  }
+  // Without a calculation or a class, a compiled search set by other means
+  // stays in use.
+  if (!gm.srchcalc && !gm.srchclass.app) return have ? 0 : 1;
   if (have && !gm.srchstale && !rebuild) return 0;
   if (!build && !rebuild && have) return 0;
   if (gm.cursearch) dmcDisposesearch(gm.cursearch);
   gm.cursearch = qnil;
   handle made;
-  const int16_t err = compilesearch(made);
+  const int16_t err = compilesearch(made, inst);
   if (err) return err;
   gm.cursearch = made;
   gm.srchstale = 0;
@@ -139,7 +172,7 @@ int16_t buildtable(superinst* inst, short opcode, fldfnxn field, uchar exact, uc
     } else if (r != 0) {
       return r;
     } else {
-      const int16_t c = compilesearch(search);
+      const int16_t c = compilesearch(search, inst);
       if (c == 1) usesearch = 0;
       else if (c != 0) return c;
     }
@@ -278,6 +311,28 @@ void clearmainconnected() {
   fldfnxn mainref = gm.mainfile;
   dmcClearcrb(mainref);
   clearconnected();
+}
+
+void showmessage(int32_t number) {
+  str255 text;
+  rstr(number, text);
+  okText(number, text);
+}
+
+int16_t endpromptedfind(superinst* inst, uchar exact, uchar accepted) {
+  threadGMvars& gm = threadGMvars::current();
+  int32_t failed = 0;
+  if (accepted) {
+    const fldfnxn field = gm.pfindfield;
+    if (field.isempty1() || !gm.hasmainfile()) failed = kMsgNoPromptField;
+    else if (buildtable(inst, 63, field, exact, 0, 0) != 0) failed = kMsgNotFound;
+  }
+  if (accepted && !failed) return 0;
+  if (failed) showmessage(failed);
+  gm.flag = 0;
+  clearmainconnected();
+  dataentrysvc().redrawall();
+  return 0;
 }
 
 // ------------------------------------------------------------- lock waits

@@ -17,6 +17,7 @@ class superinst;
 class tqcSeqn;
 class tqcSstack;
 struct clfinfotype;
+struct fmtref;
 struct locptype;
 
 using fpmode = short;
@@ -54,6 +55,18 @@ int16_t sqcData(const locptype& loc, tqcSstack* stack, int32_t code, int32_t val
 // the run; 0 or 8129; 0 with no run.
 int16_t storecursrch(tqcSeqn* run);
 
+// Shows a message by its number (its text from the resources), for the
+// data commands and the edit menu.
+void showmessage(int32_t number);
+
+// The end of a prompted find, once the user has ended the entry (accepted:
+// OK): the main file's find table is built on the field the value was typed
+// into (the thread's prompted-find field) and positioned at or after that
+// value, and the flag set. An empty field (message 8206), a failed find
+// (8202) and a cancelled entry clear the main file and its parents and the
+// flag. Always 0: what failed has been shown.
+int16_t endpromptedfind(superinst* inst, uchar exact, uchar accepted);
+
 // Clears the current record of the main file and then of its parents.
 void clearmainconnected();
 // Clears the current records of the main file's parents.
@@ -63,9 +76,16 @@ void clearconnected();
 // there is none yet or it is stale (always with rebuild). 0, 1 when there
 // is no current search, else an error code.
 int16_t setcursrchhan(superinst* inst, uchar build, uchar rebuild);
-// Compiles the current search into a handle the caller owns (released with
+// Compiles the current search (its calculation, else its search class, at
+// the instance's location) into a handle the caller owns (released with
 // dmcDisposesearch); 0, 1 with no current search, or an error.
-int16_t compilesearch(handle& out);
+int16_t compilesearch(handle& out, superinst* inst = nullptr);
+
+// The search of a search class at a location, built by the layer that
+// holds search classes (installed when the program is loaded): 0, 1 when
+// the class is not a search class, or an error.
+using searchclassbuilder = int16_t (*)(const fmtref& cls, const locptype& loc, handle& out);
+void setsearchclassbuilder(searchclassbuilder builder);
 
 // Calls a client function by the wait rule: on a stack of its own thread
 // with the wait flag set the function is called without waiting and tried
@@ -77,11 +97,11 @@ int16_t waitrule(tqcSstack* stack, const std::function<int16_t(uchar wait)>& cal
 
 // --- the edit menu of data entry ---
 
-// The edit menu commands: 5002 next, 5003 previous, 5008 delete and 5009
-// clear run as a sequence of data commands on the main method stack. Find
-// (5004), edit and insert (5005 to 5007) enter data in a window instance
-// and the main file dialog (5010) is a window: with no windows built they
-// answer kErrCmdUnavailable, as every number does while no data file is
-// open (the prompt for one belongs to the application shell). 0 when the
-// sequence was pushed.
+// The edit menu commands 5002 to 5010 (next, previous, find, edit, insert,
+// insert with the current values, delete, clear, main file). While a data
+// file is open, 5010 opens the main file dialog for the top library and the
+// others push their sequence of data commands onto the main method stack;
+// while none is open, the prompt for a data file (52) is pushed onto the
+// global stack above the command itself, which then runs again. 0, or an
+// error code when the stacks do not exist or the dialog cannot open.
 int16_t doEdmenu(int32_t number);

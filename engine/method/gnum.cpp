@@ -10,6 +10,7 @@
 #include "core/iface/instance.h"
 #include "core/util/resources.h"
 #include "core/util/service.h"
+#include "engine/method/findtable.h"
 #include "engine/method/handlers.h"
 #include "engine/method/promptargs.h"
 #include "engine/stacks.h"
@@ -35,6 +36,13 @@ int16_t gnumservice::opendata(const strxxx&) { return kErrCmdUnavailable; }
 void gnumservice::setcurtask(appinst*) {}
 int16_t gnumservice::firstlibraries() { return kErrCmdUnavailable; }
 int16_t gnumservice::promptforinput(GENpromptForInputArgs&) { return kErrCmdUnavailable; }
+int16_t gnumservice::changedata(tqchan*& chan, uchar, uchar, const strxxx*, uchar) {
+  chan = nullptr;
+  threadGMvars::current().flag = 0;
+  return kErrCmdUnavailable;
+}
+tqappfile* gnumservice::topapp() { return nullptr; }
+int16_t gnumservice::opendefaultdata(tqappfile*) { return kErrCmdUnavailable; }
 void gnumservice::testedwc(uchar) {}
 void gnumservice::doQuit() {
   // Nothing can end the program before the application shell installs its
@@ -126,7 +134,7 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 // The numbers whose operation belongs to a subsystem not built yet: windows
 // and fields (1-6, 42, 43, 47-50, 8009, 8500-8520), dialogs and windows of
 // the application (10, 11, 20, 23, 60-68, 75-79, 81-83, 90-93, 669,
-// 701, 1527-1529, 4000, 5002-5010, 5900-5999, 24501-24599), editions
+// 701, 1527-1529, 4000, 5900-5999, 24501-24599), editions
 // (130-134, 1912, 9000), tasks (28), the development environment (1200,
 // 1400, 1500, 1503, 1520, 1550, 1600, 1920, 3000, 3004, 4015), export and
 // import (1700, 1820), tools (10152), remote tasks (12000) and help
@@ -146,7 +154,7 @@ bool elsewhere(int32_t n) {
     case 29051: case 29052: case 32000:
       return true;
     default:
-      return within(n, 130, 133) || within(n, 5002, 5010) || within(n, 5900, 5920) || within(n, 5930, 5950) ||
+      return within(n, 130, 133) || within(n, 5900, 5920) || within(n, 5930, 5950) ||
              within(n, 5980, 5999) || within(n, 24501, 24599) || within(n, 8500, 8520) ||
              within(n, 29080, 29179);
   }
@@ -156,7 +164,7 @@ bool elsewhere(int32_t n) {
 // operations belong to the development environment.
 bool needslibrary(int32_t n) {
   switch (n) {
-    case 30: case 52: case 630: case 631: case 660: case 6005: case 6007:
+    case 30: case 630: case 631: case 660: case 6005: case 6007:
       return true;
     default:
       return within(n, 661, 664);
@@ -184,6 +192,13 @@ int16_t tqcGnum::run() {
       return mPrompt ? gnumsvc().promptforinput(*mPrompt) : static_cast<int16_t>(0);
     case kGnumCloseLibrary:
       return closelibrary();
+    case kGnumDefaultData: {
+      // What was queued to run once a data file is open would only ask
+      // again: it goes when none opened.
+      const int16_t r = gnumsvc().opendefaultdata(app);
+      if (r != 0 && gstack) gstack->clear(nullptr, nullptr, 0, 0);
+      return r;
+    }
     case kGnumOpenLibraries:
     case kGnumOpenDataFiles:
     case kGnumOpenFiles:
@@ -220,6 +235,7 @@ int16_t tqcGnum::run() {
       break;
   }
   if (within(number, 7000, 7999)) return 0;
+  if (within(number, 5002, 5010)) return doEdmenu(number);
   // The debugger's operations need it active; there is no debugger yet.
   if (within(number, 1901, 1911) || number == 1913) return kGnumBeep;
   if (needslibrary(number)) return app ? kErrCmdUnavailable : kErrGnumNoLibrary;

@@ -23,6 +23,7 @@ class appinst;
 struct GENpromptForInputArgs;
 class lsttype;
 class tqappfile;
+class tqchan;
 
 // What run() answers besides 0 and error codes: the number names no
 // operation, so the error beep sounds.
@@ -35,6 +36,7 @@ enum : int32_t {
   kGnumFirstLibraries = 21,  // open the next of the first libraries
   kGnumCloseLibrary = 22, // close the command's library (all without one)
   kGnumPrompt = 680,      // prompt for input (its arguments as parameter 2)
+  kGnumDefaultData = 52,  // open the default data file or ask for one
   kGnumOpenLibraries = 25,
   kGnumOpenDataFiles = 26,
   kGnumOpenFiles = 27,
@@ -102,6 +104,19 @@ class gnumservice {
   // Asks the user for a value (command number 680): 0 once asked, 1 when a
   // prompt is open already (built-in: not available, nobody is asked).
   virtual int16_t promptforinput(GENpromptForInputArgs& args);
+  // Lets the user choose a data file in an open dialog (create: a new one)
+  // and opens it under the internal name (null: its own), closing the other
+  // data files first when closeothers is set; the flag is set when a file
+  // was opened. 0 and the channel, 1 when the user cancelled, or an error
+  // code (built-in: not available).
+  virtual int16_t changedata(tqchan*& chan, uchar closeothers, uchar readonly, const strxxx* internal,
+                             uchar create);
+  // The top open library (built-in: none).
+  virtual tqappfile* topapp();
+  // Opens the library's default data file (null: the default library's),
+  // or lets the user choose one when it does not open (command number 52):
+  // 0 when a data file was opened (built-in: not available).
+  virtual int16_t opendefaultdata(tqappfile* app);
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

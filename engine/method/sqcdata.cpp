@@ -26,12 +26,15 @@
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "data/vartables.h"
+#include "engine/method/dataentry.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/findtable.h"
+#include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "platform/qfile.h"
 
 namespace {
 
@@ -46,6 +49,7 @@ constexpr int16_t kErrEmptyField = 8143;
 constexpr int16_t kErrParentsNotFound = 8144;
 constexpr int16_t kErrStatusNotFound = 8145;
 constexpr int16_t kErrIndexTest = 8146;
+constexpr int16_t kErrNoWindow = 8147;
 constexpr int16_t kErrSortFull = 8155;
 constexpr int16_t kErrClearNotFound = 8171;
 constexpr int16_t kErrMainStackOnly = 25171;
@@ -201,6 +205,53 @@ int16_t writeresult(int16_t e, int16_t f) {
   return dmcDataerr((e == 0 || e == kErrPending) ? f : e);
 }
 
+// The line's conversion switches for the time of one open: option 3
+// refuses to convert an older data file, option 4 converts it without
+// asking; with neither the question is put as always.
+class convertswitches {
+ public:
+  convertswitches(uchar refuse, uchar noprompt) {
+    sRefuse = refuse;
+    sNoPrompt = noprompt;
+    sOuter = qfile::setcanconvertproc(&decide);
+  }
+  ~convertswitches() {
+    qfile::setcanconvertproc(sOuter);
+    sOuter = nullptr;
+  }
+  convertswitches(const convertswitches&) = delete;
+  convertswitches& operator=(const convertswitches&) = delete;
+
+ private:
+  static bool decide(short message) {
+    if (sRefuse) return false;
+    if (sNoPrompt) return true;
+    return sOuter ? sOuter(message) : false;
+  }
+  static inline uchar sRefuse = 0;
+  static inline uchar sNoPrompt = 0;
+  static inline qfile::canconvertproc sOuter = nullptr;
+};
+
+// While no data file is open: on the main stack the method gives way to
+// the prompt for one (the library's default data file, else the user's
+// choice) and goes on after this command once it has run; elsewhere the
+// error.
+int16_t promptfordata(const locptype& loc, tqcSstack* stack, int16_t elsewhere) {
+  if (!onmainstack(stack)) return elsewhere;
+  auto* cmd = new (std::nothrow) tqcGnum(kGnumDefaultData, loc.app);
+  if (!cmd) return kErrClientNoMemory;
+  if (loc.seqn) {
+    loc.seqn->pushblock(cmd, 0);
+  } else if (gstack) {
+    gstack->push(cmd);
+  } else {
+    delete cmd;
+    return kErrCmdUnavailable;
+  }
+  return 0;
+}
+
 int16_t findcore(sqctype& line, const locptype& loc, tqcSstack* stack, short op, const fldfnxn* given);
 
 }  // namespace
@@ -216,18 +267,31 @@ SQC_HANDLER(sqcOpendata) {
     case 422: {
       if (!onmainstack(stack)) return kErrMainStackOnly;
       const std::string text = textparm(line, loc);
-      // The database server's chooser and the open dialog belong to the
-      // application shell, which is not built: both answer plainly.
-      if (op == 166 || text.rfind("zdb://", 0) == 0) {
+      // The data server's chooser belongs to the remote data file client,
+      // which is not built.
+      if (text.rfind("zdb://", 0) == 0) {
         gm.flag = 0;
         return kErrCmdUnavailable;
       }
-      std::string file, internal;
-      dfSplitname(text, file, internal);
+      const uchar closeothers = line.sqfl(1) ? 0 : 1;
       gm.flag = 0;
-      if (file.empty()) return 0;
       tqchan* chan = nullptr;
-      const int16_t r = dfOpen(file, internal, op == 422 ? 1 : 0, line.sqfl(1) ? 0 : 1, chan);
+      int16_t r = 0;
+      std::unique_ptr<convertswitches> switches;
+      if (op != 422) switches = std::make_unique<convertswitches>(line.sqfl(3), line.sqfl(4));
+      if (op == 166) {
+        // The text is the internal name only; the user chooses the file,
+        // and the dialog sets the flag when it opens one.
+        const str255 internal(text.c_str(), kCsetNative);
+        r = gnumsvc().changedata(chan, closeothers, line.sqfl(2) ? 1 : 0, text.empty() ? nullptr : &internal, 0);
+        // Cancelling is no error.
+        if (r == 1) return 0;
+      } else {
+        std::string file, internal;
+        dfSplitname(text, file, internal);
+        if (file.empty()) return 0;
+        r = dfOpen(file, internal, op == 422 ? 1 : 0, closeothers, chan, line.sqfl(2) ? 1 : 0);
+      }
       if (r == 0) {
         setgdata(loc, chan);
         gm.flag = 1;
@@ -264,8 +328,7 @@ SQC_HANDLER(sqcOpendata) {
     }
     case 430:
     case 431: {
-      // Prompting for a data file is the application shell's.
-      if (!dfAnyopen()) return onmainstack(stack) ? kErrCmdUnavailable : kErrBindNoData;
+      if (!dfAnyopen()) return promptfordata(loc, stack, kErrBindNoData);
       const uchar want = op == 430 ? 1 : 0;
       for (const std::string& name : namelist(textparm(line, loc))) {
         fldfnxn ref;
@@ -292,8 +355,7 @@ SQC_HANDLER(sqcOpendata) {
 
 SQC_HANDLER(sqcMainfile) {
   threadGMvars& gm = gmv();
-  // Prompting for a data file is the application shell's.
-  if (!dfAnyopen()) return onmainstack(stack) ? kErrCmdUnavailable : kErrMainStackOnly;
+  if (!dfAnyopen()) return promptfordata(loc, stack, kErrMainStackOnly);
   fldfnxn ref;
   if (!fileref(loc, textparm(line, loc), ref, 1)) return kErrMainNotFound;
   dmdtype mode = 0;
@@ -308,7 +370,7 @@ SQC_HANDLER(sqcDmd) {
   threadGMvars& gm = gmv();
   const dmdtype mode = static_cast<dmdtype>(line.getsqc() - 161);
   gm.flag = 1;
-  if (!dfAnyopen() && mode <= kDmdReadOnly) return onmainstack(stack) ? kErrCmdUnavailable : kErrMainStackOnly;
+  if (!dfAnyopen() && mode <= kDmdReadOnly) return promptfordata(loc, stack, kErrMainStackOnly);
   for (const std::string& name : namelist(textparm(line, loc))) {
     fldfnxn ref;
     if (!fileref(loc, name, ref, 1)) return kErrModeNotFound;
@@ -356,11 +418,20 @@ int16_t findcore(sqctype& line, const locptype& loc, tqcSstack* stack, short op,
       setflag(true);
       return 0;
     }
-    case 63:
-      // The prompted find waits for the user to type into a window
-      // instance; windows and entry fields are not built, so the command
-      // answers that it is not available (kErrCmdUnavailable).
-      return kErrCmdUnavailable;
+    case 63: {
+      // The user types the value to find into a field of the top window
+      // instance. Entry ends before the window layer's answer returns, so
+      // no enter-data command waits on the stack and the find follows here.
+      if (!onmainstack(stack)) return kErrMainStackOnly;
+      dataentryservice& windows = dataentrysvc();
+      if (!windows.haswindow()) return kErrNoWindow;
+      gm.pfindfield = fldfnxn();
+      clearmainconnected();
+      windows.redrawall();
+      uchar accepted = 0;
+      if (const int16_t r = windows.enterdata(loc, 1, accepted)) return r;
+      return endpromptedfind(instof(loc), exact, accepted);
+    }
     case 64: {
       if (field.isempty1()) return kErrEmptyField;
       if (loc.seqn && loc.seqn->inrev)
@@ -653,20 +724,20 @@ SQC_HANDLER(sqcSearch) {
     }
     case 194:
     case 196: {
+      fmtref cls;
       if (op == 194) {
-        // Search classes are compiled by the class layer, which installs no
-        // compiler yet: naming one is not available; naming none clears.
-        fmtref cls;
         short number = 0;
         const int16_t r = line.getfrefline2(1, fmtref{loc.app, 0}, loc, cls, number, 0, 0, 4, 0, 0);
-        if (r == 0 && cls.app) return kErrCmdUnavailable;
         if (r != 0 && r != 1) return r;
+        if (r == 1) cls = fmtref{};
       }
       if (const int16_t e = storecursrch(loc.seqn)) return e;
-      gm.srchclass = fmtref{};
       gm.setsrchcalc(nullptr);
       if (gm.cursearch) dmcDisposesearch(gm.cursearch);
       gm.cursearch = qnil;
+      // The class becomes the current search, compiled when a find uses it.
+      if (cls.app) return cls.dofcmd(40, nullptr);
+      gm.srchclass = fmtref{};
       return 0;
     }
     case 241: {
@@ -872,13 +943,13 @@ int16_t sqcData(const locptype& loc, tqcSstack*, int32_t code, int32_t value, uc
     }
     case 194: {
       // Registered only when no search calculation was current: one set
-      // since then goes too, or the method would leave it behind.
+      // since then goes too, or the method would leave it behind. What was
+      // compiled from the present search goes with it; the class put back
+      // compiles when it is used.
       if (data && length >= static_cast<int32_t>(sizeof(fmtref))) std::memcpy(&gm.srchclass, data, sizeof(fmtref));
-      if (gm.srchcalc) {
-        gm.setsrchcalc(nullptr);
-        if (gm.cursearch) dmcDisposesearch(gm.cursearch);
-        gm.cursearch = qnil;
-      }
+      gm.setsrchcalc(nullptr);
+      if (gm.cursearch) dmcDisposesearch(gm.cursearch);
+      gm.cursearch = qnil;
       return 0;
     }
     case 204: {

@@ -4,7 +4,9 @@
 // sort over a copy of the records.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,13 +25,17 @@
 #include "data/tqchan.h"
 #include "data/tqslot.h"
 #include "engine/calc/names.h"
+#include "engine/method/dataentry.h"
 #include "engine/method/datafiles.h"
+#include "engine/method/gnum.h"
 #include "engine/method/findtable.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqcinfo.h"
+#include "engine/method/sqctype.h"
 #include "engine/method/sqstr.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
+#include "platform/qfile.h"
 
 namespace {
 
@@ -67,7 +73,10 @@ class answering : public appservice {
     return mYes;
   }
   void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
+  void seterrcode(int32_t code) override { error = code; }
+  int32_t geterrcode() override { return error; }
   int asked = 0;
+  int32_t error = 0;
   std::vector<int32_t> shown;
 
  private:
@@ -86,6 +95,36 @@ class threadedstack : public tqcSstack {
   void setContinuousThread(uchar, uchar) override {}
   void reportError(tqcSeqn*, int32_t&, strxxx&, uchar& report) override { report = 0; }
   int yields = 0;
+};
+
+// A window instance and its user, played as the window layer will show
+// them: each entry (enter data, or a prompted find) takes the next turn of
+// the script, which types into the main file's fields and ends with OK or
+// Cancel; with no turn left the user cancels.
+class scriptedwindow : public dataentryservice {
+ public:
+  struct turn {
+    std::function<void()> type;
+    bool ok = true;
+  };
+  bool haswindow() override { return open; }
+  int16_t enterdata(const locptype&, uchar promptedfind, uchar& accepted) override {
+    prompted.push_back(promptedfind);
+    accepted = 0;
+    if (next >= script.size()) return 0;
+    const turn& t = script[next++];
+    if (t.type) t.type();
+    accepted = t.ok ? 1 : 0;
+    return 0;
+  }
+  void redrawall() override { ++redraws; }
+  void udtotop() override { ++totop; }
+  bool open = true;
+  std::vector<turn> script;
+  size_t next = 0;
+  std::vector<uchar> prompted;
+  int redraws = 0;
+  int totop = 0;
 };
 
 class DataCmds : public FlowFixture, public ::testing::WithParamInterface<bool> {
@@ -113,7 +152,7 @@ class DataCmds : public FlowFixture, public ::testing::WithParamInterface<bool> 
     addfield(*idef, kIname, "iname", ftype(kCharacter, 30));
     addfield(*idef, kGrp, "grp", ftype(kInteger));
     addfield(*idef, kAmount, "amount", ftype(kInteger));
-    idef->setind(1, kIname, 0, 0, 0, 0, 0);
+    idef->setind(1, kIname, 0, 0, 1, 0, 0);  // unique: the names are
     idef->setind(2, kAmount, 0, 0, 0, 0, 0);
     idef->setconnection(str255("owners", kCsetNative), 1);
     idef->buildnameind();
@@ -128,6 +167,7 @@ class DataCmds : public FlowFixture, public ::testing::WithParamInterface<bool> 
 
   void TearDown() override {
     setappservice(previousapp);
+    setdataentryservice(nullptr);
     if (gm) {
       gm->setcprm(fldfnxn());
       gm->sortfields.reset();
@@ -249,6 +289,34 @@ class DataCmds : public FlowFixture, public ::testing::WithParamInterface<bool> 
     }
     if (!parm.empty()) t += " {" + parm + "}";
     return t;
+  }
+
+  // The user types a value into a field of the items (the main file); for
+  // a prompted find it is the field to find from.
+  void type(short field, const std::string& value, bool findfrom = false) {
+    fldfnxn f = itemref(field);
+    fldval v;
+    if (field == kIname) v.setchar(str255(value.c_str(), kCsetNative), 0);
+    else v.setlong(std::atoi(value.c_str()));
+    EXPECT_EQ(dmcPutfval(f, v), 0);
+    if (findfrom) gm->pfindfield = f;
+  }
+  // Runs an edit menu command to its end on the main stack.
+  int32_t menu(int32_t number) {
+    EXPECT_EQ(doEdmenu(number), 0) << number;
+    int32_t code = 0;
+    str255 text;
+    mainStack->exec1(nullptr, nullptr, code, text);
+    return code;
+  }
+  // The item a find by name makes current, read back: its amount, -1 when
+  // there is none.
+  int32_t amountof(const std::string& name) {
+    resetvars();
+    EXPECT_EQ(runtext(line(64, "iname", {2621}, "\"" + name + "\"") +
+                      "\nset a to -1\nif flag true\nset a to amount\nend if"),
+              0);
+    return static_cast<int32_t>(num("a"));
   }
 
   fldfnxn itemref(short field = 0) {
@@ -713,13 +781,6 @@ TEST_P(DataCmds, LockWaitsOnAThreadStackAreBounded) {
 TEST_P(DataCmds, EditMenuRunsDataCommandsOnTheMainStack) {
   answering yes(true);
   setappservice(&yes);
-  auto menu = [&](int32_t number) {
-    EXPECT_EQ(doEdmenu(number), 0) << number;
-    int32_t code = 0;
-    str255 text;
-    mainStack->exec1(nullptr, nullptr, code, text);
-    return code;
-  };
   const std::vector<item> order = brute(all, byamount);
   EXPECT_EQ(runtext(line(60, "amount")), 0);
   EXPECT_EQ(menu(5002), 0);
@@ -752,9 +813,287 @@ TEST_P(DataCmds, EditMenuRunsDataCommandsOnTheMainStack) {
   gm->setcprm(fldfnxn());
   EXPECT_EQ(menu(5002), 0);
   EXPECT_EQ(yes.shown, (std::vector<int32_t>{8205, 8203}));
-  // What needs windows is not available.
-  for (const int32_t n : {5004, 5005, 5006, 5007, 5010}) EXPECT_EQ(doEdmenu(n), kErrCmdUnavailable) << n;
+  // Find, edit and insert enter data in a window instance: none is open.
+  gm->setcprm(itemref());
+  EXPECT_EQ(runtext(line(60, "amount")), 0);
+  yes.shown.clear();
+  for (const int32_t n : {5004, 5005, 5006, 5007}) EXPECT_EQ(menu(n), 0) << n;
+  EXPECT_EQ(yes.shown, (std::vector<int32_t>(4, 8204)));
+  // The main file dialog needs a library to list first; there is no top
+  // library here.
+  EXPECT_EQ(doEdmenu(5010), kErrGnumNoLibrary);
   setappservice(nullptr);
+}
+
+// Next, previous and clear from the menu redraw the window instances when
+// they have run; a failed step beeps first (not seen here), and the top
+// window instance is brought up before each sequence.
+TEST_P(DataCmds, EditMenuRedrawsTheWindowsAfterEachCommand) {
+  scriptedwindow window;
+  setdataentryservice(&window);
+  EXPECT_EQ(runtext(line(60, "amount")), 0);
+  for (const int32_t n : {5002, 5003, 5009}) EXPECT_EQ(menu(n), 0) << n;
+  EXPECT_EQ(window.redraws, 3);
+  EXPECT_EQ(window.totop, 3);
+  // Redrawing every window instance is a command of its own; naming
+  // windows needs the window layer.
+  sqctype1 all(220);
+  all.setsqfl(1);
+  EXPECT_EQ(all.exec(libloc, mainStack), 0);
+  EXPECT_EQ(window.redraws, 4);
+  sqctype1 named(220);
+  EXPECT_EQ(named.exec(libloc, mainStack), kErrCmdUnavailable);
+}
+
+// The prompted find: the user types the value to find into a field of the
+// window instance; OK finds from it (exact or at or after it), Cancel or a
+// find that fails clears the main file's record and the flag. Without a
+// window instance, or on a thread stack, nothing is asked.
+TEST_P(DataCmds, PromptedFindFindsFromWhatTheUserTyped) {
+  answering yes(true);
+  setappservice(&yes);
+  scriptedwindow window;
+  setdataentryservice(&window);
+  struct tcase {
+    const char* what;
+    std::vector<int32_t> opts;
+    std::vector<scriptedwindow::turn> script;
+    double flag;
+    std::string current;  // iname afterwards
+    std::string next;     // iname after a following next record (none: empty)
+    std::vector<int32_t> shown;
+  };
+  const std::vector<tcase> cases = {
+      // An exact find's table holds the equal keys only: next finds none.
+      {"exact", {2621}, {{[&] { type(kIname, "i05", true); }, true}}, 1, "i05", "", {}},
+      {"at or after", {}, {{[&] { type(kIname, "i055", true); }, true}}, 1, "i06", "i07", {}},
+      {"exact, no such value", {2621}, {{[&] { type(kIname, "i055", true); }, true}}, 0, "", "", {8202}},
+      {"by amount", {}, {{[&] { type(kAmount, "8", true); }, true}}, 1, "i04", "i07", {}},
+      {"cancelled", {}, {{[&] { type(kIname, "i05", true); }, false}}, 0, "", "", {}},
+      {"nothing typed", {}, {{nullptr, true}}, 0, "", "", {8206}},
+  };
+  for (const tcase& c : cases) {
+    window.script = c.script;
+    window.next = 0;
+    window.prompted.clear();
+    yes.shown.clear();
+    resetvars();
+    EXPECT_EQ(runtext(line(64, "iname", {2621}, "\"i02\"") + "\n" + line(63, "", c.opts) +
+                      "\nset a to 0\nset s to iname\nif flag true\nset a to 1\n" + line(65) +
+                      "\nset s to concat(s,\",\",iname)\nend if"),
+              0)
+        << c.what;
+    EXPECT_EQ(window.prompted, std::vector<uchar>{1}) << c.what;
+    EXPECT_EQ(num("a"), c.flag) << c.what;
+    EXPECT_EQ(this->text("s"), c.flag == 1 ? c.current + "," + c.next : c.current) << c.what;
+    EXPECT_EQ(yes.shown, c.shown) << c.what;
+  }
+  window.open = false;
+  EXPECT_EQ(runtext(line(63)), 8147);
+  window.open = true;
+  threadedstack elsewhere;
+  sqctype1 prompted(63);
+  EXPECT_EQ(prompted.exec(libloc, &elsewhere), 25171);
+  EXPECT_EQ(window.prompted.size(), 1u);  // the last case's only
+}
+
+// Find from the menu is the prompted find on the main stack.
+TEST_P(DataCmds, FindFromTheMenuIsThePromptedFind) {
+  scriptedwindow window;
+  setdataentryservice(&window);
+  window.script = {{[&] { type(kIname, "i07", true); }, true}};
+  EXPECT_EQ(menu(5004), 0);
+  resetvars();
+  EXPECT_EQ(runtext("set s to iname"), 0);
+  EXPECT_EQ(this->text("s"), "i07");
+  EXPECT_EQ(window.prompted, std::vector<uchar>{1});
+}
+
+// Edit and insert from the menu: prepared with the wait flag on, the user
+// enters data, and OK updates; Cancel clears the record and writes
+// nothing; a duplicate name shows its message and goes back to the entry
+// with the records still prepared. The wait flag is put back at the end.
+TEST_P(DataCmds, EditAndInsertFromTheMenuEnterDataAndUpdate) {
+  answering yes(true);
+  setappservice(&yes);
+  scriptedwindow window;
+  setdataentryservice(&window);
+  auto at = [&](const char* name) {
+    resetvars();
+    EXPECT_EQ(runtext(line(64, "iname", {2621}, std::string("\"") + name + "\"")), 0) << name;
+  };
+  auto play = [&](int32_t number, std::vector<scriptedwindow::turn> script) {
+    window.script = std::move(script);
+    window.next = 0;
+    yes.shown.clear();
+    gm->waitlocks = 0;
+    EXPECT_EQ(menu(number), 0) << number;
+    EXPECT_EQ(gm->waitlocks, 0) << number;
+    EXPECT_FALSE(dmcTransprepared()) << number;
+  };
+
+  at("i03");
+  play(5005, {{[&] { type(kAmount, "99"); }, true}});
+  EXPECT_EQ(amountof("i03"), 99);
+  EXPECT_EQ(gm->flag, 1);
+
+  at("i03");
+  play(5005, {{[&] { type(kAmount, "55"); }, false}});
+  EXPECT_EQ(amountof("i03"), 99);
+  fldfnxn mainref = itemref();
+  filptr pos{};
+  at("i03");
+  play(5005, {});
+  dmcGetfilptr(mainref, pos);
+  EXPECT_EQ(pos.segment, 0);  // the cancelled entry cleared the record
+
+  play(5006, {{[&] { type(kIname, "new"); type(kAmount, "7"); }, true}});
+  EXPECT_EQ(amountof("new"), 7);
+
+  at("i05");
+  const int32_t i05 = amountof("i05");
+  at("i05");
+  play(5007, {{[&] { type(kIname, "i05c"); }, true}});
+  EXPECT_EQ(amountof("i05c"), i05);
+  EXPECT_EQ(amountof("i05"), i05);
+
+  // A duplicate name: its message, then a second entry that is stored.
+  play(5006, {{[&] { type(kIname, "i04"); type(kAmount, "1"); }, true},
+              {[&] { type(kIname, "i04x"); }, true}});
+  EXPECT_EQ(window.next, 2u);
+  EXPECT_EQ(yes.shown, std::vector<int32_t>{1279});
+  EXPECT_EQ(amountof("i04x"), 1);
+  EXPECT_NE(amountof("i04"), 1);
+
+  // The checks before anything runs.
+  fldfnxn none = itemref();
+  dmcClearcrb(none);
+  play(5005, {});
+  window.open = false;
+  play(5006, {});
+  window.open = true;
+  EXPECT_EQ(dmcSetdmd(mainref, kDmdReadOnly, 0), 0);
+  play(5006, {});
+  EXPECT_EQ(dmcSetdmd(mainref, kDmdReadWrite, 0), 0);
+  EXPECT_EQ(window.prompted.size(), 7u);  // no entry for the checks
+}
+
+// While no data file is open the menu pushes the prompt for one above the
+// command, which then runs again; so do the main file, data mode and bind
+// commands on the main stack, which go on after the prompt has run. On a
+// thread stack they fail.
+TEST_P(DataCmds, WithoutADataFileThePromptForOneRunsFirst) {
+  dfClose(nullptr);
+  gm->curdata = nullptr;
+  EXPECT_EQ(doEdmenu(5002), 0);
+  EXPECT_TRUE(gstack->containsGnum(kGnumDefaultData));
+  EXPECT_TRUE(gstack->containsGnum(5002));
+  gstack->clear(nullptr, nullptr, 0, 0);
+
+  // The user chooses the fixture's file when asked.
+  struct choosing : gnumservice {
+    explicit choosing(const std::string& f) : file(f) {}
+    int16_t opendefaultdata(tqappfile*) override {
+      ++asked;
+      tqchan* c = nullptr;
+      const int16_t r = dfOpen(file, "cmds", 0, 1, c);
+      threadGMvars::current().curdata = c;
+      return r;
+    }
+    std::string file;
+    int asked = 0;
+  } user(folder + "/cmds.df");
+  gnumservice* before = setgnumservice(&user);
+  for (const unsigned short op : {160, 161, 162, 430, 431}) {
+    dfClose(nullptr);
+    gm->curdata = nullptr;
+    resetvars();
+    EXPECT_EQ(runtext(line(op, "", {}, "items") + "\nset a to 1"), 0) << op;
+    EXPECT_EQ(num("a"), 1) << op;  // the method went on
+    EXPECT_TRUE(dfAnyopen()) << op;
+  }
+  EXPECT_EQ(user.asked, 5);
+  dfClose(nullptr);
+  gm->curdata = nullptr;
+  threadedstack elsewhere;
+  for (const auto& [op, err] : std::vector<std::pair<unsigned short, int16_t>>{
+           {160, 25171}, {161, 25171}, {430, 25175}, {431, 25175}}) {
+    sqctype1 cmd(op);
+    EXPECT_EQ(cmd.exec(libloc, &elsewhere), err) << op;
+  }
+  EXPECT_EQ(user.asked, 5);
+  setgnumservice(before);
+  tqchan* again = nullptr;
+  ASSERT_EQ(dfOpen(folder + "/cmds.df", "cmds", 0, 1, again), 0);
+  chan = again;
+  gm->curdata = again;
+}
+
+// An older data file opened by a method is converted when the user agrees;
+// option 3 refuses to convert it and option 4 converts it, both without
+// asking. A refused one stays closed with the flag clear. Option 2 opens
+// read-only.
+TEST_P(DataCmds, OpeningADataFileFollowsTheLinesOptions) {
+  static int asked = 0;
+  static bool agree = false;
+  const qfile::canconvertproc before = qfile::setcanconvertproc([](short) {
+    ++asked;
+    return agree;
+  });
+  const std::string old = folder + "/old.df";
+  const struct {
+    const char* what;
+    std::vector<int32_t> opts;
+    bool agree;
+    int asked;
+    double flag;
+  } rows[] = {
+      {"asked, yes", {25102}, true, 1, 1},
+      {"asked, no", {25102}, false, 1, 0},
+      {"refused by option 3", {25102, 25184}, true, 0, 0},
+      {"converted by option 4", {25102, 2820}, false, 0, 1},
+  };
+  for (const auto& r : rows) {
+    tqchan* made = nullptr;
+    ASSERT_EQ(dfOpen(old, "old", 1, 0, made), 0) << r.what;
+    dfClose(made);
+    {
+      // An older version in the header's first byte.
+      std::fstream f(old, std::ios::in | std::ios::out | std::ios::binary);
+      ASSERT_TRUE(f.good()) << r.what;
+      f.put(static_cast<char>(43));
+    }
+    asked = 0;
+    agree = r.agree;
+    resetvars();
+    EXPECT_EQ(runtext(line(165, "", r.opts, old + ",old") + "\nset a to 0\nif flag true\nset a to 1\nend if"), 0)
+        << r.what;
+    EXPECT_EQ(num("a"), r.flag) << r.what;
+    EXPECT_EQ(asked, r.asked) << r.what;
+    EXPECT_EQ(dfFind("old") != nullptr, r.flag == 1) << r.what;
+    if (tqchan* opened = dfFind("old")) dfClose(opened);
+    gm->curdata = chan;
+    std::remove(old.c_str());
+  }
+  // Option 2 opens the file read-only.
+  tqchan* made = nullptr;
+  ASSERT_EQ(dfOpen(folder + "/ro.df", "ro", 1, 0, made), 0);
+  dfClose(made);
+  for (const bool readonly : {false, true}) {
+    resetvars();
+    std::vector<int32_t> opts{25102};
+    if (readonly) opts.push_back(25165);
+    EXPECT_EQ(runtext(line(165, "", opts, folder + "/ro.df,again")), 0) << readonly;
+    tqchan* again = dfFind("again");
+    ASSERT_NE(again, nullptr) << readonly;
+    ASSERT_NE(again->dbase(), nullptr);
+    EXPECT_EQ(again->dbase()->isreadonly(), readonly);
+    dfClose(again);
+    gm->curdata = chan;
+    gm->curdata = chan;
+    std::remove(old.c_str());
+  }
+  qfile::setcanconvertproc(before);
 }
 
 // Data modes by file name, refused on the main file for modes without a

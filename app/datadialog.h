@@ -1,0 +1,38 @@
+#pragma once
+// The dialog that lets the user choose a data file to open or create,
+// without a window layer: the user answers through a hook; without one
+// nobody can answer, so what would be asked goes to the standard error
+// stream and the answer is that of Cancel.
+
+#include <cstdint>
+#include <string>
+
+#include "core/text/strxxx.h"
+#include "platform/types.h"
+
+class qappn;
+class tqchan;
+
+// What the user is shown: whether a new file is to be made, the title, the
+// name proposed and the message of the last choice that failed (empty the
+// first time).
+struct datafileshown {
+  uchar create = 0;
+  str255 title;
+  str255 proposed;
+  str255 failed;
+};
+
+// Test seam: the user. True with the path of the chosen file; false for
+// Cancel. Null: nobody answers.
+using datafileanswer = bool (*)(const datafileshown& shown, std::string& path);
+void setdatafileanswer(datafileanswer answer);
+
+// Asks for a data file and opens it through the shell (create: makes it),
+// under the internal name (null: the file's own), closing the open data
+// files first when closeothers is set and one is open. A file that does not
+// open shows its message (codes from 100 on, but for a refused conversion)
+// and the user is asked again. The thread's flag is set when a file was
+// opened and cleared on Cancel. 0 with the channel, or 1 on Cancel.
+int16_t doChangedata(qappn& app, tqchan*& chan, uchar closeothers, uchar readonly, const strxxx* internal,
+                     uchar create);

@@ -1,0 +1,53 @@
+// The built-in answers of the window layer's data entry (no window
+// instance is open, entering data is not available), the slot that
+// installs another, and the commands that reach it: enter data (83) and
+// redrawing every window instance (220 with option 1).
+
+#include "engine/method/dataentry.h"
+
+#include <atomic>
+
+#include "core/iface/gmvars.h"
+#include "core/util/service.h"
+#include "engine/method/handlers.h"
+#include "engine/method/sqctype.h"
+
+namespace {
+
+serviceslot<dataentryservice> sSlot;
+std::atomic<mainfiledialogproc> sMainfile{nullptr};
+
+}  // namespace
+
+bool dataentryservice::haswindow() { return false; }
+int16_t dataentryservice::enterdata(const locptype&, uchar, uchar& accepted) {
+  accepted = 0;
+  return kErrCmdUnavailable;
+}
+void dataentryservice::redrawall() {}
+void dataentryservice::udtotop() {}
+
+dataentryservice* setdataentryservice(dataentryservice* service) { return sSlot.set(service); }
+dataentryservice& dataentrysvc() { return sSlot.get(); }
+
+void setmainfiledialog(mainfiledialogproc proc) { sMainfile.store(proc); }
+int16_t openmainfiledialog(tqappfile* library) {
+  const mainfiledialogproc proc = sMainfile.load();
+  return proc ? proc(library) : kErrCmdUnavailable;
+}
+
+SQC_HANDLER(sqcEnterdata) {
+  (void)stack;
+  if (line.getsqc() == 220) {
+    // Only the form for every window instance; naming windows needs the
+    // window layer.
+    if (!line.sqfl(1)) return kErrCmdUnavailable;
+    dataentrysvc().redrawall();
+    return 0;
+  }
+  uchar accepted = 0;
+  const int16_t r = dataentrysvc().enterdata(loc, 0, accepted);
+  if (r) return r;
+  threadGMvars::current().flag = accepted;
+  return 0;
+}

@@ -1,0 +1,542 @@
+// Search classes: reading and writing their lines (the comparison list of a
+// field line included), putting the connector levels in order, and the
+// items of the data manager's search that the lines give.
+
+#include "sql/srchfmt.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/dmsearch.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
+#include "core/value/fldval.h"
+#include "engine/method/findtable.h"
+#include "library/appstore.h"
+#include "library/convrecords.h"
+
+namespace {
+
+// Columns of a line's definition row.
+enum : short {
+  kLineType = 1,
+  kLineField = 2,
+  kLineValue = 3,
+  kLineTitle = 4,
+  kLineFormat = 5,
+  kLineNumber = 6,
+  kLineOptions = 7,
+  kLineComment = 8,
+  kLineLevel = 9,
+  kLineColumns = 9,
+};
+
+// Search items the lines give.
+enum : short {
+  kItemAlways = 30,
+  kItemCalc = 31,
+  kItemAnd = 40,
+  kItemOr = 41,
+  kItemOpen = 43,
+  kItemClose = 45,
+  kItemStart = 47,
+  kItemEnd = 48,
+};
+
+constexpr short kKindValue = 0;
+constexpr short kKindCalc = 1;
+constexpr short kKindList = 7;
+// The item kinds of the data manager: a plain value, a calculation.
+constexpr short kSearchPlain = 16;
+constexpr short kSearchCalc = 1;
+constexpr uchar kListTag = 13;
+constexpr size_t kMaxListValue = 250;
+constexpr short kNotConnector = -999;
+
+// Logical comparison types 10 to 23 and their codes.
+constexpr short kCodes[] = {11, 13, 14, 20, 23, 24, 22, 16, 21, 15, 1, 3, 2, 4};
+
+rdeftype* linedef() {
+  static rdeftype* def = convrec::columnsdef(kLineColumns, "Q", [](short n) -> ffttype {
+    switch (n) {
+      case kLineField: return kFieldreference;
+      case kLineValue: return fftCalculation;
+      case kLineTitle: case kLineFormat: case kLineComment: return kCharacter;
+      case kLineNumber: case kLineLevel: return kNumber;
+      default: return kInteger;
+    }
+  });
+  return def;
+}
+
+bool isorcode(short code) { return code >= 20 && code <= 29; }
+bool isconnector(short type) { return type == kSrchLineAnd || type == kSrchLineOr; }
+
+// The items of a comparison list: code, value kind and value bytes.
+struct listitem {
+  short code = 0;
+  short kind = 0;
+  std::vector<uchar> value;
+};
+
+std::vector<listitem> readlist(const uchar* p, int32_t n) {
+  std::vector<listitem> out;
+  if (!p || n < 1) return out;
+  const int32_t count = p[0];
+  int32_t at = 1;
+  for (int32_t i = 0; i < count && at + 4 <= n; ++i) {
+    if (p[at] != kListTag) break;
+    const int32_t len = p[at + 1];
+    if (len < 2 || at + 2 + len > n) break;
+    listitem item;
+    item.code = p[at + 2];
+    item.kind = p[at + 3];
+    item.value.assign(p + at + 4, p + at + 2 + len);
+    out.push_back(std::move(item));
+    at += 2 + len;
+  }
+  return out;
+}
+
+std::vector<uchar> writelist(short code, short kind, const std::vector<uchar>& value) {
+  const size_t len = std::min(value.size(), kMaxListValue);
+  std::vector<uchar> out{1, kListTag, static_cast<uchar>(len + 2), static_cast<uchar>(code),
+                         static_cast<uchar>(kind)};
+  out.insert(out.end(), value.begin(), value.begin() + static_cast<std::ptrdiff_t>(len));
+  return out;
+}
+
+// Column 3 of a line: kind and bytes.
+void readvalue(crbtype* row, short& kind, std::vector<uchar>& bytes) {
+  kind = 0;
+  bytes.clear();
+  fldval v;
+  row->getfval(kLineValue, fftCalculation, 0, v);
+  if (v.isnull() || v.isempty()) return;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getcalc(kind, p, n, lock);
+  if (p && n > 0) bytes.assign(p, p + n);
+}
+
+void writevalue(crbtype* row, short kind, const std::vector<uchar>& bytes) {
+  fldval v;
+  v.setcalc(kind, bytes.empty() ? nullptr : bytes.data(), static_cast<int32_t>(bytes.size()));
+  row->putfval(kLineValue, v);
+}
+
+// One comparison of a run of lines.
+struct entry {
+  short code = 0;
+  bool orcode = false;
+  short group = 0;
+  fldfnxn field;
+  short kind = 0;
+  std::vector<uchar> value;
+  int32_t key = 0;
+};
+
+class itemsink {
+ public:
+  explicit itemsink(handle& search) : mSearch(search) {}
+  int16_t add(short kind, fldfnxn* field = nullptr, fldval* value = nullptr, uchar flag = 0, short n = 0) {
+    if (mErr) return mErr;
+    mErr = dmcAddsearchitem(mSearch, kind, field, value, flag, n);
+    return mErr;
+  }
+  int16_t err() const { return mErr; }
+
+ private:
+  handle& mSearch;
+  int16_t mErr = 0;
+};
+
+}  // namespace
+
+short srchcomparisoncode(short type) {
+  if (type < kSrchLineFirstComparison || type > kSrchLineLastComparison) return 0;
+  return kCodes[type - kSrchLineFirstComparison];
+}
+
+short srchlogicaltype(short code) {
+  for (short i = 0; i < static_cast<short>(sizeof kCodes / sizeof kCodes[0]); ++i)
+    if (kCodes[i] == code) return static_cast<short>(kSrchLineFirstComparison + i);
+  return 0;
+}
+
+srchfmt::srchfmt(const fmtref& cls, short* error) {
+  short built = 1;
+  if (tqappfileStd* lib = tqappfileStd::openstore(cls.app)) {
+    if (lib->load(cls.cls, mHeld, 1) == 0 && mHeld) {
+      mRow = mHeld.get();
+      mApp = cls.app;
+      mRef = cls;
+      built = getfmtty() == kFmtSearch ? 0 : 1;
+    }
+  }
+  if (built) {
+    if (mHeld) {
+      if (tqappfileStd* lib = tqappfileStd::openstore(cls.app)) lib->unload(cls.cls);
+      mHeld.reset();
+    }
+    mRow = nullptr;
+  }
+  if (error) *error = built;
+}
+
+srchfmt::~srchfmt() {
+  if (mHeld) {
+    if (tqappfileStd* lib = tqappfileStd::openstore(mRef.app)) lib->unload(mRef.cls);
+    mRow = nullptr;
+  }
+}
+
+crbtype* srchfmt::linerow(short n, uchar forChange) {
+  if (!mRow || n < 1) return nullptr;
+  lsttype* lines = getfldcrb(n, forChange);
+  return convrec::definitionrow(lines, n, linedef(), kLineColumns);
+}
+
+short srchfmt::storedtype(short n) {
+  crbtype* row = linerow(n, 0);
+  return row ? static_cast<short>(row->getlong(kLineType)) : static_cast<short>(kSrchLineEmpty);
+}
+
+short srchfmt::levelof(short n) {
+  crbtype* row = linerow(n, 0);
+  if (!row) return 0;
+  fldval v;
+  row->getfval(kLineLevel, kNumber, 0, v);
+  return static_cast<short>(v.getlong());
+}
+
+void srchfmt::setlevelof(short n, short level) {
+  crbtype* row = linerow(n, 1);
+  if (!row) return;
+  fldval v;
+  v.setlong(level);
+  row->putfval(kLineLevel, v);
+  setalt(kFmtColFields);
+}
+
+void srchfmt::setnum(short n) {
+  if (n < 1 || n > kMaxLines || !mRow) {
+    mLine = 0;
+    return;
+  }
+  // Reaching the line's list extends it to the line.
+  getfldcrb(n, getfcnt(0) < n ? 1 : 0);
+  mLine = n;
+}
+
+bool srchfmt::next() {
+  if (mLine + 1 <= getfcnt(0)) {
+    ++mLine;
+    return true;
+  }
+  mLine = 0;
+  return false;
+}
+
+short srchfmt::getfcnt(uchar lastused) {
+  const short count = getfldcnt(0);
+  if (!lastused) return count;
+  for (short n = count; n >= 1; --n)
+    if (storedtype(n) != kSrchLineEmpty) return n;
+  return 0;
+}
+
+void srchfmt::insert(short type, short limit) {
+  if (!mRow) return;
+  lsttype* lines = fieldlist(kFmtColFields, 1);
+  setalt(kFmtColFields);
+  if (lines->linecnt() > limit)
+    while (lines->linecnt() > limit - 1 && lines->linecnt() > 0) lines->delline(lines->linecnt());
+  const int32_t at = mLine >= 1 && mLine <= lines->linecnt() ? mLine : lines->linecnt() + 1;
+  if (lines->lstexp(lines->linecnt() + 1, at)) return;
+  mLine = static_cast<short>(at);
+  if (crbtype* row = linerow(mLine, 1)) row->setlong(kLineType, type);
+}
+
+void srchfmt::clearformat() {
+  if (!mRow) return;
+  lsttype* lines = fieldlist(kFmtColFields, 1);
+  while (lines->linecnt() > 0) lines->delline(lines->linecnt());
+  setalt(kFmtColFields);
+  mLine = 0;
+}
+
+void srchfmt::getqinfo(qinfotype& line) {
+  line = qinfotype{};
+  crbtype* row = linerow(mLine, 0);
+  if (!row) return;
+  locptype at{};
+  at.app = mRef.app;
+  line.type = static_cast<short>(row->getlong(kLineType));
+  row->getfnxn(kLineField, at, line.field);
+  short kind = 0;
+  readvalue(row, kind, line.value);
+  if (line.value.empty()) kind = line.type == kSrchLineCalc ? kKindCalc : kKindValue;
+  if (line.type == kSrchLineField && kind == kKindList) {
+    const std::vector<listitem> items = readlist(line.value.data(), static_cast<int32_t>(line.value.size()));
+    if (!items.empty())
+      if (const short type = srchlogicaltype(items[0].code)) {
+        line.type = type;
+        line.value = items[0].value;
+        line.kind = items[0].kind;
+        line.calc = items[0].kind == kKindCalc ? 1 : 0;
+        return;
+      }
+  }
+  line.kind = kind;
+  line.calc = kind == kKindCalc ? 1 : 0;
+}
+
+void srchfmt::setqinfo(const qinfotype& line) {
+  crbtype* row = linerow(mLine, 1);
+  if (!row) return;
+  setalt(kFmtColFields);
+  locptype at{};
+  at.app = mRef.app;
+  const short kind = line.type == kSrchLineCalc || line.calc ? kKindCalc : kKindValue;
+  // A value of another kind than the one stored is not kept.
+  const std::vector<uchar> none;
+  const std::vector<uchar>& value = line.kind == kind ? line.value : none;
+  fldfnxn field = line.field;
+  if (const short code = srchcomparisoncode(line.type)) {
+    row->setlong(kLineType, kSrchLineField);
+    row->setfnxn(kLineField, at, field);
+    writevalue(row, kKindList, writelist(code, kind, value));
+    return;
+  }
+  row->setlong(kLineType, line.type);
+  if (line.type == kSrchLineText) {
+    str255 chars;
+    chars.set(line.value.data(), static_cast<short>(std::min<size_t>(line.value.size(), 255)), kCsetNative);
+    fldval text;
+    text.setchar(chars, 0);
+    row->putfval(kLineComment, text);
+    return;
+  }
+  row->setfnxn(kLineField, at, field);
+  writevalue(row, kind, value);
+}
+
+short srchfmt::get1level() { return isconnector(storedtype(mLine)) ? levelof(mLine) : kNotConnector; }
+
+void srchfmt::set1level(short level) {
+  if (isconnector(storedtype(mLine))) setlevelof(mLine, level);
+}
+
+short srchfmt::save(uchar doSave) {
+  if (mRow) {
+    lsttype* lines = fieldlist(kFmtColFields, 0);
+    bool cut = false;
+    while (lines && lines->linecnt() > 0) {
+      const short n = static_cast<short>(lines->linecnt());
+      crbtype* row = linerow(n, 0);
+      const short type = row ? static_cast<short>(row->getlong(kLineType)) : static_cast<short>(kSrchLineEmpty);
+      bool empty = type == kSrchLineEmpty;
+      if (type == kSrchLineField) {
+        locptype at{};
+        at.app = mRef.app;
+        fldfnxn f;
+        row->getfnxn(kLineField, at, f);
+        empty = f.isempty1();
+      }
+      if (!empty) break;
+      lines->delline(n);
+      cut = true;
+    }
+    if (cut) setalt(kFmtColFields);
+  }
+  tqappfileStd* lib = tqappfileStd::openstore(mRef.app);
+  if (!doSave || !lib || mRef.cls <= 0) return 0;
+  return lib->save(mRef.cls, nullptr);
+}
+
+void srchfmt::normalise(short first, short last, short parent) {
+  if (last < first) return;
+  short root = 0;
+  short rootlevel = 0;
+  for (short n = first; n <= last; ++n) {
+    if (!isconnector(storedtype(n))) continue;
+    short level = levelof(n);
+    if (level < 0 || level < parent) {
+      level = parent < 0 ? 0 : parent;
+      setlevelof(n, level);
+    }
+    if (!root || rootlevel >= level) {
+      root = n;
+      rootlevel = level;
+    }
+  }
+  if (!root) return;
+  if (rootlevel > parent + 1) {
+    setlevelof(root, static_cast<short>(parent + 1));
+  } else if (rootlevel == parent) {
+    for (short n = first; n <= last; ++n)
+      if (isconnector(storedtype(n))) setlevelof(n, static_cast<short>(levelof(n) + 1));
+  }
+  normalise(first, static_cast<short>(root - 1), static_cast<short>(parent + 1));
+  normalise(static_cast<short>(root + 1), last, static_cast<short>(parent + 1));
+}
+
+void srchfmt::normalise() {
+  const short saved = mLine;
+  normalise(1, getfcnt(0), -1);
+  mLine = saved;
+}
+
+int16_t srchfmt::buildsrchhan(const locptype& location, handle& search) {
+  if (search) dmcDisposesearch(search);
+  search = qnil;
+  normalise();
+  itemsink items(search);
+  items.add(kItemStart);
+  short depth = 0;
+  short runfirst = 0;
+  short runlast = 0;
+  auto flushrun = [&]() -> int16_t {
+    if (items.err()) return items.err();
+    if (!runfirst) return items.add(kItemAlways);
+    return buildsrchgrp(location, search, runfirst, runlast);
+  };
+  const short count = getfcnt(0);
+  int16_t err = 0;
+  for (short n = 1; n <= count && !err && !items.err(); ++n) {
+    const short type = storedtype(n);
+    if (type == kSrchLineEmpty || type == kSrchLineText) continue;
+    if (!isconnector(type)) {
+      if (!runfirst) runfirst = n;
+      runlast = n;
+      continue;
+    }
+    const short level = levelof(n);
+    for (short i = depth; i < level; ++i) items.add(kItemOpen);
+    err = flushrun();
+    for (short i = level; i < depth; ++i) items.add(kItemClose);
+    items.add(type == kSrchLineAnd ? kItemAnd : kItemOr);
+    runfirst = runlast = 0;
+    depth = level;
+  }
+  if (!err && !items.err()) err = flushrun();
+  for (short i = 0; i < depth; ++i) items.add(kItemClose);
+  items.add(kItemEnd);
+  return err ? err : items.err();
+}
+
+int16_t srchfmt::buildsrchgrp(const locptype& location, handle& search, short first, short last) {
+  std::vector<entry> entries;
+  std::vector<short> calcs;
+  short groups = 0;
+  for (short n = first; n <= last; ++n) {
+    crbtype* row = linerow(n, 0);
+    if (!row) continue;
+    const short type = static_cast<short>(row->getlong(kLineType));
+    if (type == kSrchLineCalc) {
+      calcs.push_back(n);
+      continue;
+    }
+    if (type != kSrchLineField) continue;
+    fldfnxn field;
+    row->getfnxn(kLineField, location, field);
+    short group = 0;
+    for (const entry& e : entries)
+      if (e.field.equal(field, 0)) {
+        group = e.group;
+        break;
+      }
+    if (!group) group = ++groups;
+    short kind = 0;
+    std::vector<uchar> bytes;
+    readvalue(row, kind, bytes);
+    if (kind != kKindList) continue;
+    for (listitem& item : readlist(bytes.data(), static_cast<int32_t>(bytes.size()))) {
+      entry e;
+      e.code = item.code;
+      e.orcode = isorcode(item.code);
+      e.group = group;
+      e.field = field;
+      e.kind = item.kind;
+      e.value = std::move(item.value);
+      e.key = ((group + (e.orcode ? 16000 : 0)) << 16) + static_cast<int32_t>(entries.size());
+      entries.push_back(std::move(e));
+    }
+  }
+  std::sort(entries.begin(), entries.end(), [](const entry& a, const entry& b) { return a.key < b.key; });
+
+  itemsink items(search);
+  items.add(kItemOpen);
+  if (entries.empty() && calcs.empty()) items.add(kItemAlways);
+  bool orbracket = false;
+  bool emitted = false;
+  short previous = 0;
+  for (entry& e : entries) {
+    if (emitted && e.group != previous && orbracket) {
+      items.add(kItemClose);
+      orbracket = false;
+    }
+    if (emitted) items.add(orbracket ? kItemOr : kItemAnd);
+    if (!orbracket && e.orcode) {
+      items.add(kItemOpen);
+      orbracket = true;
+    }
+    // A calculation goes as its tokens, a constant as its text.
+    fldval value;
+    if (e.kind == kKindCalc) {
+      value.setbinary(kBinary, e.value.data(), static_cast<int32_t>(e.value.size()), 0);
+    } else {
+      str255 chars;
+      chars.set(e.value.data(), static_cast<short>(std::min<size_t>(e.value.size(), 255)), kCsetNative);
+      value.setchar(chars, 0);
+    }
+    items.add(e.code, &e.field, e.value.empty() ? nullptr : &value, 0,
+              e.kind == kKindCalc ? kSearchCalc : kSearchPlain);
+    emitted = true;
+    previous = e.group;
+  }
+  if (orbracket) items.add(kItemClose);
+  for (short n : calcs) {
+    crbtype* row = linerow(n, 0);
+    short kind = 0;
+    std::vector<uchar> bytes;
+    readvalue(row, kind, bytes);
+    if (emitted) items.add(kItemAnd);
+    fldfnxn at;
+    at.set(location, 0, 0);
+    fldval tokens;
+    tokens.setbinary(kBinary, bytes.data(), static_cast<int32_t>(bytes.size()), 0);
+    items.add(kItemCalc, &at, &tokens, 1, kSearchPlain);
+    emitted = true;
+  }
+  items.add(kItemClose);
+  return items.err();
+}
+
+namespace {
+
+// The current search class's search for the data commands: 1 when the
+// class is not a search class.
+int16_t buildcurrent(const fmtref& cls, const locptype& location, handle& out) {
+  short err = 0;
+  srchfmt fmt(cls, &err);
+  if (err) return 1;
+  return fmt.buildsrchhan(location, out);
+}
+
+}  // namespace
+
+void installsearchclasses() { setsearchclassbuilder(&buildcurrent); }
+
+namespace {
+
+// Before main runs: the finds use a search class made current.
+const bool kInstalled = (installsearchclasses(), true);
+
+}  // namespace

@@ -1,0 +1,106 @@
+#pragma once
+// A search class (class type 4) as the data commands use it: its lines in
+// editable form (field lines with a comparison, calculation lines, text
+// lines, AND and OR connectors with a nesting level), the connector levels
+// put in order, and the data manager's search built from the lines, which
+// the finds test records with while the class is the current search.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/iface/fmtref.h"
+#include "core/iface/locptype.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/handle.h"
+#include "library/appfmt.h"
+#include "platform/types.h"
+
+class crbtype;
+
+// Logical line types.
+enum : short {
+  kSrchLineEmpty = 0,
+  kSrchLineField = 1,
+  kSrchLineCalc = 2,
+  kSrchLineText = 3,
+  kSrchLineAnd = 4,
+  kSrchLineOr = 5,
+  kSrchLineFirstComparison = 10,
+  kSrchLineLastComparison = 23,
+};
+
+// One line in editable form.
+struct qinfotype {
+  short type = kSrchLineEmpty;
+  fldfnxn field;
+  // The value: tokenised calculation bytes, or the text of a constant.
+  std::vector<uchar> value;
+  // 0 a constant, 1 a calculation, 7 a comparison list, 16 a text.
+  short kind = 0;
+  uchar calc = 0;
+};
+
+// The data manager's comparison code of a logical comparison type (10 to
+// 23), and back (0 for a code no type has).
+short srchcomparisoncode(short type);
+short srchlogicaltype(short code);
+
+class srchfmt : public appfmt {
+ public:
+  static constexpr short kMaxLines = 2000;
+
+  // The class of a library kept in a file, loaded while the object lives;
+  // error 1 when there is no such class or it is not a search class.
+  srchfmt(const fmtref& cls, short* error);
+  ~srchfmt() override;
+  srchfmt(const srchfmt&) = delete;
+
+  // Makes line n current (outside 1 to 2000: none), adding empty lines up
+  // to it.
+  void setnum(short n);
+  // The next line becomes current; false (none current) after the last.
+  bool next();
+  short curline() const { return mLine; }
+  // The number of lines; with lastused, the number of the last line that
+  // is not of type 0.
+  short getfcnt(uchar lastused);
+  // An empty line of a type before the current one (at the end with none),
+  // made current; a class of more than limit lines is first cut to
+  // limit - 1.
+  void insert(short type, short limit);
+  // Deletes every line.
+  void clearformat();
+  // Reads and writes the current line.
+  void getqinfo(qinfotype& line);
+  void setqinfo(const qinfotype& line);
+  // The current line's connector level (-999 for other lines), and setting
+  // it.
+  short get1level();
+  void set1level(short level);
+  // Drops the empty lines from the end and saves the class record.
+  short save(uchar doSave) override;
+
+  // Puts the connector levels in order: each connector one level deeper
+  // than the one that splits the range around it, the root at 0.
+  void normalise();
+  // The search of the lines, at a location (where field references are
+  // resolved); the handle's old search is freed first. 0, the first error
+  // of a search item (the handle then holds a partial search), or 1109.
+  int16_t buildsrchhan(const locptype& location, handle& search);
+
+ private:
+  crbtype* linerow(short n, uchar forChange);
+  short storedtype(short n);
+  short levelof(short n);
+  void setlevelof(short n, short level);
+  void normalise(short first, short last, short parent);
+  int16_t buildsrchgrp(const locptype& location, handle& search, short first, short last);
+
+  std::shared_ptr<crbtype> mHeld;
+  short mLine = 0;
+};
+
+// Installs the builder of the current search class's search (for the data
+// commands' finds) when the program is loaded.
+void installsearchclasses();
