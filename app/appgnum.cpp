@@ -58,6 +58,8 @@ class shellgnum final : public gnumservice {
   void testedwc(uchar flag) override { grtime().testedwc(flag); }
   int16_t firstlibraries() override { return doFirstappn(mApp); }
   int16_t promptforinput(GENpromptForInputArgs& args) override { return doPromptforinput(args); }
+  int16_t opendefdata(tqappfile* lib) override { return mApp.doOpendefdata(lib); }
+  int16_t saveall() override { return doSaveall(mApp); }
 
  private:
   qappn& mApp;

@@ -38,6 +38,8 @@ enum : int32_t {
   kGnumOpenLibraries = 25,
   kGnumOpenDataFiles = 26,
   kGnumOpenFiles = 27,
+  kGnumOpenDefaultData = 52,
+  kGnumSaveAll = 61,
   kGnumRecentLibrary = 1533,
   kGnumTestEdwc = 8000,   // and 8002
   kGnumShowError = 8004,
@@ -102,6 +104,11 @@ class gnumservice {
   // Asks the user for a value (command number 680): 0 once asked, 1 when a
   // prompt is open already (built-in: not available, nobody is asked).
   virtual int16_t promptforinput(GENpromptForInputArgs& args);
+  // Opens the default data file of a library (command number 52); 0 or an
+  // error code (built-in: not available).
+  virtual int16_t opendefdata(tqappfile* app);
+  // Saves every open library (command number 61; built-in: not available).
+  virtual int16_t saveall();
 };
 
 // Installs the service (null: the built-in one); answers the previous one.
