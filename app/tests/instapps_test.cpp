@@ -19,10 +19,12 @@
 #include "core/iface/appfile.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
+#include "core/text/machine.h"
 #include "engine/method/instfmt.h"
 #include "library/appstartup.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/tqiappfmt.h"
 #include "library/tests/libfixture.h"
 
 namespace {
@@ -183,6 +185,49 @@ TEST_F(InstApps, StartUpTasksMakeCallAndCloseInstances) {
     app->sweepclosed(1);
   }
   threadGMvars::current().errcode = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A subclass made through a class item goes into the open library its name
+// names ("library<sep>class"), with its superclass named by full name.
+TEST_F(InstApps, ASubclassGoesIntoTheLibraryItsNameNames) {
+  tqappfile* one = nullptr;
+  tqappfile* two = nullptr;
+  auto withparent = make("one.lbs");
+  int32_t parent = 0;
+  ASSERT_EQ(classdir(withparent.get()).insert(nm("Parent"), kFmtObject, parent), 0);
+  withparent->close();
+  make("two.lbs")->close();
+  ASSERT_EQ(app->openapp(one, nm(path("one.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  ASSERT_EQ(app->openapp(two, nm(path("two.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  locptype at;
+  at.setfref(one, parent);
+  std::unique_ptr<tqiAppfmt> item(tqiAppfmt::make(at, fmtref{one, parent}, kFmtObject, nullptr, 0));
+  const std::string into = std::string(two->getinternalname().view()) + static_cast<char>(sepch) + "Child";
+  const struct {
+    std::string name;
+    tqappfile* lib;
+    const char* made;
+  } cases[] = {{into, two, "Child"}, {"Near", one, "Near"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fldval made = libtest::askitem(item.get(), at, 163, 0, 0, {libtest::textparm(c.name)}, true, nullptr);
+    tqiAppfmt* child = tqiAppfmt::classof(made.getliveitem());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->fref().app, c.lib);
+    int32_t found = 0;
+    fmtty type = 0;
+    EXPECT_TRUE(classdir(tqappfileStd::openstore(c.lib)).find(nm(c.made), found, type, 1, 1));
+    EXPECT_EQ(found, child->fref().cls);
+    fmtref super;
+    str255 supername;
+    ASSERT_TRUE(classdir(tqappfileStd::openstore(c.lib)).getsuperclass(found, super, &supername)) << supername.view();
+    EXPECT_EQ(super.app, one);
+    EXPECT_EQ(super.cls, parent);
+  }
 }
 
 }  // namespace
