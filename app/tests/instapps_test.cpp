@@ -231,3 +231,33 @@ TEST_F(InstApps, ASubclassGoesIntoTheLibraryItsNameNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stored form of an instance of a library's temporary table class names
+// it by the library and "#TEMPTABLE", and that name finds the class again.
+TEST_F(InstApps, TheTemporaryTableClassIsNamedByItsLibrary) {
+  make("tabs.lbs")->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("tabs.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  const std::string name = std::string(lib->getinternalname().view()) + static_cast<char>(sepch) + "#TEMPTABLE";
+  fmtref found;
+  fmtty type = 0;
+  ASSERT_TRUE(superinst::isTempTable(nm(name), found, type));
+  EXPECT_EQ(type, kInstTable);
+  fmtref temp;
+  lib->getTempTableClass(temp);
+  ASSERT_NE(temp.cls, 0);
+  EXPECT_EQ(found.app, lib);
+  EXPECT_EQ(found.cls, temp.cls);
+
+  auto* inst = new appinst(temp, nullptr, nullptr, 0, nullptr);
+  std::unique_ptr<crbtype> row(inst->todisk(0));
+  ASSERT_NE(row, nullptr);
+  fldval first;
+  row->getfval(1, 127, 255, first, 1);
+  EXPECT_EQ(libtest::textval(first), name);
+  inst->forceclose(0);
+}
+
+}  // namespace
