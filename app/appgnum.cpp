@@ -65,6 +65,7 @@ class shellgnum final : public gnumservice {
   }
   tqappfile* topapp() override { return mApp.topapp(); }
   int16_t opendefaultdata(tqappfile* lib) override { return mApp.doOpendefdata(lib); }
+  int16_t saveall() override { return doSaveall(mApp); }
 
  private:
   qappn& mApp;

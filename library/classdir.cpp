@@ -777,19 +777,22 @@ bool classdir::resolve(const strxxx& text, fmtref& out) {
   const std::string s(t.view());
   const size_t sep = s.find(static_cast<char>(sepch));
   std::string classname = s;
+  tqappfileStd* in = mLib;
   if (sep != std::string::npos) {
-    // A full name: the library part must be this library (other open
-    // libraries are not reachable from here).
+    // A full name: this library or another open one.
     const std::string lib = s.substr(0, sep);
     str255 mine(libraryname(mLib).c_str(), kCsetNative);
     str255 asked(lib.c_str(), kCsetNative);
-    if (lib.empty() || mine.compare(asked, 1) != 0) return false;
+    if (lib.empty()) return false;
+    if (mine.compare(asked, 1) != 0) in = tqappfileStd::openstore(findlibrary(asked));
+    if (in == nullptr) return false;
     classname = s.substr(sep + 1);
   }
   int32_t number = 0;
   fmtty type = 0;
-  if (classname.empty() || !find(str255(classname.c_str(), kCsetNative), number, type, 1, 1)) return false;
-  out = fmtref{mLib, number};
+  if (classname.empty() || !classdir(in).find(str255(classname.c_str(), kCsetNative), number, type, 1, 1))
+    return false;
+  out = fmtref{in, number};
   return true;
 }
 

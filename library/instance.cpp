@@ -434,13 +434,15 @@ bool appinst::next(appinst*& cursor, const fmtref& cls, uchar anyLevel) {
 
 // ---------------------------------------------------------------- errors
 
-void setinsterror(int16_t code, const strxxx& name) {
+void setinsterror(int16_t code, const strxxx& name, strxxx* out) {
   str255 text;
   rstr(code, text);
   std::string t(text.view());
   const std::string n = name.len() > 0 ? std::string(str255(name).view()) : std::string("???");
   if (const size_t at = t.find('$'); at != std::string::npos) t.replace(at, 1, n);
-  reportinsterror(code, str255(t.c_str(), kCsetNative));
+  const str255 made(t.c_str(), kCsetNative);
+  reportinsterror(code, made);
+  if (out != nullptr) out->set(made);
 }
 
 void appinst::seterrcode(int32_t code, const strxxx* text) {

@@ -118,6 +118,9 @@ crbtype* superinst::todisk(uchar withClass) {
     if (withClass && classlib().packclass(mRef, packed) == 0 && !packed.isnull()) {
       v.setbinary(fftRowBuffer, packed, 1, 0);  // the value takes the block
       v.getcrbptr(0);  // held as a row, so that it is stored as one
+    } else if (mRef.app->istemptableclass(mRef.cls)) {
+      const std::string name = libraryname(mRef.app) + static_cast<char>(sepch) + sAppTempTable;
+      v.setchar(str255(name.c_str(), kCsetNative), 0);
     } else {
       str255 name;
       instfullname(mRef, name);
@@ -195,15 +198,20 @@ void superinst::setivars(crbtype* row) {
   vars->clearallalt();
 }
 
-bool superinst::isTempTable(const strxxx& name, fmtref& /*cls*/, fmtty& type) {
+bool superinst::isTempTable(const strxxx& name, fmtref& cls, fmtty& type) {
   const std::string s(name.view());
   const std::string tail = std::string(1, static_cast<char>(sepch)) + sAppTempTable;
   // "#TEMPTABLE" after the separator, ending the name (so at a position
   // above 1).
   if (s.size() < tail.size() || s.compare(s.size() - tail.size(), tail.size(), tail) != 0) return false;
   type = kInstTable;
-  // Libraries keep no temporary table class yet: cls stays as it was.
-  (void)findlibrary(str255(s.substr(0, s.size() - tail.size()).c_str(), kCsetNative));
+  // The open library of that name gives its temporary table class (made
+  // when it has none); without one, cls stays as it was.
+  if (tqappfile* lib = findlibrary(str255(s.substr(0, s.size() - tail.size()).c_str(), kCsetNative))) {
+    fmtref made;
+    lib->getTempTableClass(made);
+    if (made.app != nullptr) cls = made;
+  }
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
+#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "core/text/strxxx.h"
@@ -152,6 +153,23 @@ bool groupitem(const fmtref& ref, fmtty type, short a, valpasstype& vp, fldval& 
 // ---------------------------------------------------------------------------
 // Methods
 
+namespace {
+
+// Before an instance's methods change, the instance maps its field to the
+// class and group that own them: a group of the instance's own, holding a
+// copy of the methods, so that the change stays with the instance.
+void ownplace(superinst* inst, short field, fmtref& ref, short& g) {
+  if (inst == nullptr || !superinst::isvalid(inst)) return;
+  superinst* level = nullptr;
+  short group = g;
+  inst->getsfldno(field, level, group, 1);
+  if (level == nullptr) return;
+  ref = level->getfref();
+  g = group;
+}
+
+}  // namespace
+
 bool tqiAppfmt::procs(tqitemref* item, fmtref& ref, short g, short a, short b, short c, valpasstype& vp,
                       fldval& result, superinst* inst, short fieldno) {
   if (item == nullptr) return false;
@@ -214,19 +232,21 @@ bool tqiAppfmt::procs(tqitemref* item, fmtref& ref, short g, short a, short b, s
       const str255 name = parmtext(*item, vp, b == kOpAdd ? 1 : 2);
       instfmt probe(ref);
       if (name.len() == 0 || probe.findseqnname(g, name)) break;
-      // (An instance would map its field to the class and group that own
-      // the methods here; instances are not built.)
-      const short slot = view.findempty(g);
+      ownplace(inst, fieldno, ref, g);
+      instfmt owner(ref);
+      const short slot = owner.findempty(g);
       if (slot < 0) break;
-      view.setsqnum(g, slot);
-      if (view.setseqnname(name) == 0) n = slot;
+      owner.setsqnum(g, slot);
+      if (owner.setseqnname(name) == 0) n = slot;
       break;
     }
     case kOpRemove: {
       fldval holder;
       tqiAppfmtproc* m = memberof(holder);
       if (m == nullptr || m->method() < 0 || m->method() >= count) return common();
-      view.setempty(g, m->method());
+      const short method = m->method();
+      ownplace(inst, fieldno, ref, g);
+      instfmt(ref).setempty(g, method);
       answer(result, true);
       return true;
     }

@@ -21,6 +21,7 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/instlib.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmthooks.h"
 #include "library/tqiappfmtinfo.h"
@@ -595,11 +596,23 @@ bool tqiAppfmt::subclass(valpasstype& vp, fldval& result) {
     result.setitemref(nullptr, 0);
     return true;
   }
-  // Open libraries are not found by name in this build (the application
-  // shell's library search is not built): the whole text is the name and
-  // the subclass goes into this class's library.
+  // "library<sep>class": into the open library of that name, when there is
+  // one; else the whole text is the name, in this class's library.
+  tqappfile* into = mRef.app;
+  for (short p = 2; p < name.len(); ++p) {
+    if (name[p] != sepch) continue;
+    str255 libname;
+    libname.set(name.chars(), static_cast<short>(p - 1), name.cset());
+    if (tqappfile* found = findlibrary(libname)) {
+      into = found;
+      str255 rest;
+      rest.set(name.chars() + p, static_cast<short>(name.len() - p), name.cset());
+      name = rest;
+    }
+    break;
+  }
   fmtref made;
-  if (mRef.makesubclass(name, mRef.app, made, static_cast<uchar>(flag.isnull() ? 0 : flag.getlong())) != 0) {
+  if (mRef.makesubclass(name, into, made, static_cast<uchar>(flag.isnull() ? 0 : flag.getlong())) != 0) {
     result.setitemref(nullptr, 0);
     return true;
   }

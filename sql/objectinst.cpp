@@ -10,6 +10,8 @@
 #include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/value/fldval.h"
+#include "engine/notation/valpass.h"
+#include "engine/tstack.h"
 #include "platform/errors.h"
 
 objectinst::objectinst() = default;
@@ -17,8 +19,9 @@ objectinst::objectinst() = default;
 objectinst::objectinst(const fmtref& cls, strxxx* name, crbtype* diskRow)
     : appinst(cls, name, diskRow, kInstObject, nullptr) {}
 
-objectinst::objectinst(objectinst* source) {
-  if (source && source->mConstructParm) {
+// A copy has the source's class and levels; it counts as constructed.
+objectinst::objectinst(objectinst* source) : appinst(source, nullptr) {
+  if (source->mConstructParm) {
     fldval copy = *source->mConstructParm;
     setconstructparm(copy);
   }
@@ -26,18 +29,62 @@ objectinst::objectinst(objectinst* source) {
 
 objectinst::~objectinst() { delete mConstructParm; }
 
-objectinst* objectinst::make(const strxxx&, tqappfile*, short& err) {
-  // An object instance is made of instance levels for its class and its
-  // superclasses and constructed by its class's methods. Instance levels do
-  // not carry classes yet (they come with the library layer's instances),
-  // so no instance is made, even of an object class the library holds.
-  err = kErrNotSupported;
-  return nullptr;
+objectinst* objectinst::make(const strxxx& name, tqappfile* lib, short& err) {
+  err = 0;
+  if (name.len() == 0) return nullptr;
+  fmtref cls;
+  short type = 0;
+  if (cls.findfromfullname(name, lib, &type, 0) && type == kInstObject) {
+    auto* inst = new (std::nothrow) objectinst(cls, nullptr, nullptr);
+    if (!inst) merror();
+    return inst;
+  }
+  // External component object classes come with the component host, which
+  // is not built: any other name makes an instance without a class that
+  // reports the class missing whenever it is used.
+  auto* inst = new (std::nothrow) objectinst();
+  if (!inst) merror();
+  str255 text;
+  setinsterror(kErrObjectClassMissing, name, &text);
+  inst->seterrcode(kErrObjectClassMissingHere, &text);
+  return inst;
+}
+
+bool objectinst::construct(const locptype& loc, uchar* params, int32_t paramLen, fldval& result, uchar withFields) {
+  if (mRef.app != nullptr) {
+    // An instance of a class constructed more than three times over
+    // (construct methods making instances of their own class) stops there.
+    int32_t constructing = 0;
+    {
+      threadCritical crit;
+      appinst* at = nullptr;
+      while (appinst::next(at, mRef, 0))
+        if ((at->getflags() & kConstructing) != 0) ++constructing;
+    }
+    if (constructing > 3) {
+      str255 name, text;
+      mRef.getfullname(name);
+      setinsterror(kErrObjectTooDeep, name, &text);
+      seterrcode(kErrObjectTooDeepHere, &text);
+      return true;
+    }
+  }
+  // Without parameters of its own the construction takes the parameter the
+  // instance keeps, at the instance's own location.
+  if (mConstructParm != nullptr && (params == nullptr || paramLen == 0 || paramLen == valpasstype::kEmptyList)) {
+    fldval* parms[] = {mConstructParm};
+    return appinst::construct(getloc(), reinterpret_cast<uchar*>(parms), -1, result, withFields);
+  }
+  return appinst::construct(loc, params, paramLen, result, withFields);
 }
 
 objectinst* objectinst::makeduplicate(objectinst* source, short& err) {
   err = 0;
   if (!source) return nullptr;
+  if ((source->getflags() & kConstructed) == 0) {
+    fldval ignored;
+    source->construct(source->getloc(), nullptr, 0, ignored, 0);
+  }
   auto* copy = new (std::nothrow) objectinst(source);
   if (!copy) merror();
   return copy;
@@ -69,10 +116,10 @@ void objectinst::todisk(uchar* bytes) {
 }
 
 void objectinst::setconstructparm(fldval& value) {
-  if (!mConstructParm) {
-    mConstructParm = new (std::nothrow) fldval;
-    if (!mConstructParm) merror();
-  }
+  // The first parameter given stays.
+  if (mConstructParm) return;
+  mConstructParm = new (std::nothrow) fldval;
+  if (!mConstructParm) merror();
   *mConstructParm = value;
   mConstructParm->makemine1();
 }

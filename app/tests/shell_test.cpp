@@ -900,6 +900,32 @@ TEST_F(Shell, DefaultDataFileBesideTheLibraryAndClosedWithTheLastLibrary) {
   EXPECT_FALSE(dfAnyopen());
 }
 
+// The command numbers that open the default data file (of the command's
+// library, or of its task's) and save every library, run by the shell.
+TEST_F(Shell, CommandNumbersOpenTheDefaultDataFileAndSaveAll) {
+  tqappfile* lib = open(newlib("Orders.lbs", kCountRun));
+  ASSERT_NE(lib, nullptr);
+  appinst* startup = dostartup(lib, 1, 1, nullptr, nullptr, 0);
+  ASSERT_NE(startup, nullptr);
+  tqchan* made = nullptr;
+  ASSERT_EQ(dfOpen(path("Orders.QD1"), "made", 1, 0, made), 0);
+  app->closedata(nullptr);
+  ASSERT_EQ(app->dataopen, 0);
+  (new tqcGnum(kGnumOpenDefaultData, startup))->exec();
+  EXPECT_EQ(app->dataopen, 1);
+  EXPECT_NE(dfFind("Orders"), nullptr);
+
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(nm("Later"), kFmtObject, cls), 0);
+  instfmt view(fmtref{lib, cls});
+  ASSERT_GE(view.insert(0, 0), 0);
+  view.setsqnum(0, 0);
+  ASSERT_EQ(view.setseqnname(nm("$added")), 0);
+  ASSERT_TRUE(view.isaltered());
+  (new tqcGnum(kGnumSaveAll))->exec();
+  EXPECT_FALSE(instfmt(fmtref{lib, cls}).isaltered());
+}
+
 // ---------------------------------------------------------------- conversion
 
 std::vector<int32_t> gAsked;

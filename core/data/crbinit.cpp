@@ -11,6 +11,7 @@
 #include "core/iface/client.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
+#include "core/iface/objectinst.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/dates.h"
 #include "platform/errors.h"
@@ -100,7 +101,7 @@ void crbtype::initlist(const locptype& loc, short i, uchar, fldval* parm, uchar 
   if (parm) putfval(i, *parm, 1, convert, 0, loc2);
 }
 
-void crbtype::initobject(const locptype& loc, short i, uchar, fldval* parm) {
+void crbtype::initobject(const locptype& loc, short i, uchar construct, fldval* parm) {
   if (i < 1) return;
   if (i > mFcnt) extendfcnt(i);
   crbfld& f = mFlds[i];
@@ -108,11 +109,38 @@ void crbtype::initobject(const locptype& loc, short i, uchar, fldval* parm) {
   decodefield(loc, i);
   if (f.type != kObject) return;
   fldval& v = mVals[i];
-  if (v.getkind() == fvObject) return;
-  f.flags |= crbfld::kSet;
-  // No object can be made before the object layer exists: the rule for an
-  // empty class name applies.
-  if (parm && parm->isnull()) v.setnull(kObject, 0);
+  if (v.getkind() != fvObject) {
+    f.flags |= crbfld::kSet;
+    str255 cls;
+    if (mRdef && i <= mRdef->fldcnt()) mRdef->getclass(i, cls, 0);
+    objectinst* made = nullptr;
+    if (cls.len() > 0) {
+      short err = 0;
+      made = objectinst::make(cls, getinitapp(loc), err);
+      if (err > 99) {
+        if (made) made->deleteOrReuse();
+        gerror(err);
+      }
+    }
+    if (made == nullptr) {
+      // No class, or none made: a given null parameter makes the field a
+      // null object.
+      if (parm && parm->isnull()) v.setnull(kObject, 0);
+      return;
+    }
+    v.setobject(made, 1);
+  }
+  objectinst* inst = v.getobjectinst();
+  if (inst == nullptr) return;
+  if (construct) {
+    if ((inst->getflags() & appinst::kConstructed) != 0) return;
+    f.flags |= crbfld::kSet;
+    fldval* parms[] = {parm};
+    fldval ignored;
+    inst->construct(loc, parm ? reinterpret_cast<uchar*>(parms) : nullptr, parm ? -1 : 0, ignored, 0);
+  } else if (parm) {
+    inst->setconstructparm(*parm);
+  }
 }
 
 void crbtype::initvalChanged(short i, const uchar* text, int32_t len, short kind) {

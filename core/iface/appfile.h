@@ -219,6 +219,8 @@ class tqappfile {
   // The library's temporary table class, made (and loaded, marked altered)
   // on first use; the empty reference when it cannot be made.
   void getTempTableClass(fmtref& out);
+  // Whether class cls is the temporary table class (none is made here).
+  bool istemptableclass(int32_t cls) const { return cls != 0 && mTempTable.app == this && mTempTable.cls == cls; }
 
   // --- the icon library (header item 47) ---
   // Header item 47 (the name of the library whose icons this one uses) was

@@ -466,5 +466,5 @@ class appinst : public superinst {
 };
 
 // Reports error code with its resource text, name in place of "$" ("???"
-// for an empty name).
-void setinsterror(int16_t code, const strxxx& name);
+// for an empty name); text (when given) receives the text reported.
+void setinsterror(int16_t code, const strxxx& name, strxxx* text = nullptr);

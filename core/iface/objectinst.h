@@ -3,10 +3,9 @@
 // variables and list cells, addressed through object references, or lent
 // out by session pools.
 //
-// Object classes come with the library subsystem. Until libraries hold
-// classes, no instance can be made from a class name or from a stored form;
-// the instance's state, its duplication, its deletion and its references
-// are here so that values can hold instances and tests can derive them.
+// An instance is made from the name of an object class of a library, from
+// its stored form, or as a duplicate of another; external component object
+// classes wait for the component host.
 //
 // Values hold instances, so the class is declared here; the SQL layer defines
 // it (sql/objectinst.cpp).
@@ -24,6 +23,13 @@ class strxxx;
 class tqappfile;
 struct locptype;
 
+// Errors of making and constructing object instances: the runtime's code,
+// and the code the instance keeps and reports at every later use.
+inline constexpr int16_t kErrObjectClassMissing = 25234;      // no object class $
+inline constexpr int16_t kErrObjectClassMissingHere = 24234;
+inline constexpr int16_t kErrObjectTooDeep = 25235;           // $ constructed more than three times over
+inline constexpr int16_t kErrObjectTooDeepHere = 24235;
+
 class objectinst : public appinst {
  public:
   objectinst();
@@ -35,15 +41,22 @@ class objectinst : public appinst {
   explicit objectinst(objectinst* source);
   ~objectinst() override;
 
-  // An instance of the class named in text; null with an error code when
-  // the class is not found (always, until object classes can make
-  // instances).
+  // A new, unconstructed instance of the object class named in text (a full
+  // name, or a class of lib); null for an empty name. Any other name gives
+  // an instance without a class that keeps error 24234 (and sets the
+  // runtime's 25234), so that every use of it reports the missing class.
   static objectinst* make(const strxxx& name, tqappfile* lib, short& err);
   // A duplicate of an instance (the source is constructed first); error 0
   // or 100 and above on failure.
   static objectinst* makeduplicate(objectinst* source, short& err);
   // An instance from its stored form; null when none can be made.
   static objectinst* makefromdisk(const locptype& loc, const uchar* bytes, int32_t length, short& err);
+
+  // The construct sequence; without parameters of its own it passes the
+  // construction parameter the instance keeps. An instance of a class of
+  // which more than three instances are in construction is not constructed
+  // and keeps error 24235.
+  bool construct(const locptype& loc, uchar* params, int32_t paramLen, fldval& result, uchar withFields) override;
 
   // Lets go of an instance: deletes it, or leaves it with the pool that
   // keeps it.
@@ -54,7 +67,8 @@ class objectinst : public appinst {
   void todisk(uchar* bytes);
 
   // The value passed to the construct method when construction is asked
-  // for without parameters (a copy, owned by the instance).
+  // for without parameters (a copy, owned by the instance); the first
+  // value given stays.
   void setconstructparm(fldval& value);
   fldval* getconstructparm() const { return mConstructParm; }
 

@@ -43,6 +43,7 @@ int16_t gnumservice::changedata(tqchan*& chan, uchar, uchar, const strxxx*, ucha
 }
 tqappfile* gnumservice::topapp() { return nullptr; }
 int16_t gnumservice::opendefaultdata(tqappfile*) { return kErrCmdUnavailable; }
+int16_t gnumservice::saveall() { return kErrCmdUnavailable; }
 void gnumservice::testedwc(uchar) {}
 void gnumservice::doQuit() {
   // Nothing can end the program before the application shell installs its
@@ -133,7 +134,7 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 
 // The numbers whose operation belongs to a subsystem not built yet: windows
 // and fields (1-6, 42, 43, 47-50, 8009, 8500-8520), dialogs and windows of
-// the application (10, 11, 20, 23, 60-68, 75-79, 81-83, 90-93, 669,
+// the application (10, 11, 20, 23, 60, 62-68, 75-79, 81-83, 90-93, 669,
 // 701, 1527-1529, 4000, 5900-5999, 24501-24599), editions
 // (130-134, 1912, 9000), tasks (28), the development environment (1200,
 // 1400, 1500, 1503, 1520, 1550, 1600, 1920, 3000, 3004, 4015), export and
@@ -144,7 +145,7 @@ bool elsewhere(int32_t n) {
     case 1: case 2: case 3: case 4: case 5: case 6:
     case 10: case 11: case 20: case 23: case 28:
     case 42: case 43: case 47: case 48: case 49: case 50:
-    case 60: case 61: case 62: case 63: case 64: case 65: case 66: case 67: case 68:
+    case 60: case 62: case 63: case 64: case 65: case 66: case 67: case 68:
     case 75: case 77: case 78: case 79: case 81: case 82: case 83:
     case 90: case 91: case 92: case 93: case 134:
     case 669: case 701:
@@ -174,8 +175,8 @@ bool needslibrary(int32_t n) {
 }  // namespace
 
 int16_t tqcGnum::run() {
-  // A command without a library of its own would apply to its task's
-  // library; instances do not name their library yet, so app stays as given.
+  // A command without a library of its own applies to its task's library.
+  if (app == nullptr && task != nullptr && superinst::isvalid(task)) app = task->getfref().app;
   switch (number) {
     case 0:
     case 610:
@@ -205,6 +206,8 @@ int16_t tqcGnum::run() {
       return openfiles();
     case kGnumRecentLibrary:
       return recentlibrary();
+    case kGnumSaveAll:
+      return gnumsvc().saveall();
     case kGnumTestEdwc:
     case 8002:
       return testedwc();

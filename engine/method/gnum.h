@@ -40,6 +40,7 @@ enum : int32_t {
   kGnumOpenLibraries = 25,
   kGnumOpenDataFiles = 26,
   kGnumOpenFiles = 27,
+  kGnumSaveAll = 61,
   kGnumRecentLibrary = 1533,
   kGnumTestEdwc = 8000,   // and 8002
   kGnumShowError = 8004,
@@ -117,6 +118,8 @@ class gnumservice {
   // or lets the user choose one when it does not open (command number 52):
   // 0 when a data file was opened (built-in: not available).
   virtual int16_t opendefaultdata(tqappfile* app);
+  // Saves every open library (command number 61; built-in: not available).
+  virtual int16_t saveall();
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

@@ -842,16 +842,18 @@ int16_t instfmt::createtempfmt(tqappfile* app, short type, const fmtref* source,
         item->taskvarsknown = 1;
       }
     }
-    instfmt from(*source);
-    instfmt to(out);
-    for (int32_t fileno : {kClassVars, kInstVars, kTaskVars}) {
-      rdeftype* def = from.getvardef(fileno);
-      if (def == nullptr) continue;
-      if (const int16_t err = to.setvardef(fileno, def); err != 0) {
-        release(out);
-        out = fmtref();
-        return err == 1 ? 1109 : err;
-      }
+  }
+  // The variables are the source's, or none: a number used by an earlier
+  // temporary class may still have that class's definitions.
+  const bool copying = source != nullptr && classexists(*source);
+  instfmt to(out);
+  for (int32_t fileno : {kClassVars, kInstVars, kTaskVars}) {
+    rdeftype* def = copying ? instfmt(*source).getvardef(fileno) : nullptr;
+    if (def == nullptr && to.getvardef(fileno) == nullptr) continue;
+    if (const int16_t err = to.setvardef(fileno, def); err != 0) {
+      release(out);
+      out = fmtref();
+      return err == 1 ? 1109 : err;
     }
   }
   return 0;

@@ -11,6 +11,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
+#include "engine/edvars.h"
 #include "engine/method/handlers.h"
 #include "engine/method/linerefs.h"
 #include "engine/method/sqcflow.h"
@@ -41,10 +42,14 @@ constexpr int32_t kWindowEventValue = 9;
 // The value of the event that makes a field current.
 constexpr int32_t kSetCurrentValue = 3;
 
-// The shift, option and control states of the key of the enter-data
-// variables. Those variables come with the enter-data wait; until then the
-// states are those of the keyboard now.
-qkey edvarskey() { return makekey(); }
+// The key of the enter-data variables, whose shift, option and control
+// states the queued key takes: the main stack's topmost enter-data
+// command's, else none (the runtime's own record, which no event has set).
+qkey edvarskey() {
+  if (mainStack != nullptr)
+    if (edvarstype* vars = mainStack->getEdvars()) return vars->key;
+  return qkey{};
+}
 
 void queueblock(tqcSstack* stack) { stack->queue(new tqcBlock(kBlockEndRun)); }
 

@@ -12,6 +12,7 @@
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/instance.h"
+#include "core/iface/objectinst.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -175,6 +176,12 @@ bool tqiVar::hascustomatt(superinst** inst, seqpt*, uchar strict) {
     const bool ok = target->resolve(mLoc, resolved, 0) && resolved && resolved->hascustomatt(inst, nullptr, strict);
     delete resolved;
     return ok;
+  }
+  // An object variable (or an object reference) names the instance it
+  // holds, whose levels answer its custom attributes.
+  if (v.gettype() == kObject || v.gettype() == fftObjectReference) {
+    *inst = v.getobjectinst();
+    return *inst != nullptr;
   }
   if (strict) return false;
   qlist h;

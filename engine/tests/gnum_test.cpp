@@ -66,6 +66,14 @@ class recordinglibraries : public gnumservice {
   }
   void testedwc(uchar) override { ++edwctests; }
   void doQuit() override { ++quits; }
+  int16_t opendefaultdata(tqappfile* app) override {
+    defaultdata.push_back(app);
+    return openerror;
+  }
+  int16_t saveall() override {
+    ++saves;
+    return 0;
+  }
 
   gnumflags flags;
   bool open = false;
@@ -78,6 +86,8 @@ class recordinglibraries : public gnumservice {
   int startups = 0;
   int edwctests = 0;
   int quits = 0;
+  std::vector<tqappfile*> defaultdata;
+  int saves = 0;
 };
 
 class GnumFixture : public FlowFixture {
@@ -129,6 +139,29 @@ TEST_F(GnumFixture, DispatcherAnswers) {
   for (const auto& c : table) EXPECT_EQ(run(c.number), c.answer) << c.number << ": " << c.why;
   tqcGnum withlib(30, &lib);
   EXPECT_EQ(withlib.run(), kErrCmdUnavailable) << "with a library the dialog is what is missing";
+}
+
+// The default data file of the command's library (52) and saving every
+// library (61); a command made for a task applies to the task's library.
+TEST_F(GnumFixture, DefaultDataFileAndSaveAll) {
+  // Without a library the shell takes the default library's file.
+  EXPECT_EQ(run(kGnumDefaultData), 0);
+  tqcGnum withlib(kGnumDefaultData, &lib);
+  EXPECT_EQ(withlib.run(), 0);
+  appinst task(fmtref{&lib, 0}, nullptr, nullptr, kInstTask, nullptr);
+  tqcGnum fortask(kGnumDefaultData, &task);
+  EXPECT_EQ(fortask.run(), 0);
+  EXPECT_EQ(libs.defaultdata, (std::vector<tqappfile*>{nullptr, &lib, &lib}));
+  // The operation's error is the command's.
+  libs.openerror = 102;
+  EXPECT_EQ(withlib.run(), 102);
+  EXPECT_EQ(run(kGnumSaveAll), 0);
+  EXPECT_EQ(libs.saves, 1);
+  // The built-in answers say the operations are not there.
+  setgnumservice(nullptr);
+  EXPECT_EQ(withlib.run(), kErrCmdUnavailable);
+  EXPECT_EQ(run(kGnumSaveAll), kErrCmdUnavailable);
+  setgnumservice(&libs);
 }
 
 TEST_F(GnumFixture, ExecShowsErrorsNotBeeps) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/util/keys.h"
+#include "engine/edvars.h"
 #include "engine/method/handlers.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
@@ -128,6 +129,24 @@ TEST_F(PostEvents, EachCommandQueuesItsEventsBehindABlock) {
   }
   EXPECT_EQ(fields.asked, (list{"plain f1", "path tabber", "plain f1", "plain f1", "path f2", "plain nosuch",
                                 "plain f1", "plain f1", "path f2"}));
+}
+
+// The escape and enter keys take their modifiers from the key of the main
+// stack's enter-data variables, not from the keyboard.
+TEST_F(PostEvents, EscapeAndEnterTakeTheModifiersOfTheEnterDataKey) {
+  edvarstype vars;
+  vars.key = makekey(65, 1, 0, 1);
+  const struct {
+    const char* text;
+    const char* expected;
+  } cases[] = {{"queue escape key", "21:-:32SC:0"}, {"queue enter key", "21:-:29SC:0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    mainStack->push(new tqcEdvars(vars));
+    EXPECT_EQ(queued(c.text), list{c.expected});
+  }
+  // Without enter-data variables the key has no modifiers.
+  EXPECT_EQ(queued("queue escape key"), list{"21:-:32:0"});
 }
 
 TEST_F(PostEvents, RecordedKeysAreQueuedWithABlockAfterEachTab) {

@@ -167,6 +167,46 @@ TEST_F(InstRow, WithoutARowOfItsOwnCreateMakesNoCopy) {
   EXPECT_EQ(inst->getfldno(inst, kFirstRuntimeField + 500), -1) << "a number nobody was given";
 }
 
+// A Do-method line with the field prefix, in a method of a field, sends to
+// that field of the whole instance: the field's nearest methods answer (a
+// subclass's own methods for an inherited field before the superclass's),
+// never the class's methods or another field's of the same name.
+TEST_F(InstRow, ADoMethodWithTheFieldPrefixReachesTheFieldWhoseMethodRuns) {
+  inst->setownfmtcrb(1, 1);
+  auto add = [](const fmtref& cls, short group, const char* name, const char* text) {
+    storetext(cls.app, cls.cls, group, instfmt(cls).getscnt(group), name, text, {{"p", kNumber}, {"r", kNumber}},
+              1);
+  };
+  const char* click = "do $methodfield.$twice (p+1) into r\nReturn r";
+  add(wbase, 1, "$twice", "Return p*2");  // btn
+  add(wbase, 1, "$click", click);
+  add(wleaf, 1, "$twice", "Return p*10");  // own
+  add(wleaf, 1, "$click", click);
+  // txt: the click is the superclass's, the answer wmid's own for the field.
+  add(wbase, 2, "$twice", "Return p*100");
+  add(wbase, 2, "$click", click);
+  add(wmid, kFirstSuperField + 1, "$twice", "Return p*1000");
+  add(wleaf, 0, "$twice", "Return -1");  // the class's method of that name
+  const struct {
+    const char* field;
+    double p;
+    double expected;
+  } cases[] = {
+      {"btn", 3, 8}, {"btn", -3, -4}, {"own", 3, 40}, {"txt", 1, 2000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    const short f = fieldof(c.field);
+    ASSERT_GT(f, 0);
+    fldval p, name, result;
+    p.setnum(c.p, 0);
+    fldval* parms[] = {&p};
+    name.setchar(str255("$click", kCsetNative), 0);
+    EXPECT_TRUE(inst->customattrib(nullptr, f, &name, 0, nullptr, reinterpret_cast<uchar*>(parms), -1, &result));
+    EXPECT_EQ(num(result), c.expected);
+  }
+}
+
 // Instances named by notation text: a variable holding a reference to an
 // instance names it; other text names none.
 class InstByNotation : public InstFixture {

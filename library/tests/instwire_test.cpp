@@ -338,5 +338,91 @@ TEST_F(ObjectItems, TheInstanceListHoldsReferencesToTheClasssObjects) {
   EXPECT_TRUE(list == nullptr || list->linecnt() == 0);
 }
 
+// Object instances made from the name of a class: unconstructed until asked,
+// a copy constructs its source first, and a name that is no object class
+// makes an instance that reports the missing class at every use.
+TEST_F(ObjectItems, ObjectsFromAClassName) {
+  const fmtref base = addclass("root", kFmtObject);
+  const fmtref obj = addclass("counter", kFmtObject, "root");
+  addclass("notobj", kFmtCode);
+  addvar(base, 126, "n");
+  addvar(base, 121, "made");
+  method(base, "$construct", "Set n to pn\nSet made to made+1", {"pn"});
+  short err = -1;
+  objectinst* made = objectinst::make(nm("counter"), lib.get(), err);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(levelclasses(made), (std::vector<int32_t>{obj.cls, base.cls}));
+  EXPECT_FALSE(made->getflags() & appinst::kConstructed) << "made, not constructed";
+  made->deleteOrReuse();
+  EXPECT_EQ(classnum(base, "made"), 0);
+
+  // The construction parameter kept is passed when construction has none;
+  // the first one given stays.
+  objectinst* kept = objectinst::make(nm("counter"), lib.get(), err);
+  fldval five, seven, ignored;
+  five.setnum(5, 0);
+  seven.setnum(7, 0);
+  kept->setconstructparm(five);
+  kept->setconstructparm(seven);
+  ASSERT_TRUE(kept->construct(kept->getloc(), nullptr, 0, ignored, 0));
+  EXPECT_EQ(num(instval(kept->getnext(), "n")), 5);
+
+  // A duplicate of an unconstructed instance: the source is constructed
+  // first, the copy has its class and values and is not constructed again.
+  objectinst* source = objectinst::make(nm("counter"), lib.get(), err);
+  source->setconstructparm(seven);
+  objectinst* copy = objectinst::makeduplicate(source, err);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(classnum(base, "made"), 2);
+  EXPECT_EQ(levelclasses(copy), (std::vector<int32_t>{obj.cls, base.cls}));
+  EXPECT_EQ(num(instval(copy->getnext(), "n")), 7);
+  EXPECT_TRUE(copy->getflags() & appinst::kConstructed);
+  for (objectinst* o : {kept, source, copy}) o->deleteOrReuse();
+
+  // An empty name makes nothing.
+  EXPECT_EQ(objectinst::make(str255(), lib.get(), err), nullptr);
+  EXPECT_EQ(err, 0);
+  // Not an object class, or no class at all: an instance without a class
+  // that keeps the error and reports it again when used.
+  for (const char* name : {"notobj", "nosuch"}) {
+    SCOPED_TRACE(name);
+    threadGMvars::current().errcode = 0;
+    objectinst* none = objectinst::make(nm(name), lib.get(), err);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->getfref().app, nullptr);
+    EXPECT_EQ(threadGMvars::current().errcode, kErrObjectClassMissing);
+    EXPECT_NE(threadGMvars::current().errtext.view().find(name), std::string::npos);
+    EXPECT_EQ(none->geterrcode(), kErrObjectClassMissingHere);
+    threadGMvars::current().errcode = 0;
+    EXPECT_FALSE(none->candoattrib());
+    EXPECT_EQ(threadGMvars::current().errcode, kErrObjectClassMissingHere);
+    none->deleteOrReuse();
+  }
+  threadGMvars::current().errcode = 0;
+}
+
+// A construct method that makes an instance of its own class: the fifth
+// level of construction is refused and keeps the error, so the recursion
+// ends.
+TEST_F(ObjectItems, ConstructionNestedMoreThanThreeDeepStops) {
+  const fmtref nest = addclass("nest", kFmtObject);
+  addvar(nest, 121, "made");
+  // Its local o is an object of the class, made and constructed at its
+  // first use.
+  storetext(nest.app, nest.cls, 0, instfmt(nest).getscnt(0), "$construct", "Set made to made+1\nReturn o.$ping()",
+            {{"o", kObject}}, 0, {{"o", "nest"}});
+  method(nest, "$ping", "Return 1", {});
+  threadGMvars::current().errcode = 0;
+  bool answered = false;
+  fldval v = ask(nest, kFmtObject, 920, {}, true, &answered);
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(classnum(nest, "made"), 4);
+  EXPECT_EQ(threadGMvars::current().errcode, kErrObjectTooDeep);
+  EXPECT_NE(threadGMvars::current().errtext.view().find("nest"), std::string::npos);
+  threadGMvars::current().errcode = 0;
+}
+
 }  // namespace
 }  // namespace libtest

@@ -309,10 +309,11 @@ class libenginefx : public libfx {
   }
 
   // Builds method text against a class and stores it as method m of group g
-  // with its local variables (name, type: parameters first).
+  // with its local variables (name, type: parameters first; classes names
+  // the class of some of them).
   static void storetext(tqappfile* app, int32_t cls, short g, short m, const std::string& name,
                         const std::string& text, const std::vector<std::pair<const char*, ffttype>>& locals = {},
-                        short params = 1) {
+                        short params = 1, const std::vector<std::pair<const char*, const char*>>& classes = {}) {
     std::string t = text;
     for (char& ch : t)
       if (ch == '\n') ch = '\r';
@@ -330,6 +331,8 @@ class libenginefx : public libfx {
         info.length = type == kCharacter ? 100 : 0;
         source.locvars->setfinfo(n, info);
         source.locvars->setparmno(n, n <= params ? n : 0, 0);
+        for (const auto& [cname, cclass] : classes)
+          if (std::string(cname) == vname) source.locvars->setclass(n, str255(cclass, kCsetNative));
       }
     }
     fmtref temp;

@@ -13,6 +13,7 @@
 #include "engine/notation/valpass.h"
 #include "library/tests/instfixture.h"
 #include "library/tqiappfmt.h"
+#include "library/tqiappfmtmember.h"
 #include "library/tqiappinst.h"
 
 namespace libtest {
@@ -216,6 +217,47 @@ TEST_F(InstNotation, MessagesRunTheNearestMethodAndASuperclassItemRunsItsOwn) {
   fldval name = text("$add");
   EXPECT_TRUE(inst->customattrib(nullptr, 0, &name, 0, nullptr, reinterpret_cast<uchar*>(parms), -2, &result));
   EXPECT_EQ(num(result), 17);
+}
+
+// Methods added or removed through an instance's method group change a
+// group of the instance's own, made as a copy of its class's methods: the
+// class and its other instances keep theirs, and the instance's messages
+// reach the change.
+TEST_F(InstNotation, MethodsChangedThroughAnInstanceAreTheInstancesOwn) {
+  const fmtref cls = addclass("pad", kFmtObject);
+  method(cls, "$keep", "Return 1", {}, 0);
+  method(cls, "$drop", "Return 2", {}, 0);
+  appinst* one = newinst(cls);
+  appinst* two = newinst(cls);
+  const short classcount = instfmt(cls).getscnt(0);
+  tqiAppinst* item = institem(one);
+
+  auto* added = tqiAppfmtproc::of(itemof(ask(item, 153, 44, {text("$local")})));
+  ASSERT_NE(added, nullptr);
+  const short own = one->getmethodgroup();
+  ASSERT_NE(own, 0);
+  EXPECT_EQ(added->group(), own);
+  instfmt view(cls);
+  EXPECT_TRUE(view.findseqnname(own, nm("$local")));
+  EXPECT_TRUE(view.findseqnname(own, nm("$keep"))) << "the copy holds the class's methods";
+  EXPECT_FALSE(view.findseqnname(0, nm("$local")));
+  EXPECT_EQ(view.getscnt(0), classcount);
+  EXPECT_EQ(two->getmethodgroup(), 0);
+
+  tqitemref* drop = itemof(ask(item, 153, 40, {text("$drop")}));
+  ASSERT_NE(tqiAppfmtproc::of(drop), nullptr);
+  fldval dropref;
+  dropref.setitemref(drop->dup(nullptr), 1);
+  EXPECT_EQ(num(ask(item, 153, 49, {dropref})), 1);
+  EXPECT_FALSE(view.findseqnname(own, nm("$drop")));
+  EXPECT_TRUE(view.findseqnname(0, nm("$drop")));
+  // The other instance still answers the removed method; this one does not.
+  EXPECT_EQ(num(ask(custom(two, "$drop"), 0)), 2);
+  threadGMvars::current().errcode = 0;
+  ask(custom(one, "$drop"), 0);
+  EXPECT_EQ(threadGMvars::current().errcode, tqiCustomatt::kErrNotTaken);
+  threadGMvars::current().errcode = 0;
+  EXPECT_EQ(num(ask(custom(one, "$keep"), 0)), 1);
 }
 
 TEST_F(InstNotation, CustomAttributeCountsTestsAndTheErrorOfAMessageNobodyTakes) {

@@ -220,5 +220,47 @@ TEST_F(VarGroups, InheritedInstanceVariablesLiveInTheirClassesLevel) {
   EXPECT_NE(top, g);
 }
 
+// A subclass's methods read and write the instance variables of their
+// superclass, in the level made for the superclass, whether they name them
+// plainly or through the instance.
+TEST_F(VarGroups, SubclassMethodsReachTheirSuperclasssInstanceVariables) {
+  fmtref base, mid, leaf;
+  threelevels(base, mid, leaf);
+  addvar(base, 126, "total");
+  method(base, "$setto", "Set total to pa\nReturn total", {"pa"});
+  method(mid, "$twice", "Set total to total*2\nReturn total", {});
+  method(mid, "$peek", "Return total", {});
+  method(mid, "$peekinst", "Return $thisinst.total", {});
+  appinst* inst = newinst(leaf);
+  const struct {
+    const char* method;
+    std::vector<double> parms;
+    double expected;
+  } calls[] = {{"$setto", {3}, 3}, {"$peek", {}, 3}, {"$peekinst", {}, 3}, {"$twice", {}, 6}, {"$peek", {}, 6}};
+  for (const auto& c : calls) {
+    SCOPED_TRACE(c.method);
+    EXPECT_EQ(num(send(inst, c.method, c.parms)), c.expected);
+  }
+  EXPECT_EQ(threadGMvars::current().errcode, 0) << threadGMvars::current().errtext.view();
+  EXPECT_EQ(inbuffer(group(inst->getnext()->getnext()->getloc(), 126), "total"), 6);
+}
+
+// Method text is compiled against the class it is for: a class without
+// variables does not see the variables of the class compiled before it.
+TEST_F(VarGroups, MethodTextSeesOnlyItsOwnClasssVariables) {
+  const fmtref other = addclass("other", kFmtObject);
+  str255 message;
+  fmtref temp;
+  const std::string text = "Return iv";
+  for (const fmtref& cls : {item, other}) {
+    const int16_t err = instfmt::buildscript(lib.get(), kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                                             static_cast<int32_t>(text.size()), temp, message, &cls, nullptr,
+                                             nullptr, 0, 0);
+    if (temp.app != nullptr) instfmt::release(temp);
+    EXPECT_EQ(err != 0, cls.cls == other.cls) << message.view();
+  }
+}
+
 }  // namespace
 }  // namespace libtest
+

@@ -1,0 +1,263 @@
+// Small libraries written through the library interface and the script
+// builder and run through their start-up tasks: the task's construct method
+// makes object instances of classes three levels deep, calls their methods
+// along the inheritance chain (overrides, calls of the superclass,
+// parameters and return values) and lets them close; the task keeps what it
+// saw in its class variables, read here after the start-up has run.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/qappn.h"
+#include "app/tests/rootfixture.h"
+#include "core/data/crbtype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
+#include "core/text/machine.h"
+#include "engine/method/instfmt.h"
+#include "library/appstartup.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/tqiappfmt.h"
+#include "library/tests/libfixture.h"
+
+namespace {
+
+using libtest::nm;
+
+// One method of a class: its parameters come first among its number locals.
+struct methoddef {
+  const char* cls;
+  const char* name;
+  const char* text;
+  std::vector<const char*> params;
+  std::vector<const char*> locals;
+};
+
+// A library: the object classes base < mid < leaf, each with the methods
+// the case gives, and the instance variable "total" of base; the start-up
+// task runs the case's text with the object variables o (of leaf), m (of
+// mid) and p (of base) and keeps numbers in its class variables out and
+// out2.
+struct libcase {
+  const char* what;
+  std::vector<methoddef> methods;
+  const char* startup;
+  double out;
+  double out2;
+  int32_t error = 0;  // the runtime's error code afterwards
+};
+
+// The shell over real library files, as the root's tests have it.
+class InstApps : public roottest::rootfx {
+ protected:
+  std::string write(const std::string& file, const libcase& c) {
+    auto lib = make(file);
+    EXPECT_TRUE(lib->isopen());
+    classdir dir(lib.get());
+    auto addclass = [&](const char* name, const char* super) {
+      int32_t n = 0;
+      EXPECT_EQ(dir.insert(str255(name, kCsetNative), kFmtObject, n), 0) << name;
+      if (super != nullptr) {
+        fldval v;
+        v.setbinary(kBinary, reinterpret_cast<const uchar*>(super), static_cast<int32_t>(std::strlen(super)), 0);
+        EXPECT_EQ(dir.setinfo(n, 9, v), 0);
+      }
+      return n;
+    };
+    const int32_t base = addclass("base", nullptr);
+    const int32_t mid = addclass("mid", "base");
+    const int32_t leaf = addclass("leaf", "mid");
+    addvar(lib.get(), base, 126, "total", kNumber);
+    for (const methoddef& m : c.methods) {
+      const std::string cls = m.cls;
+      const int32_t n = cls == "base" ? base : cls == "mid" ? mid : leaf;
+      std::vector<std::pair<const char*, ffttype>> locals;
+      for (const char* p : m.params) locals.emplace_back(p, kNumber);
+      for (const char* l : m.locals) locals.emplace_back(l, kNumber);
+      storetext(lib.get(), n, 0, instfmt(fmtref{lib.get(), n}).getscnt(0), m.name, m.text, locals,
+                static_cast<short>(m.params.size()));
+    }
+    int32_t task = 0;
+    EXPECT_EQ(dir.insert(str255("Startup_Task", kCsetNative), kFmtTask, task), 0);
+    addvar(lib.get(), task, 121, "out", kNumber);
+    addvar(lib.get(), task, 121, "out2", kNumber);
+    storetext(lib.get(), task, 0, 0, "$construct", c.startup, {{"o", kObject}, {"m", kObject}, {"p", kObject}}, 0,
+              {{"o", "leaf"}, {"m", "mid"}, {"p", "base"}});
+    fldval v;
+    v.setchar(str255("Startup_Task", kCsetNative), 0);
+    EXPECT_EQ(lib->setmisc(36, v, 1), 0);
+    lib->close();
+    return path(file);
+  }
+
+  static double taskvar(tqappfile* lib, short n) {
+    int32_t cls = 0;
+    fmtty type = 0;
+    if (!classdir(tqappfileStd::openstore(lib)).find(str255("Startup_Task", kCsetNative), cls, type, 1, 1))
+      return -1;
+    crbtype* row = vtGetcrb(classloc(lib, cls), 121);
+    if (!row) return -1;
+    fldval v;
+    row->getfval(n, 127, 255, v);
+    double x = 0;
+    short dp = 0;
+    v.getnum(x, dp);
+    return x;
+  }
+
+  // The instances of the library's classes still alive.
+  static int alive(tqappfile* lib) {
+    int count = 0;
+    appinst* at = nullptr;
+    while (appinst::next(at, static_cast<uchar>(0)))
+      if (at->getfref().app == lib) ++count;
+    return count;
+  }
+
+};
+
+TEST_F(InstApps, StartUpTasksMakeCallAndCloseInstances) {
+  const methoddef addup{"base", "$addup", "Return pa+pb", {"pa", "pb"}, {}};
+  const methoddef who{"base", "$who", "Return 1", {}, {}};
+  const libcase cases[] = {
+      {"an inherited method, two levels down, with parameters",
+       {addup},
+       "set out to o.$addup(2,3)\nset out2 to o.$addup(o.$addup(1,2),-4)",
+       5,
+       -1},
+      {"an override that calls its superclass and returns more",
+       {addup, {"mid", "$addup", "pass to superclass into r\nReturn r*10", {"pa", "pb"}, {"r"}}},
+       "set out to o.$addup(2,3)\nset out2 to p.$addup(2,3)",
+       50,
+       5},
+      {"a superclass method asks the whole instance, and the override answers",
+       {who, {"leaf", "$who", "Return 3", {}, {}}, {"base", "$ask", "Return $thisinst.$who()+100", {}, {}}},
+       "set out to o.$ask()\nset out2 to m.$ask()",
+       103,
+       101},
+      {"each instance is constructed before its first use, by its nearest construct method",
+       {{"base", "$construct", "set total to 7", {}, {}},
+        {"mid", "$construct", "pass to superclass\nset total to total*2", {}, {}},
+        {"base", "$gettotal", "Return total", {}, {}}},
+       "set out to o.$gettotal()\nset out2 to p.$gettotal()",
+       14,
+       7},
+      {"instances keep their own variables, and a copy is an instance of its own",
+       {{"base", "$bump", "set total to total+pa\nReturn total", {"pa"}, {}}},
+       "set out to o.$bump(5)+o.$bump(1)\nset p to o\nset out2 to p.$bump(10)\nset out to out*100+o.$bump(0)",
+       1106,
+       16},
+      {"a subclass's method works on its superclass's instance variable",
+       {{"base", "$setto", "set total to pa\nReturn total", {"pa"}, {}},
+        {"mid", "$twice", "set total to total*2\nReturn total", {}, {}}},
+       "set out to o.$setto(3)\nset out2 to o.$twice()",
+       3,
+       6},
+      {"a method no level has is an error; the calculation's error lets the method go on",
+       {addup},
+       "set out to 1\nset out2 to o.$nothing(2)\nset out to 2",
+       2,
+       0,
+       25207},
+  };
+  int k = 0;
+  for (const libcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    threadGMvars::current().errcode = 0;
+    const std::string file = write("case" + std::to_string(++k) + ".lbs", c);
+    tqappfile* lib = nullptr;
+    ASSERT_EQ(app->openapp(lib, nm(file), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+    ASSERT_NE(lib, nullptr);
+    dostartup(lib, 1, 1, nullptr, nullptr, 0);
+    EXPECT_EQ(threadGMvars::current().errcode, c.error) << threadGMvars::current().errtext.view();
+    EXPECT_EQ(taskvar(lib, 1), c.out);
+    EXPECT_EQ(taskvar(lib, 2), c.out2);
+    // The start-up method has ended: its objects went with its variables.
+    EXPECT_EQ(alive(lib), 1) << "only the start-up task";
+    EXPECT_TRUE(app->closeapp(lib, 1));
+    app->sweepclosed(1);
+  }
+  threadGMvars::current().errcode = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A subclass made through a class item goes into the open library its name
+// names ("library<sep>class"), with its superclass named by full name.
+TEST_F(InstApps, ASubclassGoesIntoTheLibraryItsNameNames) {
+  tqappfile* one = nullptr;
+  tqappfile* two = nullptr;
+  auto withparent = make("one.lbs");
+  int32_t parent = 0;
+  ASSERT_EQ(classdir(withparent.get()).insert(nm("Parent"), kFmtObject, parent), 0);
+  withparent->close();
+  make("two.lbs")->close();
+  ASSERT_EQ(app->openapp(one, nm(path("one.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  ASSERT_EQ(app->openapp(two, nm(path("two.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  locptype at;
+  at.setfref(one, parent);
+  std::unique_ptr<tqiAppfmt> item(tqiAppfmt::make(at, fmtref{one, parent}, kFmtObject, nullptr, 0));
+  const std::string into = std::string(two->getinternalname().view()) + static_cast<char>(sepch) + "Child";
+  const struct {
+    std::string name;
+    tqappfile* lib;
+    const char* made;
+  } cases[] = {{into, two, "Child"}, {"Near", one, "Near"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fldval made = libtest::askitem(item.get(), at, 163, 0, 0, {libtest::textparm(c.name)}, true, nullptr);
+    tqiAppfmt* child = tqiAppfmt::classof(made.getliveitem());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->fref().app, c.lib);
+    int32_t found = 0;
+    fmtty type = 0;
+    EXPECT_TRUE(classdir(tqappfileStd::openstore(c.lib)).find(nm(c.made), found, type, 1, 1));
+    EXPECT_EQ(found, child->fref().cls);
+    fmtref super;
+    str255 supername;
+    ASSERT_TRUE(classdir(tqappfileStd::openstore(c.lib)).getsuperclass(found, super, &supername)) << supername.view();
+    EXPECT_EQ(super.app, one);
+    EXPECT_EQ(super.cls, parent);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The stored form of an instance of a library's temporary table class names
+// it by the library and "#TEMPTABLE", and that name finds the class again.
+TEST_F(InstApps, TheTemporaryTableClassIsNamedByItsLibrary) {
+  make("tabs.lbs")->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("tabs.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  const std::string name = std::string(lib->getinternalname().view()) + static_cast<char>(sepch) + "#TEMPTABLE";
+  fmtref found;
+  fmtty type = 0;
+  ASSERT_TRUE(superinst::isTempTable(nm(name), found, type));
+  EXPECT_EQ(type, kInstTable);
+  fmtref temp;
+  lib->getTempTableClass(temp);
+  ASSERT_NE(temp.cls, 0);
+  EXPECT_EQ(found.app, lib);
+  EXPECT_EQ(found.cls, temp.cls);
+
+  auto* inst = new appinst(temp, nullptr, nullptr, 0, nullptr);
+  std::unique_ptr<crbtype> row(inst->todisk(0));
+  ASSERT_NE(row, nullptr);
+  fldval first;
+  row->getfval(1, 127, 255, first, 1);
+  EXPECT_EQ(libtest::textval(first), name);
+  inst->forceclose(0);
+}
+
+}  // namespace
