@@ -10,11 +10,15 @@
 #include "app/qrtime.h"
 #include "app/rtprint.h"
 #include "app/textfile.h"
+#include "app/timerseq.h"
 #include "core/iface/locptype.h"
 #include "engine/notation/rootsvc.h"
 #include "library/appstartup.h"
 #include "library/classdir.h"
 #include "library/tqiappfmt.h"
+#include "library/wsindex.h"
+#include "engine/tstack.h"
+#include "platform/errors.h"
 #include "server/tqitaskopen.h"
 #include "server/commserver.h"
 
@@ -150,6 +154,85 @@ class shellroot final : public rootshellservice {
   bool setzdbserver(const strxxx& address) override {
     qappn* app = qappn::shell();
     return app && setZDBServer(app->zdbserver, address);
+  }
+
+  tqappfile* topapp() override {
+    qappn* app = qappn::shell();
+    return app ? app->topapp() : nullptr;
+  }
+  bool getstopwelcome(int32_t& stop) override {
+    stop = 0;
+    if (!qappn::shell()) return false;
+    stop = gWELgetStopWelcome();
+    return true;
+  }
+  bool setstopwelcome(int32_t stop) override { return qappn::shell() && gWELsetStopWelcome(stop) == 0; }
+
+  // The IDE's operations on a library's web-service index.
+  bool webserviceop(int32_t op, tqappfile* lib, const strxxx& name, fldval* parms, short given,
+                    fldval& result) override {
+    WSindex* index = WSindex::of(lib);
+    if (!index) return false;
+    auto flag = [&](short i) { return given > i && !parms[i].isnull() && parms[i].getlong() != 0; };
+    switch (op) {
+      case 111:
+        index->getServiceErrorLog(name, result);
+        return true;
+      case 112: {
+        // The IDE empties a service's error log.
+        threadCritical crit;
+        WSindex::service* s = index->isService(name);
+        if (s) s->errors.clear();
+        result.setlong(s ? 1 : 0);
+        return true;
+      }
+      case 114:
+        index->gotoError(name, given > 0 ? parms[0].getlong() : 0, flag(1));
+        result.setlong(1);
+        return true;
+      case 115:
+        index->needNewWSDL(name);
+        result.setlong(1);
+        return true;
+      case 116:
+        index->renameLibrary(name, lib->getinternalname());
+        return true;
+      case 117:
+        if (const int16_t err = index->getWSDL(name, &result, flag(0))) gerror(err);
+        return true;
+      case 118:
+        index->getSchemas(name, result);
+        return true;
+      case 119:
+        index->getServiceList(result);
+        return true;
+      case 120:
+        index->buildServiceLists();
+        return true;
+      case 121:
+        index->getServiceMethodList(name, result);
+        return true;
+      case 123: {
+        fldval wsdl;
+        if (given > 0) wsdl = parms[0];
+        result.setlong(index->setNewWSDL(name, wsdl, flag(1) ? 1 : 0) ? 1 : 0);
+        return true;
+      }
+      case 124: {
+        str255 method;
+        if (given > 0 && !parms[0].isnull()) parms[0].getchar(method, 0);
+        WSindex::gotoMethod(lib, method, name);
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+  bool remotetasksaved(const fmtref& cls, bool saved) override {
+    WSindex* index = WSindex::of(cls.app);
+    if (!index) return false;
+    index->remoteTaskSaveOrDelete(cls.cls, saved);
+    return true;
   }
 
   // The web server's listener. It only listens (it is not running in the

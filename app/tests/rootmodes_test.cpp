@@ -5,7 +5,11 @@
 #include "app/tests/rootfixture.h"
 #include "core/iface/dmvars.h"
 #include "engine/calc/calchead.h"
+#include "core/data/lsttype.h"
 #include "engine/notation/tqirootmodes.h"
+#include "data/dmclient.h"
+#include "engine/method/sqctype.h"
+#include "library/filefmt.h"
 
 namespace {
 
@@ -130,6 +134,127 @@ TEST_F(RootModes, TheCurrentListIsSetFromAListVariable) {
   EXPECT_NE(v.s.find("lst"), std::string::npos) << v.s;
   EXPECT_EQ(v.code, 0);
   EXPECT_EQ(v.msg, v.s);
+  threadDMvars::current().curlist = fldfnxn();
+}
+
+}  // namespace
+
+namespace {
+
+// The choices of a modes attribute, asked at a location in lib; null when
+// the attribute gives none.
+fldval gChoices;
+lsttype* choices(short anum, tqappfile* lib) {
+  tqitemref* modes = tqiRootmodes::makegroup();
+  locptype loc;
+  if (lib) loc.setfref(lib, 0);
+  gChoices = qnil;
+  const bool answered = modes->value(anum, 29, 0, loc, 127, 255, nullptr, 0, gChoices, 0);
+  delete modes;
+  return answered ? gChoices.getlist(0, 1, 0) : nullptr;
+}
+std::string cell(lsttype* list, int32_t line) {
+  fldval v;
+  list->getcval(line, 1, kCharacter, 0, v);
+  return libtest::textval(v);
+}
+
+// The main file: only a file class whose data lives in a data file can be
+// it; read by its name (as sys(82) gives it), with the library's file
+// classes offered.
+TEST_F(RootModes, TheMainFileIsAFileClassThatLivesInADataFile) {
+  // Made by class command, as the class browser makes it, so that the data
+  // manager knows it.
+  fmtref made{host.get(), 0};
+  str255 fname("things", kCsetNative);
+  ASSERT_EQ(made.dofcmd(101, &fname), 0);
+  const int32_t cls = made.cls;
+  {
+    short err = 0;
+    filefmt fmt(fmtref{host.get(), cls}, &err);
+    ASSERT_EQ(err, 0);
+    fmt.setnum(1);
+    fmt.setname(str255("t_name", kCsetNative));
+    finfotype info;
+    info.type = kCharacter;
+    info.length = 20;
+    fmt.setfinfo(info);
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  threadGMvars& gm = threadGMvars::current();
+  gm.setcprm(fldfnxn());
+  locptype loc;
+  loc.setfref(host.get(), 0);
+  fldfnxn ref;
+  str255 name("things", kCsetNative);
+  ASSERT_TRUE(sqctype::getfn(loc, name, ref, 1));
+  const std::string text = "set n to $root.$modes.$mainfile.$assign('things')\nset s to $root.$modes.$mainfile";
+  vars v = run(text + "\nset msg to sys(82)\nset code to $root.$modes.$mainfile.$assign('nothing')");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "things");
+  EXPECT_EQ(v.msg, "things");
+  EXPECT_EQ(v.code, 0);
+  // A file class that holds values only cannot be the main file.
+  gm.setcprm(fldfnxn());
+  ASSERT_EQ(dmcSetdmd(ref, kDmdMemory, 0), 0);
+  v = run(text);
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.s, "");
+  EXPECT_FALSE(gm.hasmainfile());
+  lsttype* list = choices(664, host.get());
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->linecnt(), 1);
+  EXPECT_EQ(cell(list, 1), "things");
+  gm.setcprm(fldfnxn());
+}
+
+// The current report class's choices are the report classes of the top
+// library; the current list gives a variable item for its variable.
+TEST_F(RootModes, ChoicesOfReportClassesAndTheCurrentListAsAnItem) {
+  const std::string one = path("reports.lbs");
+  {
+    auto lib = make("reports.lbs");
+    int32_t cls = 0;
+    for (const char* name : {"Sales", "Stock"})
+      ASSERT_EQ(classdir(lib.get()).insert(str255(name, kCsetNative), kFmtReport, cls), 0);
+    ASSERT_EQ(classdir(lib.get()).insert(str255("Finder", kCsetNative), kFmtSearch, cls), 0);
+    lib->close();
+  }
+  lsttype* list = choices(666, nullptr);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->linecnt(), 0);
+  run("make r refer to $root.$libs.$add(" + quoted(one) + ",0,'','',code)");
+  list = choices(666, nullptr);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->linecnt(), 2);
+  EXPECT_EQ(cell(list, 1) + "/" + cell(list, 2), "Sales/Stock");
+  list = choices(667, nullptr);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->linecnt(), 1);
+  EXPECT_EQ(cell(list, 1), "Finder");
+
+  // The current list a class variable of the last runner class.
+  run("set n to 1");
+  int32_t runner = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(classdir(host.get()).find(str255("runner1", kCsetNative), runner, type, 1, 1));
+  fldfnxn& current = threadDMvars::current().curlist;
+  current = fldfnxn();
+  tqitemref* modes = tqiRootmodes::makegroup();
+  const locptype none;
+  fldval item;
+  // With no current list there is no variable to give.
+  modes->value(665, 13, 0, none, 127, 255, nullptr, 0, item, 0);
+  EXPECT_EQ(item.getliveitem(), nullptr);
+  current.set(classloc(host.get(), runner), 121, 6);
+  ASSERT_TRUE(modes->value(665, 13, 0, none, 127, 255, nullptr, 0, item, 0));
+  tqitemref* var = item.getliveitem();
+  ASSERT_NE(var, nullptr);
+  EXPECT_EQ(var->kind(), tqitemref::kVarItem);
+  fldval name;
+  var->name(classloc(host.get(), runner), name, 0, 0);
+  EXPECT_EQ(libtest::textval(name), "lst");
+  delete modes;
   threadDMvars::current().curlist = fldfnxn();
 }
 

@@ -92,6 +92,14 @@ tqitemref* rootshellservice::makeclassitem(const locptype&, const fmtref&, short
 bool rootshellservice::listenerrunning() { return false; }
 bool rootshellservice::serverstarted() { return false; }
 bool rootshellservice::startserver() { return false; }
+tqappfile* rootshellservice::topapp() { return nullptr; }
+bool rootshellservice::getstopwelcome(int32_t& stop) {
+  stop = 0;
+  return false;
+}
+bool rootshellservice::setstopwelcome(int32_t) { return false; }
+bool rootshellservice::webserviceop(int32_t, tqappfile*, const strxxx&, fldval*, short, fldval&) { return false; }
+bool rootshellservice::remotetasksaved(const fmtref&, bool) { return false; }
 
 namespace {
 serviceslot<rootshellservice>& slot() {

@@ -16,6 +16,7 @@
 #include "platform/types.h"
 
 class appinst;
+class fldval;
 class strxxx;
 class tqitemref;
 class tqiAppfmt;
@@ -82,6 +83,14 @@ class rootshellservice {
   // The same for a class item its class hands over to open an instance.
   virtual bool classofclassitem(tqiAppfmt* item, fmtref& cls, short& type);
 
+  // The library a method names when it names none: the top library of
+  // the application object; null when none is open.
+  virtual tqappfile* topapp();
+  // The setting that keeps the welcome window from showing (a configuration
+  // item); false when there is no application object.
+  virtual bool getstopwelcome(int32_t& stop);
+  virtual bool setstopwelcome(int32_t stop);
+
   // --- the application object's preferences ---
   // An item of the preferences record (the catalogue of configuration
   // group 0, core/util/config.h) as the application object holds it now;
@@ -107,6 +116,17 @@ class rootshellservice {
   // keeps it (false when that failed or there is no application object).
   virtual bool getzdbserver(strxxx& address);
   virtual bool setzdbserver(const strxxx& address);
+
+  // --- the web-service indexes of libraries ---
+  // Runs the IDE's operation op on the web-service index of a library for
+  // the service named name; parms are the operation's further values
+  // (given: how many the caller gave). False when the library has no index
+  // or op is none of the index's operations.
+  virtual bool webserviceop(int32_t op, tqappfile* lib, const strxxx& name, fldval* parms, short given,
+                            fldval& result);
+  // A remote task class saved (saved) or deleted, told to its library's
+  // index; false without one.
+  virtual bool remotetasksaved(const fmtref& cls, bool saved);
 
   // --- the web server ---
   // An HTTP listener exists; it is running (accepting connections).
