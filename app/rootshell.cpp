@@ -4,6 +4,7 @@
 // the application object made last, and says nothing is there without one.
 
 #include <map>
+#include <memory>
 
 #include "app/prefs.h"
 #include "app/qappn.h"
@@ -12,6 +13,7 @@
 #include "app/textfile.h"
 #include "app/timerseq.h"
 #include "core/iface/locptype.h"
+#include "core/value/fldval.h"
 #include "engine/notation/rootsvc.h"
 #include "library/appstartup.h"
 #include "library/classdir.h"
@@ -116,7 +118,8 @@ class shellroot final : public rootshellservice {
     mFlags[anum] = on ? 1 : 0;
     return true;
   }
-  // The main stack's report destination: its text layout.
+  // The main stack's report destination: its text layout, its switches
+  // and its serial port.
   static int32_t* destplace(short anum) {
     rtprintparms& p = qrtime::printparms;
     switch (anum) {
@@ -124,26 +127,74 @@ class shellroot final : public rootshellservice {
       case 292: return &p.lineheight;
       case 294: return &p.pagelength;
       case 296: return &p.pagewidth;
+      case 311: return &p.speed;
       default: return nullptr;
     }
   }
   static uchar* destswitch(short anum) {
     rtprintparms& p = qrtime::printparms;
-    return anum == 293 ? &p.usepagelength : anum == 295 ? &p.usepagewidth : nullptr;
+    switch (anum) {
+      case 293: return &p.usepagelength;
+      case 295: return &p.usepagewidth;
+      case 297: return &p.formfeed;
+      case 298: return &p.switch298;
+      case 299: return &p.switch299;
+      case 97: return &p.option97;
+      case 98: return &p.option98;
+      default: return nullptr;
+    }
+  }
+  // The fields of the port settings byte: parity (312, two bits),
+  // handshake (313, two bits), stop bits (314) and data bits (315).
+  static bool portfield(short anum, int32_t& shift, int32_t& mask) {
+    switch (anum) {
+      case 312: shift = 0; mask = 3; return true;
+      case 313: shift = 2; mask = 3; return true;
+      case 314: shift = 4; mask = 1; return true;
+      case 315: shift = 5; mask = 1; return true;
+      default: return false;
+    }
   }
   bool getdestvalue(short anum, int32_t& value) override {
     value = 0;
+    int32_t shift = 0, mask = 0;
     if (int32_t* at = destplace(anum)) value = *at;
     else if (uchar* on = destswitch(anum)) value = *on;
+    else if (portfield(anum, shift, mask)) value = (qrtime::printparms.portbits >> shift) & mask;
     else return false;
     return true;
   }
   bool setdestvalue(short anum, int32_t value) override {
+    int32_t shift = 0, mask = 0;
+    int32_t& bits = qrtime::printparms.portbits;
     if (int32_t* at = destplace(anum)) *at = value;
     else if (uchar* on = destswitch(anum)) *on = value != 0;
+    else if (portfield(anum, shift, mask)) bits = (bits & ~(mask << shift)) | ((value & mask) << shift);
     else return false;
     return true;
   }
+  static str255* desttext(short anum) {
+    rtprintparms& p = qrtime::printparms;
+    if (anum >= 90 && anum <= 93) return &p.texts[anum - 90];
+    return anum == 935 ? &p.portprofile : nullptr;
+  }
+  bool getdesttext(short anum, strxxx& text) override {
+    text.clear();
+    str255* at = desttext(anum);
+    if (at) text.assign(*at);
+    return at != nullptr;
+  }
+  bool setdesttext(short anum, const strxxx& text) override {
+    str255* at = desttext(anum);
+    if (at) at->assign(text);
+    return at != nullptr;
+  }
+  fldval* destvariable(bool make) override {
+    std::shared_ptr<fldval>& v = qrtime::printparms.variable;
+    if (!v && make) v = std::make_shared<fldval>();
+    return v.get();
+  }
+  void cleardestvariable() override { qrtime::printparms.variable.reset(); }
 
   bool getzdbserver(strxxx& address) override {
     qappn* app = qappn::shell();

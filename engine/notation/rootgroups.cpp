@@ -81,6 +81,13 @@ bool rootshellservice::getdestvalue(short, int32_t& size) {
   return false;
 }
 bool rootshellservice::setdestvalue(short, int32_t) { return false; }
+bool rootshellservice::getdesttext(short, strxxx& text) {
+  text.clear();
+  return false;
+}
+bool rootshellservice::setdesttext(short, const strxxx&) { return false; }
+fldval* rootshellservice::destvariable(bool) { return nullptr; }
+void rootshellservice::cleardestvariable() {}
 bool rootshellservice::getzdbserver(strxxx& address) {
   address.setlen(0);
   return false;

@@ -109,8 +109,17 @@ class rootshellservice {
   // that names it: the character width (99) and line height (292) in
   // thousandths of a millimetre, the page length (294) and width (296) and
   // their switches (293, 295); false when there is no destination record.
+  // Also its switches (97, 98, 297 to 299), port speed (311) and the
+  // fields of its port settings (312 to 315).
   virtual bool getdestvalue(short anum, int32_t& size);
   virtual bool setdestvalue(short anum, int32_t size);
+  // Its texts (90 to 93) and port profile (935).
+  virtual bool getdesttext(short anum, strxxx& text);
+  virtual bool setdesttext(short anum, const strxxx& text);
+  // The value that holds its variable item (make: made when missing);
+  // null when there is none; cleared.
+  virtual fldval* destvariable(bool make);
+  virtual void cleardestvariable();
 
   // The data bridge server's address; setting it writes the file that
   // keeps it (false when that failed or there is no application object).
