@@ -4,6 +4,8 @@
 // the library options, commands queued with what they own, and test value
 // merging through operation 134.
 
+#include <filesystem>
+
 #include "app/tests/rootfixture.h"
 #include "app/timerseq.h"
 #include "core/data/lsttype.h"
@@ -125,6 +127,16 @@ TEST_F(RootIde, RecentListsAndIdeTexts) {
   EXPECT_EQ(v.code, 12);
   EXPECT_EQ(v.s, "f0");
   EXPECT_EQ(std::string(item(cfgDataFileBrowser, 1051).view()), "f2");
+
+  // An open data file by its internal name goes to the front of its list;
+  // a name no file has adds nothing.
+  const std::string df = rootfx::path("recent.df");
+  v = run("make r refer to $root.$datafiles.$add(" + quoted(df) + ",1,'Recent',code,msg)\n"
+          "set n to $root.$modes.$idecall(kIdeBrowser,40,'recent')*10+$root.$modes.$idecall(kIdeBrowser,40,'none')\n"
+          "set code to $root.$modes.$idecall(kIdeBrowser,38,lst)*10+lst.$linecount");
+  EXPECT_EQ(v.n, 11);
+  EXPECT_EQ(v.code, 13);
+  EXPECT_EQ(std::filesystem::path(std::string(item(cfgDataFileBrowser, 1050).view())), std::filesystem::absolute(df));
 
   // IDE setting texts stored and read by number.
   v = run("set n to $root.$modes.$idecall(kIdeBrowser,54,3,1,'kept')\nset s to $root.$modes.$idecall(kIdeBrowser,54,3,0)");

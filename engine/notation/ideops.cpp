@@ -22,7 +22,10 @@
 #include "core/util/recentfiles.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/dbase.h"
 #include "data/dmcparms.h"
+#include "data/tqchan.h"
+#include "engine/method/datafiles.h"
 #include "engine/method/gnum.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/classline.h"
@@ -494,6 +497,15 @@ bool ideoperation(idecall& call, int32_t op) {
     }
     case 39:
       reportErrorAndRemoveFromList(call.num(3), kRecentDataFiles, kFirstRecent);
+      return true;
+    case 40:
+      // An open data file by its internal name: its first segment's path.
+      if (tqchan* chan = dfFind(std::string(call.text(3).view()))) {
+        str255 path;
+        chan->dbase()->getsegmentname(nullptr, 1, path, 1);
+        if (!path.empty()) addToRecentFilesMenu(path, kRecentDataFiles, kFirstRecent);
+      }
+      call.setbool(true);
       return true;
     case 50: {
       str255 t;
