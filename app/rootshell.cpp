@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "app/bmpmanager.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
 #include "app/qrtime.h"
@@ -20,11 +21,15 @@
 #include "library/tqiappfmt.h"
 #include "library/wsindex.h"
 #include "engine/tstack.h"
+#include "platform/cursor.h"
 #include "platform/errors.h"
 #include "server/tqitaskopen.h"
 #include "server/commserver.h"
 
 namespace {
+
+// The application's switch that keeps fields from setting the cursor.
+constexpr short kCursorLock = 672;
 
 class shellroot final : public rootshellservice {
  public:
@@ -218,6 +223,23 @@ class shellroot final : public rootshellservice {
     return true;
   }
   bool setstopwelcome(int32_t stop) override { return qappn::shell() && gWELsetStopWelcome(stop) == 0; }
+
+  // The cursor of an id through the picture manager.
+  bool setcursorid(uint32_t id, tqappfile* lib) override {
+    if (!gBMPmanager) return false;
+    CURref* ref = gBMPmanager->getCUR(id, 0, lib);
+    uchar& lock = mFlags[kCursorLock];
+    const uchar locked = lock;
+    lock = 0;
+    doSetCursor(ref && ref != &gDeadCursorRef ? ref->cursor() : 0);
+    lock = locked;
+    if (ref) ref->release();
+    return true;
+  }
+  int32_t cursorid(intptr_t cursor) override {
+    CURref* ref = gBMPmanager ? gBMPmanager->findCURref(cursor) : nullptr;
+    return ref && ref != &gDeadCursorRef ? ref->id() : 0;
+  }
 
   // The IDE's operations on a library's web-service index.
   bool webserviceop(int32_t op, tqappfile* lib, const strxxx& name, fldval* parms, short given,

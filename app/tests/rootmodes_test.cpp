@@ -259,3 +259,65 @@ TEST_F(RootModes, ChoicesOfReportClassesAndTheCurrentListAsAnItem) {
 }
 
 }  // namespace
+
+#include "app/bmpmanager.h"
+#include "app/qbase.h"
+#include "platform/cursor.h"
+
+namespace {
+
+// The mouse cursor: standard cursors asked for by number (kept by the
+// number in the top byte), read back as their constants; a cursor with no
+// constant reads as none; nothing changes while the window layer says no.
+TEST_F(RootModes, TheCursorIsSetByIdAndReadAsItsConstant) {
+  BMPmanager manager;
+  gBMPmanager = &manager;
+  // Past start-up, when fields may set the cursor.
+  const cursorhook hook = WNDcanSetCursor;
+  WNDcanSetCursor = nullptr;
+  const intptr_t before = doSetCursor(kCursorArrow);
+  tqitemref* modes = tqiRootmodes::makegroup();
+  locptype loc;
+  loc.setfref(host.get(), 0);
+  auto read = [&] {
+    fldval v;
+    EXPECT_TRUE(modes->value(671, 0, 0, loc, 127, 255, nullptr, 0, v, 0));
+    uchar ok = 0;
+    const short n = v.getconstant(365, 389, &ok);
+    return ok ? n : short(-1);
+  };
+  auto assign = [&](int32_t id) {
+    fldval p, v;
+    p.setlong(id);
+    fldval* parms[] = {&p};
+    EXPECT_TRUE(modes->value(671, 9, 0, loc, 127, 255, reinterpret_cast<uchar*>(parms), -1, v, 0));
+    return v.getlong();
+  };
+  EXPECT_EQ(read(), 370);  // the arrow
+  struct row {
+    int32_t id;
+    intptr_t shown;
+    short reads;
+  } rows[] = {
+      {27, 27, 389},  // shifted into the top byte: standard cursor 27
+      {3, 3, 371},    // the watch
+      {28, 0, 366},   // taken as it is: no such cursor, so none
+      {23, 23, 366},  // a standard cursor without a constant
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(assign(r.id), 1) << r.id;
+    EXPECT_EQ(doGetCursor(), r.shown) << r.id;
+    EXPECT_EQ(read(), r.reads) << r.id;
+  }
+  // During start-up the cursor stays.
+  WNDcanSetCursor = &qbase::gStartupSetCursor;
+  EXPECT_EQ(assign(3), 1);
+  EXPECT_EQ(doGetCursor(), 23);
+  WNDcanSetCursor = nullptr;
+  doSetCursor(before);
+  WNDcanSetCursor = hook;
+  delete modes;
+  gBMPmanager = nullptr;
+}
+
+}  // namespace

@@ -100,6 +100,8 @@ bool rootshellservice::listenerrunning() { return false; }
 bool rootshellservice::serverstarted() { return false; }
 bool rootshellservice::startserver() { return false; }
 tqappfile* rootshellservice::topapp() { return nullptr; }
+bool rootshellservice::setcursorid(uint32_t, tqappfile*) { return false; }
+int32_t rootshellservice::cursorid(intptr_t) { return 0; }
 bool rootshellservice::getstopwelcome(int32_t& stop) {
   stop = 0;
   return false;

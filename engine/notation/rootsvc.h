@@ -91,6 +91,15 @@ class rootshellservice {
   virtual bool getstopwelcome(int32_t& stop);
   virtual bool setstopwelcome(int32_t stop);
 
+  // --- the mouse cursor ---
+  // Shows the cursor of an id of the picture manager (standard cursors
+  // have their number in the top byte) for a library, with the cursor lock
+  // off while it is set; false when there is no picture manager.
+  virtual bool setcursorid(uint32_t id, tqappfile* lib);
+  // The id of the picture manager's reference to a made cursor; 0 when it
+  // has none.
+  virtual int32_t cursorid(intptr_t cursor);
+
   // --- the application object's preferences ---
   // An item of the preferences record (the catalogue of configuration
   // group 0, core/util/config.h) as the application object holds it now;

@@ -22,6 +22,7 @@
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
+#include "platform/cursor.h"
 #include "platform/screen.h"
 
 namespace {
@@ -43,6 +44,12 @@ constexpr short kDescHeight = 1929;
 constexpr short kDescWidth = 1928;
 // The screen rectangle's flags: all reserved strips taken off.
 constexpr uint32_t kScreenFlags = 15;
+// The standard cursors and the constants that name them (the constant of
+// the group before them names a cursor by its icon id).
+constexpr intptr_t kLastStandardCursor = 27;
+constexpr short kFirstCursorConst = 366;
+constexpr short kLastCursorConst = 389;
+constexpr short kCursorNoneConst = 366;
 // The class types of file, report and search classes.
 constexpr short kFileClassType = 1;
 constexpr short kReportClassType = 3;
@@ -301,6 +308,33 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
     case 176:
     case 177:
       if (b == kRead) return processIdeCall(a, vp, result);
+      break;
+    case 671:
+      // The mouse cursor: a standard one as its constant, a made one as
+      // the id it comes from.
+      if (b == kRead) {
+        const intptr_t c = doGetCursor();
+        if (c >= 0 && c <= kLastStandardCursor) {
+          short n = 0;
+          if (!fldval::ctopreconst(kFirstCursorConst, kLastCursorConst, static_cast<int32_t>(c), n)) n = kCursorNoneConst;
+          result.setconstant(n);
+        } else {
+          result.setlong(shell.cursorid(c));
+        }
+        return true;
+      }
+      if (b == kCanAssign) {
+        result.setlong(1);
+        return true;
+      }
+      if (b == kAssign) {
+        const int32_t id = param1long(*this, vp);
+        // Standard cursors are asked for by number, kept by the number in
+        // the top byte.
+        const uint32_t key = id >= 0 && id <= kLastStandardCursor ? static_cast<uint32_t>(id) << 24 : static_cast<uint32_t>(id);
+        result.setlong(shell.setcursorid(key, vp.location ? vp.location->app : nullptr) ? 1 : 0);
+        return true;
+      }
       break;
     case 679:
       if (b == kRead) {
