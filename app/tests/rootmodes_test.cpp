@@ -61,6 +61,14 @@ TEST_F(RootModes, TheCustomCallLimitIsClampedAndLibrariesOpenIsRead) {
   EXPECT_EQ(v.code, kMaxcustomcntMax);
   setmaxcustomcnt(saved);
 
+  // Without a class browser nothing is refreshed; the empty text is empty
+  // and cannot be assigned.
+  v = run("set n to $root.$modes.$refreshclasses($root.$libs,1)\nset s to $root.$modes.$emptytext\n"
+          "set code to $root.$modes.$emptytext.$canassign");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.s, "");
+  EXPECT_EQ(v.code, 0);
+
   v = run("set n to $root.$modes.$libsopen\nset s to $root.$modes.$name");
   EXPECT_EQ(v.n, 0);  // the host library is not in the list
   EXPECT_EQ(v.s, "$modes");

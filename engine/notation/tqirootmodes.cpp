@@ -353,6 +353,14 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
         return true;
       }
       break;
+    case 884:
+      // The class browser would refresh its lines of a library: it is not
+      // built, so nothing is refreshed.
+      if (b == kRead) {
+        result.setlong(0);
+        return true;
+      }
+      break;
     case 974:
       if (b == kRead) {
         result.setempty(kCharacter, 0);
