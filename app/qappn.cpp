@@ -18,6 +18,7 @@
 #include "app/lookups.h"
 #include "app/textfile.h"
 #include "app/timerseq.h"
+#include "core/data/crbtype.h"
 #include "core/iface/appfile.h"
 #include "core/iface/applist.h"
 #include "core/iface/gmvars.h"
@@ -185,11 +186,36 @@ int32_t storedpref(reading how, int32_t value) {
 
 void runevent(evcode code) { (new tqcEv(code, nullptr))->exec(); }
 
-int32_t itemlong(tqappfileStd* lib, short item) {
-  fldval v;
-  lib->getmisc(item, v);
-  return v.getlong();
-}
+// The header items of a library read at once, for the loops over many of
+// them: each single read reads and decodes the header class again.
+class headeritems {
+ public:
+  explicit headeritems(tqappfileStd* lib) {
+    short err = 0;
+    guhptr h(lib, 0, &err);
+    if (err || !h.headrow()) return;
+    mCount = h.headrow()->fcnt();
+    mValues = std::make_unique<fldval[]>(static_cast<size_t>(mCount) + 1);
+    for (short i = 1; i <= mCount; ++i) {
+      h.headrow()->getfval(i, 127, 255, mValues[i]);
+      // The row goes with the header object: each value keeps its own copy.
+      mValues[i].makemine1();
+    }
+  }
+  // An item as a library's own read gives it: empty character when there
+  // is no such item.
+  fldval& item(short n) {
+    if (n >= 1 && n <= mCount) return mValues[n];
+    mNone.setchar(str255(), 0);
+    return mNone;
+  }
+  int32_t itemlong(short n) { return item(n).getlong(); }
+
+ private:
+  short mCount = 0;
+  std::unique_ptr<fldval[]> mValues;
+  fldval mNone;
+};
 
 void setitemlong(tqappfileStd* lib, short item, int32_t value, uchar save) {
   fldval v;
@@ -205,10 +231,8 @@ void itemtext(tqappfileStd* lib, short item, str255& out) {
 }
 
 // A date item: the empty date when none is stored.
-void readdateitem(tqappfileStd* lib, short item, datestamptype& out) {
+void readdateitem(fldval& v, datestamptype& out) {
   out.clear();
-  fldval v;
-  lib->getmisc(item, v);
   if (v.getlong() == 0) return;
   uchar ok = 0;
   v.getdate(out, kDateDefault, &ok);
@@ -488,9 +512,10 @@ void qappn::newlibraryheader(tqappfileStd* lib) {
 
 int16_t qappn::setapp(tqappfileStd* lib, int16_t user) {
   // 1. The preferences the library object keeps.
-  for (const prefitem& p : kPrefs) p.set(*lib, p.readonopen ? readpref(p.how, itemlong(lib, p.item)) : 0);
+  headeritems items(lib);
+  for (const prefitem& p : kPrefs) p.set(*lib, p.readonopen ? readpref(p.how, items.itemlong(p.item)) : 0);
   datestamptype fiscal;
-  readdateitem(lib, kItemFiscalYearEnd, fiscal);
+  readdateitem(items.item(kItemFiscalYearEnd), fiscal);
   lib->setFiscalYearEnd(fiscal);
   // 2. The user: an unprotected library has its master logged on.
   short info = -1;
@@ -600,13 +625,14 @@ void qappn::writeprefs(tqappfileStd* lib) {
   // Only a setting whose reading changed is written: closing a library
   // whose settings stand writes nothing to its file, and a stored value
   // that reads the same (5 for a flag on when non-zero) is kept.
+  headeritems items(lib);
   for (const prefitem& p : kPrefs) {
-    const int32_t stored = itemlong(lib, p.item);
+    const int32_t stored = items.itemlong(p.item);
     const int32_t now = p.get(*lib);
     if (readpref(p.how, stored) != now) setitemlong(lib, p.item, storedpref(p.how, now), 1);
   }
   datestamptype stored, now;
-  readdateitem(lib, kItemFiscalYearEnd, stored);
+  readdateitem(items.item(kItemFiscalYearEnd), stored);
   lib->getFiscalYearEnd(now);
   if (std::memcmp(&stored, &now, sizeof now) != 0) {
     fldval v;

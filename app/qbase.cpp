@@ -18,6 +18,7 @@
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "library/fonttab.h"
+#include "platform/cursor.h"
 #include "platform/qfile.h"
 
 #include <filesystem>
@@ -34,7 +35,6 @@ constexpr int16_t kDesktopRuntime = 2;
 constexpr int16_t kDesktopFull = 4;
 }  // namespace
 
-uchar (*qbase::WNDcanSetCursor)() = &qbase::gStartupSetCursor;
 
 qbase::qbase() : desktopmode(rtflag0 ? kDesktopRuntime : kDesktopFull) {
   mPreviousMachine = setgxmachine(this);

@@ -71,9 +71,6 @@ class qbase : public xmachine {
   // start-up (gStartupSetCursor); afterwards gFLDcanSetCursor decides.
   static uchar gStartupSetCursor();
   static uchar gFLDcanSetCursor();
-  // The hook now in place (the window layer asks it before a field sets
-  // the mouse cursor).
-  static uchar (*WNDcanSetCursor)();
 
   uchar measureflag = 0;  // copied from the first preference flag
   uchar prefflag2 = 0;    // copied from the second preference flag

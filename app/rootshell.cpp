@@ -4,21 +4,32 @@
 // the application object made last, and says nothing is there without one.
 
 #include <map>
+#include <memory>
 
+#include "app/bmpmanager.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
 #include "app/qrtime.h"
 #include "app/rtprint.h"
 #include "app/textfile.h"
+#include "app/timerseq.h"
 #include "core/iface/locptype.h"
+#include "core/value/fldval.h"
 #include "engine/notation/rootsvc.h"
 #include "library/appstartup.h"
 #include "library/classdir.h"
 #include "library/tqiappfmt.h"
+#include "library/wsindex.h"
+#include "engine/tstack.h"
+#include "platform/cursor.h"
+#include "platform/errors.h"
 #include "server/tqitaskopen.h"
 #include "server/commserver.h"
 
 namespace {
+
+// The application's switch that keeps fields from setting the cursor.
+constexpr short kCursorLock = 672;
 
 class shellroot final : public rootshellservice {
  public:
@@ -112,7 +123,8 @@ class shellroot final : public rootshellservice {
     mFlags[anum] = on ? 1 : 0;
     return true;
   }
-  // The main stack's report destination: its text layout.
+  // The main stack's report destination: its text layout, its switches
+  // and its serial port.
   static int32_t* destplace(short anum) {
     rtprintparms& p = qrtime::printparms;
     switch (anum) {
@@ -120,26 +132,74 @@ class shellroot final : public rootshellservice {
       case 292: return &p.lineheight;
       case 294: return &p.pagelength;
       case 296: return &p.pagewidth;
+      case 311: return &p.speed;
       default: return nullptr;
     }
   }
   static uchar* destswitch(short anum) {
     rtprintparms& p = qrtime::printparms;
-    return anum == 293 ? &p.usepagelength : anum == 295 ? &p.usepagewidth : nullptr;
+    switch (anum) {
+      case 293: return &p.usepagelength;
+      case 295: return &p.usepagewidth;
+      case 297: return &p.formfeed;
+      case 298: return &p.switch298;
+      case 299: return &p.switch299;
+      case 97: return &p.option97;
+      case 98: return &p.option98;
+      default: return nullptr;
+    }
+  }
+  // The fields of the port settings byte: parity (312, two bits),
+  // handshake (313, two bits), stop bits (314) and data bits (315).
+  static bool portfield(short anum, int32_t& shift, int32_t& mask) {
+    switch (anum) {
+      case 312: shift = 0; mask = 3; return true;
+      case 313: shift = 2; mask = 3; return true;
+      case 314: shift = 4; mask = 1; return true;
+      case 315: shift = 5; mask = 1; return true;
+      default: return false;
+    }
   }
   bool getdestvalue(short anum, int32_t& value) override {
     value = 0;
+    int32_t shift = 0, mask = 0;
     if (int32_t* at = destplace(anum)) value = *at;
     else if (uchar* on = destswitch(anum)) value = *on;
+    else if (portfield(anum, shift, mask)) value = (qrtime::printparms.portbits >> shift) & mask;
     else return false;
     return true;
   }
   bool setdestvalue(short anum, int32_t value) override {
+    int32_t shift = 0, mask = 0;
+    int32_t& bits = qrtime::printparms.portbits;
     if (int32_t* at = destplace(anum)) *at = value;
     else if (uchar* on = destswitch(anum)) *on = value != 0;
+    else if (portfield(anum, shift, mask)) bits = (bits & ~(mask << shift)) | ((value & mask) << shift);
     else return false;
     return true;
   }
+  static str255* desttext(short anum) {
+    rtprintparms& p = qrtime::printparms;
+    if (anum >= 90 && anum <= 93) return &p.texts[anum - 90];
+    return anum == 935 ? &p.portprofile : nullptr;
+  }
+  bool getdesttext(short anum, strxxx& text) override {
+    text.clear();
+    str255* at = desttext(anum);
+    if (at) text.assign(*at);
+    return at != nullptr;
+  }
+  bool setdesttext(short anum, const strxxx& text) override {
+    str255* at = desttext(anum);
+    if (at) at->assign(text);
+    return at != nullptr;
+  }
+  fldval* destvariable(bool make) override {
+    std::shared_ptr<fldval>& v = qrtime::printparms.variable;
+    if (!v && make) v = std::make_shared<fldval>();
+    return v.get();
+  }
+  void cleardestvariable() override { qrtime::printparms.variable.reset(); }
 
   bool getzdbserver(strxxx& address) override {
     qappn* app = qappn::shell();
@@ -150,6 +210,102 @@ class shellroot final : public rootshellservice {
   bool setzdbserver(const strxxx& address) override {
     qappn* app = qappn::shell();
     return app && setZDBServer(app->zdbserver, address);
+  }
+
+  tqappfile* topapp() override {
+    qappn* app = qappn::shell();
+    return app ? app->topapp() : nullptr;
+  }
+  bool getstopwelcome(int32_t& stop) override {
+    stop = 0;
+    if (!qappn::shell()) return false;
+    stop = gWELgetStopWelcome();
+    return true;
+  }
+  bool setstopwelcome(int32_t stop) override { return qappn::shell() && gWELsetStopWelcome(stop) == 0; }
+
+  // The cursor of an id through the picture manager.
+  bool setcursorid(uint32_t id, tqappfile* lib) override {
+    if (!gBMPmanager) return false;
+    CURref* ref = gBMPmanager->getCUR(id, 0, lib);
+    uchar& lock = mFlags[kCursorLock];
+    const uchar locked = lock;
+    lock = 0;
+    doSetCursor(ref && ref != &gDeadCursorRef ? ref->cursor() : 0);
+    lock = locked;
+    if (ref) ref->release();
+    return true;
+  }
+  int32_t cursorid(intptr_t cursor) override {
+    CURref* ref = gBMPmanager ? gBMPmanager->findCURref(cursor) : nullptr;
+    return ref && ref != &gDeadCursorRef ? ref->id() : 0;
+  }
+
+  // The IDE's operations on a library's web-service index.
+  bool webserviceop(int32_t op, tqappfile* lib, const strxxx& name, fldval* parms, short given,
+                    fldval& result) override {
+    WSindex* index = WSindex::of(lib);
+    if (!index) return false;
+    auto flag = [&](short i) { return given > i && !parms[i].isnull() && parms[i].getlong() != 0; };
+    switch (op) {
+      case 111:
+        index->getServiceErrorLog(name, result);
+        return true;
+      case 112: {
+        // The IDE empties a service's error log.
+        threadCritical crit;
+        WSindex::service* s = index->isService(name);
+        if (s) s->errors.clear();
+        result.setlong(s ? 1 : 0);
+        return true;
+      }
+      case 114:
+        index->gotoError(name, given > 0 ? parms[0].getlong() : 0, flag(1));
+        result.setlong(1);
+        return true;
+      case 115:
+        index->needNewWSDL(name);
+        result.setlong(1);
+        return true;
+      case 116:
+        index->renameLibrary(name, lib->getinternalname());
+        return true;
+      case 117:
+        if (const int16_t err = index->getWSDL(name, &result, flag(0))) gerror(err);
+        return true;
+      case 118:
+        index->getSchemas(name, result);
+        return true;
+      case 119:
+        index->getServiceList(result);
+        return true;
+      case 120:
+        index->buildServiceLists();
+        return true;
+      case 121:
+        index->getServiceMethodList(name, result);
+        return true;
+      case 123: {
+        fldval wsdl;
+        if (given > 0) wsdl = parms[0];
+        result.setlong(index->setNewWSDL(name, wsdl, flag(1) ? 1 : 0) ? 1 : 0);
+        return true;
+      }
+      case 124: {
+        str255 method;
+        if (given > 0 && !parms[0].isnull()) parms[0].getchar(method, 0);
+        WSindex::gotoMethod(lib, method, name);
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+  bool remotetasksaved(const fmtref& cls, bool saved) override {
+    WSindex* index = WSindex::of(cls.app);
+    if (!index) return false;
+    index->remoteTaskSaveOrDelete(cls.cls, saved);
+    return true;
   }
 
   // The web server's listener. It only listens (it is not running in the

@@ -5,8 +5,11 @@
 // and their bit packing are a stored format.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/text/strxxx.h"
+
+class fldval;
 
 struct rtprintparms {
   int32_t charwidth = 2540;   // character width of text output, print units
@@ -22,6 +25,12 @@ struct rtprintparms {
   int32_t further = 0;        // the further 16-bit setting
   int32_t speed = 9600;       // serial port speed
   int32_t portbits = 0;       // handshake, parity, data bits, stop bits
+
+  // Kept only while the program runs.
+  str255 texts[4];                  // the destination texts; text 2 names the file
+  std::shared_ptr<fldval> variable;  // holds a variable item, or null
+  uchar switch298 = 0, switch299 = 0;  // further text-layout switches
+  uchar option97 = 0, option98 = 0;                   // further destination switches
 
   // Reads every key; a missing key keeps the value held now.
   void load();

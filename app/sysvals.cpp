@@ -5,7 +5,7 @@
 //
 // No menu, window, report, print destination or edition exists in this
 // build, so their numbers answer what the values are with none: empty names
-// (21 to 24, 30 to 81) and empty lists of windows and selections. Numbers
+// (21 to 24, 30 to 79) and empty lists of windows and selections. Numbers
 // whose source is not built at all are not answered (the caller then gives
 // an empty value): 199 and 204 (the command and function lists of the
 // tools). The switches for sending the log (3005, 3006) and for page sizes
@@ -392,7 +392,7 @@ bool rtevalsys(const locptype& loc, int32_t n, fldval& value) {
     if (n == kCompDebugOn || n == kCompDebugOff) grtime().compdebug = n == kCompDebugOn ? 1 : 0;
     return true;
   }
-  if ((n >= 21 && n <= 24) || (n >= 30 && n <= 81)) {
+  if ((n >= 21 && n <= 24) || (n >= 30 && n <= 79)) {
     value.setchar(str15(), 0);
     return true;
   }
@@ -429,10 +429,19 @@ bool rtevalsys(const locptype& loc, int32_t n, fldval& value) {
     case 9:
       settext(value, ":");
       return true;
+    case 80:
+    case 81: {
+      // The running stack's current report or search class by name.
+      const fmtref& cls = n == 80 ? threadGMvars::current().repclass : threadGMvars::current().srchclass;
+      str255 name;
+      if (fmtref::isvalid(cls)) cls.app->getname(cls.cls, name);
+      value.setchar(name, 0);
+      return true;
+    }
     case 82: {
       str255 name;
       fldfnxn ref = threadGMvars::current().mainfile;
-      if (!ref.isempty1()) dmcGetname(ref, 0, name);
+      if (!ref.isempty1()) dmcGetfilename(ref, name);
       value.setchar(name, 0);
       return true;
     }

@@ -12,6 +12,7 @@
 #include "data/dmclientpriv.h"
 #include "data/tqchan.h"
 #include "data/tqslot.h"
+#include "data/vartables.h"
 
 namespace {
 
@@ -88,6 +89,15 @@ short dmcGetdmd(fldfnxn& ref, dmdtype& mode, uchar keepdefault) {
   if (!t || !simpleof(ref, loc, fn)) return 0;
   t->getdmd(loc, fn, mode, keepdefault);
   return 0;
+}
+
+bool dmcGetfilename(fldfnxn& ref, strxxx& name) {
+  name.clear();
+  locptype loc{};
+  int32_t fn = 0;
+  int16_t xn = 0;
+  tqchan* chan = nullptr;
+  return ref.getsimplefnxn(loc, fn, xn, chan) && vtGetfilename(loc, fn, name);
 }
 
 short dmcSetdmd(fldfnxn& ref, dmdtype mode, uchar wait) {

@@ -81,6 +81,9 @@ void dmcDeletecrb(int32_t slotno, tqchan* chan);
 crbtype* dmcGetcrb(fldfnxn& ref);
 clfinfotype* dmcGetclfinfo(fldfnxn& ref);
 short dmcGetdmd(fldfnxn& ref, dmdtype& mode, uchar keepdefault);
+// The name of the file class a reference's file number names; false, name
+// empty, when it names none.
+bool dmcGetfilename(fldfnxn& ref, strxxx& name);
 short dmcSetdmd(fldfnxn& ref, dmdtype mode, uchar wait);
 // True unless the file has a buffer bound to a slot that is not read-only.
 bool dmcIsReadOnly(fldfnxn& ref);

@@ -4,7 +4,10 @@
 // the library options, commands queued with what they own, and test value
 // merging through operation 134.
 
+#include <filesystem>
+
 #include "app/tests/rootfixture.h"
+#include "app/timerseq.h"
 #include "core/data/lsttype.h"
 #include "core/util/config.h"
 #include "core/util/fldfnxn.h"
@@ -36,6 +39,33 @@ class RootIde : public roottest::rootfx {
     CFGgetConfigString(group, n, t, str255());
     return t;
   }
+  // A numbered operation with the further values, asked from outside any
+  // method at the host library; the result is kept until the next call.
+  fldval& op(int32_t number, std::vector<fldval> more) {
+    tqiRootmodes modes(nullptr, 177, nullptr);
+    locptype loc;
+    loc.setfref(host.get(), 0);
+    fldval tool, n;
+    tool.setconstant(879);
+    n.setlong(number);
+    std::vector<fldval*> array{&tool, &n};
+    for (fldval& p : more) array.push_back(&p);
+    valpasstype vp(&modes, loc, reinterpret_cast<uchar*>(array.data()), -static_cast<int32_t>(array.size()));
+    answer = qnil;
+    EXPECT_TRUE(modes.value1(177, 0, 0, vp, answer));
+    return answer;
+  }
+  static fldval num(int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return v;
+  }
+  static fldval text(const char* t) {
+    fldval v;
+    v.setchar(str255(t, kCsetNative), 0);
+    return v;
+  }
+  fldval answer;
 };
 
 TEST_F(RootIde, RefusedToEveryCallerTheShellDoesNotName) {
@@ -98,10 +128,35 @@ TEST_F(RootIde, RecentListsAndIdeTexts) {
   EXPECT_EQ(v.s, "f0");
   EXPECT_EQ(std::string(item(cfgDataFileBrowser, 1051).view()), "f2");
 
+  // An open data file by its internal name goes to the front of its list;
+  // a name no file has adds nothing.
+  const std::string df = rootfx::path("recent.df");
+  v = run("make r refer to $root.$datafiles.$add(" + quoted(df) + ",1,'Recent',code,msg)\n"
+          "set n to $root.$modes.$idecall(kIdeBrowser,40,'recent')*10+$root.$modes.$idecall(kIdeBrowser,40,'none')\n"
+          "set code to $root.$modes.$idecall(kIdeBrowser,38,lst)*10+lst.$linecount");
+  EXPECT_EQ(v.n, 11);
+  EXPECT_EQ(v.code, 13);
+  EXPECT_EQ(std::filesystem::path(std::string(item(cfgDataFileBrowser, 1050).view())), std::filesystem::absolute(df));
+
   // IDE setting texts stored and read by number.
   v = run("set n to $root.$modes.$idecall(kIdeBrowser,54,3,1,'kept')\nset s to $root.$modes.$idecall(kIdeBrowser,54,3,0)");
   EXPECT_EQ(v.s, "kept");
   EXPECT_EQ(std::string(item(cfgClassBrowser, 1007).view()), "kept");
+}
+
+// The welcome window's switch is kept in the configuration store.
+TEST_F(RootIde, TheWelcomeWindowSwitchIsTurnedOverAndRead) {
+  ASSERT_EQ(gWELsetStopWelcome(0), 0);
+  const vars v = run(
+      "set n to $root.$modes.$startupop(kStartupShowWelcome)\n"
+      "set code to $root.$modes.$startupop(kStartupToggleWelcome)\n"
+      "set s to $root.$modes.$startupop(kStartupShowWelcome)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.s, "0");
+  EXPECT_EQ(gWELgetStopWelcome(), 1);
+  run("set n to $root.$modes.$startupop(kStartupToggleWelcome)");
+  EXPECT_EQ(gWELgetStopWelcome(), 0);
 }
 
 TEST_F(RootIde, WindowPlacementByNumbers) {
@@ -261,6 +316,279 @@ TEST_F(RootIde, ClassLinesListTheFilteredClassesWithTheirIcons) {
   EXPECT_EQ(t, kFmtSystemTable);
   // Class number 256 has no second icon.
   EXPECT_EQ(sAddSecondIcon(fmtref{host.get(), 256}), 0);
+}
+
+}  // namespace
+
+#include "engine/notation/tqiappfile.h"
+#include "library/instlib.h"
+#include "library/wsindex.h"
+
+namespace {
+
+// Web-service names of remote task classes as the remote task layer would
+// keep them, and the notifications the index sends.
+class wsnames : public wsclassservice {
+ public:
+  void webservicename(const fmtref& cls, strxxx& name) override {
+    auto it = names.find(cls.cls);
+    name.clear();
+    if (it != names.end()) name.assign(str255(it->second.c_str(), kCsetNative));
+  }
+  void notify(int32_t kind, tqappfile*, const strxxx& service) override {
+    notes.push_back(std::to_string(kind) + ":" + std::string(service.view()));
+  }
+  std::map<int32_t, std::string> names;
+  std::vector<std::string> notes;
+};
+
+class RootIdeWeb : public RootIde {
+ protected:
+  void SetUp() override {
+    RootIde::SetUp();
+    previous = setwsclassservice(&fake);
+    host->setinternalname(str255("Shop", kCsetNative));
+  }
+  void TearDown() override {
+    setwsclassservice(previous);
+    RootIde::TearDown();
+  }
+  // A remote task class of a service with one web-service method.
+  int32_t rtask(const std::string& name, const std::string& service, const std::string& method) {
+    int32_t cls = 0;
+    EXPECT_EQ(classdir(host.get()).insert(str255(name.c_str(), kCsetNative), kFmtRemoteTask, cls), 0);
+    fake.names[cls] = service;
+    storetext(host.get(), cls, 0, 0, method, "Return lret", {{"lret", kInteger}}, 0);
+    instfmt view(fmtref{host.get(), cls});
+    view.setsqnum(0, 0);
+    EXPECT_TRUE(view.setWebServiceMethodType(0, 0, 1, true));
+    return cls;
+  }
+  fldval library() {
+    locptype loc;
+    loc.setfref(host.get(), 0);
+    fldval v;
+    v.setitemref(tqiAppfile::make(loc, host.get(), nullptr, 0), 1);
+    return v;
+  }
+  static lsttype* listof(fldval& v) { return v.getlist(0, 1, 0); }
+  static std::string bytes(fldval& v) {
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    v.getbinary(p, n, lock);
+    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+  }
+
+  wsnames fake;
+  wsclassservice* previous = nullptr;
+};
+
+TEST_F(RootIdeWeb, TheLibrarysServicesAreBuiltListedAndTheirLogsEmptied) {
+  rtask("OrdersTask", "Orders", "$getorder");
+  // The same method published twice for one service is logged.
+  rtask("MoreOrders", "Orders", "$getorder");
+  rtask("StockTask", "Stock", "$level");
+  op(120, {library(), text("")});
+  lsttype* list = listof(op(119, {library(), text("")}));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->linecnt(), 2);
+  EXPECT_EQ(celltext(list, 2, 1), "Stock");
+  list = listof(op(121, {library(), text("orders")}));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->linecnt(), 1);
+  EXPECT_EQ(celltext(list, 1, 1), "$getorder");
+
+  list = listof(op(111, {library(), text("Orders")}));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->linecnt(), 1);
+  EXPECT_EQ(op(112, {library(), text("Orders")}).getlong(), 1);
+  EXPECT_EQ(op(112, {library(), text("None")}).getlong(), 0);
+  list = listof(op(111, {library(), text("Orders")}));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->linecnt(), 0);
+
+  // Without a library item nothing is done and the result stays as given.
+  fldval none;
+  none.setlong(0);
+  EXPECT_EQ(listof(op(119, {none, text("")})), nullptr);
+}
+
+TEST_F(RootIdeWeb, AStoredWsdlIsGivenBackUntilItIsStale) {
+  rtask("OrdersTask", "Orders", "$getorder");
+  host->getWebServiceIndex()->buildServiceLists();
+  fake.notes.clear();
+  fldval one;
+  one.setlong(1);
+  EXPECT_EQ(op(123, {library(), text("Orders"), text("<wsdl/>"), one}).getlong(), 1);
+  EXPECT_EQ(bytes(op(117, {library(), text("Orders"), one})), "<wsdl/>");
+  EXPECT_EQ(op(123, {library(), text("Nothing"), text("x")}).getlong(), 0);
+  EXPECT_TRUE(fake.notes.empty());
+  // Marked stale: asking again sends for a new one.
+  EXPECT_EQ(op(115, {library(), text("Orders")}).getlong(), 1);
+  op(117, {library(), text("Orders"), one});
+  ASSERT_EQ(fake.notes.size(), 1u);
+  EXPECT_EQ(fake.notes[0], std::to_string(kWSNotifyWSDL1) + ":Orders");
+}
+
+TEST_F(RootIdeWeb, ASavedOrDeletedRemoteTaskRenewsItsService) {
+  const int32_t orders = rtask("OrdersTask", "Orders", "$getorder");
+  host->getWebServiceIndex()->buildServiceLists();
+  locptype loc;
+  loc.setfref(host.get(), 0);
+  fldval r;
+  r.setitemref(rootshell().makeclassitem(loc, fmtref{host.get(), orders}, kFmtRemoteTask), 1);
+  // A second method saved into the class is published; the class deleted
+  // takes its service with it.
+  storetext(host.get(), orders, 0, 1, "$cancel", "Return lret", {{"lret", kInteger}}, 0);
+  {
+    instfmt view(fmtref{host.get(), orders});
+    view.setsqnum(0, 1);
+    ASSERT_TRUE(view.setWebServiceMethodType(0, 1, 1, true));
+  }
+  auto methods = [&] {
+    fldval list;
+    host->getWebServiceIndex()->getServiceMethodList(str255("Orders", kCsetNative), list);
+    return list.getlist(0, 1, 0)->linecnt();
+  };
+  EXPECT_EQ(methods(), 1);
+  EXPECT_EQ(op(132, {r}).getlong(), 1);
+  EXPECT_EQ(methods(), 2);
+  EXPECT_EQ(op(133, {r}).getlong(), 1);
+  EXPECT_EQ(host->getWebServiceIndex()->isService(str255("Orders", kCsetNative)), nullptr);
+  // Without a class the answer is false.
+  EXPECT_EQ(op(132, {num(0)}).getlong(), 0);
+}
+
+}  // namespace
+
+#include "app/prefs.h"
+
+namespace {
+
+// Operations on libraries and classes, asked from outside any method with
+// the class items the class browser hands over.
+class RootIdeClasses : public RootIde {
+ protected:
+  void SetUp() override {
+    RootIde::SetUp();
+    loc.setfref(host.get(), 0);
+    asked.clear();
+    sayyes = false;
+    setnoyesanswer([](int32_t message) {
+      asked.push_back(message);
+      return sayyes;
+    });
+  }
+  void TearDown() override {
+    setnoyesanswer(nullptr);
+    RootIde::TearDown();
+  }
+  int32_t newclass(const char* name, fmtty type) {
+    int32_t cls = 0;
+    EXPECT_EQ(classdir(host.get()).insert(str255(name, kCsetNative), type, cls), 0);
+    return cls;
+  }
+  fldval classitem(int32_t cls, fmtty type) {
+    fldval v;
+    v.setitemref(rootshell().makeclassitem(loc, fmtref{host.get(), cls}, type), 1);
+    return v;
+  }
+  // Operation number's result as a number (-1 when null).
+  int32_t opnum(int32_t number, std::vector<fldval> more) {
+    fldval& r = op(number, std::move(more));
+    return r.isnull() ? -1 : r.getlong();
+  }
+  std::string name(int32_t cls) {
+    str255 t;
+    host->getname(cls, t);
+    return std::string(t.view());
+  }
+
+  locptype loc;
+  static inline std::vector<int32_t> asked;
+  static inline bool sayyes = false;
+};
+
+TEST_F(RootIdeClasses, RenamingAsksWhetherTheNameIsReplacedEverywhere) {
+  const int32_t cls = newclass("Old", kFmtObject);
+  // Yes asks for the replacement in every method, which needs the
+  // find-and-replace tool: refused, nothing renamed.
+  sayyes = true;
+  EXPECT_EQ(opnum(19, {classitem(cls, kFmtObject), text("New")}), 0);
+  EXPECT_EQ(asked, std::vector<int32_t>{15110});
+  EXPECT_EQ(name(cls), "Old");
+  // No renames the class alone.
+  sayyes = false;
+  EXPECT_EQ(opnum(19, {classitem(cls, kFmtObject), text("New")}), 1);
+  EXPECT_EQ(name(cls), "New");
+  // Told not to ask, by parameter or by the IDE's setting.
+  asked.clear();
+  EXPECT_EQ(opnum(19, {classitem(cls, kFmtObject), text("Newer"), num(1)}), 1);
+  CFGsetConfigLong(cfgClassBrowser, 1003, 1);
+  EXPECT_EQ(opnum(19, {classitem(cls, kFmtObject), text("Newest")}), 1);
+  CFGsetConfigLong(cfgClassBrowser, 1003, 0);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(name(cls), "Newest");
+  // A bad name or no class: false.
+  EXPECT_EQ(opnum(19, {classitem(cls, kFmtObject), text(""), num(1)}), 0);
+  EXPECT_EQ(opnum(19, {num(0), text("X"), num(1)}), 0);
+}
+
+TEST_F(RootIdeClasses, DeletingAsksToGoOnOnlyWhenTheDeleteFailed) {
+  const int32_t gone = newclass("Gone", kFmtObject);
+  const int32_t kept = newclass("Kept", kFmtObject);
+  host->setflag(kept, host->getflag(kept) | 1);  // protected
+  EXPECT_EQ(opnum(45, {classitem(gone, kFmtObject)}), 1);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(name(gone), "");
+  struct row {
+    bool yes;
+    int32_t want;
+  } rows[] = {{false, 0}, {true, 1}};
+  for (const row& r : rows) {
+    asked.clear();
+    sayyes = r.yes;
+    EXPECT_EQ(opnum(45, {classitem(kept, kFmtObject)}), r.want) << r.yes;
+    EXPECT_EQ(asked, std::vector<int32_t>{15114});
+    EXPECT_EQ(name(kept), "Kept");
+  }
+  EXPECT_EQ(opnum(45, {num(0)}), 0);
+}
+
+TEST_F(RootIdeClasses, OpeningAReportReadiesTheReportToolsFirst) {
+  const int32_t report = newclass("Sales", kFmtReport);
+  const int32_t object = newclass("Thing", kFmtObject);
+  EXPECT_EQ(opnum(44, {classitem(report, kFmtReport)}), 1);
+  EXPECT_TRUE(gstack->containsGnum(8004));
+  gstack->forceclear();
+  EXPECT_EQ(opnum(44, {classitem(object, kFmtObject)}), 1);
+  EXPECT_FALSE(gstack->containsGnum(8004));
+  EXPECT_EQ(opnum(44, {num(0)}), 0);
+  // The method list (class command 67) needs the method editor; the
+  // inheritance tree is not built either.
+  EXPECT_EQ(opnum(6, {classitem(object, kFmtObject), num(0)}), 0);
+  EXPECT_EQ(opnum(6, {classitem(object, kFmtObject), num(1)}), 0);
+  // Nothing is read-only in a run without design, so nothing is marked.
+  EXPECT_EQ(opnum(51, {classitem(object, kFmtObject), num(1)}), 0);
+  EXPECT_EQ(opnum(51, {classitem(object, kFmtObject)}), 0);
+  EXPECT_EQ(host->getflag(object) & 0x20, 0);
+}
+
+TEST_F(RootIdeClasses, LibrariesAreSavedMadePrivateAndHadAlone) {
+  vars v = run("make r refer to $root.$libs.$add(" + quoted(newlib("ops.lbs")) + ",0,'','',code)\n"
+               "set n to $root.$modes.$idecall(kIdeBrowser,14,r)*100+$root.$modes.$idecall(kIdeBrowser,14,r)*10+"
+               "$root.$modes.$idecall(kIdeBrowser,14,0)\n"
+               "set code to $root.$modes.$idecall(kIdeBrowser,5,r,0)*10+$root.$modes.$idecall(kIdeBrowser,5,r,1)\n"
+               "set s to $root.$modes.$idecall(kIdeBrowser,9,r)");
+  // Had alone twice (given back in between); no library counts as had.
+  EXPECT_EQ(v.n, 111);
+  // Saving under a new name needs the file dialog.
+  EXPECT_EQ(v.code, 10);
+  EXPECT_EQ(v.s, "1");
+  tqappfile* lib = app->findapp(str255("ops", kCsetNative));
+  ASSERT_NE(lib, nullptr);
+  EXPECT_NE(lib->getAlwaysprivate(), 0);
 }
 
 }  // namespace

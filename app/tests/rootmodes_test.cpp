@@ -5,7 +5,11 @@
 #include "app/tests/rootfixture.h"
 #include "core/iface/dmvars.h"
 #include "engine/calc/calchead.h"
+#include "core/data/lsttype.h"
 #include "engine/notation/tqirootmodes.h"
+#include "data/dmclient.h"
+#include "engine/method/sqctype.h"
+#include "library/filefmt.h"
 
 namespace {
 
@@ -56,6 +60,14 @@ TEST_F(RootModes, TheCustomCallLimitIsClampedAndLibrariesOpenIsRead) {
   v = run("set n to $root.$modes.$maxcustom.$assign(100000)\nset code to $root.$modes.$maxcustom");
   EXPECT_EQ(v.code, kMaxcustomcntMax);
   setmaxcustomcnt(saved);
+
+  // Without a class browser nothing is refreshed; the empty text is empty
+  // and cannot be assigned.
+  v = run("set n to $root.$modes.$refreshclasses($root.$libs,1)\nset s to $root.$modes.$emptytext\n"
+          "set code to $root.$modes.$emptytext.$canassign");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.s, "");
+  EXPECT_EQ(v.code, 0);
 
   v = run("set n to $root.$modes.$libsopen\nset s to $root.$modes.$name");
   EXPECT_EQ(v.n, 0);  // the host library is not in the list
@@ -131,6 +143,189 @@ TEST_F(RootModes, TheCurrentListIsSetFromAListVariable) {
   EXPECT_EQ(v.code, 0);
   EXPECT_EQ(v.msg, v.s);
   threadDMvars::current().curlist = fldfnxn();
+}
+
+}  // namespace
+
+namespace {
+
+// The choices of a modes attribute, asked at a location in lib; null when
+// the attribute gives none.
+fldval gChoices;
+lsttype* choices(short anum, tqappfile* lib) {
+  tqitemref* modes = tqiRootmodes::makegroup();
+  locptype loc;
+  if (lib) loc.setfref(lib, 0);
+  gChoices = qnil;
+  const bool answered = modes->value(anum, 29, 0, loc, 127, 255, nullptr, 0, gChoices, 0);
+  delete modes;
+  return answered ? gChoices.getlist(0, 1, 0) : nullptr;
+}
+std::string cell(lsttype* list, int32_t line) {
+  fldval v;
+  list->getcval(line, 1, kCharacter, 0, v);
+  return libtest::textval(v);
+}
+
+// The main file: only a file class whose data lives in a data file can be
+// it; read by its name (as sys(82) gives it), with the library's file
+// classes offered.
+TEST_F(RootModes, TheMainFileIsAFileClassThatLivesInADataFile) {
+  // Made by class command, as the class browser makes it, so that the data
+  // manager knows it.
+  fmtref made{host.get(), 0};
+  str255 fname("things", kCsetNative);
+  ASSERT_EQ(made.dofcmd(101, &fname), 0);
+  const int32_t cls = made.cls;
+  {
+    short err = 0;
+    filefmt fmt(fmtref{host.get(), cls}, &err);
+    ASSERT_EQ(err, 0);
+    fmt.setnum(1);
+    fmt.setname(str255("t_name", kCsetNative));
+    finfotype info;
+    info.type = kCharacter;
+    info.length = 20;
+    fmt.setfinfo(info);
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  threadGMvars& gm = threadGMvars::current();
+  gm.setcprm(fldfnxn());
+  locptype loc;
+  loc.setfref(host.get(), 0);
+  fldfnxn ref;
+  str255 name("things", kCsetNative);
+  ASSERT_TRUE(sqctype::getfn(loc, name, ref, 1));
+  const std::string text = "set n to $root.$modes.$mainfile.$assign('things')\nset s to $root.$modes.$mainfile";
+  vars v = run(text + "\nset msg to sys(82)\nset code to $root.$modes.$mainfile.$assign('nothing')");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "things");
+  EXPECT_EQ(v.msg, "things");
+  EXPECT_EQ(v.code, 0);
+  // A file class that holds values only cannot be the main file.
+  gm.setcprm(fldfnxn());
+  ASSERT_EQ(dmcSetdmd(ref, kDmdMemory, 0), 0);
+  v = run(text);
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.s, "");
+  EXPECT_FALSE(gm.hasmainfile());
+  lsttype* list = choices(664, host.get());
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->linecnt(), 1);
+  EXPECT_EQ(cell(list, 1), "things");
+  gm.setcprm(fldfnxn());
+}
+
+// The current report class's choices are the report classes of the top
+// library; the current list gives a variable item for its variable.
+TEST_F(RootModes, ChoicesOfReportClassesAndTheCurrentListAsAnItem) {
+  const std::string one = path("reports.lbs");
+  {
+    auto lib = make("reports.lbs");
+    int32_t cls = 0;
+    for (const char* name : {"Sales", "Stock"})
+      ASSERT_EQ(classdir(lib.get()).insert(str255(name, kCsetNative), kFmtReport, cls), 0);
+    ASSERT_EQ(classdir(lib.get()).insert(str255("Finder", kCsetNative), kFmtSearch, cls), 0);
+    lib->close();
+  }
+  lsttype* list = choices(666, nullptr);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->linecnt(), 0);
+  run("make r refer to $root.$libs.$add(" + quoted(one) + ",0,'','',code)");
+  list = choices(666, nullptr);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->linecnt(), 2);
+  EXPECT_EQ(cell(list, 1) + "/" + cell(list, 2), "Sales/Stock");
+  list = choices(667, nullptr);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->linecnt(), 1);
+  EXPECT_EQ(cell(list, 1), "Finder");
+
+  // The current list a class variable of the last runner class.
+  run("set n to 1");
+  int32_t runner = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(classdir(host.get()).find(str255("runner1", kCsetNative), runner, type, 1, 1));
+  fldfnxn& current = threadDMvars::current().curlist;
+  current = fldfnxn();
+  tqitemref* modes = tqiRootmodes::makegroup();
+  const locptype none;
+  fldval item;
+  // With no current list there is no variable to give.
+  modes->value(665, 13, 0, none, 127, 255, nullptr, 0, item, 0);
+  EXPECT_EQ(item.getliveitem(), nullptr);
+  current.set(classloc(host.get(), runner), 121, 6);
+  ASSERT_TRUE(modes->value(665, 13, 0, none, 127, 255, nullptr, 0, item, 0));
+  tqitemref* var = item.getliveitem();
+  ASSERT_NE(var, nullptr);
+  EXPECT_EQ(var->kind(), tqitemref::kVarItem);
+  fldval name;
+  var->name(classloc(host.get(), runner), name, 0, 0);
+  EXPECT_EQ(libtest::textval(name), "lst");
+  delete modes;
+  threadDMvars::current().curlist = fldfnxn();
+}
+
+}  // namespace
+
+#include "app/bmpmanager.h"
+#include "app/qbase.h"
+#include "platform/cursor.h"
+
+namespace {
+
+// The mouse cursor: standard cursors asked for by number (kept by the
+// number in the top byte), read back as their constants; a cursor with no
+// constant reads as none; nothing changes while the window layer says no.
+TEST_F(RootModes, TheCursorIsSetByIdAndReadAsItsConstant) {
+  BMPmanager manager;
+  gBMPmanager = &manager;
+  // Past start-up, when fields may set the cursor.
+  const cursorhook hook = WNDcanSetCursor;
+  WNDcanSetCursor = nullptr;
+  const intptr_t before = doSetCursor(kCursorArrow);
+  tqitemref* modes = tqiRootmodes::makegroup();
+  locptype loc;
+  loc.setfref(host.get(), 0);
+  auto read = [&] {
+    fldval v;
+    EXPECT_TRUE(modes->value(671, 0, 0, loc, 127, 255, nullptr, 0, v, 0));
+    uchar ok = 0;
+    const short n = v.getconstant(365, 389, &ok);
+    return ok ? n : short(-1);
+  };
+  auto assign = [&](int32_t id) {
+    fldval p, v;
+    p.setlong(id);
+    fldval* parms[] = {&p};
+    EXPECT_TRUE(modes->value(671, 9, 0, loc, 127, 255, reinterpret_cast<uchar*>(parms), -1, v, 0));
+    return v.getlong();
+  };
+  EXPECT_EQ(read(), 370);  // the arrow
+  struct row {
+    int32_t id;
+    intptr_t shown;
+    short reads;
+  } rows[] = {
+      {27, 27, 389},  // shifted into the top byte: standard cursor 27
+      {3, 3, 371},    // the watch
+      {28, 0, 366},   // taken as it is: no such cursor, so none
+      {23, 23, 366},  // a standard cursor without a constant
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(assign(r.id), 1) << r.id;
+    EXPECT_EQ(doGetCursor(), r.shown) << r.id;
+    EXPECT_EQ(read(), r.reads) << r.id;
+  }
+  // During start-up the cursor stays.
+  WNDcanSetCursor = &qbase::gStartupSetCursor;
+  EXPECT_EQ(assign(3), 1);
+  EXPECT_EQ(doGetCursor(), 23);
+  WNDcanSetCursor = nullptr;
+  doSetCursor(before);
+  WNDcanSetCursor = hook;
+  delete modes;
+  gBMPmanager = nullptr;
 }
 
 }  // namespace

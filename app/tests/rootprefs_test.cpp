@@ -365,3 +365,78 @@ TEST_F(RootPrefs, DockingAreasAreFoundAndWalkedAndRefuseChangesWithoutABar) {
 }
 
 }  // namespace
+
+namespace {
+
+// The report destination's texts, switches and variable live in the
+// running stack's destination record.
+TEST_F(RootPrefs, TheReportDestinationKeepsItsTextsSwitchesAndVariable) {
+  const rtprintparms saved = qrtime::printparms;
+  vars v = run("set n to $root.$prefs.$destfile.$assign('out.txt')\nset s to $root.$prefs.$destfile\n"
+               "set msg to $root.$prefs.$desttext1\nset code to $root.$prefs.$desttext4.$canassign");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "out.txt");
+  EXPECT_EQ(v.msg, "");
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(std::string(qrtime::printparms.texts[1].view()), "out.txt");
+
+  const std::vector<assigncase> cases = {
+      {"$formfeed", "5", 1, 1},    {"$formfeed", "0", 1, 0},    {"$destswitch1", "1", 1, 1},
+      {"$destswitch2", "-1", 1, 1}, {"$pageswitch1", "1", 1, 1}, {"$pageswitch2", "0", 1, 0},
+  };
+  expectassignments(cases, [&](const std::string& t) { return run(t); });
+  const rtprintparms& p = qrtime::printparms;
+  EXPECT_EQ(p.formfeed, 0);
+  EXPECT_EQ(p.option97 + p.option98 + p.switch298 + p.switch299, 3);
+
+  // The variable is named by itself or by its name; anything else clears it.
+  v = run("set n to $root.$prefs.$destvariable.$assign(lst)\nset s to $root.$prefs.$destvariable\n"
+          "set code to $root.$prefs.$destvariable.$assign(3)\nset msg to $root.$prefs.$destvariable");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_NE(v.s.find("lst"), std::string::npos) << v.s;
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.msg, "");
+  EXPECT_EQ(qrtime::printparms.variable, nullptr);
+
+  // No window field exists to hold, so the report field reads as none.
+  v = run("set n to $root.$prefs.$reportfield.$assign(0)\nset s to $root.$prefs.$reportfield");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "");
+  qrtime::printparms = saved;
+}
+
+// The serial port's speed and settings can be changed only while no port
+// profile supplies them; the settings are constants of their groups.
+TEST_F(RootPrefs, PortSettingsAreConstantsAndAProfileLocksThem) {
+  const rtprintparms saved = qrtime::printparms;
+  qrtime::printparms.portprofile.clear();
+  qrtime::printparms.portbits = 0;
+  const std::vector<assigncase> cases = {
+      {"$portspeed", "19200", 1, 19200},
+      {"$portparity", "kParityOdd", 1, 1},
+      {"$portparity", "kHandshakeSoftware", 0, 1},  // a constant of another group
+      {"$porthandshake", "kHandshakeHardware", 1, 2},
+      {"$portstopbits", "kStopBits2", 1, 1},
+      {"$portdatabits", "kDataBits7", 1, 1},
+  };
+  expectassignments(cases, [&](const std::string& t) { return run(t); });
+  EXPECT_EQ(qrtime::printparms.speed, 19200);
+  EXPECT_EQ(qrtime::printparms.portbits, 1 | (2 << 2) | (1 << 4) | (1 << 5));
+
+  vars v = run("set n to $root.$prefs.$portprofile.$assign('modem')\n"
+               "set code to $root.$prefs.$portspeed.$canassign*10+$root.$prefs.$portparity.$canassign\n"
+               "set s to $root.$prefs.$portprofile.$canassign\nset msg to $root.$prefs.$portprofile");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.s, "1");
+  EXPECT_EQ(v.msg, "modem");
+  // The entry that means no profile empties it.
+  v = run("set n to $root.$prefs.$portprofile.$assign('(no profile)')\nset msg to $root.$prefs.$portprofile\n"
+          "set code to $root.$prefs.$portspeed.$canassign*10+$root.$prefs.$portdatabits.$canassign");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.msg, "");
+  EXPECT_EQ(v.code, 11);
+  qrtime::printparms = saved;
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include "app/sysvals.h"
 #include "app/timerseq.h"
 #include "core/iface/dmsearch.h"
+#include "core/iface/gmvars.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "data/dmclient.h"
@@ -284,6 +285,20 @@ TEST_F(Runtime, SystemValues) {
       {186, "<none>"}, {6002, "<none>"}, {3005, ""}, {6001, ""},
   };
   for (const row& r : rows) EXPECT_EQ(sys(r.n), r.want) << r.n;
+  // The current report and search classes by name, empty when none is set
+  // or the class is gone.
+  threadGMvars& gm = threadGMvars::current();
+  const fmtref savedrep = gm.repclass, savedsrch = gm.srchclass;
+  gm.repclass = fmtref{};
+  gm.srchclass = ref;
+  EXPECT_EQ(sys(80), "");
+  EXPECT_EQ(sys(81), "flow");
+  gm.repclass = ref;
+  gm.srchclass = fmtref{&lib, 999};
+  EXPECT_EQ(sys(80), "flow");
+  EXPECT_EQ(sys(81), "");
+  gm.repclass = savedrep;
+  gm.srchclass = savedsrch;
   // Switches: each answers an empty value and sets its flag.
   struct sw {
     int32_t n;

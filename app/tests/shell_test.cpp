@@ -49,6 +49,7 @@
 #include "library/classdir.h"
 #include "library/filefmt.h"
 #include "library/tests/libfixture.h"
+#include "platform/cursor.h"
 #include "platform/evloop.h"
 
 namespace {
@@ -1677,7 +1678,7 @@ TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
     for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i].number, static_cast<int16_t>(i + 1));
     if (r.code) {
       EXPECT_EQ(steps.back().state, stepstate::failed);
-      EXPECT_EQ(qbase::WNDcanSetCursor, &qbase::gStartupSetCursor);
+      EXPECT_EQ(::WNDcanSetCursor, &qbase::gStartupSetCursor);
       // Exactly one message, naming the missing file.
       EXPECT_NE(said.find("etc~none.txt"), std::string::npos) << said;
       EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
@@ -1690,7 +1691,7 @@ TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
       for (const startstep& s : steps)
         if (s.state == stepstate::ran) ran.push_back(s.number);
       EXPECT_EQ(ran, (std::vector<int16_t>{1, 3, 5, 6, 7, 8, 10, 11, 12, 13, 14, 20, 28, 30}));
-      EXPECT_EQ(qbase::WNDcanSetCursor, &qbase::gFLDcanSetCursor);
+      EXPECT_EQ(::WNDcanSetCursor, &qbase::gFLDcanSetCursor);
       // Step 20 left the first-libraries command on gstack.
       ASSERT_NE(gstack->top(), nullptr);
       EXPECT_EQ(gstack->top()->kind, kCmdGnum);

@@ -22,7 +22,10 @@
 #include "core/util/recentfiles.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/dbase.h"
 #include "data/dmcparms.h"
+#include "data/tqchan.h"
+#include "engine/method/datafiles.h"
 #include "engine/method/gnum.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/classline.h"
@@ -32,6 +35,7 @@
 #include "engine/notation/tqirootmodes.h"
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
+#include "engine/tqcmd.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 
@@ -63,6 +67,27 @@ constexpr int32_t kNeverStoredOptions = -131073;
 // Command numbers the operations push.
 constexpr int32_t kGnumStartWelcome = 23;
 constexpr int32_t kGnumIde1529 = 1529;
+// The web-service server's request for the SOAP action address.
+constexpr int32_t kWSSSoapAction = 14;
+// A class command's code whose message it made in errstring.
+constexpr int16_t kMessageInErrstring = 101;
+// Class commands the operations run.
+constexpr short kCmdOpenClass = 66;
+constexpr short kCmdShowMethods = 67;
+constexpr short kCmdRename = 70;
+constexpr short kCmdRenameEverywhere = 71;
+constexpr short kCmdDeleteClass = 75;
+constexpr short kReportType = 3;
+// Opening a report class's editor first readies the report tools.
+constexpr int32_t kGnumReportOpening = 8004;
+// The question whether a renamed class's old name is replaced everywhere,
+// and the IDE setting that stops it being asked.
+constexpr int32_t kMsgRenameEverywhere = 15110;
+constexpr int32_t kDontAskRename = 1003;
+// A class that could not be deleted: go on?
+constexpr int32_t kMsgDeleteFailed = 15114;
+// The checked-out mark of a class.
+constexpr int32_t kCheckedOutFlag = 0x20;
 // The name classes of type 14 are listed under.
 constexpr int32_t kType14Name = 15008;
 
@@ -106,6 +131,12 @@ class idecall {
     if (!val(i, v)) return false;
     tqitemref* it = v.getliveitem();
     return it && rootshell().classofitem(it, out, type) && fmtref::isvalid(out);
+  }
+  // The same; without a class the result is false.
+  bool clsorfalse(short i, fmtref& out, short& type) {
+    if (cls(i, out, type)) return true;
+    setbool(false);
+    return false;
   }
   // Writes a value back into the variable parameter i names.
   void putback(short i, fldval& v) {
@@ -213,6 +244,58 @@ void placement(idecall& call) {
   }
 }
 
+// The text of a class command's code: made in errstring (101) or the
+// code's own message.
+str255 codetext(int16_t code) {
+  str255 text;
+  if (code == kMessageInErrstring)
+    text.assign(errstring);
+  else
+    rstr(code, text);
+  return text;
+}
+
+// The text of a message with a class's name and the text of a code in its
+// first two placeholders.
+str255 classcodetext(int32_t message, const fmtref& c, int16_t code) {
+  str255 text, name;
+  rstr(message, text);
+  c.app->getname(c.cls, name);
+  text.insertstr(name);
+  text.insertstr(codetext(code));
+  return text;
+}
+
+// Shows the message of a code.
+void showcode(int16_t code) { okText(code, codetext(code)); }
+
+// Operation 19: renames the class p3 holds to p4, asking first (unless told
+// not to) whether the old name is to be replaced in the methods too; the
+// field p3 came from then holds an item for the renamed class.
+bool renameclass(idecall& call) {
+  fmtref c;
+  short type = 0;
+  if (!call.cls(3, c, type)) return false;
+  int32_t dontask = 0;
+  CFGgetConfigLong(kIdeSettings, kDontAskRename, dontask, 0);
+  short cmd = kCmdRename;
+  if (dontask == 0 && !(call.has(5) && call.num(5) != 0)) {
+    str255 text, name;
+    rstr(kMsgRenameEverywhere, text);
+    c.app->getname(c.cls, name);
+    text.insertstr(name);
+    if (noyesText(kMsgRenameEverywhere, text, 1)) cmd = kCmdRenameEverywhere;
+  }
+  str255 newname = call.text(4);
+  if (c.dofcmd(cmd, &newname) != 0) return false;
+  if (tqitemref* item = rootshell().makeclassitem(*call.vp.location, c, type)) {
+    fldval v;
+    v.setitemref(item, 1);
+    call.putback(3, v);
+  }
+  return true;
+}
+
 // The numbered operations (tool kind 9); false when the number names none
 // this program does.
 bool ideoperation(idecall& call, int32_t op) {
@@ -241,6 +324,73 @@ bool ideoperation(idecall& call, int32_t op) {
       lib->getmisc(kLibraryOptions, v);
       const int32_t stored = v.isnull() ? 0 : v.getlong();
       result.setlong((stored & 1) ? stored : kNeverStoredOptions);
+      return true;
+    }
+    // Libraries.
+    case 5: {
+      tqappfile* lib = call.library(3);
+      // Saving under a new name needs the file dialog, which is not built.
+      call.setbool(lib && call.num(4) != 1 && lib->saveall() == 0);
+      return true;
+    }
+    case 9: {
+      tqappfile* lib = call.library(3);
+      call.setbool(lib && lib->setAlwaysprivate() == 0);
+      return true;
+    }
+    case 14: {
+      // Whether the library can be had alone: asked, and given back at once.
+      tqappfile* lib = call.library(3);
+      if (!lib) {
+        call.setbool(true);
+        return true;
+      }
+      const bool granted = lib->setoneuser() == 0;
+      if (granted) lib->clearoneuser(0);
+      call.setbool(granted);
+      return true;
+    }
+    // Class commands.
+    case 6: {
+      fmtref c;
+      short type = 0;
+      // The inheritance tree (p4 1) is not built.
+      call.setbool(call.cls(3, c, type) && call.num(4) != 1 && c.dofcmd(kCmdShowMethods, nullptr) == 0);
+      return true;
+    }
+    case 19:
+      call.setbool(renameclass(call));
+      return true;
+    case 44: {
+      fmtref c;
+      short type = 0;
+      if (!call.clsorfalse(3, c, type)) return true;
+      if (type == kReportType) pushgnum(new tqcGnum(kGnumReportOpening), false);
+      if (const int16_t err = c.dofcmd(kCmdOpenClass, nullptr)) showcode(err);
+      call.setbool(true);
+      return true;
+    }
+    case 45: {
+      fmtref c;
+      short type = 0;
+      if (!call.clsorfalse(3, c, type)) return true;
+      const int16_t err = c.dofcmd(kCmdDeleteClass, nullptr);
+      call.setbool(err == 0 || noyesText(kMsgDeleteFailed, classcodetext(kMsgDeleteFailed, c, err), 1));
+      return true;
+    }
+    case 51: {
+      fmtref c;
+      short type = 0;
+      if (!call.clsorfalse(3, c, type)) return true;
+      if (call.has(4) && call.num(4) == 1) {
+        call.setbool(c.isReadOnlyClass());
+        return true;
+      }
+      // A read-only class is marked checked out; the class browser that
+      // would show the mark is not built.
+      const bool readonly = c.isReadOnlyClass();
+      if (readonly) c.app->setflag(c.cls, c.app->getflag(c.cls) | kCheckedOutFlag);
+      call.setbool(readonly);
       return true;
     }
     // Class lines and icons.
@@ -348,6 +498,15 @@ bool ideoperation(idecall& call, int32_t op) {
     case 39:
       reportErrorAndRemoveFromList(call.num(3), kRecentDataFiles, kFirstRecent);
       return true;
+    case 40:
+      // An open data file by its internal name: its first segment's path.
+      if (tqchan* chan = dfFind(std::string(call.text(3).view()))) {
+        str255 path;
+        chan->dbase()->getsegmentname(nullptr, 1, path, 1);
+        if (!path.empty()) addToRecentFilesMenu(path, kRecentDataFiles, kFirstRecent);
+      }
+      call.setbool(true);
+      return true;
     case 50: {
       str255 t;
       if (const int32_t item = idetextitem(call.num(3))) CFGgetConfigString(kIdeTexts, item, t, str255());
@@ -392,6 +551,41 @@ bool ideoperation(idecall& call, int32_t op) {
     }
     case 130:
       pushgnum(new tqcGnum(call.num(3)), true);
+      return true;
+    // The web-service index of a library, by service name; nothing without
+    // a library.
+    case 111:
+    case 112:
+    case 114:
+    case 115:
+    case 116:
+    case 117:
+    case 118:
+    case 119:
+    case 120:
+    case 121:
+    case 123:
+    case 124: {
+      tqappfile* lib = call.library(3);
+      if (!lib) return true;
+      fldval more[2];
+      short given = 0;
+      while (given < 2 && call.val(static_cast<short>(5 + given), more[given])) ++given;
+      rootshell().webserviceop(op, lib, call.text(4), more, given, result);
+      return true;
+    }
+    case 132:
+    case 133: {
+      fmtref c;
+      short type = 0;
+      const bool ok = call.cls(3, c, type);
+      if (ok) rootshell().remotetasksaved(c, op == 132);
+      call.setbool(ok);
+      return true;
+    }
+    case 137:
+      result.setnull(kCharacter, 0);
+      tqcWSSnotif::doNotifyWSS(kWSSSoapAction, nullptr, nullptr, 0, &result);
       return true;
     default:
       return false;
@@ -458,8 +652,20 @@ bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
         if (call.has(2) && call.num(2) != 0) pushgnum(new tqcGnum(call.num(2)), true);
         call.setbool(false);
         return true;
+      case 2: {
+        // The welcome window's switch, turned over.
+        int32_t stop = 0;
+        rootshellservice& shell = rootshell();
+        call.setbool(shell.getstopwelcome(stop) && shell.setstopwelcome(stop == 0 ? 1 : 0));
+        return true;
+      }
+      case 7: {
+        int32_t stop = 0;
+        call.setbool(rootshell().getstopwelcome(stop) && stop == 0);
+        return true;
+      }
       default:
-        // The welcome window and the library dialog are not built.
+        // The library dialog (4) is not built.
         call.setbool(false);
         return true;
     }

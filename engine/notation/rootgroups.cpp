@@ -81,6 +81,13 @@ bool rootshellservice::getdestvalue(short, int32_t& size) {
   return false;
 }
 bool rootshellservice::setdestvalue(short, int32_t) { return false; }
+bool rootshellservice::getdesttext(short, strxxx& text) {
+  text.clear();
+  return false;
+}
+bool rootshellservice::setdesttext(short, const strxxx&) { return false; }
+fldval* rootshellservice::destvariable(bool) { return nullptr; }
+void rootshellservice::cleardestvariable() {}
 bool rootshellservice::getzdbserver(strxxx& address) {
   address.setlen(0);
   return false;
@@ -92,6 +99,16 @@ tqitemref* rootshellservice::makeclassitem(const locptype&, const fmtref&, short
 bool rootshellservice::listenerrunning() { return false; }
 bool rootshellservice::serverstarted() { return false; }
 bool rootshellservice::startserver() { return false; }
+tqappfile* rootshellservice::topapp() { return nullptr; }
+bool rootshellservice::setcursorid(uint32_t, tqappfile*) { return false; }
+int32_t rootshellservice::cursorid(intptr_t) { return 0; }
+bool rootshellservice::getstopwelcome(int32_t& stop) {
+  stop = 0;
+  return false;
+}
+bool rootshellservice::setstopwelcome(int32_t) { return false; }
+bool rootshellservice::webserviceop(int32_t, tqappfile*, const strxxx&, fldval*, short, fldval&) { return false; }
+bool rootshellservice::remotetasksaved(const fmtref&, bool) { return false; }
 
 namespace {
 serviceslot<rootshellservice>& slot() {

@@ -16,6 +16,7 @@
 #include "platform/types.h"
 
 class appinst;
+class fldval;
 class strxxx;
 class tqitemref;
 class tqiAppfmt;
@@ -82,6 +83,23 @@ class rootshellservice {
   // The same for a class item its class hands over to open an instance.
   virtual bool classofclassitem(tqiAppfmt* item, fmtref& cls, short& type);
 
+  // The library a method names when it names none: the top library of
+  // the application object; null when none is open.
+  virtual tqappfile* topapp();
+  // The setting that keeps the welcome window from showing (a configuration
+  // item); false when there is no application object.
+  virtual bool getstopwelcome(int32_t& stop);
+  virtual bool setstopwelcome(int32_t stop);
+
+  // --- the mouse cursor ---
+  // Shows the cursor of an id of the picture manager (standard cursors
+  // have their number in the top byte) for a library, with the cursor lock
+  // off while it is set; false when there is no picture manager.
+  virtual bool setcursorid(uint32_t id, tqappfile* lib);
+  // The id of the picture manager's reference to a made cursor; 0 when it
+  // has none.
+  virtual int32_t cursorid(intptr_t cursor);
+
   // --- the application object's preferences ---
   // An item of the preferences record (the catalogue of configuration
   // group 0, core/util/config.h) as the application object holds it now;
@@ -100,13 +118,33 @@ class rootshellservice {
   // that names it: the character width (99) and line height (292) in
   // thousandths of a millimetre, the page length (294) and width (296) and
   // their switches (293, 295); false when there is no destination record.
+  // Also its switches (97, 98, 297 to 299), port speed (311) and the
+  // fields of its port settings (312 to 315).
   virtual bool getdestvalue(short anum, int32_t& size);
   virtual bool setdestvalue(short anum, int32_t size);
+  // Its texts (90 to 93) and port profile (935).
+  virtual bool getdesttext(short anum, strxxx& text);
+  virtual bool setdesttext(short anum, const strxxx& text);
+  // The value that holds its variable item (make: made when missing);
+  // null when there is none; cleared.
+  virtual fldval* destvariable(bool make);
+  virtual void cleardestvariable();
 
   // The data bridge server's address; setting it writes the file that
   // keeps it (false when that failed or there is no application object).
   virtual bool getzdbserver(strxxx& address);
   virtual bool setzdbserver(const strxxx& address);
+
+  // --- the web-service indexes of libraries ---
+  // Runs the IDE's operation op on the web-service index of a library for
+  // the service named name; parms are the operation's further values
+  // (given: how many the caller gave). False when the library has no index
+  // or op is none of the index's operations.
+  virtual bool webserviceop(int32_t op, tqappfile* lib, const strxxx& name, fldval* parms, short given,
+                            fldval& result);
+  // A remote task class saved (saved) or deleted, told to its library's
+  // index; false without one.
+  virtual bool remotetasksaved(const fmtref& cls, bool saved);
 
   // --- the web server ---
   // An HTTP listener exists; it is running (accepting connections).

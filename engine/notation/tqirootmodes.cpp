@@ -7,18 +7,22 @@
 #include "core/iface/applist.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/tqclf.h"
 #include "core/data/finfotype.h"
 #include "core/util/fldfnxn.h"
 #include "core/iface/fmtref.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
+#include "data/dmclient.h"
 #include "engine/calc/calchead.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiroot.h"
+#include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
+#include "platform/cursor.h"
 #include "platform/screen.h"
 
 namespace {
@@ -32,13 +36,22 @@ constexpr short kDesc = 2;
 constexpr short kAssign = 9;
 constexpr short kCanAssign = 10;
 constexpr short kCanDo = 11;
+constexpr short kSubVariable = 13;
+constexpr short kChoices = 29;
 
 // The descriptions of the screen's height and width.
 constexpr short kDescHeight = 1929;
 constexpr short kDescWidth = 1928;
 // The screen rectangle's flags: all reserved strips taken off.
 constexpr uint32_t kScreenFlags = 15;
-// The class types of report and search classes.
+// The standard cursors and the constants that name them (the constant of
+// the group before them names a cursor by its icon id).
+constexpr intptr_t kLastStandardCursor = 27;
+constexpr short kFirstCursorConst = 366;
+constexpr short kLastCursorConst = 389;
+constexpr short kCursorNoneConst = 366;
+// The class types of file, report and search classes.
+constexpr short kFileClassType = 1;
 constexpr short kReportClassType = 3;
 constexpr short kSearchClassType = 4;
 
@@ -77,19 +90,13 @@ bool switchattr(short b, uchar stored, bool inverted, tqitemref& item, valpassty
   }
 }
 
-// A current class of the running stack: read as its name with its
-// library's internal name in front, assigned from a class name of the type
-// resolved at the caller's location (an empty name clears it).
-bool classattr(short b, short type, fmtref& current, tqitemref& item, valpasstype& vp, fldval& result) {
+// The answers of an attribute whose value is a name: read gives the text
+// named makes, its type is character of 255, and it can be assigned.
+template <class Named>
+bool nameattr(short b, fldval& result, Named named) {
   if (b == kRead) {
     str255 text;
-    if (fmtref::isvalid(current)) {
-      str255 name;
-      current.app->getname(current.cls, name);
-      if (!current.app->getinternalname().empty())
-        text.concat(current.app->getinternalname(), str15(".", kCsetNative));
-      text.concat(name);
-    }
+    named(text);
     result.setchar(text, 0);
     return true;
   }
@@ -99,6 +106,27 @@ bool classattr(short b, short type, fmtref& current, tqitemref& item, valpasstyp
   }
   if (b == kCanAssign) {
     result.setlong(1);
+    return true;
+  }
+  return false;
+}
+
+// A current class of the running stack: read as its name with its
+// library's internal name in front, assigned from a class name of the type
+// resolved at the caller's location (an empty name clears it).
+bool classattr(short b, short type, fmtref& current, tqitemref& item, valpasstype& vp, fldval& result) {
+  if (nameattr(b, result, [&](str255& text) {
+        if (!fmtref::isvalid(current)) return;
+        str255 name;
+        current.app->getname(current.cls, name);
+        if (!current.app->getinternalname().empty())
+          text.concat(current.app->getinternalname(), str15(".", kCsetNative));
+        text.concat(name);
+      }))
+    return true;
+  if (b == kChoices) {
+    // The classes of the type in the top library.
+    attnums::doPropList(result, rootshell().topapp(), type);
     return true;
   }
   if (b != kAssign) return false;
@@ -209,23 +237,48 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
         return true;
       }
       break;
+    case 664: {
+      // The running stack's main file, by the name of its file class.
+      if (nameattr(b, result, [&](str255& name) {
+            if (gm.hasmainfile()) dmcGetfilename(gm.mainfile, name);
+          }))
+        return true;
+      if (b == kChoices) {
+        attnums::doPropList(result, vp.location ? vp.location->app : nullptr, kFileClassType);
+        return true;
+      }
+      if (b == kAssign && vp.location) {
+        // Only a file class whose data lives in a data file can be the
+        // main file.
+        fldval p;
+        str255 name;
+        if (getparmval(1, vp, p) && !p.isnull()) p.getchar(name, 0);
+        fldfnxn ref;
+        dmdtype mode = kDmdClosed;
+        if (sqctype::getfn(*vp.location, name, ref, 1) && dmcGetdmd(ref, mode, 0) == 0 && mode <= kDmdReadOnly) {
+          gm.setcprm(ref);
+          result.setlong(1);
+          return true;
+        }
+      }
+      break;
+    }
     case 665: {
       // The running thread's current list, by the name of its variable.
       fldfnxn& current = threadDMvars::current().curlist;
-      if (b == kRead) {
-        str255 name;
-        if (current.isvalid()) dmcGetname(current, 1, name);
-        result.setchar(name, 0);
+      if (b == kSubVariable) {
+        locptype at;
+        int32_t fn = 0;
+        int16_t xn = 0;
+        tqchan* chan = nullptr;
+        if (current.isempty1() || !current.getsimplefnxn(at, fn, xn, chan)) break;
+        result.setitemref(tqiVar::make(at, fn, xn, nullptr, 0), 1);
         return true;
       }
-      if (b >= 4 && b <= 6) {
-        finfotofval(b, kCharacter, 0, 255, result);
+      if (nameattr(b, result, [&](str255& name) {
+            if (current.isvalid()) dmcGetname(current, 1, name);
+          }))
         return true;
-      }
-      if (b == kCanAssign) {
-        result.setlong(1);
-        return true;
-      }
       if (b == kAssign && vp.location) {
         fldfnxn ref;
         finfotype info;
@@ -256,6 +309,33 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
     case 177:
       if (b == kRead) return processIdeCall(a, vp, result);
       break;
+    case 671:
+      // The mouse cursor: a standard one as its constant, a made one as
+      // the id it comes from.
+      if (b == kRead) {
+        const intptr_t c = doGetCursor();
+        if (c >= 0 && c <= kLastStandardCursor) {
+          short n = 0;
+          if (!fldval::ctopreconst(kFirstCursorConst, kLastCursorConst, static_cast<int32_t>(c), n)) n = kCursorNoneConst;
+          result.setconstant(n);
+        } else {
+          result.setlong(shell.cursorid(c));
+        }
+        return true;
+      }
+      if (b == kCanAssign) {
+        result.setlong(1);
+        return true;
+      }
+      if (b == kAssign) {
+        const int32_t id = param1long(*this, vp);
+        // Standard cursors are asked for by number, kept by the number in
+        // the top byte.
+        const uint32_t key = id >= 0 && id <= kLastStandardCursor ? static_cast<uint32_t>(id) << 24 : static_cast<uint32_t>(id);
+        result.setlong(shell.setcursorid(key, vp.location ? vp.location->app : nullptr) ? 1 : 0);
+        return true;
+      }
+      break;
     case 679:
       if (b == kRead) {
         result.setlong(maxcustomcnt);
@@ -270,6 +350,14 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
         // can index (setmaxcustomcnt).
         setmaxcustomcnt(param1long(*this, vp));
         result.setlong(1);
+        return true;
+      }
+      break;
+    case 884:
+      // The class browser would refresh its lines of a library: it is not
+      // built, so nothing is refreshed.
+      if (b == kRead) {
+        result.setlong(0);
         return true;
       }
       break;

@@ -260,6 +260,25 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
     case 292:
       if (processPerInch(a, b, c, vp, result)) return true;
       break;
+    case 90:
+    case 91:
+    case 92:
+    case 93:
+    case 94:
+    case 97:
+    case 98:
+    case 297:
+    case 298:
+    case 299:
+    case 311:
+    case 312:
+    case 313:
+    case 314:
+    case 315:
+    case 316:
+    case 935:
+      if (processDestination(a, b, c, vp, result)) return true;
+      break;
     case 293:
     case 295: {
       // The page length and page width switches of text reports.

@@ -57,6 +57,14 @@ class tqiRootprefs : public tqitemref {
   // The character width (99) and line height (292) of the report
   // destination, as numbers per inch.
   bool processPerInch(short a, short b, short c, valpasstype& vp, fldval& result);
+  // The report destination's texts (90 to 93), variable (94), switches
+  // (97, 98, 297 to 299), port speed and settings (311 to 315), port
+  // profile (935) and screen report field (316),
+  // engine/notation/tqirootprefsdest.cpp.
+  bool processDestination(short a, short b, short c, valpasstype& vp, fldval& result);
+  // True when force is set or no port profile is set: the port's settings
+  // can be changed only while no profile supplies them.
+  static bool canAssignPortPrefs(uchar force);
   // The page setup as a row (134) and its items (165 to 179, 1119, 1120,
   // 1152), engine/notation/tqirootprefspage.cpp.
   bool processPageSetup(short a, short b, short c, valpasstype& vp, fldval& result);

@@ -1,0 +1,192 @@
+// The report destination preferences of the preferences item: the
+// destination's texts, its variable, its switches and its serial port,
+// read and written in the running stack's destination record through the
+// application shell (rootsvc.h). A file of its own because a report
+// instance forwards its own destination's requests here.
+
+#include "core/iface/dmc.h"
+#include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "engine/notation/rootsvc.h"
+#include "engine/notation/tqirootprefs.h"
+#include "engine/notation/tqivar.h"
+#include "engine/notation/valpass.h"
+
+namespace {
+
+constexpr short kRead = 0;
+constexpr short kAssign = 9;
+constexpr short kCanAssign = 10;
+
+// The entry of the profile choices that means no profile.
+constexpr int32_t kResNoProfile = 19504;
+
+// The fields of the port settings and the constants that name their
+// values.
+struct portoption {
+  short anum, first, last;
+};
+constexpr portoption kPortOptions[] = {{312, 637, 639}, {313, 640, 642}, {314, 643, 644}, {315, 645, 646}};
+
+const portoption* portoptionof(short a) {
+  for (const portoption& o : kPortOptions)
+    if (o.anum == a) return &o;
+  return nullptr;
+}
+
+}  // namespace
+
+bool tqiRootprefs::canAssignPortPrefs(uchar force) {
+  str255 profile;
+  rootshell().getdesttext(935, profile);
+  return force || profile.empty();
+}
+
+bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, fldval& result) {
+  rootshellservice& shell = rootshell();
+  fldval p;
+  const bool given = getparmval(1, vp, p);
+  auto text1 = [&] {
+    str255 t;
+    if (given && !p.isnull()) p.getchar(t, 0);
+    return t;
+  };
+  auto number1 = [&] { return given && !p.isnull() ? p.getlong() : 0; };
+  switch (a) {
+    case 90:
+    case 91:
+    case 92:
+    case 93:
+    case 935: {
+      // The four texts, and the port profile that supplies the port's
+      // settings while it is set.
+      if (b == kRead) {
+        str255 t;
+        shell.getdesttext(a, t);
+        result.setchar(t, 0);
+        return true;
+      }
+      if (b == kCanAssign) {
+        result.setlong(a == 935 ? canAssignPortPrefs(1) : 1);
+        return true;
+      }
+      if (b != kAssign) return false;
+      str255 t = text1();
+      if (a == 935) {
+        str15 none;
+        rstr(kResNoProfile, none);
+        if (!none.empty() && t.pos(none) != 0) t.clear();
+      }
+      result.setlong(shell.setdesttext(a, t) ? 1 : 0);
+      return true;
+    }
+    case 94: {
+      // The variable the destination writes to, kept as a variable item.
+      if (b == kRead) {
+        str255 name;
+        fldval* held = shell.destvariable(false);
+        tqitemref* item = held ? held->getliveitem() : nullptr;
+        if (item && item->kind() == kVarItem && vp.location) {
+          fldfnxn ref;
+          ref.set(*vp.location, item, 0, 0);
+          dmcGetname(ref, 1, name);
+          result.setchar(name, 0);
+        } else {
+          result.setnull(kCharacter, 0);
+        }
+        return true;
+      }
+      if (b == kCanAssign) {
+        result.setlong(1);
+        return true;
+      }
+      if (b != kAssign) return false;
+      fldfnxn ref;
+      bool named = getparmfnxn(1, vp, ref);
+      if (!named && vp.location) named = getparmval(1, vp, *vp.location, ref) == 0;
+      locptype at;
+      int32_t fn = 0;
+      int16_t xn = 0;
+      tqchan* chan = nullptr;
+      if (named && !ref.isempty1() && ref.getsimplefnxn(at, fn, xn, chan)) {
+        if (fldval* held = shell.destvariable(true)) held->setitemref(tqiVar::make(at, fn, xn, nullptr, 0), 1);
+      } else {
+        shell.cleardestvariable();
+      }
+      result.setlong(1);
+      return true;
+    }
+    case 97:
+    case 98:
+    case 297:
+    case 298:
+    case 299: {
+      int32_t on = 0;
+      if (b == kRead) {
+        shell.getdestvalue(a, on);
+        result.setlong(on != 0 ? 1 : 0);
+        return true;
+      }
+      if (b == kCanAssign) {
+        result.setlong(1);
+        return true;
+      }
+      if (b != kAssign) return false;
+      result.setlong(shell.setdestvalue(a, number1() != 0 ? 1 : 0) ? 1 : 0);
+      return true;
+    }
+    case 311: {
+      int32_t speed = 0;
+      if (b == kRead) {
+        shell.getdestvalue(a, speed);
+        result.setlong(speed);
+        return true;
+      }
+      if (b == kCanAssign) {
+        result.setlong(canAssignPortPrefs(0) ? 1 : 0);
+        return true;
+      }
+      if (b != kAssign) return false;
+      result.setlong(shell.setdestvalue(a, number1()) ? 1 : 0);
+      return true;
+    }
+    case 312:
+    case 313:
+    case 314:
+    case 315: {
+      const portoption& o = *portoptionof(a);
+      if (b == kRead) {
+        int32_t v = 0;
+        shell.getdestvalue(a, v);
+        result.setconstant(o.first, o.last, v);
+        return true;
+      }
+      if (b == kCanAssign) {
+        result.setlong(canAssignPortPrefs(0) ? 1 : 0);
+        return true;
+      }
+      if (b != kAssign) return false;
+      uchar matched = 0;
+      const int32_t v = given ? p.getlong(o.first, o.last, &matched) : 0;
+      result.setlong(matched && shell.setdestvalue(a, v) ? 1 : 0);
+      return true;
+    }
+    case 316:
+      // The screen report field: no window field exists in this build, so
+      // none is held and an assignment clears it.
+      if (b == kRead) {
+        result.setnull(kCharacter, 0);
+        return true;
+      }
+      if (b == kCanAssign || b == kAssign) {
+        result.setlong(1);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
