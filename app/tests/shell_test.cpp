@@ -912,7 +912,7 @@ TEST_F(Shell, CommandNumbersOpenTheDefaultDataFileAndSaveAll) {
   ASSERT_EQ(dfOpen(path("Orders.QD1"), "made", 1, 0, made), 0);
   app->closedata(nullptr);
   ASSERT_EQ(app->dataopen, 0);
-  (new tqcGnum(kGnumOpenDefaultData, startup))->exec();
+  (new tqcGnum(kGnumDefaultData, startup))->exec();
   EXPECT_EQ(app->dataopen, 1);
   EXPECT_NE(dfFind("Orders"), nullptr);
 
