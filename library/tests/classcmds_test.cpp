@@ -168,7 +168,9 @@ class ClassCmds : public libenginefx {
         reached = qfile::writecount() >= k;
         if (err != 0) {
           ++failures;
-          if (!sticky && !made.empty()) EXPECT_EQ(find(made), 0);
+          if (!sticky && !made.empty()) {
+            EXPECT_EQ(find(made), 0);
+          }
         }
         lib->close();
         qfile::clearfault();
