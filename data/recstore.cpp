@@ -88,7 +88,12 @@ struct recstore {
     const short before = tr ? tr->geterr() : 0;
     void* v = nullptr;
     if (!man(s)->read(tr, s->mDb, p.segment, p.block, v, 0)) {
-      if (tr && before == 0) tr->clearerr();
+      if (tr && before == 0) {
+        // A file shorter than its header says is damaged; any other
+        // failure is the file's refusal, kept for the chain's answer.
+        if (tr->geterr() != kErrEndOfFile) s->mReadErr = tr->geterr();
+        tr->clearerr();
+      }
       return false;
     }
     data = static_cast<uchar*>(v);
@@ -260,6 +265,11 @@ struct recstore {
   // chain was read (otherwise the break may be a rewrite by another process
   // that the reader's row has not seen), 1264 is recorded and 23 answered.
   static int16_t broken(tqtrans* tr, tqslot* s, bool wassteady) {
+    // A block that could not be read is that error: nothing is marked.
+    if (s->mReadErr) {
+      if (tr) tr->seterr(s->mReadErr, 0);
+      return kRecBroken;
+    }
     if (wassteady) s->setdatadam(tr, 1, 0);
     if (tr) tr->seterr(kErrRecordBroken, 0);
     return kRecBroken;
@@ -688,6 +698,7 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
                       handle* h) {
   if (tr && tr->geterr()) return kRecPending;
   if (mode != kFpRead && recstore::refused(tr, this)) return kErrSlotReadOnly;
+  mReadErr = 0;
   kind = normkind(kind);
   // The source of an insert or update.
   hptr src;
@@ -866,6 +877,7 @@ int16_t tqslot::nrdwrBlob(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, ha
                           uchar mid, uchar cut) {
   if (tr && tr->geterr()) return kRecPending;
   if (mode != kFpRead && recstore::refused(tr, this)) return kErrSlotReadOnly;
+  mReadErr = 0;
   pos = std::max<int32_t>(pos, 0);
   if (mode == kFpNew) {
     hptr src;

@@ -388,6 +388,10 @@ class tqslot final : public crbslot {
   tqslot* mConnected[12] = {};
   filptr mChains[kChainCount] = {};
   uchar mDeleting = 0;
+  // Why the last record block that could not be read failed (the file's
+  // refusal, not its bytes), since the chain read at hand began; 0 when
+  // every block was read. Such a chain is that error, not damage.
+  int16_t mReadErr = 0;
   // While a row's values are written for an update or delete of its
   // record (kRowUpdate): the stored values of the row get new chains (and
   // the old chains are let go only once the record no longer points at

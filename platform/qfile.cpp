@@ -61,6 +61,7 @@ namespace {
 qfilefault sFault;
 bool sFaultOn = false;
 std::atomic<int32_t> sWrites{0};
+std::atomic<int32_t> sReads{0};
 std::atomic<int32_t> sFlushes{0};
 
 // Whether a write of len bytes at byte at may go ahead: 0, or the fault's
@@ -78,6 +79,13 @@ int16_t faultcheck(int64_t at, int32_t len, int32_t& allowed) {
     return sFault.code;
   }
   return 0;
+}
+
+// Whether a read may go ahead: 0, or the fault's code.
+int16_t readfaultcheck() {
+  const int32_t n = ++sReads;
+  if (!sFaultOn || sFault.readfailat <= 0) return 0;
+  return n == sFault.readfailat || (sFault.readsticky && n > sFault.readfailat) ? sFault.readcode : 0;
 }
 
 // True once a sticky fault has struck: nothing more reaches any file.
@@ -215,6 +223,7 @@ int16_t qfile::close() {
 int16_t qfile::read(void* buf, int32_t pos, int32_t len) {
   if (mFd < 0) return kErrFileNotOpen;
   if (len <= 0) return 0;
+  if (const int16_t err = readfaultcheck()) return err;
   auto* p = static_cast<char*>(buf);
   int32_t done = 0;
   const off_t at = pos >= 0 ? pos : static_cast<off_t>(mMark);
@@ -727,14 +736,18 @@ void qfile::setfault(const qfilefault& fault) {
   sFault = fault;
   sFaultOn = true;
   sWrites = 0;
+  sReads = 0;
 }
 
 void qfile::clearfault() {
   sFault = qfilefault{};
   sFaultOn = false;
   sWrites = 0;
+  sReads = 0;
 }
 
 int32_t qfile::writecount() { return sWrites.load(); }
+
+int32_t qfile::readcount() { return sReads.load(); }
 
 int32_t qfile::flushcount() { return sFlushes.load(); }

@@ -38,7 +38,8 @@ inline constexpr int16_t kVolSearch = static_cast<int16_t>(0x8001);
 inline constexpr int16_t kVolTemp = static_cast<int16_t>(0x8002);
 inline constexpr int16_t kVolPref = static_cast<int16_t>(0x8003);
 
-// Faults a test makes the writes of every file suffer (see qfile::setfault).
+// Faults a test makes the writes and reads of every file suffer (see
+// qfile::setfault).
 struct qfilefault {
   // Write number failat, counted from the setting of the fault, fails (0:
   // none); with sticky that write and every later one fail, as if the
@@ -50,6 +51,11 @@ struct qfilefault {
   int64_t sizelimit = -1;
   // The code the failing writes answer.
   int16_t code = kErrDiskFull;
+  // Read number readfailat, counted like the writes, fails with readcode
+  // (0: none); with readsticky that read and every later one fail.
+  int32_t readfailat = 0;
+  uchar readsticky = 0;
+  int16_t readcode = kErrReadFailed;
 };
 
 class qfile;
@@ -167,13 +173,15 @@ class qfile {
   // 0: byte-range locks work on this platform.
   static int16_t testlocking() { return 0; }
 
-  // --- test seam: write faults ---
+  // --- test seam: write and read faults ---
   // Every write of every file after this counts towards the fault; the
   // counter starts again at 0. clearfault stops all faults.
   static void setfault(const qfilefault& fault);
   static void clearfault();
   // The number of writes made since the last setfault or clearfault.
   static int32_t writecount();
+  // The number of reads made since the last setfault or clearfault.
+  static int32_t readcount();
   // The number of flushes of any file made by this process so far.
   static int32_t flushcount();
 

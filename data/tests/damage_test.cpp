@@ -4,7 +4,8 @@
 // crashes, every walk ends by itself, and every result that differs from
 // the undamaged file is either reported (an error answered or pending) or
 // lies inside the bytes of one record or stored value, which carry no check
-// of their own.
+// of their own. The same file read with one read failing, from the first
+// read to the last: an error, never damage.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 
 #include "data/tests/records_fixture.h"
 #include "data/slotdir.h"
+#include "platform/qfile.h"
 
 namespace {
 
@@ -94,8 +96,24 @@ class DamageSweep : public ::testing::Test {
     saved = gman;
   }
   void TearDown() override {
+    qfile::clearfault();
     gman = saved;
     fs::remove_all(dir);
+  }
+  // The file with its three slots of people.
+  void populate() {
+    dfile f;
+    ASSERT_EQ(f.create(path), 0);
+    for (const slotplan& plan : kSlots) {
+      ASSERT_EQ(f.open(path, 0, 0, true, plan.name), 0);
+      f.tr->start(1);
+      for (int32_t i = 0; i < plan.count; ++i) {
+        f.put(personof(plan.first + i));
+        ASSERT_EQ(f.slot->insert(f.tr.get(), f.row.get(), 1, 0), 0);
+      }
+      ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+      f.close();
+    }
   }
   fs::path dir;
   std::string path;
@@ -110,23 +128,16 @@ struct look {
   std::string what;
 };
 
-// Looks at the file at path: the slots by name, their scans, walks and
-// finds, against the people they hold.
-look lookat(const std::string& path) {
+// Looks at the file at path (opened for one user or shared): the slots by
+// name, their scans, walks and finds, against the people they hold.
+look lookat(const std::string& path, uchar shared = 0) {
   look out;
   dfile f;
-  short code = 0;
-  f.man = std::make_unique<tqdmanager>(code);
-  if (!code) code = f.man->addclient(f.client);
-  gman = f.man.get();
-  if (!code)
-    code = f.man->adddbase(f.client, f.db, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 0, nullptr);
-  if (code) {
+  if (const short code = f.openfile(path, shared)) {
     out.reported = true;
     out.what = "open " + std::to_string(code);
     return out;
   }
-  f.tr = std::make_unique<tqtrans>(f.man.get(), f.client, nullptr, nullptr);
   for (const slotplan& plan : kSlots) {
     std::vector<int32_t> want;
     for (int32_t i = 0; i < plan.count; ++i) want.push_back(plan.first + i);
@@ -215,25 +226,7 @@ look lookat(const std::string& path) {
 }
 
 TEST_F(DamageSweep, EveryWrongResultIsReportedOrInsideOneRecord) {
-  {
-    dfile f;
-    tqclient* client = nullptr;
-    short err = 0;
-    f.man = std::make_unique<tqdmanager>(err);
-    ASSERT_EQ(f.man->addclient(client), 0);
-    f.client = client;
-    ASSERT_EQ(dmCreateDbase(client, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, nullptr), 0);
-    for (const slotplan& plan : kSlots) {
-      ASSERT_EQ(f.open(path, 0, 0, true, plan.name), 0);
-      f.tr->start(1);
-      for (int32_t i = 0; i < plan.count; ++i) {
-        f.put(personof(plan.first + i));
-        ASSERT_EQ(f.slot->insert(f.tr.get(), f.row.get(), 1, 0), 0);
-      }
-      ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
-      f.close();
-    }
-  }
+  populate();
   const std::vector<char> good = readfile(path);
   const std::vector<bytekind> kinds = classify(good);
   {
@@ -277,6 +270,70 @@ TEST_F(DamageSweep, EveryWrongResultIsReportedOrInsideOneRecord) {
   EXPECT_GT(same, 0);
   std::cout << "[ sweep    ] " << kCopies << " copies: " << reported << " reported, " << same << " unchanged, "
             << inrecord << " changed inside record bytes\n";
+}
+
+// What the file at path has marked damaged: its slots' data and their
+// indexes, by name ("" when nothing).
+std::string marked(const std::string& path) {
+  dfile f;
+  if (const short code = f.openfile(path, 0)) return "open " + std::to_string(code);
+  std::string out;
+  for (const slotplan& plan : kSlots) {
+    str255 name(plan.name, kCsetNative);
+    tqslot* slot = f.db->getslot(f.tr.get(), name, 1, 0);
+    if (!slot) {
+      out += std::string(" ") + plan.name + " not found";
+      continue;
+    }
+    if (slot->datadamaged()) out += std::string(" ") + plan.name + " data";
+    for (tqindex* ix = slot->indexes(); ix; ix = ix->next())
+      if (ix->damaged()) out += std::string(" ") + plan.name + " index " + std::to_string(ix->number());
+  }
+  return out;
+}
+
+// A read that fails (the n-th read of a look at the undamaged file, once,
+// or from there on as when the disk goes) is an error, never damage: no
+// walk goes on for ever, no result differs without an error, and nothing is
+// written into the file for one user; nothing is marked damaged, for one
+// user and shared (whose look logs on and off).
+TEST_F(DamageSweep, AReadThatFailsIsReportedAndMarksNothing) {
+  populate();
+  const std::vector<char> good = readfile(path);
+  for (const uchar shared : {0, 1}) {
+    qfile::setfault(qfilefault{});
+    const look clean = lookat(path, shared);
+    const int32_t reads = qfile::readcount();
+    qfile::clearfault();
+    ASSERT_FALSE(clean.reported) << clean.what;
+    ASSERT_TRUE(clean.wrong.empty()) << clean.what;
+    if (!shared) {
+      ASSERT_TRUE(readfile(path) == good) << "a look writes nothing";
+    }
+    ASSERT_EQ(marked(path), "");
+    ASSERT_GT(reads, 0);
+    int reported = 0;
+    for (const uchar sticky : {0, 1})
+      for (int32_t n = 1; n <= reads; ++n) {
+        SCOPED_TRACE(testing::Message() << (shared ? "shared, " : "") << "read " << n << (sticky ? " and later" : "")
+                                        << " of " << reads);
+        qfilefault fault;
+        fault.readfailat = n;
+        fault.readsticky = sticky;
+        qfile::setfault(fault);
+        const look l = lookat(path, shared);
+        qfile::clearfault();
+        EXPECT_FALSE(l.endless) << l.what;
+        EXPECT_TRUE(l.reported || l.wrong.empty()) << l.wrong.size() << " people differ without an error:" << l.what;
+        if (l.reported) ++reported;
+        if (!shared) {
+          EXPECT_TRUE(readfile(path) == good) << "the file was written";
+        }
+        EXPECT_EQ(marked(path), "");
+        if (HasFailure()) return;
+      }
+    EXPECT_GT(reported, 0);
+  }
 }
 
 }  // namespace

@@ -95,13 +95,7 @@ class Shared : public ::testing::Test {
   // A new file with the people slot and the records 0 to n - 1.
   void makefile(int32_t n) {
     dfile f;
-    tqclient* client = nullptr;
-    short err = 0;
-    f.man = std::make_unique<tqdmanager>(err);
-    ASSERT_EQ(err, 0);
-    ASSERT_EQ(f.man->addclient(client), 0);
-    f.client = client;
-    ASSERT_EQ(dmCreateDbase(client, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, nullptr), 0);
+    ASSERT_EQ(f.create(path), 0);
     ASSERT_EQ(f.open(path, 0, 0, true), 0);
     ASSERT_EQ(f.insert(0, n), 0);
   }
@@ -233,12 +227,7 @@ TEST_F(Shared, FourWritersFindEverySharedRecordExactly) {
   // between them (numbers 4k + w + 1 that are no multiple of 1000).
   {
     dfile f;
-    tqclient* client = nullptr;
-    short err = 0;
-    f.man = std::make_unique<tqdmanager>(err);
-    ASSERT_EQ(f.man->addclient(client), 0);
-    f.client = client;
-    ASSERT_EQ(dmCreateDbase(client, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, nullptr), 0);
+    ASSERT_EQ(f.create(path), 0);
     ASSERT_EQ(f.open(path, 0, 0, true), 0);
     f.tr->start(1);
     for (int32_t i = 0; i < kShared; ++i) {

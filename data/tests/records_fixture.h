@@ -78,19 +78,36 @@ struct dfile {
   std::unique_ptr<crbtype> row;
 
   ~dfile() { close(); }
-  // 0 or the open's error; the slot is looked up (and made when asked).
-  short open(const std::string& path, uchar multi, uchar readonly = 0, bool make = false,
-             const char* slotname = "people") {
+  // The data manager of this file (made on first use) as the current one:
+  // 0 or the error.
+  short manager() {
     short err = 0;
     if (!man) {
       man = std::make_unique<tqdmanager>(err);
       if (err || man->addclient(client)) return err ? err : 1;
     }
     gman = man.get();
-    err = man->adddbase(client, db, str255(path.c_str(), kCsetPlatform), filevref_struct{}, multi, readonly, 0,
-                        nullptr);
+    return 0;
+  }
+  // Makes a new data file at path: 0 or the error.
+  short create(const std::string& path) {
+    if (const short err = manager()) return err;
+    return dmCreateDbase(client, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, nullptr);
+  }
+  // Opens the file with a transaction, no slot looked up: 0 or the error.
+  short openfile(const std::string& path, uchar multi, uchar readonly = 0) {
+    if (const short err = manager()) return err;
+    const short err = man->adddbase(client, db, str255(path.c_str(), kCsetPlatform), filevref_struct{}, multi,
+                                    readonly, 0, nullptr);
     if (err) return err;
     tr = std::make_unique<tqtrans>(man.get(), client, nullptr, nullptr);
+    return 0;
+  }
+  // 0 or the open's error; the slot is looked up (and made when asked).
+  short open(const std::string& path, uchar multi, uchar readonly = 0, bool make = false,
+             const char* slotname = "people") {
+    short err = openfile(path, multi, readonly);
+    if (err) return err;
     str255 n(slotname, kCsetNative);
     slot = db->getslot(tr.get(), n, 1, 0);
     if (!slot && make) {
