@@ -502,7 +502,9 @@ int16_t tqslot::insert(tqtrans* tr, crbtype* row, uchar wait, int32_t seq) {
   // record someone else may change.
   const bool shouldlock = tr->prepared() && row->rowkind() == 0;
   if (!shouldlock || holdslock(row, at) || row->reclock(tr, 0, 0, 0)) {
-    row->recset(1);
+    // Without a lock taken the record bytes are those the insert made the
+    // row's keys of.
+    row->recset(1, shouldlock || !keysmade);
     return 0;
   }
   const int16_t code = tr->geterr() ? tr->geterr() : kErrRecordLocked;

@@ -763,7 +763,7 @@ void crbtype::swaprechan(handle& h) {
   recset(1);
 }
 
-void crbtype::recset(uchar holdsrecord) {
+void crbtype::recset(uchar holdsrecord, uchar keys) {
   mDataValid = 1;
   mRecordSet = holdsrecord;
   mAltered = 0;
@@ -793,7 +793,7 @@ void crbtype::recset(uchar holdsrecord) {
   }
   mOffsetsUp = mFixed ? mFcnt : 0;
   // Key buffers exist only while the row is bound to a slot.
-  if (mSlot) mSlot->loadkeys(this);
+  if (mSlot && keys) mSlot->loadkeys(this);
 }
 
 int32_t crbtype::recunset(uchar allowfrags, uchar mustexist) {

@@ -276,7 +276,9 @@ class crbtype {
   bool getrec(handle& h, uchar copy);
   bool rhanhasdata() const;
   void swaprechan(handle& h);
-  void recset(uchar holdsrecord);
+  // With keys 0 the key buffers stay as they are: the caller made them
+  // from the same record bytes.
+  void recset(uchar holdsrecord, uchar keys = 1);
   int32_t recunset(uchar allowfrags, uchar mustexist);
   static void concatdata(handle& h, crbtype* row);
   void reordervals(short count, const short* map, crbtype* dest, uchar packed);
