@@ -1,15 +1,21 @@
 // The calculation engine beside Lua 5.4: a*b+c on variables, a string
 // concatenation and a built-in function call, each from the token stream
 // and compiled (Lua: loading the chunk each time, and a loaded chunk), plus
-// tokenising and untokenising 10,000 lines.
+// tokenising and untokenising 10,000 lines. The variables of the first
+// ones come from a transaction that hands out copies of fixed values; a*b+c
+// is also compiled on class variables and read where the data manager
+// keeps them, as Lua reads its globals from its table.
 
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <string>
 
+#include "bench/benchengine.h"
+#include "core/iface/dmvars.h"
 #include "core/util/fldfnxn.h"
 #include "data/dfengine.h"
+#include "data/dmcparms.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
 
@@ -92,6 +98,49 @@ BENCHMARK(BM_calc_concat_stream)->Iterations(1000000);
 BENCHMARK(BM_calc_concat_compiled)->Iterations(1000000);
 BENCHMARK(BM_calc_func_stream)->Iterations(1000000);
 BENCHMARK(BM_calc_func_compiled)->Iterations(1000000);
+
+// a*b+c compiled at a class whose integer class variables a, b and c hold
+// 2, 3 and 4, evaluated through the thread's transaction.
+struct classvars : benchengine::engine {
+  classvars() : benchengine::engine({{"a", kInteger}, {"b", kInteger}, {"c", kInteger}}) {
+    const char* names[] = {"a", "b", "c"};
+    for (int k = 0; k < 3 && ready; ++k) {
+      fldfnxn r;
+      fldval v;
+      v.setlong(k + 2);
+      ready = tqclientnames::findname(cloc, str255(names[k], kCsetNative), r, 0) && dmcPutfval(r, v) == 0;
+    }
+  }
+};
+
+void BM_calc_arith_classvars_compiled(benchmark::State& st) {
+  static classvars* e = new classvars;  // kept for the process, as the engine's libraries are
+  const std::string text = "a*b+c";
+  handle tokens;
+  int32_t es = 0, ee = 0;
+  if (!e->ready || tokcalc(e->cloc, kTokCalc, kCsetNative, U(text), static_cast<int32_t>(text.size()), tokens, es,
+                           ee) != 0) {
+    st.SkipWithError("the calculation does not tokenise");
+    return;
+  }
+  uchar* c = nullptr;
+  int32_t n = 0;
+  short kind = 0;
+  makecalc(1, e->cloc, kTokCalc, tokens.data(), tokens.used(), kind, c, n, 0);
+  tokens.alloc(0);
+  tqtrans* trans = threadDMvars::current().currtrans;
+  fldval* r = nullptr;
+  for (auto _ : st) {
+    evalcalc(trans, e->cloc, kind, c, n, r);
+    benchmark::DoNotOptimize(r);
+  }
+  double x = 0;
+  short dp = 0;
+  if (r) r->getnum(x, dp);
+  if (kind != kTokCompiled || x != 10) st.SkipWithError("the calculation is not compiled or gave a wrong value");
+  disposecalc(kind, c, n, 1);
+}
+BENCHMARK(BM_calc_arith_classvars_compiled)->Iterations(1000000);
 
 // Tokenising and untokenising 10,000 lines of calculation text.
 void BM_calc_tokenise_10000(benchmark::State& st) {

@@ -10,12 +10,14 @@
 #include <new>
 #include <string>
 
+#include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/tqtrans.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
 #include "core/iface/runsvc.h"
@@ -23,6 +25,7 @@
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "data/vartables.h"
+#include "engine/calc/calcprog.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/errhandler.h"
@@ -511,6 +514,14 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
     // The decoded lines stay while the loop runs, even when a line gives
     // them up; their main parameters are compiled for this location.
     const std::shared_ptr<tqFastseqn> form = decoded;
+    threadDMvars& dm = threadDMvars::current();
+    // What the lines know of their variables' places, kept from one line to
+    // the next as the fast form's loop keeps it.
+    placescope known;
+    known.dm = &dm;
+    const bool turnshared = onstack && onstack->serverStack();
+    placescope* const savedplaces = lineplaces;
+    lineplaces = &known;
     for (;;) {
       if (!linesready) {
         r = kSeqnGoOn;
@@ -521,7 +532,10 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
         r = kSeqnEnded;
         break;
       }
-      if (seqlog && seqlogwanted(false)) logline();
+      if (seqlog && seqlogwanted(false)) {
+        logline();
+        known.kept = false;
+      }
       curpos = nextpos;
       const int32_t len = checkedlength(rec->bytes(), size, curpos);
       if (len == 0) {
@@ -534,8 +548,15 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
           form && decoded == form && form->position(lineno) == curpos ? form->line(lineno) : nullptr;
       nextpos += len;
       ++lineno;
-      if (onstack) onstack->pendingError = 0;
-      threadDMvars::current().currloc = loc;
+      // After a line that ran nothing the location and the pending error
+      // are as this loop set them before it.
+      if (!known.kept || turnshared || (known.check.known && crbtype::freedcount() != known.check.stamp)) {
+        if (onstack) onstack->pendingError = 0;
+        dm.currloc = loc;
+        known.forget();
+      }
+      known.kept = false;
+      known.online = true;
       int16_t code;
       if (shared) {
         calclocscope scope(&loc);
@@ -544,16 +565,20 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
         sqctype line(hptr{lines.han, curpos});
         code = line.exec(loc, onstack);
       }
-      r = afterline(onstack, code, taskcount, seq, startrec);
+      known.online = false;
+      r = known.kept && code == kSeqnGoOn ? afterquietline(onstack)
+                                          : afterline(onstack, code, taskcount, seq, startrec, &dm);
       if (r >= 0) break;
     }
+    lineplaces = savedplaces;
   }
   if (rec != startrec && startowned) delete startrec;
   running = 0;
   return r;
 }
 
-int16_t tqcSeqn::afterline(tqcSstack* onstack, int16_t code, int16_t taskcount, int32_t seq, const seqnrec* startrec) {
+int16_t tqcSeqn::afterline(tqcSstack* onstack, int16_t code, int16_t taskcount, int32_t seq, const seqnrec* startrec,
+                           const threadDMvars* dm) {
   if (runstack) {
     if (runstack->top() != this || sequence != seq) {
       // The line pushed work above the method (a call), or took it off.
@@ -579,12 +604,20 @@ int16_t tqcSeqn::afterline(tqcSstack* onstack, int16_t code, int16_t taskcount, 
     onstack->pendingError = 0;
     return static_cast<int16_t>(c);
   }
-  if (!dmcTransok()) return dmcTranserr();
-  if (taskcount == gm(onstack).taskchanges && linesready && rec == startrec) {
-    if (!onstack || !onstack->maybeYield(0)) {
-      if (onstack && onstack->cancelAsync && !onstack->inCriticalBlock()) return kSeqnCancel;
-      return -1;
-    }
+  if (dm ? dm->currtrans && dm->currtrans->geterr() != 0 : !dmcTransok()) return dmcTranserr();
+  if (taskcount == gm(onstack).taskchanges && linesready && rec == startrec) return aftertimeslice(onstack);
+  return kSeqnGoOn;
+}
+
+int16_t tqcSeqn::afterquietline(tqcSstack* onstack) {
+  if (cancelled) return kSeqnGoOn;
+  return aftertimeslice(onstack);
+}
+
+int16_t tqcSeqn::aftertimeslice(tqcSstack* onstack) {
+  if (!onstack || !onstack->maybeYield(0)) {
+    if (onstack && onstack->cancelAsync && !onstack->inCriticalBlock()) return kSeqnCancel;
+    return -1;
   }
   return kSeqnGoOn;
 }

@@ -23,6 +23,7 @@
 #include "engine/tqcmd.h"
 #include "platform/types.h"
 
+class crbtype;
 class fldval;
 class lsttype;
 class rdeftype;
@@ -40,6 +41,8 @@ class superinst;
 class appinst;
 class strxxx;
 class listhead;
+struct placescope;
+class threadDMvars;
 
 // A user break was seen while breaks were not allowed and has not yet been
 // acted on. Only touched by the stack that holds the execution turn (see
@@ -84,6 +87,11 @@ struct rstklevel {
   double forstep = 0;          // For step
   fldfnxn* forvar = nullptr;   // For variable, owned; made on first use of the level
   vtplace forplace;            // where the For variable was last found (see vtPlacerow)
+  // The For variable's row and value as the loop end found them in a period
+  // of the run loop's places (forgen, see placescope): there while it lasts.
+  uint64_t forgen = 0;
+  crbtype* forrow = nullptr;
+  const fldval* forval = nullptr;
 };
 
 class tqcSeqn : public tqcmd {
@@ -130,8 +138,13 @@ class tqcSeqn : public tqcmd {
   // the call. taskcount, seq and startrec are the thread's task-change
   // count, the run's sequence number and its method record as they were
   // when the call began (exec1 records the stack the run lay on then in
-  // runstack).
-  int16_t afterline(tqcSstack* stack, int16_t code, int16_t taskcount, int32_t seq, const seqnrec* startrec);
+  // runstack); dm (optional) is the thread's data manager variables.
+  int16_t afterline(tqcSstack* stack, int16_t code, int16_t taskcount, int32_t seq, const seqnrec* startrec,
+                    const threadDMvars* dm = nullptr);
+  // The same for a line that ran nothing (it read and stored values where
+  // they lie, and answered 0): what no line changed stays as it was before
+  // it, and only a cancel and the time slice are asked.
+  int16_t afterquietline(tqcSstack* stack);
 
   // The stack the run lies on when that is a method stack, else the main stack.
   tqcSstack* getStack() const;
@@ -280,10 +293,16 @@ class tqcSeqn : public tqcmd {
   int32_t critcount = 0;              // above 0 while the method is inside a critical block
   tqcStack* runstack = nullptr;       // the stack the run lay on when exec1 began
   uchar workopened = 0;               // the method opened the working message
+  // What the lines of the run loop running the method know in common about
+  // the places of their variables (see placescope); null while no loop that
+  // keeps them runs.
+  placescope* lineplaces = nullptr;
   uint32_t tag = kTag;
 
  private:
   void init();
+  // The end of afterline: the time slice and an asynchronous cancel.
+  int16_t aftertimeslice(tqcSstack* stack);
   // Writes the line about to run to the line log.
   void logline() const;
   // Lays the record's lines out (lines pointer) and clears the replacement.

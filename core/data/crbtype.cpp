@@ -616,19 +616,7 @@ void crbtype::putfval(short i, fldval& v, uchar nochain, uchar convert, uchar ke
   // The commonest store, a number or integer held inline into a number
   // field, goes straight to what the steps below do for it.
   if (T == kNumber && v.getkind() == fvInline && (v.gettype() == kNumber || v.gettype() == kInteger)) {
-    const short places = static_cast<short>(S & 0x1F);
-    if (!keepsub && places != kFloatdp) {
-      double x = 0;
-      short dp = 0;
-      if (v.gettype() == kNumber && v.inlinenum(x, dp))
-        v.setnum(roundx(x, places), places);
-      else if (v.gettype() == kInteger && v.getsubtype() != places)
-        v.setsubtype(places);
-    }
-    mAltered = 1;
-    f.setAlt();
-    f.flags |= crbfld::kSet;
-    mVals[i].makefrom(v);
+    putinlinenumber(i, v, keepsub);
     return;
   }
   const locptype& at = locof(loc);

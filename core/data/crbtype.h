@@ -26,6 +26,7 @@
 
 #include "core/data/dfttype.h"
 #include "core/iface/locptype.h"
+#include "core/text/machine.h"
 #include "core/util/encodings.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
@@ -196,6 +197,15 @@ class crbtype {
   // Stores v into field i; v may be consumed.
   void putfval(short i, fldval& v, uchar nochain = 0, uchar convert = 1, uchar keepsub = 0,
                const locptype* loc = nullptr);
+  // Stores v, a number or an integer held inline, into field i as putfval
+  // stores it, when field i is a number field ready to take it (unpacked,
+  // the row's data valid); false, with nothing stored, for anything else.
+  bool putnumber(short i, fldval& v, uchar keepsub = 0) {
+    if (i < 1 || i > mFcnt || (mSlot && !mDataValid) || mFlds[i].packed || mFlds[i].type != kNumber) return false;
+    if (v.getkind() != fvInline || (v.gettype() != kNumber && v.gettype() != kInteger)) return false;
+    putinlinenumber(i, v, keepsub);
+    return true;
+  }
   int32_t getlong(short i);
   void setlong(short i, int32_t x);
   void setnum(short i, double x);
@@ -463,6 +473,28 @@ class crbtype {
     if (mSlot && !mDataValid) reload();
   }
   void reload();
+  // The commonest store, a number or an integer held inline into number
+  // field i (unpacked): rounded to the field's places unless keepsub or the
+  // field's places float, the field marked set and changed.
+  void putinlinenumber(short i, fldval& v, uchar keepsub) {
+    crbfld& f = mFlds[i];
+    const short places = static_cast<short>(f.subtype & 0x1F);
+    if (!keepsub && places != kFloatdp) {
+      double x = 0;
+      short dp = 0;
+      if (v.gettype() == kNumber && v.inlinenum(x, dp))
+        v.setnum(roundx(x, places), places);
+      else if (v.gettype() == kInteger && v.getsubtype() != places)
+        v.setsubtype(places);
+    }
+    mAltered = 1;
+    f.setAlt();
+    f.flags |= crbfld::kSet;
+    if (v.isext())
+      mVals[i].makefrom(v);
+    else
+      mVals[i].takeinline(v);
+  }
   // Grows to i, unpacks a packed field (settocrb).
   void prepfield(short i) {
     lazyreload();

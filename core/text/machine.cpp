@@ -79,15 +79,7 @@ inline double floorpositive(double y) {
 }
 }  // namespace
 
-double roundx(double value, short n) {
-  // A whole number rounded to no places is itself (zero without its sign),
-  // as the steps below would give it: below 2^52 adding a half and cutting
-  // off the fraction returns the same whole number.
-  if (n == 0) {
-    const double magnitude = value < 0 ? -value : value;
-    if (magnitude < 4503599627370496.0 && magnitude == static_cast<double>(static_cast<int64_t>(magnitude)))
-      return magnitude == 0 ? 0.0 : value;
-  }
+double roundxsteps(double value, short n) {
   const bool negative = value < 0;
   double v = negative ? -value : value;
   if (n <= 9) v += 1e-12;

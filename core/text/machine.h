@@ -4,6 +4,8 @@
 // the name-character set and the localised punctuation of number and
 // calculation text.
 
+#include <cstdint>
+
 #include "core/text/charconvert.h"
 #include "core/text/strxxx.h"
 #include "core/util/sets.h"
@@ -59,7 +61,19 @@ struct Rect {
 void GDIgetGrayBounds(Rect* r);
 
 // Rounds to n decimal places, halves away from zero (n = -1: to an integer).
-double roundx(double value, short n);
+// A whole number rounded to no places is itself (zero without its sign), as
+// roundxsteps would give it: below 2^52 adding a half and cutting off the
+// fraction returns the same whole number. Inline, as every number stored
+// into a field of no places is rounded.
+double roundxsteps(double value, short n);
+inline double roundx(double value, short n) {
+  if (n == 0) {
+    const double magnitude = value < 0 ? -value : value;
+    if (magnitude < 4503599627370496.0 && magnitude == static_cast<double>(static_cast<int64_t>(magnitude)))
+      return magnitude == 0 ? 0.0 : value;
+  }
+  return roundxsteps(value, n);
+}
 // Scales a value by 10^(a - b).
 void norm(double& value, short a, short b);
 

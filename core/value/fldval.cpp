@@ -704,36 +704,44 @@ void copypayload(payload& to, const payload& from) {
 }
 }  // namespace
 
+void fldval::takeinline(const fldval& src) {
+  if (mKind > fvUnused) nulldata1();
+  mType = src.mType;
+  mSubtype = src.mSubtype;
+  mKind = fvInline;
+  mCset = src.mCset;
+  copypayload(mInl, src.mInl);
+  mHan = src.mHan;
+  mMine = src.mMine;
+  clrex();
+}
+
+void fldval::copyexts(fldval& src) {
+  mHasexstr = src.mHasexstr;
+  mHasdfstr = src.mHasdfstr;
+  if (mHasexstr) ext().mExstr = src.ext().mExstr;
+  if (mHasdfstr) ext().mDfstr = src.ext().mDfstr;
+}
+
 void fldval::makefrom(fldval& src) {
   if (this == &src) return;
+  if (src.mKind == fvInline) {
+    takeinline(src);
+    if (mIsext && src.mIsext) copyexts(src);
+    return;
+  }
   switch (src.mKind) {
     case fvEmpty:
     case fvNull:
-    case fvInline:
     case fvUnused: {
       if (mKind > fvUnused) nulldata1();
       const uchar isext = mIsext;
-      if (src.mKind == fvInline) {
-        // copywords, with the payload in halves
-        mType = src.mType;
-        mSubtype = src.mSubtype;
-        mKind = src.mKind;
-        mCset = src.mCset;
-        copypayload(mInl, src.mInl);
-        mHan = src.mHan;
-        mMine = src.mMine;
-      } else {
-        copywords(src);
-      }
+      copywords(src);
       mIsext = isext;
-      if (mIsext && src.mIsext) {
-        mHasexstr = src.mHasexstr;
-        mHasdfstr = src.mHasdfstr;
-        if (mHasexstr) ext().mExstr = src.ext().mExstr;
-        if (mHasdfstr) ext().mDfstr = src.ext().mDfstr;
-      } else {
+      if (mIsext && src.mIsext)
+        copyexts(src);
+      else
         clrex();
-      }
       if (mKind == fvUnused) mKind = fvEmpty;
       return;
     }

@@ -225,6 +225,9 @@ class fldval {
   fldval& operator=(const fldval& src);
   fldval& operator=(const class pfldval& src);
   void makefrom(fldval& src);
+  // makefrom of a value held inline that carries no texts of its own (not
+  // an exfldval): what this value held is let go, its own texts cleared.
+  void takeinline(const fldval& src);
   void makemine1();
   void makeinline();
   void clrex() {
@@ -378,6 +381,8 @@ class fldval {
   static rdeftype* copyrdef(rdeftype* def);
   static crbtype* copyrow(crbtype* row);
   // Copies the nine words of another value (not the extended strings).
+  // The texts of an extended value copied from another (both extended).
+  void copyexts(fldval& src);
   void copywords(const fldval& src) {
     mType = src.mType;
     mSubtype = src.mSubtype;

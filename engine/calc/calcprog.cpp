@@ -5,6 +5,7 @@
 
 #include "engine/calc/calcprog.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -155,32 +156,40 @@ bool programof(const std::vector<uchar>& program, const uchar*& steps, int32_t& 
   return depth >= 1 && depth <= kMaxValues;
 }
 
-// The thread's programs of the compiled calculations evaluated last, by
-// their bytes (a calculation evaluated again, wherever its bytes lie, finds
-// its program; one that has none is remembered as having none).
+// The thread's compiled calculations evaluated last, by their bytes, each
+// with its program and the places of the variables it reads (a calculation
+// evaluated again, wherever its bytes lie, finds them; one that has no
+// program is remembered as having none). The places check their own
+// validity, so an entry serves any location.
 struct memoentry {
   std::string text;
-  std::vector<uchar> program;
+  calcplaces places;
 };
 constexpr int kMemoEntries = 8;
 constexpr int32_t kMemoLongest = 512;
-thread_local memoentry memo[kMemoEntries];
-thread_local int memonext = 0;
-// Programs of the memo running on the thread: while one runs (an operand
-// read may evaluate another calculation) no entry is replaced.
-thread_local int memoinuse = 0;
+struct memotable {
+  memoentry entries[kMemoEntries];
+  int next = 0;
+  // Entries running on the thread: while one runs (an operand read may
+  // evaluate another calculation) no entry is replaced.
+  int inuse = 0;
+};
+memotable& threadmemo() {
+  thread_local memotable memo;
+  return memo;
+}
 
-const std::vector<uchar>* memoprogram(const uchar* text, int32_t length) {
+calcplaces* memoplaces(memotable& memo, const uchar* text, int32_t length) {
   if (!text || length <= 0 || length > kMemoLongest) return nullptr;
-  for (const memoentry& e : memo)
+  for (memoentry& e : memo.entries)
     if (static_cast<int32_t>(e.text.size()) == length && std::memcmp(e.text.data(), text, length) == 0)
-      return &e.program;
-  if (memoinuse > 0) return nullptr;
-  memoentry& e = memo[memonext];
-  memonext = (memonext + 1) % kMemoEntries;
+      return &e.places;
+  if (memo.inuse > 0) return nullptr;
+  memoentry& e = memo.entries[memo.next];
+  memo.next = (memo.next + 1) % kMemoEntries;
   e.text.assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
-  buildcalcprog(text, length, e.program);
-  return &e.program;
+  e.places = calcplaces();
+  return &e.places;
 }
 
 // Reads a variable or field operand into a slot as the machine does: from
@@ -458,23 +467,44 @@ int16_t runsteps(calchead* head, tqtrans* trans, const locptype& loc, const ucha
 
 }  // namespace
 
+void placescope::forget() {
+  // Every period of a scope is told apart from every other, of any scope.
+  static std::atomic<uint64_t> periods{0};
+  check.known = false;
+  headknown = false;
+  gen = periods.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+namespace {
+void makenumbers(calcplaces& places, const uchar* text, int32_t length);
+bool numberresult(calchead* head, tqtrans* trans, const locptype& loc, const uchar* text, calcplaces& places,
+                  int16_t base);
+
+// The program a line keeps, with its steps for the number stage.
+void makeprogram(calcplaces& places, const uchar* text, int32_t length) {
+  buildcalcprog(text, length, places.program);
+  places.programmade = 1;
+  makenumbers(places, text, length);
+}
+}  // namespace
+
 void evalcompiled(tqtrans* trans, const locptype& loc, const uchar* text, int32_t length, fldval*& result,
-                  int16_t& error, calcplaces* places) {
+                  int16_t& error, calcplaces* places, calchead* reserved) {
+  memotable* memo = nullptr;
+  if (!places) {
+    memo = &threadmemo();
+    places = memoplaces(*memo, text, length);
+  }
   const std::vector<uchar>* program = nullptr;
   if (places) {
     places->check.known = false;
-    if (!places->programmade) {
-      buildcalcprog(text, length, places->program);
-      places->programmade = 1;
-    }
+    if (!places->programmade) makeprogram(*places, text, length);
     program = &places->program;
-  } else {
-    program = memoprogram(text, length);
   }
   const uchar* steps = nullptr;
   int32_t count = 0;
   int depth = 0;
-  calchead* head = threadcalchead();
+  calchead* head = reserved ? reserved : threadcalchead();
   const int16_t base = static_cast<int16_t>(head->top + 1);
   // With no program, or not room enough that the machine surely would have
   // had it too, the machine evaluates (and reports what it meets).
@@ -484,75 +514,229 @@ void evalcompiled(tqtrans* trans, const locptype& loc, const uchar* text, int32_
     calcrec calc(trans, loc, text, 0, end, result, error, 1);
     return;
   }
-  calcheadreserve reserve(head);
+  // A reserve the caller holds already makes another change nothing.
+  calcheadreserve reserve(reserved ? nullptr : head);
   struct inuse {
-    bool on;
-    explicit inuse(bool frommemo) : on(frommemo) { memoinuse += on; }
-    ~inuse() { memoinuse -= on; }
+    memotable* memo;
+    explicit inuse(memotable* m) : memo(m) {
+      if (memo) ++memo->inuse;
+    }
+    ~inuse() {
+      if (memo) --memo->inuse;
+    }
     inuse(const inuse&) = delete;
     inuse& operator=(const inuse&) = delete;
-  } hold(places == nullptr);
-  error = runsteps(head, trans, loc, text, length, steps, count, base, static_cast<int16_t>(base + depth - 1),
-                   places);
+  } hold(memo);
+  error = numberresult(head, trans, loc, text, *places, base)
+              ? 0
+              : runsteps(head, trans, loc, text, length, steps, count, base, static_cast<int16_t>(base + depth - 1),
+                         places);
   result = head->top >= base ? static_cast<fldval*>(&head->values[head->top]) : static_cast<fldval*>(&emptyfval);
   head->resultindex = head->top;
   head->top = static_cast<int16_t>(base - 1);
   if (error) sLogCalcError(loc, kTokCalc, text, length, error);
 }
 
-bool evalplacednumber(tqtrans* trans, const locptype& loc, fldfnxn& target, const uchar* text, int32_t length,
-                      uchar flag, calcplaces& places) {
-  if (!trans || target.item) return false;
-  if (!places.programmade) {
-    buildcalcprog(text, length, places.program);
-    places.programmade = 1;
-  }
+namespace {
+
+// Reads the program's steps for the number stage into places.numbers, once;
+// left empty when the stage cannot take one of them (a text literal, an
+// operator other than the arithmetic ones, more variables than places).
+void makenumbers(calcplaces& places, const uchar* text, int32_t length) {
+  places.numbers.clear();
   const uchar* steps = nullptr;
   int32_t count = 0;
   int depth = 0;
-  if (!programof(places.program, steps, count, depth)) return false;
-  // Where the machine would find no room it reports it: left to it.
-  calchead* head = threadcalchead();
-  const int16_t base = static_cast<int16_t>(head->top + 1);
-  if (head->reserve + 1 > kMaxCalcNesting || base + depth + 1 >= head->count) return false;
-  places.check.known = false;
+  if (!programof(places.program, steps, count, depth)) return;
+  std::vector<placedstep> out;
+  int held = 0;
+  int operands = 0;
+  for (int32_t k = 0; k < count; ++k, steps += kStep) {
+    const int32_t arg = readhost<int32_t>(steps + 1);
+    placedstep st;
+    st.op = steps[0];
+    if (st.op == 'b') {
+      if (held < 2 || arg < kOpAdd || arg > kOpDiv) return;
+      st.arg = arg;
+      --held;
+    } else if (st.op == 'n') {
+      if (held < 1) return;
+    } else if (st.op == 'o') {
+      if (held >= depth || arg < 0 || arg >= length || operandlength(text, arg, length) == 0) return;
+      const uchar* p = text + arg;
+      if (p[0] == '1') {
+        if (operands >= calcplaces::kOperands) return;
+        ++operands;
+        st.op = 'v';
+        st.arg = readhost<int32_t>(p + 1);
+        st.xn = readhost<int16_t>(p + 5);
+      } else {
+        if (p[5] > 1) return;
+        st.op = 'l';
+        st.arg = arg;
+      }
+      ++held;
+    } else {
+      return;
+    }
+    out.push_back(st);
+  }
+  if (held != 1) return;
+  places.numbers = std::move(out);
+  places.depth = static_cast<uchar>(depth);
+}
+
+// Works the number steps of places into result; read gives the value of
+// variable operand k (step st) where it lies, or null. False at the first
+// step the stage does not take (a value that is no number held inline, a
+// division by zero, a negated number), with nothing changed but what was
+// read.
+template <typename reader>
+[[gnu::always_inline]] inline bool numbersteps(const calcplaces& places, const uchar* text, stagenum& result, reader read) {
   stagenum stage[kMaxValues];
   int held = 0;
   int operand = 0;
-  for (int32_t k = 0; k < count; ++k, steps += kStep) {
-    const int32_t arg = readhost<int32_t>(steps + 1);
-    if (steps[0] == 'b') {
-      if (!stagebinop(stage, held, arg)) return false;
-      continue;
+  for (const placedstep& st : places.numbers) {
+    switch (st.op) {
+      case 'b':
+        if (!stagebinop(stage, held, st.arg)) return false;
+        break;
+      case 'n':
+        if (!stagenegate(stage, held)) return false;
+        break;
+      case 'l':
+        stage[held] = kNoStagenum;
+        stageliteral(text + st.arg, stage[held]);
+        ++held;
+        break;
+      default: {
+        stagenum& n = stage[held];
+        n = kNoStagenum;
+        const fldval* plain = read(operand++, st);
+        if (!plain || !stagevalue(*plain, n)) return false;
+        ++held;
+        break;
+      }
     }
-    if (steps[0] == 'n') {
-      if (!stagenegate(stage, held)) return false;
-      continue;
-    }
-    if (steps[0] != 'o' || held >= depth || arg < 0 || arg >= length || operandlength(text, arg, length) == 0)
-      return false;
-    const uchar* p = text + arg;
-    stagenum& n = stage[held];
-    n = kNoStagenum;
-    if (p[0] != '1') {
-      if (!stageliteral(p, n)) return false;
-      ++held;
-      continue;
-    }
-    // A slot that holds an item lets go of it when the machine reads into
-    // it, which may run code: the machine does that.
-    if (operand >= calcplaces::kOperands || head->refobjs[base + held].item) return false;
-    const int16_t xn = readhost<int16_t>(p + 5);
-    crbtype* row = vtPlacerow(trans, loc, readhost<int32_t>(p + 1), xn, places.operand[operand++], places.check);
-    const fldval* plain = row ? row->plainval(xn) : nullptr;
-    if (!plain || !stagevalue(*plain, n)) return false;
-    ++held;
   }
   if (held != 1) return false;
-  crbtype* row = vtPlacerow(trans, target, places.target, places.check);
-  if (!row) return false;
-  fldval v;
-  stageinto(stage[0], v);
-  row->putfval(target.xn, v, 0, flag, 0, &target.loc);
+  result = stage[0];
   return true;
+}
+
+// Evaluates the number steps of places into slot base of the evaluation
+// stack, as runsteps leaves its value there, when every variable is read
+// where it lies (through its place) and the stage takes every step; false,
+// with no slot touched, for anything else (runsteps then evaluates it).
+bool numberresult(calchead* head, tqtrans* trans, const locptype& loc, const uchar* text, calcplaces& places,
+                  int16_t base) {
+  if (places.numbers.empty()) return false;
+  // A slot that holds an item lets go of it when the machine reads into it,
+  // which may run code: runsteps does that.
+  for (int i = 0; i < places.depth; ++i)
+    if (head->refobjs[base + i].item) return false;
+  stagenum result;
+  const bool worked = numbersteps(places, text, result, [&](int operand, const placedstep& st) -> const fldval* {
+    crbtype* row = vtPlacerow(trans, loc, st.arg, st.xn, places.operand[operand], places.check);
+    return row ? row->plainval(st.xn) : nullptr;
+  });
+  if (!worked) return false;
+  // A variable read alone stays referred to by its slot.
+  const placedstep& first = places.numbers.front();
+  if (places.numbers.size() == 1 && first.op == 'v') head->refobjs[base].set(loc, first.arg, first.xn);
+  head->refs[base] = result.read ? &head->refobjs[base] : nullptr;
+  stageinto(result, head->values[base]);
+  head->top = base;
+  return true;
+}
+
+// The number stage over the steps of places, operands read at loc and the
+// result stored into field xn of file fn at tloc, with what scope knows;
+// pure is set when the store went straight into a number variable (nothing
+// ran).
+// With onlynumber a variable of any other type is left to the caller.
+[[gnu::always_inline]] inline bool placednumber(tqtrans* trans, const locptype& loc, const locptype& tloc,
+                                                int32_t fn, int16_t xn,
+                  const uchar* text, int32_t length, uchar flag, calcplaces& places, placescope& scope, bool onlynumber,
+                  bool& pure) {
+  pure = false;
+  if (!trans) return false;
+  if (!places.programmade) makeprogram(places, text, length);
+  if (places.numbers.empty()) return false;
+  // Found at the last evaluation of this scope, with nothing run since:
+  // every value and the target's row are where they were.
+  const bool found = places.gen == scope.gen;
+  uint64_t freed = 0;
+  if (!found) {
+    if (!scope.headknown) {
+      // Where the machine would find no room it reports it, and a slot
+      // that holds an item lets go of it when the machine reads into it,
+      // which may run code: both are left to the machine.
+      calchead* head = threadcalchead();
+      const int16_t base = static_cast<int16_t>(head->top + 1);
+      int room = 0;
+      if (head->reserve + 1 <= kMaxCalcNesting) {
+        int limit = head->count - base - 2;
+        if (limit > kMaxValues) limit = kMaxValues;
+        while (room < limit && !head->refobjs[base + room].item) ++room;
+      }
+      scope.head = head;
+      scope.base = base;
+      scope.room = static_cast<int16_t>(room);
+      scope.headknown = true;
+    }
+    if (places.depth > scope.room) return false;
+    places.gen = 0;
+    freed = crbtype::freedcount();
+  }
+  stagenum result;
+  const bool worked = numbersteps(places, text, result, [&](int operand, const placedstep& st) -> const fldval* {
+    if (found) return places.values[operand];
+    crbtype* row = vtPlacerow(trans, loc, st.arg, st.xn, places.operand[operand], scope.check);
+    const fldval* plain = row ? row->plainval(st.xn) : nullptr;
+    places.values[operand] = plain;
+    return plain;
+  });
+  if (!worked) return false;
+  crbtype* row = found ? places.row : vtPlacerow(trans, tloc, fn, xn, places.target, scope.check);
+  if (!row) return false;
+  // A number stored into a number variable runs nothing; any other type
+  // goes through the variable's own conversion.
+  const crbfld* field = row->fld(xn);
+  const bool number = field && field->type == kNumber;
+  if (onlynumber && !number) return false;
+  fldval v;
+  stageinto(result, v);
+  pure = number && row->putnumber(xn, v);
+  if (!pure) {
+    places.gen = 0;
+    row->putfval(xn, v, 0, flag, 0, &tloc);
+  } else if (!found && crbtype::freedcount() == freed) {
+    // No row was freed while the places were found (a lookup may free
+    // rows): what they found stays for the next evaluation of the scope.
+    places.gen = scope.gen;
+    places.row = row;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool evalplacednumber(tqtrans* trans, const locptype& loc, fldfnxn& target, const uchar* text, int32_t length,
+                      uchar flag, calcplaces& places) {
+  if (target.item) return false;
+  placescope scope;  // everything asked afresh
+  bool pure = false;
+  return placednumber(trans, loc, target.loc, target.fn, target.xn, text, length, flag, places, scope, false,
+                     pure);
+}
+
+bool evalplacednumber(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, const uchar* text,
+                      int32_t length, uchar flag, calcplaces& places, placescope& scope) {
+  bool pure = false;
+  // Only a store into a number variable: the line's caller may then skip
+  // what a store of another type asks of it.
+  const bool done = placednumber(trans, loc, loc, fn, xn, text, length, flag, places, scope, true, pure);
+  scope.kept = done && pure;
+  return done;
 }

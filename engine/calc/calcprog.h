@@ -22,9 +22,21 @@
 #include "data/vartables.h"
 #include "platform/types.h"
 
+class crbtype;
 class fldfnxn;
 class fldval;
 class tqtrans;
+struct calchead;
+class threadDMvars;
+
+// A step of a program as the number stage takes it, read once from the
+// program and the calculation: a variable to read, a number literal, an
+// arithmetic operator or a negation.
+struct placedstep {
+  uchar op = 0;     // 'v' variable, 'l' literal, 'b' binary operator, 'n' negation
+  int16_t xn = 0;   // 'v': the field
+  int32_t arg = 0;  // 'v': the file; 'l': the literal element's offset; 'b': the operator
+};
 
 // What a method line that runs many times keeps for its compiled main
 // parameter: the program (made on first use), and the places of the
@@ -35,11 +47,54 @@ struct calcplaces {
   static constexpr int kOperands = 8;
   std::vector<uchar> program;  // empty: none (or not made yet)
   uchar programmade = 0;
+  // The program's steps when the number stage can take all of them (every
+  // operand a variable or a number literal, every operator arithmetic):
+  // made with the program; empty when it cannot.
+  std::vector<placedstep> numbers;
+  uchar depth = 0;  // the most values the program holds
+  // What the number stage found at its last evaluation in a scope's period
+  // (gen, see placescope): the values of the variables read, by operand,
+  // and the target's row; they stay where they are while the period lasts.
+  uint64_t gen = 0;
+  const fldval* values[kOperands] = {};
+  crbtype* row = nullptr;
   vtplace operand[kOperands];
   vtplace target;
   // Asked once for the places of one evaluation and its store (forgotten
   // at its start and whenever a read may have run code).
   vtplacecheck check;
+};
+
+// What the lines of one run loop know in common about the places they use,
+// kept from one line to the next while the lines between run nothing (a
+// line that reads and stores numbers where they lie says so by setting
+// kept; the loop forgets the rest after any other line, and when rows were
+// freed meanwhile): the check of the places (data/vartables.h), and that
+// the thread's evaluation stack has room above its top with no slot there
+// holding an item.
+struct placescope {
+  threadDMvars* dm = nullptr;  // the thread's data manager variables
+  vtplacecheck check;
+  bool kept = false;      // set by a line that left all of this true
+  bool online = false;    // the loop's line has not taken the scope yet
+  bool headknown = false; // head, base and room asked
+  calchead* head = nullptr;
+  int16_t base = 0;       // the stack's first free slot
+  int16_t room = 0;       // the most values a program may hold from base on
+  // The period since the scope last forgot (never 0): what a line found in
+  // this period stays true while it lasts.
+  uint64_t gen = 0;
+  placescope() { forget(); }
+  // Forgets everything and begins a new period (the loop does so before a
+  // line unless the line before kept it).
+  void forget();
+  // The scope for the line the loop runs now, once: a line that line runs
+  // in turn (after code that may have changed anything) finds none.
+  static placescope* take(placescope* scope) {
+    if (!scope || !scope->online) return nullptr;
+    scope->online = false;
+    return scope;
+  }
 };
 
 // Builds the program of a compiled calculation of length bytes into out;
@@ -50,9 +105,11 @@ bool buildcalcprog(const uchar* compiled, int32_t length, std::vector<uchar>& ou
 // Evaluates a compiled calculation as the evaluation machine does (result
 // and error as calcrec gives them): by its program when it has one and the
 // thread's evaluation stack has room for it, else by a calcrec. places
-// (optional) keeps the program and the places of the variables read.
+// (optional) keeps the program and the places of the variables read (else
+// the thread's memo of calculations keeps them). reserved (optional) is the
+// thread's evaluation stack when the caller holds a reserve on it.
 void evalcompiled(tqtrans* trans, const locptype& loc, const uchar* text, int32_t length, fldval*& result,
-                  int16_t& error, calcplaces* places);
+                  int16_t& error, calcplaces* places, calchead* reserved = nullptr);
 // Evaluates a compiled calculation kept with places and assigns its result
 // to target (as evalcalc with target and places does), when it can be done
 // wholly in the number stage: every operand a literal number or a variable
@@ -62,3 +119,9 @@ void evalcompiled(tqtrans* trans, const locptype& loc, const uchar* text, int32_
 // evaluates the ordinary way.
 bool evalplacednumber(tqtrans* trans, const locptype& loc, fldfnxn& target, const uchar* text, int32_t length,
                       uchar flag, calcplaces& places);
+// The same for a line's target given as field xn of file fn at loc, with
+// what the lines of a run loop know in common, and only into a variable of
+// the number type (a store that runs nothing): when done, scope.kept is
+// set, so that the next line may go on from what scope knows.
+bool evalplacednumber(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, const uchar* text,
+                      int32_t length, uchar flag, calcplaces& places, placescope& scope);

@@ -58,10 +58,12 @@ void refvalue(tqtrans* trans, fldfnxn& ref, fldval& result) {
 }
 
 // Evaluates a calculation stream (kind 1 or 2) or a compiled calculation.
+// reserved (optional) is the thread's evaluation stack when the caller
+// holds a reserve on it.
 void evalanycalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text, int32_t length,
-                 fldval*& result, int16_t& err, calcplaces* places) {
+                 fldval*& result, int16_t& err, calcplaces* places, calchead* reserved = nullptr) {
   if (kind == kTokCompiled) {
-    evalcompiled(trans, loc, text, length, result, err, places);
+    evalcompiled(trans, loc, text, length, result, err, places, reserved);
     return;
   }
   int32_t end = text ? length : 0;
@@ -209,7 +211,7 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, fldfnxn& target, short kin
     calcheadreserve reserve(head);
     int16_t err = 0;
     fldval* res = nullptr;
-    evalanycalc(trans, loc, kind, text, length, res, err, places);
+    evalanycalc(trans, loc, kind, text, length, res, err, places, head);
     if (!trans) return err;
     if (err) {
       exfldval empty;
@@ -240,7 +242,7 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* t
   calcheadreserve reserve(head);
   int16_t err = 0;
   if (kind == kTokCalc || kind == kTokCompiled) {
-    evalanycalc(trans, loc, kind, text, length, result, err, nullptr);
+    evalanycalc(trans, loc, kind, text, length, result, err, nullptr, head);
     if (err) {
       head->spare.setempty(fftAnyChar, 0);
       result = &head->spare;

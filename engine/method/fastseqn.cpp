@@ -7,11 +7,13 @@
 #include <cstring>
 #include <new>
 
+#include "core/data/crbtype.h"
 #include "core/data/ramindex.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/util/liveobjects.h"
 #include "core/util/sets.h"
+#include "engine/calc/calcprog.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/handlers.h"
@@ -299,6 +301,17 @@ struct formhold {
   formhold& operator=(const formhold&) = delete;
   tqFastseqn* form;
 };
+
+// Gives a run the places its loop keeps for its lines, and takes them back
+// when the loop is done (a line may have run the method's loop again).
+struct lineplaceshold {
+  lineplaceshold(tqcSeqn* r, placescope* scope) : run(r), saved(r->lineplaces) { run->lineplaces = scope; }
+  ~lineplaceshold() { run->lineplaces = saved; }
+  lineplaceshold(const lineplaceshold&) = delete;
+  lineplaceshold& operator=(const lineplaceshold&) = delete;
+  tqcSeqn* run;
+  placescope* saved;
+};
 }  // namespace
 
 int16_t tqFastseqn::exec(locptype& loc, tqcSeqn* run, tqcSstack* stack, short& lineNumber, int32_t& nextPosition,
@@ -314,6 +327,13 @@ int16_t tqFastseqn::exec(locptype& loc, tqcSeqn* run, tqcSstack* stack, short& l
   const sqchandler* table = sqcExecarr;
   // The thread's variables stay where they are for as long as it runs.
   threadDMvars& dm = threadDMvars::current();
+  // What the lines know of their variables' places is kept from one line
+  // to the next while the lines between run nothing; a thread stack may
+  // give its turn to another between two lines, and rows may be freed.
+  placescope scope;
+  scope.dm = &dm;
+  const bool turnshared = stack && stack->serverStack();
+  lineplaceshold places(run, &scope);
   for (;;) {
     if (lineNumber < 1) lineNumber = getsqcline(nextPosition);
     if (lineNumber > count) return kSeqnEnded;
@@ -329,8 +349,15 @@ int16_t tqFastseqn::exec(locptype& loc, tqcSeqn* run, tqcSstack* stack, short& l
       run->clrssq();
       return kSeqnGoOn;
     }
-    dm.currloc = loc;
-    if (stack) stack->pendingError = 0;
+    // After a line that ran nothing the location and the pending error are
+    // as this loop set them before it.
+    if (!scope.kept || turnshared || (scope.check.known && crbtype::freedcount() != scope.check.stamp)) {
+      dm.currloc = loc;
+      if (stack) stack->pendingError = 0;
+      scope.forget();
+    }
+    scope.kept = false;
+    scope.online = true;
     int16_t code;
     {
       calclocscope scope(&loc);
@@ -339,7 +366,9 @@ int16_t tqFastseqn::exec(locptype& loc, tqcSeqn* run, tqcSstack* stack, short& l
       nextPosition = positions[lineNumber];
       code = handler(line, loc, stack);
     }
-    const int16_t r = run->afterline(stack, code, taskcount, seq, &rec);
+    scope.online = false;
+    const int16_t r = scope.kept && code == kSeqnGoOn ? run->afterquietline(stack)
+                                                      : run->afterline(stack, code, taskcount, seq, &rec, &dm);
     if (r >= 0) return r;
   }
 }

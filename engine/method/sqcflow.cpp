@@ -19,6 +19,7 @@
 #include "data/dfengine.h"
 #include "data/dmcparms.h"
 #include "data/vartables.h"
+#include "engine/calc/calcprog.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
@@ -244,13 +245,18 @@ double varnumber(fldfnxn& ref, short& dp, vtplace* place, vtplacecheck& check, c
 }
 
 // Stores a number into a variable; row (optional) is the variable's row as
-// varnumber's inplace gave it, else it is found through place.
-int16_t putnumber(fldfnxn& ref, double x, short dp, vtplace* place, vtplacecheck& check, crbtype* row = nullptr) {
+// varnumber's inplace gave it, else it is found through place. direct
+// (optional) is set when the number went straight into a number variable
+// (nothing ran).
+int16_t putnumber(fldfnxn& ref, double x, short dp, vtplace* place, vtplacecheck& check, crbtype* row = nullptr,
+                  bool* direct = nullptr) {
   fldval v;
   v.setnum(x, dp);
   if (!row) row = placerow(ref, place, check);
   if (row) {
-    row->putfval(ref.xn, v, 0, 1, 0, &ref.loc);
+    const bool stored = row->putnumber(ref.xn, v);
+    if (!stored) row->putfval(ref.xn, v, 0, 1, 0, &ref.loc);
+    if (direct) *direct = stored;
     return 0;
   }
   return dmcPutfval(ref, v);
@@ -662,6 +668,9 @@ SQC_HANDLER(sqcEndfor) {
   (void)stack;
   tqcSeqn* s = runof(loc);
   if (s == nullptr) return 0;
+  // The scope of the loop running this line (none for a line run by
+  // another line).
+  placescope* scope = placescope::take(s->lineplaces);
   if (const int16_t b = breaktest()) return b;
   rstklevel* top = toplevel(s);
   if (top == nullptr) return kErrEndForNoLevel;
@@ -683,11 +692,37 @@ SQC_HANDLER(sqcEndfor) {
     jumpto(s, top->pos, top->line);
     return 0;
   }
+  // In a run loop that keeps places, what the line before knew of them
+  // serves, and a number read and stored where it lies into a number
+  // variable runs nothing, so that the next line may go on from it.
+  vtplacecheck own;
+  vtplacecheck& check = scope ? scope->check : own;
+  fldfnxn& var = *top->forvar;
   short dp = 0;
-  vtplacecheck check;
+  double x = 0;
   crbtype* row = nullptr;
-  const double next = varnumber(*top->forvar, dp, &top->forplace, check, &row) + top->forstep;
-  if (const int16_t err = putnumber(*top->forvar, next, dp, &top->forplace, check, row)) return err;
+  // Read where it lay at this level's last turn, with nothing run since.
+  const bool found = scope && top->forgen == scope->gen && top->forval && top->forval->inlinenum(x, dp);
+  const uint64_t freed = found ? 0 : crbtype::freedcount();
+  if (found)
+    row = top->forrow;
+  else
+    x = varnumber(var, dp, &top->forplace, check, &row);
+  const double next = x + top->forstep;
+  bool direct = false;
+  if (const int16_t err = putnumber(var, next, dp, &top->forplace, check, row, &direct)) return err;
+  if (scope && row && direct) {
+    scope->kept = true;
+    // No row was freed while the place was found: the next turn of the
+    // period finds the variable where it is now.
+    if (!found && crbtype::freedcount() == freed) {
+      top->forgen = scope->gen;
+      top->forrow = row;
+      top->forval = row->plainval(var.xn);
+    }
+  } else {
+    top->forgen = 0;
+  }
   if ((top->forstep > 0 && next > top->forend) || (top->forstep <= 0 && next < top->forend)) {
     poplevel(s);
     return 0;

@@ -12,6 +12,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/iface/dmc.h"
+#include "core/iface/dmvars.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -885,6 +886,14 @@ calcplaces* sqctype2::places() {
   if (ckind != kCalcCompiled || !ctokens) return nullptr;
   if (!cplaces) cplaces = new calcplaces;
   return cplaces;
+}
+
+bool sqctype2::placednumber(const locptype& loc, placescope& scope) {
+  // The target and the compiled calculation are the ones sqfd and sqs give
+  // once cached (a target through an item or a chain is never cached).
+  if (!cfdset || ckind != kCalcCompiled || !ctokens || clen <= 0) return false;
+  calcplaces* kept = sqctype2::places();
+  return evalplacednumber(scope.dm->currtrans, loc, cfn, cxn, ctokens, clen, 0, *kept, scope);
 }
 
 bool sqctype2::sqfl(short n) {

@@ -46,6 +46,7 @@ class seqnrec1;
 class linktabtype;
 struct sqcinfo;
 struct calcplaces;
+struct placescope;
 struct locptype;
 struct fmtref;
 
@@ -122,6 +123,15 @@ class sqctype {
   // assigns, for a line that keeps them (sqctype2 with a compiled main
   // parameter); null for every other.
   virtual calcplaces* places() { return nullptr; }
+  // Evaluates the compiled main parameter into the first field operand
+  // when both are reached through kept places and the calculation is
+  // worked wholly in numbers (see evalplacednumber); false, with nothing
+  // evaluated or stored, for every other line and case.
+  virtual bool placednumber(const locptype& loc, placescope& scope) {
+    (void)loc;
+    (void)scope;
+    return false;
+  }
 
   // The command number and the operand data.
   uint16_t getsqc() const { return sqc; }
@@ -359,6 +369,7 @@ class sqctype2 : public sqctype {
   void sqfd(const locptype& loc, fldfnxn& out) override;
   void sqs(short n, short& kind, uchar*& tokens, int32_t& len, hptrlock& lock, uchar fast) override;
   calcplaces* places() override;
+  bool placednumber(const locptype& loc, placescope& scope) override;
   using sqctype::sqfd;
   using sqctype::sqs;
 

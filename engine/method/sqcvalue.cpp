@@ -12,6 +12,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmclient.h"
+#include "engine/calc/calcprog.h"
 #include "engine/calc/calcrec.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
@@ -48,9 +49,15 @@ tqcSeqn* methodabove(tqcSstack* stack, tqcSeqn* s) {
 }  // namespace
 
 SQC_HANDLER(sqcCalc) {
+  tqcSeqn* s = loc.seqn;
+  // The line a run loop that keeps places runs: a calculation of numbers
+  // into a variable is worked where the values lie (nothing is kept for a
+  // reversible block there).
+  if (s != nullptr && !s->inrev && line.getsqc() == kCalculate) {
+    if (placescope* scope = placescope::take(s->lineplaces); scope && line.placednumber(loc, *scope)) return 0;
+  }
   fldfnxn target;
   line.sqfd(loc, target);
-  tqcSeqn* s = loc.seqn;
   int16_t err = 0;
   if (line.getsqc() == kCalculateRef) {
     err = line.evalsqs(0, loc, target, 1);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "engine/calc/calcrec.h"
+#include "engine/calc/tokens.h"
 #include "engine/tests/flowfixture.h"
 
 using namespace flowtest;
@@ -208,4 +210,121 @@ TEST_F(FastPlaces, NumberResultsIntoOtherTypesConvertAsStoredLinesDo) {
   }
   for (int k = 0; k < 3; ++k) EXPECT_EQ(got[1][k], got[0][k]) << k;
   EXPECT_EQ(got[1][0], "6.25");  // the last turn's 2*3+0.25, held as text
+}
+
+// The lines of a loop that read and store numbers where they lie go on from
+// what the line before found; any other line between them (one that empties
+// the variables, calls a method that changes them) makes the next line find
+// its variables again, and a value a line stores is the one the next line
+// reads. Both forms give the same, and what they give is checked.
+TEST_F(FastPlaces, LinesBetweenKeptLinesAreSeen) {
+  ASSERT_EQ(storetext(2, "set n to n+100"), "");
+  const struct {
+    const char* name;
+    const char* text;
+    double n, a;
+  } cases[] = {
+      {"emptied between", "for t from 1 to 5 step 1\nset n to n+t\nclear class variables\nset a to a+t+n\nend for", 0,
+       5},
+      {"a call between", "for t from 1 to 3 step 1\nset n to n+t\ncall 2\nset a to n+t\nend for", 306, 309},
+      {"the loop variable stored in the loop",
+       "set n to 0\nfor i from 1 to 10 step 1\nset i to i+1\nset n to n+i\nend for\nset a to i", 30, 11},
+      {"a store read by the next line", "for t from 1 to 4 step 1\nset a to t*2\nset n to n+a\nset a to a+n\nend for",
+       20, 28},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(storetext(1, c.text, {{"t", kNumber, 0}}), "") << c.name;
+    double got[2][2] = {};
+    for (bool fast : {false, true}) {
+      resetvars();
+      ASSERT_EQ(run(1, fast), 0) << c.name << " " << lasttext.view();
+      got[fast][0] = num("n");
+      got[fast][1] = num("a");
+    }
+    EXPECT_EQ(got[1][0], got[0][0]) << c.name;
+    EXPECT_EQ(got[1][1], got[0][1]) << c.name;
+    EXPECT_EQ(got[1][0], c.n) << c.name;
+    EXPECT_EQ(got[1][1], c.a) << c.name;
+    tqFastseqn::release(ref, 0, 1);
+  }
+}
+
+// A line that ran in a run called from between two lines has found the
+// called run's variables there: the calling run's next line finds its own
+// again (here each level of a recursion reads and writes its own t after
+// the levels below it have ended).
+TEST_F(FastPlaces, EachLevelOfARecursionKeepsItsOwnPlaces) {
+  ASSERT_EQ(storetext(2, "set t to p*10\nif p>0\ncall 2 (p-1)\nend if\nset t to t+1\nset n to n+t\nset t to t*2",
+                      {{"p", kNumber, 1}, {"t", kNumber, 0}}),
+            "");
+  ASSERT_EQ(storetext(1, "set n to 0\ncall 2 (3)\ncall 2 (1)"), "");
+  for (bool fast : {false, true}) {
+    resetvars();
+    ASSERT_EQ(run(1, fast), 0) << lasttext.view();
+    EXPECT_EQ(num("n"), 31 + 21 + 11 + 1 + 11 + 1) << (fast ? "fast" : "stored");
+  }
+}
+
+// A compiled calculation evaluated again without a line of its own keeps
+// the places of its variables with the thread's calculations: the same
+// bytes evaluated at another class read that class's variables, and values
+// written meanwhile and a table rebuilt since are seen.
+TEST_F(FastPlaces, CompiledCalculationsReadEachLocationsVariables) {
+  constexpr int32_t kOther = kClass + 1;
+  ASSERT_EQ(instfmt::newclass(&lib, kOther, kClassTypeCode, str255("other", kCsetNative)), 0);
+  locptype other = cloc;
+  other.cls = kOther + locptype::kClassBase;
+  // The same variables in the same order: n has the same field number.
+  for (const char* name : kNumberVars) {
+    str255 n(name, kCsetNative);
+    finfotype info;
+    info.type = kNumber;
+    short fieldno = 0;
+    uchar renamed = 0;
+    ASSERT_EQ(tqclientnames::addlocvar(other, 121, 0, 0, n, info, fieldno, renamed), 0) << name;
+  }
+  ASSERT_EQ(varref(other, "n").xn, varref(cloc, "n").xn);
+  auto compile = [&](const locptype& at, std::vector<uchar>& out) {
+    const std::string text = "n*2+1";
+    handle tokens;
+    int32_t es = 0, ee = 0;
+    ASSERT_EQ(tokcalc(at, kTokCalc, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                      static_cast<int32_t>(text.size()), tokens, es, ee),
+              0);
+    uchar* c = nullptr;
+    int32_t len = 0;
+    short kind = 0;
+    makecalc(1, at, kTokCalc, tokens.data(), tokens.used(), kind, c, len, 0);
+    tokens.alloc(0);
+    ASSERT_EQ(kind, kTokCompiled);
+    out.assign(c, c + len);
+    disposecalc(kind, c, len, 1);
+  };
+  std::vector<uchar> here, there;
+  compile(cloc, here);
+  compile(other, there);
+  ASSERT_EQ(here, there);  // one calculation, two places it reads
+  auto eval = [&](const locptype& at) {
+    fldval* r = nullptr;
+    EXPECT_EQ(evalcalc(&trans, at, kTokCompiled, here.data(), static_cast<int32_t>(here.size()), r), 0);
+    double x = 0;
+    short dp = 0;
+    if (r) r->getnum(x, dp);
+    return x;
+  };
+  setnum("n", 5);
+  fldfnxn othern = varref(other, "n");
+  fldval v;
+  v.setnum(20, 0);
+  ASSERT_EQ(dmcPutfval(othern, v), 0);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(eval(cloc), 11);
+    EXPECT_EQ(eval(other), 41);
+  }
+  setnum("n", 7);
+  EXPECT_EQ(eval(cloc), 15);
+  addclassvar("later", kNumber, 0);
+  setnum("n", 8);
+  EXPECT_EQ(eval(cloc), 17);
+  EXPECT_EQ(eval(other), 41);
 }
