@@ -110,18 +110,23 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
   else if (!dmcGetffmt(loc, file, def)) def = nullptr;
   if (!def) return 0;
   tqtrans* trans = threadDMvars::current().currtrans;
-  crbtype* row = nullptr;
-  if (trans) trans->getcrb(loc, nullptr, file, row, 1, 0, 0);
-  else row = vtGetcrb(loc, file);
+  // Values go straight into the row that holds the variables when the
+  // transaction would put them there itself: the row a place finds (only
+  // for a plain transaction), kept while nothing runs.
+  vtplace place;
+  vtplacecheck check;
+  crbtype* into = trans && file == kFnLocalVar && def->fldcnt() >= 1 ? vtPlacerow(trans, loc, file, 1, place, check)
+                                                                     : nullptr;
+  crbtype* row = into;
+  if (!row) {
+    if (trans) trans->getcrb(loc, nullptr, file, row, 1, 0, 0);
+    else row = vtGetcrb(loc, file);
+  }
   if (!row) return 0;
   const locptype& at = caller ? *caller : loc;
   const short items = list && length > 0 ? getparmlistcount(list, length) : 0;
   const short count = static_cast<short>(std::max(0, items - first + 1));
   int16_t result = 0;
-  // Values go straight into the row that holds the variables, found once
-  // for all of them, when the transaction would put them there itself.
-  vtplace place;
-  vtplacecheck check;
   // A parameter that is a class or local variable of the caller and nothing
   // more is read where its value lies, as the transaction would read it.
   vtplace ownsource;
@@ -147,9 +152,6 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
       if (const crbfld* f = row->fld(n)) return f->type;
     return vartype(def, n);
   };
-  // The row the values go into, while nothing has run since it was found
-  // (the parameter count stored between two parameters runs nothing).
-  crbtype* into = nullptr;
   // Not passed: the initial value (an object variable keeps its own).
   auto missing = [&](short n, short, fldfnxn& var) -> int16_t {
     // Initial values may run code.
