@@ -110,32 +110,55 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
   else if (!dmcGetffmt(loc, file, def)) def = nullptr;
   if (!def) return 0;
   tqtrans* trans = threadDMvars::current().currtrans;
-  crbtype* row = nullptr;
-  if (trans) trans->getcrb(loc, nullptr, file, row, 1, 0, 0);
-  else row = vtGetcrb(loc, file);
+  // Values go straight into the row that holds the variables when the
+  // transaction would put them there itself: the row a place finds (only
+  // for a plain transaction), kept while nothing runs.
+  vtplace place;
+  vtplacecheck check;
+  crbtype* into = trans && file == kFnLocalVar && def->fldcnt() >= 1 ? vtPlacerow(trans, loc, file, 1, place, check)
+                                                                     : nullptr;
+  crbtype* row = into;
+  if (!row) {
+    if (trans) trans->getcrb(loc, nullptr, file, row, 1, 0, 0);
+    else row = vtGetcrb(loc, file);
+  }
   if (!row) return 0;
   const locptype& at = caller ? *caller : loc;
   const short items = list && length > 0 ? getparmlistcount(list, length) : 0;
   const short count = static_cast<short>(std::max(0, items - first + 1));
   int16_t result = 0;
-  // Values go straight into the row that holds the variables, found once
-  // for all of them, when the transaction would put them there itself.
-  vtplace place;
-  vtplacecheck check;
   // A parameter that is a class or local variable of the caller and nothing
   // more is read where its value lies, as the transaction would read it.
   vtplace ownsource;
   vtplacecheck sourcecheck;
-  // The row the values go into, while nothing has run since it was found
-  // (the parameter count stored between two parameters runs nothing).
-  crbtype* into = nullptr;
+  // The items of the parameters, found in one walk of the list.
+  constexpr short kNearItems = 8;
+  parmlistitem near[kNearItems];
+  const bool walked = count > 0 && count <= kNearItems;
+  if (walked) getparmlistitems(list, length, first, count, near);
+  auto item = [&](short p, short& kind, int32_t& offset, int32_t& len) -> bool {
+    if (!walked) return getparmlistitem(static_cast<short>(first + p - 1), list, length, kind, offset, len);
+    const parmlistitem& it = near[p - 1];
+    kind = it.kind;
+    offset = it.offset;
+    len = it.length;
+    return it.found;
+  };
+  // A variable's type as its field in the row has it, while the row reads
+  // the definition.
+  const bool rowfollows = row->getrdef() == def;
+  auto fieldtype = [&](short n) -> ffttype {
+    if (rowfollows)
+      if (const crbfld* f = row->fld(n)) return f->type;
+    return vartype(def, n);
+  };
   // Not passed: the initial value (an object variable keeps its own).
   auto missing = [&](short n, short, fldfnxn& var) -> int16_t {
     // Initial values may run code.
     into = nullptr;
     check.known = false;
     sourcecheck.known = false;
-    const ffttype type = vartype(def, n);
+    const ffttype type = fieldtype(n);
     if (type == kObject) return 0;
     // A reference variable refers to nothing (a value stored into it would
     // go where it refers).
@@ -152,10 +175,9 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
   const int16_t err = dmcForparms(loc, file, def, count, [&](short n, short p, fldfnxn& var) -> int16_t {
     short kind = 0;
     int32_t offset = 0, len = 0;
-    if (!getparmlistitem(static_cast<short>(first + p - 1), list, length, kind, offset, len) || kind == kItemEmpty ||
-        len <= 0)
+    if (!item(p, kind, offset, len) || kind == kItemEmpty || len <= 0)
       return missing(n, p, var);
-    const ffttype type = vartype(def, n);
+    const ffttype type = fieldtype(n);
     if (type == kFieldreference) {
       // Passed by reference: only a field reference can be.
       fldfnxn target;

@@ -22,30 +22,43 @@ struct itemplace {
   uchar mode = 0;      // 1 when a mode byte sits between header and data
 };
 
+// Reads the header of item i (from 1) at pos; false when it runs past the
+// end of a list of length bytes.
+bool readitem(const uchar* list, int32_t length, int32_t pos, short i, uchar firstHasMode, itemplace& at) {
+  if (pos >= length) return false;
+  const uchar lead = list[pos];
+  at.header = pos;
+  if (lead & kItemLongLength) {
+    if (pos + 3 > length) return false;
+    at.hlen = 3;
+    at.len = be16(list + pos + 1);
+  } else {
+    if (pos + 2 > length) return false;
+    at.hlen = 2;
+    at.len = list[pos + 1];
+  }
+  at.mode = (i == 1 && firstHasMode) ? 1 : 0;
+  at.data = pos + at.hlen + at.mode;
+  return at.data <= length;
+}
+
+// The position of the item after one whose header was read; false when its
+// data runs past the end.
+bool nextitem(int32_t length, const itemplace& at, int32_t& pos) {
+  if (static_cast<int64_t>(at.data) + at.len > length) return false;
+  pos = at.data + at.len;
+  return true;
+}
+
 // Walks to item n (from 1) of a list of length bytes; false when it is
 // missing or runs past the end.
 bool locate(const uchar* list, int32_t length, short n, uchar firstHasMode, itemplace& at) {
   if (list == nullptr || length <= 0 || n < 1 || n > list[0]) return false;
   int32_t pos = 1;
   for (short i = 1; i <= n; ++i) {
-    if (pos >= length) return false;
-    const uchar lead = list[pos];
-    at.header = pos;
-    if (lead & kItemLongLength) {
-      if (pos + 3 > length) return false;
-      at.hlen = 3;
-      at.len = be16(list + pos + 1);
-    } else {
-      if (pos + 2 > length) return false;
-      at.hlen = 2;
-      at.len = list[pos + 1];
-    }
-    at.mode = (i == 1 && firstHasMode) ? 1 : 0;
-    at.data = pos + at.hlen + at.mode;
-    if (at.data > length) return false;
+    if (!readitem(list, length, pos, i, firstHasMode, at)) return false;
     if (i == n) return true;
-    if (static_cast<int64_t>(at.data) + at.len > length) return false;
-    pos = at.data + at.len;
+    if (!nextitem(length, at, pos)) return false;
   }
   return false;
 }
@@ -73,6 +86,28 @@ bool getparmlistitem(short n, const uchar* list, int32_t length, short& kind, in
   offset = at.data;
   itemLength = std::min(at.len, length - at.data);
   return true;
+}
+
+short getparmlistitems(const uchar* list, int32_t length, short first, short count, parmlistitem* out) {
+  for (short k = 0; k < count; ++k) out[k] = parmlistitem();
+  if (list == nullptr || length <= 0 || first < 1 || count <= 0) return 0;
+  const short last = static_cast<short>(std::min<int32_t>(list[0], first + count - 1));
+  int32_t pos = 1;
+  short found = 0;
+  itemplace at;
+  for (short i = 1; i <= last; ++i) {
+    if (!readitem(list, length, pos, i, 0, at)) break;
+    if (i >= first) {
+      parmlistitem& item = out[i - first];
+      item.found = true;
+      item.kind = static_cast<short>(list[at.header] & 0x7F);
+      item.offset = at.data;
+      item.length = std::min(at.len, length - at.data);
+      ++found;
+    }
+    if (!nextitem(length, at, pos)) break;
+  }
+  return found;
 }
 
 bool parmlistextent(const uchar* bytes, int32_t offset, int32_t end, int32_t& length) {

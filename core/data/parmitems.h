@@ -56,6 +56,17 @@ short getparmlistcount(const uchar* list, int32_t length);
 // offset and length 0, when item n does not exist.
 bool getparmlistitem(short n, const uchar* list, int32_t length, short& kind, int32_t& offset, int32_t& itemLength,
                      uchar firstHasMode = 0, uchar useLastCount = 0);
+// Items first to first + count - 1 of a list in one walk, each as
+// getparmlistitem (without a mode byte or the last count) gives it: found,
+// kind, offset of the data and its length; an item that does not exist is
+// not found. Answers how many were found.
+struct parmlistitem {
+  bool found = false;
+  short kind = 0;
+  int32_t offset = 0;
+  int32_t length = 0;
+};
+short getparmlistitems(const uchar* list, int32_t length, short first, short count, parmlistitem* out);
 // The total length of the list that starts at offset (count byte, headers
 // and data of all its items), cut to end when an item runs past it.
 int32_t getparmlistlen(const uchar* bytes, int32_t offset, int32_t end);

@@ -6,7 +6,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "core/data/parmitems.h"
 #include "core/text/strxxx.h"
 #include "data/qtpstruct.h"
 #include "engine/notation/attnums.h"
@@ -203,6 +205,49 @@ TEST_F(Parm, AddReplaceAndDelete) {
   EXPECT_EQ(newlen, h.used());
   EXPECT_EQ(repparmlistitem(5, 1, ten.data(), 10, h, 0), 0);
   EXPECT_EQ(h.data()[0], 2);
+  h.alloc(0);
+}
+
+// Items read in one walk are the items read one at a time: a long header,
+// a first item past the count, a range running past the last item, and
+// lists cut short inside a header or inside the data of an item.
+TEST_F(Parm, ItemsInOneWalkAreTheItemsOneByOne) {
+  const bytes long300(300, 'z');
+  handle h = build({{1, S("ab")}, {2, long300}, {3, S("c")}, {1, S("defg")}});
+  const bytes whole = content(h);
+  const struct {
+    const char* name;
+    size_t length;  // bytes of the list given
+    short first, count;
+  } cases[] = {
+      {"all", whole.size(), 1, 4},
+      {"from the long item", whole.size(), 2, 3},
+      {"past the last item", whole.size(), 3, 5},
+      {"first past the count", whole.size(), 5, 2},
+      {"cut inside the long header", 6, 1, 4},
+      {"cut inside the long item's data", 40, 1, 4},
+      {"cut inside the last item's data", whole.size() - 2, 1, 4},
+      {"no bytes", 0, 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto n = static_cast<int32_t>(c.length);
+    std::vector<parmlistitem> walked(static_cast<size_t>(c.count));
+    short found = getparmlistitems(whole.data(), n, c.first, c.count, walked.data());
+    short expected = 0;
+    for (short k = 0; k < c.count; ++k) {
+      short kind = 0;
+      int32_t off = 0, len = 0;
+      const bool one = getparmlistitem(static_cast<short>(c.first + k), whole.data(), n, kind, off, len);
+      EXPECT_EQ(walked[k].found, one) << k;
+      if (!one) continue;
+      ++expected;
+      EXPECT_EQ(walked[k].kind, kind) << k;
+      EXPECT_EQ(walked[k].offset, off) << k;
+      EXPECT_EQ(walked[k].length, len) << k;
+    }
+    EXPECT_EQ(found, expected);
+  }
   h.alloc(0);
 }
 
