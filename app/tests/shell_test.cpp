@@ -1310,6 +1310,9 @@ TEST_F(ShellData, ASearchClassSelectsWhatItsLinesDescribe) {
        [](const std::string& n) { return (n >= "n" && n <= "o") || n == "washer"; }},
       {"not equal and contains", {{12, "nut"}, {kSrchLineAnd, nullptr}, {14, "a"}},
        [](const std::string& n) { return n != "nut" && n.find('a') != std::string::npos; }},
+      // A text line is no connector: the two equals stay one run.
+      {"a text line inside a run", {{13, "nut"}, {kSrchLineText, "the small ones"}, {13, "bolt"}},
+       [](const std::string& n) { return n == "nut" || n == "bolt"; }},
       {"a calculation", {{kSrchLineCalc, "t_name='screw'"}}, [](const std::string& n) { return n == "screw"; }},
       {"a calculation with a comparison in its run", {{kSrchLineCalc, "t_name<>'nut'"}, {15, "n"}},
        [](const std::string& n) { return n == "nail"; }},
@@ -1341,7 +1344,7 @@ TEST_F(ShellData, ASearchClassSelectsWhatItsLinesDescribe) {
           q.kind = 1;
           q.calc = 1;
         } else if (r.lines[i].value) {
-          q.field = tname;
+          if (q.type != kSrchLineText) q.field = tname;
           q.value.assign(r.lines[i].value, r.lines[i].value + std::strlen(r.lines[i].value));
         }
         fmt.setqinfo(q);
