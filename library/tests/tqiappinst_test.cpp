@@ -260,6 +260,46 @@ TEST_F(InstNotation, MethodsChangedThroughAnInstanceAreTheInstancesOwn) {
   EXPECT_EQ(num(ask(custom(one, "$keep"), 0)), 1);
 }
 
+// The instance variables group of an instance of a library opened for one
+// task is given only to the instance itself and to instances of classes of
+// that library; other callers get an empty reference.
+TEST_F(InstNotation, InstanceVariablesOfAPrivateLibrarysInstance) {
+  const fmtref cls = addclass("keeper", kFmtObject);
+  addvar(cls, 126, "secret");
+  const fmtref near = addclass("near", kFmtObject);
+  auto other = make("other.lib");
+  int32_t far = 0;
+  ASSERT_EQ(classdir(other.get()).insert(nm("far"), kFmtObject, far), 0);
+  appinst* inst = newinst(cls);
+  appinst* sibling = newinst(near);
+  appinst* stranger = new appinst(fmtref{other.get(), far}, nullptr, nullptr, 0, nullptr);
+  const fmtref job = addclass("job", kFmtTask);
+  appinst* task = newinst(job);
+  tqiAppinst* item = institem(inst);
+  auto group = [&](const locptype& from) {
+    fldval v = askitem(item, from, 146, 0, 0, {}, false, nullptr);
+    return v.getliveitem() != nullptr;
+  };
+  const locptype none = classloc(cls);
+  const struct {
+    const char* from;
+    locptype loc;
+    bool open;
+    bool owned;
+  } cases[] = {{"no instance", none, true, false},      {"itself", inst->getloc(), true, true},
+               {"same library", sibling->getloc(), true, true}, {"other library", stranger->getloc(), true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    lib->setprivate(nullptr);
+    EXPECT_EQ(group(c.loc), c.open);
+    lib->setprivate(task);
+    EXPECT_EQ(group(c.loc), c.owned);
+  }
+  lib->setprivate(nullptr);
+  stranger->forceclose(0);
+  other->close();
+}
+
 TEST_F(InstNotation, CustomAttributeCountsTestsAndTheErrorOfAMessageNobodyTakes) {
   const fmtref cls = addclass("c", kFmtObject);
   method(cls, "$run", "Return 3");
