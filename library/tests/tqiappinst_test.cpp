@@ -45,7 +45,7 @@ class InstNotation : public InstFixture {
     addvar(base, 121, "shared");
     return addclass("sub", kFmtWindow, "base");
   }
-  tqiAppinst* institem(superinst* level) { return keep(tqiAppinst::make(level)); }
+  tqitemref* institem(superinst* level) { return keep(tqiAppinst::make(level)); }
   tqiCustomatt* custom(superinst* level, const std::string& name) {
     return keep(tqiCustomatt::make(kCsetNative, reinterpret_cast<const uchar*>(name.data()),
                                    static_cast<int32_t>(name.size()), tqiAppinst::make(level), 0));
@@ -88,7 +88,7 @@ TEST_F(InstNotation, BuiltinAttributesOfAnInstanceItem) {
   const fmtref sub = subofbase(&base);
   const fmtref other = addclass("other", kFmtWindow);
   appinst* inst = newinst(sub, "one");
-  tqiAppinst* item = institem(inst);
+  tqitemref* item = institem(inst);
 
   EXPECT_EQ(num(ask(item, 140)), kFmtWindow);
   tqiAppfmt* cls = tqiAppfmt::classof(itemof(ask(item, 20)));
@@ -150,7 +150,7 @@ TEST_F(InstNotation, InheritedVariablesAreThoseOfTheSuperclassesOnly) {
   // An item whose instance is gone still names a superclass's class
   // variable for a method of the subclass.
   appinst* inst = newinst(sub);
-  tqiAppinst* item = institem(inst);
+  tqitemref* item = institem(inst);
   inst->forceclose(0);
   fldval name = text("shared");
   fldval* parms[] = {&name};
@@ -165,7 +165,7 @@ TEST_F(InstNotation, CloseNeedsAParameterListAndAStaleItemAnswersOnlyItsOwn) {
   const fmtref cls = addclass("win", kFmtWindow);
   appinst* inst = newinst(cls, "w");
   const int32_t unq = inst->ident();
-  tqiAppinst* item = institem(inst);
+  tqitemref* item = institem(inst);
   EXPECT_EQ(num(ask(item, 324)), 0);               // no parameter list
   EXPECT_EQ(num(ask(item, 324, 0, {}, true)), 1);  // may close, still open
   EXPECT_EQ(num(ask(item, 323)), 0);
@@ -207,7 +207,7 @@ TEST_F(InstNotation, MessagesRunTheNearestMethodAndASuperclassItemRunsItsOwn) {
   EXPECT_EQ(num(ask(custom(inst, "$add"), 0, 0, {number(10), number(0)})), 15);
   EXPECT_EQ(num(instval(inst->getnext()->getnext(), "total")), 15);
 
-  tqiAppinst* item = institem(inst);
+  tqitemref* item = institem(inst);
   EXPECT_EQ(num(ask(item, 324, 0, {}, true)), 77);
   EXPECT_EQ(textof(ask(item, 1)), "x");
   // The same message through the level's slot with parameters.
@@ -230,7 +230,7 @@ TEST_F(InstNotation, MethodsChangedThroughAnInstanceAreTheInstancesOwn) {
   appinst* one = newinst(cls);
   appinst* two = newinst(cls);
   const short classcount = instfmt(cls).getscnt(0);
-  tqiAppinst* item = institem(one);
+  tqitemref* item = institem(one);
 
   auto* added = tqiAppfmtproc::of(itemof(ask(item, 153, 44, {text("$local")})));
   ASSERT_NE(added, nullptr);
@@ -260,6 +260,26 @@ TEST_F(InstNotation, MethodsChangedThroughAnInstanceAreTheInstancesOwn) {
   EXPECT_EQ(num(ask(custom(one, "$keep"), 0)), 1);
 }
 
+// An item for an instance with a notation item of its own is a copy of that
+// item, with the attribute number and parent asked for; its superclass
+// levels, and instances without one, get plain instance items.
+TEST_F(InstNotation, AnInstancesOwnNotationItemNamesIt) {
+  fmtref base;
+  const fmtref sub = subofbase(&base);
+  appinst* inst = newinst(sub, "named");
+  inst->setnotation(tqiAppfmt::make(inst->getloc(), sub, kFmtWindow, nullptr, 0), 1);
+  tqitemref* parent = tqitemref::makeroot();
+  tqitemref* copy = keep(tqiAppinst::make(inst, parent, 77));
+  EXPECT_EQ(copy->kind(), tqitemref::kAppfmtItem);
+  EXPECT_NE(copy, inst->getnotation());
+  EXPECT_EQ(copy->anum(), 77);
+  EXPECT_EQ(copy->validparent(), parent);
+  EXPECT_EQ(keep(tqiAppinst::make(inst))->anum(), 0) << "no attribute number asked: the item's own";
+  EXPECT_EQ(keep(tqiAppinst::make(inst->getnext()))->kind(), tqitemref::kAppinstItem);
+  appinst* plain = newinst(sub, "plain");
+  EXPECT_EQ(keep(tqiAppinst::make(plain))->kind(), tqitemref::kAppinstItem);
+}
+
 // The instance variables group of an instance of a library opened for one
 // task is given only to the instance itself and to instances of classes of
 // that library; other callers get an empty reference.
@@ -275,7 +295,7 @@ TEST_F(InstNotation, InstanceVariablesOfAPrivateLibrarysInstance) {
   appinst* stranger = new appinst(fmtref{other.get(), far}, nullptr, nullptr, 0, nullptr);
   const fmtref job = addclass("job", kFmtTask);
   appinst* task = newinst(job);
-  tqiAppinst* item = institem(inst);
+  tqitemref* item = institem(inst);
   auto group = [&](const locptype& from) {
     fldval v = askitem(item, from, 146, 0, 0, {}, false, nullptr);
     return v.getliveitem() != nullptr;
@@ -341,7 +361,7 @@ TEST_F(InstNotation, EnumerationListsPublicMethodsOnly) {
   method(cls, "$gamma()", "Return 1");
   method(base, "$alpha", "Return 1");
   appinst* inst = newinst(cls);
-  tqiAppinst* item = institem(inst);
+  tqitemref* item = institem(inst);
   std::vector<std::string> names;
   std::unique_ptr<tqitemref> at(tqiCustomatt::next(item, nullptr));
   while (at) {
