@@ -100,11 +100,6 @@ bool instedwcservice::insthandler(appinst* inst, short objno, int32_t code, edwc
 
 tqitemref* instedwcservice::instnotation(appinst* inst, short objno, const locptype&) {
   if (objno != 0 || !appinst::isvalid(inst)) return nullptr;
-  if (tqitemref* named = inst->getnotation()) {
-    tqitemref* copy = named->dup(nullptr);
-    if (copy == nullptr) merror();
-    return copy;
-  }
   return tqiAppinst::make(inst);
 }
 

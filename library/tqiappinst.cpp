@@ -16,6 +16,7 @@
 #include "engine/notation/tqivar.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/valpass.h"
+#include "platform/errors.h"
 #include "library/instlib.h"
 
 namespace {
@@ -80,9 +81,17 @@ tqiAppinst::tqiAppinst(superinst* level, itemtype kind, tqitemref* parent, short
 
 tqiAppinst::~tqiAppinst() = default;
 
-tqiAppinst* tqiAppinst::make(superinst* level, tqitemref* parent, short attnum) {
-  // Instances keep no notation item of their own yet, so there is none to
-  // copy: every instance item is a plain one.
+tqitemref* tqiAppinst::make(superinst* level, tqitemref* parent, short attnum) {
+  appinst* top = level != nullptr && superinst::isvalid(level) ? level->gettop() : nullptr;
+  if (top != nullptr && static_cast<superinst*>(top) == level) {
+    if (tqitemref* named = top->getnotation()) {
+      tqitemref* copy = named->dup(nullptr);
+      if (copy == nullptr) merror();
+      if (attnum != 0) copy->setanum(attnum);
+      if (parent != nullptr) copy->setparent(parent, 1);
+      return copy;
+    }
+  }
   return new tqiAppinst(level, parent, attnum, nullptr);
 }
 

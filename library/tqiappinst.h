@@ -45,9 +45,10 @@ class tqiAppinst : public tqitemref {
   tqiAppinst(superinst* level, itemtype kind, tqitemref* parent, short attnum, short* table, int32_t* ident);
   ~tqiAppinst() override;
 
-  // An instance item for level (a top level's own notation item would be
-  // copied here; instances have none yet, so this is always a new item).
-  static tqiAppinst* make(superinst* level, tqitemref* parent = nullptr, short attnum = 0);
+  // An item for level: a copy of a live top level's own notation item when
+  // it has one (with attnum, when not 0, and parent, when given), else a new
+  // instance item.
+  static tqitemref* make(superinst* level, tqitemref* parent = nullptr, short attnum = 0);
 
   tqitemref* dup1(int32_t* ident) const override;
   // Same kind and same level.

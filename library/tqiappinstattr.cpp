@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/instance.h"
@@ -120,11 +121,12 @@ bool superinst::attrib(tqitemref* item, short attnum, short op, short sub, valpa
       result.setconstant(14, 29, mType);
       return true;
     case 146: {
+      // The variables of a level in a library opened for one task are seen
+      // by the level itself and by instances of classes of that library.
       appinst* caller = block.location ? block.location->getcallinginst() : nullptr;
-      // Libraries are not opened for one task only yet, so every caller
-      // may see the variables of a level with a class.
-      (void)caller;
-      if (hasclass) return vargroup(mLoc, 126, op, sub, block, result);
+      const bool sees = mRef.app == nullptr || mRef.app->getprivate() == nullptr ||
+                        (caller != nullptr && (caller == mTop || caller->getfref().app == mRef.app));
+      if (hasclass && sees) return vargroup(mLoc, 126, op, sub, block, result);
       if (op == 0) result.setitemref(nullptr, 0);
       return true;
     }

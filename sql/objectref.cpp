@@ -7,6 +7,7 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/gmvars.h"
 #include "core/iface/objectinst.h"
 #include "core/util/encodings.h"
 #include "core/util/fldfnxn.h"
@@ -73,10 +74,16 @@ lsttype* objectref::newListrefsList() {
   return list;
 }
 
-void objectref::addToListrefsList(lsttype* list, objectinst* instance, uchar) {
-  // Private instances and tasks come with instances proper; until then an
-  // instance is listed when it is referenced.
-  if (!list || !instance || !instance->referenced()) return;
+void objectref::addToListrefsList(lsttype* list, objectinst* instance, uchar currentTaskOnly) {
+  // Only referenced instances not private to another task; with the flag,
+  // only those of the calling thread's current task.
+  if (!list || !instance || !instance->referenced() || instance->checkprivate(0)) return;
+  if (currentTaskOnly) {
+    threadGMvars* gm = threadGMvars::installed();
+    superinst* current = gm != nullptr && superinst::isvalid(gm->curtask) ? gm->curtask : nullptr;
+    superinst* task = instance->gettask();
+    if (current == nullptr || task == nullptr || task->gettop() != current->gettop()) return;
+  }
   int32_t line = 0;
   const short err = list->insline(line);
   if (err) gerror(err);

@@ -3,6 +3,7 @@
 // on the level of their class, and object classes make object instances and
 // list references to them.
 
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -336,6 +337,45 @@ TEST_F(ObjectItems, TheInstanceListHoldsReferencesToTheClasssObjects) {
   ASSERT_TRUE(answered);
   list = none.getlist(0, 1, 0);
   EXPECT_TRUE(list == nullptr || list->linecnt() == 0);
+}
+
+// The instance list of a class with the current-task flag holds the
+// objects of the current task only; an object private to another task is
+// never listed.
+TEST_F(ObjectItems, TheInstanceListKeepsToTheCurrentTaskWhenAsked) {
+  const fmtref obj = addclass("thing", kFmtObject);
+  const fmtref job = addclass("job", kFmtTask);
+  appinst* first = new appinst(job, nullptr, nullptr, 0, nullptr);
+  appinst* second = new appinst(job, nullptr, nullptr, 0, nullptr);
+  superinst*& current = threadGMvars::current().curtask;
+  // Objects of the current task, each with a reference that marks it.
+  std::vector<objectinst*> made;
+  std::vector<std::unique_ptr<objectref>> refs;
+  for (appinst* task : {first, first, second}) {
+    current = task;
+    made.push_back(new objectinst(obj, nullptr, nullptr));
+    refs.push_back(std::make_unique<objectref>(made.back(), 1));
+    ASSERT_EQ(made.back()->gettask(), task);
+  }
+  bool answered = false;
+  auto lines = [&](std::vector<double> flag) {
+    fldval v = ask(obj, kFmtObject, 1081, flag, !flag.empty(), &answered);
+    lsttype* list = v.getlist(0, 1, 0);
+    return list ? list->linecnt() : -1;
+  };
+  current = first;
+  EXPECT_EQ(lines({}), 3);
+  EXPECT_EQ(lines({0}), 3);
+  EXPECT_EQ(lines({1}), 2);
+  current = second;
+  EXPECT_EQ(lines({1}), 1);
+  // Private to the second task: the first task no longer sees it.
+  made.back()->setprivate(true);
+  EXPECT_EQ(lines({1}), 1);
+  current = first;
+  EXPECT_EQ(lines({0}), 2);
+  current = nullptr;
+  for (objectinst* o : made) o->forceclose(0);
 }
 
 // Object instances made from the name of a class: unconstructed until asked,

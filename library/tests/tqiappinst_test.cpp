@@ -45,7 +45,7 @@ class InstNotation : public InstFixture {
     addvar(base, 121, "shared");
     return addclass("sub", kFmtWindow, "base");
   }
-  tqiAppinst* institem(superinst* level) { return keep(tqiAppinst::make(level)); }
+  tqitemref* institem(superinst* level) { return keep(tqiAppinst::make(level)); }
   tqiCustomatt* custom(superinst* level, const std::string& name) {
     return keep(tqiCustomatt::make(kCsetNative, reinterpret_cast<const uchar*>(name.data()),
                                    static_cast<int32_t>(name.size()), tqiAppinst::make(level), 0));
@@ -88,7 +88,7 @@ TEST_F(InstNotation, BuiltinAttributesOfAnInstanceItem) {
   const fmtref sub = subofbase(&base);
   const fmtref other = addclass("other", kFmtWindow);
   appinst* inst = newinst(sub, "one");
-  tqiAppinst* item = institem(inst);
+  tqitemref* item = institem(inst);
 
   EXPECT_EQ(num(ask(item, 140)), kFmtWindow);
   tqiAppfmt* cls = tqiAppfmt::classof(itemof(ask(item, 20)));
@@ -150,7 +150,7 @@ TEST_F(InstNotation, InheritedVariablesAreThoseOfTheSuperclassesOnly) {
   // An item whose instance is gone still names a superclass's class
   // variable for a method of the subclass.
   appinst* inst = newinst(sub);
-  tqiAppinst* item = institem(inst);
+  tqitemref* item = institem(inst);
   inst->forceclose(0);
   fldval name = text("shared");
   fldval* parms[] = {&name};
@@ -165,7 +165,7 @@ TEST_F(InstNotation, CloseNeedsAParameterListAndAStaleItemAnswersOnlyItsOwn) {
   const fmtref cls = addclass("win", kFmtWindow);
   appinst* inst = newinst(cls, "w");
   const int32_t unq = inst->ident();
-  tqiAppinst* item = institem(inst);
+  tqitemref* item = institem(inst);
   EXPECT_EQ(num(ask(item, 324)), 0);               // no parameter list
   EXPECT_EQ(num(ask(item, 324, 0, {}, true)), 1);  // may close, still open
   EXPECT_EQ(num(ask(item, 323)), 0);
@@ -207,7 +207,7 @@ TEST_F(InstNotation, MessagesRunTheNearestMethodAndASuperclassItemRunsItsOwn) {
   EXPECT_EQ(num(ask(custom(inst, "$add"), 0, 0, {number(10), number(0)})), 15);
   EXPECT_EQ(num(instval(inst->getnext()->getnext(), "total")), 15);
 
-  tqiAppinst* item = institem(inst);
+  tqitemref* item = institem(inst);
   EXPECT_EQ(num(ask(item, 324, 0, {}, true)), 77);
   EXPECT_EQ(textof(ask(item, 1)), "x");
   // The same message through the level's slot with parameters.
@@ -230,7 +230,7 @@ TEST_F(InstNotation, MethodsChangedThroughAnInstanceAreTheInstancesOwn) {
   appinst* one = newinst(cls);
   appinst* two = newinst(cls);
   const short classcount = instfmt(cls).getscnt(0);
-  tqiAppinst* item = institem(one);
+  tqitemref* item = institem(one);
 
   auto* added = tqiAppfmtproc::of(itemof(ask(item, 153, 44, {text("$local")})));
   ASSERT_NE(added, nullptr);
@@ -258,6 +258,66 @@ TEST_F(InstNotation, MethodsChangedThroughAnInstanceAreTheInstancesOwn) {
   EXPECT_EQ(threadGMvars::current().errcode, tqiCustomatt::kErrNotTaken);
   threadGMvars::current().errcode = 0;
   EXPECT_EQ(num(ask(custom(one, "$keep"), 0)), 1);
+}
+
+// An item for an instance with a notation item of its own is a copy of that
+// item, with the attribute number and parent asked for; its superclass
+// levels, and instances without one, get plain instance items.
+TEST_F(InstNotation, AnInstancesOwnNotationItemNamesIt) {
+  fmtref base;
+  const fmtref sub = subofbase(&base);
+  appinst* inst = newinst(sub, "named");
+  inst->setnotation(tqiAppfmt::make(inst->getloc(), sub, kFmtWindow, nullptr, 0), 1);
+  tqitemref* parent = tqitemref::makeroot();
+  tqitemref* copy = keep(tqiAppinst::make(inst, parent, 77));
+  EXPECT_EQ(copy->kind(), tqitemref::kAppfmtItem);
+  EXPECT_NE(copy, inst->getnotation());
+  EXPECT_EQ(copy->anum(), 77);
+  EXPECT_EQ(copy->validparent(), parent);
+  EXPECT_EQ(keep(tqiAppinst::make(inst))->anum(), 0) << "no attribute number asked: the item's own";
+  EXPECT_EQ(keep(tqiAppinst::make(inst->getnext()))->kind(), tqitemref::kAppinstItem);
+  appinst* plain = newinst(sub, "plain");
+  EXPECT_EQ(keep(tqiAppinst::make(plain))->kind(), tqitemref::kAppinstItem);
+}
+
+// The instance variables group of an instance of a library opened for one
+// task is given only to the instance itself and to instances of classes of
+// that library; other callers get an empty reference.
+TEST_F(InstNotation, InstanceVariablesOfAPrivateLibrarysInstance) {
+  const fmtref cls = addclass("keeper", kFmtObject);
+  addvar(cls, 126, "secret");
+  const fmtref near = addclass("near", kFmtObject);
+  auto other = make("other.lib");
+  int32_t far = 0;
+  ASSERT_EQ(classdir(other.get()).insert(nm("far"), kFmtObject, far), 0);
+  appinst* inst = newinst(cls);
+  appinst* sibling = newinst(near);
+  appinst* stranger = new appinst(fmtref{other.get(), far}, nullptr, nullptr, 0, nullptr);
+  const fmtref job = addclass("job", kFmtTask);
+  appinst* task = newinst(job);
+  tqitemref* item = institem(inst);
+  auto group = [&](const locptype& from) {
+    fldval v = askitem(item, from, 146, 0, 0, {}, false, nullptr);
+    return v.getliveitem() != nullptr;
+  };
+  const locptype none = classloc(cls);
+  const struct {
+    const char* from;
+    locptype loc;
+    bool open;
+    bool owned;
+  } cases[] = {{"no instance", none, true, false},      {"itself", inst->getloc(), true, true},
+               {"same library", sibling->getloc(), true, true}, {"other library", stranger->getloc(), true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    lib->setprivate(nullptr);
+    EXPECT_EQ(group(c.loc), c.open);
+    lib->setprivate(task);
+    EXPECT_EQ(group(c.loc), c.owned);
+  }
+  lib->setprivate(nullptr);
+  stranger->forceclose(0);
+  other->close();
 }
 
 TEST_F(InstNotation, CustomAttributeCountsTestsAndTheErrorOfAMessageNobodyTakes) {
@@ -301,7 +361,7 @@ TEST_F(InstNotation, EnumerationListsPublicMethodsOnly) {
   method(cls, "$gamma()", "Return 1");
   method(base, "$alpha", "Return 1");
   appinst* inst = newinst(cls);
-  tqiAppinst* item = institem(inst);
+  tqitemref* item = institem(inst);
   std::vector<std::string> names;
   std::unique_ptr<tqitemref> at(tqiCustomatt::next(item, nullptr));
   while (at) {
