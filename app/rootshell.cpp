@@ -194,6 +194,20 @@ class shellroot final : public rootshellservice {
     if (at) at->assign(text);
     return at != nullptr;
   }
+  bool getdestwindow(qrect& rect, uchar& stacked, uchar& centred) override {
+    const rtprintparms& p = qrtime::printparms;
+    rect = p.screenrect;
+    stacked = p.screenstacked;
+    centred = p.screencentred;
+    return true;
+  }
+  bool setdestwindow(const qrect& rect, uchar stacked, uchar centred) override {
+    rtprintparms& p = qrtime::printparms;
+    p.screenrect = rect;
+    p.screenstacked = stacked;
+    p.screencentred = centred;
+    return true;
+  }
   fldval* destvariable(bool make) override {
     std::shared_ptr<fldval>& v = qrtime::printparms.variable;
     if (!v && make) v = std::make_shared<fldval>();

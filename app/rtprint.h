@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/text/strxxx.h"
+#include "platform/screen.h"
 
 class fldval;
 
@@ -31,6 +32,8 @@ struct rtprintparms {
   std::shared_ptr<fldval> variable;  // holds a variable item, or null
   uchar switch298 = 0, switch299 = 0;  // further text-layout switches
   uchar option97 = 0, option98 = 0;                   // further destination switches
+  qrect screenrect;                  // the screen report window's place; empty: not given
+  uchar screenstacked = 0, screencentred = 0;  // its position keyword
 
   // Reads every key; a missing key keeps the value held now.
   void load();

@@ -13,6 +13,7 @@
 #include "app/tests/rootfixture.h"
 #include "core/text/machine.h"
 #include "core/util/config.h"
+#include "core/util/resources.h"
 #include "data/dfengine.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitoolbar.h"
@@ -437,6 +438,44 @@ TEST_F(RootPrefs, PortSettingsAreConstantsAndAProfileLocksThem) {
   EXPECT_EQ(v.msg, "");
   EXPECT_EQ(v.code, 11);
   qrtime::printparms = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// The screen report window is written as a window is opened by name: the
+// name, then its place and its position keyword when given.
+TEST_F(RootPrefs, TheScreenReportWindowReadsAsItWasWritten) {
+  const rtprintparms saved = qrtime::printparms;
+  const str255 savedname = threadGMvars::current().repwindow;
+  str255 stacked, centred;
+  rstr(8210, stacked);
+  rstr(8211, centred);
+  const std::string s(stacked.view()), c(centred.view());
+  struct row {
+    std::string assigned, reads;
+  } rows[] = {
+      {"R/10/20/200/100/" + s, "R/10/20/200/100/" + s},
+      {"R", "R"},
+      {"Sales.Screen/" + c, "Sales.Screen/" + c},
+      // Fewer than four numbers give no place.
+      {"R/10/20", "R"},
+      {"R/x", "R/x"},
+  };
+  for (const row& r : rows) {
+    const vars v = run("set n to $root.$prefs.$reportwindow.$assign(" + quoted(r.assigned) +
+                       ")\nset s to $root.$prefs.$reportwindow");
+    EXPECT_EQ(v.n, 1) << r.assigned;
+    EXPECT_EQ(v.s, r.reads) << r.assigned;
+  }
+  // The place lives in the destination record, the name with the stack.
+  run("set n to $root.$prefs.$reportwindow.$assign('R/10/20/200/100')");
+  EXPECT_EQ(qrtime::printparms.screenrect.right, 209);
+  EXPECT_EQ(qrtime::printparms.screenrect.bottom, 119);
+  EXPECT_EQ(std::string(threadGMvars::current().repwindow.view()), "R");
+  qrtime::printparms = saved;
+  threadGMvars::current().repwindow = savedname;
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ class threadGMvars {
   fmtref srchclass;
   uchar srchstale = 0;
   fmtref repclass;         // the current report class; empty when none is set
+  str255 repwindow;        // the screen report window's name (kept apart from the destination record)
   fldfnxn pfindfield;      // the field the user typed a prompted find's value into
   std::string textblock;   // the text block the text block commands build (native set)
 

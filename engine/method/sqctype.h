@@ -33,6 +33,7 @@
 #include "core/util/handle.h"
 #include "platform/types.h"
 
+struct wnd_dims_struct;
 class crbtype;
 class fldval;
 class fldfnxn;
@@ -216,6 +217,10 @@ class sqctype {
   // withChannel the data channel of the location's library (null: the
   // current channel); false, file cleared, when no file class has the name.
   static bool getfn(const locptype& loc, str255& name, fldfnxn& file, uchar withChannel);
+  // Cuts the open dimensions ("/" and a number or position keyword, up to
+  // four numbers, from the end) off a window's name into dims
+  // (engine/method/wnddims.cpp); a part that is neither stays in the text.
+  static void getwnddims(str255& text, wnd_dims_struct& dims);
   int16_t GetAEventNum(const locptype& loc, int32_t& event);
   int16_t GetFinderEventRef(const locptype& loc, int32_t& event);
   int16_t GetDataBaseEventRef(const locptype& loc, int32_t& event);

@@ -29,6 +29,7 @@
 #include "engine/tstack.h"
 #include "engine/tqcseqn.h"
 #include "platform/qfile.h"
+#include "platform/screen.h"
 
 // ---------------------------------------------------------------- the service
 
@@ -86,6 +87,12 @@ bool rootshellservice::getdesttext(short, strxxx& text) {
   return false;
 }
 bool rootshellservice::setdesttext(short, const strxxx&) { return false; }
+bool rootshellservice::getdestwindow(qrect& rect, uchar& stacked, uchar& centred) {
+  rect = qrect{};
+  stacked = centred = 0;
+  return false;
+}
+bool rootshellservice::setdestwindow(const qrect&, uchar, uchar) { return false; }
 fldval* rootshellservice::destvariable(bool) { return nullptr; }
 void rootshellservice::cleardestvariable() {}
 bool rootshellservice::getzdbserver(strxxx& address) {

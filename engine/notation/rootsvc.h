@@ -17,6 +17,7 @@
 
 class appinst;
 class fldval;
+struct qrect;
 class strxxx;
 class tqitemref;
 class tqiAppfmt;
@@ -125,6 +126,9 @@ class rootshellservice {
   // Its texts (90 to 93) and port profile (935).
   virtual bool getdesttext(short anum, strxxx& text);
   virtual bool setdesttext(short anum, const strxxx& text);
+  // The place of its screen report window and its position keywords.
+  virtual bool getdestwindow(qrect& rect, uchar& stacked, uchar& centred);
+  virtual bool setdestwindow(const qrect& rect, uchar stacked, uchar centred);
   // The value that holds its variable item (make: made when missing);
   // null when there is none; cleared.
   virtual fldval* destvariable(bool make);

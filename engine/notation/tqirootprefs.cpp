@@ -265,6 +265,7 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
     case 92:
     case 93:
     case 94:
+    case 95:
     case 97:
     case 98:
     case 297:

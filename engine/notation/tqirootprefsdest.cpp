@@ -5,11 +5,15 @@
 // instance forwards its own destination's requests here.
 
 #include "core/iface/dmc.h"
+#include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
+#include "core/text/number.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/method/sqctype.h"
+#include "engine/method/wnddims.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqirootprefs.h"
 #include "engine/notation/tqivar.h"
@@ -20,6 +24,13 @@ namespace {
 constexpr short kRead = 0;
 constexpr short kAssign = 9;
 constexpr short kCanAssign = 10;
+
+// The position keywords of the screen report window: stacked, centred.
+constexpr int32_t kResStacked = 8210;
+constexpr int32_t kResCentred = 8211;
+
+// An empty rectangle: nothing at the origin.
+bool isemptyrect(const qrect& r) { return r.left == 0 && r.top == 0 && r.right <= 0 && r.bottom <= 0; }
 
 // The entry of the profile choices that means no profile.
 constexpr int32_t kResNoProfile = 19504;
@@ -116,6 +127,47 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
       } else {
         shell.cleardestvariable();
       }
+      result.setlong(1);
+      return true;
+    }
+    case 95: {
+      // The screen report window: its name (the running stack's own), its
+      // place and the position keyword, written as a window is opened by
+      // name.
+      str255& name = threadGMvars::current().repwindow;
+      if (b == kRead) {
+        qrect r;
+        uchar stacked = 0, centred = 0;
+        shell.getdestwindow(r, stacked, centred);
+        str255 t(name);
+        const str15 slash("/", kCsetNative);
+        if (!isemptyrect(r)) {
+          for (int32_t n : {r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1}) {
+            str15 digits;
+            stri(n, digits);
+            t.concat(slash, digits);
+          }
+        }
+        if (stacked || centred) {
+          str255 word;
+          rstr(stacked ? kResStacked : kResCentred, word);
+          t.concat(slash, word);
+        }
+        result.setchar(t, 0);
+        return true;
+      }
+      if (b == kCanAssign) {
+        result.setlong(1);
+        return true;
+      }
+      if (b != kAssign) return false;
+      str255 t = text1();
+      wnd_dims_struct dims;
+      sqctype::getwnddims(t, dims);
+      name = t;
+      qrect r;
+      if (!dims.getRect(r)) r = qrect{};
+      shell.setdestwindow(r, dims.position == 2, dims.position == 1);
       result.setlong(1);
       return true;
     }
