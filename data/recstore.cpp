@@ -752,6 +752,9 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
   lentfrags lent;
   std::vector<fraginfo>& frags = lent.v;
   bool whole = recstore::walk(tr, this, at, kind, first, frags);
+  // A block that could not be read is that error, whatever the chain
+  // would have been.
+  if (!whole && mReadErr) return recstore::broken(tr, this, false);
 
   if (mode == kFpDelete) {
     recstore::freefrags(tr, this, frags, 0);
@@ -783,7 +786,7 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
       short low, n;
       uchar* data;
       xrecblk* blk;
-      if (!nread(tr, f.at, low, n, data, blk)) return kRecBroken;
+      if (!nread(tr, f.at, low, n, data, blk)) return mReadErr ? recstore::broken(tr, this, false) : kRecBroken;
       const uchar* p = data + f.dataoff;
       if (h) {
         std::memcpy(h->data() + done, p, static_cast<size_t>(f.datalen));

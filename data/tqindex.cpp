@@ -1184,8 +1184,11 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
     }
     // A refused record lock, missing memory, a broken record (1264) or a
     // block of the file that cannot be read is the answer.
+    // (A broken record comes with 1264, or with the error of the block that
+    // could not be read; without an error it may be another process's
+    // rewrite, searched again below.)
     const short err = trans->geterr();
-    if (r != 0 && err && (r != kRecBroken || err == kErrRecordBroken)) {
+    if (r != 0 && err) {
       row->recset(0);
       return err;
     }
@@ -1306,7 +1309,10 @@ int16_t tqindex::checkmiss(tqtrans* trans, crbtype* row, const uchar* search) {
   const int16_t r = mSlot->simpleread(trans, &probe, rec);
   relblk(d);
   if (r != 0) {
-    if (r != kRecBroken && trans->geterr()) return trans->geterr();
+    // A block that could not be read is that error; a broken record is the
+    // index's damage.
+    const short err = trans->geterr();
+    if (err && (r != kRecBroken || err != kErrRecordBroken)) return err;
     trans->clearerr();
     return damage(trans);
   }
