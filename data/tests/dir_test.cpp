@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -228,6 +229,23 @@ class DirTest : public ::testing::Test {
     ASSERT_EQ(tr->start(1), 0);
     EXPECT_TRUE(s->checkconns(tr, locptype{}));
     EXPECT_EQ(tr->finish(1, 0, 0), 0);
+  }
+
+  // Runs a change on the file made anew from its bytes, opened, with write
+  // n failing (and every later one when sticky): the change's answer.
+  int16_t withfault(const std::string& bytes, int32_t n, uchar sticky, const std::function<int16_t()>& change) {
+    writefile(path, bytes);
+    if (const short e = open()) {
+      ADD_FAILURE() << "the file does not open: " << e;
+      return e;
+    }
+    qfilefault fault;
+    fault.failat = n;
+    fault.sticky = sticky;
+    qfile::setfault(fault);
+    const int16_t code = change();
+    qfile::clearfault();
+    return code;
   }
 
   // The slot numbers nextslot gives, in order.
@@ -693,20 +711,95 @@ TEST_F(DirTest, DeletionReportsAFailedWriteAndLeavesAFileThatOpens) {
 
   for (uchar sticky = 0; sticky <= 1; ++sticky) {
     for (int32_t n = 1; n <= writes; ++n) {
-      writefile(path, original);
-      ASSERT_EQ(open(), 0);
-      qfilefault fault;
-      fault.failat = n;
-      fault.sticky = sticky;
-      qfile::setfault(fault);
-      const int16_t code = db->deleteslots(tr, list);
-      qfile::clearfault();
+      const int16_t code = withfault(original, n, sticky, [&] { return db->deleteslots(tr, list); });
+      ASSERT_NE(db, nullptr);
       EXPECT_NE(code, 0) << "write " << n << (sticky ? " and later" : "");
       close();
       ASSERT_EQ(open(), 0) << "write " << n << (sticky ? " and later" : "");
       checkconsistent(db, tr, {513, 514, 515}, indexes);
       close();
     }
+  }
+}
+
+// A slot added or renamed with write n failing (once, or for good as in a
+// crash), for every n a clean change makes: the failure is reported, and
+// the directory holds the slots as they were or as the change leaves them,
+// whole (names found by name, every slot with all its index records), in
+// the session and after a reopen.
+TEST_F(DirTest, AnAddOrRenameWhoseWriteFailsLeavesTheDirectoryAsBeforeOrAfter) {
+  fresh();
+  ASSERT_NE(make("customers", customersdef()), nullptr);
+  ASSERT_NE(make("orders", ordersdef()), nullptr);
+  close();
+  const std::string original = readfile(path);
+  // Slot numbers with their names, and the index count of each slot.
+  using state = std::map<int32_t, std::string>;
+  const std::map<int32_t, size_t> indexes{{513, 2}, {514, 3}, {515, 2}};
+  const state before{{513, "customers"}, {514, "orders"}};
+  const struct change {
+    const char* what;
+    std::function<int16_t()> run;
+    state after;
+  } changes[] = {
+      {"an add",
+       [&]() -> int16_t {
+         tr->clearerr();
+         if (make("notes", customersdef())) return 0;
+         return tr->geterr() ? tr->geterr() : -1;
+       },
+       {{513, "customers"}, {514, "orders"}, {515, "notes"}}},
+      {"a rename", [&] { return db->setslotname(tr, 513, str255("clients", kCsetNative)); },
+       {{513, "clients"}, {514, "orders"}}},
+  };
+  auto directory = [&] {
+    state out;
+    for (int32_t n : walk()) {
+      if (n < 513) continue;  // the directories' own slots
+      str255 name;
+      db->getslotname(tr, n, name);
+      out[n] = std::string(name.view());
+    }
+    return out;
+  };
+  for (const change& c : changes) {
+    SCOPED_TRACE(c.what);
+    writefile(path, original);
+    ASSERT_EQ(open(), 0);
+    qfile::setfault(qfilefault{});
+    ASSERT_EQ(c.run(), 0);
+    const int32_t writes = qfile::writecount();
+    qfile::clearfault();
+    ASSERT_EQ(directory(), c.after);
+    close();
+    ASSERT_GT(writes, 0);
+    for (uchar sticky = 0; sticky <= 1; ++sticky)
+      for (int32_t n = 1; n <= writes; ++n) {
+        SCOPED_TRACE(testing::Message() << "write " << n << (sticky ? " and later" : "") << " of " << writes);
+        EXPECT_NE(withfault(original, n, sticky, c.run), 0);
+        ASSERT_NE(db, nullptr);
+        tr->clearerr();
+        // After a crash (every write from n on failing) only the next
+        // open counts.
+        for (const bool reopened : {false, true}) {
+          if (!reopened && sticky) continue;
+          SCOPED_TRACE(reopened ? "reopened" : "in the session");
+          if (reopened) {
+            close();
+            ASSERT_EQ(open(), 0);
+          }
+          const state now = directory();
+          EXPECT_TRUE(now == before || now == c.after) << now.size() << " slots";
+          for (const auto& [number, name] : now) {
+            int32_t found = 0;
+            EXPECT_TRUE(db->findslot(tr, str255(name.c_str(), kCsetNative), found)) << name;
+            EXPECT_EQ(found, number) << name;
+          }
+          checkconsistent(db, tr, {513, 514, 515}, indexes);
+        }
+        close();
+        if (HasFailure()) return;
+      }
   }
 }
 
