@@ -209,8 +209,14 @@ tqclf::~tqclf() {
   delete mFind.join;
   mFind.join = nullptr;
   if (gLastAsked == this) gLastAsked = nullptr;
-  if (mRunslot && *mRunslot == this) *mRunslot = nullptr;
-  mRunslot = nullptr;
+  // The run that keeps the group forgets it (only a live run is touched).
+  if (mRunslot) {
+    int32_t live = 0;
+    tqclf** slot = nullptr;
+    if (liverun(static_cast<const tqcSeqn*>(mOwner), live, slot) && slot == mRunslot && *slot == this)
+      *slot = nullptr;
+    mRunslot = nullptr;
+  }
   if (mGroup && mRequested == 127) {
     // A group of local variables leaves the chain of them (a kept one is
     // out of it already and has no run).

@@ -91,7 +91,7 @@ namespace {
 // reads it: the one shared with the method when the run has one to share,
 // else the table's own as dmcLoadlocals makes it.
 rdeftype* viewlocals(const locptype& loc) {
-  if (!liverun(loc.seqn)) return nullptr;
+  // Each step answers nothing for a run that is not live.
   if (const rdeftype* seen = vtViewlocals(loc)) {
     if (seen->fldcnt() > 0) return const_cast<rdeftype*>(seen);
   } else if (auto shared = runsharedlocaldefs(loc.seqn)) {

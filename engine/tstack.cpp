@@ -26,6 +26,8 @@ uint32_t tqcTstack::mLastSwitchTime = 0;
 tqcTstack* tqcTstack::mLastSwitchStack = nullptr;
 std::atomic<bool> tqcTstack::smServing{false};
 
+constinit thread_local int tCriticalDepth = 0;
+
 namespace {
 
 constexpr int16_t kErrNoThread = 25172;
@@ -40,8 +42,8 @@ constexpr int32_t kResWaitAsync = 25279;
 class critregion {
  public:
   void enter() {
-    if (tDepth > 0) {
-      ++tDepth;
+    if (tCriticalDepth > 0) {
+      ++tCriticalDepth;
       return;
     }
     if (!tryacquire()) {
@@ -50,24 +52,24 @@ class critregion {
       while (!tryacquire()) mFree.wait_for(lk, std::chrono::milliseconds(1000));
       mWaiters.fetch_sub(1);
     }
-    tDepth = 1;
+    tCriticalDepth = 1;
   }
   void leave() {
-    if (tDepth == 0 || --tDepth > 0) return;
+    if (tCriticalDepth == 0 || --tCriticalDepth > 0) return;
     release();
   }
   // Leaves every level held by the calling thread; answers their number.
   int releaseall() {
-    const int n = tDepth;
+    const int n = tCriticalDepth;
     if (n == 0) return 0;
-    tDepth = 0;
+    tCriticalDepth = 0;
     release();
     return n;
   }
   void reacquire(int n) {
     if (n <= 0) return;
     enter();
-    tDepth = n;
+    tCriticalDepth = n;
   }
 
  private:
@@ -91,10 +93,7 @@ class critregion {
   std::atomic<int> mWaiters{0};
   std::mutex mLock;
   std::condition_variable mFree;
-  // The levels the calling thread holds (there is one region).
-  static thread_local int tDepth;
 };
-thread_local int critregion::tDepth = 0;
 
 critregion& region() {
   static critregion r;
@@ -185,27 +184,9 @@ void yieldExecutingThread() { tqThread::yieldExecutingThread(); }
 
 // ===================================================================== critical region
 
-threadCritical::threadCritical() { set(); }
+void threadCritical::enterfirst() { region().enter(); }
 
-threadCritical::threadCritical(uchar on) {
-  if (on) set();
-}
-
-threadCritical::~threadCritical() { clear(); }
-
-void threadCritical::set() {
-  if (active) return;
-  region().enter();
-  active = 1;
-  held = 1;
-}
-
-void threadCritical::clear() {
-  if (!active) return;
-  if (held) region().leave();
-  active = 0;
-  held = 0;
-}
+void threadCritical::leavelast() { region().leave(); }
 
 switchStack::switchStack(tqcSstack* stack) {
   if (stack && stack != tqcSstack::getStackForCurrentThread()) {

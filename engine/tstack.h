@@ -68,20 +68,48 @@ fmtref traceClass(size_t line);
 std::vector<std::string> traceLines();
 void traceClear();
 
-// A guard of the shared recursive critical region.
+// The levels of the shared critical region the calling thread holds (kept
+// by the region, engine/tstack.cpp).
+extern constinit thread_local int tCriticalDepth;
+
+// A guard of the shared recursive critical region. A method call enters it
+// again and again while it holds it: such a nested level is only counted,
+// inline; taking and giving back the region itself is the region's.
 class threadCritical {
  public:
-  threadCritical();               // enters
-  explicit threadCritical(uchar on);  // enters only when on
-  ~threadCritical();              // leaves when held
+  threadCritical() { set(); }                               // enters
+  explicit threadCritical(uchar on) {                       // enters only when on
+    if (on) set();
+  }
+  ~threadCritical() { clear(); }                            // leaves when held
   threadCritical(const threadCritical&) = delete;
   threadCritical& operator=(const threadCritical&) = delete;
 
-  void set();    // enters when not active
-  void clear();  // leaves when active
+  // Enters when not active.
+  void set() {
+    if (active) return;
+    if (tCriticalDepth > 0) ++tCriticalDepth;
+    else enterfirst();
+    active = 1;
+    held = 1;
+  }
+  // Leaves when active.
+  void clear() {
+    if (!active) return;
+    if (held) {
+      if (tCriticalDepth > 1) --tCriticalDepth;
+      else leavelast();
+    }
+    active = 0;
+    held = 0;
+  }
 
   uchar active = 0;
   uchar held = 0;
+
+ private:
+  static void enterfirst();
+  static void leavelast();
 };
 
 // Acts on another stack's variables for the guard's lifetime: stores that
