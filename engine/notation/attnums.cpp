@@ -80,12 +80,42 @@ void anumresource(short n, str255& text, uchar cset) { rstr(kAnumTextBase + n, t
 
 // The name used for sorting and searching: the text in the platform set,
 // cut at its first colon wherever it is (a leading colon gives no name).
-std::string sortname(short n) {
+std::string readsortname(short n) {
   str255 text;
   anumresource(n, text, kCsetPlatform);
   const short colon = text.pos(':', kCsetPlatform);
   if (colon > 0) text.setlen(static_cast<short>(colon - 1));
   return std::string(text.view());
+}
+
+// Every lookup by name probes several attributes, so their names are read
+// once: the texts are compiled into the program and never change. An entry
+// is published once made (a thread that loses the race frees its own); an
+// empty name is not kept, so a text read too early is read again.
+constexpr short kCachedAnums = 4096;
+std::atomic<const std::string*> gSortNames[kCachedAnums];
+
+const std::string& sortname(short n) {
+  if (n < 0 || n >= kCachedAnums) {
+    thread_local std::string other;
+    other = readsortname(n);
+    return other;
+  }
+  std::atomic<const std::string*>& slot = gSortNames[n];
+  if (const std::string* known = slot.load(std::memory_order_acquire)) return *known;
+  auto* made = new std::string(readsortname(n));
+  if (made->empty()) {
+    thread_local std::string none;
+    delete made;
+    none.clear();
+    return none;
+  }
+  const std::string* expected = nullptr;
+  if (!slot.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) {
+    delete made;
+    return *expected;
+  }
+  return *made;
 }
 
 short comparenames(const std::string& a, const uchar* p, int32_t n) {
