@@ -463,16 +463,38 @@ TEST_F(BlockCache, AFileReadInOrderIsReadFurtherAheadEachTimeUpToThirtyTwoBlocks
       EXPECT_FALSE(cached(db, s.last + 1)) << s.read;
     }
   }
-  // A read elsewhere reads its block alone again; reading on from there is
-  // reading in order again (four, then eight).
-  EXPECT_EQ(tagof(db, &tr, 150), 150);
-  EXPECT_FALSE(cached(db, 151));
-  EXPECT_EQ(tagof(db, &tr, 151), 151);
-  EXPECT_TRUE(cached(db, 154));
-  EXPECT_FALSE(cached(db, 155));
-  EXPECT_EQ(tagof(db, &tr, 155), 155);
-  EXPECT_TRUE(cached(db, 162));
-  EXPECT_FALSE(cached(db, 163));
+  // A read elsewhere (a run's length or more past the last run) reads its
+  // block alone again; reading on from there is reading in order again
+  // (four, then eight).
+  EXPECT_EQ(tagof(db, &tr, 170), 170);
+  EXPECT_FALSE(cached(db, 171));
+  EXPECT_EQ(tagof(db, &tr, 171), 171);
+  EXPECT_TRUE(cached(db, 174));
+  EXPECT_FALSE(cached(db, 175));
+  EXPECT_EQ(tagof(db, &tr, 175), 175);
+  EXPECT_TRUE(cached(db, 182));
+  EXPECT_FALSE(cached(db, 183));
+  man->deldbase(db, 0);
+}
+
+TEST_F(BlockCache, AReadALittlePastWhereARunEndedContinuesIt) {
+  tqdbase* db = sized("past.df1", 200);
+  tqtrans tr(man.get(), client, nullptr, nullptr);
+  // Blocks 10..13 read in order (block 10 alone, then a run of four from
+  // 11); a block between the run and the next read is in the cache already,
+  // as a file read in order meets blocks it read before.
+  EXPECT_EQ(tagof(db, &tr, 10), 10);
+  EXPECT_EQ(tagof(db, &tr, 11), 11);
+  EXPECT_TRUE(cached(db, 14));
+  EXPECT_FALSE(cached(db, 15));
+  // Two blocks past the run's end, inside its length: read on, eight.
+  EXPECT_EQ(tagof(db, &tr, 17), 17);
+  EXPECT_TRUE(cached(db, 24));
+  EXPECT_FALSE(cached(db, 25));
+  EXPECT_FALSE(cached(db, 16));
+  // A run's length or more past its end is a read out of order: alone.
+  EXPECT_EQ(tagof(db, &tr, 33), 33);
+  EXPECT_FALSE(cached(db, 34));
   man->deldbase(db, 0);
 }
 
