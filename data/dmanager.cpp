@@ -53,10 +53,12 @@ void forgetstreams(const qfile* file) {
     if (s.file == file) s = readstream{};
 }
 
-// The stream a read of block of file continues, or null.
+// The stream a read of block of file continues, or null: a read that
+// starts where a run ended, or a little past it (the blocks in between were
+// in the cache: a file read in order meets the blocks it read before).
 readstream* streamat(const qfile* file, int32_t block) {
   for (readstream& s : sStreams)
-    if (s.file == file && s.next == block) return &s;
+    if (s.file == file && block >= s.next && block - s.next < s.run) return &s;
   return nullptr;
 }
 

@@ -10,8 +10,9 @@
 // first (dirty, held and header blocks passed on the way move to the most
 // recent end), read one block at a time out of order (the blocks after a
 // random find's are seldom wanted before the pool takes them back) and
-// ahead in runs of four blocks once a read starts where the last ended,
-// growing to 32 while the file is read in order, written back when a
+// ahead in runs of four blocks once a read starts where the last ended (or
+// a little past it, over blocks in the cache), growing to 32 while the file
+// is read in order, written back when a
 // transaction commits or when the pool runs dry (then only the oldest half
 // of the dirty blocks when their file's journal keeps the transaction
 // whole, index blocks only when too few others are dirty), and made stale

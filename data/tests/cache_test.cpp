@@ -36,6 +36,13 @@ class BlockCache : public storefx {
     if (!man->read(tr, db, 1, block, d, 0)) return -1;
     return xlongat(static_cast<uchar*>(d));
   }
+  // Reads a block whose run (read with it, or before it) ends at last: the
+  // blocks up to last are cached, the one after is not.
+  void expectrun(tqdbase* db, tqtrans* tr, int32_t block, int32_t last) {
+    EXPECT_EQ(tagof(db, tr, block), block);
+    EXPECT_TRUE(cached(db, last)) << block;
+    EXPECT_FALSE(cached(db, last + 1)) << block;
+  }
   // Fills the pool with blocks 1..kCacheBlocks, each changed to the tag
   // 1000 + b and dirty; blocks 1..index are marked sound index blocks, the
   // others with record sound record blocks of a slot. False when a read
@@ -457,22 +464,29 @@ TEST_F(BlockCache, AFileReadInOrderIsReadFurtherAheadEachTimeUpToThirtyTwoBlocks
   // The first read is out of order: its block alone.
   for (const step s :
        {step{1, 1}, step{2, 5}, step{6, 13}, step{14, 29}, step{30, 61}, step{62, 93}, step{94, 125}}) {
-    for (int32_t b = s.read; b <= s.last; ++b) {
-      EXPECT_EQ(tagof(db, &tr, b), b);
-      EXPECT_TRUE(cached(db, s.last)) << s.read;
-      EXPECT_FALSE(cached(db, s.last + 1)) << s.read;
-    }
+    for (int32_t b = s.read; b <= s.last; ++b) expectrun(db, &tr, b, s.last);
   }
-  // A read elsewhere reads its block alone again; reading on from there is
-  // reading in order again (four, then eight).
-  EXPECT_EQ(tagof(db, &tr, 150), 150);
-  EXPECT_FALSE(cached(db, 151));
-  EXPECT_EQ(tagof(db, &tr, 151), 151);
-  EXPECT_TRUE(cached(db, 154));
-  EXPECT_FALSE(cached(db, 155));
-  EXPECT_EQ(tagof(db, &tr, 155), 155);
-  EXPECT_TRUE(cached(db, 162));
-  EXPECT_FALSE(cached(db, 163));
+  // A read elsewhere (a run's length or more past the last run) reads its
+  // block alone again; reading on from there is reading in order again
+  // (four, then eight).
+  expectrun(db, &tr, 170, 170);
+  expectrun(db, &tr, 171, 174);
+  expectrun(db, &tr, 175, 182);
+  man->deldbase(db, 0);
+}
+
+TEST_F(BlockCache, AReadALittlePastWhereARunEndedContinuesIt) {
+  tqdbase* db = sized("past.df1", 200);
+  tqtrans tr(man.get(), client, nullptr, nullptr);
+  // Block 10 alone, then a run of four from 11 (11..14).
+  expectrun(db, &tr, 10, 10);
+  expectrun(db, &tr, 11, 14);
+  // Two blocks past the run's end, inside its length (as a file read in
+  // order skips blocks it has in the cache): read on, eight.
+  expectrun(db, &tr, 17, 24);
+  EXPECT_FALSE(cached(db, 16));
+  // A run's length or more past its end is a read out of order: alone.
+  expectrun(db, &tr, 33, 33);
   man->deldbase(db, 0);
 }
 
