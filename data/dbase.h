@@ -187,6 +187,11 @@ class tqdbase {
   // played back first (or, for a read-only open that cannot write the file,
   // refused). False with the error in the transaction.
   bool recoverjournal(tqtrans* tr);
+  // Before a read outside a transaction's data lock: a journal this process
+  // failed to play back (a commit whose taking back failed) is played back
+  // first, so that no read shows the half transaction it left in the file.
+  // True to go on; false with the error in the transaction.
+  bool settle(tqtrans* tr) { return !mPlaybackDue || playbackdue(tr); }
   // The journal of the data file that is hot: its transaction's commit has
   // not come, and blocks of the file may already have been written.
   bool journalhot() const;
@@ -386,6 +391,11 @@ class tqdbase {
   // set at the open and after a playback failed (a shared file looks at
   // every data lock).
   uchar mJournalCheck = 1;
+  // A playback of this process's own journal failed: the file may hold half
+  // a transaction until the journal is played back (settle).
+  uchar mPlaybackDue = 0;
+  uchar mSettling = 0;
+  bool playbackdue(tqtrans* tr);
 };
 
 // The bare data file over segment 1, without the open's version check,

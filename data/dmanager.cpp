@@ -503,6 +503,7 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, vo
     seterr(tr, err);
     return false;
   }
+  if (!db->settle(tr)) return false;
   blktype* e = nullptr;
   if (findblk(e, *file, block)) {
     data = e->data;
@@ -587,6 +588,7 @@ bool tqdmanager::readzeros(tqtrans* tr, tqdbase* db, short segment, int32_t bloc
     seterr(tr, err);
     return false;
   }
+  if (!db->settle(tr)) return false;
   // A cached copy is what a read gives (it may differ from the zeros when
   // something wrote the block since).
   if (lookup(file, block)) return read(tr, db, segment, block, data, 0);
@@ -610,6 +612,7 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, sh
     seterr(tr, err);
     return false;
   }
+  if (!db->settle(tr)) return false;
   // A range outside the block (a damaged offset or length) is never read.
   if (offset < 0 || length < 0 || offset + length > kBlockSize) {
     seterr(tr, kErrEndOfFile);

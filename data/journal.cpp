@@ -553,11 +553,32 @@ bool tqdbase::recoverjournal(tqtrans* tr) {
   }
   if (err) {
     mJournalCheck = 1;
+    mPlaybackDue = 1;
     if (tr) tr->seterr(err, 0);
     return false;
   }
   mJournalCheck = 0;
+  mPlaybackDue = 0;
   return true;
+}
+
+bool tqdbase::playbackdue(tqtrans* tr) {
+  // A transaction holding the data lock is under way (its own journal is
+  // what it writes), and a playback reading the file is not to start again.
+  if (mLockHolder || mSettling) return true;
+  mSettling = 1;
+  bool ok = true;
+  if (!mMultiUser) {
+    ok = recoverjournal(tr);
+  } else if (headsetsem()) {
+    // Otherwise another process holds the data lock, and its lock plays the
+    // journal back before it reads.
+    invalblks();
+    ok = recoverjournal(tr);
+    headclrsem();
+  }
+  mSettling = 0;
+  return ok;
 }
 
 void tqdbase::recoveronopen() {
@@ -586,6 +607,9 @@ short tqdbase::rollbackjournal() {
     ++mGeneration;
     mHeadReader = nullptr;
   }
-  if (err) mJournalCheck = 1;
+  if (err) {
+    mJournalCheck = 1;
+    mPlaybackDue = 1;
+  }
   return err;
 }

@@ -384,6 +384,12 @@ class Journal : public ::testing::Test {
     EXPECT_EQ(err, 0);
     if (err) return -1;
     EXPECT_FALSE(exists(jpath)) << "the open leaves no journal";
+    return verifyin(f, n);
+  }
+
+  // The transactions whole in what an open file shows (-1 when it shows
+  // anything else): every record, the slot's counts and both indexes.
+  int32_t verifyin(dfile& f, int n) {
     const auto byseq = f.scan(1);
     int32_t txns = -1;
     for (const auto& [seq, r] : byseq)
@@ -394,6 +400,8 @@ class Journal : public ::testing::Test {
     EXPECT_EQ(byseq.size(), want.recs.size());
     std::map<int32_t, rec> got(byseq.begin(), byseq.end());
     EXPECT_TRUE(got == want.recs) << "transaction " << txns << " whole and nothing of the next";
+    // The slot's counts as a step of the session reads them.
+    EXPECT_TRUE(f.slot->readslot(f.tr.get(), 0, 1));
     EXPECT_EQ(f.slot->records(), static_cast<int32_t>(want.recs.size()));
     EXPECT_EQ(f.slot->lastseq(), want.lastseq);
     std::vector<std::pair<std::string, int32_t>> names, wantnames;
@@ -744,6 +752,10 @@ TEST_P(JournalSeam, EveryFailingWriteOfACommitLeavesAllOrNothing) {
         EXPECT_NE(r, 0) << "a commit cut short reports it";
         if (exists(jpath)) ++journals;
       }
+      // The session that failed, once the file takes writes again, shows
+      // what a new open shows: never half the transaction it could not
+      // take back.
+      EXPECT_EQ(verifyin(f, kChanges), r == 0 ? 6 : 5) << "in the session that failed";
     }
     if (r) ++failures;
     const int32_t txns = verify(kChanges, sc.multi);
