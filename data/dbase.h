@@ -195,6 +195,9 @@ class tqdbase {
   // The journal of the data file that is hot: its transaction's commit has
   // not come, and blocks of the file may already have been written.
   bool journalhot() const;
+  // A journal may lie beside the file that this process has not played back
+  // (a failed playback left it): the next data lock plays it back.
+  bool journalpending() const { return mJournalCheck != 0; }
   // The commit point of the transaction holding the data lock: the written
   // segments are synced and the journal removed. 0 or an error code (the
   // journal then stays, and the transaction is not committed).

@@ -511,7 +511,10 @@ short tqappfileStd::begin() {
   short err = mTrans->start(1);
   // A shared file is held still for the whole step: another process's save
   // is either all there or not at all, and blocks it changed are read anew.
-  if (!err && mDb && mDb->ismultiuser() && !mDb->datalock(mTrans, 1)) {
+  // A file of one user is held when a failed commit could not take back
+  // what it had written: the lock plays the journal back before anything
+  // is read, so no step sees a class that the file no longer has.
+  if (!err && mDb && (mDb->ismultiuser() || mDb->journalpending()) && !mDb->datalock(mTrans, 1)) {
     err = mTrans->geterr() ? mTrans->geterr() : kErrLibLocked;
     mTrans->finish(0, 0, 0);
   }

@@ -2,10 +2,13 @@
 // their source byte for byte and leave nothing behind when a write fails,
 // the binary form read and written back (versions, other class types, a
 // system table of the other byte order), subclasses, and the class method
-// commands run from method text with their answers and flags.
+// commands run from method text with their answers and flags; and what the
+// open library shows after a class change whose write failed.
 
 #include <cstring>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -880,6 +883,218 @@ TEST_F(ClassCmds, ADeletedClassTakesItsClassVariables) {
   const auto [second, again] = counter("Counter2");
   ASSERT_EQ(second, first);  // the number is used again
   EXPECT_EQ(again, 5);
+}
+
+}  // namespace
+}  // namespace libtest
+
+namespace libtest {
+namespace {
+
+// What a library shows of its classes, read the way its callers read them:
+// each class by number (found by number, its name, type, flags,
+// description, superclass name and whole stored bytes, from memory where
+// it is loaded), the class each of some names finds, and the file classes
+// declared to the data manager under their names.
+struct libview {
+  struct entry {
+    bool valid = false;
+    std::string name, desc, super;
+    fmtty type = 0;
+    int32_t flags = 0;
+    std::vector<uchar> bytes;
+    bool altered = false;
+  };
+  std::map<int32_t, entry> classes;
+  std::map<std::string, int32_t> finds;
+  std::map<int32_t, std::string> declared;
+};
+
+std::vector<int32_t> numbersof(tqappfileStd& lib) {
+  std::vector<int32_t> out;
+  fmtty type = 0;
+  for (int32_t n = 0; classdir(&lib).nextid(n, type);) out.push_back(n);
+  return out;
+}
+
+libview viewof(tqappfileStd& lib, const std::set<int32_t>& numbers, const std::vector<std::string>& names) {
+  libview v;
+  classdir dir(&lib);
+  for (const int32_t n : numbers) {
+    libview::entry e;
+    e.valid = dir.isvalid(n);
+    str255 s;
+    dir.getname(n, s);
+    e.name = std::string(s.view());
+    dir.getty(n, e.type);
+    if (!e.valid && e.name.empty() && e.type == 0) continue;
+    e.flags = dir.getflag(n);
+    dir.getdesc(n, s);
+    e.desc = std::string(s.view());
+    fldval super;
+    dir.getinfo(n, 9, super);
+    e.super = std::string(classdir::nametext(super).view());
+    // Read into the method store first: the stored form of a class held
+    // there is built from it.
+    ownedhandle h;
+    if (e.valid && lib.loadclass(n) == 0 && lib.classbytes(n, h.h) == 0) e.bytes = bytesof(h.h);
+    e.altered = lib.isaltered(n);
+    v.classes[n] = e;
+  }
+  for (const std::string& name : names) {
+    int32_t n = 0;
+    fmtty type = 0;
+    v.finds[name] = dir.find(nm(name), n, type, 1, 1) ? n : 0;
+  }
+  locptype loc;
+  loc.setfref(&lib, 0);
+  for (int32_t fileno = 1; fileno < 100; ++fileno)
+    if (tqclf* c = dmcFindclf(loc, fileno)) v.declared[fileno] = std::string(c->name().view());
+  return v;
+}
+
+// Memory agrees with the file: a class altered in memory keeps its own
+// bytes (a later save writes them), and the file must still have the class.
+void expectagree(const libview& memory, const libview& file) {
+  for (const auto& [n, f] : file.classes) {
+    SCOPED_TRACE(testing::Message() << "class " << n << " " << f.name);
+    auto it = memory.classes.find(n);
+    ASSERT_TRUE(it != memory.classes.end());
+    const libview::entry& m = it->second;
+    EXPECT_EQ(m.valid, f.valid);
+    EXPECT_EQ(m.name, f.name);
+    EXPECT_EQ(m.type, f.type);
+    EXPECT_EQ(m.flags, f.flags);
+    EXPECT_EQ(m.desc, f.desc);
+    EXPECT_EQ(m.super, f.super);
+    if (!m.altered) {
+      EXPECT_EQ(m.bytes, f.bytes);
+    }
+  }
+  for (const auto& [n, m] : memory.classes)
+    EXPECT_EQ(file.classes.count(n), 1u) << "class " << n << " " << m.name << " only in memory";
+  EXPECT_EQ(memory.finds, file.finds);
+  EXPECT_EQ(memory.declared, file.declared);
+}
+
+// Every change of classes the library and its class commands make, with a
+// write failing at each position in turn (once, and from there on as if the
+// program had stopped): afterwards the library that stays open shows what a
+// fresh open of its file shows, and the change answered success exactly
+// when the file has it. With one user and shared.
+TEST_F(ClassCmds, AFailedChangeLeavesMemoryAsTheFileHasIt) {
+  const int32_t source = richclass("Source", kFmtObject);
+  add("Parent", kFmtWindow);
+  const int32_t target = add("Target", kFmtObject);
+  add("Victim", kFmtObject);
+  const int32_t edited = richclass("Edited", kFmtObject);
+  fmtref orders{lib.get(), 0};
+  str255 ordersname = nm("Orders");
+  ASSERT_EQ(orders.dofcmd(101, &ordersname), 0);
+  ownedhandle form;
+  ASSERT_EQ((fmtref{lib.get(), source}).getbinary(form.h), 0);
+  ASSERT_EQ(lib->close(), 0);
+  const std::vector<uchar> pristine = file("cmds.lbs");
+  const std::vector<std::string> names = {"Host",  "Source", "Parent", "Target", "Victim", "Edited", "Orders",
+                                          "Fresh", "Ledger", "Renamed", "Sales", "Copy",  "Orders2", "Sub"};
+
+  const auto command = [&](const std::string& of, short cmd, const char* text) {
+    fmtref ref{lib.get(), of.empty() ? 0 : find(of)};
+    str255 s = nm(text ? text : "");
+    return ref.dofcmd(cmd, text ? &s : nullptr);
+  };
+  const auto has = [](tqappfileStd& in, const std::string& name) {
+    int32_t n = 0;
+    fmtty type = 0;
+    return classdir(&in).find(nm(name), n, type, 1, 1);
+  };
+  struct change {
+    const char* what;
+    std::function<int16_t()> run;
+    std::function<bool(tqappfileStd&)> made;  // whether a file has the change
+    std::function<void()> prepare = nullptr;  // before the fault: what memory holds
+  };
+  const change changes[] = {
+      {"new class", [&] { return command("", 100 + kFmtObject, "Fresh"); },
+       [&](tqappfileStd& in) { return has(in, "Fresh"); }},
+      {"new file class", [&] { return command("", 100 + kFmtFile, "Ledger"); },
+       [&](tqappfileStd& in) { return has(in, "Ledger"); }},
+      {"rename", [&] { return command("Source", 70, "Renamed"); },
+       [&](tqappfileStd& in) { return has(in, "Renamed") && !has(in, "Source"); }},
+      {"rename file class", [&] { return command("Orders", 70, "Sales"); },
+       [&](tqappfileStd& in) { return has(in, "Sales"); }},
+      {"duplicate", [&] { return command("Source", 73, "Copy"); },
+       [&](tqappfileStd& in) { return has(in, "Copy"); }},
+      {"duplicate file class", [&] { return command("Orders", 73, "Orders2"); },
+       [&](tqappfileStd& in) { return has(in, "Orders2"); }},
+      {"delete", [&] { return command("Victim", 74, nullptr); },
+       [&](tqappfileStd& in) { return !has(in, "Victim"); }},
+      {"delete file class", [&] { return command("Orders", 75, nullptr); },
+       [&](tqappfileStd& in) { return !has(in, "Orders"); }},
+      {"subclass",
+       [&] {
+         fmtref made;
+         return (fmtref{lib.get(), find("Parent")}).makesubclass(nm("Sub"), nullptr, made, 0);
+       },
+       [&](tqappfileStd& in) { return has(in, "Sub"); }},
+      {"binary form", [&] { return (fmtref{lib.get(), target}).setbinary(form.h); },
+       [&](tqappfileStd& in) {
+         fldval super;
+         classdir(&in).getinfo(target, 9, super);
+         return std::string(classdir::nametext(super).view()) == "Base";
+       }},
+      {"save", [&] { return lib->save(edited, nullptr); },
+       [&](tqappfileStd& in) { return instfmt(fmtref{&in, edited}).findseqnname(0, nm("$added")); },
+       [&] { storetext(lib.get(), edited, 0, 2, "$added", "Set cv_count to 7"); }},
+  };
+  const std::string journal = path("cmds.lbs") + "-journal";
+  for (const change& c : changes) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [multi, sticky] : {std::pair<uchar, uchar>{0, 0}, {0, 1}, {1, 0}, {1, 1}}) {
+      SCOPED_TRACE(multi ? "shared" : "one user");
+      SCOPED_TRACE(sticky ? "stopped" : "one write");
+      bool reached = true;
+      int failures = 0;
+      for (int32_t k = 1; k < 200 && reached; ++k) {
+        SCOPED_TRACE(k);
+        fs::remove(journal);
+        writefile("cmds.lbs", pristine);
+        lib = std::make_unique<tqappfileStd>();
+        ASSERT_EQ(openlib(*lib, "cmds.lbs", multi), 0);
+        lib->setcuruser(0);
+        lib->buildlfarr();
+        if (c.prepare) c.prepare();
+        qfilefault fault;
+        fault.failat = k;
+        fault.sticky = sticky;
+        qfile::setfault(fault);
+        const int16_t err = c.run();
+        reached = qfile::writecount() >= k;
+        qfile::clearfault();
+        if (err != 0) ++failures;
+        // The file as it is now, journal and all, opened afresh beside it.
+        fs::remove(path("fresh.lbs-journal"));
+        fs::copy_file(path("cmds.lbs"), path("fresh.lbs"), fs::copy_options::overwrite_existing);
+        if (fs::exists(journal)) fs::copy_file(journal, path("fresh.lbs-journal"));
+        tqappfileStd fresh;
+        ASSERT_EQ(openlib(fresh, "fresh.lbs"), 0);
+        fresh.setcuruser(0);
+        fresh.buildlfarr();
+        std::set<int32_t> numbers = {1, 2, 3};
+        for (tqappfileStd* in : {lib.get(), &fresh})
+          for (const int32_t n : numbersof(*in)) numbers.insert(n);
+        const int32_t last = *numbers.rbegin();
+        numbers.insert({last + 1, last + 2});
+        const libview infile = viewof(fresh, numbers, names);
+        expectagree(viewof(*lib, numbers, names), infile);
+        EXPECT_EQ(c.made(fresh), err == 0) << err;
+        fresh.close();
+        lib->close();
+      }
+      EXPECT_FALSE(reached);
+      EXPECT_GT(failures, 3) << failures;
+    }
+  }
 }
 
 }  // namespace

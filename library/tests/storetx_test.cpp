@@ -120,11 +120,11 @@ TEST_P(StoreTransactionUsers, IsAllOrNothingUnderAFailingWrite) {
       if (result != 0) ++failures;
       const std::map<int32_t, classdata>& want = result == 0 ? after : before;
       // A class the failed bracket added is not found, not even as the
-      // record still in the buffer. After a crash a shared file may refuse
-      // the find (the journal cannot be played back): never a false find.
+      // record still in the buffer. After a crash the file may refuse the
+      // find (the journal cannot be played back): never a false find.
       if (current != 0) {
         const short found = lib->crbFindid(current);
-        if (!(sticky && multi && found >= 100)) {
+        if (!(sticky && found >= 100)) {
           EXPECT_EQ(found, want.count(current) ? 21 : 22) << current;
         }
       }
