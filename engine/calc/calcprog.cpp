@@ -588,6 +588,20 @@ void makenumbers(calcplaces& places, const uchar* text, int32_t length) {
   if (held != 1) return;
   places.numbers = std::move(out);
   places.depth = static_cast<uchar>(depth);
+  places.pair = 0;
+  const std::vector<placedstep>& n = places.numbers;
+  if (n.size() == 3 && n[0].op == 'v' && n[2].op == 'b') {
+    places.pairop = static_cast<int16_t>(n[2].arg);
+    if (n[1].op == 'v') {
+      places.pair = 1;
+    } else if (n[1].op == 'l') {
+      stagenum literal = kNoStagenum;
+      stageliteral(text + n[1].arg, literal);
+      places.pair = 2;
+      places.pairx = literal.x;
+      places.pairdp = literal.dp;
+    }
+  }
 }
 
 // Works the number steps of places in stage (kMaxValues values), the
@@ -672,6 +686,19 @@ bool numberresult(calchead* head, tqtrans* trans, const locptype& loc, const uch
   // Found at the last evaluation of this scope, with nothing run since:
   // every value and the target's row are where they were.
   const bool found = places.gen == scope.gen;
+  if (found && places.pair) {
+    // Two numbers (not integers, which the stage adds as integers) where
+    // they lie: the stage's own arithmetic, stored straight in.
+    const fldval* a = places.values[0];
+    const fldval* b = places.pair == 1 ? places.values[1] : nullptr;
+    double x = 0, y = places.pairx, r = 0;
+    short dx = 0, dy = places.pairdp, dp = 0;
+    if (a->gettype() == kNumber && a->inlinenum(x, dx) && (!b || (b->gettype() == kNumber && b->inlinenum(y, dy))) &&
+        calcarith(places.pairop, x, dx, y, dy, r, dp) && places.row->putnumber(xn, r, dp)) {
+      pure = true;
+      return true;
+    }
+  }
   uint64_t freed = 0;
   if (!found) {
     if (!scope.headknown) {
