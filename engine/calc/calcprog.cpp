@@ -527,14 +527,17 @@ void evalcompiled(tqtrans* trans, const locptype& loc, const uchar* text, int32_
     inuse(const inuse&) = delete;
     inuse& operator=(const inuse&) = delete;
   } hold(memo);
-  // The memo's places serve the plain transaction only: another is read
-  // through for every operand, as the machine reads it.
-  calcplaces* through = memo && !vtPlaintrans(trans) ? nullptr : places;
-  if (through && numberresult(head, trans, loc, text, *through, base))
+  // The memo's places serve the plain transaction only (numberresult asks):
+  // another is read through for every operand, as the machine reads it, and
+  // is remembered (reading through is never wrong, only slower).
+  const bool through = memo && places->notplain == trans;
+  if (!through && numberresult(head, trans, loc, text, *places, base)) {
     error = 0;
-  else
+  } else {
+    if (memo && places->check.known && !places->check.plain) places->notplain = trans;
     error = runsteps(head, trans, loc, text, length, steps, count, base, static_cast<int16_t>(base + depth - 1),
-                     through);
+                     memo && places->notplain == trans ? nullptr : places);
+  }
   result = head->top >= base ? static_cast<fldval*>(&head->values[head->top]) : static_cast<fldval*>(&emptyfval);
   head->resultindex = head->top;
   head->top = static_cast<int16_t>(base - 1);

@@ -70,6 +70,8 @@ struct calcplaces {
   // Asked once for the places of one evaluation and its store (forgotten
   // at its start and whenever a read may have run code).
   vtplacecheck check;
+  // A transaction the places were found not to serve (see vtPlaintrans).
+  const tqtrans* notplain = nullptr;
 };
 
 // What the lines of one run loop know in common about the places they use,

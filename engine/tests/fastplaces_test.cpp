@@ -368,4 +368,21 @@ TEST_F(FastPlaces, CompiledCalculationsReadEachLocationsVariables) {
   setnum("n", 8);
   EXPECT_EQ(eval(cloc), 17);
   EXPECT_EQ(eval(other), 41);
+  // A transaction of another type answers the variables itself, before and
+  // after the plain one reads them where they lie.
+  struct answering : tqtrans {
+    int16_t getfval(fldfnxn&, ffttype, short, fldval& out) override {
+      out.setnum(50, 0);
+      return 0;
+    }
+  } own;
+  for (int k = 0; k < 2; ++k) {
+    fldval* r = nullptr;
+    EXPECT_EQ(evalcalc(&own, cloc, kTokCompiled, here.data(), static_cast<int32_t>(here.size()), r), 0);
+    double x = 0;
+    short dp = 0;
+    if (r) r->getnum(x, dp);
+    EXPECT_EQ(x, 101);
+    EXPECT_EQ(eval(cloc), 17);
+  }
 }
