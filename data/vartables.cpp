@@ -799,8 +799,6 @@ crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place, vtplacec
   return vtPlacerow(trans, ref.loc, ref.fn, ref.xn, place, check);
 }
 
-bool vtPlaintrans(const tqtrans* trans) { return trans && typeid(*trans) == typeid(tqtrans) && !trans->hasshadow(); }
-
 crbtype* vtPlacefind(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, vtplace& place,
                      vtplacecheck& check) {
   if (xn <= 0 || (fn != kClassVarFile && fn != kLocalVarFile)) return nullptr;
@@ -810,7 +808,10 @@ crbtype* vtPlacefind(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn
     check.trans = trans;
     check.app = loc.app;
     check.seqn = loc.seqn;
-    check.plain = vtPlaintrans(trans);
+    // Only the plain transaction reads variables from their tables (a
+    // transaction of another type may answer them itself), and only while
+    // no list line stands in for them.
+    check.plain = trans && typeid(*trans) == typeid(tqtrans) && !trans->hasshadow();
     check.stamp = crbtype::freedcount();
   }
   if (!check.plain) return nullptr;

@@ -183,10 +183,6 @@ struct vtplacecheck {
   uint64_t stamp = 0;    // rows freed when it was asked
 };
 crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place, vtplacecheck& check);
-// Whether places serve a transaction: only the plain transaction reads
-// variables from their tables (one of another type may answer them itself),
-// and only while no list line stands in for them.
-bool vtPlaintrans(const tqtrans* trans);
 // The same for field xn of file fn at a location (a reference with no item).
 // A place already confirmed by what check knows is answered inline; the
 // rest is vtPlacefind's.

@@ -70,7 +70,7 @@ struct calcplaces {
   // Asked once for the places of one evaluation and its store (forgotten
   // at its start and whenever a read may have run code).
   vtplacecheck check;
-  // A transaction the places were found not to serve (see vtPlaintrans).
+  // A transaction the places were found not to serve (vtplacecheck::plain).
   const tqtrans* notplain = nullptr;
 };
 
