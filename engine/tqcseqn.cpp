@@ -577,6 +577,15 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
   return r;
 }
 
+// Inline: a loop's lines that run nothing ask only this after each line.
+[[gnu::always_inline]] inline int16_t tqcSeqn::aftertimeslice(tqcSstack* onstack) {
+  if (!onstack || !onstack->maybeYield(0)) {
+    if (onstack && onstack->cancelAsync && !onstack->inCriticalBlock()) return kSeqnCancel;
+    return -1;
+  }
+  return kSeqnGoOn;
+}
+
 int16_t tqcSeqn::afterline(tqcSstack* onstack, int16_t code, int16_t taskcount, int32_t seq, const seqnrec* startrec,
                            const threadDMvars* dm) {
   if (runstack) {
@@ -614,13 +623,7 @@ int16_t tqcSeqn::afterquietline(tqcSstack* onstack) {
   return aftertimeslice(onstack);
 }
 
-int16_t tqcSeqn::aftertimeslice(tqcSstack* onstack) {
-  if (!onstack || !onstack->maybeYield(0)) {
-    if (onstack && onstack->cancelAsync && !onstack->inCriticalBlock()) return kSeqnCancel;
-    return -1;
-  }
-  return kSeqnGoOn;
-}
+
 
 void tqcSeqn::logline() const {
   // The method point: class, owner, method and the line about to run.

@@ -201,9 +201,25 @@ class crbtype {
   // stores it, when field i is a number field ready to take it (unpacked,
   // the row's data valid); false, with nothing stored, for anything else.
   bool putnumber(short i, fldval& v, uchar keepsub = 0) {
-    if (i < 1 || i > mFcnt || (mSlot && !mDataValid) || mFlds[i].packed || mFlds[i].type != kNumber) return false;
+    if (!numberready(i)) return false;
     if (v.getkind() != fvInline || (v.gettype() != kNumber && v.gettype() != kInteger)) return false;
     putinlinenumber(i, v, keepsub);
+    return true;
+  }
+  // The same for a value setnum(x, dp) would make, without making it.
+  [[gnu::always_inline]] bool putnumber(short i, double x, short dp) {
+    if (!numberready(i)) return false;
+    crbfld& f = mFlds[i];
+    const short places = static_cast<short>(f.subtype & 0x1F);
+    uchar sub = static_cast<uchar>(places);
+    if (places != kFloatdp)
+      x = roundx(x, places);
+    else
+      sub = static_cast<uchar>(dp == 255 ? kFloatdp : dp & 0x1F);
+    mAltered = 1;
+    f.setAlt();
+    f.flags |= crbfld::kSet;
+    mVals[i].takenumber(x, sub);
     return true;
   }
   int32_t getlong(short i);
@@ -473,6 +489,11 @@ class crbtype {
     if (mSlot && !mDataValid) reload();
   }
   void reload();
+  // Field i is a number field a number can be stored into as it lies: the
+  // row's data valid, the field unpacked.
+  bool numberready(short i) const {
+    return i >= 1 && i <= mFcnt && !(mSlot && !mDataValid) && !mFlds[i].packed && mFlds[i].type == kNumber;
+  }
   // The commonest store, a number or an integer held inline into number
   // field i (unpacked): rounded to the field's places unless keepsub or the
   // field's places float, the field marked set and changed.

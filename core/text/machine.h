@@ -4,6 +4,7 @@
 // the name-character set and the localised punctuation of number and
 // calculation text.
 
+#include <cmath>
 #include <cstdint>
 
 #include "core/text/charconvert.h"
@@ -66,9 +67,9 @@ void GDIgetGrayBounds(Rect* r);
 // fraction returns the same whole number. Inline, as every number stored
 // into a field of no places is rounded.
 double roundxsteps(double value, short n);
-inline double roundx(double value, short n) {
+[[gnu::always_inline]] inline double roundx(double value, short n) {
   if (n == 0) {
-    const double magnitude = value < 0 ? -value : value;
+    const double magnitude = std::fabs(value);
     if (magnitude < 4503599627370496.0 && magnitude == static_cast<double>(static_cast<int64_t>(magnitude)))
       return magnitude == 0 ? 0.0 : value;
   }

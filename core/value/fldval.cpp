@@ -686,36 +686,6 @@ fldval& fldval::operator=(const fldval& src) {
   return *this;
 }
 
-namespace {
-// The payload of a value held inline, copied in its two halves: a number
-// just set was written in halves (over its cleared payload), and one read of
-// the whole would wait for both writes to land. Kept as two words in
-// registers, as the compiler would join the halves again.
-template <typename payload>
-void copypayload(payload& to, const payload& from) {
-  static_assert(sizeof(payload) == 16, "the payload is copied in two halves");
-  uint64_t low = 0;
-  uint64_t high = 0;
-  std::memcpy(&low, &from, 8);
-  std::memcpy(&high, reinterpret_cast<const uchar*>(&from) + 8, 8);
-  asm("" : "+r"(low), "+r"(high));
-  std::memcpy(&to, &low, 8);
-  std::memcpy(reinterpret_cast<uchar*>(&to) + 8, &high, 8);
-}
-}  // namespace
-
-void fldval::takeinline(const fldval& src) {
-  if (mKind > fvUnused) nulldata1();
-  mType = src.mType;
-  mSubtype = src.mSubtype;
-  mKind = fvInline;
-  mCset = src.mCset;
-  copypayload(mInl, src.mInl);
-  mHan = src.mHan;
-  mMine = src.mMine;
-  clrex();
-}
-
 void fldval::copyexts(fldval& src) {
   mHasexstr = src.mHasexstr;
   mHasdfstr = src.mHasdfstr;

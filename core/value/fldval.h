@@ -9,6 +9,7 @@
 // makefrom moves ownership; makemine1 makes borrowed data the value's own.
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/text/dates.h"
 #include "core/text/strxxx.h"
@@ -228,6 +229,9 @@ class fldval {
   // makefrom of a value held inline that carries no texts of its own (not
   // an exfldval): what this value held is let go, its own texts cleared.
   void takeinline(const fldval& src);
+  // takeinline of a value just set by setnum(x, sub), sub a subtype as
+  // setnum leaves it, without making the value.
+  void takenumber(double x, uchar sub);
   void makemine1();
   void makeinline();
   void clrex() {
@@ -383,6 +387,20 @@ class fldval {
   // Copies the nine words of another value (not the extended strings).
   // The texts of an extended value copied from another (both extended).
   void copyexts(fldval& src);
+  // The payload of a value held inline, copied in its two halves: a number
+  // just set was written in halves (over its cleared payload), and one read
+  // of the whole would wait for both writes to land. Kept as two words in
+  // registers, as the compiler would join the halves again.
+  static void copypayload(inlpayload& to, const inlpayload& from) {
+    static_assert(sizeof(inlpayload) == 16, "the payload is copied in two halves");
+    uint64_t low = 0;
+    uint64_t high = 0;
+    std::memcpy(&low, &from, 8);
+    std::memcpy(&high, reinterpret_cast<const uchar*>(&from) + 8, 8);
+    asm("" : "+r"(low), "+r"(high));
+    std::memcpy(&to, &low, 8);
+    std::memcpy(reinterpret_cast<uchar*>(&to) + 8, &high, 8);
+  }
   void copywords(const fldval& src) {
     mType = src.mType;
     mSubtype = src.mSubtype;
@@ -446,6 +464,31 @@ class exfldval : public fldval {
 };
 
 inline exfldval& fldval::ext() { return static_cast<exfldval&>(*this); }
+
+inline void fldval::takenumber(double x, uchar sub) {
+  if (mKind > fvUnused) nulldata1();
+  mType = kNumber;
+  mSubtype = sub;
+  mKind = fvInline;
+  mCset = kCsetNative;
+  mInl = inlpayload{};
+  mInl.d = x;
+  mHan = handle();
+  mMine = 0;
+  clrex();
+}
+
+inline void fldval::takeinline(const fldval& src) {
+  if (mKind > fvUnused) nulldata1();
+  mType = src.mType;
+  mSubtype = src.mSubtype;
+  mKind = fvInline;
+  mCset = src.mCset;
+  copypayload(mInl, src.mInl);
+  mHan = src.mHan;
+  mMine = src.mMine;
+  clrex();
+}
 inline const exfldval& fldval::ext() const { return static_cast<const exfldval&>(*this); }
 
 // An extended value whose copies never borrow.

@@ -527,10 +527,17 @@ void evalcompiled(tqtrans* trans, const locptype& loc, const uchar* text, int32_
     inuse(const inuse&) = delete;
     inuse& operator=(const inuse&) = delete;
   } hold(memo);
-  error = numberresult(head, trans, loc, text, *places, base)
-              ? 0
-              : runsteps(head, trans, loc, text, length, steps, count, base, static_cast<int16_t>(base + depth - 1),
-                         places);
+  // The memo's places serve the plain transaction only (numberresult asks):
+  // another is read through for every operand, as the machine reads it, and
+  // is remembered (reading through is never wrong, only slower).
+  const bool through = memo && places->notplain == trans;
+  if (!through && numberresult(head, trans, loc, text, *places, base)) {
+    error = 0;
+  } else {
+    if (memo && places->check.known && !places->check.plain) places->notplain = trans;
+    error = runsteps(head, trans, loc, text, length, steps, count, base, static_cast<int16_t>(base + depth - 1),
+                     memo && places->notplain == trans ? nullptr : places);
+  }
   result = head->top >= base ? static_cast<fldval*>(&head->values[head->top]) : static_cast<fldval*>(&emptyfval);
   head->resultindex = head->top;
   head->top = static_cast<int16_t>(base - 1);
@@ -584,16 +591,30 @@ void makenumbers(calcplaces& places, const uchar* text, int32_t length) {
   if (held != 1) return;
   places.numbers = std::move(out);
   places.depth = static_cast<uchar>(depth);
+  places.pair = 0;
+  const std::vector<placedstep>& n = places.numbers;
+  if (n.size() == 3 && n[0].op == 'v' && n[2].op == 'b') {
+    places.pairop = static_cast<int16_t>(n[2].arg);
+    if (n[1].op == 'v') {
+      places.pair = 1;
+    } else if (n[1].op == 'l') {
+      stagenum literal = kNoStagenum;
+      stageliteral(text + n[1].arg, literal);
+      places.pair = 2;
+      places.pairx = literal.x;
+      places.pairdp = literal.dp;
+    }
+  }
 }
 
-// Works the number steps of places into result; read gives the value of
-// variable operand k (step st) where it lies, or null. False at the first
-// step the stage does not take (a value that is no number held inline, a
-// division by zero, a negated number), with nothing changed but what was
-// read.
+// Works the number steps of places in stage (kMaxValues values), the
+// result left in stage[0]; read gives the value of variable operand k (step
+// st) where it lies, or null. False at the first step the stage does not
+// take (a value that is no number held inline, a division by zero, a
+// negated number), with nothing changed but what was read.
 template <typename reader>
-[[gnu::always_inline]] inline bool numbersteps(const calcplaces& places, const uchar* text, stagenum& result, reader read) {
-  stagenum stage[kMaxValues];
+[[gnu::always_inline]] inline bool numbersteps(const calcplaces& places, const uchar* text, stagenum* stage,
+                                               reader read) {
   int held = 0;
   int operand = 0;
   for (const placedstep& st : places.numbers) {
@@ -610,8 +631,11 @@ template <typename reader>
         ++held;
         break;
       default: {
+        // stagevalue sets the rest.
         stagenum& n = stage[held];
-        n = kNoStagenum;
+        n.inslot = false;
+        n.literal = nullptr;
+        n.element = nullptr;
         const fldval* plain = read(operand++, st);
         if (!plain || !stagevalue(*plain, n)) return false;
         ++held;
@@ -619,9 +643,7 @@ template <typename reader>
       }
     }
   }
-  if (held != 1) return false;
-  result = stage[0];
-  return true;
+  return held == 1;
 }
 
 // Evaluates the number steps of places into slot base of the evaluation
@@ -635,8 +657,9 @@ bool numberresult(calchead* head, tqtrans* trans, const locptype& loc, const uch
   // which may run code: runsteps does that.
   for (int i = 0; i < places.depth; ++i)
     if (head->refobjs[base + i].item) return false;
-  stagenum result;
-  const bool worked = numbersteps(places, text, result, [&](int operand, const placedstep& st) -> const fldval* {
+  stagenum stage[kMaxValues];
+  const stagenum& result = stage[0];
+  const bool worked = numbersteps(places, text, stage, [&](int operand, const placedstep& st) -> const fldval* {
     crbtype* row = vtPlacerow(trans, loc, st.arg, st.xn, places.operand[operand], places.check);
     return row ? row->plainval(st.xn) : nullptr;
   });
@@ -666,6 +689,19 @@ bool numberresult(calchead* head, tqtrans* trans, const locptype& loc, const uch
   // Found at the last evaluation of this scope, with nothing run since:
   // every value and the target's row are where they were.
   const bool found = places.gen == scope.gen;
+  if (found && places.pair) {
+    // Two numbers (not integers, which the stage adds as integers) where
+    // they lie: the stage's own arithmetic, stored straight in.
+    const fldval* a = places.values[0];
+    const fldval* b = places.pair == 1 ? places.values[1] : nullptr;
+    double x = 0, y = places.pairx, r = 0;
+    short dx = 0, dy = places.pairdp, dp = 0;
+    if (a->gettype() == kNumber && a->inlinenum(x, dx) && (!b || (b->gettype() == kNumber && b->inlinenum(y, dy))) &&
+        calcarith(places.pairop, x, dx, y, dy, r, dp) && places.row->putnumber(xn, r, dp)) {
+      pure = true;
+      return true;
+    }
+  }
   uint64_t freed = 0;
   if (!found) {
     if (!scope.headknown) {
@@ -689,8 +725,9 @@ bool numberresult(calchead* head, tqtrans* trans, const locptype& loc, const uch
     places.gen = 0;
     freed = crbtype::freedcount();
   }
-  stagenum result;
-  const bool worked = numbersteps(places, text, result, [&](int operand, const placedstep& st) -> const fldval* {
+  stagenum stage[kMaxValues];
+  const stagenum& result = stage[0];
+  const bool worked = numbersteps(places, text, stage, [&](int operand, const placedstep& st) -> const fldval* {
     if (found) return places.values[operand];
     crbtype* row = vtPlacerow(trans, loc, st.arg, st.xn, places.operand[operand], scope.check);
     const fldval* plain = row ? row->plainval(st.xn) : nullptr;
@@ -705,12 +742,17 @@ bool numberresult(calchead* head, tqtrans* trans, const locptype& loc, const uch
   const crbfld* field = row->fld(xn);
   const bool number = field && field->type == kNumber;
   if (onlynumber && !number) return false;
-  fldval v;
-  stageinto(result, v);
-  pure = number && row->putnumber(xn, v);
+  // A number worked out (neither a literal nor a variable's value as read)
+  // goes straight in.
+  pure = number && !result.literal && !result.read && !result.isint && row->putnumber(xn, result.x, result.dp);
+  if (!pure) {
+    fldval v;
+    stageinto(result, v);
+    if (number) pure = row->putnumber(xn, v);
+    if (!pure) row->putfval(xn, v, 0, flag, 0, &tloc);
+  }
   if (!pure) {
     places.gen = 0;
-    row->putfval(xn, v, 0, flag, 0, &tloc);
   } else if (!found && crbtype::freedcount() == freed) {
     // No row was freed while the places were found (a lookup may free
     // rows): what they found stays for the next evaluation of the scope.

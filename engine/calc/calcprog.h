@@ -52,6 +52,13 @@ struct calcplaces {
   // made with the program; empty when it cannot.
   std::vector<placedstep> numbers;
   uchar depth = 0;  // the most values the program holds
+  // The commonest calculation, a variable and an arithmetic operator with a
+  // second variable (pair 1) or a number literal (pair 2, its value and
+  // places as the number stage takes them); 0 for any other.
+  uchar pair = 0;
+  int16_t pairop = 0;
+  double pairx = 0;
+  short pairdp = 0;
   // What the number stage found at its last evaluation in a scope's period
   // (gen, see placescope): the values of the variables read, by operand,
   // and the target's row; they stay where they are while the period lasts.
@@ -63,6 +70,8 @@ struct calcplaces {
   // Asked once for the places of one evaluation and its store (forgotten
   // at its start and whenever a read may have run code).
   vtplacecheck check;
+  // A transaction the places were found not to serve (vtplacecheck::plain).
+  const tqtrans* notplain = nullptr;
 };
 
 // What the lines of one run loop know in common about the places they use,

@@ -250,13 +250,16 @@ double varnumber(fldfnxn& ref, short& dp, vtplace* place, vtplacecheck& check, c
 // (nothing ran).
 int16_t putnumber(fldfnxn& ref, double x, short dp, vtplace* place, vtplacecheck& check, crbtype* row = nullptr,
                   bool* direct = nullptr) {
+  if (!row) row = placerow(ref, place, check);
+  if (row && row->putnumber(ref.xn, x, dp)) {
+    if (direct) *direct = true;
+    return 0;
+  }
   fldval v;
   v.setnum(x, dp);
-  if (!row) row = placerow(ref, place, check);
   if (row) {
-    const bool stored = row->putnumber(ref.xn, v);
-    if (!stored) row->putfval(ref.xn, v, 0, 1, 0, &ref.loc);
-    if (direct) *direct = stored;
+    row->putfval(ref.xn, v, 0, 1, 0, &ref.loc);
+    if (direct) *direct = false;
     return 0;
   }
   return dmcPutfval(ref, v);
@@ -269,11 +272,10 @@ int16_t putnumber(fldfnxn& ref, double x, short dp) {
 }  // namespace
 
 int16_t breaktest() {
-  threadGMvars& gm = threadGMvars::current();
   // The test itself always asks (a break is seen whether or not it may stop
   // the method); the thread's permission decides what it does.
   if (timedesc(1, 2, 1)) {
-    if (gm.breakallowed) return kSeqnCancel;
+    if (threadGMvars::current().breakallowed) return kSeqnCancel;
     cancdone = 1;
   }
   return 0;
@@ -663,6 +665,52 @@ SQC_HANDLER(sqcFor) {
   return forlist(line, loc, s);
 }
 
+namespace {
+
+// The loop end of a For over the lines of the current list.
+[[gnu::noinline]] int16_t endforlist(tqcSeqn* s, rstklevel* top) {
+  lsttype* list = currentlist();
+  if (list == nullptr) return kErrNoCurrentList;
+  double value = static_cast<double>(list->curline()) + top->forstep;
+  if (top->forvar->xn == kModeSelected) nextselected(list, value, top->forend, top->forstep);
+  if (list->linecnt() > 0) list->setcurline(clampline(list, value));
+  if (passed(value, top->forend, top->forstep) || value < 1 || value > list->linecnt()) {
+    poplevel(s);
+    return 0;
+  }
+  jumpto(s, top->pos, top->line);
+  return 0;
+}
+
+// The loop end's For variable read, stepped and stored with its place found
+// again (scope, when given, is the run loop's); next receives the value
+// stored. 0 or the store's error.
+[[gnu::noinline]] int16_t endforfind(rstklevel* top, placescope* scope, double& next) {
+  fldfnxn& var = *top->forvar;
+  vtplacecheck own;
+  vtplacecheck& check = scope ? scope->check : own;
+  crbtype* row = nullptr;
+  short dp = 0;
+  const uint64_t freed = crbtype::freedcount();
+  next = varnumber(var, dp, &top->forplace, check, &row) + top->forstep;
+  bool direct = false;
+  if (const int16_t err = putnumber(var, next, dp, &top->forplace, check, row, &direct)) return err;
+  top->forgen = 0;
+  if (scope && row && direct) {
+    scope->kept = true;
+    // No row was freed while the place was found: the next turn of the
+    // period finds the variable where it is now.
+    if (crbtype::freedcount() == freed) {
+      top->forgen = scope->gen;
+      top->forrow = row;
+      top->forval = row->plainval(var.xn);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 SQC_HANDLER(sqcEndfor) {
   (void)line;
   (void)stack;
@@ -679,49 +727,25 @@ SQC_HANDLER(sqcEndfor) {
     poplevel(s);
     return 0;
   }
-  if (top->opcode == kForList) {
-    lsttype* list = currentlist();
-    if (list == nullptr) return kErrNoCurrentList;
-    double value = static_cast<double>(list->curline()) + top->forstep;
-    if (top->forvar->xn == kModeSelected) nextselected(list, value, top->forend, top->forstep);
-    if (list->linecnt() > 0) list->setcurline(clampline(list, value));
-    if (passed(value, top->forend, top->forstep) || value < 1 || value > list->linecnt()) {
-      poplevel(s);
-      return 0;
-    }
-    jumpto(s, top->pos, top->line);
-    return 0;
-  }
+  if (top->opcode == kForList) return endforlist(s, top);
   // In a run loop that keeps places, what the line before knew of them
   // serves, and a number read and stored where it lies into a number
   // variable runs nothing, so that the next line may go on from it.
-  vtplacecheck own;
-  vtplacecheck& check = scope ? scope->check : own;
   fldfnxn& var = *top->forvar;
   short dp = 0;
   double x = 0;
-  crbtype* row = nullptr;
+  double next = 0;
   // Read where it lay at this level's last turn, with nothing run since.
-  const bool found = scope && top->forgen == scope->gen && top->forval && top->forval->inlinenum(x, dp);
-  const uint64_t freed = found ? 0 : crbtype::freedcount();
-  if (found)
-    row = top->forrow;
-  else
-    x = varnumber(var, dp, &top->forplace, check, &row);
-  const double next = x + top->forstep;
-  bool direct = false;
-  if (const int16_t err = putnumber(var, next, dp, &top->forplace, check, row, &direct)) return err;
-  if (scope && row && direct) {
-    scope->kept = true;
-    // No row was freed while the place was found: the next turn of the
-    // period finds the variable where it is now.
-    if (!found && crbtype::freedcount() == freed) {
-      top->forgen = scope->gen;
-      top->forrow = row;
-      top->forval = row->plainval(var.xn);
+  if (scope && top->forgen == scope->gen && top->forval && top->forval->inlinenum(x, dp)) {
+    next = x + top->forstep;
+    if (top->forrow->putnumber(var.xn, next, dp)) {
+      scope->kept = true;
+    } else {
+      top->forgen = 0;
+      putnumber(var, next, dp, nullptr, scope->check, top->forrow);
     }
-  } else {
-    top->forgen = 0;
+  } else if (const int16_t err = endforfind(top, scope, next)) {
+    return err;
   }
   if ((top->forstep > 0 && next > top->forend) || (top->forstep <= 0 && next < top->forend)) {
     poplevel(s);

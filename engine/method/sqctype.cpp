@@ -892,7 +892,7 @@ bool sqctype2::placednumber(const locptype& loc, placescope& scope) {
   // The target and the compiled calculation are the ones sqfd and sqs give
   // once cached (a target through an item or a chain is never cached).
   if (!cfdset || ckind != kCalcCompiled || !ctokens || clen <= 0) return false;
-  calcplaces* kept = sqctype2::places();
+  calcplaces* kept = cplaces ? cplaces : sqctype2::places();
   return evalplacednumber(scope.dm->currtrans, loc, cfn, cxn, ctokens, clen, 0, *kept, scope);
 }
 

@@ -48,14 +48,13 @@ tqcSeqn* methodabove(tqcSstack* stack, tqcSeqn* s) {
 
 }  // namespace
 
-SQC_HANDLER(sqcCalc) {
+namespace {
+
+// Calculate through the evaluation machine (or a program) and the target's
+// own store; kept apart from sqcCalc so that the line worked where its
+// values lie pays for none of it.
+[[gnu::noinline]] int16_t calcline(sqctype& line, const locptype& loc, tqcSstack* stack) {
   tqcSeqn* s = loc.seqn;
-  // The line a run loop that keeps places runs: a calculation of numbers
-  // into a variable is worked where the values lie (nothing is kept for a
-  // reversible block there).
-  if (s != nullptr && !s->inrev && line.getsqc() == kCalculate) {
-    if (placescope* scope = placescope::take(s->lineplaces); scope && line.placednumber(loc, *scope)) return 0;
-  }
   fldfnxn target;
   line.sqfd(loc, target);
   int16_t err = 0;
@@ -79,6 +78,19 @@ SQC_HANDLER(sqcCalc) {
   // an open library they always do.
   if (!tqappfile::isvalid(loc.app) || loc.app->getcalcerrors()) return err;
   return 0;
+}
+
+}  // namespace
+
+SQC_HANDLER(sqcCalc) {
+  tqcSeqn* s = loc.seqn;
+  // The line a run loop that keeps places runs: a calculation of numbers
+  // into a variable is worked where the values lie (nothing is kept for a
+  // reversible block there).
+  if (s != nullptr && !s->inrev && line.getsqc() == kCalculate) {
+    if (placescope* scope = placescope::take(s->lineplaces); scope && line.placednumber(loc, *scope)) return 0;
+  }
+  return calcline(line, loc, stack);
 }
 
 SQC_HANDLER(sqcSetref) {

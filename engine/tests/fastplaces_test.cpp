@@ -117,7 +117,7 @@ TEST_F(FastPlaces, NumberCalculationsStoreTheSameBits) {
   addclassvar("p2", kNumber, 2);
   addclassvar("fl", kNumber, kFloatdp);
   addclassvar("li", kInteger, 0);
-  const char* const vars[] = {"a", "n", "p2", "fl", "li", "s", "small"};
+  const char* const vars[] = {"a", "b", "c", "n", "p2", "fl", "li", "s", "small"};
   struct stored {
     ffttype type = 0;
     short sub = 0;
@@ -156,6 +156,13 @@ TEST_F(FastPlaces, NumberCalculationsStoreTheSameBits) {
       {"deep", "set a to 1\nset n to ((((a+1)*2)+3)*4)-(a-(a-(a-1)))"},
       {"rounded every turn", "set p2 to 0\nfor i from 1 to 30 step 1\nset p2 to p2+i/7\nend for\nset n to p2"},
       {"products past the largest real", "set fl to 1000000000*1000000000\nset fl to fl*fl*fl*fl*fl*fl\nset n to -fl*fl/3"},
+      // Two operands and an operator, again and again in a loop.
+      {"pairs in a loop",
+       "set p2 to 0.5\nset fl to 1/3\nfor i from 1 to 12 step 1\nset p2 to p2+0.005\nset fl to fl*1.5\n"
+       "set n to n-0.5\nset a to fl/p2\nset b to a-p2\nset li to li+3\nset c to n+li\nend for"},
+      {"a pair divided by zero on a later turn", "set a to 100\nfor i from 1 to 4 step 1\nset b to 3-i\nset c to a/b\nend for"},
+      {"integers held by number variables", "set li to 5\nset n to li\nfor i from 1 to 3 step 1\nset n to n+i\nset a to n*2\nend for"},
+      {"float places meet whole numbers", "set fl to 0.1\nfor i from 1 to 9 step 1\nset fl to fl+0.2\nset n to fl*i\nend for"},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(storetext(1, c.text), "") << c.name;
@@ -188,6 +195,40 @@ TEST_F(FastPlaces, NumberCalculationsStoreTheSameBits) {
   resetvars();
   ASSERT_EQ(run(1, true), 0);
   EXPECT_EQ(num("a"), 4294967280.0);  // past the integers: worked as numbers
+}
+
+// A variable and an operator with a second variable or a number literal,
+// again and again in a loop whose lines all read and store where the values
+// lie: each turn gives what the arithmetic and the variable's places give
+// (a whole number for n, a, c; two places for p2; floating places for fl).
+TEST_F(FastPlaces, PairsOfNumbersInALoopGiveTheirArithmetic) {
+  addclassvar("p2", kNumber, 2);
+  addclassvar("fl", kNumber, kFloatdp);
+  const struct {
+    const char* name;
+    const char* text;
+    const char* var;
+    double value;
+  } cases[] = {
+      {"divided, then subtracted", "set a to 100\nset b to 7\nfor i from 1 to 3 step 1\nset c to a/b\nset a to a-b\nend for",
+       "c", 12},  // 100/7, 93/7, 86/7 rounded
+      {"subtracted", "set a to 100\nset b to 7\nfor i from 1 to 3 step 1\nset c to a/b\nset a to a-b\nend for", "a", 79},
+      {"two places", "set p2 to 1\nfor i from 1 to 4 step 1\nset p2 to p2/3\nend for", "p2", 0.01},
+      {"a literal", "set n to 50\nfor i from 1 to 3 step 1\nset n to n-7\nend for", "n", 29},
+      {"floating places", "set fl to 10\nfor i from 1 to 2 step 1\nset fl to fl/4\nend for", "fl", 0.625},
+      {"multiplied", "set a to 3\nset b to 2\nfor i from 1 to 4 step 1\nset a to a*b\nend for", "a", 48},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(storetext(1, c.text), "") << c.name;
+    for (bool fast : {false, true}) {
+      resetvars();
+      setnum("p2", 0);
+      setnum("fl", 0);
+      ASSERT_EQ(run(1, fast), 0) << c.name;
+      EXPECT_EQ(num(c.var), c.value) << c.name << (fast ? " fast" : " stored");
+    }
+    tqFastseqn::release(ref, 0, 1);
+  }
 }
 
 // A calculation of numbers into a variable that holds no number (a text, a
@@ -327,4 +368,21 @@ TEST_F(FastPlaces, CompiledCalculationsReadEachLocationsVariables) {
   setnum("n", 8);
   EXPECT_EQ(eval(cloc), 17);
   EXPECT_EQ(eval(other), 41);
+  // A transaction of another type answers the variables itself, before and
+  // after the plain one reads them where they lie.
+  struct answering : tqtrans {
+    int16_t getfval(fldfnxn&, ffttype, short, fldval& out) override {
+      out.setnum(50, 0);
+      return 0;
+    }
+  } own;
+  for (int k = 0; k < 2; ++k) {
+    fldval* r = nullptr;
+    EXPECT_EQ(evalcalc(&own, cloc, kTokCompiled, here.data(), static_cast<int32_t>(here.size()), r), 0);
+    double x = 0;
+    short dp = 0;
+    if (r) r->getnum(x, dp);
+    EXPECT_EQ(x, 101);
+    EXPECT_EQ(eval(cloc), 17);
+  }
 }
