@@ -261,6 +261,25 @@ TEST_F(Remote, PositionsOfMinusOneFollowTheLastReadOrWrite) {
   client->decUsage();
 }
 
+TEST_F(Remote, TheCanonicalNameShowsTheDottedAddressWhateverNamedTheHost) {
+  const std::string port = std::to_string(stub->port());
+  auto* c = new qZMDSFile();
+  uint32_t address = 0;
+  uint16_t p = 0;
+  std::string rest;
+  ASSERT_TRUE(qZMDSFile::splitZDS("zdb://localhost:" + port + ":DATA", address, p, rest));
+  ASSERT_EQ(c->open(address, p, &rest, true, false), 0);
+  std::string name;
+  c->getname(1, name);
+  EXPECT_EQ(name, "zdb://127.0.0.1:" + port + ":DATA");
+  c->getname(2, name);
+  EXPECT_EQ(name, "zdb://127.0.0.1:" + port + ":DATA:2");
+  EXPECT_TRUE(c->issame(1, "ZDB://127.0.0.1:" + port + ":data"));
+  EXPECT_FALSE(c->issame(1, "zdb://localhost:" + port + ":DATA"));
+  EXPECT_FALSE(c->issame(2, "zdb://127.0.0.1:" + port + ":DATA"));
+  c->decUsage();
+}
+
 TEST_F(Remote, LocksAreTheServersAndExcludeAnotherConnection) {
   qfile a, b;
   ASSERT_EQ(a.open(stub->name("DATA"), filevref_struct{}, 0, 0), 0);
