@@ -9,12 +9,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -278,6 +280,66 @@ TEST_F(Remote, TheCanonicalNameShowsTheDottedAddressWhateverNamedTheHost) {
   EXPECT_FALSE(c->issame(1, "zdb://localhost:" + port + ":DATA"));
   EXPECT_FALSE(c->issame(2, "zdb://127.0.0.1:" + port + ":DATA"));
   c->decUsage();
+}
+
+// A connection waiting for its reply holds only itself: another data
+// file's requests go on meanwhile.
+TEST_F(Remote, AConnectionWaitingForItsReplyHoldsUpNoOther) {
+  qfile slow, quick;
+  ASSERT_EQ(slow.open(stub->name("DATA"), filevref_struct{}, 1, 0), 0);
+  ASSERT_EQ(quick.open(stub->name("DATA"), filevref_struct{}, 1, 0), 0);
+  qZMDSFile::setreplytimeout(5000);
+  std::promise<void> others;
+  std::shared_future<void> done = others.get_future().share();
+  // The slow connection's read is answered only once the quick one has
+  // had its answer.
+  stub->settakeover([&](const zmdsstub::request& r, int fd) {
+    if (r.action != 5 || r.connection != 1) return false;
+    if (done.wait_for(std::chrono::seconds(4)) != std::future_status::ready) return false;
+    zmdsstub::header h;
+    h.action = 5;
+    h.pos = r.pos + 4;
+    h.dataLen = 4;
+    zmdsstub::sendall(fd, h.bytes() + "slow");
+    return true;
+  });
+  std::atomic<int16_t> slowresult{-1};
+  char buf[4] = {};
+  std::thread reader([&] { slowresult = slow.read(buf, 0, 4); });
+  // The slow read is on its way before the quick request goes.
+  for (int i = 0; i < 400 && stub->requests().size() < 5; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto sent = stub->requests();
+  EXPECT_EQ(sent.size(), 5u);
+  EXPECT_EQ(sent.back().action, 5u);
+  EXPECT_EQ(quick.getlength(), 1000);
+  others.set_value();
+  reader.join();
+  EXPECT_EQ(slowresult.load(), 0);
+  EXPECT_EQ(std::string(buf, 4), "slow");
+}
+
+TEST_F(Remote, SharingIsFixedAtTheLogonAndNoLockIsTakenForFree) {
+  qfile shared;
+  ASSERT_EQ(shared.open(stub->name("DATA"), filevref_struct{}, 0, 0), 0);
+  EXPECT_EQ(shared.setshare(0), 0);
+  EXPECT_EQ(shared.setshare(1), kErrOpenForWriting);
+  qfile ex;
+  ASSERT_EQ(ex.open(stub->name("DATA"), filevref_struct{}, 0, 1), 0);
+  EXPECT_EQ(ex.setshare(1), 0);
+  EXPECT_EQ(ex.setshare(0), kErrOpenForWriting);
+  // The server cannot be asked about a lock without taking it: a remote
+  // range counts as held, and the question costs no request.
+  stub->clearrequests();
+  EXPECT_TRUE(ex.testsem(0, 1));
+  EXPECT_TRUE(stub->requests().empty());
+  // The logon told the server which sharing was asked.
+  stub->clearrequests();
+  qfile ro;
+  ASSERT_EQ(ro.open(stub->name("DATA"), filevref_struct{}, 1, 0), 0);
+  const auto reqs = stub->requests();
+  ASSERT_GE(reqs.size(), 1u);
+  EXPECT_EQ(reqs[0].body, "DATA^1^0"s + '\0');
 }
 
 TEST_F(Remote, LocksAreTheServersAndExcludeAnotherConnection) {
