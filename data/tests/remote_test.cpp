@@ -86,6 +86,23 @@ TEST_F(RemoteData, ADataFileOnTheServerIsWrittenCommittedAndReadAgain) {
   EXPECT_EQ(all.back().second, personof(1059));
 }
 
+// One data file opened again in this process, by its name or by the host's
+// name, is the file already open: no second connection.
+TEST_F(RemoteData, TheSameRemoteFileOpenedAgainIsTheOneOpen) {
+  dfile d;
+  ASSERT_EQ(d.open(stub->name("PEOPLE"), 1, 0, true), 0);
+  const std::string port = std::to_string(stub->port());
+  for (const std::string& name : {stub->name("PEOPLE"), "ZDB://localhost:" + port + ":PEOPLE"}) {
+    tqdbase* again = nullptr;
+    ASSERT_EQ(d.man->adddbase(d.client, again, str255(name.c_str(), kCsetPlatform), filevref_struct{}, 1, 0, 0,
+                              nullptr),
+              0)
+        << name;
+    EXPECT_EQ(again, d.db) << name;
+  }
+  EXPECT_EQ(stub->connections(), 1);
+}
+
 TEST_F(RemoteData, TwoUsersShareTheFileThroughTheServersLocks) {
   dfile a, b;
   ASSERT_EQ(a.open(stub->name("PEOPLE"), 1, 0, true), 0);
