@@ -72,6 +72,8 @@ std::string canonical(const std::string& path) {
 
 std::string canonical(const strxxx& name, filevref_struct folder) {
   std::string path;
+  // A remote name is no path: its host is taken as its address.
+  if (qfile::isremotename(name.view())) return qZMDSFile::canonicalZDS(name.view(), path) ? path : std::string();
   if (!qfile::fullpath(name.view(), folder, path)) return {};
   return canonical(path);
 }
@@ -82,6 +84,7 @@ std::string canonical(tqdbase* db) {
   if (!f || !f->isopen()) return {};
   std::string name;
   f->getname(name, 1);
+  if (f->isremote()) return name;
   return canonical(ostext::macRomanToUtf8(reinterpret_cast<const uchar*>(name.data()), name.size()));
 }
 
@@ -160,6 +163,8 @@ short writenew(qfile& f, int32_t n, uchar library) {
 }  // namespace
 
 short dmCreateDbase(tqclient*, const strxxx& name, filevref_struct folder, uchar library, uchar replace, qfile* file) {
+  // A data file on a remote server is made there, by the server's owner.
+  if (!file && qfile::isremotename(name.view())) return kErrRemoteName;
   if (folder == vrefSearch) folder = filevref_struct{};
   // 5,120 bytes (10,240 for a library) in whole blocks.
   const int32_t n = library ? 20 : 10;

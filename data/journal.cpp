@@ -109,7 +109,9 @@ struct tqjournal::parsed {
 tqjournal::~tqjournal() { mFile.close(); }
 
 const std::string& tqjournal::path() {
-  if (mPath.empty()) {
+  // A file on a remote data server has no folder here to hold its journal:
+  // what its writes make whole is the server's.
+  if (mPath.empty() && !mDb->segfile(1)->isremote()) {
     const std::string seg1 = pathof(*mDb->segfile(1));
     if (!seg1.empty()) mPath = seg1 + "-journal";
   }
@@ -117,7 +119,7 @@ const std::string& tqjournal::path() {
 }
 
 bool tqjournal::covers(short segment, int32_t block) const {
-  if (mDb->isreadonly()) return true;
+  if (mDb->isreadonly() || mDb->segfile(1)->isremote()) return true;
   // Beyond a segment's length before the epoch nothing needs restoring once
   // the journal says to cut the segment back there.
   if (segment >= 1 && segment <= 15 && (mLengthStored & (1u << segment)) &&
@@ -144,7 +146,7 @@ void tqjournal::endepoch() {
 // Writing the journal
 
 int16_t tqjournal::add(std::vector<block>& blocks) {
-  if (mDb->isreadonly()) return 0;
+  if (mDb->isreadonly() || mDb->segfile(1)->isremote()) return 0;
   // The blocks whose originals are wanted, in file order.
   std::vector<block> want;
   want.reserve(blocks.size());

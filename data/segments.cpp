@@ -72,8 +72,22 @@ struct dbsegimpl {
     return true;
   }
 
+  // The segments of a data file on a remote server are that server's, on
+  // segment 1's connection.
+  static bool openremote(tqdbase* db) {
+    for (short i = 2; i <= db->mSegCount; ++i) {
+      if (db->mSegs[i].isopen()) continue;
+      if (db->mSegs[i].doOpenZDSSegment(db->mSegs[1], static_cast<uint32_t>(i)) != 0) {
+        db->closesegs(2);
+        return false;
+      }
+    }
+    return true;
+  }
+
   static bool open(tqdbase* db, uchar full) {
     if (db->mSegCount <= 1) return true;
+    if (db->mSegs[1].isremote()) return openremote(db);
     if (db->mMultiUser && qfile::testlocking()) return false;
     std::string name;
     db->mSegs[1].getname(name, full);
@@ -105,30 +119,33 @@ struct dbsegimpl {
       return;
     }
 
-    std::string name;
-    db->mSegs[1].getname(name, 0);
-    std::size_t pos = digitpos(name);
-    if (pos == std::string::npos) {
-      name += ".DF0";
-      pos = name.size() - 1;
-    }
-    setdigit(name, pos, n);
-    if (prefix) name = fromstr(*prefix) + name;
-    if (name.size() > 255) {
-      work->seterr(kErrFileNotFound, 0);
-      return;
-    }
     std::string path;
-    if (!qfile::fullpath(name, folder, path)) {
-      work->seterr(kErrFileNotFound, 0);
-      return;
-    }
-    // A file that is in the way is never deleted: it may be a segment of
-    // another data file, or data of the user's. The create refuses it.
     qfile file;
-    if (int16_t err = file.create(name, folder, db->mMultiUser ? 0 : 1, 0, 0)) {
-      work->seterr(err, 0);
-      return;
+    if (db->mSegs[1].isremote()) {
+      if (int16_t err = file.doCreateZDSSegment(db->mSegs[1], static_cast<uint32_t>(n))) {
+        work->seterr(err, 0);
+        return;
+      }
+    } else {
+      std::string name;
+      db->mSegs[1].getname(name, 0);
+      std::size_t pos = digitpos(name);
+      if (pos == std::string::npos) {
+        name += ".DF0";
+        pos = name.size() - 1;
+      }
+      setdigit(name, pos, n);
+      if (prefix) name = fromstr(*prefix) + name;
+      if (name.size() > 255 || !qfile::fullpath(name, folder, path)) {
+        work->seterr(kErrFileNotFound, 0);
+        return;
+      }
+      // A file that is in the way is never deleted: it may be a segment of
+      // another data file, or data of the user's. The create refuses it.
+      if (int16_t err = file.create(name, folder, db->mMultiUser ? 0 : 1, 0, 0)) {
+        work->seterr(err, 0);
+        return;
+      }
     }
 
     const int32_t size = blocks < 1 ? 1 : (blocks > kMaxSegBlocks ? kMaxSegBlocks : blocks);
@@ -150,8 +167,12 @@ struct dbsegimpl {
     // The blocks are on the disk before the header names the segment.
     if (!err) err = file.flush(0);
     if (err) {
-      file.close();
-      (void)qfile::deleetpath(path);
+      if (file.isremote()) {
+        (void)file.doDeleteZDSSegment();
+      } else {
+        file.close();
+        (void)qfile::deleetpath(path);
+      }
       work->seterr(err, 0);
       return;
     }
@@ -221,8 +242,12 @@ struct dbsegimpl {
     uchar x[4];
     if (db->mSegs[1].read(x, kHdrSegTable + kSegEntrySize * (n - 1) + kSegSize, 4) != 0 || xlongat(x) != 0) return;
     db->mManager->freeblk(db->mSegs[n]);
-    db->mSegs[n].close();
-    (void)qfile::deleetpath(path);
+    if (db->mSegs[n].isremote()) {
+      (void)db->mSegs[n].doDeleteZDSSegment();
+    } else {
+      db->mSegs[n].close();
+      (void)qfile::deleetpath(path);
+    }
     if (db->mSegCount >= n) {
       db->mFreeCount -= db->mSegSize[n];
       db->mSegCount = static_cast<short>(n - 1);
@@ -276,6 +301,10 @@ short tqdbase::deletesegment(tqtrans* tr, short n) {
   if (work) err = finishtrans(tr, work, err);
   if (err) return err;
   // The header no longer names the segment: now its file goes.
+  if (mSegs[n].isremote()) {
+    mManager->freeblk(mSegs[n]);
+    return mSegs[n].doDeleteZDSSegment();
+  }
   std::string full;
   mSegs[n].getname(full, 1);
   const std::string path = dbsegimpl::ostextpath(full);
@@ -326,7 +355,11 @@ short tqdbase::setsegmentsize(tqtrans* tr, short n, int32_t blocks, int32_t& act
 
 short tqdbase::countsegments(tqtrans*) { return mSegCount; }
 
-bool tqdbase::canaddsegment(tqtrans*) { return mSegCount <= kMaxSegments - 1; }
+bool tqdbase::canaddsegment(tqtrans*) {
+  // A remote server of the first protocol versions keeps one segment only.
+  if (mSegs[1].isremote() && mSegs[1].remoteversion() <= 0x0001FFFF) return false;
+  return mSegCount <= kMaxSegments - 1;
+}
 
 void tqdbase::getsegmentinfo(tqtrans*, short n, int32_t& size, uchar& deletable) {
   if (n < 1 || n > mSegCount) {

@@ -212,6 +212,10 @@ int16_t qfile::openpath(const std::string& path, unsigned char readonly) {
 }
 
 int16_t qfile::close() {
+  if (mRemote) {
+    doCloseZDSSegment();
+    return 0;
+  }
   if (mFd < 0) return 0;
   int r = ::close(mFd);
   mFd = -1;
@@ -221,6 +225,7 @@ int16_t qfile::close() {
 }
 
 int16_t qfile::read(void* buf, int32_t pos, int32_t len) {
+  if (mRemote) return len <= 0 ? 0 : mRemote->read(mSeg, buf, pos < 0 ? -1 : pos, len);
   if (mFd < 0) return kErrFileNotOpen;
   if (len <= 0) return 0;
   if (const int16_t err = readfaultcheck()) return err;
@@ -241,6 +246,7 @@ int16_t qfile::read(void* buf, int32_t pos, int32_t len) {
 }
 
 int16_t qfile::write(const void* data, int32_t pos, int32_t len) {
+  if (mRemote) return len <= 0 || mReadonly ? 0 : mRemote->write(mSeg, data, pos < 0 ? -1 : pos, len);
   if (mFd < 0) return kErrFileNotOpen;
   if (len <= 0 || mReadonly) return 0;
   const auto* p = static_cast<const char*>(data);
@@ -299,6 +305,17 @@ int pwriteall(int fd, iovec* v, int n, off_t at, int64_t& done) {
 
 int16_t qfile::writebatch(const qfilepiece* pieces, int32_t count, int32_t& written) {
   written = 0;
+  // A batch that reaches a remote segment goes as single writes, one
+  // request each, in the batch's order.
+  for (int32_t i = 0; i < count; ++i) {
+    if (!pieces[i].file || !pieces[i].file->mRemote) continue;
+    for (; written < count; ++written) {
+      const qfilepiece& p = pieces[written];
+      if (!p.file) return kErrFileNotOpen;
+      if (const int16_t err = p.file->write(p.data, p.pos, p.len)) return err;
+    }
+    return 0;
+  }
   // The seam and the checks of write, piece by piece in the batch's order:
   // the pieces before the first refused one go to the disk, and of that
   // one the bytes the seam lets through.
@@ -373,6 +390,7 @@ int16_t qfile::writebatch(const qfilepiece* pieces, int32_t count, int32_t& writ
 }
 
 int16_t qfile::flush(uchar alsoVolume) {
+  // A remote segment keeps nothing here: every write went to the server.
   if (mFd < 0) return 0;
   ++sFlushes;
   if (::fsync(mFd) != 0) return mapwriteerror(errno);
@@ -412,6 +430,7 @@ int16_t qfile::syncfolderof(const std::string& path) {
 }
 
 int16_t qfile::setlength(int32_t len) {
+  if (mRemote) return len < 0 || mReadonly ? 0 : mRemote->setlength(mSeg, len);
   if (mFd < 0) return kErrFileNotOpen;
   if (len < 0 || mReadonly) return 0;
   if (crashed()) return sFault.code;
@@ -421,6 +440,7 @@ int16_t qfile::setlength(int32_t len) {
 }
 
 int32_t qfile::getlength() const {
+  if (mRemote) return mRemote->getlength(mSeg);
   if (mFd < 0) return 0;
   struct stat st {};
   if (fstat(mFd, &st) != 0) return 0;
@@ -500,16 +520,7 @@ std::atomic<qfile::waitturnproc> sTurnProc{nullptr};
 qfile::canconvertproc sConvertProc = nullptr;
 }  // namespace
 
-bool qfile::isremotename(std::string_view name) {
-  static const char kPrefix[] = "zdb://";
-  if (name.size() < 6) return false;
-  for (std::size_t i = 0; i < 6; ++i) {
-    uchar c = static_cast<uchar>(name[i]);
-    if (c >= 'A' && c <= 'Z') c = static_cast<uchar>(c - 'A' + 'a');
-    if (c != static_cast<uchar>(kPrefix[i])) return false;
-  }
-  return true;
-}
+bool qfile::isremotename(std::string_view name) { return qZMDSFile::isZDS(name); }
 
 bool qfile::containspath(std::string_view name) { return name.find('/') != std::string_view::npos; }
 
@@ -552,7 +563,7 @@ bool qfile::fullpath(std::string_view name, filevref_struct folder, std::string&
 
 int16_t qfile::open(std::string_view name, filevref_struct folder, uchar readonly, uchar exclusive) {
   close();
-  if (isremotename(name)) return kErrRemoteName;
+  if (isremotename(name)) return doOpenZDS(name, readonly, exclusive);
   std::string path;
   if (!fullpath(name, folder, path)) return kErrFileNotFound;
   // A read-only open still takes a descriptor that may write when it can,
@@ -615,6 +626,11 @@ int16_t qfile::deleet(std::string_view name, filevref_struct folder) {
 
 void qfile::getname(std::string& out, uchar full) const {
   out.clear();
+  if (mRemote) {
+    (void)full;
+    mRemote->getname(mSeg.segment, out);
+    return;
+  }
   if (mFd < 0 || mPath.empty()) return;
   std::string part = mPath;
   if (!full) {
@@ -625,11 +641,13 @@ void qfile::getname(std::string& out, uchar full) const {
 }
 
 filevref_struct qfile::getvref() const {
-  if (mFd < 0 || mPath.empty()) return {};
+  if (mRemote || mFd < 0 || mPath.empty()) return {};
   return getVrefFromPath(folderof(mPath));
 }
 
 int16_t qfile::setshare(uchar exclusive) {
+  // The server fixed a remote file's sharing at the logon.
+  if (mRemote) return mReadonly || (exclusive != 0) == mRemoteExclusive ? 0 : kErrOpenForWriting;
   if (mFd < 0) return kErrFileNotOpen;
   if (mReadonly) return 0;
   return takeshare(mFd, exclusive != 0) ? 0 : kErrOpenForWriting;
@@ -638,6 +656,10 @@ int16_t qfile::setshare(uchar exclusive) {
 int16_t qfile::share(const qfile& from) {
   if (&from == this) return 0;
   close();
+  if (from.mRemote) {
+    *this = from;
+    return 0;
+  }
   if (from.mFd < 0) return kErrFileNotOpen;
   const int fd = ::fcntl(from.mFd, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return mapreaderror(errno);
@@ -656,6 +678,7 @@ int16_t qfile::share(const qfile& from) {
 // exclude each other as two processes do.
 
 bool qfile::setsem(int32_t pos, int32_t len) {
+  if (mRemote) return pos >= 0 && len > 0 && mRemote->setsem(mSeg, pos, len);
   if (mFd < 0 || pos < 0 || len <= 0) return false;
   struct flock fl {};
   fl.l_type = mWritablefd ? F_WRLCK : F_RDLCK;
@@ -666,6 +689,10 @@ bool qfile::setsem(int32_t pos, int32_t len) {
 }
 
 void qfile::clrsem(int32_t pos, int32_t len) {
+  if (mRemote) {
+    if (pos >= 0 && len > 0) mRemote->clrsem(mSeg, pos, len);
+    return;
+  }
   if (mFd < 0 || pos < 0 || len <= 0) return;
   struct flock fl {};
   fl.l_type = F_UNLCK;
@@ -676,6 +703,10 @@ void qfile::clrsem(int32_t pos, int32_t len) {
 }
 
 bool qfile::testsem(int32_t pos, int32_t len) const {
+  // The server cannot be asked whether another user holds a lock without
+  // taking it: a remote lock counts as held, so that nothing is taken for
+  // the only user's on a guess.
+  if (mRemote) return pos >= 0 && len > 0;
   if (mFd < 0 || pos < 0 || len <= 0) return false;
   struct flock fl {};
   fl.l_type = F_WRLCK;  // conflicts with a lock of either kind

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/types.h"
+#include "platform/zmdsfile.h"
 
 inline constexpr int16_t kErrReadFailed = 1001;
 inline constexpr int16_t kErrWriteFailed = 1002;
@@ -73,19 +74,26 @@ class qfile {
  public:
   qfile() = default;
   // A copy refers to the same open file (the same descriptor): whichever
-  // copy closes it closes it for both.
-  qfile(const qfile&) = default;
-  qfile& operator=(const qfile&) = default;
-  virtual ~qfile() = default;  // closing is always explicit
+  // copy closes it closes it for both. A copy of a remote segment holds a
+  // use of its connection, which stays open while any segment holds one.
+  qfile(const qfile& other);
+  qfile& operator=(const qfile& other);
+  // Closing a local file is always explicit; a remote segment gives back
+  // its use of the connection.
+  virtual ~qfile();
   // The same open file (two closed objects are not the same).
-  bool operator==(const qfile& other) const { return mFd >= 0 && mFd == other.mFd; }
+  bool operator==(const qfile& other) const {
+    if (mRemote || other.mRemote) return mRemote == other.mRemote && mSeg.segment == other.mSeg.segment;
+    return mFd >= 0 && mFd == other.mFd;
+  }
 
   // --- names and folders ---
   // A name is in the platform character set. A name that holds a "/" is a
   // path in the operating system's form (absolute, or relative to the
   // working folder); any other name is a bare name in the folder given.
-  // Files on a remote data server ("zdb://" names) cannot be reached from
-  // this build: open, create and deleet answer 1275 for them.
+  // A file on a remote data server ("zdb://" host ":" port ":" name, and
+  // ":" segment for segments 2 to 15) is opened through the remote client;
+  // create and deleet answer 1275 for such a name.
   static bool isremotename(std::string_view name);
   static bool containspath(std::string_view name);
   // The operating system path (UTF-8) of a name in a folder; the search
@@ -112,13 +120,26 @@ class qfile {
   void getname(std::string& out, uchar full) const;
   // The folder of the open file; the empty reference when closed.
   filevref_struct getvref() const;
-  // Forgets the open file without closing it.
+  // Forgets the open file without closing it (a remote segment gives back
+  // its use).
   void setnull() {
     mFd = -1;
     mReadonly = false;
     mWritablefd = false;
     mPath.clear();
+    doCloseZDSSegment();
   }
+
+  // --- remote segments ---
+  bool isremote() const { return mRemote != nullptr; }
+  // The protocol version of the remote server's last reply (0: local).
+  uint32_t remoteversion() const { return mRemote ? mRemote->serverversion() : 0; }
+  // Opens or creates segment n (1 to 15, else 1201) of the remote data
+  // file that from is a segment of, on from's connection.
+  int16_t doOpenZDSSegment(const qfile& from, uint32_t n);
+  int16_t doCreateZDSSegment(const qfile& from, uint32_t n);
+  // Deletes the remote segment on the server and gives its use back.
+  int16_t doDeleteZDSSegment();
   // Makes this object another descriptor of the same open file as from
   // (closing what it had open): the two share their locks and the file
   // stays open until both are closed. 1202 when from is not open.
@@ -198,7 +219,7 @@ class qfile {
   // the file at path when that exists.
   int16_t createbeside(const std::string& path, std::string& temppath);
   int16_t close();
-  bool isopen() const { return mFd >= 0; }
+  bool isopen() const { return mFd >= 0 || mRemote; }
 
   // Reads exactly len bytes at pos (a negative pos reads at the current
   // position: where this object's last successful read or write ended, 0
@@ -258,9 +279,16 @@ class qfile {
   static int16_t mapwriteerror(int err);
 
  private:
+  int16_t doOpenZDS(std::string_view name, uchar readonly, uchar exclusive);
+  int16_t takeZDSSegment(qZMDSFile* client, uint32_t n, bool create, bool readonly, bool exclusive);
+  void doCloseZDSSegment();
+
   int mFd = -1;
   bool mReadonly = false;
   bool mWritablefd = false;  // the descriptor may write (exclusive locks)
   std::string mPath;         // full path while opened by name
   int64_t mMark = 0;         // the current position (see read)
+  qZMDSFile* mRemote = nullptr;  // the client whose use a remote segment holds
+  mutable qZMDSFileSegment mSeg;
+  bool mRemoteExclusive = false;  // how the remote file was logged on
 };

@@ -14,6 +14,7 @@
 #include "core/text/strxxx.h"
 #include "data/dmanager.h"
 #include "data/dmclient.h"
+#include "platform/qfile.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ void dfSplitname(const std::string& text, std::string& file, std::string& intern
 
 std::string dfDefaultinternal(const std::string& file) {
   std::string base = file;
-  const size_t slash = base.find_last_of('/');
+  // A remote name's file name follows the last colon.
+  const size_t slash = base.find_last_of(qfile::isremotename(file) ? ':' : '/');
   if (slash != std::string::npos) base = base.substr(slash + 1);
   const size_t dot = base.find_last_of('.');
   if (dot != std::string::npos && dot > 0) base = base.substr(0, dot);

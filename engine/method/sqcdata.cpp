@@ -26,12 +26,14 @@
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "data/vartables.h"
+#include "data/zdsselect.h"
 #include "engine/method/dataentry.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/findtable.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/rootsvc.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "platform/qfile.h"
@@ -254,6 +256,26 @@ int16_t promptfordata(const locptype& loc, tqcSstack* stack, int16_t elsewhere) 
 
 int16_t findcore(sqctype& line, const locptype& loc, tqcSstack* stack, short op, const fldfnxn* given);
 
+constexpr int16_t kSelNothing = 3;
+
+// A remote data file name made whole: with nothing after the prefix but a
+// file name, the application's default data server goes in front of it;
+// with no file name after the server's port, the user chooses one of the
+// server's databases. 0, 3 when the user chose nothing, or the error.
+int16_t remotename(std::string& file, bool isopen) {
+  constexpr std::size_t kPrefix = 6;
+  if (file.find(':', kPrefix) == std::string::npos) {
+    str255 server;
+    if (rootshell().getzdbserver(server) && server.len() > 0)
+      file.insert(kPrefix, std::string(server.view()) + (isopen ? ":" : ""));
+  }
+  // Host, port, and the file name after a third colon.
+  const std::size_t host = file.find(':', kPrefix);
+  const std::size_t port = host == std::string::npos ? host : file.find(':', host + 1);
+  if (port != std::string::npos && port + 1 < file.size()) return 0;
+  return doSelZDS(file);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ data files
@@ -267,19 +289,22 @@ SQC_HANDLER(sqcOpendata) {
     case 422: {
       if (!onmainstack(stack)) return kErrMainStackOnly;
       const std::string text = textparm(line, loc);
-      // The data server's chooser belongs to the remote data file client,
-      // which is not built.
-      if (text.rfind("zdb://", 0) == 0) {
-        gm.flag = 0;
-        return kErrCmdUnavailable;
-      }
+      const bool remote = qfile::isremotename(text);
       const uchar closeothers = line.sqfl(1) ? 0 : 1;
       gm.flag = 0;
       tqchan* chan = nullptr;
       int16_t r = 0;
       std::unique_ptr<convertswitches> switches;
       if (op != 422) switches = std::make_unique<convertswitches>(line.sqfl(3), line.sqfl(4));
-      if (op == 166) {
+      if (remote) {
+        // A remote name: without a file name after the server's address and
+        // port the user chooses one of the server's databases.
+        std::string file, internal;
+        dfSplitname(text, file, internal);
+        r = remotename(file, op != 166);
+        if (r == kSelNothing) return 0;
+        if (!r) r = dfOpen(file, internal, op == 422 ? 1 : 0, closeothers, chan, line.sqfl(2) ? 1 : 0);
+      } else if (op == 166) {
         // The text is the internal name only; the user chooses the file,
         // and the dialog sets the flag when it opens one.
         const str255 internal(text.c_str(), kCsetNative);
@@ -902,7 +927,8 @@ SQC_HANDLER(sqcDatamisc) {
       return 0;
     }
     case 473:
-      // The remote data server is not built.
+      // The line goes to the current channel of the SQL engine, which is
+      // not built.
       setflag(false);
       return kErrCmdUnavailable;
     default:

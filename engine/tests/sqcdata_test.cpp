@@ -35,6 +35,9 @@
 #include "engine/method/sqstr.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
+#include "data/zdsselect.h"
+#include "engine/notation/rootsvc.h"
+#include "platform/tests/zmdsstub.h"
 #include "platform/qfile.h"
 
 namespace {
@@ -1334,6 +1337,81 @@ TEST_P(DataCmds, SqlNamesAreFieldsOfTheOpenFileClasses) {
   hash.fn = kFnHash;
   hash.xn = 1;
   EXPECT_FALSE(dmclient.nextsimplenameSQL(libloc, name(""), hash, 0));
+}
+
+// A shell that names a default data server.
+class servershell : public rootshellservice {
+ public:
+  bool getzdbserver(strxxx& address) override {
+    address.set(server.c_str(), kCsetPlatform);
+    return true;
+  }
+  std::string server;
+};
+
+void chooseorders(tqfSelZDS& w) {
+  for (int32_t i = 0; i < static_cast<int32_t>(w.lines().size()); ++i)
+    if (w.lines()[static_cast<std::size_t>(i)].name == "ORDERS.DF") w.setcurrent(i + 1);
+  w.sendp(tqfSelZDS::kList, tqfSelZDS::kEventChoose);
+}
+void cancelchooser(tqfSelZDS& w) { w.sendp(tqfSelZDS::kCancel, 0); }
+
+// Opening data files of a remote data server by name, by the server's
+// chooser, and with the application's default server.
+TEST_P(DataCmds, RemoteDataFilesOpenByNameOrByTheServersChooser) {
+  using namespace std::string_literals;
+  for (const char* made : {"REMOTE.DF", "ORDERS.DF"}) {
+    ASSERT_EQ(runtext(line(422, "", {25102}, folder + "/" + made + ",made")), 0);
+    ASSERT_EQ(runtext(line(423, "", {}, "made")), 0);
+  }
+  zmdsstub::server stub(folder);
+  stub.setdblist("REMOTE.DF\0\0ORDERS.DF\0Orders\0\0"s);
+  const std::string flagged = "\nset a to 0\nif flag true\nset a to 1\nend if";
+  auto opened = [&](const char* internal) {
+    tqchan* c = dfFind(internal);
+    return c && c->dbase() && c->dbase()->segfile(1)->isremote();
+  };
+  // By name, with and without an internal name.
+  EXPECT_EQ(runtext(line(165, "", {25102}, stub.name("REMOTE.DF") + ", far ") + flagged), 0);
+  EXPECT_EQ(num("a"), 1);
+  EXPECT_TRUE(opened("far"));
+  EXPECT_EQ(runtext(line(165, "", {25102}, stub.name("REMOTE.DF")) + flagged), 0);
+  EXPECT_EQ(num("a"), 1);
+  EXPECT_TRUE(opened("REMOTE"));
+  // The chooser of the server, when no file is named.
+  setselzdsanswer(&chooseorders);
+  EXPECT_EQ(runtext(line(166, "", {25102}, "zdb://127.0.0.1:" + std::to_string(stub.port()) + ",picked") + flagged),
+            0);
+  EXPECT_EQ(num("a"), 1);
+  EXPECT_TRUE(opened("picked"));
+  setselzdsanswer(&cancelchooser);
+  EXPECT_EQ(runtext(line(166, "", {25102}, "zdb://127.0.0.1:" + std::to_string(stub.port()) + ",none") + flagged),
+            0);
+  EXPECT_EQ(num("a"), 0);
+  EXPECT_EQ(dfFind("none"), nullptr);
+  // The default server goes in front of a bare file name.
+  servershell shell;
+  shell.server = "127.0.0.1:" + std::to_string(stub.port());
+  rootshellservice* before = setrootshellservice(&shell);
+  EXPECT_EQ(runtext(line(165, "", {25102}, "zdb://ORDERS.DF,byfile") + flagged), 0);
+  EXPECT_EQ(num("a"), 1);
+  EXPECT_TRUE(opened("byfile"));
+  setselzdsanswer(&chooseorders);
+  EXPECT_EQ(runtext(line(166, "", {25102}, "zdb://,bydefault") + flagged), 0);
+  EXPECT_EQ(num("a"), 1);
+  EXPECT_TRUE(opened("bydefault"));
+  setrootshellservice(before);
+  setselzdsanswer(nullptr);
+  // A database the server does not have, and a remote file to create: the
+  // command goes on with the error as the runtime's.
+  EXPECT_EQ(runtext(line(165, "", {25102}, stub.name("NOSUCH.DF") + ",nosuch") + flagged), 0);
+  EXPECT_EQ(num("a"), 0);
+  EXPECT_EQ(gErrCode, 1259);
+  EXPECT_EQ(runtext(line(422, "", {25102}, stub.name("NEW.DF") + ",new") + flagged), 0);
+  EXPECT_EQ(num("a"), 0);
+  EXPECT_EQ(dfFind("new"), nullptr);
+  for (const char* internal : {"far", "REMOTE", "picked", "byfile", "bydefault"})
+    EXPECT_EQ(runtext(line(423, "", {}, internal)), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredAndFast, DataCmds, ::testing::Bool());

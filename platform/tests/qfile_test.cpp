@@ -188,8 +188,10 @@ TEST_F(FileSharing, NamesAreOpenedInTheirFolderAndReportedBack) {
   f.close();
   EXPECT_EQ(qfile::deleet(nm("g"), folder), 0);
   EXPECT_EQ(qfile::deleet(nm("g"), folder), kErrFileNotFound);
-  // No remote data server can be reached from here: said so, not "not found".
-  EXPECT_EQ(f.open(nm("ZDB://host:5000:data"), folder, 0, 0), kErrRemoteName);
+  // A remote name goes to the remote client (whose host here cannot be
+  // found); a file on a remote server is neither made nor deleted here.
+  EXPECT_EQ(f.open(nm("ZDB://host.invalid:5000:data"), folder, 0, 0), kErrFileNotFound);
+  EXPECT_FALSE(f.isopen());
   EXPECT_EQ(f.create(nm("zdb://host:5000:data"), folder, 0, 0, 0), kErrRemoteName);
   EXPECT_EQ(qfile::deleet(nm("zdb://host:5000:data"), folder), kErrRemoteName);
 }

@@ -1,0 +1,240 @@
+// Data files on a remote data server (a stub server on loopback that keeps
+// each database as a real data file): opened by "zdb://" name, written,
+// committed, opened again and read, by two users at once, with a segment
+// added on the server; and the messages of a server that cannot be reached
+// or refuses.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/iface/dmsearch.h"
+#include "core/util/resources.h"
+#include "data/tests/records_fixture.h"
+#include "data/zdsselect.h"
+#include "platform/tests/zmdsstub.h"
+
+namespace {
+
+using namespace rectest;
+namespace fs = std::filesystem;
+
+class RemoteData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/remotedataXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    // The server's database is a data file made here, in its folder.
+    short err = 0;
+    tqdmanager maker(err);
+    ASSERT_EQ(err, 0);
+    tqclient* c = nullptr;
+    ASSERT_EQ(maker.addclient(c), 0);
+    gman = &maker;
+    ASSERT_EQ(dmCreateDbase(c, str255((dir + "/PEOPLE").c_str(), kCsetPlatform), filevref_struct{}, 0, 0, nullptr), 0);
+    gman = nullptr;
+    stub = std::make_unique<zmdsstub::server>(dir);
+  }
+  void TearDown() override {
+    stub.reset();
+    fs::remove_all(dir);
+  }
+  std::string dir;
+  std::unique_ptr<zmdsstub::server> stub;
+};
+
+TEST_F(RemoteData, ADataFileOnTheServerIsWrittenCommittedAndReadAgain) {
+  for (const uchar multi : {uchar(0), uchar(1)}) {
+    SCOPED_TRACE(multi ? "shared" : "single user");
+    const int32_t base = multi ? 1000 : 0;
+    {
+      dfile d;
+      ASSERT_EQ(d.open(stub->name("PEOPLE"), multi, 0, true), 0);
+      ASSERT_EQ(d.insert(base, base + 60), 0);
+      EXPECT_EQ(d.findname(personof(base + 7).name), 21);
+      EXPECT_EQ(d.get(), personof(base + 7));
+    }
+    // A new connection finds what the first committed.
+    dfile again;
+    ASSERT_EQ(again.open(stub->name("PEOPLE"), multi), 0);
+    for (int32_t n : {base, base + 14, base + 59}) {
+      EXPECT_EQ(again.findname(personof(n).name), 21) << n;
+      EXPECT_EQ(again.get(), personof(n)) << n;
+    }
+    EXPECT_NE(again.findname(personof(base + 60).name), 21);
+    // No journal was made beside anything: the server's file is all.
+    EXPECT_FALSE(fs::exists(dir + "/PEOPLE-journal"));
+  }
+  // What the server keeps is the data file itself: opened locally, the
+  // records of both rounds are there in name order.
+  dfile local;
+  ASSERT_EQ(local.open(dir + "/PEOPLE", 0), 0);
+  int16_t end = 0;
+  const auto all = local.walk(local.indexno(kName), true, end);
+  ASSERT_EQ(all.size(), 120u);
+  EXPECT_EQ(all.front().second, personof(0));
+  EXPECT_EQ(all.back().second, personof(1059));
+}
+
+// One data file opened again in this process, by its name or by the host's
+// name, is the file already open: no second connection.
+TEST_F(RemoteData, TheSameRemoteFileOpenedAgainIsTheOneOpen) {
+  dfile d;
+  ASSERT_EQ(d.open(stub->name("PEOPLE"), 1, 0, true), 0);
+  const std::string port = std::to_string(stub->port());
+  for (const std::string& name : {stub->name("PEOPLE"), "ZDB://localhost:" + port + ":PEOPLE"}) {
+    tqdbase* again = nullptr;
+    ASSERT_EQ(d.man->adddbase(d.client, again, str255(name.c_str(), kCsetPlatform), filevref_struct{}, 1, 0, 0,
+                              nullptr),
+              0)
+        << name;
+    EXPECT_EQ(again, d.db) << name;
+  }
+  EXPECT_EQ(stub->connections(), 1);
+}
+
+TEST_F(RemoteData, TwoUsersShareTheFileThroughTheServersLocks) {
+  dfile a, b;
+  ASSERT_EQ(a.open(stub->name("PEOPLE"), 1, 0, true), 0);
+  ASSERT_EQ(b.open(stub->name("PEOPLE"), 1), 0);
+  EXPECT_EQ(stub->connections(), 2);
+  ASSERT_EQ(a.insert(0, 10), 0);
+  EXPECT_EQ(b.findname(personof(3).name), 21);
+  EXPECT_EQ(b.get(), personof(3));
+  ASSERT_EQ(b.insert(10, 20), 0);
+  EXPECT_EQ(a.findname(personof(15).name), 21);
+  EXPECT_EQ(a.get(), personof(15));
+}
+
+TEST_F(RemoteData, ASegmentAddedIsTheServersAndOpensOnTheSameConnection) {
+  {
+    dfile d;
+    ASSERT_EQ(d.open(stub->name("PEOPLE"), 0, 0, true), 0);
+    short seg = 0;
+    ASSERT_EQ(d.db->addsegment(nullptr, filevref_struct{}, 20, seg, nullptr), 0);
+    EXPECT_EQ(seg, 2);
+    EXPECT_EQ(fs::file_size(dir + "/PEOPLE.2"), 20u * 512u);
+  }
+  dfile d;
+  ASSERT_EQ(d.open(stub->name("PEOPLE"), 0), 0);
+  EXPECT_EQ(d.db->segcount(), 2);
+  EXPECT_TRUE(d.db->segfile(2)->isopen());
+  EXPECT_EQ(stub->connections(), 2);  // one per open, none per segment
+  // A server of the first protocol versions keeps one segment.
+  d.close();
+  stub->setversion(0x00010000);
+  ASSERT_EQ(d.open(stub->name("PEOPLE"), 0), 0);
+  EXPECT_FALSE(d.db->canaddsegment(nullptr));
+}
+
+TEST_F(RemoteData, FailuresOfTheServerAreItsMessages) {
+  const std::string dead = "zdb://127.0.0.1:" + std::to_string(zmdsstub::deadport()) + ":PEOPLE";
+  dfile d;
+  EXPECT_EQ(d.open(dead, 1), 101);
+  EXPECT_EQ(gErrCode, 1258);
+  EXPECT_EQ(std::string(errstring.view()), "the remote data file " + dead + " cannot be reached (step 2:111)");
+
+  EXPECT_EQ(d.open(stub->name("NOBODY"), 1), 101);
+  EXPECT_EQ(gErrCode, 1259);
+  EXPECT_EQ(std::string(errstring.view()),
+            "the remote data server refused a request for " + stub->name("NOBODY") + " (error 2)//no database NOBODY");
+
+  // A long text of the server fills the message as far as it holds.
+  stub->settakeover([](const zmdsstub::request& r, int sock) {
+    if (r.action != 1) return false;
+    zmdsstub::header h;
+    h.action = 1;
+    h.commErr = 9;
+    const std::string body = std::string(700, 'w') + '\0';
+    h.dataLen = static_cast<uint32_t>(body.size());
+    zmdsstub::sendall(sock, h.bytes() + body);
+    return true;
+  });
+  EXPECT_EQ(d.open(stub->name("PEOPLE"), 1), 101);
+  const std::string msg(errstring.view());
+  const std::string head = "the remote data server refused a request for " + stub->name("PEOPLE") + " (error 9)//";
+  ASSERT_EQ(msg.size(), 255u);
+  EXPECT_EQ(msg.substr(0, head.size()), head);
+  EXPECT_EQ(msg.substr(head.size()), std::string(255 - head.size(), 'w'));
+
+  // A remote data file is not made from here.
+  EXPECT_EQ(dmCreateDbase(d.client, str255(stub->name("NEW").c_str(), kCsetPlatform), filevref_struct{}, 0, 0,
+                          nullptr),
+            1275);
+}
+
+// The user of the chooser, as each test plays it.
+std::function<void(tqfSelZDS&)>& user() {
+  static std::function<void(tqfSelZDS&)> u;
+  return u;
+}
+void play(tqfSelZDS& w) {
+  if (user()) user()(w);
+}
+
+TEST_F(RemoteData, TheChooserListsTheServersDatabasesAndAppendsTheOneChosen) {
+  using namespace std::string_literals;
+  stub->setdblist("PEOPLE\0The people\0ORDERS\0\0\0"s);
+  setselzdsanswer(&play);
+  const std::string server = "zdb://127.0.0.1:" + std::to_string(stub->port());
+  struct row {
+    const char* what;
+    std::function<void(tqfSelZDS&)> acts;
+    int16_t result;
+    std::string name;
+  };
+  const row rows[] = {
+      {"double-click on line 2",
+       [](tqfSelZDS& w) {
+         w.setcurrent(2);
+         w.sendp(tqfSelZDS::kList, tqfSelZDS::kEventChoose);
+       },
+       0, server + ":ORDERS"},
+      {"OK on line 1", [](tqfSelZDS& w) { w.sendp(tqfSelZDS::kOK, 0); }, 0, server + ":PEOPLE"},
+      {"cancel", [](tqfSelZDS& w) { w.sendp(tqfSelZDS::kCancel, 0); }, 3, server},
+      {"OK with no line beeps and stays, then cancel",
+       [](tqfSelZDS& w) {
+         w.setcurrent(0);
+         w.sendp(tqfSelZDS::kOK, 0);
+         EXPECT_FALSE(w.closed());
+         w.sendp(tqfSelZDS::kCancel, 0);
+       },
+       3, server},
+      {"the user goes away", [](tqfSelZDS&) {}, 3, server},
+  };
+  for (const row& r : rows) {
+    user() = [&](tqfSelZDS& w) {
+      ASSERT_EQ(w.lines().size(), 2u);
+      EXPECT_EQ(w.lines()[0].shown, "The people");
+      EXPECT_EQ(w.lines()[1].shown, "ORDERS");  // no description: the name
+      EXPECT_EQ(w.current(), 1);
+      r.acts(w);
+    };
+    std::string name = server;
+    EXPECT_EQ(doSelZDS(name), r.result) << r.what;
+    EXPECT_EQ(name, r.name) << r.what;
+  }
+  // Anything after the port gives way to the name chosen.
+  user() = [](tqfSelZDS& w) { w.sendp(tqfSelZDS::kOK, 0); };
+  std::string name = server + ":OLD";
+  EXPECT_EQ(doSelZDS(name), 0);
+  EXPECT_EQ(name, server + ":PEOPLE");
+  // The chooser never logged on: no connect and no disconnect were asked.
+  for (const zmdsstub::request& r : stub->requests()) EXPECT_EQ(r.action, 16u);
+  name = "zdb://127.0.0.1:port";
+  EXPECT_EQ(doSelZDS(name), 1201);
+  setselzdsanswer(nullptr);
+  user() = nullptr;
+}
+
+}  // namespace
