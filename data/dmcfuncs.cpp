@@ -292,3 +292,18 @@ void dmcDelclfno(const locptype& loc, int32_t fileno) {
   tqtrans* t = curr();
   clientof(t)->delfileno(t, loc, fileno);
 }
+
+namespace {
+dmsqltextline sSqlTextLine = nullptr;
+}  // namespace
+
+void dmcSetsqltextline(dmsqltextline fn) { sSqlTextLine = fn; }
+
+int16_t tqtrans::sendremote(const locptype& loc, short kind, uchar* bytes, int32_t len) {
+  return sSqlTextLine ? sSqlTextLine(this, loc, kind, bytes, len) : static_cast<int16_t>(0);
+}
+
+int16_t dmcSendremote(const locptype& loc, short kind, uchar* bytes, int32_t len) {
+  tqtrans* t = curr();
+  return t ? t->sendremote(loc, kind, bytes, len) : static_cast<int16_t>(0);
+}

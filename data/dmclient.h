@@ -89,6 +89,15 @@ short dmcSetdmd(fldfnxn& ref, dmdtype mode, uchar wait);
 bool dmcIsReadOnly(fldfnxn& ref);
 void dmcFfmtchanged(const locptype& loc, int32_t fileno);
 
+// --- untokenised SQL text lines ---
+// What the built-in SQL engine does with a text line through a transaction
+// (installed by the engine once it has channels; null: no channel can be
+// current, so a line changes nothing).
+using dmsqltextline = int16_t (*)(tqtrans* tr, const locptype& loc, short kind, uchar* bytes, int32_t len);
+void dmcSetsqltextline(dmsqltextline fn);
+// tqtrans::sendremote of the current transaction.
+int16_t dmcSendremote(const locptype& loc, short kind, uchar* bytes, int32_t len);
+
 // --- fields (see tqtrans in core/iface/tqtrans.h; storing values and
 // chains is in data/dmcparms.h) ---
 int16_t dmcGetfastfval(short index, fldfnxn& ref, fldval& out);

@@ -134,6 +134,10 @@ class tqtrans {
   // Marks the transaction started (it may now take data locks and own
   // cache blocks); a pending error is answered instead and nothing starts.
   short start(uchar);
+  // Hands an untokenised text line of SQL (opcode 473's) to the built-in
+  // SQL engine, which adds it to the statement of its current channel: 0 or
+  // an error code. Without a current channel nothing happens (0).
+  int16_t sendremote(const locptype& loc, short kind, uchar* bytes, int32_t len);
   // Ends writing. With write and no pending error the changed slots are
   // saved and the blocks it changed written; blocks still dirty (or that
   // failed) are thrown away, and every data file whose data lock it holds

@@ -926,11 +926,15 @@ SQC_HANDLER(sqcDatamisc) {
       st->join = join;
       return 0;
     }
-    case 473:
-      // The line goes to the current channel of the SQL engine, which is
-      // not built.
-      setflag(false);
-      return kErrCmdUnavailable;
+    case 473: {
+      // The line's text goes to the SQL engine's current channel: 0 sets
+      // the flag, 1 clears it, another code clears it and is the answer.
+      std::string text = textparm(line, loc);
+      const int16_t r =
+          dmcSendremote(loc, 0, reinterpret_cast<uchar*>(text.data()), static_cast<int32_t>(text.size()));
+      setflag(r == 0);
+      return r == 0 || r == 1 ? static_cast<int16_t>(0) : r;
+    }
     default:
       return 0;
   }

@@ -723,6 +723,40 @@ TEST_P(DataCmds, DataFilesByInternalName) {
   EXPECT_EQ(dfFind("cmds"), chan);
 }
 
+// A text line of SQL goes to the SQL engine's current channel: with no
+// channel nothing happens and the flag is set; once the engine takes lines,
+// it gets the line's text, its answer 1 clears the flag, and any other
+// answer also is the command's error.
+struct sqltextlines {
+  static inline std::string got;
+  static inline int16_t answer = 0;
+  static int16_t take(tqtrans*, const locptype&, short, uchar* bytes, int32_t len) {
+    got.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(len));
+    return answer;
+  }
+};
+
+TEST_P(DataCmds, ATextLineOfSqlGoesToTheEnginesChannel) {
+  const std::string sql = line(473, "", {}, "select * from t where a > 1");
+  gm->flag = 0;
+  EXPECT_EQ(runtext(sql), 0);
+  EXPECT_EQ(gm->flag, 1) << "no channel: nothing to do, and done";
+  dmcSetsqltextline(&sqltextlines::take);
+  const struct {
+    int16_t answer, result;
+    uchar flag;
+  } table[] = {{0, 0, 1}, {1, 0, 0}, {25209, 25209, 0}};
+  for (const auto& c : table) {
+    sqltextlines::answer = c.answer;
+    sqltextlines::got.clear();
+    gm->flag = c.flag ? 0 : 1;
+    EXPECT_EQ(runtext(sql), c.result) << c.answer;
+    EXPECT_EQ(gm->flag, c.flag) << c.answer;
+    EXPECT_EQ(sqltextlines::got, "select * from t where a > 1") << c.answer;
+  }
+  dmcSetsqltextline(nullptr);
+}
+
 // A stack on a thread of its own cannot ask: delete after asking deletes
 // nothing there and leaves no prepare behind.
 TEST_P(DataCmds, DeleteAfterAskingOnAThreadStackDeletesNothing) {
