@@ -769,4 +769,42 @@ TEST_F(RootIdeCells, TheLibrarysOwnClassIsNeverProtected) {
   EXPECT_EQ(cells->getflag(256), before);
 }
 
+TEST_F(RootIdeCells, CheckedOutMarksAreTurnedOverOnTheSelectedLines) {
+  const auto marked = [&](int32_t cls) { return (cells->getflag(cls) & 0x20) != 0; };
+  const fldval listv = classlinelist({{cellitem(a, kFmtObject), true}, {cellitem(b, kFmtWindow), false},
+                                      {num(0), true}, {cellitem(thing, kFmtObject), true}});
+  // A library without check-out records: changed at once, twice over.
+  for (bool want : {true, false}) {
+    EXPECT_EQ(opnum(142, {listv}), 1);
+    EXPECT_EQ(marked(a), want);
+    EXPECT_FALSE(marked(b));
+    EXPECT_EQ(marked(thing), want);
+  }
+  EXPECT_TRUE(asked.empty());
+  // Nothing selected that names a class: nothing changed.
+  EXPECT_EQ(opnum(142, {classlinelist({{cellitem(a, kFmtObject), false}, {num(0), true}})}), 0);
+  EXPECT_EQ(opnum(142, {num(0)}), 0);
+
+  // A library that keeps check-out records asks first; no changes nothing.
+  fldval record;
+  record.setchar(str255("record", kCsetNative), 0);
+  cells->setmisc(40, record, 1);
+  struct row {
+    bool yes;
+    int32_t dontask;
+    int32_t want;
+    std::vector<int32_t> questions;
+  } rows[] = {{false, 0, 0, {24964}}, {true, 0, 1, {24964}}, {false, 1, 1, {}}};
+  for (const row& r : rows) {
+    asked.clear();
+    sayyes = r.yes;
+    CFGsetConfigLong(cfgCheckOutOptions, 1000, r.dontask);
+    const bool before = marked(a);
+    EXPECT_EQ(opnum(142, {listv}), r.want) << r.yes << r.dontask;
+    EXPECT_EQ(asked, r.questions) << r.yes << r.dontask;
+    EXPECT_EQ(marked(a), r.want ? !before : before) << r.yes << r.dontask;
+  }
+  CFGsetConfigLong(cfgCheckOutOptions, 1000, 0);
+}
+
 }  // namespace

@@ -38,6 +38,7 @@
 #include "engine/tqcmd.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/userbreak.h"
 
 namespace {
 
@@ -98,6 +99,8 @@ constexpr int32_t kMsgProtectFailed = 15328;
 constexpr int32_t kLibraryClass = 256;
 // The protected bit of a class's flags.
 constexpr int32_t kProtectedFlag = 1;
+// The working message of toggling checked-out marks.
+constexpr int32_t kMsgTogglingMarks = 2937;
 // The column of a class line that holds its class item.
 constexpr short kClassItemColumn = 11;
 
@@ -318,6 +321,15 @@ bool renameclass(idecall& call) {
   return true;
 }
 
+// The valid class of a selected line of a list of class lines (its class
+// item in column 11); false for a line not selected or naming none.
+bool selectedclass(lsttype* list, int32_t line, const locptype& loc, fmtref& c, short& type) {
+  if (!list->islinesel(line, 0)) return false;
+  fldval cell;
+  list->getcval(line, kClassItemColumn, kItemref, 0, cell);
+  return classofvalue(cell, loc, c, type);
+}
+
 // Operation 8: protects the classes of the list's selected lines after one
 // confirmation; false only when that is declined (or there is no list).
 bool protectclasses(idecall& call) {
@@ -325,12 +337,9 @@ bool protectclasses(idecall& call) {
   lsttype* list = call.val(3, listv) ? listv.getlist(0, 1, 0) : nullptr;
   if (list == nullptr || !noyesWithIcon(kMsgProtectClasses, 1)) return false;
   for (int32_t line = 1; line <= list->linecnt(); ++line) {
-    if (!list->islinesel(line, 0)) continue;
-    fldval cell;
-    list->getcval(line, kClassItemColumn, kItemref, 0, cell);
     fmtref c;
     short type = 0;
-    if (!classofvalue(cell, *call.vp.location, c, type) || (c.app->getflag(c.cls) & kProtectedFlag)) continue;
+    if (!selectedclass(list, line, *call.vp.location, c, type) || (c.app->getflag(c.cls) & kProtectedFlag)) continue;
     if (c.cls == kLibraryClass) {
       if (!noyesWithIcon(kMsgProtectLibraryClass, 1)) break;
       continue;
@@ -339,6 +348,36 @@ bool protectclasses(idecall& call) {
     if (err != 0 && !noyesText(kMsgProtectFailed, classcodetext(kMsgProtectFailed, c, err), 1)) break;
   }
   return true;
+}
+
+// Operation 142: turns over the checked-out mark of the classes of the
+// list's selected lines and sets their lines' icons again; true when a
+// class was changed. Nothing changes when the first class may not. There
+// are no design windows or property inspector here to be told.
+bool togglecheckedout(idecall& call) {
+  fldval listv;
+  if (!call.val(3, listv)) return false;
+  listv.makemine1();
+  lsttype* list = listv.getlist(0, 1, 0);
+  if (list == nullptr) return false;
+  bool opened = false, changed = false;
+  for (int32_t line = 1; line <= list->linecnt(); ++line) {
+    fmtref c;
+    short type = 0;
+    if (!selectedclass(list, line, *call.vp.location, c, type)) continue;
+    if (!opened) {
+      if (!rootshell().canchangecheckedout(c)) return false;
+      workwind(nullptr, 1, 1, kMsgTogglingMarks, nullptr, 0, 0, nullptr);
+      opened = true;
+    }
+    if (workinc(1, 1, 1) != 0 || testesc(1, 0)) break;
+    c.app->setflag(c.cls, c.app->getflag(c.cls) ^ kCheckedOutFlag);
+    sSetIconsForClassLine(c, static_cast<fmtty>(type), list, line);
+    changed = true;
+  }
+  if (opened) workclose();
+  if (changed) call.putback(3, listv);
+  return changed;
 }
 
 // The numbered operations (tool kind 9); false when the number names none
@@ -408,6 +447,9 @@ bool ideoperation(idecall& call, int32_t op) {
       return true;
     case 8:
       call.setbool(protectclasses(call));
+      return true;
+    case 142:
+      call.setbool(togglecheckedout(call));
       return true;
     case 44: {
       fmtref c;
