@@ -663,6 +663,14 @@ TEST_F(RootIdeCells, AClassOfALibraryIsFoundThroughItsGroups) {
           "set s to $root.$libs.cells.$classes.$count()");
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(v.s, "5");
+
+  // Code of a library that may not see other libraries' internal classes
+  // sees none of these (none is marked always visible).
+  fldval see;
+  see.setlong(0);
+  host->setmisc(44, see, 1);
+  v = run("set s to concat($root.$libs.cells.$classes.$count(),'/',$root.$libs.cells.$windowclasses.Win.$name)");
+  EXPECT_EQ(v.s, "0/");
 }
 
 TEST_F(RootIdeCells, AClassItemKeptInAListCellStillNamesItsClass) {
