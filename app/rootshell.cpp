@@ -16,6 +16,7 @@
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "engine/notation/rootsvc.h"
+#include "library/appfmt.h"
 #include "library/appstartup.h"
 #include "library/classdir.h"
 #include "library/tqiappfmt.h"
@@ -79,6 +80,8 @@ class shellroot final : public rootshellservice {
     type = found->fmttype();
     return true;
   }
+
+  bool canchangecheckedout(const fmtref& cls) override { return gCanChangeShowAsCheckedOut(cls); }
 
   bool classofclassitem(tqiAppfmt* item, fmtref& cls, short& type) override {
     return classofitem(item, cls, type);

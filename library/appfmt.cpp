@@ -12,6 +12,9 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
+#include "core/util/config.h"
 #include "core/util/linktab.h"
 #include "core/util/resources.h"
 #include "core/iface/tqitemref.h"
@@ -833,4 +836,17 @@ bool appfmt::parm1(tqitemref* item, valpasstype& params, fldval& out) {
   out = *values[0];
   out.makemine1();
   return true;
+}
+
+bool gCanChangeShowAsCheckedOut(const fmtref& cls) {
+  constexpr short kMiscCheckOut = 40;
+  constexpr int32_t kDontAsk = 1000;
+  constexpr int32_t kMsgChangeCheckedOut = 24964;
+  if (!fmtref::isvalid(cls)) return false;
+  fldval record;
+  cls.app->getmisc(kMiscCheckOut, record);
+  if (record.isnull() || record.getbinlen() == 0) return true;
+  int32_t dontask = 0;
+  CFGgetConfigLong(cfgCheckOutOptions, kDontAsk, dontask, 0);
+  return dontask != 0 || noyesWithIcon(kMsgChangeCheckedOut, 1);
 }

@@ -135,6 +135,13 @@ std::vector<uchar> encodefiletab(const std::vector<filetabentry>& entries);
 short decodefiletab(const uchar* p, int32_t n, std::vector<filetabentry>& entries);
 bool filetabnumberok(int32_t number);
 
+// Whether the checked-out marks of classes may be changed now (the class is
+// the first one to change): at once when the class's library keeps no
+// check-out record (its misc item 40 is empty) or the user said not to be
+// asked again (item 1000 of configuration group 36); otherwise when the user
+// says yes.
+bool gCanChangeShowAsCheckedOut(const fmtref& cls);
+
 class appfmt {
  public:
   // An empty object: no reference, no library, no row.

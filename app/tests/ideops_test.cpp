@@ -592,3 +592,227 @@ TEST_F(RootIdeClasses, LibrariesAreSavedMadePrivateAndHadAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A library of the test's folder with window and object classes, open
+// among the libraries; the host's code may see other libraries'
+// internal classes, as the development environment's libraries do.
+class RootIdeCells : public RootIdeClasses {
+ protected:
+  void SetUp() override {
+    RootIdeClasses::SetUp();
+    auto lib = make("cells.lbs");
+    classdir dir(lib.get());
+    EXPECT_EQ(dir.insert(str255("Win", kCsetNative), kFmtWindow, win), 0);
+    EXPECT_EQ(dir.insert(str255("Thing", kCsetNative), kFmtObject, thing), 0);
+    EXPECT_EQ(dir.insert(str255("A", kCsetNative), kFmtObject, a), 0);
+    EXPECT_EQ(dir.insert(str255("B", kCsetNative), kFmtWindow, b), 0);
+    lib->close();
+    fldval see;
+    see.setlong(1);
+    host->setmisc(44, see, 1);
+    run("make r refer to $root.$libs.$add(" + quoted(path("cells.lbs")) + ",0,'','',code)");
+    cells = app->findapp(str255("cells", kCsetNative));
+    ASSERT_NE(cells, nullptr);
+  }
+  // Method text that fills lst with a line per class named, its class item
+  // in column 11.
+  static std::string classlines(const std::vector<std::string>& paths) {
+    std::string text = "set n to lst.$cols.$add('c1',kCharacter,0,10)\n";
+    for (int i = 2; i <= 10; ++i) text += "set n to lst.$cols.$add('c" + std::to_string(i) + "',kCharacter,0,10)\n";
+    text += "set n to lst.$cols.$add('cls',kItemref,0,0)\n";
+    for (const std::string& p : paths) text += "set n to lst.$add('','','','','','','','','',''," + p + ")\n";
+    return text;
+  }
+  fldval cellitem(int32_t cls, fmtty type) {
+    fldval v;
+    v.setitemref(rootshell().makeclassitem(loc, fmtref{cells, cls}, type), 1);
+    return v;
+  }
+  bool isprotected(int32_t cls) { return (cells->getflag(cls) & 1) != 0; }
+  int32_t win = 0, thing = 0, a = 0, b = 0;
+  tqappfile* cells = nullptr;
+};
+
+TEST_F(RootIdeCells, AClassOfALibraryIsFoundThroughItsGroups) {
+  struct row {
+    const char* path;
+    const char* want;
+  } rows[] = {
+      {"$root.$libs.cells.$windowclasses.Win.$name", "Win"},
+      {"$root.$libs.cells.$classes.Win.$name", "Win"},
+      {"$root.$libs.cells.$windowclasses.$count()", "2"},
+      {"$root.$libs.cells.$classes.$count()", "4"},
+      // In name order.
+      {"$root.$libs.cells.$objectclasses.$first().$name", "A"},
+      {"$root.$libs.cells.$objectclasses.$next($root.$libs.cells.$objectclasses.A).$name", "Thing"},
+      // An object class is no member of the window classes.
+      {"$root.$libs.cells.$windowclasses.$findname('Thing').$name", ""},
+      {"$root.$libs.cells.$objectclasses.$next($root.$libs.cells.$objectclasses.Thing).$name", ""},
+  };
+  for (const row& r : rows) EXPECT_EQ(run(std::string("set s to ") + r.path).s, r.want) << r.path;
+
+  // Added and removed through a group.
+  vars v = run("set s to $root.$libs.cells.$objectclasses.$add('Other').$name\n"
+               "set msg to $root.$libs.cells.$classes.$add(kWindowClass,'Other2').$name\n"
+               "set n to $root.$libs.cells.$objectclasses.$add('Thing').$name");
+  EXPECT_EQ(v.s, "Other");
+  EXPECT_EQ(v.msg, "Other2");
+  v = run("set n to $root.$libs.cells.$classes.$remove($root.$libs.cells.$objectclasses.Other)\n"
+          "set s to $root.$libs.cells.$classes.$count()");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "5");
+
+  // Code of a library that may not see other libraries' internal classes
+  // sees none of these (none is marked always visible).
+  fldval see;
+  see.setlong(0);
+  host->setmisc(44, see, 1);
+  v = run("set s to concat($root.$libs.cells.$classes.$count(),'/',$root.$libs.cells.$windowclasses.Win.$name)");
+  EXPECT_EQ(v.s, "0/");
+}
+
+TEST_F(RootIdeCells, AClassItemKeptInAListCellStillNamesItsClass) {
+  // A live item in the cell, and the same item written out to its stored
+  // form and read back, both name the class.
+  vars v = run(classlines({"$root.$libs.cells.$windowclasses.Win"}) +
+               "set s to $root.$modes.$idecall(kIdeBrowser,56,lst.1.cls)\nset n to lst.$linecount");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "1704");
+  // The same with the item column first: a new line leaves its cell unset
+  // rather than writing through the reference that names nothing yet.
+  v = run("set n to lst.$cols.$add('cls',kItemref,0,0)\nset n to lst.$add($root.$libs.cells.$windowclasses.Win)\n"
+          "set s to $root.$modes.$idecall(kIdeBrowser,56,lst.1.cls)\nset n to lst.$linecount");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "1704");
+
+  fldval item;
+  item.setitemref(rootshell().makeclassitem(loc, fmtref{cells, win}, kFmtWindow), 1);
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  item.getbinary(p, n, lock);
+  fldval stored;
+  stored.setbinary(kItemref, p, n, 0);
+  // Read back, its names are looked up again: the class item.
+  tqitemref* chain = stored.getitemref(0, 1);
+  ASSERT_NE(chain, nullptr);
+  EXPECT_EQ(chain->kind(), tqitemref::kAppfmtItem);
+  stored.setbinary(kItemref, p, n, 0);
+  EXPECT_EQ(opnum(56, {stored}), 1704);
+
+  // Once the library has closed, neither the stored form nor a live item
+  // kept from before names a class: nothing is renamed.
+  fldval live;
+  live.setitemref(rootshell().makeclassitem(loc, fmtref{cells, win}, kFmtWindow), 1);
+  run("set n to $root.$libs.$remove($root.$libs.cells)");
+  ASSERT_EQ(app->findapp(str255("cells", kCsetNative)), nullptr);
+  stored.setbinary(kItemref, p, n, 0);
+  EXPECT_EQ(opnum(19, {stored, text("New"), num(1)}), 0);
+  EXPECT_EQ(opnum(19, {live, text("New"), num(1)}), 0);
+
+  // Read back while the library is closed, the names wait to be looked up;
+  // they name the class again once the library is open again.
+  stored.setbinary(kItemref, p, n, 0);
+  chain = stored.getitemref(0, 1);
+  ASSERT_NE(chain, nullptr);
+  EXPECT_FALSE(chain->isresolved(0));
+  run("make r refer to $root.$libs.$add(" + quoted(path("cells.lbs")) + ",0,'','',code)");
+  ASSERT_NE(app->findapp(str255("cells", kCsetNative)), nullptr);
+  EXPECT_EQ(opnum(56, {stored}), 1704);
+}
+
+// Class lines as the class browser hands them over (the class item in
+// column 11), some lines selected.
+fldval classlinelist(const std::vector<std::pair<fldval, bool>>& lines) {
+  fldval holder = classlist();
+  lsttype* list = holder.getlist(0, 1, 0);
+  for (const auto& [item, selected] : lines) {
+    int32_t line = 0;
+    list->insline(line);
+    fldval v = item;
+    list->putcval(line, 11, v);
+    list->selline(line, selected ? 1 : 0, 0);
+  }
+  return holder;
+}
+
+TEST_F(RootIdeCells, ProtectingAsksOnceAndSkipsWhatIsProtected) {
+  const int32_t c = thing;
+  fldval listv = classlinelist({{cellitem(a, kFmtObject), true}, {cellitem(b, kFmtWindow), false},
+                        {cellitem(c, kFmtObject), true}, {num(0), true}});
+  // Declined: false, nothing protected.
+  EXPECT_EQ(opnum(8, {listv}), 0);
+  EXPECT_EQ(asked, std::vector<int32_t>{15327});
+  EXPECT_FALSE(isprotected(a));
+  // Accepted: the selected classes are protected, the unselected line and
+  // the line without a class are passed over.
+  asked.clear();
+  sayyes = true;
+  EXPECT_EQ(opnum(8, {listv}), 1);
+  EXPECT_EQ(asked, std::vector<int32_t>{15327});
+  EXPECT_TRUE(isprotected(a));
+  EXPECT_FALSE(isprotected(b));
+  EXPECT_TRUE(isprotected(c));
+  // Again: the protected classes are skipped without a question.
+  asked.clear();
+  EXPECT_EQ(opnum(8, {listv}), 1);
+  EXPECT_EQ(asked, std::vector<int32_t>{15327});
+  // No list: false, nothing asked.
+  asked.clear();
+  EXPECT_EQ(opnum(8, {num(0)}), 0);
+  EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(RootIdeCells, TheLibrarysOwnClassIsNeverProtected) {
+  // The library's own class reads as internal, so it is passed over like a
+  // protected class; the classes after it are still protected.
+  const int32_t before = cells->getflag(256);
+  fldval listv = classlinelist({{cellitem(256, kFmtLibraryHeader), true}, {cellitem(b, kFmtWindow), true}});
+  sayyes = true;
+  EXPECT_EQ(opnum(8, {listv}), 1);
+  EXPECT_EQ(asked, std::vector<int32_t>{15327});
+  EXPECT_TRUE(isprotected(b));
+  EXPECT_EQ(cells->getflag(256), before);
+}
+
+TEST_F(RootIdeCells, CheckedOutMarksAreTurnedOverOnTheSelectedLines) {
+  const auto marked = [&](int32_t cls) { return (cells->getflag(cls) & 0x20) != 0; };
+  const fldval listv = classlinelist({{cellitem(a, kFmtObject), true}, {cellitem(b, kFmtWindow), false},
+                                      {num(0), true}, {cellitem(thing, kFmtObject), true}});
+  // A library without check-out records: changed at once, twice over.
+  for (bool want : {true, false}) {
+    EXPECT_EQ(opnum(142, {listv}), 1);
+    EXPECT_EQ(marked(a), want);
+    EXPECT_FALSE(marked(b));
+    EXPECT_EQ(marked(thing), want);
+  }
+  EXPECT_TRUE(asked.empty());
+  // Nothing selected that names a class: nothing changed.
+  EXPECT_EQ(opnum(142, {classlinelist({{cellitem(a, kFmtObject), false}, {num(0), true}})}), 0);
+  EXPECT_EQ(opnum(142, {num(0)}), 0);
+
+  // A library that keeps check-out records asks first; no changes nothing.
+  fldval record;
+  record.setchar(str255("record", kCsetNative), 0);
+  cells->setmisc(40, record, 1);
+  struct row {
+    bool yes;
+    int32_t dontask;
+    int32_t want;
+    std::vector<int32_t> questions;
+  } rows[] = {{false, 0, 0, {24964}}, {true, 0, 1, {24964}}, {false, 1, 1, {}}};
+  for (const row& r : rows) {
+    asked.clear();
+    sayyes = r.yes;
+    CFGsetConfigLong(cfgCheckOutOptions, 1000, r.dontask);
+    const bool before = marked(a);
+    EXPECT_EQ(opnum(142, {listv}), r.want) << r.yes << r.dontask;
+    EXPECT_EQ(asked, r.questions) << r.yes << r.dontask;
+    EXPECT_EQ(marked(a), r.want ? !before : before) << r.yes << r.dontask;
+  }
+  CFGsetConfigLong(cfgCheckOutOptions, 1000, 0);
+}
+
+}  // namespace

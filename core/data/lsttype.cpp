@@ -737,7 +737,10 @@ short lsttype::putline(int32_t n, const strxxx* text, int32_t value, uchar keepL
     mCrb->extendfcnt(1);
     f = mCrb->fld(1);
     const bool holdslist = f && (f->type == kList || f->type == kRow);
-    if (!(keepLists && holdslist)) {
+    // An item reference column is a reference: an empty line's cell is
+    // left unset, never written through a reference that names nothing.
+    const bool unsetitem = f && f->type == kItemref && !text;
+    if (!(keepLists && holdslist) && !unsetitem) {
       fldval v;
       if (text)
         v.setchar(*text, 0);

@@ -48,6 +48,7 @@ extern short attnumObjsextra[];    // common + 55, 56
 extern short attnumReportpos[];    // common + the report position numbers
 extern short attnumReporttotal[];  // common + the report total numbers
 extern short attnumHistory[];      // common + 620
+extern short attnumAppfile[];      // common + a library's class groups
 extern short attnumall0[];         // every attribute an object reached through a context attribute may answer
 
 // The table for an item made with an attribute number and no table.

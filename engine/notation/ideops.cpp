@@ -38,6 +38,7 @@
 #include "engine/tqcmd.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/userbreak.h"
 
 namespace {
 
@@ -90,6 +91,32 @@ constexpr int32_t kMsgDeleteFailed = 15114;
 constexpr int32_t kCheckedOutFlag = 0x20;
 // The name classes of type 14 are listed under.
 constexpr int32_t kType14Name = 15008;
+// Protecting classes: the one confirmation, the question for the
+// library's own class and the question after a class that failed.
+constexpr int32_t kMsgProtectClasses = 15327;
+constexpr int32_t kMsgProtectLibraryClass = 15010;
+constexpr int32_t kMsgProtectFailed = 15328;
+constexpr int32_t kLibraryClass = 256;
+// The protected bit of a class's flags.
+constexpr int32_t kProtectedFlag = 1;
+// The working message of toggling checked-out marks.
+constexpr int32_t kMsgTogglingMarks = 2937;
+// The column of a class line that holds its class item.
+constexpr short kClassItemColumn = 11;
+
+// The valid class a class item value names: the item it holds, or the
+// chain read back from the item's stored form (a list cell written out),
+// resolved at the caller's location. A class or library that has gone
+// gives false.
+bool classofvalue(fldval& v, const locptype& loc, fmtref& out, short& type) {
+  tqitemref* it = v.getitemref(0, 1);
+  if (it == nullptr) return false;
+  if (it->isresolved(0)) return rootshell().classofitem(it, out, type) && fmtref::isvalid(out);
+  tqitemref* made = nullptr;
+  const bool ok = it->resolve(loc, made, 0) && made && rootshell().classofitem(made, out, type) && fmtref::isvalid(out);
+  delete made;
+  return ok;
+}
 
 class idecall {
  public:
@@ -128,9 +155,7 @@ class idecall {
   // The valid class of a class item given as parameter i.
   bool cls(short i, fmtref& out, short& type) {
     fldval v;
-    if (!val(i, v)) return false;
-    tqitemref* it = v.getliveitem();
-    return it && rootshell().classofitem(it, out, type) && fmtref::isvalid(out);
+    return val(i, v) && classofvalue(v, *vp.location, out, type);
   }
   // The same; without a class the result is false.
   bool clsorfalse(short i, fmtref& out, short& type) {
@@ -296,6 +321,65 @@ bool renameclass(idecall& call) {
   return true;
 }
 
+// The valid class of a selected line of a list of class lines (its class
+// item in column 11); false for a line not selected or naming none.
+bool selectedclass(lsttype* list, int32_t line, const locptype& loc, fmtref& c, short& type) {
+  if (!list->islinesel(line, 0)) return false;
+  fldval cell;
+  list->getcval(line, kClassItemColumn, kItemref, 0, cell);
+  return classofvalue(cell, loc, c, type);
+}
+
+// Operation 8: protects the classes of the list's selected lines after one
+// confirmation; false only when that is declined (or there is no list).
+bool protectclasses(idecall& call) {
+  fldval listv;
+  lsttype* list = call.val(3, listv) ? listv.getlist(0, 1, 0) : nullptr;
+  if (list == nullptr || !noyesWithIcon(kMsgProtectClasses, 1)) return false;
+  for (int32_t line = 1; line <= list->linecnt(); ++line) {
+    fmtref c;
+    short type = 0;
+    if (!selectedclass(list, line, *call.vp.location, c, type) || (c.app->getflag(c.cls) & kProtectedFlag)) continue;
+    if (c.cls == kLibraryClass) {
+      if (!noyesWithIcon(kMsgProtectLibraryClass, 1)) break;
+      continue;
+    }
+    const int16_t err = c.setprot();
+    if (err != 0 && !noyesText(kMsgProtectFailed, classcodetext(kMsgProtectFailed, c, err), 1)) break;
+  }
+  return true;
+}
+
+// Operation 142: turns over the checked-out mark of the classes of the
+// list's selected lines and sets their lines' icons again; true when a
+// class was changed. Nothing changes when the first class may not. There
+// are no design windows or property inspector here to be told.
+bool togglecheckedout(idecall& call) {
+  fldval listv;
+  if (!call.val(3, listv)) return false;
+  listv.makemine1();
+  lsttype* list = listv.getlist(0, 1, 0);
+  if (list == nullptr) return false;
+  bool opened = false, changed = false;
+  for (int32_t line = 1; line <= list->linecnt(); ++line) {
+    fmtref c;
+    short type = 0;
+    if (!selectedclass(list, line, *call.vp.location, c, type)) continue;
+    if (!opened) {
+      if (!rootshell().canchangecheckedout(c)) return false;
+      workwind(nullptr, 1, 1, kMsgTogglingMarks, nullptr, 0, 0, nullptr);
+      opened = true;
+    }
+    if (workinc(1, 1, 1) != 0 || testesc(1, 0)) break;
+    c.app->setflag(c.cls, c.app->getflag(c.cls) ^ kCheckedOutFlag);
+    sSetIconsForClassLine(c, static_cast<fmtty>(type), list, line);
+    changed = true;
+  }
+  if (opened) workclose();
+  if (changed) call.putback(3, listv);
+  return changed;
+}
+
 // The numbered operations (tool kind 9); false when the number names none
 // this program does.
 bool ideoperation(idecall& call, int32_t op) {
@@ -360,6 +444,12 @@ bool ideoperation(idecall& call, int32_t op) {
     }
     case 19:
       call.setbool(renameclass(call));
+      return true;
+    case 8:
+      call.setbool(protectclasses(call));
+      return true;
+    case 142:
+      call.setbool(togglecheckedout(call));
       return true;
     case 44: {
       fmtref c;

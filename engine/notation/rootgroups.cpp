@@ -116,6 +116,7 @@ bool rootshellservice::getstopwelcome(int32_t& stop) {
 bool rootshellservice::setstopwelcome(int32_t) { return false; }
 bool rootshellservice::webserviceop(int32_t, tqappfile*, const strxxx&, fldval*, short, fldval&) { return false; }
 bool rootshellservice::remotetasksaved(const fmtref&, bool) { return false; }
+bool rootshellservice::canchangecheckedout(const fmtref&) { return false; }
 
 namespace {
 serviceslot<rootshellservice>& slot() {

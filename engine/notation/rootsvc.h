@@ -81,6 +81,10 @@ class rootshellservice {
   // A class item for a class of the given stored type at loc, owned by the
   // caller; null while class items cannot be made.
   virtual tqitemref* makeclassitem(const locptype& loc, const fmtref& cls, short type);
+  // Whether the checked-out marks of classes may be changed now, cls the
+  // first to change (asking the user when the library keeps check-out
+  // records). Built in: false.
+  virtual bool canchangecheckedout(const fmtref& cls);
   // The same for a class item its class hands over to open an instance.
   virtual bool classofclassitem(tqiAppfmt* item, fmtref& cls, short& type);
 

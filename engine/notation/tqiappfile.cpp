@@ -10,6 +10,7 @@
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/method/datafiles.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
 
@@ -18,6 +19,8 @@ namespace {
 constexpr short kLibraryGroup = 68;
 constexpr short kDataGroup = 69;
 constexpr short kAttName = 1;
+// The class type the group of all classes passes.
+constexpr fmtty kAllClasses = 21;
 
 // A new root's item of a group attribute.
 tqitemref* rootgroup(short anum) {
@@ -39,7 +42,7 @@ bool itself(const tqitemref& item, fldval& result) {
 // ---------------------------------------------------------------- libraries
 
 tqiAppfile::tqiAppfile(tqappfile* lib, tqitemref* parent, short anum, int32_t* ident)
-    : tqitemref(kAppfileItem, parent, anum, nullptr, ident), mLib(lib) {}
+    : tqitemref(kAppfileItem, parent, anum, attnums::attnumAppfile, ident), mLib(lib) {}
 
 tqiAppfile* tqiAppfile::make(const locptype&, tqappfile* lib, tqitemref* parent, short anum) {
   if (parent == nullptr) parent = makegroup();
@@ -66,8 +69,30 @@ bool tqiAppfile::isequal(const locptype&, tqitemref* other) {
   return lib != nullptr && lib->mLib == mLib;
 }
 
+fmtty tqiAppfile::grouptype(short anum) {
+  switch (anum) {
+    case 108: return 1;
+    case 109: return 2;
+    case 110: return 3;
+    case 111: return 5;
+    case 112: return 4;
+    case 113: return kAllClasses;
+    case 115: return 6;
+    case 116: return 7;
+    case 118: return 8;
+    case 119: return 9;
+    case 120: return 10;
+    case 125: return 11;
+    case 126: return 12;
+    case 954: return 32;
+    case 955: return 33;
+    default: return 0;
+  }
+}
+
 bool tqiAppfile::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (a == 0) return itself(*this, result);
+  if (const fmtty type = grouptype(a)) return formats(type, a, b, c, vp, result);
   if (a == kAttName && b == 0 && c == 0) {
     if (tqappfile* lib = library()) {
       result.setchar(lib->getinternalname(), 0);

@@ -8,8 +8,9 @@
 // base does.
 //
 // Only what the groups and paths need is answered here (the name the
-// path shows, the group above); every other attribute goes to the item
-// base until the library and data file attributes are built.
+// path shows, the group above, a library's class groups); every other
+// attribute goes to the item base until the library and data file
+// attributes are built.
 
 #include <cstdint>
 
@@ -17,6 +18,7 @@
 
 class tqappfile;
 class tqchan;
+using fmtty = short;
 
 class tqiAppfile : public tqitemref {
  public:
@@ -35,6 +37,14 @@ class tqiAppfile : public tqitemref {
 
   // The library while it is open, else null.
   tqappfile* library() const;
+
+  // The class type of a class group attribute (21 for all classes), 0 for
+  // any other attribute.
+  static fmtty grouptype(short anum);
+  // A class group of type type at attribute attnum: finding, walking,
+  // adding and removing the library's classes, whose items are class
+  // items. Defined with the class items (library/libclassgroups.cpp).
+  bool formats(fmtty type, short attnum, short op, short sub, valpasstype& vp, fldval& result);
 
  private:
   tqappfile* mLib;
