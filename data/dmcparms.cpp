@@ -102,7 +102,7 @@ rdeftype* viewlocals(const locptype& loc) {
 }  // namespace
 
 int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
-                    int32_t length, vtplace* sources, short nsources) {
+                    int32_t length, vtplace* sources, short nsources, vtplace* target) {
   // The parameter variables' definition and buffer: none of either assigns
   // nothing.
   rdeftype* def = nullptr;
@@ -113,7 +113,8 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
   // Values go straight into the row that holds the variables when the
   // transaction would put them there itself: the row a place finds (only
   // for a plain transaction), kept while nothing runs.
-  vtplace place;
+  vtplace ownplace;
+  vtplace& place = target ? *target : ownplace;
   vtplacecheck check;
   crbtype* into = trans && file == kFnLocalVar && def->fldcnt() >= 1 ? vtPlacerow(trans, loc, file, 1, place, check)
                                                                      : nullptr;
@@ -224,8 +225,9 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
     } else if (type == kObject && value.gettype() != kObject) {
       row->initobject(loc, n, 1, &value);
       into = nullptr;
-    } else if (into || (into = vtPlacerow(trans, var, place, check)) != nullptr) {
-      // The row found for the one before while nothing ran since.
+    } else if (into || (into = vtPlacerow(trans, loc, file, 1, place, check)) != nullptr) {
+      // The row found for the one before while nothing ran since (every
+      // variable is in the one row, found as the first one's).
       into->putfval(var.xn, value, 0, 1, 0, &var.loc);
     } else {
       dmcPutfval(var, value);

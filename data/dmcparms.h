@@ -63,9 +63,11 @@ int16_t dmcForparms(const locptype& loc, int32_t file, rdeftype* def, short coun
 // An item that is a class or local variable of the caller and nothing more
 // is read where its value lies, through sources[p - 1] for the first
 // nsources parameters (places the caller keeps for the same line, so that
-// they are found once for many calls) or a place of its own.
+// they are found once for many calls) or a place of its own. The row of the
+// parameter variables is found through target when given (a place the
+// caller keeps for the methods it calls), else a place of its own.
 int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
-                    int32_t length, vtplace* sources = nullptr, short nsources = 0);
+                    int32_t length, vtplace* sources = nullptr, short nsources = 0, vtplace* target = nullptr);
 
 // Removes the variables of a file number at a location: the local variables
 // of the running method (127), or a declared file class.

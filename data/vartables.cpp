@@ -757,15 +757,22 @@ crbtype* vtPlacefind(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn
     if (check.appok < 0) check.appok = tqappfile::isvalid(loc.app) ? 1 : 0;
     if (!check.appok) return nullptr;
   } else {
-    if (check.runok < 0) check.runok = liverun(loc.seqn, check.live) ? 1 : 0;
+    if (check.runok < 0) {
+      tqclf** slot = nullptr;
+      check.runok = liverun(loc.seqn, check.live, slot) ? 1 : 0;
+      check.group = check.runok && slot ? *slot : nullptr;
+    }
     if (!check.runok) return nullptr;
     live = check.live;
   }
   // While no row has been freed since the place was filled its row is
-  // still there to read; a row renewed since (the local variables' rows of
-  // ended runs are kept for the next call) has a new registry number.
-  if (place.row && place.stamp == check.stamp && place.live == live && place.fn == fn && place.xn == xn &&
-      place.app == loc.app && place.cls == loc.cls && place.seqn == loc.seqn && place.row->ident() == place.rowid)
+  // still there to read. A class variable's row renewed since has a new
+  // registry number; a local variable's row is its run's group's, which
+  // keeps it (renewed in place) for the next run that takes the group over.
+  if (place.row && place.stamp == check.stamp && place.fn == fn && place.xn == xn && place.app == loc.app &&
+      place.cls == loc.cls &&
+      (fn == kLocalVarFile ? check.group && place.group == check.group && check.group->rows() == place.row
+                           : place.live == 0 && place.seqn == loc.seqn && place.row->ident() == place.rowid))
     return place.row;
   place.row = nullptr;
   // The lookup may make or replace tables: what was asked is asked again.
@@ -778,10 +785,13 @@ crbtype* vtPlacefind(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn
   place.seqn = loc.seqn;
   place.fn = fn;
   place.xn = xn;
-  place.live = live;
+  place.local = fn == kLocalVarFile;
+  // The lookup answers the row of the group the run had when asked (it
+  // makes no group); a place without a group never matches.
+  place.group = place.local && check.group && check.group->rows() == row ? check.group : nullptr;
+  place.live = place.local ? 0 : live;
   place.rowid = row->ident();
   place.stamp = check.stamp;
-  place.local = fn == kLocalVarFile;
   return row;
 }
 

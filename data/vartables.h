@@ -50,6 +50,7 @@ class rdeftype;
 class tqappfile;
 class tqcSeqn;
 class tqcSstack;
+class tqclf;
 class tqtrans;
 class superinst;
 struct finfotype;
@@ -148,15 +149,20 @@ bool vtPutchain(tqtrans* trans, fldfnxn& ref, const fldfnxn& target);
 // frees its row or renews it for another run), the reference still names
 // the same variable at the same library, class and method run, and the
 // transaction is the plain one, its lines not shadowed by a list.
+// A local variable's place is the group of the run's local variables
+// instead of the run: a group kept from an ended run goes, with its row
+// renewed in place, only to a later run over the same definition, so the
+// place found by one call holds for the next call that reuses the group.
 struct vtplace {
   crbtype* row = nullptr;
   const tqappfile* app = nullptr;
   const tqcSeqn* seqn = nullptr;
+  const tqclf* group = nullptr;  // the local variables' group (local variables)
   int32_t cls = 0;
   int32_t fn = 0;
   int16_t xn = 0;
-  int32_t live = 0;  // the run's identity number (local variables)
-  int32_t rowid = 0; // the row's registry number when it was found (a renewed row has another)
+  int32_t live = 0;  // 0 (class variables)
+  int32_t rowid = 0; // the row's registry number when it was found (class variables)
   uint64_t stamp = 0;
   bool local = false;  // a local variable (else a class variable)
 };
@@ -180,6 +186,7 @@ struct vtplacecheck {
   int8_t appok = -1;     // the library is alive (-1: not asked yet)
   int8_t runok = -1;     // the run is alive (-1: not asked yet)
   int32_t live = 0;      // the run's identity number
+  const tqclf* group = nullptr;  // the run's local variables' group (null while it has none)
   uint64_t stamp = 0;    // rows freed when it was asked
 };
 crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place, vtplacecheck& check);
@@ -192,8 +199,9 @@ inline crbtype* vtPlacerow(tqtrans* trans, const locptype& loc, int32_t fn, int1
                            vtplacecheck& check) {
   if (place.row && check.known && check.plain && place.stamp == check.stamp && place.fn == fn && place.xn == xn &&
       check.trans == trans && check.app == loc.app && check.seqn == loc.seqn && place.app == loc.app &&
-      place.cls == loc.cls && place.seqn == loc.seqn &&
-      (place.local ? check.runok > 0 && place.live == check.live : check.appok > 0 && place.live == 0))
+      place.cls == loc.cls &&
+      (place.local ? check.runok > 0 && check.group && place.group == check.group
+                   : check.appok > 0 && place.seqn == loc.seqn && place.live == 0))
     return place.row;
   return vtPlacefind(trans, loc, fn, xn, place, check);
 }

@@ -636,11 +636,11 @@ void tqcSeqn::logline() const {
 // Parameters
 
 int16_t tqcSeqn::setparameters(const locptype* caller, short first, uchar* list, int32_t length, vtplace* sources,
-                               short nsources) {
+                               short nsources, vtplace* target) {
   parmsset = 1;
   const short items = list && length > 0 ? getparmlistcount(list, length) : 0;
   parmcount = items >= first ? items - first + 1 : 0;
-  return dmcSetparms(loc, kFnLocalVar, caller, first, list, length, sources, nsources);
+  return dmcSetparms(loc, kFnLocalVar, caller, first, list, length, sources, nsources, target);
 }
 
 int16_t tqcSeqn::setparameters(short count, fldval** values, uchar temporary) {

@@ -188,7 +188,7 @@ class tqcSeqn : public tqcmd {
   // the location the items are evaluated in) to the parameter variables;
   // the caller's places of its parameters' variables are used when given.
   int16_t setparameters(const locptype* caller, short first, uchar* list, int32_t length,
-                        vtplace* sources = nullptr, short nsources = 0);
+                        vtplace* sources = nullptr, short nsources = 0, vtplace* target = nullptr);
   // Assigns count values directly; parameter 255 receives count.
   int16_t setparameters(short count, fldval** values, uchar flag = 0);
   // Passes an error code (long integer) and text to an error handler.
@@ -289,6 +289,9 @@ class tqcSeqn : public tqcmd {
   // asked for), so that a line that calls again and again finds them once.
   static constexpr short kCallSources = 4;
   vtplace callsources[kCallSources];
+  // Where the local variables of the method it called last were found: a
+  // callee that takes over the group of the one before finds them there.
+  vtplace calltarget;
   uchar checkingtask = 0;
   int32_t critcount = 0;              // above 0 while the method is inside a critical block
   tqcStack* runstack = nullptr;       // the stack the run lay on when exec1 began

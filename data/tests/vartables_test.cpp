@@ -751,3 +751,67 @@ TEST_F(VarTables, ClassPlacesOutliveRunsThatEnd) {
     EXPECT_TRUE(check.known) << "found where it was kept, call " << call;
   }
 }
+
+// A place of a local variable holds for the next run that takes over the
+// ended run's kept group (the same row, renewed: initial values), found
+// where it was kept; a run beside it with a group of its own, a run whose
+// group was made over another definition and an ended run are answered
+// what the lookup answers them.
+TEST_F(VarTables, LocalPlacesFollowTheKeptGroup) {
+  vtReset();
+  const std::shared_ptr<const rdeftype> def = sharedinteger();
+  tqtrans plain;
+  vtplace place;
+  auto* first = new tqcSeqn;
+  locptype one = loc;
+  one.seqn = first;
+  ASSERT_EQ(vtSharelocals(one, def), def.get());
+  put(one, 127, 1, integer(5));
+  fldfnxn a;
+  a.set(one, 127, 1);
+  crbtype* row = vtGetcrb(one, 127);
+  ASSERT_EQ(vtPlacerow(&plain, a, place), row);
+  delete first;
+
+  auto* second = new tqcSeqn;
+  locptype two = loc;
+  two.seqn = second;
+  ASSERT_EQ(vtSharelocals(two, def), def.get());
+  ASSERT_EQ(vtGetcrb(two, 127), row) << "the kept group and its row were taken over";
+  a.set(two, 127, 1);
+  vtplacecheck check;
+  EXPECT_EQ(vtPlacerow(&plain, a, place, check), row);
+  EXPECT_TRUE(check.known) << "found where it was kept";
+  EXPECT_EQ(get(two, 127, 1).getlong(), 0) << "renewed to the initial value";
+
+  // Beside it, live at the same time: a group and row of its own.
+  tqcSeqn beside;
+  locptype three = loc;
+  three.seqn = &beside;
+  ASSERT_EQ(vtSharelocals(three, def), def.get());
+  put(three, 127, 1, integer(3));
+  fldfnxn b;
+  b.set(three, 127, 1);
+  crbtype* own = vtGetcrb(three, 127);
+  ASSERT_NE(own, row);
+  EXPECT_EQ(vtPlacerow(&plain, b, place), own);
+  EXPECT_EQ(vtPlacerow(&plain, a, place), row);
+  put(two, 127, 1, integer(4));
+  EXPECT_EQ(get(three, 127, 1).getlong(), 3);
+
+  // Over another definition: a row made over it, never the kept one.
+  std::shared_ptr<const rdeftype> other = sharedinteger();
+  delete second;
+  tqcSeqn later;
+  locptype four = loc;
+  four.seqn = &later;
+  ASSERT_EQ(vtSharelocals(four, other), other.get());
+  a.set(four, 127, 1);
+  crbtype* made = vtPlacerow(&plain, a, place);
+  EXPECT_NE(made, row);
+  EXPECT_EQ(made, vtGetcrb(four, 127));
+
+  // An ended run: nothing.
+  a.set(two, 127, 1);
+  EXPECT_EQ(vtPlacerow(&plain, a, place), nullptr);
+}

@@ -76,11 +76,12 @@ int16_t pushcallee(tqcSeqn* callee, sqctype& line, const locptype& loc, tqcSstac
     // definitions are set up first.
     if (!callee->linesready) callee->setssq();
     // The calling run keeps where its variables that the parameters read
-    // were found.
+    // were found, and where the callee's own were.
     tqcSeqn* caller = loc.seqn;
     const int16_t err =
         caller != nullptr
-            ? callee->setparameters(&loc, 2, parms, parmlen, caller->callsources, tqcSeqn::kCallSources)
+            ? callee->setparameters(&loc, 2, parms, parmlen, caller->callsources, tqcSeqn::kCallSources,
+                                    &caller->calltarget)
             : callee->setparameters(&loc, 2, parms, parmlen);
     if (err) {
       delete callee;
