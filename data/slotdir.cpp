@@ -128,11 +128,15 @@ void callbrowser(const char* method, fldval* p1, fldval* p2 = nullptr, fldval* p
 
 // Ends the work transaction of a change to the directory. A change that
 // failed ends it with the error pending, so that nothing it changed before
-// the step that failed (a directory record inserted, say) is committed;
-// in the caller's transaction the error stays pending for the caller.
+// the step that failed (a directory record inserted, say) is committed.
+// When the work was the caller's own started transaction, finishing it
+// hands the error over and clears it: it is put back, so that the caller's
+// commit does not keep the failed change's steps either.
 short finishchange(tqdbase* db, tqtrans* tr, tqtrans* work, short code) {
   if (code) work->seterr(code, 0);
-  return db->finishtrans(tr, work, code);
+  const short result = db->finishtrans(tr, work, code);
+  if (result && work == tr) tr->seterr(result, 0);
+  return result;
 }
 
 // ---------------------------------------------------------------------------
