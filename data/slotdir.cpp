@@ -1242,10 +1242,10 @@ int16_t tqdbase::deleteslots(tqtrans* tr, int32_t* list) {
     // with all its indexes, or no longer holds it:
     // 1. its records and index contents, then the emptied slot record with
     //    its emptied index headers (no entry left behind can then point at
-    //    freed blocks);
+    //    freed blocks): the emptying commits both itself, the slot record
+    //    with the freed chains, so a save and commit of its own here would
+    //    only write the record's time of change again;
     short e = s->deleteall(work);
-    if (!e && !s->saveslot(work)) e = kErrDirPending;
-    if (!e) e = work->writeblks(1);
     if (e) {
       note(e);
       s->setdeleting(0);
