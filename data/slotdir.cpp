@@ -890,9 +890,17 @@ void tqdbase::getindexname(tqtrans* tr, int32_t index, strxxx& text) {
   }
   const short count = key.getitemcount();
   if (count <= 0) return;
-  if (!seqfind(hsslot, tr, hscrb, kSlotIdxSeq, slotno)) hscrb->recset(0);
+  // The slot's directory record is read for the first item that needs it
+  // (a column's name, a connection's parent): an index of the record
+  // sequence alone is named without it.
   xslotinfo info;
-  getinfo(hscrb, info);
+  bool onslot = false;
+  auto slotrecord = [&] {
+    if (onslot) return;
+    onslot = true;
+    if (!seqfind(hsslot, tr, hscrb, kSlotIdxSeq, slotno)) hscrb->recset(0);
+    getinfo(hscrb, info);
+  };
 
   // The parts while the directory row stands on the slot: its columns'
   // names; a connection's part names the parent slot, looked up once the
@@ -915,11 +923,13 @@ void tqdbase::getindexname(tqtrans* tr, int32_t index, strxxx& text) {
       itempart& part = parts[static_cast<size_t>(i - 1)];
       if (field > 0) {
         if (!decoded) {
+          slotrecord();
           def = viewdef(hscrb);
           decoded = true;
         }
         if (def && field <= def->fldcnt()) def->getname(field, part.text);
       } else if (field <= -2 && field >= -1 - xslotinfo::kMaxConnections) {
+        slotrecord();
         part.parent = info.connection(static_cast<short>(-field - 1));
       } else if (field == -1) {
         if (!(i == count && count > 1)) rstr(kResSeqColumn, part.text);
