@@ -231,6 +231,12 @@ void tqtrans::writeslots() {
   sBusy = true;
   for (tqdbase* db = man->firstdbase(); db && !mErr; db = db->nextdbase()) {
     if (db->lockholder() != this) continue;
+    // The directories are read again only for a save: a commit that saves
+    // no slot (a logon, blocks written alone) does not need them, and each
+    // change of the directories reads them again itself first.
+    bool saves = false;
+    for (tqslot* s = db->slots; s && !saves; s = s->next()) saves = s->changed();
+    if (!saves) continue;
     if ((db->hsslot && !db->hsslot->readslot(this, 0, 1)) || (db->hislot && !db->hislot->readslot(this, 0, 1))) break;
     for (tqslot* s = db->slots; s; s = s->next()) {
       if (s == db->hsslot || s == db->hislot || !s->changed()) continue;

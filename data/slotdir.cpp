@@ -128,11 +128,15 @@ void callbrowser(const char* method, fldval* p1, fldval* p2 = nullptr, fldval* p
 
 // Ends the work transaction of a change to the directory. A change that
 // failed ends it with the error pending, so that nothing it changed before
-// the step that failed (a directory record inserted, say) is committed;
-// in the caller's transaction the error stays pending for the caller.
+// the step that failed (a directory record inserted, say) is committed.
+// When the work was the caller's own started transaction, finishing it
+// hands the error over and clears it: it is put back, so that the caller's
+// commit does not keep the failed change's steps either.
 short finishchange(tqdbase* db, tqtrans* tr, tqtrans* work, short code) {
   if (code) work->seterr(code, 0);
-  return db->finishtrans(tr, work, code);
+  const short result = db->finishtrans(tr, work, code);
+  if (result && work == tr) tr->seterr(result, 0);
+  return result;
 }
 
 // ---------------------------------------------------------------------------
@@ -886,9 +890,17 @@ void tqdbase::getindexname(tqtrans* tr, int32_t index, strxxx& text) {
   }
   const short count = key.getitemcount();
   if (count <= 0) return;
-  if (!seqfind(hsslot, tr, hscrb, kSlotIdxSeq, slotno)) hscrb->recset(0);
+  // The slot's directory record is read for the first item that needs it
+  // (a column's name, a connection's parent): an index of the record
+  // sequence alone is named without it.
   xslotinfo info;
-  getinfo(hscrb, info);
+  bool onslot = false;
+  auto slotrecord = [&] {
+    if (onslot) return;
+    onslot = true;
+    if (!seqfind(hsslot, tr, hscrb, kSlotIdxSeq, slotno)) hscrb->recset(0);
+    getinfo(hscrb, info);
+  };
 
   // The parts while the directory row stands on the slot: its columns'
   // names; a connection's part names the parent slot, looked up once the
@@ -911,11 +923,13 @@ void tqdbase::getindexname(tqtrans* tr, int32_t index, strxxx& text) {
       itempart& part = parts[static_cast<size_t>(i - 1)];
       if (field > 0) {
         if (!decoded) {
+          slotrecord();
           def = viewdef(hscrb);
           decoded = true;
         }
         if (def && field <= def->fldcnt()) def->getname(field, part.text);
       } else if (field <= -2 && field >= -1 - xslotinfo::kMaxConnections) {
+        slotrecord();
         part.parent = info.connection(static_cast<short>(-field - 1));
       } else if (field == -1) {
         if (!(i == count && count > 1)) rstr(kResSeqColumn, part.text);
@@ -1238,10 +1252,10 @@ int16_t tqdbase::deleteslots(tqtrans* tr, int32_t* list) {
     // with all its indexes, or no longer holds it:
     // 1. its records and index contents, then the emptied slot record with
     //    its emptied index headers (no entry left behind can then point at
-    //    freed blocks);
+    //    freed blocks): the emptying commits both itself, the slot record
+    //    with the freed chains, so a save and commit of its own here would
+    //    only write the record's time of change again;
     short e = s->deleteall(work);
-    if (!e && !s->saveslot(work)) e = kErrDirPending;
-    if (!e) e = work->writeblks(1);
     if (e) {
       note(e);
       s->setdeleting(0);

@@ -149,15 +149,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       tr.seterr(0, 1);
     }
     if (t) t->savelocks(&tr);
+    // A save that failed leaves the table loaded and locked with its keys:
+    // they are given up without writing, as a close would give them up, and
+    // the file stays open for the next input (a close and a whole open
+    // after nearly a third of the inputs cost more than their logons).
+    if (t && t->loaded()) t->droplocks();
     tr.seterr(0, 1);
     if (db->setoneuser(w.client, nullptr) == 0) db->clearoneuser(nullptr, 1);
     tr.finish(1, 0, 0);
   }
   // Back to this process alone: the logon position is given up. A table
-  // still loaded (its save failed) keeps keys that only the close gives up,
-  // and a file that cannot be had alone again stays shared: either is
-  // closed, and opened anew for the next input, so that no input starts
-  // from what another left.
+  // still loaded keeps keys that only the close gives up, and a file that
+  // cannot be had alone again stays shared: either is closed, and opened
+  // anew for the next input, so that no input starts from what another
+  // left.
   const tqunqlocks* left = db->unqlocks();
   if (left && left->loaded()) keptclose(w);
   else if (db->ismultiuser() && db->muflagchanged(w.client, 0) != 0) keptclose(w);

@@ -803,6 +803,99 @@ TEST_F(DirTest, AnAddOrRenameWhoseWriteFailsLeavesTheDirectoryAsBeforeOrAfter) {
   }
 }
 
+// A rename or a switch of the unique-lock mode run in the caller's started
+// transaction of a shared file that another user has just written (so that
+// the change reads its blocks from the disk), with read n failing, for
+// every n a clean change reads: a change that fails leaves its error
+// pending for the caller, whose transaction then keeps none of it (neither
+// on finishing nor after a reopen); one that succeeds is kept whole.
+TEST_F(DirTest, AChangeThatFailsInTheCallersTransactionIsNotCommittedByIt) {
+  fresh();
+  ASSERT_NE(make("customers", customersdef()), nullptr);
+  ASSERT_NE(make("orders", ordersdef()), nullptr);
+  close();
+  const std::string original = readfile(path);
+  // Each slot's name and unique-lock mode.
+  auto directory = [&] {
+    std::map<int32_t, std::string> out;
+    for (int32_t n : walk()) {
+      if (n < kFirstUserSlot) continue;
+      str255 name;
+      int32_t fields, records, average, maximum, blocks;
+      uchar system = 0, unique = 0;
+      db->getslotinfo(tr, n, name, fields, records, average, maximum, blocks, system, unique);
+      out[n] = std::string(name.view()) + (unique ? " unique" : "");
+    }
+    return out;
+  };
+  // The file anew, opened shared, then written by another user: its write
+  // count raised on the disk.
+  auto openwritten = [&] {
+    writefile(path, original);
+    if (gman->adddbase(client, db, filename(), filevref_struct{}, 1, 0, 0, nullptr) || !db) return false;
+    delete tr;
+    tr = new tqtrans(gman, client, nullptr, nullptr);
+    std::string bytes = readfile(path);
+    uchar* count = reinterpret_cast<uchar*>(bytes.data()) + kHdrWriteCount;
+    ctoxlongC(xlongat(count) + 1, count);
+    writefile(path, bytes);
+    return true;
+  };
+  const std::map<int32_t, std::string> before{{513, "customers"}, {514, "orders"}};
+  const struct change {
+    const char* what;
+    std::function<int16_t()> run;
+    std::map<int32_t, std::string> after;
+  } changes[] = {
+      {"a rename", [&] { return db->setslotname(tr, 513, str255("clients", kCsetNative)); },
+       {{513, "clients"}, {514, "orders"}}},
+      {"the unique-lock switch", [&] { return db->setuniquelock(tr, 514, 1); },
+       {{513, "customers"}, {514, "orders unique"}}},
+  };
+  for (const change& c : changes) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(openwritten());
+    ASSERT_EQ(tr->start(1), 0);
+    qfile::setfault(qfilefault{});
+    ASSERT_EQ(c.run(), 0);
+    const int32_t reads = qfile::readcount();
+    qfile::clearfault();
+    ASSERT_EQ(tr->finish(1, 0, 0), 0);
+    ASSERT_EQ(directory(), c.after);
+    close();
+    ASSERT_GT(reads, 0);
+    for (int32_t n = 1; n <= reads; ++n) {
+      SCOPED_TRACE(testing::Message() << "read " << n << " of " << reads);
+      ASSERT_TRUE(openwritten());
+      ASSERT_EQ(tr->start(1), 0);
+      qfilefault fault;
+      fault.readfailat = n;
+      qfile::setfault(fault);
+      const int16_t code = c.run();
+      qfile::clearfault();
+      const int16_t finished = tr->finish(1, 0, 0);
+      tr->clearerr();
+      if (code) {
+        EXPECT_NE(finished, 0) << "the change failed with " << code;
+      }
+      for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "reopened" : "in the session");
+        if (reopened) {
+          close();
+          ASSERT_EQ(open(), 0);
+        }
+        const auto now = directory();
+        if (code || finished)
+          EXPECT_EQ(now, before);
+        else
+          EXPECT_EQ(now, c.after);
+      }
+      close();
+      if (HasFailure()) return;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Damaged directories
 
