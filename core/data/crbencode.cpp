@@ -382,7 +382,9 @@ void crbtype::decodeform(const locptype& loc, short i, crbfld& fld, dfttype t, c
 void crbtype::rhantoval(const locptype& loc, short i, crbfld& fld, fldval& v) {
   if (i < 1) return;
   if (i > mFcnt) extendfcnt(i);
-  const uchar b = leadof(i);
+  const uchar* data;
+  int32_t n;
+  const uchar b = leaddata(i, data, n);
   const uchar t = leadtype(b);
   const uchar c = leadclass(b);
   const int32_t p = mFlds[i].itemoffset;
@@ -452,9 +454,7 @@ void crbtype::rhantoval(const locptype& loc, short i, crbfld& fld, fldval& v) {
       break;
   }
   // Classes 3 and 4.
-  const uchar* data;
-  int32_t n;
-  if (!itemdata(i, p, b, data, n)) {
+  if (!data) {
     v.setdefault(fld.type, fld.subtype, fld.defmode());
     return;
   }
@@ -542,11 +542,12 @@ bool crbtype::getvardata(short i, uchar*& data, int32_t& len, hptrlock& lock) {
   len = 0;
   lock.han = handle();
   if (i < 1 || i > mFcnt || !recbytes()) return false;
-  const uchar b = leadof(i);
-  if (leadclass(b) != kClassVariable || leadtype(b) == 0) return false;
   const uchar* d;
-  if (!itemdata(i, mFlds[i].itemoffset, b, d, len)) return false;
+  int32_t n;
+  const uchar b = leaddata(i, d, n);
+  if (leadclass(b) != kClassVariable || leadtype(b) == 0 || !d) return false;
   data = const_cast<uchar*>(d);
+  len = n;
   lock.han = handle(mRecPos.han);
   return true;
 }
@@ -559,24 +560,20 @@ void crbtype::getrhandata(short i, dfttype& t, uchar*& data, int32_t& len, hptrl
   if (i < 1) return;
   if (i > mFcnt) extendfcnt(i);
   if (!recbytes()) return;
-  const uchar b = leadof(i);
+  const uchar* d;
+  int32_t n;
+  const uchar b = leaddata(i, d, n);
   t = leadtype(b);
   if (t == 0) return;
-  const int32_t p = mFlds[i].itemoffset;
   switch (leadclass(b)) {
     case kClassVariable:
-      getvardata(i, data, len, lock);
-      return;
-    case kClassFixed: {
-      const uchar* d;
-      if (!itemdata(i, p, b, d, len)) {
-        t = 0;
-        return;
-      }
+    case kClassFixed:
+      // leaddata measured the item: a lead byte of these classes comes
+      // only with its data.
       data = const_cast<uchar*>(d);
+      len = n;
       lock.han = handle(mRecPos.han);
       return;
-    }
     case kClassOne:
       t = dftByte;
       data = const_cast<uchar*>(&kOneByte);
@@ -769,7 +766,9 @@ void crbtype::setupcrbval(const locptype& loc, short i, dfttype t, uchar flag, i
     outlen = h + (flag ? 1 : 0);
     return;
   }
-  const uchar b = leadof(i);
+  const uchar* data = nullptr;
+  int32_t n = 0;
+  const uchar b = leaddata(i, data, n);
   const uchar st = leadtype(b);
   const uchar c = leadclass(b);
   if ((f.flags & crbfld::kSet) || (st != 0 && st != t) || c == kClassFragment || c == kClassOne ||
@@ -785,9 +784,7 @@ void crbtype::setupcrbval(const locptype& loc, short i, dfttype t, uchar flag, i
     isnull = c == kClassNull || (mode > 1 && c != kClassEmpty);
   else
     isnull = c == kClassNull || (c == kClassNotStored && mode > 1);
-  const uchar* data = nullptr;
-  int32_t n = 0;
-  if (st != 0 && (c == kClassFixed || c == kClassVariable) && itemdata(i, f.itemoffset, b, data, n)) {
+  if (data) {
     if (!out) {
       outlen = n + (flag ? 1 : 0);
       return;

@@ -271,7 +271,20 @@ void crbtype::setuproff(short upto, hptr& at) {
       mRecHan.setused(mRecLen);
     }
   }
-  mOffsetsUp = upto;
+  // The fields after upto are usually read next: the whole items that
+  // follow are set up now rather than measured again by a walk of their
+  // own. A run, the end or an item that does not fit is left to the walk
+  // that asks for its field.
+  const short walked = static_cast<short>(f - 1);
+  while (f <= mFcnt && p < mRecLen - 1 && !isend(r[p]) && !isrun(r[p])) {
+    const int32_t size = itemsize(p);
+    const int64_t next = static_cast<int64_t>(p) + 1 + size;
+    if (size < 0 || next >= mRecLen) break;
+    mFlds[f].itemoffset = p;
+    f++;
+    p = static_cast<int32_t>(next);
+  }
+  mOffsetsUp = std::max<short>(std::max(upto, walked), static_cast<short>(f - 1));
   at = mRecPos;
 }
 
@@ -289,6 +302,22 @@ uchar crbtype::leadof(short i) {
   // walked, so its item is measured here against the record and the slot.
   if (!itemfits(i, p)) return kEndMarker;
   return recbytes()[p];
+}
+
+uchar crbtype::leaddata(short i, const uchar*& data, int32_t& len) {
+  data = nullptr;
+  len = 0;
+  hptr at;
+  setuproff(i, at);
+  const int32_t p = mFlds[i].itemoffset;
+  if (p < 0 || p >= mRecLen - 1 || !recbytes()) return kEndMarker;
+  const uchar b = recbytes()[p];
+  const uchar c = leadclass(b);
+  // For these classes the item fits exactly when its data lies inside the
+  // item's limit, which itemdata measures.
+  if (leadtype(b) != 0 && (c == kClassFixed || c == kClassVariable))
+    return itemdata(i, p, b, data, len) ? b : kEndMarker;
+  return itemfits(i, p) ? b : kEndMarker;
 }
 
 int32_t crbtype::slotend(short i) const { return i < mFcnt ? mFlds[i + 1].itemoffset : mFixedLen - 1; }

@@ -542,6 +542,10 @@ class crbtype {
   // as not stored) at the end of the record and for an item that does not
   // lie wholly inside the bytes it may take (itemfits).
   uchar leadof(short i);
+  // leadof, and for a class 3 or 4 item also its data, measured once: the
+  // same lead byte leadof gives, with data and len as itemdata gives them
+  // (null and 0 for any other item).
+  uchar leaddata(short i, const uchar*& data, int32_t& len);
   // Size after the lead byte of the item at p (< 0: corrupt).
   int32_t itemsize(int32_t p) const;
   // In the fixed layout, the end (exclusive) of field i's slot: the next

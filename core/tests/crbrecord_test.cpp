@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -327,6 +328,79 @@ TEST(CrbRecord, CorruptRecordsAreCutNeverReadPastTheirEnd) {
     r->setupallroff();
     EXPECT_EQ(recof(*r), (bytes{0x00, 0xE0}));
     EXPECT_EQ(r->getsfval(-1), 0);
+  }
+}
+
+// Every reader of a field's item (the value, the raw data, the variable
+// data and the key bytes) finds the same item: an intact one whole, one that
+// does not fit the record not at all, whichever field is read first.
+TEST(CrbRecord, ReadersAgreeOnAnItemThatDoesNotFit) {
+  struct item {
+    const char* what;
+    bytes stored;  // field 1 intact ("ab"), field 2 broken
+  };
+  const item cases[] = {
+      {"item longer than the record", {0x00, 0x8C, 0x02, 0x61, 0x62, 0x8C, 0x05, 0x41, 0xE0}},
+      {"16-bit prefix cut", {0x00, 0x8C, 0x02, 0x61, 0x62, 0x8C, 0xFE, 0x01}},
+      {"32-bit length negative", {0x00, 0x8C, 0x02, 0x61, 0x62, 0x8C, 0xFF, 0x80, 0x00, 0x00, 0x00, 0xE0}},
+      {"fixed item cut", {0x00, 0x8C, 0x02, 0x61, 0x62, 0x64, 0x01, 0x02}},
+  };
+  const bytes ab = {0x61, 0x62};
+  for (const item& c : cases) {
+    for (const short first : {short{1}, short{2}}) {
+      SCOPED_TRACE(std::string(c.what) + (first == 1 ? ", intact field first" : ", broken field first"));
+      auto r = row(2);
+      load(*r, c.stored);
+      for (const short i : {first, static_cast<short>(3 - first)}) {
+        const bool intact = i == 1;
+        uchar* p = nullptr;
+        int32_t n = -1;
+        hptrlock lock;
+        EXPECT_EQ(r->getvardata(i, p, n, lock), intact);
+        EXPECT_EQ(n, intact ? 2 : 0);
+        if (intact) {
+          EXPECT_EQ(bytes(p, p + n), ab);
+        }
+        dfttype t = 99;
+        r->getrhandata(i, t, p, n, lock);
+        EXPECT_EQ(t, intact ? dftBinary : dftNone);
+        EXPECT_EQ(n, intact ? 2 : 0);
+        locptype loc;
+        uchar out[8] = {};
+        r->setupcrbval(loc, i, dftBinary, 0, sizeof out, out, n);
+        EXPECT_EQ(bytes(out, out + n), intact ? ab : bytes{});
+        EXPECT_EQ(readbytes(*r, i), intact ? ab : bytes{});
+      }
+    }
+  }
+}
+
+// Reading a field sets up the offsets of the whole items after it too; a
+// write after any first read leaves the record and the values a write into
+// a row that read nothing first leaves.
+TEST(CrbRecord, OffsetsSetUpAheadFollowEveryEdit) {
+  // Fields 1 "ab", 2 "c", 3 and 4 a run of empty fields, 5 "d", 6 "efg".
+  const bytes stored = {0x00, 0x8C, 0x02, 0x61, 0x62, 0x8C, 0x01, 0x63, 0x20, 0x02,
+                        0x8C, 0x01, 0x64, 0x8C, 0x03, 0x65, 0x66, 0x67, 0xE0};
+  const std::vector<bytes> values = {{0x61, 0x62}, {0x63}, {}, {}, {0x64}, {0x65, 0x66, 0x67}};
+  const std::vector<bytes> written = {{}, {0x58}, {0x58, 0x59, 0x5A, 0x57, 0x56}};
+  for (short first = 1; first <= 6; first++) {
+    for (short w = 1; w <= 6; w++) {
+      for (const bytes& value : written) {
+        SCOPED_TRACE("read " + std::to_string(first) + " first, write " + std::to_string(w) + " with " +
+                     std::to_string(value.size()) + " bytes");
+        auto fresh = row(6);
+        load(*fresh, stored);
+        putbytes(*fresh, w, value);
+        auto r = row(6);
+        load(*r, stored);
+        EXPECT_EQ(readbytes(*r, first), values[static_cast<size_t>(first - 1)]);
+        putbytes(*r, w, value);
+        EXPECT_EQ(recof(*r), recof(*fresh));
+        for (short i = 1; i <= 6; i++)
+          EXPECT_EQ(readbytes(*r, i), i == w ? value : values[static_cast<size_t>(i - 1)]) << "field " << i;
+      }
+    }
   }
 }
 

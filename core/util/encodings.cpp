@@ -8,24 +8,6 @@
 
 namespace {
 
-uint16_t getbe16(const uchar* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-
-void putbe16(uint16_t v, uchar* p) {
-  p[0] = static_cast<uchar>(v >> 8);
-  p[1] = static_cast<uchar>(v);
-}
-
-uint32_t getbe32(const uchar* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
-}
-
-void putbe32(uint32_t v, uchar* p) {
-  p[0] = static_cast<uchar>(v >> 24);
-  p[1] = static_cast<uchar>(v >> 16);
-  p[2] = static_cast<uchar>(v >> 8);
-  p[3] = static_cast<uchar>(v);
-}
-
 uint32_t getle32(const uchar* p) {
   return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
@@ -72,19 +54,13 @@ void writefptr(uchar wide, const filptr& f, uchar* p) {
 
 }  // namespace
 
-void cfmxword(xword x, unsigned short& v) { v = getbe16(x.b); }
-void cfmxshort(xword x, short& v) { v = static_cast<short>(getbe16(x.b)); }
-void ctoxword(unsigned short v, xword& x) { putbe16(v, x.b); }
-void ctoxshort(short v, xword& x) { putbe16(static_cast<uint16_t>(v), x.b); }
-void cfmxlong(xlong x, int32_t& v) { v = static_cast<int32_t>(getbe32(x.b)); }
-void ctoxlong(int32_t v, xlong& x) { putbe32(static_cast<uint32_t>(v), x.b); }
+void cfmxword(xword x, unsigned short& v) { cfmxwordC(x.b, v); }
+void cfmxshort(xword x, short& v) { cfmxshortC(x.b, v); }
+void ctoxword(unsigned short v, xword& x) { ctoxwordC(v, x.b); }
+void ctoxshort(short v, xword& x) { ctoxshortC(v, x.b); }
+void cfmxlong(xlong x, int32_t& v) { cfmxlongC(x.b, v); }
+void ctoxlong(int32_t v, xlong& x) { ctoxlongC(v, x.b); }
 
-void cfmxwordC(const uchar* p, unsigned short& v) { v = getbe16(p); }
-void cfmxshortC(const uchar* p, short& v) { v = static_cast<short>(getbe16(p)); }
-void cfmxlongC(const uchar* p, int32_t& v) { v = static_cast<int32_t>(getbe32(p)); }
-void ctoxwordC(unsigned short v, uchar* p) { putbe16(v, p); }
-void ctoxshortC(short v, uchar* p) { putbe16(static_cast<uint16_t>(v), p); }
-void ctoxlongC(int32_t v, uchar* p) { putbe32(static_cast<uint32_t>(v), p); }
 
 void cfmxreal(const void* p, double& v) {
   const auto* b = static_cast<const uchar*>(p);

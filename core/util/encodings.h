@@ -47,12 +47,24 @@ void cfmxlong(xlong x, int32_t& v);
 void ctoxlong(int32_t v, xlong& x);
 
 // --- integers in plain byte buffers (2 or 4 bytes at p) ---
-void cfmxwordC(const uchar* p, unsigned short& v);
-void cfmxshortC(const uchar* p, short& v);
-void cfmxlongC(const uchar* p, int32_t& v);
-void ctoxwordC(unsigned short v, uchar* p);
-void ctoxshortC(short v, uchar* p);
-void ctoxlongC(int32_t v, uchar* p);
+// Inline: every field, key and block header read goes through them.
+inline void cfmxwordC(const uchar* p, unsigned short& v) { v = static_cast<unsigned short>((p[0] << 8) | p[1]); }
+inline void cfmxshortC(const uchar* p, short& v) { v = static_cast<short>((p[0] << 8) | p[1]); }
+inline void cfmxlongC(const uchar* p, int32_t& v) {
+  v = static_cast<int32_t>((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]});
+}
+inline void ctoxwordC(unsigned short v, uchar* p) {
+  p[0] = static_cast<uchar>(v >> 8);
+  p[1] = static_cast<uchar>(v);
+}
+inline void ctoxshortC(short v, uchar* p) { ctoxwordC(static_cast<unsigned short>(v), p); }
+inline void ctoxlongC(int32_t v, uchar* p) {
+  const auto u = static_cast<uint32_t>(v);
+  p[0] = static_cast<uchar>(u >> 24);
+  p[1] = static_cast<uchar>(u >> 16);
+  p[2] = static_cast<uchar>(u >> 8);
+  p[3] = static_cast<uchar>(u);
+}
 // The same readers answering the value.
 inline int32_t xlongat(const uchar* p) {
   int32_t v;
