@@ -248,10 +248,9 @@ class FnList : public FnCalc {
   lsttype* list = nullptr;
 };
 
-// Columns bound to variables keep their references only once the data
-// manager has file class instances for the variable groups; until then the
-// columns these functions can name are the pseudo-columns of the list's
-// properties (#LN the line count, #SELECTED the selection).
+// The pseudo-columns of the list's properties (#LN the line count,
+// #SELECTED the selection); columns of a file class's fields are read in
+// the data command tests, over real records.
 TEST_F(FnList, CellReadsFromTheNamedOrCurrentList) {
   EXPECT_EQ(num("cell(lst,#LN,b)"), 3);
   // With fewer than three parameters the first is the column: the list is

@@ -723,6 +723,23 @@ TEST_P(DataCmds, DataFilesByInternalName) {
   EXPECT_EQ(dfFind("cmds"), chan);
 }
 
+// The cell and total functions over a list whose columns are fields of a
+// file class: the list is filled from the records a find and next deliver,
+// and the functions read those real columns (the brute force gives the
+// answers).
+TEST_P(DataCmds, CellAndTotalReadRealColumnsOfAFileClass) {
+  const std::string text = cmdname(260) + " lst\n" + cmdname(261) + " iname,amount\n" + line(60, "amount") +
+                           "\nwhile flag true\n" + cmdname(265) + "\n" + line(65) +
+                           "\nend while\nset a to total(lst,amount)\nset b to 2\nset s to cell(lst,iname,b)";
+  EXPECT_EQ(runtext(text), 0);
+  const std::vector<item> order = brute(all, byamount);
+  int32_t sum = 0;
+  for (const item& it : order) sum += it.amount;
+  EXPECT_EQ(num("a"), sum);
+  ASSERT_GE(order.size(), 2u);
+  EXPECT_EQ(this->text("s"), order[1].name);
+}
+
 // A text line of SQL goes to the SQL engine's current channel: with no
 // channel nothing happens and the flag is set; once the engine takes lines,
 // it gets the line's text, its answer 1 clears the flag, and any other
