@@ -280,13 +280,18 @@ str255 codetext(int16_t code) {
   return text;
 }
 
-// The text of a message with a class's name and the text of a code in its
-// first two placeholders.
-str255 classcodetext(int32_t message, const fmtref& c, int16_t code) {
+// The text of a message with a class's name in its first placeholder.
+str255 classtext(int32_t message, const fmtref& c) {
   str255 text, name;
   rstr(message, text);
   c.app->getname(c.cls, name);
   text.insertstr(name);
+  return text;
+}
+
+// The same with the text of a code in its second placeholder.
+str255 classcodetext(int32_t message, const fmtref& c, int16_t code) {
+  str255 text = classtext(message, c);
   text.insertstr(codetext(code));
   return text;
 }
@@ -304,13 +309,9 @@ bool renameclass(idecall& call) {
   int32_t dontask = 0;
   CFGgetConfigLong(kIdeSettings, kDontAskRename, dontask, 0);
   short cmd = kCmdRename;
-  if (dontask == 0 && !(call.has(5) && call.num(5) != 0)) {
-    str255 text, name;
-    rstr(kMsgRenameEverywhere, text);
-    c.app->getname(c.cls, name);
-    text.insertstr(name);
-    if (noyesText(kMsgRenameEverywhere, text, 1)) cmd = kCmdRenameEverywhere;
-  }
+  if (dontask == 0 && !(call.has(5) && call.num(5) != 0) &&
+      noyesText(kMsgRenameEverywhere, classtext(kMsgRenameEverywhere, c), 1))
+    cmd = kCmdRenameEverywhere;
   str255 newname = call.text(4);
   if (c.dofcmd(cmd, &newname) != 0) return false;
   if (tqitemref* item = rootshell().makeclassitem(*call.vp.location, c, type)) {
