@@ -10,7 +10,6 @@
 #include <new>
 #include <string>
 
-#include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
@@ -520,8 +519,7 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
     placescope known;
     known.dm = &dm;
     const bool turnshared = onstack && onstack->serverStack();
-    placescope* const savedplaces = lineplaces;
-    lineplaces = &known;
+    placescopeslot places(lineplaces, &known);
     for (;;) {
       if (!linesready) {
         r = kSeqnGoOn;
@@ -550,13 +548,10 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
       ++lineno;
       // After a line that ran nothing the location and the pending error
       // are as this loop set them before it.
-      if (!known.kept || turnshared || (known.check.known && crbtype::freedcount() != known.check.stamp)) {
+      if (known.startline(turnshared)) {
         if (onstack) onstack->pendingError = 0;
         dm.currloc = loc;
-        known.forget();
       }
-      known.kept = false;
-      known.online = true;
       int16_t code;
       if (shared) {
         calclocscope scope(&loc);
@@ -565,12 +560,10 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
         sqctype line(hptr{lines.han, curpos});
         code = line.exec(loc, onstack);
       }
-      known.online = false;
-      r = known.kept && code == kSeqnGoOn ? afterquietline(onstack)
-                                          : afterline(onstack, code, taskcount, seq, startrec, &dm);
+      r = known.endline() && code == kSeqnGoOn ? afterquietline(onstack)
+                                               : afterline(onstack, code, taskcount, seq, startrec, &dm);
       if (r >= 0) break;
     }
-    lineplaces = savedplaces;
   }
   if (rec != startrec && startowned) delete startrec;
   running = 0;
@@ -622,8 +615,6 @@ int16_t tqcSeqn::afterquietline(tqcSstack* onstack) {
   if (cancelled) return kSeqnGoOn;
   return aftertimeslice(onstack);
 }
-
-
 
 void tqcSeqn::logline() const {
   // The method point: class, owner, method and the line about to run.

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/data/crbtype.h"
 #include "core/iface/locptype.h"
 #include "data/vartables.h"
 #include "platform/types.h"
@@ -104,6 +105,38 @@ struct placescope {
     scope->online = false;
     return scope;
   }
+  // The loop's start of a line: true when the line before left nothing to
+  // go on from (it did not keep the scope, the turn may pass to another
+  // stack between two lines, or rows were freed since the places were
+  // checked), and the loop then sets afresh what its lines expect; the
+  // scope has begun a new period. The line may take the scope.
+  bool startline(bool turnshared) {
+    const bool fresh = !kept || turnshared || (check.known && crbtype::freedcount() != check.stamp);
+    if (fresh) forget();
+    kept = false;
+    online = true;
+    return fresh;
+  }
+  // The loop's end of a line: true when the line kept the scope.
+  bool endline() {
+    online = false;
+    return kept;
+  }
+};
+
+// Puts a loop's scope in the slot its run keeps for the lines, and the one
+// before back when the loop is done (a line may have run the method's loop
+// again).
+class placescopeslot {
+ public:
+  placescopeslot(placescope*& slot, placescope* scope) : mSlot(slot), mSaved(slot) { slot = scope; }
+  ~placescopeslot() { mSlot = mSaved; }
+  placescopeslot(const placescopeslot&) = delete;
+  placescopeslot& operator=(const placescopeslot&) = delete;
+
+ private:
+  placescope*& mSlot;
+  placescope* mSaved;
 };
 
 // Builds the program of a compiled calculation of length bytes into out;

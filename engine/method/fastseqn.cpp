@@ -7,7 +7,6 @@
 #include <cstring>
 #include <new>
 
-#include "core/data/crbtype.h"
 #include "core/data/ramindex.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
@@ -301,17 +300,6 @@ struct formhold {
   formhold& operator=(const formhold&) = delete;
   tqFastseqn* form;
 };
-
-// Gives a run the places its loop keeps for its lines, and takes them back
-// when the loop is done (a line may have run the method's loop again).
-struct lineplaceshold {
-  lineplaceshold(tqcSeqn* r, placescope* scope) : run(r), saved(r->lineplaces) { run->lineplaces = scope; }
-  ~lineplaceshold() { run->lineplaces = saved; }
-  lineplaceshold(const lineplaceshold&) = delete;
-  lineplaceshold& operator=(const lineplaceshold&) = delete;
-  tqcSeqn* run;
-  placescope* saved;
-};
 }  // namespace
 
 int16_t tqFastseqn::exec(locptype& loc, tqcSeqn* run, tqcSstack* stack, short& lineNumber, int32_t& nextPosition,
@@ -333,7 +321,7 @@ int16_t tqFastseqn::exec(locptype& loc, tqcSeqn* run, tqcSstack* stack, short& l
   placescope scope;
   scope.dm = &dm;
   const bool turnshared = stack && stack->serverStack();
-  lineplaceshold places(run, &scope);
+  placescopeslot places(run->lineplaces, &scope);
   for (;;) {
     if (lineNumber < 1) lineNumber = getsqcline(nextPosition);
     if (lineNumber > count) return kSeqnEnded;
@@ -351,24 +339,20 @@ int16_t tqFastseqn::exec(locptype& loc, tqcSeqn* run, tqcSstack* stack, short& l
     }
     // After a line that ran nothing the location and the pending error are
     // as this loop set them before it.
-    if (!scope.kept || turnshared || (scope.check.known && crbtype::freedcount() != scope.check.stamp)) {
+    if (scope.startline(turnshared)) {
       dm.currloc = loc;
       if (stack) stack->pendingError = 0;
-      scope.forget();
     }
-    scope.kept = false;
-    scope.online = true;
     int16_t code;
     {
-      calclocscope scope(&loc);
+      calclocscope at(&loc);
       currentPosition = nextPosition;
       lineNumber++;
       nextPosition = positions[lineNumber];
       code = handler(line, loc, stack);
     }
-    scope.online = false;
-    const int16_t r = scope.kept && code == kSeqnGoOn ? run->afterquietline(stack)
-                                                      : run->afterline(stack, code, taskcount, seq, &rec, &dm);
+    const int16_t r = scope.endline() && code == kSeqnGoOn ? run->afterquietline(stack)
+                                                           : run->afterline(stack, code, taskcount, seq, &rec, &dm);
     if (r >= 0) return r;
   }
 }
