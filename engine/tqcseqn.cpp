@@ -217,12 +217,8 @@ namespace {
 class seqnrunservice final : public runservice {
  public:
   bool liverun(const tqcSeqn* run, int32_t& seqnum) override {
-    if (!tqcSeqn::isvalid(run)) {
-      seqnum = 0;
-      return false;
-    }
-    seqnum = run->seqnum();
-    return true;
+    tqclf** group = nullptr;
+    return seqnrunservice::liverun(run, seqnum, group);
   }
   bool liverun(const tqcSeqn* run, int32_t& seqnum, tqclf**& group) override {
     if (!tqcSeqn::isvalid(run)) {
