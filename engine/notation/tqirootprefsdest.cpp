@@ -142,7 +142,9 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
         str255 t(name);
         const str15 slash("/", kCsetNative);
         if (!isemptyrect(r)) {
-          for (int32_t n : {r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1}) {
+          wnd_dims_struct dims;
+          dims.setRect(r);
+          for (int32_t n : {dims.x, dims.y, dims.third, dims.fourth}) {
             str15 digits;
             stri(n, digits);
             t.concat(slash, digits);
