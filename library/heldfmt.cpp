@@ -65,3 +65,18 @@ crbtype* heldfmt::headwith(rdeftype* def, short columns) {
   crbtype* h = v ? headrowof(v, def, columns, err) : nullptr;
   return err ? nullptr : h;
 }
+
+void heldfmt::celltext(crbtype* row, short cell, strxxx& out) {
+  out.setlen(0);
+  if (!row) return;
+  fldval v;
+  row->getfval(cell, kCharacter, 0, v);
+  if (!v.isnull()) v.getchar(out, 0);
+}
+
+void heldfmt::setcelltext(crbtype* row, short cell, const strxxx& in) {
+  if (!row) return;
+  fldval v;
+  v.setchar(in, 0);
+  row->putfval(cell, v);
+}

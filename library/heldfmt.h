@@ -31,6 +31,10 @@ class heldfmt : public appfmt {
   // The header row read through the class kind's definition of at least
   // columns columns; null without a row or when it cannot be made.
   crbtype* headwith(rdeftype* def, short columns);
+  // A character cell of a row (empty without a row or a value), and
+  // writing one (nothing without a row).
+  static void celltext(crbtype* row, short cell, strxxx& out);
+  static void setcelltext(crbtype* row, short cell, const strxxx& in);
 
  private:
   std::shared_ptr<crbtype> mHeld;

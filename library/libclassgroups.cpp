@@ -1,6 +1,4 @@
 // The class groups of a library item: finding, walking, adding and removing
-#include <cstdio>
-#include <string>
 // the library's classes, answered with class items. Here rather than with
 // the library item because its members are class items, which live in this
 // layer; the library item hands its group attributes to tqiAppfile::formats.

@@ -63,14 +63,7 @@ int32_t rtaskfmt::getHeadAttribLong(short column) {
   return h ? h->getlong(column) : 0;
 }
 
-void rtaskfmt::getWebService(strxxx& name) {
-  name.setlen(0);
-  crbtype* h = head();
-  if (!h) return;
-  fldval v;
-  h->getfval(kHeadWebService, kCharacter, 0, v);
-  if (!v.isnull()) v.getchar(name, 0);
-}
+void rtaskfmt::getWebService(strxxx& name) { celltext(head(), kHeadWebService, name); }
 
 void rtaskfmt::setWebService(const strxxx& name) {
   crbtype* h = head();
@@ -81,8 +74,6 @@ void rtaskfmt::setWebService(const strxxx& name) {
   getWebService(old);
   if (old.len() == lower.len() && old.compare(lower) == 0) return;
   setalt(kFmtColHeader);
-  fldval v;
-  v.setchar(lower, 0);
-  h->putfval(kHeadWebService, v);
+  setcelltext(h, kHeadWebService, lower);
   if (WSindex* index = WSindex::of(getfref().app)) index->serviceNameChanged(old, lower, getfref().cls);
 }

@@ -49,21 +49,6 @@ rdeftype* columndef() {
 // Types that take a class name: lists, rows and objects.
 bool takesclass(ffttype t) { return t == kList || t == kRow || t == kObject; }
 
-void text(crbtype* row, short cell, strxxx& out) {
-  out.setlen(0);
-  if (!row) return;
-  fldval v;
-  row->getfval(cell, kCharacter, 0, v);
-  if (!v.isnull()) v.getchar(out, 0);
-}
-
-void settext(crbtype* row, short cell, const strxxx& in) {
-  if (!row) return;
-  fldval v;
-  v.setchar(in, 0);
-  row->putfval(cell, v);
-}
-
 }  // namespace
 
 schemafmt::schemafmt(const fmtref& cls, short* error) : heldfmt(cls, kFmtSchema, error) {}
@@ -80,11 +65,11 @@ crbtype* schemafmt::definition(short n) {
   return err ? nullptr : d;
 }
 
-void schemafmt::getServerTableName(strxxx& name) { text(head(), kHeadTable, name); }
+void schemafmt::getServerTableName(strxxx& name) { celltext(head(), kHeadTable, name); }
 
 void schemafmt::setServerTableName(const strxxx& name) {
   setalt(kFmtColHeader);
-  settext(head(), kHeadTable, name);
+  setcelltext(head(), kHeadTable, name);
 }
 
 bool schemafmt::getCreateInstanceWhenSubtype() {
@@ -158,18 +143,18 @@ void schemafmt::setMaxLength(int32_t length) {
   d->setlong(kDefMaxLength, length >= 1 && length <= kNoLimit ? length : kNoLimit);
 }
 
-void schemafmt::getDesc(strxxx& desc) { text(definition(mCurrent), kDefDesc, desc); }
+void schemafmt::getDesc(strxxx& desc) { celltext(definition(mCurrent), kDefDesc, desc); }
 
 void schemafmt::setDesc(const strxxx& desc) {
   setalt(kFmtColFields);
-  settext(definition(mCurrent), kDefDesc, desc);
+  setcelltext(definition(mCurrent), kDefDesc, desc);
 }
 
-void schemafmt::getClass(strxxx& name) { text(definition(mCurrent), kDefClass, name); }
+void schemafmt::getClass(strxxx& name) { celltext(definition(mCurrent), kDefClass, name); }
 
 void schemafmt::setClass(const strxxx& name) {
   setalt(kFmtColFields);
-  settext(definition(mCurrent), kDefClass, name);
+  setcelltext(definition(mCurrent), kDefClass, name);
 }
 
 bool schemafmt::canBePrimaryKey() {

@@ -10,6 +10,7 @@
 #include "data/dmclient.h"
 #include "engine/method/sqctype.h"
 #include "library/filefmt.h"
+#include "library/tests/listcells.h"
 
 namespace {
 
@@ -161,11 +162,8 @@ lsttype* choices(short anum, tqappfile* lib) {
   delete modes;
   return answered ? gChoices.getlist(0, 1, 0) : nullptr;
 }
-std::string cell(lsttype* list, int32_t line) {
-  fldval v;
-  list->getcval(line, 1, kCharacter, 0, v);
-  return libtest::textval(v);
-}
+// The text of a line's first cell.
+std::string cell(lsttype* list, int32_t line) { return listcells::cell(list, line, 1); }
 
 // The main file: only a file class whose data lives in a data file can be
 // it; read by its name (as sys(82) gives it), with the library's file

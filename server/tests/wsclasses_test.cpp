@@ -65,30 +65,27 @@ class WSClasses : public libenginefx {
     ASSERT_TRUE(view.setWebServiceMethodType(0, m, 1, true));
     if (schema) view.getlocvars()->setclass(1, s(schema));
   }
-  std::vector<std::string> services() {
-    fldval v;
-    lib->getWebServiceIndex()->getServiceList(v);
+  // The first column of a list the index gives.
+  static std::vector<std::string> firstcolumn(fldval& v) {
     std::vector<std::string> out;
     lsttype* l = v.getlist(0, 1, 0);
     for (int32_t n = 1; l && n <= l->linecnt(); ++n) out.push_back(cell(l, n, 1));
     return out;
+  }
+  std::vector<std::string> services() {
+    fldval v;
+    lib->getWebServiceIndex()->getServiceList(v);
+    return firstcolumn(v);
   }
   std::vector<std::string> methods(const std::string& svc) {
     fldval v;
     lib->getWebServiceIndex()->getServiceMethodList(s(svc), v);
-    std::vector<std::string> out;
-    lsttype* l = v.getlist(0, 1, 0);
-    for (int32_t n = 1; l && n <= l->linecnt(); ++n) out.push_back(cell(l, n, 1));
-    return out;
+    return firstcolumn(v);
   }
-
   std::vector<std::string> errors(const std::string& svc) {
     fldval v;
     lib->getWebServiceIndex()->getServiceErrorLog(s(svc), v);
-    std::vector<std::string> out;
-    lsttype* l = v.getlist(0, 1, 0);
-    for (int32_t n = 1; l && n <= l->linecnt(); ++n) out.push_back(cell(l, n, 1));
-    return out;
+    return firstcolumn(v);
   }
 
   std::unique_ptr<tqappfileStd> lib;
