@@ -114,8 +114,9 @@ void unlinklocal(tqclf* c) {
   c->next = c->prev = nullptr;
 }
 
-// How many groups the index holds per file number asked for (121 to 127):
-// a run that ends looks only for the kinds of group that exist.
+// How many groups the index holds per file number asked for (121 to 126;
+// the local variables' groups are not in it): a run that ends looks only for
+// the kinds of group that exist.
 int32_t gGroupsOf[7] = {};
 int32_t* groupcount(int32_t requested) {
   return requested >= 121 && requested <= 127 ? &gGroupsOf[requested - 121] : nullptr;
@@ -220,10 +221,7 @@ tqclf::~tqclf() {
   if (mGroup && mRequested == 127) {
     // A group of local variables leaves the chain of them (a kept one is
     // out of it already and has no run).
-    if (mOwner) {
-      --*groupcount(127);
-      unlinklocal(this);
-    }
+    if (mOwner) unlinklocal(this);
   } else if (mGroup) {
     // A group has no mirrors; it leaves the index (and its chain).
     ++gGroupsGone;
@@ -789,7 +787,6 @@ tqclf* dmLocalgroup(const tqcSeqn* run, tqappfile* reqlib, bool create, const st
   c->setrunslot(slot);
   *slot = c;
   linklocal(c);
-  ++*groupcount(127);
   return c;
 }
 
@@ -816,7 +813,6 @@ void dmEndlocalgroup(tqclf* c) {
   c->setowner(nullptr);
   c->rekey(0, nullptr);
   unlinklocal(c);
-  --*groupcount(127);
   sparegroup& s = tSpareGroups.slots[tSpareGroups.next];
   tSpareGroups.next = (tSpareGroups.next + 1) % kSpareGroups;
   delete s.clf;

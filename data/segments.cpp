@@ -72,6 +72,14 @@ struct dbsegimpl {
     return true;
   }
 
+  // Removes a segment's file: on a remote server the server's segment, else
+  // the file at path (closed first).
+  static int16_t dropfile(qfile& file, const std::string& path) {
+    if (file.isremote()) return file.doDeleteZDSSegment();
+    file.close();
+    return qfile::deleetpath(path);
+  }
+
   // The segments of a data file on a remote server are that server's, on
   // segment 1's connection.
   static bool openremote(tqdbase* db) {
@@ -167,12 +175,7 @@ struct dbsegimpl {
     // The blocks are on the disk before the header names the segment.
     if (!err) err = file.flush(0);
     if (err) {
-      if (file.isremote()) {
-        (void)file.doDeleteZDSSegment();
-      } else {
-        file.close();
-        (void)qfile::deleetpath(path);
-      }
+      (void)dropfile(file, path);
       work->seterr(err, 0);
       return;
     }
@@ -242,12 +245,7 @@ struct dbsegimpl {
     uchar x[4];
     if (db->mSegs[1].read(x, kHdrSegTable + kSegEntrySize * (n - 1) + kSegSize, 4) != 0 || xlongat(x) != 0) return;
     db->mManager->freeblk(db->mSegs[n]);
-    if (db->mSegs[n].isremote()) {
-      (void)db->mSegs[n].doDeleteZDSSegment();
-    } else {
-      db->mSegs[n].close();
-      (void)qfile::deleetpath(path);
-    }
+    (void)dropfile(db->mSegs[n], path);
     if (db->mSegCount >= n) {
       db->mFreeCount -= db->mSegSize[n];
       db->mSegCount = static_cast<short>(n - 1);
@@ -301,16 +299,14 @@ short tqdbase::deletesegment(tqtrans* tr, short n) {
   if (work) err = finishtrans(tr, work, err);
   if (err) return err;
   // The header no longer names the segment: now its file goes.
-  if (mSegs[n].isremote()) {
-    mManager->freeblk(mSegs[n]);
-    return mSegs[n].doDeleteZDSSegment();
+  std::string path;
+  if (!mSegs[n].isremote()) {
+    std::string full;
+    mSegs[n].getname(full, 1);
+    path = dbsegimpl::ostextpath(full);
   }
-  std::string full;
-  mSegs[n].getname(full, 1);
-  const std::string path = dbsegimpl::ostextpath(full);
   mManager->freeblk(mSegs[n]);
-  mSegs[n].close();
-  return qfile::deleetpath(path);
+  return dbsegimpl::dropfile(mSegs[n], path);
 }
 
 short tqdbase::setsegmentsize(tqtrans* tr, short n, int32_t blocks, int32_t& actual) {

@@ -752,18 +752,17 @@ crbtype* vtPlacefind(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn
   if (!check.plain) return nullptr;
   // A library that closed without dropping its tables is not alive, nor is
   // a run that ended: the lookup would not answer their rows.
-  int32_t live = 0;
   if (fn == kClassVarFile) {
     if (check.appok < 0) check.appok = tqappfile::isvalid(loc.app) ? 1 : 0;
     if (!check.appok) return nullptr;
   } else {
     if (check.runok < 0) {
       tqclf** slot = nullptr;
-      check.runok = liverun(loc.seqn, check.live, slot) ? 1 : 0;
+      int32_t live = 0;
+      check.runok = liverun(loc.seqn, live, slot) ? 1 : 0;
       check.group = check.runok && slot ? *slot : nullptr;
     }
     if (!check.runok) return nullptr;
-    live = check.live;
   }
   // While no row has been freed since the place was filled its row is
   // still there to read. A class variable's row renewed since has a new
@@ -772,7 +771,7 @@ crbtype* vtPlacefind(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn
   if (place.row && place.stamp == check.stamp && place.fn == fn && place.xn == xn && place.app == loc.app &&
       place.cls == loc.cls &&
       (fn == kLocalVarFile ? check.group && place.group == check.group && check.group->rows() == place.row
-                           : place.live == 0 && place.seqn == loc.seqn && place.row->ident() == place.rowid))
+                           : place.seqn == loc.seqn && place.row->ident() == place.rowid))
     return place.row;
   place.row = nullptr;
   // The lookup may make or replace tables: what was asked is asked again.
@@ -789,7 +788,6 @@ crbtype* vtPlacefind(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn
   // The lookup answers the row of the group the run had when asked (it
   // makes no group); a place without a group never matches.
   place.group = place.local && check.group && check.group->rows() == row ? check.group : nullptr;
-  place.live = place.local ? 0 : live;
   place.rowid = row->ident();
   place.stamp = check.stamp;
   return row;

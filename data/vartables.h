@@ -161,7 +161,6 @@ struct vtplace {
   int32_t cls = 0;
   int32_t fn = 0;
   int16_t xn = 0;
-  int32_t live = 0;  // 0 (class variables)
   int32_t rowid = 0; // the row's registry number when it was found (class variables)
   uint64_t stamp = 0;
   bool local = false;  // a local variable (else a class variable)
@@ -185,7 +184,6 @@ struct vtplacecheck {
   bool plain = false;    // the plain transaction, no list line standing in
   int8_t appok = -1;     // the library is alive (-1: not asked yet)
   int8_t runok = -1;     // the run is alive (-1: not asked yet)
-  int32_t live = 0;      // the run's identity number
   const tqclf* group = nullptr;  // the run's local variables' group (null while it has none)
   uint64_t stamp = 0;    // rows freed when it was asked
 };
@@ -201,7 +199,7 @@ inline crbtype* vtPlacerow(tqtrans* trans, const locptype& loc, int32_t fn, int1
       check.trans == trans && check.app == loc.app && check.seqn == loc.seqn && place.app == loc.app &&
       place.cls == loc.cls &&
       (place.local ? check.runok > 0 && check.group && place.group == check.group
-                   : check.appok > 0 && place.seqn == loc.seqn && place.live == 0))
+                   : check.appok > 0 && place.seqn == loc.seqn))
     return place.row;
   return vtPlacefind(trans, loc, fn, xn, place, check);
 }

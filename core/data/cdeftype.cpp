@@ -814,19 +814,14 @@ bool plainlong(const cdefitem& it) {
   return !it.raw && (it.type == dftLong || it.type == dftNumber2dp) && it.len == (it.last ? 4 : 5);
 }
 
-uint32_t loadbe32(const uchar* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
-         p[3];
-}
-
 int16_t comparelong(const cdefitem& it, const uchar* a, const uchar* b) {
   int16_t r = 0;
   if (!it.last && a[0] != b[0]) {
     r = a[0] < b[0] ? -1 : 1;
   } else {
     const int k = it.last ? 0 : 1;
-    const auto x = static_cast<int32_t>(loadbe32(a + k));
-    const auto y = static_cast<int32_t>(loadbe32(b + k));
+    const int32_t x = xlongat(a + k);
+    const int32_t y = xlongat(b + k);
     r = x == y ? 0 : (x < y ? -1 : 1);
   }
   return it.descending ? static_cast<int16_t>(-r) : r;
@@ -844,8 +839,8 @@ int16_t cdeftype::compare(const uchar* a, const uchar* b, uchar firstonly, uchar
       r = comparelong(it, a + it.offset, b + it.offset);
     } else if (it.raw && it.len == 4) {
       // Four plain bytes (the sequence number that ends an index key).
-      const uint32_t x = loadbe32(a + it.offset);
-      const uint32_t y = loadbe32(b + it.offset);
+      const auto x = static_cast<uint32_t>(xlongat(a + it.offset));
+      const auto y = static_cast<uint32_t>(xlongat(b + it.offset));
       r = x == y ? 0 : (x < y ? -1 : 1);
       if (it.descending) r = static_cast<int16_t>(-r);
     } else {

@@ -37,6 +37,7 @@
 
 #include "core/data/finfotype.h"
 #include "core/iface/locptype.h"
+#include "core/util/encodings.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
@@ -164,19 +165,13 @@ struct keyorder {
         r = x[0] < y[0] ? -1 : 1;
       } else {
         const uint32_t flip = s.sign ? 0x80000000u : 0u;
-        const uint32_t u = be32(x + s.marker) ^ flip;
-        const uint32_t v = be32(y + s.marker) ^ flip;
+        const uint32_t u = static_cast<uint32_t>(xlongat(x + s.marker)) ^ flip;
+        const uint32_t v = static_cast<uint32_t>(xlongat(y + s.marker)) ^ flip;
         if (u != v) r = u < v ? -1 : 1;
       }
       if (r) return s.descending ? static_cast<int16_t>(-r) : r;
     }
     return 0;
-  }
-
- private:
-  static uint32_t be32(const uchar* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
-           p[3];
   }
 };
 

@@ -62,10 +62,13 @@ int32_t crbtype::liveident(const crbtype* row) { return rows().ident(row); }
 
 crbtype* crbtype::fromident(int32_t ident) { return static_cast<crbtype*>(rows().find(ident)); }
 
-void crbtype::born() {
+void crbtype::born(bool again) {
   mTag = kTag;
   mIdent = rowidents().next();
-  rows().add(this, mIdent);
+  if (again)
+    rows().renumber(this, mIdent);
+  else
+    rows().add(this, mIdent);
   mRowKind = kRowNoFile;
 }
 
@@ -137,10 +140,7 @@ bool crbtype::renew() {
     return false;
   // Counted first, as when a row ends.
   rowsended.fetch_add(1, std::memory_order_acq_rel);
-  mTag = kTag;
-  mIdent = rowidents().next();
-  rows().renumber(this, mIdent);
-  mRowKind = kRowNoFile;
+  born(true);
   mNatOrder = gLOCdata().readNationalOrdering();
   mCurrPos = filptr();
   mLockedPos = filptr();

@@ -482,8 +482,9 @@ class crbtype {
  private:
   friend class crbfld;
 
-  // Common start of every constructor: tag, registry, row kind.
-  void born();
+  // Common start of every constructor: tag, registry, row kind; again for
+  // a row renewed in place, which takes a new number in the registry.
+  void born(bool again = false);
   // Re-reads the record from the slot when the data is not valid.
   void lazyreload() {
     if (mSlot && !mDataValid) reload();

@@ -384,7 +384,6 @@ class fldval {
   static lsttype* copylist(lsttype* list);
   static rdeftype* copyrdef(rdeftype* def);
   static crbtype* copyrow(crbtype* row);
-  // Copies the nine words of another value (not the extended strings).
   // The texts of an extended value copied from another (both extended).
   void copyexts(fldval& src);
   // The payload of a value held inline, copied in its two halves: a number
@@ -401,6 +400,7 @@ class fldval {
     std::memcpy(&to, &low, 8);
     std::memcpy(reinterpret_cast<uchar*>(&to) + 8, &high, 8);
   }
+  // Copies the nine words of another value (not the extended strings).
   void copywords(const fldval& src) {
     mType = src.mType;
     mSubtype = src.mSubtype;
