@@ -1131,11 +1131,21 @@ bool tqindex::leftover(tqtrans* trans, const uchar* entrykey, const uchar* rowke
   return found;
 }
 
-bool tqindex::keymade(crbtype* row, const crbind* ib) const {
-  if (!ib || ib->index != this || mKeylen > crbind::kKeyMax || row->getslot() != mSlot) return false;
+namespace {
+
+// Whether a key buffer is still one of the row's (compared by address only:
+// one that was dropped is not looked into).
+bool rowholds(crbtype* row, const crbind* ib) {
   for (const crbind* e = row->indexes(); e; e = e->next)
     if (e == ib) return true;
   return false;
+}
+
+}  // namespace
+
+bool tqindex::keymade(crbtype* row, const crbind* ib) const {
+  if (!ib || !rowholds(row, ib)) return false;
+  return ib->index == this && mKeylen <= crbind::kKeyMax && row->getslot() == mSlot;
 }
 
 int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, filptr& pos,
@@ -1334,6 +1344,10 @@ int16_t tqindex::findrec(fpmode mode, tqtrans* trans, crbtype* row, crbind* ib, 
     if (db->invalblks()) {
       clearpath();
       readindex(trans);
+      // A definition read anew whose keys no longer fit takes the index's
+      // key buffers from the rows: the find goes on without the row's
+      // buffer it was given when that one went.
+      if (ib && !rowholds(row, ib)) ib = nullptr;
     }
   }
   filptr pos;

@@ -11,17 +11,21 @@
 //
 // The first byte: bits 0-1 the change made after the questions (kNone,
 // kRename, kDelete, kAdd); bits 2-4 the questions (kWalk to kAskAll); bits
-// 5-7, all set (kFresh) or not, where the forged directory is read:
-// - kFresh: the forged file is opened afresh, single-user, so the open's
-//   bootstrap of both directories reads it (their own records, the index
-//   directory's index through the header, both index sets);
-// - otherwise: a copy of the file kept open multi-user for the process is
-//   rewritten as another user would and its write count raised; the next
-//   data lock finds the count changed, the cached blocks are read again and
-//   both directories read their own records and index sets anew from the
-//   forged bytes, as each directory question does after another user's
-//   change (where the file cannot be shared, every input takes the fresh
-//   way).
+// 5-7 where the forged directory is read:
+// - all set (kFresh): the forged file is opened afresh, single-user, so the
+//   open's bootstrap of both directories reads it (their own records, the
+//   index directory's index through the header, both index sets);
+// - bits 6 and 7 alone (kLate): a copy of the file kept open multi-user for
+//   the process is read whole from the sound bytes, then rewritten with
+//   the forged ones as another user would, and the questions find the
+//   change themselves: the first find through an index after the raised
+//   write count reads that index's header anew, and a slot reads its own
+//   record again at its next use;
+// - otherwise: the kept copy is rewritten as another user would and its
+//   write count raised; the next data lock finds the count changed, the
+//   cached blocks are read again and both directories read their own
+//   records and index sets anew from the forged bytes before the questions
+//   (where the file cannot be shared, every input takes the fresh way).
 // An open for every input costs more than most questions, and every
 // question for every input more than the open: each input does only the
 // work its first byte names, and every reader is reached by some first
@@ -89,6 +93,7 @@ constexpr uint8_t kCanDelete = 6;   // whether slots 1 and 513 can be deleted
 constexpr uint8_t kAskAll = 7;      // all of them
 constexpr uint8_t kQuestionShift = 2;
 constexpr uint8_t kFresh = 0xE0;  // all three set: the forged file is opened afresh
+constexpr uint8_t kLate = 0xC0;   // bits 6 and 7 alone: the questions find the forged bytes themselves
 
 // The first byte of an input that asks the questions q and makes the change.
 constexpr uint8_t work(uint8_t q, uint8_t change, bool fresh) {
@@ -208,6 +213,20 @@ void patch(std::string& image, const uint8_t* data, size_t size) {
   }
 }
 
+// Writes image over the kept file as another user's write, as the header's
+// count tells it: a count above the one this process last read and the one
+// last written, so that the next look sees a change also after an input
+// that wrote to the file and after one that never took the lock. False
+// (the file closed) when it cannot be written.
+bool rewritekept(tqdbase* db, std::string& image) {
+  const uint32_t count = (db->writecount() - gKeptCount < 0x80000000u ? db->writecount() : gKeptCount) + 1;
+  gKeptCount = count;
+  ctoxlongC(static_cast<int32_t>(count), reinterpret_cast<uchar*>(image.data()) + kHdrWriteCount);
+  if (gKeptFile.write(gKeptPath, image.data(), image.size())) return true;
+  closekept();
+  return false;
+}
+
 // Both directories read their own records and their index sets again, under
 // the data lock (which finds the raised write count).
 void rereaddirectories(tqdbase* db) {
@@ -301,21 +320,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
 
+  // The forged bytes found late come after the directories read the sound
+  // ones: every input starts from what its own bytes give.
+  const bool late = (first & kFresh) == kLate;
+  if (late) {
+    if (!rewritekept(db, image.assign(gKeptImage))) return 0;
+    rereaddirectories(db);
+  }
   image.assign(gKeptImage);
   patch(image, data, size);
-  // Another user's write, as the header's count tells it: a count above
-  // the one this process last read and the one last written, so that the
-  // data lock sees a change also after an input that wrote to the file and
-  // after one that never took the lock.
-  const uint32_t count = (db->writecount() - gKeptCount < 0x80000000u ? db->writecount() : gKeptCount) + 1;
-  gKeptCount = count;
-  ctoxlongC(static_cast<int32_t>(count), reinterpret_cast<uchar*>(image.data()) + kHdrWriteCount);
-  if (!gKeptFile.write(gKeptPath, image.data(), image.size())) {
-    closekept();
-    return 0;
-  }
-  rereaddirectories(db);
+  if (!rewritekept(db, image)) return 0;
+  if (!late) rereaddirectories(db);
   ask(db, q, change);
+  // What the questions found late (an index header read anew that took a
+  // directory row's key buffer away, say) would stay for the next input
+  // until its own bytes are read, and bytes that stop that read early would
+  // find it: the directories read the sound bytes again. A journal left to
+  // play back would come first: that file is opened again below.
+  if (late && !db->journalhot() && db->hsslot && db->hislot) {
+    if (!rewritekept(db, image.assign(gKeptImage))) return 0;
+    rereaddirectories(db);
+  }
   // Slot objects made by the questions go; the directories stay.
   for (tqslot* s = db->slots; s;) {
     tqslot* next = s->next();
