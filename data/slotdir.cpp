@@ -1301,7 +1301,10 @@ int16_t tqdbase::deleteslots(tqtrans* tr, int32_t* list) {
   }
   if (!code) code = first;
   if (first) work->seterr(first, 1);
-  code = finishtrans(tr, work, code);
+  // In the caller's transaction the error stays pending, as after a failed
+  // rename: the caller's finish answers it, and what the failed step had
+  // changed since the last step reached the disk goes back.
+  code = finishchange(this, tr, work, code);
   if (gone && names) {
     gone[0] = ngone;
     for (int32_t k = 1; k <= ngone; ++k) {

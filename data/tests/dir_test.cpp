@@ -803,12 +803,14 @@ TEST_F(DirTest, AnAddOrRenameWhoseWriteFailsLeavesTheDirectoryAsBeforeOrAfter) {
   }
 }
 
-// A rename or a switch of the unique-lock mode run in the caller's started
-// transaction of a shared file that another user has just written (so that
-// the change reads its blocks from the disk), with read n failing, for
-// every n a clean change reads: a change that fails leaves its error
-// pending for the caller, whose transaction then keeps none of it (neither
-// on finishing nor after a reopen); one that succeeds is kept whole.
+// A rename, a switch of the unique-lock mode or a deletion run in the
+// caller's started transaction of a shared file that another user has just
+// written (so that the change reads its blocks from the disk), with read n
+// failing, for every n a clean change reads: a change that fails leaves its
+// error pending for the caller, whose finish answers it. The caller's
+// transaction then keeps none of a rename or a switch (neither on finishing
+// nor after a reopen); a deletion, whose steps reach the disk one by one,
+// leaves the slot whole or gone. A change that succeeds is kept whole.
 TEST_F(DirTest, AChangeThatFailsInTheCallersTransactionIsNotCommittedByIt) {
   fresh();
   ASSERT_NE(make("customers", customersdef()), nullptr);
@@ -841,16 +843,21 @@ TEST_F(DirTest, AChangeThatFailsInTheCallersTransactionIsNotCommittedByIt) {
     writefile(path, bytes);
     return true;
   };
-  const std::map<int32_t, std::string> before{{513, "customers"}, {514, "orders"}};
+  using state = std::map<int32_t, std::string>;
+  const state before{{513, "customers"}, {514, "orders"}};
+  int32_t list[] = {1, 513};
+  const state deleted{{514, "orders"}};
   const struct change {
     const char* what;
     std::function<int16_t()> run;
-    std::map<int32_t, std::string> after;
+    state after;
+    std::vector<state> failed;  // what a failed change may leave
   } changes[] = {
       {"a rename", [&] { return db->setslotname(tr, 513, str255("clients", kCsetNative)); },
-       {{513, "clients"}, {514, "orders"}}},
+       {{513, "clients"}, {514, "orders"}}, {before}},
       {"the unique-lock switch", [&] { return db->setuniquelock(tr, 514, 1); },
-       {{513, "customers"}, {514, "orders unique"}}},
+       {{513, "customers"}, {514, "orders unique"}}, {before}},
+      {"a deletion", [&] { return db->deleteslots(tr, list); }, deleted, {before, deleted}},
   };
   for (const change& c : changes) {
     SCOPED_TRACE(c.what);
@@ -886,9 +893,10 @@ TEST_F(DirTest, AChangeThatFailsInTheCallersTransactionIsNotCommittedByIt) {
         }
         const auto now = directory();
         if (code || finished)
-          EXPECT_EQ(now, before);
+          EXPECT_NE(std::find(c.failed.begin(), c.failed.end(), now), c.failed.end()) << now.size() << " slots";
         else
           EXPECT_EQ(now, c.after);
+        checkconsistent(db, tr, {513, 514}, {{513, 2}, {514, 3}});
       }
       close();
       if (HasFailure()) return;
