@@ -101,8 +101,54 @@ rdeftype* viewlocals(const locptype& loc) {
 }
 }  // namespace
 
+namespace {
+// Reads the items of a list into a plan kept for it: their places in the
+// list and the variables that items of a field token alone name.
+void planitems(dmcparmplan& plan, const locptype& at, short first, const uchar* list, int32_t length, short count) {
+  plan.list = nullptr;
+  plan.def.reset();
+  plan.parms.clear();
+  parmlistitem found[dmcparmplan::kItems];
+  getparmlistitems(list, length, first, count, found);
+  for (short p = 1; p <= count; ++p) {
+    const parmlistitem& it = found[p - 1];
+    dmcparmplan::item& kept = plan.items[p - 1];
+    kept = dmcparmplan::item{it.kind, it.offset, it.length, it.found, false, 0, 0};
+    fldfnxn plain;
+    // A reference through an item (notation) is resolved where it is
+    // read: it is read afresh at every call, as is any other item.
+    if (it.found && it.kind != kItemEmpty && it.length > 0 &&
+        calcsvc::plainreference(at, it.kind, list + it.offset, it.length, plain) && !plain.item) {
+      kept.plain = true;
+      kept.fn = plain.fn;
+      kept.xn = plain.xn;
+    }
+  }
+  plan.list = list;
+  plan.length = length;
+  plan.first = first;
+  plan.count = count;
+}
+
+// Which local variables of a run take parameters, kept in a plan while the
+// run's variables read the definition shared with their method.
+void planparms(dmcparmplan& plan, const locptype& loc, rdeftype* def) {
+  plan.def.reset();
+  plan.parms.clear();
+  std::shared_ptr<const rdeftype> shared = runsharedlocaldefs(loc.seqn);
+  if (shared.get() != def) return;
+  const short fields = def->fldcnt();
+  for (short n = 1; n <= fields; ++n) {
+    short flags = 0;
+    const short p = def->getparmno(n, flags);
+    if (p >= 1) plan.parms.push_back(dmcparmplan::parm{n, p});
+  }
+  plan.def = std::move(shared);
+}
+}  // namespace
+
 int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
-                    int32_t length, vtplace* sources, short nsources, vtplace* target) {
+                    int32_t length, vtplace* sources, short nsources, vtplace* target, dmcparmplan* plan) {
   // The parameter variables' definition and buffer: none of either assigns
   // nothing.
   rdeftype* def = nullptr;
@@ -132,13 +178,25 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
   // more is read where its value lies, as the transaction would read it.
   vtplace ownsource;
   vtplacecheck sourcecheck;
-  // The items of the parameters, found in one walk of the list.
-  constexpr short kNearItems = 8;
+  // The items of the parameters, found in one walk of the list, or once
+  // for the plan of a line that passes the list again and again.
+  constexpr short kNearItems = dmcparmplan::kItems;
   parmlistitem near[kNearItems];
   const bool walked = count > 0 && count <= kNearItems;
-  if (walked) getparmlistitems(list, length, first, count, near);
+  const bool planned = walked && plan != nullptr;
+  if (planned && (plan->list != list || plan->length != length || plan->first != first || plan->count != count))
+    planitems(*plan, at, first, list, length, count);
+  else if (walked && !planned)
+    getparmlistitems(list, length, first, count, near);
   auto item = [&](short p, short& kind, int32_t& offset, int32_t& len) -> bool {
     if (!walked) return getparmlistitem(static_cast<short>(first + p - 1), list, length, kind, offset, len);
+    if (planned) {
+      const dmcparmplan::item& it = plan->items[p - 1];
+      kind = it.kind;
+      offset = it.offset;
+      len = it.length;
+      return it.found;
+    }
     const parmlistitem& it = near[p - 1];
     kind = it.kind;
     offset = it.offset;
@@ -173,7 +231,7 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
     row->initfval(loc, n);
     return 0;
   };
-  const int16_t err = dmcForparms(loc, file, def, count, [&](short n, short p, fldfnxn& var) -> int16_t {
+  auto each = [&](short n, short p, fldfnxn& var) -> int16_t {
     short kind = 0;
     int32_t offset = 0, len = 0;
     if (!item(p, kind, offset, len) || kind == kItemEmpty || len <= 0)
@@ -196,7 +254,14 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
     fldfnxn plain;
     crbtype* from = nullptr;
     tqtrans* reading = transof(&at);
-    if (reading && calcsvc::plainreference(at, kind, list + offset, len, plain))
+    bool isplain = false;
+    if (reading && planned && plan->items[p - 1].plain) {
+      plain.set(at, plan->items[p - 1].fn, plan->items[p - 1].xn);
+      isplain = true;
+    } else if (reading) {
+      isplain = calcsvc::plainreference(at, kind, list + offset, len, plain);
+    }
+    if (isplain)
       from = vtPlacerow(reading, plain, sources && p <= nsources ? sources[p - 1] : ownsource, sourcecheck);
     // A value that lies in its row as a plain read would copy it is read
     // without running anything; any other read or evaluation may run code.
@@ -235,7 +300,17 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
       check.known = false;
     }
     return 0;
-  }, missing);
+  };
+  // The variables that take parameters, as the plan knows them for the
+  // definition it holds, else found in a walk of the definition.
+  if (planned && file == kFnLocalVar && plan->def.get() != def) planparms(*plan, loc, def);
+  int16_t err = 0;
+  if (planned && file == kFnLocalVar && plan->def.get() == def) {
+    for (const dmcparmplan::parm& v : plan->parms)
+      if ((err = dmcForparm(loc, file, v.n, v.p, count, each, missing)) != 0) break;
+  } else {
+    err = dmcForparms(loc, file, def, count, each, missing);
+  }
   if (err) return err;
   return result;
 }

@@ -10,6 +10,8 @@
 // table.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "core/data/rdeftype.h"
 #include "core/util/fldfnxn.h"
@@ -65,9 +67,44 @@ int16_t dmcForparms(const locptype& loc, int32_t file, rdeftype* def, short coun
 // nsources parameters (places the caller keeps for the same line, so that
 // they are found once for many calls) or a place of its own. The row of the
 // parameter variables is found through target when given (a place the
-// caller keeps for the methods it calls), else a place of its own.
+// caller keeps for the methods it calls), else a place of its own. plan
+// (optional) is what a line that passes the same list again and again
+// keeps of it (see dmcparmplan).
+struct dmcparmplan;
 int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
-                    int32_t length, vtplace* sources = nullptr, short nsources = 0, vtplace* target = nullptr);
+                    int32_t length, vtplace* sources = nullptr, short nsources = 0, vtplace* target = nullptr,
+                    dmcparmplan* plan = nullptr);
+
+// What a line that passes one parameter list again and again keeps of it,
+// so that the list is read once: its items, which of them name a variable
+// by its field token alone (a reference that reads the same wherever it is
+// made), and, for the parameter variables of a definition shared with its
+// method (which never changes it, and which the plan holds), which
+// variables take parameters. The list's tokens must stay as they are while
+// the plan is kept for them: the line that keeps the plan owns them.
+struct dmcparmplan {
+  static constexpr short kItems = 8;
+  struct item {
+    short kind = 0;
+    int32_t offset = 0;
+    int32_t length = 0;
+    bool found = false;
+    bool plain = false;  // a variable by its field token: fn and xn
+    int32_t fn = 0;
+    int16_t xn = 0;
+  };
+  struct parm {
+    short n = 0;  // the variable's field number
+    short p = 0;  // its parameter number
+  };
+  const uchar* list = nullptr;  // null while nothing is kept
+  int32_t length = 0;
+  short first = 0;
+  short count = 0;  // items from first on, at most kItems
+  item items[kItems];
+  std::shared_ptr<const rdeftype> def;
+  std::vector<parm> parms;  // of def, in field order
+};
 
 // Removes the variables of a file number at a location: the local variables
 // of the running method (127), or a declared file class.
@@ -84,6 +121,20 @@ int16_t dmcTranserr();
 inline constexpr short kParmCountNumber = 255;
 inline constexpr int32_t kFnLocalVariables = 127;
 
+// The step of the walk for variable n with parameter number p (1 up).
+template <class F, class M>
+int16_t dmcForparm(const locptype& loc, int32_t file, short n, short p, short count, F& each, M& missing) {
+  fldfnxn var;
+  var.set(loc, file, n);
+  if (p == kParmCountNumber) {
+    fldval v;
+    v.setlong(count);
+    dmcPutfval(var, v);
+    return 0;
+  }
+  return p > count ? missing(n, p, var) : each(n, p, var);
+}
+
 template <class F, class M>
 int16_t dmcForparms(const locptype& loc, int32_t file, rdeftype* def, short count, F each, M missing) {
   const short fields = def ? def->fldcnt() : 0;
@@ -91,16 +142,7 @@ int16_t dmcForparms(const locptype& loc, int32_t file, rdeftype* def, short coun
     short flags = 0;
     const short p = def->getparmno(n, flags);
     if (p < 1) continue;
-    fldfnxn var;
-    var.set(loc, file, n);
-    if (p == kParmCountNumber) {
-      fldval v;
-      v.setlong(count);
-      dmcPutfval(var, v);
-      continue;
-    }
-    const int16_t err = p > count ? missing(n, p, var) : each(n, p, var);
-    if (err != 0) return err;
+    if (const int16_t err = dmcForparm(loc, file, n, p, count, each, missing)) return err;
   }
   return 0;
 }

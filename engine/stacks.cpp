@@ -43,10 +43,12 @@ namespace {
 std::thread::id sMainThread;
 thread_local tqcSstack* tCurStack = nullptr;  // the stack whose values the thread uses now
 
-// The main thread's event loop wake-up.
+// The main thread's event loop wake-up. sWoken changes under the lock; a
+// wake-up finds it set without the lock while an earlier one is not yet
+// taken, and then has nothing to add (every method pushed wakes the loop).
 std::mutex sWakeLock;
 std::condition_variable sWake;
-bool sWoken = false;
+std::atomic<bool> sWoken{false};
 // The nesting of event loops. Owned by the main thread.
 int32_t sLoopDepth = 0;
 
@@ -843,7 +845,7 @@ void tqcMstack::haltThread(uchar wait) {
   }
   if (getExecutingStack() == this) return;
   std::unique_lock<std::mutex> lk(sWakeLock);
-  sWake.wait_for(lk, std::chrono::milliseconds(10), [] { return sWoken; });
+  sWake.wait_for(lk, std::chrono::milliseconds(10), [] { return sWoken.load(); });
   sWoken = false;
 }
 
@@ -883,6 +885,9 @@ void tqcMstack::reportError(tqcSeqn* seqn, int32_t& errcode, strxxx& errtext, uc
 // ===================================================================== event loop
 
 void gQuitApplicationEventLoop() {
+  // A waiter takes a wake-up (clears sWoken) before it looks for work, so
+  // one still set here will see what the caller did before this call.
+  if (sWoken.load()) return;
   {
     std::lock_guard<std::mutex> lk(sWakeLock);
     sWoken = true;
@@ -950,7 +955,7 @@ bool eventloop(tqcmd* until) {
       if (tqcSstack::smExecutingStack == mainStack) tqcTstack::selectCurstack(0);
     }
     std::unique_lock<std::mutex> lk(sWakeLock);
-    sWake.wait_for(lk, std::chrono::milliseconds(20), [] { return sWoken; });
+    sWake.wait_for(lk, std::chrono::milliseconds(20), [] { return sWoken.load(); });
     sWoken = false;
     // A thread stack wakes this loop from inside the critical region: the
     // wake lock is never held while the region is entered.

@@ -409,9 +409,9 @@ void tqcSeqn::setrstk() {
     if (isloopcloser(op)) {
       if (rstkdepth > 0) --rstkdepth;
     } else if ((isloopopener(op) || iswhileopener(op)) && rstkdepth < kRstkLevels) {
-      ++rstkdepth;
-      rstk[rstkdepth].pos = iswhileopener(op) ? -pos : pos + len;
-      rstk[rstkdepth].line = iswhileopener(op) ? lineno : static_cast<int16_t>(lineno + 1);
+      rstklevel& level = openlevel();
+      level.pos = iswhileopener(op) ? -pos : pos + len;
+      level.line = iswhileopener(op) ? lineno : static_cast<int16_t>(lineno + 1);
     }
     pos += len;
     ++lineno;
@@ -623,11 +623,11 @@ void tqcSeqn::logline() const {
 // Parameters
 
 int16_t tqcSeqn::setparameters(const locptype* caller, short first, uchar* list, int32_t length, vtplace* sources,
-                               short nsources, vtplace* target) {
+                               short nsources, vtplace* target, dmcparmplan* plan) {
   parmsset = 1;
   const short items = list && length > 0 ? getparmlistcount(list, length) : 0;
   parmcount = items >= first ? items - first + 1 : 0;
-  return dmcSetparms(loc, kFnLocalVar, caller, first, list, length, sources, nsources, target);
+  return dmcSetparms(loc, kFnLocalVar, caller, first, list, length, sources, nsources, target, plan);
 }
 
 int16_t tqcSeqn::setparameters(short count, fldval** values, uchar temporary) {

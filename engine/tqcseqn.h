@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "core/iface/appfile.h"  // fmtref
 #include "core/iface/locptype.h"
@@ -42,6 +43,7 @@ class appinst;
 class strxxx;
 class listhead;
 struct placescope;
+struct dmcparmplan;
 class threadDMvars;
 
 // A user break was seen while breaks were not allowed and has not yet been
@@ -188,7 +190,8 @@ class tqcSeqn : public tqcmd {
   // the location the items are evaluated in) to the parameter variables;
   // the caller's places of its parameters' variables are used when given.
   int16_t setparameters(const locptype* caller, short first, uchar* list, int32_t length,
-                        vtplace* sources = nullptr, short nsources = 0, vtplace* target = nullptr);
+                        vtplace* sources = nullptr, short nsources = 0, vtplace* target = nullptr,
+                        dmcparmplan* plan = nullptr);
   // Assigns count values directly; parameter 255 receives count.
   int16_t setparameters(short count, fldval** values, uchar flag = 0);
   // Passes an error code (long integer) and text to an error handler.
@@ -278,7 +281,32 @@ class tqcSeqn : public tqcmd {
   tqfMmenumod* menumod = nullptr;
   int16_t rstkdepth = 0;              // open loop levels, 0 to kRstkLevels
   int16_t rstkalloc = 0;              // highest level whose holders exist
-  rstklevel rstk[kRstkLevels + 1];  // levels 1 to kRstkLevels (0 unused)
+  // Levels 1 to kRstkLevels (0 unused). A run is made for every call, and
+  // most open few loops or none: a level is made the first time the run
+  // opens it (openlevel), and read only up to rstkdepth.
+  class rstklevels {
+   public:
+    rstklevels() = default;
+    rstklevels(const rstklevels&) = delete;
+    rstklevels& operator=(const rstklevels&) = delete;
+    rstklevel& operator[](short n) { return *std::launder(reinterpret_cast<rstklevel*>(mSpace) + n); }
+    const rstklevel& operator[](short n) const {
+      return *std::launder(reinterpret_cast<const rstklevel*>(mSpace) + n);
+    }
+    // Level n as a new run has it when the run has not opened it before.
+    rstklevel& open(short n) {
+      while (mMade < n) new (reinterpret_cast<rstklevel*>(mSpace) + ++mMade) rstklevel();
+      return (*this)[n];
+    }
+
+   private:
+    static_assert(std::is_trivially_destructible_v<rstklevel>);
+    alignas(rstklevel) unsigned char mSpace[sizeof(rstklevel) * (kRstkLevels + 1)];
+    short mMade = 0;  // levels 1 to mMade are made
+  };
+  rstklevels rstk;
+  // Opens loop level rstkdepth + 1 (at most kRstkLevels) and answers it.
+  rstklevel& openlevel() { return rstk.open(++rstkdepth); }
   int32_t handlerdepth = 0;           // nesting of error-handler methods
   listhead* handlers = nullptr;       // error handlers registered by the method (owned)
   uchar* completion = nullptr;        // set to 1 on destruction

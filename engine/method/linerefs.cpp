@@ -85,13 +85,22 @@ short methodin(const fmtref& cls, const strxxx& part) {
   return instfmt(cls).fastfindname(0, part);
 }
 
-// The target text of a line's main parameter; false when there is none.
-bool targettext(sqctype& line, const locptype& loc, str255& text, uchar*& parms, int32_t& parmlen) {
+// The main parameter's tokens as a line gives them for its target.
+struct targettokens {
   short kind = 0;
   uchar* tokens = nullptr;
   int32_t len = 0;
-  hptrlock lock;
-  line.sqs(0, kind, tokens, len, lock, 0);
+};
+
+// The target text of a line's main parameter (tokens as the line gives
+// them); false when there is none. literal tells whether the text is the
+// tokens' own, not a value evaluated from them.
+bool targettext(const targettokens& main, const locptype& loc, str255& text, uchar*& parms, int32_t& parmlen,
+                bool& literal) {
+  const short kind = main.kind;
+  uchar* tokens = main.tokens;
+  const int32_t len = main.len;
+  literal = false;
   parms = nullptr;
   parmlen = 0;
   short tkind = 0;
@@ -106,6 +115,7 @@ bool targettext(sqctype& line, const locptype& loc, str255& text, uchar*& parms,
   text.clear();
   if (tkind == kTokPlainText || (tkind == kTokSquare && std::memchr(t, kSquareOpen, static_cast<size_t>(tlen)) == nullptr)) {
     text.set(t, static_cast<short>(tlen > 255 ? 255 : tlen), kCsetNative);
+    literal = true;
     return true;
   }
   fldval v;
@@ -428,8 +438,22 @@ int16_t sqctype::getcallfrefline(const fmtref& context, const locptype& loc, fmt
   (void)lock;
   out = fmtref{};
   method = -1;
+  targettokens main;
+  hptrlock held;
+  sqs(0, main.kind, main.tokens, main.len, held, 0);
+  // A target written as a method number is read once for the tokens a
+  // line keeps.
+  callnumber* kept = keptcallnumber(main.tokens);
+  if (kept && kept->tokens == main.tokens && kept->length == main.len && kept->kind == main.kind) {
+    parms = kept->hasparms ? main.tokens : nullptr;
+    parmlen = kept->hasparms ? main.len : 0;
+    out = context;
+    method = kept->method;
+    return 0;
+  }
   str255 text;
-  if (!targettext(*this, loc, text, parms, parmlen)) return 1;
+  bool literal = false;
+  if (!targettext(main, loc, text, parms, parmlen, literal)) return 1;
   trim(text);
   if (text.empty()) return 1;
 
@@ -437,6 +461,9 @@ int16_t sqctype::getcallfrefline(const fmtref& context, const locptype& loc, fmt
   if (calltargetnumber(text, number)) {
     out = context;
     method = static_cast<short>(number);
+    if (kept && literal) {
+      *kept = callnumber{main.tokens, main.len, main.kind, method, static_cast<uchar>(parms != nullptr ? 1 : 0)};
+    }
     return 0;
   }
 

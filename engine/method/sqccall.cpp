@@ -81,7 +81,7 @@ int16_t pushcallee(tqcSeqn* callee, sqctype& line, const locptype& loc, tqcSstac
     const int16_t err =
         caller != nullptr
             ? callee->setparameters(&loc, 2, parms, parmlen, caller->callsources, tqcSeqn::kCallSources,
-                                    &caller->calltarget)
+                                    &caller->calltarget, line.keptparmplan(parms))
             : callee->setparameters(&loc, 2, parms, parmlen);
     if (err) {
       delete callee;

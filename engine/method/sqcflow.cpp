@@ -129,8 +129,7 @@ void ontofound(tqcSeqn* s) {
 rstklevel* toplevel(tqcSeqn* s) { return s->rstkdepth > 0 ? &s->rstk[s->rstkdepth] : nullptr; }
 
 rstklevel& pushlevel(tqcSeqn* s, int32_t pos, int16_t line, uint16_t opcode) {
-  s->rstkdepth++;
-  rstklevel& l = s->rstk[s->rstkdepth];
+  rstklevel& l = s->openlevel();
   l.pos = pos;
   l.line = line;
   l.opcode = static_cast<int16_t>(opcode);

@@ -18,6 +18,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
+#include "data/dmcparms.h"
 #include "engine/calc/calcprog.h"
 #include "engine/calc/calcrec.h"
 #include "engine/method/sqstr.h"
@@ -868,6 +869,9 @@ void sqctype2::clear() {
   cfdset = 0;
   cfn = 0;
   cxn = 0;
+  ccall = callnumber();
+  delete cparms;
+  cparms = nullptr;
 }
 
 void sqctype2::set(const hptr& at) {
@@ -894,6 +898,16 @@ bool sqctype2::placednumber(const locptype& loc, placescope& scope) {
   if (!cfdset || ckind != kCalcCompiled || !ctokens || clen <= 0) return false;
   calcplaces* kept = cplaces ? cplaces : sqctype2::places();
   return evalplacednumber(scope.dm->currtrans, loc, cfn, cxn, ctokens, clen, 0, *kept, scope);
+}
+
+sqctype::callnumber* sqctype2::keptcallnumber(const uchar* tokens) {
+  return tokens && tokens == ctokens && clen > 0 ? &ccall : nullptr;
+}
+
+dmcparmplan* sqctype2::keptparmplan(const uchar* tokens) {
+  if (!tokens || tokens != ctokens || clen <= 0) return nullptr;
+  if (!cparms) cparms = new dmcparmplan;
+  return cparms;
 }
 
 bool sqctype2::sqfl(short n) {

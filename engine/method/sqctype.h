@@ -43,6 +43,7 @@ class binval;
 class DAMscriptBase;
 class tqcSstack;
 class instfmt;
+struct dmcparmplan;
 class seqnrec1;
 class linktabtype;
 struct sqcinfo;
@@ -132,6 +133,28 @@ class sqctype {
     (void)loc;
     (void)scope;
     return false;
+  }
+  // A call line's target read as a method number, kept with the main
+  // parameter's tokens it was read from: a line that keeps its main
+  // parameter (sqctype2) keeps it for those tokens, which are its own copy
+  // and never change while it keeps them; null for every other line or
+  // tokens.
+  struct callnumber {
+    const uchar* tokens = nullptr;  // null while nothing is kept
+    int32_t length = 0;
+    short kind = 0;
+    short method = -1;
+    uchar hasparms = 0;
+  };
+  virtual callnumber* keptcallnumber(const uchar* tokens) {
+    (void)tokens;
+    return nullptr;
+  }
+  // What such a line keeps of a parameter list among the same tokens (see
+  // dmcparmplan), made on first use; null for every other line or tokens.
+  virtual dmcparmplan* keptparmplan(const uchar* tokens) {
+    (void)tokens;
+    return nullptr;
   }
 
   // The command number and the operand data.
@@ -375,6 +398,8 @@ class sqctype2 : public sqctype {
   void sqs(short n, short& kind, uchar*& tokens, int32_t& len, hptrlock& lock, uchar fast) override;
   calcplaces* places() override;
   bool placednumber(const locptype& loc, placescope& scope) override;
+  callnumber* keptcallnumber(const uchar* tokens) override;
+  dmcparmplan* keptparmplan(const uchar* tokens) override;
   using sqctype::sqfd;
   using sqctype::sqs;
 
@@ -386,6 +411,8 @@ class sqctype2 : public sqctype {
   int32_t clen = -1;        //   length, -1 while not cached
   uchar* ctokens = nullptr; //   tokens (owned)
   calcplaces* cplaces = nullptr; // places of the compiled main parameter (owned)
+  callnumber ccall;              // the call target read from ctokens
+  dmcparmplan* cparms = nullptr; // the parameter list of ctokens (owned)
 };
 
 // The location a fast form compiles main parameters for; set while a fast

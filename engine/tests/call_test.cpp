@@ -22,6 +22,24 @@ TEST_P(Calls, TargetsByNumberAndName) {
   EXPECT_DOUBLE_EQ(num("a"), 4);
 }
 
+// A line that calls again and again reads a target written as a method
+// number once and a target in square brackets afresh at every call; a
+// callee stored anew between two runs of the caller is the new one.
+TEST_P(Calls, TargetsOfALineThatCallsAgain) {
+  EXPECT_EQ(storetext(2, "set a to a+1"), "");
+  EXPECT_EQ(storetext(3, "set b to b+1"), "");
+  EXPECT_EQ(storetext(1, "for i from 2 to 3 step 1\ncall [i]\ncall 2\nend for"), "");
+  resetvars();
+  EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("a"), 3);
+  EXPECT_DOUBLE_EQ(num("b"), 1);
+  EXPECT_EQ(storetext(2, "set b to b+10"), "");
+  resetvars();
+  EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("a"), 0);
+  EXPECT_DOUBLE_EQ(num("b"), 31);
+}
+
 TEST_P(Calls, ErrorsOfCalls) {
   struct callcase {
     const char* name;
@@ -134,6 +152,29 @@ TEST_P(Calls, ParametersAreTheCallersValuesAtEachCall) {
   EXPECT_DOUBLE_EQ(num("c"), 61);
   EXPECT_DOUBLE_EQ(num("a"), 6);
   EXPECT_EQ(text("s"), "text");
+}
+
+// A line that calls again and again keeps what it read of its parameter
+// list: every call still passes the values of its turn, a callee stored
+// anew with its parameters in another order gets them as its new
+// definition says, and a parameter by reference still reaches the
+// caller's variable.
+TEST_P(Calls, ParametersOfALineThatCallsAgain) {
+  EXPECT_EQ(storetext(2, "return p*10+q", {{"p", kNumber, 1}, {"q", kNumber, 2}}), "");
+  EXPECT_EQ(storetext(1, "set c to 0\nfor i from 1 to 3 step 1\ncall 2 (i,c+1) into c\nend for"), "");
+  resetvars();
+  EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("c"), 63);  // 11, 32, 63
+  EXPECT_EQ(storetext(2, "return p*10+q", {{"q", kNumber, 1}, {"p", kNumber, 2}}), "");
+  resetvars();
+  EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("c"), 1233);  // 11, 122, 1233
+  EXPECT_EQ(storetext(2, "set r to r+i\nreturn r", {{"r", kFieldreference, 1}}), "");
+  EXPECT_EQ(storetext(1, "set a to 0\nfor i from 1 to 3 step 1\ncall 2 (a) into c\nend for"), "");
+  resetvars();
+  EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("a"), 6);
+  EXPECT_DOUBLE_EQ(num("c"), 6);
 }
 
 TEST_P(Calls, DeepRecursionSumsAndLeavesNoTables) {
