@@ -635,6 +635,9 @@ void makenumbers(calcplaces& places, const uchar* text, int32_t length) {
   }
   if (held != 1) return;
   places.depth = static_cast<uchar>(depth);
+  places.onefile = operands > 0;
+  for (const placedstep& st : out)
+    if (st.op == 'v' && st.operand > 0 && st.same != 0) places.onefile = false;
   places.pair = 0;
   if (out.size() == 3 && out[0].op == 'v' && out[2].op == 'b') {
     places.pairop = static_cast<int16_t>(out[2].arg);
@@ -657,6 +660,7 @@ void makenumbers(calcplaces& places, const uchar* text, int32_t length) {
     } else if (st.op != 'n' && k + 1 < out.size() && out[k + 1].op == 'b') {
       st.with = static_cast<uchar>(out[++k].arg);
     }
+    if (st.op == 'v' && st.operand == 0) places.firstvar = static_cast<uchar>(places.numbers.size());
     places.numbers.push_back(st);
   }
 }
@@ -775,7 +779,15 @@ bool numberresult(calchead* head, tqtrans* trans, const locptype& loc, const uch
   if (places.numbers.size() > 1) {
     // An operator's result: a number or an integer, referring to nothing.
     keptnum out;
-    if (!numbersteps(places, out, read)) return false;
+    if (places.onefile) {
+      // One row holds every variable read.
+      const placedstep& first = places.numbers[places.firstvar];
+      crbtype* row = vtPlacerow(trans, loc, first.arg, first.xn, places.operand[0], places.check);
+      if (!row || !numbersteps(places, out, [row](const placedstep& st) { return row->plainval(st.xn); }))
+        return false;
+    } else if (!numbersteps(places, out, read)) {
+      return false;
+    }
     head->refs[base] = nullptr;
     if (out.isint)
       head->values[base].setlong(static_cast<int32_t>(out.x));

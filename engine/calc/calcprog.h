@@ -65,6 +65,10 @@ struct calcplaces {
   // made with the program; empty when it cannot.
   std::vector<placedstep> numbers;
   uchar depth = 0;  // the most values the program holds
+  // Every variable the steps read is in one file, the first one's (step
+  // firstvar).
+  bool onefile = false;
+  uchar firstvar = 0;
   // The commonest calculation, a variable and an arithmetic operator with a
   // second variable (pair 1) or a number literal (pair 2, its value and
   // places as the number stage takes them); 0 for any other.
