@@ -1,6 +1,6 @@
 // The evaluation stack (calchead): its size setting maxcustomcnt, allocating
-// and clearing the slots, calcheadreserve, which resizes the stack once the
-// outermost evaluation ends, and the thread's own head.
+// and clearing the slots, resizing the stack once the outermost evaluation
+// ends (calcheadreserve asks for it), and the thread's own head.
 
 #include "engine/calc/calchead.h"
 
@@ -10,13 +10,6 @@
 #include "core/util/fldfnxn.h"
 
 int32_t maxcustomcnt = kMaxcustomcntDefault;
-
-namespace {
-// The setting may be changed by one thread while another sizes its head.
-int32_t currentcount() {
-  return std::atomic_ref<int32_t>(maxcustomcnt).load(std::memory_order_relaxed) + 2;
-}
-}  // namespace
 
 int32_t setmaxcustomcnt(int32_t n) {
   if (n < kMaxcustomcntMin) n = kMaxcustomcntMin;
@@ -37,7 +30,7 @@ calchead::~calchead() {
 }
 
 void calchead::allocStack() {
-  int32_t n = currentcount();
+  int32_t n = calcheadslots();
   // A setting written without setmaxcustomcnt is still kept inside the
   // 16-bit indexes.
   if (n < kMaxcustomcntMin + 2) n = kMaxcustomcntMin + 2;
@@ -78,26 +71,18 @@ void calchead::freeold() {
   oldrefs = nullptr;
 }
 
-calcheadreserve::calcheadreserve(calchead* head) : mHead(head) {
-  if (!mHead) return;
-  if (mHead->reserve++ == 0) mHead->freeold();
-}
-
-calcheadreserve::~calcheadreserve() {
-  if (!mHead) return;
-  if (--mHead->reserve == 0 && mHead->count != currentcount()) {
-    // The caller may still read the latest result from the old arrays.
-    mHead->freeold();
-    mHead->oldvalues = mHead->values;
-    mHead->oldrefobjs = mHead->refobjs;
-    mHead->oldrefs = mHead->refs;
-    mHead->values = nullptr;
-    mHead->refobjs = nullptr;
-    mHead->refs = nullptr;
-    mHead->allocStack();
-    mHead->top = -1;
-    mHead->resultindex = 0;
-  }
+void calchead::resize() {
+  // The caller may still read the latest result from the old arrays.
+  freeold();
+  oldvalues = values;
+  oldrefobjs = refobjs;
+  oldrefs = refs;
+  values = nullptr;
+  refobjs = nullptr;
+  refs = nullptr;
+  allocStack();
+  top = -1;
+  resultindex = 0;
 }
 
 void setup_calchead(calchead*& head, uchar make) {

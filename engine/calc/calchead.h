@@ -6,6 +6,7 @@
 // back when it ends. The head counts the evaluations in progress and
 // changes its size only when none is running.
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/value/fldval.h"
@@ -61,14 +62,29 @@ class calchead {
   fldfnxn* oldrefobjs = nullptr;
   fldfnxn** oldrefs = nullptr;
   void freeold();
+  // Keeps the arrays as the old ones and sizes the stack afresh, top and
+  // result back at their start.
+  void resize();
 };
 
+// The number of slots a head takes when it is next sized (the setting may
+// be changed by one thread while another sizes its head).
+inline int32_t calcheadslots() {
+  return std::atomic_ref<int32_t>(maxcustomcnt).load(std::memory_order_relaxed) + 2;
+}
+
 // Counts one evaluation in progress on a head for as long as it exists; the
-// last one to end resizes the head when maxcustomcnt has changed.
+// last one to end resizes the head when maxcustomcnt has changed. Inline:
+// every evaluation takes one.
 class calcheadreserve {
  public:
-  explicit calcheadreserve(calchead* head);
-  ~calcheadreserve();
+  explicit calcheadreserve(calchead* head) : mHead(head) {
+    if (mHead && mHead->reserve++ == 0 && (mHead->oldvalues || mHead->oldrefobjs || mHead->oldrefs))
+      mHead->freeold();
+  }
+  ~calcheadreserve() {
+    if (mHead && --mHead->reserve == 0 && mHead->count != calcheadslots()) mHead->resize();
+  }
   calcheadreserve(const calcheadreserve&) = delete;
   calcheadreserve& operator=(const calcheadreserve&) = delete;
 

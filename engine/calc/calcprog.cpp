@@ -179,11 +179,21 @@ memotable& threadmemo() {
   return memo;
 }
 
+// Whether an entry's bytes are the calculation's: word by word, the last
+// word overlapping the one before (most calculations are short).
+inline bool samebytes(const std::string& kept, const uchar* text, int32_t length) {
+  if (static_cast<int32_t>(kept.size()) != length) return false;
+  const uchar* k = reinterpret_cast<const uchar*>(kept.data());
+  if (length < 8) return std::memcmp(k, text, length) == 0;
+  for (int32_t at = 0; at < length - 8; at += 8)
+    if (readhost<uint64_t>(k + at) != readhost<uint64_t>(text + at)) return false;
+  return readhost<uint64_t>(k + length - 8) == readhost<uint64_t>(text + length - 8);
+}
+
 calcplaces* memoplaces(memotable& memo, const uchar* text, int32_t length) {
   if (!text || length <= 0 || length > kMemoLongest) return nullptr;
   for (memoentry& e : memo.entries)
-    if (static_cast<int32_t>(e.text.size()) == length && std::memcmp(e.text.data(), text, length) == 0)
-      return &e.places;
+    if (samebytes(e.text, text, length)) return &e.places;
   if (memo.inuse > 0) return nullptr;
   memoentry& e = memo.entries[memo.next];
   memo.next = (memo.next + 1) % kMemoEntries;
@@ -246,6 +256,36 @@ void literalinto(const uchar* p, fldval& v) {
     v.setchar(p[6], p + 7, readhost<int32_t>(p + 1) - 2, 0);
 }
 
+// The number stage's arithmetic: op (1-4) on a and b, each a number with
+// its places or an integer held exactly in its double, the result left in
+// a. Integers added or subtracted stay integers while they fit; anything
+// else is worked as numbers by the machine's arithmetic. False, with
+// nothing changed, for a division by zero (the machine settles it).
+inline bool stagearith(int16_t op, double& ax, short& adp, bool& aint, double bx, short bdp, bool bint) {
+  int32_t l = 0;
+  if ((op == kOpAdd || op == kOpSub) && aint && bint &&
+      calcaddints(op, static_cast<int32_t>(ax), static_cast<int32_t>(bx), l)) {
+    ax = l;
+    adp = 0;
+    return true;
+  }
+  double r = 0;
+  short dp = 0;
+  if (!calcarith(op, ax, adp, bx, bdp, r, dp)) return false;
+  ax = r;
+  adp = dp;
+  aint = false;
+  return true;
+}
+
+// The stage negates only an integer: one negated past the integers is a
+// number.
+inline void stagenegint(double& x, bool& isint) {
+  const int64_t negated = -static_cast<int64_t>(static_cast<int32_t>(x));
+  x = static_cast<double>(negated);
+  isint = negated <= INT32_MAX;
+}
+
 // A binary operator step of the number stage on its two top values (held
 // of them); false, with nothing changed, when the stage does not take it
 // (an operator other than the arithmetic ones, or a division by zero).
@@ -253,22 +293,15 @@ inline bool stagebinop(stagenum* stage, int& held, int32_t arg) {
   if (held < 2 || arg < kOpAdd || arg > kOpDiv) return false;
   stagenum& a = stage[held - 2];
   const stagenum& b = stage[held - 1];
-  const int16_t op = static_cast<int16_t>(arg);
-  int32_t l = 0;
-  double x = 0;
-  short dp = 0;
-  if ((op == kOpAdd || op == kOpSub) && a.isint && b.isint && calcaddints(op, a.l, b.l, l)) {
-    a = kNoStagenum;
-    a.isint = true;
-    a.l = l;
-    a.x = l;
-  } else if (calcarith(op, a.x, a.dp, b.x, b.dp, x, dp)) {
-    a = kNoStagenum;
-    a.x = x;
-    a.dp = dp;
-  } else {
-    return false;
-  }
+  double x = a.x;
+  short dp = a.dp;
+  bool isint = a.isint;
+  if (!stagearith(static_cast<int16_t>(arg), x, dp, isint, b.x, b.dp, b.isint)) return false;
+  a = kNoStagenum;
+  a.x = x;
+  a.dp = dp;
+  a.isint = isint;
+  a.l = isint ? static_cast<int32_t>(x) : 0;
   --held;
   return true;
 }
@@ -277,15 +310,13 @@ inline bool stagebinop(stagenum* stage, int& held, int32_t arg) {
 inline bool stagenegate(stagenum* stage, int held) {
   if (held < 1 || !stage[held - 1].isint) return false;
   stagenum& v = stage[held - 1];
-  const int64_t negated = -static_cast<int64_t>(v.l);
+  double x = v.x;
+  bool isint = true;
+  stagenegint(x, isint);
   v = kNoStagenum;
-  if (negated > INT32_MAX) {
-    v.x = static_cast<double>(negated);
-  } else {
-    v.isint = true;
-    v.l = static_cast<int32_t>(negated);
-    v.x = v.l;
-  }
+  v.x = x;
+  v.isint = isint;
+  v.l = isint ? static_cast<int32_t>(x) : 0;
   return true;
 }
 
@@ -495,21 +526,23 @@ void evalcompiled(tqtrans* trans, const locptype& loc, const uchar* text, int32_
     memo = &threadmemo();
     places = memoplaces(*memo, text, length);
   }
-  const std::vector<uchar>* program = nullptr;
-  if (places) {
-    places->check.known = false;
-    if (!places->programmade) makeprogram(*places, text, length);
-    program = &places->program;
-  }
-  const uchar* steps = nullptr;
-  int32_t count = 0;
-  int depth = 0;
+  if (places && !places->programmade) makeprogram(*places, text, length);
   calchead* head = reserved ? reserved : threadcalchead();
   const int16_t base = static_cast<int16_t>(head->top + 1);
+  // The memo's places serve the plain transaction only (numberresult asks):
+  // another is read through for every operand, as the machine reads it, and
+  // is remembered (reading through is never wrong, only slower).
+  const bool through = memo && places && places->notplain == trans;
+  // Steps for the number stage come from a sound program, whose depth they
+  // keep.
+  const bool numbers = places && !through && !places->numbers.empty();
+  const uchar* steps = nullptr;
+  int32_t count = 0;
+  int depth = numbers ? places->depth : 0;
   // With no program, or not room enough that the machine surely would have
   // had it too, the machine evaluates (and reports what it meets).
-  if (!program || !programof(*program, steps, count, depth) || head->reserve + 1 > kMaxCalcNesting ||
-      base + depth + 1 >= head->count) {
+  if ((!numbers && (!places || !programof(places->program, steps, count, depth))) ||
+      head->reserve + 1 > kMaxCalcNesting || base + depth + 1 >= head->count) {
     int32_t end = text ? length : 0;
     calcrec calc(trans, loc, text, 0, end, result, error, 1);
     return;
@@ -527,17 +560,18 @@ void evalcompiled(tqtrans* trans, const locptype& loc, const uchar* text, int32_
     inuse(const inuse&) = delete;
     inuse& operator=(const inuse&) = delete;
   } hold(memo);
-  // The memo's places serve the plain transaction only (numberresult asks):
-  // another is read through for every operand, as the machine reads it, and
-  // is remembered (reading through is never wrong, only slower).
-  const bool through = memo && places->notplain == trans;
-  if (!through && numberresult(head, trans, loc, text, *places, base)) {
+  places->check.known = false;
+  if (numbers && numberresult(head, trans, loc, text, *places, base)) {
     error = 0;
-  } else {
-    if (memo && places->check.known && !places->check.plain) places->notplain = trans;
-    error = runsteps(head, trans, loc, text, length, steps, count, base, static_cast<int16_t>(base + depth - 1),
-                     memo && places->notplain == trans ? nullptr : places);
+    result = &head->values[base];
+    head->resultindex = base;
+    head->top = static_cast<int16_t>(base - 1);
+    return;
   }
+  if (numbers) programof(places->program, steps, count, depth);  // sound: the steps were made from it
+  if (memo && places->check.known && !places->check.plain) places->notplain = trans;
+  error = runsteps(head, trans, loc, text, length, steps, count, base, static_cast<int16_t>(base + depth - 1),
+                   memo && places->notplain == trans ? nullptr : places);
   result = head->top >= base ? static_cast<fldval*>(&head->values[head->top]) : static_cast<fldval*>(&emptyfval);
   head->resultindex = head->top;
   head->top = static_cast<int16_t>(base - 1);
@@ -555,6 +589,7 @@ void makenumbers(calcplaces& places, const uchar* text, int32_t length) {
   int32_t count = 0;
   int depth = 0;
   if (!programof(places.program, steps, count, depth)) return;
+  // The steps one by one first ('b' an operator, its code in arg).
   std::vector<placedstep> out;
   int held = 0;
   int operands = 0;
@@ -573,14 +608,24 @@ void makenumbers(calcplaces& places, const uchar* text, int32_t length) {
       const uchar* p = text + arg;
       if (p[0] == '1') {
         if (operands >= calcplaces::kOperands) return;
-        ++operands;
         st.op = 'v';
+        st.operand = static_cast<int8_t>(operands++);
         st.arg = readhost<int32_t>(p + 1);
         st.xn = readhost<int16_t>(p + 5);
+        for (const placedstep& before : out) {
+          if (before.op == 'v' && before.arg == st.arg) {
+            st.same = before.operand;
+            break;
+          }
+        }
       } else {
-        if (p[5] > 1) return;
+        stagenum literal = kNoStagenum;
+        if (!stageliteral(p, literal)) return;
         st.op = 'l';
         st.arg = arg;
+        st.x = literal.x;
+        st.dp = literal.dp;
+        st.isint = literal.isint;
       }
       ++held;
     } else {
@@ -589,62 +634,130 @@ void makenumbers(calcplaces& places, const uchar* text, int32_t length) {
     out.push_back(st);
   }
   if (held != 1) return;
-  places.numbers = std::move(out);
   places.depth = static_cast<uchar>(depth);
+  places.onefile = operands > 0;
+  for (const placedstep& st : out)
+    if (st.op == 'v' && st.operand > 0 && st.same != 0) places.onefile = false;
   places.pair = 0;
-  const std::vector<placedstep>& n = places.numbers;
-  if (n.size() == 3 && n[0].op == 'v' && n[2].op == 'b') {
-    places.pairop = static_cast<int16_t>(n[2].arg);
-    if (n[1].op == 'v') {
+  if (out.size() == 3 && out[0].op == 'v' && out[2].op == 'b') {
+    places.pairop = static_cast<int16_t>(out[2].arg);
+    if (out[1].op == 'v') {
       places.pair = 1;
-    } else if (n[1].op == 'l') {
-      stagenum literal = kNoStagenum;
-      stageliteral(text + n[1].arg, literal);
+    } else if (out[1].op == 'l') {
       places.pair = 2;
-      places.pairx = literal.x;
-      places.pairdp = literal.dp;
+      places.pairx = out[1].x;
+      places.pairdp = out[1].dp;
     }
+  }
+  // Each operator goes with the step before it: with the operand read just
+  // before it, or with the stage's top when a value worked out comes first.
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    placedstep st = out[k];
+    if (st.op == 'b') {
+      st.op = 's';
+      st.with = static_cast<uchar>(st.arg);
+      st.arg = 0;
+    } else if (st.op != 'n' && k + 1 < out.size() && out[k + 1].op == 'b') {
+      st.with = static_cast<uchar>(out[++k].arg);
+    }
+    if (st.op == 'v' && st.operand == 0) places.firstvar = static_cast<uchar>(places.numbers.size());
+    places.numbers.push_back(st);
   }
 }
 
-// Works the number steps of places in stage (kMaxValues values), the
-// result left in stage[0]; read gives the value of variable operand k (step
-// st) where it lies, or null. False at the first step the stage does not
-// take (a value that is no number held inline, a division by zero, a
-// negated number), with nothing changed but what was read.
+// A value of the number stage between two steps of a kept program: a
+// number with its places, or an integer held exactly in its double.
+struct keptnum {
+  double x;
+  short dp;
+  bool isint;
+};
+
+// Works the number steps of places (checked when they were made) when they
+// are more than an operand alone, the result left in out; read gives the
+// value of a variable step where it lies, or null. False at the first step
+// the stage does not take (a value that is no number held inline, a
+// division by zero, a negated number), with nothing changed but what was
+// read.
 template <typename reader>
-[[gnu::always_inline]] inline bool numbersteps(const calcplaces& places, const uchar* text, stagenum* stage,
-                                               reader read) {
-  int held = 0;
-  int operand = 0;
-  for (const placedstep& st : places.numbers) {
-    switch (st.op) {
-      case 'b':
-        if (!stagebinop(stage, held, st.arg)) return false;
-        break;
-      case 'n':
-        if (!stagenegate(stage, held)) return false;
-        break;
-      case 'l':
-        stage[held] = kNoStagenum;
-        stageliteral(text + st.arg, stage[held]);
-        ++held;
-        break;
-      default: {
-        // stagevalue sets the rest.
-        stagenum& n = stage[held];
-        n.inslot = false;
-        n.literal = nullptr;
-        n.element = nullptr;
-        const fldval* plain = read(operand++, st);
-        if (!plain || !stagevalue(*plain, n)) return false;
-        ++held;
+[[gnu::always_inline]] inline bool numbersteps(const calcplaces& places, keptnum& out, reader read) {
+  keptnum stage[kMaxValues];
+  int top = -1;
+  const placedstep* st = places.numbers.data();
+  for (const placedstep* const end = st + places.numbers.size(); st != end; ++st) {
+    keptnum v;
+    switch (st->op) {
+      case 'v': {
+        const fldval* plain = read(*st);
+        if (!plain || !plain->inlinenum(v.x, v.dp)) return false;
+        v.isint = plain->gettype() == kInteger;
         break;
       }
+      case 'l':
+        v.x = st->x;
+        v.dp = st->dp;
+        v.isint = st->isint;
+        break;
+      case 's':
+        v = stage[top--];
+        break;
+      default:
+        if (!stage[top].isint) return false;
+        stagenegint(stage[top].x, stage[top].isint);
+        continue;
     }
+    if (!st->with) {
+      stage[++top] = v;
+      continue;
+    }
+    keptnum& a = stage[top];
+    if (!stagearith(st->with, a.x, a.dp, a.isint, v.x, v.dp, v.isint)) return false;
   }
-  return held == 1;
+  out = stage[0];
+  return true;
 }
+
+// The same for any number steps, the result as the stage holds its values:
+// an operand alone is the result as it was read (its literal, or the
+// variable's value with its subtype); what an operator leaves is neither.
+template <typename reader>
+[[gnu::always_inline]] inline bool numberstage(const calcplaces& places, const uchar* text, stagenum& result,
+                                               reader read) {
+  result = kNoStagenum;
+  const placedstep& first = places.numbers.front();
+  if (places.numbers.size() == 1) {
+    if (first.op == 'l') return stageliteral(text + first.arg, result);
+    const fldval* plain = first.op == 'v' ? read(first) : nullptr;
+    return plain && stagevalue(*plain, result);
+  }
+  keptnum out;
+  if (!numbersteps(places, out, read)) return false;
+  result.x = out.x;
+  result.dp = out.dp;
+  result.isint = out.isint;
+  result.l = out.isint ? static_cast<int32_t>(out.x) : 0;
+  return true;
+}
+
+// The row of a variable step of the number stage, through its place with
+// check; a later variable of the same file takes the row its first one
+// found, unless a place was found again meanwhile (a lookup may replace
+// tables), when it asks its own place too.
+class steprows {
+ public:
+  crbtype* row(tqtrans* trans, const locptype& loc, const placedstep& st, vtplace* places, vtplacecheck& check) {
+    if (st.same >= 0 && !mAgain) return mRows[st.same];
+    crbtype* r = vtPlacerow(trans, loc, st.arg, st.xn, places[st.operand], check);
+    // Finding a place again forgets what check knew.
+    if (!check.known) mAgain = true;
+    mRows[st.operand] = r;
+    return r;
+  }
+
+ private:
+  crbtype* mRows[calcplaces::kOperands] = {};
+  bool mAgain = false;
+};
 
 // Evaluates the number steps of places into slot base of the evaluation
 // stack, as runsteps leaves its value there, when every variable is read
@@ -655,18 +768,39 @@ bool numberresult(calchead* head, tqtrans* trans, const locptype& loc, const uch
   if (places.numbers.empty()) return false;
   // A slot that holds an item lets go of it when the machine reads into it,
   // which may run code: runsteps does that.
-  for (int i = 0; i < places.depth; ++i)
-    if (head->refobjs[base + i].item) return false;
-  stagenum stage[kMaxValues];
-  const stagenum& result = stage[0];
-  const bool worked = numbersteps(places, text, stage, [&](int operand, const placedstep& st) -> const fldval* {
-    crbtype* row = vtPlacerow(trans, loc, st.arg, st.xn, places.operand[operand], places.check);
+  const fldfnxn* slot = head->refobjs + base;
+  for (const fldfnxn* const end = slot + places.depth; slot != end; ++slot)
+    if (slot->item) return false;
+  steprows rows;
+  auto read = [&](const placedstep& st) -> const fldval* {
+    crbtype* row = rows.row(trans, loc, st, places.operand, places.check);
     return row ? row->plainval(st.xn) : nullptr;
-  });
-  if (!worked) return false;
+  };
+  if (places.numbers.size() > 1) {
+    // An operator's result: a number or an integer, referring to nothing.
+    keptnum out;
+    if (places.onefile) {
+      // One row holds every variable read.
+      const placedstep& first = places.numbers[places.firstvar];
+      crbtype* row = vtPlacerow(trans, loc, first.arg, first.xn, places.operand[0], places.check);
+      if (!row || !numbersteps(places, out, [row](const placedstep& st) { return row->plainval(st.xn); }))
+        return false;
+    } else if (!numbersteps(places, out, read)) {
+      return false;
+    }
+    head->refs[base] = nullptr;
+    if (out.isint)
+      head->values[base].setlong(static_cast<int32_t>(out.x));
+    else
+      head->values[base].setnum(out.x, out.dp);
+    head->top = base;
+    return true;
+  }
+  stagenum result;
+  if (!numberstage(places, text, result, read)) return false;
   // A variable read alone stays referred to by its slot.
   const placedstep& first = places.numbers.front();
-  if (places.numbers.size() == 1 && first.op == 'v') head->refobjs[base].set(loc, first.arg, first.xn);
+  if (first.op == 'v') head->refobjs[base].set(loc, first.arg, first.xn);
   head->refs[base] = result.read ? &head->refobjs[base] : nullptr;
   stageinto(result, head->values[base]);
   head->top = base;
@@ -725,13 +859,13 @@ bool numberresult(calchead* head, tqtrans* trans, const locptype& loc, const uch
     places.gen = 0;
     freed = crbtype::freedcount();
   }
-  stagenum stage[kMaxValues];
-  const stagenum& result = stage[0];
-  const bool worked = numbersteps(places, text, stage, [&](int operand, const placedstep& st) -> const fldval* {
-    if (found) return places.values[operand];
-    crbtype* row = vtPlacerow(trans, loc, st.arg, st.xn, places.operand[operand], scope.check);
+  stagenum result;
+  steprows rows;
+  const bool worked = numberstage(places, text, result, [&](const placedstep& st) -> const fldval* {
+    if (found) return places.values[st.operand];
+    crbtype* row = rows.row(trans, loc, st, places.operand, scope.check);
     const fldval* plain = row ? row->plainval(st.xn) : nullptr;
-    places.values[operand] = plain;
+    places.values[st.operand] = plain;
     return plain;
   });
   if (!worked) return false;

@@ -31,12 +31,24 @@ struct calchead;
 class threadDMvars;
 
 // A step of a program as the number stage takes it, read once from the
-// program and the calculation: a variable to read, a number literal, an
-// arithmetic operator or a negation.
+// program and the calculation: a variable to read, a number literal (its
+// number decoded), the value the stage holds on top, or a negation. The
+// value a step gives is put on top of the stage, or, when the program
+// applies an arithmetic operator right after it, worked with the value
+// below it by that operator.
 struct placedstep {
-  uchar op = 0;     // 'v' variable, 'l' literal, 'b' binary operator, 'n' negation
-  int16_t xn = 0;   // 'v': the field
-  int32_t arg = 0;  // 'v': the file; 'l': the literal element's offset; 'b': the operator
+  uchar op = 0;        // 'v' variable, 'l' literal, 's' the stage's top, 'n' negation
+  uchar with = 0;      // 'v', 'l', 's': the operator applied right after it (0: none)
+  int8_t operand = 0;  // 'v': the operand's number, in program order
+  // 'v': the first operand before it in the same file, whose row it is read
+  // from within one evaluation (the same file at one location is one row,
+  // and reading a value where it lies changes no row); -1 for none.
+  int8_t same = -1;
+  bool isint = false;  // 'l': an integer literal
+  int16_t xn = 0;      // 'v': the field
+  short dp = 0;        // 'l': its places
+  int32_t arg = 0;     // 'v': the file; 'l': the literal element's offset
+  double x = 0;        // 'l': its number
 };
 
 // What a method line that runs many times keeps for its compiled main
@@ -53,6 +65,10 @@ struct calcplaces {
   // made with the program; empty when it cannot.
   std::vector<placedstep> numbers;
   uchar depth = 0;  // the most values the program holds
+  // Every variable the steps read is in one file, the first one's (step
+  // firstvar).
+  bool onefile = false;
+  uchar firstvar = 0;
   // The commonest calculation, a variable and an arithmetic operator with a
   // second variable (pair 1) or a number literal (pair 2, its value and
   // places as the number stage takes them); 0 for any other.

@@ -60,14 +60,17 @@ void refvalue(tqtrans* trans, fldfnxn& ref, fldval& result) {
 // Evaluates a calculation stream (kind 1 or 2) or a compiled calculation.
 // reserved (optional) is the thread's evaluation stack when the caller
 // holds a reserve on it.
-void evalanycalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text, int32_t length,
-                 fldval*& result, int16_t& err, calcplaces* places, calchead* reserved = nullptr) {
-  if (kind == kTokCompiled) {
-    evalcompiled(trans, loc, text, length, result, err, places, reserved);
-    return;
-  }
+[[gnu::noinline]] void evalstream(tqtrans* trans, const locptype& loc, const uchar* text, int32_t length,
+                                   fldval*& result, int16_t& err) {
   int32_t end = text ? length : 0;
   calcrec calc(trans, loc, text, 0, end, result, err, 0);
+}
+inline void evalanycalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text, int32_t length,
+                        fldval*& result, int16_t& err, calcplaces* places, calchead* reserved = nullptr) {
+  if (kind == kTokCompiled)
+    evalcompiled(trans, loc, text, length, result, err, places, reserved);
+  else
+    evalstream(trans, loc, text, length, result, err);
 }
 
 struct logline {
@@ -236,23 +239,30 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, fldfnxn& target, short kin
   return err;
 }
 
+namespace {
+// A text of any other kind, its value made the head's spare result.
+[[gnu::noinline]] int16_t evalintospare(tqtrans* trans, const locptype& loc, short kind, const uchar* text,
+                                        int32_t length, calchead* head, fldval*& result) {
+  calcheadreserve reserve(head);
+  exfldval value;
+  const int16_t err = evalcalc(trans, loc, kind, text, length, 127, 255, value);
+  head->spare.makefrom(value);
+  result = &head->spare;
+  return err;
+}
+}  // namespace
+
 int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text, int32_t length, fldval*& result) {
   threadDMvars::current().currloc = loc;
   calchead* head = threadcalchead();
+  if (kind != kTokCalc && kind != kTokCompiled) return evalintospare(trans, loc, kind, text, length, head, result);
   calcheadreserve reserve(head);
   int16_t err = 0;
-  if (kind == kTokCalc || kind == kTokCompiled) {
-    evalanycalc(trans, loc, kind, text, length, result, err, nullptr, head);
-    if (err) {
-      head->spare.setempty(fftAnyChar, 0);
-      result = &head->spare;
-    }
-    return err;
+  evalanycalc(trans, loc, kind, text, length, result, err, nullptr, head);
+  if (err) {
+    head->spare.setempty(fftAnyChar, 0);
+    result = &head->spare;
   }
-  exfldval value;
-  err = evalcalc(trans, loc, kind, text, length, 127, 255, value);
-  head->spare.makefrom(value);
-  result = &head->spare;
   return err;
 }
 

@@ -4,8 +4,11 @@
 // their table changed between runs of one shared fast form.
 
 #include <cstring>
+#include <functional>
 #include <iterator>
 
+#include "engine/calc/calchead.h"
+#include "engine/calc/calcprog.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
 #include "engine/tests/flowfixture.h"
@@ -16,6 +19,25 @@ namespace {
 
 class FastPlaces : public FlowFixture {
  protected:
+  // The compiled form of a calculation's text at a location.
+  std::vector<uchar> compiledat(const locptype& at, const std::string& text) {
+    std::vector<uchar> out;
+    handle tokens;
+    int32_t es = 0, ee = 0;
+    EXPECT_EQ(tokcalc(at, kTokCalc, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                      static_cast<int32_t>(text.size()), tokens, es, ee),
+              0)
+        << text;
+    uchar* c = nullptr;
+    int32_t len = 0;
+    short kind = 0;
+    makecalc(1, at, kTokCalc, tokens.data(), tokens.used(), kind, c, len, 0);
+    tokens.alloc(0);
+    EXPECT_EQ(kind, kTokCompiled) << text;
+    out.assign(c, c + len);
+    disposecalc(kind, c, len, 1);
+    return out;
+  }
   struct outcome {
     int32_t code = 0;
     double a = 0, b = 0, c = 0, n = 0, small = 0;
@@ -325,25 +347,7 @@ TEST_F(FastPlaces, CompiledCalculationsReadEachLocationsVariables) {
     ASSERT_EQ(tqclientnames::addlocvar(other, 121, 0, 0, n, info, fieldno, renamed), 0) << name;
   }
   ASSERT_EQ(varref(other, "n").xn, varref(cloc, "n").xn);
-  auto compile = [&](const locptype& at, std::vector<uchar>& out) {
-    const std::string text = "n*2+1";
-    handle tokens;
-    int32_t es = 0, ee = 0;
-    ASSERT_EQ(tokcalc(at, kTokCalc, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
-                      static_cast<int32_t>(text.size()), tokens, es, ee),
-              0);
-    uchar* c = nullptr;
-    int32_t len = 0;
-    short kind = 0;
-    makecalc(1, at, kTokCalc, tokens.data(), tokens.used(), kind, c, len, 0);
-    tokens.alloc(0);
-    ASSERT_EQ(kind, kTokCompiled);
-    out.assign(c, c + len);
-    disposecalc(kind, c, len, 1);
-  };
-  std::vector<uchar> here, there;
-  compile(cloc, here);
-  compile(other, there);
+  const std::vector<uchar> here = compiledat(cloc, "n*2+1"), there = compiledat(other, "n*2+1");
   ASSERT_EQ(here, there);  // one calculation, two places it reads
   auto eval = [&](const locptype& at) {
     fldval* r = nullptr;
@@ -385,4 +389,111 @@ TEST_F(FastPlaces, CompiledCalculationsReadEachLocationsVariables) {
     EXPECT_EQ(x, 101);
     EXPECT_EQ(eval(cloc), 17);
   }
+}
+
+// Compiled calculations evaluated again and again without a line of their
+// own give what the evaluation machine gives over the same bytes (type,
+// subtype, bits, text, error), whatever the variables they read hold from
+// one evaluation to the next: integers past the integers, numbers with
+// places, a division by zero, products past the largest real, nulls and
+// empties, and variables declared again with another type (text, date,
+// boolean) or a table rebuilt since.
+TEST_F(FastPlaces, CompiledCalculationsGiveTheMachinesAnswersAsTheirVariablesChange) {
+  const char* const texts[] = {"a*b+c", "a+b+c", "-(a-b)*c/2", "a/b-c", "(a+1)*(b-2.5)+c*c", "(a)", "2*b"};
+  std::vector<std::vector<uchar>> forms;
+  for (const char* t : texts) forms.push_back(compiledat(cloc, t));
+  auto put = [&](const char* name, const fldval& v) {
+    fldfnxn r = varref(cloc, name);
+    fldval copy;
+    copy = v;
+    EXPECT_EQ(dmcPutfval(r, copy), 0) << name;
+  };
+  auto number = [](double x, short dp) {
+    fldval v;
+    v.setnum(x, dp);
+    return v;
+  };
+  auto integer = [](int32_t l) {
+    fldval v;
+    v.setlong(l);
+    return v;
+  };
+  auto outcome = [](const fldval& r, int16_t err) {
+    fldval v;
+    v = r;
+    double x = 0;
+    short dp = 0;
+    uint64_t bits = 0;
+    if (v.inlinenum(x, dp)) std::memcpy(&bits, &x, sizeof x);
+    str255 t;
+    v.getchar(t, 0);
+    return std::to_string(v.gettype()) + "/" + std::to_string(v.getsubtype()) + "/" + std::to_string(bits) + "/" +
+           std::string(t.view()) + (v.isnull() ? "/null" : "") + "/e" + std::to_string(err);
+  };
+  // What the kept places give, twice over, beside the machine's answer.
+  auto compare = [&](const char* state) {
+    for (std::size_t k = 0; k < forms.size(); ++k) {
+      const std::vector<uchar>& f = forms[k];
+      const int32_t n = static_cast<int32_t>(f.size());
+      fldval* r = nullptr;
+      int32_t end = n;
+      int16_t err = 0;
+      { calcrec machine(&trans, cloc, f.data(), 0, end, r, err, 1); }
+      const std::string bymachine = outcome(*r, err);
+      for (int again = 0; again < 2; ++again) {
+        evalcompiled(&trans, cloc, f.data(), n, r, err, nullptr);
+        EXPECT_EQ(outcome(*r, err), bymachine) << state << ": " << texts[k];
+        EXPECT_EQ(threadcalchead()->top, -1) << state << ": " << texts[k];
+      }
+    }
+  };
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } states[] = {
+      {"numbers", [&] { put("a", number(2, 0)), put("b", number(3, 0)), put("c", number(4, 0)); }},
+      {"integers past the integers",
+       [&] {
+         addclassvar("a", kInteger, 0);
+         addclassvar("b", kInteger, 0);
+         put("a", integer(2147483647)), put("b", integer(5)), put("c", number(-7, 0));
+       }},
+      {"places", [&] { addclassvar("c", kNumber, 2), put("c", number(1.25, 2)); }},
+      {"floating places", [&] { addclassvar("c", kNumber, kFloatdp), put("c", number(1.0 / 3, kFloatdp)); }},
+      {"division by zero", [&] { put("b", integer(0)); }},
+      {"past the largest real",
+       [&] { addclassvar("a", kNumber, kFloatdp), addclassvar("b", kNumber, kFloatdp), put("a", number(1e99, kFloatdp)),
+             put("b", number(-1e99, kFloatdp)); }},
+      {"null", [&] { fldval v; v.setnull(kNumber, 0); put("c", v); }},
+      {"empty", [&] { fldval v; v.setempty(kNumber, 0); put("c", v), put("a", number(6, 0)); }},
+      {"text", [&] { addclassvar("a", kCharacter, 0); fldval v; v.setchar(str255("12x", kCsetNative), 0); put("a", v); }},
+      {"date and boolean",
+       [&] {
+         addclassvar("a", kDate, 0);
+         addclassvar("b", kBoolean, 0);
+         fldval d;
+         d.setchar(str255("2026-12-19", kCsetNative), 0);
+         put("a", d);
+         fldval t;
+         t.setbool(kBoolTrue, 0);
+         put("b", t);
+       }},
+      {"numbers again", [&] { addclassvar("a", kNumber, 0), addclassvar("b", kInteger, 0), put("a", number(9, 0)),
+                              put("b", integer(-4)), put("c", number(0.5, kFloatdp)); }},
+      {"the table rebuilt", [&] { addclassvar("later", kNumber, 0), put("b", integer(12)); }},
+  };
+  for (const auto& st : states) {
+    st.change();
+    compare(st.name);
+  }
+  // What two of them give, so that both ways cannot be wrong together.
+  addclassvar("a", kInteger, 0);
+  addclassvar("b", kInteger, 0);
+  addclassvar("c", kInteger, 0);
+  put("a", integer(2)), put("b", integer(3)), put("c", integer(4));
+  fldval* r = nullptr;
+  ASSERT_EQ(evalcalc(&trans, cloc, kTokCompiled, forms[0].data(), static_cast<int32_t>(forms[0].size()), r), 0);
+  EXPECT_EQ(outcome(*r, 0), outcome(number(10, kFloatdp), 0));  // a product has floating places
+  ASSERT_EQ(evalcalc(&trans, cloc, kTokCompiled, forms[1].data(), static_cast<int32_t>(forms[1].size()), r), 0);
+  EXPECT_EQ(outcome(*r, 0), outcome(integer(9), 0));  // integers added stay integers
 }
