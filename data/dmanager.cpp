@@ -282,86 +282,21 @@ void tqdmanager::setblktrans(blktype* e, tqtrans* tr) {
   if (tr) translink(e, tr);
 }
 
-blktype* tqdmanager::entryof(const void* data) const {
-  if (!data || !mBlocks) return nullptr;
-  const auto* p = static_cast<const uchar*>(data);
-  const auto* base = reinterpret_cast<const uchar*>(mBlocks);
-  if (p < base || p >= base + sizeof(blktype) * static_cast<std::size_t>(mBlockCount)) return nullptr;
-  blktype* e = &mBlocks[static_cast<std::size_t>(p - base) / sizeof(blktype)];
-  if (p < e->data || p >= e->data + kBlockSize) return nullptr;
-  return e;
-}
+void tqdmanager::notinpool() { gerror(kErrNoCacheEntry); }
 
-namespace {
-// A data address that is not in the pool is a fault of the program.
-blktype* mustentry(const tqdmanager* man, const void* data) {
-  blktype* e = man->entryof(data);
-  if (!e) gerror(kErrNoCacheEntry);
-  return e;
-}
-}  // namespace
-
-void tqdmanager::writeblk(void* data) { mustentry(this, data)->dirty = 1; }
-
-void tqdmanager::nowriteblk(void* data) { mustentry(this, data)->dirty = 0; }
-
-void tqdmanager::holdblk(void* data) { ++mustentry(this, data)->holds; }
-
-void tqdmanager::relblk(void* data) {
-  blktype* e = mustentry(this, data);
-  if (e->holds > 0) --e->holds;
-}
+void tqdmanager::nowriteblk(void* data) { mustentry(data)->dirty = 0; }
 
 void tqdmanager::unallocblk(void* data) {
-  blktype* e = mustentry(this, data);
+  blktype* e = mustentry(data);
   e->headof = nullptr;
   e->partial = 0;
   e->checked = 0;
 }
 
-bool tqdmanager::checkedas(const void* data, int32_t mark) const {
-  const blktype* e = entryof(data);
-  return e && mark != 0 && e->checked == mark;
-}
-
-void tqdmanager::setcheckedas(const void* data, int32_t mark) {
-  if (blktype* e = entryof(data)) e->checked = mark;
-}
-
-void tqdmanager::setblkhead(void* data, tqdbase* db) { mustentry(this, data)->headof = db; }
+void tqdmanager::setblkhead(void* data, tqdbase* db) { mustentry(data)->headof = db; }
 
 // ---------------------------------------------------------------------------
 // Lookup and replacement
-
-short tqdmanager::bucketof(const qfile* file, int32_t block) {
-  // Adjacent blocks of a file take adjacent buckets; the file's address
-  // (objects at least 16 bytes apart) moves each file's run elsewhere, so
-  // that the same block numbers of two files seldom share a bucket.
-  const auto f = static_cast<uint32_t>(reinterpret_cast<std::uintptr_t>(file) >> 4);
-  return static_cast<short>((static_cast<uint32_t>(block) + f * 0x9E3779B1u) & (kCacheBuckets - 1));
-}
-
-blktype* tqdmanager::lookup(const qfile* file, int32_t block) const {
-  // A record or an index step reads the same block several times in a row.
-  if (mFound && mFound->inuse && mFound->blockno == block && mFound->file == file) return mFound;
-  for (blktype* e = mBuckets[bucketof(file, block)]; e; e = e->hnext) {
-    if (e->inuse && e->blockno == block && e->file == file) {
-      mFound = e;
-      return e;
-    }
-  }
-  return nullptr;
-}
-
-bool tqdmanager::findblk(blktype*& entry, qfile& file, int32_t block) {
-  entry = lookup(&file, block);
-  if (!entry) return false;
-  if (entry != mMru) {
-    useunlink(entry);
-    uselinkhead(entry);
-  }
-  return true;
-}
 
 blktype* tqdmanager::takeable() {
   // An entry that cannot be taken (dirty, held or a header) is moved from

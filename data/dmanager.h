@@ -27,6 +27,7 @@
 // Callers hold a block by its data address (the 512 bytes read gives);
 // writeblk, holdblk and the others take that address.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -62,28 +63,17 @@ extern const filevref_struct vrefSearch;
 extern const filevref_struct vrefTemp;
 extern const filevref_struct vrefPref;
 
-// One cached block. What a lookup and the use list touch comes first, in
-// one cache line (the entries are aligned to one): a lookup then costs one
-// memory access per entry it passes.
+// One cached block. What a lookup, the use list and a read that finds the
+// block current touch comes first, in one cache line (the entries are
+// aligned to one): a lookup then costs one memory access per entry it
+// passes, and a block found costs no second one.
 struct alignas(64) blktype {
   blktype* hnext = nullptr;  // hash chain
-  blktype* hprev = nullptr;
   blktype* unext = nullptr;  // use list: towards least recently used
   blktype* uprev = nullptr;
   qfile* file = nullptr;     // the segment file it belongs to (the key, with blockno)
-  tqdbase* headof = nullptr; // set while it is that data file's header block
-  int32_t blockno = 0;
-  int16_t holds = 0;         // a held block is never replaced
-  uchar inuse = 0;    // holds a block of a file
-  uchar dirty = 0;    // differs from the file and must be written
-  uchar partial = 0;  // only [validstart, validstart + validlen) of the data is valid
-  int16_t readerr = 0;       // code of the last failed read or write; 0 none
-  int16_t validstart = 0;
-  int16_t validlen = 0;
   tqdbase* db = nullptr;     // the data file it was last read for
-  tqtrans* owner = nullptr;  // the started transaction that read it
-  blktype* tnext = nullptr;  // owning transaction's list
-  blktype* tprev = nullptr;
+  int32_t blockno = 0;
   int32_t generation = 0;    // the data file's cache generation when read
   // The number of the index whose sound block its bytes were found to be
   // since they were last read from the file, or, negative, the number of
@@ -91,6 +81,18 @@ struct alignas(64) blktype {
   // checked). A block is checked once per reading, not at every use: the
   // changes of its index or slot keep it sound.
   int32_t checked = 0;
+  int16_t holds = 0;         // a held block is never replaced
+  uchar inuse = 0;    // holds a block of a file
+  uchar dirty = 0;    // differs from the file and must be written
+  uchar partial = 0;  // only [validstart, validstart + validlen) of the data is valid
+  int16_t readerr = 0;       // code of the last failed read or write; 0 none
+  int16_t validstart = 0;
+  int16_t validlen = 0;
+  blktype* hprev = nullptr;  // hash chain, backwards
+  tqdbase* headof = nullptr; // set while it is that data file's header block
+  tqtrans* owner = nullptr;  // the started transaction that read it
+  blktype* tnext = nullptr;  // owning transaction's list
+  blktype* tprev = nullptr;
   uchar data[kBlockSize];
 };
 
@@ -213,6 +215,10 @@ class tqdmanager {
   static short bucketof(const qfile* file, int32_t block);
   blktype* lookup(const qfile* file, int32_t block) const;
   void owncheck(tqtrans* tr, tqdbase* db, blktype* e, bool& ok);
+  // The entry of a data address the caller holds (a fatal error when the
+  // address is not in the pool).
+  blktype* mustentry(const void* data) const;
+  [[noreturn]] static void notinpool();
   blktype* takeable();
   // Writes the least recently used dirty blocks (kWriteOutBlocks of them,
   // index blocks last) when that may be done a part at a time, else every
@@ -234,6 +240,74 @@ class tqdmanager {
 
   bool mInNewblk = false;
 };
+
+// The pool's small steps are on the path of every block a read or change
+// touches: they are inline.
+
+inline blktype* tqdmanager::entryof(const void* data) const {
+  if (!data || !mBlocks) return nullptr;
+  const auto* p = static_cast<const uchar*>(data);
+  const auto* base = reinterpret_cast<const uchar*>(mBlocks);
+  if (p < base || p >= base + sizeof(blktype) * static_cast<std::size_t>(mBlockCount)) return nullptr;
+  blktype* e = &mBlocks[static_cast<std::size_t>(p - base) / sizeof(blktype)];
+  if (p < e->data || p >= e->data + kBlockSize) return nullptr;
+  return e;
+}
+
+// A data address that is not in the pool is a fault of the program.
+inline blktype* tqdmanager::mustentry(const void* data) const {
+  blktype* e = entryof(data);
+  if (!e) notinpool();
+  return e;
+}
+
+inline void tqdmanager::writeblk(void* data) { mustentry(data)->dirty = 1; }
+
+inline void tqdmanager::holdblk(void* data) { ++mustentry(data)->holds; }
+
+inline void tqdmanager::relblk(void* data) {
+  blktype* e = mustentry(data);
+  if (e->holds > 0) --e->holds;
+}
+
+inline bool tqdmanager::checkedas(const void* data, int32_t mark) const {
+  const blktype* e = entryof(data);
+  return e && mark != 0 && e->checked == mark;
+}
+
+inline void tqdmanager::setcheckedas(const void* data, int32_t mark) {
+  if (blktype* e = entryof(data)) e->checked = mark;
+}
+
+inline short tqdmanager::bucketof(const qfile* file, int32_t block) {
+  // Adjacent blocks of a file take adjacent buckets; the file's address
+  // (objects at least 16 bytes apart) moves each file's run elsewhere, so
+  // that the same block numbers of two files seldom share a bucket.
+  const auto f = static_cast<uint32_t>(reinterpret_cast<std::uintptr_t>(file) >> 4);
+  return static_cast<short>((static_cast<uint32_t>(block) + f * 0x9E3779B1u) & (kCacheBuckets - 1));
+}
+
+inline blktype* tqdmanager::lookup(const qfile* file, int32_t block) const {
+  // A record or an index step reads the same block several times in a row.
+  if (mFound && mFound->inuse && mFound->blockno == block && mFound->file == file) return mFound;
+  for (blktype* e = mBuckets[bucketof(file, block)]; e; e = e->hnext) {
+    if (e->inuse && e->blockno == block && e->file == file) {
+      mFound = e;
+      return e;
+    }
+  }
+  return nullptr;
+}
+
+inline bool tqdmanager::findblk(blktype*& entry, qfile& file, int32_t block) {
+  entry = lookup(&file, block);
+  if (!entry) return false;
+  if (entry != mMru) {
+    useunlink(entry);
+    uselinkhead(entry);
+  }
+  return true;
+}
 
 // Writes one dirty block (its original first into its data file's journal
 // when it is not there yet); false with the error kept in the entry and

@@ -50,6 +50,9 @@ struct fraginfo {
   filptr next;        // the next fragment (non-last only)
   short dataoff = 0;  // offset of its data in the block
   int32_t datalen = 0;
+  // Its block's bytes in the cache as the walk read them: valid only until
+  // the next block is read.
+  const uchar* block = nullptr;
   bool last() const { return (header & kFragLastBit) != 0; }
 };
 
@@ -196,6 +199,7 @@ struct recstore {
       fraginfo f;
       uchar* data;
       if (!readfrag(tr, s, at, kind, expect, f, data)) return false;
+      f.block = data;
       out.push_back(f);
       if (f.last()) return true;
       at = f.next;
@@ -783,10 +787,16 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
     }
     int32_t done = 0;
     for (const fraginfo& f : frags) {
-      short low, n;
-      uchar* data;
-      xrecblk* blk;
-      if (!nread(tr, f.at, low, n, data, blk)) return mReadErr ? recstore::broken(tr, this, false) : kRecBroken;
+      // A chain of one fragment (most records) is in the block the walk
+      // read last, and no block has been read since: it is read from there.
+      const uchar* data = frags.size() == 1 ? f.block : nullptr;
+      if (!data) {
+        short low, n;
+        uchar* bytes;
+        xrecblk* blk;
+        if (!nread(tr, f.at, low, n, bytes, blk)) return mReadErr ? recstore::broken(tr, this, false) : kRecBroken;
+        data = bytes;
+      }
       const uchar* p = data + f.dataoff;
       if (h) {
         std::memcpy(h->data() + done, p, static_cast<size_t>(f.datalen));

@@ -8,10 +8,7 @@
 #include "data/dbase.h"
 #include "data/dfengine.h"
 
-bool filesteady(const tqdbase* db) { return !db || !db->ismultiuser() || db->lockholder() != nullptr; }
-
-bool filequiet(tqdbase* db) {
-  if (filesteady(db)) return true;
+bool filequietshared(tqdbase* db) {
   qfile* seg1 = db->segfile(1);
   if (!seg1 || !seg1->isopen() || seg1->testsem(0, 1)) return false;
   return !db->invalblks();
@@ -68,10 +65,7 @@ void steadyview::release() {
   mHeld = false;
 }
 
-bool blockinfile(tqtrans* tr, tqdbase* db, short segment, int32_t block) {
-  if (!db || segment < 1 || segment > kMaxSegments || block < 0 || block >= kMaxSegBlocks) return false;
-  if (segment == 1 && block == 0) return false;
-  if (segment <= db->segcount() && block < db->segsize(segment)) return true;
+bool blockbeyond(tqtrans* tr, tqdbase* db, short segment, int32_t block) {
   // Only another process can have grown the file, and only a shared one.
   if (!db->ismultiuser()) return false;
   const short before = tr ? tr->geterr() : 0;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "data/dbase.h"
 #include "platform/types.h"
 
 class tqdbase;
@@ -21,13 +22,15 @@ class tqtrans;
 
 // Whether what this process reads of the file is current: the file is not
 // shared, or this process holds its data lock.
-bool filesteady(const tqdbase* db);
+inline bool filesteady(const tqdbase* db) { return !db || !db->ismultiuser() || db->lockholder() != nullptr; }
 
 // Whether no other process has changed the file since this one last looked
 // (nor is changing it now): true for a steady file; otherwise the data lock
 // is free and the write count on disk is the one known (a changed count
 // makes the cached blocks stale). One lock test and one read of four bytes.
-bool filequiet(tqdbase* db);
+// (filequietshared: the look at a shared file that is not held still.)
+bool filequietshared(tqdbase* db);
+inline bool filequiet(tqdbase* db) { return filesteady(db) || filequietshared(db); }
 
 // Holds a shared data file still while a reader makes sure of what it met.
 class steadyview {
@@ -60,4 +63,11 @@ class steadyview {
 // lie in a part another process added: the header is read again under the
 // data lock before the answer is no. The transaction's pending error is
 // left as it was, unless the lock itself cannot be had.
-bool blockinfile(tqtrans* tr, tqdbase* db, short segment, int32_t block);
+// (Asked for every block read: inline, the look past the known end apart.)
+bool blockbeyond(tqtrans* tr, tqdbase* db, short segment, int32_t block);
+inline bool blockinfile(tqtrans* tr, tqdbase* db, short segment, int32_t block) {
+  if (!db || segment < 1 || segment > kMaxSegments || block < 0 || block >= kMaxSegBlocks) return false;
+  if (segment == 1 && block == 0) return false;
+  if (segment <= db->segcount() && block < db->segsize(segment)) return true;
+  return blockbeyond(tr, db, segment, block);
+}

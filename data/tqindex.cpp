@@ -1241,10 +1241,22 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
   }
 }
 
-int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait,
-                              const uchar* search, uchar indexonly) {
+bool tqindex::plainitems() const {
+  for (short k = 1; k <= mKeydef.getitemcount(); ++k)
+    if (mKeydef.item(k).calc || mKeydef.item(k).row) return false;
+  return true;
+}
+
+int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, uchar* search,
+                              uchar indexonly, uchar* keybuf) {
   indexop op(this);
   tqdbase* db = dbase();
+  auto makekey = [&] {
+    if (!keybuf) return;
+    mKeydef.loadbuf(row, keybuf, 0, 0);
+    if (keybuf != search) std::memcpy(search, keybuf, static_cast<size_t>(mKeylen));
+    keybuf = nullptr;
+  };
   // From the remembered path when its entry is the buffer's record.
   if (mDepth > 0 && mPath[mDepth - 1].offset != -1 && !isnullptr(row->currpos())) {
     const filptr lvl = mPath[mDepth - 1];
@@ -1255,11 +1267,17 @@ int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbin
       uchar from[kMaxKey];
       std::memcpy(from, d + lvl.offset, static_cast<size_t>(mKeylen));
       filptr pos;
-      if (step(forward, trans, from, pos, d) && (!isnullptr(pos) || filesteady(db) || mSteady.held()))
+      if (step(forward, trans, from, pos, d) && (!isnullptr(pos) || filesteady(db) || mSteady.held())) {
+        // A record read sets the row again, its keys with it, whatever its
+        // outcome: the key made from the row before would be overwritten
+        // unread. Anything else leaves it in the key buffer.
+        if (isnullptr(pos) || pos.offset == -1 || !d || indexonly) makekey();
         return answer(trans, readrec(forward, trans, row, ib, wait, pos, d, indexonly));
+      }
     }
     trans->clearerr();
   }
+  makekey();
   // By a search of the key. A step that fails, and an end met by a reader
   // of a shared file not held still, are looked at again with the file
   // held still.
@@ -1479,6 +1497,11 @@ int16_t tqindex::findrec(fpmode mode, tqtrans* trans, crbtype* row, crbind* ib, 
   }
   // Modes 2 and 3.
   uchar* keybuf = ib && mKeylen <= crbind::kKeyMax ? ib->key : search;
+  // A step from the remembered path needs no key: a row whose values are
+  // valid, read through this index's own key buffer, has its key made only
+  // when the step turns out to need it (findnextprev).
+  if (!given && row->datavalid() && keymade(row, ib) && plainitems())
+    return findnextprev(mode == 2, trans, row, ib, wait, search, indexonly, keybuf);
   getival(trans, row, keybuf, 0, 0);
   if (given) {
     uchar padded[kMaxKey];

@@ -275,9 +275,15 @@ class tqindex {
   // Sets the key of the parent's entry for the block at level (and further up
   // while that entry is its block's last).
   void propagate(uchar** blocks, short level);
-  // Steps of a find of mode 2 or 3 from a search key.
-  int16_t findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, const uchar* search,
-                       uchar indexonly);
+  // Steps of a find of mode 2 or 3 from a search key. With keybuf the key
+  // is not made yet: it is made from the row into keybuf and search when
+  // the step needs it or the row's key must be left there (see findrec).
+  int16_t findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, uchar* search,
+                       uchar indexonly, uchar* keybuf = nullptr);
+  // Whether every item of the key is a field of the row given (no
+  // calculation, no other row): making such a key changes nothing a later
+  // read of the record does not make again.
+  bool plainitems() const;
   // One step from the entry at the end of the path that must reach a key
   // beyond from (after it going forward, before it going back); a null
   // position at either end. False when a block could not be read, the step

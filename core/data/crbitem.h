@@ -1,9 +1,14 @@
 #pragma once
-// The lead byte of an item of a row's stored record, and the type rule
-// that decides whether a field's subtype applies to a stored value. Shared
+// The lead byte of an item of a row's stored record, the type rule that
+// decides whether a field's subtype applies to a stored value, and the
+// measuring of a field's item, which every field read and key does. Shared
 // by the row's encoding, record and stored-value code.
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/data/crbtype.h"
+#include "core/data/dfttype.h"
 
 namespace crbitem {
 
@@ -23,3 +28,53 @@ inline ffttype basetype(ffttype t) {
 }
 
 }  // namespace crbitem
+
+// Measuring a field's item is on the path of every field read and key made,
+// so these are inline for the row's own code.
+
+inline int32_t crbtype::slotend(short i) const { return i < mFcnt ? mFlds[i + 1].itemoffset : mFixedLen - 1; }
+
+inline int32_t crbtype::itemlimit(short i) const {
+  const int32_t limit = mRecLen - 1;
+  return mFixed ? std::min(limit, slotend(i)) : limit;
+}
+
+inline bool crbtype::itemdata(short i, int32_t p, uchar b, const uchar*& data, int32_t& len) const {
+  data = nullptr;
+  len = 0;
+  const int32_t limit = itemlimit(i);
+  const uchar* rec = recbytes();
+  if (!rec || p < 1 || p >= limit) return false;
+  const uchar* r = rec + p;
+  short off = 1;
+  int32_t n = 0;
+  if (crbitem::leadclass(b) == kClassFixed) {
+    n = getdftlen(crbitem::leadtype(b));
+  } else if (crbitem::leadclass(b) != kClassVariable || !getvlenofflen(r, limit - p, off, n)) {
+    return false;
+  }
+  if (static_cast<int64_t>(off) + n > limit - p) return false;
+  data = r + off;
+  len = n;
+  return true;
+}
+
+inline uchar crbtype::leaddata(short i, const uchar*& data, int32_t& len) {
+  data = nullptr;
+  len = 0;
+  // Offsets set up as far as the field need no walk.
+  if (mOffsetsUp < std::min(i, mFcnt)) {
+    hptr at;
+    setuproff(i, at);
+  }
+  const int32_t p = mFlds[i].itemoffset;
+  const uchar* rec = recbytes();
+  if (p < 0 || p >= mRecLen - 1 || !rec) return kEndMarker;
+  const uchar b = rec[p];
+  const uchar c = crbitem::leadclass(b);
+  // For these classes the item fits exactly when its data lies inside the
+  // item's limit, which itemdata measures.
+  if (crbitem::leadtype(b) != 0 && (c == kClassFixed || c == kClassVariable))
+    return itemdata(i, p, b, data, len) ? b : kEndMarker;
+  return itemfits(i, p) ? b : kEndMarker;
+}

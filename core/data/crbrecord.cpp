@@ -167,17 +167,8 @@ int32_t crbtype::itemsize(int32_t p) const {
   }
 }
 
-bool crbtype::getvlenofflen(const uchar* p, int32_t avail, short& dataoffset, int32_t& len) {
-  dataoffset = 1;
-  len = 0;
-  if (avail < 2) return false;
-  const uchar b = p[1];
-  if (b <= 253) {
-    dataoffset = 2;
-    len = b;
-    return true;
-  }
-  if (b == 254) {
+bool crbtype::getvlenofflenlong(const uchar* p, int32_t avail, short& dataoffset, int32_t& len) {
+  if (p[1] == 254) {
     if (avail < 4) return false;
     unsigned short v;
     cfmxwordC(p + 2, v);
@@ -304,28 +295,6 @@ uchar crbtype::leadof(short i) {
   return recbytes()[p];
 }
 
-uchar crbtype::leaddata(short i, const uchar*& data, int32_t& len) {
-  data = nullptr;
-  len = 0;
-  hptr at;
-  setuproff(i, at);
-  const int32_t p = mFlds[i].itemoffset;
-  if (p < 0 || p >= mRecLen - 1 || !recbytes()) return kEndMarker;
-  const uchar b = recbytes()[p];
-  const uchar c = leadclass(b);
-  // For these classes the item fits exactly when its data lies inside the
-  // item's limit, which itemdata measures.
-  if (leadtype(b) != 0 && (c == kClassFixed || c == kClassVariable))
-    return itemdata(i, p, b, data, len) ? b : kEndMarker;
-  return itemfits(i, p) ? b : kEndMarker;
-}
-
-int32_t crbtype::slotend(short i) const { return i < mFcnt ? mFlds[i + 1].itemoffset : mFixedLen - 1; }
-
-int32_t crbtype::itemlimit(short i) const {
-  const int32_t limit = mRecLen - 1;
-  return mFixed ? std::min(limit, slotend(i)) : limit;
-}
 
 bool crbtype::itemfits(short i, int32_t p) const {
   const int32_t limit = itemlimit(i);
@@ -336,25 +305,6 @@ bool crbtype::itemfits(short i, int32_t p) const {
   if (leadtype(b) == 0) return true;
   const int32_t size = itemsize(p);
   return size >= 0 && static_cast<int64_t>(p) + 1 + size <= limit;
-}
-
-bool crbtype::itemdata(short i, int32_t p, uchar b, const uchar*& data, int32_t& len) const {
-  data = nullptr;
-  len = 0;
-  const int32_t limit = itemlimit(i);
-  if (!recbytes() || p < 1 || p >= limit) return false;
-  const uchar* r = recbytes() + p;
-  short off = 1;
-  int32_t n = 0;
-  if (leadclass(b) == kClassFixed) {
-    n = getdftlen(leadtype(b));
-  } else if (leadclass(b) != kClassVariable || !getvlenofflen(r, limit - p, off, n)) {
-    return false;
-  }
-  if (static_cast<int64_t>(off) + n > limit - p) return false;
-  data = r + off;
-  len = n;
-  return true;
 }
 
 lsttype* crbtype::listofitem(const uchar* p) const {

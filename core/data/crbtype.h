@@ -274,7 +274,18 @@ class crbtype {
   // The data offset from the lead byte (2, 4 or 6) and the data length of
   // the class 4 item whose lead byte is at p; avail bytes follow p. False
   // (offset 1, length 0) when the prefix does not fit in avail.
-  static bool getvlenofflen(const uchar* p, int32_t avail, short& dataoffset, int32_t& len);
+  static bool getvlenofflen(const uchar* p, int32_t avail, short& dataoffset, int32_t& len) {
+    dataoffset = 1;
+    len = 0;
+    if (avail < 2) return false;
+    // A length below 254 is the byte itself (the commonest, read inline).
+    if (p[1] <= 253) {
+      dataoffset = 2;
+      len = p[1];
+      return true;
+    }
+    return getvlenofflenlong(p, avail, dataoffset, len);
+  }
   static void getvlenofflen(const hptr& at, short& dataoffset, int32_t& len);
   // Makes field i's item have room for exactly len bytes after its lead
   // byte; the item's offset, or 0 when no room can be made.
@@ -539,6 +550,8 @@ class crbtype {
   // Makes the record bytes the row's own (a private copy of viewed bytes), so
   // that an edit never reaches a block that belongs to someone else.
   void ownrecord();
+  // getvlenofflen for a length of 254 or more (its 16- or 32-bit form).
+  static bool getvlenofflenlong(const uchar* p, int32_t avail, short& dataoffset, int32_t& len);
   // Lead byte of field i after setting up its offset: 0xE0 (the end, read
   // as not stored) at the end of the record and for an item that does not
   // lie wholly inside the bytes it may take (itemfits).

@@ -1,58 +1,11 @@
-// The stored forms: big-endian words and longs, little-endian doubles, the
-// narrow and wide packings of a file pointer, and byte swapping.
+// The stored forms: big-endian words and longs, little-endian doubles, and
+// byte swapping (the packings of a file pointer are inline in the header).
 
 #include "core/util/encodings.h"
 
 #include <bit>
 #include <cstring>
 
-namespace {
-
-uint32_t getle32(const uchar* p) {
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-
-void putle32(uint32_t v, uchar* p) {
-  p[0] = static_cast<uchar>(v);
-  p[1] = static_cast<uchar>(v >> 8);
-  p[2] = static_cast<uchar>(v >> 16);
-  p[3] = static_cast<uchar>(v >> 24);
-}
-
-// Field widths of a stored file pointer.
-constexpr uint32_t kSegmentMask = 0xF;
-constexpr uint32_t kOffsetMask = 0x1FF;
-constexpr uint32_t kBlockMask = 0x7FFFF;
-
-void readfptr(uchar wide, const uchar* p, filptr& f) {
-  if (wide) {
-    // [block 8-15][block 0-7][offset 1-8][offset 0 | block 16-18 | segment]
-    f.block = static_cast<int32_t>((uint32_t{p[0]} << 8) | p[1] | ((uint32_t{p[3]} >> 4 & 7) << 16));
-    f.offset = static_cast<short>((p[2] << 1) | (p[3] >> 7));
-    f.segment = static_cast<short>(p[3] & kSegmentMask);
-    return;
-  }
-  const uint32_t w = getle32(p);
-  f.block = static_cast<int32_t>((w & 0xFFFF) | ((w >> 29 & 7) << 16));
-  f.offset = static_cast<short>(w >> 16 & kOffsetMask);
-  f.segment = static_cast<short>(w >> 25 & kSegmentMask);
-}
-
-void writefptr(uchar wide, const filptr& f, uchar* p) {
-  const uint32_t segment = static_cast<uint32_t>(f.segment) & kSegmentMask;
-  const uint32_t offset = static_cast<uint32_t>(f.offset) & kOffsetMask;
-  const uint32_t block = static_cast<uint32_t>(f.block) & kBlockMask;
-  if (wide) {
-    p[0] = static_cast<uchar>(block >> 8);
-    p[1] = static_cast<uchar>(block);
-    p[2] = static_cast<uchar>(offset >> 1);
-    p[3] = static_cast<uchar>((offset & 1) << 7 | (block >> 16) << 4 | segment);
-    return;
-  }
-  putle32((block & 0xFFFF) | offset << 16 | segment << 25 | (block >> 16) << 29, p);
-}
-
-}  // namespace
 
 void cfmxword(xword x, unsigned short& v) { cfmxwordC(x.b, v); }
 void cfmxshort(xword x, short& v) { cfmxshortC(x.b, v); }
@@ -80,10 +33,11 @@ void xwordToBinary(uchar* p, const xword& x) { std::memcpy(p, x.b, 2); }
 void binaryToXlong(const uchar* p, xlong& x) { std::memcpy(x.b, p, 4); }
 void xlongToBinary(uchar* p, const xlong& x) { std::memcpy(p, x.b, 4); }
 
-void ctofptr(uchar wide, xfilptr x, filptr& f) { readfptr(wide, x.b, f); }
-void ctofptrC(uchar wide, const uchar* p, filptr& f) { readfptr(wide, p, f); }
-void cfmfptr(uchar wide, const filptr& f, xfilptr& x) { writefptr(wide, f, x.b); }
-void cfmfptrC(uchar wide, filptr f, uchar*& p) { writefptr(wide, f, p); }
+void ctofptr(uchar wide, xfilptr x, filptr& f) { ctofptrC(wide, x.b, f); }
+void cfmfptr(uchar wide, const filptr& f, xfilptr& x) {
+  uchar* p = x.b;
+  cfmfptrC(wide, f, p);
+}
 
 void swap(int32_t& v) {
   const uint32_t u = static_cast<uint32_t>(v);

@@ -90,12 +90,50 @@ void binaryToXlong(const uchar* p, xlong& x);
 void xlongToBinary(uchar* p, const xlong& x);
 
 // --- file pointers (wide: the data file's layout flag) ---
+// Every index entry and record chain step reads or writes one: the packings
+// are inline.
+namespace fptrform {
+// Field widths of a stored file pointer.
+inline constexpr uint32_t kSegmentMask = 0xF;
+inline constexpr uint32_t kOffsetMask = 0x1FF;
+inline constexpr uint32_t kBlockMask = 0x7FFFF;
+}  // namespace fptrform
 void ctofptr(uchar wide, xfilptr x, filptr& f);
-void ctofptrC(uchar wide, const uchar* p, filptr& f);
+inline void ctofptrC(uchar wide, const uchar* p, filptr& f) {
+  using namespace fptrform;
+  if (wide) {
+    // [block 8-15][block 0-7][offset 1-8][offset 0 | block 16-18 | segment]
+    f.block = static_cast<int32_t>((uint32_t{p[0]} << 8) | p[1] | ((uint32_t{p[3]} >> 4 & 7) << 16));
+    f.offset = static_cast<short>((p[2] << 1) | (p[3] >> 7));
+    f.segment = static_cast<short>(p[3] & kSegmentMask);
+    return;
+  }
+  const uint32_t w = uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+  f.block = static_cast<int32_t>((w & 0xFFFF) | ((w >> 29 & 7) << 16));
+  f.offset = static_cast<short>(w >> 16 & kOffsetMask);
+  f.segment = static_cast<short>(w >> 25 & kSegmentMask);
+}
 // Each field keeps only its width (segment 4 bits, offset 9, block 19).
 void cfmfptr(uchar wide, const filptr& f, xfilptr& x);
 // Writes the 4 bytes at the address p holds (p itself is not moved).
-void cfmfptrC(uchar wide, filptr f, uchar*& p);
+inline void cfmfptrC(uchar wide, filptr f, uchar*& p) {
+  using namespace fptrform;
+  const uint32_t segment = static_cast<uint32_t>(f.segment) & kSegmentMask;
+  const uint32_t offset = static_cast<uint32_t>(f.offset) & kOffsetMask;
+  const uint32_t block = static_cast<uint32_t>(f.block) & kBlockMask;
+  if (wide) {
+    p[0] = static_cast<uchar>(block >> 8);
+    p[1] = static_cast<uchar>(block);
+    p[2] = static_cast<uchar>(offset >> 1);
+    p[3] = static_cast<uchar>((offset & 1) << 7 | (block >> 16) << 4 | segment);
+    return;
+  }
+  const uint32_t v = (block & 0xFFFF) | offset << 16 | segment << 25 | (block >> 16) << 29;
+  p[0] = static_cast<uchar>(v);
+  p[1] = static_cast<uchar>(v >> 8);
+  p[2] = static_cast<uchar>(v >> 16);
+  p[3] = static_cast<uchar>(v >> 24);
+}
 
 // --- byte order of a value reversed in place ---
 void swap(int32_t& v);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/data/cdeftype.h"
@@ -292,6 +293,44 @@ TEST(CompareDefinition, AnIntegerKeyEndedByTheSequenceNumberOrdersItemByItem) {
         // The first item alone, as a search on it does.
         EXPECT_EQ(sgn(d.compare(keys[i].data(), keys[j].data(), 1, 0)), first) << i << " " << j;
       }
+  }
+}
+
+// A key of two integers ended by the sequence number: the flat order gives
+// what the item-by-item compare gives, with either integer descending or
+// neither, over markers, signs and sequence numbers with the high bit.
+TEST(CompareDefinition, AFlatOrderOfTwoIntegersAndTheSequenceNumberIsTheItemOrder) {
+  finfotype integer = info(kInteger, 0, 0);
+  finfotype seq = info(kSequence, 0, 0);
+  const int32_t values[] = {INT32_MIN, -65536, -1, 0, 1, 255, 256, 65535, INT32_MAX};
+  const uint32_t seqnos[] = {0, 1, 0x80000000u, 0xFFFFFFFFu};
+  for (const auto [down1, down2] : {std::pair<uchar, uchar>{0, 0}, {1, 0}, {0, 1}}) {
+    cdeftype d;
+    d.setmaxkeylen(cdeftype::kMaxKeyIndexSeq);
+    ASSERT_EQ(d.additem(nullptr, 1, integer, 0, 0, 0, down1, 0), 1);
+    ASSERT_EQ(d.additem(nullptr, 2, integer, 0, 0, 0, down2, 0), 2);
+    ASSERT_EQ(d.additem(nullptr, -1, seq, 0, 0, 0, 0, 1), 3);
+    ASSERT_EQ(d.getkeylen(), 14);
+    std::vector<bytes> keys;
+    for (uchar m1 : {0, 1})
+      for (int32_t v1 : {values[0], values[2], values[3], values[8]})
+        for (uchar m2 : {0, 1})
+          for (int32_t v2 : values)
+            for (uint32_t s : seqnos) {
+              bytes k(14, 0);
+              k[0] = m1;
+              ctoxlongC(v1, k.data() + 1);
+              k[5] = m2;
+              ctoxlongC(v2, k.data() + 6);
+              ctoxlongC(static_cast<int32_t>(s), k.data() + 10);
+              keys.push_back(k);
+            }
+    keyorder flat;
+    ASSERT_TRUE(d.plainorder(flat));
+    for (size_t i = 0; i < keys.size(); ++i)
+      for (size_t j = 0; j < keys.size(); ++j)
+        ASSERT_EQ(sgn(flat.compare(keys[i].data(), keys[j].data())), sgn(d.compare(keys[i].data(), keys[j].data(), 0, 0)))
+            << "descending " << int{down1} << int{down2} << ": keys " << i << " and " << j;
   }
 }
 

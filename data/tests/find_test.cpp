@@ -386,6 +386,46 @@ TEST_F(FindFile, EveryModeAndItsAnswer) {
   EXPECT_EQ(v.getlong(), 20);
 }
 
+// A next or previous steps from the record the buffer was read from, even
+// when the buffer's key field has been changed since; where the step finds
+// no record, the index's key buffer holds the key of the buffer's values
+// as they are (what a later change of the record compares with).
+TEST_F(FindFile, AStepFromTheRecordReadIgnoresTheBuffersChangedKey) {
+  dfile& f = newfile("k.df1", man.get(), client, false);
+  for (int32_t c : {10, 20, 30, 40}) {
+    int32_t seq = 0;
+    ASSERT_EQ(f.insert(thing{"x", c}, seq), 0);
+  }
+  tqindex* ix = f.index(kCode);
+  crbind* ib = f.row->getindex(ix);
+  ASSERT_NE(ib, nullptr);
+  auto code = [&] { return f.row->getlong(kCode); };
+  const struct {
+    fpmode start;     // 0 first, 1 last
+    fpmode step;      // 2 next, 3 previous
+    int32_t changed;  // the code put into the buffer before each step
+    std::vector<int32_t> seen;
+  } cases[] = {
+      {0, 2, 35, {10, 20, 30, 40}},
+      {0, 2, 5, {10, 20, 30, 40}},
+      {1, 3, 15, {40, 30, 20, 10}},
+      {1, 3, 45, {40, 30, 20, 10}},
+  };
+  for (const auto& c : cases) {
+    std::vector<int32_t> seen;
+    f.row->recset(0);
+    int16_t r = f.find(c.start, kCode);
+    while (r == 0 && seen.size() < 10) {
+      seen.push_back(code());
+      f.row->setlong(kCode, c.changed);
+      r = f.find(c.step, kCode);
+    }
+    EXPECT_EQ(r, tqindex::kNone) << c.changed;
+    EXPECT_EQ(seen, c.seen) << c.changed;
+    const std::vector<uchar> want = codekey(c.changed);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), ib->key)) << c.changed;
+  }
+}
 // An entry whose record no longer has the entry's key is never delivered
 // through it. One that an interrupted change left beside the record's own
 // entry (the same record, its sequence number in the key) is passed over;
