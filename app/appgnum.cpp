@@ -15,6 +15,7 @@
 #include "engine/method/datafiles.h"
 #include "library/appstartup.h"
 #include "platform/evloop.h"
+#include "server/taskinst.h"
 
 namespace {
 
@@ -66,6 +67,14 @@ class shellgnum final : public gnumservice {
   tqappfile* topapp() override { return mApp.topapp(); }
   int16_t opendefaultdata(tqappfile* lib) override { return mApp.doOpendefdata(lib); }
   int16_t saveall() override { return doSaveall(mApp); }
+  int16_t sendsystemevent(short code, int32_t value) override {
+    taskinst::sendZemraEvent(code, value);
+    return 0;
+  }
+  int16_t setdesktopmode(int16_t mode) override {
+    mApp.setDesktopMode(mode);
+    return 0;
+  }
 
  private:
   qappn& mApp;

@@ -178,6 +178,7 @@ class qappn : public qbase {
 
  protected:
   void copyruntimeonly() override { rtonly = rtflag0; }
+  bool runtimeonlymode() const override { return rtonly != 0; }
 
  private:
   int16_t setapp(tqappfileStd* lib, int16_t user);

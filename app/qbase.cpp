@@ -41,6 +41,11 @@ qbase::qbase() : desktopmode(rtflag0 ? kDesktopRuntime : kDesktopFull) {
   WNDcanSetCursor = &gStartupSetCursor;
 }
 
+void qbase::setDesktopMode(int16_t mode) {
+  if (runtimeonlymode() && (mode == 1 || mode == kDesktopFull)) return;
+  desktopmode = mode;
+}
+
 qbase::~qbase() {
   // The machine object installed before this one comes back (objects are
   // made and destroyed in nested order).

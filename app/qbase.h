@@ -76,6 +76,10 @@ class qbase : public xmachine {
   uchar prefflag2 = 0;    // copied from the second preference flag
   uchar tracking = 0;     // set while a pop-up list or menu tracks the mouse
   int16_t desktopmode;    // 2 runtime-only, else 4
+  // Sets the desktop mode (1, 2 or 4); in runtime-only mode 1 and 4 are
+  // refused and nothing changes. The windows, menus and toolbars that show
+  // by the mode follow it once they exist.
+  void setDesktopMode(int16_t mode);
   uchar idelibopen = 0;   // the IDE library opened at start-up
   CFGzemraPrefs prefs;
 
@@ -86,6 +90,9 @@ class qbase : public xmachine {
   virtual void readenvironment();
   // Step 6: copies the runtime-only flag into the open-library layer.
   virtual void copyruntimeonly() {}
+  // Whether the program runs without the development environment (the
+  // open-library layer answers from its own copy of the flag).
+  virtual bool runtimeonlymode() const { return rtflag0 != 0; }
   // Step 29.1 (development mode): opens the IDE library and runs its
   // start-up task; false when it did not open.
   virtual bool openidelibrary() { return false; }

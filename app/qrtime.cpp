@@ -39,8 +39,8 @@ constexpr int32_t kErrDataManager = 101;
 constexpr int16_t kHashErrcode = 124;
 constexpr int16_t kHashErrtext = 125;
 // Desktop modes of the whole desktop.
-constexpr int32_t kDesktopRuntimeOnly = 2;
-constexpr int32_t kDesktopDevelopment = 4;
+constexpr int16_t kDesktopRuntimeOnly = 2;
+constexpr int16_t kDesktopDevelopment = 4;
 
 // A reference to a hash variable of the calling thread's current library.
 fldfnxn hashref(int16_t n) {
@@ -82,7 +82,7 @@ int16_t qrtime::Start(StartParms& parms) {
   // The program starts in design mode.
   gDesignMode = 1;
   const int16_t err = qbuild::Start(parms);
-  if (err == 0) desktopmode = isdevelopment() ? kDesktopDevelopment : kDesktopRuntimeOnly;
+  if (err == 0) setDesktopMode(isdevelopment() ? kDesktopDevelopment : kDesktopRuntimeOnly);
   return err;
 }
 

@@ -125,7 +125,6 @@ class qrtime : public qbuild {
   uchar logautosend = 0;          // log data is sent on its own (sys 3005 on, 3006 off)
   uchar pagesizefromdevice = 0;   // custom page sizes come from the device (sys 6001 on, 6000 off)             // the program runs as a server
   uchar librarieschanged = 0;
-  int32_t desktopmode = 0;  // 2 runtime-only, 4 with the development environment
   uchar firstappndone = 1;  // the first libraries have been dealt with
 
  private:

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "core/data/crbtype.h"
 #include "core/iface/appfile.h"
 #include "core/iface/gmvars.h"
 #include "core/value/fldval.h"
@@ -156,6 +157,24 @@ void appinst::forceclose(uchar destruct) {
     this->destruct(mFlags & kWithFields);
   }
   delete this;
+}
+
+void appinst::clearclass() {
+  if (mainStack != nullptr) tqcSstack::clearstacks(this, mType == kInstTask || mType == kInstRemoteTask);
+  // A class row the instance does not own is the library's, which may go
+  // before the instance does.
+  if (mFlags & kOwnsRow) delete mFmtCrb;
+  mFmtCrb = nullptr;
+  mFlags &= static_cast<uchar>(~kOwnsRow);
+  mTermHan.alloc(0);
+  for (superinst* level = this; level != nullptr; level = level->mNext) {
+    level->dropvariables();
+    level->mRef = fmtref{};
+    const uchar inherited = level->mLoc.inherited;
+    level->mLoc = locptype();
+    level->mLoc.inst = level;
+    level->mLoc.inherited = inherited;
+  }
 }
 
 // ---------------------------------------------------------------- closing groups

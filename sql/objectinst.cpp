@@ -96,10 +96,40 @@ objectinst* objectinst::makefromdisk(const locptype&, const uchar* bytes, int32_
 }
 
 void objectinst::deleteOrReuse() {
-  // A pool member waiting in its pool stays with the pool.
+  // A pool member waiting in its pool stays with the pool. (Members lent
+  // out, and instances sharing a binding to a component object, come with
+  // session pools and the component host.)
   if (mPoolMember && !mAssigned) return;
-  delete this;
+  instDestroyNotify watch(this);
+  doDestruct();
+  // The destruct method may have let go of the instance itself.
+  if (watch.alive()) delete this;
 }
+
+void objectinst::doDestruct() {
+  if (mDestructDone) return;
+  mDestructDone = 1;
+  // Only an instance that references were made to is told it goes: one
+  // held by value is copied with every copy of its value, and no copy was
+  // ever sent the construct message.
+  if (mReferenced) appinst::destruct(0);
+}
+
+void objectinst::destruct(uchar) {
+  // Component objects, whose destruct method runs here, come with the
+  // component host; any other object only counts as destructed.
+  mFlags |= kDestructed;
+}
+
+void objectinst::forceclose(uchar) {
+  if (mFlags & kClosing) return;
+  mFlags |= kClosing;
+  instDestroyNotify watch(this);
+  doDestruct();
+  if (watch.alive()) clearclass();
+}
+
+bool objectinst::canclose(uchar, appinst*, uchar) { return true; }
 
 int32_t objectinst::getdisklen() { return appinst::getdisklen(0); }
 

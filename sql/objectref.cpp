@@ -23,7 +23,9 @@ objectref::objectref(objectinst* instance, uchar check) {
   if (!instance || (check && !appinst::isvalid(instance))) return;
   mInstance = instance;
   mIdent = instance->ident();
-  if (!instance->poolmember() || instance->assigned()) instance->setreferenced(1);
+  // A pool member lent out is the borrower's: a reference to it does not
+  // make it referenced.
+  if (!instance->assigned()) instance->setreferenced(1);
   if (!instance->firstref()) instance->setfirstref(this);
 }
 

@@ -19,6 +19,7 @@
 #include "core/iface/appfile.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
+#include "core/iface/objectinst.h"
 #include "core/text/machine.h"
 #include "engine/method/instfmt.h"
 #include "library/appstartup.h"
@@ -57,7 +58,9 @@ struct libcase {
 // The shell over real library files, as the root's tests have it.
 class InstApps : public roottest::rootfx {
  protected:
-  std::string write(const std::string& file, const libcase& c) {
+  // extra: more local variables of the start-up method, after o, m and p.
+  std::string write(const std::string& file, const libcase& c,
+                    const std::vector<std::pair<const char*, ffttype>>& extra = {}) {
     auto lib = make(file);
     EXPECT_TRUE(lib->isopen());
     classdir dir(lib.get());
@@ -88,13 +91,21 @@ class InstApps : public roottest::rootfx {
     EXPECT_EQ(dir.insert(str255("Startup_Task", kCsetNative), kFmtTask, task), 0);
     addvar(lib.get(), task, 121, "out", kNumber);
     addvar(lib.get(), task, 121, "out2", kNumber);
-    storetext(lib.get(), task, 0, 0, "$construct", c.startup, {{"o", kObject}, {"m", kObject}, {"p", kObject}}, 0,
-              {{"o", "leaf"}, {"m", "mid"}, {"p", "base"}});
+    startupmethod(lib.get(), task, c.startup, extra);
     fldval v;
     v.setchar(str255("Startup_Task", kCsetNative), 0);
     EXPECT_EQ(lib->setmisc(36, v, 1), 0);
     lib->close();
     return path(file);
+  }
+
+  // The start-up task's construct method: the text, with the object
+  // variables o (of leaf), m (of mid) and p (of base) and the extra locals.
+  static void startupmethod(tqappfile* lib, int32_t task, const std::string& text,
+                            const std::vector<std::pair<const char*, ffttype>>& extra) {
+    std::vector<std::pair<const char*, ffttype>> locals{{"o", kObject}, {"m", kObject}, {"p", kObject}};
+    locals.insert(locals.end(), extra.begin(), extra.end());
+    storetext(lib, task, 0, 0, "$construct", text, locals, 0, {{"o", "leaf"}, {"m", "mid"}, {"p", "base"}});
   }
 
   static double taskvar(tqappfile* lib, short n) {
@@ -258,6 +269,86 @@ TEST_F(InstApps, TheTemporaryTableClassIsNamedByItsLibrary) {
   row->getfval(1, 127, 255, first, 1);
   EXPECT_EQ(libtest::textval(first), name);
   inst->forceclose(0);
+}
+
+}  // namespace
+
+namespace {
+
+// Object references: a reference and its copies share one instance, which
+// outlives them all until one of them deletes it; only then (or when its
+// library closes) its destruct methods run, the subclass's first, once. An
+// object held by value is deleted with its variable without them. #1 keeps
+// the order the destruct methods ran in.
+TEST_F(InstApps, ReferencesLetTheirInstanceGoOnlyWhenTheyDeleteIt) {
+  const libcase c{
+      "references",
+      {{"base", "$bump", "set total to total+pa\nReturn total", {"pa"}, {}},
+       {"leaf", "$destruct", "set #1 to #1*10+3\npass to superclass", {}, {}},
+       {"base", "$destruct", "set #1 to #1*10+1", {}, {}}},
+      "set #1 to 0\n"
+      "set r to $root.$libs.refs.$classes.leaf.$newref()\n"
+      "set r2 to r\n"
+      "set out to r2.$bump(5)+r.$bump(1)\n"
+      // r now refers to a second instance; the first lives on through r2.
+      "set r to $root.$libs.refs.$classes.leaf.$newref()\n"
+      "set out to out*100+r2.$bump(0)*10+o.$bump(1)+#1\n"
+      "set out2 to r2.$deleteref()\n"
+      "set out2 to out2*100+#1\n"
+      // A reference to an instance that went deletes nothing.
+      "set out2 to out2*100+r2.$deleteref()*10+r.$isref*2+r2.$isref+#1-31",
+      0,
+      0};
+  threadGMvars::current().errcode = 0;
+  const std::vector<std::pair<const char*, ffttype>> refs{{"r", fftObjectReference}, {"r2", fftObjectReference}};
+  libcase placeholder = c;
+  placeholder.startup = "Return";
+  const std::string file = write("refs.lbs", placeholder, refs);
+  appinst* before = nullptr;
+  appinst::next(before, static_cast<uchar>(1));
+  const int32_t newest = before != nullptr ? before->ident() : 0;
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(file), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  // Written while the library is open, so that its notation finds the
+  // library's classes by name.
+  int32_t task = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(classdir(tqappfileStd::openstore(lib)).find(nm("Startup_Task"), task, type, 1, 1));
+  startupmethod(lib, task, c.startup, refs);
+  dostartup(lib, 1, 1, nullptr, nullptr, 0);
+  EXPECT_EQ(threadGMvars::current().errcode, 0) << threadGMvars::current().errtext.view();
+  // 11 from the shared instance, 6 read again through the copy, 1 from the
+  // object held by value, nothing destructed yet.
+  EXPECT_EQ(taskvar(lib, 1), 1161);
+  // Deleted (1), the subclass's destruct method ran first, then the
+  // superclass's (31); the second deletion found no instance (1), the
+  // other reference still has one (2), the deleted one none (0).
+  EXPECT_EQ(taskvar(lib, 2), 13112);
+  // The start-up method ended: its object held by value went without its
+  // destruct methods, and its references let go of the second instance
+  // without deleting it.
+  EXPECT_EQ(run("set n to #1").n, 31);
+  EXPECT_EQ(alive(lib), 2) << "the start-up task and the instance r referred to";
+  appinst* kept = nullptr;
+  for (appinst* at = nullptr; appinst::next(at, static_cast<uchar>(0));)
+    if (at->ident() > newest && at->gettype() == kInstObject) kept = at;
+  ASSERT_NE(kept, nullptr);
+  const int32_t keptid = kept->ident();
+
+  // Closing the library runs the kept instance's destruct methods; the
+  // instance outlives its class for the value that would own it.
+  EXPECT_TRUE(app->closeapp(lib, 1));
+  app->sweepclosed(1);
+  EXPECT_EQ(run("set n to #1").n, 3131);
+  ASSERT_TRUE(superinst::isvalid(kept, keptid));
+  int levels = 0;
+  for (superinst* level = kept; level != nullptr; level = level->getnext(), ++levels)
+    EXPECT_EQ(level->getfref().app, nullptr) << "level " << levels;
+  EXPECT_EQ(levels, 3);
+  static_cast<objectinst*>(kept)->deleteOrReuse();
+  EXPECT_FALSE(superinst::isvalid(kept, keptid));
+  EXPECT_EQ(run("set n to #1").n, 3131) << "destructed once";
+  threadGMvars::current().errcode = 0;
 }
 
 }  // namespace

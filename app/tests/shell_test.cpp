@@ -927,6 +927,69 @@ TEST_F(Shell, CommandNumbersOpenTheDefaultDataFileAndSaveAll) {
   EXPECT_FALSE(instfmt(fmtref{lib, cls}).isaltered());
 }
 
+// Command number 28 sends a system event to every task: each task whose
+// class has the event's method runs it with the value.
+TEST_F(Shell, CommandNumber28SendsASystemEventToEveryTask) {
+  std::vector<tqappfile*> libs;
+  for (const char* name : {"first.lbs", "second.lbs", "third.lbs"}) {
+    tqappfile* lib = open(newlib(name, kCountRun));
+    ASSERT_NE(lib, nullptr);
+    // The third task's class has no method for the event.
+    if (libs.size() < 2) {
+      int32_t cls = 0;
+      fmtty type = 0;
+      ASSERT_TRUE(classdir(tqappfileStd::openstore(lib)).find(nm("Startup_Task"), cls, type, 1, 1));
+      storetext(lib, cls, 0, instfmt(fmtref{lib, cls}).getscnt(0), "$activated", "set ran to ran+10*pa",
+                {{"pa", kNumber}}, 1);
+    }
+    ASSERT_NE(dostartup(lib, 1, 1, nullptr, nullptr, 0), nullptr);
+    libs.push_back(lib);
+  }
+  auto send = [](int32_t code, int32_t value) {
+    auto* cmd = new tqcGnum(28);
+    cmd->setparms(28, code, value);
+    cmd->exec();
+  };
+  send(1125, 1);
+  EXPECT_EQ(ran(libs[0]), 11);
+  EXPECT_EQ(ran(libs[1]), 11);
+  EXPECT_EQ(ran(libs[2]), 1);
+  send(1125, 0);
+  send(1126, 5);  // no task has a method for it
+  EXPECT_EQ(ran(libs[0]), 11);
+  EXPECT_EQ(ran(libs[1]), 11);
+  EXPECT_EQ(ran(libs[2]), 1);
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+}
+
+// Command numbers 81 to 83 set the desktop mode, which testgnum marks; the
+// runtime-only program keeps the end-user desktop (2).
+TEST_F(Shell, CommandNumbersSetTheDesktopMode) {
+  const uchar was = app->rtonly;
+  auto marked = [] {
+    std::vector<int32_t> on;
+    for (int32_t n : {81, 82, 83}) {
+      uchar disabled = 0, hidden = 0, mark = 0;
+      testgnum(n, disabled, hidden, mark);
+      if (mark) on.push_back(n);
+    }
+    return on;
+  };
+  const struct {
+    uchar runtimeonly;
+    int32_t number;
+    int16_t mode;
+  } steps[] = {{0, 81, 1}, {0, 83, 4}, {0, 82, 2}, {1, 83, 2}, {1, 81, 2}, {0, 83, 4}, {1, 82, 2}};
+  for (const auto& c : steps) {
+    SCOPED_TRACE(c.number);
+    app->rtonly = c.runtimeonly;
+    (new tqcGnum(c.number))->exec();
+    EXPECT_EQ(app->desktopmode, c.mode);
+    EXPECT_EQ(marked(), std::vector<int32_t>{c.mode == 1 ? 81 : c.mode == 2 ? 82 : 83});
+  }
+  app->rtonly = was;
+}
+
 // ---------------------------------------------------------------- conversion
 
 std::vector<int32_t> gAsked;

@@ -352,6 +352,11 @@ class appinst : public superinst {
   virtual void destruct(uchar withFields);
   // Closes without asking; deletes the instance.
   virtual void forceclose(uchar destruct);
+  // Lets the instance outlive its class (object instances, whose owners
+  // delete them): its method stacks are cleared, its own class row and
+  // termination records freed, and every level drops its variables and its
+  // class, keeping a location without class.
+  void clearclass();
 
   // --- closing groups ---
   static void closeall(appinst* task, uchar destruct, uchar useClose);

@@ -58,9 +58,21 @@ class objectinst : public appinst {
   // and keeps error 24235.
   bool construct(const locptype& loc, uchar* params, int32_t paramLen, fldval& result, uchar withFields) override;
 
-  // Lets go of an instance: deletes it, or leaves it with the pool that
-  // keeps it.
+  // Lets go of an instance: leaves it with the pool that keeps it, or runs
+  // its destruction step and deletes it.
   void deleteOrReuse();
+  // The destruction step, once: an instance that was ever referenced runs
+  // the destruct sequence (its destruct method); one only ever held by
+  // value is deleted without it.
+  void doDestruct();
+  // The virtual destruct sequence only marks an object destructed: its
+  // destruct method runs through doDestruct, which decides whether it does.
+  void destruct(uchar withFields) override;
+  // Closing an object runs its destruction step and lets it outlive its
+  // class; the value that owns it deletes it.
+  void forceclose(uchar destruct) override;
+  // An object may always close.
+  bool canclose(uchar ask, appinst* task, uchar force) override;
 
   // The stored form: the record of the instance's stored row.
   int32_t getdisklen();

@@ -7,6 +7,7 @@
 #include <climits>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -1173,8 +1174,10 @@ TEST_P(KeyedSort, NeighboursInOrderAndEqualKeysInTheirOldOrder) {
 fldval sometext(std::mt19937& rng, short sub) {
   // Null, empty, and short texts in mixed case with marked letters.
   static const char* const texts[] = {"", "a", "A", "ab", "AB", "aB", "b", "\x87", "\x8E" "a", "e", "E", "z "};
-  const uint32_t pick = rng() % 14;
-  if (pick == 13) return nullof(kCharacter);
+  // One pick past the texts stands for null ("\x8E" "a" is one text).
+  constexpr uint32_t n = std::size(texts);
+  const uint32_t pick = rng() % (n + 1);
+  if (pick == n) return nullof(kCharacter);
   return chr(texts[pick], sub);
 }
 

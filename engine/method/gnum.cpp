@@ -44,6 +44,8 @@ int16_t gnumservice::changedata(tqchan*& chan, uchar, uchar, const strxxx*, ucha
 tqappfile* gnumservice::topapp() { return nullptr; }
 int16_t gnumservice::opendefaultdata(tqappfile*) { return kErrCmdUnavailable; }
 int16_t gnumservice::saveall() { return kErrCmdUnavailable; }
+int16_t gnumservice::setdesktopmode(int16_t) { return kErrCmdUnavailable; }
+int16_t gnumservice::sendsystemevent(short, int32_t) { return kErrCmdUnavailable; }
 void gnumservice::testedwc(uchar) {}
 void gnumservice::doQuit() {
   // Nothing can end the program before the application shell installs its
@@ -134,19 +136,19 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 
 // The numbers whose operation belongs to a subsystem not built yet: windows
 // and fields (1-6, 42, 43, 47-50, 8009, 8500-8520), dialogs and windows of
-// the application (10, 11, 20, 23, 60, 62-68, 75-79, 81-83, 90-93, 669,
+// the application (10, 11, 20, 23, 60, 62-68, 75-79, 90-93, 669,
 // 701, 1527-1529, 4000, 5900-5999, 24501-24599), editions
-// (130-134, 1912, 9000), tasks (28), the development environment (1200,
+// (130-134, 1912, 9000), the development environment (1200,
 // 1400, 1500, 1503, 1520, 1550, 1600, 1920, 3000, 3004, 4015), export and
 // import (1700, 1820), tools (10152), remote tasks (12000) and help
 // (29051, 29052, 29080-29179, 32000).
 bool elsewhere(int32_t n) {
   switch (n) {
     case 1: case 2: case 3: case 4: case 5: case 6:
-    case 10: case 11: case 20: case 23: case 28:
+    case 10: case 11: case 20: case 23:
     case 42: case 43: case 47: case 48: case 49: case 50:
     case 60: case 62: case 63: case 64: case 65: case 66: case 67: case 68:
-    case 75: case 77: case 78: case 79: case 81: case 82: case 83:
+    case 75: case 77: case 78: case 79:
     case 90: case 91: case 92: case 93: case 134:
     case 669: case 701:
     case 1200: case 1400: case 1500: case 1503: case 1520: case 1527: case 1528: case 1529:
@@ -208,6 +210,16 @@ int16_t tqcGnum::run() {
       return recentlibrary();
     case kGnumSaveAll:
       return gnumsvc().saveall();
+    case 28:
+      // Event 1126 would first end the editing of the current field, which
+      // exists only with the field layer.
+      return gnumsvc().sendsystemevent(static_cast<short>(parm2), static_cast<int32_t>(parm3));
+    case 81:
+      return gnumsvc().setdesktopmode(1);
+    case 82:
+      return gnumsvc().setdesktopmode(2);
+    case 83:
+      return gnumsvc().setdesktopmode(4);
     case kGnumTestEdwc:
     case 8002:
       return testedwc();

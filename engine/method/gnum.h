@@ -120,6 +120,12 @@ class gnumservice {
   virtual int16_t opendefaultdata(tqappfile* app);
   // Saves every open library (command number 61; built-in: not available).
   virtual int16_t saveall();
+  // Sets the desktop mode, 1, 2 or 4 (command numbers 81 to 83): 0 when
+  // asked of the application (built-in: not available).
+  virtual int16_t setdesktopmode(int16_t mode);
+  // Sends system event code with value to every task (command number 28):
+  // 0 when the tasks were called (built-in: not available).
+  virtual int16_t sendsystemevent(short code, int32_t value);
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

@@ -10,10 +10,10 @@
 #include "core/data/smlsttype.h"
 #include "core/iface/locptype.h"
 #include "core/iface/objectinst.h"
-#include "core/iface/objectref.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/objectvals.h"
 #include "engine/notation/tqihistory.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/valpass.h"
@@ -31,9 +31,6 @@ constexpr short kParmref = 13;
 constexpr short kGroup = 24;
 constexpr short kIdent = 25;
 constexpr short kCount = 53;
-constexpr short kDeleteObject = 1078;
-constexpr short kDuplicateObject = 1082;
-constexpr short kIsReference = 1083;
 
 // Description texts of the totals a cell answers for its column.
 short totaldesc(short a) {
@@ -238,34 +235,26 @@ bool tqiListelem::value1(short a, short b, short c, valpasstype& vp, fldval& res
           const bool isref = cell->gettype() == fftObjectReference;
           objectinst* inst = cell->getobjectinst();
           switch (a) {
-            case kDeleteObject:
+            case objectvals::kDeleteRef:
               if (b != kValue || inst == nullptr) break;
               if (!isref) {
                 result.setlong(0);
                 return true;
               }
-              inst->deleteOrReuse();
+              objectvals::deleteref(inst, result);
               {
+                // The destruct method may have changed or freed the list:
+                // the line is written only while it is there.
                 fldval empty;
                 empty.setempty(fftObjectReference, 0);
-                list->putcval(row, mColumn, empty);
+                if (lsttype::isvalid(list) && hascell(list, mColumn, row)) list->putcval(row, mColumn, empty);
               }
-              result.setlong(1);
               return true;
-            case kDuplicateObject:
+            case objectvals::kDuplicateRef:
               if (b != kValue || inst == nullptr) break;
-              if (isref) {
-                short err = 0;
-                objectinst* copy = objectinst::makeduplicate(inst, err);
-                if (copy != nullptr && err == 0) {
-                  result.setobjref(new objectref(copy, 1), 1);
-                  return true;
-                }
-                delete copy;
-              }
-              result.setempty(fftObjectReference, 0);
+              objectvals::duplicateref(isref ? inst : nullptr, result);
               return true;
-            case kIsReference:
+            case objectvals::kIsRef:
               if (b != kValue) break;
               result.setlong(inst != nullptr && isref ? 1 : 0);
               return true;

@@ -19,6 +19,7 @@
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "engine/notation/nottokens.h"
+#include "engine/notation/objectvals.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
@@ -285,6 +286,11 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
       case kAttNumber:
         result.setlong(mXn);
         return true;
+      case objectvals::kDeleteRef:
+      case objectvals::kDuplicateRef:
+      case objectvals::kIsRef:
+        if (objectrefattrib(ref, a, result)) return true;
+        break;
       default:
         break;
     }
@@ -315,6 +321,27 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
     }
   }
   return tqitemref::value1(a, b, c, vp, result);
+}
+
+bool tqiVar::objectrefattrib(fldfnxn& ref, short a, fldval& result) {
+  // Only a variable declared an object reference answers these; any other
+  // goes on to what it holds.
+  finfotype info;
+  if (!dmcGetftyp(ref, info, nullptr) || info.type != fftObjectReference) return false;
+  fldval held;
+  dmcGetfval(ref, valpasstype::kAnyType, valpasstype::kAnySubtype, held);
+  objectinst* inst = held.getobjectinst();
+  switch (a) {
+    case objectvals::kDeleteRef:
+      objectvals::deleteref(inst, result);
+      return true;
+    case objectvals::kDuplicateRef:
+      objectvals::duplicateref(inst, result);
+      return true;
+    default:
+      result.setlong(inst != nullptr ? 1 : 0);
+      return true;
+  }
 }
 
 bool tqiVar::refchain(fldfnxn& ref, short a, short b, valpasstype& vp, fldval& result) {

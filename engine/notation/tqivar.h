@@ -77,6 +77,10 @@ class tqiVar : public tqitemref {
   // Attributes 730 to 734: the variable's binary value in parts, in the
   // current row of its kind.
   bool binaryparts(fldfnxn& ref, short a, short b, valpasstype& vp, fldval& result);
+  // Attributes 1078, 1082 and 1083 of an object reference variable: the
+  // instance it refers to deleted, a reference to a duplicate, whether it
+  // refers to one. False for variables of any other type.
+  bool objectrefattrib(fldfnxn& ref, short a, fldval& result);
 
   locptype mLoc;
   int32_t mFn;

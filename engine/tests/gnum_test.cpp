@@ -130,6 +130,7 @@ TEST_F(GnumFixture, DispatcherAnswers) {
       {1905, kGnumBeep, "a debugger operation without an active debugger"},
       {5, kErrCmdUnavailable, "a field command: no field layer yet"},
       {10, kErrCmdUnavailable, "the about window"},
+      {82, kErrCmdUnavailable, "a desktop mode with no application to keep it"},
       {5905, kErrCmdUnavailable, "a recent-file menu line"},
       {30, kErrGnumNoLibrary, "user selection needs a library"},
       {661, kErrGnumNoLibrary, "change formats needs a library"},

@@ -15,6 +15,7 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
+#include "core/iface/objectinst.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/tests/libfixture.h"
@@ -32,10 +33,14 @@ class InstFixture : public libenginefx {
     ASSERT_TRUE(lib->isopen());
   }
   void TearDown() override {
-    // Instances left open go without their destruct methods.
+    // Instances left open go without their destruct methods (closing an
+    // object leaves it to its owner, so objects are deleted outright).
     appinst* at = nullptr;
     while (appinst::next(at, static_cast<uchar>(0))) {
-      at->forceclose(0);
+      if (auto* object = dynamic_cast<objectinst*>(at))
+        delete object;
+      else
+        at->forceclose(0);
       at = nullptr;
     }
     threadGMvars::current().curtask = nullptr;
@@ -93,6 +98,14 @@ class InstFixture : public libenginefx {
     short dp = 0;
     v.getnum(x, dp);
     return x;
+  }
+  // The owner lets go of an instance: an object is deleted (closing one
+  // leaves it to its owner), any other instance is closed.
+  static void letgo(appinst* inst) {
+    if (auto* object = dynamic_cast<objectinst*>(inst))
+      object->deleteOrReuse();
+    else
+      inst->forceclose(0);
   }
   static double classnum(const fmtref& cls, const char* name) { return num(valuein(vtGetcrb(classloc(cls), 121), name)); }
   static void setclassnum(const fmtref& cls, const char* name, double x) {

@@ -43,7 +43,7 @@ class InstStore : public InstFixture {
     std::vector<uchar> bytes(at.address(), at.address() + len);
     EXPECT_EQ(inst->getdisklen(withClass), len);
     delete row;
-    inst->forceclose(0);
+    letgo(inst);
     return bytes;
   }
   static appinst* readback(const std::vector<uchar>& bytes) {
@@ -142,7 +142,7 @@ TEST_F(InstStore, WhatIsMadeWhenTheRowNoLongerFitsItsClasses) {
     // The library is closed: nothing is made, and the error names the class.
     appinst* at = nullptr;
     while (appinst::next(at, static_cast<uchar>(0))) {
-      at->forceclose(0);
+      letgo(at);
       at = nullptr;
     }
     lib->close();
@@ -170,13 +170,13 @@ TEST_F(InstStore, DamagedStoredBytesMakeNothingOrAnInstanceButNeverCrash) {
   ASSERT_GT(bytes.size(), 20u);
   appinst* whole = readback(bytes);
   ASSERT_NE(whole, nullptr);
-  whole->forceclose(0);
+  letgo(whole);
   // Every shortened form, and every form with one byte changed.
   int made = 0;
   for (size_t n = 0; n < bytes.size(); ++n) {
     std::vector<uchar> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
     appinst* back = readback(cut);
-    if (back != nullptr) back->forceclose(0);
+    if (back != nullptr) letgo(back);
   }
   for (size_t i = 0; i < bytes.size(); ++i) {
     std::vector<uchar> bent = bytes;
@@ -185,7 +185,7 @@ TEST_F(InstStore, DamagedStoredBytesMakeNothingOrAnInstanceButNeverCrash) {
     if (back != nullptr) {
       ++made;
       EXPECT_TRUE(appinst::isvalid(back, 0, 1, 0));
-      back->forceclose(0);
+      letgo(back);
     }
   }
   // A change inside a variable's value still reads back.

@@ -375,7 +375,7 @@ TEST_F(ObjectItems, TheInstanceListKeepsToTheCurrentTaskWhenAsked) {
   current = first;
   EXPECT_EQ(lines({0}), 2);
   current = nullptr;
-  for (objectinst* o : made) o->forceclose(0);
+  for (objectinst* o : made) o->deleteOrReuse();
 }
 
 // Object instances made from the name of a class: unconstructed until asked,

@@ -61,7 +61,8 @@ TEST(ObjectRef, PoolMembersAnswerOnlyWhileLentOut) {
   inst->pool(1, 1);
   objectref ref(inst, 1);
   EXPECT_EQ(ref.getInst(), inst);
-  EXPECT_TRUE(inst->referenced());
+  // Made while the member was lent out, the reference leaves it unmarked.
+  EXPECT_FALSE(inst->referenced());
   inst->pool(1, 0);  // back in its pool
   EXPECT_EQ(ref.getInst(), nullptr);
   inst->pool(1, 1);  // lent out again
@@ -70,7 +71,7 @@ TEST(ObjectRef, PoolMembersAnswerOnlyWhileLentOut) {
   auto* waiting = new poolinst;
   waiting->pool(1, 0);
   objectref idle(waiting, 1);
-  EXPECT_FALSE(waiting->referenced());
+  EXPECT_TRUE(waiting->referenced());
 
   // Letting go of a waiting pool member leaves it with the pool.
   fldval v;
@@ -102,6 +103,23 @@ TEST(ObjectValues, OwnBorrowCopyAndRelease) {
     EXPECT_EQ(dup->getconstructparm()->getlong(), 7);
   }
   EXPECT_FALSE(superinst::isvalid(inst, id));  // released with its owner
+}
+
+// Closing an object runs its destruction step once and leaves the object
+// to the value that owns it, which deletes it when it lets go.
+TEST(ObjectValues, ClosingAnObjectLeavesItToTheValueThatOwnsIt) {
+  auto* inst = new objectinst;
+  const int32_t id = inst->ident();
+  fldval owner;
+  owner.setobject(inst, 1);
+  EXPECT_TRUE(inst->canclose(1, nullptr, 0));
+  EXPECT_TRUE(inst->close(1, 1, 0));
+  ASSERT_TRUE(superinst::isvalid(inst, id));
+  EXPECT_NE(inst->getflags() & appinst::kClosing, 0);
+  inst->forceclose(1);
+  EXPECT_EQ(owner.getobject(0), inst);
+  owner = qnil;
+  EXPECT_FALSE(superinst::isvalid(inst, id));
 }
 
 TEST(ObjectValues, ReferencesInValuesAndStoredFields) {
