@@ -29,6 +29,7 @@
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "library/recentclasses.h"
 #include "platform/locale.h"
 #include "platform/qfile.h"
 
@@ -143,6 +144,7 @@ void qrtime::lastlibrary() {
   clearpfu();
   gTimers().lastlibraryclosed();
   if (damenu) setdamenu(0);
+  setRecmenu(kRecReset, fmtref{});
   // Straight back to design mode, without what a switch does.
   gDesignMode = 1;
 }

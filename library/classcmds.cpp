@@ -36,6 +36,7 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/recentclasses.h"
 #include "library/filefmt.h"
 #include "library/classmethods.h"
 #include "library/tqiappfmtinfo.h"
@@ -206,6 +207,7 @@ int16_t newclass(fmtref& ref, fmtty type, strxxx* text, uchar skipcheck, int32_t
   if (type == kFmtFile) lib->addlfarr(number);
   if (folder != 0) clsitem::setinfonumber(lib, number, kItemFolder, folder);
   ref.cls = number;
+  setRecmenu(kRecDesign, ref);
   return 0;
 }
 
@@ -221,8 +223,12 @@ int16_t renameclass(tqappfileStd* lib, const fmtref& ref, short cmd, strxxx* tex
   // Replacing the old name in every method needs the find-and-replace
   // tool, which is not built: refused before anything changes.
   if (cmd == 71) return kErrCmdUnavailable;
-  if (old.compare(name) == 0 && old.len() == name.len()) return 0;
+  if (old.compare(name) == 0 && old.len() == name.len()) {
+    setRecmenu(kRecRename, ref);
+    return 0;
+  }
   if (const short err = dir.setname(ref.cls, name)) return err;
+  setRecmenu(kRecRename, ref);
   // The data manager knows a file class's file by the class's name: it is
   // declared again under the new one, unless it was removed.
   fmtty type = 0;
@@ -260,6 +266,7 @@ int16_t deleteclass(tqappfileStd* lib, const fmtref& ref, short cmd) {
   if (fileclass) lib->getfn(ref.cls, fileno);
   const int16_t err = dir.deleet(ref.cls);
   if (!err) {
+    setRecmenu(kRecDelete, ref);
     // The data manager forgets the class's variables (a class made later
     // under the number starts without them) and a file class's file.
     locptype at;
@@ -402,6 +409,7 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
     case 10:
       // The value window of the file (fieldno) is not built.
       (void)fieldno;
+      setRecmenu(kRecDesign, *this);
       return cls <= 0 ? 0 : kErrCmdUnavailable;
     case 21: case 46: case 51: case 81:
       return closeinstances(this, 0);
@@ -417,6 +425,7 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
       return 0;
     case 40:
       setcurrentsearch(*this);
+      setRecmenu(kRecDesign, *this);
       return 0;
     case 60:
       return openeditor(lib, *this, type);
@@ -445,8 +454,11 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
       return duplicate(lib, *this, text);
     case 74: case 75:
       return deleteclass(lib, *this, cmd);
-    case 80:
-      return opentask(lib, *this);
+    case 80: {
+      const int16_t err = opentask(lib, *this);
+      if (err == 0) setRecmenu(kRecDesign, *this);
+      return err;
+    }
     case 20: case 23: case 30: case 45: case 50: case 82:
       // Window, remote form, report, toolbar and menu instances are not built.
       return kErrCmdUnavailable;

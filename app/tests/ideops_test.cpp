@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "app/datadialog.h"
 #include "app/tests/rootfixture.h"
 #include "app/timerseq.h"
 #include "core/data/lsttype.h"
@@ -142,6 +143,52 @@ TEST_F(RootIde, RecentListsAndIdeTexts) {
   v = run("set n to $root.$modes.$idecall(kIdeBrowser,54,3,1,'kept')\nset s to $root.$modes.$idecall(kIdeBrowser,54,3,0)");
   EXPECT_EQ(v.s, "kept");
   EXPECT_EQ(std::string(item(cfgClassBrowser, 1007).view()), "kept");
+}
+
+// The library the user picks for start-up operation 4, and what was shown.
+std::vector<std::string> gPicks;
+std::vector<fileshown> gPickShown;
+bool pick(const fileshown& shown, std::string& path) {
+  gPickShown.push_back(shown);
+  if (gPicks.empty()) return false;
+  path = gPicks.front();
+  gPicks.erase(gPicks.begin());
+  return !path.empty();
+}
+
+// Start-up operation 4 lets the user choose a library, opens it beside the
+// open ones and runs its start-up task; the answer is true also when the
+// user cancels or a chosen file does not open (the dialog said why and
+// asked again).
+TEST_F(RootIde, StartupOperationFourOpensTheChosenLibrary) {
+  const std::string path = newlib("chosen.lbs", true);
+  setfileanswer(pick);
+  struct row {
+    const char* what;
+    std::vector<std::string> picks;
+    size_t asked;
+    bool opened;
+  } rows[] = {
+      {"chosen", {path}, 1, true},
+      {"after one that does not open", {rootfx::path("none.lbs"), path}, 2, true},
+      {"cancelled", {}, 1, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    gPicks = r.picks;
+    gPickShown.clear();
+    const vars v = run("set n to $root.$modes.$startupop(kStartupOpenLibrary)");
+    EXPECT_EQ(v.n, 1);
+    EXPECT_EQ(gPickShown.size(), r.asked);
+    tqappfile* lib = app->findapp(str255("chosen", kCsetNative));
+    ASSERT_EQ(lib != nullptr, r.opened);
+    if (lib) {
+      EXPECT_EQ(ran(lib), 1);
+      app->closeapp(lib, 0);
+      app->sweepclosed(1);
+    }
+  }
+  setfileanswer(nullptr);
 }
 
 // The welcome window's switch is kept in the configuration store.

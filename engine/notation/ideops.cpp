@@ -510,6 +510,18 @@ bool ideoperation(idecall& call, int32_t op) {
       call.setbool(true);
       return true;
     }
+    case 68: {
+      // The recent classes that were designed, into the list p3, numbered
+      // from p4.
+      fldval listv;
+      if (call.val(3, listv)) {
+        listv.makemine1();
+        rootshell().recentclasslines(listv.getlist(0, 0, 0), call.num(4));
+        call.putback(3, listv);
+      }
+      call.setbool(true);
+      return true;
+    }
     case 53:
     case 69: {
       fmtref c;
@@ -755,8 +767,16 @@ bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
         call.setbool(rootshell().getstopwelcome(stop) && stop == 0);
         return true;
       }
+      case 4: {
+        // The dialog shows why a chosen library did not open and asks
+        // again; what it answers itself is shown here.
+        rootshellservice& shell = rootshell();
+        const int16_t r = shell.chooseapp();
+        if (r >= 100) shell.showmessage(r);
+        call.setbool(true);
+        return true;
+      }
       default:
-        // The library dialog (4) is not built.
         call.setbool(false);
         return true;
     }
