@@ -13,6 +13,9 @@
 #include "core/util/config.h"
 #include "core/util/fldfnxn.h"
 #include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/recentclasses.h"
 #include "engine/method/gnum.h"
 #include "engine/notation/classline.h"
 #include "engine/notation/tqirootmodes.h"
@@ -189,6 +192,43 @@ TEST_F(RootIde, StartupOperationFourOpensTheChosenLibrary) {
     }
   }
   setfileanswer(nullptr);
+}
+
+// A task opened through the tasks group enters its class in the recent
+// classes (once: a task class's entries are design entries); operation 68
+// lists the design entries into the list given, and a library that closes
+// takes its classes out.
+TEST_F(RootIde, OpenedTasksAreRecentClassesAndLeaveWithTheirLibrary) {
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Worker", kCsetNative), kFmtTask, cls), 0);
+  // Only a program with its development environment keeps them.
+  run("make r refer to $root.$tasks.$add('Worker','w0')");
+  EXPECT_TRUE(recentclasses().empty());
+  app->rtonly = 0;
+  setRecmenu(kRecReset, fmtref{});
+  run("make r refer to $root.$tasks.$add('Worker','w1')");
+  const vars v = run("set n to $root.$modes.$idecall(kIdeBrowser,68,lst,5)\nset code to lst.$linecount");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  ASSERT_EQ(recentclasses().size(), 1u);
+  EXPECT_EQ(recentclasses()[0].cls.cls, cls);
+
+  const std::string path = newlib("closing.lbs", true);
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0,
+                         0),
+            0);
+  int32_t task = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(classdir(tqappfileStd::openstore(lib)).find(str255("Startup_Task", kCsetNative), task, type, 1, 1));
+  setRecmenu(kRecDesign, fmtref{lib, task});
+  EXPECT_EQ(recentclasses().size(), 2u);
+  app->closeapp(lib, 0);
+  app->sweepclosed(1);
+  ASSERT_EQ(recentclasses().size(), 1u);
+  EXPECT_EQ(recentclasses()[0].cls.app, host.get());
+  setRecmenu(kRecReset, fmtref{});
+  app->rtonly = 1;
 }
 
 // The welcome window's switch is kept in the configuration store.
