@@ -10,6 +10,7 @@
 #include "app/datadialog.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
+#include "app/qbase.h"
 #include "app/qrtime.h"
 #include "app/rtprint.h"
 #include "app/textfile.h"
@@ -257,6 +258,10 @@ class shellroot final : public rootshellservice {
     return app && setZDBServer(app->zdbserver, address);
   }
 
+  uchar installtool(short kind, const strxxx& name, int32_t number, const strxxx& help, uchar flag) override {
+    return qbase::installTool(kind, name, number, help, flag);
+  }
+  appinst* tooltask(short kind) override { return qbase::getToolTask(kind); }
   void recordrecent(const fmtref& cls, uchar method) override {
     setRecmenu(method ? kRecMethods : kRecDesign, cls);
   }

@@ -11,6 +11,7 @@
 
 #include "app/lookups.h"
 #include "app/prefs.h"
+#include "app/qbase.h"
 #include "app/qrtime.h"
 #include "app/rtprint.h"
 #include "app/timerseq.h"
@@ -204,6 +205,7 @@ void qrtime::errorreset() {
 
 void qrtime::quit() {
   if (mainStack) mainStack->clear(nullptr, nullptr, 0, 0);
+  qbase::cleanUpTools();
   termsqcExecarr();
   printparms.save();
   if (const int16_t err = CFGsave()) smMess(err, 1);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/datadialog.h"
+#include "app/qbase.h"
 #include "app/tests/rootfixture.h"
 #include "app/timerseq.h"
 #include "core/data/lsttype.h"
@@ -229,6 +230,70 @@ TEST_F(RootIde, OpenedTasksAreRecentClassesAndLeaveWithTheirLibrary) {
   EXPECT_EQ(recentclasses()[0].cls.app, host.get());
   setRecmenu(kRecReset, fmtref{});
   app->rtonly = 1;
+}
+
+// A tool installed by a task (attribute 168) is that task: tool calls of
+// its kind (177) run the task's methods named with the method prefix, with
+// the call's parameters from p3 on. A kind is installed once; kind 8 needs
+// the Quorvel mode; a tool ends with its task. The library of a tool of
+// another kind than 0, 2 and 9 goes into the IDE tools list.
+TEST_F(RootIde, AnInstalledToolIsItsTaskAndAnswersToolCalls) {
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Tooler", kCsetNative), kFmtTask, cls), 0);
+  addvar(host.get(), cls, 121, "got", kNumber);
+  storetext(host.get(), cls, 0, 0, "$construct",
+            "set got to $root.$modes.$installtool(kIdeTool3)*100+$root.$modes.$installtool(kIdeTool3)*10+"
+            "$root.$modes.$installtool(kIdeTool8)");
+  storetext(host.get(), cls, 0, 1, "$twice", "Return p1*2", {{"p1", kNumber}});
+  auto got = [&] {
+    crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
+    fldval v;
+    if (row) row->getfval(1, 127, 255, v);
+    return v.getlong();
+  };
+  // No tool yet: false.
+  vars v = run("set n to $root.$modes.$idecall(kIdeTool3,'$twice',21)");
+  EXPECT_EQ(v.n, 0);
+  v = run("make r refer to $root.$tasks.$add('Tooler','t1')\n"
+          "set n to $root.$modes.$idecall(kIdeTool3,'$twice',21)\n"
+          "set code to $root.$modes.$idecall(kIdeTool3,'twice',21)+$root.$modes.$idecall(kIdeTool4,'$twice',21)");
+  EXPECT_EQ(got(), 100);  // installed once; a second kind 3 and kind 8 refused
+  EXPECT_EQ(v.n, 42);
+  EXPECT_EQ(v.code, 0);   // no method prefix; no tool of kind 4
+  uchar canopen = 0;
+  EXPECT_EQ(qbase::findIdeTool(str255("host.lbs", kCsetNative), &canopen), 1);
+  EXPECT_EQ(canopen, 1);
+  // The task closes: the tool goes with it.
+  v = run("set n to $root.$tasks.$remove($root.$tasks.$findname('t1'))\n"
+          "set code to $root.$modes.$idecall(kIdeTool3,'$twice',21)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(qbase::getToolTask(3), nullptr);
+  qbase::cleanUpTools();
+}
+
+// An add-in tool (kind 7): the name without its "&", kept in the store's
+// first free name place; one add-in per task, and only a task installs one.
+TEST_F(RootIde, AddInToolsKeepTheirNameAndOnePerTask) {
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Adder", kCsetNative), kFmtTask, cls), 0);
+  addvar(host.get(), cls, 121, "got", kNumber);
+  storetext(host.get(), cls, 0, 0, "$construct",
+            "set got to $root.$modes.$installtool(kIdeTool7,'E&xport',5,'help')*10+"
+            "$root.$modes.$installtool(kIdeTool7,'Again',5,'')");
+  for (int32_t i = 1000; i <= 1099; ++i) CFGsetConfigString(cfgIdeTools, i, str255());
+  CFGsetConfigString(cfgIdeTools, 1000, str255("Taken", kCsetNative));
+  run("make r refer to $root.$tasks.$add('Adder','a1')");
+  crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
+  ASSERT_NE(row, nullptr);
+  fldval v;
+  row->getfval(1, 127, 255, v);
+  EXPECT_EQ(v.getlong(), 10);
+  EXPECT_EQ(std::string(item(cfgIdeTools, 1001).view()), "E&xport");
+  // Outside a task there is no add-in to make.
+  threadGMvars::current().curtask = nullptr;
+  EXPECT_EQ(qbase::installAddInTool(str255("Lone", kCsetNative), 0, str255()), 0);
+  qbase::cleanUpTools();
 }
 
 // The welcome window's switch is kept in the configuration store.

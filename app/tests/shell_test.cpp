@@ -1556,7 +1556,9 @@ TEST_F(ShellDialogs, PromptForALibraryOpensTheChosenOne) {
     EXPECT_FALSE(datauser.shown[0].title.empty());
     EXPECT_NE(datauser.shown[0].endings.view().find(".lbs"), std::string_view::npos);
     EXPECT_TRUE(datauser.shown[0].failed.empty());
-    if (r.asked == 2) EXPECT_FALSE(datauser.shown[1].failed.empty());
+    if (r.asked == 2) {
+      EXPECT_FALSE(datauser.shown[1].failed.empty());
+    }
     tqappfile* lib = app->findapp(str255("Picked", kCsetNative));
     EXPECT_EQ(lib != nullptr, r.flag == 1);
     if (lib) {
@@ -1801,7 +1803,9 @@ TEST_F(Shell, StartupStartsTheWebServerOnThePreferencesPort) {
     std::string address;
     int bound = 0;
     EXPECT_EQ(COMMlistenerAddress(address, bound), pass == 1) << pass;
-    if (pass == 0) EXPECT_NE(COMMlastBindError(), 0);
+    if (pass == 0) {
+      EXPECT_NE(COMMlastBindError(), 0);
+    }
     if (pass == 1) {
       EXPECT_EQ(address, "127.0.0.1");
       EXPECT_EQ(bound, port);

@@ -95,6 +95,13 @@ class rootshellservice {
   // The same for a class item its class hands over to open an instance.
   virtual bool classofclassitem(tqiAppfmt* item, fmtref& cls, short& type);
 
+  // --- the development tools ---
+  // Installs a tool of a kind for the current task (qbase::installTool);
+  // built in: nothing can be installed, 0.
+  virtual uchar installtool(short kind, const strxxx& name, int32_t number, const strxxx& help, uchar flag);
+  // The task of the installed tool of a kind; null when there is none.
+  virtual appinst* tooltask(short kind);
+
   // --- the recent classes ---
   // Records a class in the recent classes, as designed (method clear) or
   // with its methods edited.

@@ -45,7 +45,9 @@ TEST(SerialPorts, TheMachinesPortsAreTerminalsWithADevice) {
   for (size_t i = 0; i < ports.size(); i++) {
     EXPECT_EQ(ports[i].path, "/dev/" + ports[i].name);
     EXPECT_TRUE(std::filesystem::exists("/sys/class/tty/" + ports[i].name + "/device")) << ports[i].name;
-    if (i > 0) EXPECT_LT(ports[i - 1].name, ports[i].name);
+    if (i > 0) {
+      EXPECT_LT(ports[i - 1].name, ports[i].name);
+    }
   }
   // Consoles and pseudo-terminals are never listed.
   for (const xSerialPort& p : ports) {
