@@ -22,6 +22,8 @@
 #include "engine/notation/tqirootmodes.h"
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
+#include "engine/tests/methodtext.h"
+#include "engine/tests/progfolder.h"
 #include "platform/screen.h"
 
 namespace {
@@ -293,6 +295,52 @@ TEST_F(RootIde, AddInToolsKeepTheirNameAndOnePerTask) {
   // Outside a task there is no add-in to make.
   threadGMvars::current().curtask = nullptr;
   EXPECT_EQ(qbase::installAddInTool(str255("Lone", kCsetNative), 0, str255()), 0);
+  qbase::cleanUpTools();
+}
+
+// The help tool (kind 6) shows help: the help command hands it the help
+// file and the page of the topic with ".htm" added (none for the contents);
+// an empty file name is the library's help property up to its ";", made
+// into the file of that name in its folder of the program's help folder.
+TEST_F(RootIde, HelpOpensThroughTheHelpToolsTask) {
+  enginetest::progfolder folder("helptool");
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Helper", kCsetNative), kFmtTask, cls), 0);
+  addvar(host.get(), cls, 121, "file", kCharacter);
+  addvar(host.get(), cls, 121, "page", kCharacter);
+  storetext(host.get(), cls, 0, 0, "$construct", "Return $root.$modes.$installtool(kIdeTool6)");
+  storetext(host.get(), cls, 0, 1, "$help", "set file to p3\nset page to p4",
+            {{"p1", kCharacter}, {"p2", kCharacter}, {"p3", kCharacter}, {"p4", kCharacter}, {"p5", kCharacter}},
+            5);
+  auto shown = [&] {
+    crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
+    fldval f, p;
+    if (row) {
+      row->getfval(1, 127, 255, f);
+      row->getfval(2, 127, 255, p);
+    }
+    return libtest::textval(f) + "|" + libtest::textval(p);
+  };
+  run("make r refer to $root.$tasks.$add('Helper','h1')");
+  ASSERT_NE(qbase::getToolTask(6), nullptr);
+  fldval prop;
+  prop.setchar(str255("guide;The guide", kCsetNative), 0);
+  ASSERT_EQ(host->setmisc(37, prop, 1), 0);
+  const std::string expected = (folder.dir / "help" / "guide" / "guide.ohf").string();
+  const struct {
+    const char* parms;
+    std::string shown;
+  } rows[] = {
+      {"1 ('manual','intro')", "manual|intro.htm"},
+      {"1 ('manual','intro.html')", "manual|intro.html"},
+      {"3 ('manual','intro')", "manual|"},
+      {"1 ('','start')", expected + "|start.htm"},
+  };
+  for (const auto& r : rows) {
+    const vars v = run(methodtext::cmdname(328) + " " + r.parms + "\nif flag true\nset n to 1\nend if");
+    EXPECT_EQ(v.n, 1) << r.parms;
+    EXPECT_EQ(shown(), r.shown) << r.parms;
+  }
   qbase::cleanUpTools();
 }
 
