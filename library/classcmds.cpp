@@ -32,6 +32,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/classline.h"
 #include "engine/tstack.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
@@ -66,6 +67,9 @@ constexpr int32_t kMsgEditedElsewhere = 15309;
 constexpr int32_t kMsgUnknownTable = 15310;
 
 constexpr int32_t kFlagProtected = 1;
+// The flags of an internal class: 0x800 set, 0x780 cleared.
+constexpr int32_t kFlagInternal = 0x800;
+constexpr int32_t kFlagsInternalCleared = 0x780;
 constexpr short kItemDesc = 3;
 constexpr short kItemFolder = 15;
 constexpr short kHeaderStartupTask = 36;
@@ -206,6 +210,9 @@ int16_t newclass(fmtref& ref, fmtty type, strxxx* text, uchar skipcheck, int32_t
   // A new file class's file number is known to the data manager at once.
   if (type == kFmtFile) lib->addlfarr(number);
   if (folder != 0) clsitem::setinfonumber(lib, number, kItemFolder, folder);
+  // 6. An internal class of the Quorvel mode.
+  if (isquorvel() && gCBRinternalQuorvelClass)
+    lib->setflag(number, (lib->getflag(number) & ~kFlagsInternalCleared) | kFlagInternal);
   ref.cls = number;
   setRecmenu(kRecDesign, ref);
   return 0;

@@ -246,7 +246,7 @@ TEST_F(RootIde, AnInstalledToolIsItsTaskAndAnswersToolCalls) {
   storetext(host.get(), cls, 0, 0, "$construct",
             "set got to $root.$modes.$installtool(kIdeTool3)*100+$root.$modes.$installtool(kIdeTool3)*10+"
             "$root.$modes.$installtool(kIdeTool8)");
-  storetext(host.get(), cls, 0, 1, "$twice", "Return p1*2", {{"p1", kNumber}});
+  storetext(host.get(), cls, 0, 1, "$tooltwice", "Return p1*2", {{"p1", kNumber}});
   auto got = [&] {
     crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
     fldval v;
@@ -254,11 +254,11 @@ TEST_F(RootIde, AnInstalledToolIsItsTaskAndAnswersToolCalls) {
     return v.getlong();
   };
   // No tool yet: false.
-  vars v = run("set n to $root.$modes.$idecall(kIdeTool3,'$twice',21)");
+  vars v = run("set n to $root.$modes.$idecall(kIdeTool3,'$tooltwice',21)");
   EXPECT_EQ(v.n, 0);
   v = run("make r refer to $root.$tasks.$add('Tooler','t1')\n"
-          "set n to $root.$modes.$idecall(kIdeTool3,'$twice',21)\n"
-          "set code to $root.$modes.$idecall(kIdeTool3,'twice',21)+$root.$modes.$idecall(kIdeTool4,'$twice',21)");
+          "set n to $root.$modes.$idecall(kIdeTool3,'$tooltwice',21)\n"
+          "set code to $root.$modes.$idecall(kIdeTool3,'$twice',21)+$root.$modes.$idecall(kIdeTool4,'$tooltwice',21)");
   EXPECT_EQ(got(), 100);  // installed once; a second kind 3 and kind 8 refused
   EXPECT_EQ(v.n, 42);
   EXPECT_EQ(v.code, 0);   // no method prefix; no tool of kind 4
@@ -267,7 +267,7 @@ TEST_F(RootIde, AnInstalledToolIsItsTaskAndAnswersToolCalls) {
   EXPECT_EQ(canopen, 1);
   // The task closes: the tool goes with it.
   v = run("set n to $root.$tasks.$remove($root.$tasks.$findname('t1'))\n"
-          "set code to $root.$modes.$idecall(kIdeTool3,'$twice',21)");
+          "set code to $root.$modes.$idecall(kIdeTool3,'$tooltwice',21)");
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(v.code, 0);
   EXPECT_EQ(qbase::getToolTask(3), nullptr);
@@ -342,6 +342,37 @@ TEST_F(RootIde, HelpOpensThroughTheHelpToolsTask) {
     EXPECT_EQ(shown(), r.shown) << r.parms;
   }
   qbase::cleanUpTools();
+}
+
+// The Quorvel tool (kind 8, installed only in the Quorvel mode) names two
+// requests that change settings: whether class editors redraw, and whether
+// new classes are internal ones (flag 0x800). Its other texts are false.
+TEST_F(RootIde, TheQuorvelToolsRequestsChangeTheirSettings) {
+  qappn::setquorvel(1);
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Inner", kCsetNative), kFmtTask, cls), 0);
+  storetext(host.get(), cls, 0, 0, "$construct", "Return $root.$modes.$installtool(kIdeTool8)");
+  run("make r refer to $root.$tasks.$add('Inner','q1')");
+  ASSERT_NE(qbase::getToolTask(8), nullptr);
+  vars v = run("set n to $root.$modes.$idecall(kIdeTool8,'$setcomptype',1)\n"
+               "set code to $root.$modes.$idecall(kIdeTool8,'$redrawmods',0)\n"
+               "set s to $root.$modes.$idecall(kIdeTool8,'$nosuchrequest',1)");
+  EXPECT_EQ(v.s, "0");
+  EXPECT_EQ(gCBRinternalQuorvelClass, 1);
+  EXPECT_EQ(fmtref::smDisableRedrawmods, 1);
+  fmtref made{host.get(), 0};
+  str255 name("Hidden", kCsetNative);
+  ASSERT_EQ(made.dofcmd(102, &name), 0);
+  EXPECT_EQ(host->getflag(made.cls) & 0xF80, 0x800);
+  run("set n to $root.$modes.$idecall(kIdeTool8,'$setcomptype',0)+$root.$modes.$idecall(kIdeTool8,'$redrawmods',1)");
+  EXPECT_EQ(gCBRinternalQuorvelClass, 0);
+  EXPECT_EQ(fmtref::smDisableRedrawmods, 0);
+  fmtref plain{host.get(), 0};
+  str255 other("Shown", kCsetNative);
+  ASSERT_EQ(plain.dofcmd(102, &other), 0);
+  EXPECT_EQ(host->getflag(plain.cls) & 0x800, 0);
+  qbase::cleanUpTools();
+  qappn::setquorvel(0);
 }
 
 // The welcome window's switch is kept in the configuration store.

@@ -53,6 +53,7 @@ constexpr short kLastStartConst = 869;
 // The tool kind of the numbered IDE operations.
 constexpr int32_t kIdeOperations = 9;
 constexpr int32_t kAddInTool = 7;
+constexpr int32_t kQuorvelTool = 8;
 // The text a tool task's method name begins with in a tool call.
 constexpr int32_t kResToolMethodPrefix = 24503;
 
@@ -700,6 +701,25 @@ bool ideoperation(idecall& call, int32_t op) {
   }
 }
 
+// The named requests of the Quorvel tool (kind 8). True when the request
+// was answered; the answer is left in the result. Those of the property
+// inspector and the field lists answer false until they are built.
+bool namedrequest(idecall& call, const str255& name) {
+  const std::string_view n = name.view();
+  if (n == "$redrawmods") {
+    fmtref::smDisableRedrawmods = call.num(3) == 0 ? 1 : 0;
+    fmtref c;
+    short type = 0;
+    if (!fmtref::smDisableRedrawmods && call.has(4) && call.cls(4, c, type)) c.redrawmods(0);
+    return true;
+  }
+  if (n == "$setcomptype") {
+    gCBRinternalQuorvelClass = call.num(3) != 0 ? 1 : 0;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
@@ -816,8 +836,12 @@ bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
   const str255 method = call.text(2);
   str15 prefix;
   rstr(kResToolMethodPrefix, prefix);
-  if (!task || prefix.empty() || method.pos(prefix) != 1) {
+  if (!task) {
     call.setbool(false);
+    return true;
+  }
+  if (prefix.empty() || method.pos(prefix) != 1) {
+    if (v != kQuorvelTool || !namedrequest(call, method)) call.setbool(false);
     return true;
   }
   std::vector<uchar> list;
