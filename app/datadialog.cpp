@@ -1,13 +1,16 @@
-// The data file dialog without a window layer: what the user is shown, the
-// answer through the hook, opening the chosen file and asking again after
-// a file that did not open.
+// The data file and library dialogs without a window layer: what the user
+// is shown, the answer through the hook, opening the chosen file and asking
+// again after a file that did not open.
 
 #include "app/datadialog.h"
+
+#include <functional>
 
 #include "app/prefs.h"
 #include "app/qappn.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
+#include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/method/datafiles.h"
 
@@ -16,37 +19,32 @@ namespace {
 constexpr int32_t kResTitleCreate = 402;
 constexpr int32_t kResTitleOpen = 407;
 constexpr int32_t kResProposedName = 403;
+constexpr int32_t kResTitleLibrary = 406;
+constexpr const char* kLibraryEndings = ".lbs|.lbx|.lbr|.app|.dap|.qap";
+// The other libraries would not close: the open goes on.
+constexpr int16_t kMsgOthersStayOpen = 1580;
 // The user refused to convert an older file: asked already, not shown again.
 constexpr int16_t kErrNotConverted = 1285;
 
-datafileanswer sAnswer = nullptr;
+fileanswer sAnswer = nullptr;
 
-}  // namespace
-
-void setdatafileanswer(datafileanswer answer) { sAnswer = answer; }
-
-int16_t doChangedata(qappn& app, tqchan*& chan, uchar closeothers, uchar readonly, const strxxx* internal,
-                     uchar create) {
-  chan = nullptr;
+// Asks until a chosen file opens (open gives 0) or the user cancels; the
+// thread's flag says which. True when a file opened.
+bool askuntilopened(fileshown& shown, const std::function<int16_t(const std::string&)>& open) {
   threadGMvars& gm = threadGMvars::current();
-  datafileshown shown;
-  shown.create = create;
-  rstr(create ? kResTitleCreate : kResTitleOpen, shown.title);
-  rstr(kResProposedName, shown.proposed);
   for (;;) {
     std::string path;
     if (sAnswer == nullptr) {
       // Nobody can answer: the question is shown where it can be, answered
       // as Cancel.
-      askmessage(1, shown.title, shown.proposed);
+      askmessage(1, shown.title, shown.proposed.empty() ? shown.endings : shown.proposed);
       break;
     }
     if (!sAnswer(shown, path)) break;
-    if (closeothers && dfAnyopen()) app.closedata(nullptr);
-    int16_t err = app.opendata(chan, str255(path.c_str(), kCsetPlatform), create, 0, readonly, internal);
+    const int16_t err = open(path);
     if (err == 0) {
       gm.flag = 1;
-      return 0;
+      return true;
     }
     shown.failed.clear();
     if (err >= 100 && err != kErrNotConverted) {
@@ -55,5 +53,40 @@ int16_t doChangedata(qappn& app, tqchan*& chan, uchar closeothers, uchar readonl
     }
   }
   gm.flag = 0;
-  return 1;
+  return false;
+}
+
+}  // namespace
+
+void setfileanswer(fileanswer answer) { sAnswer = answer; }
+
+int16_t doChangedata(qappn& app, tqchan*& chan, uchar closeothers, uchar readonly, const strxxx* internal,
+                     uchar create) {
+  chan = nullptr;
+  fileshown shown;
+  shown.create = create;
+  rstr(create ? kResTitleCreate : kResTitleOpen, shown.title);
+  rstr(kResProposedName, shown.proposed);
+  const bool opened = askuntilopened(shown, [&](const std::string& path) {
+    if (closeothers && dfAnyopen()) app.closedata(nullptr);
+    return app.opendata(chan, str255(path.c_str(), kCsetPlatform), create, 0, readonly, internal);
+  });
+  return opened ? 0 : 1;
+}
+
+int16_t doSelappn(qappn& app, tqappfile*& library, uchar& nostartup, uchar closefirst, uchar atstartup,
+                  const strxxx* internal, const strxxx* user, uchar frombrowser, uchar addrecent) {
+  library = nullptr;
+  nostartup = 0;
+  fileshown shown;
+  rstr(kResTitleLibrary, shown.title);
+  shown.endings.set(kLibraryEndings, kCsetNative);
+  const bool opened = askuntilopened(shown, [&](const std::string& path) {
+    if (closefirst && app.closeallapp(0, 0) == 0) mess(kMsgOthersStayOpen, 1);
+    nostartup = isoption() || iscontrol() ? 1 : 0;
+    return app.openapp(library, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, atstartup, internal,
+                       user, 0, frombrowser, addrecent);
+  });
+  if (!opened) library = nullptr;
+  return opened ? 0 : 1;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The dialog that lets the user choose a data file to open or create,
-// without a window layer: the user answers through a hook; without one
-// nobody can answer, so what would be asked goes to the standard error
-// stream and the answer is that of Cancel.
+// The dialogs that let the user choose a data file to open or create, or a
+// library to open, without a window layer: the user answers through a hook;
+// without one nobody can answer, so what would be asked goes to the
+// standard error stream and the answer is that of Cancel.
 
 #include <cstdint>
 #include <string>
@@ -11,22 +11,24 @@
 #include "platform/types.h"
 
 class qappn;
+class tqappfile;
 class tqchan;
 
 // What the user is shown: whether a new file is to be made, the title, the
-// name proposed and the message of the last choice that failed (empty the
-// first time).
-struct datafileshown {
+// name proposed, the endings of the files offered (empty: any file) and
+// the message of the last choice that failed (empty the first time).
+struct fileshown {
   uchar create = 0;
   str255 title;
   str255 proposed;
+  str255 endings;
   str255 failed;
 };
 
 // Test seam: the user. True with the path of the chosen file; false for
 // Cancel. Null: nobody answers.
-using datafileanswer = bool (*)(const datafileshown& shown, std::string& path);
-void setdatafileanswer(datafileanswer answer);
+using fileanswer = bool (*)(const fileshown& shown, std::string& path);
+void setfileanswer(fileanswer answer);
 
 // Asks for a data file and opens it through the shell (create: makes it),
 // under the internal name (null: the file's own), closing the open data
@@ -36,3 +38,14 @@ void setdatafileanswer(datafileanswer answer);
 // opened and cleared on Cancel. 0 with the channel, or 1 on Cancel.
 int16_t doChangedata(qappn& app, tqchan*& chan, uchar closeothers, uchar readonly, const strxxx* internal,
                      uchar create);
+
+// Asks for a library and opens it through the shell (atstartup, internal,
+// user, frombrowser and addrecent go to the open as they are), closing
+// every library first when closefirst is set (a refusal shows 1580 and the
+// open goes on). nostartup is set when the Option or Control key was down
+// as the choice was made. A library that does not open shows its message
+// (codes from 100 on, but for a refused conversion) and the user is asked
+// again. The thread's flag is set when a library opened and cleared on
+// Cancel. 0 with the library, or 1 (library null) on Cancel.
+int16_t doSelappn(qappn& app, tqappfile*& library, uchar& nostartup, uchar closefirst, uchar atstartup,
+                  const strxxx* internal, const strxxx* user, uchar frombrowser, uchar addrecent);

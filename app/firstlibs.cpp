@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/datadialog.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
 #include "core/iface/appfile.h"
@@ -114,8 +115,11 @@ int16_t openlibrarycommand(qappn& app, sqctype& line, const locptype& loc, tqcSs
   tqappfile* lib = nullptr;
   int16_t err = 0;
   if (op == kCmdPromptLibrary) {
-    // Choosing a library needs the open dialog of the window layer.
-    err = kErrCmdUnavailable;
+    // The dialog reports its own failures and asks again; Cancel is no
+    // error of the command, only the flag stays clear.
+    uchar keys = 0;
+    const str255 nouser;
+    doSelappn(app, lib, keys, keepothers ? 0 : 1, 0, &parts[1], &nouser, 0, 0);
   } else {
     err = app.openapp(lib, parts[0], filevref_struct{}, op == kCmdCreateLibrary, keepothers ? 0 : 1, 0, &parts[1],
                       &parts[2], 0, 1, 0);
@@ -136,7 +140,6 @@ int16_t openlibrarycommand(qappn& app, sqctype& line, const locptype& loc, tqcSs
     case 1585:
     case 1586:
     case 25202:
-    case kErrCmdUnavailable:
       return err;
     default:
       setrterror(err);

@@ -42,6 +42,7 @@
 #include "library/appstartup.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/recentclasses.h"
 
 uchar qappn::quorvel = 0;
 uchar qappn::qev = 0;
@@ -671,9 +672,11 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
     }
     for (tqcSstack* s : stacks) s->closeapp(lib);
   }
-  // 9. Its lookups close; timer and about methods in it are forgotten.
+  // 9. Its lookups close; timer and about methods in it are forgotten, and
+  // so are its recent classes.
   gLookups().closeall(lib);
   gTimers().libraryclosing(lib);
+  setRecmenu(kRecLibraryClosed, fmtref{lib, 0});
   // Its file classes leave the data manager with their record buffers.
   lib->droplfarr();
   // 10. The last library takes the data files with it.

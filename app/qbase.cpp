@@ -18,6 +18,7 @@
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "library/fonttab.h"
+#include "server/commserver.h"
 #include "platform/cursor.h"
 #include "platform/qfile.h"
 
@@ -143,8 +144,10 @@ int16_t qbase::Start(StartParms&) {
   // 18. Only one edition mode reads the port configuration file.
   gSetPortForBrenvaltix(qappn::velmora != 0);
   step(18, "port configuration", qappn::velmora ? stepstate::ran : stepstate::skipped);
-  // 19. The web server comes with the tasks subsystem.
-  step(19, "web server", stepstate::skipped);
+  // 19. Nothing listens while the preferences give no port; a port that
+  // cannot be bound leaves its error for sys(198) and start-up goes on.
+  COMMstartServer();
+  step(19, "web server", stepstate::ran);
   // 20. The first libraries open once the stacks run.
   gstack->push(new tqcGnum(kGnumFirstLibraries));
   step(20, "queue opening of the first libraries", stepstate::ran);

@@ -39,6 +39,10 @@ struct startstep {
   stepstate state;
 };
 
+class appinst;
+class superinst;
+class strxxx;
+
 class qbase : public xmachine {
  public:
   // Installs itself as the program's machine object (gxmachine).
@@ -71,6 +75,31 @@ class qbase : public xmachine {
   // start-up (gStartupSetCursor); afterwards gFLDcanSetCursor decides.
   static uchar gStartupSetCursor();
   static uchar gFLDcanSetCursor();
+
+  // --- development tools (app/idetools.cpp) ---
+  // The tools the development environment's libraries register: at most
+  // ten, in the order of their kinds' order numbers, each the task that
+  // installed it. Kind 7 installs an add-in tool instead. 1 when installed,
+  // 0 when refused (kind above 9, table full, kind taken, kind 8 outside
+  // the Quorvel mode, or no current task).
+  static uchar installTool(short kind, const strxxx& name, int32_t flags, const strxxx& help, uchar hidden);
+  // An add-in tool of the current task: its menu base number, or 0 after
+  // message 21290 (no task), 21291 (an add-in already), 21292 (no id left)
+  // or 21293 (no place for its name in the configuration store).
+  static int32_t installAddInTool(const strxxx& name, int32_t flags, const strxxx& help);
+  // The task of the tool of a kind; null when none is installed or its
+  // task has ended (a tool lives as long as its task).
+  static appinst* getToolTask(short kind);
+  // The tools and add-ins of a task go; every tool goes (the quit).
+  static void removeTools(superinst* task);
+  static void cleanUpTools();
+  // The IDE tools list (configuration group 34, item 1100): file names of
+  // the IDE's libraries and whether each may be opened at start-up.
+  static void loadIdeToolsList();
+  static void saveIdeToolsList();
+  static int32_t findIdeTool(const strxxx& file, uchar* canopen);
+  static int32_t toolOpened(appinst* task);
+  static void removeBuiltinTool(appinst* task);
 
   uchar measureflag = 0;  // copied from the first preference flag
   uchar prefflag2 = 0;    // copied from the second preference flag

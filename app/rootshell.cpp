@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "app/bmpmanager.h"
+#include "app/datadialog.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
+#include "app/qbase.h"
 #include "app/qrtime.h"
 #include "app/rtprint.h"
 #include "app/textfile.h"
@@ -19,10 +21,12 @@
 #include "library/appfmt.h"
 #include "library/appstartup.h"
 #include "library/classdir.h"
+#include "library/recentclasses.h"
 #include "library/tqiappfmt.h"
 #include "library/wsindex.h"
 #include "engine/tstack.h"
 #include "platform/cursor.h"
+#include "print/portlist.h"
 #include "platform/errors.h"
 #include "server/tqitaskopen.h"
 #include "server/commserver.h"
@@ -43,6 +47,15 @@ class shellroot final : public rootshellservice {
   }
   void startup(tqappfile* lib, const locptype& loc, uchar run) override {
     if (qappn::shell()) dostartup(lib, run, run, &loc, nullptr, 0);
+  }
+  int16_t chooseapp() override {
+    qappn* app = qappn::shell();
+    if (!app) return rootshellservice::chooseapp();
+    tqappfile* lib = nullptr;
+    uchar keys = 0;
+    const int16_t r = doSelappn(*app, lib, keys, 0, 0, nullptr, nullptr, 1, 1);
+    if (lib) dostartup(lib, keys ? 0 : 1, keys ? 0 : 1, nullptr, nullptr, 0);
+    return r;
   }
   bool closeapp(tqappfile* lib) override {
     qappn* app = qappn::shell();
@@ -184,7 +197,23 @@ class shellroot final : public rootshellservice {
   static str255* desttext(short anum) {
     rtprintparms& p = qrtime::printparms;
     if (anum >= 90 && anum <= 93) return &p.texts[anum - 90];
+    if (anum == 310) return &p.portname;
     return anum == 935 ? &p.portprofile : nullptr;
+  }
+  bool setdestport(const strxxx& name) override {
+    rtprintparms& p = qrtime::printparms;
+    p.portname.assign(name);
+    int32_t number = p.portindex;
+    if (gPortNameToNumber(p.portname, &number) == 0) p.portindex = number;
+    return true;
+  }
+  bool portlist(qlist& list) override {
+    gBuildPortList(list, 0);
+    return true;
+  }
+  bool profilelist(qlist& list) override {
+    gBuildProfileList(list);
+    return true;
   }
   bool getdesttext(short anum, strxxx& text) override {
     text.clear();
@@ -228,6 +257,15 @@ class shellroot final : public rootshellservice {
     qappn* app = qappn::shell();
     return app && setZDBServer(app->zdbserver, address);
   }
+
+  uchar installtool(short kind, const strxxx& name, int32_t number, const strxxx& help, uchar flag) override {
+    return qbase::installTool(kind, name, number, help, flag);
+  }
+  appinst* tooltask(short kind) override { return qbase::getToolTask(kind); }
+  void recordrecent(const fmtref& cls, uchar method) override {
+    setRecmenu(method ? kRecMethods : kRecDesign, cls);
+  }
+  void recentclasslines(lsttype* list, int32_t first) override { gBuildRecentClassesList(list, first); }
 
   tqappfile* topapp() override {
     qappn* app = qappn::shell();

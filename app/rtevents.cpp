@@ -11,6 +11,7 @@
 
 #include "app/lookups.h"
 #include "app/prefs.h"
+#include "app/qbase.h"
 #include "app/qrtime.h"
 #include "app/rtprint.h"
 #include "app/timerseq.h"
@@ -29,6 +30,7 @@
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "library/recentclasses.h"
 #include "platform/locale.h"
 #include "platform/qfile.h"
 
@@ -143,6 +145,7 @@ void qrtime::lastlibrary() {
   clearpfu();
   gTimers().lastlibraryclosed();
   if (damenu) setdamenu(0);
+  setRecmenu(kRecReset, fmtref{});
   // Straight back to design mode, without what a switch does.
   gDesignMode = 1;
 }
@@ -202,6 +205,7 @@ void qrtime::errorreset() {
 
 void qrtime::quit() {
   if (mainStack) mainStack->clear(nullptr, nullptr, 0, 0);
+  qbase::cleanUpTools();
   termsqcExecarr();
   printparms.save();
   if (const int16_t err = CFGsave()) smMess(err, 1);

@@ -7,12 +7,14 @@
 #include <cstring>
 #include <new>
 
+#include "app/help.h"
 #include "app/menuref.h"
 #include "app/timerseq.h"
 #include "core/iface/appfile.h"
 #include "core/iface/dmc.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
+#include "core/text/number.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
@@ -124,19 +126,57 @@ int16_t testmenuline(sqctype& line, const locptype& loc) {
   return 0;
 }
 
-// Command 328: help; its parameters are the help kind, the help file and
-// the topic. Only the help mode of kind 0 exists without the help
-// subsystem; the help files' kinds answer that they are not available.
+// Command 328: help; its parameters are the help kind, the help file
+// (empty: the library's) and the topic. Kind 0 is the help mode for the
+// next item clicked. An old help file asks the outside viewer: a window or
+// pop-up topic (1, 2), the contents (3) or its end (4), the flag saying
+// whether it was shown; a new one opens at the topic (1) or at its start
+// (3) through the help tool.
 int16_t help(sqctype& line, const locptype& loc) {
   fldval kind;
   if (const int16_t err = evalsqsel(line, loc, kSelItem, kind)) return err;
   double k = 0;
   short dp = 0;
   kind.getnum(k, dp);
-  if (k != 0) return kErrCmdUnavailable;
-  auto* cmd = new (std::nothrow) tqcGnum(kGnumHelpMode);
-  if (!cmd) return kErrNoMemory;
-  gstack->push(cmd);
+  if (k == 0) {
+    auto* cmd = new (std::nothrow) tqcGnum(kGnumHelpMode);
+    if (!cmd) return kErrNoMemory;
+    gstack->push(cmd);
+    setflag(true);
+    return 0;
+  }
+  fldval filev, topicv;
+  str255 file, topic;
+  if (sqsitemcount(line) > 1) {
+    if (const int16_t err = evalsqsel(line, loc, kSelItem + 1, filev)) return err;
+    filev.getchar(file, 0);
+  }
+  if (sqsitemcount(line) > 2) {
+    if (const int16_t err = evalsqsel(line, loc, kSelItem + 2, topicv)) return err;
+    topicv.getchar(topic, 0);
+  }
+  tqappfile* lib = tqappfile::isvalid(loc.app) ? loc.app : nullptr;
+  if (file.empty()) tqhelp::getAPPHelpName(lib, file);
+  int32_t context = 0;
+  if (!vali(topic, context)) context = 0;
+  if (tqhelp::isOldHelp(file)) {
+    bool shown = false;
+    if (k == 1) shown = tqhelp::windowContext(file, context);
+    else if (k == 2) shown = tqhelp::popupContext(file, context);
+    else if (k == 3) shown = tqhelp::contents(file);
+    else if (k == 4) shown = tqhelp::quit(file);
+    setflag(shown);
+    return 0;
+  }
+  if (k != 1 && k != 3) {
+    setflag(false);
+    return 0;
+  }
+  hlpContextInfo info;
+  info.library = lib;
+  info.text[2] = file;
+  if (k == 1) info.text[3] = topic;
+  tqhelp::newOpenContextHelp(info);
   setflag(true);
   return 0;
 }

@@ -5,12 +5,9 @@
 //
 // No menu, window, report, print destination or edition exists in this
 // build, so their numbers answer what the values are with none: empty names
-// (21 to 24, 30 to 79) and empty lists of windows and selections. Numbers
-// whose source is not built at all are not answered (the caller then gives
-// an empty value): 199 and 204 (the command and function lists of the
-// tools). The switches for sending the log (3005, 3006) and for page sizes
-// taken from devices (6000, 6001) are kept for the parts that will read
-// them.
+// (21 to 24, 30 to 79) and empty lists of windows and selections. The
+// switches for sending the log (3005, 3006) and for page sizes taken from
+// devices (6000, 6001) are kept for the parts that will read them.
 
 #include "app/sysvals.h"
 
@@ -49,6 +46,7 @@
 #include "engine/tstack.h"
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
+#include "ide/doclists.h"
 #include "library/appstore.h"
 #include "library/tqiappfmt.h"
 #include "platform/qfile.h"
@@ -162,7 +160,7 @@ DMRcolumnDefn sLibrariesDefn[] = {
 
 // sys(193): the lines of the trace log.
 DMRcolumnDefn sTraceDefn[] = {
-    {kCharacter, 0, finfotype::kMaxVarLength, 19850},
+    {kCharacter, 0, finfotype::kMaxVarLength, 19807},
     {fftNone, 0, 0, 0},
 };
 
@@ -515,6 +513,12 @@ bool rtevalsys(const locptype& loc, int32_t n, fldval& value) {
       return true;
     case 212:
       fileslist(value);
+      return true;
+    case 199:
+      gBuildSys199CommandList(value);
+      return true;
+    case 204:
+      gBuildSys204FunctionList(value);
       return true;
     case 122:
       value.setlong(COMMhasListener() ? 1 : 0);

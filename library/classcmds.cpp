@@ -32,10 +32,12 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/classline.h"
 #include "engine/tstack.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/recentclasses.h"
 #include "library/filefmt.h"
 #include "library/classmethods.h"
 #include "library/tqiappfmtinfo.h"
@@ -65,6 +67,9 @@ constexpr int32_t kMsgEditedElsewhere = 15309;
 constexpr int32_t kMsgUnknownTable = 15310;
 
 constexpr int32_t kFlagProtected = 1;
+// The flags of an internal class: 0x800 set, 0x780 cleared.
+constexpr int32_t kFlagInternal = 0x800;
+constexpr int32_t kFlagsInternalCleared = 0x780;
 constexpr short kItemDesc = 3;
 constexpr short kItemFolder = 15;
 constexpr short kHeaderStartupTask = 36;
@@ -205,7 +210,11 @@ int16_t newclass(fmtref& ref, fmtty type, strxxx* text, uchar skipcheck, int32_t
   // A new file class's file number is known to the data manager at once.
   if (type == kFmtFile) lib->addlfarr(number);
   if (folder != 0) clsitem::setinfonumber(lib, number, kItemFolder, folder);
+  // 6. An internal class of the Quorvel mode.
+  if (isquorvel() && gCBRinternalQuorvelClass)
+    lib->setflag(number, (lib->getflag(number) & ~kFlagsInternalCleared) | kFlagInternal);
   ref.cls = number;
+  setRecmenu(kRecDesign, ref);
   return 0;
 }
 
@@ -221,8 +230,12 @@ int16_t renameclass(tqappfileStd* lib, const fmtref& ref, short cmd, strxxx* tex
   // Replacing the old name in every method needs the find-and-replace
   // tool, which is not built: refused before anything changes.
   if (cmd == 71) return kErrCmdUnavailable;
-  if (old.compare(name) == 0 && old.len() == name.len()) return 0;
+  if (old.compare(name) == 0 && old.len() == name.len()) {
+    setRecmenu(kRecRename, ref);
+    return 0;
+  }
   if (const short err = dir.setname(ref.cls, name)) return err;
+  setRecmenu(kRecRename, ref);
   // The data manager knows a file class's file by the class's name: it is
   // declared again under the new one, unless it was removed.
   fmtty type = 0;
@@ -260,6 +273,7 @@ int16_t deleteclass(tqappfileStd* lib, const fmtref& ref, short cmd) {
   if (fileclass) lib->getfn(ref.cls, fileno);
   const int16_t err = dir.deleet(ref.cls);
   if (!err) {
+    setRecmenu(kRecDelete, ref);
     // The data manager forgets the class's variables (a class made later
     // under the number starts without them) and a file class's file.
     locptype at;
@@ -402,6 +416,7 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
     case 10:
       // The value window of the file (fieldno) is not built.
       (void)fieldno;
+      setRecmenu(kRecDesign, *this);
       return cls <= 0 ? 0 : kErrCmdUnavailable;
     case 21: case 46: case 51: case 81:
       return closeinstances(this, 0);
@@ -417,6 +432,7 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
       return 0;
     case 40:
       setcurrentsearch(*this);
+      setRecmenu(kRecDesign, *this);
       return 0;
     case 60:
       return openeditor(lib, *this, type);
@@ -445,8 +461,11 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
       return duplicate(lib, *this, text);
     case 74: case 75:
       return deleteclass(lib, *this, cmd);
-    case 80:
-      return opentask(lib, *this);
+    case 80: {
+      const int16_t err = opentask(lib, *this);
+      if (err == 0) setRecmenu(kRecDesign, *this);
+      return err;
+    }
     case 20: case 23: case 30: case 45: case 50: case 82:
       // Window, remote form, report, toolbar and menu instances are not built.
       return kErrCmdUnavailable;

@@ -149,18 +149,34 @@ void GENfontTable::makedefaults() {
 }
 
 void GENfontTable::details(int32_t line, const strxxx& name) {
-  int32_t family = kFontFamilyDefault;
-  if (mPlatform) {
-    int32_t fam = 0, scalable = 0, extra = 0;
-    GENfontList& fonts = mReport ? GENfontList::printer() : GENfontList::screen();
-    if (fonts.getFontInfo(name, fam, scalable, extra)) family = fam;
-  }
+  (void)name;  // the family is found from the line's name when it is due
   const tqappfile::fonttable* t = tqappfile::isvalid(mLib) ? &mLib->getfonttab(mReport) : nullptr;
   fldval v;
   v.setlong(t ? t->defsize : (mReport ? kReportSize : kWindowSize));
   mList.putcval(line, 2, v);
-  v.setlong(family);
+  v.setlong(kFontFamilyDefault);
   mList.putcval(line, 3, v);
+  // A platform table's family comes from the installed fonts, asked for
+  // only when the column is read or stored: the names alone are what a
+  // library's open reads.
+  if (mPlatform && std::find(mFamilyDue.begin(), mFamilyDue.end(), line) == mFamilyDue.end())
+    mFamilyDue.push_back(line);
+}
+
+void GENfontTable::resolvefamilies() {
+  if (mFamilyDue.empty()) return;
+  GENfontList& fonts = mReport ? GENfontList::printer() : GENfontList::screen();
+  for (const int32_t line : mFamilyDue) {
+    if (line > mList.linecnt()) continue;
+    str255 name;
+    getEntry(line - 1, name);
+    int32_t fam = 0, scalable = 0, extra = 0;
+    if (!fonts.getFontInfo(name, fam, scalable, extra)) continue;  // 49 stays
+    fldval v;
+    v.setlong(fam);
+    mList.putcval(line, 3, v);
+  }
+  mFamilyDue.clear();
 }
 
 void GENfontTable::getEntry(int entry, str255& name) {
@@ -192,6 +208,7 @@ void GENfontTable::setFontDetails() {
 
 std::vector<uchar> GENfontTable::block() {
   std::vector<uchar> out;
+  resolvefamilies();
   if (!mList.isvalid()) return out;
   const int32_t n = mList.getdisklen();
   if (n < 0 || n + fmtptr::kHeader > 0xFFFF) return out;  // the header length is 16-bit

@@ -39,7 +39,11 @@ class GENfontTable {
   bool changed() const { return mChanged; }
   bool isreport() const { return mReport; }
   bool isplatform() const { return mPlatform; }
-  qlist& list() { return mList; }
+  // The table as a list, every family filled in.
+  qlist& list() {
+    resolvefamilies();
+    return mList;
+  }
 
   // Column 1 of line entry + 1 (empty for a missing line).
   void getEntry(int entry, str255& name);
@@ -60,6 +64,9 @@ class GENfontTable {
   bool readkind3(const uchar* p, int32_t n);
   void makedefaults();
   void details(int32_t line, const strxxx& name);
+  // Fills in the families of the lines details() left waiting for the
+  // installed fonts.
+  void resolvefamilies();
 
   tqappfile* mLib;
   str15 mName;
@@ -68,6 +75,10 @@ class GENfontTable {
   bool mReport = false;
   int32_t mResBase = 0;
   bool mChanged = false;
+  // Lines of a platform table whose family column waits for the installed
+  // fonts: asking the machine for them is the dearest step of opening a
+  // library, and opening only reads the names.
+  std::vector<int32_t> mFamilyDue;
 };
 
 // The fonts installed on the machine, in 16 buckets by the low four bits of
@@ -97,6 +108,8 @@ class GENfontList {
   const std::vector<font>& bucket(int b) const { return mBuckets[static_cast<size_t>(b & 15)]; }
   // Empties the buckets (the end of the program).
   void clear();
+  // The buckets were built (the machine was asked for its fonts).
+  bool built() const { return mBuilt.load(std::memory_order_acquire); }
 
  private:
   explicit GENfontList(bool printer) : mPrinter(printer) {}

@@ -103,6 +103,19 @@ class qfile {
   static bool fullpath(std::string_view name, filevref_struct folder, std::string& out);
   // The reference of the folder of an operating system path (UTF-8).
   static filevref_struct getVrefFromPath(const std::string& folderpath);
+  // --- serial ports (platform/serialports.cpp) ---
+  // Starts listing the machine's serial ports: 0, or 1201 when they
+  // cannot be listed.
+  static int16_t findFirstPort();
+  // The next port: 0 with its display name (the decimal number, " (", the
+  // device's name and ")"), the number raised by one and the device's path
+  // when asked; 1201 at the end, which also ends the listing.
+  static int16_t findNextPort(std::string& name, int32_t& number, std::string* devicepath);
+  static void endFindPort();
+  // Whether a port is one of the two standard ports of other platforms'
+  // port layers: never here (1201).
+  static int16_t isStandardPort(int32_t& kind);
+
   // Opens a file by name in a folder: read-only, exclusive (no other
   // process may open it for writing meanwhile), or shared with the other
   // processes that open it shared. 1204 when another process holds it in a

@@ -6,17 +6,24 @@
 
 #include <filesystem>
 
+#include "app/datadialog.h"
+#include "app/qbase.h"
 #include "app/tests/rootfixture.h"
 #include "app/timerseq.h"
 #include "core/data/lsttype.h"
 #include "core/util/config.h"
 #include "core/util/fldfnxn.h"
 #include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/recentclasses.h"
 #include "engine/method/gnum.h"
 #include "engine/notation/classline.h"
 #include "engine/notation/tqirootmodes.h"
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
+#include "engine/tests/methodtext.h"
+#include "engine/tests/progfolder.h"
 #include "platform/screen.h"
 
 namespace {
@@ -142,6 +149,230 @@ TEST_F(RootIde, RecentListsAndIdeTexts) {
   v = run("set n to $root.$modes.$idecall(kIdeBrowser,54,3,1,'kept')\nset s to $root.$modes.$idecall(kIdeBrowser,54,3,0)");
   EXPECT_EQ(v.s, "kept");
   EXPECT_EQ(std::string(item(cfgClassBrowser, 1007).view()), "kept");
+}
+
+// The library the user picks for start-up operation 4, and what was shown.
+std::vector<std::string> gPicks;
+std::vector<fileshown> gPickShown;
+bool pick(const fileshown& shown, std::string& path) {
+  gPickShown.push_back(shown);
+  if (gPicks.empty()) return false;
+  path = gPicks.front();
+  gPicks.erase(gPicks.begin());
+  return !path.empty();
+}
+
+// Start-up operation 4 lets the user choose a library, opens it beside the
+// open ones and runs its start-up task; the answer is true also when the
+// user cancels or a chosen file does not open (the dialog said why and
+// asked again).
+TEST_F(RootIde, StartupOperationFourOpensTheChosenLibrary) {
+  const std::string path = newlib("chosen.lbs", true);
+  setfileanswer(pick);
+  struct row {
+    const char* what;
+    std::vector<std::string> picks;
+    size_t asked;
+    bool opened;
+  } rows[] = {
+      {"chosen", {path}, 1, true},
+      {"after one that does not open", {rootfx::path("none.lbs"), path}, 2, true},
+      {"cancelled", {}, 1, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    gPicks = r.picks;
+    gPickShown.clear();
+    const vars v = run("set n to $root.$modes.$startupop(kStartupOpenLibrary)");
+    EXPECT_EQ(v.n, 1);
+    EXPECT_EQ(gPickShown.size(), r.asked);
+    tqappfile* lib = app->findapp(str255("chosen", kCsetNative));
+    ASSERT_EQ(lib != nullptr, r.opened);
+    if (lib) {
+      EXPECT_EQ(ran(lib), 1);
+      app->closeapp(lib, 0);
+      app->sweepclosed(1);
+    }
+  }
+  setfileanswer(nullptr);
+}
+
+// A task opened through the tasks group enters its class in the recent
+// classes (once: a task class's entries are design entries); operation 68
+// lists the design entries into the list given, and a library that closes
+// takes its classes out.
+TEST_F(RootIde, OpenedTasksAreRecentClassesAndLeaveWithTheirLibrary) {
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Worker", kCsetNative), kFmtTask, cls), 0);
+  // Only a program with its development environment keeps them.
+  run("make r refer to $root.$tasks.$add('Worker','w0')");
+  EXPECT_TRUE(recentclasses().empty());
+  app->rtonly = 0;
+  setRecmenu(kRecReset, fmtref{});
+  run("make r refer to $root.$tasks.$add('Worker','w1')");
+  const vars v = run("set n to $root.$modes.$idecall(kIdeBrowser,68,lst,5)\nset code to lst.$linecount");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  ASSERT_EQ(recentclasses().size(), 1u);
+  EXPECT_EQ(recentclasses()[0].cls.cls, cls);
+
+  const std::string path = newlib("closing.lbs", true);
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0,
+                         0),
+            0);
+  int32_t task = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(classdir(tqappfileStd::openstore(lib)).find(str255("Startup_Task", kCsetNative), task, type, 1, 1));
+  setRecmenu(kRecDesign, fmtref{lib, task});
+  EXPECT_EQ(recentclasses().size(), 2u);
+  app->closeapp(lib, 0);
+  app->sweepclosed(1);
+  ASSERT_EQ(recentclasses().size(), 1u);
+  EXPECT_EQ(recentclasses()[0].cls.app, host.get());
+  setRecmenu(kRecReset, fmtref{});
+  app->rtonly = 1;
+}
+
+// A tool installed by a task (attribute 168) is that task: tool calls of
+// its kind (177) run the task's methods named with the method prefix, with
+// the call's parameters from p3 on. A kind is installed once; kind 8 needs
+// the Quorvel mode; a tool ends with its task. The library of a tool of
+// another kind than 0, 2 and 9 goes into the IDE tools list.
+TEST_F(RootIde, AnInstalledToolIsItsTaskAndAnswersToolCalls) {
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Tooler", kCsetNative), kFmtTask, cls), 0);
+  addvar(host.get(), cls, 121, "got", kNumber);
+  storetext(host.get(), cls, 0, 0, "$construct",
+            "set got to $root.$modes.$installtool(kIdeTool3)*100+$root.$modes.$installtool(kIdeTool3)*10+"
+            "$root.$modes.$installtool(kIdeTool8)");
+  storetext(host.get(), cls, 0, 1, "$tooltwice", "Return p1*2", {{"p1", kNumber}});
+  auto got = [&] {
+    crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
+    fldval v;
+    if (row) row->getfval(1, 127, 255, v);
+    return v.getlong();
+  };
+  // No tool yet: false.
+  vars v = run("set n to $root.$modes.$idecall(kIdeTool3,'$tooltwice',21)");
+  EXPECT_EQ(v.n, 0);
+  v = run("make r refer to $root.$tasks.$add('Tooler','t1')\n"
+          "set n to $root.$modes.$idecall(kIdeTool3,'$tooltwice',21)\n"
+          "set code to $root.$modes.$idecall(kIdeTool3,'$twice',21)+$root.$modes.$idecall(kIdeTool4,'$tooltwice',21)");
+  EXPECT_EQ(got(), 100);  // installed once; a second kind 3 and kind 8 refused
+  EXPECT_EQ(v.n, 42);
+  EXPECT_EQ(v.code, 0);   // no method prefix; no tool of kind 4
+  uchar canopen = 0;
+  EXPECT_EQ(qbase::findIdeTool(str255("host.lbs", kCsetNative), &canopen), 1);
+  EXPECT_EQ(canopen, 1);
+  // The task closes: the tool goes with it.
+  v = run("set n to $root.$tasks.$remove($root.$tasks.$findname('t1'))\n"
+          "set code to $root.$modes.$idecall(kIdeTool3,'$tooltwice',21)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(qbase::getToolTask(3), nullptr);
+  qbase::cleanUpTools();
+}
+
+// An add-in tool (kind 7): the name without its "&", kept in the store's
+// first free name place; one add-in per task, and only a task installs one.
+TEST_F(RootIde, AddInToolsKeepTheirNameAndOnePerTask) {
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Adder", kCsetNative), kFmtTask, cls), 0);
+  addvar(host.get(), cls, 121, "got", kNumber);
+  storetext(host.get(), cls, 0, 0, "$construct",
+            "set got to $root.$modes.$installtool(kIdeTool7,'E&xport',5,'help')*10+"
+            "$root.$modes.$installtool(kIdeTool7,'Again',5,'')");
+  for (int32_t i = 1000; i <= 1099; ++i) CFGsetConfigString(cfgIdeTools, i, str255());
+  CFGsetConfigString(cfgIdeTools, 1000, str255("Taken", kCsetNative));
+  run("make r refer to $root.$tasks.$add('Adder','a1')");
+  crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
+  ASSERT_NE(row, nullptr);
+  fldval v;
+  row->getfval(1, 127, 255, v);
+  EXPECT_EQ(v.getlong(), 10);
+  EXPECT_EQ(std::string(item(cfgIdeTools, 1001).view()), "E&xport");
+  // Outside a task there is no add-in to make.
+  threadGMvars::current().curtask = nullptr;
+  EXPECT_EQ(qbase::installAddInTool(str255("Lone", kCsetNative), 0, str255()), 0);
+  qbase::cleanUpTools();
+}
+
+// The help tool (kind 6) shows help: the help command hands it the help
+// file and the page of the topic with ".htm" added (none for the contents);
+// an empty file name is the library's help property up to its ";", made
+// into the file of that name in its folder of the program's help folder.
+TEST_F(RootIde, HelpOpensThroughTheHelpToolsTask) {
+  enginetest::progfolder folder("helptool");
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Helper", kCsetNative), kFmtTask, cls), 0);
+  addvar(host.get(), cls, 121, "file", kCharacter);
+  addvar(host.get(), cls, 121, "page", kCharacter);
+  storetext(host.get(), cls, 0, 0, "$construct", "Return $root.$modes.$installtool(kIdeTool6)");
+  storetext(host.get(), cls, 0, 1, "$help", "set file to p3\nset page to p4",
+            {{"p1", kCharacter}, {"p2", kCharacter}, {"p3", kCharacter}, {"p4", kCharacter}, {"p5", kCharacter}},
+            5);
+  auto shown = [&] {
+    crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
+    fldval f, p;
+    if (row) {
+      row->getfval(1, 127, 255, f);
+      row->getfval(2, 127, 255, p);
+    }
+    return libtest::textval(f) + "|" + libtest::textval(p);
+  };
+  run("make r refer to $root.$tasks.$add('Helper','h1')");
+  ASSERT_NE(qbase::getToolTask(6), nullptr);
+  fldval prop;
+  prop.setchar(str255("guide;The guide", kCsetNative), 0);
+  ASSERT_EQ(host->setmisc(37, prop, 1), 0);
+  const std::string expected = (folder.dir / "help" / "guide" / "guide.ohf").string();
+  const struct {
+    const char* parms;
+    std::string shown;
+  } rows[] = {
+      {"1 ('manual','intro')", "manual|intro.htm"},
+      {"1 ('manual','intro.html')", "manual|intro.html"},
+      {"3 ('manual','intro')", "manual|"},
+      {"1 ('','start')", expected + "|start.htm"},
+  };
+  for (const auto& r : rows) {
+    const vars v = run(methodtext::cmdname(328) + " " + r.parms + "\nif flag true\nset n to 1\nend if");
+    EXPECT_EQ(v.n, 1) << r.parms;
+    EXPECT_EQ(shown(), r.shown) << r.parms;
+  }
+  qbase::cleanUpTools();
+}
+
+// The Quorvel tool (kind 8, installed only in the Quorvel mode) names two
+// requests that change settings: whether class editors redraw, and whether
+// new classes are internal ones (flag 0x800). Its other texts are false.
+TEST_F(RootIde, TheQuorvelToolsRequestsChangeTheirSettings) {
+  qappn::setquorvel(1);
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Inner", kCsetNative), kFmtTask, cls), 0);
+  storetext(host.get(), cls, 0, 0, "$construct", "Return $root.$modes.$installtool(kIdeTool8)");
+  run("make r refer to $root.$tasks.$add('Inner','q1')");
+  ASSERT_NE(qbase::getToolTask(8), nullptr);
+  vars v = run("set n to $root.$modes.$idecall(kIdeTool8,'$setcomptype',1)\n"
+               "set code to $root.$modes.$idecall(kIdeTool8,'$redrawmods',0)\n"
+               "set s to $root.$modes.$idecall(kIdeTool8,'$nosuchrequest',1)");
+  EXPECT_EQ(v.s, "0");
+  EXPECT_EQ(gCBRinternalQuorvelClass, 1);
+  EXPECT_EQ(fmtref::smDisableRedrawmods, 1);
+  fmtref made{host.get(), 0};
+  str255 name("Hidden", kCsetNative);
+  ASSERT_EQ(made.dofcmd(102, &name), 0);
+  EXPECT_EQ(host->getflag(made.cls) & 0xF80, 0x800);
+  run("set n to $root.$modes.$idecall(kIdeTool8,'$setcomptype',0)+$root.$modes.$idecall(kIdeTool8,'$redrawmods',1)");
+  EXPECT_EQ(gCBRinternalQuorvelClass, 0);
+  EXPECT_EQ(fmtref::smDisableRedrawmods, 0);
+  fmtref plain{host.get(), 0};
+  str255 other("Shown", kCsetNative);
+  ASSERT_EQ(plain.dofcmd(102, &other), 0);
+  EXPECT_EQ(host->getflag(plain.cls) & 0x800, 0);
+  qbase::cleanUpTools();
+  qappn::setquorvel(0);
 }
 
 // The welcome window's switch is kept in the configuration store.

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/portprofile.h"
+#include "print/portprofile.h"
 #include "core/iface/fmtref.h"
 #include "core/text/csetclass.h"
 #include "core/util/config.h"

@@ -3,6 +3,7 @@
 // configuration store methods, the separators and the report sizes per inch.
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -11,14 +12,21 @@
 #include "app/rtprint.h"
 #include "app/textfile.h"
 #include "app/tests/rootfixture.h"
+#include "core/data/lsttype.h"
 #include "core/text/machine.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "data/dfengine.h"
 #include "engine/notation/tqiroot.h"
+#include "engine/notation/tqirootprefs.h"
 #include "engine/notation/tqitoolbar.h"
 #include "engine/notation/valpass.h"
+#include "engine/tests/progfolder.h"
 #include "engine/tstack.h"
+#include "library/tests/listcells.h"
+#include "platform/serialports.h"
+#include "print/portlist.h"
+#include "print/portprofile.h"
 #include "server/commserver.h"
 
 #include <arpa/inet.h>
@@ -438,6 +446,129 @@ TEST_F(RootPrefs, PortSettingsAreConstantsAndAProfileLocksThem) {
   EXPECT_EQ(v.msg, "");
   EXPECT_EQ(v.code, 11);
   qrtime::printparms = saved;
+}
+
+
+// The choices of a preference (its sub-attribute 29), the first cell of
+// each line.
+std::vector<std::string> choicesof(short anum) {
+  tqitemref* prefs = tqiRootprefs::makegroup();
+  fldval v;
+  EXPECT_TRUE(prefs->value(anum, 29, 0, locptype{}, 127, 255, nullptr, 0, v, 0));
+  delete prefs;
+  std::vector<std::string> out;
+  lsttype* l = v.getlist(0, 1, 0);
+  for (int32_t line = 1; l && line <= l->linecnt(); line++) out.push_back(listcells::cell(l, line, 1));
+  return out;
+}
+
+// A machine with two serial ports.
+std::vector<xSerialPort> twoports() { return {{"ttyACM0", "/dev/ttyACM0"}, {"ttyUSB0", "/dev/ttyUSB0"}}; }
+std::vector<xSerialPort> noports() { return {}; }
+
+// The port name: the machine's ports are listed from 3 on (this platform
+// has neither standard port); assigning a listed port's number takes that
+// line's whole text and its number less one; a name is taken as it is, and
+// keeps the port number when no port has it.
+TEST_F(RootPrefs, ThePortNameIsChosenFromTheMachinesPorts) {
+  const rtprintparms saved = qrtime::printparms;
+  setserialportlister(twoports);
+  auto choices = [] { return choicesof(310); };
+  EXPECT_EQ(choices(), (std::vector<std::string>{"3 (ttyACM0)", "4 (ttyUSB0)"}));
+  // Assigning a value straight to the item, as an integer or as text.
+  auto assign = [](fldval value) {
+    tqitemref* prefs = tqiRootprefs::makegroup();
+    std::vector<fldval*> parms{&value};
+    fldval result;
+    EXPECT_TRUE(prefs->value(310, 9, 0, locptype{}, 127, 255, reinterpret_cast<uchar*>(parms.data()), -1, result, 0));
+    delete prefs;
+    return result.getlong();
+  };
+  auto integer = [](int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return v;
+  };
+  auto text = [](const char* t) {
+    fldval v;
+    v.setchar(str255(t, kCsetNative), 0);
+    return v;
+  };
+  struct row {
+    fldval value;
+    const char* name;
+    int32_t number;
+  } rows[] = {
+      {integer(4), "4 (ttyUSB0)", 3},
+      {text("3 (ttyACM0)"), "3 (ttyACM0)", 2},
+      {text("elsewhere"), "elsewhere", 2},  // no such port: the number stays
+      {integer(9), "", 2},                  // no listed port has that number
+      {text("4"), "4", 2},                  // a text is a name, not a number
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(assign(r.value), 1) << r.name;
+    EXPECT_EQ(std::string(qrtime::printparms.portname.view()), r.name);
+    EXPECT_EQ(qrtime::printparms.portindex, r.number) << r.name;
+  }
+  // Through method text: read back, always assignable.
+  const vars v = run("set n to $root.$prefs.$portname.$assign('4 (ttyUSB0)')\nset s to $root.$prefs.$portname\n"
+                     "set code to $root.$prefs.$portname.$canassign");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "4 (ttyUSB0)");
+  EXPECT_EQ(v.code, 1);
+  // Without ports the standard names still give their numbers; the list
+  // is empty.
+  setserialportlister(noports);
+  EXPECT_TRUE(choices().empty());
+  int32_t number = -1;
+  EXPECT_EQ(gPortNameToNumber(str255("printer port", kCsetNative), &number), 0);
+  EXPECT_EQ(number, 1);
+  EXPECT_EQ(gPortNameToNumber(str255("4 (ttyUSB0)", kCsetNative), &number), 1201);
+  // A list that comes with lines keeps them, the ports after them.
+  setserialportlister(twoports);
+  qlist mine;
+  ASSERT_EQ(mine.clear(listText), 0);
+  str255 own("own line", kCsetNative);
+  mine.insline(0, &own, 0);
+  gBuildPortList(mine, 0);
+  ASSERT_EQ(mine.linecnt(), 3);
+  str255 first;
+  mine.getline(1, &first);
+  EXPECT_EQ(first.view(), "own line");
+  mine = qnil;
+  setserialportlister(nullptr);
+  qrtime::printparms = saved;
+}
+
+// The port profiles the choices of 935 offer after the entry that means no
+// profile: the files with the profile extension in the profile folder that
+// read as profiles, in name order; other files are passed over.
+TEST_F(RootPrefs, PortProfileChoicesAreTheSavedProfiles) {
+  enginetest::progfolder folder("profiles");
+  auto choices = [] { return choicesof(935); };
+  // No folder yet: only the no-profile entry.
+  EXPECT_EQ(choices(), (std::vector<std::string>{"(no profile)"}));
+  const std::filesystem::path dir = folder.dir / "profiles";
+  std::filesystem::create_directories(dir);
+  EXPECT_EQ(choices(), (std::vector<std::string>{"(no profile)"}));
+  auto write = [&](const char* name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  };
+  const std::string dediv = "DeDIV" + std::string(27, 'x') + std::string(80, '\x01');
+  write("slow.zpr", dediv);
+  write("fast.zpr", dediv);
+  write("broken.zpr", "not a profile at all, not even close to one");
+  write("notes.txt", dediv);
+  EXPECT_EQ(choices(), (std::vector<std::string>{"(no profile)", "fast", "slow"}));
+
+  // Reading one by name: the text before a comma names it.
+  tagDCB settings{};
+  EXPECT_EQ(readPortProfile(str255("fast,9600", kCsetNative), settings), 0);
+  EXPECT_EQ(settings.bytes[0], 1);
+  EXPECT_EQ(readPortProfile(str255("missing", kCsetNative), settings), -14);
+  EXPECT_EQ(readPortProfile(str255("broken", kCsetNative), settings), -15);
+  EXPECT_EQ(readPortProfile(str255(std::string(32, 'a').c_str(), kCsetNative), settings), -1);
+  EXPECT_EQ(readPortProfile(str255("", kCsetNative), settings), -1);
 }
 
 }  // namespace

@@ -316,14 +316,27 @@ TEST_F(RtimeCmds, MenuLineTestFromMethodText) {
   }
 }
 
-TEST_F(RtimeCmds, HelpModeIsQueuedOtherKindsAreNotAvailable) {
+// Kind 0 queues the help mode. Without a help file nothing can open: a new
+// help file's kinds 1 and 3 set the flag (the help tool shows them when
+// there is one), its other kinds and an old help file's clear it, as no
+// outside help viewer exists here.
+TEST_F(RtimeCmds, HelpModeIsQueuedAndHelpFilesSayWhetherTheyOpen) {
   gmv().flag = 0;
   EXPECT_EQ(runline(cmdname(328) + " 0", mainStack, cloc), 0);
   EXPECT_EQ(gmv().flag, 1);
   auto* queued = dynamic_cast<tqcGnum*>(gstack->top());
   ASSERT_NE(queued, nullptr);
   EXPECT_EQ(queued->number, 29052);
-  EXPECT_EQ(runline(cmdname(328) + " 3", mainStack, cloc), kErrCmdUnavailable);
+  const struct {
+    const char* parms;
+    uchar flag;
+  } rows[] = {{"3 ('guide')", 1}, {"1 ('guide','intro')", 1}, {"2 ('guide')", 0}, {"4 ('guide')", 0},
+              {"1 ('OLD.HLP',7)", 0}, {"3 ('OLD.HLP')", 0}};
+  for (const auto& r : rows) {
+    gmv().flag = 7;
+    EXPECT_EQ(runline(cmdname(328) + " " + r.parms, mainStack, cloc), 0) << r.parms;
+    EXPECT_EQ(gmv().flag, r.flag) << r.parms;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,11 @@
 // reopening, closing), the queue of first libraries with their start-up
 // tasks, and the library commands run from method text.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +31,7 @@
 #include "core/iface/instance.h"
 #include "core/iface/tqitemref.h"
 #include "core/data/lsttype.h"
+#include "core/util/config.h"
 #include "core/util/resources.h"
 #include "core/iface/tqclf.h"
 #include "data/dbase.h"
@@ -51,6 +57,7 @@
 #include "library/tests/libfixture.h"
 #include "platform/cursor.h"
 #include "platform/evloop.h"
+#include "server/commserver.h"
 
 namespace {
 
@@ -1453,11 +1460,11 @@ TEST_F(ShellData, ASearchClassSelectsWhatItsLinesDescribe) {
 struct datafileuser {
   std::vector<std::string> answers;
   size_t next = 0;
-  std::vector<datafileshown> shown;
+  std::vector<fileshown> shown;
 };
 datafileuser* gDataUser = nullptr;
 
-bool answerdatafile(const datafileshown& shown, std::string& path) {
+bool answerdatafile(const fileshown& shown, std::string& path) {
   gDataUser->shown.push_back(shown);
   if (gDataUser->next >= gDataUser->answers.size()) return false;
   path = gDataUser->answers[gDataUser->next++];
@@ -1493,11 +1500,11 @@ class ShellDialogs : public ShellData {
     ShellData::SetUp();
     gDataUser = &datauser;
     gMainUser = &mainuser;
-    setdatafileanswer(answerdatafile);
+    setfileanswer(answerdatafile);
     setmainfileuser(answermainfile);
   }
   void TearDown() override {
-    setdatafileanswer(nullptr);
+    setfileanswer(nullptr);
     setmainfileuser(nullptr);
     gDataUser = nullptr;
     gMainUser = nullptr;
@@ -1563,11 +1570,73 @@ TEST_F(ShellDialogs, TheDataFileDialogOpensTheChosenFile) {
   EXPECT_TRUE(std::filesystem::exists(path("new.df")));
   app->closedata(nullptr);
   // Nobody to answer: the question goes to the error stream, as Cancel.
-  setdatafileanswer(nullptr);
+  setfileanswer(nullptr);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(run(s, text), 2);
   EXPECT_FALSE(::testing::internal::GetCapturedStderr().empty());
   EXPECT_FALSE(dfAnyopen());
+}
+
+// Prompt for a library (56): the library the user chooses opens under the
+// line's text as its internal name and runs its start-up; one that does not
+// open shows why and the user is asked again; Cancel, or nobody to answer,
+// opens nothing, clears the flag and is no error of the command.
+TEST_F(ShellDialogs, PromptForALibraryOpensTheChosenOne) {
+  const std::string picked = newlib("picked.lbs", kCountRun);
+  auto host = make("host.lbs");
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("asker", kCsetNative), kFmtObject, cls), 0);
+  addvar(host.get(), cls, 121, "f", kNumber);
+  storetext(host.get(), cls, 0, 0, "$construct", "set f to 5\n" + methodtext::cmdname(56) + " {Picked}\n" + flagto("f"));
+  auto ask = [&]() {
+    setrterror(0);
+    appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    inst->forceclose(0);
+    fldval v;
+    vtGetcrb(classloc(host.get(), cls), 121)->getfval(1, 127, 255, v);
+    return v.getlong();
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> answers;
+    int32_t flag;
+    size_t asked;
+  } rows[] = {
+      {"chosen", {picked}, 1, 1},
+      {"after one that does not open", {path("none.lbs"), picked}, 1, 2},
+      {"cancelled", {}, 2, 1},
+      {"cancelled after one that does not open", {path("none.lbs"), ""}, 2, 2},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    asks(r.answers);
+    EXPECT_EQ(ask(), r.flag);
+    EXPECT_EQ(getrterror(), 0);
+    ASSERT_EQ(datauser.shown.size(), r.asked);
+    EXPECT_EQ(datauser.shown[0].create, 0);
+    EXPECT_FALSE(datauser.shown[0].title.empty());
+    EXPECT_NE(datauser.shown[0].endings.view().find(".lbs"), std::string_view::npos);
+    EXPECT_TRUE(datauser.shown[0].failed.empty());
+    if (r.asked == 2) {
+      EXPECT_FALSE(datauser.shown[1].failed.empty());
+    }
+    tqappfile* lib = app->findapp(str255("Picked", kCsetNative));
+    EXPECT_EQ(lib != nullptr, r.flag == 1);
+    if (lib) {
+      EXPECT_EQ(ran(lib), 1);
+      app->closeapp(lib, 0);
+      app->sweepclosed(1);
+    }
+  }
+  // Nobody to answer: the question goes to the error stream, as Cancel.
+  setfileanswer(nullptr);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(ask(), 2);
+  EXPECT_FALSE(::testing::internal::GetCapturedStderr().empty());
+  EXPECT_EQ(gFirstApp(), nullptr);
+  host->close();
 }
 
 // While no data file is open an edit menu command first opens the
@@ -1756,13 +1825,56 @@ TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
       std::vector<int16_t> ran;
       for (const startstep& s : steps)
         if (s.state == stepstate::ran) ran.push_back(s.number);
-      EXPECT_EQ(ran, (std::vector<int16_t>{1, 3, 5, 6, 7, 8, 10, 11, 12, 13, 14, 20, 28, 30}));
+      EXPECT_EQ(ran, (std::vector<int16_t>{1, 3, 5, 6, 7, 8, 10, 11, 12, 13, 14, 19, 20, 28, 30}));
+      // No port in the preferences: nothing listens.
+      EXPECT_FALSE(COMMhasListener());
       EXPECT_EQ(::WNDcanSetCursor, &qbase::gFLDcanSetCursor);
       // Step 20 left the first-libraries command on gstack.
       ASSERT_NE(gstack->top(), nullptr);
       EXPECT_EQ(gstack->top()->kind, kCmdGnum);
       gstack->forceclear();
     }
+  }
+}
+
+// Start-up starts the web server on the port its preferences give, bound to
+// the loopback address when they name none; a port that cannot be bound
+// leaves its error and start-up goes on.
+TEST_F(Shell, StartupStartsTheWebServerOnThePreferencesPort) {
+  enginetest::progfolder folder("shellweb");
+  // A free port of this machine.
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  socklen_t len = sizeof at;
+  ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&at), &len), 0);
+  const int port = ntohs(at.sin_port);
+  // Pass 0: the probe still holds the port; 1: it is free; 2: no port.
+  for (int pass = 0; pass < 3; ++pass) {
+    const std::string text = pass == 2 ? "" : std::to_string(port);
+    if (pass == 1) ::close(probe);
+    ASSERT_EQ(CFGinitialise(), 0);
+    CFGsetConfigString(cfgPrefs, cfgPrefWebPort, str255(text.c_str(), kCsetNative));
+    ASSERT_EQ(CFGsave(), 0);
+    qappn starter;
+    starter.setrequiredreader([](int32_t, strxxx& s) { s.clear(); });
+    StartParms parms;
+    EXPECT_EQ(starter.Start(parms), 0) << pass;
+    EXPECT_EQ(starter.startsteps().at(18).state, stepstate::ran);
+    std::string address;
+    int bound = 0;
+    EXPECT_EQ(COMMlistenerAddress(address, bound), pass == 1) << pass;
+    if (pass == 0) {
+      EXPECT_NE(COMMlastBindError(), 0);
+    }
+    if (pass == 1) {
+      EXPECT_EQ(address, "127.0.0.1");
+      EXPECT_EQ(bound, port);
+    }
+    COMMstopServer();
+    gstack->forceclear();
   }
 }
 

@@ -122,6 +122,8 @@ void sSetIconsForClassLine(const fmtref& cls, fmtty type, lsttype* list, int32_t
   putlong(list, line, 14, second);
 }
 
+uchar gCBRinternalQuorvelClass = 0;
+
 uchar sAddClassLine(lsttype* list, const fmtref& cls, const strxxx& name, fmtty type, const locptype& loc,
                     int32_t filter, uchar filtering) {
   if (!list || !fmtref::isvalid(cls)) return 1;

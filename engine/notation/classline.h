@@ -27,3 +27,8 @@ void sSetIconsForClassLine(const fmtref& cls, fmtty type, lsttype* list, int32_t
 // with filtering) left it out, 0 when a line was added (or none could be).
 uchar sAddClassLine(lsttype* list, const fmtref& cls, const strxxx& name, fmtty type, const locptype& loc,
                     int32_t filter, uchar filtering);
+
+// The class browser's internal-class setting: while it and the Quorvel mode
+// are on, new classes are made internal ones (the development tools set it
+// through a named request).
+extern uchar gCBRinternalQuorvelClass;

@@ -8,13 +8,15 @@
 //
 // Operations whose subsystem is not built here (the property inspector,
 // component store, class browser, design windows, data file browser, class
-// printing, the tool host, the browser tool) answer false, never success.
+// printing, the browser tool's named requests) answer false, never success.
 
 #include "core/data/lsttype.h"
+#include "core/data/parmitems.h"
 #include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/fmtref.h"
+#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
@@ -50,6 +52,10 @@ constexpr short kFirstStartConst = 862;
 constexpr short kLastStartConst = 869;
 // The tool kind of the numbered IDE operations.
 constexpr int32_t kIdeOperations = 9;
+constexpr int32_t kAddInTool = 7;
+constexpr int32_t kQuorvelTool = 8;
+// The text a tool task's method name begins with in a tool call.
+constexpr int32_t kResToolMethodPrefix = 24503;
 
 // The recent lists: libraries in group 4, data files in group 17, items
 // 1050 on.
@@ -510,6 +516,18 @@ bool ideoperation(idecall& call, int32_t op) {
       call.setbool(true);
       return true;
     }
+    case 68: {
+      // The recent classes that were designed, into the list p3, numbered
+      // from p4.
+      fldval listv;
+      if (call.val(3, listv)) {
+        listv.makemine1();
+        rootshell().recentclasslines(listv.getlist(0, 0, 0), call.num(4));
+        call.putback(3, listv);
+      }
+      call.setbool(true);
+      return true;
+    }
     case 53:
     case 69: {
       fmtref c;
@@ -683,6 +701,25 @@ bool ideoperation(idecall& call, int32_t op) {
   }
 }
 
+// The named requests of the Quorvel tool (kind 8). True when the request
+// was answered; the answer is left in the result. Those of the property
+// inspector and the field lists answer false until they are built.
+bool namedrequest(idecall& call, const str255& name) {
+  const std::string_view n = name.view();
+  if (n == "$redrawmods") {
+    fmtref::smDisableRedrawmods = call.num(3) == 0 ? 1 : 0;
+    fmtref c;
+    short type = 0;
+    if (!fmtref::smDisableRedrawmods && call.has(4) && call.cls(4, c, type)) c.redrawmods(0);
+    return true;
+  }
+  if (n == "$setcomptype") {
+    gCBRinternalQuorvelClass = call.num(3) != 0 ? 1 : 0;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
@@ -694,8 +731,23 @@ bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
   }
   int32_t v = 0;
   if (a == 168) {
-    // No tool host in this build: nothing can be installed.
-    call.setbool(false);
+    // p1 the tool kind; kind 7 (an add-in) takes a name, its flags and a
+    // help text, kinds 0 and 2 whether the tool is hidden.
+    if (!call.has(1) || !call.constant(1, kFirstToolConst, kLastToolConst, v)) {
+      call.setbool(false);
+      return true;
+    }
+    str255 name, help;
+    int32_t number = 0;
+    uchar flag = 0;
+    if (v == kAddInTool) {
+      name = call.text(2);
+      number = call.num(3);
+      help = call.text(4);
+    } else if ((v == 0 || v == 2) && call.has(2)) {
+      flag = call.num(2) == 1 ? 1 : 0;
+    }
+    call.setbool(rootshell().installtool(static_cast<short>(v), name, number, help, flag) != 0);
     return true;
   }
   if (a == 176) {
@@ -755,8 +807,16 @@ bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
         call.setbool(rootshell().getstopwelcome(stop) && stop == 0);
         return true;
       }
+      case 4: {
+        // The dialog shows why a chosen library did not open and asks
+        // again; what it answers itself is shown here.
+        rootshellservice& shell = rootshell();
+        const int16_t r = shell.chooseapp();
+        if (r >= 100) shell.showmessage(r);
+        call.setbool(true);
+        return true;
+      }
       default:
-        // The library dialog (4) is not built.
         call.setbool(false);
         return true;
     }
@@ -766,8 +826,44 @@ bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
     call.setbool(false);
     return true;
   }
-  // Other tool kinds call a tool task's methods or name IDE requests; no
-  // tool has a task in this build.
-  if (v != kIdeOperations || !ideoperation(call, call.num(2))) call.setbool(false);
+  if (v == kIdeOperations) {
+    if (!ideoperation(call, call.num(2))) call.setbool(false);
+    return true;
+  }
+  // Another kind: a method of the tool's task, named by p2 with the
+  // method prefix, gets p3 onwards as its parameters.
+  appinst* task = rootshell().tooltask(static_cast<short>(v));
+  const str255 method = call.text(2);
+  str15 prefix;
+  rstr(kResToolMethodPrefix, prefix);
+  if (!task) {
+    call.setbool(false);
+    return true;
+  }
+  if (prefix.empty() || method.pos(prefix) != 1) {
+    if (v != kQuorvelTool || !namedrequest(call, method)) call.setbool(false);
+    return true;
+  }
+  std::vector<uchar> list;
+  uchar* parms = nullptr;
+  int32_t len = 0;
+  if (call.has(3)) {
+    int32_t n = 0;
+    if (fldval* const* array = vp.parmarray(n)) {
+      // An array of values: the third on.
+      parms = reinterpret_cast<uchar*>(const_cast<fldval**>(array + 2));
+      len = -(n - 2);
+    } else if (const uchar* tokens = vp.parmlist()) {
+      list.assign(tokens, tokens + vp.parmlen);
+      len = vp.parmlen;
+      for (int i = 0; i < 2; ++i) delparmlistitem(1, list.data(), len, 0, len);
+      parms = list.data();
+    }
+  }
+  fldval name;
+  name.setchar(method, 0);
+  tqitemref* item = rootshell().maketaskitem(task, nullptr);
+  task->customattrib(item, 0, &name, 0, vp.location, parms, len, &result);
+  delete item;
   return true;
 }

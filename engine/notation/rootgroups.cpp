@@ -38,6 +38,7 @@ int16_t rootshellservice::openapp(tqappfile*& lib, const strxxx&, uchar, const s
   return kErrShellNotBuilt;
 }
 void rootshellservice::startup(tqappfile*, const locptype&, uchar) {}
+int16_t rootshellservice::chooseapp() { return kErrShellNotBuilt; }
 bool rootshellservice::closeapp(tqappfile*) { return false; }
 void rootshellservice::showmessage(int16_t) {}
 int16_t rootshellservice::opendata(tqchan*& chan, const strxxx&, uchar, const strxxx&) {
@@ -86,6 +87,14 @@ bool rootshellservice::getdesttext(short, strxxx& text) {
   text.clear();
   return false;
 }
+bool rootshellservice::setdestport(const strxxx&) { return false; }
+bool rootshellservice::portlist(qlist&) { return false; }
+bool rootshellservice::profilelist(qlist&) { return false; }
+uchar rootshellservice::installtool(short, const strxxx&, int32_t, const strxxx&, uchar) { return 0; }
+appinst* rootshellservice::tooltask(short) { return nullptr; }
+// Without the library layer nothing is kept.
+void rootshellservice::recordrecent(const fmtref&, uchar) {}
+void rootshellservice::recentclasslines(lsttype*, int32_t) {}
 bool rootshellservice::setdesttext(short, const strxxx&) { return false; }
 bool rootshellservice::getdestwindow(qrect& rect, uchar& stacked, uchar& centred) {
   rect = qrect{};
@@ -551,7 +560,12 @@ bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, 
       fldval done;
       const locptype none;
       task->construct(vp.location ? *vp.location : none, restlen ? rest.data() : nullptr, restlen, done, 0);
-      givetask(appinst::isvalid(task, ident, 1, 0) ? task : nullptr, a, vp, result);
+      const bool made = appinst::isvalid(task, ident, 1, 0);
+      if (made) {
+        rootshell().recordrecent(ref, 0);
+        rootshell().recordrecent(ref, 1);
+      }
+      givetask(made ? task : nullptr, a, vp, result);
       return true;
     }
     case kOpRemove: {

@@ -17,6 +17,8 @@
 
 class appinst;
 class fldval;
+class lsttype;
+class qlist;
 struct qrect;
 class strxxx;
 class tqitemref;
@@ -45,6 +47,11 @@ class rootshellservice {
   // Runs the start-up of a library just opened, at loc; run: its start-up
   // task opens too.
   virtual void startup(tqappfile* lib, const locptype& loc, uchar run);
+  // Lets the user choose a library and opens it (from the development
+  // environment, added to the recent libraries), then runs its start-up
+  // unless Option or Control was down as it was chosen. 0 when one opened,
+  // 1 on Cancel, or an error code (built in: 8261).
+  virtual int16_t chooseapp();
   // Closes the library, asking it; true when it closed.
   virtual bool closeapp(tqappfile* lib);
   // Shows the message of a code with its icon.
@@ -88,6 +95,21 @@ class rootshellservice {
   // The same for a class item its class hands over to open an instance.
   virtual bool classofclassitem(tqiAppfmt* item, fmtref& cls, short& type);
 
+  // --- the development tools ---
+  // Installs a tool of a kind for the current task (qbase::installTool);
+  // built in: nothing can be installed, 0.
+  virtual uchar installtool(short kind, const strxxx& name, int32_t number, const strxxx& help, uchar flag);
+  // The task of the installed tool of a kind; null when there is none.
+  virtual appinst* tooltask(short kind);
+
+  // --- the recent classes ---
+  // Records a class in the recent classes, as designed (method clear) or
+  // with its methods edited.
+  virtual void recordrecent(const fmtref& cls, uchar method);
+  // Appends a line to a list for each recent class that was designed,
+  // numbered from first (the class browser's notation).
+  virtual void recentclasslines(lsttype* list, int32_t first);
+
   // The library a method names when it names none: the top library of
   // the application object; null when none is open.
   virtual tqappfile* topapp();
@@ -127,9 +149,19 @@ class rootshellservice {
   // fields of its port settings (312 to 315).
   virtual bool getdestvalue(short anum, int32_t& size);
   virtual bool setdestvalue(short anum, int32_t size);
-  // Its texts (90 to 93) and port profile (935).
+  // Its texts (90 to 93), port name (310) and port profile (935).
   virtual bool getdesttext(short anum, strxxx& text);
   virtual bool setdesttext(short anum, const strxxx& text);
+  // Makes a port its port: the name, and the number the port list gives
+  // it (kept as it was for a name no port has). False when there is no
+  // destination record.
+  virtual bool setdestport(const strxxx& name);
+  // Fills a list of line texts with the serial ports a report can go to;
+  // false (the list untouched) when there is no print layer.
+  virtual bool portlist(qlist& list);
+  // Appends the names of the saved port profiles to a list of line texts;
+  // false when there is no print layer.
+  virtual bool profilelist(qlist& list);
   // The place of its screen report window and its position keywords.
   virtual bool getdestwindow(qrect& rect, uchar& stacked, uchar& centred);
   virtual bool setdestwindow(const qrect& rect, uchar stacked, uchar centred);

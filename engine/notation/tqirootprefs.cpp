@@ -271,6 +271,7 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
     case 297:
     case 298:
     case 299:
+    case 310:
     case 311:
     case 312:
     case 313:

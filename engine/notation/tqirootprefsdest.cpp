@@ -4,6 +4,8 @@
 // application shell (rootsvc.h). A file of its own because a report
 // instance forwards its own destination's requests here.
 
+#include "core/data/lsttype.h"
+#include "core/data/qlist.h"
 #include "core/iface/dmc.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
@@ -24,6 +26,7 @@ namespace {
 constexpr short kRead = 0;
 constexpr short kAssign = 9;
 constexpr short kCanAssign = 10;
+constexpr short kChoices = 29;
 
 // The position keywords of the screen report window: stacked, centred.
 constexpr int32_t kResStacked = 8210;
@@ -46,6 +49,49 @@ const portoption* portoptionof(short a) {
   for (const portoption& o : kPortOptions)
     if (o.anum == a) return &o;
   return nullptr;
+}
+
+// The choices of an attribute as a list of one text column, a line for
+// each line text of texts (which is destroyed).
+void choicelist(qlist& texts, fldval& result) {
+  DMRcolumnDefn column[] = {{kCharacter, 0, 255, 0}, {fftNone, 0, 0, 0}};
+  lsttype* list = lsttype::create(column);
+  for (int32_t line = 1; list && line <= texts.linecnt(); ++line) {
+    str255 text;
+    texts.getline(line, &text);
+    int32_t at = 0;
+    if (list->insline(at) != 0) break;
+    fldval v;
+    v.setchar(text, 0);
+    list->putcval(at, 1, v);
+  }
+  texts = qnil;
+  if (list)
+    result.setlist(list, 1, 0);
+  else
+    result.setnull(kList, 0);
+}
+
+// The whole line of the listed port of a number (the number before its
+// "("); empty when no listed port has it.
+str255 listedport(int32_t number) {
+  str255 name;
+  qlist list;
+  if (list.clear(listText) != 0) return name;
+  rootshell().portlist(list);
+  for (int32_t line = 1; line <= list.linecnt(); ++line) {
+    str255 text;
+    list.getline(line, &text);
+    const short open = text.pos('(', text.cset());
+    str255 digits;
+    digits.set(text.chars(), open > 0 ? static_cast<short>(open - 1) : text.len(), text.cset());
+    int32_t n = 0;
+    if (!vali(digits, n) || n != number) continue;
+    name = text;
+    break;
+  }
+  list = qnil;
+  return name;
 }
 
 }  // namespace
@@ -71,9 +117,10 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
     case 91:
     case 92:
     case 93:
+    case 310:
     case 935: {
-      // The four texts, and the port profile that supplies the port's
-      // settings while it is set.
+      // The four texts, the port name and the port profile that supplies
+      // the port's settings while it is set.
       if (b == kRead) {
         str255 t;
         shell.getdesttext(a, t);
@@ -84,7 +131,30 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
         result.setlong(a == 935 ? canAssignPortPrefs(1) : 1);
         return true;
       }
+      if (b == kChoices && (a == 310 || a == 935)) {
+        // The ports; or the entry that means no profile, then the saved
+        // profiles.
+        qlist names;
+        if (names.clear(listText) == 0) {
+          if (a == 310) {
+            shell.portlist(names);
+          } else {
+            str255 none;
+            rstr(kResNoProfile, none);
+            names.insline(0, &none, 0);
+            shell.profilelist(names);
+          }
+        }
+        choicelist(names, result);
+        return true;
+      }
       if (b != kAssign) return false;
+      if (a == 310) {
+        // A number chooses the listed port of that number.
+        const str255 name = given && p.gettype() == kInteger ? listedport(p.getlong()) : text1();
+        result.setlong(shell.setdestport(name) ? 1 : 0);
+        return true;
+      }
       str255 t = text1();
       if (a == 935) {
         str15 none;

@@ -120,6 +120,47 @@ TEST_F(FontTables, DefaultTablesAreMadeStoredAndLoaded) {
   EXPECT_EQ(lib->getfonttab(true).defsize, 10);
 }
 
+// Opening a library reads only the names of its font tables: the machine
+// is asked for its fonts (the dear part of a start-up) only when a table's
+// families are read or stored, and then the families are those the fonts
+// give, as if they had been asked for at once.
+TEST_F(FontTables, TheInstalledFontsAreAskedForOnlyWhenAFamilyIsRead) {
+  auto lib = make("lazy.lbs");
+  GENfontList::screen().clear();
+  GENfontList::printer().clear();
+  setupfnts(lib.get(), false);
+  EXPECT_FALSE(GENfontList::screen().built());
+  EXPECT_FALSE(GENfontList::printer().built());
+  EXPECT_EQ(lib->getfonttab(false).numbers[0], xFONTgetFontNumber("DejaVu Sans"));
+  {
+    GENfontTable w(lib.get(), nat("#MXWFONTS"));
+    EXPECT_TRUE(w.changed());
+    str255 name;
+    w.getEntry(0, name);  // a name needs no fonts
+    EXPECT_EQ(name.view(), "DejaVu Sans");
+    EXPECT_FALSE(GENfontList::screen().built());
+    EXPECT_EQ(lineof(w, 0).family, 0);  // installed
+    EXPECT_TRUE(GENfontList::screen().built());
+    // An entry set later is found when it is read.
+    w.setEntry(1, nat("No Such Font Here"));
+    EXPECT_EQ(lineof(w, 1).family, kFontFamilyDefault);
+    w.setEntry(1, nat("DejaVu Sans"));
+    EXPECT_EQ(lineof(w, 1).family, 0);
+  }
+  // Storing the table fills the families in first.
+  GENfontList::printer().clear();
+  GENfontTable r(lib.get(), nat("#MXRFONTS"));
+  const std::vector<uchar> b = r.block();
+  EXPECT_TRUE(GENfontList::printer().built());
+  short err = 0;
+  const uint16_t fixed = at16(b, 6);
+  lsttype stored(nullptr, b.data() + 24, fixed - 24, err, 0, nullptr);
+  ASSERT_EQ(err, 0);
+  fldval v;
+  stored.getcval(1, 3, kInteger, 0, v);
+  EXPECT_EQ(v.getlong(), 0);  // "DejaVu Serif" is installed
+}
+
 // A kind 3 table: 16 entries of 30 bytes from 24 (name, size, family).
 std::vector<uchar> oldtable(bool otherorder, size_t entries) {
   std::vector<uchar> b(24 + entries * 30, 0);

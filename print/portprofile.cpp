@@ -1,6 +1,6 @@
 // Serial port profile files.
 
-#include "app/portprofile.h"
+#include "print/portprofile.h"
 
 #include <cstring>
 #include <vector>

@@ -1,0 +1,122 @@
+// Help file names and context help through the help tool's task.
+
+#include "app/help.h"
+
+#include <string>
+
+#include "app/qappn.h"
+#include "app/qbase.h"
+#include "core/iface/appfile.h"
+#include "core/iface/instance.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "engine/notation/valpass.h"
+#include "platform/qfile.h"
+#include "server/tqitaskopen.h"
+
+namespace {
+
+constexpr int32_t kResIdeHelpName = 24000;
+constexpr int32_t kResHelpFolder = 24001;
+constexpr short kHelpProperty = 37;
+// The tool kind of the help tool, and the attribute its task shows help by.
+constexpr short kHelpTool = 6;
+constexpr short kHelpAttribute = 245;
+constexpr int16_t kDesktopRuntime = 2;
+
+int16_t desktopmode() {
+  qappn* app = qappn::shell();
+  return app ? app->desktopmode : kDesktopRuntime;
+}
+
+// A name of the help folder inside the program's folder; empty when it
+// cannot be one.
+std::string inhelpfolder(const std::string& relative) {
+  str255 folder;
+  rstr(kResHelpFolder, folder);
+  std::string path;
+  if (!qfile::insertZemraFolder(std::string(folder.view()) + relative, path)) return {};
+  return path;
+}
+
+}  // namespace
+
+void hlpContextInfo::setEmpty() {
+  context = 0;
+  library = nullptr;
+  pointvalid = 0;
+  pointh = pointv = 0;
+  for (str255& t : text) t.clear();
+}
+
+void tqhelp::getIDEHelpName(str255& name, uchar folder) {
+  rstr(kResIdeHelpName, name);
+  if (!folder || name.empty()) return;
+  name.set(inhelpfolder(std::string(name.view())).c_str(), kCsetPlatform);
+}
+
+bool tqhelp::isOldHelp(const strxxx& name) { return name.view().find(".HLP") != std::string_view::npos; }
+
+void tqhelp::getAPPHelpName(tqappfile* lib, str255& name) {
+  // 1. The library's help property up to its first ";".
+  if (tqappfile::isvalid(lib)) {
+    fldval v;
+    name.clear();
+    if (lib->getmisc(kHelpProperty, v) == 0) v.getchar(name, 0);
+    const short semi = name.pos(';', name.cset());
+    if (semi > 0) name.setlen(semi - 1);
+  }
+  // 2.
+  if (name.empty() || isOldHelp(name)) return;
+  // 3. The help of a name N is the file N.ohf in a folder N; a name with
+  // a folder path keeps its folder.
+  std::string text(name.view());
+  if (qfile::containspath(text)) {
+    if (text.back() != '/') text += '/';
+    const std::string file = std::string(name.view()).substr(std::string(name.view()).rfind('/') + 1);
+    text += file + ".ohf";
+    name.set(text.c_str(), kCsetPlatform);
+    return;
+  }
+  // 4. Otherwise in the help folder of the program's folder.
+  name.set(inhelpfolder(text + "~" + text + ".ohf").c_str(), kCsetPlatform);
+}
+
+bool tqhelp::newOpenContextHelp(hlpContextInfo& info) {
+  str255& file = info.text[2];
+  // 1.
+  if (file.empty()) {
+    if (info.library && (desktopmode() == kDesktopRuntime || info.pointvalid)) getAPPHelpName(info.library, file);
+    if (file.empty() && desktopmode() != kDesktopRuntime) getIDEHelpName(file, 1);
+    if (file.empty()) return false;
+  }
+  // 2.
+  if (isOldHelp(file)) return oldOpenContextHelp(file, info.context);
+  // 3.
+  appinst* task = qbase::getToolTask(kHelpTool);
+  if (!task) return false;
+  str255 page(info.text[3]);
+  if (!page.empty() && page.view().find(".htm") == std::string_view::npos) page.concat(".htm", kCsetNative);
+  fldval texts[5];
+  texts[0].setchar(info.text[0], 0);
+  texts[1].setchar(info.text[1], 0);
+  texts[2].setchar(file, 0);
+  texts[3].setchar(page, 0);
+  texts[4].setchar(info.text[4], 0);
+  fldval* parms[5] = {&texts[0], &texts[1], &texts[2], &texts[3], &texts[4]};
+  tqiTaskopen* item = tqiTaskopen::make(task, nullptr, 0);
+  if (!item) return false;
+  valpasstype vp(item, task->getloc(), reinterpret_cast<uchar*>(parms), -5);
+  fldval result;
+  item->value1(kHelpAttribute, 0, 0, vp, result);
+  delete item;
+  return true;
+}
+
+// The outside help viewer is sent Apple events on the platforms that have
+// one; there is none here.
+bool tqhelp::oldOpenContextHelp(const strxxx&, int32_t) { return false; }
+bool tqhelp::windowContext(const strxxx&, int32_t) { return false; }
+bool tqhelp::popupContext(const strxxx&, int32_t) { return false; }
+bool tqhelp::contents(const strxxx&) { return false; }
+bool tqhelp::quit(const strxxx&) { return false; }

@@ -1,0 +1,251 @@
+// The development tools the IDE's libraries register with the program: the
+// tool table, the add-in tools and the IDE tools list of the configuration
+// store. The Tools menu lines and toolgroup buttons of the tools come with
+// the menu and toolbar layers, which read this table.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/prefs.h"
+#include "app/qappn.h"
+#include "app/qbase.h"
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/data/qlist.h"
+#include "core/iface/appfile.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
+#include "core/util/config.h"
+#include "core/value/fldval.h"
+
+namespace {
+
+constexpr int kToolsMost = 10;
+constexpr short kAddInKind = 7;
+constexpr short kQuorvelKind = 8;
+// Order numbers by kind.
+constexpr int16_t kOrderNumbers[] = {2, 3, 4, 5, 6, 7, 8, 9, 1, 10};
+constexpr int32_t kFirstAddIn = 24501;
+constexpr int32_t kLastAddIn = 24599;
+constexpr int32_t kFirstAddInName = 1000;
+constexpr int32_t kLastAddInName = 1099;
+constexpr int32_t kIdeToolsItem = 1100;
+constexpr short kMsgNoTask = 21290;
+constexpr short kMsgAddInAlready = 21291;
+constexpr short kMsgNoAddInId = 21292;
+constexpr short kMsgNoAddInName = 21293;
+
+struct tool {
+  int16_t kind;
+  int16_t order;
+  int32_t task;  // the task's unique number (0: none)
+  uchar hidden;
+};
+std::vector<tool> sTools;
+
+struct addin {
+  int32_t id;
+  int32_t flags;
+  int32_t task;
+  int16_t amp;  // where the "&" stood in the name, 0 for none
+  str255 name;
+  str255 help;
+};
+std::vector<addin> sAddIns;
+
+qlist sIdeToolsList;
+bool sIdeToolsLoaded = false;
+
+bool taskalive(int32_t ident) { return ident != 0 && dynamic_cast<appinst*>(superinst::find(ident)) != nullptr; }
+
+// A tool whose task has ended is gone.
+void dropended() {
+  std::erase_if(sTools, [](const tool& t) { return !taskalive(t.task); });
+  std::erase_if(sAddIns, [](const addin& a) { return !taskalive(a.task); });
+}
+
+appinst* currenttask() { return dynamic_cast<appinst*>(threadGMvars::current().curtask); }
+
+// The file name of the task's library, without its folder.
+bool libraryfile(appinst* task, str255& name) {
+  name.clear();
+  tqappfile* lib = task ? task->getfref().app : nullptr;
+  if (!tqappfile::isvalid(lib)) return false;
+  lib->getappname(name, 0);
+  return !name.empty();
+}
+
+}  // namespace
+
+uchar qbase::installTool(short kind, const strxxx& name, int32_t flags, const strxxx& help, uchar hidden) {
+  dropended();
+  // 1.
+  if (kind == kAddInKind) return installAddInTool(name, flags, help) != 0 ? 1 : 0;
+  // 2.
+  if (kind < 0 || kind > 9 || static_cast<int>(sTools.size()) >= kToolsMost) return 0;
+  if (kind == kQuorvelKind && !qappn::quorvel) return 0;
+  appinst* task = currenttask();
+  if (!task) return 0;
+  // 3.
+  if (std::any_of(sTools.begin(), sTools.end(), [&](const tool& t) { return t.kind == kind; })) return 0;
+  const tool entry{kind, kOrderNumbers[kind], task->ident(), hidden};
+  const auto at = std::find_if(sTools.begin(), sTools.end(), [&](const tool& t) { return t.order > entry.order; });
+  sTools.insert(at, entry);
+  // 4. Kinds 0, 2 and 9 belong to the program's own IDE libraries.
+  if (kind == 0 || kind == 2 || kind == 9)
+    removeBuiltinTool(task);
+  else
+    toolOpened(task);
+  // 5. and 6. The Tools menu, the toolgroup and the class browser are told
+  // when they exist.
+  return 1;
+}
+
+int32_t qbase::installAddInTool(const strxxx& name, int32_t flags, const strxxx& help) {
+  dropended();
+  // 1.
+  appinst* task = currenttask();
+  if (!task) {
+    mess(kMsgNoTask, 1);
+    return 0;
+  }
+  if (std::any_of(sAddIns.begin(), sAddIns.end(), [&](const addin& a) { return a.task == task->ident(); })) {
+    mess(kMsgAddInAlready, 1);
+    return 0;
+  }
+  // 2.
+  int32_t id = kFirstAddIn;
+  while (id <= kLastAddIn &&
+         std::any_of(sAddIns.begin(), sAddIns.end(), [&](const addin& a) { return a.id == id; }))
+    ++id;
+  if (id > kLastAddIn) {
+    mess(kMsgNoAddInId, 1);
+    return 0;
+  }
+  // 3. The name's place in the store: the item that holds it, else the
+  // first empty one.
+  int32_t item = 0;
+  for (int32_t i = kFirstAddInName; i <= kLastAddInName && item == 0; ++i) {
+    str255 held;
+    CFGgetConfigString(cfgIdeTools, i, held, str255());
+    if (held.compare(name, 1) == 0) item = i;
+  }
+  for (int32_t i = kFirstAddInName; i <= kLastAddInName && item == 0; ++i) {
+    str255 held;
+    CFGgetConfigString(cfgIdeTools, i, held, str255());
+    if (held.empty()) {
+      CFGsetConfigString(cfgIdeTools, i, name);
+      item = i;
+    }
+  }
+  if (item == 0) {
+    mess(kMsgNoAddInName, 1);
+    return 0;
+  }
+  // 4.
+  addin a{id, flags, task->ident(), 0, str255(name), str255(help)};
+  const short amp = a.name.pos('&', a.name.cset());
+  if (amp > 0) {
+    a.amp = amp;
+    a.name.deleet(amp, 1);
+  }
+  const auto at = std::find_if(sAddIns.begin(), sAddIns.end(),
+                               [&](const addin& b) { return b.name.compare(a.name) > 0; });
+  sAddIns.insert(at, a);
+  toolOpened(task);
+  // 5.
+  return 200 * item - 199000;
+}
+
+appinst* qbase::getToolTask(short kind) {
+  dropended();
+  for (const tool& t : sTools)
+    if (t.kind == kind) return dynamic_cast<appinst*>(superinst::find(t.task));
+  return nullptr;
+}
+
+void qbase::removeTools(superinst* task) {
+  if (!task) return;
+  const int32_t ident = task->ident();
+  const size_t before = sTools.size();
+  std::erase_if(sTools, [&](const tool& t) { return t.task == ident; });
+  if (sTools.size() == before) std::erase_if(sAddIns, [&](const addin& a) { return a.task == ident; });
+}
+
+void qbase::cleanUpTools() {
+  sTools.clear();
+  sAddIns.clear();
+  sIdeToolsList = qnil;
+  sIdeToolsLoaded = false;
+}
+
+void qbase::loadIdeToolsList() {
+  if (sIdeToolsLoaded) return;
+  sIdeToolsLoaded = true;
+  fldval* stored = nullptr;
+  if (CFGgetConfigItem(cfgIdeTools, kIdeToolsItem, stored) && stored) {
+    lsttype* list = stored->getlist(1, 1, 0);
+    if (list && list->linecnt() > 0 && list->colcnt() >= 3) {
+      sIdeToolsList = list;
+      return;
+    }
+    delete list;
+  }
+  // No lines: the list is defined afresh with its three columns.
+  sIdeToolsList = qnil;
+  if (sIdeToolsList.clear(listVariable) != 0) return;
+  const ffttype types[] = {kCharacter, kCharacter, kInteger};
+  for (short c = 1; c <= 3; ++c) {
+    finfotype type;
+    type.type = types[c - 1];
+    type.length = c < 3 ? 255 : 0;
+    sIdeToolsList.addcol(c, type, nullptr);
+  }
+}
+
+void qbase::saveIdeToolsList() {
+  loadIdeToolsList();
+  if (!sIdeToolsList.isvalid()) return;
+  fldval whole;
+  whole.setlist(sIdeToolsList.getlist(), 0, 0);
+  CFGsetConfigItem(cfgIdeTools, kIdeToolsItem, whole);
+  CFGsave();
+}
+
+int32_t qbase::findIdeTool(const strxxx& file, uchar* canopen) {
+  loadIdeToolsList();
+  for (int32_t line = 1; line <= sIdeToolsList.linecnt(); ++line) {
+    fldval v;
+    sIdeToolsList.getcval(line, 2, kCharacter, 0, v);
+    str255 name;
+    v.getchar(name, 0);
+    if (name.compare(file, 1) != 0) continue;
+    if (canopen) {
+      sIdeToolsList.getcval(line, 3, kInteger, 0, v);
+      *canopen = v.getlong() != 0 ? 1 : 0;
+    }
+    return line;
+  }
+  return 0;
+}
+
+int32_t qbase::toolOpened(appinst* task) {
+  str255 file;
+  if (!libraryfile(task, file)) return 0;
+  if (const int32_t line = findIdeTool(file, nullptr)) return line;
+  const int32_t line = sIdeToolsList.insline(0, nullptr, 0);
+  if (line <= 0) return 0;
+  fldval v;
+  v.setchar(file, 0);
+  sIdeToolsList.putcval(line, 2, v);
+  v.setlong(1);
+  sIdeToolsList.putcval(line, 3, v);
+  return line;
+}
+
+void qbase::removeBuiltinTool(appinst* task) {
+  str255 file;
+  if (!libraryfile(task, file)) return;
+  if (const int32_t line = findIdeTool(file, nullptr)) sIdeToolsList.delline(line);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The catalogue's grouped entries: the built-in functions, predefined
+// constants and events collected from their numbered texts into named
+// groups, built once and shared by the catalogue and the function list of
+// sys(204). A file of its own: the group building is the catalogue's, the
+// function list only one of its readers.
+//
+// No old-style external or external component library can be loaded in this
+// build, so the groups hold the program's own texts only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/text/strxxx.h"
+
+// The kind of a collection.
+enum FNMtype : int16_t { kFNMfunctions = 0, kFNMconstants = 1, kFNMevents = 2 };
+
+struct FNMgroup {
+  str80 name;
+  int16_t count = 0;     // members added so far
+  int16_t capacity = 0;  // members found by the counting pass
+  std::vector<int16_t> members;  // resource numbers, in the order found
+};
+
+// One line of a group's item list: its text and its line value.
+struct FNMitem {
+  str255 text;
+  int32_t value = 0;
+};
+
+class FNMgroupedResources {
+ public:
+  // Collects the texts first to last (for constants also 16009 to 16028;
+  // the events' range is passed over by the constants) into groups sorted
+  // by name. An entry that belongs to no group stops with the fatal
+  // internal error 21041.
+  FNMgroupedResources(int32_t first, int32_t last, FNMtype kind);
+
+  FNMtype kind() const { return mKind; }
+  const std::vector<FNMgroup>& groups() const { return mGroups; }
+  // The entries of the groupNumber-th group (from 1, in sorted order) as
+  // the catalogue's item list shows them: sorted ignoring case, without
+  // repeated names; a function reads as its name in lower case and "(".
+  // A number past the last group stops with 21041.
+  void loadItemList(std::vector<FNMitem>& list, int32_t groupNumber) const;
+
+  // The three collections of the program, each made on first use.
+  static const FNMgroupedResources& functions();
+
+ private:
+  FNMgroup* findGroup(const strxxx& name);
+  FNMgroup* addGroup(const strxxx& name);
+  void addMember(FNMgroup& group, int16_t code, bool counting);
+  void addResources(bool counting);
+  void addRange(int32_t first, int32_t last, bool counting);
+  void sortGroupList();
+
+  FNMtype mKind;
+  int32_t mFirst, mLast;
+  std::vector<FNMgroup> mGroups;
+  FNMgroup* mCurrent = nullptr;  // the group of the entry before, while building
+};
