@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/qmain.h"
 #include "core/text/csetclass.h"
@@ -48,8 +49,10 @@ int main(int argc, char** argv) {
     // before start-up completes: they open in order once it is done, each
     // with its start-up task.
     for (int i = 1; i < argc; ++i) {
-      const std::string path = std::filesystem::absolute(argv[i]).lexically_normal().string();
-      if (path.size() > 255) {
+      // An empty argument has no absolute form: it names no file.
+      std::error_code ec;
+      const std::string path = std::filesystem::absolute(argv[i], ec).lexically_normal().string();
+      if (ec || path.empty() || path.size() > 255) {
         // No library file can have a longer path.
         str255 text;
         rstr(kErrFileNotFound, text);

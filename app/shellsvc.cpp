@@ -14,6 +14,7 @@ namespace {
 class shellservice final : public appservice {
  public:
   void seterrcode(int32_t code) override { qrtime::seterrcode(code); }
+  void seterrcodetext(int32_t code, const strxxx& text) override { qrtime::seterrcode(code, &text); }
   int32_t geterrcode() override { return qrtime::geterrcode(); }
   bool isdevelopment() override { return qrtime::isdevelopment(); }
   bool isquorvel() override { return qappn::quorvel != 0; }

@@ -679,6 +679,10 @@ uchar tqcSstack::starthandler(tqcSeqn* seqn, int32_t code, int32_t& errcode, str
   return 1;
 }
 
+namespace {
+constexpr int32_t kErrMessageInErrstring = 101;
+}  // namespace
+
 uchar tqcSstack::errorstuff(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxxx& errtext) {
   threadCritical crit;
   threadGMvars& gm = *gmvars;
@@ -700,7 +704,13 @@ uchar tqcSstack::errorstuff(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxx
       }
     } else if (code != kSeqnUserError && code != kSeqnReported && code != 25207) {
       str255 text;
-      rstr(code, text);
+      // 101 says that its message is in errstring (a data file's own code,
+      // a class that a class command could not find): the code's own text
+      // would say only that a data file operation failed.
+      if (code == kErrMessageInErrstring && !errstring.empty())
+        text.assign(errstring);
+      else
+        rstr(code, text);
       gm.seterror(code + 100000, text);
       pendingError = 0;
     }

@@ -22,4 +22,12 @@ second=$("$zemra" "$work/example.lbs" 2>&1); rc=$?
 missing=$("$zemra" "$work/none.lbs" 2>&1); rc=$?
 [ $rc -eq 0 ] || { echo "missing library: exited $rc"; exit 1; }
 [ -n "$missing" ] || { echo "missing library: nothing reported"; exit 1; }
+# An empty argument names no file: it is reported as one, with a failing
+# status, never an abort.
+empty=$("$zemra" "" 2>&1); rc=$?
+[ $rc -eq 1 ] || { echo "empty argument: exited $rc: $empty"; exit 1; }
+case "$empty" in
+  "zemra: : "*) ;;
+  *) echo "empty argument: printed: $empty"; exit 1 ;;
+esac
 echo ok

@@ -89,7 +89,7 @@ short instfindfield(const fmtref& cls, const strxxx& name, uchar second) {
 }
 
 void reportinsterror(int32_t code, const strxxx& text) {
-  setrterror(code);
+  setrterror(code, text);
   threadGMvars::current().seterror(code, text);
 }
 

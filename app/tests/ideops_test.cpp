@@ -98,8 +98,10 @@ TEST_F(RootIde, RefusedToEveryCallerTheShellDoesNotName) {
 }
 
 TEST_F(RootIde, ToolKindAndOperationChecks) {
+  // A call without its operation is refused when the line is built.
+  EXPECT_NE(buildmessage("set n to $root.$modes.$idecall(kIdeBrowser)"), "");
   const vars v = run(
-      "set n to $root.$modes.$idecall(kIdeBrowser)*1000+$root.$modes.$idecall(5,131)*100+"
+      "set n to $root.$modes.$idecall(5,131)*100+"
       "$root.$modes.$idecall(kIdeTool3,'$method')*10+$root.$modes.$idecall(kIdeBrowser,12)\n"
       "set code to $root.$modes.$installtool(kIdeTool7,'a',1,'b')+$root.$modes.$startupop(99)");
   EXPECT_EQ(v.n, 0);

@@ -113,6 +113,20 @@ class rootfx : public libtest::libenginefx {
     out.msg = libtest::textval(v);
     return out;
   }
+  // The script builder's message for method text against the host library
+  // (empty when every line builds): for lines the tokeniser refuses.
+  std::string buildmessage(const std::string& text) {
+    std::string t = text;
+    for (char& ch : t)
+      if (ch == '\n') ch = '\r';
+    const fmtref ref{host.get(), 0};
+    fmtref temp;
+    str255 message;
+    instfmt::buildscript(host.get(), kCsetNative, reinterpret_cast<const uchar*>(t.data()),
+                         static_cast<int32_t>(t.size()), temp, message, &ref, nullptr, nullptr, 0, 0);
+    if (temp.app) instfmt::release(temp);
+    return std::string(message.view());
+  }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
     for (tqappfile* lib = gFirstApp(); lib; lib = lib->getnextapp())

@@ -187,10 +187,17 @@ TEST_F(RootPrefs, ConfigurationStoreMethods) {
   EXPECT_EQ(v.n, 42);
   EXPECT_EQ(v.code, 1);
   EXPECT_EQ(v.msg, "9");
-  for (const char* call : {"$setcfglong(599,7,9)", "$setcfglong(610,7,9)", "$setcfglong(605,7)"}) {
+  for (const char* call : {"$setcfglong(599,7,9)", "$setcfglong(610,7,9)"}) {
     v = run(std::string("set n to 5\nset n to $root.$prefs.") + call);
     EXPECT_EQ(v.n, 0) << call;
   }
+  // Too few parameters are refused when the line is built, with the
+  // limits, not the data manager's text that shares the error's number.
+  const std::string refused = buildmessage("set n to $root.$prefs.$setcfglong(605,7)");
+  str255 datatext;
+  rstr(101, datatext);
+  EXPECT_NE(refused.find("parameters"), std::string::npos) << refused;
+  EXPECT_EQ(refused.find(std::string(datatext.view())), std::string::npos) << refused;
   int32_t stored = 0;
   CFGgetConfigLong(static_cast<CFGgroup>(599), 7, stored, -1);
   EXPECT_EQ(stored, -1);

@@ -181,6 +181,25 @@ TEST_F(Runtime, MethodsSeeTheErrorAsHashVariables) {
   qrtime::seterrcode(0);
 }
 
+// A notation error is shown with its path and reason put into the message's
+// places: #ERRTEXT showed the message's bare pattern.
+TEST_F(Runtime, ANotationErrorShowsItsPathInErrtext) {
+  qrtime::seterrcode(0);
+  // The name is read when the line runs, so that the builder cannot refuse it.
+  storetext(1, "set s to '$nosuchpref'\nset b to $root.$prefs.[s]\nset a to #ERRCODE\nset s to #ERRTEXT");
+  EXPECT_EQ(run(1, false), 0);
+  EXPECT_DOUBLE_EQ(num("a"), 25207);
+  const std::string shown = text("s");
+  str255 pattern;
+  rstr(25207, pattern);
+  EXPECT_NE(shown, std::string(pattern.view()));
+  EXPECT_NE(shown.find("$nosuchpref"), std::string::npos) << shown;
+  str255 reason;
+  rstr(834, reason);
+  EXPECT_NE(shown.find(std::string(reason.view())), std::string::npos) << shown;
+  qrtime::seterrcode(0);
+}
+
 // ---------------------------------------------------------------- hash variables
 
 TEST_F(Runtime, EventTestsFollowKindStartCodeAndKey) {

@@ -118,12 +118,20 @@ class Shell : public libtest::libenginefx {
     classdir(tqappfileStd::openstore(lib)).find(str255("Startup_Task", kCsetNative), cls, type, 1, 1);
     crbtype* row = vtGetcrb(classloc(lib, cls), 121);
     if (!row) return -1;
-    fldval v;
-    row->getfval(1, 127, 255, v);
-    double x = 0;
-    short dp = 0;
-    v.getnum(x, dp);
-    return x;
+    return numbers(row, 1)[0];
+  }
+  // The first count number columns of a row of class variables.
+  static std::vector<double> numbers(crbtype* row, short count) {
+    std::vector<double> out;
+    for (short n = 1; n <= count; ++n) {
+      fldval v;
+      row->getfval(n, 127, 255, v);
+      double x = 0;
+      short dp = 0;
+      v.getnum(x, dp);
+      out.push_back(x);
+    }
+    return out;
   }
 
   // Method text that sets a variable to 1 when the flag is true, else 2.
@@ -775,16 +783,7 @@ TEST_F(Shell, LibraryCommandsSplitTheirTextAndReportThroughTheFlag) {
   // The three flags.
   crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
   ASSERT_NE(row, nullptr);
-  std::vector<double> flags;
-  for (short n = 1; n <= 3; ++n) {
-    fldval v;
-    row->getfval(n, 127, 255, v);
-    double x = 0;
-    short dp = 0;
-    v.getnum(x, dp);
-    flags.push_back(x);
-  }
-  EXPECT_EQ(flags, (std::vector<double>{1, 2, 2}));
+  EXPECT_EQ(numbers(row, 3), (std::vector<double>{1, 2, 2}));
   inst->forceclose(0);
 
   // Create takes only the last part as the internal name: the path keeps
@@ -806,6 +805,36 @@ TEST_F(Shell, LibraryCommandsSplitTheirTextAndReportThroughTheFlag) {
   inst->forceclose(0);
   app->sweepclosed(1);
   EXPECT_EQ(gFirstApp(), nullptr);
+  host->close();
+}
+
+// A path given alone is the path: the folders' slashes do not split it
+// into a path, an internal name and a user, which left no library that
+// could open ("read error" on the first folders of the path).
+TEST_F(Shell, OpenAndCreateLibraryTakeAPlainPathWhole) {
+  const std::string plain = newlib("plain.lbs", kCountRun);
+  auto host = make("host.lbs");
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("runner", kCsetNative), kFmtObject, cls), 0);
+  addvar(host.get(), cls, 121, "f1", kNumber);
+  addvar(host.get(), cls, 121, "f2", kNumber);
+  storetext(host.get(), cls, 0, 0, "$construct",
+            "open library (keep others open) {" + plain + "}\n" + flagto("f1") +
+                "create library (keep others open) {" + path("made.lbs") + "}\n" + flagto("f2"));
+  appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
+  fldval result;
+  inst->construct(inst->getloc(), nullptr, 0, result, 0);
+  crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(numbers(row, 2), (std::vector<double>{1, 1})) << "error " << getrterror();
+  inst->forceclose(0);
+  tqappfile* opened = app->findapp(str255("plain", kCsetNative));
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(ran(opened), 1);
+  EXPECT_TRUE(std::filesystem::exists(path("made.lbs")));
+  EXPECT_NE(app->findapp(str255("made", kCsetNative)), nullptr);
+  app->closeallapp(1, 1);
+  app->sweepclosed(1);
   host->close();
 }
 

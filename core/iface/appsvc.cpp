@@ -7,6 +7,7 @@
 #include "core/util/service.h"
 
 void appservice::seterrcode(int32_t) {}
+void appservice::seterrcodetext(int32_t code, const strxxx&) { seterrcode(code); }
 int32_t appservice::geterrcode() { return 0; }
 bool appservice::isdevelopment() { return false; }
 bool appservice::isquorvel() { return false; }
@@ -34,6 +35,7 @@ appservice& service() { return gSlot.get(); }
 appservice* setappservice(appservice* s) { return gSlot.set(s); }
 
 void setrterror(int32_t code) { service().seterrcode(code); }
+void setrterror(int32_t code, const strxxx& text) { service().seterrcodetext(code, text); }
 int32_t getrterror() { return service().geterrcode(); }
 bool isdevelopment() { return service().isdevelopment(); }
 bool isquorvel() { return service().isquorvel(); }

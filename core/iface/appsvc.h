@@ -23,6 +23,9 @@ class appservice {
   virtual ~appservice() = default;
   // The runtime's current error code.
   virtual void seterrcode(int32_t code);
+  // The same with a text of its own (a message whose places are filled),
+  // in place of the code's catalogue text. The built-in one keeps the code.
+  virtual void seterrcodetext(int32_t code, const strxxx& text);
   virtual int32_t geterrcode();
   // True while the program runs in its development environment.
   virtual bool isdevelopment();
@@ -68,6 +71,8 @@ appservice* setappservice(appservice* service);
 
 // The runtime's current error code (0 none).
 void setrterror(int32_t code);
+// The same with the text the error is shown with.
+void setrterror(int32_t code, const strxxx& text);
 int32_t getrterror();
 bool isdevelopment();
 bool isquorvel();

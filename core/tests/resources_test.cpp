@@ -61,13 +61,15 @@ TEST(Resources, MenuAmpersands) {
   }
 }
 
+// The comma delimits; the slash of a path does not.
 TEST(Resources, ParameterDelimiters) {
   str255 s("a/b,c", kCsetNative);
   EXPECT_EQ(posparameterdelimiter(s), 4);
-  EXPECT_EQ(posparameterdelimiter(str255("a/b", kCsetNative)), 2);
+  EXPECT_EQ(posparameterdelimiter(str255("/home/a/b.lbs", kCsetNative)), 0);
   EXPECT_EQ(posparameterdelimiter(str255("ab", kCsetNative)), 0);
-  EXPECT_TRUE(isparameterdelimiter(2, s));
+  EXPECT_FALSE(isparameterdelimiter(2, s));
   EXPECT_FALSE(isparameterdelimiter(3, s));
+  EXPECT_TRUE(isparameterdelimiter(4, s));
   EXPECT_FALSE(isparameterdelimiter(9, s));
 }
 

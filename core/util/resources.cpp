@@ -106,14 +106,14 @@ void checkamps(strxxx& s) {
     if (s[i] == '&') s.deleet(i, 1);
 }
 
-short posparameterdelimiter(const strxxx& s) {
-  short p = s.pos(',', kCsetNeutral);
-  return p ? p : s.pos('/', kCsetNeutral);
-}
+// Only the comma: the texts split here hold paths (a library, a data file
+// of a lookup), and every path of this platform holds slashes, so a slash
+// taken as a delimiter cut "/home/me/app.lbs" into folders.
+short posparameterdelimiter(const strxxx& s) { return s.pos(',', kCsetNeutral); }
 
 bool isparameterdelimiter(short pos, const strxxx& s) {
   if (pos < 1 || pos > s.len()) return false;
-  return s[pos] == ',' || s[pos] == '/';
+  return s[pos] == ',';
 }
 
 bool alphach(uchar ch, uchar cset) { return cset >= 1 && cset <= 3 && ostext::isMacRomanLetter(ch); }

@@ -32,6 +32,8 @@ void AdjustListHeadings(short restext, short resmarks, const short* cols, str255
 void AdjustListHeadings(const strxxx& text, const strxxx& marks, const short* cols, str255& out, uchar escform);
 // Removes the ampersand markers of a menu text.
 void checkamps(strxxx& s);
+// The first parameter delimiter of a text (a comma; 0 when none), and
+// whether the character at pos is one.
 short posparameterdelimiter(const strxxx& s);
 bool isparameterdelimiter(short pos, const strxxx& s);
 bool alphach(uchar ch, uchar cset);

@@ -10,6 +10,7 @@
 #include "core/iface/dmvars.h"
 #include "core/util/resources.h"
 #include "data/dfengine.h"
+#include "data/dmclient.h"
 
 namespace {
 
@@ -51,6 +52,23 @@ TEST_F(DataErr, SmallCodesAreReportedUnderOneNumberWithTheCodeInTheText) {
   const std::string text(errstring.view());
   EXPECT_NE(text.find('5'), std::string::npos) << text;
   EXPECT_EQ(text.find('$'), std::string::npos) << text;
+}
+
+// A method stopped by a code of the client layer shows the code's text:
+// a code without one stopped the method with nothing shown at all (1232,
+// met when a damaged file gave no current record).
+TEST_F(DataErr, EveryCodeOfTheClientLayerHasATextToShow) {
+  const int16_t codes[] = {kErrClientNoMemory,  kErrClientLocked,    kErrNoCurrentRecord,  kErrClientReadOnly,
+                           kErrFieldNotIndexed, kErrNotDataFileMode, kErrNotFieldReference};
+  for (const int16_t code : codes) {
+    qrtime::seterrcode(code);
+    int32_t shown = 0;
+    str255 text;
+    qrtime::geterrcode(shown, text);
+    EXPECT_EQ(shown, code);
+    EXPECT_FALSE(text.empty()) << code;
+    EXPECT_EQ(text.view().find('$'), std::string::npos) << code << ": " << text.view();
+  }
 }
 
 TEST_F(DataErr, PendingErrorOfTheTransaction) {

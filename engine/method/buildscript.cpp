@@ -27,6 +27,7 @@
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/notparse.h"
 #include "engine/tqcseqn.h"
 #include "platform/errors.h"
 
@@ -217,12 +218,23 @@ struct linecompiler {
   // slots that all fit: the line is that command, and the error says what
   // is wrong with it better than that its parameters do not fit.
   int16_t slottokerr = 0;
+  // The text of that error when the code's own text does not say it: a
+  // parameter count outside an item's limits (101) keeps the limits in
+  // errstring, and 101's catalogue text is the data manager's.
+  str255 slottoktext;
 
   // The line being compiled (bytes in cset), as written and as rewritten.
   std::string written;
   std::string text;
 
   bool compile(sqctype1& line);
+  void noteslottokerr(int16_t err) {
+    slottokerr = err;
+    if (err == notparse::kErrParmCount)
+      slottoktext.assign(errstring);
+    else
+      slottoktext.clear();
+  }
   bool trycommand(uint16_t cmd, const std::vector<std::string>& linewords, sqctype1& line);
   void tidy(sqctype1& line);
   bool matchslots(uint16_t cmd, const sqcinfo& info, std::vector<parmpos>& slots, const uchar* textstart,
@@ -434,6 +446,7 @@ bool linecompiler::trycommand(uint16_t cmd, const std::vector<std::string>& line
     }
   }
   slottokerr = 0;
+  slottoktext.clear();
   if (!matchslots(command, info, slots, textstart, lineend, line)) {
     lastfail = slottokerr != 0 ? slottokerr : kFailParameters;
     return false;
@@ -512,7 +525,7 @@ bool linecompiler::matchslots(uint16_t cmd, const sqcinfo& info, std::vector<par
     if (i + 1 == count) {
       s.end = textend;
       if (!s.parmok(loc, info, line, textstart, textend)) {
-        if (s.tokerr != 0) slottokerr = s.tokerr;
+        if (s.tokerr != 0) noteslottokerr(s.tokerr);
         return;
       }
       int32_t total = 0;
@@ -538,7 +551,7 @@ bool linecompiler::matchslots(uint16_t cmd, const sqcinfo& info, std::vector<par
         self(self, i + 1, s.end);
         if (perfect) return;
       } else if (s.tokerr != 0 && s.end >= textend) {
-        slottokerr = s.tokerr;
+        noteslottokerr(s.tokerr);
       }
       if (s.end >= textend) return;
       s.end = wordend(s.end, textend);
@@ -592,9 +605,13 @@ std::vector<std::string> splitlines(const uchar* text, int32_t length) {
   return out;
 }
 
-void setmessage(strxxx& message, int32_t failure, const std::string& written, uchar cset) {
+void setmessage(strxxx& message, int32_t failure, const std::string& written, uchar cset,
+                const strxxx* failuretext = nullptr) {
   str255 m;
-  rstr(failure, m);
+  if (failuretext && !failuretext->empty())
+    m.assign(*failuretext);
+  else
+    rstr(failure, m);
   m.convcset(kCsetNative);
   m.concat(": ", kCsetNative);
   str255 w;
@@ -688,7 +705,7 @@ int16_t instfmt::buildscript(tqappfile* app, uchar cset, const uchar* text, int3
       length = native.h.used();
     }
     const std::vector<std::string> lines = length > 0 ? splitlines(text, length) : std::vector<std::string>();
-    linecompiler lc{loc, kCsetNative, kFailNoCommand, 0, std::string(), std::string()};
+    linecompiler lc{loc, kCsetNative, kFailNoCommand, 0, str255(), std::string(), std::string()};
     for (int pass = 1; pass <= 2 && result == 0; pass++) {
       if (pass == 2) {
         // The second pass writes the method anew, so that it ends up holding
@@ -715,7 +732,7 @@ int16_t instfmt::buildscript(tqappfile* app, uchar cset, const uchar* text, int3
         sqctype1 line;
         const bool ok = lc.compile(line);
         if (!ok) {
-          setmessage(message, lc.lastfail, l, kCsetNative);
+          setmessage(message, lc.lastfail, l, kCsetNative, lc.lastfail == lc.slottokerr ? &lc.slottoktext : nullptr);
           if (commentErrors) {
             makecomment(loc, kCsetNative, l, line);
           } else {

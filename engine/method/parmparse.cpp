@@ -188,7 +188,16 @@ bool parmpos::parmok(const locptype& loc, const sqcinfo& info, sqctype1& line, c
   tokerr = 0;
   switch (kind) {
     case 'S': {
-      if (isempty()) return true;
+      if (isempty()) {
+        // Left empty while the keyword is the very next word, the keyword
+        // would be read into the next slot: "set n to $a.$typo" built into
+        // a calculation of the name "to $a.$typo" rather than reporting the
+        // name. The slot takes its keyword instead.
+        const uchar* cursor = start;
+        int32_t remaining = static_cast<int32_t>(textend - start);
+        str255 next;
+        return !(remaining > 0 && nextword(cset, cursor, remaining, next, 1) && next.compare(keyword) == 0);
+      }
       const uchar* p = start;
       const uchar* e = end;
       trim(p, e);

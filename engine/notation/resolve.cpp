@@ -361,7 +361,7 @@ bool tqitemref::resolve(const locptype& loc, tqitemref*& result, uchar report) c
     message.insertstr0(nametext);
     message.insertstr0(errtext);
     message.insertstr0(codetext);
-    setrterror(kErrCannotResolve);
+    setrterror(kErrCannotResolve, message);
     errstring = message;
   }
   return false;

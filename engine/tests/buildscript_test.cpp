@@ -337,6 +337,16 @@ TEST_F(BuildscriptTest, ALineOfTheCommandWithABadCalculationSaysWhatIsWrong) {
   // A line that fits no division of a command keeps the general message.
   const built p = build("set %a to (1 +");
   EXPECT_EQ(p.message, failtext(24062, "set %a to (1 +"));
+  // An unknown attribute is reported as one; the keyword is not read into
+  // the calculation as the first word of a name "to $root...", which built
+  // a line that could never resolve.
+  const built n = build("set %a to $root.$prefs.$nosuchpref");
+  EXPECT_EQ(n.result, 1);
+  EXPECT_EQ(n.message, failtext(834, "set %a to $root.$prefs.$nosuchpref"));
+  EXPECT_TRUE(n.commands.empty());
+  // The attribute known, the line builds with the keyword where it stands.
+  const built k = build("set %a to $root.$prefs.$orientation");
+  EXPECT_EQ(k.result, 0) << k.message;
 }
 
 TEST_F(BuildscriptTest, FailingLinesBecomeCommentsWhenAsked) {

@@ -132,9 +132,11 @@ class ClassCmds : public libenginefx {
     threadGMvars::current().flag = 0;
     errstring.clear();
     mainStack->exec1(s, &result, code, text);
+    lasttext = std::string(text.view());
     if (flag) *flag = threadGMvars::current().flag != 0;
     return code >= 100000 ? code - 100000 : code;
   }
+  std::string lasttext;  // the text the last run's method ended with
   static std::string line(unsigned short op, const std::string& text) { return methodtext::cmdname(op) + " {" + text + "}"; }
   static std::string message(int32_t n, const std::string& name) {
     str255 s;
@@ -508,6 +510,10 @@ TEST_F(ClassCmds, ClassCommandsRunFromMethods) {
     bool flag = !c.flag;
     EXPECT_EQ(run(c.line, &flag), c.error);
     EXPECT_EQ(flag, c.flag);
+    // Every message is whole: no place of a name left unfilled (after the
+    // method's path, whose names begin with "$").
+    const size_t reason = lasttext.rfind("//");
+    EXPECT_EQ(lasttext.find('$', reason == std::string::npos ? 0 : reason), std::string::npos) << lasttext;
     if (*c.exists) {
       EXPECT_NE(find(c.exists), 0);
     }
@@ -523,6 +529,8 @@ TEST_F(ClassCmds, ClassCommandsRunFromMethods) {
   EXPECT_EQ(super.cls, find("Parent"));
   EXPECT_EQ(run(line(384, "Nothing")), 101);
   EXPECT_EQ(std::string(errstring.view()), message(8109, "Nothing"));
+  // The method ends with that message, not with 101's own text.
+  EXPECT_EQ(lasttext.substr(lasttext.rfind("//") + 2), message(8109, "Nothing")) << lasttext;
   // Without design every class is private: opening its editor fails
   // quietly.
   svc.development = false;
