@@ -50,8 +50,9 @@ std::list<queued>& queue() {
   return q;
 }
 
-void showerror(int16_t err) {
-  if (err) mess(err, 1);
+// An error opening the library at path.
+void showerror(int16_t err, const strxxx& path) {
+  if (err) messfile(err, path);
 }
 
 // Splits text from its end at parameter delimiters into at most parts + 1
@@ -172,7 +173,7 @@ void qappn::queueopenapp(const strxxx& path, filevref_struct folder, uchar close
   tqappfile* lib = nullptr;
   const int16_t err = openapp(lib, path, folder, 0, closeothers, atstartup, nullptr, nullptr, 0, 0, atstartup ? 0 : 1);
   if (err) {
-    showerror(err);
+    showerror(err, path);
     return;
   }
   dostartup(lib, run, openflag, nullptr, nullptr, 0);
@@ -195,7 +196,8 @@ int16_t doFirstappn(qappn& app) {
   app.buildmd = 0;
   threadGMvars::current().curtask = nullptr;
   tqappfile* lib = nullptr;
-  showerror(app.openapp(lib, rec.path, rec.folder, 0, rec.closeothers, rec.atstartup, nullptr, nullptr, 0, 0, 0));
+  showerror(app.openapp(lib, rec.path, rec.folder, 0, rec.closeothers, rec.atstartup, nullptr, nullptr, 0, 0, 0),
+            rec.path);
   // 3. The next record is handled by the next run.
   if (mainStack) mainStack->push(new tqcGnum(kGnumFirstLibraries));
   // 4.

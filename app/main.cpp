@@ -52,14 +52,20 @@ int main(int argc, char** argv) {
       // An empty argument has no absolute form: it names no file.
       std::error_code ec;
       const std::string path = std::filesystem::absolute(argv[i], ec).lexically_normal().string();
-      if (ec || path.empty() || path.size() > 255) {
+      // The system's text is UTF-8, the program's platform text Mac OS
+      // Roman: taken as it was, "café.lbs" was looked for as "cafÃ©.lbs". A
+      // character the set lacks leaves a name no file has.
+      std::string platform;
+      std::size_t lost = 0;
+      const bool named = !ec && !path.empty() && ostext::utf8ToMacRoman(path, platform, 0xC0, &lost) && lost == 0;
+      if (!named || platform.size() > 255) {
         // No library file can have a longer path.
         str255 text;
         rstr(kErrFileNotFound, text);
         std::fprintf(stderr, "zemra: %s: %s\n", argv[i], utf8(text).c_str());
         return 1;
       }
-      app.queueopenapp(str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 1, 1);
+      app.queueopenapp(str255(platform.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 1, 1);
     }
     StartParms parms;
     parms.argc = argc;

@@ -17,6 +17,13 @@ void mess(short code, uchar beep) {
   std::fprintf(stderr, "zemra: %s (%d)\n", ostext::macRomanToUtf8(text.chars(), text.len()).c_str(), code);
 }
 
+void messfile(short code, const strxxx& path) {
+  str255 text;
+  rstr(code, text);
+  std::fprintf(stderr, "zemra: %s: %s (%d)\n", ostext::macRomanToUtf8(path.chars(), path.len()).c_str(),
+               ostext::macRomanToUtf8(text.chars(), text.len()).c_str(), code);
+}
+
 namespace {
 // Set by start-up code or tests before any thread stack exists; read by the
 // stack that holds the execution turn.

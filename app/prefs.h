@@ -66,6 +66,9 @@ class CFGzemraPrefs {
 // message window, the message (the code's text and the code) goes to the
 // standard error stream. beep is not used there.
 void mess(short code, uchar beep);
+// The same for an error of one file (a library that did not open): the
+// file's path comes first, so that of several files the one is known.
+void messfile(short code, const strxxx& path);
 
 // The shell's side of noyesWithIcon (core/iface/appsvc.h): asks a yes/no
 // question (the text of a message number) and answers true for yes. Until

@@ -18,10 +18,21 @@ second=$("$zemra" "$work/example.lbs" 2>&1); rc=$?
 [ $rc -eq 0 ] || { echo "second run exited $rc: $second"; exit 1; }
 [ "$second" = "$want_found" ] || { echo "second run printed: $second"; exit 1; }
 
+# A library whose path holds a character beyond ASCII opens by that path.
+cp "$work/example.lbs" "$work/café.lbs" || exit 1
+accented=$("$zemra" "$work/café.lbs" 2>&1); rc=$?
+[ $rc -eq 0 ] || { echo "accented path: exited $rc: $accented"; exit 1; }
+[ "$accented" = "$want_found" ] || { echo "accented path printed: $accented"; exit 1; }
+
 # A library that does not exist is reported and the program still ends.
 missing=$("$zemra" "$work/none.lbs" 2>&1); rc=$?
 [ $rc -eq 0 ] || { echo "missing library: exited $rc"; exit 1; }
 [ -n "$missing" ] || { echo "missing library: nothing reported"; exit 1; }
+# Of several libraries, the message names the one that did not open.
+case "$missing" in
+  *"$work/none.lbs: "*) ;;
+  *) echo "missing library: not named: $missing"; exit 1 ;;
+esac
 # An empty argument names no file: it is reported as one, with a failing
 # status, never an abort.
 empty=$("$zemra" "" 2>&1); rc=$?
