@@ -165,7 +165,9 @@ int16_t readPortProfile(const strxxx& text, tagDCB& settings) {
   str255 name(text);
   const short comma = name.pos(',', name.cset());
   if (comma > 0) name.setlen(comma - 1);
-  if (name.empty() || name.len() > kProfileNameMost) return kProfileBadName;
+  // A profile is a file of the profile folder: a name that would lead out
+  // of it is no profile name.
+  if (name.empty() || name.len() > kProfileNameMost || name.pos('/', name.cset()) > 0) return kProfileBadName;
   const int16_t found = checkProfileFile(name, 1);
   if (found != 1) return found == 2 ? kProfileNoFolder : kProfileNone;
   qfile file;

@@ -576,6 +576,10 @@ TEST_F(RootPrefs, PortProfileChoicesAreTheSavedProfiles) {
   EXPECT_EQ(readPortProfile(str255("broken", kCsetNative), settings), -15);
   EXPECT_EQ(readPortProfile(str255(std::string(32, 'a').c_str(), kCsetNative), settings), -1);
   EXPECT_EQ(readPortProfile(str255("", kCsetNative), settings), -1);
+  // A name that would lead out of the folder is refused before any file
+  // is looked at, also where such a file exists.
+  std::ofstream(folder.dir / "outside.zpr", std::ios::binary) << dediv;
+  EXPECT_EQ(readPortProfile(str255("../outside", kCsetNative), settings), -1);
 }
 
 }  // namespace

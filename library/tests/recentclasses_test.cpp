@@ -60,7 +60,7 @@ class RecentClasses : public libenginefx {
   std::unique_ptr<tqappfileStd> lib, other;
 };
 
-// The Part's cases: the newest again changes nothing; one further down
+// The newest again changes nothing; one further down
 // comes up with its id; a tenth distinct class puts out the oldest and
 // takes its id; design and method entries are two.
 TEST_F(RecentClasses, NewestFirstAtMostNineWithTheirIds) {
