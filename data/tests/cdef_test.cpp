@@ -304,7 +304,7 @@ TEST(CompareDefinition, AFlatOrderOfTwoIntegersAndTheSequenceNumberIsTheItemOrde
   finfotype seq = info(kSequence, 0, 0);
   const int32_t values[] = {INT32_MIN, -65536, -1, 0, 1, 255, 256, 65535, INT32_MAX};
   const uint32_t seqnos[] = {0, 1, 0x80000000u, 0xFFFFFFFFu};
-  for (const auto [down1, down2] : {std::pair<uchar, uchar>{0, 0}, {1, 0}, {0, 1}}) {
+  for (const auto& [down1, down2] : {std::pair<uchar, uchar>{0, 0}, {1, 0}, {0, 1}}) {
     cdeftype d;
     d.setmaxkeylen(cdeftype::kMaxKeyIndexSeq);
     ASSERT_EQ(d.additem(nullptr, 1, integer, 0, 0, 0, down1, 0), 1);
