@@ -586,6 +586,13 @@ TEST_F(MethodStoreTest, ClassesOfALibrary) {
   EXPECT_EQ(cls, 0);
   fmtref ref{&lib, 7};
   EXPECT_TRUE(instfmt::classexists(ref));
+  // A class made again under its number replaces the one found before: a
+  // lookup after it finds the new one, without the old one's methods.
+  instfmt(ref).insert(0, 0);
+  EXPECT_EQ(instfmt(ref).getscnt(0), 1);
+  ASSERT_EQ(instfmt::newclass(&lib, 7, kClassTypeObject, str255("object", kCsetNative)), 0);
+  EXPECT_EQ(instfmt(ref).gettype(), kClassTypeObject);
+  EXPECT_EQ(instfmt(ref).getscnt(0), 0);
   instfmt::closeapp(&lib);
   EXPECT_FALSE(instfmt::classexists(ref));
   EXPECT_EQ(instfmt(ref).getscnt(0), 0);
