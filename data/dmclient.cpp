@@ -766,6 +766,11 @@ tqclf* dmLocalgroup(const tqcSeqn* run, tqappfile* reqlib, bool create, const st
   if (!liverun(run, live, slot) || !slot) return nullptr;
   if (*slot) return *slot;
   if (!create) return nullptr;
+  return dmNewlocalgroup(run, live, slot, reqlib, over);
+}
+
+tqclf* dmNewlocalgroup(const tqcSeqn* run, int32_t live, tqclf** slot, tqappfile* reqlib,
+                       const std::shared_ptr<const rdeftype>* over) {
   tqclf* c = nullptr;
   if (over && *over) {
     for (sparegroup& g : tSpareGroups.slots)

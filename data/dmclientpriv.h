@@ -71,6 +71,10 @@ tqclf* dmGroupclf(tqappfile* keylib, int32_t ident, int32_t requested, tqappfile
 // one buffer, owned by the run). Null for a run that is not live.
 tqclf* dmLocalgroup(const tqcSeqn* run, tqappfile* reqlib, bool create,
                     const std::shared_ptr<const rdeftype>* over = nullptr);
+// The making of such a group for a run found live, with its identity and
+// the place where it keeps its group (empty), as liverun gave them.
+tqclf* dmNewlocalgroup(const tqcSeqn* run, int32_t live, tqclf** slot, tqappfile* reqlib,
+                       const std::shared_ptr<const rdeftype>* over);
 // Ends the group of a run's local variables as the run ends: kept by the
 // thread with its row renewed when it reads its method's shared definition
 // and nothing else was asked of it, else deleted.

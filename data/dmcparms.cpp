@@ -91,12 +91,10 @@ namespace {
 // reads it: the one shared with the method when the run has one to share,
 // else the table's own as dmcLoadlocals makes it.
 rdeftype* viewlocals(const locptype& loc) {
-  // Each step answers nothing for a run that is not live.
-  if (const rdeftype* seen = vtViewlocals(loc)) {
-    if (seen->fldcnt() > 0) return const_cast<rdeftype*>(seen);
-  } else if (auto shared = runsharedlocaldefs(loc.seqn)) {
-    return const_cast<rdeftype*>(vtSharelocals(loc, std::move(shared)));
-  }
+  // Nothing is answered for a run that is not live.
+  bool shared = false;
+  const rdeftype* seen = vtViewsharelocals(loc, shared);
+  if (shared || (seen && seen->fldcnt() > 0)) return const_cast<rdeftype*>(seen);
   return dmcLoadlocals(loc);
 }
 }  // namespace

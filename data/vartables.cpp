@@ -645,13 +645,33 @@ const rdeftype* vtViewlocals(const locptype& loc) {
   return c ? c->viewffmt() : nullptr;
 }
 
-const rdeftype* vtSharelocals(const locptype& loc, std::shared_ptr<const rdeftype> def) {
-  // A group kept from an ended run over the same definition comes with its
-  // row.
-  tqclf* c = dmLocalgroup(loc.seqn, loc.app, true, &def);
+namespace {
+// Gives a group of local variables (or, when the run has none yet, a new
+// one) the definition shared with the method while it has none.
+const rdeftype* sharelocals(tqclf* c, std::shared_ptr<const rdeftype> def) {
   if (!c) return nullptr;
   if (!c->viewffmt() && def) c->setsharedffmt(std::move(def));
   return c->viewffmt();
+}
+}  // namespace
+
+const rdeftype* vtSharelocals(const locptype& loc, std::shared_ptr<const rdeftype> def) {
+  // A group kept from an ended run over the same definition comes with its
+  // row.
+  return sharelocals(dmLocalgroup(loc.seqn, loc.app, true, &def), def);
+}
+
+const rdeftype* vtViewsharelocals(const locptype& loc, bool& shared) {
+  shared = false;
+  int32_t live = 0;
+  tqclf** slot = nullptr;
+  if (!liverun(loc.seqn, live, slot) || !slot) return nullptr;
+  if (*slot)
+    if (const rdeftype* seen = (*slot)->viewffmt()) return seen;
+  std::shared_ptr<const rdeftype> def = runsharedlocaldefs(const_cast<tqcSeqn*>(loc.seqn));
+  if (!def) return nullptr;
+  shared = true;
+  return sharelocals(*slot ? *slot : dmNewlocalgroup(loc.seqn, live, slot, loc.app, &def), def);
 }
 
 void vtFfmtchanged(const locptype& loc, int32_t fileno) {

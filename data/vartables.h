@@ -103,6 +103,10 @@ const rdeftype* vtViewlocals(const locptype& loc);
 // one shared read-only with the method (copied only when something asks for
 // it in a form that may change it); answers the definition they read.
 const rdeftype* vtSharelocals(const locptype& loc, std::shared_ptr<const rdeftype> def);
+// The two in one for a run asked once: the definition its local variables
+// read (shared false); else, when the run shares its definition with its
+// method, vtSharelocals with it (shared true); else null.
+const rdeftype* vtViewsharelocals(const locptype& loc, bool& shared);
 // Tells the rows of a definition that it changed (fields added, renamed or
 // retyped); their values stay with their field numbers.
 void vtFfmtchanged(const locptype& loc, int32_t fileno);

@@ -518,91 +518,97 @@ void tqcSstack::exec1(tqcmd* until, fldval* result, int32_t& errcode, strxxx& er
     uchar stopped = 0;
     uchar holdNested = 0;
     uchar endrun = 0;
-    // 2. The inner loop: run the top command while it can run.
-    for (;;) {
-      threadCritical crit;
-      tqcmd* q = head;
-      if (!q || (until && !contains(until))) break;
-      if (q->cancelled) {
-        delete q;
-        continue;
-      }
-      if (isMain && gDebuggerStopped) {
-        stopped = 1;
-        break;
-      }
-      if (q->kind == kCmdSeqn) {
-        auto* s = static_cast<tqcSeqn*>(q);
-        if (!s->canexec()) break;
-        pendingError = 0;
-        crit.clear();
-        if (s->checkcurtask()) break;  // the method's task cannot be made current yet
-        ++depth;
-        const int16_t r = s->exec1(this, q == until ? result : nullptr);
-        --depth;
+    // 2. The inner loop: run the top command while it can run. The region
+    // is held from one turn to the next when nothing let it go in between
+    // (a method that ended, a command cancelled), and let go when the loop
+    // is left.
+    {
+      threadCritical crit(0);
+      for (;;) {
         crit.set();
-        int32_t code = r;
-        if (r == 0) {
-          const int32_t p = pendingError;
-          pendingError = 0;
-          code = p == 0 ? 0 : pendingtocode(p);
+        tqcmd* q = head;
+        if (!q || (until && !contains(until))) break;
+        if (q->cancelled) {
+          delete q;
+          continue;
         }
-        if (code == 0 || code == kSeqnLost) continue;
-        if (code == kSeqnWait) {
-          if (gDebuggerStopped) stopped = 1;
+        if (isMain && gDebuggerStopped) {
+          stopped = 1;
           break;
         }
-        if (code == kSeqnMemCancel || code == kSeqnCancel) {
-          registeredHandlers->unregisterall(nullptr);
-          activeHandlers->unregisterall();
-          handlersInUse = 0;
+        if (q->kind == kCmdSeqn) {
+          auto* s = static_cast<tqcSeqn*>(q);
+          if (!s->canexec()) break;
+          pendingError = 0;
           crit.clear();
-          forceclear();
+          if (s->checkcurtask()) break;  // the method's task cannot be made current yet
+          ++depth;
+          const int16_t r = s->exec1(this, q == until ? result : nullptr);
+          --depth;
+          crit.set();
+          int32_t code = r;
+          if (r == 0) {
+            const int32_t p = pendingError;
+            pendingError = 0;
+            code = p == 0 ? 0 : pendingtocode(p);
+          }
+          if (code == 0 || code == kSeqnLost) continue;
+          if (code == kSeqnWait) {
+            if (gDebuggerStopped) stopped = 1;
+            break;
+          }
+          if (code == kSeqnMemCancel || code == kSeqnCancel) {
+            registeredHandlers->unregisterall(nullptr);
+            activeHandlers->unregisterall();
+            handlersInUse = 0;
+            crit.clear();
+            forceclear();
+            endrun = 1;
+            break;
+          }
+          if (!errorstuff(s, code, errcode, errtext)) continue;
+          uchar report = 0;
+          crit.clear();
+          reportError(s, errcode, errtext, report);
+          crit.set();
+          if (!report) continue;
+          // The failing method was taken off the stack by the routing when it
+          // ended as a handler that reports: it is deleted here.
+          bool untilGone = false;
+          if (s->stack != this) {
+            untilGone = until == s;
+            delete s;
+          }
+          while (!untilGone && head) {
+            tqcmd* t = head;
+            const bool last = t == until;
+            delete t;
+            if (last) break;
+          }
           endrun = 1;
           break;
         }
-        if (!errorstuff(s, code, errcode, errtext)) continue;
-        uchar report = 0;
+        if (q->kind == kCmdBlock) {
+          auto* b = static_cast<tqcBlock*>(q);
+          if (!b->canexec()) {
+            holdNested = b->holdNested;
+            break;
+          }
+          const bool ends = b->blockcd == kBlockEndRun;
+          unlink(b);
+          crit.clear();
+          b->exec();
+          if (ends) break;
+          continue;
+        }
+        if (!q->canexec()) break;
+        const bool inplace = q->kind == kCmdEdwc || q->kind == kCmdCOMMmessage || q->kind == kCmdAsyncMethod;
+        if (!inplace) unlink(q);
         crit.clear();
-        reportError(s, errcode, errtext, report);
-        crit.set();
-        if (!report) continue;
-        // The failing method was taken off the stack by the routing when it
-        // ended as a handler that reports: it is deleted here.
-        bool untilGone = false;
-        if (s->stack != this) {
-          untilGone = until == s;
-          delete s;
-        }
-        while (!untilGone && head) {
-          tqcmd* t = head;
-          const bool last = t == until;
-          delete t;
-          if (last) break;
-        }
-        endrun = 1;
-        break;
+        ++depth;
+        q->exec();
+        --depth;
       }
-      if (q->kind == kCmdBlock) {
-        auto* b = static_cast<tqcBlock*>(q);
-        if (!b->canexec()) {
-          holdNested = b->holdNested;
-          break;
-        }
-        const bool ends = b->blockcd == kBlockEndRun;
-        unlink(b);
-        crit.clear();
-        b->exec();
-        if (ends) break;
-        continue;
-      }
-      if (!q->canexec()) break;
-      const bool inplace = q->kind == kCmdEdwc || q->kind == kCmdCOMMmessage || q->kind == kCmdAsyncMethod;
-      if (!inplace) unlink(q);
-      crit.clear();
-      ++depth;
-      q->exec();
-      --depth;
     }
     if (endrun) break;
     // 4. A thread stack, or a stack with a waiting enter-data command, ends

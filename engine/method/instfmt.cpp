@@ -5,6 +5,7 @@
 #include "engine/method/instfmt.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -85,6 +86,9 @@ using storekey = std::pair<const tqappfile*, int32_t>;
 struct classstore {
   std::mutex lock;
   std::map<storekey, std::unique_ptr<classslot>> classes;
+  // Raised under the lock whenever a class leaves the map or is replaced
+  // in it: a class found before is still the map's while it stays.
+  std::atomic<uint64_t> gone{0};
 };
 
 // The map is guarded by its lock. The contents of a class, and the life of a
@@ -95,11 +99,32 @@ classstore& store() {
   return *s;
 }
 
+// The classes this thread found last, with the store's count of classes
+// gone then: a call looks up its caller's and its callee's class again and
+// again.
+struct slotmemo {
+  storekey key{nullptr, 0};
+  classslot* slot = nullptr;
+  uint64_t gone = 0;
+};
+constexpr int kSlotMemos = 2;
+thread_local slotmemo tSlotMemos[kSlotMemos];
+thread_local int tSlotMemoNext = 0;
+
 classslot* lookup(const fmtref& ref) {
   classstore& s = store();
+  const storekey key{ref.app, ref.cls};
+  // Read before the map: a class that goes after this read makes the memo
+  // stale, never the other way round.
+  const uint64_t gone = s.gone.load(std::memory_order_acquire);
+  for (const slotmemo& m : tSlotMemos)
+    if (m.slot && m.gone == gone && m.key == key) return m.slot;
   std::lock_guard<std::mutex> g(s.lock);
-  auto it = s.classes.find({ref.app, ref.cls});
-  return it == s.classes.end() ? nullptr : it->second.get();
+  auto it = s.classes.find(key);
+  if (it == s.classes.end()) return nullptr;
+  tSlotMemos[tSlotMemoNext] = slotmemo{key, it->second.get(), gone};
+  tSlotMemoNext = (tSlotMemoNext + 1) % kSlotMemos;
+  return it->second.get();
 }
 
 // The class being read from its library by this thread: a lookup of it
@@ -804,8 +829,13 @@ int16_t instfmt::newclass(tqappfile* app, int32_t cls, short type, const strxxx&
   c->type = type;
   internalname(name, c->name);
   classstore& s = store();
+  std::unique_ptr<classslot> replaced;
   std::lock_guard<std::mutex> g(s.lock);
-  s.classes[{app, cls}] = std::move(c);
+  std::unique_ptr<classslot>& entry = s.classes[{app, cls}];
+  replaced = std::move(entry);
+  entry = std::move(c);
+  // Counted before a class replaced is freed, which is after the lock goes.
+  s.gone.fetch_add(1, std::memory_order_release);
   return 0;
 }
 
@@ -870,6 +900,7 @@ void instfmt::release(const fmtref& ref) {
     if (it == s.classes.end()) return;
     gone = std::move(it->second);
     s.classes.erase(it);
+    s.gone.fetch_add(1, std::memory_order_release);
   }
   tqFastseqn::releaseall(ref);
   if (tqappfile::isvalid(ref.app)) ref.app->setsuperclass(ref.cls, 0);
@@ -922,6 +953,7 @@ void instfmt::closeapp(const tqappfile* app) {
       gone.push_back(std::move(it->second));
       it = s.classes.erase(it);
     }
+    s.gone.fetch_add(1, std::memory_order_release);
   }
   tqFastseqn::releaseall(const_cast<tqappfile*>(app));
   aparr().delfmthan(const_cast<tqappfile*>(app));

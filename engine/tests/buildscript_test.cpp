@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/data/rdeftype.h"
@@ -596,10 +598,43 @@ TEST_F(MethodStoreTest, ClassesOfALibrary) {
   EXPECT_EQ(cls, 0);
   fmtref ref{&lib, 7};
   EXPECT_TRUE(instfmt::classexists(ref));
+  // A class made again under its number replaces the one found before: a
+  // lookup after it finds the new one, without the old one's methods.
+  instfmt(ref).insert(0, 0);
+  EXPECT_EQ(instfmt(ref).getscnt(0), 1);
+  ASSERT_EQ(instfmt::newclass(&lib, 7, kClassTypeObject, str255("object", kCsetNative)), 0);
+  EXPECT_EQ(instfmt(ref).gettype(), kClassTypeObject);
+  EXPECT_EQ(instfmt(ref).getscnt(0), 0);
   instfmt::closeapp(&lib);
   EXPECT_FALSE(instfmt::classexists(ref));
   EXPECT_EQ(instfmt(ref).getscnt(0), 0);
   EXPECT_EQ(instfmt::newclass(nullptr, 1, kClassTypeCode, str255("x", kCsetNative)), 1);
+}
+
+// A class that another thread found before is found anew there once it
+// has been replaced or released here.
+TEST_F(MethodStoreTest, AClassGoneIsFoundAnewOnAnotherThread) {
+  const fmtref ref{&lib, 7};
+  std::promise<void> replaced, released;
+  std::future<void> replacedseen = replaced.get_future(), releasedseen = released.get_future();
+  std::promise<short> first, second;
+  std::future<short> firstseen = first.get_future(), secondseen = second.get_future();
+  bool exists = true;
+  std::thread other([&] {
+    first.set_value(instfmt(ref).gettype());
+    replacedseen.wait();
+    second.set_value(instfmt(ref).gettype());
+    releasedseen.wait();
+    exists = instfmt::classexists(ref);
+  });
+  EXPECT_EQ(firstseen.get(), kClassTypeCode);
+  ASSERT_EQ(instfmt::newclass(&lib, 7, kClassTypeObject, str255("object", kCsetNative)), 0);
+  replaced.set_value();
+  EXPECT_EQ(secondseen.get(), kClassTypeObject);
+  instfmt::release(ref);
+  released.set_value();
+  other.join();
+  EXPECT_FALSE(exists);
 }
 
 }  // namespace
