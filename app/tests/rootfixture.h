@@ -40,6 +40,9 @@ class rootfx : public libtest::libenginefx {
     host = make("host.lbs");
   }
   void TearDown() override {
+    // Tasks a test opened in the host library go with it: a later test's
+    // host may take the same address and would see them in its groups.
+    appinst::closeall(host.get(), 1, 0);
     app->closeallapp(1, 1);
     app->sweepclosed(1);
     dfClose(nullptr);
