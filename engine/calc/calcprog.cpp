@@ -560,7 +560,10 @@ void evalcompiled(tqtrans* trans, const locptype& loc, const uchar* text, int32_
     inuse(const inuse&) = delete;
     inuse& operator=(const inuse&) = delete;
   } hold(memo);
-  places->check.known = false;
+  // Code may have run since the places last served: what their check knew
+  // holds only as far as it is renewed, and the row kept only while it is
+  // renewed unchanged.
+  if (!vtPlacerenew(trans, loc, places->check)) places->keptrow = nullptr;
   if (numbers && numberresult(head, trans, loc, text, *places, base)) {
     error = 0;
     result = &head->values[base];
@@ -568,6 +571,7 @@ void evalcompiled(tqtrans* trans, const locptype& loc, const uchar* text, int32_
     head->top = static_cast<int16_t>(base - 1);
     return;
   }
+  places->keptrow = nullptr;
   if (numbers) programof(places->program, steps, count, depth);  // sound: the steps were made from it
   if (memo && places->check.known && !places->check.plain) places->notplain = trans;
   error = runsteps(head, trans, loc, text, length, steps, count, base, static_cast<int16_t>(base + depth - 1),
@@ -781,8 +785,14 @@ bool numberresult(calchead* head, tqtrans* trans, const locptype& loc, const uch
     keptnum out;
     if (places.onefile) {
       // One row holds every variable read.
-      const placedstep& first = places.numbers[places.firstvar];
-      crbtype* row = vtPlacerow(trans, loc, first.arg, first.xn, places.operand[0], places.check);
+      crbtype* row = places.keptrow;
+      if (!row || places.keptcls != loc.cls) {
+        const placedstep& first = places.numbers[places.firstvar];
+        row = vtPlacerow(trans, loc, first.arg, first.xn, places.operand[0], places.check);
+        // Confirmed, unless it was found again.
+        places.keptrow = places.check.known ? row : nullptr;
+        places.keptcls = loc.cls;
+      }
       if (!row || !numbersteps(places, out, [row](const placedstep& st) { return row->plainval(st.xn); }))
         return false;
     } else if (!numbersteps(places, out, read)) {
