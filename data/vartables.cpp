@@ -754,6 +754,44 @@ crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place, vtplacec
   return vtPlacerow(trans, ref.loc, ref.fn, ref.xn, place, check);
 }
 
+namespace {
+// Only the plain transaction reads variables from their tables (a
+// transaction of another type may answer them itself), and only while no
+// list line stands in for them.
+bool plaintrans(const tqtrans* trans) {
+  return trans && typeid(*trans) == typeid(tqtrans) && !trans->hasshadow();
+}
+
+// Whether the run at loc is alive, and its local variables' group, into
+// check.
+void askrun(const locptype& loc, vtplacecheck& check) {
+  tqclf** slot = nullptr;
+  int32_t live = 0;
+  check.runok = liverun(loc.seqn, live, slot) ? 1 : 0;
+  check.group = check.runok && slot ? *slot : nullptr;
+}
+}  // namespace
+
+bool vtPlacerenew(tqtrans* trans, const locptype& loc, vtplacecheck& check) {
+  if (!check.known) return false;
+  check.known = check.plain && check.trans == trans && check.app == loc.app && check.seqn == loc.seqn &&
+                crbtype::endedcount() == check.ended && plaintrans(trans);
+  if (!check.known) return false;
+  bool same = true;
+  if (check.appok >= 0) {
+    const int8_t was = check.appok;
+    check.appok = tqappfile::isvalid(loc.app) ? 1 : 0;
+    same = check.appok == was;
+  }
+  if (check.runok >= 0) {
+    const int8_t was = check.runok;
+    const tqclf* group = check.group;
+    askrun(loc, check);
+    same = same && check.runok == was && check.group == group;
+  }
+  return same;
+}
+
 crbtype* vtPlacefind(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, vtplace& place,
                      vtplacecheck& check) {
   if (xn <= 0 || (fn != kClassVarFile && fn != kLocalVarFile)) return nullptr;
@@ -763,11 +801,9 @@ crbtype* vtPlacefind(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn
     check.trans = trans;
     check.app = loc.app;
     check.seqn = loc.seqn;
-    // Only the plain transaction reads variables from their tables (a
-    // transaction of another type may answer them itself), and only while
-    // no list line stands in for them.
-    check.plain = trans && typeid(*trans) == typeid(tqtrans) && !trans->hasshadow();
+    check.plain = plaintrans(trans);
     check.stamp = crbtype::freedcount();
+    check.ended = crbtype::endedcount();
   }
   if (!check.plain) return nullptr;
   // A library that closed without dropping its tables is not alive, nor is
@@ -776,12 +812,7 @@ crbtype* vtPlacefind(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn
     if (check.appok < 0) check.appok = tqappfile::isvalid(loc.app) ? 1 : 0;
     if (!check.appok) return nullptr;
   } else {
-    if (check.runok < 0) {
-      tqclf** slot = nullptr;
-      int32_t live = 0;
-      check.runok = liverun(loc.seqn, live, slot) ? 1 : 0;
-      check.group = check.runok && slot ? *slot : nullptr;
-    }
+    if (check.runok < 0) askrun(loc, check);
     if (!check.runok) return nullptr;
   }
   // While no row has been freed since the place was filled its row is

@@ -190,8 +190,20 @@ struct vtplacecheck {
   int8_t runok = -1;     // the run is alive (-1: not asked yet)
   const tqclf* group = nullptr;  // the run's local variables' group (null while it has none)
   uint64_t stamp = 0;    // rows freed when it was asked
+  uint64_t ended = 0;    // rows ended or renewed when it was asked
 };
 crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place, vtplacecheck& check);
+// Renews a check known at the end of one use of places for another use at
+// loc through trans, with code run between them: it stays known while no
+// row has ended or been renewed since it was asked (every row a place was
+// confirmed in is still that row, under its number), the transaction is
+// the same one, still plain, and the location has the same library and
+// run; what it knew of the library and the run is asked again. Otherwise
+// it is forgotten (known = false) and asked afresh by the next place.
+// True when it stays known and the library and the run answer as they
+// did: a place confirmed under the check since it was asked, at a
+// location of the same class, answers the same row again.
+bool vtPlacerenew(tqtrans* trans, const locptype& loc, vtplacecheck& check);
 // The same for field xn of file fn at a location (a reference with no item).
 // A place already confirmed by what check knows is answered inline; the
 // rest is vtPlacefind's.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -79,6 +80,16 @@ class VarTables : public ::testing::Test {
     fldval v;
     EXPECT_EQ(vtGetfval(ref, t, sub, v), 0);
     return v;
+  }
+  // A class variable cv holding 1.5 (two places) and a local variable lv
+  // holding 2 at loc, and references to them.
+  void twovariables(fldfnxn& cv, fldfnxn& lv) {
+    define(loc, 121, 1, "cv", kNumber, 2);
+    define(loc, 127, 1, "lv", kInteger);
+    put(loc, 121, 1, number(1.5, 2));
+    put(loc, 127, 1, integer(2));
+    cv.set(loc, 121, 1);
+    lv.set(loc, 127, 1);
   }
   static fldval number(double x, short dp) {
     fldval v;
@@ -423,14 +434,9 @@ TEST_F(VarTables, FieldReferenceVariablesChain) {
 // A kept place answers the row the lookup finds, for the scope, class and
 // run it names, and stands in for nothing else.
 TEST_F(VarTables, PlacesAnswerWhatTheLookupFinds) {
-  define(loc, 121, 1, "cv", kNumber, 2);
-  define(loc, 127, 1, "lv", kInteger);
-  put(loc, 121, 1, number(1.5, 2));
-  put(loc, 127, 1, integer(2));
-  tqtrans plain;
   fldfnxn cv, lv;
-  cv.set(loc, 121, 1);
-  lv.set(loc, 127, 1);
+  twovariables(cv, lv);
+  tqtrans plain;
   vtplace pc, pl;
   ASSERT_NE(vtGetcrb(loc, 121), nullptr);
   EXPECT_EQ(vtPlacerow(&plain, cv, pc), vtGetcrb(loc, 121));
@@ -620,6 +626,87 @@ TEST_F(VarTables, OneCheckServesSeveralPlaces) {
   check.known = false;
   EXPECT_EQ(vtPlacerow(&plain, cv, pc, check), nullptr);
   EXPECT_EQ(vtPlacerow(&plain, lv, pl, check), nullptr);
+}
+
+// A check renewed for another use of its places, with code run between
+// the uses, stays known while what it asked answers as before: the places
+// it confirmed answer their rows again, found where they were kept. A row
+// that ended or was renewed anywhere, another or a shadowed transaction and
+// another library make it ask afresh; a run that ended answers no row.
+TEST_F(VarTables, RenewedChecksHoldWhileNothingMoved) {
+  fldfnxn cv, lv;
+  twovariables(cv, lv);
+  tqtrans plain;
+  vtplace pc, pl;
+  vtplacecheck check;
+  auto use = [&] {
+    EXPECT_EQ(vtPlacerow(&plain, cv, pc, check), vtGetcrb(loc, 121));
+    EXPECT_EQ(vtPlacerow(&plain, lv, pl, check), vtGetcrb(loc, 127));
+  };
+  use();
+  use();
+  ASSERT_TRUE(check.known);
+  EXPECT_TRUE(vtPlacerenew(&plain, loc, check));
+  EXPECT_TRUE(check.known);
+  use();
+  EXPECT_TRUE(check.known) << "found where they were kept";
+  vtplacecheck unasked;
+  EXPECT_FALSE(vtPlacerenew(&plain, loc, unasked));
+  EXPECT_FALSE(unasked.known);
+
+  short err = 0;
+  rdeftype def(err);
+  def.setname(1, s255("x"));
+  finfotype info;
+  info.type = kInteger;
+  def.setfinfo(1, info);
+  crbtype loose(&def, 0, 0, err);
+  ASSERT_EQ(err, 0);
+  tqtrans another;
+  lsttype list(listVariable, static_cast<crbtype*>(nullptr), err);
+  tqappfile lib2;
+  locptype elsewhere = loc;
+  elsewhere.app = &lib2;
+  uint32_t entry = 0;
+  const struct {
+    const char* name;
+    std::function<void()> change, undo;
+    tqtrans* through;
+    const locptype* at;
+  } changes[] = {
+      {"a row ended", [&] { crbtype copy(vtGetcrb(loc, 121), err); }, [] {}, &plain, &loc},
+      {"a row renewed", [&] { ASSERT_TRUE(loose.renew()); }, [] {}, &plain, &loc},
+      {"another transaction", [] {}, [] {}, &another, &loc},
+      {"a shadowed transaction", [&] { entry = plain.addshadow(&list, 1, 0); }, [&] { plain.delshadow(entry); },
+       &plain, &loc},
+      {"another library", [] {}, [] {}, &plain, &elsewhere},
+  };
+  for (const auto& c : changes) {
+    use();
+    ASSERT_TRUE(check.known) << c.name;
+    c.change();
+    EXPECT_FALSE(vtPlacerenew(c.through, *c.at, check)) << c.name;
+    EXPECT_FALSE(check.known) << c.name;
+    c.undo();
+    use();
+  }
+
+  // A run that ended, its group kept: known still, but not as it was, and
+  // its place answers no row.
+  auto* callee = new tqcSeqn;
+  locptype at = loc;
+  at.seqn = callee;
+  define(at, 127, 1, "lv", kInteger);
+  put(at, 127, 1, integer(3));
+  fldfnxn own;
+  own.set(at, 127, 1);
+  vtplace po;
+  vtplacecheck runs;
+  for (int turn = 0; turn < 2; ++turn) ASSERT_EQ(vtPlacerow(&plain, own, po, runs), vtGetcrb(at, 127));
+  ASSERT_TRUE(vtPlacerenew(&plain, at, runs));
+  delete callee;
+  EXPECT_FALSE(vtPlacerenew(&plain, at, runs));
+  EXPECT_EQ(vtPlacerow(&plain, own, po, runs), nullptr);
 }
 
 namespace {

@@ -190,7 +190,7 @@ inline bool samebytes(const std::string& kept, const uchar* text, int32_t length
   return readhost<uint64_t>(k + length - 8) == readhost<uint64_t>(text + length - 8);
 }
 
-calcplaces* memoplaces(memotable& memo, const uchar* text, int32_t length) {
+[[gnu::always_inline]] inline calcplaces* memoplaces(memotable& memo, const uchar* text, int32_t length) {
   if (!text || length <= 0 || length > kMemoLongest) return nullptr;
   for (memoentry& e : memo.entries)
     if (samebytes(e.text, text, length)) return &e.places;
@@ -508,8 +508,8 @@ void placescope::forget() {
 
 namespace {
 void makenumbers(calcplaces& places, const uchar* text, int32_t length);
-bool numberresult(calchead* head, tqtrans* trans, const locptype& loc, const uchar* text, calcplaces& places,
-                  int16_t base);
+inline bool numberresult(calchead* head, tqtrans* trans, const locptype& loc, const uchar* text,
+                         calcplaces& places, int16_t base);
 
 // The program a line keeps, with its steps for the number stage.
 void makeprogram(calcplaces& places, const uchar* text, int32_t length) {
@@ -517,6 +517,59 @@ void makeprogram(calcplaces& places, const uchar* text, int32_t length) {
   places.programmade = 1;
   makenumbers(places, text, length);
 }
+}  // namespace
+
+namespace {
+
+// Counts an evaluation of the memo's places running on the thread for as
+// long as it exists (null: places that are not the memo's).
+class memohold {
+ public:
+  explicit memohold(memotable* memo) : mMemo(memo) {
+    if (mMemo) ++mMemo->inuse;
+  }
+  ~memohold() {
+    if (mMemo) --mMemo->inuse;
+  }
+  memohold(const memohold&) = delete;
+  memohold& operator=(const memohold&) = delete;
+
+ private:
+  memotable* mMemo;
+};
+
+// evalcompiled for anything the number stage did not take whole: the
+// program's steps on the evaluation stack, or the machine.
+[[gnu::noinline]] void evalsteps(tqtrans* trans, const locptype& loc, const uchar* text, int32_t length,
+                                 fldval*& result, int16_t& error, calcplaces* places, memotable* memo,
+                                 calchead* reserved) {
+  calchead* head = reserved ? reserved : threadcalchead();
+  const int16_t base = static_cast<int16_t>(head->top + 1);
+  const uchar* steps = nullptr;
+  int32_t count = 0;
+  int depth = 0;
+  // With no program, or not room enough that the machine surely would have
+  // had it too, the machine evaluates (and reports what it meets).
+  if (!places || !programof(places->program, steps, count, depth) || head->reserve + 1 > kMaxCalcNesting ||
+      base + depth + 1 >= head->count) {
+    int32_t end = text ? length : 0;
+    calcrec calc(trans, loc, text, 0, end, result, error, 1);
+    return;
+  }
+  // A reserve the caller holds already makes another change nothing.
+  calcheadreserve reserve(reserved ? nullptr : head);
+  memohold hold(memo);
+  vtPlacerenew(trans, loc, places->check);
+  places->keptrow = nullptr;
+  if (memo && places->check.known && !places->check.plain) places->notplain = trans;
+  error = runsteps(head, trans, loc, text, length, steps, count, base, static_cast<int16_t>(base + depth - 1),
+                   memo && places->notplain == trans ? nullptr : places);
+  result = head->top >= base ? static_cast<fldval*>(&head->values[head->top]) : static_cast<fldval*>(&emptyfval);
+  head->resultindex = head->top;
+  head->top = static_cast<int16_t>(base - 1);
+  if (error) sLogCalcError(loc, kTokCalc, text, length, error);
+}
+
 }  // namespace
 
 void evalcompiled(tqtrans* trans, const locptype& loc, const uchar* text, int32_t length, fldval*& result,
@@ -527,55 +580,31 @@ void evalcompiled(tqtrans* trans, const locptype& loc, const uchar* text, int32_
     places = memoplaces(*memo, text, length);
   }
   if (places && !places->programmade) makeprogram(*places, text, length);
-  calchead* head = reserved ? reserved : threadcalchead();
-  const int16_t base = static_cast<int16_t>(head->top + 1);
   // The memo's places serve the plain transaction only (numberresult asks):
   // another is read through for every operand, as the machine reads it, and
-  // is remembered (reading through is never wrong, only slower).
-  const bool through = memo && places && places->notplain == trans;
-  // Steps for the number stage come from a sound program, whose depth they
-  // keep.
-  const bool numbers = places && !through && !places->numbers.empty();
-  const uchar* steps = nullptr;
-  int32_t count = 0;
-  int depth = numbers ? places->depth : 0;
-  // With no program, or not room enough that the machine surely would have
-  // had it too, the machine evaluates (and reports what it meets).
-  if ((!numbers && (!places || !programof(places->program, steps, count, depth))) ||
-      head->reserve + 1 > kMaxCalcNesting || base + depth + 1 >= head->count) {
-    int32_t end = text ? length : 0;
-    calcrec calc(trans, loc, text, 0, end, result, error, 1);
-    return;
-  }
-  // A reserve the caller holds already makes another change nothing.
-  calcheadreserve reserve(reserved ? nullptr : head);
-  struct inuse {
-    memotable* memo;
-    explicit inuse(memotable* m) : memo(m) {
-      if (memo) ++memo->inuse;
+  // is remembered (reading through is never wrong, only slower). Steps for
+  // the number stage come from a sound program, whose depth they keep.
+  if (places && !places->numbers.empty() && !(memo && places->notplain == trans)) {
+    calchead* head = reserved ? reserved : threadcalchead();
+    const int16_t base = static_cast<int16_t>(head->top + 1);
+    if (head->reserve + 1 <= kMaxCalcNesting && base + places->depth + 1 < head->count) {
+      calcheadreserve reserve(reserved ? nullptr : head);
+      memohold hold(memo);
+      // Code may have run since the places last served: what their check
+      // knew holds only as far as it is renewed, and the row kept only
+      // while it is renewed unchanged.
+      if (!vtPlacerenew(trans, loc, places->check)) places->keptrow = nullptr;
+      if (numberresult(head, trans, loc, text, *places, base)) {
+        error = 0;
+        result = &head->values[base];
+        head->resultindex = base;
+        head->top = static_cast<int16_t>(base - 1);
+        return;
+      }
+      places->keptrow = nullptr;
     }
-    ~inuse() {
-      if (memo) --memo->inuse;
-    }
-    inuse(const inuse&) = delete;
-    inuse& operator=(const inuse&) = delete;
-  } hold(memo);
-  places->check.known = false;
-  if (numbers && numberresult(head, trans, loc, text, *places, base)) {
-    error = 0;
-    result = &head->values[base];
-    head->resultindex = base;
-    head->top = static_cast<int16_t>(base - 1);
-    return;
   }
-  if (numbers) programof(places->program, steps, count, depth);  // sound: the steps were made from it
-  if (memo && places->check.known && !places->check.plain) places->notplain = trans;
-  error = runsteps(head, trans, loc, text, length, steps, count, base, static_cast<int16_t>(base + depth - 1),
-                   memo && places->notplain == trans ? nullptr : places);
-  result = head->top >= base ? static_cast<fldval*>(&head->values[head->top]) : static_cast<fldval*>(&emptyfval);
-  head->resultindex = head->top;
-  head->top = static_cast<int16_t>(base - 1);
-  if (error) sLogCalcError(loc, kTokCalc, text, length, error);
+  evalsteps(trans, loc, text, length, result, error, places, memo, reserved);
 }
 
 namespace {
@@ -763,8 +792,8 @@ class steprows {
 // stack, as runsteps leaves its value there, when every variable is read
 // where it lies (through its place) and the stage takes every step; false,
 // with no slot touched, for anything else (runsteps then evaluates it).
-bool numberresult(calchead* head, tqtrans* trans, const locptype& loc, const uchar* text, calcplaces& places,
-                  int16_t base) {
+[[gnu::always_inline]] inline bool numberresult(calchead* head, tqtrans* trans, const locptype& loc,
+                                                const uchar* text, calcplaces& places, int16_t base) {
   if (places.numbers.empty()) return false;
   // A slot that holds an item lets go of it when the machine reads into it,
   // which may run code: runsteps does that.
@@ -781,8 +810,14 @@ bool numberresult(calchead* head, tqtrans* trans, const locptype& loc, const uch
     keptnum out;
     if (places.onefile) {
       // One row holds every variable read.
-      const placedstep& first = places.numbers[places.firstvar];
-      crbtype* row = vtPlacerow(trans, loc, first.arg, first.xn, places.operand[0], places.check);
+      crbtype* row = places.keptrow;
+      if (!row || places.keptcls != loc.cls) {
+        const placedstep& first = places.numbers[places.firstvar];
+        row = vtPlacerow(trans, loc, first.arg, first.xn, places.operand[0], places.check);
+        // Confirmed, unless it was found again.
+        places.keptrow = places.check.known ? row : nullptr;
+        places.keptcls = loc.cls;
+      }
       if (!row || !numbersteps(places, out, [row](const placedstep& st) { return row->plainval(st.xn); }))
         return false;
     } else if (!numbersteps(places, out, read)) {

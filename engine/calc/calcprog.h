@@ -69,6 +69,11 @@ struct calcplaces {
   // firstvar).
   bool onefile = false;
   uchar firstvar = 0;
+  // That file's row as the last evaluation confirmed it under check, at a
+  // location of class keptcls; null unless every evaluation since went
+  // wholly through the number stage with check renewed unchanged.
+  crbtype* keptrow = nullptr;
+  int32_t keptcls = 0;
   // The commonest calculation, a variable and an arithmetic operator with a
   // second variable (pair 1) or a number literal (pair 2, its value and
   // places as the number stage takes them); 0 for any other.

@@ -57,14 +57,16 @@ void refvalue(tqtrans* trans, fldfnxn& ref, fldval& result) {
   if (result.getkind() > fvExstr) result.makemine1();
 }
 
-// Evaluates a calculation stream (kind 1 or 2) or a compiled calculation.
-// reserved (optional) is the thread's evaluation stack when the caller
-// holds a reserve on it.
+// Evaluates a calculation stream (kind 1 or 2) by the machine; apart, so
+// that the machine's large record stays out of the callers' frames.
 [[gnu::noinline]] void evalstream(tqtrans* trans, const locptype& loc, const uchar* text, int32_t length,
                                    fldval*& result, int16_t& err) {
   int32_t end = text ? length : 0;
   calcrec calc(trans, loc, text, 0, end, result, err, 0);
 }
+// Evaluates a calculation stream or a compiled calculation. reserved
+// (optional) is the thread's evaluation stack when the caller holds a
+// reserve on it.
 inline void evalanycalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text, int32_t length,
                         fldval*& result, int16_t& err, calcplaces* places, calchead* reserved = nullptr) {
   if (kind == kTokCompiled)

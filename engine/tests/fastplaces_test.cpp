@@ -481,6 +481,14 @@ TEST_F(FastPlaces, CompiledCalculationsGiveTheMachinesAnswersAsTheirVariablesCha
       {"numbers again", [&] { addclassvar("a", kNumber, 0), addclassvar("b", kInteger, 0), put("a", number(9, 0)),
                               put("b", integer(-4)), put("c", number(0.5, kFloatdp)); }},
       {"the table rebuilt", [&] { addclassvar("later", kNumber, 0), put("b", integer(12)); }},
+      {"the tables dropped and made again",
+       [&] {
+         const short before = varref(cloc, "c").xn;
+         vtCloseapp(&lib);
+         for (const char* v : {"a", "b", "c"}) addclassvar(v, kNumber, 0);
+         ASSERT_EQ(varref(cloc, "c").xn, before);  // the same field numbers: the same bytes
+         put("a", number(5, 0)), put("b", number(-6, 0)), put("c", number(7, 0));
+       }},
   };
   for (const auto& st : states) {
     st.change();
