@@ -95,13 +95,16 @@ int16_t tqtrans::rsnfind(fldfnxn& ref, uchar previous, uchar wait, int32_t& seq)
   if (const int16_t r = recordrow(this, ref, row, 0, 1, kDmdReadOnly)) return r;
   crbind* ib = row->findindex(-1, 0, 0, 0, 0);
   if (!ib || !ib->index) return kErrFieldNotIndexed;
+  tqindex* index = ib->index;
   row->recset(0);
   row->putsfval(-1, seq);
-  int16_t r = ib->index->findrec(4, this, row, ib, wait, nullptr, 0, 0);
+  int16_t r = index->findrec(4, this, row, ib, wait, nullptr, 0, 0);
   if (r != tqindex::kExact && previous && !geterr()) {
     row->recset(0);
     row->putsfval(-1, seq);
-    r = ib->index->findrec(3, this, row, ib, wait, nullptr, 0, 0);
+    // The first find may have read the index's header anew and taken the
+    // row's key buffer away with it: the second takes the row's as it is.
+    r = index->findrec(3, this, row, row->getindex(index), wait, nullptr, 0, 0);
   }
   seq = row->seqno();
   return pending(this, r);

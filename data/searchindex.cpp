@@ -347,7 +347,9 @@ int16_t srchptr::skip(tqtrans* trans, crbtype* row, tqindex* index, uchar backwa
     return r == 21 ? 0 : r;
   }
   int16_t r = slot->find(5, trans, row, ib, lock, rec.key, keylen);
-  if (r != 21) r = slot->find(3, trans, row, ib, lock, nullptr, 0);
+  // The first find may have read the index's header anew and taken the
+  // row's key buffer away with it: the second takes the row's as it is.
+  if (r != 21) r = index->findrec(3, trans, row, row->getindex(index), lock, nullptr, 0, 0);
   return r == 21 ? 0 : r;
 }
 

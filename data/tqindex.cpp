@@ -1112,6 +1112,15 @@ bool tqindex::relocate(uchar forward, tqtrans* trans, const uchar* key, filptr& 
   return step(0, trans, key, pos, data);
 }
 
+bool tqindex::entrystays(tqtrans* trans, const filptr& pos, const uchar* key, const filptr& record) {
+  uchar* d = nullptr;
+  short n = 0;
+  if (!read(trans, blockof(pos), d, &n)) return false;
+  if (pos.offset < kEntryStart || pos.offset > lastoff(n)) return false;
+  const filptr p = entryptr(d, pos.offset);
+  return std::memcmp(d + pos.offset, key, static_cast<size_t>(mKeylen)) == 0 && !ischild(p) && sameptr(p, record);
+}
+
 bool tqindex::leftover(tqtrans* trans, const uchar* entrykey, const uchar* rowkey, const filptr& record) {
   if (!distinctkeys() || mKeylen < 4) return false;
   if (std::memcmp(entrykey + mKeylen - 4, rowkey + mKeylen - 4, 4) != 0) return false;
@@ -1211,9 +1220,23 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
         row->recset(0);
         return answer(trans, kNone);
       }
+      // An entry still where it was, as it was, is no other process's
+      // change: its key must lead back to it, and its record is read again
+      // held still (a disagreement then is judged below). A damaged key
+      // searched again would land elsewhere and drop or repeat records.
+      const filptr at = pos;
+      const bool stays = entrystays(trans, at, entrykey, rec);
+      if (!stays && mReadErr && mReadErr != kErrBroken) {
+        row->recset(0);
+        return trans->seterr(mReadErr, 0);
+      }
       if (!relocate(forward, trans, entrykey, pos, data)) {
         row->recset(0);
         if (trans->geterr()) return trans->geterr();
+        return damage(trans);
+      }
+      if (stays && !(pos.segment == at.segment && pos.block == at.block && pos.offset == at.offset)) {
+        row->recset(0);
         return damage(trans);
       }
       if (isnullptr(pos) || pos.offset == -1 || !data) {

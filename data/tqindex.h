@@ -293,6 +293,9 @@ class tqindex {
   // The position of a key again: the first entry at or after it (forward)
   // or the last at or before it (back); false when the search failed.
   bool relocate(uchar forward, tqtrans* trans, const uchar* key, filptr& pos, uchar*& data);
+  // Whether the entry at pos still holds key and leads to record (its
+  // block read again); false also when the block cannot be read (mReadErr).
+  bool entrystays(tqtrans* trans, const filptr& pos, const uchar* key, const filptr& record);
   // Whether an entry whose record has another key is one an interrupted
   // change of that record left: the index ends in the sequence number, the
   // entry has the record's, and the record's own key is in the index,

@@ -1,8 +1,9 @@
 // A populated data file damaged by single flipped bits, a few hundred
-// copies of it: each copy is opened, its slots looked up by name, scanned,
-// walked through every index both ways and searched by name. Nothing
-// crashes, every walk ends by itself, and every result that differs from
-// the undamaged file is either reported (an error answered or pending) or
+// copies of it: each copy is opened (for one user and shared), its slots
+// looked up by name, scanned, walked through every index both ways and
+// searched by name. Nothing crashes, every walk ends by itself, and every
+// result that differs from the undamaged file is either reported by the
+// walk or find that gave it (an error answered or pending) or
 // lies inside the bytes of one record or stored value, which carry no check
 // of their own. The same file read with one read failing, from the first
 // read to the last: an error, never damage.
@@ -124,7 +125,9 @@ class DamageSweep : public ::testing::Test {
 struct look {
   bool reported = false;
   bool endless = false;
-  std::set<int32_t> wrong;  // people whose results differ from the undamaged file
+  // people whose results differ from the undamaged file where the walk or
+  // find that gave them reported nothing
+  std::set<int32_t> wrong;
   std::string what;
 };
 
@@ -242,34 +245,41 @@ TEST_F(DamageSweep, EveryWrongResultIsReportedOrInsideOneRecord) {
     const size_t at = rng() % bytes.size();
     const int bit = static_cast<int>(rng() % 8);
     bytes[at] = static_cast<char>(bytes[at] ^ (1 << bit));
-    writefile(path, bytes);
-    const look l = lookat(path);
-    const char* kind = kinds[at] == bytekind::userrecord  ? "record data"
-                       : kinds[at] == bytekind::dirrecord ? "directory record data"
-                       : kinds[at] == bytekind::valuelink ? "link of a stored value's chain"
-                                                          : "structure";
-    SCOPED_TRACE(testing::Message() << "copy " << c << ": bit " << bit << " of byte " << at << " (block "
-                                    << at / 512 << ", offset " << at % 512 << ", " << kind << ")" << l.what);
-    ASSERT_FALSE(l.endless);
-    if (l.reported) {
-      ++reported;
-    } else if (l.wrong.empty()) {
-      ++same;
-    } else {
-      // Unreported differences only where the bytes of one record or value
-      // were hit (the directories' records describe the slots and indexes:
-      // any answer that is no crash and no endless walk will do).
-      EXPECT_NE(kinds[at], bytekind::other) << l.wrong.size() << " people differ";
-      if (kinds[at] == bytekind::userrecord || kinds[at] == bytekind::valuelink) {
-        EXPECT_LE(l.wrong.size(), 2u) << "the flip of one record's byte changed " << l.wrong.size() << " people";
+    // For one user and shared: a shared reader not held still takes an
+    // entry that disagrees with its record for another process's change
+    // and looks again, and that look must not hide damage. Each look gets
+    // the copy unmarked.
+    for (const uchar shared : {0, 1}) {
+      writefile(path, bytes);
+      const look l = lookat(path, shared);
+      const char* kind = kinds[at] == bytekind::userrecord  ? "record data"
+                         : kinds[at] == bytekind::dirrecord ? "directory record data"
+                         : kinds[at] == bytekind::valuelink ? "link of a stored value's chain"
+                                                            : "structure";
+      SCOPED_TRACE(testing::Message() << "copy " << c << (shared ? ", shared" : "") << ": bit " << bit << " of byte "
+                                      << at << " (block " << at / 512 << ", offset " << at % 512 << ", " << kind
+                                      << ")" << l.what);
+      ASSERT_FALSE(l.endless);
+      // Each walk and find is judged by itself: what another one reported
+      // does not excuse a walk that ended as if all were well.
+      if (l.wrong.empty()) {
+        ++(l.reported ? reported : same);
+      } else {
+        // Unreported differences only where the bytes of one record or value
+        // were hit (the directories' records describe the slots and indexes:
+        // any answer that is no crash and no endless walk will do).
+        EXPECT_NE(kinds[at], bytekind::other) << l.wrong.size() << " people differ";
+        if (kinds[at] == bytekind::userrecord || kinds[at] == bytekind::valuelink) {
+          EXPECT_LE(l.wrong.size(), 2u) << "the flip of one record's byte changed " << l.wrong.size() << " people";
+        }
+        ++inrecord;
       }
-      ++inrecord;
     }
   }
   EXPECT_GT(reported, 0);
   EXPECT_GT(same, 0);
-  std::cout << "[ sweep    ] " << kCopies << " copies: " << reported << " reported, " << same << " unchanged, "
-            << inrecord << " changed inside record bytes\n";
+  std::cout << "[ sweep    ] " << kCopies << " copies, each looked at twice: " << reported << " reported, " << same
+            << " unchanged, " << inrecord << " changed inside record bytes\n";
 }
 
 // What the file at path has marked damaged: its slots' data and their
@@ -290,6 +300,44 @@ std::string marked(const std::string& path) {
       if (ix->damaged()) out += std::string(" ") + plan.name + " index " + std::to_string(ix->number());
   }
   return out;
+}
+
+// A key of the name index changed in place, so that it sorts past every
+// key, after later keys or before earlier ones: its entry no longer leads
+// to a record with its key, and a search of it lands elsewhere. Every walk
+// delivers every person once, in order, or reports the damage, for one
+// user and shared.
+TEST_F(DamageSweep, AKeyChangedInPlaceIsReportedNeverAShortOrRepeatedWalk) {
+  populate();
+  const std::vector<char> good = readfile(path);
+  const std::vector<bytekind> kinds = classify(good);
+  // The entry of person 50 of the first slot: its name among the bytes no
+  // record holds.
+  const std::string key = std::string(1, '\1') + personof(50).name;
+  size_t entry = 0;
+  for (size_t at = 0; at + key.size() <= good.size() && !entry; ++at)
+    if (kinds[at] == bytekind::other && std::equal(key.begin(), key.end(), good.begin() + static_cast<long>(at)))
+      entry = at + 1;
+  ASSERT_NE(entry, 0u) << "no index entry of " << personof(50).name;
+  struct change {
+    size_t place;  // in the name
+    char to;
+    const char* what;
+  };
+  const change changes[] = {
+      {0, 'q', "past every key"}, {5, '1', "after later keys"}, {6, '1', "before earlier keys"}};
+  for (const change& c : changes)
+    for (const uchar shared : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.what << (shared ? ", shared" : ""));
+      std::vector<char> bytes = good;
+      bytes[entry + c.place] = c.to;
+      writefile(path, bytes);
+      const look l = lookat(path, shared);
+      EXPECT_FALSE(l.endless) << l.what;
+      EXPECT_TRUE(l.reported) << l.what;
+      EXPECT_TRUE(l.wrong.empty()) << l.wrong.size() << " people differ without an error:" << l.what;
+      EXPECT_NE(marked(path).find("people index"), std::string::npos) << marked(path);
+    }
 }
 
 // A read that fails (the n-th read of a look at the undamaged file, once,

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -256,6 +257,48 @@ TEST_F(SearchIndex, ScansSkipWhatCannotMatchAndFindEveryMatch) {
       EXPECT_EQ(s.visited, static_cast<int>(want.size()) + c.extra);
     }
   }
+}
+
+// A jump of a scan on a shared file whose index header another user has
+// damaged meanwhile: the jump's first find reads the header anew and
+// refuses it, which takes the row's key buffer of the index, and the jump
+// answers the damage, going on without that buffer (with it, the second
+// find read freed memory: seen under AddressSanitizer).
+TEST_F(SearchIndex, AJumpAfterTheIndexHeaderIsRefusedAnswersTheDamage) {
+  f.close();
+  ASSERT_EQ(f.open(path, 1), 0);
+  ASSERT_EQ(build({N(kQtEq, kCode, 90), K(kQtOr), N(kQtEq, kCode, 120)}), 0);
+  tqindex* index = indexof(kCode);
+  ASSERT_NE(index, nullptr);
+  const short keylen = index->keylen();
+  ASSERT_LT(keylen + 4, 128);
+  f.row->recset(0);
+  ASSERT_EQ(f.slot->find(1, trans.get(), f.row.get(), index->number(), 0, nullptr, 0), 0);
+  ASSERT_NE(f.row->getindex(index), nullptr);
+  // Another user's write: the index's entry length in its header no longer
+  // its key's and a pointer's, and the write count raised.
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  // The index's header from its count of blocks: the count, the key
+  // length, the entry length and the entries per block.
+  std::string header(4, 0);
+  ctoxlongC(index->blkcount(), reinterpret_cast<uchar*>(header.data()));
+  header += {static_cast<char>(keylen), static_cast<char>(keylen + 4), 0, static_cast<char>(504 / (keylen + 4))};
+  const size_t at = bytes.find(header);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(bytes.find(header, at + 1), std::string::npos);
+  bytes[at + 5] = static_cast<char>(keylen + 2);
+  uchar* count = reinterpret_cast<uchar*>(bytes.data()) + kHdrWriteCount;
+  ctoxlongC(xlongat(count) + 1, count);
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  int16_t e = 0;
+  srchptr sp(h, e);
+  EXPECT_EQ(sp.sskip(trans.get(), f.row.get(), index, 1, 0), tqindex::kErrBroken);
+  EXPECT_EQ(f.row->getindex(index), nullptr);
 }
 
 }  // namespace

@@ -161,7 +161,12 @@ int16_t buildtable(superinst* inst, short opcode, fldfnxn field, uchar exact, uc
       break;
   }
 
-  if (!dmcGetcrb(mainref)) return kErrNoCurrentRecord;
+  // A buffer that could not be made for a reason of the file (the main
+  // file's index refused as damaged, say) answers that reason.
+  if (!dmcGetcrb(mainref)) {
+    const tqtrans* t = threadDMvars::current().currtrans;
+    return t && t->geterr() ? t->geterr() : kErrNoCurrentRecord;
+  }
 
   // 3. The table tests with its own compiled copy of the current search.
   handle search;

@@ -23,6 +23,7 @@
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "data/tqchan.h"
+#include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "engine/calc/names.h"
 #include "engine/method/dataentry.h"
@@ -721,6 +722,66 @@ TEST_P(DataCmds, DataFilesByInternalName) {
   EXPECT_EQ(runtext(line(423, "", {}, "second")), 0);
   EXPECT_EQ(dfFind("second"), nullptr);
   EXPECT_EQ(dfFind("cmds"), chan);
+}
+
+// A main file whose index its file describes wrongly (the index's entry
+// length no longer its key's and a pointer's) is refused as damaged when
+// the file class first reads it: a find answers the damage, not that there
+// is no current record, and writes nothing.
+TEST_P(DataCmds, AFindOnAMainFileWithARefusedIndexAnswersTheDamage) {
+  const std::string path = folder + "/refused.df";
+  tqchan* made = nullptr;
+  ASSERT_EQ(dfOpen(path, "refused", 1, 0, made), 0);
+  short keylen = 0;
+  {
+    tqtrans t(gman, &dmclient, nullptr, nullptr);
+    ASSERT_EQ(t.start(1), 0);
+    str255 n("things", kCsetNative);
+    tqslot* slot = made->dbase()->newslot(&t, n, idef, 0, 0);
+    ASSERT_NE(slot, nullptr);
+    for (tqindex* ix = slot->indexes(); ix; ix = ix->next())
+      if (ix->firstfield() == kIname) keylen = ix->keylen();
+    ASSERT_EQ(t.finish(1, 0, 0), 0);
+  }
+  dfClose(made);
+  gm->curdata = chan;
+  ASSERT_GT(keylen, 0);
+  ASSERT_LT(keylen + 4, 128);
+  // In the index's header: the key length, the entry length and the
+  // entries per block.
+  std::vector<char> bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const char header[] = {static_cast<char>(keylen), static_cast<char>(keylen + 4), 0,
+                         static_cast<char>(504 / (keylen + 4))};
+  std::vector<size_t> found;
+  for (size_t at = 0; at + sizeof header <= bytes.size(); ++at)
+    if (std::equal(header, header + sizeof header, bytes.begin() + static_cast<long>(at))) found.push_back(at);
+  ASSERT_EQ(found.size(), 1u);
+  bytes[found[0] + 1] = static_cast<char>(keylen + 2);
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+  ASSERT_EQ(dfOpen(path, "refused", 0, 0, made), 0);
+  tqchan* const own = chan;
+  chan = made;
+  declare(3, "things", idef, kDmdReadWrite);
+  chan = own;
+  fldfnxn things;
+  things.set(libloc, 3, 0);
+  things.chan = made;
+  gm->setcprm(things);
+  resetvars();
+  EXPECT_EQ(runtext(line(60, "iname")), tqindex::kErrBroken);
+  EXPECT_EQ(runtext(line(60, "iname")), tqindex::kErrBroken) << "asked again";
+  gm->setcprm(itemref());
+  dfClose(made);
+  gm->curdata = chan;
+  // Nothing was written: the file is as it was damaged.
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(std::vector<char>(std::istreambuf_iterator<char>(in), {}) == bytes);
 }
 
 // The cell and total functions over a list whose columns are fields of a
