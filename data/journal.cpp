@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <climits>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <thread>
 
@@ -30,8 +32,12 @@ constexpr int32_t kBlockRec = kRecHead + kBlockSize + 4;
 constexpr int32_t kLengthRec = kRecHead + 4 + 4;
 constexpr uchar kKindBlock = 1;
 constexpr uchar kKindLength = 2;
-// Blocks read from a segment in one call while journaling.
+// Blocks read from a segment in one call while journaling: the span from
+// the first wanted block to the last, which may pass over blocks not wanted
+// when the gaps are short (reading a few more bytes costs less than another
+// system call).
 constexpr int32_t kReadRun = 32;
+constexpr int32_t kReadGap = 8;
 
 void put32(uchar* p, uint32_t v) {
   p[0] = static_cast<uchar>(v >> 24);
@@ -45,21 +51,37 @@ uint32_t get32(const uchar* p) {
          p[3];
 }
 
+}  // namespace
+
 // FNV-1a, 32 bits: enough to tell a record written whole from a torn one or
-// from what the disk held before.
-uint32_t fnv(uint32_t h, const uchar* p, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    h ^= p[i];
-    h *= 16777619u;
+// from what the disk held before. Every block a journal takes is summed, so
+// the loop takes eight bytes a turn (the steps, one per byte in order, are
+// the same).
+uint32_t tqjournal::fnv(uint32_t h, const uchar* p, std::size_t n) {
+  constexpr uint32_t kPrime = 16777619u;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const uchar* q = p + i;
+    h = (h ^ q[0]) * kPrime;
+    h = (h ^ q[1]) * kPrime;
+    h = (h ^ q[2]) * kPrime;
+    h = (h ^ q[3]) * kPrime;
+    h = (h ^ q[4]) * kPrime;
+    h = (h ^ q[5]) * kPrime;
+    h = (h ^ q[6]) * kPrime;
+    h = (h ^ q[7]) * kPrime;
   }
+  for (; i < n; ++i) h = (h ^ p[i]) * kPrime;
   return h;
 }
+
+namespace {
 
 uint32_t recsum(uint32_t salt, uint32_t index, const uchar* p, std::size_t n) {
   uchar x[8];
   put32(x, salt);
   put32(x + 4, index);
-  return fnv(fnv(2166136261u, x, 8), p, n);
+  return tqjournal::fnv(tqjournal::fnv(2166136261u, x, 8), p, n);
 }
 
 // A salt that differs between journals (it only has to make old bytes fail
@@ -71,7 +93,7 @@ uint32_t newsalt(const void* self) {
   uint64_t v = t ^ (a << 17) ^ (static_cast<uint64_t>(++counter) << 40);
   uchar x[8];
   for (int i = 0; i < 8; ++i) x[i] = static_cast<uchar>(v >> (8 * i));
-  return fnv(2166136261u, x, 8) | 1u;
+  return tqjournal::fnv(2166136261u, x, 8) | 1u;
 }
 
 uint64_t keyof(short segment, int32_t block) {
@@ -177,20 +199,18 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
     if (lengths & (1u << s)) ++nlengths;
   const std::size_t total = static_cast<std::size_t>(headbytes) + want.size() * kBlockRec +
                             static_cast<std::size_t>(nlengths) * kLengthRec;
-  std::vector<uchar> buf;
-  try {
-    buf.assign(total, 0);
-  } catch (const std::bad_alloc&) {
-    return kErrDmNoMemory;
-  }
+  // Every byte of it is set below: it is not cleared first (a write-out
+  // journals a thousand blocks and more).
+  const std::unique_ptr<uchar, decltype(&std::free)> buf(static_cast<uchar*>(std::malloc(total)), &std::free);
+  if (!buf) return kErrDmNoMemory;
   const uint32_t salt = fresh ? newsalt(this) : mSalt;
   std::size_t at = 0;
   if (fresh) {
-    std::memcpy(buf.data(), kMagic, 8);
-    put32(buf.data() + 8, kFormat);
-    put32(buf.data() + 12, salt);
-    put32(buf.data() + 16, kBlockSize);
-    put32(buf.data() + 20, fnv(2166136261u, buf.data(), 20));
+    std::memcpy(buf.get(), kMagic, 8);
+    put32(buf.get() + 8, kFormat);
+    put32(buf.get() + 12, salt);
+    put32(buf.get() + 16, kBlockSize);
+    put32(buf.get() + 20, tqjournal::fnv(2166136261u, buf.get(), 20));
     at = kHeadSize;
   }
   uint32_t index = fresh ? 0 : mCount;
@@ -198,37 +218,48 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
   // when the block records after them were torn.
   for (short s = 1; s <= kMaxSegments; ++s) {
     if (!(lengths & (1u << s))) continue;
-    uchar* r = buf.data() + at;
+    uchar* r = buf.get() + at;
     r[0] = kKindLength;
     r[1] = static_cast<uchar>(s);
+    r[2] = r[3] = 0;
     const int64_t len = mLength[s];
     put32(r + 4, static_cast<uint32_t>(len >> 32));
     put32(r + 8, static_cast<uint32_t>(len));
     put32(r + 12, recsum(salt, index++, r, kRecHead + 4));
     at += kLengthRec;
   }
-  // The block records: the originals read from the disk in runs.
+  // The block records: the originals read from the disk in spans.
   std::vector<uchar> run;
+  try {
+    run.resize(static_cast<std::size_t>(kReadRun) * kBlockSize);
+  } catch (const std::bad_alloc&) {
+    return kErrDmNoMemory;
+  }
   for (std::size_t i = 0; i < want.size();) {
-    std::size_t n = 1;
-    while (i + n < want.size() && n < static_cast<std::size_t>(kReadRun) &&
-           want[i + n].segment == want[i].segment && want[i + n].block == want[i].block + static_cast<int32_t>(n))
-      ++n;
     const short s = want[i].segment;
+    const int32_t first = want[i].block;
+    std::size_t n = 1;
+    while (i + n < want.size() && want[i + n].segment == s && want[i + n].block - first < kReadRun &&
+           want[i + n].block - want[i + n - 1].block <= kReadGap + 1)
+      ++n;
+    const int32_t span = want[i + n - 1].block - first + 1;
     qfile* seg = mDb->segfile(s);
-    const int64_t from = static_cast<int64_t>(want[i].block) * kBlockSize;
+    const int64_t from = static_cast<int64_t>(first) * kBlockSize;
+    const int64_t bytes = static_cast<int64_t>(span) * kBlockSize;
     // What lies beyond the segment's length reads as zeros.
-    const int64_t have = std::min<int64_t>(static_cast<int64_t>(n) * kBlockSize, mLength[s] - from);
-    run.assign(n * kBlockSize, 0);
+    const int64_t have = std::clamp<int64_t>(mLength[s] - from, 0, bytes);
     if (have > 0) {
       if (int16_t err = seg->read(run.data(), static_cast<int32_t>(from), static_cast<int32_t>(have))) return err;
     }
+    if (have < bytes) std::memset(run.data() + have, 0, static_cast<std::size_t>(bytes - have));
     for (std::size_t k = 0; k < n; ++k) {
-      uchar* r = buf.data() + at;
+      uchar* r = buf.get() + at;
       r[0] = kKindBlock;
       r[1] = static_cast<uchar>(s);
+      r[2] = r[3] = 0;
       put32(r + 4, static_cast<uint32_t>(want[i + k].block));
-      std::memcpy(r + kRecHead, run.data() + k * kBlockSize, kBlockSize);
+      std::memcpy(r + kRecHead, run.data() + static_cast<std::size_t>(want[i + k].block - first) * kBlockSize,
+                  kBlockSize);
       put32(r + kRecHead + kBlockSize, recsum(salt, index++, r, kRecHead + kBlockSize));
       at += kBlockRec;
     }
@@ -274,7 +305,7 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
   }
   const int64_t start = fresh ? 0 : mEnd;
   if (start + static_cast<int64_t>(total) > INT32_MAX) return kErrDiskFull;
-  int16_t err = mFile.write(buf.data(), static_cast<int32_t>(start), static_cast<int32_t>(total));
+  int16_t err = mFile.write(buf.get(), static_cast<int32_t>(start), static_cast<int32_t>(total));
   if (!err) err = mFile.flush(0);
   // A new journal's name must survive a crash as surely as its bytes.
   if (!err && fresh) err = qfile::syncfolderof(mPath);
@@ -346,7 +377,7 @@ bool tqjournal::parse(qfile& file, parsed& what) {
   if (file.read(what.bytes.data(), 0, len) != 0) return false;
   const uchar* h = what.bytes.data();
   if (std::memcmp(h, kMagic, 8) != 0 || get32(h + 8) != kFormat || get32(h + 16) != kBlockSize ||
-      get32(h + 20) != fnv(2166136261u, h, 20))
+      get32(h + 20) != tqjournal::fnv(2166136261u, h, 20))
     return false;
   what.valid = true;
   const uint32_t salt = get32(h + 12);

@@ -85,6 +85,10 @@ class tqjournal {
   // that cannot write the file gets the file system's refusal).
   int16_t recover(bool& played);
 
+  // The checksum of the journal's header and records (FNV-1a, 32 bits) of
+  // n bytes at p, going on from h (2166136261 to start).
+  static uint32_t fnv(uint32_t h, const uchar* p, std::size_t n);
+
  private:
   struct parsed;
   // Plays back a journal file whose lock the caller holds.

@@ -705,6 +705,75 @@ TEST_F(Journal, ATransactionTakenBackAfterItsBlocksWentOutLeavesTheFileAsItWas) 
   EXPECT_EQ(verify(kChanges), 4);
 }
 
+// Blocks changed far apart and close together go out in one write-out, so
+// that the journal reads their originals in spans that pass over blocks
+// nobody changed (gaps of none to more than a span's reach, a span's end):
+// taken back, the file is byte for byte as it was, so every block's
+// original came from its own place in the span.
+TEST_F(Journal, OriginalsReadInSpansWithGapsAreEachBlocksOwn) {
+  makefile();
+  commit(40, 12);
+  const std::vector<char> saved = bytes(path);
+  const int32_t blocks = static_cast<int32_t>(saved.size() / kBlockSize);
+  std::vector<int32_t> changed;
+  int32_t b = 1;
+  // Gaps up to the longest a span passes over (8) and just beyond, a span
+  // that ends at its reach of 32 blocks, a block alone.
+  for (int32_t gap : {0, 1, 7, 8, 9, 0, 8, 8, 8, 8, 31, 0}) {
+    changed.push_back(b);
+    b += gap + 1;
+  }
+  ASSERT_LT(changed.back(), blocks) << "the file is long enough: " << blocks << " blocks";
+  dfile f(path);
+  ASSERT_EQ(f.open(), 0);
+  f.tr->start(1);
+  ASSERT_TRUE(f.db->datalock(f.tr.get(), 1));
+  for (int32_t n : changed) {
+    void* d = nullptr;
+    ASSERT_TRUE(f.man->read(f.tr.get(), f.db, 1, n, d, 0));
+    // Every byte changes, and differently in every block.
+    auto* p = static_cast<uchar*>(d);
+    for (int32_t i = 0; i < kBlockSize; ++i) p[i] = static_cast<uchar>(~p[i] ^ n);
+    f.man->writeblk(d);
+  }
+  ASSERT_TRUE(f.man->twriteblk(nullptr));
+  EXPECT_TRUE(bytes(path) != saved) << "the changed blocks went out";
+  f.tr->finish(0, 0, 0);
+  EXPECT_FALSE(exists(jpath));
+  EXPECT_TRUE(bytes(path) == saved) << "the file is as it was";
+}
+
+// The journal's checksum takes several bytes a turn; it must stay the sum
+// every journal on disk was written with: FNV-1a of 32 bits, byte by byte.
+TEST(JournalSum, IsFnv1aOverEveryLengthAndStart) {
+  auto bytewise = [](uint32_t h, const uchar* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      h ^= p[i];
+      h *= 16777619u;
+    }
+    return h;
+  };
+  // The published values of FNV-1a.
+  auto of = [](const char* s) {
+    return tqjournal::fnv(2166136261u, reinterpret_cast<const uchar*>(s), std::strlen(s));
+  };
+  EXPECT_EQ(of(""), 0x811c9dc5u);
+  EXPECT_EQ(of("a"), 0xe40c292cu);
+  EXPECT_EQ(of("foobar"), 0xbf9cf968u);
+  std::mt19937 rng(21);
+  std::vector<uchar> buf(2 * kBlockSize + 64);
+  for (uchar& c : buf) c = static_cast<uchar>(rng());
+  // Every length up to past a block record, from starts that are and are
+  // not aligned, and from a sum already under way.
+  for (std::size_t start : {0, 1, 3, 7, 8, 13}) {
+    for (std::size_t n = 0; n <= static_cast<std::size_t>(kBlockSize) + 20; ++n) {
+      const uint32_t h = n % 3 == 0 ? 2166136261u : static_cast<uint32_t>(rng());
+      ASSERT_EQ(tqjournal::fnv(h, buf.data() + start, n), bytewise(h, buf.data() + start, n))
+          << "start " << start << ", length " << n;
+    }
+  }
+}
+
 struct seamcase {
   bool crash;  // every write from the failing one on fails: the program stopped there
   uchar multi;
