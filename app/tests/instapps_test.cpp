@@ -123,6 +123,22 @@ class InstApps : public roottest::rootfx {
     return x;
   }
 
+  // Writes the case's library, opens it and runs its start-up, checking the
+  // error code and the two task variables; the library stays open (null
+  // when it could not be opened).
+  tqappfile* runcase(const std::string& name, const libcase& c) {
+    threadGMvars::current().errcode = 0;
+    const std::string file = write(name, c);
+    tqappfile* lib = nullptr;
+    EXPECT_EQ(app->openapp(lib, nm(file), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+    if (lib == nullptr) return nullptr;
+    dostartup(lib, 1, 1, nullptr, nullptr, 0);
+    EXPECT_EQ(threadGMvars::current().errcode, c.error) << threadGMvars::current().errtext.view();
+    EXPECT_EQ(taskvar(lib, 1), c.out);
+    EXPECT_EQ(taskvar(lib, 2), c.out2);
+    return lib;
+  }
+
   // The instances of the library's classes still alive.
   static int alive(tqappfile* lib) {
     int count = 0;
@@ -181,15 +197,8 @@ TEST_F(InstApps, StartUpTasksMakeCallAndCloseInstances) {
   int k = 0;
   for (const libcase& c : cases) {
     SCOPED_TRACE(c.what);
-    threadGMvars::current().errcode = 0;
-    const std::string file = write("case" + std::to_string(++k) + ".lbs", c);
-    tqappfile* lib = nullptr;
-    ASSERT_EQ(app->openapp(lib, nm(file), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+    tqappfile* lib = runcase("case" + std::to_string(++k) + ".lbs", c);
     ASSERT_NE(lib, nullptr);
-    dostartup(lib, 1, 1, nullptr, nullptr, 0);
-    EXPECT_EQ(threadGMvars::current().errcode, c.error) << threadGMvars::current().errtext.view();
-    EXPECT_EQ(taskvar(lib, 1), c.out);
-    EXPECT_EQ(taskvar(lib, 2), c.out2);
     // The start-up method has ended: its objects went with its variables.
     EXPECT_EQ(alive(lib), 1) << "only the start-up task";
     EXPECT_TRUE(app->closeapp(lib, 1));
@@ -348,6 +357,39 @@ TEST_F(InstApps, ReferencesLetTheirInstanceGoOnlyWhenTheyDeleteIt) {
   static_cast<objectinst*>(kept)->deleteOrReuse();
   EXPECT_FALSE(superinst::isvalid(kept, keptid));
   EXPECT_EQ(run("set n to #1").n, 3131) << "destructed once";
+  threadGMvars::current().errcode = 0;
+}
+
+// $clib in a library's own methods is that library's item: its class
+// groups answer as they do through the group of libraries. The library
+// holds the object classes base, mid and leaf and the task Startup_Task.
+TEST_F(InstApps, ClassGroupsAnswerThroughTheContainingLibrary) {
+  const libcase cases[] = {
+      {"all classes and one type of them",
+       {},
+       "set out to $clib.$classes.$count()\nset out2 to $clib.$objectclasses.$count()",
+       4,
+       3},
+      {"a class by name; a typed group holds its type only",
+       {},
+       "set out to $clib.$classes.mid.$name='mid'\n"
+       "set out2 to $clib.$taskclasses.$first().$name='Startup_Task'&$clib.$taskclasses.$findname('base').$name=''",
+       1,
+       1},
+      {"an object's method, and the same as through the group of libraries",
+       {{"base", "$libclasses", "Return $clib.$objectclasses.$count()", {}, {}}},
+       "set out to o.$libclasses()\nset out2 to $clib.$classes.$count()=$root.$libs.clib3.$classes.$count()",
+       3,
+       1},
+  };
+  int k = 0;
+  for (const libcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    tqappfile* lib = runcase("clib" + std::to_string(++k) + ".lbs", c);
+    ASSERT_NE(lib, nullptr);
+    EXPECT_TRUE(app->closeapp(lib, 1));
+    app->sweepclosed(1);
+  }
   threadGMvars::current().errcode = 0;
 }
 

@@ -11,6 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmrhooks.h"
 #include "core/iface/instance.h"
@@ -20,6 +21,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/notation/group1.h"
+#include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
 
 namespace {
@@ -32,6 +34,8 @@ constexpr int32_t kErrCannotResolve = 25207;
 // Codes from here on are resolution errors with a text of their own; those
 // below have reported themselves already.
 constexpr short kFirstReportedError = 100;
+// The library that contains the object ($clib).
+constexpr short kAttClib = 21;
 
 // Context attributes: resolved to the object they stand for at the moment
 // the path runs. The new item carries its own parents.
@@ -86,6 +90,13 @@ tqitemref* contextitem(const locptype& loc, short anum) {
   }
 }
 
+// $clib at the top of a path (under the root, hidden or shown): the library
+// that contains the path, which only the location where it runs knows.
+bool containinglibrary(const tqitemref& item, const tqitemref* parent) {
+  return item.kind() == tqitemref::kPlainItem && item.anum() == kAttClib &&
+         (parent == nullptr || parent->kind() == tqiRoot::kRootKind);
+}
+
 // The item held in the running thread's slot for a reference name, read
 // without changing the slot.
 tqitemref* referenceslot(short anum) {
@@ -102,6 +113,8 @@ bool tqitemref::isresolved1(uchar) const {
       return valparent();
     case 61: case 62: case 77: case 84: case 86: case 88: case 89: case 1007:
       return mKind != kPlainItem;
+    case kAttClib:
+      return !containinglibrary(*this, validparent());
     case 983: {
       if (mKind != kPlainItem) return true;
       const tqitemref* up = validparent();
@@ -144,6 +157,15 @@ tqitemref* tqitemref::resolve1(const locptype& loc, tqitemref*& parent, short& e
       parent = nullptr;
       if (tqitemref* bound = contextitem(loc, mAnum)) return bound;
       return new tqitemref(kPlainItem, nullptr, mAnum);
+    }
+    if (containinglibrary(*this, parent)) {
+      // The library item of the location's library, with its own parents
+      // (the group of libraries), so that its class groups answer as they do
+      // through that group; without an open library it stands for none.
+      delete parent;
+      parent = nullptr;
+      tqappfile* lib = tqappfile::isvalid(loc.app) ? loc.app : nullptr;
+      return tqiAppfile::make(loc, lib, nullptr, mAnum);
     }
   }
   if (mAnum != 0 && parent != nullptr) {
