@@ -220,7 +220,7 @@ struct recstore {
       const int32_t datalen = (data[blk->entry(frags[i].at.offset)] & kFragLastBit) ? len - 1 : len - 5;
       short off;
       blk->fragadj(tr, s, frags[i].at, frags[i].at.offset, 0, off, 0);
-      s->mDataBytes = std::max<int32_t>(0, s->mDataBytes - std::max<int32_t>(datalen, 0));
+      s->mDataBytes = movedcount(s->mDataBytes, -int64_t{std::max<int32_t>(datalen, 0)});
       s->mChanged = 1;
     }
   }
@@ -249,7 +249,7 @@ struct recstore {
     if (d > n) std::memset(p + n, 0, static_cast<size_t>(d - n));
     dirty(s, data);
     rel(s, data);
-    s->mDataBytes = std::max<int32_t>(0, s->mDataBytes + d - f.datalen);
+    s->mDataBytes = movedcount(s->mDataBytes, int64_t{d} - f.datalen);
     s->mChanged = 1;
     return true;
   }
@@ -665,7 +665,7 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
     fill(p, pos, take);
     if (d > take) std::memset(p + take, 0, static_cast<size_t>(d - take));
     recstore::dirty(this, data);
-    mDataBytes += d;
+    mDataBytes = movedcount(mDataBytes, d);
     mChanged = 1;
     filptr here = at;
     here.offset = k;
@@ -1131,7 +1131,7 @@ int16_t tqslot::simpleinsert(tqtrans* tr, crbtype* row, int32_t seq) {
   const int16_t err = nrdwr(kFpNew, tr, row, at, kFragRecord, 0, 1, nullptr);
   if (err) return err;
   if (mRecords == 0 || total > mLongest) mLongest = total;
-  mRecords++;
+  mRecords = movedcount(mRecords, 1);
   mChanged = 1;
   row->setcurrpos(at);
   row->recset(1);

@@ -1384,7 +1384,10 @@ int16_t tqindex::findrec(fpmode mode, tqtrans* trans, crbtype* row, crbind* ib, 
   if ((mode <= 1 || mode >= 4) && !indexonly && db && db->ismultiuser() && !isindexdir()) {
     if (db->invalblks()) {
       clearpath();
-      readindex(trans);
+      // A header read anew that is refused (damaged, or keys longer than
+      // any key of a search) is the find's answer: the search goes on by
+      // nothing the header gave.
+      if (!readindex(trans)) return trans->geterr() ? trans->geterr() : kErrBroken;
       // A definition read anew whose keys no longer fit takes the index's
       // key buffers from the rows: the find goes on without the row's
       // buffer it was given when that one went.

@@ -369,7 +369,7 @@ bool tqslot::saveslot(tqtrans* tr) {
   if (mPendingBlocks != 0) {
     const int32_t stored = info.getlong(xslotinfo::kBlocks);
     if (stored >= 0) {
-      mBlocks = std::max<int32_t>(0, stored + mPendingBlocks);
+      mBlocks = movedcount(stored, mPendingBlocks);
       info.setlong(xslotinfo::kBlocks, mBlocks);
     }
     mPendingBlocks = 0;
@@ -474,7 +474,7 @@ int16_t tqslot::insert(tqtrans* tr, crbtype* row, uchar wait, int32_t seq) {
     row->deletefrags(1);
     filptr p = at;
     nrdwr(kFpDelete, tr, row, p, kFragRecord, 0, 1, nullptr);
-    mRecords = std::max<int32_t>(0, mRecords - 1);
+    mRecords = movedcount(mRecords, -1);
     mChanged = 1;
     row->setcurrpos(filptr{});
     row->sethasrecord(0);
@@ -550,7 +550,7 @@ int16_t tqslot::deleet(tqtrans* tr, crbtype* row, uchar wait) {
   mRowWrite = kRowNone;
   err = nrdwr(kFpDelete, tr, row, at, kFragRecord, 0, 1, nullptr);
   if (err == 0) {
-    mRecords = std::max<int32_t>(0, mRecords - 1);
+    mRecords = movedcount(mRecords, -1);
     if (!freedeferred(tr)) err = tr->geterr() ? tr->geterr() : kRecPending;
   } else {
     mDeferred.clear();

@@ -46,6 +46,7 @@
 // piecewise gets its continuation on disk before its old last fragment
 // points at it.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -87,6 +88,14 @@ inline constexpr int16_t kErrNullField = 1280;      // a field that must not be 
 inline constexpr int16_t kErrSlotReadOnly = 1593;   // changing a slot of a read-only data file
 inline constexpr int16_t kErrNoKeyBuffer = 8142;    // the buffer has no key buffer for the index
 inline constexpr int16_t kErrRecordLocked = 1028;   // another user holds the record lock
+
+// A slot's counts of records, data bytes and blocks come from its slot
+// record, which a damaged file may hold at any value: a change moves a count
+// by in 64 bits and keeps it between 0 and 2^31 - 1, where a count of 32
+// bits went past its end.
+inline int32_t movedcount(int32_t count, int64_t by) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{count} + by, 0, INT32_MAX));
+}
 
 // Block layout.
 inline constexpr short kRecBlockSize = 512;
@@ -318,6 +327,11 @@ class tqslot final : public crbslot {
   int32_t blocks() const { return mBlocks + mPendingBlocks; }
   int32_t lastseq() const { return mLastSeq; }
   void setlastseq(int32_t n) { mLastSeq = n; }
+  // The counts as a slot record read from a damaged file may set them.
+  void setcounts(int32_t records, int32_t databytes) {
+    mRecords = records;
+    mDataBytes = databytes;
+  }
   uchar datadamaged() const { return mDamaged; }
   uchar damage2() const { return mDamage2; }
   const filptr& lockblock() const { return mLockBlock; }

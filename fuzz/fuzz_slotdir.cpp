@@ -79,7 +79,7 @@ tqclient* gClient = nullptr;
 // first byte.
 [[maybe_unused]] constexpr uint8_t kNone = 0;  // named by the seeds
 constexpr uint8_t kRename = 1;  // slot 514 is renamed
-constexpr uint8_t kDelete = 2;  // slots 1 and 513 are deleted
+constexpr uint8_t kDelete = 2;  // slot 513 is deleted
 constexpr uint8_t kAdd = 3;     // a slot is added
 
 // The questions, by bits 2-4 of the first byte (shifted down).
@@ -89,7 +89,7 @@ constexpr uint8_t kByName = 2;      // the walk, and each slot's object found by
 constexpr uint8_t kFind = 3;        // the walk, and each slot's number found by name
 constexpr uint8_t kDefinition = 4;  // the walk, and each slot's record definition
 constexpr uint8_t kIndexNames = 5;  // the names of system and user indexes
-constexpr uint8_t kCanDelete = 6;   // whether slots 1 and 513 can be deleted
+constexpr uint8_t kCanDelete = 6;   // whether slot 513 can be deleted
 constexpr uint8_t kAskAll = 7;      // all of them
 constexpr uint8_t kQuestionShift = 2;
 constexpr uint8_t kFresh = 0xE0;  // all three set: the forged file is opened afresh
@@ -280,7 +280,7 @@ void ask(tqdbase* db, uint8_t q, uint8_t change) {
       fold(text);
     }
   }
-  int32_t list[] = {1, 513};
+  int32_t list[] = {1, 513};  // the count, then the slots
   if (q == kCanDelete || q == kAskAll) {
     int32_t blocked = 0, blocking = 0;
     fold(static_cast<uint16_t>(db->candeleteslots(&tr, list, blocked, blocking)));

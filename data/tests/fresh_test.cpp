@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "data/slotdir.h"
 #include "data/tests/records_fixture.h"
 #include "platform/qfile.h"
 
@@ -215,6 +216,47 @@ TEST_F(Shared, AReaderScansWhileAnotherProcessCommits) {
   }
   EXPECT_EQ(exitcode(writer), 0);
   EXPECT_GT(scans, 1);
+}
+
+// Another user's write leaves the header of an index unusable (a key
+// length past every key a search can hold): the reader's next find through
+// that index reads the header anew, refuses it and answers the damage,
+// searching by nothing of it (the search key was written past its buffer,
+// which a sanitizer build showed; found by fuzzing the directories, input
+// kept).
+TEST_F(Shared, AFindThroughAHeaderAnotherUserSpoiledAnswersDamage) {
+  makefile(5);
+  dfile a;
+  ASSERT_EQ(a.open(path, 1), 0);
+  const std::vector<uchar> key = dfile::namekey(personof(2).name);
+  auto find = [&] {
+    a.row->recset(0);
+    return a.slot->find(4, a.tr.get(), a.row.get(), a.indexno(kName), 1, const_cast<uchar*>(key.data()),
+                        static_cast<short>(key.size()));
+  };
+  ASSERT_EQ(find(), tqindex::kExact);
+  {
+    dfile b;
+    ASSERT_EQ(b.open(path, 1), 0);
+    tqtrans* tr = b.tr.get();
+    crbtype* dir = b.db->hicrb;
+    uchar number[4];
+    ctoxlongC(b.indexno(kName), number);
+    tr->start(1);
+    ASSERT_EQ(b.db->hislot->find(4, tr, dir, kIndexIdxSeq, 1, number, 4), tqindex::kExact);
+    fldval v;
+    dir->getfval(kHI4, 127, 255, v);
+    uchar header[tqindex::kHeaderLen] = {};
+    int32_t n = 0;
+    v.getbinary(tqindex::kHeaderLen, header, n);
+    ASSERT_EQ(n, tqindex::kHeaderLen);
+    header[16] = 255;  // the key length
+    v.setbinary(kBinary, header, tqindex::kHeaderLen, 0);
+    dir->putfval(kHI4, v);
+    ASSERT_EQ(b.db->hislot->simpleupdate(tr, dir, 0), 0);
+    ASSERT_EQ(tr->finish(1, 0, 0), 0);
+  }
+  EXPECT_EQ(find(), tqindex::kErrBroken);
 }
 
 // Four processes update shared records (each found by name, locked, changed

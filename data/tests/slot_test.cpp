@@ -422,6 +422,40 @@ TEST_F(SlotTest, AnInsertPastTheLastSequenceNumberIsRefused) {
     }
 }
 
+// A slot's counts of records and data bytes come from its slot record, and
+// a damaged one may hold them at either end of 32 bits: an insert, an update
+// that makes a record longer and a delete keep them between 0 and 2^31 - 1
+// (the data bytes went past 2^31 - 1 in the update of a slot found by
+// fuzzing the directories, input kept), and each of them still works.
+TEST_F(SlotTest, CountsOfADamagedSlotRecordStayBetween0AndTheLast) {
+  for (const int32_t at : {INT32_MAX, INT32_MIN, -1}) {
+    SCOPED_TRACE(testing::Message() << "counts at " << at);
+    afresh(0);
+    int32_t ada = 0, bob = 0;
+    ASSERT_EQ(insert(person{"ada", "oslo", "", 7}, ada), 0);
+    tr->start(1);
+    ASSERT_TRUE(slot->readslot(tr.get(), 0, 1));
+    slot->setcounts(at, at);
+    slot->writeslot(tr.get());
+    ASSERT_EQ(tr->finish(1, 0, 0), 0);
+
+    const int32_t top = at == INT32_MAX ? INT32_MAX : 0;
+    EXPECT_EQ(insert(person{"bob", "lima", "", 8}, bob), 0);
+    EXPECT_EQ(slot->records(), top);
+    EXPECT_EQ(slot->databytes() == INT32_MAX, top == INT32_MAX);
+    EXPECT_GE(slot->databytes(), 0);
+    EXPECT_EQ(update(ada, person{"ada", "oslo", std::string(300, 'n'), 7}), 0);
+    EXPECT_EQ(slot->databytes() == INT32_MAX, top == INT32_MAX);
+    EXPECT_GE(slot->databytes(), 0);
+    EXPECT_EQ(remove(bob), 0);
+    EXPECT_EQ(slot->records(), at == INT32_MAX ? INT32_MAX - 1 : 0);
+    EXPECT_GE(slot->databytes(), 0);
+    ASSERT_TRUE(locate(ada));
+    EXPECT_EQ(get(), (person{"ada", "oslo", std::string(300, 'n'), 7}));
+    EXPECT_FALSE(locate(bob));
+  }
+}
+
 TEST_F(SlotTest, UpdateNeedsAChangedLoadedRecord) {
   create();
   open();
