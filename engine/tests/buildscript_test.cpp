@@ -299,6 +299,22 @@ TEST_F(BuildscriptTest, EmptyTextBuildsAnEmptyMethod) {
   EXPECT_EQ(c.commands.size(), 1u);
 }
 
+// A For line is written with every word of its frame: one that ends inside
+// the frame (no step, no end) is not a For line, while the plain command
+// (no frame at all) and the whole frame are.
+TEST_F(BuildscriptTest, ForLineEndingInsideItsFrameIsRefused) {
+  for (const char* line : {"for %i from 1 to 40", "for %i from 1", "for %i from 1 to 40 step"}) {
+    SCOPED_TRACE(line);
+    const built b = build(line);
+    EXPECT_EQ(b.result, 1);
+    EXPECT_EQ(b.message, failtext(24060, line));
+    EXPECT_TRUE(b.commands.empty());
+  }
+  const built whole = build("for %i from 1 to 40 step 1\rend for");
+  ASSERT_EQ(whole.result, 0) << whole.message;
+  EXPECT_EQ(whole.commands, (std::vector<uint16_t>{169, 172}));
+}
+
 TEST_F(BuildscriptTest, AtMost240Lines) {
   std::vector<std::string> lines(240, "set %a to 1");
   const built ok = build(joined(lines));
