@@ -284,6 +284,12 @@ short tqappfileStd::opendata(qfile* file, const strxxx& path, filevref_struct vo
       return kErrNotLibrary;
   }
   err = gman->adddbase(mClient, mDb, path, volume, mMulti, mReadOnly, 1, file);
+  // A library the user may only read opens read-only: its classes can be
+  // read and run, and every save answers that the library is read-only.
+  if (err == kErrPermission && !create && !mReadOnly && !file) {
+    mReadOnly = 1;
+    err = gman->adddbase(mClient, mDb, path, volume, mMulti, mReadOnly, 1, file);
+  }
   if (err) {
     mDb = nullptr;
     str255 text;

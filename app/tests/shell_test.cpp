@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -297,6 +298,29 @@ TEST_F(Shell, ReopeningAFileMakesANewObjectAndClosingKeepsTheRest) {
   EXPECT_TRUE(app->isIconAppFile(&two));
   EXPECT_FALSE(app->isvalid(&two));
   app->removeIconAppFile(&two);
+}
+
+// A library file the user may only read opens, read-only, and closes
+// without a change to the file. The superuser may write any file whatever
+// its mode, so the library is opened in a child process that becomes
+// nobody first.
+TEST_F(Shell, ALibraryTheUserMayOnlyReadOpensReadOnly) {
+  const std::string file = newlib("readable.lbs");
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  const std::vector<uchar> bytes = this->file("readable.lbs");
+  const pid_t child = spawn([this, file] {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) return false;
+    if (::access(file.c_str(), W_OK) == 0) return false;  // the mode would show nothing
+    int16_t err = -1;
+    tqappfile* lib = open(file, nullptr, nullptr, &err);
+    if (err != 0 || lib == nullptr || names() != std::vector<std::string>{"readable"}) return false;
+    const tqappfileStd* store = tqappfileStd::openstore(lib);
+    if (store == nullptr || !store->isreadonly()) return false;
+    return app->closeapp(lib, 0) == 1 && gFirstApp() == nullptr;
+  });
+  EXPECT_TRUE(succeeded(child));
+  EXPECT_EQ(this->file("readable.lbs"), bytes);
+  ::chmod(file.c_str(), 0644);
 }
 
 // A start-up task that closes its own library: the library leaves the list

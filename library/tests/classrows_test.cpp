@@ -5,6 +5,8 @@
 // only what changed, releasing unsaved work, read-only libraries, and a
 // second process that reads while classes are saved.
 
+#include <sys/stat.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -732,6 +734,48 @@ TEST_F(ClassRows, ReadOnlyLibraryRefusesSaves) {
   const std::vector<uchar> bytes = file("ro.lbs");
   lib.close();
   EXPECT_EQ(file("ro.lbs"), bytes);
+}
+
+// A library file the user may only read opens read-only when opened for
+// writing: its classes read, a save is refused as read-only, and the file
+// stays as it was. The superuser may write any file whatever its mode, so
+// the open is made in a child process that becomes nobody first.
+TEST_F(ClassRows, LibraryTheUserMayOnlyReadOpensReadOnly) {
+  short err = 0;
+  int32_t cls = 0;
+  {
+    auto lib = make("readable.lbs", 1, &err);
+    ASSERT_EQ(err, 0);
+    classdir dir(lib.get());
+    ASSERT_EQ(dir.insert(str255("kept", kCsetNative), kFmtObject, cls), 0);
+    storetext(lib.get(), cls, 0, 0, "$m", "Set #1 to 2");
+    lib->close();
+  }
+  const std::string p = path("readable.lbs");
+  ASSERT_EQ(::chmod(p.c_str(), 0444), 0);
+  const std::vector<uchar> bytes = file("readable.lbs");
+  for (const uchar multi : {uchar(0), uchar(1)}) {
+    SCOPED_TRACE(multi ? "multi-user" : "single user");
+    const pid_t child = spawn([p, cls, multi] {
+      if (::geteuid() == 0 && ::setuid(65534) != 0) return false;
+      if (::access(p.c_str(), W_OK) == 0) return false;  // the mode would show nothing
+      tqappfileStd lib;
+      uchar converted = 0;
+      int32_t found = 0;
+      if (lib.open(nm(p), filevref_struct{}, multi, 0, 0, converted) != 0 || !lib.isreadonly()) return false;
+      if (!instfmt::findclass(&lib, str255("kept", kCsetNative), found) || found != cls) return false;
+      instfmt view(fmtref{&lib, found});
+      if (view.getscnt(0) != 1) return false;
+      view.setsqnum(0, 0);
+      view.setseqnname(str255("$changed", kCsetNative));
+      const bool refused = lib.save(found, nullptr) == 1593;
+      lib.close();
+      return refused;
+    });
+    EXPECT_TRUE(succeeded(child));
+    EXPECT_EQ(file("readable.lbs"), bytes);
+  }
+  ::chmod(p.c_str(), 0644);
 }
 
 // A second process opens the library and reads classes again and again
