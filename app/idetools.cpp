@@ -126,18 +126,18 @@ int32_t qbase::installAddInTool(const strxxx& name, int32_t flags, const strxxx&
   // 3. The name's place in the store: the item that holds it, else the
   // first empty one.
   int32_t item = 0;
+  int32_t empty = 0;
   for (int32_t i = kFirstAddInName; i <= kLastAddInName && item == 0; ++i) {
     str255 held;
     CFGgetConfigString(cfgIdeTools, i, held, str255());
-    if (held.compare(name, 1) == 0) item = i;
-  }
-  for (int32_t i = kFirstAddInName; i <= kLastAddInName && item == 0; ++i) {
-    str255 held;
-    CFGgetConfigString(cfgIdeTools, i, held, str255());
-    if (held.empty()) {
-      CFGsetConfigString(cfgIdeTools, i, name);
+    if (held.compare(name, 1) == 0)
       item = i;
-    }
+    else if (held.empty() && empty == 0)
+      empty = i;
+  }
+  if (item == 0 && empty != 0) {
+    CFGsetConfigString(cfgIdeTools, empty, name);
+    item = empty;
   }
   if (item == 0) {
     mess(kMsgNoAddInName, 1);

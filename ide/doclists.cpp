@@ -73,8 +73,7 @@ bool entryname(int16_t entry, str255& name) {
   if (entry == kCommOpen || entry == kCommClose || entry == kCommEnd) return false;
   if (entry >= kCommFirstExternal) {
     if (!ExtList::GetCommandNameFromRef(entry, name)) return false;
-    while (!name.empty() && name[name.len()] == ' ') name.setlen(name.len() - 1);
-    while (!name.empty() && name[1] == ' ') name.deleet(1, 1);
+    stripblank(name, 1, 1);
     return true;
   }
   sqctype::readBuiltInCommandName(static_cast<unsigned short>(entry), name, 0);
