@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
@@ -16,7 +15,6 @@
 #include "core/iface/instance.h"
 #include "core/value/fldval.h"
 #include "engine/method/findtable.h"
-#include "library/appstore.h"
 #include "library/convrecords.h"
 
 namespace {
@@ -169,32 +167,7 @@ short srchlogicaltype(short code) {
   return 0;
 }
 
-srchfmt::srchfmt(const fmtref& cls, short* error) {
-  short built = 1;
-  if (tqappfileStd* lib = tqappfileStd::openstore(cls.app)) {
-    if (lib->load(cls.cls, mHeld, 1) == 0 && mHeld) {
-      mRow = mHeld.get();
-      mApp = cls.app;
-      mRef = cls;
-      built = getfmtty() == kFmtSearch ? 0 : 1;
-    }
-  }
-  if (built) {
-    if (mHeld) {
-      if (tqappfileStd* lib = tqappfileStd::openstore(cls.app)) lib->unload(cls.cls);
-      mHeld.reset();
-    }
-    mRow = nullptr;
-  }
-  if (error) *error = built;
-}
-
-srchfmt::~srchfmt() {
-  if (mHeld) {
-    if (tqappfileStd* lib = tqappfileStd::openstore(mRef.app)) lib->unload(mRef.cls);
-    mRow = nullptr;
-  }
-}
+srchfmt::srchfmt(const fmtref& cls, short* error) : heldfmt(cls, kFmtSearch, error) {}
 
 crbtype* srchfmt::linerow(short n, uchar forChange) {
   if (!mRow || n < 1) return nullptr;
@@ -355,9 +328,7 @@ short srchfmt::save(uchar doSave) {
     }
     if (cut) setalt(kFmtColFields);
   }
-  tqappfileStd* lib = tqappfileStd::openstore(mRef.app);
-  if (!doSave || !lib || mRef.cls <= 0) return 0;
-  return lib->save(mRef.cls, nullptr);
+  return heldfmt::save(doSave);
 }
 
 void srchfmt::normalise(short first, short last, short parent) {

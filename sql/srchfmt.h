@@ -6,14 +6,13 @@
 // the finds test records with while the class is the current search.
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
-#include "library/appfmt.h"
+#include "library/heldfmt.h"
 #include "platform/types.h"
 
 class crbtype;
@@ -46,14 +45,13 @@ struct qinfotype {
 short srchcomparisoncode(short type);
 short srchlogicaltype(short code);
 
-class srchfmt : public appfmt {
+class srchfmt : public heldfmt {
  public:
   static constexpr short kMaxLines = 2000;
 
   // The class of a library kept in a file, loaded while the object lives;
   // error 1 when there is no such class or it is not a search class.
   srchfmt(const fmtref& cls, short* error);
-  ~srchfmt() override;
   srchfmt(const srchfmt&) = delete;
 
   // Makes line n current (outside 1 to 2000: none), adding empty lines up
@@ -97,7 +95,6 @@ class srchfmt : public appfmt {
   void normalise(short first, short last, short parent);
   int16_t buildsrchgrp(const locptype& location, handle& search, short first, short last);
 
-  std::shared_ptr<crbtype> mHeld;
   short mLine = 0;
 };
 
