@@ -102,9 +102,7 @@ int16_t tqtrans::rsnfind(fldfnxn& ref, uchar previous, uchar wait, int32_t& seq)
   if (r != tqindex::kExact && previous && !geterr()) {
     row->recset(0);
     row->putsfval(-1, seq);
-    // The first find may have read the index's header anew and taken the
-    // row's key buffer away with it: the second takes the row's as it is.
-    r = index->findrec(3, this, row, row->getindex(index), wait, nullptr, 0, 0);
+    r = index->findprevagain(this, row, wait);
   }
   seq = row->seqno();
   return pending(this, r);

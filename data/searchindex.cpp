@@ -347,9 +347,7 @@ int16_t srchptr::skip(tqtrans* trans, crbtype* row, tqindex* index, uchar backwa
     return r == 21 ? 0 : r;
   }
   int16_t r = slot->find(5, trans, row, ib, lock, rec.key, keylen);
-  // The first find may have read the index's header anew and taken the
-  // row's key buffer away with it: the second takes the row's as it is.
-  if (r != 21) r = index->findrec(3, trans, row, row->getindex(index), lock, nullptr, 0, 0);
+  if (r != 21) r = index->findprevagain(trans, row, lock);
   return r == 21 ? 0 : r;
 }
 

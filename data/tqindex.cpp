@@ -241,8 +241,7 @@ bool tqindex::saveindex(tqtrans* trans) {
   if (mPendblk != 0) {
     mBlkcount = xlongat(hdr + kHdrCount);
     if (mBlkcount >= 0) {
-      const int64_t sum = static_cast<int64_t>(mBlkcount) + mPendblk;
-      mBlkcount = static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX));
+      mBlkcount = movedcount(mBlkcount, mPendblk);
       ctoxlongC(mBlkcount, hdr + kHdrCount);
     }
     mPendblk = 0;
@@ -1262,6 +1261,10 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
       return kNone;
     }
   }
+}
+
+int16_t tqindex::findprevagain(tqtrans* trans, crbtype* row, uchar wait) {
+  return findrec(3, trans, row, row->getindex(this), wait, nullptr, 0, 0);
 }
 
 bool tqindex::plainitems() const {

@@ -166,6 +166,10 @@ class tqindex {
   // cannot be read.
   int16_t findrec(fpmode mode, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, const uchar* key, short keylength,
                   uchar indexonly);
+  // The previous record (mode 3) after a find on the same row: a find may
+  // have read the index's header anew and taken the row's key buffer away
+  // with it, so this one takes the row's as it is.
+  int16_t findprevagain(tqtrans* trans, crbtype* row, uchar wait);
   // The record after (or before) the buffer's record whose key the test
   // accepts: 0 or 22.
   int16_t nextrec(uchar previous, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, uchar indexonly,
