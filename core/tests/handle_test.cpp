@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <memory>
+#include <new>
 
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
@@ -174,6 +177,49 @@ TEST(MemoryHelpers, NewGivesZeroFilledMemory) {
     for (int i = 0; i < 4096; ++i) ASSERT_EQ(p[i], 0);
     std::memset(p.get(), 0xFF, 4096);
   }
+}
+
+// A block freed dirty and asked for again at once is the one the C
+// library's cache hands back: on each side of the size where the clearing
+// changes hands, every form of new gives zeros again.
+TEST(MemoryHelpers, NewClearsABlockFreedDirtyOfEverySize) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer supplies its own operator new";
+#endif
+  const std::size_t sizes[] = {1, 24, 259, 1015, 1016, 1020, 1021, 1032, 5000, 300000};
+  using form = void* (*)(std::size_t);
+  const form forms[] = {
+      [](std::size_t n) { return ::operator new(n); },
+      [](std::size_t n) { return ::operator new[](n); },
+      [](std::size_t n) { return ::operator new(n, std::nothrow); },
+      [](std::size_t n) { return ::operator new[](n, std::nothrow); },
+  };
+  for (std::size_t n : sizes) {
+    for (std::size_t f = 0; f < std::size(forms); ++f) {
+      for (int round = 0; round < 3; ++round) {
+        auto* p = static_cast<unsigned char*>(forms[f](n));
+        ASSERT_NE(p, nullptr);
+        std::size_t nonzero = 0;
+        for (std::size_t i = 0; i < n; ++i) nonzero += p[i] != 0;
+        EXPECT_EQ(nonzero, 0u) << "size " << n << ", form " << f << ", round " << round;
+        std::memset(p, 0xA5, n);
+        ::operator delete(p);
+      }
+    }
+  }
+}
+
+// The largest sizes (which the compiler asks for when an array's size
+// overflows) are refused, not wrapped round to a block of a few bytes.
+TEST(MemoryHelpers, NewRefusesSizesPastTheLargest) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer supplies its own operator new";
+#endif
+  for (std::size_t n : {SIZE_MAX, SIZE_MAX - 1, SIZE_MAX - 3, SIZE_MAX - 4}) {
+    EXPECT_EQ(::operator new(n, std::nothrow), nullptr) << n;
+    EXPECT_EQ(::operator new[](n, std::nothrow), nullptr) << n;
+  }
+  EXPECT_THROW((void)::operator new(SIZE_MAX), zmfatal);
 }
 
 TEST(Errors, FatalErrorsUnwindWithTheirCode) {
