@@ -299,17 +299,31 @@ void tqdmanager::setblkhead(void* data, tqdbase* db) { mustentry(data)->headof =
 // Lookup and replacement
 
 blktype* tqdmanager::takeable() {
-  // An entry that cannot be taken (dirty, held or a header) is moved from
-  // the least recent end to the most recent one as it is passed: otherwise
-  // every search would walk past the same dirty entries again. The order of
-  // the takeable entries among themselves stays as it was.
-  for (short passed = 0; mLru && passed < mBlockCount; ++passed) {
-    blktype* e = mLru;
-    if (!e->inuse || (!e->dirty && e->holds == 0 && !e->headof)) return e;
-    useunlink(e);
-    uselinkhead(e);
+  // The entries that cannot be taken (dirty, held or a header) passed at
+  // the least recent end move to the most recent one: otherwise every
+  // search would walk past the same dirty entries again. They move as one
+  // run, in the order they had, which is where moving them one by one as
+  // they are passed puts them too; the order of the takeable entries among
+  // themselves stays as it was. With most of the pool dirty a search passes
+  // dozens of entries.
+  blktype* e = mLru;
+  short passed = 0;
+  for (; e && passed < mBlockCount; e = e->uprev, ++passed)
+    if (!e->inuse || (!e->dirty && e->holds == 0 && !e->headof)) break;
+  // None found: every entry passed once, which leaves the order as it was.
+  if (!e || passed == mBlockCount) return nullptr;
+  if (passed > 0) {
+    // The run from the entry after e to the least recent goes to the front.
+    blktype* first = e->unext;
+    blktype* last = mLru;
+    e->unext = nullptr;
+    mLru = e;
+    first->uprev = nullptr;
+    last->unext = mMru;
+    mMru->uprev = last;
+    mMru = first;
   }
-  return nullptr;
+  return e;
 }
 
 bool tqdmanager::newblk(blktype*& entry, tqtrans* tr, qfile& file, int32_t block) {

@@ -511,6 +511,41 @@ TEST_F(BlockCache, AReadOutOfOrderInAFullPoolTakesOneEntryOnly) {
   man->deldbase(db, 0);
 }
 
+// A read in a full pool passes the dirty blocks at the least recent end:
+// they go to the most recent end in the order they had, the first clean
+// block behind them is taken, and the use list stays linked both ways.
+// Reads go backwards, so that none reads ahead.
+TEST_F(BlockCache, TheDirtyBlocksPassedMoveToTheFrontInTheirOrder) {
+  const int32_t n = kCacheBlocks;
+  tqdbase* db = sized("passed.df1", n + 40);
+  auto tr = trans();
+  for (int32_t b = n + 20; b > 20; --b) ASSERT_EQ(tagof(db, tr.get(), b), b);
+  std::vector<int32_t> dirty;  // least recent first
+  blktype* e = man->leastrecent();
+  for (int k = 0; k < 5; ++k, e = e->uprev) {
+    dirty.push_back(e->blockno);
+    man->writeblk(e->data);
+  }
+  const int32_t taken = e->blockno;
+  const int32_t next = e->uprev->blockno;
+  const int32_t front = man->mostrecent()->blockno;
+  ASSERT_EQ(tagof(db, tr.get(), 3), 3);
+  EXPECT_FALSE(cached(db, taken));
+  std::vector<int32_t> order;  // from the most recent on
+  for (blktype* x = man->mostrecent(); x && order.size() < 7; x = x->unext) order.push_back(x->blockno);
+  EXPECT_EQ(order, (std::vector<int32_t>{3, dirty[4], dirty[3], dirty[2], dirty[1], dirty[0], front}));
+  EXPECT_EQ(man->leastrecent()->blockno, next);
+  // Every entry once each way, every link matched by its partner.
+  int32_t forward = 0, backward = 0;
+  for (blktype* x = man->mostrecent(); x; x = x->unext, ++forward)
+    if (x->unext) ASSERT_EQ(x->unext->uprev, x);
+  for (blktype* x = man->leastrecent(); x; x = x->uprev) ++backward;
+  EXPECT_EQ(forward, man->blockcount());
+  EXPECT_EQ(backward, man->blockcount());
+  tr->finish(0, 0, 0);
+  man->deldbase(db, 0);
+}
+
 TEST_F(BlockCache, AReadAheadNeverMakesThePoolWriteItsDirtyBlocks) {
   tqdbase* db = sized("nowrite.df1", kCacheBlocks + 200);
   auto tr = trans();
