@@ -75,13 +75,57 @@ uint32_t tqjournal::fnv(uint32_t h, const uchar* p, std::size_t n) {
   return h;
 }
 
+// Each step multiplies the one before: one sum keeps the processor waiting
+// on every multiplication, four side by side keep it busy.
+void tqjournal::fnv4(uint32_t h[4], const uchar* const p[4], std::size_t n) {
+  constexpr uint32_t kPrime = 16777619u;
+  uint32_t a = h[0], b = h[1], c = h[2], d = h[3];
+  const uchar *pa = p[0], *pb = p[1], *pc = p[2], *pd = p[3];
+  for (std::size_t i = 0; i < n; ++i) {
+    a = (a ^ pa[i]) * kPrime;
+    b = (b ^ pb[i]) * kPrime;
+    c = (c ^ pc[i]) * kPrime;
+    d = (d ^ pd[i]) * kPrime;
+  }
+  h[0] = a;
+  h[1] = b;
+  h[2] = c;
+  h[3] = d;
+}
+
 namespace {
 
-uint32_t recsum(uint32_t salt, uint32_t index, const uchar* p, std::size_t n) {
+// The sum of a record begins with the journal's salt and the record's index.
+uint32_t recstart(uint32_t salt, uint32_t index) {
   uchar x[8];
   put32(x, salt);
   put32(x + 4, index);
-  return tqjournal::fnv(tqjournal::fnv(2166136261u, x, 8), p, n);
+  return tqjournal::fnv(2166136261u, x, 8);
+}
+
+uint32_t recsum(uint32_t salt, uint32_t index, const uchar* p, std::size_t n) {
+  return tqjournal::fnv(recstart(salt, index), p, n);
+}
+
+// Puts the sums of count block records, one after the other at r and
+// numbered from index on, after each record's block.
+void blocksums(uint32_t salt, uint32_t index, uchar* r, std::size_t count) {
+  constexpr std::size_t kSummed = kRecHead + kBlockSize;
+  std::size_t k = 0;
+  for (; k + 4 <= count; k += 4) {
+    uchar* q[4];
+    uint32_t h[4];
+    for (std::size_t j = 0; j < 4; ++j) {
+      q[j] = r + (k + j) * kBlockRec;
+      h[j] = recstart(salt, index + static_cast<uint32_t>(k + j));
+    }
+    tqjournal::fnv4(h, q, kSummed);
+    for (std::size_t j = 0; j < 4; ++j) put32(q[j] + kSummed, h[j]);
+  }
+  for (; k < count; ++k) {
+    uchar* q = r + k * kBlockRec;
+    put32(q + kSummed, recsum(salt, index + static_cast<uint32_t>(k), q, kSummed));
+  }
 }
 
 // A salt that differs between journals (it only has to make old bytes fail
@@ -228,7 +272,10 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
     put32(r + 12, recsum(salt, index++, r, kRecHead + 4));
     at += kLengthRec;
   }
-  // The block records: the originals read from the disk in spans.
+  // The block records: the originals read from the disk in spans, summed
+  // once they are all in place.
+  uchar* const blockrecs = buf.get() + at;
+  const uint32_t firstblock = index;
   std::vector<uchar> run;
   try {
     run.resize(static_cast<std::size_t>(kReadRun) * kBlockSize);
@@ -260,11 +307,12 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
       put32(r + 4, static_cast<uint32_t>(want[i + k].block));
       std::memcpy(r + kRecHead, run.data() + static_cast<std::size_t>(want[i + k].block - first) * kBlockSize,
                   kBlockSize);
-      put32(r + kRecHead + kBlockSize, recsum(salt, index++, r, kRecHead + kBlockSize));
+      ++index;
       at += kBlockRec;
     }
     i += n;
   }
+  blocksums(salt, firstblock, blockrecs, want.size());
 
   if (fresh) {
     if (path().empty()) return kErrFileNotFound;

@@ -88,6 +88,9 @@ class tqjournal {
   // The checksum of the journal's header and records (FNV-1a, 32 bits) of
   // n bytes at p, going on from h (2166136261 to start).
   static uint32_t fnv(uint32_t h, const uchar* p, std::size_t n);
+  // The same sum of four runs of n bytes at once, each h[k] going on over
+  // p[k]: the four chains of steps do not wait for each other.
+  static void fnv4(uint32_t h[4], const uchar* const p[4], std::size_t n);
 
  private:
   struct parsed;

@@ -343,6 +343,19 @@ class Journal : public ::testing::Test {
     fs::remove_all(folder, ec);
   }
 
+  // Changes every byte of each block, differently in every block, and
+  // writes them out: their originals go to the journal in one append.
+  static void changeblocks(dfile& f, const std::vector<int32_t>& blocks) {
+    for (int32_t n : blocks) {
+      void* d = nullptr;
+      ASSERT_TRUE(f.man->read(f.tr.get(), f.db, 1, n, d, 0));
+      auto* p = static_cast<uchar*>(d);
+      for (int32_t i = 0; i < kBlockSize; ++i) p[i] = static_cast<uchar>(~p[i] ^ n);
+      f.man->writeblk(d);
+    }
+    ASSERT_TRUE(f.man->twriteblk(nullptr));
+  }
+
   // A new file with the slot and its counter record (transaction 0).
   void makefile(uchar multi = 0) {
     dfile f(path);
@@ -728,19 +741,41 @@ TEST_F(Journal, OriginalsReadInSpansWithGapsAreEachBlocksOwn) {
   ASSERT_EQ(f.open(), 0);
   f.tr->start(1);
   ASSERT_TRUE(f.db->datalock(f.tr.get(), 1));
-  for (int32_t n : changed) {
-    void* d = nullptr;
-    ASSERT_TRUE(f.man->read(f.tr.get(), f.db, 1, n, d, 0));
-    // Every byte changes, and differently in every block.
-    auto* p = static_cast<uchar*>(d);
-    for (int32_t i = 0; i < kBlockSize; ++i) p[i] = static_cast<uchar>(~p[i] ^ n);
-    f.man->writeblk(d);
-  }
-  ASSERT_TRUE(f.man->twriteblk(nullptr));
+  changeblocks(f, changed);
   EXPECT_TRUE(bytes(path) != saved) << "the changed blocks went out";
   f.tr->finish(0, 0, 0);
   EXPECT_FALSE(exists(jpath));
   EXPECT_TRUE(bytes(path) == saved) << "the file is as it was";
+}
+
+// The sums of a write-out's block records are taken four at a time: a
+// journal of any number of blocks, in one append or in two (the second
+// numbering its records on from the first), plays back every block.
+TEST_F(Journal, EveryCountOfBlocksInOneOrTwoAppendsPlaysBack) {
+  makefile();
+  commit(40, 12);
+  const std::vector<char> saved = bytes(path);
+  const int32_t blocks = static_cast<int32_t>(saved.size() / kBlockSize);
+  ASSERT_GT(blocks, 24);
+  for (int32_t count : {1, 2, 3, 4, 5, 7, 8, 9}) {
+    for (int32_t second : {0, 3, 6}) {
+      dfile f(path);
+      ASSERT_EQ(f.open(), 0);
+      f.tr->start(1);
+      ASSERT_TRUE(f.db->datalock(f.tr.get(), 1));
+      auto run = [](int32_t from, int32_t n) {
+        std::vector<int32_t> v;
+        for (int32_t b = from; b < from + n; ++b) v.push_back(b);
+        return v;
+      };
+      changeblocks(f, run(1, count));
+      if (second) changeblocks(f, run(1 + count + 2, second));
+      EXPECT_TRUE(bytes(path) != saved) << count << " + " << second;
+      f.tr->finish(0, 0, 0);
+      EXPECT_FALSE(exists(jpath)) << count << " + " << second;
+      EXPECT_TRUE(bytes(path) == saved) << "the file is as it was: " << count << " + " << second;
+    }
+  }
 }
 
 // The journal's checksum takes several bytes a turn; it must stay the sum
@@ -771,6 +806,27 @@ TEST(JournalSum, IsFnv1aOverEveryLengthAndStart) {
       ASSERT_EQ(tqjournal::fnv(h, buf.data() + start, n), bytewise(h, buf.data() + start, n))
           << "start " << start << ", length " << n;
     }
+  }
+}
+
+// Four sums side by side are each the sum of its own bytes: lanes that
+// start apart, from different sums, over every length past a block record.
+TEST(JournalSum, FourSideBySideAreEachTheirOwnSum) {
+  std::mt19937 rng(4);
+  std::vector<uchar> buf(4 * (kBlockSize + 64));
+  for (uchar& c : buf) c = static_cast<uchar>(rng());
+  const std::size_t starts[4] = {0, kBlockSize + 21, 2 * kBlockSize + 64, 3 * kBlockSize + 101};
+  for (std::size_t n = 0; n <= static_cast<std::size_t>(kBlockSize) + 20; ++n) {
+    uint32_t h[4];
+    const uchar* p[4];
+    uint32_t want[4];
+    for (int k = 0; k < 4; ++k) {
+      h[k] = k == 0 ? 2166136261u : static_cast<uint32_t>(rng());
+      p[k] = buf.data() + starts[k];
+      want[k] = tqjournal::fnv(h[k], p[k], n);
+    }
+    tqjournal::fnv4(h, p, n);
+    for (int k = 0; k < 4; ++k) ASSERT_EQ(h[k], want[k]) << "lane " << k << ", length " << n;
   }
 }
 
