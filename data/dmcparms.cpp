@@ -299,13 +299,37 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
     }
     return 0;
   };
+  // A variable by its field token alone passed to a variable that takes
+  // its value as it is, while the row of the parameter variables is found:
+  // the value is read where it lies and stored straight into that row, with
+  // nothing run, as each would store it. False, with nothing done, when
+  // each has to do it.
+  auto straight = [&](short n, short p) -> bool {
+    if (!into || p == kParmCountNumber || p > count) return false;
+    const dmcparmplan::item& it = plan->items[p - 1];
+    if (!it.plain || !it.found || it.kind == kItemEmpty || it.length <= 0) return false;
+    const ffttype type = fieldtype(n);
+    if (type == kFieldreference || type == kList || type == kRow || type == kObject) return false;
+    tqtrans* reading = transof(&at);
+    if (!reading) return false;
+    crbtype* from =
+        vtPlacerow(reading, at, it.fn, it.xn, sources && p <= nsources ? sources[p - 1] : ownsource, sourcecheck);
+    const fldval* lies = from ? from->plainval(it.xn) : nullptr;
+    if (!lies) return false;
+    fldval value(*lies);
+    value.makemine1();
+    into->putfval(n, value, 0, 1, 0, &loc);
+    return true;
+  };
   // The variables that take parameters, as the plan knows them for the
   // definition it holds, else found in a walk of the definition.
   if (planned && file == kFnLocalVar && plan->def.get() != def) planparms(*plan, loc, def);
   int16_t err = 0;
   if (planned && file == kFnLocalVar && plan->def.get() == def) {
-    for (const dmcparmplan::parm& v : plan->parms)
+    for (const dmcparmplan::parm& v : plan->parms) {
+      if (straight(v.n, v.p)) continue;
       if ((err = dmcForparm(loc, file, v.n, v.p, count, each, missing)) != 0) break;
+    }
   } else {
     err = dmcForparms(loc, file, def, count, each, missing);
   }
