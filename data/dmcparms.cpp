@@ -5,6 +5,8 @@
 #include "data/dmcparms.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
@@ -179,13 +181,17 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
   // The items of the parameters, found in one walk of the list, or once
   // for the plan of a line that passes the list again and again.
   constexpr short kNearItems = dmcparmplan::kItems;
-  parmlistitem near[kNearItems];
+  // Made only for a list walked without a plan: a line that calls again
+  // and again has its items in its plan.
+  std::optional<std::array<parmlistitem, kNearItems>> near;
   const bool walked = count > 0 && count <= kNearItems;
   const bool planned = walked && plan != nullptr;
-  if (planned && (plan->list != list || plan->length != length || plan->first != first || plan->count != count))
+  if (planned && (plan->list != list || plan->length != length || plan->first != first || plan->count != count)) {
     planitems(*plan, at, first, list, length, count);
-  else if (walked && !planned)
-    getparmlistitems(list, length, first, count, near);
+  } else if (walked && !planned) {
+    near.emplace();
+    getparmlistitems(list, length, first, count, near->data());
+  }
   auto item = [&](short p, short& kind, int32_t& offset, int32_t& len) -> bool {
     if (!walked) return getparmlistitem(static_cast<short>(first + p - 1), list, length, kind, offset, len);
     if (planned) {
@@ -195,7 +201,7 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
       len = it.length;
       return it.found;
     }
-    const parmlistitem& it = near[p - 1];
+    const parmlistitem& it = (*near)[p - 1];
     kind = it.kind;
     offset = it.offset;
     len = it.length;
