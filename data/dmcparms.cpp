@@ -5,6 +5,8 @@
 #include "data/dmcparms.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
@@ -179,13 +181,17 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
   // The items of the parameters, found in one walk of the list, or once
   // for the plan of a line that passes the list again and again.
   constexpr short kNearItems = dmcparmplan::kItems;
-  parmlistitem near[kNearItems];
+  // Made only for a list walked without a plan: a line that calls again
+  // and again has its items in its plan.
+  std::optional<std::array<parmlistitem, kNearItems>> near;
   const bool walked = count > 0 && count <= kNearItems;
   const bool planned = walked && plan != nullptr;
-  if (planned && (plan->list != list || plan->length != length || plan->first != first || plan->count != count))
+  if (planned && (plan->list != list || plan->length != length || plan->first != first || plan->count != count)) {
     planitems(*plan, at, first, list, length, count);
-  else if (walked && !planned)
-    getparmlistitems(list, length, first, count, near);
+  } else if (walked && !planned) {
+    near.emplace();
+    getparmlistitems(list, length, first, count, near->data());
+  }
   auto item = [&](short p, short& kind, int32_t& offset, int32_t& len) -> bool {
     if (!walked) return getparmlistitem(static_cast<short>(first + p - 1), list, length, kind, offset, len);
     if (planned) {
@@ -195,7 +201,7 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
       len = it.length;
       return it.found;
     }
-    const parmlistitem& it = near[p - 1];
+    const parmlistitem& it = (*near)[p - 1];
     kind = it.kind;
     offset = it.offset;
     len = it.length;
@@ -299,13 +305,37 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
     }
     return 0;
   };
+  // A variable by its field token alone passed to a variable that takes
+  // its value as it is, while the row of the parameter variables is found:
+  // the value is read where it lies and stored straight into that row, with
+  // nothing run, as each would store it. False, with nothing done, when
+  // each has to do it.
+  auto straight = [&](short n, short p) -> bool {
+    if (!into || p == kParmCountNumber || p > count) return false;
+    const dmcparmplan::item& it = plan->items[p - 1];
+    if (!it.plain || !it.found || it.kind == kItemEmpty || it.length <= 0) return false;
+    const ffttype type = fieldtype(n);
+    if (type == kFieldreference || type == kList || type == kRow || type == kObject) return false;
+    tqtrans* reading = transof(&at);
+    if (!reading) return false;
+    crbtype* from =
+        vtPlacerow(reading, at, it.fn, it.xn, sources && p <= nsources ? sources[p - 1] : ownsource, sourcecheck);
+    const fldval* lies = from ? from->plainval(it.xn) : nullptr;
+    if (!lies) return false;
+    fldval value(*lies);
+    value.makemine1();
+    into->putfval(n, value, 0, 1, 0, &loc);
+    return true;
+  };
   // The variables that take parameters, as the plan knows them for the
   // definition it holds, else found in a walk of the definition.
   if (planned && file == kFnLocalVar && plan->def.get() != def) planparms(*plan, loc, def);
   int16_t err = 0;
   if (planned && file == kFnLocalVar && plan->def.get() == def) {
-    for (const dmcparmplan::parm& v : plan->parms)
+    for (const dmcparmplan::parm& v : plan->parms) {
+      if (straight(v.n, v.p)) continue;
       if ((err = dmcForparm(loc, file, v.n, v.p, count, each, missing)) != 0) break;
+    }
   } else {
     err = dmcForparms(loc, file, def, count, each, missing);
   }

@@ -648,9 +648,11 @@ const rdeftype* vtViewlocals(const locptype& loc) {
 namespace {
 // Gives a group of local variables (or, when the run has none yet, a new
 // one) the definition shared with the method while it has none.
-const rdeftype* sharelocals(tqclf* c, std::shared_ptr<const rdeftype> def) {
+const rdeftype* sharelocals(tqclf* c, const std::shared_ptr<const rdeftype>& def) {
   if (!c) return nullptr;
-  if (!c->viewffmt() && def) c->setsharedffmt(std::move(def));
+  // Copied only when the group takes it: a group kept from an ended run
+  // comes with it.
+  if (!c->viewffmt() && def) c->setsharedffmt(def);
   return c->viewffmt();
 }
 }  // namespace

@@ -134,6 +134,11 @@ int32_t checkedlength(const uchar* bytes, int32_t size, int32_t pos) {
 void tqcSeqn::init() {
   mSeqnum = seqnums().next();
   runs().add(this, mSeqnum);
+  // A new run is asked about at once and again and again (a callee while
+  // its caller gives it its parameters and local variables): it is live
+  // until it ends, which makes the memo stale.
+  tRunMemos[tRunMemoNext] = runmemo{this, gRunsEnded.load(std::memory_order_acquire)};
+  tRunMemoNext = (tRunMemoNext + 1) % kRunMemos;
   loc.seqn = this;
   loc.flags = 1;
 }

@@ -88,9 +88,9 @@ int16_t pushcallee(tqcSeqn* callee, sqctype& line, const locptype& loc, tqcSstac
       return err;
     }
   }
-  fldfnxn dest;
-  line.sqfd(loc, dest);
-  callee->setreturn(dest, byref);
+  // Read straight into the new run's return destination, which is empty.
+  line.sqfd(loc, callee->retdest);
+  callee->retbyref = byref;
   stack->push(callee);
   return 0;
 }

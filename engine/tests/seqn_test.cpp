@@ -476,6 +476,38 @@ TEST_F(Seqn, RunsFoundLiveAreForgottenWhenAnyRunEnds) {
   EXPECT_TRUE(tqcSeqn::isvalid(&other));
 }
 
+// A new run is remembered as live by the thread that made it from the
+// start: it is seen gone once it ends, here or on another thread, though
+// nothing asked about it while it lived; a run made in its memory is live.
+TEST_F(Seqn, ANewRunIsKnownLiveUntilItEnds) {
+  auto* here = new tqcSeqn;
+  delete here;
+  EXPECT_FALSE(tqcSeqn::isvalid(here));
+  auto* there = new tqcSeqn;
+  std::thread([there] { delete there; }).join();
+  EXPECT_FALSE(tqcSeqn::isvalid(there));
+  int32_t seen = -1;
+  EXPECT_FALSE(liverun(there, seen));
+  EXPECT_EQ(seen, 0);
+  // Two runs made one after the other, the first ended after the second
+  // was made: the second stays live.
+  auto* first = new tqcSeqn;
+  auto* second = new tqcSeqn;
+  std::thread([first] { delete first; }).join();
+  EXPECT_FALSE(tqcSeqn::isvalid(first));
+  EXPECT_TRUE(tqcSeqn::isvalid(second));
+  EXPECT_TRUE(liverun(second, seen));
+  EXPECT_EQ(seen, second->seqnum());
+  delete second;
+  EXPECT_FALSE(tqcSeqn::isvalid(second));
+  // A run made on another thread and live is live here too.
+  tqcSeqn* made = nullptr;
+  std::thread([&made] { made = new tqcSeqn; }).join();
+  EXPECT_TRUE(tqcSeqn::isvalid(made));
+  delete made;
+  EXPECT_FALSE(tqcSeqn::isvalid(made));
+}
+
 TEST_F(Seqn, CanexecAndDup) {
   tqappfile lib;
   tqcSeqn run(fmtref{&lib, 5}, 3, 7);
