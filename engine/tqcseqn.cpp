@@ -320,11 +320,20 @@ int16_t tqcSeqn::setssq() {
     // The lines decoded once and kept with the method are read in place
     // while they hold the bytes the class holds now (the record is the
     // form's, which the run keeps alive while it holds the form); not for
-    // the objects made at run time, which come and go.
+    // the objects made at run time, which come and go. Once found to be
+    // the class's bytes they stay so until a method changes.
     if (owner <= kLastBackgroundOwner) {
-      std::shared_ptr<tqFastseqn> kept = kepteddecoded(cref, owner, method);
       std::shared_ptr<const rdeftype> locals;
-      if (kept && cls.samerunrecord(kept->getrec(), locals)) {
+      std::shared_ptr<tqFastseqn> kept = currentdecoded(cref, owner, method, locals);
+      if (!kept) {
+        const uint64_t changes = methodchanges();
+        kept = kepteddecoded(cref, owner, method);
+        if (kept && cls.samerunrecord(kept->getrec(), locals))
+          markcurrent(cref, owner, method, changes, locals);
+        else
+          kept.reset();
+      }
+      if (kept) {
         if (ownsrec) delete rec;
         rec = &kept->getrec();
         ownsrec = 0;
@@ -492,7 +501,16 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
     if (retdest.fn != 0 || retdest.item) {
       fldval empty;
       empty.setempty(kCharacter, 0);
-      if (retbyref) dmcPutfvalSetref(retdest, empty);
+      // A class or local variable that the plain transaction reads from its
+      // table takes it where it lies, as the transaction would put it there
+      // (by reference too: an empty value refers to nothing), through the
+      // place the lines keep for it.
+      tqFastseqn* form = decoded ? decoded.get() : fast;
+      tqtrans* trans = threadDMvars::current().currtrans;
+      vtplacecheck check;
+      crbtype* row = form && trans ? vtPlacerow(trans, retdest, form->returnplace, check) : nullptr;
+      if (row) row->putfval(retdest.xn, empty, 0, 1, 0, &retdest.loc);
+      else if (retbyref) dmcPutfvalSetref(retdest, empty);
       else dmcPutfval(retdest, empty);
     }
     lines = rec->lines();

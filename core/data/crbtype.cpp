@@ -58,17 +58,34 @@ constexpr uchar kSetOrAltered = crbfld::kSet | crbfld::kAltered;
 
 bool crbtype::isvalid(const crbtype* row) { return rows().contains(row) && row->mTag == kTag; }
 
-int32_t crbtype::liveident(const crbtype* row) { return rows().ident(row); }
+namespace {
+// A row's number as another thread may read it while the row's own thread
+// renews it.
+int32_t sharedident(const int32_t& ident) {
+  return std::atomic_ref<int32_t>(const_cast<int32_t&>(ident)).load(std::memory_order_relaxed);
+}
+}  // namespace
 
-crbtype* crbtype::fromident(int32_t ident) { return static_cast<crbtype*>(rows().find(ident)); }
+int32_t crbtype::liveident(const crbtype* row) { return rows().contains(row) ? sharedident(row->mIdent) : 0; }
+
+// The registry knows a row by the number it was made with: a row renewed
+// since has another, and its old one names nothing. A renewed row is found
+// by a walk over every live row, so this lookup is for rare uses, not for a
+// hot path.
+crbtype* crbtype::fromident(int32_t ident) {
+  if (ident == 0) return nullptr;
+  auto* row = static_cast<crbtype*>(rows().find(ident));
+  if (row) return sharedident(row->mIdent) == ident ? row : nullptr;
+  return static_cast<crbtype*>(
+      rows().findif([ident](const void* p) { return sharedident(static_cast<const crbtype*>(p)->mIdent) == ident; }));
+}
 
 void crbtype::born(bool again) {
   mTag = kTag;
-  mIdent = rowidents().next();
-  if (again)
-    rows().renumber(this, mIdent);
-  else
-    rows().add(this, mIdent);
+  // A renewed row only takes a new number, with one atomic step, where the
+  // registry's maps would be changed under its lock at every call.
+  std::atomic_ref<int32_t>(mIdent).store(rowidents().next(), std::memory_order_relaxed);
+  if (!again) rows().add(this, mIdent);
   mRowKind = kRowNoFile;
 }
 

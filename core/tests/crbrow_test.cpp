@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -908,4 +909,43 @@ TEST(CrbRow, RenewedRowIsANewRowOverTheSameDefinition) {
   EXPECT_FALSE(owning->renew());
   EXPECT_EQ(owning->ident(), id);
   EXPECT_EQ(owning->getlong(1), 4);
+}
+
+// A row renewed again and again (on this thread or another) is found by its
+// number now and by none of the numbers it had, as a row never renewed is
+// found by its one number and a freed row by none; its number is the one
+// the registry answers for it.
+TEST(CrbRow, RenewedRowsAreFoundByTheirNumberNowOnly) {
+  std::unique_ptr<rdeftype> def(makedef({{kInteger, 0, 0, 0}, {kCharacter, 0, 20, 0}}));
+  short err = 1;
+  crbtype kept(def.get(), 0, 0, err);
+  ASSERT_EQ(err, 0);
+  crbtype other(def.get(), 0, 0, err);
+  ASSERT_EQ(err, 0);
+  std::vector<int32_t> had{kept.ident()};
+  for (int turn = 0; turn < 4; ++turn) {
+    if (turn == 2) {
+      std::thread renewer([&] { ASSERT_TRUE(kept.renew()); });
+      renewer.join();
+    } else {
+      ASSERT_TRUE(kept.renew());
+    }
+    EXPECT_EQ(crbtype::fromident(kept.ident()), &kept) << turn;
+    EXPECT_EQ(crbtype::liveident(&kept), kept.ident()) << turn;
+    for (int32_t old : had) EXPECT_EQ(crbtype::fromident(old), nullptr) << turn << " " << old;
+    EXPECT_EQ(std::count(had.begin(), had.end(), kept.ident()), 0) << "a number of its own";
+    had.push_back(kept.ident());
+  }
+  EXPECT_EQ(crbtype::fromident(other.ident()), &other);
+  int32_t freed = 0;
+  {
+    crbtype gone(def.get(), 0, 0, err);
+    ASSERT_EQ(err, 0);
+    ASSERT_TRUE(gone.renew());
+    freed = gone.ident();
+    EXPECT_EQ(crbtype::fromident(freed), &gone);
+  }
+  EXPECT_EQ(crbtype::fromident(freed), nullptr);
+  EXPECT_EQ(crbtype::fromident(0), nullptr);
+  EXPECT_TRUE(crbtype::isvalid(&kept));
 }

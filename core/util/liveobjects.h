@@ -28,6 +28,13 @@ class flatkeymap {
   void put(K key, V value);
   void erase(K key);
   size_t size() const { return mCount; }
+  // The first entry whose key match holds; null when none does.
+  template <typename F>
+  const K* findkey(F match) const {
+    for (const slot& s : mSlots)
+      if (s.key != K{} && match(s.key)) return &s.key;
+    return nullptr;
+  }
 
  private:
   struct slot {
@@ -59,6 +66,15 @@ class liveregistry {
   bool contains(const void* p) const { return ident(p) != 0; }
   // The live object of a number, null when none has it.
   void* find(int32_t id) const;
+  // The first live object for which match holds (asked under the lock, so
+  // every object asked is alive while it is asked), null when none: a walk
+  // over all of them.
+  template <typename F>
+  void* findif(F match) const {
+    std::lock_guard<std::mutex> g(mLock);
+    const uintptr_t* key = mByAddress.findkey([&](uintptr_t k) { return match(reinterpret_cast<const void*>(~k)); });
+    return key ? reinterpret_cast<void*>(~*key) : nullptr;
+  }
 
  private:
   // Addresses are kept complemented, so that the registry does not make a

@@ -846,11 +846,13 @@ class steprows {
 // result stored into field xn of file fn at tloc, with what scope knows;
 // pure is set when the store went straight into a number variable (nothing
 // ran).
-// With onlynumber a variable of any other type is left to the caller.
+// With onlynumber a variable of any other type is left to the caller. A
+// scope of this evaluation alone (ownscope) asks only for the room this
+// program needs.
 [[gnu::always_inline]] inline bool placednumber(tqtrans* trans, const locptype& loc, const locptype& tloc,
                                                 int32_t fn, int16_t xn,
                   const uchar* text, int32_t length, uchar flag, calcplaces& places, placescope& scope, bool onlynumber,
-                  bool& pure) {
+                  bool ownscope, bool& pure) {
   pure = false;
   if (!trans) return false;
   if (!places.programmade) makeprogram(places, text, length);
@@ -883,6 +885,7 @@ class steprows {
       if (head->reserve + 1 <= kMaxCalcNesting) {
         int limit = head->count - base - 2;
         if (limit > kMaxValues) limit = kMaxValues;
+        if (ownscope && limit > places.depth) limit = places.depth;
         while (room < limit && !head->refobjs[base + room].item) ++room;
       }
       scope.head = head;
@@ -938,7 +941,7 @@ bool evalplacednumber(tqtrans* trans, const locptype& loc, fldfnxn& target, cons
   if (target.item) return false;
   placescope scope;  // everything asked afresh
   bool pure = false;
-  return placednumber(trans, loc, target.loc, target.fn, target.xn, text, length, flag, places, scope, false,
+  return placednumber(trans, loc, target.loc, target.fn, target.xn, text, length, flag, places, scope, false, true,
                      pure);
 }
 
@@ -947,7 +950,7 @@ bool evalplacednumber(tqtrans* trans, const locptype& loc, int32_t fn, int16_t x
   bool pure = false;
   // Only a store into a number variable: the line's caller may then skip
   // what a store of another type asks of it.
-  const bool done = placednumber(trans, loc, loc, fn, xn, text, length, flag, places, scope, true, pure);
+  const bool done = placednumber(trans, loc, loc, fn, xn, text, length, flag, places, scope, true, false, pure);
   scope.kept = done && pure;
   return done;
 }

@@ -1,9 +1,11 @@
 // The decoded lines kept with each method for its ordinary runs (see
 // decodedseqn.h): a map from (library, class, owner, method) to the shared
-// form.
+// form, and the count of method changes that says when a form found to be
+// the class's bytes still is.
 
 #include "engine/method/decodedseqn.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -35,7 +37,18 @@ struct methodhash {
   }
 };
 
-using formmap = std::unordered_map<methodkey, std::shared_ptr<tqFastseqn>, methodhash>;
+// A kept form, and the count of method changes at which it was last found
+// to hold the class's bytes (0: not found so) with the class's local
+// definitions then.
+struct keptform {
+  std::shared_ptr<tqFastseqn> form;
+  uint64_t current = 0;
+  std::shared_ptr<const rdeftype> locals;
+};
+
+using formmap = std::unordered_map<methodkey, keptform, methodhash>;
+
+std::atomic<uint64_t> gChanges{1};
 
 formmap& entries() {
   static auto* m = new formmap;  // runs may end during exit
@@ -43,6 +56,7 @@ formmap& entries() {
 }
 
 void dropif(const std::function<bool(const methodkey&)>& match) {
+  methodschanged();
   auto& all = entries();
   for (auto it = all.begin(); it != all.end();) it = match(it->first) ? all.erase(it) : std::next(it);
 }
@@ -56,22 +70,45 @@ bool samebytes(const seqnrec& a, const seqnrec& b) {
 }
 }  // namespace
 
+uint64_t methodchanges() { return gChanges.load(std::memory_order_acquire); }
+
+void methodschanged() { gChanges.fetch_add(1, std::memory_order_acq_rel); }
+
 std::shared_ptr<tqFastseqn> decodedlines(const fmtref& cls, short owner, short method, const seqnrec& lines) {
   const methodkey key{cls.app, cls.cls, owner, method};
-  std::shared_ptr<tqFastseqn>& kept = entries()[key];
-  if (kept && samebytes(kept->getrec(), lines)) return kept;
+  keptform& kept = entries()[key];
+  if (kept.form && samebytes(kept.form->getrec(), lines)) return kept.form;
   auto* made = new (std::nothrow) tqFastseqn(cls, owner, method, lines);
   if (!made) merror();
-  kept.reset(made);
-  return kept;
+  kept.form.reset(made);
+  kept.current = 0;
+  kept.locals.reset();
+  return kept.form;
 }
 
 std::shared_ptr<tqFastseqn> kepteddecoded(const fmtref& cls, short owner, short method) {
   const auto it = entries().find(methodkey{cls.app, cls.cls, owner, method});
-  return it != entries().end() ? it->second : nullptr;
+  return it != entries().end() ? it->second.form : nullptr;
+}
+
+std::shared_ptr<tqFastseqn> currentdecoded(const fmtref& cls, short owner, short method,
+                                           std::shared_ptr<const rdeftype>& locals) {
+  const auto it = entries().find(methodkey{cls.app, cls.cls, owner, method});
+  if (it == entries().end() || !it->second.form || it->second.current != methodchanges()) return nullptr;
+  locals = it->second.locals;
+  return it->second.form;
+}
+
+void markcurrent(const fmtref& cls, short owner, short method, uint64_t changes,
+                 std::shared_ptr<const rdeftype> locals) {
+  const auto it = entries().find(methodkey{cls.app, cls.cls, owner, method});
+  if (it == entries().end() || !it->second.form) return;
+  it->second.current = changes;
+  it->second.locals = std::move(locals);
 }
 
 void dropdecoded(const fmtref& cls, short owner, short method) {
+  methodschanged();
   entries().erase(methodkey{cls.app, cls.cls, owner, method});
 }
 
@@ -83,4 +120,7 @@ void dropdecoded(const tqappfile* app) {
   dropif([&](const methodkey& k) { return k.app == app; });
 }
 
-void dropdecoded() { entries().clear(); }
+void dropdecoded() {
+  methodschanged();
+  entries().clear();
+}

@@ -10,14 +10,23 @@
 // closed), and replaced when a run reads other bytes for the method; runs
 // that hold the old lines keep them until they end.
 
+#include <cstdint>
 #include <memory>
 
 #include "core/iface/appfile.h"
 #include "engine/method/sqctype.h"
 
+class rdeftype;
 class seqnrec;
 class tqFastseqn;
 class tqappfile;
+
+// A count raised at every change of a class's methods or their local
+// definitions, and whenever a class is made, replaced or leaves the store or
+// kept lines are dropped: kept lines found to be the class's bytes stay so
+// while it holds. Never 0.
+uint64_t methodchanges();
+void methodschanged();
 
 // The decoded form of lines a run of a method has just read (never null):
 // the kept one when it holds the same bytes, else one decoded from them now
@@ -27,6 +36,16 @@ std::shared_ptr<tqFastseqn> decodedlines(const fmtref& cls, short owner, short m
 // The decoded form kept for a method, whatever bytes it holds; null when
 // none is kept.
 std::shared_ptr<tqFastseqn> kepteddecoded(const fmtref& cls, short owner, short method);
+// The kept form when it was found to hold the bytes the class holds for the
+// method with nothing changed since (see methodchanges), with the local
+// definitions the class held with them then; null otherwise.
+std::shared_ptr<tqFastseqn> currentdecoded(const fmtref& cls, short owner, short method,
+                                           std::shared_ptr<const rdeftype>& locals);
+// Records that the kept form holds the class's bytes for the method and
+// locals its definitions, as found with the count at changes (read before
+// the class was asked).
+void markcurrent(const fmtref& cls, short owner, short method, uint64_t changes,
+                 std::shared_ptr<const rdeftype> locals);
 // Drops the entries of a method, of a class, of a library, or all of them.
 void dropdecoded(const fmtref& cls, short owner, short method);
 void dropdecoded(const fmtref& cls);

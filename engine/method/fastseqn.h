@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/iface/appfile.h"
+#include "data/vartables.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
 #include "platform/types.h"
@@ -93,6 +94,10 @@ class tqFastseqn {
   short count = 0;               // line count
   short usecount = 0;            // runs using the form
   uchar marked = 0;              // release found it in use
+  // Where a run of these lines found the variable its return value goes to
+  // (the caller's, again and again from a loop) when it set it empty at its
+  // start.
+  vtplace returnplace;
 
  private:
   // Decodes the lines of rec.

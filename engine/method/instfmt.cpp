@@ -24,6 +24,7 @@
 #include "data/vartables.h"
 #include "engine/calc/tokens.h"
 #include "engine/method/aparr.h"
+#include "engine/method/decodedseqn.h"
 #include "engine/method/fastseqn.h"
 #include "engine/method/procindex.h"
 #include "engine/method/seqnrec.h"
@@ -144,10 +145,14 @@ classslot* findslot(const fmtref& ref) {
   return err == 0 ? lookup(ref) : nullptr;
 }
 
-// The same for a change: the class is marked altered.
+// The same for a change: the class is marked altered, and lines kept as its
+// methods' bytes are asked again (every change of a class comes here).
 classslot* changeslot(const fmtref& ref) {
   classslot* c = findslot(ref);
-  if (c != nullptr) c->altered = true;
+  if (c != nullptr) {
+    c->altered = true;
+    methodschanged();
+  }
   return c;
 }
 
@@ -836,6 +841,7 @@ int16_t instfmt::newclass(tqappfile* app, int32_t cls, short type, const strxxx&
   entry = std::move(c);
   // Counted before a class replaced is freed, which is after the lock goes.
   s.gone.fetch_add(1, std::memory_order_release);
+  methodschanged();
   return 0;
 }
 
@@ -850,6 +856,7 @@ int16_t instfmt::createtempfmt(tqappfile* app, short type, const fmtref* source,
     auto c = std::make_unique<classslot>();
     c->type = type;
     s.classes[{app, cls}] = std::move(c);
+    methodschanged();
   }
   out.app = app;
   out.cls = cls;
@@ -901,6 +908,7 @@ void instfmt::release(const fmtref& ref) {
     gone = std::move(it->second);
     s.classes.erase(it);
     s.gone.fetch_add(1, std::memory_order_release);
+    methodschanged();
   }
   tqFastseqn::releaseall(ref);
   if (tqappfile::isvalid(ref.app)) ref.app->setsuperclass(ref.cls, 0);
@@ -954,6 +962,7 @@ void instfmt::closeapp(const tqappfile* app) {
       it = s.classes.erase(it);
     }
     s.gone.fetch_add(1, std::memory_order_release);
+    methodschanged();
   }
   tqFastseqn::releaseall(const_cast<tqappfile*>(app));
   aparr().delfmthan(const_cast<tqappfile*>(app));
@@ -997,6 +1006,7 @@ void instfmt::dropgroup(short g) {
   if (c == nullptr) return;
   auto it = c->groups.find(g);
   if (it == c->groups.end()) return;
+  methodschanged();
   for (short n = 0; n <= kMaxMethodNumber && n < static_cast<short>(it->second.size()); n++)
     tqFastseqn::release(mRef, g, n);
   c->groups.erase(it);

@@ -63,6 +63,33 @@ TEST_P(Calls, ErrorsOfCalls) {
   }
 }
 
+// The variable a call returns into is empty from the callee's start, for
+// each call: one callee returning into one variable and then another (and
+// back), into a variable of another type, into the caller's local variable,
+// by reference, and from a callee that returns nothing.
+TEST_P(Calls, TheReturnVariableIsEmptyWhileTheCalleeRuns) {
+  EXPECT_EQ(storetext(2, "set c to c+a+b\nreturn i"), "");
+  EXPECT_EQ(storetext(3, "set e to e+1"), "");
+  EXPECT_EQ(storetext(4, "set f to len(s)\nreturn 'xy'"), "");
+  EXPECT_EQ(storetext(1, "for i from 1 to 3 step 1\nset a to 100\nset b to 100\ncall 2 into a\ncall 2 into b\n"
+                         "set x to 100\ncall 2 into x\nset d to d+x\nend for\n"
+                         "set s to 'abc'\ncall 4 into s\ncallref 2 into a\nset j to 7\ncall 3 into j",
+                         {{"x", kNumber, 0}}),
+            "");
+  resetvars();
+  EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  // Each turn: 100 (a emptied, b not yet), i (b emptied), i+i (x emptied),
+  // then 3 (a emptied by the call by reference).
+  EXPECT_DOUBLE_EQ(num("c"), 300 + 6 + 12 + 3);
+  EXPECT_DOUBLE_EQ(num("b"), 3);
+  EXPECT_DOUBLE_EQ(num("d"), 6);
+  EXPECT_DOUBLE_EQ(num("a"), num("i")) << "returned by reference";
+  EXPECT_DOUBLE_EQ(num("f"), 0) << "s was empty";
+  EXPECT_EQ(text("s"), "xy");
+  EXPECT_DOUBLE_EQ(num("j"), 0) << "a callee without a value leaves it empty";
+  EXPECT_DOUBLE_EQ(num("e"), 1);
+}
+
 TEST_P(Calls, CallByReference) {
   EXPECT_EQ(storetext(2, "return p+1", {{"p", kNumber, 1}}), "");
   EXPECT_EQ(storetext(1, "callref 2 (4) into c"), "");

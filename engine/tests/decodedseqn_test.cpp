@@ -1,10 +1,16 @@
 // The decoded lines a method keeps for its ordinary runs: shared by its
 // runs without turning them into fast-form runs, given up when the method is
-// stored again (a run that already holds the old lines keeps them), and a
-// called method's return value taken from them as from its stored lines.
+// stored again (a run that already holds the old lines keeps them), a
+// called method's return value taken from them as from its stored lines,
+// and every change of the class's methods seen by the next run.
+
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "engine/method/decodedseqn.h"
 #include "engine/method/fastseqn.h"
+#include "engine/tstack.h"
 #include "engine/tests/flowfixture.h"
 
 using namespace flowtest;
@@ -108,4 +114,129 @@ TEST_F(DecodedLines, CalledMethodsReturnWhatTheirLinesCompute) {
     EXPECT_DOUBLE_EQ(num("c"), 20);
     EXPECT_EQ(text("s"), "x");
   }
+}
+
+namespace {
+
+class KeptLines : public DecodedLines {
+ public:
+  using FlowFixture::kClass;
+  using FlowFixture::lib;
+  using FlowFixture::ref;
+  using FlowFixture::storetext;
+
+  // The value method m returns when it runs alone on the main stack, as
+  // text: "" when it returns none (or does not run).
+  std::string returned(short m) {
+    auto* s = new tqcSeqn(ref, 0, m);
+    mainStack->push(s);
+    fldval result;
+    int32_t code = 0;
+    lasttext.clear();
+    mainStack->exec1(s, &result, code, lasttext);
+    str255 text;
+    result.getchar(text, 0);
+    return std::string(text.view());
+  }
+};
+
+}  // namespace
+
+// Kept lines once found to be the class's bytes are run without a compare
+// until something changes the class's methods; every kind of change is
+// seen by the next run, which runs the method as the class holds it now.
+TEST_F(KeptLines, EveryChangeOfTheMethodsIsSeenByTheNextRun) {
+  struct change {
+    const char* what;
+    std::function<void(KeptLines&)> apply;
+    const char* after;
+  };
+  const std::vector<change> changes = {
+      {"stored anew",
+       [](KeptLines& t) {
+         seqnrec1 rec;
+         instfmt other(t.ref);
+         EXPECT_EQ(t.storetext(2, "return 2"), "");
+         other.getseqnrec1(0, 2, rec);
+         instfmt cls(t.ref);
+         cls.setsqnum(0, 1);
+         EXPECT_EQ(cls.setseqnrec(rec, 1), 0);
+       },
+       "2"},
+      {"emptied", [](KeptLines& t) { instfmt(t.ref).setempty(0, 1); }, ""},
+      {"its group set without it",
+       [](KeptLines& t) {
+         instfmt cls(t.ref);
+         std::vector<instfmt::storedmethod> methods;
+         std::vector<uchar> index;
+         ASSERT_TRUE(cls.getgroup(0, methods, index));
+         methods.resize(1);
+         cls.setgroup(0, methods, {});
+       },
+       ""},
+      {"its group dropped", [](KeptLines& t) { instfmt(t.ref).dropgroup(0); }, ""},
+      {"a method inserted before it", [](KeptLines& t) { EXPECT_EQ(instfmt(t.ref).insert(0, 0), 0); }, ""},
+      {"its class replaced",
+       [](KeptLines& t) { ASSERT_EQ(instfmt::newclass(&t.lib, kClass, kClassTypeCode, str255("flow", kCsetNative)), 0); },
+       ""},
+      {"its library closed", [](KeptLines& t) { instfmt::closeapp(&t.lib); }, ""},
+      {"stored anew on another thread",
+       [](KeptLines& t) {
+         std::thread other([&] {
+           threadCritical crit;
+           EXPECT_EQ(t.storetext(1, "return 3"), "");
+         });
+         other.join();
+       },
+       "3"},
+      {"its class replaced on another thread",
+       [](KeptLines& t) {
+         std::thread other([&] {
+           threadCritical crit;
+           EXPECT_EQ(instfmt::newclass(&t.lib, kClass, kClassTypeCode, str255("flow", kCsetNative)), 0);
+         });
+         other.join();
+       },
+       ""},
+  };
+  for (const change& c : changes) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(instfmt::newclass(&lib, kClass, kClassTypeCode, str255("flow", kCsetNative)), 0);
+    EXPECT_EQ(storetext(1, "return 1"), "");
+    EXPECT_EQ(returned(1), "1") << std::string(lasttext.view());
+    EXPECT_EQ(returned(1), "1") << "run again from the kept lines";
+    std::shared_ptr<const rdeftype> locals;
+    EXPECT_NE(currentdecoded(ref, 0, 1, locals), nullptr) << "found to be the class's bytes";
+    c.apply(*this);
+    EXPECT_EQ(currentdecoded(ref, 0, 1, locals), nullptr);
+    EXPECT_EQ(returned(1), c.after) << std::string(lasttext.view());
+  }
+}
+
+// A method stored again with the same lines and other local definitions
+// (its parameters in the other order) runs with the new definitions: the
+// kept lines are the same bytes, their definitions are not.
+TEST_F(KeptLines, NewLocalDefinitionsUnderTheSameLinesAreRead) {
+  EXPECT_EQ(storetext(2, "return p-q", {{"p", kNumber, 1}, {"q", kNumber, 2}}), "");
+  EXPECT_EQ(storetext(1, "call 2 (5,3) into a"), "");
+  for (int turn = 0; turn < 2; ++turn) {
+    resetvars();
+    EXPECT_EQ(run(1, false), 0) << std::string(lasttext.view());
+    EXPECT_DOUBLE_EQ(num("a"), 2);
+  }
+  const std::shared_ptr<tqFastseqn> before = kepteddecoded(ref, 0, 2);
+  ASSERT_NE(before, nullptr);
+  const int32_t size = before->getrec().getsize();
+  const std::vector<uchar> bytes(before->getrec().bytes(), before->getrec().bytes() + size);
+  // The definitions changed in place of the stored ones, the lines kept.
+  EXPECT_EQ(storetext(2, "return p-q", {{"p", kNumber, 2}, {"q", kNumber, 1}}), "");
+  for (int turn = 0; turn < 2; ++turn) {
+    resetvars();
+    EXPECT_EQ(run(1, false), 0) << std::string(lasttext.view());
+    EXPECT_DOUBLE_EQ(num("a"), -2);
+  }
+  const std::shared_ptr<tqFastseqn> after = kepteddecoded(ref, 0, 2);
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(std::vector<uchar>(after->getrec().bytes(), after->getrec().bytes() + after->getrec().getsize()), bytes)
+      << "the same lines";
 }
