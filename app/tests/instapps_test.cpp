@@ -381,6 +381,14 @@ TEST_F(InstApps, ClassGroupsAnswerThroughTheContainingLibrary) {
        "set out to o.$libclasses()\nset out2 to $clib.$classes.$count()=$root.$libs.clib3.$classes.$count()",
        3,
        1},
+      // Nothing below $clib resolves where the method is built: the class's
+      // attributes are found by name only where the path runs.
+      {"a class's own attributes: its superclass, inheritance, and a new instance of it",
+       {{"base", "$addup", "Return pa+pb", {"pa", "pb"}, {}}},
+       "set out to ($clib.$classes.leaf.$superclass='mid')+($clib.$classes.leaf.$isa($clib.$classes.base))*10\n"
+       "set out2 to $clib.$classes.leaf.$new().$addup(2,3)",
+       11,
+       5},
   };
   int k = 0;
   for (const libcase& c : cases) {
