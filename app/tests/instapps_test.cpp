@@ -187,6 +187,11 @@ TEST_F(InstApps, StartUpTasksMakeCallAndCloseInstances) {
        "set out to o.$setto(3)\nset out2 to o.$twice()",
        3,
        6},
+      {"methods named after built-in attributes of classes answer through the variables that hold the objects",
+       {{"base", "$open", "Return 11", {}, {}}, {"mid", "$superclass", "Return 33", {}, {}}},
+       "set out to o.$open()+o.$superclass()\nset out2 to p.$open()*100+m.$superclass()",
+       44,
+       1133},
       {"a method no level has is an error; the calculation's error lets the method go on",
        {addup},
        "set out to 1\nset out2 to o.$nothing(2)\nset out to 2",
@@ -381,6 +386,14 @@ TEST_F(InstApps, ClassGroupsAnswerThroughTheContainingLibrary) {
        "set out to o.$libclasses()\nset out2 to $clib.$classes.$count()=$root.$libs.clib3.$classes.$count()",
        3,
        1},
+      // Nothing below $clib resolves where the method is built: the class's
+      // attributes are found by name only where the path runs.
+      {"a class's own attributes: its superclass, inheritance, and a new instance of it",
+       {{"base", "$addup", "Return pa+pb", {"pa", "pb"}, {}}},
+       "set out to ($clib.$classes.leaf.$superclass='mid')+($clib.$classes.leaf.$isa($clib.$classes.base))*10\n"
+       "set out2 to $clib.$classes.leaf.$new().$addup(2,3)",
+       11,
+       5},
   };
   int k = 0;
   for (const libcase& c : cases) {
