@@ -78,3 +78,9 @@ bool classlinkanswers::inheritedheadattrib(appfmt& fmt, short a, short b, short 
                                            fldval& result) {
   return fmt.inheritedHeadAttrib(nullptr, a, b, c, vp, result);
 }
+
+bool classlinkanswers::headattrib(appfmt& fmt, tqiAppfmt&, short a, short b, short c, valpasstype& vp,
+                                  fldval& result) {
+  headattribanswer answer = getheadattribanswer(fmt.getfmtty());
+  return answer != nullptr && answer(fmt.getfref(), a, b, c, vp, result);
+}

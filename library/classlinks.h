@@ -15,6 +15,10 @@ class classlinkanswers : public classitemhooks {
   int16_t loadinherited(const fmtref& cls) override;
   int16_t clearinherited(const fmtref& cls) override;
   bool inheritedheadattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval& result) override;
+  // The header attributes of the class types whose records installed an
+  // answer (setheadattribanswer).
+  bool headattrib(appfmt& fmt, tqiAppfmt& item, short a, short b, short c, valpasstype& vp,
+                  fldval& result) override;
 
   // --- opening (classopen.cpp) ---
   // Open (820, 1037, 1167) and find-or-open (922).

@@ -130,6 +130,20 @@ bool classitemhooks::openclass(tqiAppfmt&, short, valpasstype&, fldval&) { retur
 bool classitemhooks::objectmethod(tqiAppfmt&, short, valpasstype&, fldval&) { return false; }
 bool classitemhooks::formatgroup(tqiAppfmt&, short, short, short, valpasstype&, fldval&) { return false; }
 
+namespace {
+// Class types run from 0 to 34; set when the program is loaded, then only read.
+constexpr int kHeadAnswerTypes = 64;
+headattribanswer gHeadAnswers[kHeadAnswerTypes] = {};
+}  // namespace
+
+void setheadattribanswer(fmtty type, headattribanswer answer) {
+  if (type >= 0 && type < kHeadAnswerTypes) gHeadAnswers[type] = answer;
+}
+
+headattribanswer getheadattribanswer(fmtty type) {
+  return type >= 0 && type < kHeadAnswerTypes ? gHeadAnswers[type] : nullptr;
+}
+
 classitemhooks* setclassitemhooks(classitemhooks* hooks) {
   classitemhooks* old = gHooks;
   gHooks = hooks;

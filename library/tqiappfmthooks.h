@@ -15,6 +15,8 @@
 #include "core/iface/fmtref.h"
 #include "platform/types.h"
 
+using fmtty = short;
+
 class appfmt;
 class fldval;
 class tqiAppfmt;
@@ -61,3 +63,11 @@ class classitemhooks {
 // Installs the answers (null: the built-in ones); gives the previous ones.
 classitemhooks* setclassitemhooks(classitemhooks* hooks);
 classitemhooks& classitem();
+
+// The header attributes of a class type whose record is built above this
+// layer: the record's file installs its answer when the program is loaded,
+// and the library layer's hooks ask it (cls names the class, vp.item is the
+// asking item). Types without an answer leave the request unanswered.
+using headattribanswer = bool (*)(const fmtref& cls, short a, short b, short c, valpasstype& vp, fldval& result);
+void setheadattribanswer(fmtty type, headattribanswer answer);
+headattribanswer getheadattribanswer(fmtty type);

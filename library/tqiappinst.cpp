@@ -4,6 +4,7 @@
 
 #include "library/tqiappinst.h"
 
+#include <iterator>
 #include <vector>
 
 #include "core/data/rdeftype.h"
@@ -23,6 +24,9 @@ namespace {
 
 // The attributes an instance answers after the common ones.
 constexpr short kInstAnums[] = {153, 146, 140, 320, 321, 323, 324, 162, 329};
+// What an object answers besides: self-contained, its class's editor data,
+// a reference to it.
+constexpr short kObjectInstAnums[] = {921, 1013, 1132};
 
 // A location's superclasses looked at by the inherited-variable tests.
 constexpr int kMaxSuperSteps = 9;
@@ -56,22 +60,43 @@ bool findsupervariable(const locptype& loc, int32_t fn, const strxxx& name, locp
 
 }  // namespace
 
+namespace {
+
+// The common attributes, an instance's, then more of a kind's own; built
+// once, then only read by the items of every thread.
+std::vector<short>* insttable(const short* more, int count) {
+  auto* t = new std::vector<short>;
+  t->push_back(0);
+  for (short a : attnums::kCommonAnums) t->push_back(a);
+  for (short a : kInstAnums) t->push_back(a);
+  for (int i = 0; i < count; ++i) t->push_back(more[i]);
+  t->push_back(0);
+  attnums::countAndSortAnums(t->data());
+  return t;
+}
+
+}  // namespace
+
 short* tqiAppinst::attnum0() {
-  // Built once, then only read by the items of every thread.
-  static std::vector<short>* table = [] {
-    auto* t = new std::vector<short>;
-    t->push_back(0);
-    for (short a : attnums::kCommonAnums) t->push_back(a);
-    for (short a : kInstAnums) t->push_back(a);
-    t->push_back(0);
-    attnums::countAndSortAnums(t->data());
-    return t;
-  }();
+  static std::vector<short>* table = insttable(nullptr, 0);
   return table->data();
 }
 
+short* tqiAppinst::objattnum0() {
+  static std::vector<short>* table = insttable(kObjectInstAnums, static_cast<int>(std::size(kObjectInstAnums)));
+  return table->data();
+}
+
+short* tqiAppinst::tablefor(superinst* level) {
+  // Only the object itself answers an object's own attributes; the levels
+  // of its superclasses are plain levels.
+  const bool object = level != nullptr && superinst::isvalid(level) && level->gettype() == kInstObject &&
+                      static_cast<superinst*>(level->gettop()) == level;
+  return object ? objattnum0() : attnum0();
+}
+
 tqiAppinst::tqiAppinst(superinst* level, tqitemref* parent, short attnum, int32_t* ident)
-    : tqiAppinst(level, kAppinstItem, parent, attnum, attnum0(), ident) {}
+    : tqiAppinst(level, kAppinstItem, parent, attnum, tablefor(level), ident) {}
 
 tqiAppinst::tqiAppinst(superinst* level, itemtype kind, tqitemref* parent, short attnum, short* table,
                        int32_t* ident)

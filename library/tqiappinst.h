@@ -36,6 +36,11 @@ class tqiAppinst : public tqitemref {
  public:
   // The attribute table of instance items (counted and sorted on first use).
   static short* attnum0();
+  // The table of an object's own item: an instance's, and the object's
+  // own attributes.
+  static short* objattnum0();
+  // The table of an item of level: an object's own, or attnum0.
+  static short* tablefor(superinst* level);
 
   // An instance item of level under parent at attribute number attnum; the
   // level's unique number is kept when the level is alive.

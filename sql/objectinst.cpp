@@ -9,10 +9,21 @@
 #include "core/data/crbtype.h"
 #include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
+#include "core/iface/objectref.h"
 #include "core/value/fldval.h"
 #include "engine/notation/valpass.h"
 #include "engine/tstack.h"
 #include "platform/errors.h"
+#include "sql/objectfmt.h"
+
+namespace {
+
+// The attributes an object answers of its own.
+constexpr short kAttSelfContained = 921;
+constexpr short kAttEditorData = 1013;
+constexpr short kAttReference = 1132;
+
+}  // namespace
 
 objectinst::objectinst() = default;
 
@@ -130,6 +141,37 @@ void objectinst::forceclose(uchar) {
 }
 
 bool objectinst::canclose(uchar, appinst*, uchar) { return true; }
+
+bool objectinst::attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) {
+  if (appinst::attrib(item, attnum, op, sub, block, result)) return true;
+  if (op != 0 || sub != 0) return false;
+  switch (attnum) {
+    case kAttSelfContained:
+      result.setlong(mSelfContained ? 1 : 0);
+      return true;
+    case kAttEditorData: {
+      short err = 0;
+      objectfmt cls(mRef, &err);
+      if (err) return false;
+      cls.getEditorData(result);
+      return true;
+    }
+    case kAttReference:
+      // Only an object something has referred to answers a reference; the
+      // answer is a reference of its own, not the first one, which may be
+      // gone.
+      if (mFirstRef == nullptr) {
+        result.setempty(fftObjectReference, 0);
+      } else {
+        auto* ref = new (std::nothrow) objectref(this, 1);
+        if (!ref) merror();
+        result.setobjref(ref, 1);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
 
 int32_t objectinst::getdisklen() { return appinst::getdisklen(0); }
 

@@ -126,9 +126,10 @@ class InstApps : public roottest::rootfx {
   // Writes the case's library, opens it and runs its start-up, checking the
   // error code and the two task variables; the library stays open (null
   // when it could not be opened).
-  tqappfile* runcase(const std::string& name, const libcase& c) {
+  tqappfile* runcase(const std::string& name, const libcase& c,
+                     const std::vector<std::pair<const char*, ffttype>>& extra = {}) {
     threadGMvars::current().errcode = 0;
-    const std::string file = write(name, c);
+    const std::string file = write(name, c, extra);
     tqappfile* lib = nullptr;
     EXPECT_EQ(app->openapp(lib, nm(file), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
     if (lib == nullptr) return nullptr;
@@ -399,6 +400,71 @@ TEST_F(InstApps, ClassGroupsAnswerThroughTheContainingLibrary) {
   for (const libcase& c : cases) {
     SCOPED_TRACE(c.what);
     tqappfile* lib = runcase("clib" + std::to_string(++k) + ".lbs", c);
+    ASSERT_NE(lib, nullptr);
+    EXPECT_TRUE(app->closeapp(lib, 1));
+    app->sweepclosed(1);
+  }
+  threadGMvars::current().errcode = 0;
+}
+
+// An object class keeps its editor's name and data and whether its objects
+// run on a copy of the class in its header; an object answers those and a
+// reference to itself once something has referred to it. Every answer is
+// read through notation in the library's start-up method, and by the
+// object itself through $thisinst.
+TEST_F(InstApps, ObjectClassesAndObjectsAnswerTheirOwnAttributes) {
+  const std::vector<std::pair<const char*, ffttype>> refs{{"r", fftObjectReference}, {"r2", fftObjectReference}};
+  const methoddef bump{"base", "$bump", "set total to total+pa\nReturn total", {"pa"}, {}};
+  const methoddef self{"base", "$self", "Return $thisinst.$reference", {}, {}};
+  const methoddef data{"base", "$data", "Return $thisinst.$editordata", {}, {}};
+  const methoddef own{"mid", "$own", "Return $thisinst.$selfcontained", {}, {}};
+  const methoddef count{"base", "$atts", "Return $thisinst.$attcount", {}, {}};
+  const libcase cases[] = {
+      {"the header of an object class, assigned and read back; other classes keep theirs",
+       {},
+       "set out to $clib.$classes.leaf.$editor.$assign('pad')\n"
+       "set out to $clib.$classes.leaf.$editordata.$assign(42)\n"
+       "set out to $clib.$classes.leaf.$selfcontained.$assign(7)\n"
+       "set out to $clib.$classes.leaf.$selfcontained*1000+$clib.$classes.leaf.$editordata*10+"
+       "$clib.$classes.base.$selfcontained\n"
+       "set out2 to ($clib.$classes.leaf.$editor='pad')*100+($clib.$classes.base.$editor='')*10+"
+       "$clib.$classes.leaf.$editor.$canassign",
+       1420,
+       111},
+      {"a class that took its flag back",
+       {},
+       "set out to $clib.$classes.mid.$selfcontained.$assign(1)\n"
+       "set out to $clib.$classes.mid.$selfcontained.$assign(0)\n"
+       "set out to $clib.$classes.mid.$selfcontained+$clib.$classes.mid.$selfcontained.$canassign*10\n"
+       "set out2 to $clib.$classes.mid.$editordata=''",
+       10,
+       1},
+      {"an object gives its class's editor data and is not self-contained; it lists three more attributes",
+       {data, own, count},
+       "set out to $clib.$classes.leaf.$editordata.$assign(7)\n"
+       "set out to o.$data()*10+o.$own()\n"
+       "set out2 to (p.$data()='')*100+m.$own()*10+o.$atts()-$thisinst.$attcount",
+       70,
+       103},
+      {"an object held by value only was never referred to: an empty reference; $new through $clib",
+       {bump, self},
+       "set r to o.$self()\nset out to r.$isref\nset out2 to o.$bump(2)\n"
+       "set o to $clib.$classes.leaf.$new()\nset out2 to out2*10+o.$bump(3)",
+       0,
+       23},
+      {"an object made by reference (through $clib) gives a reference to itself",
+       {bump, self},
+       "set r to $clib.$classes.leaf.$newref()\nset r2 to r.$self()\n"
+       "set out to r2.$isref*100+r2.$bump(5)*10+r.$bump(1)\n"
+       // Deleting through the answered reference deletes the object itself.
+       "set out2 to r2.$deleteref()\nset out2 to r.$isref*10+r2.$isref",
+       156,
+       0},
+  };
+  int k = 0;
+  for (const libcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    tqappfile* lib = runcase("objattr" + std::to_string(++k) + ".lbs", c, refs);
     ASSERT_NE(lib, nullptr);
     EXPECT_TRUE(app->closeapp(lib, 1));
     app->sweepclosed(1);

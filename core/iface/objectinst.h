@@ -21,6 +21,8 @@ class fldfnxn;
 class objectref;
 class strxxx;
 class tqappfile;
+class tqitemref;
+class valpasstype;
 struct locptype;
 
 // Errors of making and constructing object instances: the runtime's code,
@@ -73,6 +75,10 @@ class objectinst : public appinst {
   void forceclose(uchar destruct) override;
   // An object may always close.
   bool canclose(uchar ask, appinst* task, uchar force) override;
+  // What an object answers besides every instance's attributes: 921
+  // whether it runs on a copy of its class of its own, 1013 its class's
+  // editor data, 1132 a reference to it once a reference was ever made.
+  bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
 
   // The stored form: the record of the instance's stored row.
   int32_t getdisklen();

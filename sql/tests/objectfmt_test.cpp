@@ -1,0 +1,106 @@
+// The object class record: the header cells its class attributes read and
+// change, kept in the library file.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/data/crbtype.h"
+#include "core/data/rdeftype.h"
+#include "core/value/fldval.h"
+#include "library/appstore.h"
+#include "library/tests/instfixture.h"
+#include "sql/objectfmt.h"
+
+namespace libtest {
+namespace {
+
+class ObjectClass : public InstFixture {
+ protected:
+  // A cell of the class's header as the stored class row holds it; -1 when
+  // the row or its header cannot be read.
+  static int32_t storedcell(const fmtref& cls, short cell) {
+    // Kept for the process: a header read through it keeps it.
+    static rdeftype* def = heldfmt::makerowdef({kInteger, kInteger, kBinary, kCharacter});
+    tqappfileStd* store = tqappfileStd::openstore(cls.app);
+    std::shared_ptr<crbtype> row;
+    if (store == nullptr || store->load(cls.cls, row, 1) != 0 || !row) return -1;
+    fldval* v = nullptr;
+    row->getfvalp(kFmtColHeader, v, 0);
+    short err = 0;
+    crbtype* head = v ? appfmt::headrowof(v, def, 4, err) : nullptr;
+    const int32_t got = head != nullptr && err == 0 ? head->getlong(cell) : -1;
+    store->unload(cls.cls);
+    return got;
+  }
+
+  void reopen() {
+    lib->close();
+    lib = std::make_unique<tqappfileStd>();
+    ASSERT_EQ(openlib(*lib, "shop.lib"), 0);
+  }
+};
+
+TEST_F(ObjectClass, TheFirstOpeningMarksTheHeaderAndSavesTheClass) {
+  const fmtref cls = addclass("thing", kFmtObject);
+  EXPECT_EQ(storedcell(cls, 1), 0);
+  {
+    short err = 0;
+    objectfmt fmt(cls, &err);
+    ASSERT_EQ(err, 0);
+  }
+  reopen();
+  EXPECT_EQ(storedcell(fmtref{lib.get(), cls.cls}, 1), 1);
+
+  // Only object classes have this record.
+  short err = 0;
+  objectfmt other(addclass("file", kFmtFile), &err);
+  EXPECT_EQ(err, 1);
+  EXPECT_FALSE(other.getSelfcontained());
+}
+
+TEST_F(ObjectClass, HeaderCellsOutliveTheLibraryAndTheEditorDataIsTheRecordsOwn) {
+  const fmtref cls = addclass("thing", kFmtObject);
+  {
+    short err = 0;
+    objectfmt fmt(cls, &err);
+    ASSERT_EQ(err, 0);
+    // A new class: no flag, no editor, empty data.
+    EXPECT_FALSE(fmt.getSelfcontained());
+    str255 name;
+    fmt.getEditor(name);
+    EXPECT_TRUE(name.empty());
+    fldval data;
+    fmt.getEditorData(data);
+    EXPECT_TRUE(data.isempty());
+
+    fmt.setSelfcontained(5);
+    fmt.setEditor(str255("pad", kCsetNative));
+    // The record keeps a copy of its own of the data given.
+    fldval given;
+    given.setchar(str255("layout 3", kCsetNative), 0);
+    fmt.setEditorData(given);
+    given.setlong(3);
+    EXPECT_EQ(fmt.save(1), 0);
+  }
+  EXPECT_EQ(storedcell(cls, 2), 1) << "any non-zero flag is stored as 1";
+  reopen();
+  short err = 0;
+  objectfmt back(fmtref{lib.get(), cls.cls}, &err);
+  ASSERT_EQ(err, 0);
+  EXPECT_TRUE(back.getSelfcontained());
+  str255 name;
+  back.getEditor(name);
+  EXPECT_EQ(name.view(), "pad");
+  fldval data;
+  back.getEditorData(data);
+  ASSERT_EQ(data.gettype(), kCharacter);
+  str255 text;
+  data.getchar(text, 0);
+  EXPECT_EQ(text.view(), "layout 3");
+  back.setSelfcontained(0);
+  EXPECT_FALSE(back.getSelfcontained());
+}
+
+}  // namespace
+}  // namespace libtest
