@@ -91,12 +91,35 @@ std::shared_ptr<tqFastseqn> kepteddecoded(const fmtref& cls, short owner, short 
   return it != entries().end() ? it->second.form : nullptr;
 }
 
+namespace {
+// The entry this thread found current last, with the count then: while the
+// count holds no entry has been dropped, so the entry is still the map's
+// (its node stays where it is), and a method called again and again is
+// found without the map.
+struct currentmemo {
+  methodkey key;
+  keptform* entry = nullptr;
+  uint64_t changes = 0;
+};
+thread_local currentmemo tCurrent;
+}  // namespace
+
 std::shared_ptr<tqFastseqn> currentdecoded(const fmtref& cls, short owner, short method,
                                            std::shared_ptr<const rdeftype>& locals) {
-  const auto it = entries().find(methodkey{cls.app, cls.cls, owner, method});
-  if (it == entries().end() || !it->second.form || it->second.current != methodchanges()) return nullptr;
-  locals = it->second.locals;
-  return it->second.form;
+  const methodkey key{cls.app, cls.cls, owner, method};
+  const uint64_t changes = methodchanges();
+  keptform* entry = nullptr;
+  if (tCurrent.entry && tCurrent.changes == changes && tCurrent.key == key) {
+    entry = tCurrent.entry;
+  } else {
+    const auto it = entries().find(key);
+    if (it == entries().end()) return nullptr;
+    entry = &it->second;
+  }
+  if (!entry->form || entry->current != changes) return nullptr;
+  tCurrent = currentmemo{key, entry, changes};
+  locals = entry->locals;
+  return entry->form;
 }
 
 void markcurrent(const fmtref& cls, short owner, short method, uint64_t changes,
