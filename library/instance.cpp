@@ -63,8 +63,10 @@ superinst::superinst(appinst* top, const fmtref& cls) : superinst() {
 
 superinst::superinst(appinst* top, superinst* source) : superinst(top, source->mRef) {
   mType = source->mType;
-  crbtype* from = source->getivars();
-  crbtype* to = getivars();
+  copyivars(source->getivars(), getivars());
+}
+
+void superinst::copyivars(crbtype* from, crbtype* to) {
   if (from == nullptr || to == nullptr || from->getrdef() == nullptr) return;
   const short n = from->getrdef()->fldcnt();
   for (short i = 1; i <= n; ++i) {

@@ -4,6 +4,7 @@
 #include "core/iface/objectinst.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "core/data/crbtype.h"
@@ -11,34 +12,117 @@
 #include "core/iface/clientsvc.h"
 #include "core/iface/objectref.h"
 #include "core/value/fldval.h"
+#include "data/dmclient.h"
+#include "engine/method/aparr.h"
 #include "engine/notation/valpass.h"
 #include "engine/tstack.h"
+#include "library/appstore.h"
+#include "library/instlib.h"
+#include "library/tqiappfmt.h"
 #include "platform/errors.h"
 #include "sql/objectfmt.h"
 
 namespace {
 
 // The attributes an object answers of its own.
+constexpr short kAttClass = 20;
 constexpr short kAttSelfContained = 921;
 constexpr short kAttEditorData = 1013;
 constexpr short kAttReference = 1132;
+
+// Whether the object class asks for its objects to run on copies of it.
+bool selfcontainedclass(const fmtref& cls) {
+  short err = 0;
+  objectfmt fmt(cls, &err);
+  return err == 0 && fmt.getSelfcontained();
+}
+
+// A temporary copy of a class in its library, with the class's superclass;
+// the copy holds the one load it is made with.
+bool copyclass(const fmtref& cls, fmtref& copy) {
+  copy = fmtref{};
+  tqappfileStd* store = tqappfileStd::openstore(cls.app);
+  handle bytes;
+  if (store == nullptr || store->classbytes(cls.cls, bytes) != 0) return false;
+  fmtref super;
+  str255 named;
+  const bool hassuper = instsuperclass(cls, super, named) && fmtref::isvalid(super);
+  fmtref made{cls.app, 0};
+  const int16_t err = made.createtemp(bytes, hassuper ? &super : nullptr, nullptr);
+  bytes.alloc(0);
+  if (err != 0 || made.cls == 0) return false;
+  copy = made;
+  return true;
+}
 
 }  // namespace
 
 objectinst::objectinst() = default;
 
 objectinst::objectinst(const fmtref& cls, strxxx* name, crbtype* diskRow)
-    : appinst(cls, name, diskRow, kInstObject, nullptr) {}
+    : appinst(cls, name, diskRow, kInstObject, nullptr) {
+  // An object of a self-contained class runs on a copy of the class of its
+  // own; a copy that cannot be made leaves it on the class.
+  if (!fmtref::isvalid(mRef) || mRef.app->istempfmt(mRef.cls)) return;
+  fmtref copy;
+  if (selfcontainedclass(mRef) && copyclass(mRef, copy)) runonown(mRef, copy, 1);
+}
 
-// A copy has the source's class and levels; it counts as constructed.
+// A copy has the source's class and levels; it counts as constructed. The
+// copy of a self-contained object shares the source's copy of the class.
 objectinst::objectinst(objectinst* source) : appinst(source, nullptr) {
   if (source->mConstructParm) {
     fldval copy = *source->mConstructParm;
     setconstructparm(copy);
   }
+  if (source->mSelfContained && fmtref::isvalid(source->mOwnClass)) {
+    std::shared_ptr<crbtype> row;
+    tqappfileStd* store = tqappfileStd::openstore(source->mOwnClass.app);
+    if (store != nullptr && store->load(source->mOwnClass.cls, row, 1) == 0) {
+      mOwnClass = source->mOwnClass;
+      mCopiedFrom = source->mCopiedFrom;
+      mSelfContained = 1;
+    }
+  }
 }
 
-objectinst::~objectinst() { delete mConstructParm; }
+objectinst::~objectinst() {
+  releaseown();
+  delete mConstructParm;
+}
+
+fmtref objectinst::countedclass() const { return mSelfContained ? mCopiedFrom : mRef; }
+
+void objectinst::runonown(const fmtref& source, const fmtref& copy, uchar keepvalues) {
+  // Values the instance already holds (read back from a stored row) stay
+  // with keepvalues: the copy has the same variables.
+  crbtype* before = keepvalues ? getivars() : nullptr;
+  mCopiedFrom = source;
+  mRef = copy;
+  mLoc = locptype(this, copy);
+  mOwnClass = copy;
+  mSelfContained = 1;
+  crbtype* after = getivars();
+  if (before != after) copyivars(before, after);
+}
+
+void objectinst::releaseown() {
+  const fmtref own = mOwnClass;
+  mOwnClass = fmtref{};
+  mSelfContained = 0;
+  if (!fmtref::isvalid(own)) return;
+  tqappfileStd* store = tqappfileStd::openstore(own.app);
+  if (store == nullptr) return;
+  store->unload(own.cls);
+  // Nobody else runs on the copy: it goes.
+  bool unused = false;
+  {
+    threadCritical crit;
+    aparritem* item = aparr().findfmthan(own.app, own.cls, nullptr);
+    unused = item == nullptr || item->loadcount == 0;
+  }
+  if (unused) store->release(own.cls);
+}
 
 objectinst* objectinst::make(const strxxx& name, tqappfile* lib, short& err) {
   err = 0;
@@ -65,12 +149,20 @@ bool objectinst::construct(const locptype& loc, uchar* params, int32_t paramLen,
   if (mRef.app != nullptr) {
     // An instance of a class constructed more than three times over
     // (construct methods making instances of their own class) stops there.
+    // Self-contained objects each run on a copy of their own: they count
+    // by the class they were copied from, or their construct methods could
+    // make objects of their class without end.
     int32_t constructing = 0;
     {
       threadCritical crit;
+      const fmtref counted = countedclass();
       appinst* at = nullptr;
-      while (appinst::next(at, mRef, 0))
-        if ((at->getflags() & kConstructing) != 0) ++constructing;
+      while (appinst::next(at, kInstObject, 0)) {
+        auto* object = dynamic_cast<objectinst*>(at);
+        if (object == nullptr || (at->getflags() & kConstructing) == 0) continue;
+        const fmtref other = object->countedclass();
+        if (other.app == counted.app && other.cls == counted.cls) ++constructing;
+      }
     }
     if (constructing > 3) {
       str255 name, text;
@@ -137,14 +229,22 @@ void objectinst::forceclose(uchar) {
   mFlags |= kClosing;
   instDestroyNotify watch(this);
   doDestruct();
-  if (watch.alive()) clearclass();
+  if (!watch.alive()) return;
+  clearclass();
+  releaseown();
 }
 
 bool objectinst::canclose(uchar, appinst*, uchar) { return true; }
 
 bool objectinst::attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) {
   if (appinst::attrib(item, attnum, op, sub, block, result)) return true;
-  if (op != 0 || sub != 0) return false;
+  if (sub != 0) return false;
+  // A self-contained object may move onto a copy of another object class.
+  if (attnum == kAttClass && mSelfContained && (op == 9 || op == 10)) {
+    result.setlong(op == 10 || switchclass(item, block) ? 1 : 0);
+    return true;
+  }
+  if (op != 0) return false;
   switch (attnum) {
     case kAttSelfContained:
       result.setlong(mSelfContained ? 1 : 0);
@@ -173,10 +273,10 @@ bool objectinst::attrib(tqitemref* item, short attnum, short op, short sub, valp
   }
 }
 
-int32_t objectinst::getdisklen() { return appinst::getdisklen(0); }
+int32_t objectinst::getdisklen() { return appinst::getdisklen(mSelfContained); }
 
 void objectinst::todisk(uchar* bytes) {
-  crbtype* row = appinst::todisk(0);
+  crbtype* row = appinst::todisk(mSelfContained);
   if (!row) return;
   // The columns written become the record's bytes.
   row->recunset(0, 0);
@@ -194,6 +294,22 @@ void objectinst::setconstructparm(fldval& value) {
   if (!mConstructParm) merror();
   *mConstructParm = value;
   mConstructParm->makemine1();
+}
+
+bool objectinst::switchclass(tqitemref* item, valpasstype& block) {
+  fldval param;
+  if (item == nullptr || !item->getparmval(1, block, param)) return false;
+  tqiAppfmt* cls = tqiAppfmt::classof(param.getliveitem());
+  if (cls == nullptr || cls->fmttype() != kFmtObject || !fmtref::isvalid(cls->fref())) return false;
+  fmtref copy;
+  if (!copyclass(cls->fref(), copy)) return false;
+  const fmtref source = cls->fref();
+  releaseown();
+  runonown(source, copy, 0);
+  // The variables the instance and its class have are now the copy's.
+  dmcFfmtchanged(mLoc, 126);
+  dmcFfmtchanged(mLoc, 121);
+  return true;
 }
 
 bool objectinst::isvalid(tqappfile* lib) { return tqappfile::isvalid(lib); }

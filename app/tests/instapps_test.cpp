@@ -140,6 +140,21 @@ class InstApps : public roottest::rootfx {
     return lib;
   }
 
+  // Runs each case (see runcase) in a library of its own, closed after it.
+  template <size_t N>
+  void runcases(const std::string& prefix, const libcase (&cases)[N],
+                const std::vector<std::pair<const char*, ffttype>>& extra = {}) {
+    int k = 0;
+    for (const libcase& c : cases) {
+      SCOPED_TRACE(c.what);
+      tqappfile* lib = runcase(prefix + std::to_string(++k) + ".lbs", c, extra);
+      ASSERT_NE(lib, nullptr);
+      EXPECT_TRUE(app->closeapp(lib, 1));
+      app->sweepclosed(1);
+    }
+    threadGMvars::current().errcode = 0;
+  }
+
   // The instances of the library's classes still alive.
   static int alive(tqappfile* lib) {
     int count = 0;
@@ -396,15 +411,7 @@ TEST_F(InstApps, ClassGroupsAnswerThroughTheContainingLibrary) {
        11,
        5},
   };
-  int k = 0;
-  for (const libcase& c : cases) {
-    SCOPED_TRACE(c.what);
-    tqappfile* lib = runcase("clib" + std::to_string(++k) + ".lbs", c);
-    ASSERT_NE(lib, nullptr);
-    EXPECT_TRUE(app->closeapp(lib, 1));
-    app->sweepclosed(1);
-  }
-  threadGMvars::current().errcode = 0;
+  runcases("clib", cases);
 }
 
 // An object class keeps its editor's name and data and whether its objects
@@ -461,15 +468,50 @@ TEST_F(InstApps, ObjectClassesAndObjectsAnswerTheirOwnAttributes) {
        156,
        0},
   };
-  int k = 0;
-  for (const libcase& c : cases) {
-    SCOPED_TRACE(c.what);
-    tqappfile* lib = runcase("objattr" + std::to_string(++k) + ".lbs", c, refs);
-    ASSERT_NE(lib, nullptr);
-    EXPECT_TRUE(app->closeapp(lib, 1));
-    app->sweepclosed(1);
-  }
-  threadGMvars::current().errcode = 0;
+  runcases("objattr", cases, refs);
+}
+
+// The objects of a class whose header asks for it run on a copy of the
+// class of their own, with its methods and superclasses; such an object may
+// move onto a copy of another object class. Construct methods that make
+// objects of their own class stop after the fourth level as ever, though
+// each object runs on a copy of its own.
+TEST_F(InstApps, SelfContainedObjectsRunOnACopyOfTheirClass) {
+  const std::vector<std::pair<const char*, ffttype>> refs{{"r", fftObjectReference}, {"r2", fftObjectReference}};
+  const methoddef bump{"base", "$bump", "set total to total+pa\nReturn total", {"pa"}, {}};
+  const methoddef own{"mid", "$own", "Return $thisinst.$selfcontained", {}, {}};
+  const methoddef kindleaf{"leaf", "$kind", "Return 3", {}, {}};
+  const methoddef kindbase{"base", "$kind", "Return 1", {}, {}};
+  const methoddef become{"base", "$become", "Return $thisinst.$cclass.$assign($clib.$classes.base)", {}, {}};
+  const methoddef canbecome{"base", "$canbecome", "Return $thisinst.$cclass.$canassign", {}, {}};
+  const libcase cases[] = {
+      {"a new object of a flagged class runs on a copy: its own, inherited and overriding methods run",
+       {bump, own, kindleaf, kindbase},
+       "set out to $clib.$classes.leaf.$selfcontained.$assign(1)\n"
+       "set r to $clib.$classes.leaf.$newref()\n"
+       "set out to r.$own()*100+r.$kind()*10+r.$bump(2)\n"
+       // o is made when first used, once the flag is set; m is of a class
+       // without it.
+       "set out2 to o.$own()*10+m.$own()",
+       132,
+       10},
+      {"a self-contained object moves onto a copy of another class; a plain one cannot",
+       {bump, own, kindleaf, kindbase, become, canbecome},
+       "set out to $clib.$classes.leaf.$selfcontained.$assign(1)\n"
+       "set r to $clib.$classes.leaf.$newref()\nset out to r.$bump(4)\n"
+       "set out to r.$canbecome()*1000+r.$become()*100+r.$kind()*10+r.$own()\n"
+       "set out2 to m.$canbecome()*10+m.$become()",
+       1111,
+       0},
+      {"construct methods making objects of their own class stop after the fourth",
+       {{"leaf", "$construct", "set #1 to #1+1\nset #2 to $clib.$classes.leaf.$newref().$isref", {}, {}}},
+       "set #1 to 0\nset out to $clib.$classes.leaf.$selfcontained.$assign(1)\n"
+       "set r2 to $clib.$classes.leaf.$newref()\nset out to #1",
+       4,
+       0,
+       kErrObjectTooDeep},
+  };
+  runcases("ownclass", cases, refs);
 }
 
 }  // namespace

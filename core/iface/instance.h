@@ -198,6 +198,9 @@ class superinst {
  protected:
   friend class appinst;
   friend struct instaccess;  // the library layer's helpers (library/instlib.h)
+  // Copies of the values of the instance variables from into to, variable
+  // by variable (both rows of one definition); nothing when either is null.
+  static void copyivars(crbtype* from, crbtype* to);
   // Appends a fresh level for cls below this one (null when out of memory
   // is reported fatally).
   superinst* appendlevel(const fmtref& cls);

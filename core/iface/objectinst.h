@@ -80,7 +80,8 @@ class objectinst : public appinst {
   // editor data, 1132 a reference to it once a reference was ever made.
   bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
 
-  // The stored form: the record of the instance's stored row.
+  // The stored form: the record of the instance's stored row; a
+  // self-contained object's own level carries its class record.
   int32_t getdisklen();
   void todisk(uchar* bytes);
 
@@ -99,6 +100,7 @@ class objectinst : public appinst {
   void setconstructed(uchar on) { mConstructed = on; }
   bool referenced() const { return mReferenced != 0; }
   void setreferenced(uchar on) { mReferenced = on; }
+  bool selfcontained() const { return mSelfContained != 0; }
   bool poolmember() const { return mPoolMember != 0; }
   bool assigned() const { return mAssigned != 0; }
   objectref* firstref() const { return mFirstRef; }
@@ -114,4 +116,16 @@ class objectinst : public appinst {
   uchar mPoolMember = 0;
   fldval* mConstructParm = nullptr;
   objectref* mFirstRef = nullptr;
+
+ private:
+  // A self-contained object runs on a temporary copy of its class and holds
+  // one load of it, which it gives back once (when it loses its class or
+  // goes). The copy goes with the last load.
+  void runonown(const fmtref& source, const fmtref& copy, uchar keepvalues);
+  void releaseown();
+  bool switchclass(tqitemref* item, valpasstype& block);
+  // The class whose objects in construction this one counts with.
+  fmtref countedclass() const;
+  fmtref mOwnClass;
+  fmtref mCopiedFrom;  // the class the copy was made from
 };

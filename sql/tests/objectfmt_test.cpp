@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/objectinst.h"
 #include "core/value/fldval.h"
+#include "engine/method/instfmt.h"
 #include "library/appstore.h"
 #include "library/tests/instfixture.h"
 #include "sql/objectfmt.h"
@@ -100,6 +103,65 @@ TEST_F(ObjectClass, HeaderCellsOutliveTheLibraryAndTheEditorDataIsTheRecordsOwn)
   EXPECT_EQ(text.view(), "layout 3");
   back.setSelfcontained(0);
   EXPECT_FALSE(back.getSelfcontained());
+}
+
+// An object of a self-contained class runs on a copy of the class that it
+// holds, keeping the class's methods, variables and superclass; the copy of
+// such an object shares it, and the copy of the class goes with the last
+// object on it.
+TEST_F(ObjectClass, SelfContainedObjectsHoldACopyOfTheClassUntilTheLastGoes) {
+  fmtref base, mid, leaf;
+  threelevels(base, mid, leaf);
+  addvar(leaf, 126, "n");
+  {
+    short err = 0;
+    objectfmt fmt(leaf, &err);
+    ASSERT_EQ(err, 0);
+    fmt.setSelfcontained(1);
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  auto* plain = new objectinst(mid, nullptr, nullptr);
+  EXPECT_FALSE(plain->selfcontained());
+  EXPECT_EQ(plain->getfref().cls, mid.cls) << "a class without the flag is run as it is";
+
+  auto* first = new objectinst(leaf, nullptr, nullptr);
+  ASSERT_TRUE(first->selfcontained());
+  const fmtref copy = first->getfref();
+  EXPECT_EQ(copy.app, leaf.app);
+  EXPECT_NE(copy.cls, leaf.cls);
+  EXPECT_TRUE(lib->istempfmt(copy.cls));
+  EXPECT_EQ(levelclasses(first), (std::vector<int32_t>{copy.cls, mid.cls, base.cls}));
+  fldval seven;
+  seven.setnum(7, 0);
+  setinstval(first, "n", seven);
+  EXPECT_EQ(num(valuein(first->getivars(), "n")), 7);
+
+  // Its stored form carries the class record instead of the class's name.
+  for (objectinst* inst : {plain, first}) {
+    std::vector<uchar> bytes(static_cast<size_t>(inst->getdisklen()));
+    inst->todisk(bytes.data());
+    short rerr = 0;
+    crbtype row(rerr);
+    ASSERT_EQ(rerr, 0);
+    ASSERT_TRUE(row.setrec(bytes.data(), static_cast<int32_t>(bytes.size()), 0));
+    row.recset(1);
+    fldval cls;
+    row.getfval(1, 127, 255, cls);
+    EXPECT_EQ(cls.gettype(), inst == first ? fftRowBuffer : kCharacter);
+  }
+
+  short err = 0;
+  objectinst* second = objectinst::makeduplicate(first, err);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->selfcontained());
+  EXPECT_EQ(second->getfref().cls, copy.cls) << "a duplicate shares the copy";
+  EXPECT_EQ(num(valuein(second->getivars(), "n")), 7);
+
+  delete first;
+  EXPECT_TRUE(instfmt::isheld(copy)) << "the duplicate still runs on it";
+  delete second;
+  EXPECT_FALSE(instfmt::isheld(copy)) << "the last object took the copy with it";
+  delete plain;
 }
 
 }  // namespace
