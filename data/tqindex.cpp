@@ -418,7 +418,9 @@ bool tqindex::read(tqtrans* trans, const filptr& block, uchar*& data, short* cou
   // step past the block: such a block is not read.
   const short n = static_cast<short>(xwordat(d + 4));
   if (n < 0 || n > mEpb) return false;
-  if (!soundblock(block, d, n)) return false;
+  // Checked once each time its bytes are read from the file: the index's
+  // own changes keep a block sound.
+  if (!man->checkedas(d, mNumber) && !soundblock(block, d, n)) return false;
   data = d;
   if (count) *count = n;
   return true;
@@ -430,11 +432,8 @@ bool tqindex::distinctkeys() const {
 }
 
 bool tqindex::soundblock(const filptr&, const uchar* d, short n) {
-  // Checked once each time its bytes are read from the file: the index's
-  // own changes keep a block sound.
   tqdbase* db = dbase();
   tqdmanager* man = db ? db->manager() : nullptr;
-  if (man && man->checkedas(d, mNumber)) return true;
   // Child and record entries may mix: a block left with one entry hands it
   // to its parent.
   const bool distinct = distinctkeys();

@@ -309,9 +309,9 @@ class tqindex {
   // the position found lies before the search key and leads to its record.
   // 0, or the error of the damage or read failure met.
   int16_t checkmiss(tqtrans* trans, crbtype* row, const uchar* search);
-  // Whether a block read is one this index can use (see the top); the
-  // answer is kept with the block in the cache until its bytes are read
-  // from the file again.
+  // Whether a block read is one this index can use (see the top), checked
+  // entry by entry; a sound block is marked so in the cache, where read
+  // finds the mark until the block's bytes are read from the file again.
   bool soundblock(const filptr& block, const uchar* data, short n);
   // Whether the index's keys never repeat (the sequence number is its last
   // item).

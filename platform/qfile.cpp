@@ -341,11 +341,14 @@ int16_t qfile::writebatch(const qfilepiece* pieces, int32_t count, int32_t& writ
   order.reserve(static_cast<std::size_t>(fail));
   for (int32_t i = 0; i < fail; ++i)
     if (pieces[i].len > 0 && !pieces[i].file->mReadonly) order.push_back(i);
-  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+  // A cache write-out hands its blocks over in file order already: looking
+  // costs one pass, sorting them again many.
+  auto before = [&](int32_t a, int32_t b) {
     const qfilepiece& x = pieces[a];
     const qfilepiece& y = pieces[b];
     return x.file->mFd != y.file->mFd ? x.file->mFd < y.file->mFd : x.pos < y.pos;
-  });
+  };
+  if (!std::is_sorted(order.begin(), order.end(), before)) std::sort(order.begin(), order.end(), before);
   // Whether piece i reached the disk whole (a failed call may leave some
   // pieces of other runs written: they count as not written).
   std::vector<uchar> done(static_cast<std::size_t>(fail), 0);

@@ -209,8 +209,8 @@ TEST(MemoryHelpers, NewClearsABlockFreedDirtyOfEverySize) {
   }
 }
 
-// The largest sizes (which the compiler asks for when an array's size
-// overflows) are refused, not wrapped round to a block of a few bytes.
+// The largest sizes are refused, not wrapped round to a block of a few
+// bytes by the four the allocation adds.
 TEST(MemoryHelpers, NewRefusesSizesPastTheLargest) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer supplies its own operator new";

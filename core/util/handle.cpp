@@ -155,8 +155,9 @@ namespace {
 constexpr std::size_t kClearedHere = 1024;
 
 void* zeroed(std::size_t n) noexcept {
-  // The compiler asks for the largest size when an array's size overflows:
-  // the few bytes more must not wrap it round to a tiny block.
+  // A size within four bytes of the largest (a length worked out wrong, or
+  // read from damaged bytes) must not wrap round to a block of a few bytes
+  // with the four more.
   if (n > SIZE_MAX - 4) return nullptr;
   n += 4;
   if (n > kClearedHere) return std::calloc(1, n);

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -67,8 +68,15 @@ std::vector<qfilepiece> piecesof(const std::vector<spec>& specs, qfile (&files)[
   return out;
 }
 
-TEST_F(BatchWrite, EveryFaultLeavesTheFilesAsTheSingleWritesWould) {
-  const std::vector<spec> specs = mixed();
+// The pieces as mixed() gives them, or in file order (the files' handles
+// are made in their order), as a cache write-out gives them.
+class BatchOrder : public BatchWrite, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BatchOrder, EveryFaultLeavesTheFilesAsTheSingleWritesWould) {
+  std::vector<spec> specs = mixed();
+  if (GetParam())
+    std::sort(specs.begin(), specs.end(),
+              [](const spec& x, const spec& y) { return x.file != y.file ? x.file < y.file : x.pos < y.pos; });
   const int n = static_cast<int>(specs.size());
   std::vector<qfilefault> faults{qfilefault{}};
   for (int k = 1; k <= n; ++k) {
@@ -112,6 +120,8 @@ TEST_F(BatchWrite, EveryFaultLeavesTheFilesAsTheSingleWritesWould) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(MixedAndInFileOrder, BatchOrder, ::testing::Bool());
 
 TEST_F(BatchWrite, ARunLongerThanOneSystemCallTakesIsWrittenWhole) {
   // More touching pieces than one vectored call accepts, newest (highest)
