@@ -126,9 +126,10 @@ class InstApps : public roottest::rootfx {
   // Writes the case's library, opens it and runs its start-up, checking the
   // error code and the two task variables; the library stays open (null
   // when it could not be opened).
-  tqappfile* runcase(const std::string& name, const libcase& c) {
+  tqappfile* runcase(const std::string& name, const libcase& c,
+                     const std::vector<std::pair<const char*, ffttype>>& extra = {}) {
     threadGMvars::current().errcode = 0;
-    const std::string file = write(name, c);
+    const std::string file = write(name, c, extra);
     tqappfile* lib = nullptr;
     EXPECT_EQ(app->openapp(lib, nm(file), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
     if (lib == nullptr) return nullptr;
@@ -362,6 +363,26 @@ TEST_F(InstApps, ReferencesLetTheirInstanceGoOnlyWhenTheyDeleteIt) {
   static_cast<objectinst*>(kept)->deleteOrReuse();
   EXPECT_FALSE(superinst::isvalid(kept, keptid));
   EXPECT_EQ(run("set n to #1").n, 3131) << "destructed once";
+  threadGMvars::current().errcode = 0;
+}
+
+// An object held in a list cell answers its methods through the cell's
+// path as it does through a variable: the cell holds its own copy, and its
+// instance variables go with it.
+TEST_F(InstApps, ObjectsInListCellsAnswerTheirMethods) {
+  const libcase c{
+      "an object in a cell",
+      {{"base", "$setto", "set total to pa\nReturn total", {"pa"}, {}},
+       {"base", "$bump", "set total to total+pa\nReturn total", {"pa"}, {}}},
+      "set out to o.$setto(3)+l.$define(o)+l.$add(o)\n"
+      "set out to l.1.o.$bump(4)\n"
+      "set out2 to l.1.o.$bump(0)*10+o.$bump(0)",
+      7,
+      73};
+  tqappfile* lib = runcase("cells.lbs", c, {{"l", kList}});
+  ASSERT_NE(lib, nullptr);
+  EXPECT_TRUE(app->closeapp(lib, 1));
+  app->sweepclosed(1);
   threadGMvars::current().errcode = 0;
 }
 
