@@ -367,18 +367,20 @@ TEST_F(InstApps, ReferencesLetTheirInstanceGoOnlyWhenTheyDeleteIt) {
 }
 
 // An object held in a list cell answers its methods through the cell's
-// path as it does through a variable: the cell holds its own copy, and its
-// instance variables go with it.
+// path as it does through a variable, a method named after a built-in
+// attribute ($open) too: the cell holds its own copy, and its instance
+// variables go with it.
 TEST_F(InstApps, ObjectsInListCellsAnswerTheirMethods) {
   const libcase c{
       "an object in a cell",
       {{"base", "$setto", "set total to pa\nReturn total", {"pa"}, {}},
-       {"base", "$bump", "set total to total+pa\nReturn total", {"pa"}, {}}},
+       {"base", "$bump", "set total to total+pa\nReturn total", {"pa"}, {}},
+       {"mid", "$open", "Return 11", {}, {}}},
       "set out to o.$setto(3)+l.$define(o)+l.$add(o)\n"
       "set out to l.1.o.$bump(4)\n"
-      "set out2 to l.1.o.$bump(0)*10+o.$bump(0)",
+      "set out2 to l.1.o.$bump(0)*10+o.$bump(0)+l.1.o.$open()*100",
       7,
-      73};
+      1173};
   tqappfile* lib = runcase("cells.lbs", c, {{"l", kList}});
   ASSERT_NE(lib, nullptr);
   EXPECT_TRUE(app->closeapp(lib, 1));

@@ -6,10 +6,17 @@
 #include <new>
 
 #include "core/data/finfotype.h"
+#include "core/iface/instance.h"
 #include "core/iface/objectinst.h"
 #include "core/iface/objectref.h"
 #include "core/value/fldval.h"
 #include "platform/errors.h"
+
+namespace {
+// Attribute numbers up to this one are the common ones every item answers
+// itself; class methods never take them.
+constexpr short kLastCommonAnum = 59;
+}  // namespace
 
 namespace objectvals {
 
@@ -31,6 +38,10 @@ void duplicateref(objectinst* inst, fldval& result) {
     if (copy != nullptr) copy->deleteOrReuse();
   }
   result.setempty(fftObjectReference, 0);
+}
+
+bool objectattrib(superinst* inst, tqitemref* holder, short a, short b, short c, valpasstype& vp, fldval& result) {
+  return a > kLastCommonAnum && inst != nullptr && inst->attrib(holder, a, b, c, vp, result);
 }
 
 }  // namespace objectvals
