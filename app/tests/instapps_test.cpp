@@ -411,12 +411,14 @@ TEST_F(InstApps, ClassGroupsAnswerThroughTheContainingLibrary) {
        1},
       // Nothing below $clib resolves where the method is built: the class's
       // attributes are found by name only where the path runs.
+      // The new instance answers its methods, one named after a built-in
+      // attribute ($open) too.
       {"a class's own attributes: its superclass, inheritance, and a new instance of it",
-       {{"base", "$addup", "Return pa+pb", {"pa", "pb"}, {}}},
+       {{"base", "$addup", "Return pa+pb", {"pa", "pb"}, {}}, {"base", "$open", "Return 11", {}, {}}},
        "set out to ($clib.$classes.leaf.$superclass='mid')+($clib.$classes.leaf.$isa($clib.$classes.base))*10\n"
-       "set out2 to $clib.$classes.leaf.$new().$addup(2,3)",
+       "set out2 to $clib.$classes.leaf.$new().$addup(2,3)+$clib.$classes.leaf.$newref().$open()*10",
        11,
-       5},
+       115},
   };
   int k = 0;
   for (const libcase& c : cases) {
