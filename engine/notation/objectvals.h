@@ -27,5 +27,10 @@ void duplicateref(objectinst* inst, fldval& result);
 // attributes. Only attributes past the common ones, which every item
 // answers itself; false when the object does not take it.
 bool objectattrib(superinst* inst, tqitemref* holder, short a, short b, short c, valpasstype& vp, fldval& result);
+// The same request (attribute a itself, past the common ones) that an
+// object instance took neither as a method nor as an attribute of its own:
+// reported as a message no method takes, as any other name it lacks is.
+// False (nothing done) for other requests and other instances.
+bool untaken(superinst* inst, tqitemref* holder, short a, short b, short c, valpasstype& vp, fldval& result);
 
 }  // namespace objectvals
