@@ -14,6 +14,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/objectvals.h"
 #include "engine/notation/tqivar.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/valpass.h"
@@ -198,6 +199,7 @@ bool tqiAppinst::value1(short a, short b, short c, valpasstype& vp, fldval& resu
         break;
     }
   }
+  if (objectvals::untaken(at, this, a, b, c, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
 }
 

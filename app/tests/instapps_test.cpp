@@ -208,6 +208,18 @@ TEST_F(InstApps, StartUpTasksMakeCallAndCloseInstances) {
        "set out to o.$open()+o.$superclass()\nset out2 to p.$open()*100+m.$superclass()",
        44,
        1133},
+      {"a method no level has, named after a built-in attribute, is an error through a variable",
+       {addup},
+       "set out to 1\nset out2 to o.$open()\nset out to 2",
+       2,
+       0,
+       25207},
+      {"and through the instance itself",
+       {{"base", "$ask", "Return $thisinst.$open()", {}, {}}},
+       "set out to 1\nset out2 to o.$ask()\nset out to 2",
+       2,
+       0,
+       25207},
       {"a method no level has is an error; the calculation's error lets the method go on",
        {addup},
        "set out to 1\nset out2 to o.$nothing(2)\nset out to 2",
@@ -381,6 +393,28 @@ TEST_F(InstApps, ReferencesLetTheirInstanceGoOnlyWhenTheyDeleteIt) {
   threadGMvars::current().errcode = 0;
 }
 
+// An object held in a list cell answers its methods through the cell's
+// path as it does through a variable, a method named after a built-in
+// attribute ($open) too: the cell holds its own copy, and its instance
+// variables go with it.
+TEST_F(InstApps, ObjectsInListCellsAnswerTheirMethods) {
+  const libcase c{
+      "an object in a cell",
+      {{"base", "$setto", "set total to pa\nReturn total", {"pa"}, {}},
+       {"base", "$bump", "set total to total+pa\nReturn total", {"pa"}, {}},
+       {"mid", "$open", "Return 11", {}, {}}},
+      "set out to o.$setto(3)+l.$define(o)+l.$add(o)\n"
+      "set out to l.1.o.$bump(4)\n"
+      "set out2 to l.1.o.$bump(0)*10+o.$bump(0)+l.1.o.$open()*100",
+      7,
+      1173};
+  tqappfile* lib = runcase("cells.lbs", c, {{"l", kList}});
+  ASSERT_NE(lib, nullptr);
+  EXPECT_TRUE(app->closeapp(lib, 1));
+  app->sweepclosed(1);
+  threadGMvars::current().errcode = 0;
+}
+
 // $clib in a library's own methods is that library's item: its class
 // groups answer as they do through the group of libraries. The library
 // holds the object classes base, mid and leaf and the task Startup_Task.
@@ -404,12 +438,14 @@ TEST_F(InstApps, ClassGroupsAnswerThroughTheContainingLibrary) {
        1},
       // Nothing below $clib resolves where the method is built: the class's
       // attributes are found by name only where the path runs.
+      // The new instance answers its methods, one named after a built-in
+      // attribute ($open) too.
       {"a class's own attributes: its superclass, inheritance, and a new instance of it",
-       {{"base", "$addup", "Return pa+pb", {"pa", "pb"}, {}}},
+       {{"base", "$addup", "Return pa+pb", {"pa", "pb"}, {}}, {"base", "$open", "Return 11", {}, {}}},
        "set out to ($clib.$classes.leaf.$superclass='mid')+($clib.$classes.leaf.$isa($clib.$classes.base))*10\n"
-       "set out2 to $clib.$classes.leaf.$new().$addup(2,3)",
+       "set out2 to $clib.$classes.leaf.$new().$addup(2,3)+$clib.$classes.leaf.$newref().$open()*10",
        11,
-       5},
+       115},
   };
   runcases("clib", cases);
 }

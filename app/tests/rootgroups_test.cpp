@@ -2,6 +2,9 @@
 // finding, walking, opening and closing through notation written in method
 // text, over real library and data files and the application shell.
 
+#include <fstream>
+#include <string>
+
 #include "app/tests/rootfixture.h"
 #include "library/tqiappfmt.h"
 
@@ -170,6 +173,14 @@ TEST_F(RootGroups, DataFilesOpenFindWalkAndClose) {
   EXPECT_NE(v.code, 0);
   EXPECT_FALSE(v.msg.empty());
   EXPECT_NE(v.s, "none");
+
+  // A file that holds no data file of this program says so, not what the
+  // list reader says under the same code.
+  const std::string zeros = path("zeros.df1");
+  std::ofstream(zeros, std::ios::binary) << std::string(4096, '\0');
+  v = run("make r refer to $root.$datafiles.$add(" + quoted(zeros) + ",0,'',code,msg)\nset s to r.$name");
+  EXPECT_EQ(v.code, 25228);
+  EXPECT_NE(v.msg.find("not a data file"), std::string::npos) << v.msg;
 
   v = run("make r refer to $root.$datafiles.$findname('first')\nset n to $root.$datafiles.$remove(r)\n"
           "set code to $root.$datafiles.$remove(r)\nset s to $root.$datafiles.$first().$name");

@@ -259,8 +259,8 @@ bool tqiListelem::value1(short a, short b, short c, valpasstype& vp, fldval& res
               result.setlong(inst != nullptr && isref ? 1 : 0);
               return true;
             default:
-              // The other requests go to the instance's class, which answers
-              // them once instances have classes.
+              // The other requests go to the object itself.
+              if (objectvals::objectattrib(inst, this, a, b, c, vp, result)) return true;
               break;
           }
           break;

@@ -1,15 +1,28 @@
-// Deleting the instance an object reference refers to, and references to
-// duplicates of it, for the items of variables and list cells.
+// Deleting the instance an object reference refers to, references to
+// duplicates of it, and the object's own attributes, for the items of
+// variables, list cells and values that hold objects.
 
 #include "engine/notation/objectvals.h"
 
+#include <memory>
 #include <new>
 
 #include "core/data/finfotype.h"
+#include "core/iface/dmrhooks.h"
+#include "core/iface/instance.h"
 #include "core/iface/objectinst.h"
 #include "core/iface/objectref.h"
+#include "core/iface/tqitemref.h"
+#include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
 #include "platform/errors.h"
+
+namespace {
+// Attribute numbers up to this one are the common ones every item answers
+// itself; class methods never take them.
+constexpr short kLastCommonAnum = 59;
+}  // namespace
 
 namespace objectvals {
 
@@ -31,6 +44,21 @@ void duplicateref(objectinst* inst, fldval& result) {
     if (copy != nullptr) copy->deleteOrReuse();
   }
   result.setempty(fftObjectReference, 0);
+}
+
+bool objectattrib(superinst* inst, tqitemref* holder, short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (a <= kLastCommonAnum || inst == nullptr) return false;
+  return inst->attrib(holder, a, b, c, vp, result) || untaken(inst, holder, a, b, c, vp, result);
+}
+
+bool untaken(superinst* inst, tqitemref* holder, short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (a <= kLastCommonAnum || b != 0 || c != 0 || inst == nullptr || inst->gettype() != kInstObject) return false;
+  // Neither a method of that name nor one of the object's own attributes:
+  // the name is what a message no method takes is, and reports itself so.
+  str255 name;
+  attnums::getanumtext(a, name);
+  std::unique_ptr<tqitemref> message(dmrMakeCustomatt(holder->dup(nullptr), name.chars(), name.len()));
+  return message != nullptr && message->value(0, 0, 0, vp, result);
 }
 
 }  // namespace objectvals

@@ -18,6 +18,7 @@
 #include "engine/calc/names.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/objectvals.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/valpass.h"
 
@@ -202,6 +203,9 @@ bool tqiFldval::value1(short a, short b, short c, valpasstype &vp,
       break;
     }
   }
+  // What the value item does not answer itself goes to the object it holds.
+  if (v != nullptr && objectvals::objectattrib(v->getobjectinst(), this, a, b, c, vp, result))
+    return true;
   return tqitemref::value1(a, b, c, vp, result);
 }
 

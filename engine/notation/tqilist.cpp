@@ -13,6 +13,7 @@
 #include "core/iface/dmvars.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
+#include "core/iface/objectinst.h"
 #include "core/text/strxxx.h"
 #include "core/text/unicode.h"
 #include "core/util/fldfnxn.h"
@@ -283,6 +284,14 @@ bool tqiListelem::hascustomatt(superinst** inst, seqpt*, uchar) {
     case kItemref: {
       tqitemref* target = cell->getliveitem();
       return target != nullptr && target->hascustomatt(inst, nullptr, 0);
+    }
+    case kObject:
+    case fftObjectReference: {
+      // The object the cell holds answers its custom attributes; it is read
+      // for update, since its methods may change it.
+      list->getcvalp(row, mColumn, cell, 1);
+      *inst = cell != nullptr ? cell->getobjectinst() : nullptr;
+      return *inst != nullptr;
     }
     default:
       return true;

@@ -35,9 +35,6 @@ constexpr short kAttCanAssign = 10;
 constexpr short kAttCando = 11;
 constexpr short kAttGroup = 24;
 constexpr short kAttNumber = 25;
-// Attribute numbers up to this one are the common ones every item answers
-// itself; class methods never take them.
-constexpr short kLastCommonAnum = 59;
 
 // Kinds whose variables do not belong to a library.
 bool locationfree(int32_t fn) { return fldfnxn::ishash(fn) || fn == kFnEventParm || fn == kFnConstant; }
@@ -322,14 +319,9 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
         return true;
       }
     }
-    // An attribute past the common ones that the variable does not answer
-    // itself goes to the object it holds, as through the object's own item:
-    // a class method named after a built-in attribute, or the object's
-    // built-in attributes.
+    // What the variable does not answer itself goes to the object it holds.
     superinst* inst = nullptr;
-    if (a > kLastCommonAnum && hascustomatt(&inst, nullptr, 1) && inst != nullptr &&
-        inst->attrib(this, a, b, c, vp, result))
-      return true;
+    if (hascustomatt(&inst, nullptr, 1) && objectvals::objectattrib(inst, this, a, b, c, vp, result)) return true;
   }
   return tqitemref::value1(a, b, c, vp, result);
 }
