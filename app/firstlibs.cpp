@@ -50,6 +50,9 @@ std::list<queued>& queue() {
   return q;
 }
 
+// Queued libraries that did not open, for the program's exit status.
+int32_t failedqueued = 0;
+
 // An error opening the library at path.
 void showerror(int16_t err, const strxxx& path) {
   if (err) messfile(err, path);
@@ -181,6 +184,8 @@ void qappn::queueopenapp(const strxxx& path, filevref_struct folder, uchar close
 
 int32_t queuedapps() { return static_cast<int32_t>(queue().size()); }
 
+int32_t failedqueuedapps() { return failedqueued; }
+
 int16_t doFirstappn(qappn& app) {
   const bool option = isoption();
   std::list<queued>& q = queue();
@@ -196,8 +201,9 @@ int16_t doFirstappn(qappn& app) {
   app.buildmd = 0;
   threadGMvars::current().curtask = nullptr;
   tqappfile* lib = nullptr;
-  showerror(app.openapp(lib, rec.path, rec.folder, 0, rec.closeothers, rec.atstartup, nullptr, nullptr, 0, 0, 0),
-            rec.path);
+  const int16_t err = app.openapp(lib, rec.path, rec.folder, 0, rec.closeothers, rec.atstartup, nullptr, nullptr, 0, 0, 0);
+  if (err) ++failedqueued;
+  showerror(err, rec.path);
   // 3. The next record is handled by the next run.
   if (mainStack) mainStack->push(new tqcGnum(kGnumFirstLibraries));
   // 4.

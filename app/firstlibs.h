@@ -32,6 +32,8 @@ int16_t sqcAppnShell(sqctype& line, const locptype& loc, tqcSstack* stack);
 int16_t doSaveall(qappn& app);
 // The number of records waiting in the queue.
 int32_t queuedapps();
+// The number of queued libraries that failed to open (each was reported).
+int32_t failedqueuedapps();
 // The conversion question: without asking yes while the questions are
 // disabled; else the text of message with the file's full name in place of
 // "$" (cut at its start behind "..." so that the text stays within 255

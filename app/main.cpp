@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/firstlibs.h"
 #include "app/qmain.h"
 #include "core/text/csetclass.h"
 #include "core/text/strxxx.h"
@@ -85,7 +86,9 @@ int main(int argc, char** argv) {
     // static objects go.
     app.closeallapp(1, 1);
     app.sweepclosed(1);
-    return 0;
+    // A library named on the command line that did not open was reported
+    // and the others ran; the status still says that not all of them did.
+    return failedqueuedapps() > 0 ? 1 : 0;
   } catch (const zmfatal& e) {
     // Every command stack is cleared before the reason is shown; the
     // program then ends with a non-zero status.

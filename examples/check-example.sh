@@ -24,9 +24,14 @@ accented=$("$zemra" "$work/café.lbs" 2>&1); rc=$?
 [ $rc -eq 0 ] || { echo "accented path: exited $rc: $accented"; exit 1; }
 [ "$accented" = "$want_found" ] || { echo "accented path printed: $accented"; exit 1; }
 
-# A library that does not exist is reported and the program still ends.
-missing=$("$zemra" "$work/none.lbs" 2>&1); rc=$?
-[ $rc -eq 0 ] || { echo "missing library: exited $rc"; exit 1; }
+# A library that does not exist is reported, the others still run, and the
+# program ends with a failing status.
+missing=$("$zemra" "$work/none.lbs" "$work/example.lbs" 2>&1); rc=$?
+[ $rc -eq 1 ] || { echo "missing library: exited $rc"; exit 1; }
+case "$missing" in
+  *"$want_found"*) ;;
+  *) echo "missing library: the other did not run: $missing"; exit 1 ;;
+esac
 [ -n "$missing" ] || { echo "missing library: nothing reported"; exit 1; }
 # Of several libraries, the message names the one that did not open.
 case "$missing" in
