@@ -540,7 +540,7 @@ TEST_F(InstApps, SelfContainedObjectsRunOnACopyOfTheirClass) {
        1111,
        0},
       {"construct methods making objects of their own class stop after the fourth",
-       {{"leaf", "$construct", "set #1 to #1+1\nset #2 to $clib.$classes.leaf.$newref().$isref", {}, {}}},
+       {{"leaf", "$construct", "set #1 to #1+1\nset #2 to isnull($clib.$classes.leaf.$newref())", {}, {}}},
        "set #1 to 0\nset out to $clib.$classes.leaf.$selfcontained.$assign(1)\n"
        "set r2 to $clib.$classes.leaf.$newref()\nset out to #1",
        4,
