@@ -59,6 +59,10 @@ class liveregistry {
   bool contains(const void* p) const { return ident(p) != 0; }
   // The live object of a number, null when none has it.
   void* find(int32_t id) const;
+  // How many objects have left the registry. Raised under the lock as an
+  // object leaves: a pointer found registered after this count was read
+  // stays registered while the count has not moved.
+  uint64_t removals() const { return mRemovals.load(std::memory_order_acquire); }
 
  private:
   // Addresses are kept complemented, so that the registry does not make a
@@ -66,6 +70,7 @@ class liveregistry {
   static uintptr_t keyof(const void* p) { return ~reinterpret_cast<uintptr_t>(p); }
 
   mutable std::mutex mLock;
+  std::atomic<uint64_t> mRemovals{0};
   flatkeymap<uintptr_t, int32_t> mByAddress;
   flatkeymap<int32_t, uintptr_t> mById;
 };
