@@ -379,7 +379,7 @@ void crbtype::decodeform(const locptype& loc, short i, crbfld& fld, dfttype t, c
   }
 }
 
-void crbtype::rhantoval(const locptype& loc, short i, crbfld& fld, fldval& v) {
+void crbtype::rhantoval(const locptype* loc, short i, crbfld& fld, fldval& v) {
   if (i < 1) return;
   if (i > mFcnt) extendfcnt(i);
   const uchar* data;
@@ -441,7 +441,7 @@ void crbtype::rhantoval(const locptype& loc, short i, crbfld& fld, fldval& v) {
       }
       const ffttype ft = dfttofft(t);
       if (ft == kList || ft == fftRecordDefinition || ft == kItemref || ft == kObject) {
-        decodeform(loc, i, fld, t, h.data(), h.used(), v);
+        decodeform(locof(loc), i, fld, t, h.data(), h.used(), v);
         h.alloc(0);
         return;
       }
@@ -501,7 +501,7 @@ void crbtype::rhantoval(const locptype& loc, short i, crbfld& fld, fldval& v) {
     case dftRecordDefinition:
     case dftItemref:
     case dftObject:
-      decodeform(loc, i, fld, t, data, n, v);
+      decodeform(locof(loc), i, fld, t, data, n, v);
       return;
     case dftCalculation:
       if (c == kClassFixed)
@@ -774,7 +774,7 @@ void crbtype::setupcrbval(const locptype& loc, short i, dfttype t, uchar flag, i
   if ((f.flags & crbfld::kSet) || (st != 0 && st != t) || c == kClassFragment || c == kClassOne ||
       c == kClassList) {
     fldval& v = mVals[i];
-    if (v.getkind() == fvRowField) rhantoval(loc, i, f, v);
+    if (v.getkind() == fvRowField) rhantoval(&loc, i, f, v);
     v.setupcrbval(t, flag, maxlen, out, outlen, 1);
     return;
   }

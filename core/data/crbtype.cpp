@@ -56,7 +56,23 @@ constexpr uchar kSetOrAltered = crbfld::kSet | crbfld::kAltered;
 // ---------------------------------------------------------------------------
 // Validity
 
-bool crbtype::isvalid(const crbtype* row) { return rows().contains(row) && row->mTag == kTag; }
+bool crbtype::isvalid(const crbtype* row) {
+  // A value kept in its row's record is tested at every read of it: the
+  // thread remembers the row it last found registered, which stays so while
+  // no row has left the registry since (the count is read before the
+  // registry is asked), and then spares the registry's lock.
+  struct found {
+    const crbtype* row = nullptr;
+    uint64_t removals = 0;
+  };
+  static thread_local found last;
+  liveregistry& registry = rows();
+  const uint64_t removals = registry.removals();
+  if (row && row == last.row && removals == last.removals) return row->mTag == kTag;
+  if (!registry.contains(row) || row->mTag != kTag) return false;
+  last = {row, removals};
+  return true;
+}
 
 namespace {
 // A row's number as another thread may read it while the row's own thread
@@ -525,7 +541,7 @@ short crbtype::rdefchanged() {
 void crbtype::reload() { mSlot->checkdval(transof(nullptr), this, 0); }
 
 void crbtype::decodefield(const locptype& loc, short i) {
-  if (mVals[i].getkind() == fvRowField) rhantoval(loc, i, mFlds[i], mVals[i]);
+  if (mVals[i].getkind() == fvRowField) rhantoval(&loc, i, mFlds[i], mVals[i]);
 }
 
 void crbtype::settocrb(short i, crbfld& fld, fldval& v) {
@@ -544,15 +560,16 @@ void crbtype::getfvalp(short i, fldval*& out, uchar forwrite, const locptype* lo
   if (f.type == kSequence) {
     v.setlong(getsfval(-1));
   } else {
-    const locptype& at = locof(loc);
+    // The current location is looked up only by the reads that need one:
+    // most fields decode without it.
     if (mApplyInit && !(f.flags & kSetOrAltered)) {
-      initfval(at, i);
+      initfval(locof(loc), i);
     } else if ((f.type == kList || f.type == kRow) && !(f.flags & kSetOrAltered)) {
-      initlist(at, i, 0, nullptr, 0, nullptr);
+      initlist(locof(loc), i, 0, nullptr, 0, nullptr);
     } else if (f.type == kObject && !(f.flags & kSetOrAltered)) {
-      initobject(at, i, 0, nullptr);
+      initobject(locof(loc), i, 0, nullptr);
     }
-    decodefield(at, i);
+    if (v.getkind() == fvRowField) rhantoval(loc, i, f, v);
   }
   if (forwrite) {
     mAltered = 1;

@@ -383,8 +383,9 @@ class crbtype {
   // --- field encoding ---
   // Writes v as the item of field i.
   void valtorhan(short i, crbfld& fld, fldval& v, uchar allowfrags, uchar rowsunset, int32_t* fragsize = nullptr);
-  // Decodes the item of field i into v.
-  void rhantoval(const locptype& loc, short i, crbfld& fld, fldval& v);
+  // Decodes the item of field i into v; a value that needs a location (a
+  // list, a row, an object) gets loc, or the current one when loc is null.
+  void rhantoval(const locptype* loc, short i, crbfld& fld, fldval& v);
   // The data of field i's item when it is a class 4 item (the bytes a
   // storage kind 4 value reads); false with len 0 for any other item.
   bool getvardata(short i, uchar*& data, int32_t& len, hptrlock& lock);

@@ -624,7 +624,8 @@ bool lsttype::getclong(int32_t line, short col, int32_t& out) {
     if (f->type != kInteger || !(t == 0 || t == dftLong || t == dftSequence || t == dftShort || t == dftByte))
       return false;
     fldval v;
-    mCrb->rhantoval(locptype(), col, *mCrb->fld(col), v);
+    const locptype none;
+    mCrb->rhantoval(&none, col, *mCrb->fld(col), v);
     out = v.getkind() <= fvNull ? 0 : v.getlong();
     return true;
   }

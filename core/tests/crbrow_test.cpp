@@ -949,3 +949,51 @@ TEST(CrbRow, RenewedRowsAreFoundByTheirNumberNowOnly) {
   EXPECT_EQ(crbtype::fromident(0), nullptr);
   EXPECT_TRUE(crbtype::isvalid(&kept));
 }
+
+// A thread that found a row valid answers again without the registry: the
+// row must stop being valid as soon as it ends, whichever thread ends it,
+// also when a new row takes its memory, and must stay valid while other
+// rows end.
+TEST(CrbRow, ARowFoundValidStaysSoOnlyUntilItEnds) {
+  alignas(crbtype) unsigned char room[sizeof(crbtype)];
+  short err = 0;
+  auto* first = new (room) crbtype(makedef({{kCharacter, 0, 20, 0}}), 1, 0, err);
+  ASSERT_EQ(err, 0);
+  EXPECT_TRUE(crbtype::isvalid(first));
+  EXPECT_TRUE(crbtype::isvalid(first));
+  first->~crbtype();
+  EXPECT_FALSE(crbtype::isvalid(first));
+
+  // A new row in the same memory is valid; another row's end leaves it so.
+  auto* second = new (room) crbtype(makedef({{kCharacter, 0, 20, 0}}), 1, 0, err);
+  ASSERT_EQ(err, 0);
+  ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+  EXPECT_TRUE(crbtype::isvalid(second));
+  rowof(makedef({{kInteger, 0, 0, 0}})).reset();
+  EXPECT_TRUE(crbtype::isvalid(second));
+
+  // Ended by another thread after this one found it valid.
+  std::thread([second] { second->~crbtype(); }).join();
+  EXPECT_FALSE(crbtype::isvalid(second));
+
+  // The value of a character field that its row keeps in the record reads
+  // through the same test, before and after a row ends elsewhere.
+  auto row = rowof(makedef({{kCharacter, 0, 20, 0}}));
+  fldval text;
+  text.setchar(str255("kept in the record", kCsetNative), 0);
+  row->putfval(1, text);
+  row->recunset(0, 0);
+  row->recset(1);
+  for (int pass = 0; pass < 2; ++pass) {
+    fldval* v = nullptr;
+    row->getfvalp(1, v, 0);
+    ASSERT_NE(v, nullptr);
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    uchar cs = 0;
+    v->getchar(p, n, lock, cs, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)), "kept in the record");
+    rowof(makedef({{kInteger, 0, 0, 0}})).reset();
+  }
+}

@@ -55,6 +55,7 @@ void liveregistry::remove(const void* p) {
   std::lock_guard<std::mutex> g(mLock);
   const int32_t* id = mByAddress.find(keyof(p));
   if (!id) return;
+  mRemovals.fetch_add(1, std::memory_order_acq_rel);
   const uintptr_t* byid = mById.find(*id);
   if (byid && *byid == keyof(p)) mById.erase(*id);
   mByAddress.erase(keyof(p));

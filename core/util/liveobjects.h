@@ -75,6 +75,10 @@ class liveregistry {
     const uintptr_t* key = mByAddress.findkey([&](uintptr_t k) { return match(reinterpret_cast<const void*>(~k)); });
     return key ? reinterpret_cast<void*>(~*key) : nullptr;
   }
+  // How many objects have left the registry. Raised under the lock as an
+  // object leaves: a pointer found registered after this count was read
+  // stays registered while the count has not moved.
+  uint64_t removals() const { return mRemovals.load(std::memory_order_acquire); }
 
  private:
   // Addresses are kept complemented, so that the registry does not make a
@@ -82,6 +86,7 @@ class liveregistry {
   static uintptr_t keyof(const void* p) { return ~reinterpret_cast<uintptr_t>(p); }
 
   mutable std::mutex mLock;
+  std::atomic<uint64_t> mRemovals{0};
   flatkeymap<uintptr_t, int32_t> mByAddress;
   flatkeymap<int32_t, uintptr_t> mById;
 };
