@@ -94,10 +94,11 @@ namespace {
 // else the table's own as dmcLoadlocals makes it.
 // group receives the run's group of local variables when it was found
 // live with the definition answered (else it stays null).
-rdeftype* viewlocals(const locptype& loc, const tqclf*& group) {
+rdeftype* viewlocals(const locptype& loc, const tqclf*& group, const dmcrunself* self) {
   // Nothing is answered for a run that is not live.
   bool shared = false;
-  const rdeftype* seen = vtViewsharelocals(loc, shared, &group);
+  const rdeftype* seen = self ? vtViewsharelocals(loc, self->seqnum, self->group, self->shared, shared, &group)
+                              : vtViewsharelocals(loc, shared, &group);
   if (shared || (seen && seen->fldcnt() > 0)) return const_cast<rdeftype*>(seen);
   group = nullptr;
   return dmcLoadlocals(loc);
@@ -151,12 +152,13 @@ void planparms(dmcparmplan& plan, const locptype& loc, rdeftype* def) {
 }  // namespace
 
 int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
-                    int32_t length, vtplace* sources, short nsources, vtplace* target, dmcparmplan* plan) {
+                    int32_t length, vtplace* sources, short nsources, vtplace* target, dmcparmplan* plan,
+                    const dmcrunself* self) {
   // The parameter variables' definition and buffer: none of either assigns
   // nothing.
   rdeftype* def = nullptr;
   const tqclf* group = nullptr;
-  if (file == kFnLocalVar) def = viewlocals(loc, group);
+  if (file == kFnLocalVar) def = viewlocals(loc, group, self);
   else if (!dmcGetffmt(loc, file, def)) def = nullptr;
   if (!def) return 0;
   tqtrans* trans = threadDMvars::current().currtrans;

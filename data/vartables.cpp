@@ -663,22 +663,47 @@ const rdeftype* vtSharelocals(const locptype& loc, std::shared_ptr<const rdeftyp
   return sharelocals(dmLocalgroup(loc.seqn, loc.app, true, &def), def);
 }
 
-const rdeftype* vtViewsharelocals(const locptype& loc, bool& shared, const tqclf** group) {
+namespace {
+// vtViewsharelocals for a live run with its number and group slot; shareddef
+// answers the definition the run shares (asked only when its group has no
+// definition yet).
+template <class F>
+const rdeftype* viewsharelocals(const locptype& loc, int32_t live, tqclf** slot, F shareddef, bool& shared,
+                                const tqclf** group) {
   shared = false;
-  int32_t live = 0;
-  tqclf** slot = nullptr;
-  if (!liverun(loc.seqn, live, slot) || !slot) return nullptr;
+  if (!slot) return nullptr;
   if (*slot)
     if (const rdeftype* seen = (*slot)->viewffmt()) {
       if (group) *group = *slot;
       return seen;
     }
-  std::shared_ptr<const rdeftype> def = runsharedlocaldefs(const_cast<tqcSeqn*>(loc.seqn));
+  const std::shared_ptr<const rdeftype>& def = shareddef();
   if (!def) return nullptr;
   shared = true;
   const rdeftype* seen = sharelocals(*slot ? *slot : dmNewlocalgroup(loc.seqn, live, slot, loc.app, &def), def);
   if (group && seen) *group = *slot;
   return seen;
+}
+}  // namespace
+
+const rdeftype* vtViewsharelocals(const locptype& loc, bool& shared, const tqclf** group) {
+  shared = false;
+  int32_t live = 0;
+  tqclf** slot = nullptr;
+  if (!liverun(loc.seqn, live, slot)) return nullptr;
+  std::shared_ptr<const rdeftype> def;
+  auto ask = [&]() -> const std::shared_ptr<const rdeftype>& {
+    def = runsharedlocaldefs(const_cast<tqcSeqn*>(loc.seqn));
+    return def;
+  };
+  return viewsharelocals(loc, live, slot, ask, shared, group);
+}
+
+const rdeftype* vtViewsharelocals(const locptype& loc, int32_t live, tqclf** slot,
+                                  const std::shared_ptr<const rdeftype>* def, bool& shared, const tqclf** group) {
+  static const std::shared_ptr<const rdeftype> kNone;
+  auto given = [&]() -> const std::shared_ptr<const rdeftype>& { return def ? *def : kNone; };
+  return viewsharelocals(loc, live, slot, given, shared, group);
 }
 
 void vtFfmtchanged(const locptype& loc, int32_t fileno) {

@@ -109,6 +109,12 @@ const rdeftype* vtSharelocals(const locptype& loc, std::shared_ptr<const rdeftyp
 // given) receives the run's group of local variables when the answer is
 // not null, found while the run was live (null when it has none).
 const rdeftype* vtViewsharelocals(const locptype& loc, bool& shared, const tqclf** group = nullptr);
+// The same for a run that asks it of itself: it is live, with identity
+// number live, slot the place where it keeps its group of local variables,
+// and def the definition it shares with its method (null when it shares
+// none); the run is not asked about again.
+const rdeftype* vtViewsharelocals(const locptype& loc, int32_t live, tqclf** slot,
+                                  const std::shared_ptr<const rdeftype>* def, bool& shared, const tqclf** group);
 // Tells the rows of a definition that it changed (fields added, renamed or
 // retyped); their values stay with their field numbers.
 void vtFfmtchanged(const locptype& loc, int32_t fileno);
