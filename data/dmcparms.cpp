@@ -92,11 +92,15 @@ namespace {
 // The local variables' definition for assigning parameters, which only
 // reads it: the one shared with the method when the run has one to share,
 // else the table's own as dmcLoadlocals makes it.
-rdeftype* viewlocals(const locptype& loc) {
+// group receives the run's group of local variables when it was found
+// live with the definition answered (else it stays null).
+rdeftype* viewlocals(const locptype& loc, const tqclf*& group, const dmcrunself* self) {
   // Nothing is answered for a run that is not live.
   bool shared = false;
-  const rdeftype* seen = vtViewsharelocals(loc, shared);
+  const rdeftype* seen = self ? vtViewsharelocals(loc, self->seqnum, self->group, self->shared, shared, &group)
+                              : vtViewsharelocals(loc, shared, &group);
   if (shared || (seen && seen->fldcnt() > 0)) return const_cast<rdeftype*>(seen);
+  group = nullptr;
   return dmcLoadlocals(loc);
 }
 }  // namespace
@@ -148,22 +152,26 @@ void planparms(dmcparmplan& plan, const locptype& loc, rdeftype* def) {
 }  // namespace
 
 int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
-                    int32_t length, vtplace* sources, short nsources, vtplace* target, dmcparmplan* plan) {
+                    int32_t length, vtplace* sources, short nsources, vtplace* target, dmcparmplan* plan,
+                    const dmcrunself* self) {
   // The parameter variables' definition and buffer: none of either assigns
   // nothing.
   rdeftype* def = nullptr;
-  if (file == kFnLocalVar) def = viewlocals(loc);
+  const tqclf* group = nullptr;
+  if (file == kFnLocalVar) def = viewlocals(loc, group, self);
   else if (!dmcGetffmt(loc, file, def)) def = nullptr;
   if (!def) return 0;
   tqtrans* trans = threadDMvars::current().currtrans;
   // Values go straight into the row that holds the variables when the
   // transaction would put them there itself: the row a place finds (only
-  // for a plain transaction), kept while nothing runs.
+  // for a plain transaction), kept while nothing runs. The run was found
+  // live with its group just now.
   vtplace ownplace;
   vtplace& place = target ? *target : ownplace;
   vtplacecheck check;
-  crbtype* into = trans && file == kFnLocalVar && def->fldcnt() >= 1 ? vtPlacerow(trans, loc, file, 1, place, check)
-                                                                     : nullptr;
+  crbtype* into = nullptr;
+  if (trans && file == kFnLocalVar && def->fldcnt() >= 1)
+    into = group ? vtPlacelocals(trans, loc, group, place, check) : vtPlacerow(trans, loc, file, 1, place, check);
   crbtype* row = into;
   if (!row) {
     if (trans) trans->getcrb(loc, nullptr, file, row, 1, 0, 0);

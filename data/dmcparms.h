@@ -20,6 +20,7 @@
 
 struct locptype;
 struct vtplace;
+class tqclf;
 
 // Stores a value into the field or variable a reference names, converted to
 // its type; 0 or an error code.
@@ -70,10 +71,23 @@ int16_t dmcForparms(const locptype& loc, int32_t file, rdeftype* def, short coun
 // caller keeps for the methods it calls), else a place of its own. plan
 // (optional) is what a line that passes the same list again and again
 // keeps of it (see dmcparmplan).
+// self (optional) is what the run at loc knows of itself when it sets its
+// own parameters (see dmcrunself); the run is then not asked about.
 struct dmcparmplan;
+struct dmcrunself;
 int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
                     int32_t length, vtplace* sources = nullptr, short nsources = 0, vtplace* target = nullptr,
-                    dmcparmplan* plan = nullptr);
+                    dmcparmplan* plan = nullptr, const dmcrunself* self = nullptr);
+
+// What a run with its lines set up knows of itself when it sets its own
+// parameters: it is live, with its identity number, the place where it
+// keeps its group of local variables, and the definition of its local
+// variables it shares with its method (null when it shares none).
+struct dmcrunself {
+  int32_t seqnum = 0;
+  tqclf** group = nullptr;
+  const std::shared_ptr<const rdeftype>* shared = nullptr;
+};
 
 // What a line that passes one parameter list again and again keeps of it,
 // so that the list is read once: its items, which of them name a variable

@@ -663,17 +663,47 @@ const rdeftype* vtSharelocals(const locptype& loc, std::shared_ptr<const rdeftyp
   return sharelocals(dmLocalgroup(loc.seqn, loc.app, true, &def), def);
 }
 
-const rdeftype* vtViewsharelocals(const locptype& loc, bool& shared) {
+namespace {
+// vtViewsharelocals for a live run with its number and group slot; shareddef
+// answers the definition the run shares (asked only when its group has no
+// definition yet).
+template <class F>
+const rdeftype* viewsharelocals(const locptype& loc, int32_t live, tqclf** slot, F shareddef, bool& shared,
+                                const tqclf** group) {
+  shared = false;
+  if (!slot) return nullptr;
+  if (*slot)
+    if (const rdeftype* seen = (*slot)->viewffmt()) {
+      if (group) *group = *slot;
+      return seen;
+    }
+  const std::shared_ptr<const rdeftype>& def = shareddef();
+  if (!def) return nullptr;
+  shared = true;
+  const rdeftype* seen = sharelocals(*slot ? *slot : dmNewlocalgroup(loc.seqn, live, slot, loc.app, &def), def);
+  if (group && seen) *group = *slot;
+  return seen;
+}
+}  // namespace
+
+const rdeftype* vtViewsharelocals(const locptype& loc, bool& shared, const tqclf** group) {
   shared = false;
   int32_t live = 0;
   tqclf** slot = nullptr;
-  if (!liverun(loc.seqn, live, slot) || !slot) return nullptr;
-  if (*slot)
-    if (const rdeftype* seen = (*slot)->viewffmt()) return seen;
-  std::shared_ptr<const rdeftype> def = runsharedlocaldefs(const_cast<tqcSeqn*>(loc.seqn));
-  if (!def) return nullptr;
-  shared = true;
-  return sharelocals(*slot ? *slot : dmNewlocalgroup(loc.seqn, live, slot, loc.app, &def), def);
+  if (!liverun(loc.seqn, live, slot)) return nullptr;
+  std::shared_ptr<const rdeftype> def;
+  auto ask = [&]() -> const std::shared_ptr<const rdeftype>& {
+    def = runsharedlocaldefs(const_cast<tqcSeqn*>(loc.seqn));
+    return def;
+  };
+  return viewsharelocals(loc, live, slot, ask, shared, group);
+}
+
+const rdeftype* vtViewsharelocals(const locptype& loc, int32_t live, tqclf** slot,
+                                  const std::shared_ptr<const rdeftype>* def, bool& shared, const tqclf** group) {
+  static const std::shared_ptr<const rdeftype> kNone;
+  auto given = [&]() -> const std::shared_ptr<const rdeftype>& { return def ? *def : kNone; };
+  return viewsharelocals(loc, live, slot, given, shared, group);
 }
 
 void vtFfmtchanged(const locptype& loc, int32_t fileno) {
@@ -794,19 +824,35 @@ bool vtPlacerenew(tqtrans* trans, const locptype& loc, vtplacecheck& check) {
   return same;
 }
 
+namespace {
+// A check begun afresh at loc through trans: nothing asked yet of the
+// library or the run.
+void begincheck(tqtrans* trans, const locptype& loc, vtplacecheck& check) {
+  check = vtplacecheck();
+  check.known = true;
+  check.trans = trans;
+  check.app = loc.app;
+  check.seqn = loc.seqn;
+  check.plain = plaintrans(trans);
+  check.stamp = crbtype::freedcount();
+  check.ended = crbtype::endedcount();
+}
+}  // namespace
+
+crbtype* vtPlacelocals(tqtrans* trans, const locptype& loc, const tqclf* group, vtplace& place,
+                       vtplacecheck& check) {
+  begincheck(trans, loc, check);
+  // As askrun would answer for the live run.
+  check.runok = 1;
+  check.group = group;
+  return vtPlacefind(trans, loc, kLocalVarFile, 1, place, check);
+}
+
 crbtype* vtPlacefind(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, vtplace& place,
                      vtplacecheck& check) {
   if (xn <= 0 || (fn != kClassVarFile && fn != kLocalVarFile)) return nullptr;
-  if (!check.known || check.trans != trans || check.app != loc.app || check.seqn != loc.seqn) {
-    check = vtplacecheck();
-    check.known = true;
-    check.trans = trans;
-    check.app = loc.app;
-    check.seqn = loc.seqn;
-    check.plain = plaintrans(trans);
-    check.stamp = crbtype::freedcount();
-    check.ended = crbtype::endedcount();
-  }
+  if (!check.known || check.trans != trans || check.app != loc.app || check.seqn != loc.seqn)
+    begincheck(trans, loc, check);
   if (!check.plain) return nullptr;
   // A library that closed without dropping its tables is not alive, nor is
   // a run that ended: the lookup would not answer their rows.

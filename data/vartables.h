@@ -105,8 +105,16 @@ const rdeftype* vtViewlocals(const locptype& loc);
 const rdeftype* vtSharelocals(const locptype& loc, std::shared_ptr<const rdeftype> def);
 // The two in one for a run asked once: the definition its local variables
 // read (shared false); else, when the run shares its definition with its
-// method, vtSharelocals with it (shared true); else null.
-const rdeftype* vtViewsharelocals(const locptype& loc, bool& shared);
+// method, vtSharelocals with it (shared true); else null. group (when
+// given) receives the run's group of local variables when the answer is
+// not null, found while the run was live (null when it has none).
+const rdeftype* vtViewsharelocals(const locptype& loc, bool& shared, const tqclf** group = nullptr);
+// The same for a run that asks it of itself: it is live, with identity
+// number live, slot the place where it keeps its group of local variables,
+// and def the definition it shares with its method (null when it shares
+// none); the run is not asked about again.
+const rdeftype* vtViewsharelocals(const locptype& loc, int32_t live, tqclf** slot,
+                                  const std::shared_ptr<const rdeftype>* def, bool& shared, const tqclf** group);
 // Tells the rows of a definition that it changed (fields added, renamed or
 // retyped); their values stay with their field numbers.
 void vtFfmtchanged(const locptype& loc, int32_t fileno);
@@ -204,6 +212,12 @@ crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place, vtplacec
 // did: a place confirmed under the check since it was asked, at a
 // location of the same class, answers the same row again.
 bool vtPlacerenew(tqtrans* trans, const locptype& loc, vtplacecheck& check);
+// The place of the local variables' row at loc (field 1 of file 127) for a
+// check begun afresh here, when the caller has just found the run live with
+// its group of local variables (vtViewsharelocals gives it) and nothing has
+// run since: the run is not asked again.
+crbtype* vtPlacelocals(tqtrans* trans, const locptype& loc, const tqclf* group, vtplace& place,
+                       vtplacecheck& check);
 // The same for field xn of file fn at a location (a reference with no item).
 // A place already confirmed by what check knows is answered inline; the
 // rest is vtPlacefind's.

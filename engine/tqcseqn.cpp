@@ -650,7 +650,17 @@ int16_t tqcSeqn::setparameters(const locptype* caller, short first, uchar* list,
   parmsset = 1;
   const short items = list && length > 0 ? getparmlistcount(list, length) : 0;
   parmcount = items >= first ? items - first + 1 : 0;
-  return dmcSetparms(loc, kFnLocalVar, caller, first, list, length, sources, nsources, target, plan);
+  // The run tells the data manager what it would ask of it (as useffmt
+  // answers it once the lines are set up).
+  dmcrunself self;
+  if (linesready) {
+    localmade = 1;
+    self.seqnum = mSeqnum;
+    self.group = &localgroup;
+    self.shared = replrec ? nullptr : &sharedlocals;
+  }
+  return dmcSetparms(loc, kFnLocalVar, caller, first, list, length, sources, nsources, target, plan,
+                     linesready ? &self : nullptr);
 }
 
 int16_t tqcSeqn::setparameters(short count, fldval** values, uchar temporary) {

@@ -204,6 +204,40 @@ TEST_P(Calls, ParametersOfALineThatCallsAgain) {
   EXPECT_DOUBLE_EQ(num("c"), 6);
 }
 
+// A variable passed alone is read where it lies and stored straight into
+// the callee's parameter; in brackets it is evaluated and assigned. Either
+// way the parameter takes the value converted to its own type, the same at
+// every turn of a line that calls again and again.
+TEST_P(Calls, AVariablePassedAloneIsConvertedAsAnExpressionIs) {
+  const struct {
+    const char* setup;
+    const char* passed;
+    ffttype type;
+  } table[] = {
+      {"set a to 3.7", "a", kInteger},       {"set a to 2", "a", kBoolean},
+      {"set a to 7.25", "a", kCharacter},    {"set a to 0", "a", kCharacter},
+      {"set s to '12.5'", "s", kNumber},     {"set s to 'abc'", "s", kNumber},
+      {"set s to '300'", "s", kInteger},     {"set small to 300", "small", kNumber},
+      {"set s to 'text'", "s", kCharacter},  {"set a to -4.5", "a", kInteger},
+  };
+  for (const auto& t : table) {
+    SCOPED_TRACE(std::string(t.setup) + " passed to a parameter of type " + std::to_string(t.type));
+    EXPECT_EQ(storetext(2, "set c to c+p\nset s to p", {{"p", t.type, 1}}), "");
+    std::string texts[2];
+    double sums[2] = {0, 0};
+    for (int form = 0; form < 2; ++form) {
+      const std::string item = form == 0 ? t.passed : "(" + std::string(t.passed) + ")";
+      EXPECT_EQ(storetext(1, std::string(t.setup) + "\nfor i from 1 to 3 step 1\ncall 2 (" + item + ")\nend for"), "");
+      resetvars();
+      EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+      texts[form] = text("s");
+      sums[form] = num("c");
+    }
+    EXPECT_EQ(texts[0], texts[1]);
+    EXPECT_DOUBLE_EQ(sums[0], sums[1]);
+  }
+}
+
 TEST_P(Calls, DeepRecursionSumsAndLeavesNoTables) {
   // Each level has its own local variables; 10,000 levels once took time
   // quadratic in the depth (every new table walked all the others).
