@@ -1209,10 +1209,14 @@ void vtEndmethod(const tqcSeqn* run) {
   int32_t live = 0;
   tqclf** slot = nullptr;
   if (liverun(run, live, slot)) {
-    if (slot && *slot) dmEndlocalgroup(*slot);
+    vtEndlivemethod(slot ? *slot : nullptr);
     return;
   }
   dmEndgroups(dmAppLocal(), run, live, false);
+}
+
+void vtEndlivemethod(tqclf* group) {
+  if (group) dmEndlocalgroup(group);
 }
 
 void vtEndinstance(const superinst* inst) {

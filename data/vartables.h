@@ -273,6 +273,9 @@ bool vtGetfilename(const locptype& loc, int32_t fileno, strxxx& name);
 // --- ends of owners ---
 
 void vtEndmethod(const tqcSeqn* run);
+// The same for a run known to be live, which keeps its group of local
+// variables (or none) in group.
+void vtEndlivemethod(tqclf* group);
 void vtEndinstance(const superinst* inst);
 // Drops the stack's hash variables (its instance 100).
 void vtClosestack(const tqcSstack* stack);

@@ -66,7 +66,11 @@ bool leavedesign(uchar) {
   return true;
 }
 
-void cleartext(strxxx& s) { s.set("", kCsetNative); }
+// Empty, in the native set (every method's end asks it).
+void cleartext(strxxx& s) {
+  s.clear();
+  s.setcset(kCsetNative);
+}
 
 }  // namespace
 

@@ -198,8 +198,12 @@ tqcSeqn::~tqcSeqn() {
   handlers = nullptr;
   // The run's variables go with it, made for the run or by a name looked
   // up at its location (while it is still known, so that its sequence
-  // number finds them at once); holders of its location see it gone.
-  vtEndmethod(this);
+  // number finds them at once); holders of its location see it gone. A
+  // run still live keeps its group here, as liverun would give it.
+  if (isvalid(this))
+    vtEndlivemethod(localgroup);
+  else
+    vtEndmethod(this);
   runs().remove(this);
   gRunsEnded.fetch_add(1, std::memory_order_acq_rel);
 }
@@ -509,6 +513,11 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
       tqtrans* trans = threadDMvars::current().currtrans;
       vtplacecheck check;
       crbtype* row = form && trans ? vtPlacerow(trans, retdest, form->returnplace, check) : nullptr;
+      // Into a number variable the empty value goes as the number it
+      // converts to, which the row stores as it stores any number.
+      if (row)
+        if (const crbfld* field = row->fld(retdest.xn); field && field->type == kNumber)
+          empty.conv(kNumber, field->subtype);
       if (row) row->putfval(retdest.xn, empty, 0, 1, 0, &retdest.loc);
       else if (retbyref) dmcPutfvalSetref(retdest, empty);
       else dmcPutfval(retdest, empty);

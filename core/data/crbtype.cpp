@@ -189,7 +189,8 @@ bool crbtype::renew() {
   // The arrays as setflds makes them: values new, and fields new with the
   // type and default mode they were given from the definition (which they
   // follow: a change of it sets them again, and a row whose field count no
-  // longer matches is not renewed).
+  // longer matches is not renewed). Each value then takes its field's
+  // default, as setting no record gives it (recset(0), in one pass).
   mHasNotNull = 0;
   for (short i = 0; i <= mFcnt; i++) {
     mVals[i].~fldval();
@@ -204,8 +205,13 @@ bool crbtype::renew() {
       if (fresh.flags & crbfld::kNoNulls) mHasNotNull = 1;
     }
     f = fresh;
+    if (i > 0) mVals[i].setdefault(f.type, f.subtype, f.defmode());
   }
-  recset(0);
+  // What recset(0) sets besides, for a row with no lock, no slot and no
+  // fixed layout (renew takes no other).
+  mDataValid = 1;
+  initrec(0);
+  mOffsetsUp = 0;
   return true;
 }
 

@@ -791,6 +791,16 @@ bool fldval::ctoNumber(short dp) {
       if (dp != 255) mSubtype = static_cast<uchar>(dp);
       return true;
     case kCharacter:
+      // An empty text is 0, an integer where no places are asked for: what
+      // reading it below gives, without reading it (a callee empties its
+      // return variable so on every call).
+      if (mKind <= fvNull && !(mIsext && mHasexstr)) {
+        if (dp == 255 || dp == 0)
+          setlong(0);
+        else
+          setnum(0, dp);
+        return true;
+      }
       if (dp == 255 || dp == 0) {
         str255 text;
         getchar(text, 0);

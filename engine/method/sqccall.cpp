@@ -263,13 +263,14 @@ SQC_HANDLER(sqcQuit) {
     case kSetReturn: {
       if (s == nullptr) return 0;
       bool hasvalue = op == kSetReturn;
+      short kind = 0;
+      uchar* tokens = nullptr;
+      int32_t len = 0;
+      hptrlock lock;
       if (!hasvalue) {
-        short kind = 0;
-        uchar* tokens = nullptr;
-        int32_t len = 0;
-        hptrlock lock;
         // Asked in the form the value is evaluated in, so that a line that
-        // keeps its main parameter compiled keeps the compiled one.
+        // keeps its main parameter compiled keeps the compiled one; the
+        // value is evaluated from what this read.
         line.sqs(0, kind, tokens, len, lock, 1);
         hasvalue = len > 0;
       }
@@ -281,7 +282,10 @@ SQC_HANDLER(sqcQuit) {
             else dmcPutfval(s->retdest, *s->resultholder);
           }
         } else if (!s->retdest.isempty1()) {
-          line.evalsqs(0, loc, s->retdest, s->retbyref);
+          if (op == kQuitMethod)
+            line.evalsqs(0, loc, s->retdest, s->retbyref, kind, tokens, len);
+          else
+            line.evalsqs(0, loc, s->retdest, s->retbyref);
         }
       }
       return op == kQuitMethod ? kSeqnEnded : 0;

@@ -416,6 +416,11 @@ int16_t sqctype::evalsqs(short n, const locptype& loc, fldfnxn& target, uchar se
   int32_t len;
   hptrlock lock;
   sqs(n, kind, tokens, len, lock, 1);
+  return evalsqs(n, loc, target, setref, kind, tokens, len);
+}
+
+int16_t sqctype::evalsqs(short n, const locptype& loc, fldfnxn& target, uchar setref, short kind, uchar* tokens,
+                         int32_t len) {
   tqtrans* trans = transof(&loc);
   if (!tokens || len <= 0) {
     fldval empty;

@@ -208,6 +208,10 @@ class sqctype {
   // Evaluates parameter n and assigns it to a field or variable; setref
   // selects the assignment that also sets references.
   int16_t evalsqs(short n, const locptype& loc, fldfnxn& target, uchar setref);
+  // The same for parameter n read already (its kind and tokens, as sqs
+  // gave them with the fast form asked for).
+  int16_t evalsqs(short n, const locptype& loc, fldfnxn& target, uchar setref, short kind, uchar* tokens,
+                  int32_t len);
   // Evaluates the main parameter into a database script when not empty.
   int16_t evalsqs(const locptype& loc, DAMscriptBase* script);
   // The main parameter as a condition.

@@ -90,6 +90,45 @@ TEST_P(Calls, TheReturnVariableIsEmptyWhileTheCalleeRuns) {
   EXPECT_DOUBLE_EQ(num("e"), 1);
 }
 
+// What a callee that returns nothing leaves in the variable it returns
+// into is the variable's own empty value, as storing an empty value gives
+// it: a number with its places (0 places: an integer), an integer, a text.
+TEST_P(Calls, TheReturnVariableKeepsTheEmptyValueOfItsType) {
+  addclassvar("n0", kNumber, 0);
+  addclassvar("n2", kNumber, 2);
+  addclassvar("nf", kNumber, kFloatdp);
+  EXPECT_EQ(storetext(3, "set e to e+1"), "");
+  EXPECT_EQ(storetext(1, "set n0 to 5\nset n2 to 5\nset nf to 5\nset small to 5\nset s to 'x'\n"
+                         "call 3 into n0\ncall 3 into n2\ncall 3 into nf\ncall 3 into small\ncall 3 into s"),
+            "");
+  resetvars();
+  EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  struct emptied {
+    const char* name;
+    ffttype type;
+    short subtype;
+    fvkind kind;
+    const char* shown;
+  } table[] = {
+      {"n0", kInteger, 0, fvInline, "0"},
+      {"n2", kNumber, 2, fvInline, "0.00"},
+      {"nf", kNumber, kFloatdp, fvInline, "0"},
+      {"small", kInteger, 0, fvInline, "0"},
+      {"s", kCharacter, 0, fvEmpty, ""},
+  };
+  for (const emptied& c : table) {
+    SCOPED_TRACE(c.name);
+    fldval v;
+    fldfnxn r = varref(cloc, c.name);
+    ASSERT_EQ(dmcGetfval(r, 127, 255, v), 0);
+    EXPECT_EQ(v.gettype(), c.type);
+    EXPECT_EQ(v.getsubtype(), c.subtype);
+    EXPECT_EQ(v.getkind(), c.kind);
+    EXPECT_EQ(text(c.name), c.shown);
+  }
+  EXPECT_DOUBLE_EQ(num("e"), 5);
+}
+
 TEST_P(Calls, CallByReference) {
   EXPECT_EQ(storetext(2, "return p+1", {{"p", kNumber, 1}}), "");
   EXPECT_EQ(storetext(1, "callref 2 (4) into c"), "");
