@@ -259,6 +259,58 @@ TEST_F(Shared, AFindThroughAHeaderAnotherUserSpoiledAnswersDamage) {
   EXPECT_EQ(find(), tqindex::kErrBroken);
 }
 
+// A reader of a shared file asks about a slot again after another user
+// renamed it, then deleted it: each question answers what the file holds
+// then, also right after a question about the same slot that found it as
+// it was.
+TEST_F(Shared, QuestionsAboutASlotSeeAnotherUsersChangeAtOnce) {
+  makefile(3);
+  dfile a;
+  ASSERT_EQ(a.open(path, 1), 0);
+  const int32_t number = a.slot->number();
+  auto nameof = [&] {
+    str255 name;
+    a.db->getslotname(a.tr.get(), number, name);
+    return std::string(name.view());
+  };
+  auto walk = [&] {
+    std::vector<int32_t> got;
+    int32_t n = 0;
+    while (a.db->nextslot(a.tr.get(), n) && got.size() < 20) got.push_back(n);
+    return got;
+  };
+  ASSERT_EQ(nameof(), "people");
+  ASSERT_EQ(nameof(), "people");
+  ASSERT_EQ(walk(), (std::vector<int32_t>{257, 258, number}));
+  const struct {
+    const char* what;
+    std::function<int16_t(dfile&)> change;
+    std::string name;
+    std::vector<int32_t> slots;
+  } changes[] = {
+      {"a rename", [&](dfile& b) { return b.db->setslotname(b.tr.get(), number, str255("persons", kCsetNative)); },
+       "persons", {257, 258, number}},
+      {"a deletion",
+       [&](dfile& b) {
+         int32_t list[] = {1, number};
+         return b.db->deleteslots(b.tr.get(), list);
+       },
+       "", {257, 258}},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    {
+      dfile b;
+      ASSERT_EQ(b.openfile(path, 1), 0);
+      ASSERT_EQ(c.change(b), 0);
+    }
+    EXPECT_EQ(nameof(), c.name);
+    EXPECT_EQ(nameof(), c.name);
+    EXPECT_EQ(walk(), c.slots);
+    EXPECT_EQ(a.tr->geterr(), 0);
+  }
+}
+
 // Four processes update shared records (each found by name, locked, changed
 // and written back) and add records of their own between them, all at once,
 // so that blocks split under the readers: every find of a record that
