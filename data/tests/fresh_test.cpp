@@ -279,9 +279,10 @@ TEST_F(Shared, QuestionsAboutASlotSeeAnotherUsersChangeAtOnce) {
     while (a.db->nextslot(a.tr.get(), n) && got.size() < 20) got.push_back(n);
     return got;
   };
-  ASSERT_EQ(nameof(), "people");
-  ASSERT_EQ(nameof(), "people");
   ASSERT_EQ(walk(), (std::vector<int32_t>{257, 258, number}));
+  // The last question before each change is about the slot itself.
+  ASSERT_EQ(nameof(), "people");
+  ASSERT_EQ(nameof(), "people");
   const struct {
     const char* what;
     std::function<int16_t(dfile&)> change;
@@ -305,8 +306,9 @@ TEST_F(Shared, QuestionsAboutASlotSeeAnotherUsersChangeAtOnce) {
       ASSERT_EQ(c.change(b), 0);
     }
     EXPECT_EQ(nameof(), c.name);
-    EXPECT_EQ(nameof(), c.name);
     EXPECT_EQ(walk(), c.slots);
+    EXPECT_EQ(nameof(), c.name);
+    EXPECT_EQ(nameof(), c.name);
     EXPECT_EQ(a.tr->geterr(), 0);
   }
 }
