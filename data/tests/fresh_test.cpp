@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/slotdir.h"
+#include "data/steadyview.h"
 #include "data/tests/records_fixture.h"
 #include "platform/qfile.h"
 
@@ -311,6 +312,35 @@ TEST_F(Shared, QuestionsAboutASlotSeeAnotherUsersChangeAtOnce) {
     EXPECT_EQ(nameof(), c.name);
     EXPECT_EQ(a.tr->geterr(), 0);
   }
+}
+
+// A reader that holds no lock holds a shared file still by a transaction of
+// its own; what the directories read again under that lock (their records,
+// their index sets) makes the transaction their rows' own. When the lock
+// goes, so does the transaction: the rows are given back the reader's, and
+// no later read of a value stored apart goes through the one that is gone.
+TEST_F(Shared, DirectoryRowsGetTheReadersTransactionBackWhenItsOwnLockGoes) {
+  makefile(3);
+  dfile a;
+  ASSERT_EQ(a.open(path, 1), 0);
+  tqtrans* reader = a.tr.get();
+  ASSERT_FALSE(reader->started());
+  steadyview view;
+  ASSERT_TRUE(view.take(reader, a.db));
+  tqtrans* own = a.db->lockholder();
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(own, reader);
+  ASSERT_TRUE(a.db->hsslot->readslot(own, 1, 0));
+  ASSERT_TRUE(a.db->hislot->readindexes(own, 0));
+  const auto ownaddress = reinterpret_cast<uintptr_t>(own);
+  for (crbtype* row : {a.db->hscrb, a.db->hicrb}) ASSERT_EQ(reinterpret_cast<uintptr_t>(row->gettrans()), ownaddress);
+  view.release();
+  EXPECT_EQ(a.db->lockholder(), nullptr);
+  for (crbtype* row : {a.db->hscrb, a.db->hicrb}) EXPECT_EQ(row->gettrans(), reader);
+  // The directories answer through them as before.
+  str255 name;
+  a.db->getslotname(reader, a.slot->number(), name);
+  EXPECT_EQ(std::string(name.view()), "people");
 }
 
 // Four processes update shared records (each found by name, locked, changed
