@@ -396,16 +396,23 @@ void tqdbase::setfcdam(tqtrans* tr, uchar flag) {
 // ---------------------------------------------------------------------------
 // The write count
 
-bool tqdbase::invalblks() {
+bool tqdbase::otherswrote(uint32_t& count) {
+  count = 0;
   if (!mMultiUser || mLockHolder || mOneUserCount > 0) return false;
   uchar x[4];
-  uint32_t count = 0;
   if (mSegs[1].read(x, kHdrWriteCount, 4) == 0) {
     count = static_cast<uint32_t>(xlongat(x));
     if (count == mWriteCount) return false;
   }
-  // A count that cannot be read may hide another process's writes: the
-  // cached blocks are read again as if it had changed.
+  // A count that cannot be read may hide another process's writes.
+  return true;
+}
+
+bool tqdbase::invalblks() {
+  uint32_t count = 0;
+  if (!otherswrote(count)) return false;
+  // The cached blocks are read again (also when the count could not be
+  // read).
   mWriteCount = count;
   ++mGeneration;
   return true;

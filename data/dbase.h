@@ -179,6 +179,11 @@ class tqdbase {
   // Multi-user: true when another process's writes made the cached blocks
   // stale.
   bool invalblks();
+  // Multi-user without the data lock: whether the header's write count on
+  // disk (put in count) says that another process wrote since the cached
+  // blocks were read, or cannot be read. Changes nothing (invalblks acts
+  // on it).
+  bool otherswrote(uint32_t& count);
   // Adds 1 to the write count on disk; 0 or the write's code.
   short incwritecnt();
   // The rollback journal (made on first use; null without memory).
@@ -258,6 +263,24 @@ class tqdbase {
   tqslot* hislot = nullptr;   // index directory slot
   tqslot* slots = nullptr;    // slot objects in use
   uchar nextslotrepeat = 0;   // nextslot: a repeated number was just given
+  // What a directory row was last read as by a find (slotdir.cpp): the
+  // record, with the cache's change count and generation then and the key
+  // buffers the read made. While all of them stay, the row holds what a read
+  // of that record would give, and a find that reaches the record again
+  // takes the row as it is.
+  struct dirspot {
+    static constexpr short kKeys = 4;       // key buffers of the row compared
+    static constexpr short kKeyBytes = 80;  // crbind::kKeyMax
+    uchar held = 0;  // 0: nothing kept
+    filptr at;
+    uint32_t changes = 0;
+    int32_t generation = 0;
+    short keys = 0;
+    const void* key[kKeys] = {};  // the row's key buffers, in order
+    uchar bytes[kKeys][kKeyBytes] = {};
+  };
+  dirspot hsspot;  // of hscrb
+  dirspot hispot;  // of hicrb
 
   // ===== readers =====
   tqdmanager* manager() const { return mManager; }

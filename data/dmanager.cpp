@@ -284,7 +284,10 @@ void tqdmanager::setblktrans(blktype* e, tqtrans* tr) {
 
 void tqdmanager::notinpool() { gerror(kErrNoCacheEntry); }
 
-void tqdmanager::nowriteblk(void* data) { mustentry(data)->dirty = 0; }
+void tqdmanager::nowriteblk(void* data) {
+  mustentry(data)->dirty = 0;
+  ++mChanges;
+}
 
 void tqdmanager::unallocblk(void* data) {
   blktype* e = mustentry(data);
@@ -365,6 +368,7 @@ bool tqdmanager::newblk(blktype*& entry, tqtrans* tr, qfile& file, int32_t block
 
 void tqdmanager::freeblk(blktype* e) {
   if (!e || !e->inuse) return;
+  if (e->dirty) ++mChanges;
   useunlink(e);
   hashunlink(e);
   transunlink(e);
@@ -433,6 +437,7 @@ void setwhole(blktype* e, tqdbase* db) {
 }  // namespace
 
 bool tqdmanager::readwhole(tqtrans* tr, tqdbase* db, blktype* e, short) {
+  if (e->dirty) ++mChanges;
   setwhole(e, db);
   const int16_t err = e->file->read(e->data, byteof(e->blockno), kBlockSize);
   if (err) {
@@ -524,6 +529,7 @@ bool tqdmanager::multiread(tqtrans* tr, tqdbase* db, short segment, int32_t bloc
   stream->run = want;
   for (short i = 0; i < n; ++i) {
     blktype* e = run[i];
+    if (e->dirty) ++mChanges;
     std::memcpy(e->data, sReadAhead + i * kBlockSize, kBlockSize);
     setwhole(e, db);
   }
@@ -616,6 +622,7 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, sh
     data = e->data;
     if (started(tr)) setblktrans(e, tr);
   }
+  if (e->dirty) ++mChanges;
   e->db = db;
   e->generation = db->generation();
   e->checked = 0;

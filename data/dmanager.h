@@ -153,6 +153,12 @@ class tqdmanager {
   // --- the blocks a caller holds (by data address) ---
   void writeblk(void* data);    // dirty
   void nowriteblk(void* data);  // clean
+  // Raised whenever the bytes of a cached block may come to differ from
+  // what a reader last took from them: a block marked changed, and a
+  // changed block dropped, marked clean or read anew unwritten. While it
+  // stays, every block holds the bytes it held (another process's writes
+  // are the data file's cache generation).
+  uint32_t changes() const { return mChanges; }
   void holdblk(void* data);     // one hold more
   void relblk(void* data);      // one hold less (never below 0)
   void unallocblk(void* data);  // no longer a header block, not partial
@@ -239,6 +245,7 @@ class tqdmanager {
   mutable blktype* mFound = nullptr;
 
   bool mInNewblk = false;
+  uint32_t mChanges = 0;
 };
 
 // The pool's small steps are on the path of every block a read or change
@@ -261,7 +268,10 @@ inline blktype* tqdmanager::mustentry(const void* data) const {
   return e;
 }
 
-inline void tqdmanager::writeblk(void* data) { mustentry(data)->dirty = 1; }
+inline void tqdmanager::writeblk(void* data) {
+  mustentry(data)->dirty = 1;
+  ++mChanges;
+}
 
 inline void tqdmanager::holdblk(void* data) { ++mustentry(data)->holds; }
 

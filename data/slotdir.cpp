@@ -258,14 +258,104 @@ short putdef(crbtype* row, rdeftype* def) {
   return 0;
 }
 
+// The questions about a slot each find its directory record by number, and
+// a walk finds the record it stands on again before each step: most finds
+// of a sequence value come back to the record the row already holds. Such
+// a find searches the index as ever, and when the entry it reaches has the
+// key asked for and leads to the row's record, it takes the row as it is
+// instead of reading the record again, if the row is sure to hold what that
+// read would give: it stands on the record, unchanged, with the key buffers
+// its last read made; no cached block has changed since, nor the cache
+// generation, nor (for a shared file that the index's finds ask) the write
+// count on disk; and the read would neither lock nor hand blocks to a
+// started transaction.
+static_assert(tqdbase::dirspot::kKeyBytes == crbind::kKeyMax, "key buffers as the row keeps them");
+
+tqdbase::dirspot* spotof(tqdbase* db, crbtype* row) {
+  if (!db || !row) return nullptr;
+  return row == db->hscrb ? &db->hsspot : row == db->hicrb ? &db->hispot : nullptr;
+}
+
+bool samepos(const filptr& a, const filptr& b) {
+  return a.segment == b.segment && a.block == b.block && a.offset == b.offset;
+}
+
+// A read that a transaction would make without locking or taking blocks.
+bool plainread(const tqtrans* tr) { return tr && !tr->started() && !tr->prepared(); }
+
+// After a find through one of the directory rows: what it read is kept
+// when it read a record for a plain read (see above), else forgotten.
+void keepspot(tqdbase* db, crbtype* row, bool read, const tqtrans* tr) {
+  tqdbase::dirspot* spot = spotof(db, row);
+  if (!spot) return;
+  spot->held = 0;
+  if (!read || !plainread(tr) || tr->geterr() || !row->datavalid() || !row->hasrecord() || row->isaltered())
+    return;
+  short n = 0;
+  for (crbind* e = row->indexes(); e; e = e->next, ++n) {
+    if (n >= tqdbase::dirspot::kKeys) return;
+    spot->key[n] = e;
+    std::memcpy(spot->bytes[n], e->key, sizeof spot->bytes[n]);
+  }
+  spot->keys = n;
+  spot->at = row->currpos();
+  spot->changes = db->manager()->changes();
+  spot->generation = db->generation();
+  spot->held = 1;
+}
+
+// Whether the row still holds what its kept read gave (see above).
+bool spotholds(tqdbase* db, tqslot* dir, tqtrans* tr, crbtype* row) {
+  const tqdbase::dirspot* spot = spotof(db, row);
+  if (!spot || !spot->held || !plainread(tr) || tr->geterr()) return false;
+  if (row->getslot() != dir || !row->datavalid() || !row->hasrecord() || row->isaltered() ||
+      !samepos(row->currpos(), spot->at))
+    return false;
+  // A journal this process still has to play back is played back by the
+  // read: that changes the generation.
+  if (!db->settle(tr) || db->generation() != spot->generation || db->manager()->changes() != spot->changes)
+    return false;
+  uint32_t count = 0;
+  if (db->ismultiuser() && dir != db->hislot && db->otherswrote(count)) return false;
+  short n = 0;
+  for (crbind* e = row->indexes(); e; e = e->next, ++n)
+    if (n >= spot->keys || e != spot->key[n] || std::memcmp(e->key, spot->bytes[n], sizeof spot->bytes[n]) != 0)
+      return false;
+  return n == spot->keys;
+}
+
+// A find through a directory row that keeps what it read (keepspot).
+int16_t dirfind(tqslot* dir, fpmode mode, tqtrans* tr, crbtype* row, int32_t index) {
+  const int16_t r = dir->find(mode, tr, row, index, 1, nullptr, 0);
+  keepspot(dir->dbase(), row, r == 0 || r == tqindex::kExact, tr);
+  return r;
+}
+
 // Positions a directory row on the record whose sequence value is number,
 // through a sequence index of the directory; true when it is there.
 bool seqfind(tqslot* dir, tqtrans* tr, crbtype* row, int32_t index, int32_t number) {
   if (!dir || !row || number <= 0) return false;
-  uchar key[4];
+  tqdbase* db = dir->dbase();
+  crbind* ib = tqslot::keybuffer(row, index);
+  if (!ib) return false;
+  tqindex* idx = ib->index;
+  // The search key as the find makes it from the number's four bytes.
+  uchar key[tqindex::kMaxKey] = {};
   ctoxlongC(number, key);
-  const int16_t r = dir->find(4, tr, row, index, 1, key, 4);
-  return r == tqindex::kExact && row->getsfval(-1) == number;
+  const short keylen = idx->keylen();
+  if (keylen >= 1 && keylen <= crbind::kKeyMax && spotholds(db, dir, tr, row)) {
+    // The find's own search: an error it meets is the find's answer.
+    filptr rec;
+    uchar exact = 0;
+    if (!idx->findind(tr, key, rec, exact, 0, 0)) return false;
+    if (exact && rec.offset != tqindex::kChildOffset && samepos(rec, row->currpos()) &&
+        std::memcmp(ib->key, key, static_cast<size_t>(keylen)) == 0)
+      return row->getsfval(-1) == number;
+  }
+  const int16_t r = dir->find(4, tr, row, ib, 1, key, 4);
+  const bool found = r == tqindex::kExact && row->getsfval(-1) == number;
+  keepspot(db, row, found, tr);
+  return found;
 }
 
 // Whether two names have the same first characters that the name index
@@ -718,7 +808,7 @@ tqslot* tqdbase::getslot(tqtrans* tr, strxxx& name, uchar lookinfile, uchar igno
   if (!lookinfile || !hsslot || !hscrb) return nullptr;
   hscrb->recset(0);
   puttext(hscrb, kHS2, name);
-  int16_t r = hsslot->find(4, tr, hscrb, kSlotIdxName, 1, nullptr, 0);
+  int16_t r = dirfind(hsslot, 4, tr, hscrb, kSlotIdxName);
   // The name index holds the first characters of the names without regard
   // to case: every record whose name could match lies in the run of
   // entries from the position found on that have the same key.
@@ -729,7 +819,7 @@ tqslot* tqdbase::getslot(tqtrans* tr, strxxx& name, uchar lookinfile, uchar igno
     gettext(hscrb, kHS2, found);
     if (found.compare(name, ignorecase) == 0) return getslot(tr, hscrb->currpos(), 0);
     if (!sameprefix(found, name)) break;
-    r = hsslot->find(2, tr, hscrb, kSlotIdxName, 1, nullptr, 0);
+    r = dirfind(hsslot, 2, tr, hscrb, kSlotIdxName);
   }
   return nullptr;
 }
@@ -741,7 +831,7 @@ bool tqdbase::findslot(tqtrans* tr, const str255& name, int32_t& number) {
   keeperr keep(tr);
   hscrb->recset(0);
   puttext(hscrb, kHS2, name);
-  int16_t r = hsslot->find(4, tr, hscrb, kSlotIdxName, 1, nullptr, 0);
+  int16_t r = dirfind(hsslot, 4, tr, hscrb, kSlotIdxName);
   walkseen seen;
   for (int32_t steps = 0; (r == 0 || r == tqindex::kExact) && steps < kMaxWalk; ++steps) {
     if (seen.again(hscrb->currpos())) break;
@@ -752,7 +842,7 @@ bool tqdbase::findslot(tqtrans* tr, const str255& name, int32_t& number) {
       return number > 0;
     }
     if (!sameprefix(found, name)) break;
-    r = hsslot->find(2, tr, hscrb, kSlotIdxName, 1, nullptr, 0);
+    r = dirfind(hsslot, 2, tr, hscrb, kSlotIdxName);
   }
   return false;
 }
@@ -769,12 +859,12 @@ bool tqdbase::nextslot(tqtrans* tr, int32_t& number) {
   int16_t r;
   if (from == 0) {
     nextslotrepeat = 0;
-    r = hsslot->find(0, tr, hscrb, kSlotIdxSeq, 1, nullptr, 0);
+    r = dirfind(hsslot, 0, tr, hscrb, kSlotIdxSeq);
   } else if (!seqfind(hsslot, tr, hscrb, kSlotIdxSeq, from)) {
     nextslotrepeat = 0;
     return false;
   } else {
-    r = hsslot->find(2, tr, hscrb, kSlotIdxSeq, 1, nullptr, 0);
+    r = dirfind(hsslot, 2, tr, hscrb, kSlotIdxSeq);
   }
   if (r != 0) {
     nextslotrepeat = 0;
@@ -855,7 +945,7 @@ void tqdbase::getslotinfo(tqtrans* tr, int32_t number, str255& name, int32_t& fi
   if (!hislot || !hicrb) return;
   hicrb->recset(0);
   hicrb->setlong(kHI2, number);
-  int16_t r = hislot->find(4, tr, hicrb, kIndexIdxSlot, 1, nullptr, 0);
+  int16_t r = dirfind(hislot, 4, tr, hicrb, kIndexIdxSlot);
   walkseen seen;
   for (int32_t steps = 0; (r == 0 || r == tqindex::kExact) && hicrb->getlong(kHI2) == number && steps < kMaxWalk;
        ++steps) {
@@ -868,7 +958,7 @@ void tqdbase::getslotinfo(tqtrans* tr, int32_t number, str255& name, int32_t& fi
     } else if (blocks >= 0) {
       blocks += count;
     }
-    r = hislot->find(2, tr, hicrb, kIndexIdxSlot, 1, nullptr, 0);
+    r = dirfind(hislot, 2, tr, hicrb, kIndexIdxSlot);
   }
 }
 

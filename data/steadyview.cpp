@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "core/data/crbtype.h"
 #include "data/dbase.h"
 #include "data/dfengine.h"
 
@@ -41,6 +42,7 @@ bool steadyview::take(tqtrans* tr, tqdbase* db) {
     mHeld = true;
     return true;
   }
+  mFor = tr;
   mOwn = new (std::nothrow) tqtrans(db->manager(), tr ? tr->client() : nullptr, tr ? tr->stack() : nullptr, nullptr);
   if (!mOwn) {
     if (tr) tr->seterr(kErrDmNoMemory, 0);
@@ -59,6 +61,13 @@ bool steadyview::take(tqtrans* tr, tqdbase* db) {
 void steadyview::release() {
   if (mOwn) {
     mOwn->finish(0, 0, 0);
+    // Under the lock the directories read their records again in this
+    // view's transaction, which their rows then keep as theirs: they are
+    // given back the transaction the view was taken for, so that no row
+    // reads a value stored apart through a transaction that is gone.
+    if (mDb)
+      for (crbtype* row : {mDb->hscrb, mDb->hicrb})
+        if (row && row->gettrans() == mOwn) row->settrans(mFor);
     delete mOwn;
     mOwn = nullptr;
   }

@@ -55,6 +55,7 @@ class steadyview {
  private:
   tqdbase* mDb = nullptr;
   tqtrans* mOwn = nullptr;
+  tqtrans* mFor = nullptr;  // the transaction mOwn was taken for
   bool mHeld = false;
 };
 

@@ -142,13 +142,13 @@ bool tqindex::headerusable() const {
   return true;
 }
 
-bool tqindex::readindex(tqtrans* trans) {
+bool tqindex::readindex(tqtrans* trans, uchar held) {
   tqdbase* db = dbase();
   if (!db || !db->hicrb || !db->hislot) {
     trans->seterr(kErrBroken, 1);
     return false;
   }
-  const int16_t r = db->hislot->readdirrec(trans, db->hicrb, mDirrec);
+  const int16_t r = held ? 0 : db->hislot->readdirrec(trans, db->hicrb, mDirrec);
   if (r != 0) {
     trans->seterr(r, 1);
     return false;

@@ -91,8 +91,10 @@ class tqindex {
   tqindex& operator=(const tqindex&) = delete;
 
   // Reads the header and the key definition from the directory record;
-  // false with the error recorded in the transaction.
-  bool readindex(tqtrans* trans);
+  // false with the error recorded in the transaction. With held, the index
+  // directory's row was just read on that record (a walk of the directory
+  // stands on it) and is taken as it is instead of being read again.
+  bool readindex(tqtrans* trans, uchar held = 0);
   // Writes the header (and the definition when it changed) back; false with
   // the error recorded.
   bool saveindex(tqtrans* trans);

@@ -125,7 +125,7 @@ void tqslot::delcrb(crbtype* row) {
   row->slotprev() = nullptr;
 }
 
-bool tqslot::addindex(tqtrans* tr, tqindex*& index, int32_t number, filptr record) {
+bool tqslot::addindex(tqtrans* tr, tqindex*& index, int32_t number, filptr record, uchar held) {
   uchar ok = 0;
   index = new (std::nothrow) tqindex(tr, this, number, record, ok);
   if (!index) {
@@ -141,7 +141,7 @@ bool tqslot::addindex(tqtrans* tr, tqindex*& index, int32_t number, filptr recor
     last->next() = index;
     index->prev() = last;
   }
-  if (mDb && mDb->hislot && mDb->hicrb && !index->readindex(tr)) {
+  if (mDb && mDb->hislot && mDb->hicrb && !index->readindex(tr, held)) {
     delindex(index);
     index = nullptr;
     return false;
@@ -262,9 +262,15 @@ bool tqslot::readindexes(tqtrans* tr, uchar wait) {
       const int32_t number = row->getlong(kHI1);
       tqindex* ix = mIndexes;
       while (ix && ix->number() != number) ix = ix->next();
+      // The find has just read the row on this record: the header is taken
+      // from it without a second read of the same record. An object that
+      // knows its record elsewhere (a damaged directory) reads its own.
+      const filptr at = row->currpos();
       if (ix) {
-        if (!ix->readindex(tr)) return false;
-      } else if (!addindex(tr, ix, number, row->currpos())) {
+        const filptr own = ix->dirrec();
+        const uchar held = own.segment == at.segment && own.block == at.block && own.offset == at.offset ? 1 : 0;
+        if (!ix->readindex(tr, held)) return false;
+      } else if (!addindex(tr, ix, number, at, 1)) {
         return false;
       }
       r = hi->find(2, tr, row, byslot, wait, nullptr, 0);
@@ -618,14 +624,18 @@ int16_t tqslot::find(fpmode mode, tqtrans* tr, crbtype* row, crbind* key, uchar 
   return key->index->findrec(mode, tr, row, key, wait, keybytes, keylen, 0);
 }
 
-int16_t tqslot::find(fpmode mode, tqtrans* tr, crbtype* row, int32_t indexno, uchar wait, uchar* keybytes,
-                     short keylen) {
-  crbind* hit = nullptr;
-  for (crbind* ib = row->indexes(); ib && !hit; ib = ib->next) {
+crbind* tqslot::keybuffer(crbtype* row, int32_t indexno) {
+  for (crbind* ib = row ? row->indexes() : nullptr; ib; ib = ib->next) {
     if (!ib->index) continue;
     if (indexno >= 1 && indexno <= 13 ? ib->index->firstfield() == -indexno : ib->index->number() == indexno)
-      hit = ib;
+      return ib;
   }
+  return nullptr;
+}
+
+int16_t tqslot::find(fpmode mode, tqtrans* tr, crbtype* row, int32_t indexno, uchar wait, uchar* keybytes,
+                     short keylen) {
+  crbind* hit = keybuffer(row, indexno);
   if (!hit) return kErrNoKeyBuffer;
   return find(mode, tr, row, hit, wait, keybytes, keylen);
 }

@@ -176,8 +176,10 @@ class tqslot final : public crbslot {
   void delcrb(crbtype* row) override;
   // Makes the index object for an index number and its directory record,
   // appends it and (when the data file has an index directory) reads its
-  // header; false when the read fails (the object is removed again).
-  bool addindex(tqtrans* tr, tqindex*& index, int32_t number, filptr record);
+  // header; false when the read fails (the object is removed again). With
+  // held, the index directory's row stands on record, just read, and the
+  // header is taken from it as it is.
+  bool addindex(tqtrans* tr, tqindex*& index, int32_t number, filptr record, uchar held = 0);
   // Takes an index object out of the list and deletes it; true.
   bool delindex(tqindex* index);
   // Takes every row buffer's key buffer of an index away.
@@ -266,6 +268,10 @@ class tqslot final : public crbslot {
   void checkdval(tqtrans* tr, crbtype* row, uchar ptronly) override;
   // A find through an index (a key buffer, or an index number).
   int16_t find(fpmode mode, tqtrans* tr, crbtype* row, crbind* key, uchar wait, uchar* keybytes, short keylen);
+  // The row's key buffer that a find by index number goes through: 1 to 13
+  // name the index by its first key field (-indexno), others by number.
+  // Null when the row has none.
+  static crbind* keybuffer(crbtype* row, int32_t indexno);
   int16_t find(fpmode mode, tqtrans* tr, crbtype* row, int32_t indexno, uchar wait, uchar* keybytes,
                short keylen);
 

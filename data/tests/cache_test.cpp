@@ -1,6 +1,8 @@
 // The block cache: replacement, read ahead, ownership by transactions,
 // staleness, range reads, the order of writing and failed writes.
 
+#include <functional>
+
 #include "data/tests/store_fixture.h"
 
 namespace {
@@ -281,6 +283,81 @@ TEST_F(BlockCache, ABlockWhoseWriteFailedIsThrownAwayWhenTheTransactionEnds) {
   tr->clearerr();
   EXPECT_EQ(tagof(db, tr.get(), 4), 4);
   tr->finish(0, 0, 0);
+  man->deldbase(db, 0);
+}
+
+// The change count tells a reader that kept what it read whether every
+// cached block still holds what it held: a block marked changed, or a
+// changed block dropped, marked clean or read again unwritten, raises it;
+// reads and a block written out leave it.
+TEST_F(BlockCache, TheChangeCountRisesWheneverACachedBlockMayHoldOtherBytes) {
+  tqdbase* db = sized("count.df1", 10);
+  auto tr = trans();
+  auto change = [&](int32_t block) {
+    void* d = nullptr;
+    EXPECT_TRUE(man->read(tr.get(), db, 1, block, d, 0));
+    if (d) ctoxlongC(500 + block, static_cast<uchar*>(d));
+    if (d) man->writeblk(d);
+    return d;
+  };
+  const struct {
+    const char* what;
+    bool rises;
+    std::function<void()> run;
+  } steps[] = {
+      {"a read", false, [&] { EXPECT_EQ(tagof(db, tr.get(), 2), 2); }},
+      {"the same read again", false, [&] { EXPECT_EQ(tagof(db, tr.get(), 2), 2); }},
+      {"a block changed", true, [&] { change(3); }},
+      {"the change written out", false, [&] { EXPECT_TRUE(man->twriteblk(nullptr)); }},
+      {"a changed block marked clean", true, [&] { man->nowriteblk(change(4)); }},
+      {"a changed block thrown away with its transaction", true,
+       [&] {
+         ASSERT_EQ(tr->start(1), 0);
+         change(5);
+         const uint32_t changed = man->changes();
+         tr->seterr(kErrDiskFull, 1);
+         tr->finish(1, 0, 0);
+         EXPECT_NE(man->changes(), changed);
+         EXPECT_EQ(tagof(db, tr.get(), 5), 5);
+       }},
+      {"a changed block whose write failed, read again", true,
+       [&] {
+         change(6);
+         qfile::setfault({1, 0, -1, kErrDiskFull});
+         EXPECT_FALSE(man->twriteblk(nullptr));
+         qfile::clearfault();
+         const uint32_t failed = man->changes();
+         EXPECT_EQ(tagof(db, tr.get(), 6), 6);
+         EXPECT_NE(man->changes(), failed);
+       }},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    const uint32_t before = man->changes();
+    s.run();
+    EXPECT_EQ(man->changes() != before, s.rises);
+  }
+  tr->finish(0, 0, 0);
+  man->deldbase(db, 0);
+}
+
+// Whether another user wrote is asked without acting on it: the cached
+// blocks stay current until the cache is made stale.
+TEST_F(BlockCache, AskingWhetherAnotherUserWroteChangesNothing) {
+  ASSERT_EQ(create("asked.df1"), 0);
+  tqdbase* db = open("asked.df1", 1);
+  const int32_t generation = db->generation();
+  uint32_t count = 0;
+  EXPECT_FALSE(db->otherswrote(count));
+  pokelong("asked.df1", kHdrWriteCount, static_cast<int32_t>(db->writecount() + 3));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(db->otherswrote(count));
+    EXPECT_EQ(count, db->writecount() + 3);
+    EXPECT_EQ(db->generation(), generation);
+  }
+  EXPECT_TRUE(db->invalblks());
+  EXPECT_NE(db->generation(), generation);
+  EXPECT_FALSE(db->otherswrote(count));
   man->deldbase(db, 0);
 }
 

@@ -499,6 +499,131 @@ TEST_F(DirTest, SlotInfoDescribesTheSlot) {
   delete def;
 }
 
+// A question about a slot finds its directory record, and a walk finds the
+// record it stands on again before each step; a find that would end where
+// the row already stands is not made again. The walk and every question
+// between its steps answer as on a row that was never left there.
+TEST_F(DirTest, QuestionsBetweenTheStepsOfAWalkLeaveTheWalkAsItWas) {
+  fresh();
+  ASSERT_NE(make("customers", customersdef()), nullptr);
+  ASSERT_NE(make("orders", ordersdef()), nullptr);
+  ASSERT_NE(make("notes", customersdef()), nullptr);
+  const std::map<int32_t, std::string> names{{257, ""}, {258, ""}, {513, "customers"}, {514, "orders"},
+                                             {515, "notes"}};
+  str255 slotdir, indexdir;
+  db->getslotname(tr, 257, slotdir);
+  db->getslotname(tr, 258, indexdir);
+  ASSERT_FALSE(slotdir.empty());
+  ASSERT_FALSE(indexdir.empty());
+  auto nameof = [&](int32_t n) {
+    str255 name;
+    db->getslotname(tr, n, name);
+    return std::string(name.view());
+  };
+  const struct {
+    const char* what;
+    std::function<void(int32_t)> ask;  // asked after the walk reached n
+  } between[] = {
+      {"nothing", [](int32_t) {}},
+      {"the same slot's name twice", [&](int32_t n) {
+         if (n > 258) EXPECT_EQ(nameof(n), names.at(n));
+         if (n > 258) EXPECT_EQ(nameof(n), names.at(n));
+       }},
+      {"the same slot's information", [&](int32_t n) {
+         str255 name;
+         int32_t fields, records, average, maximum, blocks;
+         uchar system, unique;
+         db->getslotinfo(tr, n, name, fields, records, average, maximum, blocks, system, unique);
+         EXPECT_EQ(system, n < 513 ? 1 : 0) << n;
+         if (n > 258) EXPECT_EQ(std::string(name.view()), names.at(n));
+       }},
+      {"the next slot, then this one again", [&](int32_t n) {
+         const auto next = names.upper_bound(n);
+         if (next != names.end() && next->first > 258) EXPECT_EQ(nameof(next->first), next->second);
+         if (n > 258) EXPECT_EQ(nameof(n), names.at(n));
+       }},
+      {"the first slot by name", [&](int32_t) {
+         int32_t number = 0;
+         EXPECT_TRUE(db->findslot(tr, str255("customers", kCsetNative), number));
+         EXPECT_EQ(number, 513);
+       }},
+      {"a slot that does not exist", [&](int32_t) { EXPECT_EQ(nameof(600), ""); }},
+      {"the index names", [&](int32_t) {
+         str255 text;
+         db->getindexname(tr, kFirstUserIndex, text);
+         EXPECT_FALSE(text.empty());
+       }},
+  };
+  for (const auto& b : between) {
+    SCOPED_TRACE(b.what);
+    std::vector<int32_t> got;
+    int32_t n = 0;
+    while (db->nextslot(tr, n) && got.size() < 20) {
+      got.push_back(n);
+      b.ask(n);
+    }
+    EXPECT_EQ(got, (std::vector<int32_t>{257, 258, 513, 514, 515}));
+    EXPECT_EQ(tr->geterr(), 0);
+  }
+}
+
+// What another transaction changed and then threw away is gone for a
+// question asked after it, also when the question before it was about the
+// same slot and saw the change: the session answers what the file holds,
+// as the file opened again does. (A deletion's steps reach the disk one by
+// one, so the slot it deleted stays deleted.)
+TEST_F(DirTest, AQuestionAfterAThrownAwayChangeAnswersWhatTheFileHolds) {
+  auto nameof = [&](int32_t n) {
+    str255 name;
+    db->getslotname(tr, n, name);
+    return std::string(name.view());
+  };
+  auto state = [&] {
+    std::vector<std::string> out;
+    int32_t n = 0;
+    while (db->nextslot(tr, n) && out.size() < 20) out.push_back(std::to_string(n) + " " + nameof(n));
+    out.push_back(nameof(513));
+    out.push_back(nameof(514));
+    return out;
+  };
+  int32_t list[] = {1, 514};
+  const struct {
+    const char* what;
+    std::function<int16_t(tqtrans*)> change;
+    std::string seen513, seen514;  // while the change is open
+    std::string after514;
+  } changes[] = {
+      {"a rename", [&](tqtrans* t) { return db->setslotname(t, 513, str255("clients", kCsetNative)); }, "clients",
+       "orders", "orders"},
+      {"a deletion", [&](tqtrans* t) { return db->deleteslots(t, list); }, "customers", "", ""},
+  };
+  int file = 0;
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    path = folder + "/thrown" + std::to_string(++file) + ".df";
+    fresh();
+    ASSERT_NE(make("customers", customersdef()), nullptr);
+    ASSERT_NE(make("orders", ordersdef()), nullptr);
+    tqtrans other(gman, client, nullptr, nullptr);
+    EXPECT_EQ(nameof(513), "customers");
+    EXPECT_EQ(nameof(514), "orders");
+    ASSERT_EQ(other.start(1), 0);
+    ASSERT_EQ(c.change(&other), 0);
+    EXPECT_EQ(nameof(513), c.seen513);
+    EXPECT_EQ(nameof(514), c.seen514);
+    EXPECT_EQ(nameof(513), c.seen513);
+    other.seterr(kErrSlotMissing, 1);
+    EXPECT_NE(other.finish(1, 0, 0), 0);
+    EXPECT_EQ(nameof(513), "customers");
+    EXPECT_EQ(nameof(514), c.after514);
+    const auto session = state();
+    close();
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(state(), session);
+    close();
+  }
+}
+
 TEST_F(DirTest, IndexNamesListTheirColumns) {
   fresh();
   ASSERT_NE(make("customers", customersdef()), nullptr);

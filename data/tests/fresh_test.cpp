@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/slotdir.h"
+#include "data/steadyview.h"
 #include "data/tests/records_fixture.h"
 #include "platform/qfile.h"
 
@@ -257,6 +258,89 @@ TEST_F(Shared, AFindThroughAHeaderAnotherUserSpoiledAnswersDamage) {
     ASSERT_EQ(tr->finish(1, 0, 0), 0);
   }
   EXPECT_EQ(find(), tqindex::kErrBroken);
+}
+
+// A reader of a shared file asks about a slot again after another user
+// renamed it, then deleted it: each question answers what the file holds
+// then, also right after a question about the same slot that found it as
+// it was.
+TEST_F(Shared, QuestionsAboutASlotSeeAnotherUsersChangeAtOnce) {
+  makefile(3);
+  dfile a;
+  ASSERT_EQ(a.open(path, 1), 0);
+  const int32_t number = a.slot->number();
+  auto nameof = [&] {
+    str255 name;
+    a.db->getslotname(a.tr.get(), number, name);
+    return std::string(name.view());
+  };
+  auto walk = [&] {
+    std::vector<int32_t> got;
+    int32_t n = 0;
+    while (a.db->nextslot(a.tr.get(), n) && got.size() < 20) got.push_back(n);
+    return got;
+  };
+  ASSERT_EQ(walk(), (std::vector<int32_t>{257, 258, number}));
+  // The last question before each change is about the slot itself.
+  ASSERT_EQ(nameof(), "people");
+  ASSERT_EQ(nameof(), "people");
+  const struct {
+    const char* what;
+    std::function<int16_t(dfile&)> change;
+    std::string name;
+    std::vector<int32_t> slots;
+  } changes[] = {
+      {"a rename", [&](dfile& b) { return b.db->setslotname(b.tr.get(), number, str255("persons", kCsetNative)); },
+       "persons", {257, 258, number}},
+      {"a deletion",
+       [&](dfile& b) {
+         int32_t list[] = {1, number};
+         return b.db->deleteslots(b.tr.get(), list);
+       },
+       "", {257, 258}},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    {
+      dfile b;
+      ASSERT_EQ(b.openfile(path, 1), 0);
+      ASSERT_EQ(c.change(b), 0);
+    }
+    EXPECT_EQ(nameof(), c.name);
+    EXPECT_EQ(walk(), c.slots);
+    EXPECT_EQ(nameof(), c.name);
+    EXPECT_EQ(nameof(), c.name);
+    EXPECT_EQ(a.tr->geterr(), 0);
+  }
+}
+
+// A reader that holds no lock holds a shared file still by a transaction of
+// its own; what the directories read again under that lock (their records,
+// their index sets) makes the transaction their rows' own. When the lock
+// goes, so does the transaction: the rows are given back the reader's, and
+// no later read of a value stored apart goes through the one that is gone.
+TEST_F(Shared, DirectoryRowsGetTheReadersTransactionBackWhenItsOwnLockGoes) {
+  makefile(3);
+  dfile a;
+  ASSERT_EQ(a.open(path, 1), 0);
+  tqtrans* reader = a.tr.get();
+  ASSERT_FALSE(reader->started());
+  steadyview view;
+  ASSERT_TRUE(view.take(reader, a.db));
+  tqtrans* own = a.db->lockholder();
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(own, reader);
+  ASSERT_TRUE(a.db->hsslot->readslot(own, 1, 0));
+  ASSERT_TRUE(a.db->hislot->readindexes(own, 0));
+  const auto ownaddress = reinterpret_cast<uintptr_t>(own);
+  for (crbtype* row : {a.db->hscrb, a.db->hicrb}) ASSERT_EQ(reinterpret_cast<uintptr_t>(row->gettrans()), ownaddress);
+  view.release();
+  EXPECT_EQ(a.db->lockholder(), nullptr);
+  for (crbtype* row : {a.db->hscrb, a.db->hicrb}) EXPECT_EQ(row->gettrans(), reader);
+  // The directories answer through them as before.
+  str255 name;
+  a.db->getslotname(reader, a.slot->number(), name);
+  EXPECT_EQ(std::string(name.view()), "people");
 }
 
 // Four processes update shared records (each found by name, locked, changed
