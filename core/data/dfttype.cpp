@@ -3,54 +3,53 @@
 
 #include "core/data/dfttype.h"
 
-namespace {
-
-struct dftinfo {
-  int16_t len;   // fixed length, 0 for length-prefixed bytes
-  ffttype fft;   // the data type the bytes read back as
-};
-
-constexpr dfttype kKnownCodes = 80;
+namespace dftcodes {
 
 // Codes 0 to 79; every code from 80 on has no length and reads as binary.
-constexpr auto kDftTable = [] {
-  struct table {
-    dftinfo e[kKnownCodes];
-  } t{};
-  for (auto& e : t.e) e = {0, kBinary};
-  t.e[dftCharacter] = {0, kCharacter};
-  t.e[dftNational] = {0, kCharacter};
-  t.e[dftNumber] = {8, kNumber};
-  t.e[dftLong] = {4, kInteger};
-  t.e[dftNumber2dp] = {4, kNumber};
-  t.e[dftSequence] = {4, kInteger};
-  t.e[dftByte] = {1, kInteger};
-  t.e[dftDate] = {4, kDate};
-  t.e[dftTime] = {2, kDate};
-  t.e[dftDateTime] = {8, kDate};
-  t.e[dftBoolean] = {1, kBoolean};
-  t.e[dftBinary] = {0, kBinary};
-  t.e[dftPicture] = {0, kPicture};
-  t.e[dftList] = {0, kList};
-  t.e[dftRecordDefinition] = {0, fftRecordDefinition};
-  t.e[dftRowBuffer] = {0, fftRowBuffer};
-  t.e[dftShort] = {2, kInteger};
-  t.e[dftItemref] = {0, kItemref};
-  t.e[dftCalculation] = {2, fftCalculation};
-  t.e[dftConstant] = {2, fftConstant};
-  t.e[dftRow] = {0, kList};
-  t.e[dftObject] = {0, kObject};
-  t.e[dftObjectReference] = {8, fftObjectReference};
-  for (dfttype c = dftOldCharFirst; c <= dftOldCharLast; ++c) t.e[c] = {0, kCharacter};
-  t.e[dftPackedDate1900] = {2, kDate};
-  t.e[dftPackedDate1980] = {2, kDate};
-  t.e[dftOldList] = {0, kList};
-  t.e[dftNumber10] = {10, kNumber};
-  for (dfttype c = dftDecimalFirst; c <= dftDecimalLast; ++c) t.e[c] = {6, kNumber};
-  t.e[dftOffsetFirst] = {4, kInteger};
-  for (dfttype c = dftOffsetFirst + 1; c <= dftOffsetLast; ++c) t.e[c] = {4, kNumber};
-  return t;
-}();
+// Built at compile time, so that it holds before any other constant's
+// initialisation reads it.
+constexpr std::array<info, kKnown> build() {
+  std::array<info, kKnown> e{};
+  for (auto& x : e) x = {0, kBinary};
+  e[dftCharacter] = {0, kCharacter};
+  e[dftNational] = {0, kCharacter};
+  e[dftNumber] = {8, kNumber};
+  e[dftLong] = {4, kInteger};
+  e[dftNumber2dp] = {4, kNumber};
+  e[dftSequence] = {4, kInteger};
+  e[dftByte] = {1, kInteger};
+  e[dftDate] = {4, kDate};
+  e[dftTime] = {2, kDate};
+  e[dftDateTime] = {8, kDate};
+  e[dftBoolean] = {1, kBoolean};
+  e[dftBinary] = {0, kBinary};
+  e[dftPicture] = {0, kPicture};
+  e[dftList] = {0, kList};
+  e[dftRecordDefinition] = {0, fftRecordDefinition};
+  e[dftRowBuffer] = {0, fftRowBuffer};
+  e[dftShort] = {2, kInteger};
+  e[dftItemref] = {0, kItemref};
+  e[dftCalculation] = {2, fftCalculation};
+  e[dftConstant] = {2, fftConstant};
+  e[dftRow] = {0, kList};
+  e[dftObject] = {0, kObject};
+  e[dftObjectReference] = {8, fftObjectReference};
+  for (dfttype c = dftOldCharFirst; c <= dftOldCharLast; ++c) e[c] = {0, kCharacter};
+  e[dftPackedDate1900] = {2, kDate};
+  e[dftPackedDate1980] = {2, kDate};
+  e[dftOldList] = {0, kList};
+  e[dftNumber10] = {10, kNumber};
+  for (dfttype c = dftDecimalFirst; c <= dftDecimalLast; ++c) e[c] = {6, kNumber};
+  e[dftOffsetFirst] = {4, kInteger};
+  for (dfttype c = dftOffsetFirst + 1; c <= dftOffsetLast; ++c) e[c] = {4, kNumber};
+  return e;
+}
+
+}  // namespace dftcodes
+
+const std::array<dftcodes::info, dftcodes::kKnown> dftcodes::table = dftcodes::build();
+
+namespace {
 
 // The older data type codes 0 to 19: the stored type, and whether the low
 // five bits of the subtype (decimal places) are added to it.
@@ -82,10 +81,6 @@ constexpr olddft kOldCodes[20] = {
 };
 
 }  // namespace
-
-int16_t getdftlen(dfttype t) { return t < kKnownCodes ? kDftTable.e[t].len : 0; }
-
-ffttype dfttofft(dfttype t) { return t < kKnownCodes ? kDftTable.e[t].fft : kBinary; }
 
 dfttype ffttodft(ffttype t, short subtype) {
   if (t >= 0 && t < 20) {

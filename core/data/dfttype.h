@@ -8,6 +8,7 @@
 // a 3-bit class there). Codes 32 to 79 come only from the older type codes 0
 // to 19 and serve lengths and key definitions.
 
+#include <array>
 #include <cstdint>
 
 #include "core/value/fldval.h"
@@ -49,10 +50,22 @@ enum : dfttype {
   dftOffsetLast = 79,
 };
 
+namespace dftcodes {
+struct info {
+  int16_t len;  // fixed length, 0 for length-prefixed bytes
+  ffttype fft;  // the data type the bytes read back as
+};
+// Codes from kKnown on have no length and read back as binary.
+constexpr dfttype kKnown = 80;
+// The length and data type of each known code. Record reads look these up
+// for every item, so the lookups below are inline.
+extern const std::array<info, kKnown> table;
+}  // namespace dftcodes
+
 // The fixed byte length of a stored type; 0 when its bytes always carry a
 // length prefix.
-int16_t getdftlen(dfttype t);
+inline int16_t getdftlen(dfttype t) { return t < dftcodes::kKnown ? dftcodes::table[t].len : 0; }
 // The stored type of a data type and subtype (older codes 0 to 19 included).
 dfttype ffttodft(ffttype t, short subtype);
 // The data type a stored type reads back as.
-ffttype dfttofft(dfttype t);
+inline ffttype dfttofft(dfttype t) { return t < dftcodes::kKnown ? dftcodes::table[t].fft : kBinary; }

@@ -289,15 +289,6 @@ void fldval::setdefault(ffttype t, short sub, fdmtype mode) {
   if (mode & 0x02) mKind = fvNull;
 }
 
-void fldval::settocrb(ffttype t, short sub, crbtype* row, short n) {
-  if (mKind > fvUnused) nulldata1();
-  mType = t;
-  mSubtype = static_cast<uchar>(sub);
-  mKind = fvRowField;
-  mInl.rf.row = row;
-  mInl.rf.field = n;
-}
-
 // The object setters share one rule: the same pointer in the same kind only
 // changes the ownership flag; otherwise owned data is released first.
 void fldval::setobjectptr(fvkind kind, ffttype type, void* ptr, uchar own) {

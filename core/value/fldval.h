@@ -465,6 +465,16 @@ class exfldval : public fldval {
 
 inline exfldval& fldval::ext() { return static_cast<exfldval&>(*this); }
 
+// Inline: every field read of a record passes here.
+inline void fldval::settocrb(ffttype t, short sub, crbtype* row, short n) {
+  if (mKind > fvUnused) nulldata1();
+  mType = t;
+  mSubtype = static_cast<uchar>(sub);
+  mKind = fvRowField;
+  mInl.rf.row = row;
+  mInl.rf.field = n;
+}
+
 inline void fldval::takenumber(double x, uchar sub) {
   if (mKind > fvUnused) nulldata1();
   mType = kNumber;
