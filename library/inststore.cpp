@@ -279,8 +279,10 @@ appinst* appinst::makefromdisk(lsttype* list, const uchar* bytes, int32_t length
       std::memcpy(packed.data(), p, static_cast<size_t>(n));
       packed.setused(n);
       if (classlib().unpackclass(lib, packed, temp) == 0 && instclasstype(temp) == kInstObject) {
-        made = new (std::nothrow) objectinst(temp, nullptr, &row);
-        if (made == nullptr) merror();
+        auto* obj = new (std::nothrow) objectinst(temp, nullptr, &row);
+        if (obj == nullptr) merror();
+        obj->runonstoredclass();
+        made = obj;
       }
     }
     packed.alloc(0);

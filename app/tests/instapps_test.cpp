@@ -495,6 +495,17 @@ TEST_F(InstApps, ObjectClassesAndObjectsAnswerTheirOwnAttributes) {
        "set o to $clib.$classes.leaf.$new()\nset out2 to out2*10+o.$bump(3)",
        0,
        23},
+      {"a self-contained object moves onto a copy of another object class through its variable and a "
+       "reference; a class of another type, and an object that is not self-contained, are refused",
+       {{"leaf", "$tag", "Return 5", {}, {}}, {"mid", "$tag", "Return 3", {}, {}}},
+       "set out to $clib.$classes.leaf.$selfcontained.$assign(1)\n"
+       "set o to $clib.$classes.leaf.$new()\nset r to $clib.$classes.leaf.$newref()\n"
+       "set out to o.$tag()*1000+o.$cclass.$assign($clib.$classes.mid)*100+o.$tag()*10+"
+       "o.$cclass.$assign($clib.$classes.Startup_Task)\n"
+       "set out2 to r.$cclass.$assign($clib.$classes.mid)*10+r.$tag()\n"
+       "set out2 to out2*10+p.$cclass.$assign($clib.$classes.mid)",
+       5130,
+       130},
       {"an object made by reference (through $clib) gives a reference to itself",
        {bump, self},
        "set r to $clib.$classes.leaf.$newref()\nset r2 to r.$self()\n"

@@ -101,6 +101,10 @@ class objectinst : public appinst {
   bool referenced() const { return mReferenced != 0; }
   void setreferenced(uchar on) { mReferenced = on; }
   bool selfcontained() const { return mSelfContained != 0; }
+  // An object read from a stored form that carried its class record runs on
+  // the temporary class made from that record: it is self-contained, so
+  // that its own stored form and its copies carry the record again.
+  void runonstoredclass();
   bool poolmember() const { return mPoolMember != 0; }
   bool assigned() const { return mAssigned != 0; }
   objectref* firstref() const { return mFirstRef; }

@@ -22,6 +22,9 @@ namespace {
 // Attribute numbers up to this one are the common ones every item answers
 // itself; class methods never take them.
 constexpr short kLastCommonAnum = 59;
+constexpr short kAttCclass = 20;
+constexpr short kOpAssign = 9;
+constexpr short kOpCanAssign = 10;
 }  // namespace
 
 namespace objectvals {
@@ -47,7 +50,11 @@ void duplicateref(objectinst* inst, fldval& result) {
 }
 
 bool objectattrib(superinst* inst, tqitemref* holder, short a, short b, short c, valpasstype& vp, fldval& result) {
-  if (a <= kLastCommonAnum || inst == nullptr) return false;
+  if (inst == nullptr) return false;
+  // The class of a self-contained object may be assigned through what holds
+  // it as through the object itself; reading it stays the holder's own.
+  if (a == kAttCclass && (b == kOpAssign || b == kOpCanAssign)) return inst->attrib(holder, a, b, c, vp, result);
+  if (a <= kLastCommonAnum) return false;
   return inst->attrib(holder, a, b, c, vp, result) || untaken(inst, holder, a, b, c, vp, result);
 }
 

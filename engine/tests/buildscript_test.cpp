@@ -367,6 +367,21 @@ TEST_F(BuildscriptTest, ALineOfTheCommandWithABadCalculationSaysWhatIsWrong) {
   EXPECT_EQ(k.result, 0) << k.message;
 }
 
+TEST_F(BuildscriptTest, ANumberThatCannotBeReadIsReportedAsOne) {
+  // Past the number range the tokeniser refuses the literal under the code
+  // it shares with text after a name: the message says it is the number.
+  for (const char* line : {"set %a to 1e300", "set %a to 2*1e101+1"}) {
+    SCOPED_TRACE(line);
+    const built b = build(line);
+    EXPECT_EQ(b.result, 1);
+    EXPECT_EQ(b.message, failtext(806, line));
+    EXPECT_NE(b.message.find("number is not valid"), std::string::npos) << b.message;
+    EXPECT_TRUE(b.commands.empty());
+  }
+  // The largest power the range holds is still a number.
+  EXPECT_EQ(build("set %a to 1e100").result, 0);
+}
+
 TEST_F(BuildscriptTest, FailingLinesBecomeCommentsWhenAsked) {
   const built b = build("frobnicate the thing\rset %a to 1", 1);
   ASSERT_EQ(b.result, 0);

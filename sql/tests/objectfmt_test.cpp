@@ -11,6 +11,8 @@
 #include "core/iface/objectinst.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
 #include "library/appstore.h"
 #include "library/tests/instfixture.h"
 #include "sql/objectfmt.h"
@@ -156,6 +158,48 @@ TEST_F(ObjectClass, SelfContainedObjectsHoldACopyOfTheClassUntilTheLastGoes) {
   EXPECT_TRUE(second->selfcontained());
   EXPECT_EQ(second->getfref().cls, copy.cls) << "a duplicate shares the copy";
   EXPECT_EQ(num(valuein(second->getivars(), "n")), 7);
+
+  // Read back from its stored form it runs on the class record it carried
+  // and is still self-contained: stored again (a record saved once more,
+  // a copy of it) it carries the record again rather than the name of the
+  // temporary class, which no later read would find.
+  {
+    // The class record is made a class of the library of the running method.
+    tqcSstack* stack = tqcSstack::getStackForCurrentThread();
+    ASSERT_NE(stack, nullptr);
+    auto* running = new tqcSeqn(leaf, 0, 1);
+    stack->push(running);
+    std::vector<uchar> bytes(static_cast<size_t>(first->getdisklen()));
+    first->todisk(bytes.data());
+    short rerr = 0;
+    objectinst* back =
+        objectinst::makefromdisk(locptype{}, bytes.data(), static_cast<int32_t>(bytes.size()), rerr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->selfcontained());
+    EXPECT_EQ(num(valuein(back->getivars(), "n")), 7);
+    objectinst* copied = objectinst::makeduplicate(back, rerr);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(copied->selfcontained());
+    for (objectinst* inst : {back, copied}) {
+      std::vector<uchar> again(static_cast<size_t>(inst->getdisklen()));
+      inst->todisk(again.data());
+      crbtype row(rerr);
+      ASSERT_TRUE(row.setrec(again.data(), static_cast<int32_t>(again.size()), 0));
+      row.recset(1);
+      fldval cls;
+      row.getfval(1, 127, 255, cls);
+      EXPECT_EQ(cls.gettype(), fftRowBuffer);
+      objectinst* twice =
+          objectinst::makefromdisk(locptype{}, again.data(), static_cast<int32_t>(again.size()), rerr);
+      ASSERT_NE(twice, nullptr) << "the class went with the stored form";
+      EXPECT_EQ(num(valuein(twice->getivars(), "n")), 7);
+      twice->deleteOrReuse();
+    }
+    copied->deleteOrReuse();
+    back->deleteOrReuse();
+    stack->unlink(running);
+    delete running;
+  }
 
   delete first;
   EXPECT_TRUE(instfmt::isheld(copy)) << "the duplicate still runs on it";
