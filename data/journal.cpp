@@ -14,6 +14,11 @@
 #include <new>
 #include <thread>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ZEMRA_FNV_VECTORS 1
+#include <immintrin.h>
+#endif
+
 #include "core/util/encodings.h"
 #include "data/dbase.h"
 #include "data/dfengine.h"
@@ -93,6 +98,68 @@ void tqjournal::fnv4(uint32_t h[4], const uchar* const p[4], std::size_t n) {
   h[3] = d;
 }
 
+#ifdef ZEMRA_FNV_VECTORS
+namespace {
+
+// Eight sums side by side in the lanes of a vector. Sixteen bytes of each
+// run are loaded and turned round (byte j of run k to lane k of vector j) by
+// interleaving, so each step is one exclusive-or and one multiplication of
+// all eight lanes; the bytes past the last sixteen go lane by lane.
+__attribute__((target("avx2"))) void fnv8vectors(uint32_t h[8], const uchar* const p[8], std::size_t n) {
+  constexpr uint32_t kPrime = 16777619u;
+  __m256i sum = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h));
+  const __m256i prime = _mm256_set1_epi32(static_cast<int>(kPrime));
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m128i x[8];
+    for (int k = 0; k < 8; ++k) x[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p[k] + i));
+    // Pairs of runs byte by byte, then fours two bytes at a time, then
+    // eights four at a time: w[m] holds bytes 2m and 2m + 1 of every run.
+    __m128i a[8], b[8], w[8];
+    for (int k = 0; k < 4; ++k) {
+      a[2 * k] = _mm_unpacklo_epi8(x[2 * k], x[2 * k + 1]);
+      a[2 * k + 1] = _mm_unpackhi_epi8(x[2 * k], x[2 * k + 1]);
+    }
+    for (int k = 0; k < 2; ++k)
+      for (int half = 0; half < 2; ++half) {
+        const __m128i lo = a[4 * k + half];
+        const __m128i hi = a[4 * k + 2 + half];
+        b[4 * k + 2 * half] = _mm_unpacklo_epi16(lo, hi);
+        b[4 * k + 2 * half + 1] = _mm_unpackhi_epi16(lo, hi);
+      }
+    for (int q = 0; q < 4; ++q) {
+      w[2 * q] = _mm_unpacklo_epi32(b[q], b[4 + q]);
+      w[2 * q + 1] = _mm_unpackhi_epi32(b[q], b[4 + q]);
+    }
+    for (int m = 0; m < 8; ++m) {
+      sum = _mm256_mullo_epi32(_mm256_xor_si256(sum, _mm256_cvtepu8_epi32(w[m])), prime);
+      sum = _mm256_mullo_epi32(_mm256_xor_si256(sum, _mm256_cvtepu8_epi32(_mm_srli_si128(w[m], 8))), prime);
+    }
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), sum);
+  for (int k = 0; k < 8; ++k)
+    for (std::size_t j = i; j < n; ++j) h[k] = (h[k] ^ p[k][j]) * kPrime;
+}
+
+bool hasvectors() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+}  // namespace
+#endif
+
+void tqjournal::fnv8(uint32_t h[8], const uchar* const p[8], std::size_t n) {
+#ifdef ZEMRA_FNV_VECTORS
+  if (hasvectors()) {
+    fnv8vectors(h, p, n);
+    return;
+  }
+#endif
+  fnv4(h, p, n);
+  fnv4(h + 4, p + 4, n);
+}
+
 namespace {
 
 // The sum of a record begins with the journal's salt and the record's index.
@@ -107,21 +174,30 @@ uint32_t recsum(uint32_t salt, uint32_t index, const uchar* p, std::size_t n) {
   return tqjournal::fnv(recstart(salt, index), p, n);
 }
 
+// Sums the block records from k on, W side by side with sum, while W are
+// left; k moves past those summed.
+template <std::size_t W, typename Sum>
+void sidebyside(uint32_t salt, uint32_t index, uchar* r, std::size_t count, std::size_t& k, Sum sum) {
+  constexpr std::size_t kSummed = kRecHead + kBlockSize;
+  for (; k + W <= count; k += W) {
+    uchar* q[W];
+    uint32_t h[W];
+    for (std::size_t j = 0; j < W; ++j) {
+      q[j] = r + (k + j) * kBlockRec;
+      h[j] = recstart(salt, index + static_cast<uint32_t>(k + j));
+    }
+    sum(h, q, kSummed);
+    for (std::size_t j = 0; j < W; ++j) put32(q[j] + kSummed, h[j]);
+  }
+}
+
 // Puts the sums of count block records, one after the other at r and
 // numbered from index on, after each record's block.
 void blocksums(uint32_t salt, uint32_t index, uchar* r, std::size_t count) {
   constexpr std::size_t kSummed = kRecHead + kBlockSize;
   std::size_t k = 0;
-  for (; k + 4 <= count; k += 4) {
-    uchar* q[4];
-    uint32_t h[4];
-    for (std::size_t j = 0; j < 4; ++j) {
-      q[j] = r + (k + j) * kBlockRec;
-      h[j] = recstart(salt, index + static_cast<uint32_t>(k + j));
-    }
-    tqjournal::fnv4(h, q, kSummed);
-    for (std::size_t j = 0; j < 4; ++j) put32(q[j] + kSummed, h[j]);
-  }
+  sidebyside<8>(salt, index, r, count, k, tqjournal::fnv8);
+  sidebyside<4>(salt, index, r, count, k, tqjournal::fnv4);
   for (; k < count; ++k) {
     uchar* q = r + k * kBlockRec;
     put32(q + kSummed, recsum(salt, index + static_cast<uint32_t>(k), q, kSummed));

@@ -440,16 +440,24 @@ bool tqindex::soundblock(const filptr&, const uchar* d, short n) {
   const uchar form = ptrform();
   keyorder flat;
   const bool plain = mKeydef.plainorder(flat);
-  for (short k = 0; k < n; ++k) {
-    const short off = static_cast<short>(kEntryStart + k * mEntlen);
-    filptr p;
-    ctofptrC(form, d + off + mKeylen, p);
-    if (p.segment < 1 || p.segment > 15 || p.offset < 1) return false;
-    if (k > 0) {
-      const uchar* before = d + off - mEntlen;
-      const int c = plain ? flat.compare(before, d + off) : mKeydef.compare(before, d + off, 0, 0);
-      if (c > 0 || (c == 0 && distinct)) return false;
+  // One pass over the entries: each entry's pointer names a segment and an
+  // offset, and its key lies after the one before it (or equals it where
+  // keys may repeat). A flat key's first item is decoded once, and is the
+  // next entry's before; the later items only when the first are equal.
+  const bool ranked = plain && flat.count > 0;
+  uint64_t before = 0;
+  const uchar* e = d + kEntryStart;
+  for (short k = 0; k < n; ++k, e += mEntlen) {
+    if (!fptrplaced(form, e + mKeylen)) return false;
+    int c = -1;
+    if (ranked) {
+      const uint64_t first = flat.rank(e, 0);
+      if (k > 0) c = first != before ? (before < first ? -1 : 1) : flat.compare(e - mEntlen, e, 1);
+      before = first;
+    } else if (k > 0) {
+      c = plain ? 0 : mKeydef.compare(e - mEntlen, e, 0, 0);
     }
+    if (c > 0 || (c == 0 && distinct)) return false;
   }
   // The rest is zeros: its first byte is, and every byte equals the one
   // before it.
@@ -553,6 +561,9 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
   filptr blk = mRoot;
   keyorder flat;
   const bool plain = mKeydef.plainorder(flat);
+  // A flat search key is decoded once for every entry it meets.
+  uint64_t want[keyorder::kMaxSteps];
+  if (plain) flat.ranks(searchkey, want);
   for (;;) {
     uchar* d = nullptr;
     short n = 0;
@@ -567,7 +578,7 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
     while (low < high) {
       const short mid = static_cast<short>((low + high) / 2);
       const uchar* entry = d + kEntryStart + mid * mEntlen;
-      if ((plain ? flat.compare(entry, searchkey) : mKeydef.compare(entry, searchkey, 0, 0)) < 0)
+      if ((plain ? flat.compare(entry, want) : mKeydef.compare(entry, searchkey, 0, 0)) < 0)
         low = static_cast<short>(mid + 1);
       else
         high = mid;

@@ -860,13 +860,13 @@ bool cdeftype::plainorder(keyorder& out) const {
     const cdefitem& it = items[k];
     keyorder::step& s = out.steps[k];
     s.offset = it.offset;
-    s.descending = it.descending;
+    s.invert = it.descending ? ~uint64_t{0} : 0;
     if (plainlong(it)) {
       s.marker = it.last ? 0 : 1;
-      s.sign = 1;
+      s.flip = 0x80000000u;
     } else if (it.raw && it.len == 4) {
       s.marker = 0;
-      s.sign = 0;
+      s.flip = 0;
     } else {
       return false;
     }

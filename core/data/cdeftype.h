@@ -148,28 +148,42 @@ struct cdefitem {
 struct keyorder {
   struct step {
     short offset = 0;
-    uchar marker = 0;      // the item starts with its null marker
-    uchar sign = 0;        // the four bytes are a signed integer
-    uchar descending = 0;
+    uchar marker = 0;     // the item starts with its null marker
+    uint32_t flip = 0;    // the sign bit for a signed integer, else 0
+    uint64_t invert = 0;  // every bit for a descending item, else 0
   };
+  static constexpr short kMaxSteps = 9;
   short count = 0;
-  step steps[9];
+  step steps[kMaxSteps];
 
-  int16_t compare(const uchar* a, const uchar* b) const {
+  // Item k of a key as one number whose unsigned order is the item's order:
+  // the marker above the value (a null sorts first), a signed value moved
+  // up by its sign bit, a descending item turned round. A key decoded once
+  // is compared with many this way.
+  uint64_t rank(const uchar* key, short k) const {
+    const step& s = steps[k];
+    const uchar* x = key + s.offset;
+    const uint64_t marker = s.marker ? uint64_t{x[0]} << 32 : 0;
+    const uint32_t value = static_cast<uint32_t>(xlongat(x + s.marker)) ^ s.flip;
+    return (marker | value) ^ s.invert;
+  }
+  // The order of two keys from item from on.
+  int16_t compare(const uchar* a, const uchar* b, short from = 0) const {
+    for (short k = from; k < count; ++k) {
+      const uint64_t x = rank(a, k);
+      const uint64_t y = rank(b, k);
+      if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
+  }
+  // A key decoded into the ranks of its items, and its order against it.
+  void ranks(const uchar* key, uint64_t* out) const {
+    for (short k = 0; k < count; ++k) out[k] = rank(key, k);
+  }
+  int16_t compare(const uchar* a, const uint64_t* b) const {
     for (short k = 0; k < count; ++k) {
-      const step& s = steps[k];
-      const uchar* x = a + s.offset;
-      const uchar* y = b + s.offset;
-      int16_t r = 0;
-      if (s.marker && x[0] != y[0]) {
-        r = x[0] < y[0] ? -1 : 1;
-      } else {
-        const uint32_t flip = s.sign ? 0x80000000u : 0u;
-        const uint32_t u = static_cast<uint32_t>(xlongat(x + s.marker)) ^ flip;
-        const uint32_t v = static_cast<uint32_t>(xlongat(y + s.marker)) ^ flip;
-        if (u != v) r = u < v ? -1 : 1;
-      }
-      if (r) return s.descending ? static_cast<int16_t>(-r) : r;
+      const uint64_t x = rank(a, k);
+      if (x != b[k]) return x < b[k] ? -1 : 1;
     }
     return 0;
   }

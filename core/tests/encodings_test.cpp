@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "core/util/encodings.h"
@@ -179,6 +180,20 @@ TEST(Encodings, FilePointerFieldsKeepOnlyTheirWidth) {
     EXPECT_EQ(back.offset, 0xFF);
     EXPECT_EQ(back.block, 0x7FFFF);
   }
+}
+
+TEST(Encodings, APlacedFilePointerIsOneWhoseDecodedSegmentAndOffsetAreSet) {
+  // The segment and offset bits lie in bytes 2 and 3 in both layouts: every
+  // pair of them, under block bytes of none, all and some bits set.
+  for (uchar wide : {uchar{1}, uchar{0}})
+    for (const auto& [b0, b1] : {std::pair<uchar, uchar>{0, 0}, {0xFF, 0xFF}, {0x12, 0x80}})
+      for (int hi = 0; hi < 0x10000; ++hi) {
+        const uchar buf[4] = {b0, b1, static_cast<uchar>(hi >> 8), static_cast<uchar>(hi)};
+        filptr f;
+        ctofptrC(wide, buf, f);
+        const bool placed = f.segment >= 1 && f.segment <= 15 && f.offset >= 1;
+        ASSERT_EQ(fptrplaced(wide, buf), placed) << "wide " << int(wide) << " bytes 2-3 " << hi << " block " << f.block;
+      }
 }
 
 TEST(Encodings, SwapReversesTheBytes) {

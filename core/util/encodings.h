@@ -113,6 +113,17 @@ inline void ctofptrC(uchar wide, const uchar* p, filptr& f) {
   f.offset = static_cast<short>(w >> 16 & kOffsetMask);
   f.segment = static_cast<short>(w >> 25 & kSegmentMask);
 }
+// Whether the 4 bytes at p, as ctofptrC reads them, name a segment and an
+// offset (neither 0), told from the bits that hold them without decoding the
+// pointer: an index check asks it of every entry of a block.
+inline bool fptrplaced(uchar wide, const uchar* p) {
+  const uint32_t w = uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+  // Wide: the segment is the low 4 bits of byte 3, the offset byte 2 and the
+  // top bit of byte 3. Narrow: the segment is bits 25 to 28, the offset 16 to 24.
+  const uint32_t segment = wide ? 0x0F000000u : 0x1E000000u;
+  const uint32_t offset = wide ? 0x80FF0000u : 0x01FF0000u;
+  return (w & segment) != 0 && (w & offset) != 0;
+}
 // Each field keeps only its width (segment 4 bits, offset 9, block 19).
 void cfmfptr(uchar wide, const filptr& f, xfilptr& x);
 // Writes the 4 bytes at the address p holds (p itself is not moved).

@@ -809,25 +809,39 @@ TEST(JournalSum, IsFnv1aOverEveryLengthAndStart) {
   }
 }
 
-// Four sums side by side are each the sum of its own bytes: lanes that
-// start apart, from different sums, over every length past a block record.
-TEST(JournalSum, FourSideBySideAreEachTheirOwnSum) {
-  std::mt19937 rng(4);
-  std::vector<uchar> buf(4 * (kBlockSize + 64));
+// Sums side by side (W of them, by sum) are each the sum of its own bytes:
+// lanes that start apart at starts, from different sums, over every length
+// past a block record.
+template <std::size_t W, typename Sum>
+void expectlanes(uint32_t seed, const std::size_t (&starts)[W], Sum sum) {
+  std::mt19937 rng(seed);
+  std::vector<uchar> buf(W * (kBlockSize + 64));
   for (uchar& c : buf) c = static_cast<uchar>(rng());
-  const std::size_t starts[4] = {0, kBlockSize + 21, 2 * kBlockSize + 64, 3 * kBlockSize + 101};
   for (std::size_t n = 0; n <= static_cast<std::size_t>(kBlockSize) + 20; ++n) {
-    uint32_t h[4];
-    const uchar* p[4];
-    uint32_t want[4];
-    for (int k = 0; k < 4; ++k) {
+    uint32_t h[W];
+    const uchar* p[W];
+    uint32_t want[W];
+    for (std::size_t k = 0; k < W; ++k) {
       h[k] = k == 0 ? 2166136261u : static_cast<uint32_t>(rng());
       p[k] = buf.data() + starts[k];
       want[k] = tqjournal::fnv(h[k], p[k], n);
     }
-    tqjournal::fnv4(h, p, n);
-    for (int k = 0; k < 4; ++k) ASSERT_EQ(h[k], want[k]) << "lane " << k << ", length " << n;
+    sum(h, p, n);
+    for (std::size_t k = 0; k < W; ++k) ASSERT_EQ(h[k], want[k]) << "lane " << k << ", length " << n;
   }
+}
+
+TEST(JournalSum, FourSideBySideAreEachTheirOwnSum) {
+  const std::size_t starts[4] = {0, kBlockSize + 21, 2 * kBlockSize + 64, 3 * kBlockSize + 101};
+  expectlanes<4>(4, starts, tqjournal::fnv4);
+}
+
+// Eight likewise, over lengths below, at and past the sixteen bytes a
+// vector step takes.
+TEST(JournalSum, EightSideBySideAreEachTheirOwnSum) {
+  std::size_t starts[8];
+  for (std::size_t k = 0; k < 8; ++k) starts[k] = k * (kBlockSize + 64) + k * 7 % 13;
+  expectlanes<8>(8, starts, tqjournal::fnv8);
 }
 
 struct seamcase {
