@@ -562,3 +562,36 @@ TEST_F(InstApps, SelfContainedObjectsRunOnACopyOfTheirClass) {
 }
 
 }  // namespace
+
+namespace {
+
+// A self-contained object reads its class's header through the copy it
+// runs on; a duplicate of it shares that copy, which stays while the
+// duplicate lives on after its source is deleted.
+TEST_F(InstApps, SelfContainedObjectsShareTheirCopyWithDuplicates) {
+  const std::vector<std::pair<const char*, ffttype>> refs{{"r", fftObjectReference}, {"r2", fftObjectReference}};
+  const methoddef data{"base", "$data", "Return $thisinst.$editordata", {}, {}};
+  const methoddef own{"mid", "$own", "Return $thisinst.$selfcontained", {}, {}};
+  const methoddef bump{"base", "$bump", "set total to total+pa\nReturn total", {"pa"}, {}};
+  const libcase cases[] = {
+      {"the class's editor data through the copy",
+       {data, own},
+       "set out to $clib.$classes.leaf.$editordata.$assign(7)\n"
+       "set out to $clib.$classes.leaf.$selfcontained.$assign(1)\n"
+       "set r to $clib.$classes.leaf.$newref()\n"
+       "set out to r.$data()*10+r.$own()",
+       71,
+       0},
+      {"a duplicate outlives its source on the shared copy",
+       {bump, own},
+       "set out to $clib.$classes.leaf.$selfcontained.$assign(1)\n"
+       "set r to $clib.$classes.leaf.$newref()\nset out to r.$bump(4)\n"
+       "set r2 to r.$duplicateref()\nset out to r2.$bump(1)*10+r2.$own()\n"
+       "set out2 to r.$deleteref()\nset out2 to r2.$bump(1)",
+       51,
+       6},
+  };
+  runcases("owncopy", cases, refs);
+}
+
+}  // namespace

@@ -64,6 +64,9 @@ bool untaken(superinst* inst, tqitemref* holder, short a, short b, short c, valp
   // the name is what a message no method takes is, and reports itself so.
   str255 name;
   attnums::getanumtext(a, name);
+  // A number without a name makes no message: the holder's copy, which the
+  // message would own, is not made for it.
+  if (name.empty()) return false;
   std::unique_ptr<tqitemref> message(dmrMakeCustomatt(holder->dup(nullptr), name.chars(), name.len()));
   return message != nullptr && message->value(0, 0, 0, vp, result);
 }
