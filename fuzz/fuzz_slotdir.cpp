@@ -241,6 +241,19 @@ void rereaddirectories(tqdbase* db) {
   tr.finish(1, 0, 0);
 }
 
+// Whether a directory row lacks the key buffer of one of its slot's
+// indexes.
+bool keysdropped(tqdbase* db) {
+  for (tqslot* slot : {db->hsslot, db->hislot})
+    for (crbtype* row = slot ? slot->crbs() : nullptr; row; row = row->slotnext())
+      for (tqindex* ix = slot->indexes(); ix; ix = ix->next()) {
+        bool held = false;
+        for (crbind* ib = row->indexes(); ib && !held; ib = ib->next) held = ib->index == ix;
+        if (!held) return true;
+      }
+  return false;
+}
+
 void ask(tqdbase* db, uint8_t q, uint8_t change) {
   tqtrans tr(gman, gClient, nullptr, nullptr);
   if (q != kIndexNames && q != kCanDelete) {
@@ -335,9 +348,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What the questions found late (an index header read anew that took a
   // directory row's key buffer away, say) would stay for the next input
   // until its own bytes are read, and bytes that stop that read early would
-  // find it: the directories read the sound bytes again. A journal left to
-  // play back would come first: that file is opened again below.
-  if (late && !db->journalhot() && db->hsslot && db->hislot) {
+  // find it: the directories read the sound bytes again. So too after an
+  // input whose own bytes took a key buffer away (an index refused, or one
+  // with keys longer than a buffer): only a whole read of the index set
+  // gives the buffers back, and the next input's read of its index sets
+  // may stop before that index, which then stays refused and its rows read
+  // and change records without its key (the data manager's own reads of a
+  // slot forget the slot's read when its index set fails; this target asks
+  // for the index sets itself and goes on). A journal left to play back
+  // would come first: that file is opened again below.
+  if ((late || keysdropped(db)) && !db->journalhot() && db->hsslot && db->hislot) {
     if (!rewritekept(db, image.assign(gKeptImage))) return 0;
     rereaddirectories(db);
   }
