@@ -615,7 +615,9 @@ TEST_F(BlockCache, TheDirtyBlocksPassedMoveToTheFrontInTheirOrder) {
   // Every entry once each way, every link matched by its partner.
   int32_t forward = 0, backward = 0;
   for (blktype* x = man->mostrecent(); x; x = x->unext, ++forward)
-    if (x->unext) ASSERT_EQ(x->unext->uprev, x);
+    if (x->unext) {
+      ASSERT_EQ(x->unext->uprev, x);
+    }
   for (blktype* x = man->leastrecent(); x; x = x->uprev) ++backward;
   EXPECT_EQ(forward, man->blockcount());
   EXPECT_EQ(backward, man->blockcount());

@@ -526,8 +526,12 @@ TEST_F(DirTest, QuestionsBetweenTheStepsOfAWalkLeaveTheWalkAsItWas) {
   } between[] = {
       {"nothing", [](int32_t) {}},
       {"the same slot's name twice", [&](int32_t n) {
-         if (n > 258) EXPECT_EQ(nameof(n), names.at(n));
-         if (n > 258) EXPECT_EQ(nameof(n), names.at(n));
+         if (n > 258) {
+           EXPECT_EQ(nameof(n), names.at(n));
+         }
+         if (n > 258) {
+           EXPECT_EQ(nameof(n), names.at(n));
+         }
        }},
       {"the same slot's information", [&](int32_t n) {
          str255 name;
@@ -535,12 +539,18 @@ TEST_F(DirTest, QuestionsBetweenTheStepsOfAWalkLeaveTheWalkAsItWas) {
          uchar system, unique;
          db->getslotinfo(tr, n, name, fields, records, average, maximum, blocks, system, unique);
          EXPECT_EQ(system, n < 513 ? 1 : 0) << n;
-         if (n > 258) EXPECT_EQ(std::string(name.view()), names.at(n));
+         if (n > 258) {
+           EXPECT_EQ(std::string(name.view()), names.at(n));
+         }
        }},
       {"the next slot, then this one again", [&](int32_t n) {
          const auto next = names.upper_bound(n);
-         if (next != names.end() && next->first > 258) EXPECT_EQ(nameof(next->first), next->second);
-         if (n > 258) EXPECT_EQ(nameof(n), names.at(n));
+         if (next != names.end() && next->first > 258) {
+           EXPECT_EQ(nameof(next->first), next->second);
+         }
+         if (n > 258) {
+           EXPECT_EQ(nameof(n), names.at(n));
+         }
        }},
       {"the first slot by name", [&](int32_t) {
          int32_t number = 0;
