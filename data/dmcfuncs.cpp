@@ -243,9 +243,9 @@ short dmcPreptrans(uchar wait) {
   return t ? t->prepare(wait) : 0;
 }
 
-short dmcPreptrans(fldfnxn& ref, uchar wait) {
+short dmcPreptrans(fldfnxn& ref, uchar wait, uchar* vanished) {
   tqtrans* t = curr();
-  return t ? t->prepare(ref, wait) : 0;
+  return t ? t->prepare(ref, wait, vanished) : 0;
 }
 
 short dmcFinishtrans(uchar write, uchar keepprepared) {

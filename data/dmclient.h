@@ -133,7 +133,7 @@ void dmcCleanupstack();
 short dmcBegintemptrans(uchar onmain);
 void dmcEndtemptrans();
 short dmcPreptrans(uchar wait);
-short dmcPreptrans(fldfnxn& ref, uchar wait);
+short dmcPreptrans(fldfnxn& ref, uchar wait, uchar* vanished = nullptr);
 // Finishes the current transaction (write, keep prepared, flush); the
 // first form flushes as the stack's runtime variables say (flushdata).
 short dmcFinishtrans(uchar write, uchar keepprepared);

@@ -259,7 +259,8 @@ short tqtrans::prepare(uchar wait) {
   return result;
 }
 
-short tqtrans::prepare(fldfnxn& ref, uchar wait) {
+short tqtrans::prepare(fldfnxn& ref, uchar wait, uchar* vanished) {
+  if (vanished) *vanished = 0;
   activate(this);
   if (mErr) return mErr;
   mPrepared = 1;
@@ -271,10 +272,20 @@ short tqtrans::prepare(fldfnxn& ref, uchar wait) {
     clearerr();
     return 0;
   }
+  const bool held = row->hasrecord() || row->recordset();
   for (int32_t waits = 0;; ++waits) {
     // The record read before may have been changed by another user since:
     // the lock has the cached blocks looked at.
-    if (row->reclock(this, 0, 1, 0)) return 0;
+    if (row->reclock(this, 0, 1, 0)) {
+      if (vanished && held) {
+        // Whether the record is still there shows only once it is read
+        // again under the lock: a record another user deleted leaves the
+        // buffer without one.
+        if (!row->datavalid() && row->getslot()) row->getslot()->checkdval(this, row, 0);
+        if (row->currpos().segment == 0) *vanished = 1;
+      }
+      return 0;
+    }
     const short err = mErr;
     if (err != kErrClientLocked || !wait || waits >= gLockWaits) break;
     clearerr();

@@ -189,9 +189,12 @@ class tqtrans {
   // Prepares for update: locks the records of its read/write buffers (all
   // of them, or one file's). With wait a locked record is waited for, a
   // bounded number of times (dmcSetlockwait), ending with 1028; 0 or an
-  // error code (prepared is cleared again on failure).
+  // error code (prepared is cleared again on failure). For one file,
+  // vanished (when given) is set when its buffer held a record that the
+  // lock's re-read found deleted since: the file then has no record to
+  // edit, though the prepare itself succeeded.
   short prepare(uchar wait);
-  short prepare(fldfnxn& ref, uchar wait);
+  short prepare(fldfnxn& ref, uchar wait, uchar* vanished = nullptr);
   // Locks (1) or unlocks (0) the records of its read/write buffers on
   // every channel of its client, in the client's order; 0 or an error code
   // (1028 for a record it cannot lock). The first error ends the walk.

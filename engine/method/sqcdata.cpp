@@ -556,10 +556,19 @@ SQC_HANDLER(sqcPfu) {
     setflag(true);
     return 0;
   }
-  const int16_t r = waitrule(stack, [&](uchar w) { return dmcPreptrans(mainref, w); });
+  uchar vanished = 0;
+  const int16_t r = waitrule(stack, [&](uchar w) { return dmcPreptrans(mainref, w, op == 80 ? &vanished : nullptr); });
   if (r) {
     setflag(false);
     return dmcDataerr(r);
+  }
+  if (vanished) {
+    // The record found was deleted by another user since: there is nothing
+    // left to edit, and an update that wrote nothing must not look as if it
+    // had written the edit.
+    dmcFinishtrans(0, 0);
+    setflag(false);
+    return 0;
   }
   setflag(true);
   return 0;

@@ -3,6 +3,9 @@
 // owners); what the finds deliver is compared with a brute-force filter and
 // sort over a copy of the records.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -1363,6 +1366,58 @@ TEST_P(DataCmds, InsertACopyAndCancelAPrepare) {
   resetvars();
   EXPECT_EQ(runtext(listing(line(60, "amount"), line(65))), 0);
   EXPECT_EQ(this->text("s"), names(brute(all, byamount)));
+}
+
+// A prepare for an edit of a record another process deleted since this
+// one found it answers that nothing is prepared, and the update after it
+// says so instead of reporting an edit it never wrote. A record still there,
+// changed by the other process or not, is edited as before, and a prepare
+// with no current record stays prepared.
+TEST_P(DataCmds, AnEditOfARecordAnotherUserDeletedIsNotPrepared) {
+  const std::string flag = "\nset a to 0\nif flag true\nset a to 1\nend if";
+  const std::string edit = line(80) + flag + "\nset amount to 99\n" + line(85);
+  // The other user is a process of its own on the shared file: it finds
+  // the item, runs what it is given and commits, and exits 0 when that
+  // set the flag.
+  const auto elsewhere = [&](const std::string& name, const std::string& what) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      resetvars();
+      const int32_t e = runtext(line(64, "iname", {2621}, "\"" + name + "\"") + "\n" + what + flag);
+      ::_exit(e == 0 && num("a") == 1 ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
+  };
+  struct tcase {
+    std::string name;
+    std::string other;  // what the other user does after this one found the item
+    int32_t error;      // the method's
+    double a;           // the prepare's flag
+    int32_t after;      // the item's amount, -1 when it is gone
+  };
+  const std::vector<tcase> cases = {
+      {"i04", line(101), 8124, 0, -1},
+      {"i06", line(80) + "\nset amount to 5\n" + line(85), 0, 1, 99},
+      {"i05", "", 0, 1, 99},
+  };
+  for (const tcase& c : cases) {
+    resetvars();
+    ASSERT_EQ(runtext(line(64, "iname", {2621}, "\"" + c.name + "\"")), 0);
+    if (!c.other.empty()) elsewhere(c.name, c.other);
+    resetvars();
+    EXPECT_EQ(runtext(edit), c.error) << c.name;
+    EXPECT_EQ(num("a"), c.a) << c.name;
+    EXPECT_FALSE(dmcTransprepared()) << c.name;
+    EXPECT_EQ(amountof(c.name), c.after) << c.name;
+  }
+
+  resetvars();
+  EXPECT_EQ(runtext(line(120) + "\n" + line(80) + flag + "\n" + line(102)), 0);
+  EXPECT_EQ(num("a"), 1);
+  EXPECT_FALSE(dmcTransprepared());
 }
 
 // Next from a record with equal keys before it delivers the record after
