@@ -249,12 +249,7 @@ TEST_F(RootIde, AnInstalledToolIsItsTaskAndAnswersToolCalls) {
             "set got to $root.$modes.$installtool(kIdeTool3)*100+$root.$modes.$installtool(kIdeTool3)*10+"
             "$root.$modes.$installtool(kIdeTool8)");
   storetext(host.get(), cls, 0, 1, "$tooltwice", "Return p1*2", {{"p1", kNumber}});
-  auto got = [&] {
-    crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
-    fldval v;
-    if (row) row->getfval(1, 127, 255, v);
-    return v.getlong();
-  };
+  auto got = [&] { return classvalue(cls, 1).getlong(); };
   // No tool yet: false.
   vars v = run("set n to $root.$modes.$idecall(kIdeTool3,'$tooltwice',21)");
   EXPECT_EQ(v.n, 0);
@@ -315,12 +310,7 @@ TEST_F(RootIde, HelpOpensThroughTheHelpToolsTask) {
             {{"p1", kCharacter}, {"p2", kCharacter}, {"p3", kCharacter}, {"p4", kCharacter}, {"p5", kCharacter}},
             5);
   auto shown = [&] {
-    crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
-    fldval f, p;
-    if (row) {
-      row->getfval(1, 127, 255, f);
-      row->getfval(2, 127, 255, p);
-    }
+    fldval f = classvalue(cls, 1), p = classvalue(cls, 2);
     return libtest::textval(f) + "|" + libtest::textval(p);
   };
   run("make r refer to $root.$tasks.$add('Helper','h1')");

@@ -80,6 +80,14 @@ class rootfx : public libtest::libenginefx {
     return v.getlong();
   }
 
+  // The value of class variable n of the host library's class cls; empty
+  // while the class has no row of variables.
+  fldval classvalue(int32_t cls, short n) {
+    fldval v;
+    if (crbtype* row = vtGetcrb(classloc(host.get(), cls), 121)) row->getfval(n, 127, 255, v);
+    return v;
+  }
+
   // Runs method text in a new class of the host library with the class
   // variables r (an item reference), n, code, s, msg and lst (a list).
   vars run(const std::string& text) {

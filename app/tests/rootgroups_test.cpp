@@ -202,12 +202,7 @@ TEST_F(RootGroups, TasksOpenFindWalkAndClose) {
   ASSERT_EQ(classdir(host.get()).insert(str255("Worker", kCsetNative), kFmtTask, cls), 0);
   addvar(host.get(), cls, 121, "got", kNumber);
   storetext(host.get(), cls, 0, 0, "$construct", "set got to p1", {{"p1", kNumber}});
-  auto got = [&] {
-    crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
-    fldval v;
-    if (row) row->getfval(1, 127, 255, v);
-    return v.getlong();
-  };
+  auto got = [&] { return classvalue(cls, 1).getlong(); };
   vars v = run("make r refer to $root.$tasks.$add('Worker','w1',41)\nset s to r.$name\n"
                "make r refer to $root.$tasks.$addafter(0,'Worker','w2',42)\nset msg to r.$name");
   EXPECT_EQ(v.s, "w1");
