@@ -352,12 +352,12 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
   // once they are all in place.
   uchar* const blockrecs = buf.get() + at;
   const uint32_t firstblock = index;
-  std::vector<uchar> run;
-  try {
-    run.resize(static_cast<std::size_t>(kReadRun) * kBlockSize);
-  } catch (const std::bad_alloc&) {
-    return kErrDmNoMemory;
-  }
+  // The spans are read through one buffer, as long as the longest span met
+  // and not cleared (what a read leaves unset is cleared below): most
+  // write-outs journal a few blocks, and a cleared buffer of the longest
+  // span there may be cost more than reading them.
+  std::unique_ptr<uchar, decltype(&std::free)> run(nullptr, &std::free);
+  std::size_t runbytes = 0;
   for (std::size_t i = 0; i < want.size();) {
     const short s = want[i].segment;
     const int32_t first = want[i].block;
@@ -371,17 +371,22 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
     const int64_t bytes = static_cast<int64_t>(span) * kBlockSize;
     // What lies beyond the segment's length reads as zeros.
     const int64_t have = std::clamp<int64_t>(mLength[s] - from, 0, bytes);
-    if (have > 0) {
-      if (int16_t err = seg->read(run.data(), static_cast<int32_t>(from), static_cast<int32_t>(have))) return err;
+    if (static_cast<std::size_t>(bytes) > runbytes) {
+      run.reset(static_cast<uchar*>(std::malloc(static_cast<std::size_t>(bytes))));
+      if (!run) return kErrDmNoMemory;
+      runbytes = static_cast<std::size_t>(bytes);
     }
-    if (have < bytes) std::memset(run.data() + have, 0, static_cast<std::size_t>(bytes - have));
+    if (have > 0) {
+      if (int16_t err = seg->read(run.get(), static_cast<int32_t>(from), static_cast<int32_t>(have))) return err;
+    }
+    if (have < bytes) std::memset(run.get() + have, 0, static_cast<std::size_t>(bytes - have));
     for (std::size_t k = 0; k < n; ++k) {
       uchar* r = buf.get() + at;
       r[0] = kKindBlock;
       r[1] = static_cast<uchar>(s);
       r[2] = r[3] = 0;
       put32(r + 4, static_cast<uint32_t>(want[i + k].block));
-      std::memcpy(r + kRecHead, run.data() + static_cast<std::size_t>(want[i + k].block - first) * kBlockSize,
+      std::memcpy(r + kRecHead, run.get() + static_cast<std::size_t>(want[i + k].block - first) * kBlockSize,
                   kBlockSize);
       ++index;
       at += kBlockRec;
