@@ -330,6 +330,11 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
         vtPlacerow(reading, at, it.fn, it.xn, sources && p <= nsources ? sources[p - 1] : ownsource, sourcecheck);
     const fldval* lies = from ? from->plainval(it.xn) : nullptr;
     if (!lies) return false;
+    // A number held inline goes into a number variable as the row's own
+    // store of it would put it, without a copy of the value.
+    double x = 0;
+    short dp = 0;
+    if (lies->gettype() == kNumber && lies->inlinenum(x, dp) && into->putnumber(n, x, dp)) return true;
     fldval value(*lies);
     value.makemine1();
     into->putfval(n, value, 0, 1, 0, &loc);

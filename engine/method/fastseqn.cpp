@@ -4,6 +4,7 @@
 
 #include "engine/method/fastseqn.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -32,6 +33,39 @@ liveregistry& forms() {
 identcounter& formidents() {
   static identcounter c;
   return c;
+}
+
+// Counts the forms put into the index. A method that had no form when the
+// count was n has none while the count stays n: a form is only ever taken
+// out of the index, or put in through this count.
+std::atomic<uint64_t> gFormsAdded{0};
+
+// The methods this thread last found without a form, with the count of
+// forms added at that time: a callee without one is asked about at every
+// call, and the index's binary search would answer the same.
+struct noform {
+  const tqappfile* app = nullptr;
+  int32_t cls = 0;
+  short owner = 0;
+  short method = 0;
+  uint64_t added = 0;
+  bool kept = false;
+};
+constexpr int kNoForms = 4;
+thread_local noform tNoForms[kNoForms];
+thread_local int tNoFormNext = 0;
+
+bool knownwithout(const fmtref& cls, short owner, short method) {
+  const uint64_t added = gFormsAdded.load(std::memory_order_acquire);
+  for (const noform& m : tNoForms)
+    if (m.kept && m.added == added && m.app == cls.app && m.cls == cls.cls && m.owner == owner && m.method == method)
+      return true;
+  return false;
+}
+
+void keepwithout(const fmtref& cls, short owner, short method, uint64_t added) {
+  tNoForms[tNoFormNext] = noform{cls.app, cls.cls, owner, method, added, true};
+  tNoFormNext = (tNoFormNext + 1) % kNoForms;
 }
 }  // namespace
 
@@ -153,9 +187,13 @@ tqFastseqn* tqFastseqn::load(const fmtref& cls, short ownerid, short methodno, u
     gFastseqnindex = new (std::nothrow) fastseqnindex();
     if (!gFastseqnindex) merror();
   }
+  if (!create && knownwithout(cls, ownerid, methodno)) return nullptr;
+  // Read before the search: a form added after it makes the memo stale.
+  const uint64_t added = gFormsAdded.load(std::memory_order_acquire);
   gFastseqnindex->set(cls, ownerid, methodno, nullptr);
   int32_t position = -1;
   tqFastseqn* form = gFastseqnindex->findindex(position);
+  if (!form && !create) keepwithout(cls, ownerid, methodno, added);
   if (form) {
     if (!form->marked) {
       form->usecount++;
@@ -172,6 +210,7 @@ tqFastseqn* tqFastseqn::load(const fmtref& cls, short ownerid, short methodno, u
   if (!form) merror();
   gFastseqnindex->set(cls, ownerid, methodno, form);
   gFastseqnindex->addindex();
+  gFormsAdded.fetch_add(1, std::memory_order_acq_rel);
   form->usecount = 1;
   return form;
 }

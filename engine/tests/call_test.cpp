@@ -277,6 +277,53 @@ TEST_P(Calls, AVariablePassedAloneIsConvertedAsAnExpressionIs) {
   }
 }
 
+// A number variable passed alone goes into a number parameter as the same
+// number in brackets does: rounded to the parameter's places, or with its
+// own places into a parameter whose places float. The callee keeps what it
+// was given in a variable whose places float, so that nothing rounds it
+// again, over three turns of a loop.
+TEST_P(Calls, ANumberPassedAloneTakesTheParametersPlaces) {
+  addclassvar("n0", kNumber, 0);
+  addclassvar("n2", kNumber, 2);
+  addclassvar("nf", kNumber, kFloatdp);
+  addclassvar("got", kNumber, kFloatdp);
+  const struct {
+    const char* source;
+    short places;
+    const char* shown;
+  } table[] = {
+      {"nf", 0, "7"},           {"nf", 2, "7.26"},     {"nf", kFloatdp, "7.2567"},
+      {"n2", 0, "7"},           {"n2", 1, "7.3"},      {"n2", kFloatdp, "7.26"},
+      {"n0", 2, "7.00"},        {"n0", kFloatdp, "7"},
+  };
+  for (const auto& t : table) {
+    SCOPED_TRACE(std::string(t.source) + " into a parameter of places " + std::to_string(t.places));
+    EXPECT_EQ(storetext(2, "set got to p\nset s to p", {{"p", kNumber, 1, t.places}}), "");
+    fldval kept[2];
+    std::string shown[2];
+    for (int form = 0; form < 2; ++form) {
+      const std::string item = form == 0 ? t.source : "(" + std::string(t.source) + ")";
+      EXPECT_EQ(storetext(1, "set " + std::string(t.source) + " to 7.2567\nfor i from 1 to 3 step 1\ncall 2 (" +
+                                 item + ")\nend for"),
+                "");
+      resetvars();
+      EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+      fldfnxn r = varref(cloc, "got");
+      ASSERT_EQ(dmcGetfval(r, 127, 255, kept[form]), 0);
+      shown[form] = text("s");
+    }
+    EXPECT_EQ(shown[0], t.shown);
+    EXPECT_EQ(shown[1], t.shown);
+    EXPECT_EQ(kept[0].gettype(), kept[1].gettype());
+    EXPECT_EQ(kept[0].getsubtype(), kept[1].getsubtype());
+    double x[2] = {0, 0};
+    short dp[2] = {0, 0};
+    for (int form = 0; form < 2; ++form) kept[form].getnum(x[form], dp[form]);
+    EXPECT_EQ(x[0], x[1]);
+    EXPECT_EQ(dp[0], dp[1]);
+  }
+}
+
 TEST_P(Calls, DeepRecursionSumsAndLeavesNoTables) {
   // Each level has its own local variables; 10,000 levels once took time
   // quadratic in the depth (every new table walked all the others).

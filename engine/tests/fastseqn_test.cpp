@@ -2,6 +2,8 @@
 // and releases, line numbers of positions, the scans over decoded lines and
 // the fast run loop, and asking for the form from inside a method.
 
+#include <thread>
+
 #include "engine/tests/flowfixture.h"
 
 #include "engine/method/dispatch.h"
@@ -145,6 +147,30 @@ TEST_F(FastForm, LoadAndRelease) {
   EXPECT_TRUE(tqFastseqn::isvalid(theirs));
   tqFastseqn::releaseall(&other);
   EXPECT_FALSE(tqFastseqn::isvalid(theirs));
+}
+
+// A lookup that finds no form is remembered for the next one, and a form
+// made afterwards, on this thread or on another, is found all the same;
+// the methods that still have none still answer none.
+TEST_F(FastForm, AFormMadeAfterALookupFoundNoneIsFound) {
+  for (short m = 1; m <= 3; ++m) store(m, {calc("a", m == 1 ? "1" : m == 2 ? "2" : "3")});
+  tqFastseqn* index = tqFastseqn::load(ref, 0, 4, 1);  // the index exists
+  ASSERT_NE(index, nullptr);
+  for (int turn = 0; turn < 2; ++turn)
+    for (short m = 1; m <= 3; ++m) EXPECT_EQ(tqFastseqn::load(ref, 0, m, 0), nullptr) << m;
+  tqFastseqn* here = tqFastseqn::load(ref, 0, 2, 1);
+  ASSERT_NE(here, nullptr);
+  EXPECT_EQ(tqFastseqn::load(ref, 0, 2, 0), here);
+  tqFastseqn* there = nullptr;
+  std::thread other([&] { there = tqFastseqn::load(ref, 0, 3, 1); });
+  other.join();
+  ASSERT_NE(there, nullptr);
+  EXPECT_EQ(tqFastseqn::load(ref, 0, 3, 0), there);
+  EXPECT_EQ(tqFastseqn::load(ref, 0, 1, 0), nullptr);
+  EXPECT_EQ(here->getusecount(), 2);
+  EXPECT_EQ(there->getusecount(), 2);
+  for (tqFastseqn* f : {index, here, here, there, there}) f->unload();
+  tqFastseqn::releaseall(ref);
 }
 
 // A method of no-op lines only: the loop skips them all and ends.

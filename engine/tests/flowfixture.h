@@ -103,6 +103,7 @@ struct local {
   const char* name;
   ffttype type;
   short parm;
+  short subtype = 0;
 };
 
 // A method stack of another thread as far as the commands can tell.
@@ -269,6 +270,7 @@ class FlowFixture : public ::testing::Test {
         source.locvars->setname(n, str255(v.name, kCsetNative));
         finfotype info;
         info.type = v.type;
+        info.subtype = v.subtype;
         info.length = v.type == kCharacter ? 100 : 0;
         source.locvars->setfinfo(n, info);
         source.locvars->setparmno(n, v.parm, 0);
