@@ -501,14 +501,6 @@ bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, x
   tqdmanager* cache = mDb->manager();
   const int32_t mark = mNumber > 0 ? -mNumber : 0;
   if (!cache->checkedas(data, mark)) {
-    // Every fragment lies between the slot table and the kind bytes, in
-    // order: otherwise lengths and moves would leave the block.
-    short prev = kRecMark;
-    for (short k = 1; k <= cnt; k++) {
-      const short e = b->entry(k);
-      if (e > prev || e < kRecTable + 2 * cnt) return false;
-      prev = e;
-    }
     if (!soundrecblock(at, b, cnt)) return false;
     if (mark) cache->setcheckedas(data, mark);
   }
@@ -521,19 +513,30 @@ bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, x
 bool tqslot::soundrecblock(const filptr& at, const xrecblk* b, short cnt) {
   const int32_t gen = mDb ? mDb->generation() : 0;
   blockmark& mark = mSound[at.block & 31];
-  if (mark.segment == at.segment && mark.block == at.block && mark.generation == gen) return true;
-  // Every fragment starts with a header of the block's kind (a slot table
-  // entry that moved would put a byte of data there) and has the length its
-  // kind allows. (A next pointer is checked where it is followed: a chain
-  // being written points on only once its next fragment is placed.)
+  const bool known = mark.segment == at.segment && mark.block == at.block && mark.generation == gen;
+  // Every fragment lies between the slot table and the kind bytes, in
+  // order: otherwise lengths and moves would leave the block. That is
+  // checked at every read from the file. Unless the block was found sound
+  // in this generation, every fragment also starts with a header of the
+  // block's kind (a slot table entry that moved would put a byte of data
+  // there) and has the length its kind allows. (A next pointer is checked
+  // where it is followed: a chain being written points on only once its
+  // next fragment is placed.) One pass over the slot table does both: a
+  // fragment's length is the distance to the fragment above it.
+  const short table = static_cast<short>(kRecTable + 2 * cnt);
   const uchar kind = (b->word() & kValueBlockBit) ? kFragValue : kFragRecord;
+  short prev = kRecMark;
   for (short k = 1; k <= cnt; k++) {
-    const short len = b->fgl(k);
-    if (len == 0) continue;
-    const uchar h = b->b[b->entry(k)];
+    const short e = b->entry(k);
+    if (e > prev || e < table) return false;
+    const short len = static_cast<short>(prev - e);
+    prev = e;
+    if (known || len == 0) continue;
+    const uchar h = b->b[e];
     if ((h & kFragKindMask) != kind || len > 1 + kFragLastMax) return false;
     if ((h & kFragLastBit) ? len - 1 < kFragLastMin : len < 6) return false;
   }
+  if (known) return true;
   mark.segment = at.segment;
   mark.block = at.block;
   mark.generation = gen;
