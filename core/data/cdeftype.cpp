@@ -486,8 +486,15 @@ bool cdeftype::loaditem(short k, crbtype* row, lsttype* list, int32_t line, ucha
   crbtype* direct = it.row ? it.row : row;
   if (!it.calc && !list && direct && it.field < 0 && (it.type == dftLong || it.type == dftSequence)) {
     if (it.len <= 0) return true;
+    const int32_t x = direct->getsfval(it.field);
+    // The usual item holds exactly the marker and the number.
+    if (it.len == marker + 4) {
+      if (marker) out[0] = 1;
+      ctoxlongC(x, out + marker);
+      return true;
+    }
     uchar bytes[5] = {1, 0, 0, 0, 0};
-    ctoxlongC(direct->getsfval(it.field), bytes + 1);
+    ctoxlongC(x, bytes + 1);
     const int32_t n = std::min<int32_t>(it.len, marker ? 5 : 4);
     std::memset(out, 0, static_cast<size_t>(it.len));
     std::memcpy(out, marker ? bytes : bytes + 1, static_cast<size_t>(n));
