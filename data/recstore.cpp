@@ -176,6 +176,10 @@ struct recstore {
   // chain itself is broken.
   static bool walk(tqtrans* tr, tqslot* s, filptr at, fragtype kind, uchar first, std::vector<fraginfo>& out) {
     out.clear();
+    return walkon(tr, s, at, kind, first, out);
+  }
+  // The walk on from at, after the fragments already in out.
+  static bool walkon(tqtrans* tr, tqslot* s, filptr at, fragtype kind, uchar first, std::vector<fraginfo>& out) {
     // A chain that comes back to a fragment it has passed is broken. Most
     // chains have a fragment or two, which are compared directly (a set
     // would cost two allocations for every record read); a long chain
@@ -756,9 +760,50 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
     return 0;
   }
 
+  // A read's fragment goes into the row, or into the handle done bytes on;
+  // the handle first takes the whole chain's length.
+  auto deliver = [&](const fraginfo& f, const uchar* data, int32_t done) -> int16_t {
+    const uchar* p = data + f.dataoff;
+    if (h) {
+      std::memcpy(h->data() + done, p, static_cast<size_t>(f.datalen));
+    } else if (row) {
+      if (!row->setrec(p, f.datalen, done > 0 ? 1 : 0)) return kErrRecNoMemory;
+    }
+    return 0;
+  };
+  auto sizefor = [&](int32_t total) -> bool {
+    if (!h) return true;
+    if (h->size() < total && !h->alloc(total + 100)) return false;
+    h->setused(0);
+    return true;
+  };
+
   lentfrags lent;
   std::vector<fraginfo>& frags = lent.v;
-  bool whole = recstore::walk(tr, this, at, kind, first, frags);
+  bool whole;
+  if (mode == kFpRead) {
+    // The first fragment read once: a last one is the whole chain, read
+    // from its block without a list of fragments; the walk goes on from
+    // any other.
+    frags.clear();
+    fraginfo one;
+    uchar* data = nullptr;
+    whole = recstore::readfrag(tr, this, at, kind, first, one, data);
+    if (whole && one.last()) {
+      if (!sizefor(one.datalen)) return kErrRecNoMemory;
+      const int16_t err = deliver(one, data, 0);
+      if (err) return err;
+      if (h) h->setused(one.datalen);
+      return 0;
+    }
+    if (whole) {
+      one.block = data;
+      frags.push_back(one);
+      whole = recstore::walkon(tr, this, one.next, kind, 0, frags);
+    }
+  } else {
+    whole = recstore::walk(tr, this, at, kind, first, frags);
+  }
   // A block that could not be read is that error, whatever the chain
   // would have been.
   if (!whole && mReadErr) return recstore::broken(tr, this, false);
@@ -784,14 +829,11 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
   if (mode == kFpRead) {
     int32_t total = 0;
     for (const fraginfo& f : frags) total += f.datalen;
-    if (h) {
-      if (h->size() < total && !h->alloc(total + 100)) return kErrRecNoMemory;
-      h->setused(0);
-    }
+    if (!sizefor(total)) return kErrRecNoMemory;
     int32_t done = 0;
     for (const fraginfo& f : frags) {
-      // A chain of one fragment (most records) is in the block the walk
-      // read last, and no block has been read since: it is read from there.
+      // A chain of one fragment is in the block the walk read last, and no
+      // block has been read since: it is read from there.
       const uchar* data = frags.size() == 1 ? f.block : nullptr;
       if (!data) {
         short low, n;
@@ -800,12 +842,8 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
         if (!nread(tr, f.at, low, n, bytes, blk)) return mReadErr ? recstore::broken(tr, this, false) : kRecBroken;
         data = bytes;
       }
-      const uchar* p = data + f.dataoff;
-      if (h) {
-        std::memcpy(h->data() + done, p, static_cast<size_t>(f.datalen));
-      } else if (row) {
-        if (!row->setrec(p, f.datalen, done > 0 ? 1 : 0)) return kErrRecNoMemory;
-      }
+      const int16_t err = deliver(f, data, done);
+      if (err) return err;
       done += f.datalen;
     }
     if (h) h->setused(done);
