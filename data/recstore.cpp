@@ -176,6 +176,10 @@ struct recstore {
   // chain itself is broken.
   static bool walk(tqtrans* tr, tqslot* s, filptr at, fragtype kind, uchar first, std::vector<fraginfo>& out) {
     out.clear();
+    return walkon(tr, s, at, kind, first, out);
+  }
+  // The walk on from at, after the fragments already in out.
+  static bool walkon(tqtrans* tr, tqslot* s, filptr at, fragtype kind, uchar first, std::vector<fraginfo>& out) {
     // A chain that comes back to a fragment it has passed is broken. Most
     // chains have a fragment or two, which are compared directly (a set
     // would cost two allocations for every record read); a long chain
@@ -501,14 +505,6 @@ bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, x
   tqdmanager* cache = mDb->manager();
   const int32_t mark = mNumber > 0 ? -mNumber : 0;
   if (!cache->checkedas(data, mark)) {
-    // Every fragment lies between the slot table and the kind bytes, in
-    // order: otherwise lengths and moves would leave the block.
-    short prev = kRecMark;
-    for (short k = 1; k <= cnt; k++) {
-      const short e = b->entry(k);
-      if (e > prev || e < kRecTable + 2 * cnt) return false;
-      prev = e;
-    }
     if (!soundrecblock(at, b, cnt)) return false;
     if (mark) cache->setcheckedas(data, mark);
   }
@@ -521,19 +517,30 @@ bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, x
 bool tqslot::soundrecblock(const filptr& at, const xrecblk* b, short cnt) {
   const int32_t gen = mDb ? mDb->generation() : 0;
   blockmark& mark = mSound[at.block & 31];
-  if (mark.segment == at.segment && mark.block == at.block && mark.generation == gen) return true;
-  // Every fragment starts with a header of the block's kind (a slot table
-  // entry that moved would put a byte of data there) and has the length its
-  // kind allows. (A next pointer is checked where it is followed: a chain
-  // being written points on only once its next fragment is placed.)
+  const bool known = mark.segment == at.segment && mark.block == at.block && mark.generation == gen;
+  // Every fragment lies between the slot table and the kind bytes, in
+  // order: otherwise lengths and moves would leave the block. That is
+  // checked at every read from the file. Unless the block was found sound
+  // in this generation, every fragment also starts with a header of the
+  // block's kind (a slot table entry that moved would put a byte of data
+  // there) and has the length its kind allows. (A next pointer is checked
+  // where it is followed: a chain being written points on only once its
+  // next fragment is placed.) One pass over the slot table does both: a
+  // fragment's length is the distance to the fragment above it.
+  const short table = static_cast<short>(kRecTable + 2 * cnt);
   const uchar kind = (b->word() & kValueBlockBit) ? kFragValue : kFragRecord;
+  short prev = kRecMark;
   for (short k = 1; k <= cnt; k++) {
-    const short len = b->fgl(k);
-    if (len == 0) continue;
-    const uchar h = b->b[b->entry(k)];
+    const short e = b->entry(k);
+    if (e > prev || e < table) return false;
+    const short len = static_cast<short>(prev - e);
+    prev = e;
+    if (known || len == 0) continue;
+    const uchar h = b->b[e];
     if ((h & kFragKindMask) != kind || len > 1 + kFragLastMax) return false;
     if ((h & kFragLastBit) ? len - 1 < kFragLastMin : len < 6) return false;
   }
+  if (known) return true;
   mark.segment = at.segment;
   mark.block = at.block;
   mark.generation = gen;
@@ -753,9 +760,50 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
     return 0;
   }
 
+  // A read's fragment goes into the row, or into the handle done bytes on;
+  // the handle first takes the whole chain's length.
+  auto deliver = [&](const fraginfo& f, const uchar* data, int32_t done) -> int16_t {
+    const uchar* p = data + f.dataoff;
+    if (h) {
+      std::memcpy(h->data() + done, p, static_cast<size_t>(f.datalen));
+    } else if (row) {
+      if (!row->setrec(p, f.datalen, done > 0 ? 1 : 0)) return kErrRecNoMemory;
+    }
+    return 0;
+  };
+  auto sizefor = [&](int32_t total) -> bool {
+    if (!h) return true;
+    if (h->size() < total && !h->alloc(total + 100)) return false;
+    h->setused(0);
+    return true;
+  };
+
   lentfrags lent;
   std::vector<fraginfo>& frags = lent.v;
-  bool whole = recstore::walk(tr, this, at, kind, first, frags);
+  bool whole;
+  if (mode == kFpRead) {
+    // The first fragment read once: a last one is the whole chain, read
+    // from its block without a list of fragments; the walk goes on from
+    // any other.
+    frags.clear();
+    fraginfo one;
+    uchar* data = nullptr;
+    whole = recstore::readfrag(tr, this, at, kind, first, one, data);
+    if (whole && one.last()) {
+      if (!sizefor(one.datalen)) return kErrRecNoMemory;
+      const int16_t err = deliver(one, data, 0);
+      if (err) return err;
+      if (h) h->setused(one.datalen);
+      return 0;
+    }
+    if (whole) {
+      one.block = data;
+      frags.push_back(one);
+      whole = recstore::walkon(tr, this, one.next, kind, 0, frags);
+    }
+  } else {
+    whole = recstore::walk(tr, this, at, kind, first, frags);
+  }
   // A block that could not be read is that error, whatever the chain
   // would have been.
   if (!whole && mReadErr) return recstore::broken(tr, this, false);
@@ -781,14 +829,11 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
   if (mode == kFpRead) {
     int32_t total = 0;
     for (const fraginfo& f : frags) total += f.datalen;
-    if (h) {
-      if (h->size() < total && !h->alloc(total + 100)) return kErrRecNoMemory;
-      h->setused(0);
-    }
+    if (!sizefor(total)) return kErrRecNoMemory;
     int32_t done = 0;
     for (const fraginfo& f : frags) {
-      // A chain of one fragment (most records) is in the block the walk
-      // read last, and no block has been read since: it is read from there.
+      // A chain of one fragment is in the block the walk read last, and no
+      // block has been read since: it is read from there.
       const uchar* data = frags.size() == 1 ? f.block : nullptr;
       if (!data) {
         short low, n;
@@ -797,12 +842,8 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
         if (!nread(tr, f.at, low, n, bytes, blk)) return mReadErr ? recstore::broken(tr, this, false) : kRecBroken;
         data = bytes;
       }
-      const uchar* p = data + f.dataoff;
-      if (h) {
-        std::memcpy(h->data() + done, p, static_cast<size_t>(f.datalen));
-      } else if (row) {
-        if (!row->setrec(p, f.datalen, done > 0 ? 1 : 0)) return kErrRecNoMemory;
-      }
+      const int16_t err = deliver(f, data, done);
+      if (err) return err;
       done += f.datalen;
     }
     if (h) h->setused(done);

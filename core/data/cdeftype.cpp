@@ -486,8 +486,15 @@ bool cdeftype::loaditem(short k, crbtype* row, lsttype* list, int32_t line, ucha
   crbtype* direct = it.row ? it.row : row;
   if (!it.calc && !list && direct && it.field < 0 && (it.type == dftLong || it.type == dftSequence)) {
     if (it.len <= 0) return true;
+    const int32_t x = direct->getsfval(it.field);
+    // The usual item holds exactly the marker and the number.
+    if (it.len == marker + 4) {
+      if (marker) out[0] = 1;
+      ctoxlongC(x, out + marker);
+      return true;
+    }
     uchar bytes[5] = {1, 0, 0, 0, 0};
-    ctoxlongC(direct->getsfval(it.field), bytes + 1);
+    ctoxlongC(x, bytes + 1);
     const int32_t n = std::min<int32_t>(it.len, marker ? 5 : 4);
     std::memset(out, 0, static_cast<size_t>(it.len));
     std::memcpy(out, marker ? bytes : bytes + 1, static_cast<size_t>(n));
@@ -498,6 +505,18 @@ bool cdeftype::loaditem(short k, crbtype* row, lsttype* list, int32_t line, ucha
   // the bytes before the start are dropped.
   const int32_t skip = it.start > 0 && it.start + it.len <= 256 && ischartype(it.type) ? it.start : 0;
   const int32_t want = it.len + skip;
+  // A field read whole whose bytes need no shaping (no start, no upper
+  // case, no weights) goes straight into the key, and the rest of the item
+  // is zeros: the bytes shapeitem would give from a copy. The row writes at
+  // most the item's length.
+  if (!it.calc && !list && direct && it.field != 0 && skip == 0 && !(it.upper && ischartype(it.type)) &&
+      !(isweighted(it.type) && natorder)) {
+    int32_t n = 0;
+    direct->setupcrbval(locptype{}, it.field, it.type, marker, it.len, out, n);
+    n = std::clamp<int32_t>(n, 0, it.len);
+    if (it.len > n) std::memset(out + n, 0, static_cast<size_t>(it.len - n));
+    return true;
+  }
   uchar buf[kItemBytesMax];
   int32_t n = 0;
   bool ok = true;

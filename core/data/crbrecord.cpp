@@ -145,27 +145,34 @@ int32_t crbtype::setisflen(short n) {
 // ---------------------------------------------------------------------------
 // Navigation
 
-int32_t crbtype::itemsize(int32_t p) const {
-  const uchar* r = recbytes();
+namespace {
+
+// itemsize over the record bytes r of reclen bytes: the walk that sets up
+// the offsets measures every item of a record read with it, in line.
+inline int32_t itemsizeof(const uchar* r, int32_t reclen, int32_t p) {
   const uchar b = r[p];
   switch (leadclass(b)) {
-    case kClassFixed:
+    case crbtype::kClassFixed:
       return getdftlen(leadtype(b));
-    case kClassVariable: {
+    case crbtype::kClassVariable: {
       short off;
       int32_t len;
-      if (!getvlenofflen(r + p, mRecLen - p, off, len)) return -1;
+      if (!crbtype::getvlenofflen(r + p, reclen - p, off, len)) return -1;
       const int64_t size = static_cast<int64_t>(off) - 1 + len;
-      return size > kMaxRecLen ? -1 : static_cast<int32_t>(size);
+      return size > crbtype::kMaxRecLen ? -1 : static_cast<int32_t>(size);
     }
-    case kClassFragment:
+    case crbtype::kClassFragment:
       return 4;
-    case kClassList:
+    case crbtype::kClassList:
       return 5;
     default:
       return 0;
   }
 }
+
+}  // namespace
+
+int32_t crbtype::itemsize(int32_t p) const { return itemsizeof(recbytes(), mRecLen, p); }
 
 bool crbtype::getvlenofflenlong(const uchar* p, int32_t avail, short& dataoffset, int32_t& len) {
   if (p[1] == 254) {
@@ -246,7 +253,7 @@ void crbtype::setuproff(short upto, hptr& at) {
         continue;
       }
     } else {
-      const int32_t size = itemsize(p);
+      const int32_t size = itemsizeof(r, mRecLen, p);
       const int64_t next = static_cast<int64_t>(p) + 1 + size;
       if (size >= 0 && next < mRecLen) {
         mFlds[f].itemoffset = p;
@@ -268,7 +275,7 @@ void crbtype::setuproff(short upto, hptr& at) {
   // that asks for its field.
   const short walked = static_cast<short>(f - 1);
   while (f <= mFcnt && p < mRecLen - 1 && !isend(r[p]) && !isrun(r[p])) {
-    const int32_t size = itemsize(p);
+    const int32_t size = itemsizeof(r, mRecLen, p);
     const int64_t next = static_cast<int64_t>(p) + 1 + size;
     if (size < 0 || next >= mRecLen) break;
     mFlds[f].itemoffset = p;

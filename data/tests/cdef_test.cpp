@@ -230,6 +230,15 @@ TEST(CompareDefinition, KeyBytesOfTheCommonTypes) {
     ASSERT_EQ(d.additem(nullptr, 1, f, 0, 0, 0, 0, 0), 1);
     ASSERT_EQ(d.getkeylen(), static_cast<short>(g.key.size())) << "type " << g.field.type;
     EXPECT_EQ(keysof(g.field, own({g.value()}), d)[0], g.key) << "type " << g.field.type;
+    // The same key from the value as a record read holds it: only in the
+    // record bytes, into a buffer that held other bytes.
+    onefield r(g.field);
+    r.put(g.value());
+    r.row->recunset(1, 0);
+    r.row->recset(1);
+    bytes k(g.key.size(), 0xEE);
+    d.loadbuf(r.row.get(), k.data(), 0, 0);
+    EXPECT_EQ(k, g.key) << "type " << g.field.type << ", from the record bytes";
   }
 }
 

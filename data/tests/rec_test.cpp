@@ -131,6 +131,15 @@ class RecFile : public ::testing::Test {
     bytes b(v);
     return run([&](tqtrans* tr) { return slot->nrdwr(kFpNew, tr, nullptr, at, kind, 0, kind == 0, &b.h); });
   }
+  // Three small records (10, 20 and 30 bytes) in fragment slots 1 to 3 of
+  // one block.
+  void insertthree(filptr& a, filptr& b, filptr& c) {
+    ASSERT_EQ(insert(pattern(10, 1), a), 0);
+    ASSERT_EQ(insert(pattern(20, 2), b), 0);
+    ASSERT_EQ(insert(pattern(30, 3), c), 0);
+    ASSERT_EQ(a.block, b.block);
+    ASSERT_EQ(b.block, c.block);
+  }
   int16_t rewrite(const std::vector<uchar>& v, filptr at, fragtype kind = kFragRecord) {
     bytes b(v);
     return run([&](tqtrans* tr) { return slot->nrdwr(kFpRewrite, tr, nullptr, at, kind, 0, kind == 0, &b.h); });
@@ -301,11 +310,7 @@ TEST_F(RecFile, FragmentSizes) {
 
 TEST_F(RecFile, DeletingKeepsSlotNumbersAndFreesEmptyBlocks) {
   filptr a, b, c;
-  ASSERT_EQ(insert(pattern(10, 1), a), 0);
-  ASSERT_EQ(insert(pattern(20, 2), b), 0);
-  ASSERT_EQ(insert(pattern(30, 3), c), 0);
-  ASSERT_EQ(a.block, b.block);
-  ASSERT_EQ(b.block, c.block);
+  ASSERT_NO_FATAL_FAILURE(insertthree(a, b, c));
   EXPECT_EQ(c.offset, 3);
   // The middle one: an empty slot is left and the others keep their numbers.
   ASSERT_EQ(remove(b), 0);
@@ -607,6 +612,46 @@ TEST_F(RecFile, ForgedBlocksAreRefused) {
   EXPECT_FALSE(slot->datadamaged());
   EXPECT_EQ(read(at, v), kRecBroken);
   EXPECT_TRUE(slot->datadamaged());
+}
+
+// The slot table of a block read from the file is checked whole, whichever
+// record is read: a table out of order is refused even where the record
+// read lies in order, also when the block, once found sound, is read from
+// the file again.
+TEST_F(RecFile, ABlockWhoseSlotTableIsOutOfOrderIsRefusedWhole) {
+  filptr a, b, c;
+  ASSERT_NO_FATAL_FAILURE(insertthree(a, b, c));
+  const std::vector<uchar> good = block(a.block);
+  // Entry 3 one byte above entry 2: fragment 3 would begin inside fragment 2.
+  std::vector<uchar> forged = good;
+  ctoxwordC(static_cast<unsigned short>(xwordat(good.data() + 16) + 1), forged.data() + 18);
+  auto write = [&](const std::vector<uchar>& bytes) {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(a.block * 512);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  auto readfromfile = [&] {
+    tqtrans tr(gman, client, nullptr, nullptr);
+    void* p = nullptr;
+    ASSERT_TRUE(gman->read(&tr, db, 1, a.block, p, 1));
+  };
+  std::vector<uchar> v;
+  for (const bool seen : {false, true}) {
+    SCOPED_TRACE(seen ? "read again after it was found sound" : "first read");
+    if (seen) {
+      ASSERT_EQ(read(a, v), 0);
+      write(forged);
+      readfromfile();
+    } else {
+      write(forged);
+      reopen();
+    }
+    EXPECT_EQ(read(a, v), kRecBroken);
+    write(good);
+    reopen();
+    ASSERT_EQ(read(a, v), 0);
+    EXPECT_EQ(v, pattern(10, 1));
+  }
 }
 
 TEST(RecBlock, ClassesAndLengths) {
