@@ -834,8 +834,9 @@ bool tqdmanager::writeblocks(tqtrans* tr, const std::vector<blktype*>& out) {
   // none of its blocks, and they are thrown away with their transaction.
   {
     std::vector<blktype*> sorted(out);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const blktype* x, const blktype* y) { return std::less<tqdbase*>()(x->db, y->db); });
+    // Most write-outs are of one data file: nothing to group then.
+    const auto bydb = [](const blktype* x, const blktype* y) { return std::less<tqdbase*>()(x->db, y->db); };
+    if (!std::is_sorted(sorted.begin(), sorted.end(), bydb)) std::stable_sort(sorted.begin(), sorted.end(), bydb);
     std::vector<tqjournal::block> list;
     for (std::size_t i = 0; i < sorted.size();) {
       tqdbase* db = sorted[i]->db;

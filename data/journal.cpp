@@ -216,10 +216,6 @@ uint32_t newsalt(const void* self) {
   return tqjournal::fnv(2166136261u, x, 8) | 1u;
 }
 
-uint64_t keyof(short segment, int32_t block) {
-  return static_cast<uint64_t>(static_cast<uint16_t>(segment)) << 32 | static_cast<uint32_t>(block);
-}
-
 // The UTF-8 path of an open file.
 std::string pathof(const qfile& f) {
   std::string name;
@@ -267,7 +263,10 @@ bool tqjournal::covers(short segment, int32_t block) const {
   if (segment >= 1 && segment <= 15 && (mLengthStored & (1u << segment)) &&
       static_cast<int64_t>(block) * kBlockSize >= mLength[segment])
     return true;
-  return mCovered.count(keyof(segment, block)) != 0;
+  if (segment < 1 || segment > 15 || block < 0) return false;
+  const std::vector<uint64_t>& bits = mCovered[segment];
+  const auto word = static_cast<std::size_t>(block) >> 6;
+  return word < bits.size() && (bits[word] >> (block & 63) & 1) != 0;
 }
 
 void tqjournal::notelength(short segment, int64_t length) {
@@ -276,7 +275,7 @@ void tqjournal::notelength(short segment, int64_t length) {
 }
 
 void tqjournal::endepoch() {
-  mCovered.clear();
+  for (std::vector<uint64_t>& bits : mCovered) bits.clear();
   for (int64_t& l : mLength) l = -1;
   mLengthStored = 0;
   mWritten = 0;
@@ -301,9 +300,11 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
     if (covers(b.segment, b.block)) continue;
     want.push_back(b);
   }
-  std::sort(want.begin(), want.end(), [](const block& x, const block& y) {
+  // A pool write-out hands its blocks over in file order already.
+  const auto before = [](const block& x, const block& y) {
     return x.segment != y.segment ? x.segment < y.segment : x.block < y.block;
-  });
+  };
+  if (!std::is_sorted(want.begin(), want.end(), before)) std::sort(want.begin(), want.end(), before);
   want.erase(std::unique(want.begin(), want.end(),
                          [](const block& x, const block& y) { return x.segment == y.segment && x.block == y.block; }),
              want.end());
@@ -452,7 +453,12 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
   mEnd = start + static_cast<int64_t>(total);
   mCount = index;
   mLengthStored |= lengths;
-  for (const block& b : want) mCovered.insert(keyof(b.segment, b.block));
+  for (const block& b : want) {
+    std::vector<uint64_t>& bits = mCovered[b.segment];
+    const auto word = static_cast<std::size_t>(b.block) >> 6;
+    if (word >= bits.size()) bits.resize(word + 1, 0);
+    bits[word] |= uint64_t{1} << (b.block & 63);
+  }
   return 0;
 }
 

@@ -33,7 +33,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/qfile.h"
@@ -117,7 +116,10 @@ class tqjournal {
   int64_t mEnd = 0;          // end of its checked records
   uint32_t mSalt = 0;
   uint32_t mCount = 0;       // records written
-  std::unordered_set<uint64_t> mCovered;  // segment << 32 | block
+  // The blocks whose originals are in the journal, a bit per block of each
+  // segment (index 0 unused): a write-out asks about every block it writes,
+  // and a set node per block cost an allocation each.
+  std::vector<uint64_t> mCovered[16];
   int64_t mLength[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   uint16_t mLengthStored = 0;  // segments whose length record is written
   uint16_t mWritten = 0;       // segments written in this epoch

@@ -52,7 +52,7 @@ struct fraginfo {
   int32_t datalen = 0;
   // Its block's bytes in the cache as the walk read them: valid only until
   // the next block is read.
-  const uchar* block = nullptr;
+  uchar* block = nullptr;
   bool last() const { return (header & kFragLastBit) != 0; }
 };
 
@@ -231,12 +231,14 @@ struct recstore {
 
   // Rewrites fragment f in place with a new header, next pointer and data
   // (the fragment is resized to fit); false when its block cannot be read.
+  // A caller that has just read f's block (and no block since) passes its
+  // bytes in read, which spares reading and checking it again.
   static bool rewrite(tqtrans* tr, tqslot* s, const fraginfo& f, uchar header, const filptr& next,
-                      const uchar* bytes, int32_t n) {
+                      const uchar* bytes, int32_t n, uchar* read = nullptr) {
     short low, cnt;
-    uchar* data;
-    xrecblk* blk;
-    if (!s->nread(tr, f.at, low, cnt, data, blk)) return false;
+    uchar* data = read;
+    xrecblk* blk = reinterpret_cast<xrecblk*>(read);
+    if (!read && !s->nread(tr, f.at, low, cnt, data, blk)) return false;
     const bool last = (header & kFragLastBit) != 0;
     const int32_t d = last ? std::max<int32_t>(n, kFragLastMin) : n;
     const short newlen = static_cast<short>(d + (last ? 1 : 5));
@@ -258,8 +260,12 @@ struct recstore {
     return true;
   }
 
-  // The free bytes of a fragment's block.
-  static short freeof(tqtrans* tr, tqslot* s, const filptr& at) {
+  // The free bytes of a fragment's block; read as for rewrite.
+  static short freeof(tqtrans* tr, tqslot* s, const filptr& at, const uchar* read = nullptr) {
+    if (read) {
+      const auto* blk = reinterpret_cast<const xrecblk*>(read);
+      return static_cast<short>(blk->lowmark() - 2 * blk->slots() - kRecTable);
+    }
     short low, n;
     uchar* data;
     xrecblk* blk;
@@ -857,13 +863,17 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
   // and the old continuation is let go after that.
   const uchar* bytes = src.address();
   const fraginfo& f1 = frags[0];
-  const short free1 = recstore::freeof(tr, this, f1.at);
+  // A chain of one fragment (most records): its block is the last the walk
+  // read, still in the cache and checked.
+  uchar* const read1 = frags.size() == 1 ? f1.block : nullptr;
+  const short free1 = recstore::freeof(tr, this, f1.at, read1);
   if (free1 < 0) return kRecBroken;
   const uchar hdrbase = static_cast<uchar>(kind | (f1.header & kFragFirstBit));
   const int32_t room = std::min<int32_t>(f1.len + free1, kMaxFragLen);
   if (srclen <= kFragLastMax && std::max<int32_t>(srclen, kFragLastMin) + 1 <= room) {
     // The record fits its first fragment.
-    if (!recstore::rewrite(tr, this, f1, static_cast<uchar>(hdrbase | kFragLastBit), filptr{}, bytes, srclen))
+    if (!recstore::rewrite(tr, this, f1, static_cast<uchar>(hdrbase | kFragLastBit), filptr{}, bytes, srclen,
+                           read1))
       return kRecBroken;
     if (frags.size() > 1) {
       if (!recstore::order(tr, this)) return kRecPending;

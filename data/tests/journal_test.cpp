@@ -778,6 +778,52 @@ TEST_F(Journal, EveryCountOfBlocksInOneOrTwoAppendsPlaysBack) {
   }
 }
 
+// A block changed again after its original went to the journal is not
+// journaled a second time (its playback would put back the first change),
+// and the next transaction journals it anew: blocks on both sides of the
+// 64-block steps the journal keeps its account of them in, changed in two
+// write-outs of one transaction and then in the next transaction.
+TEST_F(Journal, ABlockChangedTwiceInATransactionPlaysBackItsOriginal) {
+  makefile();
+  commit(120, 12);
+  const std::vector<char> saved = bytes(path);
+  const int32_t blocks = static_cast<int32_t>(saved.size() / kBlockSize);
+  ASSERT_GT(blocks, 129) << "the file is long enough";
+  const std::vector<int32_t> changed{1, 62, 63, 64, 65, 127, 128, 129};
+  {
+    dfile f(path);
+    ASSERT_EQ(f.open(), 0);
+    f.tr->start(1);
+    ASSERT_TRUE(f.db->datalock(f.tr.get(), 1));
+    changeblocks(f, changed);
+    changeblocks(f, {1, 63, 64, 128});
+    EXPECT_TRUE(bytes(path) != saved);
+    f.tr->finish(0, 0, 0);
+    EXPECT_FALSE(exists(jpath));
+    EXPECT_TRUE(bytes(path) == saved) << "every block is as it was before the transaction";
+  }
+  // The blocks changed and committed; the next transaction that changes
+  // them again and is taken back leaves them as committed.
+  std::vector<char> committed;
+  {
+    dfile f(path);
+    ASSERT_EQ(f.open(), 0);
+    f.tr->start(1);
+    ASSERT_TRUE(f.db->datalock(f.tr.get(), 1));
+    changeblocks(f, changed);
+    ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+    committed = bytes(path);
+    EXPECT_TRUE(committed != saved);
+    f.tr->start(1);
+    ASSERT_TRUE(f.db->datalock(f.tr.get(), 1));
+    changeblocks(f, changed);
+    EXPECT_TRUE(bytes(path) != committed);
+    f.tr->finish(0, 0, 0);
+    EXPECT_FALSE(exists(jpath));
+    EXPECT_TRUE(bytes(path) == committed) << "the blocks are as the first transaction left them";
+  }
+}
+
 // The journal's checksum takes several bytes a turn; it must stay the sum
 // every journal on disk was written with: FNV-1a of 32 bits, byte by byte.
 TEST(JournalSum, IsFnv1aOverEveryLengthAndStart) {

@@ -417,6 +417,49 @@ TEST_F(RecFile, UpdateOfTheFirstFragmentOnlyLeavesTheRestInPlace) {
   EXPECT_EQ(v, rec);
 }
 
+// A record of one fragment rewritten among others in its block takes the
+// room the block has left (as its stored table tells it) and goes on in a
+// continuation only past that: through sizes below, at and past the room,
+// and back, its neighbours stay as they are and the slot's data count is
+// the sum of the chains.
+TEST_F(RecFile, ARecordRewrittenAmongOthersTakesTheRoomItsBlockHasLeft) {
+  filptr a, b, c;
+  const std::vector<uchar> va = pattern(60, 5), vc = pattern(70, 6);
+  ASSERT_EQ(insert(va, a), 0);
+  ASSERT_EQ(insert(pattern(40, 7), b), 0);
+  ASSERT_EQ(insert(vc, c), 0);
+  ASSERT_TRUE(a.block == b.block && b.block == c.block) << "one block holds the three";
+  // The room of b's fragment: its own length and the block's free bytes.
+  const std::vector<uchar> img = block(b.block);
+  const int n = xwordat(img.data() + 12) & 0x07FF;
+  ASSERT_EQ(n, 3);
+  const int low = xwordat(img.data() + 12 + 2 * n);
+  const int room = 41 + low - 2 * n - kRecTable;
+  auto check = [&](size_t size) {
+    const std::vector<uchar> vb = pattern(size, 8 + static_cast<uint32_t>(size));
+    ASSERT_EQ(rewrite(vb, b), 0) << size;
+    std::vector<uchar> v;
+    ASSERT_EQ(read(a, v), 0);
+    EXPECT_EQ(v, va) << size;
+    ASSERT_EQ(read(b, v), 0);
+    EXPECT_EQ(v, vb) << size;
+    ASSERT_EQ(read(c, v), 0);
+    EXPECT_EQ(v, vc) << size;
+    const std::vector<int32_t> lb = layout(b);
+    int32_t sum = 60 + 70;
+    for (int32_t k : lb) sum += k;
+    EXPECT_EQ(slot->databytes(), sum) << size;
+    if (static_cast<int>(size) + 1 <= room) {
+      EXPECT_EQ(lb.size(), 1u) << size << " fits the room of " << room;
+    } else {
+      ASSERT_EQ(lb.size(), 2u) << size << " passes the room of " << room;
+      EXPECT_EQ(lb[0], room - 5) << "the first fragment fills the room";
+    }
+  };
+  for (int size : {4, 39, 41, 100, room - 2, room - 1, room, room + 1, 600, room - 1, 40, 4})
+    check(static_cast<size_t>(size));
+}
+
 // A full disk (or a crash) at any write of an update leaves the record
 // whole: it reads as the old record or as the new one.
 TEST_F(RecFile, UpdateUnderWriteFaultsReadsOldOrNew) {
