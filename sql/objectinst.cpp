@@ -83,23 +83,16 @@ objectinst::objectinst(objectinst* source) : appinst(source, nullptr) {
       mCopiedFrom = source->mCopiedFrom;
       mSelfContained = 1;
     }
-  } else if (source->mSelfContained) {
-    // A class read with a stored object that holds no load of it: the copy
-    // shares it the same way.
-    mCopiedFrom = source->mCopiedFrom;
-    mSelfContained = 1;
   }
 }
 
 void objectinst::runonstoredclass() {
   if (!fmtref::isvalid(mRef) || !mRef.app->istempfmt(mRef.cls)) return;
+  // The class was made for this object with one load, which the object
+  // holds like any copy of its own.
   mCopiedFrom = mRef;
+  mOwnClass = mRef;
   mSelfContained = 1;
-  // The object holds a load of the class like any copy of its own, so that
-  // the class goes with the last object on it.
-  std::shared_ptr<crbtype> row;
-  tqappfileStd* store = tqappfileStd::openstore(mRef.app);
-  if (store != nullptr && store->load(mRef.cls, row, 1) == 0) mOwnClass = mRef;
 }
 
 objectinst::~objectinst() {

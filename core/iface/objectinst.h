@@ -103,7 +103,8 @@ class objectinst : public appinst {
   bool selfcontained() const { return mSelfContained != 0; }
   // An object read from a stored form that carried its class record runs on
   // the temporary class made from that record: it is self-contained, so
-  // that its own stored form and its copies carry the record again.
+  // that its own stored form and its copies carry the record again. It
+  // takes over the load the class was made with.
   void runonstoredclass();
   bool poolmember() const { return mPoolMember != 0; }
   bool assigned() const { return mAssigned != 0; }

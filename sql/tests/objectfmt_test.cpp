@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/objectinst.h"
 #include "core/value/fldval.h"
+#include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "engine/tstack.h"
 #include "library/appstore.h"
 #include "library/tests/instfixture.h"
 #include "sql/objectfmt.h"
@@ -37,6 +40,15 @@ class ObjectClass : public InstFixture {
     const int32_t got = head != nullptr && err == 0 ? head->getlong(cell) : -1;
     store->unload(cls.cls);
     return got;
+  }
+
+  // Sets the class's flag that its objects run on a copy of it.
+  static void selfcontained(const fmtref& cls) {
+    short err = 0;
+    objectfmt fmt(cls, &err);
+    ASSERT_EQ(err, 0);
+    fmt.setSelfcontained(1);
+    ASSERT_EQ(fmt.save(1), 0);
   }
 
   void reopen() {
@@ -115,13 +127,7 @@ TEST_F(ObjectClass, SelfContainedObjectsHoldACopyOfTheClassUntilTheLastGoes) {
   fmtref base, mid, leaf;
   threelevels(base, mid, leaf);
   addvar(leaf, 126, "n");
-  {
-    short err = 0;
-    objectfmt fmt(leaf, &err);
-    ASSERT_EQ(err, 0);
-    fmt.setSelfcontained(1);
-    ASSERT_EQ(fmt.save(1), 0);
-  }
+  selfcontained(leaf);
   auto* plain = new objectinst(mid, nullptr, nullptr);
   EXPECT_FALSE(plain->selfcontained());
   EXPECT_EQ(plain->getfref().cls, mid.cls) << "a class without the flag is run as it is";
@@ -206,6 +212,66 @@ TEST_F(ObjectClass, SelfContainedObjectsHoldACopyOfTheClassUntilTheLastGoes) {
   delete second;
   EXPECT_FALSE(instfmt::isheld(copy)) << "the last object took the copy with it";
   delete plain;
+}
+
+// An object read back from a stored form that carries its class record runs
+// on a class made from the record; that class holds one load for each
+// object on it (the object read and its duplicates) and goes with the last
+// of them, read as often as it may be.
+TEST_F(ObjectClass, ObjectsReadFromTheirStoredFormTakeTheirClassWithTheLast) {
+  const fmtref cls = addclass("thing", kFmtObject);
+  addvar(cls, 126, "n");
+  selfcontained(cls);
+  std::unique_ptr<objectinst> source(new objectinst(cls, nullptr, nullptr));
+  ASSERT_TRUE(source->selfcontained());
+  fldval seven;
+  seven.setnum(7, 0);
+  setinstval(source.get(), "n", seven);
+  std::vector<uchar> bytes(static_cast<size_t>(source->getdisklen()));
+  source->todisk(bytes.data());
+
+  // The loads the class array counts for a class; -1 when it has no entry.
+  auto loads = [](const fmtref& ref) {
+    threadCritical crit;
+    aparritem* item = aparr().findfmthan(ref.app, ref.cls, nullptr);
+    return item != nullptr ? static_cast<int>(item->loadcount) : -1;
+  };
+  tqcSstack* stack = tqcSstack::getStackForCurrentThread();
+  ASSERT_NE(stack, nullptr);
+  auto* running = new tqcSeqn(cls, 0, 1);
+  stack->push(running);
+  for (int round = 0; round < 3; ++round) {
+    short err = 0;
+    objectinst* back = objectinst::makefromdisk(locptype{}, bytes.data(), static_cast<int32_t>(bytes.size()), err);
+    ASSERT_NE(back, nullptr);
+    const fmtref made = back->getfref();
+    ASSERT_TRUE(lib->istempfmt(made.cls));
+    EXPECT_NE(made.cls, source->getfref().cls) << "a class of its own, not the copy the source runs on";
+    EXPECT_EQ(num(valuein(back->getivars(), "n")), 7);
+    EXPECT_EQ(loads(made), 1);
+    objectinst* copied = objectinst::makeduplicate(back, err);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->getfref().cls, made.cls);
+    EXPECT_EQ(loads(made), 2);
+    back->deleteOrReuse();
+    EXPECT_TRUE(instfmt::isheld(made)) << "the duplicate still runs on it";
+    EXPECT_EQ(loads(made), 1);
+    copied->deleteOrReuse();
+    EXPECT_FALSE(instfmt::isheld(made)) << "round " << round << ": the last object took the class with it";
+    EXPECT_EQ(loads(made), -1);
+  }
+
+  // Closed (as its library's close closes it), the object gives the class
+  // back at once and outlives it until its owner lets go.
+  short err = 0;
+  objectinst* closed = objectinst::makefromdisk(locptype{}, bytes.data(), static_cast<int32_t>(bytes.size()), err);
+  ASSERT_NE(closed, nullptr);
+  const fmtref made = closed->getfref();
+  closed->forceclose(0);
+  EXPECT_FALSE(instfmt::isheld(made));
+  closed->deleteOrReuse();
+  stack->unlink(running);
+  delete running;
 }
 
 }  // namespace
