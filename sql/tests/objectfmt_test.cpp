@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
 #include "library/appstore.h"
+#include "library/tqiappfmt.h"
 #include "library/tests/instfixture.h"
 #include "sql/objectfmt.h"
 
@@ -117,6 +122,65 @@ TEST_F(ObjectClass, HeaderCellsOutliveTheLibraryAndTheEditorDataIsTheRecordsOwn)
   EXPECT_EQ(text.view(), "layout 3");
   back.setSelfcontained(0);
   EXPECT_FALSE(back.getSelfcontained());
+}
+
+// A class of a library the user may only read cannot keep a new header: the
+// store refuses the save as read-only, so an assignment answers 0 rather
+// than the 1 of one that was kept. The superuser may write any file, so the
+// library is opened in a child process that becomes nobody first.
+TEST_F(ObjectClass, AHeaderTheLibraryCannotKeepIsAnAssignmentThatFailed) {
+  const fmtref made = addclass("thing", kFmtObject);
+  {
+    short err = 0;
+    objectfmt fmt(made, &err);  // marked once, while the library may be written
+    ASSERT_EQ(err, 0);
+  }
+  const int32_t cls = made.cls;
+  lib->close();
+  const std::string p = path("shop.lib");
+  ASSERT_EQ(::chmod(p.c_str(), 0444), 0);
+  const std::vector<uchar> before = file("shop.lib");
+  const pid_t child = spawn([p, cls] {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) return false;
+    if (::access(p.c_str(), W_OK) == 0) return false;  // the mode would show nothing
+    tqappfileStd ro;
+    uchar converted = 0;
+    if (ro.open(nm(p), filevref_struct{}, 0, 0, 0, converted) != 0 || !ro.isreadonly()) return false;
+    const fmtref ref{&ro, cls};
+    locptype loc;
+    loc.set(ref);
+    std::unique_ptr<tqitemref> item(tqiAppfmt::make(loc, ref, kFmtObject, nullptr, 0));
+    bool ok = item != nullptr;
+    struct change {
+      short att;
+      fldval value;
+    };
+    const change changes[] = {{921, numparm(1)}, {1012, textparm("pad")}, {1013, numparm(42)}};
+    for (const change& c : changes) {
+      if (!ok) break;
+      bool answered = false;
+      const int32_t can = askitem(item.get(), loc, c.att, 10, 0, {}, false, &answered).getlong();
+      const int32_t did = askitem(item.get(), loc, c.att, 9, 0, {c.value}, false, &answered).getlong();
+      // Nor does the class in memory keep it: what is read is what the file holds.
+      fldval now = askitem(item.get(), loc, c.att, 0, 0, {}, false, nullptr);
+      const bool unchanged = c.att == 921 ? now.getlong() == 0 : now.isempty();
+      if (!answered || can != 1 || did != 0 || !unchanged) {
+        std::fprintf(stderr, "attribute %d: can assign %d, assigned %d (answered %d), unchanged %d\n", c.att, can,
+                     did, answered, unchanged);
+        ok = false;
+      }
+    }
+    // The store gives the same answer to a save of its own.
+    if (ok && ro.save(cls, nullptr) != 1593) ok = false;
+    ro.close();
+    return ok;
+  });
+  ASSERT_GT(child, 0);
+  EXPECT_TRUE(succeeded(child));
+  EXPECT_EQ(file("shop.lib"), before) << "the file stays as it was";
+  ::chmod(p.c_str(), 0644);
+  lib = std::make_unique<tqappfileStd>();
+  ASSERT_EQ(openlib(*lib, "shop.lib"), 0);
 }
 
 // An object of a self-contained class runs on a copy of the class that it
