@@ -91,6 +91,16 @@ class objectinst : public appinst {
   void setconstructparm(fldval& value);
   fldval* getconstructparm() const { return mConstructParm; }
 
+  // An object held in a variable of a task, an instance or a method (ref
+  // names the variable) takes the task of the instance that holds it.
+  void setobjecttask(fldfnxn& ref);
+  // Tells the object the variable or list cell that holds it (ref, and
+  // the item that names it, freed here with adopt): the first call only,
+  // which gives it the holder's task (setobjecttask). The object keeps its
+  // own item (see sql/objectinst.cpp).
+  void setfnxn(fldfnxn& ref, tqitemref* item, uchar adopt);
+  bool bound() const { return mBound != 0; }
+
   // True when the pointer names an open library.
   static bool isvalid(tqappfile* lib);
   using appinst::isvalid;
