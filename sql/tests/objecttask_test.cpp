@@ -9,6 +9,8 @@
 #include <string>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/objectinst.h"
@@ -39,7 +41,9 @@ class ObjectTask : public InstFixture {
     }
     method(obj, "$self", "Return $thisinst.$tv()");
     addvar(holder, 126, "ivr", fftObjectReference);
+    addvar(holder, 126, "il", kList);
     method(holder, "$ivar", "Return o.$tv()");
+    method(holder, "$cell", "Return il.1.thing.$tv()");
     storetext(lib.get(), holder.cls, 0, instfmt(holder).getscnt(0), "$make",
               "set lr to $clib.$classes.obj.$newref()\nset ivr to lr\nReturn lr.$self()",
               {{"lr", fftObjectReference}}, 0);
@@ -62,6 +66,16 @@ class ObjectTask : public InstFixture {
     return task;
   }
 
+  // An instance of holder that belongs to task two. (Making it sets the
+  // runtime's error 25216, reading its list variable where no instance
+  // is: cleared here.)
+  objectinst* newholder() {
+    auto* inst = new objectinst(holder, nullptr, nullptr);
+    inst->settask(two, two->getfref().cls);
+    threadGMvars::current().errcode = 0;
+    return inst;
+  }
+
   // Runs a method of an instance with no parameters.
   fldval send(appinst* inst, const char* name) {
     std::unique_ptr<tqiCustomatt> item(tqiCustomatt::make(kCsetNative, reinterpret_cast<const uchar*>(name),
@@ -76,18 +90,17 @@ class ObjectTask : public InstFixture {
 };
 
 // An instance of task two runs its methods while task one is current: the
-// objects in its instance variables and in its methods' local variables
-// work for task two; one in a class variable, which no instance holds, for
+// objects in its instance variables (held there or in a list there) and in
+// its methods' local variables work for task two; one in a class variable, which no instance holds, for
 // the task current when it was made.
 TEST_F(ObjectTask, AnObjectWorksForTheTaskOfTheInstanceThatHoldsIt) {
   struct row {
     const char* method;
     double tv;
   };
-  const row rows[] = {{"$ivar", 2}, {"$local", 2}, {"$classvar", 1}};
+  const row rows[] = {{"$ivar", 2}, {"$cell", 2}, {"$local", 2}, {"$classvar", 1}};
   threadGMvars::current().curtask = one;
-  auto* inst = new objectinst(holder, nullptr, nullptr);
-  inst->settask(two, two->getfref().cls);
+  objectinst* inst = newholder();
   // The object in the instance variable is made while task one is current,
   // read where no instance is: it works for task one until the variable
   // first names it in a method of its holder.
@@ -98,6 +111,25 @@ TEST_F(ObjectTask, AnObjectWorksForTheTaskOfTheInstanceThatHoldsIt) {
   ASSERT_NE(in, nullptr);
   EXPECT_EQ(in->gettaskinst(), one);
   EXPECT_FALSE(in->bound());
+  // So is the object in the first line of the list in il.
+  {
+    short err = 0;
+    auto* def = new rdeftype(err);
+    finfotype column;
+    column.type = kObject;
+    def->setfinfo(1, column);
+    def->setname(1, str255("thing", kCsetNative));
+    auto* list = new lsttype(listVariable, def, 1, 0, err);
+    ASSERT_EQ(err, 0);
+    int32_t line = 1;
+    ASSERT_EQ(list->insline(line), 0);
+    fldval cell;
+    cell.setobject(new objectinst(obj, nullptr, nullptr), 1);
+    list->putcval(1, 1, cell);
+    fldval value;
+    value.setlist(list, 1, 0);
+    inst->getivars()->putfval(3, value);
+  }
   for (const row& r : rows) {
     SCOPED_TRACE(r.method);
     threadGMvars::current().curtask = one;
@@ -115,8 +147,7 @@ TEST_F(ObjectTask, AnObjectWorksForTheTaskOfTheInstanceThatHoldsIt) {
 // the task it took.
 TEST_F(ObjectTask, AnObjectOutlivesTheVariableThatFirstNamedIt) {
   threadGMvars::current().curtask = two;
-  auto* inst = new objectinst(holder, nullptr, nullptr);
-  inst->settask(two, two->getfref().cls);
+  objectinst* inst = newholder();
   EXPECT_EQ(num(send(inst, "$make")), 2);
   EXPECT_EQ(threadGMvars::current().errcode, 0) << threadGMvars::current().errtext.view();
   EXPECT_EQ(num(send(inst, "$later")), 2);
