@@ -53,6 +53,9 @@ class ObjectTask : public InstFixture {
               0, {{"lo", "obj"}});
     one = opentask(1);
     two = opentask(2);
+    // Building $cell read the list variable where no instance is, which
+    // leaves the runtime's error 25216.
+    threadGMvars::current().errcode = 0;
   }
 
   // A task whose task variable tv holds value.
@@ -66,13 +69,10 @@ class ObjectTask : public InstFixture {
     return task;
   }
 
-  // An instance of holder that belongs to task two. (Making it sets the
-  // runtime's error 25216, reading its list variable where no instance
-  // is: cleared here.)
+  // An instance of holder that belongs to task two.
   objectinst* newholder() {
     auto* inst = new objectinst(holder, nullptr, nullptr);
     inst->settask(two, two->getfref().cls);
-    threadGMvars::current().errcode = 0;
     return inst;
   }
 
