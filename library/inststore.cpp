@@ -278,11 +278,19 @@ appinst* appinst::makefromdisk(lsttype* list, const uchar* bytes, int32_t length
     if (lib != nullptr && n > 0 && packed.alloc(n)) {
       std::memcpy(packed.data(), p, static_cast<size_t>(n));
       packed.setused(n);
-      if (classlib().unpackclass(lib, packed, temp) == 0 && instclasstype(temp) == kInstObject) {
-        auto* obj = new (std::nothrow) objectinst(temp, nullptr, &row);
-        if (obj == nullptr) merror();
-        obj->runonstoredclass();
-        made = obj;
+      // The library's store makes the class with one load, which the object
+      // takes over: the class goes with the last object on it, as the copy
+      // a new object of the class runs on does.
+      temp.app = lib;
+      if (temp.createtemp(packed, nullptr, nullptr) == 0 && temp.cls != 0) {
+        if (instclasstype(temp) == kInstObject) {
+          auto* obj = new (std::nothrow) objectinst(temp, nullptr, &row);
+          if (obj == nullptr) merror();
+          obj->runonstoredclass();
+          made = obj;
+        } else {
+          instfmt::release(temp);
+        }
       }
     }
     packed.alloc(0);

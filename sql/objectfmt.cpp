@@ -33,13 +33,35 @@ rdeftype* headdef() {
   return def;
 }
 
+// Puts a header cell back to a value read before.
+void putback(objectfmt& fmt, short attnum, fldval& before) {
+  if (attnum == kAttSelfContained) {
+    fmt.setSelfcontained(before.getlong() != 0 ? 1 : 0);
+  } else if (attnum == kAttEditor) {
+    str255 name;
+    before.getchar(name, 0);
+    fmt.setEditor(name);
+  } else {
+    fmt.setEditorData(before);
+  }
+}
+
 // What the class item asks of an object class's header: an assignment is
-// saved at once, as every change the item makes to a class is.
+// saved at once, as every change the item makes to a class is. One the
+// library cannot keep (it may only be read) failed: it answers 0, and the
+// class in memory goes back to what the library holds, so that it does not
+// act on a change that was refused.
 bool answerhead(const fmtref& cls, short a, short b, short c, valpasstype& vp, fldval& result) {
   short err = 0;
   objectfmt fmt(cls, &err);
-  if (err || !fmt.headattrib(vp.item, a, b, c, vp, result)) return false;
-  if (b == kOpAssign && result.getlong() != 0 && fmt.save(1) != 0) result.setlong(0);
+  if (err) return false;
+  fldval before;
+  if (b == kOpAssign && !fmt.headattrib(vp.item, a, kOpGet, c, vp, before)) return false;
+  if (!fmt.headattrib(vp.item, a, b, c, vp, result)) return false;
+  if (b == kOpAssign && result.getlong() != 0 && fmt.save(1) != 0) {
+    putback(fmt, a, before);
+    result.setlong(0);
+  }
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/objectref.h"
+#include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmclient.h"
 #include "engine/method/aparr.h"
@@ -83,23 +84,16 @@ objectinst::objectinst(objectinst* source) : appinst(source, nullptr) {
       mCopiedFrom = source->mCopiedFrom;
       mSelfContained = 1;
     }
-  } else if (source->mSelfContained) {
-    // A class read with a stored object that holds no load of it: the copy
-    // shares it the same way.
-    mCopiedFrom = source->mCopiedFrom;
-    mSelfContained = 1;
   }
 }
 
 void objectinst::runonstoredclass() {
   if (!fmtref::isvalid(mRef) || !mRef.app->istempfmt(mRef.cls)) return;
+  // The class was made for this object with one load, which the object
+  // holds like any copy of its own.
   mCopiedFrom = mRef;
+  mOwnClass = mRef;
   mSelfContained = 1;
-  // The object holds a load of the class like any copy of its own, so that
-  // the class goes with the last object on it.
-  std::shared_ptr<crbtype> row;
-  tqappfileStd* store = tqappfileStd::openstore(mRef.app);
-  if (store != nullptr && store->load(mRef.cls, row, 1) == 0) mOwnClass = mRef;
 }
 
 objectinst::~objectinst() {
@@ -326,6 +320,30 @@ bool objectinst::switchclass(tqitemref* item, valpasstype& block) {
   dmcFfmtchanged(mLoc, 126);
   dmcFfmtchanged(mLoc, 121);
   return true;
+}
+
+void objectinst::setobjecttask(fldfnxn& ref) {
+  // An object in a task's, an instance's or a method's variables works for
+  // the task of the instance that holds it, whichever task was current
+  // when it was made.
+  const int32_t fn = ref.getfn1();
+  if (fn != kFnTaskVar && fn != kFnInstVar && fn != kFnLocalVar) return;
+  appinst* holder = ref.loc.getinst();
+  if (holder == nullptr || holder == this) return;
+  if (superinst* task = holder->gettask()) settask(task, holder->gettaskcls());
+}
+
+void objectinst::setfnxn(fldfnxn& ref, tqitemref* item, uchar adopt) {
+  // The object's own item is not made the holder's: a variable's item
+  // does not answer the object's instance variables and attributes
+  // ($thisinst.total, $thisinst.$attcount in the object's methods), and
+  // the variable may be gone while the object lives on (a method's local
+  // variable holding a reference).
+  if (item != nullptr && adopt) delete item;
+  // The first holder that names the object keeps it.
+  if (mBound) return;
+  mBound = 1;
+  setobjecttask(ref);
 }
 
 bool objectinst::isvalid(tqappfile* lib) { return tqappfile::isvalid(lib); }

@@ -12,8 +12,10 @@
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "core/iface/objectinst.h"
+#include "core/iface/tqclf.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/dates.h"
+#include "core/util/fldfnxn.h"
 #include "platform/errors.h"
 #include "platform/locale.h"
 
@@ -127,6 +129,14 @@ void crbtype::initobject(const locptype& loc, short i, uchar construct, fldval* 
       // null object.
       if (parm && parm->isnull()) v.setnull(kObject, 0);
       return;
+    }
+    // An object made in a variable works for the task of the instance
+    // whose variable it is. A group of variables keeps the variables'
+    // number apart from the identity it is filed under.
+    if (mClf != nullptr) {
+      fldfnxn holder;
+      holder.set(loc, mClf->group() ? mClf->requested() : mClf->fileno(), i);
+      if (holder.fn != 0) made->setobjecttask(holder);
     }
     v.setobject(made, 1);
   }

@@ -91,6 +91,16 @@ class objectinst : public appinst {
   void setconstructparm(fldval& value);
   fldval* getconstructparm() const { return mConstructParm; }
 
+  // An object held in a variable of a task, an instance or a method (ref
+  // names the variable) takes the task of the instance that holds it.
+  void setobjecttask(fldfnxn& ref);
+  // Tells the object the variable or list cell that holds it (ref, and
+  // the item that names it, freed here with adopt): the first call only,
+  // which gives it the holder's task (setobjecttask). The object keeps its
+  // own item (see sql/objectinst.cpp).
+  void setfnxn(fldfnxn& ref, tqitemref* item, uchar adopt);
+  bool bound() const { return mBound != 0; }
+
   // True when the pointer names an open library.
   static bool isvalid(tqappfile* lib);
   using appinst::isvalid;
@@ -103,7 +113,8 @@ class objectinst : public appinst {
   bool selfcontained() const { return mSelfContained != 0; }
   // An object read from a stored form that carried its class record runs on
   // the temporary class made from that record: it is self-contained, so
-  // that its own stored form and its copies carry the record again.
+  // that its own stored form and its copies carry the record again. It
+  // takes over the load the class was made with.
   void runonstoredclass();
   bool poolmember() const { return mPoolMember != 0; }
   bool assigned() const { return mAssigned != 0; }

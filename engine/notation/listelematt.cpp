@@ -234,6 +234,7 @@ bool tqiListelem::value1(short a, short b, short c, valpasstype& vp, fldval& res
           if (cell == nullptr) break;
           const bool isref = cell->gettype() == fftObjectReference;
           objectinst* inst = cell->getobjectinst();
+          listnotation::bindcellobject(this, inst);
           switch (a) {
             case objectvals::kDeleteRef:
               if (b != kValue || inst == nullptr) break;

@@ -290,8 +290,10 @@ bool tqiListelem::hascustomatt(superinst** inst, seqpt*, uchar) {
       // The object the cell holds answers its custom attributes; it is read
       // for update, since its methods may change it.
       list->getcvalp(row, mColumn, cell, 1);
-      *inst = cell != nullptr ? cell->getobjectinst() : nullptr;
-      return *inst != nullptr;
+      objectinst* object = cell != nullptr ? cell->getobjectinst() : nullptr;
+      listnotation::bindcellobject(this, object);
+      *inst = object;
+      return object != nullptr;
     }
     default:
       return true;
@@ -413,6 +415,14 @@ tqitemref* listnotation::getlstnotation(tqitemref* item, uchar skipOwnCell, ucha
     chain = tqiListelem::make(holder, p.cols[k], row, chain, 0);
   }
   return chain;
+}
+
+void listnotation::bindcellobject(tqitemref* cell, objectinst* object) {
+  if (object == nullptr || object->bound()) return;
+  fldfnxn var;
+  short steps = 0;
+  cell->getlststuff(1, 0, var, steps, nullptr, nullptr);
+  object->setfnxn(var, nullptr, 0);
 }
 
 void listnotation::getlistelement(tqitemref* item, const locptype& loc, lsttype* list, valpasstype& vp,

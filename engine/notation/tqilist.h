@@ -14,6 +14,7 @@
 
 class fldval;
 class lsttype;
+class objectinst;
 class strxxx;
 class valpasstype;
 struct locptype;
@@ -141,6 +142,10 @@ int32_t getlstrowno(tqitemref* item);
 // line); null when the path reaches no list. var receives the variable's
 // field reference when given.
 tqitemref* getlstnotation(tqitemref* item, uchar skipOwnCell, uchar mustBeCell, fldfnxn* var);
+// The object a cell item's cell holds is told the variable whose list
+// holds the cell (objectinst::setfnxn), which gives it the task of that
+// variable's instance.
+void bindcellobject(tqitemref* cell, objectinst* object);
 // The call form of a list with a column (name, field or number) and a row:
 // an item reference to a new cell item under a copy of item, or an empty
 // item reference.

@@ -179,10 +179,14 @@ bool tqiVar::hascustomatt(superinst** inst, seqpt*, uchar strict) {
     return ok;
   }
   // An object variable (or an object reference) names the instance it
-  // holds, whose levels answer its custom attributes.
+  // holds, whose levels answer its custom attributes. The first variable
+  // that does so is the one the object is known by, and its holder's task
+  // is the object's.
   if (v.gettype() == kObject || v.gettype() == fftObjectReference) {
-    *inst = v.getobjectinst();
-    return *inst != nullptr;
+    objectinst* object = v.getobjectinst();
+    if (object != nullptr) object->setfnxn(ref, nullptr, 0);
+    *inst = object;
+    return object != nullptr;
   }
   if (strict) return false;
   qlist h;

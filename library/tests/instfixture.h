@@ -65,6 +65,13 @@ class InstFixture : public libenginefx {
     mid = addclass("mid", kFmtObject, "base");
     leaf = addclass("leaf", kFmtObject, "mid");
   }
+  // The methods of cls name the task variables of the task class of that
+  // name (its design task).
+  void setdesigntask(const fmtref& cls, const std::string& task) {
+    fldval v;
+    v.setbinary(kBinary, reinterpret_cast<const uchar*>(task.data()), static_cast<int32_t>(task.size()), 0);
+    EXPECT_EQ(classdir(lib.get()).setinfo(cls.cls, 13, v), 0);
+  }
   void setsuper(const fmtref& cls, const std::string& super) {
     fldval v;
     v.setbinary(kBinary, reinterpret_cast<const uchar*>(super.data()), static_cast<int32_t>(super.size()), 0);

@@ -26,10 +26,7 @@ class VarGroups : public InstFixture {
     item = addclass("item", kFmtObject);
     addvar(item, 121, "cv");
     addvar(item, 126, "iv");
-    // Its methods name the task variables of its design task.
-    fldval design;
-    design.setbinary(kBinary, reinterpret_cast<const uchar*>("job"), 3, 0);
-    EXPECT_EQ(classdir(lib.get()).setinfo(item.cls, 13, design), 0);
+    setdesigntask(item, "job");
     method(item, "$bump", "Set iv to iv+pa\nSet cv to cv+pa\nReturn iv", {"pa"});
     method(item, "$iv", "Return iv");
     dmclient.addtrans(trans, nullptr, nullptr);
