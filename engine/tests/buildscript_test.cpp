@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <string>
 #include <thread>
@@ -254,6 +255,47 @@ TEST_F(BuildscriptTest, CommandRulesOfTheResultWordsAndNextWords) {
   const built ontop = build(cmdname(184) + " " + restext(24018));
   EXPECT_TRUE(ontop.commands.empty() || ontop.commands[0] != 184);
   EXPECT_EQ(build(cmdname(184) + " %w").commands, (std::vector<uint16_t>{184}));
+}
+
+// The data file maintenance commands written with the words a developer
+// types for their options: each word sets its own option of the line, and
+// the line reads back as it was written. A word the builder does not know
+// as an option is not refused: it becomes part of the file class text, and
+// the line runs without the option (a reorganisation asked to test only
+// would reorganise).
+TEST_F(BuildscriptTest, DataFileMaintenanceOptionsAreTheirOwnWords) {
+  const struct {
+    uint16_t cmd;
+    const char* options;
+    std::vector<short> set;
+  } cases[] = {
+      {434, "test only", {1}},
+      {435, "test only", {1}},
+      {435, "rebuild", {2}},
+      {435, "rebuild,convert pictures,second picture form", {2, 3, 4}},
+      {439, "repair", {1}},
+      {449, "repair", {1}},
+      {440, "repair,check structure", {1, 2}},
+      {440, "check records,check indexes", {3, 4}},
+  };
+  for (const auto& c : cases) {
+    std::string line = cmdname(c.cmd) + " (" + c.options + ")";
+    if (c.cmd != 439 && c.cmd != 449) line += " {fr}";
+    const built b = build(line);
+    ASSERT_EQ(b.result, 0) << line << ": " << b.message;
+    EXPECT_EQ(b.commands, (std::vector<uint16_t>{c.cmd})) << line;
+    EXPECT_EQ(b.texts, (std::vector<std::string>{line})) << line;
+    instfmt view(b.cls);
+    seqnrec1 rec;
+    view.getseqnrec1(0, 0, rec);
+    ASSERT_EQ(rec.getccnt(), 1) << line;
+    sqctype stored;
+    rec.getsqc(1, stored);
+    for (short n = 1; n <= 4; n++) {
+      const bool want = std::find(c.set.begin(), c.set.end(), n) != c.set.end();
+      EXPECT_EQ(stored.sqfl(n), want) << line << ": option " << n;
+    }
+  }
 }
 
 TEST_F(BuildscriptTest, LinesKeepOnlyTheOperandsTheyHave) {
