@@ -504,7 +504,6 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
     }
     if (retdest.fn != 0 || retdest.item) {
       fldval empty;
-      empty.setempty(kCharacter, 0);
       // A class or local variable that the plain transaction reads from its
       // table takes it where it lies, as the transaction would put it there
       // (by reference too: an empty value refers to nothing), through the
@@ -515,12 +514,16 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
       crbtype* row = form && trans ? vtPlacerow(trans, retdest, form->returnplace, check) : nullptr;
       // Into a number variable the empty value goes as the number it
       // converts to, which the row stores as it stores any number.
-      if (row)
-        if (const crbfld* field = row->fld(retdest.xn); field && field->type == kNumber)
-          empty.conv(kNumber, field->subtype);
-      if (row) row->putfval(retdest.xn, empty, 0, 1, 0, &retdest.loc);
-      else if (retbyref) dmcPutfvalSetref(retdest, empty);
-      else dmcPutfval(retdest, empty);
+      const crbfld* field = row ? row->fld(retdest.xn) : nullptr;
+      if (field && field->type == kNumber) {
+        empty.setemptynumber(field->subtype);
+        if (!row->putnumber(retdest.xn, empty)) row->putfval(retdest.xn, empty, 0, 1, 0, &retdest.loc);
+      } else {
+        empty.setempty(kCharacter, 0);
+        if (row) row->putfval(retdest.xn, empty, 0, 1, 0, &retdest.loc);
+        else if (retbyref) dmcPutfvalSetref(retdest, empty);
+        else dmcPutfval(retdest, empty);
+      }
     }
     lines = rec->lines();
     nextpos = 1;

@@ -265,6 +265,14 @@ class fldval {
   bool ctoCharacter(short sub, uchar zeroempty);
   bool ctoCharacterWithCset(uchar cs, uchar zeroempty);
   bool ctoNumber(short dp);
+  // The number an empty text converts to with dp places asked for (255:
+  // none): 0, an integer where no places are asked for.
+  void setemptynumber(short dp) {
+    if (dp == 255 || dp == 0)
+      setlong(0);
+    else
+      setnum(0, dp);
+  }
   bool ctoInteger(short sub);
   bool ctoBoolean(short sub);
   bool ctoDate(short sub);

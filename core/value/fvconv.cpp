@@ -795,10 +795,7 @@ bool fldval::ctoNumber(short dp) {
       // reading it below gives, without reading it (a callee empties its
       // return variable so on every call).
       if (mKind <= fvNull && !(mIsext && mHasexstr)) {
-        if (dp == 255 || dp == 0)
-          setlong(0);
-        else
-          setnum(0, dp);
+        setemptynumber(dp);
         return true;
       }
       if (dp == 255 || dp == 0) {
