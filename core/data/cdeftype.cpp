@@ -477,14 +477,20 @@ void cdeftype::shapeitem(const cdefitem& it, const uchar* v, int32_t n, uchar* o
   }
 }
 
-bool cdeftype::loaditem(short k, crbtype* row, lsttype* list, int32_t line, uchar* out) {
-  const cdefitem& it = items[k];
-  const uchar marker = it.last ? 0 : 1;
-  // The sequence number or a connection of a row as an integer, which ends
-  // every index key: its bytes are the marker and the number, as the row
-  // gives them, without the general path's buffer and shaping.
+namespace {
+
+// The items whose bytes come straight from a row, written into out: the
+// sequence number or a connection as an integer, which ends every index
+// key (its marker and the number, as the row gives them), and a field read
+// whole whose bytes need no shaping (no start, no upper case, no weights),
+// the rest of the item zeros, as shapeitem would give them from a copy
+// (the row writes at most the item's length). False for any other item,
+// which is left as it was.
+bool loadplain(const cdefitem& it, crbtype* row, const NATordering* weights, uchar* out) {
   crbtype* direct = it.row ? it.row : row;
-  if (!it.calc && !list && direct && it.field < 0 && (it.type == dftLong || it.type == dftSequence)) {
+  if (it.calc || !direct || it.field == 0) return false;
+  const uchar marker = it.last ? 0 : 1;
+  if (it.field < 0 && (it.type == dftLong || it.type == dftSequence)) {
     if (it.len <= 0) return true;
     const int32_t x = direct->getsfval(it.field);
     // The usual item holds exactly the marker and the number.
@@ -500,23 +506,27 @@ bool cdeftype::loaditem(short k, crbtype* row, lsttype* list, int32_t line, ucha
     std::memcpy(out, marker ? bytes : bytes + 1, static_cast<size_t>(n));
     return true;
   }
+  const bool chars = ischartype(it.type);
+  if ((it.start > 0 && it.start + it.len <= 256 && chars) || (it.upper && chars) || (isweighted(it.type) && weights))
+    return false;
+  int32_t n = 0;
+  direct->setupcrbval(locptype{}, it.field, it.type, marker, it.len, out, n);
+  n = std::clamp<int32_t>(n, 0, it.len);
+  if (it.len > n) std::memset(out + n, 0, static_cast<size_t>(it.len - n));
+  return true;
+}
+
+}  // namespace
+
+bool cdeftype::loaditem(short k, crbtype* row, lsttype* list, int32_t line, uchar* out) {
+  const cdefitem& it = items[k];
+  if (!list && loadplain(it, row, natorder, out)) return true;
+  const uchar marker = it.last ? 0 : 1;
   // A start is honoured only while start + length stays within 256: the
   // value is read from its beginning up to the end of the item's part and
   // the bytes before the start are dropped.
   const int32_t skip = it.start > 0 && it.start + it.len <= 256 && ischartype(it.type) ? it.start : 0;
   const int32_t want = it.len + skip;
-  // A field read whole whose bytes need no shaping (no start, no upper
-  // case, no weights) goes straight into the key, and the rest of the item
-  // is zeros: the bytes shapeitem would give from a copy. The row writes at
-  // most the item's length.
-  if (!it.calc && !list && direct && it.field != 0 && skip == 0 && !(it.upper && ischartype(it.type)) &&
-      !(isweighted(it.type) && natorder)) {
-    int32_t n = 0;
-    direct->setupcrbval(locptype{}, it.field, it.type, marker, it.len, out, n);
-    n = std::clamp<int32_t>(n, 0, it.len);
-    if (it.len > n) std::memset(out + n, 0, static_cast<size_t>(it.len - n));
-    return true;
-  }
   uchar buf[kItemBytesMax];
   int32_t n = 0;
   bool ok = true;
@@ -576,7 +586,12 @@ bool cdeftype::loadbuf(crbtype* row, uchar* key, uchar firstonly, uchar allbutla
   if (firstonly) n = std::min<short>(n, 1);
   else if (allbutlast && n > 1) n = static_cast<short>(n - 1);
   bool ok = true;
-  for (short k = 0; k < n; ++k) ok = loaditem(k, row, nullptr, 0, key + items[k].offset) && ok;
+  // Most items of a row's key are plain: they skip the item reader and its
+  // work buffer.
+  for (short k = 0; k < n; ++k) {
+    uchar* out = key + items[k].offset;
+    if (!loadplain(items[k], row, natorder, out)) ok = loaditem(k, row, nullptr, 0, out) && ok;
+  }
   return ok;
 }
 
