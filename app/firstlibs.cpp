@@ -16,6 +16,8 @@
 #include "core/iface/locptype.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "core/value/fvbytes.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
@@ -23,6 +25,7 @@
 #include "engine/tqcmd.h"
 #include "library/appstartup.h"
 #include "library/appstore.h"
+#include "platform/qfile.h"
 
 uchar firstappndone = 0;
 uchar gAPPruntimeCanConvert = 0;
@@ -60,44 +63,43 @@ void showerror(int16_t err, const strxxx& path) {
 
 // Splits text from its end at parameter delimiters into at most parts + 1
 // pieces: out[0] the rest (the path), then the trailing parts in order;
-// each stripped of blanks.
-void splitfromend(const str255& text, int parts, str255* out) {
-  str255 rest(text);
+// each stripped of blanks. The text is taken whole: only the path may be
+// longer than a short text, and false says that it is, so that no file of
+// a path cut short is opened or made.
+bool splitfromend(const std::string& text, int parts, str255* out) {
+  auto strip = [](std::string s) {
+    const size_t a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return std::string();
+    return s.substr(a, s.find_last_not_of(' ') - a + 1);
+  };
+  std::string rest = text;
   for (int k = parts; k >= 1; --k) {
-    short at = 0;
-    for (short i = rest.len(); i >= 1; --i)
-      if (isparameterdelimiter(i, rest)) {
-        at = i;
-        break;
-      }
-    if (at == 0) break;
+    const size_t at = rest.rfind(',');  // the parameter delimiter
+    if (at == std::string::npos) break;
     // Shift what is already split one place to make room.
     for (int j = parts; j > 1; --j) out[j] = out[j - 1];
-    out[1].copy(rest, static_cast<short>(at + 1), static_cast<short>(rest.len() - at));
-    rest.setlen(at - 1);
+    out[1].set(strip(rest.substr(at + 1)).c_str(), kCsetNative);
+    rest.resize(at);
   }
-  out[0] = rest;
-  auto strip = [](str255& s) {
-    while (!s.empty() && s[s.len()] == ' ') s.setlen(s.len() - 1);
-    short lead = 0;
-    while (lead < s.len() && s[lead + 1] == ' ') ++lead;
-    if (lead) s.deleet(1, lead);
-  };
-  for (int j = 0; j <= parts; ++j) strip(out[j]);
+  rest = strip(rest);
+  out[0].set(rest.c_str(), kCsetNative);
+  return rest.size() <= 255;
 }
 
 int16_t openlibrarycommand(qappn& app, sqctype& line, const locptype& loc, tqcSstack* stack, uint16_t op) {
   if (stack && stack != mainStack) return kErrMainOnly;
   const bool keepothers = line.sqfl(1);
   const bool nostartup = line.sqfl(3);
-  str255 text;
-  line.evalsqs(loc, text);
+  fldval value;
+  line.evalsqs(0, loc, value);
+  const std::string text = textbytes(value, kCsetNative);
   str255 parts[3];
+  bool fits = true;
   if (op == kCmdPromptLibrary) {
-    parts[1] = text;
+    parts[1].set(text.c_str(), kCsetNative);
   } else {
     if (text.empty()) return kErrNoPath;
-    splitfromend(text, op == kCmdOpenLibrary ? 2 : 1, parts);
+    fits = splitfromend(text, op == kCmdOpenLibrary ? 2 : 1, parts);
     parts[2].convcase(1);
   }
   uchar& flag = threadGMvars::current().flag;
@@ -124,6 +126,9 @@ int16_t openlibrarycommand(qappn& app, sqctype& line, const locptype& loc, tqcSs
     uchar keys = 0;
     const str255 nouser;
     doSelappn(app, lib, keys, keepothers ? 0 : 1, 0, &parts[1], &nouser, 0, 0);
+  } else if (!fits) {
+    // No library file can have a longer path.
+    err = kErrFileNotFound;
   } else {
     err = app.openapp(lib, parts[0], filevref_struct{}, op == kCmdCreateLibrary, keepothers ? 0 : 1, 0, &parts[1],
                       &parts[2], 0, 1, 0);

@@ -18,6 +18,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "core/value/fvbytes.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
 #include "data/dmclient.h"
@@ -125,15 +126,11 @@ void setflag(bool on) { threadGMvars::current().flag = on ? 1 : 0; }
 
 // The text up to the next parameter delimiter (the rest stays in text);
 // the whole text when there is none.
-void nextpart(str255& text, str255& part) {
-  const short at = posparameterdelimiter(text);
-  if (at == 0) {
-    part.set(text);
-    text.clear();
-    return;
-  }
-  part.copy(text, 1, static_cast<short>(at - 1));
-  text.deleet(1, at);
+std::string nextpart(std::string& text) {
+  const size_t at = text.find(',');  // the parameter delimiter
+  std::string part = text.substr(0, at);
+  text = at == std::string::npos ? std::string() : text.substr(at + 1);
+  return part;
 }
 
 // The key field of the command's text; false when it is no number from 1
@@ -166,18 +163,26 @@ bool findslot(tqchan* chan, const str255& name, int32_t& slot, rdeftype*& def) {
 }
 
 int16_t openlookupcmd(sqctype& line, const locptype& loc) {
-  str255 text;
-  if (const int16_t err = line.evalsqs(loc, text)) return err;
-  str255 name, file, cls;
-  nextpart(text, name);
-  nextpart(text, file);
-  nextpart(text, cls);
+  fldval value;
+  if (const int16_t err = line.evalsqs(0, loc, value)) return err;
+  // The text is taken whole: the data file's path can be longer than a
+  // short text with the names around it, and cut short it names another.
+  std::string text = textbytes(value, kCsetNative);
+  str255 name(nextpart(text).c_str(), kCsetNative);
+  const std::string path = nextpart(text);
+  const str255 cls(nextpart(text).c_str(), kCsetNative);
   short keyfield = 1;
-  if (!text.empty() && !keyfieldof(text, keyfield)) return kErrLookupBadKey;
-  if (file.empty()) return kErrLookupNoFile;
+  if (!text.empty() && !keyfieldof(str255(text.c_str(), kCsetNative), keyfield)) return kErrLookupBadKey;
+  if (path.empty()) return kErrLookupNoFile;
   upps(name);
+  // A longer path than a path holds is no file that can be opened.
+  if (path.size() > 255) {
+    setflag(false);
+    return 0;
+  }
 
   tqchan* chan = nullptr;
+  str255 file(path.c_str(), kCsetNative);
   file.convcset(kCsetPlatform);
   if (dmcOpen(chan, file, vrefSearch, 1, 0, 0, nullptr) != 0 && dmcOpen(chan, file, vrefSearch, 1, 1, 0, nullptr) != 0) {
     setflag(false);

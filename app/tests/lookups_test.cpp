@@ -169,6 +169,27 @@ TEST_F(Lookups, BadOpeningsLeaveNoLookup) {
   }
 }
 
+// The command's text is read whole: a data file whose path, with the names
+// around it, is longer than a short text opens as a lookup (the text was
+// cut, and the file class name with it); a path longer than a path holds
+// opens nothing.
+TEST_F(Lookups, ALongPathIsReadWhole) {
+  const std::string longname = std::string(250 - folder.size() - 4, 'l') + ".df";
+  makefile(longname, "items", {{1, "one", 1.5, "x"}, {2, "two", 2.5, "y"}});
+  const std::string flagged = "\nset a to 0\nif flag true\nset a to 1\nend if";
+  ASSERT_GT(("items," + path(longname) + ",items,1").size(), 255u);
+  resetvars();
+  EXPECT_EQ(runtext(open("items," + path(longname) + ",items,1") + flagged + "\nset s to lookup('items',2,2)"), 0)
+      << std::string(lasttext.view());
+  EXPECT_EQ(num("a"), 1);
+  EXPECT_EQ(text("s"), "two");
+  resetvars();
+  setnum("a", 7);
+  EXPECT_EQ(runtext(open("k," + folder + "/" + std::string(300, 'p') + ".df,items,1") + flagged), 0);
+  EXPECT_EQ(num("a"), 0);
+  EXPECT_TRUE(gLookups().lookups().empty());
+}
+
 TEST_F(Lookups, CloseCommandSetsTheFlag) {
   const std::string text = open("one," + path("a.df") + ",items") + "\n" + cmdname(168) + " {One}\nset a to 0\nif flag true\nset a to 1\nend if\n" +
                            cmdname(168) + " {one}\nset b to 1\nif flag false\nset b to 0\nend if\nset s to lookup('one',1)";

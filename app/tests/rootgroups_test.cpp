@@ -2,11 +2,14 @@
 // finding, walking, opening and closing through notation written in method
 // text, over real library and data files and the application shell.
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "app/tests/rootfixture.h"
+#include "engine/method/datafiles.h"
 #include "library/tqiappfmt.h"
+#include "platform/qfile.h"
 
 namespace {
 
@@ -57,6 +60,44 @@ TEST_F(RootGroups, LibrariesOpenFromMethodsWithTheirErrorParameters) {
   EXPECT_NE(v.code, 0);
   EXPECT_FALSE(v.msg.empty());
   EXPECT_EQ(app->appcount(), 2);
+}
+
+// A path is read whole: behind "!!!" a path that fits opens as it is, and
+// a path longer than a path holds is refused (file not found) for
+// libraries and data files, where it was cut to 255 characters and another
+// file was made under the cut name.
+TEST_F(RootGroups, PathsAreReadWholeAndOneThatDoesNotFitIsRefused) {
+  // The name of a file in the test's folder whose path is length long.
+  auto named = [&](size_t length, const std::string& end) {
+    return std::string(length - path("x").size() + 1 - end.size(), 'q') + end;
+  };
+  // 254 characters: with "!!!" in front the text is longer than 255.
+  const std::string fits = path(named(254, ".lbs"));
+  ASSERT_EQ(fits.size(), 254u);
+  make(named(254, ".lbs"))->close();
+  ASSERT_TRUE(std::filesystem::exists(fits));
+  vars v = run("set code to 99\nmake r refer to $root.$libs.$add(" + quoted("!!!" + fits) +
+               ",0,'Fits','',code)\nset s to r.$name");
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.s, "Fits");
+  const struct {
+    const char* group;
+    std::string end;
+  } cases[] = {{"$libs", "a.lbs"}, {"$libs", "b.lbs"}, {"$datafiles", "a.df"}, {"$datafiles", "b.df"}};
+  for (const auto& c : cases) {
+    const std::string toolong = path(named(300, c.end));
+    const std::string parms = std::string(c.group) == "$libs" ? ",1,'Long','',code,msg)" : ",1,'Long',code,msg)";
+    v = run("set code to 99\nmake r refer to $root." + std::string(c.group) + ".$add(" + quoted(toolong) + parms);
+    EXPECT_EQ(v.code, kErrFileNotFound) << c.group << " " << c.end;
+    EXPECT_FALSE(v.msg.empty()) << c.group << " " << c.end;
+  }
+  EXPECT_EQ(app->findapp(str255("Long", kCsetNative)), nullptr);
+  EXPECT_EQ(dfFind("Long"), nullptr);
+  // Nothing was made under a cut name.
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(path("")))
+    files += e.path().filename().string().size() > 100;
+  EXPECT_EQ(files, 1u);
 }
 
 // The user name is always checked: a library with passwords opens only for

@@ -58,6 +58,7 @@
 #include "library/tests/libfixture.h"
 #include "platform/cursor.h"
 #include "platform/evloop.h"
+#include "platform/qfile.h"
 #include "server/commserver.h"
 
 namespace {
@@ -138,6 +139,15 @@ class Shell : public libtest::libenginefx {
   // Method text that sets a variable to 1 when the flag is true, else 2.
   static std::string flagto(const char* var) {
     return std::string("if flag true\nset ") + var + " to 1\nelse\nset " + var + " to 2\nend if\n";
+  }
+  // A class "runner" of the host library whose construct method is the
+  // text, with the number class variables f1 to fn for flagto to set.
+  int32_t runnerclass(tqappfileStd* host, short n, const std::string& text) {
+    int32_t cls = 0;
+    EXPECT_EQ(classdir(host).insert(str255("runner", kCsetNative), kFmtObject, cls), 0);
+    for (short i = 1; i <= n; ++i) addvar(host, cls, 121, ("f" + std::to_string(i)).c_str(), kNumber);
+    storetext(host, cls, 0, 0, "$construct", text);
+    return cls;
   }
 
   std::unique_ptr<qappn> app;
@@ -789,14 +799,10 @@ TEST_F(Shell, LibraryCommandsSplitTheirTextAndReportThroughTheFlag) {
   }
   // A class to run the commands in, in a library of its own.
   auto host = make("host.lbs");
-  int32_t cls = 0;
-  ASSERT_EQ(classdir(host.get()).insert(str255("runner", kCsetNative), kFmtObject, cls), 0);
-  addvar(host.get(), cls, 121, "f1", kNumber);
-  addvar(host.get(), cls, 121, "f2", kNumber);
-  addvar(host.get(), cls, 121, "f3", kNumber);
-  storetext(host.get(), cls, 0, 0, "$construct",
-            "open library {" + a + " , Books , clerk}\n" + flagto("f1") + "close library {nosuch}\n" +
-                flagto("f2") + "open library {" + path("none.lbs") + "}\n" + flagto("f3"));
+  const int32_t cls =
+      runnerclass(host.get(), 3,
+                  "open library {" + a + " , Books , clerk}\n" + flagto("f1") + "close library {nosuch}\n" +
+                      flagto("f2") + "open library {" + path("none.lbs") + "}\n" + flagto("f3"));
   appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
   fldval result;
   inst->construct(inst->getloc(), nullptr, 0, result, 0);
@@ -838,13 +844,10 @@ TEST_F(Shell, LibraryCommandsSplitTheirTextAndReportThroughTheFlag) {
 TEST_F(Shell, OpenAndCreateLibraryTakeAPlainPathWhole) {
   const std::string plain = newlib("plain.lbs", kCountRun);
   auto host = make("host.lbs");
-  int32_t cls = 0;
-  ASSERT_EQ(classdir(host.get()).insert(str255("runner", kCsetNative), kFmtObject, cls), 0);
-  addvar(host.get(), cls, 121, "f1", kNumber);
-  addvar(host.get(), cls, 121, "f2", kNumber);
-  storetext(host.get(), cls, 0, 0, "$construct",
-            "open library (keep others open) {" + plain + "}\n" + flagto("f1") +
-                "create library (keep others open) {" + path("made.lbs") + "}\n" + flagto("f2"));
+  const int32_t cls = runnerclass(host.get(), 2,
+                                  "open library (keep others open) {" + plain + "}\n" + flagto("f1") +
+                                      "create library (keep others open) {" + path("made.lbs") + "}\n" +
+                                      flagto("f2"));
   appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
   fldval result;
   inst->construct(inst->getloc(), nullptr, 0, result, 0);
@@ -857,6 +860,45 @@ TEST_F(Shell, OpenAndCreateLibraryTakeAPlainPathWhole) {
   EXPECT_EQ(ran(opened), 1);
   EXPECT_TRUE(std::filesystem::exists(path("made.lbs")));
   EXPECT_NE(app->findapp(str255("made", kCsetNative)), nullptr);
+  app->closeallapp(1, 1);
+  app->sweepclosed(1);
+  host->close();
+}
+
+// The library commands read their text whole: a path that fits keeps the
+// internal name after it even when both together are longer than a short
+// text, and a path longer than a path holds is refused (file not found)
+// instead of being cut to the name of another file, which create made and
+// reported as done.
+TEST_F(Shell, LibraryCommandsReadTheirTextWholeAndRefuseAPathThatDoesNotFit) {
+  auto named = [&](size_t length) {
+    std::string p = path("");
+    if (p.back() != '/') p += '/';
+    return p + std::string(length - p.size() - 4, 'm') + ".lbs";
+  };
+  const std::string fits = named(250);
+  const std::string toolong = named(300);
+  auto host = make("host.lbs");
+  const int32_t cls = runnerclass(host.get(), 3,
+                                  "create library (keep others open) {" + fits + " , Longname}\n" + flagto("f1") +
+                                      "create library (keep others open) {" + toolong + "}\n" + flagto("f2") +
+                                      "open library (keep others open) {" + toolong + ",Other}\n" + flagto("f3"));
+  appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
+  fldval result;
+  inst->construct(inst->getloc(), nullptr, 0, result, 0);
+  crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(numbers(row, 3), (std::vector<double>{1, 2, 2}));
+  EXPECT_EQ(getrterror(), kErrFileNotFound);
+  inst->forceclose(0);
+  EXPECT_TRUE(std::filesystem::exists(fits));
+  EXPECT_NE(app->findapp(str255("Longname", kCsetNative)), nullptr);
+  EXPECT_EQ(app->findapp(str255("Other", kCsetNative)), nullptr);
+  // Nothing was made under a cut name.
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(path("")))
+    files += e.path().filename().string().size() > 100;
+  EXPECT_EQ(files, 1u);
   app->closeallapp(1, 1);
   app->sweepclosed(1);
   host->close();

@@ -83,6 +83,9 @@ std::string dfDefaultinternal(const std::string& file) {
 int16_t dfOpen(const std::string& file, const std::string& internal, uchar create, uchar closeothers,
                tqchan*& chan, uchar readonly) {
   chan = nullptr;
+  // A path holds 255 characters: a longer name cannot be the file, and cut
+  // short it would name another.
+  if (file.size() > 255) return kErrFileNotFound;
   const std::string name = internal.empty() ? dfDefaultinternal(file) : internal;
   if (closeothers) dfClose(nullptr);
   if (dfFind(name)) return kErrInternalNameUsed;

@@ -23,6 +23,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "core/value/fvbytes.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "data/vartables.h"
@@ -71,6 +72,15 @@ std::string textparm(sqctype& line, const locptype& loc) {
   str255 text;
   line.evalsqs(loc, text);
   return std::string(text.view());
+}
+
+// The parameter's whole text: a data file's path and internal name can be
+// longer together than a short text holds, and a path cut short names
+// another file.
+std::string wholetextparm(sqctype& line, const locptype& loc) {
+  fldval v;
+  line.evalsqs(0, loc, v);
+  return textbytes(v, kCsetNative);
 }
 
 // A list of names separated by "," or ";"; empty items are skipped.
@@ -288,7 +298,7 @@ SQC_HANDLER(sqcOpendata) {
     case 166:
     case 422: {
       if (!onmainstack(stack)) return kErrMainStackOnly;
-      const std::string text = textparm(line, loc);
+      const std::string text = wholetextparm(line, loc);
       const bool remote = qfile::isremotename(text);
       const uchar closeothers = line.sqfl(1) ? 0 : 1;
       gm.flag = 0;

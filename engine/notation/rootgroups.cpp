@@ -16,6 +16,7 @@
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "core/value/fldval.h"
+#include "core/value/fvbytes.h"
 #include "data/dmcparms.h"
 #include "engine/method/datafiles.h"
 #include "engine/notation/group1.h"
@@ -237,6 +238,15 @@ str255 parmtext(tqitemref& item, short i, valpasstype& vp) {
   if (item.getparmval(i, vp, v) && !v.isnull()) v.getchar(text, 0);
   return text;
 }
+// Parameter i as its whole text, for a path: cut to a short text, a long
+// path would name another file.
+std::string parmpath(tqitemref& item, short i, valpasstype& vp) {
+  fldval v;
+  if (!item.getparmval(i, vp, v) || v.isnull()) return std::string();
+  return textbytes(v, kCsetNative);
+}
+// A path holds 255 characters: a longer one cannot name a file.
+constexpr size_t kPathMax = 255;
 int32_t parmlong(tqitemref& item, short i, valpasstype& vp) {
   fldval v;
   if (!item.getparmval(i, vp, v) || v.isnull()) return 0;
@@ -310,27 +320,30 @@ bool tqitemref::apps(short a, short b, short c, valpasstype& vp, fldval& result)
     case kOpAddBefore:
     case kOpAddAfter: {
       const short n = b == kOpAdd ? 1 : 2;
-      str255 path = parmtext(*this, n, vp);
+      std::string whole = parmpath(*this, n, vp);
       rootshellservice& shell = rootshell();
       int16_t code = kErrNotOnMainStack;
       tqappfile* lib = nullptr;
-      if (!path.empty() && onmainstack()) {
+      if (!whole.empty() && onmainstack()) {
         bool nostartup = false;
-        if (path.len() >= 3 && path.view().substr(0, 3) == "!!!") {
-          path.deleet(1, 3);
+        if (whole.compare(0, 3, "!!!") == 0) {
+          whole.erase(0, 3);
           nostartup = true;
         }
         const bool browser = shell.inbrowsertask();
         bool frombrowser = false;
-        if (browser && path.len() >= 3 && path.view().substr(0, 3) == "@@@") {
-          path.deleet(1, 3);
+        if (browser && whole.compare(0, 3, "@@@") == 0) {
+          whole.erase(0, 3);
           frombrowser = true;
         }
+        const str255 path(whole.c_str(), kCsetNative);
         // Every open library, seen or not, is compared with the file.
         bool same = false;
         for (tqappfile* open = nullptr; !same && gNextApp(open);)
           same = open->issame(str255(path), filevref_struct{});
-        if (same) {
+        if (whole.size() > kPathMax) {
+          code = kErrFileNotFound;
+        } else if (same) {
           code = kErrSameFileOpen;
         } else {
           const uchar create = parmlong(*this, static_cast<short>(n + 1), vp) != 0;
@@ -402,12 +415,14 @@ bool tqiRoot::datas(short a, short b, short c, valpasstype& vp, fldval& result) 
     case kOpAddBefore:
     case kOpAddAfter: {
       const short n = b == kOpAdd ? 1 : 2;
-      const str255 path = parmtext(*this, n, vp);
+      const std::string whole = parmpath(*this, n, vp);
+      const str255 path(whole.c_str(), kCsetNative);
       tqchan* chan = nullptr;
       if (!path.empty() && onmainstack()) {
         const uchar create = parmlong(*this, static_cast<short>(n + 1), vp) != 0;
         const str255 internal = parmtext(*this, static_cast<short>(n + 2), vp);
-        const int16_t code = rootshell().opendata(chan, path, create, internal);
+        const int16_t code =
+            whole.size() > kPathMax ? kErrFileNotFound : rootshell().opendata(chan, path, create, internal);
         if (code != 0) {
           chan = nullptr;
           puterror(*this, vp, static_cast<short>(n + 3), code);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -724,6 +725,47 @@ TEST_P(DataCmds, DataFilesByInternalName) {
   EXPECT_EQ(runtext(line(165, "", {25102}, second + ",cmds")), 25205);
   EXPECT_EQ(runtext(line(423, "", {}, "second")), 0);
   EXPECT_EQ(dfFind("second"), nullptr);
+  EXPECT_EQ(dfFind("cmds"), chan);
+}
+
+// A data file's name and internal name are read whole: a name that only
+// fits a path together with the internal name still opens under that
+// internal name, and a path longer than a path can hold is refused (file
+// not found) instead of being cut to the name of another file, which open
+// and create both reached before, two long names alike.
+TEST_P(DataCmds, ADataFileNameIsReadWholeAndAPathThatDoesNotFitIsRefused) {
+  answering answer(true);
+  setappservice(&answer);
+  auto named = [&](size_t length, const std::string& end) {
+    std::string p = folder + "/";
+    p += std::string(length - p.size() - end.size(), 'n') + end;
+    return p;
+  };
+  const std::string flagged = "\nset a to 0\nif flag true\nset a to 1\nend if";
+  // 250 characters of path: with the internal name the text is longer.
+  const std::string fits = named(250, ".df");
+  resetvars();
+  EXPECT_EQ(runtext(line(422, "", {25102}, fits + ",longname") + flagged), 0);
+  EXPECT_EQ(num("a"), 1);
+  EXPECT_NE(dfFind("longname"), nullptr);
+  if (tqchan* made = dfFindfile(fits)) dfClose(made);
+  gm->curdata = chan;
+  EXPECT_TRUE(std::filesystem::exists(fits));
+  for (const unsigned short op : {422, 165}) {
+    for (const char* end : {"a.df", "b.df"}) {
+      const std::string toolong = named(300, end);
+      resetvars();
+      answer.error = 0;
+      EXPECT_EQ(runtext(line(op, "", {25102}, toolong + ",toolong") + flagged), 0) << op << end;
+      EXPECT_EQ(num("a"), 0) << op << end;
+      EXPECT_EQ(answer.error, kErrFileNotFound) << op << end;
+      EXPECT_EQ(dfFind("toolong"), nullptr) << op << end;
+    }
+  }
+  // Nothing was made under a cut name, and the data file in use stays.
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) files += e.path().filename().string().size() > 100;
+  EXPECT_EQ(files, 1u);
   EXPECT_EQ(dfFind("cmds"), chan);
 }
 
