@@ -59,7 +59,7 @@ namespace {
 struct keptdef {
   std::vector<uchar> bytes;
   std::unique_ptr<rdeftype> def;
-  bool held = false;  // kept for the thread's life (holdkeptslotdefs)
+  bool held = false;  // neither dropped nor replaced (holdkeptslotdefs)
 };
 constexpr size_t kKeptDefs = 4;
 struct keptdefs {
