@@ -59,6 +59,7 @@ namespace {
 struct keptdef {
   std::vector<uchar> bytes;
   std::unique_ptr<rdeftype> def;
+  bool held = false;  // neither dropped nor replaced (holdkeptslotdefs)
 };
 constexpr size_t kKeptDefs = 4;
 struct keptdefs {
@@ -66,6 +67,18 @@ struct keptdefs {
   size_t next = 0;
 };
 thread_local keptdefs tKeptDefs;
+
+// The entry a new definition goes to: the oldest that is not held, or null
+// when every one is.
+keptdef* replaceable(keptdefs& kept) {
+  for (size_t i = 0; i < kKeptDefs; ++i) {
+    keptdef& k = kept.entries[(kept.next + i) % kKeptDefs];
+    if (k.held) continue;
+    kept.next = (kept.next + i + 1) % kKeptDefs;
+    return &k;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -85,20 +98,30 @@ rdeftype* keptslotdef(crbtype* row) {
   for (keptdef& k : kept.entries)
     if (k.def && k.bytes.size() == static_cast<size_t>(n) && std::memcmp(k.bytes.data(), p, k.bytes.size()) == 0)
       return k.def.get();
+  // With every entry held, the caller reads the column itself.
+  keptdef* slot = replaceable(kept);
+  if (!slot) return nullptr;
   // Decoded from a copy, as the row decodes it: the key must not change.
   std::vector<uchar> bytes(p, p + n);
   short err = 0;
   std::unique_ptr<rdeftype> def(new (std::nothrow) rdeftype(bytes.data(), n, err));
   // Bytes the row's own decoding calls fatal are left to it.
   if (!def || err >= 100) return nullptr;
-  keptdef& slot = kept.entries[kept.next];
-  kept.next = (kept.next + 1) % kKeptDefs;
-  slot.bytes = std::move(bytes);
-  slot.def = std::move(def);
-  return slot.def.get();
+  slot->bytes = std::move(bytes);
+  slot->def = std::move(def);
+  return slot->def.get();
 }
 
-void dropkeptslotdefs() { tKeptDefs = keptdefs{}; }
+void dropkeptslotdefs() {
+  keptdefs& kept = tKeptDefs;
+  for (keptdef& k : kept.entries)
+    if (!k.held) k = keptdef{};
+  kept.next = 0;
+}
+
+void holdkeptslotdefs(bool hold) {
+  for (keptdef& k : tKeptDefs.entries) k.held = hold && k.def;
+}
 
 // ---------------------------------------------------------------------------
 // Announcements

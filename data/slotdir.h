@@ -163,11 +163,18 @@ bool slotoldlayout(tqdbase* db, tqtrans* tr, int32_t number, uchar& old);
 // not a definition): the caller then reads the column itself.
 rdeftype* keptslotdef(crbtype* row);
 
-// Frees the definitions this thread keeps: the next question decodes its
-// definition anew. For a caller that wants the heap back as it was before
-// its questions (a thread done with its files, a test that counts what
-// each run allocates).
+// Frees the definitions this thread keeps, but for those it holds
+// (holdkeptslotdefs): the next question decodes its definition anew. For a
+// caller that wants the heap back as it was before its questions (a thread
+// done with its files, a test that counts what each run allocates).
 void dropkeptslotdefs();
+
+// Holds the definitions this thread keeps now until the holds end (hold
+// false): they are neither dropped nor replaced, and the definitions of
+// other bytes take the other places. For a caller that asks about the same
+// few records in run after run and drops everything else between its runs,
+// which would otherwise decode the same bytes again in every run.
+void holdkeptslotdefs(bool hold = true);
 
 // The most entries a walk through a directory index takes: a damaged index
 // whose steps go round in a circle ends there.

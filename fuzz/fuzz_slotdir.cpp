@@ -133,6 +133,26 @@ str255 filename() { return nameof(gPath); }
 
 bool neverwait() { return false; }
 
+// The record definitions of the sound file's slots, decoded from the file
+// once and held for the process: every input drops the definitions its
+// questions decoded, and those of the sound bytes would otherwise be
+// decoded again by nearly every input. A definition is kept by its bytes,
+// so an input whose bytes change a definition decodes its own.
+void holdsounddefs() {
+  tqdbase* db = nullptr;
+  if (gman->adddbase(gClient, db, filename(), filevref_struct{}, 0, 0, 0, nullptr) || !db) return;
+  dropkeptslotdefs();
+  tqtrans tr(gman, gClient, nullptr, nullptr);
+  for (int32_t n : {513, 514}) {
+    str255 name;
+    int32_t fields, records, average, maximum, blocks;
+    uchar system, unique;
+    db->getslotinfo(&tr, n, name, fields, records, average, maximum, blocks, system, unique);
+  }
+  holdkeptslotdefs();
+  gman->deldbase(db, 0);
+}
+
 // A file with the two directories and two user slots, made once.
 bool setup() {
   if (fuzzfile::scratchfolder().empty()) return false;
@@ -161,6 +181,7 @@ bool setup() {
   // Every block of the file that is not free is a target.
   gman->deldbase(db, 0);
   gImage = readfile(gPath);
+  holdsounddefs();
   for (size_t b = 1; b * 512 < gImage.size(); ++b)
     if (gImage[b * 512 + 510] != 0) gBlocks.push_back(static_cast<int32_t>(b));
   return !gBlocks.empty();

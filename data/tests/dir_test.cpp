@@ -499,6 +499,61 @@ TEST_F(DirTest, SlotInfoDescribesTheSlot) {
   delete def;
 }
 
+// Definitions held over the drops stay where they are, found by their bytes;
+// the definitions of other bytes pass through the other places, and with
+// every place held they are read from their records. Every question answers
+// as without the holds.
+TEST_F(DirTest, HeldDefinitionsOutlastTheDropsAndLeaveTheOtherPlacesToOtherBytes) {
+  fresh();
+  // Slot 513 + k has k + 1 columns: six definitions of different bytes.
+  for (short k = 0; k < 6; ++k) {
+    short err = 0;
+    rdeftype* d = new rdeftype(err);
+    for (short c = 1; c <= k + 1; ++c) addfield(*d, c, ("c" + std::to_string(c)).c_str(), ftype(kCharacter, 10));
+    ASSERT_NE(make(("s" + std::to_string(k)).c_str(), d), nullptr);
+  }
+  auto fieldsof = [&](int32_t n) {
+    str255 name;
+    int32_t fields = 0, records, average, maximum, blocks;
+    uchar system, unique;
+    db->getslotinfo(tr, n, name, fields, records, average, maximum, blocks, system, unique);
+    return fields;
+  };
+  // The definition kept for a slot's directory record, which the question
+  // leaves the row on.
+  auto keptof = [&](int32_t n) {
+    fieldsof(n);
+    return keptslotdef(db->hscrb);
+  };
+  dropkeptslotdefs();
+  rdeftype* first = keptof(513);
+  rdeftype* second = keptof(514);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  holdkeptslotdefs();
+  dropkeptslotdefs();
+  EXPECT_EQ(keptof(513), first);
+  for (int32_t n = 515; n <= 518; ++n) EXPECT_EQ(fieldsof(n), n - 512) << n;
+  EXPECT_EQ(keptof(513), first);
+  EXPECT_EQ(keptof(514), second);
+  EXPECT_EQ(fieldsof(513), 1);
+  EXPECT_EQ(fieldsof(514), 2);
+
+  fieldsof(515);
+  fieldsof(516);
+  holdkeptslotdefs();
+  EXPECT_EQ(keptof(517), nullptr);
+  EXPECT_EQ(fieldsof(517), 5);
+  EXPECT_EQ(keptof(516)->fldcnt(), 4);
+
+  // Once the holds end, a drop frees them with the rest.
+  holdkeptslotdefs(false);
+  dropkeptslotdefs();
+  for (int32_t n = 513; n <= 518; ++n) EXPECT_EQ(fieldsof(n), n - 512) << n;
+  EXPECT_NE(keptof(518), nullptr);
+  dropkeptslotdefs();
+}
+
 // A question about a slot finds its directory record, and a walk finds the
 // record it stands on again before each step; a find that would end where
 // the row already stands is not made again. The walk and every question
