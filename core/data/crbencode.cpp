@@ -122,6 +122,20 @@ void crbtype::valtorhan(short i, crbfld& fld, fldval& v, uchar allowfrags, uchar
         else if (d.hastime)
           T = dftTime;
       }
+      if (T == dftNumber) {
+        // The commonest fixed item, a number: its eight bytes go straight
+        // into the record, as the general encoding below writes them.
+        double x;
+        short dp;
+        v.getnum(x, dp);
+        const int32_t p = setuprofflen(i, at, 8);
+        if (p) {
+          uchar* r = recbytes() + p;
+          r[0] = static_cast<uchar>(0x60 | T);
+          ctoxreal(x, r + 1);
+        }
+        return;
+      }
       const int16_t L = getdftlen(T);
       uchar buf[16] = {};
       if (T == dftConstant) {

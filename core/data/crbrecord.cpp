@@ -374,7 +374,8 @@ int32_t crbtype::setuprofflen(short i, hptr at, int32_t len) {
   const uchar b = p >= mRecLen - 1 ? kEndMarker : recbytes()[p];
   if (leadtype(b) != 0) {
     const int32_t s = itemsize(p);
-    releaseitem(p);
+    // Only a fragment or a list item holds something to let go of.
+    if (leadclass(b) == kClassFragment || leadclass(b) == kClassList) releaseitem(p);
     if (s != len) expandrhan(i, p + 1, len - s, at);
     return p;
   }
@@ -444,7 +445,7 @@ bool crbtype::vlentorhan(short i, hptr at, dfttype t, const uchar* data, int32_t
   }
   const int32_t p = setuprofflen(i, at, room);
   if (!p) {
-    keep.alloc(0);
+    if (keep) keep.alloc(0);
     return false;
   }
   uchar* r = recbytes();
@@ -463,7 +464,8 @@ bool crbtype::vlentorhan(short i, hptr at, dfttype t, const uchar* data, int32_t
     *dataat = mRecPos;
     dataat->offset += p + off;
   }
-  keep.alloc(0);
+  // Most values come from outside the record and were not copied.
+  if (keep) keep.alloc(0);
   return true;
 }
 

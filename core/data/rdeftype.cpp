@@ -456,7 +456,10 @@ void rdeftype::getfinfo(short n, finfotype& info) {
     info.type = kBinary;
     return;
   }
-  const uint32_t v = static_cast<uint32_t>(getlongitem(n, kRdfType));
+  // Every store into a character field asks: a type already known is taken
+  // from the shapes without the general item reader.
+  const bool known = n < mShapeCap && (mShapes[n].known & kShapeType);
+  const uint32_t v = static_cast<uint32_t>(known ? mShapes[n].type : getlongitem(n, kRdfType));
   if (v == 0) {
     info.type = kCharacter;
     return;

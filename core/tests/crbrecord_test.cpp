@@ -74,6 +74,24 @@ bytes readbytes(crbtype& r, short i) {
   return bytes(p, p + n);
 }
 
+// The record of the given items: no special fields, the end marker.
+bytes record(const bytes& items) {
+  bytes r{0x00};
+  r.insert(r.end(), items.begin(), items.end());
+  r.push_back(0xE0);
+  return r;
+}
+
+// Field 1 as read back from record bytes alone by a row of n fields of the
+// given type.
+fldval readback(const bytes& rec, short n, ffttype type) {
+  auto back = row(n, type);
+  load(*back, rec);
+  fldval v;
+  back->getfval(1, 127, 255, v, 1);
+  return v;
+}
+
 }  // namespace
 
 TEST(CrbRecord, NewRowHoldsTheShortestRecord) {
@@ -226,6 +244,42 @@ TEST(CrbRecord, DatesChooseTheirStoredType) {
     EXPECT_EQ(got.inldate().hastime, c.d.hastime);
     if (c.d.hasdate) {
       EXPECT_EQ(got.inldate().year, 2004);
+    }
+  }
+}
+
+TEST(CrbRecord, NumbersAreStoredAsEightByteDoubles) {
+  // The item is the lead 0x63 and the double, least significant byte
+  // first; a number written over an item of another size resizes it and
+  // leaves the field after it as it was.
+  struct item {
+    double value;
+    bytes stored;
+  };
+  const item cases[] = {
+      {1.5, {0x63, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x3F}},
+      {-0.25, {0x63, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD0, 0xBF}},
+      {1e300, {0x63, 0x9C, 0x75, 0x00, 0x88, 0x3C, 0xE4, 0x37, 0x7E}},
+  };
+  for (const item& c : cases) {
+    SCOPED_TRACE(c.value);
+    for (const bytes& before : {bytes{}, bytes{0x67, 0x05}, c.stored}) {
+      auto r = row(2, kNumber);
+      bytes after = c.stored;
+      if (!before.empty()) {
+        bytes start = before;
+        start.insert(start.end(), {0x67, 0x09});
+        load(*r, record(start));
+        after.insert(after.end(), {0x67, 0x09});
+      }
+      fldval v;
+      v.setnum(c.value, 255);
+      r->valtorhan(1, *r->fld(1), v, 0, 0);
+      EXPECT_EQ(recof(*r), record(after));
+      double x = 0;
+      short dp = 0;
+      readback(record(after), 2, kNumber).getnum(x, dp);
+      EXPECT_EQ(x, c.value);
     }
   }
 }
