@@ -164,6 +164,25 @@ TEST_F(RtimeCmds, TimerMethodIsRestoredAtTheEndOfTheMethod) {
   EXPECT_TRUE(gTimers().timseq().empty());
 }
 
+// The interval is written before the method, as the line shows it: the
+// number is the interval, not the start of the method's name.
+TEST_F(RtimeCmds, TimerIntervalWrittenInTheMethodText) {
+  EXPECT_EQ(storetext(3, "set b to b+1"), "");
+  name(3, "tick");
+  struct intervalcase {
+    std::string text;
+    int32_t interval;
+  } cases[] = {{cmdname(92) + " 4 tick", 4}, {cmdname(92) + " tick", 0}, {cmdname(92) + " 30000 tick", 30000}};
+  for (const intervalcase& c : cases) {
+    SCOPED_TRACE(c.text);
+    gTimers().settimseq(methodptr{}, 0);
+    ASSERT_EQ(storetext(9, c.text), "");
+    EXPECT_EQ(runfirst(9, mainStack, cloc), 0) << std::string(lasttext.view());
+    EXPECT_EQ(gTimers().timseq().at.method, 3);
+    EXPECT_EQ(gTimers().timseq().interval, c.interval);
+  }
+}
+
 TEST_F(RtimeCmds, SavedPointerIntoAClosedLibraryComesBackEmpty) {
   methodptr stale;
   {

@@ -401,7 +401,10 @@ bool parmpos::okfield(const locptype& loc, const sqcinfo& info, sqctype1& line, 
   };
   if (isempty()) {
     setnumber(0);  // a previous try leaves no operand behind
-    score = kScoreFit;
+    // A number left out is only the default: were it a fit, the division
+    // that leaves it out would be taken at once, and the number written
+    // before the main parameter would go into that parameter instead.
+    score = info.opkind == sqcinfo::kOpNumber ? 0 : kScoreFit;
     return true;
   }
   const uchar* p = start;

@@ -11,7 +11,8 @@
 //   F first field operand         4            G second field operand 4
 //   I "=" initial value           4            K in-line comment ";;" 1
 //   S keyword                     4            Z rest of the line as a calculation  4
-// An empty stretch fits every kind (F and G with score 4, the others 0);
+// An empty stretch fits every kind (F and G with score 4, a number operand
+// and the others 0);
 // any other letter fits only an empty stretch.
 
 #include <cstdint>
