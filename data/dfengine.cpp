@@ -11,7 +11,9 @@
 #include "core/iface/calcsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/objectinst.h"
 #include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
 #include "data/dmclient.h"
@@ -20,6 +22,32 @@
 #include "data/search.h"
 #include "data/vartables.h"
 
+
+namespace {
+
+// An object stored in a place is told that place, which gives it the task
+// of the instance whose variable it is (objectinst::setfnxn). The field is
+// read back, since storing may have made a copy of the object or converted
+// it away. A notation path is stored through its items, which come back
+// here with the place they reach.
+void bindstored(tqtrans* trans, fldfnxn& ref) {
+  locptype loc;
+  int32_t fn = 0;
+  int16_t xn = 0;
+  tqchan* chan = nullptr;
+  if (!ref.getsimplefnxn(loc, fn, xn, chan) || xn < 1) return;
+  fldval* held = nullptr;
+  if (!trans->getfvalp(ref, held, 0, 0, 0) || held == nullptr) return;
+  if (held->gettype() != kObject && held->gettype() != fftObjectReference) return;
+  objectinst* object = held->getobjectinst();
+  if (object == nullptr) return;
+  // The object lives in the place whatever channel stored it.
+  fldfnxn place;
+  place.set(loc, fn, xn);
+  object->setfnxn(place, nullptr, 0);
+}
+
+}  // namespace
 
 // The base transaction reaches the variables and file class fields of the
 // data manager's variable tables, and evaluates through the calculation
@@ -52,9 +80,14 @@ int16_t tqtrans::putfval(fldfnxn& ref, fldval& v, uchar convert) {
       return 0;
     }
   }
+  // The value may be taken over by the field, so what it was is noted
+  // first: only objects and references to them are told where they live.
+  const ffttype given = v.gettype();
   int16_t result = 0;
-  if (clfany() && !isvarref(ref) && clfputfval(this, ref, v, convert, result)) return result;
-  return vtPutfval(this, ref, v, convert);
+  if (!(clfany() && !isvarref(ref) && clfputfval(this, ref, v, convert, result)))
+    result = vtPutfval(this, ref, v, convert);
+  if (given == kObject || given == fftObjectReference) bindstored(this, ref);
+  return result;
 }
 
 int16_t tqtrans::evalcalc(const locptype& loc, short kind, const uchar* text, int32_t len, fldval*& result) {
