@@ -26,10 +26,11 @@
 namespace {
 
 // An object stored in a place is told that place, which gives it the task
-// of the instance whose variable it is (objectinst::setfnxn). The field is
-// read back, since storing may have made a copy of the object or converted
-// it away. A notation path is stored through its items, which come back
-// here with the place they reach.
+// of the instance whose variable it is (objectinst::setfnxn); an instance
+// whose list is stored there is named by that place from now on. The field
+// is read back, since storing may have made a copy of the value or
+// converted it away. A notation path is stored through its items, which
+// come back here with the place they reach.
 void bindstored(tqtrans* trans, fldfnxn& ref) {
   locptype loc;
   int32_t fn = 0;
@@ -38,13 +39,17 @@ void bindstored(tqtrans* trans, fldfnxn& ref) {
   if (!ref.getsimplefnxn(loc, fn, xn, chan) || xn < 1) return;
   fldval* held = nullptr;
   if (!trans->getfvalp(ref, held, 0, 0, 0) || held == nullptr) return;
-  if (held->gettype() != kObject && held->gettype() != fftObjectReference) return;
-  objectinst* object = held->getobjectinst();
-  if (object == nullptr) return;
-  // The object lives in the place whatever channel stored it.
+  // The value lives in the place whatever channel stored it.
   fldfnxn place;
   place.set(loc, fn, xn);
-  object->setfnxn(place, nullptr, 0);
+  if (held->gettype() == kList || held->gettype() == kRow) {
+    lsttype* list = held->getlist(0, 1, 0);
+    if (appinst* inst = list != nullptr ? list->getinst() : nullptr) inst->setnotation(place, 1);
+    return;
+  }
+  if (held->gettype() != kObject && held->gettype() != fftObjectReference) return;
+  objectinst* object = held->getobjectinst();
+  if (object != nullptr) object->setfnxn(place, nullptr, 0);
 }
 
 }  // namespace
@@ -81,12 +86,13 @@ int16_t tqtrans::putfval(fldfnxn& ref, fldval& v, uchar convert) {
     }
   }
   // The value may be taken over by the field, so what it was is noted
-  // first: only objects and references to them are told where they live.
+  // first: only objects, references to them and lists are told where they
+  // live.
   const ffttype given = v.gettype();
   int16_t result = 0;
   if (!(clfany() && !isvarref(ref) && clfputfval(this, ref, v, convert, result)))
     result = vtPutfval(this, ref, v, convert);
-  if (given == kObject || given == fftObjectReference) bindstored(this, ref);
+  if (given == kObject || given == fftObjectReference || given == kList || given == kRow) bindstored(this, ref);
   return result;
 }
 

@@ -1,6 +1,7 @@
 // The task an object works for: that of the instance whose variable holds
 // it, whichever task was current when it was made. An object reads the task
-// variables of its task, so each task here gives its own value of tv.
+// variables of its task, so each task here gives its own value of tv. And
+// the name an instance whose list is stored in a variable is known by.
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,11 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/objectinst.h"
+#include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "data/dmclient.h"
 #include "data/vartables.h"
+#include "engine/notation/tqivar.h"
 #include "library/tests/instfixture.h"
 #include "library/tqiappinst.h"
 
@@ -208,6 +212,41 @@ TEST_F(ObjectTask, AnObjectStoredInAVariableTakesItsTaskThere) {
   delete other;
   delete inst;
   made->deleteOrReuse();
+}
+
+// A list that belongs to an instance, stored in a variable, makes that
+// variable the instance's notation: the instance is named by the place
+// that now holds its list.
+TEST_F(ObjectTask, AnInstancesListIsNamedByTheVariableThatHoldsIt) {
+  tqtrans* trans = nullptr;
+  dmclient.addtrans(trans, nullptr, nullptr);
+  ASSERT_NE(trans, nullptr);
+  objectinst* inst = newholder();
+  auto* owner = new appinst(obj, nullptr, nullptr, kInstObject, nullptr);
+  short err = 0;
+  auto* list = new lsttype(listVariable, new rdeftype(err), 1, 0, err);
+  ASSERT_EQ(err, 0);
+  list->setinst(owner);
+  fldval value;
+  value.setlist(list, 1, 0);
+  fldfnxn il;
+  il.set(inst->getloc(), kFnInstVar, 3);
+  EXPECT_EQ(trans->putfval(il, value, 1), 0);
+
+  fldval held;
+  inst->getivars()->getfval(3, 127, 255, held);
+  lsttype* stored = held.getlist(0, 1, 0);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->getinst(), owner);
+  auto* named = dynamic_cast<tqiVar*>(owner->getnotation());
+  ASSERT_NE(named, nullptr);
+  fldfnxn place;
+  named->getfnxn(place, 0);
+  EXPECT_EQ(place.fn, kFnInstVar);
+  EXPECT_EQ(place.xn, 3);
+  EXPECT_EQ(place.loc.getinst(), inst);
+  delete inst;
+  dmclient.deltrans(trans);
 }
 
 }  // namespace
