@@ -23,15 +23,13 @@
 #include "data/vartables.h"
 
 
-namespace {
-
 // An object stored in a place is told that place, which gives it the task
 // of the instance whose variable it is (objectinst::setfnxn); an instance
 // whose list is stored there is named by that place from now on. The field
 // is read back, since storing may have made a copy of the value or
 // converted it away. A notation path is stored through its items, which
 // come back here with the place they reach.
-void bindstored(tqtrans* trans, fldfnxn& ref) {
+void dmBindstored1(tqtrans* trans, fldfnxn& ref) {
   locptype loc;
   int32_t fn = 0;
   int16_t xn = 0;
@@ -51,8 +49,6 @@ void bindstored(tqtrans* trans, fldfnxn& ref) {
   objectinst* object = held->getobjectinst();
   if (object != nullptr) object->setfnxn(place, nullptr, 0);
 }
-
-}  // namespace
 
 // The base transaction reaches the variables and file class fields of the
 // data manager's variable tables, and evaluates through the calculation
@@ -92,7 +88,7 @@ int16_t tqtrans::putfval(fldfnxn& ref, fldval& v, uchar convert) {
   int16_t result = 0;
   if (!(clfany() && !isvarref(ref) && clfputfval(this, ref, v, convert, result)))
     result = vtPutfval(this, ref, v, convert);
-  if (given == kObject || given == fftObjectReference || given == kList || given == kRow) bindstored(this, ref);
+  dmBindstored(this, ref, given);
   return result;
 }
 

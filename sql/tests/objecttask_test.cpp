@@ -55,6 +55,8 @@ class ObjectTask : public InstFixture {
     method(holder, "$later", "Return ivr.$self()");
     method(holder, "$classvar", "Return c.$tv()");
     method(holder, "$hand", "set ivr to $clib.$classes.obj.$newref()\nReturn ivr");
+    storetext(lib.get(), holder.cls, 0, instfmt(holder).getscnt(0), "$handlocal",
+              "set lh to $clib.$classes.obj.$newref()\nReturn lh", {{"lh", fftObjectReference}}, 0);
     method(holder, "$fill", "set o to $clib.$classes.obj.$new()\nReturn 0");
     giver = addclass("giver", kFmtObject);
     storetext(lib.get(), giver.cls, 0, instfmt(giver).getscnt(0), "$read", "Return pr.$tv()",
@@ -201,17 +203,24 @@ TEST_F(ObjectTask, AnObjectStoredInAVariableTakesItsTaskThere) {
   objectinst* filled = heldin(inst, 1);
   expectbound(filled, two);
 
-  fldval handed = send(inst, "$hand");
-  EXPECT_EQ(threadGMvars::current().errcode, 0) << threadGMvars::current().errtext.view();
-  objectinst* made = handed.getobjectinst();
-  ASSERT_NE(made, nullptr);
-  expectbound(made, two);
-  EXPECT_EQ(num(send(other, "$read", {handed})), 2);
-  EXPECT_EQ(threadGMvars::current().errcode, 0) << threadGMvars::current().errtext.view();
-  EXPECT_EQ(made->gettaskinst(), two);
+  // Into an instance variable, and into a local variable of a method of
+  // the instance (which the method's lines store into directly).
+  std::vector<objectinst*> handedout;
+  for (const char* hand : {"$hand", "$handlocal"}) {
+    SCOPED_TRACE(hand);
+    fldval handed = send(inst, hand);
+    EXPECT_EQ(threadGMvars::current().errcode, 0) << threadGMvars::current().errtext.view();
+    objectinst* made = handed.getobjectinst();
+    ASSERT_NE(made, nullptr);
+    expectbound(made, two);
+    EXPECT_EQ(num(send(other, "$read", {handed})), 2);
+    EXPECT_EQ(threadGMvars::current().errcode, 0) << threadGMvars::current().errtext.view();
+    EXPECT_EQ(made->gettaskinst(), two);
+    handedout.push_back(made);
+  }
   delete other;
   delete inst;
-  made->deleteOrReuse();
+  for (objectinst* made : handedout) made->deleteOrReuse();
 }
 
 // A list that belongs to an instance, stored in a variable, makes that
