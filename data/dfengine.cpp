@@ -50,6 +50,18 @@ void dmBindstored1(tqtrans* trans, fldfnxn& ref) {
   if (object != nullptr) object->setfnxn(place, nullptr, 0);
 }
 
+namespace {
+
+// A file number with a file-class instance is answered by its buffers
+// (data/dmfield.cpp); every other by the variable tables.
+inline int16_t storefval(tqtrans* trans, fldfnxn& ref, fldval& v, uchar convert) {
+  int16_t result = 0;
+  if (clfany() && !isvarref(ref) && clfputfval(trans, ref, v, convert, result)) return result;
+  return vtPutfval(trans, ref, v, convert);
+}
+
+}  // namespace
+
 // The base transaction reaches the variables and file class fields of the
 // data manager's variable tables, and evaluates through the calculation
 // engine.
@@ -83,12 +95,10 @@ int16_t tqtrans::putfval(fldfnxn& ref, fldval& v, uchar convert) {
   }
   // The value may be taken over by the field, so what it was is noted
   // first: only objects, references to them and lists are told where they
-  // live.
-  const ffttype given = v.gettype();
-  int16_t result = 0;
-  if (!(clfany() && !isvarref(ref) && clfputfval(this, ref, v, convert, result)))
-    result = vtPutfval(this, ref, v, convert);
-  dmBindstored(this, ref, given);
+  // live. Any other value is stored and done.
+  if (!dmBinds(v.gettype())) return storefval(this, ref, v, convert);
+  const int16_t result = storefval(this, ref, v, convert);
+  dmBindstored1(this, ref);
   return result;
 }
 

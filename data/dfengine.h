@@ -32,9 +32,12 @@ struct locptype;
 // stores into a variable's row itself calls it after): an object is told
 // the place it lives in, an instance the place that holds its list.
 // Every assignment passes here, so the type is tested in line.
+inline bool dmBinds(ffttype given) {
+  return given == kObject || given == fftObjectReference || given == kList || given == kRow;
+}
 void dmBindstored1(tqtrans* trans, fldfnxn& ref);
 inline void dmBindstored(tqtrans* trans, fldfnxn& ref, ffttype given) {
-  if (given == kObject || given == fftObjectReference || given == kList || given == kRow) dmBindstored1(trans, ref);
+  if (dmBinds(given)) dmBindstored1(trans, ref);
 }
 
 // The data channel of a library, null when it has none.
