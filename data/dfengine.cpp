@@ -11,7 +11,9 @@
 #include "core/iface/calcsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/objectinst.h"
 #include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
 #include "data/dmclient.h"
@@ -20,6 +22,45 @@
 #include "data/search.h"
 #include "data/vartables.h"
 
+
+// An object stored in a place is told that place, which gives it the task
+// of the instance whose variable it is (objectinst::setfnxn); an instance
+// whose list is stored there is named by that place from now on. The field
+// is read back, since storing may have made a copy of the value or
+// converted it away. A notation path is stored through its items, which
+// come back here with the place they reach.
+void dmBindstored1(tqtrans* trans, fldfnxn& ref) {
+  locptype loc;
+  int32_t fn = 0;
+  int16_t xn = 0;
+  tqchan* chan = nullptr;
+  if (!ref.getsimplefnxn(loc, fn, xn, chan) || xn < 1) return;
+  fldval* held = nullptr;
+  if (!trans->getfvalp(ref, held, 0, 0, 0) || held == nullptr) return;
+  // The value lives in the place whatever channel stored it.
+  fldfnxn place;
+  place.set(loc, fn, xn);
+  if (held->gettype() == kList || held->gettype() == kRow) {
+    lsttype* list = held->getlist(0, 1, 0);
+    if (appinst* inst = list != nullptr ? list->getinst() : nullptr) inst->setnotation(place, 1);
+    return;
+  }
+  if (held->gettype() != kObject && held->gettype() != fftObjectReference) return;
+  objectinst* object = held->getobjectinst();
+  if (object != nullptr) object->setfnxn(place, nullptr, 0);
+}
+
+namespace {
+
+// A file number with a file-class instance is answered by its buffers
+// (data/dmfield.cpp); every other by the variable tables.
+inline int16_t storefval(tqtrans* trans, fldfnxn& ref, fldval& v, uchar convert) {
+  int16_t result = 0;
+  if (clfany() && !isvarref(ref) && clfputfval(trans, ref, v, convert, result)) return result;
+  return vtPutfval(trans, ref, v, convert);
+}
+
+}  // namespace
 
 // The base transaction reaches the variables and file class fields of the
 // data manager's variable tables, and evaluates through the calculation
@@ -52,9 +93,13 @@ int16_t tqtrans::putfval(fldfnxn& ref, fldval& v, uchar convert) {
       return 0;
     }
   }
-  int16_t result = 0;
-  if (clfany() && !isvarref(ref) && clfputfval(this, ref, v, convert, result)) return result;
-  return vtPutfval(this, ref, v, convert);
+  // The value may be taken over by the field, so what it was is noted
+  // first: only objects, references to them and lists are told where they
+  // live. Any other value is stored and done.
+  if (!dmBinds(v.gettype())) return storefval(this, ref, v, convert);
+  const int16_t result = storefval(this, ref, v, convert);
+  dmBindstored1(this, ref);
+  return result;
 }
 
 int16_t tqtrans::evalcalc(const locptype& loc, short kind, const uchar* text, int32_t len, fldval*& result) {

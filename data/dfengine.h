@@ -27,6 +27,19 @@ class tqdmanager;
 struct finfotype;
 struct locptype;
 
+// What storing a value of type given into the place ref names tells what
+// the value holds (tqtrans::putfval does it after it stores; code that
+// stores into a variable's row itself calls it after): an object is told
+// the place it lives in, an instance the place that holds its list.
+// Every assignment passes here, so the type is tested in line.
+inline bool dmBinds(ffttype given) {
+  return given == kObject || given == fftObjectReference || given == kList || given == kRow;
+}
+void dmBindstored1(tqtrans* trans, fldfnxn& ref);
+inline void dmBindstored(tqtrans* trans, fldfnxn& ref, ffttype given) {
+  if (dmBinds(given)) dmBindstored1(trans, ref);
+}
+
 // The data channel of a library, null when it has none.
 tqchan* dmrGetappchan(tqappfile* lib);
 

@@ -228,10 +228,15 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, fldfnxn& target, short kin
     const int16_t saved = head->top;
     if (res != &emptyfval) head->top = head->resultindex;
     crbtype* row = places ? vtPlacerow(trans, target, places->target, places->check) : nullptr;
-    if (row)
+    if (row) {
+      // What the value holds learns where it lives, as through the
+      // transaction.
+      const ffttype given = res->gettype();
       row->putfval(target.xn, *res, 0, flag, 0, &target.loc);
-    else
+      dmBindstored(trans, target, given);
+    } else {
       trans->putfval(target, *res, flag);
+    }
     head->top = saved;
     return err;
   }

@@ -23,6 +23,9 @@ namespace {
 // itself; class methods never take them.
 constexpr short kLastCommonAnum = 59;
 constexpr short kAttCclass = 20;
+// A member asked for by name (a path's plain name after the holder).
+constexpr short kAttFindName = 40;
+constexpr short kOpCando = 11;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 }  // namespace
@@ -54,6 +57,9 @@ bool objectattrib(superinst* inst, tqitemref* holder, short a, short b, short c,
   // The class of a self-contained object may be assigned through what holds
   // it as through the object itself; reading it stays the holder's own.
   if (a == kAttCclass && (b == kOpAssign || b == kOpCanAssign)) return inst->attrib(holder, a, b, c, vp, result);
+  // A plain name after the holder names one of the object's variables,
+  // found along its levels as its own methods find it.
+  if (a == kAttFindName && (b == 0 || b == kOpCando) && c == 0) return inst->attrib(holder, a, b, c, vp, result);
   if (a <= kLastCommonAnum) return false;
   return inst->attrib(holder, a, b, c, vp, result) || untaken(inst, holder, a, b, c, vp, result);
 }

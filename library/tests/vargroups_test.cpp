@@ -258,6 +258,28 @@ TEST_F(VarGroups, MethodTextSeesOnlyItsOwnClasssVariables) {
   }
 }
 
+// A variable that holds an object names the object's own variables: a
+// path through it reads the object's instance variable and its class's
+// class variable, and assigns the instance variable, as the object's own
+// methods see them.
+TEST_F(VarGroups, AVariableHoldingAnObjectNamesTheObjectsVariables) {
+  const fmtref box = addclass("box", kFmtObject);
+  addvar(box, 126, "o", kObject);
+  rdeftype* def = vtGetffmt(classloc(box), 126, 0);
+  ASSERT_NE(def, nullptr);
+  def->setclass(1, str255("item", kCsetNative));
+  method(box, "$read", "Return o.$bump(4)*100+o.iv*10+o.cv", {});
+  method(box, "$write", "Set o.iv to 9\nReturn o.$iv()", {});
+  appinst* inst = newinst(box);
+  // Building the paths read o where no instance is, which leaves the
+  // runtime's error 25216.
+  threadGMvars::current().errcode = 0;
+  EXPECT_EQ(num(send(inst, "$read")), 444);
+  EXPECT_EQ(threadGMvars::current().errcode, 0) << threadGMvars::current().errtext.view();
+  EXPECT_EQ(num(send(inst, "$write")), 9);
+  EXPECT_EQ(threadGMvars::current().errcode, 0) << threadGMvars::current().errtext.view();
+  delete inst;
+}
+
 }  // namespace
 }  // namespace libtest
-
