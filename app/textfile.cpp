@@ -4,6 +4,7 @@
 #include "app/textfile.h"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "core/data/finfotype.h"
@@ -199,6 +200,10 @@ bool readZDBServer(strxxx& address) {
 
 bool setZDBServer(strxxx& current, const strxxx& address) {
   if (current.view() == address.view()) return true;
+  // The file holds the address on its one line: an address with a line end
+  // in it would be written as two lines and read back cut at the first, so
+  // it is refused, the address and the file left as they were.
+  if (address.view().find_first_of("\r\n") != std::string_view::npos) return false;
   current = address;
   ZDBtextFile file;
   if (file.path().empty()) return false;

@@ -94,5 +94,7 @@ class ZDBtextFile : public FILtextFile {
 bool readZDBServer(strxxx& address);
 // A new address: nothing (true) when it equals current; otherwise current
 // becomes it (even when the file cannot be written) and the file is written
-// with the one line, created when needed; true when writing succeeded.
+// with the one line, created when needed; true when writing succeeded. An
+// address holding a carriage return or line feed is refused (false), with
+// current and the file left as they were.
 bool setZDBServer(strxxx& current, const strxxx& address);

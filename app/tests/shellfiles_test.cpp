@@ -175,6 +175,13 @@ TEST_F(ShellFiles, DataBridgeServerFile) {
   str255 back;
   EXPECT_TRUE(readZDBServer(back));
   EXPECT_EQ(back.view(), "10.0.0.9:5900");
+
+  // An address that cannot be one line is refused, never written as two.
+  for (const char* bad : {"h1\rserver=evil", "h1\nx", "h1\r\n", "\n"}) {
+    EXPECT_FALSE(setZDBServer(current, str255(bad, kCsetPlatform))) << bad;
+    EXPECT_EQ(current.view(), "10.0.0.9:5900") << bad;
+    EXPECT_EQ(get("zdbserver.txt"), "server=10.0.0.9:5900\r") << bad;
+  }
 }
 
 // ------------------------------------------------------------ environment settings

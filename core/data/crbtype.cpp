@@ -51,6 +51,12 @@ struct chainguard {
 
 constexpr uchar kSetOrAltered = crbfld::kSet | crbfld::kAltered;
 
+// A list field of subtype 1 holds a row; any other list field a list.
+bool rowflagdiffers(fldval& v, short sub) {
+  lsttype* list = v.getlist(0, 1, 0);
+  return list && list->isrow() != (sub == 1);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -686,7 +692,16 @@ void crbtype::putfval(short i, fldval& v, uchar nochain, uchar convert, uchar ke
     return;
   }
   if (T != kBinary) {
-    if (v.gettype() != T && !(v.gettype() == kInteger && T == kNumber)) v.conv(T, S);
+    if (v.gettype() != T && !(v.gettype() == kInteger && T == kNumber)) {
+      v.conv(T, S);
+    } else if (T == kList && v.getkind() == fvList && rowflagdiffers(v, S)) {
+      // A row stored into a list field (or a list into a row field) has the
+      // field's main type already, but must still take the field's form: a
+      // list field holding a row mode list reads no cells by column. The
+      // value's own copy is switched, never the list it borrows.
+      v.makemine1();
+      v.conv(T, S);
+    }
     switch (v.gettype()) {
       case kCharacter:
         if (putcharfast(i, v)) return;

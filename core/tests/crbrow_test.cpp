@@ -781,6 +781,69 @@ TEST(CrbRow, EmptyValueIntoAListFieldClearsTheList) {
   EXPECT_EQ(list->linecnt(), 0);
 }
 
+// A list of one integer column holding the given values, current line
+// `current`, made a row when `row` is set (a row keeps the current line).
+lsttype* intlist(std::initializer_list<int32_t> values, int32_t current, bool row) {
+  short err = 0;
+  auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  EXPECT_EQ(err, 0);
+  finfotype integer;
+  integer.type = kInteger;
+  EXPECT_EQ(list->addcol(1, integer, nullptr), 1);
+  for (int32_t x : values) {
+    int32_t n = 0;
+    EXPECT_EQ(list->insline(n), 0);
+    fldval cell;
+    cell.setlong(x);
+    list->putcval(n, 1, cell);
+  }
+  list->setcurline(current);
+  if (row) list->setrow(1);
+  return list;
+}
+
+TEST(CrbRow, ListAndRowFieldsTakeTheirOwnFormOfAStoredListOrRow) {
+  // Field 1 holds a list, field 2 a row (list subtype 1).
+  struct Case {
+    const char* what;
+    short field;
+    bool sourcerow;
+    std::initializer_list<int32_t> values;
+    int32_t current;
+    int32_t lines;  // lines of the stored value
+    int32_t first;  // its line 1, column 1
+  };
+  const Case cases[] = {
+      {"row into list", 1, true, {7}, 1, 1, 7},
+      {"list into row keeps the current line", 2, false, {1, 2, 3}, 2, 1, 2},
+      {"list into list", 1, false, {4, 5}, 1, 2, 4},
+      {"row into row", 2, true, {6}, 1, 1, 6},
+  };
+  for (const Case& c : cases) {
+    auto r = rowof(makedef({{kList, 0, 0, 0}, {kList, 1, 0, 0}}));
+    lsttype* source = intlist(c.values, c.current, c.sourcerow);
+    const int32_t sourcelines = source->linecnt();
+    fldval v;
+    v.setlist(source, 1, c.sourcerow);
+    // The value borrows the source, as a variable's value read for a store.
+    fldval borrowed = v;
+    r->putfval(c.field, borrowed, 0, 1);
+    fldval* held = nullptr;
+    r->getfvalp(c.field, held, 0);
+    ASSERT_NE(held, nullptr) << c.what;
+    lsttype* list = held->getlist(0, 1, 0);
+    ASSERT_NE(list, nullptr) << c.what;
+    EXPECT_EQ(list->isrow(), c.field == 2) << c.what;
+    EXPECT_EQ(list->linecnt(), c.lines) << c.what;
+    fldval cell;
+    list->getcval(1, 1, kInteger, 0, cell);
+    EXPECT_EQ(cell.getlong(), c.first) << c.what;
+    // The variable it came from keeps its own form.
+    EXPECT_EQ(source->isrow(), c.sourcerow) << c.what;
+    EXPECT_EQ(source->linecnt(), sourcelines) << c.what;
+  }
+}
+
 TEST(CrbRow, LongBinaryIsReadCutToTheDefinitionAndNeverWrittenBack) {
   auto r = rowof(makedef({{kBinary, 0, 10, 0}, {kInteger, 0, 0, 0}}));
   bytes rec{0x00, 0x8C, 50};
