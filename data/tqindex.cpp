@@ -1207,7 +1207,11 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
         rowkey = mWork[1];
         mKeydef.loadbuf(row, rowkey, 0, 0);
       }
-      matches = mKeydef.compare(rowkey, entrykey, 0, 0) == 0;
+      // Keys of the same bytes are equal whatever their items' order; the
+      // items are compared only when the bytes differ (a key that orders
+      // unlike bytes may still be equal).
+      matches = std::memcmp(rowkey, entrykey, static_cast<size_t>(mKeylen)) == 0 ||
+                mKeydef.compare(rowkey, entrykey, 0, 0) == 0;
       if (matches) return 0;
     }
     // A refused record lock, missing memory, a broken record (1264) or a
