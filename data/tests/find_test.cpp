@@ -481,6 +481,58 @@ TEST_F(FindFile, AStaleEntryIsNotDelivered) {
   EXPECT_EQ(f.walk(-1), (std::vector<int32_t>{sa, sb, sc})) << "the records themselves are all there";
 }
 
+// A walk over many leaves steps on from the leaf it has just read, also
+// while records are inserted between its steps: an insert behind the walk
+// is not met, one just ahead of it is the next record, both ways and across
+// the leaves' splits.
+TEST_F(FindFile, AWalkStepsOnRightWhileRecordsAreInsertedAroundIt) {
+  dfile& f = newfile("w.df1", man.get(), client, false);
+  for (int32_t k = 1; k <= 200; ++k) {
+    int32_t seq = 0;
+    ASSERT_EQ(f.insert(thing{"w", 10 * k}, seq), 0);
+  }
+  short err = 0;
+  crbtype other(f.tr.get(), f.slot, err, nullptr);
+  ASSERT_EQ(err, 0);
+  auto add = [&](int32_t code) {
+    other.recset(0);
+    other.setlong(kCode, code);
+    f.tr->start(1);
+    ASSERT_EQ(f.slot->insert(f.tr.get(), &other, 1, 0), 0);
+    ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+  };
+  for (const bool forward : {true, false}) {
+    const int32_t near = forward ? 3 : -3;
+    const int32_t behind = -2 * near;
+    std::vector<int32_t> seen, want;
+    f.row->recset(0);
+    int16_t r = f.find(forward ? 0 : 1, kCode);
+    while (r == 0 && seen.size() < 1000) {
+      const int32_t code = f.row->getlong(kCode);
+      seen.push_back(code);
+      // Only the codes of the first filling get neighbours.
+      if (code % 10 == 0 && code >= 10 && code <= 2000) {
+        add(code + behind);
+        add(code + near);
+      }
+      r = f.find(forward ? 2 : 3, kCode);
+    }
+    EXPECT_EQ(r, tqindex::kNone);
+    // Forwards every code is followed by the code + 3 put in just ahead of
+    // it (code - 6 went in behind). Backwards, past code + 3, every code is
+    // followed by the code - 3 put in ahead and by the first walk's code - 6.
+    for (int32_t k = 1; k <= 200; ++k) {
+      const int32_t c = forward ? 10 * k : 10 * (201 - k);
+      if (forward) {
+        want.insert(want.end(), {c, c + 3});
+      } else {
+        want.insert(want.end(), {c + 3, c, c - 3, c - 6});
+      }
+    }
+    EXPECT_EQ(seen, want) << (forward ? "forwards" : "backwards");
+  }
+}
+
 // An entry is delivered when its key and its record's are equal in the
 // index's order, also when their bytes differ: an amount of zero under an
 // entry made for minus zero is found and walked, and is no damage.
