@@ -1330,8 +1330,9 @@ int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbin
     const filptr lvl = mPath[mDepth - 1];
     uchar* d = nullptr;
     short n = 0;
-    if (read(trans, blockof(lvl), d, &n) && lvl.offset <= lastoff(n) &&
-        sameptr(entryptr(d, lvl.offset), row->currpos()) && !ischild(entryptr(d, lvl.offset))) {
+    const bool held = read(trans, blockof(lvl), d, &n) && lvl.offset <= lastoff(n);
+    const filptr at = held ? entryptr(d, lvl.offset) : filptr{};
+    if (held && sameptr(at, row->currpos()) && !ischild(at)) {
       uchar from[kMaxKey];
       std::memcpy(from, d + lvl.offset, static_cast<size_t>(mKeylen));
       filptr pos;
