@@ -23,6 +23,26 @@
 
 namespace {
 
+// The leaf that a step from the remembered path has just read and checked,
+// handed to the step that follows so that it does not read and check the
+// same block again; forgotten when that step is done.
+struct leafread {
+  const tqindex* index = nullptr;
+  filptr block;
+  uchar* data = nullptr;
+  short count = 0;
+};
+thread_local leafread sLeaf;
+
+struct leafhandover {
+  leafhandover(const tqindex* ix, const filptr& block, uchar* data, short count) {
+    sLeaf = leafread{ix, block, data, count};
+  }
+  ~leafhandover() { sLeaf = leafread{}; }
+  leafhandover(const leafhandover&) = delete;
+  leafhandover& operator=(const leafhandover&) = delete;
+};
+
 // Bytes of the header fields.
 enum : short {
   kHdrFirst = 0,
@@ -706,7 +726,15 @@ bool tqindex::nxtprvind(uchar forward, tqtrans* trans, filptr& pos, uchar*& data
     const filptr lvl = mPath[mDepth - 1];
     uchar* d = nullptr;
     short n = 0;
-    if (!read(trans, blockof(lvl), d, &n)) return false;
+    const filptr at = blockof(lvl);
+    if (sLeaf.index == this && sLeaf.block.segment == at.segment && sLeaf.block.block == at.block) {
+      d = sLeaf.data;
+      n = sLeaf.count;
+      sLeaf = leafread{};
+      mReadErr = 0;
+    } else if (!read(trans, at, d, &n)) {
+      return false;
+    }
     int32_t off = lvl.offset;
     if (off == -1) {
       off = forward ? -1 : lastoff(n);
@@ -1207,7 +1235,11 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
         rowkey = mWork[1];
         mKeydef.loadbuf(row, rowkey, 0, 0);
       }
-      matches = mKeydef.compare(rowkey, entrykey, 0, 0) == 0;
+      // Keys of the same bytes are equal whatever their items' order; the
+      // items are compared only when the bytes differ (a key that orders
+      // unlike bytes may still be equal).
+      matches = std::memcmp(rowkey, entrykey, static_cast<size_t>(mKeylen)) == 0 ||
+                mKeydef.compare(rowkey, entrykey, 0, 0) == 0;
       if (matches) return 0;
     }
     // A refused record lock, missing memory, a broken record (1264) or a
@@ -1298,12 +1330,18 @@ int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbin
     const filptr lvl = mPath[mDepth - 1];
     uchar* d = nullptr;
     short n = 0;
-    if (read(trans, blockof(lvl), d, &n) && lvl.offset <= lastoff(n) &&
-        sameptr(entryptr(d, lvl.offset), row->currpos()) && !ischild(entryptr(d, lvl.offset))) {
+    const bool held = read(trans, blockof(lvl), d, &n) && lvl.offset <= lastoff(n);
+    const filptr at = held ? entryptr(d, lvl.offset) : filptr{};
+    if (held && sameptr(at, row->currpos()) && !ischild(at)) {
       uchar from[kMaxKey];
       std::memcpy(from, d + lvl.offset, static_cast<size_t>(mKeylen));
       filptr pos;
-      if (step(forward, trans, from, pos, d) && (!isnullptr(pos) || filesteady(db) || mSteady.held())) {
+      bool stepped;
+      {
+        const leafhandover handover(this, blockof(lvl), d, n);
+        stepped = step(forward, trans, from, pos, d);
+      }
+      if (stepped && (!isnullptr(pos) || filesteady(db) || mSteady.held())) {
         // A record read sets the row again, its keys with it, whatever its
         // outcome: the key made from the row before would be overwritten
         // unread. Anything else leaves it in the key buffer.

@@ -31,7 +31,7 @@ namespace {
 
 using namespace storetest;
 
-enum : short { kName = 1, kCode = 2 };
+enum : short { kName = 1, kCode = 2, kAmount = 3 };
 
 finfotype ftype(ffttype t, int32_t length = 0) {
   finfotype f;
@@ -40,8 +40,9 @@ finfotype ftype(ffttype t, int32_t length = 0) {
   return f;
 }
 
-// things: name (indexed when asked), code (indexed).
-rdeftype* thingsdef(bool nameindex) {
+// things: name (indexed when asked), code (indexed), amount (indexed when
+// asked).
+rdeftype* thingsdef(bool nameindex, bool amountindex = false) {
   short err = 0;
   rdeftype* d = new rdeftype(err);
   d->setname(kName, str255("name", kCsetNative));
@@ -50,9 +51,13 @@ rdeftype* thingsdef(bool nameindex) {
   d->setname(kCode, str255("code", kCsetNative));
   finfotype code = ftype(kInteger);
   d->setfinfo(kCode, code);
+  d->setname(kAmount, str255("amount", kCsetNative));
+  finfotype amount = ftype(kNumber);
+  d->setfinfo(kAmount, amount);
   short n = 0;
   if (nameindex) d->setind(++n, kName, 0, 0, 0, 0, 0);
   d->setind(++n, kCode, 0, 0, 0, 0, 0);
+  if (amountindex) d->setind(++n, kAmount, 0, 0, 0, 0, 0);
   d->buildnameind();
   return d;
 }
@@ -82,9 +87,9 @@ struct dfile {
     slot = db->getslot(tr.get(), n, 1, 0);
     if (slot) makerow();
   }
-  void makeslot(bool nameindex) {
+  void makeslot(bool nameindex, bool amountindex = false) {
     str255 n("things", kCsetNative);
-    rdeftype* def = thingsdef(nameindex);
+    rdeftype* def = thingsdef(nameindex, amountindex);
     slot = db->newslot(tr.get(), n, def, 0, 0);
     delete def;
     ASSERT_NE(slot, nullptr);
@@ -229,7 +234,8 @@ class FindFile : public storefx {
   }
 
   // A new file with the things slot, open through a manager.
-  dfile& newfile(const std::string& name, tqdmanager* m, tqclient* c, bool nameindex = true) {
+  dfile& newfile(const std::string& name, tqdmanager* m, tqclient* c, bool nameindex = true,
+                 bool amountindex = false) {
     EXPECT_EQ(create(name), 0);
     files.push_back(std::make_unique<dfile>());
     dfile& f = *files.back();
@@ -238,7 +244,7 @@ class FindFile : public storefx {
     f.name = name;
     f.folder = folder;
     f.open();
-    f.makeslot(nameindex);
+    f.makeslot(nameindex, amountindex);
     return f;
   }
 
@@ -473,6 +479,93 @@ TEST_F(FindFile, AStaleEntryIsNotDelivered) {
   EXPECT_EQ(r, tqindex::kErrBroken) << "a walk ends with the damage, not at an end";
   f.tr->clearerr();
   EXPECT_EQ(f.walk(-1), (std::vector<int32_t>{sa, sb, sc})) << "the records themselves are all there";
+}
+
+// A walk over many leaves steps on from the leaf it has just read, also
+// while records are inserted between its steps: an insert behind the walk
+// is not met, one just ahead of it is the next record, both ways and across
+// the leaves' splits.
+TEST_F(FindFile, AWalkStepsOnRightWhileRecordsAreInsertedAroundIt) {
+  dfile& f = newfile("w.df1", man.get(), client, false);
+  for (int32_t k = 1; k <= 200; ++k) {
+    int32_t seq = 0;
+    ASSERT_EQ(f.insert(thing{"w", 10 * k}, seq), 0);
+  }
+  short err = 0;
+  crbtype other(f.tr.get(), f.slot, err, nullptr);
+  ASSERT_EQ(err, 0);
+  auto add = [&](int32_t code) {
+    other.recset(0);
+    other.setlong(kCode, code);
+    f.tr->start(1);
+    ASSERT_EQ(f.slot->insert(f.tr.get(), &other, 1, 0), 0);
+    ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+  };
+  for (const bool forward : {true, false}) {
+    const int32_t near = forward ? 3 : -3;
+    const int32_t behind = -2 * near;
+    std::vector<int32_t> seen, want;
+    f.row->recset(0);
+    int16_t r = f.find(forward ? 0 : 1, kCode);
+    while (r == 0 && seen.size() < 1000) {
+      const int32_t code = f.row->getlong(kCode);
+      seen.push_back(code);
+      // Only the codes of the first filling get neighbours.
+      if (code % 10 == 0 && code >= 10 && code <= 2000) {
+        add(code + behind);
+        add(code + near);
+      }
+      r = f.find(forward ? 2 : 3, kCode);
+    }
+    EXPECT_EQ(r, tqindex::kNone);
+    // Forwards every code is followed by the code + 3 put in just ahead of
+    // it (code - 6 went in behind). Backwards, past code + 3, every code is
+    // followed by the code - 3 put in ahead and by the first walk's code - 6.
+    for (int32_t k = 1; k <= 200; ++k) {
+      const int32_t c = forward ? 10 * k : 10 * (201 - k);
+      if (forward) {
+        want.insert(want.end(), {c, c + 3});
+      } else {
+        want.insert(want.end(), {c + 3, c, c - 3, c - 6});
+      }
+    }
+    EXPECT_EQ(seen, want) << (forward ? "forwards" : "backwards");
+  }
+}
+
+// An entry is delivered when its key and its record's are equal in the
+// index's order, also when their bytes differ: an amount of zero under an
+// entry made for minus zero is found and walked, and is no damage.
+TEST_F(FindFile, AnEntryEqualInOrderThoughNotInBytesIsDelivered) {
+  dfile& f = newfile("z.df1", man.get(), client, false, true);
+  f.put(thing{"z", 7});
+  f.row->setnum(kAmount, 0.0);
+  f.tr->start(1);
+  ASSERT_EQ(f.slot->insert(f.tr.get(), f.row.get(), 1, 0), 0);
+  ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+  const int32_t seq = f.row->seqno();
+  tqindex* ix = f.index(kAmount);
+  ASSERT_NE(ix, nullptr);
+  crbind* ib = f.row->getindex(ix);
+  ASSERT_NE(ib, nullptr);
+  const std::vector<uchar> own(ib->key, ib->key + ix->keylen());
+  // The marker, the eight bytes of the real (least significant first), the
+  // sequence number: the sign bit is the top bit of the real's last byte.
+  ASSERT_EQ(own.size(), 13u);
+  std::vector<uchar> minus = own;
+  minus[8] |= 0x80;
+  ASSERT_TRUE(f.locate(seq));
+  const filptr at = f.row->currpos();
+  f.tr->start(1);
+  ASSERT_EQ(ix->deleteind(f.tr.get(), own.data(), at), 0);
+  ASSERT_EQ(ix->insertind(f.tr.get(), minus.data(), at), 0);
+  ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+  f.row->recset(0);
+  EXPECT_EQ(f.find(0, kAmount), 0);
+  EXPECT_EQ(f.row->seqno(), seq);
+  EXPECT_EQ(f.find(2, kAmount), tqindex::kNone);
+  EXPECT_EQ(f.walk(kAmount, false), (std::vector<int32_t>{seq}));
+  EXPECT_FALSE(ix->damaged());
 }
 
 // A key that needs a split when no block can be had: the insert reports the
