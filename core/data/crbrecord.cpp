@@ -581,7 +581,8 @@ void crbtype::initrec(short n, hptr* at) {
   }
   growblock(len + 2 * mFcnt);
   uchar* r = recbytes();
-  std::memset(r, 0, static_cast<std::size_t>(len));
+  // The commonest record, the empty one, is its two bytes written alone.
+  if (len > 2) std::memset(r + 1, 0, static_cast<std::size_t>(len - 2));
   r[0] = static_cast<uchar>(n);
   r[len - 1] = kEndMarker;
   mRecLen = len;

@@ -198,9 +198,9 @@ bool crbtype::renew() {
   // longer matches is not renewed). Each value then takes its field's
   // default, as setting no record gives it (recset(0), in one pass).
   mHasNotNull = 0;
+  mVals[0].~fldval();
+  new (&mVals[0]) fldval();
   for (short i = 0; i <= mFcnt; i++) {
-    mVals[i].~fldval();
-    new (&mVals[i]) fldval();
     crbfld& f = mFlds[i];
     crbfld fresh;
     fresh.owner = this;
@@ -211,7 +211,7 @@ bool crbtype::renew() {
       if (fresh.flags & crbfld::kNoNulls) mHasNotNull = 1;
     }
     f = fresh;
-    if (i > 0) mVals[i].setdefault(f.type, f.subtype, f.defmode());
+    if (i > 0) mVals[i].renewdefault(f.type, f.subtype, f.defmode());
   }
   // What recset(0) sets besides, for a row with no lock, no slot and no
   // fixed layout (renew takes no other).

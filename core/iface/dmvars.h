@@ -10,8 +10,12 @@ class tqtrans;
 
 class threadDMvars {
  public:
-  // The variables of the calling thread; every thread has its own.
-  static threadDMvars& current();
+  // The variables of the calling thread; every thread has its own. Read in
+  // line: almost every variable access and every line run asks for them.
+  static threadDMvars& current() {
+    static thread_local threadDMvars vars;
+    return vars;
+  }
 
   // The current location; its library is the current library (null when
   // no library is current).

@@ -956,6 +956,18 @@ TEST(CrbRow, RenewedRowIsANewRowOverTheSameDefinition) {
   const uint64_t ended = crbtype::endedcount();
   ASSERT_TRUE(used.renew());
   EXPECT_EQ(rowview(used, 4), blank);
+  // The values the row holds, not only what a read of them gives: a text
+  // the row owned before is let go of, and nothing of it stays behind.
+  for (short i = 1; i <= 4; i++) {
+    const fldval* now = used.rawval(i);
+    const fldval* made = fresh.rawval(i);
+    ASSERT_TRUE(now && made);
+    EXPECT_EQ(now->getkind(), made->getkind()) << i;
+    EXPECT_EQ(now->gettype(), made->gettype()) << i;
+    EXPECT_EQ(now->getsubtype(), made->getsubtype()) << i;
+    EXPECT_EQ(now->getcset(), made->getcset()) << i;
+    EXPECT_EQ(now->ismine(), made->ismine()) << i;
+  }
   EXPECT_NE(used.ident(), old);
   EXPECT_EQ(crbtype::fromident(old), nullptr);
   EXPECT_EQ(crbtype::fromident(used.ident()), &used);

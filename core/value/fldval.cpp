@@ -268,15 +268,7 @@ void fldval::setbinary(ffttype t, qniltype, short sub) {
 
 void fldval::setempty(ffttype t, short sub) {
   if (mKind > fvUnused) nulldata1();
-  clrex();
-  if (t == fftAnyChar) {
-    t = kCharacter;
-    sub = 0;
-  }
-  mType = t;
-  mSubtype = static_cast<uchar>(sub);
-  mKind = fvEmpty;
-  mCset = kCsetNative;
+  emptyas(t, sub);
 }
 
 void fldval::setnull(ffttype t, short sub) {

@@ -141,6 +141,18 @@ class fldval {
   void setempty(ffttype t, short sub);
   void setnull(ffttype t, short sub);
   void setdefault(ffttype t, short sub, fdmtype mode);
+  // Becomes what a value made new and then given setdefault holds, its own
+  // data let go of first: a renewed row's values in one pass, without the
+  // value ended and made again.
+  void renewdefault(ffttype t, short sub, fdmtype mode) {
+    release();
+    mIsext = 0;
+    mInl = inlpayload{};
+    mHan = handle();
+    mMine = 0;
+    emptyas(t, sub);
+    if (mode & 0x02) mKind = fvNull;
+  }
   // Refers to field n of a row buffer's record bytes (kind 4).
   void settocrb(ffttype t, short sub, crbtype* row, short n);
   void setfnxnptr(fldfnxn* f, uchar own);
@@ -369,6 +381,19 @@ class fldval {
   // Releases owned data before the value is discarded.
   void release() {
     if (mKind > fvUnused && mType != -1) nulldata1();
+  }
+  // An empty value of type t (any text type becomes plain text), with no
+  // data of its own left to let go of.
+  void emptyas(ffttype t, short sub) {
+    clrex();
+    if (t == fftAnyChar) {
+      t = kCharacter;
+      sub = 0;
+    }
+    mType = t;
+    mSubtype = static_cast<uchar>(sub);
+    mKind = fvEmpty;
+    mCset = kCsetNative;
   }
   // Owned data released, string flags cleared, type and subtype set.
   void prepare(ffttype t, short sub) {
