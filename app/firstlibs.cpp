@@ -16,8 +16,6 @@
 #include "core/iface/locptype.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
-#include "core/value/fldval.h"
-#include "core/value/fvbytes.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
@@ -90,9 +88,8 @@ int16_t openlibrarycommand(qappn& app, sqctype& line, const locptype& loc, tqcSs
   if (stack && stack != mainStack) return kErrMainOnly;
   const bool keepothers = line.sqfl(1);
   const bool nostartup = line.sqfl(3);
-  fldval value;
-  line.evalsqs(0, loc, value);
-  const std::string text = textbytes(value, kCsetNative);
+  std::string text;
+  line.evalsqs(loc, text);
   str255 parts[3];
   bool fits = true;
   if (op == kCmdPromptLibrary) {

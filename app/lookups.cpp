@@ -18,7 +18,6 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "core/value/fvbytes.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
 #include "data/dmclient.h"
@@ -163,11 +162,10 @@ bool findslot(tqchan* chan, const str255& name, int32_t& slot, rdeftype*& def) {
 }
 
 int16_t openlookupcmd(sqctype& line, const locptype& loc) {
-  fldval value;
-  if (const int16_t err = line.evalsqs(0, loc, value)) return err;
   // The text is taken whole: the data file's path can be longer than a
   // short text with the names around it, and cut short it names another.
-  std::string text = textbytes(value, kCsetNative);
+  std::string text;
+  if (const int16_t err = line.evalsqs(loc, text)) return err;
   str255 name(nextpart(text).c_str(), kCsetNative);
   const std::string path = nextpart(text);
   const str255 cls(nextpart(text).c_str(), kCsetNative);

@@ -824,6 +824,57 @@ TEST_F(Journal, ABlockChangedTwiceInATransactionPlaysBackItsOriginal) {
   }
 }
 
+// A commit that fails ends its transaction as a take-back does: the journal
+// forgets which originals it held, so the next transaction of the same
+// session journals the same blocks anew and its take-back restores them.
+// The failing write is the write-out's (the next one only, or that one and
+// every one after it, the take-back's playback too).
+TEST_F(Journal, AFailedCommitLeavesTheNextTransactionItsOwnOriginals) {
+  makefile();
+  commit(120, 12);
+  const std::vector<char> saved = bytes(path);
+  ASSERT_GT(saved.size() / kBlockSize, 129u) << "the file is long enough";
+  const std::vector<int32_t> changed{1, 63, 64, 129};
+  struct Case {
+    const char* what;
+    uchar sticky;
+  };
+  for (const Case& c : {Case{"one write fails", 0}, Case{"every write from there fails", 1}}) {
+    SCOPED_TRACE(c.what);
+    setbytes(path, saved);
+    fs::remove(jpath);
+    dfile f(path);
+    ASSERT_EQ(f.open(), 0);
+    f.tr->start(1);
+    ASSERT_TRUE(f.db->datalock(f.tr.get(), 1));
+    changeblocks(f, changed);
+    // Changed again, and left for the commit's write-out, which fails.
+    for (int32_t n : {64, 2}) {
+      void* d = nullptr;
+      ASSERT_TRUE(f.man->read(f.tr.get(), f.db, 1, n, d, 0));
+      static_cast<uchar*>(d)[7] ^= 0x5A;
+      f.man->writeblk(d);
+    }
+    qfilefault fault;
+    fault.failat = 1;
+    fault.sticky = c.sticky;
+    qfile::setfault(fault);
+    EXPECT_NE(f.tr->finish(1, 0, 0), 0) << "the commit reports its failure";
+    qfile::clearfault();
+    // The next transaction takes back what the failed one left (a journal
+    // its playback could not write), then changes the same blocks and is
+    // taken back.
+    f.tr->start(1);
+    ASSERT_TRUE(f.db->datalock(f.tr.get(), 1));
+    EXPECT_TRUE(bytes(path) == saved) << "the failed transaction is taken back";
+    changeblocks(f, changed);
+    EXPECT_TRUE(bytes(path) != saved);
+    f.tr->finish(0, 0, 0);
+    EXPECT_FALSE(exists(jpath));
+    EXPECT_TRUE(bytes(path) == saved) << "the blocks are as before both transactions";
+  }
+}
+
 // The journal's checksum takes several bytes a turn; it must stay the sum
 // every journal on disk was written with: FNV-1a of 32 bits, byte by byte.
 TEST(JournalSum, IsFnv1aOverEveryLengthAndStart) {

@@ -23,7 +23,6 @@
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "core/value/fvbytes.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "data/vartables.h"
@@ -72,15 +71,6 @@ std::string textparm(sqctype& line, const locptype& loc) {
   str255 text;
   line.evalsqs(loc, text);
   return std::string(text.view());
-}
-
-// The parameter's whole text: a data file's path and internal name can be
-// longer together than a short text holds, and a path cut short names
-// another file.
-std::string wholetextparm(sqctype& line, const locptype& loc) {
-  fldval v;
-  line.evalsqs(0, loc, v);
-  return textbytes(v, kCsetNative);
 }
 
 // A list of names separated by "," or ";"; empty items are skipped.
@@ -298,7 +288,10 @@ SQC_HANDLER(sqcOpendata) {
     case 166:
     case 422: {
       if (!onmainstack(stack)) return kErrMainStackOnly;
-      const std::string text = wholetextparm(line, loc);
+      // Whole: a data file's path and internal name can be longer together
+      // than a short text holds.
+      std::string text;
+      line.evalsqs(loc, text);
       const bool remote = qfile::isremotename(text);
       const uchar closeothers = line.sqfl(1) ? 0 : 1;
       gm.flag = 0;

@@ -17,6 +17,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "core/value/fvbytes.h"
 #include "data/dfengine.h"
 #include "data/dmcparms.h"
 #include "engine/calc/calcprog.h"
@@ -407,6 +408,13 @@ int16_t sqctype::evalsqs(const locptype& loc, strxxx& out) {
   fldval v;
   const int16_t err = evalsqs(0, loc, v);
   v.getchar(out, 0);
+  return err;
+}
+
+int16_t sqctype::evalsqs(const locptype& loc, std::string& out) {
+  fldval v;
+  const int16_t err = evalsqs(0, loc, v);
+  out = textbytes(v, kCsetNative);
   return err;
 }
 

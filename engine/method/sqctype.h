@@ -29,6 +29,7 @@
 // parameter of a line that runs many times.
 
 #include <cstdint>
+#include <string>
 
 #include "core/util/handle.h"
 #include "platform/types.h"
@@ -205,6 +206,9 @@ class sqctype {
   int16_t evalsqs(short n, const locptype& loc, fldval& out);
   // Evaluates the main parameter to text.
   int16_t evalsqs(const locptype& loc, strxxx& out);
+  // The same text whole, in native characters: a path can be longer than a
+  // short text holds, and cut short it names another file.
+  int16_t evalsqs(const locptype& loc, std::string& out);
   // Evaluates parameter n and assigns it to a field or variable; setref
   // selects the assignment that also sets references.
   int16_t evalsqs(short n, const locptype& loc, fldfnxn& target, uchar setref);
