@@ -88,7 +88,9 @@ int main(int argc, char** argv) {
     app.sweepclosed(1);
     // A library named on the command line that did not open was reported
     // and the others ran; the status still says that not all of them did.
-    return failedqueuedapps() > 0 ? 1 : 0;
+    // So too for an error that stopped a method: it was shown and the
+    // program went on, but a run that met one did not do all it was told.
+    return failedqueuedapps() > 0 || reportederrors() > 0 ? 1 : 0;
   } catch (const zmfatal& e) {
     // Every command stack is cleared before the reason is shown; the
     // program then ends with a non-zero status.

@@ -818,6 +818,12 @@ uchar tqcMstack::canexec() {
   return r;
 }
 
+namespace {
+std::atomic<int32_t> sReportedErrors{0};
+}  // namespace
+
+int32_t reportederrors() { return sReportedErrors.load(std::memory_order_relaxed); }
+
 void tqcMstack::exec() {
   tqcmd* until = nullptr;
   fldval* result = nullptr;
@@ -872,6 +878,9 @@ void tqcMstack::haltThread(uchar wait) {
 void tqcMstack::setContinuousThread(uchar, uchar) {}
 
 void tqcMstack::reportError(tqcSeqn* seqn, int32_t& errcode, strxxx& errtext, uchar& report) {
+  // Counted here, whoever shows it: the run loop, or a caller that runs a
+  // method itself and takes the text (the start-up task's construct).
+  sReportedErrors.fetch_add(1, std::memory_order_relaxed);
   if (errorTextTarget) errorTextTarget->assign(errtext);
   report = 1;
   if (!seqn) return;

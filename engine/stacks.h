@@ -245,6 +245,10 @@ bool eventpass();
 // True while a thread stack may still bring work (it is ready or holds
 // commands).
 bool stacksbusy();
+// How many errors the main stack has reported since the program started:
+// an error that stopped a method and that no handler took. The program's
+// exit status says whether there were any.
+int32_t reportederrors();
 // The nesting of event loops now running.
 int32_t eventloopDepth();
 // Wakes the main thread's event loop.

@@ -46,4 +46,16 @@ case "$empty" in
   "zemra: : "*) ;;
   *) echo "empty argument: printed: $empty"; exit 1 ;;
 esac
+# An error that stops the start-up method is shown with its text, the
+# lines after it do not run, and the program ends with a failing status.
+"$make" --failing "$work/failing.lbs" || { echo "makeexample --failing failed"; exit 1; }
+failing=$("$zemra" "$work/failing.lbs" 2>&1); rc=$?
+[ $rc -eq 1 ] || { echo "failing start-up: exited $rc: $failing"; exit 1; }
+case "$failing" in
+  "zemra: started"$'\n'"zemra: method not found") ;;
+  *) echo "failing start-up: printed: $failing"; exit 1 ;;
+esac
+case "$failing" in
+  *"not reached"*) echo "failing start-up: ran on: $failing"; exit 1 ;;
+esac
 echo ok

@@ -7,6 +7,9 @@
 // Usage: makeexample <library path> <data file path>
 //        makeexample --minimal <library path>: a library whose start-up
 //        method has one line (for the start-up benchmark)
+//        makeexample --failing <library path>: a library whose start-up
+//        method stops with an error after its first line (for the test of
+//        the exit status)
 
 #include <cstdio>
 #include <filesystem>
@@ -131,7 +134,14 @@ bool addconstruct(tqappfileStd& lib, int32_t cls, const std::string& text) {
   return true;
 }
 
-bool make(const std::string& path, const std::string& data, bool minimal) {
+// The start-up method of --failing: the call names no method, so the
+// method stops there and the last line is never reached.
+const char* const kFailing =
+    "show message {started}\n"
+    "do method nosuchmethod\n"
+    "show message {not reached}\n";
+
+bool make(const std::string& path, const std::string& data, bool minimal, bool failing) {
   std::filesystem::remove(path);
   tqappfileStd lib;
   uchar converted = 0;
@@ -143,7 +153,7 @@ bool make(const std::string& path, const std::string& data, bool minimal) {
   lib.buildlfarr();
   int32_t task = 0;
   if (short err = classdir(&lib).insert(nat(kTaskName), kFmtTask, task)) return fail("task class", err);
-  std::string text = minimal ? "show message {started}\n" : kConstruct;
+  std::string text = failing ? kFailing : minimal ? "show message {started}\n" : kConstruct;
   for (size_t at; (at = text.find("DATA")) != std::string::npos;) text.replace(at, 4, data);
   if (!addconstruct(lib, task, text)) return false;
   fldval v;
@@ -162,9 +172,10 @@ bool make(const std::string& path, const std::string& data, bool minimal) {
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 int main(int argc, char** argv) {
-  const bool minimal = argc == 3 && std::string(argv[1]) == "--minimal";
+  const bool failing = argc == 3 && std::string(argv[1]) == "--failing";
+  const bool minimal = failing || (argc == 3 && std::string(argv[1]) == "--minimal");
   if (argc != 3) {
-    std::fprintf(stderr, "usage: makeexample <library> <data file> | --minimal <library>\n");
+    std::fprintf(stderr, "usage: makeexample <library> <data file> | --minimal <library> | --failing <library>\n");
     return 2;
   }
   if (csetclass::initialise() != 0) return 1;
@@ -176,7 +187,7 @@ int main(int argc, char** argv) {
   const std::string data = minimal ? std::string() : argv[2];
   // A data file left by an earlier build would hold the records already.
   if (!minimal) std::filesystem::remove(data);
-  const bool ok = make(lib, data, minimal);
+  const bool ok = make(lib, data, minimal, failing);
   stacksEnd();
   return ok ? 0 : 1;
 }
