@@ -516,9 +516,21 @@ TEST_F(Seqn, ANewRunIsKnownLiveUntilItEnds) {
 // that kept its identity number tells the new run at the same address
 // apart from it.
 TEST_F(Seqn, ARunsBlockTakenByTheNextRunIsANewRunToEveryHolder) {
+  tqappfile lib;
+  // The method a location names, as the notation asks it.
+  auto methodat = [](const locptype& at) {
+    tqappfile* app = nullptr;
+    int32_t cls = 0;
+    short list = 0, index = 0;
+    at.getlocal(app, cls, list, index);
+    return std::to_string(app != nullptr) + "/" + std::to_string(cls) + "/" + std::to_string(list) + "/" +
+           std::to_string(index);
+  };
   for (const bool otherthread : {false, true}) {
     SCOPED_TRACE(otherthread ? "ended on another thread" : "ended here");
-    auto* first = new tqcSeqn;
+    auto* first = new tqcSeqn(fmtref{&lib, 5}, 3, 7);
+    const locptype held = first->loc;
+    EXPECT_EQ(methodat(held), "1/5/3/7");
     int32_t number = 0;
     ASSERT_TRUE(liverun(first, number));
     EXPECT_EQ(number, first->seqnum());
@@ -537,8 +549,9 @@ TEST_F(Seqn, ARunsBlockTakenByTheNextRunIsANewRunToEveryHolder) {
     int32_t none = -1;
     EXPECT_FALSE(liverun(first, none));
     EXPECT_EQ(none, 0);
+    EXPECT_EQ(methodat(held), "0/0/0/0");
 
-    auto* second = new tqcSeqn;
+    auto* second = new tqcSeqn(fmtref{&lib, 6}, 1, 2);
     if (!otherthread) {
       ASSERT_EQ(static_cast<const void*>(second), block) << "the thread's ended run's block";
     }
@@ -549,7 +562,9 @@ TEST_F(Seqn, ARunsBlockTakenByTheNextRunIsANewRunToEveryHolder) {
     EXPECT_NE(now, number);
     EXPECT_TRUE(column.getfnxn(nullptr, 0).isempty1()) << "the bound column forgot the ended run";
     EXPECT_EQ(column.bound, 0);
+    EXPECT_EQ(methodat(second->loc), "1/6/1/2");
     delete second;
+    EXPECT_EQ(methodat(held), "0/0/0/0");
     EXPECT_FALSE(tqcSeqn::isvalid(second));
   }
   // A run on the stack, outside item memory, is told apart the same way.
