@@ -56,14 +56,16 @@ identcounter& seqnums() {
   return *c;
 }
 
-// Counts the runs that have ended: raised after a run leaves the registry.
+// Counts the runs that have ended outside item memory: raised after such a
+// run leaves the registry.
 std::atomic<uint64_t> gRunsEnded{0};
 
-// The runs this thread found live last, with the count of ended runs at
-// that time. While no run has ended since, such a run is still live and is
-// known without the registry and its lock: a call asks about its caller and
-// its callee many times between two ends of runs. As with an answer of the
-// registry, the caller uses the run after the test without a lock.
+// The runs outside item memory this thread found live last, with the count
+// of such runs ended at that time. While none has ended since, such a run
+// is still live and is known without the registry: a call asks about its
+// caller and its callee many times between two ends of runs. As with an
+// answer of the registry, the caller uses the run after the test without a
+// lock. (A run in item memory is known by its block's header at once.)
 struct runmemo {
   const tqcSeqn* run = nullptr;
   uint64_t ended = 0;
@@ -113,6 +115,14 @@ void writeword(uchar* p, int32_t v) { std::memcpy(p, &v, sizeof v); }
 
 threadGMvars& gm(tqcSstack* stack) { return stack && stack->gmvars ? *stack->gmvars : threadGMvars::current(); }
 
+// The identity slot of a run made with new (in a block of item memory kept
+// for runs), null for a run anywhere else. made: the run is being made, so
+// its block is the one this thread took last.
+std::atomic<int32_t>* runslot(const tqcSeqn* run, bool made = false) {
+  std::atomic<int32_t>* slot = made ? itempool::identslotnew(run) : itempool::identslot(run);
+  return slot && itempool::familyof(run) == itempool::family::runs ? slot : nullptr;
+}
+
 }  // namespace
 
 int32_t checkedlength(const uchar* bytes, int32_t size, int32_t pos) {
@@ -133,12 +143,17 @@ int32_t checkedlength(const uchar* bytes, int32_t size, int32_t pos) {
 
 void tqcSeqn::init() {
   mSeqnum = seqnums().next();
-  runs().add(this, mSeqnum);
-  // A new run is asked about at once and again and again (a callee while
-  // its caller gives it its parameters and local variables): it is live
-  // until it ends, which makes the memo stale.
-  tRunMemos[tRunMemoNext] = runmemo{this, gRunsEnded.load(std::memory_order_acquire)};
-  tRunMemoNext = (tRunMemoNext + 1) % kRunMemos;
+  if (std::atomic<int32_t>* slot = runslot(this, true)) {
+    slot->store(mSeqnum, std::memory_order_release);
+    mPooled = 1;
+  } else {
+    runs().add(this, mSeqnum);
+    // A new run is asked about at once and again and again (a callee while
+    // its caller gives it its parameters and local variables): it is live
+    // until it ends, which makes the memo stale.
+    tRunMemos[tRunMemoNext] = runmemo{this, gRunsEnded.load(std::memory_order_acquire)};
+    tRunMemoNext = (tRunMemoNext + 1) % kRunMemos;
+  }
   loc.seqn = this;
   loc.flags = 1;
 }
@@ -147,11 +162,13 @@ void tqcSeqn::init() {
 // and freed for every call: its memory comes from the item memory, whose
 // blocks go back to a list of the thread that freed them.
 void* tqcSeqn::operator new(std::size_t size) {
-  if (void* p = itempool::take(size)) return p;
+  if (void* p = itempool::take(size, itempool::family::runs)) return p;
   throw std::bad_alloc();
 }
 
-void* tqcSeqn::operator new(std::size_t size, const std::nothrow_t&) noexcept { return itempool::take(size); }
+void* tqcSeqn::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return itempool::take(size, itempool::family::runs);
+}
 
 void tqcSeqn::operator delete(void* p) noexcept { itempool::give(p); }
 
@@ -200,16 +217,21 @@ tqcSeqn::~tqcSeqn() {
   // up at its location (while it is still known, so that its sequence
   // number finds them at once); holders of its location see it gone. A
   // run still live keeps its group here, as liverun would give it.
-  if (isvalid(this))
+  if (mPooled || isvalid(this))
     vtEndlivemethod(localgroup);
   else
     vtEndmethod(this);
+  if (mPooled) {
+    itempool::slotof(this)->store(0, std::memory_order_release);
+    return;
+  }
   runs().remove(this);
   gRunsEnded.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool tqcSeqn::isvalid(const tqcSeqn* run) {
   if (run == nullptr) return false;
+  if (const std::atomic<int32_t>* slot = runslot(run)) return slot->load(std::memory_order_acquire) != 0;
   // Read before the registry: a run that ends after this read makes the
   // memo stale, never the other way round.
   const uint64_t ended = gRunsEnded.load(std::memory_order_acquire);

@@ -5,9 +5,13 @@
 // keeps its place (next position, line number, loop stack) in its fields.
 //
 // Holders of a location that names a run test it with isvalid() before they
-// use it: that asks the registry of live runs and never reads the memory of
-// an ended one. Each run carries a 32-bit identity number (seqnum), so that
-// a later run made at the same address is told apart from an ended one; the
+// use it, which never reads the memory of an ended one. A run made with new
+// lives in a block of item memory kept for runs alone and carries its
+// identity number in the block's header while it lives (0 once it ends), so
+// it is neither entered in nor taken out of any registry; a run made
+// anywhere else (on the stack, inside another object) is entered in the
+// registry of live runs. Each run's 32-bit identity number (seqnum) tells
+// a later run made at the same address apart from an ended one; the
 // calculation engine keys the method's local variables by (run, seqnum).
 
 #include <cstddef>
@@ -339,4 +343,7 @@ class tqcSeqn : public tqcmd {
   // Lays the record's lines out (lines pointer) and clears the replacement.
   void uselines();
   int32_t mSeqnum;
+  // The run lives in item memory for runs and keeps its identity in the
+  // block's header, not in the registry.
+  uchar mPooled = 0;
 };

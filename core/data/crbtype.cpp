@@ -200,18 +200,19 @@ bool crbtype::renew() {
   mHasNotNull = 0;
   mVals[0].~fldval();
   new (&mVals[0]) fldval();
-  for (short i = 0; i <= mFcnt; i++) {
+  mFlds[0] = crbfld();
+  mFlds[0].owner = this;
+  for (short i = 1; i <= mFcnt; i++) {
+    // Written in place: type and subtype stay, every other member as new
+    // (a member added to crbfld is to be set here too).
+    static_assert(sizeof(crbfld) == 24, "renew sets each member of crbfld");
     crbfld& f = mFlds[i];
-    crbfld fresh;
-    fresh.owner = this;
-    if (i > 0) {
-      fresh.type = f.type;
-      fresh.subtype = f.subtype;
-      fresh.flags = static_cast<uchar>(f.flags & crbfld::kModeMask);
-      if (fresh.flags & crbfld::kNoNulls) mHasNotNull = 1;
-    }
-    f = fresh;
-    if (i > 0) mVals[i].renewdefault(f.type, f.subtype, f.defmode());
+    f.owner = this;
+    f.itemoffset = 0;
+    f.packed = 0;
+    f.flags = static_cast<uchar>(f.flags & crbfld::kModeMask);
+    if (f.flags & crbfld::kNoNulls) mHasNotNull = 1;
+    mVals[i].renewdefault(f.type, f.subtype, f.defmode());
   }
   // What recset(0) sets besides, for a row with no lock, no slot and no
   // fixed layout (renew takes no other).

@@ -967,6 +967,17 @@ TEST(CrbRow, RenewedRowIsANewRowOverTheSameDefinition) {
     EXPECT_EQ(now->getsubtype(), made->getsubtype()) << i;
     EXPECT_EQ(now->getcset(), made->getcset()) << i;
     EXPECT_EQ(now->ismine(), made->ismine()) << i;
+    // The field's descriptor too: its item offset, packed state and flags
+    // (the set and altered marks gone, the default mode kept).
+    const crbfld* was = used.fld(i);
+    const crbfld* as = fresh.fld(i);
+    ASSERT_TRUE(was && as);
+    EXPECT_EQ(was->owner, &used) << i;
+    EXPECT_EQ(was->itemoffset, as->itemoffset) << i;
+    EXPECT_EQ(was->type, as->type) << i;
+    EXPECT_EQ(was->subtype, as->subtype) << i;
+    EXPECT_EQ(was->packed, as->packed) << i;
+    EXPECT_EQ(was->flags, as->flags) << i;
   }
   EXPECT_NE(used.ident(), old);
   EXPECT_EQ(crbtype::fromident(old), nullptr);

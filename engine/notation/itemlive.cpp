@@ -188,11 +188,13 @@ namespace {
 struct header {
   std::atomic<int32_t> ident{0};
   uint16_t sizeclass = 0;
+  family kind = family::items;
   header* next = nullptr;  // in a free list
 };
-static_assert(sizeof(header) == 16);
-// slotof finds the identity 16 bytes before the item.
+static_assert(sizeof(header) == kHeaderBytes);
+// slotof and familyof find the identity and the family before the item.
 static_assert(offsetof(header, ident) == 0 && sizeof(std::atomic<int32_t>) == 4);
+static_assert(offsetof(header, kind) == kFamilyAt);
 
 // Classes: blocks of 16-byte steps up to 1 KiB, then powers of two up to
 // 1 MiB. A bigger item gets memory of its own, given back when it is freed
@@ -200,6 +202,11 @@ static_assert(offsetof(header, ident) == 0 && sizeof(std::atomic<int32_t>) == 4)
 constexpr std::size_t kStepClasses = 64;
 constexpr std::size_t kClasses = kStepClasses + 11;
 constexpr uint16_t kOwnMemory = 0xffff;
+// Each family has classes of its own (a block's class is its size class
+// plus kClasses times its family), so a block only ever holds objects of
+// the family it was made for.
+constexpr std::size_t kFamilies = 2;
+constexpr std::size_t kLists = kClasses * kFamilies;
 
 uint16_t classof(std::size_t total) {
   if (total <= kStepClasses * 16) return static_cast<uint16_t>((total + 15) / 16 - 1);
@@ -221,7 +228,7 @@ itemregistry& blocks() {
 // whose own list of that class is empty.
 struct sharedlists {
   std::mutex lock;
-  header* heads[kClasses] = {};
+  header* heads[kLists] = {};
   std::atomic<std::size_t> count{0};
 };
 sharedlists& shared() {
@@ -235,7 +242,7 @@ void push(header*& head, header* h) {
 }
 
 struct threadlists {
-  header* heads[kClasses] = {};
+  header* heads[kLists] = {};
   ~threadlists();
 };
 // Set once the thread's lists are gone (blocks freed while the thread ends
@@ -249,7 +256,7 @@ threadlists::~threadlists() {
   tGone = true;
   sharedlists& s = shared();
   std::lock_guard<std::mutex> hold(s.lock);
-  for (std::size_t c = 0; c < kClasses; ++c)
+  for (std::size_t c = 0; c < kLists; ++c)
     while (header* h = heads[c]) {
       heads[c] = h->next;
       push(s.heads[c], h);
@@ -271,8 +278,9 @@ header* takeshared(uint16_t c) {
 
 }  // namespace
 
-void* take(std::size_t size) {
-  const uint16_t c = classof(size + sizeof(header));
+void* take(std::size_t size, family f) {
+  uint16_t c = classof(size + sizeof(header));
+  if (c != kOwnMemory) c = static_cast<uint16_t>(c + kClasses * static_cast<std::size_t>(f));
   header* h = nullptr;
   if (c != kOwnMemory) {
     if (!tGone && tLists.heads[c] != nullptr) {
@@ -283,10 +291,11 @@ void* take(std::size_t size) {
     }
   }
   if (h == nullptr) {
-    void* raw = std::malloc(c == kOwnMemory ? size + sizeof(header) : bytesof(c));
+    void* raw = std::malloc(c == kOwnMemory ? size + sizeof(header) : bytesof(c % kClasses));
     if (raw == nullptr) return nullptr;
     h = new (raw) header;
     h->sizeclass = c;
+    h->kind = f;
     if (c != kOwnMemory) blocks().add(h + 1, 1);
   }
 #ifdef ZEMRA_ITEMPOOL_ASAN
@@ -309,7 +318,7 @@ void give(void* p) {
   // No item lives here any more, whatever its destructor left behind.
   h->ident.store(0, std::memory_order_release);
 #ifdef ZEMRA_ITEMPOOL_ASAN
-  ASAN_POISON_MEMORY_REGION(p, bytesof(c) - sizeof(header));
+  ASAN_POISON_MEMORY_REGION(p, bytesof(c % kClasses) - sizeof(header));
 #endif
   if (!tGone) {
     push(tLists.heads[c], h);
@@ -321,33 +330,12 @@ void give(void* p) {
   s.count.fetch_add(1, std::memory_order_relaxed);
 }
 
-// Addresses the registry of blocks has confirmed, by a hash of the address.
-// A block stays a block for the whole run, so an entry never goes stale; a
-// write that races with another only loses a confirmation, which the next
-// look-up makes again.
-constexpr std::size_t kConfirmed = 4096;
-static std::atomic<uintptr_t> gConfirmed[kConfirmed];
+std::atomic<uintptr_t> gConfirmed[kConfirmed];
 
-static std::size_t confirmedat(const void* p) {
-  const auto a = reinterpret_cast<uintptr_t>(p);
-  return static_cast<std::size_t>((a >> 4) ^ (a >> 16)) & (kConfirmed - 1);
-}
-
-namespace {
-// Asks the registry of blocks about an address not confirmed yet (kept out
-// of line, so that the confirmed case stays a load and a compare).
-[[gnu::noinline]] bool confirm(const void* p, std::atomic<uintptr_t>& seen) {
+bool confirm(const void* p, std::atomic<uintptr_t>& seen) {
   if (blocks().ident(p) == 0) return false;
   seen.store(reinterpret_cast<uintptr_t>(p), std::memory_order_relaxed);
   return true;
-}
-}  // namespace
-
-std::atomic<int32_t>* identslot(const void* p) {
-  if (p == nullptr) return nullptr;
-  std::atomic<uintptr_t>& seen = gConfirmed[confirmedat(p)];
-  if (seen.load(std::memory_order_relaxed) != reinterpret_cast<uintptr_t>(p) && !confirm(p, seen)) return nullptr;
-  return &(static_cast<header*>(const_cast<void*>(p)) - 1)->ident;
 }
 
 std::atomic<int32_t>* identslotnew(const void* p) {

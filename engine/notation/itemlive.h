@@ -6,7 +6,8 @@
 // table whose writers take the shard's lock and whose readers take none
 // (they read between two equal even versions of the shard), and the counter
 // hands each thread runs of numbers. Items made with new come from the memory kept
-// here too (itempool below), which records their addresses once.
+// here too (itempool below), which records their addresses once; so do method
+// runs, in blocks of their own.
 
 #include <atomic>
 #include <cstddef>
@@ -89,18 +90,49 @@ class itemcounter {
 // before it; so making and deleting an item writes its own header only, and
 // reading that header is always safe, since the memory is never given back.
 namespace itempool {
+// What a block is made for. Blocks of one family are never given to
+// another, so a block of method runs only ever holds method runs.
+enum class family : uint8_t { items = 0, runs = 1 };
 // The block for an item of that size (after a header); null when memory
 // runs out.
-void* take(std::size_t size);
+void* take(std::size_t size, family f = family::items);
 // Gives the block of an item back.
 void give(void* p);
+// The header before a block: its identity slot first, its family at
+// kFamilyAt.
+inline constexpr std::size_t kHeaderBytes = 16;
+inline constexpr std::size_t kFamilyAt = 6;
+// Addresses the registry of blocks has confirmed, by a hash of the address.
+// A block stays a block for the whole run, so an entry never goes stale; a
+// write that races with another only loses a confirmation, which the next
+// look-up makes again.
+inline constexpr std::size_t kConfirmed = 4096;
+extern std::atomic<uintptr_t> gConfirmed[kConfirmed];
+inline std::size_t confirmedat(const void* p) {
+  const auto a = reinterpret_cast<uintptr_t>(p);
+  return static_cast<std::size_t>((a >> 4) ^ (a >> 16)) & (kConfirmed - 1);
+}
+// Asks the registry of blocks about an address not confirmed yet, and
+// confirms it in seen when it is a block (kept out of line, so that the
+// confirmed case stays a load and a compare).
+[[gnu::noinline]] bool confirm(const void* p, std::atomic<uintptr_t>& seen);
+// The identity slot of p, which must be a block made here.
+inline std::atomic<int32_t>* slotof(void* p) { return static_cast<std::atomic<int32_t>*>(p) - 4; }
 // The identity slot of a block made here, null for any other address
 // (an item on the stack or in another object). Reads no memory at p
 // unless p is a block made here.
-std::atomic<int32_t>* identslot(const void* p);
+inline std::atomic<int32_t>* identslot(const void* p) {
+  if (p == nullptr) return nullptr;
+  std::atomic<uintptr_t>& seen = gConfirmed[confirmedat(p)];
+  if (seen.load(std::memory_order_relaxed) != reinterpret_cast<uintptr_t>(p) && !confirm(p, seen)) return nullptr;
+  return slotof(const_cast<void*>(p));
+}
 // The same for an item being made: the block this thread took last is
 // known without a look-up.
 std::atomic<int32_t>* identslotnew(const void* p);
-// The identity slot of p, which must be a block made here.
-inline std::atomic<int32_t>* slotof(void* p) { return static_cast<std::atomic<int32_t>*>(p) - 4; }
+// The family of p, which must be a block made here.
+inline family familyof(const void* p) {
+  return static_cast<family>(static_cast<const uint8_t*>(p)[static_cast<std::ptrdiff_t>(kFamilyAt) -
+                                                            static_cast<std::ptrdiff_t>(kHeaderBytes)]);
+}
 }  // namespace itempool

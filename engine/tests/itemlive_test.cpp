@@ -1,6 +1,6 @@
 // The live-item registry against a plain map under random additions and
 // removals (through growth and the moves removal makes), and its lock-free
-// readers while writers change the same shards.
+// readers while writers change the same shards; the item memory's families.
 
 #include <gtest/gtest.h>
 
@@ -82,6 +82,32 @@ TEST(ItemRegistry, ReadersSeeSteadyItemsWhileOthersChange) {
   threads[2].join();
   threads[3].join();
   EXPECT_EQ(wrong.load(), 0);
+}
+
+// A block given back is taken again only for its own family: an ended
+// method run's block never holds a notation item (whose identity would make
+// the run look live), nor an item's block a run.
+TEST(ItemPool, ABlockStaysWithTheFamilyItWasMadeFor) {
+  using itempool::family;
+  for (const std::size_t size : {std::size_t{48}, std::size_t{1500}}) {
+    SCOPED_TRACE(size);
+    void* run = itempool::take(size, family::runs);
+    void* item = itempool::take(size, family::items);
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(itempool::familyof(run), family::runs);
+    EXPECT_EQ(itempool::familyof(item), family::items);
+    ASSERT_NE(itempool::identslot(run), nullptr);
+    itempool::identslot(run)->store(7);
+    itempool::give(run);
+    EXPECT_EQ(itempool::identslot(run)->load(), 0) << "a block given back holds no one";
+    void* next = itempool::take(size, family::items);
+    EXPECT_NE(next, run);
+    void* again = itempool::take(size, family::runs);
+    EXPECT_EQ(again, run) << "the family's block given back last";
+    EXPECT_EQ(itempool::familyof(again), family::runs);
+    for (void* p : {item, next, again}) itempool::give(p);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/qrtime.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
@@ -37,6 +38,7 @@
 #include "engine/method/fastseqn.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
+#include "engine/notation/itemlive.h"
 #include "engine/notation/tqifldval.h"
 #include "engine/notation/valpass.h"
 #include "engine/parmlist.h"
@@ -506,6 +508,75 @@ TEST_F(Seqn, ANewRunIsKnownLiveUntilItEnds) {
   EXPECT_TRUE(tqcSeqn::isvalid(made));
   delete made;
   EXPECT_FALSE(tqcSeqn::isvalid(made));
+}
+
+// A run made with new keeps its identity in its block of item memory, and
+// the next run made on the thread takes that block again: every holder of
+// the ended run, here or on another thread, sees it ended, and a holder
+// that kept its identity number tells the new run at the same address
+// apart from it.
+TEST_F(Seqn, ARunsBlockTakenByTheNextRunIsANewRunToEveryHolder) {
+  tqappfile lib;
+  // The method a location names, as the notation asks it.
+  auto methodat = [](const locptype& at) {
+    tqappfile* app = nullptr;
+    int32_t cls = 0;
+    short list = 0, index = 0;
+    at.getlocal(app, cls, list, index);
+    return std::to_string(app != nullptr) + "/" + std::to_string(cls) + "/" + std::to_string(list) + "/" +
+           std::to_string(index);
+  };
+  for (const bool otherthread : {false, true}) {
+    SCOPED_TRACE(otherthread ? "ended on another thread" : "ended here");
+    auto* first = new tqcSeqn(fmtref{&lib, 5}, 3, 7);
+    const locptype held = first->loc;
+    EXPECT_EQ(methodat(held), "1/5/3/7");
+    int32_t number = 0;
+    ASSERT_TRUE(liverun(first, number));
+    EXPECT_EQ(number, first->seqnum());
+    fldfnxn local;
+    local.loc.seqn = first;
+    local.fn = kFnLocalVar;
+    local.xn = 1;
+    LSTfldfnxn column(local);
+    ASSERT_EQ(column.bound, 1);
+    const void* block = first;
+    if (otherthread)
+      std::thread([first] { delete first; }).join();
+    else
+      delete first;
+    EXPECT_FALSE(tqcSeqn::isvalid(first));
+    int32_t none = -1;
+    EXPECT_FALSE(liverun(first, none));
+    EXPECT_EQ(none, 0);
+    EXPECT_EQ(methodat(held), "0/0/0/0");
+
+    auto* second = new tqcSeqn(fmtref{&lib, 6}, 1, 2);
+    if (!otherthread) {
+      ASSERT_EQ(static_cast<const void*>(second), block) << "the thread's ended run's block";
+    }
+    EXPECT_TRUE(tqcSeqn::isvalid(second));
+    int32_t now = 0;
+    EXPECT_TRUE(liverun(second, now));
+    EXPECT_EQ(now, second->seqnum());
+    EXPECT_NE(now, number);
+    EXPECT_TRUE(column.getfnxn(nullptr, 0).isempty1()) << "the bound column forgot the ended run";
+    EXPECT_EQ(column.bound, 0);
+    EXPECT_EQ(methodat(second->loc), "1/6/1/2");
+    delete second;
+    EXPECT_EQ(methodat(held), "0/0/0/0");
+    EXPECT_FALSE(tqcSeqn::isvalid(second));
+  }
+  // A run on the stack, outside item memory, is told apart the same way.
+  auto* made = new tqcSeqn;
+  {
+    tqcSeqn onstack;
+    EXPECT_TRUE(tqcSeqn::isvalid(&onstack));
+    EXPECT_TRUE(tqcSeqn::isvalid(made));
+    delete made;
+    EXPECT_FALSE(tqcSeqn::isvalid(made));
+    EXPECT_TRUE(tqcSeqn::isvalid(&onstack));
+  }
 }
 
 TEST_F(Seqn, CanexecAndDup) {
