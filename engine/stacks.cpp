@@ -17,6 +17,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
+#include "data/dmcparms.h"
 #include "data/dmclient.h"
 #include "engine/edwc.h"
 #include "engine/method/errhandler.h"
@@ -530,26 +531,39 @@ void tqcSstack::exec1(tqcmd* until, fldval* result, int32_t& errcode, strxxx& er
       threadCritical crit(0);
       for (;;) {
         crit.set();
-        tqcmd* q = head;
-        if (!q || (until && !contains(until))) break;
-        if (q->cancelled) {
-          delete q;
-          continue;
+        // A callee that a line of the run before ran in its place (see
+        // runcallee) and that did not simply end: its result is taken as
+        // though this loop had run it.
+        tqcSeqn* held = heldrun;
+        heldrun = nullptr;
+        tqcmd* q = held ? held : head;
+        if (!held) {
+          if (!q || (until && !contains(until))) break;
+          if (q->cancelled) {
+            delete q;
+            continue;
+          }
+          if (isMain && gDebuggerStopped) {
+            stopped = 1;
+            break;
+          }
         }
-        if (isMain && gDebuggerStopped) {
-          stopped = 1;
-          break;
-        }
-        if (q->kind == kCmdSeqn) {
-          auto* s = static_cast<tqcSeqn*>(q);
-          if (!s->canexec()) break;
-          pendingError = 0;
-          crit.clear();
-          if (s->checkcurtask()) break;  // the method's task cannot be made current yet
-          ++depth;
-          const int16_t r = s->exec1(this, q == until ? result : nullptr);
-          --depth;
-          crit.set();
+        if (held || q->kind == kCmdSeqn) {
+          auto* s = held ? held : static_cast<tqcSeqn*>(q);
+          int16_t r = heldcode;
+          if (!held) {
+            if (!s->canexec()) break;
+            pendingError = 0;
+            crit.clear();
+            if (s->checkcurtask()) break;  // the method's task cannot be made current yet
+            ++depth;
+            tqcSeqn* const outer = looprun;
+            looprun = s;
+            r = s->exec1(this, q == until ? result : nullptr);
+            looprun = outer;
+            --depth;
+            crit.set();
+          }
           int32_t code = r;
           if (r == 0) {
             const int32_t p = pendingError;
@@ -761,6 +775,46 @@ uchar tqcSstack::errorstuff(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxx
   }
   errcode = 0;
   cleartext(errtext);
+  return 0;
+}
+
+int16_t tqcSstack::runcallee(tqcSeqn* caller, tqcSeqn* callee) {
+  // Only where the loop would run the callee next and nothing before it:
+  // the caller is the run the loop is running, the callee lies right above
+  // it, and no error of the call line waits for the loop. A nested call
+  // goes through the loop past a few levels, so that deep recursion does
+  // not grow the thread's own stack. The top is read as a run's line check
+  // reads it, outside the region: only this thread takes it off.
+  if (caller == nullptr || looprun != caller || heldrun != nullptr || head != callee || callee->next != caller ||
+      pendingError != 0 || directdepth >= kDirectCalls || callee->cancelled || !callee->canexec() ||
+      (this == mainStack && gDebuggerStopped) || callee->checkcurtask())
+    return 0;
+  ++depth;
+  ++directdepth;
+  looprun = callee;
+  const int16_t r = callee->exec1(this, nullptr);
+  looprun = caller;
+  --directdepth;
+  --depth;
+  // A callee further in gave way to the loop: its result comes first, and
+  // this one's giving way is what the loop would have had of it.
+  if (heldrun != nullptr) return kSeqnLost;
+  if (r != kSeqnEnded || callee->handlerdepth != 0) {
+    // The loop takes the result as its own once the caller has given way.
+    heldrun = callee;
+    heldcode = r;
+    return kSeqnLost;
+  }
+  int32_t errcode = 0;
+  str255 errtext;
+  errorstuff(callee, r, errcode, errtext);
+  // The loop would take up the caller again with nothing pending; where it
+  // would do anything else first (the caller halted, the debugger stopped,
+  // the transaction failed) the caller gives way to it. A cancelled caller
+  // gives way at its own line check.
+  pendingError = 0;
+  if (head != caller || !caller->canexec() || (this == mainStack && gDebuggerStopped) || !dmcTransok())
+    return kSeqnLost;
   return 0;
 }
 

@@ -166,6 +166,14 @@ class tqcSstack : public tqcStack {
   // reported, 0 when execution goes on.
   uchar errorstuff(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxxx& errtext);
 
+  // Runs the callee a line of caller has just pushed, in the place of the
+  // loop, when the loop would run it next: 0 when the callee has ended and
+  // the caller goes on with its next line; kSeqnLost when the caller gives
+  // way to the loop, which then takes the callee's result as its own (the
+  // callee did not simply end) or goes on as after any ended method; 0 with
+  // the callee left to the loop when it cannot run here.
+  int16_t runcallee(tqcSeqn* caller, tqcSeqn* callee);
+
   // Sets the pending error of the running command (the run loop takes it).
   void setpending(int32_t code) { pendingError = code; }
 
@@ -176,6 +184,15 @@ class tqcSstack : public tqcStack {
   uchar handlersInUse = 0;
   int32_t pendingError = 0;
   int32_t depth = 0;  // commands running nested on this stack
+  // The method run the loop runs now (null between runs), and a callee
+  // that a line of it ran in the loop's place with the callee's result,
+  // which the loop takes first (see runcallee).
+  tqcSeqn* looprun = nullptr;
+  tqcSeqn* heldrun = nullptr;
+  int16_t heldcode = 0;
+  // Callees running in the loop's place, one inside the other.
+  int32_t directdepth = 0;
+  static constexpr int32_t kDirectCalls = 32;
   str255 textbuf;
   fldval* valueSlots[kStackValueSlots];
   void* callFrames[50];

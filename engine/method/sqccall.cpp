@@ -15,6 +15,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "engine/calc/calcprog.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
@@ -92,6 +93,10 @@ int16_t pushcallee(tqcSeqn* callee, sqctype& line, const locptype& loc, tqcSstac
   line.sqfd(loc, callee->retdest);
   callee->retbyref = byref;
   stack->push(callee);
+  // From the line its run loop runs now, the callee runs at once, and the
+  // caller goes on from its next line without going back to the stack.
+  tqcSeqn* caller = loc.seqn;
+  if (caller != nullptr && placescope::take(caller->lineplaces)) return stack->runcallee(caller, callee);
   return 0;
 }
 

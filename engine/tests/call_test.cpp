@@ -337,6 +337,69 @@ TEST_P(Calls, DeepRecursionSumsAndLeavesNoTables) {
   EXPECT_TRUE(mainStack->empty());
 }
 
+// A callee runs straight from its call line, inside the caller's run, for
+// a few levels; what the stack does between two methods is still done when
+// the callee does not simply end: the callee fails or is cancelled, drops
+// the commands below it (the caller with them), pushes a command of its
+// own, or calls deeper than the few levels that run inside one another.
+TEST_P(Calls, WhatTheStackDoesAfterACalleeIsDoneWhateverTheDepth) {
+  struct endcase {
+    const char* name;
+    const char* callee;  // method 2, called 40 levels deep when it recurses
+    const char* caller;  // method 1
+    int32_t error;
+    std::vector<std::pair<const char*, double>> values;
+  } table[] = {
+      {"an error with no handler ends both", "set a to 1\nraise error 5000,'x'\nset a to 2",
+       "call 2\nset b to 1", 5000, {{"a", 1}, {"b", 0}}},
+      {"cancel ends both", "set a to 1\ncancel\nset a to 2", "call 2\nset b to 1", 0, {{"a", 1}, {"b", 0}}},
+      {"dropping the commands below drops the caller", "drop queued commands\nset a to 1", "call 2\nset b to 1", 0,
+       {{"a", 1}, {"b", 0}}},
+      {"a command number the callee pushes runs before it goes on", "call 11005\nset a to 1",
+       "call 2\nset b to a+1", 0, {{"a", 1}, {"b", 2}}},
+      {"a handler of the caller takes the callee's error", "set a to 1\nraise error 5000,'x'\nset a to a+1",
+       "add error handler 3\ncall 2\nset b to a", 0, {{"a", 2}, {"b", 2}, {"c", 1}}},
+  };
+  EXPECT_EQ(storetext(3, "set c to c+1\nresume after error"), "");
+  for (const endcase& t : table) {
+    SCOPED_TRACE(t.name);
+    EXPECT_EQ(storetext(2, t.callee), "");
+    EXPECT_EQ(storetext(1, t.caller), "");
+    resetvars();
+    EXPECT_EQ(run(1, GetParam()), t.error) << std::string(lasttext.view());
+    for (const auto& [var, value] : t.values) EXPECT_DOUBLE_EQ(num(var), value) << var;
+    EXPECT_TRUE(mainStack->empty());
+    mainStack->registeredHandlers->unregisterall(nullptr);
+    mainStack->handlersInUse = 0;
+  }
+
+  // The same ends at the bottom of a recursion, each level adding one on
+  // the way back: depths on both sides of where the levels stop running
+  // inside one another, and past it more than once.
+  EXPECT_EQ(storetext(2, "if p>0\ncall 2 (p-1) into r\nreturn r+1\nend if\nset e to e+1\nraise error 5000,'x'\n"
+                         "return 100",
+                      {{"p", kNumber, 1}, {"r", kNumber, 0}}),
+            "");
+  for (const int depth : {0, 1, 31, 32, 33, 64, 65, 100}) {
+    SCOPED_TRACE(depth);
+    for (const bool handled : {true, false}) {
+      SCOPED_TRACE(handled ? "handled" : "not handled");
+      EXPECT_EQ(storetext(1, std::string(handled ? "add error handler 3\n" : "") + "call 2 (" +
+                                 std::to_string(depth) + ") into d\nset b to 1"),
+                "");
+      resetvars();
+      EXPECT_EQ(run(1, GetParam()), handled ? 0 : 5000) << std::string(lasttext.view());
+      EXPECT_DOUBLE_EQ(num("e"), 1);
+      EXPECT_DOUBLE_EQ(num("c"), handled ? 1 : 0);
+      EXPECT_DOUBLE_EQ(num("d"), handled ? 100 + depth : 0);
+      EXPECT_DOUBLE_EQ(num("b"), handled ? 1 : 0);
+      EXPECT_TRUE(mainStack->empty());
+      mainStack->registeredHandlers->unregisterall(nullptr);
+      mainStack->handlersInUse = 0;
+    }
+  }
+}
+
 // A called method's local variables read the definition the class holds
 // for the method until something asks for it in a form that may change it:
 // then they get a copy of their own, their values stay, and the class's
