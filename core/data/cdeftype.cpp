@@ -510,7 +510,8 @@ bool loadplain(const cdefitem& it, crbtype* row, const NATordering* weights, uch
   if ((it.start > 0 && it.start + it.len <= 256 && chars) || (it.upper && chars) || (isweighted(it.type) && weights))
     return false;
   int32_t n = 0;
-  direct->setupcrbval(locptype{}, it.field, it.type, marker, it.len, out, n);
+  if (!direct->fixedcrbval(it.field, it.type, marker, it.len, out, n))
+    direct->setupcrbval(locptype{}, it.field, it.type, marker, it.len, out, n);
   n = std::clamp<int32_t>(n, 0, it.len);
   if (it.len > n) std::memset(out + n, 0, static_cast<size_t>(it.len - n));
   return true;

@@ -393,6 +393,41 @@ void crbtype::decodeform(const locptype& loc, short i, crbfld& fld, dfttype t, c
   }
 }
 
+[[gnu::noinline]] void crbtype::rhanfragment(const locptype* loc, short i, crbfld& fld, dfttype t, fldval& v) {
+  const uchar* r = recbytes() + mFlds[i].itemoffset;
+  if (!mSlot || !(r[1] | r[2] | r[3] | r[4])) {
+    v.setempty(dfttofft(t), 0);
+    return;
+  }
+  filptr pos;
+  ctofptrC(mSlot->wideptrs(), r + 1, pos);
+  handle h;
+  if (!h.alloc(300)) merror();
+  int16_t res;
+  const int32_t L = getfldmaxlen(i);
+  if (fld.type == kBinary && L > 0 && !(fld.flags & crbfld::kKeepWhole))
+    res = mSlot->nrdwrBlob(kFpRead, mTrans, this, pos, &h, 0, L, 0, 0);
+  else
+    res = mSlot->nrdwr(kFpRead, mTrans, this, pos, kFragValue, 0, 0, &h);
+  if (res == kFragCut) {
+    fld.flags |= crbfld::kTruncated;
+  } else if (res != 0) {
+    h.alloc(0);
+    if (res == kErrNoMemory) merror();
+    v.setempty(dfttofft(t), 0);
+    return;
+  }
+  const ffttype ft = dfttofft(t);
+  if (ft == kList || ft == fftRecordDefinition || ft == kItemref || ft == kObject) {
+    decodeform(locof(loc), i, fld, t, h.data(), h.used(), v);
+    h.alloc(0);
+    return;
+  }
+  const short sub = basetype(ft) == basetype(fld.type) ? fld.subtype : 255;
+  v.setbinary(ft, h, 1, sub);
+  v.setcset(kCsetNative);
+}
+
 void crbtype::rhantoval(const locptype* loc, short i, crbfld& fld, fldval& v) {
   if (i < 1) return;
   if (i > mFcnt) extendfcnt(i);
@@ -429,41 +464,9 @@ void crbtype::rhantoval(const locptype* loc, short i, crbfld& fld, fldval& v) {
         v.setnull(kList, t == dftRow ? 1 : 0);
       return;
     }
-    case kClassFragment: {
-      const uchar* r = recbytes() + p;
-      if (!mSlot || !(r[1] | r[2] | r[3] | r[4])) {
-        v.setempty(dfttofft(t), 0);
-        return;
-      }
-      filptr pos;
-      ctofptrC(mSlot->wideptrs(), r + 1, pos);
-      handle h;
-      if (!h.alloc(300)) merror();
-      int16_t res;
-      const int32_t L = getfldmaxlen(i);
-      if (fld.type == kBinary && L > 0 && !(fld.flags & crbfld::kKeepWhole))
-        res = mSlot->nrdwrBlob(kFpRead, mTrans, this, pos, &h, 0, L, 0, 0);
-      else
-        res = mSlot->nrdwr(kFpRead, mTrans, this, pos, kFragValue, 0, 0, &h);
-      if (res == kFragCut) {
-        fld.flags |= crbfld::kTruncated;
-      } else if (res != 0) {
-        h.alloc(0);
-        if (res == kErrNoMemory) merror();
-        v.setempty(dfttofft(t), 0);
-        return;
-      }
-      const ffttype ft = dfttofft(t);
-      if (ft == kList || ft == fftRecordDefinition || ft == kItemref || ft == kObject) {
-        decodeform(locof(loc), i, fld, t, h.data(), h.used(), v);
-        h.alloc(0);
-        return;
-      }
-      const short sub = basetype(ft) == basetype(fld.type) ? fld.subtype : 255;
-      v.setbinary(ft, h, 1, sub);
-      v.setcset(kCsetNative);
+    case kClassFragment:
+      rhanfragment(loc, i, fld, t, v);
       return;
-    }
     default:
       break;
   }
@@ -745,8 +748,37 @@ crbtype* crbtype::libgetcrbptr(short i, crbtype*& row) {
 // ---------------------------------------------------------------------------
 // A field's bytes in a stored type
 
+bool crbtype::fixedcrbval(short i, dfttype t, uchar flag, int32_t maxlen, uchar* out, int32_t& outlen) {
+  if (i < 1 || i > mFcnt || !out) return false;
+  const crbfld& f = mFlds[i];
+  // A packed field's value is its item's; an unpacked one set since is not.
+  if (f.type == kSequence || (!f.packed && (f.flags & crbfld::kSet)) || getdftlen(t) <= 0) return false;
+  const uchar* data = nullptr;
+  int32_t n = 0;
+  const uchar b = leaddata(i, data, n);
+  if (!data || leadclass(b) != kClassFixed) return false;
+  uchar widened[4];
+  if (leadtype(b) != t) {
+    // An integer that fits two bytes is stored as a short; its key item is
+    // the integer's four bytes.
+    if (t != dftLong || leadtype(b) != dftShort || n != 2) return false;
+    short x = 0;
+    cfmxshortC(data, x);
+    ctoxlongC(x, widened);
+    data = widened;
+    n = 4;
+  }
+  int32_t w = 0;
+  if (flag && maxlen > 0) out[w++] = 1;
+  const int32_t copy = std::max<int32_t>(0, std::min<int32_t>(n, maxlen - w));
+  if (copy > 0) std::memcpy(out + w, data, static_cast<std::size_t>(copy));
+  outlen = w + copy;
+  return true;
+}
+
 void crbtype::setupcrbval(const locptype& loc, short i, dfttype t, uchar flag, int32_t maxlen, uchar* out,
                           int32_t& outlen) {
+  if (fixedcrbval(i, t, flag, maxlen, out, outlen)) return;
   outlen = 0;
   const int16_t h = getdftlen(t);
   if (i == 0) {

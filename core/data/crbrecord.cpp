@@ -274,11 +274,16 @@ void crbtype::setuproff(short upto, hptr& at) {
   // own. A run, the end or an item that does not fit is left to the walk
   // that asks for its field.
   const short walked = static_cast<short>(f - 1);
-  while (f <= mFcnt && p < mRecLen - 1 && !isend(r[p]) && !isrun(r[p])) {
-    const int32_t size = itemsizeof(r, mRecLen, p);
+  // The record's length and the field table held locally: the offsets
+  // written on the way could otherwise alias them for the compiler.
+  const int32_t reclen = mRecLen;
+  const short fcnt = mFcnt;
+  crbfld* const flds = mFlds;
+  while (f <= fcnt && p < reclen - 1 && !isend(r[p]) && !isrun(r[p])) {
+    const int32_t size = itemsizeof(r, reclen, p);
     const int64_t next = static_cast<int64_t>(p) + 1 + size;
-    if (size < 0 || next >= mRecLen) break;
-    mFlds[f].itemoffset = p;
+    if (size < 0 || next >= reclen) break;
+    flds[f].itemoffset = p;
     f++;
     p = static_cast<int32_t>(next);
   }

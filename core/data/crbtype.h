@@ -399,6 +399,10 @@ class crbtype {
   crbtype* libgetcrbptr(short i, crbtype*& row);
   // The bytes of field i in stored type t (after a presence byte with flag).
   void setupcrbval(const locptype& loc, short i, dfttype t, uchar flag, int32_t maxlen, uchar* out, int32_t& outlen);
+  // setupcrbval for the commonest key item: field i stored inline in exactly
+  // the fixed-length type t (or a short integer for an integer), its value
+  // not held apart in the row; false, nothing written, for any other field.
+  bool fixedcrbval(short i, dfttype t, uchar flag, int32_t maxlen, uchar* out, int32_t& outlen);
 
   // --- state ---
   rdeftype* getrdef() const { return mRdef; }
@@ -598,6 +602,9 @@ class crbtype {
   void writeform(short i, crbfld& fld, dfttype t, handle& form, uchar allowfrags, int32_t* fragsize);
   // Builds an object value from a stored form.
   void decodeform(const locptype& loc, short i, crbfld& fld, dfttype t, const uchar* p, int32_t n, fldval& v);
+  // rhantoval for a value stored apart (the item points at its chain), kept
+  // out of line: the commoner inline items then decode without its frame.
+  void rhanfragment(const locptype* loc, short i, crbfld& fld, dfttype t, fldval& v);
 
   uint32_t mTag = 0;
   tqtrans* mTrans = nullptr;

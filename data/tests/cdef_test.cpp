@@ -213,6 +213,10 @@ TEST(CompareDefinition, KeyBytesOfTheCommonTypes) {
   };
   const golden cases[] = {
       {info(kInteger, 0, 0), [] { return lng(-5); }, {1, 0xFF, 0xFF, 0xFF, 0xFB}},
+      // Either side of the two bytes a small integer is stored in.
+      {info(kInteger, 0, 0), [] { return lng(32767); }, {1, 0, 0, 0x7F, 0xFF}},
+      {info(kInteger, 0, 0), [] { return lng(-32768); }, {1, 0xFF, 0xFF, 0x80, 0}},
+      {info(kInteger, 0, 0), [] { return lng(100000); }, {1, 0, 1, 0x86, 0xA0}},
       {info(kInteger, 0, 0), [] { return nul(kInteger); }, {0, 0, 0, 0, 0}},
       {info(kCharacter, 0, 4), [] { return chr("ab"); }, {1, 'a', 'b', 0, 0}},
       {info(kCharacter, 0, 4), [] { return chr(""); }, {1, 0, 0, 0, 0}},
@@ -239,6 +243,27 @@ TEST(CompareDefinition, KeyBytesOfTheCommonTypes) {
     bytes k(g.key.size(), 0xEE);
     d.loadbuf(r.row.get(), k.data(), 0, 0);
     EXPECT_EQ(k, g.key) << "type " << g.field.type << ", from the record bytes";
+  }
+}
+
+// A value put into a row over the record it read makes the key, not the
+// record's bytes: from a small integer to a large one and back.
+TEST(CompareDefinition, AValuePutOverTheRecordReadIsTheKey) {
+  finfotype f = info(kInteger, 0, 0);
+  cdeftype d;
+  ASSERT_EQ(d.additem(nullptr, 1, f, 0, 0, 0, 0, 0), 1);
+  const int32_t pairs[][2] = {{7, 100000}, {100000, 7}, {-3, 3}};
+  for (const auto& p : pairs) {
+    onefield r(f);
+    r.put(lng(p[0]));
+    r.row->recunset(1, 0);
+    r.row->recset(1);
+    r.put(lng(p[1]));
+    bytes k(5, 0xEE);
+    d.loadbuf(r.row.get(), k.data(), 0, 0);
+    bytes want(5, 1);
+    ctoxlongC(p[1], want.data() + 1);
+    EXPECT_EQ(k, want) << p[0] << " read, " << p[1] << " put";
   }
 }
 
