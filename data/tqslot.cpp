@@ -195,6 +195,11 @@ void tqslot::loadkeys(crbtype* row) {
     if (e->index) e->index->loadbuf(row, e->key);
 }
 
+void tqslot::loademptykeys(crbtype* row) {
+  for (crbind* e = row->indexes(); e; e = e->next)
+    if (e->index) e->index->key().loadempty(row, e->key, e->empty);
+}
+
 int16_t tqslot::checkcrbind(crbtype* row) {
   if (!row || !mDb || !mDb->hislot || !mDb->hicrb) return 0;
   // Key buffers of indexes that are gone.

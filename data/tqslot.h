@@ -192,6 +192,7 @@ class tqslot final : public crbslot {
   int16_t checkcrbind(crbtype* row) override;
   // The row's key buffers take the keys of its current values.
   void loadkeys(crbtype* row) override;
+  void loademptykeys(crbtype* row) override;
   int16_t checkcrbind();
 
   // --- the slot record ---

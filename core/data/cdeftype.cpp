@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "core/data/crbtype.h"
 #include "core/data/dfttype.h"
@@ -594,6 +595,79 @@ bool cdeftype::loadbuf(crbtype* row, uchar* key, uchar firstonly, uchar allbutla
     if (!loadplain(items[k], row, natorder, out)) ok = loaditem(k, row, nullptr, 0, out) && ok;
   }
   return ok;
+}
+
+namespace {
+// Field types whose empty value is plain data: its stored bytes are those
+// of the type, subtype and default mode alone.
+bool plainempty(ffttype t) {
+  return t == kCharacter || t == kBoolean || t == kDate || t == kNumber || t == kInteger || t == kBinary;
+}
+
+// What an item reads of the field it names: the field's type, subtype and
+// default mode, with a bit that the field exists (0 for a special field).
+uint64_t emptyfield(const cdefitem& it, crbtype* row) {
+  if (it.field < 0) return 0;
+  const crbfld* f = row->fld(it.field);
+  if (!f) return ~uint64_t{0};
+  return static_cast<uint32_t>(f->type) | uint64_t{f->subtype} << 32 | uint64_t{f->defmode()} << 40 | uint64_t{1} << 48;
+}
+
+// Whether an item of a row just emptied reads only a field's default or a
+// special field: not a calculation, another buffer, a field beyond the row
+// or of a kind held apart, a part of the text, an ordering or case table.
+bool emptyonly(const cdefitem& it, crbtype* row, const NATordering* natorder) {
+  if (it.calc || it.row || it.field == 0 || it.len < 0 || it.offset < 0 || it.offset + it.len > crbemptykey::kKeyMax)
+    return false;
+  if (it.field < 0) return it.type == dftLong || it.type == dftSequence;
+  const crbfld* f = row->fld(it.field);
+  return f && plainempty(f->type) && !(ischartype(it.type) && (it.start > 0 || it.upper)) &&
+         !(isweighted(it.type) && natorder);
+}
+}  // namespace
+
+void cdeftype::loadempty(crbtype* row, uchar* key, std::unique_ptr<crbemptykey>& kept) {
+  static_assert(crbemptykey::kMaxItems >= kMaxItems);
+  static_assert(sizeof(cdefitem) <= crbemptykey::kItemBytes);
+  if (!key) return;
+  const size_t itembytes = static_cast<size_t>(itemcount) * sizeof(cdefitem);
+  // A row of fixed layout has its empty record laid out by all its fields:
+  // its keys are built every time.
+  const bool plain = row && !row->fixedlayout();
+  if (plain && kept && kept->count == itemcount && kept->order == natorder &&
+      std::memcmp(kept->items, items, itembytes) == 0) {
+    short k = 0;
+    while (k < itemcount && emptyfield(items[k], row) == kept->fields[k]) ++k;
+    if (k == itemcount) {
+      if (kept->span >= 0) {
+        std::memcpy(key, kept->key, static_cast<size_t>(kept->span));
+      } else {
+        for (k = 0; k < itemcount; ++k)
+          std::memcpy(key + items[k].offset, kept->key + items[k].offset, static_cast<size_t>(items[k].len));
+      }
+      return;
+    }
+  }
+  loadbuf(row, key, 0, 0);
+  bool keep = plain;
+  for (short k = 0; k < itemcount && keep; ++k) keep = emptyonly(items[k], row, natorder);
+  if (!keep) {
+    kept.reset();
+    return;
+  }
+  if (!kept) kept.reset(new (std::nothrow) crbemptykey);
+  if (!kept) return;
+  kept->count = itemcount;
+  kept->order = natorder;
+  std::memcpy(kept->items, items, itembytes);
+  short end = 0;
+  for (short k = 0; k < itemcount; ++k) {
+    const cdefitem& it = items[k];
+    kept->fields[k] = emptyfield(it, row);
+    std::memcpy(kept->key + it.offset, key + it.offset, static_cast<size_t>(it.len));
+    end = end == it.offset ? static_cast<short>(end + it.len) : -1;
+  }
+  kept->span = end;
 }
 
 bool cdeftype::loadbuf(lsttype* list, int32_t line, uchar* key, uchar firstonly, uchar allbutlast) {

@@ -34,6 +34,7 @@
 // reference (bound to a list column) or a calculation, with two order flags.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/data/finfotype.h"
 #include "core/iface/locptype.h"
@@ -44,6 +45,7 @@
 #include "platform/types.h"
 
 class crbtype;
+struct crbemptykey;
 class lsttype;
 class tqtrans;
 class NATordering;
@@ -252,6 +254,12 @@ class cdeftype {
   // had no value to read (no buffer, or its calculation failed): it holds
   // null.
   bool loadbuf(crbtype* row, uchar* key, uchar firstonly, uchar allbutlast);
+  // The key of a row just emptied (every field its default, the record of
+  // no items), as loadbuf gives it: copied from kept when kept was made
+  // from the same items reading fields of the same description, else built
+  // and, when every item reads only a field's default or a special field,
+  // kept for the next time.
+  void loadempty(crbtype* row, uchar* key, std::unique_ptr<crbemptykey>& kept);
   // The same for a line of a list.
   bool loadbuf(lsttype* list, int32_t line, uchar* key, uchar firstonly, uchar allbutlast);
   // The stored bytes of a value (upper-casing stored types 1 and 2), at most

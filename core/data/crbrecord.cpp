@@ -787,7 +787,12 @@ void crbtype::recset(uchar holdsrecord, uchar keys) {
   }
   mOffsetsUp = mFixed ? mFcnt : 0;
   // Key buffers exist only while the row is bound to a slot.
-  if (mSlot && keys) mSlot->loadkeys(this);
+  if (mSlot && keys) {
+    if (holdsrecord)
+      mSlot->loadkeys(this);
+    else
+      mSlot->loademptykeys(this);
+  }
 }
 
 int32_t crbtype::recunset(uchar allowfrags, uchar mustexist) {

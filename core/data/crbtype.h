@@ -23,6 +23,7 @@
 // pointer without reading memory that may already be freed.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/data/dfttype.h"
 #include "core/iface/locptype.h"
@@ -57,17 +58,35 @@ inline constexpr dmdtype kRowNoFile = 2;
 
 class crbtype;
 
+// The key an index gives a row just emptied, kept with everything it was
+// made from: the index's items byte for byte with its ordering table, and
+// the type, subtype and default mode of each field an item reads. Made only
+// for items that read nothing else (see cdeftype::loadempty).
+struct crbemptykey {
+  static constexpr short kMaxItems = 9;
+  static constexpr int kKeyMax = 80;
+  static constexpr int kItemBytes = 64;  // room for one key item as it is held
+  short count = 0;
+  short span = -1;  // the items fill the key's first span bytes; -1: they do not
+  const void* order = nullptr;
+  uchar items[kMaxItems * kItemBytes] = {};
+  uint64_t fields[kMaxItems] = {};
+  uchar key[kKeyMax] = {};
+};
+
 // One index entry of a row: the index, the next entry and the row's key for
 // that index as it was when the record was set. Built by the data file
 // slot; owned and freed by the row.
 struct crbind {
-  static constexpr int kKeyMax = 80;
+  static constexpr int kKeyMax = crbemptykey::kKeyMax;
   tqindex* index = nullptr;
   crbind* next = nullptr;
   crbind* prev = nullptr;
   int16_t keylen = 0;
   uchar changed = 0;
   uchar key[kKeyMax] = {};
+  // The key of the row emptied, once made (null until then).
+  std::unique_ptr<crbemptykey> empty;
 };
 
 // The descriptor of one field of a row.

@@ -30,6 +30,8 @@ class crbslot {
   virtual int16_t checkcrbind(crbtype* row) = 0;
   // The row's key buffers take the keys of its current values.
   virtual void loadkeys(crbtype* row) = 0;
+  // The same for a row just emptied.
+  virtual void loademptykeys(crbtype* row) = 0;
   // Makes a buffer's values current or empties it.
   virtual void checkdval(tqtrans* tr, crbtype* row, uchar ptronly) = 0;
   // The whole-chain operations kFpRead, kFpRewrite, kFpNew and kFpDelete on

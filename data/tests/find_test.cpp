@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -432,6 +433,79 @@ TEST_F(FindFile, AStepFromTheRecordReadIgnoresTheBuffersChangedKey) {
     EXPECT_TRUE(std::equal(want.begin(), want.end(), ib->key)) << c.changed;
   }
 }
+// A row emptied holds in each key buffer the key its empty values give,
+// built again when anything it is made of has changed since the row was
+// last emptied: a key field's default mode or an item of the index. Between the two clears the row is filled and read, which the
+// key of the emptied row must not keep either.
+TEST_F(FindFile, AnEmptiedRowHoldsTheKeysOfItsEmptyValues) {
+  dfile& f = newfile("e.df1", man.get(), client, true, true);
+  int32_t seq = 0;
+  ASSERT_EQ(f.insert(thing{"alpha", 12}, seq), 0);
+  crbtype& row = *f.row;
+  std::vector<tqindex*> indexes;
+  for (tqindex* ix = f.slot->indexes(); ix; ix = ix->next()) indexes.push_back(ix);
+  ASSERT_EQ(indexes.size(), 4u);
+  // Every key buffer of the row, and the keys the emptied row's values give
+  // when built from them now.
+  auto held = [&] {
+    std::vector<std::vector<uchar>> out;
+    for (tqindex* ix : indexes) {
+      const crbind* ib = row.getindex(ix);
+      out.emplace_back(ib->key, ib->key + ix->keylen());
+    }
+    return out;
+  };
+  auto built = [&] {
+    std::vector<std::vector<uchar>> out;
+    for (tqindex* ix : indexes) {
+      std::vector<uchar> k(static_cast<size_t>(ix->keylen()), 0xA5);
+      ix->key().loadbuf(&row, k.data(), 0, 0);
+      out.push_back(k);
+    }
+    return out;
+  };
+  auto emptyisnull = [&](short i) {
+    crbfld fd;
+    row.getCrbFld(i, fd);
+    fd.flags |= crbfld::kEmptyIsNull;
+    row.setCrbFld(i, fd);
+  };
+  crbfld name0, code0, amount0;
+  row.getCrbFld(kName, name0);
+  row.getCrbFld(kCode, code0);
+  row.getCrbFld(kAmount, amount0);
+  cdeftype& bycode = f.index(kCode)->key();
+  const cdefitem codeitem = bycode.items[0];
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::function<void()> undo;
+    bool differs;  // the empty keys differ from those before the change
+  } cases[] = {
+      {"values put", [&] { f.put(thing{"beta", 7}); row.setnum(kAmount, 2.5); }, [] {}, false},
+      {"record read", [&] { ASSERT_TRUE(f.locate(seq)); }, [] {}, false},
+      {"name empty is null", [&] { emptyisnull(kName); }, [&] { row.setCrbFld(kName, name0); },
+       true},
+      {"code empty is null", [&] { emptyisnull(kCode); }, [&] { row.setCrbFld(kCode, code0); },
+       true},
+      {"amount empty is null", [&] { emptyisnull(kAmount); },
+       [&] { row.setCrbFld(kAmount, amount0); }, true},
+      {"code item without its marker", [&] { bycode.items[0].last = 1; }, [&] { bycode.items[0] = codeitem; }, true},
+  };
+  for (const auto& c : cases) {
+    row.recset(0);
+    const auto before = held();
+    ASSERT_EQ(before, built()) << c.what;
+    c.change();
+    row.recset(0);
+    EXPECT_EQ(held(), built()) << c.what;
+    EXPECT_EQ(held() != before, c.differs) << c.what;
+    c.undo();
+    row.recset(0);
+    EXPECT_EQ(held(), before) << c.what;
+  }
+}
+
 // An entry whose record no longer has the entry's key is never delivered
 // through it. One that an interrupted change left beside the record's own
 // entry (the same record, its sequence number in the key) is passed over;
