@@ -207,6 +207,21 @@ TEST_F(FnCalc, JustifyLaysOutEachPair) {
   EXPECT_EQ(just("justify('abc','1000000K')").size(), 255u);  // the first 255 characters read back
 }
 
+// An empty text literal carries no character set yet; the blanks, pad
+// characters and template laid around it must still join other text.
+TEST_F(FnCalc, JustifiedEmptyTextJoinsOtherText) {
+  struct row {
+    const char* call;
+    const char* expect;
+  } rows[] = {
+      {"concat(justify('',3),'x')", "   x"},
+      {"concat('<',justify('','4P-'),'>')", "<---->"},
+      {"concat(justify('','M[X]'),'!')", "[]!"},
+      {"concat(justify('',-2),justify('a',2))", "  a "},
+  };
+  for (const row& r : rows) EXPECT_EQ(text(r.call), r.expect) << r.call;
+}
+
 class FnList : public FnCalc {
  protected:
   void SetUp() override {
