@@ -69,10 +69,14 @@ int16_t calcrec::evalFormatFunction(exfldval* arguments, fldval& result) {
       break;
     }
     case fmtkind::date: {
+      // The date itself, not its text read back: that text is in the
+      // value's own format, which the default format may not read.
       exfldval copy;
-      copy = work;
+      copy = value;
+      copy.makemine1();
       if (copy.conv(kDate, 255)) {
         copy.setdfstr(format);
+        copy.clrexstr();
         copy.getchar(out, 1);
         done = true;
       } else if (copy.isempty()) {

@@ -35,6 +35,9 @@ std::string textof(fldval& v, uchar zeroempty, uchar& cs) {
   int32_t n = 0;
   hptrlock lock;
   v.getchar(p, n, lock, cs, zeroempty);
+  // An empty text may carry no set yet; the padding laid around it is
+  // native text, which other text must be able to join.
+  if (cs == kCsetUnset) cs = kCsetNative;
   return std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n > 0 ? n : 0));
 }
 

@@ -34,6 +34,13 @@ class FnCalc : public TokFixture {
     else EXPECT_EQ(e, 0) << text;
     return out;
   }
+  // The text of a calculation's result.
+  std::string text(const std::string& call) {
+    exfldval v = eval(call);
+    str255 s;
+    v.getchar(s, 0);
+    return std::string(s.view());
+  }
   double num(const std::string& text) {
     exfldval v = eval(text);
     double x = 0;
@@ -198,6 +205,21 @@ TEST_F(FnCalc, JustifyLaysOutEachPair) {
   EXPECT_EQ(err, kErrCalcWidth);
   // A width of a million is allowed.
   EXPECT_EQ(just("justify('abc','1000000K')").size(), 255u);  // the first 255 characters read back
+}
+
+// An empty text literal carries no character set yet; the blanks, pad
+// characters and template laid around it must still join other text.
+TEST_F(FnCalc, JustifiedEmptyTextJoinsOtherText) {
+  struct row {
+    const char* call;
+    const char* expect;
+  } rows[] = {
+      {"concat(justify('',3),'x')", "   x"},
+      {"concat('<',justify('','4P-'),'>')", "<---->"},
+      {"concat(justify('','M[X]'),'!')", "[]!"},
+      {"concat(justify('',-2),justify('a',2))", "  a "},
+  };
+  for (const row& r : rows) EXPECT_EQ(text(r.call), r.expect) << r.call;
 }
 
 class FnList : public FnCalc {
@@ -387,6 +409,22 @@ TEST_F(FnDate, TextBecomesADateByAFormat) {
   EXPECT_EQ(d.day, 17);
   exfldval v = eval("date('17.12.2026','%d.%m.%Y')");
   EXPECT_EQ(v.gettype(), kDate);
+}
+
+// A date that carries a format of its own is formatted from its date,
+// not from its text read back by the default format.
+TEST_F(FnDate, FormatShowsADateInItsOwnFormatCorrectly) {
+  struct row {
+    const char* call;
+    const char* expect;
+  } rows[] = {
+      {"format('%d %B',date('2024-02-03','%Y-%m-%d'))", "3 February"},
+      {"format('%Y/%m/%d',date('15.06.1999','%d.%m.%Y'))", "1999/06/15"},
+      {"format('%H.%M',time('12:34','%H:%M'))", "12.34"},
+  };
+  for (const row& r : rows) EXPECT_EQ(text(r.call), r.expect) << r.call;
+  setdate(2026, 12, 17);
+  EXPECT_EQ(text("format('%d.%m.%Y',d)"), "17.12.2026");
 }
 
 TEST_F(FnDate, TimeZoneRequestsNeedAWebServiceServer) {
