@@ -52,6 +52,30 @@ TEST_F(ValueCmds, CalculateAndSetReference) {
   EXPECT_EQ(sqcSetref(empty, cloc, mainStack), 0);
 }
 
+// Through a reference to a list variable its lines, cells and columns are
+// the list's own: read, written and named as when the list is named.
+TEST_F(ValueCmds, AReferenceToAListReachesItsLinesAndCells) {
+  const std::string fill =
+      "set a to lst.$define(n,s)\nset a to lst.$add(1,'one')\nset a to lst.$add(2,'two')\n"
+      "make it refer to lst\n";
+  struct testcase {
+    const char* text;
+    const char* s;
+  } cases[] = {
+      {"set s to it.2.s", "two"},
+      {"set s to it.2.C1", "2"},
+      {"set s to it.$cols.2.$name", "s"},
+      {"set it.1.s to 'ONE'\nset s to lst.1.s", "ONE"},
+      {"set s to it.$linecount", "2"},
+  };
+  for (const testcase& c : cases) {
+    SCOPED_TRACE(c.text);
+    resetvars();
+    EXPECT_EQ(runtext(fill + c.text), 0);
+    EXPECT_EQ(text("s"), c.s);
+  }
+}
+
 TEST_F(ValueCmds, TheLibraryDecidesWhetherACalculationErrorStopsTheMethod) {
   EXPECT_TRUE(lib.getcalcerrors());
   EXPECT_EQ(runtext("set b to 1/0\nset c to 1"), 8080);
