@@ -185,6 +185,17 @@ int16_t tqtrans::updateall(uchar insert, fldfnxn& main, uchar wait) {
     if (slot->isReadOnly()) return kErrClientReadOnly;
     if (!mainrow->datavalid()) slot->checkdval(this, mainrow, 0);
     if (insert || mainrow->hasrecord()) {
+      // The current record of each connected parent becomes this record's
+      // owner; a parent file without a buffer leaves its connection as it is.
+      if (!slot->resolveconns(this, main.loc)) return geterr();
+      for (short i = 1; i <= slot->conncount(); ++i) {
+        tqslot* parent = slot->connected(i);
+        tqclf* clf = nullptr;
+        crbtype* prow = nullptr;
+        if (!parent || !parent->findclf(this, mainrow->getchan(), clientof(this), main.loc.app, clf) || !clf) continue;
+        if (!clf->getcrb(this, mainrow->getchan(), prow, 1, 0, 0, 1) || !prow) continue;
+        mainrow->putsfval(static_cast<short>(-(i + 1)), prow->hasrecord() ? prow->seqno() : 0);
+      }
       if (const int16_t r = pending(this, slot->checkforupdate(this, mainrow, insert, wait))) return r;
       work[count++] = mainrow;
     } else {

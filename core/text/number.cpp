@@ -459,8 +459,8 @@ double evalmath(short fn, double x, double y) {
       return r;
     }
     case 74: {
+      // x is limited to 0 to 100 before the product: a negative x is 0!.
       const int32_t n = roundi(x);
-      if (n < 0) return 0;
       double f = 1;
       for (int32_t i = 2; i <= (n > 100 ? 100 : n); ++i) f *= i;
       return f;

@@ -60,12 +60,23 @@ bool walkpath(tqitemref* item, uchar skipOwnCell, uchar mustBeCell, bool allowVa
   if (mustBeCell && item->kind() != tqitemref::kListelemItem && item->kind() != tqitemref::kVarItem) return false;
   for (tqitemref* q = item; q != nullptr; q = q->validparent()) {
     switch (q->kind()) {
-      case tqitemref::kVarItem:
+      case tqitemref::kVarItem: {
         // getfnxn empties the reference once the variable's library is
         // gone; a number outside the variables of its kind then finds no
-        // list when the list is taken.
-        static_cast<tqiVar*>(q)->getfnxn(p.var, 0);
+        // list when the list is taken. A variable that refers to another
+        // (an item reference to a list variable) names its target's list,
+        // as its own attributes do.
+        auto* var = static_cast<tqiVar*>(q);
+        var->getfnxn(p.var, 1);
+        if (p.var.irefset()) {
+          fldfnxn target;
+          if (p.var.getsimplefnxn(target, 0, 0))
+            p.var = target;
+          else
+            var->getfnxn(p.var, 0);
+        }
         return !p.var.isempty1() && p.var.xn > 0;
+      }
       case tqitemref::kValueItem: {
         if (!allowValue) return false;
         fldval* v = static_cast<tqiFldval*>(q)->valueptr();

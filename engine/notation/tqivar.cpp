@@ -326,6 +326,15 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
     // What the variable does not answer itself goes to the object it holds.
     superinst* inst = nullptr;
     if (hascustomatt(&inst, nullptr, 1) && objectvals::objectattrib(inst, this, a, b, c, vp, result)) return true;
+    // A variable that refers to a notation item (a line or cell of a list,
+    // a class) passes the rest on to that item.
+    if (ref.irefset()) {
+      tqitemref* held = ref.getitemref();
+      tqitemref* target = held != nullptr ? held->dup(nullptr) : nullptr;
+      const bool handled = target != nullptr && target->value(a, b, c, vp, result);
+      delete target;
+      if (handled) return true;
+    }
   }
   return tqitemref::value1(a, b, c, vp, result);
 }

@@ -1386,6 +1386,32 @@ TEST_P(DataCmds, LoadParentsFollowsEachRecordsOwner) {
   EXPECT_FALSE(dmcNextparent(items, parent));
 }
 
+// A record written while an owner is current is connected to that owner:
+// a new item to the owner found before the insert, an edited one moved to
+// the owner found before the edit. Read back cold, its owner is loaded.
+TEST_P(DataCmds, WritingARecordConnectsItToTheCurrentOwner) {
+  auto owner = [&](const std::string& oname) {
+    return line(160, "", {}, "owners") + "\n" + line(64, "oname", {2621}, "\"" + oname + "\"") + "\n" +
+           line(160, "", {}, "items") + "\n";
+  };
+  auto ownerof = [&](const std::string& iname) {
+    resetvars();
+    EXPECT_EQ(runtext(line(121) + "\n" + line(64, "iname", {2621}, "\"" + iname + "\"") + "\n" + line(68) +
+                      "\nset s to oname"),
+              0)
+        << iname;
+    return this->text("s");
+  };
+  resetvars();
+  EXPECT_EQ(runtext(owner("o2") + line(81) + "\nset iname to \"new1\"\nset amount to 99\n" + line(85)), 0);
+  EXPECT_EQ(ownerof("new1"), "o2");
+  resetvars();
+  EXPECT_EQ(runtext(line(64, "iname", {2621}, "\"i05\"") + "\n" + owner("o3") + line(80) + "\n" + line(85)), 0);
+  EXPECT_EQ(ownerof("i05"), "o3");
+  // The other records keep their owners.
+  EXPECT_EQ(ownerof("i06"), "o2");
+}
+
 // Insert with the current values stores a new record beside the one it
 // was copied from; cancelling a prepare writes nothing and leaves none.
 TEST_P(DataCmds, InsertACopyAndCancelAPrepare) {

@@ -3,7 +3,9 @@
 // swallowed by the library's preference, Set reference making a real
 // reference (or failing with 25201), and Clear class variables.
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "engine/method/handlers.h"
 #include "engine/tests/flowfixture.h"
@@ -21,6 +23,15 @@ class ValueCmds : public FlowFixture {
   int32_t runtext(const std::string& text) {
     EXPECT_EQ(storetext(1, text), "") << text;
     return run(1, false);
+  }
+  // Runs each method text after fill; s must then hold the text given.
+  void expecttexts(const std::string& fill, std::initializer_list<std::pair<const char*, const char*>> cases) {
+    for (const auto& [line, want] : cases) {
+      SCOPED_TRACE(line);
+      resetvars();
+      EXPECT_EQ(runtext(fill + line), 0);
+      EXPECT_EQ(text("s"), want);
+    }
   }
 };
 
@@ -50,6 +61,34 @@ TEST_F(ValueCmds, CalculateAndSetReference) {
   // A line without a target does nothing.
   sqctype1 empty(421);
   EXPECT_EQ(sqcSetref(empty, cloc, mainStack), 0);
+}
+
+// Through a reference to a list variable its lines, cells and columns are
+// the list's own: read, written and named as when the list is named.
+TEST_F(ValueCmds, AReferenceToAListReachesItsLinesAndCells) {
+  expecttexts(
+      "set a to lst.$define(n,s)\nset a to lst.$add(1,'one')\nset a to lst.$add(2,'two')\nmake it refer to lst\n",
+      {
+          {"set s to it.2.s", "two"},
+          {"set s to it.2.C1", "2"},
+          {"set s to it.$cols.2.$name", "s"},
+          {"set it.1.s to 'ONE'\nset s to lst.1.s", "ONE"},
+          {"set s to it.$linecount", "2"},
+      });
+}
+
+// A reference to one line of a list reaches that line's cells and
+// selection, for reading and for writing.
+TEST_F(ValueCmds, AReferenceToAListLineReachesItsCells) {
+  expecttexts(
+      "set a to lst.$define(n,s)\nset a to lst.$add(1,'one')\nset a to lst.$add(2,'two')\nmake it refer to lst.2\n",
+      {
+          {"set s to it.s", "two"},
+          {"set s to it.C1", "2"},
+          {"set it.s to 'TWO'\nset s to lst.2.s", "TWO"},
+          {"set it.$selected to kTrue\nset s to lst.2.$selected", "1"},
+          {"set s to lst.1.s", "one"},
+      });
 }
 
 TEST_F(ValueCmds, TheLibraryDecidesWhetherACalculationErrorStopsTheMethod) {
