@@ -467,17 +467,32 @@ bool tqindex::soundblock(const filptr&, const uchar* d, short n) {
   const bool ranked = plain && flat.count > 0;
   uint64_t before = 0;
   const uchar* e = d + kEntryStart;
-  for (short k = 0; k < n; ++k, e += mEntlen) {
-    if (!fptrplaced(form, e + mKeylen)) return false;
-    int c = -1;
-    if (ranked) {
-      const uint64_t first = flat.rank(e, 0);
-      if (k > 0) c = first != before ? (before < first ? -1 : 1) : flat.compare(e - mEntlen, e, 1);
-      before = first;
-    } else if (k > 0) {
-      c = plain ? 0 : mKeydef.compare(e - mEntlen, e, 0, 0);
+  if (ranked && flat.nine) {
+    // The commonest key, read as one number and a last byte.
+    uchar beforelast = 0;
+    for (short k = 0; k < n; ++k, e += mEntlen) {
+      if (!fptrplaced(form, e + mKeylen)) return false;
+      const uint64_t head = flat.head(e);
+      if (k > 0) {
+        const int16_t c = keyorder::ninecompare(before, beforelast, head, e[8]);
+        if (c > 0 || (c == 0 && distinct)) return false;
+      }
+      before = head;
+      beforelast = e[8];
     }
-    if (c > 0 || (c == 0 && distinct)) return false;
+  } else {
+    for (short k = 0; k < n; ++k, e += mEntlen) {
+      if (!fptrplaced(form, e + mKeylen)) return false;
+      int c = -1;
+      if (ranked) {
+        const uint64_t first = flat.rank(e, 0);
+        if (k > 0) c = first != before ? (before < first ? -1 : 1) : flat.compare(e - mEntlen, e, 1);
+        before = first;
+      } else if (k > 0) {
+        c = plain ? 0 : mKeydef.compare(e - mEntlen, e, 0, 0);
+      }
+      if (c > 0 || (c == 0 && distinct)) return false;
+    }
   }
   // The rest is zeros: its first byte is, and every byte equals the one
   // before it.
@@ -584,6 +599,9 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
   // A flat search key is decoded once for every entry it meets.
   uint64_t want[keyorder::kMaxSteps];
   if (plain) flat.ranks(searchkey, want);
+  const bool nine = plain && flat.nine;
+  const uint64_t wanthead = nine ? flat.head(searchkey) : 0;
+  const uchar wantlast = nine ? searchkey[8] : 0;
   for (;;) {
     uchar* d = nullptr;
     short n = 0;
@@ -595,7 +613,23 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
     }
     short low = 0;
     short high = n;
-    while (low < high) {
+    if (nine) {
+      // The commonest key, read as one number and a last byte.
+      const uchar* first = d + kEntryStart;
+      const int32_t step = mEntlen;
+      uint32_t lo = 0;
+      uint32_t hi = static_cast<uint32_t>(n);
+      while (lo < hi) {
+        const uint32_t mid = (lo + hi) >> 1;
+        const uchar* entry = first + static_cast<int32_t>(mid) * step;
+        if (keyorder::ninecompare(flat.head(entry), entry[8], wanthead, wantlast) < 0)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      low = static_cast<short>(lo);
+    }
+    while (low < high && !nine) {
       const short mid = static_cast<short>((low + high) / 2);
       const uchar* entry = d + kEntryStart + mid * mEntlen;
       if ((plain ? flat.compare(entry, want) : mKeydef.compare(entry, searchkey, 0, 0)) < 0)

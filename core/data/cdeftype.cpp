@@ -964,6 +964,8 @@ static_assert(sizeof(keyorder::steps) / sizeof(keyorder::step) == cdeftype::kMax
 
 bool cdeftype::plainorder(keyorder& out) const {
   out.count = 0;
+  out.nine = false;
+  out.ninemask = 0;
   if (itemcount > kMaxItems) return false;
   for (short k = 0; k < itemcount; ++k) {
     const cdefitem& it = items[k];
@@ -981,6 +983,7 @@ bool cdeftype::plainorder(keyorder& out) const {
     }
   }
   out.count = itemcount;
+  out.setnine();
   return true;
 }
 

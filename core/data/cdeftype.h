@@ -189,6 +189,28 @@ struct keyorder {
     }
     return 0;
   }
+
+  // A key of a marked 32-bit item and four bytes after it (an integer field
+  // and the sequence number, the commonest index key), neither descending,
+  // orders as its nine bytes read as one unsigned number once the sign bit
+  // of each signed item is turned round: nine tells such a key, head gives
+  // its first eight bytes so read, and the ninth is compared after them.
+  bool nine = false;
+  uint64_t ninemask = 0;
+  void setnine() {
+    nine = count == 2 && steps[0].offset == 0 && steps[0].marker && !steps[0].invert && steps[1].offset == 5 &&
+           !steps[1].marker && !steps[1].invert;
+    ninemask = nine ? uint64_t{steps[0].flip} << 24 | steps[1].flip >> 8 : 0;
+  }
+  uint64_t head(const uchar* key) const {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v = v << 8 | key[i];
+    return v ^ ninemask;
+  }
+  static int16_t ninecompare(uint64_t heada, uchar lasta, uint64_t headb, uchar lastb) {
+    if (heada != headb) return heada < headb ? -1 : 1;
+    return lasta == lastb ? 0 : (lasta < lastb ? -1 : 1);
+  }
 };
 
 class cdeftype {

@@ -814,11 +814,13 @@ void crbtype::setupcrbval(const locptype& loc, short i, dfttype t, uchar flag, i
   }
   const uchar* data = nullptr;
   int32_t n = 0;
-  const uchar b = leaddata(i, data, n);
+  // A value set since the row was packed is read from the value alone: its
+  // item in the record bytes is not looked for.
+  const bool set = (f.flags & crbfld::kSet) != 0;
+  const uchar b = set ? 0 : leaddata(i, data, n);
   const uchar st = leadtype(b);
   const uchar c = leadclass(b);
-  if ((f.flags & crbfld::kSet) || (st != 0 && st != t) || c == kClassFragment || c == kClassOne ||
-      c == kClassList) {
+  if (set || (st != 0 && st != t) || c == kClassFragment || c == kClassOne || c == kClassList) {
     fldval& v = mVals[i];
     if (v.getkind() == fvRowField) rhantoval(&loc, i, f, v);
     v.setupcrbval(t, flag, maxlen, out, outlen, 1);

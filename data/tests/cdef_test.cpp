@@ -368,6 +368,57 @@ TEST(CompareDefinition, AFlatOrderOfTwoIntegersAndTheSequenceNumberIsTheItemOrde
   }
 }
 
+// A key of nine bytes, a marked integer and four bytes after it (the
+// sequence number, or an integer without its marker), is ordered as its
+// bytes read as one number with the signs turned round: that order is the
+// flat order (whatever the marker byte holds) and the item order, and no
+// key with a descending item or of other items is taken for one.
+TEST(CompareDefinition, ANineByteKeyOrdersAsItsBytesWithTheSignsTurned) {
+  finfotype integer = info(kInteger, 0, 0);
+  finfotype seq = info(kSequence, 0, 0);
+  const int32_t values[] = {INT32_MIN, -65536, -256, -1, 0, 1, 255, 256, 65536, INT32_MAX};
+  const int32_t seconds[] = {INT32_MIN, -1, 0, 1, 0x7FFFFF, 0x800000, INT32_MAX};
+  const struct {
+    const char* what;
+    short field2;  // -1 the sequence number
+    uchar down1, down2;
+    bool nine;
+  } kinds[] = {
+      {"an integer and the sequence number", -1, 0, 0, true},
+      {"two integers, the second without its marker", 2, 0, 0, true},
+      {"the first integer descending", -1, 1, 0, false},
+      {"the second integer descending", 2, 0, 1, false},
+  };
+  for (const auto& kind : kinds) {
+    cdeftype d;
+    d.setmaxkeylen(cdeftype::kMaxKeyIndexSeq);
+    ASSERT_EQ(d.additem(nullptr, 1, integer, 0, 0, 0, kind.down1, 0), 1) << kind.what;
+    ASSERT_EQ(d.additem(nullptr, kind.field2, kind.field2 < 0 ? seq : integer, 0, 0, 0, kind.down2, 1), 2)
+        << kind.what;
+    ASSERT_EQ(d.getkeylen(), 9) << kind.what;
+    keyorder flat;
+    ASSERT_TRUE(d.plainorder(flat)) << kind.what;
+    ASSERT_EQ(flat.nine, kind.nine) << kind.what;
+    if (!flat.nine) continue;
+    std::vector<bytes> keys;
+    for (uchar marker : {0, 1, 2})
+      for (int32_t v : values)
+        for (int32_t s : seconds) {
+          bytes k(9, 0);
+          k[0] = marker;
+          ctoxlongC(v, k.data() + 1);
+          ctoxlongC(s, k.data() + 5);
+          keys.push_back(k);
+        }
+    for (const bytes& a : keys)
+      for (const bytes& b : keys) {
+        const int16_t c = keyorder::ninecompare(flat.head(a.data()), a[8], flat.head(b.data()), b[8]);
+        ASSERT_EQ(sgn(c), sgn(flat.compare(a.data(), b.data()))) << kind.what;
+        if (a[0] < 2 && b[0] < 2) ASSERT_EQ(sgn(c), sgn(d.compare(a.data(), b.data(), 0, 0))) << kind.what;
+      }
+  }
+}
+
 TEST(CompareDefinition, AFlatOrderOnlyForKeysOfIntegersAndPlainBytes) {
   struct kase {
     const char* what;
