@@ -188,13 +188,15 @@ namespace {
 struct header {
   std::atomic<int32_t> ident{0};
   uint16_t sizeclass = 0;
-  family kind = family::items;
+  // Written once, when the block is made; atomic, as another thread may read
+  // it without having learnt of the block through the registry.
+  std::atomic<uint8_t> kind{static_cast<uint8_t>(family::items)};
   header* next = nullptr;  // in a free list
 };
 static_assert(sizeof(header) == kHeaderBytes);
 // slotof and familyof find the identity and the family before the item.
 static_assert(offsetof(header, ident) == 0 && sizeof(std::atomic<int32_t>) == 4);
-static_assert(offsetof(header, kind) == kFamilyAt);
+static_assert(offsetof(header, kind) == kFamilyAt && sizeof(std::atomic<uint8_t>) == 1);
 
 // Classes: blocks of 16-byte steps up to 1 KiB, then powers of two up to
 // 1 MiB. A bigger item gets memory of its own, given back when it is freed
@@ -295,7 +297,7 @@ void* take(std::size_t size, family f) {
     if (raw == nullptr) return nullptr;
     h = new (raw) header;
     h->sizeclass = c;
-    h->kind = f;
+    h->kind.store(static_cast<uint8_t>(f), std::memory_order_relaxed);
     if (c != kOwnMemory) blocks().add(h + 1, 1);
   }
 #ifdef ZEMRA_ITEMPOOL_ASAN

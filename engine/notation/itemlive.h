@@ -132,7 +132,7 @@ inline std::atomic<int32_t>* identslot(const void* p) {
 std::atomic<int32_t>* identslotnew(const void* p);
 // The family of p, which must be a block made here.
 inline family familyof(const void* p) {
-  return static_cast<family>(static_cast<const uint8_t*>(p)[static_cast<std::ptrdiff_t>(kFamilyAt) -
-                                                            static_cast<std::ptrdiff_t>(kHeaderBytes)]);
+  const auto* at = static_cast<const unsigned char*>(p) - kHeaderBytes + kFamilyAt;
+  return static_cast<family>(reinterpret_cast<const std::atomic<uint8_t>*>(at)->load(std::memory_order_relaxed));
 }
 }  // namespace itempool
