@@ -804,6 +804,8 @@ void askrun(const locptype& loc, vtplacecheck& check) {
 }
 }  // namespace
 
+bool vtPlaintrans(const tqtrans* trans) { return plaintrans(trans); }
+
 bool vtPlacerenew(tqtrans* trans, const locptype& loc, vtplacecheck& check) {
   if (!check.known) return false;
   check.known = check.plain && check.trans == trans && check.app == loc.app && check.seqn == loc.seqn &&

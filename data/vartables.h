@@ -201,6 +201,9 @@ struct vtplacecheck {
   uint64_t ended = 0;    // rows ended or renewed when it was asked
 };
 crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place, vtplacecheck& check);
+// True when trans is the plain transaction with no list line standing in,
+// the one whose variables the places find in their rows.
+bool vtPlaintrans(const tqtrans* trans);
 // Renews a check known at the end of one use of places for another use at
 // loc through trans, with code run between them: it stays known while no
 // row has ended or been renewed since it was asked (every row a place was

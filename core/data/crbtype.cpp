@@ -156,10 +156,12 @@ crbtype::crbtype(crbtype* other, short& err) {
 namespace {
 std::atomic<uint64_t> rowsended{0};
 std::atomic<uint64_t> rowsfreed{0};
+std::atomic<uint64_t> rowsreshaped{0};
 }  // namespace
 
 uint64_t crbtype::endedcount() { return rowsended.load(std::memory_order_acquire); }
 uint64_t crbtype::freedcount() { return rowsfreed.load(std::memory_order_acquire); }
+uint64_t crbtype::reshapedcount() { return rowsreshaped.load(std::memory_order_acquire); }
 
 crbtype::~crbtype() {
   // Counted first: a holder reading the count after this sees the row gone.
@@ -243,6 +245,9 @@ void crbtype::empty() {
 }
 
 void crbtype::freearrays() {
+  // Counted first, as when a row ends: a holder reading the count after
+  // this sees the values gone.
+  if (mVals) rowsreshaped.fetch_add(1, std::memory_order_acq_rel);
   delete[] mFlds;
   mFlds = nullptr;
   delete[] mVals;  // each value releases the data it owns
@@ -289,6 +294,7 @@ void crbtype::extendfcnt(short n) {
   fldval* vals = new (std::nothrow) fldval[count + 1];
   if (!flds || !vals) merror();
   const short old = mFcnt;
+  if (mVals) rowsreshaped.fetch_add(1, std::memory_order_acq_rel);
   if (mFlds && mVals) {
     for (short g = 0; g <= old; g++) {
       flds[g] = mFlds[g];
@@ -449,6 +455,8 @@ short crbtype::dup(crbtype* other, uchar copyvalues) {
 
 void crbtype::swapcrb(crbtype* other) {
   if (!other || other == this) return;
+  // Each row's values are the other's now.
+  rowsreshaped.fetch_add(1, std::memory_order_acq_rel);
   if (mSlot) mSlot->delcrb(this);
   if (other->mSlot) other->mSlot->delcrb(other);
   using std::swap;

@@ -166,6 +166,11 @@ class crbtype {
   // also keeps the row's registry number may read the row while this count
   // has not moved, and tells a renewed row by its new number.
   static uint64_t freedcount();
+  // How many times a row's field and value arrays have been made anew (its
+  // definition changed or grew) or exchanged with another row's: a holder
+  // of a pointer to a value inside a row may use it while neither this
+  // count nor freedcount has moved.
+  static uint64_t reshapedcount();
   // The registry number of a live row, 0 when the pointer names none.
   static int32_t liveident(const crbtype* row);
   // The live row of a registry number, null when none has it.

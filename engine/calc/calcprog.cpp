@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/data/crbtype.h"
+#include "core/iface/dmvars.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
@@ -504,6 +505,26 @@ void placescope::forget() {
   check.known = false;
   headknown = false;
   gen = periods.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+placescope::rowsmark placescope::markrows() const {
+  return {crbtype::freedcount(), crbtype::reshapedcount(), dm ? dm->currtrans : nullptr};
+}
+
+bool placescope::rowsasmarked() const {
+  return dm && dm->currtrans == carriedmark.trans && crbtype::freedcount() == carriedmark.freed &&
+         crbtype::reshapedcount() == carriedmark.reshaped;
+}
+
+void placescope::carryover(const rowsmark& before, const locptype& loc) {
+  // Asked again when the next line starts, after the line's own checks
+  // (which may give the turn to another stack).
+  carriedmark = before;
+  if (!rowsasmarked() || !vtPlaintrans(dm->currtrans)) return;
+  check.known = false;
+  headknown = false;
+  dm->currloc = loc;
+  carried = true;
 }
 
 namespace {

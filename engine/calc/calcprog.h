@@ -107,6 +107,10 @@ struct placescope {
   threadDMvars* dm = nullptr;  // the thread's data manager variables
   vtplacecheck check;
   bool kept = false;      // set by a line that left all of this true
+  // Set by a line that ran code but left what the period found where it
+  // was (see carryover): the line's own checks are made, and the period
+  // goes on while the rows are still as they were before that code ran.
+  bool carried = false;
   bool online = false;    // the loop's line has not taken the scope yet
   bool headknown = false; // head, base and room asked
   calchead* head = nullptr;
@@ -132,12 +136,37 @@ struct placescope {
   // checked), and the loop then sets afresh what its lines expect; the
   // scope has begun a new period. The line may take the scope.
   bool startline(bool turnshared) {
-    const bool fresh = !kept || turnshared || (check.known && crbtype::freedcount() != check.stamp);
+    bool fresh;
+    if (kept) {
+      fresh = turnshared || (check.known && crbtype::freedcount() != check.stamp);
+    } else {
+      fresh = !carried || turnshared || !rowsasmarked();
+      carried = false;
+    }
     if (fresh) forget();
     kept = false;
     online = true;
     return fresh;
   }
+  // What the rows are before a line runs code (a call): rows freed, rows
+  // whose values were made anew, and the transaction.
+  struct rowsmark {
+    uint64_t freed = 0;
+    uint64_t reshaped = 0;
+    const tqtrans* trans = nullptr;
+  };
+  rowsmark markrows() const;
+  // After the code has run and ended well at loc: the period goes on when
+  // no row was freed and no row's values made anew since the mark, through
+  // the same plain transaction, so that every value and row a line found in
+  // it is still where it was. What the check and the head knew is asked
+  // again (the code may have closed a library or used the calculation
+  // stack); the location is the line's again.
+  void carryover(const rowsmark& before, const locptype& loc);
+  rowsmark carriedmark;
+  // No row freed and none made anew since carriedmark, and the transaction
+  // the same.
+  bool rowsasmarked() const;
   // The loop's end of a line: true when the line kept the scope.
   bool endline() {
     online = false;

@@ -70,8 +70,10 @@ tqcSstack* stackof(tqcSstack* stack, tqcSeqn* s) {
 
 // Pushes a callee built for the line: parameters from item 2 of the list,
 // the line's field operand as its return destination.
+// scope is the caller's run loop's when the line is the one the loop runs
+// now, with what the rows were when the line began (see markline).
 int16_t pushcallee(tqcSeqn* callee, sqctype& line, const locptype& loc, tqcSstack* stack, uchar* parms,
-                   int32_t parmlen, uchar byref) {
+                   int32_t parmlen, uchar byref, placescope* scope, const placescope::rowsmark& before) {
   if (parms != nullptr && parmlen > 0) {
     // The parameters are the callee's local variables: its lines and their
     // definitions are set up first.
@@ -95,9 +97,22 @@ int16_t pushcallee(tqcSeqn* callee, sqctype& line, const locptype& loc, tqcSstac
   stack->push(callee);
   // From the line its run loop runs now, the callee runs at once, and the
   // caller goes on from its next line without going back to the stack.
+  // What the caller's lines found of their variables stays theirs when the
+  // line and the callee have left the rows as they were.
   tqcSeqn* caller = loc.seqn;
-  if (caller != nullptr && placescope::take(caller->lineplaces)) return stack->runcallee(caller, callee);
-  return 0;
+  if (scope == nullptr || caller == nullptr) return 0;
+  const int16_t r = stack->runcallee(caller, callee);
+  if (r == 0) scope->carryover(before, loc);
+  return r;
+}
+
+// The scope of the run loop running the line of run s (null when another
+// line runs it), and what the rows are as the line begins, before any of
+// it runs.
+placescope* markline(tqcSeqn* s, placescope::rowsmark& before) {
+  placescope* scope = s != nullptr ? placescope::take(s->lineplaces) : nullptr;
+  if (scope != nullptr) before = scope->markrows();
+  return scope;
 }
 
 // The current task, for the command-number commands a method asks for.
@@ -164,6 +179,8 @@ bool onmainstack(const tqcSstack* stack) {
 
 SQC_HANDLER(sqcCall) {
   tqcSeqn* s = loc.seqn;
+  placescope::rowsmark before;
+  placescope* scope = markline(s, before);
   tqcSstack* st = stackof(stack, s);
   const uint16_t op = line.getsqc();
   fmtref context;
@@ -197,12 +214,14 @@ SQC_HANDLER(sqcCall) {
   // of this build).
   superinst* inst = s != nullptr ? s->inst : loc.inst;
   auto* callee = new tqcSeqn(inst, target, 0, 0, method);
-  return pushcallee(callee, line, loc, st, parms, parmlen, op == kCallByRef ? 1 : 0);
+  return pushcallee(callee, line, loc, st, parms, parmlen, op == kCallByRef ? 1 : 0, scope, before);
 }
 
 SQC_HANDLER(sqcDomethod) {
   tqcSeqn* s = loc.seqn;
   if (s == nullptr) return 0;
+  placescope::rowsmark before;
+  placescope* scope = markline(s, before);
   tqcSstack* st = stackof(stack, s);
   short prefix = 0;
   short number = 0;
@@ -233,7 +252,7 @@ SQC_HANDLER(sqcDomethod) {
     }
     if (found < 0 || st == nullptr) return kErrNoDoMethod;
     auto* callee = new tqcSeqn(s->inst, s->cref, field, group, found);
-    return pushcallee(callee, line, loc, st, parms, parmlen, 1);
+    return pushcallee(callee, line, loc, st, parms, parmlen, 1, scope, before);
   }
 
   if (number == 0 && (text.empty() || text[1] != '$')) return kErrDoNotNotation;

@@ -4,6 +4,9 @@
 
 #include "engine/tests/flowfixture.h"
 
+#include <functional>
+
+#include "engine/method/dispatch.h"
 #include "engine/method/handlers.h"
 
 using namespace flowtest;
@@ -398,6 +401,74 @@ TEST_P(Calls, WhatTheStackDoesAfterACalleeIsDoneWhateverTheDepth) {
       mainStack->handlersInUse = 0;
     }
   }
+}
+
+// A probe line in a callee: the change it makes to the caller's rows.
+constexpr uint16_t kProbe = 49;  // a command number without a command
+std::function<void(const locptype& caller)> gProbe;
+int16_t probeline(sqctype&, const locptype& loc, tqcSstack* stack) {
+  // The caller lies right below the callee running the probe.
+  tqcmd* below = stack && loc.seqn ? loc.seqn->next : nullptr;
+  if (gProbe && below && below->kind == tqcSeqn::kKind) gProbe(static_cast<tqcSeqn*>(below)->loc);
+  return 0;
+}
+
+// What a caller's lines found of their variables before a call serves them
+// after it while the callee has left the rows where they were; a callee
+// that makes a row's values anew (variables added to the class or to the
+// caller's own local variables) or empties the variables makes the
+// caller's next lines find them again. The callee then changes the values
+// where they are now: a line that read them where they were before reads
+// what is no longer theirs.
+TEST_P(Calls, TheCallersLinesFindTheirVariablesAfterACalleeChangedTheirRows) {
+  initsqcExecarr();
+  const sqchandler saved = sqcExecarr[kProbe];
+  sqcExecarr[kProbe] = probeline;
+  int added = 0;
+  // Adds a number variable to the class, or to the caller's local variables.
+  auto addvar = [&](const locptype& at, int32_t file) {
+    addvarat(at, file, ("added" + std::to_string(++added)).c_str(), kNumber, 0);
+  };
+  auto addto = [&](const locptype& at, const char* var, double x) { setnumat(at, var, numat(at, var) + x); };
+  struct rowcase {
+    const char* name;
+    std::function<void(const locptype&)> probe;
+    const char* callee;  // the callee's text, when it has no probe line
+    double n, a, b;
+  } table[] = {
+      {"nothing changed", nullptr, nullptr, 10, 30, 5},
+      {"class variables added, then n changed",
+       [&](const locptype&) {
+         addvar(cloc, 121);
+         addto(cloc, "n", 100);
+       },
+       nullptr, 410, 1030, 5},
+      {"the caller's local variables added to, then its loop variable changed",
+       [&](const locptype& caller) {
+         addvar(caller, 127);
+         addto(caller, "t", 10);
+       },
+       nullptr, 1, 12, 12},
+      {"the class variables emptied", nullptr, "clear class variables", 0, 4, 5},
+      {"a class variable the caller reads changed", nullptr, "set n to n*2", 52, 94, 5},
+  };
+  for (const rowcase& t : table) {
+    SCOPED_TRACE(t.name);
+    gProbe = t.probe;
+    if (t.callee) EXPECT_EQ(storetext(2, t.callee), "");
+    else store(2, {bare(kProbe)});
+    EXPECT_EQ(storetext(1, "for t from 1 to 4 step 1\nset n to n+t\ncall 2\nset a to a+n+t\nend for\nset b to t",
+                        {{"t", kNumber, 0}}),
+              "");
+    resetvars();
+    EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+    EXPECT_DOUBLE_EQ(num("n"), t.n);
+    EXPECT_DOUBLE_EQ(num("a"), t.a);
+    EXPECT_DOUBLE_EQ(num("b"), t.b);
+    EXPECT_TRUE(mainStack->empty());
+  }
+  gProbe = nullptr;
+  sqcExecarr[kProbe] = saved;
 }
 
 // A called method's local variables read the definition the class holds

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <memory>
 
+#include "core/iface/tqtrans.h"
 #include "engine/calc/calchead.h"
 #include "engine/calc/calcprog.h"
 #include "engine/calc/calcrec.h"
@@ -111,6 +113,82 @@ TEST_F(FastPlaces, EachRunReadsItsOwnLocalVariables) {
     resetvars();
     for (int k = 0; k < 3; ++k) EXPECT_EQ(run(1, fast), 0) << lasttext.view();
     EXPECT_EQ(num("n"), 630) << (fast ? "fast" : "stored");
+  }
+}
+
+// What a loop's lines found in a period is carried over a line that ran code
+// and ended well (a call) only while the rows are as they were before that
+// code ran: a row freed, a row's values made anew or exchanged with another
+// row's, or another transaction, while the code runs or after it before the
+// next line starts (another stack's turn), make the next line begin a new
+// period; values stored and a row renewed (as a callee's local variables
+// are when it ends) do not.
+TEST_F(FastPlaces, APeriodCarriedOverACallEndsWhenTheRowsChange) {
+  short err = 0;
+  std::unique_ptr<rdeftype> def(new rdeftype(err));
+  ASSERT_EQ(err, 0);
+  for (short n = 1; n <= 2; ++n) {
+    finfotype info;
+    info.type = kNumber;
+    def->setfinfo(n, info);
+  }
+  threadDMvars& dm = threadDMvars::current();
+  tqtrans other;
+  crbtype spare(def.get(), 0, 0, err);
+  ASSERT_EQ(err, 0);
+  struct event {
+    const char* name;
+    std::function<void(crbtype& row)> happen;
+    bool ends;
+  } table[] = {
+      {"nothing", [](crbtype&) {}, false},
+      {"a value stored",
+       [](crbtype& row) {
+         fldval v;
+         v.setnum(3, 0);
+         row.putfval(1, v);
+       },
+       false},
+      {"the row renewed",
+       [](crbtype& row) {
+         row.recunset(0, 0);
+         row.recset(1);
+         ASSERT_TRUE(row.renew());
+       },
+       false},
+      {"another row freed",
+       [&](crbtype&) {
+         short e = 0;
+         delete new crbtype(def.get(), 0, 0, e);
+       },
+       true},
+      {"the row's definition changed", [](crbtype& row) { EXPECT_EQ(row.rdefchanged(), 0); }, true},
+      {"the row grown", [](crbtype& row) { row.extendfcnt(20); }, true},
+      {"the row's values exchanged with another's", [&](crbtype& row) { row.swapcrb(&spare); }, true},
+      {"another transaction",
+       [&](crbtype&) { dm.currtrans = &other; },
+       true},
+  };
+  tqtrans* const plain = dm.currtrans;
+  ASSERT_NE(plain, nullptr);
+  for (const event& t : table) {
+    for (const bool during : {true, false}) {
+      SCOPED_TRACE(std::string(t.name) + (during ? ", while the code runs" : ", before the next line"));
+      crbtype row(def.get(), 0, 0, err);
+      ASSERT_EQ(err, 0);
+      placescope scope;
+      scope.dm = &dm;
+      EXPECT_TRUE(scope.startline(false));
+      const uint64_t period = scope.gen;
+      const placescope::rowsmark before = scope.markrows();
+      if (during) t.happen(row);
+      scope.carryover(before, cloc);
+      EXPECT_FALSE(scope.endline()) << "the line's own checks are made";
+      if (!during) t.happen(row);
+      EXPECT_EQ(scope.startline(false), t.ends);
+      EXPECT_EQ(scope.gen == period, !t.ends);
+      dm.currtrans = plain;
+    }
   }
 }
 

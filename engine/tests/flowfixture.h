@@ -162,7 +162,9 @@ class FlowFixture : public ::testing::Test {
     setclientservice(previous ? previous : namesclientservice());
   }
 
-  void addclassvar(const char* name, ffttype type, short sub) {
+  void addclassvar(const char* name, ffttype type, short sub) { addvarat(cloc, 121, name, type, sub); }
+  // A variable of file `file` (121 the class's, 127 a run's local ones) at a location.
+  void addvarat(const locptype& at, int32_t file, const char* name, ffttype type, short sub) {
     str255 n(name, kCsetNative);
     finfotype info;
     info.type = type;
@@ -170,7 +172,7 @@ class FlowFixture : public ::testing::Test {
     info.length = type == kCharacter ? 100 : 0;
     short fieldno = 0;
     uchar renamed = 0;
-    ASSERT_EQ(tqclientnames::addlocvar(cloc, 121, 0, 0, n, info, fieldno, renamed), 0) << name;
+    ASSERT_EQ(tqclientnames::addlocvar(at, file, 0, 0, n, info, fieldno, renamed), 0) << name;
   }
 
   // Names method m of the class's own methods.
@@ -340,14 +342,17 @@ class FlowFixture : public ::testing::Test {
     v.setchar(qnil, 0);
     dmcPutfval(r, v);
   }
-  void setnum(const char* name, double x) {
-    fldfnxn r = varref(cloc, name);
+  void setnum(const char* name, double x) { setnumat(cloc, name, x); }
+  double num(const char* name) { return numat(cloc, name); }
+  // The same for a variable found at another location (a run's local one).
+  void setnumat(const locptype& at, const char* name, double x) {
+    fldfnxn r = varref(at, name);
     fldval v;
     v.setnum(x, 0);
     EXPECT_EQ(dmcPutfval(r, v), 0);
   }
-  double num(const char* name) {
-    fldfnxn r = varref(cloc, name);
+  double numat(const locptype& at, const char* name) {
+    fldfnxn r = varref(at, name);
     fldval v;
     EXPECT_EQ(dmcGetfval(r, 127, 255, v), 0);
     double x = 0;

@@ -572,6 +572,38 @@ TEST_F(ThreadMethods, AnErrorOnAThreadStackGoesToTheTraceLogAndEndsTheMethod) {
   EXPECT_EQ(mainStack->lastReported, 0) << "nothing is shown by the main stack";
 }
 
+// Methods on thread stacks call methods as those of the main stack do:
+// two stacks taking turns each call a method a hundred times from a loop
+// over a local variable of their own, and a callee's error on a third ends
+// its caller there and goes to the trace log.
+TEST_F(ThreadMethods, CallsOnThreadStacksTakeTurnsAndEndAtACalleesError) {
+  using namespace flowtest;
+  ASSERT_EQ(storetext(3, "return p+1", {{"p", kNumber, 1}}), "");
+  ASSERT_EQ(storetext(1, "for k from 1 to 100 step 1\ncall 3 (a) into a\nend for", {{"k", kNumber, 0}}), "");
+  ASSERT_EQ(storetext(2, "for k from 1 to 100 step 1\ncall 3 (b) into b\nend for", {{"k", kNumber, 0}}), "");
+  ASSERT_EQ(storetext(5, "set d to 1\nraise error 5000,'bad value'\nset d to 2"), "");
+  ASSERT_EQ(storetext(4, "call 5\nset c to 3"), "");
+  resetvars();
+  traceClear();
+  CFGterminate();
+  ASSERT_EQ(tqcTstack::constructStacks(), 0);
+  tqcTstack* first = tqcTstack::mFirst;
+  tqcTstack* second = first->nextStack;
+  tqcTstack* third = second->nextStack;
+  ASSERT_EQ(tqcTstack::threadedPush(new tqcSeqn(ref, 0, 1), 0, 0), first);
+  ASSERT_EQ(tqcTstack::threadedPush(new tqcSeqn(ref, 0, 2), 0, 0), second);
+  ASSERT_EQ(tqcTstack::threadedPush(new tqcSeqn(ref, 0, 4), 0, 0), third);
+  tqcTstack::runStacks();
+  EXPECT_EQ(num("a"), 100);
+  EXPECT_EQ(num("b"), 100);
+  EXPECT_EQ(num("d"), 1);
+  EXPECT_EQ(num("c"), 0) << "the caller ended at its callee's error";
+  for (tqcTstack* t = tqcTstack::mFirst; t; t = t->nextStack) EXPECT_TRUE(t->empty());
+  const auto lines = traceLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "error on a thread stack: bad value");
+}
+
 TEST_F(ThreadMethods, TheMainStackReportsAnErrorWithTheMethodsPath) {
   using namespace flowtest;
   store(1, {calc("a", "1"), list(RAISE, 62, "5000,'bad value'"), calc("c", "3")});
