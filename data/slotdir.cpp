@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "core/data/cdeftype.h"
@@ -1002,7 +1003,7 @@ void tqdbase::getindexname(tqtrans* tr, int32_t index, strxxx& text) {
     if (!p || n <= 0 || !key.setupfromxindp(p, n)) return;
   }
   const short count = key.getitemcount();
-  if (count <= 0) return;
+  if (count <= 0 || count > cdeftype::kMaxItems) return;
   // The slot's directory record is read for the first item that needs it
   // (a column's name, a connection's parent): an index of the record
   // sequence alone is named without it.
@@ -1022,7 +1023,10 @@ void tqdbase::getindexname(tqtrans* tr, int32_t index, strxxx& text) {
     str255 text;
     int32_t parent = 0;
   };
-  std::vector<itempart> parts(static_cast<size_t>(count));
+  // On the stack: a key has at most nine items, and every question about
+  // an index name would otherwise allocate them.
+  itempart all[cdeftype::kMaxItems];
+  const std::span<itempart> parts(all, static_cast<size_t>(count));
   {
     // Decoded only for a key with a column among its items.
     rdeftype* def = nullptr;
