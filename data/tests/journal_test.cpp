@@ -677,6 +677,26 @@ TEST_F(Journal, AReadOnlyOpenLeavesTheJournalOfALiveWriterAlone) {
 // ---------------------------------------------------------------------------
 // Every failing write of a commit
 
+// A journal takes the data file's permissions, so that whoever may write
+// the file may play it back: here a file its group may only read, written
+// by a process that stops once the journal is on disk.
+TEST_F(Journal, AJournalTakesTheDataFilesPermissions) {
+  makefile();
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  dfile f(path);
+  ASSERT_EQ(f.open(), 0);
+  state model = firststate();
+  qfilefault fault;
+  fault.failat = 2;
+  fault.sticky = 1;
+  qfile::setfault(fault);
+  EXPECT_NE(f.next(model, 4, false), 0);
+  qfile::clearfault();
+  struct stat st {};
+  ASSERT_EQ(::stat(jpath.c_str(), &st), 0) << "the journal is left as after a crash";
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
 // A transaction whose changed blocks went out before it ended (some of them
 // changed again and written a second time), and which then ends without its
 // commit, leaves the file byte for byte as it was: the journal held the true
