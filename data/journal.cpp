@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <thread>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -43,6 +44,8 @@ constexpr uchar kKindLength = 2;
 // system call).
 constexpr int32_t kReadRun = 32;
 constexpr int32_t kReadGap = 8;
+// The journal's path is segment 1's with this added.
+constexpr std::string_view kSuffix = "-journal";
 
 void put32(uchar* p, uint32_t v) {
   p[0] = static_cast<uchar>(v >> 24);
@@ -251,7 +254,7 @@ const std::string& tqjournal::path() {
   // what its writes make whole is the server's.
   if (mPath.empty() && !mDb->segfile(1)->isremote()) {
     const std::string seg1 = pathof(*mDb->segfile(1));
-    if (!seg1.empty()) mPath = seg1 + "-journal";
+    if (!seg1.empty()) mPath = seg1 + std::string(kSuffix);
   }
   return mPath;
 }
@@ -427,8 +430,11 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
       }
       // Whoever may write the data file may play its journal back: the
       // journal takes the data file's permissions.
+      // (the data file's path is the journal's without its suffix: asking
+      // the file for its name again at every commit cost more than the rest
+      // of a small commit's journal).
       std::error_code ec;
-      const fs::perms mode = fs::status(pathof(*mDb->segfile(1)), ec).permissions();
+      const fs::perms mode = fs::status(mPath.substr(0, mPath.size() - kSuffix.size()), ec).permissions();
       if (!ec) fs::permissions(mPath, mode, ec);
     }
     if (err) return err;

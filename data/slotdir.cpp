@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "core/data/cdeftype.h"
@@ -1002,7 +1003,7 @@ void tqdbase::getindexname(tqtrans* tr, int32_t index, strxxx& text) {
     if (!p || n <= 0 || !key.setupfromxindp(p, n)) return;
   }
   const short count = key.getitemcount();
-  if (count <= 0) return;
+  if (count <= 0 || count > cdeftype::kMaxItems) return;
   // The slot's directory record is read for the first item that needs it
   // (a column's name, a connection's parent): an index of the record
   // sequence alone is named without it.
@@ -1022,7 +1023,10 @@ void tqdbase::getindexname(tqtrans* tr, int32_t index, strxxx& text) {
     str255 text;
     int32_t parent = 0;
   };
-  std::vector<itempart> parts(static_cast<size_t>(count));
+  // On the stack: a key has at most nine items, and every question about
+  // an index name would otherwise allocate them.
+  itempart all[cdeftype::kMaxItems];
+  const std::span<itempart> parts(all, static_cast<size_t>(count));
   {
     // Decoded only for a key with a column among its items.
     rdeftype* def = nullptr;
@@ -1360,35 +1364,25 @@ int16_t tqdbase::deleteslots(tqtrans* tr, int32_t* list) {
       continue;
     }
     s->setdeleting(1);
-    // The steps reach the disk one after another, so that a failure (or a
-    // crash) between two of them leaves a directory that holds the slot
-    // with all its indexes, or no longer holds it:
-    // 1. its records and index contents, then the emptied slot record with
-    //    its emptied index headers (no entry left behind can then point at
-    //    freed blocks): the emptying commits both itself, the slot record
-    //    with the freed chains, so a save and commit of its own here would
-    //    only write the record's time of change again;
-    short e = s->deleteall(work);
-    if (e) {
-      note(e);
+    // Its records and index contents, its slot directory record and its
+    // index directory records go in one commit, so that a failure (or a
+    // crash) anywhere leaves the slot whole, or gone with everything of it.
+    if (!s->emptyall(work)) {
+      note(0);
       s->setdeleting(0);
       continue;
     }
-    // 2. its slot directory record;
     if (!seqfind(hsslot, work, hscrb, kSlotIdxSeq, s->number())) {
       note(work->geterr() ? 0 : kErrSlotMissing);
       s->setdeleting(0);
       continue;
     }
-    e = hsslot->deleet(work, hscrb, 1);
-    if (!e) e = work->writeblks(1);
+    short e = hsslot->deleet(work, hscrb, 1);
     if (e) {
       note(e);
       s->setdeleting(0);
       continue;
     }
-    // 3. its index directory records. One that cannot be deleted is left
-    //    over, describing an empty index of a slot that no longer exists.
     while (tqindex* idx = s->indexes()) {
       const int32_t ino = idx->number();
       s->delindex(idx);
@@ -1402,9 +1396,17 @@ int16_t tqdbase::deleteslots(tqtrans* tr, int32_t* list) {
         break;
       }
     }
-    if (!first) e = work->writeblks(1);
-    if (first || e) {
-      if (e) note(e);
+    if (first) {
+      s->setdeleting(0);
+      continue;
+    }
+    // The slot's own record is gone: the emptied counts and index headers
+    // are not saved into it. Should the commit fail, the finish reads the
+    // slot back from the disk, which then still holds it whole.
+    s->forgetchanges();
+    e = work->writeblks(1);
+    if (e) {
+      note(e);
       s->setdeleting(0);
       continue;
     }

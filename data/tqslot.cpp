@@ -376,7 +376,6 @@ bool tqslot::saveslot(tqtrans* tr) {
   hs->getfval(kHS5, 127, 255, v5);
   xslotinfo info;
   info.fromval(v5);
-  info.setlong(xslotinfo::kRecords, mRecords);
   if (mPendingBlocks != 0) {
     const int32_t stored = info.getlong(xslotinfo::kBlocks);
     if (stored >= 0) {
@@ -385,6 +384,33 @@ bool tqslot::saveslot(tqtrans* tr) {
     }
     mPendingBlocks = 0;
   }
+  putcounts(info);
+  if (raised) info.setlong(xslotinfo::kIndexVersion, mIndexVersion);
+  info.toval(v5);
+  hs->putfval(kHS5, v5);
+  fldval now;
+  nowvalue(now);
+  hs->putfval(kHS9, now);
+  mChanged = 0;
+  err = mDb->hsslot->simpleupdate(tr, hs, 0);
+  if (err) {
+    if (tr) tr->seterr(dirrecerror(err), 1);
+    return false;
+  }
+  // The slot directory's own record lies in the slot directory, so its
+  // rewrite marks the slot changed again. When it moved none of the counts
+  // the record holds, the record holds the slot as it is: the next
+  // write-out of the transaction has nothing of it to save.
+  if (this == mDb->hsslot && mPendingBlocks == 0) {
+    xslotinfo after = info;
+    putcounts(after);
+    if (std::memcmp(after.b, info.b, sizeof info.b) == 0) mChanged = 0;
+  }
+  return true;
+}
+
+void tqslot::putcounts(xslotinfo& info) const {
+  info.setlong(xslotinfo::kRecords, mRecords);
   info.setlong(xslotinfo::kCounter, mLastSeq);
   info.setlong(xslotinfo::kDataBytes, mDataBytes);
   info.setlong(xslotinfo::kLongest, mLongest);
@@ -403,19 +429,6 @@ bool tqslot::saveslot(tqtrans* tr) {
     else
       std::memset(q, 0, 4);
   }
-  if (raised) info.setlong(xslotinfo::kIndexVersion, mIndexVersion);
-  info.toval(v5);
-  hs->putfval(kHS5, v5);
-  fldval now;
-  nowvalue(now);
-  hs->putfval(kHS9, now);
-  mChanged = 0;
-  err = mDb->hsslot->simpleupdate(tr, hs, 0);
-  if (err) {
-    if (tr) tr->seterr(dirrecerror(err), 1);
-    return false;
-  }
-  return true;
 }
 
 void tqslot::writeslot(tqtrans*) { mChanged = 1; }
@@ -650,47 +663,62 @@ int16_t tqslot::deleteall(tqtrans* tr) {
   tqtrans* work = nullptr;
   int16_t err = mDb->starttrans(tr, work);
   if (err) return err;
+  // The emptied indexes and the freed chains reach the disk in one commit:
+  // a crash or a failed write between two would leave the slot's records
+  // in its chains and counts with indexes that no longer hold them, or
+  // indexes pointing into freed blocks.
+  if (emptyall(work)) {
+    work->writeblks(1);
+    return mDb->finishtrans(tr, work, 0);
+  }
+  // An emptying that stopped half-way is kept by no commit: in the caller's
+  // transaction its error stays pending, so that the caller's finish does
+  // not write the cleared indexes without the freed chains.
+  if (!work->geterr()) work->seterr(kErrSlotRecord, 0);
+  err = mDb->finishtrans(tr, work, 0);
+  if (work == tr) tr->seterr(err, 0);
+  return err;
+}
+
+bool tqslot::emptyall(tqtrans* work) {
   for (tqindex* ix = mIndexes; ix; ix = ix->next()) {
     ix->clearind(work);
     work->clearerr();
   }
-  work->writeblks(1);
-  if (mDb->readhead(work, 0, 1) && readslot(work, 0, 1)) {
-    int32_t count = 0;
-    for (short c = 0; c < kChainCount; c++) {
-      filptr b = mChains[c];
-      std::unordered_set<int64_t> seen;
-      while (b.segment) {
-        const int64_t key = (static_cast<int64_t>(b.segment) << 32) | static_cast<uint32_t>(b.block);
-        if (!seen.insert(key).second) break;
-        short low, n;
-        uchar* data;
-        xrecblk* blk;
-        if (!nread(work, b, low, n, data, blk)) {
-          work->clearerr();
-          break;
-        }
-        filptr next;
-        ctofptrC(wideptrs(), data + 4, next);
-        unalloc(work, b);
-        b = next;
-        if (++count % 10 == 0) {
-          testesc(1, 0);
-          workinc(1, 0, 0);
-        }
+  if (!mDb->readhead(work, 0, 1) || !readslot(work, 0, 1)) return false;
+  int32_t count = 0;
+  for (short c = 0; c < kChainCount; c++) {
+    filptr b = mChains[c];
+    std::unordered_set<int64_t> seen;
+    while (b.segment) {
+      const int64_t key = (static_cast<int64_t>(b.segment) << 32) | static_cast<uint32_t>(b.block);
+      if (!seen.insert(key).second) break;
+      short low, n;
+      uchar* data;
+      xrecblk* blk;
+      if (!nread(work, b, low, n, data, blk)) {
+        work->clearerr();
+        break;
       }
-      mChains[c] = filptr{};
+      filptr next;
+      ctofptrC(wideptrs(), data + 4, next);
+      unalloc(work, b);
+      b = next;
+      if (++count % 10 == 0) {
+        testesc(1, 0);
+        workinc(1, 0, 0);
+      }
     }
-    mLastSeq = 0;
-    mPendingBlocks = -mBlocks;
-    mRecords = 0;
-    mDataBytes = 0;
-    mLongest = 0;
-    mDamaged = 0;
-    mChanged = 1;
-    work->writeblks(1);
+    mChains[c] = filptr{};
   }
-  return mDb->finishtrans(tr, work, 0);
+  mLastSeq = 0;
+  mPendingBlocks = -mBlocks;
+  mRecords = 0;
+  mDataBytes = 0;
+  mLongest = 0;
+  mDamaged = 0;
+  mChanged = 1;
+  return true;
 }
 
 // ---------------------------------------------------------------------------

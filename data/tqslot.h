@@ -69,6 +69,7 @@ class tqdbase;
 class tqindex;
 class tqslot;
 struct crbind;
+struct xslotinfo;
 struct finfotype;
 struct locptype;
 
@@ -262,6 +263,10 @@ class tqslot final : public crbslot {
   int16_t update(tqtrans* tr, crbtype* row, uchar wait);
   int16_t deleet(tqtrans* tr, crbtype* row, uchar wait);
   int16_t deleteall(tqtrans* tr);
+  // Empties the slot as deleteall does, in the transaction's blocks without
+  // writing them (the caller commits): false when the header or the slot
+  // record cannot be read, the error pending in the transaction.
+  bool emptyall(tqtrans* work);
   // The unique and non-null checks before an insert or update: 0, 1279,
   // 1280, 27 or the transaction's start error.
   int16_t checkforupdate(tqtrans* tr, crbtype* row, uchar inserting, uchar wait);
@@ -325,6 +330,11 @@ class tqslot final : public crbslot {
   void setdeleting(uchar on) { mDeleting = on; }
   uchar changed() const { return mChanged; }
   void clearchanged() { mChanged = 0; }
+  // Nothing of the slot is to be saved (its directory record is deleted).
+  void forgetchanges() {
+    mChanged = 0;
+    mIndexesChanged = 0;
+  }
   void setindexeschanged() { mIndexesChanged = 1; }
   void setindchanged() { mIndexesChanged = 1; }
   uchar connschecked() const { return mConnsChecked; }
@@ -362,6 +372,11 @@ class tqslot final : public crbslot {
  private:
   friend struct xrecblk;
   friend struct recstore;
+
+  // Puts the counts, flags, lock block and chain heads the slot record
+  // holds into its slot information (all but the block count and the
+  // index set version).
+  void putcounts(xslotinfo& info) const;
 
   // Frees the stored-value chains a rewritten or deleted record no longer
   // points at, after the record has reached the disk; false when that

@@ -168,6 +168,8 @@ rdeftype* ordersdef() {
 // ---------------------------------------------------------------------------
 // The fixture: a data file in a folder of its own
 
+struct customer;
+
 class DirTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -248,6 +250,39 @@ class DirTest : public ::testing::Test {
     return code;
   }
 
+  // The writes a clean run of a change makes on the file made anew from its
+  // bytes, opened; the file stays open for a look at what the change left.
+  int32_t cleanwrites(const std::string& bytes, const std::function<int16_t()>& change) {
+    writefile(path, bytes);
+    if (const short e = open()) {
+      ADD_FAILURE() << "the file does not open: " << e;
+      return 0;
+    }
+    qfile::setfault(qfilefault{});
+    EXPECT_EQ(change(), 0);
+    const int32_t writes = qfile::writecount();
+    qfile::clearfault();
+    return writes;
+  }
+
+  // The change run by withfault for every write n of the writes a clean run
+  // makes, failing once and then for good: each time the failure is
+  // reported, and look(sticky) is shown the file as the change left it.
+  void everyfault(const std::string& bytes, int32_t writes, const std::function<int16_t()>& change,
+                  const std::function<void(uchar sticky)>& look) {
+    ASSERT_GT(writes, 0);
+    for (uchar sticky = 0; sticky <= 1; ++sticky)
+      for (int32_t n = 1; n <= writes; ++n) {
+        SCOPED_TRACE(testing::Message() << "write " << n << (sticky ? " and later" : "") << " of " << writes);
+        EXPECT_NE(withfault(bytes, n, sticky, change), 0);
+        ASSERT_NE(db, nullptr);
+        tr->clearerr();
+        look(sticky);
+        close();
+        if (HasFailure()) return;
+      }
+  }
+
   // The slot numbers nextslot gives, in order.
   std::vector<int32_t> walk() {
     std::vector<int32_t> out;
@@ -267,6 +302,11 @@ class DirTest : public ::testing::Test {
     }
     return out;
   }
+
+  // A new file, closed, whose first slot, customers (513), holds n records
+  // (record i named "name" + (i * 37 mod n), with code i, in all), beside a
+  // second slot of the definition given.
+  void fillcustomers(int n, const char* other, rdeftype* otherdef, std::vector<customer>& all);
 
   std::string folder, path;
   tqclient* client = nullptr;
@@ -867,7 +907,10 @@ void checkconsistent(tqdbase* db, tqtrans* tr, const std::vector<int32_t>& slots
       if (db->hicrb->getlong(kHI2) == n) recs.push_back(db->hicrb->getsfval(-1));
       r = db->hislot->find(2, tr, db->hicrb, kIndexIdxSeq, 1, nullptr, 0);
     }
-    if (name.empty()) continue;  // gone (index records left over describe empty indexes only)
+    if (name.empty()) {
+      EXPECT_TRUE(recs.empty()) << n << ": a slot gone leaves no index records";
+      continue;
+    }
     tqslot* s = db->getslot(tr, n, 1);
     ASSERT_NE(s, nullptr) << n;
     size_t count = 0;
@@ -889,27 +932,15 @@ TEST_F(DirTest, DeletionReportsAFailedWriteAndLeavesAFileThatOpens) {
   const std::string original = readfile(path);
   const std::map<int32_t, size_t> indexes{{513, 2}, {514, 3}, {515, 2}};
 
-  // The writes a clean deletion makes.
-  ASSERT_EQ(open(), 0);
-  qfile::setfault(qfilefault{});
   int32_t list[] = {2, 513, 515};
-  ASSERT_EQ(db->deleteslots(tr, list), 0);
-  const int32_t writes = qfile::writecount();
-  qfile::clearfault();
+  const auto deletion = [&] { return db->deleteslots(tr, list); };
+  const int32_t writes = cleanwrites(original, deletion);
   close();
-  ASSERT_GT(writes, 0);
-
-  for (uchar sticky = 0; sticky <= 1; ++sticky) {
-    for (int32_t n = 1; n <= writes; ++n) {
-      const int16_t code = withfault(original, n, sticky, [&] { return db->deleteslots(tr, list); });
-      ASSERT_NE(db, nullptr);
-      EXPECT_NE(code, 0) << "write " << n << (sticky ? " and later" : "");
-      close();
-      ASSERT_EQ(open(), 0) << "write " << n << (sticky ? " and later" : "");
-      checkconsistent(db, tr, {513, 514, 515}, indexes);
-      close();
-    }
-  }
+  everyfault(original, writes, deletion, [&](uchar) {
+    close();
+    ASSERT_EQ(open(), 0);
+    checkconsistent(db, tr, {513, 514, 515}, indexes);
+  });
 }
 
 // A slot added or renamed with write n failing (once, or for good as in a
@@ -954,42 +985,30 @@ TEST_F(DirTest, AnAddOrRenameWhoseWriteFailsLeavesTheDirectoryAsBeforeOrAfter) {
   };
   for (const change& c : changes) {
     SCOPED_TRACE(c.what);
-    writefile(path, original);
-    ASSERT_EQ(open(), 0);
-    qfile::setfault(qfilefault{});
-    ASSERT_EQ(c.run(), 0);
-    const int32_t writes = qfile::writecount();
-    qfile::clearfault();
+    const int32_t writes = cleanwrites(original, c.run);
     ASSERT_EQ(directory(), c.after);
     close();
-    ASSERT_GT(writes, 0);
-    for (uchar sticky = 0; sticky <= 1; ++sticky)
-      for (int32_t n = 1; n <= writes; ++n) {
-        SCOPED_TRACE(testing::Message() << "write " << n << (sticky ? " and later" : "") << " of " << writes);
-        EXPECT_NE(withfault(original, n, sticky, c.run), 0);
-        ASSERT_NE(db, nullptr);
-        tr->clearerr();
-        // After a crash (every write from n on failing) only the next
-        // open counts.
-        for (const bool reopened : {false, true}) {
-          if (!reopened && sticky) continue;
-          SCOPED_TRACE(reopened ? "reopened" : "in the session");
-          if (reopened) {
-            close();
-            ASSERT_EQ(open(), 0);
-          }
-          const state now = directory();
-          EXPECT_TRUE(now == before || now == c.after) << now.size() << " slots";
-          for (const auto& [number, name] : now) {
-            int32_t found = 0;
-            EXPECT_TRUE(db->findslot(tr, str255(name.c_str(), kCsetNative), found)) << name;
-            EXPECT_EQ(found, number) << name;
-          }
-          checkconsistent(db, tr, {513, 514, 515}, indexes);
+    everyfault(original, writes, c.run, [&](uchar sticky) {
+      // After a crash (every write from n on failing) only the next open
+      // counts.
+      for (const bool reopened : {false, true}) {
+        if (!reopened && sticky) continue;
+        SCOPED_TRACE(reopened ? "reopened" : "in the session");
+        if (reopened) {
+          close();
+          ASSERT_EQ(open(), 0);
         }
-        close();
-        if (HasFailure()) return;
+        const state now = directory();
+        EXPECT_TRUE(now == before || now == c.after) << now.size() << " slots";
+        for (const auto& [number, name] : now) {
+          int32_t found = 0;
+          EXPECT_TRUE(db->findslot(tr, str255(name.c_str(), kCsetNative), found)) << name;
+          EXPECT_EQ(found, number) << name;
+        }
+        checkconsistent(db, tr, {513, 514, 515}, indexes);
       }
+    });
+    if (HasFailure()) return;
   }
 }
 
@@ -999,8 +1018,9 @@ TEST_F(DirTest, AnAddOrRenameWhoseWriteFailsLeavesTheDirectoryAsBeforeOrAfter) {
 // failing, for every n a clean change reads: a change that fails leaves its
 // error pending for the caller, whose finish answers it. The caller's
 // transaction then keeps none of a rename or a switch (neither on finishing
-// nor after a reopen); a deletion, whose steps reach the disk one by one,
-// leaves the slot whole or gone. A change that succeeds is kept whole.
+// nor after a reopen); a deletion, whose slot reaches the disk in one commit,
+// leaves the slot whole or gone (a read that fails after the commit). A
+// change that succeeds is kept whole.
 TEST_F(DirTest, AChangeThatFailsInTheCallersTransactionIsNotCommittedByIt) {
   fresh();
   ASSERT_NE(make("customers", customersdef()), nullptr);
@@ -1253,17 +1273,16 @@ customer getrow(crbtype* row) {
   return {std::string(s.view()), row->getlong(3)};
 }
 
-TEST_F(DirTest, SlotsRecordsAndIndexesSurviveCloseAndReopen) {
+void DirTest::fillcustomers(int n, const char* other, rdeftype* otherdef, std::vector<customer>& all) {
   fresh();
   tqslot* c = make("customers", customersdef());
   ASSERT_NE(c, nullptr);
-  ASSERT_NE(make("orders", ordersdef()), nullptr);
+  ASSERT_NE(make(other, otherdef), nullptr);
   short err = 0;
   crbtype* row = new crbtype(tr, c, err, nullptr);
   ASSERT_EQ(err, 0);
-  std::vector<customer> all;
-  for (int i = 0; i < 150; ++i) {
-    customer k{"name" + std::to_string((i * 37) % 150), i};
+  for (int i = 0; i < n; ++i) {
+    customer k{"name" + std::to_string((i * 37) % n), i};
     all.push_back(k);
     row->recset(0);
     putrow(row, k);
@@ -1272,14 +1291,19 @@ TEST_F(DirTest, SlotsRecordsAndIndexesSurviveCloseAndReopen) {
   ASSERT_EQ(tr->finish(1, 0, 1), 0);
   delete row;
   close();
+}
 
+TEST_F(DirTest, SlotsRecordsAndIndexesSurviveCloseAndReopen) {
+  std::vector<customer> all;
+  fillcustomers(150, "orders", ordersdef(), all);
   ASSERT_EQ(open(), 0);
   EXPECT_EQ(walk(), (std::vector<int32_t>{257, 258, 513, 514}));
   str255 name("customers", kCsetNative);
-  c = db->getslot(tr, name, 1, 0);
+  tqslot* c = db->getslot(tr, name, 1, 0);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c, db->getslot(tr, 513, 1));
-  row = new crbtype(tr, c, err, nullptr);
+  short err = 0;
+  crbtype* row = new crbtype(tr, c, err, nullptr);
   ASSERT_EQ(err, 0);
   // By key: every name finds its record.
   for (const customer& k : all) {
@@ -1313,6 +1337,88 @@ TEST_F(DirTest, SlotsRecordsAndIndexesSurviveCloseAndReopen) {
   EXPECT_EQ(records, 150);
   EXPECT_GT(blocks, 2);
   delete row;
+}
+
+// A slot of 120 records emptied or deleted with write n failing (once, or
+// for good as in a crash), for every n a clean change makes: the failure is
+// reported, and after a reopen the slot holds all its records, each found
+// through both of its indexes and counted in its slot record, or none (a
+// deleted slot is gone from both directories); never records that its
+// indexes or its counts no longer know. The other slot stays as it was.
+TEST_F(DirTest, ASlotEmptiedOrDeletedWhenAWriteFailsIsWholeOrEmpty) {
+  constexpr int kRecords = 120;
+  std::vector<customer> all;
+  fillcustomers(kRecords, "notes", customersdef(), all);
+  const std::string original = readfile(path);
+
+  // The codes of slot 513's records in the order of one of its indexes.
+  auto codes = [&](tqslot* s, crbtype* r, int32_t index) {
+    std::vector<int32_t> out;
+    r->recset(0);
+    int16_t f = s->find(0, tr, r, index, 1, nullptr, 0);
+    while (f == 0 && r->currpos().segment && out.size() < 1000) {
+      out.push_back(getrow(r).code);
+      f = s->find(2, tr, r, index, 1, nullptr, 0);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  std::vector<int32_t> every;
+  for (const customer& k : all) every.push_back(k.code);
+  std::sort(every.begin(), every.end());
+  // What the file holds of slot 513: -1 when it is gone from both
+  // directories, else the number of its records, once its count and both
+  // indexes are found to hold the same records.
+  auto holds = [&]() -> int {
+    EXPECT_EQ(walk().back(), 514) << "the other slot is still there";
+    str255 name;
+    db->getslotname(tr, 513, name);
+    if (name.empty()) {
+      EXPECT_TRUE(indexrecords(513).empty()) << "a deleted slot leaves no index records";
+      return -1;
+    }
+    EXPECT_EQ(indexrecords(513).size(), 2u);
+    tqslot* s = db->getslot(tr, 513, 1);
+    if (!s) {
+      ADD_FAILURE() << "the slot named is not there";
+      return -2;
+    }
+    short e = 0;
+    crbtype* r = new crbtype(tr, s, e, nullptr);
+    const std::vector<int32_t> byseq = codes(s, r, kFirstUserIndex);
+    const std::vector<int32_t> byname = codes(s, r, kFirstUserIndex + 1);
+    delete r;
+    EXPECT_EQ(byseq, byname) << "both indexes hold the same records";
+    EXPECT_EQ(s->records(), static_cast<int32_t>(byseq.size())) << "the count is the records'";
+    EXPECT_TRUE(byseq.empty() || byseq == every) << byseq.size() << " records";
+    return static_cast<int>(byseq.size());
+  };
+
+  int32_t list[] = {1, 513};
+  const struct change {
+    const char* what;
+    std::function<int16_t()> run;
+    int after;  // what holds() gives after the clean change
+  } changes[] = {
+      {"emptying", [&] { return db->getslot(tr, 513, 1)->deleteall(tr); }, 0},
+      {"a deletion", [&] { return db->deleteslots(tr, list); }, -1},
+  };
+  ASSERT_EQ(open(), 0);
+  ASSERT_EQ(holds(), kRecords);
+  close();
+  for (const change& ch : changes) {
+    SCOPED_TRACE(ch.what);
+    const int32_t writes = cleanwrites(original, ch.run);
+    EXPECT_EQ(holds(), ch.after);
+    close();
+    everyfault(original, writes, ch.run, [&](uchar) {
+      close();
+      ASSERT_EQ(open(), 0);
+      const int now = holds();
+      EXPECT_TRUE(now == kRecords || now == ch.after) << now;
+    });
+    if (HasFailure()) return;
+  }
 }
 
 // ---------------------------------------------------------------------------

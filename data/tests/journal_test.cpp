@@ -34,6 +34,7 @@
 #include "data/dfengine.h"
 #include "data/dmanager.h"
 #include "data/journal.h"
+#include "data/slotdir.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "platform/qfile.h"
@@ -432,6 +433,11 @@ class Journal : public ::testing::Test {
     return txns;
   }
 
+  // Runs a writer in a child process that opens the file and takes step
+  // after step until one fails, and kills it at a random moment within
+  // span microseconds of its being ready: whether the kill left a journal.
+  bool killwriter(const std::function<int(dfile&)>& step, unsigned span, std::mt19937& g);
+
   std::string folder, path, jpath;
 };
 
@@ -456,6 +462,31 @@ int waitfor(pid_t pid) {
 }
 
 bool killed(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
+
+bool Journal::killwriter(const std::function<int(dfile&)>& step, unsigned span, std::mt19937& g) {
+  int ready[2];
+  if (::pipe(ready) != 0) {
+    ADD_FAILURE() << "no pipe";
+    return false;
+  }
+  const pid_t child = spawn([&] {
+    ::close(ready[0]);
+    dfile f(path);
+    if (f.open() != 0) return 2;
+    (void)!::write(ready[1], "r", 1);
+    for (;;)
+      if (const int e = step(f)) return e;
+  });
+  ::close(ready[1]);
+  char c = 0;
+  EXPECT_EQ(::read(ready[0], &c, 1), 1) << "the writer got ready";
+  ::close(ready[0]);
+  ::usleep(static_cast<useconds_t>(g() % span));
+  ::kill(child, SIGKILL);
+  const int status = waitfor(child);
+  EXPECT_TRUE(killed(status)) << "the writer found a file it did not expect: " << status;
+  return exists(jpath);
+}
 
 // ---------------------------------------------------------------------------
 // Processes killed while they commit
@@ -484,28 +515,11 @@ TEST_F(Journal, AWriterKilledAtRandomMomentsLeavesWholeTransactions) {
   const auto enough = [&] { return hot > kRounds / 10 && last > kRounds / 8; };
   for (int round = 0; round < kRounds * 4 && (round < kRounds || !enough()); ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = spawn([&] {
-      ::close(ready[0]);
-      dfile f(path);
-      if (f.open() != 0) return 2;
-      state model = firststate();
-      (void)!::write(ready[1], "r", 1);
-      for (;;) {
-        const int16_t err = f.next(model, kChanges, model.txns % 2 == 0);
-        if (err) return 3;
-      }
-    });
-    ::close(ready[1]);
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ::close(ready[0]);
-    ::usleep(static_cast<useconds_t>(g() % span));
-    ::kill(child, SIGKILL);
-    const int status = waitfor(child);
-    ASSERT_TRUE(killed(status)) << "the writer found a file it did not expect: " << status;
-    if (exists(jpath)) ++hot;
+    const auto step = [model = firststate()](dfile& f) mutable {
+      return f.next(model, kChanges, model.txns % 2 == 0) ? 3 : 0;
+    };
+    if (killwriter(step, span, g)) ++hot;
+    if (HasFailure()) break;
     const int32_t now = verify(kChanges);
     ASSERT_GE(now, last) << "a committed transaction was lost";
     last = now;
@@ -517,6 +531,118 @@ TEST_F(Journal, AWriterKilledAtRandomMomentsLeavesWholeTransactions) {
   RecordProperty("transactions_committed", last);
   EXPECT_GT(hot, kRounds / 10);
   EXPECT_GT(last, kRounds / 8);
+}
+
+// A writer makes a slot, fills it with records in one transaction and
+// deletes it, again and again, until it is killed at a random moment: the
+// next open finds the slot gone with every index record of it, or whole
+// (none of its records or all of them, each found through every index of
+// the slot and counted in its slot record).
+TEST_F(Journal, AWriterKilledWhileItFillsAndDeletesASlotLeavesItWholeOrGone) {
+  constexpr int kRecs = 30;
+  constexpr int kRounds = 60;
+  makefile();
+  // One round of the writer: 0, or what failed.
+  const auto cycle = [](dfile& f) -> int {
+    str255 name("temp", kCsetNative);
+    rdeftype* def = recdef();
+    tqslot* s = f.db->newslot(f.tr.get(), name, def, 0, 0);
+    delete def;
+    if (!s) return 3;
+    short err = 0;
+    std::unique_ptr<crbtype> row(new crbtype(f.tr.get(), s, err, nullptr));
+    if (err) return 4;
+    f.tr->start(1);
+    int16_t e = 0;
+    for (int i = 0; i < kRecs && !e; ++i) {
+      row->recset(0);
+      fldval v;
+      v.setchar(str255(("r" + std::to_string(i)).c_str(), kCsetNative), 0);
+      row->putfval(kName, v);
+      row->setlong(kCode, i);
+      e = s->insert(f.tr.get(), row.get(), 1, 0);
+    }
+    const short fin = f.tr->finish(e ? 0 : 1, 0, 0);
+    row.reset();
+    if (e || fin) return 5;
+    int32_t list[] = {1, s->number()};
+    return f.db->deleteslots(f.tr.get(), list) ? 6 : 0;
+  };
+  // What an open finds of the slot: -1 when it is gone, else the number
+  // of its records once every index of it is found to hold the same ones.
+  const auto holds = [&]() -> int {
+    dfile f(path);
+    EXPECT_EQ(f.open(), 0);
+    if (!f.db) return -2;
+    tqtrans* tr = f.tr.get();
+    tqdbase* db = f.db;
+    int16_t r = db->hislot->find(0, tr, db->hicrb, kIndexIdxSeq, 1, nullptr, 0);
+    for (int n = 0; r == 0 && n < 1000; ++n) {
+      const int32_t owner = db->hicrb->getlong(kHI2);
+      str255 slotname;
+      db->getslotname(tr, owner, slotname);
+      EXPECT_FALSE(slotname.empty()) << "an index record of slot " << owner << ", which is gone";
+      r = db->hislot->find(2, tr, db->hicrb, kIndexIdxSeq, 1, nullptr, 0);
+    }
+    str255 name("temp", kCsetNative);
+    tqslot* s = db->getslot(tr, name, 1, 0);
+    if (!s) return -1;
+    short err = 0;
+    std::unique_ptr<crbtype> row(new crbtype(tr, s, err, nullptr));
+    std::vector<std::vector<int32_t>> byindex;
+    for (tqindex* ix = s->indexes(); ix; ix = ix->next()) {
+      std::vector<int32_t> codes;
+      row->recset(0);
+      int16_t w = s->find(0, tr, row.get(), ix->number(), 1, nullptr, 0);
+      while (w == 0 && row->currpos().segment && codes.size() < 1000) {
+        codes.push_back(row->getlong(kCode));
+        w = s->find(2, tr, row.get(), ix->number(), 1, nullptr, 0);
+      }
+      std::sort(codes.begin(), codes.end());
+      byindex.push_back(codes);
+    }
+    EXPECT_EQ(byindex.size(), 3u) << "the sequence index and one of each indexed field";
+    if (byindex.empty()) return -2;
+    for (const auto& codes : byindex) EXPECT_EQ(codes, byindex.front()) << "every index holds the same records";
+    EXPECT_TRUE(s->readslot(tr, 0, 1));
+    EXPECT_EQ(s->records(), static_cast<int32_t>(byindex.front().size())) << "the count is the records'";
+    return static_cast<int>(byindex.front().size());
+  };
+  // The kills fall within two rounds of the writer being ready.
+  long long roundus = 0;
+  {
+    dfile f(path);
+    ASSERT_EQ(f.open(), 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(cycle(f), 0);
+    roundus = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() / 3;
+  }
+  ASSERT_EQ(holds(), -1);
+  const unsigned span = static_cast<unsigned>(std::max<long long>(500, roundus * 2));
+  std::mt19937 g(515);
+  int hot = 0;
+  std::map<int, int> seen;  // what the opens found, and how often
+  for (int round = 0; round < kRounds * 4 && (round < kRounds || hot <= 3); ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    if (killwriter(cycle, span, g)) ++hot;
+    if (HasFailure()) break;
+    const int now = holds();
+    EXPECT_TRUE(now == -1 || now == 0 || now == kRecs) << now;
+    ++seen[now];
+    if (HasFailure()) break;
+    // A slot left whole goes, so that the next writer starts as the first.
+    if (now >= 0) {
+      dfile f(path);
+      ASSERT_EQ(f.open(), 0);
+      str255 name("temp", kCsetNative);
+      tqslot* s = f.db->getslot(f.tr.get(), name, 1, 0);
+      ASSERT_NE(s, nullptr);
+      int32_t list[] = {1, s->number()};
+      ASSERT_EQ(f.db->deleteslots(f.tr.get(), list), 0);
+    }
+  }
+  RecordProperty("kills_leaving_a_journal", hot);
+  EXPECT_GT(hot, 3) << "the kills met commits half-way";
 }
 
 // Two processes share the file and commit in turn. One is killed at a
@@ -676,6 +802,26 @@ TEST_F(Journal, AReadOnlyOpenLeavesTheJournalOfALiveWriterAlone) {
 
 // ---------------------------------------------------------------------------
 // Every failing write of a commit
+
+// A journal takes the data file's permissions, so that whoever may write
+// the file may play it back: here a file its group may only read, written
+// by a process that stops once the journal is on disk.
+TEST_F(Journal, AJournalTakesTheDataFilesPermissions) {
+  makefile();
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  dfile f(path);
+  ASSERT_EQ(f.open(), 0);
+  state model = firststate();
+  qfilefault fault;
+  fault.failat = 2;
+  fault.sticky = 1;
+  qfile::setfault(fault);
+  EXPECT_NE(f.next(model, 4, false), 0);
+  qfile::clearfault();
+  struct stat st {};
+  ASSERT_EQ(::stat(jpath.c_str(), &st), 0) << "the journal is left as after a crash";
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
 
 // A transaction whose changed blocks went out before it ended (some of them
 // changed again and written a second time), and which then ends without its
