@@ -1412,6 +1412,31 @@ TEST_P(DataCmds, WritingARecordConnectsItToTheCurrentOwner) {
   EXPECT_EQ(ownerof("i06"), "o2");
 }
 
+// An edit stores the owner the owners' buffer holds when it is written,
+// whatever brought it there: one loaded as another record's parent and not
+// read since is that record; none (the buffers cleared) leaves the record
+// without an owner.
+TEST_P(DataCmds, AnEditTakesTheOwnerTheOwnersBufferHolds) {
+  const std::string find5 = line(64, "iname", {2621}, "\"i05\"") + "\n";
+  const std::string edit = line(80) + "\n" + line(85);
+  const struct {
+    const char* what;
+    std::string before;  // run before the edit of i05
+    const char* owner;   // i05's owner read back
+  } cases[] = {
+      {"its own owner loaded", find5 + line(68) + "\n", "o1"},
+      {"another item's owner loaded", line(64, "iname", {2621}, "\"i06\"") + "\n" + line(68) + "\n" + find5, "o2"},
+      {"no owner", line(121) + "\n" + find5, ""},
+  };
+  for (const auto& c : cases) {
+    resetvars();
+    EXPECT_EQ(runtext(line(121) + "\n" + c.before + edit), 0) << c.what;
+    resetvars();
+    EXPECT_EQ(runtext(line(121) + "\n" + find5 + line(68) + "\nset s to oname"), 0) << c.what;
+    EXPECT_EQ(this->text("s"), c.owner) << c.what;
+  }
+}
+
 // Insert with the current values stores a new record beside the one it
 // was copied from; cancelling a prepare writes nothing and leaves none.
 TEST_P(DataCmds, InsertACopyAndCancelAPrepare) {
