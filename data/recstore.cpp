@@ -784,26 +784,30 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
     return true;
   };
 
-  lentfrags lent;
-  std::vector<fraginfo>& frags = lent.v;
-  bool whole;
+  // A read takes its first fragment once: a last one is the whole chain,
+  // read from its block without a list of fragments (nor the kept one lent
+  // for it); the walk goes on from any other.
+  fraginfo one;
+  uchar* onedata = nullptr;
+  bool onewhole = false;
   if (mode == kFpRead) {
-    // The first fragment read once: a last one is the whole chain, read
-    // from its block without a list of fragments; the walk goes on from
-    // any other.
-    frags.clear();
-    fraginfo one;
-    uchar* data = nullptr;
-    whole = recstore::readfrag(tr, this, at, kind, first, one, data);
-    if (whole && one.last()) {
+    onewhole = recstore::readfrag(tr, this, at, kind, first, one, onedata);
+    if (onewhole && one.last()) {
       if (!sizefor(one.datalen)) return kErrRecNoMemory;
-      const int16_t err = deliver(one, data, 0);
+      const int16_t err = deliver(one, onedata, 0);
       if (err) return err;
       if (h) h->setused(one.datalen);
       return 0;
     }
+  }
+  lentfrags lent;
+  std::vector<fraginfo>& frags = lent.v;
+  bool whole;
+  if (mode == kFpRead) {
+    frags.clear();
+    whole = onewhole;
     if (whole) {
-      one.block = data;
+      one.block = onedata;
       frags.push_back(one);
       whole = recstore::walkon(tr, this, one.next, kind, 0, frags);
     }

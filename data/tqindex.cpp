@@ -1249,6 +1249,8 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
   uchar* entrykey = mWork[0];
   uchar* rowkey = mWork[1];
   tqdbase* db = dbase();
+  // The leaf stays in the cache while its record is read.
+  tqdmanager* const man = db ? db->manager() : nullptr;
   for (int32_t passed = 0;; ++passed) {
     if (passed > kMaxPassed) {
       row->recset(0);
@@ -1256,9 +1258,9 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
     }
     std::memcpy(entrykey, data + pos.offset, static_cast<size_t>(mKeylen));
     const filptr rec = entryptr(data, pos.offset);
-    holdblk(data);
+    if (man) man->holdblk(data);
     const int16_t r = mSlot->readrec(trans, row, rec, wait);
-    relblk(data);
+    if (man) man->relblk(data);
     bool matches = false;
     if (r == 0) {
       // Reading the record into a row of this slot made the row's keys; the

@@ -748,26 +748,36 @@ crbtype* crbtype::libgetcrbptr(short i, crbtype*& row) {
 // ---------------------------------------------------------------------------
 // A field's bytes in a stored type
 
+namespace {
+
+// A stored integer that fits two bytes is a short: an integer item takes its
+// four bytes. True when the n stored bytes at data, of stored type st, serve
+// an item of type t (widened into wide when they are a short; data and n
+// then name the item's bytes).
+inline bool itembytes(dfttype t, uchar st, const uchar*& data, int32_t& n, uchar* wide) {
+  if (st == t) return true;
+  if (t != dftLong || st != dftShort || n != 2) return false;
+  short x = 0;
+  cfmxshortC(data, x);
+  ctoxlongC(x, wide);
+  data = wide;
+  n = 4;
+  return true;
+}
+
+}  // namespace
+
 bool crbtype::fixedcrbval(short i, dfttype t, uchar flag, int32_t maxlen, uchar* out, int32_t& outlen) {
-  if (i < 1 || i > mFcnt || !out) return false;
+  // A row without a record set (a new, empty one) is left to setupcrbval
+  // unmeasured.
+  if (!mRecordSet || i < 1 || i > mFcnt || !out) return false;
   const crbfld& f = mFlds[i];
-  // A packed field's value is its item's; an unpacked one set since is not.
   if (f.type == kSequence || (!f.packed && (f.flags & crbfld::kSet)) || getdftlen(t) <= 0) return false;
   const uchar* data = nullptr;
   int32_t n = 0;
   const uchar b = leaddata(i, data, n);
-  if (!data || leadclass(b) != kClassFixed) return false;
-  uchar widened[4];
-  if (leadtype(b) != t) {
-    // An integer that fits two bytes is stored as a short; its key item is
-    // the integer's four bytes.
-    if (t != dftLong || leadtype(b) != dftShort || n != 2) return false;
-    short x = 0;
-    cfmxshortC(data, x);
-    ctoxlongC(x, widened);
-    data = widened;
-    n = 4;
-  }
+  uchar wide[4];
+  if (!data || leadclass(b) != kClassFixed || !itembytes(t, leadtype(b), data, n, wide)) return false;
   int32_t w = 0;
   if (flag && maxlen > 0) out[w++] = 1;
   const int32_t copy = std::max<int32_t>(0, std::min<int32_t>(n, maxlen - w));
@@ -778,7 +788,6 @@ bool crbtype::fixedcrbval(short i, dfttype t, uchar flag, int32_t maxlen, uchar*
 
 void crbtype::setupcrbval(const locptype& loc, short i, dfttype t, uchar flag, int32_t maxlen, uchar* out,
                           int32_t& outlen) {
-  if (fixedcrbval(i, t, flag, maxlen, out, outlen)) return;
   outlen = 0;
   const int16_t h = getdftlen(t);
   if (i == 0) {

@@ -535,7 +535,7 @@ void crbtype::adjsfbytes(short n) {
   r[0] = static_cast<uchar>(n);
 }
 
-int32_t crbtype::getsfval(short k) {
+int32_t crbtype::readsfval(short k) {
   if (k >= 0) return 0;
   if (!(k == -1 && mRecordSet)) lazyreload();
   const int32_t need = 4 * -static_cast<int32_t>(k);

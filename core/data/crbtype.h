@@ -322,7 +322,20 @@ class crbtype {
   // Writes data to a fragment record and field i as a class 5 item.
   bool hantoxfilptr(short i, hptr at, dfttype t, handle& data);
   void adjsfbytes(short n);
-  int32_t getsfval(short k);
+  // Special field k (-1 the sequence number, -2 to -13 the connections), 0
+  // when the record holds none. The sequence number of a record set is read
+  // in line: every key a record read makes ends with it.
+  int32_t getsfval(short k) {
+    if (k == -1 && mRecordSet) {
+      const uchar* r = recbytes();
+      if (r && mRecLen > 4 && r[0] >= 4) {
+        int32_t v;
+        cfmxlongC(r + 1, v);
+        return v;
+      }
+    }
+    return readsfval(k);
+  }
   void putsfval(short k, int32_t x);
 
   // --- stored record: whole records ---
@@ -423,9 +436,10 @@ class crbtype {
   crbtype* libgetcrbptr(short i, crbtype*& row);
   // The bytes of field i in stored type t (after a presence byte with flag).
   void setupcrbval(const locptype& loc, short i, dfttype t, uchar flag, int32_t maxlen, uchar* out, int32_t& outlen);
-  // setupcrbval for the commonest key item: field i stored inline in exactly
-  // the fixed-length type t (or a short integer for an integer), its value
-  // not held apart in the row; false, nothing written, for any other field.
+  // setupcrbval for the commonest key item of a record read or written:
+  // field i stored inline in exactly the fixed-length type t (or a short
+  // integer for an integer), its value not set since; false, nothing
+  // written, for any other field.
   bool fixedcrbval(short i, dfttype t, uchar flag, int32_t maxlen, uchar* out, int32_t& outlen);
 
   // --- state ---
@@ -525,6 +539,9 @@ class crbtype {
   // Common start of every constructor: tag, registry, row kind; again for
   // a row renewed in place, which takes a new number in the registry.
   void born(bool again = false);
+  // getsfval from the record, re-read first unless it is the sequence
+  // number of a record set.
+  int32_t readsfval(short k);
   // Re-reads the record from the slot when the data is not valid.
   void lazyreload() {
     if (mSlot && !mDataValid) reload();
