@@ -308,14 +308,15 @@ blktype* tqdmanager::takeable() {
   // run, in the order they had, which is where moving them one by one as
   // they are passed puts them too; the order of the takeable entries among
   // themselves stays as it was. With most of the pool dirty a search passes
-  // dozens of entries.
+  // dozens of entries. Every entry is in the use list once (zeroblk links
+  // them all, and each step that unlinks one links it again), so the walk
+  // ends at the most recent one without counting its steps.
   blktype* e = mLru;
-  short passed = 0;
-  for (; e && passed < mBlockCount; e = e->uprev, ++passed)
+  for (; e; e = e->uprev)
     if (!e->inuse || (!e->dirty && e->holds == 0 && !e->headof)) break;
   // None found: every entry passed once, which leaves the order as it was.
-  if (!e || passed == mBlockCount) return nullptr;
-  if (passed > 0) {
+  if (!e) return nullptr;
+  if (e != mLru) {
     // The run from the entry after e to the least recent goes to the front.
     blktype* first = e->unext;
     blktype* last = mLru;
