@@ -174,29 +174,38 @@ void tqjournal::fnv8(uint32_t h[8], const uchar* const p[8], std::size_t n) {
 
 namespace {
 
-// The sum of a record begins with the journal's salt and the record's index.
-uint32_t recstart(uint32_t salt, uint32_t index) {
-  uchar x[8];
+// The sum of a record begins with the journal's salt and the record's
+// index: the sum of the salt alone is the same for every record of a
+// journal, and a write-out of many records takes it once.
+uint32_t saltstart(uint32_t salt) {
+  uchar x[4];
   put32(x, salt);
-  put32(x + 4, index);
-  return tqjournal::fnv(2166136261u, x, 8);
+  return tqjournal::fnv(2166136261u, x, 4);
 }
+
+uint32_t indexstart(uint32_t saltsum, uint32_t index) {
+  uchar x[4];
+  put32(x, index);
+  return tqjournal::fnv(saltsum, x, 4);
+}
+
+uint32_t recstart(uint32_t salt, uint32_t index) { return indexstart(saltstart(salt), index); }
 
 uint32_t recsum(uint32_t salt, uint32_t index, const uchar* p, std::size_t n) {
   return tqjournal::fnv(recstart(salt, index), p, n);
 }
 
 // Sums the block records from k on, W side by side with sum, while W are
-// left; k moves past those summed.
+// left; k moves past those summed. saltsum is the salt's own sum.
 template <std::size_t W, typename Sum>
-void sidebyside(uint32_t salt, uint32_t index, uchar* r, std::size_t count, std::size_t& k, Sum sum) {
+void sidebyside(uint32_t saltsum, uint32_t index, uchar* r, std::size_t count, std::size_t& k, Sum sum) {
   constexpr std::size_t kSummed = kRecHead + kBlockSize;
   for (; k + W <= count; k += W) {
     uchar* q[W];
     uint32_t h[W];
     for (std::size_t j = 0; j < W; ++j) {
       q[j] = r + (k + j) * kBlockRec;
-      h[j] = recstart(salt, index + static_cast<uint32_t>(k + j));
+      h[j] = indexstart(saltsum, index + static_cast<uint32_t>(k + j));
     }
     sum(h, q, kSummed);
     for (std::size_t j = 0; j < W; ++j) put32(q[j] + kSummed, h[j]);
@@ -207,12 +216,13 @@ void sidebyside(uint32_t salt, uint32_t index, uchar* r, std::size_t count, std:
 // numbered from index on, after each record's block.
 void blocksums(uint32_t salt, uint32_t index, uchar* r, std::size_t count) {
   constexpr std::size_t kSummed = kRecHead + kBlockSize;
+  const uint32_t saltsum = saltstart(salt);
   std::size_t k = 0;
-  sidebyside<8>(salt, index, r, count, k, tqjournal::fnv8);
-  sidebyside<4>(salt, index, r, count, k, tqjournal::fnv4);
+  sidebyside<8>(saltsum, index, r, count, k, tqjournal::fnv8);
+  sidebyside<4>(saltsum, index, r, count, k, tqjournal::fnv4);
   for (; k < count; ++k) {
     uchar* q = r + k * kBlockRec;
-    put32(q + kSummed, recsum(salt, index + static_cast<uint32_t>(k), q, kSummed));
+    put32(q + kSummed, tqjournal::fnv(indexstart(saltsum, index + static_cast<uint32_t>(k)), q, kSummed));
   }
 }
 
