@@ -308,14 +308,15 @@ blktype* tqdmanager::takeable() {
   // run, in the order they had, which is where moving them one by one as
   // they are passed puts them too; the order of the takeable entries among
   // themselves stays as it was. With most of the pool dirty a search passes
-  // dozens of entries.
+  // dozens of entries. Every entry is in the use list once (zeroblk links
+  // them all, and each step that unlinks one links it again), so the walk
+  // ends at the most recent one without counting its steps.
   blktype* e = mLru;
-  short passed = 0;
-  for (; e && passed < mBlockCount; e = e->uprev, ++passed)
+  for (; e; e = e->uprev)
     if (!e->inuse || (!e->dirty && e->holds == 0 && !e->headof)) break;
   // None found: every entry passed once, which leaves the order as it was.
-  if (!e || passed == mBlockCount) return nullptr;
-  if (passed > 0) {
+  if (!e) return nullptr;
+  if (e != mLru) {
     // The run from the entry after e to the least recent goes to the front.
     blktype* first = e->unext;
     blktype* last = mLru;
@@ -664,18 +665,26 @@ void failblock(blktype* e, int16_t err) {
 }  // namespace
 
 namespace {
+// Whether the original of a block of segment seg still has to go to its
+// data file's journal before the block is written.
+bool owed(const blktype* e, short seg) {
+  if (!e->db || e->db->isreadonly()) return false;
+  const tqjournal* journal = e->db->journal();
+  return journal && !journal->covers(seg, e->blockno);
+}
+
 // The steps of writing a dirty block that come before its bytes go to the
-// file: its original into its data file's journal when it is not there
-// yet, and a header block's fields copied into it. False when the block
-// cannot be written (its error kept as for a failed write).
-bool prepareout(blktype* e, short seg) {
+// file: its original into its data file's journal when it is owed (as owed
+// above tells), and a header block's fields copied into it. False when the
+// block cannot be written (its error kept as for a failed write).
+bool prepareout(blktype* e, short seg, bool original) {
   if (e->db && !e->db->isreadonly()) {
     tqjournal* journal = e->db->journal();
     if (!journal) {
       failblock(e, kErrDmNoMemory);
       return false;
     }
-    if (!journal->covers(seg, e->blockno)) {
+    if (original) {
       std::vector<tqjournal::block> one{{seg, e->blockno}};
       if (int16_t err = journal->add(one)) {
         failblock(e, err);
@@ -712,7 +721,7 @@ bool afterout(blktype* e, short seg, int16_t err) {
 bool writeout(blktype* e) {
   if (!e || !e->inuse || !e->dirty || e->readerr) return true;
   const short seg = segmentof(e);
-  if (!prepareout(e, seg)) return false;
+  if (!prepareout(e, seg, owed(e, seg))) return false;
   const qfilepiece p = pieceof(e);
   return afterout(e, seg, e->file->write(p.data, p.pos, p.len));
 }
@@ -742,11 +751,11 @@ bool writeoutall(const std::vector<blktype*>& blocks) {
     blktype* e = blocks[i];
     const short seg = segmentof(e);
     // A block whose original still has to go to the journal waits for the
-    // blocks before it, as it would one by one.
-    if (e->db && !e->db->isreadonly() && e->db->journal() && !e->db->journal()->covers(seg, e->blockno) &&
-        !flush(i))
-      return false;
-    if (!prepareout(e, seg)) return flush(i) && false;
+    // blocks before it, as it would one by one. (Writing blocks does not
+    // change what the journal holds: what was owed before is owed after.)
+    const bool original = owed(e, seg);
+    if (original && !flush(i)) return false;
+    if (!prepareout(e, seg, original)) return flush(i) && false;
     pieces.push_back(pieceof(e));
     segs.push_back(seg);
   }

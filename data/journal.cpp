@@ -104,40 +104,41 @@ void tqjournal::fnv4(uint32_t h[4], const uchar* const p[4], std::size_t n) {
 #ifdef ZEMRA_FNV_VECTORS
 namespace {
 
-// Eight sums side by side in the lanes of a vector. Sixteen bytes of each
-// run are loaded and turned round (byte j of run k to lane k of vector j) by
-// interleaving, so each step is one exclusive-or and one multiplication of
-// all eight lanes; the bytes past the last sixteen go lane by lane.
-__attribute__((target("avx2"))) void fnv8vectors(uint32_t h[8], const uchar* const p[8], std::size_t n) {
+// The shuffles that take byte j of each 32-bit lane to the lane's low
+// byte, the others zero (0x80 clears a byte).
+constexpr auto kPicks = [] {
+  struct table {
+    alignas(32) uchar at[4][32];
+    constexpr const uchar* operator[](int j) const { return at[j]; }
+  } t{};
+  for (int j = 0; j < 4; ++j)
+    for (int b = 0; b < 32; ++b) t.at[j][b] = b % 4 == 0 ? static_cast<uchar>(b % 16 + j) : 0x80;
+  return t;
+}();
+
+// Eight sums side by side in the lanes of a vector, so each step is one
+// exclusive-or and one multiplication of all eight lanes. Four bytes of
+// every run come in one gathered load (by the runs' distances from the
+// first, which must fit in 32 bits): the lanes are already the runs, and
+// one shuffle puts each of the four bytes in the low byte of its lane. The
+// bytes past the last four go lane by lane.
+__attribute__((target("avx2"))) void fnv8vectors(uint32_t h[8], const uchar* const p[8], const int32_t apart[8],
+                                                 std::size_t n) {
   constexpr uint32_t kPrime = 16777619u;
   __m256i sum = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h));
   const __m256i prime = _mm256_set1_epi32(static_cast<int>(kPrime));
+  const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(apart));
+  const __m256i pick0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPicks[0]));
+  const __m256i pick1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPicks[1]));
+  const __m256i pick2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPicks[2]));
+  const __m256i pick3 = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPicks[3]));
   std::size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    __m128i x[8];
-    for (int k = 0; k < 8; ++k) x[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p[k] + i));
-    // Pairs of runs byte by byte, then fours two bytes at a time, then
-    // eights four at a time: w[m] holds bytes 2m and 2m + 1 of every run.
-    __m128i a[8], b[8], w[8];
-    for (int k = 0; k < 4; ++k) {
-      a[2 * k] = _mm_unpacklo_epi8(x[2 * k], x[2 * k + 1]);
-      a[2 * k + 1] = _mm_unpackhi_epi8(x[2 * k], x[2 * k + 1]);
-    }
-    for (int k = 0; k < 2; ++k)
-      for (int half = 0; half < 2; ++half) {
-        const __m128i lo = a[4 * k + half];
-        const __m128i hi = a[4 * k + 2 + half];
-        b[4 * k + 2 * half] = _mm_unpacklo_epi16(lo, hi);
-        b[4 * k + 2 * half + 1] = _mm_unpackhi_epi16(lo, hi);
-      }
-    for (int q = 0; q < 4; ++q) {
-      w[2 * q] = _mm_unpacklo_epi32(b[q], b[4 + q]);
-      w[2 * q + 1] = _mm_unpackhi_epi32(b[q], b[4 + q]);
-    }
-    for (int m = 0; m < 8; ++m) {
-      sum = _mm256_mullo_epi32(_mm256_xor_si256(sum, _mm256_cvtepu8_epi32(w[m])), prime);
-      sum = _mm256_mullo_epi32(_mm256_xor_si256(sum, _mm256_cvtepu8_epi32(_mm_srli_si128(w[m], 8))), prime);
-    }
+  for (; i + 4 <= n; i += 4) {
+    const __m256i w = _mm256_i32gather_epi32(reinterpret_cast<const int*>(p[0] + i), at, 1);
+    sum = _mm256_mullo_epi32(_mm256_xor_si256(sum, _mm256_shuffle_epi8(w, pick0)), prime);
+    sum = _mm256_mullo_epi32(_mm256_xor_si256(sum, _mm256_shuffle_epi8(w, pick1)), prime);
+    sum = _mm256_mullo_epi32(_mm256_xor_si256(sum, _mm256_shuffle_epi8(w, pick2)), prime);
+    sum = _mm256_mullo_epi32(_mm256_xor_si256(sum, _mm256_shuffle_epi8(w, pick3)), prime);
   }
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), sum);
   for (int k = 0; k < 8; ++k)
@@ -155,8 +156,19 @@ bool hasvectors() {
 void tqjournal::fnv8(uint32_t h[8], const uchar* const p[8], std::size_t n) {
 #ifdef ZEMRA_FNV_VECTORS
   if (hasvectors()) {
-    fnv8vectors(h, p, n);
-    return;
+    // The runs of a journal's records lie in one buffer; runs further
+    // apart than a gathered load reaches are summed four at a time.
+    int32_t apart[8];
+    bool near = true;
+    for (int k = 0; k < 8; ++k) {
+      const auto d = static_cast<int64_t>(reinterpret_cast<uintptr_t>(p[k]) - reinterpret_cast<uintptr_t>(p[0]));
+      near = near && d >= INT32_MIN && d <= INT32_MAX;
+      apart[k] = static_cast<int32_t>(d);
+    }
+    if (near) {
+      fnv8vectors(h, p, apart, n);
+      return;
+    }
   }
 #endif
   fnv4(h, p, n);
@@ -165,29 +177,38 @@ void tqjournal::fnv8(uint32_t h[8], const uchar* const p[8], std::size_t n) {
 
 namespace {
 
-// The sum of a record begins with the journal's salt and the record's index.
-uint32_t recstart(uint32_t salt, uint32_t index) {
-  uchar x[8];
+// The sum of a record begins with the journal's salt and the record's
+// index: the sum of the salt alone is the same for every record of a
+// journal, and a write-out of many records takes it once.
+uint32_t saltstart(uint32_t salt) {
+  uchar x[4];
   put32(x, salt);
-  put32(x + 4, index);
-  return tqjournal::fnv(2166136261u, x, 8);
+  return tqjournal::fnv(2166136261u, x, 4);
 }
+
+uint32_t indexstart(uint32_t saltsum, uint32_t index) {
+  uchar x[4];
+  put32(x, index);
+  return tqjournal::fnv(saltsum, x, 4);
+}
+
+uint32_t recstart(uint32_t salt, uint32_t index) { return indexstart(saltstart(salt), index); }
 
 uint32_t recsum(uint32_t salt, uint32_t index, const uchar* p, std::size_t n) {
   return tqjournal::fnv(recstart(salt, index), p, n);
 }
 
 // Sums the block records from k on, W side by side with sum, while W are
-// left; k moves past those summed.
+// left; k moves past those summed. saltsum is the salt's own sum.
 template <std::size_t W, typename Sum>
-void sidebyside(uint32_t salt, uint32_t index, uchar* r, std::size_t count, std::size_t& k, Sum sum) {
+void sidebyside(uint32_t saltsum, uint32_t index, uchar* r, std::size_t count, std::size_t& k, Sum sum) {
   constexpr std::size_t kSummed = kRecHead + kBlockSize;
   for (; k + W <= count; k += W) {
     uchar* q[W];
     uint32_t h[W];
     for (std::size_t j = 0; j < W; ++j) {
       q[j] = r + (k + j) * kBlockRec;
-      h[j] = recstart(salt, index + static_cast<uint32_t>(k + j));
+      h[j] = indexstart(saltsum, index + static_cast<uint32_t>(k + j));
     }
     sum(h, q, kSummed);
     for (std::size_t j = 0; j < W; ++j) put32(q[j] + kSummed, h[j]);
@@ -198,12 +219,13 @@ void sidebyside(uint32_t salt, uint32_t index, uchar* r, std::size_t count, std:
 // numbered from index on, after each record's block.
 void blocksums(uint32_t salt, uint32_t index, uchar* r, std::size_t count) {
   constexpr std::size_t kSummed = kRecHead + kBlockSize;
+  const uint32_t saltsum = saltstart(salt);
   std::size_t k = 0;
-  sidebyside<8>(salt, index, r, count, k, tqjournal::fnv8);
-  sidebyside<4>(salt, index, r, count, k, tqjournal::fnv4);
+  sidebyside<8>(saltsum, index, r, count, k, tqjournal::fnv8);
+  sidebyside<4>(saltsum, index, r, count, k, tqjournal::fnv4);
   for (; k < count; ++k) {
     uchar* q = r + k * kBlockRec;
-    put32(q + kSummed, recsum(salt, index + static_cast<uint32_t>(k), q, kSummed));
+    put32(q + kSummed, tqjournal::fnv(indexstart(saltsum, index + static_cast<uint32_t>(k)), q, kSummed));
   }
 }
 

@@ -91,8 +91,9 @@ class tqjournal {
   // p[k]: the four chains of steps do not wait for each other.
   static void fnv4(uint32_t h[4], const uchar* const p[4], std::size_t n);
   // The same sum of eight runs at once: on a processor with 256-bit integer
-  // vectors the eight chains are one chain of vector steps, otherwise two of
-  // fnv4.
+  // vectors, and runs within 2 GB of the first (as a journal's records in
+  // one buffer are), the eight chains are one chain of vector steps,
+  // otherwise two of fnv4.
   static void fnv8(uint32_t h[8], const uchar* const p[8], std::size_t n);
 
  private:

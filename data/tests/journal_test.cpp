@@ -1079,8 +1079,8 @@ TEST(JournalSum, FourSideBySideAreEachTheirOwnSum) {
   expectlanes<4>(4, starts, tqjournal::fnv4);
 }
 
-// Eight likewise, over lengths below, at and past the sixteen bytes a
-// vector step takes.
+// Eight likewise, over lengths below, at and past the four bytes a vector
+// step takes.
 TEST(JournalSum, EightSideBySideAreEachTheirOwnSum) {
   std::size_t starts[8];
   for (std::size_t k = 0; k < 8; ++k) starts[k] = k * (kBlockSize + 64) + k * 7 % 13;
