@@ -26,6 +26,10 @@ class appinst;
 appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* loc, const uchar* params,
                    int32_t length);
 
+// The start-ups that could not look for their task because the library's
+// class directory could not be read (each was shown with the store's error).
+int32_t failedstartups();
+
 // Calls the update method of the component store library on lib with flag;
 // with runlater it is queued and the answer is false, else its result. A
 // missing class or method answers false. The component store library is

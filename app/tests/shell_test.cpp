@@ -769,6 +769,39 @@ TEST_F(Shell, AStartupMethodThatFailsIsReported) {
   EXPECT_NE(said.find(std::string(text.view())), std::string::npos) << said;
 }
 
+// A library whose class directory cannot be read (here a byte set in the
+// unused end of the name index's block that holds the start-up task's
+// name) shows the store's error instead of starting nothing in silence,
+// and the start-up counts as failed.
+TEST_F(Shell, AStartupTaskThatCannotBeLookedForIsReported) {
+  const std::string file = newlib("damaged.lbs", kCountRun);
+  std::vector<uchar> bytes = this->file("damaged.lbs");
+  static const char kKey[] = "STARTUP_TASK";
+  size_t block = 0;
+  bool marked = false;
+  for (size_t at = 0; at + 512 <= bytes.size() && !marked; at += 512) {
+    const uchar* b = bytes.data() + at;
+    if (b[510] != 0x82 || b[511] != 0x82) continue;
+    if (std::search(b, b + 510, kKey, kKey + sizeof kKey - 1) == b + 510) continue;
+    block = at;
+    marked = true;
+  }
+  ASSERT_TRUE(marked);
+  ASSERT_EQ(bytes[block + 400], 0);
+  bytes[block + 400] = 0x11;
+  writefile("damaged.lbs", bytes);
+  tqappfile* lib = open(file);
+  ASSERT_NE(lib, nullptr);
+  const int32_t before = failedstartups();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(dostartup(lib, 1, 1, nullptr, nullptr, 0), nullptr);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  str255 text;
+  rstr(kErrLibDamaged, text);
+  EXPECT_NE(said.find(std::string(text.view())), std::string::npos) << said;
+  EXPECT_EQ(failedstartups(), before + 1);
+}
+
 TEST_F(Shell, StartupWithoutUserQueuesOneSelectUserCommand) {
   const std::string file = newlib("nouser.lbs");
   {
