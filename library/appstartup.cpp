@@ -4,6 +4,7 @@
 #include "library/appstartup.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,13 @@
 namespace {
 constexpr short kItemStartupTask = 36;
 
-// Start-ups whose task could not be looked for, for the program's exit status.
+// Start-ups whose task could not be looked for or read, for the program's
+// exit status.
 std::atomic<int32_t> sFailedStartups{0};
 
-// The library's start-up task could not be looked for: the store's error is
-// shown, after the library's name, instead of a start that does nothing.
+// The library's start-up task could not be looked for or read: the store's
+// error is shown, after the library's name, instead of a start that does
+// nothing.
 void showstoreerror(tqappfile* lib, short err) {
   sFailedStartups.fetch_add(1, std::memory_order_relaxed);
   str255 code;
@@ -75,7 +78,18 @@ appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* lo
     classdir classes(store);
     const bool found = !name.empty() && classes.find(name, cls, type, 1, 1);
     if (!found && classes.finderror()) showstoreerror(lib, classes.finderror());
+    // A task class whose row cannot be read would open as a task without
+    // methods: the store's error is shown instead.
+    short loaderr = 0;
     if (found && type == kFmtTask) {
+      std::shared_ptr<crbtype> row;
+      loaderr = store->load(cls, row, 1);
+      if (loaderr)
+        showstoreerror(lib, loaderr);
+      else
+        store->unload(cls);
+    }
+    if (found && type == kFmtTask && !loaderr) {
       if (lib->getcuruser() < 0) {
         // Nobody is logged on: the user is asked first, at once (the
         // select-user dialog comes with the window layer; until then the
