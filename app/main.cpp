@@ -14,6 +14,7 @@
 #include "core/util/resources.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
+#include "library/appstartup.h"
 #include "platform/errors.h"
 #include "platform/evloop.h"
 #include "platform/ostext.h"
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
     // and the others ran; the status still says that not all of them did.
     // So too for an error that stopped a method: it was shown and the
     // program went on, but a run that met one did not do all it was told.
-    return failedqueuedapps() > 0 || reportederrors() > 0 ? 1 : 0;
+    return failedqueuedapps() > 0 || reportederrors() > 0 || failedstartups() > 0 ? 1 : 0;
   } catch (const zmfatal& e) {
     // Every command stack is cleared before the reason is shown; the
     // program then ends with a non-zero status.

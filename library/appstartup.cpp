@@ -3,6 +3,9 @@
 
 #include "library/appstartup.h"
 
+#include <atomic>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/iface/appfile.h"
@@ -11,6 +14,7 @@
 #include "core/data/parmitems.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/gnum.h"
 #include "engine/stacks.h"
@@ -21,6 +25,25 @@
 
 namespace {
 constexpr short kItemStartupTask = 36;
+
+// Start-ups whose task could not be looked for or read, for the program's
+// exit status.
+std::atomic<int32_t> sFailedStartups{0};
+
+// The library's start-up task could not be looked for or read: the store's
+// error is shown, after the library's name, instead of a start that does
+// nothing.
+void showstoreerror(tqappfile* lib, short err) {
+  sFailedStartups.fetch_add(1, std::memory_order_relaxed);
+  str255 code;
+  rstr(err, code);
+  str255 text(lib->getinternalname());
+  const std::string number = " (" + std::to_string(err) + ")";
+  text.concat(": ", kCsetNative);
+  text.concat(code);
+  text.concat(number.c_str(), kCsetNative);
+  okText(0, text);
+}
 
 tqcSstack* currentstack() {
   tqcSstack* s = tqcSstack::getExecutingStack();
@@ -52,7 +75,21 @@ appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* lo
     }
     int32_t cls = 0;
     fmtty type = 0;
-    if (!name.empty() && classdir(store).find(name, cls, type, 1, 1) && type == kFmtTask) {
+    classdir classes(store);
+    const bool found = !name.empty() && classes.find(name, cls, type, 1, 1);
+    if (!found && classes.finderror()) showstoreerror(lib, classes.finderror());
+    // A task class whose row cannot be read would open as a task without
+    // methods: the store's error is shown instead.
+    short loaderr = 0;
+    if (found && type == kFmtTask) {
+      std::shared_ptr<crbtype> row;
+      loaderr = store->load(cls, row, 1);
+      if (loaderr)
+        showstoreerror(lib, loaderr);
+      else
+        store->unload(cls);
+    }
+    if (found && type == kFmtTask && !loaderr) {
       if (lib->getcuruser() < 0) {
         // Nobody is logged on: the user is asked first, at once (the
         // select-user dialog comes with the window layer; until then the
@@ -92,5 +129,7 @@ appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* lo
   if (tqappfile::isvalid(lib) && !selectran && lib->getcuruser() < 0) queueselectuser(lib);
   return task;
 }
+
+int32_t failedstartups() { return sFailedStartups.load(std::memory_order_relaxed); }
 
 bool callQvlUpdateMethod(tqappfile*, int32_t, int32_t, uchar) { return false; }

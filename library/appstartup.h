@@ -21,10 +21,17 @@ inline constexpr int32_t kGnumSelectUser = 30;
 // (its bytes, core/data/parmitems.h; null or length 0: none): the first
 // item is the line's own and is left out, a list left empty is none.
 // Without a logged-on user, one select-user command is queued on the
-// current stack. Answers the task instance made (null: none).
+// current stack. A class directory or task class that cannot be read is
+// shown with the store's error (failedstartups counts it) and opens no
+// task. Answers the task instance made (null: none).
 class appinst;
 appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* loc, const uchar* params,
                    int32_t length);
+
+// The start-ups that could not look for or read their task because the
+// library's records could not be read (each was shown with the store's
+// error).
+int32_t failedstartups();
 
 // Calls the update method of the component store library on lib with flag;
 // with runlater it is queued and the answer is false, else its result. A

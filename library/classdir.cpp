@@ -294,8 +294,9 @@ bool classdir::find(const strxxx& name, int32_t& number, fmtty& type, uchar inte
       return true;
     }
   }
+  mFindError = 0;
   step s(mLib);
-  if (s.error()) return false;
+  if ((mFindError = s.error())) return false;
   crbtype* row = mLib->row();
   crbind* ib = nameindex(row);
   if (!ib) return false;
@@ -342,7 +343,8 @@ bool classdir::find(const strxxx& name, int32_t& number, fmtty& type, uchar inte
   // A neighbour left with only its index columns read must not pass for
   // the current record (crbFindid takes a current record as it is).
   if (!result) row->recset(0);
-  s.end(0, r >= 100 ? r : 0);
+  const short err = s.end(0, r >= 100 ? r : 0);
+  if (!result) mFindError = err;
   return result;
 }
 

@@ -93,6 +93,9 @@ class classdir {
   // The first class whose name matches decides: when it is not visible the
   // answer is false. number and type: the last class looked at.
   bool find(const strxxx& name, int32_t& number, fmtty& type, uchar internalok, uchar internalprotok);
+  // The library error of the last find that could not read the directory
+  // (a damaged index or record); 0 after a find that read it, found or not.
+  short finderror() const { return mFindError; }
   // The next visible class after number (0: the first) in name order, with
   // its name (when asked) and type. At the end number becomes 0. A number
   // that names no class (deleted meanwhile) lists from the first again.
@@ -189,4 +192,5 @@ class classdir {
   bool resolve(const strxxx& text, fmtref& out);
 
   tqappfileStd* mLib;
+  short mFindError = 0;
 };

@@ -769,6 +769,87 @@ TEST_F(Shell, AStartupMethodThatFailsIsReported) {
   EXPECT_NE(said.find(std::string(text.view())), std::string::npos) << said;
 }
 
+// The index blocks of a library file (512 bytes, marked 0x82 at their end)
+// that pass test, by their offsets.
+std::vector<size_t> indexblocks(const std::vector<uchar>& bytes, const std::function<bool(const uchar*)>& test) {
+  std::vector<size_t> out;
+  for (size_t at = 0; at + 512 <= bytes.size(); at += 512) {
+    const uchar* b = bytes.data() + at;
+    if (b[510] == 0x82 && b[511] == 0x82 && test(b)) out.push_back(at);
+  }
+  return out;
+}
+
+// A library whose start-up task cannot be looked for (a byte set in the
+// unused end of the name index's block that holds the task's name), or
+// whose task class is found but cannot then be read (its number changed in
+// the number index, so that the record is not found by it), shows the
+// store's error instead of starting nothing in silence, and the start-up
+// counts as failed.
+TEST_F(Shell, AStartupTaskThatCannotBeReadIsReported) {
+  static const char kKey[] = "STARTUP_TASK";
+  const auto holdsname = [](const uchar* b) { return std::search(b, b + 510, kKey, kKey + sizeof kKey - 1) != b + 510; };
+  const struct {
+    const char* what;
+    std::function<bool(std::vector<uchar>&, int32_t)> damage;
+  } cases[] = {
+      {"a byte past the entries of the name index",
+       [&](std::vector<uchar>& bytes, int32_t) {
+         const std::vector<size_t> blocks = indexblocks(bytes, holdsname);
+         if (blocks.size() != 1 || bytes[blocks[0] + 400] != 0) return false;
+         bytes[blocks[0] + 400] = 0x11;
+         return true;
+       }},
+      {"the task's number in the number index",
+       [&](std::vector<uchar>& bytes, int32_t cls) {
+         // Entries of four key bytes (the class number) and a pointer.
+         const uchar key[4] = {static_cast<uchar>(cls >> 24), static_cast<uchar>(cls >> 16),
+                               static_cast<uchar>(cls >> 8), static_cast<uchar>(cls)};
+         int changed = 0;
+         for (size_t at : indexblocks(bytes, [](const uchar*) { return true; })) {
+           uchar* b = bytes.data() + at;
+           const int n = b[4] << 8 | b[5];
+           for (int k = 0; k < n && 6 + (k + 1) * 8 <= 510; ++k) {
+             uchar* e = b + 6 + k * 8;
+             if (std::memcmp(e, key, 4) == 0 && (k + 1 == n || (e[8 + 3] > e[3] + 0x40 && e[8 + 2] == e[2]))) {
+               e[3] = static_cast<uchar>(e[3] + 0x20);
+               ++changed;
+             }
+           }
+         }
+         return changed == 1;
+       }},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "damaged" + std::to_string(++round) + ".lbs";
+    const std::string file = newlib(name, kCountRun);
+    int32_t cls = 0;
+    {
+      tqappfileStd lib;
+      ASSERT_EQ(openlib(lib, name), 0);
+      fmtty type = 0;
+      ASSERT_TRUE(classdir(&lib).find(str255("Startup_Task", kCsetNative), cls, type, 1, 1));
+      ASSERT_EQ(lib.close(), 0);
+    }
+    std::vector<uchar> bytes = this->file(name);
+    ASSERT_TRUE(c.damage(bytes, cls));
+    writefile(name, bytes);
+    tqappfile* lib = open(file);
+    ASSERT_NE(lib, nullptr);
+    const int32_t before = failedstartups();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(dostartup(lib, 1, 1, nullptr, nullptr, 0), nullptr);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    str255 text;
+    rstr(kErrLibDamaged, text);
+    EXPECT_NE(said.find(std::string(text.view())), std::string::npos) << said;
+    EXPECT_EQ(failedstartups(), before + 1);
+    app->closeapp(lib, 0);
+  }
+}
+
 TEST_F(Shell, StartupWithoutUserQueuesOneSelectUserCommand) {
   const std::string file = newlib("nouser.lbs");
   {

@@ -66,30 +66,6 @@ bool hascell(lsttype* list, short column, int32_t row) {
   return row >= 1 && row <= count && column >= 1 && column <= list->colcnt();
 }
 
-// The cell's value followed by the request: the referenced item, then its
-// attribute items for a, b and c (those not 0), asked for its value.
-bool forwarditem(tqitemref* target, short a, short b, short c, valpasstype& vp, fldval& result) {
-  const locptype& loc = listnotation::requestloc(vp);
-  tqitemref* leaf = target->dup(nullptr);
-  if (leaf == nullptr) return false;
-  for (short n : {a, b, c}) {
-    if (n == 0) continue;
-    tqitemref* child = leaf->makeattitem(loc, n, 0);
-    if (child == nullptr) {
-      delete leaf;
-      return false;
-    }
-    leaf = child;
-  }
-  locptype at;
-  uchar* parms = nullptr;
-  int32_t parmlen = 0;
-  vp.getparameters(at, parms, parmlen);
-  const bool ok = leaf->value(loc, vp.exptype, vp.expsubtype, parms, parmlen, result, vp.option);
-  delete leaf;
-  return ok;
-}
-
 }  // namespace
 
 bool tqiListelem::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
@@ -225,7 +201,7 @@ bool tqiListelem::value1(short a, short b, short c, valpasstype& vp, fldval& res
         }
         case kItemref: {
           tqitemref* target = cell->getliveitem();
-          if (target && forwarditem(target, a, b, c, vp, result)) return true;
+          if (target && listnotation::forwardrequest(target, a, b, c, vp, result)) return true;
           break;
         }
         case kObject:

@@ -497,3 +497,25 @@ void listnotation::locklist(tqitemref* item, uchar forUpdate) {
 const locptype& listnotation::requestloc(valpasstype& vp) {
   return vp.location ? *vp.location : threadDMvars::current().currloc;
 }
+
+bool listnotation::forwardrequest(tqitemref* target, short a, short b, short c, valpasstype& vp, fldval& result) {
+  const locptype& loc = requestloc(vp);
+  tqitemref* leaf = target->dup(nullptr);
+  if (leaf == nullptr) return false;
+  for (short n : {a, b, c}) {
+    if (n == 0) continue;
+    tqitemref* child = leaf->makeattitem(loc, n, 0);
+    if (child == nullptr) {
+      delete leaf;
+      return false;
+    }
+    leaf = child;
+  }
+  locptype at;
+  uchar* parms = nullptr;
+  int32_t parmlen = 0;
+  vp.getparameters(at, parms, parmlen);
+  const bool ok = leaf->value(loc, vp.exptype, vp.expsubtype, parms, parmlen, result, vp.option);
+  delete leaf;
+  return ok;
+}

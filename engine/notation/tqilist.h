@@ -169,5 +169,11 @@ tqitemref* cellbyname(lsttype* list, const strxxx& name, tqitemref* parent);
 
 // The location a request runs at: the call's, else the running thread's.
 const locptype& requestloc(valpasstype& vp);
+// A request passed on to the item an item reference holds: a copy of
+// target, then its attribute items for a, b and c (those not 0), asked for
+// their value with the call's location, parameters and wanted type, so
+// that the attributes that name the item asked (its full name, its
+// container) see the item referred to. False when an item cannot be made.
+bool forwardrequest(tqitemref* target, short a, short b, short c, valpasstype& vp, fldval& result);
 
 }  // namespace listnotation

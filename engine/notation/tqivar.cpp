@@ -330,10 +330,7 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
     // a class) passes the rest on to that item.
     if (ref.irefset()) {
       tqitemref* held = ref.getitemref();
-      tqitemref* target = held != nullptr ? held->dup(nullptr) : nullptr;
-      const bool handled = target != nullptr && target->value(a, b, c, vp, result);
-      delete target;
-      if (handled) return true;
+      if (held != nullptr && listnotation::forwardrequest(held, a, b, c, vp, result)) return true;
     }
   }
   return tqitemref::value1(a, b, c, vp, result);

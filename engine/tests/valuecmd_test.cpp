@@ -88,6 +88,9 @@ TEST_F(ValueCmds, AReferenceToAListLineReachesItsCells) {
           {"set it.s to 'TWO'\nset s to lst.2.s", "TWO"},
           {"set it.$selected to kTrue\nset s to lst.2.$selected", "1"},
           {"set s to lst.1.s", "one"},
+          // Attributes that name the item asked name the line referred to.
+          {"set s to it.$fullname", "$root.lst.2"},
+          {"set s to it.$name", "2"},
       });
 }
 
