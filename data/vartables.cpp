@@ -853,8 +853,16 @@ crbtype* vtPlacelocals(tqtrans* trans, const locptype& loc, const tqclf* group, 
 crbtype* vtPlacefind(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, vtplace& place,
                      vtplacecheck& check) {
   if (xn <= 0 || (fn != kClassVarFile && fn != kLocalVarFile)) return nullptr;
-  if (!check.known || check.trans != trans || check.app != loc.app || check.seqn != loc.seqn)
+  if (!check.known || check.trans != trans || check.app != loc.app) {
     begincheck(trans, loc, check);
+  } else if (check.seqn != loc.seqn) {
+    // Another run of the same library with nothing run since (a result
+    // stored into its caller's variable): what was asked of the
+    // transaction, the library and the rows holds; the run is asked anew.
+    check.seqn = loc.seqn;
+    check.runok = -1;
+    check.group = nullptr;
+  }
   if (!check.plain) return nullptr;
   // A library that closed without dropping its tables is not alive, nor is
   // a run that ended: the lookup would not answer their rows.

@@ -619,6 +619,45 @@ TEST_F(VarTables, OneCheckServesSeveralPlaces) {
   fldfnxn stale;
   stale.set(ended, 127, 1);
   EXPECT_EQ(vtPlacerow(&plain, stale, pl, check), nullptr);
+  // Places of two live runs of the library used in turn through one check
+  // (a callee's operands, then its caller's variable): each answers its own
+  // run's row; once the callee ended, its place answers none though the
+  // check came straight from its caller.
+  auto* callee = new tqcSeqn;
+  locptype at = loc;
+  at.seqn = callee;
+  define(at, 127, 1, "lv", kInteger);
+  put(at, 127, 1, integer(3));
+  fldfnxn own, owncv;
+  own.set(at, 127, 1);
+  owncv.set(at, 121, 1);
+  vtplace po, poc;
+  ASSERT_NE(vtGetcrb(at, 127), vtGetcrb(loc, 127));
+  // Code ran since the check was asked (the run was made where the ended
+  // one lay): its holder forgets it.
+  check.known = false;
+  for (int turn = 0; turn < 2; ++turn) {
+    EXPECT_EQ(vtPlacerow(&plain, own, po, check), vtGetcrb(at, 127)) << turn;
+    EXPECT_EQ(vtPlacerow(&plain, lv, pl, check), vtGetcrb(loc, 127)) << turn;
+    EXPECT_EQ(vtPlacerow(&plain, owncv, poc, check), vtGetcrb(at, 121)) << turn;
+    EXPECT_EQ(vtPlacerow(&plain, own, po, check), vtGetcrb(at, 127)) << turn;
+    EXPECT_EQ(vtPlacerow(&plain, cv, pc, check), vtGetcrb(loc, 121)) << turn;
+  }
+  EXPECT_TRUE(check.known);
+  // The value each place reaches is its own run's.
+  auto valueat = [&](const fldfnxn& ref, vtplace& place) {
+    crbtype* row = vtPlacerow(&plain, ref, place, check);
+    const fldval* where = row ? row->plainval(ref.xn) : nullptr;
+    fldval v;
+    if (where) v = *where;
+    return where ? v.getlong() : -1;
+  };
+  EXPECT_EQ(valueat(own, po), 3);
+  EXPECT_EQ(valueat(lv, pl), 2);
+  delete callee;
+  ASSERT_TRUE(check.known);
+  EXPECT_EQ(vtPlacerow(&plain, own, po, check), nullptr);
+  EXPECT_EQ(vtPlacerow(&plain, lv, pl, check), vtGetcrb(loc, 127));
   // Tables that end while the check is forgotten: no old row.
   ASSERT_NE(vtPlacerow(&plain, lv, pl, check), nullptr);
   vtCloseapp(&lib);
