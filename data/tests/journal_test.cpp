@@ -1095,18 +1095,21 @@ TEST(JournalSum, EightSideBySideAreEachTheirOwnSum) {
 TEST(JournalSum, EightSideBySideFarApartOrBeforeTheFirst) {
   constexpr std::size_t kMap = 1 << 16;
   constexpr std::uintptr_t kFar = std::uintptr_t{16} << 30;
-  void* a = ::mmap(nullptr, kMap, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  // Each mapping ends in a page that may not be read.
+  constexpr std::size_t kGuard = 1 << 12;
+  void* a = ::mmap(nullptr, kMap + kGuard, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(a, MAP_FAILED);
   void* b = MAP_FAILED;
   const auto base = reinterpret_cast<std::uintptr_t>(a);
   for (const std::uintptr_t at : {base + kFar, base - kFar})
     if (b == MAP_FAILED)
-      b = ::mmap(reinterpret_cast<void*>(at), kMap, PROT_READ | PROT_WRITE,
+      b = ::mmap(reinterpret_cast<void*>(at), kMap + kGuard, PROT_READ | PROT_WRITE,
                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
   if (b == MAP_FAILED) {
-    ::munmap(a, kMap);
+    ::munmap(a, kMap + kGuard);
     GTEST_SKIP() << "no mapping far from the first";
   }
+  for (void* m : {a, b}) ASSERT_EQ(::mprotect(static_cast<uchar*>(m) + kMap, kGuard, PROT_NONE), 0);
   const auto d = static_cast<int64_t>(reinterpret_cast<std::uintptr_t>(b) - reinterpret_cast<std::uintptr_t>(a));
   EXPECT_TRUE(d > INT32_MAX || d < INT32_MIN) << d;
   std::mt19937 rng(88);
@@ -1114,8 +1117,8 @@ TEST(JournalSum, EightSideBySideFarApartOrBeforeTheFirst) {
     for (std::size_t i = 0; i < kMap; ++i) m[i] = static_cast<uchar>(rng());
   const uchar* one = static_cast<const uchar*>(a);
   const uchar* two = static_cast<const uchar*>(b);
-  // Each case: where the eight runs start, the last ending at the end of
-  // its mapping so that a read past a run's end would fault.
+  // Each case: where the eight runs start, some ending where their mapping
+  // does, so that a read past a run's end faults.
   const std::size_t n = kBlockSize + 13;
   const uchar* const end1 = one + kMap - n;
   const uchar* const end2 = two + kMap - n;
@@ -1140,8 +1143,8 @@ TEST(JournalSum, EightSideBySideFarApartOrBeforeTheFirst) {
       for (std::size_t k = 0; k < 8; ++k) EXPECT_EQ(h[k], want[k]) << "lane " << k << ", length " << len;
     }
   }
-  ::munmap(a, kMap);
-  ::munmap(b, kMap);
+  ::munmap(a, kMap + kGuard);
+  ::munmap(b, kMap + kGuard);
 }
 
 struct seamcase {
