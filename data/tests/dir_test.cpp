@@ -1340,8 +1340,9 @@ TEST_F(DirTest, SlotsRecordsAndIndexesSurviveCloseAndReopen) {
 }
 
 // A slot of 120 records emptied or deleted with write n failing (once, or
-// for good as in a crash), for every n a clean change makes: the failure is
-// reported, and after a reopen the slot holds all its records, each found
+// for good as in a crash), or with read n failing, for every n a clean
+// change makes: a failed write is reported, and in the session (but after a
+// crash) and after a reopen the slot holds all its records, each found
 // through both of its indexes and counted in its slot record, or none (a
 // deleted slot is gone from both directories); never records that its
 // indexes or its counts no longer know. The other slot stays as it was.
@@ -1411,13 +1412,46 @@ TEST_F(DirTest, ASlotEmptiedOrDeletedWhenAWriteFailsIsWholeOrEmpty) {
     const int32_t writes = cleanwrites(original, ch.run);
     EXPECT_EQ(holds(), ch.after);
     close();
-    everyfault(original, writes, ch.run, [&](uchar) {
-      close();
-      ASSERT_EQ(open(), 0);
-      const int now = holds();
-      EXPECT_TRUE(now == kRecords || now == ch.after) << now;
-    });
+    // What the change left, in the session too unless it ended in a crash
+    // (then only the next open counts): whole, or as after the change.
+    const auto whole = [&](bool insession) {
+      for (const bool reopened : {false, true}) {
+        if (!reopened && !insession) continue;
+        SCOPED_TRACE(reopened ? "reopened" : "in the session");
+        if (reopened) {
+          close();
+          ASSERT_EQ(open(), 0);
+        }
+        const int now = holds();
+        EXPECT_TRUE(now == kRecords || now == ch.after) << now;
+      }
+    };
+    everyfault(original, writes, ch.run, [&](uchar sticky) { whole(!sticky); });
     if (HasFailure()) return;
+    // Read n failing once, for every n a clean change makes: the session
+    // goes on with what the disk holds.
+    writefile(path, original);
+    ASSERT_EQ(open(), 0);
+    qfile::setfault(qfilefault{});
+    ASSERT_EQ(ch.run(), 0);
+    const int32_t reads = qfile::readcount();
+    qfile::clearfault();
+    close();
+    ASSERT_GT(reads, 0);
+    for (int32_t n = 1; n <= reads; ++n) {
+      SCOPED_TRACE(testing::Message() << "read " << n << " of " << reads);
+      writefile(path, original);
+      ASSERT_EQ(open(), 0);
+      qfilefault fault;
+      fault.readfailat = n;
+      qfile::setfault(fault);
+      (void)ch.run();
+      qfile::clearfault();
+      tr->clearerr();
+      whole(true);
+      close();
+      if (HasFailure()) return;
+    }
   }
 }
 

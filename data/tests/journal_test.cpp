@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -1085,6 +1087,64 @@ TEST(JournalSum, EightSideBySideAreEachTheirOwnSum) {
   std::size_t starts[8];
   for (std::size_t k = 0; k < 8; ++k) starts[k] = k * (kBlockSize + 64) + k * 7 % 13;
   expectlanes<8>(8, starts, tqjournal::fnv8);
+}
+
+// Eight whose runs lie before the first one as well as after it, and in two
+// mappings further apart than a 32-bit distance (runs of two buffers, as a
+// caller other than the journal may hand over), are each their own sum too.
+TEST(JournalSum, EightSideBySideFarApartOrBeforeTheFirst) {
+  constexpr std::size_t kMap = 1 << 16;
+  constexpr std::uintptr_t kFar = std::uintptr_t{16} << 30;
+  // Each mapping ends in a page that may not be read.
+  constexpr std::size_t kGuard = 1 << 12;
+  void* a = ::mmap(nullptr, kMap + kGuard, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(a, MAP_FAILED);
+  void* b = MAP_FAILED;
+  const auto base = reinterpret_cast<std::uintptr_t>(a);
+  for (const std::uintptr_t at : {base + kFar, base - kFar})
+    if (b == MAP_FAILED)
+      b = ::mmap(reinterpret_cast<void*>(at), kMap + kGuard, PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+  if (b == MAP_FAILED) {
+    ::munmap(a, kMap + kGuard);
+    GTEST_SKIP() << "no mapping far from the first";
+  }
+  for (void* m : {a, b}) ASSERT_EQ(::mprotect(static_cast<uchar*>(m) + kMap, kGuard, PROT_NONE), 0);
+  const auto d = static_cast<int64_t>(reinterpret_cast<std::uintptr_t>(b) - reinterpret_cast<std::uintptr_t>(a));
+  EXPECT_TRUE(d > INT32_MAX || d < INT32_MIN) << d;
+  std::mt19937 rng(88);
+  for (uchar* m : {static_cast<uchar*>(a), static_cast<uchar*>(b)})
+    for (std::size_t i = 0; i < kMap; ++i) m[i] = static_cast<uchar>(rng());
+  const uchar* one = static_cast<const uchar*>(a);
+  const uchar* two = static_cast<const uchar*>(b);
+  // Each case: where the eight runs start, some ending where their mapping
+  // does, so that a read past a run's end faults.
+  const std::size_t n = kBlockSize + 13;
+  const uchar* const end1 = one + kMap - n;
+  const uchar* const end2 = two + kMap - n;
+  const struct { const char* what; const uchar* p[8]; } cases[] = {
+      {"one buffer, runs before the first",
+       {end1, one, one + 7, one + 1000, one + 3001, one + 5002, one + 9003, one + 12004}},
+      {"two buffers", {one + 5, two + 1, one + 999, two + 2001, end1, two + 4111, one + 8000, end2}},
+      {"two buffers, the first in the far one",
+       {end2, one + 3, two + 17, one + 4100, two + 6001, one + 9999, two, end1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::size_t len : {std::size_t{0}, std::size_t{3}, std::size_t{4}, std::size_t{7}, n}) {
+      uint32_t h[8], want[8];
+      for (std::size_t k = 0; k < 8; ++k) {
+        h[k] = static_cast<uint32_t>(rng());
+        want[k] = tqjournal::fnv(h[k], c.p[k] + (n - len), len);
+      }
+      const uchar* p[8];
+      for (std::size_t k = 0; k < 8; ++k) p[k] = c.p[k] + (n - len);
+      tqjournal::fnv8(h, p, len);
+      for (std::size_t k = 0; k < 8; ++k) EXPECT_EQ(h[k], want[k]) << "lane " << k << ", length " << len;
+    }
+  }
+  ::munmap(a, kMap + kGuard);
+  ::munmap(b, kMap + kGuard);
 }
 
 struct seamcase {
