@@ -414,7 +414,9 @@ TEST(CompareDefinition, ANineByteKeyOrdersAsItsBytesWithTheSignsTurned) {
       for (const bytes& b : keys) {
         const int16_t c = keyorder::ninecompare(flat.head(a.data()), a[8], flat.head(b.data()), b[8]);
         ASSERT_EQ(sgn(c), sgn(flat.compare(a.data(), b.data()))) << kind.what;
-        if (a[0] < 2 && b[0] < 2) ASSERT_EQ(sgn(c), sgn(d.compare(a.data(), b.data(), 0, 0))) << kind.what;
+        if (a[0] < 2 && b[0] < 2) {
+          ASSERT_EQ(sgn(c), sgn(d.compare(a.data(), b.data(), 0, 0))) << kind.what;
+        }
       }
   }
 }
