@@ -61,11 +61,19 @@ void SetEnv(const char* name, const char* value, int overwrite) {
   ::setenv(name, value, overwrite);
 }
 
-bool GetEnv(const char* name, strxxx& buffer) {
+// The whole current value of a variable in the platform set; false when it
+// does not exist.
+static bool currentValue(const char* name, std::string& platform) {
   const char* v = name ? std::getenv(name) : nullptr;
   if (!v) return false;
-  std::string platform;
+  platform.clear();
   ostext::utf8ToMacRoman(v, platform, 0xC0);
+  return true;
+}
+
+bool GetEnv(const char* name, strxxx& buffer) {
+  std::string platform;
+  if (!currentValue(name, platform)) return false;
   buffer.set(platform.data(), static_cast<short>(platform.size() > 255 ? 255 : platform.size()), kCsetPlatform);
   return true;
 }
@@ -114,15 +122,17 @@ void envFileReader::process() {
     std::string value = stripped(line.substr(eq + 1, 255));
     const size_t plus = value.find('+');
     if (plus != std::string::npos) {
-      str255 current;
-      GetEnv(utf8(name).c_str(), current);
-      const std::string now(current.view());
+      // The whole current value, not one cut to 255 characters: a search
+      // path is often longer, and a cut one would hide a folder it already
+      // holds, or leave the "+" standing in place of the path.
+      std::string now;
+      currentValue(utf8(name).c_str(), now);
       const std::string without = value.substr(0, plus) + value.substr(plus + 1);
       if (now.find(without) != std::string::npos) {
         traceAdd("ENV: Warning: " + name + " already contains " + without + " (ignored) ");
         continue;
       }
-      if (value.size() - 1 + now.size() <= 255) value = value.substr(0, plus) + now + value.substr(plus + 1);
+      value = value.substr(0, plus) + now + value.substr(plus + 1);
     }
     SetEnv(utf8(name).c_str(), utf8(value).c_str(), 1);
     traceAdd("ENV: Setting " + name + " to " + value);

@@ -122,16 +122,36 @@ TEST_F(Lookups, FunctionReadsFieldsByKey) {
                            "set a to 0\nif flag true\nset a to 1\nend if\n"
                            "set s to concat(lookup('Items',2),'|',lookup('ITEMS',3,3),'|',lookup(1),'|',"
                            "lookup('items',2,401),'|',lookup('items',2,0),'|',lookup('items',9),'|',"
-                           "lookup('items',1,4),'|',lookup('items',1,50),'|',lookup('other',1))";
+                           "lookup('items',1,4),'|',lookup('items',1,50))";
   // The stored lines and their fast form.
   for (bool fast : {false, true}) {
     resetvars();
     EXPECT_EQ(runtext(text, fast), 0) << std::string(lasttext.view());
     EXPECT_EQ(num("a"), 1) << fast;
-    EXPECT_EQ(this->text("s"), "two|3.50|one|two|two||x||") << fast;
+    EXPECT_EQ(this->text("s"), "two|3.50|one|two|two||x|") << fast;
     // The lookup closed with the method that opened it.
     EXPECT_TRUE(gLookups().lookups().empty()) << fast;
   }
+}
+
+// A lookup of a name no lookup has is an error of the method, not an empty
+// value that looks like a key no record holds: with one lookup open under
+// another name, after the lookup closed, and with none open at all.
+TEST_F(Lookups, FunctionOnANameNotOpenFails) {
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"another name", open("items," + path("a.df") + ",items") + "\nset s to lookup('other',1)"},
+      {"closed", open("one," + path("a.df") + ",items") + "\n" + cmdname(168) + " {one}\nset s to lookup('one',1)"},
+      {"none open", "set s to lookup(1)"},
+  };
+  for (const auto& c : cases)
+    for (bool fast : {false, true}) {
+      resetvars();
+      EXPECT_EQ(runtext(c.text, fast), kErrLookupNotOpen) << c.name << " " << fast;
+      EXPECT_TRUE(gLookups().lookups().empty()) << c.name;
+    }
 }
 
 TEST_F(Lookups, ReopeningANameReplacesTheLookup) {
@@ -192,11 +212,10 @@ TEST_F(Lookups, ALongPathIsReadWhole) {
 
 TEST_F(Lookups, CloseCommandSetsTheFlag) {
   const std::string text = open("one," + path("a.df") + ",items") + "\n" + cmdname(168) + " {One}\nset a to 0\nif flag true\nset a to 1\nend if\n" +
-                           cmdname(168) + " {one}\nset b to 1\nif flag false\nset b to 0\nend if\nset s to lookup('one',1)";
+                           cmdname(168) + " {one}\nset b to 1\nif flag false\nset b to 0\nend if";
   EXPECT_EQ(runtext(text), 0) << std::string(lasttext.view());
   EXPECT_EQ(num("a"), 1);
   EXPECT_EQ(num("b"), 0);
-  EXPECT_EQ(this->text("s"), "");
 }
 
 TEST_F(Lookups, OnlyTheMainStackOpensOrCloses) {

@@ -225,6 +225,29 @@ TEST_F(ShellFiles, EnvironmentSettings) {
   ::unsetenv("ZEMRA_T_NEW");
 }
 
+// A search path is often longer than 255 characters: a "+" line must still
+// add its folder to the whole value, and see a folder that lies beyond the
+// 255th character, instead of setting the variable to the "+" line itself
+// (which loses the path) or adding the folder a second time.
+TEST_F(ShellFiles, EnvironmentPlusOnLongValue) {
+  const std::string longpath = "/usr/bin:" + std::string(300, 'a');
+  const struct {
+    const char* name;
+    std::string before, line, after;
+  } cases[] = {
+      {"appended to a long value", longpath, "+:/opt/bin", longpath + ":/opt/bin"},
+      {"put in front of a long value", longpath, "/opt/bin:+", "/opt/bin:" + longpath},
+      {"already there past character 255", longpath + ":/opt/bin", "+:/opt/bin", longpath + ":/opt/bin"},
+  };
+  for (const auto& c : cases) {
+    ::setenv("ZEMRA_T_LONG", c.before.c_str(), 1);
+    put("zemraenv.txt", "ZEMRA_T_LONG = " + c.line + "\n");
+    applyEnvironmentFile();
+    EXPECT_EQ(std::string(std::getenv("ZEMRA_T_LONG")), c.after) << c.name;
+  }
+  ::unsetenv("ZEMRA_T_LONG");
+}
+
 // A file that someone else may change would let them set the library paths
 // of the program: it is not applied, and says so.
 TEST_F(ShellFiles, EnvironmentFileOthersMayChangeIsNotApplied) {

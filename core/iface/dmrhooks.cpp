@@ -221,8 +221,8 @@ bool dmrEvalsys(const locptype& loc, int32_t n, fldval& result) {
   return true;
 }
 
-bool dmrLookup(strxxx& name, fldval& key, short field, fldval& result) {
-  return lookups().get().performlookup(name, key, field, result) == 0;
+int16_t dmrLookup(strxxx& name, fldval& key, short field, fldval& result) {
+  return lookups().get().performlookup(name, key, field, result);
 }
 
 void dmrAutopublish(fldfnxn& ref) { service().autopublish(ref); }

@@ -192,8 +192,9 @@ void dmrGetnam(fldfnxn& ref, strxxx& name);
 // --- the rest of the runtime ---
 
 bool dmrEvalsys(const locptype& loc, int32_t n, fldval& result);
-// The lookup() function: see dmrlookupservice; true when the lookup exists.
-bool dmrLookup(strxxx& name, fldval& key, short field, fldval& result);
+// The lookup() function: see dmrlookupservice; 0, or the error of a lookup
+// that does not exist.
+int16_t dmrLookup(strxxx& name, fldval& key, short field, fldval& result);
 void dmrAutopublish(fldfnxn& ref);
 // Pictures are kept in the form they were stored in: the picture passes
 // unchanged. True.

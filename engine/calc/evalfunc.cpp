@@ -577,7 +577,8 @@ int16_t calcrec::closefunc(int16_t number, int16_t first, int32_t&) {
       // lookup(key), lookup(name, key) or lookup(name, key, field): the
       // field (2 unless a third argument from 1 to 400 names another) of
       // the record with the key in a lookup the runtime opened (with one
-      // argument the oldest); empty when there is none.
+      // argument the oldest); empty when no record has the key, and the
+      // lookup's error when no lookup has the name.
       str255 name;
       fldval key(present(2) ? param(2) : p1);
       if (present(2)) {
@@ -587,9 +588,9 @@ int16_t calcrec::closefunc(int16_t number, int16_t first, int32_t&) {
       const int32_t asked = present(3) ? intof(param(3)) : 0;
       const short field = asked >= 1 && asked <= 400 ? static_cast<short>(asked) : 2;
       fldval result;
-      dmrLookup(name, key, field, result);
+      const int16_t err = dmrLookup(name, key, field, result);
       p1 = result;
-      return 0;
+      return err;
     }
     case 44: {
       const int32_t i = present(2) ? intof(param(2)) : 1;
