@@ -805,9 +805,13 @@ int16_t tqcSstack::runcallee(tqcSeqn* caller, tqcSeqn* callee) {
     heldcode = r;
     return kSeqnLost;
   }
-  int32_t errcode = 0;
-  str255 errtext;
-  errorstuff(callee, r, errcode, errtext);
+  // A callee that simply ended, with no handler of its own, is what the
+  // loop's error pass would make of it: off the stack and gone, no error.
+  {
+    threadCritical crit;
+    unlink(callee);
+    delete callee;
+  }
   // The loop would take up the caller again with nothing pending; where it
   // would do anything else first (the caller halted, the debugger stopped,
   // the transaction failed) the caller gives way to it. A cancelled caller

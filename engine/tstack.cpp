@@ -27,6 +27,8 @@ tqcTstack* tqcTstack::mLastSwitchStack = nullptr;
 std::atomic<bool> tqcTstack::smServing{false};
 
 constinit thread_local int tCriticalDepth = 0;
+constinit std::atomic<bool> gCriticalTaken{false};
+constinit std::atomic<int> gCriticalWaiters{0};
 
 namespace {
 
@@ -38,7 +40,8 @@ constexpr int32_t kResWaitAsync = 25279;
 // (whatever its nesting) while it sleeps, and take it back at the same depth.
 // A method call enters and leaves it several times, so its owner's nesting
 // is kept by the owner's thread alone and taking a free region is one atomic
-// exchange; only a thread that finds it held waits under the lock.
+// exchange (inline, in threadCritical); only a thread that finds it held
+// waits under the lock.
 class critregion {
  public:
   void enter() {
@@ -48,15 +51,11 @@ class critregion {
     }
     if (!tryacquire()) {
       std::unique_lock<std::mutex> lk(mLock);
-      mWaiters.fetch_add(1);
+      gCriticalWaiters.fetch_add(1);
       while (!tryacquire()) mFree.wait_for(lk, std::chrono::milliseconds(1000));
-      mWaiters.fetch_sub(1);
+      gCriticalWaiters.fetch_sub(1);
     }
     tCriticalDepth = 1;
-  }
-  void leave() {
-    if (tCriticalDepth == 0 || --tCriticalDepth > 0) return;
-    release();
   }
   // Leaves every level held by the calling thread; answers their number.
   int releaseall() {
@@ -71,26 +70,26 @@ class critregion {
     enter();
     tCriticalDepth = n;
   }
+  // Wakes a waiter once the region is free.
+  void wake() {
+    { std::lock_guard<std::mutex> lk(mLock); }
+    mFree.notify_one();
+  }
 
  private:
   bool tryacquire() {
     bool free = false;
-    return mHeld.compare_exchange_strong(free, true);
+    return gCriticalTaken.compare_exchange_strong(free, true);
   }
   // A waiter counts itself before it tests the region, and the region is
   // freed before the count is read (both in the one order of sequentially
   // consistent operations): either the waiter's test finds it free or the
   // release sees the waiter and wakes it under the lock.
   void release() {
-    mHeld.store(false);
-    if (mWaiters.load() > 0) {
-      { std::lock_guard<std::mutex> lk(mLock); }
-      mFree.notify_one();
-    }
+    gCriticalTaken.store(false);
+    if (gCriticalWaiters.load() > 0) wake();
   }
 
-  std::atomic<bool> mHeld{false};
-  std::atomic<int> mWaiters{0};
   std::mutex mLock;
   std::condition_variable mFree;
 };
@@ -186,7 +185,7 @@ void yieldExecutingThread() { tqThread::yieldExecutingThread(); }
 
 void threadCritical::enterfirst() { region().enter(); }
 
-void threadCritical::leavelast() { region().leave(); }
+void threadCritical::wakewaiter() { region().wake(); }
 
 switchStack::switchStack(tqcSstack* stack) {
   if (stack && stack != tqcSstack::getStackForCurrentThread()) {

@@ -71,10 +71,15 @@ void traceClear();
 // The levels of the shared critical region the calling thread holds (kept
 // by the region, engine/tstack.cpp).
 extern constinit thread_local int tCriticalDepth;
+// The region's own state (kept by engine/tstack.cpp): whether a thread holds
+// it, and how many threads wait for it.
+extern std::atomic<bool> gCriticalTaken;
+extern std::atomic<int> gCriticalWaiters;
 
 // A guard of the shared recursive critical region. A method call enters it
-// again and again while it holds it: such a nested level is only counted,
-// inline; taking and giving back the region itself is the region's.
+// again and again: a nested level is only counted, and taking a free region
+// or giving it back where nobody waits is one atomic operation, inline; the
+// waits and the wake-ups are the region's.
 class threadCritical {
  public:
   threadCritical() { set(); }                               // enters
@@ -88,8 +93,13 @@ class threadCritical {
   // Enters when not active.
   void set() {
     if (active) return;
-    if (tCriticalDepth > 0) ++tCriticalDepth;
-    else enterfirst();
+    if (tCriticalDepth > 0) {
+      ++tCriticalDepth;
+    } else {
+      bool free = false;
+      if (!gCriticalTaken.compare_exchange_strong(free, true)) enterfirst();
+      tCriticalDepth = 1;
+    }
     active = 1;
     held = 1;
   }
@@ -97,8 +107,14 @@ class threadCritical {
   void clear() {
     if (!active) return;
     if (held) {
-      if (tCriticalDepth > 1) --tCriticalDepth;
-      else leavelast();
+      if (tCriticalDepth > 1) {
+        --tCriticalDepth;
+      } else if (tCriticalDepth == 1) {
+        // Freed before the waiters are counted (see critregion::release).
+        tCriticalDepth = 0;
+        gCriticalTaken.store(false);
+        if (gCriticalWaiters.load() > 0) wakewaiter();
+      }
     }
     active = 0;
     held = 0;
@@ -108,8 +124,10 @@ class threadCritical {
   uchar held = 0;
 
  private:
+  // Waits for the region, which another thread holds.
   static void enterfirst();
-  static void leavelast();
+  // Wakes a thread that waits for the region, which was just freed.
+  static void wakewaiter();
 };
 
 // Acts on another stack's variables for the guard's lifetime: stores that

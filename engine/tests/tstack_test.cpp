@@ -140,6 +140,37 @@ TEST(CriticalRegion, NestedHoldsKeepOtherThreadsOut) {
   EXPECT_EQ(inside.load(), 3);
 }
 
+// Threads that take the region in turn, from a free region, nested, or
+// waiting for it to be given back, are never inside it together, and every
+// one of their changes is kept.
+TEST(CriticalRegion, ThreadsTakingItInTurnAreNeverInsideTogether) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 20000;
+  std::atomic<int> inside{0};
+  std::atomic<int> overlaps{0};
+  long counted = 0;  // only changed inside the region
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&, i] {
+      for (int round = 0; round < kRounds; ++round) {
+        threadCritical crit;
+        if (inside.fetch_add(1) != 0) ++overlaps;
+        if ((round + i) % 3 == 0) {
+          threadCritical nested;
+          ++counted;
+        } else {
+          ++counted;
+        }
+        if (round % 512 == 0) std::this_thread::yield();  // others wait meanwhile
+        inside.fetch_sub(1);
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(overlaps.load(), 0);
+  EXPECT_EQ(counted, static_cast<long>(kThreads) * kRounds);
+  EXPECT_EQ(tCriticalDepth, 0);
+}
+
 class ThreadStacks : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_EQ(csetclass::initialise(), 0); }
