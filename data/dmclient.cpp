@@ -760,13 +760,13 @@ bool tqclf::pristine() const {
          !mFind.table && !mFind.chan && !mFind.value;
 }
 
-tqclf* dmLocalgroup(const tqcSeqn* run, tqappfile* reqlib, bool create, const std::shared_ptr<const rdeftype>* over) {
+tqclf* dmLocalgroup(const locptype& loc, bool create, const std::shared_ptr<const rdeftype>* over) {
   int32_t live = 0;
   tqclf** slot = nullptr;
-  if (!liverun(run, live, slot) || !slot) return nullptr;
+  if (!liverun(loc, live, slot) || !slot) return nullptr;
   if (*slot) return *slot;
   if (!create) return nullptr;
-  return dmNewlocalgroup(run, live, slot, reqlib, over);
+  return dmNewlocalgroup(loc.seqn, live, slot, loc.app, over);
 }
 
 tqclf* dmNewlocalgroup(const tqcSeqn* run, int32_t live, tqclf** slot, tqappfile* reqlib,
@@ -961,7 +961,7 @@ tqclf* tqclient::findclf(tqtrans* trans, const locptype& loc, int32_t n) {
   // The local variables of the running method: its group, once the
   // variable tables gave it a definition.
   if (n == 127) {
-    return dmLocalgroup(loc.seqn, loc.app, false);
+    return dmLocalgroup(loc, false);
   }
   // The class, task and instance variables: their group, made on first
   // use (the variable tables give it its buffer).

@@ -65,11 +65,12 @@ rdeftype* dmBuiltinffmt(int32_t fileno);
 // one buffer, owned by owner when one is given). Null when none.
 tqclf* dmGroupclf(tqappfile* keylib, int32_t ident, int32_t requested, tqappfile* reqlib, bool create,
                   int32_t cls = 0, const void* owner = nullptr);
-// The group of the local variables of a live run, kept by the run; with
-// create, made when it has none: taken from the groups kept over the
-// definition over (see dmEndlocalgroup) when one is, else new (memory only,
-// one buffer, owned by the run). Null for a run that is not live.
-tqclf* dmLocalgroup(const tqcSeqn* run, tqappfile* reqlib, bool create,
+// The group of the local variables of the live run at a location (asked for
+// its library), kept by the run; with create, made when it has none: taken
+// from the groups kept over the definition over (see dmEndlocalgroup) when
+// one is, else new (memory only, one buffer, owned by the run). Null for a
+// run that is not live or not the one the location was set from.
+tqclf* dmLocalgroup(const locptype& loc, bool create,
                     const std::shared_ptr<const rdeftype>* over = nullptr);
 // The making of such a group for a run found live, with its identity and
 // the place where it keeps its group (empty), as liverun gave them.

@@ -73,7 +73,7 @@ int16_t dmcPutfvalSetref(fldfnxn& ref, fldval& value) {
 }
 
 rdeftype* dmcLoadlocals(const locptype& loc) {
-  if (!liverun(loc.seqn)) return nullptr;
+  if (!liverun(loc)) return nullptr;
   // A table made empty before the method started (a name looked up at its
   // location) is filled from the run too.
   rdeftype* live = vtGetffmt(loc, kFnLocalVar, 0);
@@ -358,7 +358,7 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
 
 void dmcDelfileno(const locptype& loc, int32_t file) {
   if (file == kFnLocalVar) {
-    if (liverun(loc.seqn)) vtEndmethod(loc.seqn);
+    if (liverun(loc)) vtEndmethod(loc.seqn);
     return;
   }
   dmcDelclfno(loc, file);

@@ -494,7 +494,7 @@ thread_local short chaindepthnow = 0;
 // run's sequence number) of the main stack: it owns their definition and
 // their one buffer. Null while the method is not running (or, without
 // create, has none yet).
-tqclf* localclf(const locptype& loc, bool create) { return dmLocalgroup(loc.seqn, loc.app, create); }
+tqclf* localclf(const locptype& loc, bool create) { return dmLocalgroup(loc, create); }
 
 // The definition of the local variables; with create an empty one (or a
 // copy of from) is made when there is none.
@@ -660,7 +660,7 @@ const rdeftype* sharelocals(tqclf* c, const std::shared_ptr<const rdeftype>& def
 const rdeftype* vtSharelocals(const locptype& loc, std::shared_ptr<const rdeftype> def) {
   // A group kept from an ended run over the same definition comes with its
   // row.
-  return sharelocals(dmLocalgroup(loc.seqn, loc.app, true, &def), def);
+  return sharelocals(dmLocalgroup(loc, true, &def), def);
 }
 
 namespace {
@@ -690,7 +690,7 @@ const rdeftype* vtViewsharelocals(const locptype& loc, bool& shared, const tqclf
   shared = false;
   int32_t live = 0;
   tqclf** slot = nullptr;
-  if (!liverun(loc.seqn, live, slot)) return nullptr;
+  if (!liverun(loc, live, slot)) return nullptr;
   std::shared_ptr<const rdeftype> def;
   auto ask = [&]() -> const std::shared_ptr<const rdeftype>& {
     def = runsharedlocaldefs(const_cast<tqcSeqn*>(loc.seqn));
@@ -799,7 +799,7 @@ bool plaintrans(const tqtrans* trans) {
 void askrun(const locptype& loc, vtplacecheck& check) {
   tqclf** slot = nullptr;
   int32_t live = 0;
-  check.runok = liverun(loc.seqn, live, slot) ? 1 : 0;
+  check.runok = liverun(loc, live, slot) ? 1 : 0;
   check.group = check.runok && slot ? *slot : nullptr;
 }
 }  // namespace

@@ -31,6 +31,7 @@ void locptype::set(const fmtref& ref) {
   cls = ref.cls + kClassBase;
   inst = nullptr;
   seqn = nullptr;
+  seqnum = 0;
   stack = nullptr;
   flags = 0;
   inherited = 0;
@@ -41,6 +42,7 @@ void locptype::setfref(tqappfile* lib, int32_t clsno) {
   cls = clsno != 0 ? clsno + kClassBase : 0;
   inst = nullptr;
   seqn = nullptr;
+  seqnum = 0;
   stack = nullptr;
 }
 
@@ -117,16 +119,20 @@ void locptype::getlocal(tqappfile*& lib, int32_t& clsno, short& list, short& ind
   clsno = 0;
   list = 0;
   index = 0;
-  if (!tqcSeqn::isvalid(seqn) || !seqn->cref.app) return;
-  lib = seqn->cref.app;
-  clsno = seqn->cref.cls;
-  list = seqn->owner;
-  index = seqn->method;
+  const tqcSeqn* run = liverun();
+  if (!run || !run->cref.app) return;
+  lib = run->cref.app;
+  clsno = run->cref.cls;
+  list = run->owner;
+  index = run->method;
 }
+
+tqcSeqn* locptype::liverun() const { return tqcSeqn::isvalid(seqn, seqnum) ? seqn : nullptr; }
 
 tqcSstack* locptype::getStack() const {
   if (stack) return stack;
-  if (tqcTstack::poolsize() > 0 && tqcSeqn::isvalid(seqn)) return seqn->getStack();
+  if (tqcTstack::poolsize() > 0)
+    if (tqcSeqn* run = liverun()) return run->getStack();
   return mainStack;
 }
 
@@ -147,7 +153,7 @@ bool locptype::isequal(const locptype& other, short code) const {
     case 121:
       return cls == other.cls;
     case 127:
-      return seqn == other.seqn;
+      return seqn == other.seqn && seqnum == other.seqnum;
     default:
       return true;
   }
@@ -190,6 +196,7 @@ bool locptype::maketasklocp() {
       inst = task;
       cls = taskcls + kClassBase;
       seqn = nullptr;
+  seqnum = 0;
       return true;
     }
   }

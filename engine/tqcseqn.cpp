@@ -155,6 +155,7 @@ void tqcSeqn::init() {
     tRunMemoNext = (tRunMemoNext + 1) % kRunMemos;
   }
   loc.seqn = this;
+  loc.seqnum = mSeqnum;
   loc.flags = 1;
 }
 
@@ -241,6 +242,13 @@ bool tqcSeqn::isvalid(const tqcSeqn* run) {
   tRunMemos[tRunMemoNext] = runmemo{run, ended};
   tRunMemoNext = (tRunMemoNext + 1) % kRunMemos;
   return true;
+}
+
+bool tqcSeqn::isvalid(const tqcSeqn* run, int32_t seqnum) {
+  if (seqnum == 0) return isvalid(run);
+  if (run == nullptr) return false;
+  if (const std::atomic<int32_t>* slot = runslot(run)) return slot->load(std::memory_order_acquire) == seqnum;
+  return isvalid(run) && run->mSeqnum == seqnum;
 }
 
 namespace {
@@ -839,6 +847,7 @@ bool tqcSeqn::clear(appinst* closing) {
   callparms = nullptr;
   loc.setinst(inst, cref.app, cref.cls);
   loc.seqn = this;
+  loc.seqnum = mSeqnum;
   loc.flags = 1;
   return owner > kLastBackgroundOwner;
 }

@@ -121,6 +121,9 @@ class tqcSeqn : public tqcmd {
 
   // True while the pointer names a live run; never reads freed memory.
   static bool isvalid(const tqcSeqn* run);
+  // The same, and the live run is the one of identity number seqnum (a
+  // later run in the same memory is not); seqnum 0 tests liveness alone.
+  static bool isvalid(const tqcSeqn* run, int32_t seqnum);
   // The identity number of a live run (never 0).
   int32_t seqnum() const { return mSeqnum; }
 

@@ -57,12 +57,12 @@ LSTfldfnxn& LSTfldfnxn::operator=(qniltype) {
 void LSTfldfnxn::set() {
   bound = 0;
   seqnum = 0;
-  if (fn == kFnLocalVar && liverun(loc.seqn, seqnum)) bound = 1;
+  if (fn == kFnLocalVar && liverun(loc, seqnum)) bound = 1;
 }
 
 fldfnxn& LSTfldfnxn::getfnxn(lsttype* list, short col) {
   int32_t live = 0;
-  if (bound && (!liverun(loc.seqn, live) || live != seqnum)) {
+  if (bound && (!liverun(loc, live) || live != seqnum)) {
     *this = qnil;
     if (list && col > 0 && lsttype::isvalid(list)) {
       if (rdeftype* def = list->getrdef()) def->setcolfnxn(col, *this);

@@ -27,6 +27,11 @@ struct locptype {
   tqappfile* app = nullptr;   // the library
   tqcSeqn* seqn = nullptr;    // the running method
   int32_t cls = 0;            // the class slot: class number + kClassBase; 0 for none
+  // The running method's identity number: the next run of the same method
+  // often takes the same memory, and a location kept past its run's end
+  // must not answer for it. 0 where none was kept (a location made by hand):
+  // then only the run's being alive is tested.
+  int32_t seqnum = 0;
   superinst* inst = nullptr;  // the instance level
   tqcSstack* stack = nullptr; // the method stack, when fixed (null: derive it)
   // Set for the location of a running method (the method context): the
@@ -68,6 +73,9 @@ struct locptype {
   // method context, the instance of the topmost method on the calling
   // thread's stack.
   appinst* getcallinginst() const;
+  // The running method while it is the run the location was set from, else
+  // null.
+  tqcSeqn* liverun() const;
   // The running method's class reference and method numbers (method list
   // and index); zeros without a live method or when it has no class.
   void getlocal(tqappfile*& lib, int32_t& clsno, short& list, short& index) const;
@@ -89,4 +97,4 @@ struct locptype {
   bool maketasklocp();
 };
 
-static_assert(sizeof(locptype) == 48, "a location is five words and two flag bytes");
+static_assert(sizeof(locptype) == 48, "a location is five words, the run's number and two flag bytes");

@@ -3,6 +3,7 @@
 
 #include "core/iface/runsvc.h"
 
+#include "core/iface/locptype.h"
 #include "core/util/service.h"
 
 bool runservice::liverun(const tqcSeqn*, int32_t& seqnum) {
@@ -26,5 +27,15 @@ runservice* setrunservice(runservice* s) { return gSlot.set(s); }
 
 bool liverun(const tqcSeqn* run, int32_t& seqnum) { return gSlot.get().liverun(run, seqnum); }
 bool liverun(const tqcSeqn* run, int32_t& seqnum, tqclf**& group) { return gSlot.get().liverun(run, seqnum, group); }
+bool liverun(const locptype& loc, int32_t& seqnum, tqclf**& group) {
+  if (liverun(loc.seqn, seqnum, group) && (loc.seqnum == 0 || seqnum == loc.seqnum)) return true;
+  seqnum = 0;
+  group = nullptr;
+  return false;
+}
+bool liverun(const locptype& loc, int32_t& seqnum) {
+  tqclf** group = nullptr;
+  return liverun(loc, seqnum, group);
+}
 const rdeftype* runlocaldefs(tqcSeqn* run) { return gSlot.get().localdefs(run); }
 std::shared_ptr<const rdeftype> runsharedlocaldefs(tqcSeqn* run) { return gSlot.get().sharedlocaldefs(run); }

@@ -10,6 +10,7 @@
 
 class rdeftype;
 class tqcSeqn;
+struct locptype;
 class tqclf;
 
 class runservice {
@@ -41,6 +42,15 @@ bool liverun(const tqcSeqn* run, int32_t& seqnum, tqclf**& group);
 inline bool liverun(const tqcSeqn* run) {
   int32_t seqnum = 0;
   return liverun(run, seqnum);
+}
+// The same for the run a location names: live only while it is the run the
+// location was set from (the location's identity number, when it keeps one),
+// not a later run that took its memory.
+bool liverun(const locptype& loc, int32_t& seqnum);
+bool liverun(const locptype& loc, int32_t& seqnum, tqclf**& group);
+inline bool liverun(const locptype& loc) {
+  int32_t seqnum = 0;
+  return liverun(loc, seqnum);
 }
 const rdeftype* runlocaldefs(tqcSeqn* run);
 std::shared_ptr<const rdeftype> runsharedlocaldefs(tqcSeqn* run);

@@ -455,6 +455,7 @@ void fldfnxn::normalizeLocp() {
       loc.cls = 0;
     }
     loc.seqn = nullptr;
+    loc.seqnum = 0;
     loc.inst = nullptr;
     loc.stack = nullptr;
   } else if (ishash(fn) || fn == kFnConstant || fn == kFnEventParm) {
@@ -474,7 +475,7 @@ bool fldfnxn::fnequal(const locptype& a, int32_t fna, const locptype& b, int32_t
   }
   if (a.app != b.app) return false;
   switch (fna) {
-    case kFnLocalVar: return a.seqn == b.seqn;
+    case kFnLocalVar: return a.seqn == b.seqn && a.seqnum == b.seqnum;
     case kFnClassVar: return a.cls == b.cls;
     case kFnRowColumn:
     case kFnInstVar: return a.inst == b.inst;
@@ -507,7 +508,7 @@ bool fldfnxn::equal(const fldfnxn& other, uchar strict) const {
   if (fn == kFnTaskVar) return sametask(loc, oloc);
   if (fn == kFnRowColumn || fn == kFnInstVar) return loc.inst == oloc.inst;
   if (loc.app != oloc.app) return false;
-  if (fn == kFnLocalVar) return loc.seqn == oloc.seqn;
+  if (fn == kFnLocalVar) return loc.seqn == oloc.seqn && loc.seqnum == oloc.seqnum;
   if (fn == kFnClassVar) return loc.cls == oloc.cls;
   return chan == other.chan;
 }

@@ -64,7 +64,7 @@ std::atomic<int32_t> sCachedFile{0};
 
 bool ishashfile(int32_t fn) { return fldfnxn::ishash(fn); }
 bool isinternal(int32_t fn) { return fn >= kFnRuntimeFirst; }
-bool methodruns(const locptype& loc) { return tqcSeqn::isvalid(loc.seqn); }
+bool methodruns(const locptype& loc) { return loc.liverun() != nullptr; }
 bool isdigitch(uchar c) { return c >= '0' && c <= '9'; }
 
 // Whether a library compares field names without regard to case: unless

@@ -689,6 +689,7 @@ int16_t instfmt::buildscript(tqappfile* app, uchar cset, const uchar* text, int3
     locptype loc;
     loc.app = app;
     loc.seqn = &context;
+    loc.seqnum = context.seqnum();
     loc.cls = tempclass.cls + locptype::kClassBase;
     if (rec.locvars != nullptr) {
       if (rdeftype* locals = vtGetffmt(loc, 127, 1)) locals->dup(rec.locvars);

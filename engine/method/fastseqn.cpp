@@ -414,15 +414,15 @@ void tqFastseqn::optimize(tqcSeqn* run, uchar on) {
 void tqcSeqn::optimize(uchar on) { tqFastseqn::optimize(this, on); }
 
 int16_t sqcOptimize(const locptype& loc, tqcSstack*, int32_t, int32_t, uchar*, int32_t) {
-  if (tqcSeqn::isvalid(loc.seqn)) loc.seqn->optimize(0);
+  if (tqcSeqn* run = loc.liverun()) run->optimize(0);
   return 0;
 }
 
 SQC_HANDLER(sqcOptimize) {
   (void)line;
   (void)stack;
-  tqcSeqn* run = loc.seqn;
-  if (!tqcSeqn::isvalid(run) || run->fast) return 0;
+  tqcSeqn* run = loc.liverun();
+  if (!run || run->fast) return 0;
   if (run->inrev) {
     const int16_t err = run->addterm(static_cast<termfunction>(sqcOptimize), 226, 0, nullptr, 0, 0, nullptr);
     if (err) return err;

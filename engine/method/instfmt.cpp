@@ -614,6 +614,7 @@ int16_t instfmt::getReturnInfo(int32_t& type, short& subtype, int32_t& length) {
   tqcSeqn scratch(mRef, mGroup, mMethod);
   locptype at = classloc(mRef);
   at.seqn = &scratch;
+  at.seqnum = scratch.seqnum();
   at.flags = 1;
   bool have = false, lastgave = false;
   for (short i = 1, last = rec.getccnt(); i <= last; ++i) {

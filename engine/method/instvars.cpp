@@ -119,6 +119,7 @@ struct methodplace {
   methodplace(const fmtref& ref, const locptype& base, short group, short method) : run(ref, group, method) {
     loc = base.cls != 0 ? base : classloc(ref);
     loc.seqn = &run;
+    loc.seqnum = run.seqnum();
     loc.flags = 1;
   }
   ~methodplace() { vtEndmethod(&run); }

@@ -468,7 +468,7 @@ constexpr int32_t kMaxRefToken = 512;
 // True when two locations are the same place (library, method, class and
 // instance).
 bool sameplace(const locptype& a, const locptype& b) {
-  return a.app == b.app && a.seqn == b.seqn && a.cls == b.cls && a.inst == b.inst;
+  return a.app == b.app && a.seqn == b.seqn && a.seqnum == b.seqnum && a.cls == b.cls && a.inst == b.inst;
 }
 
 uint16_t be16(const uchar* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }

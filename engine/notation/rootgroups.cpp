@@ -179,8 +179,8 @@ bool seesall(const valpasstype& vp) {
   if (task == service) return true;
   if (shell.runtimeonly() || !shell.inbrowsertask()) return false;
   const locptype* loc = vp.location;
-  if (loc == nullptr || !tqcSeqn::isvalid(loc->seqn)) return false;
-  return loc->seqn->cref.app != nullptr && loc->seqn->cref.app == service->getfref().app;
+  const tqcSeqn* run = loc ? loc->liverun() : nullptr;
+  return run != nullptr && run->cref.app != nullptr && run->cref.app == service->getfref().app;
 }
 
 // A library the group shows: one private to no task or to the current one.

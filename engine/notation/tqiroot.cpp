@@ -162,7 +162,7 @@ bool tqiRoot::value1(short a, short b, short c, valpasstype& vp, fldval& result)
     case 1010:
       return sessions(a, b, c, vp, result);
     case 1111:
-      if (b == 0 && (vp.location == nullptr || !tqcSeqn::isvalid(vp.location->seqn))) {
+      if (b == 0 && (vp.location == nullptr || !vp.location->liverun())) {
         // Outside a method nothing was received.
         result.setlong(0);
         return true;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -193,6 +194,44 @@ TEST_F(Names, ScopesNeedWhatTheLocationHas) {
   second.seqn = &other;
   EXPECT_EQ(find("lv", second).fn, 0);
   EXPECT_EQ(find("iv", second).fn, 126);
+}
+
+// A location kept past the end of its run (an item reference, a handler's
+// record, a thread's copy) while the next run of the same method takes the
+// same block of memory: the location is as one whose run ended, and answers
+// nothing of the new run.
+TEST_F(Names, ALocationKeptPastItsRunAnswersNothingOfTheNextRunInItsBlock) {
+  const fmtref method{&lib, kClass};
+  auto* first = new tqcSeqn(method, 3, 7);
+  const auto block = reinterpret_cast<std::uintptr_t>(first);
+  const locptype held = first->loc;
+  addvar(held, 127, "lv");
+  EXPECT_EQ(find("lv", held).fn, 127);
+  delete first;
+
+  auto* next = new tqcSeqn(method, 3, 7);
+  ASSERT_EQ(reinterpret_cast<std::uintptr_t>(next), block) << "the next run of the method takes the freed block";
+  addvar(next->loc, 127, "lw");
+  EXPECT_EQ(find("lw", next->loc).fn, 127);
+
+  EXPECT_EQ(find("lw", held).fn, 0);
+  EXPECT_EQ(find("lv", held).fn, 0);
+  tqappfile* app = &lib;
+  int32_t cls = -1;
+  short list = -1, index = -1;
+  held.getlocal(app, cls, list, index);
+  EXPECT_EQ(app, nullptr);
+  EXPECT_EQ(cls, 0);
+  EXPECT_EQ(list, 0);
+  EXPECT_EQ(index, 0);
+  next->loc.getlocal(app, cls, list, index);
+  EXPECT_EQ(app, &lib);
+  EXPECT_EQ(cls, kClass);
+  EXPECT_EQ(list, 3);
+  EXPECT_EQ(index, 7);
+  EXPECT_FALSE(held.isequal(next->loc, 127));
+  EXPECT_TRUE(next->loc.isequal(next->loc, 127));
+  delete next;
 }
 
 TEST_F(Names, EventParametersOnlyWhileAMethodRuns) {
