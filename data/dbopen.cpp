@@ -549,6 +549,9 @@ void tqdbase::dataunlock(tqtrans* tr, uchar flush) {
   }
   mLockHolder = nullptr;
   mHeadReader = nullptr;
+  // Its blocks the journal held back for the commit may now be owed to an
+  // ordered write-out.
+  tr->orderowed() = 1;
 }
 
 // ---------------------------------------------------------------------------

@@ -270,11 +270,17 @@ void tqdmanager::transunlink(blktype* e) {
 // order, so that a block handed out later is on disk before an older block
 // that comes to point at it.
 void tqdmanager::translink(blktype* e, tqtrans* tr) {
+  // A dirty block may be one the next ordered write-out has to write.
+  if (e->dirty) tr->orderowed() = 1;
   e->owner = tr;
   e->tprev = nullptr;
   e->tnext = tr->blocks();
   if (e->tnext) e->tnext->tprev = e;
   tr->blocks() = e;
+}
+
+void tqdmanager::noteowed(const blktype* e) {
+  if (!e->db || e->db->lockholder() != e->owner) e->owner->orderowed() = 1;
 }
 
 void tqdmanager::setblktrans(blktype* e, tqtrans* tr) {
@@ -776,12 +782,20 @@ bool headerfailed(blktype* blocks, short count, tqdbase* db) {
 }  // namespace
 
 bool tqdmanager::twriteblk(tqtrans* tr, uchar orderonly) {
+  const bool ordered = tr && orderonly && tr->started();
   // The blocks this write-out writes: dirty, not failed, and not left for
   // the commit of the transaction that holds their data file's lock.
   auto writes = [&](const blktype* e) {
     if (!e->inuse || !e->dirty || e->readerr) return false;
-    return !(tr && orderonly && tr->started() && e->db && e->db->lockholder() == tr);
+    return !(ordered && e->db && e->db->lockholder() == tr);
   };
+  // A transaction under its journal orders its writes once per record
+  // change: with none of its blocks to write, its list (every block it
+  // changed so far) is not walked each time. What can give it one (a block
+  // turning dirty or joining its list, its data lock given up) sets
+  // orderowed again.
+  if (ordered && !tr->orderowed()) return true;
+  if (ordered) tr->orderowed() = 0;
   std::vector<blktype*> out;
   if (tr) {
     for (blktype* e = tr->blocks(); e; e = e->tnext)
@@ -790,7 +804,12 @@ bool tqdmanager::twriteblk(tqtrans* tr, uchar orderonly) {
     for (short i = 0; i < mBlockCount; ++i)
       if (writes(&mBlocks[i])) out.push_back(&mBlocks[i]);
   }
-  return writeblocks(tr, out);
+  const bool ok = writeblocks(tr, out);
+  // A block left unwritten (one after a failed write) is still owed.
+  if (ordered)
+    for (const blktype* e : out)
+      if (e->owner == tr && writes(e)) tr->orderowed() = 1;
+  return ok;
 }
 
 bool tqdmanager::writeoldest() {

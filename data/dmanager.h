@@ -175,7 +175,9 @@ class tqdmanager {
   // at the end. With orderonly the call only puts the blocks changed so far
   // on the disk before those changed later: the blocks of a data file whose
   // data lock the transaction holds wait for its commit instead, because
-  // the journal brings the whole transaction to the disk at once.
+  // the journal brings the whole transaction to the disk at once. Such a
+  // call of a started transaction that has no block to write since its
+  // last (orderowed clear) returns at once, without walking its list.
   bool twriteblk(tqtrans* tr, uchar orderonly = 0);
   // Releases the transaction's blocks: a block with a read error or still
   // dirty is dropped, every other stays cached without owner or header tie.
@@ -214,6 +216,10 @@ class tqdmanager {
   void hashunlink(blktype* e);
   void transunlink(blktype* e);
   void translink(blktype* e, tqtrans* tr);
+  // A block of a transaction's list turning dirty: the transaction learns
+  // that an ordered write-out has to write it when its data file's lock is
+  // not the transaction's.
+  static void noteowed(const blktype* e);
   bool readwhole(tqtrans* tr, tqdbase* db, blktype* e, short segment);
   bool readrange(tqtrans* tr, tqdbase* db, blktype* e, short offset, short length);
   // The bucket of a block of a file, and the cached entry of that block
@@ -269,7 +275,9 @@ inline blktype* tqdmanager::mustentry(const void* data) const {
 }
 
 inline void tqdmanager::writeblk(void* data) {
-  mustentry(data)->dirty = 1;
+  blktype* e = mustentry(data);
+  if (!e->dirty && e->owner) noteowed(e);
+  e->dirty = 1;
   ++mChanges;
 }
 

@@ -176,6 +176,9 @@ class tqtrans {
   tqtrans* parent() const { return mParent; }
   // Head of the list of cache blocks it owns (kept by the block cache).
   blktype*& blocks() { return mBlocks; }
+  // Whether that list may hold a block an ordered write-out would write
+  // (kept by the block cache: clear only while it holds none).
+  uchar& orderowed() { return mOrderOwed; }
 
   // The lock owner the transaction names (its method stack).
   void* owner() const { return mOwner; }
@@ -283,6 +286,7 @@ class tqtrans {
   short mErr = 0;
   uchar mWriteFailed = 0;  // a write of this transaction failed since it started
   blktype* mBlocks = nullptr;
+  uchar mOrderOwed = 1;
   void* mOwner = nullptr;
   tqtrans* mNextTrans = nullptr;
   tqtrans* mPrevTrans = nullptr;

@@ -380,6 +380,54 @@ TEST_F(BlockCache, TheHeaderIsWrittenFirstAndThenTheNewestBlocks) {
   man->deldbase(db, 0);
 }
 
+// An ordered write-out puts on the disk every changed block of the
+// transaction that its journal does not hold back for the commit: those of
+// a data file whose lock it does not hold, however they came to be dirty,
+// and those of its own file once it gives the lock up. A call with nothing
+// to write writes nothing.
+TEST_F(BlockCache, AnOrderedWriteOutWritesEveryBlockTheJournalDoesNotHoldBack) {
+  tqdbase* held = sized("held.df1", 10);
+  tqdbase* other = sized("other.df1", 10);
+  auto tr = trans();
+  ASSERT_TRUE(held->datalock(tr.get(), 1));
+  tqtrans plain(man.get(), client, nullptr, nullptr);
+  // Changes block b of db through t to tag.
+  auto change = [&](tqdbase* db, tqtrans* t, int32_t b, int32_t tag) {
+    void* d = nullptr;
+    if (!man->read(t, db, 1, b, d, 0)) return false;
+    ctoxlongC(tag, static_cast<uchar*>(d));
+    man->writeblk(d);
+    return true;
+  };
+  void* d = nullptr;
+  struct step {
+    const char* what;
+    std::function<bool()> act;
+    int32_t held3, other4, other5;  // the tags on the disk after the ordered write-out
+  };
+  const step steps[] = {
+      {"a block of each file changed", [&] { return change(held, tr.get(), 3, 103) && change(other, tr.get(), 4, 104); },
+       3, 104, 5},
+      {"nothing changed since", [] { return true; }, 3, 104, 5},
+      {"a written block changed again", [&] { return change(other, tr.get(), 4, 204); }, 3, 204, 5},
+      {"a block changed outside the transaction, then read by it",
+       [&] { return change(other, &plain, 5, 105) && man->read(tr.get(), other, 1, 5, d, 0); }, 3, 204, 105},
+      {"the held file's block changed again", [&] { return change(held, tr.get(), 3, 303); }, 3, 204, 105},
+      {"the data lock given up", [&] { return held->dataunlock(tr.get(), 0), true; }, 303, 204, 105},
+  };
+  for (const step& s : steps) {
+    SCOPED_TRACE(s.what);
+    ASSERT_TRUE(s.act());
+    EXPECT_TRUE(man->twriteblk(tr.get(), 1));
+    EXPECT_EQ(xlongat(block("held.df1", 3).data()), s.held3);
+    EXPECT_EQ(xlongat(block("other.df1", 4).data()), s.other4);
+    EXPECT_EQ(xlongat(block("other.df1", 5).data()), s.other5);
+  }
+  EXPECT_EQ(tr->finish(1, 0, 1), 0);
+  man->deldbase(held, 0);
+  man->deldbase(other, 0);
+}
+
 TEST_F(BlockCache, AFailedWriteEndsTheWriteOutEvenWhenTheNextWritesWouldSucceed) {
   // The newest block fails once (a disk that is full for a moment): the
   // older blocks are not written after it, so the disk never holds an older
