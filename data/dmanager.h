@@ -206,8 +206,6 @@ class tqdmanager {
   // mark since its bytes were last read; and marking it so.
   bool checkedas(const void* data, int32_t mark) const;
   void setcheckedas(const void* data, int32_t mark);
-  // The segment file whose block a cached block's bytes hold (null: none).
-  const qfile* fileof(const void* data) const;
   // Whether the cached block at data still holds block of file as a read
   // for db would find it current, whole and checked as index mark, with
   // no block changed since the change count was changes: what a read of it
@@ -292,11 +290,6 @@ inline void tqdmanager::relblk(void* data) {
 inline bool tqdmanager::checkedas(const void* data, int32_t mark) const {
   const blktype* e = entryof(data);
   return e && mark != 0 && e->checked == mark;
-}
-
-inline const qfile* tqdmanager::fileof(const void* data) const {
-  const blktype* e = entryof(data);
-  return e && e->inuse ? e->file : nullptr;
 }
 
 inline bool tqdmanager::stillheld(const void* data, const qfile* file, int32_t block, const tqdbase* db,

@@ -425,7 +425,7 @@ bool tqindex::read(tqtrans* trans, const filptr& block, uchar*& data, short* cou
   // writers raise no generation until it is looked at).
   if (mLast.data && mLast.block.segment == block.segment && mLast.block.block == block.block &&
       !trans->started() && filesteady(db) && db->settle(trans) &&
-      man->stillheld(mLast.data, static_cast<const qfile*>(mLast.file), block.block, db, mNumber, mLast.changes,
+      man->stillheld(mLast.data, db->segfile(block.segment), block.block, db, mNumber, mLast.changes,
                      db->generation())) {
     const short n = static_cast<short>(xwordat(mLast.data + 4));
     if (n >= 0 && n <= mEpb) {
@@ -434,7 +434,6 @@ bool tqindex::read(tqtrans* trans, const filptr& block, uchar*& data, short* cou
       return true;
     }
   }
-  mLast = lastread{};
   // A block past the segments as known is looked for again once the header
   // has been read again (another process may have grown the file).
   if (!blockinfile(trans, db, block.segment, block.block)) {
@@ -459,7 +458,7 @@ bool tqindex::read(tqtrans* trans, const filptr& block, uchar*& data, short* cou
   if (!man->checkedas(d, mNumber) && !soundblock(block, d, n)) return false;
   data = d;
   if (count) *count = n;
-  mLast = lastread{blockof(block), d, man->fileof(d), man->changes()};
+  mLast = lastread{blockof(block), d, man->changes()};
   return true;
 }
 

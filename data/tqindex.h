@@ -364,7 +364,6 @@ class tqindex {
   struct lastread {
     filptr block;
     uchar* data = nullptr;
-    const void* file = nullptr;
     uint32_t changes = 0;
   };
   lastread mLast;

@@ -384,8 +384,7 @@ TEST_F(BlockCache, AKeptBlockIsStillHeldUntilItsBytesMayDiffer) {
     void* d = nullptr;
     ASSERT_TRUE(man->read(tr.get(), db, 1, 4, d, 0));
     man->setcheckedas(d, 7);
-    const qfile* file = man->fileof(d);
-    EXPECT_EQ(file, db->segfile(1));
+    const qfile* file = db->segfile(1);
     const uint32_t changes = man->changes();
     EXPECT_TRUE(man->stillheld(d, file, 4, db, 7, changes, db->generation()));
     EXPECT_FALSE(man->stillheld(d, file, 5, db, 7, changes, db->generation())) << "another block";
