@@ -208,6 +208,13 @@ class tqdmanager {
   // mark since its bytes were last read; and marking it so.
   bool checkedas(const void* data, int32_t mark) const;
   void setcheckedas(const void* data, int32_t mark);
+  // Whether the cached block at data still holds block of file as a read
+  // for db would find it current, whole and checked as index mark, with
+  // no block changed since the change count was changes: what a read of it
+  // would give without looking it up again (never within a started
+  // transaction, whose reads take the blocks they read).
+  bool stillheld(const void* data, const qfile* file, int32_t block, const tqdbase* db, int32_t mark,
+                 uint32_t changes, int32_t generation) const;
 
  private:
   void uselinkhead(blktype* e);
@@ -291,6 +298,14 @@ inline void tqdmanager::relblk(void* data) {
 inline bool tqdmanager::checkedas(const void* data, int32_t mark) const {
   const blktype* e = entryof(data);
   return e && mark != 0 && e->checked == mark;
+}
+
+inline bool tqdmanager::stillheld(const void* data, const qfile* file, int32_t block, const tqdbase* db,
+                                  int32_t mark, uint32_t changes, int32_t generation) const {
+  if (changes != mChanges) return false;
+  const blktype* e = entryof(data);
+  return e && e->inuse && e->file == file && e->blockno == block && e->db == db && e->generation == generation &&
+         !e->partial && !e->readerr && mark != 0 && e->checked == mark;
 }
 
 inline void tqdmanager::setcheckedas(const void* data, int32_t mark) {

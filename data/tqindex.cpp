@@ -419,6 +419,21 @@ bool tqindex::read(tqtrans* trans, const filptr& block, uchar*& data, short* cou
     mReadErr = kErrBroken;
     return false;
   }
+  // The block read last, while the cache holds it as it was then: no block
+  // changed, taken for another, read again or made stale by another
+  // process's writes (a file held by none is not taken on trust: its
+  // writers raise no generation until it is looked at).
+  if (mLast.data && mLast.block.segment == block.segment && mLast.block.block == block.block &&
+      !trans->started() && filesteady(db) && db->settle(trans) &&
+      man->stillheld(mLast.data, db->segfile(block.segment), block.block, db, mNumber, mLast.changes,
+                     db->generation())) {
+    const short n = static_cast<short>(xwordat(mLast.data + 4));
+    if (n >= 0 && n <= mEpb) {
+      data = mLast.data;
+      if (count) *count = n;
+      return true;
+    }
+  }
   // A block past the segments as known is looked for again once the header
   // has been read again (another process may have grown the file).
   if (!blockinfile(trans, db, block.segment, block.block)) {
@@ -443,6 +458,7 @@ bool tqindex::read(tqtrans* trans, const filptr& block, uchar*& data, short* cou
   if (!man->checkedas(d, mNumber) && !soundblock(block, d, n)) return false;
   data = d;
   if (count) *count = n;
+  mLast = lastread{blockof(block), d, man->changes()};
   return true;
 }
 

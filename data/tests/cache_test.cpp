@@ -12,15 +12,16 @@ using namespace storetest;
 class BlockCache : public storefx {
  protected:
   // A data file of n blocks, all handed out, block b holding the tag b at
-  // byte 0 (the header keeps its own bytes there).
-  tqdbase* sized(const std::string& name, int32_t n) {
+  // byte 0 (the header keeps its own bytes there); shared by other users
+  // when multi is set.
+  tqdbase* sized(const std::string& name, int32_t n, uchar multi = 0) {
     EXPECT_EQ(create(name), 0);
     pokelong(name, 80, n);
     pokelong(name, 84, n);
     pokelong(name, 32, 0);
     fs::resize_file(path(name), static_cast<uintmax_t>(n) * 512);
     for (int32_t b = 1; b < n; ++b) pokelong(name, b * 512, b);
-    tqdbase* db = open(name);
+    tqdbase* db = open(name, multi);
     tqtrans tr(man.get(), client, nullptr, nullptr);
     EXPECT_TRUE(db->readhead(&tr, 1, 0));
     man->freeblk(*db->segfile(1));  // an empty cache
@@ -338,6 +339,58 @@ TEST_F(BlockCache, TheChangeCountRisesWheneverACachedBlockMayHoldOtherBytes) {
     EXPECT_EQ(man->changes() != before, s.rises);
   }
   tr->finish(0, 0, 0);
+  man->deldbase(db, 0);
+}
+
+// A block kept by a reader is still held as it was read only while its
+// entry holds that block of that file, current, whole and checked for the
+// same index, and no block has changed: each event that may give its bytes
+// other contents says no, and reads of other blocks do not.
+TEST_F(BlockCache, AKeptBlockIsStillHeldUntilItsBytesMayDiffer) {
+  tqdbase* db = sized("kept.df1", kCacheBlocks + 20, 1);
+  auto tr = trans();
+  const struct {
+    const char* what;
+    bool held;
+    std::function<void(void*)> run;
+  } events[] = {
+      {"another block read", true, [&](void*) { EXPECT_EQ(tagof(db, tr.get(), 9), 9); }},
+      {"dropped", false, [&](void*) { man->freeblk(*db->segfile(1)); }},
+      {"its entry taken for other blocks", false,
+       [&](void*) {
+         for (int32_t b = kCacheBlocks + 19; b > 5; --b) EXPECT_EQ(tagof(db, tr.get(), b), b);
+       }},
+      {"read again from the file", false,
+       [&](void*) {
+         void* again = nullptr;
+         EXPECT_TRUE(man->read(tr.get(), db, 1, 4, again, 1));
+       }},
+      {"another block changed", false,
+       [&](void*) {
+         void* other = nullptr;
+         ASSERT_TRUE(man->read(tr.get(), db, 1, 3, other, 0));
+         man->writeblk(other);
+         EXPECT_TRUE(man->twriteblk(nullptr));
+       }},
+      {"checked for another index", false, [&](void* d) { man->setcheckedas(d, 8); }},
+      {"another user's write", false,
+       [&](void*) {
+         pokelong("kept.df1", kHdrWriteCount, static_cast<int32_t>(db->writecount() + 1));
+         EXPECT_TRUE(db->invalblks());
+       }},
+  };
+  for (const auto& e : events) {
+    SCOPED_TRACE(e.what);
+    void* d = nullptr;
+    ASSERT_TRUE(man->read(tr.get(), db, 1, 4, d, 0));
+    man->setcheckedas(d, 7);
+    const qfile* file = db->segfile(1);
+    const uint32_t changes = man->changes();
+    EXPECT_TRUE(man->stillheld(d, file, 4, db, 7, changes, db->generation()));
+    EXPECT_FALSE(man->stillheld(d, file, 5, db, 7, changes, db->generation())) << "another block";
+    e.run(d);
+    EXPECT_EQ(man->stillheld(d, file, 4, db, 7, changes, db->generation()), e.held);
+  }
   man->deldbase(db, 0);
 }
 

@@ -607,6 +607,111 @@ TEST_F(FindFile, AWalkStepsOnRightWhileRecordsAreInsertedAroundIt) {
   }
 }
 
+// A walk that reads its leaf again where it read it last finds it as the
+// cache holds it now: after the file's blocks were dropped and their places
+// taken by another file's, after a record put in just ahead of it (kept or
+// given up), after the next record deleted, moved behind the walk or an
+// earlier one moved ahead of it, each through another row between two steps.
+TEST_F(FindFile, AWalkSeesItsLeafAsTheCacheHoldsItAfterEachChangeBetweenSteps) {
+  enum event { kDropped, kInserted, kInsertGivenUp, kDeleted, kMovedBehind, kMovedAhead };
+  const event events[] = {kDropped, kInserted, kInsertGivenUp, kDeleted, kMovedBehind, kMovedAhead};
+  int files = 0;
+  for (const event ev : events) {
+    SCOPED_TRACE(static_cast<int>(ev));
+    dfile& f = newfile("e" + std::to_string(files++) + ".df1", man.get(), client, false);
+    std::map<int32_t, int32_t> codeof;  // sequence number -> code
+    for (int32_t k = 1; k <= 200; ++k) {
+      int32_t seq = 0;
+      ASSERT_EQ(f.insert(thing{"w", 10 * k}, seq), 0);
+      codeof[seq] = 10 * k;
+    }
+    auto seqof = [&](int32_t code) {
+      for (const auto& [s, c] : codeof)
+        if (c == code) return s;
+      return 0;
+    };
+    short err = 0;
+    crbtype other(f.tr.get(), f.slot, err, nullptr);
+    ASSERT_EQ(err, 0);
+    auto locate = [&](int32_t seq) {
+      other.recset(0);
+      other.putsfval(-1, seq);
+      return f.slot->find(4, f.tr.get(), &other, 1, 1, nullptr, 0) == tqindex::kExact;
+    };
+    auto change = [&](bool keep, const std::function<int16_t()>& op) {
+      f.tr->start(1);
+      const int16_t r = op();
+      ASSERT_EQ(r, 0);
+      ASSERT_EQ(f.tr->finish(keep ? 1 : 0, 0, 0), 0);
+    };
+    const int32_t at = 1000;
+    std::vector<int32_t> seen;
+    f.row->recset(0);
+    int16_t r = f.find(0, kCode);
+    while (r == 0 && seen.size() < 1000) {
+      const int32_t code = f.row->getlong(kCode);
+      seen.push_back(code);
+      if (code == at) {
+        switch (ev) {
+          case kDropped: {
+            f.man->freeblk(*f.db->segfile(1));
+            dfile& g = newfile("g" + std::to_string(files) + ".df1", man.get(), client, false);
+            for (int32_t k = 1; k <= 300; ++k) {
+              int32_t seq = 0;
+              ASSERT_EQ(g.insert(thing{"g", 7 * k}, seq), 0);
+            }
+            EXPECT_EQ(g.walk(kCode).size(), 300u);
+            break;
+          }
+          case kInserted:
+          case kInsertGivenUp: {
+            const bool keep = ev == kInserted;
+            change(keep, [&] {
+              other.recset(0);
+              other.setlong(kCode, at + 3);
+              return f.slot->insert(f.tr.get(), &other, 1, 0);
+            });
+            if (keep) codeof[other.seqno()] = at + 3;
+            break;
+          }
+          case kDeleted: {
+            const int32_t s = seqof(at + 10);
+            ASSERT_TRUE(locate(s));
+            change(true, [&] { return f.slot->deleet(f.tr.get(), &other, 1); });
+            codeof.erase(s);
+            break;
+          }
+          case kMovedBehind:
+          case kMovedAhead: {
+            const int32_t from = ev == kMovedBehind ? at + 10 : at - 20;
+            const int32_t to = ev == kMovedBehind ? at - 5 : at + 5;
+            const int32_t s = seqof(from);
+            ASSERT_TRUE(locate(s));
+            change(true, [&] {
+              other.setlong(kCode, to);
+              return f.slot->update(f.tr.get(), &other, 1);
+            });
+            codeof[s] = to;
+            break;
+          }
+        }
+      }
+      r = f.find(2, kCode);
+    }
+    EXPECT_EQ(r, tqindex::kNone);
+    // Up to the change the first filling's codes; after it the codes above
+    // it that the file holds now, in order.
+    std::vector<int32_t> want;
+    for (int32_t c = 10; c <= at; c += 10) want.push_back(c);
+    std::vector<int32_t> later;
+    for (const auto& [s, c] : codeof)
+      if (c > at) later.push_back(c);
+    std::sort(later.begin(), later.end());
+    want.insert(want.end(), later.begin(), later.end());
+    EXPECT_EQ(seen, want);
+  }
+}
+
 // An entry is delivered when its key and its record's are equal in the
 // index's order, also when their bytes differ: an amount of zero under an
 // entry made for minus zero is found and walked, and is no damage.
