@@ -201,6 +201,20 @@ bool tqiVar::hascustomatt(superinst** inst, seqpt*, uchar strict) {
 
 bool tqiVar::isresolved1(uchar) const { return true; }
 
+void tqiVar::name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar opt) {
+  if (anum() != 0) {
+    tqitemref::name1(loc, name, separate, check, opt);
+    return;
+  }
+  separate = 1;
+  check = 1;
+  fldfnxn ref;
+  getfnxn(ref, 0);
+  str255 text;
+  if (locvalid()) tqclientsvc::getname(ref, 0, 0, text);
+  name.setchar(text, 0);
+}
+
 bool tqiVar::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
   if (anum() != 0)
     return nottokens::addtoken(loc, capacity, buf, len, ntyAttnum, anum(), implied(), bynumber());

@@ -52,6 +52,10 @@ class tqiVar : public tqitemref {
                     int16_t& xn) override;
   bool hascustomatt(superinst** inst = nullptr, seqpt* where = nullptr, uchar flag = 0) override;
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  // The name a path is written with: the variable's own, even when it
+  // holds a reference (asked for its name, a reference variable answers
+  // with its target's, which would write another path).
+  void name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar opt) override;
   // A variable item is looked up anew at every use, so it is always
   // resolved; answering otherwise would copy the chain at every read.
   bool isresolved1(uchar flag) const override;

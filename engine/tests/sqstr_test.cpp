@@ -590,4 +590,48 @@ TEST(LineTextRoundTrip, CommandsOfTheEngine) {
   EXPECT_EQ(commands, expected);
 }
 
+// A path that starts at a variable holding a reference (an item
+// reference, a field reference) is written with the variable's own name:
+// the reference is empty while the method is not running, and when it is
+// set it names another item, whose name would write another path.
+TEST(LineTextRoundTrip, PathsThroughReferenceVariablesKeepTheVariable) {
+  clientservice* previous = setclientservice(namesclientservice());
+  dmcservice* previousdmc = setdmcservice(namesdmcservice());
+  const std::vector<std::string> lines = {
+      "set t to i.$name",
+      "show message {x [i.$name] y}",
+      "set n to i.$count()+1",
+      "set t to concat(f.$name,i.$first().$name)",
+      "make i refer to $root.$datafiles.$first()",
+      "set t to lst.1.C1",
+  };
+  std::string text;
+  for (const auto& l : lines) text += l + "\r";
+  seqnrec source;
+  short err = 0;
+  source.locvars = new rdeftype(err);
+  const std::pair<const char*, ffttype> locals[] = {
+      {"i", kItemref}, {"f", kFieldreference}, {"t", kCharacter}, {"n", kNumber}, {"lst", kList}};
+  short n = 0;
+  for (const auto& [name, type] : locals) {
+    source.locvars->setname(++n, str255(name, kCsetNative));
+    finfotype info;
+    info.type = type;
+    info.length = type == kCharacter ? 100 : 0;
+    source.locvars->setfinfo(n, info);
+  }
+  tqappfile lib;
+  fmtref cls;
+  str255 message;
+  ASSERT_EQ(instfmt::buildscript(&lib, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                                 static_cast<int32_t>(text.size()), cls, message, nullptr, &source, nullptr, 0, 0),
+            0)
+      << message.view();
+  EXPECT_EQ(buildtest::renderback(lib, cls).texts, lines);
+  instfmt::release(cls);
+  vtReset();
+  setdmcservice(previousdmc);
+  setclientservice(previous);
+}
+
 }  // namespace
