@@ -6,7 +6,9 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -979,7 +981,12 @@ bool tqappfileStd::issame(const str255& name, filevref_struct volume) {
   std::string mine, other;
   mDb->segfile(1)->getname(mine, 1);
   if (!qfile::fullpath(name.view(), volume, other)) return false;
-  return !mine.empty() && mine == other;
+  if (mine.empty()) return false;
+  if (mine == other) return true;
+  // Another spelling of the same file ("..", a link) is the same library:
+  // opened twice, the second would wait for the first's lock for ever.
+  std::error_code ec;
+  return std::filesystem::equivalent(mine, other, ec) && !ec;
 }
 
 short tqappfileStd::dupfile(qfile& out) {

@@ -62,6 +62,28 @@ TEST_F(RootGroups, LibrariesOpenFromMethodsWithTheirErrorParameters) {
   EXPECT_EQ(app->appcount(), 2);
 }
 
+// The same file by another spelling (a folder step back, a link) is the
+// library already open: refused with 1577, where a second library was
+// opened on the file and closing the two at the end waited for ever on the
+// lock the other held.
+TEST_F(RootGroups, AnotherSpellingOfAnOpenLibraryIsTheSameFile) {
+  const std::string a = newlib("alpha.lbs", true);
+  vars v = run("make r refer to $root.$libs.$add(" + quoted(a) + ",0,'Alpha','',code,msg)");
+  ASSERT_EQ(v.code, 0);
+  std::filesystem::create_directory(path("sub"));
+  std::filesystem::create_symlink(a, path("link.lbs"));
+  for (const std::string& other : {path("sub/../alpha.lbs"), path("link.lbs")}) {
+    v = run("set code to 0\nmake r refer to $root.$libs.$add(" + quoted(other) + ",0,'Again','',code,msg)");
+    EXPECT_EQ(v.code, 1577) << other;
+    EXPECT_EQ(app->appcount(), 1) << other;
+  }
+  // A different file is no match.
+  const std::string b = newlib("beta.lbs", true);
+  v = run("set code to 0\nmake r refer to $root.$libs.$add(" + quoted(b) + ",0,'Beta','',code,msg)");
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(app->appcount(), 2);
+}
+
 // A path is read whole: behind "!!!" a path that fits opens as it is, and
 // a path longer than a path holds is refused (file not found) for
 // libraries and data files, where it was cut to 255 characters and another
