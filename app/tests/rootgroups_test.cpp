@@ -354,4 +354,35 @@ TEST_F(RootGroups, AClassPathNamesItsLibrary) {
   delete item;
 }
 
+// So does a path through $clib: its full name names the library, where it
+// read "$root.$libs.$clib...", a text that names nothing.
+TEST_F(RootGroups, AFullNameThroughTheCurrentLibraryNamesIt) {
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, libtest::nm(newlib("q.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  tqappfileStd* store = tqappfileStd::openstore(lib);
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(store).insert(str255("Probe", kCsetNative), kFmtObject, cls), 0);
+  addvar(lib, cls, 121, "s", kCharacter);
+  addvar(lib, cls, 121, "t", kCharacter);
+  addvar(lib, cls, 121, "u", kCharacter);
+  addvar(lib, cls, 121, "w", kCharacter);
+  storetext(lib, cls, 0, 0, "$construct",
+            "set s to $clib.$fullname\nset t to $clib.$objectclasses.$first().$fullname\n"
+            "set u to $clib.$classes.$findname('Probe').$fullname\nset w to $clib.$name");
+  appinst* inst = new appinst(fmtref{lib, cls}, nullptr, nullptr, 0, nullptr);
+  fldval result;
+  inst->construct(inst->getloc(), nullptr, 0, result, 0);
+  inst->forceclose(0);
+  crbtype* row = vtGetcrb(classloc(lib, cls), 121);
+  ASSERT_NE(row, nullptr);
+  std::vector<std::string> got;
+  for (short n = 1; n <= 4; ++n) {
+    fldval v;
+    row->getfval(n, 127, 255, v);
+    got.push_back(libtest::textval(v));
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"$root.$libs.q", "$root.$libs.q.$objectclasses.Probe",
+                                           "$root.$libs.q.$classes.Probe", "q"}));
+}
+
 }  // namespace

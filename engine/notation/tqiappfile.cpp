@@ -102,6 +102,17 @@ bool tqiAppfile::value1(short a, short b, short c, valpasstype& vp, fldval& resu
   return tqitemref::value1(a, b, c, vp, result);
 }
 
+void tqiAppfile::name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar opt) {
+  tqappfile* lib = library();
+  if (lib == nullptr) {
+    tqitemref::name1(loc, name, separate, check, opt);
+    return;
+  }
+  separate = 1;
+  check = 1;
+  name.setchar(lib->getinternalname(), 0);
+}
+
 // ---------------------------------------------------------------- data files
 
 tqiDatafile::tqiDatafile(tqchan* chan, tqitemref* parent, short anum, int32_t* ident)

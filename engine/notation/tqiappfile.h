@@ -34,6 +34,10 @@ class tqiAppfile : public tqitemref {
   // Same kind and same library.
   bool isequal(const locptype& loc, tqitemref* other) override;
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  // The name in a full name: the library's own, also for the item a path
+  // through $clib reaches (its attribute's name would make a full name
+  // that names nothing).
+  void name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar opt) override;
 
   // The library while it is open, else null.
   tqappfile* library() const;
