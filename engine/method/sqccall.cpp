@@ -83,8 +83,8 @@ int16_t pushcallee(tqcSeqn* callee, sqctype& line, const locptype& loc, tqcSstac
     tqcSeqn* caller = loc.seqn;
     const int16_t err =
         caller != nullptr
-            ? callee->setparameters(&loc, 2, parms, parmlen, caller->callsources, tqcSeqn::kCallSources,
-                                    &caller->calltarget, line.keptparmplan(parms))
+            ? callee->setparameters(&loc, 2, parms, parmlen, caller->callplaces.sources(), tqcSeqn::kCallSources,
+                                    caller->callplaces.target(), line.keptparmplan(parms))
             : callee->setparameters(&loc, 2, parms, parmlen);
     if (err) {
       delete callee;
