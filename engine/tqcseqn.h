@@ -213,6 +213,9 @@ class tqcSeqn : public tqcmd {
   lsttype* getParameterList();
   // Sets where the return value goes (empty: nowhere).
   void setreturn(const fldfnxn& target, uchar byref);
+  // Empties the return variable as the run does at its start, once: the
+  // emptying that waits (retpending), or the one of a run that begins.
+  void clearreturn();
 
   // --- stacks and instances ---
   void pushblock(tqcmd* cmd, uchar closeWorking);
@@ -285,6 +288,11 @@ class tqcSeqn : public tqcmd {
   uchar assigningparms = 0;
   uchar evlinestested = 0;
   uchar retbyref = 0;
+  // The return variable waits to be emptied: the run's first line returns a
+  // value, and when it stores it at once with nothing run (see sqcQuit) the
+  // emptying would be overwritten unseen; any other way the run goes on
+  // empties it first (clearreturn).
+  uchar retpending = 0;
   tqfMmenumod* menumod = nullptr;
   int16_t rstkdepth = 0;              // open loop levels, 0 to kRstkLevels
   int16_t rstkalloc = 0;              // highest level whose holders exist

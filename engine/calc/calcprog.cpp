@@ -966,6 +966,18 @@ bool evalplacednumber(tqtrans* trans, const locptype& loc, fldfnxn& target, cons
                      pure);
 }
 
+bool evalplacedlocalnumber(tqtrans* trans, const locptype& loc, fldfnxn& target, const uchar* text,
+                           int32_t length, uchar flag, calcplaces& places) {
+  if (target.item || !trans) return false;
+  if (!places.programmade) makeprogram(places, text, length);
+  for (const placedstep& st : places.numbers)
+    if (st.op == 'v' && st.arg != kFnLocalVar) return false;
+  placescope scope;  // everything asked afresh
+  bool pure = false;
+  return placednumber(trans, loc, target.loc, target.fn, target.xn, text, length, flag, places, scope, true, true,
+                     pure);
+}
+
 bool evalplacednumber(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, const uchar* text,
                       int32_t length, uchar flag, calcplaces& places, placescope& scope) {
   bool pure = false;

@@ -211,6 +211,11 @@ void evalcompiled(tqtrans* trans, const locptype& loc, const uchar* text, int32_
 // evaluates the ordinary way.
 bool evalplacednumber(tqtrans* trans, const locptype& loc, fldfnxn& target, const uchar* text, int32_t length,
                       uchar flag, calcplaces& places);
+// The same when the calculation reads no variable but local variables at
+// loc, and only into a variable of the number type: a store that runs
+// nothing and reads nothing the target could be.
+bool evalplacedlocalnumber(tqtrans* trans, const locptype& loc, fldfnxn& target, const uchar* text,
+                           int32_t length, uchar flag, calcplaces& places);
 // The same for a line's target given as field xn of file fn at loc, with
 // what the lines of a run loop know in common, and only into a variable of
 // the number type (a store that runs nothing): when done, scope.kept is
