@@ -967,12 +967,13 @@ bool evalplacednumber(tqtrans* trans, const locptype& loc, fldfnxn& target, cons
 }
 
 bool evalplacedlocalnumber(tqtrans* trans, const locptype& loc, fldfnxn& target, const uchar* text,
-                           int32_t length, uchar flag, calcplaces& places) {
+                           int32_t length, uchar flag, calcplaces& places, bool self, const tqclf* group) {
   if (target.item || !trans) return false;
   if (!places.programmade) makeprogram(places, text, length);
   for (const placedstep& st : places.numbers)
     if (st.op == 'v' && st.arg != kFnLocalVar) return false;
-  placescope scope;  // everything asked afresh
+  placescope scope;  // everything asked afresh, but of a run known live
+  if (self) vtPlacebegin(trans, loc, group, scope.check);
   bool pure = false;
   return placednumber(trans, loc, target.loc, target.fn, target.xn, text, length, flag, places, scope, true, true,
                      pure);

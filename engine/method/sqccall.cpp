@@ -310,7 +310,9 @@ SQC_HANDLER(sqcQuit) {
         s->retpending = 0;
         if (trans && s->resultholder == nullptr && !s->retbyref) {
           threadDMvars::current().currloc = loc;
-          if (evalplacedlocalnumber(trans, loc, s->retdest, tokens, len, 0, *places))
+          // The run is this line's own, live while its line runs.
+          const bool self = loc.seqn == s && (loc.seqnum == 0 || loc.seqnum == s->seqnum()) && s->running;
+          if (evalplacedlocalnumber(trans, loc, s->retdest, tokens, len, 0, *places, self, s->localgroup))
             return op == kQuitMethod ? kSeqnEnded : 0;
         }
         s->clearreturn();
