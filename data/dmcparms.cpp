@@ -149,61 +149,6 @@ void planparms(dmcparmplan& plan, const locptype& loc, rdeftype* def) {
   }
   plan.def = std::move(shared);
 }
-
-// A parameter variable's type as its field in the row has it, while the
-// row reads the definition.
-ffttype parmtype(crbtype* row, bool rowfollows, rdeftype* def, short n) {
-  if (rowfollows)
-    if (const crbfld* f = row->fld(n)) return f->type;
-  return vartype(def, n);
-}
-
-// What storing parameters straight into the row of the parameter variables
-// reads: the plan of the list, the row found to store into, the row the
-// variables' types are read from and whether it reads the definition, the
-// caller's location (at) and the run's (loc), and the places of the
-// sources with the check they are asked under.
-struct straightparms {
-  const dmcparmplan& plan;
-  crbtype* into;
-  crbtype* typerow;
-  rdeftype* def;
-  bool rowfollows;
-  const locptype& at;
-  const locptype& loc;
-  vtplace* sources;
-  short nsources;
-  vtplace& ownsource;
-  vtplacecheck& sourcecheck;
-};
-
-// A variable by its field token alone passed to variable n (parameter p, of
-// the items the plan holds) that takes its value as it is: the value is
-// read where it lies and stored straight into the row, with nothing run,
-// as the general walk would store it. False, with nothing done, when the
-// walk has to do it.
-bool storestraight(straightparms& s, short n, short p) {
-  if (p == kParmCountNumber || p < 1 || p > s.plan.count) return false;
-  const dmcparmplan::item& it = s.plan.items[p - 1];
-  if (!it.plain || !it.found || it.kind == kItemEmpty || it.length <= 0) return false;
-  const ffttype type = parmtype(s.typerow, s.rowfollows, s.def, n);
-  if (type == kFieldreference || type == kList || type == kRow || type == kObject) return false;
-  tqtrans* reading = transof(&s.at);
-  if (!reading) return false;
-  crbtype* from = vtPlacerow(reading, s.at, it.fn, it.xn,
-                             s.sources && p <= s.nsources ? s.sources[p - 1] : s.ownsource, s.sourcecheck);
-  const fldval* lies = from ? from->plainval(it.xn) : nullptr;
-  if (!lies) return false;
-  // A number held inline goes into a number variable as the row's own
-  // store of it would put it, without a copy of the value.
-  double x = 0;
-  short dp = 0;
-  if (lies->gettype() == kNumber && lies->inlinenum(x, dp) && s.into->putnumber(n, x, dp)) return true;
-  fldval value(*lies);
-  value.makemine1();
-  s.into->putfval(n, value, 0, 1, 0, &s.loc);
-  return true;
-}
 }  // namespace
 
 int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
@@ -217,30 +162,6 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
   else if (!dmcGetffmt(loc, file, def)) def = nullptr;
   if (!def) return 0;
   tqtrans* trans = threadDMvars::current().currtrans;
-  // A line that passes the same list again and again, to variables of the
-  // definition its plan holds, each item a variable by its field token
-  // alone that is stored straight in: nothing of the general walk is made.
-  // When one of them is not, the walk does all of them (storing those
-  // stored here again, with the same values, as nothing ran).
-  if (plan && file == kFnLocalVar && group && trans && list && plan->list == list && plan->length == length &&
-      plan->first == first && plan->def.get() == def && !plan->parms.empty() &&
-      plan->count == std::max(0, getparmlistcount(list, length) - first + 1)) {
-    vtplace ownplace;
-    vtplacecheck check;
-    if (crbtype* into = vtPlacelocals(trans, loc, group, target ? *target : ownplace, check)) {
-      vtplace ownsource;
-      vtplacecheck sourcecheck;
-      straightparms s{*plan, into, into, def, into->getrdef() == def, caller ? *caller : loc, loc, sources,
-                      nsources, ownsource, sourcecheck};
-      bool all = true;
-      for (const dmcparmplan::parm& v : plan->parms)
-        if (!storestraight(s, v.n, v.p)) {
-          all = false;
-          break;
-        }
-      if (all) return 0;
-    }
-  }
   // Values go straight into the row that holds the variables when the
   // transaction would put them there itself: the row a place finds (only
   // for a plain transaction), kept while nothing runs. The run was found
@@ -297,7 +218,11 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
   // A variable's type as its field in the row has it, while the row reads
   // the definition.
   const bool rowfollows = row->getrdef() == def;
-  auto fieldtype = [&](short n) -> ffttype { return parmtype(row, rowfollows, def, n); };
+  auto fieldtype = [&](short n) -> ffttype {
+    if (rowfollows)
+      if (const crbfld* f = row->fld(n)) return f->type;
+    return vartype(def, n);
+  };
   // Not passed: the initial value (an object variable keeps its own).
   auto missing = [&](short n, short, fldfnxn& var) -> int16_t {
     // Initial values may run code.
@@ -388,10 +313,32 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
     }
     return 0;
   };
+  // A variable by its field token alone passed to a variable that takes
+  // its value as it is, while the row of the parameter variables is found:
+  // the value is read where it lies and stored straight into that row, with
+  // nothing run, as each would store it. False, with nothing done, when
+  // each has to do it.
   auto straight = [&](short n, short p) -> bool {
-    if (!into || p > count) return false;
-    straightparms s{*plan, into, row, def, rowfollows, at, loc, sources, nsources, ownsource, sourcecheck};
-    return storestraight(s, n, p);
+    if (!into || p == kParmCountNumber || p > count) return false;
+    const dmcparmplan::item& it = plan->items[p - 1];
+    if (!it.plain || !it.found || it.kind == kItemEmpty || it.length <= 0) return false;
+    const ffttype type = fieldtype(n);
+    if (type == kFieldreference || type == kList || type == kRow || type == kObject) return false;
+    tqtrans* reading = transof(&at);
+    if (!reading) return false;
+    crbtype* from =
+        vtPlacerow(reading, at, it.fn, it.xn, sources && p <= nsources ? sources[p - 1] : ownsource, sourcecheck);
+    const fldval* lies = from ? from->plainval(it.xn) : nullptr;
+    if (!lies) return false;
+    // A number held inline goes into a number variable as the row's own
+    // store of it would put it, without a copy of the value.
+    double x = 0;
+    short dp = 0;
+    if (lies->gettype() == kNumber && lies->inlinenum(x, dp) && into->putnumber(n, x, dp)) return true;
+    fldval value(*lies);
+    value.makemine1();
+    into->putfval(n, value, 0, 1, 0, &loc);
+    return true;
   };
   // The variables that take parameters, as the plan knows them for the
   // definition it holds, else found in a walk of the definition.
