@@ -841,12 +841,16 @@ void begincheck(tqtrans* trans, const locptype& loc, vtplacecheck& check) {
 }
 }  // namespace
 
-crbtype* vtPlacelocals(tqtrans* trans, const locptype& loc, const tqclf* group, vtplace& place,
-                       vtplacecheck& check) {
+void vtPlacebegin(tqtrans* trans, const locptype& loc, const tqclf* group, vtplacecheck& check) {
   begincheck(trans, loc, check);
   // As askrun would answer for the live run.
   check.runok = 1;
   check.group = group;
+}
+
+crbtype* vtPlacelocals(tqtrans* trans, const locptype& loc, const tqclf* group, vtplace& place,
+                       vtplacecheck& check) {
+  vtPlacebegin(trans, loc, group, check);
   return vtPlacefind(trans, loc, kLocalVarFile, 1, place, check);
 }
 

@@ -221,6 +221,11 @@ bool vtPlacerenew(tqtrans* trans, const locptype& loc, vtplacecheck& check);
 // run since: the run is not asked again.
 crbtype* vtPlacelocals(tqtrans* trans, const locptype& loc, const tqclf* group, vtplace& place,
                        vtplacecheck& check);
+// Begins a check afresh at loc for a caller that knows the run there to be
+// live with group as its group of local variables (null while it has none),
+// nothing having run since: a line of the run asking about its own run,
+// which is not asked again.
+void vtPlacebegin(tqtrans* trans, const locptype& loc, const tqclf* group, vtplacecheck& check);
 // The same for field xn of file fn at a location (a reference with no item).
 // A place already confirmed by what check knows is answered inline; the
 // rest is vtPlacefind's.

@@ -28,6 +28,7 @@
 #include "engine/method/decodedseqn.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/errhandler.h"
+#include "engine/method/handlers.h"
 #include "engine/method/fastseqn.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqlog.h"
@@ -77,6 +78,9 @@ thread_local int tRunMemoNext = 0;
 // Errors of the run.
 constexpr int16_t kErrNoTermMemory = 8129;    // the reversal buffer cannot grow
 constexpr int16_t kErrDamagedLines = 8262;    // a method line runs past the method's lines
+
+// The command that returns from the method, with a value or none.
+constexpr uint16_t kSqcQuitMethod = 41;
 
 // Names of the two columns of a parameter list.
 constexpr int32_t kParmListNameText = 19810;
@@ -503,6 +507,32 @@ const rdeftype* tqcSeqn::useffmt() {
 // ---------------------------------------------------------------------------
 // The run loop
 
+void tqcSeqn::clearreturn() {
+  retpending = 0;
+  if (retdest.fn == 0 && !retdest.item) return;
+  fldval empty;
+  // A class or local variable that the plain transaction reads from its
+  // table takes it where it lies, as the transaction would put it there
+  // (by reference too: an empty value refers to nothing), through the
+  // place the lines keep for it.
+  tqFastseqn* form = decoded ? decoded.get() : fast;
+  tqtrans* trans = threadDMvars::current().currtrans;
+  vtplacecheck check;
+  crbtype* row = form && trans ? vtPlacerow(trans, retdest, form->returnplace, check) : nullptr;
+  // Into a number variable the empty value goes as the number it
+  // converts to, which the row stores as it stores any number.
+  const crbfld* field = row ? row->fld(retdest.xn) : nullptr;
+  if (field && field->type == kNumber) {
+    empty.setemptynumber(field->subtype);
+    if (!row->putnumber(retdest.xn, empty)) row->putfval(retdest.xn, empty, 0, 1, 0, &retdest.loc);
+  } else {
+    empty.setempty(kCharacter, 0);
+    if (row) row->putfval(retdest.xn, empty, 0, 1, 0, &retdest.loc);
+    else if (retbyref) dmcPutfvalSetref(retdest, empty);
+    else dmcPutfval(retdest, empty);
+  }
+}
+
 int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
   initsqcExecarr();
   if (!linesready) {
@@ -533,27 +563,16 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
       if (r != 0) return r;
     }
     if (retdest.fn != 0 || retdest.item) {
-      fldval empty;
-      // A class or local variable that the plain transaction reads from its
-      // table takes it where it lies, as the transaction would put it there
-      // (by reference too: an empty value refers to nothing), through the
-      // place the lines keep for it.
-      tqFastseqn* form = decoded ? decoded.get() : fast;
-      tqtrans* trans = threadDMvars::current().currtrans;
-      vtplacecheck check;
-      crbtype* row = form && trans ? vtPlacerow(trans, retdest, form->returnplace, check) : nullptr;
-      // Into a number variable the empty value goes as the number it
-      // converts to, which the row stores as it stores any number.
-      const crbfld* field = row ? row->fld(retdest.xn) : nullptr;
-      if (field && field->type == kNumber) {
-        empty.setemptynumber(field->subtype);
-        if (!row->putnumber(retdest.xn, empty)) row->putfval(retdest.xn, empty, 0, 1, 0, &retdest.loc);
-      } else {
-        empty.setempty(kCharacter, 0);
-        if (row) row->putfval(retdest.xn, empty, 0, 1, 0, &retdest.loc);
-        else if (retbyref) dmcPutfvalSetref(retdest, empty);
-        else dmcPutfval(retdest, empty);
-      }
+      // A first line that returns a value may store it before anything
+      // could see the variable emptied: the emptying waits for it.
+      tqFastseqn* form = decoded.get();
+      sqctype2* first = !fast && form && result == nullptr && !retbyref && !retdest.item && form->position(1) == 1
+                            ? form->line(1)
+                            : nullptr;
+      if (first && first->getsqc() == kSqcQuitMethod && sqcExecarr[sqcslot(kSqcQuitMethod)] == sqcQuit)
+        retpending = 1;
+      else
+        clearreturn();
     }
     lines = rec->lines();
     nextpos = 1;
@@ -607,6 +626,8 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
           form && decoded == form && form->position(lineno) == curpos ? form->line(lineno) : nullptr;
       nextpos += len;
       ++lineno;
+      // Only the first line, the one that returns, takes over the emptying.
+      if (retpending && (lineno != 2 || !shared)) clearreturn();
       // After a line that ran nothing the location and the pending error
       // are as this loop set them before it.
       if (known.startline(turnshared)) {
@@ -626,6 +647,8 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
       if (r >= 0) break;
     }
   }
+  // A run that gave way before its first line empties it as it began.
+  if (retpending) clearreturn();
   if (rec != startrec && startowned) delete startrec;
   running = 0;
   return r;

@@ -213,6 +213,9 @@ class tqcSeqn : public tqcmd {
   lsttype* getParameterList();
   // Sets where the return value goes (empty: nowhere).
   void setreturn(const fldfnxn& target, uchar byref);
+  // Empties the return variable as the run does at its start, once: the
+  // emptying that waits (retpending), or the one of a run that begins.
+  void clearreturn();
 
   // --- stacks and instances ---
   void pushblock(tqcmd* cmd, uchar closeWorking);
@@ -285,6 +288,11 @@ class tqcSeqn : public tqcmd {
   uchar assigningparms = 0;
   uchar evlinestested = 0;
   uchar retbyref = 0;
+  // The return variable waits to be emptied: the run's first line returns a
+  // value, and when it stores it at once with nothing run (see sqcQuit) the
+  // emptying would be overwritten unseen; any other way the run goes on
+  // empties it first (clearreturn).
+  uchar retpending = 0;
   tqfMmenumod* menumod = nullptr;
   int16_t rstkdepth = 0;              // open loop levels, 0 to kRstkLevels
   int16_t rstkalloc = 0;              // highest level whose holders exist
@@ -322,11 +330,31 @@ class tqcSeqn : public tqcmd {
   // Where the caller's variables that the first parameters of its calls
   // read were last found (each place checks that it names the variable
   // asked for), so that a line that calls again and again finds them once.
+  // Made at the run's first call (most runs call nothing): first the places
+  // of the sources, then where the local variables of the method it called
+  // last were found (a callee that takes over the group of the one before
+  // finds them there).
   static constexpr short kCallSources = 4;
-  vtplace callsources[kCallSources];
-  // Where the local variables of the method it called last were found: a
-  // callee that takes over the group of the one before finds them there.
-  vtplace calltarget;
+  class callplaceset {
+   public:
+    callplaceset() = default;
+    callplaceset(const callplaceset&) = delete;
+    callplaceset& operator=(const callplaceset&) = delete;
+    vtplace* sources() {
+      if (!mMade) {
+        for (short i = 0; i <= kCallSources; ++i) new (reinterpret_cast<vtplace*>(mSpace) + i) vtplace();
+        mMade = true;
+      }
+      return std::launder(reinterpret_cast<vtplace*>(mSpace));
+    }
+    vtplace* target() { return sources() + kCallSources; }
+
+   private:
+    static_assert(std::is_trivially_destructible_v<vtplace>);
+    alignas(vtplace) unsigned char mSpace[sizeof(vtplace) * (kCallSources + 1)];
+    bool mMade = false;
+  };
+  callplaceset callplaces;
   uchar checkingtask = 0;
   int32_t critcount = 0;              // above 0 while the method is inside a critical block
   tqcStack* runstack = nullptr;       // the stack the run lay on when exec1 began

@@ -957,13 +957,34 @@ class steprows {
 
 }  // namespace
 
+namespace {
+// The number stage into target with a scope of this evaluation alone, for
+// both entries that ask everything afresh (made once: the lines' own entry
+// is the one to inline); self and group as for evalplacedlocalnumber.
+[[gnu::noinline]] bool placedafresh(tqtrans* trans, const locptype& loc, fldfnxn& target, const uchar* text,
+                                    int32_t length, uchar flag, calcplaces& places, bool onlynumber, bool self,
+                                    const tqclf* group) {
+  placescope scope;  // everything asked afresh, but of a run known live
+  if (self) vtPlacebegin(trans, loc, group, scope.check);
+  bool pure = false;
+  return placednumber(trans, loc, target.loc, target.fn, target.xn, text, length, flag, places, scope, onlynumber,
+                     true, pure);
+}
+}  // namespace
+
 bool evalplacednumber(tqtrans* trans, const locptype& loc, fldfnxn& target, const uchar* text, int32_t length,
                       uchar flag, calcplaces& places) {
   if (target.item) return false;
-  placescope scope;  // everything asked afresh
-  bool pure = false;
-  return placednumber(trans, loc, target.loc, target.fn, target.xn, text, length, flag, places, scope, false, true,
-                     pure);
+  return placedafresh(trans, loc, target, text, length, flag, places, false, false, nullptr);
+}
+
+bool evalplacedlocalnumber(tqtrans* trans, const locptype& loc, fldfnxn& target, const uchar* text,
+                           int32_t length, uchar flag, calcplaces& places, bool self, const tqclf* group) {
+  if (target.item || !trans) return false;
+  if (!places.programmade) makeprogram(places, text, length);
+  for (const placedstep& st : places.numbers)
+    if (st.op == 'v' && st.arg != kFnLocalVar) return false;
+  return placedafresh(trans, loc, target, text, length, flag, places, true, self, group);
 }
 
 bool evalplacednumber(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, const uchar* text,

@@ -211,6 +211,14 @@ void evalcompiled(tqtrans* trans, const locptype& loc, const uchar* text, int32_
 // evaluates the ordinary way.
 bool evalplacednumber(tqtrans* trans, const locptype& loc, fldfnxn& target, const uchar* text, int32_t length,
                       uchar flag, calcplaces& places);
+// The same when the calculation reads no variable but local variables at
+// loc, and only into a variable of the number type: a store that runs
+// nothing and reads nothing the target could be. When the run at loc is the
+// one running the line that asks, live, self is set and group is its group
+// of local variables (as the data manager would answer for it).
+bool evalplacedlocalnumber(tqtrans* trans, const locptype& loc, fldfnxn& target, const uchar* text,
+                           int32_t length, uchar flag, calcplaces& places, bool self = false,
+                           const tqclf* group = nullptr);
 // The same for a line's target given as field xn of file fn at loc, with
 // what the lines of a run loop know in common, and only into a variable of
 // the number type (a store that runs nothing): when done, scope.kept is

@@ -9,9 +9,11 @@
 
 #include "core/data/parmitems.h"
 #include "core/iface/appfile.h"
+#include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
+#include "core/iface/tqtrans.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
@@ -83,8 +85,8 @@ int16_t pushcallee(tqcSeqn* callee, sqctype& line, const locptype& loc, tqcSstac
     tqcSeqn* caller = loc.seqn;
     const int16_t err =
         caller != nullptr
-            ? callee->setparameters(&loc, 2, parms, parmlen, caller->callsources, tqcSeqn::kCallSources,
-                                    &caller->calltarget, line.keptparmplan(parms))
+            ? callee->setparameters(&loc, 2, parms, parmlen, caller->callplaces.sources(), tqcSeqn::kCallSources,
+                                    caller->callplaces.target(), line.keptparmplan(parms))
             : callee->setparameters(&loc, 2, parms, parmlen);
     if (err) {
       delete callee;
@@ -297,6 +299,23 @@ SQC_HANDLER(sqcQuit) {
         // value is evaluated from what this read.
         line.sqs(0, kind, tokens, len, lock, 1);
         hasvalue = len > 0;
+      }
+      if (s->retpending) {
+        // The run's first line, with nothing run since it began: a value
+        // worked out from its own local variables alone, stored at once
+        // into a number variable, leaves the variable as emptying it first
+        // would. Anything else empties it first.
+        calcplaces* places = hasvalue && kind == kTokCompiled && tokens && len > 0 ? line.places() : nullptr;
+        tqtrans* trans = places ? transof(&loc) : nullptr;
+        s->retpending = 0;
+        if (trans && s->resultholder == nullptr && !s->retbyref) {
+          threadDMvars::current().currloc = loc;
+          // The run is this line's own, live while its line runs.
+          const bool self = loc.seqn == s && (loc.seqnum == 0 || loc.seqnum == s->seqnum()) && s->running;
+          if (evalplacedlocalnumber(trans, loc, s->retdest, tokens, len, 0, *places, self, s->localgroup))
+            return op == kQuitMethod ? kSeqnEnded : 0;
+        }
+        s->clearreturn();
       }
       if (hasvalue) {
         if (s->resultholder != nullptr) {

@@ -471,6 +471,90 @@ TEST_P(Calls, TheCallersLinesFindTheirVariablesAfterACalleeChangedTheirRows) {
   sqcExecarr[kProbe] = saved;
 }
 
+// A callee whose first line returns a value leaves the variable it returns
+// into as a callee whose return comes after another line does, whatever the
+// value reads and whatever the variable is: worked out from the callee's own
+// local variables into a number variable it is stored at once (the
+// variable is not emptied first, which nothing could see); in every other
+// case the variable is emptied before the value is worked out.
+TEST_P(Calls, AReturnOnTheFirstLineLeavesWhatAReturnAfterAnotherLineLeaves) {
+  struct returncase {
+    const char* name;
+    const char* value;   // what the callee returns
+    const char* call;    // the caller's call line
+    const char* target;  // the variable shown after the call
+    const char* shown;   // what it shows (null: only the same both ways)
+  } table[] = {
+      {"its parameters into a number", "p+q", "call 2 (3,4) into n", "n", "7"},
+      {"a parameter alone", "p", "call 2 (3,4) into n", "n", "3"},
+      {"a literal", "7", "call 2 (3,4) into n", "n", "7"},
+      {"a local variable that takes no parameter", "p+t", "call 2 (3,4) into n", "n", "3"},
+      {"the variable it returns into", "n+p", "call 2 (3,4) into n", "n", "3"},
+      {"another class variable", "a+p", "call 2 (3,4) into n", "n", "13"},
+      {"through a reference to the variable it returns into", "r+1", "call 2 (3,4,n) into n", "n", "1"},
+      {"into a text", "p+q", "call 2 (3,4) into s", "s", "7"},
+      {"into an integer", "p*q", "call 2 (3,4) into small", "small", "12"},
+      {"into the caller's local variable", "p+q", "call 2 (3,4) into x\nset d to x", "d", "7"},
+      {"a division by nothing", "p/(q-4)", "call 2 (3,4) into n", "n", nullptr},
+  };
+  const std::vector<local> locals = {
+      {"p", kNumber, 1}, {"q", kNumber, 2}, {"r", kFieldreference, 3}, {"t", kNumber, 0}};
+  for (const returncase& c : table) {
+    SCOPED_TRACE(c.name);
+    std::string seen[2];
+    int32_t codes[2] = {};
+    ffttype types[2] = {};
+    for (int later = 0; later < 2; ++later) {
+      const std::string body = std::string(later ? "set e to e+1\n" : "") + "return " + c.value;
+      EXPECT_EQ(storetext(2, body, locals), "");
+      EXPECT_EQ(storetext(1, std::string("set n to 100\nset a to 10\nset s to 'abc'\nset small to 100\n") +
+                                 c.call,
+                          {{"x", kNumber, 0}}),
+                "");
+      resetvars();
+      codes[later] = run(1, GetParam());
+      seen[later] = text(c.target);
+      fldval v;
+      fldfnxn r = varref(cloc, c.target);
+      ASSERT_EQ(dmcGetfval(r, 127, 255, v), 0);
+      types[later] = v.gettype();
+      EXPECT_TRUE(mainStack->empty());
+    }
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(codes[0], codes[1]);
+    EXPECT_EQ(types[0], types[1]);
+    if (c.shown) {
+      EXPECT_EQ(seen[0], c.shown);
+      EXPECT_EQ(codes[0], 0) << std::string(lasttext.view());
+    }
+  }
+}
+
+// A return whose command another handler stands in for sees the variable it
+// returns into emptied before it runs, as every line of a callee does.
+int16_t quitprobe(sqctype& line, const locptype& loc, tqcSstack* stack) {
+  if (gProbe) gProbe(loc);
+  return sqcQuit(line, loc, stack);
+}
+
+TEST_P(Calls, AReturnRunByAnotherHandlerSeesTheVariableEmptied) {
+  constexpr uint16_t kReturnValue = 41;
+  initsqcExecarr();
+  const sqchandler saved = sqcExecarr[kReturnValue];
+  sqcExecarr[kReturnValue] = quitprobe;
+  std::vector<double> seen;
+  gProbe = [&](const locptype&) { seen.push_back(num("n")); };
+  EXPECT_EQ(storetext(2, "return p+q", {{"p", kNumber, 1}, {"q", kNumber, 2}}), "");
+  EXPECT_EQ(storetext(1, "set n to 100\ncall 2 (3,4) into n"), "");
+  resetvars();
+  EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  gProbe = nullptr;
+  sqcExecarr[kReturnValue] = saved;
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_DOUBLE_EQ(seen[0], 0);
+  EXPECT_DOUBLE_EQ(num("n"), 7);
+}
+
 // A called method's local variables read the definition the class holds
 // for the method until something asks for it in a form that may change it:
 // then they get a copy of their own, their values stay, and the class's
