@@ -115,6 +115,13 @@ void CFGzemraPrefs::load() {
 }
 
 int16_t CFGzemraPrefs::save() {
+  store();
+  const int16_t err = CFGsave();
+  if (err) mess(err, 1);
+  return err;
+}
+
+void CFGzemraPrefs::store() {
   for (int i = 0; i < CFGprefItemCount; ++i) {
     const CFGprefItem& it = CFGprefItems[i];
     const prefrole role = roleof(it.item);
@@ -124,9 +131,6 @@ int16_t CFGzemraPrefs::save() {
     else
       CFGsetConfigLong(cfgPrefs, it.item, mLongs[i] & bitsof(it.item));
   }
-  const int16_t err = CFGsave();
-  if (err) mess(err, 1);
-  return err;
 }
 
 int32_t CFGzemraPrefs::getLong(int32_t item) const {

@@ -41,6 +41,9 @@ class CFGzemraPrefs {
   void load();
   // The result of CFGsave.
   int16_t save();
+  // Writes the items as save does, leaving the store's file to the caller's
+  // own CFGsave.
+  void store();
 
   // The value of a catalogue item (0 or empty for another item number).
   int32_t getLong(int32_t item) const;

@@ -15,6 +15,7 @@
 #include "data/dmanager.h"
 #include "engine/method/gnum.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/tqirootprefs.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "library/fonttab.h"
@@ -127,7 +128,9 @@ int16_t qbase::Start(StartParms&) {
     gBMPmanager->setIconAppFinder([](tqappfile* lib) { return lib ? lib->getIconApp() : nullptr; });
   }
   step(11, "picture manager", stepstate::ran);
-  // 12.
+  // 12. The point size's default is the IDE's own size: an absent item
+  // keeps what the record holds (the record's 0 is no point size).
+  prefs.setLong(cfgPrefIdeFontSize, kDefaultIDEPointSize);
   prefs.load();
   measureflag = static_cast<uchar>(prefs.getLong(cfgPrefOptionFlags) & 1);
   prefflag2 = static_cast<uchar>((prefs.getLong(cfgPrefOptionFlags) >> 1) & 1);

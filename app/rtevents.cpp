@@ -208,6 +208,11 @@ void qrtime::quit() {
   qbase::cleanUpTools();
   termsqcExecarr();
   printparms.save();
+  // The preferences the run changed in the application object's record
+  // (cached classes, the IDE point size, the tooltip and option flags, the
+  // web-service log settings...) go into the store with the one save below:
+  // without it every such change was lost when the program ended.
+  prefs.store();
   if (const int16_t err = CFGsave()) smMess(err, 1);
   if (gstack) gstack->forceclear();
   if (mainStack) {

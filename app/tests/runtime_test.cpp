@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/hashvals.h"
+#include "app/prefs.h"
 #include "app/qrtime.h"
 #include "app/rtprint.h"
 #include "app/sysvals.h"
@@ -25,6 +26,7 @@
 #include "engine/edvars.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
+#include "engine/tests/progfolder.h"
 #include "engine/tstack.h"
 #include "engine/tqcfld.h"
 #include "platform/locale.h"
@@ -636,6 +638,32 @@ TEST_F(Runtime, QuitShowsAFailedSave) {
   EXPECT_TRUE(mainStack->empty());
   EXPECT_EQ(gMessages, 1);
   EXPECT_EQ(gLastMessage, 1201);
+}
+
+// What a run changed in the application object's preferences record is in
+// the store's file once the program has quit, for the next run to load.
+TEST_F(Runtime, QuitKeepsThePreferencesOfTheRecord) {
+  enginetest::progfolder folder("rt-quitprefs");
+  CFGzemraPrefs& prefs = rt().prefs;
+  const int32_t cached = prefs.getLong(cfgPrefAppOptions);
+  const int32_t points = prefs.getLong(cfgPrefIdeFontSize);
+  const int32_t tips = prefs.getLong(cfgPrefTips);
+  prefs.setLong(cfgPrefAppOptions, 100);
+  prefs.setLong(cfgPrefIdeFontSize, 20);
+  prefs.setLong(cfgPrefTips, prefWindowTips);
+  event(kEvQuit);
+  EXPECT_EQ(gMessages, 0);
+  // Read back from the file, as the next run does.
+  CFGterminate();
+  ASSERT_EQ(CFGinitialise(), 0);
+  CFGzemraPrefs next;
+  next.load();
+  EXPECT_EQ(next.getLong(cfgPrefAppOptions), 100);
+  EXPECT_EQ(next.getLong(cfgPrefIdeFontSize), 20);
+  EXPECT_EQ(next.getLong(cfgPrefTips), prefWindowTips);
+  prefs.setLong(cfgPrefAppOptions, cached);
+  prefs.setLong(cfgPrefIdeFontSize, points);
+  prefs.setLong(cfgPrefTips, tips);
 }
 
 TEST_F(Runtime, FirstAndLastLibrary) {

@@ -48,6 +48,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "engine/tests/methodtext.h"
+#include "engine/notation/tqirootprefs.h"
 #include "engine/tests/progfolder.h"
 #include "fields/mainfile.h"
 #include "sql/srchfmt.h"
@@ -2010,6 +2011,24 @@ TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
       EXPECT_EQ(gstack->top()->kind, kCmdGnum);
       gstack->forceclear();
     }
+  }
+}
+
+// The IDE point size reads as the IDE's default size on a store that has
+// none, never the record's empty 0; a stored size is kept.
+TEST_F(Shell, StartupGivesThePointSizeItsDefault) {
+  enginetest::progfolder folder("shellpoints");
+  for (const int32_t stored : {0, 20}) {
+    ASSERT_EQ(CFGinitialise(), 0);
+    if (stored) CFGsetConfigLong(cfgPrefs, cfgPrefIdeFontSize, stored);
+    ASSERT_EQ(CFGsave(), 0);
+    qappn starter;
+    starter.setrequiredreader([](int32_t, strxxx& s) { s.clear(); });
+    StartParms parms;
+    EXPECT_EQ(starter.Start(parms), 0);
+    EXPECT_EQ(starter.prefs.getLong(cfgPrefIdeFontSize), stored ? stored : kDefaultIDEPointSize);
+    COMMstopServer();
+    gstack->forceclear();
   }
 }
 

@@ -49,10 +49,9 @@ constexpr int16_t kMsgRestart = 25239;
 constexpr int16_t kLeastCachedClasses = 30;
 // The most ticks between two record-lock attempts.
 constexpr int32_t kMostLockTicks = 60;
-// The point sizes the IDE accepts, and the size it uses when none is set.
+// The point sizes the IDE accepts.
 constexpr int16_t kLeastPointSize = 6;
 constexpr int16_t kMostPointSize = 63;
-constexpr int16_t kDefaultIDEPointSize = 12;
 // The least sizes of the Java virtual machine options.
 constexpr int32_t kLeastJvmSize = 1048576;
 constexpr int32_t kLeastJvmSize2 = 6291456;

@@ -18,6 +18,11 @@
 
 class strxxx;
 
+// The IDE's point size when none has been chosen: what assigning 0 to the
+// point size stores, and what start-up gives the preference when the store
+// holds none.
+inline constexpr int16_t kDefaultIDEPointSize = 12;
+
 class tqiRootprefs : public tqitemref {
  public:
   static constexpr short kPrefsAnum = 74;
