@@ -3,6 +3,7 @@
 
 #include "data/slotdir.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -961,7 +962,11 @@ void tqdbase::getslotinfo(tqtrans* tr, int32_t number, str255& name, int32_t& fi
   blocks = info.getlong(xslotinfo::kBlocks);
   filptr lockblock;
   ctofptrC(wideptrs(), info.b + xslotinfo::kLockBlock, lockblock);
-  if (blocks >= 0 && lockblock.segment != 0) ++blocks;
+  // The counts are the stored ones, which a damaged record may hold at any
+  // value: their sum stops at the largest count (no file has that many
+  // blocks) instead of running over.
+  auto addblocks = [&blocks](int32_t n) { blocks = n > INT32_MAX - blocks ? INT32_MAX : blocks + n; };
+  if (blocks >= 0 && lockblock.segment != 0) addblocks(1);
   const int32_t total = info.getlong(xslotinfo::kDataBytes);
   averageLength = records > 0 ? total / records : maximumLength;
   if (averageLength > maximumLength) maximumLength = averageLength;
@@ -980,7 +985,7 @@ void tqdbase::getslotinfo(tqtrans* tr, int32_t number, str255& name, int32_t& fi
     if (count < 0) {
       if (records > 0) blocks = -1;
     } else if (blocks >= 0) {
-      blocks += count;
+      addblocks(count);
     }
     r = dirfind(hislot, 2, tr, hicrb, kIndexIdxSlot);
   }

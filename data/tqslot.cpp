@@ -453,10 +453,15 @@ void tqslot::setdatadam(tqtrans* tr, uchar data, uchar second) {
   // Outside a started transaction the flags are written at once in a
   // transaction of their own.
   if (mDb->isreadonly() || mRecord.segment == 0 || !mDb->hsslot || !mDb->hscrb) return;
+  crbtype* hs = mDb->hscrb;
+  // The directory row reads the record in the transaction below, which it
+  // would keep as its own after that is gone: the question that met the
+  // damage may read a value of the row stored apart next. The row gets back
+  // the transaction it had.
+  tqtrans* was = hs->gettrans();
   tqtrans own(mDb->manager(), tr ? tr->client() : nullptr, tr ? tr->stack() : nullptr, nullptr);
   if (own.start(1)) return;
   if (mDb->datalock(&own, 1)) {
-    crbtype* hs = mDb->hscrb;
     if (mDb->hsslot->readdirrec(&own, hs, mRecord) == 0) {
       fldval v5;
       hs->getfval(kHS5, 127, 255, v5);
@@ -470,6 +475,7 @@ void tqslot::setdatadam(tqtrans* tr, uchar data, uchar second) {
     }
   }
   own.finish(1, 0, 0);
+  if (hs->gettrans() == &own) hs->settrans(was);
 }
 
 // ---------------------------------------------------------------------------

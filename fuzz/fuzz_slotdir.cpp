@@ -44,14 +44,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -100,7 +103,57 @@ constexpr uint8_t work(uint8_t q, uint8_t change, bool fresh) {
   return static_cast<uint8_t>((fresh ? kFresh : 0) | (q & 7) << kQuestionShift | (change & 3));
 }
 
-std::string gForged;        // the image of the input at hand, reused
+// The image an input's file is written from: the sound image with the
+// input's patches (and the header's write count) put over it, which are
+// taken off again once it is written, so that it is the sound image again
+// for the next input. Copying the whole image for every input (twice for
+// some) cost more than all of its patches.
+class workimage {
+ public:
+  // The bytes, as the last patches left them.
+  std::string& bytes() { return mBytes; }
+  // Starts again from these sound bytes (nothing to take off).
+  void reset(const std::string& sound) {
+    mBytes.assign(sound);
+    mAt.clear();
+    mOld.clear();
+  }
+  // Puts n bytes at offset at (those past the end are dropped), keeping
+  // what was there.
+  void put(size_t at, const uint8_t* p, size_t n) {
+    if (at >= mBytes.size()) return;
+    n = std::min(n, mBytes.size() - at);
+    mAt.push_back({at, n});
+    mOld.append(mBytes, at, n);
+    std::memcpy(mBytes.data() + at, p, n);
+  }
+  // Takes every patch off, the last first (patches may overlap).
+  void restore() {
+    size_t end = mOld.size();
+    for (size_t i = mAt.size(); i-- > 0;) {
+      end -= mAt[i].second;
+      std::memcpy(mBytes.data() + mAt[i].first, mOld.data() + end, mAt[i].second);
+    }
+    mAt.clear();
+    mOld.clear();
+  }
+
+ private:
+  std::string mBytes;
+  std::vector<std::pair<size_t, size_t>> mAt;  // offset and length of each patch
+  std::string mOld;                            // the bytes each one covered, in order
+};
+
+// Takes the patches off a work image at the end of a scope.
+struct restoring {
+  explicit restoring(workimage& w) : work(w) {}
+  ~restoring() { work.restore(); }
+  restoring(const restoring&) = delete;
+  restoring& operator=(const restoring&) = delete;
+  workimage& work;
+};
+
+workimage gFresh;           // over gImage
 fuzzfile::imagefile gFile;  // the fresh file's descriptor, kept for the process
 
 // The copy kept open multi-user, its bytes as the open left them (logged
@@ -110,6 +163,7 @@ std::string gKeptImage;
 tqdbase* gKept = nullptr;
 fuzzfile::imagefile gKeptFile;
 uint32_t gKeptCount = 0;  // the write count last written into the kept file
+workimage gKeptWork;      // over gKeptImage
 
 // The answers of the input at hand, folded (FNV-1a).
 uint64_t gAnswers = 0;
@@ -181,6 +235,7 @@ bool setup() {
   // Every block of the file that is not free is a target.
   gman->deldbase(db, 0);
   gImage = readfile(gPath);
+  gFresh.reset(gImage);
   holdsounddefs();
   for (size_t b = 1; b * 512 < gImage.size(); ++b)
     if (gImage[b * 512 + 510] != 0) gBlocks.push_back(static_cast<int32_t>(b));
@@ -208,6 +263,7 @@ tqdbase* kept() {
     gman->deldbase(db, 0);
     return nullptr;
   }
+  gKeptWork.reset(gKeptImage);
   gKept = db;
   return db;
 }
@@ -217,20 +273,20 @@ void closekept() {
   gKept = nullptr;
 }
 
-// The patches of the input over image.
-void patch(std::string& image, const uint8_t* data, size_t size) {
+// The patches of the input over the image.
+void patch(workimage& image, const uint8_t* data, size_t size) {
   size_t p = size ? 1 : 0;
   while (p + 4 <= size) {
     const uint8_t target = data[p];
     const size_t offset = (static_cast<size_t>(data[p + 1]) << 8 | data[p + 2]) % 512;
-    const size_t len = data[p + 3];
+    const size_t len = std::min<size_t>(data[p + 3], size - (p + 4));
     p += 4;
     // Target 0 is the header's directory pointers (offsets 16 to 27).
     const size_t base = target % (gBlocks.size() + 1) == 0
                             ? 16 + offset % 12
                             : static_cast<size_t>(gBlocks[target % (gBlocks.size() + 1) - 1]) * 512 + offset;
-    for (size_t i = 0; i < len && p < size; ++i, ++p)
-      if (base + i < image.size()) image[base + i] = static_cast<char>(data[p]);
+    image.put(base, data + p, len);
+    p += len;
   }
 }
 
@@ -239,13 +295,23 @@ void patch(std::string& image, const uint8_t* data, size_t size) {
 // last written, so that the next look sees a change also after an input
 // that wrote to the file and after one that never took the lock. False
 // (the file closed) when it cannot be written.
-bool rewritekept(tqdbase* db, std::string& image) {
+// The count goes into the image as a patch of its own, taken off with the
+// others.
+bool rewritekept(tqdbase* db, workimage& image) {
   const uint32_t count = (db->writecount() - gKeptCount < 0x80000000u ? db->writecount() : gKeptCount) + 1;
   gKeptCount = count;
-  ctoxlongC(static_cast<int32_t>(count), reinterpret_cast<uchar*>(image.data()) + kHdrWriteCount);
-  if (gKeptFile.write(gKeptPath, image.data(), image.size())) return true;
+  uchar bytes[4];
+  ctoxlongC(static_cast<int32_t>(count), bytes);
+  image.put(kHdrWriteCount, bytes, 4);
+  if (gKeptFile.write(gKeptPath, image.bytes().data(), image.bytes().size())) return true;
   closekept();
   return false;
+}
+
+// The sound bytes, written over the kept file as another user would.
+bool rewritesound(tqdbase* db) {
+  const restoring back(gKeptWork);
+  return rewritekept(db, gKeptWork);
 }
 
 // Both directories read their own records and their index sets again, under
@@ -336,7 +402,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t first = size ? data[0] : 0;
   const uint8_t change = first & 3;
   const uint8_t q = (first >> kQuestionShift) & 7;
-  std::string& image = gForged;
   gAnswers = 0xCBF29CE484222325ull;
   const fuzzfile::endofinput done;
 
@@ -344,10 +409,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // opens its file afresh.
   tqdbase* db = (first & kFresh) == kFresh ? nullptr : kept();
   if (!db) {
-    image.assign(gImage);
-    patch(image, data, size);
-    dropjournal(gPath);
-    if (!gFile.write(gPath, image.data(), image.size())) return 0;
+    {
+      const restoring back(gFresh);
+      patch(gFresh, data, size);
+      dropjournal(gPath);
+      if (!gFile.write(gPath, gFresh.bytes().data(), gFresh.bytes().size())) return 0;
+    }
     if (gman->adddbase(gClient, db, filename(), filevref_struct{}, 0, 0, 0, nullptr) || !db) return 0;
     ask(db, q, change);
     gman->deldbase(db, 0);
@@ -358,12 +425,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // ones: every input starts from what its own bytes give.
   const bool late = (first & kFresh) == kLate;
   if (late) {
-    if (!rewritekept(db, image.assign(gKeptImage))) return 0;
+    if (!rewritesound(db)) return 0;
     rereaddirectories(db);
   }
-  image.assign(gKeptImage);
-  patch(image, data, size);
-  if (!rewritekept(db, image)) return 0;
+  {
+    const restoring back(gKeptWork);
+    patch(gKeptWork, data, size);
+    if (!rewritekept(db, gKeptWork)) return 0;
+  }
   if (!late) rereaddirectories(db);
   ask(db, q, change);
   // What the questions found late (an index header read anew that took a
@@ -379,7 +448,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // for the index sets itself and goes on). A journal left to play back
   // would come first: that file is opened again below.
   if ((late || keysdropped(db)) && !db->journalhot() && db->hsslot && db->hislot) {
-    if (!rewritekept(db, image.assign(gKeptImage))) return 0;
+    if (!rewritesound(db)) return 0;
     rereaddirectories(db);
   }
   // Slot objects made by the questions go; the directories stay.

@@ -539,6 +539,55 @@ TEST_F(DirTest, SlotInfoDescribesTheSlot) {
   delete def;
 }
 
+// The block count a slot's information answers adds the slot's stored count,
+// its lock block and each index's stored count: counts a damaged record
+// holds at any value add up to at most the largest count, never past it.
+TEST_F(DirTest, SlotInfoBlocksStopAtTheLargestCount) {
+  fresh();
+  tqslot* c = make("customers", customersdef());
+  ASSERT_NE(c, nullptr);
+  str255 name;
+  int32_t fields, records, average, maximum, blocks;
+  uchar system, unique;
+  // The stored count and lock block of the slot's directory record.
+  auto store = [&](int32_t count, bool lockblock) {
+    tqtrans w(gman, client, nullptr, nullptr);
+    ASSERT_EQ(w.start(1), 0);
+    ASSERT_TRUE(c->readslot(&w, 1, 1));
+    crbtype* hs = db->hscrb;
+    fldval v;
+    hs->getfval(kHS5, 127, 255, v);
+    xslotinfo info;
+    info.fromval(v);
+    info.setlong(xslotinfo::kBlocks, count);
+    const filptr at = lockblock ? filptr{1, 0, 3} : filptr{};
+    uchar* p = info.b + xslotinfo::kLockBlock;
+    cfmfptrC(db->wideptrs(), at, p);
+    info.toval(v);
+    hs->putfval(kHS5, v);
+    ASSERT_EQ(db->hsslot->simpleupdate(&w, hs, 0), 0);
+    ASSERT_EQ(w.finish(1, 0, 0), 0);
+  };
+  store(0, false);
+  db->getslotinfo(tr, 513, name, fields, records, average, maximum, blocks, system, unique);
+  const int32_t indexes = blocks;
+  ASSERT_GE(indexes, 2);  // the index roots
+  struct stored {
+    int32_t count;
+    bool lockblock;
+    int32_t answer;
+  };
+  for (const stored& s : {stored{10, false, 10 + indexes}, stored{10, true, 11 + indexes},
+                          stored{INT32_MAX - indexes, false, INT32_MAX}, stored{INT32_MAX - 1, false, INT32_MAX},
+                          stored{INT32_MAX, true, INT32_MAX}}) {
+    SCOPED_TRACE(testing::Message() << s.count << (s.lockblock ? " and a lock block" : ""));
+    store(s.count, s.lockblock);
+    db->getslotinfo(tr, 513, name, fields, records, average, maximum, blocks, system, unique);
+    EXPECT_EQ(blocks, s.answer);
+    EXPECT_EQ(std::string(name.view()), "customers");
+  }
+}
+
 // Definitions held over the drops stay where they are, found by their bytes;
 // the definitions of other bytes pass through the other places, and with
 // every place held they are read from their records. Every question answers

@@ -78,6 +78,49 @@ TEST(FuzzSlotdirReplay, AnswersDoNotDependOnTheInputBefore) {
   expectdone(status, lines, " answers changed");
 }
 
+// The directory target writes each input's file from an image it patches
+// in place and puts back afterwards, instead of copying the sound image for
+// every input: after every kept input, whatever it patched, wrote or left
+// open, both images the target writes from are the sound ones again, byte
+// for byte (a patch not taken off would start the next input from another
+// input's bytes).
+TEST(FuzzSlotdirReplay, EveryInputLeavesTheSoundImages) {
+  const std::vector<std::filesystem::path> inputs = fuzzreplay::inputsof("fuzz_slotdir");
+  ASSERT_FALSE(inputs.empty());
+  std::vector<std::string> lines;
+  const int status = fuzzreplay::inchild(
+      [&](int fd) {
+        // After the kept inputs, patches that overlap each other (bytes
+        // 100-107 and 104-111 of the first target block, then the header's
+        // pointers twice), taken each of the three ways.
+        std::vector<std::vector<uint8_t>> bytes;
+        for (const auto& p : inputs) bytes.push_back(fuzzreplay::readall(p));
+        for (uint8_t first : {uint8_t{0x00}, uint8_t{0xC0}, uint8_t{0xE0}}) {
+          std::vector<uint8_t> b = {first};
+          for (const uint8_t at : {uint8_t{100}, uint8_t{104}}) {
+            b.insert(b.end(), {1, 0, at, 8});
+            b.insert(b.end(), 8, static_cast<uint8_t>(at + 1));
+          }
+          for (const uint8_t at : {uint8_t{0}, uint8_t{6}}) {
+            b.insert(b.end(), {0, 0, at, 12});
+            b.insert(b.end(), 12, static_cast<uint8_t>(at + 0x80));
+          }
+          bytes.push_back(b);
+        }
+        for (size_t i = 0; i < bytes.size(); ++i) {
+          fuzzslotdir::replay_slotdir(bytes[i].data(), bytes[i].size());
+          const std::string name = i < inputs.size() ? inputs[i].filename().string() : "overlapping patches";
+          if (fuzzslotdir::gFresh.bytes() != fuzzslotdir::gImage)
+            fuzzreplay::sayline(fd, "the fresh image changed after " + name);
+          if (fuzzslotdir::gKept && fuzzslotdir::gKeptWork.bytes() != fuzzslotdir::gKeptImage)
+            fuzzreplay::sayline(fd, "the kept image changed after " + name);
+        }
+        fuzzreplay::sayline(fd, "done");
+      },
+      lines);
+  expectdone(status, lines, " images not put back");
+}
+
 // An index definition read anew whose keys no longer fit a row's key buffer
 // (the slot directory's index header damaged by another user's write, as
 // the first kept input leaves it) takes that index's key buffers from the

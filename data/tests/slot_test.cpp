@@ -456,6 +456,37 @@ TEST_F(SlotTest, CountsOfADamagedSlotRecordStayBetween0AndTheLast) {
   }
 }
 
+// A damage mark met outside a started transaction is written in a
+// transaction of its own, through the directory row of the slot or index
+// directory, which the question that met the damage may read again next (a
+// value of the row stored apart is read through the row's transaction).
+// The row gets back the transaction it had, never the mark's own, which is
+// gone when the mark returns; and the marks reach the disk.
+TEST_F(SlotTest, ADamageMarkGivesTheDirectoryRowsTheirTransactionBack) {
+  for (const uchar shared : {uchar{0}, uchar{1}}) {
+    SCOPED_TRACE(testing::Message() << "shared " << int{shared});
+    afresh(shared);
+    tqindex* ix = slot->indexes();
+    ASSERT_NE(ix, nullptr);
+    const int32_t number = ix->number();
+    tqtrans asking(gman, client, nullptr, nullptr);
+    db->hscrb->settrans(&asking);
+    db->hicrb->settrans(&asking);
+    slot->setdatadam(&asking, 1, 0);
+    EXPECT_EQ(db->hscrb->gettrans(), &asking);
+    ix->setinddam(&asking, 1, 0);
+    EXPECT_EQ(db->hicrb->gettrans(), &asking);
+    EXPECT_EQ(asking.geterr(), 0);
+    reopen();
+    EXPECT_TRUE(slot->readslot(tr.get(), 1, 1));
+    EXPECT_EQ(slot->datadamaged(), 1);
+    tqindex* again = slot->indexes();
+    while (again && again->number() != number) again = again->next();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->damaged(), 1);
+  }
+}
+
 TEST_F(SlotTest, UpdateNeedsAChangedLoadedRecord) {
   create();
   open();
