@@ -6,9 +6,7 @@
 
 #include <climits>
 #include <cstring>
-#include <filesystem>
 #include <new>
-#include <system_error>
 #include <string>
 #include <vector>
 
@@ -983,10 +981,11 @@ bool tqappfileStd::issame(const str255& name, filevref_struct volume) {
   if (!qfile::fullpath(name.view(), volume, other)) return false;
   if (mine.empty()) return false;
   if (mine == other) return true;
-  // Another spelling of the same file ("..", a link) is the same library:
-  // opened twice, the second would wait for the first's lock for ever.
-  std::error_code ec;
-  return std::filesystem::equivalent(mine, other, ec) && !ec;
+  // Another spelling of the same file ("..", a link, a name it was given
+  // while open) is the same library: opened twice, the second would wait
+  // for the first's lock for ever. The open file itself is compared, not
+  // the path it was opened by, which may name another file by now.
+  return mDb->segfile(1)->issamefile(other);
 }
 
 short tqappfileStd::dupfile(qfile& out) {

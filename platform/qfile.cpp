@@ -643,6 +643,13 @@ void qfile::getname(std::string& out, uchar full) const {
   if (!ostext::utf8ToMacRoman(part, out, '?')) out = part;
 }
 
+bool qfile::issamefile(const std::string& path) const {
+  if (mRemote || mFd < 0) return false;
+  struct stat held {}, named {};
+  if (::fstat(mFd, &held) != 0 || ::stat(path.c_str(), &named) != 0) return false;
+  return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 filevref_struct qfile::getvref() const {
   if (mRemote || mFd < 0 || mPath.empty()) return {};
   return getVrefFromPath(folderof(mPath));

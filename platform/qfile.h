@@ -133,6 +133,10 @@ class qfile {
   void getname(std::string& out, uchar full) const;
   // The folder of the open file; the empty reference when closed.
   filevref_struct getvref() const;
+  // Whether path (an operating system path) names the file open here, under
+  // whatever name it has now: false for a remote segment, a closed file, or
+  // a path that names nothing.
+  bool issamefile(const std::string& path) const;
   // Forgets the open file without closing it (a remote segment gives back
   // its use).
   void setnull() {

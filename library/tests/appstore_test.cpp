@@ -4,6 +4,7 @@
 // the error mapping and the file-level operations.
 
 #include <cstring>
+#include <filesystem>
 
 #include "core/data/crbtype.h"
 #include "core/util/interror.h"
@@ -451,6 +452,42 @@ TEST_F(Store, AlwaysPrivateAndSettingsSurviveReopening) {
   EXPECT_EQ(x, 0);
   ASSERT_EQ(lib.getmisc(500, v), 0);
   EXPECT_EQ(textval(v), "");
+}
+
+// The library's own file is found under any name that reaches it: the one
+// it was opened by, a link, a name it was given while open, a name with
+// letters the platform's character set writes otherwise than the operating
+// system; another file, or a name that reaches none, is not it.
+TEST_F(Store, TheSameFileUnderAnyNameThatReachesIt) {
+  short err = 0;
+  auto lib = make("f.lbs", 0, &err);
+  ASSERT_EQ(err, 0);
+  std::filesystem::copy_file(path("f.lbs"), path("copy.lbs"));
+  std::filesystem::create_symlink(path("f.lbs"), path("link.lbs"));
+  auto same = [&](const std::string& name) { return lib->issame(nm(path(name)), filevref_struct{}); };
+  EXPECT_TRUE(same("f.lbs"));
+  EXPECT_TRUE(same("link.lbs"));
+  EXPECT_FALSE(same("copy.lbs"));
+  EXPECT_FALSE(same("none.lbs"));
+  EXPECT_FALSE(same("f.lbs/x"));
+  // Renamed while open: the new name is the library, the old one names
+  // nothing, and the link to it neither.
+  std::filesystem::rename(path("f.lbs"), path("g.lbs"));
+  EXPECT_TRUE(same("g.lbs"));
+  EXPECT_FALSE(same("link.lbs"));
+  // A link that reaches another file by the old name is not it.
+  std::filesystem::copy_file(path("copy.lbs"), path("f.lbs"));
+  EXPECT_FALSE(same("link.lbs"));
+  EXPECT_TRUE(same("g.lbs"));
+  lib->close();
+
+  // "caf\x8e" is "cafe" with an acute accent in the platform's set, two
+  // bytes in the operating system's.
+  auto accented = make("caf\x8e.lbs", 0, &err);
+  ASSERT_EQ(err, 0);
+  EXPECT_TRUE(accented->issame(nm(path("caf\x8e.lbs")), filevref_struct{}));
+  EXPECT_FALSE(accented->issame(nm(path("copy.lbs")), filevref_struct{}));
+  accented->close();
 }
 
 TEST_F(Store, FileLevelOperations) {
