@@ -94,7 +94,28 @@ struct alignas(64) blktype {
   blktype* tnext = nullptr;  // owning transaction's list
   blktype* tprev = nullptr;
   uchar data[kBlockSize];
+  // The sum of the bytes as they were read and the mark they came with
+  // (see blkmark), while no change of them was marked (0: none).
+  uint64_t sum = 0;
+  int32_t summark = 0;
+  uint32_t sumepoch = 0;
 };
+
+// What was found of a block's bytes when its entry was taken for another
+// block: the sum of its 512 bytes and the index whose sound block they
+// were found to be (see blktype::checked). A later read of the block whose
+// bytes have that sum again carries the mark on instead of checking the
+// block again.
+struct blkmark {
+  const qfile* file = nullptr;
+  uint64_t sum = 0;
+  int32_t block = 0;
+  int32_t mark = 0;
+  uint32_t epoch = 0;  // tqdmanager::markepoch() when it was kept
+};
+// The marks kept, one place for each block number of a file (a newer mark
+// takes the place of an older one): 16,384 of 32 bytes, 512 kB.
+inline constexpr int32_t kMarkPlaces = 16384;
 
 class tqdmanager {
  public:
@@ -215,6 +236,17 @@ class tqdmanager {
   // transaction, whose reads take the blocks they read).
   bool stillheld(const void* data, const qfile* file, int32_t block, const tqdbase* db, int32_t mark,
                  uint32_t changes, int32_t generation) const;
+  // The marks of blocks no longer cached hold while the epoch stays: it
+  // moves whenever what a mark says may no longer hold (an index made,
+  // dropped or its definition read, a file's blocks dropped), which
+  // forgets every mark kept.
+  static uint32_t markepoch();
+  static void forgetmarks();
+  // The sum of a block's 512 bytes that a kept mark carries (any change of
+  // the bytes, a byte moved included, changes it but by chance).
+  static uint64_t blocksum(const uchar* data);
+  // The mark kept for a block of a file, or null: for tests.
+  const blkmark* keptmark(const qfile* file, int32_t block) const;
 
  private:
   void uselinkhead(blktype* e);
@@ -228,6 +260,11 @@ class tqdmanager {
   // not the transaction's.
   static void noteowed(const blktype* e);
   bool readwhole(tqtrans* tr, tqdbase* db, blktype* e, short segment);
+  // Keeps the mark of an entry about to be taken for another block, and
+  // gives a block just read whole the mark kept for the same bytes.
+  static int32_t markplace(const qfile* file, int32_t block);
+  void keepmark(const blktype* e);
+  void recallmark(blktype* e);
   bool readrange(tqtrans* tr, tqdbase* db, blktype* e, short offset, short length);
   // The bucket of a block of a file, and the cached entry of that block
   // (null when it is not cached); the lookup does not touch the use list.
@@ -259,6 +296,7 @@ class tqdmanager {
 
   bool mInNewblk = false;
   uint32_t mChanges = 0;
+  blkmark* mMarks = nullptr;  // kMarkPlaces of them, or null (none kept)
 };
 
 // The pool's small steps are on the path of every block a read or change
@@ -285,6 +323,7 @@ inline void tqdmanager::writeblk(void* data) {
   blktype* e = mustentry(data);
   if (!e->dirty && e->owner) noteowed(e);
   e->dirty = 1;
+  e->summark = 0;
   ++mChanges;
 }
 

@@ -101,10 +101,16 @@ struct indexop {
 tqindex::tqindex(tqtrans*, tqslot* slot, int32_t number, filptr dirrec, uchar& ok)
     : mSlot(slot), mNumber(number), mDirrec(dirrec) {
   if (slot && slot->dbase()) mKeydef.setnatorder(slot->dbase()->ordering());
+  // A block found sound as an index of this number before may not be one
+  // of this index: the marks kept of blocks no longer cached go.
+  tqdmanager::forgetmarks();
   ok = 1;
 }
 
-tqindex::~tqindex() { mKeydef.clearitems(); }
+tqindex::~tqindex() {
+  mKeydef.clearitems();
+  tqdmanager::forgetmarks();
+}
 
 tqdbase* tqindex::dbase() const { return mSlot ? mSlot->dbase() : nullptr; }
 
@@ -192,6 +198,8 @@ bool tqindex::readindex(tqtrans* trans, uchar held) {
   mSplit = static_cast<short>(xwordat(hdr + kHdrSplit));
   mKeydef.setnatorder(db->ordering());
   mKeydef.setupfromxindp(def, deflen);
+  // What the blocks must hold to be sound may have changed with it.
+  tqdmanager::forgetmarks();
   // A key buffer holds at most crbind::kKeyMax bytes, and every row buffer
   // builds and reads its keys by the definition read last: a definition
   // read anew (another user's change, a damaged header) whose keys no
@@ -215,6 +223,7 @@ bool tqindex::readindex(tqtrans* trans, uchar held) {
 }
 
 void tqindex::setupnew(short first, uchar isunique, const filptr& rootblock) {
+  tqdmanager::forgetmarks();
   mFirstfield = first;
   mUnique = isunique ? 1 : 0;
   mKeylen = mKeydef.getkeylen();

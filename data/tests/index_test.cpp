@@ -648,6 +648,108 @@ TEST_F(IndexFile, AForgedBlockMarksTheIndexDamaged) {
   EXPECT_FALSE(ix->read(tr.get(), ix->root(), d, nullptr));
 }
 
+// A block found sound keeps its mark when the cache takes its entry: read
+// back with the same bytes it is taken as sound; read back with two
+// entries exchanged, a key byte changed or a count beyond its entries in
+// the file it is refused, exactly as a block never found sound is.
+TEST_F(IndexFile, ABlockFoundSoundIsCheckedAgainWhenItComesBackChanged) {
+  seqindex();
+  for (int32_t k = 1; k <= 70; ++k) ASSERT_EQ(insert(k), 0);
+  commit();
+  uchar* d = nullptr;
+  ASSERT_TRUE(ix->read(tr.get(), ix->root(), d, nullptr));
+  filptr left;
+  ctofptrC(1, d + 6 + 4, left);
+  left.offset = 0;
+  // Another file as large as the cache, whose reads take every entry.
+  const std::string otherpath = (dir / "other.df1").string();
+  const int32_t blocks = kCacheBlocks + 20;
+  {
+    std::vector<uchar> image(static_cast<size_t>(blocks) * 512, 0);
+    image[0] = 44;
+    image[1] = 1;
+    ctoxlongC(blocks - 1, image.data() + 32);
+    ctoxlongC(blocks, image.data() + 80);
+    ctoxlongC(1, image.data() + 84);
+    ctoxwordC(512, image.data() + 92);
+    image[510] = image[511] = 0xFF;
+    std::ofstream(otherpath, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  }
+  qfile otherfile;
+  ASSERT_EQ(otherfile.openpath(otherpath, 0), 0);
+  tqdbase* other = dbrawopen(gman, otherfile, 0, 0, 0);
+  ASSERT_NE(other, nullptr);
+  tqtrans reader(gman, client, nullptr, nullptr);
+  ASSERT_TRUE(other->readhead(&reader, 1, 0));
+  const auto evict = [&] {
+    ASSERT_EQ(tr->finish(1, 0, 0), 0);
+    for (int32_t b = blocks - 1; b > 0; --b) {
+      void* p = nullptr;
+      ASSERT_TRUE(gman->read(&reader, other, 1, b, p, 0));
+    }
+    tr->start(1);
+  };
+  const auto bytesat = [&](int32_t at, const bytes& b) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(at);
+    f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  };
+  const auto fileblock = [&] {
+    std::ifstream f(path, std::ios::binary);
+    bytes b(512);
+    f.seekg(left.block * 512);
+    f.read(reinterpret_cast<char*>(b.data()), 512);
+    return b;
+  };
+  // The leaf as the index wrote it, and what a read of it gives.
+  ASSERT_TRUE(ix->read(tr.get(), left, d, nullptr));
+  evict();
+  const bytes sound = fileblock();
+  const auto readgives = [&] {
+    uchar* got = nullptr;
+    short n = -1;
+    const bool ok = ix->read(tr.get(), left, got, &n);
+    return ok ? bytes(got, got + 512) : bytes{};
+  };
+  const struct {
+    const char* what;
+    bool refused;
+    std::function<void(bytes&)> damage;
+  } cases[] = {
+      {"the same bytes", false, [](bytes&) {}},
+      {"two entries exchanged", true, [&](bytes& b) {
+         std::swap_ranges(b.begin() + 6, b.begin() + 6 + ix->entlen(), b.begin() + 6 + ix->entlen());
+       }},
+      {"a key byte changed out of order", true, [&](bytes& b) { b[6 + 3] = 0xFF; }},
+      {"a count beyond its entries", true, [](bytes& b) { b[5] = static_cast<uchar>(b[5] + 1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bytes forged = sound;
+    c.damage(forged);
+    // Found sound before it left the cache; changed in the file meanwhile.
+    bytesat(left.block * 512, sound);
+    evict();
+    ASSERT_EQ(readgives(), sound);
+    evict();
+    ASSERT_NE(gman->keptmark(db->segfile(1), left.block), nullptr) << "its mark was kept";
+    bytesat(left.block * 512, forged);
+    const bytes withmark = readgives();
+    // The same read with nothing kept of the block.
+    evict();
+    tqdmanager::forgetmarks();
+    const bytes checked = readgives();
+    EXPECT_EQ(withmark, checked);
+    EXPECT_EQ(withmark.empty(), c.refused);
+    tr->clearerr();
+  }
+  bytesat(left.block * 512, sound);
+  evict();
+  tqdmanager::forgetmarks();
+  gman->deldbase(other, 0);
+}
+
 TEST_F(IndexFile, EmptyingFreesEveryBlock) {
   seqindex();
   for (int32_t k = 1; k <= 500; ++k) ASSERT_EQ(insert(k), 0);
