@@ -495,11 +495,13 @@ bool tqdmanager::newblk(blktype*& entry, tqtrans* tr, qfile& file, int32_t block
     return false;
   }
   if (e->checked > 0) keepmark(e);
-  freeblk(e);
+  // Taken from wherever it is in the use list straight to the most recent
+  // end (freeblk would link it at the least recent end first).
+  useunlink(e);
+  clearentry(e);
   e->inuse = 1;
   e->file = &file;
   e->blockno = block;
-  useunlink(e);
   uselinkhead(e);
   blktype*& head = mBuckets[bucketof(&file, block)];
   e->hprev = nullptr;
@@ -512,8 +514,15 @@ bool tqdmanager::newblk(blktype*& entry, tqtrans* tr, qfile& file, int32_t block
 
 void tqdmanager::freeblk(blktype* e) {
   if (!e || !e->inuse) return;
-  if (e->dirty) ++mChanges;
   useunlink(e);
+  clearentry(e);
+  // Last in the use list: the first to be taken again.
+  uselinktail(e);
+}
+
+void tqdmanager::clearentry(blktype* e) {
+  if (!e->inuse) return;
+  if (e->dirty) ++mChanges;
   hashunlink(e);
   transunlink(e);
   e->inuse = e->dirty = e->partial = 0;
@@ -527,8 +536,6 @@ void tqdmanager::freeblk(blktype* e) {
   e->generation = 0;
   e->checked = 0;
   e->summark = 0;
-  // Last in the use list: the first to be taken again.
-  uselinktail(e);
 }
 
 void tqdmanager::freeblk(qfile& file) {
@@ -995,11 +1002,26 @@ bool tqdmanager::writeoldest() {
     if (e->inuse && e->dirty && !e->readerr && e->headof && std::find(dbs.begin(), dbs.end(), e->db) != dbs.end())
       out.push_back(e);
   }
-  // In file order, so that adjacent blocks go out in one call.
-  std::sort(out.begin(), out.end(), [](const blktype* x, const blktype* y) {
-    if (x->file != y->file) return std::less<qfile*>()(x->file, y->file);
-    return x->blockno < y->blockno;
-  });
+  // In file order, so that adjacent blocks go out in one call. Most
+  // write-outs are of one file: its blocks are sorted by number alone, each
+  // number beside its place in the list as one 64-bit key.
+  const qfile* one = out.front()->file;
+  const bool onefile =
+      std::all_of(out.begin(), out.end(), [one](const blktype* e) { return e->file == one; });
+  if (onefile) {
+    std::vector<uint64_t> keys(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+      keys[i] = static_cast<uint64_t>(static_cast<uint32_t>(out[i]->blockno)) << 32 | i;
+    std::sort(keys.begin(), keys.end());
+    std::vector<blktype*> inorder(out.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) inorder[i] = out[static_cast<uint32_t>(keys[i])];
+    out.swap(inorder);
+  } else {
+    std::sort(out.begin(), out.end(), [](const blktype* x, const blktype* y) {
+      if (x->file != y->file) return std::less<qfile*>()(x->file, y->file);
+      return x->blockno < y->blockno;
+    });
+  }
   return writeblocks(nullptr, out);
 }
 

@@ -209,6 +209,8 @@ class tqdmanager {
   bool newblk(blktype*& entry, tqtrans* tr, qfile& file, int32_t block);
   void freeblk(blktype* entry);
   void freeblk(qfile& file);
+  // An entry emptied (freeblk without its place in the use list).
+  void clearentry(blktype* entry);
   bool multiread(tqtrans* tr, tqdbase* db, short segment, int32_t block, blktype* entry);
   void zeroblk();
   bool initblk(int32_t bytes);
