@@ -627,6 +627,13 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
   const bool nine = plain && flat.nine;
   const uint64_t wanthead = nine ? flat.head(searchkey) : 0;
   const uchar wantlast = nine ? searchkey[8] : 0;
+  // The pointer form is the file's, for every block of the walk.
+  const uchar form = ptrform();
+  const auto pointerat = [&](const uchar* d, short off) {
+    filptr f;
+    ctofptrC(form, d + off + mKeylen, f);
+    return f;
+  };
   for (;;) {
     uchar* d = nullptr;
     short n = 0;
@@ -671,11 +678,11 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
     }
     filptr next{};
     if (off != -1) {
-      const filptr p = entryptr(d, off);
+      const filptr p = pointerat(d, off);
       if (ischild(p)) next = p;
     } else if (n > 0) {
       const short last = lastoff(n);
-      const filptr p = entryptr(d, last);
+      const filptr p = pointerat(d, last);
       if (ischild(p)) {
         mPath[mDepth - 1].offset = last;
         next = p;
