@@ -613,14 +613,30 @@ bool tqindex::sameptr(const filptr& a, const filptr& b) {
   return a.offset == b.offset && a.block == b.block;
 }
 
+const keyorder* tqindex::flatorder() {
+  const short n = mKeydef.getitemcount();
+  const std::size_t bytes = n > 0 && n <= cdeftype::kMaxItems ? static_cast<std::size_t>(n) * sizeof(cdefitem) : 0;
+  const void* now = bytes ? static_cast<const void*>(&mKeydef.item(1)) : nullptr;
+  // The order follows from the items alone: the same bytes give it again.
+  if (mFlat.count != n || (bytes && std::memcmp(mFlat.items, now, bytes) != 0)) {
+    mFlat.count = -1;
+    mFlat.plain = mKeydef.plainorder(mFlat.order);
+    if (bytes) std::memcpy(mFlat.items, now, bytes);
+    mFlat.count = n;
+  }
+  return mFlat.plain ? &mFlat.order : nullptr;
+}
+
 bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar*& data) {
   clearpath();
   pos = filptr{};
   data = nullptr;
   if (isnullptr(mRoot)) return true;
   filptr blk = mRoot;
-  keyorder flat;
-  const bool plain = mKeydef.plainorder(flat);
+  static const keyorder kNone{};
+  const keyorder* order = flatorder();
+  const bool plain = order != nullptr;
+  const keyorder& flat = plain ? *order : kNone;
   // A flat search key is decoded once for every entry it meets.
   uint64_t want[keyorder::kMaxSteps];
   if (plain) flat.ranks(searchkey, want);

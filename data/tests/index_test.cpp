@@ -11,11 +11,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data/cdeftype.h"
@@ -748,6 +750,74 @@ TEST_F(IndexFile, ABlockFoundSoundIsCheckedAgainWhenItComesBackChanged) {
   evict();
   tqdmanager::forgetmarks();
   gman->deldbase(other, 0);
+}
+
+// A descent derives the order of its keys from the key definition once and
+// derives it again when the items change in place: after each change a
+// find answers as a new index object made with that definition over the
+// same tree does.
+TEST_F(IndexFile, ADescentFollowsAKeyDefinitionChangedInPlace) {
+  intindex();
+  for (int32_t k = 1; k <= 300; ++k) ASSERT_EQ(insert(k), 0);
+  commit();
+  finfotype f;
+  f.type = kInteger;
+  finfotype seq;
+  seq.type = kSequence;
+  finfotype chars;
+  chars.type = kCharacter;
+  chars.length = 4;
+  const struct {
+    const char* what;
+    std::function<void(cdeftype&)> define;
+  } cases[] = {
+      {"as made", [&](cdeftype& d) {
+         d.additem(nullptr, 1, f, 0, 0, 0, 0, 0);
+         d.additem(nullptr, -1, seq, 0, 0, 0, 0, 1);
+       }},
+      {"the integer descending", [&](cdeftype& d) {
+         d.additem(nullptr, 1, f, 0, 0, 0, 1, 0);
+         d.additem(nullptr, -1, seq, 0, 0, 0, 0, 1);
+       }},
+      {"the sequence number descending", [&](cdeftype& d) {
+         d.additem(nullptr, 1, f, 0, 0, 0, 0, 0);
+         d.additem(nullptr, -1, seq, 0, 0, 0, 1, 1);
+       }},
+      {"text of the same length in place of the integer", [&](cdeftype& d) {
+         d.additem(nullptr, 1, chars, 0, 0, 0, 0, 0);
+         d.additem(nullptr, -1, seq, 0, 0, 0, 0, 1);
+       }},
+      {"as made again", [&](cdeftype& d) {
+         d.additem(nullptr, 1, f, 0, 0, 0, 0, 0);
+         d.additem(nullptr, -1, seq, 0, 0, 0, 0, 1);
+       }},
+  };
+  const auto answers = [&](tqindex& x) {
+    std::vector<std::pair<int32_t, int>> out;
+    for (int32_t k = 0; k <= 301; k += 7) {
+      filptr rec;
+      uchar found = 0;
+      EXPECT_TRUE(x.findind(tr.get(), keyof(k).data(), rec, found, 0, 0));
+      out.emplace_back(rec.block, found);
+    }
+    return out;
+  };
+  const auto before = answers(*ix);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ix->key().clearitems();
+    c.define(ix->key());
+    ASSERT_EQ(ix->key().getkeylen(), ix->keylen());
+    uchar ok = 0;
+    tqindex fresh(tr.get(), slot.get(), kIndexNo, filptr{}, ok);
+    c.define(fresh.key());
+    fresh.setupnew(fresh.key().item(1).field, 0, ix->root());
+    const auto got = answers(*ix);
+    EXPECT_EQ(got, answers(fresh));
+    if (std::string(c.what).rfind("as made", 0) == 0) {
+      EXPECT_EQ(got, before);
+    }
+  }
 }
 
 TEST_F(IndexFile, EmptyingFreesEveryBlock) {
