@@ -338,10 +338,14 @@ struct sumkeys {
 constexpr sumkeys kSumKeys;
 
 // Eight lanes, lane j taking the 8-byte words j, j + 8, ...: each word is
-// added, and the two halves of the word with its key multiplied.
-uint64_t foldlanes(const uint64_t lane[8]) {
+// added, and the two halves of the word with its key multiplied. Lanes j
+// and j + 4 are added (the second with its halves exchanged), and the four
+// sums are mixed into one.
+uint64_t swaphalves(uint64_t x) { return x << 32 | x >> 32; }
+
+uint64_t foldlanes(const uint64_t lane[4]) {
   uint64_t h = 0x84222325CBF29CE4ull;
-  for (int j = 0; j < 8; ++j) h = (h ^ lane[j]) * 0x9E3779B97F4A7C15ull + (h >> 29);
+  for (int j = 0; j < 4; ++j) h = (h ^ lane[j]) * 0x9E3779B97F4A7C15ull + (h >> 29);
   h ^= h >> 32;
   h *= 0xD6E8FEB86659FD93ull;
   return h ^ (h >> 32);
@@ -355,6 +359,7 @@ uint64_t blocksumscalar(const uchar* d) {
     const uint64_t x = w ^ kSumKeys.k[i];
     lane[i & 7] += w + (x & 0xFFFFFFFFull) * (x >> 32);
   }
+  for (int j = 0; j < 4; ++j) lane[j] += swaphalves(lane[j + 4]);
   return foldlanes(lane);
 }
 
@@ -363,6 +368,7 @@ uint64_t blocksumscalar(const uchar* d) {
 __attribute__((target("avx2"))) uint64_t blocksumvectors(const uchar* d) {
   __m256i a0 = _mm256_setzero_si256();
   __m256i a1 = _mm256_setzero_si256();
+#pragma GCC unroll 2
   for (int i = 0; i < kBlockSize / 8; i += 8) {
     const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i * 8));
     const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i * 8 + 32));
@@ -372,9 +378,8 @@ __attribute__((target("avx2"))) uint64_t blocksumvectors(const uchar* d) {
     a0 = _mm256_add_epi64(a0, _mm256_add_epi64(w0, _mm256_mul_epu32(x0, _mm256_srli_epi64(x0, 32))));
     a1 = _mm256_add_epi64(a1, _mm256_add_epi64(w1, _mm256_mul_epu32(x1, _mm256_srli_epi64(x1, 32))));
   }
-  uint64_t lane[8];
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(lane), a0);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(lane + 4), a1);
+  uint64_t lane[4];
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(lane), _mm256_add_epi64(a0, _mm256_shuffle_epi32(a1, 0xB1)));
   return foldlanes(lane);
 }
 

@@ -637,10 +637,11 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
   const keyorder* order = flatorder();
   const bool plain = order != nullptr;
   const keyorder& flat = plain ? *order : kNone;
-  // A flat search key is decoded once for every entry it meets.
-  uint64_t want[keyorder::kMaxSteps];
-  if (plain) flat.ranks(searchkey, want);
   const bool nine = plain && flat.nine;
+  // A flat search key is decoded once for every entry it meets (the
+  // commonest key is read as one number and a last byte instead).
+  uint64_t want[keyorder::kMaxSteps];
+  if (plain && !nine) flat.ranks(searchkey, want);
   const uint64_t wanthead = nine ? flat.head(searchkey) : 0;
   const uchar wantlast = nine ? searchkey[8] : 0;
   // The pointer form is the file's, for every block of the walk.
