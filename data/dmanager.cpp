@@ -62,8 +62,12 @@ void forgetstreams(const qfile* file) {
 // starts where a run ended, or a little past it (the blocks in between were
 // in the cache: a file read in order meets the blocks it read before).
 readstream* streamat(const qfile* file, int32_t block) {
+  // block - next, taken unsigned, is below run only for a block from next
+  // on: one comparison for both bounds.
   for (readstream& s : sStreams)
-    if (s.file == file && block >= s.next && block - s.next < s.run) return &s;
+    if (static_cast<uint32_t>(block) - static_cast<uint32_t>(s.next) < static_cast<uint32_t>(s.run) &&
+        s.file == file)
+      return &s;
   return nullptr;
 }
 

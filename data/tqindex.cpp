@@ -483,8 +483,10 @@ bool tqindex::soundblock(const filptr&, const uchar* d, short n) {
   // to its parent.
   const bool distinct = distinctkeys();
   const uchar form = ptrform();
-  keyorder flat;
-  const bool plain = mKeydef.plainorder(flat);
+  static const keyorder kNone{};
+  const keyorder* order = flatorder();
+  const bool plain = order != nullptr;
+  const keyorder& flat = plain ? *order : kNone;
   // One pass over the entries: each entry's pointer names a segment and an
   // offset, and its key lies after the one before it (or equals it where
   // keys may repeat). A flat key's first item is decoded once, and is the
