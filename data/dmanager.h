@@ -231,6 +231,9 @@ class tqdmanager {
   // mark since its bytes were last read; and marking it so.
   bool checkedas(const void* data, int32_t mark) const;
   void setcheckedas(const void* data, int32_t mark);
+  // checkedas for the data address a read gave (the entry's own bytes):
+  // the entry is found from it without looking the address up.
+  static bool readcheckedas(const void* data, int32_t mark);
   // Whether the cached block at data still holds block of file as a read
   // for db would find it current, whole and checked as index mark, with
   // no block changed since the change count was changes: what a read of it
@@ -347,6 +350,11 @@ inline bool tqdmanager::stillheld(const void* data, const qfile* file, int32_t b
   const blktype* e = entryof(data);
   return e && e->inuse && e->file == file && e->blockno == block && e->db == db && e->generation == generation &&
          !e->partial && !e->readerr && mark != 0 && e->checked == mark;
+}
+
+inline bool tqdmanager::readcheckedas(const void* data, int32_t mark) {
+  const auto* e = reinterpret_cast<const blktype*>(static_cast<const uchar*>(data) - offsetof(blktype, data));
+  return mark != 0 && e->checked == mark;
 }
 
 inline void tqdmanager::setcheckedas(const void* data, int32_t mark) {

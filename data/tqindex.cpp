@@ -464,7 +464,7 @@ bool tqindex::read(tqtrans* trans, const filptr& block, uchar*& data, short* cou
   if (n < 0 || n > mEpb) return false;
   // Checked once each time its bytes are read from the file: the index's
   // own changes keep a block sound.
-  if (!man->checkedas(d, mNumber) && !soundblock(block, d, n)) return false;
+  if (!tqdmanager::readcheckedas(d, mNumber) && !soundblock(block, d, n)) return false;
   data = d;
   if (count) *count = n;
   mLast = lastread{blockof(block), d, man->changes()};
