@@ -11,6 +11,11 @@
 #include <new>
 #include <vector>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define DM_SUMVECTORS 1
+#include <immintrin.h>
+#endif
+
 #include "core/data/dfcodes.h"
 #include "core/iface/calcsvc.h"
 #include "data/dbase.h"
@@ -57,8 +62,12 @@ void forgetstreams(const qfile* file) {
 // starts where a run ended, or a little past it (the blocks in between were
 // in the cache: a file read in order meets the blocks it read before).
 readstream* streamat(const qfile* file, int32_t block) {
+  // block - next, taken unsigned, is below run only for a block from next
+  // on: one comparison for both bounds.
   for (readstream& s : sStreams)
-    if (s.file == file && block >= s.next && block - s.next < s.run) return &s;
+    if (static_cast<uint32_t>(block) - static_cast<uint32_t>(s.next) < static_cast<uint32_t>(s.run) &&
+        s.file == file)
+      return &s;
   return nullptr;
 }
 
@@ -119,12 +128,16 @@ bool tqdmanager::initblk(int32_t bytes) {
   mBlocks = new (std::nothrow) blktype[static_cast<std::size_t>(count)];
   if (!mBlocks) return false;
   mBlockCount = count;
+  // Without room for the marks every block read is checked.
+  mMarks = new (std::nothrow) blkmark[kMarkPlaces];
   return true;
 }
 
 void tqdmanager::termblk() {
   delete[] mBlocks;
   mBlocks = nullptr;
+  delete[] mMarks;
+  mMarks = nullptr;
   mBlockCount = 0;
   mMru = mLru = nullptr;
   mFound = nullptr;
@@ -300,9 +313,141 @@ void tqdmanager::unallocblk(void* data) {
   e->headof = nullptr;
   e->partial = 0;
   e->checked = 0;
+  e->summark = 0;
 }
 
 void tqdmanager::setblkhead(void* data, tqdbase* db) { mustentry(data)->headof = db; }
+
+// ---------------------------------------------------------------------------
+// Marks of blocks no longer cached
+
+namespace {
+uint32_t sMarkEpoch = 1;
+
+// A key for each 8 bytes of a block, so that bytes moved within the block
+// change its sum: the steps of a 64-bit mixing sequence.
+struct sumkeys {
+  uint64_t k[kBlockSize / 8];
+  constexpr sumkeys() : k() {
+    uint64_t x = 0x243F6A8885A308D3ull;
+    for (auto& v : k) {
+      x += 0x9E3779B97F4A7C15ull;
+      uint64_t z = x;
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+      v = z ^ (z >> 31);
+    }
+  }
+};
+constexpr sumkeys kSumKeys;
+
+// Eight lanes, lane j taking the 8-byte words j, j + 8, ...: each word is
+// added, and the two halves of the word with its key multiplied. Lanes j
+// and j + 4 are added (the second with its halves exchanged), and the four
+// sums are mixed into one.
+uint64_t swaphalves(uint64_t x) { return x << 32 | x >> 32; }
+
+uint64_t foldlanes(const uint64_t lane[4]) {
+  uint64_t h = 0x84222325CBF29CE4ull;
+  for (int j = 0; j < 4; ++j) h = (h ^ lane[j]) * 0x9E3779B97F4A7C15ull + (h >> 29);
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  return h ^ (h >> 32);
+}
+
+uint64_t blocksumscalar(const uchar* d) {
+  uint64_t lane[8] = {};
+  for (int i = 0; i < kBlockSize / 8; ++i) {
+    uint64_t w;
+    std::memcpy(&w, d + i * 8, 8);
+    const uint64_t x = w ^ kSumKeys.k[i];
+    lane[i & 7] += w + (x & 0xFFFFFFFFull) * (x >> 32);
+  }
+  for (int j = 0; j < 4; ++j) lane[j] += swaphalves(lane[j + 4]);
+  return foldlanes(lane);
+}
+
+#ifdef DM_SUMVECTORS
+// The same sum four lanes at a time.
+__attribute__((target("avx2"))) uint64_t blocksumvectors(const uchar* d) {
+  __m256i a0 = _mm256_setzero_si256();
+  __m256i a1 = _mm256_setzero_si256();
+#pragma GCC unroll 2
+  for (int i = 0; i < kBlockSize / 8; i += 8) {
+    const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i * 8));
+    const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i * 8 + 32));
+    const __m256i x0 = _mm256_xor_si256(w0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kSumKeys.k + i)));
+    const __m256i x1 =
+        _mm256_xor_si256(w1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kSumKeys.k + i + 4)));
+    a0 = _mm256_add_epi64(a0, _mm256_add_epi64(w0, _mm256_mul_epu32(x0, _mm256_srli_epi64(x0, 32))));
+    a1 = _mm256_add_epi64(a1, _mm256_add_epi64(w1, _mm256_mul_epu32(x1, _mm256_srli_epi64(x1, 32))));
+  }
+  uint64_t lane[4];
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(lane), _mm256_add_epi64(a0, _mm256_shuffle_epi32(a1, 0xB1)));
+  return foldlanes(lane);
+}
+
+bool sumvectors() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+}  // namespace
+
+uint32_t tqdmanager::markepoch() { return sMarkEpoch; }
+
+void tqdmanager::forgetmarks() {
+  // 0 is never an epoch: a place never kept holds none.
+  if (++sMarkEpoch == 0) sMarkEpoch = 1;
+}
+
+uint64_t tqdmanager::blocksum(const uchar* data) {
+#ifdef DM_SUMVECTORS
+  if (sumvectors()) return blocksumvectors(data);
+#endif
+  return blocksumscalar(data);
+}
+
+int32_t tqdmanager::markplace(const qfile* file, int32_t block) {
+  const auto f = static_cast<uint32_t>(reinterpret_cast<std::uintptr_t>(file) >> 4);
+  return static_cast<int32_t>((static_cast<uint32_t>(block) + f * 0x9E3779B1u) & (kMarkPlaces - 1));
+}
+
+const blkmark* tqdmanager::keptmark(const qfile* file, int32_t block) const {
+  if (!mMarks) return nullptr;
+  const blkmark& m = mMarks[markplace(file, block)];
+  return m.file == file && m.block == block && m.epoch == sMarkEpoch && m.mark > 0 ? &m : nullptr;
+}
+
+void tqdmanager::keepmark(const blktype* e) {
+  // Only an index's mark is kept: a slot's check of a record block costs
+  // about what two sums do.
+  if (!mMarks || !e->inuse || e->partial || e->readerr) return;
+  blkmark& m = mMarks[markplace(e->file, e->blockno)];
+  // Bytes that came with a mark and have not been marked changed since
+  // still have the sum they came with; the mark kept with it is true of
+  // the bytes of that sum whatever became of the entry.
+  if (e->summark > 0 && e->sumepoch == sMarkEpoch) {
+    m = blkmark{e->file, e->sum, e->blockno, e->summark, sMarkEpoch};
+    return;
+  }
+  if (e->checked <= 0) return;
+  m = blkmark{e->file, blocksum(e->data), e->blockno, e->checked, sMarkEpoch};
+}
+
+void tqdmanager::recallmark(blktype* e) {
+  if (!mMarks) return;
+  const blkmark& m = mMarks[markplace(e->file, e->blockno)];
+  if (m.file != e->file || m.block != e->blockno || m.epoch != sMarkEpoch || m.mark <= 0) return;
+  // The mark belongs to the bytes, wherever they came from: the same bytes
+  // are as sound as they were found (a block written since, by this
+  // process or another, has other bytes and is checked again).
+  if (blocksum(e->data) != m.sum) return;
+  e->checked = m.mark;
+  e->sum = m.sum;
+  e->summark = m.mark;
+  e->sumepoch = m.epoch;
+}
 
 // ---------------------------------------------------------------------------
 // Lookup and replacement
@@ -358,11 +503,14 @@ bool tqdmanager::newblk(blktype*& entry, tqtrans* tr, qfile& file, int32_t block
     seterr(tr, kErrNoCacheEntry);
     return false;
   }
-  freeblk(e);
+  if (e->checked > 0) keepmark(e);
+  // Taken from wherever it is in the use list straight to the most recent
+  // end (freeblk would link it at the least recent end first).
+  useunlink(e);
+  clearentry(e);
   e->inuse = 1;
   e->file = &file;
   e->blockno = block;
-  useunlink(e);
   uselinkhead(e);
   blktype*& head = mBuckets[bucketof(&file, block)];
   e->hprev = nullptr;
@@ -375,8 +523,15 @@ bool tqdmanager::newblk(blktype*& entry, tqtrans* tr, qfile& file, int32_t block
 
 void tqdmanager::freeblk(blktype* e) {
   if (!e || !e->inuse) return;
-  if (e->dirty) ++mChanges;
   useunlink(e);
+  clearentry(e);
+  // Last in the use list: the first to be taken again.
+  uselinktail(e);
+}
+
+void tqdmanager::clearentry(blktype* e) {
+  if (!e->inuse) return;
+  if (e->dirty) ++mChanges;
   hashunlink(e);
   transunlink(e);
   e->inuse = e->dirty = e->partial = 0;
@@ -389,11 +544,12 @@ void tqdmanager::freeblk(blktype* e) {
   e->headof = nullptr;
   e->generation = 0;
   e->checked = 0;
-  // Last in the use list: the first to be taken again.
-  uselinktail(e);
+  e->summark = 0;
 }
 
 void tqdmanager::freeblk(qfile& file) {
+  // The file may close and another take its place.
+  forgetmarks();
   for (short i = 0; i < mBlockCount; ++i)
     if (mBlocks[i].inuse && mBlocks[i].file == &file) freeblk(&mBlocks[i]);
   forgetstreams(&file);
@@ -435,6 +591,7 @@ void setwhole(blktype* e, tqdbase* db) {
   e->db = db;
   e->generation = db->generation();
   e->checked = 0;
+  e->summark = 0;
   e->partial = 0;
   e->dirty = 0;
   e->readerr = 0;
@@ -485,6 +642,12 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, vo
     }
     data = e->data;
     if (started(tr)) setblktrans(e, tr);
+    // A block read into an entry just taken may carry the mark its bytes
+    // had when they were last cached (a block read again in its entry is
+    // checked again).
+    if (!multiread(tr, db, segment, block, e) && !readwhole(tr, db, e, segment)) return false;
+    recallmark(e);
+    return true;
   }
   if (multiread(tr, db, segment, block, e)) return true;
   return readwhole(tr, db, e, segment);
@@ -539,6 +702,7 @@ bool tqdmanager::multiread(tqtrans* tr, tqdbase* db, short segment, int32_t bloc
     if (e->dirty) ++mChanges;
     std::memcpy(e->data, sReadAhead + i * kBlockSize, kBlockSize);
     setwhole(e, db);
+    if (i > 0) recallmark(e);
   }
   return true;
 }
@@ -616,6 +780,7 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, sh
         e->validstart = static_cast<int16_t>(vs);
         e->validlen = static_cast<int16_t>(ve - vs);
         e->checked = 0;
+        e->summark = 0;
         if (vs == 0 && ve == kBlockSize) e->partial = 0;
         return true;
       }
@@ -633,6 +798,7 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, sh
   e->db = db;
   e->generation = db->generation();
   e->checked = 0;
+  e->summark = 0;
   e->dirty = 0;
   e->partial = (offset > 0 || length < kBlockSize) ? 1 : 0;
   e->validstart = offset;
@@ -845,11 +1011,26 @@ bool tqdmanager::writeoldest() {
     if (e->inuse && e->dirty && !e->readerr && e->headof && std::find(dbs.begin(), dbs.end(), e->db) != dbs.end())
       out.push_back(e);
   }
-  // In file order, so that adjacent blocks go out in one call.
-  std::sort(out.begin(), out.end(), [](const blktype* x, const blktype* y) {
-    if (x->file != y->file) return std::less<qfile*>()(x->file, y->file);
-    return x->blockno < y->blockno;
-  });
+  // In file order, so that adjacent blocks go out in one call. Most
+  // write-outs are of one file: its blocks are sorted by number alone, each
+  // number beside its place in the list as one 64-bit key.
+  const qfile* one = out.front()->file;
+  const bool onefile =
+      std::all_of(out.begin(), out.end(), [one](const blktype* e) { return e->file == one; });
+  if (onefile) {
+    std::vector<uint64_t> keys(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+      keys[i] = static_cast<uint64_t>(static_cast<uint32_t>(out[i]->blockno)) << 32 | i;
+    std::sort(keys.begin(), keys.end());
+    std::vector<blktype*> inorder(out.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) inorder[i] = out[static_cast<uint32_t>(keys[i])];
+    out.swap(inorder);
+  } else {
+    std::sort(out.begin(), out.end(), [](const blktype* x, const blktype* y) {
+      if (x->file != y->file) return std::less<qfile*>()(x->file, y->file);
+      return x->blockno < y->blockno;
+    });
+  }
   return writeblocks(nullptr, out);
 }
 

@@ -94,7 +94,28 @@ struct alignas(64) blktype {
   blktype* tnext = nullptr;  // owning transaction's list
   blktype* tprev = nullptr;
   uchar data[kBlockSize];
+  // The sum of the bytes as they were read and the mark they came with
+  // (see blkmark), while no change of them was marked (0: none).
+  uint64_t sum = 0;
+  int32_t summark = 0;
+  uint32_t sumepoch = 0;
 };
+
+// What was found of a block's bytes when its entry was taken for another
+// block: the sum of its 512 bytes and the index whose sound block they
+// were found to be (see blktype::checked). A later read of the block whose
+// bytes have that sum again carries the mark on instead of checking the
+// block again.
+struct blkmark {
+  const qfile* file = nullptr;
+  uint64_t sum = 0;
+  int32_t block = 0;
+  int32_t mark = 0;
+  uint32_t epoch = 0;  // tqdmanager::markepoch() when it was kept
+};
+// The marks kept, one place for each block number of a file (a newer mark
+// takes the place of an older one): 16,384 of 32 bytes, 512 kB.
+inline constexpr int32_t kMarkPlaces = 16384;
 
 class tqdmanager {
  public:
@@ -188,6 +209,8 @@ class tqdmanager {
   bool newblk(blktype*& entry, tqtrans* tr, qfile& file, int32_t block);
   void freeblk(blktype* entry);
   void freeblk(qfile& file);
+  // An entry emptied (freeblk without its place in the use list).
+  void clearentry(blktype* entry);
   bool multiread(tqtrans* tr, tqdbase* db, short segment, int32_t block, blktype* entry);
   void zeroblk();
   bool initblk(int32_t bytes);
@@ -208,6 +231,9 @@ class tqdmanager {
   // mark since its bytes were last read; and marking it so.
   bool checkedas(const void* data, int32_t mark) const;
   void setcheckedas(const void* data, int32_t mark);
+  // checkedas for the data address a read gave (the entry's own bytes):
+  // the entry is found from it without looking the address up.
+  static bool readcheckedas(const void* data, int32_t mark);
   // Whether the cached block at data still holds block of file as a read
   // for db would find it current, whole and checked as index mark, with
   // no block changed since the change count was changes: what a read of it
@@ -215,6 +241,17 @@ class tqdmanager {
   // transaction, whose reads take the blocks they read).
   bool stillheld(const void* data, const qfile* file, int32_t block, const tqdbase* db, int32_t mark,
                  uint32_t changes, int32_t generation) const;
+  // The marks of blocks no longer cached hold while the epoch stays: it
+  // moves whenever what a mark says may no longer hold (an index made,
+  // dropped or its definition read, a file's blocks dropped), which
+  // forgets every mark kept.
+  static uint32_t markepoch();
+  static void forgetmarks();
+  // The sum of a block's 512 bytes that a kept mark carries (any change of
+  // the bytes, a byte moved included, changes it but by chance).
+  static uint64_t blocksum(const uchar* data);
+  // The mark kept for a block of a file, or null: for tests.
+  const blkmark* keptmark(const qfile* file, int32_t block) const;
 
  private:
   void uselinkhead(blktype* e);
@@ -228,6 +265,11 @@ class tqdmanager {
   // not the transaction's.
   static void noteowed(const blktype* e);
   bool readwhole(tqtrans* tr, tqdbase* db, blktype* e, short segment);
+  // Keeps the mark of an entry about to be taken for another block, and
+  // gives a block just read whole the mark kept for the same bytes.
+  static int32_t markplace(const qfile* file, int32_t block);
+  void keepmark(const blktype* e);
+  void recallmark(blktype* e);
   bool readrange(tqtrans* tr, tqdbase* db, blktype* e, short offset, short length);
   // The bucket of a block of a file, and the cached entry of that block
   // (null when it is not cached); the lookup does not touch the use list.
@@ -259,6 +301,7 @@ class tqdmanager {
 
   bool mInNewblk = false;
   uint32_t mChanges = 0;
+  blkmark* mMarks = nullptr;  // kMarkPlaces of them, or null (none kept)
 };
 
 // The pool's small steps are on the path of every block a read or change
@@ -285,6 +328,7 @@ inline void tqdmanager::writeblk(void* data) {
   blktype* e = mustentry(data);
   if (!e->dirty && e->owner) noteowed(e);
   e->dirty = 1;
+  e->summark = 0;
   ++mChanges;
 }
 
@@ -306,6 +350,11 @@ inline bool tqdmanager::stillheld(const void* data, const qfile* file, int32_t b
   const blktype* e = entryof(data);
   return e && e->inuse && e->file == file && e->blockno == block && e->db == db && e->generation == generation &&
          !e->partial && !e->readerr && mark != 0 && e->checked == mark;
+}
+
+inline bool tqdmanager::readcheckedas(const void* data, int32_t mark) {
+  const auto* e = reinterpret_cast<const blktype*>(static_cast<const uchar*>(data) - offsetof(blktype, data));
+  return mark != 0 && e->checked == mark;
 }
 
 inline void tqdmanager::setcheckedas(const void* data, int32_t mark) {

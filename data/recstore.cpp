@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -188,7 +189,7 @@ struct recstore {
     const auto keyof = [](const filptr& p) {
       return (static_cast<int64_t>(p.segment) << 40) | (static_cast<int64_t>(p.block) << 10) | (p.offset & 0x3FF);
     };
-    std::unordered_set<int64_t> seen;
+    std::optional<std::unordered_set<int64_t>> seen;
     uchar expect = first;
     for (;;) {
       const int64_t key = keyof(at);
@@ -196,9 +197,11 @@ struct recstore {
         for (const fraginfo& g : out)
           if (keyof(g.at) == key) return false;
       } else {
-        if (seen.empty())
-          for (const fraginfo& g : out) seen.insert(keyof(g.at));
-        if (!seen.insert(key).second) return false;
+        if (!seen) {
+          seen.emplace();
+          for (const fraginfo& g : out) seen->insert(keyof(g.at));
+        }
+        if (!seen->insert(key).second) return false;
       }
       fraginfo f;
       uchar* data;

@@ -101,10 +101,16 @@ struct indexop {
 tqindex::tqindex(tqtrans*, tqslot* slot, int32_t number, filptr dirrec, uchar& ok)
     : mSlot(slot), mNumber(number), mDirrec(dirrec) {
   if (slot && slot->dbase()) mKeydef.setnatorder(slot->dbase()->ordering());
+  // A block found sound as an index of this number before may not be one
+  // of this index: the marks kept of blocks no longer cached go.
+  tqdmanager::forgetmarks();
   ok = 1;
 }
 
-tqindex::~tqindex() { mKeydef.clearitems(); }
+tqindex::~tqindex() {
+  mKeydef.clearitems();
+  tqdmanager::forgetmarks();
+}
 
 tqdbase* tqindex::dbase() const { return mSlot ? mSlot->dbase() : nullptr; }
 
@@ -192,6 +198,8 @@ bool tqindex::readindex(tqtrans* trans, uchar held) {
   mSplit = static_cast<short>(xwordat(hdr + kHdrSplit));
   mKeydef.setnatorder(db->ordering());
   mKeydef.setupfromxindp(def, deflen);
+  // What the blocks must hold to be sound may have changed with it.
+  tqdmanager::forgetmarks();
   // A key buffer holds at most crbind::kKeyMax bytes, and every row buffer
   // builds and reads its keys by the definition read last: a definition
   // read anew (another user's change, a damaged header) whose keys no
@@ -215,6 +223,7 @@ bool tqindex::readindex(tqtrans* trans, uchar held) {
 }
 
 void tqindex::setupnew(short first, uchar isunique, const filptr& rootblock) {
+  tqdmanager::forgetmarks();
   mFirstfield = first;
   mUnique = isunique ? 1 : 0;
   mKeylen = mKeydef.getkeylen();
@@ -459,7 +468,7 @@ bool tqindex::read(tqtrans* trans, const filptr& block, uchar*& data, short* cou
   if (n < 0 || n > mEpb) return false;
   // Checked once each time its bytes are read from the file: the index's
   // own changes keep a block sound.
-  if (!man->checkedas(d, mNumber) && !soundblock(block, d, n)) return false;
+  if (!tqdmanager::readcheckedas(d, mNumber) && !soundblock(block, d, n)) return false;
   data = d;
   if (count) *count = n;
   mLast = lastread{blockof(block), d, man->changes()};
@@ -478,8 +487,10 @@ bool tqindex::soundblock(const filptr&, const uchar* d, short n) {
   // to its parent.
   const bool distinct = distinctkeys();
   const uchar form = ptrform();
-  keyorder flat;
-  const bool plain = mKeydef.plainorder(flat);
+  static const keyorder kNone{};
+  const keyorder* order = flatorder();
+  const bool plain = order != nullptr;
+  const keyorder& flat = plain ? *order : kNone;
   // One pass over the entries: each entry's pointer names a segment and an
   // offset, and its key lies after the one before it (or equals it where
   // keys may repeat). A flat key's first item is decoded once, and is the
@@ -608,20 +619,44 @@ bool tqindex::sameptr(const filptr& a, const filptr& b) {
   return a.offset == b.offset && a.block == b.block;
 }
 
+const keyorder* tqindex::flatorder() {
+  const short n = mKeydef.getitemcount();
+  const std::size_t bytes = n > 0 && n <= cdeftype::kMaxItems ? static_cast<std::size_t>(n) * sizeof(cdefitem) : 0;
+  const void* now = bytes ? static_cast<const void*>(&mKeydef.item(1)) : nullptr;
+  // The order follows from the items alone: the same bytes give it again.
+  if (mFlat.count != n || (bytes && std::memcmp(mFlat.items, now, bytes) != 0)) {
+    mFlat.count = -1;
+    mFlat.plain = mKeydef.plainorder(mFlat.order);
+    if (bytes) std::memcpy(mFlat.items, now, bytes);
+    mFlat.count = n;
+  }
+  return mFlat.plain ? &mFlat.order : nullptr;
+}
+
 bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar*& data) {
   clearpath();
   pos = filptr{};
   data = nullptr;
   if (isnullptr(mRoot)) return true;
   filptr blk = mRoot;
-  keyorder flat;
-  const bool plain = mKeydef.plainorder(flat);
-  // A flat search key is decoded once for every entry it meets.
-  uint64_t want[keyorder::kMaxSteps];
-  if (plain) flat.ranks(searchkey, want);
+  static const keyorder kNone{};
+  const keyorder* order = flatorder();
+  const bool plain = order != nullptr;
+  const keyorder& flat = plain ? *order : kNone;
   const bool nine = plain && flat.nine;
+  // A flat search key is decoded once for every entry it meets (the
+  // commonest key is read as one number and a last byte instead).
+  uint64_t want[keyorder::kMaxSteps];
+  if (plain && !nine) flat.ranks(searchkey, want);
   const uint64_t wanthead = nine ? flat.head(searchkey) : 0;
   const uchar wantlast = nine ? searchkey[8] : 0;
+  // The pointer form is the file's, for every block of the walk.
+  const uchar form = ptrform();
+  const auto pointerat = [&](const uchar* d, short off) {
+    filptr f;
+    ctofptrC(form, d + off + mKeylen, f);
+    return f;
+  };
   for (;;) {
     uchar* d = nullptr;
     short n = 0;
@@ -666,11 +701,11 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
     }
     filptr next{};
     if (off != -1) {
-      const filptr p = entryptr(d, off);
+      const filptr p = pointerat(d, off);
       if (ischild(p)) next = p;
     } else if (n > 0) {
       const short last = lastoff(n);
-      const filptr p = entryptr(d, last);
+      const filptr p = pointerat(d, last);
       if (ischild(p)) {
         mPath[mDepth - 1].offset = last;
         next = p;

@@ -258,6 +258,17 @@ class tqindex {
   short lastoff(short n) const { return n > 0 ? static_cast<short>(kEntryStart + (n - 1) * mEntlen) : -1; }
   void clearpath() { mDepth = 0; }
   bool pushpath(const filptr& block, short offset);
+  // The flat order of the key definition (cdeftype::plainorder), derived
+  // again only when the items are not byte for byte those it was derived
+  // from; null when the key is not of such items alone.
+  const keyorder* flatorder();
+  struct derivedorder {
+    short count = -1;  // the items it was derived from; -1: none yet
+    bool plain = false;
+    keyorder order;
+    uchar items[cdeftype::kMaxItems * sizeof(cdefitem)] = {};
+  };
+  derivedorder mFlat;
   // The search and the walk to an end with their retries, leaving the error
   // of a failure pending (the public forms take it back when none was
   // pending before: they answer through a null position).

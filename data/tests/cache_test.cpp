@@ -1,9 +1,12 @@
 // The block cache: replacement, read ahead, ownership by transactions,
-// staleness, range reads, the order of writing and failed writes.
+// staleness, range reads, the order of writing and failed writes, and the
+// marks kept of blocks no longer cached.
 
+#include <algorithm>
 #include <functional>
 
 #include "data/tests/store_fixture.h"
+#include "data/tqindex.h"
 
 namespace {
 
@@ -392,6 +395,132 @@ TEST_F(BlockCache, AKeptBlockIsStillHeldUntilItsBytesMayDiffer) {
     EXPECT_EQ(man->stillheld(d, file, 4, db, 7, changes, db->generation()), e.held);
   }
   man->deldbase(db, 0);
+}
+
+// A block whose entry is taken for another keeps its index mark beside the
+// sum of its bytes: read back into a new entry it carries the mark only
+// when its bytes are the same and no index was made or dropped since (a
+// block that carries no mark is checked again, as every block read was).
+TEST_F(BlockCache, ABlockReadBackCarriesItsMarkOnlyWithTheSameBytes) {
+  tqdbase* db = sized("marks.df1", kCacheBlocks + 40, 0);
+  auto tr = trans();
+  const qfile* file = db->segfile(1);
+  const auto evict = [&] {
+    for (int32_t b = kCacheBlocks + 39; b > 20; --b) ASSERT_EQ(tagof(db, tr.get(), b), b);
+    ASSERT_FALSE(cached(db, 4));
+  };
+  const struct {
+    const char* what;
+    bool carried;
+    std::function<void()> between;  // while the block is not cached
+  } cases[] = {
+      {"the same bytes", true, [] {}},
+      {"a byte of the file changed", false, [&] { poke("marks.df1", 4 * 512 + 300, {0x5A}); }},
+      {"two words of the block exchanged", false,
+       [&] {
+         std::vector<uchar> b = block("marks.df1", 4);
+         std::swap_ranges(b.begin() + 8, b.begin() + 16, b.begin() + 16);
+         poke("marks.df1", 4 * 512, b);
+       }},
+      {"an index made and dropped", false,
+       [] {
+         uchar ok = 0;
+         tqindex made(nullptr, nullptr, 7, filptr{}, ok);
+       }},
+      {"the file's blocks dropped", false, [&] { man->freeblk(*db->segfile(1)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Bytes of their own for the block, as a tag at byte 0 and text past it.
+    std::vector<uchar> bytes(512, 0);
+    ctoxlongC(4, bytes.data());
+    for (int i = 8; i < 500; ++i) bytes[static_cast<size_t>(i)] = static_cast<uchar>(i * 7);
+    poke("marks.df1", 4 * 512, bytes);
+    man->freeblk(*db->segfile(1));
+    void* d = nullptr;
+    ASSERT_TRUE(man->read(tr.get(), db, 1, 4, d, 0));
+    EXPECT_FALSE(man->checkedas(d, 7)) << "a block read first is not marked";
+    man->setcheckedas(d, 7);
+    evict();
+    const blkmark* kept = man->keptmark(file, 4);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->mark, 7);
+    EXPECT_EQ(kept->sum, tqdmanager::blocksum(bytes.data()));
+    c.between();
+    ASSERT_TRUE(man->read(tr.get(), db, 1, 4, d, 0));
+    EXPECT_EQ(man->checkedas(d, 7), c.carried);
+    // Carried again after it leaves once more unchanged (its sum is the one
+    // it came with), and not after a change was marked.
+    if (c.carried) {
+      evict();
+      ASSERT_TRUE(man->read(tr.get(), db, 1, 4, d, 0));
+      EXPECT_TRUE(man->checkedas(d, 7));
+      static_cast<uchar*>(d)[200] ^= 1;
+      man->writeblk(d);
+      ASSERT_TRUE(man->twriteblk(nullptr));
+      evict();
+      ASSERT_TRUE(man->read(tr.get(), db, 1, 4, d, 0));
+      EXPECT_TRUE(man->checkedas(d, 7)) << "the bytes written, summed as they left";
+    }
+  }
+  // A block read ahead with another gets its mark too; a block of a
+  // slot's mark keeps none.
+  poke("marks.df1", 4 * 512 + 300, {0x11});
+  man->freeblk(*db->segfile(1));
+  void* d = nullptr;
+  ASSERT_TRUE(man->read(tr.get(), db, 1, 4, d, 0));
+  man->setcheckedas(d, 7);
+  ASSERT_TRUE(man->read(tr.get(), db, 1, 5, d, 0));
+  man->setcheckedas(d, -3);
+  evict();
+  EXPECT_EQ(man->keptmark(file, 5), nullptr);
+  ASSERT_TRUE(man->read(tr.get(), db, 1, 2, d, 0));
+  ASSERT_TRUE(man->read(tr.get(), db, 1, 3, d, 0));  // reads 3 to 6 in one run
+  ASSERT_TRUE(cached(db, 4));
+  ASSERT_TRUE(man->read(tr.get(), db, 1, 4, d, 0));
+  EXPECT_TRUE(man->checkedas(d, 7));
+  ASSERT_TRUE(man->read(tr.get(), db, 1, 5, d, 0));
+  EXPECT_FALSE(man->checkedas(d, -3));
+  man->deldbase(db, 0);
+}
+
+// The sum a kept mark carries differs for any one bit changed and for
+// bytes moved within the block, and is the same wherever the bytes lie.
+TEST(BlockSum, AnyBitChangedOrBytesMovedGiveAnotherSum) {
+  std::vector<uchar> b(512);
+  uint32_t x = 12345;
+  for (auto& c : b) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<uchar>(x >> 16);
+  }
+  const uint64_t sum = tqdmanager::blocksum(b.data());
+  std::vector<uchar> copy(520);
+  std::copy(b.begin(), b.end(), copy.begin() + 3);
+  EXPECT_EQ(tqdmanager::blocksum(copy.data() + 3), sum);
+  for (int bit = 0; bit < 512 * 8; ++bit) {
+    b[static_cast<size_t>(bit / 8)] ^= static_cast<uchar>(1 << (bit % 8));
+    EXPECT_NE(tqdmanager::blocksum(b.data()), sum) << bit;
+    b[static_cast<size_t>(bit / 8)] ^= static_cast<uchar>(1 << (bit % 8));
+  }
+  // Index entries of 13 bytes exchanged, and the halves of each word.
+  for (int k = 0; k + 26 <= 500; k += 13) {
+    std::vector<uchar> m = b;
+    std::swap_ranges(m.begin() + 6 + k, m.begin() + 19 + k, m.begin() + 19 + k);
+    EXPECT_NE(tqdmanager::blocksum(m.data()), sum) << k;
+  }
+  for (int w = 0; w < 64; ++w) {
+    std::vector<uchar> m = b;
+    std::swap_ranges(m.begin() + w * 8, m.begin() + w * 8 + 4, m.begin() + w * 8 + 4);
+    EXPECT_NE(tqdmanager::blocksum(m.data()), sum) << w;
+  }
+  // A block of zeros and one of a single byte set somewhere.
+  std::vector<uchar> zeros(512, 0);
+  const uint64_t zero = tqdmanager::blocksum(zeros.data());
+  for (int i = 0; i < 512; ++i) {
+    zeros[static_cast<size_t>(i)] = 1;
+    EXPECT_NE(tqdmanager::blocksum(zeros.data()), zero) << i;
+    zeros[static_cast<size_t>(i)] = 0;
+  }
 }
 
 // Whether another user wrote is asked without acting on it: the cached

@@ -11,11 +11,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data/cdeftype.h"
@@ -646,6 +648,176 @@ TEST_F(IndexFile, AForgedBlockMarksTheIndexDamaged) {
   ASSERT_TRUE(gman->read(tr.get(), db, 1, ix->root().block, p, 0));
   ctoxwordC(64, static_cast<uchar*>(p) + 4);
   EXPECT_FALSE(ix->read(tr.get(), ix->root(), d, nullptr));
+}
+
+// A block found sound keeps its mark when the cache takes its entry: read
+// back with the same bytes it is taken as sound; read back with two
+// entries exchanged, a key byte changed or a count beyond its entries in
+// the file it is refused, exactly as a block never found sound is.
+TEST_F(IndexFile, ABlockFoundSoundIsCheckedAgainWhenItComesBackChanged) {
+  seqindex();
+  for (int32_t k = 1; k <= 70; ++k) ASSERT_EQ(insert(k), 0);
+  commit();
+  uchar* d = nullptr;
+  ASSERT_TRUE(ix->read(tr.get(), ix->root(), d, nullptr));
+  filptr left;
+  ctofptrC(1, d + 6 + 4, left);
+  left.offset = 0;
+  // Another file as large as the cache, whose reads take every entry.
+  const std::string otherpath = (dir / "other.df1").string();
+  const int32_t blocks = kCacheBlocks + 20;
+  {
+    std::vector<uchar> image(static_cast<size_t>(blocks) * 512, 0);
+    image[0] = 44;
+    image[1] = 1;
+    ctoxlongC(blocks - 1, image.data() + 32);
+    ctoxlongC(blocks, image.data() + 80);
+    ctoxlongC(1, image.data() + 84);
+    ctoxwordC(512, image.data() + 92);
+    image[510] = image[511] = 0xFF;
+    std::ofstream(otherpath, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  }
+  qfile otherfile;
+  ASSERT_EQ(otherfile.openpath(otherpath, 0), 0);
+  tqdbase* other = dbrawopen(gman, otherfile, 0, 0, 0);
+  ASSERT_NE(other, nullptr);
+  tqtrans reader(gman, client, nullptr, nullptr);
+  ASSERT_TRUE(other->readhead(&reader, 1, 0));
+  const auto evict = [&] {
+    ASSERT_EQ(tr->finish(1, 0, 0), 0);
+    for (int32_t b = blocks - 1; b > 0; --b) {
+      void* p = nullptr;
+      ASSERT_TRUE(gman->read(&reader, other, 1, b, p, 0));
+    }
+    tr->start(1);
+  };
+  const auto bytesat = [&](int32_t at, const bytes& b) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(at);
+    f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  };
+  const auto fileblock = [&] {
+    std::ifstream f(path, std::ios::binary);
+    bytes b(512);
+    f.seekg(left.block * 512);
+    f.read(reinterpret_cast<char*>(b.data()), 512);
+    return b;
+  };
+  // The leaf as the index wrote it, and what a read of it gives.
+  ASSERT_TRUE(ix->read(tr.get(), left, d, nullptr));
+  evict();
+  const bytes sound = fileblock();
+  const auto readgives = [&] {
+    uchar* got = nullptr;
+    short n = -1;
+    const bool ok = ix->read(tr.get(), left, got, &n);
+    return ok ? bytes(got, got + 512) : bytes{};
+  };
+  const struct {
+    const char* what;
+    bool refused;
+    std::function<void(bytes&)> damage;
+  } cases[] = {
+      {"the same bytes", false, [](bytes&) {}},
+      {"two entries exchanged", true, [&](bytes& b) {
+         std::swap_ranges(b.begin() + 6, b.begin() + 6 + ix->entlen(), b.begin() + 6 + ix->entlen());
+       }},
+      {"a key byte changed out of order", true, [&](bytes& b) { b[6 + 3] = 0xFF; }},
+      {"a count beyond its entries", true, [](bytes& b) { b[5] = static_cast<uchar>(b[5] + 1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bytes forged = sound;
+    c.damage(forged);
+    // Found sound before it left the cache; changed in the file meanwhile.
+    bytesat(left.block * 512, sound);
+    evict();
+    ASSERT_EQ(readgives(), sound);
+    evict();
+    ASSERT_NE(gman->keptmark(db->segfile(1), left.block), nullptr) << "its mark was kept";
+    bytesat(left.block * 512, forged);
+    const bytes withmark = readgives();
+    // The same read with nothing kept of the block.
+    evict();
+    tqdmanager::forgetmarks();
+    const bytes checked = readgives();
+    EXPECT_EQ(withmark, checked);
+    EXPECT_EQ(withmark.empty(), c.refused);
+    tr->clearerr();
+  }
+  bytesat(left.block * 512, sound);
+  evict();
+  tqdmanager::forgetmarks();
+  gman->deldbase(other, 0);
+}
+
+// A descent derives the order of its keys from the key definition once and
+// derives it again when the items change in place: after each change a
+// find answers as a new index object made with that definition over the
+// same tree does.
+TEST_F(IndexFile, ADescentFollowsAKeyDefinitionChangedInPlace) {
+  intindex();
+  for (int32_t k = 1; k <= 300; ++k) ASSERT_EQ(insert(k), 0);
+  commit();
+  finfotype f;
+  f.type = kInteger;
+  finfotype seq;
+  seq.type = kSequence;
+  finfotype chars;
+  chars.type = kCharacter;
+  chars.length = 4;
+  const struct {
+    const char* what;
+    std::function<void(cdeftype&)> define;
+  } cases[] = {
+      {"as made", [&](cdeftype& d) {
+         d.additem(nullptr, 1, f, 0, 0, 0, 0, 0);
+         d.additem(nullptr, -1, seq, 0, 0, 0, 0, 1);
+       }},
+      {"the integer descending", [&](cdeftype& d) {
+         d.additem(nullptr, 1, f, 0, 0, 0, 1, 0);
+         d.additem(nullptr, -1, seq, 0, 0, 0, 0, 1);
+       }},
+      {"the sequence number descending", [&](cdeftype& d) {
+         d.additem(nullptr, 1, f, 0, 0, 0, 0, 0);
+         d.additem(nullptr, -1, seq, 0, 0, 0, 1, 1);
+       }},
+      {"text of the same length in place of the integer", [&](cdeftype& d) {
+         d.additem(nullptr, 1, chars, 0, 0, 0, 0, 0);
+         d.additem(nullptr, -1, seq, 0, 0, 0, 0, 1);
+       }},
+      {"as made again", [&](cdeftype& d) {
+         d.additem(nullptr, 1, f, 0, 0, 0, 0, 0);
+         d.additem(nullptr, -1, seq, 0, 0, 0, 0, 1);
+       }},
+  };
+  const auto answers = [&](tqindex& x) {
+    std::vector<std::pair<int32_t, int>> out;
+    for (int32_t k = 0; k <= 301; k += 7) {
+      filptr rec;
+      uchar found = 0;
+      EXPECT_TRUE(x.findind(tr.get(), keyof(k).data(), rec, found, 0, 0));
+      out.emplace_back(rec.block, found);
+    }
+    return out;
+  };
+  const auto before = answers(*ix);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ix->key().clearitems();
+    c.define(ix->key());
+    ASSERT_EQ(ix->key().getkeylen(), ix->keylen());
+    uchar ok = 0;
+    tqindex fresh(tr.get(), slot.get(), kIndexNo, filptr{}, ok);
+    c.define(fresh.key());
+    fresh.setupnew(fresh.key().item(1).field, 0, ix->root());
+    const auto got = answers(*ix);
+    EXPECT_EQ(got, answers(fresh));
+    if (std::string(c.what).rfind("as made", 0) == 0) {
+      EXPECT_EQ(got, before);
+    }
+  }
 }
 
 TEST_F(IndexFile, EmptyingFreesEveryBlock) {
