@@ -14,9 +14,11 @@
 #include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
+#include "core/iface/tqtrans.h"
 #include "core/text/machine.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
@@ -494,12 +496,29 @@ bool instfmt::customattrib(tqitemref* item, superinst* inst, short field, short 
   const bool here = stack == static_cast<tqcSstack*>(mainStack) || gettype() != kTypeWindow ||
                     stack->inCriticalBlock();
   if (here) {
+    // The run whose line calls, when a line calls (the run the stack's loop
+    // is running now); called from outside any run, nothing takes an error.
+    tqcSeqn* const caller = stack->looprun;
     stack->push(run);
     int32_t code = 0;
     str255 text;
     stack->exec1(run, &result, code, text);
     if (code >= 100000) code -= 100000;
     err = static_cast<int16_t>(code);
+    // A run that failed (its parameters could not be worked out, or a line
+    // of it failed) answers empty, never with a value it had set before it
+    // failed, and leaves its error pending for the line that called it,
+    // which then fails as it would on an error of its own: the answer never
+    // goes on as though the call had succeeded. What the failed run left
+    // recorded on the transaction is that same error: it goes with the
+    // pending one, never to fail a later line.
+    if (code > 0) {
+      result.setempty(fftAnyChar, 0);
+      if (caller != nullptr) {
+        stack->setpending(code + 100000);
+        if (tqtrans* trans = threadDMvars::current().currtrans) trans->clearerr();
+      }
+    }
   } else {
     // A window-class method called from a thread stack runs on the main
     // stack; the thread waits for it in its turns.

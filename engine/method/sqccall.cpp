@@ -317,21 +317,37 @@ SQC_HANDLER(sqcQuit) {
         }
         s->clearreturn();
       }
+      int16_t err = 0;
       if (hasvalue) {
         if (s->resultholder != nullptr) {
-          line.evalsqs(0, loc, *s->resultholder);
+          err = line.evalsqs(0, loc, *s->resultholder);
           if (!s->retdest.isempty1()) {
             if (s->retbyref) dmcPutfvalSetref(s->retdest, *s->resultholder);
             else dmcPutfval(s->retdest, *s->resultholder);
           }
         } else if (!s->retdest.isempty1()) {
           if (op == kQuitMethod)
-            line.evalsqs(0, loc, s->retdest, s->retbyref, kind, tokens, len);
+            err = line.evalsqs(0, loc, s->retdest, s->retbyref, kind, tokens, len);
           else
-            line.evalsqs(0, loc, s->retdest, s->retbyref);
+            err = line.evalsqs(0, loc, s->retdest, s->retbyref);
         }
       }
-      return op == kQuitMethod ? kSeqnEnded : 0;
+      // A value that could not be worked out fails the line as it fails a
+      // calculation into a variable: the library decides whether calculation
+      // errors stop the method, and without an open library they always do.
+      if (err != 0 && (!tqappfile::isvalid(loc.app) || loc.app->getcalcerrors())) return err;
+      if (op != kQuitMethod) return 0;
+      // A method the value called that failed leaves its error pending, which
+      // a line that goes on takes after it; the method ends here instead, so
+      // the error is taken now, never lost with the end of the method.
+      if (hasvalue && st != nullptr && st->pendingError != 0) {
+        const int32_t c = pendingtocode(st->pendingError);
+        if (c <= 32767) {
+          st->pendingError = 0;
+          return static_cast<int16_t>(c);
+        }
+      }
+      return kSeqnEnded;
     }
     case kCancelStack:
       return kSeqnCancel;

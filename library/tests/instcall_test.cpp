@@ -81,5 +81,67 @@ TEST_F(InstCall, AnUnknownMethodThroughTheCurrentInstanceIsAnError) {
   threadGMvars::current().errcode = 0;
 }
 
+// A method called from a calculation that fails (its parameter cannot be
+// worked out, its return value cannot, or calls nest past what one thread's
+// calculations hold) fails the calling line with its error: the caller
+// stops there with the error recorded, and never goes on with an empty or
+// partial answer as though the call had succeeded. A division by zero is an
+// error only while the library's calculation-error flag is set; the rows
+// with it clear are the controls, as is the call that succeeds.
+TEST_F(InstCall, AFailedCallFailsTheCallingLine) {
+  method(base, "$deep", "If k<=0\nReturn 1000\nEnd If\nReturn 1+$thisinst.$deep(k-1)", {"k"}, 1);
+  method(base, "$deep50", "Set n to $thisinst.$deep(50)\nReturn n+7", {"n"}, 0);
+  method(base, "$deep10", "Set n to $thisinst.$deep(10)\nReturn n", {"n"}, 0);
+  method(base, "$badparm", "Set n to $thisinst.$addup(1/0,2)\nReturn 7", {"n"}, 0);
+  method(base, "$badreturn", "Return 5+1/0");
+  method(base, "$badcalc", "Set n to 5+1/0\nReturn n", {"n"}, 0);
+  method(base, "$callsbadreturn", "Set n to $thisinst.$badreturn()\nReturn 7", {"n"}, 0);
+  method(base, "$returnsbadcall", "Return $thisinst.$badreturn()+7");
+  constexpr double kEmpty = -1;  // the answer is empty
+  constexpr double kHuge = 1e100;  // a division by zero with the flag clear
+  struct {
+    const char* name;
+    bool calcerrors;
+    double answer;
+    int32_t errcode;
+  } const cases[] = {
+      // Slots run out partway down: the caller's line fails with 1026.
+      {"$deep10", true, 1010, 0},
+      {"$deep50", true, kEmpty, 101026},
+      {"$deep50", false, kEmpty, 101026},
+      // Nothing of the failure is left to fail the next call.
+      {"$deep10", true, 1010, 0},
+      {"$badparm", true, kEmpty, 108080},
+      {"$badparm", false, 7, 0},
+      // Return fails as the calculation into a variable fails.
+      {"$badreturn", true, kEmpty, 108080},
+      {"$badcalc", true, kEmpty, 108080},
+      {"$badreturn", false, kHuge, 0},
+      {"$badcalc", false, kHuge, 0},
+      {"$callsbadreturn", true, kEmpty, 108080},
+      {"$callsbadreturn", false, 7, 0},
+      // A Return whose value calls a method that fails ends with that error.
+      {"$returnsbadcall", true, kEmpty, 108080},
+      {"$returnsbadcall", false, kHuge, 0},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(++row) + " " + c.name + (c.calcerrors ? " flag set" : " flag clear"));
+    lib->setcalcerrors(c.calcerrors);
+    threadGMvars::current().errcode = 0;
+    fldval answer = send(c.name);
+    EXPECT_EQ(threadGMvars::current().errcode, c.errcode);
+    if (c.answer == kEmpty) {
+      EXPECT_TRUE(answer.isempty()) << num(answer);
+    } else if (c.answer == kHuge) {
+      EXPECT_GE(num(answer), kHuge);
+    } else {
+      EXPECT_EQ(num(answer), c.answer);
+    }
+  }
+  threadGMvars::current().errcode = 0;
+  lib->setcalcerrors(true);
+}
+
 }  // namespace
 }  // namespace libtest
