@@ -523,6 +523,34 @@ TEST(BlockSum, AnyBitChangedOrBytesMovedGiveAnotherSum) {
   }
 }
 
+// The sum's keys come from a seed drawn per process: a process's sum is
+// that of its seed, another seed gives other sums, and the vector path and
+// the plain one give the same sum for every seed.
+TEST(BlockSum, TheKeysFollowTheProcesssSeedAndBothPathsAgree) {
+  std::vector<std::vector<uchar>> blocks;
+  blocks.emplace_back(512, 0);
+  blocks.emplace_back(512, 0xFF);
+  std::vector<uchar> b(512);
+  uint32_t x = 777;
+  for (auto& c : b) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<uchar>(x >> 16);
+  }
+  blocks.push_back(b);
+  for (int i = 0; i < 512; ++i) b[static_cast<size_t>(i)] = static_cast<uchar>(i % 13 == 0 ? 0x80 : i);
+  blocks.push_back(b);
+  const uint64_t seeds[] = {0, 1, 2, 0x8000000000000000ull, ~uint64_t{0}, tqdmanager::sumseed()};
+  for (const auto& block : blocks) {
+    EXPECT_EQ(tqdmanager::blocksum(block.data()), tqdmanager::blocksumseeded(block.data(), tqdmanager::sumseed(), true));
+    for (const uint64_t seed : seeds) {
+      SCOPED_TRACE(seed);
+      EXPECT_EQ(tqdmanager::blocksumseeded(block.data(), seed, true),
+                tqdmanager::blocksumseeded(block.data(), seed, false));
+    }
+    EXPECT_NE(tqdmanager::blocksumseeded(block.data(), 1, false), tqdmanager::blocksumseeded(block.data(), 2, false));
+  }
+}
+
 // Whether another user wrote is asked without acting on it: the cached
 // blocks stay current until the cache is made stale.
 TEST_F(BlockCache, AskingWhetherAnotherUserWroteChangesNothing) {
