@@ -442,6 +442,9 @@ short tqdbase::setSortOrder(tqtrans* tr) {
       uchar* b = nullptr;
       if (!isnull(p) && readblk(work, p.segment, p.block, b)) {
         if (const NATordering* order = gLOCdata().readNationalOrdering()) mSortOrder = *order;
+        // Text keys compare by the new order: what was found of index
+        // blocks no longer cached may not hold.
+        tqdmanager::forgetmarks();
         std::memset(b, 0, kBlockSize);
         b[kBlkMarker] = b[kBlkMarker + 1] = kMarkSortOrder;
         mSortOrder.diskOrderingValue(b);

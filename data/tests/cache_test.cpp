@@ -428,7 +428,10 @@ TEST_F(BlockCache, ABlockReadBackCarriesItsMarkOnlyWithTheSameBytes) {
          tqindex made(nullptr, nullptr, 7, filptr{}, ok);
        }},
       {"the file's blocks dropped", false, [&] { man->freeblk(*db->segfile(1)); }},
+      {"the sort order set", false, [&] { ASSERT_EQ(db->setSortOrder(tr.get()), 0); }},
   };
+  // Block 10 is the file's sort-order block (for the case above).
+  pokeptr("marks.df1", kHdrSortOrder, filptr{1, 0, 10});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     // Bytes of their own for the block, as a tag at byte 0 and text past it.
