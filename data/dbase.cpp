@@ -121,6 +121,8 @@ bool tqdbase::readhead(tqtrans* tr, uchar force, uchar wait) {
     return false;
   }
 
+  // Index blocks were found sound with pointers of the form read before.
+  if (form != mPtrForm) tqdmanager::forgetmarks();
   mPtrForm = form;
   mGenFree = fptrat(form, b + kHdrGenFree);
   mLogon = fptrat(form, b + kHdrLogon);

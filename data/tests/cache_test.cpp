@@ -429,6 +429,14 @@ TEST_F(BlockCache, ABlockReadBackCarriesItsMarkOnlyWithTheSameBytes) {
        }},
       {"the file's blocks dropped", false, [&] { man->freeblk(*db->segfile(1)); }},
       {"the sort order set", false, [&] { ASSERT_EQ(db->setSortOrder(tr.get()), 0); }},
+      // (Last: the header is put back after the loop.)
+      {"the header read again with the other pointer form", false,
+       [&] {
+         void* h = nullptr;
+         ASSERT_TRUE(man->read(tr.get(), db, 1, 0, h, 0));
+         static_cast<uchar*>(h)[kHdrPtrForm] ^= 1;
+         ASSERT_TRUE(db->readhead(tr.get(), 1, 0));
+       }},
   };
   // Block 10 is the file's sort-order block (for the case above).
   pokeptr("marks.df1", kHdrSortOrder, filptr{1, 0, 10});
@@ -465,6 +473,12 @@ TEST_F(BlockCache, ABlockReadBackCarriesItsMarkOnlyWithTheSameBytes) {
       ASSERT_TRUE(man->read(tr.get(), db, 1, 4, d, 0));
       EXPECT_TRUE(man->checkedas(d, 7)) << "the bytes written, summed as they left";
     }
+  }
+  {
+    void* h = nullptr;
+    ASSERT_TRUE(man->read(tr.get(), db, 1, 0, h, 0));
+    static_cast<uchar*>(h)[kHdrPtrForm] = block("marks.df1", 0)[kHdrPtrForm];
+    ASSERT_TRUE(db->readhead(tr.get(), 1, 0));
   }
   // A block read ahead with another gets its mark too; a block of a
   // slot's mark keeps none.
