@@ -121,6 +121,8 @@ bool tqdbase::readhead(tqtrans* tr, uchar force, uchar wait) {
     return false;
   }
 
+  // Index blocks were found sound with pointers of the form read before.
+  if (form != mPtrForm) tqdmanager::forgetmarks();
   mPtrForm = form;
   mGenFree = fptrat(form, b + kHdrGenFree);
   mLogon = fptrat(form, b + kHdrLogon);
@@ -442,6 +444,9 @@ short tqdbase::setSortOrder(tqtrans* tr) {
       uchar* b = nullptr;
       if (!isnull(p) && readblk(work, p.segment, p.block, b)) {
         if (const NATordering* order = gLOCdata().readNationalOrdering()) mSortOrder = *order;
+        // Text keys compare by the new order: what was found of index
+        // blocks no longer cached may not hold.
+        tqdmanager::forgetmarks();
         std::memset(b, 0, kBlockSize);
         b[kBlkMarker] = b[kBlkMarker + 1] = kMarkSortOrder;
         mSortOrder.diskOrderingValue(b);

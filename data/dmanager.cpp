@@ -5,10 +5,12 @@
 #include "data/dmanager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <functional>
 #include <new>
+#include <random>
 #include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -322,14 +324,19 @@ void tqdmanager::setblkhead(void* data, tqdbase* db) { mustentry(data)->headof =
 // Marks of blocks no longer cached
 
 namespace {
+// Only touched by the stack that holds the execution turn (see
+// threadCritical), as every data manager is.
 uint32_t sMarkEpoch = 1;
 
 // A key for each 8 bytes of a block, so that bytes moved within the block
-// change its sum: the steps of a 64-bit mixing sequence.
+// change its sum: the steps of a 64-bit mixing sequence started from a
+// seed. The seed is drawn once per process, so that the keys cannot be
+// known in advance and bytes cannot be made to have the sum of a block
+// found sound.
 struct sumkeys {
-  uint64_t k[kBlockSize / 8];
-  constexpr sumkeys() : k() {
-    uint64_t x = 0x243F6A8885A308D3ull;
+  alignas(32) uint64_t k[kBlockSize / 8];
+  explicit sumkeys(uint64_t seed) : k() {
+    uint64_t x = 0x243F6A8885A308D3ull ^ seed;
     for (auto& v : k) {
       x += 0x9E3779B97F4A7C15ull;
       uint64_t z = x;
@@ -339,7 +346,23 @@ struct sumkeys {
     }
   }
 };
-constexpr sumkeys kSumKeys;
+
+uint64_t drawseed() {
+  // The clock and an address besides, should the system's source of
+  // randomness be missing or fixed.
+  uint64_t seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                  static_cast<uint64_t>(reinterpret_cast<std::uintptr_t>(&seed));
+  try {
+    std::random_device source;
+    seed ^= static_cast<uint64_t>(source()) << 32 ^ source();
+  } catch (...) {
+  }
+  return seed;
+}
+
+// Made before main: no block is read before then.
+const uint64_t kSumSeed = drawseed();
+const sumkeys kSumKeys(kSumSeed);
 
 // Eight lanes, lane j taking the 8-byte words j, j + 8, ...: each word is
 // added, and the two halves of the word with its key multiplied. Lanes j
@@ -355,12 +378,12 @@ uint64_t foldlanes(const uint64_t lane[4]) {
   return h ^ (h >> 32);
 }
 
-uint64_t blocksumscalar(const uchar* d) {
+uint64_t blocksumscalar(const uchar* d, const sumkeys& keys) {
   uint64_t lane[8] = {};
   for (int i = 0; i < kBlockSize / 8; ++i) {
     uint64_t w;
     std::memcpy(&w, d + i * 8, 8);
-    const uint64_t x = w ^ kSumKeys.k[i];
+    const uint64_t x = w ^ keys.k[i];
     lane[i & 7] += w + (x & 0xFFFFFFFFull) * (x >> 32);
   }
   for (int j = 0; j < 4; ++j) lane[j] += swaphalves(lane[j + 4]);
@@ -369,16 +392,15 @@ uint64_t blocksumscalar(const uchar* d) {
 
 #ifdef DM_SUMVECTORS
 // The same sum four lanes at a time.
-__attribute__((target("avx2"))) uint64_t blocksumvectors(const uchar* d) {
+__attribute__((target("avx2"))) uint64_t blocksumvectors(const uchar* d, const sumkeys& keys) {
   __m256i a0 = _mm256_setzero_si256();
   __m256i a1 = _mm256_setzero_si256();
 #pragma GCC unroll 2
   for (int i = 0; i < kBlockSize / 8; i += 8) {
     const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i * 8));
     const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i * 8 + 32));
-    const __m256i x0 = _mm256_xor_si256(w0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kSumKeys.k + i)));
-    const __m256i x1 =
-        _mm256_xor_si256(w1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kSumKeys.k + i + 4)));
+    const __m256i x0 = _mm256_xor_si256(w0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys.k + i)));
+    const __m256i x1 = _mm256_xor_si256(w1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys.k + i + 4)));
     a0 = _mm256_add_epi64(a0, _mm256_add_epi64(w0, _mm256_mul_epu32(x0, _mm256_srli_epi64(x0, 32))));
     a1 = _mm256_add_epi64(a1, _mm256_add_epi64(w1, _mm256_mul_epu32(x1, _mm256_srli_epi64(x1, 32))));
   }
@@ -392,6 +414,14 @@ bool sumvectors() {
   return has;
 }
 #endif
+
+uint64_t blocksumwith(const uchar* data, const sumkeys& keys, bool vectors) {
+#ifdef DM_SUMVECTORS
+  if (vectors && sumvectors()) return blocksumvectors(data, keys);
+#endif
+  (void)vectors;
+  return blocksumscalar(data, keys);
+}
 }  // namespace
 
 uint32_t tqdmanager::markepoch() { return sMarkEpoch; }
@@ -403,9 +433,15 @@ void tqdmanager::forgetmarks() {
 
 uint64_t tqdmanager::blocksum(const uchar* data) {
 #ifdef DM_SUMVECTORS
-  if (sumvectors()) return blocksumvectors(data);
+  if (sumvectors()) return blocksumvectors(data, kSumKeys);
 #endif
-  return blocksumscalar(data);
+  return blocksumscalar(data, kSumKeys);
+}
+
+uint64_t tqdmanager::sumseed() { return kSumSeed; }
+
+uint64_t tqdmanager::blocksumseeded(const uchar* data, uint64_t seed, bool vectors) {
+  return blocksumwith(data, sumkeys(seed), vectors);
 }
 
 int32_t tqdmanager::markplace(const qfile* file, int32_t block) {

@@ -250,6 +250,10 @@ class tqdmanager {
   // The sum of a block's 512 bytes that a kept mark carries (any change of
   // the bytes, a byte moved included, changes it but by chance).
   static uint64_t blocksum(const uchar* data);
+  // The seed this process drew for the sum's keys, and the sum a process
+  // with another seed takes, with the vector path or without: for tests.
+  static uint64_t sumseed();
+  static uint64_t blocksumseeded(const uchar* data, uint64_t seed, bool vectors);
   // The mark kept for a block of a file, or null: for tests.
   const blkmark* keptmark(const qfile* file, int32_t block) const;
 

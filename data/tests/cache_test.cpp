@@ -428,7 +428,18 @@ TEST_F(BlockCache, ABlockReadBackCarriesItsMarkOnlyWithTheSameBytes) {
          tqindex made(nullptr, nullptr, 7, filptr{}, ok);
        }},
       {"the file's blocks dropped", false, [&] { man->freeblk(*db->segfile(1)); }},
+      {"the sort order set", false, [&] { ASSERT_EQ(db->setSortOrder(tr.get()), 0); }},
+      // (Last: the header is put back after the loop.)
+      {"the header read again with the other pointer form", false,
+       [&] {
+         void* h = nullptr;
+         ASSERT_TRUE(man->read(tr.get(), db, 1, 0, h, 0));
+         static_cast<uchar*>(h)[kHdrPtrForm] ^= 1;
+         ASSERT_TRUE(db->readhead(tr.get(), 1, 0));
+       }},
   };
+  // Block 10 is the file's sort-order block (for the case above).
+  pokeptr("marks.df1", kHdrSortOrder, filptr{1, 0, 10});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     // Bytes of their own for the block, as a tag at byte 0 and text past it.
@@ -462,6 +473,12 @@ TEST_F(BlockCache, ABlockReadBackCarriesItsMarkOnlyWithTheSameBytes) {
       ASSERT_TRUE(man->read(tr.get(), db, 1, 4, d, 0));
       EXPECT_TRUE(man->checkedas(d, 7)) << "the bytes written, summed as they left";
     }
+  }
+  {
+    void* h = nullptr;
+    ASSERT_TRUE(man->read(tr.get(), db, 1, 0, h, 0));
+    static_cast<uchar*>(h)[kHdrPtrForm] = block("marks.df1", 0)[kHdrPtrForm];
+    ASSERT_TRUE(db->readhead(tr.get(), 1, 0));
   }
   // A block read ahead with another gets its mark too; a block of a
   // slot's mark keeps none.
@@ -520,6 +537,34 @@ TEST(BlockSum, AnyBitChangedOrBytesMovedGiveAnotherSum) {
     zeros[static_cast<size_t>(i)] = 1;
     EXPECT_NE(tqdmanager::blocksum(zeros.data()), zero) << i;
     zeros[static_cast<size_t>(i)] = 0;
+  }
+}
+
+// The sum's keys come from a seed drawn per process: a process's sum is
+// that of its seed, another seed gives other sums, and the vector path and
+// the plain one give the same sum for every seed.
+TEST(BlockSum, TheKeysFollowTheProcesssSeedAndBothPathsAgree) {
+  std::vector<std::vector<uchar>> blocks;
+  blocks.emplace_back(512, 0);
+  blocks.emplace_back(512, 0xFF);
+  std::vector<uchar> b(512);
+  uint32_t x = 777;
+  for (auto& c : b) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<uchar>(x >> 16);
+  }
+  blocks.push_back(b);
+  for (int i = 0; i < 512; ++i) b[static_cast<size_t>(i)] = static_cast<uchar>(i % 13 == 0 ? 0x80 : i);
+  blocks.push_back(b);
+  const uint64_t seeds[] = {0, 1, 2, 0x8000000000000000ull, ~uint64_t{0}, tqdmanager::sumseed()};
+  for (const auto& block : blocks) {
+    EXPECT_EQ(tqdmanager::blocksum(block.data()), tqdmanager::blocksumseeded(block.data(), tqdmanager::sumseed(), true));
+    for (const uint64_t seed : seeds) {
+      SCOPED_TRACE(seed);
+      EXPECT_EQ(tqdmanager::blocksumseeded(block.data(), seed, true),
+                tqdmanager::blocksumseeded(block.data(), seed, false));
+    }
+    EXPECT_NE(tqdmanager::blocksumseeded(block.data(), 1, false), tqdmanager::blocksumseeded(block.data(), 2, false));
   }
 }
 
