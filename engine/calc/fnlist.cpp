@@ -71,7 +71,11 @@ int16_t calcrec::evallist(int16_t number, int16_t first) {
   if (colref.isempty1()) return 0;
   lsttype* list = listof(mTrans, listref);
   if (!list) return 0;
-  const short col = list->findcol(colref, 0);
+  // Beyond the columns' own references, a column written through the list
+  // (lv.qty) names its column as an element of this list: a column added by
+  // name carries no reference of its own and is found only that way. A
+  // column of another list still finds nothing.
+  const short col = list->findcol(colref, 1);
 
   if (number == 40) {
     if (col <= 0) return 0;

@@ -564,6 +564,32 @@ TEST_P(ListMethods, SortSearchAndTotal) {
   EXPECT_TRUE(list->islinesel(3, 0));
 }
 
+// The cell and total functions given a column written through the list
+// (lv.qty) find the column even when it was added by name and carries no
+// field of its own; a column of another list still finds nothing.
+TEST_P(ListMethods, CellAndTotalTakeAColumnWrittenThroughTheList) {
+  ASSERT_EQ(storetext(1,
+                      "set f to lv.$cols.$add('name',kCharacter,kSimplechar,20)\n"
+                      "set f to lv.$cols.$add('qty',kInteger,kLongint,0)\n"
+                      "set f to lv.$add('b',2)\n"
+                      "set f to lv.$add('a',3)\n"
+                      "set f to lv.$add('c',1)\n"
+                      "set a to total(lv,lv.qty)\n"
+                      "set n to 2\n"
+                      "set s to cell(lv,lv.name,n)\n"
+                      "set b to cell(lv,lv.qty,n)\n"
+                      "set lst to lv\n"
+                      "set c to total(lst,lv.qty)\n",
+                      {{"lv", kList, 0}}),
+            "");
+  resetvars();
+  ASSERT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("a"), 6);
+  EXPECT_EQ(text("s"), "a");
+  EXPECT_DOUBLE_EQ(num("b"), 3);
+  EXPECT_DOUBLE_EQ(num("c"), 0) << "the column names another list";
+}
+
 // A list method that fails answers 0, and the method can see it.
 TEST_P(ListMethods, FailuresAnswerZero) {
   ASSERT_EQ(storetext(1,
