@@ -431,12 +431,7 @@ void tqdmanager::forgetmarks() {
   if (++sMarkEpoch == 0) sMarkEpoch = 1;
 }
 
-uint64_t tqdmanager::blocksum(const uchar* data) {
-#ifdef DM_SUMVECTORS
-  if (sumvectors()) return blocksumvectors(data, kSumKeys);
-#endif
-  return blocksumscalar(data, kSumKeys);
-}
+uint64_t tqdmanager::blocksum(const uchar* data) { return blocksumwith(data, kSumKeys, true); }
 
 uint64_t tqdmanager::sumseed() { return kSumSeed; }
 
@@ -472,9 +467,9 @@ void tqdmanager::keepmark(const blktype* e) {
 }
 
 void tqdmanager::recallmark(blktype* e) {
-  if (!mMarks) return;
-  const blkmark& m = mMarks[markplace(e->file, e->blockno)];
-  if (m.file != e->file || m.block != e->blockno || m.epoch != sMarkEpoch || m.mark <= 0) return;
+  const blkmark* kept = keptmark(e->file, e->blockno);
+  if (!kept) return;
+  const blkmark& m = *kept;
   // The mark belongs to the bytes, wherever they came from: the same bytes
   // are as sound as they were found (a block written since, by this
   // process or another, has other bytes and is checked again).

@@ -487,10 +487,8 @@ bool tqindex::soundblock(const filptr&, const uchar* d, short n) {
   // to its parent.
   const bool distinct = distinctkeys();
   const uchar form = ptrform();
-  static const keyorder kNone{};
-  const keyorder* order = flatorder();
-  const bool plain = order != nullptr;
-  const keyorder& flat = plain ? *order : kNone;
+  bool plain = false;
+  const keyorder& flat = flatorder(plain);
   // One pass over the entries: each entry's pointer names a segment and an
   // offset, and its key lies after the one before it (or equals it where
   // keys may repeat). A flat key's first item is decoded once, and is the
@@ -619,7 +617,7 @@ bool tqindex::sameptr(const filptr& a, const filptr& b) {
   return a.offset == b.offset && a.block == b.block;
 }
 
-const keyorder* tqindex::flatorder() {
+const keyorder& tqindex::flatorder(bool& plain) {
   const short n = mKeydef.getitemcount();
   const std::size_t bytes = n > 0 && n <= cdeftype::kMaxItems ? static_cast<std::size_t>(n) * sizeof(cdefitem) : 0;
   const void* now = bytes ? static_cast<const void*>(&mKeydef.item(1)) : nullptr;
@@ -630,7 +628,8 @@ const keyorder* tqindex::flatorder() {
     if (bytes) std::memcpy(mFlat.items, now, bytes);
     mFlat.count = n;
   }
-  return mFlat.plain ? &mFlat.order : nullptr;
+  plain = mFlat.plain;
+  return mFlat.order;
 }
 
 bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar*& data) {
@@ -639,10 +638,8 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
   data = nullptr;
   if (isnullptr(mRoot)) return true;
   filptr blk = mRoot;
-  static const keyorder kNone{};
-  const keyorder* order = flatorder();
-  const bool plain = order != nullptr;
-  const keyorder& flat = plain ? *order : kNone;
+  bool plain = false;
+  const keyorder& flat = flatorder(plain);
   const bool nine = plain && flat.nine;
   // A flat search key is decoded once for every entry it meets (the
   // commonest key is read as one number and a last byte instead).

@@ -260,8 +260,9 @@ class tqindex {
   bool pushpath(const filptr& block, short offset);
   // The flat order of the key definition (cdeftype::plainorder), derived
   // again only when the items are not byte for byte those it was derived
-  // from; null when the key is not of such items alone.
-  const keyorder* flatorder();
+  // from; plain is false when the key is not of such items alone (the
+  // order then serves nothing).
+  const keyorder& flatorder(bool& plain);
   struct derivedorder {
     short count = -1;  // the items it was derived from; -1: none yet
     bool plain = false;
