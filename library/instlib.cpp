@@ -35,6 +35,10 @@ void instclassname(const fmtref& cls, strxxx& name) {
 }
 
 std::string libraryname(tqappfileStd* lib) {
+  // The name the library was opened under is the one names are looked up
+  // by; it differs from the file's when one was given or the file's was
+  // taken or no valid name.
+  if (!lib->getinternalname().empty()) return std::string(lib->getinternalname().view());
   str255 file;
   lib->getappname(file, 0);
   std::string s(file.view());
@@ -45,6 +49,8 @@ std::string libraryname(tqappfileStd* lib) {
 
 std::string libraryname(tqappfile* lib) {
   tqappfileStd* store = tqappfileStd::openstore(lib);
+  if (store == nullptr && lib != nullptr && !lib->getinternalname().empty())
+    return std::string(lib->getinternalname().view());
   return store ? libraryname(store) : std::string();
 }
 

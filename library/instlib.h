@@ -30,8 +30,9 @@ void instclassname(const fmtref& cls, strxxx& name);
 // The full name of a class: the library's name, the notation separator and
 // the class name; the class name alone for a library without a name.
 void instfullname(const fmtref& cls, strxxx& name);
-// The name of an open library: a library file's name without folder and
-// extension; empty for a library held only in memory.
+// The name of an open library: the name it was opened under, else its
+// file's name without folder and extension; empty for a library held only
+// in memory without a name.
 std::string libraryname(tqappfileStd* lib);
 std::string libraryname(tqappfile* lib);
 // The open libraries (library/appfile.cpp keeps them).

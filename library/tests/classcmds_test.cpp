@@ -442,6 +442,58 @@ TEST_F(ClassCmds, MakesSubclassesOfTheTypesThatHaveThem) {
   other->close();
 }
 
+// A library opened under a name other than its file's is known by that
+// name in full class names: they are written with it and resolve through
+// it, from a superclass name, a subclass made from another library and a
+// name looked up directly. Its file's name names no open library.
+TEST_F(ClassCmds, FullClassNamesUseTheNameALibraryWasOpenedUnder) {
+  auto other = make("otherfile.lbs");
+  other->setinternalname(nm("Given"));
+  lib->setinternalname(nm("Mine"));
+  int32_t parent = 0;
+  ASSERT_EQ(classdir(other.get()).insert(nm("Parent"), kFmtObject, parent), 0);
+  const int32_t local = add("Local", kFmtObject);
+
+  str255 full;
+  instfullname(fmtref{other.get(), parent}, full);
+  EXPECT_EQ(std::string(full.view()), "Given.Parent");
+  EXPECT_EQ(findlibrary(nm("Given")), other.get());
+  EXPECT_EQ(findlibrary(nm("otherfile")), nullptr);
+
+  struct {
+    const char* name;
+    bool found;
+  } const lookups[] = {{"Given.Parent", true}, {"GIVEN.Parent", true}, {"otherfile.Parent", false}};
+  for (const auto& c : lookups) {
+    SCOPED_TRACE(c.name);
+    fmtref got;
+    EXPECT_EQ(findfromfullname(nm(c.name), lib.get(), got), c.found);
+    EXPECT_EQ(got.app, c.found ? other.get() : nullptr);
+    EXPECT_EQ(got.cls, c.found ? parent : 0);
+    // The same text as a superclass name.
+    fldval v;
+    v.setbinary(kBinary, reinterpret_cast<const uchar*>(c.name), static_cast<int32_t>(strlen(c.name)), 0);
+    ASSERT_EQ(classdir(lib.get()).setinfo(local, 9, v), 0);
+    fmtref super;
+    EXPECT_EQ(classdir(lib.get()).getsuperclass(local, super, nullptr), c.found);
+    EXPECT_EQ(super.app, c.found ? other.get() : nullptr);
+    EXPECT_EQ(super.cls, c.found ? parent : 0);
+  }
+
+  // A subclass made into this library names its superclass in full, by the
+  // name its library is open under.
+  fmtref made;
+  ASSERT_EQ((fmtref{other.get(), parent}).makesubclass(nm("Child"), lib.get(), made, 0), 0);
+  fldval v;
+  classdir(lib.get()).getinfo(made.cls, 9, v);
+  EXPECT_EQ(std::string(classdir::nametext(v).view()), "Given.Parent");
+  fmtref super;
+  ASSERT_TRUE(classdir(lib.get()).getsuperclass(made.cls, super, nullptr));
+  EXPECT_EQ(super.app, other.get());
+  EXPECT_EQ(super.cls, parent);
+  other->close();
+}
+
 TEST_F(ClassCmds, SplitsTextAtTheLastSingleSlash) {
   struct {
     const char* text;
