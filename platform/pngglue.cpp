@@ -80,7 +80,11 @@ bool gPngToHPIXMAP(const uint8_t* data, size_t length, HPIXMAP pm, int32_t* widt
     png_set_gray_to_rgb(png);
   }
   const bool keepalpha = alpha && !stripalpha;
-  if (alpha && stripalpha) png_set_strip_alpha(png);
+  // Without alpha kept every pixel is a filler and colour. Stripping also
+  // stops a palette's transparency chunk from being expanded into an alpha
+  // channel, which would leave red, green, blue, alpha in a pixmap read as
+  // filler, red, green, blue.
+  if (!keepalpha) png_set_strip_alpha(png);
   if (!keepalpha) png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
