@@ -417,7 +417,10 @@ short tqappfileStd::convertbeside(const strxxx& path, filevref_struct volume, uc
       return apperr(refused);
     }
   }
-  // The copy, written beside the library through the open store.
+  // The copy, written beside the library through the open store. What the
+  // conversion reports names the library, not the copy.
+  str255 shown;
+  getappname(shown, 0);
   std::string temp;
   short err = 0;
   {
@@ -447,18 +450,16 @@ short tqappfileStd::convertbeside(const strxxx& path, filevref_struct volume, uc
       bool whole = false;
       short written = 0;
       if (!err && (err = begin()) == 0) {
-        whole = convertApp(this, version, done);
+        whole = convertApp(this, version, done, &shown);
         written = end(1, 0);
       }
       if (const short closed = close(); !written) written = closed;
       if (whole && written) {
         // Every class was converted, but writing them to the copy failed.
-        str255 name;
-        getappname(name, 0);
         convissue issue;
-        issue.name = name;
+        issue.name = shown;
         issue.message = kMsgConvertSave;
-        issue.text = convtext::withname(kMsgConvertSave, std::string(name.view()));
+        issue.text = convtext::withname(kMsgConvertSave, std::string(shown.view()));
         addconvissue(issue, fmtref{});
       }
       if (!err && (!whole || written)) err = kErrLibNotConverted;

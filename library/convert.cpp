@@ -150,12 +150,15 @@ short convertFormat(tqappfileStd* lib, int32_t number, std::shared_ptr<crbtype>&
   return lib->save(number, nullptr) != 0 ? kErrConvertSave : 0;
 }
 
-bool convertApp(tqappfileStd* lib, int32_t version, uchar& converted) {
+bool convertApp(tqappfileStd* lib, int32_t version, uchar& converted, const strxxx* shown) {
   if (version > 5) return true;
   convertingscope scope(lib);
   classdir dir(lib);
   str255 libname;
-  lib->getappname(libname, 0);
+  if (shown)
+    libname.assign(*shown);
+  else
+    lib->getappname(libname, 0);
   {
     convissue head;
     head.text = std::string(libname.view()) + " " + convtext::text(kTextTraceHead);

@@ -76,7 +76,9 @@ short convertFormat(tqappfileStd* lib, int32_t number, std::shared_ptr<crbtype>&
 // The whole-library pass over a library of version 3, 4 or 5 (above 5:
 // true at once). converted is set when the file classes were rebuilt.
 // False when a converted class could not be written (the pass stopped).
-bool convertApp(tqappfileStd* lib, int32_t version, uchar& converted);
+// shown: the name the report and the working message give the library
+// (null: its file's; a copy converted beside it passes the original's).
+bool convertApp(tqappfileStd* lib, int32_t version, uchar& converted, const strxxx* shown = nullptr);
 
 // --- the start-up task of converted libraries (library/startuptask.cpp) ---
 // Makes the start-up task: library variables from the old "#LIBVARS"

@@ -221,6 +221,10 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   EXPECT_EQ(converted, 1);
   EXPECT_NE(file("v3.lbs"), before);
   EXPECT_EQ(filesinfolder(), 1u);  // no copy left beside it
+  // The report opens with the library's own name, not the copy's it was
+  // converted in.
+  ASSERT_FALSE(conversionissues().empty());
+  EXPECT_EQ(conversionissues().front().text.rfind("v3.lbs ", 0), 0u) << conversionissues().front().text;
 
   classdir dir(lib.get());
   const int32_t tools = n[0];
@@ -636,7 +640,13 @@ TEST_F(Convert, AConversionThatCannotFinishLeavesTheLibraryUntouched) {
     ++failures;
     if (err == kErrLibNotConverted) {
       bool named = false;
-      for (const convissue& i : conversionissues()) named = named || i.message == kMsgConvertSave;
+      for (const convissue& i : conversionissues()) {
+        if (i.message != kMsgConvertSave) continue;
+        named = true;
+        // Said of the library, whose copy was closed by then.
+        EXPECT_EQ(std::string(i.name.view()), "stop.lbs") << "write " << at;
+        EXPECT_NE(i.text.find("stop.lbs"), std::string::npos) << i.text;
+      }
       EXPECT_TRUE(named) << "write " << at;
       savereported = savereported || named;
     }
