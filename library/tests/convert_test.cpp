@@ -359,6 +359,32 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   EXPECT_EQ(file("v3.lbs"), once);
 }
 
+// A library opened through a symbolic link is converted in the file the
+// link names: the link stays a link, and the file behind it opens as a
+// current library afterwards.
+TEST_F(Convert, ALibraryOpenedThroughALinkIsConvertedWhereItLies) {
+  oldlib::oldclass a{"a", kFmtCode, 3, {{"first", {line(42)}}}, {}, {}};
+  writeold("real.lbs", 3, {a});
+  fs::create_symlink(path("real.lbs"), path("link.lbs"));
+  auto lib = std::make_unique<tqappfileStd>();
+  uchar converted = 0;
+  ASSERT_EQ(lib->open(nm(path("link.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
+  EXPECT_EQ(converted, 1);
+  ASSERT_EQ(lib->close(), 0);
+  EXPECT_TRUE(fs::is_symlink(path("link.lbs")));
+  EXPECT_EQ(filesinfolder(), 2u) << listing();
+  for (const char* name : {"real.lbs", "link.lbs"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(lib->open(nm(path(name)), filevref_struct{}, 0, 0, 0, converted), 0);
+    EXPECT_EQ(converted, 0);
+    int32_t n = 0;
+    fmtty type = 0;
+    ASSERT_TRUE(classdir(lib.get()).find(nm("a"), n, type, 1, 1));
+    EXPECT_EQ(rowversion(*lib, n), 6);
+    ASSERT_EQ(lib->close(), 0);
+  }
+}
+
 // The rewrites of single version 3 lines, each in a method of its own: the
 // command and main parameter text each ends with.
 TEST_F(Convert, Version3LinesAreRewrittenOneByOne) {
