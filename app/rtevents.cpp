@@ -17,6 +17,7 @@
 #include "app/timerseq.h"
 #include "app/sysvals.h"
 #include "core/iface/appfile.h"
+#include "core/iface/applist.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
@@ -126,9 +127,9 @@ void qrtime::firstlibrary() {
   // Lookups still open from before close now, rather than being forgotten
   // with their files left open.
   gLookups().closeall(nullptr);
-  if (applist && mainStack && mainStack->dmvars) {
+  if (tqappfile* first = gFirstApp(); first && mainStack && mainStack->dmvars) {
     locptype loc;
-    loc.app = applist;
+    loc.app = first;
     mainStack->dmvars->curlist.set(loc, kFnHash, kHashFirstList);
   }
   setbuildmd(0, 1, 0);

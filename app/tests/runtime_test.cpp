@@ -16,6 +16,7 @@
 #include "app/rtprint.h"
 #include "app/sysvals.h"
 #include "app/timerseq.h"
+#include "core/iface/applist.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/gmvars.h"
 #include "core/util/config.h"
@@ -394,7 +395,7 @@ TEST_F(Runtime, ListsOfWindowsAndLibraries) {
     int32_t lines;
   } rows[] = {{194, 3, 0}, {195, 1, 0}, {196, 5, 1}};
   lib.setinternalname(str255("LIB", kCsetNative));
-  rt().applist = &lib;
+  gSetFirstApp(&lib);
   for (const row& r : rows) {
     fldval v;
     ASSERT_TRUE(rtevalsys(cloc, r.n, v)) << r.n;
@@ -410,14 +411,14 @@ TEST_F(Runtime, ListsOfWindowsAndLibraries) {
   str255 t;
   name.getchar(t, 0);
   EXPECT_EQ(std::string(t.view()), "LIB");
-  rt().applist = nullptr;
+  gSetFirstApp(nullptr);
 }
 
 // The open files: one line for each file class of an open library with
 // the flag of its data mode.
 TEST_F(Runtime, ListOfOpenFiles) {
   lib.setinternalname(str255("LIB", kCsetNative));
-  rt().applist = &lib;
+  gSetFirstApp(&lib);
   locptype at;
   at.app = &lib;
   short err = 0;
@@ -452,7 +453,7 @@ TEST_F(Runtime, ListOfOpenFiles) {
   dmcDelfileno(at, 4);
   ASSERT_TRUE(rtevalsys(cloc, 212, v));
   EXPECT_EQ(v.getlist(0, 1, 0)->linecnt(), 0);
-  rt().applist = nullptr;
+  gSetFirstApp(nullptr);
 }
 
 // The method stack, innermost first, with the line being run and its text.
@@ -667,7 +668,7 @@ TEST_F(Runtime, QuitKeepsThePreferencesOfTheRecord) {
 }
 
 TEST_F(Runtime, FirstAndLastLibrary) {
-  rt().applist = &lib;
+  gSetFirstApp(&lib);
   gTimers().setaboutseq(pointer(3));
   event(kEvFirstLibrary);
   EXPECT_EQ(rt().getbuildmd(), 0);
@@ -676,7 +677,7 @@ TEST_F(Runtime, FirstAndLastLibrary) {
   EXPECT_EQ(cur.fn, kFnHash);
   EXPECT_EQ(cur.xn, 231);
   EXPECT_EQ(cur.loc.app, &lib);
-  rt().applist = nullptr;
+  gSetFirstApp(nullptr);
   gTimers().setaboutseq(pointer(4));
   gTimers().settimseq(pointer(1), TickCount());
   rt().edvars.evkind = 3;

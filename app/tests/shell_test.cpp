@@ -24,6 +24,7 @@
 #include "app/firstlibs.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
+#include "app/sysvals.h"
 #include "core/data/crbtype.h"
 #include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
@@ -309,6 +310,34 @@ TEST_F(Shell, ReopeningAFileMakesANewObjectAndClosingKeepsTheRest) {
   EXPECT_TRUE(app->isIconAppFile(&two));
   EXPECT_FALSE(app->isvalid(&two));
   app->removeIconAppFile(&two);
+}
+
+// The runtime's list of open libraries (sys(196)) is the list the shell
+// keeps: the libraries it opened, in opening order, and no longer one it
+// closed.
+TEST_F(Shell, TheOpenLibrariesListFollowsOpeningAndClosing) {
+  auto listed = [] {
+    fldval v;
+    locptype at;
+    EXPECT_TRUE(rtevalsys(at, 196, v));
+    std::vector<std::string> out;
+    lsttype* list = v.getlist(0, 0, 0);
+    for (int32_t i = 1; list && i <= list->linecnt(); ++i) {
+      fldval cell;
+      list->getcval(i, 1, kCharacter, 0, cell);
+      out.push_back(libtest::textval(cell));
+    }
+    return out;
+  };
+  EXPECT_EQ(listed(), std::vector<std::string>{});
+  tqappfile* a = open(newlib("la.lbs"));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(open(newlib("lb.lbs")), nullptr);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"la", "lb"}));
+  app->closeapp(a, 0);
+  EXPECT_EQ(listed(), std::vector<std::string>{"lb"});
+  app->closeallapp(1, 1);
+  EXPECT_EQ(listed(), std::vector<std::string>{});
 }
 
 // A library file the user may only read opens, read-only, and closes
