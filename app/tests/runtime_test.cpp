@@ -18,6 +18,7 @@
 #include "app/timerseq.h"
 #include "core/iface/applist.h"
 #include "core/iface/dmsearch.h"
+#include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
@@ -672,8 +673,9 @@ TEST_F(Runtime, FirstAndLastLibrary) {
   gTimers().setaboutseq(pointer(3));
   event(kEvFirstLibrary);
   EXPECT_EQ(rt().getbuildmd(), 0);
-  // The first library's first built-in list is the main stack's current list.
-  const fldfnxn& cur = mainStack->dmvars->curlist;
+  // The first library's first built-in list is the main thread's current
+  // list, the one the list hash variables read.
+  const fldfnxn& cur = threadDMvars::current().curlist;
   EXPECT_EQ(cur.fn, kFnHash);
   EXPECT_EQ(cur.xn, 231);
   EXPECT_EQ(cur.loc.app, &lib);
