@@ -119,7 +119,6 @@ class qrtime : public qbuild {
 
   // Flags of the lower layers this one reads and writes (the open-library
   // layer sets them as libraries open and close).
-  tqappfile* applist = nullptr;  // the first open library (head of the list)
   uchar isserver = 0;
   uchar compdebug = 0;            // component debugging (sys 4000 on, 4001 off)
   uchar logautosend = 0;          // log data is sent on its own (sys 3005 on, 3006 off)

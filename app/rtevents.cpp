@@ -17,6 +17,7 @@
 #include "app/timerseq.h"
 #include "app/sysvals.h"
 #include "core/iface/appfile.h"
+#include "core/iface/applist.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
@@ -126,10 +127,14 @@ void qrtime::firstlibrary() {
   // Lookups still open from before close now, rather than being forgotten
   // with their files left open.
   gLookups().closeall(nullptr);
-  if (applist && mainStack && mainStack->dmvars) {
+  // The first library's first hash list becomes the main thread's current
+  // list: the event comes on the main thread, and the list commands and the
+  // list hash variables read the current list of the thread they run on (a
+  // stack's own data manager variables only carry its transaction).
+  if (tqappfile* first = gFirstApp()) {
     locptype loc;
-    loc.app = applist;
-    mainStack->dmvars->curlist.set(loc, kFnHash, kHashFirstList);
+    loc.app = first;
+    threadDMvars::current().curlist.set(loc, kFnHash, kHashFirstList);
   }
   setbuildmd(0, 1, 0);
   // Library menus standing in for 103 and 105 are found again as menu

@@ -24,6 +24,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/appfile.h"
+#include "core/iface/applist.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmrhooks.h"
 #include "core/iface/dmvars.h"
@@ -197,7 +198,7 @@ lsttype* newlist(DMRcolumnDefn* table, fldval& value) {
 void librarieslist(fldval& value) {
   lsttype* list = newlist(sLibrariesDefn, value);
   if (!list) return;
-  for (tqappfile* app = grtime().applist; app; app = app->getnextapp()) {
+  for (tqappfile* app = gFirstApp(); app; app = app->getnextapp()) {
     int32_t line = 0;
     if (list->insline(line) != 0) break;
     fldval v;
@@ -237,7 +238,7 @@ void fileslist(fldval& value) {
   if (!stack) stack = mainStack;
   if (!list) return;
   tqtrans* trans = threadDMvars::current().currtrans;
-  for (tqappfile* app = grtime().applist; app; app = app->getnextapp()) {
+  for (tqappfile* app = gFirstApp(); app; app = app->getnextapp()) {
     locptype at;
     at.app = app;
     for (tqclf* c = nullptr; dmclient.nextclf(stack, at, c);) {

@@ -16,7 +16,9 @@
 #include "app/rtprint.h"
 #include "app/sysvals.h"
 #include "app/timerseq.h"
+#include "core/iface/applist.h"
 #include "core/iface/dmsearch.h"
+#include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
@@ -394,7 +396,7 @@ TEST_F(Runtime, ListsOfWindowsAndLibraries) {
     int32_t lines;
   } rows[] = {{194, 3, 0}, {195, 1, 0}, {196, 5, 1}};
   lib.setinternalname(str255("LIB", kCsetNative));
-  rt().applist = &lib;
+  gSetFirstApp(&lib);
   for (const row& r : rows) {
     fldval v;
     ASSERT_TRUE(rtevalsys(cloc, r.n, v)) << r.n;
@@ -410,14 +412,14 @@ TEST_F(Runtime, ListsOfWindowsAndLibraries) {
   str255 t;
   name.getchar(t, 0);
   EXPECT_EQ(std::string(t.view()), "LIB");
-  rt().applist = nullptr;
+  gSetFirstApp(nullptr);
 }
 
 // The open files: one line for each file class of an open library with
 // the flag of its data mode.
 TEST_F(Runtime, ListOfOpenFiles) {
   lib.setinternalname(str255("LIB", kCsetNative));
-  rt().applist = &lib;
+  gSetFirstApp(&lib);
   locptype at;
   at.app = &lib;
   short err = 0;
@@ -452,7 +454,7 @@ TEST_F(Runtime, ListOfOpenFiles) {
   dmcDelfileno(at, 4);
   ASSERT_TRUE(rtevalsys(cloc, 212, v));
   EXPECT_EQ(v.getlist(0, 1, 0)->linecnt(), 0);
-  rt().applist = nullptr;
+  gSetFirstApp(nullptr);
 }
 
 // The method stack, innermost first, with the line being run and its text.
@@ -667,16 +669,17 @@ TEST_F(Runtime, QuitKeepsThePreferencesOfTheRecord) {
 }
 
 TEST_F(Runtime, FirstAndLastLibrary) {
-  rt().applist = &lib;
+  gSetFirstApp(&lib);
   gTimers().setaboutseq(pointer(3));
   event(kEvFirstLibrary);
   EXPECT_EQ(rt().getbuildmd(), 0);
-  // The first library's first built-in list is the main stack's current list.
-  const fldfnxn& cur = mainStack->dmvars->curlist;
+  // The first library's first built-in list is the main thread's current
+  // list, the one the list hash variables read.
+  const fldfnxn& cur = threadDMvars::current().curlist;
   EXPECT_EQ(cur.fn, kFnHash);
   EXPECT_EQ(cur.xn, 231);
   EXPECT_EQ(cur.loc.app, &lib);
-  rt().applist = nullptr;
+  gSetFirstApp(nullptr);
   gTimers().setaboutseq(pointer(4));
   gTimers().settimseq(pointer(1), TickCount());
   rt().edvars.evkind = 3;

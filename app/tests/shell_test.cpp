@@ -24,10 +24,13 @@
 #include "app/firstlibs.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
+#include "app/qrtime.h"
+#include "app/sysvals.h"
 #include "core/data/crbtype.h"
 #include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/applist.h"
+#include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
 #include "core/iface/tqitemref.h"
@@ -309,6 +312,54 @@ TEST_F(Shell, ReopeningAFileMakesANewObjectAndClosingKeepsTheRest) {
   EXPECT_TRUE(app->isIconAppFile(&two));
   EXPECT_FALSE(app->isvalid(&two));
   app->removeIconAppFile(&two);
+}
+
+// The runtime's list of open libraries (sys(196)) is the list the shell
+// keeps: the libraries it opened, in opening order, and no longer one it
+// closed.
+TEST_F(Shell, TheOpenLibrariesListFollowsOpeningAndClosing) {
+  auto listed = [] {
+    fldval v;
+    locptype at;
+    EXPECT_TRUE(rtevalsys(at, 196, v));
+    std::vector<std::string> out;
+    lsttype* list = v.getlist(0, 0, 0);
+    for (int32_t i = 1; list && i <= list->linecnt(); ++i) {
+      fldval cell;
+      list->getcval(i, 1, kCharacter, 0, cell);
+      out.push_back(libtest::textval(cell));
+    }
+    return out;
+  };
+  EXPECT_EQ(listed(), std::vector<std::string>{});
+  tqappfile* a = open(newlib("la.lbs"));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(open(newlib("lb.lbs")), nullptr);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"la", "lb"}));
+  app->closeapp(a, 0);
+  EXPECT_EQ(listed(), std::vector<std::string>{"lb"});
+  app->closeallapp(1, 1);
+  EXPECT_EQ(listed(), std::vector<std::string>{});
+}
+
+// The first library opened makes its first hash list the main thread's
+// current list, so a start-up method's list commands and list hash
+// variables work on it without naming it first.
+TEST_F(Shell, TheFirstLibraryGivesTheCurrentList) {
+  threadDMvars::current().curlist = fldfnxn();
+  // The runtime layer hears the application's events, as in the program.
+  const auto layer = tqcEv::smLayers[tqcEv::kLayerRuntime];
+  qrtime::installlayer();
+  const std::string file = newlib("cur.lbs", "set list columns {#S1}\nadd line {\"a\"}\nadd line {\"b\"}\nset ran to #LN");
+  tqappfile* lib = open(file);
+  ASSERT_NE(lib, nullptr);
+  const fldfnxn& cur = threadDMvars::current().curlist;
+  EXPECT_EQ(cur.loc.app, lib);
+  EXPECT_EQ(cur.xn, 231);
+  ASSERT_NE(dostartup(lib, 1, 1, nullptr, nullptr, 0), nullptr);
+  EXPECT_EQ(ran(lib), 2);
+  app->closeallapp(1, 1);
+  tqcEv::smLayers[tqcEv::kLayerRuntime] = layer;
 }
 
 // A library file the user may only read opens, read-only, and closes
