@@ -24,8 +24,7 @@ namespace {
 // The operators a program takes are the stream's (tokens.h): kTokEnd,
 // kOpAdd to kOpOr with the parentheses, and kOpNeg.
 constexpr int kStep = 5;
-// The most values a program may hold: far below any stack size.
-constexpr int kMaxValues = 24;
+constexpr int kMaxValues = kCalcMaxValues;
 
 template <typename T>
 T readhost(const uchar* p) {
@@ -984,6 +983,7 @@ bool evalplacedlocalnumber(tqtrans* trans, const locptype& loc, fldfnxn& target,
   if (!places.programmade) makeprogram(places, text, length);
   for (const placedstep& st : places.numbers)
     if (st.op == 'v' && st.arg != kFnLocalVar) return false;
+  if (self && places.pair == 1 && evalplacedlocalpair(trans, loc, target, flag, places, group)) return true;
   return placedafresh(trans, loc, target, text, length, flag, places, true, self, group);
 }
 
