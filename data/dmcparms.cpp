@@ -151,6 +151,10 @@ void planparms(dmcparmplan& plan, const locptype& loc, rdeftype* def) {
 }
 }  // namespace
 
+// A planned walk has at most kItems items, so that no parameter number it
+// passes is the parameter count's.
+static_assert(dmcparmplan::kItems < kParmCountNumber);
+
 namespace {
 // One assignment of a parameter list: what the walk over the parameter
 // variables shares, held in one place so that the steps it takes only for
@@ -317,9 +321,12 @@ int16_t parmwalk::each(short n, short p, fldfnxn& var) {
 // nothing run, as each would store it. False, with nothing done, when each
 // has to do it.
 bool parmwalk::straight(short n, short p) {
-  if (!into || p == kParmCountNumber || p > count) return false;
+  // Only a planned walk comes here: its count is at most kItems, below the
+  // parameter count's number, and an item is plain only when it was found
+  // with a value.
+  if (!into || p > count) return false;
   const dmcparmplan::item& it = plan->items[p - 1];
-  if (!it.plain || !it.found || it.kind == kItemEmpty || it.length <= 0) return false;
+  if (!it.plain) return false;
   const ffttype type = fieldtype(n);
   if (type == kFieldreference || type == kList || type == kRow || type == kObject) return false;
   tqtrans* reading = transof(&at);
