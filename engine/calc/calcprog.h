@@ -72,6 +72,8 @@ struct calcplaces {
   // firstvar).
   bool onefile = false;
   uchar firstvar = 0;
+  // Every variable the steps read is a local variable.
+  bool localonly = false;
   // That file's row as the last evaluation confirmed it under check, at a
   // location of class keptcls; null unless every evaluation since went
   // wholly through the number stage with check renewed unchanged.
