@@ -151,6 +151,201 @@ void planparms(dmcparmplan& plan, const locptype& loc, rdeftype* def) {
 }
 }  // namespace
 
+// A planned walk has at most kItems items, so that no parameter number it
+// passes is the parameter count's.
+static_assert(dmcparmplan::kItems < kParmCountNumber);
+
+namespace {
+// One assignment of a parameter list: what the walk over the parameter
+// variables shares, held in one place so that the steps it takes only for
+// some variables (an evaluation, a reference, an initial value) are not
+// set up for a call whose parameters all go straight in.
+struct parmwalk {
+  parmwalk(const locptype& l, const locptype& a, int32_t f, const uchar* li, int32_t le, short fi, short co,
+           rdeftype* d, crbtype* r, tqtrans* t, vtplace* so, short ns, dmcparmplan* pl, bool wa, bool pn,
+           vtplace& pc, vtplacecheck& ch, crbtype*& in)
+      : loc(l), at(a), file(f), list(li), length(le), first(fi), count(co), def(d), row(r), trans(t),
+        sources(so), nsources(ns), plan(pl), walked(wa), planned(pn), rowfollows(r->getrdef() == d),
+        place(pc), check(ch), into(in) {}
+  const locptype& loc;
+  const locptype& at;  // where the items are evaluated
+  int32_t file;
+  const uchar* list;
+  int32_t length;
+  short first;
+  short count;
+  rdeftype* def;
+  crbtype* row;
+  tqtrans* trans;
+  vtplace* sources;
+  short nsources;
+  dmcparmplan* plan;
+  bool walked;
+  bool planned;
+  bool rowfollows;
+  vtplace& place;
+  vtplacecheck& check;
+  crbtype*& into;
+  int16_t result = 0;
+  // A parameter that is a class or local variable of the caller and nothing
+  // more is read where its value lies, as the transaction would read it.
+  vtplace ownsource;
+  vtplacecheck sourcecheck;
+  // Made only for a list walked without a plan: a line that calls again
+  // and again has its items in its plan.
+  std::optional<std::array<parmlistitem, dmcparmplan::kItems>> near;
+
+  vtplace& sourceof(short p) { return sources && p <= nsources ? sources[p - 1] : ownsource; }
+
+  bool item(short p, short& kind, int32_t& offset, int32_t& len) const {
+    if (!walked) return getparmlistitem(static_cast<short>(first + p - 1), list, length, kind, offset, len);
+    if (planned) {
+      const dmcparmplan::item& it = plan->items[p - 1];
+      kind = it.kind;
+      offset = it.offset;
+      len = it.length;
+      return it.found;
+    }
+    const parmlistitem& it = (*near)[p - 1];
+    kind = it.kind;
+    offset = it.offset;
+    len = it.length;
+    return it.found;
+  }
+
+  // A variable's type as its field in the row has it, while the row reads
+  // the definition.
+  ffttype fieldtype(short n) const {
+    if (rowfollows)
+      if (const crbfld* f = row->fld(n)) return f->type;
+    return vartype(def, n);
+  }
+
+  // Not passed: the initial value (an object variable keeps its own).
+  int16_t missing(short n, fldfnxn& var) {
+    // Initial values may run code.
+    into = nullptr;
+    check.known = false;
+    sourcecheck.known = false;
+    const ffttype type = fieldtype(n);
+    if (type == kObject) return 0;
+    // A reference variable refers to nothing (a value stored into it would
+    // go where it refers).
+    if (type == kFieldreference) {
+      dmcPutchain(var, fldfnxn());
+      return 0;
+    }
+    fldval empty;
+    empty.setnull(kCharacter, 0);
+    dmcPutfval(var, empty);
+    row->initfval(loc, n);
+    return 0;
+  }
+
+  int16_t each(short n, short p, fldfnxn& var);
+  bool straight(short n, short p);
+};
+
+int16_t parmwalk::each(short n, short p, fldfnxn& var) {
+  short kind = 0;
+  int32_t offset = 0, len = 0;
+  if (!item(p, kind, offset, len) || kind == kItemEmpty || len <= 0) return missing(n, var);
+  const ffttype type = fieldtype(n);
+  if (type == kFieldreference) {
+    // Passed by reference: only a field reference can be.
+    fldfnxn target;
+    int32_t end = offset + len;
+    if (!target.setfromtoken(at, list, offset, end) || end != offset + len) {
+      target = fldfnxn();
+      if (!result) result = kErrNotFieldReference;
+    }
+    dmcPutchain(var, target);
+    into = nullptr;
+    check.known = false;
+    return 0;
+  }
+  fldval value;
+  fldfnxn plain;
+  crbtype* from = nullptr;
+  tqtrans* reading = transof(&at);
+  bool isplain = false;
+  if (reading && planned && plan->items[p - 1].plain) {
+    plain.set(at, plan->items[p - 1].fn, plan->items[p - 1].xn);
+    isplain = true;
+  } else if (reading) {
+    isplain = calcsvc::plainreference(at, kind, list + offset, len, plain);
+  }
+  if (isplain) from = vtPlacerow(reading, plain, sourceof(p), sourcecheck);
+  // A value that lies in its row as a plain read would copy it is read
+  // without running anything; any other read or evaluation may run code.
+  bool ran = true;
+  if (from) {
+    if (const fldval* lies = from->plainval(plain.xn)) {
+      value = *lies;
+      ran = false;
+    } else {
+      threadDMvars::current().currloc = at;
+      from->getfval(plain.xn, kAnyType, kAnySubtype, value, 0, &plain.loc);
+    }
+  } else {
+    const int16_t e = calcsvc::evalcalc(reading, at, kind, list + offset, len, kAnyType, kAnySubtype, value);
+    if (e >= 100) return e;
+  }
+  if (ran) {
+    sourcecheck.known = false;
+    check.known = false;
+    into = nullptr;
+  }
+  value.makemine1();
+  if ((type == kList || type == kRow) && value.gettype() != kList && value.gettype() != kRow) {
+    row->initlist(loc, n, 1, &value, 1, &at);
+    into = nullptr;
+  } else if (type == kObject && value.gettype() != kObject) {
+    row->initobject(loc, n, 1, &value);
+    into = nullptr;
+  } else if (into || (into = vtPlacerow(trans, loc, file, 1, place, check)) != nullptr) {
+    // The row found for the one before while nothing ran since (every
+    // variable is in the one row, found as the first one's).
+    into->putfval(var.xn, value, 0, 1, 0, &var.loc);
+  } else {
+    dmcPutfval(var, value);
+    into = nullptr;
+    check.known = false;
+  }
+  return 0;
+}
+
+// A variable by its field token alone passed to a variable that takes its
+// value as it is, while the row of the parameter variables is found: the
+// value is read where it lies and stored straight into that row, with
+// nothing run, as each would store it. False, with nothing done, when each
+// has to do it.
+bool parmwalk::straight(short n, short p) {
+  // Only a planned walk comes here: its count is at most kItems, below the
+  // parameter count's number, and an item is plain only when it was found
+  // with a value.
+  if (!into || p > count) return false;
+  const dmcparmplan::item& it = plan->items[p - 1];
+  if (!it.plain) return false;
+  const ffttype type = fieldtype(n);
+  if (type == kFieldreference || type == kList || type == kRow || type == kObject) return false;
+  tqtrans* reading = transof(&at);
+  if (!reading) return false;
+  crbtype* from = vtPlacerow(reading, at, it.fn, it.xn, sourceof(p), sourcecheck);
+  const fldval* lies = from ? from->plainval(it.xn) : nullptr;
+  if (!lies) return false;
+  // A number held inline goes into a number variable as the row's own
+  // store of it would put it, without a copy of the value.
+  double x = 0;
+  short dp = 0;
+  if (lies->gettype() == kNumber && lies->inlinenum(x, dp) && into->putnumber(n, x, dp)) return true;
+  fldval value(*lies);
+  value.makemine1();
+  into->putfval(n, value, 0, 1, 0, &loc);
+  return true;
+}
+}  // namespace
+
 int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
                     int32_t length, vtplace* sources, short nsources, vtplace* target, dmcparmplan* plan,
                     const dmcrunself* self) {
@@ -181,179 +376,34 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
   const locptype& at = caller ? *caller : loc;
   const short items = list && length > 0 ? getparmlistcount(list, length) : 0;
   const short count = static_cast<short>(std::max(0, items - first + 1));
-  int16_t result = 0;
-  // A parameter that is a class or local variable of the caller and nothing
-  // more is read where its value lies, as the transaction would read it.
-  vtplace ownsource;
-  vtplacecheck sourcecheck;
   // The items of the parameters, found in one walk of the list, or once
   // for the plan of a line that passes the list again and again.
-  constexpr short kNearItems = dmcparmplan::kItems;
-  // Made only for a list walked without a plan: a line that calls again
-  // and again has its items in its plan.
-  std::optional<std::array<parmlistitem, kNearItems>> near;
-  const bool walked = count > 0 && count <= kNearItems;
+  const bool walked = count > 0 && count <= dmcparmplan::kItems;
   const bool planned = walked && plan != nullptr;
+  parmwalk w(loc, at, file, list, length, first, count, def, row, trans, sources, nsources, plan, walked, planned,
+             place, check, into);
   if (planned && (plan->list != list || plan->length != length || plan->first != first || plan->count != count)) {
     planitems(*plan, at, first, list, length, count);
   } else if (walked && !planned) {
-    near.emplace();
-    getparmlistitems(list, length, first, count, near->data());
+    w.near.emplace();
+    getparmlistitems(list, length, first, count, w.near->data());
   }
-  auto item = [&](short p, short& kind, int32_t& offset, int32_t& len) -> bool {
-    if (!walked) return getparmlistitem(static_cast<short>(first + p - 1), list, length, kind, offset, len);
-    if (planned) {
-      const dmcparmplan::item& it = plan->items[p - 1];
-      kind = it.kind;
-      offset = it.offset;
-      len = it.length;
-      return it.found;
-    }
-    const parmlistitem& it = (*near)[p - 1];
-    kind = it.kind;
-    offset = it.offset;
-    len = it.length;
-    return it.found;
-  };
-  // A variable's type as its field in the row has it, while the row reads
-  // the definition.
-  const bool rowfollows = row->getrdef() == def;
-  auto fieldtype = [&](short n) -> ffttype {
-    if (rowfollows)
-      if (const crbfld* f = row->fld(n)) return f->type;
-    return vartype(def, n);
-  };
-  // Not passed: the initial value (an object variable keeps its own).
-  auto missing = [&](short n, short, fldfnxn& var) -> int16_t {
-    // Initial values may run code.
-    into = nullptr;
-    check.known = false;
-    sourcecheck.known = false;
-    const ffttype type = fieldtype(n);
-    if (type == kObject) return 0;
-    // A reference variable refers to nothing (a value stored into it would
-    // go where it refers).
-    if (type == kFieldreference) {
-      dmcPutchain(var, fldfnxn());
-      return 0;
-    }
-    fldval empty;
-    empty.setnull(kCharacter, 0);
-    dmcPutfval(var, empty);
-    row->initfval(loc, n);
-    return 0;
-  };
-  auto each = [&](short n, short p, fldfnxn& var) -> int16_t {
-    short kind = 0;
-    int32_t offset = 0, len = 0;
-    if (!item(p, kind, offset, len) || kind == kItemEmpty || len <= 0)
-      return missing(n, p, var);
-    const ffttype type = fieldtype(n);
-    if (type == kFieldreference) {
-      // Passed by reference: only a field reference can be.
-      fldfnxn target;
-      int32_t end = offset + len;
-      if (!target.setfromtoken(at, list, offset, end) || end != offset + len) {
-        target = fldfnxn();
-        if (!result) result = kErrNotFieldReference;
-      }
-      dmcPutchain(var, target);
-      into = nullptr;
-      check.known = false;
-      return 0;
-    }
-    fldval value;
-    fldfnxn plain;
-    crbtype* from = nullptr;
-    tqtrans* reading = transof(&at);
-    bool isplain = false;
-    if (reading && planned && plan->items[p - 1].plain) {
-      plain.set(at, plan->items[p - 1].fn, plan->items[p - 1].xn);
-      isplain = true;
-    } else if (reading) {
-      isplain = calcsvc::plainreference(at, kind, list + offset, len, plain);
-    }
-    if (isplain)
-      from = vtPlacerow(reading, plain, sources && p <= nsources ? sources[p - 1] : ownsource, sourcecheck);
-    // A value that lies in its row as a plain read would copy it is read
-    // without running anything; any other read or evaluation may run code.
-    bool ran = true;
-    if (from) {
-      if (const fldval* lies = from->plainval(plain.xn)) {
-        value = *lies;
-        ran = false;
-      } else {
-        threadDMvars::current().currloc = at;
-        from->getfval(plain.xn, kAnyType, kAnySubtype, value, 0, &plain.loc);
-      }
-    } else {
-      const int16_t e = calcsvc::evalcalc(reading, at, kind, list + offset, len, kAnyType, kAnySubtype, value);
-      if (e >= 100) return e;
-    }
-    if (ran) {
-      sourcecheck.known = false;
-      check.known = false;
-      into = nullptr;
-    }
-    value.makemine1();
-    if ((type == kList || type == kRow) && value.gettype() != kList && value.gettype() != kRow) {
-      row->initlist(loc, n, 1, &value, 1, &at);
-      into = nullptr;
-    } else if (type == kObject && value.gettype() != kObject) {
-      row->initobject(loc, n, 1, &value);
-      into = nullptr;
-    } else if (into || (into = vtPlacerow(trans, loc, file, 1, place, check)) != nullptr) {
-      // The row found for the one before while nothing ran since (every
-      // variable is in the one row, found as the first one's).
-      into->putfval(var.xn, value, 0, 1, 0, &var.loc);
-    } else {
-      dmcPutfval(var, value);
-      into = nullptr;
-      check.known = false;
-    }
-    return 0;
-  };
-  // A variable by its field token alone passed to a variable that takes
-  // its value as it is, while the row of the parameter variables is found:
-  // the value is read where it lies and stored straight into that row, with
-  // nothing run, as each would store it. False, with nothing done, when
-  // each has to do it.
-  auto straight = [&](short n, short p) -> bool {
-    if (!into || p == kParmCountNumber || p > count) return false;
-    const dmcparmplan::item& it = plan->items[p - 1];
-    if (!it.plain || !it.found || it.kind == kItemEmpty || it.length <= 0) return false;
-    const ffttype type = fieldtype(n);
-    if (type == kFieldreference || type == kList || type == kRow || type == kObject) return false;
-    tqtrans* reading = transof(&at);
-    if (!reading) return false;
-    crbtype* from =
-        vtPlacerow(reading, at, it.fn, it.xn, sources && p <= nsources ? sources[p - 1] : ownsource, sourcecheck);
-    const fldval* lies = from ? from->plainval(it.xn) : nullptr;
-    if (!lies) return false;
-    // A number held inline goes into a number variable as the row's own
-    // store of it would put it, without a copy of the value.
-    double x = 0;
-    short dp = 0;
-    if (lies->gettype() == kNumber && lies->inlinenum(x, dp) && into->putnumber(n, x, dp)) return true;
-    fldval value(*lies);
-    value.makemine1();
-    into->putfval(n, value, 0, 1, 0, &loc);
-    return true;
-  };
+  auto each = [&w](short n, short p, fldfnxn& var) -> int16_t { return w.each(n, p, var); };
+  auto missing = [&w](short n, short, fldfnxn& var) -> int16_t { return w.missing(n, var); };
   // The variables that take parameters, as the plan knows them for the
   // definition it holds, else found in a walk of the definition.
   if (planned && file == kFnLocalVar && plan->def.get() != def) planparms(*plan, loc, def);
   int16_t err = 0;
   if (planned && file == kFnLocalVar && plan->def.get() == def) {
     for (const dmcparmplan::parm& v : plan->parms) {
-      if (straight(v.n, v.p)) continue;
+      if (w.straight(v.n, v.p)) continue;
       if ((err = dmcForparm(loc, file, v.n, v.p, count, each, missing)) != 0) break;
     }
   } else {
     err = dmcForparms(loc, file, def, count, each, missing);
   }
   if (err) return err;
-  return result;
+  return w.result;
 }
 
 void dmcDelfileno(const locptype& loc, int32_t file) {

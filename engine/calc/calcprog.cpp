@@ -24,8 +24,7 @@ namespace {
 // The operators a program takes are the stream's (tokens.h): kTokEnd,
 // kOpAdd to kOpOr with the parentheses, and kOpNeg.
 constexpr int kStep = 5;
-// The most values a program may hold: far below any stack size.
-constexpr int kMaxValues = 24;
+constexpr int kMaxValues = kCalcMaxValues;
 
 template <typename T>
 T readhost(const uchar* p) {
@@ -635,6 +634,7 @@ namespace {
 // operator other than the arithmetic ones, more variables than places).
 void makenumbers(calcplaces& places, const uchar* text, int32_t length) {
   places.numbers.clear();
+  places.localonly = false;
   const uchar* steps = nullptr;
   int32_t count = 0;
   int depth = 0;
@@ -686,8 +686,11 @@ void makenumbers(calcplaces& places, const uchar* text, int32_t length) {
   if (held != 1) return;
   places.depth = static_cast<uchar>(depth);
   places.onefile = operands > 0;
-  for (const placedstep& st : out)
+  places.localonly = true;
+  for (const placedstep& st : out) {
     if (st.op == 'v' && st.operand > 0 && st.same != 0) places.onefile = false;
+    if (st.op == 'v' && st.arg != kFnLocalVar) places.localonly = false;
+  }
   places.pair = 0;
   if (out.size() == 3 && out[0].op == 'v' && out[2].op == 'b') {
     places.pairop = static_cast<int16_t>(out[2].arg);
@@ -982,8 +985,9 @@ bool evalplacedlocalnumber(tqtrans* trans, const locptype& loc, fldfnxn& target,
                            int32_t length, uchar flag, calcplaces& places, bool self, const tqclf* group) {
   if (target.item || !trans) return false;
   if (!places.programmade) makeprogram(places, text, length);
-  for (const placedstep& st : places.numbers)
-    if (st.op == 'v' && st.arg != kFnLocalVar) return false;
+  // Steps the number stage cannot take leave none, which it does not take.
+  if (!places.localonly || places.numbers.empty()) return false;
+  if (self && places.pair == 1 && evalplacedlocalpair(trans, loc, target, flag, places, group)) return true;
   return placedafresh(trans, loc, target, text, length, flag, places, true, self, group);
 }
 

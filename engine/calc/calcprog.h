@@ -30,6 +30,9 @@ class tqtrans;
 struct calchead;
 class threadDMvars;
 
+// The most values a program may hold: far below any stack size.
+inline constexpr int kCalcMaxValues = 24;
+
 // A step of a program as the number stage takes it, read once from the
 // program and the calculation: a variable to read, a number literal (its
 // number decoded), the value the stage holds on top, or a negation. The
@@ -69,6 +72,8 @@ struct calcplaces {
   // firstvar).
   bool onefile = false;
   uchar firstvar = 0;
+  // Every variable the steps read is a local variable.
+  bool localonly = false;
   // That file's row as the last evaluation confirmed it under check, at a
   // location of class keptcls; null unless every evaluation since went
   // wholly through the number stage with check renewed unchanged.
@@ -219,6 +224,15 @@ bool evalplacednumber(tqtrans* trans, const locptype& loc, fldfnxn& target, cons
 bool evalplacedlocalnumber(tqtrans* trans, const locptype& loc, fldfnxn& target, const uchar* text,
                            int32_t length, uchar flag, calcplaces& places, bool self = false,
                            const tqclf* group = nullptr);
+// Its commonest case, kept out of the number stage's unit so that the
+// lines' own entry stays expanded where the loop runs it: two local
+// variables of the live run at loc (whose group is group) with an
+// arithmetic operator between them (places.pair 1), both numbers, their
+// result stored into a number variable as evalplacedlocalnumber stores it.
+// True when done; false, with nothing evaluated or stored, for anything
+// else, which evalplacedlocalnumber then takes from the start.
+bool evalplacedlocalpair(tqtrans* trans, const locptype& loc, fldfnxn& target, uchar flag, calcplaces& places,
+                         const tqclf* group);
 // The same for a line's target given as field xn of file fn at loc, with
 // what the lines of a run loop know in common, and only into a variable of
 // the number type (a store that runs nothing): when done, scope.kept is

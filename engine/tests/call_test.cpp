@@ -530,6 +530,80 @@ TEST_P(Calls, AReturnOnTheFirstLineLeavesWhatAReturnAfterAnotherLineLeaves) {
   }
 }
 
+// A first line that returns two parameters with an operator between them
+// stores the result as a return after another line does, whatever the
+// parameters hold and whatever the variable it returns into: numbers with
+// and without places (rounded to the target's places, or kept where they
+// float), integers, a text, a boolean, a number made from a text, a
+// parameter not passed, one variable twice, a reference, a division by
+// nothing, and targets of the number, text, integer and list types and the
+// caller's local variable.
+TEST_P(Calls, AReturnOfTwoParametersOnTheFirstLineStoresWhatTheGeneralReturnStores) {
+  addclassvar("n2", kNumber, 2);
+  addclassvar("nf", kNumber, kFloatdp);
+  struct paircase {
+    const char* name;
+    local p, q;
+    const char* value;   // what the callee returns
+    const char* call;    // the caller's call line
+    const char* target;  // the variable looked at after the call
+    const char* shown;   // what it shows (null: only the same both ways)
+  } table[] = {
+      {"numbers rounded to no places", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 2}, "p+q", "call 2 (1.5,1.25) into n", "n", "3"},
+      {"numbers into floating places", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 2}, "p+q", "call 2 (1.5,1.25) into nf", "nf", "2.75"},
+      {"a product rounded to two places", {"p", kNumber, 1, kFloatdp}, {"q", kNumber, 2, kFloatdp}, "p*q", "call 2 (1.5,1.25) into n2", "n2", "1.88"},
+      {"a difference rounded half away from zero", {"p", kNumber, 1, 1}, {"q", kNumber, 2, 0}, "p-q", "call 2 (-0.5,2) into n", "n", "-3"},
+      {"parameters rounded as they are passed", {"p", kNumber, 1, 0}, {"q", kNumber, 2, 0}, "p/q", "call 2 (7.4,2.6) into nf", "nf", "2.33333333333333"},
+      {"a division by nothing", {"p", kNumber, 1, 0}, {"q", kNumber, 2, 0}, "p/q", "call 2 (3,0) into n", "n", nullptr},
+      {"a product past the largest number", {"p", kNumber, 1, kFloatdp}, {"q", kNumber, 2, kFloatdp}, "p*q", "call 2 (1e90,1e20) into nf", "nf", nullptr},
+      {"integers", {"p", kInteger, 1, 0}, {"q", kInteger, 2, 0}, "p-q", "call 2 (3,4) into n", "n", "-1"},
+      {"an integer and a number", {"p", kInteger, 1, 0}, {"q", kNumber, 2, 2}, "p+q", "call 2 (3,0.25) into n2", "n2", "3.25"},
+      {"a text", {"p", kCharacter, 1, 0}, {"q", kNumber, 2, 0}, "p+q", "call 2 ('12.5',2) into nf", "nf", nullptr},
+      {"a boolean", {"p", kBoolean, 1, 0}, {"q", kNumber, 2, 0}, "p+q", "call 2 (1,2) into n", "n", nullptr},
+      {"a number made from a text", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 0}, "p+q", "call 2 ('7.25',1) into nf", "nf", "8.25"},
+      {"a parameter not passed", {"p", kNumber, 1, 0}, {"q", kNumber, 2, 0}, "p+q", "call 2 (3) into n", "n", nullptr},
+      {"one parameter twice", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 0}, "p*p", "call 2 (1.5,9) into nf", "nf", "2.25"},
+      {"a reference to the variable it returns into", {"p", kFieldreference, 1, 0}, {"q", kNumber, 2, 0}, "p+q", "call 2 (n,4) into n", "n", nullptr},
+      {"into a text", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 2}, "p+q", "call 2 (1.5,1.25) into s", "s", "2.75"},
+      {"into an integer", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 2}, "p+q", "call 2 (1.5,1.25) into small", "small", "3"},
+      {"into a list", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 2}, "p+q", "call 2 (1.5,1.25) into lst", "lst", nullptr},
+      {"into the caller's local variable", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 2}, "p+q", "call 2 (1.5,1.25) into x\nset nf to x", "nf", "2.75"},
+  };
+  for (const paircase& c : table) {
+    SCOPED_TRACE(c.name);
+    std::string seen[2];
+    int32_t codes[2] = {};
+    fldval kept[2];
+    for (int later = 0; later < 2; ++later) {
+      const std::string body = std::string(later ? "set e to e+1\n" : "") + "return " + c.value;
+      EXPECT_EQ(storetext(2, body, {c.p, c.q}), "");
+      EXPECT_EQ(storetext(1, std::string("set n to 100\nset nf to 100\nset n2 to 100\nset s to 'abc'\n") + c.call,
+                          {{"x", kNumber, 0, kFloatdp}}),
+                "");
+      resetvars();
+      codes[later] = run(1, GetParam());
+      seen[later] = text(c.target);
+      fldfnxn r = varref(cloc, c.target);
+      ASSERT_EQ(dmcGetfval(r, 127, 255, kept[later]), 0);
+      EXPECT_TRUE(mainStack->empty());
+    }
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(codes[0], codes[1]);
+    EXPECT_EQ(kept[0].gettype(), kept[1].gettype());
+    EXPECT_EQ(kept[0].getsubtype(), kept[1].getsubtype());
+    EXPECT_EQ(kept[0].isnull(), kept[1].isnull());
+    double x[2] = {0, 0};
+    short dp[2] = {0, 0};
+    for (int later = 0; later < 2; ++later) kept[later].getnum(x[later], dp[later]);
+    EXPECT_EQ(x[0], x[1]);
+    EXPECT_EQ(dp[0], dp[1]);
+    if (c.shown) {
+      EXPECT_EQ(seen[0], c.shown);
+      EXPECT_EQ(codes[0], 0) << std::string(lasttext.view());
+    }
+  }
+}
+
 // A return whose command another handler stands in for sees the variable it
 // returns into emptied before it runs, as every line of a callee does.
 int16_t quitprobe(sqctype& line, const locptype& loc, tqcSstack* stack) {

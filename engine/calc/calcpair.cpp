@@ -1,0 +1,61 @@
+// The commonest value a run's first line returns from its own local
+// variables, two of them with an arithmetic operator between them, worked
+// and stored without the number stage's loop over its steps or a scope of
+// places.
+
+#include <cstdint>
+
+#include "core/data/crbtype.h"
+#include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
+#include "data/vartables.h"
+#include "engine/calc/calchead.h"
+#include "engine/calc/calcprog.h"
+#include "engine/calc/calcrec.h"
+
+bool evalplacedlocalpair(tqtrans* trans, const locptype& loc, fldfnxn& target, uchar flag, calcplaces& places,
+                         const tqclf* group) {
+  if (places.pair != 1 || places.numbers.size() != 2) return false;
+  vtplacecheck check;
+  vtPlacebegin(trans, loc, group, check);
+  // The room the machine would need, as the number stage asks it for an
+  // evaluation of its own: where the machine would find none it reports
+  // it, and a slot that holds an item lets go of it when the machine reads
+  // into it, which may run code.
+  calchead* head = threadcalchead();
+  const int16_t base = static_cast<int16_t>(head->top + 1);
+  if (head->reserve + 1 > kMaxCalcNesting) return false;
+  int limit = head->count - base - 2;
+  if (limit > kCalcMaxValues) limit = kCalcMaxValues;
+  if (limit > places.depth) limit = places.depth;
+  int room = 0;
+  while (room < limit && !head->refobjs[base + room].item) ++room;
+  if (places.depth > room) return false;
+  // The two variables, the second read from the first one's row unless
+  // that place was found again meanwhile (as the stage reads them).
+  const placedstep& first = places.numbers[0];
+  const placedstep& second = places.numbers[1];
+  crbtype* arow = vtPlacerow(trans, loc, first.arg, first.xn, places.operand[first.operand], check);
+  crbtype* brow = second.same == first.operand && check.known
+                      ? arow
+                      : vtPlacerow(trans, loc, second.arg, second.xn, places.operand[second.operand], check);
+  const fldval* a = arow ? arow->plainval(first.xn) : nullptr;
+  const fldval* b = brow ? brow->plainval(second.xn) : nullptr;
+  // Numbers, not integers (which the stage adds as integers); a division
+  // by zero is the machine's to settle.
+  double x = 0, y = 0, r = 0;
+  short dx = 0, dy = 0, dp = 0;
+  if (!a || !b || a->gettype() != kNumber || b->gettype() != kNumber || !a->inlinenum(x, dx) ||
+      !b->inlinenum(y, dy) || !calcarith(second.with, x, dx, y, dy, r, dp))
+    return false;
+  crbtype* row = vtPlacerow(trans, target.loc, target.fn, target.xn, places.target, check);
+  const crbfld* field = row ? row->fld(target.xn) : nullptr;
+  if (!field || field->type != kNumber) return false;
+  // Nothing the stage found stays for a later evaluation.
+  places.gen = 0;
+  if (row->putnumber(target.xn, r, dp)) return true;
+  fldval v;
+  v.setnum(r, dp);
+  if (!row->putnumber(target.xn, v)) row->putfval(target.xn, v, 0, flag, 0, &target.loc);
+  return true;
+}
