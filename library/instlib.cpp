@@ -34,17 +34,30 @@ void instclassname(const fmtref& cls, strxxx& name) {
   if (cls.app != nullptr) instfmt::getclassname(cls, name);
 }
 
-std::string libraryname(tqappfileStd* lib) {
-  // The name the library was opened under is the one names are looked up
-  // by; it differs from the file's when one was given or the file's was
-  // taken or no valid name.
-  if (!lib->getinternalname().empty()) return std::string(lib->getinternalname().view());
+namespace {
+
+// A library file's name without folder and extension.
+std::string filename(tqappfileStd* lib) {
   str255 file;
   lib->getappname(file, 0);
   std::string s(file.view());
   if (const size_t slash = s.find_last_of('/'); slash != std::string::npos) s.erase(0, slash + 1);
   if (const size_t dot = s.find_last_of('.'); dot != std::string::npos && dot > 0) s.erase(dot);
   return s;
+}
+
+bool samename(const std::string& n, const str255& asked) {
+  return !n.empty() && str255(n.c_str(), kCsetNative).compare(asked, 1) == 0;
+}
+
+}  // namespace
+
+std::string libraryname(tqappfileStd* lib) {
+  // The name the library was opened under is the one names are looked up
+  // by; it differs from the file's when one was given or the file's was
+  // taken or no valid name.
+  if (!lib->getinternalname().empty()) return std::string(lib->getinternalname().view());
+  return filename(lib);
 }
 
 std::string libraryname(tqappfile* lib) {
@@ -66,10 +79,14 @@ void instfullname(const fmtref& cls, strxxx& name) {
 tqappfile* findlibrary(const strxxx& name) {
   str255 asked;
   asked.assign(name);
-  for (tqappfile* lib : openlibraries()) {
-    const std::string n = libraryname(lib);
-    if (!n.empty() && str255(n.c_str(), kCsetNative).compare(asked, 1) == 0) return lib;
-  }
+  const std::vector<tqappfile*> open = openlibraries();
+  for (tqappfile* lib : open)
+    if (samename(libraryname(lib), asked)) return lib;
+  // Names written before a library was known by the name it is open under
+  // gave its file's name: that still finds it when no library is open
+  // under the name.
+  for (tqappfile* lib : open)
+    if (tqappfileStd* store = tqappfileStd::openstore(lib); store && samename(filename(store), asked)) return lib;
   return nullptr;
 }
 

@@ -37,7 +37,9 @@ std::string libraryname(tqappfileStd* lib);
 std::string libraryname(tqappfile* lib);
 // The open libraries (library/appfile.cpp keeps them).
 std::vector<tqappfile*> openlibraries();
-// The open library of a name (case ignored), null when none.
+// The open library of a name (case ignored), null when none: the name it
+// is open under, else (for names written by its file's name) the name of
+// its file.
 tqappfile* findlibrary(const strxxx& name);
 // A class from its full name; a name without a library part is looked up
 // in deflib (null: none). False when not found.

@@ -445,7 +445,8 @@ TEST_F(ClassCmds, MakesSubclassesOfTheTypesThatHaveThem) {
 // A library opened under a name other than its file's is known by that
 // name in full class names: they are written with it and resolve through
 // it, from a superclass name, a subclass made from another library and a
-// name looked up directly. Its file's name names no open library.
+// name looked up directly. Its file's name, which older names may give,
+// still finds it unless another library is open under that name.
 TEST_F(ClassCmds, FullClassNamesUseTheNameALibraryWasOpenedUnder) {
   auto other = make("otherfile.lbs");
   other->setinternalname(nm("Given"));
@@ -458,12 +459,14 @@ TEST_F(ClassCmds, FullClassNamesUseTheNameALibraryWasOpenedUnder) {
   instfullname(fmtref{other.get(), parent}, full);
   EXPECT_EQ(std::string(full.view()), "Given.Parent");
   EXPECT_EQ(findlibrary(nm("Given")), other.get());
-  EXPECT_EQ(findlibrary(nm("otherfile")), nullptr);
+  EXPECT_EQ(findlibrary(nm("otherfile")), other.get());
+  EXPECT_EQ(findlibrary(nm("Nowhere")), nullptr);
 
   struct {
     const char* name;
     bool found;
-  } const lookups[] = {{"Given.Parent", true}, {"GIVEN.Parent", true}, {"otherfile.Parent", false}};
+  } const lookups[] = {
+      {"Given.Parent", true}, {"GIVEN.Parent", true}, {"otherfile.Parent", true}, {"Nowhere.Parent", false}};
   for (const auto& c : lookups) {
     SCOPED_TRACE(c.name);
     fmtref got;
@@ -491,6 +494,13 @@ TEST_F(ClassCmds, FullClassNamesUseTheNameALibraryWasOpenedUnder) {
   ASSERT_TRUE(classdir(lib.get()).getsuperclass(made.cls, super, nullptr));
   EXPECT_EQ(super.app, other.get());
   EXPECT_EQ(super.cls, parent);
+
+  // A library open under the other's file name takes that name.
+  auto third = make("third.lbs");
+  third->setinternalname(nm("otherfile"));
+  EXPECT_EQ(findlibrary(nm("otherfile")), third.get());
+  EXPECT_EQ(findlibrary(nm("Given")), other.get());
+  third->close();
   other->close();
 }
 
