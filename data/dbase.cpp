@@ -398,11 +398,13 @@ void tqdbase::setfcdam(tqtrans* tr, uchar flag) {
 // ---------------------------------------------------------------------------
 // The write count
 
-bool tqdbase::otherswrote(uint32_t& count) {
+bool tqdbase::otherswrote(uint32_t& count, bool* read) {
   count = 0;
+  if (read) *read = false;
   if (!mMultiUser || mLockHolder || mOneUserCount > 0) return false;
   uchar x[4];
   if (mSegs[1].read(x, kHdrWriteCount, 4) == 0) {
+    if (read) *read = true;
     count = static_cast<uint32_t>(xlongat(x));
     if (count == mWriteCount) return false;
   }
@@ -410,9 +412,9 @@ bool tqdbase::otherswrote(uint32_t& count) {
   return true;
 }
 
-bool tqdbase::invalblks() {
+bool tqdbase::invalblks(bool* read) {
   uint32_t count = 0;
-  if (!otherswrote(count)) return false;
+  if (!otherswrote(count, read)) return false;
   // The cached blocks are read again (also when the count could not be
   // read).
   mWriteCount = count;

@@ -178,20 +178,28 @@ class tqdbase {
   void setfcdam(tqtrans* tr, uchar flag);
   // Multi-user: true when another process's writes made the cached blocks
   // stale.
-  bool invalblks();
+  // read (when given) tells whether the count was read from the disk, and
+  // is then the count writecount() holds.
+  bool invalblks(bool* read = nullptr);
   // Multi-user without the data lock: whether the header's write count on
   // disk (put in count) says that another process wrote since the cached
   // blocks were read, or cannot be read. Changes nothing (invalblks acts
-  // on it).
-  bool otherswrote(uint32_t& count);
+  // on it). read (when given) tells whether the count was read.
+  bool otherswrote(uint32_t& count, bool* read = nullptr);
   // Adds 1 to the write count on disk; 0 or the write's code.
   short incwritecnt();
   // The rollback journal (made on first use; null without memory).
   tqjournal* journal();
   // With the data lock just taken: a journal that a writer left behind is
   // played back first (or, for a read-only open that cannot write the file,
-  // refused). False with the error in the transaction.
-  bool recoverjournal(tqtrans* tr);
+  // refused). False with the error in the transaction. countnow, when
+  // given, is the shared file's write count read from the disk under this
+  // data lock: a count that a look which found no journal saw before says
+  // that no journal can have been made since, and nothing is looked for.
+  bool recoverjournal(tqtrans* tr, const uint32_t* countnow = nullptr);
+  // The looks for a journal left beside the file that reached the file
+  // system (each a failed open when there is none).
+  uint32_t journalprobes() const { return mProbes; }
   // Before a read outside a transaction's data lock: a journal this process
   // failed to play back (a commit whose taking back failed) is played back
   // first, so that no read shows the half transaction it left in the file.
@@ -421,6 +429,14 @@ class tqdbase {
   // a transaction until the journal is played back (settle).
   uchar mPlaybackDue = 0;
   uchar mSettling = 0;
+  // A shared file: the write count on disk when this process last knew
+  // that no journal lay beside the file (a look under the data lock found
+  // none or took it away, or its own commit removed its own), while
+  // mProbed. Every write-out raises the count on disk before it makes a
+  // journal, so while the count is still this one no journal has appeared.
+  uint32_t mProbedCount = 0;
+  uchar mProbed = 0;
+  uint32_t mProbes = 0;
   bool playbackdue(tqtrans* tr);
 };
 

@@ -523,8 +523,9 @@ bool tqdbase::datalock(tqtrans* tr, uchar wait) {
   throttle(mLastUnlock);
   for (;;) {
     if (headsetsem()) {
-      invalblks();
-      if (!recoverjournal(tr)) {
+      bool read = false;
+      invalblks(&read);
+      if (!recoverjournal(tr, read ? &mWriteCount : nullptr)) {
         headclrsem();
         return false;
       }
@@ -782,6 +783,9 @@ short tqdbase::muflagchanged(tqclient* client, uchar multiUser) {
     }
     mMultiUser = multiUser;
   }
+  // Whatever was known of the journal held for the other mode: a file
+  // shared again looks at its next data lock.
+  mProbed = 0;
   // Single-user mode ends with the change, and a file that is shared no
   // more holds no logon position.
   clearoneuser(mOneUserChan, 1);

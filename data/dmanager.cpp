@@ -1085,12 +1085,14 @@ bool tqdmanager::writeblocks(tqtrans* tr, const std::vector<blktype*>& out) {
       for (; j < sorted.size() && sorted[j]->db == db; ++j) list.push_back({segmentof(sorted[j]), sorted[j]->blockno});
       if (db && !db->isreadonly()) {
         tqjournal* journal = db->journal();
+        const bool hadjournal = journal && journal->hot();
         int16_t err = journal ? journal->add(list) : kErrDmNoMemory;
         // A shared file's count changes before its blocks do as well as
         // after: a process that reads without the data lock learns that the
         // file is being written (or was, by a process that died half-way,
-        // whose journal the data lock then plays back).
-        if (!err && db->ismultiuser()) err = db->incwritecnt();
+        // whose journal the data lock then plays back). A journal made by
+        // this append raised it already, before it was made.
+        if (!err && db->ismultiuser() && (hadjournal || !journal->hot())) err = db->incwritecnt();
         if (err) {
           for (std::size_t k = i; k < j; ++k) failblock(sorted[k], err);
           if (tr) seterr(tr, err);

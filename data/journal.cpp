@@ -423,6 +423,12 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
 
   if (fresh) {
     if (path().empty()) return kErrFileNotFound;
+    // A shared file's write count goes up before its journal is made, so
+    // that another user whose count is still the one it saw when it last
+    // found no journal knows that none has appeared since, also of a
+    // writer killed before it raised the count again for its blocks.
+    if (mDb->ismultiuser())
+      if (int16_t err = mDb->incwritecnt()) return err;
     int16_t err = mFile.createpath(mPath, 0, 0, 0);
     if (err == kErrDuplicateName) {
       // A journal nobody played back: one whose writer is alive, or one that
@@ -681,17 +687,23 @@ int16_t tqjournal::rollback() {
   return err;
 }
 
-int16_t tqjournal::recover(bool& played) {
+int16_t tqjournal::recover(bool& played, bool& gone) {
   played = false;
+  gone = false;
   if (mFile.isopen()) {
     // An epoch that nobody ended: its transaction is gone.
     played = true;
-    return rollback();
+    const int16_t err = rollback();
+    gone = err == 0;
+    return err;
   }
   if (path().empty()) return 0;
   qfile file;
   int16_t err = file.openpath(mPath, 0);
-  if (err == kErrFileNotFound) return 0;
+  if (err == kErrFileNotFound) {
+    gone = true;
+    return 0;
+  }
   if (err) {
     // A journal this process may not change: a read-only open goes on when
     // it holds nothing to play back, and is refused when it does (reading
@@ -717,7 +729,10 @@ int16_t tqjournal::recover(bool& played) {
   played = what.any();
   // A read-only open takes away only a journal it played back: an empty one
   // may belong to a writer that has just made it.
-  if (played || !mDb->isreadonly()) err = discard(file);
+  if (played || !mDb->isreadonly()) {
+    err = discard(file);
+    gone = err == 0;
+  }
   file.close();
   return err;
 }
@@ -732,15 +747,24 @@ tqjournal* tqdbase::journal() {
 
 bool tqdbase::journalhot() const { return mJournal && mJournal->hot(); }
 
-bool tqdbase::recoverjournal(tqtrans* tr) {
+bool tqdbase::recoverjournal(tqtrans* tr, const uint32_t* countnow) {
   if (!mMultiUser && !mJournalCheck && !journalhot()) return true;
+  // A shared file whose count on disk is the one seen when no journal was
+  // there: every write-out raises the count before it makes a journal (and
+  // a playback raises it too), so none has been made since. A writer killed
+  // at any point after making its journal has left the count raised.
+  if (mMultiUser && countnow && mProbed && *countnow == mProbedCount && !mJournalCheck && !journalhot())
+    return true;
+  mProbed = 0;
   tqjournal* j = journal();
   if (!j) {
     if (tr) tr->seterr(kErrDmNoMemory, 0);
     return false;
   }
   bool played = false;
-  const int16_t err = j->recover(played);
+  bool gone = false;
+  ++mProbes;
+  const int16_t err = j->recover(played, gone);
   if (played) {
     // Every cached block of the file, and the header and slots read from
     // them, may hold what was taken back.
@@ -755,6 +779,14 @@ bool tqdbase::recoverjournal(tqtrans* tr) {
   }
   mJournalCheck = 0;
   mPlaybackDue = 0;
+  // Known to be without a journal at this count: none was there, or the
+  // one there was played back (which wrote the count this process now
+  // holds) and removed. A journal left in place (its writer alive, or one
+  // this open may not change) is looked for again.
+  if (mMultiUser && countnow && gone) {
+    mProbedCount = played ? mWriteCount : *countnow;
+    mProbed = 1;
+  }
   return true;
 }
 
@@ -769,8 +801,9 @@ bool tqdbase::playbackdue(tqtrans* tr) {
   } else if (headsetsem()) {
     // Otherwise another process holds the data lock, and its lock plays the
     // journal back before it reads.
-    invalblks();
-    ok = recoverjournal(tr);
+    bool read = false;
+    invalblks(&read);
+    ok = recoverjournal(tr, read ? &mWriteCount : nullptr);
     headclrsem();
   }
   mSettling = 0;
@@ -792,7 +825,16 @@ void tqdbase::recoveronopen() {
 
 short tqdbase::commitjournal() {
   if (!mJournal) return 0;
-  return mJournal->commit();
+  const bool hot = mJournal->hot();
+  const short err = mJournal->commit();
+  // Its own journal gone with the count it last wrote: no other journal can
+  // have been made while it held the file (a writer makes its journal under
+  // the data lock, and raises the count first).
+  if (!err && hot && mMultiUser && mLockHolder) {
+    mProbedCount = mWriteCount;
+    mProbed = 1;
+  }
+  return err;
 }
 
 short tqdbase::rollbackjournal() {

@@ -80,9 +80,12 @@ class tqjournal {
   int16_t rollback();
   // A journal left on disk by a writer that died or failed, found with the
   // data lock just taken: played back and deleted. played tells whether
-  // any block was restored. 0, or the code of the failure (a read-only open
-  // that cannot write the file gets the file system's refusal).
-  int16_t recover(bool& played);
+  // any block was restored, gone whether no journal is left beside the file
+  // (there was none, or it was played back and deleted; not when its writer
+  // is alive or a read-only open left it). 0, or the code of the failure (a
+  // read-only open that cannot write the file gets the file system's
+  // refusal).
+  int16_t recover(bool& played, bool& gone);
 
   // The checksum of the journal's header and records (FNV-1a, 32 bits) of
   // n bytes at p, going on from h (2166136261 to start).

@@ -754,6 +754,96 @@ TEST_F(Journal, TheNextDataLockPlaysBackTheJournalOfAProcessThatDied) {
   EXPECT_EQ(verify(kChanges, 1), 4);
 }
 
+// A user of a shared file looks for a journal at a data lock only when the
+// write count changed since it last found none: repeated locks with nobody
+// writing look once, its own commits do not make it look again, another
+// process's commit does. Then, for every n, a writer in another process
+// stops at its n-th write (nothing after it reaches the disk) and is
+// killed: at the count raised before its journal, in the journal, in the
+// blocks, at the count after them, or in the commit. The user's next data
+// lock, with everything it cached of the file, still finds the journal a
+// kill left and plays it back: its own transaction gets the numbers the
+// model gives and no journal is left; the file then holds the user's
+// transaction on the writer's whole one or on none of it.
+TEST_F(Journal, ASharedFileLooksForAJournalOnlyAfterTheCountChangedAndFindsEveryOneAKillLeft) {
+  constexpr int kChanges = 10;
+  makefile(1);
+  commit(3, kChanges, 1);
+  const std::vector<char> saved = bytes(path);
+  auto lockonce = [](dfile& f) {
+    f.tr->start(1);
+    const bool ok = f.db->datalock(f.tr.get(), 1);
+    f.tr->finish(1, 0, 0);
+    return ok;
+  };
+  {
+    dfile mine(path);
+    ASSERT_EQ(mine.open(1), 0);
+    ASSERT_TRUE(lockonce(mine));
+    const uint32_t first = mine.db->journalprobes();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(lockonce(mine));
+    EXPECT_EQ(mine.db->journalprobes(), first) << "nobody wrote: no look";
+    state model = modelat(3, kChanges);
+    ASSERT_EQ(mine.next(model, kChanges, true), 0);
+    ASSERT_TRUE(lockonce(mine));
+    EXPECT_EQ(mine.db->journalprobes(), first) << "its own commit leaves no journal to look for";
+    {
+      dfile other(path);
+      ASSERT_EQ(other.open(1), 0);
+      ASSERT_EQ(other.next(model, kChanges, false), 0);
+    }
+    ASSERT_TRUE(lockonce(mine));
+    EXPECT_EQ(mine.db->journalprobes(), first + 1) << "another process wrote: one look";
+  }
+  int journals = 0;
+  int n = 1;
+  for (;; ++n) {
+    SCOPED_TRACE(testing::Message() << "writer stopped at write " << n);
+    setbytes(path, saved);
+    fs::remove(jpath);
+    dfile mine(path);
+    ASSERT_EQ(mine.open(1), 0);
+    ASSERT_TRUE(lockonce(mine));
+    state model = modelat(3, kChanges);
+    ASSERT_EQ(mine.scan(1).size(), model.recs.size());  // cached
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = spawn([&] {
+      ::close(report[0]);
+      dfile f(path);
+      if (f.open(1) != 0) return 2;
+      state s = modelat(3, kChanges);
+      qfilefault fault;
+      fault.failat = n;
+      fault.sticky = 1;
+      qfile::setfault(fault);
+      (void)f.next(s, kChanges, true);
+      const int32_t writes = qfile::writecount();
+      (void)!::write(report[1], &writes, sizeof writes);
+      ::raise(SIGKILL);
+      return 5;
+    });
+    ::close(report[1]);
+    int32_t writes = 0;
+    const bool told = ::read(report[0], &writes, sizeof writes) == sizeof writes;
+    ::close(report[0]);
+    ASSERT_TRUE(killed(waitfor(child)));
+    ASSERT_TRUE(told);
+    if (exists(jpath)) ++journals;
+    // The writer's transaction is 4 when it committed (it stopped after
+    // its last write), and the user's own comes after whatever is there.
+    EXPECT_EQ(mine.next(model, kChanges, false), 0);
+    EXPECT_FALSE(exists(jpath)) << "the user's data lock played the journal back";
+    mine.close();
+    EXPECT_EQ(verify(kChanges, 1), writes < n ? 5 : 4);
+    if (HasFailure() || writes < n) break;
+  }
+  RecordProperty("writes_tried", n);
+  RecordProperty("stops_leaving_a_journal", journals);
+  EXPECT_GT(n, 10) << "a commit of this size makes many writes";
+  EXPECT_GT(journals, n / 3) << "most stops come after the journal was made";
+}
+
 // The journal of a writer that is alive is that writer's: a read-only open
 // made while the writer has written blocks out before its commit leaves the
 // journal alone, and the writer's commit then holds whole.
