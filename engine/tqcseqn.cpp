@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <typeinfo>
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -145,9 +146,9 @@ int32_t checkedlength(const uchar* bytes, int32_t size, int32_t pos) {
 // ---------------------------------------------------------------------------
 // Construction
 
-void tqcSeqn::init() {
+void tqcSeqn::init(bool reused) {
   mSeqnum = seqnums().next();
-  if (std::atomic<int32_t>* slot = runslot(this, true)) {
+  if (std::atomic<int32_t>* slot = runslot(this, !reused)) {
     slot->store(mSeqnum, std::memory_order_release);
     mPooled = 1;
   } else {
@@ -191,6 +192,96 @@ tqcSeqn::tqcSeqn(superinst* in, const fmtref& cls, short field, short own, short
   loc.setinst(in, cref.app, cref.cls);
   init();
   if (fldno >= kFirstFieldIdent) checkfldno();
+}
+
+tqcSeqn::tqcSeqn(reusedmemory, superinst* in, const fmtref& cls, short field, short own, short meth)
+    : tqcmd(kKind), cref(cls), inst(in), fldno(field), owner(own), method(meth) {
+  loc.set(cref);
+  loc.setinst(in, cref.app, cref.cls);
+  init(true);
+  if (fldno >= kFirstFieldIdent) checkfldno();
+}
+
+tqcSeqn* tqcSeqn::make(tqcSstack* stack, superinst* in, const fmtref& cls, short field, short own, short meth) {
+  runspares::spare* kept = nullptr;
+  if (stack)
+    for (runspares::spare& s : stack->spares.mSpares)
+      if (s.memory && s.method == meth && s.owner == own && s.cls == cls.cls && s.app == cls.app) {
+        kept = &s;
+        break;
+      }
+  if (kept) {
+    // The lines are what setting them up would find now while no method
+    // has changed since and the method has no fast form (a run that asks
+    // for none still takes one that exists).
+    const uint64_t changes = methodchanges();
+    tqFastseqn* form = kept->changes == changes ? tqFastseqn::load(cls, own, meth, 0) : nullptr;
+    if (kept->changes != changes || form) {
+      if (form) form->unload();
+      kept->drop();
+    } else {
+      void* memory = kept->memory;
+      kept->memory = nullptr;
+      auto* run = ::new (memory) tqcSeqn(reusedmemory{}, in, cls, field, own, meth);
+      run->decoded = std::move(kept->decoded);
+      run->sharedlocals = std::move(kept->locals);
+      run->rec = &run->decoded->getrec();
+      run->ownsrec = 0;
+      run->linesgen = changes;
+      run->uselines();
+      ++stack->spares.mReused;
+      return run;
+    }
+  }
+  return new tqcSeqn(in, cls, field, own, meth);
+}
+
+void tqcSeqn::retire(tqcSeqn* run, tqcSstack* stack) {
+  if (!run) return;
+  // Only a run in item memory that read its method's decoded lines as the
+  // class holds them, as a new run of the method would set them up (no
+  // fast form asked for or held, no record of its own or replacement).
+  const uint64_t changes = methodchanges();
+  const bool keep = runspares::keeping && stack && run->mPooled && typeid(*run) == typeid(tqcSeqn) && run->linesready && run->decoded &&
+                    !run->fast && !run->ownsrec && !run->replrec && !run->optimise && !run->running &&
+                    run->rec == &run->decoded->getrec() && run->linesgen != 0 &&
+                    run->linesgen == changes;
+  if (!keep) {
+    delete run;
+    return;
+  }
+  runspares& spares = stack->spares;
+  // Those kept under an older count are of no use any more.
+  for (runspares::spare& old : spares.mSpares)
+    if (old.memory && old.changes != changes) old.drop();
+  runspares::spare& s = spares.mSpares[spares.mNext];
+  spares.mNext = (spares.mNext + 1) % runspares::kSpares;
+  s.drop();
+  s.app = run->cref.app;
+  s.cls = run->cref.cls;
+  s.owner = run->owner;
+  s.method = run->method;
+  s.changes = run->linesgen;
+  s.decoded = std::move(run->decoded);
+  s.locals = std::move(run->sharedlocals);
+  run->rec = nullptr;
+  run->linesready = 0;
+  run->lines = hptr{};
+  // The run ends here as delete would end it; only its memory stays.
+  run->~tqcSeqn();
+  s.memory = run;
+}
+
+void runspares::spare::drop() {
+  if (memory) itempool::give(memory);
+  memory = nullptr;
+  decoded.reset();
+  locals.reset();
+}
+
+void runspares::clear(const tqappfile* app) {
+  for (spare& s : mSpares)
+    if (!app || s.app == app) s.drop();
 }
 
 tqcSeqn::~tqcSeqn() {
@@ -340,6 +431,7 @@ int16_t tqcSeqn::setssq() {
   }
   sharedlocals.reset();
   decoded.reset();
+  linesgen = 0;
   if (!cref.app) {
     if (!rec || !ownsrec) {
       rec = new seqnrec;
@@ -362,9 +454,10 @@ int16_t tqcSeqn::setssq() {
     // the class's bytes they stay so until a method changes.
     if (owner <= kLastBackgroundOwner) {
       std::shared_ptr<const rdeftype> locals;
+      uint64_t changes = methodchanges();
       std::shared_ptr<tqFastseqn> kept = currentdecoded(cref, owner, method, locals);
       if (!kept) {
-        const uint64_t changes = methodchanges();
+        changes = methodchanges();
         kept = kepteddecoded(cref, owner, method);
         if (kept && cls.samerunrecord(kept->getrec(), locals))
           markcurrent(cref, owner, method, changes, locals);
@@ -377,6 +470,7 @@ int16_t tqcSeqn::setssq() {
         ownsrec = 0;
         sharedlocals = std::move(locals);
         decoded = std::move(kept);
+        linesgen = changes;
       }
     }
     if (!decoded) {
@@ -413,6 +507,7 @@ int32_t tqcSeqn::lineposition(const seqnrec& r, short n) {
 
 void tqcSeqn::clrssq() {
   linesready = 0;
+  linesgen = 0;
   sharedlocals.reset();
   decoded.reset();
   if (fast) {
@@ -427,6 +522,7 @@ void tqcSeqn::clrssq() {
 }
 
 void tqcSeqn::setseqnrec(seqnrec* r, uchar own) {
+  linesgen = 0;
   sharedlocals.reset();
   decoded.reset();
   if (fast) {
