@@ -212,12 +212,11 @@ tqcSeqn* tqcSeqn::make(tqcSstack* stack, superinst* in, const fmtref& cls, short
       }
   if (kept) {
     // The lines are what setting them up would find now while no method
-    // has changed since and the method has no fast form (a run that asks
-    // for none still takes one that exists).
+    // has changed since and no fast form has been made since the method
+    // was found without one (a run that asks for none still takes one that
+    // exists).
     const uint64_t changes = methodchanges();
-    tqFastseqn* form = kept->changes == changes ? tqFastseqn::load(cls, own, meth, 0) : nullptr;
-    if (kept->changes != changes || form) {
-      if (form) form->unload();
+    if (kept->changes != changes || kept->forms != tqFastseqn::formsadded()) {
       kept->drop();
     } else {
       void* memory = kept->memory;
@@ -228,6 +227,7 @@ tqcSeqn* tqcSeqn::make(tqcSstack* stack, superinst* in, const fmtref& cls, short
       run->rec = &run->decoded->getrec();
       run->ownsrec = 0;
       run->linesgen = changes;
+      run->formsgen = kept->forms;
       run->uselines();
       ++stack->spares.mReused;
       return run;
@@ -242,26 +242,34 @@ void tqcSeqn::retire(tqcSeqn* run, tqcSstack* stack) {
   // class holds them, as a new run of the method would set them up (no
   // fast form asked for or held, no record of its own or replacement).
   const uint64_t changes = methodchanges();
-  const bool keep = runspares::keeping && stack && run->mPooled && typeid(*run) == typeid(tqcSeqn) && run->linesready && run->decoded &&
-                    !run->fast && !run->ownsrec && !run->replrec && !run->optimise && !run->running &&
-                    run->rec == &run->decoded->getrec() && run->linesgen != 0 &&
-                    run->linesgen == changes;
+  const bool keep = runspares::keeping && stack && run->mPooled && typeid(*run) == typeid(tqcSeqn) &&
+                    run->linesready && run->decoded && !run->fast && !run->ownsrec && !run->replrec &&
+                    !run->optimise && !run->running && run->rec == &run->decoded->getrec() &&
+                    run->linesgen != 0 && run->linesgen == changes;
   if (!keep) {
     delete run;
     return;
   }
+  // An empty place, else the oldest; those kept under an older count are
+  // of no use any more.
   runspares& spares = stack->spares;
-  // Those kept under an older count are of no use any more.
-  for (runspares::spare& old : spares.mSpares)
+  runspares::spare* place = nullptr;
+  for (runspares::spare& old : spares.mSpares) {
     if (old.memory && old.changes != changes) old.drop();
-  runspares::spare& s = spares.mSpares[spares.mNext];
-  spares.mNext = (spares.mNext + 1) % runspares::kSpares;
-  s.drop();
+    if (!old.memory && !place) place = &old;
+  }
+  if (!place) {
+    place = &spares.mSpares[spares.mNext];
+    spares.mNext = (spares.mNext + 1) % runspares::kSpares;
+    place->drop();
+  }
+  runspares::spare& s = *place;
   s.app = run->cref.app;
   s.cls = run->cref.cls;
   s.owner = run->owner;
   s.method = run->method;
   s.changes = run->linesgen;
+  s.forms = run->formsgen;
   s.decoded = std::move(run->decoded);
   s.locals = std::move(run->sharedlocals);
   run->rec = nullptr;
@@ -439,6 +447,8 @@ int16_t tqcSeqn::setssq() {
     }
     return 1;
   }
+  // Read before the search, as the search's own memo reads it.
+  formsgen = tqFastseqn::formsadded();
   if (!fast) fast = tqFastseqn::load(cref, owner, method, optimise);
   if (fast) {
     if (ownsrec) delete rec;

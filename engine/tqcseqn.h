@@ -130,6 +130,7 @@ class runspares {
     int16_t owner = 0;
     int16_t method = 0;
     uint64_t changes = 0;  // the method change count its lines were found current under
+    uint64_t forms = 0;    // the count of fast forms added when the method was found without one
     std::shared_ptr<tqFastseqn> decoded;
     std::shared_ptr<const rdeftype> locals;
     void drop();
@@ -305,6 +306,9 @@ class tqcSeqn : public tqcmd {
   // The method change count (methodchanges) under which the decoded lines
   // the run reads were found to be the class's own; 0 when they were not.
   uint64_t linesgen = 0;
+  // The count of fast forms added (tqFastseqn::formsadded) when the lines
+  // were last set up and the method had no fast form.
+  uint64_t formsgen = 0;
   uchar optimise = 0;                 // build a fast form when the lines are next set up
   uchar running = 0;
   seqnrec1* replrec = nullptr;        // its local-variable definitions replace the record's
