@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "core/data/lsttype.h"
+#include "core/util/config.h"
 #include "engine/method/fastseqn.h"
+#include "engine/tstack.h"
 
 using namespace flowtest;
 
@@ -134,6 +136,50 @@ TEST_P(KeptRuns, AMethodChangedOrEmptiedBetweenCallsIsRunAsItIsNow) {
 
 INSTANTIATE_TEST_SUITE_P(StoredAndFast, KeptRuns, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "fast" : "stored"; });
+
+class KeptRunsOnThreads : public FlowFixture {
+ protected:
+  void TearDown() override {
+    tqcTstack::destructStacks();
+    mainStack->makeCurrent(0);
+    FlowFixture::TearDown();
+  }
+};
+
+// Callers on two thread stacks, taking turns at their time slices, call the
+// same two methods again and again: each stack keeps the runs that ended on
+// it, and every call finds its local variables empty.
+TEST_F(KeptRunsOnThreads, EachStackKeepsItsOwnRuns) {
+  const std::vector<local> locals = {{"p", kNumber, 1}, {"lv", kNumber, 0}};
+  EXPECT_EQ(storetext(5, "set lv to lv+p\nset a to a+lv", locals), "");
+  EXPECT_EQ(storetext(6, "set lv to lv+p\nset b to b+lv", locals), "");
+  EXPECT_EQ(storetext(1, "for i from 1 to 200 step 1\ncall 5 (i)\ncall 6 (1)\nend for"), "");
+  EXPECT_EQ(storetext(2, "for j from 1 to 200 step 1\ncall 6 (j)\ncall 5 (1)\nend for"), "");
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept" : "not kept");
+    runspares::keeping = keep;
+    resetvars();
+    CFGterminate();
+    ASSERT_EQ(tqcTstack::constructStacks(), 0);
+    tqcTstack* first = tqcTstack::mFirst;
+    tqcTstack* second = first->nextStack;
+    ASSERT_EQ(tqcTstack::threadedPush(new tqcSeqn(ref, 0, 1), 0, 0), first);
+    ASSERT_EQ(tqcTstack::threadedPush(new tqcSeqn(ref, 0, 2), 0, 0), second);
+    tqcTstack::runStacks();
+    EXPECT_TRUE(first->empty());
+    EXPECT_TRUE(second->empty());
+    EXPECT_DOUBLE_EQ(num("a"), 20100 + 200);
+    EXPECT_DOUBLE_EQ(num("b"), 200 + 20100);
+    // Each stack made nearly every run of its 400 calls in one of its own.
+    EXPECT_GE(first->spares.reused(), keep ? 390 : 0);
+    EXPECT_GE(second->spares.reused(), keep ? 390 : 0);
+    if (!keep) {
+      EXPECT_EQ(first->spares.reused() + second->spares.reused(), 0);
+    }
+    tqcTstack::destructStacks();
+  }
+  runspares::keeping = true;
+}
 
 class KeptRunMemory : public FlowFixture {
  protected:
