@@ -18,6 +18,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/tqtrans.h"
+#include "core/iface/tqclf.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
 #include "core/iface/runsvc.h"
@@ -229,6 +230,12 @@ tqcSeqn* tqcSeqn::make(tqcSstack* stack, superinst* in, const fmtref& cls, short
       run->linesgen = changes;
       run->formsgen = kept->forms;
       run->uselines();
+      // Its local variables' group as the first look at them would give
+      // it from the groups kept over the same definition.
+      if (kept->group) {
+        vtGivelocals(kept->group, run, run->seqnum(), &run->localgroup, run->loc.app);
+        kept->group = nullptr;
+      }
       ++stack->spares.mReused;
       return run;
     }
@@ -275,7 +282,12 @@ void tqcSeqn::retire(tqcSeqn* run, tqcSstack* stack) {
   run->rec = nullptr;
   run->linesready = 0;
   run->lines = hptr{};
-  // The run ends here as delete would end it; only its memory stays.
+  // The run ends here as delete would end it; only its memory stays, and
+  // the group of its local variables renewed when it shares its method's
+  // definition of them (one with none is asked of differently).
+  const rdeftype* def = s.locals.get();
+  if (run->localgroup && def && def->fldcnt() > 0 && run->localgroup->sharedffmt() == s.locals)
+    run->mKeepgroup = &s.group;
   run->~tqcSeqn();
   s.memory = run;
 }
@@ -283,6 +295,8 @@ void tqcSeqn::retire(tqcSeqn* run, tqcSstack* stack) {
 void runspares::spare::drop() {
   if (memory) itempool::give(memory);
   memory = nullptr;
+  vtDroplocals(group);
+  group = nullptr;
   decoded.reset();
   locals.reset();
 }
@@ -321,7 +335,9 @@ tqcSeqn::~tqcSeqn() {
   // up at its location (while it is still known, so that its sequence
   // number finds them at once); holders of its location see it gone. A
   // run still live keeps its group here, as liverun would give it.
-  if (mPooled || isvalid(this))
+  if (mKeepgroup)
+    *mKeepgroup = vtKeeplivemethod(localgroup);
+  else if (mPooled || isvalid(this))
     vtEndlivemethod(localgroup);
   else
     vtEndmethod(this);

@@ -133,6 +133,9 @@ class runspares {
     uint64_t forms = 0;    // the count of fast forms added when the method was found without one
     std::shared_ptr<tqFastseqn> decoded;
     std::shared_ptr<const rdeftype> locals;
+    // The group of its local variables, renewed as a new run finds it, for
+    // the next run to be given at once; null when there is none.
+    tqclf* group = nullptr;
     void drop();
   };
   static constexpr int kSpares = 4;
@@ -437,4 +440,7 @@ class tqcSeqn : public tqcmd {
   // The run lives in item memory for runs and keeps its identity in the
   // block's header, not in the registry.
   uchar mPooled = 0;
+  // Where the destructor leaves the run's group of local variables renewed
+  // instead of ending it (a run kept for the next call, see retire).
+  tqclf** mKeepgroup = nullptr;
 };

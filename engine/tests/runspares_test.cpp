@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/data/lsttype.h"
+#include "core/iface/tqclf.h"
 #include "core/util/config.h"
 #include "engine/method/fastseqn.h"
 #include "engine/tstack.h"
@@ -208,6 +209,11 @@ TEST_F(KeptRunMemory, AKeptRunIsANewRunToWhatHeldTheOne) {
   EXPECT_EQ(storetext(2, "set a to lv", {{"lv", kNumber, 0}, {"lt", kCharacter, 0}, {"ll", kList, 0}}), "");
   delete made(2);
   tqcSeqn* first = made(2);
+  // Its variables in the group over the definition it shares with its
+  // method, as a call's parameters make it (the group is kept with the run).
+  ASSERT_NE(first->sharedlocals, nullptr);
+  EXPECT_EQ(vtSharelocals(first->loc, first->sharedlocals), first->sharedlocals.get());
+  ASSERT_NE(first->localgroup, nullptr);
   const locptype held = first->loc;
   const int32_t heldseq = first->seqnum();
   const int32_t heldsequence = first->sequence;
@@ -244,13 +250,15 @@ TEST_F(KeptRunMemory, AKeptRunIsANewRunToWhatHeldTheOne) {
   EXPECT_EQ(next->nextpos, 0);
   EXPECT_EQ(next->lineno, 0);
   EXPECT_EQ(next->rstkdepth, 0);
-  EXPECT_EQ(next->localgroup, nullptr);
   EXPECT_EQ(next->handlers, nullptr);
   EXPECT_EQ(next->parmsset, 0);
   EXPECT_EQ(next->retdest.fn, 0);
   EXPECT_EQ(next->stack, nullptr);
   EXPECT_EQ(next->next, nullptr);
   EXPECT_EQ(next->linesready, 1);
+  // (A group whose row held a list is not renewed: the new run has none
+  // until it looks at its variables.)
+  EXPECT_EQ(next->localgroup, nullptr);
   EXPECT_EQ(next->setparameters(nullptr, 1, nullptr, 0), 0);
   // What was held of the ended run finds nothing; the new run's variables
   // are empty.
@@ -274,6 +282,35 @@ TEST_F(KeptRunMemory, AKeptRunIsANewRunToWhatHeldTheOne) {
   EXPECT_EQ(linesof(next), linesof(&fresh));
   EXPECT_EQ(next->useffmt(), fresh.useffmt());
   delete next;
+
+  // The callee of a call with parameters shares its method's definition
+  // of its variables: the group of the ended run is renewed and given to
+  // the next run at once, as the first look at its variables would have
+  // given it, and is the new run's alone.
+  EXPECT_EQ(storetext(3, "set lv to p\nset lt to 'kept'\nset a to a+lv",
+                      {{"p", kNumber, 1}, {"lv", kNumber, 0}, {"lt", kCharacter, 0}}),
+            "");
+  EXPECT_EQ(storetext(4, "call 3 (7)\ncall 3 (8)"), "");
+  resetvars();
+  EXPECT_EQ(run(4, false), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("a"), 15);
+  const int64_t reusedbefore = mainStack->spares.reused();
+  tqcSeqn* third = tqcSeqn::make(mainStack, nullptr, ref, 0, 0, 3);
+  EXPECT_EQ(mainStack->spares.reused(), reusedbefore + 1);
+  const tqclf* group = third->localgroup;
+  ASSERT_NE(group, nullptr) << "the group is given with the run";
+  EXPECT_EQ(group->owner(), third);
+  EXPECT_EQ(group->fileno(), third->seqnum());
+  EXPECT_EQ(third->setparameters(nullptr, 1, nullptr, 0), 0);
+  EXPECT_EQ(third->localgroup, group);
+  EXPECT_DOUBLE_EQ(numat(third->loc, "p"), 0);
+  EXPECT_DOUBLE_EQ(numat(third->loc, "lv"), 0);
+  fldfnxn thirdtext = varref(third->loc, "lt");
+  fldval w;
+  EXPECT_EQ(dmcGetfval(thirdtext, 127, 255, w), 0);
+  w.getchar(shown, 0);
+  EXPECT_EQ(std::string(shown.view()), "");
+  delete third;
 }
 
 // Where a kept run must not serve: another method, another library's class
