@@ -795,20 +795,20 @@ tqclf* dmNewlocalgroup(const tqcSeqn* run, int32_t live, tqclf** slot, tqappfile
   return c;
 }
 
-void dmEndlocalgroup(tqclf* c) {
+tqclf* dmRenewlocalgroup(tqclf* c) {
   crbtype* row = c->rows();
   const std::shared_ptr<const rdeftype>& def = c->sharedffmt();
   if (!row || row->clfnext() || !def || c->viewffmt() != def.get() || row->getrdef() != def.get() ||
       !c->pristine()) {
     delete c;
-    return;
+    return nullptr;
   }
   c->unlinkcrb(row);
   row->setclf(nullptr);
   if (!row->renew()) {
     delete row;
     delete c;
-    return;
+    return nullptr;
   }
   row->setapplyinit(1);
   c->addcrb(row);
@@ -818,6 +818,21 @@ void dmEndlocalgroup(tqclf* c) {
   c->setowner(nullptr);
   c->rekey(0, nullptr);
   unlinklocal(c);
+  return c;
+}
+
+void dmGivelocalgroup(tqclf* c, const tqcSeqn* run, int32_t live, tqclf** slot, tqappfile* reqlib) {
+  c->rekey(live, reqlib);
+  c->setowner(run);
+  c->setrunslot(slot);
+  *slot = c;
+  linklocal(c);
+}
+
+void dmEndlocalgroup(tqclf* c) {
+  c = dmRenewlocalgroup(c);
+  if (!c) return;
+  const std::shared_ptr<const rdeftype>& def = c->sharedffmt();
   sparegroup& s = tSpareGroups.slots[tSpareGroups.next];
   tSpareGroups.next = (tSpareGroups.next + 1) % kSpareGroups;
   delete s.clf;

@@ -80,6 +80,11 @@ tqclf* dmNewlocalgroup(const tqcSeqn* run, int32_t live, tqclf** slot, tqappfile
 // thread with its row renewed when it reads its method's shared definition
 // and nothing else was asked of it, else deleted.
 void dmEndlocalgroup(tqclf* group);
+// The same, but the renewed group (no run, no identity) is answered to the
+// caller instead of kept by the thread; null when it was deleted.
+tqclf* dmRenewlocalgroup(tqclf* group);
+// Gives such a group to a run found live, as dmNewlocalgroup would.
+void dmGivelocalgroup(tqclf* group, const tqcSeqn* run, int32_t live, tqclf** slot, tqappfile* reqlib);
 // Deletes the kept groups (the tables are being dropped).
 void dmDropsparegroups();
 // The group of the class variables of a location: (library, class), the

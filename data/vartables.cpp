@@ -1233,6 +1233,14 @@ void vtEndlivemethod(tqclf* group) {
   if (group) dmEndlocalgroup(group);
 }
 
+tqclf* vtKeeplivemethod(tqclf* group) { return group ? dmRenewlocalgroup(group) : nullptr; }
+
+void vtGivelocals(tqclf* group, const tqcSeqn* run, int32_t seqnum, tqclf** slot, tqappfile* reqlib) {
+  dmGivelocalgroup(group, run, seqnum, slot, reqlib);
+}
+
+void vtDroplocals(tqclf* group) { delete group; }
+
 void vtEndinstance(const superinst* inst) {
   // Its instance and task variables: the groups it owns.
   if (!inst) return;

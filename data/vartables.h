@@ -284,6 +284,14 @@ void vtEndmethod(const tqcSeqn* run);
 // The same for a run known to be live, which keeps its group of local
 // variables (or none) in group.
 void vtEndlivemethod(tqclf* group);
+// The same, but the group of local variables is answered renewed (as a new
+// run would find it, of no run and no identity) for the next run of the
+// method to be given with vtGivelocals; null when there was none or it
+// could not be renewed. A group answered and not given is deleted with
+// vtDroplocals.
+tqclf* vtKeeplivemethod(tqclf* group);
+void vtGivelocals(tqclf* group, const tqcSeqn* run, int32_t seqnum, tqclf** slot, tqappfile* reqlib);
+void vtDroplocals(tqclf* group);
 void vtEndinstance(const superinst* inst);
 // Drops the stack's hash variables (its instance 100).
 void vtClosestack(const tqcSstack* stack);

@@ -294,6 +294,7 @@ tqcSstack::~tqcSstack() {
   // The commands go first: a method's destructor still runs its reversal
   // records with this stack's variables and handler lists.
   forceclear();
+  spares.clear();
   {
     threadCritical crit;
     if (smExecutingStack == this) smExecutingStack = nullptr;
@@ -377,6 +378,7 @@ void tqcSstack::closeapp(tqappfile* app) {
   }
   registeredHandlers->unregisterall(app);
   if (registeredHandlers->empty()) handlersInUse = 0;
+  spares.clear(app);
   gmvars->closeapp(app);
 }
 
@@ -810,7 +812,7 @@ int16_t tqcSstack::runcallee(tqcSeqn* caller, tqcSeqn* callee) {
   {
     threadCritical crit;
     unlink(callee);
-    delete callee;
+    tqcSeqn::retire(callee, this);
   }
   // The loop would take up the caller again with nothing pending; where it
   // would do anything else first (the caller halted, the debugger stopped,

@@ -15,6 +15,7 @@
 
 #include "core/text/strxxx.h"
 #include "engine/tqcmd.h"
+#include "engine/tqcseqn.h"
 #include "platform/types.h"
 
 class threadGMvars;
@@ -188,6 +189,8 @@ class tqcSstack : public tqcStack {
   // that a line of it ran in the loop's place with the callee's result,
   // which the loop takes first (see runcallee).
   tqcSeqn* looprun = nullptr;
+  // Runs of callees that ended here, kept for the next call of their method.
+  runspares spares;
   tqcSeqn* heldrun = nullptr;
   int16_t heldcode = 0;
   // Callees running in the loop's place, one inside the other.

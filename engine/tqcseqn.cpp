@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <typeinfo>
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -17,6 +18,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/tqtrans.h"
+#include "core/iface/tqclf.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
 #include "core/iface/runsvc.h"
@@ -145,9 +147,9 @@ int32_t checkedlength(const uchar* bytes, int32_t size, int32_t pos) {
 // ---------------------------------------------------------------------------
 // Construction
 
-void tqcSeqn::init() {
+void tqcSeqn::init(bool reused) {
   mSeqnum = seqnums().next();
-  if (std::atomic<int32_t>* slot = runslot(this, true)) {
+  if (std::atomic<int32_t>* slot = runslot(this, !reused)) {
     slot->store(mSeqnum, std::memory_order_release);
     mPooled = 1;
   } else {
@@ -193,6 +195,117 @@ tqcSeqn::tqcSeqn(superinst* in, const fmtref& cls, short field, short own, short
   if (fldno >= kFirstFieldIdent) checkfldno();
 }
 
+tqcSeqn::tqcSeqn(reusedmemory, superinst* in, const fmtref& cls, short field, short own, short meth)
+    : tqcmd(kKind), cref(cls), inst(in), fldno(field), owner(own), method(meth) {
+  loc.set(cref);
+  loc.setinst(in, cref.app, cref.cls);
+  init(true);
+  if (fldno >= kFirstFieldIdent) checkfldno();
+}
+
+tqcSeqn* tqcSeqn::make(tqcSstack* stack, superinst* in, const fmtref& cls, short field, short own, short meth) {
+  runspares::spare* kept = nullptr;
+  if (stack)
+    for (runspares::spare& s : stack->spares.mSpares)
+      if (s.memory && s.method == meth && s.owner == own && s.cls == cls.cls && s.app == cls.app) {
+        kept = &s;
+        break;
+      }
+  if (kept) {
+    // The lines are what setting them up would find now while no method
+    // has changed since and no fast form has been made since the method
+    // was found without one (a run that asks for none still takes one that
+    // exists).
+    const uint64_t changes = methodchanges();
+    if (kept->changes != changes || kept->forms != tqFastseqn::formsadded()) {
+      kept->drop();
+    } else {
+      void* memory = kept->memory;
+      kept->memory = nullptr;
+      auto* run = ::new (memory) tqcSeqn(reusedmemory{}, in, cls, field, own, meth);
+      run->decoded = std::move(kept->decoded);
+      run->sharedlocals = std::move(kept->locals);
+      run->rec = &run->decoded->getrec();
+      run->ownsrec = 0;
+      run->linesgen = changes;
+      run->formsgen = kept->forms;
+      run->uselines();
+      // Its local variables' group as the first look at them would give
+      // it from the groups kept over the same definition.
+      if (kept->group) {
+        vtGivelocals(kept->group, run, run->seqnum(), &run->localgroup, run->loc.app);
+        kept->group = nullptr;
+      }
+      ++stack->spares.mReused;
+      return run;
+    }
+  }
+  return new tqcSeqn(in, cls, field, own, meth);
+}
+
+void tqcSeqn::retire(tqcSeqn* run, tqcSstack* stack) {
+  if (!run) return;
+  // Only a run in item memory that read its method's decoded lines as the
+  // class holds them, as a new run of the method would set them up (no
+  // fast form asked for or held, no record of its own or replacement).
+  const uint64_t changes = methodchanges();
+  const bool keep = runspares::keeping && stack && run->mPooled && typeid(*run) == typeid(tqcSeqn) &&
+                    run->linesready && run->decoded && !run->fast && !run->ownsrec && !run->replrec &&
+                    !run->optimise && !run->running && run->rec == &run->decoded->getrec() &&
+                    run->linesgen != 0 && run->linesgen == changes;
+  if (!keep) {
+    delete run;
+    return;
+  }
+  // An empty place, else the oldest; those kept under an older count are
+  // of no use any more.
+  runspares& spares = stack->spares;
+  runspares::spare* place = nullptr;
+  for (runspares::spare& old : spares.mSpares) {
+    if (old.memory && old.changes != changes) old.drop();
+    if (!old.memory && !place) place = &old;
+  }
+  if (!place) {
+    place = &spares.mSpares[spares.mNext];
+    spares.mNext = (spares.mNext + 1) % runspares::kSpares;
+    place->drop();
+  }
+  runspares::spare& s = *place;
+  s.app = run->cref.app;
+  s.cls = run->cref.cls;
+  s.owner = run->owner;
+  s.method = run->method;
+  s.changes = run->linesgen;
+  s.forms = run->formsgen;
+  s.decoded = std::move(run->decoded);
+  s.locals = std::move(run->sharedlocals);
+  run->rec = nullptr;
+  run->linesready = 0;
+  run->lines = hptr{};
+  // The run ends here as delete would end it; only its memory stays, and
+  // the group of its local variables renewed when it shares its method's
+  // definition of them (one with none is asked of differently).
+  const rdeftype* def = s.locals.get();
+  if (run->localgroup && def && def->fldcnt() > 0 && run->localgroup->sharedffmt() == s.locals)
+    run->mKeepgroup = &s.group;
+  run->~tqcSeqn();
+  s.memory = run;
+}
+
+void runspares::spare::drop() {
+  if (memory) itempool::give(memory);
+  memory = nullptr;
+  vtDroplocals(group);
+  group = nullptr;
+  decoded.reset();
+  locals.reset();
+}
+
+void runspares::clear(const tqappfile* app) {
+  for (spare& s : mSpares)
+    if (!app || s.app == app) s.drop();
+}
+
 tqcSeqn::~tqcSeqn() {
   if (fast) {
     fast->unload();
@@ -222,7 +335,9 @@ tqcSeqn::~tqcSeqn() {
   // up at its location (while it is still known, so that its sequence
   // number finds them at once); holders of its location see it gone. A
   // run still live keeps its group here, as liverun would give it.
-  if (mPooled || isvalid(this))
+  if (mKeepgroup)
+    *mKeepgroup = vtKeeplivemethod(localgroup);
+  else if (mPooled || isvalid(this))
     vtEndlivemethod(localgroup);
   else
     vtEndmethod(this);
@@ -340,6 +455,7 @@ int16_t tqcSeqn::setssq() {
   }
   sharedlocals.reset();
   decoded.reset();
+  linesgen = 0;
   if (!cref.app) {
     if (!rec || !ownsrec) {
       rec = new seqnrec;
@@ -347,6 +463,8 @@ int16_t tqcSeqn::setssq() {
     }
     return 1;
   }
+  // Read before the search, as the search's own memo reads it.
+  formsgen = tqFastseqn::formsadded();
   if (!fast) fast = tqFastseqn::load(cref, owner, method, optimise);
   if (fast) {
     if (ownsrec) delete rec;
@@ -362,9 +480,10 @@ int16_t tqcSeqn::setssq() {
     // the class's bytes they stay so until a method changes.
     if (owner <= kLastBackgroundOwner) {
       std::shared_ptr<const rdeftype> locals;
+      uint64_t changes = methodchanges();
       std::shared_ptr<tqFastseqn> kept = currentdecoded(cref, owner, method, locals);
       if (!kept) {
-        const uint64_t changes = methodchanges();
+        changes = methodchanges();
         kept = kepteddecoded(cref, owner, method);
         if (kept && cls.samerunrecord(kept->getrec(), locals))
           markcurrent(cref, owner, method, changes, locals);
@@ -377,6 +496,7 @@ int16_t tqcSeqn::setssq() {
         ownsrec = 0;
         sharedlocals = std::move(locals);
         decoded = std::move(kept);
+        linesgen = changes;
       }
     }
     if (!decoded) {
@@ -413,6 +533,7 @@ int32_t tqcSeqn::lineposition(const seqnrec& r, short n) {
 
 void tqcSeqn::clrssq() {
   linesready = 0;
+  linesgen = 0;
   sharedlocals.reset();
   decoded.reset();
   if (fast) {
@@ -427,6 +548,7 @@ void tqcSeqn::clrssq() {
 }
 
 void tqcSeqn::setseqnrec(seqnrec* r, uchar own) {
+  linesgen = 0;
   sharedlocals.reset();
   decoded.reset();
   if (fast) {

@@ -100,6 +100,50 @@ struct rstklevel {
   const fldval* forval = nullptr;
 };
 
+// The ended runs of one stack kept for the next call of the same method: a
+// run's memory and the lines it had set up, so that the next run of that
+// method on the stack is made in the same memory with the lines at once
+// instead of looking them up again (see tqcSeqn::make and tqcSeqn::retire).
+// Each kept run has ended as any run ends (its identity is gone, its local
+// variables ended, its destructor run); only its lines are kept, and only
+// while no method has changed since they were found to be the class's.
+class runspares {
+ public:
+  runspares() = default;
+  ~runspares() { clear(); }
+  runspares(const runspares&) = delete;
+  runspares& operator=(const runspares&) = delete;
+  // Gives every kept run's memory back (or those of one library).
+  void clear(const tqappfile* app = nullptr);
+  // How many runs were made in a kept run's memory.
+  int64_t reused() const { return mReused; }
+  // While false every run ends as delete ends it and nothing is kept: the
+  // path a kept run is compared with.
+  static inline bool keeping = true;
+
+ private:
+  friend class tqcSeqn;
+  struct spare {
+    void* memory = nullptr;  // an ended run's block, or null
+    const tqappfile* app = nullptr;
+    int32_t cls = 0;
+    int16_t owner = 0;
+    int16_t method = 0;
+    uint64_t changes = 0;  // the method change count its lines were found current under
+    uint64_t forms = 0;    // the count of fast forms added when the method was found without one
+    std::shared_ptr<tqFastseqn> decoded;
+    std::shared_ptr<const rdeftype> locals;
+    // The group of its local variables, renewed as a new run finds it, for
+    // the next run to be given at once; null when there is none.
+    tqclf* group = nullptr;
+    void drop();
+  };
+  static constexpr int kSpares = 4;
+  spare mSpares[kSpares];
+  int mNext = 0;
+  int64_t mReused = 0;
+};
+
 class tqcSeqn : public tqcmd {
  public:
   static constexpr int32_t kKind = 9;
@@ -118,6 +162,16 @@ class tqcSeqn : public tqcmd {
   static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
   static void operator delete(void* p) noexcept;
   tqcSeqn& operator=(const tqcSeqn&) = delete;
+
+  // A new run of method `method` of owner `owner` for a call on stack
+  // (null: none), as new tqcSeqn(inst, cls, field, owner, method) makes it:
+  // made in the memory of a run of the same method that ended on the stack
+  // when one is kept, with its lines set up from it.
+  static tqcSeqn* make(tqcSstack* stack, superinst* inst, const fmtref& cls, short field, short owner,
+                       short method);
+  // Ends a run made with new as delete does; a run of a method's own lines
+  // keeps its memory and lines on stack for the next call (see make).
+  static void retire(tqcSeqn* run, tqcSstack* stack);
 
   // True while the pointer names a live run; never reads freed memory.
   static bool isvalid(const tqcSeqn* run);
@@ -252,6 +306,12 @@ class tqcSeqn : public tqcmd {
   seqnrec* rec = nullptr;             // the method record
   uchar ownsrec = 0;
   uchar linesready = 0;
+  // The method change count (methodchanges) under which the decoded lines
+  // the run reads were found to be the class's own; 0 when they were not.
+  uint64_t linesgen = 0;
+  // The count of fast forms added (tqFastseqn::formsadded) when the lines
+  // were last set up and the method had no fast form.
+  uint64_t formsgen = 0;
   uchar optimise = 0;                 // build a fast form when the lines are next set up
   uchar running = 0;
   seqnrec1* replrec = nullptr;        // its local-variable definitions replace the record's
@@ -366,7 +426,10 @@ class tqcSeqn : public tqcmd {
   uint32_t tag = kTag;
 
  private:
-  void init();
+  // The constructor of make for a run in the memory of an ended one.
+  struct reusedmemory {};
+  tqcSeqn(reusedmemory, superinst* inst, const fmtref& cls, short field, short owner, short method);
+  void init(bool reused = false);
   // The end of afterline: the time slice and an asynchronous cancel.
   int16_t aftertimeslice(tqcSstack* stack);
   // Writes the line about to run to the line log.
@@ -377,4 +440,7 @@ class tqcSeqn : public tqcmd {
   // The run lives in item memory for runs and keeps its identity in the
   // block's header, not in the registry.
   uchar mPooled = 0;
+  // Where the destructor leaves the run's group of local variables renewed
+  // instead of ending it (a run kept for the next call, see retire).
+  tqclf** mKeepgroup = nullptr;
 };

@@ -181,6 +181,8 @@ void tqFastseqn::build() {
   positions[n + 1] = size + 1;
 }
 
+uint64_t tqFastseqn::formsadded() { return gFormsAdded.load(std::memory_order_acquire); }
+
 tqFastseqn* tqFastseqn::load(const fmtref& cls, short ownerid, short methodno, uchar create) {
   if (!gFastseqnindex) {
     if (!create) return nullptr;

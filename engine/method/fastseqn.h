@@ -37,6 +37,9 @@ class tqFastseqn {
   // The form of a method with its use count raised, or null. Without an
   // index or form: null unless create, else a new form (use count 1).
   static tqFastseqn* load(const fmtref& cls, short owner, short method, uchar create);
+  // A count raised whenever a form is added to the index: while it holds, a
+  // method load found without a form still has none.
+  static uint64_t formsadded();
   // Deletes the method's form, or marks it when in use.
   static void release(const fmtref& cls, short owner, short method);
   // Removes and deletes a form not in use (1); marks one in use (0).

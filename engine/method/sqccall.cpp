@@ -215,7 +215,7 @@ SQC_HANDLER(sqcCall) {
   // be chosen for a class shown in a subwindow field; windows are not part
   // of this build).
   superinst* inst = s != nullptr ? s->inst : loc.inst;
-  auto* callee = new tqcSeqn(inst, target, 0, 0, method);
+  auto* callee = tqcSeqn::make(st, inst, target, 0, 0, method);
   return pushcallee(callee, line, loc, st, parms, parmlen, op == kCallByRef ? 1 : 0, scope, before);
 }
 

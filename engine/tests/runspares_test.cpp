@@ -1,0 +1,389 @@
+// Runs of a method made in the memory of a run of the same method that
+// ended on the same stack, with the lines it had set up: such a run must do
+// and answer what a run made anew does, and whatever held the ended run
+// must see it ended.
+
+#include "engine/tests/flowfixture.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/data/lsttype.h"
+#include "core/iface/tqclf.h"
+#include "core/util/config.h"
+#include "engine/method/fastseqn.h"
+#include "engine/tstack.h"
+
+using namespace flowtest;
+
+namespace {
+
+// Every run ends as delete ends it while the object lives (the path a kept
+// run is compared with), and is kept again after it.
+struct nokeeping {
+  nokeeping() { runspares::keeping = false; }
+  ~nokeeping() { runspares::keeping = true; }
+  nokeeping(const nokeeping&) = delete;
+  nokeeping& operator=(const nokeeping&) = delete;
+};
+
+class KeptRuns : public FlowFixture, public ::testing::WithParamInterface<bool> {
+ protected:
+  struct outcome {
+    int32_t error = 0;
+    std::vector<double> numbers;  // a to f
+    std::string s;
+  };
+  outcome runonce(short m) {
+    resetvars();
+    outcome o;
+    o.error = run(m, GetParam());
+    for (const char* n : {"a", "b", "c", "d", "e", "f"}) o.numbers.push_back(num(n));
+    o.s = text("s");
+    mainStack->registeredHandlers->unregisterall(nullptr);
+    mainStack->handlersInUse = 0;
+    return o;
+  }
+  // Runs method m with runs kept and without: both must end alike (and as
+  // expected), and the kept runs must have been used when the case says so.
+  void compare(short m, const outcome& expected, bool reuses) {
+    outcome fresh;
+    {
+      nokeeping off;
+      fresh = runonce(m);
+    }
+    const int64_t before = mainStack->spares.reused();
+    const outcome kept = runonce(m);
+    EXPECT_EQ(fresh.error, expected.error) << std::string(lasttext.view());
+    EXPECT_EQ(fresh.numbers, expected.numbers);
+    EXPECT_EQ(fresh.s, expected.s);
+    EXPECT_EQ(kept.error, fresh.error);
+    EXPECT_EQ(kept.numbers, fresh.numbers);
+    EXPECT_EQ(kept.s, fresh.s);
+    if (reuses) {
+      EXPECT_GT(mainStack->spares.reused(), before) << "no run was made in a kept one";
+    }
+    EXPECT_TRUE(mainStack->empty());
+  }
+};
+
+// Callers that call the same methods again and again, where a kept run
+// could carry something of the run before: its local variables, its error
+// handlers, its place in its lines, a run of itself still live below it.
+TEST_P(KeptRuns, ARunMadeInAKeptRunDoesWhatANewRunDoes) {
+  const std::vector<local> locals = {{"p", kNumber, 1}, {"lv", kNumber, 0}, {"lt", kCharacter, 0}};
+  struct keptcase {
+    const char* name;
+    const char* callee;  // method 2, with locals p, lv and lt
+    const char* other;   // method 4, with locals p, lv and lt
+    const char* caller;  // method 1
+    outcome expected;    // a to f and s
+    bool reuses;
+  } table[] = {
+      {"the local variables start empty at every call",
+       "set lv to lv+p\nset lt to concat(lt,'x')\nset a to a+lv\nset s to concat(s,lt)", "",
+       "for i from 1 to 3 step 1\ncall 2 (i)\nend for", {0, {6, 0, 0, 0, 0, 0}, "xxx"}, true},
+      {"a callee that leaves in a loop starts its next run at its first line",
+       "set b to b+1\nfor j from 1 to 5 step 1\nset lv to lv+1\nif lv=2\nreturn\nend if\nend for\n"
+       "set a to 100",
+       "", "for i from 1 to 3 step 1\ncall 2 (i)\nend for", {0, {0, 3, 0, 0, 0, 0}, ""}, true},
+      {"two methods called in turn keep their own lines and variables",
+       "set lv to lv+p\nset a to a+lv", "set lv to lv+10*p\nset b to b+lv",
+       "for i from 1 to 3 step 1\ncall 2 (i)\ncall 4 (i)\nend for", {0, {6, 60, 0, 0, 0, 0}, ""}, true},
+      {"a method calling itself never takes its own live run",
+       "set lv to p\nif p>0\ncall 2 (p-1)\nend if\nset a to a+lv\nset s to concat(s,lt,'.')\nset lt to 'y'",
+       "", "for i from 1 to 3 step 1\ncall 2 (3)\nend for", {0, {18, 0, 0, 0, 0, 0}, "............"}, true},
+      {"a handler of the caller takes the callee's error, and the next call starts afresh",
+       "set lv to lv+1\nset a to a+lv\nif p=2\nraise error 5000,'x'\nend if\nset lt to 'z'\nset s to concat(s,lt)",
+       "", "add error handler 3\nfor i from 1 to 3 step 1\ncall 2 (i)\nend for", {0, {3, 0, 1, 0, 0, 0}, "zzz"},
+       true},
+      {"an error no handler takes ends the callee and its caller",
+       "set lv to lv+1\nset a to a+lv\nif p=2\nraise error 5000,'x'\nend if", "",
+       "for i from 1 to 3 step 1\ncall 2 (i)\nend for", {5000, {2, 0, 0, 0, 0, 0}, ""}, true},
+      {"a handler the callee adds stays the stack's for the calls after it",
+       "if p=1\nadd error handler 3\nend if\nset lv to lv+1\nset a to a+lv\nraise error 5000,'x'", "",
+       "for i from 1 to 3 step 1\ncall 2 (i)\nend for", {0, {3, 0, 3, 0, 0, 0}, ""}, false},
+  };
+  EXPECT_EQ(storetext(3, "set c to c+1\nresume after error"), "");
+  for (const keptcase& t : table) {
+    SCOPED_TRACE(t.name);
+    EXPECT_EQ(storetext(2, t.callee, locals), "");
+    EXPECT_EQ(storetext(4, *t.other ? t.other : "set f to 0", locals), "");
+    EXPECT_EQ(storetext(1, t.caller), "");
+    compare(1, t.expected, t.reuses);
+  }
+}
+
+// The callee changes or goes between two runs of its caller, each of which
+// left a kept run of it: the next call runs what the class holds now.
+TEST_P(KeptRuns, AMethodChangedOrEmptiedBetweenCallsIsRunAsItIsNow) {
+  const std::vector<local> locals = {{"p", kNumber, 1}, {"lv", kNumber, 0}};
+  EXPECT_EQ(storetext(1, "for i from 1 to 3 step 1\ncall 2 (i)\nend for"), "");
+  EXPECT_EQ(storetext(2, "set lv to lv+p\nset a to a+lv", locals), "");
+  compare(1, {0, {6, 0, 0, 0, 0, 0}, ""}, true);
+  // Stored anew with other lines and other local variables.
+  EXPECT_EQ(storetext(2, "set lw to lw+1\nset lv to lv+2*p\nset b to b+lv+lw",
+                      {{"p", kNumber, 1}, {"lw", kNumber, 0}, {"lv", kNumber, 0}}),
+            "");
+  const int64_t before = mainStack->spares.reused();
+  compare(1, {0, {0, 15, 0, 0, 0, 0}, ""}, true);
+  EXPECT_GE(mainStack->spares.reused(), before + 2) << "the runs after the first of the new lines are kept";
+  // Emptied: a call of it runs nothing.
+  instfmt cls(ref);
+  cls.setempty(0, 2);
+  compare(1, {0, {0, 0, 0, 0, 0, 0}, ""}, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredAndFast, KeptRuns, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "fast" : "stored"; });
+
+class KeptRunsOnThreads : public FlowFixture {
+ protected:
+  void TearDown() override {
+    tqcTstack::destructStacks();
+    mainStack->makeCurrent(0);
+    FlowFixture::TearDown();
+  }
+};
+
+// Callers on two thread stacks, taking turns at their time slices, call the
+// same two methods again and again: each stack keeps the runs that ended on
+// it, and every call finds its local variables empty.
+TEST_F(KeptRunsOnThreads, EachStackKeepsItsOwnRuns) {
+  const std::vector<local> locals = {{"p", kNumber, 1}, {"lv", kNumber, 0}};
+  EXPECT_EQ(storetext(5, "set lv to lv+p\nset a to a+lv", locals), "");
+  EXPECT_EQ(storetext(6, "set lv to lv+p\nset b to b+lv", locals), "");
+  EXPECT_EQ(storetext(1, "for i from 1 to 200 step 1\ncall 5 (i)\ncall 6 (1)\nend for"), "");
+  EXPECT_EQ(storetext(2, "for j from 1 to 200 step 1\ncall 6 (j)\ncall 5 (1)\nend for"), "");
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept" : "not kept");
+    runspares::keeping = keep;
+    resetvars();
+    CFGterminate();
+    ASSERT_EQ(tqcTstack::constructStacks(), 0);
+    tqcTstack* first = tqcTstack::mFirst;
+    tqcTstack* second = first->nextStack;
+    ASSERT_EQ(tqcTstack::threadedPush(new tqcSeqn(ref, 0, 1), 0, 0), first);
+    ASSERT_EQ(tqcTstack::threadedPush(new tqcSeqn(ref, 0, 2), 0, 0), second);
+    tqcTstack::runStacks();
+    EXPECT_TRUE(first->empty());
+    EXPECT_TRUE(second->empty());
+    EXPECT_DOUBLE_EQ(num("a"), 20100 + 200);
+    EXPECT_DOUBLE_EQ(num("b"), 200 + 20100);
+    // Each stack made nearly every run of its 400 calls in one of its own.
+    EXPECT_GE(first->spares.reused(), keep ? 390 : 0);
+    EXPECT_GE(second->spares.reused(), keep ? 390 : 0);
+    if (!keep) {
+      EXPECT_EQ(first->spares.reused() + second->spares.reused(), 0);
+    }
+    tqcTstack::destructStacks();
+  }
+  runspares::keeping = true;
+}
+
+class KeptRunMemory : public FlowFixture {
+ protected:
+  // A run of method m for a call on stack, its lines set up and its local
+  // variables made as a call without parameters makes them.
+  // (The first run of lines stored anew decodes them; a run after it finds
+  // them as the class holds them, and only such a run is kept.)
+  tqcSeqn* made(tqcSstack* stack, short m, const fmtref& cls) {
+    tqcSeqn* run = tqcSeqn::make(stack, nullptr, cls, 0, 0, m);
+    if (!run->linesready) run->setssq();
+    EXPECT_EQ(run->setparameters(nullptr, 1, nullptr, 0), 0);
+    return run;
+  }
+  tqcSeqn* made(short m) { return made(mainStack, m, ref); }
+  // The bytes of the lines a run runs.
+  static std::string linesof(const tqcSeqn* run) {
+    return run->rec ? std::string(reinterpret_cast<const char*>(run->rec->bytes()), run->rec->getsize()) : "";
+  }
+};
+
+// A location kept past the end of a run (an item reference, a handler's
+// record, a thread's copy) while the next run of the same method is made in
+// the ended run's memory: the location answers nothing of the new run, and
+// the new run's variables hold what a new run's hold.
+TEST_F(KeptRunMemory, AKeptRunIsANewRunToWhatHeldTheOne) {
+  EXPECT_EQ(storetext(2, "set a to lv", {{"lv", kNumber, 0}, {"lt", kCharacter, 0}, {"ll", kList, 0}}), "");
+  delete made(2);
+  tqcSeqn* first = made(2);
+  // Its variables in the group over the definition it shares with its
+  // method, as a call's parameters make it (the group is kept with the run).
+  ASSERT_NE(first->sharedlocals, nullptr);
+  EXPECT_EQ(vtSharelocals(first->loc, first->sharedlocals), first->sharedlocals.get());
+  ASSERT_NE(first->localgroup, nullptr);
+  const locptype held = first->loc;
+  const int32_t heldseq = first->seqnum();
+  const int32_t heldsequence = first->sequence;
+  setnumat(held, "lv", 5);
+  fldval t;
+  t.setchar(str255("kept", kCsetNative), 0);
+  fldfnxn heldtext = varref(held, "lt");
+  EXPECT_EQ(dmcPutfval(heldtext, t), 0);
+  short err = 0;
+  auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  ASSERT_EQ(err, 0);
+  int32_t line = 0;
+  EXPECT_EQ(list->insline(line), 0);
+  fldval lv;
+  lv.setlist(list, 1, 0);
+  fldfnxn heldlist = varref(held, "ll");
+  EXPECT_EQ(dmcPutfval(heldlist, lv), 0);
+  EXPECT_DOUBLE_EQ(numat(held, "lv"), 5);
+
+  tqcSeqn::retire(first, mainStack);
+  EXPECT_FALSE(tqcSeqn::isvalid(first));
+  EXPECT_FALSE(tqcSeqn::isvalid(first, heldseq));
+
+  const int64_t before = mainStack->spares.reused();
+  tqcSeqn* next = tqcSeqn::make(mainStack, nullptr, ref, 0, 0, 2);
+  ASSERT_EQ(next, first);
+  ASSERT_EQ(mainStack->spares.reused(), before + 1) << "the next run of the method is made in the kept one";
+  EXPECT_NE(next->seqnum(), heldseq);
+  EXPECT_NE(next->sequence, heldsequence);
+  EXPECT_TRUE(tqcSeqn::isvalid(next, next->seqnum()));
+  EXPECT_FALSE(tqcSeqn::isvalid(next, heldseq));
+  EXPECT_EQ(next->loc.seqnum, next->seqnum());
+  // Everything a new run starts with; its lines set up.
+  EXPECT_EQ(next->nextpos, 0);
+  EXPECT_EQ(next->lineno, 0);
+  EXPECT_EQ(next->rstkdepth, 0);
+  EXPECT_EQ(next->handlers, nullptr);
+  EXPECT_EQ(next->parmsset, 0);
+  EXPECT_EQ(next->retdest.fn, 0);
+  EXPECT_EQ(next->stack, nullptr);
+  EXPECT_EQ(next->next, nullptr);
+  EXPECT_EQ(next->linesready, 1);
+  // (A group whose row held a list is not renewed: the new run has none
+  // until it looks at its variables.)
+  EXPECT_EQ(next->localgroup, nullptr);
+  EXPECT_EQ(next->setparameters(nullptr, 1, nullptr, 0), 0);
+  // What was held of the ended run finds nothing; the new run's variables
+  // are empty.
+  fldfnxn gone;
+  EXPECT_FALSE(tqclientnames::findname(held, str255("lv", kCsetNative), gone, 0));
+  EXPECT_FALSE(held.isequal(next->loc, 127));
+  EXPECT_DOUBLE_EQ(numat(next->loc, "lv"), 0);
+  fldval v;
+  fldfnxn nexttext = varref(next->loc, "lt");
+  EXPECT_EQ(dmcGetfval(nexttext, 127, 255, v), 0);
+  str255 shown;
+  v.getchar(shown, 0);
+  EXPECT_EQ(std::string(shown.view()), "");
+  fldval l;
+  fldfnxn nextlist = varref(next->loc, "ll");
+  EXPECT_EQ(dmcGetfval(nextlist, 127, 255, l), 0);
+  const lsttype* listnow = l.gettype() == kList ? l.getlist(0, 1, 0) : nullptr;
+  EXPECT_EQ(listnow ? listnow->linecnt() : 0, 0);
+  tqcSeqn fresh(ref, 0, 2);
+  fresh.setssq();
+  EXPECT_EQ(linesof(next), linesof(&fresh));
+  EXPECT_EQ(next->useffmt(), fresh.useffmt());
+  delete next;
+
+  // The callee of a call with parameters shares its method's definition
+  // of its variables: the group of the ended run is renewed and given to
+  // the next run at once, as the first look at its variables would have
+  // given it, and is the new run's alone.
+  EXPECT_EQ(storetext(3, "set lv to p\nset lt to 'kept'\nset a to a+lv",
+                      {{"p", kNumber, 1}, {"lv", kNumber, 0}, {"lt", kCharacter, 0}}),
+            "");
+  EXPECT_EQ(storetext(4, "call 3 (7)\ncall 3 (8)"), "");
+  resetvars();
+  EXPECT_EQ(run(4, false), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("a"), 15);
+  const int64_t reusedbefore = mainStack->spares.reused();
+  tqcSeqn* third = tqcSeqn::make(mainStack, nullptr, ref, 0, 0, 3);
+  EXPECT_EQ(mainStack->spares.reused(), reusedbefore + 1);
+  const tqclf* group = third->localgroup;
+  ASSERT_NE(group, nullptr) << "the group is given with the run";
+  EXPECT_EQ(group->owner(), third);
+  EXPECT_EQ(group->fileno(), third->seqnum());
+  EXPECT_EQ(third->setparameters(nullptr, 1, nullptr, 0), 0);
+  EXPECT_EQ(third->localgroup, group);
+  EXPECT_DOUBLE_EQ(numat(third->loc, "p"), 0);
+  EXPECT_DOUBLE_EQ(numat(third->loc, "lv"), 0);
+  fldfnxn thirdtext = varref(third->loc, "lt");
+  fldval w;
+  EXPECT_EQ(dmcGetfval(thirdtext, 127, 255, w), 0);
+  w.getchar(shown, 0);
+  EXPECT_EQ(std::string(shown.view()), "");
+  delete third;
+}
+
+// Where a kept run must not serve: another method, another library's class
+// of the same number, another stack, lines stored anew or a fast form made
+// since, runs that are not kept. The run made then is a new one in other
+// memory, and its lines are the ones a new run reads.
+TEST_F(KeptRunMemory, AKeptRunServesOnlyTheSameMethodOnTheSameStackAsItIsNow) {
+  tqappfile lib2;
+  ASSERT_EQ(instfmt::newclass(&lib2, kClass, kClassTypeCode, str255("flow2", kCsetNative)), 0);
+  const fmtref other{&lib2, kClass};
+  otherstack elsewhere;
+  struct servecase {
+    const char* name;
+    std::function<tqcSeqn*()> next;  // the run made after the kept one
+    bool kept;
+  };
+  const std::vector<servecase> table = {
+      {"the same method", [&] { return made(2); }, true},
+      {"another method", [&] { return made(3); }, false},
+      {"the same method of another library", [&] { return made(mainStack, 2, other); }, false},
+      {"the same method on another stack", [&] { return made(&elsewhere, 2, ref); }, false},
+      {"no stack", [&] { return made(nullptr, 2, ref); }, false},
+      {"the method stored anew",
+       [&] {
+         EXPECT_EQ(storetext(2, "set b to 2"), "");
+         return made(2);
+       },
+       false},
+      {"a fast form made of the method",
+       [&] {
+         tqFastseqn* form = tqFastseqn::load(ref, 0, 2, 1);
+         tqcSeqn* run = made(2);
+         EXPECT_EQ(run->fast, form);
+         form->unload();
+         return run;
+       },
+       false},
+  };
+  for (const servecase& t : table) {
+    SCOPED_TRACE(t.name);
+    EXPECT_EQ(storetext(2, "set a to 2"), "");
+    EXPECT_EQ(storetext(3, "set a to 3"), "");
+    const fmtref saved = ref;
+    ref = other;
+    EXPECT_EQ(storetext(2, "return 22"), "");
+    ref = saved;
+    tqFastseqn::releaseall(ref);
+    delete made(2);
+    tqcSeqn* first = made(2);
+    tqcSeqn::retire(first, mainStack);
+    const int64_t before = mainStack->spares.reused() + elsewhere.spares.reused();
+    tqcSeqn* next = t.next();
+    EXPECT_EQ(mainStack->spares.reused() + elsewhere.spares.reused() - before, t.kept ? 1 : 0);
+    tqcSeqn fresh(next->cref, next->owner, next->method);
+    fresh.setssq();
+    EXPECT_EQ(linesof(next), linesof(&fresh));
+    EXPECT_NE(linesof(next), "");
+    delete next;
+    mainStack->spares.clear();
+  }
+  {
+    SCOPED_TRACE("runs not kept");
+    nokeeping off;
+    const int64_t before = mainStack->spares.reused();
+    delete made(2);
+    tqcSeqn* first = made(2);
+    tqcSeqn::retire(first, mainStack);
+    EXPECT_FALSE(tqcSeqn::isvalid(first));
+    tqcSeqn* next = made(2);
+    EXPECT_EQ(mainStack->spares.reused(), before);
+    delete next;
+  }
+  instfmt::closeapp(&lib2);
+}
+
+}  // namespace
