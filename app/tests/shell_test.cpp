@@ -347,6 +347,13 @@ TEST_F(Shell, TheOpenLibrariesListFollowsOpeningAndClosing) {
 // variables work on it without naming it first.
 TEST_F(Shell, TheFirstLibraryGivesTheCurrentList) {
   threadDMvars::current().curlist = fldfnxn();
+  // The runtime's object, which hears the event, exists before the shell,
+  // as in the program: made while the shell's machine is installed, it
+  // would put that machine back when the process ends, long after the
+  // shell is gone.
+  app.reset();
+  (void)grtime();
+  app = std::make_unique<qappn>();
   // The runtime layer hears the application's events, as in the program.
   const auto layer = tqcEv::smLayers[tqcEv::kLayerRuntime];
   qrtime::installlayer();
