@@ -193,8 +193,9 @@ lsttype* newlist(DMRcolumnDefn* table, fldval& value) {
   return list;
 }
 
-// sys(196): one line for each open library: its internal name, its path
-// (not kept by the library yet: empty), header values 41, 42 and 40.
+// sys(196): one line for each open library: its internal name, the path
+// of its file (empty for a library without one), header values 41, 42 and
+// 40.
 void librarieslist(fldval& value) {
   lsttype* list = newlist(sLibrariesDefn, value);
   if (!list) return;
@@ -205,6 +206,11 @@ void librarieslist(fldval& value) {
     v.setchar(app->getinternalname(), 0);
     list->putcval(line, 1, v);
     if (auto* store = dynamic_cast<tqappfileStd*>(app)) {
+      str255 path;
+      store->getappname(path, 1);
+      fldval p;
+      p.setchar(path, 0);
+      list->putcval(line, 2, p);
       const short items[] = {41, 42, 40};
       for (short k = 0; k < 3; ++k) {
         fldval item;

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "library/convtext.h"
 #include "library/fonttab.h"
 #include "platform/errors.h"
+#include "platform/ostext.h"
 
 namespace {
 
@@ -404,15 +406,21 @@ short tqappfileStd::checkheader() {
 
 short tqappfileStd::convertbeside(const strxxx& path, filevref_struct volume, uchar multiuser, uchar& converted) {
   const int32_t version = mOldVersion;
-  // The file the store has open, its links followed: the converted copy
-  // replaces that file, so that a link the library was opened through
+  // The file the library was opened by, its links followed: the converted
+  // copy replaces that file, so that a link the library was opened through
   // keeps naming it (renamed over the link, the copy would take the link's
-  // place and leave the file it named unconverted).
+  // place and leave the file it named unconverted). The path is the
+  // operating system's own: the name the store gives of its file is in the
+  // platform set, which names no file beyond plain ASCII.
   std::string full;
-  if (mDb && mDb->segfile(1)) mDb->segfile(1)->getname(full, 1);
-  if ((full.empty() || full[0] != '/') && !qfile::fullpath(path.view(), volume, full)) {
+  if (!qfile::fullpath(path.view(), volume, full)) {
     close();
     return kErrNotLibrary;
+  }
+  {
+    std::error_code failed;
+    std::filesystem::path real = std::filesystem::canonical(full, failed);
+    if (!failed) full = real.string();
   }
   // Another process using a shared library would keep writing to the file
   // the copy replaces: it is converted only while no one else has it open.
@@ -441,7 +449,11 @@ short tqappfileStd::convertbeside(const strxxx& path, filevref_struct volume, uc
   if (!err) {
     mInConversion = 1;
     uchar unused = 0;
-    err = afopen(nullptr, str255(temp.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 0, 1, 0, unused, nullptr);
+    // The copy's path is the operating system's; names inside the program
+    // are in the platform set.
+    std::string named;
+    if (!ostext::utf8ToMacRoman(temp, named, '?')) named.clear();
+    err = afopen(nullptr, str255(named.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 0, 1, 0, unused, nullptr);
     if (!err) {
       {
         guhptr h(this, 1, &err);

@@ -315,10 +315,10 @@ TEST_F(Shell, ReopeningAFileMakesANewObjectAndClosingKeepsTheRest) {
 }
 
 // The runtime's list of open libraries (sys(196)) is the list the shell
-// keeps: the libraries it opened, in opening order, and no longer one it
-// closed.
+// keeps: the libraries it opened, in opening order, with the paths of
+// their files, and no longer one it closed.
 TEST_F(Shell, TheOpenLibrariesListFollowsOpeningAndClosing) {
-  auto listed = [] {
+  auto column = [](short c) {
     fldval v;
     locptype at;
     EXPECT_TRUE(rtevalsys(at, 196, v));
@@ -326,16 +326,19 @@ TEST_F(Shell, TheOpenLibrariesListFollowsOpeningAndClosing) {
     lsttype* list = v.getlist(0, 0, 0);
     for (int32_t i = 1; list && i <= list->linecnt(); ++i) {
       fldval cell;
-      list->getcval(i, 1, kCharacter, 0, cell);
+      list->getcval(i, c, kCharacter, 0, cell);
       out.push_back(libtest::textval(cell));
     }
     return out;
   };
+  auto listed = [&column] { return column(1); };
   EXPECT_EQ(listed(), std::vector<std::string>{});
   tqappfile* a = open(newlib("la.lbs"));
   ASSERT_NE(a, nullptr);
   ASSERT_NE(open(newlib("lb.lbs")), nullptr);
   EXPECT_EQ(listed(), (std::vector<std::string>{"la", "lb"}));
+  EXPECT_EQ(column(2), (std::vector<std::string>{std::filesystem::canonical(path("la.lbs")).string(),
+                                                 std::filesystem::canonical(path("lb.lbs")).string()}));
   app->closeapp(a, 0);
   EXPECT_EQ(listed(), std::vector<std::string>{"lb"});
   app->closeallapp(1, 1);
@@ -347,6 +350,13 @@ TEST_F(Shell, TheOpenLibrariesListFollowsOpeningAndClosing) {
 // variables work on it without naming it first.
 TEST_F(Shell, TheFirstLibraryGivesTheCurrentList) {
   threadDMvars::current().curlist = fldfnxn();
+  // The runtime's object, which hears the event, exists before the shell,
+  // as in the program: made while the shell's machine is installed, it
+  // would put that machine back when the process ends, long after the
+  // shell is gone.
+  app.reset();
+  (void)grtime();
+  app = std::make_unique<qappn>();
   // The runtime layer hears the application's events, as in the program.
   const auto layer = tqcEv::smLayers[tqcEv::kLayerRuntime];
   qrtime::installlayer();

@@ -19,6 +19,7 @@
 #include "library/convrecords.h"
 #include "library/tests/libfixture.h"
 #include "library/tests/oldlibwriter.h"
+#include "platform/ostext.h"
 
 namespace {
 
@@ -382,6 +383,49 @@ TEST_F(Convert, ALibraryOpenedThroughALinkIsConvertedWhereItLies) {
     ASSERT_TRUE(classdir(lib.get()).find(nm("a"), n, type, 1, 1));
     EXPECT_EQ(rowversion(*lib, n), 6);
     ASSERT_EQ(lib->close(), 0);
+  }
+}
+
+// A library whose folder has a name beyond plain ASCII is converted in its
+// file too, opened there or through a link: the paths of the file and of
+// its copy are in the operating system's form, names inside the program in
+// the platform set.
+TEST_F(Convert, ALibraryInAFolderOfAnyNameIsConvertedWhereItLies) {
+  struct {
+    const char* folder;  // where the library lies
+    bool throughlink;    // opened through a link beside the test's folder
+  } const cases[] = {{"Biblioth\xc3\xa8que", false}, {"Biblioth\xc3\xa8que", true}, {"\xc3\x85r", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + (c.throughlink ? " through a link" : ""));
+    oldlib::oldclass a{"a", kFmtCode, 3, {{"first", {line(42)}}}, {}, {}};
+    // Written in a folder of a plain name, which then takes its own.
+    fs::create_directories(path("plain"));
+    writeold("plain/real.lbs", 3, {a});
+    fs::rename(path("plain"), path(c.folder));
+    const std::string real = path(std::string(c.folder) + "/real.lbs");
+    const std::string opened = c.throughlink ? path("link.lbs") : real;
+    if (c.throughlink) fs::create_symlink(real, opened);
+    // Names inside the program are in the platform set.
+    std::string name;
+    ASSERT_TRUE(ostext::utf8ToMacRoman(opened, name, '?'));
+    auto lib = std::make_unique<tqappfileStd>();
+    uchar converted = 0;
+    ASSERT_EQ(lib->open(str255(name.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 0, converted), 0);
+    EXPECT_EQ(converted, 1);
+    ASSERT_EQ(lib->close(), 0);
+    EXPECT_EQ(fs::is_symlink(opened), c.throughlink);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(path(c.folder))) ++files;
+    EXPECT_EQ(files, 1u);  // the converted file alone, no copy beside it
+    ASSERT_EQ(lib->open(str255(name.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 0, converted), 0);
+    EXPECT_EQ(converted, 0);
+    int32_t n = 0;
+    fmtty type = 0;
+    ASSERT_TRUE(classdir(lib.get()).find(nm("a"), n, type, 1, 1));
+    EXPECT_EQ(rowversion(*lib, n), 6);
+    ASSERT_EQ(lib->close(), 0);
+    fs::remove_all(path(c.folder));
+    fs::remove(opened);
   }
 }
 
