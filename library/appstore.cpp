@@ -404,15 +404,18 @@ short tqappfileStd::checkheader() {
 
 short tqappfileStd::convertbeside(const strxxx& path, filevref_struct volume, uchar multiuser, uchar& converted) {
   const int32_t version = mOldVersion;
-  // The file the store has open, its links followed: the converted copy
-  // replaces that file, so that a link the library was opened through
-  // keeps naming it (renamed over the link, the copy would take the link's
-  // place and leave the file it named unconverted).
-  std::string full;
-  if (mDb && mDb->segfile(1)) mDb->segfile(1)->getname(full, 1);
-  if ((full.empty() || full[0] != '/') && !qfile::fullpath(path.view(), volume, full)) {
+  // The file the library was opened from, its links followed: the
+  // converted copy replaces that file, so that a link the library was
+  // opened through keeps naming it (renamed over the link, the copy would
+  // take the link's place and leave the file it named unconverted).
+  std::string given, full;
+  if (!qfile::fullpath(path.view(), volume, given)) {
     close();
     return kErrNotLibrary;
+  }
+  if (const short err = qfile::replacetarget(given, full)) {
+    close();
+    return err;
   }
   // Another process using a shared library would keep writing to the file
   // the copy replaces: it is converted only while no one else has it open.
