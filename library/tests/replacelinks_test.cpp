@@ -207,8 +207,10 @@ TEST_F(LinkedReplace, ALinkThatLeadsNowhereIsRefusedAndKept) {
       const fs::path target = s.target(link);
       fs::create_symlink(target, link);
       EXPECT_EQ(w.write(*this, link), s.err[i]);
-      ASSERT_TRUE(fs::is_symlink(link));
-      EXPECT_EQ(fs::read_symlink(link), target);
+      EXPECT_TRUE(fs::is_symlink(link));
+      if (fs::is_symlink(link)) {
+        EXPECT_EQ(fs::read_symlink(link), target);
+      }
       EXPECT_EQ(names(links), std::vector<std::string>{link.filename().string()});
       EXPECT_TRUE(names(real).empty());
       EXPECT_TRUE(names(dir / "folder").empty());
