@@ -199,16 +199,21 @@ short dmCreateDbase(tqclient*, const strxxx& name, filevref_struct folder, uchar
   }
   // The new file is written beside its place and moved there whole, so a
   // failure or a crash leaves no file (or the old one) or the new file
-  // complete; without replace an existing file is never replaced.
+  // complete; without replace an existing file is never replaced. A file
+  // replaced through a link is the file the link names, so the link stays.
+  std::string place = path;
+  if (replace) {
+    if (const short e = qfile::replacetarget(path, place)) return e;
+  }
   qfile f;
   std::string temp;
-  short err = f.createbeside(path, temp);
+  short err = f.createbeside(place, temp);
   if (err) return err;
   err = writenew(f, n, library);
   const short closed = f.close();
   if (!err) err = closed;
   if (!err) dropjournal(real);
-  if (!err) err = replace ? qfile::renamepath(temp, path) : qfile::renamenew(temp, path);
+  if (!err) err = replace ? qfile::renamepath(temp, place) : qfile::renamenew(temp, path);
   if (err) {
     qfile::deleetpath(temp);
     if (!replace && err == kErrDuplicateName) err = kErrExists;

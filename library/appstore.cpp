@@ -406,21 +406,20 @@ short tqappfileStd::checkheader() {
 
 short tqappfileStd::convertbeside(const strxxx& path, filevref_struct volume, uchar multiuser, uchar& converted) {
   const int32_t version = mOldVersion;
-  // The file the library was opened by, its links followed: the converted
-  // copy replaces that file, so that a link the library was opened through
-  // keeps naming it (renamed over the link, the copy would take the link's
-  // place and leave the file it named unconverted). The path is the
-  // operating system's own: the name the store gives of its file is in the
-  // platform set, which names no file beyond plain ASCII.
-  std::string full;
-  if (!qfile::fullpath(path.view(), volume, full)) {
+  // The file the library was opened from, its links followed: the
+  // converted copy replaces that file, so that a link the library was
+  // opened through keeps naming it (renamed over the link, the copy would
+  // take the link's place and leave the file it named unconverted). The
+  // path is the operating system's own: the name the store gives of its
+  // file is in the platform set, which names no file beyond plain ASCII.
+  std::string given, full;
+  if (!qfile::fullpath(path.view(), volume, given)) {
     close();
     return kErrNotLibrary;
   }
-  {
-    std::error_code failed;
-    std::filesystem::path real = std::filesystem::canonical(full, failed);
-    if (!failed) full = real.string();
+  if (const short err = qfile::replacetarget(given, full)) {
+    close();
+    return err;
   }
   // Another process using a shared library would keep writing to the file
   // the copy replaces: it is converted only while no one else has it open.

@@ -194,6 +194,27 @@ int16_t qfile::createbeside(const std::string& path, std::string& temppath) {
   return err;
 }
 
+int16_t qfile::replacetarget(const std::string& path, std::string& target) {
+  target = path;
+  // As many links as the system itself follows before it calls the chain a
+  // loop.
+  constexpr int kMaxLinks = 40;
+  for (int links = 0;; ++links) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0) return links == 0 ? 0 : mapwriteerror(errno);
+    if (S_ISDIR(st.st_mode)) return mapwriteerror(EISDIR);
+    if (!S_ISLNK(st.st_mode)) return 0;
+    if (links == kMaxLinks) return mapwriteerror(ELOOP);
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(target.c_str(), buf, sizeof buf);
+    if (n <= 0 || n == static_cast<ssize_t>(sizeof buf)) return mapwriteerror(n < 0 ? errno : ENAMETOOLONG);
+    std::string next(buf, static_cast<std::size_t>(n));
+    // A relative link is read from the folder that holds it.
+    if (next[0] != '/') next = folderof(target) + "/" + next;
+    target = std::move(next);
+  }
+}
+
 int16_t qfile::openpath(const std::string& path, unsigned char readonly) {
   close();
   int fd = ::open(path.c_str(), (readonly ? O_RDONLY : O_RDWR) | O_CLOEXEC);

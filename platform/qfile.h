@@ -235,6 +235,15 @@ class qfile {
   // writing; its path in temppath. The new file takes the permissions of
   // the file at path when that exists.
   int16_t createbeside(const std::string& path, std::string& temppath);
+  // The path a replacement of path is written beside and renamed to: the
+  // file that path's symbolic links name in the end, so that the link keeps
+  // naming the file (a rename over the link itself would turn the link into
+  // a plain file and leave the file it named as it was). Path itself when it
+  // is no link, or when it cannot be looked at (the write then fails as it
+  // would have). A link that names nothing answers 1201; a chain of links
+  // that never ends, a folder or a link to one answer what a rename over a
+  // folder does. Nothing on disk is changed either way.
+  static int16_t replacetarget(const std::string& path, std::string& target);
   int16_t close();
   bool isopen() const { return mFd >= 0 || mRemote; }
 

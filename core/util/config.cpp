@@ -116,21 +116,24 @@ int16_t sCFGsaveListToFile(qfile& file) {
 // old one, which is flushed and then renamed over it: at every moment the
 // path names a whole file, the old one or the new one. With mustExist the
 // existing file must open for writing first, so that a file the program may
-// not write is never replaced.
+// not write is never replaced. A path that is a link keeps it: the file the
+// link names is the one replaced.
 int16_t sCFGwriteStore(const std::string& path, bool mustExist) {
   if (mustExist) {
     qfile old;
     if (int16_t err = old.openpath(path, 0)) return err;
     old.close();
   }
+  std::string place;
+  if (int16_t err = qfile::replacetarget(path, place)) return err;
   qfile file;
   std::string temp;
-  if (int16_t err = file.createbeside(path, temp)) return err;
+  if (int16_t err = file.createbeside(place, temp)) return err;
   int16_t err = sCFGsaveListToFile(file);
   if (!err) err = file.flush(0);
   const int16_t closed = file.close();
   if (!err) err = closed;
-  if (!err) err = qfile::renamepath(temp, path);
+  if (!err) err = qfile::renamepath(temp, place);
   if (err) qfile::deleetpath(temp);
   return err;
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -102,6 +103,74 @@ TEST_F(FileWriting, ARenameOntoAFolderFailsAndChangesNothing) {
   EXPECT_EQ(slurp(dir / "src"), "s");
   EXPECT_TRUE(fs::is_directory(dir / "folder" / "inner"));
   EXPECT_EQ(qfile::renamepath((dir / "nothing").string(), (dir / "x").string()), kErrFileNotFound);
+}
+
+// A replacement is written beside, and renamed to, the file a path's links
+// name in the end: absolute and relative links, chains of them and links in
+// another folder; a path that is no link, or names nothing at all, is its
+// own place. Links that lead nowhere, or to a folder, are refused.
+TEST_F(FileWriting, AReplacementTakesThePlaceOfTheFileALinkNames) {
+  fs::create_directories(dir / "real");
+  fs::create_directories(dir / "links" / "deeper");
+  fs::create_directories(dir / "folder");
+  put(dir / "real" / "file", "old");
+  fs::create_symlink(dir / "real" / "file", dir / "links" / "absolute");
+  fs::create_symlink("../real/file", dir / "links" / "relative");
+  fs::create_symlink("../relative", dir / "links" / "deeper" / "chain");
+  fs::create_symlink(dir / "links" / "deeper", dir / "folderlink");
+  fs::create_symlink(dir / "real" / "gone", dir / "links" / "dangling");
+  fs::create_symlink(dir / "folder", dir / "links" / "tofolder");
+  fs::create_symlink("loop2", dir / "links" / "loop1");
+  fs::create_symlink("loop1", dir / "links" / "loop2");
+  fs::create_symlink("self", dir / "links" / "self");
+  struct Case {
+    fs::path given;
+    int16_t err;
+    fs::path place;  // the same file as this (for a found place)
+  };
+  const Case cases[] = {
+      {dir / "real" / "file", 0, dir / "real" / "file"},
+      {dir / "real" / "new", 0, dir / "real" / "new"},
+      {dir / "links" / "absolute", 0, dir / "real" / "file"},
+      {dir / "links" / "relative", 0, dir / "real" / "file"},
+      {dir / "links" / "deeper" / "chain", 0, dir / "real" / "file"},
+      {dir / "folderlink" / "chain", 0, dir / "real" / "file"},
+      {dir / "links" / "dangling", kErrFileNotFound, {}},
+      {dir / "links" / "tofolder", kErrWriteFailed, {}},
+      {dir / "folder", kErrWriteFailed, {}},
+      {dir / "links" / "loop1", kErrWriteFailed, {}},
+      {dir / "links" / "self", kErrWriteFailed, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given.string());
+    std::string place;
+    EXPECT_EQ(qfile::replacetarget(c.given.string(), place), c.err);
+    if (c.err) continue;
+    // A place where no file is yet is the given path itself.
+    if (fs::exists(c.place))
+      EXPECT_TRUE(fs::equivalent(place, c.place)) << place;
+    else
+      EXPECT_EQ(place, c.given.string());
+  }
+  // The found place is the file the links name; the replacement keeps the
+  // links and the old file's rights.
+  fs::permissions(dir / "real" / "file", fs::perms::owner_read | fs::perms::owner_write);
+  for (const char* name : {"absolute", "relative", "deeper/chain"}) {
+    SCOPED_TRACE(name);
+    const fs::path link = dir / "links" / name;
+    std::string place, temp;
+    ASSERT_EQ(qfile::replacetarget(link.string(), place), 0);
+    qfile f;
+    ASSERT_EQ(f.createbeside(place, temp), 0);
+    ASSERT_EQ(f.write(name, 0, static_cast<int32_t>(std::strlen(name))), 0);
+    f.close();
+    ASSERT_EQ(qfile::renamepath(temp, place), 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(slurp(link), name);
+    EXPECT_EQ(slurp(dir / "real" / "file"), name);
+    EXPECT_EQ(fs::status(dir / "real" / "file").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 1);
+  }
 }
 
 TEST_F(FileWriting, AWriteBeyondTheFileSizeLimitIsAnErrorNotASuccess) {
