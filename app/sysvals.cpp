@@ -193,8 +193,8 @@ lsttype* newlist(DMRcolumnDefn* table, fldval& value) {
   return list;
 }
 
-// sys(196): one line for each open library: its internal name, its path
-// (not kept by the library yet: empty), header values 41, 42 and 40.
+// sys(196): one line for each open library: its internal name, its file
+// path, header values 41, 42 and 40.
 void librarieslist(fldval& value) {
   lsttype* list = newlist(sLibrariesDefn, value);
   if (!list) return;
@@ -204,6 +204,10 @@ void librarieslist(fldval& value) {
     fldval v;
     v.setchar(app->getinternalname(), 0);
     list->putcval(line, 1, v);
+    str255 path;
+    app->getappname(path, 1);
+    v.setchar(path, 0);
+    list->putcval(line, 2, v);
     if (auto* store = dynamic_cast<tqappfileStd*>(app)) {
       const short items[] = {41, 42, 40};
       for (short k = 0; k < 3; ++k) {

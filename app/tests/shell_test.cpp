@@ -315,8 +315,8 @@ TEST_F(Shell, ReopeningAFileMakesANewObjectAndClosingKeepsTheRest) {
 }
 
 // The runtime's list of open libraries (sys(196)) is the list the shell
-// keeps: the libraries it opened, in opening order, and no longer one it
-// closed.
+// keeps: the libraries it opened, in opening order, each with its file path,
+// and no longer one it closed.
 TEST_F(Shell, TheOpenLibrariesListFollowsOpeningAndClosing) {
   auto listed = [] {
     fldval v;
@@ -325,19 +325,21 @@ TEST_F(Shell, TheOpenLibrariesListFollowsOpeningAndClosing) {
     std::vector<std::string> out;
     lsttype* list = v.getlist(0, 0, 0);
     for (int32_t i = 1; list && i <= list->linecnt(); ++i) {
-      fldval cell;
-      list->getcval(i, 1, kCharacter, 0, cell);
-      out.push_back(libtest::textval(cell));
+      fldval name, path;
+      list->getcval(i, 1, kCharacter, 0, name);
+      list->getcval(i, 2, kCharacter, 0, path);
+      out.push_back(libtest::textval(name) + " " + libtest::textval(path));
     }
     return out;
   };
   EXPECT_EQ(listed(), std::vector<std::string>{});
-  tqappfile* a = open(newlib("la.lbs"));
+  const std::string pa = newlib("la.lbs"), pb = newlib("lb.lbs");
+  tqappfile* a = open(pa);
   ASSERT_NE(a, nullptr);
-  ASSERT_NE(open(newlib("lb.lbs")), nullptr);
-  EXPECT_EQ(listed(), (std::vector<std::string>{"la", "lb"}));
+  ASSERT_NE(open(pb), nullptr);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"la " + pa, "lb " + pb}));
   app->closeapp(a, 0);
-  EXPECT_EQ(listed(), std::vector<std::string>{"lb"});
+  EXPECT_EQ(listed(), std::vector<std::string>{"lb " + pb});
   app->closeallapp(1, 1);
   EXPECT_EQ(listed(), std::vector<std::string>{});
 }
