@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "app/help.h"
 #include "app/menuref.h"
@@ -181,9 +182,14 @@ int16_t help(sqctype& line, const locptype& loc) {
   return 0;
 }
 
-const methodptr* pointerin(const unsigned char* data, int32_t length) {
-  return data && length == static_cast<int32_t>(sizeof(methodptr)) ? reinterpret_cast<const methodptr*>(data)
-                                                                     : nullptr;
+// The pointer a termination action saved. Its bytes lie wherever the
+// method's reversal buffer put them, which need not suit a pointer's
+// alignment, so they are copied out rather than read in place.
+static_assert(std::is_trivially_copyable_v<methodptr>, "a saved method pointer is kept as its bytes");
+bool pointerin(const unsigned char* data, int32_t length, methodptr& out) {
+  if (!data || length != static_cast<int32_t>(sizeof(methodptr))) return false;
+  std::memcpy(&out, data, sizeof out);
+  return true;
 }
 
 // A saved pointer into a library that has closed since is put back empty.
@@ -240,10 +246,10 @@ int16_t sqcRtimeTerm(const locptype&, tqcSstack*, int32_t opcode, int32_t flag, 
   switch (opcode) {
     case 92:
     case 93:
-      if (const methodptr* p = pointerin(data, length)) gTimers().settimseq(stillvalid(*p), TickCount());
+      if (methodptr p; pointerin(data, length, p)) gTimers().settimseq(stillvalid(p), TickCount());
       break;
     case 290:
-      if (const methodptr* p = pointerin(data, length)) gTimers().setaboutseq(stillvalid(*p));
+      if (methodptr p; pointerin(data, length, p)) gTimers().setaboutseq(stillvalid(p));
       break;
     case 98:
     case 99: gm.waitlocks = flag ? 1 : 0; break;

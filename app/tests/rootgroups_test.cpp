@@ -45,7 +45,7 @@ TEST_F(RootGroups, LibrariesOpenFromMethodsWithTheirErrorParameters) {
   EXPECT_FALSE(v.msg.empty());
   EXPECT_NE(v.s, "Again");
   EXPECT_EQ(app->findapp(str255("alpha", kCsetNative)), alpha);
-  EXPECT_EQ(names(), (std::vector<std::string>{"Alpha", beta->getinternalname().view().data()}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"Alpha", std::string(beta->getinternalname().view())}));
 
   // "@@@" is taken off only in the class browser's task: elsewhere it stays
   // part of the path, which names no file.

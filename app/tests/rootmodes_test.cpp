@@ -151,8 +151,10 @@ TEST_F(RootModes, TheCurrentListIsSetFromAListVariable) {
 namespace {
 
 // The choices of a modes attribute, asked at a location in lib; null when
-// the attribute gives none.
-fldval gChoices;
+// the attribute gives none. The value holding them is never destroyed: a
+// list still in it at exit would be freed after the registry of live lists
+// it asks, which goes with the other static objects.
+fldval& gChoices = *new fldval;
 lsttype* choices(short anum, tqappfile* lib) {
   tqitemref* modes = tqiRootmodes::makegroup();
   locptype loc;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -200,6 +202,27 @@ TEST_F(RtimeCmds, SavedPointerIntoAClosedLibraryComesBackEmpty) {
     methodptr copy = live;
     sqcRtimeTerm(cloc, mainStack, op, 0, reinterpret_cast<unsigned char*>(&copy), sizeof copy);
     EXPECT_TRUE((op == 92 ? gTimers().timseq() : gTimers().aboutseqnow()).samemethod(live)) << op;
+  }
+}
+
+// The reversal buffer keeps a saved pointer's bytes wherever they fall;
+// they are read back whatever their alignment (a sanitizer build reports a
+// pointer read in place from an odd address).
+TEST_F(RtimeCmds, SavedPointerIsReadBackAtAnyAlignment) {
+  const methodptr live = pointer(2, 4);
+  alignas(8) unsigned char buffer[sizeof(methodptr) + 8];
+  for (int32_t op : {92, 290}) {
+    for (size_t offset = 0; offset < 8; ++offset) {
+      gTimers().settimseq(pointer(6), 1);
+      gTimers().setaboutseq(pointer(6));
+      std::memcpy(buffer + offset, &live, sizeof live);
+      sqcRtimeTerm(cloc, mainStack, op, 0, buffer + offset, sizeof live);
+      const methodptr& back = op == 92 ? gTimers().timseq() : gTimers().aboutseqnow();
+      EXPECT_TRUE(back.samemethod(live)) << op << " at " << offset;
+      if (op == 92) {
+        EXPECT_EQ(back.interval, 4) << offset;
+      }
+    }
   }
 }
 

@@ -59,13 +59,11 @@ int16_t calcrec::evalFormatFunction(exfldval* arguments, fldval& result) {
       double x = 0;
       short dp = 0;
       work.getnum(x, dp, &ok);
-      if (nf.FormatValid(message) && ok && x != 0) {
-        if (type == kInteger)
-          nf.FormatValue(static_cast<int32_t>(x), out, 0, colour);
-        else
-          nf.FormatValue(x, out, 0, colour);
-        done = true;
-      }
+      // A number the format cannot show (1e100 or more) is not formatted:
+      // it keeps its plain text rather than coming out empty.
+      if (nf.FormatValid(message) && ok && x != 0)
+        done = type == kInteger ? nf.FormatValue(static_cast<int32_t>(x), out, 0, colour)
+                                : nf.FormatValue(x, out, 0, colour);
       break;
     }
     case fmtkind::date: {

@@ -153,6 +153,19 @@ TEST_F(FnCalc, FormatAppliesADisplayFormatOfTheValuesKind) {
   EXPECT_EQ(format("format('0.00',2.5)"), "2.50");
   // A value of no format kind shows its plain text.
   EXPECT_EQ(format("format('0.00','abc')"), "abc");
+  // A number the format cannot show keeps its plain text, as it does with a
+  // format that is not valid; one just below the limit is formatted.
+  struct unshown {
+    const char* call;
+    const char* want;
+  } rows[] = {
+      {"format('0',pow(10,100))", "1.00000000000000e100"},
+      {"format('0.00',0-pow(10,100))", "-1.00000000000000e100"},
+      {"format('0%',pow(10,99))", "1.00000000000000e99"},
+      {"format('0.00E+',5.5)", "5.5"},
+      {"format('0.0E+00',pow(10,99))", "1.0E+99"},
+  };
+  for (const unshown& r : rows) EXPECT_EQ(format(r.call), r.want) << r.call;
 }
 
 // Letters of the switches: R right, C centre, N number (decimals follow),
