@@ -434,6 +434,22 @@ void crbtype::rhantoval(const locptype* loc, short i, crbfld& fld, fldval& v) {
   const uchar* data;
   int32_t n;
   const uchar b = leaddata(i, data, n);
+  // Measured once: the commonest items are decoded in line, the others
+  // from the same measure.
+  if (!decodeplain(i, fld, v, b, data, n)) decodemeasured(loc, i, fld, v, b, data, n);
+}
+
+void crbtype::fulldecode(const locptype* loc, short i, crbfld& fld, fldval& v) {
+  if (i < 1) return;
+  if (i > mFcnt) extendfcnt(i);
+  const uchar* data;
+  int32_t n;
+  const uchar b = leaddata(i, data, n);
+  decodemeasured(loc, i, fld, v, b, data, n);
+}
+
+[[gnu::noinline]] void crbtype::decodemeasured(const locptype* loc, short i, crbfld& fld, fldval& v, uchar b,
+                                               const uchar* data, int32_t n) {
   const uchar t = leadtype(b);
   const uchar c = leadclass(b);
   const int32_t p = mFlds[i].itemoffset;
@@ -554,7 +570,7 @@ void crbtype::rhantoval(const locptype* loc, short i, crbfld& fld, fldval& v) {
   v.setcset(kCsetNative);
 }
 
-bool crbtype::getvardata(short i, uchar*& data, int32_t& len, hptrlock& lock) {
+bool crbtype::measurevardata(short i, uchar*& data, int32_t& len, hptrlock& lock) {
   data = nullptr;
   len = 0;
   lock.han = handle();

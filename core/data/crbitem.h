@@ -5,7 +5,9 @@
 // by the row's encoding, record and stored-value code.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "core/data/crbtype.h"
 #include "core/data/dfttype.h"
@@ -77,4 +79,53 @@ inline uchar crbtype::leaddata(short i, const uchar*& data, int32_t& len) {
   if (crbitem::leadtype(b) != 0 && (c == kClassFixed || c == kClassVariable))
     return itemdata(i, p, b, data, len) ? b : kEndMarker;
   return itemfits(i, p) ? b : kEndMarker;
+}
+
+[[gnu::always_inline]] inline bool crbtype::decodeplain(short i, crbfld& fld, fldval& v, uchar b, const uchar* data,
+                                                        int32_t n) {
+  // Data comes only with a class 3 or 4 item of a stored type that fits.
+  if (!data) return false;
+  const uchar t = crbitem::leadtype(b);
+  switch (t) {
+    case dftLong:
+    case dftSequence: {
+      int32_t x = 0;
+      if (n >= 4) cfmxlongC(data, x);
+      v.setlong(x);
+      v.setsubtype(fld.subtype);
+      return true;
+    }
+    case dftNumber:
+      // The double of eight bytes, least significant first, as
+      // setfromcrbval reads it.
+      if (n == 8) {
+        uint64_t bits = 0;
+        if constexpr (std::endian::native == std::endian::little)
+          std::memcpy(&bits, data, 8);
+        else
+          for (int k = 7; k >= 0; --k) bits = bits << 8 | data[k];
+        v.setnum(std::bit_cast<double>(bits), fld.subtype);
+      } else {
+        v.setempty(kNumber, fld.subtype);
+      }
+      return true;
+    case dftNumber2dp:
+    case dftDate:
+    case dftTime:
+    case dftDateTime:
+    case dftBoolean:
+      if (n == getdftlen(t))
+        v.setfromcrbval(t, t == dftNumber2dp ? 2 : fld.subtype, 0, data, n, 0);
+      else
+        v.setempty(dfttofft(t), fld.subtype);
+      return true;
+    case dftCharacter:
+      // A binary field may read only part of its bytes: rhantoval decides.
+      if (fld.type == kBinary) return false;
+      v.settocrb(kCharacter, crbitem::basetype(fld.type) == kCharacter ? fld.subtype : 255, this, i);
+      v.setcset(kCsetNative);
+      return true;
+    default:
+      return false;
+  }
 }

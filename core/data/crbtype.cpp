@@ -9,6 +9,7 @@
 #include <new>
 #include <utility>
 
+#include "core/data/crbitem.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
@@ -573,6 +574,11 @@ void crbtype::settocrb(short i, crbfld& fld, fldval& v) {
 }
 
 void crbtype::getfvalp(short i, fldval*& out, uchar forwrite, const locptype* loc) {
+  fieldvalue(i, out, forwrite, loc, true);
+}
+
+[[gnu::always_inline]] inline void crbtype::fieldvalue(short i, fldval*& out, uchar forwrite, const locptype* loc,
+                                                      bool decodehere) {
   out = nullptr;
   if (i < 1) return;
   prepfield(i);
@@ -590,7 +596,19 @@ void crbtype::getfvalp(short i, fldval*& out, uchar forwrite, const locptype* lo
     } else if (f.type == kObject && !(f.flags & kSetOrAltered)) {
       initobject(locof(loc), i, 0, nullptr);
     }
-    if (v.getkind() == fvRowField) rhantoval(loc, i, f, v);
+    if (v.getkind() == fvRowField) {
+      if (decodehere) {
+        // Measured once: the commonest items are decoded here, the others
+        // from the same measure.
+        if (i > mFcnt) extendfcnt(i);
+        const uchar* data;
+        int32_t n;
+        const uchar b = leaddata(i, data, n);
+        if (!decodeplain(i, f, v, b, data, n)) decodemeasured(loc, i, f, v, b, data, n);
+      } else {
+        rhantoval(loc, i, f, v);
+      }
+    }
   }
   if (forwrite) {
     mAltered = 1;
@@ -783,13 +801,13 @@ int32_t crbtype::getlong(short i) {
 
 void crbtype::setlong(short i, int32_t x) {
   fldval* v = nullptr;
-  getfvalp(i, v, 1);
+  fieldvalue(i, v, 1, nullptr, false);
   if (v) v->setlong(x);
 }
 
 void crbtype::setnum(short i, double x) {
   fldval* v = nullptr;
-  getfvalp(i, v, 1);
+  fieldvalue(i, v, 1, nullptr, false);
   if (v) v->setnum(x, 255);
 }
 

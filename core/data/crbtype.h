@@ -423,9 +423,36 @@ class crbtype {
   // Decodes the item of field i into v; a value that needs a location (a
   // list, a row, an object) gets loc, or the current one when loc is null.
   void rhantoval(const locptype* loc, short i, crbfld& fld, fldval& v);
+  // rhantoval without its in-line decode of the commonest items: the full
+  // decode, which the in-line one gives the same value as.
+  void fulldecode(const locptype* loc, short i, crbfld& fld, fldval& v);
   // The data of field i's item when it is a class 4 item (the bytes a
-  // storage kind 4 value reads); false with len 0 for any other item.
-  bool getvardata(short i, uchar*& data, int32_t& len, hptrlock& lock);
+  // storage kind 4 value reads); false with len 0 for any other item. Every
+  // read of a character field kept in the record passes here, so the
+  // commonest item (offsets set up to it, not the fixed layout, a one-byte
+  // length, wholly inside the record) is measured in line; anything else
+  // takes the full measure.
+  bool getvardata(short i, uchar*& data, int32_t& len, hptrlock& lock) {
+    if (i >= 1 && i <= mOffsetsUp && i <= mFcnt && !mFixed) {
+      const uchar* rec = recbytes();
+      const int32_t p = mFlds[i].itemoffset;
+      const int32_t limit = mRecLen - 1;
+      if (rec && p >= 1 && limit - p >= 2) {
+        const uchar b = rec[p];
+        const int32_t n = rec[p + 1];
+        if ((b >> 5) == kClassVariable && (b & 0x1F) != 0 && n <= 253 && 2 + n <= limit - p) {
+          data = const_cast<uchar*>(rec + p + 2);
+          len = n;
+          lock.han = handle(mRecPos.han);
+          return true;
+        }
+      }
+    }
+    return measurevardata(i, data, len, lock);
+  }
+  // getvardata by the full measure of the item, for every item; the in-line
+  // path gives what this gives.
+  bool measurevardata(short i, uchar*& data, int32_t& len, hptrlock& lock);
   // The raw data of field i's item.
   void getrhandata(short i, dfttype& t, uchar*& data, int32_t& len, hptrlock& lock);
   int32_t libgetlong(short i);
@@ -574,6 +601,10 @@ class crbtype {
     else
       mVals[i].takeinline(v);
   }
+  // getfvalp; with decodehere the commonest items are decoded in line, else
+  // by rhantoval (the smaller form, for the writers that take the value to
+  // replace it).
+  void fieldvalue(short i, fldval*& out, uchar forwrite, const locptype* loc, bool decodehere);
   // Grows to i, unpacks a packed field (settocrb).
   void prepfield(short i) {
     lazyreload();
@@ -643,6 +674,16 @@ class crbtype {
   void writeform(short i, crbfld& fld, dfttype t, handle& form, uchar allowfrags, int32_t* fragsize);
   // Builds an object value from a stored form.
   void decodeform(const locptype& loc, short i, crbfld& fld, dfttype t, const uchar* p, int32_t n, fldval& v);
+  // rhantoval after the measure of field i's item (b, data and len as
+  // leaddata gives them).
+  void decodemeasured(const locptype* loc, short i, crbfld& fld, fldval& v, uchar b, const uchar* data,
+                      int32_t len);
+  // rhantoval for the commonest items, decoded in line by the field read
+  // from the measure leaddata took: a class 3 or 4 item of a character,
+  // integer or fixed-length type that lies inside the record. The value is
+  // what the full decode makes of the same item; false, with nothing
+  // changed, for any other item (decodemeasured decodes it).
+  bool decodeplain(short i, crbfld& fld, fldval& v, uchar b, const uchar* data, int32_t n);
   // rhantoval for a value stored apart (the item points at its chain), kept
   // out of line: the commoner inline items then decode without its frame.
   void rhanfragment(const locptype* loc, short i, crbfld& fld, dfttype t, fldval& v);
