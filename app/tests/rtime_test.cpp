@@ -135,6 +135,28 @@ TEST_F(RtimeCmds, ScopedSwitchesComeBackWhenTheMethodEnds) {
   }
 }
 
+// The break test and the lock wait start on, for the thread's own
+// switches and for a stack's, and a new thread's stack starts with what the
+// thread it comes from has: a locked record is waited for unless a method
+// says otherwise.
+TEST_F(RtimeCmds, BreakTestAndLockWaitStartOnAndANewThreadTakesItsParents) {
+  threadGMvars fresh;
+  EXPECT_EQ(fresh.breakallowed, 1);
+  EXPECT_EQ(fresh.waitlocks, 1);
+  threadGMvars first(nullptr, nullptr);
+  EXPECT_EQ(first.breakallowed, 1);
+  EXPECT_EQ(first.waitlocks, 1);
+  for (uchar brk : {0, 1})
+    for (uchar wait : {0, 1}) {
+      threadGMvars parent;
+      parent.breakallowed = brk;
+      parent.waitlocks = wait;
+      threadGMvars child(nullptr, &parent);
+      EXPECT_EQ(child.breakallowed, brk) << int(brk) << int(wait);
+      EXPECT_EQ(child.waitlocks, wait) << int(brk) << int(wait);
+    }
+}
+
 TEST_F(RtimeCmds, TextBlockCollectsTextAndEndings) {
   const std::string add = cmdname(488), get = cmdname(489) + " s", clear = cmdname(229);
   const std::string all = " (" + optlabel(3381) + "," + optlabel(3382) + "," + optlabel(3383) + ")";

@@ -10,7 +10,11 @@ thread_local threadGMvars* tInstalled = nullptr;
 }  // namespace
 
 threadGMvars::threadGMvars(tqcSstack* owner, const threadGMvars* templ) : stack(owner) {
-  if (templ) curtask = templ->curtask;
+  if (templ) {
+    curtask = templ->curtask;
+    breakallowed = templ->breakallowed;
+    waitlocks = templ->waitlocks;
+  }
 }
 
 threadGMvars::~threadGMvars() { delete srchcalc; }

@@ -55,7 +55,7 @@ class threadGMvars {
 
   tqcSstack* stack = nullptr;  // the stack the variables belong to
   uchar flag = 0;          // the success flag of commands and functions
-  uchar breakallowed = 0;  // the user may break off the running method
+  uchar breakallowed = 1;  // the user may break off the running method
   uchar srchmark = 0;      // a list search calculation is being built or run
   uchar linereadmark = 0;  // a list's current line was read (attribute 622)
   uchar srchmark2 = 0;     // a list search has added its first items
@@ -71,7 +71,7 @@ class threadGMvars {
   uchar suppress845 = 0;         // error 845 of custom attributes is not raised
 
   // What the search and sort commands set and the list commands use.
-  uchar waitlocks = 0;     // wait for locks: handed to the data manager's table building and fetching
+  uchar waitlocks = 1;     // wait for locks: handed to the data manager's table building and fetching
   // Finishing the stack's transaction flushes the segment files of the data
   // files it wrote (the commands that set and clear it are not built yet, so
   // it starts set: a finish keeps reaching the disk).
