@@ -624,19 +624,36 @@ int16_t tqjournal::playback(qfile& journal, parsed& what) {
   // Other users learn through the write count that blocks change back. The
   // count is taken before the header goes back: the new one must differ
   // from every count the writer left on the disk, which they may have seen.
+  // It reaches the disk before any block, and the header block goes back
+  // with it in place of the count it was saved with: that one is the count
+  // from before the writer raised it, which a user that found no journal
+  // then remembers, and a playback stopped half-way must not leave it.
   uint32_t count = 0;
+  uchar countbytes[4] = {};
   if (mDb->ismultiuser()) {
     qfile* f = nullptr;
-    uchar x[4];
-    if ((err = fileof(1, f)) != 0 || (err = f->read(x, kHdrWriteCount, 4)) != 0) {
+    if ((err = fileof(1, f)) != 0 || (err = f->read(countbytes, kHdrWriteCount, 4)) != 0) {
       closeextra();
       return err;
     }
-    count = static_cast<uint32_t>(xlongat(x)) + 1;
+    count = static_cast<uint32_t>(xlongat(countbytes)) + 1;
+    ctoxlongC(static_cast<int32_t>(count), countbytes);
+    if ((err = f->write(countbytes, kHdrWriteCount, 4)) != 0) {
+      closeextra();
+      return err;
+    }
+    mDb->mWriteCount = count;
   }
+  uchar header[kBlockSize];
   for (const auto& b : what.blocks) {
     qfile* f = nullptr;
-    if ((err = fileof(b.segment, f)) != 0 || (err = f->write(b.data, b.block * kBlockSize, kBlockSize)) != 0) {
+    const uchar* data = b.data;
+    if (mDb->ismultiuser() && b.segment == 1 && b.block == kHdrWriteCount / kBlockSize) {
+      std::memcpy(header, b.data, kBlockSize);
+      std::memcpy(header + kHdrWriteCount % kBlockSize, countbytes, 4);
+      data = header;
+    }
+    if ((err = fileof(b.segment, f)) != 0 || (err = f->write(data, b.block * kBlockSize, kBlockSize)) != 0) {
       closeextra();
       return err;
     }
@@ -651,16 +668,6 @@ int16_t tqjournal::playback(qfile& journal, parsed& what) {
       closeextra();
       return err;
     }
-  }
-  if (mDb->ismultiuser()) {
-    qfile* f = files[1];
-    uchar x[4];
-    ctoxlongC(static_cast<int32_t>(count), x);
-    if ((err = f->write(x, kHdrWriteCount, 4)) != 0) {
-      closeextra();
-      return err;
-    }
-    mDb->mWriteCount = count;
   }
   for (short s = 1; s <= kMaxSegments; ++s) {
     if (files[s] && (err = files[s]->flush(0)) != 0) {

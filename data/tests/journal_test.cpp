@@ -844,6 +844,94 @@ TEST_F(Journal, ASharedFileLooksForAJournalOnlyAfterTheCountChangedAndFindsEvery
   EXPECT_GT(journals, n / 3) << "most stops come after the journal was made";
 }
 
+// A writer killed with its journal made, then a third process that plays
+// that journal back killed at each of its writes in turn: the user who
+// found no journal before the writer began still finds what the playback
+// left at its next data lock and plays it back whole. The restored header
+// block holds the count from before the writer raised it, the very count
+// the user remembers, so a playback stopped after it must not leave that
+// count on the disk.
+TEST_F(Journal, APlaybackStoppedHalfWayLeavesTheCountChangedForAUserWhoFoundNoJournal) {
+  constexpr int kChanges = 10;
+  makefile(1);
+  commit(3, kChanges, 1);
+  const std::vector<char> saved = bytes(path);
+  auto lockonce = [](dfile& f) {
+    f.tr->start(1);
+    const bool ok = f.db->datalock(f.tr.get(), 1);
+    f.tr->finish(1, 0, 0);
+    return ok;
+  };
+  // A child whose disk stops at its failat-th write (counted from the
+  // setting of the fault) runs body and is killed: true; false when body
+  // made fewer writes (the child then ends by itself).
+  auto stopped = [&](int failat, const std::function<void()>& body) {
+    const pid_t child = spawn([&] {
+      qfilefault fault;
+      fault.failat = failat;
+      fault.sticky = 1;
+      qfile::setfault(fault);
+      body();
+      if (qfile::writecount() < failat) return 0;
+      ::raise(SIGKILL);
+      return 5;
+    });
+    const int status = waitfor(child);
+    EXPECT_TRUE(killed(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+    return killed(status);
+  };
+  // The file and journal a writer killed at each of its writes left, when
+  // it left a journal; played back below from the first such stop (a journal
+  // of few blocks), the middle one and the last (every block).
+  struct left {
+    int writerstop;
+    std::vector<char> file, journal;
+  };
+  std::vector<left> crashes;
+  for (int writerstop = 1;; ++writerstop) {
+    setbytes(path, saved);
+    fs::remove(jpath);
+    const bool writerkilled = stopped(writerstop, [&] {
+      dfile f(path);
+      if (f.open(1) != 0) return;
+      state s = modelat(3, kChanges);
+      (void)f.next(s, kChanges, false);
+    });
+    if (!writerkilled) break;
+    if (exists(jpath)) crashes.push_back({writerstop, bytes(path), bytes(jpath)});
+  }
+  ASSERT_GE(crashes.size(), 3u);
+  int tried = 0;
+  for (const std::size_t at : {std::size_t{0}, crashes.size() / 2, crashes.size() - 1}) {
+    const left& crash = crashes[at];
+    for (int playstop = 1;; ++playstop) {
+      SCOPED_TRACE(testing::Message() << "writer stopped at write " << crash.writerstop << ", playback at write "
+                                      << playstop);
+      setbytes(path, saved);
+      fs::remove(jpath);
+      dfile mine(path);
+      ASSERT_EQ(mine.open(1), 0);
+      ASSERT_TRUE(lockonce(mine));  // finds no journal at the count before the writer
+      setbytes(path, crash.file);
+      setbytes(jpath, crash.journal);
+      const bool playkilled = stopped(playstop, [&] {
+        dfile f(path);
+        (void)f.open(1);
+      });
+      const bool journalleft = exists(jpath);
+      state model = modelat(3, kChanges);
+      EXPECT_EQ(mine.next(model, kChanges, false), 0);
+      EXPECT_FALSE(exists(jpath)) << "the user's data lock played back what was left";
+      mine.close();
+      EXPECT_EQ(verify(kChanges, 1), 4) << "the writer's transaction is gone, the user's is whole";
+      ++tried;
+      if (HasFailure() || !playkilled || !journalleft) break;
+    }
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(tried, 10) << "journals were left and played back half-way";
+}
+
 // The journal of a writer that is alive is that writer's: a read-only open
 // made while the writer has written blocks out before its commit leaves the
 // journal alone, and the writer's commit then holds whole.
