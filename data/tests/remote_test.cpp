@@ -173,6 +173,33 @@ TEST_F(RemoteData, FailuresOfTheServerAreItsMessages) {
             1275);
 }
 
+// A server that goes away under a user of a shared file: a find that has
+// to read the file again answers the failure and its message, never "no
+// record" for records that are there.
+TEST_F(RemoteData, AFindAfterTheServerWentAwayAnswersTheFailureNotNoRecord) {
+  dfile d;
+  ASSERT_EQ(d.open(stub->name("PEOPLE"), 1, 0, true), 0);
+  ASSERT_EQ(d.insert(0, 10), 0);
+  ASSERT_EQ(d.findname(personof(4).name), 21);
+  const std::string reached = "the remote data file " + stub->name("PEOPLE") + " cannot be reached";
+  stub.reset();
+  const struct {
+    const char* what;
+    std::function<int16_t()> find;
+  } cases[] = {
+      {"first", [&] { return d.slot->find(0, d.tr.get(), d.row.get(), d.indexno(kName), 1, nullptr, 0); }},
+      {"last", [&] { return d.slot->find(1, d.tr.get(), d.row.get(), d.indexno(kName), 1, nullptr, 0); }},
+      {"by name", [&] { return d.findname(personof(7).name); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    errstring = str255();
+    d.tr->clearerr();
+    EXPECT_EQ(c.find(), 101);
+    EXPECT_EQ(std::string(errstring.view()).substr(0, reached.size()), reached);
+  }
+}
+
 // The user of the chooser, as each test plays it.
 std::function<void(tqfSelZDS&)>& user() {
   static std::function<void(tqfSelZDS&)> u;
