@@ -200,32 +200,41 @@ TEST_F(RemoteData, AFindAfterTheServerWentAwayAnswersTheFailureNotNoRecord) {
   }
 }
 
-// A server that went away holds no lock: a write of a shared file, waiting
-// for the data lock or not, answers the failed request's message at once
-// instead of "locked by another user" (and, waiting, instead of waiting for
-// a lock that can never be had).
-TEST_F(RemoteData, AWriteAfterTheServerWentAwayAnswersTheFailureWithoutWaiting) {
+// A server that went away holds no lock: the data lock of a write and the
+// lock of a record, waited for or not, answer the failed request's message
+// at once instead of "locked by another user" (and, waiting, instead of
+// waiting for a lock that can never be had).
+TEST_F(RemoteData, ALockAfterTheServerWentAwayAnswersTheFailureWithoutWaiting) {
   static int waits = 0;
   qfile::setwaitsemproc([] { return ++waits < 5; });
   struct restore {
     ~restore() { qfile::setwaitsemproc(nullptr); }
   } restored;
-  for (const uchar wait : {uchar(0), uchar(1)}) {
-    SCOPED_TRACE(wait ? "waiting" : "not waiting");
-    if (!stub) stub = std::make_unique<zmdsstub::server>(dir);
-    dfile d;
-    ASSERT_EQ(d.open(stub->name("PEOPLE"), 1, 0, true), 0);
-    ASSERT_EQ(d.insert(0, 3), 0);
-    const std::string reached = "the remote data file " + stub->name("PEOPLE") + " cannot be reached";
-    stub.reset();
-    errstring = str255();
-    waits = 0;
-    d.tr->clearerr();
-    EXPECT_FALSE(d.db->datalock(d.tr.get(), wait));
-    EXPECT_EQ(d.tr->geterr(), 101);
-    EXPECT_EQ(waits, 0);
-    EXPECT_EQ(std::string(errstring.view()).substr(0, reached.size()), reached);
-  }
+  const struct {
+    const char* what;
+    std::function<bool(dfile&, uchar wait)> lock;
+  } cases[] = {
+      {"data lock", [](dfile& d, uchar wait) { return d.db->datalock(d.tr.get(), wait); }},
+      {"record lock", [](dfile& d, uchar wait) { return d.row->reclock(d.tr.get(), wait, 1, 0); }},
+  };
+  for (const auto& c : cases)
+    for (const uchar wait : {uchar(0), uchar(1)}) {
+      SCOPED_TRACE(std::string(c.what) + (wait ? ", waiting" : ", not waiting"));
+      if (!stub) stub = std::make_unique<zmdsstub::server>(dir);
+      dfile d;
+      ASSERT_EQ(d.open(stub->name("PEOPLE"), 1, 0, true), 0);
+      ASSERT_EQ(d.insert(0, 3), 0);
+      ASSERT_EQ(d.findname(personof(1).name), 21);
+      const std::string reached = "the remote data file " + stub->name("PEOPLE") + " cannot be reached";
+      stub.reset();
+      errstring = str255();
+      waits = 0;
+      d.tr->clearerr();
+      EXPECT_FALSE(c.lock(d, wait));
+      EXPECT_EQ(d.tr->geterr(), 101);
+      EXPECT_EQ(waits, 0);
+      EXPECT_EQ(std::string(errstring.view()).substr(0, reached.size()), reached);
+    }
 }
 
 // The user of the chooser, as each test plays it.
