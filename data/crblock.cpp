@@ -15,6 +15,7 @@
 #include "data/dfengine.h"
 #include "data/dmclient.h"
 #include "platform/qfile.h"
+#include "platform/zmdsfile.h"
 
 namespace {
 
@@ -87,6 +88,12 @@ bool crbtype::reclock(tqtrans* trans, uchar wait, uchar invalidate, uchar semfla
       }
       bool locked = !blocker;
       if (locked && multiuser) locked = asslot(mSlot)->recsetsem(trans, mCurrPos, semflag);
+      // A server that went away holds no lock to wait for: its failure
+      // (the message the failed request made) is the answer.
+      if (!locked && multiuser && db->segfile(1)->remotelost()) {
+        if (trans) trans->seterr(qZMDSFile::kErrMessage, 1);
+        return false;
+      }
       if (locked) {
         if (multiuser) {
           if (invalidate) db->invalblks();

@@ -36,6 +36,7 @@
 #include "data/unqlocks.h"
 #include "platform/locale.h"
 #include "platform/ostext.h"
+#include "platform/zmdsfile.h"
 
 namespace {
 
@@ -536,6 +537,12 @@ bool tqdbase::datalock(tqtrans* tr, uchar wait) {
       }
       mLockHolder = tr;
       return true;
+    }
+    // A server that went away holds no lock to wait for: its failure
+    // (the message the failed request made) is the answer.
+    if (mSegs[1].remotelost()) {
+      tr->seterr(qZMDSFile::kErrMessage, 0);
+      return false;
     }
     if (!wait || !qfile::waitsem()) {
       tr->seterr(kErrLocked, 0);

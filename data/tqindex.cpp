@@ -176,7 +176,11 @@ bool tqindex::readindex(tqtrans* trans, uchar held) {
   }
   const int16_t r = held ? 0 : db->hislot->readdirrec(trans, db->hicrb, mDirrec);
   if (r != 0) {
-    trans->seterr(r, 1);
+    // The read's own error (a block the file or its server refused, a
+    // chain found broken) says more than the 23 of a record not read: a
+    // find that gave 23 would answer "no record" for a file it could not
+    // read.
+    if (!trans->geterr()) trans->seterr(r, 1);
     return false;
   }
   uchar hdr[kHeaderLen];

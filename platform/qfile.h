@@ -151,6 +151,10 @@ class qfile {
   bool isremote() const { return mRemote != nullptr; }
   // The protocol version of the remote server's last reply (0: local).
   uint32_t remoteversion() const { return mRemote ? mRemote->serverversion() : 0; }
+  // True for a remote segment whose connection has gone (a request that
+  // failed dropped it): no lock can be had through it any more, so a
+  // refused lock is that failure, not another user's lock.
+  bool remotelost() const { return mRemote && !mRemote->connected(); }
   // Opens or creates segment n (1 to 15, else 1201) of the remote data
   // file that from is a segment of, on from's connection.
   int16_t doOpenZDSSegment(const qfile& from, uint32_t n);

@@ -173,6 +173,70 @@ TEST_F(RemoteData, FailuresOfTheServerAreItsMessages) {
             1275);
 }
 
+// A server that goes away under a user of a shared file: a find that has
+// to read the file again answers the failure and its message, never "no
+// record" for records that are there.
+TEST_F(RemoteData, AFindAfterTheServerWentAwayAnswersTheFailureNotNoRecord) {
+  dfile d;
+  ASSERT_EQ(d.open(stub->name("PEOPLE"), 1, 0, true), 0);
+  ASSERT_EQ(d.insert(0, 10), 0);
+  ASSERT_EQ(d.findname(personof(4).name), 21);
+  const std::string reached = "the remote data file " + stub->name("PEOPLE") + " cannot be reached";
+  stub.reset();
+  const struct {
+    const char* what;
+    std::function<int16_t()> find;
+  } cases[] = {
+      {"first", [&] { return d.slot->find(0, d.tr.get(), d.row.get(), d.indexno(kName), 1, nullptr, 0); }},
+      {"last", [&] { return d.slot->find(1, d.tr.get(), d.row.get(), d.indexno(kName), 1, nullptr, 0); }},
+      {"by name", [&] { return d.findname(personof(7).name); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    errstring = str255();
+    d.tr->clearerr();
+    EXPECT_EQ(c.find(), 101);
+    EXPECT_EQ(std::string(errstring.view()).substr(0, reached.size()), reached);
+  }
+}
+
+// A server that went away holds no lock: the data lock of a write and the
+// lock of a record, waited for or not, answer the failed request's message
+// at once instead of "locked by another user" (and, waiting, instead of
+// waiting for a lock that can never be had).
+TEST_F(RemoteData, ALockAfterTheServerWentAwayAnswersTheFailureWithoutWaiting) {
+  static int waits = 0;
+  qfile::setwaitsemproc([] { return ++waits < 5; });
+  struct restore {
+    ~restore() { qfile::setwaitsemproc(nullptr); }
+  } restored;
+  const struct {
+    const char* what;
+    std::function<bool(dfile&, uchar wait)> lock;
+  } cases[] = {
+      {"data lock", [](dfile& d, uchar wait) { return d.db->datalock(d.tr.get(), wait); }},
+      {"record lock", [](dfile& d, uchar wait) { return d.row->reclock(d.tr.get(), wait, 1, 0); }},
+  };
+  for (const auto& c : cases)
+    for (const uchar wait : {uchar(0), uchar(1)}) {
+      SCOPED_TRACE(std::string(c.what) + (wait ? ", waiting" : ", not waiting"));
+      if (!stub) stub = std::make_unique<zmdsstub::server>(dir);
+      dfile d;
+      ASSERT_EQ(d.open(stub->name("PEOPLE"), 1, 0, true), 0);
+      ASSERT_EQ(d.insert(0, 3), 0);
+      ASSERT_EQ(d.findname(personof(1).name), 21);
+      const std::string reached = "the remote data file " + stub->name("PEOPLE") + " cannot be reached";
+      stub.reset();
+      errstring = str255();
+      waits = 0;
+      d.tr->clearerr();
+      EXPECT_FALSE(c.lock(d, wait));
+      EXPECT_EQ(d.tr->geterr(), 101);
+      EXPECT_EQ(waits, 0);
+      EXPECT_EQ(std::string(errstring.view()).substr(0, reached.size()), reached);
+    }
+}
+
 // The user of the chooser, as each test plays it.
 std::function<void(tqfSelZDS&)>& user() {
   static std::function<void(tqfSelZDS&)> u;
