@@ -1,6 +1,7 @@
 // A callee made in the memory of the run of the same method that ended
-// before it holds an object in a local variable: the object of each run is
-// made, constructed and let go as the object of a run made anew is.
+// before it holds an object in a local variable: each run makes and
+// constructs an object of its own, as a run made anew does, and none is
+// carried over from the run before.
 
 #include <string>
 
@@ -26,7 +27,7 @@ class KeptRunObjects : public InstFixture {
   }
 };
 
-TEST_F(KeptRunObjects, EachCallConstructsAndDestructsItsOwnObject) {
+TEST_F(KeptRunObjects, EachCallMakesAndConstructsItsOwnObject) {
   const fmtref obj = addclass("obj", kFmtObject);
   addvar(obj, 121, "c");
   addvar(obj, 121, "d");
@@ -36,7 +37,8 @@ TEST_F(KeptRunObjects, EachCallConstructsAndDestructsItsOwnObject) {
   const fmtref host = addclass("host", kFmtCode);
   addvar(host, 121, "seen");
   // The callee's local o is an object of class obj, made and constructed
-  // at its first use; the object goes with the run.
+  // at its first use; the object goes with the run (seen counts c-d, the
+  // objects constructed so far less those destructed, at each call).
   storetext(host.app, host.cls, 0, 1, "callee", "Set seen to seen+o.$ping()", {{"o", kObject}}, 0, {{"o", "obj"}});
   storetext(host.app, host.cls, 0, 2, "caller", "For i from 1 to 3 step 1\nCall callee\nEnd For", {{"i", kNumber}}, 0);
   struct outcome {
@@ -67,7 +69,10 @@ TEST_F(KeptRunObjects, EachCallConstructsAndDestructsItsOwnObject) {
   EXPECT_GE(kept.kept, 1) << "the later calls are made in the kept run";
   EXPECT_EQ(kept.error, fresh.error);
   EXPECT_EQ(kept.constructed, fresh.constructed) << "a kept run does not keep the object of the run before";
-  EXPECT_EQ(kept.destructed, fresh.destructed);
+  // An object only ever held by value is let go without its destruct
+  // methods, in a kept run as in a new one.
+  EXPECT_EQ(fresh.destructed, 0);
+  EXPECT_EQ(kept.destructed, 0);
   EXPECT_EQ(kept.seen, fresh.seen);
 }
 
