@@ -618,6 +618,22 @@ TEST_F(SharedUniqueLocks, ThePreparedRecordIsListedInTheTable) {
 // ---------------------------------------------------------------------------
 // The flush setting
 
+// A data server that went away under a user of the lock table holds no
+// table to wait for: giving back the locks of a prepared transaction ends at
+// once, never waiting for the table's lock.
+TEST_F(SharedUniqueLocks, LocksAreGivenBackAtOnceAfterTheServerWentAway) {
+  auto stub = std::make_unique<zmdsstub::server>(folder);
+  ASSERT_EQ(me.open(stub->name("shared.df"), 1), 0);
+  ASSERT_EQ(me.find(kPeople, "p10"), 21);
+  ASSERT_EQ(me.tr->prepare(0), 0);
+  stub.reset();
+  gWaits = 0;
+  me.tr->finish(0, 0, 1);
+  EXPECT_FALSE(me.tr->prepared());
+  EXPECT_EQ(gWaits, 0);
+  me.close();
+}
+
 class FlushSetting : public SharedLocks {
  protected:
   void TearDown() override {
