@@ -272,6 +272,9 @@ class SharedLocks : public ::testing::Test {
   // The body of APrepareLocksItsOwnCopyOfTheParentsBuffer for one form of
   // prepare.
   void ownedcopy(bool onefile);
+  // The body of APrepareAfterTheServerWentAwayAnswersTheFailureWithoutWaiting,
+  // with the file's record locks or its lock table.
+  void preparelost();
   std::pair<int32_t, int32_t> other(op what, int32_t arg) {
     const int32_t msg[2] = {what, arg};
     int32_t reply[2] = {-1, -1};
@@ -555,7 +558,9 @@ TEST_F(SharedLocks, ALockRefusedOnOneChannelReleasesTheOthers) {
 // A data server that went away under a user holds no record lock to wait
 // for: a prepare, waiting or not, answers the failed request's message at
 // once, never "locked by another user" after a wait for nobody.
-TEST_F(SharedLocks, APrepareAfterTheServerWentAwayAnswersTheFailureWithoutWaiting) {
+TEST_F(SharedLocks, APrepareAfterTheServerWentAwayAnswersTheFailureWithoutWaiting) { preparelost(); }
+
+void SharedLocks::preparelost() {
   dmcSetlockwait(3);
   for (const uchar wait : {uchar(0), uchar(1)}) {
     SCOPED_TRACE(wait ? "waiting" : "not waiting");
@@ -617,6 +622,9 @@ TEST_F(SharedUniqueLocks, ThePreparedRecordIsListedInTheTable) {
 
 // ---------------------------------------------------------------------------
 // The flush setting
+
+// The lock table of a server that went away refuses a prepare the same way.
+TEST_F(SharedUniqueLocks, APrepareAfterTheServerWentAwayAnswersTheFailureWithoutWaiting) { preparelost(); }
 
 // A data server that went away under a user of the lock table holds no
 // table to wait for: giving back the locks of a prepared transaction ends at
