@@ -20,6 +20,7 @@
 #include "data/tqslot.h"
 #include "data/unqlocks.h"
 #include "platform/qfile.h"
+#include "platform/zmdsfile.h"
 
 namespace {
 
@@ -212,9 +213,13 @@ short tqtrans::lockchan(tqchan* chan, uchar lock) {
       // Without the data lock the cached blocks may hold what another user
       // has changed since: the record lock has them looked at.
       if (!row->reclock(locker, 0, datalocked ? 0 : 1, 1)) {
+        // A server that went away refused the lock with the failed
+        // request's message: that is the answer, not another user's lock
+        // (which a prepare would wait for in vain).
+        const short err = locker->geterr();
         locker->clearerr();
         clearerr();
-        result = kErrClientLocked;
+        result = err == qZMDSFile::kErrMessage ? err : kErrClientLocked;
       }
     }
     if (result) break;

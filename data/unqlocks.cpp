@@ -13,6 +13,8 @@
 #include "data/dmanager.h"
 #include "data/journal.h"
 #include "platform/locale.h"
+#include "platform/qfile.h"
+#include "platform/zmdsfile.h"
 
 namespace {
 
@@ -326,6 +328,12 @@ short tqunqlocks::recclrsem(tqtrans* tr, filptr record, uchar keep) {
     for (;;) {
       err = loadlocks(tr);
       if (err != kErrLocked) break;
+      // A server that went away holds no table to wait for: its failure
+      // (the message the failed request made) is the answer.
+      if (mDb->segfile(1)->remotelost()) {
+        err = qZMDSFile::kErrMessage;
+        break;
+      }
       if (qfile::waitsem()) continue;
       // The user cancelled the wait: within the first five seconds that
       // only goes on waiting; after that the user is asked.

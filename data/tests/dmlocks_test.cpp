@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,7 @@
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
+#include "core/util/resources.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dbase.h"
@@ -28,6 +30,7 @@
 #include "data/tqchan.h"
 #include "data/unqlocks.h"
 #include "platform/qfile.h"
+#include "platform/tests/zmdsstub.h"
 
 namespace {
 
@@ -269,6 +272,9 @@ class SharedLocks : public ::testing::Test {
   // The body of APrepareLocksItsOwnCopyOfTheParentsBuffer for one form of
   // prepare.
   void ownedcopy(bool onefile);
+  // The body of APrepareAfterTheServerWentAwayAnswersTheFailureWithoutWaiting,
+  // with the file's record locks or its lock table.
+  void preparelost();
   std::pair<int32_t, int32_t> other(op what, int32_t arg) {
     const int32_t msg[2] = {what, arg};
     int32_t reply[2] = {-1, -1};
@@ -549,6 +555,31 @@ TEST_F(SharedLocks, ALockRefusedOnOneChannelReleasesTheOthers) {
   me.tr->finish(0, 0, 1);
 }
 
+// A data server that went away under a user holds no record lock to wait
+// for: a prepare, waiting or not, answers the failed request's message at
+// once, never "locked by another user" after a wait for nobody.
+TEST_F(SharedLocks, APrepareAfterTheServerWentAwayAnswersTheFailureWithoutWaiting) { preparelost(); }
+
+void SharedLocks::preparelost() {
+  dmcSetlockwait(3);
+  for (const uchar wait : {uchar(0), uchar(1)}) {
+    SCOPED_TRACE(wait ? "waiting" : "not waiting");
+    auto stub = std::make_unique<zmdsstub::server>(folder);
+    const std::string name = stub->name("shared.df");
+    ASSERT_EQ(me.open(name, 1), 0);
+    ASSERT_EQ(me.find(kPeople, "p10"), 21);
+    stub.reset();
+    errstring = str255();
+    gWaits = 0;
+    EXPECT_EQ(me.tr->prepare(wait), 101);
+    EXPECT_EQ(gWaits, 0);
+    EXPECT_FALSE(me.tr->prepared());
+    const std::string reached = "the remote data file " + name + " cannot be reached";
+    EXPECT_EQ(std::string(errstring.view()).substr(0, reached.size()), reached);
+    me.close();
+  }
+}
+
 class SharedUniqueLocks : public SharedLocks {
  protected:
   void SetUp() override {
@@ -591,6 +622,25 @@ TEST_F(SharedUniqueLocks, ThePreparedRecordIsListedInTheTable) {
 
 // ---------------------------------------------------------------------------
 // The flush setting
+
+// The lock table of a server that went away refuses a prepare the same way.
+TEST_F(SharedUniqueLocks, APrepareAfterTheServerWentAwayAnswersTheFailureWithoutWaiting) { preparelost(); }
+
+// A data server that went away under a user of the lock table holds no
+// table to wait for: giving back the locks of a prepared transaction ends at
+// once, never waiting for the table's lock.
+TEST_F(SharedUniqueLocks, LocksAreGivenBackAtOnceAfterTheServerWentAway) {
+  auto stub = std::make_unique<zmdsstub::server>(folder);
+  ASSERT_EQ(me.open(stub->name("shared.df"), 1), 0);
+  ASSERT_EQ(me.find(kPeople, "p10"), 21);
+  ASSERT_EQ(me.tr->prepare(0), 0);
+  stub.reset();
+  gWaits = 0;
+  me.tr->finish(0, 0, 1);
+  EXPECT_FALSE(me.tr->prepared());
+  EXPECT_EQ(gWaits, 0);
+  me.close();
+}
 
 class FlushSetting : public SharedLocks {
  protected:
