@@ -755,6 +755,11 @@ int16_t addlocvar(const locptype& loc, int32_t fileno, short preferred, uchar is
   else if (current != 0)
     def->setparmno(n, 0, 0);
   fieldno = n;
+  // A class's own table is written back through its class, which marks the
+  // class altered: a class whose only change is a new variable is then
+  // stored when its library closes, not dropped. Locals stay with the method
+  // being edited.
+  if (fileno != kLocalVarFile && dmrPutlibffmt(loc, fileno, 0, 0, def)) return 0;
   vtFfmtchanged(loc, fileno);
   return 0;
 }

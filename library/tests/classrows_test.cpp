@@ -681,6 +681,43 @@ TEST_F(ClassRows, SaveWritesChangesAndReleaseForgetsThem) {
   EXPECT_NE(instfmt(ref).getvardef(121), nullptr);
 }
 
+// A variable added to a class that has nothing else yet (no method) alters
+// the class, so that closing the library stores it: each kind of variable,
+// read back by name after a reopen.
+TEST_F(ClassRows, AVariableAloneAltersItsClassAndIsStored) {
+  short err = 0;
+  auto lib = make("varsonly.lbs", 0, &err);
+  ASSERT_EQ(err, 0);
+  classdir dir(lib.get());
+  struct added {
+    const char* cls;
+    fmtty type;
+    int32_t fileno;
+    const char* var;
+    int32_t number;
+  };
+  added cases[] = {{"cvonly", kFmtObject, 121, "cv_alone", 0},
+                   {"ivonly", kFmtObject, 126, "iv_alone", 0},
+                   {"tvonly", kFmtTask, 125, "tv_alone", 0}};
+  for (added& c : cases) {
+    ASSERT_EQ(dir.insert(str255(c.cls, kCsetNative), c.type, c.number), 0) << c.cls;
+    ASSERT_EQ(lib->save(c.number, nullptr), 0) << c.cls;
+    ASSERT_FALSE(lib->isaltered(c.number)) << c.cls;
+    addvar(lib.get(), c.number, c.fileno, c.var, kNumber);
+    EXPECT_TRUE(lib->isaltered(c.number)) << c.cls;
+  }
+  EXPECT_EQ(lib->close(), 0);
+  tqappfileStd again;
+  ASSERT_EQ(openlib(again, "varsonly.lbs"), 0);
+  for (const added& c : cases) {
+    rdeftype* def = instfmt(fmtref{&again, c.number}).getvardef(c.fileno);
+    ASSERT_NE(def, nullptr) << c.cls;
+    short n = 0;
+    EXPECT_TRUE(def->findname(str255(c.var, kCsetNative), n, 1)) << c.cls;
+    EXPECT_EQ(n, 1) << c.cls;
+  }
+}
+
 // A class that cannot be written stays altered and the failure is told:
 // by save, and by closing the library.
 TEST_F(ClassRows, AFailedWriteIsReportedAndLosesNothingStored) {
