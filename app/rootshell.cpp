@@ -83,8 +83,8 @@ class shellroot final : public rootshellservice {
     return !app || app->rtonly != 0;
   }
 
-  tqitemref* maketaskitem(appinst* task, tqitemref* parent) override {
-    return tqiTaskopen::make(task, parent, 0);
+  tqitemref* maketaskitem(appinst* task, tqitemref* parent, short attnum) override {
+    return tqiTaskopen::make(task, parent, attnum);
   }
   bool classofitem(tqitemref* item, fmtref& cls, short& type) override {
     tqiAppfmt* found = tqiAppfmt::classof(item);

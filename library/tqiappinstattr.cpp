@@ -23,6 +23,17 @@ namespace {
 // Attribute numbers up to this one are never taken by class methods.
 constexpr short kLastFixedAnum = 59;
 
+// Whether an item stands for the instance itself: a member of a group, or
+// the current instance or the current task, which the running method binds
+// to the instance they stand for. An instance item made for any other
+// attribute of an object stands for that attribute.
+bool standsforitself(const tqitemref* item) {
+  constexpr short kCurrentInstance = 77;
+  constexpr short kCurrentTask = 79;
+  const short anum = item->anum();
+  return anum == 0 || anum == kCurrentInstance || anum == kCurrentTask;
+}
+
 // The variable of kind fn named name in the level's definition of that
 // kind: its number, 0 when it has none.
 short findvariable(superinst* level, int32_t fn, const strxxx& name) {
@@ -171,7 +182,7 @@ bool appinst::attrib(tqitemref* item, short attnum, short op, short sub, valpass
   switch (attnum) {
     case 1:
       if (op == 0) {
-        if (item != nullptr && item->anum() != 0) return false;
+        if (item != nullptr && !standsforitself(item)) return false;
         str255 name;
         getname(name);
         result.setchar(name, 0);

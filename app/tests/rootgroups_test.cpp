@@ -386,3 +386,45 @@ TEST_F(RootGroups, AFullNameThroughTheCurrentLibraryNamesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The current task is the task's own item: its name and its methods answer
+// for the task that is current, whichever that is, as the current
+// instance's name does for the instance.
+TEST_F(RootGroups, TheCurrentTaskIsTheTaskThatIsCurrent) {
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Worker", kCsetNative), kFmtTask, cls), 0);
+  addvar(host.get(), cls, 121, "seen", kCharacter);
+  storetext(host.get(), cls, 0, 0, "$construct", "set seen to concat(seen,$thistask.$name,':',$thisinst.$name,'/')");
+  storetext(host.get(), cls, 0, 1, "$triple", "Return concat($thisinst.$name,'=',p*3)", {{"p", kNumber}});
+  vars v = run("make r refer to $root.$tasks.$add('Worker','w1')\nmake r refer to $root.$tasks.$add('Worker','w2')");
+  // Each task, constructed, was the current task and the current instance
+  // of its own construct.
+  fldval seen = classvalue(cls, 1);
+  EXPECT_EQ(libtest::textval(seen), "w1:w1/w2:w2/");
+
+  for (const char* name : {"w1", "w2"}) {
+    SCOPED_TRACE(name);
+    appinst* task = nullptr;
+    for (appinst* at = nullptr; appinst::next(at, static_cast<fmtty>(kInstTask), 0);) {
+      str255 text;
+      at->getname(text);
+      if (text.view() == name) task = at;
+    }
+    ASSERT_NE(task, nullptr);
+    threadGMvars::current().curtask = task;
+    v = run("set s to $thistask.$name\ndo $thistask.$triple(7) into msg");
+    EXPECT_EQ(v.s, name);
+    EXPECT_EQ(v.msg, std::string(name) + "=21");
+  }
+
+  threadGMvars::current().curtask = nullptr;
+  // No task is current: nothing of the last one is left.
+  v = run("set s to $thistask.$name\ndo $thistask.$triple(7) into msg");
+  EXPECT_NE(v.s, "w2");
+  EXPECT_EQ(v.msg, "");
+  appinst::closeall(host.get(), 1, 0);
+}
+
+}  // namespace

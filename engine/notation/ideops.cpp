@@ -862,7 +862,7 @@ bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
   }
   fldval name;
   name.setchar(method, 0);
-  tqitemref* item = rootshell().maketaskitem(task, nullptr);
+  tqitemref* item = rootshell().maketaskitem(task, nullptr, 0);
   task->customattrib(item, 0, &name, 0, vp.location, parms, len, &result);
   delete item;
   return true;

@@ -36,6 +36,10 @@ constexpr int32_t kErrCannotResolve = 25207;
 constexpr short kFirstReportedError = 100;
 // The library that contains the object ($clib).
 constexpr short kAttClib = 21;
+// The thread's current task: the root makes it the item of whichever task
+// is current when the path runs (a plain item while there is none), so a
+// chain through it is never kept.
+constexpr short kAttCurrentTask = 79;
 
 // Context attributes: resolved to the object they stand for at the moment
 // the path runs. The new item carries its own parents.
@@ -330,7 +334,8 @@ bool tqitemref::resolve(const locptype& loc, tqitemref*& result, short& error, s
     if (!isvaliditem(item, st.ident) || !plainclass(item)) return true;
     if (item->mKind >= kFirstUnresolved && item->mKind <= kLastUnresolved) return true;
     if (item->mKind == kPlainItem &&
-        (item->mAnum == kAttParmref || item->mAnum == kAttSendallMember || iscontextattribute(item->mAnum)))
+        (item->mAnum == kAttParmref || item->mAnum == kAttSendallMember || iscontextattribute(item->mAnum) ||
+         item->mAnum == kAttCurrentTask))
       return true;
   }
   tqitemref* upper[resolvememo::kMaxLevels];

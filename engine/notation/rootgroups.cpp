@@ -50,7 +50,7 @@ void rootshellservice::closedata(tqchan*) {}
 superinst* rootshellservice::webservicetask() { return nullptr; }
 bool rootshellservice::inbrowsertask() { return false; }
 bool rootshellservice::runtimeonly() { return true; }
-tqitemref* rootshellservice::maketaskitem(appinst*, tqitemref* parent) {
+tqitemref* rootshellservice::maketaskitem(appinst*, tqitemref* parent, short) {
   delete parent;
   return nullptr;
 }
@@ -486,7 +486,7 @@ appinst* taskofitem(tqitemref* item) {
 }
 
 void givetask(appinst* task, short a, valpasstype& vp, fldval& result) {
-  tqitemref* member = task ? rootshell().maketaskitem(task, memberparent(a, vp)) : nullptr;
+  tqitemref* member = task ? rootshell().maketaskitem(task, memberparent(a, vp), 0) : nullptr;
   result.setitemref(member, member ? 1 : 0);
 }
 

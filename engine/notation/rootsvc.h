@@ -79,9 +79,10 @@ class rootshellservice {
   virtual bool idecaller(const locptype* loc);
 
   // --- instances ---
-  // The notation item of an open task under parent (which it then owns);
-  // null (parent freed) while task items cannot be made.
-  virtual tqitemref* maketaskitem(appinst* task, tqitemref* parent);
+  // The notation item of an open task under parent (which it then owns),
+  // at attribute number attnum (0 for a member of a group); null (parent
+  // freed) while task items cannot be made.
+  virtual tqitemref* maketaskitem(appinst* task, tqitemref* parent, short attnum);
   // The class an item reference names when it is a class item (kind 11),
   // with its class type; false otherwise.
   virtual bool classofitem(tqitemref* item, fmtref& cls, short& type);

@@ -4,10 +4,13 @@
 
 #include "engine/notation/tqiroot.h"
 
+#include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
+#include "engine/notation/rootsvc.h"
 #include "engine/notation/tqirootmodes.h"
 #include "engine/notation/tqirootprefs.h"
 #include "engine/notation/valpass.h"
@@ -21,6 +24,9 @@ constexpr short kRootAnums[] = {72,  73,  491, 146, 156,  106,  158, 71,  87,  6
                                 83,  67,  327, 850, 863,  155,  127, 319, 245, 953, 958, 34,  1081, 1111, 35,  36};
 constexpr int kRootOwn = sizeof(kRootAnums) / sizeof(kRootAnums[0]);
 constexpr int kTableSize = 1 + attnums::kCommonCount + kRootOwn + 1;
+
+// The thread's current task.
+constexpr short kCurrentTaskAnum = 79;
 
 // Member kinds of the root's groups.
 constexpr short kMemberWindow = tqitemref::kWndopenItem;
@@ -101,9 +107,22 @@ tqitemref* tqiRoot::makeattitem1(const locptype& loc, short anum) {
   // The preferences and the modes have items of their own.
   if (anum == tqiRootprefs::kPrefsAnum) return new tqiRootprefs(this, anum, nullptr);
   if (anum == tqiRootmodes::kModesAnum) return new tqiRootmodes(this, anum, nullptr);
-  // The current objects (class, library, data file, windows, tasks, device,
+  // The thread's current task is the task's own item, so that its name,
+  // its methods and its other attributes answer for the task.
+  if (anum == kCurrentTaskAnum) {
+    superinst* task = threadGMvars::current().curtask;
+    appinst* top = superinst::isvalid(task) ? task->gettop() : nullptr;
+    // Made on its own and then hung under this root: a maker that cannot
+    // make it frees the parent it is given.
+    if (tqitemref* item = top != nullptr ? rootshell().maketaskitem(top, nullptr, anum) : nullptr) {
+      item->setparent(this, 1);
+      return item;
+    }
+  }
+  // The other current objects (class, library, data file, windows, device,
   // component event) are items of classes that come with their own
-  // subsystems; until then they are plain attribute items.
+  // subsystems; until then they are plain attribute items, and so is the
+  // current task while there is none.
   return tqitemref::makeattitem1(loc, anum);
 }
 

@@ -10,9 +10,12 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "engine/notation/group1.h"
+#include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
 #include "engine/parmlist.h"
@@ -507,6 +510,68 @@ TEST(ContextAttributes, NamedAndEmptyWithoutTheirObject) {
     EXPECT_TRUE(s.empty()) << text;
     delete chain;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The current task is bound each time a path runs: a chain through it that
+// resolved while no task was current, even twice (from the second time on
+// a chain of plain items keeps what it resolved to), is the task's item
+// once a task is current, and plain again after.
+TEST(ContextAttributes, TheCurrentTaskIsBoundEachTimeThePathRuns) {
+  struct taskitems : rootshellservice {
+    tqitemref* maketaskitem(appinst* task, tqitemref* parent, short attnum) override {
+      asked = task;
+      return new tqitemref(tqitemref::kTaskopenItem, parent, attnum, nullptr, nullptr);
+    }
+    appinst* asked = nullptr;
+  } service;
+  rootshellservice* previous = setrootshellservice(&service);
+  superinst* before = threadGMvars::current().curtask;
+
+  locptype loc;
+  const char* text = "$thistask";
+  tqitemref* chain = nullptr;
+  int32_t end = static_cast<int32_t>(std::strlen(text));
+  int32_t errstart = 0, errend = 0;
+  ASSERT_EQ(tqitemref::setfromfullname(nullptr, chain, loc, kCsetNative, reinterpret_cast<const uchar*>(text), 0, end,
+                                       nullptr, errstart, errend, 0),
+            0);
+  ASSERT_NE(chain, nullptr);
+  auto kindnow = [&](short& anum, short& parentkind) {
+    tqitemref* out = nullptr;
+    short error = 0;
+    str255 errtext;
+    EXPECT_TRUE(chain->resolve(loc, out, error, errtext));
+    const short kind = out != nullptr ? out->kind() : -1;
+    anum = out != nullptr ? out->anum() : -1;
+    parentkind = out != nullptr && out->validparent() != nullptr ? out->validparent()->kind() : -1;
+    delete out;
+    return kind;
+  };
+  short anum = 0, parentkind = 0;
+  appinst task;
+  const struct {
+    superinst* current;
+    short kind;
+  } steps[] = {{nullptr, tqitemref::kPlainItem},
+               {nullptr, tqitemref::kPlainItem},
+               {&task, tqitemref::kTaskopenItem},
+               {nullptr, tqitemref::kPlainItem}};
+  for (const auto& step : steps) {
+    threadGMvars::current().curtask = step.current;
+    service.asked = nullptr;
+    EXPECT_EQ(kindnow(anum, parentkind), step.kind);
+    EXPECT_EQ(anum, 79);
+    EXPECT_EQ(parentkind, tqiRoot::kRootKind);
+    EXPECT_EQ(service.asked, step.current);
+  }
+
+  threadGMvars::current().curtask = before;
+  setrootshellservice(previous);
+  delete chain;
 }
 
 }  // namespace
