@@ -618,6 +618,12 @@ bool dbopenimpl::takelogonlock(tqdbase* db, tqtrans* tr) {
   // Another process logs on or holds the file in single-user mode: give the
   // data lock up while waiting for it.
   for (;;) {
+    // A server that went away holds no lock to wait for: its failure (the
+    // message the failed request made) is the answer.
+    if (db->segfile(1)->remotelost()) {
+      tr->seterr(qZMDSFile::kErrMessage, 0);
+      return false;
+    }
     db->dataunlock(tr, 1);
     if (!qfile::waitsem()) {
       tr->seterr(kErrLocked, 0);
@@ -704,7 +710,9 @@ short tqdbase::logonToDataFile(tqclient* client, tqtrans* tr, filptr& slot, ucha
         writehead(tr);
       }
     } else if (!dbopenimpl::validlogon(this, mLogon)) {
-      tr->seterr(kErrHeaderRead, 0);
+      // The logon block is measured against the file's length: a server
+      // that went away gave none, and its message is the answer.
+      tr->seterr(mSegs[1].remotelost() ? qZMDSFile::kErrMessage : kErrHeaderRead, 0);
     }
     if (!tr->geterr() && dbopenimpl::takelogonlock(this, tr)) {
       if (!mReadOnly) dbopenimpl::takeuserslot(this, tr, slot);

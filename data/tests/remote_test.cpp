@@ -237,6 +237,54 @@ TEST_F(RemoteData, ALockAfterTheServerWentAwayAnswersTheFailureWithoutWaiting) {
     }
 }
 
+// A server that goes away as a user logs on to a shared file holds no
+// logon lock to wait for: the logon answers the failed request's message at
+// once, whether the server went before the logon block was measured or
+// broke off at the request for its lock.
+TEST_F(RemoteData, ALogonAfterTheServerWentAwayAnswersTheFailureWithoutWaiting) {
+  // A wait is counted and given up at once, as a user who breaks off
+  // would: the lock is then reported as another user's.
+  static int waits = 0;
+  qfile::setwaitsemproc([] {
+    ++waits;
+    return false;
+  });
+  struct restore {
+    ~restore() { qfile::setwaitsemproc(nullptr); }
+  } restored;
+  for (const bool atlock : {false, true})
+    for (const uchar wait : {uchar(0), uchar(1)}) {
+      SCOPED_TRACE(std::string(atlock ? "gone at the lock" : "gone before") + (wait ? ", waiting" : ", not waiting"));
+      if (!stub) stub = std::make_unique<zmdsstub::server>(dir);
+      dfile d;
+      ASSERT_EQ(d.open(stub->name("PEOPLE"), 1, 0, true), 0);
+      ASSERT_EQ(d.insert(0, 3), 0);
+      // The header read under the data lock: the logon reads it no more.
+      d.tr->clearerr();
+      ASSERT_TRUE(d.db->readhead(d.tr.get(), 1, 1));
+      const std::string reached = "the remote data file " + stub->name("PEOPLE") + " cannot be reached";
+      if (atlock) {
+        // The first lock asked for from here on is the logon lock's: the
+        // server breaks the connection instead of answering it.
+        stub->settakeover([](const zmdsstub::request& r, int fd) {
+          if (r.ping || r.action != 3) return false;
+          ::shutdown(fd, SHUT_RDWR);
+          return true;
+        });
+      } else {
+        stub.reset();
+      }
+      errstring = str255();
+      waits = 0;
+      filptr slot;
+      EXPECT_EQ(d.db->logonToDataFile(nullptr, d.tr.get(), slot, wait, nullptr), 0);
+      EXPECT_EQ(d.tr->geterr(), 101);
+      EXPECT_EQ(waits, 0);
+      EXPECT_EQ(std::string(errstring.view()).substr(0, reached.size()), reached);
+      stub.reset();
+    }
+}
+
 // The user of the chooser, as each test plays it.
 std::function<void(tqfSelZDS&)>& user() {
   static std::function<void(tqfSelZDS&)> u;
