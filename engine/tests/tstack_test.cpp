@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <mutex>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -633,6 +634,57 @@ TEST_F(ThreadMethods, CallsOnThreadStacksTakeTurnsAndEndAtACalleesError) {
   const auto lines = traceLines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "error on a thread stack: bad value");
+}
+
+// One method run on four thread stacks at once, the turn passing after
+// every line to a stack chosen at random: each run's call line is still
+// running (its callee's lines take turns) while the other runs read and
+// fill what the same lines keep of their operands, places and parameter
+// lists. Every run keeps to its own locals and adds its own totals,
+// whichever run filled what the lines keep.
+TEST_F(ThreadMethods, OneMethodOnFourStacksKeepsEachRunsOwnValues) {
+  using namespace flowtest;
+  ASSERT_EQ(storetext(3, "set q to p+r*2\nreturn q", {{"p", kNumber, 1}, {"r", kNumber, 2}, {"q", kNumber, 0}}), "");
+  ASSERT_EQ(storetext(1,
+                      "set t to 0\nfor k from 1 to 60 step 1\ncall 3 (t,k) into t\nset u to u+k\nend for\n"
+                      "set a to a+t\nset b to b+u\nset c to c+1",
+                      {{"k", kNumber, 0}, {"t", kNumber, 0}, {"u", kNumber, 0}}),
+            "");
+  std::mt19937 pick(20261228);
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    resetvars();
+    CFGterminate();
+    ASSERT_EQ(tqcTstack::constructStacks(), 0);
+    std::vector<tqcTstack*> stacks;
+    for (tqcTstack* t = tqcTstack::mFirst; t && stacks.size() < 4; t = t->nextStack) stacks.push_back(t);
+    ASSERT_EQ(stacks.size(), 4u);
+    for (tqcTstack* t : stacks) ASSERT_EQ(tqcTstack::threadedPush(new tqcSeqn(ref, 0, 1), 0, 0), t);
+    int turns = 0;
+    for (;;) {
+      std::vector<tqcTstack*> busy;
+      {
+        threadCritical crit;
+        for (tqcTstack* t : stacks)
+          if (!t->empty()) busy.push_back(t);
+      }
+      if (busy.empty() || ++turns > 20000) break;
+      tqcTstack* t = busy[pick() % busy.size()];
+      {
+        threadCritical crit;
+        mainStack->ready = 1;
+        t->makeCurrent(0);
+      }
+      waitfor([] { return tqcSstack::smExecutingStack == mainStack; });
+    }
+    mainStack->ready = 0;
+    EXPECT_LE(turns, 20000);
+    EXPECT_EQ(num("c"), 4);
+    // Each run: t = 2 * (1 + ... + 60) and u = 1 + ... + 60.
+    EXPECT_EQ(num("a"), 4 * 2 * 1830);
+    EXPECT_EQ(num("b"), 4 * 1830);
+    tqcTstack::destructStacks();
+  }
 }
 
 TEST_F(ThreadMethods, TheMainStackReportsAnErrorWithTheMethodsPath) {
