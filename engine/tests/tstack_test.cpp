@@ -637,16 +637,18 @@ TEST_F(ThreadMethods, CallsOnThreadStacksTakeTurnsAndEndAtACalleesError) {
 }
 
 // One method run on four thread stacks at once, the turn passing after
-// every line to a stack chosen at random: each run's call line is still
-// running (its callee's lines take turns) while the other runs read and
-// fill what the same lines keep of their operands, places and parameter
-// lists. Every run keeps to its own locals and adds its own totals,
+// every line to a stack chosen at random: each run's call and do lines are
+// still running (their callees' lines take turns) while the other runs read
+// and fill what the same lines keep of their operands, places, targets and
+// parameter lists. Every run keeps to its own locals and adds its own totals,
 // whichever run filled what the lines keep.
 TEST_F(ThreadMethods, OneMethodOnFourStacksKeepsEachRunsOwnValues) {
   using namespace flowtest;
   ASSERT_EQ(storetext(3, "set q to p+r*2\nreturn q", {{"p", kNumber, 1}, {"r", kNumber, 2}, {"q", kNumber, 0}}), "");
+  ASSERT_EQ(storetext(4, "return p+r", {{"p", kNumber, 1}, {"r", kNumber, 2}}), "");
+  name(4, "plus");
   ASSERT_EQ(storetext(1,
-                      "set t to 0\nfor k from 1 to 60 step 1\ncall 3 (t,k) into t\nset u to u+k\nend for\n"
+                      "set t to 0\nfor k from 1 to 60 step 1\ncall 3 (t,k) into t\ndo plus (u,k) into u\nend for\n"
                       "set a to a+t\nset b to b+u\nset c to c+1",
                       {{"k", kNumber, 0}, {"t", kNumber, 0}, {"u", kNumber, 0}}),
             "");
