@@ -404,20 +404,45 @@ TEST_F(RootGroups, TheCurrentTaskIsTheTaskThatIsCurrent) {
   fldval seen = classvalue(cls, 1);
   EXPECT_EQ(libtest::textval(seen), "w1:w1/w2:w2/");
 
-  for (const char* name : {"w1", "w2"}) {
-    SCOPED_TRACE(name);
+  auto taskof = [](const char* name) {
     appinst* task = nullptr;
     for (appinst* at = nullptr; appinst::next(at, static_cast<fmtty>(kInstTask), 0);) {
       str255 text;
       at->getname(text);
       if (text.view() == name) task = at;
     }
-    ASSERT_NE(task, nullptr);
+    return task;
+  };
+  appinst* const w1 = taskof("w1");
+  appinst* const w2 = taskof("w2");
+  ASSERT_NE(w1, nullptr);
+  ASSERT_NE(w2, nullptr);
+  for (appinst* task : {w1, w2}) {
+    str255 name;
+    task->getname(name);
+    SCOPED_TRACE(std::string(name.view()));
     threadGMvars::current().curtask = task;
     v = run("set s to $thistask.$name\ndo $thistask.$triple(7) into msg");
-    EXPECT_EQ(v.s, name);
-    EXPECT_EQ(v.msg, std::string(name) + "=21");
+    EXPECT_EQ(v.s, name.view());
+    EXPECT_EQ(v.msg, std::string(name.view()) + "=21");
   }
+
+  // Lines built while one task is current, run again and again while
+  // others are: each run answers for the task current then.
+  int32_t asker = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Asker", kCsetNative), kFmtObject, asker), 0);
+  addvar(host.get(), asker, 121, "got", kCharacter);
+  threadGMvars::current().curtask = w1;
+  storetext(host.get(), asker, 0, 0, "$construct", "set got to concat(got,$thistask.$name,'/')");
+  for (appinst* task : {w2, w1, w2, w2}) {
+    threadGMvars::current().curtask = task;
+    auto* inst = new appinst(fmtref{host.get(), asker}, nullptr, nullptr, 0, nullptr);
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    inst->forceclose(0);
+  }
+  fldval got = classvalue(asker, 1);
+  EXPECT_EQ(libtest::textval(got), "w2/w1/w2/w2/");
 
   threadGMvars::current().curtask = nullptr;
   // No task is current: nothing of the last one is left.
