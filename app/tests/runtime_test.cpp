@@ -415,6 +415,69 @@ TEST_F(Runtime, ListsOfWindowsAndLibraries) {
   gSetFirstApp(nullptr);
 }
 
+// The list of open libraries read on thread stacks (the libraries and the
+// open files) while the main stack changes it: each stack's lines read it
+// in the stack's turn and the main stack opens and closes libraries between
+// turns, so every read sees the whole list as it stood, one library or
+// three, never a list half changed.
+TEST_F(Runtime, TheLibrariesListReadOnThreadStacksIsWholeWhateverTheMainStackChanges) {
+  ASSERT_EQ(storetext(1,
+                      "for k from 1 to 40 step 1\nset l to sys(196)\n"
+                      "if l.$linecount=1\nset a to a+1\nelse if l.$linecount=3\nset c to c+1\nelse\n"
+                      "set b to b+1\nend if\nset l to sys(212)\nset d to d+l.$linecount\nend for",
+                      {{"k", kNumber, 0}, {"l", kList, 0}}),
+            "");
+  tqappfile second, third;
+  lib.setinternalname(str255("LIB", kCsetNative));
+  second.setinternalname(str255("SECOND", kCsetNative));
+  third.setinternalname(str255("THIRD", kCsetNative));
+  second.setnextapp(&third);
+  gSetFirstApp(&lib);
+  resetvars();
+  CFGterminate();
+  ASSERT_EQ(tqcTstack::constructStacks(), 0);
+  std::vector<tqcTstack*> stacks;
+  for (tqcTstack* t = tqcTstack::mFirst; t && stacks.size() < 3; t = t->nextStack) stacks.push_back(t);
+  ASSERT_EQ(stacks.size(), 3u);
+  for (tqcTstack* t : stacks) ASSERT_EQ(tqcTstack::threadedPush(new tqcSeqn(ref, 0, 1), 0, 0), t);
+  for (int turn = 0; turn < 20000; ++turn) {
+    std::vector<tqcTstack*> busy;
+    {
+      threadCritical crit;
+      for (tqcTstack* t : stacks)
+        if (!t->empty()) busy.push_back(t);
+    }
+    if (busy.empty()) break;
+    // The main stack's turn: the other two libraries open or close.
+    lib.setnextapp(turn % 2 == 0 ? &second : nullptr);
+    {
+      threadCritical crit;
+      mainStack->ready = 1;
+      busy[static_cast<size_t>(turn) % busy.size()]->makeCurrent(0);
+    }
+    for (;;) {
+      {
+        threadCritical crit;
+        if (tqcSstack::smExecutingStack == mainStack) break;
+      }
+      std::this_thread::yield();
+    }
+  }
+  mainStack->ready = 0;
+  for (tqcTstack* t : stacks) EXPECT_TRUE(t->empty());
+  // Reads in both states, and none of a list in between.
+  EXPECT_GT(num("a"), 0);
+  EXPECT_GT(num("c"), 0);
+  EXPECT_EQ(num("a") + num("c"), 3 * 40);
+  EXPECT_EQ(num("b"), 0);
+  // The open files walk the same list: these libraries have no file class.
+  EXPECT_EQ(num("d"), 0);
+  tqcTstack::destructStacks();
+  mainStack->makeCurrent(0);
+  lib.setnextapp(nullptr);
+  gSetFirstApp(nullptr);
+}
+
 // The open files: one line for each file class of an open library with
 // the flag of its data mode.
 TEST_F(Runtime, ListOfOpenFiles) {
