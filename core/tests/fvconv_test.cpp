@@ -606,6 +606,8 @@ TEST_F(FvConv, ConvResults) {
       {"integer text as 0dp", [](exfldval& v) { settext(v, "12"); }, kNumber, 0, true, kInteger, 0, fvInline, "12"},
       {"text with places", [](exfldval& v) { settext(v, "12"); }, kNumber, 2, true, kNumber, 2, fvInline, "12.00"},
       {"decimal text", [](exfldval& v) { settext(v, "1.50"); }, kNumber, 255, true, kNumber, 2, fvInline, "1.50"},
+      {"text with 32 decimals", [](exfldval& v) { settext(v, "0.50000000000000000000000000000000"); }, kNumber, 255,
+       true, kNumber, kFloatdp, fvInline, "0.5"},
       {"bad number text", [](exfldval& v) { settext(v, "x1"); }, kNumber, 255, false, kNumber, 0, fvInline, "0"},
       {"empty text to number", [](exfldval& v) { settext(v, ""); }, kNumber, 255, true, kInteger, 0, fvInline, "0"},
       {"emptied text to number", [](exfldval& v) { v.setempty(kCharacter, 0); }, kNumber, 255, true, kInteger, 0,

@@ -162,6 +162,12 @@ TEST(Valx, ReadsNumbers) {
       {"  ", true, 0, 0},
       {"0.000", true, 0, 3},
       {"0.000000000000000000000001", true, 1e-24, 24},  // 24 decimals read as floating
+      // However many decimals: never a code past floating (32 would show
+      // as 0 places, 34 as 2).
+      {"0.50000000000000000000000000000000", true, 0.5, 24},
+      {"-2.5000000000000000000000000000000000", true, -2.5, 24},
+      {"0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001",
+       true, 1e-112, 24},
   };
   for (const auto& c : cases) checkvalx(c);
 }

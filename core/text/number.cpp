@@ -298,7 +298,10 @@ bool valx(const strxxx& s, double& x, short& dp) {
     }
   }
   x = negative && v != 0 ? -v : v;
-  dp = static_cast<short>(inexp ? kDpFloating : decimals);
+  // Every code from 24 up means floating, but a value shows its places
+  // through the low bits of its subtype, where 32 decimals would read as 0:
+  // more decimals than a fixed code holds are the floating code itself.
+  dp = static_cast<short>(inexp || decimals >= kDpFloating ? kDpFloating : decimals);
   return true;
 }
 
