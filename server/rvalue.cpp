@@ -384,9 +384,16 @@ const uchar* RVdatavar::readvalue(const uchar* in, const uchar* end, int depth) 
         return nullptr;
       auto* list = new RVlist(rows, cols);
       setList(list, kind == rvRow ? 1 : 0);
+      // Each element reads only from the bytes its later siblings leave it
+      // (two each at least), so a nested list's counts are bounded by its
+      // own share: measured against all the bytes left, every level of a
+      // nesting could claim them all again and the elements made before the
+      // read fails would grow with the depth times the block.
+      int64_t after = static_cast<int64_t>(rows) * cols;
       for (int32_t r = 1; r <= rows; ++r)
         for (int32_t c = 1; c <= cols; ++c) {
-          p = list->getElement(r, c)->readvalue(p, end, depth + 1);
+          --after;
+          p = list->getElement(r, c)->readvalue(p, end - 2 * after, depth + 1);
           if (!p) return nullptr;
         }
       return p;

@@ -297,6 +297,22 @@ void objectinst::todisk(uchar* bytes) {
   delete row;
 }
 
+void objectinst::todisk(handle& form) {
+  form.alloc(0);
+  crbtype* row = appinst::todisk(mSelfContained);
+  if (!row) return;
+  row->recunset(0, 0);
+  hptr at;
+  int32_t len = 0;
+  row->getrec(at, len);
+  if (at.han && len > 0) {
+    if (!form.alloc(len)) merror();
+    std::memcpy(form.data(), at.address(), static_cast<std::size_t>(len));
+    form.setused(len);
+  }
+  delete row;
+}
+
 void objectinst::setconstructparm(fldval& value) {
   // The first parameter given stays.
   if (mConstructParm) return;

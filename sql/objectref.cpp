@@ -3,7 +3,9 @@
 
 #include "core/iface/objectref.h"
 
+#include <chrono>
 #include <new>
+#include <random>
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -17,6 +19,25 @@
 
 namespace {
 constexpr int32_t kResRefsColumn = 20098;
+
+// A number drawn once per run, never 0. Instance idents start again at 1
+// in every run, so a reference kept in a data file or a stored list from
+// an earlier run carries an ident that some unrelated instance of this run
+// may well have; the first word of the stored form is the ident mixed with
+// this number, so that such bytes name nothing here.
+uint32_t runkey() {
+  static const uint32_t key = [] {
+    uint32_t k = 0;
+    try {
+      std::random_device seed;
+      k = seed();
+    } catch (...) {
+    }
+    if (k == 0) k = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()) | 1u;
+    return k;
+  }();
+  return key;
+}
 }  // namespace
 
 objectref::objectref(objectinst* instance, uchar check) {
@@ -38,16 +59,16 @@ objectinst* objectref::getInst() const {
 void objectref::flatten(const objectref* reference, uchar* bytes) {
   objectinst* inst = reference ? reference->getInst() : nullptr;
   // The instance's ident is also its number in the registry of live
-  // instances, so both words name it.
+  // instances; the first word is that number as this run writes it.
   const int32_t id = inst ? reference->mIdent : 0;
-  ctoxlongC(id, bytes);
+  ctoxlongC(id ? static_cast<int32_t>(static_cast<uint32_t>(id) ^ runkey()) : 0, bytes);
   ctoxlongC(id, bytes + 4);
 }
 
 objectref* objectref::unflatten(const uchar* bytes) {
-  const int32_t number = xlongat(bytes);
   const int32_t ident = xlongat(bytes + 4);
-  if (number == 0 || number != ident) return nullptr;
+  const auto number = static_cast<int32_t>(static_cast<uint32_t>(xlongat(bytes)) ^ runkey());
+  if (ident == 0 || number != ident) return nullptr;
   auto* inst = dynamic_cast<objectinst*>(superinst::find(number));
   if (!inst) return nullptr;
   auto* ref = new (std::nothrow) objectref(inst, 1);

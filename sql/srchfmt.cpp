@@ -48,6 +48,7 @@ enum : short {
 constexpr short kKindValue = 0;
 constexpr short kKindCalc = 1;
 constexpr short kKindList = 7;
+constexpr short kKindText = 16;
 // The item kinds of the data manager: a plain value, a calculation.
 constexpr short kSearchPlain = 16;
 constexpr short kSearchCalc = 1;
@@ -252,6 +253,17 @@ void srchfmt::getqinfo(qinfotype& line) {
   at.app = mRef.app;
   line.type = static_cast<short>(row->getlong(kLineType));
   row->getfnxn(kLineField, at, line.field);
+  if (line.type == kSrchLineText) {
+    // A text line keeps its text where other lines keep their comment.
+    fldval text;
+    row->getfval(kLineComment, kCharacter, 0, text);
+    str255 chars;
+    if (!text.isnull()) text.getchar(chars, 0);
+    const std::string_view t = chars.view();
+    line.value.assign(t.begin(), t.end());
+    line.kind = kKindText;
+    return;
+  }
   short kind = 0;
   readvalue(row, kind, line.value);
   if (line.value.empty()) kind = line.type == kSrchLineCalc ? kKindCalc : kKindValue;

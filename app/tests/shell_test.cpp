@@ -1515,6 +1515,20 @@ TEST_F(ShellData, SearchClassLinesAreStoredAndReadBack) {
   qinfotype back;
   fmt.getqinfo(back);
   EXPECT_TRUE(back.value.empty());
+  // A text line reads back with its text, as a text (kind 16), and keeps
+  // it when written again as read.
+  qinfotype note;
+  note.type = kSrchLineText;
+  note.value = bytes("the small ones");
+  fmt.setqinfo(note);
+  fmt.getqinfo(back);
+  EXPECT_EQ(back.type, kSrchLineText);
+  EXPECT_EQ(back.value, note.value);
+  EXPECT_EQ(back.kind, 16);
+  fmt.setqinfo(back);
+  qinfotype again;
+  fmt.getqinfo(again);
+  EXPECT_EQ(again.value, note.value);
 
   // Lines 2 and 3 empty and a field line without a field: dropped on
   // saving, with the line before them kept.

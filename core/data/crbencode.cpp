@@ -285,13 +285,8 @@ void crbtype::valtorhan(short i, crbfld& fld, fldval& v, uchar allowfrags, uchar
         leadonly(static_cast<uchar>(0x20 | Tb));
         return;
       }
-      const int32_t len = inst->getdisklen();
       handle form;
-      if (len > 0) {
-        if (!form.alloc(len)) merror();
-        inst->todisk(form.data());
-        form.setused(len);
-      }
+      inst->todisk(form);
       writeform(i, fld, dftObject, form, allowfrags, fragsize);
       form.alloc(0);
       return;

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "core/iface/instance.h"
+#include "core/util/handle.h"
 #include "platform/types.h"
 
 class crbtype;
@@ -84,6 +85,12 @@ class objectinst : public appinst {
   // self-contained object's own level carries its class record.
   int32_t getdisklen();
   void todisk(uchar* bytes);
+  // The same record made once, into form (empty for none). Writers of an
+  // object's bytes use this: asking the length and then the bytes builds
+  // the row twice, and an object held in an instance variable of another
+  // is built within its holder's row, so the two calls at every level of a
+  // nesting multiplied the work by two per level.
+  void todisk(handle& form);
 
   // The value passed to the construct method when construction is asked
   // for without parameters (a copy, owned by the instance); the first

@@ -29,8 +29,10 @@ class objectref {
   objectinst* getInst() const;
   int32_t ident() const { return mIdent; }
 
-  // Eight bytes: the instance's number in the running program and its
-  // ident, most significant byte first; zeros for an empty or dead reference.
+  // Eight bytes: the instance's number as the running program writes it
+  // (its ident mixed with a number drawn for the run, so that the bytes of
+  // an earlier run name no instance of this one) and its ident, most
+  // significant byte first; zeros for an empty or dead reference.
   static void flatten(const objectref* reference, uchar* bytes);
   // A new reference from eight bytes, or null when they name no live
   // instance of that ident. The bytes are only looked up, never followed.

@@ -416,9 +416,11 @@ void fldval::objecttobytes() {
   } else if (mKind == fvObject) {
     auto* inst = static_cast<objectinst*>(mInl.p);
     if (!appinst::isvalid(inst)) return;
-    n = inst->getdisklen();
+    handle form;
+    inst->todisk(form);
+    n = form.used();
     if (!h.alloc(static_cast<int64_t>(n) + 4)) merror();
-    if (n > 0) inst->todisk(h.data());
+    if (n > 0) std::memcpy(h.data(), form.data(), static_cast<size_t>(n));
   } else {
     rdeftype* def = static_cast<rdeftype*>(mInl.p);
     n = def->getdisklen();

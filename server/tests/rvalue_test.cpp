@@ -5,7 +5,10 @@
 #include "server/rvalue.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -170,6 +173,60 @@ TEST(RemoteValue, MalformedBlocksAreRefusedWithoutReadingBeyondThem) {
   RVdatavar v;
   EXPECT_EQ(v.unflatten(unknown.data(), unknown.data() + unknown.size()), unknown.data() + 2);
   EXPECT_EQ(v.kind(), rvEmpty);
+}
+
+// Lists nested in lists, each claiming as many elements as the block has
+// bytes left: every element a list makes must come out of its own share of
+// the block, so what a refused block costs stays within a small multiple of
+// its size however deep the nesting (it once grew with the depth: a block
+// of 4 MB took some 4.6 GB before it was refused). Read in a child process
+// whose address space is capped; a nesting whose elements do fit their
+// shares still reads whole.
+TEST(RemoteValue, NestedListsClaimOnlyTheirShareOfTheBlock) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the cap allows";
+#endif
+  auto greedy = [](size_t size) {
+    bytes in(size, 0);
+    size_t at = 0;
+    for (int d = 0; d < kRVMaxDepth; ++d) {
+      const int64_t left = static_cast<int64_t>(size - at) - 10;
+      const auto rows = static_cast<int32_t>(std::min<int64_t>(left / 2, kRVMaxRows));
+      const uchar head[10] = {6, 0, static_cast<uchar>(rows >> 24), static_cast<uchar>(rows >> 16),
+                              static_cast<uchar>(rows >> 8), static_cast<uchar>(rows), 0, 0, 0, 1};
+      std::copy(head, head + 10, in.begin() + static_cast<std::ptrdiff_t>(at));
+      at += 10;
+    }
+    return in;
+  };
+  auto capped = [&] {
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    const rlim_t cap = static_cast<rlim_t>(pages) * 4096 + (768u << 20);
+    const rlimit limit{cap, cap};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+    const bytes in = greedy(4u << 20);
+    RVdatavar v;
+    std::_Exit(v.unflatten(in.data(), in.data() + in.size()) == nullptr ? 0 : 2);
+  };
+  EXPECT_EXIT(capped(), ::testing::ExitedWithCode(0), "");
+
+  // A list of a list, then later elements: each read within its share.
+  bytes ok = {6, 0, 0, 0, 0, 1, 0, 0, 0, 3,           // 1 row, 3 columns
+              7, 0, 0, 0, 0, 2, 0, 0, 0, 1,           // a row of two lines
+              8, 0, 0, 0, 0, 5, 1, 0, 0, 0, 0, 1, 'x',
+              8, 0, 0, 0, 0, 6, 0, 0};
+  RVdatavar v;
+  ASSERT_EQ(v.unflatten(ok.data(), ok.data() + ok.size()), ok.data() + ok.size());
+  EXPECT_EQ(flat(v), ok);
+  EXPECT_EQ(v.getList()->getElement(1, 1)->getList()->getElement(2, 1)->kind(), rvChar);
+  EXPECT_EQ(v.getList()->getElement(1, 2)->getLong(), 6);
+  // The same with the last element cut: refused.
+  ok.pop_back();
+  EXPECT_EQ(v.unflatten(ok.data(), ok.data() + ok.size()), nullptr);
 }
 
 TEST(RemoteValue, IntegerTextParsing) {

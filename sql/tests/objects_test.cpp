@@ -33,7 +33,7 @@ TEST(ObjectRef, FlattenedReferencesNameLiveInstancesOnly) {
 
   uchar bytes[8];
   objectref::flatten(&ref, bytes);
-  EXPECT_EQ(xlongat(bytes), inst->ident());
+  EXPECT_NE(xlongat(bytes), 0);
   EXPECT_EQ(xlongat(bytes + 4), inst->ident());
   objectref* back = objectref::unflatten(bytes);
   ASSERT_NE(back, nullptr);
@@ -54,6 +54,35 @@ TEST(ObjectRef, FlattenedReferencesNameLiveInstancesOnly) {
   EXPECT_EQ(objectref::unflatten(forged), nullptr);
   objectref empty(nullptr, 1);
   EXPECT_EQ(empty.getInst(), nullptr);
+}
+
+// Idents start again at 1 in every run, so a reference stored in a data
+// file by an earlier run carries an ident that an unrelated instance of
+// this run may have: bytes written by another run name no instance, whether
+// in the form this run writes with another run's number or with the ident
+// in both words (as they once were written, when such a reference reached
+// whichever instance had that ident now).
+TEST(ObjectRef, ReferencesWrittenByAnotherRunNameNothing) {
+  auto* inst = new objectinst;
+  objectref ref(inst, 1);
+  uchar bytes[8];
+  objectref::flatten(&ref, bytes);
+  const auto id = static_cast<uint32_t>(inst->ident());
+  const uint32_t thisrun = static_cast<uint32_t>(xlongat(bytes)) ^ id;
+  auto written = [&](uint32_t first) {
+    uchar out[8];
+    ctoxlongC(static_cast<int32_t>(first), out);
+    ctoxlongC(static_cast<int32_t>(id), out + 4);
+    return objectref::unflatten(out);
+  };
+  for (const uint32_t other : {0u, thisrun ^ 1u, thisrun ^ 0x80000000u, ~thisrun}) {
+    EXPECT_EQ(written(id ^ other), nullptr) << other;
+  }
+  objectref* same = written(id ^ thisrun);
+  ASSERT_NE(same, nullptr);
+  EXPECT_EQ(same->getInst(), inst);
+  delete same;
+  delete inst;
 }
 
 TEST(ObjectRef, PoolMembersAnswerOnlyWhileLentOut) {
@@ -141,7 +170,7 @@ TEST(ObjectValues, ReferencesInValuesAndStoredFields) {
   v.setupcrbval(dftObjectReference, 1, sizeof bytes, bytes, n, 1);
   ASSERT_EQ(n, 9);
   EXPECT_EQ(bytes[0], 1);
-  EXPECT_EQ(xlongat(bytes + 1), inst->ident());
+  EXPECT_EQ(xlongat(bytes + 5), inst->ident());
   fldval back;
   back.setfromcrbval(dftObjectReference, 0, 1, bytes, n, 0);
   EXPECT_EQ(back.gettype(), fftObjectReference);
