@@ -417,8 +417,11 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
   }
   if (!row) return 0;
   const locptype& at = caller ? *caller : loc;
-  const short items = list && length > 0 ? getparmlistcount(list, length) : 0;
-  const short count = static_cast<short>(std::max(0, items - first + 1));
+  // A plan kept for this very list knows how many items it passes (the
+  // line that keeps it keeps the list's tokens as they are).
+  const bool known = plan && list && plan->list == list && plan->length == length && plan->first == first;
+  const short items = known || !list || length <= 0 ? 0 : getparmlistcount(list, length);
+  const short count = known ? plan->count : static_cast<short>(std::max(0, items - first + 1));
   // The items of the parameters, found in one walk of the list, or once
   // for the plan of a line that passes the list again and again.
   const bool walked = count > 0 && count <= dmcparmplan::kItems;
