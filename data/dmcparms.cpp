@@ -18,6 +18,7 @@
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/runsvc.h"
+#include "core/iface/tqclf.h"
 #include "core/iface/tqitemref.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
@@ -95,6 +96,13 @@ namespace {
 // group receives the run's group of local variables when it was found
 // live with the definition answered (else it stays null).
 rdeftype* viewlocals(const locptype& loc, const tqclf*& group, const dmcrunself* self) {
+  // A run that knows itself live, with a group that has its definition:
+  // the group's, as vtViewsharelocals would answer it.
+  if (self && self->group && *self->group)
+    if (const rdeftype* seen = (*self->group)->viewffmt(); seen && seen->fldcnt() > 0) {
+      group = *self->group;
+      return const_cast<rdeftype*>(seen);
+    }
   // Nothing is answered for a run that is not live.
   bool shared = false;
   const rdeftype* seen = self ? vtViewsharelocals(loc, self->seqnum, self->group, self->shared, shared, &group)
