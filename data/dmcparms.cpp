@@ -18,6 +18,7 @@
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/runsvc.h"
+#include "core/iface/tqclf.h"
 #include "core/iface/tqitemref.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
@@ -95,6 +96,13 @@ namespace {
 // group receives the run's group of local variables when it was found
 // live with the definition answered (else it stays null).
 rdeftype* viewlocals(const locptype& loc, const tqclf*& group, const dmcrunself* self) {
+  // A run that knows itself live, with a group that has its definition:
+  // the group's, as vtViewsharelocals would answer it.
+  if (self && self->group && *self->group)
+    if (const rdeftype* seen = (*self->group)->viewffmt(); seen && seen->fldcnt() > 0) {
+      group = *self->group;
+      return const_cast<rdeftype*>(seen);
+    }
   // Nothing is answered for a run that is not live.
   bool shared = false;
   const rdeftype* seen = self ? vtViewsharelocals(loc, self->seqnum, self->group, self->shared, shared, &group)
@@ -166,7 +174,7 @@ struct parmwalk {
            vtplace& pc, vtplacecheck& ch, crbtype*& in)
       : loc(l), at(a), file(f), list(li), length(le), first(fi), count(co), def(d), row(r), trans(t),
         sources(so), nsources(ns), plan(pl), walked(wa), planned(pn), rowfollows(r->getrdef() == d),
-        place(pc), check(ch), into(in) {}
+        reading(transof(&a)), place(pc), check(ch), into(in) {}
   const locptype& loc;
   const locptype& at;  // where the items are evaluated
   int32_t file;
@@ -183,6 +191,9 @@ struct parmwalk {
   bool walked;
   bool planned;
   bool rowfollows;
+  // The transaction the items are read through while nothing has run (as
+  // into is kept).
+  tqtrans* reading;
   vtplace& place;
   vtplacecheck& check;
   crbtype*& into;
@@ -267,6 +278,7 @@ int16_t parmwalk::each(short n, short p, fldfnxn& var) {
   fldval value;
   fldfnxn plain;
   crbtype* from = nullptr;
+  // Asked afresh: an item evaluated before this one may have run code.
   tqtrans* reading = transof(&at);
   bool isplain = false;
   if (reading && planned && plan->items[p - 1].plain) {
@@ -329,7 +341,6 @@ bool parmwalk::straight(short n, short p) {
   if (!it.plain) return false;
   const ffttype type = fieldtype(n);
   if (type == kFieldreference || type == kList || type == kRow || type == kObject) return false;
-  tqtrans* reading = transof(&at);
   if (!reading) return false;
   crbtype* from = vtPlacerow(reading, at, it.fn, it.xn, sourceof(p), sourcecheck);
   const fldval* lies = from ? from->plainval(it.xn) : nullptr;
@@ -343,6 +354,44 @@ bool parmwalk::straight(short n, short p) {
   value.makemine1();
   into->putfval(n, value, 0, 1, 0, &loc);
   return true;
+}
+}  // namespace
+
+namespace {
+// The parameters of a planned list stored straight into the row of the
+// parameter variables, each as parmwalk::straight stores it, from the first
+// of the plan's variables on, without setting up the walk: answers how many
+// went in so; the walk does the rest (starting with the one that did not).
+// Nothing runs while they go in, so that into stays the row to store to
+// and the places of the sources stay checked by sourcecheck.
+size_t straightparms(const dmcparmplan& plan, rdeftype* def, crbtype* into, const locptype& loc,
+                     const locptype& at, tqtrans* trans, short count, vtplace* sources, short nsources,
+                     vtplacecheck& sourcecheck) {
+  if (!trans) return 0;
+  const bool rowfollows = into->getrdef() == def;
+  vtplace ownsource;
+  size_t done = 0;
+  for (const dmcparmplan::parm& v : plan.parms) {
+    if (v.p > count) break;
+    const dmcparmplan::item& it = plan.items[v.p - 1];
+    if (!it.plain) break;
+    const crbfld* f = rowfollows ? into->fld(v.n) : nullptr;
+    const ffttype type = f ? f->type : vartype(def, v.n);
+    if (type == kFieldreference || type == kList || type == kRow || type == kObject) break;
+    vtplace& source = sources && v.p <= nsources ? sources[v.p - 1] : ownsource;
+    crbtype* from = vtPlacerow(trans, at, it.fn, it.xn, source, sourcecheck);
+    const fldval* lies = from ? from->plainval(it.xn) : nullptr;
+    if (!lies) break;
+    double x = 0;
+    short dp = 0;
+    if (!(lies->gettype() == kNumber && lies->inlinenum(x, dp) && into->putnumber(v.n, x, dp))) {
+      fldval value(*lies);
+      value.makemine1();
+      into->putfval(v.n, value, 0, 1, 0, &loc);
+    }
+    ++done;
+  }
+  return done;
 }
 }  // namespace
 
@@ -365,7 +414,9 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
   vtplace& place = target ? *target : ownplace;
   vtplacecheck check;
   crbtype* into = nullptr;
-  if (trans && file == kFnLocalVar && def->fldcnt() >= 1)
+  // A run found live with its group has its row in the group: no place is
+  // checked for it.
+  if (trans && file == kFnLocalVar && def->fldcnt() >= 1 && !(group && (into = vtLocalsrow(trans, group))))
     into = group ? vtPlacelocals(trans, loc, group, place, check) : vtPlacerow(trans, loc, file, 1, place, check);
   crbtype* row = into;
   if (!row) {
@@ -374,28 +425,40 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
   }
   if (!row) return 0;
   const locptype& at = caller ? *caller : loc;
-  const short items = list && length > 0 ? getparmlistcount(list, length) : 0;
-  const short count = static_cast<short>(std::max(0, items - first + 1));
+  // A plan kept for this very list knows how many items it passes (the
+  // line that keeps it keeps the list's tokens as they are).
+  const bool known = plan && list && plan->list == list && plan->length == length && plan->first == first;
+  const short items = known || !list || length <= 0 ? 0 : getparmlistcount(list, length);
+  const short count = known ? plan->count : static_cast<short>(std::max(0, items - first + 1));
   // The items of the parameters, found in one walk of the list, or once
   // for the plan of a line that passes the list again and again.
   const bool walked = count > 0 && count <= dmcparmplan::kItems;
   const bool planned = walked && plan != nullptr;
+  if (planned && (plan->list != list || plan->length != length || plan->first != first || plan->count != count))
+    planitems(*plan, at, first, list, length, count);
+  // The variables that take parameters, as the plan knows them for the
+  // definition it holds, else found in a walk of the definition.
+  if (planned && file == kFnLocalVar && plan->def.get() != def) planparms(*plan, loc, def);
+  const bool byplan = planned && file == kFnLocalVar && plan->def.get() == def;
+  // The commonest list, every item a variable that goes straight in, is
+  // stored with no walk set up.
+  vtplacecheck sourcecheck;
+  const size_t straight =
+      byplan && into ? straightparms(*plan, def, into, loc, at, trans, count, sources, nsources, sourcecheck) : 0;
+  if (byplan && straight == plan->parms.size()) return 0;
   parmwalk w(loc, at, file, list, length, first, count, def, row, trans, sources, nsources, plan, walked, planned,
              place, check, into);
-  if (planned && (plan->list != list || plan->length != length || plan->first != first || plan->count != count)) {
-    planitems(*plan, at, first, list, length, count);
-  } else if (walked && !planned) {
+  w.sourcecheck = sourcecheck;
+  if (walked && !planned) {
     w.near.emplace();
     getparmlistitems(list, length, first, count, w.near->data());
   }
   auto each = [&w](short n, short p, fldfnxn& var) -> int16_t { return w.each(n, p, var); };
   auto missing = [&w](short n, short, fldfnxn& var) -> int16_t { return w.missing(n, var); };
-  // The variables that take parameters, as the plan knows them for the
-  // definition it holds, else found in a walk of the definition.
-  if (planned && file == kFnLocalVar && plan->def.get() != def) planparms(*plan, loc, def);
   int16_t err = 0;
-  if (planned && file == kFnLocalVar && plan->def.get() == def) {
-    for (const dmcparmplan::parm& v : plan->parms) {
+  if (byplan) {
+    for (size_t k = straight; k < plan->parms.size(); ++k) {
+      const dmcparmplan::parm& v = plan->parms[k];
       if (w.straight(v.n, v.p)) continue;
       if ((err = dmcForparm(loc, file, v.n, v.p, count, each, missing)) != 0) break;
     }

@@ -848,6 +848,13 @@ void vtPlacebegin(tqtrans* trans, const locptype& loc, const tqclf* group, vtpla
   check.group = group;
 }
 
+crbtype* vtLocalsrow(const tqtrans* trans, const tqclf* group) {
+  // The lookup answers the row of the group the run has (a place of a local
+  // variable is confirmed against the same): a group goes only with its
+  // live run, and its row only with the group or renewed in place.
+  return group && plaintrans(trans) ? group->rows() : nullptr;
+}
+
 crbtype* vtPlacelocals(tqtrans* trans, const locptype& loc, const tqclf* group, vtplace& place,
                        vtplacecheck& check) {
   vtPlacebegin(trans, loc, group, check);

@@ -221,6 +221,13 @@ bool vtPlacerenew(tqtrans* trans, const locptype& loc, vtplacecheck& check);
 // run since: the run is not asked again.
 crbtype* vtPlacelocals(tqtrans* trans, const locptype& loc, const tqclf* group, vtplace& place,
                        vtplacecheck& check);
+// The row of the local variables of a run the caller has just found live
+// with group as its group of local variables, nothing having run since: the
+// row the lookup through trans would answer, read from the group itself, so
+// that no place or check is needed for it. Null when trans is not the plain
+// transaction, or the run has no group or its group no row yet (the lookup
+// would make one), and the caller takes the ordinary path.
+crbtype* vtLocalsrow(const tqtrans* trans, const tqclf* group);
 // Begins a check afresh at loc for a caller that knows the run there to be
 // live with group as its group of local variables (null while it has none),
 // nothing having run since: a line of the run asking about its own run,

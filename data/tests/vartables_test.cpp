@@ -852,6 +852,59 @@ TEST_F(VarTables, LocalGroupsAreKeptByTheirRuns) {
   EXPECT_EQ(def.use_count(), 1);
 }
 
+// The row of a live run's local variables read from its group is the row
+// the lookup finds, through every life of the group: before it has a row,
+// once it has one, and renewed for the next run that takes the group over;
+// never through a transaction whose variables a place does not stand for.
+TEST_F(VarTables, TheRowOfARunsGroupIsTheOneTheLookupFinds) {
+  vtReset();
+  const std::shared_ptr<const rdeftype> def = sharedinteger();
+  tqtrans plain;
+  class othertrans : public tqtrans {} special;
+  short err = 0;
+  lsttype list(listVariable, static_cast<crbtype*>(nullptr), err);
+  auto* first = new tqcSeqn;
+  locptype one = loc;
+  one.seqn = first;
+  ASSERT_EQ(vtSharelocals(one, def), def.get());
+  tqclf* group = first->localgroup;
+  ASSERT_NE(group, nullptr);
+  // No row yet: the lookup would make one, so the group answers none.
+  EXPECT_EQ(vtLocalsrow(&plain, group), nullptr);
+  put(one, 127, 1, integer(5));
+  crbtype* row = vtGetcrb(one, 127);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(vtLocalsrow(&plain, group), row);
+  const struct {
+    const char* name;
+    tqtrans* through;
+    const tqclf* of;
+    bool shadowed;
+  } none[] = {
+      {"no transaction", nullptr, group, false},
+      {"a transaction of another kind", &special, group, false},
+      {"a list line standing in", &plain, group, true},
+      {"no group", &plain, nullptr, false},
+  };
+  for (const auto& c : none) {
+    const uint32_t entry = c.shadowed ? plain.addshadow(&list, 1, 0) : 0;
+    EXPECT_EQ(vtLocalsrow(c.through, c.of), nullptr) << c.name;
+    if (c.shadowed) plain.delshadow(entry);
+  }
+  // The group kept from the ended run, its row renewed for the next run.
+  delete first;
+  auto* second = new tqcSeqn;
+  locptype two = loc;
+  two.seqn = second;
+  ASSERT_EQ(vtSharelocals(two, def), def.get());
+  ASSERT_EQ(second->localgroup, group);
+  crbtype* renewed = vtLocalsrow(&plain, second->localgroup);
+  EXPECT_EQ(renewed, row);
+  EXPECT_EQ(renewed, vtGetcrb(two, 127));
+  EXPECT_EQ(get(two, 127, 1).getlong(), 0);
+  delete second;
+}
+
 // Runs that end with their local variables' row kept for the next run free
 // no row: a place of a class variable stays found where it was kept.
 TEST_F(VarTables, ClassPlacesOutliveRunsThatEnd) {

@@ -16,8 +16,12 @@
 bool evalplacedlocalpair(tqtrans* trans, const locptype& loc, fldfnxn& target, uchar flag, calcplaces& places,
                          const tqclf* group) {
   if (places.pair != 1 || places.numbers.size() != 2) return false;
+  // The run's own variables are in its group's row, read with no place or
+  // check; the check is begun for any other variable at the first place
+  // it is asked for.
+  crbtype* locals = vtLocalsrow(trans, group);
   vtplacecheck check;
-  vtPlacebegin(trans, loc, group, check);
+  if (!locals) vtPlacebegin(trans, loc, group, check);
   // The room the machine would need, as the number stage asks it for an
   // evaluation of its own: where the machine would find none it reports
   // it, and a slot that holds an item lets go of it when the machine reads
@@ -35,8 +39,11 @@ bool evalplacedlocalpair(tqtrans* trans, const locptype& loc, fldfnxn& target, u
   // that place was found again meanwhile (as the stage reads them).
   const placedstep& first = places.numbers[0];
   const placedstep& second = places.numbers[1];
-  crbtype* arow = vtPlacerow(trans, loc, first.arg, first.xn, places.operand[first.operand], check);
-  crbtype* brow = second.same == first.operand && check.known
+  crbtype* arow = locals && first.arg == kFnLocalVar
+                      ? locals
+                      : vtPlacerow(trans, loc, first.arg, first.xn, places.operand[first.operand], check);
+  crbtype* brow = locals && second.arg == kFnLocalVar ? locals
+                  : second.same == first.operand && check.known
                       ? arow
                       : vtPlacerow(trans, loc, second.arg, second.xn, places.operand[second.operand], check);
   const fldval* a = arow ? arow->plainval(first.xn) : nullptr;

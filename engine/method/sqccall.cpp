@@ -312,6 +312,12 @@ SQC_HANDLER(sqcQuit) {
           threadDMvars::current().currloc = loc;
           // The run is this line's own, live while its line runs.
           const bool self = loc.seqn == s && (loc.seqnum == 0 || loc.seqnum == s->seqnum()) && s->running;
+          // The commonest such value, two of the run's numbers with an
+          // operator, once its program is made (as the evaluation below
+          // takes it first).
+          if (self && places->programmade && places->localonly && places->pair == 1 && !s->retdest.item &&
+              evalplacedlocalpair(trans, loc, s->retdest, 0, *places, s->localgroup))
+            return op == kQuitMethod ? kSeqnEnded : 0;
           if (evalplacedlocalnumber(trans, loc, s->retdest, tokens, len, 0, *places, self, s->localgroup))
             return op == kQuitMethod ? kSeqnEnded : 0;
         }

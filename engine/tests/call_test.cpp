@@ -246,6 +246,107 @@ TEST_P(Calls, ParametersOfALineThatCallsAgain) {
   EXPECT_DOUBLE_EQ(num("c"), 6);
 }
 
+// A line that calls again and again stores the variables of its list that
+// are passed alone straight into the callee's parameters, and gives the rest
+// to the general assignment from the first item that cannot go in so: in
+// every mix of items, kinds and counts, each turn gives the callee what the
+// same items in brackets (each evaluated and assigned) give it.
+TEST_P(Calls, AListOfVariablesAndOtherItemsGivesWhatEvaluatedItemsGive) {
+  addclassvar("x", kNumber, 2);
+  struct listcase {
+    const char* name;
+    std::vector<local> parms;
+    const char* body;       // method 2
+    const char* plain;      // the list as passed
+    const char* evaluated;  // the same items in brackets
+    const char* shown;      // c after the last turn (null: only the same both ways)
+  } table[] = {
+      {"two variables", {{"p", kNumber, 1}, {"q", kNumber, 2}}, "return p*10+q", "i,a", "(i),(a)", "32"},
+      {"a calculation between variables", {{"p", kNumber, 1}, {"q", kNumber, 2}, {"r", kNumber, 3}},
+       "return p*100+q*10+r", "i,a+1,b", "(i),(a+1),(b)", "333"},
+      {"a calculation first", {{"p", kNumber, 1}, {"q", kNumber, 2}}, "return p*10+q", "i+1,a", "(i+1),(a)", "42"},
+      {"a number between variables", {{"p", kNumber, 1}, {"q", kNumber, 2}, {"r", kNumber, 3}},
+       "return p*100+q*10+r", "i,5,a", "(i),(5),(a)", "352"},
+      // A parameter not passed is empty at every call, whatever the call
+      // before left in it.
+      {"fewer values than parameters", {{"p", kNumber, 1}, {"q", kNumber, 2}, {"r", kNumber, 3}},
+       "if r=5\nreturn 1\nend if\nset r to 5\nreturn p*100+q*10", "i,a", "(i),(a)", "320"},
+      {"more values than parameters", {{"p", kNumber, 1}, {"q", kNumber, 2}}, "return p*10+q", "i,a,b", "(i),(a),(b)",
+       "32"},
+      {"the count between the parameters", {{"p", kNumber, 1}, {"cnt", kNumber, 255}, {"q", kNumber, 2}},
+       "return p*100+cnt*10+q", "i,a", "(i),(a)", "322"},
+      {"a parameter number left out", {{"p", kNumber, 1}, {"r", kNumber, 3}}, "return p*10+r", "i,a,b", "(i),(a),(b)",
+       "33"},
+      {"the parameters in another order", {{"q", kNumber, 2}, {"p", kNumber, 1}}, "return p*10+q", "i,a", "(i),(a)",
+       "32"},
+      {"a text made a number", {{"p", kNumber, 1}, {"q", kNumber, 2}}, "return p*10+q", "s,i", "(s),(i)", "43"},
+      {"places rounded and kept", {{"p", kNumber, 1, 1}, {"q", kNumber, 2, kFloatdp}}, "return (p+q)*100",
+       "x,x", "(x),(x)", "996"},
+      {"an integer, a text and a boolean", {{"p", kInteger, 1}, {"t", kCharacter, 2}, {"f", kBoolean, 3}},
+       "set s to t\nreturn p*10+f", "x,x,i", "(x),(x),(i)", nullptr},
+      {"a reference among them", {{"p", kNumber, 1}, {"r", kFieldreference, 2}, {"q", kNumber, 3}},
+       "set r to r+p\nreturn q*10+r", "i,e,a", "(i),e,(a)", "26"},
+  };
+  for (const listcase& t : table) {
+    SCOPED_TRACE(t.name);
+    EXPECT_EQ(storetext(2, t.body, t.parms), "");
+    std::string seen[2], texts[2];
+    double sums[2] = {0, 0};
+    for (int form = 0; form < 2; ++form) {
+      const std::string list = form == 0 ? t.plain : t.evaluated;
+      EXPECT_EQ(storetext(1, "set a to 2\nset b to 3\nset s to '4'\nset x to 4.96\nfor i from 1 to 3 step 1\ncall 2 (" +
+                                 list + ") into c\nend for"),
+                "");
+      resetvars();
+      EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+      seen[form] = text("c");
+      texts[form] = text("s");
+      sums[form] = num("e");
+      EXPECT_TRUE(mainStack->empty());
+    }
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(texts[0], texts[1]);
+    EXPECT_DOUBLE_EQ(sums[0], sums[1]);
+    if (t.shown) {
+      EXPECT_EQ(seen[0], t.shown);
+    }
+  }
+}
+
+// The parameters of a method stored anew between two runs of a caller that
+// calls it again and again are taken as the method has them now: one
+// added, one taken away, one renamed, a kind changed, a variable made a
+// parameter or a parameter a plain variable.
+TEST_P(Calls, AMethodStoredAnewTakesItsParametersAsItHasThemNow) {
+  EXPECT_EQ(storetext(1, "set a to 2\nset b to 3\nset c to 0\nfor i from 1 to 3 step 1\ncall 2 (i,a,b) into c\nend for"),
+            "");
+  const struct {
+    const char* name;
+    std::vector<local> parms;
+    const char* body;
+    const char* shown;
+    const char* text = "";  // s after the run
+  } table[] = {
+      {"two parameters", {{"p", kNumber, 1}, {"q", kNumber, 2}}, "return p*10+q", "32"},
+      {"a third added", {{"p", kNumber, 1}, {"q", kNumber, 2}, {"r", kNumber, 3}}, "return p*100+q*10+r", "323"},
+      {"the second taken away", {{"p", kNumber, 1}, {"r", kNumber, 3}}, "return p*10+r", "33"},
+      {"the first renamed", {{"u", kNumber, 1}, {"r", kNumber, 3}}, "return u*10+r", "33"},
+      {"a kind changed", {{"u", kCharacter, 1}, {"r", kNumber, 3}}, "set s to u\nreturn r", "3", "3"},
+      {"a parameter made a plain variable", {{"u", kNumber, 0}, {"r", kNumber, 3}}, "set u to u+1\nreturn u*10+r",
+       "13"},
+      {"a plain variable made a parameter", {{"u", kNumber, 2}, {"r", kNumber, 3}}, "return u*10+r", "23"},
+  };
+  for (const auto& t : table) {
+    SCOPED_TRACE(t.name);
+    EXPECT_EQ(storetext(2, t.body, t.parms), "");
+    resetvars();
+    EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+    EXPECT_EQ(text("c"), t.shown);
+    EXPECT_EQ(text("s"), t.text);
+  }
+}
+
+
 // A variable passed alone is read where it lies and stored straight into
 // the callee's parameter; in brackets it is evaluated and assigned. Either
 // way the parameter takes the value converted to its own type, the same at

@@ -182,6 +182,35 @@ TEST_F(KeptRunsOnThreads, EachStackKeepsItsOwnRuns) {
   runspares::keeping = true;
 }
 
+// Callers on two thread stacks, taking turns at their time slices, pass
+// their own variables to a method whose first line returns the sum of its
+// two parameters into the caller's variable: each stack's calls read and
+// store their own caller's values, whichever stack ran last.
+TEST_F(KeptRunsOnThreads, ParametersAndReturnsStayWithTheirStack) {
+  EXPECT_EQ(storetext(7, "return p+q", {{"p", kNumber, 1}, {"q", kNumber, 2}}), "");
+  EXPECT_EQ(storetext(1, "set c to 0\nfor i from 1 to 200 step 1\ncall 7 (i,c) into c\nend for"), "");
+  EXPECT_EQ(storetext(2, "set d to 0\nfor j from 1 to 200 step 1\ncall 7 (d,j) into d\ncall 7 (d,j) into d\nend for"),
+            "");
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept" : "not kept");
+    runspares::keeping = keep;
+    resetvars();
+    CFGterminate();
+    ASSERT_EQ(tqcTstack::constructStacks(), 0);
+    tqcTstack* first = tqcTstack::mFirst;
+    tqcTstack* second = first->nextStack;
+    ASSERT_EQ(tqcTstack::threadedPush(new tqcSeqn(ref, 0, 1), 0, 0), first);
+    ASSERT_EQ(tqcTstack::threadedPush(new tqcSeqn(ref, 0, 2), 0, 0), second);
+    tqcTstack::runStacks();
+    EXPECT_TRUE(first->empty());
+    EXPECT_TRUE(second->empty());
+    EXPECT_DOUBLE_EQ(num("c"), 20100);
+    EXPECT_DOUBLE_EQ(num("d"), 2 * 20100);
+    tqcTstack::destructStacks();
+  }
+  runspares::keeping = true;
+}
+
 class KeptRunMemory : public FlowFixture {
  protected:
   // A run of method m for a call on stack, its lines set up and its local
