@@ -498,8 +498,16 @@ int32_t srchptr::add1query(tqtrans* trans, qtptype kind, fldfnxn* field, fldval*
 
 // ---------------------------------------------------------------- calculations
 
+namespace {
+thread_local int tListSearches = 0;
+}  // namespace
+
+listsearchscope::listsearchscope() { ++tListSearches; }
+listsearchscope::~listsearchscope() { --tListSearches; }
+bool listsearchscope::active() { return tListSearches > 0; }
+
 bool isconstfnxn(tqtrans* trans, fldfnxn& ref) {
-  if (threadGMvars::current().srchmark2) return false;
+  if (threadGMvars::current().srchmark2 || listsearchscope::active()) return false;
   fldfnxn simple;
   fldfnxn* r = &ref;
   if (ref.irefset()) {

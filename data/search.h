@@ -301,6 +301,19 @@ class srchptr {
 // The calculation analysis of a search.
 // True when the reference reads the same for every record and line.
 bool isconstfnxn(tqtrans* trans, fldfnxn& ref);
+
+// While one of these lives on a thread, the searches it builds take nothing
+// as constant: they are for the lines of a list, each of which gives the
+// fields and variables of its columns values of its own, so a variable or
+// a field of a file not read from disk changes from line to line.
+class listsearchscope {
+ public:
+  listsearchscope();
+  ~listsearchscope();
+  listsearchscope(const listsearchscope&) = delete;
+  listsearchscope& operator=(const listsearchscope&) = delete;
+  static bool active();
+};
 // True (with the result) when a calculation refers to nothing that changes
 // between records; it is then evaluated.
 bool isconstcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* tok, int32_t n, fldval& result);

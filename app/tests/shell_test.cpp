@@ -1705,6 +1705,66 @@ TEST_F(ShellData, ASearchClassSelectsWhatItsLinesDescribe) {
   EXPECT_EQ(run(s, first + test), 2);  // bolt is not what few selects
 }
 
+// Searching a list with the current search: each line gives the variables
+// and fields its columns name their values in turn, so nothing the search
+// reads is constant, as it may be for a find (a variable, or a field of a
+// file that no data file feeds, once folded to the value it had when the
+// search was built, met no line or every line); and a search class made
+// current applies to the list although no find has used it yet.
+TEST_F(ShellData, SearchingAListTestsEveryLineWithItsOwnValues) {
+  const stocklib s = openstock();
+  ASSERT_NE(s.lib, nullptr);
+  for (const char* v : {"lv", "k"}) addvar(s.lib, s.worker, 121, v, kNumber);
+  addvar(s.lib, s.worker, 121, "lst", kList);
+  addvar(s.lib, s.worker, 121, "seen", kCharacter);
+  const int32_t cls = newsearchclass(s.lib, "nuts");
+  {
+    short err = 0;
+    srchfmt fmt(fmtref{s.lib, cls}, &err);
+    ASSERT_EQ(err, 0);
+    fmt.setnum(1);
+    qinfotype q;
+    q.type = 13;
+    q.field = classfield(s.lib, "things", 1);
+    q.value = {'n', 'u', 't'};
+    fmt.setqinfo(q);
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  const std::string fill =
+      "set k to lst.$define(t_name,lv)\nset k to lst.$add('bolt',1)\nset k to lst.$add('nail',2)\n"
+      "set k to lst.$add('nut',3)\nset k to lst.$add('',0)\nuse list lst\n";
+  const std::string selected =
+      "set seen to ''\nset k to 1\nwhile k<=lst.$linecount\nset seen to concat(seen,lst.[k].$selected)\n"
+      "set k to k+1\nend while\n";
+  // A class variable of the worker, read by name.
+  auto classvalue = [&](const char* name) {
+    fldval v;
+    crbtype* row = vtGetcrb(classloc(s.lib, s.worker), 121);
+    short n = 0;
+    if (row && row->getrdef()->findname(str255(name, kCsetNative), n, 1)) row->getfval(n, 127, 255, v);
+    return v;
+  };
+  const struct {
+    const char* what;
+    std::string search;
+    const char* want;  // the selected mark of each line
+    int32_t first;     // the line the first match makes current
+  } rows[] = {
+      {"a calculation on a variable", "search by calculation {lv>=2}", "0110", 2},
+      {"a calculation on a field of a file no data file feeds", "search by calculation {t_name='nut'}", "0010", 3},
+      {"a search class", methodtext::cmdname(194) + " {nuts}", "0010", 3},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(run(s, fill + r.search + "\nsearch list (from start, select matches)\n" + selected), 1);
+    str255 seen;
+    classvalue("seen").getchar(seen, 0);
+    EXPECT_EQ(std::string(seen.view()), r.want);
+    EXPECT_EQ(run(s, fill + r.search + "\nsearch list (from start)\nset lv to lst.$line\n"), 1);
+    EXPECT_EQ(classvalue("lv").getlong(), r.first);
+  }
+}
+
 // ------------------------------------------------- data file and main file dialogs
 
 // The user of the data file dialog: the paths in order (empty: Cancel;

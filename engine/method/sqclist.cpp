@@ -19,6 +19,7 @@
 #include "core/iface/tqtrans.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/search.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/fieldlist.h"
 #include "engine/calc/tokens.h"
@@ -125,11 +126,26 @@ int16_t addcolumn(qlist& q, fldfnxn& ref, int32_t length) {
 
 bool breakseen() { return timedesc(threadGMvars::current().breakallowed, 20, 0); }
 
-int16_t searchready(handle*& search) {
-  // Search classes come with the search commands; the search a method set
-  // is kept compiled with the thread's runtime variables.
-  handle& h = threadGMvars::current().cursearch;
+int16_t searchready(const locptype& loc, handle& owned, handle*& search) {
   search = nullptr;
+  threadGMvars& gm = threadGMvars::current();
+  if (gm.srchcalc || gm.srchclass.app) {
+    // Not the thread's compiled search: that one is for the finds, which
+    // take what does not change between records as constant (a variable,
+    // a field of a file not read from disk), where here each line gives
+    // those their values. A search class is compiled nowhere before a find
+    // uses it, so without this the lines met no search at all.
+    int16_t err = 0;
+    {
+      listsearchscope scope;
+      err = compilesearch(owned, loc.getsuperinst());
+    }
+    if (err) return err;
+    search = &owned;
+    return 0;
+  }
+  // A compiled search set by other means.
+  handle& h = gm.cursearch;
   if (!h || h.used() <= 0) return 1;
   search = &h;
   return 0;

@@ -9,6 +9,7 @@
 
 #include "core/data/qlist.h"
 #include "core/util/fldfnxn.h"
+#include "engine/method/findtable.h"
 #include "platform/types.h"
 
 class sqctype;
@@ -20,7 +21,8 @@ struct locptype;
 // Errors of the list commands.
 inline constexpr int16_t kErrNotAList = 2865;        // a field operand that is empty or names no list
 inline constexpr int16_t kErrBadLineCount = 8131;    // a final line number below 0 or above 1,000,000,000
-inline constexpr int16_t kErrNoMainFile = 8138;      // build from file without a main file
+// kErrNoMainFile (8138, build from file without a main file) comes with
+// the finds' header.
 inline constexpr int16_t kErrOrderNotSimple = 8148;  // build from file with an order field of no simple form
 inline constexpr int16_t kErrSameList = 8152;        // merge or swap with the current list itself
 inline constexpr int16_t kErrNoList = 8178;          // there is no current list
@@ -78,8 +80,12 @@ int16_t addcolumn(qlist& q, fldfnxn& ref, int32_t length);
 // The user asked to break off (asked of the platform with the thread's
 // break-allowed setting).
 bool breakseen();
-// The current search made ready: 0 with the compiled search in search, 1
-// when there is none.
-int16_t searchready(handle*& search);
+// The current search made ready for the lines of a list: a calculation or
+// search class made current is compiled afresh into owned (which the
+// caller disposes of), at the location of the running method and with
+// nothing taken as constant; a search compiled by other means is used as
+// it is. 0 with the search in search, 1 when there is none, or the error
+// of compiling it.
+int16_t searchready(const locptype& loc, handle& owned, handle*& search);
 
 }  // namespace listcmd

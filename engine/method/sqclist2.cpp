@@ -231,6 +231,17 @@ enum : uint16_t {
   kSearch = 279,
 };
 
+// A search compiled for one command, disposed of when the command ends.
+struct ownedsearch {
+  handle h;
+  ownedsearch() = default;
+  ownedsearch(const ownedsearch&) = delete;
+  ownedsearch& operator=(const ownedsearch&) = delete;
+  ~ownedsearch() {
+    if (h) dmcDisposesearch(h);
+  }
+};
+
 // Merge: appends the other list's lines. Each column of the current list
 // takes the value of the variable it names, or, where the other list has a
 // column of that variable (or of that name), the value of that column.
@@ -246,8 +257,9 @@ int16_t merge(sqctype& line, const locptype& loc, current& cur, qlist& other) {
     cur.q.copydef(other, 0, 1);
   }
   handle* search = nullptr;
+  ownedsearch owned;
   if (line.sqfl(2)) {
-    const int16_t r = searchready(search);
+    const int16_t r = searchready(loc, owned.h, search);
     if (r > 1) return rule(r);
   }
   tqtrans* trans = threadDMvars::current().currtrans;
@@ -332,7 +344,8 @@ int16_t search(sqctype& line, const locptype& loc, current& cur) {
   if (list->isrow()) return 0;
   if (breakseen()) return kErrListBreak;
   handle* compiled = nullptr;
-  const int16_t ready = searchready(compiled);
+  ownedsearch owned;
+  const int16_t ready = searchready(loc, owned.h, compiled);
   if (ready > 1) return ready;
   const bool selectmatches = line.sqfl(3);
   const bool deselectothers = line.sqfl(4);
