@@ -745,15 +745,17 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
         known.kept = false;
       }
       curpos = nextpos;
-      const int32_t len = checkedlength(rec->bytes(), size, curpos);
+      // The line decoded with the method when it is the one at curpos of
+      // the lines the run holds now; the decoded lines measured it when they
+      // are the very bytes the run reads.
+      sqctype2* shared =
+          form && decoded == form && form->position(lineno) == curpos ? form->line(lineno) : nullptr;
+      const int32_t len = shared && rec == &form->getrec() ? form->linelength(lineno)
+                                                           : checkedlength(rec->bytes(), size, curpos);
       if (len == 0) {
         r = kErrDamagedLines;
         break;
       }
-      // The line decoded with the method when it is the one at curpos of
-      // the lines the run holds now.
-      sqctype2* shared =
-          form && decoded == form && form->position(lineno) == curpos ? form->line(lineno) : nullptr;
       nextpos += len;
       ++lineno;
       // Only the first line, the one that returns, takes over the emptying.
