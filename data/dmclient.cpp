@@ -803,15 +803,16 @@ tqclf* dmRenewlocalgroup(tqclf* c) {
     delete c;
     return nullptr;
   }
-  c->unlinkcrb(row);
+  // Renewed as a row of no instance, and left in the list it is alone in.
   row->setclf(nullptr);
   if (!row->renew()) {
+    c->unlinkcrb(row);
     delete row;
     delete c;
     return nullptr;
   }
   row->setapplyinit(1);
-  c->addcrb(row);
+  row->setclf(c);
   if (gLastAsked == c) gLastAsked = nullptr;
   if (*c->runslot() == c) *c->runslot() = nullptr;
   c->setrunslot(nullptr);

@@ -780,6 +780,26 @@ uchar tqcSstack::errorstuff(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxx
   return 0;
 }
 
+void tqcSstack::pushcallee(tqcSeqn* callee) {
+  threadCritical crit;
+  // Where push would do more (a command of another stack, one for the event
+  // stack while the alternative stack is set, one the main stack refuses),
+  // push does it.
+  if (callee->stack || (altstack && this == gstack && altstack != this) ||
+      (this == mainStack && !leavedesign(callee->pushedByCode))) {
+    crit.clear();
+    push(callee);
+    return;
+  }
+  if (!head) gmvars->flag = 0;
+  callee->next = head;
+  head = callee;
+  callee->stack = this;
+  ready = 1;
+  crit.clear();
+  gQuitApplicationEventLoop();
+}
+
 int16_t tqcSstack::runcallee(tqcSeqn* caller, tqcSeqn* callee) {
   // Only where the loop would run the callee next and nothing before it:
   // the caller is the run the loop is running, the callee lies right above
@@ -811,7 +831,14 @@ int16_t tqcSstack::runcallee(tqcSeqn* caller, tqcSeqn* callee) {
   // loop's error pass would make of it: off the stack and gone, no error.
   {
     threadCritical crit;
-    unlink(callee);
+    // It is the top (no line of the caller runs in between).
+    if (head == callee) {
+      head = callee->next;
+      callee->next = nullptr;
+      callee->stack = nullptr;
+    } else {
+      unlink(callee);
+    }
     tqcSeqn::retire(callee, this);
   }
   // The loop would take up the caller again with nothing pending; where it

@@ -174,6 +174,9 @@ class tqcSstack : public tqcStack {
   // callee did not simply end) or goes on as after any ended method; 0 with
   // the callee left to the loop when it cannot run here.
   int16_t runcallee(tqcSeqn* caller, tqcSeqn* callee);
+  // Pushes a callee made for a call as push pushes any command (a stack's
+  // push is this class's or the main stack's), in one pass of the region.
+  void pushcallee(tqcSeqn* callee);
 
   // Sets the pending error of the running command (the run loop takes it).
   void setpending(int32_t code) { pendingError = code; }

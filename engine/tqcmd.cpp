@@ -17,11 +17,13 @@
 
 std::atomic<int32_t> tqcmd::smNextSeqNum{0};
 
-tqcmd::tqcmd(qctype k) : kind(k), sequence(smNextSeqNum.fetch_add(1, std::memory_order_relaxed)) {}
-
 tqcmd::~tqcmd() {
-  threadCritical crit;
-  if (stack) stack->unlink(this);
+  // A command on no stack is only ever pushed by the thread that ends it:
+  // the region is taken only to take one off its stack.
+  if (stack) {
+    threadCritical crit;
+    if (stack) stack->unlink(this);
+  }
   // The debugger, once it exists, is told here that the command is gone.
 }
 

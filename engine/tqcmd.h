@@ -57,7 +57,7 @@ enum : qctype {
 
 class tqcmd {
  public:
-  explicit tqcmd(qctype kind);
+  explicit tqcmd(qctype k) : kind(k), sequence(smNextSeqNum.fetch_add(1, std::memory_order_relaxed)) {}
   tqcmd(const tqcmd&) = delete;
   tqcmd& operator=(const tqcmd&) = delete;
 

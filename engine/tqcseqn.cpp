@@ -147,9 +147,9 @@ int32_t checkedlength(const uchar* bytes, int32_t size, int32_t pos) {
 // ---------------------------------------------------------------------------
 // Construction
 
-void tqcSeqn::init(bool reused) {
+void tqcSeqn::init() {
   mSeqnum = seqnums().next();
-  if (std::atomic<int32_t>* slot = runslot(this, !reused)) {
+  if (std::atomic<int32_t>* slot = runslot(this, true)) {
     slot->store(mSeqnum, std::memory_order_release);
     mPooled = 1;
   } else {
@@ -197,9 +197,17 @@ tqcSeqn::tqcSeqn(superinst* in, const fmtref& cls, short field, short own, short
 
 tqcSeqn::tqcSeqn(reusedmemory, superinst* in, const fmtref& cls, short field, short own, short meth)
     : tqcmd(kKind), cref(cls), inst(in), fldno(field), owner(own), method(meth) {
-  loc.set(cref);
-  loc.setinst(in, cref.app, cref.cls);
-  init(true);
+  // The location loc.set and loc.setinst make of a new one, which is empty.
+  loc.app = cref.app;
+  loc.cls = cref.cls != 0 ? cref.cls + locptype::kClassBase : 0;
+  loc.inst = in;
+  // The memory is a block of item memory for runs (retire keeps no other).
+  mSeqnum = seqnums().next();
+  itempool::slotof(this)->store(mSeqnum, std::memory_order_release);
+  mPooled = 1;
+  loc.seqn = this;
+  loc.seqnum = mSeqnum;
+  loc.flags = 1;
   if (fldno >= kFirstFieldIdent) checkfldno();
 }
 
@@ -737,15 +745,17 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
         known.kept = false;
       }
       curpos = nextpos;
-      const int32_t len = checkedlength(rec->bytes(), size, curpos);
+      // The line decoded with the method when it is the one at curpos of
+      // the lines the run holds now; the decoded lines measured it when they
+      // are the very bytes the run reads.
+      sqctype2* shared =
+          form && decoded == form && form->position(lineno) == curpos ? form->line(lineno) : nullptr;
+      const int32_t len = shared && rec == &form->getrec() ? form->linelength(lineno)
+                                                           : checkedlength(rec->bytes(), size, curpos);
       if (len == 0) {
         r = kErrDamagedLines;
         break;
       }
-      // The line decoded with the method when it is the one at curpos of
-      // the lines the run holds now.
-      sqctype2* shared =
-          form && decoded == form && form->position(lineno) == curpos ? form->line(lineno) : nullptr;
       nextpos += len;
       ++lineno;
       // Only the first line, the one that returns, takes over the emptying.

@@ -429,7 +429,7 @@ class tqcSeqn : public tqcmd {
   // The constructor of make for a run in the memory of an ended one.
   struct reusedmemory {};
   tqcSeqn(reusedmemory, superinst* inst, const fmtref& cls, short field, short owner, short method);
-  void init(bool reused = false);
+  void init();
   // The end of afterline: the time slice and an asynchronous cancel.
   int16_t aftertimeslice(tqcSstack* stack);
   // Writes the line about to run to the line log.

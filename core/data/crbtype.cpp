@@ -220,7 +220,18 @@ bool crbtype::renew() {
   // What recset(0) sets besides, for a row with no lock, no slot and no
   // fixed layout (renew takes no other).
   mDataValid = 1;
-  initrec(0);
+  // The empty record initrec(0) makes, written in place where the row's own
+  // block already holds the room initrec asks for.
+  if (mRecHan && mRecPos.han == mRecHan.phan() && mRecHan.size() >= 2 + 2 * mFcnt) {
+    mRecPos.offset = 0;
+    uchar* r = recbytes();
+    r[0] = 0;
+    r[1] = kEndMarker;
+    mRecLen = 2;
+    mRecHan.setused(2);
+  } else {
+    initrec(0);
+  }
   mOffsetsUp = 0;
   return true;
 }

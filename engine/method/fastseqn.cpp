@@ -164,6 +164,11 @@ bool tqFastseqn::isvalid(const tqFastseqn* form) { return form && forms().contai
 void tqFastseqn::build() {
   const int32_t size = rec.getsize();
   const uchar* bytes = rec.bytes();
+  // A damaged last line's header may run past the lines into the room of
+  // the block beyond them: that room (the form's own copy) reads as zeros,
+  // never as whatever the block held there.
+  if (bytes && rec.block.size() > size)
+    std::memset(rec.block.data() + size, 0, static_cast<std::size_t>(rec.block.size() - size));
   short n = 0;
   int32_t off = 0;
   uint16_t cmd;
@@ -179,6 +184,9 @@ void tqFastseqn::build() {
     lines[i].set(hptr{rec.block.phan(), off});
   }
   positions[n + 1] = size + 1;
+  // Every line before the last ends where the next begins: its header held
+  // a length within the lines, as the run loop's check asks.
+  lastlength = n > 0 ? checkedlength(bytes, size, positions[n]) : 0;
 }
 
 uint64_t tqFastseqn::formsadded() { return gFormsAdded.load(std::memory_order_acquire); }

@@ -86,6 +86,12 @@ class tqFastseqn {
   sqctype2* line(short i) { return i >= 1 && i <= count ? &lines[i] : nullptr; }
   // The position of line i (1 to count + 1), 0 outside.
   int32_t position(short i) const { return i >= 1 && i <= count + 1 ? positions[i] : 0; }
+  // The total length of line i (1 to count) in the bytes of rec, measured
+  // as the lines were decoded: what checkedlength answers for it (0 for a
+  // last line that runs past the end of the lines).
+  int32_t linelength(short i) const {
+    return i >= 1 && i < count ? positions[i + 1] - positions[i] : i == count ? lastlength : 0;
+  }
 
   // Fields (in this order).
   fmtref fref;                   // library and class
@@ -95,6 +101,7 @@ class tqFastseqn {
   sqctype2* lines = nullptr;     // count + 2 decoded lines (owned)
   int32_t* positions = nullptr;  // count + 2 positions (owned)
   short count = 0;               // line count
+  int32_t lastlength = 0;        // checkedlength of the last line
   short usecount = 0;            // runs using the form
   uchar marked = 0;              // release found it in use
   // Where a run of these lines found the variable its return value goes to

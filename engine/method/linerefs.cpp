@@ -433,24 +433,14 @@ int16_t sqctype::getfrefline2(uchar evaluate, const fmtref& context, const locpt
   return getfrefline(text, context, loc, out, number, wantnumber, menus, type1, type2, type3);
 }
 
-int16_t sqctype::getcallfrefline(const fmtref& context, const locptype& loc, fmtref& out, short& method,
-                                 uchar*& parms, int32_t& parmlen, hptrlock& lock) {
-  (void)lock;
-  out = fmtref{};
-  method = -1;
-  targettokens main;
-  hptrlock held;
-  sqs(0, main.kind, main.tokens, main.len, held, 0);
-  // A target written as a method number is read once for the tokens a
-  // line keeps.
-  callnumber* kept = keptcallnumber(main.tokens);
-  if (kept && kept->tokens == main.tokens && kept->length == main.len && kept->kind == main.kind) {
-    parms = kept->hasparms ? main.tokens : nullptr;
-    parmlen = kept->hasparms ? main.len : 0;
-    out = context;
-    method = kept->method;
-    return 0;
-  }
+namespace {
+
+// The target of a call line whose tokens hold no method number kept for
+// them (see getcallfrefline); kept is where the line keeps such a number,
+// null when it keeps none. Out of line: most calls find the number kept.
+[[gnu::noinline]] int16_t resolvecalltarget(const targettokens& main, sqctype::callnumber* kept,
+                                            const fmtref& context, const locptype& loc, fmtref& out,
+                                            short& method, uchar*& parms, int32_t& parmlen) {
   str255 text;
   bool literal = false;
   if (!targettext(main, loc, text, parms, parmlen, literal)) return 1;
@@ -462,7 +452,7 @@ int16_t sqctype::getcallfrefline(const fmtref& context, const locptype& loc, fmt
     out = context;
     method = static_cast<short>(number);
     if (kept && literal) {
-      *kept = callnumber{main.tokens, main.len, main.kind, method, static_cast<uchar>(parms != nullptr ? 1 : 0)};
+      *kept = sqctype::callnumber{main.tokens, main.len, main.kind, method, static_cast<uchar>(parms != nullptr ? 1 : 0)};
     }
     return 0;
   }
@@ -494,7 +484,37 @@ int16_t sqctype::getcallfrefline(const fmtref& context, const locptype& loc, fmt
   }
   // Three parts name a library; what is not found goes through the class
   // reference resolution with the whole text.
-  return getfrefline(text, context, loc, out, method, 1, 1, 20, 0, 0);
+  return sqctype::getfrefline(text, context, loc, out, method, 1, 1, 20, 0, 0);
+}
+
+}  // namespace
+
+int16_t sqctype::getcallfrefline(const fmtref& context, const locptype& loc, fmtref& out, short& method,
+                                 uchar*& parms, int32_t& parmlen, hptrlock& lock) {
+  (void)lock;
+  if (const callnumber* known = keptcall()) {
+    parms = known->hasparms ? const_cast<uchar*>(known->tokens) : nullptr;
+    parmlen = known->hasparms ? known->length : 0;
+    out = context;
+    method = known->method;
+    return 0;
+  }
+  out = fmtref{};
+  method = -1;
+  targettokens main;
+  hptrlock held;
+  sqs(0, main.kind, main.tokens, main.len, held, 0);
+  // A target written as a method number is read once for the tokens a
+  // line keeps.
+  callnumber* kept = keptcallnumber(main.tokens);
+  if (kept && kept->tokens == main.tokens && kept->length == main.len && kept->kind == main.kind) {
+    parms = kept->hasparms ? main.tokens : nullptr;
+    parmlen = kept->hasparms ? main.len : 0;
+    out = context;
+    method = kept->method;
+    return 0;
+  }
+  return resolvecalltarget(main, kept, context, loc, out, method, parms, parmlen);
 }
 
 int16_t sqctype::getcallfrefline(const fmtref& context, const locptype& loc, fmtref& out, short& method) {

@@ -96,7 +96,7 @@ int16_t pushcallee(tqcSeqn* callee, sqctype& line, const locptype& loc, tqcSstac
   // Read straight into the new run's return destination, which is empty.
   line.sqfd(loc, callee->retdest);
   callee->retbyref = byref;
-  stack->push(callee);
+  stack->pushcallee(callee);
   // From the line its run loop runs now, the callee runs at once, and the
   // caller goes on from its next line without going back to the stack.
   // What the caller's lines found of their variables stays theirs when the

@@ -917,6 +917,14 @@ sqctype::callnumber* sqctype2::keptcallnumber(const uchar* tokens) {
   return tokens && tokens == ctokens && clen > 0 ? &ccall : nullptr;
 }
 
+const sqctype::callnumber* sqctype2::keptcall() const {
+  // The tokens sqs(0) answers without the fast form: the kept ones, once
+  // made, unless they are compiled (the line's own are read then).
+  if (clen <= 0 || !ctokens || ckind == kCalcCompiled) return nullptr;
+  const callnumber& k = ccall;
+  return k.tokens == ctokens && k.length == clen && k.kind == ckind ? &k : nullptr;
+}
+
 dmcparmplan* sqctype2::keptparmplan(const uchar* tokens) {
   if (!tokens || tokens != ctokens || clen <= 0) return nullptr;
   if (!cparms) cparms = new dmcparmplan;

@@ -151,6 +151,10 @@ class sqctype {
     (void)tokens;
     return nullptr;
   }
+  // The call target kept for the tokens the line's main parameter reads
+  // as now (what keptcallnumber keeps for the tokens sqs gives), without
+  // reading them; null when there is none.
+  virtual const callnumber* keptcall() const { return nullptr; }
   // What such a line keeps of a parameter list among the same tokens (see
   // dmcparmplan), made on first use; null for every other line or tokens.
   virtual dmcparmplan* keptparmplan(const uchar* tokens) {
@@ -407,6 +411,7 @@ class sqctype2 : public sqctype {
   calcplaces* places() override;
   bool placednumber(const locptype& loc, placescope& scope) override;
   callnumber* keptcallnumber(const uchar* tokens) override;
+  const callnumber* keptcall() const override;
   dmcparmplan* keptparmplan(const uchar* tokens) override;
   using sqctype::sqfd;
   using sqctype::sqs;

@@ -73,6 +73,11 @@ class KeptRuns : public FlowFixture, public ::testing::WithParamInterface<bool> 
 // handlers, its place in its lines, a run of itself still live below it.
 TEST_P(KeptRuns, ARunMadeInAKeptRunDoesWhatANewRunDoes) {
   const std::vector<local> locals = {{"p", kNumber, 1}, {"lv", kNumber, 0}, {"lt", kCharacter, 0}};
+  // A text as long as the variable holds (100 characters), more than the
+  // room of a new row's record: the kept row's record has grown past it
+  // when the next run takes the row.
+  const std::string longtext = "set b to b+len(lt)+lv\nset lt to concat(lt,'" + std::string(100, 'y') +
+                               "')\nset lv to lv+p\nset a to a+len(lt)";
   struct keptcase {
     const char* name;
     const char* callee;  // method 2, with locals p, lv and lt
@@ -101,6 +106,11 @@ TEST_P(KeptRuns, ARunMadeInAKeptRunDoesWhatANewRunDoes) {
       {"an error no handler takes ends the callee and its caller",
        "set lv to lv+1\nset a to a+lv\nif p=2\nraise error 5000,'x'\nend if", "",
        "for i from 1 to 3 step 1\ncall 2 (i)\nend for", {5000, {2, 0, 0, 0, 0, 0}, ""}, true},
+      {"a long text and a number left in the locals start empty at the next call", longtext.c_str(), "",
+       "for i from 1 to 3 step 1\ncall 2 (i)\nend for", {0, {300, 0, 0, 0, 0, 0}, ""}, true},
+      {"a target worked out at each call calls the method it names now",
+       "set lv to lv+p\nset a to a+lv", "set lv to lv+10*p\nset b to b+lv",
+       "for j from 2 to 4 step 2\ncall [j] (j)\ncall 2 (1)\nend for", {0, {4, 40, 0, 0, 0, 0}, ""}, true},
       {"a handler the callee adds stays the stack's for the calls after it",
        "if p=1\nadd error handler 3\nend if\nset lv to lv+1\nset a to a+lv\nraise error 5000,'x'", "",
        "for i from 1 to 3 step 1\ncall 2 (i)\nend for", {0, {3, 0, 3, 0, 0, 0}, ""}, false},

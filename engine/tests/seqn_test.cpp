@@ -405,19 +405,44 @@ TEST_F(Seqn, DamagedLinesAreAnErrorNotAReadPastTheRecord) {
       {0, 0, kOpProbe, 254, 0},             // 2-byte length cut short
       {0, 0, kOpProbe, 255, 0x7F, 0, 0, 0}, // 4-byte length far past the end
   };
-  for (const auto& bytes : damaged) {
+  // The lines read from a record of the run's own, and read as they were
+  // decoded (once, measuring each line) from the same bytes, as the runs of
+  // a class's method read them.
+  auto runlines = [](const std::vector<uchar>& bytes, bool decoded) {
     tqcSeqn run;
-    run.setseqnrec(record(bytes), 1);
-    EXPECT_EQ(run.exec1(nullptr, nullptr), 8262);
+    seqnrec* rec = record(bytes);
+    std::shared_ptr<tqFastseqn> form;
+    if (decoded) {
+      form = std::make_shared<tqFastseqn>(fmtref{}, 0, 1, *rec);
+      delete rec;
+      run.decoded = form;
+      run.rec = &form->getrec();
+      run.ownsrec = 0;
+      run.lines = run.rec->lines();
+      run.linesready = 1;
+    } else {
+      run.setseqnrec(rec, 1);
+    }
+    const int16_t r = run.exec1(nullptr, nullptr);
+    run.rec = nullptr;
+    run.decoded.reset();
+    return r;
+  };
+  for (const bool decoded : {false, true}) {
+    SCOPED_TRACE(decoded ? "decoded" : "own record");
+    mProbe = probe{};
+    for (const auto& bytes : damaged) EXPECT_EQ(runlines(bytes, decoded), 8262);
+    EXPECT_TRUE(mProbe.lines.empty());
+    // A good line before the damage runs.
+    std::vector<uchar> bytes = block({kOpProbe});
+    bytes.insert(bytes.end(), {0, kOpProbe, 200});
+    EXPECT_EQ(runlines(bytes, decoded), 8262);
+    EXPECT_EQ(mProbe.lines.size(), 1u);
+    // Good lines all run, the last too.
+    mProbe = probe{};
+    EXPECT_EQ(runlines(block({kOpProbe, kOpProbe, kOpProbe}), decoded), kSeqnEnded);
+    EXPECT_EQ(mProbe.lines, (std::vector<int16_t>{1, 2, 3}));
   }
-  EXPECT_TRUE(mProbe.lines.empty());
-  // A good line before the damage runs.
-  std::vector<uchar> bytes = block({kOpProbe});
-  bytes.insert(bytes.end(), {0, kOpProbe, 200});
-  tqcSeqn run;
-  run.setseqnrec(record(bytes), 1);
-  EXPECT_EQ(run.exec1(nullptr, nullptr), 8262);
-  EXPECT_EQ(mProbe.lines.size(), 1u);
 }
 
 TEST_F(Seqn, ExecOutsideAStackRecordsAnErrorInsteadOfEndingTheProgram) {
