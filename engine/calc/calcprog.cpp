@@ -574,6 +574,10 @@ class memohold {
       base + depth + 1 >= head->count) {
     int32_t end = text ? length : 0;
     calcrec calc(trans, loc, text, 0, end, result, error, 1);
+    // The machine may have run code (and freed rows), and what the check
+    // knew was asked before it, perhaps at an evaluation in a run that has
+    // ended since: a store through the places asks afresh.
+    if (places) places->check.known = false;
     return;
   }
   // A reserve the caller holds already makes another change nothing.
