@@ -652,6 +652,13 @@ void dbopenimpl::takeuserslot(tqdbase* db, tqtrans* tr, filptr& slot) {
         return;
       }
     }
+    // A server that went away refuses every position: its failure (the
+    // message the failed request made) is the answer, not a block added to
+    // the chain.
+    if (db->segfile(1)->remotelost()) {
+      tr->seterr(qZMDSFile::kErrMessage, 0);
+      return;
+    }
     // Every position is taken: the next block of the chain, or a new one.
     void* raw = nullptr;
     if (!man->read(tr, db, b.segment, b.block, raw, 0)) return;

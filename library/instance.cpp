@@ -297,6 +297,15 @@ appinst::appinst(appinst* source, strxxx* name) : superinst(this, static_cast<su
 
 appinst::~appinst() {
   if (mainStack != nullptr) tqcSstack::clearstacks(this, mType == kInstTask || mType == kInstRemoteTask);
+  // A task that goes while it is the thread's current task stops being
+  // current, and no task takes its place (there is no built-in task yet):
+  // left pointing here, the thread would take whatever instance is made
+  // next at this address for its current task.
+  if (mType == kInstTask || mType == kInstRemoteTask)
+    if (threadGMvars* gm = threadGMvars::installed(); gm != nullptr && gm->curtask == this) {
+      gm->curtask = nullptr;
+      ++gm->taskchanges;
+    }
   instDestroyNotify::setDestroyed(this);
   unlink();
   mTermHan.alloc(0);

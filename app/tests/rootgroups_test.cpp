@@ -453,3 +453,29 @@ TEST_F(RootGroups, TheCurrentTaskIsTheTaskThatIsCurrent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A task that closes while it is the current task leaves no task current:
+// the thread kept pointing at it, and the next instance made where it was
+// (here the runner, an object) was then taken for the current task, its
+// name answered for $thistask's.
+TEST_F(RootGroups, ATaskClosedWhileCurrentLeavesNoCurrentTask) {
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Worker", kCsetNative), kFmtTask, cls), 0);
+  run("make r refer to $root.$tasks.$add('Worker','w1')");
+  appinst* w1 = nullptr;
+  for (appinst* at = nullptr; appinst::next(at, static_cast<fmtty>(kInstTask), 0);) w1 = at;
+  ASSERT_NE(w1, nullptr);
+  threadGMvars::current().curtask = w1;
+  const int16_t changes = threadGMvars::current().taskchanges;
+  w1->forceclose(0);
+  EXPECT_EQ(threadGMvars::current().curtask, nullptr);
+  EXPECT_NE(threadGMvars::current().taskchanges, changes);
+  const vars v = run("set s to $thistask.$name\nset msg to $thisinst.$name");
+  EXPECT_FALSE(v.msg.empty());
+  EXPECT_NE(v.s, v.msg);
+  EXPECT_EQ(threadGMvars::current().curtask, nullptr);
+}
+
+}  // namespace

@@ -35,15 +35,19 @@ class RemoteData : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir = tmpl;
     // The server's database is a data file made here, in its folder.
+    makedata("PEOPLE");
+    stub = std::make_unique<zmdsstub::server>(dir);
+  }
+  // A new data file of that name in the server's folder.
+  void makedata(const std::string& name) {
     short err = 0;
     tqdmanager maker(err);
     ASSERT_EQ(err, 0);
     tqclient* c = nullptr;
     ASSERT_EQ(maker.addclient(c), 0);
     gman = &maker;
-    ASSERT_EQ(dmCreateDbase(c, str255((dir + "/PEOPLE").c_str(), kCsetPlatform), filevref_struct{}, 0, 0, nullptr), 0);
+    ASSERT_EQ(dmCreateDbase(c, str255((dir + "/" + name).c_str(), kCsetPlatform), filevref_struct{}, 0, 0, nullptr), 0);
     gman = nullptr;
-    stub = std::make_unique<zmdsstub::server>(dir);
   }
   void TearDown() override {
     stub.reset();
@@ -238,9 +242,12 @@ TEST_F(RemoteData, ALockAfterTheServerWentAwayAnswersTheFailureWithoutWaiting) {
 }
 
 // A server that goes away as a user logs on to a shared file holds no
-// logon lock to wait for: the logon answers the failed request's message at
-// once, whether the server went before the logon block was measured or
-// broke off at the request for its lock.
+// logon lock to wait for, and no position to take: the logon answers the
+// failed request's message at once, whether the server went before the
+// logon block was measured, broke off at the request for its lock or at the
+// request for the first user position (where every position refused had
+// the logon try to add a block to the chain, and answer that none could be
+// had).
 TEST_F(RemoteData, ALogonAfterTheServerWentAwayAnswersTheFailureWithoutWaiting) {
   // A wait is counted and given up at once, as a user who breaks off
   // would: the lock is then reported as another user's.
@@ -252,22 +259,34 @@ TEST_F(RemoteData, ALogonAfterTheServerWentAwayAnswersTheFailureWithoutWaiting) 
   struct restore {
     ~restore() { qfile::setwaitsemproc(nullptr); }
   } restored;
-  for (const bool atlock : {false, true})
+  // The lock request the server breaks the connection at: the logon
+  // lock's (1), the first position's (2); 0 when it is gone before.
+  static int breakat = 0;
+  static int locks = 0;
+  for (const int at : {0, 1, 2})
     for (const uchar wait : {uchar(0), uchar(1)}) {
-      SCOPED_TRACE(std::string(atlock ? "gone at the lock" : "gone before") + (wait ? ", waiting" : ", not waiting"));
+      SCOPED_TRACE(std::string(at == 0 ? "gone before" : at == 1 ? "gone at the lock" : "gone at the position") +
+                   (wait ? ", waiting" : ", not waiting"));
+      // Each case on a file of its own, whose one logon block this process
+      // made and still holds.
+      const std::string file = "PEOPLE" + std::to_string(at) + std::to_string(wait);
+      makedata(file);
       if (!stub) stub = std::make_unique<zmdsstub::server>(dir);
       dfile d;
-      ASSERT_EQ(d.open(stub->name("PEOPLE"), 1, 0, true), 0);
+      ASSERT_EQ(d.open(stub->name(file), 1, 0, true), 0);
       ASSERT_EQ(d.insert(0, 3), 0);
       // The header read under the data lock: the logon reads it no more.
       d.tr->clearerr();
       ASSERT_TRUE(d.db->readhead(d.tr.get(), 1, 1));
-      const std::string reached = "the remote data file " + stub->name("PEOPLE") + " cannot be reached";
-      if (atlock) {
-        // The first lock asked for from here on is the logon lock's: the
-        // server breaks the connection instead of answering it.
+      const std::string reached = "the remote data file " + stub->name(file) + " cannot be reached";
+      if (at > 0) {
+        // The first lock asked for from here on is the logon lock's, the
+        // next the first position's: the server breaks the connection
+        // instead of answering the one chosen.
+        breakat = at;
+        locks = 0;
         stub->settakeover([](const zmdsstub::request& r, int fd) {
-          if (r.ping || r.action != 3) return false;
+          if (r.ping || r.action != 3 || ++locks < breakat) return false;
           ::shutdown(fd, SHUT_RDWR);
           return true;
         });
@@ -279,6 +298,7 @@ TEST_F(RemoteData, ALogonAfterTheServerWentAwayAnswersTheFailureWithoutWaiting) 
       filptr slot;
       EXPECT_EQ(d.db->logonToDataFile(nullptr, d.tr.get(), slot, wait, nullptr), 0);
       EXPECT_EQ(d.tr->geterr(), 101);
+      EXPECT_EQ(slot.segment, 0);
       EXPECT_EQ(waits, 0);
       EXPECT_EQ(std::string(errstring.view()).substr(0, reached.size()), reached);
       stub.reset();
