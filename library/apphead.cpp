@@ -123,7 +123,7 @@ bool block::isset(short n) const {
 namespace {
 
 // The 16 bytes of entry n for a password of a hashed block; false when the
-// derivation fails.
+// derivation fails or the block asks for more than kMaxRounds iterations.
 bool hashentry(const block& blk, short n, const uchar* text, int32_t len, uchar* out) {
   uchar salt[kSaltSize + 4 + 1];
   std::memcpy(salt, blk.b + kSaltAt, kSaltSize);
@@ -131,6 +131,7 @@ bool hashentry(const block& blk, short n, const uchar* text, int32_t len, uchar*
   salt[kSaltSize + 4] = uchar(n);
   uint32_t rounds = rd32(blk.b + kRoundsAt);
   if (rounds == 0) rounds = 1;
+  if (rounds > kMaxRounds) return false;
   if (PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(text), len, salt, sizeof salt, static_cast<int>(rounds),
                         EVP_sha256(), kEntrySize, out) != 1)
     return false;

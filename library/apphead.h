@@ -50,6 +50,10 @@ inline constexpr int32_t kSaltSize = 16;
 // Iterations of the key derivation written into new blocks (kept in each
 // block, so a later count leaves older blocks readable).
 inline constexpr uint32_t kRounds = 20000;
+// The most iterations a block may ask for. The count comes from the file:
+// a larger one is taken for damage (about 2 billion, read from a forged
+// file, kept a logon busy for hours).
+inline constexpr uint32_t kMaxRounds = 1000000;
 
 // What the derived copy at 24 says of a block's seed.
 enum class seedform { current, old, none };

@@ -246,4 +246,27 @@ TEST(HeaderBlock, ALongerTextIsNotTheFifteenCharactersItBeginsWith) {
   EXPECT_TRUE(cut.matches(1, fifteen));
 }
 
+// The iteration count comes from the file: one above the most a block may
+// ask for is damage, not a derivation to run (a forged count of about 2
+// billion kept a logon busy for hours). Such a block neither sets nor
+// matches a password; the largest count allowed still works.
+TEST(HeaderBlock, AnIterationCountAboveTheMostIsRefused) {
+  const auto withrounds = [](uint32_t rounds) {
+    guh::block b = quickblock();
+    for (int i = 0; i < 4; ++i) b.b[guh::kRoundsAt + i] = static_cast<uchar>(rounds >> (24 - 8 * i));
+    return b;
+  };
+  guh::block over = withrounds(guh::kMaxRounds + 1);
+  EXPECT_FALSE(over.setpassword(1, pw("CLERK")));
+  EXPECT_FALSE(over.isset(1));
+  // An entry hashed under an allowed count, read with a count too large.
+  guh::block b = quickblock();
+  ASSERT_TRUE(b.setpassword(1, pw("CLERK")));
+  for (int i = 0; i < 4; ++i) b.b[guh::kRoundsAt + i] = over.b[guh::kRoundsAt + i];
+  EXPECT_FALSE(b.matches(1, pw("CLERK")));
+  guh::block most = withrounds(guh::kMaxRounds);
+  ASSERT_TRUE(most.setpassword(1, pw("CLERK")));
+  EXPECT_TRUE(most.matches(1, pw("CLERK")));
+}
+
 }  // namespace
