@@ -10,14 +10,20 @@
 #include "app/qappn.h"
 #include "app/qrtime.h"
 #include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
 #include "engine/method/datafiles.h"
+#include "engine/method/handlers.h"
 #include "library/appstartup.h"
 #include "platform/evloop.h"
+#include "core/util/resources.h"
 #include "server/taskinst.h"
 
 namespace {
+
+constexpr int32_t kResSelectUserTitle = 25109;  // "$": the library's name
+constexpr int32_t kResNoWindowToAsk = 25112;
 
 class shellgnum final : public gnumservice {
  public:
@@ -69,6 +75,25 @@ class shellgnum final : public gnumservice {
   int16_t saveall() override { return doSaveall(mApp); }
   int16_t sendsystemevent(short code, int32_t value) override {
     taskinst::sendZemraEvent(code, value);
+    return 0;
+  }
+  // There is no window to ask for a password in: the answer is the
+  // dialog's cancel, which closes the library (said on the message path,
+  // and counted for the program's exit status). A library someone is
+  // logged on to keeps its user: nothing was asked, so nothing changes.
+  int16_t selectuser(tqappfile* lib) override {
+    if (!mApp.isvalid(lib)) return 1;
+    if (lib->getcuruser() >= 0) return kErrCmdUnavailable;
+    str255 text;
+    rstr(kResSelectUserTitle, text);
+    text.insertstr(lib->getinternalname());
+    str255 why;
+    rstr(kResNoWindowToAsk, why);
+    text.concat(": ", kCsetNative);
+    text.concat(why);
+    okText(0, text);
+    countfailedstartup();
+    mApp.openuser(lib, -1);
     return 0;
   }
   int16_t setdesktopmode(int16_t mode) override {

@@ -21,6 +21,7 @@ namespace {
 constexpr int32_t kResEnvFileName = 19699;
 constexpr int32_t kResEnvUntrusted = 19702;  // "$": the file's path
 constexpr int32_t kResEnvNoName = 19703;     // "$": the line number
+constexpr int32_t kResEnvNulByte = 19705;    // "$": the line number
 constexpr int32_t kResBuildFileName = 58;
 constexpr int32_t kResVersion = 2;
 constexpr int32_t kResBuildText = 4;
@@ -120,6 +121,12 @@ void envFileReader::process() {
       continue;
     }
     std::string value = stripped(line.substr(eq + 1, 255));
+    if (name.find('\0') != std::string::npos || value.find('\0') != std::string::npos) {
+      // The platform's variables end at a NUL byte: set, the name would be
+      // another variable's (its part before the byte) and the value cut.
+      traceAdd(restext(kResEnvNulByte, std::to_string(n)));
+      continue;
+    }
     const size_t plus = value.find('+');
     if (plus != std::string::npos) {
       // The whole current value, not one cut to 255 characters: a search

@@ -51,11 +51,14 @@ bool randombytes(uchar* out, size_t n) {
 
 // The password's bytes in character set 1 (at most 15 of them, as the old
 // entries held).
-void passwordbytes(const strxxx& password, uchar* out, int32_t& n) {
+// The bytes of a password as an entry keeps them: at most 15 characters,
+// a longer text cut. whole says whether nothing was cut.
+void passwordbytes(const strxxx& password, uchar* out, int32_t& n, bool* whole = nullptr) {
   str255 t;
   t.assign(password);
   t.convcset(kCsetNative);
   n = t.len() > kEntrySize - 1 ? kEntrySize - 1 : t.len();
+  if (whole) *whole = n == t.len();
   std::memcpy(out, t.chars(), static_cast<size_t>(n));
 }
 
@@ -120,7 +123,7 @@ bool block::isset(short n) const {
 namespace {
 
 // The 16 bytes of entry n for a password of a hashed block; false when the
-// derivation fails.
+// derivation fails or the block asks for more than kMaxRounds iterations.
 bool hashentry(const block& blk, short n, const uchar* text, int32_t len, uchar* out) {
   uchar salt[kSaltSize + 4 + 1];
   std::memcpy(salt, blk.b + kSaltAt, kSaltSize);
@@ -128,6 +131,7 @@ bool hashentry(const block& blk, short n, const uchar* text, int32_t len, uchar*
   salt[kSaltSize + 4] = uchar(n);
   uint32_t rounds = rd32(blk.b + kRoundsAt);
   if (rounds == 0) rounds = 1;
+  if (rounds > kMaxRounds) return false;
   if (PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(text), len, salt, sizeof salt, static_cast<int>(rounds),
                         EVP_sha256(), kEntrySize, out) != 1)
     return false;
@@ -160,10 +164,16 @@ bool block::matches(short n, const strxxx& password) const {
   if (n < 0 || n >= kEntries) return false;
   uchar text[kEntrySize];
   int32_t len = 0;
-  passwordbytes(password, text, len);
+  bool whole = true;
+  passwordbytes(password, text, len, &whole);
   const uchar* e = b + kEntryAt + kEntrySize * n;
   bool same = false;
-  if (len == 0) {
+  if (!whole) {
+    // An entry holds at most 15 characters: a longer text is another
+    // password, however it begins (cut, it let in anyone who knew the
+    // first 15 characters followed by anything).
+    same = false;
+  } else if (len == 0) {
     same = !isset(n);
   } else if (!hashedform()) {
     const int32_t have = e[0] > kEntrySize - 1 ? kEntrySize - 1 : e[0];

@@ -50,6 +50,10 @@ inline constexpr int32_t kSaltSize = 16;
 // Iterations of the key derivation written into new blocks (kept in each
 // block, so a later count leaves older blocks readable).
 inline constexpr uint32_t kRounds = 20000;
+// The most iterations a block may ask for. The count comes from the file:
+// a larger one is taken for damage (about 2 billion, read from a forged
+// file, kept a logon busy for hours).
+inline constexpr uint32_t kMaxRounds = 1000000;
 
 // What the derived copy at 24 says of a block's seed.
 enum class seedform { current, old, none };
@@ -82,11 +86,13 @@ struct block {
   // Entry n (0 to 8) holds a password.
   bool isset(short n) const;
   // Sets entry n (0 to 8) from a password in any character set: its hash,
-  // or no password for the empty text. A block of the old form is upgraded
-  // first. False for n outside 0 to 8 or a failed derivation.
+  // or no password for the empty text; an entry keeps at most 15
+  // characters, so a longer text is cut. A block of the old form is
+  // upgraded first. False for n outside 0 to 8 or a failed derivation.
   bool setpassword(short n, const strxxx& password);
   // The password given is entry n's (compared by hash, or, in a block of
-  // the old form, with its text). The empty text matches an unset entry.
+  // the old form, with its text). The empty text matches an unset entry;
+  // a text longer than 15 characters matches none.
   bool matches(short n, const strxxx& password) const;
   // Turns a block of the old form into the hashed form (a new salt, every
   // set entry hashed from its text); true when it is (or already was) in

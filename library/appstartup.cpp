@@ -26,8 +26,8 @@
 namespace {
 constexpr short kItemStartupTask = 36;
 
-// Start-ups whose task could not be looked for or read, for the program's
-// exit status.
+// Start-ups whose task could not be looked for or read, or whose library
+// closed because nobody could log on, for the program's exit status.
 std::atomic<int32_t> sFailedStartups{0};
 
 // The library's start-up task could not be looked for or read: the store's
@@ -91,9 +91,9 @@ appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* lo
     }
     if (found && type == kFmtTask && !loaderr) {
       if (lib->getcuruser() < 0) {
-        // Nobody is logged on: the user is asked first, at once (the
-        // select-user dialog comes with the window layer; until then the
-        // command says it is not available and nobody is logged on).
+        // Nobody is logged on: the user is asked first, at once (without a
+        // window to ask in, the shell takes the answer as cancel and the
+        // library closes).
         (new tqcGnum(kGnumSelectUser, lib))->exec();
         selectran = true;
       }
@@ -131,5 +131,7 @@ appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* lo
 }
 
 int32_t failedstartups() { return sFailedStartups.load(std::memory_order_relaxed); }
+
+void countfailedstartup() { sFailedStartups.fetch_add(1, std::memory_order_relaxed); }
 
 bool callQvlUpdateMethod(tqappfile*, int32_t, int32_t, uchar) { return false; }

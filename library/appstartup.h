@@ -30,8 +30,10 @@ appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* lo
 
 // The start-ups that could not look for or read their task because the
 // library's records could not be read (each was shown with the store's
-// error).
+// error), and those of libraries that closed because nobody could log on.
 int32_t failedstartups();
+// Counts one more of those (after saying why).
+void countfailedstartup();
 
 // Calls the update method of the component store library on lib with flag;
 // with runlater it is queued and the answer is false, else its result. A

@@ -217,10 +217,15 @@ int16_t qfile::replacetarget(const std::string& path, std::string& target) {
 
 int16_t qfile::openpath(const std::string& path, unsigned char readonly) {
   close();
-  int fd = ::open(path.c_str(), (readonly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  // Opened without waiting: a named pipe at the path opened for reading
+  // would wait for a writer for ever (a settings file that is a pipe hung
+  // the program's start). Pipes hold no file; the flag is cleared again
+  // for everything else.
+  int fd = ::open(path.c_str(), (readonly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return mapreaderror(errno);
   struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return kErrFileNotFound;
   }

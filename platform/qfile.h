@@ -227,7 +227,8 @@ class qfile {
   // The number of flushes of any file made by this process so far.
   static int32_t flushcount();
 
-  // Opens a file by its path in the operating system's form (UTF-8).
+  // Opens a file by its path in the operating system's form (UTF-8); a folder
+  // or a named pipe gives 1201.
   int16_t openpath(const std::string& path, unsigned char readonly);
   // Creates a new file at a path and opens it for reading and writing; a
   // file of that name that exists already gives 1215 and is not touched.

@@ -930,6 +930,57 @@ TEST_F(Shell, StartupWithoutUserQueuesOneSelectUserCommand) {
   EXPECT_EQ(selects, 1);
 }
 
+// Nobody can be asked for a password without a window: the answer is the
+// dialog's cancel. A library nobody logged on to closes, says so and counts
+// for the exit status (it stayed open with nobody logged on, its start-up
+// never ran and the program ended with 0); a library someone is logged on
+// to keeps its user.
+TEST_F(Shell, SelectUserWithoutAWindowClosesALibraryNobodyLoggedOnTo) {
+  const std::string file = newlib("guarded.lbs", kCountRun);
+  {
+    tqappfileStd lib;
+    ASSERT_EQ(openlib(lib, "guarded.lbs"), 0);
+    ASSERT_EQ(lib.setuname(2, str255("CLERK", kCsetNative)), 0);
+    ASSERT_EQ(lib.close(), 0);
+  }
+  const struct {
+    const char* what;
+    const char* user;
+    int16_t loggedon;  // the user afterwards (-1: the library closed)
+  } cases[] = {
+      {"no password given", nullptr, -1},
+      {"a wrong password", "OTHER", -1},
+      {"the right password", "CLERK", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tqappfile* lib = open(file, "Guarded", c.user);
+    ASSERT_NE(lib, nullptr);
+    const int32_t before = failedstartups();
+    ::testing::internal::CaptureStderr();
+    appinst* task = dostartup(lib, 1, 1, nullptr, nullptr, 0);
+    // Asked again of a library with a user, nothing changes.
+    if (c.loggedon >= 0) (new tqcGnum(kGnumSelectUser, lib))->exec();
+    while (eventpass()) {
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (c.loggedon < 0) {
+      EXPECT_EQ(task, nullptr);
+      EXPECT_EQ(app->findapp(str255("Guarded", kCsetNative)), nullptr);
+      EXPECT_NE(said.find("Guarded"), std::string::npos) << said;
+      EXPECT_EQ(failedstartups(), before + 1);
+    } else {
+      EXPECT_NE(task, nullptr);
+      ASSERT_EQ(app->findapp(str255("Guarded", kCsetNative)), lib);
+      EXPECT_EQ(lib->getcuruser(), c.loggedon);
+      EXPECT_EQ(ran(lib), 1);
+      EXPECT_EQ(failedstartups(), before);
+      app->closeapp(lib, 0);
+    }
+    app->sweepclosed(1);
+  }
+}
+
 // ---------------------------------------------------------------- library commands
 
 TEST_F(Shell, LibraryCommandsSplitTheirTextAndReportThroughTheFlag) {

@@ -248,6 +248,29 @@ TEST_F(ShellFiles, EnvironmentPlusOnLongValue) {
   ::unsetenv("ZEMRA_T_LONG");
 }
 
+// A variable of the platform ends at a NUL byte: a line with one in its name
+// set another variable (the name's part before the byte), and one with it
+// in its value set the value cut short. Such a line is left out and traced;
+// the lines around it still apply.
+TEST_F(ShellFiles, EnvironmentLineWithANulByteIsLeftOut) {
+  for (const char* v : {"ZEMRA_T_NUL", "ZEMRA_T_N", "ZEMRA_T_AFTER"}) ::unsetenv(v);
+  ::setenv("ZEMRA_T_KEPT", "before", 1);
+  const char bytes[] = "ZEMRA_T_N\0UL = x\r\nZEMRA_T_KEPT = ab\0cd\r\nZEMRA_T_AFTER = yes\r\n";
+  put("zemraenv.txt", std::string(bytes, sizeof bytes - 1));
+  applyEnvironmentFile();
+  EXPECT_EQ(std::getenv("ZEMRA_T_N"), nullptr);
+  EXPECT_EQ(std::getenv("ZEMRA_T_NUL"), nullptr);
+  EXPECT_STREQ(std::getenv("ZEMRA_T_KEPT"), "before");
+  EXPECT_STREQ(std::getenv("ZEMRA_T_AFTER"), "yes");
+  const std::vector<std::string> expected = {
+      "ENV: Warning: line 1 holds a NUL byte (ignored)",
+      "ENV: Warning: line 2 holds a NUL byte (ignored)",
+      "ENV: Setting ZEMRA_T_AFTER to yes",
+  };
+  EXPECT_EQ(traceLines(), expected);
+  for (const char* v : {"ZEMRA_T_KEPT", "ZEMRA_T_AFTER"}) ::unsetenv(v);
+}
+
 // A file that someone else may change would let them set the library paths
 // of the program: it is not applied, and says so.
 TEST_F(ShellFiles, EnvironmentFileOthersMayChangeIsNotApplied) {

@@ -46,6 +46,7 @@ int16_t gnumservice::opendefaultdata(tqappfile*) { return kErrCmdUnavailable; }
 int16_t gnumservice::saveall() { return kErrCmdUnavailable; }
 int16_t gnumservice::setdesktopmode(int16_t) { return kErrCmdUnavailable; }
 int16_t gnumservice::sendsystemevent(short, int32_t) { return kErrCmdUnavailable; }
+int16_t gnumservice::selectuser(tqappfile*) { return kErrCmdUnavailable; }
 void gnumservice::testedwc(uchar) {}
 void gnumservice::doQuit() {
   // Nothing can end the program before the application shell installs its
@@ -210,6 +211,8 @@ int16_t tqcGnum::run() {
       return recentlibrary();
     case kGnumSaveAll:
       return gnumsvc().saveall();
+    case 30:  // select the user of the command's library
+      return app ? gnumsvc().selectuser(app) : kErrGnumNoLibrary;
     case 28:
       // Event 1126 would first end the editing of the current field, which
       // exists only with the field layer.

@@ -126,6 +126,9 @@ class gnumservice {
   // Sends system event code with value to every task (command number 28):
   // 0 when the tasks were called (built-in: not available).
   virtual int16_t sendsystemevent(short code, int32_t value);
+  // Asks who uses the library (command number 30, the select-user
+  // command): 0 once answered (built-in: not available, nobody is asked).
+  virtual int16_t selectuser(tqappfile* app);
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

@@ -216,4 +216,57 @@ TEST(HeaderBlock, TheOlderFormIsReadAndRewrittenHashed) {
   EXPECT_TRUE(c.matches(1, pw("new one")));
 }
 
+// An entry keeps 15 characters: a longer text given is another password,
+// not the entry's with something after it (cut before the comparison, any
+// text that began with the right 15 characters let its user in).
+TEST(HeaderBlock, ALongerTextIsNotTheFifteenCharactersItBeginsWith) {
+  const str255 fifteen("CLERKCLERKCLERK", kCsetNative);
+  guh::block hashed = quickblock();
+  ASSERT_TRUE(hashed.setpassword(2, fifteen));
+  guh::block old = oldblock();  // entry 8 holds "fifteen-chars-x" as text
+  const struct {
+    const char* what;
+    const guh::block& b;
+    short entry;
+    const char* given;
+    bool matches;
+  } cases[] = {
+      {"hashed: the password", hashed, 2, "CLERKCLERKCLERK", true},
+      {"hashed: one more character", hashed, 2, "CLERKCLERKCLERKX", false},
+      {"hashed: anything after it", hashed, 2, "CLERKCLERKCLERK and more", false},
+      {"hashed: one character short", hashed, 2, "CLERKCLERKCLER", false},
+      {"old form: the password", old, 8, "fifteen-chars-x", true},
+      {"old form: one more character", old, 8, "fifteen-chars-xy", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.b.matches(c.entry, str255(c.given, kCsetNative)), c.matches) << c.what;
+  // Set from a longer text, an entry keeps its first 15 characters.
+  guh::block cut = quickblock();
+  ASSERT_TRUE(cut.setpassword(1, str255("CLERKCLERKCLERK-TOO-LONG", kCsetNative)));
+  EXPECT_TRUE(cut.matches(1, fifteen));
+}
+
+// The iteration count comes from the file: one above the most a block may
+// ask for is damage, not a derivation to run (a forged count of about 2
+// billion kept a logon busy for hours). Such a block neither sets nor
+// matches a password; the largest count allowed still works.
+TEST(HeaderBlock, AnIterationCountAboveTheMostIsRefused) {
+  const auto withrounds = [](uint32_t rounds) {
+    guh::block b = quickblock();
+    for (int i = 0; i < 4; ++i) b.b[guh::kRoundsAt + i] = static_cast<uchar>(rounds >> (24 - 8 * i));
+    return b;
+  };
+  guh::block over = withrounds(guh::kMaxRounds + 1);
+  EXPECT_FALSE(over.setpassword(1, pw("CLERK")));
+  EXPECT_FALSE(over.isset(1));
+  // An entry hashed under an allowed count, read with a count too large.
+  guh::block b = quickblock();
+  ASSERT_TRUE(b.setpassword(1, pw("CLERK")));
+  for (int i = 0; i < 4; ++i) b.b[guh::kRoundsAt + i] = over.b[guh::kRoundsAt + i];
+  EXPECT_FALSE(b.matches(1, pw("CLERK")));
+  guh::block most = withrounds(guh::kMaxRounds);
+  ASSERT_TRUE(most.setpassword(1, pw("CLERK")));
+  EXPECT_TRUE(most.matches(1, pw("CLERK")));
+}
+
 }  // namespace

@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "core/text/strxxx.h"
 #include "platform/qfile.h"
@@ -67,6 +71,39 @@ TEST_F(FileWriting, WritesOnAReadOnlyOrClosedFileDoNothing) {
   EXPECT_EQ(f.write("xxxx", 0, 4), 0);
   f.close();
   EXPECT_EQ(slurp(p), "keep");
+}
+
+// A named pipe holds no file: opening one by its path is refused at once,
+// for reading and for writing, where a read-only open waited for a writer
+// for ever. The open runs on a thread of its own, so that the old wait
+// ends (a writer comes after five seconds) and is reported instead of
+// hanging the test.
+TEST_F(FileWriting, OpeningANamedPipeByItsPathIsRefusedWithoutWaiting) {
+  const std::string pipe = (dir / "pipe").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (unsigned char readonly : {1, 0}) {
+    std::promise<int16_t> answer;
+    std::future<int16_t> got = answer.get_future();
+    std::thread opener([&] {
+      qfile f;
+      answer.set_value(f.openpath(pipe, readonly));
+    });
+    const bool waited = got.wait_for(std::chrono::seconds(5)) != std::future_status::ready;
+    if (waited) {
+      const int writer = ::open(pipe.c_str(), O_WRONLY);
+      if (writer >= 0) ::close(writer);
+    }
+    opener.join();
+    EXPECT_FALSE(waited) << "readonly " << int(readonly);
+    EXPECT_EQ(got.get(), kErrFileNotFound) << "readonly " << int(readonly);
+  }
+  // A plain file still opens, and reads block as before.
+  put(dir / "plain", "abc");
+  qfile f;
+  ASSERT_EQ(f.openpath((dir / "plain").string(), 1), 0);
+  char back[3] = {};
+  EXPECT_EQ(f.read(back, 0, 3), 0);
+  EXPECT_EQ(std::string(back, 3), "abc");
 }
 
 TEST_F(FileWriting, ABesideFileIsNewUniqueAndInTheSameFolder) {
