@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
@@ -740,6 +741,16 @@ uchar tqcSstack::errorstuff(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxx
       gm.seterror(code + 100000, text);
       pendingError = 0;
     }
+    if (code == 2865 || (code != kSeqnUserError && code != kSeqnReported && code != 25207)) {
+      // The runtime's error, which a handler reads as #ERRCODE and #ERRTEXT,
+      // is the one recorded here (commands that fail with the thread's
+      // current error record it on the stack only); the stack keeps its
+      // record with the text exactly as made.
+      const int32_t c = gm.errcode;
+      const str255 kept(gm.errtext);
+      setrterror(c, kept);
+      gm.seterror(c, kept);
+    }
     errcode = gm.errcode;
     errtext.assign(gm.errtext);
     const int32_t hcode = errcode >= 100000 ? errcode - 100000 : errcode;
@@ -755,7 +766,8 @@ uchar tqcSstack::errorstuff(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxx
     activeHandlers->unregisterhandler(seqn->cref, seqn->owner, seqn->method, saved, savedtext);
     errcode = saved;
     errtext.assign(savedtext);
-    gm.seterror(errcode, errtext);
+    setrterror(errcode, savedtext);
+    gm.seterror(errcode, savedtext);
     if (code == kSeqnEnded) {
       const int32_t hcode = errcode >= 100000 ? errcode - 100000 : errcode;
       if (!starthandler(seqn, hcode, errcode, errtext, true, seqn->handlerdepth)) {

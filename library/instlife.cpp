@@ -7,6 +7,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
@@ -104,7 +105,19 @@ void appinst::destruct(uchar withFields) {
   const bool held = !mTermHan.isnull();
   mFlags |= kConstructed;
   instDestroyNotify watch(this);
+  // A destruct method that fails outside any method run (its library
+  // closing at the end) has no calling line to fail with it: its error is
+  // shown, as that of a failing start-up construct method is.
+  tqcMstack* const main = mainStack;
+  const bool unseen = main != nullptr && tqcSstack::getStackForCurrentThread() == main &&
+                      main->looprun == nullptr && main->errorTextTarget == nullptr;
+  str255 failure;
+  if (unseen) main->errorTextTarget = &failure;
   customattrib(kMsgDestruct);
+  if (unseen && mainStack == main) {
+    main->errorTextTarget = nullptr;
+    if (!failure.empty()) okText(0, failure);
+  }
   if (withFields) {
     for (short i = fieldcount(mRef); i >= 1 && watch.alive(); --i)
       customattrib(nullptr, i, nullptr, kMsgDestruct, nullptr, nullptr, 0, nullptr);

@@ -185,6 +185,40 @@ TEST_F(Runtime, MethodsSeeTheErrorAsHashVariables) {
   qrtime::seterrcode(0);
 }
 
+// A handler reads the error it was started for as #ERRCODE and #ERRTEXT,
+// and the method it resumes still sees that error: a raised error as given,
+// a failed command with the offset of a failure. They read what an earlier
+// error had left (or nothing): the stack kept its record to itself.
+TEST_F(Runtime, AHandlerSeesItsErrorAsHashVariables) {
+  addclassvar("s2", kCharacter, 0);
+  str255 division;
+  rstr(8080, division);
+  const struct {
+    const char* line;
+    int32_t code;
+    std::string text;
+  } cases[] = {
+      {"raise error 1234,'my text'", 1234, "my text"},
+      {"set b to 1/0", 108080, std::string(division.view())},
+      {"call nosuchmethod", 100101, "nosuchmethod"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    qrtime::seterrcode(0);
+    EXPECT_EQ(storetext(2, "set a to #ERRCODE\nset s to #ERRTEXT\nresume after error"), "");
+    EXPECT_EQ(storetext(1, std::string("add error handler 2\n") + c.line +
+                               "\nset c to #ERRCODE\nset s2 to #ERRTEXT\nremove error handler 2"),
+              "");
+    resetvars();
+    EXPECT_EQ(run(1, false), 0) << std::string(lasttext.view());
+    EXPECT_DOUBLE_EQ(num("a"), c.code);
+    EXPECT_NE(text("s").find(c.text), std::string::npos) << text("s");
+    EXPECT_DOUBLE_EQ(num("c"), c.code);
+    EXPECT_NE(text("s2").find(c.text), std::string::npos) << text("s2");
+  }
+  qrtime::seterrcode(0);
+}
+
 // A notation error is shown with its path and reason put into the message's
 // places: #ERRTEXT showed the message's bare pattern.
 TEST_F(Runtime, ANotationErrorShowsItsPathInErrtext) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
@@ -382,6 +383,9 @@ SQC_HANDLER(sqcErrors) {
         if (const int16_t err = evalsqsel(line, loc, static_cast<short>(kSelItem + codeitem), v)) return err;
         v.getchar(text, 0);
       }
+      // The runtime's error (what methods read as #ERRCODE and #ERRTEXT)
+      // as well as the stack's own record of it.
+      setrterror(code, text);
       threadGMvars::current().seterror(code, text);
       return kSeqnUserError;
     }

@@ -193,6 +193,28 @@ TEST_F(Instances, ConstructAndDestructRunTheFirstLevelThatHasTheMethod) {
   }
 }
 
+// A destruct method that fails with no method running (its library closing
+// at the end of the program) is shown with its error: nothing else would
+// ever say why the program ended with an error.
+TEST_F(Instances, AFailingDestructOutsideAnyRunIsShown) {
+  struct shown : appservice {
+    void oktext(int32_t, const strxxx& text) override { texts.emplace_back(text.view()); }
+    std::vector<std::string> texts;
+  } service;
+  appservice* previous = setappservice(&service);
+  const fmtref cls = addclass("fails", kFmtObject);
+  addvar(cls, 121, "d");
+  method(cls, "$destruct", "Set d to 1\nraise error 1234,'cannot let go'\nSet d to 2");
+  setclassnum(cls, "d", 0);
+  appinst* inst = newinst(cls);
+  inst->destruct(0);
+  setappservice(previous);
+  EXPECT_EQ(classnum(cls, "d"), 1) << "the method stopped at its error";
+  ASSERT_EQ(service.texts.size(), 1u);
+  EXPECT_NE(service.texts[0].find("cannot let go"), std::string::npos) << service.texts[0];
+  EXPECT_EQ(mainStack->errorTextTarget, nullptr);
+}
+
 TEST_F(Instances, CloseRunsDestructOnlyWhenAskedAndCanCloseDecides) {
   const fmtref cls = addclass("door", kFmtWindow);
   addvar(cls, 121, "d");
