@@ -86,7 +86,7 @@ int16_t loadcoltab(tqappfile* lib, bool writedefaults) {
   if (section.size() == kColorsPadded) {
     std::memcpy(work, section.data(), 2);
     std::memcpy(work + 2, section.data() + 4, kColorsSection - 2);
-  } else {
+  } else if (!section.empty()) {
     std::memcpy(work, section.data(), section.size());
   }
   std::memcpy(&count, work, 2);
