@@ -781,7 +781,10 @@ uchar tqcSstack::errorstuff(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxx
     if (errcode == 0) errcode = kErrUnknown;
     return 1;
   }
-  delete seqn;
+  // Ended as delete ends it; its memory and lines serve the next run of the
+  // same method on this stack (a callee that went through the loop, a
+  // handler, a level of deep recursion).
+  tqcSeqn::retire(seqn, this);
   if (code == kSeqnHandlerRepeat && isseqn(head)) {
     auto* top = static_cast<tqcSeqn*>(head);
     top->nextpos = top->curpos;

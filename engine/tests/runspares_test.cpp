@@ -111,9 +111,21 @@ TEST_P(KeptRuns, ARunMadeInAKeptRunDoesWhatANewRunDoes) {
       {"a target worked out at each call calls the method it names now",
        "set lv to lv+p\nset a to a+lv", "set lv to lv+10*p\nset b to b+lv",
        "for j from 2 to 4 step 2\ncall [j] (j)\ncall 2 (1)\nend for", {0, {4, 40, 0, 0, 0, 0}, ""}, true},
+      {"a value the first line returns reaches the caller at every call", "return p+lv", "",
+       "for i from 1 to 3 step 1\ncall 2 (i) into a\nset b to b+a\nend for", {0, {3, 6, 0, 0, 0, 0}, ""}, true},
+      {"each level of a method calling itself returns into its own variable",
+       "if p>0\ncall 2 (p-1) into lv\nend if\nreturn lv+p", "",
+       "for i from 1 to 3 step 1\ncall 2 (3) into a\nset b to b+a\nend for", {0, {6, 18, 0, 0, 0, 0}, ""}, true},
+      {"a loop over a local variable finds it in the new run's variables",
+       "for lv from 1 to p step 1\nset a to a+lv\nend for\nset b to b+lv", "",
+       "for i from 1 to 3 step 1\ncall 2 (i)\nend for", {0, {10, 9, 0, 0, 0, 0}, ""}, true},
+      {"an error in the callee's loop, resumed by the caller's handler, leaves no loop to the next call",
+       "for lv from 1 to 3 step 1\nif lv=p\nraise error 5000,'x'\nend if\nset a to a+1\nend for\nset b to b+lv",
+       "", "add error handler 3\nfor i from 1 to 3 step 1\ncall 2 (i)\nend for", {0, {9, 12, 3, 0, 0, 0}, ""},
+       true},
       {"a handler the callee adds stays the stack's for the calls after it",
        "if p=1\nadd error handler 3\nend if\nset lv to lv+1\nset a to a+lv\nraise error 5000,'x'", "",
-       "for i from 1 to 3 step 1\ncall 2 (i)\nend for", {0, {3, 0, 3, 0, 0, 0}, ""}, false},
+       "for i from 1 to 3 step 1\ncall 2 (i)\nend for", {0, {3, 0, 3, 0, 0, 0}, ""}, true},
   };
   EXPECT_EQ(storetext(3, "set c to c+1\nresume after error"), "");
   for (const keptcase& t : table) {
