@@ -844,14 +844,13 @@ bool vtPlacerenew(tqtrans* trans, const locptype& loc, vtplacecheck& check) {
   return askagain(loc, check);
 }
 
-bool vtPlacecarry(tqtrans* trans, const locptype& loc, vtplacecheck& check) {
+bool vtPlacecarryasked(tqtrans* trans, const locptype& loc, vtplacecheck& check) {
   if (!check.known) return false;
   // Renewed rows are told apart by the places themselves; freed ones are
   // not (their memory may hold another row).
   check.known = check.plain && check.trans == trans && check.app == loc.app && check.seqn == loc.seqn &&
                 crbtype::freedcount() == check.stamp && plaintrans(trans);
   if (!check.known) return false;
-  check.ended = crbtype::endedcount();
   askagain(loc, check);
   return true;
 }

@@ -41,6 +41,7 @@
 #include <typeinfo>
 
 #include "core/data/crbtype.h"
+#include "core/iface/appfile.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqclf.h"
 #include "core/iface/tqtrans.h"
@@ -237,8 +238,19 @@ bool vtPlacerenew(tqtrans* trans, const locptype& loc, vtplacecheck& check);
 // by its run's group, which is asked again (a renewed row stays its group's
 // and goes to a later run with it). True when it stays known; what it knew
 // of the library and the run is asked again. A row kept beside the check
-// (not a place) is not vouched for by it.
-bool vtPlacecarry(tqtrans* trans, const locptype& loc, vtplacecheck& check);
+// (not a place) is not vouched for by it, and the ended rows it counted
+// stay as they were, so that vtPlacerenew asks afresh after a carry
+// across renewed rows. vtPlacecarryasked is the part asked out of line.
+bool vtPlacecarryasked(tqtrans* trans, const locptype& loc, vtplacecheck& check);
+inline bool vtPlacecarry(tqtrans* trans, const locptype& loc, vtplacecheck& check) {
+  // The commonest: a check that asked only whether the library is open,
+  // with no library opened or closed since, answers as it did.
+  if (check.known && check.runok < 0 && check.appok > 0 && check.plain && check.trans == trans &&
+      check.app == loc.app && check.seqn == loc.seqn && check.appgen == tqappfile::opengeneration() &&
+      crbtype::freedcount() == check.stamp && vtPlaintrans(trans))
+    return true;
+  return vtPlacecarryasked(trans, loc, check);
+}
 // The place of the local variables' row at loc (field 1 of file 127) for a
 // check begun afresh here, when the caller has just found the run live with
 // its group of local variables (vtViewsharelocals gives it) and nothing has
