@@ -442,7 +442,11 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
   const bool byplan = planned && file == kFnLocalVar && plan->def.get() == def;
   // The commonest list, every item a variable that goes straight in, is
   // stored with no walk set up.
-  vtplacecheck sourcecheck;
+  // A line's plan carries the check of its sources from one call to the
+  // next; each place still confirms its own row.
+  vtplacecheck ownsources;
+  vtplacecheck& sourcecheck = planned ? plan->sources : ownsources;
+  if (planned) vtPlacecarry(trans, at, sourcecheck);
   const size_t straight =
       byplan && into ? straightparms(*plan, def, into, loc, at, trans, count, sources, nsources, sourcecheck) : 0;
   if (byplan && straight == plan->parms.size()) return 0;
@@ -465,6 +469,7 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
   } else {
     err = dmcForparms(loc, file, def, count, each, missing);
   }
+  if (planned) plan->sources = w.sourcecheck;
   if (err) return err;
   return w.result;
 }

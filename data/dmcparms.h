@@ -16,6 +16,7 @@
 #include "core/data/rdeftype.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "data/vartables.h"
 #include "platform/types.h"
 
 struct locptype;
@@ -118,6 +119,10 @@ struct dmcparmplan {
   item items[kItems];
   std::shared_ptr<const rdeftype> def;
   std::vector<parm> parms;  // of def, in field order
+  // The check of the caller's places of the plain items as the last call
+  // left it, carried to the next (vtPlacecarry): a line that calls again
+  // and again asks once about its library, its run and the rows.
+  vtplacecheck sources;
 };
 
 // Removes the variables of a file number at a location: the local variables

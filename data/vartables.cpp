@@ -790,9 +790,7 @@ namespace {
 // Only the plain transaction reads variables from their tables (a
 // transaction of another type may answer them itself), and only while no
 // list line stands in for them.
-bool plaintrans(const tqtrans* trans) {
-  return trans && typeid(*trans) == typeid(tqtrans) && !trans->hasshadow();
-}
+bool plaintrans(const tqtrans* trans) { return vtPlaintrans(trans); }
 
 // Whether the run at loc is alive, and its local variables' group, into
 // check.
@@ -802,19 +800,30 @@ void askrun(const locptype& loc, vtplacecheck& check) {
   check.runok = liverun(loc, live, slot) ? 1 : 0;
   check.group = check.runok && slot ? *slot : nullptr;
 }
-}  // namespace
 
-bool vtPlaintrans(const tqtrans* trans) { return plaintrans(trans); }
+// Whether the location's library is open, into check: asked of the
+// registry only when a library opened or closed since check last asked,
+// or, for a check that has not asked, since place found it open. The
+// generation is read before the registry is asked, so that a library
+// opened or closed meanwhile is asked about again next time.
+void askapp(const locptype& loc, vtplacecheck& check, const vtplace* place = nullptr) {
+  const uint64_t now = tqappfile::opengeneration();
+  if (check.appok >= 0 && check.appgen == now) return;
+  if (check.appok < 0 && place && place->row && place->app == loc.app && place->appgen == now) {
+    check.appok = 1;
+  } else {
+    check.appok = tqappfile::isvalid(loc.app) ? 1 : 0;
+  }
+  check.appgen = now;
+}
 
-bool vtPlacerenew(tqtrans* trans, const locptype& loc, vtplacecheck& check) {
-  if (!check.known) return false;
-  check.known = check.plain && check.trans == trans && check.app == loc.app && check.seqn == loc.seqn &&
-                crbtype::endedcount() == check.ended && plaintrans(trans);
-  if (!check.known) return false;
+// What a check knew of the library and the run, asked again; true when
+// both answer as they did.
+bool askagain(const locptype& loc, vtplacecheck& check) {
   bool same = true;
   if (check.appok >= 0) {
     const int8_t was = check.appok;
-    check.appok = tqappfile::isvalid(loc.app) ? 1 : 0;
+    askapp(loc, check);
     same = check.appok == was;
   }
   if (check.runok >= 0) {
@@ -824,6 +833,26 @@ bool vtPlacerenew(tqtrans* trans, const locptype& loc, vtplacecheck& check) {
     same = same && check.runok == was && check.group == group;
   }
   return same;
+}
+}  // namespace
+
+bool vtPlacerenew(tqtrans* trans, const locptype& loc, vtplacecheck& check) {
+  if (!check.known) return false;
+  check.known = check.plain && check.trans == trans && check.app == loc.app && check.seqn == loc.seqn &&
+                crbtype::endedcount() == check.ended && plaintrans(trans);
+  if (!check.known) return false;
+  return askagain(loc, check);
+}
+
+bool vtPlacecarryasked(tqtrans* trans, const locptype& loc, vtplacecheck& check) {
+  if (!check.known) return false;
+  // Renewed rows are told apart by the places themselves; freed ones are
+  // not (their memory may hold another row).
+  check.known = check.plain && check.trans == trans && check.app == loc.app && check.seqn == loc.seqn &&
+                crbtype::freedcount() == check.stamp && plaintrans(trans);
+  if (!check.known) return false;
+  askagain(loc, check);
+  return true;
 }
 
 namespace {
@@ -846,13 +875,6 @@ void vtPlacebegin(tqtrans* trans, const locptype& loc, const tqclf* group, vtpla
   // As askrun would answer for the live run.
   check.runok = 1;
   check.group = group;
-}
-
-crbtype* vtLocalsrow(const tqtrans* trans, const tqclf* group) {
-  // The lookup answers the row of the group the run has (a place of a local
-  // variable is confirmed against the same): a group goes only with its
-  // live run, and its row only with the group or renewed in place.
-  return group && plaintrans(trans) ? group->rows() : nullptr;
 }
 
 crbtype* vtPlacelocals(tqtrans* trans, const locptype& loc, const tqclf* group, vtplace& place,
@@ -878,7 +900,7 @@ crbtype* vtPlacefind(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn
   // A library that closed without dropping its tables is not alive, nor is
   // a run that ended: the lookup would not answer their rows.
   if (fn == kClassVarFile) {
-    if (check.appok < 0) check.appok = tqappfile::isvalid(loc.app) ? 1 : 0;
+    if (check.appok < 0) askapp(loc, check, &place);
     if (!check.appok) return nullptr;
   } else {
     if (check.runok < 0) askrun(loc, check);
@@ -891,8 +913,10 @@ crbtype* vtPlacefind(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn
   if (place.row && place.stamp == check.stamp && place.fn == fn && place.xn == xn && place.app == loc.app &&
       place.cls == loc.cls &&
       (fn == kLocalVarFile ? check.group && place.group == check.group && check.group->rows() == place.row
-                           : place.seqn == loc.seqn && place.row->ident() == place.rowid))
+                           : place.seqn == loc.seqn && place.row->ident() == place.rowid)) {
+    if (fn == kClassVarFile) place.appgen = check.appgen;
     return place.row;
+  }
   place.row = nullptr;
   // The lookup may make or replace tables: what was asked is asked again.
   check.known = false;
@@ -910,6 +934,7 @@ crbtype* vtPlacefind(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn
   place.group = place.local && check.group && check.group->rows() == row ? check.group : nullptr;
   place.rowid = row->ident();
   place.stamp = check.stamp;
+  place.appgen = !place.local && check.appok > 0 ? check.appgen : 0;
   return row;
 }
 

@@ -38,8 +38,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 
+#include "core/data/crbtype.h"
+#include "core/iface/appfile.h"
 #include "core/iface/locptype.h"
+#include "core/iface/tqclf.h"
+#include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "platform/types.h"
@@ -175,6 +180,10 @@ struct vtplace {
   int16_t xn = 0;
   int32_t rowid = 0; // the row's registry number when it was found (class variables)
   uint64_t stamp = 0;
+  // The libraries' open generation (tqappfile::opengeneration) when the
+  // place's library was found open with it: while it stands there, a new
+  // check at the same library need not ask the registry.
+  uint64_t appgen = 0;
   bool local = false;  // a local variable (else a class variable)
 };
 // The row holding the variable ref names, through the place (found again
@@ -195,6 +204,7 @@ struct vtplacecheck {
   const tqcSeqn* seqn = nullptr;
   bool plain = false;    // the plain transaction, no list line standing in
   int8_t appok = -1;     // the library is alive (-1: not asked yet)
+  uint64_t appgen = 0;   // the libraries' open generation when appok was asked
   int8_t runok = -1;     // the run is alive (-1: not asked yet)
   const tqclf* group = nullptr;  // the run's local variables' group (null while it has none)
   uint64_t stamp = 0;    // rows freed when it was asked
@@ -202,8 +212,11 @@ struct vtplacecheck {
 };
 crbtype* vtPlacerow(tqtrans* trans, const fldfnxn& ref, vtplace& place, vtplacecheck& check);
 // True when trans is the plain transaction with no list line standing in,
-// the one whose variables the places find in their rows.
-bool vtPlaintrans(const tqtrans* trans);
+// the one whose variables the places find in their rows (a transaction of
+// another type may answer them itself).
+inline bool vtPlaintrans(const tqtrans* trans) {
+  return trans && typeid(*trans) == typeid(tqtrans) && !trans->hasshadow();
+}
 // Renews a check known at the end of one use of places for another use at
 // loc through trans, with code run between them: it stays known while no
 // row has ended or been renewed since it was asked (every row a place was
@@ -215,6 +228,29 @@ bool vtPlaintrans(const tqtrans* trans);
 // did: a place confirmed under the check since it was asked, at a
 // location of the same class, answers the same row again.
 bool vtPlacerenew(tqtrans* trans, const locptype& loc, vtplacecheck& check);
+// The same for a check kept by its holder from one use to the next where
+// the code run between them renews rows as a rule (a call's callee ends and
+// leaves its group of local variables renewed for the next run): it stays
+// known while no row has been freed since it was asked, through the same
+// plain transaction at the same library and run, whatever rows were
+// renewed. Its places stay sound so: a class variable's place confirms its
+// row by registry number, which a renewal changes, and a local variable's
+// by its run's group, which is asked again (a renewed row stays its group's
+// and goes to a later run with it). True when it stays known; what it knew
+// of the library and the run is asked again. A row kept beside the check
+// (not a place) is not vouched for by it, and the ended rows it counted
+// stay as they were, so that vtPlacerenew asks afresh after a carry
+// across renewed rows. vtPlacecarryasked is the part asked out of line.
+bool vtPlacecarryasked(tqtrans* trans, const locptype& loc, vtplacecheck& check);
+inline bool vtPlacecarry(tqtrans* trans, const locptype& loc, vtplacecheck& check) {
+  // The commonest: a check that asked only whether the library is open,
+  // with no library opened or closed since, answers as it did.
+  if (check.known && check.runok < 0 && check.appok > 0 && check.plain && check.trans == trans &&
+      check.app == loc.app && check.seqn == loc.seqn && check.appgen == tqappfile::opengeneration() &&
+      crbtype::freedcount() == check.stamp && vtPlaintrans(trans))
+    return true;
+  return vtPlacecarryasked(trans, loc, check);
+}
 // The place of the local variables' row at loc (field 1 of file 127) for a
 // check begun afresh here, when the caller has just found the run live with
 // its group of local variables (vtViewsharelocals gives it) and nothing has
@@ -227,7 +263,12 @@ crbtype* vtPlacelocals(tqtrans* trans, const locptype& loc, const tqclf* group, 
 // that no place or check is needed for it. Null when trans is not the plain
 // transaction, or the run has no group or its group no row yet (the lookup
 // would make one), and the caller takes the ordinary path.
-crbtype* vtLocalsrow(const tqtrans* trans, const tqclf* group);
+inline crbtype* vtLocalsrow(const tqtrans* trans, const tqclf* group) {
+  // The lookup answers the row of the group the run has (a place of a local
+  // variable is confirmed against the same): a group goes only with its
+  // live run, and its row only with the group or renewed in place.
+  return group && vtPlaintrans(trans) ? group->rows() : nullptr;
+}
 // Begins a check afresh at loc for a caller that knows the run there to be
 // live with group as its group of local variables (null while it has none),
 // nothing having run since: a line of the run asking about its own run,
@@ -244,7 +285,7 @@ inline crbtype* vtPlacerow(tqtrans* trans, const locptype& loc, int32_t fn, int1
       check.trans == trans && check.app == loc.app && check.seqn == loc.seqn && place.app == loc.app &&
       place.cls == loc.cls &&
       (place.local ? check.runok > 0 && check.group && place.group == check.group
-                   : check.appok > 0 && place.seqn == loc.seqn))
+                   : check.appok > 0 && place.seqn == loc.seqn && place.row->ident() == place.rowid))
     return place.row;
   return vtPlacefind(trans, loc, fn, xn, place, check);
 }

@@ -77,6 +77,8 @@ bool tqappfile::isvalid(const tqappfile* lib) {
   return true;
 }
 
+uint64_t tqappfile::opengeneration() { return registry().generation.load(std::memory_order_acquire); }
+
 const str80& tqappfile::getformat(short table, short n) const {
   static const str80 none;
   if (table < 0 || table > kInputMasks || n < 0 || n >= kFormatEntries) return none;

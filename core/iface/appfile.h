@@ -153,6 +153,10 @@ class tqappfile {
 
   // True when the pointer names an open library (false for null).
   static bool isvalid(const tqappfile* lib);
+  // A count raised by every library opened and every one closed (never 0):
+  // a library found open while it stood at some value is open still while
+  // it stands there, without asking isvalid again.
+  static uint64_t opengeneration();
 
   // The library's web-service index (library/wsindex.h), made on first use
   // and deleted with the library.

@@ -763,6 +763,144 @@ std::shared_ptr<const rdeftype> sharedinteger() {
 }
 }  // namespace
 
+// A check carried from one use to the next (as a line that calls again and
+// again carries the check of its parameters' places) stays known across
+// rows renewed meanwhile, and its places answer what the lookup answers
+// then; a row freed, another or a shadowed transaction and another library
+// make it ask afresh, as they make a renewed check ask.
+TEST_F(VarTables, CarriedChecksHoldAcrossRenewedRowsOnly) {
+  fldfnxn cv, lv;
+  twovariables(cv, lv);
+  tqtrans plain;
+  vtplace pc, pl;
+  vtplacecheck check;
+  auto use = [&] {
+    EXPECT_EQ(vtPlacerow(&plain, cv, pc, check), vtGetcrb(loc, 121));
+    EXPECT_EQ(vtPlacerow(&plain, lv, pl, check), vtGetcrb(loc, 127));
+  };
+  use();
+  use();
+  ASSERT_TRUE(check.known);
+
+  short err = 0;
+  rdeftype def(err);
+  def.setname(1, s255("x"));
+  finfotype info;
+  info.type = kInteger;
+  def.setfinfo(1, info);
+  crbtype loose(&def, 0, 0, err);
+  ASSERT_EQ(err, 0);
+  ASSERT_TRUE(loose.renew());
+  EXPECT_TRUE(vtPlacecarry(&plain, loc, check));
+  EXPECT_TRUE(check.known) << "a renewed row frees nothing";
+  use();
+  EXPECT_TRUE(check.known) << "found where they were kept";
+  EXPECT_DOUBLE_EQ(num(get(loc, 121, 1)), 1.5);
+
+  tqtrans another;
+  lsttype list(listVariable, static_cast<crbtype*>(nullptr), err);
+  tqappfile lib2;
+  locptype elsewhere = loc;
+  elsewhere.app = &lib2;
+  uint32_t entry = 0;
+  const struct {
+    const char* name;
+    std::function<void()> change, undo;
+    tqtrans* through;
+    const locptype* at;
+  } changes[] = {
+      {"a row ended", [&] { crbtype copy(vtGetcrb(loc, 121), err); }, [] {}, &plain, &loc},
+      {"another transaction", [] {}, [] {}, &another, &loc},
+      {"a shadowed transaction", [&] { entry = plain.addshadow(&list, 1, 0); }, [&] { plain.delshadow(entry); },
+       &plain, &loc},
+      {"another library", [] {}, [] {}, &plain, &elsewhere},
+  };
+  for (const auto& c : changes) {
+    use();
+    ASSERT_TRUE(check.known) << c.name;
+    c.change();
+    EXPECT_FALSE(vtPlacecarry(c.through, *c.at, check)) << c.name;
+    EXPECT_FALSE(check.known) << c.name;
+    c.undo();
+    use();
+  }
+  vtplacecheck unasked;
+  EXPECT_FALSE(vtPlacecarry(&plain, loc, unasked));
+
+  // The run's local variables ended while the run lives (their row renewed
+  // and kept) and made again over another definition: the carried check
+  // asks the run again, and the place answers the run's new row.
+  const std::shared_ptr<const rdeftype> shared = sharedinteger();
+  auto* callee = new tqcSeqn;
+  locptype at = loc;
+  at.seqn = callee;
+  ASSERT_EQ(vtSharelocals(at, shared), shared.get());
+  put(at, 127, 1, integer(6));
+  fldfnxn own;
+  own.set(at, 127, 1);
+  vtplace po;
+  vtplacecheck runs;
+  for (int turn = 0; turn < 2; ++turn) ASSERT_EQ(vtPlacerow(&plain, own, po, runs), vtGetcrb(at, 127));
+  vtEndmethod(callee);
+  define(at, 127, 1, "a", kInteger);
+  put(at, 127, 1, integer(9));
+  ASSERT_TRUE(vtPlacecarry(&plain, at, runs)) << "the ended variables' row was kept";
+  EXPECT_EQ(vtPlacerow(&plain, own, po, runs), vtGetcrb(at, 127));
+  EXPECT_EQ(get(at, 127, 1).getlong(), 9);
+
+  // The run ended, its group kept for another: its place answers no row.
+  for (int turn = 0; turn < 2; ++turn) ASSERT_EQ(vtPlacerow(&plain, own, po, runs), vtGetcrb(at, 127));
+  delete callee;
+  vtPlacecarry(&plain, at, runs);
+  EXPECT_EQ(vtPlacerow(&plain, own, po, runs), nullptr);
+}
+
+// A place remembers that its library was open while no library opened or
+// closed, so that a new check need not ask the registry: a library closed
+// and another opened at the same address is asked about again, and the
+// place answers what the lookup answers for the new library.
+TEST_F(VarTables, APlaceAsksAgainAboutALibraryOpenedAtTheAddressOfOneClosed) {
+  alignas(tqappfile) unsigned char space[sizeof(tqappfile)];
+  auto* first = new (space) tqappfile;
+  locptype at = loc;
+  at.app = first;
+  define(at, 121, 1, "cv", kNumber, 2);
+  put(at, 121, 1, number(4, 0));
+  fldfnxn ref;
+  ref.set(at, 121, 1);
+  tqtrans plain;
+  vtplace place;
+  for (int turn = 0; turn < 3; ++turn) {
+    vtplacecheck fresh;
+    crbtype* row = vtPlacerow(&plain, ref, place, fresh);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row, vtGetcrb(at, 121));
+    EXPECT_DOUBLE_EQ(num(*row->plainval(1)), 4);
+  }
+  const uint64_t opened = tqappfile::opengeneration();
+  first->~tqappfile();
+  EXPECT_NE(tqappfile::opengeneration(), opened);
+  {
+    vtplacecheck fresh;
+    EXPECT_EQ(vtPlacerow(&plain, ref, place, fresh), nullptr) << "closed";
+  }
+  auto* second = new (space) tqappfile;
+  ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+  for (int turn = 0; turn < 2; ++turn) {
+    vtplacecheck fresh;
+    EXPECT_EQ(vtPlacerow(&plain, ref, place, fresh), vtGetcrb(at, 121)) << "the new library has no such variable";
+  }
+  define(at, 121, 1, "cv", kNumber, 2);
+  for (int turn = 0; turn < 2; ++turn) {
+    vtplacecheck fresh;
+    crbtype* row = vtPlacerow(&plain, ref, place, fresh);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row, vtGetcrb(at, 121));
+    EXPECT_EQ(row->plainval(1), nullptr) << "the value of the closed library's variable is not the new one's";
+  }
+  second->~tqappfile();
+}
+
 // A place of a run's local variables never answers a row renewed since,
 // though no row was freed: the variables ended while the run lives (their
 // row kept for a next run) and were made again over another definition.

@@ -55,7 +55,16 @@ bool evalplacedlocalpair(tqtrans* trans, const locptype& loc, fldfnxn& target, u
   if (!a || !b || a->gettype() != kNumber || b->gettype() != kNumber || !a->inlinenum(x, dx) ||
       !b->inlinenum(y, dy) || !calcarith(second.with, x, dx, y, dy, r, dp))
     return false;
-  crbtype* row = vtPlacerow(trans, target.loc, target.fn, target.xn, places.target, check);
+  // A target asked about under no check of this evaluation (a return into
+  // its caller's variable from a run that read only its own) is stored
+  // under the one the places carry from one evaluation to the next, which
+  // has asked about the target's library and run before.
+  vtplacecheck* under = &check;
+  if (!check.known) {
+    vtPlacecarry(trans, target.loc, places.targetcheck);
+    under = &places.targetcheck;
+  }
+  crbtype* row = vtPlacerow(trans, target.loc, target.fn, target.xn, places.target, *under);
   const crbfld* field = row ? row->fld(target.xn) : nullptr;
   if (!field || field->type != kNumber) return false;
   // Nothing the stage found stays for a later evaluation.

@@ -97,6 +97,10 @@ struct calcplaces {
   // Asked once for the places of one evaluation and its store (forgotten
   // at its start and whenever a read may have run code).
   vtplacecheck check;
+  // The check the target's place was last confirmed under when the
+  // evaluation itself had none (see evalplacedlocalpair), carried to the
+  // next evaluation (vtPlacecarry).
+  vtplacecheck targetcheck;
   // A transaction the places were found not to serve (vtplacecheck::plain).
   const tqtrans* notplain = nullptr;
 };

@@ -6,8 +6,10 @@
 
 #include <functional>
 
+#include "core/util/config.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/handlers.h"
+#include "engine/tstack.h"
 
 using namespace flowtest;
 
@@ -572,6 +574,89 @@ TEST_P(Calls, TheCallersLinesFindTheirVariablesAfterACalleeChangedTheirRows) {
   sqcExecarr[kProbe] = saved;
 }
 
+// A line that calls again and again carries what it asked about the places
+// of its parameters from one call to the next, and so does a callee's first
+// line that returns into its caller's variable: whatever runs between two
+// calls, each call reads the values of its turn and its result goes where
+// the general assignment puts it. Method 3 is a probe that changes the
+// caller's rows between two calls.
+TEST_P(Calls, ALineThatCallsAgainReadsAndStoresWhatEachTurnHas) {
+  initsqcExecarr();
+  const sqchandler saved = sqcExecarr[kProbe];
+  sqcExecarr[kProbe] = probeline;
+  int added = 0;
+  auto addvar = [&](const locptype& at, int32_t file) {
+    addvarat(at, file, ("added" + std::to_string(++added)).c_str(), kNumber, 0);
+  };
+  EXPECT_EQ(storetext(2, "return p+q", {{"p", kNumber, 1}, {"q", kNumber, 2}}), "");
+  store(3, {bare(kProbe)});
+  const std::vector<local> mine = {{"t", kNumber, 0}, {"m", kNumber, 0}};
+  const std::string intoclass = "set n to 0\nfor t from 1 to 4 step 1\ncall 2 (t,n) into n\n";
+  const std::string intolocal = "set m to 0\nfor t from 1 to 4 step 1\ncall 2 (t,m) into m\n";
+  const std::string end = "end for\nset n to n+m";
+  struct turncase {
+    const char* name;
+    std::string between;  // the loop's lines after the call
+    std::function<void(const locptype&)> probe;
+    double n;
+  } table[] = {
+      {"into a class variable, nothing between", intoclass, nullptr, 10},
+      {"into a local variable, nothing between", intolocal, nullptr, 10},
+      {"into a class variable, class variables added between", intoclass + "call 3\n",
+       [&](const locptype&) { addvar(cloc, 121); }, 10},
+      {"into a local variable, the caller's local variables added to between", intolocal + "call 3\n",
+       [&](const locptype& caller) { addvar(caller, 127); }, 10},
+      {"into a class variable, changed by another method between", intoclass + "call 3\n",
+       [&](const locptype&) { setnumat(cloc, "n", numat(cloc, "n") + 100); }, 410},
+      {"into a local variable, the loop's variable changed by another method between", intolocal + "call 3\n",
+       [&](const locptype& caller) { setnumat(caller, "t", numat(caller, "t") + 1); }, 4},
+      {"into a class variable, the class variables emptied between", intoclass + "if t=2\nclear class variables\nend if\n",
+       nullptr, 7},
+  };
+  for (const turncase& t : table) {
+    SCOPED_TRACE(t.name);
+    gProbe = t.probe;
+    EXPECT_EQ(storetext(1, t.between + end, mine), "");
+    resetvars();
+    EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+    EXPECT_DOUBLE_EQ(num("n"), t.n);
+    EXPECT_TRUE(mainStack->empty());
+  }
+  gProbe = nullptr;
+  sqcExecarr[kProbe] = saved;
+}
+
+// Runs of one method calling themselves from the same lines, twice from
+// each run, while every run also calls a method that returns the sum of
+// its two parameters into the run's own variable: what each line carries
+// from its last call belongs to another run at nearly every call, and
+// every run still reads and stores its own variables.
+TEST_P(Calls, RunsOfOneMethodCallingFromTheSameLinesEachKeepTheirOwn) {
+  EXPECT_EQ(storetext(2, "return p+q", {{"p", kNumber, 1}, {"q", kNumber, 2}}), "");
+  EXPECT_EQ(storetext(4,
+                      "set r to acc\nset q to p-1\nfor k from 1 to 2 step 1\nif p>0\ncall 4 (q,r) into r\nend if\n"
+                      "call 2 (r,p) into r\nend for\nreturn r",
+                      {{"p", kNumber, 1}, {"acc", kNumber, 2}, {"r", kNumber, 0}, {"q", kNumber, 0}, {"k", kNumber, 0}}),
+            "");
+  // The same worked out here.
+  std::function<double(int, double)> expected = [&](int p, double acc) {
+    double r = acc;
+    for (int k = 1; k <= 2; ++k) {
+      if (p > 0) r = expected(p - 1, r);
+      r += p;
+    }
+    return r;
+  };
+  for (const int depth : {1, 3, 6}) {
+    SCOPED_TRACE(depth);
+    EXPECT_EQ(storetext(1, "call 4 (" + std::to_string(depth) + ",5) into c"), "");
+    resetvars();
+    EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+    EXPECT_DOUBLE_EQ(num("c"), expected(depth, 5));
+    EXPECT_TRUE(mainStack->empty());
+  }
+}
+
 // A callee whose first line returns a value leaves the variable it returns
 // into as a callee whose return comes after another line does, whatever the
 // value reads and whatever the variable is: worked out from the callee's own
@@ -734,6 +819,39 @@ TEST_P(Calls, AReturnRunByAnotherHandlerSeesTheVariableEmptied) {
 // for the method until something asks for it in a form that may change it:
 // then they get a copy of their own, their values stay, and the class's
 // definition (which later calls read) is left as it was.
+class CallsOnThreads : public FlowFixture {
+ protected:
+  void TearDown() override {
+    tqcTstack::destructStacks();
+    mainStack->makeCurrent(0);
+    FlowFixture::TearDown();
+  }
+};
+
+// The same caller runs on two thread stacks, taking turns at their time
+// slices: its call line, and the callee's first line that returns into
+// the caller's variable, carry what they asked from one call to the next
+// whichever stack made it, and each stack's calls read and store the local
+// variables of its own run.
+TEST_F(CallsOnThreads, OneLineCallingOnTwoStacksReadsAndStoresEachStacksOwnRun) {
+  EXPECT_EQ(storetext(7, "return p+q", {{"p", kNumber, 1}, {"q", kNumber, 2}}), "");
+  EXPECT_EQ(storetext(3, "set m to 0\nfor t from 1 to 300 step 1\ncall 7 (t,m) into m\nend for\nset c to c+m",
+                      {{"t", kNumber, 0}, {"m", kNumber, 0}}),
+            "");
+  resetvars();
+  CFGterminate();
+  ASSERT_EQ(tqcTstack::constructStacks(), 0);
+  tqcTstack* first = tqcTstack::mFirst;
+  tqcTstack* second = first->nextStack;
+  ASSERT_EQ(tqcTstack::threadedPush(new tqcSeqn(ref, 0, 3), 0, 0), first);
+  ASSERT_EQ(tqcTstack::threadedPush(new tqcSeqn(ref, 0, 3), 0, 0), second);
+  tqcTstack::runStacks();
+  EXPECT_TRUE(first->empty());
+  EXPECT_TRUE(second->empty());
+  EXPECT_DOUBLE_EQ(num("c"), 2 * 45150);
+  tqcTstack::destructStacks();
+}
+
 class SharedLocals : public FlowFixture {};
 
 TEST_F(SharedLocals, CalledMethodLocalsShareTheDefinitionUntilChanged) {
