@@ -738,6 +738,11 @@ uchar tqcSstack::errorstuff(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxx
         text.assign(errstring);
       else
         rstr(code, text);
+      // A code of no text of its own that is the thread's error already (a
+      // method a line called raised it, and the line fails with it) keeps
+      // the text it was raised with: without it the error would be shown
+      // with nothing to say what failed.
+      if (text.empty() && (gm.errcode == code || gm.errcode == code + 100000)) text.assign(gm.errtext);
       gm.seterror(code + 100000, text);
       pendingError = 0;
     }

@@ -143,5 +143,19 @@ TEST_F(InstCall, AFailedCallFailsTheCallingLine) {
   lib->setcalcerrors(true);
 }
 
+// A line that fails because a method it called raised an error of the
+// user's own fails with that error's text: the code has no text of its own,
+// and the error was recorded (and shown) with none.
+TEST_F(InstCall, ALineFailingWithARaisedErrorKeepsItsText) {
+  method(base, "$raises", "raise error 5072,'cannot go on'\nReturn 1");
+  method(base, "$callsraises", "Set n to $thisinst.$raises()\nReturn 7", {"n"}, 0);
+  threadGMvars::current().errcode = 0;
+  fldval answer = send("$callsraises");
+  EXPECT_TRUE(answer.isempty()) << num(answer);
+  EXPECT_EQ(threadGMvars::current().errcode, 105072);
+  EXPECT_EQ(std::string(threadGMvars::current().errtext.view()), "cannot go on");
+  threadGMvars::current().errcode = 0;
+}
+
 }  // namespace
 }  // namespace libtest
