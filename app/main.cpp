@@ -2,6 +2,10 @@
 // application object, the libraries given as arguments, the event loop and
 // the clean end.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -41,6 +45,14 @@ int failed(int32_t code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A standard stream the program was started without is opened on the
+  // null device first: left closed, the first file opened took its number,
+  // and the messages written to the stream went into that file (with the
+  // error stream closed, into the library the program ran, which could
+  // not open again).
+  for (int fd = 0; fd <= 2; ++fd)
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF && ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd)
+      return 1;
   try {
     // The application object first: it stands for the program's static
     // object and is the machine object every later step uses.

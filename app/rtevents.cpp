@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "app/firstlibs.h"
 #include "app/lookups.h"
 #include "app/prefs.h"
 #include "app/qbase.h"
@@ -151,8 +152,12 @@ void qrtime::lastlibrary() {
   gTimers().lastlibraryclosed();
   if (damenu) setdamenu(0);
   setRecmenu(kRecReset, fmtref{});
-  // Straight back to design mode, without what a switch does.
-  gDesignMode = 1;
+  // Straight back to design mode, without what a switch does; but not while
+  // libraries named at start-up wait to open: the main stack, where the
+  // next of them is queued, runs nothing in design mode, so a first library
+  // that closed at once (its start-up closed it, or nobody could log on)
+  // left the others unopened and the program ended as if all had run.
+  if (queuedapps() == 0) gDesignMode = 1;
 }
 
 // ---------------------------------------------------------------- 38 and 51

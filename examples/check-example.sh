@@ -58,4 +58,22 @@ esac
 case "$failing" in
   *"not reached"*) echo "failing start-up: ran on: $failing"; exit 1 ;;
 esac
+# A first library that closes itself at once does not keep the next one
+# named from opening and running.
+"$make" --closing "$work/closing.lbs" || { echo "makeexample --closing failed"; exit 1; }
+closing=$("$zemra" "$work/closing.lbs" "$work/example.lbs" 2>&1); rc=$?
+[ $rc -eq 0 ] || { echo "closing first library: exited $rc: $closing"; exit 1; }
+[ "$closing" = "zemra: closing"$'\n'"$want_found" ] || { echo "closing first library printed: $closing"; exit 1; }
+# Started with its standard streams closed, the program writes its
+# messages nowhere, not into the files it opens: the library still opens
+# and its start-up still finds the records.
+"$zemra" "$work/example.lbs" 0<&- 1>&- 2>&-; rc=$?
+[ $rc -eq 0 ] || { echo "closed streams: exited $rc"; exit 1; }
+closed=$("$zemra" "$work/example.lbs" 2>&1); rc=$?
+[ $rc -eq 0 ] || { echo "after closed streams: exited $rc: $closed"; exit 1; }
+[ "$closed" = "$want_found" ] || { echo "after closed streams printed: $closed"; exit 1; }
+"$zemra" "$work/example.lbs" 2>&-; rc=$?
+[ $rc -eq 0 ] || { echo "closed error stream: exited $rc"; exit 1; }
+closed=$("$zemra" "$work/example.lbs" 2>&1); rc=$?
+[ "$closed" = "$want_found" ] || { echo "after a closed error stream printed: $closed"; exit 1; }
 echo ok

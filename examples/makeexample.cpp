@@ -141,7 +141,12 @@ const char* const kFailing =
     "do method nosuchmethod\n"
     "show message {not reached}\n";
 
-bool make(const std::string& path, const std::string& data, bool minimal, bool failing) {
+// The start-up method of --closing: it closes its own library at once.
+const char* const kClosing =
+    "show message {closing}\n"
+    "close library {}\n";
+
+bool make(const std::string& path, const std::string& data, bool minimal, bool failing, bool closing) {
   std::filesystem::remove(path);
   tqappfileStd lib;
   uchar converted = 0;
@@ -153,7 +158,7 @@ bool make(const std::string& path, const std::string& data, bool minimal, bool f
   lib.buildlfarr();
   int32_t task = 0;
   if (short err = classdir(&lib).insert(nat(kTaskName), kFmtTask, task)) return fail("task class", err);
-  std::string text = failing ? kFailing : minimal ? "show message {started}\n" : kConstruct;
+  std::string text = closing ? kClosing : failing ? kFailing : minimal ? "show message {started}\n" : kConstruct;
   for (size_t at; (at = text.find("DATA")) != std::string::npos;) text.replace(at, 4, data);
   if (!addconstruct(lib, task, text)) return false;
   fldval v;
@@ -173,9 +178,12 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 int main(int argc, char** argv) {
   const bool failing = argc == 3 && std::string(argv[1]) == "--failing";
-  const bool minimal = failing || (argc == 3 && std::string(argv[1]) == "--minimal");
+  const bool closing = argc == 3 && std::string(argv[1]) == "--closing";
+  const bool minimal = failing || closing || (argc == 3 && std::string(argv[1]) == "--minimal");
   if (argc != 3) {
-    std::fprintf(stderr, "usage: makeexample <library> <data file> | --minimal <library> | --failing <library>\n");
+    std::fprintf(stderr,
+                 "usage: makeexample <library> <data file> | --minimal <library> | --failing <library> | --closing "
+                 "<library>\n");
     return 2;
   }
   if (csetclass::initialise() != 0) return 1;
@@ -187,7 +195,7 @@ int main(int argc, char** argv) {
   const std::string data = minimal ? std::string() : argv[2];
   // A data file left by an earlier build would hold the records already.
   if (!minimal) std::filesystem::remove(data);
-  const bool ok = make(lib, data, minimal, failing);
+  const bool ok = make(lib, data, minimal, failing, closing);
   stacksEnd();
   return ok ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "app/firstlibs.h"
 #include "app/hashvals.h"
 #include "app/prefs.h"
 #include "app/qrtime.h"
@@ -763,6 +764,29 @@ TEST_F(Runtime, QuitKeepsThePreferencesOfTheRecord) {
   prefs.setLong(cfgPrefAppOptions, cached);
   prefs.setLong(cfgPrefIdeFontSize, points);
   prefs.setLong(cfgPrefTips, tips);
+}
+
+// The last library closing while libraries named at start-up still wait to
+// open does not go back to design mode: the main stack, where the next of
+// them is queued, runs nothing in design mode, so a first library that
+// closed at once left the others unopened. With the queue drained it does.
+TEST_F(Runtime, LastLibraryKeepsDesignModeOffWhileFirstLibrariesWait) {
+  const uchar done = firstappndone;
+  firstappndone = 0;
+  rt().queueopenapp(str255("/nonexistent/waiting.lbs", kCsetPlatform), filevref_struct{}, 0, 0, 1, 1);
+  ASSERT_EQ(queuedapps(), 1);
+  gDesignMode = 0;
+  event(kEvLastLibrary);
+  EXPECT_EQ(rt().getbuildmd(), 0);
+  // The waiting one is taken (it does not open) and the next run queued.
+  ::testing::internal::CaptureStderr();
+  doFirstappn(rt());
+  ::testing::internal::GetCapturedStderr();
+  mainStack->clear(nullptr, nullptr, 0, 0);
+  ASSERT_EQ(queuedapps(), 0);
+  event(kEvLastLibrary);
+  EXPECT_EQ(rt().getbuildmd(), 1);
+  firstappndone = done;
 }
 
 TEST_F(Runtime, FirstAndLastLibrary) {
