@@ -132,6 +132,11 @@ class superinst {
   void settask(superinst* task, int32_t taskcls);
   superinst* gettask() const;
   int32_t gettaskcls() const;
+  // True when task (not null) is the task the instance belongs to: two
+  // compares, no look-up, for the check every method call makes. The
+  // unique number keeps a task made later at a freed task's address from
+  // passing.
+  bool intask(const superinst* task) const;
 
   // --- messages (library/instmsg.cpp) ---
   // Sends message attnum with no parameters (field 0, no result).
@@ -472,6 +477,11 @@ class appinst : public superinst {
   static appinst* fstinst;
   static appinst* lstinst;
 };
+
+inline bool superinst::intask(const superinst* task) const {
+  const superinst* top = mTop != nullptr ? static_cast<const superinst*>(mTop) : this;
+  return task != nullptr && top->mTask == task && top->mTaskIdent == task->mIdent;
+}
 
 // Reports error code with its resource text, name in place of "$" ("???"
 // for an empty name); text (when given) receives the text reported.
