@@ -991,6 +991,14 @@ void tqcSeqn::pushblock(tqcmd* cmd, uchar closeWorking) {
   }
 }
 
+namespace {
+
+// The task layer's switch, kept out of line so that the check of every
+// call stays small.
+[[gnu::noinline]] bool switchtask(superinst* at) { return gnumsvc().checkcurtask(at, 0) != 0; }
+
+}  // namespace
+
 bool tqcSeqn::checkcurtask() {
   // The method runs for the task of the nearest method below that runs for
   // an instance (a class method called from an instance's method stays in
@@ -1007,7 +1015,7 @@ bool tqcSeqn::checkcurtask() {
   } else if (at->intask(current)) {
     return false;
   }
-  return gnumsvc().checkcurtask(at, 0) != 0;
+  return switchtask(at);
 }
 
 bool tqcSeqn::clear(appinst* closing) {

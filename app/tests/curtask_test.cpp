@@ -127,6 +127,43 @@ TEST_F(CurTask, AMethodOfAnInstanceWithNoTaskRunsWithNone) {
   inst->forceclose(0);
 }
 
+// The two compares a call makes before asking the task layer agree with
+// the look-up in every case where they could differ: another task, no
+// task, and a task that went while its instance stays.
+TEST_F(CurTask, TheQuickTaskTestAgreesWithTheLookUp) {
+  appinst* in1 = newasker(w1, "set got to 'x'");
+  appinst* none = newasker(nullptr, "set got to 'y'");
+  run("make r refer to $root.$tasks.$add('Worker','w3')");
+  appinst* made = taskof("w3");
+  ASSERT_NE(made, nullptr);
+  appinst* in3 = newasker(made, "set got to concat('[',$thistask.$name,']')");
+  ASSERT_EQ(in3->gettaskinst(), made);
+  const struct {
+    appinst* inst;
+    superinst* task;
+  } cases[] = {{in1, w1}, {in1, w2}, {in1, nullptr}, {none, nullptr}, {none, w1}, {in3, made}, {w2, w2}, {w2, w1}};
+  for (const auto& c : cases) EXPECT_EQ(c.inst->intask(c.task), c.inst->gettaskinst() == c.task);
+
+  instDestroyNotify watch(in3);
+  made->forceclose(0);
+  // The instance stays while closing a task leaves its instances open
+  // (where the close takes them along, there is nothing left to test).
+  if (watch.alive()) {
+    // Its task gone, the instance belongs to none: the quick test says no
+    // for every task, and the look-up finds nothing to switch.
+    EXPECT_FALSE(in3->intask(nullptr));
+    EXPECT_FALSE(in3->intask(w1));
+    EXPECT_EQ(in3->gettaskinst(), nullptr);
+    current() = nullptr;
+    probe(in3);
+    EXPECT_EQ(current(), nullptr);
+    EXPECT_EQ(got().find("w3"), std::string::npos) << got();
+    in3->forceclose(0);
+  }
+  in1->forceclose(0);
+  none->forceclose(0);
+}
+
 // The switch itself: the answer says whether the task changed; no-resume
 // runs the old task's event and not the new one's; every step counts.
 TEST_F(CurTask, SwitchingRunsTheEventsAndCounts) {

@@ -132,10 +132,11 @@ class superinst {
   void settask(superinst* task, int32_t taskcls);
   superinst* gettask() const;
   int32_t gettaskcls() const;
-  // True when task (not null) is the task the instance belongs to: two
-  // compares, no look-up, for the check every method call makes. The
-  // unique number keeps a task made later at a freed task's address from
-  // passing.
+  // True when task is the task the instance belongs to (null: it belongs
+  // to none): two compares, no look-up, for the check every method call
+  // makes. The unique number keeps a task made later at a freed task's
+  // address from passing; an instance whose task went answers false for
+  // every task, and the slow path finds out.
   bool intask(const superinst* task) const;
 
   // --- messages (library/instmsg.cpp) ---
@@ -480,7 +481,8 @@ class appinst : public superinst {
 
 inline bool superinst::intask(const superinst* task) const {
   const superinst* top = mTop != nullptr ? static_cast<const superinst*>(mTop) : this;
-  return task != nullptr && top->mTask == task && top->mTaskIdent == task->mIdent;
+  if (task == nullptr) return top->mTask == nullptr;
+  return top->mTask == task && top->mTaskIdent == task->mIdent;
 }
 
 // Reports error code with its resource text, name in place of "$" ("???"
