@@ -62,6 +62,9 @@ class shellgnum final : public gnumservice {
     appinst* fallback = lib ? lib->getstartuptask() : nullptr;
     current = superinst::isvalid(fallback) ? fallback : nullptr;
   }
+  int16_t checkcurtask(superinst* inst, uchar noresume) override {
+    return taskinst::checkcurtask(superinst::isvalid(inst) ? inst->gettop() : nullptr, noresume);
+  }
   void doQuit() override { evloop::quit(); }
   void testedwc(uchar flag) override { grtime().testedwc(flag); }
   int16_t firstlibraries() override { return doFirstappn(mApp); }

@@ -558,7 +558,11 @@ void tqcSstack::exec1(tqcmd* until, fldval* result, int32_t& errcode, strxxx& er
             if (!s->canexec()) break;
             pendingError = 0;
             crit.clear();
-            if (s->checkcurtask()) break;  // the method's task cannot be made current yet
+            // Its task was made current just now: the task events of the
+            // switch ran (and may have put work above it), so the top is
+            // looked at again; the method runs on the next turn, its task
+            // current then.
+            if (s->checkcurtask()) continue;
             ++depth;
             tqcSeqn* const outer = looprun;
             looprun = s;

@@ -14,6 +14,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
@@ -32,6 +33,7 @@
 #include "engine/method/errhandler.h"
 #include "engine/method/handlers.h"
 #include "engine/method/fastseqn.h"
+#include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqlog.h"
 #include "engine/method/seqnrec.h"
@@ -989,10 +991,31 @@ void tqcSeqn::pushblock(tqcmd* cmd, uchar closeWorking) {
   }
 }
 
+namespace {
+
+// The task layer's switch, kept out of line so that the check of every
+// call stays small.
+[[gnu::noinline]] bool switchtask(superinst* at) { return gnumsvc().checkcurtask(at, 0) != 0; }
+
+}  // namespace
+
 bool tqcSeqn::checkcurtask() {
-  // Tasks are not built yet: there is no task to make current, and the
-  // method may run.
-  return false;
+  // The method runs for the task of the nearest method below that runs for
+  // an instance (a class method called from an instance's method stays in
+  // that instance's task); with none, for its library's start-up task.
+  // The case of every call, the task already current, is answered here
+  // without a call.
+  superinst* const current = threadGMvars::current().curtask;
+  superinst* at = inst;
+  for (tqcmd* below = next; at == nullptr && below != nullptr; below = below->next)
+    if (below->kind == kCmdSeqn) at = static_cast<tqcSeqn*>(below)->inst;
+  if (at == nullptr) {
+    at = cref.app != nullptr ? cref.app->getstartuptask() : nullptr;
+    if (at == current) return false;
+  } else if (at->intask(current)) {
+    return false;
+  }
+  return switchtask(at);
 }
 
 bool tqcSeqn::clear(appinst* closing) {

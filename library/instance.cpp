@@ -8,6 +8,8 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/applist.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
@@ -297,15 +299,26 @@ appinst::appinst(appinst* source, strxxx* name) : superinst(this, static_cast<su
 
 appinst::~appinst() {
   if (mainStack != nullptr) tqcSstack::clearstacks(this, mType == kInstTask || mType == kInstRemoteTask);
-  // A task that goes while it is the thread's current task stops being
-  // current, and no task takes its place (there is no built-in task yet):
-  // left pointing here, the thread would take whatever instance is made
-  // next at this address for its current task.
-  if (mType == kInstTask || mType == kInstRemoteTask)
-    if (threadGMvars* gm = threadGMvars::installed(); gm != nullptr && gm->curtask == this) {
-      gm->curtask = nullptr;
-      ++gm->taskchanges;
+  // A task that goes stops being current wherever it is, on the calling
+  // thread and on every method stack, and no task takes its place (there
+  // is no built-in task yet): left pointing here, a stack would take
+  // whatever instance is made next at this address for its current task.
+  // A library whose start-up task it was loses it for the same reason.
+  if (mType == kInstTask || mType == kInstRemoteTask) {
+    auto drop = [this](threadGMvars* gm) {
+      if (gm != nullptr && gm->curtask == this) {
+        gm->curtask = nullptr;
+        ++gm->taskchanges;
+      }
+    };
+    drop(&threadGMvars::current());
+    {
+      threadCritical crit;
+      for (tqcSstack* s = nullptr; tqcSstack::next(1, s);) drop(s->gmvars);
     }
+    for (tqappfile* lib = nullptr; gNextApp(lib);)
+      if (lib->getstartuptask() == this) lib->setstartuptask(nullptr);
+  }
   instDestroyNotify::setDestroyed(this);
   unlink();
   mTermHan.alloc(0);

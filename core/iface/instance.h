@@ -132,6 +132,12 @@ class superinst {
   void settask(superinst* task, int32_t taskcls);
   superinst* gettask() const;
   int32_t gettaskcls() const;
+  // True when task is the task the instance belongs to (null: it belongs
+  // to none): two compares, no look-up, for the check every method call
+  // makes. The unique number keeps a task made later at a freed task's
+  // address from passing; an instance whose task went answers false for
+  // every task, and the slow path finds out.
+  bool intask(const superinst* task) const;
 
   // --- messages (library/instmsg.cpp) ---
   // Sends message attnum with no parameters (field 0, no result).
@@ -472,6 +478,12 @@ class appinst : public superinst {
   static appinst* fstinst;
   static appinst* lstinst;
 };
+
+inline bool superinst::intask(const superinst* task) const {
+  const superinst* top = mTop != nullptr ? static_cast<const superinst*>(mTop) : this;
+  if (task == nullptr) return top->mTask == nullptr;
+  return top->mTask == task && top->mTaskIdent == task->mIdent;
+}
 
 // Reports error code with its resource text, name in place of "$" ("???"
 // for an empty name); text (when given) receives the text reported.

@@ -34,6 +34,7 @@ int16_t gnumservice::openapp(const strxxx&, tqappfile*& app) {
 int16_t gnumservice::startup(tqappfile*) { return kErrCmdUnavailable; }
 int16_t gnumservice::opendata(const strxxx&) { return kErrCmdUnavailable; }
 void gnumservice::setcurtask(appinst*) {}
+int16_t gnumservice::checkcurtask(superinst*, uchar) { return 0; }
 int16_t gnumservice::firstlibraries() { return kErrCmdUnavailable; }
 int16_t gnumservice::promptforinput(GENpromptForInputArgs&) { return kErrCmdUnavailable; }
 int16_t gnumservice::changedata(tqchan*& chan, uchar, uchar, const strxxx*, uchar) {

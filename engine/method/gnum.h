@@ -20,6 +20,7 @@
 #include "platform/types.h"
 
 class appinst;
+class superinst;
 struct GENpromptForInputArgs;
 class lsttype;
 class tqappfile;
@@ -95,6 +96,12 @@ class gnumservice {
   virtual int16_t opendata(const strxxx& path);
   // Makes the task current (null: the default task).
   virtual void setcurtask(appinst* task);
+  // Makes the task of inst (a task: itself; null or an instance with no
+  // task: no task) the thread's current task, with the task events of the
+  // switch (noresume: not those of the task made current). 1 when the
+  // current task changed, 0 when it was current already (built-in: there
+  // are no tasks to switch, 0).
+  virtual int16_t checkcurtask(superinst* inst, uchar noresume);
   // Lets the runtime test its enter-data wait (enter-data mode).
   virtual void testedwc(uchar flag);
   // Ends the program (its libraries are closed already).

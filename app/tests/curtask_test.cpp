@@ -1,0 +1,254 @@
+// The current task follows the methods that run: a method of an instance
+// makes the instance's task current, with the events of the task that stops
+// being current and of the one that becomes current, over real libraries,
+// tasks and the application shell.
+
+#include <string>
+
+#include "app/tests/rootfixture.h"
+#include "core/util/interror.h"
+#include "engine/tstack.h"
+#include "server/taskinst.h"
+
+namespace {
+
+class CurTask : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    rootfx::SetUp();
+    ASSERT_EQ(classdir(host.get()).insert(str255("Worker", kCsetNative), kFmtTask, worker), 0);
+    addvar(host.get(), worker, 121, "log", kCharacter);
+    storetext(host.get(), worker, 0, 0, "$nowcurrent", "set log to concat(log,'+',$thisinst.$name)");
+    storetext(host.get(), worker, 0, 1, "$notcurrent", "set log to concat(log,'-',$thisinst.$name)");
+    storetext(host.get(), worker, 0, 2, "$triple", "Return concat($thisinst.$name,'=',p*3)", {{"p", kNumber}});
+    run("make r refer to $root.$tasks.$add('Worker','w1')\nmake r refer to $root.$tasks.$add('Worker','w2')");
+    w1 = taskof("w1");
+    w2 = taskof("w2");
+    ASSERT_NE(w1, nullptr);
+    ASSERT_NE(w2, nullptr);
+    ASSERT_EQ(classdir(host.get()).insert(str255("Asker", kCsetNative), kFmtObject, asker), 0);
+    addvar(host.get(), asker, 121, "got", kCharacter);
+    addvar(host.get(), asker, 121, "r", kItemref);
+  }
+
+  static appinst* taskof(const char* name) {
+    appinst* task = nullptr;
+    for (appinst* at = nullptr; appinst::next(at, static_cast<fmtty>(kInstTask), 0);) {
+      str255 text;
+      at->getname(text);
+      if (text.view() == name) task = at;
+    }
+    return task;
+  }
+  static superinst*& current() { return threadGMvars::current().curtask; }
+
+  // The task events logged since the last call.
+  std::string events() {
+    fldval v = classvalue(worker, 1);
+    const std::string all = libtest::textval(v);
+    std::string fresh = all.substr(std::min(seen, all.size()));
+    seen = all.size();
+    return fresh;
+  }
+  std::string got() {
+    fldval v = classvalue(asker, 1);
+    return libtest::textval(v);
+  }
+
+  // An Asker made while task is current (so it belongs to that task), with
+  // method $probe.
+  appinst* newasker(superinst* task, const std::string& probe) {
+    storetext(host.get(), asker, 0, 0, "$probe", probe);
+    current() = task;
+    auto* inst = new appinst(fmtref{host.get(), asker}, nullptr, nullptr, 0, nullptr);
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    return inst;
+  }
+  static void probe(appinst* inst) {
+    fldval name;
+    name.setchar(str255("$probe", kCsetNative), 0);
+    EXPECT_TRUE(inst->customattrib(nullptr, 0, &name, 0, nullptr, nullptr, 0, nullptr));
+  }
+
+  int32_t worker = 0, asker = 0;
+  appinst* w1 = nullptr;
+  appinst* w2 = nullptr;
+  size_t seen = 0;
+};
+
+// An instance made while w1 was current runs its methods in w1 even when
+// w2 is current by then: the task's method it calls and $thistask after
+// the call answer for w1. The switch runs w2's stop-being-current method,
+// then w1's become-current method; a second call, w1 current already, runs
+// neither and changes no count.
+TEST_F(CurTask, AnInstanceRunsItsMethodsInItsOwnTask) {
+  appinst* inst = newasker(w1, "do $thistask.$triple(2) into got\nset got to concat(got,'#',$thistask.$name)");
+  current() = w2;
+  events();
+  probe(inst);
+  EXPECT_EQ(got(), "w1=6#w1");
+  EXPECT_EQ(events(), "-w2+w1");
+  EXPECT_EQ(current(), w1);
+
+  const int16_t changes = threadGMvars::current().taskchanges;
+  probe(inst);
+  EXPECT_EQ(got(), "w1=6#w1");
+  EXPECT_EQ(events(), "");
+  EXPECT_EQ(threadGMvars::current().taskchanges, changes);
+  inst->forceclose(0);
+}
+
+// A method that calls a method of another task's instance: the callee runs
+// in its task, and the caller's next line is back in the caller's.
+TEST_F(CurTask, NestedCallsAcrossTasksSwitchBack) {
+  appinst* inst = newasker(w1,
+                           "make r refer to $root.$tasks.$findname('w2')\nset got to r.$triple(1)\n"
+                           "set got to concat(got,'#',$thistask.$name)");
+  events();
+  probe(inst);
+  EXPECT_EQ(got(), "w2=3#w1");
+  EXPECT_EQ(events(), "-w1+w2-w2+w1");
+  EXPECT_EQ(current(), w1);
+  inst->forceclose(0);
+}
+
+// An instance with no task (made while none was current) leaves no task
+// current while its method runs: the task that was stops being current.
+TEST_F(CurTask, AMethodOfAnInstanceWithNoTaskRunsWithNone) {
+  appinst* inst = newasker(nullptr, "set got to concat('[',$thistask.$name,']')");
+  ASSERT_EQ(inst->gettask(), nullptr);
+  current() = w1;
+  events();
+  probe(inst);
+  EXPECT_EQ(got().find("w1"), std::string::npos) << got();
+  EXPECT_EQ(events(), "-w1");
+  EXPECT_EQ(current(), nullptr);
+  inst->forceclose(0);
+}
+
+// The two compares a call makes before asking the task layer agree with
+// the look-up in every case where they could differ: another task, no
+// task, and a task that went while its instance stays.
+TEST_F(CurTask, TheQuickTaskTestAgreesWithTheLookUp) {
+  appinst* in1 = newasker(w1, "set got to 'x'");
+  appinst* none = newasker(nullptr, "set got to 'y'");
+  run("make r refer to $root.$tasks.$add('Worker','w3')");
+  appinst* made = taskof("w3");
+  ASSERT_NE(made, nullptr);
+  appinst* in3 = newasker(made, "set got to concat('[',$thistask.$name,']')");
+  ASSERT_EQ(in3->gettaskinst(), made);
+  const struct {
+    appinst* inst;
+    superinst* task;
+  } cases[] = {{in1, w1}, {in1, w2}, {in1, nullptr}, {none, nullptr}, {none, w1}, {in3, made}, {w2, w2}, {w2, w1}};
+  for (const auto& c : cases) EXPECT_EQ(c.inst->intask(c.task), c.inst->gettaskinst() == c.task);
+
+  instDestroyNotify watch(in3);
+  made->forceclose(0);
+  // The instance stays while closing a task leaves its instances open
+  // (where the close takes them along, there is nothing left to test).
+  if (watch.alive()) {
+    // Its task gone, the instance belongs to none: the quick test says no
+    // for every task, and the look-up finds nothing to switch.
+    EXPECT_FALSE(in3->intask(nullptr));
+    EXPECT_FALSE(in3->intask(w1));
+    EXPECT_EQ(in3->gettaskinst(), nullptr);
+    current() = nullptr;
+    probe(in3);
+    EXPECT_EQ(current(), nullptr);
+    EXPECT_EQ(got().find("w3"), std::string::npos) << got();
+    in3->forceclose(0);
+  }
+  in1->forceclose(0);
+  none->forceclose(0);
+}
+
+// The switch itself: the answer says whether the task changed; no-resume
+// runs the old task's event and not the new one's; every step counts.
+TEST_F(CurTask, SwitchingRunsTheEventsAndCounts) {
+  current() = w1;
+  events();
+  int16_t changes = threadGMvars::current().taskchanges;
+  EXPECT_EQ(taskinst::checkcurtask(w2, 1), 1);
+  EXPECT_EQ(events(), "-w1");
+  EXPECT_EQ(current(), w2);
+  EXPECT_EQ(static_cast<int16_t>(threadGMvars::current().taskchanges - changes), 1);
+
+  changes = threadGMvars::current().taskchanges;
+  EXPECT_EQ(taskinst::checkcurtask(w2, 0), 0);
+  EXPECT_EQ(events(), "");
+  EXPECT_EQ(threadGMvars::current().taskchanges, changes);
+
+  // An instance of a task stands for its task; no instance for no task.
+  EXPECT_EQ(taskinst::checkcurtask(w1, 0), 1);
+  EXPECT_EQ(events(), "-w2+w1");
+  EXPECT_EQ(static_cast<int16_t>(threadGMvars::current().taskchanges - changes), 2);
+  EXPECT_EQ(taskinst::checkcurtask(nullptr, 0), 1);
+  EXPECT_EQ(events(), "-w1");
+  EXPECT_EQ(current(), nullptr);
+}
+
+// The default task: the library's start-up task, or none; the old task
+// stops being current, the new one runs no method. A current task that is
+// no live task is reported and replaced.
+TEST_F(CurTask, TheDefaultTaskIsTheLibrarysStartupTaskOrNone) {
+  host->setstartuptask(w1);
+  current() = w2;
+  events();
+  taskinst::setdefaulttask(host.get());
+  EXPECT_EQ(current(), w1);
+  EXPECT_EQ(events(), "-w2");
+  taskinst::setdefaulttask(host.get());
+  EXPECT_EQ(events(), "");
+
+  host->setstartuptask(nullptr);
+  taskinst::setdefaulttask(host.get());
+  EXPECT_EQ(current(), nullptr);
+  EXPECT_EQ(events(), "-w1");
+
+  current() = w1;
+  taskinst::setdefaulttask(nullptr);
+  EXPECT_EQ(current(), nullptr);
+  EXPECT_EQ(events(), "-w1");
+
+  appinst plain;
+  current() = &plain;
+  clearinterrorlog();
+  host->setstartuptask(w2);
+  taskinst::setdefaulttask(host.get());
+  EXPECT_EQ(current(), w2);
+  ASSERT_EQ(interrorlog().size(), 1u);
+  EXPECT_EQ(interrorlog()[0].source, "taskinst::setdefaulttask");
+  EXPECT_EQ(events(), "");
+  host->setstartuptask(nullptr);
+}
+
+// A task that closes while another stack has it for its current task: that
+// stack forgets it too, and an open library forgets it as its start-up
+// task.
+TEST_F(CurTask, ATaskClosedWhileCurrentOnAnotherStackIsForgottenThere) {
+  short err = 0;
+  auto* other = new tqcTstack(err);
+  ASSERT_EQ(err, 0);
+  other->gmvars->curtask = w1;
+  const int16_t changes = other->gmvars->taskchanges;
+  current() = w2;
+  w1->forceclose(0);
+  EXPECT_EQ(other->gmvars->curtask, nullptr);
+  EXPECT_NE(other->gmvars->taskchanges, changes);
+  EXPECT_EQ(current(), w2);
+  tqcTstack::destructStacks();
+
+  const std::string a = newlib("alpha.lbs", true);
+  const roottest::vars v = run("make r refer to $root.$libs.$add(" + quoted(a) + ",0,'Alpha','',code,msg)");
+  ASSERT_EQ(v.code, 0);
+  tqappfile* alpha = app->findapp(str255("alpha", kCsetNative));
+  ASSERT_NE(alpha, nullptr);
+  appinst* startup = alpha->getstartuptask();
+  ASSERT_NE(startup, nullptr);
+  startup->forceclose(0);
+  EXPECT_EQ(alpha->getstartuptask(), nullptr);
+}
+
+}  // namespace
