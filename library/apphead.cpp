@@ -51,14 +51,11 @@ bool randombytes(uchar* out, size_t n) {
 
 // The password's bytes in character set 1 (at most 15 of them, as the old
 // entries held).
-// The bytes of a password as an entry keeps them: at most 15 characters,
-// a longer text cut. whole says whether nothing was cut.
-void passwordbytes(const strxxx& password, uchar* out, int32_t& n, bool* whole = nullptr) {
+void passwordbytes(const strxxx& password, uchar* out, int32_t& n) {
   str255 t;
   t.assign(password);
   t.convcset(kCsetNative);
   n = t.len() > kEntrySize - 1 ? kEntrySize - 1 : t.len();
-  if (whole) *whole = n == t.len();
   std::memcpy(out, t.chars(), static_cast<size_t>(n));
 }
 
@@ -164,16 +161,10 @@ bool block::matches(short n, const strxxx& password) const {
   if (n < 0 || n >= kEntries) return false;
   uchar text[kEntrySize];
   int32_t len = 0;
-  bool whole = true;
-  passwordbytes(password, text, len, &whole);
+  passwordbytes(password, text, len);
   const uchar* e = b + kEntryAt + kEntrySize * n;
   bool same = false;
-  if (!whole) {
-    // An entry holds at most 15 characters: a longer text is another
-    // password, however it begins (cut, it let in anyone who knew the
-    // first 15 characters followed by anything).
-    same = false;
-  } else if (len == 0) {
+  if (len == 0) {
     same = !isset(n);
   } else if (!hashedform()) {
     const int32_t have = e[0] > kEntrySize - 1 ? kEntrySize - 1 : e[0];

@@ -87,12 +87,12 @@ struct block {
   bool isset(short n) const;
   // Sets entry n (0 to 8) from a password in any character set: its hash,
   // or no password for the empty text; an entry keeps at most 15
-  // characters, so a longer text is cut. A block of the old form is
-  // upgraded first. False for n outside 0 to 8 or a failed derivation.
+  // characters, so a longer text is cut (as matches cuts the text given).
+  // A block of the old form is upgraded first. False for n outside 0 to 8
+  // or a failed derivation.
   bool setpassword(short n, const strxxx& password);
   // The password given is entry n's (compared by hash, or, in a block of
-  // the old form, with its text). The empty text matches an unset entry;
-  // a text longer than 15 characters matches none.
+  // the old form, with its text). The empty text matches an unset entry.
   bool matches(short n, const strxxx& password) const;
   // Turns a block of the old form into the hashed form (a new salt, every
   // set entry hashed from its text); true when it is (or already was) in

@@ -216,13 +216,16 @@ TEST(HeaderBlock, TheOlderFormIsReadAndRewrittenHashed) {
   EXPECT_TRUE(c.matches(1, pw("new one")));
 }
 
-// An entry keeps 15 characters: a longer text given is another password,
-// not the entry's with something after it (cut before the comparison, any
-// text that began with the right 15 characters let its user in).
-TEST(HeaderBlock, ALongerTextIsNotTheFifteenCharactersItBeginsWith) {
+// An entry keeps 15 characters, so a password is its first 15 characters
+// both when it is set and when it is given: the text it was set from logs
+// on, whatever its length, and no shorter text does.
+TEST(HeaderBlock, APasswordIsItsFirstFifteenCharactersWhenSetAndWhenGiven) {
   const str255 fifteen("CLERKCLERKCLERK", kCsetNative);
+  const str255 longer("CLERKCLERKCLERK-TOO-LONG", kCsetNative);
   guh::block hashed = quickblock();
   ASSERT_TRUE(hashed.setpassword(2, fifteen));
+  guh::block cut = quickblock();
+  ASSERT_TRUE(cut.setpassword(1, longer));
   guh::block old = oldblock();  // entry 8 holds "fifteen-chars-x" as text
   const struct {
     const char* what;
@@ -232,18 +235,16 @@ TEST(HeaderBlock, ALongerTextIsNotTheFifteenCharactersItBeginsWith) {
     bool matches;
   } cases[] = {
       {"hashed: the password", hashed, 2, "CLERKCLERKCLERK", true},
-      {"hashed: one more character", hashed, 2, "CLERKCLERKCLERKX", false},
-      {"hashed: anything after it", hashed, 2, "CLERKCLERKCLERK and more", false},
       {"hashed: one character short", hashed, 2, "CLERKCLERKCLER", false},
+      {"hashed: another 15th character", hashed, 2, "CLERKCLERKCLERX", false},
+      {"set from a longer text: that text", cut, 1, "CLERKCLERKCLERK-TOO-LONG", true},
+      {"set from a longer text: its first 15", cut, 1, "CLERKCLERKCLERK", true},
+      {"set from a longer text: 14 of them", cut, 1, "CLERKCLERKCLER", false},
       {"old form: the password", old, 8, "fifteen-chars-x", true},
-      {"old form: one more character", old, 8, "fifteen-chars-xy", false},
+      {"old form: one character short", old, 8, "fifteen-chars-", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.b.matches(c.entry, str255(c.given, kCsetNative)), c.matches) << c.what;
-  // Set from a longer text, an entry keeps its first 15 characters.
-  guh::block cut = quickblock();
-  ASSERT_TRUE(cut.setpassword(1, str255("CLERKCLERKCLERK-TOO-LONG", kCsetNative)));
-  EXPECT_TRUE(cut.matches(1, fifteen));
 }
 
 // The iteration count comes from the file: one above the most a block may
