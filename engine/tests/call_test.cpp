@@ -657,6 +657,32 @@ TEST_P(Calls, RunsOfOneMethodCallingFromTheSameLinesEachKeepTheirOwn) {
   }
 }
 
+// Two methods of different local variables take turns calling, each from
+// a line of its own, a method whose first line returns into the caller's
+// variable; every call is a new run of its caller, so the runs, their
+// groups of local variables and their rows end and are made anew (at the
+// same addresses, as often as not) between one call from a line and the
+// next, and the class variables are freed once in between. What the call
+// lines and the first line carry from their last call must never answer
+// an ended run's row or a freed one.
+TEST_P(Calls, CallsFromRunsMadeAnewEachTimeStoreIntoTheirOwnRun) {
+  EXPECT_EQ(storetext(2, "return p+q", {{"p", kNumber, 1}, {"q", kNumber, 2}}), "");
+  EXPECT_EQ(storetext(5, "set r to p\ncall 2 (p,r) into r\nset c to c+r", {{"p", kNumber, 1}, {"r", kNumber, 0}}),
+            "");
+  EXPECT_EQ(storetext(6, "set s to p\ncall 2 (s,p) into s\nset c to c+s",
+                      {{"u", kNumber, 0}, {"p", kNumber, 1}, {"s", kNumber, 0}}),
+            "");
+  EXPECT_EQ(storetext(1, "for t from 1 to 30 step 1\nif t=10\nclear class variables\nend if\ncall 5 (t)\ncall 6 (t)\n"
+                         "end for",
+                      {{"t", kNumber, 0}}),
+            "");
+  resetvars();
+  EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  // Each turn from the tenth on adds 2t twice.
+  EXPECT_DOUBLE_EQ(num("c"), 4 * 420);
+  EXPECT_TRUE(mainStack->empty());
+}
+
 // A callee whose first line returns a value leaves the variable it returns
 // into as a callee whose return comes after another line does, whatever the
 // value reads and whatever the variable is: worked out from the callee's own
