@@ -43,6 +43,13 @@ bool tqiAppfmtproc::isequal(const locptype&, tqitemref* other) {
 }
 
 bool tqiAppfmtproc::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  // The item's own value (what a parameter or an item variable holding it
+  // reads) is a copy of it: the methods group's remove and next need the
+  // method item itself, not an empty reference.
+  if (b == 0 && c == 0 && (a == 0 || a == 18)) {
+    result.setitemref(dup(nullptr), 1);
+    return true;
+  }
   if (b == 0 && c == 0 && (a == 1 || a == 25) && fmtref::isvalid(mRef)) {
     if (a == 25) {
       result.setlong(mMethod);

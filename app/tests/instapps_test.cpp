@@ -594,4 +594,40 @@ TEST_F(InstApps, SelfContainedObjectsShareTheirCopyWithDuplicates) {
   runcases("owncopy", cases, refs);
 }
 
+// A method named by a notation path, or held in an item variable, is the
+// method item itself: the methods group removes it and steps on from it;
+// a method that removes itself still runs to its end.
+TEST_F(InstApps, MethodsNamedByTheirPathAreRemovedAndSteppedFrom) {
+  const std::vector<std::pair<const char*, ffttype>> items{{"i", kItemref}};
+  const methoddef a{"base", "$a", "Return 1", {}, {}};
+  const methoddef b{"base", "$b", "Return 2", {}, {}};
+  const methoddef self{"base", "$self",
+                       "set r to $clib.$classes.base.$methods.$remove($clib.$classes.base.$methods.$self)\n"
+                       "Return r+40",
+                       {},
+                       {"r"}};
+  const libcase cases[] = {
+      {"removed through its path",
+       {a, b},
+       "set out to $clib.$classes.base.$methods.$remove($clib.$classes.base.$methods.$a)\n"
+       "set out2 to $clib.$classes.base.$methods.$count()*10+$clib.$classes.base.$methods.$first().$ident",
+       1,
+       11},
+      {"removed through an item variable, and the next method after one",
+       {a, b},
+       "make i refer to $clib.$classes.base.$methods.$findname('$b')\n"
+       "set out to $clib.$classes.base.$methods.$next($clib.$classes.base.$methods.$a).$ident*10\n"
+       "set out to out+$clib.$classes.base.$methods.$remove(i)\n"
+       "set out2 to $clib.$classes.base.$methods.$count()",
+       11,
+       1},
+      {"a method removes itself while it runs",
+       {a, self},
+       "set out to o.$self()\nset out2 to $clib.$classes.base.$methods.$count()*10+o.$a()",
+       41,
+       11},
+  };
+  runcases("methodrm", cases, items);
+}
+
 }  // namespace

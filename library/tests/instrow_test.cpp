@@ -265,11 +265,13 @@ TEST_F(InstByNotation, AVariableReferringToAnInstanceNamesIt) {
   threadGMvars::current().errcode = 0;
 }
 
-// A class is found from a name whose value is a reference to a class item;
-// a value that is no reference (a class method item's value is its text),
-// or text that does not resolve whole, finds nothing.
+// A class is found from a name whose value is a reference to a class item,
+// or to method 0 of one of its method sets (the set's number given back);
+// a reference to another method, a value that is no reference, or text
+// that does not resolve whole, finds nothing.
 TEST_F(InstByNotation, APathToAClassItemNamesTheClass) {
   addvar(leaf, 121, "mref", kItemref);
+  addvar(leaf, 121, "mref1", kItemref);
   crbtype* row = vtGetcrb(classloc(leaf), 121);
   auto store = [&](const char* var, tqitemref* item) {
     short n = 0;
@@ -280,6 +282,7 @@ TEST_F(InstByNotation, APathToAClassItemNamesTheClass) {
   };
   store("iref", tqiAppfmt::make(classloc(leaf), mid, kFmtObject, nullptr, 0));
   store("mref", tqiAppfmtproc::make(classloc(leaf), base, 0, 0, nullptr, nullptr, 0));
+  store("mref1", tqiAppfmtproc::make(classloc(leaf), base, 0, 1, nullptr, nullptr, 0));
   auto find = [&](const char* text, fmtref& ref, short& type, short& number) {
     type = -1;
     return ref.notationfind(classloc(leaf), str255(text, kCsetNative), leaf.app, &type, &number, nullptr);
@@ -291,7 +294,12 @@ TEST_F(InstByNotation, APathToAClassItemNamesTheClass) {
   EXPECT_EQ(ref.cls, mid.cls);
   EXPECT_EQ(type, kFmtObject);
   EXPECT_EQ(number, -1);
-  for (const char* text : {"mref", "plain", "nothing", "iref)", ""}) {
+  ASSERT_TRUE(find("mref", ref, type, number));
+  EXPECT_EQ(ref.app, base.app);
+  EXPECT_EQ(ref.cls, base.cls);
+  EXPECT_EQ(type, 20);
+  EXPECT_EQ(number, 0);
+  for (const char* text : {"mref1", "plain", "nothing", "iref)", ""}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(find(text, ref, type, number));
     EXPECT_EQ(ref.app, leaf.app);
