@@ -78,10 +78,17 @@ bool tqiClassmember::isequal(const locptype&, tqitemref* other) {
 
 template <>
 bool tqiFilefmtindex::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
-  if (b == 0 && c == 0 && (a == 1 || a == 25)) {
+  if (b == 0 && c == 0 && (a == 0 || a == 1 || a == 25)) {
     short err = 0;
     filefmt fmt(mRef, &err);
-    if (err == 0 && mNumber >= 1 && mNumber <= fmt.geticnt()) {
+    const bool there = err == 0 && mNumber >= 1 && mNumber <= fmt.geticnt();
+    if (a == 0) {
+      // Its own value, what a parameter naming it reads: a new index item
+      // while the index is there, so that the group can remove it.
+      result.setitemref(there ? make(locptype{}, mRef, mNumber, nullptr) : nullptr, there ? 1 : 0);
+      return true;
+    }
+    if (there) {
       if (a == 25) {
         result.setlong(mNumber);
       } else {

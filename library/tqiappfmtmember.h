@@ -4,7 +4,7 @@
 // 22), a line of a window class's menu list (tqiWndFmtMenus, kind 51) and a
 // report class's sort field slot (tqiRepfmtsort, kind 20). Only what the
 // groups need is built here: they know their class and number, answer their
-// name (1) and number (25) (a method also its own value, a copy of itself),
+// name (1), number (25) and, methods and indexes, their own value (0),
 // copy and compare themselves; everything else is
 // the item base's.
 

@@ -495,10 +495,18 @@ TEST_F(ClassItem, IndexAndConnectionGroupsOfFileClasses) {
   ASSERT_NE(ix, nullptr);
   EXPECT_EQ(ix->number(), before + 1);
   EXPECT_EQ(str(ask(ix, 1, 0, 0)), "ORD_NUM");
+  // The index item's own value (what a parameter naming it reads) is an
+  // index item of the same class and number, which the group can remove.
+  tqiFilefmtindex* own = tqiFilefmtindex::of(keep(ask(ix, 0, 0, 0)));
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->number(), ix->number());
+  EXPECT_EQ(own->fref().cls, f);
   EXPECT_NE(tqiFilefmtindex::of(keep(ask(it, 581, 40, 0, {text("ord_num")}))), nullptr);
   EXPECT_EQ(ask(it, 581, 45, 11).getlong(), 0);
   EXPECT_EQ(ask(it, 581, 49, 0, {ref(ix)}).getlong(), 1);
   EXPECT_EQ(count(), before);
+  // Once the index is gone the item's value is an empty reference.
+  EXPECT_EQ(tqiFilefmtindex::of(keep(ask(ix, 0, 0, 0))), nullptr);
 
   // Connections: only to file classes.
   EXPECT_EQ(tqiAppfmt::classof(keep(ask(it, 582, 44, 0, {text("AWindow")}))), nullptr);
