@@ -7,6 +7,7 @@
 
 #include "app/tests/rootfixture.h"
 #include "core/util/interror.h"
+#include "engine/method/gnum.h"
 #include "engine/tstack.h"
 #include "server/taskinst.h"
 
@@ -222,6 +223,34 @@ TEST_F(CurTask, TheDefaultTaskIsTheLibrarysStartupTaskOrNone) {
   EXPECT_EQ(interrorlog()[0].source, "taskinst::setdefaulttask");
   EXPECT_EQ(events(), "");
   host->setstartuptask(nullptr);
+}
+
+// A numbered command makes the task of the instance it carries current
+// with the events of the switch; carrying an instance of no task, none;
+// carrying nothing, the default task of no library (none, even while the
+// library has a start-up task), with the old task's stop event only.
+TEST_F(CurTask, ANumberedCommandSwitchesToItsTaskOrTheDefault) {
+  host->setstartuptask(w2);
+  appinst* inw1 = newasker(w1, "set got to 'x'");
+  appinst* none = newasker(nullptr, "set got to 'y'");
+  const struct {
+    appinst* carried;
+    superinst* before;
+    superinst* after;
+    const char* log;
+  } cases[] = {{w1, w2, w1, "-w2+w1"},   {inw1, w2, w1, "-w2+w1"}, {w1, w1, w1, ""},
+               {none, w1, nullptr, "-w1"}, {nullptr, w1, nullptr, "-w1"}, {nullptr, nullptr, nullptr, ""}};
+  for (const auto& c : cases) {
+    current() = c.before;
+    events();
+    tqcGnum cmd(0, c.carried);
+    cmd.checkcurtask();
+    EXPECT_EQ(current(), c.after);
+    EXPECT_EQ(events(), c.log);
+  }
+  host->setstartuptask(nullptr);
+  inw1->forceclose(0);
+  none->forceclose(0);
 }
 
 // A task that closes while another stack has it for its current task: that
