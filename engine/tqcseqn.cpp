@@ -994,8 +994,17 @@ void tqcSeqn::pushblock(tqcmd* cmd, uchar closeWorking) {
 namespace {
 
 // The task layer's switch, kept out of line so that the check of every
-// call stays small.
-[[gnu::noinline]] bool switchtask(superinst* at) { return gnumsvc().checkcurtask(at, 0) != 0; }
+// call stays small. While it runs, the task events may run methods that
+// make the parameters of the methods below safe; this one's are not taken
+// yet (its caller's frame stays until it runs), so it is marked as
+// checking. A task event can end the run: the mark is cleared only on a
+// run still alive.
+[[gnu::noinline]] bool switchtask(tqcSeqn* run, int32_t seqnum, superinst* at) {
+  run->checkingtask = 1;
+  const bool switched = gnumsvc().checkcurtask(at, 0) != 0;
+  if (tqcSeqn::isvalid(run, seqnum)) run->checkingtask = 0;
+  return switched;
+}
 
 }  // namespace
 
@@ -1015,7 +1024,7 @@ bool tqcSeqn::checkcurtask() {
   } else if (at->intask(current)) {
     return false;
   }
-  return switchtask(at);
+  return switchtask(this, mSeqnum, at);
 }
 
 bool tqcSeqn::clear(appinst* closing) {

@@ -8,6 +8,8 @@
 #include "app/tests/rootfixture.h"
 #include "core/util/interror.h"
 #include "engine/method/gnum.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
 #include "engine/tstack.h"
 #include "server/taskinst.h"
 
@@ -223,6 +225,46 @@ TEST_F(CurTask, TheDefaultTaskIsTheLibrarysStartupTaskOrNone) {
   EXPECT_EQ(interrorlog()[0].source, "taskinst::setdefaulttask");
   EXPECT_EQ(events(), "");
   host->setstartuptask(nullptr);
+}
+
+// While a method's task is made current, the task events may make the
+// parameters of the methods on the stack safe; the method being checked
+// has not taken its parameters yet and is left alone. The stand-in for the
+// task layer tries to make them safe in the middle of each switch, then
+// switches as the task layer does: the callee still gets its argument.
+TEST_F(CurTask, AMethodWhoseTaskIsBeingMadeCurrentKeepsItsCallersParameters) {
+  struct seen {
+    bool parms, checking, madesafe;
+  };
+  struct midswitch final : gnumservice {
+    gnumservice* real = nullptr;
+    std::vector<seen> log;
+    int16_t checkcurtask(superinst* inst, uchar noresume) override {
+      tqcSstack* stack = tqcSstack::tlsStack();
+      tqcmd* top = stack != nullptr ? stack->head : nullptr;
+      if (top != nullptr && top->kind == kCmdSeqn) {
+        auto* run = static_cast<tqcSeqn*>(top);
+        const bool parms = run->callparms != nullptr;
+        run->safeparameters();
+        log.push_back({parms, run->checkingtask != 0, run->safeparms != nullptr});
+      }
+      return real->checkcurtask(inst, noresume);
+    }
+  } svc;
+  appinst* inst = newasker(w1, "make r refer to $root.$tasks.$findname('w2')\nset got to r.$triple(4)");
+  svc.real = setgnumservice(&svc);
+  probe(inst);
+  setgnumservice(svc.real);
+  EXPECT_EQ(got(), "w2=12");
+  // The call of w2's method switches with its argument waiting.
+  bool withparms = false;
+  for (const seen& s : svc.log) {
+    EXPECT_TRUE(s.checking);
+    EXPECT_FALSE(s.madesafe);
+    withparms = withparms || s.parms;
+  }
+  EXPECT_TRUE(withparms);
+  inst->forceclose(0);
 }
 
 // A numbered command makes the task of the instance it carries current
