@@ -267,6 +267,35 @@ TEST_F(CurTask, AMethodWhoseTaskIsBeingMadeCurrentKeepsItsCallersParameters) {
   inst->forceclose(0);
 }
 
+// Constructing an instance makes its task current before its construct
+// method runs: the task that was current stops being current, the
+// instance's task gets no become-current event; an instance of no task
+// is constructed with none current.
+TEST_F(CurTask, ConstructingSwitchesToTheInstancesTaskWithoutResuming) {
+  storetext(host.get(), asker, 0, 1, "$construct", "set got to concat('[',$thistask.$name,']')");
+  const struct {
+    superinst* owner;
+    superinst* before;
+    const char* log;
+    const char* ran;  // null: the method ran in no task
+  } cases[] = {{w1, w2, "-w2", "[w1]"}, {w1, w1, "", "[w1]"}, {nullptr, w1, "-w1", nullptr}};
+  for (const auto& c : cases) {
+    current() = c.owner;
+    auto* inst = new appinst(fmtref{host.get(), asker}, nullptr, nullptr, 0, nullptr);
+    current() = c.before;
+    events();
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    EXPECT_EQ(events(), c.log);
+    if (c.ran != nullptr)
+      EXPECT_EQ(got(), c.ran);
+    else  // no task: no task's name
+      EXPECT_EQ(got().find('w'), std::string::npos) << got();
+    EXPECT_EQ(current(), c.owner);
+    inst->forceclose(0);
+  }
+}
+
 // A numbered command makes the task of the instance it carries current
 // with the events of the switch; carrying an instance of no task, none;
 // carrying nothing, the default task of no library (none, even while the
