@@ -296,6 +296,45 @@ TEST_F(CurTask, ConstructingSwitchesToTheInstancesTaskWithoutResuming) {
   }
 }
 
+// A task whose events leave another task current each time its method's
+// task is made current: the stack would switch for ever. The stand-in
+// for the task layer switches as the layer does and then makes w2 current
+// again, the first `away` times. A switch that gets there in the end
+// runs the method in its task; one that never does is given up after a
+// bounded number of tries, and the method runs in the task current then.
+TEST_F(CurTask, ASwitchThatNeverSticksIsGivenUp) {
+  struct moveaway final : gnumservice {
+    gnumservice* real = nullptr;
+    superinst* to = nullptr;
+    int away = 0;
+    int calls = 0;
+    int16_t checkcurtask(superinst* inst, uchar noresume) override {
+      const int16_t r = real->checkcurtask(inst, noresume);
+      if (++calls <= away) threadGMvars::current().curtask = to;
+      return r;
+    }
+  };
+  const struct {
+    int away;
+    const char* ran;
+    int mincalls, maxcalls;
+  } cases[] = {{5, "w1", 6, 6}, {2000, "w2", 2, 32}};
+  for (const auto& c : cases) {
+    appinst* inst = newasker(w1, "set got to $thistask.$name");
+    moveaway svc;
+    svc.to = w2;
+    svc.away = c.away;
+    current() = w2;
+    svc.real = setgnumservice(&svc);
+    probe(inst);
+    setgnumservice(svc.real);
+    EXPECT_EQ(got(), c.ran);
+    EXPECT_GE(svc.calls, c.mincalls);
+    EXPECT_LE(svc.calls, c.maxcalls);
+    inst->forceclose(0);
+  }
+}
+
 // A numbered command makes the task of the instance it carries current
 // with the events of the switch; carrying an instance of no task, none;
 // carrying nothing, the default task of no library (none, even while the
