@@ -994,8 +994,36 @@ void tqcSeqn::pushblock(tqcmd* cmd, uchar closeWorking) {
 namespace {
 
 // The task layer's switch, kept out of line so that the check of every
-// call stays small.
-[[gnu::noinline]] bool switchtask(superinst* at) { return gnumsvc().checkcurtask(at, 0) != 0; }
+// call stays small. While it runs, the task events may run methods that
+// make the parameters of the methods below safe; this one's are not taken
+// yet (its caller's frame stays until it runs), so it is marked as
+// checking. A task event can end the run: the run is touched again only
+// while it is still alive.
+//
+// The stack runs the method only once its check answers that nothing
+// switched, so a task whose events always leave another task current
+// would have it switched for ever. A switch that ends with the task
+// current starts the tally again; after kTaskSwitchesInARow that do not,
+// the method runs in the task that is current.
+constexpr uchar kTaskSwitchesInARow = 16;
+
+[[gnu::noinline]] bool switchtask(tqcSeqn* run, int32_t seqnum, superinst* at) {
+  const int32_t ident = at->ident();
+  run->checkingtask = 1;
+  const bool switched = gnumsvc().checkcurtask(at, 0) != 0;
+  if (!tqcSeqn::isvalid(run, seqnum)) return switched;
+  run->checkingtask = 0;
+  if (!switched) return false;
+  // An instance its task's events closed is switched again on the next
+  // turn, where the check finds what it runs for now.
+  if (superinst::isvalid(at, ident) && at->intask(threadGMvars::current().curtask)) {
+    run->taskswitches = 0;
+  } else if (++run->taskswitches > kTaskSwitchesInARow) {
+    run->taskswitches = 0;
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -1015,7 +1043,7 @@ bool tqcSeqn::checkcurtask() {
   } else if (at->intask(current)) {
     return false;
   }
-  return switchtask(at);
+  return switchtask(this, mSeqnum, at);
 }
 
 bool tqcSeqn::clear(appinst* closing) {

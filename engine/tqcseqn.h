@@ -416,6 +416,7 @@ class tqcSeqn : public tqcmd {
   };
   callplaceset callplaces;
   uchar checkingtask = 0;
+  uchar taskswitches = 0;  // switches in a row that left another task current
   int32_t critcount = 0;              // above 0 while the method is inside a critical block
   tqcStack* runstack = nullptr;       // the stack the run lay on when exec1 began
   uchar workopened = 0;               // the method opened the working message

@@ -10,6 +10,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/value/fldval.h"
+#include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
@@ -19,15 +20,13 @@
 
 namespace {
 
-// The instance's task becomes the thread's current task.
+// The instance's task becomes the thread's current task: the old task's
+// stop-being-current event runs, not the new one's become-current event
+// (the instance is only being made); an instance of no task leaves none
+// current.
 void makecurrenttask(appinst* inst) {
-  superinst* task = inst->gettask();
-  if (task == nullptr) return;
-  threadGMvars& gm = threadGMvars::current();
-  if (gm.curtask != task) {
-    gm.curtask = task;
-    ++gm.taskchanges;
-  }
+  if (inst->intask(threadGMvars::current().curtask)) return;
+  gnumsvc().checkcurtask(inst, 1);
 }
 
 // The number of fields of the instance's class (its first field list).

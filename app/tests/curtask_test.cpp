@@ -7,6 +7,9 @@
 
 #include "app/tests/rootfixture.h"
 #include "core/util/interror.h"
+#include "engine/method/gnum.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
 #include "engine/tstack.h"
 #include "server/taskinst.h"
 
@@ -222,6 +225,142 @@ TEST_F(CurTask, TheDefaultTaskIsTheLibrarysStartupTaskOrNone) {
   EXPECT_EQ(interrorlog()[0].source, "taskinst::setdefaulttask");
   EXPECT_EQ(events(), "");
   host->setstartuptask(nullptr);
+}
+
+// While a method's task is made current, the task events may make the
+// parameters of the methods on the stack safe; the method being checked
+// has not taken its parameters yet and is left alone. The stand-in for the
+// task layer tries to make them safe in the middle of each switch, then
+// switches as the task layer does: the callee still gets its argument.
+TEST_F(CurTask, AMethodWhoseTaskIsBeingMadeCurrentKeepsItsCallersParameters) {
+  struct seen {
+    bool parms, checking, madesafe;
+  };
+  struct midswitch final : gnumservice {
+    gnumservice* real = nullptr;
+    std::vector<seen> log;
+    int16_t checkcurtask(superinst* inst, uchar noresume) override {
+      tqcSstack* stack = tqcSstack::tlsStack();
+      tqcmd* top = stack != nullptr ? stack->head : nullptr;
+      if (top != nullptr && top->kind == kCmdSeqn) {
+        auto* run = static_cast<tqcSeqn*>(top);
+        const bool parms = run->callparms != nullptr;
+        run->safeparameters();
+        log.push_back({parms, run->checkingtask != 0, run->safeparms != nullptr});
+      }
+      return real->checkcurtask(inst, noresume);
+    }
+  } svc;
+  appinst* inst = newasker(w1, "make r refer to $root.$tasks.$findname('w2')\nset got to r.$triple(4)");
+  svc.real = setgnumservice(&svc);
+  probe(inst);
+  setgnumservice(svc.real);
+  EXPECT_EQ(got(), "w2=12");
+  // The call of w2's method switches with its argument waiting.
+  bool withparms = false;
+  for (const seen& s : svc.log) {
+    EXPECT_TRUE(s.checking);
+    EXPECT_FALSE(s.madesafe);
+    withparms = withparms || s.parms;
+  }
+  EXPECT_TRUE(withparms);
+  inst->forceclose(0);
+}
+
+// Constructing an instance makes its task current before its construct
+// method runs: the task that was current stops being current, the
+// instance's task gets no become-current event; an instance of no task
+// is constructed with none current.
+TEST_F(CurTask, ConstructingSwitchesToTheInstancesTaskWithoutResuming) {
+  storetext(host.get(), asker, 0, 1, "$construct", "set got to concat('[',$thistask.$name,']')");
+  const struct {
+    superinst* owner;
+    superinst* before;
+    const char* log;
+    const char* ran;  // null: the method ran in no task
+  } cases[] = {{w1, w2, "-w2", "[w1]"}, {w1, w1, "", "[w1]"}, {nullptr, w1, "-w1", nullptr}};
+  for (const auto& c : cases) {
+    current() = c.owner;
+    auto* inst = new appinst(fmtref{host.get(), asker}, nullptr, nullptr, 0, nullptr);
+    current() = c.before;
+    events();
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    EXPECT_EQ(events(), c.log);
+    if (c.ran != nullptr)
+      EXPECT_EQ(got(), c.ran);
+    else  // no task: no task's name
+      EXPECT_EQ(got().find('w'), std::string::npos) << got();
+    EXPECT_EQ(current(), c.owner);
+    inst->forceclose(0);
+  }
+}
+
+// A task whose events leave another task current each time its method's
+// task is made current: the stack would switch for ever. The stand-in
+// for the task layer switches as the layer does and then makes w2 current
+// again, the first `away` times. A switch that gets there in the end
+// runs the method in its task; one that never does is given up after a
+// bounded number of tries, and the method runs in the task current then.
+TEST_F(CurTask, ASwitchThatNeverSticksIsGivenUp) {
+  struct moveaway final : gnumservice {
+    gnumservice* real = nullptr;
+    superinst* to = nullptr;
+    int away = 0;
+    int calls = 0;
+    int16_t checkcurtask(superinst* inst, uchar noresume) override {
+      const int16_t r = real->checkcurtask(inst, noresume);
+      if (++calls <= away) threadGMvars::current().curtask = to;
+      return r;
+    }
+  };
+  const struct {
+    int away;
+    const char* ran;
+    int mincalls, maxcalls;
+  } cases[] = {{5, "w1", 6, 6}, {2000, "w2", 2, 32}};
+  for (const auto& c : cases) {
+    appinst* inst = newasker(w1, "set got to $thistask.$name");
+    moveaway svc;
+    svc.to = w2;
+    svc.away = c.away;
+    current() = w2;
+    svc.real = setgnumservice(&svc);
+    probe(inst);
+    setgnumservice(svc.real);
+    EXPECT_EQ(got(), c.ran);
+    EXPECT_GE(svc.calls, c.mincalls);
+    EXPECT_LE(svc.calls, c.maxcalls);
+    inst->forceclose(0);
+  }
+}
+
+// A numbered command makes the task of the instance it carries current
+// with the events of the switch; carrying an instance of no task, none;
+// carrying nothing, the default task of no library (none, even while the
+// library has a start-up task), with the old task's stop event only.
+TEST_F(CurTask, ANumberedCommandSwitchesToItsTaskOrTheDefault) {
+  host->setstartuptask(w2);
+  appinst* inw1 = newasker(w1, "set got to 'x'");
+  appinst* none = newasker(nullptr, "set got to 'y'");
+  const struct {
+    appinst* carried;
+    superinst* before;
+    superinst* after;
+    const char* log;
+  } cases[] = {{w1, w2, w1, "-w2+w1"},   {inw1, w2, w1, "-w2+w1"}, {w1, w1, w1, ""},
+               {none, w1, nullptr, "-w1"}, {nullptr, w1, nullptr, "-w1"}, {nullptr, nullptr, nullptr, ""}};
+  for (const auto& c : cases) {
+    current() = c.before;
+    events();
+    tqcGnum cmd(0, c.carried);
+    cmd.checkcurtask();
+    EXPECT_EQ(current(), c.after);
+    EXPECT_EQ(events(), c.log);
+  }
+  host->setstartuptask(nullptr);
+  inw1->forceclose(0);
+  none->forceclose(0);
 }
 
 // A task that closes while another stack has it for its current task: that

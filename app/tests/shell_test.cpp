@@ -1141,20 +1141,26 @@ TEST_F(Shell, SqlClassChoicesWalkTheOpenLibrariesInOrder) {
   EXPECT_EQ(lines(v), (std::vector<std::string>{""}));
 }
 
-// The command numbers' current task: the task given while it lives, else
-// the default library's start-up task.
+// The command numbers' current task: the task of the instance given (an
+// instance of no task: none); without one the default task of no library,
+// which is none also while the default library has a start-up task.
 TEST_F(Shell, CheckcurtaskMakesTheGivenOrTheDefaultTaskCurrent) {
   tqappfile* lib = open(newlib("task.lbs", kCountRun));
   ASSERT_NE(lib, nullptr);
   appinst* startup = dostartup(lib, 1, 1, nullptr, nullptr, 0);
   ASSERT_NE(startup, nullptr);
+  threadGMvars::current().curtask = nullptr;
+  tqcGnum totask(0, startup);
+  totask.checkcurtask();
+  EXPECT_EQ(threadGMvars::current().curtask, startup);
   appinst other;
   tqcGnum given(0, &other);
   given.checkcurtask();
-  EXPECT_EQ(threadGMvars::current().curtask, &other);
+  EXPECT_EQ(threadGMvars::current().curtask, nullptr);
+  threadGMvars::current().curtask = startup;
   tqcGnum none(0);
   none.checkcurtask();
-  EXPECT_EQ(threadGMvars::current().curtask, startup);
+  EXPECT_EQ(threadGMvars::current().curtask, nullptr);
 }
 
 // ---------------------------------------------------------------- data files

@@ -35,6 +35,7 @@ int16_t gnumservice::startup(tqappfile*) { return kErrCmdUnavailable; }
 int16_t gnumservice::opendata(const strxxx&) { return kErrCmdUnavailable; }
 void gnumservice::setcurtask(appinst*) {}
 int16_t gnumservice::checkcurtask(superinst*, uchar) { return 0; }
+void gnumservice::setdefaulttask() {}
 int16_t gnumservice::firstlibraries() { return kErrCmdUnavailable; }
 int16_t gnumservice::promptforinput(GENpromptForInputArgs&) { return kErrCmdUnavailable; }
 int16_t gnumservice::changedata(tqchan*& chan, uchar, uchar, const strxxx*, uchar) {
@@ -118,7 +119,12 @@ void tqcGnum::settext(const strxxx& text) {
   parm2 = reinterpret_cast<intptr_t>(mText.get());
 }
 
-void tqcGnum::checkcurtask() { gnumsvc().setcurtask(task); }
+void tqcGnum::checkcurtask() {
+  if (task != nullptr)
+    gnumsvc().checkcurtask(task, 0);
+  else
+    gnumsvc().setdefaulttask();
+}
 
 void tqcGnum::exec() {
   const int16_t r = run();

@@ -96,6 +96,10 @@ class gnumservice {
   virtual int16_t opendata(const strxxx& path);
   // Makes the task current (null: the default task).
   virtual void setcurtask(appinst* task);
+  // Makes the default task of no library current: the old task's
+  // stop-being-current event runs, none of the new one's (built-in: there
+  // are no tasks to switch).
+  virtual void setdefaulttask();
   // Makes the task of inst (a task: itself; null or an instance with no
   // task: no task) the thread's current task, with the task events of the
   // switch (noresume: not those of the task made current). 1 when the
@@ -171,7 +175,8 @@ class tqcGnum : public tqcmd {
 
   // Runs the number: 0, kGnumBeep, or an error code (100 up) to show.
   int16_t run();
-  // Makes the carried task current, or the default task without one.
+  // Makes the carried instance's task current with the events of the
+  // switch, or without one the default task of no library.
   void checkcurtask();
 
   int32_t number;
