@@ -78,6 +78,8 @@ void cleartext(strxxx& s) {
 
 // ===================================================================== tqcStack
 
+uint64_t tqcStack::smWaitedRemovals = 0;
+
 tqcStack::tqcStack(uchar k) : tqcmd(kCmdStack), keep(k) {}
 
 tqcStack::~tqcStack() { forceclear(); }
@@ -93,6 +95,7 @@ void tqcStack::unlink(tqcmd* cmd) {
   if (!cmd || cmd->stack != this) return;
   tqcmd** slot = slotof(cmd);
   if (slot) *slot = cmd->next;
+  if (cmd->waiters > 0) ++smWaitedRemovals;
   cmd->next = nullptr;
   cmd->stack = nullptr;
 }
@@ -236,6 +239,35 @@ bool tqcStack::contains(const tqcmd* cmd) {
   for (tqcmd* c = head; c; c = c->next)
     if (c == cmd) return true;
   return false;
+}
+
+bool tqcStack::waiton(untilwatch& w) {
+  threadCritical crit;
+  // Every way off a stack goes through unlink (delete, clear, a move to
+  // another stack, the stack's own end) or the run loop's own unlink of a
+  // callee that ended, and each counts a command that is waited on: an
+  // unchanged count means the marked command is where it was found.
+  if (w.marked && w.on == this && smWaitedRemovals == w.seen) return true;
+  for (tqcmd* c = head; c; c = c->next)
+    if (c == w.cmd) {
+      // The same address may hold a newer command than the one marked.
+      if (!w.marked || c->sequence != w.sequence) {
+        ++c->waiters;
+        w.sequence = c->sequence;
+        w.marked = true;
+      }
+      w.on = this;
+      w.seen = smWaitedRemovals;
+      return true;
+    }
+  w.marked = false;
+  return false;
+}
+
+void tqcStack::endwait(untilwatch& w) {
+  threadCritical crit;
+  if (w.marked && smWaitedRemovals == w.seen) --const_cast<tqcmd*>(w.cmd)->waiters;
+  w.marked = false;
 }
 
 bool tqcStack::containsGnum(int32_t number) {
@@ -516,6 +548,8 @@ void tqcSstack::exec1(tqcmd* until, fldval* result, int32_t& errcode, strxxx& er
     savedAlt = altstack;
   }
   if (result) result->setempty(fftAnyChar, 0);
+  untilwatch watch;
+  watch.cmd = until;
   while (!gGENdeferredQuit) {
     if (isMain) {
       threadCritical crit;
@@ -541,7 +575,7 @@ void tqcSstack::exec1(tqcmd* until, fldval* result, int32_t& errcode, strxxx& er
         heldrun = nullptr;
         tqcmd* q = held ? held : head;
         if (!held) {
-          if (!q || (until && !contains(until))) break;
+          if (!q || (until && !waiton(watch))) break;
           if (q->cancelled) {
             delete q;
             continue;
@@ -639,7 +673,7 @@ void tqcSstack::exec1(tqcmd* until, fldval* result, int32_t& errcode, strxxx& er
     // 4. A thread stack, or a stack with a waiting enter-data command, ends
     // its run here; the methods it leaves make their parameters safe.
     threadCritical crit;
-    const bool untilThere = until && contains(until);
+    const bool untilThere = until && waiton(watch);
     if (!stopped && !holdNested && (getEdwc(1) || !isMain)) {
       if (untilThere)
         for (tqcmd* c = head; c; c = c->next) {
@@ -662,6 +696,7 @@ void tqcSstack::exec1(tqcmd* until, fldval* result, int32_t& errcode, strxxx& er
     if (!ended) break;  // the wait cannot end: until stays on the stack
   }
   threadCritical crit;
+  endwait(watch);
   if (isMain) altstack = savedAlt;
   if (gmvars->customcnt == 0 && !serverStack()) ready = 0;
 }
@@ -858,6 +893,7 @@ int16_t tqcSstack::runcallee(tqcSeqn* caller, tqcSeqn* callee) {
     // It is the top (no line of the caller runs in between).
     if (head == callee) {
       head = callee->next;
+      if (callee->waiters > 0) ++smWaitedRemovals;
       callee->next = nullptr;
       callee->stack = nullptr;
     } else {
@@ -1077,10 +1113,12 @@ bool stacksbusy() {
 bool eventloop(tqcmd* until) {
   ++sLoopDepth;
   bool ended = true;
+  tqcStack::untilwatch watch;
+  watch.cmd = until;
   for (;;) {
     if (!mainStack) break;
     if (deferredquit(until)) break;
-    if (until && !mainStack->contains(until)) break;
+    if (until && !mainStack->waiton(watch)) break;
     if (runstacks()) continue;
     if (!until && tqcTstack::poolsize() == 0) break;
     // Nothing can run now: wait for a wake-up (work pushed, a thread
@@ -1103,6 +1141,9 @@ bool eventloop(tqcmd* until) {
     // Without a target the loop ends once no thread stack has work.
     if (!until && !stacksbusy()) break;
   }
+  // The mark is taken back only while its command is known to be there,
+  // which needs no stack.
+  tqcStack::endwait(watch);
   --sLoopDepth;
   return ended;
 }

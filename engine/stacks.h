@@ -59,6 +59,25 @@ class tqcStack : public tqcmd {
   void forceclear();
   uchar isslowclear();
   bool contains(const tqcmd* cmd);
+
+  // What a run loop knows of the command it waits for: the command found on
+  // the stack last, its creation number and the count of waited-on removals
+  // then. Never dereferenced once the command may be gone.
+  struct untilwatch {
+    const tqcmd* cmd = nullptr;
+    const tqcStack* on = nullptr;  // where it was found
+    int32_t sequence = 0;
+    uint64_t seen = 0;
+    bool marked = false;
+  };
+  // Answers contains(w.cmd). While nothing that a loop waits for has left
+  // the stack since w last found its command, the command is still on it
+  // and no walk is needed; otherwise the walk answers and, when it finds
+  // the command, marks it as waited on.
+  bool waiton(untilwatch& w);
+  // The loop stops waiting: takes its mark back when the command is known
+  // to be still there (a mark left on a command only costs a walk later).
+  static void endwait(untilwatch& w);
   // True when a command-number command of that number is on the stack.
   bool containsGnum(int32_t number);
   // The instance of the topmost method that runs for one.
@@ -81,6 +100,11 @@ class tqcStack : public tqcmd {
   void insertbelow(tqcmd* cmd, tqcmd* above);
 
   tqcmd* head = nullptr;
+  // Removals, off any stack, of commands that some loop waits for (waiters
+  // above zero); read and written inside the critical region. One count for
+  // all stacks, so that a command moved to another stack or a stack that
+  // ends is counted as any other removal.
+  static uint64_t smWaitedRemovals;
   uchar keep;
   uchar ready = 0;
 

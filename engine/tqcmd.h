@@ -83,6 +83,10 @@ class tqcmd {
   tqcmd* next = nullptr;   // the command below on its stack
   tqcStack* stack = nullptr;  // the stack it lies on
   int32_t sequence;        // creation number
+  // How many run loops wait for this command to leave its stack. While it
+  // is above zero its stack counts the command's removal, which lets a
+  // waiting loop skip the walk that would find it (see tqcStack::waiton).
+  int32_t waiters = 0;
 
   // The creation counter. Commands are made on any thread (method threads,
   // the listener), and the run loop compares sequence numbers to tell a

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,107 @@ TEST_F(MethodStacks, AWaitThatCannotEndIsGivenUpInsteadOfHanging) {
   m.exec1(target, nullptr, code, err);
   EXPECT_EQ(gLog, (std::vector<std::string>{"target"}));
   EXPECT_TRUE(m.empty());
+}
+
+// The run loop skips the walk for its target while nothing waited on has
+// left any stack; each way a command leaves must still end the wait, and a
+// move within the stack must not.
+TEST_F(MethodStacks, ALoopWaitsUntilItsTargetLeavesTheStackHoweverItLeaves) {
+  tqcStack other(1);
+  struct leavecase {
+    const char* name;
+    std::function<void(tqcSstack& m, tqcmd* target, tqcmd* bottom)> leave;
+    std::vector<std::string> log;
+    bool bottomStays;
+  } table[] = {
+      {"it runs", [](tqcSstack&, tqcmd*, tqcmd*) {}, {"target"}, true},
+      {"it is deleted", [](tqcSstack&, tqcmd* t, tqcmd*) { delete t; }, {}, true},
+      {"it is cancelled", [](tqcSstack& m, tqcmd*, tqcmd* b) { m.clear(b, nullptr, 0, 0); }, {}, true},
+      {"the stack is cleared", [](tqcSstack& m, tqcmd*, tqcmd*) { m.forceclear(); }, {}, false},
+      {"it moves to another stack", [&](tqcSstack&, tqcmd* t, tqcmd*) { other.push(t); }, {}, true},
+      {"it moves below the bottom", [](tqcSstack& m, tqcmd* t, tqcmd* b) { m.insertbelow(t, b); },
+       {"bottom", "target"}, false},
+  };
+  for (const leavecase& c : table) {
+    SCOPED_TRACE(c.name);
+    tqcSstack& m = *mainStack;
+    gLog.clear();
+    auto* bottom = new named("bottom");
+    auto* target = new named("target");
+    m.push(bottom);
+    m.push(target);
+    // Two turns before the target leaves: the loop has found it once and
+    // takes the next turn on that knowledge.
+    m.push(makeaction([&] { c.leave(m, target, bottom); }));
+    m.push(new named("first"));
+    int32_t code = 0;
+    str255 err;
+    m.exec1(target, nullptr, code, err);
+    std::vector<std::string> want{"first"};
+    want.insert(want.end(), c.log.begin(), c.log.end());
+    EXPECT_EQ(gLog, want);
+    EXPECT_EQ(m.head == bottom, c.bottomStays);
+    m.forceclear();
+    other.forceclear();
+  }
+}
+
+// A command freed while a loop waits for it, and a new one made at the same
+// address and pushed: the loop takes the new one for its target (it compares
+// addresses), and must see that one leave too.
+TEST_F(MethodStacks, ANewCommandAtTheTargetsAddressIsWaitedForInItsTurn) {
+  tqcSstack& m = *mainStack;
+  void* place = ::operator new(sizeof(named));
+  auto* target = new (place) named("old");
+  auto* bottom = new named("bottom");
+  m.push(bottom);
+  m.push(target);
+  m.push(makeaction([&] {
+    target->~named();  // off the stack, the memory kept
+    m.push(new (place) named("new"));
+  }));
+  m.push(new named("first"));
+  int32_t code = 0;
+  str255 err;
+  m.exec1(place == target ? target : nullptr, nullptr, code, err);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"first", "new"}));
+  EXPECT_EQ(m.head, bottom);
+}
+
+// Loops inside one another with targets of their own, and two loops that
+// wait for the same command: each ends when its own target has gone, and
+// an inner loop that ends while its target stays leaves the outer loop's
+// wait as it was.
+TEST_F(MethodStacks, NestedLoopsEachWaitForTheirOwnTarget) {
+  tqcSstack& m = *mainStack;
+  auto* bottom = new named("bottom");
+  auto* target = new named("target");
+  auto* inner = new named("inner");
+  int32_t code = 0;
+  str255 err;
+  m.push(bottom);
+  m.push(target);
+  m.push(makeaction([&] {
+    // The inner loop's target stays: a block that cannot run yet stops
+    // it, and its wait cannot end in this build.
+    m.push(inner);
+    m.push(new tqcBlock(kBlockDefaultData, 1));
+    m.push(new named("before-block"));
+    int32_t c = 0;
+    str255 e;
+    m.exec1(inner, nullptr, c, e);
+    gLog.push_back(m.contains(inner) ? "inner-stays" : "inner-gone");
+    gDefaultDataFileOpened = 1;
+    m.exec1(inner, nullptr, c, e);  // runs the block, then it
+    // A second loop for the outer loop's own target.
+    m.push(new named("above-target"));
+    m.exec1(target, nullptr, c, e);
+    gLog.push_back(m.contains(target) ? "target-stays" : "target-gone");
+  }));
+  m.exec1(target, nullptr, code, err);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"before-block", "inner-stays", "inner", "above-target", "target",
+                                            "target-gone"}));
+  EXPECT_EQ(m.head, bottom) << "the outer loop ends with its target";
 }
 
 TEST_F(MethodStacks, PushingOntoGstackWhileTheMainStackRunsLandsOnTheMainStack) {
