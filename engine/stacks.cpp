@@ -79,6 +79,16 @@ void cleartext(strxxx& s) {
 // ===================================================================== tqcStack
 
 uint64_t tqcStack::smWaitedRemovals = 0;
+uint64_t tqcStack::smMiddleChanges = 0;
+
+namespace {
+// A command taken off one stack to be put on another, or elsewhere on its
+// own: what lies below it changes, wherever it lay.
+void moveoff(tqcmd* cmd) {
+  cmd->stack->unlink(cmd);
+  ++tqcStack::smMiddleChanges;
+}
+}  // namespace
 
 tqcStack::tqcStack(uchar k) : tqcmd(kCmdStack), keep(k) {}
 
@@ -95,6 +105,7 @@ void tqcStack::unlink(tqcmd* cmd) {
   if (!cmd || cmd->stack != this) return;
   tqcmd** slot = slotof(cmd);
   if (slot) *slot = cmd->next;
+  if (slot != &head) ++smMiddleChanges;
   if (cmd->waiters > 0) ++smWaitedRemovals;
   cmd->next = nullptr;
   cmd->stack = nullptr;
@@ -102,7 +113,7 @@ void tqcStack::unlink(tqcmd* cmd) {
 
 void tqcStack::insertbelow(tqcmd* cmd, tqcmd* above) {
   threadCritical crit;
-  if (cmd->stack) cmd->stack->unlink(cmd);
+  if (cmd->stack) moveoff(cmd);
   tqcmd** slot = nullptr;
   if (above && above->stack == this && slotof(above)) slot = &above->next;
   if (!slot) {
@@ -112,12 +123,13 @@ void tqcStack::insertbelow(tqcmd* cmd, tqcmd* above) {
   cmd->next = *slot;
   *slot = cmd;
   cmd->stack = this;
+  ++smMiddleChanges;
 }
 
 void tqcStack::pushtop(tqcmd* cmd) {
   {
     threadCritical crit;
-    if (cmd->stack) cmd->stack->unlink(cmd);
+    if (cmd->stack) moveoff(cmd);
     cmd->next = head;
     head = cmd;
     cmd->stack = this;
@@ -147,7 +159,7 @@ void tqcStack::queue(tqcmd* cmd) {
     push(cmd);
     return;
   }
-  if (cmd->stack) cmd->stack->unlink(cmd);
+  if (cmd->stack) moveoff(cmd);
   tqcmd** slot = &head;
   while (*slot) {
     tqcmd* c = *slot;
@@ -157,6 +169,7 @@ void tqcStack::queue(tqcmd* cmd) {
   cmd->next = *slot;
   *slot = cmd;
   cmd->stack = this;
+  if (slot != &head) ++smMiddleChanges;
   ready = 1;
   gQuitApplicationEventLoop();
 }
@@ -390,10 +403,11 @@ void tqcSstack::pushBeforeEdata(tqcmd* cmd) {
     queue(cmd);
     return;
   }
-  if (cmd->stack) cmd->stack->unlink(cmd);
+  if (cmd->stack) moveoff(cmd);
   cmd->next = *slot;
   *slot = cmd;
   cmd->stack = this;
+  if (slot != &head) ++smMiddleChanges;
   ready = 1;
 }
 

@@ -105,6 +105,11 @@ class tqcStack : public tqcmd {
   // all stacks, so that a command moved to another stack or a stack that
   // ends is counted as any other removal.
   static uint64_t smWaitedRemovals;
+  // Commands put on or taken off any stack anywhere but at its top. What
+  // lies below a command changes only so (pushes and ends happen at the
+  // top), so a run can keep what it found below itself while this count
+  // stands. Read and written inside the critical region.
+  static uint64_t smMiddleChanges;
   uchar keep;
   uchar ready = 0;
 

@@ -1034,9 +1034,7 @@ bool tqcSeqn::checkcurtask() {
   // The case of every call, the task already current, is answered here
   // without a call.
   superinst* const current = threadGMvars::current().curtask;
-  superinst* at = inst;
-  for (tqcmd* below = next; at == nullptr && below != nullptr; below = below->next)
-    if (below->kind == kCmdSeqn) at = static_cast<tqcSeqn*>(below)->inst;
+  superinst* at = inst != nullptr ? inst : instbelow();
   if (at == nullptr) {
     at = cref.app != nullptr ? cref.app->getstartuptask() : nullptr;
     if (at == current) return false;
@@ -1044,6 +1042,36 @@ bool tqcSeqn::checkcurtask() {
     return false;
   }
   return switchtask(this, mSeqnum, at);
+}
+
+// The instance of the nearest run below this one that runs for one. The
+// run right below has usually asked the same already: while nothing was
+// put on or taken off a stack below a top since, what lies below it is as
+// it found it (a run's instance may change, from one to its task or to
+// none, never from none to one), so its answer is taken, read through the
+// run it came from; else the stack is walked. Without this every level of a
+// recursion of class methods walked the whole stack.
+superinst* tqcSeqn::instbelow() {
+  const uint64_t at = tqcStack::smMiddleChanges;
+  tqcmd* below = next;
+  while (below != nullptr && below->kind != kCmdSeqn) below = below->next;
+  if (below == nullptr) return nullptr;
+  auto* first = static_cast<tqcSeqn*>(below);
+  tqcSeqn* found = nullptr;
+  if (first->inst != nullptr) {
+    found = first;
+  } else if (first->taskbelowat == at && first->stack == stack &&
+             (first->taskbelow == nullptr ||
+              (isvalid(first->taskbelow, first->taskbelownum) && first->taskbelow->inst != nullptr))) {
+    found = first->taskbelow;
+  } else {
+    for (below = first->next; below != nullptr && found == nullptr; below = below->next)
+      if (below->kind == kCmdSeqn && static_cast<tqcSeqn*>(below)->inst != nullptr) found = static_cast<tqcSeqn*>(below);
+  }
+  taskbelow = found;
+  taskbelownum = found != nullptr ? found->mSeqnum : 0;
+  taskbelowat = at;
+  return found != nullptr ? found->inst : nullptr;
 }
 
 bool tqcSeqn::clear(appinst* closing) {

@@ -274,6 +274,7 @@ class tqcSeqn : public tqcmd {
   // --- stacks and instances ---
   void pushblock(tqcmd* cmd, uchar closeWorking);
   bool checkcurtask();
+  superinst* instbelow();
   bool clear(appinst* closing);
   void setterminst(appinst* inst, int32_t ident);
 
@@ -417,6 +418,12 @@ class tqcSeqn : public tqcmd {
   callplaceset callplaces;
   uchar checkingtask = 0;
   uchar taskswitches = 0;  // switches in a row that left another task current
+  // What the task check found below this run: the run whose instance it
+  // took (its number to tell a later run in its memory), or none, while
+  // the count of changes below the top of the stacks (taskbelowat) stands.
+  tqcSeqn* taskbelow = nullptr;
+  int32_t taskbelownum = 0;
+  uint64_t taskbelowat = ~uint64_t{0};
   int32_t critcount = 0;              // above 0 while the method is inside a critical block
   tqcStack* runstack = nullptr;       // the stack the run lay on when exec1 began
   uchar workopened = 0;               // the method opened the working message

@@ -390,4 +390,51 @@ TEST_F(CurTask, ATaskClosedWhileCurrentOnAnotherStackIsForgottenThere) {
   EXPECT_EQ(alpha->getstartuptask(), nullptr);
 }
 
+// The instance a run's task comes from, found below it, is what a walk of
+// the stack finds, when the run right below had found it already and when
+// a run was put in below since (the one count that stands for what lies
+// below every top), or the run it came from was taken away.
+TEST_F(CurTask, TheInstanceFoundBelowARunIsWhatAWalkFinds) {
+  appinst* one = newasker(w1, "set got to 'x'");
+  appinst* two = newasker(w2, "set got to 'y'");
+  const fmtref cls{host.get(), asker};
+  auto walk = [](tqcSeqn* run) -> superinst* {
+    for (tqcmd* below = run->next; below != nullptr; below = below->next)
+      if (below->kind == kCmdSeqn && static_cast<tqcSeqn*>(below)->inst != nullptr)
+        return static_cast<tqcSeqn*>(below)->inst;
+    return nullptr;
+  };
+  {
+    tqcStack stack(0);
+    auto* bottom = new tqcSeqn(one, cls, 0, 0, 0);
+    stack.push(bottom);
+    tqcSeqn* levels[6];
+    for (auto*& level : levels) {
+      level = new tqcSeqn(cls, 0, 0);
+      stack.push(level);
+    }
+    for (tqcSeqn* level : levels) {
+      EXPECT_EQ(level->instbelow(), walk(level));
+      EXPECT_EQ(level->instbelow(), one);
+    }
+    // A run of another instance put in below the middle: the levels above
+    // it find that one, those below it still the first.
+    // Asked from the top down, so that each level's own run below still
+    // holds what it found before the change.
+    stack.insertbelow(new tqcSeqn(two, cls, 0, 0, 0), levels[2]);
+    for (int i = 5; i >= 0; --i) EXPECT_EQ(levels[i]->instbelow(), walk(levels[i])) << i;
+    EXPECT_EQ(levels[5]->instbelow(), two);
+    EXPECT_EQ(levels[1]->instbelow(), one);
+    // The first instance's run taken away: nothing is below the lowest
+    // levels any more, and a level above asks again.
+    stack.unlink(bottom);
+    delete bottom;
+    for (int i = 5; i >= 0; --i) EXPECT_EQ(levels[i]->instbelow(), walk(levels[i])) << i;
+    EXPECT_EQ(levels[0]->instbelow(), nullptr);
+    EXPECT_EQ(levels[5]->instbelow(), two);
+  }
+  one->forceclose(0);
+  two->forceclose(0);
+}
+
 }  // namespace
