@@ -285,32 +285,33 @@ bool objectinst::attrib(tqitemref* item, short attnum, short op, short sub, valp
 
 int32_t objectinst::getdisklen() { return appinst::getdisklen(mSelfContained); }
 
-void objectinst::todisk(uchar* bytes) {
-  crbtype* row = appinst::todisk(mSelfContained);
+namespace {
+// The stored form is the record of the row the instance writes its columns
+// into: its bytes are handed to put, and the row goes.
+template <class Put>
+void recordbytes(crbtype* row, Put put) {
   if (!row) return;
-  // The columns written become the record's bytes.
   row->recunset(0, 0);
   hptr at;
   int32_t len = 0;
   row->getrec(at, len);
-  if (at.han && len > 0) std::memcpy(bytes, at.address(), static_cast<std::size_t>(len));
+  if (at.han && len > 0) put(static_cast<const uchar*>(at.address()), len);
   delete row;
+}
+}  // namespace
+
+void objectinst::todisk(uchar* bytes) {
+  recordbytes(appinst::todisk(mSelfContained),
+              [&](const uchar* data, int32_t len) { std::memcpy(bytes, data, static_cast<std::size_t>(len)); });
 }
 
 void objectinst::todisk(handle& form) {
   form.alloc(0);
-  crbtype* row = appinst::todisk(mSelfContained);
-  if (!row) return;
-  row->recunset(0, 0);
-  hptr at;
-  int32_t len = 0;
-  row->getrec(at, len);
-  if (at.han && len > 0) {
+  recordbytes(appinst::todisk(mSelfContained), [&](const uchar* data, int32_t len) {
     if (!form.alloc(len)) merror();
-    std::memcpy(form.data(), at.address(), static_cast<std::size_t>(len));
+    std::memcpy(form.data(), data, static_cast<std::size_t>(len));
     form.setused(len);
-  }
-  delete row;
+  });
 }
 
 void objectinst::setconstructparm(fldval& value) {

@@ -34,15 +34,6 @@ class CurTask : public roottest::rootfx {
     addvar(host.get(), asker, 121, "r", kItemref);
   }
 
-  static appinst* taskof(const char* name) {
-    appinst* task = nullptr;
-    for (appinst* at = nullptr; appinst::next(at, static_cast<fmtty>(kInstTask), 0);) {
-      str255 text;
-      at->getname(text);
-      if (text.view() == name) task = at;
-    }
-    return task;
-  }
   static superinst*& current() { return threadGMvars::current().curtask; }
 
   // The task events logged since the last call.

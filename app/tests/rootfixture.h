@@ -145,6 +145,16 @@ class rootfx : public libtest::libenginefx {
     return out;
   }
   static std::string quoted(const std::string& s) { return "'" + s + "'"; }
+  // The open task of that name, or null.
+  static appinst* taskof(const char* name) {
+    appinst* task = nullptr;
+    for (appinst* at = nullptr; appinst::next(at, static_cast<fmtty>(kInstTask), 0);) {
+      str255 text;
+      at->getname(text);
+      if (text.view() == name) task = at;
+    }
+    return task;
+  }
 
   enginetest::progfolder folder{"root"};
   std::unique_ptr<qappn> app;

@@ -404,15 +404,6 @@ TEST_F(RootGroups, TheCurrentTaskIsTheTaskThatIsCurrent) {
   fldval seen = classvalue(cls, 1);
   EXPECT_EQ(libtest::textval(seen), "w1:w1/w2:w2/");
 
-  auto taskof = [](const char* name) {
-    appinst* task = nullptr;
-    for (appinst* at = nullptr; appinst::next(at, static_cast<fmtty>(kInstTask), 0);) {
-      str255 text;
-      at->getname(text);
-      if (text.view() == name) task = at;
-    }
-    return task;
-  };
   appinst* const w1 = taskof("w1");
   appinst* const w2 = taskof("w2");
   ASSERT_NE(w1, nullptr);
