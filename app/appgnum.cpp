@@ -51,7 +51,7 @@ class shellgnum final : public gnumservice {
     return dfOpen(std::string(path.view()), "", 0, 0, chan);
   }
   // The task given when it is alive; else the default task, which is the
-  // start-up task of the default library.
+  // start-up task of the default library, or the built-in task.
   void setcurtask(appinst* task) override {
     superinst*& current = threadGMvars::current().curtask;
     if (superinst::isvalid(task)) {
@@ -60,7 +60,7 @@ class shellgnum final : public gnumservice {
     }
     tqappfile* lib = mApp.defaultapp(0);
     appinst* fallback = lib ? lib->getstartuptask() : nullptr;
-    current = superinst::isvalid(fallback) ? fallback : nullptr;
+    current = superinst::isvalid(fallback) ? fallback : appinst::builtintask;
   }
   int16_t checkcurtask(superinst* inst, uchar noresume) override {
     return taskinst::checkcurtask(superinst::isvalid(inst) ? inst->gettop() : nullptr, noresume);

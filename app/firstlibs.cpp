@@ -24,6 +24,7 @@
 #include "library/appstartup.h"
 #include "library/appstore.h"
 #include "platform/qfile.h"
+#include "server/taskinst.h"
 
 uchar firstappndone = 0;
 uchar gAPPruntimeCanConvert = 0;
@@ -201,7 +202,7 @@ int16_t doFirstappn(qappn& app) {
   // 1. Every library is opened (the IDE tools list that may keep one shut
   // belongs to the development environment). 2.
   app.buildmd = 0;
-  threadGMvars::current().curtask = nullptr;
+  taskinst::setdefaulttask(nullptr);
   tqappfile* lib = nullptr;
   const int16_t err = app.openapp(lib, rec.path, rec.folder, 0, rec.closeothers, rec.atstartup, nullptr, nullptr, 0, 0, 0);
   if (err) ++failedqueued;

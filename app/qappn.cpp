@@ -43,6 +43,7 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/recentclasses.h"
+#include "server/taskinst.h"
 
 uchar qappn::quorvel = 0;
 uchar qappn::qev = 0;
@@ -271,12 +272,17 @@ qappn::qappn() : rtonly(rtflag0), development(rtflag0 ? 0 : 1) {
   qfile::setcanconvertproc(&canconvertprompt);
   setdatafilehooks([](tqchan* chan, const std::string& file, bool first) { sShell->dataopened(chan, file, first); },
                    [](bool last) { sShell->dataclosed(last); });
+  // The tasks: the built-in task lasts as long as the application object
+  // that made it (one made inside another uses the outer one's).
+  mMadeTasks = appinst::builtintask == nullptr;
+  if (mMadeTasks) taskinst::initialize();
 }
 
 qappn::~qappn() {
   // Libraries still open at the end of the program close without asking.
   closeallapp(1, 1);
   sweepclosed(1);
+  if (mMadeTasks) taskinst::terminate();
   if (sShell == this) {
     sShell = mPreviousShell;
     installsqcgroup(sqcAppn, sShell ? &sqcAppnShell : nullptr);

@@ -201,6 +201,7 @@ class qappn : public qbase {
   gnumservice* mPreviousGnum = nullptr;
   qfile::canconvertproc mPreviousConvert = nullptr;
   qappn* mPreviousShell = nullptr;
+  bool mMadeTasks = false;  // this object made the built-in task (and deletes it)
   std::vector<tqappfile*> mClosingList;    // being closed (re-entrant closes do nothing)
   std::vector<tqappfile*> mPendingDelete;  // closed, destroyed once no method of theirs runs
   static qappn* sShell;

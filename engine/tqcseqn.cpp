@@ -1030,13 +1030,14 @@ constexpr uchar kTaskSwitchesInARow = 16;
 bool tqcSeqn::checkcurtask() {
   // The method runs for the task of the nearest method below that runs for
   // an instance (a class method called from an instance's method stays in
-  // that instance's task); with none, for its library's start-up task.
-  // The case of every call, the task already current, is answered here
-  // without a call.
+  // that instance's task); with none, for its library's start-up task,
+  // or the built-in task when it has none. The case of every call, the
+  // task already current, is answered here without a call.
   superinst* const current = threadGMvars::current().curtask;
   superinst* at = inst != nullptr ? inst : instbelow();
   if (at == nullptr) {
     at = cref.app != nullptr ? cref.app->getstartuptask() : nullptr;
+    if (at == nullptr) at = appinst::builtintask;
     if (at == current) return false;
   } else if (at->intask(current)) {
     return false;

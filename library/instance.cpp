@@ -41,6 +41,8 @@ identcounter& uniques() {
 
 }  // namespace
 
+appinst* appinst::builtintask = nullptr;
+appinst* appinst::activetask = nullptr;
 appinst* appinst::fstinst = nullptr;
 appinst* appinst::lstinst = nullptr;
 instDestroyNotify* instDestroyNotify::mFirst = nullptr;
@@ -300,14 +302,19 @@ appinst::appinst(appinst* source, strxxx* name) : superinst(this, static_cast<su
 appinst::~appinst() {
   if (mainStack != nullptr) tqcSstack::clearstacks(this, mType == kInstTask || mType == kInstRemoteTask);
   // A task that goes stops being current wherever it is, on the calling
-  // thread and on every method stack, and no task takes its place (there
-  // is no built-in task yet): left pointing here, a stack would take
-  // whatever instance is made next at this address for its current task.
-  // A library whose start-up task it was loses it for the same reason.
+  // thread and on every method stack, and stops being the active task: the
+  // built-in task takes its place (the built-in task itself, at the end,
+  // leaves none). Left pointing here, a stack would take whatever instance
+  // is made next at this address for its current task. The instances that
+  // still belong to it pass to the built-in task, and a library whose
+  // start-up task it was loses it.
   if (mType == kInstTask || mType == kInstRemoteTask) {
-    auto drop = [this](threadGMvars* gm) {
+    if (builtintask == this) builtintask = nullptr;
+    appinst* const heir = builtintask;
+    if (activetask == this) activetask = heir;
+    auto drop = [this, heir](threadGMvars* gm) {
       if (gm != nullptr && gm->curtask == this) {
-        gm->curtask = nullptr;
+        gm->curtask = heir;
         ++gm->taskchanges;
       }
     };
@@ -315,6 +322,9 @@ appinst::~appinst() {
     {
       threadCritical crit;
       for (tqcSstack* s = nullptr; tqcSstack::next(1, s);) drop(s->gmvars);
+      if (heir != nullptr)
+        for (appinst* at = fstinst; at != nullptr; at = at->mNextInst)
+          if (at != this && at->mTask == this && at->mTaskIdent == mIdent) at->settask(heir, heir->mRef.cls);
     }
     for (tqappfile* lib = nullptr; gNextApp(lib);)
       if (lib->getstartuptask() == this) lib->setstartuptask(nullptr);
@@ -369,8 +379,15 @@ void appinst::choosetask(appinst* task) {
       case kInstSubwindow:
         return;  // no task, never private
       default: {
-        // Tables and objects belong to the current task; the built-in
-        // task, which would take objects, does not exist yet.
+        // Objects belong to the built-in task, so that no task's end takes
+        // them along; tables and everything else to the current task. (A
+        // task stands for itself as the task of what it makes: the task
+        // it could name in its place is not kept yet.) Without a built-in
+        // task, as when no shell runs, objects take the current task too.
+        if (mType == kInstObject && builtintask != nullptr) {
+          found = builtintask;
+          break;
+        }
         threadGMvars* gm = threadGMvars::installed();
         superinst* current = gm ? gm->curtask : nullptr;
         found = isvalid(current) ? current->gettop() : nullptr;

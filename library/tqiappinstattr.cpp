@@ -24,14 +24,18 @@ namespace {
 constexpr short kLastFixedAnum = 59;
 
 // Whether an item stands for the instance itself: a member of a group, or
-// the current instance or the current task, which the running method binds
-// to the instance they stand for. An instance item made for any other
+// the current instance or one of the tasks the root names (the current,
+// the active and the built-in task), which stand for the instance they
+// are bound to. An instance item made for any other
 // attribute of an object stands for that attribute.
 bool standsforitself(const tqitemref* item) {
   constexpr short kCurrentInstance = 77;
   constexpr short kCurrentTask = 79;
+  constexpr short kActiveTask = 80;
+  constexpr short kBuiltinTask = 83;
   const short anum = item->anum();
-  return anum == 0 || anum == kCurrentInstance || anum == kCurrentTask;
+  return anum == 0 || anum == kCurrentInstance || anum == kCurrentTask || anum == kActiveTask ||
+         anum == kBuiltinTask;
 }
 
 // The variable of kind fn named name in the level's definition of that

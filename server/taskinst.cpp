@@ -1,7 +1,8 @@
-// Calling every task: the walk over the task instances that goes on past a
-// task closed meanwhile, and the system events sent that way. Switching the
-// current task: the events of the task that stops and of the one that
-// becomes current, guarded against re-entry.
+// The built-in task and the walk over the task instances. Calling every
+// task: a walk that goes on past a task closed meanwhile, and the system
+// events sent that way. Switching the current task and the active task:
+// the events of the task that stops and of the one that starts, guarded
+// against re-entry.
 
 #include "server/taskinst.h"
 
@@ -13,37 +14,53 @@
 #include "core/iface/gmvars.h"
 #include "core/util/interror.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
+#include "engine/tstack.h"
 
 namespace {
 
 constexpr short kEventEmptyValue = 1131;
+// The attribute whose text, without its first character, names the
+// built-in task.
+constexpr short kBuiltinTaskAnum = 83;
 
 appinst* nexttask(appinst* from) {
   appinst* at = from;
-  return appinst::next(at, static_cast<fmtty>(kInstTask), 0) ? at : nullptr;
+  return taskinst::next(at) ? at : nullptr;
 }
 
-// The tasks whose become-current or stop-being-current method runs now (by
-// unique number): their methods do not start again while one runs. Only
-// the stack that holds the turn switches tasks, so no lock is needed.
-std::vector<int32_t>& switching() {
-  static std::vector<int32_t> idents;
+// The tasks (by unique number) whose become-current or stop-being-current
+// methods run now, and those being activated or deactivated: their
+// methods of that kind do not start again while one runs. Only the stack
+// that holds the turn switches tasks, so no lock is needed.
+using guards = std::vector<int32_t>;
+guards& switching() {
+  static guards idents;
+  return idents;
+}
+guards& activating() {
+  static guards idents;
   return idents;
 }
 
-bool isswitching(const appinst* task) {
-  const std::vector<int32_t>& s = switching();
-  return std::find(s.begin(), s.end(), task->ident()) != s.end();
+bool isguarded(const guards& g, const appinst* task) { return std::find(g.begin(), g.end(), task->ident()) != g.end(); }
+bool isswitching(const appinst* task) { return isguarded(switching(), task); }
+
+// Runs work for the task with the task guarded in g.
+template <typename Work>
+void guarded(guards& g, appinst* task, Work work) {
+  const int32_t ident = task->ident();
+  g.push_back(ident);
+  work();
+  if (auto at = std::find(g.begin(), g.end(), ident); at != g.end()) g.erase(at);
 }
 
-// Runs the task's method attnum (only a task class's task has one) with
-// the task guarded.
+// Runs the task's method attnum (with tasksonly, only a task class's task
+// has one) with the task guarded.
 void runswitch(appinst* task, short attnum, bool tasksonly) {
-  const int32_t ident = task->ident();
-  switching().push_back(ident);
-  if (!tasksonly || task->gettype() == kInstTask) task->customattrib(attnum);
-  std::vector<int32_t>& s = switching();
-  if (auto at = std::find(s.begin(), s.end(), ident); at != s.end()) s.erase(at);
+  guarded(switching(), task, [&] {
+    if (!tasksonly || task->gettype() == kInstTask) task->customattrib(attnum);
+  });
 }
 
 bool shared(const superinst* task) {
@@ -82,15 +99,16 @@ bool leavecurrent(threadGMvars& gm, appinst* target, bool noevents, bool taskson
 int16_t taskinst::checkcurtask(appinst* instance, uchar noresume) {
   threadGMvars& gm = threadGMvars::current();
   appinst* target = instance != nullptr && superinst::isvalid(instance) ? instance->gettaskinst() : nullptr;
+  if (target == nullptr) target = builtintask;
   const int32_t ident = target != nullptr ? target->ident() : 0;
   if (gm.curtask == target) return 0;
   bool noevents = shared(gm.curtask) && shared(target);
   if (leavecurrent(gm, target, noevents, true)) return 1;
   if (target != nullptr && !superinst::isvalid(target, ident)) {
-    // The target went while the old task's methods ran: no task takes its
-    // place.
-    target = nullptr;
-    noevents = false;
+    // The target went while the old task's methods ran: the built-in task
+    // takes its place.
+    target = builtintask;
+    noevents = shared(gm.curtask) && shared(target);
   }
   gm.curtask = target;
   if (noresume == 0 && (target == nullptr || !isswitching(target))) {
@@ -103,17 +121,87 @@ int16_t taskinst::checkcurtask(appinst* instance, uchar noresume) {
 void taskinst::setdefaulttask(tqappfile* library) {
   threadGMvars& gm = threadGMvars::current();
   appinst* startup = library != nullptr ? library->getstartuptask() : nullptr;
-  appinst* target = superinst::isvalid(startup) ? startup : nullptr;
+  appinst* target = superinst::isvalid(startup) ? startup : builtintask;
   if (gm.curtask == target) return;
   if (livetask(gm.curtask) != nullptr) {
     leavecurrent(gm, target, false, false);
   } else {
-    // No task current is the ordinary case without a built-in task; a
-    // pointer that names no live task is a fault somewhere else.
+    // No task current is the ordinary case of a thread whose variables
+    // were made before the built-in task; a pointer that names no live
+    // task is a fault somewhere else.
     ++gm.taskchanges;
     if (gm.curtask != nullptr) gReportInternalError("taskinst::setdefaulttask", 1, 0);
   }
   gm.curtask = target;
+}
+
+// ---------------------------------------------------------------- the active task
+
+bool taskinst::canbeactive(const appinst* task) { return task != nullptr && task != builtintask; }
+
+void taskinst::activate(appinst* task, uchar on) {
+  // The task's menus and toolbars would be installed after its method 306
+  // and taken away before its method 307; there are none to move yet.
+  task->customattrib(on ? kActivating : kDeactivated);
+}
+
+int16_t taskinst::checkactivetask(appinst* task, uchar onlyifallowed) {
+  if (task == nullptr || !superinst::isvalid(task)) return 0;
+  if (onlyifallowed && !canbeactive(task)) return 0;
+  if (activetask == task) return 0;
+  const int32_t ident = task->ident();
+  // The active task is deactivated, and so is every task its methods make
+  // active instead, until the active task stays, is none, or is this one.
+  for (appinst* cur = activetask; cur != nullptr;) {
+    if (!isguarded(activating(), cur)) guarded(activating(), cur, [cur] { activate(cur, 0); });
+    appinst* now = activetask;
+    if (now == task) return 1;
+    if (now == cur || now == nullptr) break;
+    cur = now;
+  }
+  if (!superinst::isvalid(task, ident)) task = builtintask;
+  activetask = task;
+  if (task != nullptr && !isguarded(activating(), task)) guarded(activating(), task, [task] { activate(task, 1); });
+  return 1;
+}
+
+// ---------------------------------------------------------------- the built-in task and the walk
+
+taskinst::taskinst(const fmtref& cls, strxxx* name) : appinst(cls, name, nullptr, kInstTask, nullptr) {}
+
+int16_t taskinst::initialize() {
+  builtintask = nullptr;
+  activetask = nullptr;
+  str255 text;
+  attnums::getanumtext(kBuiltinTaskAnum, text);
+  str255 name;
+  name.copy(text, 2, text.len());
+  builtintask = new taskinst(fmtref{}, &name);
+  activetask = builtintask;
+  return 0;
+}
+
+void taskinst::terminate() {
+  // The task's end clears both (it is the built-in task).
+  delete builtintask;
+  builtintask = nullptr;
+  activetask = nullptr;
+}
+
+bool taskinst::canclose(uchar ask, appinst* task, uchar force) {
+  return this != builtintask && appinst::canclose(ask, task, force);
+}
+
+bool taskinst::close(uchar destruct, uchar ask, uchar spare) {
+  return this != builtintask && appinst::close(destruct, ask, spare);
+}
+
+bool taskinst::next(appinst*& cursor) {
+  threadCritical crit;
+  while (appinst::next(cursor, static_cast<fmtty>(kInstTask), 0))
+    if (cursor != builtintask) return true;
+  cursor = nullptr;
+  return false;
 }
 
 void taskinst::sendall(short method, uchar* parameters, int32_t count, fldval* result) {

@@ -1,9 +1,11 @@
 #pragma once
-// Task instances: the calls that reach every task at once, the way the
-// system events of the application (command number 28) reach them, and
-// the switching of the thread's current task with its events. Tasks
-// themselves are instances of task classes (type 6) in the global list;
-// the rest of the task layer grows here.
+// Task instances: the built-in task that lasts from the shell's start-up
+// to its end, the walk over the tasks, the calls that reach every task at
+// once (the way the system events of the application, command number 28,
+// reach them), and the switching of the thread's current task and of the
+// program's active task with their events. Tasks are instances of task
+// classes (type 6) in the global list; the rest of the task layer grows
+// here.
 
 #include <cstdint>
 
@@ -15,6 +17,26 @@ class tqappfile;
 
 class taskinst : public appinst {
  public:
+  // A task instance of a class (the empty reference: none, as the built-in
+  // task has none), named name: its own task.
+  taskinst(const fmtref& cls, strxxx* name);
+
+  // Makes the built-in task (no class; named by the text of attribute 83
+  // without its first character), which may never become the active task
+  // by asking and is the active task to begin with. Answers 0.
+  static int16_t initialize();
+  // Deletes the built-in task; no task is built-in or active after.
+  static void terminate();
+
+  // The built-in task never closes; other tasks close as instances do.
+  bool canclose(uchar ask, appinst* task, uchar force) override;
+  bool close(uchar destruct, uchar ask, uchar spare) override;
+
+  // From null, the oldest task instance, else the next one; false (and
+  // null) at the end. Only tasks of task classes: never the built-in task,
+  // nor remote tasks.
+  static bool next(appinst*& cursor);
+
   // Runs the method of attribute number `method` of every task, oldest
   // first (remote tasks are not called): with parameters (count values, as
   // valpasstype reads a list of them) and a result, or with none. A task
@@ -25,21 +47,38 @@ class taskinst : public appinst {
   static void sendZemraEvent(short code, int32_t value);
 
   // Task methods by attribute number: the task has become, or stops being,
-  // the thread's current task.
+  // the thread's current task; it is being activated, or was deactivated.
   static constexpr short kNowCurrent = 304;
   static constexpr short kNotCurrent = 305;
+  static constexpr short kActivating = 306;
+  static constexpr short kDeactivated = 307;
 
   // Makes the task of instance (a task: itself; null, or an instance whose
-  // task has gone: no task, there being no built-in task yet) the thread's
-  // current task. The task that stops being current runs its method 305
-  // (and so does each task such a method makes current), then the new one
-  // runs 304 unless noresume is set; each step raises the thread's
-  // task-change count. Two shared tasks switch without events. Answers 0
-  // when the task was current already, else 1.
+  // task has gone: the built-in task) the thread's current task. The task
+  // that stops being current runs its method 305 (and so does each task
+  // such a method makes current), then the new one runs 304 unless
+  // noresume is set; each step raises the thread's task-change count. Two
+  // shared tasks switch without events. A task that goes while the old
+  // task's methods run leaves the built-in task current. Answers 0 when
+  // the task was current already, else 1.
   static int16_t checkcurtask(appinst* instance, uchar noresume);
-  // Makes the library's start-up task (no library, or none: no task)
-  // current: the old task stops being current as above, the new one runs
-  // no method. A current task that is no live task is reported as an
+  // Makes the library's start-up task (no library, or none: the built-in
+  // task) current: the old task stops being current as above, the new one
+  // runs no method. A current task that is no live task is reported as an
   // internal error and replaced all the same.
   static void setdefaulttask(tqappfile* library);
+
+  // Whether the task may become the active task when only an allowed one
+  // may: every task but the built-in task.
+  static bool canbeactive(const appinst* task);
+  // Makes task the active task: the active task is deactivated (and so is
+  // each task its methods make active), then task is activated, or the
+  // built-in task when task went meanwhile. With onlyifallowed, a task
+  // that may not become active is left as it is. Answers 0 when nothing
+  // changed, else 1.
+  static int16_t checkactivetask(appinst* task, uchar onlyifallowed);
+  // The task's own part of activating (on) or deactivating: its method 306
+  // before, or 307 after. (Its menus and toolbars would be shown or hidden
+  // between.)
+  static void activate(appinst* task, uchar on);
 };

@@ -4,6 +4,7 @@
 // tasks and the application shell.
 
 #include <string>
+#include <utility>
 
 #include "app/tests/rootfixture.h"
 #include "core/util/interror.h"
@@ -29,7 +30,9 @@ class CurTask : public roottest::rootfx {
     w2 = taskof("w2");
     ASSERT_NE(w1, nullptr);
     ASSERT_NE(w2, nullptr);
-    ASSERT_EQ(classdir(host.get()).insert(str255("Asker", kCsetNative), kFmtObject, asker), 0);
+    // A code class: its instances belong to the task current when they
+    // are made.
+    ASSERT_EQ(classdir(host.get()).insert(str255("Asker", kCsetNative), kFmtCode, asker), 0);
     addvar(host.get(), asker, 121, "got", kCharacter);
     addvar(host.get(), asker, 121, "r", kItemref);
   }
@@ -107,17 +110,30 @@ TEST_F(CurTask, NestedCallsAcrossTasksSwitchBack) {
   inst->forceclose(0);
 }
 
-// An instance with no task (made while none was current) leaves no task
-// current while its method runs: the task that was stops being current.
-TEST_F(CurTask, AMethodOfAnInstanceWithNoTaskRunsWithNone) {
+// An instance with no task (made while none was current) runs its method
+// in the built-in task, and so does an object, which belongs to the
+// built-in task whichever task is current when it is made: the task that
+// was stops being current.
+TEST_F(CurTask, AMethodOfAnInstanceWithNoTaskOrOfAnObjectRunsInTheBuiltInTask) {
   appinst* inst = newasker(nullptr, "set got to concat('[',$thistask.$name,']')");
   ASSERT_EQ(inst->gettask(), nullptr);
-  current() = w1;
-  events();
-  probe(inst);
-  EXPECT_EQ(got().find("w1"), std::string::npos) << got();
-  EXPECT_EQ(events(), "-w1");
-  EXPECT_EQ(current(), nullptr);
+  int32_t thing = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Thing", kCsetNative), kFmtObject, thing), 0);
+  addvar(host.get(), thing, 121, "got", kCharacter);
+  storetext(host.get(), thing, 0, 0, "$probe", "set got to concat('[',$thistask.$name,']')");
+  current() = w2;
+  auto* object = new appinst(fmtref{host.get(), thing}, nullptr, nullptr, 0, nullptr);
+  EXPECT_EQ(object->gettaskinst(), appinst::builtintask);
+  for (const auto& [at, cls] : {std::pair{inst, asker}, std::pair{object, thing}}) {
+    current() = w1;
+    events();
+    probe(at);
+    fldval v = classvalue(cls, 1);
+    EXPECT_EQ(libtest::textval(v), "[builtintask]");
+    EXPECT_EQ(events(), "-w1");
+    EXPECT_EQ(current(), appinst::builtintask);
+  }
+  object->forceclose(0);
   inst->forceclose(0);
 }
 
@@ -143,14 +159,14 @@ TEST_F(CurTask, TheQuickTaskTestAgreesWithTheLookUp) {
   // The instance stays while closing a task leaves its instances open
   // (where the close takes them along, there is nothing left to test).
   if (watch.alive()) {
-    // Its task gone, the instance belongs to none: the quick test says no
-    // for every task, and the look-up finds nothing to switch.
+    // Its task gone, the instance belongs to the built-in task: the quick
+    // test says no for every other task, and its method runs there.
     EXPECT_FALSE(in3->intask(nullptr));
     EXPECT_FALSE(in3->intask(w1));
-    EXPECT_EQ(in3->gettaskinst(), nullptr);
-    current() = nullptr;
+    EXPECT_EQ(in3->gettaskinst(), appinst::builtintask);
+    current() = w1;
     probe(in3);
-    EXPECT_EQ(current(), nullptr);
+    EXPECT_EQ(current(), appinst::builtintask);
     EXPECT_EQ(got().find("w3"), std::string::npos) << got();
     in3->forceclose(0);
   }
@@ -174,19 +190,20 @@ TEST_F(CurTask, SwitchingRunsTheEventsAndCounts) {
   EXPECT_EQ(events(), "");
   EXPECT_EQ(threadGMvars::current().taskchanges, changes);
 
-  // An instance of a task stands for its task; no instance for no task.
+  // An instance of a task stands for its task; no instance for the
+  // built-in task.
   EXPECT_EQ(taskinst::checkcurtask(w1, 0), 1);
   EXPECT_EQ(events(), "-w2+w1");
   EXPECT_EQ(static_cast<int16_t>(threadGMvars::current().taskchanges - changes), 2);
   EXPECT_EQ(taskinst::checkcurtask(nullptr, 0), 1);
   EXPECT_EQ(events(), "-w1");
-  EXPECT_EQ(current(), nullptr);
+  EXPECT_EQ(current(), appinst::builtintask);
 }
 
-// The default task: the library's start-up task, or none; the old task
+// The default task: the library's start-up task, or the built-in task; the old task
 // stops being current, the new one runs no method. A current task that is
 // no live task is reported and replaced.
-TEST_F(CurTask, TheDefaultTaskIsTheLibrarysStartupTaskOrNone) {
+TEST_F(CurTask, TheDefaultTaskIsTheLibrarysStartupTaskOrTheBuiltInTask) {
   host->setstartuptask(w1);
   current() = w2;
   events();
@@ -198,12 +215,12 @@ TEST_F(CurTask, TheDefaultTaskIsTheLibrarysStartupTaskOrNone) {
 
   host->setstartuptask(nullptr);
   taskinst::setdefaulttask(host.get());
-  EXPECT_EQ(current(), nullptr);
+  EXPECT_EQ(current(), appinst::builtintask);
   EXPECT_EQ(events(), "-w1");
 
   current() = w1;
   taskinst::setdefaulttask(nullptr);
-  EXPECT_EQ(current(), nullptr);
+  EXPECT_EQ(current(), appinst::builtintask);
   EXPECT_EQ(events(), "-w1");
 
   appinst plain;
@@ -261,15 +278,15 @@ TEST_F(CurTask, AMethodWhoseTaskIsBeingMadeCurrentKeepsItsCallersParameters) {
 // Constructing an instance makes its task current before its construct
 // method runs: the task that was current stops being current, the
 // instance's task gets no become-current event; an instance of no task
-// is constructed with none current.
+// is constructed with the built-in task current.
 TEST_F(CurTask, ConstructingSwitchesToTheInstancesTaskWithoutResuming) {
   storetext(host.get(), asker, 0, 1, "$construct", "set got to concat('[',$thistask.$name,']')");
   const struct {
     superinst* owner;
     superinst* before;
     const char* log;
-    const char* ran;  // null: the method ran in no task
-  } cases[] = {{w1, w2, "-w2", "[w1]"}, {w1, w1, "", "[w1]"}, {nullptr, w1, "-w1", nullptr}};
+    const char* ran;
+  } cases[] = {{w1, w2, "-w2", "[w1]"}, {w1, w1, "", "[w1]"}, {nullptr, w1, "-w1", "[builtintask]"}};
   for (const auto& c : cases) {
     current() = c.owner;
     auto* inst = new appinst(fmtref{host.get(), asker}, nullptr, nullptr, 0, nullptr);
@@ -278,11 +295,8 @@ TEST_F(CurTask, ConstructingSwitchesToTheInstancesTaskWithoutResuming) {
     fldval result;
     inst->construct(inst->getloc(), nullptr, 0, result, 0);
     EXPECT_EQ(events(), c.log);
-    if (c.ran != nullptr)
-      EXPECT_EQ(got(), c.ran);
-    else  // no task: no task's name
-      EXPECT_EQ(got().find('w'), std::string::npos) << got();
-    EXPECT_EQ(current(), c.owner);
+    EXPECT_EQ(got(), c.ran);
+    EXPECT_EQ(current(), c.owner != nullptr ? c.owner : appinst::builtintask);
     inst->forceclose(0);
   }
 }
@@ -327,20 +341,22 @@ TEST_F(CurTask, ASwitchThatNeverSticksIsGivenUp) {
 }
 
 // A numbered command makes the task of the instance it carries current
-// with the events of the switch; carrying an instance of no task, none;
-// carrying nothing, the default task of no library (none, even while the
-// library has a start-up task), with the old task's stop event only.
+// with the events of the switch; carrying an instance of no task, the
+// built-in task; carrying nothing, the default task of no library (the
+// built-in task, even while the library has a start-up task), with the
+// old task's stop event only.
 TEST_F(CurTask, ANumberedCommandSwitchesToItsTaskOrTheDefault) {
   host->setstartuptask(w2);
   appinst* inw1 = newasker(w1, "set got to 'x'");
   appinst* none = newasker(nullptr, "set got to 'y'");
+  appinst* const builtin = appinst::builtintask;
   const struct {
     appinst* carried;
     superinst* before;
     superinst* after;
     const char* log;
   } cases[] = {{w1, w2, w1, "-w2+w1"},   {inw1, w2, w1, "-w2+w1"}, {w1, w1, w1, ""},
-               {none, w1, nullptr, "-w1"}, {nullptr, w1, nullptr, "-w1"}, {nullptr, nullptr, nullptr, ""}};
+               {none, w1, builtin, "-w1"}, {nullptr, w1, builtin, "-w1"}, {nullptr, builtin, builtin, ""}};
   for (const auto& c : cases) {
     current() = c.before;
     events();
@@ -355,8 +371,8 @@ TEST_F(CurTask, ANumberedCommandSwitchesToItsTaskOrTheDefault) {
 }
 
 // A task that closes while another stack has it for its current task: that
-// stack forgets it too, and an open library forgets it as its start-up
-// task.
+// stack forgets it too (the built-in task takes its place), and an open
+// library forgets it as its start-up task.
 TEST_F(CurTask, ATaskClosedWhileCurrentOnAnotherStackIsForgottenThere) {
   short err = 0;
   auto* other = new tqcTstack(err);
@@ -365,7 +381,7 @@ TEST_F(CurTask, ATaskClosedWhileCurrentOnAnotherStackIsForgottenThere) {
   const int16_t changes = other->gmvars->taskchanges;
   current() = w2;
   w1->forceclose(0);
-  EXPECT_EQ(other->gmvars->curtask, nullptr);
+  EXPECT_EQ(other->gmvars->curtask, appinst::builtintask);
   EXPECT_NE(other->gmvars->taskchanges, changes);
   EXPECT_EQ(current(), w2);
   tqcTstack::destructStacks();
@@ -426,6 +442,75 @@ TEST_F(CurTask, TheInstanceFoundBelowARunIsWhatAWalkFinds) {
   }
   one->forceclose(0);
   two->forceclose(0);
+}
+
+// A method with no instance below it runs in its library's start-up task,
+// or in the built-in task when the library has none. The built-in task
+// current already is answered by the call's own quick test, without the
+// task layer; any other task current is switched away from.
+TEST_F(CurTask, AMethodWithNoInstanceRunsInTheBuiltInTaskAskingNothingWhenItIsCurrent) {
+  struct counting final : gnumservice {
+    gnumservice* real = nullptr;
+    int calls = 0;
+    int16_t checkcurtask(superinst* inst, uchar noresume) override {
+      ++calls;
+      return real->checkcurtask(inst, noresume);
+    }
+  } svc;
+  appinst* const builtin = appinst::builtintask;
+  ASSERT_NE(builtin, nullptr);
+  const fmtref cls{host.get(), asker};
+  const struct {
+    appinst* startup;
+    superinst* before;
+    bool switched;
+    int calls;
+    superinst* after;
+    const char* log;
+  } cases[] = {{nullptr, builtin, false, 0, builtin, ""},
+               {nullptr, w1, true, 1, builtin, "-w1"},
+               {w2, builtin, true, 1, w2, "+w2"},
+               {w2, w2, false, 0, w2, ""}};
+  for (const auto& c : cases) {
+    host->setstartuptask(c.startup);
+    tqcStack stack(0);
+    auto* run = new tqcSeqn(cls, 0, 0);
+    stack.push(run);
+    current() = c.before;
+    events();
+    svc.calls = 0;
+    svc.real = setgnumservice(&svc);
+    const bool switched = run->checkcurtask();
+    setgnumservice(svc.real);
+    EXPECT_EQ(switched, c.switched);
+    EXPECT_EQ(svc.calls, c.calls);
+    EXPECT_EQ(current(), c.after);
+    EXPECT_EQ(events(), c.log);
+  }
+  host->setstartuptask(nullptr);
+}
+
+// The application object makes the built-in task and deletes it at its
+// end; one made inside another keeps the outer one's.
+TEST_F(CurTask, TheApplicationObjectMakesAndEndsTheBuiltInTask) {
+  appinst* const builtin = appinst::builtintask;
+  ASSERT_NE(builtin, nullptr);
+  EXPECT_EQ(appinst::activetask, builtin);
+  {
+    qappn inner;
+    EXPECT_EQ(appinst::builtintask, builtin);
+  }
+  EXPECT_EQ(appinst::builtintask, builtin);
+  EXPECT_TRUE(superinst::isvalid(builtin));
+  const int32_t ident = builtin->ident();
+  current() = nullptr;
+  app->closeallapp(1, 1);
+  app.reset();
+  EXPECT_EQ(appinst::builtintask, nullptr);
+  EXPECT_EQ(appinst::activetask, nullptr);
+  EXPECT_FALSE(superinst::isvalid(builtin, ident));
+  app = std::make_unique<qappn>();
+  EXPECT_NE(appinst::builtintask, nullptr);
 }
 
 }  // namespace

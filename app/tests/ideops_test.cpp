@@ -105,7 +105,10 @@ TEST_F(RootIde, ToolKindAndOperationChecks) {
       "$root.$modes.$idecall(kIdeTool3,'$method')*10+$root.$modes.$idecall(kIdeBrowser,12)\n"
       "set code to $root.$modes.$installtool(kIdeTool7,'a',1,'b')+$root.$modes.$startupop(99)");
   EXPECT_EQ(v.n, 0);
-  EXPECT_EQ(v.code, 0);
+  // The add-in tool is installed for the task the method runs in, the
+  // built-in task; the start-up operation 99 is none.
+  EXPECT_EQ(v.code, 1);
+  qbase::cleanUpTools();
 }
 
 TEST_F(RootIde, RecentListsAndIdeTexts) {

@@ -36,7 +36,8 @@ class rootfx : public libtest::libenginefx {
   void SetUp() override {
     libenginefx::SetUp();
     app = std::make_unique<qappn>();
-    threadGMvars::current().curtask = nullptr;
+    // The thread starts in the built-in task, whatever an earlier test left.
+    threadGMvars::current().curtask = appinst::builtintask;
     host = make("host.lbs");
   }
   void TearDown() override {
@@ -89,11 +90,13 @@ class rootfx : public libtest::libenginefx {
   }
 
   // Runs method text in a new class of the host library with the class
-  // variables r (an item reference), n, code, s, msg and lst (a list).
+  // variables r (an item reference), n, code, s, msg and lst (a list). A
+  // code class: its instance belongs to the current task and runs in it
+  // (an object's would belong to the built-in task).
   vars run(const std::string& text) {
     int32_t cls = 0;
     const std::string name = "runner" + std::to_string(++runs);
-    EXPECT_EQ(classdir(host.get()).insert(str255(name.c_str(), kCsetNative), kFmtObject, cls), 0);
+    EXPECT_EQ(classdir(host.get()).insert(str255(name.c_str(), kCsetNative), kFmtCode, cls), 0);
     addvar(host.get(), cls, 121, "r", kItemref);
     addvar(host.get(), cls, 121, "n", kNumber);
     addvar(host.get(), cls, 121, "code", kNumber);

@@ -10,6 +10,7 @@
 #include "engine/method/datafiles.h"
 #include "library/tqiappfmt.h"
 #include "platform/qfile.h"
+#include "server/taskinst.h"
 
 namespace {
 
@@ -421,7 +422,7 @@ TEST_F(RootGroups, TheCurrentTaskIsTheTaskThatIsCurrent) {
   // Lines built while one task is current, run again and again while
   // others are: each run answers for the task current then.
   int32_t asker = 0;
-  ASSERT_EQ(classdir(host.get()).insert(str255("Asker", kCsetNative), kFmtObject, asker), 0);
+  ASSERT_EQ(classdir(host.get()).insert(str255("Asker", kCsetNative), kFmtCode, asker), 0);
   addvar(host.get(), asker, 121, "got", kCharacter);
   threadGMvars::current().curtask = w1;
   storetext(host.get(), asker, 0, 0, "$construct", "set got to concat(got,$thistask.$name,'/')");
@@ -435,10 +436,10 @@ TEST_F(RootGroups, TheCurrentTaskIsTheTaskThatIsCurrent) {
   fldval got = classvalue(asker, 1);
   EXPECT_EQ(libtest::textval(got), "w2/w1/w2/w2/");
 
-  threadGMvars::current().curtask = nullptr;
-  // No task is current: nothing of the last one is left.
+  threadGMvars::current().curtask = appinst::builtintask;
+  // The built-in task is current: nothing of the last one is left.
   v = run("set s to $thistask.$name\ndo $thistask.$triple(7) into msg");
-  EXPECT_NE(v.s, "w2");
+  EXPECT_EQ(v.s, "builtintask");
   EXPECT_EQ(v.msg, "");
   appinst::closeall(host.get(), 1, 0);
 }
@@ -447,11 +448,41 @@ TEST_F(RootGroups, TheCurrentTaskIsTheTaskThatIsCurrent) {
 
 namespace {
 
-// A task that closes while it is the current task leaves no task current:
-// the thread kept pointing at it, and the next instance made where it was
-// (here the runner, an object) was then taken for the current task, its
-// name answered for $thistask's.
-TEST_F(RootGroups, ATaskClosedWhileCurrentLeavesNoCurrentTask) {
+// The root names the built-in task and the active task as it names the
+// current one, by the task's own item: the built-in task's name is that of
+// its attribute without the "$". The built-in task is no member of the
+// group of tasks, and it never closes.
+TEST_F(RootGroups, TheRootNamesTheBuiltInAndTheActiveTask) {
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Worker", kCsetNative), kFmtTask, cls), 0);
+  run("make r refer to $root.$tasks.$add('Worker','w1')");
+  appinst* w1 = taskof("w1");
+  ASSERT_NE(w1, nullptr);
+  const std::string ask =
+      "set s to concat($root.$builtintask.$name,'/',$root.$activetask.$name)\n"
+      "set n to $root.$tasks.$count()\nset msg to $root.$tasks.$first().$name";
+  vars v = run(ask);
+  EXPECT_EQ(v.s, "builtintask/builtintask");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.msg, "w1");
+  ASSERT_EQ(taskinst::checkactivetask(w1, 1), 1);
+  v = run(ask + "\nset code to $root.$builtintask.$canclose()*10+$root.$tasks.$first().$canclose()");
+  EXPECT_EQ(v.s, "builtintask/w1");
+  EXPECT_EQ(v.code, 1);
+  EXPECT_TRUE(superinst::isvalid(appinst::builtintask));
+  appinst::closeall(host.get(), 1, 0);
+  EXPECT_EQ(appinst::activetask, appinst::builtintask);
+}
+
+}  // namespace
+
+namespace {
+
+// A task that closes while it is the current task leaves the built-in task
+// current: the thread kept pointing at it, and the next instance made where
+// it was (here the runner) was then taken for the current task, its name
+// answered for $thistask's.
+TEST_F(RootGroups, ATaskClosedWhileCurrentLeavesTheBuiltInTaskCurrent) {
   int32_t cls = 0;
   ASSERT_EQ(classdir(host.get()).insert(str255("Worker", kCsetNative), kFmtTask, cls), 0);
   run("make r refer to $root.$tasks.$add('Worker','w1')");
@@ -461,12 +492,12 @@ TEST_F(RootGroups, ATaskClosedWhileCurrentLeavesNoCurrentTask) {
   threadGMvars::current().curtask = w1;
   const int16_t changes = threadGMvars::current().taskchanges;
   w1->forceclose(0);
-  EXPECT_EQ(threadGMvars::current().curtask, nullptr);
+  EXPECT_EQ(threadGMvars::current().curtask, appinst::builtintask);
   EXPECT_NE(threadGMvars::current().taskchanges, changes);
   const vars v = run("set s to $thistask.$name\nset msg to $thisinst.$name");
   EXPECT_FALSE(v.msg.empty());
   EXPECT_NE(v.s, v.msg);
-  EXPECT_EQ(threadGMvars::current().curtask, nullptr);
+  EXPECT_EQ(threadGMvars::current().curtask, appinst::builtintask);
 }
 
 }  // namespace

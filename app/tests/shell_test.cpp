@@ -77,7 +77,7 @@ class Shell : public libtest::libenginefx {
   void SetUp() override {
     libenginefx::SetUp();
     app = std::make_unique<qappn>();
-    threadGMvars::current().curtask = nullptr;
+    threadGMvars::current().curtask = appinst::builtintask;
   }
   void TearDown() override {
     app.reset();
@@ -1142,8 +1142,9 @@ TEST_F(Shell, SqlClassChoicesWalkTheOpenLibrariesInOrder) {
 }
 
 // The command numbers' current task: the task of the instance given (an
-// instance of no task: none); without one the default task of no library,
-// which is none also while the default library has a start-up task.
+// instance of no task: the built-in task); without one the default task of
+// no library, which is the built-in task also while the default library
+// has a start-up task.
 TEST_F(Shell, CheckcurtaskMakesTheGivenOrTheDefaultTaskCurrent) {
   tqappfile* lib = open(newlib("task.lbs", kCountRun));
   ASSERT_NE(lib, nullptr);
@@ -1156,11 +1157,11 @@ TEST_F(Shell, CheckcurtaskMakesTheGivenOrTheDefaultTaskCurrent) {
   appinst other;
   tqcGnum given(0, &other);
   given.checkcurtask();
-  EXPECT_EQ(threadGMvars::current().curtask, nullptr);
+  EXPECT_EQ(threadGMvars::current().curtask, appinst::builtintask);
   threadGMvars::current().curtask = startup;
   tqcGnum none(0);
   none.checkcurtask();
-  EXPECT_EQ(threadGMvars::current().curtask, nullptr);
+  EXPECT_EQ(threadGMvars::current().curtask, appinst::builtintask);
 }
 
 // ---------------------------------------------------------------- data files

@@ -4,14 +4,19 @@
 #include "core/iface/gmvars.h"
 
 #include "core/data/cdeftype.h"
+#include "core/iface/instance.h"
 
 namespace {
 thread_local threadGMvars* tInstalled = nullptr;
 }  // namespace
 
+threadGMvars::threadGMvars() : curtask(appinst::builtintask) {}
+
 threadGMvars::threadGMvars(tqcSstack* owner, const threadGMvars* templ) : stack(owner) {
+  // A new stack starts in the built-in task, whichever task its creator
+  // runs in: the methods it runs make their own tasks current.
+  curtask = appinst::builtintask;
   if (templ) {
-    curtask = templ->curtask;
     breakallowed = templ->breakallowed;
     waitlocks = templ->waitlocks;
   }

@@ -23,10 +23,10 @@ class tqchan;
 
 class threadGMvars {
  public:
-  // Variables of a thread with no stack.
-  threadGMvars() = default;
-  // Variables of a method stack; a template (the main stack's) gives the
-  // current task.
+  // Variables of a thread with no stack, starting in the built-in task.
+  threadGMvars();
+  // Variables of a method stack, starting in the built-in task; a template
+  // (the main stack's) gives the break and lock-wait modes.
   threadGMvars(tqcSstack* stack, const threadGMvars* templ);
   threadGMvars(const threadGMvars&) = delete;
   threadGMvars& operator=(const threadGMvars&) = delete;
@@ -62,7 +62,7 @@ class threadGMvars {
   uchar datachanged = 0;   // a field's data changed during the enter-data event (#93)
   uchar iconlibonly = 0;   // icons are looked up in a library's icon library only
 
-  superinst* curtask = nullptr;  // the current task
+  superinst* curtask = nullptr;  // the current task (starts as the built-in task)
   int16_t taskchanges = 0;       // raised whenever the current task changes
   int16_t customcnt = 0;         // custom calls outstanding
   uint32_t slicestart = 0;       // tick when the stack's time slice began

@@ -306,6 +306,15 @@ class appinst : public superinst {
   // The number of instances in the global list.
   static int32_t count();
 
+  // The built-in task: the task with no class that the shell makes at
+  // start-up and deletes at the end (null outside that span). It stands in
+  // wherever no other task is: no instance, a task that went, a new stack.
+  static appinst* builtintask;
+  // The active task: the one whose menus and toolbars are installed, the
+  // built-in task when no other is (null without one). Program-wide, where
+  // the current task belongs to each method stack.
+  static appinst* activetask;
+
   // --- state ---
   uchar getflags() const { return mFlags; }
   bool isprivate() const { return (mFlags & kPrivate) != 0; }

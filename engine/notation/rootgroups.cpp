@@ -468,11 +468,12 @@ constexpr short kRemoteTaskClassType = 32;
 bool taskvisible(appinst* task, uchar shared) { return !task->checkprivate(shared); }
 
 // The next task instance the walk shows after cursor (from the first when
-// null), under the critical region: other stacks open and close tasks.
+// null), under the critical region: other stacks open and close tasks. The
+// built-in task is never one of the group's members.
 appinst* nexttask(appinst* cursor) {
   threadCritical crit;
   while (appinst::next(cursor, static_cast<fmtty>(kInstTask), 0))
-    if (taskvisible(cursor, 0)) return cursor;
+    if (cursor != appinst::builtintask && taskvisible(cursor, 0)) return cursor;
   return nullptr;
 }
 

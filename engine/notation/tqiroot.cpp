@@ -25,8 +25,11 @@ constexpr short kRootAnums[] = {72,  73,  491, 146, 156,  106,  158, 71,  87,  6
 constexpr int kRootOwn = sizeof(kRootAnums) / sizeof(kRootAnums[0]);
 constexpr int kTableSize = 1 + attnums::kCommonCount + kRootOwn + 1;
 
-// The thread's current task.
+// The tasks the root names: the thread's current task, the active task and
+// the built-in task.
 constexpr short kCurrentTaskAnum = 79;
+constexpr short kActiveTaskAnum = 80;
+constexpr short kBuiltinTaskAnum = 83;
 
 // Member kinds of the root's groups.
 constexpr short kMemberWindow = tqitemref::kWndopenItem;
@@ -107,10 +110,12 @@ tqitemref* tqiRoot::makeattitem1(const locptype& loc, short anum) {
   // The preferences and the modes have items of their own.
   if (anum == tqiRootprefs::kPrefsAnum) return new tqiRootprefs(this, anum, nullptr);
   if (anum == tqiRootmodes::kModesAnum) return new tqiRootmodes(this, anum, nullptr);
-  // The thread's current task is the task's own item, so that its name,
-  // its methods and its other attributes answer for the task.
-  if (anum == kCurrentTaskAnum) {
-    superinst* task = threadGMvars::current().curtask;
+  // A task the root names is the task's own item, so that its name, its
+  // methods and its other attributes answer for the task.
+  if (anum == kCurrentTaskAnum || anum == kActiveTaskAnum || anum == kBuiltinTaskAnum) {
+    superinst* task = anum == kCurrentTaskAnum  ? threadGMvars::current().curtask
+                      : anum == kActiveTaskAnum ? appinst::activetask
+                                                : appinst::builtintask;
     appinst* top = superinst::isvalid(task) ? task->gettop() : nullptr;
     // Made on its own and then hung under this root: a maker that cannot
     // make it frees the parent it is given.
@@ -121,8 +126,8 @@ tqitemref* tqiRoot::makeattitem1(const locptype& loc, short anum) {
   }
   // The other current objects (class, library, data file, windows, device,
   // component event) are items of classes that come with their own
-  // subsystems; until then they are plain attribute items, and so is the
-  // current task while there is none.
+  // subsystems; until then they are plain attribute items, and so is a
+  // task the root names while there is none.
   return tqitemref::makeattitem1(loc, anum);
 }
 
