@@ -120,6 +120,7 @@ void planitems(dmcparmplan& plan, const locptype& at, short first, const uchar* 
   plan.list = nullptr;
   plan.def.reset();
   plan.parms.clear();
+  plan.straight = false;
   parmlistitem found[dmcparmplan::kItems];
   getparmlistitems(list, length, first, count, found);
   for (short p = 1; p <= count; ++p) {
@@ -147,14 +148,19 @@ void planitems(dmcparmplan& plan, const locptype& at, short first, const uchar* 
 void planparms(dmcparmplan& plan, const locptype& loc, rdeftype* def) {
   plan.def.reset();
   plan.parms.clear();
+  plan.straight = false;
   std::shared_ptr<const rdeftype> shared = runsharedlocaldefs(loc.seqn);
   if (shared.get() != def) return;
   const short fields = def->fldcnt();
+  bool straight = true;
   for (short n = 1; n <= fields; ++n) {
     short flags = 0;
     const short p = def->getparmno(n, flags);
-    if (p >= 1) plan.parms.push_back(dmcparmplan::parm{n, p});
+    if (p < 1) continue;
+    plan.parms.push_back(dmcparmplan::parm{n, p});
+    straight = straight && p <= plan.count && plan.items[p - 1].plain;
   }
+  plan.straight = straight && !plan.parms.empty();
   plan.def = std::move(shared);
 }
 }  // namespace
@@ -364,13 +370,17 @@ namespace {
 // went in so; the walk does the rest (starting with the one that did not).
 // Nothing runs while they go in, so that into stays the row to store to
 // and the places of the sources stay checked by sourcecheck.
-size_t straightparms(const dmcparmplan& plan, rdeftype* def, crbtype* into, const locptype& loc,
-                     const locptype& at, tqtrans* trans, short count, vtplace* sources, short nsources,
-                     vtplacecheck& sourcecheck) {
+[[gnu::always_inline]] inline size_t straightparms(const dmcparmplan& plan, rdeftype* def, crbtype* into,
+                                                  const locptype& loc, const locptype& at, tqtrans* trans,
+                                                  short count, vtplace* sources, short nsources,
+                                                  vtplacecheck& sourcecheck) {
   if (!trans) return 0;
   const bool rowfollows = into->getrdef() == def;
   vtplace ownsource;
   size_t done = 0;
+  // The carry asked about the check itself; each place is asked only
+  // about its own row, until one is found again.
+  bool held = vtPlacecarry(trans, at, sourcecheck);
   for (const dmcparmplan::parm& v : plan.parms) {
     if (v.p > count) break;
     const dmcparmplan::item& it = plan.items[v.p - 1];
@@ -379,7 +389,7 @@ size_t straightparms(const dmcparmplan& plan, rdeftype* def, crbtype* into, cons
     const ffttype type = f ? f->type : vartype(def, v.n);
     if (type == kFieldreference || type == kList || type == kRow || type == kObject) break;
     vtplace& source = sources && v.p <= nsources ? sources[v.p - 1] : ownsource;
-    crbtype* from = vtPlacerow(trans, at, it.fn, it.xn, source, sourcecheck);
+    crbtype* from = vtPlacerow(trans, at, it.fn, it.xn, source, sourcecheck, held);
     const fldval* lies = from ? from->plainval(it.xn) : nullptr;
     if (!lies) break;
     double x = 0;
@@ -395,9 +405,32 @@ size_t straightparms(const dmcparmplan& plan, rdeftype* def, crbtype* into, cons
 }
 }  // namespace
 
-int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
-                    int32_t length, vtplace* sources, short nsources, vtplace* target, dmcparmplan* plan,
-                    const dmcrunself* self) {
+namespace {
+// A planned list of a run that knows itself, every parameter a variable
+// by its field token, while the run's group reads the plan's definition
+// and has its row: stored as dmcSetparms would store it, with nothing of
+// the walk set up. False when any of it does not go straight in: the
+// caller then assigns the list in full (storing again what went in here,
+// which nothing has changed since).
+bool storeplanned(const locptype& loc, const locptype& at, dmcparmplan& plan, const dmcrunself& self,
+                  vtplace* sources, short nsources) {
+  const tqclf* group = self.group ? *self.group : nullptr;
+  if (!group || group->viewffmt() != plan.def.get()) return false;
+  tqtrans* trans = threadDMvars::current().currtrans;
+  crbtype* into = vtLocalsrow(trans, group);
+  if (!into) return false;
+  rdeftype* def = const_cast<rdeftype*>(plan.def.get());
+  return straightparms(plan, def, into, loc, at, trans, plan.count, sources, nsources, plan.sources) ==
+         plan.parms.size();
+}
+}  // namespace
+
+namespace {
+// dmcSetparms for any list: the walk over the parameter variables, set up
+// in full (out of line, so that a planned list has none of its frame).
+[[gnu::noinline]] int16_t setparmswalked(const locptype& loc, int32_t file, const locptype* caller, short first,
+                                         const uchar* list, int32_t length, vtplace* sources, short nsources,
+                                         vtplace* target, dmcparmplan* plan, const dmcrunself* self) {
   // The parameter variables' definition and buffer: none of either assigns
   // nothing.
   rdeftype* def = nullptr;
@@ -446,7 +479,8 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
   // next; each place still confirms its own row.
   vtplacecheck ownsources;
   vtplacecheck& sourcecheck = planned ? plan->sources : ownsources;
-  if (planned) vtPlacecarry(trans, at, sourcecheck);
+  // straightparms carries the check itself.
+  if (planned && !(byplan && into && trans)) vtPlacecarry(trans, at, sourcecheck);
   const size_t straight =
       byplan && into ? straightparms(*plan, def, into, loc, at, trans, count, sources, nsources, sourcecheck) : 0;
   if (byplan && straight == plan->parms.size()) return 0;
@@ -472,6 +506,17 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
   if (planned) plan->sources = w.sourcecheck;
   if (err) return err;
   return w.result;
+}
+}  // namespace
+
+int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
+                    int32_t length, vtplace* sources, short nsources, vtplace* target, dmcparmplan* plan,
+                    const dmcrunself* self) {
+  if (plan && plan->straight && self && file == kFnLocalVar && list && plan->list == list &&
+      plan->length == length && plan->first == first &&
+      storeplanned(loc, caller ? *caller : loc, *plan, *self, sources, nsources))
+    return 0;
+  return setparmswalked(loc, file, caller, first, list, length, sources, nsources, target, plan, self);
 }
 
 void dmcDelfileno(const locptype& loc, int32_t file) {

@@ -119,6 +119,10 @@ struct dmcparmplan {
   item items[kItems];
   std::shared_ptr<const rdeftype> def;
   std::vector<parm> parms;  // of def, in field order
+  // Every one of parms (at least one) takes an item the list has that
+  // names a variable by its field token: the list may go in without the
+  // walk being set up at all.
+  bool straight = false;
   // The check of the caller's places of the plain items as the last call
   // left it, carried to the next (vtPlacecarry): a line that calls again
   // and again asks once about its library, its run and the rows.

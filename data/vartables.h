@@ -279,15 +279,35 @@ void vtPlacebegin(tqtrans* trans, const locptype& loc, const tqclf* group, vtpla
 // rest is vtPlacefind's.
 crbtype* vtPlacefind(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, vtplace& place,
                      vtplacecheck& check);
+// What vtPlacerow asks of the check itself: it is known, for trans (the
+// plain one) at loc's library and run. A check that a carry has just
+// answered true for (vtPlacecarry) holds so until a place is found again.
+inline bool vtPlaceholds(const tqtrans* trans, const locptype& loc, const vtplacecheck& check) {
+  return check.known && check.plain && check.trans == trans && check.app == loc.app && check.seqn == loc.seqn;
+}
+// What vtPlacerow asks of the place under a check that holds: its row
+// found for the same variable and location, no row freed since, and the
+// library (or the run and its group) answered as alive.
+inline bool vtPlaceconfirmed(const locptype& loc, int32_t fn, int16_t xn, const vtplace& place,
+                             const vtplacecheck& check) {
+  return place.row && place.stamp == check.stamp && place.fn == fn && place.xn == xn && place.app == loc.app &&
+         place.cls == loc.cls &&
+         (place.local ? check.runok > 0 && check.group && place.group == check.group
+                      : check.appok > 0 && place.seqn == loc.seqn && place.row->ident() == place.rowid);
+}
 inline crbtype* vtPlacerow(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, vtplace& place,
                            vtplacecheck& check) {
-  if (place.row && check.known && check.plain && place.stamp == check.stamp && place.fn == fn && place.xn == xn &&
-      check.trans == trans && check.app == loc.app && check.seqn == loc.seqn && place.app == loc.app &&
-      place.cls == loc.cls &&
-      (place.local ? check.runok > 0 && check.group && place.group == check.group
-                   : check.appok > 0 && place.seqn == loc.seqn && place.row->ident() == place.rowid))
-    return place.row;
+  if (vtPlaceholds(trans, loc, check) && vtPlaceconfirmed(loc, fn, xn, place, check)) return place.row;
   return vtPlacefind(trans, loc, fn, xn, place, check);
+}
+// The same for a caller that knows whether check holds (held, cleared once
+// a place is found again): a place under a check that holds is confirmed
+// without asking about the check again.
+inline crbtype* vtPlacerow(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, vtplace& place,
+                           vtplacecheck& check, bool& held) {
+  if (held && vtPlaceconfirmed(loc, fn, xn, place, check)) return place.row;
+  held = false;
+  return vtPlacerow(trans, loc, fn, xn, place, check);
 }
 
 // --- event parameters (file 119) ---

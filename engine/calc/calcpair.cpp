@@ -59,12 +59,14 @@ bool evalplacedlocalpair(tqtrans* trans, const locptype& loc, fldfnxn& target, u
   // its caller's variable from a run that read only its own) is stored
   // under the one the places carry from one evaluation to the next, which
   // has asked about the target's library and run before.
+  // A carry that answers true leaves only the target's own place to ask.
   vtplacecheck* under = &check;
+  bool held = false;
   if (!check.known) {
-    vtPlacecarry(trans, target.loc, places.targetcheck);
+    held = vtPlacecarry(trans, target.loc, places.targetcheck);
     under = &places.targetcheck;
   }
-  crbtype* row = vtPlacerow(trans, target.loc, target.fn, target.xn, places.target, *under);
+  crbtype* row = vtPlacerow(trans, target.loc, target.fn, target.xn, places.target, *under, held);
   const crbfld* field = row ? row->fld(target.xn) : nullptr;
   if (!field || field->type != kNumber) return false;
   // Nothing the stage found stays for a later evaluation.
