@@ -771,7 +771,10 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
       int16_t code;
       if (shared) {
         calclocscope scope(&loc);
-        code = shared->exec(loc, onstack);
+        // The handler straight from the table while there is one, as the
+        // line's own exec would find it.
+        const sqchandler* table = sqcExecarr;
+        code = table ? table[sqcslot(shared->getsqc())](*shared, loc, onstack) : shared->exec(loc, onstack);
       } else {
         sqctype line(hptr{lines.han, curpos});
         code = line.exec(loc, onstack);
@@ -797,17 +800,23 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
   return kSeqnGoOn;
 }
 
+namespace {
+
+// afterline for a run no longer on top of its stack, or run anew: the line
+// pushed work above the method (a call), or took it off. Out of line, so
+// that the common case keeps few registers.
+[[gnu::noinline]] int16_t afterlinemoved(const tqcSeqn* run, int16_t code, int32_t seq) {
+  for (tqcmd* c = run->runstack->top() ? run->runstack->top()->next : nullptr; c; c = c->next) {
+    if (c == run && run->sequence == seq) return code;
+  }
+  return kSeqnLost;
+}
+
+}  // namespace
+
 int16_t tqcSeqn::afterline(tqcSstack* onstack, int16_t code, int16_t taskcount, int32_t seq, const seqnrec* startrec,
                            const threadDMvars* dm) {
-  if (runstack) {
-    if (runstack->top() != this || sequence != seq) {
-      // The line pushed work above the method (a call), or took it off.
-      for (tqcmd* c = runstack->top() ? runstack->top()->next : nullptr; c; c = c->next) {
-        if (c == this && sequence == seq) return code;
-      }
-      return kSeqnLost;
-    }
-  }
+  if (runstack && (runstack->top() != this || sequence != seq)) return afterlinemoved(this, code, seq);
   if (cancelled) return kSeqnGoOn;
   if (code == kSeqnMemCancel) {
     if (gm(onstack).breakallowed) return kSeqnCancel;

@@ -506,15 +506,6 @@ void placescope::forget() {
   gen = periods.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-placescope::rowsmark placescope::markrows() const {
-  return {crbtype::freedcount(), crbtype::reshapedcount(), dm ? dm->currtrans : nullptr};
-}
-
-bool placescope::rowsasmarked() const {
-  return dm && dm->currtrans == carriedmark.trans && crbtype::freedcount() == carriedmark.freed &&
-         crbtype::reshapedcount() == carriedmark.reshaped;
-}
-
 void placescope::carryover(const rowsmark& before, const locptype& loc) {
   // Asked again when the next line starts, after the line's own checks
   // (which may give the turn to another stack).

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/iface/dmvars.h"
 #include "core/iface/locptype.h"
 #include "data/vartables.h"
 #include "platform/types.h"
@@ -28,7 +29,6 @@ class fldfnxn;
 class fldval;
 class tqtrans;
 struct calchead;
-class threadDMvars;
 
 // The most values a program may hold: far below any stack size.
 inline constexpr int kCalcMaxValues = 24;
@@ -164,7 +164,7 @@ struct placescope {
     uint64_t reshaped = 0;
     const tqtrans* trans = nullptr;
   };
-  rowsmark markrows() const;
+  rowsmark markrows() const { return {crbtype::freedcount(), crbtype::reshapedcount(), dm ? dm->currtrans : nullptr}; }
   // After the code has run and ended well at loc: the period goes on when
   // no row was freed and no row's values made anew since the mark, through
   // the same plain transaction, so that every value and row a line found in
@@ -175,7 +175,10 @@ struct placescope {
   rowsmark carriedmark;
   // No row freed and none made anew since carriedmark, and the transaction
   // the same.
-  bool rowsasmarked() const;
+  bool rowsasmarked() const {
+    return dm && dm->currtrans == carriedmark.trans && crbtype::freedcount() == carriedmark.freed &&
+           crbtype::reshapedcount() == carriedmark.reshaped;
+  }
   // The loop's end of a line: true when the line kept the scope.
   bool endline() {
     online = false;

@@ -493,10 +493,7 @@ int16_t sqctype::getcallfrefline(const fmtref& context, const locptype& loc, fmt
                                  uchar*& parms, int32_t& parmlen, hptrlock& lock) {
   (void)lock;
   if (const callnumber* known = keptcall()) {
-    parms = known->hasparms ? const_cast<uchar*>(known->tokens) : nullptr;
-    parmlen = known->hasparms ? known->length : 0;
-    out = context;
-    method = known->method;
+    keptcalltarget(*known, context, out, method, parms, parmlen);
     return 0;
   }
   out = fmtref{};

@@ -16,12 +16,25 @@
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "engine/calc/tokens.h"  // isparmlistkind
+#include "engine/method/sqctype.h"
 #include "platform/types.h"
 
 class fldfnxn;
 class fldval;
 class sqctype;
 struct locptype;
+
+// The target of a call line that keeps it as a method number (see
+// sqctype::keptcall): the method of the calling class, and the line's own
+// tokens as the parameter list when they hold one; what getcallfrefline
+// answers for such a line.
+inline void keptcalltarget(const sqctype::callnumber& known, const fmtref& context, fmtref& out, short& method,
+                           uchar*& parms, int32_t& parmlen) {
+  parms = known.hasparms ? const_cast<uchar*>(known.tokens) : nullptr;
+  parmlen = known.hasparms ? known.length : 0;
+  out = context;
+  method = known.method;
+}
 
 // Calculation kinds of the operand forms read here.
 inline constexpr short kKindText = 16;

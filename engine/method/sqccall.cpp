@@ -73,9 +73,13 @@ tqcSstack* stackof(tqcSstack* stack, tqcSeqn* s) {
 // Pushes a callee built for the line: parameters from item 2 of the list,
 // the line's field operand as its return destination.
 // scope is the caller's run loop's when the line is the one the loop runs
-// now, with what the rows were when the line began (see markline).
-int16_t pushcallee(tqcSeqn* callee, sqctype& line, const locptype& loc, tqcSstack* stack, uchar* parms,
-                   int32_t parmlen, uchar byref, placescope* scope, const placescope::rowsmark& before) {
+// now, with what the rows were when the line began (see markline); keeping
+// is the line when it keeps what it reads (see sqctype::keeping). Inline:
+// a call line runs little else.
+[[gnu::always_inline]] inline int16_t pushcallee(tqcSeqn* callee, sqctype& line, sqctype2* keeping,
+                                                 const locptype& loc, tqcSstack* stack, uchar* parms,
+                                                 int32_t parmlen, uchar byref, placescope* scope,
+                                                 const placescope::rowsmark& before) {
   if (parms != nullptr && parmlen > 0) {
     // The parameters are the callee's local variables: its lines and their
     // definitions are set up first.
@@ -86,7 +90,8 @@ int16_t pushcallee(tqcSeqn* callee, sqctype& line, const locptype& loc, tqcSstac
     const int16_t err =
         caller != nullptr
             ? callee->setparameters(&loc, 2, parms, parmlen, caller->callplaces.sources(), tqcSeqn::kCallSources,
-                                    caller->callplaces.target(), line.keptparmplan(parms))
+                                    caller->callplaces.target(),
+                                    keeping ? keeping->keptparmplannow(parms) : line.keptparmplan(parms))
             : callee->setparameters(&loc, 2, parms, parmlen);
     if (err) {
       delete callee;
@@ -94,7 +99,10 @@ int16_t pushcallee(tqcSeqn* callee, sqctype& line, const locptype& loc, tqcSstac
     }
   }
   // Read straight into the new run's return destination, which is empty.
-  line.sqfd(loc, callee->retdest);
+  int32_t fn = 0;
+  int16_t xn = 0;
+  if (keeping && keeping->keptfield(fn, xn)) callee->retdest.set(loc, fn, xn);
+  else line.sqfd(loc, callee->retdest);
   callee->retbyref = byref;
   stack->pushcallee(callee);
   // From the line its run loop runs now, the callee runs at once, and the
@@ -192,9 +200,15 @@ SQC_HANDLER(sqcCall) {
   uchar* parms = nullptr;
   int32_t parmlen = 0;
   hptrlock lock;
-  const int16_t r = line.getcallfrefline(context, loc, target, method, parms, parmlen, lock);
-  if (r == 1) return 0;
-  if (r != 0) return refusalerror(r);
+  // A line that runs again and again keeps its target once read.
+  sqctype2* keeping = line.keeping();
+  if (const sqctype::callnumber* known = keeping ? keeping->keptcallnow() : nullptr) {
+    keptcalltarget(*known, context, target, method, parms, parmlen);
+  } else {
+    const int16_t r = line.getcallfrefline(context, loc, target, method, parms, parmlen, lock);
+    if (r == 1) return 0;
+    if (r != 0) return refusalerror(r);
+  }
 
   const bool noclass = target.app == nullptr || target.cls == 0;
   if (op == kCallByRef && (method > 10999 || noclass)) return kErrCallByRef;
@@ -216,7 +230,7 @@ SQC_HANDLER(sqcCall) {
   // of this build).
   superinst* inst = s != nullptr ? s->inst : loc.inst;
   auto* callee = tqcSeqn::make(st, inst, target, 0, 0, method);
-  return pushcallee(callee, line, loc, st, parms, parmlen, op == kCallByRef ? 1 : 0, scope, before);
+  return pushcallee(callee, line, keeping, loc, st, parms, parmlen, op == kCallByRef ? 1 : 0, scope, before);
 }
 
 SQC_HANDLER(sqcDomethod) {
@@ -254,7 +268,7 @@ SQC_HANDLER(sqcDomethod) {
     }
     if (found < 0 || st == nullptr) return kErrNoDoMethod;
     auto* callee = new tqcSeqn(s->inst, s->cref, field, group, found);
-    return pushcallee(callee, line, loc, st, parms, parmlen, 1, scope, before);
+    return pushcallee(callee, line, line.keeping(), loc, st, parms, parmlen, 1, scope, before);
   }
 
   if (number == 0 && (text.empty() || text[1] != '$')) return kErrDoNotNotation;
@@ -293,11 +307,13 @@ SQC_HANDLER(sqcQuit) {
       uchar* tokens = nullptr;
       int32_t len = 0;
       hptrlock lock;
+      calcplaces* keptplaces = nullptr;
       if (!hasvalue) {
         // Asked in the form the value is evaluated in, so that a line that
         // keeps its main parameter compiled keeps the compiled one; the
         // value is evaluated from what this read.
-        line.sqs(0, kind, tokens, len, lock, 1);
+        sqctype2* keeping = line.keeping();
+        if (!keeping || !keeping->keptcompiled(kind, tokens, len, keptplaces)) line.sqs(0, kind, tokens, len, lock, 1);
         hasvalue = len > 0;
       }
       if (s->retpending) {
@@ -305,7 +321,9 @@ SQC_HANDLER(sqcQuit) {
         // worked out from its own local variables alone, stored at once
         // into a number variable, leaves the variable as emptying it first
         // would. Anything else empties it first.
-        calcplaces* places = hasvalue && kind == kTokCompiled && tokens && len > 0 ? line.places() : nullptr;
+        calcplaces* places = !hasvalue || kind != kTokCompiled || !tokens || len <= 0 ? nullptr
+                             : keptplaces                                               ? keptplaces
+                                                                                        : line.places();
         tqtrans* trans = places ? transof(&loc) : nullptr;
         s->retpending = 0;
         if (trans && s->resultholder == nullptr && !s->retbyref) {

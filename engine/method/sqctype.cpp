@@ -917,14 +917,6 @@ sqctype::callnumber* sqctype2::keptcallnumber(const uchar* tokens) {
   return tokens && tokens == ctokens && clen > 0 ? &ccall : nullptr;
 }
 
-const sqctype::callnumber* sqctype2::keptcall() const {
-  // The tokens sqs(0) answers without the fast form: the kept ones, once
-  // made, unless they are compiled (the line's own are read then).
-  if (clen <= 0 || !ctokens || ckind == kCalcCompiled) return nullptr;
-  const callnumber& k = ccall;
-  return k.tokens == ctokens && k.length == clen && k.kind == ckind ? &k : nullptr;
-}
-
 dmcparmplan* sqctype2::keptparmplan(const uchar* tokens) {
   if (!tokens || tokens != ctokens || clen <= 0) return nullptr;
   if (!cparms) cparms = new dmcparmplan;
@@ -938,8 +930,10 @@ bool sqctype2::sqfl(short n) {
 }
 
 void sqctype2::sqfd(const locptype& loc, fldfnxn& out) {
-  if (cfdset) {
-    out.set(loc, cfn, cxn);
+  int32_t fn = 0;
+  int16_t xn = 0;
+  if (keptfield(fn, xn)) {
+    out.set(loc, fn, xn);
     return;
   }
   readfield(kSqcColField1, loc, out);

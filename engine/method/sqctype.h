@@ -44,6 +44,7 @@ class binval;
 class DAMscriptBase;
 class tqcSstack;
 class instfmt;
+class sqctype2;
 struct dmcparmplan;
 class seqnrec1;
 class linktabtype;
@@ -155,6 +156,10 @@ class sqctype {
   // as now (what keptcallnumber keeps for the tokens sqs gives), without
   // reading them; null when there is none.
   virtual const callnumber* keptcall() const { return nullptr; }
+  // The line itself when it is a line that keeps what it reads (sqctype2),
+  // so that a handler running it many times reads what it keeps without a
+  // call for each; null for every other line.
+  virtual sqctype2* keeping() { return nullptr; }
   // What such a line keeps of a parameter list among the same tokens (see
   // dmcparmplan), made on first use; null for every other line or tokens.
   virtual dmcparmplan* keptparmplan(const uchar* tokens) {
@@ -411,8 +416,41 @@ class sqctype2 : public sqctype {
   calcplaces* places() override;
   bool placednumber(const locptype& loc, placescope& scope) override;
   callnumber* keptcallnumber(const uchar* tokens) override;
-  const callnumber* keptcall() const override;
+  const callnumber* keptcall() const override { return keptcallnow(); }
   dmcparmplan* keptparmplan(const uchar* tokens) override;
+  sqctype2* keeping() override { return this; }
+  // What keptcall answers, without the virtual call.
+  const callnumber* keptcallnow() const {
+    // The tokens sqs(0) answers without the fast form: the kept ones, once
+    // made, unless they are compiled (the line's own are read then).
+    if (clen <= 0 || !ctokens || ckind == kCalcCompiled) return nullptr;
+    const callnumber& k = ccall;
+    return k.tokens == ctokens && k.length == clen && k.kind == ckind ? &k : nullptr;
+  }
+  // The first field operand as the line keeps it once read (a simple
+  // reference: file and field number); false while it keeps none.
+  bool keptfield(int32_t& fn, int16_t& xn) const {
+    if (!cfdset) return false;
+    fn = cfn;
+    xn = cxn;
+    return true;
+  }
+  // The compiled main parameter with its places, once both are made: what
+  // sqs(0) in the fast form and places answer then, without a call; false
+  // while the line keeps no such parameter.
+  bool keptcompiled(short& kind, uchar*& tokens, int32_t& len, calcplaces*& placesmade) const {
+    if (clen <= 0 || !ctokens || ckind != kCalcCompiled || !cplaces) return false;
+    kind = ckind;
+    tokens = ctokens;
+    len = clen;
+    placesmade = cplaces;
+    return true;
+  }
+  // What keptparmplan answers, without the virtual call once the plan is
+  // made.
+  dmcparmplan* keptparmplannow(const uchar* tokens) {
+    return cparms && tokens && tokens == ctokens && clen > 0 ? cparms : keptparmplan(tokens);
+  }
   using sqctype::sqfd;
   using sqctype::sqs;
 

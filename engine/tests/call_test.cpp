@@ -225,6 +225,85 @@ TEST_P(Calls, ParametersAreTheCallersValuesAtEachCall) {
   EXPECT_EQ(text("s"), "text");
 }
 
+// A call line that runs again and again keeps its target written as a
+// method number, with its parameter list and return variable, and the
+// callee's first-line return keeps its compiled value: every turn does
+// what a target in square brackets, read afresh at every call, does. The
+// callees take parameters of each type (rounded to their places), by
+// reference, fewer than they declare, call themselves, fail, or return
+// into a local variable of the caller.
+TEST_P(Calls, ALineThatKeepsItsTargetCallsAsATargetReadAfreshCalls) {
+  addclassvar("x", kNumber, 2);
+  EXPECT_EQ(storetext(2, "return p+q", {{"p", kNumber, 1}, {"q", kNumber, 2}}), "");
+  EXPECT_EQ(storetext(3, "return p*10+q", {{"p", kNumber, 1, 1}, {"q", kInteger, 2}}), "");
+  EXPECT_EQ(storetext(4, "return t", {{"t", kCharacter, 1}}), "");
+  EXPECT_EQ(storetext(5, "set r to r+i\nreturn r", {{"r", kFieldreference, 1}}), "");
+  EXPECT_EQ(storetext(6, "return p+q", {{"p", kNumber, 1}, {"q", kNumber, 2}}), "");
+  EXPECT_EQ(storetext(7, "if p>0\ncall 7 (p-1) into r\nreturn r+p\nend if\nreturn 0",
+                      {{"p", kNumber, 1}, {"r", kNumber, 0}}),
+            "");
+  EXPECT_EQ(storetext(8, "set b to b+1\ncall nosuchmethod\nreturn 1"), "");
+  struct callcase {
+    const char* name;
+    short target;      // the method called
+    short method;      // the caller: method 1 runs its text, else this one
+    const char* text;  // @ stands for the target
+    bool fails;
+  } table[] = {
+      {"two numbers", 2, 1, "set c to 0\nfor i from 1 to 4 step 1\ncall @ (i,c) into c\nend for", false},
+      {"rounded to the parameters' places", 3, 1,
+       "set c to 0\nset x to 0.25\nfor i from 1 to 3 step 1\ncall @ (i+x,c/7) into c\nset x to x+0.1\nend for", false},
+      {"a text", 4, 1, "set s to 'ab'\nfor i from 1 to 3 step 1\ncall @ (s+'c') into s\nend for", false},
+      {"by reference", 5, 1, "set a to 0\nfor i from 1 to 3 step 1\ncall @ (a) into c\nend for", false},
+      {"by reference into the return variable", 6, 1,
+       "set a to 5\nfor i from 1 to 3 step 1\ncallref @ (a,i) into a\nend for", false},
+      {"fewer parameters than declared", 2, 1, "set c to 0\nfor i from 1 to 3 step 1\ncall @ (i) into c\nend for",
+       false},
+      {"no parameters and no return variable", 6, 1, "for i from 1 to 3 step 1\ncall @\nend for", false},
+      {"recursion", 7, 1, "set c to 0\nfor i from 1 to 4 step 1\ncall @ (i*3) into d\nset c to c+d\nend for", false},
+      {"an error in the callee", 8, 1, "set b to 0\nfor i from 1 to 3 step 1\ncall @ into c\nend for\nset a to 1",
+       true},
+      {"into a local variable", 6, 9, "", false},
+  };
+  for (const callcase& c : table) {
+    SCOPED_TRACE(c.name);
+    int32_t code[2] = {};
+    std::string shown[2];
+    double vars[2][5] = {};
+    std::string texts[2];
+    for (int afresh = 0; afresh < 2; ++afresh) {
+      const std::string target =
+          afresh ? "[" + std::to_string(c.target) + "]" : std::to_string(c.target);
+      std::string caller =
+          c.method == 1 ? c.text : "set y to 0\nfor i from 1 to 4 step 1\ncall @ (y,i) into y\nend for\nset c to y";
+      caller.replace(caller.find('@'), 1, target);
+      if (c.method == 1) {
+        EXPECT_EQ(storetext(1, caller), "");
+      } else {
+        EXPECT_EQ(storetext(c.method, caller, {{"y", kNumber, 0}}), "");
+        EXPECT_EQ(storetext(1, "call " + std::to_string(c.method)), "");
+      }
+      resetvars();
+      code[afresh] = run(1, GetParam());
+      shown[afresh] = std::string(lasttext.view());
+      const char* names[] = {"a", "b", "c", "d", "x"};
+      for (int v = 0; v < 5; ++v) vars[afresh][v] = num(names[v]);
+      texts[afresh] = text("s");
+      EXPECT_TRUE(mainStack->empty());
+    }
+    EXPECT_EQ(code[0] != 0, c.fails) << shown[0];
+    EXPECT_EQ(code[0], code[1]);
+    EXPECT_EQ(shown[0], shown[1]);
+    for (int v = 0; v < 5; ++v) EXPECT_DOUBLE_EQ(vars[0][v], vars[1][v]) << "variable " << v;
+    EXPECT_EQ(texts[0], texts[1]);
+  }
+  // The table reached what it names: a sum, a text, an error.
+  EXPECT_EQ(storetext(1, "set c to 0\nfor i from 1 to 4 step 1\ncall 2 (i,c) into c\nend for"), "");
+  resetvars();
+  EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("c"), 10);
+}
+
 // A line that calls again and again keeps what it read of its parameter
 // list: every call still passes the values of its turn, a callee stored
 // anew with its parameters in another order gets them as its new
