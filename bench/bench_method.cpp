@@ -1,9 +1,10 @@
 // The method engine beside Lua 5.4 running the same work in the same run:
 // a loop of 1,000,000 iterations with one calculation per line, run from
 // the stored lines and from the fast form, 100,000 calls of a method with
-// two parameters that returns a value, and a method that sums 1..n by
-// recursing n levels deep (its time must grow linearly with n). The
-// resident memory over 10,000,000 calls is reported beside them.
+// two parameters that returns a value (also while the built-in task is
+// current), and a method that sums 1..n by recursing n levels deep (its
+// time must grow linearly with n). The resident memory over 10,000,000
+// calls is reported beside them.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,8 @@
 #include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
@@ -31,6 +34,7 @@
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "server/taskinst.h"
 #include "bench/benchengine.h"
 
 extern "C" {
@@ -163,7 +167,23 @@ void callbench(benchmark::State& state, bool fast) {
 }
 void BM_MethodCallStored(benchmark::State& state) { callbench(state, false); }
 void BM_MethodCallFast(benchmark::State& state) { callbench(state, true); }
+// The same calls while the built-in task is current, as it is whenever the
+// shell runs: the call's own quick check answers for it as it does for no
+// task, so this pairs with BM_MethodCallStored.
+void BM_MethodCallInBuiltinTask(benchmark::State& state) {
+  if (!E().ready || mainStack == nullptr) {
+    state.SkipWithError("the engine does not start");
+    return;
+  }
+  taskinst::initialize();
+  superinst* const before = mainStack->gmvars->curtask;
+  mainStack->gmvars->curtask = appinst::builtintask;
+  callbench(state, false);
+  mainStack->gmvars->curtask = before;
+  taskinst::terminate();
+}
 BENCHMARK(BM_MethodCallStored)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MethodCallInBuiltinTask)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MethodCallFast)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Resident memory of the process in kilobytes: now (VmRSS) or at its peak

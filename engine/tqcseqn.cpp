@@ -1046,8 +1046,11 @@ bool tqcSeqn::checkcurtask() {
   superinst* at = inst != nullptr ? inst : instbelow();
   if (at == nullptr) {
     at = cref.app != nullptr ? cref.app->getstartuptask() : nullptr;
-    if (at == nullptr) at = appinst::builtintask;
     if (at == current) return false;
+    if (at == nullptr) {
+      at = appinst::builtintask;
+      if (at == current) return false;
+    }
   } else if (at->intask(current)) {
     return false;
   }
