@@ -40,6 +40,7 @@ constexpr int16_t kDesktopFull = 4;
 
 qbase::qbase() : desktopmode(rtflag0 ? kDesktopRuntime : kDesktopFull) {
   mPreviousMachine = setgxmachine(this);
+  if (auto* before = dynamic_cast<qbase*>(mPreviousMachine)) before->mNextMachine = this;
   WNDcanSetCursor = &gStartupSetCursor;
 }
 
@@ -49,9 +50,17 @@ void qbase::setDesktopMode(int16_t mode) {
 }
 
 qbase::~qbase() {
-  // The machine object installed before this one comes back (objects are
-  // made and destroyed in nested order).
-  if (&gxmachine() == this) setgxmachine(mPreviousMachine);
+  // The machine object installed before this one comes back. Objects need
+  // not end in the reverse order of their making (the program's own object
+  // is made on first use, perhaps while another exists): one made after
+  // this one and still there goes back past it when it ends, never to this
+  // one, which is gone by then.
+  if (&gxmachine() == this)
+    setgxmachine(mPreviousMachine);
+  else if (mNextMachine)
+    mNextMachine->mPreviousMachine = mPreviousMachine;
+  auto* before = dynamic_cast<qbase*>(mPreviousMachine);
+  if (before && before->mNextMachine == this) before->mNextMachine = mNextMachine;
 }
 
 void qbase::step(int16_t number, const char* name, stepstate state) { mSteps.push_back({number, name, state}); }

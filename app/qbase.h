@@ -135,5 +135,8 @@ class qbase : public xmachine {
 
   std::vector<startstep> mSteps;
   resreader mRequiredReader;
+  // The machine object installed before this one, and the application
+  // object installed right after it (null: none, or it has ended).
   xmachine* mPreviousMachine = nullptr;
+  qbase* mNextMachine = nullptr;
 };

@@ -50,6 +50,7 @@
 #include "ide/doclists.h"
 #include "library/appstore.h"
 #include "library/tqiappfmt.h"
+#include "platform/ostext.h"
 #include "platform/qfile.h"
 #include "server/commserver.h"
 
@@ -497,11 +498,19 @@ bool rtevalsys(const locptype& loc, int32_t n, fldval& value) {
       value.setlong(0);
       return false;
     case 115:
-    case 209:
+    case 209: {
       // The program's folder; the program is no bundle, so it is also the
-      // bundle folder.
-      settext(value, qfile::programFolder());
+      // bundle folder. The system names it in UTF-8: taken as it stands, a
+      // letter beyond ASCII would read as two or three other letters, and a
+      // path made from it would name another folder.
+      const std::string& folder = qfile::programFolder();
+      std::string platform;
+      if (!ostext::utf8ToMacRoman(folder, platform, '?')) platform = folder;
+      str255 t;
+      t.set(platform.data(), static_cast<short>(platform.size() > 255 ? 255 : platform.size()), kCsetPlatform);
+      value.setchar(t, 0);
       return true;
+    }
     case 192:
       stacklist(value);
       return true;

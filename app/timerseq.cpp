@@ -75,7 +75,9 @@ void timerstate::getabouttext(strxxx& text) const {
 bool timerstate::idle(uint32_t now, timertop top) {
   if (mTimseq.empty() || tqcTimerSeqn::running() || !mainStack) return false;
   const uint32_t since = now >= mTimlast ? now - mTimlast : mTimlast - now;
-  if (since < static_cast<uint32_t>(mTimseq.interval) * kTicksPerSecond) return false;
+  // In 64 bits: an interval of more than about 828 days is more ticks than
+  // the 32-bit count holds, and wrapped it would be a few ticks.
+  if (since < static_cast<uint64_t>(static_cast<uint32_t>(mTimseq.interval)) * kTicksPerSecond) return false;
   if (top == timertop::other) return false;
   if (top == timertop::user) mainStack->push(new tqcGnum(kGnumUserWindowForward));
   mainStack->push(new tqcTimerSeqn(mTimseq.cls(), mTimseq.at.group, mTimseq.at.method));

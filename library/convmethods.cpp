@@ -142,7 +142,10 @@ int16_t convertMessageCommand(sqctype1& line) {
 }
 
 // Replaces the first of the old words found in the text by "/" and its new
-// word, and stores the text as kind 63; false when none is found.
+// word, and stores the text as kind 63; false when none is found. An old
+// word that begins another one found at the same place ("centred window"
+// and "centred window on screen") gives way to the longer: replaced, it
+// would leave the rest of the longer word behind as no option at all.
 bool replaceword(sqctype1& line, const locptype& loc, const std::vector<std::pair<int32_t, int32_t>>& words,
                  int16_t& err) {
   std::string text = parmtext(line, loc);
@@ -151,7 +154,16 @@ bool replaceword(sqctype1& line, const locptype& loc, const std::vector<std::pai
     if (from.empty()) continue;
     const size_t at = text.find(from);
     if (at == std::string::npos) continue;
-    text.replace(at, from.size(), "/" + convtext::text(newword));
+    std::string longest = from;
+    int32_t replacement = newword;
+    for (const auto& [otherword, othernew] : words) {
+      const std::string other = convtext::text(otherword);
+      if (other.size() > longest.size() && text.compare(at, other.size(), other) == 0) {
+        longest = other;
+        replacement = othernew;
+      }
+    }
+    text.replace(at, longest.size(), "/" + convtext::text(replacement));
     err = setparm(line, loc, kKindWindow, text);
     return true;
   }

@@ -311,6 +311,18 @@ TEST_F(RtimeCmds, IdlePassRunsTheTimerMethodOnceAtATime) {
   }
 }
 
+// An interval longer than the tick count can span is not cut to a few
+// ticks: 71582789 seconds are 4294967340 ticks, 44 more than 32 bits hold.
+TEST_F(RtimeCmds, ALongIntervalIsNotCutToAFewTicks) {
+  EXPECT_EQ(storetext(2, "set c to c+1"), "");
+  timerstate t;
+  t.settimseq(pointer(2, 71582789), 1000);
+  EXPECT_FALSE(t.idle(1000 + 60, timertop::none));
+  EXPECT_FALSE(t.idle(1000 + 60 * 60 * 24, timertop::none));
+  EXPECT_FALSE(tqcTimerSeqn::running());
+  mainStack->forceclear();
+}
+
 TEST_F(RtimeCmds, UserWindowOnTopIsBroughtForwardFirst) {
   timerstate t;
   t.settimseq(pointer(2, 0), 1);

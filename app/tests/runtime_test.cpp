@@ -33,6 +33,7 @@
 #include "engine/tstack.h"
 #include "engine/tqcfld.h"
 #include "platform/locale.h"
+#include "platform/ostext.h"
 #include "platform/qfile.h"
 #include "engine/method/aparr.h"
 
@@ -388,6 +389,25 @@ TEST_F(Runtime, SystemValues) {
   EXPECT_EQ(run(1, false), 0);
   EXPECT_EQ(text("s"), cpus);
   EXPECT_DOUBLE_EQ(num("a"), 1);
+}
+
+// The program's folder (115, and 209 as its bundle folder) is a path in
+// the system's text: a folder whose name holds a letter beyond ASCII must
+// read as that letter, so that a path made from the value reaches the
+// folder again.
+TEST_F(Runtime, TheProgramsFolderReadsAsItsLetters) {
+  const std::string saved = qfile::programFolder();
+  const std::string folder = "/tmp/caf\xC3\xA9-\xE2\x82\xAC";  // "café-€" in UTF-8
+  qfile::setProgramFolder(folder);
+  for (int32_t n : {115, 209}) {
+    fldval v;
+    EXPECT_TRUE(rtevalsys(cloc, n, v)) << n;
+    str255 t;
+    v.getchar(t, 0);
+    t.convcset(kCsetPlatform);
+    EXPECT_EQ(ostext::macRomanToUtf8(t.chars(), t.len()), folder) << n;
+  }
+  qfile::setProgramFolder(saved);
 }
 
 // The values that follow the program's state: the current calculation (89),

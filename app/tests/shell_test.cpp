@@ -2145,6 +2145,23 @@ TEST_F(ShellDialogs, TheMainFileDialogSetsTheChosenClass) {
 
 // ---------------------------------------------------------------- start-up
 
+// Application objects that do not end in the reverse order of their making
+// (the program's own object made on first use while another exists) leave
+// the machine object that was there before them, never one that has gone.
+TEST_F(Shell, ApplicationObjectsEndingOutOfOrderLeaveTheMachineBeforeThem) {
+  xmachine* const before = &gxmachine();
+  auto first = std::make_unique<qappn>();
+  auto second = std::make_unique<qappn>();
+  auto third = std::make_unique<qappn>();
+  EXPECT_EQ(&gxmachine(), static_cast<xmachine*>(third.get()));
+  second.reset();  // the middle one
+  EXPECT_EQ(&gxmachine(), static_cast<xmachine*>(third.get()));
+  first.reset();
+  EXPECT_EQ(&gxmachine(), static_cast<xmachine*>(third.get()));
+  third.reset();
+  EXPECT_EQ(&gxmachine(), before);
+}
+
 TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
   enginetest::progfolder folder("shellstart");
   std::filesystem::create_directories(folder.dir / "etc");

@@ -457,6 +457,8 @@ TEST_F(Convert, Version3LinesAreRewrittenOneByOne) {
       {linewithnumbers(297, 4, 5), {297, ""}},  // two different operands: unchanged
       {message, {141, ""}},
       {flagged, {261, ""}},
+      // An old word that begins with another old word is the longer one.
+      {text(184, 16, "wMain " + res(8242)), {184, "wMain/" + res(8211)}},
   };
   oldlib::oldclass code{"Lines", kFmtCode, 3, {}, {}, {}};
   for (auto& c : cases) code.methods.push_back({"m" + std::to_string(code.methods.size()), {c.line}});
