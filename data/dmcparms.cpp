@@ -364,6 +364,15 @@ bool parmwalk::straight(short n, short p) {
 }  // namespace
 
 namespace {
+// The row of a variable the caller keeps no place for, through a place
+// made for the one read (out of line: the caller keeps places for the
+// first few parameters).
+[[gnu::noinline]] crbtype* placeonce(tqtrans* trans, const locptype& at, int32_t fn, int16_t xn,
+                                     vtplacecheck& check, bool& held) {
+  vtplace place;
+  return vtPlacerow(trans, at, fn, xn, place, check, held);
+}
+
 // The parameters of a planned list stored straight into the row of the
 // parameter variables, each as parmwalk::straight stores it, from the first
 // of the plan's variables on, without setting up the walk: answers how many
@@ -376,7 +385,6 @@ namespace {
                                                   vtplacecheck& sourcecheck) {
   if (!trans) return 0;
   const bool rowfollows = into->getrdef() == def;
-  vtplace ownsource;
   size_t done = 0;
   // The carry asked about the check itself; each place is asked only
   // about its own row, until one is found again.
@@ -388,8 +396,9 @@ namespace {
     const crbfld* f = rowfollows ? into->fld(v.n) : nullptr;
     const ffttype type = f ? f->type : vartype(def, v.n);
     if (type == kFieldreference || type == kList || type == kRow || type == kObject) break;
-    vtplace& source = sources && v.p <= nsources ? sources[v.p - 1] : ownsource;
-    crbtype* from = vtPlacerow(trans, at, it.fn, it.xn, source, sourcecheck, held);
+    crbtype* from = sources && v.p <= nsources
+                        ? vtPlacerow(trans, at, it.fn, it.xn, sources[v.p - 1], sourcecheck, held)
+                        : placeonce(trans, at, it.fn, it.xn, sourcecheck, held);
     const fldval* lies = from ? from->plainval(it.xn) : nullptr;
     if (!lies) break;
     double x = 0;
