@@ -382,13 +382,13 @@ namespace {
 [[gnu::always_inline]] inline size_t straightparms(const dmcparmplan& plan, rdeftype* def, crbtype* into,
                                                   const locptype& loc, const locptype& at, tqtrans* trans,
                                                   short count, vtplace* sources, short nsources,
-                                                  vtplacecheck& sourcecheck) {
+                                                  vtplacecheck& sourcecheck, bool plain) {
   if (!trans) return 0;
   const bool rowfollows = into->getrdef() == def;
   size_t done = 0;
   // The carry asked about the check itself; each place is asked only
   // about its own row, until one is found again.
-  bool held = vtPlacecarry(trans, at, sourcecheck);
+  bool held = vtPlacecarry(trans, at, sourcecheck, plain);
   for (const dmcparmplan::parm& v : plan.parms) {
     if (v.p > count) break;
     const dmcparmplan::item& it = plan.items[v.p - 1];
@@ -429,7 +429,8 @@ bool storeplanned(const locptype& loc, const locptype& at, dmcparmplan& plan, co
   crbtype* into = vtLocalsrow(trans, group);
   if (!into) return false;
   rdeftype* def = const_cast<rdeftype*>(plan.def.get());
-  return straightparms(plan, def, into, loc, at, trans, plan.count, sources, nsources, plan.sources) ==
+  // The transaction was found plain for the row just now.
+  return straightparms(plan, def, into, loc, at, trans, plan.count, sources, nsources, plan.sources, true) ==
          plan.parms.size();
 }
 }  // namespace
@@ -491,7 +492,8 @@ namespace {
   // straightparms carries the check itself.
   if (planned && !(byplan && into && trans)) vtPlacecarry(trans, at, sourcecheck);
   const size_t straight =
-      byplan && into ? straightparms(*plan, def, into, loc, at, trans, count, sources, nsources, sourcecheck) : 0;
+      byplan && into ? straightparms(*plan, def, into, loc, at, trans, count, sources, nsources, sourcecheck, false)
+                     : 0;
   if (byplan && straight == plan->parms.size()) return 0;
   parmwalk w(loc, at, file, list, length, first, count, def, row, trans, sources, nsources, plan, walked, planned,
              place, check, into);
