@@ -364,6 +364,15 @@ bool parmwalk::straight(short n, short p) {
 }  // namespace
 
 namespace {
+// The row of a variable the caller keeps no place for, through a place
+// made for the one read (out of line: the caller keeps places for the
+// first few parameters).
+[[gnu::noinline]] crbtype* placeonce(tqtrans* trans, const locptype& at, int32_t fn, int16_t xn,
+                                     vtplacecheck& check, bool& held) {
+  vtplace place;
+  return vtPlacerow(trans, at, fn, xn, place, check, held);
+}
+
 // The parameters of a planned list stored straight into the row of the
 // parameter variables, each as parmwalk::straight stores it, from the first
 // of the plan's variables on, without setting up the walk: answers how many
@@ -373,14 +382,13 @@ namespace {
 [[gnu::always_inline]] inline size_t straightparms(const dmcparmplan& plan, rdeftype* def, crbtype* into,
                                                   const locptype& loc, const locptype& at, tqtrans* trans,
                                                   short count, vtplace* sources, short nsources,
-                                                  vtplacecheck& sourcecheck) {
+                                                  vtplacecheck& sourcecheck, bool plain) {
   if (!trans) return 0;
   const bool rowfollows = into->getrdef() == def;
-  vtplace ownsource;
   size_t done = 0;
   // The carry asked about the check itself; each place is asked only
   // about its own row, until one is found again.
-  bool held = vtPlacecarry(trans, at, sourcecheck);
+  bool held = vtPlacecarry(trans, at, sourcecheck, plain);
   for (const dmcparmplan::parm& v : plan.parms) {
     if (v.p > count) break;
     const dmcparmplan::item& it = plan.items[v.p - 1];
@@ -388,8 +396,9 @@ namespace {
     const crbfld* f = rowfollows ? into->fld(v.n) : nullptr;
     const ffttype type = f ? f->type : vartype(def, v.n);
     if (type == kFieldreference || type == kList || type == kRow || type == kObject) break;
-    vtplace& source = sources && v.p <= nsources ? sources[v.p - 1] : ownsource;
-    crbtype* from = vtPlacerow(trans, at, it.fn, it.xn, source, sourcecheck, held);
+    crbtype* from = sources && v.p <= nsources
+                        ? vtPlacerow(trans, at, it.fn, it.xn, sources[v.p - 1], sourcecheck, held)
+                        : placeonce(trans, at, it.fn, it.xn, sourcecheck, held);
     const fldval* lies = from ? from->plainval(it.xn) : nullptr;
     if (!lies) break;
     double x = 0;
@@ -420,7 +429,8 @@ bool storeplanned(const locptype& loc, const locptype& at, dmcparmplan& plan, co
   crbtype* into = vtLocalsrow(trans, group);
   if (!into) return false;
   rdeftype* def = const_cast<rdeftype*>(plan.def.get());
-  return straightparms(plan, def, into, loc, at, trans, plan.count, sources, nsources, plan.sources) ==
+  // The transaction was found plain for the row just now.
+  return straightparms(plan, def, into, loc, at, trans, plan.count, sources, nsources, plan.sources, true) ==
          plan.parms.size();
 }
 }  // namespace
@@ -482,7 +492,8 @@ namespace {
   // straightparms carries the check itself.
   if (planned && !(byplan && into && trans)) vtPlacecarry(trans, at, sourcecheck);
   const size_t straight =
-      byplan && into ? straightparms(*plan, def, into, loc, at, trans, count, sources, nsources, sourcecheck) : 0;
+      byplan && into ? straightparms(*plan, def, into, loc, at, trans, count, sources, nsources, sourcecheck, false)
+                     : 0;
   if (byplan && straight == plan->parms.size()) return 0;
   parmwalk w(loc, at, file, list, length, first, count, def, row, trans, sources, nsources, plan, walked, planned,
              place, check, into);

@@ -241,13 +241,15 @@ bool vtPlacerenew(tqtrans* trans, const locptype& loc, vtplacecheck& check);
 // (not a place) is not vouched for by it, and the ended rows it counted
 // stay as they were, so that vtPlacerenew asks afresh after a carry
 // across renewed rows. vtPlacecarryasked is the part asked out of line.
+// plain: the caller has just found trans plain (vtPlaintrans), nothing
+// having run since, and it is not asked again.
 bool vtPlacecarryasked(tqtrans* trans, const locptype& loc, vtplacecheck& check);
-inline bool vtPlacecarry(tqtrans* trans, const locptype& loc, vtplacecheck& check) {
+inline bool vtPlacecarry(tqtrans* trans, const locptype& loc, vtplacecheck& check, bool plain = false) {
   // The commonest: a check that asked only whether the library is open,
   // with no library opened or closed since, answers as it did.
   if (check.known && check.runok < 0 && check.appok > 0 && check.plain && check.trans == trans &&
       check.app == loc.app && check.seqn == loc.seqn && check.appgen == tqappfile::opengeneration() &&
-      crbtype::freedcount() == check.stamp && vtPlaintrans(trans))
+      crbtype::freedcount() == check.stamp && (plain || vtPlaintrans(trans)))
     return true;
   return vtPlacecarryasked(trans, loc, check);
 }

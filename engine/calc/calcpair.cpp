@@ -59,11 +59,14 @@ bool evalplacedlocalpair(tqtrans* trans, const locptype& loc, fldfnxn& target, u
   // its caller's variable from a run that read only its own) is stored
   // under the one the places carry from one evaluation to the next, which
   // has asked about the target's library and run before.
-  // A carry that answers true leaves only the target's own place to ask.
+  // A carry that answers true leaves only the target's own place to ask;
+  // a value read from the run's own row alone has looked nothing up since
+  // that row was found through the plain transaction.
+  const bool ownonly = locals && first.arg == kFnLocalVar && second.arg == kFnLocalVar;
   vtplacecheck* under = &check;
   bool held = false;
   if (!check.known) {
-    held = vtPlacecarry(trans, target.loc, places.targetcheck);
+    held = vtPlacecarry(trans, target.loc, places.targetcheck, ownonly);
     under = &places.targetcheck;
   }
   crbtype* row = vtPlacerow(trans, target.loc, target.fn, target.xn, places.target, *under, held);

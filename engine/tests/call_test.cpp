@@ -405,8 +405,13 @@ TEST_P(Calls, LinesCallingInTurnThroughTheSamePlacesGiveWhatEvaluatedItemsGive) 
   addclassvar("x", kNumber, 2);
   EXPECT_EQ(storetext(2, "return p*10+q", {{"p", kNumber, 1}, {"q", kNumber, 2, kFloatdp}}), "");
   EXPECT_EQ(storetext(3, "set r to r+p\nreturn p*10", {{"p", kNumber, 1, 1}, {"r", kFieldreference, 2}}), "");
-  const char* const shown[] = {"c", "d", "e", "f", "j", "n"};
-  std::string seen[2][6];
+  // More parameters than the caller keeps places for.
+  EXPECT_EQ(storetext(4, "return u*10000+t*1000+r*100+q*10+p",
+                      {{"p", kNumber, 1}, {"q", kNumber, 2}, {"r", kNumber, 3}, {"t", kNumber, 4}, {"u", kNumber, 5}}),
+            "");
+  const char* const shown[] = {"c", "d", "e", "f", "j", "n", "k"};
+  constexpr int kShown = 7;
+  std::string seen[2][kShown];
   for (int form = 0; form < 2; ++form) {
     const bool plain = form == 0;
     auto item = [&](const char* v) { return plain ? std::string(v) : "(" + std::string(v) + ")"; };
@@ -416,18 +421,19 @@ TEST_P(Calls, LinesCallingInTurnThroughTheSamePlacesGiveWhatEvaluatedItemsGive) 
     const std::string loop = "set a to 2\nset b to 3\nset x to 4.96\nset e to 0\nset m to 7\n"
                              "for i from 1 to 4 step 1\n" +
                              call("i", "a", "c") + call("a", "i", "d") + "call 3 (" + item("x") + ",e) into f\n" +
-                             call("m", "i", "j") + call("x", "b", "n") + "end for";
+                             call("m", "i", "j") + call("x", "b", "n") + "call 4 (" + item("i") + "," + item("a") +
+                             "," + item("b") + "," + item("m") + "," + item("x") + ") into k\nend for";
     SCOPED_TRACE(loop);
     EXPECT_EQ(storetext(1, loop, {{"m", kNumber, 0}}), "");
     resetvars();
     EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
     EXPECT_TRUE(mainStack->empty());
-    for (int k = 0; k < 6; ++k) seen[form][k] = text(shown[k]);
+    for (int k = 0; k < kShown; ++k) seen[form][k] = text(shown[k]);
   }
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(seen[0][k], seen[1][k]) << shown[k];
+  for (int k = 0; k < kShown; ++k) EXPECT_EQ(seen[0][k], seen[1][k]) << shown[k];
   // 4.96 goes in as 5 (no places) and as 5.0 (one place); e gains 5 a turn.
-  const char* const expected[] = {"42", "24", "20", "50", "74", "53"};
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(seen[0][k], expected[k]) << shown[k];
+  const char* const expected[] = {"42", "24", "20", "50", "74", "53", "57324"};
+  for (int k = 0; k < kShown; ++k) EXPECT_EQ(seen[0][k], expected[k]) << shown[k];
 }
 
 // The parameters of a method stored anew between two runs of a caller that
