@@ -187,17 +187,20 @@ str255 filename() { return nameof(gPath); }
 
 bool neverwait() { return false; }
 
-// The record definitions of the sound file's slots, decoded from the file
-// once and held for the process: every input drops the definitions its
-// questions decoded, and those of the sound bytes would otherwise be
-// decoded again by nearly every input. A definition is kept by its bytes,
-// so an input whose bytes change a definition decodes its own.
+// The record definitions of the sound file's slots, the two directories'
+// own among them, decoded from the file once and held for the process:
+// every input drops the definitions its questions decoded, and those of
+// the sound bytes would otherwise be decoded again by nearly every input
+// (a directory's by every question about it, its index names and every
+// question about all slots). A definition is kept by its bytes, so an
+// input whose bytes change a definition decodes its own. (A definition
+// stored apart from its record is read the general way, and decoded anew.)
 void holdsounddefs() {
   tqdbase* db = nullptr;
   if (gman->adddbase(gClient, db, filename(), filevref_struct{}, 0, 0, 0, nullptr) || !db) return;
   dropkeptslotdefs();
   tqtrans tr(gman, gClient, nullptr, nullptr);
-  for (int32_t n : {513, 514}) {
+  for (int32_t n : {257, 258, 513, 514}) {
     str255 name;
     int32_t fields, records, average, maximum, blocks;
     uchar system, unique;
