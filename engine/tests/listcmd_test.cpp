@@ -489,7 +489,7 @@ TEST_F(ListCmd, BuildCommands) {
     EXPECT_EQ(listof("lst")->linecnt(), 2) << "the list is left as it was";
   }
 
-  // Build from the main file: no main file can be set in this build.
+  // Build from the main file: this fixture sets no main file.
   EXPECT_EQ(runflag("list from main file in a"), kErrNoMainFile);
   EXPECT_FALSE(mainStack->gmvars->flag);
 }
