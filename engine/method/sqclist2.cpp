@@ -4,7 +4,6 @@
 // copy definition, sort and search (sqcListmisc). Kept apart from the line
 // commands of sqclist.cpp, whose helpers they share through sqclist.h.
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -40,9 +39,6 @@ using namespace listcmd;
 
 namespace {
 
-// Lines the build reserves at a time.
-constexpr int32_t kBuildBatch = 10;
-
 // The fetch loop of the build from the main file: one line per record of the
 // table, after the lines the list has, with the values the columns' fields
 // have in the record (read through the temporary transaction the table
@@ -51,36 +47,20 @@ constexpr int32_t kBuildBatch = 10;
 int16_t copyrecords(current& cur, int32_t& table, uchar exact, tqcSstack* stack) {
   threadGMvars& gm = threadGMvars::current();
   lsttype* list = cur.list();
-  int32_t count = list->linecnt();
-  int32_t reserved = count;
   int16_t r = dmcFetch(table, exact ? 4 : 0, gm.waitlocks, gm.breakallowed);
   int32_t records = 0;
   while (r == 0) {
-    if (breakseen()) {
-      r = kErrUserBreak;
-      break;
-    }
+    if (breakseen()) return kErrUserBreak;
     if (++records % 10 == 0 && stack) stack->maybeYield(0);
-    if (count + 1 > reserved) {
-      const int32_t want = std::min(count + kBuildBatch, list->linemax());
-      if (want <= count) {
-        list->setfinalline(count, 0);
-        return kErrListFull;
-      }
-      if (const short e = list->setfinalline(want, 0)) {
-        list->setfinalline(count, 0);
-        return e;
-      }
-      reserved = want;
-    }
-    ++count;
-    // The values of the columns' fields, read as the add line command reads
-    // them, in the temporary transaction the table fetches into.
-    list->putlval(threadDMvars::current().currtrans, count, nullptr, nullptr, 0, 1);
-    list->inslinedone(count);
+    // Each line is appended and filled as the add line command does it, so
+    // that a smart list records each one as inserted.
+    const int32_t made = cur.q.insline(0, nullptr, 0);
+    if (made < 0) return static_cast<int16_t>(-made);
+    // The values of the columns' fields are read in the temporary
+    // transaction the table fetches into.
+    if (cur.q.putlval(threadDMvars::current().currtrans, made, nullptr, nullptr, 0) == 0) list->inslinedone(made);
     r = dmcFetch(table, 2, gm.waitlocks, gm.breakallowed);
   }
-  list->setfinalline(count, 0);
   return r;
 }
 

@@ -864,6 +864,8 @@ TEST_P(DataCmds, ListFromMainFileAppendsWhatBruteForceSelects) {
   const std::vector<tcase> cases = {
       {"", line(269, "amount"), brute(all, byamount)},
       {"", line(269, "iname"), brute(all, byname)},
+      // A smart list takes each record as an inserted line.
+      {"set lst.$smartlist to kTrue", line(269, "amount"), brute(all, byamount)},
       {line(18, "", {}, "amount>=3&grp<>1"), line(269, "amount", {2627}),
        brute([](const item& it) { return it.amount >= 3 && it.grp != 1; }, byamount)},
       // Without the option the current search restricts nothing.
