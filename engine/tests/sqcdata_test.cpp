@@ -900,6 +900,21 @@ TEST_P(DataCmds, ListFromMainFileAppendsWhatBruteForceSelects) {
   }
 }
 
+// A local list of file fields keeps its columns' fields once it is made
+// smart: the lines it adds take the values of the current record.
+TEST_P(DataCmds, LocalSmartListOfFileFieldsAddsTheCurrentRecord) {
+  resetvars();
+  const std::vector<local> locals = {{"lv", kList, 0}};
+  const std::string text = cmdname(260) + " lv\n" + cmdname(261) + " iname,amount\nset lv.$smartlist to kTrue\n" +
+                           line(64, "iname", {2621}, "\"i03\"") + "\n" + cmdname(265) +
+                           "\nset s to lv.1.iname\nset a to lv.1.amount\nset b to lv.$history.$linecount";
+  EXPECT_EQ(storetext(1, text, locals), "") << text;
+  EXPECT_EQ(run(1, GetParam()), 0) << text;
+  EXPECT_EQ(this->text("s"), "i03");
+  EXPECT_EQ(num("a"), 1);
+  EXPECT_EQ(num("b"), 1);
+}
+
 // A text line of SQL goes to the SQL engine's current channel: with no
 // channel nothing happens and the flag is set; once the engine takes lines,
 // it gets the line's text, its answer 1 clears the flag, and any other
