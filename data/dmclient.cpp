@@ -579,7 +579,10 @@ bool tqclf::getffmt(rdeftype*& def) {
 void tqclf::unshare() {
   if (!mShared) return;
   // Buffers made over the shared definition take copies of their own
-  // before the instance lets it go.
+  // before the instance lets it go. A copy is the same definition, so the
+  // buffers keep their values as they are: made anew from their stored
+  // records they would lose what is not stored there yet (the list a
+  // variable holds, and the fields its columns name).
   auto* shared = const_cast<rdeftype*>(mShared.get());
   for (crbtype* row = mRows; row; row = row->clfnext()) {
     if (row->getrdef() != shared) continue;
@@ -589,7 +592,7 @@ void tqclf::unshare() {
       delete own;
       merror();
     }
-    row->changerdef(own, 1, 0);
+    row->adoptcopy(own, 1);
   }
   mShared.reset();
 }

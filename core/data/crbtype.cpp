@@ -526,6 +526,12 @@ void crbtype::swapcrb(crbtype* other) {
   }
 }
 
+void crbtype::adoptcopy(rdeftype* def, uchar owns) {
+  if (def != mRdef && mOwnsRdef) delete mRdef;
+  mRdef = def;
+  mOwnsRdef = owns;
+}
+
 short crbtype::changerdef(rdeftype* def, uchar owns, uchar copy) {
   if (def == mRdef) {
     mOwnsRdef = owns;

@@ -198,6 +198,11 @@ class crbtype {
   void swapcrb(crbtype* other);
   // Takes another definition, keeping the stored record; 0 or an error.
   short changerdef(rdeftype* def, uchar owns, uchar copy);
+  // Takes a copy of its definition in place of the one it has (owned as
+  // told). Nothing of the fields' shape changes, so the fields keep their
+  // values as they are, those not yet in the stored record included (a list
+  // a field holds, with the fields its columns name).
+  void adoptcopy(rdeftype* def, uchar owns);
   // Rebuilds the field arrays after the definition changed; 0 or an error.
   short rdefchanged();
   // Builds the field arrays from the definition.

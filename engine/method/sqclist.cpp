@@ -240,10 +240,16 @@ void fieldlist(sqctype& line, const locptype& loc, fldlist& out) {
 }
 
 int16_t define(sqctype& line, const locptype& loc, current& cur) {
-  if (const int16_t err = listsave(cur.ref, cur.q, loc.seqn)) return err;
-  if (const int16_t err = cur.q.clear(listVariable)) return err;
+  // The fields are evaluated before the list is touched, and the list bound
+  // afresh after: the first look at the type of a local variable gives the
+  // buffer of the method's variables a definition of its own, which makes
+  // its values anew, and a list bound before (one a local variable holds)
+  // is gone with them.
   fldlist fields;
   fieldlist(line, loc, fields);
+  if (!cur.bind()) return kErrNoList;
+  if (const int16_t err = listsave(cur.ref, cur.q, loc.seqn)) return err;
+  if (const int16_t err = cur.q.clear(listVariable)) return err;
   for (fldfnxnln& f : fields) {
     if (const int16_t err = addcolumn(cur.q, f, f.line)) return err;
   }

@@ -5,6 +5,7 @@
 // commands of sqclist.cpp, whose helpers they share through sqclist.h.
 
 #include <cstring>
+#include <vector>
 
 #include "core/data/cdeftype.h"
 #include "core/data/finfotype.h"
@@ -16,8 +17,12 @@
 #include "core/iface/fmtref.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
+#include "core/iface/tqclf.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/resources.h"
+#include "data/dmclient.h"
+#include "data/dmcparms.h"
+#include "data/dmctables.h"
 #include "core/value/fldval.h"
 #include "engine/calc/fieldlist.h"
 #include "engine/calc/tokens.h"
@@ -25,26 +30,146 @@
 #include "engine/method/instfmt.h"
 #include "engine/method/sqclist.h"
 #include "engine/method/sqctype.h"
+#include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 
 using namespace listcmd;
 
 // ------------------------------------------------------- build from file
 
-// Build from the main file needs a main file, which the main file command
-// sets, and the data manager's query tables over it; neither is part of this
-// build, so no main file is ever set and the command answers 8138.
+namespace {
+
+// The fetch loop of the build from the main file: one line per record of the
+// table, after the lines the list has, with the values the columns' fields
+// have in the record (read through the temporary transaction the table
+// fetches into). 0 when every record was copied, 22 at the end of the table,
+// another code to answer.
+int16_t copyrecords(current& cur, int32_t& table, uchar exact, tqcSstack* stack) {
+  threadGMvars& gm = threadGMvars::current();
+  lsttype* list = cur.list();
+  int16_t r = dmcFetch(table, exact ? 4 : 0, gm.waitlocks, gm.breakallowed);
+  int32_t records = 0;
+  while (r == 0) {
+    if (breakseen()) return kErrUserBreak;
+    if (++records % 10 == 0 && stack) stack->maybeYield(0);
+    // Each line is appended and filled as the add line command does it, so
+    // that a smart list records each one as inserted.
+    const int32_t made = cur.q.insline(0, nullptr, 0);
+    if (made < 0) return static_cast<int16_t>(-made);
+    // The values of the columns' fields are read in the temporary
+    // transaction the table fetches into.
+    if (cur.q.putlval(threadDMvars::current().currtrans, made, nullptr, nullptr, 0) == 0) list->inslinedone(made);
+    r = dmcFetch(table, 2, gm.waitlocks, gm.breakallowed);
+  }
+  return r;
+}
+
+// Gives the current (temporary) transaction buffers of its own for the main
+// file, its connected parents and the files joined to it, copies of the ones
+// the transaction below it has: the records the table fetches go there, and
+// the method's current records stay as they were. 0, or the transaction's
+// error (1232 without one).
+int16_t ownrows(fldfnxn& mainref) {
+  tqtrans* trans = threadDMvars::current().currtrans;
+  if (!trans) return kErrNoCurrentRecord;
+  const auto own = [trans](fldfnxn& ref) -> int16_t {
+    crbtype* row = nullptr;
+    if (trans->getcrb(ref, row, 1, 1, 0) && row) return 0;
+    return trans->geterr() ? trans->geterr() : kErrNoCurrentRecord;
+  };
+  if (const int16_t e = own(mainref)) return e;
+  fldfnxn parent;
+  while (dmcNextparent(mainref, parent))
+    if (const int16_t e = own(parent)) return e;
+  if (const clfinfotype* st = dmcGetclfinfo(mainref); st && st->join)
+    for (short i = 0; i < st->join->count && i < clfjointype::kMaxJoins; ++i) {
+      fldfnxn joined = st->join->refs[i];
+      if (!joined.isempty1())
+        if (const int16_t e = own(joined)) return e;
+    }
+  return 0;
+}
+
+}  // namespace
+
+// Build from the main file: the records of the main file, in the order of
+// the field operand's index (or of the sort fields), restricted by the
+// current search and, exact, to the records whose field holds the value it
+// holds now, become lines at the end of the current list. The records are
+// read in a temporary transaction, so that the main file's current record
+// stays as it was.
 SQC_HANDLER(sqcListbuild1) {
-  (void)line;
-  (void)loc;
-  (void)stack;
   current cur;
   if (!cur.bind()) return kErrNoList;
   if (cur.q.isrow()) {
     setflag(false);
     return 0;
   }
-  return rule(kErrNoMainFile);
+  threadGMvars& gm = threadGMvars::current();
+  if (!gm.hasmainfile()) return rule(kErrNoMainFile);
+  fldfnxn field;
+  line.sqfdchain(loc, field);
+  if (field.item) {
+    if (!field.issimplefnxn1(0, 0, 1, 0)) return rule(kErrOrderNotSimple);
+    fldfnxn plain;
+    if (field.getsimplefnxn1(plain, 0, 0)) field = plain;
+  }
+  fldfnxn mainref = gm.mainfile;
+  if (!field.isempty1() && !field.chan && field.fn == mainref.fn && field.loc.app == mainref.loc.app)
+    field.chan = mainref.chan;
+  const uchar exact = line.sqfl(1) && !field.isempty1() ? 1 : 0;
+
+  stfldtype* sort = line.sqfl(4) && gm.sortfields && gm.sortfields->count > 0 ? gm.sortfields.get() : nullptr;
+
+  // The exact value is the one the field holds before the temporary
+  // transaction takes over.
+  fldval value;
+  crbtype* before = nullptr;
+  if (exact) {
+    before = dmcGetcrb(field);
+    dmcGetfval(field, 127, 255, value);
+  }
+  if (const short e = dmcBegintemptrans(0)) return rule(e);
+  if (exact && dmcGetcrb(field) != before) dmcPutfval(field, value);
+
+  // The temporary transaction's own buffers are made first: without them
+  // the table would fetch into the buffers of the method's transaction, and
+  // a search compiled before they are bound to the data file would take the
+  // file's fields for constants. The search is compiled inside the temporary
+  // transaction, as its fields are read from the records the table fetches
+  // into it.
+  int16_t r = ownrows(mainref);
+  handle search;
+  if (r == 0 && line.sqfl(2)) {
+    shadowlist shadow(cur.q, 1, 0);
+    r = setcursrchhan(loc.getsuperinst(), 1, 0);
+    if (r == 0) r = compilesearch(search, loc.getsuperinst());
+    if (r == 1) r = 0;
+  }
+
+  int32_t table = 0;
+  if (r == 0)
+    r = dmcBuildtable(exact ? 0 : 1, mainref, field, exact, search, sort, table, gm.waitlocks,
+                            gm.breakallowed);
+  if (search) dmcDisposesearch(search);
+  if (r == 0) {
+    setflag(true);
+    r = copyrecords(cur, table, exact, stack);
+    if (r == kErrNoMoreRecords) r = 0;
+    if (r == kErrListFull) {
+      dmcDisposetable(table);
+      dmcEndtemptrans();
+      return rule(r);
+    }
+  }
+  dmcDisposetable(table);
+  dmcEndtemptrans();
+  if (r == 0) return 0;
+  if (r == kErrUserBreak) return rule(r);
+  setflag(false);
+  r = dmcDataerr(r);
+  if (r == kErrFieldNotIndexed) r = kErrOrderNotSimple;
+  return rule(r);
 }
 
 // ------------------------------------------------------- build commands

@@ -489,7 +489,7 @@ TEST_F(ListCmd, BuildCommands) {
     EXPECT_EQ(listof("lst")->linecnt(), 2) << "the list is left as it was";
   }
 
-  // Build from the main file: no main file can be set in this build.
+  // Build from the main file: this fixture sets no main file.
   EXPECT_EQ(runflag("list from main file in a"), kErrNoMainFile);
   EXPECT_FALSE(mainStack->gmvars->flag);
 }
@@ -656,6 +656,25 @@ TEST_F(ListCmd, NeverAssignedListVariable) {
   EXPECT_EQ(storetext(1, "use list fresh\nset list columns a\nset a to 5\nadd line\nadd line (6)"), "");
   ASSERT_EQ(run(1, false), 0) << std::string(lasttext.view());
   EXPECT_EQ(numbers(listof("fresh")), (std::vector<double>{5, 6}));
+}
+
+// A local list variable defined from other local variables by the first
+// list command the method gives it: the columns are the variables named,
+// and the lines take their values.
+TEST_F(ListCmd, LocalListDefinedFromLocalVariables) {
+  resetvars();
+  const std::vector<local> locals = {{"lv", kList, 0}, {"x", kNumber, 0}, {"t", kCharacter, 0}};
+  EXPECT_EQ(storetext(1,
+                      "use list lv\nset list columns x,t\nset x to 5\nset t to 'five'\nadd line\n"
+                      "add line (6,'six')\nset a to lv.$colcount\nset b to lv.$linecount\n"
+                      "set c to lv.2.x\nset s to lv.1.t",
+                      locals),
+            "");
+  ASSERT_EQ(run(1, false), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("a"), 2);
+  EXPECT_DOUBLE_EQ(num("b"), 2);
+  EXPECT_DOUBLE_EQ(num("c"), 6);
+  EXPECT_EQ(text("s"), "five");
 }
 
 }  // namespace

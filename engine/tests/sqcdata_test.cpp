@@ -846,6 +846,75 @@ TEST_P(DataCmds, CellAndTotalReadRealColumnsOfAFileClass) {
   EXPECT_EQ(this->text("s"), order[1].name);
 }
 
+// List from main file: the records of the main file become lines after the
+// lines the list has, in the order of the field's index or of the sort
+// fields, restricted by the current search or, exact, to the value the
+// field holds; the main file's current record stays as it was. Each case
+// starts from one line already in the list, against brute force.
+TEST_P(DataCmds, ListFromMainFileAppendsWhatBruteForceSelects) {
+  const auto byname = [](const item& a, const item& b) { return a.name < b.name; };
+  const auto grpdesc = [](const item& a, const item& b) {
+    return a.grp != b.grp ? a.grp > b.grp : a.amount < b.amount;
+  };
+  struct tcase {
+    std::string setup;
+    std::string build;
+    std::vector<item> want;
+  };
+  const std::vector<tcase> cases = {
+      {"", line(269, "amount"), brute(all, byamount)},
+      {"", line(269, "iname"), brute(all, byname)},
+      // A smart list takes each record as an inserted line.
+      {"set lst.$smartlist to kTrue", line(269, "amount"), brute(all, byamount)},
+      {line(18, "", {}, "amount>=3&grp<>1"), line(269, "amount", {2627}),
+       brute([](const item& it) { return it.amount >= 3 && it.grp != 1; }, byamount)},
+      // Without the option the current search restricts nothing.
+      {line(18, "", {}, "grp=2"), line(269, "iname"), brute(all, byname)},
+      {"set amount to 7", line(269, "amount", {2621}), brute([](const item& it) { return it.amount == 7; }, byamount)},
+      {line(205) + "\n" + line(204, "grp", {2631}) + "\n" + line(204, "amount"), line(269, "iname", {2727}),
+       brute(all, grpdesc)},
+  };
+  for (const tcase& c : cases) {
+    resetvars();
+    const std::string text = cmdname(260) + " lst\n" + cmdname(261) + " iname,amount\n" + cmdname(265) +
+                             " ('first',-1)\n" + line(64, "iname", {2621}, "\"i03\"") + "\n" +
+                             (c.setup.empty() ? "" : c.setup + "\n") + c.build +
+                             "\nset f to #F\nset s to iname\nset a to lst.$linecount";
+    EXPECT_EQ(runtext(text), 0) << text;
+    EXPECT_EQ(num("f"), 1) << text;
+    EXPECT_EQ(this->text("s"), "i03") << "the current record stays: " << text;
+    fldfnxn r = varref(cloc, "lst");
+    fldval* held = nullptr;
+    ASSERT_TRUE(vtGetfvalp(r, held, 1) && held) << text;
+    lsttype* list = held->getlist(0, 0, 0);
+    ASSERT_NE(list, nullptr);
+    std::string got;
+    for (int32_t i = 1; i <= list->linecnt(); ++i) {
+      fldval v;
+      list->getcval(i, 1, 127, 255, v);
+      str255 name;
+      v.getchar(name, 0);
+      got += std::string(name.view()) + ",";
+    }
+    EXPECT_EQ(got, "first," + names(c.want)) << text;
+  }
+}
+
+// A local list of file fields keeps its columns' fields once it is made
+// smart: the lines it adds take the values of the current record.
+TEST_P(DataCmds, LocalSmartListOfFileFieldsAddsTheCurrentRecord) {
+  resetvars();
+  const std::vector<local> locals = {{"lv", kList, 0}};
+  const std::string text = cmdname(260) + " lv\n" + cmdname(261) + " iname,amount\nset lv.$smartlist to kTrue\n" +
+                           line(64, "iname", {2621}, "\"i03\"") + "\n" + cmdname(265) +
+                           "\nset s to lv.1.iname\nset a to lv.1.amount\nset b to lv.$history.$linecount";
+  EXPECT_EQ(storetext(1, text, locals), "") << text;
+  EXPECT_EQ(run(1, GetParam()), 0) << text;
+  EXPECT_EQ(this->text("s"), "i03");
+  EXPECT_EQ(num("a"), 1);
+  EXPECT_EQ(num("b"), 1);
+}
+
 // A text line of SQL goes to the SQL engine's current channel: with no
 // channel nothing happens and the flag is set; once the engine takes lines,
 // it gets the line's text, its answer 1 clears the flag, and any other

@@ -324,6 +324,25 @@ TEST_P(Joins, ASearchJoinsFilesWithoutConnection) {
   for (const item& it : items) below6 += it.amount < 6 ? 1 : 0;
   EXPECT_LE(q->reads(1), 4 * below6);
 
+  // List from main file builds the same rows over the join, as lines after
+  // the ones the list has, and leaves the current records of both files as
+  // they were.
+  resetvars();
+  text = line(60, "iname") + "\n" + line(64, "gno", {2621}, "1") + "\nset b to 0\nset s to concat(iname,gname)\n" + line(450, "", {}, "groups") + "\n" +
+         line(18, "", {}, "gno=grp&amount<6") + "\n" + cmdname(260) + " lst\n" + cmdname(261) + " iname,gname\n" +
+         cmdname(265) + " ('','')\n" + line(269, "amount", {2627}) +
+         "\nset a to #F\nset c to lst.$linecount\nif s=concat(iname,gname)\nset b to 1\nend if\n"
+         "for i from 2 to c step 1\nset s to concat(s,lst.[i].iname,lst.[i].gname,',')\nend for";
+  EXPECT_EQ(runtext(text), 0) << text;
+  EXPECT_EQ(num("a"), 1) << text;
+  EXPECT_EQ(num("b"), 1) << "the current records stay: " << text;
+  EXPECT_EQ(num("c"), static_cast<double>(rows.size() + 1)) << text;
+  {
+    const std::string s = this->text("s");
+    EXPECT_TRUE(s.size() >= want.size() && s.compare(s.size() - want.size(), want.size(), want) == 0)
+        << s << " against " << want;
+  }
+
   // With the groups as the main file the items are read first, so that the
   // groups are still found through their number's index.
   setmain(kGroups);
