@@ -240,6 +240,7 @@ tqcSeqn* tqcSeqn::make(tqcSstack* stack, superinst* in, const fmtref& cls, short
       run->linesgen = changes;
       run->formsgen = kept->forms;
       run->uselines();
+      run->mSpareslot = static_cast<int8_t>(kept - stack->spares.mSpares);
       // Its local variables' group as the first look at them would give
       // it from the groups kept over the same definition.
       if (kept->group) {
@@ -267,19 +268,27 @@ void tqcSeqn::retire(tqcSeqn* run, tqcSstack* stack) {
     delete run;
     return;
   }
-  // An empty place, else the oldest; those kept under an older count are
-  // of no use any more.
+  // The place the run's memory came from, while it is still free (the
+  // commonest end: the run of a method called again and again); else an
+  // empty place, or the oldest. Those kept under an older count are of no
+  // use any more.
   runspares& spares = stack->spares;
   runspares::spare* place = nullptr;
-  for (runspares::spare& old : spares.mSpares) {
-    if (old.memory && old.changes != changes) old.drop();
-    if (!old.memory && !place) place = &old;
+  if (run->mSpareslot >= 0 && !spares.mSpares[run->mSpareslot].memory) {
+    place = &spares.mSpares[run->mSpareslot];
+  } else {
+    for (runspares::spare& old : spares.mSpares) {
+      if (old.memory && old.changes != changes) old.drop();
+      if (!old.memory && !place) place = &old;
+    }
+    if (!place) {
+      place = &spares.mSpares[spares.mNext];
+      spares.mNext = (spares.mNext + 1) % runspares::kSpares;
+      place->drop();
+    }
   }
-  if (!place) {
-    place = &spares.mSpares[spares.mNext];
-    spares.mNext = (spares.mNext + 1) % runspares::kSpares;
-    place->drop();
-  }
+  // Named anew: another method's run may have been kept in the place and
+  // taken from it since this run was made there.
   runspares::spare& s = *place;
   s.app = run->cref.app;
   s.cls = run->cref.cls;

@@ -448,6 +448,9 @@ class tqcSeqn : public tqcmd {
   // The run lives in item memory for runs and keeps its identity in the
   // block's header, not in the registry.
   uchar mPooled = 0;
+  // The place among its stack's kept runs whose memory the run was made in
+  // (see make), -1 for none.
+  int8_t mSpareslot = -1;
   // Where the destructor leaves the run's group of local variables renewed
   // instead of ending it (a run kept for the next call, see retire).
   tqclf** mKeepgroup = nullptr;

@@ -437,4 +437,60 @@ TEST_F(KeptRunMemory, AKeptRunServesOnlyTheSameMethodOnTheSameStackAsItIsNow) {
   instfmt::closeapp(&lib2);
 }
 
+// A run ends back in the place its memory was taken from while that place
+// is free; between the two, the place may have held another method's run
+// and given it away again, or the run may end on another stack. The run
+// kept then serves its own method alone, with its own lines.
+TEST_F(KeptRunMemory, ARunEndsInThePlaceItCameFromUnderItsOwnMethod) {
+  otherstack elsewhere;
+  struct placecase {
+    const char* name;
+    tqcSstack* endson;  // the stack the run of method 2 ends on
+    bool between;       // method 3's run is kept in the place and taken again
+  };
+  const placecase table[] = {
+      {"the place held another method's run in between", mainStack, true},
+      {"the place was left free", mainStack, false},
+      {"the run ends on another stack", &elsewhere, false},
+      {"the run ends on another stack after another method's run was kept", &elsewhere, true},
+  };
+  for (const placecase& t : table) {
+    SCOPED_TRACE(t.name);
+    EXPECT_EQ(storetext(2, "set a to 2"), "");
+    EXPECT_EQ(storetext(3, "set a to 3"), "");
+    delete made(2);
+    delete made(3);
+    tqcSeqn::retire(made(2), mainStack);
+    // Taken from the place the first run was kept in.
+    const int64_t taken = mainStack->spares.reused();
+    tqcSeqn* run = made(2);
+    EXPECT_EQ(mainStack->spares.reused(), taken + 1);
+    if (t.between) {
+      // Method 3's run is kept in the first free place (the one run left),
+      // taken again, and ends without being kept.
+      tqcSeqn::retire(made(3), mainStack);
+      tqcSeqn* third = made(3);
+      EXPECT_EQ(mainStack->spares.reused(), taken + 2);
+      delete third;
+    }
+    tqcSeqn::retire(run, t.endson);
+    // Each method's next run reads its own lines, made in kept memory only
+    // on the stack the run of method 2 ended on.
+    for (short m : {short{3}, short{2}}) {
+      for (tqcSstack* on : {static_cast<tqcSstack*>(mainStack), static_cast<tqcSstack*>(&elsewhere)}) {
+        const int64_t before = mainStack->spares.reused() + elsewhere.spares.reused();
+        tqcSeqn* next = made(on, m, ref);
+        EXPECT_EQ(mainStack->spares.reused() + elsewhere.spares.reused() - before, m == 2 && on == t.endson ? 1 : 0)
+            << "method " << m;
+        tqcSeqn fresh(ref, 0, m);
+        fresh.setssq();
+        EXPECT_EQ(linesof(next), linesof(&fresh)) << "method " << m;
+        delete next;
+      }
+    }
+    mainStack->spares.clear();
+    elsewhere.spares.clear();
+  }
+}
+
 }  // namespace
