@@ -197,7 +197,8 @@ tqcSeqn::tqcSeqn(superinst* in, const fmtref& cls, short field, short own, short
   if (fldno >= kFirstFieldIdent) checkfldno();
 }
 
-void tqcSeqn::forget() {
+// Inline: retire is its one caller, as make is relive's.
+inline void tqcSeqn::forget() {
   // Each member as the constructor leaves it (a member added to the run is
   // to be set here too), but for the method's lines and their definitions,
   // which a run that ended as retire keeps it has as the class holds them,
@@ -262,7 +263,7 @@ void tqcSeqn::forget() {
   lines = rec->lines();
 }
 
-void tqcSeqn::relive(superinst* in, const fmtref& cls, short field) {
+inline void tqcSeqn::relive(superinst* in, const fmtref& cls, short field) {
   // A command made now (its creation number), at the location a new one
   // has (loc.set and loc.setinst of an empty one).
   sequence = smNextSeqNum.fetch_add(1, std::memory_order_relaxed);
