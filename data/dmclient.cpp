@@ -757,7 +757,9 @@ rdeftype* dmBuiltinffmt(int32_t n) {
   return c && c->getffmt(def) ? def : nullptr;
 }
 
-bool tqclf::pristine() const {
+// Inline: its one caller renews a run's group of local variables at every
+// call.
+inline bool tqclf::pristine() const {
   return mMode == kDmdMemory && !mChan && !mFixed && !mMain && !mBuiltin && !mFromClass && mName.empty() &&
          !mFind.field.fn && !mFind.field.item && !mFind.flag1 && !mFind.flag2 && !mFind.flag3 && !mFind.join &&
          !mFind.table && !mFind.chan && !mFind.value;

@@ -18,13 +18,17 @@
 std::atomic<int32_t> tqcmd::smNextSeqNum{0};
 
 tqcmd::~tqcmd() {
+  leavestack();
+  // The debugger, once it exists, is told here that the command is gone.
+}
+
+void tqcmd::leavestack() {
   // A command on no stack is only ever pushed by the thread that ends it:
   // the region is taken only to take one off its stack.
   if (stack) {
     threadCritical crit;
     if (stack) stack->unlink(this);
   }
-  // The debugger, once it exists, is told here that the command is gone.
 }
 
 void tqcmd::exec() { delete this; }

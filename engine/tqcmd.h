@@ -64,6 +64,8 @@ class tqcmd {
   // Unlinks the command from the stack it lies on (inside the shared
   // critical region).
   virtual ~tqcmd();
+  // What the destructor does: takes the command off the stack it lies on.
+  void leavestack();
   // Runs the command; it always consumes it (a plain command only
   // disappears), except where a class says otherwise.
   virtual void exec();

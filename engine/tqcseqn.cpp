@@ -197,16 +197,87 @@ tqcSeqn::tqcSeqn(superinst* in, const fmtref& cls, short field, short own, short
   if (fldno >= kFirstFieldIdent) checkfldno();
 }
 
-tqcSeqn::tqcSeqn(reusedmemory, superinst* in, const fmtref& cls, short field, short own, short meth)
-    : tqcmd(kKind), cref(cls), inst(in), fldno(field), owner(own), method(meth) {
-  // The location loc.set and loc.setinst make of a new one, which is empty.
+// Inline: retire is its one caller, as make is relive's.
+inline void tqcSeqn::forget() {
+  // Each member as the constructor leaves it (a member added to the run is
+  // to be set here too), but for the method's lines and their definitions,
+  // which a run that ended as retire keeps it has as the class holds them,
+  // and the method's name, which make matches.
+  static_assert(sizeof(tqcSeqn) == 2504, "forget sets each member of a run");
+  cancelled = 0;
+  pushedByCode = 0;
+  next = nullptr;
+  stack = nullptr;
+  waiters = 0;
+  edwc = nullptr;
+  fast = nullptr;
+  optimise = 0;
+  running = 0;
+  replrec = nullptr;
+  nextpos = 0;
+  curpos = 0;
+  lineno = 0;
+  localmade = 0;
+  localgroup = nullptr;
+  if (termbuf) termbuf = qnil;
+  inrev = 0;
+  relocated = 0;
+  termowner = nullptr;
+  termownerid = 0;
+  // A reference with no item ends with nothing to do.
+  if (retdest.item) retdest.~fldfnxn();
+  ::new (&retdest) fldfnxn();
+  resultholder = nullptr;
+  callparms = nullptr;
+  safeparms = nullptr;
+  hasmessage = 0;
+  messagebyte = 0;
+  parmsset = 0;
+  assigningparms = 0;
+  evlinestested = 0;
+  retbyref = 0;
+  retpending = 0;
+  menumod = nullptr;
+  rstkdepth = 0;
+  rstkalloc = 0;
+  rstk.forget();
+  handlerdepth = 0;
+  handlers = nullptr;
+  completion = nullptr;
+  halted = 0;
+  parmcount = 0;
+  callplaces.forget();
+  checkingtask = 0;
+  taskswitches = 0;
+  taskbelow = nullptr;
+  taskbelownum = 0;
+  taskbelowat = ~uint64_t{0};
+  critcount = 0;
+  runstack = nullptr;
+  workopened = 0;
+  lineplaces = nullptr;
+  mKeepgroup = nullptr;
+  // The lines it keeps, as setting them up found them (the end let go of
+  // the record pointer).
+  rec = &decoded->getrec();
+  lines = rec->lines();
+}
+
+inline void tqcSeqn::relive(superinst* in, const fmtref& cls, short field) {
+  // A command made now (its creation number), at the location a new one
+  // has (loc.set and loc.setinst of an empty one).
+  sequence = smNextSeqNum.fetch_add(1, std::memory_order_relaxed);
+  cref = cls;
+  inst = in;
+  fldno = field;
+  loc = locptype{};
   loc.app = cref.app;
   loc.cls = cref.cls != 0 ? cref.cls + locptype::kClassBase : 0;
   loc.inst = in;
-  // The memory is a block of item memory for runs (retire keeps no other).
+  tag = kTag;
+  // It lives in item memory for runs (retire keeps no other run).
   mSeqnum = seqnums().next();
   itempool::slotof(this)->store(mSeqnum, std::memory_order_release);
-  mPooled = 1;
   loc.seqn = this;
   loc.seqnum = mSeqnum;
   loc.flags = 1;
@@ -226,24 +297,17 @@ tqcSeqn* tqcSeqn::make(tqcSstack* stack, superinst* in, const fmtref& cls, short
     // has changed since and no fast form has been made since the method
     // was found without one (a run that asks for none still takes one that
     // exists).
-    const uint64_t changes = methodchanges();
-    if (kept->changes != changes || kept->forms != tqFastseqn::formsadded()) {
+    if (kept->changes != methodchanges() || kept->forms != tqFastseqn::formsadded()) {
       kept->drop();
     } else {
-      void* memory = kept->memory;
+      tqcSeqn* run = kept->memory;
       kept->memory = nullptr;
-      auto* run = ::new (memory) tqcSeqn(reusedmemory{}, in, cls, field, own, meth);
-      run->decoded = std::move(kept->decoded);
-      run->sharedlocals = std::move(kept->locals);
-      run->rec = &run->decoded->getrec();
-      run->ownsrec = 0;
-      run->linesgen = changes;
-      run->formsgen = kept->forms;
-      run->uselines();
+      run->relive(in, cls, field);
+      run->mSpareslot = static_cast<int8_t>(kept - stack->spares.mSpares);
       // Its local variables' group as the first look at them would give
       // it from the groups kept over the same definition.
       if (kept->group) {
-        vtGivelocals(kept->group, run, run->seqnum(), &run->localgroup, run->loc.app);
+        vtGivelocals(kept->group, run, run->mSeqnum, &run->localgroup, run->loc.app);
         kept->group = nullptr;
       }
       ++stack->spares.mReused;
@@ -267,19 +331,26 @@ void tqcSeqn::retire(tqcSeqn* run, tqcSstack* stack) {
     delete run;
     return;
   }
-  // An empty place, else the oldest; those kept under an older count are
-  // of no use any more.
+  // The place the run came from, while it is still free (the commonest
+  // end: the run of a method called again and again); else an empty place,
+  // or the oldest. Those kept under an older count are of no use any more.
   runspares& spares = stack->spares;
   runspares::spare* place = nullptr;
-  for (runspares::spare& old : spares.mSpares) {
-    if (old.memory && old.changes != changes) old.drop();
-    if (!old.memory && !place) place = &old;
+  if (run->mSpareslot >= 0 && !spares.mSpares[run->mSpareslot].memory) {
+    place = &spares.mSpares[run->mSpareslot];
+  } else {
+    for (runspares::spare& old : spares.mSpares) {
+      if (old.memory && old.changes != changes) old.drop();
+      if (!old.memory && !place) place = &old;
+    }
+    if (!place) {
+      place = &spares.mSpares[spares.mNext];
+      spares.mNext = (spares.mNext + 1) % runspares::kSpares;
+      place->drop();
+    }
   }
-  if (!place) {
-    place = &spares.mSpares[spares.mNext];
-    spares.mNext = (spares.mNext + 1) % runspares::kSpares;
-    place->drop();
-  }
+  // Named anew: another method's run may have been kept in the place and
+  // taken from it since this run was made there.
   runspares::spare& s = *place;
   s.app = run->cref.app;
   s.cls = run->cref.cls;
@@ -287,28 +358,25 @@ void tqcSeqn::retire(tqcSeqn* run, tqcSstack* stack) {
   s.method = run->method;
   s.changes = run->linesgen;
   s.forms = run->formsgen;
-  s.decoded = std::move(run->decoded);
-  s.locals = std::move(run->sharedlocals);
-  run->rec = nullptr;
-  run->linesready = 0;
-  run->lines = hptr{};
-  // The run ends here as delete would end it; only its memory stays, and
-  // the group of its local variables renewed when it shares its method's
-  // definition of them (one with none is asked of differently).
-  const rdeftype* def = s.locals.get();
-  if (run->localgroup && def && def->fldcnt() > 0 && run->localgroup->sharedffmt() == s.locals)
+  // The run ends here as delete would end it, and then holds what a new run
+  // holds; only its lines stay, and the group of its local variables
+  // renewed when it shares its method's definition of them (one with none
+  // is asked of differently).
+  const rdeftype* def = run->sharedlocals.get();
+  if (run->localgroup && def && def->fldcnt() > 0 && run->localgroup->sharedffmt() == run->sharedlocals)
     run->mKeepgroup = &s.group;
-  run->~tqcSeqn();
+  run->endlife();
+  run->leavestack();
+  run->forget();
   s.memory = run;
 }
 
 void runspares::spare::drop() {
-  if (memory) itempool::give(memory);
+  // A kept run holds what a new run holds: deleted as one that never ran.
+  delete memory;
   memory = nullptr;
   vtDroplocals(group);
   group = nullptr;
-  decoded.reset();
-  locals.reset();
 }
 
 void runspares::clear(const tqappfile* app) {
@@ -316,7 +384,9 @@ void runspares::clear(const tqappfile* app) {
     if (!app || s.app == app) s.drop();
 }
 
-tqcSeqn::~tqcSeqn() {
+tqcSeqn::~tqcSeqn() { endlife(); }
+
+void tqcSeqn::endlife() {
   if (fast) {
     fast->unload();
     fast = nullptr;

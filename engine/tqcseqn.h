@@ -101,12 +101,13 @@ struct rstklevel {
 };
 
 // The ended runs of one stack kept for the next call of the same method: a
-// run's memory and the lines it had set up, so that the next run of that
-// method on the stack is made in the same memory with the lines at once
-// instead of looking them up again (see tqcSeqn::make and tqcSeqn::retire).
-// Each kept run has ended as any run ends (its identity is gone, its local
-// variables ended, its destructor run); only its lines are kept, and only
-// while no method has changed since they were found to be the class's.
+// run and the lines it had set up, so that the next run of that method on
+// the stack is the same object with the lines at once instead of a new one
+// looking them up again (see tqcSeqn::make and tqcSeqn::retire). Each kept
+// run has ended as any run ends (its identity is gone, its local variables
+// ended, what its destructor ends ended) and holds what a new run holds;
+// only its lines are kept, and only while no method has changed since they
+// were found to be the class's.
 class runspares {
  public:
   runspares() = default;
@@ -124,15 +125,13 @@ class runspares {
  private:
   friend class tqcSeqn;
   struct spare {
-    void* memory = nullptr;  // an ended run's block, or null
+    tqcSeqn* memory = nullptr;  // an ended run, or null
     const tqappfile* app = nullptr;
     int32_t cls = 0;
     int16_t owner = 0;
     int16_t method = 0;
     uint64_t changes = 0;  // the method change count its lines were found current under
     uint64_t forms = 0;    // the count of fast forms added when the method was found without one
-    std::shared_ptr<tqFastseqn> decoded;
-    std::shared_ptr<const rdeftype> locals;
     // The group of its local variables, renewed as a new run finds it, for
     // the next run to be given at once; null when there is none.
     tqclf* group = nullptr;
@@ -369,6 +368,8 @@ class tqcSeqn : public tqcmd {
     const rstklevel& operator[](short n) const {
       return *std::launder(reinterpret_cast<const rstklevel*>(mSpace) + n);
     }
+    // As a new run has them: no level made.
+    void forget() { mMade = 0; }
     // Level n as a new run has it when the run has not opened it before.
     rstklevel& open(short n) {
       while (mMade < n) new (reinterpret_cast<rstklevel*>(mSpace) + ++mMade) rstklevel();
@@ -409,6 +410,8 @@ class tqcSeqn : public tqcmd {
       return std::launder(reinterpret_cast<vtplace*>(mSpace));
     }
     vtplace* target() { return sources() + kCallSources; }
+    // As a new run has them: none made.
+    void forget() { mMade = false; }
 
    private:
     static_assert(std::is_trivially_destructible_v<vtplace>);
@@ -434,10 +437,15 @@ class tqcSeqn : public tqcmd {
   uint32_t tag = kTag;
 
  private:
-  // The constructor of make for a run in the memory of an ended one.
-  struct reusedmemory {};
-  tqcSeqn(reusedmemory, superinst* inst, const fmtref& cls, short field, short owner, short method);
   void init();
+  // What the destructor ends, in the order it ends it: the run is gone to
+  // whatever held it, its members are left as they are.
+  void endlife();
+  // An ended run whose lines are its method's own becomes what a new run of
+  // the method holds, its lines and their definitions apart (retire); and
+  // then a new run of the method for a call (make).
+  void forget();
+  void relive(superinst* inst, const fmtref& cls, short field);
   // The end of afterline: the time slice and an asynchronous cancel.
   int16_t aftertimeslice(tqcSstack* stack);
   // Writes the line about to run to the line log.
@@ -448,6 +456,9 @@ class tqcSeqn : public tqcmd {
   // The run lives in item memory for runs and keeps its identity in the
   // block's header, not in the registry.
   uchar mPooled = 0;
+  // The place among its stack's kept runs whose memory the run was made in
+  // (see make), -1 for none.
+  int8_t mSpareslot = -1;
   // Where the destructor leaves the run's group of local variables renewed
   // instead of ending it (a run kept for the next call, see retire).
   tqclf** mKeepgroup = nullptr;

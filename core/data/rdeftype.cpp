@@ -39,7 +39,7 @@ constexpr uchar kFormTag = 0x81;
 constexpr int32_t kConnHead = 4;       // the connections block starts with 4 zero bytes
 constexpr int32_t kConnRoom = 24;      // room of a new connections block beyond the name
 constexpr int32_t kConnGrow = 20;      // growth beyond the need
-constexpr int32_t kMaxStoredLines = 32767;  // field and index numbers are 16-bit
+constexpr int32_t kMaxStoredLines = rdeftype::kMaxFields;
 constexpr short kLastRenumbered = 32000;    // name-index entries renumbered by deleet
 
 void report(int32_t number, int32_t value) { gReportInternalError("dmrecdef", number, value, nullptr); }
@@ -324,12 +324,6 @@ void rdeftype::deleetallind() {
 }
 
 void rdeftype::deleetallconn() { mConns.alloc(0); }
-
-short rdeftype::fldcnt() const {
-  if (!mFlds) return 0;
-  const int32_t n = mFlds->linecnt();
-  return static_cast<short>(n > kMaxStoredLines ? kMaxStoredLines : n);
-}
 
 short rdeftype::indcnt() const {
   if (!mInds) return 0;

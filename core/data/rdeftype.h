@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+#include "core/data/lsttype.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
@@ -133,7 +134,15 @@ class rdeftype {
   void deleetallind();
   void deleetallconn();
 
-  short fldcnt() const;
+  // The most fields and indexes a definition holds (their numbers are 16-bit).
+  static constexpr int32_t kMaxFields = 32767;
+  // Read at every start and end of a method's run and at each call's
+  // parameters: inline.
+  short fldcnt() const {
+    if (!mFlds) return 0;
+    const int32_t n = mFlds->linecnt();
+    return static_cast<short>(n > kMaxFields ? kMaxFields : n);
+  }
   short indcnt() const;
   // The field list (never null after a successful construction).
   lsttype* getfldlist() const { return mFlds; }

@@ -88,11 +88,4 @@ void* liveregistry::find(int32_t id) const {
   return p ? reinterpret_cast<void*>(~*p) : nullptr;
 }
 
-int32_t identcounter::next() {
-  for (;;) {
-    const uint32_t n = mLast.fetch_add(1, std::memory_order_relaxed) + 1;
-    if (n != 0) return static_cast<int32_t>(n);
-  }
-}
-
 void identcounter::setlast(int32_t n) { mLast.store(static_cast<uint32_t>(n), std::memory_order_relaxed); }

@@ -95,7 +95,13 @@ class liveregistry {
 // Objects made by the million take a number each: one atomic step, no lock.
 class identcounter {
  public:
-  int32_t next();
+  // Inline: every method run and every renewed row takes one.
+  int32_t next() {
+    for (;;) {
+      const uint32_t n = mLast.fetch_add(1, std::memory_order_relaxed) + 1;
+      if (n != 0) return static_cast<int32_t>(n);
+    }
+  }
   void setlast(int32_t n);
 
  private:

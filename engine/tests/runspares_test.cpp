@@ -437,4 +437,193 @@ TEST_F(KeptRunMemory, AKeptRunServesOnlyTheSameMethodOnTheSameStackAsItIsNow) {
   instfmt::closeapp(&lib2);
 }
 
+// Whatever a run left in its state when it ended (its place in its lines,
+// its loop levels, its flags, counts and the callers' places it kept) is
+// gone from the next run made of it: that run holds what a new run of the
+// method holds, and the ended run's completion flag was raised.
+TEST_F(KeptRunMemory, ARunMadeOfAKeptOneHoldsWhatANewRunHolds) {
+  EXPECT_EQ(storetext(2, "set a to 2"), "");
+  delete made(2);
+  tqcSeqn* run = made(2);
+  uchar completed = 0;
+  int stand = 0;  // an address for the pointers the run does not own
+  void* const elsewhere = &stand;
+  run->cancelled = 1;
+  run->pushedByCode = 1;
+  run->waiters = 2;
+  run->edwc = static_cast<tqcEdwc*>(elsewhere);
+  run->nextpos = 40;
+  run->curpos = 30;
+  run->lineno = 3;
+  run->localmade = 1;
+  run->inrev = 1;
+  run->relocated = 1;
+  run->termownerid = 7;
+  run->retdest.fn = 5;
+  run->resultholder = static_cast<fldval*>(elsewhere);
+  run->callparms = static_cast<valpasstype*>(elsewhere);
+  run->hasmessage = 1;
+  run->messagebyte = 9;
+  run->parmsset = 1;
+  run->assigningparms = 1;
+  run->evlinestested = 1;
+  run->retbyref = 1;
+  run->retpending = 1;
+  run->menumod = static_cast<tqfMmenumod*>(elsewhere);
+  rstklevel& level = run->openlevel();
+  level.pos = 12;
+  level.casematched = 1;
+  level.opcode = 28;
+  level.forend = 5;
+  run->rstkalloc = 1;
+  run->handlerdepth = 2;
+  run->completion = &completed;
+  run->halted = 1;
+  run->parmcount = 3;
+  run->callplaces.sources()[0].fn = 4;
+  run->checkingtask = 1;
+  run->taskswitches = 2;
+  run->taskbelow = run;
+  run->taskbelownum = run->seqnum();
+  run->taskbelowat = 3;
+  run->critcount = 1;
+  run->runstack = mainStack;
+  run->lineplaces = static_cast<placescope*>(elsewhere);
+  const int32_t ended = run->sequence;
+  tqcSeqn::retire(run, mainStack);
+  EXPECT_EQ(completed, 1);
+  const int64_t before = mainStack->spares.reused();
+  tqcSeqn* next = made(2);
+  ASSERT_EQ(mainStack->spares.reused(), before + 1);
+  tqcSeqn fresh(ref, 0, 2);
+  fresh.setssq();
+  EXPECT_EQ(fresh.setparameters(nullptr, 1, nullptr, 0), 0);
+  EXPECT_EQ(next->cancelled, fresh.cancelled);
+  EXPECT_EQ(next->pushedByCode, fresh.pushedByCode);
+  EXPECT_EQ(next->waiters, fresh.waiters);
+  EXPECT_EQ(next->next, fresh.next);
+  EXPECT_EQ(next->stack, fresh.stack);
+  EXPECT_NE(next->sequence, ended) << "a command made anew has a creation number of its own";
+  EXPECT_EQ(next->edwc, fresh.edwc);
+  EXPECT_EQ(next->nextpos, fresh.nextpos);
+  EXPECT_EQ(next->curpos, fresh.curpos);
+  EXPECT_EQ(next->lineno, fresh.lineno);
+  EXPECT_EQ(next->localmade, fresh.localmade);
+  EXPECT_EQ(next->inrev, fresh.inrev);
+  EXPECT_EQ(next->relocated, fresh.relocated);
+  EXPECT_EQ(next->termowner, fresh.termowner);
+  EXPECT_EQ(next->termownerid, fresh.termownerid);
+  EXPECT_FALSE(next->termbuf);
+  EXPECT_EQ(next->retdest.fn, fresh.retdest.fn);
+  EXPECT_EQ(next->resultholder, fresh.resultholder);
+  EXPECT_EQ(next->callparms, fresh.callparms);
+  EXPECT_EQ(next->safeparms, fresh.safeparms);
+  EXPECT_EQ(next->hasmessage, fresh.hasmessage);
+  EXPECT_EQ(next->messagebyte, fresh.messagebyte);
+  EXPECT_EQ(next->parmsset, fresh.parmsset);
+  EXPECT_EQ(next->assigningparms, fresh.assigningparms);
+  EXPECT_EQ(next->evlinestested, fresh.evlinestested);
+  EXPECT_EQ(next->retbyref, fresh.retbyref);
+  EXPECT_EQ(next->retpending, fresh.retpending);
+  EXPECT_EQ(next->menumod, fresh.menumod);
+  EXPECT_EQ(next->rstkdepth, fresh.rstkdepth);
+  EXPECT_EQ(next->rstkalloc, fresh.rstkalloc);
+  const rstklevel& opened = next->openlevel();
+  EXPECT_EQ(opened.pos, 0);
+  EXPECT_EQ(opened.casematched, 0);
+  EXPECT_EQ(opened.opcode, 0);
+  EXPECT_EQ(opened.forend, 0);
+  EXPECT_EQ(opened.swvalue, nullptr);
+  EXPECT_EQ(opened.forvar, nullptr);
+  EXPECT_EQ(next->handlerdepth, fresh.handlerdepth);
+  EXPECT_EQ(next->handlers, fresh.handlers);
+  EXPECT_EQ(next->completion, fresh.completion);
+  EXPECT_EQ(next->halted, fresh.halted);
+  EXPECT_EQ(next->parmcount, fresh.parmcount);
+  EXPECT_EQ(next->callplaces.sources()[0].fn, fresh.callplaces.sources()[0].fn);
+  EXPECT_EQ(next->checkingtask, fresh.checkingtask);
+  EXPECT_EQ(next->taskswitches, fresh.taskswitches);
+  EXPECT_EQ(next->taskbelow, fresh.taskbelow);
+  EXPECT_EQ(next->taskbelownum, fresh.taskbelownum);
+  EXPECT_EQ(next->taskbelowat, fresh.taskbelowat);
+  EXPECT_EQ(next->critcount, fresh.critcount);
+  EXPECT_EQ(next->runstack, fresh.runstack);
+  EXPECT_EQ(next->workopened, fresh.workopened);
+  EXPECT_EQ(next->lineplaces, fresh.lineplaces);
+  EXPECT_EQ(next->tag, fresh.tag);
+  EXPECT_EQ(next->fast, fresh.fast);
+  EXPECT_EQ(next->optimise, fresh.optimise);
+  EXPECT_EQ(next->running, fresh.running);
+  EXPECT_EQ(next->replrec, fresh.replrec);
+  EXPECT_EQ(next->linesready, 1);
+  EXPECT_EQ(linesof(next), linesof(&fresh));
+  EXPECT_EQ(next->loc.seqn, next);
+  EXPECT_EQ(next->loc.seqnum, next->seqnum());
+  EXPECT_EQ(next->loc.app, fresh.loc.app);
+  EXPECT_EQ(next->loc.cls, fresh.loc.cls);
+  EXPECT_EQ(next->loc.inst, fresh.loc.inst);
+  EXPECT_EQ(next->loc.stack, fresh.loc.stack);
+  EXPECT_EQ(next->loc.flags, fresh.loc.flags);
+  EXPECT_EQ(next->loc.inherited, fresh.loc.inherited);
+  EXPECT_TRUE(tqcSeqn::isvalid(next, next->seqnum()));
+  delete next;
+  mainStack->spares.clear();
+}
+
+// A run ends back in the place its memory was taken from while that place
+// is free; between the two, the place may have held another method's run
+// and given it away again, or the run may end on another stack. The run
+// kept then serves its own method alone, with its own lines.
+TEST_F(KeptRunMemory, ARunEndsInThePlaceItCameFromUnderItsOwnMethod) {
+  otherstack elsewhere;
+  struct placecase {
+    const char* name;
+    tqcSstack* endson;  // the stack the run of method 2 ends on
+    bool between;       // method 3's run is kept in the place and taken again
+  };
+  const placecase table[] = {
+      {"the place held another method's run in between", mainStack, true},
+      {"the place was left free", mainStack, false},
+      {"the run ends on another stack", &elsewhere, false},
+      {"the run ends on another stack after another method's run was kept", &elsewhere, true},
+  };
+  for (const placecase& t : table) {
+    SCOPED_TRACE(t.name);
+    EXPECT_EQ(storetext(2, "set a to 2"), "");
+    EXPECT_EQ(storetext(3, "set a to 3"), "");
+    delete made(2);
+    delete made(3);
+    tqcSeqn::retire(made(2), mainStack);
+    // Taken from the place the first run was kept in.
+    const int64_t taken = mainStack->spares.reused();
+    tqcSeqn* run = made(2);
+    EXPECT_EQ(mainStack->spares.reused(), taken + 1);
+    if (t.between) {
+      // Method 3's run is kept in the first free place (the one run left),
+      // taken again, and ends without being kept.
+      tqcSeqn::retire(made(3), mainStack);
+      tqcSeqn* third = made(3);
+      EXPECT_EQ(mainStack->spares.reused(), taken + 2);
+      delete third;
+    }
+    tqcSeqn::retire(run, t.endson);
+    // Each method's next run reads its own lines, made in kept memory only
+    // on the stack the run of method 2 ended on.
+    for (short m : {short{3}, short{2}}) {
+      for (tqcSstack* on : {static_cast<tqcSstack*>(mainStack), static_cast<tqcSstack*>(&elsewhere)}) {
+        const int64_t before = mainStack->spares.reused() + elsewhere.spares.reused();
+        tqcSeqn* next = made(on, m, ref);
+        EXPECT_EQ(mainStack->spares.reused() + elsewhere.spares.reused() - before, m == 2 && on == t.endson ? 1 : 0)
+            << "method " << m;
+        tqcSeqn fresh(ref, 0, m);
+        fresh.setssq();
+        EXPECT_EQ(linesof(next), linesof(&fresh)) << "method " << m;
+        delete next;
+      }
+    }
+    mainStack->spares.clear();
+    elsewhere.spares.clear();
+  }
+}
+
 }  // namespace
