@@ -3,6 +3,8 @@
 // class records by number, by name and in order, settings and passwords,
 // the error mapping and the file-level operations.
 
+#include <malloc.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -129,6 +131,26 @@ TEST_F(Store, FilesThatAreNoLibraryAreRefusedUnchanged) {
   EXPECT_EQ(openlib(lib, "text.lbs"), kErrNotLibrary);
   EXPECT_EQ(openlib(lib, "data.df1"), kErrNotLibrary);
   EXPECT_EQ(openlib(lib, "missing.lbs"), kErrFileNotFound);
+}
+
+// A library object whose open failed holds nothing once it goes: each
+// failed open made the library's transaction and the object never freed it,
+// so a program that keeps trying a file that is missing or no library grew
+// by it every time.
+TEST_F(Store, ALibraryThatDidNotOpenLeavesNothingBehind) {
+  writefile("text.lbs", std::vector<uchar>(2000, 'x'));
+  for (const char* name : {"missing.lbs", "text.lbs"}) {
+    SCOPED_TRACE(name);
+    const auto attempt = [&] {
+      tqappfileStd lib;
+      EXPECT_NE(openlib(lib, name), 0);
+    };
+    // The first attempts fill what the program keeps for good.
+    for (int i = 0; i < 20; ++i) attempt();
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 500; ++i) attempt();
+    EXPECT_LT(mallinfo2().uordblks, before + 8192);
+  }
 }
 
 TEST_F(Store, DamagedHeadersAreRefused) {
