@@ -3,8 +3,6 @@
 // class records by number, by name and in order, settings and passwords,
 // the error mapping and the file-level operations.
 
-#include <malloc.h>
-
 #include <cstring>
 #include <filesystem>
 
@@ -145,11 +143,7 @@ TEST_F(Store, ALibraryThatDidNotOpenLeavesNothingBehind) {
       tqappfileStd lib;
       EXPECT_NE(openlib(lib, name), 0);
     };
-    // The first attempts fill what the program keeps for good.
-    for (int i = 0; i < 20; ++i) attempt();
-    const size_t before = mallinfo2().uordblks;
-    for (int i = 0; i < 500; ++i) attempt();
-    EXPECT_LT(mallinfo2().uordblks, before + 8192);
+    EXPECT_LT(retained(attempt, 500), 8192);
   }
 }
 
