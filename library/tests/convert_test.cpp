@@ -879,6 +879,8 @@ TEST_F(Convert, WindowAndReportLayoutsFollowTheRules) {
     fldval* data = nullptr;
     r->getfvalp(kObjData, data, 0);
     EXPECT_EQ(calcvaluetext(oldlib::at(lib.get(), n[0]), data), "2*3");
+    // The text of the calculation goes once it has been read.
+    EXPECT_LT(retained([&] { calcvaluetext(oldlib::at(lib.get(), n[0]), data); }), 8192);
     short kind = 0;
     uchar* tokens = nullptr;
     int32_t len = 0;
