@@ -197,6 +197,10 @@ tqappfileStd::tqappfileStd() { installclasslibrary(); }
 
 tqappfileStd::~tqappfileStd() {
   close();
+  // An open that failed before the file was added made the transaction
+  // and left the library closed: close() had nothing to free.
+  delete mTrans;
+  mTrans = nullptr;
   if (mClient) dmDisconnect(mClient);
 }
 

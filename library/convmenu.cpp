@@ -13,6 +13,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/dmc.h"
+#include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/sqctype.h"
@@ -50,7 +51,8 @@ locptype classloc(tqappfile* lib, int32_t cls) {
 
 bool methodparm(const std::vector<uchar>& block, uint16_t command, bool markeronly, fldval& out) {
   if (block.size() < 2) return false;
-  handle h;
+  ownedhandle copy;
+  handle& h = copy.h;
   if (!h.alloc(static_cast<int32_t>(block.size()))) return false;
   std::memcpy(h.data(), block.data(), block.size());
   h.setused(static_cast<int32_t>(block.size()));

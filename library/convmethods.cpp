@@ -18,6 +18,7 @@
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/handle.h"
 #include "core/util/linktab.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
@@ -78,10 +79,10 @@ bool islistkind(short kind) { return (kind >= 3 && kind <= 11) || (kind >= 60 &&
 
 // Parameter n of a line as text ("" when it has none).
 std::string parmtext(sqctype& line, const locptype& loc, short n = 0) {
-  handle h;
+  ownedhandle h;
   uchar cset = kCsetNative;
-  if (line.untoksqs(n, loc, 0, h, cset, 0, nullptr) != 0 || h.used() <= 0) return {};
-  return std::string(reinterpret_cast<const char*>(h.data()), static_cast<size_t>(h.used()));
+  if (line.untoksqs(n, loc, 0, h.h, cset, 0, nullptr) != 0 || h.h.used() <= 0) return {};
+  return std::string(reinterpret_cast<const char*>(h.h.data()), static_cast<size_t>(h.h.used()));
 }
 
 // Stores text as the main parameter of a kind; 0 or the tokeniser's error.
@@ -394,10 +395,10 @@ std::string calcvaluetext(const locptype& loc, fldval* v) {
   int32_t n = 0;
   hptrlock lock;
   v->getcalc(kind, tokens, n, lock);
-  handle text;
+  ownedhandle text;
   uchar cset = kCsetNative;
-  if (n <= 0 || dmcUntokcalc(loc, kind, tokens, n, text, cset) != 0) return {};
-  return std::string(reinterpret_cast<const char*>(text.data()), static_cast<size_t>(text.used()));
+  if (n <= 0 || dmcUntokcalc(loc, kind, tokens, n, text.h, cset) != 0) return {};
+  return std::string(reinterpret_cast<const char*>(text.h.data()), static_cast<size_t>(text.h.used()));
 }
 
 void convertoldtitles(tqappfileStd* lib, int32_t number, crbtype* row, int32_t version) {

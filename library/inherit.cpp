@@ -10,6 +10,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/appfile.h"
+#include "core/util/handle.h"
 #include "core/util/service.h"
 #include "core/value/fldval.h"
 #include "engine/notation/valpass.h"
@@ -344,9 +345,9 @@ bool appfmt::inheritedHeadAttrib(tqitemref* item, short attribute, short operati
 
 crbtype* appfmt::makeCombinedClass() {
   if (!mRow) gerror(kErrClassRowNotLoaded);
-  handle bytes;
+  ownedhandle bytes;  // the row reads a copy of them
   crbtype* row = nullptr;
-  if (!getfmthan(mRow, bytes) || fmtcrb(bytes, 0, 0, row) != 0 || !row) merror();
+  if (!getfmthan(mRow, bytes.h) || fmtcrb(bytes.h, 0, 0, row) != 0 || !row) merror();
   short err = 0;
   appfmt combined(row, 0, mApp, &err);
   if (lsttype* own = combined.fieldlist(kFmtColFields, 1)) {

@@ -17,6 +17,7 @@
 #include "core/iface/instance.h"
 #include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "core/value/fldval.h"
@@ -314,10 +315,10 @@ void instMVlist::setInitVal(int32_t line, rdeftype* def, short number, const loc
   hptrlock lock;
   def->getinitval(number, kind, tokens, length, lock);
   fldval v;
-  handle text;
+  ownedhandle text;  // the value takes a copy
   uchar cset = kCsetNative;
-  if (tokens && length > 0 && dmcUntokcalc(loc, kind, tokens, length, text, cset) == 0 && text.used() > 0)
-    v.setchar(cset, text.data(), text.used(), 0);
+  if (tokens && length > 0 && dmcUntokcalc(loc, kind, tokens, length, text.h, cset) == 0 && text.h.used() > 0)
+    v.setchar(cset, text.h.data(), text.h.used(), 0);
   else
     v.setchar(str255(), 0);
   putcval(line, kMVInitVal, v);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/iface/locptype.h"
+#include "core/util/handle.h"
 #include "data/vartables.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
@@ -112,7 +113,7 @@ int16_t instfmt::setfldprocs(short g, instfmt& source, short sourceGroup) {
     setgroup(g, std::move(from), index);
     return 0;
   }
-  handle moved;
-  if (const int16_t err = source.getseqnbinary(moved, sourceGroup, -1); err != 0) return err;
-  return setseqnbinary(moved, g, -1);
+  ownedhandle moved;
+  if (const int16_t err = source.getseqnbinary(moved.h, sourceGroup, -1); err != 0) return err;
+  return setseqnbinary(moved.h, g, -1);
 }

@@ -131,6 +131,22 @@ TEST_F(Store, FilesThatAreNoLibraryAreRefusedUnchanged) {
   EXPECT_EQ(openlib(lib, "missing.lbs"), kErrFileNotFound);
 }
 
+// A library object whose open failed holds nothing once it goes: each
+// failed open made the library's transaction and the object never freed it,
+// so a program that keeps trying a file that is missing or no library grew
+// by it every time.
+TEST_F(Store, ALibraryThatDidNotOpenLeavesNothingBehind) {
+  writefile("text.lbs", std::vector<uchar>(2000, 'x'));
+  for (const char* name : {"missing.lbs", "text.lbs"}) {
+    SCOPED_TRACE(name);
+    const auto attempt = [&] {
+      tqappfileStd lib;
+      EXPECT_NE(openlib(lib, name), 0);
+    };
+    EXPECT_LT(retained(attempt, 500), 8192);
+  }
+}
+
 TEST_F(Store, DamagedHeadersAreRefused) {
   {
     short err = 0;

@@ -479,6 +479,8 @@ TEST_F(ClassRows, MethodsMoveBetweenClassesWithTheirVariables) {
   ASSERT_EQ(target.setfldprocs(6, source, 2), 0);
   target.getseqnname(6, 0, name);
   EXPECT_EQ(std::string(name.view()), "$click");
+  // The packed form of the methods on their way goes with the copy.
+  EXPECT_LT(retained([&] { EXPECT_EQ(target.setfldprocs(6, source, 2), 0); }), 8192);
   ASSERT_EQ(target.setfldprocs(6, source, 9), 0);
   EXPECT_EQ(target.getscnt(6), 0);
 

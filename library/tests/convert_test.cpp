@@ -881,6 +881,8 @@ TEST_F(Convert, WindowAndReportLayoutsFollowTheRules) {
     fldval* data = nullptr;
     r->getfvalp(kObjData, data, 0);
     EXPECT_EQ(calcvaluetext(oldlib::at(lib.get(), n[0]), data), "2*3");
+    // The text of the calculation goes once it has been read.
+    EXPECT_LT(retained([&] { calcvaluetext(oldlib::at(lib.get(), n[0]), data); }), 8192);
     short kind = 0;
     uchar* tokens = nullptr;
     int32_t len = 0;
@@ -991,6 +993,14 @@ TEST_F(Convert, MenuLinesAreMadeOfTheOldMethods) {
       {2, kLineText, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(menucol(*lib, n[0], c.line, c.column), c.value) << c.line << "/" << c.column;
+  // The copy of the lines that the submenu's line is looked for in goes
+  // with the look.
+  const std::vector<uchar> block = oldlib::blockof(menu.methods[3].lines);
+  EXPECT_LT(retained([&] {
+              fldval cascade;
+              EXPECT_TRUE(methodparm(block, 79, true, cascade));
+            }),
+            8192);
   // The method keeps its title without the shortcut; lines call their methods.
   EXPECT_EQ(methodname(lib.get(), n[0], 0, 0), "$construct");
   EXPECT_EQ(methodname(lib.get(), n[0], 0, 1), "Save");

@@ -333,6 +333,17 @@ TEST_F(Inherit, CombinedFieldsFollowTheInheritedOrder) {
   EXPECT_EQ(names(ht->row()), (std::vector<std::string>{"c1", "b1", "a1", "a2"}));
 }
 
+// Making a combined row keeps nothing of its work: the stored bytes of the
+// class row it was read from were never freed.
+TEST_F(Inherit, ACombinedRowKeepsNothingBehind) {
+  const int32_t b = addclass("wB", kFmtWindow);
+  const int32_t a = addclass("wA", kFmtWindow, "wB");
+  setfields(b, {"b1"});
+  setfields(a, {"a1", "a2"});
+  classholder ha(ref(a));
+  EXPECT_LT(retained([&] { std::unique_ptr<crbtype> row(ha->makeCombinedClass()); }), 8192);
+}
+
 TEST_F(Inherit, CombinedFieldsOfLongChainsAndCyclesEnd) {
   std::vector<int32_t> chain;
   for (int i = 0; i < 13; ++i) chain.push_back(addclass("wL" + std::to_string(i), kFmtWindow));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +111,17 @@ inline std::string textval(fldval& v) {
   str255 s;
   v.getchar(s, 0);
   return std::string(s.view());
+}
+
+// The heap bytes in use after op has run times more times than before
+// them; the first runs fill what the program keeps for good. An op that
+// frees all it makes keeps this near 0 (0 under the sanitizers, whose
+// own leak checker watches instead).
+inline int64_t retained(const std::function<void()>& op, int times = 300) {
+  for (int i = 0; i < 20; ++i) op();
+  const size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < times; ++i) op();
+  return static_cast<int64_t>(mallinfo2().uordblks) - static_cast<int64_t>(before);
 }
 
 // The bytes of a binary column of a class: they follow from the class

@@ -525,6 +525,10 @@ TEST_F(MembersWithNames, InitialValuesAreListedAsText) {
   EXPECT_TRUE(text.empty());
   list->getInitVal(3, text);
   EXPECT_TRUE(text.empty());
+  // Each value's text on its way into the list goes with it.
+  EXPECT_LT(retained([&] { list->setInitVal(1, def, 1, at(b)); }), 8192);
+  list->getInitVal(1, text);
+  EXPECT_EQ(text.view(), "2+3");
 }
 
 }  // namespace
