@@ -1087,7 +1087,9 @@ namespace {
 constexpr uchar kTaskSwitchesInARow = 16;
 
 [[gnu::noinline]] bool switchtask(tqcSeqn* run, int32_t seqnum, superinst* at) {
-  const int32_t ident = at->ident();
+  // No task at all (no built-in task, as in use without the application
+  // object, and no start-up task) is asked for as it is.
+  const int32_t ident = at != nullptr ? at->ident() : 0;
   run->checkingtask = 1;
   const bool switched = gnumsvc().checkcurtask(at, 0) != 0;
   if (!tqcSeqn::isvalid(run, seqnum)) return switched;
@@ -1095,7 +1097,8 @@ constexpr uchar kTaskSwitchesInARow = 16;
   if (!switched) return false;
   // An instance its task's events closed is switched again on the next
   // turn, where the check finds what it runs for now.
-  if (superinst::isvalid(at, ident) && at->intask(threadGMvars::current().curtask)) {
+  superinst* const now = threadGMvars::current().curtask;
+  if (at == nullptr ? now == nullptr : superinst::isvalid(at, ident) && at->intask(now)) {
     run->taskswitches = 0;
   } else if (++run->taskswitches > kTaskSwitchesInARow) {
     run->taskswitches = 0;

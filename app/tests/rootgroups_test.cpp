@@ -474,6 +474,19 @@ TEST_F(RootGroups, TheRootNamesTheBuiltInAndTheActiveTask) {
   EXPECT_EQ(appinst::activetask, appinst::builtintask);
 }
 
+// Being no member of the group of tasks, the built-in task is not found by
+// its name there either; a task of the group is.
+TEST_F(RootGroups, TheGroupOfTasksFindsNoBuiltInTask) {
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Worker", kCsetNative), kFmtTask, cls), 0);
+  run("make r refer to $root.$tasks.$add('Worker','w1')");
+  ASSERT_NE(taskof("w1"), nullptr);
+  vars v = run(
+      "set s to concat('[',$root.$tasks.$findname('builtintask').$name,']',$root.$tasks.$findname('w1').$name)");
+  EXPECT_EQ(v.s, "[]w1");
+  appinst::closeall(host.get(), 1, 0);
+}
+
 }  // namespace
 
 namespace {

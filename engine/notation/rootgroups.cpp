@@ -467,13 +467,18 @@ constexpr short kRemoteTaskClassType = 32;
 // whose task and the current one share their tasks counts as visible).
 bool taskvisible(appinst* task, uchar shared) { return !task->checkprivate(shared); }
 
+// A task the group holds: one the caller may see, never the built-in task.
+bool ismember(appinst* task, uchar shared) {
+  return task != nullptr && task != appinst::builtintask && taskvisible(task, shared);
+}
+
 // The next task instance the walk shows after cursor (from the first when
 // null), under the critical region: other stacks open and close tasks. The
 // built-in task is never one of the group's members.
 appinst* nexttask(appinst* cursor) {
   threadCritical crit;
   while (appinst::next(cursor, static_cast<fmtty>(kInstTask), 0))
-    if (cursor != appinst::builtintask && taskvisible(cursor, 0)) return cursor;
+    if (ismember(cursor, 0)) return cursor;
   return nullptr;
 }
 
@@ -529,7 +534,7 @@ bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, 
       const locptype none;
       appinst* task = appinst::find(static_cast<fmtty>(kInstTask), vp.location ? *vp.location : none,
                                     parmtext(*this, 1, vp), 0);
-      givetask(task && taskvisible(task, 1) ? task : nullptr, a, vp, result);
+      givetask(ismember(task, 1) ? task : nullptr, a, vp, result);
       return true;
     }
     case kOpFirst:

@@ -5,9 +5,12 @@
 #include "engine/tests/flowfixture.h"
 
 #include <functional>
+#include <vector>
 
+#include "core/iface/instance.h"
 #include "core/util/config.h"
 #include "engine/method/dispatch.h"
+#include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/tstack.h"
 
@@ -1041,6 +1044,40 @@ TEST_F(SharedLocals, CalledMethodLocalsShareTheDefinitionUntilChanged) {
   resetvars();
   EXPECT_EQ(run(1, false), 0) << std::string(lasttext.view());
   EXPECT_DOUBLE_EQ(num("a"), 7);
+}
+
+// With no built-in task (as in use without the application object) a
+// method with no instance, of a library with no start-up task, runs while
+// a task is current: the task layer is asked for no task at all, once, and
+// the methods it calls run with none current.
+TEST_P(Calls, AMethodOfNoTaskRunsWhileATaskIsCurrentWithoutABuiltInTask) {
+  struct switcher : gnumservice {
+    int16_t checkcurtask(superinst* inst, uchar) override {
+      asked.push_back(inst);
+      threadGMvars::current().curtask = inst;
+      return 1;
+    }
+    std::vector<superinst*> asked;
+  } service;
+  gnumservice* const previous = setgnumservice(&service);
+  appinst* const builtin = appinst::builtintask;
+  appinst::builtintask = nullptr;
+  ASSERT_EQ(lib.getstartuptask(), nullptr);
+  appinst task(fmtref{}, nullptr, nullptr, kInstTask, nullptr);
+  superinst*& current = threadGMvars::current().curtask;
+  superinst* const before = current;
+  current = &task;
+  EXPECT_EQ(storetext(2, "set a to a+1"), "");
+  EXPECT_EQ(storetext(1, "call 2\ncall 2\nset b to 5"), "");
+  resetvars();
+  EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("a"), 2);
+  EXPECT_DOUBLE_EQ(num("b"), 5);
+  EXPECT_EQ(service.asked, std::vector<superinst*>{nullptr});
+  EXPECT_EQ(current, nullptr);
+  current = before;
+  appinst::builtintask = builtin;
+  setgnumservice(previous);
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredAndFast, Calls, ::testing::Values(false, true),

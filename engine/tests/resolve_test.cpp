@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -516,10 +517,11 @@ TEST(ContextAttributes, NamedAndEmptyWithoutTheirObject) {
 
 namespace {
 
-// The current task is bound each time a path runs: a chain through it that
-// resolved while no task was current, even twice (from the second time on
-// a chain of plain items keeps what it resolved to), is the task's item
-// once a task is current, and plain again after.
+// The tasks the root names are bound each time a path runs: a chain
+// through one that resolved while there was no such task, even twice (from
+// the second time on a chain of plain items keeps what it resolved to), is
+// the task's item once there is one, and plain again after. So for the
+// current task, the active task and the built-in task.
 TEST(ContextAttributes, TheCurrentTaskIsBoundEachTimeThePathRuns) {
   struct taskitems : rootshellservice {
     tqitemref* maketaskitem(appinst* task, tqitemref* parent, short attnum) override {
@@ -529,49 +531,67 @@ TEST(ContextAttributes, TheCurrentTaskIsBoundEachTimeThePathRuns) {
     appinst* asked = nullptr;
   } service;
   rootshellservice* previous = setrootshellservice(&service);
-  superinst* before = threadGMvars::current().curtask;
+  superinst* const before = threadGMvars::current().curtask;
+  appinst* const activebefore = appinst::activetask;
+  appinst* const builtinbefore = appinst::builtintask;
 
-  locptype loc;
-  const char* text = "$thistask";
-  tqitemref* chain = nullptr;
-  int32_t end = static_cast<int32_t>(std::strlen(text));
-  int32_t errstart = 0, errend = 0;
-  ASSERT_EQ(tqitemref::setfromfullname(nullptr, chain, loc, kCsetNative, reinterpret_cast<const uchar*>(text), 0, end,
-                                       nullptr, errstart, errend, 0),
-            0);
-  ASSERT_NE(chain, nullptr);
-  auto kindnow = [&](short& anum, short& parentkind) {
-    tqitemref* out = nullptr;
-    short error = 0;
-    str255 errtext;
-    EXPECT_TRUE(chain->resolve(loc, out, error, errtext));
-    const short kind = out != nullptr ? out->kind() : -1;
-    anum = out != nullptr ? out->anum() : -1;
-    parentkind = out != nullptr && out->validparent() != nullptr ? out->validparent()->kind() : -1;
-    delete out;
-    return kind;
-  };
-  short anum = 0, parentkind = 0;
-  appinst task;
   const struct {
-    superinst* current;
-    short kind;
-  } steps[] = {{nullptr, tqitemref::kPlainItem},
-               {nullptr, tqitemref::kPlainItem},
-               {&task, tqitemref::kTaskopenItem},
-               {nullptr, tqitemref::kPlainItem}};
-  for (const auto& step : steps) {
-    threadGMvars::current().curtask = step.current;
-    service.asked = nullptr;
-    EXPECT_EQ(kindnow(anum, parentkind), step.kind);
-    EXPECT_EQ(anum, 79);
-    EXPECT_EQ(parentkind, tqiRoot::kRootKind);
-    EXPECT_EQ(service.asked, step.current);
+    const char* text;
+    short anum;
+    std::function<void(appinst*)> make;  // makes the task the one named
+  } named[] = {
+      {"$thistask", 79, [](appinst* task) { threadGMvars::current().curtask = task; }},
+      {"$root.$activetask", 80, [](appinst* task) { appinst::activetask = task; }},
+      {"$root.$builtintask", 83, [](appinst* task) { appinst::builtintask = task; }},
+  };
+  appinst task;
+  for (const auto& n : named) {
+    SCOPED_TRACE(n.text);
+    locptype loc;
+    tqitemref* chain = nullptr;
+    int32_t end = static_cast<int32_t>(std::strlen(n.text));
+    int32_t errstart = 0, errend = 0;
+    ASSERT_EQ(tqitemref::setfromfullname(nullptr, chain, loc, kCsetNative, reinterpret_cast<const uchar*>(n.text), 0,
+                                         end, nullptr, errstart, errend, 0),
+              0);
+    ASSERT_NE(chain, nullptr);
+    auto kindnow = [&](short& anum, short& parentkind) {
+      tqitemref* out = nullptr;
+      short error = 0;
+      str255 errtext;
+      EXPECT_TRUE(chain->resolve(loc, out, error, errtext));
+      const short kind = out != nullptr ? out->kind() : -1;
+      anum = out != nullptr ? out->anum() : -1;
+      parentkind = out != nullptr && out->validparent() != nullptr ? out->validparent()->kind() : -1;
+      delete out;
+      return kind;
+    };
+    short anum = 0, parentkind = 0;
+    const struct {
+      appinst* task;
+      short kind;
+    } steps[] = {{nullptr, tqitemref::kPlainItem},
+                 {nullptr, tqitemref::kPlainItem},
+                 {&task, tqitemref::kTaskopenItem},
+                 {nullptr, tqitemref::kPlainItem}};
+    for (const auto& step : steps) {
+      threadGMvars::current().curtask = nullptr;
+      appinst::activetask = nullptr;
+      appinst::builtintask = nullptr;
+      n.make(step.task);
+      service.asked = nullptr;
+      EXPECT_EQ(kindnow(anum, parentkind), step.kind);
+      EXPECT_EQ(anum, n.anum);
+      EXPECT_EQ(parentkind, tqiRoot::kRootKind);
+      EXPECT_EQ(service.asked, step.task);
+    }
+    delete chain;
   }
 
   threadGMvars::current().curtask = before;
+  appinst::activetask = activebefore;
+  appinst::builtintask = builtinbefore;
   setrootshellservice(previous);
-  delete chain;
 }
 
 }  // namespace
