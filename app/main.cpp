@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
     // static objects go.
     app.closeallapp(1, 1);
     app.sweepclosed(1);
+    app.endtasks();
     // A library named on the command line that did not open was reported
     // and the others ran; the status still says that not all of them did.
     // So too for an error that stopped a method: it was shown and the

@@ -282,7 +282,7 @@ qappn::~qappn() {
   // Libraries still open at the end of the program close without asking.
   closeallapp(1, 1);
   sweepclosed(1);
-  if (mMadeTasks) taskinst::terminate();
+  endtasks();
   if (sShell == this) {
     sShell = mPreviousShell;
     installsqcgroup(sqcAppn, sShell ? &sqcAppnShell : nullptr);
@@ -290,6 +290,12 @@ qappn::~qappn() {
     if (!sShell) setdatafilehooks(nullptr, nullptr);
   }
   setgnumservice(mPreviousGnum);
+}
+
+void qappn::endtasks() {
+  if (!mMadeTasks) return;
+  mMadeTasks = false;
+  taskinst::terminate();
 }
 
 int16_t qappn::Start(StartParms& parms) {

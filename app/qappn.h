@@ -79,6 +79,10 @@ class qappn : public qbase {
   // Destroys the closed libraries no method of which runs any more (force:
   // all of them). The event loop calls it.
   void sweepclosed(uchar force = 0);
+  // Deletes the built-in task this object made, before the object itself
+  // goes: the task's end reaches the thread's variables, which a program
+  // ends before its static objects.
+  void endtasks();
   bool closedpending() const { return !mPendingDelete.empty(); }
   // Whether the library may close now for a task (force: ignore the
   // cannot-close flag and the private task).
