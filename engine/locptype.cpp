@@ -184,16 +184,18 @@ bool locptype::nextsuper(uchar checkValid) {
   if (cls == 0 || !tqappfile::isvalid(app)) return false;
   int32_t super = app->getsuperclass(cls - kClassBase);
   tqappfile* superapp = app;
-  if (super == 0) {
+  if (super == 0 && !instfmt::classexists(fmtref{app, cls - kClassBase})) {
     // The library knows the superclasses of the classes it has loaded; a
     // class between (one never loaded) is asked of the library itself,
-    // which may name a class of another library.
+    // which may name a class of another library. Asking reads the class
+    // directory, so a loaded class is not asked again.
     fmtref named;
     if (!app->getsuperclass(cls - kClassBase, named, nullptr) || named.cls == 0 || !tqappfile::isvalid(named.app))
       return false;
     superapp = named.app;
     super = named.cls;
   }
+  if (super == 0) return false;
   app = superapp;
   cls = super + kClassBase;
   inherited = 1;
