@@ -182,8 +182,21 @@ bool locptype::nextsuper(uchar checkValid) {
   // Otherwise the class hierarchy of the library is walked and a
   // free-standing level kept.
   if (cls == 0 || !tqappfile::isvalid(app)) return false;
-  const int32_t super = app->getsuperclass(cls - kClassBase);
+  int32_t super = app->getsuperclass(cls - kClassBase);
+  tqappfile* superapp = app;
+  if (super == 0 && !instfmt::classexists(fmtref{app, cls - kClassBase})) {
+    // The library knows the superclasses of the classes it has loaded; a
+    // class between (one never loaded) is asked of the library itself,
+    // which may name a class of another library. Asking reads the class
+    // directory, so a loaded class is not asked again.
+    fmtref named;
+    if (!app->getsuperclass(cls - kClassBase, named, nullptr) || named.cls == 0 || !tqappfile::isvalid(named.app))
+      return false;
+    superapp = named.app;
+    super = named.cls;
+  }
   if (super == 0) return false;
+  app = superapp;
   cls = super + kClassBase;
   inherited = 1;
   return true;

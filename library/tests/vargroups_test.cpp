@@ -242,6 +242,29 @@ TEST_F(VarGroups, SubclassMethodsReachTheirSuperclasssInstanceVariables) {
   EXPECT_EQ(inbuffer(group(inst->getnext()->getnext()->getloc(), 126), "total"), 6);
 }
 
+// Method text of a class two or three levels below the class that holds a
+// variable names it, also while the classes between were never loaded (a
+// class with no variables or methods of its own): the walk up the chain
+// reads each superclass from the library. The leaf's method writes both
+// and reads them back, and the class variable is the base class's.
+TEST_F(VarGroups, MethodTextNamesTheVariablesOfEveryClassUpTheChain) {
+  fmtref base, mid, leaf;
+  threelevels(base, mid, leaf);
+  const fmtref deep = addclass("deep", kFmtObject, "leaf");
+  addvar(base, 126, "total");
+  addvar(base, 121, "ctotal");
+  for (const fmtref& cls : {leaf, deep}) {
+    SCOPED_TRACE(cls.cls == leaf.cls ? "leaf" : "deep");
+    method(cls, "$grand", "Set total to pa\nSet ctotal to pa+1\nReturn total*10+ctotal", {"pa"});
+    appinst* inst = newinst(cls);
+    EXPECT_EQ(num(send(inst, "$grand", {3})), 34);
+    EXPECT_EQ(threadGMvars::current().errcode, 0) << threadGMvars::current().errtext.view();
+    EXPECT_EQ(classnum(base, "ctotal"), 4);
+    letgo(inst);
+    setclassnum(base, "ctotal", 0);
+  }
+}
+
 // Method text is compiled against the class it is for: a class without
 // variables does not see the variables of the class compiled before it.
 TEST_F(VarGroups, MethodTextSeesOnlyItsOwnClasssVariables) {
