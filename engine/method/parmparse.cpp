@@ -304,7 +304,9 @@ bool parmpos::okcalc(const locptype& loc, const sqcinfo& info, sqctype1& line, c
   }
   const uchar* p = start;
   const uchar* e = end;
-  if (startswithcomment(p, e)) return false;
+  // Text that begins at the line's ";;" is the in-line comment, even when
+  // the slot ends between the two semicolons.
+  if (startswithcomment(p, textend)) return false;
   const uint16_t cmd = line.getsqc();
   if ((cmd == kCmdCalculate || cmd == kCmdSetReference) && p == textstart + 1) return false;
   if (kind == 'Z') {
@@ -417,6 +419,7 @@ bool parmpos::okfield(const locptype& loc, const sqcinfo& info, sqctype1& line, 
     score = info.opkind == sqcinfo::kOpNumber ? 0 : kScoreFit;
     return true;
   }
+  if (startswithcomment(start, textend)) return false;  // the in-line comment
   const uchar* p = start;
   const uchar* e = end;
   trim(p, e);
