@@ -130,8 +130,10 @@ void checkamps1(strxxx& text) {
 
 // ---------------------------------------------------------------- balance
 
-bool isvalidcalc(short kind, const uchar* text, int32_t length) {
-  if (kind == kCalcSquare || kind == kCalcTextKind) return true;
+bool isvalidcalc(short kind, const uchar* text, int32_t length, bool inbraces) {
+  // Braces mark where the parameter ends; its text inside them is for the
+  // tokeniser to judge.
+  if (kind == kCalcSquare || kind == kCalcTextKind || inbraces) return true;
   if (length > 0 && text[0] == '{' && text[length - 1] != '}') return false;
   enum { kModeName, kModeUntilParen, kModeCalc } mode = kModeCalc;
   if (kind == kCalcName) mode = kModeName;
@@ -302,7 +304,9 @@ bool parmpos::okcalc(const locptype& loc, const sqcinfo& info, sqctype1& line, c
   }
   const uchar* p = start;
   const uchar* e = end;
-  if (startswithcomment(p, e)) return false;
+  // Text that begins at the line's ";;" is the in-line comment, even when
+  // the slot ends between the two semicolons.
+  if (startswithcomment(p, textend)) return false;
   const uint16_t cmd = line.getsqc();
   if ((cmd == kCmdCalculate || cmd == kCmdSetReference) && p == textstart + 1) return false;
   if (kind == 'Z') {
@@ -330,16 +334,19 @@ bool parmpos::okcalc(const locptype& loc, const sqcinfo& info, sqctype1& line, c
     for (const uchar* b = e - 1; b > p; b--)
       if (*b == '{' && isblankch(b[-1])) return false;
   }
+  // The text of the menu line a class reference names follows the
+  // reference as " {text}"; a brace that opens the parameter itself is not
+  // that text.
   if (info.namesclass() && e > p && e[-1] == '}') {
     const uchar* b = e - 1;
     while (b > p && *b != '{') b--;
-    if (*b == '{') {
+    if (*b == '{' && b > p && isblankch(b[-1])) {
       e = b;
       while (e > p && isblankch(e[-1])) e--;
     }
   }
   const int32_t n = static_cast<int32_t>(e - p);
-  if (!isvalidcalc(ckind, p, n)) return false;
+  if (!isvalidcalc(ckind, p, n, braced)) return false;
   if (info.parmbraces && !braced) return false;
   int32_t es = 0;
   int32_t ee = 0;
@@ -348,6 +355,11 @@ bool parmpos::okcalc(const locptype& loc, const sqcinfo& info, sqctype1& line, c
     return false;
   }
   score = (kind == 'E' && braced) ? kScoreBraced : kScoreFit;
+  // A parameter the line text shows in braces is read with them: an
+  // unbraced stretch that opens with a brace is a part of such a group (a
+  // text holding ";;" cut off before its in-line comment look-alike). It
+  // still reads, but every reading of the whole group beats it.
+  if (!braced && kind != 'I' && p < e && *p == '{') score = 0;
   if (kind == 'I') {
     // The variable named by the first field operand takes the value as its
     // initial value.
@@ -407,6 +419,7 @@ bool parmpos::okfield(const locptype& loc, const sqcinfo& info, sqctype1& line, 
     score = info.opkind == sqcinfo::kOpNumber ? 0 : kScoreFit;
     return true;
   }
+  if (startswithcomment(start, textend)) return false;  // the in-line comment
   const uchar* p = start;
   const uchar* e = end;
   trim(p, e);

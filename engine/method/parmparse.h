@@ -74,8 +74,10 @@ bool compwords(const uchar* a, int32_t alen, const uchar* b, int32_t blen, uchar
 // kind: kinds 0 and 16 always pass; kind 2 is a name (name characters,
 // blanks, "#", "$", "%" and the separator; "(" switches to calculation mode,
 // "[" ends the check); kind 4 accepts anything until "("; any other kind is
-// a calculation. Kind 32 does not require the parentheses to close.
-bool isvalidcalc(short kind, const uchar* text, int32_t length);
+// a calculation. Kind 32 does not require the parentheses to close. A text
+// that opens with "{" must close with "}". A text read out of braces
+// (inbraces) always passes: the braces mark where it ends.
+bool isvalidcalc(short kind, const uchar* text, int32_t length, bool inbraces = false);
 // Removes the ampersand marks of an option text: every "&" goes and the
 // character after it stays unexamined (so "&&" leaves one "&"); the last
 // character is never removed.

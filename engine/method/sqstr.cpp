@@ -33,6 +33,7 @@
 #include "data/vartables.h"
 #include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
+#include "engine/method/parmparse.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/attnums.h"
@@ -107,6 +108,26 @@ bool resultaftermain(uint16_t cmd) {
   }
 }
 
+// Whether a parameter written after a blank needs braces to read back: it
+// opens with a brace (which the reader takes for braces around it), or holds the in-line comment's ";;" where the reader
+// does not keep quoted text whole (it does in a calculation).
+// A text the reader would not take as a whole (an open parenthesis of a
+// call target) is written in braces too.
+bool needsbraces(const text& parm, short kind) {
+  constexpr short kCalcPlain = 1;
+  if (kind != kCalcPlain && parm.find(";;") != text::npos) return true;
+  if (!parm.empty() && parm.front() == '{') return true;
+  return !isvalidcalc(kind, reinterpret_cast<const uchar*>(parm.data()), static_cast<int32_t>(parm.size()));
+}
+
+// Whether a text ends in a group " {...}", which the reader of a class
+// reference takes for the text of the menu line it names.
+bool endsingroup(const text& parm) {
+  if (parm.empty() || parm.back() != '}') return false;
+  const auto open = parm.rfind('{');
+  return open != text::npos && open > 0 && static_cast<uchar>(parm[open - 1]) <= ' ';
+}
+
 // Replaces the first "$" of a frame text by s.
 text framed(const text& frame, const text& s) {
   text out = frame;
@@ -168,11 +189,23 @@ struct render {
   bool colouring;
   bool optionsshown = false;
   size_t remembered = text::npos;  // length after the main parameter (result commands)
+  // The insertion places still open, in order. They are kept as positions,
+  // not found as 0 bytes, because an operand's text may hold a 0 byte of
+  // its own (in a quoted literal), which stays in the line text.
+  std::vector<size_t> places;
   // Colour runs; start is the 1-based position in t.
   std::vector<sqstrs::chromarun> runs;
 
   render(sqctype& l, const fmtref& c, const locptype& lo, bool colours)
       : line(l), cls(c), loc(lo), templ(l.istemplate != 0), colouring(colours) {}
+
+  // The first open insertion place at or after from (npos when none).
+  size_t nextplace(size_t from = 0) const {
+    for (size_t p : places)
+      if (p >= from) return p;
+    return text::npos;
+  }
+  bool isplace(size_t at) const { return std::find(places.begin(), places.end(), at) != places.end(); }
 
   void colour(uchar cls, int32_t start, int32_t length) {
     if (colouring) runs.push_back({start, length, cls});
@@ -183,6 +216,14 @@ struct render {
   void edit(size_t at, size_t removed, const text& s) {
     t.replace(at, removed, s);
     const int32_t delta = static_cast<int32_t>(s.size()) - static_cast<int32_t>(removed);
+    std::vector<size_t> kept;
+    for (size_t p : places) {
+      if (p >= at + removed)
+        kept.push_back(p + static_cast<size_t>(static_cast<std::ptrdiff_t>(delta)));
+      else if (p < at)
+        kept.push_back(p);
+    }
+    places.swap(kept);
     for (auto& r : runs) {
       const size_t from = static_cast<size_t>(r.start - 1);
       if (from >= at + removed)
@@ -273,7 +314,7 @@ struct render {
   // the value.
   size_t fillplace(size_t at, const text& v) {
     edit(at, 1, v);
-    if (v.empty() && at > 0 && t[at - 1] == ' ' && (at == t.size() || t[at] == ' ' || t[at] == '\0')) {
+    if (v.empty() && at > 0 && t[at - 1] == ' ' && (at == t.size() || t[at] == ' ' || isplace(at))) {
       edit(at - 1, 1, text());
       return at - 1;
     }
@@ -394,7 +435,7 @@ struct render {
 
   void mainparameter() {
     const uint16_t cmd = line.sqc;
-    const bool hasins = t.find('\0') != text::npos;
+    const bool hasins = !places.empty();
     text frame;
     if (info.parmframe || cmd == 83) {
       frame = rtext(cmd == 83 ? sqctexts::kOpenFrame : sqctexts::kParmFrame);
@@ -421,14 +462,23 @@ struct render {
       rawoff = frameoffset(frame);
       parm = framed(frame, parm);
     }
-    // A reference to a menu line shows the line's text after it.
-    if (!menutext.empty()) parm += " {" + menutext + "}";
+    // A reference to a menu line shows the line's text after it. Without
+    // one, a parameter that itself ends in such a group is followed by an
+    // empty one, so that the reader takes that off and keeps the group.
+    if (!menutext.empty())
+      parm += " {" + menutext + "}";
+    else if (info.namesclass() && !templ && endsingroup(parm))
+      parm += " {}";
     if (isloop) {
       loop(parm, list);
       return;
     }
     if (hasins) {
-      const size_t at = t.find('\0');
+      const size_t at = nextplace();
+      if (!parm.empty() && frame.empty() && menutext.empty() && needsbraces(parm, info.parmkind)) {
+        parm = "{" + parm + "}";
+        rawoff = 1;
+      }
       const size_t past = fillplace(at, parm);
       if (!parm.empty()) place(list, parmlen, at + rawoff);
       if (resultaftermain(cmd)) remembered = past;
@@ -438,6 +488,14 @@ struct render {
     // one, so that a line without it has no trailing blank.
     if (info.parmspace || (info.namesclass() && cmd != 1838)) {
       // A frame that begins with a blank (command 83's) brings its own.
+      // A parameter that would not read back as it stands (one the reader
+      // would take out of its braces, or one holding the in-line comment's
+      // ";;") is written in the braces the reader takes off again.
+      if (!parm.empty() && frame.empty() && menutext.empty() && needsbraces(parm, info.parmkind)) {
+        place(list, parmlen, t.size() + 2);
+        t += " {" + parm + "}";
+        return;
+      }
       if (!parm.empty()) {
         const size_t lead = parm[0] == ' ' ? 0 : 1;
         place(list, parmlen, t.size() + lead + rawoff);
@@ -510,7 +568,7 @@ struct render {
         // The prefix's place is where the operand goes.
         const size_t from = t.size();
         t += " " + prefix;
-        const size_t place0 = t.find('\0', from);
+        const size_t place0 = from + 1 + (at != text::npos ? at : prefix.size() - 1);
         edit(place0, 1, op);
         place(list, oplen, place0);
         return;
@@ -521,18 +579,22 @@ struct render {
       }
       if (frame.empty() && (cmd == 357 || cmd == 472 || cmd == 510)) t += " " + rtext(sqctexts::kResultField);
     }
-    const auto ins = t.find('\0');
+    const auto ins = nextplace();
     if (ins != text::npos) {
       if (op.empty() && resultaftermain(cmd) && remembered != text::npos) {
         if (optionsshown) {
           const text words = rtext(sqctexts::kResultInto) + " " + text(1, '\0') + " (";
-          const auto at = t.find(words);
+          const size_t into = rtext(sqctexts::kResultInto).size() + 1;
+          auto at = t.find(words);
+          while (at != text::npos && !isplace(at + into)) at = t.find(words, at + 1);
           if (at != text::npos) {
             edit(at, words.size(), "(");
             return;
           }
         } else if (remembered <= t.size()) {
           t.resize(remembered);
+          places.erase(std::remove_if(places.begin(), places.end(), [&](size_t p) { return p >= remembered; }),
+                       places.end());
           return;
         }
       }
@@ -897,6 +959,8 @@ void sqctype::getsqstr(const fmtref& cls, const locptype& loc, fldval& out, fldv
   for (char& c : name)
     if (c == '$') c = '\0';
   r.t = r.templ ? styled(name, sqstrs::kStyleBold) : name;
+  for (size_t i = 0; i < r.t.size(); i++)
+    if (r.t[i] == '\0') r.places.push_back(i);
   {
     // The name's run lasts up to its first insertion place (a comment
     // line's up to the next entry, so over the whole comment).
@@ -923,7 +987,7 @@ void sqctype::getsqstr(const fmtref& cls, const locptype& loc, fldval& out, fldv
   // Insertion places no operand filled are not part of the text.
   text& t = r.t;
   if (!r.templ) {
-    for (size_t i = t.find('\0'); i != text::npos; i = t.find('\0')) r.fillplace(i, text());
+    while (!r.places.empty()) r.fillplace(r.places.front(), text());
     // An operand left empty leaves no blank at the end of the line.
     while (!t.empty() && t.back() == ' ') t.pop_back();
   }

@@ -1,0 +1,216 @@
+// Stored method lines rendered as text and built from that text again: the
+// line that comes back must be the stored line, byte for byte, whatever its
+// parameter texts hold.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/iface/appfile.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/locptype.h"
+#include "core/text/machine.h"
+#include "core/text/strxxx.h"
+#include "core/util/handle.h"
+#include "core/value/fldval.h"
+#include "data/vartables.h"
+#include "engine/calc/names.h"
+#include "engine/method/instfmt.h"
+#include "engine/method/seqnrec.h"
+#include "engine/method/sqcinfo.h"
+#include "engine/method/sqctype.h"
+#include "engine/tests/buildfixture.h"
+#include "engine/tests/methodtext.h"
+#include "engine/tqcseqn.h"
+
+namespace {
+
+using buildtest::chars;
+
+// The bytes a line is stored as.
+std::string storedbytes(sqctype& line) {
+  const int32_t n = line.length();
+  handle h;
+  if (!h.alloc(n + 1)) return std::string();
+  h.setused(n + 1);
+  line.save(hptr{h.phan(), 1});
+  std::string s(reinterpret_cast<const char*>(h.data()) + 1, static_cast<size_t>(n));
+  h.alloc(0);
+  return s;
+}
+
+std::string shown(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c >= ' ' && c < 127) {
+      out += static_cast<char>(c);
+    } else {
+      char b[8];
+      std::snprintf(b, sizeof b, "<%02x>", c);
+      out += b;
+    }
+  }
+  return out;
+}
+
+class LineTrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = setclientservice(namesclientservice());
+    previousdmc = setdmcservice(namesdmcservice());
+  }
+  void TearDown() override {
+    vtReset();
+    setdmcservice(previousdmc);
+    setclientservice(previous);
+  }
+
+  struct trip {
+    bool made = false;    // the line could be made from the parts
+    std::string text;     // its text
+    std::string before;   // its stored bytes
+    std::string after;    // the bytes of the line built from the text
+    std::string message;  // the builder's message
+    std::string back;     // the text of the line built back
+  };
+
+  // A line of command cmd with the main parameter (in the command's kind)
+  // and in-line comment given, rendered and built back.
+  trip roundtrip(uint16_t cmd, const std::string& main, const std::string& comment = std::string()) {
+    trip r;
+    tqappfile lib;
+    tqcSeqn context;
+    locptype loc;
+    loc.app = &lib;
+    loc.seqn = &context;
+    sqctype1 line;
+    line.setsqc(cmd);
+    sqcinfo info;
+    info.set(static_cast<short>(cmd), 0);
+    if (!main.empty() && !info.hasmain()) {
+      vtEndmethod(&context);
+      return r;
+    }
+    if (!main.empty()) {
+      int32_t es = 0, ee = 0;
+      if (line.toksqs(0, loc, info.parmkind, kCsetNative, reinterpret_cast<const uchar*>(main.data()),
+                      static_cast<int32_t>(main.size()), es, ee) != 0) {
+        vtEndmethod(&context);
+        return r;
+      }
+    }
+    if (!comment.empty() &&
+        line.setinlinecomment(loc, reinterpret_cast<const uchar*>(comment.data()),
+                              static_cast<int32_t>(comment.size())) != 0) {
+      vtEndmethod(&context);
+      return r;
+    }
+    r.made = true;
+    r.before = storedbytes(line);
+    fmtref none;
+    fldval t;
+    line.getsqstr(none, loc, t, nullptr, 0);
+    r.text = chars(t);
+    vtEndmethod(&context);
+
+    fmtref built;
+    str255 msg;
+    const int16_t result = instfmt::buildscript(&lib, kCsetNative, reinterpret_cast<const uchar*>(r.text.data()),
+                                                static_cast<int32_t>(r.text.size()), built, msg, nullptr, nullptr,
+                                                nullptr, 0, 0);
+    r.message.assign(msg.view());
+    if (result == 0) {
+      instfmt view(built);
+      seqnrec1 rec;
+      view.getseqnrec1(0, 0, rec);
+      if (rec.getccnt() >= 1) {
+        sqctype back;
+        rec.getsqc(1, back);
+        r.after = storedbytes(back);
+      }
+      buildtest::rendered rr = buildtest::renderback(lib, built);
+      if (!rr.texts.empty()) r.back = rr.texts[0];
+    }
+    if (built.cls != 0) instfmt::release(built);
+    return r;
+  }
+
+  clientservice* previous = nullptr;
+  dmcservice* previousdmc = nullptr;
+};
+
+// The faults found and the forms that mend them: text parameters holding
+// ";;", a 0 byte in a quoted literal, braces of the parameter's own, and
+// in-line comments next to all of them.
+TEST_F(LineTrip, LinesComeBackAsTheyWereStored) {
+  const std::string nul = "'nul" + std::string(1, '\0') + "byte'";
+  const struct {
+    uint16_t cmd;
+    std::string main;
+    std::string comment;
+    std::string text;  // the text it renders as (not checked when empty)
+  } cases[] = {
+      // ";;" in plain text: written in the braces the reader takes off
+      {100, "'it''s ;; x'", "", "delete with prompt {'it''s ;; x'}"},
+      {100, "'it''s ;; x'", "c ;; d", "delete with prompt {'it''s ;; x'}     ;; c ;; d"},
+      {100, "{'it''s ;; x'}", "", "delete with prompt {{'it''s ;; x'}}"},
+      {145, "a ;; b", "", "# {a ;; b}"},
+      {40, "'it''s ;; x'", "", "see method {'it''s ;; x'}"},
+      {76, "a ;; b", "", ""},
+      {139, "a ;; b", "c", "send app event {a ;; b}     ;; c"},
+      // a 0 byte of a literal stays in the text, apart from the places
+      // the operands go
+      {41, nul, "", "return " + nul},
+      {41, nul, "c", "return " + nul + "     ;; c"},
+      {100, nul, "", "delete with prompt {" + nul + "}"},
+      // a parameter in braces of its own keeps them
+      {139, "{x}", "", "send app event {{x}}"},
+      {1838, "{x}", "", "start server {{x}}"},
+      {145, "{x}", "", "# {{x}}"},
+      {59, "{x}", "", ""},
+      {76, "{x}", "", ""},
+      {100, "{x}", "", "delete with prompt {{x}}"},
+      // an in-line comment alone is not read into an operand before it
+      {140, "", "{c}", "show message     ;; {c}"},
+      {143, "", "c ;; d", "show progress     ;; c ;; d"},
+  };
+  for (const auto& c : cases) {
+    const trip r = roundtrip(c.cmd, c.main, c.comment);
+    ASSERT_TRUE(r.made) << c.cmd << " " << shown(c.main);
+    if (!c.text.empty()) EXPECT_EQ(r.text, c.text) << c.cmd;
+    EXPECT_EQ(shown(r.after), shown(r.before)) << c.cmd << ": " << shown(r.text) << " | " << r.message;
+  }
+}
+
+// Every command with a main parameter, holding texts with the comment
+// marker, quotes, braces and brackets, with and without an in-line
+// comment. Loops keep a range of parts in their parameter and have tests of
+// their own.
+TEST_F(LineTrip, EveryCommandKeepsItsParameterTexts) {
+  const std::string nul = "'nul" + std::string(1, '\0') + "byte'";
+  const std::vector<std::string> texts = {"", "x",   "{x}", "'it''s ;; x'", "a ;; b", "a ;;", "[x]",  "[a;;b]",
+                                          "\"q\"", "'q'", "x}",           "a {b}",  "{a} b", nul, "(x", "{x"};
+  int checked = 0;
+  for (int cmd = 1; cmd < 2000; cmd++) {
+    // 377 without its words: the builder gives the line an operand it did
+    // not have (the text is the same).
+    if ((cmd >= 500 && cmd < 1800) || cmd == 169 || cmd == 171 || cmd == 377) continue;
+    if (methodtext::cmdname(static_cast<unsigned short>(cmd)).empty()) continue;  // no text to build from
+    for (const std::string& main : texts) {
+      for (const char* comment : {"", "c ;; d", "{c}", "'c", "c}", "[c", ";;c"}) {
+        const trip r = roundtrip(static_cast<uint16_t>(cmd), main, comment);
+        if (!r.made) continue;
+        checked++;
+        EXPECT_EQ(shown(r.after), shown(r.before))
+            << cmd << " [" << shown(main) << "]: " << shown(r.text) << " -> " << shown(r.back) << " | " << r.message;
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000);  // the lines were made, not all refused
+}
+
+}  // namespace
