@@ -393,7 +393,7 @@ namespace {
     if (v.p > count) break;
     const dmcparmplan::item& it = plan.items[v.p - 1];
     if (!it.plain) break;
-    const crbfld* f = rowfollows ? into->fld(v.n) : nullptr;
+    crbfld* f = rowfollows ? into->fld(v.n) : nullptr;
     const ffttype type = f ? f->type : vartype(def, v.n);
     if (type == kFieldreference || type == kList || type == kRow || type == kObject) break;
     crbtype* from = sources && v.p <= nsources
@@ -403,7 +403,9 @@ namespace {
     if (!lies) break;
     double x = 0;
     short dp = 0;
-    if (!(lies->gettype() == kNumber && lies->inlinenum(x, dp) && into->putnumber(v.n, x, dp))) {
+    // The field found above is still the row's own: nothing ran since.
+    if (!(lies->gettype() == kNumber && lies->inlinenum(x, dp) &&
+          (f ? into->putnumber(*f, v.n, x, dp) : into->putnumber(v.n, x, dp)))) {
       fldval value(*lies);
       value.makemine1();
       into->putfval(v.n, value, 0, 1, 0, &loc);

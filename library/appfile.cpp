@@ -21,12 +21,11 @@ constexpr int32_t kDefaultCenturyStart = 1980;
 struct openlibs {
   std::mutex lock;
   std::unordered_set<const tqappfile*> libs;
-  // Raised by every open and close: a thread's remembered answer holds only
-  // while the count it was taken at is still the current one.
-  std::atomic<uint64_t> generation{1};
 };
 
-// The last library this thread found open, and the generation then. Every
+// The last library this thread found open, and the generation then
+// (opengen, raised by every open and close: the remembered answer holds
+// only while the count it was taken at is still the current one). Every
 // variable access asks whether its library is open, nearly always of the
 // same library, so the answer is remembered until any library opens or
 // closes.
@@ -44,7 +43,7 @@ tqappfile::tqappfile() {
   openlibs& r = registry();
   std::lock_guard<std::mutex> g(r.lock);
   r.libs.insert(this);
-  r.generation.fetch_add(1, std::memory_order_acq_rel);
+  opengen.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void tqappfile::defcoltab() {
@@ -63,21 +62,19 @@ tqappfile::~tqappfile() {
   openlibs& r = registry();
   std::lock_guard<std::mutex> g(r.lock);
   r.libs.erase(this);
-  r.generation.fetch_add(1, std::memory_order_acq_rel);
+  opengen.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool tqappfile::isvalid(const tqappfile* lib) {
   if (lib == nullptr) return false;
   openlibs& r = registry();
-  if (lib == tLastOpen && tLastGeneration == r.generation.load(std::memory_order_acquire)) return true;
+  if (lib == tLastOpen && tLastGeneration == opengen.load(std::memory_order_acquire)) return true;
   std::lock_guard<std::mutex> g(r.lock);
   if (r.libs.count(lib) == 0) return false;
   tLastOpen = lib;
-  tLastGeneration = r.generation.load(std::memory_order_relaxed);
+  tLastGeneration = opengen.load(std::memory_order_relaxed);
   return true;
 }
-
-uint64_t tqappfile::opengeneration() { return registry().generation.load(std::memory_order_acquire); }
 
 const str80& tqappfile::getformat(short table, short n) const {
   static const str80 none;

@@ -22,6 +22,7 @@
 // Live rows are entered in a registry, so that a holder can test a row
 // pointer without reading memory that may already be freed.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -164,8 +165,9 @@ class crbtype {
   static uint64_t endedcount();
   // How many rows have been freed (renewed ones not counted): a holder that
   // also keeps the row's registry number may read the row while this count
-  // has not moved, and tells a renewed row by its new number.
-  static uint64_t freedcount();
+  // has not moved, and tells a renewed row by its new number. Read inline:
+  // every reuse of a kept place asks it.
+  static uint64_t freedcount() { return rowsfreed.load(std::memory_order_acquire); }
   // How many times a row's field and value arrays have been made anew (its
   // definition changed or grew) or exchanged with another row's: a holder
   // of a pointer to a value inside a row may use it while neither this
@@ -237,8 +239,13 @@ class crbtype {
   }
   // The same for a value setnum(x, dp) would make, without making it.
   [[gnu::always_inline]] bool putnumber(short i, double x, short dp) {
-    if (!numberready(i)) return false;
-    crbfld& f = mFlds[i];
+    return i >= 1 && i <= mFcnt && putnumber(mFlds[i], i, x, dp);
+  }
+  // The same for a caller that holds f, field i's descriptor as fld(i)
+  // answered it, nothing having changed the row's fields since: i is not
+  // bounded again.
+  [[gnu::always_inline]] bool putnumber(crbfld& f, short i, double x, short dp) {
+    if ((mSlot && !mDataValid) || f.packed || f.type != kNumber) return false;
     const short places = static_cast<short>(f.subtype & 0x1F);
     uchar sub = static_cast<uchar>(places);
     if (places != kFloatdp)
@@ -567,6 +574,9 @@ class crbtype {
 
  private:
   friend class crbfld;
+
+  // Raised by every row's destructor (freedcount).
+  static inline std::atomic<uint64_t> rowsfreed{0};
 
   // Common start of every constructor: tag, registry, row kind; again for
   // a row renewed in place, which takes a new number in the registry.

@@ -25,6 +25,7 @@
 // closing and the icon library in appclose.cpp, file numbers and data modes
 // in appdata.cpp).
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -155,8 +156,9 @@ class tqappfile {
   static bool isvalid(const tqappfile* lib);
   // A count raised by every library opened and every one closed (never 0):
   // a library found open while it stood at some value is open still while
-  // it stands there, without asking isvalid again.
-  static uint64_t opengeneration();
+  // it stands there, without asking isvalid again. Read inline: every
+  // reuse of a kept place of a variable asks it.
+  static uint64_t opengeneration() { return opengen.load(std::memory_order_acquire); }
 
   // The library's web-service index (library/wsindex.h), made on first use
   // and deleted with the library.
@@ -413,6 +415,11 @@ class tqappfile {
   const fonttable& getfonttab(bool report) const { return report ? mReportFonts : mWindowFonts; }
 
  private:
+  // The count opengeneration reads, raised under the open libraries' lock
+  // by every library opened and closed (trivially destroyed, so that a
+  // library closed during shut-down still finds it).
+  static inline std::atomic<uint64_t> opengen{1};
+
   static int prefflagindex(short item) {
     constexpr short kItems[] = {35, 44, 51, 52, 55, 57};
     for (int k = 0; k < 6; ++k)

@@ -928,6 +928,66 @@ std::vector<std::string> rowview(crbtype& row, short fields) {
 
 }  // namespace
 
+// A number stored by a caller holding the field's descriptor is stored as
+// the row's own store of it stores it: the same answer as putnumber by
+// number, and, where it goes in, the same value, places, flags and record as
+// putfval gives, for fields of every kind of places and fields of other
+// types, which do not take it.
+TEST(CrbRow, NumberStoredThroughItsDescriptorIsStoredAsPutfvalStoresIt) {
+  const std::initializer_list<fielddef> fields = {{kNumber, 0, 0, 0},
+                                                  {kNumber, 2, 0, 0},
+                                                  {kNumber, kFloatdp, 0, 0},
+                                                  {kInteger, 0, 0, 0},
+                                                  {kCharacter, 0, 10, 0}};
+  const struct {
+    double x;
+    short dp;
+  } values[] = {{2.5, 1},  {-2.5, 0},       {3.14159, 255}, {-0.0, 0}, {7, 3},
+                {1e17, 0}, {-1.005, kFloatdp}, {0.125, 2},  {123456789.987654, 5}};
+  for (short i = 1; i <= 5; i++) {
+    for (const auto& v : values) {
+      auto held = rowof(makedef(fields));
+      auto bynumber = rowof(makedef(fields));
+      auto general = rowof(makedef(fields));
+      const std::string what = std::to_string(i) + " " + std::to_string(v.x) + "/" + std::to_string(v.dp);
+      const std::vector<std::string> before = rowview(*held, 5);
+      crbfld* f = held->fld(i);
+      ASSERT_NE(f, nullptr);
+      const bool went = held->putnumber(*f, i, v.x, v.dp);
+      ASSERT_EQ(went, bynumber->putnumber(i, v.x, v.dp)) << what;
+      if (!went) {
+        EXPECT_EQ(rowview(*held, 5), before) << what << ": nothing is stored";
+        continue;
+      }
+      EXPECT_LE(i, 3) << what << ": only a number field takes it";
+      fldval n;
+      n.setnum(v.x, v.dp);
+      general->putfval(i, n);
+      EXPECT_EQ(rowview(*held, 5), rowview(*general, 5)) << what;
+      EXPECT_EQ(rowview(*bynumber, 5), rowview(*general, 5)) << what;
+      fldval a;
+      fldval b;
+      held->getfval(i, 127, 255, a);
+      general->getfval(i, 127, 255, b);
+      double ax = 0;
+      double bx = 0;
+      short adp = 0;
+      short bdp = 0;
+      a.getnum(ax, adp);
+      b.getnum(bx, bdp);
+      EXPECT_EQ(ax, bx) << what;
+      EXPECT_EQ(std::signbit(ax), std::signbit(bx)) << what;
+      EXPECT_EQ(adp, bdp) << what;
+      crbfld hf;
+      crbfld gf;
+      held->getCrbFld(i, hf);
+      general->getCrbFld(i, gf);
+      EXPECT_EQ(hf.flags, gf.flags) << what;
+      EXPECT_EQ(held->isalt(0), general->isalt(0)) << what;
+    }
+  }
+}
+
 // A renewed row is a new row over the same definition: the values, flags and
 // record of one just made, and a registry number of its own (the old one
 // names no row, and the count of ended rows moves). A row bound to anything
