@@ -181,7 +181,9 @@ TEST_F(LineTrip, LinesComeBackAsTheyWereStored) {
   for (const auto& c : cases) {
     const trip r = roundtrip(c.cmd, c.main, c.comment);
     ASSERT_TRUE(r.made) << c.cmd << " " << shown(c.main);
-    if (!c.text.empty()) EXPECT_EQ(r.text, c.text) << c.cmd;
+    if (!c.text.empty()) {
+      EXPECT_EQ(r.text, c.text) << c.cmd;
+    }
     EXPECT_EQ(shown(r.after), shown(r.before)) << c.cmd << ": " << shown(r.text) << " | " << r.message;
   }
 }
