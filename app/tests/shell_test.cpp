@@ -1467,6 +1467,38 @@ TEST_F(ShellData, ADataFileOpenedByTheShellTakesTheLibrariesRecords) {
   EXPECT_EQ(run(s, kInsert), 1);
 }
 
+// Sort fields that name main-file fields sort a list built from the main
+// file by them: the list's columns name the same fields as the sort fields.
+TEST_F(ShellData, SortListByMainFileFields) {
+  const stocklib s = openstock();
+  ASSERT_NE(s.lib, nullptr);
+  tqchan* chan = nullptr;
+  ASSERT_EQ(app->opendata(chan, nm(path("stock.df")), 1, 1, 0, nullptr), 0);
+  addvar(s.lib, s.worker, 121, "lv", kList);
+  addvar(s.lib, s.worker, 121, "top", kCharacter);
+  for (const char* name : {"b", "c", "a"})
+    ASSERT_EQ(run(s, std::string("use main file {things}\nbegin insert\nset t_name to \"") + name +
+                         "\"\nsave records\n"),
+              1);
+  const std::string build =
+      "use main file {things}\nuse list lv\nset list columns t_name\nlist from main file in t_name\n"
+      "clear sort fields\n";
+  struct row {
+    const char* sort;
+    const char* top;
+  } rows[] = {{"add sort field t_name (descending)\n", "c"}, {"add sort field t_name\n", "a"}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.sort);
+    EXPECT_EQ(run(s, build + r.sort + "sort list\n"), 1);
+    ASSERT_NE(run(s, "set top to lv.1.t_name\n"), 0);
+    crbtype* vars = vtGetcrb(classloc(s.lib, s.worker), 121);
+    ASSERT_NE(vars, nullptr);
+    fldval v;
+    vars->getfval(3, 127, 255, v);
+    EXPECT_EQ(libtest::textval(v), r.top);
+  }
+}
+
 // A data file closed and opened again while its library stays open: the
 // file class's row moves onto the file opened again and stores there.
 TEST_F(ShellData, FileClassStoresInADataFileOpenedAgain) {
