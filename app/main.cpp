@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "app/firstlibs.h"
+#include "app/qappn.h"
 #include "app/qmain.h"
 #include "core/text/csetclass.h"
 #include "core/text/strxxx.h"
@@ -102,9 +103,10 @@ int main(int argc, char** argv) {
     app.endtasks();
     // A library named on the command line that did not open was reported
     // and the others ran; the status still says that not all of them did.
-    // So too for an error that stopped a method: it was shown and the
+    // So too for a library whose altered classes could not be written as
+    // it closed, and for an error that stopped a method: it was shown and the
     // program went on, but a run that met one did not do all it was told.
-    return failedqueuedapps() > 0 || reportederrors() > 0 || failedstartups() > 0 ? 1 : 0;
+    return failedqueuedapps() > 0 || reportederrors() > 0 || failedstartups() > 0 || failedcloses() > 0 ? 1 : 0;
   } catch (const zmfatal& e) {
     // Every command stack is cleared before the reason is shown; the
     // program then ends with a non-zero status.

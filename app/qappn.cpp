@@ -5,6 +5,7 @@
 #include "app/qappn.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "app/datadialog.h"
 #include "app/firstlibs.h"
 #include "app/lookups.h"
+#include "app/prefs.h"
 #include "app/textfile.h"
 #include "app/timerseq.h"
 #include "core/data/crbtype.h"
@@ -722,6 +724,12 @@ bool running(const tqappfile* lib) {
 }
 }  // namespace
 
+namespace {
+std::atomic<int32_t> sFailedCloses{0};
+}  // namespace
+
+int32_t failedcloses() { return sFailedCloses.load(std::memory_order_relaxed); }
+
 void qappn::sweepclosed(uchar force) {
   for (auto it = mPendingDelete.begin(); it != mPendingDelete.end();) {
     if (!force && running(*it)) {
@@ -730,6 +738,17 @@ void qappn::sweepclosed(uchar force) {
     }
     tqappfile* lib = *it;
     it = mPendingDelete.erase(it);
+    // The library's altered classes are written as its file closes. A write
+    // that fails (a class another user deleted meanwhile) is told with the
+    // store's code, not lost with the object.
+    if (tqappfileStd* store = tqappfileStd::openstore(lib)) {
+      str255 path;
+      store->getappname(path, 1);
+      if (const short err = store->close()) {
+        messfile(err, path);
+        ++sFailedCloses;
+      }
+    }
     delete lib;
   }
 }

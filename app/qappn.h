@@ -210,3 +210,8 @@ class qappn : public qbase {
   std::vector<tqappfile*> mPendingDelete;  // closed, destroyed once no method of theirs runs
   static qappn* sShell;
 };
+
+// The number of libraries whose file did not close cleanly (each was
+// reported): their altered classes could not all be written.
+int32_t failedcloses();
+

@@ -455,6 +455,46 @@ TEST_F(Shell, CreatedLibraryKeepsItsHeaderAndClosingWritesOnlyChanges) {
   EXPECT_EQ(qfile::writecount(), before);
 }
 
+// A method added to a class that another process deleted meanwhile cannot
+// be written when the library closes: the store's error is shown with the
+// file's path and counted for the program's status, not dropped with the
+// library object.
+TEST_F(Shell, ClosingALibraryWhoseChangedClassWentReportsTheStoresError) {
+  const std::string file = path("gone.lbs");
+  int32_t cls = 0;
+  {
+    auto made = make("gone.lbs", 1);
+    ASSERT_EQ(classdir(made.get()).insert(str255("leaf", kCsetNative), kFmtObject, cls), 0);
+    storetext(made.get(), cls, 0, 0, "$first", "Return 1");
+    made->close();
+  }
+  tqappfile* lib = open(file);
+  ASSERT_NE(lib, nullptr);
+  ASSERT_TRUE(tqappfileStd::openstore(lib)->ismultiuser());
+  instfmt view(fmtref{lib, cls});
+  ASSERT_EQ(view.getscnt(0), 1);
+  const pid_t other = spawn([&] {
+    tqappfileStd b;
+    uchar converted = 0;
+    return b.open(nm(file), filevref_struct{}, 1, 0, 0, converted) == 0 && classdir(&b).deleet(cls) == 0 &&
+           b.close() == 0;
+  });
+  ASSERT_TRUE(succeeded(other));
+  const short slot = view.findempty(0);
+  ASSERT_GE(slot, 0);
+  view.setsqnum(0, slot);
+  ASSERT_EQ(view.setseqnname(str255("$second", kCsetNative)), 0);
+  const int32_t before = failedcloses();
+  ::testing::internal::CaptureStderr();
+  app->closeapp(lib, 1);
+  app->sweepclosed(1);
+  const std::string shown = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(failedcloses(), before + 1);
+  EXPECT_NE(shown.find(file), std::string::npos) << shown;
+  // The store answers 1 for a class it no longer has.
+  EXPECT_NE(shown.find("(1)"), std::string::npos) << shown;
+}
+
 // The preferences kept in the library object: each header item read its
 // own way on opening (two stored values a library file may hold, with the
 // field each gives), and written back the other way on closing.
@@ -1425,6 +1465,38 @@ TEST_F(ShellData, ADataFileOpenedByTheShellTakesTheLibrariesRecords) {
   ASSERT_EQ(app->opendata(chan, nm(path("stock.df")), 1, 1, 0, nullptr), 0);
   EXPECT_EQ(threadGMvars::current().curdata, chan);
   EXPECT_EQ(run(s, kInsert), 1);
+}
+
+// Sort fields that name main-file fields sort a list built from the main
+// file by them: the list's columns name the same fields as the sort fields.
+TEST_F(ShellData, SortListByMainFileFields) {
+  const stocklib s = openstock();
+  ASSERT_NE(s.lib, nullptr);
+  tqchan* chan = nullptr;
+  ASSERT_EQ(app->opendata(chan, nm(path("stock.df")), 1, 1, 0, nullptr), 0);
+  addvar(s.lib, s.worker, 121, "lv", kList);
+  addvar(s.lib, s.worker, 121, "top", kCharacter);
+  for (const char* name : {"b", "c", "a"})
+    ASSERT_EQ(run(s, std::string("use main file {things}\nbegin insert\nset t_name to \"") + name +
+                         "\"\nsave records\n"),
+              1);
+  const std::string build =
+      "use main file {things}\nuse list lv\nset list columns t_name\nlist from main file in t_name\n"
+      "clear sort fields\n";
+  struct row {
+    const char* sort;
+    const char* top;
+  } rows[] = {{"add sort field t_name (descending)\n", "c"}, {"add sort field t_name\n", "a"}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.sort);
+    EXPECT_EQ(run(s, build + r.sort + "sort list\n"), 1);
+    ASSERT_NE(run(s, "set top to lv.1.t_name\n"), 0);
+    crbtype* vars = vtGetcrb(classloc(s.lib, s.worker), 121);
+    ASSERT_NE(vars, nullptr);
+    fldval v;
+    vars->getfval(3, 127, 255, v);
+    EXPECT_EQ(libtest::textval(v), r.top);
+  }
 }
 
 // A data file closed and opened again while its library stays open: the

@@ -103,8 +103,11 @@ bool fileref(const locptype& loc, const std::string& name, fldfnxn& ref, uchar w
 
 bool samefile(const fldfnxn& a, const fldfnxn& b) { return a.fn == b.fn && a.loc.app == b.loc.app; }
 
-// The field operand: a notation item must stand for a plain field.
-int16_t fieldoperand(sqctype& line, const locptype& loc, fldfnxn& field) {
+// The field operand: a notation item must stand for a plain field. A field
+// of the main file takes the main file's channel (withchan); a sort field
+// does not: it names a field wherever it is used, in a table on the main
+// file or in a list whose columns name fields of no channel.
+int16_t fieldoperand(sqctype& line, const locptype& loc, fldfnxn& field, bool withchan = true) {
   line.sqfdchain(loc, field);
   if (field.item) {
     if (!field.issimplefnxn1(0, 0, 1, 0)) return kErrNotPlainField;
@@ -112,7 +115,7 @@ int16_t fieldoperand(sqctype& line, const locptype& loc, fldfnxn& field) {
     if (field.getsimplefnxn1(plain, 0, 0)) field = plain;
   }
   const fldfnxn& main = gmv().mainfile;
-  if (!field.isempty1() && !field.chan && samefile(field, main)) field.chan = main.chan;
+  if (withchan && !field.isempty1() && !field.chan && samefile(field, main)) field.chan = main.chan;
   return 0;
 }
 
@@ -816,7 +819,7 @@ SQC_HANDLER(sqcDatamisc) {
       auto snapshot = gm.sortfields ? gm.sortfields : std::make_shared<stfldtype>();
       fldfnxn field;
       if (op == 204)
-        if (const int16_t e = fieldoperand(line, loc, field)) return e;
+        if (const int16_t e = fieldoperand(line, loc, field, false)) return e;
       if (op == 204 && field.isempty1()) return 0;
       if (op == 204 && snapshot->count >= kMaxSortFields) return kErrSortFull;
       if (const int16_t e = ownedterm(run, 204, 0, new std::shared_ptr<stfldtype>(gm.sortfields), 0)) return e;
