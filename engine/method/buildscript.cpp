@@ -27,6 +27,7 @@
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
+#include "engine/method/sqstr.h"
 #include "engine/notation/notparse.h"
 #include "engine/tqcseqn.h"
 #include "platform/errors.h"
@@ -346,28 +347,87 @@ bool linecompiler::trycommand(uint16_t cmd, const std::vector<std::string>& line
         break;  // the line ends before it: the plain command
       }
       if (cmd == 169 && at >= 2) return false;
-      std::vector<std::string> values;
-      for (size_t j = 0; j < pattern.size(); j++) {
-        if (at + j >= rest.size()) return false;
-        const std::string& w = rest[at + j];
-        if (!pattern[j].empty() && pattern[j][0] == '$')
-          values.push_back(w);
-        else if (upper(w) != upper(pattern[j]))
-          return false;
-      }
-      // Rewrite: the pattern's words become "(start,end,step)"; what follows
-      // them (an in-line comment) stays.
+      // The pattern's words are read from the line text in step. A value
+      // runs up to the pattern's next word met outside quotes, the last one
+      // up to the in-line comment, so that a value may hold blanks, quoted
+      // text and 0 bytes.
       const uchar* p = after;
       for (size_t i = 0; i < at; i++) p = wordend(p, lineend);
       const uchar* from = skipblanks(p, lineend);
       const uchar* q = from;
-      for (size_t j = 0; j < pattern.size(); j++) q = wordend(q, lineend);
-      std::string repl = "(";
-      for (size_t j = 0; j < values.size(); j++) {
-        if (j > 0) repl += static_cast<char>(fsch);
-        repl += values[j];
+      std::vector<std::string> values;
+      for (size_t j = 0; j < pattern.size(); j++) {
+        q = skipblanks(q, lineend);
+        if (q >= lineend) return false;
+        if (pattern[j].empty() || pattern[j][0] != '$') {
+          const uchar* e = wordend(q, lineend);
+          if (upper(std::string(reinterpret_cast<const char*>(q), static_cast<size_t>(e - q))) != upper(pattern[j]))
+            return false;
+          q = e;
+          continue;
+        }
+        const bool last = j + 1 == pattern.size();
+        const std::string next = last ? std::string() : upper(pattern[j + 1]);
+        const uchar* v = q;
+        const uchar* stop = lineend;
+        uchar quote = 0;
+        for (const uchar* c = q; c < lineend; c++) {
+          if (quote) {
+            if (*c == quote) quote = 0;
+            continue;
+          }
+          if (*c == '\'' || *c == '"') {
+            quote = *c;
+            continue;
+          }
+          if (c == q || !isblankch(c[-1]) || isblankch(*c)) continue;
+          const uchar* e = wordend(c, lineend);
+          const bool ends = last ? lineend - c >= 2 && c[0] == ';' && c[1] == ';'
+                                 : upper(std::string(reinterpret_cast<const char*>(c), static_cast<size_t>(e - c))) == next;
+          if (ends) {
+            stop = c;
+            break;
+          }
+        }
+        while (stop > v && isblankch(stop[-1])) stop--;
+        values.emplace_back(reinterpret_cast<const char*>(v), static_cast<size_t>(stop - v));
+        q = stop;
       }
-      repl += ")";
+      // Parts written as the defaults the line shows for parts it leaves
+      // out are left out, from the last one back, where the loop runs the
+      // same without them: the step 1 always; for a loop over a list's
+      // lines also the end and start shown for its direction (the list's
+      // line count and 1).
+      std::string backwardslabel;
+      if (cmd == 171) {
+        sqcinfo loopinfo;
+        loopinfo.set(static_cast<short>(cmd), 0);
+        str255 l;
+        sqctype::readCheckOrRadioText(loopinfo.flaglabelor(3), l);
+        for (char c : std::string(l.view()))
+          if (c != '&') backwardslabel += c;
+      }
+      const std::string options = upper(text.substr(namelen, static_cast<size_t>(from - base) - namelen));
+      const bool backwards = !backwardslabel.empty() && options.find(upper(backwardslabel)) != std::string::npos;
+      const std::string count = upper(sqstrs::linecountname());
+      const std::string defaults[3] = {backwards ? count : "1", backwards ? "1" : count, "1"};
+      size_t keep = values.size();
+      if (keep == 3 && values[2] == "1") keep = 2;
+      if (cmd == 171) {
+        if (keep == 2 && upper(values[1]) == defaults[1]) keep = 1;
+        if (keep == 1 && upper(values[0]) == defaults[0]) keep = 0;
+      }
+      // Rewrite: the pattern's words become "(start,end,step)"; what follows
+      // them (an in-line comment) stays.
+      std::string repl;
+      if (keep > 0) {
+        repl = "(";
+        for (size_t j = 0; j < keep; j++) {
+          if (j > 0) repl += static_cast<char>(fsch);
+          repl += values[j];
+        }
+        repl += ")";
+      }
       text = text.substr(0, static_cast<size_t>(from - base)) + repl + text.substr(static_cast<size_t>(q - base));
       break;
     }

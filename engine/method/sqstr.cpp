@@ -66,17 +66,25 @@ text aftertilde(const text& s) {
 
 text fromstr(const strxxx& s) { return text(s.view()); }
 
+}  // namespace
+
+namespace sqstrs {
+
 // The hash variable that holds the line count of the current list: the
 // default end of a loop over the lines of a list.
 constexpr short kHashLineCount = 104;
 
-// The name of that variable as calculations spell it, so that the default
-// reads back as the same variable.
-text linecountname() {
+std::string linecountname() {
   str255 name;
   if (rdeftype* def = vtHashdef()) def->getname(kHashLineCount, name);
   return fromstr(name);
 }
+
+}  // namespace sqstrs
+
+namespace {
+
+using sqstrs::linecountname;
 
 void tostr(const text& t, strxxx& s, uchar cset) {
   s.set(reinterpret_cast<const uchar*>(t.data()), static_cast<short>(t.size() > 255 ? 255 : t.size()), cset);

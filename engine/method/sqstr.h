@@ -34,6 +34,11 @@ struct locptype;
 
 namespace sqstrs {
 
+// The name of the hash variable that holds the current list's line count, as
+// calculations spell it: the default part of a loop over a list's lines, so
+// that the default reads back as the same variable.
+std::string linecountname();
+
 // The byte that stands for an insertion place in a command name while the
 // line text is assembled (a "$" of the name text).
 inline constexpr uchar kInsert = 0;

@@ -78,9 +78,11 @@ class LineTrip : public ::testing::Test {
     std::string back;     // the text of the line built back
   };
 
-  // A line of command cmd with the main parameter (in the command's kind)
-  // and in-line comment given, rendered and built back.
-  trip roundtrip(uint16_t cmd, const std::string& main, const std::string& comment = std::string()) {
+  // A line of command cmd with the main parameter (in the command's kind),
+  // in-line comment and field operand (a name) given, rendered and built
+  // back.
+  trip roundtrip(uint16_t cmd, const std::string& main, const std::string& comment = std::string(),
+                 const std::string& field = std::string()) {
     trip r;
     tqappfile lib;
     tqcSeqn context;
@@ -108,6 +110,14 @@ class LineTrip : public ::testing::Test {
                               static_cast<int32_t>(comment.size())) != 0) {
       vtEndmethod(&context);
       return r;
+    }
+    if (!field.empty()) {
+      fldfnxn ref;
+      if (!tqclientnames::findname(loc, str255(field.c_str(), kCsetNative), ref, 0)) {
+        vtEndmethod(&context);
+        return r;
+      }
+      line.setsqfd(loc, ref);
     }
     r.made = true;
     r.before = storedbytes(line);
@@ -213,6 +223,34 @@ TEST_F(LineTrip, EveryCommandKeepsItsParameterTexts) {
     }
   }
   EXPECT_GT(checked, 1000);  // the lines were made, not all refused
+}
+
+}  // namespace
+
+namespace {
+
+// Loops over a range and over a list's lines: a range given in part
+// renders the parts left out as their defaults, and a start or step holding
+// blanks, quotes or a 0 byte is read as one value.
+TEST_F(LineTrip, LoopRangesComeBackAsTheyWereStored) {
+  const std::string nul = "'nul" + std::string(1, '\0') + "byte'";
+  const struct {
+    uint16_t cmd;
+    std::string main;
+  } cases[] = {
+      {171, ""},         {171, "'q'"},      {171, "'a b'"},     {171, nul},         {171, "2,5"},     {171, "2,5,2"},
+      {171, "2 + 1"},    {171, "'to x',3"},  {171, "1,#LN,2"},   {171, "2,3,'a step'"},
+      {169, "'q',5"},    {169, "'a b',5"},   {169, nul + ",5"},  {169, "1,2 + 3"}, {169, "1,5,3 - 1"},
+      {169, "'to',5,2"}, {169, "1,1"},
+  };
+  for (const auto& c : cases) {
+    for (const char* comment : {"", "c ;; d"}) {
+      const trip r = roundtrip(c.cmd, c.main, comment, c.cmd == 169 ? "#1" : "");
+      ASSERT_TRUE(r.made) << c.cmd << " " << shown(c.main);
+      EXPECT_EQ(shown(r.after), shown(r.before))
+          << c.cmd << " [" << shown(c.main) << "]: " << shown(r.text) << " -> " << shown(r.back) << " | " << r.message;
+    }
+  }
 }
 
 }  // namespace
