@@ -395,9 +395,10 @@ bool linecompiler::trycommand(uint16_t cmd, const std::vector<std::string>& line
       }
       // Parts written as the defaults the line shows for parts it leaves
       // out are left out, from the last one back, where the loop runs the
-      // same without them: the step 1 always; for a loop over a list's
-      // lines also the end and start shown for its direction (the list's
-      // line count and 1).
+      // same without them: the step 1; for a loop over a list's lines the
+      // end that is the list's line count and then the start 1 (the loop's
+      // own defaults), and a backwards loop from the line count to 1, which
+      // the loop runs as it runs its defaults.
       std::string backwardslabel;
       if (cmd == 171) {
         sqcinfo loopinfo;
@@ -410,12 +411,14 @@ bool linecompiler::trycommand(uint16_t cmd, const std::vector<std::string>& line
       const std::string options = upper(text.substr(namelen, static_cast<size_t>(from - base) - namelen));
       const bool backwards = !backwardslabel.empty() && options.find(upper(backwardslabel)) != std::string::npos;
       const std::string count = upper(sqstrs::linecountname());
-      const std::string defaults[3] = {backwards ? count : "1", backwards ? "1" : count, "1"};
       size_t keep = values.size();
       if (keep == 3 && values[2] == "1") keep = 2;
-      if (cmd == 171) {
-        if (keep == 2 && upper(values[1]) == defaults[1]) keep = 1;
-        if (keep == 1 && upper(values[0]) == defaults[0]) keep = 0;
+      if (cmd == 171 && keep == 2) {
+        if (backwards && upper(values[0]) == count && values[1] == "1") {
+          keep = 0;
+        } else if (upper(values[1]) == count) {
+          keep = values[0] == "1" ? 0 : 1;
+        }
       }
       // Rewrite: the pattern's words become "(start,end,step)"; what follows
       // them (an in-line comment) stays.

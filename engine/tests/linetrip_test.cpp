@@ -79,10 +79,10 @@ class LineTrip : public ::testing::Test {
   };
 
   // A line of command cmd with the main parameter (in the command's kind),
-  // in-line comment and field operand (a name) given, rendered and built
-  // back.
+  // in-line comment, field operand (a name) and option flag (0 for none)
+  // given, rendered and built back.
   trip roundtrip(uint16_t cmd, const std::string& main, const std::string& comment = std::string(),
-                 const std::string& field = std::string()) {
+                 const std::string& field = std::string(), short flag = 0) {
     trip r;
     tqappfile lib;
     tqcSeqn context;
@@ -119,6 +119,7 @@ class LineTrip : public ::testing::Test {
       }
       line.setsqfd(loc, ref);
     }
+    if (flag > 0) line.setsqfl(flag);
     r.made = true;
     r.before = storedbytes(line);
     fmtref none;
@@ -230,14 +231,18 @@ TEST_F(LineTrip, EveryCommandKeepsItsParameterTexts) {
 namespace {
 
 // Loops over a range and over a list's lines: a range given in part
-// renders the parts left out as their defaults, and a start or step holding
-// blanks, quotes or a 0 byte is read as one value.
+// renders the parts left out as their defaults, which build back as left
+// out, while a range that runs otherwise keeps its parts (a backwards loop,
+// flag 3, from 5 to 1 is not the loop from 5 to the line count); a start or
+// step holding blanks, quotes or a 0 byte is read as one value.
 TEST_F(LineTrip, LoopRangesComeBackAsTheyWereStored) {
   const std::string nul = "'nul" + std::string(1, '\0') + "byte'";
   const struct {
     uint16_t cmd;
     std::string main;
+    short flag = 0;
   } cases[] = {
+      {171, "", 3},      {171, "5,1", 3},    {171, "#LN,5", 3},  {171, "'q',5,2", 3},
       {171, ""},         {171, "'q'"},      {171, "'a b'"},     {171, nul},         {171, "2,5"},     {171, "2,5,2"},
       {171, "2 + 1"},    {171, "'to x',3"},  {171, "1,#LN,2"},   {171, "2,3,'a step'"},
       {169, "'q',5"},    {169, "'a b',5"},   {169, nul + ",5"},  {169, "1,2 + 3"}, {169, "1,5,3 - 1"},
@@ -245,10 +250,10 @@ TEST_F(LineTrip, LoopRangesComeBackAsTheyWereStored) {
   };
   for (const auto& c : cases) {
     for (const char* comment : {"", "c ;; d"}) {
-      const trip r = roundtrip(c.cmd, c.main, comment, c.cmd == 169 ? "#1" : "");
+      const trip r = roundtrip(c.cmd, c.main, comment, c.cmd == 169 ? "#1" : "", c.flag);
       ASSERT_TRUE(r.made) << c.cmd << " " << shown(c.main);
       EXPECT_EQ(shown(r.after), shown(r.before))
-          << c.cmd << " [" << shown(c.main) << "]: " << shown(r.text) << " -> " << shown(r.back) << " | " << r.message;
+          << c.cmd << "/" << c.flag << " [" << shown(c.main) << "]: " << shown(r.text) << " -> " << shown(r.back) << " | " << r.message;
     }
   }
 }
