@@ -201,8 +201,9 @@ TEST_F(LineTrip, LinesComeBackAsTheyWereStored) {
 
 // Every command with a main parameter, holding texts with the comment
 // marker, quotes, braces and brackets, with and without an in-line
-// comment. Loops keep a range of parts in their parameter and have tests of
-// their own.
+// comment. A loop over a range given only its start is left out: the loop
+// refuses to run without an end, and its text shows the end 1, which builds
+// back as a line that runs; its ranges are tested with the loops below.
 TEST_F(LineTrip, EveryCommandKeepsItsParameterTexts) {
   const std::string nul = "'nul" + std::string(1, '\0') + "byte'";
   const std::vector<std::string> texts = {"", "x",   "{x}", "'it''s ;; x'", "a ;; b", "a ;;", "[x]",  "[a;;b]",
@@ -211,7 +212,7 @@ TEST_F(LineTrip, EveryCommandKeepsItsParameterTexts) {
   for (int cmd = 1; cmd < 2000; cmd++) {
     // 377 without its words: the builder gives the line an operand it did
     // not have (the text is the same).
-    if ((cmd >= 500 && cmd < 1800) || cmd == 169 || cmd == 171 || cmd == 377) continue;
+    if ((cmd >= 500 && cmd < 1800) || cmd == 169 || cmd == 377) continue;
     if (methodtext::cmdname(static_cast<unsigned short>(cmd)).empty()) continue;  // no text to build from
     for (const std::string& main : texts) {
       for (const char* comment : {"", "c ;; d", "{c}", "'c", "c}", "[c", ";;c"}) {
