@@ -2,6 +2,8 @@
 // error code, the development flag, questions to the user, the working
 // message, the texts of menu lines), installed when the program is loaded.
 
+#include <new>
+
 #include "app/menuref.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
@@ -44,6 +46,10 @@ class shellservice final : public appservice {
 };
 
 // Before main runs: every layer may report errors from its first call on.
-const bool kInstalled = (setappservice(new shellservice), true);
+// The shell's service is built in place and never destroyed, so that it
+// answers calls made while other statics go, and another service installed
+// for a while does not leave it unreachable.
+alignas(shellservice) unsigned char gShellService[sizeof(shellservice)];
+const bool kInstalled = (setappservice(new (gShellService) shellservice), true);
 
 }  // namespace

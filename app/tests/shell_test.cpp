@@ -803,7 +803,8 @@ TEST_F(Shell, StartupTaskTakesTheParametersAfterTheFirst) {
   for (const row& r : rows) {
     tqappfile* lib = open(file);
     ASSERT_NE(lib, nullptr);
-    handle list;
+    ownedhandle owned;
+    handle& list = owned.h;
     for (const std::string& item : r.items)
       ASSERT_EQ(addparmlistitemtok(classloc(lib, 0), kItemCalc, kCsetNative,
                                    reinterpret_cast<const uchar*>(item.data()), static_cast<int32_t>(item.size()),

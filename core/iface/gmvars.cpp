@@ -4,6 +4,7 @@
 #include "core/iface/gmvars.h"
 
 #include "core/data/cdeftype.h"
+#include "core/iface/dmsearch.h"
 #include "core/iface/instance.h"
 
 namespace {
@@ -22,7 +23,11 @@ threadGMvars::threadGMvars(tqcSstack* owner, const threadGMvars* templ) : stack(
   }
 }
 
-threadGMvars::~threadGMvars() { delete srchcalc; }
+threadGMvars::~threadGMvars() {
+  // The compiled search holds blocks of its own beside its handle.
+  if (cursearch) dmcDisposesearch(cursearch);
+  delete srchcalc;
+}
 
 void threadGMvars::setsrchcalc(calcstruct* calc) {
   if (calc != srchcalc) delete srchcalc;

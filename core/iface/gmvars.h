@@ -30,7 +30,7 @@ class threadGMvars {
   threadGMvars(tqcSstack* stack, const threadGMvars* templ);
   threadGMvars(const threadGMvars&) = delete;
   threadGMvars& operator=(const threadGMvars&) = delete;
-  // Deletes the search calculation it owns.
+  // Deletes the search calculation it owns and frees the compiled search.
   ~threadGMvars();
 
   // The variables of the calling thread: those installed for it (its

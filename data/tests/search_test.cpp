@@ -4,6 +4,7 @@
 // item limit, the like matcher and the client functions lists call.
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <functional>
 #include <optional>
@@ -165,6 +166,21 @@ class Search : public ::testing::Test {
   rowtrans trans;
   handle h;
 };
+
+// The variables of a method stack free the search compiled for them when
+// they go, with what its items hold: a stack that ends with a search
+// current leaves nothing behind, however many stacks run.
+TEST_F(Search, AStacksCurrentSearchGoesWithItsVariables) {
+  auto stack = [&] {
+    threadGMvars vars(nullptr, nullptr);
+    ASSERT_EQ(build(trans, vars.cursearch, {T(kQtEq, kName, "ab"), K(kQtOr), N(kQtEq, kCode, 5)}), 0);
+    ASSERT_GT(vars.cursearch.used(), 0);
+  };
+  for (int i = 0; i < 20; ++i) stack();
+  const size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < 300; ++i) stack();
+  EXPECT_LT(static_cast<int64_t>(mallinfo2().uordblks) - static_cast<int64_t>(before), 4096);
+}
 
 TEST_F(Search, ItemSearchesMatchWhatAPlainFilterKeeps) {
   const std::vector<searchcase> cases = {

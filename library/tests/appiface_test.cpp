@@ -456,7 +456,8 @@ TEST_F(LibraryInterface, PrivateClassesAndQuorvelClasses) {
 
 TEST_F(LibraryInterface, TemporaryClassFromStoredBytes) {
   const fmtref menu = addclass("menu", kFmtMenu);
-  handle bytes;
+  ownedhandle stored;
+  handle& bytes = stored.h;
   ASSERT_EQ(menu.getbinary(bytes), 0);
   fmtref temp{lib.get(), 0};
   ASSERT_EQ(temp.createtemp(bytes, nullptr, nullptr), 0);
@@ -464,7 +465,8 @@ TEST_F(LibraryInterface, TemporaryClassFromStoredBytes) {
   fmtty type = 0;
   lib->getty(temp.cls, type);
   EXPECT_EQ(type, kFmtMenu);
-  handle junk;
+  ownedhandle junkblock;
+  handle& junk = junkblock.h;
   junk.alloc(3);
   fmtref bad{lib.get(), 0};
   EXPECT_NE(bad.createtemp(junk, nullptr, nullptr), 0);

@@ -413,8 +413,8 @@ TEST_F(ClassRows, CodeClassStampsItsHeaderOnce) {
   EXPECT_EQ(missing.row(), nullptr);
 
   // The class factory makes a code class's record for a new row too.
-  handle h;
-  std::unique_ptr<appfmt> made(appfmt::makenew(kFmtCode, h, lib.get(), &err));
+  ownedhandle h;
+  std::unique_ptr<appfmt> made(appfmt::makenew(kFmtCode, h.h, lib.get(), &err));
   ASSERT_EQ(err, 0);
   EXPECT_NE(dynamic_cast<codefmt*>(made.get()), nullptr);
 }
@@ -439,7 +439,8 @@ TEST_F(ClassRows, MethodsMoveBetweenClassesWithTheirVariables) {
   instfmt source(fmtref{lib.get(), from});
   source.setClientExec(0, 0, true);
 
-  handle packed;
+  ownedhandle packedblock;
+  handle& packed = packedblock.h;
   ASSERT_EQ(source.getseqnbinary(packed, 0, 0), 0);
   ASSERT_GT(packed.used(), 0);
   // The packed class holds the method and only the variable it uses.

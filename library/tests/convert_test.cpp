@@ -52,11 +52,11 @@ std::vector<shown> linesof(tqappfile* lib, int32_t cls, short g, short m) {
   for (short i = 1; i <= rec.getccnt(); ++i) {
     sqctype1 l;
     rec.getsqc(i, l);
-    handle h;
+    ownedhandle h;
     uchar cs = 0;
     std::string text;
-    if (l.untoksqs(0, loc, 0, h, cs, 0, nullptr) == 0 && h.used() > 0)
-      text.assign(reinterpret_cast<const char*>(h.data()), static_cast<size_t>(h.used()));
+    if (l.untoksqs(0, loc, 0, h.h, cs, 0, nullptr) == 0 && h.h.used() > 0)
+      text.assign(reinterpret_cast<const char*>(h.h.data()), static_cast<size_t>(h.h.used()));
     out.push_back({l.getsqc(), text});
   }
   return out;

@@ -510,7 +510,8 @@ TEST_F(MembersWithNames, InitialValuesAreListedAsText) {
   rdeftype* def = instfmt(ref(b)).getvardef(121);
   ASSERT_NE(def, nullptr);
   const std::string init = "2+3";
-  handle tokens;
+  ownedhandle owned;
+  handle& tokens = owned.h;
   int32_t es = 0, ee = 0;
   ASSERT_EQ(dmcTokcalc(at(b), 1, kCsetNative, reinterpret_cast<const uchar*>(init.data()),
                        static_cast<int32_t>(init.size()), tokens, es, ee),

@@ -152,7 +152,9 @@ inline std::vector<uchar> blockof(std::vector<sqctype1> lines) {
 // (values of several types) whose line 5 is the tools list.
 inline lsttype* toolbarlist(const oldtoolbar& bar) {
   short err = 0;
-  auto* info = new lsttype(listVariable, fieldsdef({{"value", kBinary}}), 0, 1, err);
+  // The lists take copies of their column definitions.
+  const std::unique_ptr<rdeftype> infodef(fieldsdef({{"value", kBinary}}));
+  auto* info = new lsttype(listVariable, infodef.get(), 0, 1, err);
   info->lstexp(5, 0);
   fldval v;
   v.setlong(bar.owner);
@@ -163,11 +165,11 @@ inline lsttype* toolbarlist(const oldtoolbar& bar) {
   info->putcval(3, 1, v);
   v.setlong(bar.count);
   info->putcval(4, 1, v);
-  auto* tools = new lsttype(listVariable,
-                            fieldsdef({{"type", kInteger}, {"icon", kInteger}, {"name", kCharacter}, {"text", kCharacter},
-                                       {"field", kCharacter}, {"flags", kInteger}, {"width", kInteger},
-                                       {"method", kCharacter}, {"tooltip", kCharacter}}),
-                            0, 1, err);
+  const std::unique_ptr<rdeftype> toolsdef(
+      fieldsdef({{"type", kInteger}, {"icon", kInteger}, {"name", kCharacter}, {"text", kCharacter},
+                 {"field", kCharacter}, {"flags", kInteger}, {"width", kInteger}, {"method", kCharacter},
+                 {"tooltip", kCharacter}}));
+  auto* tools = new lsttype(listVariable, toolsdef.get(), 0, 1, err);
   tools->lstexp(static_cast<int32_t>(bar.tools.size()), 0);
   for (size_t i = 0; i < bar.tools.size(); ++i) {
     const oldtool& t = bar.tools[i];
@@ -208,7 +210,8 @@ inline int32_t addclass(tqappfileStd& lib, const oldclass& c) {
       const method& m = c.methods[i];
       fldval v;
       if (!m.title.empty()) {
-        handle tokens;
+        ownedhandle owned;
+        handle& tokens = owned.h;
         int32_t es = 0, ee = 0;
         if (dmcTokcalc(at(&lib, n), kCalcText, kCsetNative, reinterpret_cast<const uchar*>(m.title.data()),
                        static_cast<int32_t>(m.title.size()), tokens, es, ee) != 0)
