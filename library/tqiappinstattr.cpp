@@ -12,6 +12,7 @@
 #include "core/iface/instance.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
 #include "library/instlib.h"
@@ -30,12 +31,8 @@ constexpr short kLastFixedAnum = 59;
 // attribute of an object stands for that attribute.
 bool standsforitself(const tqitemref* item) {
   constexpr short kCurrentInstance = 77;
-  constexpr short kCurrentTask = 79;
-  constexpr short kActiveTask = 80;
-  constexpr short kBuiltinTask = 83;
   const short anum = item->anum();
-  return anum == 0 || anum == kCurrentInstance || anum == kCurrentTask || anum == kActiveTask ||
-         anum == kBuiltinTask;
+  return anum == 0 || anum == kCurrentInstance || attnums::isroottask(anum);
 }
 
 // The variable of kind fn named name in the level's definition of that

@@ -20,9 +20,6 @@
 namespace {
 
 constexpr short kEventEmptyValue = 1131;
-// The attribute whose text, without its first character, names the
-// built-in task.
-constexpr short kBuiltinTaskAnum = 83;
 
 appinst* nexttask(appinst* from) {
   appinst* at = from;
@@ -173,7 +170,8 @@ int16_t taskinst::initialize() {
   builtintask = nullptr;
   activetask = nullptr;
   str255 text;
-  attnums::getanumtext(kBuiltinTaskAnum, text);
+  // The root's attribute for it, without its first character, is its name.
+  attnums::getanumtext(attnums::kBuiltinTask, text);
   str255 name;
   name.copy(text, 2, text.len());
   builtintask = new taskinst(fmtref{}, &name);

@@ -37,6 +37,15 @@ inline constexpr short kLargestAnum = 1178;
 // The first resource number of the attribute texts.
 inline constexpr int32_t kAnumTextBase = 26000;
 
+// The tasks the root names: the thread's current task, the active task and
+// the built-in task. Each is the item of whichever task it is when a path
+// runs, so a chain through one is never kept, and the item stands for the
+// task itself.
+inline constexpr short kCurrentTask = 79;
+inline constexpr short kActiveTask = 80;
+inline constexpr short kBuiltinTask = 83;
+inline constexpr bool isroottask(short anum) { return anum == kCurrentTask || anum == kActiveTask || anum == kBuiltinTask; }
+
 // The common numbers in their stored order.
 extern const short kCommonAnums[kCommonCount];
 

@@ -20,6 +20,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
@@ -36,11 +37,6 @@ constexpr int32_t kErrCannotResolve = 25207;
 constexpr short kFirstReportedError = 100;
 // The library that contains the object ($clib).
 constexpr short kAttClib = 21;
-// The tasks the root names (the thread's current task, the active task and
-// the built-in task): the root makes each the item of whichever task it is
-// when the path runs (a plain item while there is none), so a chain through
-// one is never kept.
-bool isnamedtask(short anum) { return anum == 79 || anum == 80 || anum == 83; }
 
 // Context attributes: resolved to the object they stand for at the moment
 // the path runs. The new item carries its own parents.
@@ -336,7 +332,7 @@ bool tqitemref::resolve(const locptype& loc, tqitemref*& result, short& error, s
     if (item->mKind >= kFirstUnresolved && item->mKind <= kLastUnresolved) return true;
     if (item->mKind == kPlainItem &&
         (item->mAnum == kAttParmref || item->mAnum == kAttSendallMember || iscontextattribute(item->mAnum) ||
-         isnamedtask(item->mAnum)))
+         attnums::isroottask(item->mAnum)))
       return true;
   }
   tqitemref* upper[resolvememo::kMaxLevels];

@@ -25,11 +25,6 @@ constexpr short kRootAnums[] = {72,  73,  491, 146, 156,  106,  158, 71,  87,  6
 constexpr int kRootOwn = sizeof(kRootAnums) / sizeof(kRootAnums[0]);
 constexpr int kTableSize = 1 + attnums::kCommonCount + kRootOwn + 1;
 
-// The tasks the root names: the thread's current task, the active task and
-// the built-in task.
-constexpr short kCurrentTaskAnum = 79;
-constexpr short kActiveTaskAnum = 80;
-constexpr short kBuiltinTaskAnum = 83;
 
 // Member kinds of the root's groups.
 constexpr short kMemberWindow = tqitemref::kWndopenItem;
@@ -112,9 +107,9 @@ tqitemref* tqiRoot::makeattitem1(const locptype& loc, short anum) {
   if (anum == tqiRootmodes::kModesAnum) return new tqiRootmodes(this, anum, nullptr);
   // A task the root names is the task's own item, so that its name, its
   // methods and its other attributes answer for the task.
-  if (anum == kCurrentTaskAnum || anum == kActiveTaskAnum || anum == kBuiltinTaskAnum) {
-    superinst* task = anum == kCurrentTaskAnum  ? threadGMvars::current().curtask
-                      : anum == kActiveTaskAnum ? appinst::activetask
+  if (attnums::isroottask(anum)) {
+    superinst* task = anum == attnums::kCurrentTask  ? threadGMvars::current().curtask
+                      : anum == attnums::kActiveTask ? appinst::activetask
                                                 : appinst::builtintask;
     appinst* top = superinst::isvalid(task) ? task->gettop() : nullptr;
     // Made on its own and then hung under this root: a maker that cannot
