@@ -197,196 +197,8 @@ tqcSeqn::tqcSeqn(superinst* in, const fmtref& cls, short field, short own, short
   if (fldno >= kFirstFieldIdent) checkfldno();
 }
 
-// Inline: retire is its one caller, as make is relive's.
-inline void tqcSeqn::forget() {
-  // Each member as the constructor leaves it (a member added to the run is
-  // to be set here too), but for the method's lines and their definitions,
-  // which a run that ended as retire keeps it has as the class holds them,
-  // and the method's name, which make matches.
-  static_assert(sizeof(tqcSeqn) == 2504, "forget sets each member of a run");
-  cancelled = 0;
-  pushedByCode = 0;
-  next = nullptr;
-  stack = nullptr;
-  waiters = 0;
-  edwc = nullptr;
-  fast = nullptr;
-  optimise = 0;
-  running = 0;
-  replrec = nullptr;
-  nextpos = 0;
-  curpos = 0;
-  lineno = 0;
-  localmade = 0;
-  localgroup = nullptr;
-  if (termbuf) termbuf = qnil;
-  inrev = 0;
-  relocated = 0;
-  termowner = nullptr;
-  termownerid = 0;
-  // A reference with no item ends with nothing to do.
-  if (retdest.item) retdest.~fldfnxn();
-  ::new (&retdest) fldfnxn();
-  resultholder = nullptr;
-  callparms = nullptr;
-  safeparms = nullptr;
-  hasmessage = 0;
-  messagebyte = 0;
-  parmsset = 0;
-  assigningparms = 0;
-  evlinestested = 0;
-  retbyref = 0;
-  retpending = 0;
-  menumod = nullptr;
-  rstkdepth = 0;
-  rstkalloc = 0;
-  rstk.forget();
-  handlerdepth = 0;
-  handlers = nullptr;
-  completion = nullptr;
-  halted = 0;
-  parmcount = 0;
-  callplaces.forget();
-  checkingtask = 0;
-  taskswitches = 0;
-  taskbelow = nullptr;
-  taskbelownum = 0;
-  taskbelowat = ~uint64_t{0};
-  critcount = 0;
-  runstack = nullptr;
-  workopened = 0;
-  lineplaces = nullptr;
-  mKeepgroup = nullptr;
-  // The lines it keeps, as setting them up found them (the end let go of
-  // the record pointer).
-  rec = &decoded->getrec();
-  lines = rec->lines();
-}
-
-inline void tqcSeqn::relive(superinst* in, const fmtref& cls, short field) {
-  // A command made now (its creation number), at the location a new one
-  // has (loc.set and loc.setinst of an empty one).
-  sequence = smNextSeqNum.fetch_add(1, std::memory_order_relaxed);
-  cref = cls;
-  inst = in;
-  fldno = field;
-  loc = locptype{};
-  loc.app = cref.app;
-  loc.cls = cref.cls != 0 ? cref.cls + locptype::kClassBase : 0;
-  loc.inst = in;
-  tag = kTag;
-  // It lives in item memory for runs (retire keeps no other run).
-  mSeqnum = seqnums().next();
-  itempool::slotof(this)->store(mSeqnum, std::memory_order_release);
-  loc.seqn = this;
-  loc.seqnum = mSeqnum;
-  loc.flags = 1;
-  if (fldno >= kFirstFieldIdent) checkfldno();
-}
-
-tqcSeqn* tqcSeqn::make(tqcSstack* stack, superinst* in, const fmtref& cls, short field, short own, short meth) {
-  runspares::spare* kept = nullptr;
-  if (stack)
-    for (runspares::spare& s : stack->spares.mSpares)
-      if (s.memory && s.method == meth && s.owner == own && s.cls == cls.cls && s.app == cls.app) {
-        kept = &s;
-        break;
-      }
-  if (kept) {
-    // The lines are what setting them up would find now while no method
-    // has changed since and no fast form has been made since the method
-    // was found without one (a run that asks for none still takes one that
-    // exists).
-    if (kept->changes != methodchanges() || kept->forms != tqFastseqn::formsadded()) {
-      kept->drop();
-    } else {
-      tqcSeqn* run = kept->memory;
-      kept->memory = nullptr;
-      run->relive(in, cls, field);
-      run->mSpareslot = static_cast<int8_t>(kept - stack->spares.mSpares);
-      // Its local variables' group as the first look at them would give
-      // it from the groups kept over the same definition.
-      if (kept->group) {
-        vtGivelocals(kept->group, run, run->mSeqnum, &run->localgroup, run->loc.app);
-        kept->group = nullptr;
-      }
-      ++stack->spares.mReused;
-      return run;
-    }
-  }
-  return new tqcSeqn(in, cls, field, own, meth);
-}
-
-void tqcSeqn::retire(tqcSeqn* run, tqcSstack* stack) {
-  if (!run) return;
-  // Only a run in item memory that read its method's decoded lines as the
-  // class holds them, as a new run of the method would set them up (no
-  // fast form asked for or held, no record of its own or replacement).
-  const uint64_t changes = methodchanges();
-  const bool keep = runspares::keeping && stack && run->mPooled && typeid(*run) == typeid(tqcSeqn) &&
-                    run->linesready && run->decoded && !run->fast && !run->ownsrec && !run->replrec &&
-                    !run->optimise && !run->running && run->rec == &run->decoded->getrec() &&
-                    run->linesgen != 0 && run->linesgen == changes;
-  if (!keep) {
-    delete run;
-    return;
-  }
-  // The place the run came from, while it is still free (the commonest
-  // end: the run of a method called again and again); else an empty place,
-  // or the oldest. Those kept under an older count are of no use any more.
-  runspares& spares = stack->spares;
-  runspares::spare* place = nullptr;
-  if (run->mSpareslot >= 0 && !spares.mSpares[run->mSpareslot].memory) {
-    place = &spares.mSpares[run->mSpareslot];
-  } else {
-    for (runspares::spare& old : spares.mSpares) {
-      if (old.memory && old.changes != changes) old.drop();
-      if (!old.memory && !place) place = &old;
-    }
-    if (!place) {
-      place = &spares.mSpares[spares.mNext];
-      spares.mNext = (spares.mNext + 1) % runspares::kSpares;
-      place->drop();
-    }
-  }
-  // Named anew: another method's run may have been kept in the place and
-  // taken from it since this run was made there.
-  runspares::spare& s = *place;
-  s.app = run->cref.app;
-  s.cls = run->cref.cls;
-  s.owner = run->owner;
-  s.method = run->method;
-  s.changes = run->linesgen;
-  s.forms = run->formsgen;
-  // The run ends here as delete would end it, and then holds what a new run
-  // holds; only its lines stay, and the group of its local variables
-  // renewed when it shares its method's definition of them (one with none
-  // is asked of differently).
-  const rdeftype* def = run->sharedlocals.get();
-  if (run->localgroup && def && def->fldcnt() > 0 && run->localgroup->sharedffmt() == run->sharedlocals)
-    run->mKeepgroup = &s.group;
-  run->endlife();
-  run->leavestack();
-  run->forget();
-  s.memory = run;
-}
-
-void runspares::spare::drop() {
-  // A kept run holds what a new run holds: deleted as one that never ran.
-  delete memory;
-  memory = nullptr;
-  vtDroplocals(group);
-  group = nullptr;
-}
-
-void runspares::clear(const tqappfile* app) {
-  for (spare& s : mSpares)
-    if (!app || s.app == app) s.drop();
-}
-
-tqcSeqn::~tqcSeqn() { endlife(); }
-
-void tqcSeqn::endlife() {
+// Inline: the destructor and retire are its callers.
+inline void tqcSeqn::endlife() {
   if (fast) {
     fast->unload();
     fast = nullptr;
@@ -428,6 +240,172 @@ void tqcSeqn::endlife() {
   runs().remove(this);
   gRunsEnded.fetch_add(1, std::memory_order_acq_rel);
 }
+
+// Inline: retire is its one caller, as make is relive's.
+inline void tqcSeqn::forget() {
+  // Each member as the constructor leaves it (a member added to the run is
+  // to be set here too, unless it is one of runstate's), but for the
+  // method's lines and their definitions, which a run that ended as retire
+  // keeps it has as the class holds them, and the method's name, which make
+  // matches.
+  static_assert(sizeof(tqcSeqn) == 2456, "forget sets each member of a run");
+  // runstate as a whole, copied from one as it is made (a few wide stores,
+  // where an assignment would be a string operation).
+  static_assert(std::is_trivially_copyable_v<runstate>, "runstate is given anew as a copy");
+  static constexpr runstate fresh{};
+  std::memcpy(static_cast<runstate*>(this), &fresh, sizeof(runstate));
+  cancelled = 0;
+  pushedByCode = 0;
+  next = nullptr;
+  stack = nullptr;
+  waiters = 0;
+  if (termbuf) termbuf = qnil;
+  // A reference with no item ends with nothing to do.
+  if (retdest.item) retdest.~fldfnxn();
+  ::new (&retdest) fldfnxn();
+  rstk.forget();
+  callplaces.forget();
+  mKeepgroup = nullptr;
+  // The lines it keeps, as setting them up found them (the end let go of
+  // the record pointer).
+  rec = &decoded->getrec();
+  lines = rec->lines();
+}
+
+inline void tqcSeqn::relive(superinst* in, const fmtref& cls, short field) {
+  // A command made now (its creation number), at the location a new one
+  // has (loc.set and loc.setinst of an empty one).
+  // Its class reference is cls already: the kept run was taken for it.
+  sequence = smNextSeqNum.fetch_add(1, std::memory_order_relaxed);
+  inst = in;
+  fldno = field;
+  loc = locptype{};
+  loc.app = cls.app;
+  loc.cls = cls.cls != 0 ? cls.cls + locptype::kClassBase : 0;
+  loc.inst = in;
+  tag = kTag;
+  // It lives in item memory for runs (retire keeps no other run).
+  mSeqnum = seqnums().next();
+  itempool::slotof(this)->store(mSeqnum, std::memory_order_release);
+  loc.seqn = this;
+  loc.seqnum = mSeqnum;
+  loc.flags = 1;
+  if (fldno >= kFirstFieldIdent) checkfldno();
+}
+
+namespace {
+// A run made anew, out of line so that taking a kept one keeps few registers.
+[[gnu::noinline]] tqcSeqn* newrun(superinst* in, const fmtref& cls, short field, short own, short meth) {
+  return new tqcSeqn(in, cls, field, own, meth);
+}
+}  // namespace
+
+tqcSeqn* tqcSeqn::make(tqcSstack* stack, superinst* in, const fmtref& cls, short field, short own, short meth) {
+  runspares::spare* kept = nullptr;
+  int8_t slot = 0;
+  if (stack)
+    for (; slot < runspares::kSpares; ++slot) {
+      runspares::spare& s = stack->spares.mSpares[slot];
+      if (s.memory && s.method == meth && s.owner == own && s.cls == cls.cls && s.app == cls.app) {
+        kept = &s;
+        break;
+      }
+    }
+  if (kept) {
+    // The lines are what setting them up would find now while no method
+    // has changed since and no fast form has been made since the method
+    // was found without one (a run that asks for none still takes one that
+    // exists).
+    if (kept->changes != methodchanges() || kept->forms != tqFastseqn::formsadded()) {
+      kept->drop();
+    } else {
+      tqcSeqn* run = kept->memory;
+      kept->memory = nullptr;
+      run->relive(in, cls, field);
+      run->mSpareslot = slot;
+      // Its local variables' group as the first look at them would give
+      // it from the groups kept over the same definition.
+      if (kept->group) {
+        vtGivelocals(kept->group, run, run->mSeqnum, &run->localgroup, run->loc.app);
+        kept->group = nullptr;
+      }
+      ++stack->spares.mReused;
+      return run;
+    }
+  }
+  return newrun(in, cls, field, own, meth);
+}
+
+void tqcSeqn::retire(tqcSeqn* run, tqcSstack* stack) {
+  if (!run) return;
+  // Only a run in item memory that read its method's decoded lines as the
+  // class holds them, as a new run of the method would set them up (no
+  // fast form asked for or held, no record of its own or replacement).
+  const uint64_t changes = methodchanges();
+  const bool keep = runspares::keeping && stack && run->mPooled && typeid(*run) == typeid(tqcSeqn) &&
+                    run->linesready && run->decoded && !run->fast && !run->ownsrec && !run->replrec &&
+                    !run->optimise && !run->running && run->rec == &run->decoded->getrec() &&
+                    run->linesgen != 0 && run->linesgen == changes;
+  if (!keep) {
+    delete run;
+    return;
+  }
+  // The place the run came from, while it is still free (the commonest
+  // end: the run of a method called again and again); else an empty place,
+  // or the oldest. Those kept under an older count are of no use any more.
+  runspares& spares = stack->spares;
+  runspares::spare* place = nullptr;
+  if (run->mSpareslot >= 0 && !spares.mSpares[run->mSpareslot].memory) {
+    place = &spares.mSpares[run->mSpareslot];
+  } else {
+    for (runspares::spare& old : spares.mSpares) {
+      if (old.memory && old.changes != changes) old.drop();
+      if (!old.memory && !place) place = &old;
+    }
+    if (!place) {
+      place = &spares.mSpares[spares.mNext];
+      spares.mNext = (spares.mNext + 1) % runspares::kSpares;
+      place->drop();
+    }
+  }
+  // The run ends here as delete would end it, and then holds what a new run
+  // holds; only its lines stay, and the group of its local variables
+  // renewed when it shares its method's definition of them (one with none
+  // is asked of differently).
+  runspares::spare& s = *place;
+  const rdeftype* def = run->sharedlocals.get();
+  if (run->localgroup && def && def->fldcnt() > 0 && run->localgroup->sharedffmt() == run->sharedlocals)
+    run->mKeepgroup = &s.group;
+  run->endlife();
+  // A callee that simply ended was taken off its stack already.
+  if (run->stack) run->leavestack();
+  // Named anew (after the end, which reads what the test above found of
+  // the run): another method's run may have been kept in the place and
+  // taken from it since this run was made there.
+  s.app = run->cref.app;
+  s.cls = run->cref.cls;
+  s.owner = run->owner;
+  s.method = run->method;
+  s.changes = run->linesgen;
+  s.forms = run->formsgen;
+  run->forget();
+  s.memory = run;
+}
+
+void runspares::spare::drop() {
+  // A kept run holds what a new run holds: deleted as one that never ran.
+  delete memory;
+  memory = nullptr;
+  vtDroplocals(group);
+  group = nullptr;
+}
+
+void runspares::clear(const tqappfile* app) {
+  for (spare& s : mSpares)
+    if (!app || s.app == app) s.drop();
+}
+
+tqcSeqn::~tqcSeqn() { endlife(); }
 
 bool tqcSeqn::isvalid(const tqcSeqn* run) {
   if (run == nullptr) return false;
@@ -1109,6 +1087,41 @@ constexpr uchar kTaskSwitchesInARow = 16;
 
 }  // namespace
 
+namespace {
+// The instance of the nearest run below this one that runs for one. The
+// run right below has usually asked the same already: while nothing was
+// put on or taken off a stack below a top since, what lies below it is as
+// it found it (a run's instance may change, from one to its task or to
+// none, never from none to one), so its answer is taken, read through the
+// run it came from; else the stack is walked. Without this every level of a
+// recursion of class methods walked the whole stack. In line in the task
+// check of every call.
+[[gnu::always_inline]] inline superinst* instbelowof(tqcSeqn* run) {
+  const uint64_t at = tqcStack::smMiddleChanges;
+  tqcmd* below = run->next;
+  while (below != nullptr && below->kind != kCmdSeqn) below = below->next;
+  if (below == nullptr) return nullptr;
+  auto* first = static_cast<tqcSeqn*>(below);
+  tqcSeqn* found = nullptr;
+  if (first->inst != nullptr) {
+    found = first;
+  } else if (first->taskbelowat == at && first->stack == run->stack &&
+             (first->taskbelow == nullptr ||
+              (tqcSeqn::isvalid(first->taskbelow, first->taskbelownum) && first->taskbelow->inst != nullptr))) {
+    found = first->taskbelow;
+  } else {
+    for (below = first->next; below != nullptr && found == nullptr; below = below->next)
+      if (below->kind == kCmdSeqn && static_cast<tqcSeqn*>(below)->inst != nullptr) found = static_cast<tqcSeqn*>(below);
+  }
+  run->taskbelow = found;
+  run->taskbelownum = found != nullptr ? found->seqnum() : 0;
+  run->taskbelowat = at;
+  return found != nullptr ? found->inst : nullptr;
+}
+}  // namespace
+
+superinst* tqcSeqn::instbelow() { return instbelowof(this); }
+
 bool tqcSeqn::checkcurtask() {
   // The method runs for the task of the nearest method below that runs for
   // an instance (a class method called from an instance's method stays in
@@ -1116,7 +1129,7 @@ bool tqcSeqn::checkcurtask() {
   // or the built-in task when it has none. The case of every call, the
   // task already current, is answered here without a call.
   superinst* const current = threadGMvars::current().curtask;
-  superinst* at = inst != nullptr ? inst : instbelow();
+  superinst* at = inst != nullptr ? inst : instbelowof(this);
   if (at == nullptr) {
     at = cref.app != nullptr ? cref.app->getstartuptask() : nullptr;
     if (at == current) return false;
@@ -1128,36 +1141,6 @@ bool tqcSeqn::checkcurtask() {
     return false;
   }
   return switchtask(this, mSeqnum, at);
-}
-
-// The instance of the nearest run below this one that runs for one. The
-// run right below has usually asked the same already: while nothing was
-// put on or taken off a stack below a top since, what lies below it is as
-// it found it (a run's instance may change, from one to its task or to
-// none, never from none to one), so its answer is taken, read through the
-// run it came from; else the stack is walked. Without this every level of a
-// recursion of class methods walked the whole stack.
-superinst* tqcSeqn::instbelow() {
-  const uint64_t at = tqcStack::smMiddleChanges;
-  tqcmd* below = next;
-  while (below != nullptr && below->kind != kCmdSeqn) below = below->next;
-  if (below == nullptr) return nullptr;
-  auto* first = static_cast<tqcSeqn*>(below);
-  tqcSeqn* found = nullptr;
-  if (first->inst != nullptr) {
-    found = first;
-  } else if (first->taskbelowat == at && first->stack == stack &&
-             (first->taskbelow == nullptr ||
-              (isvalid(first->taskbelow, first->taskbelownum) && first->taskbelow->inst != nullptr))) {
-    found = first->taskbelow;
-  } else {
-    for (below = first->next; below != nullptr && found == nullptr; below = below->next)
-      if (below->kind == kCmdSeqn && static_cast<tqcSeqn*>(below)->inst != nullptr) found = static_cast<tqcSeqn*>(below);
-  }
-  taskbelow = found;
-  taskbelownum = found != nullptr ? found->mSeqnum : 0;
-  taskbelowat = at;
-  return found != nullptr ? found->inst : nullptr;
 }
 
 bool tqcSeqn::clear(appinst* closing) {

@@ -143,7 +143,71 @@ class runspares {
   int64_t mReused = 0;
 };
 
-class tqcSeqn : public tqcmd {
+// The part of a run that is plain values (flags, counts, positions and
+// pointers), each as a new run has it from its initializer. What a pointer
+// here owns or holds a use of, the run's end lets go of (tqcSeqn::endlife);
+// a run kept for its method's next call is then given all of it anew at
+// once (tqcSeqn::forget). A plain member of a run belongs here; one with a
+// destructor of its own, or one a kept run keeps, belongs to tqcSeqn. The
+// widest come first, so that the whole is laid out without gaps.
+struct runstate {
+  tqcEdwc* edwc = nullptr;            // the enter-data wait the method was started for
+  tqFastseqn* fast = nullptr;         // the fast form in use
+  seqnrec1* replrec = nullptr;        // its local-variable definitions replace the record's
+  // The data manager's group of the run's local variables while it has one
+  // (the data manager fills and empties it; see runservice::liverun).
+  tqclf* localgroup = nullptr;
+  appinst* termowner = nullptr;       // the reversal owner (its identity: termownerid)
+  fldval* resultholder = nullptr;     // the synchronous caller's result holder
+  valpasstype* callparms = nullptr;   // call parameters of a notation call
+  scValpasstype* safeparms = nullptr; // owned copy made by safeparameters
+  tqfMmenumod* menumod = nullptr;
+  listhead* handlers = nullptr;       // error handlers registered by the method (owned)
+  uchar* completion = nullptr;        // set to 1 on destruction
+  // What the task check found below this run: the run whose instance it
+  // took (taskbelownum, its number, tells a later run in its memory), or
+  // none, while the count of changes below the top of the stacks
+  // (taskbelowat) stands.
+  tqcSeqn* taskbelow = nullptr;
+  uint64_t taskbelowat = ~uint64_t{0};
+  tqcStack* runstack = nullptr;       // the stack the run lay on when exec1 began
+  // What the lines of the run loop running the method know in common about
+  // the places of their variables (see placescope); null while no loop that
+  // keeps them runs.
+  placescope* lineplaces = nullptr;
+  int32_t nextpos = 0;                // position of the next line; 0 not started, first line at 1
+  int32_t curpos = 0;                 // position of the line being run
+  int32_t termownerid = 0;
+  int32_t handlerdepth = 0;           // nesting of error-handler methods
+  int32_t parmcount = 0;              // parameters the caller passed
+  int32_t taskbelownum = 0;
+  int32_t critcount = 0;              // above 0 while the method is inside a critical block
+  int16_t lineno = 0;                 // number of the next line
+  int16_t rstkdepth = 0;              // open loop levels, 0 to kRstkLevels
+  int16_t rstkalloc = 0;              // highest level whose holders exist
+  uchar optimise = 0;                 // build a fast form when the lines are next set up
+  uchar running = 0;
+  uchar localmade = 0;                // a local-variable file was made for the run
+  uchar inrev = 0;                    // in the reversible block
+  uchar relocated = 0;
+  uchar hasmessage = 0;
+  uchar messagebyte = 0;
+  uchar parmsset = 0;
+  uchar assigningparms = 0;
+  uchar evlinestested = 0;
+  uchar retbyref = 0;
+  // The return variable waits to be emptied: the run's first line returns a
+  // value, and when it stores it at once with nothing run (see sqcQuit) the
+  // emptying would be overwritten unseen; any other way the run goes on
+  // empties it first (clearreturn).
+  uchar retpending = 0;
+  uchar halted = 0;
+  uchar checkingtask = 0;
+  uchar taskswitches = 0;  // switches in a row that left another task current
+  uchar workopened = 0;               // the method opened the working message
+};
+
+class tqcSeqn : public tqcmd, public runstate {
  public:
   static constexpr int32_t kKind = 9;
   static constexpr uint32_t kTag = 0x51435351;  // 'QCSQ'
@@ -295,14 +359,12 @@ class tqcSeqn : public tqcmd {
   int32_t termcount() const;
 
   // --- fields (the flow-control, call, error and fast-form code reads and
-  // sets them directly) ---
+  // sets them directly, and those of runstate) ---
   fmtref cref;                        // the class reference (library, class)
   superinst* inst = nullptr;          // the instance, or null
   int16_t fldno = 0;                  // current number of the owning field
   int16_t owner = 0;                  // owner identifier (0: the class's own methods)
   int16_t method = 0;                 // method number within the owner
-  tqcEdwc* edwc = nullptr;            // the enter-data wait the method was started for
-  tqFastseqn* fast = nullptr;         // the fast form in use
   seqnrec* rec = nullptr;             // the method record
   uchar ownsrec = 0;
   uchar linesready = 0;
@@ -312,9 +374,6 @@ class tqcSeqn : public tqcmd {
   // The count of fast forms added (tqFastseqn::formsadded) when the lines
   // were last set up and the method had no fast form.
   uint64_t formsgen = 0;
-  uchar optimise = 0;                 // build a fast form when the lines are next set up
-  uchar running = 0;
-  seqnrec1* replrec = nullptr;        // its local-variable definitions replace the record's
   // The local-variable definitions of a method read from its class: held
   // with the class instead of copied into the record (whose own are then
   // null); the class replaces them when the method is stored, never changes
@@ -324,38 +383,10 @@ class tqcSeqn : public tqcmd {
   // in place of the lines of rec (the run's own copy of the same bytes);
   // null for a fast-form run or lines that are not the method's.
   std::shared_ptr<tqFastseqn> decoded;
-  int32_t nextpos = 0;                // position of the next line; 0 not started, first line at 1
-  int32_t curpos = 0;                 // position of the line being run
-  int16_t lineno = 0;                 // number of the next line
-  uchar localmade = 0;                // a local-variable file was made for the run
-  // The data manager's group of the run's local variables while it has one
-  // (the data manager fills and empties it; see runservice::liverun).
-  tqclf* localgroup = nullptr;
   handle termbuf;                     // the reversal buffer
-  uchar inrev = 0;                    // in the reversible block
-  uchar relocated = 0;
   locptype loc;                       // the execution location (loc.seqn == this, loc.flags == 1)
   hptr lines;                         // the method record's line data
-  appinst* termowner = nullptr;       // the reversal owner and its identity
-  int32_t termownerid = 0;
   fldfnxn retdest;                    // where the return value goes
-  fldval* resultholder = nullptr;     // the synchronous caller's result holder
-  valpasstype* callparms = nullptr;   // call parameters of a notation call
-  scValpasstype* safeparms = nullptr; // owned copy made by safeparameters
-  uchar hasmessage = 0;
-  uchar messagebyte = 0;
-  uchar parmsset = 0;
-  uchar assigningparms = 0;
-  uchar evlinestested = 0;
-  uchar retbyref = 0;
-  // The return variable waits to be emptied: the run's first line returns a
-  // value, and when it stores it at once with nothing run (see sqcQuit) the
-  // emptying would be overwritten unseen; any other way the run goes on
-  // empties it first (clearreturn).
-  uchar retpending = 0;
-  tqfMmenumod* menumod = nullptr;
-  int16_t rstkdepth = 0;              // open loop levels, 0 to kRstkLevels
-  int16_t rstkalloc = 0;              // highest level whose holders exist
   // Levels 1 to kRstkLevels (0 unused). A run is made for every call, and
   // most open few loops or none: a level is made the first time the run
   // opens it (openlevel), and read only up to rstkdepth.
@@ -384,11 +415,6 @@ class tqcSeqn : public tqcmd {
   rstklevels rstk;
   // Opens loop level rstkdepth + 1 (at most kRstkLevels) and answers it.
   rstklevel& openlevel() { return rstk.open(++rstkdepth); }
-  int32_t handlerdepth = 0;           // nesting of error-handler methods
-  listhead* handlers = nullptr;       // error handlers registered by the method (owned)
-  uchar* completion = nullptr;        // set to 1 on destruction
-  uchar halted = 0;
-  int32_t parmcount = 0;              // parameters the caller passed
   // Where the caller's variables that the first parameters of its calls
   // read were last found (each place checks that it names the variable
   // asked for), so that a line that calls again and again finds them once.
@@ -419,21 +445,6 @@ class tqcSeqn : public tqcmd {
     bool mMade = false;
   };
   callplaceset callplaces;
-  uchar checkingtask = 0;
-  uchar taskswitches = 0;  // switches in a row that left another task current
-  // What the task check found below this run: the run whose instance it
-  // took (its number to tell a later run in its memory), or none, while
-  // the count of changes below the top of the stacks (taskbelowat) stands.
-  tqcSeqn* taskbelow = nullptr;
-  int32_t taskbelownum = 0;
-  uint64_t taskbelowat = ~uint64_t{0};
-  int32_t critcount = 0;              // above 0 while the method is inside a critical block
-  tqcStack* runstack = nullptr;       // the stack the run lay on when exec1 began
-  uchar workopened = 0;               // the method opened the working message
-  // What the lines of the run loop running the method know in common about
-  // the places of their variables (see placescope); null while no loop that
-  // keeps them runs.
-  placescope* lineplaces = nullptr;
   uint32_t tag = kTag;
 
  private:
