@@ -499,6 +499,9 @@ int16_t calcbinop(int16_t op, exfldval& a, exfldval& b, const locptype& loc) {
   const ffttype tb = b.gettype();
   if (op <= opDiv) {
     if (op <= opSub && (ta == kDate || tb == kDate)) {
+      // A date format of its own sets the unit of the sum and how it shows:
+      // the result keeps it, so that a second addition counts in that unit.
+      const bool ownformat = (ta == kDate && a.hasdfstr()) || (tb == kDate && b.hasdfstr());
       str80 da, db;
       if (ta == kDate) a.getdfstr(da, a.getsubtype());
       if (tb == kDate) b.getdfstr(db, b.getsubtype());
@@ -533,6 +536,7 @@ int16_t calcbinop(int16_t op, exfldval& a, exfldval& b, const locptype& loc) {
       a.setnum(r, 0);
       a.setdfstr(da);
       a.conv(kDate, datesub);
+      if (ownformat) a.setdfstr(da);
       return 0;
     }
     if ((op == opAdd || op == opSub) && ta == kInteger && tb == kInteger) {

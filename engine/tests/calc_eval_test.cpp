@@ -516,6 +516,54 @@ TEST_F(CalcEval, TimePlusAnyNumberWrapsAroundTheDayAtOnce) {
   }
 }
 
+TEST_F(CalcEval, DateArithmeticKeepsTheDateFormatOfItsOperand) {
+  // A date that carries a format of its own counts in that format's unit
+  // and is shown by it; the sum must keep the format, or a second addition
+  // counts in the default unit and the text comes out in another form.
+  struct {
+    const char* name;
+    const char* format;
+    int16_t fromyear;
+    int8_t frommonth, fromday;
+    bytes tokens;
+    int16_t year;
+    int8_t month, day;
+    const char* text;
+  } const cases[] = {
+      {"years +1 +1", "%Y", 2024, 1, 1, var(1) + ADD + "1" + ADD + "1", 2026, 1, 1, "2026"},
+      {"months +1 +1", "%m/%Y", 2024, 2, 1, var(1) + ADD + "1" + ADD + "1", 2024, 4, 1, "04/2024"},
+      {"days +1 +1", "%d/%m/%Y", 2024, 2, 28, var(1) + ADD + "1" + ADD + "1", 2024, 3, 1, "01/03/2024"},
+      {"1 + months", "%m/%Y", 2024, 12, 1, "1" + ADD + var(1), 2025, 1, 1, "01/2025"},
+      {"addmonths", "%m/%Y", 2024, 1, 1, fn(34) + var(1) + SEP + "2" + CLOSE, 2024, 3, 1, "03/2024"},
+  };
+  for (const auto& c : cases) {
+    exfldval& d = trans.vars[{kFnLocalVar, 1}];
+    datestamptype stamp;
+    stamp.clear();
+    stamp.year = c.fromyear;
+    stamp.month = c.frommonth;
+    stamp.day = c.fromday;
+    stamp.hasdate = 1;
+    d.setdate(stamp, 255);
+    d.setdfstr(str80(c.format, kCsetNative));
+    exfldval a, b;
+    int16_t e1, e2;
+    both(c.tokens, a, b, e1, e2);
+    EXPECT_EQ(e1, 0) << c.name;
+    EXPECT_EQ(e2, 0) << c.name;
+    for (exfldval* v : {&a, &b}) {
+      datestamptype got;
+      v->getdate(got, 255);
+      EXPECT_EQ(got.year, c.year) << c.name;
+      EXPECT_EQ(got.month, c.month) << c.name;
+      EXPECT_EQ(got.day, c.day) << c.name;
+      str255 text;
+      v->getchar(text, 0);
+      EXPECT_EQ(std::string(text.view()), c.text) << c.name;
+    }
+  }
+}
+
 TEST_F(CalcEval, SearchesOfHostileSizesAnswerInLinearTime) {
   // Half a megabyte of "a" ending in "b" in a megabyte of "a" holding one
   // "b": each of these took seconds to minutes with a naive search.
