@@ -163,7 +163,7 @@ calcrec::calcrec(tqtrans* trans, const locptype& loc, const uchar* text, int32_t
   result = *mTop >= base ? static_cast<fldval*>(&mValues[*mTop]) : static_cast<fldval*>(&emptyfval);
   mHead->resultindex = *mTop;
   *mTop = static_cast<int16_t>(base - 1);
-  endshadow();
+  if (mShadows) endshadows();
   if (error) sLogCalcError(mLoc, kTokCalc, text ? text + (start < 0 ? 0 : start) : nullptr, length, error);
 }
 
@@ -176,6 +176,7 @@ int16_t calcrec::pushop(int16_t code, int32_t position) {
   e.aux = -1;
   e.position = position;
   e.first = static_cast<int16_t>(*mTop + 1);
+  if (e.shadowset) endshadow(e);
   return 0;
 }
 

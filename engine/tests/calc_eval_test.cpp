@@ -463,6 +463,50 @@ TEST_F(CalcEval, SumOverListLines) {
   EXPECT_EQ(num(fn(79) + var(8) + SEP + var(99) + CLOSE), 0);
 }
 
+TEST_F(CalcEval, SumInsideASumKeepsTheOuterLines) {
+  // The inner total binds its own lines beside the outer's: the outer total
+  // must go on over all of its lines and add every inner result.
+  short err = 0;
+  lsttype outer(listText, nullptr, err), inner(listText, nullptr, err);
+  ASSERT_EQ(err, 0);
+  int32_t n;
+  for (int i = 0; i < 3; ++i) outer.insline(n);
+  for (int i = 0; i < 2; ++i) inner.insline(n);
+  trans.vars[{kFnLocalVar, 7}].setlist(&outer, 0, 0);
+  trans.vars[{kFnLocalVar, 8}].setlist(&inner, 0, 0);
+  const bytes innercount = fn(79) + var(8) + SEP + "1" + CLOSE;
+  const bytes innerlines = fn(79) + var(8) + SEP + var(99) + CLOSE;
+  struct {
+    const char* name;
+    bytes tokens;
+    double value;
+  } const cases[] = {
+      {"sum(outer, sum(inner, 1))", fn(79) + var(7) + SEP + innercount + CLOSE, 6},
+      {"sum(outer, sum(inner, line))", fn(79) + var(7) + SEP + innerlines + CLOSE, 9},
+      {"sum(outer, line + sum(inner, 1))", fn(79) + var(7) + SEP + var(99) + ADD + innercount + CLOSE, 12},
+      {"sum(outer, sum(inner, 1) + sum(inner, 1))", fn(79) + var(7) + SEP + innercount + ADD + innercount + CLOSE, 12},
+  };
+  for (const auto& c : cases) {
+    exfldval a, b;
+    int16_t e1, e2;
+    both(c.tokens, a, b, e1, e2);
+    EXPECT_EQ(e1, 0) << c.name;
+    EXPECT_EQ(e2, 0) << c.name;
+    for (exfldval* v : {&a, &b}) {
+      double x;
+      short dp;
+      v->getnum(x, dp);
+      EXPECT_EQ(x, c.value) << c.name;
+    }
+    EXPECT_EQ(trans.shadowlst(), nullptr) << c.name;
+  }
+  // An error inside the inner total leaves no line bound.
+  int16_t e = 0;
+  num(fn(79) + var(7) + SEP + fn(79) + var(8) + SEP + "1" + DIV + "0" + CLOSE + CLOSE, &e);
+  EXPECT_EQ(e, kErrCalcDivZero);
+  EXPECT_EQ(trans.shadowlst(), nullptr);
+}
+
 TEST_F(CalcEval, EvaluatedTextIsCheckedFirst) {
   // Tokens after 0x01 run only when they are a sound stream.
   setvar(1, "");
