@@ -428,6 +428,22 @@ int16_t calcrec::evaltextfunc(int16_t number, int16_t first) {
         if (tn > 0) std::memcpy(sp + 1, tokens.data(), static_cast<std::size_t>(tn));
         fldfnxn target(*ref);
         mTrans->putfval(target, stored, 0);
+        // A variable too short for the tokens would keep them cut, which
+        // is another calculation: it keeps its text instead.
+        exfldval back;
+        mTrans->getfval(target, 127, 255, back);
+        uchar* bp = nullptr;
+        int32_t bn = 0;
+        hptrlock block;
+        uchar bcs;
+        back.getchar(bp, bn, block, bcs, 0);
+        const bool whole = bn == tn + 1 && bp && bp[0] == 0x01 &&
+                           (tn == 0 || std::memcmp(bp + 1, tokens.data(), static_cast<std::size_t>(tn)) == 0);
+        if (!whole) {
+          exfldval original;
+          original.setchar(cs, text.data(), n, 0);
+          mTrans->putfval(target, original, 0);
+        }
       }
     }
   }

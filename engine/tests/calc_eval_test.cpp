@@ -27,6 +27,8 @@ namespace {
 class faketrans : public tqtrans {
  public:
   std::map<std::pair<int32_t, int16_t>, exfldval> vars;
+  // Variables of a fixed width: a text stored there keeps that many bytes.
+  std::map<std::pair<int32_t, int16_t>, int32_t> widths;
   int puts = 0;
 
   int16_t getfval(fldfnxn& ref, ffttype t, short sub, fldval& out) override {
@@ -49,6 +51,9 @@ class faketrans : public tqtrans {
     slot = qnil;
     slot.makefrom(v);
     slot.makemine1();
+    auto width = widths.find({ref.fn, ref.xn});
+    if (width != widths.end() && slot.gettype() == kCharacter && slot.getbinlen() > width->second)
+      slot.substr(1, width->second);
     return 0;
   }
   bool getfvalp(fldfnxn& ref, fldval*& out, uchar, uchar, uchar) override {
@@ -525,6 +530,28 @@ TEST_F(CalcEval, EvaluatedTextIsCheckedFirst) {
   trans.vars[{kFnLocalVar, 3}].setchar(kCsetNative, U(bad), static_cast<int32_t>(bad.size()), 0);
   num(fn(82) + var(3) + CLOSE, &e);
   EXPECT_NE(e, 0);
+}
+
+TEST_F(CalcEval, KeptEvaluationNeverRunsCutTokens) {
+  // Function 83 keeps the tokens of its text in the variable for the next
+  // time. Tokens cut to a variable too short for them are another
+  // calculation (123*45 here): such a variable keeps its text instead.
+  trans.widths[{kFnLocalVar, 4}] = 7;
+  setvar(4, "123*456");
+  setvar(5, "123*456");
+  for (int run = 1; run <= 3; ++run) {
+    int16_t e = 0;
+    EXPECT_EQ(num(fn(83) + var(4) + CLOSE, &e), 56088) << "short variable, run " << run;
+    EXPECT_EQ(e, 0) << run;
+    EXPECT_EQ(num(fn(83) + var(5) + CLOSE, &e), 56088) << "wide variable, run " << run;
+    EXPECT_EQ(e, 0) << run;
+  }
+  str255 kept;
+  trans.vars[{kFnLocalVar, 4}].getchar(kept, 0);
+  EXPECT_EQ(std::string(kept.view()), "123*456");
+  trans.vars[{kFnLocalVar, 5}].getchar(kept, 0);
+  ASSERT_GT(kept.len(), 0);
+  EXPECT_EQ(kept[1], 0x01) << "the wide variable keeps the tokens";
 }
 
 TEST_F(CalcEval, TimePlusAnyNumberWrapsAroundTheDayAtOnce) {
