@@ -506,10 +506,14 @@ int16_t calcbinop(int16_t op, exfldval& a, exfldval& b, const locptype& loc) {
       str80 da, db;
       if (ta == kDate) a.getdfstr(da, a.getsubtype());
       if (tb == kDate) b.getdfstr(db, b.getsubtype());
-      if (ta == kDate && tb == kDate && da.len() > 0 && db.len() > 0) {
-        const uchar merged = static_cast<uchar>(da[da.len()] | db[db.len()]);
-        da[da.len()] = merged;
-        db[db.len()] = merged;
+      if (ta == kDate && tb == kDate && da.len() > 1 && db.len() > 1) {
+        // Both are counted in the finer unit of the two: the part masks
+        // (the byte before a format's closing mark) are joined, as
+        // comparing two dates joins them.
+        const short ma = static_cast<short>(da.len() - 1), mb = static_cast<short>(db.len() - 1);
+        const uchar merged = static_cast<uchar>(da[ma] | db[mb]);
+        da[ma] = merged;
+        db[mb] = merged;
         a.setdfstr(da);
         b.setdfstr(db);
       } else if (tb == kDate) {

@@ -635,6 +635,47 @@ TEST_F(CalcEval, DateArithmeticKeepsTheDateFormatOfItsOperand) {
   }
 }
 
+TEST_F(CalcEval, DatesOfTwoUnitsAreAddedInTheFinerOne) {
+  // A date (counted in days) and a time (in minutes) are both counted in
+  // minutes: 1 January 2024 less 12:30 is 11:30 on the day before, not 750
+  // days before.
+  struct {
+    const char* name;
+    bytes tokens;
+    int16_t year;
+    int8_t month, day, hour, minute;
+  } const cases[] = {
+      {"date - time", var(1) + SUB + var(2), 2023, 12, 31, 11, 30},
+      {"date + time", var(1) + ADD + var(2), 2024, 1, 1, 12, 30},
+  };
+  for (const auto& c : cases) {
+    datestamptype stamp;
+    stamp.clear();
+    stamp.year = 2024;
+    stamp.month = 1;
+    stamp.day = 1;
+    stamp.hasdate = 1;
+    trans.vars[{kFnLocalVar, 1}].setdate(stamp, 1);  // a date alone
+    exfldval& t = trans.vars[{kFnLocalVar, 2}];
+    t.setnum(750, 0);
+    t.conv(kDate, kTime);
+    exfldval a, b;
+    int16_t e1, e2;
+    both(c.tokens, a, b, e1, e2);
+    EXPECT_EQ(e1, 0) << c.name;
+    EXPECT_EQ(e2, 0) << c.name;
+    for (exfldval* v : {&a, &b}) {
+      datestamptype got;
+      v->getdate(got, 255);
+      EXPECT_EQ(got.year, c.year) << c.name;
+      EXPECT_EQ(got.month, c.month) << c.name;
+      EXPECT_EQ(got.day, c.day) << c.name;
+      EXPECT_EQ(got.hour, c.hour) << c.name;
+      EXPECT_EQ(got.minute, c.minute) << c.name;
+    }
+  }
+}
+
 TEST_F(CalcEval, SearchesOfHostileSizesAnswerInLinearTime) {
   // Half a megabyte of "a" ending in "b" in a megabyte of "a" holding one
   // "b": each of these took seconds to minutes with a naive search.
