@@ -163,7 +163,7 @@ calcrec::calcrec(tqtrans* trans, const locptype& loc, const uchar* text, int32_t
   result = *mTop >= base ? static_cast<fldval*>(&mValues[*mTop]) : static_cast<fldval*>(&emptyfval);
   mHead->resultindex = *mTop;
   *mTop = static_cast<int16_t>(base - 1);
-  endshadow();
+  if (mShadows) endshadows();
   if (error) sLogCalcError(mLoc, kTokCalc, text ? text + (start < 0 ? 0 : start) : nullptr, length, error);
 }
 
@@ -176,6 +176,7 @@ int16_t calcrec::pushop(int16_t code, int32_t position) {
   e.aux = -1;
   e.position = position;
   e.first = static_cast<int16_t>(*mTop + 1);
+  if (e.shadowset) endshadow(e);
   return 0;
 }
 
@@ -499,13 +500,20 @@ int16_t calcbinop(int16_t op, exfldval& a, exfldval& b, const locptype& loc) {
   const ffttype tb = b.gettype();
   if (op <= opDiv) {
     if (op <= opSub && (ta == kDate || tb == kDate)) {
+      // A date format of its own sets the unit of the sum and how it shows:
+      // the result keeps it, so that a second addition counts in that unit.
+      const bool ownformat = (ta == kDate && a.hasdfstr()) || (tb == kDate && b.hasdfstr());
       str80 da, db;
       if (ta == kDate) a.getdfstr(da, a.getsubtype());
       if (tb == kDate) b.getdfstr(db, b.getsubtype());
-      if (ta == kDate && tb == kDate && da.len() > 0 && db.len() > 0) {
-        const uchar merged = static_cast<uchar>(da[da.len()] | db[db.len()]);
-        da[da.len()] = merged;
-        db[db.len()] = merged;
+      if (ta == kDate && tb == kDate && da.len() > 1 && db.len() > 1) {
+        // Both are counted in the finer unit of the two: the part masks
+        // (the byte before a format's closing mark) are joined, as
+        // comparing two dates joins them.
+        const short ma = static_cast<short>(da.len() - 1), mb = static_cast<short>(db.len() - 1);
+        const uchar merged = static_cast<uchar>(da[ma] | db[mb]);
+        da[ma] = merged;
+        db[mb] = merged;
         a.setdfstr(da);
         b.setdfstr(db);
       } else if (tb == kDate) {
@@ -533,6 +541,7 @@ int16_t calcbinop(int16_t op, exfldval& a, exfldval& b, const locptype& loc) {
       a.setnum(r, 0);
       a.setdfstr(da);
       a.conv(kDate, datesub);
+      if (ownformat) a.setdfstr(da);
       return 0;
     }
     if ((op == opAdd || op == opSub) && ta == kInteger && tb == kInteger) {

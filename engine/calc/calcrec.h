@@ -73,6 +73,14 @@ struct calcopentry {
   int16_t aux = -1;      // state of functions that act at separators
   int32_t position = 0;  // offset of the last byte of its token
   int16_t first = 0;     // slot of the first operand after it
+  // Function 79: the list line it binds to the transaction (registry
+  // number of the list, 0 for none) and its entry in the transaction's
+  // shadows. Each total keeps its own, so that a total inside another's
+  // calculation leaves the outer one's line alone.
+  uchar shadowset = 0;
+  int32_t shadowlist = 0;
+  int32_t shadowline = 0;
+  uint32_t shadowentry = 0;
 };
 
 class calcrec {
@@ -160,7 +168,8 @@ class calcrec {
   int16_t jstfold(calcopentry& e, uchar final);
   int16_t sumfunc(calcopentry& e, uchar final, int32_t& position);
   int16_t evaltextfunc(int16_t number, int16_t first);
-  void endshadow();
+  void endshadow(calcopentry& e);
+  void endshadows();
 
   calchead* mHead;
   int16_t* mTop;
@@ -169,12 +178,8 @@ class calcrec {
   int16_t mDepth = 0;
   int16_t mBase = 0;  // the first slot of this evaluation
   calcopentry mOps[kMaxOps + 1];
-  // The list line function 79 binds to the transaction (registry number of
-  // the list, 0 for none), and its entry in the transaction's shadows.
-  int32_t mShadowList = 0;
-  int32_t mShadowLine = 0;
-  uchar mShadowSet = 0;
-  uint32_t mShadowEntry = 0;  // the transaction's shadow entry of the total
+  // The totals (function 79) of this evaluation that bind a line now.
+  int16_t mShadows = 0;
   locptype mLoc;
   tqtrans* mTrans;
   const uchar* mText;

@@ -313,16 +313,17 @@ int16_t calcrec::sumfunc(calcopentry& e, uchar final, int32_t& position) {
       }
       if (!final && !list && p1.gettype() == kList) list = p1.getlist(0, 1, 0);
     }
-    endshadow();
+    endshadow(e);
     if (list && list->linecnt() > 0 && mTrans) {
-      mShadowList = list->ident();
-      mShadowLine = 0;
-      mShadowSet = 1;
-      mShadowEntry = mTrans->addshadow(list, 0, 0);
+      e.shadowlist = list->ident();
+      e.shadowline = 0;
+      e.shadowset = 1;
+      e.shadowentry = mTrans->addshadow(list, 0, 0);
+      ++mShadows;
     }
     p1.setlong(0);
     mRefs[first] = nullptr;
-  } else if (final && mShadowSet) {
+  } else if (final && e.shadowset) {
     const int16_t at = static_cast<int16_t>(first + 1);
     if (*mTop >= at) {
       double x, y;
@@ -337,26 +338,33 @@ int16_t calcrec::sumfunc(calcopentry& e, uchar final, int32_t& position) {
   }
   e.aux = 1;
   *mTop = first;
-  if (!mShadowSet) return 0;
-  lsttype* list = lsttype::fromident(mShadowList);
-  const int32_t next = mShadowLine + 1;
+  if (!e.shadowset) return 0;
+  lsttype* list = lsttype::fromident(e.shadowlist);
+  const int32_t next = e.shadowline + 1;
   if (!list || next > list->linecnt()) {
-    endshadow();
+    endshadow(e);
     return 0;
   }
-  mShadowLine = next;
-  mTrans->setshadowline(mShadowEntry, next);
+  e.shadowline = next;
+  mTrans->setshadowline(e.shadowentry, next);
   position = e.position;
   return -1;
 }
 
-void calcrec::endshadow() {
-  if (!mShadowSet) return;
-  mShadowSet = 0;
-  if (mTrans) mTrans->delshadow(mShadowEntry);
-  mShadowList = 0;
-  mShadowLine = 0;
-  mShadowEntry = 0;
+void calcrec::endshadow(calcopentry& e) {
+  if (!e.shadowset) return;
+  e.shadowset = 0;
+  --mShadows;
+  if (mTrans) mTrans->delshadow(e.shadowentry);
+  e.shadowlist = 0;
+  e.shadowline = 0;
+  e.shadowentry = 0;
+}
+
+// The totals an evaluation that stopped early left binding their lines,
+// newest first.
+void calcrec::endshadows() {
+  for (int i = kMaxOps; i >= 1 && mShadows > 0; --i) endshadow(mOps[i]);
 }
 
 // Functions 82 and 83: evaluate a text.
@@ -420,6 +428,22 @@ int16_t calcrec::evaltextfunc(int16_t number, int16_t first) {
         if (tn > 0) std::memcpy(sp + 1, tokens.data(), static_cast<std::size_t>(tn));
         fldfnxn target(*ref);
         mTrans->putfval(target, stored, 0);
+        // A variable too short for the tokens would keep them cut, which
+        // is another calculation: it keeps its text instead.
+        exfldval back;
+        mTrans->getfval(target, 127, 255, back);
+        uchar* bp = nullptr;
+        int32_t bn = 0;
+        hptrlock block;
+        uchar bcs;
+        back.getchar(bp, bn, block, bcs, 0);
+        const bool whole = bn == tn + 1 && bp && bp[0] == 0x01 &&
+                           (tn == 0 || std::memcmp(bp + 1, tokens.data(), static_cast<std::size_t>(tn)) == 0);
+        if (!whole) {
+          exfldval original;
+          original.setchar(cs, text.data(), n, 0);
+          mTrans->putfval(target, original, 0);
+        }
       }
     }
   }

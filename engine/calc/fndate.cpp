@@ -135,7 +135,12 @@ int16_t calcrec::evaldate(int16_t number, int16_t first) {
           d.day = static_cast<int8_t>(std::min<int>(d.day, maxday(d.year, d.month)));
         }
       }
+      // The date keeps a format of its own (setdate lets it go).
+      str80 format;
+      const bool ownformat = p1.hasdfstr();
+      if (ownformat) p1.getdfstr(format, sub);
       p1.setdate(d, sub);
+      if (ownformat) p1.setdfstr(format);
       p1.clrexstr();
       return 0;
     }

@@ -27,6 +27,8 @@ namespace {
 class faketrans : public tqtrans {
  public:
   std::map<std::pair<int32_t, int16_t>, exfldval> vars;
+  // Variables of a fixed width: a text stored there keeps that many bytes.
+  std::map<std::pair<int32_t, int16_t>, int32_t> widths;
   int puts = 0;
 
   int16_t getfval(fldfnxn& ref, ffttype t, short sub, fldval& out) override {
@@ -49,6 +51,9 @@ class faketrans : public tqtrans {
     slot = qnil;
     slot.makefrom(v);
     slot.makemine1();
+    auto width = widths.find({ref.fn, ref.xn});
+    if (width != widths.end() && slot.gettype() == kCharacter && slot.getbinlen() > width->second)
+      slot.substr(1, width->second);
     return 0;
   }
   bool getfvalp(fldfnxn& ref, fldval*& out, uchar, uchar, uchar) override {
@@ -463,6 +468,50 @@ TEST_F(CalcEval, SumOverListLines) {
   EXPECT_EQ(num(fn(79) + var(8) + SEP + var(99) + CLOSE), 0);
 }
 
+TEST_F(CalcEval, SumInsideASumKeepsTheOuterLines) {
+  // The inner total binds its own lines beside the outer's: the outer total
+  // must go on over all of its lines and add every inner result.
+  short err = 0;
+  lsttype outer(listText, nullptr, err), inner(listText, nullptr, err);
+  ASSERT_EQ(err, 0);
+  int32_t n;
+  for (int i = 0; i < 3; ++i) outer.insline(n);
+  for (int i = 0; i < 2; ++i) inner.insline(n);
+  trans.vars[{kFnLocalVar, 7}].setlist(&outer, 0, 0);
+  trans.vars[{kFnLocalVar, 8}].setlist(&inner, 0, 0);
+  const bytes innercount = fn(79) + var(8) + SEP + "1" + CLOSE;
+  const bytes innerlines = fn(79) + var(8) + SEP + var(99) + CLOSE;
+  struct {
+    const char* name;
+    bytes tokens;
+    double value;
+  } const cases[] = {
+      {"sum(outer, sum(inner, 1))", fn(79) + var(7) + SEP + innercount + CLOSE, 6},
+      {"sum(outer, sum(inner, line))", fn(79) + var(7) + SEP + innerlines + CLOSE, 9},
+      {"sum(outer, line + sum(inner, 1))", fn(79) + var(7) + SEP + var(99) + ADD + innercount + CLOSE, 12},
+      {"sum(outer, sum(inner, 1) + sum(inner, 1))", fn(79) + var(7) + SEP + innercount + ADD + innercount + CLOSE, 12},
+  };
+  for (const auto& c : cases) {
+    exfldval a, b;
+    int16_t e1, e2;
+    both(c.tokens, a, b, e1, e2);
+    EXPECT_EQ(e1, 0) << c.name;
+    EXPECT_EQ(e2, 0) << c.name;
+    for (exfldval* v : {&a, &b}) {
+      double x;
+      short dp;
+      v->getnum(x, dp);
+      EXPECT_EQ(x, c.value) << c.name;
+    }
+    EXPECT_EQ(trans.shadowlst(), nullptr) << c.name;
+  }
+  // An error inside the inner total leaves no line bound.
+  int16_t e = 0;
+  num(fn(79) + var(7) + SEP + fn(79) + var(8) + SEP + "1" + DIV + "0" + CLOSE + CLOSE, &e);
+  EXPECT_EQ(e, kErrCalcDivZero);
+  EXPECT_EQ(trans.shadowlst(), nullptr);
+}
+
 TEST_F(CalcEval, EvaluatedTextIsCheckedFirst) {
   // Tokens after 0x01 run only when they are a sound stream.
   setvar(1, "");
@@ -481,6 +530,28 @@ TEST_F(CalcEval, EvaluatedTextIsCheckedFirst) {
   trans.vars[{kFnLocalVar, 3}].setchar(kCsetNative, U(bad), static_cast<int32_t>(bad.size()), 0);
   num(fn(82) + var(3) + CLOSE, &e);
   EXPECT_NE(e, 0);
+}
+
+TEST_F(CalcEval, KeptEvaluationNeverRunsCutTokens) {
+  // Function 83 keeps the tokens of its text in the variable for the next
+  // time. Tokens cut to a variable too short for them are another
+  // calculation (123*45 here): such a variable keeps its text instead.
+  trans.widths[{kFnLocalVar, 4}] = 7;
+  setvar(4, "123*456");
+  setvar(5, "123*456");
+  for (int run = 1; run <= 3; ++run) {
+    int16_t e = 0;
+    EXPECT_EQ(num(fn(83) + var(4) + CLOSE, &e), 56088) << "short variable, run " << run;
+    EXPECT_EQ(e, 0) << run;
+    EXPECT_EQ(num(fn(83) + var(5) + CLOSE, &e), 56088) << "wide variable, run " << run;
+    EXPECT_EQ(e, 0) << run;
+  }
+  str255 kept;
+  trans.vars[{kFnLocalVar, 4}].getchar(kept, 0);
+  EXPECT_EQ(std::string(kept.view()), "123*456");
+  trans.vars[{kFnLocalVar, 5}].getchar(kept, 0);
+  ASSERT_GT(kept.len(), 0);
+  EXPECT_EQ(kept[1], 0x01) << "the wide variable keeps the tokens";
 }
 
 TEST_F(CalcEval, TimePlusAnyNumberWrapsAroundTheDayAtOnce) {
@@ -512,6 +583,95 @@ TEST_F(CalcEval, TimePlusAnyNumberWrapsAroundTheDayAtOnce) {
       short dp;
       v->getnum(x, dp);
       EXPECT_DOUBLE_EQ(x, c.minutes) << c.name;
+    }
+  }
+}
+
+TEST_F(CalcEval, DateArithmeticKeepsTheDateFormatOfItsOperand) {
+  // A date that carries a format of its own counts in that format's unit
+  // and is shown by it; the sum must keep the format, or a second addition
+  // counts in the default unit and the text comes out in another form.
+  struct {
+    const char* name;
+    const char* format;
+    int16_t fromyear;
+    int8_t frommonth, fromday;
+    bytes tokens;
+    int16_t year;
+    int8_t month, day;
+    const char* text;
+  } const cases[] = {
+      {"years +1 +1", "%Y", 2024, 1, 1, var(1) + ADD + "1" + ADD + "1", 2026, 1, 1, "2026"},
+      {"months +1 +1", "%m/%Y", 2024, 2, 1, var(1) + ADD + "1" + ADD + "1", 2024, 4, 1, "04/2024"},
+      {"days +1 +1", "%d/%m/%Y", 2024, 2, 28, var(1) + ADD + "1" + ADD + "1", 2024, 3, 1, "01/03/2024"},
+      {"1 + months", "%m/%Y", 2024, 12, 1, "1" + ADD + var(1), 2025, 1, 1, "01/2025"},
+      {"addmonths", "%m/%Y", 2024, 1, 1, fn(34) + var(1) + SEP + "2" + CLOSE, 2024, 3, 1, "03/2024"},
+  };
+  for (const auto& c : cases) {
+    exfldval& d = trans.vars[{kFnLocalVar, 1}];
+    datestamptype stamp;
+    stamp.clear();
+    stamp.year = c.fromyear;
+    stamp.month = c.frommonth;
+    stamp.day = c.fromday;
+    stamp.hasdate = 1;
+    d.setdate(stamp, 255);
+    d.setdfstr(str80(c.format, kCsetNative));
+    exfldval a, b;
+    int16_t e1, e2;
+    both(c.tokens, a, b, e1, e2);
+    EXPECT_EQ(e1, 0) << c.name;
+    EXPECT_EQ(e2, 0) << c.name;
+    for (exfldval* v : {&a, &b}) {
+      datestamptype got;
+      v->getdate(got, 255);
+      EXPECT_EQ(got.year, c.year) << c.name;
+      EXPECT_EQ(got.month, c.month) << c.name;
+      EXPECT_EQ(got.day, c.day) << c.name;
+      str255 text;
+      v->getchar(text, 0);
+      EXPECT_EQ(std::string(text.view()), c.text) << c.name;
+    }
+  }
+}
+
+TEST_F(CalcEval, DatesOfTwoUnitsAreAddedInTheFinerOne) {
+  // A date (counted in days) and a time (in minutes) are both counted in
+  // minutes: 1 January 2024 less 12:30 is 11:30 on the day before, not 750
+  // days before.
+  struct {
+    const char* name;
+    bytes tokens;
+    int16_t year;
+    int8_t month, day, hour, minute;
+  } const cases[] = {
+      {"date - time", var(1) + SUB + var(2), 2023, 12, 31, 11, 30},
+      {"date + time", var(1) + ADD + var(2), 2024, 1, 1, 12, 30},
+  };
+  for (const auto& c : cases) {
+    datestamptype stamp;
+    stamp.clear();
+    stamp.year = 2024;
+    stamp.month = 1;
+    stamp.day = 1;
+    stamp.hasdate = 1;
+    trans.vars[{kFnLocalVar, 1}].setdate(stamp, 1);  // a date alone
+    exfldval& t = trans.vars[{kFnLocalVar, 2}];
+    t.setnum(750, 0);
+    t.conv(kDate, kTime);
+    exfldval a, b;
+    int16_t e1, e2;
+    both(c.tokens, a, b, e1, e2);
+    EXPECT_EQ(e1, 0) << c.name;
+    EXPECT_EQ(e2, 0) << c.name;
+    for (exfldval* v : {&a, &b}) {
+      datestamptype got;
+      v->getdate(got, 255);
+      EXPECT_EQ(got.year, c.year) << c.name;
+      EXPECT_EQ(got.month, c.month) << c.name;
+      EXPECT_EQ(got.day, c.day) << c.name;
+      EXPECT_EQ(got.hour, c.hour) << c.name;
+      EXPECT_EQ(got.minute, c.minute) << c.name;
     }
   }
 }
