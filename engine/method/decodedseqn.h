@@ -64,12 +64,13 @@ struct calclocscope {
   const locptype* saved;
 };
 
-// The first line of a run that has just begun, when the run loop would run
-// it next as a decoded line and it returns (Quit method) two of the run's
-// own numbers with an operator into the number variable the run returns
-// into, its emptying still waiting (retpending): the value is worked out
-// and stored as sqcQuit stores it, nothing runs, and the run stands past
-// the line as the loop would leave it (the method has ended; the loop's
-// checks after the line remain the caller's). False, with nothing
-// evaluated or stored, for anything else: the loop runs the line.
+// The first line of a run that the run loop has just begun with the
+// emptying of its return waiting (retpending: the first decoded line is a
+// return that sqcQuit runs, with no place for the result and no return by
+// reference), when the line returns two of the run's own numbers with an
+// operator into a number variable: the value is worked out and stored as
+// sqcQuit stores it, nothing runs, and the run stands past the line as the
+// loop would leave it (the method has ended; the loop's checks after the
+// line remain the caller's). False, with nothing evaluated or stored, for
+// anything else: the loop runs the line.
 bool runfirstreturn(tqcSeqn& run, tqcSstack* stack);

@@ -316,18 +316,17 @@ bool returnpair(tqtrans* trans, const locptype& loc, tqcSeqn* s, calcplaces& pla
 }  // namespace
 
 bool runfirstreturn(tqcSeqn& run, tqcSstack* stack) {
-  // The line the run loop would run first: the decoded one at the first
-  // position of the very bytes the run reads, run by sqcQuit, with no line
-  // to log.
+  // The run has just begun with its return waiting (exec1 found the first
+  // decoded line at the first position a return sqcQuit runs, with no place
+  // for the result and no return by reference); the loop would run that
+  // line from the very bytes the decoded lines measured, with no line to log.
   tqFastseqn* form = run.decoded.get();
-  if (!run.retpending || !run.linesready || run.fast || run.nextpos != 1 || run.lineno != 1 || !form ||
-      !run.rec || run.rec != &form->getrec() || run.rec->getsize() <= 1 || form->position(1) != 1)
+  if (!run.retpending || !run.linesready || run.nextpos != 1 || !form || run.rec != &form->getrec() ||
+      (seqlog && seqlogwanted(false)))
     return false;
   sqctype2* line = form->line(1);
   const int32_t length = form->linelength(1);
-  if (!line || length <= 0 || line->getsqc() != kQuitMethod || !sqcExecarr ||
-      sqcExecarr[sqcslot(kQuitMethod)] != sqcQuit || (seqlog && seqlogwanted(false)))
-    return false;
+  if (!line || length <= 0 || run.rec->getsize() <= 1) return false;
   // What sqcQuit asks of such a line before its first-line value.
   const locptype& loc = run.loc;
   short kind = 0;
@@ -335,8 +334,7 @@ bool runfirstreturn(tqcSeqn& run, tqcSstack* stack) {
   int32_t len = 0;
   calcplaces* places = nullptr;
   if (loc.seqn != &run || (loc.seqnum != 0 && loc.seqnum != run.seqnum()) || !run.running ||
-      run.resultholder != nullptr || run.retbyref || !line->keptcompiled(kind, tokens, len, places) ||
-      kind != kTokCompiled || !tokens || len <= 0 || !places)
+      !line->keptcompiled(kind, tokens, len, places) || kind != kTokCompiled || !tokens || len <= 0 || !places)
     return false;
   tqtrans* trans = transof(&loc);
   if (!trans) return false;

@@ -4,7 +4,12 @@
 
 #include "engine/tests/flowfixture.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "core/iface/instance.h"
@@ -12,7 +17,9 @@
 #include "engine/method/dispatch.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
+#include "engine/method/seqlog.h"
 #include "engine/tstack.h"
+#include "platform/qfile.h"
 
 using namespace flowtest;
 
@@ -963,6 +970,44 @@ TEST_P(Calls, AReturnRunByAnotherHandlerSeesTheVariableEmptied) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_DOUBLE_EQ(seen[0], 0);
   EXPECT_DOUBLE_EQ(num("n"), 7);
+}
+
+// With the line log on, every line a run of stored lines begins is logged
+// before it runs: a callee's first line that returns two of its numbers is
+// logged as any other line is.
+TEST_P(Calls, TheLineLogHoldsACalleesFirstLineThatReturnsItsNumbers) {
+  const std::string folder = qfile::programFolder();
+  char dir[] = "/tmp/calllogXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  qfile::setProgramFolder(dir);
+  seqlogrestart();
+  setseqlogmessageproc([](const std::string&) {});
+  EXPECT_EQ(storetext(2, "return p+q", {{"p", kNumber, 1}, {"q", kNumber, 2}}), "");
+  EXPECT_EQ(storetext(1, "call 2 (3,4) into n\nset a to n"), "");
+  resetvars();
+  seqlog = 1;
+  const int32_t code = run(1, GetParam());
+  seqlog = 0;
+  setseqlogmessageproc(nullptr);
+  seqlogrestart();
+  qfile::setProgramFolder(folder);
+  EXPECT_EQ(code, 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("a"), 7);
+  // Fixed records: a number in 8 columns, the method point, blanks to 199
+  // and a line end; the point ends in the method and the line.
+  std::ifstream in(std::string(dir) + "/SEQLOG0.TXT", std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(dir);
+  std::vector<std::string> points;
+  for (size_t at = 0; at + 200 <= file.size(); at += 200) {
+    std::string point = file.substr(at + 8, 191);
+    point.erase(point.find_last_not_of(' ') + 1);
+    points.push_back(point.substr(point.find('/', point.find('/') + 1) + 1));
+  }
+  // The fast form logs none of the caller's lines; its callee is stored.
+  const std::vector<std::string> expected =
+      GetParam() ? std::vector<std::string>{"2/1"} : std::vector<std::string>{"1/1", "2/1", "1/2"};
+  EXPECT_EQ(points, expected);
 }
 
 // A called method's local variables read the definition the class holds
