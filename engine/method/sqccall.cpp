@@ -5,8 +5,6 @@
 // longer on top and stops; the stack runs the callee to its end and then
 // resumes the caller after the call line.
 
-#include <cstring>
-#include <type_traits>
 #include <vector>
 
 #include "core/data/parmitems.h"
@@ -322,11 +320,12 @@ bool runfirstreturn(tqcSeqn& run, tqcSstack* stack) {
   // line from the very bytes the decoded lines measured, with no line to log.
   tqFastseqn* form = run.decoded.get();
   if (!run.retpending || !run.linesready || run.nextpos != 1 || !form || run.rec != &form->getrec() ||
-      (seqlog && seqlogwanted(false)))
+      (seqlog && seqlogwanted(false))) [[unlikely]]
     return false;
   sqctype2* line = form->line(1);
   const int32_t length = form->linelength(1);
-  if (!line || length <= 0 || run.rec->getsize() <= 1) return false;
+  if (!line || length <= 0 || run.rec->getsize() <= 1) [[unlikely]]
+    return false;
   // What sqcQuit asks of such a line before its first-line value.
   const locptype& loc = run.loc;
   short kind = 0;
@@ -335,15 +334,15 @@ bool runfirstreturn(tqcSeqn& run, tqcSstack* stack) {
   calcplaces* places = nullptr;
   if (loc.seqn != &run || (loc.seqnum != 0 && loc.seqnum != run.seqnum()) || !run.running ||
       !line->keptcompiled(kind, tokens, len, places) || kind != kTokCompiled || !tokens || len <= 0 || !places)
+      [[unlikely]]
     return false;
   tqtrans* trans = transof(&loc);
-  if (!trans) return false;
+  if (!trans) [[unlikely]]
+    return false;
   // As the loop begins a line; the value reads nothing these change.
   threadDMvars& dm = threadDMvars::current();
   if (stack) stack->pendingError = 0;
-  // Copied whole: a copy of its members alone is made byte by byte.
-  static_assert(std::is_trivially_copyable_v<locptype>);
-  std::memcpy(static_cast<void*>(&dm.currloc), &loc, sizeof(locptype));
+  dm.currloc = loc;
   {
     calclocscope scope(&loc);
     if (!returnpair(trans, loc, &run, *places)) return false;
