@@ -19,7 +19,6 @@
 #include "data/dmcparms.h"
 #include "engine/calc/calcprog.h"
 #include "engine/method/decodedseqn.h"
-#include "engine/method/dispatch.h"
 #include "engine/method/fastseqn.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
