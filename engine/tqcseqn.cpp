@@ -767,6 +767,10 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
   int16_t r = 0;
   if (fast) {
     r = fast->exec(loc, this, onstack, lineno, nextpos, curpos);
+  } else if (retpending && runfirstreturn(*this, onstack)) {
+    // The first line returned two of the run's own numbers and ran
+    // nothing: the checks after it are what the loop would ask.
+    r = afterline(onstack, kSeqnEnded, gm(onstack).taskchanges, sequence, startrec);
   } else {
     const int16_t taskcount = gm(onstack).taskchanges;
     const int32_t seq = sequence;

@@ -20,6 +20,8 @@ class rdeftype;
 class seqnrec;
 class tqFastseqn;
 class tqappfile;
+class tqcSeqn;
+class tqcSstack;
 
 // A count raised at every change of a class's methods or their local
 // definitions, and whenever a class is made, replaced or leaves the store or
@@ -61,3 +63,14 @@ struct calclocscope {
   calclocscope& operator=(const calclocscope&) = delete;
   const locptype* saved;
 };
+
+// The first line of a run that the run loop has just begun with the
+// emptying of its return waiting (retpending: the first decoded line is a
+// return that sqcQuit runs, with no place for the result and no return by
+// reference), when the line returns two of the run's own numbers with an
+// operator into a number variable: the value is worked out and stored as
+// sqcQuit stores it, nothing runs, and the run stands past the line as the
+// loop would leave it (the method has ended; the loop's checks after the
+// line remain the caller's). False, with nothing evaluated or stored, for
+// anything else: the loop runs the line.
+bool runfirstreturn(tqcSeqn& run, tqcSstack* stack);

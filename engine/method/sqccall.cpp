@@ -18,10 +18,13 @@
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "engine/calc/calcprog.h"
+#include "engine/method/decodedseqn.h"
+#include "engine/method/fastseqn.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/linerefs.h"
+#include "engine/method/seqlog.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -294,6 +297,63 @@ SQC_HANDLER(sqcDomethod) {
   return 0;
 }
 
+namespace {
+
+// The commonest value a run's first line returns, two of the run's own
+// numbers with an operator, once the line's program is made: worked out and
+// stored into the number variable the run returns into (as the evaluation
+// of the line would take it first). s is live and runs the line at loc with
+// nothing run since it began, its return still waiting to be emptied.
+// False, with nothing evaluated or stored, for anything else.
+bool returnpair(tqtrans* trans, const locptype& loc, tqcSeqn* s, calcplaces& places) {
+  return places.programmade && places.localonly && places.pair == 1 && !s->retdest.item &&
+         evalplacedlocalpair(trans, loc, s->retdest, 0, places, s->localgroup);
+}
+
+}  // namespace
+
+bool runfirstreturn(tqcSeqn& run, tqcSstack* stack) {
+  // The run has just begun with its return waiting (exec1 found the first
+  // decoded line at the first position a return sqcQuit runs, with no place
+  // for the result and no return by reference); the loop would run that
+  // line from the very bytes the decoded lines measured, with no line to log.
+  tqFastseqn* form = run.decoded.get();
+  if (!run.retpending || !run.linesready || run.nextpos != 1 || !form || run.rec != &form->getrec() ||
+      (seqlog && seqlogwanted(false))) [[unlikely]]
+    return false;
+  sqctype2* line = form->line(1);
+  const int32_t length = form->linelength(1);
+  if (!line || length <= 0 || run.rec->getsize() <= 1) [[unlikely]]
+    return false;
+  // What sqcQuit asks of such a line before its first-line value.
+  const locptype& loc = run.loc;
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t len = 0;
+  calcplaces* places = nullptr;
+  if (loc.seqn != &run || (loc.seqnum != 0 && loc.seqnum != run.seqnum()) || !run.running ||
+      !line->keptcompiled(kind, tokens, len, places) || kind != kTokCompiled || !tokens || len <= 0 || !places)
+      [[unlikely]]
+    return false;
+  tqtrans* trans = transof(&loc);
+  if (!trans) [[unlikely]]
+    return false;
+  // As the loop begins a line; the value reads nothing these change.
+  threadDMvars& dm = threadDMvars::current();
+  if (stack) stack->pendingError = 0;
+  dm.currloc = loc;
+  {
+    calclocscope scope(&loc);
+    if (!returnpair(trans, loc, &run, *places)) return false;
+  }
+  // The line has run and the method ends: the run stands past it.
+  run.retpending = 0;
+  run.curpos = 1;
+  run.nextpos = 1 + length;
+  run.lineno = 2;
+  return true;
+}
+
 SQC_HANDLER(sqcQuit) {
   tqcSeqn* s = loc.seqn;
   tqcSstack* st = stackof(stack, s);
@@ -330,12 +390,7 @@ SQC_HANDLER(sqcQuit) {
           threadDMvars::current().currloc = loc;
           // The run is this line's own, live while its line runs.
           const bool self = loc.seqn == s && (loc.seqnum == 0 || loc.seqnum == s->seqnum()) && s->running;
-          // The commonest such value, two of the run's numbers with an
-          // operator, once its program is made (as the evaluation below
-          // takes it first).
-          if (self && places->programmade && places->localonly && places->pair == 1 && !s->retdest.item &&
-              evalplacedlocalpair(trans, loc, s->retdest, 0, *places, s->localgroup))
-            return op == kQuitMethod ? kSeqnEnded : 0;
+          if (self && returnpair(trans, loc, s, *places)) return op == kQuitMethod ? kSeqnEnded : 0;
           if (evalplacedlocalnumber(trans, loc, s->retdest, tokens, len, 0, *places, self, s->localgroup))
             return op == kQuitMethod ? kSeqnEnded : 0;
         }

@@ -4,7 +4,12 @@
 
 #include "engine/tests/flowfixture.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "core/iface/instance.h"
@@ -12,7 +17,9 @@
 #include "engine/method/dispatch.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
+#include "engine/method/seqlog.h"
 #include "engine/tstack.h"
+#include "platform/qfile.h"
 
 using namespace flowtest;
 
@@ -835,33 +842,38 @@ TEST_P(Calls, AReturnOnTheFirstLineLeavesWhatAReturnAfterAnotherLineLeaves) {
   };
   const std::vector<local> locals = {
       {"p", kNumber, 1}, {"q", kNumber, 2}, {"r", kFieldreference, 3}, {"t", kNumber, 0}};
-  for (const returncase& c : table) {
-    SCOPED_TRACE(c.name);
-    std::string seen[2];
-    int32_t codes[2] = {};
-    ffttype types[2] = {};
-    for (int later = 0; later < 2; ++later) {
-      const std::string body = std::string(later ? "set e to e+1\n" : "") + "return " + c.value;
-      EXPECT_EQ(storetext(2, body, locals), "");
-      EXPECT_EQ(storetext(1, std::string("set n to 100\nset a to 10\nset s to 'abc'\nset small to 100\n") +
-                                 c.call,
-                          {{"x", kNumber, 0}}),
-                "");
-      resetvars();
-      codes[later] = run(1, GetParam());
-      seen[later] = text(c.target);
-      fldval v;
-      fldfnxn r = varref(cloc, c.target);
-      ASSERT_EQ(dmcGetfval(r, 127, 255, v), 0);
-      types[later] = v.gettype();
-      EXPECT_TRUE(mainStack->empty());
-    }
-    EXPECT_EQ(seen[0], seen[1]);
-    EXPECT_EQ(codes[0], codes[1]);
-    EXPECT_EQ(types[0], types[1]);
-    if (c.shown) {
-      EXPECT_EQ(seen[0], c.shown);
-      EXPECT_EQ(codes[0], 0) << std::string(lasttext.view());
+  // Each case is run again with the call made twice in one run: the second
+  // call finds the callee's lines decoded and its value compiled.
+  for (int calls = 1; calls <= 2; ++calls) {
+    for (const returncase& c : table) {
+      SCOPED_TRACE(std::string(c.name) + (calls == 2 ? ", called twice" : ""));
+      const std::string call = calls == 2 ? std::string(c.call) + "\n" + c.call : std::string(c.call);
+      std::string seen[2];
+      int32_t codes[2] = {};
+      ffttype types[2] = {};
+      for (int later = 0; later < 2; ++later) {
+        const std::string body = std::string(later ? "set e to e+1\n" : "") + "return " + c.value;
+        EXPECT_EQ(storetext(2, body, locals), "");
+        EXPECT_EQ(storetext(1, std::string("set n to 100\nset a to 10\nset s to 'abc'\nset small to 100\n") +
+                                   call,
+                            {{"x", kNumber, 0}}),
+                  "");
+        resetvars();
+        codes[later] = run(1, GetParam());
+        seen[later] = text(c.target);
+        fldval v;
+        fldfnxn r = varref(cloc, c.target);
+        ASSERT_EQ(dmcGetfval(r, 127, 255, v), 0);
+        types[later] = v.gettype();
+        EXPECT_TRUE(mainStack->empty());
+      }
+      EXPECT_EQ(seen[0], seen[1]);
+      EXPECT_EQ(codes[0], codes[1]);
+      EXPECT_EQ(types[0], types[1]);
+      if (c.shown) {
+        EXPECT_EQ(seen[0], c.shown);
+        EXPECT_EQ(codes[0], 0) << std::string(lasttext.view());
+      }
     }
   }
 }
@@ -905,37 +917,42 @@ TEST_P(Calls, AReturnOfTwoParametersOnTheFirstLineStoresWhatTheGeneralReturnStor
       {"into a list", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 2}, "p+q", "call 2 (1.5,1.25) into lst", "lst", nullptr},
       {"into the caller's local variable", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 2}, "p+q", "call 2 (1.5,1.25) into x\nset nf to x", "nf", "2.75"},
   };
-  for (const paircase& c : table) {
-    SCOPED_TRACE(c.name);
-    std::string seen[2];
-    int32_t codes[2] = {};
-    fldval kept[2];
-    for (int later = 0; later < 2; ++later) {
-      const std::string body = std::string(later ? "set e to e+1\n" : "") + "return " + c.value;
-      EXPECT_EQ(storetext(2, body, {c.p, c.q}), "");
-      EXPECT_EQ(storetext(1, std::string("set n to 100\nset nf to 100\nset n2 to 100\nset s to 'abc'\n") + c.call,
-                          {{"x", kNumber, 0, kFloatdp}}),
-                "");
-      resetvars();
-      codes[later] = run(1, GetParam());
-      seen[later] = text(c.target);
-      fldfnxn r = varref(cloc, c.target);
-      ASSERT_EQ(dmcGetfval(r, 127, 255, kept[later]), 0);
-      EXPECT_TRUE(mainStack->empty());
-    }
-    EXPECT_EQ(seen[0], seen[1]);
-    EXPECT_EQ(codes[0], codes[1]);
-    EXPECT_EQ(kept[0].gettype(), kept[1].gettype());
-    EXPECT_EQ(kept[0].getsubtype(), kept[1].getsubtype());
-    EXPECT_EQ(kept[0].isnull(), kept[1].isnull());
-    double x[2] = {0, 0};
-    short dp[2] = {0, 0};
-    for (int later = 0; later < 2; ++later) kept[later].getnum(x[later], dp[later]);
-    EXPECT_EQ(x[0], x[1]);
-    EXPECT_EQ(dp[0], dp[1]);
-    if (c.shown) {
-      EXPECT_EQ(seen[0], c.shown);
-      EXPECT_EQ(codes[0], 0) << std::string(lasttext.view());
+  // Each case is run again with the call made twice in one run: the second
+  // call finds the callee's lines decoded and its value compiled.
+  for (int calls = 1; calls <= 2; ++calls) {
+    for (const paircase& c : table) {
+      SCOPED_TRACE(std::string(c.name) + (calls == 2 ? ", called twice" : ""));
+      const std::string call = calls == 2 ? std::string(c.call) + "\n" + c.call : std::string(c.call);
+      std::string seen[2];
+      int32_t codes[2] = {};
+      fldval kept[2];
+      for (int later = 0; later < 2; ++later) {
+        const std::string body = std::string(later ? "set e to e+1\n" : "") + "return " + c.value;
+        EXPECT_EQ(storetext(2, body, {c.p, c.q}), "");
+        EXPECT_EQ(storetext(1, std::string("set n to 100\nset nf to 100\nset n2 to 100\nset s to 'abc'\n") + call,
+                            {{"x", kNumber, 0, kFloatdp}}),
+                  "");
+        resetvars();
+        codes[later] = run(1, GetParam());
+        seen[later] = text(c.target);
+        fldfnxn r = varref(cloc, c.target);
+        ASSERT_EQ(dmcGetfval(r, 127, 255, kept[later]), 0);
+        EXPECT_TRUE(mainStack->empty());
+      }
+      EXPECT_EQ(seen[0], seen[1]);
+      EXPECT_EQ(codes[0], codes[1]);
+      EXPECT_EQ(kept[0].gettype(), kept[1].gettype());
+      EXPECT_EQ(kept[0].getsubtype(), kept[1].getsubtype());
+      EXPECT_EQ(kept[0].isnull(), kept[1].isnull());
+      double x[2] = {0, 0};
+      short dp[2] = {0, 0};
+      for (int later = 0; later < 2; ++later) kept[later].getnum(x[later], dp[later]);
+      EXPECT_EQ(x[0], x[1]);
+      EXPECT_EQ(dp[0], dp[1]);
+      if (c.shown) {
+        EXPECT_EQ(seen[0], c.shown);
+        EXPECT_EQ(codes[0], 0) << std::string(lasttext.view());
+      }
     }
   }
 }
@@ -963,6 +980,46 @@ TEST_P(Calls, AReturnRunByAnotherHandlerSeesTheVariableEmptied) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_DOUBLE_EQ(seen[0], 0);
   EXPECT_DOUBLE_EQ(num("n"), 7);
+}
+
+// With the line log on, every line a run of stored lines begins is logged
+// before it runs: a callee's first line that returns two of its numbers is
+// logged as any other line is.
+TEST_P(Calls, TheLineLogHoldsACalleesFirstLineThatReturnsItsNumbers) {
+  const std::string folder = qfile::programFolder();
+  char dir[] = "/tmp/calllogXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  qfile::setProgramFolder(dir);
+  seqlogrestart();
+  setseqlogmessageproc([](const std::string&) {});
+  addclassvar("nf", kNumber, kFloatdp);
+  EXPECT_EQ(storetext(2, "return p+q", {{"p", kNumber, 1, kFloatdp}, {"q", kNumber, 2, kFloatdp}}), "");
+  // The second call finds the callee's lines decoded and its value compiled.
+  EXPECT_EQ(storetext(1, "call 2 (1.5,2.25) into nf\ncall 2 (2.5,1.75) into nf\nset a to 1"), "");
+  resetvars();
+  seqlog = 1;
+  const int32_t code = run(1, GetParam());
+  seqlog = 0;
+  setseqlogmessageproc(nullptr);
+  seqlogrestart();
+  qfile::setProgramFolder(folder);
+  EXPECT_EQ(code, 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("nf"), 4.25);
+  // Fixed records: a number in 8 columns, the method point, blanks to 199
+  // and a line end; the point ends in the method and the line.
+  std::ifstream in(std::string(dir) + "/SEQLOG0.TXT", std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(dir);
+  std::vector<std::string> points;
+  for (size_t at = 0; at + 200 <= file.size(); at += 200) {
+    std::string point = file.substr(at + 8, 191);
+    point.erase(point.find_last_not_of(' ') + 1);
+    points.push_back(point.substr(point.find('/', point.find('/') + 1) + 1));
+  }
+  // The fast form logs none of the caller's lines; its callee is stored.
+  const std::vector<std::string> expected =
+      GetParam() ? std::vector<std::string>{"2/1", "2/1"} : std::vector<std::string>{"1/1", "2/1", "1/2", "2/1", "1/3"};
+  EXPECT_EQ(points, expected);
 }
 
 // A called method's local variables read the definition the class holds
