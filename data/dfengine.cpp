@@ -11,6 +11,7 @@
 #include "core/iface/calcsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/gmvars.h"
 #include "core/iface/objectinst.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -306,4 +307,6 @@ void tqtrans::flushall(uchar all) {
 
 tqtrans* transof(const locptype*) { return threadDMvars::current().currtrans; }
 
-tqchan* dmrGetappchan(tqappfile*) { return nullptr; }
+// A library's methods work on the current data file of the thread that runs
+// them.
+tqchan* dmrGetappchan(tqappfile*) { return threadGMvars::current().curdata; }

@@ -40,7 +40,8 @@ inline void dmBindstored(tqtrans* trans, fldfnxn& ref, ffttype given) {
   if (dmBinds(given)) dmBindstored1(trans, ref);
 }
 
-// The data channel of a library, null when it has none.
+// The data channel a library's methods work on: the current data file of
+// the calling thread, null when it has none.
 tqchan* dmrGetappchan(tqappfile* lib);
 
 // The least number of ticks between giving up a data lock of a multi-user

@@ -324,7 +324,11 @@ void crbtype::decodeform(const locptype& loc, short i, crbfld& fld, dfttype t, c
       if (!copy.alloc(n)) merror();
       std::memcpy(copy.data(), p, static_cast<std::size_t>(n));
       short err = 0;
-      lsttype* list = new (std::nothrow) lsttype(this, copy.data(), n, err, 0, &loc);
+      // A list kept in a record's field is the program's own data: its
+      // columns are bound again, by name at the location, to the variables
+      // and fields they were bound to, so that what finds a column by its
+      // field (a column's total, unpacking a line) still finds it.
+      lsttype* list = new (std::nothrow) lsttype(this, copy.data(), n, err, 0, &loc, kListTrustBindColumns);
       copy.alloc(0);
       if (!list) merror();
       if (err >= 100) {

@@ -17,7 +17,9 @@
 #include "core/text/number.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
+#include "data/dbase.h"
 #include "data/dfengine.h"
+#include "data/tqchan.h"
 #include "engine/calc/calchead.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/fnpriv.h"
@@ -592,8 +594,18 @@ int16_t calcrec::closefunc(int16_t number, int16_t first, int32_t&) {
     case 42: {
       const int32_t n = intof(p1);
       p1.setchar(qnil, 0);
-      // Data file segments and the SQL side have no values in this build.
-      if ((n >= 11 && n <= 20) || (n >= 130 && n <= 139)) return 0;
+      // The whole paths of the segments of the current data file; empty for
+      // a segment it does not have.
+      if (n >= 11 && n <= 20) {
+        if (tqchan* chan = dmrGetappchan(mLoc.app); chan && chan->dbase()) {
+          str255 path;
+          chan->dbase()->getsegmentname(nullptr, static_cast<short>(n - 10), path, 1);
+          p1.setchar(path, 0);
+        }
+        return 0;
+      }
+      // The SQL side has no values in this build.
+      if (n >= 130 && n <= 139) return 0;
       if (!evalxsys(n, p1)) dmrEvalsys(mLoc, n, p1);
       return 0;
     }

@@ -728,6 +728,31 @@ TEST_P(DataCmds, DataFilesByInternalName) {
   EXPECT_EQ(dfFind("cmds"), chan);
 }
 
+// The system values 11 to 20 name the segments of the current data file,
+// whole paths: the first is the file it was opened from, one it does not
+// have is empty, another data file made current gives its own, and with no
+// current data file every one is empty.
+TEST_P(DataCmds, SystemValuesNameTheCurrentDataFilesSegments) {
+  resetvars();
+  EXPECT_EQ(runtext("set s to sys(11)"), 0);
+  EXPECT_EQ(text("s"), folder + "/cmds.df");
+  resetvars();
+  EXPECT_EQ(runtext("set s to concat(sys(12),'|',sys(20))"), 0);
+  EXPECT_EQ(text("s"), "|");
+
+  const std::string second = folder + "/second.df";
+  ASSERT_EQ(runtext(line(422, "", {25102}, second + ",second")), 0);
+  ASSERT_EQ(runtext(line(424, "", {}, "second")), 0);
+  resetvars();
+  EXPECT_EQ(runtext("set s to sys(11)"), 0);
+  EXPECT_EQ(text("s"), second);
+
+  gm->curdata = nullptr;
+  resetvars();
+  EXPECT_EQ(runtext("set s to concat('[',sys(11),']')"), 0);
+  EXPECT_EQ(text("s"), "[]");
+}
+
 // A data file's name and internal name are read whole: a name that only
 // fits a path together with the internal name still opens under that
 // internal name, and a path longer than a path can hold is refused (file
