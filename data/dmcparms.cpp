@@ -157,7 +157,8 @@ void planparms(dmcparmplan& plan, const locptype& loc, rdeftype* def) {
     short flags = 0;
     const short p = def->getparmno(n, flags);
     if (p < 1) continue;
-    plan.parms.push_back(dmcparmplan::parm{n, p});
+    const dmcparmplan::item* it = p <= plan.count ? &plan.items[p - 1] : nullptr;
+    plan.parms.push_back(dmcparmplan::parm{n, p, it ? it->fn : 0, it ? it->xn : int16_t{0}});
     straight = straight && p <= plan.count && plan.items[p - 1].plain;
   }
   plan.straight = straight && !plan.parms.empty();
@@ -375,44 +376,53 @@ namespace {
 
 // The parameters of a planned list stored straight into the row of the
 // parameter variables, each as parmwalk::straight stores it, from the first
-// of the plan's variables on, without setting up the walk: answers how many
-// went in so; the walk does the rest (starting with the one that did not).
-// Nothing runs while they go in, so that into stays the row to store to
-// and the places of the sources stay checked by sourcecheck.
-[[gnu::always_inline]] inline size_t straightparms(const dmcparmplan& plan, rdeftype* def, crbtype* into,
-                                                  const locptype& loc, const locptype& at, tqtrans* trans,
-                                                  short count, vtplace* sources, short nsources,
-                                                  vtplacecheck& sourcecheck, bool plain) {
-  if (!trans) return 0;
+// of the plan's variables on, without setting up the walk: answers the
+// first that did not go in so (the end of the plan's when all did); the
+// walk does the rest, starting with it. Nothing runs while they go in, so
+// that into stays the row to store to and the places of the sources stay
+// checked by sourcecheck. settled: the caller has found the plan straight
+// (planparms: every parameter's item within the plan's count, which is
+// count, and plain), which is not asked again.
+template <bool settled>
+[[gnu::always_inline]] inline const dmcparmplan::parm* straightparms(const dmcparmplan& plan, rdeftype* def,
+                                                                     crbtype* into, const locptype& loc,
+                                                                     const locptype& at, tqtrans* trans, short count,
+                                                                     vtplace* sources, short nsources,
+                                                                     vtplacecheck& sourcecheck, bool plain) {
+  const dmcparmplan::parm* const first = plan.parms.data();
+  if (!trans) return first;
   const bool rowfollows = into->getrdef() == def;
-  size_t done = 0;
   // The carry asked about the check itself; each place is asked only
   // about its own row, until one is found again.
   bool held = vtPlacecarry(trans, at, sourcecheck, plain);
-  for (const dmcparmplan::parm& v : plan.parms) {
-    if (v.p > count) break;
-    const dmcparmplan::item& it = plan.items[v.p - 1];
-    if (!it.plain) break;
-    crbfld* f = rowfollows ? into->fld(v.n) : nullptr;
-    const ffttype type = f ? f->type : vartype(def, v.n);
-    if (type == kFieldreference || type == kList || type == kRow || type == kObject) break;
-    crbtype* from = sources && v.p <= nsources
-                        ? vtPlacerow(trans, at, it.fn, it.xn, sources[v.p - 1], sourcecheck, held)
-                        : placeonce(trans, at, it.fn, it.xn, sourcecheck, held);
-    const fldval* lies = from ? from->plainval(it.xn) : nullptr;
+  const dmcparmplan::parm* const last = first + plan.parms.size();
+  const dmcparmplan::parm* v = first;
+  // The caller keeps places for the first kept parameters.
+  const short kept = sources ? nsources : 0;
+  for (; v != last; ++v) {
+    if (!settled && (v->p > count || !plan.items[v->p - 1].plain)) break;
+    crbfld* f = rowfollows ? into->fld(v->n) : nullptr;
+    const ffttype type = f ? f->type : vartype(def, v->n);
+    if (type != kNumber && (type == kFieldreference || type == kList || type == kRow || type == kObject)) break;
+    crbtype* from = v->p <= kept
+                        ? vtPlacerow(trans, at, v->fn, v->xn, sources[v->p - 1], sourcecheck, held)
+                        : placeonce(trans, at, v->fn, v->xn, sourcecheck, held);
+    const fldval* lies = from ? from->plainval(v->xn) : nullptr;
     if (!lies) break;
     double x = 0;
     short dp = 0;
-    // The field found above is still the row's own: nothing ran since.
-    if (!(lies->gettype() == kNumber && lies->inlinenum(x, dp) &&
-          (f ? into->putnumber(*f, v.n, x, dp) : into->putnumber(v.n, x, dp)))) {
+    const bool number = lies->gettype() == kNumber && lies->inlinenum(x, dp);
+    // The field found above is still the row's own, of the type read from
+    // it: nothing ran since.
+    if (number && f && type == kNumber && into->dataready() && !f->packed) {
+      into->storenumber(*f, v->n, x, dp);
+    } else if (!(number && !f && into->putnumber(v->n, x, dp))) {
       fldval value(*lies);
       value.makemine1();
-      into->putfval(v.n, value, 0, 1, 0, &loc);
+      into->putfval(v->n, value, 0, 1, 0, &loc);
     }
-    ++done;
   }
-  return done;
+  return v;
 }
 }  // namespace
 
@@ -432,8 +442,8 @@ bool storeplanned(const locptype& loc, const locptype& at, dmcparmplan& plan, co
   if (!into) return false;
   rdeftype* def = const_cast<rdeftype*>(plan.def.get());
   // The transaction was found plain for the row just now.
-  return straightparms(plan, def, into, loc, at, trans, plan.count, sources, nsources, plan.sources, true) ==
-         plan.parms.size();
+  return straightparms<true>(plan, def, into, loc, at, trans, plan.count, sources, nsources, plan.sources,
+                             true) == plan.parms.data() + plan.parms.size();
 }
 }  // namespace
 
@@ -494,8 +504,11 @@ namespace {
   // straightparms carries the check itself.
   if (planned && !(byplan && into && trans)) vtPlacecarry(trans, at, sourcecheck);
   const size_t straight =
-      byplan && into ? straightparms(*plan, def, into, loc, at, trans, count, sources, nsources, sourcecheck, false)
-                     : 0;
+      byplan && into
+          ? static_cast<size_t>(
+                straightparms<false>(*plan, def, into, loc, at, trans, count, sources, nsources, sourcecheck, false) -
+                plan->parms.data())
+          : 0;
   if (byplan && straight == plan->parms.size()) return 0;
   parmwalk w(loc, at, file, list, length, first, count, def, row, trans, sources, nsources, plan, walked, planned,
              place, check, into);

@@ -111,6 +111,9 @@ struct dmcparmplan {
   struct parm {
     short n = 0;  // the variable's field number
     short p = 0;  // its parameter number
+    // The variable its item names when the item is plain (as items has it).
+    int32_t fn = 0;
+    int16_t xn = 0;
   };
   const uchar* list = nullptr;  // null while nothing is kept
   int32_t length = 0;

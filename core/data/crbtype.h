@@ -245,7 +245,16 @@ class crbtype {
   // answered it, nothing having changed the row's fields since: i is not
   // bounded again.
   [[gnu::always_inline]] bool putnumber(crbfld& f, short i, double x, short dp) {
-    if ((mSlot && !mDataValid) || f.packed || f.type != kNumber) return false;
+    if (!dataready() || f.packed || f.type != kNumber) return false;
+    storenumber(f, i, x, dp);
+    return true;
+  }
+  // The row's data is valid: it has no slot, or its record is loaded.
+  bool dataready() const { return !(mSlot && !mDataValid); }
+  // The store of putnumber(f, i, x, dp) for a caller that has found it
+  // would go in: the row's data ready, f (field i's descriptor as fld(i)
+  // answered it) an unpacked number field.
+  [[gnu::always_inline]] void storenumber(crbfld& f, short i, double x, short dp) {
     const short places = static_cast<short>(f.subtype & 0x1F);
     uchar sub = static_cast<uchar>(places);
     if (places != kFloatdp)
@@ -256,7 +265,6 @@ class crbtype {
     f.setAlt();
     f.flags |= crbfld::kSet;
     mVals[i].takenumber(x, sub);
-    return true;
   }
   int32_t getlong(short i);
   void setlong(short i, int32_t x);
@@ -497,16 +505,19 @@ class crbtype {
     if (i < 1 || i > mFcnt || (mSlot && !mDataValid)) return nullptr;
     const crbfld& f = mFlds[i];
     if (f.packed || !(f.flags & (crbfld::kSet | crbfld::kAltered))) return nullptr;
-    switch (f.type) {
-      case kFieldreference:
-      case kItemref:
-      case kSequence:
-      case kList:
-      case kRow:
-      case kObject:
-        return nullptr;
-      default:
-        break;
+    // The commonest type first: a number field is none of those below.
+    if (f.type != kNumber) {
+      switch (f.type) {
+        case kFieldreference:
+        case kItemref:
+        case kSequence:
+        case kList:
+        case kRow:
+        case kObject:
+          return nullptr;
+        default:
+          break;
+      }
     }
     const fldval& v = mVals[i];
     return v.getkind() == fvRowField ? nullptr : &v;

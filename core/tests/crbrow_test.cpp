@@ -988,6 +988,52 @@ TEST(CrbRow, NumberStoredThroughItsDescriptorIsStoredAsPutfvalStoresIt) {
   }
 }
 
+// A plain read of a field answers nothing where a read in the field's own
+// type does more than copy (a field never set, and fields read through a
+// chain, a sequence or an object, whatever they hold), a set number field
+// as it lies, and wherever it answers, the value that read copies.
+TEST(CrbRow, APlainReadAnswersWhatAReadOfItsOwnTypeCopies) {
+  const std::initializer_list<fielddef> fields = {{kNumber, 0, 0, 0},  {kNumber, 2, 0, 0},    {kNumber, kFloatdp, 0, 0},
+                                                  {kInteger, 0, 0, 0}, {kCharacter, 0, 10, 0}, {kBoolean, 0, 0, 0},
+                                                  {kDate, 0, 0, 0},    {kSequence, 0, 0, 0},   {kList, 0, 0, 0},
+                                                  {kFieldreference, 0, 0, 0}};
+  const short count = static_cast<short>(fields.size());
+  for (const bool set : {false, true}) {
+    auto row = rowof(makedef(fields));
+    if (set) {
+      for (short i = 1; i <= count; i++) {
+        fldval n;
+        n.setnum(7.25, 2);
+        row->putfval(i, n);
+      }
+    }
+    for (short i = 1; i <= count; i++) {
+      const ffttype type = fields.begin()[i - 1].type;
+      const std::string what = std::to_string(type) + (set ? " set" : " as made");
+      const fldval* plain = row->plainval(i);
+      if (!set || type == kSequence || type == kList || type == kFieldreference) {
+        EXPECT_EQ(plain, nullptr) << what;
+        continue;
+      }
+      if (type == kNumber) ASSERT_NE(plain, nullptr) << what;
+      if (!plain) continue;
+      fldval read;
+      row->getfval(i, 127, 255, read);
+      fldval seen(*plain);
+      EXPECT_EQ(seen.gettype(), read.gettype()) << what;
+      EXPECT_EQ(seen.getsubtype(), read.getsubtype()) << what;
+      EXPECT_EQ(seen.getkind(), read.getkind()) << what;
+      str255 a;
+      str255 b;
+      seen.getchar(a, 0);
+      read.getchar(b, 0);
+      EXPECT_EQ(std::string(a.view()), std::string(b.view())) << what;
+    }
+    EXPECT_EQ(row->plainval(0), nullptr);
+    EXPECT_EQ(row->plainval(static_cast<short>(count + 1)), nullptr);
+  }
+}
+
 // A renewed row is a new row over the same definition: the values, flags and
 // record of one just made, and a registry number of its own (the old one
 // names no row, and the count of ended rows moves). A row bound to anything
