@@ -103,13 +103,18 @@ crbtype* crbtype::fromident(int32_t ident) {
       rows().findif([ident](const void* p) { return sharedident(static_cast<const crbtype*>(p)->mIdent) == ident; }));
 }
 
-void crbtype::born(bool again) {
+// Inline: a renewal takes it at every call of a method with variables.
+inline void crbtype::renumber() {
   mTag = kTag;
   // A renewed row only takes a new number, with one atomic step, where the
   // registry's maps would be changed under its lock at every call.
   std::atomic_ref<int32_t>(mIdent).store(rowidents().next(), std::memory_order_relaxed);
-  if (!again) rows().add(this, mIdent);
   mRowKind = kRowNoFile;
+}
+
+void crbtype::born() {
+  renumber();
+  rows().add(this, mIdent);
 }
 
 const locptype& crbtype::locof(const locptype* loc) { return loc ? *loc : threadDMvars::current().currloc; }
@@ -180,7 +185,7 @@ bool crbtype::renew() {
     return false;
   // Counted first, as when a row ends.
   rowsended.fetch_add(1, std::memory_order_acq_rel);
-  born(true);
+  renumber();
   mNatOrder = gLOCdata().readNationalOrdering();
   mCurrPos = filptr();
   mLockedPos = filptr();
@@ -197,24 +202,29 @@ bool crbtype::renew() {
   // type and default mode they were given from the definition (which they
   // follow: a change of it sets them again, and a row whose field count no
   // longer matches is not renewed). Each value then takes its field's
-  // default, as setting no record gives it (recset(0), in one pass).
-  mHasNotNull = 0;
-  mVals[0].~fldval();
-  new (&mVals[0]) fldval();
-  mFlds[0] = crbfld();
-  mFlds[0].owner = this;
-  for (short i = 1; i <= mFcnt; i++) {
+  // default, as setting no record gives it (recset(0), in one pass). The
+  // walk keeps its own pointers: the stores through them could otherwise
+  // be the row's own members, read again at every field.
+  crbfld* f = mFlds;
+  fldval* v = mVals;
+  crbfld* const end = f + mFcnt + 1;
+  v->renewdefault(fftNone, 255, 0);  // as a value made new
+  *f = crbfld();
+  f->owner = this;
+  uchar notnull = 0;
+  for (++f, ++v; f != end; ++f, ++v) {
     // Written in place: type and subtype stay, every other member as new
     // (a member added to crbfld is to be set here too).
     static_assert(sizeof(crbfld) == 24, "renew sets each member of crbfld");
-    crbfld& f = mFlds[i];
-    f.owner = this;
-    f.itemoffset = 0;
-    f.packed = 0;
-    f.flags = static_cast<uchar>(f.flags & crbfld::kModeMask);
-    if (f.flags & crbfld::kNoNulls) mHasNotNull = 1;
-    mVals[i].renewdefault(f.type, f.subtype, f.defmode());
+    const uchar mode = f->defmode();
+    f->owner = this;
+    f->itemoffset = 0;
+    f->packed = 0;
+    f->flags = mode;
+    notnull |= mode;
+    v->renewdefault(f->type, f->subtype, mode);
   }
+  mHasNotNull = notnull & crbfld::kNoNulls;
   // What recset(0) sets besides, for a row with no lock, no slot and no
   // fixed layout (renew takes no other).
   mDataValid = 1;

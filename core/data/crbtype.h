@@ -589,9 +589,11 @@ class crbtype {
   // Raised by every row's destructor (freedcount).
   static inline std::atomic<uint64_t> rowsfreed{0};
 
-  // Common start of every constructor: tag, registry, row kind; again for
-  // a row renewed in place, which takes a new number in the registry.
-  void born(bool again = false);
+  // Common start of every constructor: tag, number, registry, row kind.
+  void born();
+  // The tag, a new number and the row kind; what a row renewed in place
+  // takes of born (it stays in the registry under its first number).
+  void renumber();
   // getsfval from the record, re-read first unless it is the sequence
   // number of a record set.
   int32_t readsfval(short k);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -1101,6 +1102,111 @@ TEST(CrbRow, RenewedRowIsANewRowOverTheSameDefinition) {
   EXPECT_FALSE(owning->renew());
   EXPECT_EQ(owning->ident(), id);
   EXPECT_EQ(owning->getlong(1), 4);
+}
+
+// Every member of each field's descriptor and value that a renewal sets,
+// with the row's own flags and record.
+std::vector<std::string> cellsof(crbtype& row) {
+  std::vector<std::string> out;
+  const bytes rec = recof(row);
+  out.emplace_back(rec.begin(), rec.end());
+  out.push_back(std::to_string(row.fcnt()) + "/" + std::to_string(row.hasnotnull()) + "/" +
+                std::to_string(row.isalt(0)) + "/" + std::to_string(row.applyinit()));
+  for (short i = 1; i <= row.fcnt(); i++) {
+    const crbfld* f = row.fld(i);
+    const fldval* v = row.rawval(i);
+    if (!f || !v) {
+      out.push_back("missing " + std::to_string(i));
+      continue;
+    }
+    out.push_back(std::to_string(i) + ": " + std::to_string(f->owner == &row) + " " + std::to_string(f->itemoffset) +
+                  " " + std::to_string(f->type) + " " + std::to_string(f->subtype) + " " +
+                  std::to_string(f->packed) + " " + std::to_string(f->flags) + " | " +
+                  std::to_string(v->getkind()) + " " + std::to_string(v->gettype()) + " " +
+                  std::to_string(v->getsubtype()) + " " + std::to_string(v->getcset()) + " " +
+                  std::to_string(v->ismine()) + " " + std::to_string(v->isext()));
+  }
+  return out;
+}
+
+// A row renewed again and again is each time what a new row over its
+// definition is, also when what its fields held or how they are laid out
+// changed between renewals (a field's type, subtype or default mode changed
+// in place, or the arrays exchanged with a row of other types): nothing of
+// an earlier renewal or of the values held since stays behind.
+TEST(CrbRow, ARowRenewedAgainIsANewRowWhateverChangedBetween) {
+  const std::initializer_list<fielddef> layout{{kInteger, 0, 0, 3}, {kCharacter, 0, 20, 2}, {kNumber, 2, 0, 0},
+                                               {kList, 0, 0, 0},    {kBoolean, 0, 0, 1},    {kCharacter, 0, 20, 0},
+                                               {kDate, 0, 0, 2}};
+  // Seven fields of other types and modes, to exchange arrays with.
+  const std::initializer_list<fielddef> other{{kCharacter, 0, 20, 0}, {kInteger, 0, 0, 0}, {kNumber, 4, 0, 2},
+                                              {kBoolean, 0, 0, 3},    {kList, 0, 0, 0},    {kNumber, 0, 0, 1},
+                                              {kInteger, 32, 0, 0}};
+  fldval text;
+  text.setchar(str255("a longer text value", kCsetNative), 0);
+  struct change {
+    const char* what;
+    std::function<void(crbtype&, crbtype&, rdeftype&)> act;
+  };
+  const std::vector<change> changes{
+      {"nothing", [](crbtype&, crbtype&, rdeftype&) {}},
+      {"values stored",
+       [&](crbtype& row, crbtype&, rdeftype&) {
+         row.setlong(1, 5);
+         row.putfval(2, text);
+         fldval n;
+         n.setnum(7.125, 3);
+         row.putfval(3, n);
+         row.putfval(6, text);
+       }},
+      {"a list held",
+       [](crbtype& row, crbtype&, rdeftype&) {
+         fldval v;
+         v.setlist(intlist({1, 2, 3}, 2, false), 1, 0);
+         row.putfval(4, v);
+       }},
+      {"the record set from the values",
+       [&](crbtype& row, crbtype&, rdeftype&) {
+         row.putfval(2, text);
+         row.setlong(1, 9);
+         row.recunset(0, 0);
+         row.recset(1);
+       }},
+      {"a number's places changed in place",
+       [](crbtype& row, crbtype&, rdeftype&) { row.sethashdp(104, 3); }},
+      {"types and modes taken from another definition",
+       [](crbtype& row, crbtype&, rdeftype&) {
+         std::unique_ptr<rdeftype> modes(makedef({{kInteger, 0, 0, 0}, {kCharacter, 0, 20, 1}, {kNumber, 5, 0, 2},
+                                                  {kList, 0, 0, 2}, {kBoolean, 0, 0, 3}, {kCharacter, 0, 20, 3},
+                                                  {kDate, 0, 0, 0}}));
+         row.checktypes(modes.get());
+       }},
+      {"the arrays exchanged with a row of other types",
+       [&](crbtype& row, crbtype& another, rdeftype&) {
+         row.putfval(2, text);
+         row.swapcrb(&another);
+       }},
+  };
+  for (const change& c : changes) {
+    std::unique_ptr<rdeftype> def(makedef(layout));
+    std::unique_ptr<rdeftype> def2(makedef(other));
+    short err = 1;
+    crbtype row(def.get(), 0, 0, err);
+    ASSERT_EQ(err, 0);
+    crbtype another(def2.get(), 0, 0, err);
+    ASSERT_EQ(err, 0);
+    ASSERT_TRUE(row.renew()) << c.what;
+    // Three times: a change made again to a row already renewed with it
+    // (most change nothing the second time).
+    for (int turn = 0; turn < 3; ++turn) {
+      c.act(row, another, *def);
+      ASSERT_TRUE(row.renew()) << c.what << " " << turn;
+      crbtype fresh(row.getrdef(), 0, 0, err);
+      ASSERT_EQ(err, 0);
+      EXPECT_EQ(cellsof(row), cellsof(fresh)) << c.what << " " << turn;
+      EXPECT_EQ(rowview(row, 7), rowview(fresh, 7)) << c.what << " " << turn;
+    }
+  }
 }
 
 // A row renewed again and again (on this thread or another) is found by its
