@@ -38,6 +38,7 @@
 // index directories in slotdir.cpp; the journal in journal.cpp.
 
 #include <cstdint>
+#include <string>
 
 #include "core/text/natorder.h"
 #include "core/util/encodings.h"
@@ -296,6 +297,10 @@ class tqdbase {
   tqdbase* prevdbase() const { return mPrev; }
   // Segment i's file (1 to 15; null outside).
   qfile* segfile(short i) { return i >= 1 && i <= kMaxSegments ? &mSegs[i] : nullptr; }
+  // The path segment 1 was opened by, in the form that two names of one
+  // file share (see dbopen.cpp); empty until the open or the first look
+  // sets it. Segment 1 stays the same file while it is open.
+  std::string& openpath() { return mOpenPath; }
   uchar ismultiuser() const { return mMultiUser; }
   uchar isreadonly() const { return mReadOnly; }
   uchar islibrary() const { return mLibrary; }
@@ -379,6 +384,7 @@ class tqdbase {
   tqtrans* mLockHolder = nullptr;   // holds the data lock
   tqtrans* mHeadReader = nullptr;   // last read the header under the data lock
   qfile mSegs[kMaxSegments + 1];    // entry i is segment i's file
+  std::string mOpenPath;
   uchar mMultiUser = 0;
   uchar mReadOnly = 0;
   uchar mLibrary = 0;

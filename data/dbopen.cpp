@@ -79,14 +79,22 @@ std::string canonical(const strxxx& name, filevref_struct folder) {
   return canonical(path);
 }
 
-// The path of segment 1 of an open data file.
-std::string canonical(tqdbase* db) {
+// The path of segment 1 of an open data file: the one its open named, or
+// (for a file opened otherwise) its file's own name resolved on first use.
+// It is kept, not worked out again for every open and creation of another
+// file: resolving a path asks the system about each of its folders.
+const std::string& canonical(tqdbase* db) {
+  static const std::string none;
   qfile* f = db->segfile(1);
-  if (!f || !f->isopen()) return {};
-  std::string name;
-  f->getname(name, 1);
-  if (f->isremote()) return name;
-  return canonical(ostext::macRomanToUtf8(reinterpret_cast<const uchar*>(name.data()), name.size()));
+  if (!f || !f->isopen()) return none;
+  std::string& kept = db->openpath();
+  if (kept.empty()) {
+    std::string name;
+    f->getname(name, 1);
+    kept = f->isremote() ? name
+                         : canonical(ostext::macRomanToUtf8(reinterpret_cast<const uchar*>(name.data()), name.size()));
+  }
+  return kept;
 }
 
 // The open data file whose segment 1 is the file at path; null when none.
@@ -263,6 +271,7 @@ short tqdmanager::adddbase(tqclient* client, tqdbase*& result, const strxxx& nam
     deldbase(db, file ? 1 : 0);
     return err;
   }
+  db->openpath() = real;
   result = db;
   return 0;
 }

@@ -329,8 +329,10 @@ void keepspot(tqdbase* db, crbtype* row, bool read, const tqtrans* tr) {
   spot->held = 1;
 }
 
-// Whether the row still holds what its kept read gave (see above).
-bool spotholds(tqdbase* db, tqslot* dir, tqtrans* tr, crbtype* row) {
+// Whether the row still holds what its kept read gave (see above). A find
+// through the slot directory's indexes of a shared file asks the write
+// count on disk first: so does this, when asked to (askcount).
+bool spotholds(tqdbase* db, tqslot* dir, tqtrans* tr, crbtype* row, bool askcount = true) {
   const tqdbase::dirspot* spot = spotof(db, row);
   if (!spot || !spot->held || !plainread(tr) || tr->geterr()) return false;
   if (row->getslot() != dir || !row->datavalid() || !row->hasrecord() || row->isaltered() ||
@@ -341,7 +343,7 @@ bool spotholds(tqdbase* db, tqslot* dir, tqtrans* tr, crbtype* row) {
   if (!db->settle(tr) || db->generation() != spot->generation || db->manager()->changes() != spot->changes)
     return false;
   uint32_t count = 0;
-  if (db->ismultiuser() && dir != db->hislot && db->otherswrote(count)) return false;
+  if (askcount && db->ismultiuser() && dir != db->hislot && db->otherswrote(count)) return false;
   short n = 0;
   for (crbind* e = row->indexes(); e; e = e->next, ++n)
     if (n >= spot->keys || e != spot->key[n] || std::memcmp(e->key, spot->bytes[n], sizeof spot->bytes[n]) != 0)
@@ -418,6 +420,16 @@ bool inlist(const int32_t* list, int32_t number) {
 }
 
 }  // namespace
+
+int16_t readdirrow(tqslot* dir, tqtrans* tr, crbtype* row, const filptr& at) {
+  tqdbase* db = dir->dbase();
+  // The read would take the record from the cached blocks, which have not
+  // changed since the row read it: the write count is not its to ask.
+  if (samepos(at, row->currpos()) && spotholds(db, dir, tr, row, false)) return 0;
+  const int16_t err = dir->simpleread(tr, row, at);
+  keepspot(db, row, err == 0, tr);
+  return err;
+}
 
 // ---------------------------------------------------------------------------
 // The record definitions of the two directories

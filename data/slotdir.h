@@ -31,6 +31,7 @@ class crbtype;
 class fldval;
 class rdeftype;
 class tqdbase;
+class tqslot;
 class tqtrans;
 
 // --- slot and index numbers ---
@@ -175,6 +176,14 @@ void dropkeptslotdefs();
 // few records in run after run and drops everything else between its runs,
 // which would otherwise decode the same bytes again in every run.
 void holdkeptslotdefs(bool hold = true);
+
+// Reads the directory record at `at` into a directory row (the slot
+// directory's or the index directory's own), as the slot's simpleread
+// does: a row that stands on that record and is sure to hold what the
+// read would give (see slotdir.cpp) is taken as it is. The questions about
+// one slot read its record again and again (the slot object made for it,
+// its definition, its connections), each right after the one before.
+int16_t readdirrow(tqslot* dir, tqtrans* tr, crbtype* row, const filptr& at);
 
 // The most entries a walk through a directory index takes: a damaged index
 // whose steps go round in a circle ends there.

@@ -187,7 +187,7 @@ void tqslot::dropkeys(const tqindex* index) {
 
 int16_t tqslot::readdirrec(tqtrans* tr, crbtype* row, const filptr& at) {
   if (tr && row) row->settrans(tr);
-  return simpleread(tr, row, at);
+  return readdirrow(this, tr, row, at);
 }
 
 void tqslot::loadkeys(crbtype* row) {

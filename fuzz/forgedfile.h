@@ -87,12 +87,13 @@ class imagefile {
 
   // Makes the file at path hold exactly the n bytes: false when it cannot.
   bool write(const std::string& path, const void* bytes, size_t n) {
-    if (!ready(path)) return false;
-    if (!putat(0, bytes, n)) return false;
-    // An input may have grown the file: what lies past the image goes.
     struct stat st;
-    if (::fstat(fd_, &st) != 0) return false;
-    return static_cast<size_t>(st.st_size) == n || ::ftruncate(fd_, static_cast<off_t>(n)) == 0;
+    if (!ready(path, st)) return false;
+    if (!putat(0, bytes, n)) return false;
+    // An input may have grown the file: what lies past the image goes (the
+    // size before the write tells it, since the write grows the file to n
+    // at most).
+    return static_cast<size_t>(st.st_size) <= n || ::ftruncate(fd_, static_cast<off_t>(n)) == 0;
   }
 
   // Writes n bytes at offset at of the file last written (an image another
@@ -133,17 +134,15 @@ class imagefile {
 
  private:
   // The descriptor of path, opened once; opened again when the path
-  // changes or the file was removed (its last name gone) since.
-  bool ready(const std::string& path) {
-    if (fd_ >= 0 && path == path_) {
-      struct stat st;
-      if (::fstat(fd_, &st) == 0 && st.st_nlink > 0) return true;
-    }
+  // changes or the file was removed (its last name gone) since. st is the
+  // file's status as it is found.
+  bool ready(const std::string& path, struct stat& st) {
+    if (fd_ >= 0 && path == path_ && ::fstat(fd_, &st) == 0 && st.st_nlink > 0) return true;
     shut();
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) return false;
     path_ = path;
-    return true;
+    return ::fstat(fd_, &st) == 0;
   }
 
   void shut() {
