@@ -242,6 +242,7 @@ inline void tqcSeqn::forget() {
   rstkalloc = 0;
   rstk.forget();
   handlerdepth = 0;
+  calldepth = 0;
   handlers = nullptr;
   completion = nullptr;
   halted = 0;

@@ -385,6 +385,10 @@ class tqcSeqn : public tqcmd {
   // Opens loop level rstkdepth + 1 (at most kRstkLevels) and answers it.
   rstklevel& openlevel() { return rstk.open(++rstkdepth); }
   int32_t handlerdepth = 0;           // nesting of error-handler methods
+  // Levels of calls below the run: a call line's callee is one deeper than
+  // its caller, and past kMaxCallDepth the call fails (see sqccall.cpp).
+  int32_t calldepth = 0;
+  static constexpr int32_t kMaxCallDepth = 50000;
   listhead* handlers = nullptr;       // error handlers registered by the method (owned)
   uchar* completion = nullptr;        // set to 1 on destruction
   uchar halted = 0;
