@@ -1114,6 +1114,8 @@ void tqdbase::getDataFileItemRef(fldval& value) {
 // ---------------------------------------------------------------------------
 // Creating a slot
 
+// The directory record keeps a copy of the definition (putdef): the
+// caller's stays the caller's, whether the slot is made or not.
 tqslot* tqdbase::newslot(tqtrans* tr, strxxx& name, rdeftype* def, uchar ignorecase, int32_t number) {
   rowtrans rows(this, tr);
   if (!tr) return nullptr;

@@ -179,6 +179,9 @@ struct runstate {
   int32_t curpos = 0;                 // position of the line being run
   int32_t termownerid = 0;
   int32_t handlerdepth = 0;           // nesting of error-handler methods
+  // Levels of calls below the run: a call line's callee is one deeper than
+  // its caller, and past tqcSeqn::kMaxCallDepth the call fails (see sqccall.cpp).
+  int32_t calldepth = 0;
   int32_t parmcount = 0;              // parameters the caller passed
   int32_t taskbelownum = 0;
   int32_t critcount = 0;              // above 0 while the method is inside a critical block
@@ -211,6 +214,7 @@ class tqcSeqn : public tqcmd, public runstate {
  public:
   static constexpr int32_t kKind = 9;
   static constexpr uint32_t kTag = 0x51435351;  // 'QCSQ'
+  static constexpr int32_t kMaxCallDepth = 50000;
 
   // A run of no method of no class (the local variables of such a run are
   // those of a calculation run without a method).

@@ -47,6 +47,9 @@ namespace {
 constexpr int16_t kFound = 21;
 constexpr int16_t kErrLibNotOpen = 1202;
 constexpr int16_t kErrReadOnlyLibrary = 1593;
+// "there is no such class": what the user is told of a changed class whose
+// record went from the file before it could be written.
+constexpr int16_t kErrNoClass = 230;
 
 // Columns of the class record (see appstore.h).
 constexpr short kColName = 2;
@@ -639,7 +642,12 @@ short tqappfileStd::saveall() {
     if (err && !first) first = err;
   }
   const short err = aparr().saveall(this);
-  return first ? first : err;
+  // A save answers 1 for a class whose record is no longer in the file
+  // (another user deleted it while it was changed here), as the internal
+  // error it files says; the caller of a whole save shows its result to
+  // the user, who needs the code of a class that is not there.
+  const short result = first ? first : err;
+  return result == 1 ? kErrNoClass : result;
 }
 
 short tqappfileStd::load(int32_t n, std::shared_ptr<crbtype>& row, uchar convert) {

@@ -491,8 +491,9 @@ TEST_F(Shell, ClosingALibraryWhoseChangedClassWentReportsTheStoresError) {
   const std::string shown = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(failedcloses(), before + 1);
   EXPECT_NE(shown.find(file), std::string::npos) << shown;
-  // The store answers 1 for a class it no longer has.
-  EXPECT_NE(shown.find("(1)"), std::string::npos) << shown;
+  // The class is said to be gone, with its code: not the bare 1 the store's
+  // save answers for it.
+  EXPECT_NE(shown.find(file + ": there is no such class (230)"), std::string::npos) << shown;
 }
 
 // The preferences kept in the library object: each header item read its

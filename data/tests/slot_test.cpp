@@ -580,7 +580,9 @@ TEST_F(SlotTest, ANewSlotNeverTakesTheObjectOfANumberInUse) {
   dir->writeslot(tr.get());
   ASSERT_EQ(tr->finish(1, 0, 0), 0);
   str255 other("other", kCsetNative);
-  tqslot* made = db->newslot(tr.get(), other, peopledef(false), 0, 0);
+  // The caller keeps the definition it passes, whether the add works or not.
+  const std::unique_ptr<rdeftype> def(peopledef(false));
+  tqslot* made = db->newslot(tr.get(), other, def.get(), 0, 0);
   EXPECT_EQ(made, nullptr);
   EXPECT_NE(tr->geterr(), 0);
   tr->clearerr();
@@ -617,7 +619,8 @@ TEST_F(SlotTest, AFailedAddKeepsNoneOfItsChanges) {
 
       str255 other("other", kCsetNative);
       if (outer) tr->start(1);
-      EXPECT_EQ(db->newslot(tr.get(), other, peopledef(false), 0, 0), nullptr);
+      const std::unique_ptr<rdeftype> def(peopledef(false));
+      EXPECT_EQ(db->newslot(tr.get(), other, def.get(), 0, 0), nullptr);
       EXPECT_EQ(outer ? tr->finish(1, 0, 0) : tr->geterr(), kErrSlotMissing);
       tr->clearerr();
       for (const bool reopened : {false, true}) {

@@ -29,6 +29,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "platform/errors.h"
 #include "platform/userbreak.h"
 
 namespace {
@@ -83,6 +84,14 @@ tqcSstack* stackof(tqcSstack* stack, tqcSeqn* s) {
                                                  const locptype& loc, tqcSstack* stack, uchar* parms,
                                                  int32_t parmlen, uchar byref, placescope* scope,
                                                  const placescope::rowsmark& before) {
+  // Every level holds its run and variables until it ends: a method that
+  // calls itself for ever stops with the memory error here, long before it
+  // has taken all the memory there is.
+  callee->calldepth = loc.seqn != nullptr ? loc.seqn->calldepth + 1 : 1;
+  if (callee->calldepth > tqcSeqn::kMaxCallDepth) [[unlikely]] {
+    delete callee;
+    return kErrNoMemory;
+  }
   if (parms != nullptr && parmlen > 0) {
     // The parameters are the callee's local variables: its lines and their
     // definitions are set up first.

@@ -19,6 +19,7 @@
 #include "engine/method/handlers.h"
 #include "engine/method/seqlog.h"
 #include "engine/tstack.h"
+#include "platform/errors.h"
 #include "platform/qfile.h"
 
 using namespace flowtest;
@@ -572,6 +573,34 @@ TEST_P(Calls, DeepRecursionSumsAndLeavesNoTables) {
   EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
   EXPECT_DOUBLE_EQ(num("c"), 50005000);
   EXPECT_TRUE(mainStack->empty());
+}
+
+// A method that calls itself for ever stops at the deepest level a call
+// may reach, with the memory error (before, it took memory until there was
+// none and the program died): reported and the stack emptied, or taken by
+// a handler, which goes on after the failing line, so that every level
+// ends. Calls run as before afterwards.
+TEST_P(Calls, AMethodThatCallsItselfForEverStopsWithTheMemoryError) {
+  EXPECT_EQ(storetext(2, "set a to a+1\ncall 2\nset d to d+1"), "");
+  EXPECT_EQ(storetext(3, "set c to code\nresume after error", {{"code", kNumber, 1}}), "");
+  for (const bool handled : {false, true}) {
+    SCOPED_TRACE(handled ? "handled" : "not handled");
+    EXPECT_EQ(storetext(1, std::string(handled ? "add error handler 3\n" : "") + "call 2\nset b to 1"), "");
+    resetvars();
+    EXPECT_EQ(run(1, GetParam()), handled ? 0 : kErrNoMemory) << std::string(lasttext.view());
+    EXPECT_DOUBLE_EQ(num("a"), tqcSeqn::kMaxCallDepth);
+    EXPECT_DOUBLE_EQ(num("c"), handled ? kErrNoMemory : 0);
+    EXPECT_DOUBLE_EQ(num("d"), handled ? tqcSeqn::kMaxCallDepth : 0);
+    EXPECT_DOUBLE_EQ(num("b"), handled ? 1 : 0);
+    EXPECT_TRUE(mainStack->empty());
+    mainStack->registeredHandlers->unregisterall(nullptr);
+    mainStack->handlersInUse = 0;
+  }
+  EXPECT_EQ(storetext(2, "set a to a+1\nif a<10\ncall 2\nend if"), "");
+  resetvars();
+  EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("a"), 10);
+  EXPECT_DOUBLE_EQ(num("b"), 1);
 }
 
 // A callee runs straight from its call line, inside the caller's run, for

@@ -424,7 +424,9 @@ TEST_F(Seqn, DamagedLinesAreAnErrorNotAReadPastTheRecord) {
       run.setseqnrec(rec, 1);
     }
     const int16_t r = run.exec1(nullptr, nullptr);
-    run.rec = nullptr;
+    // A record of the run's own goes with the run; the decoded form's stays
+    // the form's.
+    if (decoded) run.rec = nullptr;
     run.decoded.reset();
     return r;
   };

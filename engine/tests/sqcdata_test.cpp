@@ -925,6 +925,45 @@ TEST_P(DataCmds, ListFromMainFileAppendsWhatBruteForceSelects) {
   }
 }
 
+// A list built from the main file reads the owner of each record (its
+// connected parent) as it reads the record: every line has its own owner's
+// name, and the owner current before the build is current after it.
+TEST_P(DataCmds, ListFromMainFileReadsEachRecordsOwnerAndKeepsTheCurrentOne) {
+  addclassvar("before", kCharacter, 0);
+  addclassvar("item", kCharacter, 0);
+  for (const bool exact : {false, true}) {
+    SCOPED_TRACE(exact ? "from the current value" : "every record");
+    resetvars();
+    const std::string text = cmdname(260) + " lst\n" + cmdname(261) + " iname,oname\n" +
+                             line(64, "iname", {2621}, "\"i05\"") + "\n" + line(68) + "\nset before to oname\n" +
+                             (exact ? line(269, "iname", {2621}) : line(269, "iname")) +
+                             "\nset f to #F\nset s to oname\nset item to iname";
+    EXPECT_EQ(runtext(text), 0) << text;
+    EXPECT_EQ(num("f"), 1);
+    EXPECT_EQ(this->text("before"), "o1");
+    EXPECT_EQ(this->text("s"), "o1") << "the current owner stays";
+    EXPECT_EQ(this->text("item"), "i05");
+    fldfnxn r = varref(cloc, "lst");
+    fldval* held = nullptr;
+    ASSERT_TRUE(vtGetfvalp(r, held, 1) && held);
+    lsttype* list = held->getlist(0, 0, 0);
+    ASSERT_NE(list, nullptr);
+    std::string got, want;
+    for (int32_t i = 1; i <= list->linecnt(); ++i)
+      for (short col : {1, 2}) {
+        fldval v;
+        list->getcval(i, col, 127, 255, v);
+        str255 cell;
+        v.getchar(cell, 0);
+        got += std::string(cell.view()) + (col == 1 ? ":" : ",");
+      }
+    // The items in name order, each with owner i % 4.
+    for (size_t i = exact ? 5 : 0; i < (exact ? 6 : model.size()); ++i)
+      want += model[i].name + ":o" + std::to_string(i % 4) + ",";
+    EXPECT_EQ(got, want);
+  }
+}
+
 // A local list of file fields keeps its columns' fields once it is made
 // smart: the lines it adds take the values of the current record.
 TEST_P(DataCmds, LocalSmartListOfFileFieldsAddsTheCurrentRecord) {
