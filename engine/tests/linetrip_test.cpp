@@ -301,10 +301,15 @@ TEST_F(LineTrip, EveryCommandKeepsItsParameterTexts) {
 TEST_F(LineTrip, EveryCommandKeepsItsFieldOperands) {
   const std::string longname = "%" + std::string(200, 'n');
   const std::vector<std::string> operands = {
-      "#1",       "%a",         "%%t",           longname,      "%\xc3\xa9t", "#S1",     "$cinst.$x",
-      "$cinst.[%a]", "%a.$x",   "5",             "[#1+1]",      "[';;']",
-      "#1+1",     "(#1",        "[#1]",          "'it''s'",     "\"q;;\""};
-  const std::vector<std::string> mains = {"", "x", "'it''s ;; x'", "a ;; b", "(x", "{x}", "[x]"};
+      // names
+      "#1", "%a", "%%t", longname, "%\xc3\xa9t", "#S1", "$cinst.$x", "$cinst.[%a]", "%a.$x", "[#1]",
+      // numbers
+      "5", "[#1+1]", "[';;']",
+      // calculations
+      "#1+1", "(#1", "'it''s'", "\"q;;\""};
+  const std::vector<std::string> mains = {"",     "x",     "'it''s ;; x'", "a ;; b", "(x",    "{x}",
+                                          "[x]",  "#1+1",  "(#1",          "'{x}'",  "'x;;'", "con('(',\"}\")",
+                                          "{#1}", "#1+1)", "#1 ;; #2"};
   std::vector<int> made(operands.size(), 0);
   for (int cmd = 1; cmd < 2000; cmd++) {
     if ((cmd >= 500 && cmd < 1800) || cmd == 169 || cmd == 377) continue;  // as in the sweep above
