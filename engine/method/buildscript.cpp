@@ -256,6 +256,33 @@ const uchar* skipblanks(const uchar* p, const uchar* e) {
   return p;
 }
 
+// Whether a slot's stretch is written in braces (blanks around it aside).
+bool bracedstretch(const parmpos& s) {
+  const uchar* p = skipblanks(s.start, s.end);
+  const uchar* e = s.end;
+  while (e > p && isblankch(e[-1])) e--;
+  return e - p >= 2 && *p == '{' && e[-1] == '}';
+}
+
+// The line text writes a main parameter that is not after a blank in
+// braces, and one in a frame with the frame's words, behind the field
+// operands. A division that reads such a parameter without its braces or
+// without the words before it, while an operand slot before it is left
+// empty, may have taken the operand's text ("show progress #1" shows the
+// operand #1, not a parameter "#1"): it counts only where no other
+// division fits.
+bool takesoperandtext(const std::vector<parmpos>& slots) {
+  bool emptyoperand = false;
+  for (size_t i = 0; i < slots.size(); i++) {
+    const parmpos& s = slots[i];
+    if ((s.kind == 'F' || s.kind == 'G') && s.isempty()) emptyoperand = true;
+    if (!emptyoperand || s.isempty()) continue;
+    if (s.kind == 'E' && !bracedstretch(s)) return true;
+    if (s.kind == 'C' && i > 0 && slots[i - 1].kind == 'S' && slots[i - 1].isempty()) return true;
+  }
+  return false;
+}
+
 bool linecompiler::compile(sqctype1& line) {
   line.set(qnil);
   line.setsqc(0);
@@ -597,6 +624,10 @@ bool linecompiler::matchslots(uint16_t cmd, const sqcinfo& info, std::vector<par
         total += x.score;
         all = all && x.score > 0;
       }
+      if (takesoperandtext(slots)) {
+        total = 0;
+        all = false;
+      }
       if (all) {
         perfect = true;
         return;
@@ -610,7 +641,14 @@ bool linecompiler::matchslots(uint16_t cmd, const sqcinfo& info, std::vector<par
     s.end = s.start;
     if (cmd == 169 && s.kind == 'F') s.end = wordend(s.start, textend);
     for (;;) {
-      if (s.parmok(loc, info, line, textstart, textend)) {
+      // No stretch before the last ends at or between the two semicolons
+      // of a ";;": the line text writes a parameter holding them in braces
+      // or quotes, so they are the in-line comment's marker, which the
+      // comment slot would miss (the marker of a ";;" inside the comment
+      // would be taken instead).
+      const bool atmarker = s.end - s.start >= 1 && s.end[-1] == ';' &&
+                            ((s.end < textend && *s.end == ';') || (s.end - s.start >= 2 && s.end[-2] == ';'));
+      if (!atmarker && s.parmok(loc, info, line, textstart, textend)) {
         self(self, i + 1, s.end);
         if (perfect) return;
       } else if (s.tokerr != 0 && s.end >= textend) {

@@ -454,7 +454,14 @@ bool parmpos::okfield(const locptype& loc, const sqcinfo& info, sqctype1& line, 
     default: {
       if (!isvalidcalc(kCalcName, p, n)) return false;
       const uint16_t cmd = line.getsqc();
-      if ((cmd == kCmdCalculate || cmd == kCmdSetReference) && end >= textend) return false;
+      // The operand of these is followed by more of the command than an
+      // in-line comment: "set main list [#1]     ;; c" is not a
+      // calculation of the name "main list [#1]".
+      if (cmd == kCmdCalculate || cmd == kCmdSetReference) {
+        const uchar* after = end;
+        while (after < textend && isblankch(*after)) after++;
+        if (after >= textend || startswithcomment(after, textend)) return false;
+      }
       if (n > 255) return false;
       str255 name;
       name.set(p, static_cast<short>(n), cset);

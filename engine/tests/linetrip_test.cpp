@@ -19,6 +19,7 @@
 #include "core/value/fldval.h"
 #include "data/vartables.h"
 #include "engine/calc/names.h"
+#include "engine/calc/tokens.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqcinfo.h"
@@ -78,11 +79,60 @@ class LineTrip : public ::testing::Test {
     std::string back;     // the text of the line built back
   };
 
+  // Sets field operand `second` (0 first, 1 second) of a line from its
+  // text as the command's operand kind keeps it: a name looked up, an
+  // integer or a calculation in square brackets, or a calculation. False
+  // when the text gives no operand of that kind.
+  static bool setoperand(sqctype1& line, const locptype& loc, const sqcinfo& info, const std::string& text,
+                         bool second) {
+    const auto* p = reinterpret_cast<const uchar*>(text.data());
+    auto calc = [&](short kind, const uchar* from, int32_t n) {
+      handle tokens;
+      int32_t es = 0, ee = 0;
+      const bool ok = tokcalc(loc, kind, kCsetNative, from, n, tokens, es, ee) == 0;
+      if (ok && second) line.setsqfd2(kind, tokens.data(), tokens.used());
+      if (ok && !second) line.setsqfd(kind, tokens.data(), tokens.used());
+      tokens.alloc(0);
+      return ok;
+    };
+    switch (info.opkind) {
+      case sqcinfo::kOpNumber: {
+        char* end = nullptr;
+        const long v = std::strtol(text.c_str(), &end, 10);
+        if (!text.empty() && *end == 0) {
+          if (v < info.opmin || v > info.opmax) return false;
+          if (second)
+            line.setsqfd2(static_cast<int32_t>(v));
+          else
+            line.setsqfd(static_cast<int32_t>(v));
+          return true;
+        }
+        if (text.size() <= 2 || text.front() != '[' || text.back() != ']') return false;
+        return calc(1, p + 1, static_cast<int32_t>(text.size()) - 2);
+      }
+      case sqcinfo::kOpCalc:
+        return calc(0, p, static_cast<int32_t>(text.size()));
+      default: {
+        if (text.size() > 255) return false;
+        fldfnxn ref;
+        if (!tqclientnames::findname(loc, str255(text.c_str(), kCsetNative), ref,
+                                     info.opkind == sqcinfo::kOpNameFlag ? 1 : 0))
+          return false;
+        if (second)
+          line.setsqfd2(loc, ref);
+        else
+          line.setsqfd(loc, ref);
+        return true;
+      }
+    }
+  }
+
   // A line of command cmd with the main parameter (in the command's kind),
-  // in-line comment, field operand (a name) and option flag (0 for none)
-  // given, rendered and built back.
+  // in-line comment, field operands (as text, in the command's operand
+  // kind) and option flag (0 for none) given, rendered and built back.
   trip roundtrip(uint16_t cmd, const std::string& main, const std::string& comment = std::string(),
-                 const std::string& field = std::string(), short flag = 0) {
+                 const std::string& field = std::string(), short flag = 0,
+                 const std::string& field2 = std::string()) {
     trip r;
     tqappfile lib;
     tqcSeqn context;
@@ -111,13 +161,10 @@ class LineTrip : public ::testing::Test {
       vtEndmethod(&context);
       return r;
     }
-    if (!field.empty()) {
-      fldfnxn ref;
-      if (!tqclientnames::findname(loc, str255(field.c_str(), kCsetNative), ref, 0)) {
-        vtEndmethod(&context);
-        return r;
-      }
-      line.setsqfd(loc, ref);
+    if ((!field.empty() && !setoperand(line, loc, info, field, false)) ||
+        (!field2.empty() && !setoperand(line, loc, info, field2, true))) {
+      vtEndmethod(&context);
+      return r;
     }
     if (flag > 0) line.setsqfl(flag);
     r.made = true;
@@ -155,15 +202,17 @@ class LineTrip : public ::testing::Test {
 };
 
 // The faults found and the forms that mend them: text parameters holding
-// ";;", a 0 byte in a quoted literal, braces of the parameter's own, and
-// in-line comments next to all of them.
+// ";;", a 0 byte in a quoted literal, braces of the parameter's own, field
+// operands where a main parameter could be read, and in-line comments next
+// to all of them.
 TEST_F(LineTrip, LinesComeBackAsTheyWereStored) {
   const std::string nul = "'nul" + std::string(1, '\0') + "byte'";
   const struct {
     uint16_t cmd;
     std::string main;
     std::string comment;
-    std::string text;  // the text it renders as (not checked when empty)
+    std::string text;   // the text it renders as (not checked when empty)
+    std::string field;  // the field operand (none when empty)
   } cases[] = {
       // ";;" in plain text: written in the braces the reader takes off
       {100, "'it''s ;; x'", "", "delete with prompt {'it''s ;; x'}"},
@@ -188,9 +237,21 @@ TEST_F(LineTrip, LinesComeBackAsTheyWereStored) {
       // an in-line comment alone is not read into an operand before it
       {140, "", "{c}", "show message     ;; {c}"},
       {143, "", "c ;; d", "show progress     ;; c ;; d"},
+      // an operand shown where an unbraced main parameter could stand is
+      // the operand; so is one before a frame's words left out
+      {143, "", "", "show progress #1", "#1"},
+      {125, "", "", "edition 125 %a", "%a"},
+      {1801, "", "", "sql fetch mode 5 with #1", "#1"},
+      {1801, "#2", "", "sql fetch mode 5 with #1 bound to #2", "#1"},
+      // nor does an operand end at the in-line comment's ";;"
+      {143, "", "c ;; d", "show progress #1     ;; c ;; d", "#1"},
+      {125, "", "c ;; d", "edition 125 [#1]     ;; c ;; d", "[#1]"},
+      // a name followed by nothing but an in-line comment is not the
+      // variable of a calculation line
+      {103, "", "c", "set main list [#1]     ;; c", "[#1]"},
   };
   for (const auto& c : cases) {
-    const trip r = roundtrip(c.cmd, c.main, c.comment);
+    const trip r = roundtrip(c.cmd, c.main, c.comment, c.field);
     ASSERT_TRUE(r.made) << c.cmd << " " << shown(c.main);
     if (!c.text.empty()) {
       EXPECT_EQ(r.text, c.text) << c.cmd;
@@ -225,6 +286,57 @@ TEST_F(LineTrip, EveryCommandKeepsItsParameterTexts) {
     }
   }
   EXPECT_GT(checked, 1000);  // the lines were made, not all refused
+}
+
+// Every command with a field operand, the operand written in odd ways for
+// its kind (names of hash, local and notation forms, long and with bytes
+// above 127; integers and square-bracket calculations; calculations holding
+// ";;", quotes, braces and an open parenthesis), beside main parameters of
+// the same sort, with and without an in-line comment. A command with two
+// operands is given the same text for both: a line without the second
+// shows the first in its place, which builds back as given. A calculation
+// operand is shown as it stands, so one holding ";;" after a blank, or one
+// in braces of its own, would read as an in-line comment or as the main
+// parameter: such operands are not among these.
+TEST_F(LineTrip, EveryCommandKeepsItsFieldOperands) {
+  const std::string longname = "%" + std::string(200, 'n');
+  const std::vector<std::string> operands = {
+      // names
+      "#1", "%a", "%%t", longname, "%\xc3\xa9t", "#S1", "$cinst.$x", "$cinst.[%a]", "%a.$x", "[#1]",
+      // numbers
+      "5", "[#1+1]", "[';;']",
+      // calculations
+      "#1+1", "(#1", "'it''s'", "\"q;;\""};
+  const std::vector<std::string> mains = {"",     "x",     "'it''s ;; x'", "a ;; b", "(x",    "{x}",
+                                          "[x]",  "#1+1",  "(#1",          "'{x}'",  "'x;;'", "con('(',\"}\")",
+                                          "{#1}", "#1+1)", "#1 ;; #2"};
+  std::vector<int> made(operands.size(), 0);
+  for (int cmd = 1; cmd < 2000; cmd++) {
+    if ((cmd >= 500 && cmd < 1800) || cmd == 169 || cmd == 377) continue;  // as in the sweep above
+    // The timer's interval and a method named by the same text show the
+    // same line ("use timer method 5"), which builds as the method.
+    if (cmd == 92) continue;
+    if (methodtext::cmdname(static_cast<unsigned short>(cmd)).empty()) continue;
+    sqcinfo info;
+    info.set(static_cast<short>(cmd), 0);
+    if (!info.hasop1()) continue;
+    for (size_t k = 0; k < operands.size(); k++) {
+      const std::string& op = operands[k];
+      const std::string second = info.hasop2() ? op : std::string();
+      for (const std::string& main : mains) {
+        for (const char* comment : {"", "c ;; d"}) {
+          const trip r = roundtrip(static_cast<uint16_t>(cmd), main, comment, op, 0, second);
+          if (!r.made) continue;
+          made[k]++;
+          EXPECT_EQ(shown(r.after), shown(r.before))
+              << cmd << " [" << shown(op) << "] [" << shown(main) << "]: " << shown(r.text) << " -> "
+              << shown(r.back) << " | " << r.message;
+        }
+      }
+    }
+  }
+  for (size_t k = 0; k < operands.size(); k++)
+    EXPECT_GT(made[k], 0) << "no line was made with the operand " << shown(operands[k]);
 }
 
 }  // namespace
