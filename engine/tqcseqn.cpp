@@ -82,6 +82,7 @@ thread_local int tRunMemoNext = 0;
 // Errors of the run.
 constexpr int16_t kErrNoTermMemory = 8129;    // the reversal buffer cannot grow
 constexpr int16_t kErrDamagedLines = 8262;    // a method line runs past the method's lines
+constexpr int16_t kErrLineFailed = 8263;      // a line answered 1, a function's own failure
 
 // The command that returns from the method, with a value or none.
 constexpr uint16_t kSqcQuitMethod = 41;
@@ -859,7 +860,7 @@ namespace {
 // that the common case keeps few registers.
 [[gnu::noinline]] int16_t afterlinemoved(const tqcSeqn* run, int16_t code, int32_t seq) {
   for (tqcmd* c = run->runstack->top() ? run->runstack->top()->next : nullptr; c; c = c->next) {
-    if (c == run && run->sequence == seq) return code;
+    if (c == run && run->sequence == seq) return code == kSeqnWait ? kErrLineFailed : code;
   }
   return kSeqnLost;
 }
@@ -874,7 +875,11 @@ int16_t tqcSeqn::afterline(tqcSstack* onstack, int16_t code, int16_t taskcount, 
     if (gm(onstack).breakallowed) return kSeqnCancel;
     cancdone = 1;
   } else if (code != kSeqnGoOn) {
-    return code;
+    // Only the debugger halts a method, before a line runs; a line that
+    // answers 1 passes on the failure code of a function its calculation
+    // called (compress, uncompress, the bundle functions), which the stack
+    // would otherwise take for a halt and go on past.
+    return code == kSeqnWait ? kErrLineFailed : code;
   }
   if (onstack && onstack->pendingError != 0) {
     const int32_t pending = onstack->pendingError;

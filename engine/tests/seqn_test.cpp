@@ -239,7 +239,7 @@ TEST_F(Seqn, LineResultsEndTheCallOrCarryOn) {
       {0, 0, kSeqnEnded, 0, {1, 2, 3}},
       {kSeqnMemCancel, 1, kSeqnCancel, 0, {1, 2}},   // a break with breaks allowed cancels the stack
       {kSeqnMemCancel, 0, kSeqnEnded, 1, {1, 2, 3}},  // without: noted, and the method carries on
-      {kSeqnWait, 0, kSeqnWait, 0, {1, 2}},
+      {kSeqnWait, 0, 8263, 0, {1, 2}},  // a line never halts: 1 is a function's failure
       {kSeqnEnded, 0, kSeqnEnded, 0, {1, 2}},
       {kSeqnHandlerRepeat, 0, kSeqnHandlerRepeat, 0, {1, 2}},
       {8101, 0, 8101, 0, {1, 2}},

@@ -103,6 +103,27 @@ TEST_F(ValueCmds, TheLibraryDecidesWhetherACalculationErrorStopsTheMethod) {
   EXPECT_EQ(num("c"), 1);
 }
 
+// A function that fails with its own code 1 (expanding damaged data, or
+// into too short a length) stops the method with an error of its own, in
+// both run loops; with the library's preference clear the method goes on.
+TEST_F(ValueCmds, AFunctionFailingWithCodeOneStopsTheMethod) {
+  for (const char* line : {"set s to uncompress('damaged',5)", "set s to uncompress(compress('abcdef'),5)"}) {
+    for (bool fast : {false, true}) {
+      SCOPED_TRACE(std::string(line) + (fast ? " fast" : " slow"));
+      lib.setcalcerrors(true);
+      resetvars();
+      ASSERT_EQ(storetext(1, std::string(line) + "\nset c to 1"), "");
+      EXPECT_EQ(run(1, fast), 8263);
+      EXPECT_NE(std::string(lasttext.view()).find("a function called by the line failed"), std::string::npos);
+      EXPECT_EQ(num("c"), 0);
+      lib.setcalcerrors(false);
+      resetvars();
+      EXPECT_EQ(run(1, fast), 0);
+      EXPECT_EQ(num("c"), 1);
+    }
+  }
+}
+
 TEST_F(ValueCmds, ClearClassVariablesEmptiesEveryOne) {
   EXPECT_EQ(runtext("set a to 3\nset s to 'x'\nclear class variables\nset c to 1"), 0);
   EXPECT_EQ(num("a"), 0);
