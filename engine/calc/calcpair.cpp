@@ -15,8 +15,8 @@
 
 bool evalplacedlocalpair(tqtrans* trans, const locptype& loc, fldfnxn& target, uchar flag, calcplaces& places,
                          const tqclf* group) {
-  const bool lone = places.lone && places.numbers.size() == 1;
-  if (!lone && (places.pair != 1 || places.numbers.size() != 2)) return false;
+  const bool lone = places.pair != 1;
+  if (lone ? !places.lone || places.numbers.size() != 1 : places.numbers.size() != 2) return false;
   // The run's own variables are in its group's row, read with no place or
   // check; the check is begun for any other variable at the first place
   // it is asked for.
@@ -47,11 +47,10 @@ bool evalplacedlocalpair(tqtrans* trans, const locptype& loc, fldfnxn& target, u
   // by zero is the machine's to settle. A number alone is its own value.
   double x = 0, y = 0, r = 0;
   short dx = 0, dy = 0, dp = 0;
-  if (!a || a->gettype() != kNumber || !a->inlinenum(x, dx)) return false;
-  bool ownonly = locals && first.arg == kFnLocalVar;
-  if (lone) {
-    r = x;
-    dp = dx;
+  bool ownonly;
+  if (lone) [[unlikely]] {
+    if (!a || a->gettype() != kNumber || !a->inlinenum(r, dp)) return false;
+    ownonly = locals && first.arg == kFnLocalVar;
   } else {
     const placedstep& second = places.numbers[1];
     crbtype* brow = locals && second.arg == kFnLocalVar ? locals
@@ -59,9 +58,10 @@ bool evalplacedlocalpair(tqtrans* trans, const locptype& loc, fldfnxn& target, u
                         ? arow
                         : vtPlacerow(trans, loc, second.arg, second.xn, places.operand[second.operand], check);
     const fldval* b = brow ? brow->plainval(second.xn) : nullptr;
-    if (!b || b->gettype() != kNumber || !b->inlinenum(y, dy) || !calcarith(second.with, x, dx, y, dy, r, dp))
+    if (!a || !b || a->gettype() != kNumber || b->gettype() != kNumber || !a->inlinenum(x, dx) ||
+        !b->inlinenum(y, dy) || !calcarith(second.with, x, dx, y, dy, r, dp))
       return false;
-    ownonly = ownonly && second.arg == kFnLocalVar;
+    ownonly = locals && first.arg == kFnLocalVar && second.arg == kFnLocalVar;
   }
   // A target asked about under no check of this evaluation (a return into
   // its caller's variable from a run that read only its own) is stored
