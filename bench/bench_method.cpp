@@ -2,9 +2,9 @@
 // a loop of 1,000,000 iterations with one calculation per line, run from
 // the stored lines and from the fast form, 100,000 calls of a method with
 // two parameters that returns a value (also while the built-in task is
-// current), and a method that sums 1..n by recursing n levels deep (its
-// time must grow linearly with n). The resident memory over 10,000,000
-// calls is reported beside them.
+// current) and of a getter returning its one parameter, and a method that
+// sums 1..n by recursing n levels deep (its time must grow linearly with
+// n). The resident memory over 10,000,000 calls is reported beside them.
 
 #include <benchmark/benchmark.h>
 
@@ -101,11 +101,12 @@ BENCHMARK(BM_MethodLoopStored)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MethodLoopFast)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Builds a temporary class whose method 0 calls method 1 `calls` times:
-// method 1 holds two parameters p and q and returns p+q. An error text, or
-// null when the class is ready.
-const char* buildcalls(engine& e, fmtref& cls, int calls) {
-  const std::string caller =
-      "set n to 0\rfor i from 1 to " + std::to_string(calls) + " step 1\rcall 1 (i,n) into n\rend for";
+// method 1 holds two parameters p and q and returns p+q, or, for a getter,
+// one parameter p that it returns. An error text, or null when the class is
+// ready.
+const char* buildcalls(engine& e, fmtref& cls, int calls, bool getter = false) {
+  const std::string caller = "set n to 0\rfor i from 1 to " + std::to_string(calls) + " step 1\rcall 1 " +
+                             (getter ? "(i)" : "(i,n)") + " into n\rend for";
   if (!e.ready || !e.build(caller, cls)) return "the caller does not build";
   // The callee: its parameters are local variables with parameter numbers.
   {
@@ -115,20 +116,21 @@ const char* buildcalls(engine& e, fmtref& cls, int calls) {
     at.cls = cls.cls + locptype::kClassBase;
     at.seqn = &scratch;
     at.flags = 1;
-    if (!engine::addvar(at, 127, "p") || !engine::addvar(at, 127, "q")) {
+    if (!engine::addvar(at, 127, "p") || (!getter && !engine::addvar(at, 127, "q"))) {
       return "the parameters cannot be declared";
     }
     rdeftype* def = vtGetffmt(at, 127, 0);
     short fp = 0, fq = 0;
-    if (!def || !def->findname(str255("p", kCsetNative), fp, 1) || !def->findname(str255("q", kCsetNative), fq, 1)) {
+    if (!def || !def->findname(str255("p", kCsetNative), fp, 1) ||
+        (!getter && !def->findname(str255("q", kCsetNative), fq, 1))) {
       return "the parameters are not found";
     }
     def->setparmno(fp, 1, 0);
-    def->setparmno(fq, 2, 0);
+    if (!getter) def->setparmno(fq, 2, 0);
     seqnrec1 rec;
     sqctype1 line(41);  // return with a value
     int32_t es = 0, ee = 0;
-    const std::string body = "p+q";
+    const std::string body = getter ? "p" : "p+q";
     uchar changed = 0;
     if (line.toksqs(0, at, 1, kCsetNative, reinterpret_cast<const uchar*>(body.data()),
                     static_cast<int32_t>(body.size()), es, ee) != 0 ||
@@ -185,6 +187,29 @@ void BM_MethodCallInBuiltinTask(benchmark::State& state) {
 BENCHMARK(BM_MethodCallStored)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MethodCallInBuiltinTask)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MethodCallFast)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Method 0 calls a getter, method 1 returning its one parameter, 100,000
+// times: the last call leaves the last number in n.
+void getterbench(benchmark::State& state, bool fast) {
+  fmtref cls;
+  if (const char* error = buildcalls(E(), cls, 100000, true)) {
+    state.SkipWithError(error);
+    return;
+  }
+  for (auto _ : state) {
+    if (engine::run(cls, 0, fast) != 0) {
+      state.SkipWithError("the caller reported an error");
+      break;
+    }
+  }
+  if (engine::num(cls, "n") != 100000.0) state.SkipWithError("the getter gave a wrong value");
+  tqFastseqn::releaseall(cls);
+  instfmt::release(cls);
+}
+void BM_MethodGetterStored(benchmark::State& state) { getterbench(state, false); }
+void BM_MethodGetterFast(benchmark::State& state) { getterbench(state, true); }
+BENCHMARK(BM_MethodGetterStored)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MethodGetterFast)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Resident memory of the process in kilobytes: now (VmRSS) or at its peak
 // (VmHWM); 0 when the system does not say.
@@ -281,7 +306,11 @@ void BM_LuaLoop(benchmark::State& state) { luarun(state, "n = 0 for k = 1, 10000
 void BM_LuaCall(benchmark::State& state) {
   luarun(state, "function add(p, q) return p + q end n = 0 for k = 1, 100000 do i = k n = add(i, n) end");
 }
+void BM_LuaGetter(benchmark::State& state) {
+  luarun(state, "function get(p) return p end n = 0 for k = 1, 100000 do i = k n = get(i) end");
+}
 BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LuaCall)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LuaGetter)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -322,6 +322,23 @@ bool makefastcalc(const locptype& loc, short kind, const uchar* text, int32_t le
   return false;
 }
 
+bool makefastref(const locptype& loc, const uchar* text, int32_t length, handle& out) {
+  // Only a short field or variable token: it compiles to one field element
+  // with the numbers the stream evaluator reads from the token itself. A
+  // notation item or a cell of a list stays for the stream.
+  if (length != 2 || !text || text[0] < kTokShortRef) return false;
+  handle h;
+  if (!h.alloc(static_cast<int64_t>(length) + 20)) merror();
+  h.setused(0);
+  hptr o{h.phan(), 0};
+  if (!compilecalc(loc, text, length, o, 0)) {
+    h.alloc(0);
+    return false;
+  }
+  out = handle(o.han);
+  return true;
+}
+
 void makecalc(uchar compile, const locptype& loc, short kind, const uchar* text, int32_t length, short& newkind,
               uchar*& bytes, int32_t& newlength, uchar listcells) {
   bytes = nullptr;

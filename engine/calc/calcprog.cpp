@@ -687,6 +687,7 @@ void makenumbers(calcplaces& places, const uchar* text, int32_t length) {
     if (st.op == 'v' && st.arg != kFnLocalVar) places.localonly = false;
   }
   places.pair = 0;
+  places.lone = out.size() == 1 && out[0].op == 'v';
   if (out.size() == 3 && out[0].op == 'v' && out[2].op == 'b') {
     places.pairop = static_cast<int16_t>(out[2].arg);
     if (out[1].op == 'v') {
@@ -982,7 +983,7 @@ bool evalplacedlocalnumber(tqtrans* trans, const locptype& loc, fldfnxn& target,
   if (!places.programmade) makeprogram(places, text, length);
   // Steps the number stage cannot take leave none, which it does not take.
   if (!places.localonly || places.numbers.empty()) return false;
-  if (self && places.pair == 1 && evalplacedlocalpair(trans, loc, target, flag, places, group)) return true;
+  if (self && (places.pair == 1 || places.lone) && evalplacedlocalpair(trans, loc, target, flag, places, group)) return true;
   return placedafresh(trans, loc, target, text, length, flag, places, true, self, group);
 }
 

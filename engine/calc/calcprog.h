@@ -83,6 +83,8 @@ struct calcplaces {
   // second variable (pair 1) or a number literal (pair 2, its value and
   // places as the number stage takes them); 0 for any other.
   uchar pair = 0;
+  // The calculation is one variable alone (a getter's value).
+  bool lone = false;
   int16_t pairop = 0;
   double pairx = 0;
   short pairdp = 0;
@@ -234,8 +236,9 @@ bool evalplacedlocalnumber(tqtrans* trans, const locptype& loc, fldfnxn& target,
 // Its commonest case, kept out of the number stage's unit so that the
 // lines' own entry stays expanded where the loop runs it: two local
 // variables of the live run at loc (whose group is group) with an
-// arithmetic operator between them (places.pair 1), both numbers, their
-// result stored into a number variable as evalplacedlocalnumber stores it.
+// arithmetic operator between them (places.pair 1), both numbers, or one
+// number variable alone (places.lone), their result stored into a number
+// variable as evalplacedlocalnumber stores it.
 // True when done; false, with nothing evaluated or stored, for anything
 // else, which evalplacedlocalnumber then takes from the start.
 bool evalplacedlocalpair(tqtrans* trans, const locptype& loc, fldfnxn& target, uchar flag, calcplaces& places,

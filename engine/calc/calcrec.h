@@ -318,6 +318,13 @@ class DMRdisableErrCodeAndText {
 // of lists as list cell elements.
 bool makefastcalc(const locptype& loc, short kind, const uchar* text, int32_t length, short& newkind, handle& out,
                   uchar listcells);
+// Compiles a calculation that is one reference to a variable or field (a
+// short reference token), which makefastcalc leaves for the entry points to
+// read directly: for a line that evaluates its value into a variable, where
+// no entry point reads it directly and the compiled form lets the number
+// stage read it where it lies. True with the compiled text (kind 37) in out;
+// false for any other text.
+bool makefastref(const locptype& loc, const uchar* text, int32_t length, handle& out);
 // Stores a text compiled (when compile is set and it compiles) or as it
 // came, in a new array (none for length 0).
 void makecalc(uchar compile, const locptype& loc, short kind, const uchar* text, int32_t length, short& newkind,

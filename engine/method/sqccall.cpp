@@ -308,14 +308,14 @@ SQC_HANDLER(sqcDomethod) {
 
 namespace {
 
-// The commonest value a run's first line returns, two of the run's own
-// numbers with an operator, once the line's program is made: worked out and
-// stored into the number variable the run returns into (as the evaluation
-// of the line would take it first). s is live and runs the line at loc with
+// The commonest values a run's first line returns, two of the run's own
+// numbers with an operator or one alone, once the line's program is made:
+// worked out and stored into the number variable the run returns into (as
+// the evaluation of the line would take it first). s is live and runs the line at loc with
 // nothing run since it began, its return still waiting to be emptied.
 // False, with nothing evaluated or stored, for anything else.
 bool returnpair(tqtrans* trans, const locptype& loc, tqcSeqn* s, calcplaces& places) {
-  return places.programmade && places.localonly && places.pair == 1 && !s->retdest.item &&
+  return places.programmade && places.localonly && (places.pair == 1 || places.lone) && !s->retdest.item &&
          evalplacedlocalpair(trans, loc, s->retdest, 0, places, s->localgroup);
 }
 

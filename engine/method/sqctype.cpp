@@ -33,6 +33,10 @@ const locptype* fastcalclocp = nullptr;
 
 namespace {
 
+// The lines that give the run's return value: Quit method with its value
+// and Set return value.
+bool returnsvalue(uint16_t sqc) { return sqc == 41 || sqc == 77; }
+
 // Bytes from the place to the end of its block's capacity (0 without one).
 int32_t availat(const hptr& at) {
   if (!at.han || at.offset < 0) return 0;
@@ -963,6 +967,20 @@ void sqctype2::sqs(short n, short& kind, uchar*& tokens, int32_t& len, hptrlock&
     int32_t newlen = 0;
     short newkind = k;
     if (t && l > 0) makecalc(fast, *fastcalclocp, k, t, l, newkind, bytes, newlen, 0);
+    // The value a return line gives is evaluated into the run's return
+    // destination, never read directly by an entry point: a lone variable
+    // compiles too, so that it is read through the line's places.
+    if (fast && newkind == kTokCalc && returnsvalue(getsqc())) {
+      handle one;
+      if (makefastref(*fastcalclocp, bytes, newlen, one)) {
+        delete[] bytes;
+        newlen = one.used();
+        bytes = new uchar[newlen];
+        std::memcpy(bytes, one.data(), static_cast<std::size_t>(newlen));
+        one.alloc(0);
+        newkind = kCalcCompiled;
+      }
+    }
     ckind = newkind;
     ctokens = bytes;
     clen = bytes ? newlen : 0;

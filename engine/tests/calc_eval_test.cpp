@@ -793,3 +793,93 @@ TEST_F(CalcEval, StoredCalculationEvaluatesTextAndCompiles) {
   EXPECT_TRUE(s.empty());
 }
 }  // namespace
+
+// A calculation of one variable compiled for a return line answers as its
+// stream does, through the entry that assigns it and the one that reads it:
+// the same type, subtype, places, text and list, whatever the variable holds.
+TEST_F(CalcEval, LoneVariableCompiledAnswersAsItsStream) {
+  short err = 0;
+  lsttype list(listText, nullptr, err);
+  ASSERT_EQ(err, 0);
+  int32_t line = 0;
+  for (int i = 0; i < 2; ++i) list.insline(line);
+  datestamptype day{};
+  day.year = 2026;
+  day.month = 12;
+  day.day = 29;
+  day.hasdate = 1;
+  const uchar raw[] = {0, 1, 0xFF};
+  struct lonecase {
+    const char* name;
+    void (*set)(exfldval&, lsttype*, const datestamptype&, const uchar*);
+  };
+  const lonecase cases[] = {
+      {"integer", [](exfldval& v, lsttype*, const datestamptype&, const uchar*) { v.setlong(-7); }},
+      {"number with places", [](exfldval& v, lsttype*, const datestamptype&, const uchar*) { v.setnum(2.345, 2); }},
+      {"number of float places", [](exfldval& v, lsttype*, const datestamptype&, const uchar*) { v.setnum(1e20 / 3, 255); }},
+      {"character", [](exfldval& v, lsttype*, const datestamptype&, const uchar*) {
+         v.setchar(kCsetNative, reinterpret_cast<const uchar*>("12"), 2, 0);
+       }},
+      {"empty character", [](exfldval& v, lsttype*, const datestamptype&, const uchar*) { v.setempty(fftAnyChar, 0); }},
+      {"null integer", [](exfldval& v, lsttype*, const datestamptype&, const uchar*) { v.setnull(kInteger, 0); }},
+      {"boolean", [](exfldval& v, lsttype*, const datestamptype&, const uchar*) { v.setbool(1, 0); }},
+      {"date", [](exfldval& v, lsttype*, const datestamptype& d, const uchar*) { v.setdate(d, 0); }},
+      {"binary", [](exfldval& v, lsttype*, const datestamptype&, const uchar* b) { v.setbinary(kBinary, b, 3, 0); }},
+      {"list", [](exfldval& v, lsttype* l, const datestamptype&, const uchar*) { v.setlist(l, 0, 0); }},
+      {"row", [](exfldval& v, lsttype* l, const datestamptype&, const uchar*) { v.setlist(l, 0, 1); }},
+      {"never set", nullptr},
+  };
+  for (const lonecase& c : cases) {
+    trans.vars.erase({kFnLocalVar, 20});
+    if (c.set) c.set(trans.vars[{kFnLocalVar, 20}], &list, day, raw);
+    const bytes one = var(20);
+    handle compiled;
+    ASSERT_TRUE(makefastref(loc, U(one), 2, compiled)) << c.name;
+    // One field element and the end byte.
+    ASSERT_EQ(compiled.used(), 8) << c.name;
+    EXPECT_EQ(compiled.data()[0], '1') << c.name;
+    EXPECT_EQ(compiled.data()[7], 0) << c.name;
+
+    fldfnxn a, b;
+    a.set(loc, kFnLocalVar, 60);
+    b.set(loc, kFnLocalVar, 61);
+    EXPECT_EQ(evalcalc(&trans, loc, a, kTokCalc, U(one), 2, 0), 0) << c.name;
+    EXPECT_EQ(evalcalc(&trans, loc, b, kTokCompiled, compiled.data(), compiled.used(), 0), 0) << c.name;
+    exfldval direct, general;
+    EXPECT_EQ(evalcalc(&trans, loc, kTokCalc, U(one), 2, 127, 255, direct), 0) << c.name;
+    EXPECT_EQ(evalcalc(&trans, loc, kTokCompiled, compiled.data(), compiled.used(), 127, 255, general), 0) << c.name;
+
+    exfldval& fromstream = trans.vars[{kFnLocalVar, 60}];
+    for (exfldval* v : {&trans.vars[{kFnLocalVar, 61}], &direct, &general}) {
+      EXPECT_EQ(v->gettype(), fromstream.gettype()) << c.name;
+      EXPECT_EQ(v->getsubtype(), fromstream.getsubtype()) << c.name;
+      EXPECT_EQ(v->isnull(), fromstream.isnull()) << c.name;
+      if (fromstream.gettype() == kList || fromstream.gettype() == kRow) {
+        lsttype* l = v->getlist(0, 1, 0);
+        ASSERT_NE(l, nullptr) << c.name;
+        EXPECT_EQ(l->linecnt(), 2) << c.name;
+        continue;
+      }
+      double x = 0, y = 0;
+      short dx = 0, dy = 0;
+      v->getnum(x, dx);
+      fromstream.getnum(y, dy);
+      EXPECT_EQ(x, y) << c.name;
+      EXPECT_EQ(dx, dy) << c.name;
+      str255 s, t;
+      v->getchar(s, 0);
+      fromstream.getchar(t, 0);
+      EXPECT_EQ(std::string(s.view()), std::string(t.view())) << c.name;
+    }
+    compiled.alloc(0);
+    trans.vars.erase({kFnLocalVar, 60});
+    trans.vars.erase({kFnLocalVar, 61});
+  }
+
+  // Anything but one short reference stays for the stream.
+  handle none;
+  const bytes notone[] = {var(20) + ADD + "1", B({kTokNotation, 0, 0}), fn(17), "5", B({0x7F})};
+  for (const bytes& t : notone)
+    EXPECT_FALSE(makefastref(loc, U(t), static_cast<int32_t>(t.size()), none)) << t.size();
+  EXPECT_FALSE(makefastref(loc, nullptr, 2, none));
+}

@@ -26,7 +26,62 @@ using namespace flowtest;
 
 namespace {
 
-class Calls : public FlowFixture, public ::testing::WithParamInterface<bool> {};
+class Calls : public FlowFixture, public ::testing::WithParamInterface<bool> {
+ protected:
+  // A callee of parameters p and q returning a value, called into a
+  // variable of the caller.
+  struct paircase {
+    const char* name;
+    local p, q;
+    const char* value;   // what the callee returns
+    const char* call;    // the caller's call line
+    const char* target;  // the variable looked at after the call
+    const char* shown;   // what it shows (null: only the same both ways)
+  };
+  // Each case returns its value on the callee's first line and after
+  // another line, and both leave the same in the target: the same text,
+  // type, subtype, number and places, and the same code. Each is run again
+  // with the call made twice in one run: the second call finds the
+  // callee's lines decoded and its value compiled.
+  void firstlinereturnsasthegeneral(const std::vector<paircase>& table) {
+    for (int calls = 1; calls <= 2; ++calls) {
+      for (const paircase& c : table) {
+        SCOPED_TRACE(std::string(c.name) + (calls == 2 ? ", called twice" : ""));
+        const std::string call = calls == 2 ? std::string(c.call) + "\n" + c.call : std::string(c.call);
+        std::string seen[2];
+        int32_t codes[2] = {};
+        fldval kept[2];
+        for (int later = 0; later < 2; ++later) {
+          const std::string body = std::string(later ? "set e to e+1\n" : "") + "return " + c.value;
+          EXPECT_EQ(storetext(2, body, {c.p, c.q}), "");
+          EXPECT_EQ(storetext(1, std::string("set n to 100\nset nf to 100\nset n2 to 100\nset s to 'abc'\n") + call,
+                              {{"x", kNumber, 0, kFloatdp}}),
+                    "");
+          resetvars();
+          codes[later] = run(1, GetParam());
+          seen[later] = text(c.target);
+          fldfnxn r = varref(cloc, c.target);
+          ASSERT_EQ(dmcGetfval(r, 127, 255, kept[later]), 0);
+          EXPECT_TRUE(mainStack->empty());
+        }
+        EXPECT_EQ(seen[0], seen[1]);
+        EXPECT_EQ(codes[0], codes[1]);
+        EXPECT_EQ(kept[0].gettype(), kept[1].gettype());
+        EXPECT_EQ(kept[0].getsubtype(), kept[1].getsubtype());
+        EXPECT_EQ(kept[0].isnull(), kept[1].isnull());
+        double x[2] = {0, 0};
+        short dp[2] = {0, 0};
+        for (int later = 0; later < 2; ++later) kept[later].getnum(x[later], dp[later]);
+        EXPECT_EQ(x[0], x[1]);
+        EXPECT_EQ(dp[0], dp[1]);
+        if (c.shown) {
+          EXPECT_EQ(seen[0], c.shown);
+          EXPECT_EQ(codes[0], 0) << std::string(lasttext.view());
+        }
+      }
+    }
+  }
+};
 
 TEST_P(Calls, TargetsByNumberAndName) {
   EXPECT_EQ(storetext(2, "set a to a+1"), "");
@@ -918,14 +973,7 @@ TEST_P(Calls, AReturnOnTheFirstLineLeavesWhatAReturnAfterAnotherLineLeaves) {
 TEST_P(Calls, AReturnOfTwoParametersOnTheFirstLineStoresWhatTheGeneralReturnStores) {
   addclassvar("n2", kNumber, 2);
   addclassvar("nf", kNumber, kFloatdp);
-  struct paircase {
-    const char* name;
-    local p, q;
-    const char* value;   // what the callee returns
-    const char* call;    // the caller's call line
-    const char* target;  // the variable looked at after the call
-    const char* shown;   // what it shows (null: only the same both ways)
-  } table[] = {
+  firstlinereturnsasthegeneral({
       {"numbers rounded to no places", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 2}, "p+q", "call 2 (1.5,1.25) into n", "n", "3"},
       {"numbers into floating places", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 2}, "p+q", "call 2 (1.5,1.25) into nf", "nf", "2.75"},
       {"a product rounded to two places", {"p", kNumber, 1, kFloatdp}, {"q", kNumber, 2, kFloatdp}, "p*q", "call 2 (1.5,1.25) into n2", "n2", "1.88"},
@@ -945,45 +993,38 @@ TEST_P(Calls, AReturnOfTwoParametersOnTheFirstLineStoresWhatTheGeneralReturnStor
       {"into an integer", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 2}, "p+q", "call 2 (1.5,1.25) into small", "small", "3"},
       {"into a list", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 2}, "p+q", "call 2 (1.5,1.25) into lst", "lst", nullptr},
       {"into the caller's local variable", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 2}, "p+q", "call 2 (1.5,1.25) into x\nset nf to x", "nf", "2.75"},
-  };
-  // Each case is run again with the call made twice in one run: the second
-  // call finds the callee's lines decoded and its value compiled.
-  for (int calls = 1; calls <= 2; ++calls) {
-    for (const paircase& c : table) {
-      SCOPED_TRACE(std::string(c.name) + (calls == 2 ? ", called twice" : ""));
-      const std::string call = calls == 2 ? std::string(c.call) + "\n" + c.call : std::string(c.call);
-      std::string seen[2];
-      int32_t codes[2] = {};
-      fldval kept[2];
-      for (int later = 0; later < 2; ++later) {
-        const std::string body = std::string(later ? "set e to e+1\n" : "") + "return " + c.value;
-        EXPECT_EQ(storetext(2, body, {c.p, c.q}), "");
-        EXPECT_EQ(storetext(1, std::string("set n to 100\nset nf to 100\nset n2 to 100\nset s to 'abc'\n") + call,
-                            {{"x", kNumber, 0, kFloatdp}}),
-                  "");
-        resetvars();
-        codes[later] = run(1, GetParam());
-        seen[later] = text(c.target);
-        fldfnxn r = varref(cloc, c.target);
-        ASSERT_EQ(dmcGetfval(r, 127, 255, kept[later]), 0);
-        EXPECT_TRUE(mainStack->empty());
-      }
-      EXPECT_EQ(seen[0], seen[1]);
-      EXPECT_EQ(codes[0], codes[1]);
-      EXPECT_EQ(kept[0].gettype(), kept[1].gettype());
-      EXPECT_EQ(kept[0].getsubtype(), kept[1].getsubtype());
-      EXPECT_EQ(kept[0].isnull(), kept[1].isnull());
-      double x[2] = {0, 0};
-      short dp[2] = {0, 0};
-      for (int later = 0; later < 2; ++later) kept[later].getnum(x[later], dp[later]);
-      EXPECT_EQ(x[0], x[1]);
-      EXPECT_EQ(dp[0], dp[1]);
-      if (c.shown) {
-        EXPECT_EQ(seen[0], c.shown);
-        EXPECT_EQ(codes[0], 0) << std::string(lasttext.view());
-      }
-    }
-  }
+  });
+}
+
+// A first line that returns one variable alone stores it as a return after
+// another line does, whatever it holds and wherever it goes: a number
+// rounded to the target's places or kept where they float, an integer, a
+// text, a boolean, a parameter not passed, a local variable that takes no
+// parameter, a reference to the variable it returns into, that variable
+// itself, and targets of the text, integer and list types and the caller's
+// local variable.
+TEST_P(Calls, AReturnOfOneVariableOnTheFirstLineStoresWhatTheGeneralReturnStores) {
+  addclassvar("n2", kNumber, 2);
+  addclassvar("nf", kNumber, kFloatdp);
+  const local q = {"q", kNumber, 2, 0};
+  firstlinereturnsasthegeneral({
+      {"a number rounded to no places", {"p", kNumber, 1, 2}, q, "p", "call 2 (1.25) into n", "n", "1"},
+      {"a number into floating places", {"p", kNumber, 1, 2}, q, "p", "call 2 (1.25) into nf", "nf", "1.25"},
+      {"a floating number rounded to two places", {"p", kNumber, 1, kFloatdp}, q, "p", "call 2 (2/3) into n2", "n2", "0.67"},
+      {"a floating number kept floating", {"p", kNumber, 1, kFloatdp}, q, "p", "call 2 (2/3) into nf", "nf", nullptr},
+      {"a number rounded half away from zero", {"p", kNumber, 1, 1}, q, "p", "call 2 (-2.5) into n", "n", "-3"},
+      {"an integer", {"p", kInteger, 1, 0}, q, "p", "call 2 (3) into n", "n", "3"},
+      {"a text", {"p", kCharacter, 1, 0}, q, "p", "call 2 ('12.5') into nf", "nf", nullptr},
+      {"a boolean", {"p", kBoolean, 1, 0}, q, "p", "call 2 (1) into n", "n", nullptr},
+      {"a parameter not passed", {"p", kNumber, 1, 0}, q, "p", "call 2 into n", "n", nullptr},
+      {"a local variable that takes no parameter", {"p", kNumber, 0, 0}, q, "p", "call 2 (3) into n", "n", "0"},
+      {"a reference to the variable it returns into", {"p", kFieldreference, 1, 0}, q, "p", "call 2 (n) into n", "n", nullptr},
+      {"the variable it returns into", {"p", kNumber, 1, 0}, q, "n", "call 2 (3) into n", "n", nullptr},
+      {"into a text", {"p", kNumber, 1, 2}, q, "p", "call 2 (1.5) into s", "s", nullptr},
+      {"into an integer", {"p", kNumber, 1, 2}, q, "p", "call 2 (2.5) into small", "small", nullptr},
+      {"into a list", {"p", kNumber, 1, 2}, q, "p", "call 2 (1.5) into lst", "lst", nullptr},
+      {"into the caller's local variable", {"p", kNumber, 1, 2}, q, "p", "call 2 (1.25) into x\nset nf to x", "nf", "1.25"},
+  });
 }
 
 // A return whose command another handler stands in for sees the variable it
