@@ -35,7 +35,6 @@
 #include "data/tqchan.h"
 #include "data/unqlocks.h"
 #include "platform/locale.h"
-#include "platform/ostext.h"
 #include "platform/zmdsfile.h"
 
 namespace {
@@ -89,10 +88,11 @@ const std::string& canonical(tqdbase* db) {
   if (!f || !f->isopen()) return none;
   std::string& kept = db->openpath();
   if (kept.empty()) {
-    std::string name;
-    f->getname(name, 1);
-    kept = f->isremote() ? name
-                         : canonical(ostext::macRomanToUtf8(reinterpret_cast<const uchar*>(name.data()), name.size()));
+    if (f->isremote()) {
+      f->getname(kept, 1);
+    } else {
+      kept = canonical(f->ospath());
+    }
   }
   return kept;
 }
@@ -185,9 +185,7 @@ short dmCreateDbase(tqclient*, const strxxx& name, filevref_struct folder, uchar
   if (file) {
     const short err = writenew(*file, n, library);
     if (!err && file->isopen()) {
-      std::string full;
-      file->getname(full, 1);
-      dropjournal(canonical(ostext::macRomanToUtf8(reinterpret_cast<const uchar*>(full.data()), full.size())));
+      dropjournal(canonical(file->ospath()));
     }
     return err;
   }
@@ -242,9 +240,7 @@ short tqdmanager::adddbase(tqclient* client, tqdbase*& result, const strxxx& nam
   // A file this process has open already is shared by all its channels.
   std::string real;
   if (file) {
-    std::string full;
-    file->getname(full, 1);
-    real = canonical(ostext::macRomanToUtf8(reinterpret_cast<const uchar*>(full.data()), full.size()));
+    real = canonical(file->ospath());
   } else {
     real = canonical(name, folder);
   }

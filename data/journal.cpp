@@ -24,7 +24,6 @@
 #include "data/dbase.h"
 #include "data/dfengine.h"
 #include "data/dmanager.h"
-#include "platform/ostext.h"
 
 namespace {
 
@@ -241,14 +240,6 @@ uint32_t newsalt(const void* self) {
   return tqjournal::fnv(2166136261u, x, 8) | 1u;
 }
 
-// The UTF-8 path of an open file.
-std::string pathof(const qfile& f) {
-  std::string name;
-  f.getname(name, 1);
-  if (name.empty()) return {};
-  return ostext::macRomanToUtf8(reinterpret_cast<const uchar*>(name.data()), name.size());
-}
-
 }  // namespace
 
 // What a journal file holds.
@@ -275,7 +266,7 @@ const std::string& tqjournal::path() {
   // A file on a remote data server has no folder here to hold its journal:
   // what its writes make whole is the server's.
   if (mPath.empty() && !mDb->segfile(1)->isremote()) {
-    const std::string seg1 = pathof(*mDb->segfile(1));
+    const std::string seg1 = mDb->segfile(1)->ospath();
     if (!seg1.empty()) mPath = seg1 + std::string(kSuffix);
   }
   return mPath;
@@ -598,7 +589,7 @@ int16_t tqjournal::writable(short segment, qfile*& file, std::vector<qfile>& ext
   // A read-only open restores the file through files of its own that may
   // write (its own segment files write nothing).
   extra.emplace_back();
-  if (int16_t err = extra.back().openpath(pathof(*own), 0)) {
+  if (int16_t err = extra.back().openpath(own->ospath(), 0)) {
     extra.pop_back();
     return err;
   }

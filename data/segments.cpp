@@ -58,13 +58,13 @@ struct dbsegimpl {
 
   static std::string fromstr(const strxxx& s) { return std::string(s.view()); }
 
-  // Opens segments 2 to the count that are not open yet, named after base;
-  // the first failure closes them all again.
-  static bool attempt(tqdbase* db, std::string name, std::size_t pos) {
+  // Opens segments 2 to the count that are not open yet, named after base
+  // in folder; the first failure closes them all again.
+  static bool attempt(tqdbase* db, std::string name, std::size_t pos, filevref_struct folder) {
     for (short i = 2; i <= db->mSegCount; ++i) {
       if (db->mSegs[i].isopen()) continue;
       setdigit(name, pos, i);
-      if (name.size() > 255 || db->mSegs[i].open(name, vrefSearch, db->mReadOnly, db->mMultiUser ? 0 : 1) != 0) {
+      if (name.size() > 255 || db->mSegs[i].open(name, folder, db->mReadOnly, db->mMultiUser ? 0 : 1) != 0) {
         db->closesegs(2);
         return false;
       }
@@ -97,14 +97,17 @@ struct dbsegimpl {
     if (db->mSegCount <= 1) return true;
     if (db->mSegs[1].isremote()) return openremote(db);
     if (db->mMultiUser && qfile::testlocking()) return false;
+    // Beside segment 1 the segments are named in segment 1's own folder,
+    // which the platform-set full name may not spell.
     std::string name;
-    db->mSegs[1].getname(name, full);
+    db->mSegs[1].getname(name, 0);
     if (name.empty()) return false;
+    const filevref_struct folder = full ? db->mSegs[1].getvref() : vrefSearch;
     const std::size_t pos = digitpos(name);
-    if (pos != std::string::npos) return attempt(db, name, pos);
+    if (pos != std::string::npos) return attempt(db, name, pos, folder);
     for (const char* suffix : {".DF1", ".OD1", ".DD1"}) {
       const std::string tried = name + suffix;
-      if (attempt(db, tried, tried.size() - 1)) return true;
+      if (attempt(db, tried, tried.size() - 1, folder)) return true;
     }
     return false;
   }
@@ -189,13 +192,6 @@ struct dbsegimpl {
     db->mStructChanged = 1;
     db->writehead(work);
     segment = n;
-  }
-
-  // The operating system path of a full name the file layer gave.
-  static std::string ostextpath(const std::string& full) {
-    std::string path;
-    (void)qfile::fullpath(full, filevref_struct{}, path);
-    return path;
   }
 
   static std::unique_ptr<uchar[]> zeroblocks(int32_t& got) {
@@ -299,12 +295,7 @@ short tqdbase::deletesegment(tqtrans* tr, short n) {
   if (work) err = finishtrans(tr, work, err);
   if (err) return err;
   // The header no longer names the segment: now its file goes.
-  std::string path;
-  if (!mSegs[n].isremote()) {
-    std::string full;
-    mSegs[n].getname(full, 1);
-    path = dbsegimpl::ostextpath(full);
-  }
+  const std::string path = mSegs[n].ospath();
   mManager->freeblk(mSegs[n]);
   return dbsegimpl::dropfile(mSegs[n], path);
 }

@@ -996,8 +996,8 @@ void tqappfileStd::getappname(str255& name, uchar full) {
 
 bool tqappfileStd::issame(const str255& name, filevref_struct volume) {
   if (!mDb) return false;
-  std::string mine, other;
-  mDb->segfile(1)->getname(mine, 1);
+  std::string other;
+  const std::string& mine = mDb->segfile(1)->ospath();
   if (!qfile::fullpath(name.view(), volume, other)) return false;
   if (mine.empty()) return false;
   if (mine == other) return true;

@@ -131,6 +131,10 @@ class qfile {
   // The open file's name (with full, its full operating system path), in
   // the platform set; empty when closed.
   void getname(std::string& out, uchar full) const;
+  // The open file's full path as the operating system names it (UTF-8):
+  // what a path beside the file is built from, since the platform-set name
+  // loses the letters that set lacks. Empty when closed or remote.
+  const std::string& ospath() const { return mRemote || mFd < 0 ? kNoPath : mPath; }
   // The folder of the open file; the empty reference when closed.
   filevref_struct getvref() const;
   // Whether path (an operating system path) names the file open here, under
@@ -318,6 +322,7 @@ class qfile {
   bool mReadonly = false;
   bool mWritablefd = false;  // the descriptor may write (exclusive locks)
   std::string mPath;         // full path while opened by name
+  static inline const std::string kNoPath;
   int64_t mMark = 0;         // the current position (see read)
   qZMDSFile* mRemote = nullptr;  // the client whose use a remote segment holds
   mutable qZMDSFileSegment mSeg;

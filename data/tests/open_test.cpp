@@ -53,6 +53,49 @@ TEST_F(OpenCreate, NamesThatDifferInCaseAreTwoFiles) {
   man->deldbase(b, 0);
 }
 
+// Letters the file names' character set lacks in the folder's name: the
+// journal and the other segments are found beside the file all the same.
+TEST_F(OpenCreate, AFileInAFolderNamedInOtherLettersOpensWritesAndReopens) {
+  const fs::path top = dir;
+  // The fixture's folder again at the end, even after a failed check, so
+  // that it is cleared away.
+  struct restore {
+    fs::path& dir;
+    fs::path top;
+    ~restore() { dir = top; }
+  } back{dir, top};
+  for (const char* sub : {"Данные", "数据 ファイル"}) {
+    for (uchar library : {uchar{0}, uchar{1}}) {
+      SCOPED_TRACE(std::string(sub) + (library ? " library" : " data file"));
+      dir = top / sub / (library ? "lib" : "data");
+      fs::create_directories(dir);
+      folder = qfile::getVrefFromPath(dir.string());
+      makefile("b.df1", library);
+      tqdbase* db = nullptr;
+      ASSERT_EQ(opendb("b.df1", db, 0, 0, library), 0);
+      short seg = 0;
+      tqtrans add(man.get(), client, nullptr, nullptr);
+      ASSERT_EQ(db->addsegment(&add, folder, 2, seg, nullptr), 0);
+      EXPECT_EQ(seg, 2);
+      man->deldbase(db, 0);
+      EXPECT_TRUE(exists("b.df2"));
+      EXPECT_FALSE(exists("b.df1-journal"));
+
+      // Opened again, with its second segment beside it; the segment's
+      // file goes with it.
+      ASSERT_EQ(opendb("b.df1", db, 0, 0, library), 0);
+      EXPECT_EQ(db->countsegments(nullptr), 2);
+      tqtrans drop(man.get(), client, nullptr, nullptr);
+      EXPECT_EQ(db->deletesegment(&drop, 2), 0);
+      EXPECT_FALSE(exists("b.df2"));
+      man->deldbase(db, 0);
+      ASSERT_EQ(opendb("b.df1", db, 0, 0, library), 0);
+      EXPECT_EQ(db->countsegments(nullptr), 1);
+      man->deldbase(db, 0);
+    }
+  }
+}
+
 TEST_F(OpenCreate, CreatingNeverReplacesAFileThatExists) {
   // Not a data file at all: still a file of that name.
   std::ofstream(path("other.txt")) << "keep me";
