@@ -554,11 +554,6 @@ void dmcDelfileno(const locptype& loc, int32_t file) {
   vtDelfileno(loc, file);
 }
 
-bool dmcTransok() {
-  tqtrans* trans = threadDMvars::current().currtrans;
-  return trans == nullptr || trans->geterr() == 0;
-}
-
 int16_t dmcTranserr() {
   tqtrans* trans = threadDMvars::current().currtrans;
   if (!trans) return 0;

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "core/data/rdeftype.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/tqtrans.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/vartables.h"
@@ -136,8 +138,12 @@ struct dmcparmplan {
 // of the running method (127), or a declared file class.
 void dmcDelfileno(const locptype& loc, int32_t file);
 
-// False when the thread's current transaction has a pending error.
-bool dmcTransok();
+// False when the thread's current transaction has a pending error. Read in
+// line: every call and return asks it.
+inline bool dmcTransok() {
+  const tqtrans* trans = threadDMvars::current().currtrans;
+  return trans == nullptr || trans->geterr() == 0;
+}
 // The pending error of the thread's transaction (cleared), normalised: 0
 // when there is none.
 int16_t dmcTranserr();

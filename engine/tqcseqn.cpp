@@ -263,7 +263,9 @@ inline void tqcSeqn::forget() {
   if (termbuf) termbuf = qnil;
   // A reference with no item ends with nothing to do.
   if (retdest.item) retdest.~fldfnxn();
-  ::new (&retdest) fldfnxn();
+  // Default-initialised: every member has its initialiser, and the object
+  // is not zeroed first as a value-initialised one would be.
+  ::new (&retdest) fldfnxn;
   rstk.forget();
   callplaces.forget();
   mKeepgroup = nullptr;

@@ -48,8 +48,6 @@ struct keptform {
 
 using formmap = std::unordered_map<methodkey, keptform, methodhash>;
 
-std::atomic<uint64_t> gChanges{1};
-
 formmap& entries() {
   static auto* m = new formmap;  // runs may end during exit
   return *m;
@@ -70,9 +68,9 @@ bool samebytes(const seqnrec& a, const seqnrec& b) {
 }
 }  // namespace
 
-uint64_t methodchanges() { return gChanges.load(std::memory_order_acquire); }
+std::atomic<uint64_t> gMethodChanges{1};
 
-void methodschanged() { gChanges.fetch_add(1, std::memory_order_acq_rel); }
+void methodschanged() { gMethodChanges.fetch_add(1, std::memory_order_acq_rel); }
 
 std::shared_ptr<tqFastseqn> decodedlines(const fmtref& cls, short owner, short method, const seqnrec& lines) {
   const methodkey key{cls.app, cls.cls, owner, method};

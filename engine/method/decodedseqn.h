@@ -10,6 +10,7 @@
 // closed), and replaced when a run reads other bytes for the method; runs
 // that hold the old lines keep them until they end.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -26,8 +27,9 @@ class tqcSstack;
 // A count raised at every change of a class's methods or their local
 // definitions, and whenever a class is made, replaced or leaves the store or
 // kept lines are dropped: kept lines found to be the class's bytes stay so
-// while it holds. Never 0.
-uint64_t methodchanges();
+// while it holds. Never 0. Read in line: every call asks it more than once.
+extern std::atomic<uint64_t> gMethodChanges;
+inline uint64_t methodchanges() { return gMethodChanges.load(std::memory_order_acquire); }
 void methodschanged();
 
 // The decoded form of lines a run of a method has just read (never null):

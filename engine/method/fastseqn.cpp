@@ -35,11 +35,6 @@ identcounter& formidents() {
   return c;
 }
 
-// Counts the forms put into the index. A method that had no form when the
-// count was n has none while the count stays n: a form is only ever taken
-// out of the index, or put in through this count.
-std::atomic<uint64_t> gFormsAdded{0};
-
 // The methods this thread last found without a form, with the count of
 // forms added at that time: a callee without one is asked about at every
 // call, and the index's binary search would answer the same.
@@ -56,7 +51,7 @@ thread_local noform tNoForms[kNoForms];
 thread_local int tNoFormNext = 0;
 
 bool knownwithout(const fmtref& cls, short owner, short method) {
-  const uint64_t added = gFormsAdded.load(std::memory_order_acquire);
+  const uint64_t added = tqFastseqn::formsadded();
   for (const noform& m : tNoForms)
     if (m.kept && m.added == added && m.app == cls.app && m.cls == cls.cls && m.owner == owner && m.method == method)
       return true;
@@ -189,8 +184,6 @@ void tqFastseqn::build() {
   lastlength = n > 0 ? checkedlength(bytes, size, positions[n]) : 0;
 }
 
-uint64_t tqFastseqn::formsadded() { return gFormsAdded.load(std::memory_order_acquire); }
-
 tqFastseqn* tqFastseqn::load(const fmtref& cls, short ownerid, short methodno, uchar create) {
   if (!gFastseqnindex) {
     if (!create) return nullptr;
@@ -199,7 +192,7 @@ tqFastseqn* tqFastseqn::load(const fmtref& cls, short ownerid, short methodno, u
   }
   if (!create && knownwithout(cls, ownerid, methodno)) return nullptr;
   // Read before the search: a form added after it makes the memo stale.
-  const uint64_t added = gFormsAdded.load(std::memory_order_acquire);
+  const uint64_t added = tqFastseqn::formsadded();
   gFastseqnindex->set(cls, ownerid, methodno, nullptr);
   int32_t position = -1;
   tqFastseqn* form = gFastseqnindex->findindex(position);
@@ -220,7 +213,7 @@ tqFastseqn* tqFastseqn::load(const fmtref& cls, short ownerid, short methodno, u
   if (!form) merror();
   gFastseqnindex->set(cls, ownerid, methodno, form);
   gFastseqnindex->addindex();
-  gFormsAdded.fetch_add(1, std::memory_order_acq_rel);
+  sFormsAdded.fetch_add(1, std::memory_order_acq_rel);
   form->usecount = 1;
   return form;
 }

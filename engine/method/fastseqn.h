@@ -6,6 +6,7 @@
 // the dispatch table directly, skips lines whose handler does nothing and
 // finds jump targets by walking decoded lines.
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/iface/appfile.h"
@@ -38,8 +39,9 @@ class tqFastseqn {
   // index or form: null unless create, else a new form (use count 1).
   static tqFastseqn* load(const fmtref& cls, short owner, short method, uchar create);
   // A count raised whenever a form is added to the index: while it holds, a
-  // method load found without a form still has none.
-  static uint64_t formsadded();
+  // method load found without a form still has none. Read in line: every
+  // call asks it.
+  static uint64_t formsadded() { return sFormsAdded.load(std::memory_order_acquire); }
   // Deletes the method's form, or marks it when in use.
   static void release(const fmtref& cls, short owner, short method);
   // Removes and deletes a form not in use (1); marks one in use (0).
@@ -113,6 +115,10 @@ class tqFastseqn {
   // Decodes the lines of rec.
   void build();
   int32_t mIdent = 0;
+  // Counts the forms put into the index. A method that had no form when the
+  // count was n has none while the count stays n: a form is only ever taken
+  // out of the index, or put in through this count.
+  static inline std::atomic<uint64_t> sFormsAdded{0};
 };
 
 // The global index of fast forms: ordered binary keys of library, class,
