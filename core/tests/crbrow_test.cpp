@@ -1016,7 +1016,9 @@ TEST(CrbRow, APlainReadAnswersWhatAReadOfItsOwnTypeCopies) {
         EXPECT_EQ(plain, nullptr) << what;
         continue;
       }
-      if (type == kNumber) ASSERT_NE(plain, nullptr) << what;
+      if (type == kNumber) {
+        ASSERT_NE(plain, nullptr) << what;
+      }
       if (!plain) continue;
       fldval read;
       row->getfval(i, 127, 255, read);

@@ -212,7 +212,7 @@ TEST_F(LineTrip, LinesComeBackAsTheyWereStored) {
     std::string main;
     std::string comment;
     std::string text;   // the text it renders as (not checked when empty)
-    std::string field;  // the field operand (none when empty)
+    std::string field = "";  // the field operand (none when empty)
   } cases[] = {
       // ";;" in plain text: written in the braces the reader takes off
       {100, "'it''s ;; x'", "", "delete with prompt {'it''s ;; x'}"},
