@@ -78,6 +78,20 @@ engine& E() {
   return *e;
 }
 
+// Runs method 0 of cls once an iteration, checks that it leaves want in n,
+// and lets the class's methods go.
+void runmethod(benchmark::State& state, const fmtref& cls, bool fast, double want, const char* wrong) {
+  for (auto _ : state) {
+    if (engine::run(cls, 0, fast) != 0) {
+      state.SkipWithError("the method reported an error");
+      break;
+    }
+  }
+  if (engine::num(cls, "n") != want) state.SkipWithError(wrong);
+  tqFastseqn::releaseall(cls);
+  instfmt::release(cls);
+}
+
 void loopbench(benchmark::State& state, bool fast) {
   engine& e = E();
   fmtref cls;
@@ -85,15 +99,7 @@ void loopbench(benchmark::State& state, bool fast) {
     state.SkipWithError("the method does not build");
     return;
   }
-  for (auto _ : state) {
-    if (engine::run(cls, 0, fast) != 0) {
-      state.SkipWithError("the method reported an error");
-      break;
-    }
-  }
-  if (engine::num(cls, "n") != 500000500000.0) state.SkipWithError("the loop gave a wrong sum");
-  tqFastseqn::releaseall(cls);
-  instfmt::release(cls);
+  runmethod(state, cls, fast, 500000500000.0, "the loop gave a wrong sum");
 }
 void BM_MethodLoopStored(benchmark::State& state) { loopbench(state, false); }
 void BM_MethodLoopFast(benchmark::State& state) { loopbench(state, true); }
@@ -150,22 +156,19 @@ const char* buildcalls(engine& e, fmtref& cls, int calls, bool getter = false) {
   return nullptr;
 }
 
-// Method 0 calls method 1 100,000 times.
-void callbench(benchmark::State& state, bool fast) {
+// Method 0 calls method 1 100,000 times: the sums leave 5000050000 in n,
+// a getter the last number.
+void callbench(benchmark::State& state, bool fast, bool getter = false) {
   fmtref cls;
-  if (const char* error = buildcalls(E(), cls, 100000)) {
+  if (const char* error = buildcalls(E(), cls, 100000, getter)) {
     state.SkipWithError(error);
     return;
   }
-  for (auto _ : state) {
-    if (engine::run(cls, 0, fast) != 0) {
-      state.SkipWithError("the caller reported an error");
-      break;
-    }
+  if (getter) {
+    runmethod(state, cls, fast, 100000.0, "the getter gave a wrong value");
+  } else {
+    runmethod(state, cls, fast, 5000050000.0, "the calls gave a wrong sum");
   }
-  if (engine::num(cls, "n") != 5000050000.0) state.SkipWithError("the calls gave a wrong sum");
-  tqFastseqn::releaseall(cls);
-  instfmt::release(cls);
 }
 void BM_MethodCallStored(benchmark::State& state) { callbench(state, false); }
 void BM_MethodCallFast(benchmark::State& state) { callbench(state, true); }
@@ -188,26 +191,8 @@ BENCHMARK(BM_MethodCallStored)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MethodCallInBuiltinTask)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MethodCallFast)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Method 0 calls a getter, method 1 returning its one parameter, 100,000
-// times: the last call leaves the last number in n.
-void getterbench(benchmark::State& state, bool fast) {
-  fmtref cls;
-  if (const char* error = buildcalls(E(), cls, 100000, true)) {
-    state.SkipWithError(error);
-    return;
-  }
-  for (auto _ : state) {
-    if (engine::run(cls, 0, fast) != 0) {
-      state.SkipWithError("the caller reported an error");
-      break;
-    }
-  }
-  if (engine::num(cls, "n") != 100000.0) state.SkipWithError("the getter gave a wrong value");
-  tqFastseqn::releaseall(cls);
-  instfmt::release(cls);
-}
-void BM_MethodGetterStored(benchmark::State& state) { getterbench(state, false); }
-void BM_MethodGetterFast(benchmark::State& state) { getterbench(state, true); }
+void BM_MethodGetterStored(benchmark::State& state) { callbench(state, false, true); }
+void BM_MethodGetterFast(benchmark::State& state) { callbench(state, true, true); }
 BENCHMARK(BM_MethodGetterStored)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MethodGetterFast)->Unit(benchmark::kMillisecond)->Iterations(3);
 

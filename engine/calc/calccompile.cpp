@@ -261,6 +261,25 @@ void addtbuf(const uchar* bytes, int32_t count, hptr& out) {
   h.setused(static_cast<int32_t>(need));
 }
 
+namespace {
+
+// The program of a calculation's tokens, in a block of its own: false, with
+// nothing kept, when they do not compile.
+bool compiledinto(const locptype& loc, const uchar* text, int32_t length, uchar listcells, handle& out) {
+  handle h;
+  if (!h.alloc(static_cast<int64_t>(length) + 20)) merror();
+  h.setused(0);
+  hptr o{h.phan(), 0};
+  if (!compilecalc(loc, text, length, o, listcells)) {
+    h.alloc(0);
+    return false;
+  }
+  out = handle(o.han);
+  return true;
+}
+
+}  // namespace
+
 bool makefastcalc(const locptype& loc, short kind, const uchar* text, int32_t length, short& newkind, handle& out,
                   uchar listcells) {
   if (length <= 0 || !text) return false;
@@ -276,15 +295,7 @@ bool makefastcalc(const locptype& loc, short kind, const uchar* text, int32_t le
   }
   if (kind == kTokCalc) {
     if (length <= 2 && text[0] > 0x7D) return false;
-    handle h;
-    if (!h.alloc(static_cast<int64_t>(length) + 20)) merror();
-    h.setused(0);
-    hptr o{h.phan(), 0};
-    if (!compilecalc(loc, text, length, o, listcells)) {
-      h.alloc(0);
-      return false;
-    }
-    out = handle(o.han);
+    if (!compiledinto(loc, text, length, listcells, out)) return false;
     newkind = kTokCompiled;
     return true;
   }
@@ -327,16 +338,7 @@ bool makefastref(const locptype& loc, const uchar* text, int32_t length, handle&
   // with the numbers the stream evaluator reads from the token itself. A
   // notation item or a cell of a list stays for the stream.
   if (length != 2 || !text || text[0] < kTokShortRef) return false;
-  handle h;
-  if (!h.alloc(static_cast<int64_t>(length) + 20)) merror();
-  h.setused(0);
-  hptr o{h.phan(), 0};
-  if (!compilecalc(loc, text, length, o, 0)) {
-    h.alloc(0);
-    return false;
-  }
-  out = handle(o.han);
-  return true;
+  return compiledinto(loc, text, length, 0, out);
 }
 
 void makecalc(uchar compile, const locptype& loc, short kind, const uchar* text, int32_t length, short& newkind,
