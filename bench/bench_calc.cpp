@@ -4,7 +4,8 @@
 // tokenising and untokenising 10,000 lines. The variables of the first
 // ones come from a transaction that hands out copies of fixed values; a*b+c
 // is also compiled on class variables and read where the data manager
-// keeps them, as Lua reads its globals from its table.
+// keeps them, as Lua reads its globals from its table, and paired with the
+// loaded Lua chunk turn about in one run (BM_PairedCalcArithClassVars).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "bench/benchengine.h"
+#include "bench/benchpair.h"
 #include "core/iface/dmvars.h"
 #include "core/util/fldfnxn.h"
 #include "data/dfengine.h"
@@ -113,32 +115,62 @@ struct classvars : benchengine::engine {
   }
 };
 
-void BM_calc_arith_classvars_compiled(benchmark::State& st) {
+classvars& CV() {
   static classvars* e = new classvars;  // kept for the process, as the engine's libraries are
-  const std::string text = "a*b+c";
-  handle tokens;
-  int32_t es = 0, ee = 0;
-  if (!e->ready || tokcalc(e->cloc, kTokCalc, kCsetNative, U(text), static_cast<int32_t>(text.size()), tokens, es,
-                           ee) != 0) {
-    st.SkipWithError("the calculation does not tokenise");
-    return;
-  }
+  return *e;
+}
+
+// a*b+c compiled at the class of CV(); disposed of when it goes.
+struct classcalc {
   uchar* c = nullptr;
   int32_t n = 0;
   short kind = 0;
-  makecalc(1, e->cloc, kTokCalc, tokens.data(), tokens.used(), kind, c, n, 0);
-  tokens.alloc(0);
-  tqtrans* trans = threadDMvars::current().currtrans;
-  fldval* r = nullptr;
-  for (auto _ : st) {
-    evalcalc(trans, e->cloc, kind, c, n, r);
-    benchmark::DoNotOptimize(r);
+  classcalc() {
+    const std::string text = "a*b+c";
+    handle tokens;
+    int32_t es = 0, ee = 0;
+    if (!CV().ready || tokcalc(CV().cloc, kTokCalc, kCsetNative, U(text), static_cast<int32_t>(text.size()), tokens,
+                               es, ee) != 0)
+      return;
+    makecalc(1, CV().cloc, kTokCalc, tokens.data(), tokens.used(), kind, c, n, 0);
+    tokens.alloc(0);
   }
+  ~classcalc() {
+    if (c) disposecalc(kind, c, n, 1);
+  }
+  classcalc(const classcalc&) = delete;
+  classcalc& operator=(const classcalc&) = delete;
+  bool compiled() const { return c && kind == kTokCompiled; }
+  // Evaluates it once through a transaction (the thread's).
+  fldval* eval(tqtrans* trans) const {
+    fldval* r = nullptr;
+    evalcalc(trans, CV().cloc, kind, c, n, r);
+    return r;
+  }
+};
+
+double numof(fldval* r) {
   double x = 0;
   short dp = 0;
   if (r) r->getnum(x, dp);
-  if (kind != kTokCompiled || x != 10) st.SkipWithError("the calculation is not compiled or gave a wrong value");
-  disposecalc(kind, c, n, 1);
+  return x;
+}
+
+void BM_calc_arith_classvars_compiled(benchmark::State& st) {
+  classcalc calc;
+  if (!calc.compiled()) {
+    st.SkipWithError("the calculation does not compile");
+    return;
+  }
+  tqtrans* trans = threadDMvars::current().currtrans;
+  fldval* r = nullptr;
+  for (auto _ : st) {
+    r = calc.eval(trans);
+    benchmark::DoNotOptimize(r);
+  }
+  // The result sits in the thread's calculation stack, which may be freed
+  // or moved after the evaluation: the check reads one evaluated afresh.
+  if (numof(calc.eval(trans)) != 10) st.SkipWithError("the calculation gave a wrong value");
 }
 BENCHMARK(BM_calc_arith_classvars_compiled)->Iterations(1000000);
 
@@ -230,5 +262,46 @@ void BM_lua_compile_10000(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_lua_compile_10000);
+
+// The compiled calculation beside the loaded Lua chunk, timed turn about
+// in one run (see bench/benchpair.h): a batch evaluates a*b+c 1,000 times,
+// ours compiled on the class variables a, b and c through the thread's
+// transaction, Lua's loaded chunk `return a*b+c` on its globals (called,
+// its result read and popped, as BM_lua_arith_loaded does); 1,000 batches a
+// side. Each value is checked as it comes, on both sides alike.
+void BM_PairedCalcArithClassVars(benchmark::State& st) {
+  constexpr int kEvals = 1000;
+  classcalc calc;
+  if (!calc.compiled()) {
+    st.SkipWithError("the calculation does not compile");
+    return;
+  }
+  lua_State* L = luastate();
+  if (luaL_loadstring(L, "return a*b+c") != LUA_OK) {
+    st.SkipWithError("the chunk does not load");
+    return;
+  }
+  const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  tqtrans* trans = threadDMvars::current().currtrans;
+  benchpair::alternate(
+      st, 1000,
+      [&] {
+        bool ok = true;
+        for (int k = 0; k < kEvals; ++k) ok &= numof(calc.eval(trans)) == 10;
+        return ok;
+      },
+      [&] {
+        bool ok = true;
+        for (int k = 0; k < kEvals; ++k) {
+          lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+          lua_call(L, 0, 1);
+          ok &= lua_tonumber(L, -1) == 10;
+          lua_pop(L, 1);
+        }
+        return ok;
+      });
+  luaL_unref(L, LUA_REGISTRYINDEX, ref);
+}
+BENCHMARK(BM_PairedCalcArithClassVars)->Iterations(1);
 
 }  // namespace

@@ -26,6 +26,9 @@
 //               syncs the file and empties the journal; SQLite keeps its
 //               rollback journal (journal_mode DELETE) with synchronous
 //               FULL, which syncs the same way at commit;
+//               The counter "syncs" gives the file syncs of the timed work
+//               per iteration on each side (a commit's cost at this size
+//               is mostly its syncs);
 //   cache       SQLite's page cache is set to the size of the native block
 //               cache (4096 blocks of 512 bytes, 2 MB);
 //   warm        both files are filled once outside the timing and stay in
@@ -66,8 +69,46 @@
 #include "data/tqslot.h"
 
 #include <sqlite3.h>
+#include <sys/syscall.h>
+
+#include <atomic>
+
+// Every file sync either engine makes passes through these two (the native
+// file syncs with fsync, SQLite with fdatasync; the executable's own
+// definitions stand before the C library's for both), so that a benchmark
+// can say how many syncs its timed work made: at this size a pair's time can
+// be mostly its syncs.
+namespace {
+std::atomic<int64_t> syncs{0};
+}  // namespace
+extern "C" int fsync(int fd) {
+  syncs.fetch_add(1, std::memory_order_relaxed);
+  return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+extern "C" int fdatasync(int fd) {
+  syncs.fetch_add(1, std::memory_order_relaxed);
+  return static_cast<int>(::syscall(SYS_fdatasync, fd));
+}
 
 namespace {
+
+// Counts the syncs made while it lives into the benchmark's counter
+// "syncs", added up over the iterations and given per iteration.
+class synccount {
+ public:
+  explicit synccount(benchmark::State& state) : state_(state), start_(syncs.load()) {}
+  ~synccount() {
+    benchmark::Counter& c = state_.counters["syncs"];
+    c.value += static_cast<double>(syncs.load() - start_);
+    c.flags = benchmark::Counter::kAvgIterations;
+  }
+  synccount(const synccount&) = delete;
+  synccount& operator=(const synccount&) = delete;
+
+ private:
+  benchmark::State& state_;
+  int64_t start_;
+};
 
 constexpr int32_t kRecords = 100000;
 constexpr int32_t kFinds = 100000;
@@ -375,7 +416,11 @@ void BM_Insert_Native(benchmark::State& state) {
       break;
     }
     state.ResumeTiming();
-    const int16_t e = nativeinsert(*f);
+    int16_t e = 0;
+    {
+      synccount counted(state);
+      e = nativeinsert(*f);
+    }
     state.PauseTiming();
     if (e) {
       state.SkipWithError(("insert failed: " + std::to_string(e)).c_str());
@@ -397,6 +442,7 @@ void BM_Find_Native(benchmark::State& state) {
   }
   crbtype* row = f->row();
   int32_t missed = 0;
+  synccount counted(state);
   for (auto _ : state) {
     int64_t sum = 0;
     for (int32_t key : d.findkeys) {
@@ -424,6 +470,7 @@ void BM_Scan_Native(benchmark::State& state) {
   crbtype* row = f->row();
   bool ordered = true;
   int32_t count = 0;
+  synccount counted(state);
   for (auto _ : state) {
     int64_t sum = 0;
     count = 0;
@@ -455,6 +502,7 @@ void BM_Update_Native(benchmark::State& state) {
   tqtrans* tr = f->tr();
   int16_t failed = 0;
   double bump = 0;
+  synccount counted(state);
   for (auto _ : state) {
     bump += 1;
     for (int32_t i = 0; i < kUpdates && !failed; ++i) {
@@ -542,6 +590,7 @@ void BM_Cycles_Native(benchmark::State& state) {
   f.close();
   const str255 name(f.path().c_str(), kCsetPlatform);
   int64_t sum = 0;
+  synccount counted(state);
   for (auto _ : state) {
     if (!runcycles(state, [&](int32_t i) { return nativecycle(name, i, sum); })) {
       state.SkipWithError("a cycle failed");
@@ -673,7 +722,11 @@ void BM_Insert_SQLite(benchmark::State& state) {
       break;
     }
     state.ResumeTiming();
-    const bool done = sqliteinsert(*f);
+    bool done = false;
+    {
+      synccount counted(state);
+      done = sqliteinsert(*f);
+    }
     state.PauseTiming();
     if (!done) {
       state.SkipWithError("insert failed");
@@ -697,6 +750,7 @@ void BM_Find_SQLite(benchmark::State& state) {
   }
   sqlite3_stmt* s = f->find_;
   int32_t missed = 0;
+  synccount counted(state);
   for (auto _ : state) {
     int64_t sum = 0;
     for (int32_t key : d.findkeys) {
@@ -722,6 +776,7 @@ void BM_Scan_SQLite(benchmark::State& state) {
   sqlite3_stmt* s = f->scan_;
   bool ordered = true;
   int32_t count = 0;
+  synccount counted(state);
   for (auto _ : state) {
     int64_t sum = 0;
     count = 0;
@@ -751,6 +806,7 @@ void BM_Update_SQLite(benchmark::State& state) {
   sqlite3_stmt* s = f->update_;
   bool ok = true;
   double bump = 0;
+  synccount counted(state);
   for (auto _ : state) {
     bump += 1;
     ok = sqlitefile::run(f->begin_);
@@ -808,6 +864,7 @@ void BM_Cycles_SQLite(benchmark::State& state) {
   }
   f.close();
   int64_t sum = 0;
+  synccount counted(state);
   for (auto _ : state) {
     if (!runcycles(state, [&](int32_t i) { return sqlitecycle(f.path(), i, sum); })) {
       state.SkipWithError("a cycle failed");

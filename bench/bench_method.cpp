@@ -5,6 +5,8 @@
 // current) and of a getter returning its one parameter, and a method that
 // sums 1..n by recursing n levels deep (its time must grow linearly with
 // n). The resident memory over 10,000,000 calls is reported beside them.
+// The loop and the calls also run paired with Lua turn about in one run
+// (BM_Paired*), whose ratio counter does not move with the machine's speed.
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +38,7 @@
 #include "engine/tqcseqn.h"
 #include "server/taskinst.h"
 #include "bench/benchengine.h"
+#include "bench/benchpair.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -270,22 +273,51 @@ BENCHMARK(BM_MethodRecursion)
     ->Iterations(3)
     ->Complexity(benchmark::oN);
 
+// A Lua chunk loaded once into a state of its own, its globals standing
+// for the class variables the methods use.
+class luachunk {
+ public:
+  explicit luachunk(const std::string& chunk) : L_(luaL_newstate()) {
+    luaL_openlibs(L_);
+    if (luaL_loadstring(L_, chunk.c_str()) == LUA_OK) ref_ = luaL_ref(L_, LUA_REGISTRYINDEX);
+  }
+  ~luachunk() { lua_close(L_); }
+  luachunk(const luachunk&) = delete;
+  luachunk& operator=(const luachunk&) = delete;
+
+  bool ok() const { return ref_ != LUA_NOREF; }
+  // Runs the chunk once to its end; false when it raised an error.
+  bool call() {
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, ref_);
+    return lua_pcall(L_, 0, 0, 0) == LUA_OK;
+  }
+  // The number in a global (-1 when it holds none).
+  double global(const char* name) {
+    lua_getglobal(L_, name);
+    const double x = lua_isnumber(L_, -1) ? lua_tonumber(L_, -1) : -1;
+    lua_pop(L_, 1);
+    return x;
+  }
+
+ private:
+  lua_State* L_;
+  int ref_ = LUA_NOREF;
+};
+
 // The same work in Lua: the loop and the calls on global variables (as the
 // methods use class variables), each chunk loaded once.
 void luarun(benchmark::State& state, const char* chunk) {
-  lua_State* L = luaL_newstate();
-  luaL_openlibs(L);
-  if (luaL_loadstring(L, chunk) != LUA_OK) {
+  luachunk lua(chunk);
+  if (!lua.ok()) {
     state.SkipWithError("the chunk does not load");
-    lua_close(L);
     return;
   }
-  const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
   for (auto _ : state) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-    lua_call(L, 0, 0);
+    if (!lua.call()) {
+      state.SkipWithError("the chunk raised an error");
+      break;
+    }
   }
-  lua_close(L);
 }
 void BM_LuaLoop(benchmark::State& state) { luarun(state, "n = 0 for k = 1, 1000000 do i = k n = n + i end"); }
 void BM_LuaCall(benchmark::State& state) {
@@ -297,5 +329,68 @@ void BM_LuaGetter(benchmark::State& state) {
 BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LuaCall)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LuaGetter)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// --- the pairs timed turn about in one run (see bench/benchpair.h) ---
+// Our batch runs method 0 of a class once, the peer's runs a loaded Lua
+// chunk once: each enters its program once and does the same number of
+// turns on the same kind of variables (class variables; Lua globals), so the
+// cost of entering is part of each side's batch alike. Both sides start
+// warm from one untimed batch, and the batch ends with the same checks of n.
+
+// The method loop beside Lua: each batch is the whole loop of 1,000,000
+// turns of set n to n+i (i the loop's own class variable, as the Lua loop
+// sets its global i each turn), 20 batches a side.
+void pairedloop(benchmark::State& state, bool fast) {
+  constexpr int kTurns = 1000000;
+  engine& e = E();
+  fmtref cls;
+  const std::string turns = std::to_string(kTurns);
+  if (!e.ready || !e.build("set n to 0\rfor i from 1 to " + turns + " step 1\rset n to n+i\rend for", cls)) {
+    state.SkipWithError("the method does not build");
+    return;
+  }
+  luachunk lua("n = 0 for k = 1, " + turns + " do i = k n = n + i end");
+  if (!lua.ok()) {
+    state.SkipWithError("the chunk does not load");
+  } else if (benchpair::alternate(state, 20, [&] { return engine::run(cls, 0, fast) == 0; },
+                                  [&] { return lua.call(); })) {
+    const double want = static_cast<double>(kTurns) * (kTurns + 1) / 2;
+    if (engine::num(cls, "n") != want || lua.global("n") != want) state.SkipWithError("a loop gave a wrong sum");
+  }
+  tqFastseqn::releaseall(cls);
+  instfmt::release(cls);
+}
+void BM_PairedMethodLoopFast(benchmark::State& state) { pairedloop(state, true); }
+void BM_PairedMethodLoopStored(benchmark::State& state) { pairedloop(state, false); }
+BENCHMARK(BM_PairedMethodLoopFast)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PairedMethodLoopStored)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Method calls with two parameters beside Lua function calls: each batch
+// makes 1,000 calls of p+q (a method with parameters p and q; a Lua function
+// add(p, q)), 100 batches a side: the 100,000 calls of BM_MethodCallStored
+// and BM_LuaCall.
+void pairedcalls(benchmark::State& state, bool fast) {
+  constexpr int kCalls = 1000;
+  fmtref cls;
+  if (const char* error = buildcalls(E(), cls, kCalls)) {
+    state.SkipWithError(error);
+    return;
+  }
+  luachunk lua("function add(p, q) return p + q end n = 0 for k = 1, " + std::to_string(kCalls) +
+               " do i = k n = add(i, n) end");
+  if (!lua.ok()) {
+    state.SkipWithError("the chunk does not load");
+  } else if (benchpair::alternate(state, 100, [&] { return engine::run(cls, 0, fast) == 0; },
+                                  [&] { return lua.call(); })) {
+    const double want = static_cast<double>(kCalls) * (kCalls + 1) / 2;
+    if (engine::num(cls, "n") != want || lua.global("n") != want) state.SkipWithError("the calls gave a wrong sum");
+  }
+  tqFastseqn::releaseall(cls);
+  instfmt::release(cls);
+}
+void BM_PairedMethodCallStored(benchmark::State& state) { pairedcalls(state, false); }
+void BM_PairedMethodCallFast(benchmark::State& state) { pairedcalls(state, true); }
+BENCHMARK(BM_PairedMethodCallStored)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PairedMethodCallFast)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

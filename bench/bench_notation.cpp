@@ -104,7 +104,8 @@ void BM_ResolveStoredPathRepeated(benchmark::State& state) {
 }
 BENCHMARK(BM_ResolveStoredPathRepeated)->Iterations(100000);
 
-// The nearest plain routine: four name lookups in nested hash maps.
+// The nearest plain routine: the three names below the root looked up in
+// nested hash maps (the root itself is where the lookups start).
 void BM_PlainFourLookups(benchmark::State& state) {
   std::unordered_map<std::string, std::unordered_map<std::string, std::unordered_map<std::string, std::string>>> tree;
   tree["$libs"]["$count"]["$desc"] = "the number of members of the group";
