@@ -35,7 +35,9 @@
 //               the operating system's file cache.
 //
 // The finds, the scan and the update work on one file per engine filled
-// once (outside the timing) with the same records as the insert.
+// once (outside the timing) with the same records as the insert. The
+// finds, the scan and the update also run paired turn about in one run
+// (BM_Paired*, at the end).
 
 #include <benchmark/benchmark.h>
 
@@ -55,6 +57,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchpair.h"
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
@@ -433,28 +436,102 @@ void BM_Insert_Native(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-void BM_Find_Native(benchmark::State& state) {
+// Finds count keys of the find list from its key first on, every field
+// read into sum; the keys not found.
+int32_t nativefinds(nativefile& f, size_t first, size_t count, int64_t& sum) {
   const dataset& d = data();
+  crbtype* row = f.row();
+  int32_t missed = 0;
+  for (size_t k = first; k < first + count; ++k) {
+    const int32_t key = d.findkeys[k];
+    row->recset(0);
+    row->setlong(1, key);
+    if (f.slot()->find(4, f.tr(), row, f.keyindex(), 1, nullptr, 0) != tqindex::kExact || row->getlong(1) != key) {
+      ++missed;
+      continue;
+    }
+    sum += nativeread(row);
+  }
+  return missed;
+}
+
+// Every record in key order through the index, every field read into sum;
+// the records seen, and ordered cleared when a key came out of order.
+int32_t nativescan(nativefile& f, int64_t& sum, bool& ordered) {
+  crbtype* row = f.row();
+  int32_t count = 0;
+  int32_t last = 0;
+  int16_t r = f.slot()->find(0, f.tr(), row, f.keyindex(), 1, nullptr, 0);
+  while (r == 0) {
+    const int32_t key = row->getlong(1);
+    ordered = ordered && key > last;
+    last = key;
+    sum += nativeread(row);
+    ++count;
+    r = f.slot()->find(2, f.tr(), row, f.keyindex(), 1, nullptr, 0);
+  }
+  return count;
+}
+
+// Changes the amount (to key + bump) and the city of each record of the
+// update list, found by key, in one transaction flushed at its end; 0, or
+// the first error (-1: a key not found).
+int16_t nativeupdate(nativefile& f, double bump) {
+  const dataset& d = data();
+  crbtype* row = f.row();
+  tqtrans* tr = f.tr();
+  int16_t failed = 0;
+  for (int32_t i = 0; i < kUpdates && !failed; ++i) {
+    const int32_t key = d.updatekeys[static_cast<size_t>(i)];
+    row->recset(0);
+    row->setlong(1, key);
+    if (f.slot()->find(4, tr, row, f.keyindex(), 1, nullptr, 0) != tqindex::kExact) {
+      failed = -1;
+      break;
+    }
+    row->setnum(3, static_cast<double>(key) + bump);
+    putchar(row, 5, d.newcity[static_cast<size_t>(i)]);
+    failed = f.slot()->update(tr, row, 1);
+  }
+  if (failed) {
+    tr->finish(0, 0, 0);
+    return failed;
+  }
+  return tr->finish(1, 0, 1);
+}
+
+// Whether the last record the update list changes holds what an update
+// with bump wrote.
+bool nativeupdated(nativefile& f, double bump) {
+  const dataset& d = data();
+  crbtype* row = f.row();
+  const int32_t key = d.updatekeys.back();
+  row->recset(0);
+  row->setlong(1, key);
+  fldval* p = nullptr;
+  double x = 0;
+  short dp = 0;
+  str255 city;
+  if (f.slot()->find(4, f.tr(), row, f.keyindex(), 1, nullptr, 0) == tqindex::kExact) {
+    row->getfvalp(3, p, 0);
+    p->getnum(x, dp);
+    row->getfvalp(5, p, 0);
+    p->getchar(city, 0);
+  }
+  return x == static_cast<double>(key) + bump && city.view() == d.newcity.back();
+}
+
+void BM_Find_Native(benchmark::State& state) {
   nativefile* f = nativefilled();
   if (!f) {
     state.SkipWithError("cannot fill the data file");
     return;
   }
-  crbtype* row = f->row();
   int32_t missed = 0;
   synccount counted(state);
   for (auto _ : state) {
     int64_t sum = 0;
-    for (int32_t key : d.findkeys) {
-      row->recset(0);
-      row->setlong(1, key);
-      if (f->slot()->find(4, f->tr(), row, f->keyindex(), 1, nullptr, 0) != tqindex::kExact ||
-          row->getlong(1) != key) {
-        ++missed;
-        continue;
-      }
-      sum += nativeread(row);
-    }
+    missed += nativefinds(*f, 0, kFinds, sum);
     benchmark::DoNotOptimize(sum);
   }
   if (missed) state.SkipWithError(("keys not found: " + std::to_string(missed)).c_str());
@@ -467,23 +544,12 @@ void BM_Scan_Native(benchmark::State& state) {
     state.SkipWithError("cannot fill the data file");
     return;
   }
-  crbtype* row = f->row();
   bool ordered = true;
   int32_t count = 0;
   synccount counted(state);
   for (auto _ : state) {
     int64_t sum = 0;
-    count = 0;
-    int32_t last = 0;
-    int16_t r = f->slot()->find(0, f->tr(), row, f->keyindex(), 1, nullptr, 0);
-    while (r == 0) {
-      const int32_t key = row->getlong(1);
-      ordered = ordered && key > last;
-      last = key;
-      sum += nativeread(row);
-      ++count;
-      r = f->slot()->find(2, f->tr(), row, f->keyindex(), 1, nullptr, 0);
-    }
+    count = nativescan(*f, sum, ordered);
     benchmark::DoNotOptimize(sum);
   }
   if (count != kRecords || !ordered)
@@ -492,54 +558,19 @@ void BM_Scan_Native(benchmark::State& state) {
 }
 
 void BM_Update_Native(benchmark::State& state) {
-  const dataset& d = data();
   nativefile* f = nativefilled();
   if (!f) {
     state.SkipWithError("cannot fill the data file");
     return;
   }
-  crbtype* row = f->row();
-  tqtrans* tr = f->tr();
   int16_t failed = 0;
   double bump = 0;
   synccount counted(state);
   for (auto _ : state) {
     bump += 1;
-    for (int32_t i = 0; i < kUpdates && !failed; ++i) {
-      const int32_t key = d.updatekeys[static_cast<size_t>(i)];
-      row->recset(0);
-      row->setlong(1, key);
-      if (f->slot()->find(4, tr, row, f->keyindex(), 1, nullptr, 0) != tqindex::kExact) {
-        failed = -1;
-        break;
-      }
-      row->setnum(3, static_cast<double>(key) + bump);
-      putchar(row, 5, d.newcity[static_cast<size_t>(i)]);
-      failed = f->slot()->update(tr, row, 1);
-    }
-    if (failed) {
-      tr->finish(0, 0, 0);
-      break;
-    }
-    failed = tr->finish(1, 0, 1);
+    if ((failed = nativeupdate(*f, bump)) != 0) break;
   }
-  // The last record changed holds what was written.
-  if (!failed) {
-    const int32_t key = d.updatekeys.back();
-    row->recset(0);
-    row->setlong(1, key);
-    fldval* p = nullptr;
-    double x = 0;
-    short dp = 0;
-    str255 city;
-    if (f->slot()->find(4, tr, row, f->keyindex(), 1, nullptr, 0) == tqindex::kExact) {
-      row->getfvalp(3, p, 0);
-      p->getnum(x, dp);
-      row->getfvalp(5, p, 0);
-      p->getchar(city, 0);
-    }
-    if (x != static_cast<double>(key) + bump || city.view() != d.newcity.back()) failed = -2;
-  }
+  if (!failed && !nativeupdated(*f, bump)) failed = -2;
   if (failed) state.SkipWithError(("update failed: " + std::to_string(failed)).c_str());
   state.SetItemsProcessed(state.iterations() * kUpdates);
 }
@@ -739,28 +770,83 @@ void BM_Insert_SQLite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-// Each find is a statement of its own, as each native find is; the
-// exclusive lock spares SQLite taking its lock for each.
-void BM_Find_SQLite(benchmark::State& state) {
+// Finds count keys of the find list from its key first on, every column
+// read into sum; the keys not found. Each find is a statement of its own,
+// as each native find is; the exclusive lock spares SQLite taking its lock
+// for each.
+int32_t sqlitefinds(sqlitefile& f, size_t first, size_t count, int64_t& sum) {
   const dataset& d = data();
+  sqlite3_stmt* s = f.find_;
+  int32_t missed = 0;
+  for (size_t k = first; k < first + count; ++k) {
+    const int32_t key = d.findkeys[k];
+    sqlite3_bind_int(s, 1, key);
+    if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int(s, 0) == key)
+      sum += sqliteread(s);
+    else
+      ++missed;
+    sqlite3_reset(s);
+  }
+  return missed;
+}
+
+// Every row in key order, every column read into sum; the rows seen, and
+// ordered cleared when a key came out of order.
+int32_t sqlitescan(sqlitefile& f, int64_t& sum, bool& ordered) {
+  sqlite3_stmt* s = f.scan_;
+  int32_t count = 0;
+  int32_t last = 0;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    const int32_t key = sqlite3_column_int(s, 0);
+    ordered = ordered && key > last;
+    last = key;
+    sum += sqliteread(s);
+    ++count;
+  }
+  sqlite3_reset(s);
+  return count;
+}
+
+// As nativeupdate: the amount and the city of each record of the update
+// list, in one transaction; false when a statement failed.
+bool sqliteupdate(sqlitefile& f, double bump) {
+  const dataset& d = data();
+  sqlite3_stmt* s = f.update_;
+  bool ok = sqlitefile::run(f.begin_);
+  for (int32_t i = 0; i < kUpdates && ok; ++i) {
+    const int32_t key = d.updatekeys[static_cast<size_t>(i)];
+    const std::string& city = d.newcity[static_cast<size_t>(i)];
+    sqlite3_bind_double(s, 1, static_cast<double>(key) + bump);
+    sqlite3_bind_text(s, 2, city.data(), static_cast<int>(city.size()), SQLITE_STATIC);
+    sqlite3_bind_int(s, 3, key);
+    ok = sqlitefile::run(s);
+  }
+  return ok && sqlitefile::run(f.commit_);
+}
+
+// As nativeupdated.
+bool sqliteupdated(sqlitefile& f, double bump) {
+  const dataset& d = data();
+  const int32_t key = d.updatekeys.back();
+  sqlite3_stmt* q = f.find_;
+  sqlite3_bind_int(q, 1, key);
+  const bool ok = sqlite3_step(q) == SQLITE_ROW && sqlite3_column_double(q, 2) == static_cast<double>(key) + bump &&
+                  reinterpret_cast<const char*>(sqlite3_column_text(q, 4)) == d.newcity.back();
+  sqlite3_reset(q);
+  return ok;
+}
+
+void BM_Find_SQLite(benchmark::State& state) {
   sqlitefile* f = sqlitefilled();
   if (!f) {
     state.SkipWithError("cannot fill the database");
     return;
   }
-  sqlite3_stmt* s = f->find_;
   int32_t missed = 0;
   synccount counted(state);
   for (auto _ : state) {
     int64_t sum = 0;
-    for (int32_t key : d.findkeys) {
-      sqlite3_bind_int(s, 1, key);
-      if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int(s, 0) == key)
-        sum += sqliteread(s);
-      else
-        ++missed;
-      sqlite3_reset(s);
-    }
+    missed += sqlitefinds(*f, 0, kFinds, sum);
     benchmark::DoNotOptimize(sum);
   }
   if (missed) state.SkipWithError(("keys not found: " + std::to_string(missed)).c_str());
@@ -773,22 +859,12 @@ void BM_Scan_SQLite(benchmark::State& state) {
     state.SkipWithError("cannot fill the database");
     return;
   }
-  sqlite3_stmt* s = f->scan_;
   bool ordered = true;
   int32_t count = 0;
   synccount counted(state);
   for (auto _ : state) {
     int64_t sum = 0;
-    count = 0;
-    int32_t last = 0;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      const int32_t key = sqlite3_column_int(s, 0);
-      ordered = ordered && key > last;
-      last = key;
-      sum += sqliteread(s);
-      ++count;
-    }
-    sqlite3_reset(s);
+    count = sqlitescan(*f, sum, ordered);
     benchmark::DoNotOptimize(sum);
   }
   if (count != kRecords || !ordered)
@@ -797,40 +873,19 @@ void BM_Scan_SQLite(benchmark::State& state) {
 }
 
 void BM_Update_SQLite(benchmark::State& state) {
-  const dataset& d = data();
   sqlitefile* f = sqlitefilled();
   if (!f) {
     state.SkipWithError("cannot fill the database");
     return;
   }
-  sqlite3_stmt* s = f->update_;
   bool ok = true;
   double bump = 0;
   synccount counted(state);
   for (auto _ : state) {
     bump += 1;
-    ok = sqlitefile::run(f->begin_);
-    for (int32_t i = 0; i < kUpdates && ok; ++i) {
-      const int32_t key = d.updatekeys[static_cast<size_t>(i)];
-      const std::string& city = d.newcity[static_cast<size_t>(i)];
-      sqlite3_bind_double(s, 1, static_cast<double>(key) + bump);
-      sqlite3_bind_text(s, 2, city.data(), static_cast<int>(city.size()), SQLITE_STATIC);
-      sqlite3_bind_int(s, 3, key);
-      ok = sqlitefile::run(s);
-    }
-    ok = ok && sqlitefile::run(f->commit_);
-    if (!ok) break;
+    if (!(ok = sqliteupdate(*f, bump))) break;
   }
-  // The last record changed holds what was written.
-  if (ok) {
-    const int32_t key = d.updatekeys.back();
-    sqlite3_stmt* q = f->find_;
-    sqlite3_bind_int(q, 1, key);
-    ok = sqlite3_step(q) == SQLITE_ROW && sqlite3_column_double(q, 2) == static_cast<double>(key) + bump &&
-         reinterpret_cast<const char*>(sqlite3_column_text(q, 4)) == d.newcity.back();
-    sqlite3_reset(q);
-  }
-  if (!ok) state.SkipWithError("update failed");
+  if (!ok || !sqliteupdated(*f, bump)) state.SkipWithError("update failed");
   state.SetItemsProcessed(state.iterations() * kUpdates);
 }
 
@@ -876,6 +931,96 @@ void BM_Cycles_SQLite(benchmark::State& state) {
 }
 
 
+// ---------------------------------------------------------------------------
+// Both engines timed turn about in one run (see bench/benchpair.h), on the
+// same filled files as above:
+//   finds   a batch is 1,000 finds, both sides taking the same next 1,000
+//           keys of the find list each round; 100 rounds (one pass of it);
+//   scan    a batch is one whole scan; 10 rounds;
+//   update  a batch is one whole transaction of 10,000 updates, its commit
+//           and syncs included; 6 rounds. The counters ours_syncs and
+//           peer_syncs give each side's syncs per batch.
+
+void BM_PairedFind(benchmark::State& state) {
+  constexpr size_t kBatch = 1000;
+  nativefile* nf = nativefilled();
+  sqlitefile* sf = sqlitefilled();
+  if (!nf || !sf) {
+    state.SkipWithError("cannot fill the files");
+    return;
+  }
+  size_t ournext = 0, peernext = 0;
+  int64_t oursum = 0, peersum = 0;
+  const auto batch = [&](size_t& next, auto finds) {
+    const size_t first = next;
+    next = (next + kBatch) % kFinds;
+    return finds(first) == 0;
+  };
+  benchpair::alternate(
+      state, kFinds / kBatch,
+      [&] { return batch(ournext, [&](size_t first) { return nativefinds(*nf, first, kBatch, oursum); }); },
+      [&] { return batch(peernext, [&](size_t first) { return sqlitefinds(*sf, first, kBatch, peersum); }); });
+  benchmark::DoNotOptimize(oursum);
+  benchmark::DoNotOptimize(peersum);
+}
+
+void BM_PairedScan(benchmark::State& state) {
+  nativefile* nf = nativefilled();
+  sqlitefile* sf = sqlitefilled();
+  if (!nf || !sf) {
+    state.SkipWithError("cannot fill the files");
+    return;
+  }
+  const auto whole = [](int32_t count, bool ordered) { return count == kRecords && ordered; };
+  benchpair::alternate(
+      state, 10,
+      [&] {
+        int64_t sum = 0;
+        bool ordered = true;
+        const int32_t count = nativescan(*nf, sum, ordered);
+        benchmark::DoNotOptimize(sum);
+        return whole(count, ordered);
+      },
+      [&] {
+        int64_t sum = 0;
+        bool ordered = true;
+        const int32_t count = sqlitescan(*sf, sum, ordered);
+        benchmark::DoNotOptimize(sum);
+        return whole(count, ordered);
+      });
+}
+
+void BM_PairedUpdate(benchmark::State& state) {
+  constexpr int kRounds = 6;
+  nativefile* nf = nativefilled();
+  sqlitefile* sf = sqlitefilled();
+  if (!nf || !sf) {
+    state.SkipWithError("cannot fill the files");
+    return;
+  }
+  double ourbump = 1000, peerbump = 1000;  // past the bumps of the benchmarks above
+  int64_t oursyncs = 0, peersyncs = 0;
+  const bool ok = benchpair::alternate(
+      state, kRounds,
+      [&] {
+        const int64_t before = syncs.load();
+        const bool done = nativeupdate(*nf, ++ourbump) == 0;
+        oursyncs += syncs.load() - before;
+        return done;
+      },
+      [&] {
+        const int64_t before = syncs.load();
+        const bool done = sqliteupdate(*sf, ++peerbump);
+        peersyncs += syncs.load() - before;
+        return done;
+      });
+  if (!ok) return;
+  if (!nativeupdated(*nf, ourbump) || !sqliteupdated(*sf, peerbump)) state.SkipWithError("an update was not written");
+  // Per batch, the untimed first one included.
+  state.counters["ours_syncs"] = static_cast<double>(oursyncs) / (kRounds + 1);
+  state.counters["peer_syncs"] = static_cast<double>(peersyncs) / (kRounds + 1);
+}
+
 // Each step for both engines, side by side. The finds and the scan run a
 // few times (their files stay as they are); an insert or an update is one
 // big transaction, so once or twice says enough.
@@ -889,5 +1034,8 @@ BENCHMARK(BM_Update_Native)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRe
 BENCHMARK(BM_Update_SQLite)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_Cycles_Native)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Cycles_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PairedFind)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PairedScan)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PairedUpdate)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

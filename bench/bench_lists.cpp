@@ -5,7 +5,8 @@
 // cells (also at growing sizes, where a put that changes a line's length
 // must cost the same whatever the size), and inserting and deleting lines
 // in the middle. Both sides hold the same values and do the same number of
-// operations, in memory, with no locking.
+// operations, in memory, with no locking. The appends also run paired
+// turn about in one run (BM_PairedListAppend*).
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "bench/benchpair.h"
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -63,55 +65,68 @@ std::unique_ptr<lsttype> makelist(int32_t lines, bool textcol = false) {
 
 // --- appending a million lines of five columns ---
 
-void BM_ListAppendPutcval(benchmark::State& state) {
-  for (auto _ : state) {
-    std::unique_ptr<lsttype> list = makelist(0);
-    fldval v;
-    for (int32_t k = 0; k < kMillion; ++k) {
-      int32_t line = 0;
-      list->insline(line);
-      for (short c = 1; c <= kCols; ++c) {
-        v.setlong(k + c);
-        list->putcval(line, c, v);
-      }
+// Each builds a million lines of five columns from empty and lets them go
+// (the letting go is part of both sides' work); the line count built.
+int32_t appendputcval() {
+  std::unique_ptr<lsttype> list = makelist(0);
+  fldval v;
+  for (int32_t k = 0; k < kMillion; ++k) {
+    int32_t line = 0;
+    list->insline(line);
+    for (short c = 1; c <= kCols; ++c) {
+      v.setlong(k + c);
+      list->putcval(line, c, v);
     }
-    list->setcrbline(-1);
-    benchmark::DoNotOptimize(list->linecnt());
   }
+  list->setcrbline(-1);
+  return list->linecnt();
+}
+
+int32_t appendquickput() {
+  std::unique_ptr<lsttype> list = makelist(0);
+  fldval v;
+  for (int32_t line = 1; line <= kMillion; ++line) {
+    for (short c = 1; c <= kCols; ++c) {
+      v.setlong(line + c);
+      list->QuickPutCVal(line, c, v, nullptr, nullptr, 0);
+    }
+  }
+  list->setcrbline(-1);
+  return list->linecnt();
+}
+
+int32_t appendtable() {
+  table t;
+  for (int32_t k = 0; k < kMillion; ++k) {
+    t.emplace_back(kCols);
+    row& r = t.back();
+    for (int c = 1; c <= kCols; ++c) r[static_cast<size_t>(c - 1)] = k + c;
+  }
+  benchmark::DoNotOptimize(t.data());
+  return static_cast<int32_t>(t.size());
+}
+
+void appendbench(benchmark::State& state, int32_t (*append)()) {
+  for (auto _ : state) benchmark::DoNotOptimize(append());
   state.SetItemsProcessed(state.iterations() * kMillion);
 }
+void BM_ListAppendPutcval(benchmark::State& state) { appendbench(state, appendputcval); }
+void BM_ListAppendQuickPut(benchmark::State& state) { appendbench(state, appendquickput); }
+void BM_VectorOfVariantRowsAppend(benchmark::State& state) { appendbench(state, appendtable); }
 BENCHMARK(BM_ListAppendPutcval)->Unit(benchmark::kMillisecond);
-
-void BM_ListAppendQuickPut(benchmark::State& state) {
-  for (auto _ : state) {
-    std::unique_ptr<lsttype> list = makelist(0);
-    fldval v;
-    for (int32_t line = 1; line <= kMillion; ++line) {
-      for (short c = 1; c <= kCols; ++c) {
-        v.setlong(line + c);
-        list->QuickPutCVal(line, c, v, nullptr, nullptr, 0);
-      }
-    }
-    list->setcrbline(-1);
-    benchmark::DoNotOptimize(list->linecnt());
-  }
-  state.SetItemsProcessed(state.iterations() * kMillion);
-}
 BENCHMARK(BM_ListAppendQuickPut)->Unit(benchmark::kMillisecond);
-
-void BM_VectorOfVariantRowsAppend(benchmark::State& state) {
-  for (auto _ : state) {
-    table t;
-    for (int32_t k = 0; k < kMillion; ++k) {
-      t.emplace_back(kCols);
-      row& r = t.back();
-      for (int c = 1; c <= kCols; ++c) r[static_cast<size_t>(c - 1)] = k + c;
-    }
-    benchmark::DoNotOptimize(t.data());
-  }
-  state.SetItemsProcessed(state.iterations() * kMillion);
-}
 BENCHMARK(BM_VectorOfVariantRowsAppend)->Unit(benchmark::kMillisecond);
+
+// The list's appends beside the table's, timed turn about in one run (see
+// bench/benchpair.h): each batch is one whole build of a million lines as
+// above, 10 batches a side.
+void pairedappend(benchmark::State& state, int32_t (*append)()) {
+  benchpair::alternate(state, 10, [&] { return append() == kMillion; }, [] { return appendtable() == kMillion; });
+}
+void BM_PairedListAppendPutcval(benchmark::State& state) { pairedappend(state, appendputcval); }
+void BM_PairedListAppendQuickPut(benchmark::State& state) { pairedappend(state, appendquickput); }
+BENCHMARK(BM_PairedListAppendPutcval)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PairedListAppendQuickPut)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // --- random cells: read and write ---
 

@@ -3,7 +3,8 @@
 // read), reading an attribute and assigning a value through a resolved item,
 // and walking a group member by member (the cost must grow linearly with
 // the members). Beside each: the nearest plain C++ routine doing the same
-// lookups in standard containers.
+// lookups in standard containers. The repeated resolve also runs paired
+// with its lookups turn about in one run (BM_PairedResolveStoredPath).
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/benchpair.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
@@ -106,25 +108,67 @@ BENCHMARK(BM_ResolveStoredPathRepeated)->Iterations(100000);
 
 // The nearest plain routine: the three names below the root looked up in
 // nested hash maps (the root itself is where the lookups start).
-void BM_PlainFourLookups(benchmark::State& state) {
+struct plaintree {
   std::unordered_map<std::string, std::unordered_map<std::string, std::unordered_map<std::string, std::string>>> tree;
-  tree["$libs"]["$count"]["$desc"] = "the number of members of the group";
-  for (int i = 0; i < 40; ++i) tree["$x" + std::to_string(i)]["$y"]["$z"] = "filler";
   const std::string a = "$libs", b = "$count", c = "$desc";
-  for (auto _ : state) {
-    const std::string* found = nullptr;
+  plaintree() {
+    tree["$libs"]["$count"]["$desc"] = "the number of members of the group";
+    for (int i = 0; i < 40; ++i) tree["$x" + std::to_string(i)]["$y"]["$z"] = "filler";
+  }
+  const std::string* find() const {
     auto l1 = tree.find(a);
-    if (l1 != tree.end()) {
-      auto l2 = l1->second.find(b);
-      if (l2 != l1->second.end()) {
-        auto l3 = l2->second.find(c);
-        if (l3 != l2->second.end()) found = &l3->second;
-      }
-    }
+    if (l1 == tree.end()) return nullptr;
+    auto l2 = l1->second.find(b);
+    if (l2 == l1->second.end()) return nullptr;
+    auto l3 = l2->second.find(c);
+    return l3 == l2->second.end() ? nullptr : &l3->second;
+  }
+};
+
+void BM_PlainFourLookups(benchmark::State& state) {
+  const plaintree t;
+  for (auto _ : state) {
+    const std::string* found = t.find();
     benchmark::DoNotOptimize(found);
   }
 }
 BENCHMARK(BM_PlainFourLookups)->Iterations(100000);
+
+// The repeated resolve beside the three lookups, timed turn about in one
+// run (see bench/benchpair.h): a batch resolves the chain read once 1,000
+// times (each resolved item made and deleted, as BM_ResolveStoredPathRepeated
+// does), or makes the three lookups 1,000 times; 1,000 batches a side. Each
+// side checks every answer alike.
+void BM_PairedResolveStoredPath(benchmark::State& state) {
+  constexpr int kResolves = 1000;
+  const std::vector<uchar> tokens = pathtokens();
+  locptype loc;
+  tqitemref* chain = nullptr;
+  int32_t end = static_cast<int32_t>(tokens.size());
+  if (tokens.empty() || !tqitemref::setfromtoken(chain, loc, tokens.data(), 0, end)) {
+    state.SkipWithError("the tokens do not read");
+    return;
+  }
+  const plaintree t;
+  benchpair::alternate(
+      state, 1000,
+      [&] {
+        bool ok = true;
+        for (int k = 0; k < kResolves; ++k) {
+          tqitemref* resolved = nullptr;
+          ok &= chain->resolve(loc, resolved, 0) && resolved != nullptr;
+          delete resolved;
+        }
+        return ok;
+      },
+      [&] {
+        bool ok = true;
+        for (int k = 0; k < kResolves; ++k) ok &= t.find() != nullptr;
+        return ok;
+      });
+  delete chain;
+}
+BENCHMARK(BM_PairedResolveStoredPath)->Iterations(1);
 
 // Reading an attribute through an item resolved once.
 void BM_ReadAttributeThroughResolvedItem(benchmark::State& state) {

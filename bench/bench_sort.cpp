@@ -2,7 +2,8 @@
 // std::vector of std::variant cells holding the same values (a text, a
 // whole number and a number per line), on the same keys: one key (the whole
 // number) and three keys (text, whole number, number). Both sides sort a
-// fresh copy in memory each time; copying is not timed on either side.
+// fresh copy in memory each time; copying is not timed on either side, nor
+// is the check, after the first sort, that each reached a stable sort's order.
 
 #include <benchmark/benchmark.h>
 
@@ -74,9 +75,37 @@ void addkey(cdeftype& d, lsttype& l, short col) {
   d.additem(nullptr, col, f, static_cast<short>(f.length > 0 ? f.length : 0), 0, 0, 0, 0);
 }
 
+// The order both sides must reach: a stable sort on the same keys.
+bool before(const rowdata& a, const rowdata& b, int keys) {
+  if (keys == 1) return a.count < b.count;
+  if (a.name != b.name) return a.name < b.name;
+  if (a.count != b.count) return a.count < b.count;
+  return a.amount < b.amount;
+}
+
+// True when the list's lines hold the rows in the order of a stable sort
+// on the keys (each line's whole number and number read back).
+bool sortedlike(lsttype& list, std::vector<rowdata> rows, int keys) {
+  std::stable_sort(rows.begin(), rows.end(), [keys](const rowdata& a, const rowdata& b) { return before(a, b, keys); });
+  if (list.linecnt() != static_cast<int32_t>(rows.size())) return false;
+  fldval v;
+  for (int32_t line = 1; line <= list.linecnt(); ++line) {
+    const rowdata& r = rows[static_cast<size_t>(line - 1)];
+    list.getcval(line, 2, kInteger, 0, v);
+    if (v.getlong() != r.count) return false;
+    list.getcval(line, 3, kNumber, kFloatdp, v);
+    double x = 0;
+    short dp = 0;
+    v.getnum(x, dp);
+    if (x != r.amount) return false;
+  }
+  return true;
+}
+
 void BM_ListSort(benchmark::State& state, int32_t lines, int keys) {
   const std::vector<rowdata> rows = makedata(lines);
   const std::unique_ptr<lsttype> source = makelist(rows);
+  bool checked = false;
   for (auto _ : state) {
     state.PauseTiming();
     short err = 0;
@@ -90,7 +119,17 @@ void BM_ListSort(benchmark::State& state, int32_t lines, int keys) {
       addkey(d, copy, 3);
     }
     state.ResumeTiming();
-    benchmark::DoNotOptimize(copy.sort(d, 0));
+    const short code = copy.sort(d, 0);
+    if (!checked) {
+      state.PauseTiming();
+      checked = true;
+      const bool ok = code == 0 && sortedlike(copy, rows, keys);
+      state.ResumeTiming();
+      if (!ok) {
+        state.SkipWithError("the list is not in the order of a stable sort");
+        break;
+      }
+    }
   }
   state.SetItemsProcessed(state.iterations() * lines);
 }
@@ -103,6 +142,7 @@ void BM_StdStableSort(benchmark::State& state, int32_t lines, int keys) {
   std::vector<row> rows;
   rows.reserve(data.size());
   for (const rowdata& r : data) rows.push_back(row{r.name, r.count, r.amount});
+  bool checked = false;
   for (auto _ : state) {
     state.PauseTiming();
     std::vector<row> copy = rows;
@@ -117,6 +157,21 @@ void BM_StdStableSort(benchmark::State& state, int32_t lines, int keys) {
       });
     }
     benchmark::DoNotOptimize(copy.data());
+    if (!checked) {
+      state.PauseTiming();
+      checked = true;
+      std::vector<rowdata> want = data;
+      std::stable_sort(want.begin(), want.end(),
+                       [keys](const rowdata& a, const rowdata& b) { return before(a, b, keys); });
+      bool ok = true;
+      for (size_t k = 0; k < want.size() && ok; ++k)
+        ok = std::get<int32_t>(copy[k][1]) == want[k].count && std::get<double>(copy[k][2]) == want[k].amount;
+      state.ResumeTiming();
+      if (!ok) {
+        state.SkipWithError("the rows are not in the order of a stable sort");
+        break;
+      }
+    }
   }
   state.SetItemsProcessed(state.iterations() * lines);
 }

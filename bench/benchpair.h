@@ -20,7 +20,10 @@ namespace benchpair {
 // callable answering false when its work failed. The counters:
 //   ours_ms, peer_ms   the two sides' total batch times;
 //   ratio              ours_ms over peer_ms;
-//   round_ratio_q1/_q3 the quartiles of the rounds' own ratios (the spread).
+//   round_ratio_median the median of the rounds' own ratios, and
+//   round_ratio_q1/_q3 their quartiles (the spread). A batch that the
+//                      machine stalls weighs on the totals' ratio alone,
+//                      so the median is the steadier figure of the two.
 // The benchmark's own time is the whole run of both sides. False (and the
 // benchmark skipped with the error) when a batch failed.
 template <typename Ours, typename Peer>
@@ -59,6 +62,7 @@ bool alternate(benchmark::State& state, int rounds, Ours&& ours, Peer&& peer) {
   state.counters["ours_ms"] = ourstotal;
   state.counters["peer_ms"] = peertotal;
   state.counters["ratio"] = peertotal > 0 ? ourstotal / peertotal : 0;
+  state.counters["round_ratio_median"] = quartile(2);
   state.counters["round_ratio_q1"] = quartile(1);
   state.counters["round_ratio_q3"] = quartile(3);
   return true;
