@@ -168,8 +168,9 @@ void BM_calc_arith_classvars_compiled(benchmark::State& st) {
     r = calc.eval(trans);
     benchmark::DoNotOptimize(r);
   }
-  // The result sits in the thread's calculation stack, which may be freed
-  // or moved after the evaluation: the check reads one evaluated afresh.
+  // The check reads a result evaluated afresh, at once, as the engine's own
+  // callers read theirs (the result stays valid only until the next
+  // evaluation).
   if (numof(calc.eval(trans)) != 10) st.SkipWithError("the calculation gave a wrong value");
 }
 BENCHMARK(BM_calc_arith_classvars_compiled)->Iterations(1000000);
