@@ -6,7 +6,7 @@
 // sums 1..n by recursing n levels deep (its time must grow linearly with
 // n). The resident memory over 10,000,000 calls is reported beside them.
 // The loop and the calls also run paired with Lua turn about in one run
-// (BM_Paired*), whose ratio counter does not move with the machine's speed.
+// (BM_Paired*), so that both sides of their ratio see the same machine speed.
 
 #include <benchmark/benchmark.h>
 
