@@ -17,6 +17,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "engine/calc/calcpair.h"
 #include "engine/calc/calcprog.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/method/fastseqn.h"
@@ -316,7 +317,7 @@ namespace {
 // False, with nothing evaluated or stored, for anything else.
 bool returnpair(tqtrans* trans, const locptype& loc, tqcSeqn* s, calcplaces& places) {
   return places.programmade && places.localonly && (places.pair == 1 || places.lone) && !s->retdest.item &&
-         evalplacedlocalpair(trans, loc, s->retdest, 0, places, s->localgroup);
+         evalownpair(trans, loc, s->retdest, 0, places, s->localgroup);
 }
 
 }  // namespace
