@@ -82,11 +82,12 @@ void pairstoreslow(crbtype* row, fldfnxn& target, uchar flag, double r, short dp
   // Only the run's own row was read, found through the plain transaction
   // with nothing looked up: the target is asked about under the check the
   // places carry from one evaluation to the next.
-  // A carry that answers true leaves only the target's own place to ask.
+  // A carry that answers true leaves only the target's own place to ask
+  // (as vtPlacerow asks it, the place confirmed once).
   vtplacecheck& check = places.targetcheck;
-  crbtype* row = vtPlacecarry(trans, target.loc, check, true) &&
+  crbtype* row = (vtPlacecarry(trans, target.loc, check, true) || vtPlaceholds(trans, target.loc, check)) &&
                          vtPlaceconfirmed(target.loc, target.fn, target.xn, places.target, check)
                      ? places.target.row
-                     : vtPlacerow(trans, target.loc, target.fn, target.xn, places.target, check);
+                     : vtPlacefind(trans, target.loc, target.fn, target.xn, places.target, check);
   return pairstore(row, target, flag, places, r, dp);
 }
