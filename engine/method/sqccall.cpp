@@ -345,11 +345,13 @@ bool runfirstreturn(tqcSeqn& run, tqcSstack* stack) {
       !line->keptcompiled(kind, tokens, len, places) || kind != kTokCompiled || !tokens || len <= 0 || !places)
       [[unlikely]]
     return false;
-  tqtrans* trans = transof(&loc);
+  // The location's transaction is the thread's (transof), read here with
+  // the rest the loop sets as it begins a line; the value reads nothing
+  // these change.
+  threadDMvars& dm = threadDMvars::current();
+  tqtrans* trans = dm.currtrans;
   if (!trans) [[unlikely]]
     return false;
-  // As the loop begins a line; the value reads nothing these change.
-  threadDMvars& dm = threadDMvars::current();
   if (stack) stack->pendingError = 0;
   dm.currloc = loc;
   {
