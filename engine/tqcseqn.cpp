@@ -771,7 +771,7 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
   if (fast) {
     r = fast->exec(loc, this, onstack, lineno, nextpos, curpos);
   } else if (retpending && runfirstreturn(*this, onstack)) {
-    // The first line returned two of the run's own numbers and ran
+    // The first line returned a value of the run's own numbers and ran
     // nothing: the checks after it are what the loop would ask, which for
     // a line that ends the method are whether the run is still the top of
     // its stack and not cancelled.
