@@ -771,9 +771,14 @@ int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
   if (fast) {
     r = fast->exec(loc, this, onstack, lineno, nextpos, curpos);
   } else if (retpending && runfirstreturn(*this, onstack)) {
-    // The first line returned two of the run's own numbers and ran
-    // nothing: the checks after it are what the loop would ask.
-    r = afterline(onstack, kSeqnEnded, gm(onstack).taskchanges, sequence, startrec);
+    // The first line returned a value of the run's own numbers and ran
+    // nothing: the checks after it are what the loop would ask, which for
+    // a line that ends the method are whether the run is still the top of
+    // its stack and not cancelled.
+    if (runstack && runstack->top() != this) [[unlikely]]
+      r = afterline(onstack, kSeqnEnded, gm(onstack).taskchanges, sequence, startrec);
+    else
+      r = cancelled ? kSeqnGoOn : kSeqnEnded;
   } else {
     const int16_t taskcount = gm(onstack).taskchanges;
     const int32_t seq = sequence;

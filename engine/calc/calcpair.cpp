@@ -1,17 +1,16 @@
 // The commonest values a run's first line returns from its own local
 // variables, two of them with an arithmetic operator between them or one
 // alone, worked and stored without the number stage's loop over its steps
-// or a scope of places.
+// or a scope of places: here for any variable of the run's location, in
+// calcpair.h in line for the run's own.
 
-#include <cstdint>
+#include "engine/calc/calcpair.h"
 
-#include "core/data/crbtype.h"
-#include "core/util/fldfnxn.h"
-#include "core/value/fldval.h"
-#include "data/vartables.h"
-#include "engine/calc/calchead.h"
-#include "engine/calc/calcprog.h"
-#include "engine/calc/calcrec.h"
+void pairstoreslow(crbtype* row, fldfnxn& target, uchar flag, double r, short dp) {
+  fldval v;
+  v.setnum(r, dp);
+  if (!row->putnumber(target.xn, v)) row->putfval(target.xn, v, 0, flag, 0, &target.loc);
+}
 
 bool evalplacedlocalpair(tqtrans* trans, const locptype& loc, fldfnxn& target, uchar flag, calcplaces& places,
                          const tqclf* group) {
@@ -23,19 +22,7 @@ bool evalplacedlocalpair(tqtrans* trans, const locptype& loc, fldfnxn& target, u
   crbtype* locals = vtLocalsrow(trans, group);
   vtplacecheck check;
   if (!locals) vtPlacebegin(trans, loc, group, check);
-  // The room the machine would need, as the number stage asks it for an
-  // evaluation of its own: where the machine would find none it reports
-  // it, and a slot that holds an item lets go of it when the machine reads
-  // into it, which may run code.
-  calchead* head = threadcalchead();
-  const int16_t base = static_cast<int16_t>(head->top + 1);
-  if (head->reserve + 1 > kMaxCalcNesting) return false;
-  int limit = head->count - base - 2;
-  if (limit > kCalcMaxValues) limit = kCalcMaxValues;
-  if (limit > places.depth) limit = places.depth;
-  int room = 0;
-  while (room < limit && !head->refobjs[base + room].item) ++room;
-  if (places.depth > room) return false;
+  if (!pairroom(places)) return false;
   // The two variables, the second read from the first one's row unless
   // that place was found again meanwhile (as the stage reads them).
   const placedstep& first = places.numbers[0];
@@ -77,13 +64,5 @@ bool evalplacedlocalpair(tqtrans* trans, const locptype& loc, fldfnxn& target, u
     under = &places.targetcheck;
   }
   crbtype* row = vtPlacerow(trans, target.loc, target.fn, target.xn, places.target, *under, held);
-  const crbfld* field = row ? row->fld(target.xn) : nullptr;
-  if (!field || field->type != kNumber) return false;
-  // Nothing the stage found stays for a later evaluation.
-  places.gen = 0;
-  if (row->putnumber(target.xn, r, dp)) return true;
-  fldval v;
-  v.setnum(r, dp);
-  if (!row->putnumber(target.xn, v)) row->putfval(target.xn, v, 0, flag, 0, &target.loc);
-  return true;
+  return pairstore(row, target, flag, places, r, dp);
 }

@@ -17,6 +17,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "engine/calc/calcpair.h"
 #include "engine/calc/calcprog.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/method/fastseqn.h"
@@ -316,7 +317,7 @@ namespace {
 // False, with nothing evaluated or stored, for anything else.
 bool returnpair(tqtrans* trans, const locptype& loc, tqcSeqn* s, calcplaces& places) {
   return places.programmade && places.localonly && (places.pair == 1 || places.lone) && !s->retdest.item &&
-         evalplacedlocalpair(trans, loc, s->retdest, 0, places, s->localgroup);
+         evalownpair(trans, loc, s->retdest, 0, places, s->localgroup);
 }
 
 }  // namespace
@@ -344,11 +345,13 @@ bool runfirstreturn(tqcSeqn& run, tqcSstack* stack) {
       !line->keptcompiled(kind, tokens, len, places) || kind != kTokCompiled || !tokens || len <= 0 || !places)
       [[unlikely]]
     return false;
-  tqtrans* trans = transof(&loc);
+  // The location's transaction is the thread's (transof), read here with
+  // the rest the loop sets as it begins a line; the value reads nothing
+  // these change.
+  threadDMvars& dm = threadDMvars::current();
+  tqtrans* trans = dm.currtrans;
   if (!trans) [[unlikely]]
     return false;
-  // As the loop begins a line; the value reads nothing these change.
-  threadDMvars& dm = threadDMvars::current();
   if (stack) stack->pendingError = 0;
   dm.currloc = loc;
   {

@@ -969,7 +969,8 @@ TEST_P(Calls, AReturnOnTheFirstLineLeavesWhatAReturnAfterAnotherLineLeaves) {
 // float), integers, a text, a boolean, a number made from a text, a
 // parameter not passed, one variable twice, a reference, a division by
 // nothing, and targets of the number, text, integer and list types and the
-// caller's local variable.
+// caller's local variable, and a local and a class variable in turn (the
+// first field of their rows) from one callee's line.
 TEST_P(Calls, AReturnOfTwoParametersOnTheFirstLineStoresWhatTheGeneralReturnStores) {
   addclassvar("n2", kNumber, 2);
   addclassvar("nf", kNumber, kFloatdp);
@@ -993,6 +994,7 @@ TEST_P(Calls, AReturnOfTwoParametersOnTheFirstLineStoresWhatTheGeneralReturnStor
       {"into an integer", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 2}, "p+q", "call 2 (1.5,1.25) into small", "small", "3"},
       {"into a list", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 2}, "p+q", "call 2 (1.5,1.25) into lst", "lst", nullptr},
       {"into the caller's local variable", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 2}, "p+q", "call 2 (1.5,1.25) into x\nset nf to x", "nf", "2.75"},
+      {"into a local and a class variable in turn", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 2}, "p+q", "call 2 (1.5,1.25) into x\ncall 2 (1,2) into a\ncall 2 (0.5,0.25) into x\nset nf to a+x*10", "nf", "10.5"},
   });
 }
 
@@ -1002,7 +1004,7 @@ TEST_P(Calls, AReturnOfTwoParametersOnTheFirstLineStoresWhatTheGeneralReturnStor
 // text, a boolean, a parameter not passed, a local variable that takes no
 // parameter, a reference to the variable it returns into, that variable
 // itself, and targets of the text, integer and list types and the caller's
-// local variable.
+// local variable, and a local and a class variable in turn.
 TEST_P(Calls, AReturnOfOneVariableOnTheFirstLineStoresWhatTheGeneralReturnStores) {
   addclassvar("n2", kNumber, 2);
   addclassvar("nf", kNumber, kFloatdp);
@@ -1024,6 +1026,7 @@ TEST_P(Calls, AReturnOfOneVariableOnTheFirstLineStoresWhatTheGeneralReturnStores
       {"into an integer", {"p", kNumber, 1, 2}, q, "p", "call 2 (2.5) into small", "small", nullptr},
       {"into a list", {"p", kNumber, 1, 2}, q, "p", "call 2 (1.5) into lst", "lst", nullptr},
       {"into the caller's local variable", {"p", kNumber, 1, 2}, q, "p", "call 2 (1.25) into x\nset nf to x", "nf", "1.25"},
+      {"into a local and a class variable in turn", {"p", kNumber, 1, 2}, q, "p", "call 2 (1.25) into x\ncall 2 (2) into a\ncall 2 (0.5) into x\nset nf to a+x*10", "nf", "7"},
   });
 }
 

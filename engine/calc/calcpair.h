@@ -1,0 +1,93 @@
+// The commonest value a run's first line returns, two of its own local
+// number variables with an arithmetic operator or one alone, worked and
+// stored in line by the caller (the run's start), and the two steps it
+// shares with the out-of-line evalplacedlocalpair: the room the number
+// stage asks for and the store into the target.
+
+#pragma once
+
+#include <cstdint>
+
+#include "core/data/crbtype.h"
+#include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
+#include "data/vartables.h"
+#include "engine/calc/calchead.h"
+#include "engine/calc/calcprog.h"
+#include "engine/calc/calcrec.h"
+
+// The room the machine would need, as the number stage asks it for an
+// evaluation of its own: where the machine would find none it reports it,
+// and a slot that holds an item lets go of it when the machine reads into
+// it, which may run code. True when the evaluation may go on.
+[[gnu::always_inline]] inline bool pairroom(const calcplaces& places) {
+  const calchead* head = threadcalchead();
+  const int16_t base = static_cast<int16_t>(head->top + 1);
+  if (head->reserve + 1 > kMaxCalcNesting) return false;
+  int limit = head->count - base - 2;
+  if (limit > kCalcMaxValues) limit = kCalcMaxValues;
+  if (limit > places.depth) limit = places.depth;
+  int room = 0;
+  while (room < limit && !head->refobjs[base + room].item) ++room;
+  return places.depth <= room;
+}
+
+// The store of a number that does not go in where it lies (pairstore).
+void pairstoreslow(crbtype* row, fldfnxn& target, uchar flag, double r, short dp);
+
+// Stores r of dp places into target, found in row (null: none), as the
+// number stage stores it; false, with nothing stored, when the target is
+// not a variable of the number type. Nothing the stage found stays for a
+// later evaluation.
+[[gnu::always_inline]] inline bool pairstore(crbtype* row, fldfnxn& target, uchar flag, calcplaces& places,
+                                             double r, short dp) {
+  crbfld* field = row ? row->fld(target.xn) : nullptr;
+  if (!field || field->type != kNumber) return false;
+  places.gen = 0;
+  if (!row->putnumber(*field, target.xn, r, dp)) [[unlikely]]
+    pairstoreslow(row, target, flag, r, dp);
+  return true;
+}
+
+// evalplacedlocalpair for a caller that runs it at a run's start: where
+// every variable the value reads is one of the run's own, read from its
+// group's row with no place or check, the value is worked and stored here;
+// anything else is evalplacedlocalpair's. The same answers and stores.
+[[gnu::always_inline]] inline bool evalownpair(tqtrans* trans, const locptype& loc, fldfnxn& target, uchar flag,
+                                               calcplaces& places, const tqclf* group) {
+  const bool lone = places.pair != 1;
+  if (lone ? !places.lone || places.numbers.size() != 1 : places.numbers.size() != 2) return false;
+  crbtype* locals = vtLocalsrow(trans, group);
+  const placedstep& first = places.numbers[0];
+  if (!locals || first.arg != kFnLocalVar || (!lone && places.numbers[1].arg != kFnLocalVar)) [[unlikely]]
+    return evalplacedlocalpair(trans, loc, target, flag, places, group);
+  if (!pairroom(places)) return false;
+  // Numbers, not integers (which the stage adds as integers); a division
+  // by zero is the machine's to settle. A number alone is its own value.
+  const fldval* a = locals->plainval(first.xn);
+  if (!a || a->gettype() != kNumber) return false;
+  double r = 0;
+  short dp = 0;
+  if (lone) [[unlikely]] {
+    if (!a->inlinenum(r, dp)) return false;
+  } else {
+    const placedstep& second = places.numbers[1];
+    const fldval* b = locals->plainval(second.xn);
+    double x = 0, y = 0;
+    short dx = 0, dy = 0;
+    if (!b || b->gettype() != kNumber || !a->inlinenum(x, dx) || !b->inlinenum(y, dy) ||
+        !calcarith(second.with, x, dx, y, dy, r, dp))
+      return false;
+  }
+  // Only the run's own row was read, found through the plain transaction
+  // with nothing looked up: the target is asked about under the check the
+  // places carry from one evaluation to the next.
+  // A carry that answers true leaves only the target's own place to ask
+  // (as vtPlacerow asks it, the place confirmed once).
+  vtplacecheck& check = places.targetcheck;
+  crbtype* row = (vtPlacecarry(trans, target.loc, check, true) || vtPlaceholds(trans, target.loc, check)) &&
+                         vtPlaceconfirmed(target.loc, target.fn, target.xn, places.target, check)
+                     ? places.target.row
+                     : vtPlacefind(trans, target.loc, target.fn, target.xn, places.target, check);
+  return pairstore(row, target, flag, places, r, dp);
+}
