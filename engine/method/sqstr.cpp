@@ -196,6 +196,12 @@ struct render {
   bool templ;
   bool colouring;
   bool optionsshown = false;
+  // The calculation operand just written would not read back on its own:
+  // the reader would take a braced text or one ending in a braced group for
+  // the main parameter written in braces after it, and the text after a
+  // ";;" for the in-line comment. An option list after it, empty when no
+  // option is set, ends it there.
+  bool operandneedsend = false;
   size_t remembered = text::npos;  // length after the main parameter (result commands)
   // The insertion places still open, in order. They are kept as positions,
   // not found as 0 bytes, because an operand's text may hold a 0 byte of
@@ -313,6 +319,9 @@ struct render {
       if (cmd != 59 && cmd != 487) colour(sqstrs::kChromaCommand, colourstart, 0);
       t += ")";
       optionsshown = true;
+    } else if (operandneedsend && !templ) {
+      colour(sqstrs::kChromaCommand, colourstart, 0);
+      t += " ()";
     }
   }
 
@@ -613,6 +622,9 @@ struct render {
     if (!op.empty()) {
       if (cmd < 140 || cmd > 143) place(list, oplen, t.size() + 1 + rawoff);
       t += " " + op;
+      // Only an option list that follows the operand can end it.
+      operandneedsend = info.opkind == sqcinfo::kOpCalc && frame.empty() && !info.parmfirst && info.hasoptions() &&
+                        (op.back() == '}' || op.find(";;") != text::npos);
     }
   }
 

@@ -212,7 +212,8 @@ TEST_F(LineTrip, LinesComeBackAsTheyWereStored) {
     std::string main;
     std::string comment;
     std::string text;   // the text it renders as (not checked when empty)
-    std::string field = "";  // the field operand (none when empty)
+    std::string field = "";   // the field operand (none when empty)
+    std::string field2 = "";  // the second field operand (none when empty)
   } cases[] = {
       // ";;" in plain text: written in the braces the reader takes off
       {100, "'it''s ;; x'", "", "delete with prompt {'it''s ;; x'}"},
@@ -249,9 +250,22 @@ TEST_F(LineTrip, LinesComeBackAsTheyWereStored) {
       // a name followed by nothing but an in-line comment is not the
       // variable of a calculation line
       {103, "", "c", "set main list [#1]     ;; c", "[#1]"},
+      // a calculation operand in braces, or ending in a braced group, is
+      // not the braced main parameter after it, nor is the text after a
+      // ";;" in it the in-line comment: an option list ends the operand,
+      // empty when no option is set
+      {140, "", "", "show message {x} ()", "{x}"},
+      {140, "m", "", "show message {x} () {m}", "{x}"},
+      {142, "", "c", "ask no yes a {b} ()     ;; c", "a {b}"},
+      {143, "", "", "show progress a ;; b ()", "a ;; b"},
+      {141, "", "c ;; d", "ask yes no a ;; b ()     ;; c ;; d", "a ;; b"},
+      // of two operands, a line with only the second starts at the words
+      // before it
+      {124, "", "", "clear fields to #2", "", "#2"},
+      {221, "", "c", "show field data to [#1]     ;; c", "", "[#1]"},
   };
   for (const auto& c : cases) {
-    const trip r = roundtrip(c.cmd, c.main, c.comment, c.field);
+    const trip r = roundtrip(c.cmd, c.main, c.comment, c.field, 0, c.field2);
     ASSERT_TRUE(r.made) << c.cmd << " " << shown(c.main);
     if (!c.text.empty()) {
       EXPECT_EQ(r.text, c.text) << c.cmd;
