@@ -129,10 +129,10 @@ class LineTrip : public ::testing::Test {
 
   // A line of command cmd with the main parameter (in the command's kind),
   // in-line comment, field operands (as text, in the command's operand
-  // kind) and option flag (0 for none) given, rendered and built back.
+  // kind) and option flags (0 for none) given, rendered and built back.
   trip roundtrip(uint16_t cmd, const std::string& main, const std::string& comment = std::string(),
                  const std::string& field = std::string(), short flag = 0,
-                 const std::string& field2 = std::string()) {
+                 const std::string& field2 = std::string(), const std::vector<short>& moreflags = {}) {
     trip r;
     tqappfile lib;
     tqcSeqn context;
@@ -167,6 +167,7 @@ class LineTrip : public ::testing::Test {
       return r;
     }
     if (flag > 0) line.setsqfl(flag);
+    for (short n : moreflags) line.setsqfl(n);
     r.made = true;
     r.before = storedbytes(line);
     fmtref none;
@@ -263,6 +264,10 @@ TEST_F(LineTrip, LinesComeBackAsTheyWereStored) {
       // before it
       {124, "", "", "clear fields to #2", "", "#2"},
       {221, "", "c", "show field data to [#1]     ;; c", "", "[#1]"},
+      // the timer's method after its interval; a method named by its number
+      // alone is the text of that number
+      {92, "x", "", "use timer method 5 x", "5"},
+      {92, "5", "", "use timer method 5"},
   };
   for (const auto& c : cases) {
     const trip r = roundtrip(c.cmd, c.main, c.comment, c.field, 0, c.field2);
@@ -307,11 +312,17 @@ TEST_F(LineTrip, EveryCommandKeepsItsParameterTexts) {
 // above 127; integers and square-bracket calculations; calculations holding
 // ";;", quotes, braces and an open parenthesis), beside main parameters of
 // the same sort, with and without an in-line comment. A command with two
-// operands is given the same text for both: a line without the second
-// shows the first in its place, which builds back as given. A calculation
-// operand is shown as it stands, so one holding ";;" after a blank, or one
-// in braces of its own, would read as an in-line comment or as the main
-// parameter: such operands are not among these.
+// operands is given the same text for both, and then the second left out:
+// a line without the second shows the first in its place, the text of the
+// line that gives both, and builds as that line (the commands read an empty
+// second operand as the first).
+//
+// A calculation operand is shown as it stands. One holding ";;" after a
+// blank, or one that ends in braces where the main parameter is written in
+// braces after it, is ended by the option list after it; a command with no
+// option list after its operand shows it with nothing that ends it, and
+// the text reads as an in-line comment or as the main parameter: those
+// lines are left out.
 TEST_F(LineTrip, EveryCommandKeepsItsFieldOperands) {
   const std::string longname = "%" + std::string(200, 'n');
   const std::vector<std::string> operands = {
@@ -320,24 +331,35 @@ TEST_F(LineTrip, EveryCommandKeepsItsFieldOperands) {
       // numbers
       "5", "[#1+1]", "[';;']",
       // calculations
-      "#1+1", "(#1", "'it''s'", "\"q;;\""};
+      "#1+1", "(#1", "'it''s'", "\"q;;\"", "{x}", "a {b}", "a ;; b", "{a ;; b}"};
   const std::vector<std::string> mains = {"",     "x",     "'it''s ;; x'", "a ;; b", "(x",    "{x}",
                                           "[x]",  "#1+1",  "(#1",          "'{x}'",  "'x;;'", "con('(',\"}\")",
                                           "{#1}", "#1+1)", "#1 ;; #2"};
   std::vector<int> made(operands.size(), 0);
   for (int cmd = 1; cmd < 2000; cmd++) {
-    if ((cmd >= 500 && cmd < 1800) || cmd == 169 || cmd == 377) continue;  // as in the sweep above
-    // The timer's interval and a method named by the same text show the
-    // same line ("use timer method 5"), which builds as the method.
-    if (cmd == 92) continue;
+    // 377 is left out above for lines without an operand only: the frame
+    // of an operand shows the word the builder looks for.
+    if ((cmd >= 500 && cmd < 1800) || cmd == 169) continue;  // as in the sweep above
     if (methodtext::cmdname(static_cast<unsigned short>(cmd)).empty()) continue;
     sqcinfo info;
     info.set(static_cast<short>(cmd), 0);
     if (!info.hasop1()) continue;
+    const bool bracedmainafter = info.hasmain() && !info.parmfirst && !info.parmspace && !info.parmframe &&
+                                 !info.namesclass();
+    const bool optionsafter = info.hasoptions() && !info.parmfirst && !info.opframeA && !info.opframeB;
     for (size_t k = 0; k < operands.size(); k++) {
       const std::string& op = operands[k];
+      if (info.opkind == sqcinfo::kOpCalc && !optionsafter &&
+          (op.find(" ;;") != std::string::npos || (bracedmainafter && op.back() == '}')))
+        continue;
       const std::string second = info.hasop2() ? op : std::string();
       for (const std::string& main : mains) {
+        // The timer's interval shown alone is the line of a call of the
+        // method of that number: the interval is written after the name
+        // and the method after a blank, with no word that tells them
+        // apart, and a method may be named by its number. The text builds
+        // as the call.
+        if (cmd == 92 && main.empty()) continue;
         for (const char* comment : {"", "c ;; d"}) {
           const trip r = roundtrip(static_cast<uint16_t>(cmd), main, comment, op, 0, second);
           if (!r.made) continue;
@@ -345,12 +367,55 @@ TEST_F(LineTrip, EveryCommandKeepsItsFieldOperands) {
           EXPECT_EQ(shown(r.after), shown(r.before))
               << cmd << " [" << shown(op) << "] [" << shown(main) << "]: " << shown(r.text) << " -> "
               << shown(r.back) << " | " << r.message;
+          if (second.empty()) continue;
+          const trip alone = roundtrip(static_cast<uint16_t>(cmd), main, comment, op, 0, std::string());
+          ASSERT_TRUE(alone.made) << cmd << " [" << shown(op) << "]";
+          EXPECT_EQ(alone.text, r.text) << cmd;
+          EXPECT_EQ(shown(alone.after), shown(r.before))
+              << cmd << " [" << shown(op) << "] alone [" << shown(main) << "]: " << shown(alone.text) << " -> "
+              << shown(alone.back) << " | " << alone.message;
         }
       }
     }
   }
   for (size_t k = 0; k < operands.size(); k++)
     EXPECT_GT(made[k], 0) << "no line was made with the operand " << shown(operands[k]);
+}
+
+// Every command with option flags, each labelled flag set on its own and
+// then all of them together, beside main parameters that open with a
+// parenthesis or a brace and with and without an in-line comment: the
+// option list is read back as the flags it shows, and not into the
+// parameter after it.
+TEST_F(LineTrip, EveryCommandKeepsItsOptions) {
+  const std::vector<std::string> mains = {"", "x", "(x)", "{x}", "a ;; b"};
+  int made = 0;
+  for (int cmd = 1; cmd < 2000; cmd++) {
+    if ((cmd >= 500 && cmd < 1800) || cmd == 169 || cmd == 377) continue;  // as in the sweeps above
+    if (methodtext::cmdname(static_cast<unsigned short>(cmd)).empty()) continue;
+    sqcinfo info;
+    info.set(static_cast<short>(cmd), 0);
+    std::vector<short> flags;
+    for (short n = 1; n <= 8; n++)
+      if (info.flaglabelor(n) > 0) flags.push_back(n);
+    if (flags.empty()) continue;
+    std::vector<std::vector<short>> sets;
+    for (short n : flags) sets.push_back({n});
+    if (flags.size() > 1) sets.push_back(flags);
+    for (const std::vector<short>& set : sets) {
+      for (const std::string& main : mains) {
+        for (const char* comment : {"", "c ;; d"}) {
+          const trip r = roundtrip(static_cast<uint16_t>(cmd), main, comment, std::string(), 0, std::string(), set);
+          if (!r.made) continue;
+          made++;
+          EXPECT_EQ(shown(r.after), shown(r.before)) << cmd << " flags from " << set.front() << " (" << set.size()
+                                                     << ") [" << shown(main) << "]: " << shown(r.text) << " -> "
+                                                     << shown(r.back) << " | " << r.message;
+        }
+      }
+    }
+  }
+  EXPECT_GT(made, 0);  // the lines were made, not all refused
 }
 
 }  // namespace
