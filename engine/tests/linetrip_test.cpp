@@ -24,6 +24,7 @@
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
+#include "engine/method/sqstr.h"
 #include "engine/tests/buildfixture.h"
 #include "engine/tests/methodtext.h"
 #include "engine/tqcseqn.h"
@@ -129,10 +130,13 @@ class LineTrip : public ::testing::Test {
 
   // A line of command cmd with the main parameter (in the command's kind),
   // in-line comment, field operands (as text, in the command's operand
-  // kind) and option flags (0 for none) given, rendered and built back.
+  // kind), option flags (0 for none) and first operand as number (a
+  // choice's place or a constant; 0 for none) given, rendered and built
+  // back.
   trip roundtrip(uint16_t cmd, const std::string& main, const std::string& comment = std::string(),
                  const std::string& field = std::string(), short flag = 0,
-                 const std::string& field2 = std::string(), const std::vector<short>& moreflags = {}) {
+                 const std::string& field2 = std::string(), const std::vector<short>& moreflags = {},
+                 int32_t number = 0) {
     trip r;
     tqappfile lib;
     tqcSeqn context;
@@ -168,6 +172,7 @@ class LineTrip : public ::testing::Test {
     }
     if (flag > 0) line.setsqfl(flag);
     for (short n : moreflags) line.setsqfl(n);
+    if (number != 0) line.setsqfd(number);
     r.made = true;
     r.before = storedbytes(line);
     fmtref none;
@@ -382,11 +387,12 @@ TEST_F(LineTrip, EveryCommandKeepsItsFieldOperands) {
     EXPECT_GT(made[k], 0) << "no line was made with the operand " << shown(operands[k]);
 }
 
-// Every command with option flags, each labelled flag set on its own and
-// then all of them together, beside main parameters that open with a
-// parenthesis or a brace and with and without an in-line comment: the
-// option list is read back as the flags it shows, and not into the
-// parameter after it.
+// Every command with option flags, choices or a constant operand: each
+// labelled flag set on its own and then all of them together, each choice,
+// each constant, beside main parameters that open with a parenthesis or a
+// brace and with and without an in-line comment. The option list is read
+// back as the flags and the choice it shows, and not into the parameter
+// after it.
 TEST_F(LineTrip, EveryCommandKeepsItsOptions) {
   const std::vector<std::string> mains = {"", "x", "(x)", "{x}", "a ;; b"};
   int made = 0;
@@ -395,22 +401,33 @@ TEST_F(LineTrip, EveryCommandKeepsItsOptions) {
     if (methodtext::cmdname(static_cast<unsigned short>(cmd)).empty()) continue;
     sqcinfo info;
     info.set(static_cast<short>(cmd), 0);
+    struct shape {
+      std::vector<short> flags;
+      int32_t number = 0;
+    };
+    std::vector<shape> shapes;
     std::vector<short> flags;
     for (short n = 1; n <= 8; n++)
       if (info.flaglabelor(n) > 0) flags.push_back(n);
-    if (flags.empty()) continue;
-    std::vector<std::vector<short>> sets;
-    for (short n : flags) sets.push_back({n});
-    if (flags.size() > 1) sets.push_back(flags);
-    for (const std::vector<short>& set : sets) {
+    for (short n : flags) shapes.push_back({{n}});
+    if (flags.size() > 1) shapes.push_back({flags});
+    if (!info.hasop1()) {
+      for (short c = 1; c <= 4; c++)
+        if (info.choicelabel(c) > 0) shapes.push_back({{}, sqcinfo::kPlaceChoice1 + c - 1});
+      if (info.opconstant()) {
+        str255 s;
+        for (int32_t v = 1; sqstrs::constanttext(v, s); v++) shapes.push_back({{}, v});
+      }
+    }
+    for (const shape& sh : shapes) {
       for (const std::string& main : mains) {
         for (const char* comment : {"", "c ;; d"}) {
-          const trip r = roundtrip(static_cast<uint16_t>(cmd), main, comment, std::string(), 0, std::string(), set);
+          const trip r = roundtrip(static_cast<uint16_t>(cmd), main, comment, std::string(), 0, std::string(),
+                                   sh.flags, sh.number);
           if (!r.made) continue;
           made++;
-          EXPECT_EQ(shown(r.after), shown(r.before)) << cmd << " flags from " << set.front() << " (" << set.size()
-                                                     << ") [" << shown(main) << "]: " << shown(r.text) << " -> "
-                                                     << shown(r.back) << " | " << r.message;
+          EXPECT_EQ(shown(r.after), shown(r.before)) << cmd << " [" << shown(main) << "]: " << shown(r.text)
+                                                     << " -> " << shown(r.back) << " | " << r.message;
         }
       }
     }
