@@ -265,6 +265,9 @@ TEST_F(LineTrip, LinesComeBackAsTheyWereStored) {
       {142, "", "c", "ask no yes a {b} ()     ;; c", "a {b}"},
       {143, "", "", "show progress a ;; b ()", "a ;; b"},
       {141, "", "c ;; d", "ask yes no a ;; b ()     ;; c ;; d", "a ;; b"},
+      // nor are such an operand, its option list and an in-line comment
+      // that ends in a brace one braced main parameter
+      {140, "", "{c}", "show message {x} ()     ;; {c}", "{x}"},
       // of two operands, a line with only the second starts at the words
       // before it
       {124, "", "", "clear fields to #2", "", "#2"},
@@ -365,7 +368,7 @@ TEST_F(LineTrip, EveryCommandKeepsItsFieldOperands) {
         // apart, and a method may be named by its number. The text builds
         // as the call.
         if (cmd == 92 && main.empty()) continue;
-        for (const char* comment : {"", "c ;; d"}) {
+        for (const char* comment : {"", "c ;; d", "{c}", "'c", "c}", "[c", ";;c"}) {
           const trip r = roundtrip(static_cast<uint16_t>(cmd), main, comment, op, 0, second);
           if (!r.made) continue;
           made[k]++;
@@ -421,7 +424,7 @@ TEST_F(LineTrip, EveryCommandKeepsItsOptions) {
     }
     for (const shape& sh : shapes) {
       for (const std::string& main : mains) {
-        for (const char* comment : {"", "c ;; d"}) {
+        for (const char* comment : {"", "c ;; d", "{c}", "'c", "c}", "[c", ";;c"}) {
           const trip r = roundtrip(static_cast<uint16_t>(cmd), main, comment, std::string(), 0, std::string(),
                                    sh.flags, sh.number);
           if (!r.made) continue;
