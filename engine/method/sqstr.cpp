@@ -128,6 +128,19 @@ bool needsbraces(const text& parm, short kind) {
   return !isvalidcalc(kind, reinterpret_cast<const uchar*>(parm.data()), static_cast<int32_t>(parm.size()));
 }
 
+// Whether the reader would take a parameter written after a blank for the
+// command's option list: a text in parentheses whose pieces are empty or
+// option labels.
+bool readsasoptions(const text& parm, uint16_t cmd, const sqcinfo& info, const locptype& loc) {
+  if (!info.hasoptions() || parm.size() < 2 || parm.front() != '(' || parm.back() != ')') return false;
+  sqctype1 scratch(cmd);
+  parmpos slot;
+  slot.kind = 'B';
+  slot.start = reinterpret_cast<const uchar*>(parm.data());
+  slot.end = slot.start + parm.size();
+  return slot.parmok(loc, info, scratch, slot.start, slot.end);
+}
+
 // Whether a text ends in a group " {...}", which the reader of a class
 // reference takes for the text of the menu line it names.
 bool endsingroup(const text& parm) {
@@ -492,7 +505,8 @@ struct render {
     }
     if (hasins) {
       const size_t at = nextplace();
-      if (!parm.empty() && frame.empty() && menutext.empty() && needsbraces(parm, info.parmkind)) {
+      if (!parm.empty() && frame.empty() && menutext.empty() &&
+          (needsbraces(parm, info.parmkind) || readsasoptions(parm, cmd, info, loc))) {
         parm = "{" + parm + "}";
         rawoff = 1;
       }
@@ -506,9 +520,11 @@ struct render {
     if (info.parmspace || (info.namesclass() && cmd != 1838)) {
       // A frame that begins with a blank (command 83's) brings its own.
       // A parameter that would not read back as it stands (one the reader
-      // would take out of its braces, or one holding the in-line comment's
-      // ";;") is written in the braces the reader takes off again.
-      if (!parm.empty() && frame.empty() && menutext.empty() && needsbraces(parm, info.parmkind)) {
+      // would take out of its braces, one holding the in-line comment's
+      // ";;", or one it would take for the option list) is written in the
+      // braces the reader takes off again.
+      if (!parm.empty() && frame.empty() && menutext.empty() &&
+          (needsbraces(parm, info.parmkind) || readsasoptions(parm, cmd, info, loc))) {
         place(list, parmlen, t.size() + 2);
         t += " {" + parm + "}";
         return;

@@ -268,6 +268,10 @@ TEST_F(LineTrip, LinesComeBackAsTheyWereStored) {
       // nor are such an operand, its option list and an in-line comment
       // that ends in a brace one braced main parameter
       {140, "", "{c}", "show message {x} ()     ;; {c}", "{x}"},
+      // a parameter after a blank that reads as an empty option list, or
+      // as one of the command's options, is written in braces
+      {59, "()", "", "launch {()}"},
+      {59, "(wait for end)", "", "launch {(wait for end)}"},
       // of two operands, a line with only the second starts at the words
       // before it
       {124, "", "", "clear fields to #2", "", "#2"},
@@ -295,7 +299,8 @@ TEST_F(LineTrip, LinesComeBackAsTheyWereStored) {
 TEST_F(LineTrip, EveryCommandKeepsItsParameterTexts) {
   const std::string nul = "'nul" + std::string(1, '\0') + "byte'";
   const std::vector<std::string> texts = {"", "x",   "{x}", "'it''s ;; x'", "a ;; b", "a ;;", "[x]",  "[a;;b]",
-                                          "\"q\"", "'q'", "x}",           "a {b}",  "{a} b", nul, "(x", "{x"};
+                                          "\"q\"", "'q'", "x}",           "a {b}",  "{a} b", nul, "(x", "{x",
+                                          "()", "#1 ;; #2", "{#1}", "x} {y", "'{x}'", "x {}"};
   int checked = 0;
   for (int cmd = 1; cmd < 2000; cmd++) {
     // 377 without its words: the builder gives the line an operand it did
@@ -303,6 +308,9 @@ TEST_F(LineTrip, EveryCommandKeepsItsParameterTexts) {
     if ((cmd >= 500 && cmd < 1800) || cmd == 169 || cmd == 377) continue;
     if (methodtext::cmdname(static_cast<unsigned short>(cmd)).empty()) continue;  // no text to build from
     for (const std::string& main : texts) {
+      // A loop over a list's lines given "()" holds a list of no parts,
+      // whose text is the start "()"; that builds as a list of one part.
+      if (cmd == 171 && main == "()") continue;
       for (const char* comment : {"", "c ;; d", "{c}", "'c", "c}", "[c", ";;c"}) {
         const trip r = roundtrip(static_cast<uint16_t>(cmd), main, comment);
         if (!r.made) continue;
