@@ -211,9 +211,9 @@ struct render {
   bool optionsshown = false;
   // The calculation operand just written would not read back on its own:
   // the reader would take a braced text or one ending in a braced group for
-  // the main parameter written in braces after it, and the text after a
-  // ";;" for the in-line comment. An option list after it, empty when no
-  // option is set, ends it there.
+  // the main parameter written in braces after it, the text after a ";;"
+  // for the in-line comment, and a text in parentheses for the option list.
+  // An option list after it, empty when no option is set, ends it there.
   bool operandneedsend = false;
   size_t remembered = text::npos;  // length after the main parameter (result commands)
   // The insertion places still open, in order. They are kept as positions,
@@ -638,9 +638,10 @@ struct render {
     if (!op.empty()) {
       if (cmd < 140 || cmd > 143) place(list, oplen, t.size() + 1 + rawoff);
       t += " " + op;
-      // Only an option list that follows the operand can end it.
+      // Only an option list that follows the operand can end it; one that
+      // would itself read as the option list is followed by the list too.
       operandneedsend = info.opkind == sqcinfo::kOpCalc && frame.empty() && !info.parmfirst && info.hasoptions() &&
-                        (op.back() == '}' || op.find(";;") != text::npos);
+                        (op.back() == '}' || op.find(";;") != text::npos || readsasoptions(op, cmd, info, loc));
     }
   }
 

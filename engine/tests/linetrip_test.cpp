@@ -265,6 +265,7 @@ TEST_F(LineTrip, LinesComeBackAsTheyWereStored) {
       {142, "", "c", "ask no yes a {b} ()     ;; c", "a {b}"},
       {143, "", "", "show progress a ;; b ()", "a ;; b"},
       {141, "", "c ;; d", "ask yes no a ;; b ()     ;; c ;; d", "a ;; b"},
+      {143, "", "", "show progress () ()", "()"},
       // nor are such an operand, its option list and an in-line comment
       // that ends in a brace one braced main parameter
       {140, "", "{c}", "show message {x} ()     ;; {c}", "{x}"},
@@ -334,11 +335,12 @@ TEST_F(LineTrip, EveryCommandKeepsItsParameterTexts) {
 // second operand as the first).
 //
 // A calculation operand is shown as it stands. One holding ";;" after a
-// blank, or one that ends in braces where the main parameter is written in
-// braces after it, is ended by the option list after it; a command with no
-// option list after its operand shows it with nothing that ends it, and
-// the text reads as an in-line comment or as the main parameter: those
-// lines are left out.
+// blank, one that ends in braces where the main parameter is written in
+// braces after it, or one in parentheses, is ended by the option list
+// after it. A command with no option list after its operand shows one
+// holding ";;" or ending in braces with nothing that ends it, and the text
+// reads as an in-line comment or as the main parameter: those lines are
+// left out.
 TEST_F(LineTrip, EveryCommandKeepsItsFieldOperands) {
   const std::string longname = "%" + std::string(200, 'n');
   const std::vector<std::string> operands = {
@@ -347,10 +349,10 @@ TEST_F(LineTrip, EveryCommandKeepsItsFieldOperands) {
       // numbers
       "5", "[#1+1]", "[';;']",
       // calculations
-      "#1+1", "(#1", "'it''s'", "\"q;;\"", "{x}", "a {b}", "a ;; b", "{a ;; b}"};
+      "#1+1", "(#1", "'it''s'", "\"q;;\"", "{x}", "a {b}", "a ;; b", "{a ;; b}", "()"};
   const std::vector<std::string> mains = {"",     "x",     "'it''s ;; x'", "a ;; b", "(x",    "{x}",
                                           "[x]",  "#1+1",  "(#1",          "'{x}'",  "'x;;'", "con('(',\"}\")",
-                                          "{#1}", "#1+1)", "#1 ;; #2"};
+                                          "{#1}", "#1+1)", "#1 ;; #2", "()"};
   std::vector<int> made(operands.size(), 0);
   for (int cmd = 1; cmd < 2000; cmd++) {
     // 377 is left out above for lines without an operand only: the frame
