@@ -402,10 +402,10 @@ TEST_F(LineTrip, EveryCommandKeepsItsFieldOperands) {
 
 // Every command with option flags, choices or a constant operand: each
 // labelled flag set on its own and then all of them together, each choice,
-// each constant, beside main parameters that open with a parenthesis or a
-// brace and with and without an in-line comment. The option list is read
-// back as the flags and the choice it shows, and not into the parameter
-// after it.
+// each constant, beside field operands and main parameters that open with
+// a parenthesis or a brace and with and without an in-line comment. The
+// option list is read back as the flags and the choice it shows, and not
+// into the operand or the parameter beside it.
 TEST_F(LineTrip, EveryCommandKeepsItsOptions) {
   const std::vector<std::string> mains = {"", "x", "(x)", "{x}", "a ;; b"};
   int made = 0;
@@ -432,15 +432,29 @@ TEST_F(LineTrip, EveryCommandKeepsItsOptions) {
         for (int32_t v = 1; sqstrs::constanttext(v, s); v++) shapes.push_back({{}, v});
       }
     }
+    // The field operands beside the options: none, and texts of the
+    // operand's kind.
+    std::vector<std::string> ops = {""};
+    if (info.hasop1() && !info.opconstant()) {
+      if (info.opkind == sqcinfo::kOpNumber)
+        ops.insert(ops.end(), {"5", "[#1+1]"});
+      else if (info.opkind == sqcinfo::kOpCalc)
+        ops.insert(ops.end(), {"x", "(x)", "{x}"});
+      else
+        ops.insert(ops.end(), {"#1", "[#1]"});
+    }
     for (const shape& sh : shapes) {
-      for (const std::string& main : mains) {
-        for (const char* comment : {"", "c ;; d", "{c}", "'c", "c}", "[c", ";;c"}) {
-          const trip r = roundtrip(static_cast<uint16_t>(cmd), main, comment, std::string(), 0, std::string(),
-                                   sh.flags, sh.number);
-          if (!r.made) continue;
-          made++;
-          EXPECT_EQ(shown(r.after), shown(r.before)) << cmd << " [" << shown(main) << "]: " << shown(r.text)
-                                                     << " -> " << shown(r.back) << " | " << r.message;
+      for (const std::string& op : ops) {
+        const std::string second = info.hasop2() ? op : std::string();
+        for (const std::string& main : mains) {
+          for (const char* comment : {"", "c ;; d", "{c}", "'c", "c}", "[c", ";;c"}) {
+            const trip r = roundtrip(static_cast<uint16_t>(cmd), main, comment, op, 0, second, sh.flags, sh.number);
+            if (!r.made) continue;
+            made++;
+            EXPECT_EQ(shown(r.after), shown(r.before)) << cmd << " [" << shown(op) << "] [" << shown(main)
+                                                       << "]: " << shown(r.text) << " -> " << shown(r.back) << " | "
+                                                       << r.message;
+          }
         }
       }
     }
