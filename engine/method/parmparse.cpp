@@ -76,6 +76,40 @@ int16_t tokenise(const locptype& loc, short kind, uchar cset, const uchar* p, in
 
 bool startswithcomment(const uchar* p, const uchar* e) { return e - p >= 2 && p[0] == ';' && p[1] == ';'; }
 
+// Whether the brace that opens the text at p closes before its last
+// character, with a ";;" after a blank (the in-line comment's marker)
+// between that close and the end. Quoted text is passed over.
+bool closesbeforecomment(const uchar* p, const uchar* e) {
+  int32_t depth = 0;
+  uchar quote = 0;
+  const uchar* q = p;
+  for (; q < e; q++) {
+    if (quote) {
+      if (*q == quote) quote = 0;
+      continue;
+    }
+    if (*q == '\'' || *q == '"') {
+      quote = *q;
+    } else if (*q == '{') {
+      depth++;
+    } else if (*q == '}' && --depth == 0) {
+      break;
+    }
+  }
+  if (q >= e - 1) return false;
+  for (q++; q + 2 < e; q++) {
+    if (quote) {
+      if (*q == quote) quote = 0;
+      continue;
+    }
+    if (*q == '\'' || *q == '"')
+      quote = *q;
+    else if (isblankch(*q) && q[1] == ';' && q[2] == ';')
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- words
@@ -320,7 +354,9 @@ bool parmpos::okcalc(const locptype& loc, const sqcinfo& info, sqctype1& line, c
     trim(p, e);
   }
   bool braced = false;
+  bool commentafterclose = false;
   if (kind != 'I' && e - p >= 2 && *p == '{' && e[-1] == '}') {
+    commentafterclose = kind == 'E' && closesbeforecomment(p, e);
     p++;
     e--;
     braced = true;
@@ -360,6 +396,10 @@ bool parmpos::okcalc(const locptype& loc, const sqcinfo& info, sqctype1& line, c
   // text holding ";;" cut off before its in-line comment look-alike). It
   // still reads, but every reading of the whole group beats it.
   if (!braced && kind != 'I' && p < e && *p == '{') score = 0;
+  // A braced operand before the option list, then the in-line comment
+  // ending in a brace, is not one braced parameter: it reads as one only
+  // where nothing else fits.
+  if (commentafterclose) score = 0;
   if (kind == 'I') {
     // The variable named by the first field operand takes the value as its
     // initial value.

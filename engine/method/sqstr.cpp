@@ -128,6 +128,19 @@ bool needsbraces(const text& parm, short kind) {
   return !isvalidcalc(kind, reinterpret_cast<const uchar*>(parm.data()), static_cast<int32_t>(parm.size()));
 }
 
+// Whether the reader would take a parameter written after a blank for the
+// command's option list: a text in parentheses whose pieces are empty or
+// option labels.
+bool readsasoptions(const text& parm, uint16_t cmd, const sqcinfo& info, const locptype& loc) {
+  if (!info.hasoptions() || parm.size() < 2 || parm.front() != '(' || parm.back() != ')') return false;
+  sqctype1 scratch(cmd);
+  parmpos slot;
+  slot.kind = 'B';
+  slot.start = reinterpret_cast<const uchar*>(parm.data());
+  slot.end = slot.start + parm.size();
+  return slot.parmok(loc, info, scratch, slot.start, slot.end);
+}
+
 // Whether a text ends in a group " {...}", which the reader of a class
 // reference takes for the text of the menu line it names.
 bool endsingroup(const text& parm) {
@@ -196,6 +209,12 @@ struct render {
   bool templ;
   bool colouring;
   bool optionsshown = false;
+  // The calculation operand just written would not read back on its own:
+  // the reader would take a braced text or one ending in a braced group for
+  // the main parameter written in braces after it, the text after a ";;"
+  // for the in-line comment, and a text in parentheses for the option list.
+  // An option list after it, empty when no option is set, ends it there.
+  bool operandneedsend = false;
   size_t remembered = text::npos;  // length after the main parameter (result commands)
   // The insertion places still open, in order. They are kept as positions,
   // not found as 0 bytes, because an operand's text may hold a 0 byte of
@@ -313,6 +332,9 @@ struct render {
       if (cmd != 59 && cmd != 487) colour(sqstrs::kChromaCommand, colourstart, 0);
       t += ")";
       optionsshown = true;
+    } else if (operandneedsend && !templ) {
+      colour(sqstrs::kChromaCommand, colourstart, 0);
+      t += " ()";
     }
   }
 
@@ -483,7 +505,8 @@ struct render {
     }
     if (hasins) {
       const size_t at = nextplace();
-      if (!parm.empty() && frame.empty() && menutext.empty() && needsbraces(parm, info.parmkind)) {
+      if (!parm.empty() && frame.empty() && menutext.empty() &&
+          (needsbraces(parm, info.parmkind) || readsasoptions(parm, cmd, info, loc))) {
         parm = "{" + parm + "}";
         rawoff = 1;
       }
@@ -497,9 +520,11 @@ struct render {
     if (info.parmspace || (info.namesclass() && cmd != 1838)) {
       // A frame that begins with a blank (command 83's) brings its own.
       // A parameter that would not read back as it stands (one the reader
-      // would take out of its braces, or one holding the in-line comment's
-      // ";;") is written in the braces the reader takes off again.
-      if (!parm.empty() && frame.empty() && menutext.empty() && needsbraces(parm, info.parmkind)) {
+      // would take out of its braces, one holding the in-line comment's
+      // ";;", or one it would take for the option list) is written in the
+      // braces the reader takes off again.
+      if (!parm.empty() && frame.empty() && menutext.empty() &&
+          (needsbraces(parm, info.parmkind) || readsasoptions(parm, cmd, info, loc))) {
         place(list, parmlen, t.size() + 2);
         t += " {" + parm + "}";
         return;
@@ -613,6 +638,10 @@ struct render {
     if (!op.empty()) {
       if (cmd < 140 || cmd > 143) place(list, oplen, t.size() + 1 + rawoff);
       t += " " + op;
+      // Only an option list that follows the operand can end it; one that
+      // would itself read as the option list is followed by the list too.
+      operandneedsend = info.opkind == sqcinfo::kOpCalc && frame.empty() && !info.parmfirst && info.hasoptions() &&
+                        (op.back() == '}' || op.find(";;") != text::npos || readsasoptions(op, cmd, info, loc));
     }
   }
 

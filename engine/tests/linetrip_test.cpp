@@ -24,6 +24,7 @@
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
+#include "engine/method/sqstr.h"
 #include "engine/tests/buildfixture.h"
 #include "engine/tests/methodtext.h"
 #include "engine/tqcseqn.h"
@@ -129,10 +130,13 @@ class LineTrip : public ::testing::Test {
 
   // A line of command cmd with the main parameter (in the command's kind),
   // in-line comment, field operands (as text, in the command's operand
-  // kind) and option flag (0 for none) given, rendered and built back.
+  // kind), option flags (0 for none) and first operand as number (a
+  // choice's place or a constant; 0 for none) given, rendered and built
+  // back.
   trip roundtrip(uint16_t cmd, const std::string& main, const std::string& comment = std::string(),
                  const std::string& field = std::string(), short flag = 0,
-                 const std::string& field2 = std::string()) {
+                 const std::string& field2 = std::string(), const std::vector<short>& moreflags = {},
+                 int32_t number = 0) {
     trip r;
     tqappfile lib;
     tqcSeqn context;
@@ -167,6 +171,8 @@ class LineTrip : public ::testing::Test {
       return r;
     }
     if (flag > 0) line.setsqfl(flag);
+    for (short n : moreflags) line.setsqfl(n);
+    if (number != 0) line.setsqfd(number);
     r.made = true;
     r.before = storedbytes(line);
     fmtref none;
@@ -212,7 +218,8 @@ TEST_F(LineTrip, LinesComeBackAsTheyWereStored) {
     std::string main;
     std::string comment;
     std::string text;   // the text it renders as (not checked when empty)
-    std::string field = "";  // the field operand (none when empty)
+    std::string field = "";   // the field operand (none when empty)
+    std::string field2 = "";  // the second field operand (none when empty)
   } cases[] = {
       // ";;" in plain text: written in the braces the reader takes off
       {100, "'it''s ;; x'", "", "delete with prompt {'it''s ;; x'}"},
@@ -249,9 +256,34 @@ TEST_F(LineTrip, LinesComeBackAsTheyWereStored) {
       // a name followed by nothing but an in-line comment is not the
       // variable of a calculation line
       {103, "", "c", "set main list [#1]     ;; c", "[#1]"},
+      // a calculation operand in braces, or ending in a braced group, is
+      // not the braced main parameter after it, nor is the text after a
+      // ";;" in it the in-line comment: an option list ends the operand,
+      // empty when no option is set
+      {140, "", "", "show message {x} ()", "{x}"},
+      {140, "m", "", "show message {x} () {m}", "{x}"},
+      {142, "", "c", "ask no yes a {b} ()     ;; c", "a {b}"},
+      {143, "", "", "show progress a ;; b ()", "a ;; b"},
+      {141, "", "c ;; d", "ask yes no a ;; b ()     ;; c ;; d", "a ;; b"},
+      {143, "", "", "show progress () ()", "()"},
+      // nor are such an operand, its option list and an in-line comment
+      // that ends in a brace one braced main parameter
+      {140, "", "{c}", "show message {x} ()     ;; {c}", "{x}"},
+      // a parameter after a blank that reads as an empty option list, or
+      // as one of the command's options, is written in braces
+      {59, "()", "", "launch {()}"},
+      {59, "(wait for end)", "", "launch {(wait for end)}"},
+      // of two operands, a line with only the second starts at the words
+      // before it
+      {124, "", "", "clear fields to #2", "", "#2"},
+      {221, "", "c", "show field data to [#1]     ;; c", "", "[#1]"},
+      // the timer's method after its interval; a method named by its number
+      // alone is the text of that number
+      {92, "x", "", "use timer method 5 x", "5"},
+      {92, "5", "", "use timer method 5"},
   };
   for (const auto& c : cases) {
-    const trip r = roundtrip(c.cmd, c.main, c.comment, c.field);
+    const trip r = roundtrip(c.cmd, c.main, c.comment, c.field, 0, c.field2);
     ASSERT_TRUE(r.made) << c.cmd << " " << shown(c.main);
     if (!c.text.empty()) {
       EXPECT_EQ(r.text, c.text) << c.cmd;
@@ -268,7 +300,8 @@ TEST_F(LineTrip, LinesComeBackAsTheyWereStored) {
 TEST_F(LineTrip, EveryCommandKeepsItsParameterTexts) {
   const std::string nul = "'nul" + std::string(1, '\0') + "byte'";
   const std::vector<std::string> texts = {"", "x",   "{x}", "'it''s ;; x'", "a ;; b", "a ;;", "[x]",  "[a;;b]",
-                                          "\"q\"", "'q'", "x}",           "a {b}",  "{a} b", nul, "(x", "{x"};
+                                          "\"q\"", "'q'", "x}",           "a {b}",  "{a} b", nul, "(x", "{x",
+                                          "()", "#1 ;; #2", "{#1}", "x} {y", "'{x}'", "x {}"};
   int checked = 0;
   for (int cmd = 1; cmd < 2000; cmd++) {
     // 377 without its words: the builder gives the line an operand it did
@@ -276,6 +309,9 @@ TEST_F(LineTrip, EveryCommandKeepsItsParameterTexts) {
     if ((cmd >= 500 && cmd < 1800) || cmd == 169 || cmd == 377) continue;
     if (methodtext::cmdname(static_cast<unsigned short>(cmd)).empty()) continue;  // no text to build from
     for (const std::string& main : texts) {
+      // A loop over a list's lines given "()" holds a list of no parts,
+      // whose text is the start "()"; that builds as a list of one part.
+      if (cmd == 171 && main == "()") continue;
       for (const char* comment : {"", "c ;; d", "{c}", "'c", "c}", "[c", ";;c"}) {
         const trip r = roundtrip(static_cast<uint16_t>(cmd), main, comment);
         if (!r.made) continue;
@@ -293,11 +329,18 @@ TEST_F(LineTrip, EveryCommandKeepsItsParameterTexts) {
 // above 127; integers and square-bracket calculations; calculations holding
 // ";;", quotes, braces and an open parenthesis), beside main parameters of
 // the same sort, with and without an in-line comment. A command with two
-// operands is given the same text for both: a line without the second
-// shows the first in its place, which builds back as given. A calculation
-// operand is shown as it stands, so one holding ";;" after a blank, or one
-// in braces of its own, would read as an in-line comment or as the main
-// parameter: such operands are not among these.
+// operands is given the same text for both, and then the second left out:
+// a line without the second shows the first in its place, the text of the
+// line that gives both, and builds as that line (the commands read an empty
+// second operand as the first).
+//
+// A calculation operand is shown as it stands. One holding ";;" after a
+// blank, one that ends in braces where the main parameter is written in
+// braces after it, or one in parentheses, is ended by the option list
+// after it. A command with no option list after its operand shows one
+// holding ";;" or ending in braces with nothing that ends it, and the text
+// reads as an in-line comment or as the main parameter: those lines are
+// left out.
 TEST_F(LineTrip, EveryCommandKeepsItsFieldOperands) {
   const std::string longname = "%" + std::string(200, 'n');
   const std::vector<std::string> operands = {
@@ -306,37 +349,117 @@ TEST_F(LineTrip, EveryCommandKeepsItsFieldOperands) {
       // numbers
       "5", "[#1+1]", "[';;']",
       // calculations
-      "#1+1", "(#1", "'it''s'", "\"q;;\""};
+      "#1+1", "(#1", "'it''s'", "\"q;;\"", "{x}", "a {b}", "a ;; b", "{a ;; b}", "()"};
   const std::vector<std::string> mains = {"",     "x",     "'it''s ;; x'", "a ;; b", "(x",    "{x}",
                                           "[x]",  "#1+1",  "(#1",          "'{x}'",  "'x;;'", "con('(',\"}\")",
-                                          "{#1}", "#1+1)", "#1 ;; #2"};
+                                          "{#1}", "#1+1)", "#1 ;; #2", "()"};
   std::vector<int> made(operands.size(), 0);
   for (int cmd = 1; cmd < 2000; cmd++) {
-    if ((cmd >= 500 && cmd < 1800) || cmd == 169 || cmd == 377) continue;  // as in the sweep above
-    // The timer's interval and a method named by the same text show the
-    // same line ("use timer method 5"), which builds as the method.
-    if (cmd == 92) continue;
+    // 377 is left out above for lines without an operand only: the frame
+    // of an operand shows the word the builder looks for.
+    if ((cmd >= 500 && cmd < 1800) || cmd == 169) continue;  // as in the sweep above
     if (methodtext::cmdname(static_cast<unsigned short>(cmd)).empty()) continue;
     sqcinfo info;
     info.set(static_cast<short>(cmd), 0);
     if (!info.hasop1()) continue;
+    const bool bracedmainafter = info.hasmain() && !info.parmfirst && !info.parmspace && !info.parmframe &&
+                                 !info.namesclass();
+    const bool optionsafter = info.hasoptions() && !info.parmfirst && !info.opframeA && !info.opframeB;
     for (size_t k = 0; k < operands.size(); k++) {
       const std::string& op = operands[k];
+      if (info.opkind == sqcinfo::kOpCalc && !optionsafter &&
+          (op.find(" ;;") != std::string::npos || (bracedmainafter && op.back() == '}')))
+        continue;
       const std::string second = info.hasop2() ? op : std::string();
       for (const std::string& main : mains) {
-        for (const char* comment : {"", "c ;; d"}) {
+        // The timer's interval shown alone is the line of a call of the
+        // method of that number: the interval is written after the name
+        // and the method after a blank, with no word that tells them
+        // apart, and a method may be named by its number. The text builds
+        // as the call.
+        if (cmd == 92 && main.empty()) continue;
+        for (const char* comment : {"", "c ;; d", "{c}", "'c", "c}", "[c", ";;c"}) {
           const trip r = roundtrip(static_cast<uint16_t>(cmd), main, comment, op, 0, second);
           if (!r.made) continue;
           made[k]++;
           EXPECT_EQ(shown(r.after), shown(r.before))
               << cmd << " [" << shown(op) << "] [" << shown(main) << "]: " << shown(r.text) << " -> "
               << shown(r.back) << " | " << r.message;
+          if (second.empty()) continue;
+          const trip alone = roundtrip(static_cast<uint16_t>(cmd), main, comment, op, 0, std::string());
+          ASSERT_TRUE(alone.made) << cmd << " [" << shown(op) << "]";
+          EXPECT_EQ(alone.text, r.text) << cmd;
+          EXPECT_EQ(shown(alone.after), shown(r.before))
+              << cmd << " [" << shown(op) << "] alone [" << shown(main) << "]: " << shown(alone.text) << " -> "
+              << shown(alone.back) << " | " << alone.message;
         }
       }
     }
   }
   for (size_t k = 0; k < operands.size(); k++)
     EXPECT_GT(made[k], 0) << "no line was made with the operand " << shown(operands[k]);
+}
+
+// Every command with option flags, choices or a constant operand: each
+// labelled flag set on its own and then all of them together, each choice,
+// each constant, beside field operands and main parameters that open with
+// a parenthesis or a brace and with and without an in-line comment. The
+// option list is read back as the flags and the choice it shows, and not
+// into the operand or the parameter beside it.
+TEST_F(LineTrip, EveryCommandKeepsItsOptions) {
+  const std::vector<std::string> mains = {"", "x", "(x)", "{x}", "a ;; b"};
+  int made = 0;
+  for (int cmd = 1; cmd < 2000; cmd++) {
+    if ((cmd >= 500 && cmd < 1800) || cmd == 169 || cmd == 377) continue;  // as in the sweeps above
+    if (methodtext::cmdname(static_cast<unsigned short>(cmd)).empty()) continue;
+    sqcinfo info;
+    info.set(static_cast<short>(cmd), 0);
+    struct shape {
+      std::vector<short> flags;
+      int32_t number = 0;
+    };
+    std::vector<shape> shapes;
+    std::vector<short> flags;
+    for (short n = 1; n <= 8; n++)
+      if (info.flaglabelor(n) > 0) flags.push_back(n);
+    for (short n : flags) shapes.push_back({{n}});
+    if (flags.size() > 1) shapes.push_back({flags});
+    if (!info.hasop1()) {
+      for (short c = 1; c <= 4; c++)
+        if (info.choicelabel(c) > 0) shapes.push_back({{}, sqcinfo::kPlaceChoice1 + c - 1});
+      if (info.opconstant()) {
+        str255 s;
+        for (int32_t v = 1; sqstrs::constanttext(v, s); v++) shapes.push_back({{}, v});
+      }
+    }
+    // The field operands beside the options: none, and texts of the
+    // operand's kind.
+    std::vector<std::string> ops = {""};
+    if (info.hasop1() && !info.opconstant()) {
+      if (info.opkind == sqcinfo::kOpNumber)
+        ops.insert(ops.end(), {"5", "[#1+1]"});
+      else if (info.opkind == sqcinfo::kOpCalc)
+        ops.insert(ops.end(), {"x", "(x)", "{x}"});
+      else
+        ops.insert(ops.end(), {"#1", "[#1]"});
+    }
+    for (const shape& sh : shapes) {
+      for (const std::string& op : ops) {
+        const std::string second = info.hasop2() ? op : std::string();
+        for (const std::string& main : mains) {
+          for (const char* comment : {"", "c ;; d", "{c}", "'c", "c}", "[c", ";;c"}) {
+            const trip r = roundtrip(static_cast<uint16_t>(cmd), main, comment, op, 0, second, sh.flags, sh.number);
+            if (!r.made) continue;
+            made++;
+            EXPECT_EQ(shown(r.after), shown(r.before)) << cmd << " [" << shown(op) << "] [" << shown(main)
+                                                       << "]: " << shown(r.text) << " -> " << shown(r.back) << " | "
+                                                       << r.message;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(made, 0);  // the lines were made, not all refused
 }
 
 }  // namespace

@@ -197,6 +197,19 @@ TEST_F(LineText, ColourRunsOfTheSections) {
   for (const auto& c : cases) EXPECT_EQ(coloured(c.line), c.painted) << c.painted;
   // With the comment marker the run starts one later (the marker comes first).
   EXPECT_EQ(coloured({27, "", nullptr, {}, "why"}, 1), "{5:end if\x05    }{2: ;; why}");
+  // The empty option list that ends a braced calculation operand is
+  // coloured as an option list.
+  sqctype1 line;
+  line.setsqc(140);
+  const std::string title = "{x}";
+  handle tokens;
+  int32_t es = 0, ee = 0;
+  ASSERT_EQ(tokcalc(loc, 0, kCsetNative, reinterpret_cast<const uchar*>(title.data()),
+                    static_cast<int32_t>(title.size()), tokens, es, ee),
+            0);
+  line.setsqfd(0, tokens.data(), tokens.used());
+  tokens.alloc(0);
+  EXPECT_EQ(stored(line, 0, true), "{1:show message {x}}{1: ()}");
 }
 
 // A comment line is one comment run.
