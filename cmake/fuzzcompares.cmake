@@ -1,7 +1,8 @@
 # The fuzz build's compiler plug-in (fuzz/plugin/checkcompares.cpp), which
 # keeps the fuzzer's comparison tracing off the compares of the checks on
-# addresses and types: those were traced too, and took most of a data file
-# target's time. Included by the top CMakeLists.txt for the fuzz build
+# addresses and types and off those of one- and two-byte values: those were
+# traced too, and took most of a data file target's time (the fuzzer keeps
+# nothing of the narrow ones without -use_value_profile=1). Included by the top CMakeLists.txt for the fuzz build
 # only; sets ZEMRA_FUZZ_PLUGIN to the plug-in when there is one.
 #
 # Built here, while the build is configured, with the compiler's own LLVM,

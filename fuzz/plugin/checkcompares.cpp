@@ -17,7 +17,19 @@
 // the code generator turns back into a compare, and which still leads to
 // the same report and stop. The checks of a value against a fixed bound (an
 // index, a shift, a divisor, a bool or enum) and every compare the program
-// uses itself stay traced as before.
+// uses itself stay traced as before, except those of one- and two-byte
+// values (below).
+//
+// The fuzzer keeps the operands of four- and eight-byte compares in its
+// tables of recent compares, which its mutations take values from; of a
+// one- or two-byte compare it keeps nothing but the bits of the value
+// profile, which it only looks at when run with -use_value_profile=1 (and
+// the data file targets run without it). Those compares (a flag, a type
+// code, a character, a short count against its bound) are most of a data
+// file run's traced compares, and each called into the fuzzer for nothing:
+// they are rewritten the same way, and are no longer traced. Their code and
+// what they decide are unchanged; each still gets its coverage counter, so
+// an input reaches what it reached before.
 //
 // Built with the compiler's own LLVM when the fuzz build is configured
 // (cmake/fuzzcompares.cmake); fuzz/plugin/probe.cpp asks after every build
@@ -158,10 +170,24 @@ SmallVector<ICmpInst*, 64> addresschecks(Function& f) {
   return found;
 }
 
+// The compares of function f of one- or two-byte values (see above), that
+// are not already among found.
+void narrowcompares(Function& f, SmallVector<ICmpInst*, 64>& found) {
+  SmallPtrSet<ICmpInst*, 32> have(found.begin(), found.end());
+  for (BasicBlock& bb : f)
+    for (Instruction& i : bb)
+      if (auto* c = dyn_cast<ICmpInst>(&i)) {
+        auto* type = dyn_cast<IntegerType>(c->getOperand(0)->getType());
+        if (type && type->getBitWidth() > 1 && type->getBitWidth() <= 16 && !have.count(c)) found.push_back(c);
+      }
+}
+
 struct hidecheckcompares : PassInfoMixin<hidecheckcompares> {
   PreservedAnalyses run(Function& f, FunctionAnalysisManager&) {
     bool changed = false;
-    for (ICmpInst* c : addresschecks(f)) {
+    SmallVector<ICmpInst*, 64> compares = addresschecks(f);
+    narrowcompares(f, compares);
+    for (ICmpInst* c : compares) {
       IRBuilder<> b(c);
       Value* v = rewrite(b, c);
       if (!v) continue;

@@ -1,11 +1,12 @@
 // Asks of the fuzz build's compiler plug-in (checkcompares.cpp) what its
 // rewriting must keep: every undefined-behaviour check still stops the run
 // on the value that breaks it and lets the one beside it through, and the
-// comparison tracing still reports the program's own compares and those of
-// the checks against fixed bounds, but none of an address check. Built
-// with the fuzz build's flags and run after it is built: a failure fails
-// the build. Linked without the fuzzer, it counts the traced compares
-// itself.
+// comparison tracing still reports the program's own compares of four- and
+// eight-byte values and those of the checks against fixed bounds, but none
+// of an address check nor of one- or two-byte values, which decide as they
+// did. Built with the fuzz build's flags and run after it is built: a
+// failure fails the build. Linked without the fuzzer, it counts the traced
+// compares itself.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,6 +77,16 @@ __attribute__((noinline)) bool loadbool(const bool* b) { return *b; }
 __attribute__((noinline)) int indexed(const int* p, long i) { return p[i]; }
 // The program's own compare.
 __attribute__((noinline)) int smaller(long a, long b) { return a < b ? 7 : 9; }
+// The program's compares of one- and two-byte values, each of the six
+// orders (bit 0 <, 1 <=, 2 ==, 3 !=, 4 >=, 5 >), signed and unsigned.
+template <class T>
+__attribute__((noinline)) int orders(T a, T b) {
+  return (a < b) | (a <= b) << 1 | (a == b) << 2 | (a != b) << 3 | (a >= b) << 4 | (a > b) << 5;
+}
+// The same worked out on four-byte values, which keep their compares.
+__attribute__((noinline)) int wideorders(int a, int b) {
+  return (a < b) | (a <= b) << 1 | (a == b) << 2 | (a != b) << 3 | (a >= b) << 4 | (a > b) << 5;
+}
 
 volatile int gSink;
 
@@ -178,7 +189,39 @@ int main() {
   expect(byprogram >= 1 && ((l == 11 && r == 12) || (l == 12 && r == 11)),
          "the program's compare was not traced with its operands");
 
+  // Compares of one- and two-byte values are not traced (the fuzzer keeps
+  // nothing of them but the value profile), and decide as before: each
+  // order of the values at the ends of each type and beside them.
+  int (*volatile s8)(int8_t, int8_t) = orders<int8_t>;
+  int (*volatile u8)(uint8_t, uint8_t) = orders<uint8_t>;
+  int (*volatile s16)(int16_t, int16_t) = orders<int16_t>;
+  int (*volatile u16)(uint16_t, uint16_t) = orders<uint16_t>;
+  int (*volatile wide)(int, int) = wideorders;
+  static const int ends[] = {INT16_MIN, INT16_MIN + 1, -129, -128, -127, -2,  -1,  0,         1,     2,
+                             126,       127,           128,  254,  255,  256, INT16_MAX - 1, INT16_MAX, 65534, 65535};
+  int narrowtraced = 0, wrong = 0;
+  for (const int a : ends)
+    for (const int b : ends) {
+      gTraced = 0;
+      const int got[] = {s8(static_cast<int8_t>(a), static_cast<int8_t>(b)),
+                         u8(static_cast<uint8_t>(a), static_cast<uint8_t>(b)),
+                         s16(static_cast<int16_t>(a), static_cast<int16_t>(b)),
+                         u16(static_cast<uint16_t>(a), static_cast<uint16_t>(b))};
+      narrowtraced += gTraced;
+      const int want[] = {wide(static_cast<int8_t>(a), static_cast<int8_t>(b)),
+                          wide(static_cast<uint8_t>(a), static_cast<uint8_t>(b)),
+                          wide(static_cast<int16_t>(a), static_cast<int16_t>(b)),
+                          wide(static_cast<uint16_t>(a), static_cast<uint16_t>(b))};
+      for (int k = 0; k < 4; ++k) wrong += got[k] != want[k];
+    }
+  expect(narrowtraced == 0, "a compare of one- or two-byte values was traced");
+  expect(wrong == 0, "a compare of one- or two-byte values decided otherwise than on four bytes");
+  gTraced = 0;
+  gSink = wide(1 + static_cast<int>(n), 2);
+  expect(gTraced >= 1, "a compare of four-byte values was not traced");
+
   if (failed) return 1;
-  std::printf("probe: the checks stop as they did, and the address checks' compares alone are not traced\n");
+  std::printf("probe: the checks stop as they did; the address checks' compares and those of one- and two-byte values "
+              "are not traced, and decide as before\n");
   return 0;
 }
