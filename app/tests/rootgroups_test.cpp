@@ -514,3 +514,26 @@ TEST_F(RootGroups, ATaskClosedWhileCurrentLeavesTheBuiltInTaskCurrent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The class, the library and the data file a method runs in are their own
+// items: their attributes and groups answer for them, and asked as values
+// they give items that name them.
+TEST_F(RootGroups, TheRootNamesTheClassLibraryAndDataFileOfTheMethod) {
+  vars v = run(
+      "set s to concat($thisclass().$name,'/',$thisclass.$classtype,'/',$thislib().$classes.$findname('runner1').$name)\n"
+      "set n to $thisclass.$methods.$count()\n"
+      "set code to $thislib.$classes.$count()\n"
+      "set msg to $thisclass().$fullname");
+  EXPECT_EQ(v.s, "runner1/kCodeClass/runner1");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.msg, "$root.$libs.$codeclasses.runner1");  // the host library has no internal name
+
+  const std::string file = path("cur.df1");
+  v = run("make r refer to $root.$datafiles.$add(" + quoted(file) + ",1,'Current')\nset s to $thisfile().$name");
+  EXPECT_EQ(v.s, "Current");
+}
+
+}  // namespace
