@@ -13,6 +13,7 @@
 #include "core/data/qlist.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
+#include "core/iface/fmtref.h"
 #include "core/iface/tqitemref.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
@@ -334,9 +335,7 @@ void tqitemref::defaultvalue(short a, short b, short c, valpasstype& vp, fldval&
       }
       return;
     case 12:
-      // Which attributes may be left out of a path is known to the library
-      // layer, which does not answer it yet: none may.
-      result.setlong(0);
+      result.setlong(getanumcanomit(e) ? 1 : 0);
       return;
     case 13:
     case 57:

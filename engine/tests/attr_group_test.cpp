@@ -163,7 +163,11 @@ TEST_F(AttItem, PlainRequestsOfTheBase) {
     short a, b, c;
     int32_t want;
   } numbers[] = {{26, 0, 0, 1},   {16, 0, 0, 0},   {50, 7, 0, 1},   {50, 8, 0, 999}, {956, 50, 7, 0},
-                 {956, 50, 8, 0}, {44, 11, 0, 0},  {1, 11, 0, 1},   {9, 11, 0, 0},   {1, 7, 0, 0}};
+                 {956, 50, 8, 0}, {44, 11, 0, 0},  {1, 11, 0, 1},   {9, 11, 0, 0},   {1, 7, 0, 0},
+                 // Groups a path may leave out: the libraries and the local
+                 // variables always, a class group only while a class name
+                 // is looked up, an ordinary attribute never.
+                 {68, 12, 0, 1},  {491, 12, 0, 1}, {109, 12, 0, 0}, {1, 12, 0, 0}};
   for (const auto& c : numbers) {
     ask(r, &obj, c.a, c.b, c.c);
     EXPECT_EQ(r.getlong(), c.want) << c.a << "," << c.b << "," << c.c;
