@@ -536,4 +536,15 @@ TEST_F(RootGroups, TheRootNamesTheClassLibraryAndDataFileOfTheMethod) {
   EXPECT_EQ(v.s, "Current");
 }
 
+// The data file that contains an object: the one its path names, else the
+// one the method works in.
+TEST_F(RootGroups, TheContainingDataFileIsTheOneThePathNames) {
+  vars v = run("make r refer to $root.$datafiles.$add(" + quoted(path("a.df1")) +
+               ",1,'Afile')\nmake r refer to $root.$datafiles.$add(" + quoted(path("b.df1")) +
+               ",1,'Bfile')\nset s to concat($cfile().$name,'/',$thisfile().$name)\n"
+               "set msg to $root.$datafiles.Afile.$cfile().$name");
+  EXPECT_EQ(v.s, "Bfile/Bfile");
+  EXPECT_EQ(v.msg, "Afile");
+}
+
 }  // namespace

@@ -14,6 +14,8 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/fmtref.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
@@ -21,6 +23,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/tqiappfile.h"
 #include "engine/notation/valpass.h"
 
 namespace attgroup {
@@ -413,10 +416,13 @@ void tqitemref::defaultvalue(short a, short b, short c, valpasstype& vp, fldval&
       vp.item = asker;
       return;
     }
-    case 22:
-      // Data file items are made by the data file layer, which has none yet.
-      setnullref(result);
+    case 22: {
+      // The data file the path names, else the one the thread works in.
+      tqchan* chan = getchan();
+      if (chan == nullptr) chan = threadGMvars::current().curdata;
+      result.setitemref(tqiDatafile::make(vp.location ? *vp.location : locptype{}, chan, nullptr, 0), 1);
       return;
+    }
     case 24:
     case 40:
     case 41:

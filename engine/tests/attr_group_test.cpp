@@ -177,11 +177,16 @@ TEST_F(AttItem, PlainRequestsOfTheBase) {
     EXPECT_TRUE(r.isnull()) << unknown;
     EXPECT_EQ(r.gettype(), kCharacter) << unknown;
   }
-  for (short none : {24, 40, 830, 22}) {
+  for (short none : {24, 40, 830}) {
     ask(r, &obj, none, 0, 0);
     EXPECT_EQ(r.gettype(), kItemref) << none;
     EXPECT_EQ(r.getliveitem(), nullptr) << none;
   }
+  // The data file of a path that names none is the thread's current one,
+  // an item for no file while none is open.
+  ask(r, &obj, 22, 0, 0);
+  ASSERT_NE(r.getliveitem(), nullptr);
+  EXPECT_EQ(r.getliveitem()->kind(), tqitemref::kDatafileItem);
 }
 
 TEST_F(AttItem, ContainersAreAskedOfTheParentOrACopy) {
