@@ -548,3 +548,23 @@ TEST_F(RootGroups, TheContainingDataFileIsTheOneThePathNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A send-to-all whose third parameter is true passes over the members that
+// lack the custom attribute it asks for without an error; the walk after it
+// reports them again.
+TEST_F(RootGroups, ASendToAllCanPassOverMembersWithoutTheAttribute) {
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Worker", kCsetNative), kFmtTask, cls), 0);
+  vars v = run(
+      "make r refer to $root.$tasks.$add('Worker','w1')\nmake r refer to $root.$tasks.$add('Worker','w2')\n"
+      "set #ERRCODE to 0\nset n to $root.$tasks.$sendall($ref.$nosuch(),kTrue,kTrue)\nset code to #ERRCODE\n"
+      "set s to $root.$tasks.$sendall($ref.$nosuch(),kTrue,kFalse)\nset msg to #ERRCODE");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.s, "2");
+  EXPECT_EQ(v.msg, "25207");
+}
+
+}  // namespace

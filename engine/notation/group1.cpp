@@ -721,6 +721,15 @@ void tqitemref::sendall(valpasstype& vp, fldval& result) {
   int32_t counted = 0;
   int32_t failed = 0;
   tqitemref* member = nextmember(this, nullptr, loc);
+  // The third parameter, asked of the first member, silences the error of
+  // members that lack a custom attribute for the whole walk.
+  uchar& quiet = threadGMvars::current().suppress845;
+  const uchar wasquiet = quiet;
+  if (parms >= 3 && member) {
+    fldval flag;
+    evalon(member, 3, vp, flag);
+    quiet = flag.getbool() != kBoolFalse ? 1 : 0;
+  }
   while (member) {
     // The next member first: the calculation may remove the current one.
     tqitemref* next = nextmember(this, member, loc);
@@ -742,6 +751,7 @@ void tqitemref::sendall(valpasstype& vp, fldval& result) {
     delete member;
     member = next;
   }
+  quiet = wasquiet;
   if (failed != counted) setrterror(0);
   result.setlong(counted);
 }
