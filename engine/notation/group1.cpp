@@ -24,6 +24,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqiappfile.h"
+#include "engine/notation/tqilist.h"
 #include "engine/notation/valpass.h"
 
 namespace attgroup {
@@ -733,6 +734,12 @@ void tqitemref::sendall(valpasstype& vp, fldval& result) {
   while (member) {
     // The next member first: the calculation may remove the current one.
     tqitemref* next = nextmember(this, member, loc);
+    // A line of a list is the list's current line while its turn runs
+    // (finding the next line made that one current).
+    if (member->kind() == kListrowItem) {
+      if (lsttype* list = listnotation::getlstptr(member, nullptr, 0, 0, 0))
+        list->setcurline(listnotation::getlstrowno(member));
+    }
     bool take = true;
     if (parms >= 2) {
       fldval condition;
