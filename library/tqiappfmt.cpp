@@ -125,7 +125,6 @@ int16_t classitemhooks::loadinherited(const fmtref&) { return kErrNotBuilt; }
 int16_t classitemhooks::clearinherited(const fmtref&) { return kErrNotBuilt; }
 bool classitemhooks::inheritedheadattrib(appfmt&, short, short, short, valpasstype&, fldval&) { return false; }
 bool classitemhooks::headattrib(appfmt&, tqiAppfmt&, short, short, short, valpasstype&, fldval&) { return false; }
-bool classitemhooks::instances(tqiAppfmt&, short, short, short, valpasstype&, fldval&) { return false; }
 bool classitemhooks::openclass(tqiAppfmt&, short, valpasstype&, fldval&) { return false; }
 bool classitemhooks::objectmethod(tqiAppfmt&, short, valpasstype&, fldval&) { return false; }
 bool classitemhooks::formatgroup(tqiAppfmt&, short, short, short, valpasstype&, fldval&) { return false; }

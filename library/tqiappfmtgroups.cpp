@@ -22,6 +22,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
+#include "engine/tstack.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -29,6 +30,7 @@
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmthooks.h"
 #include "library/tqiappfmtinfo.h"
+#include "library/tqiappinst.h"
 #include "engine/notation/group1.h"
 #include "library/tqiappfmtmember.h"
 #include "library/wrhead.h"
@@ -496,9 +498,53 @@ bool tqiAppfmt::objs(short a, short b, short c, valpasstype& vp, fldval& result)
 
 bool tqiAppfmt::insts(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (b == kOpGroup && c == 0) return groupitem(mRef, mType, a, vp, result);
-  if (classitem().instances(*this, a, b, c, vp, result)) return true;
-  // Without the instances' answers no member is found; the availability
-  // flags are the group's own.
+  const auto ofthisclass = [&](const superinst* level) {
+    const fmtref cls = level->getfref();
+    return cls.app == mRef.app && cls.cls == mRef.cls;
+  };
+  // The first instance of the class after `after` (null: the first of
+  // all) that the current task may see.
+  const auto following = [&](appinst* after) -> appinst* {
+    threadCritical crit;
+    for (appinst* cursor = after; appinst::next(cursor, mRef, 0);)
+      if (!cursor->checkprivate(0)) return cursor;
+    return nullptr;
+  };
+  appinst* found = nullptr;
+  if (c == 0 && fmtref::isvalid(mRef)) {
+    switch (b) {
+      case kOpFindName: {
+        const str255 name = parmtext(*this, vp, 1);
+        locptype at;
+        at.set(mRef);
+        appinst* inst = name.empty() ? nullptr : appinst::find(mType, at, name, 0);
+        if (inst != nullptr && !inst->checkprivate(1) && ofthisclass(inst)) found = inst;
+        break;
+      }
+      case kOpFirst:
+        found = following(nullptr);
+        break;
+      case kOpNext: {
+        // After an instance of this class, given by an item that stands for
+        // its top level (not for one of its methods).
+        fldval holder;
+        tqitemref* member = parmitem(*this, 1, vp, holder);
+        superinst* level = nullptr;
+        seqpt where;
+        if (member != nullptr && member->hascustomatt(&level, &where, 0) && level != nullptr &&
+            superinst::isvalid(level) && static_cast<superinst*>(level->gettop()) == level && where.group == 0 &&
+            where.method == 0 && ofthisclass(level))
+          found = following(level->gettop());
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (found != nullptr) {
+    result.setitemref(tqiAppinst::make(found), 1);
+    return true;
+  }
   group1(kAppinstItem, 0, b == kOpFindName || b == kOpFirst || b == kOpNext, 0, a, b, c, vp, result);
   return true;
 }

@@ -46,8 +46,6 @@ class classitemhooks {
                           fldval& result);
 
   // --- instances ---
-  // The instances group (159) of a class.
-  virtual bool instances(tqiAppfmt& item, short a, short b, short c, valpasstype& vp, fldval& result);
   // Open (820, 1037, 1167) and find-or-open (922).
   virtual bool openclass(tqiAppfmt& item, short a, valpasstype& vp, fldval& result);
   // New object (920), new object reference (1077), new session pool (982)

@@ -151,8 +151,11 @@ bool tqiCustomatt::value1(short a, short b, short c, valpasstype& vp, fldval& re
 }
 
 void tqiCustomatt::doerror(short code, short attnum, valpasstype& vp) {
-  if (code == 0) code = kErrNoComponent;
   threadGMvars& gm = threadGMvars::current();
+  // A send-to-all may have asked for members without the attribute to be
+  // passed over in silence.
+  if (code == 0 && gm.suppress845) return;
+  if (code == 0) code = kErrNoComponent;
   if (gm.errcode == kErrSuppressedA || gm.errcode == kErrSuppressedB) return;
   std::string suffix;
   if (attnum != 0) {

@@ -514,3 +514,57 @@ TEST_F(RootGroups, ATaskClosedWhileCurrentLeavesTheBuiltInTaskCurrent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The class, the library and the data file a method runs in are their own
+// items: their attributes and groups answer for them, and asked as values
+// they give items that name them.
+TEST_F(RootGroups, TheRootNamesTheClassLibraryAndDataFileOfTheMethod) {
+  vars v = run(
+      "set s to concat($thisclass().$name,'/',$thisclass.$classtype,'/',$thislib().$classes.$findname('runner1').$name)\n"
+      "set n to $thisclass.$methods.$count()\n"
+      "set code to $thislib.$classes.$count()\n"
+      "set msg to $thisclass().$fullname");
+  EXPECT_EQ(v.s, "runner1/kCodeClass/runner1");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.msg, "$root.$libs.$codeclasses.runner1");  // the host library has no internal name
+
+  const std::string file = path("cur.df1");
+  v = run("make r refer to $root.$datafiles.$add(" + quoted(file) + ",1,'Current')\nset s to $thisfile().$name");
+  EXPECT_EQ(v.s, "Current");
+}
+
+// The data file that contains an object: the one its path names, else the
+// one the method works in.
+TEST_F(RootGroups, TheContainingDataFileIsTheOneThePathNames) {
+  vars v = run("make r refer to $root.$datafiles.$add(" + quoted(path("a.df1")) +
+               ",1,'Afile')\nmake r refer to $root.$datafiles.$add(" + quoted(path("b.df1")) +
+               ",1,'Bfile')\nset s to concat($cfile().$name,'/',$thisfile().$name)\n"
+               "set msg to $root.$datafiles.Afile.$cfile().$name");
+  EXPECT_EQ(v.s, "Bfile/Bfile");
+  EXPECT_EQ(v.msg, "Afile");
+}
+
+}  // namespace
+
+namespace {
+
+// A send-to-all whose third parameter is true passes over the members that
+// lack the custom attribute it asks for without an error; the walk after it
+// reports them again.
+TEST_F(RootGroups, ASendToAllCanPassOverMembersWithoutTheAttribute) {
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Worker", kCsetNative), kFmtTask, cls), 0);
+  vars v = run(
+      "make r refer to $root.$tasks.$add('Worker','w1')\nmake r refer to $root.$tasks.$add('Worker','w2')\n"
+      "set #ERRCODE to 0\nset n to $root.$tasks.$sendall($ref.$nosuch(),kTrue,kTrue)\nset code to #ERRCODE\n"
+      "set s to $root.$tasks.$sendall($ref.$nosuch(),kTrue,kFalse)\nset msg to #ERRCODE");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.s, "2");
+  EXPECT_EQ(v.msg, "25207");
+}
+
+}  // namespace

@@ -13,6 +13,9 @@
 #include "core/data/qlist.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
+#include "core/iface/fmtref.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
@@ -20,6 +23,8 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/tqiappfile.h"
+#include "engine/notation/tqilist.h"
 #include "engine/notation/valpass.h"
 
 namespace attgroup {
@@ -334,9 +339,7 @@ void tqitemref::defaultvalue(short a, short b, short c, valpasstype& vp, fldval&
       }
       return;
     case 12:
-      // Which attributes may be left out of a path is known to the library
-      // layer, which does not answer it yet: none may.
-      result.setlong(0);
+      result.setlong(getanumcanomit(e) ? 1 : 0);
       return;
     case 13:
     case 57:
@@ -414,10 +417,13 @@ void tqitemref::defaultvalue(short a, short b, short c, valpasstype& vp, fldval&
       vp.item = asker;
       return;
     }
-    case 22:
-      // Data file items are made by the data file layer, which has none yet.
-      setnullref(result);
+    case 22: {
+      // The data file the path names, else the one the thread works in.
+      tqchan* chan = getchan();
+      if (chan == nullptr) chan = threadGMvars::current().curdata;
+      result.setitemref(tqiDatafile::make(vp.location ? *vp.location : locptype{}, chan, nullptr, 0), 1);
       return;
+    }
     case 24:
     case 40:
     case 41:
@@ -716,9 +722,24 @@ void tqitemref::sendall(valpasstype& vp, fldval& result) {
   int32_t counted = 0;
   int32_t failed = 0;
   tqitemref* member = nextmember(this, nullptr, loc);
+  // The third parameter, asked of the first member, silences the error of
+  // members that lack a custom attribute for the whole walk.
+  uchar& quiet = threadGMvars::current().suppress845;
+  const uchar wasquiet = quiet;
+  if (parms >= 3 && member) {
+    fldval flag;
+    evalon(member, 3, vp, flag);
+    quiet = flag.getbool() != kBoolFalse ? 1 : 0;
+  }
   while (member) {
     // The next member first: the calculation may remove the current one.
     tqitemref* next = nextmember(this, member, loc);
+    // A line of a list is the list's current line while its turn runs
+    // (finding the next line made that one current).
+    if (member->kind() == kListrowItem) {
+      if (lsttype* list = listnotation::getlstptr(member, nullptr, 0, 0, 0))
+        list->setcurline(listnotation::getlstrowno(member));
+    }
     bool take = true;
     if (parms >= 2) {
       fldval condition;
@@ -737,6 +758,7 @@ void tqitemref::sendall(valpasstype& vp, fldval& result) {
     delete member;
     member = next;
   }
+  quiet = wasquiet;
   if (failed != counted) setrterror(0);
   result.setlong(counted);
 }

@@ -8,11 +8,13 @@
 #include "core/data/finfotype.h"
 #include "core/data/listlock.h"
 #include "core/data/lsttype.h"
+#include "core/iface/appfile.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
@@ -498,11 +500,18 @@ bool tqiListcol::value1(short a, short b, short c, valpasstype& vp, fldval& resu
         if (a == kName) {
           columnname(list, col, name);
         } else if (list) {
-          // The name of the bound field. The library prefix of 1043 waits
-          // for libraries to have names; until then it answers as 443.
+          // The name of the bound field; the full name of a file class's
+          // field puts the name of the field's library in front.
           fldfnxn ref;
           list->getcol(col, ref);
           if (!ref.isempty1()) dmcGetname(ref, 1, name);
+          if (a == kFullFieldName && !ref.isempty1() && tqappfile::isfilenumber(ref.fn) &&
+              tqappfile::isvalid(ref.loc.app)) {
+            str255 full = ref.loc.app->getinternalname();
+            full.concat(sepch, kCsetNative);
+            full.concat(name);
+            name = full;
+          }
         }
         result.setchar(name, 0);
         return true;

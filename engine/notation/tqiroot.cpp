@@ -4,6 +4,8 @@
 
 #include "engine/notation/tqiroot.h"
 
+#include "core/iface/appfile.h"
+#include "core/iface/fmtref.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
@@ -11,6 +13,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqirootmodes.h"
 #include "engine/notation/tqirootprefs.h"
 #include "engine/notation/valpass.h"
@@ -101,6 +104,30 @@ bool tqiRoot::isequal(const locptype&, tqitemref* other) {
   return other != nullptr && liveident(other) != 0 && other->kind() == kRootKind;
 }
 
+tqitemref* tqiRoot::currentobject(const locptype& loc, short anum) {
+  switch (anum) {
+    case kThisClass: {
+      fmtref cls;
+      loc.getfref(cls);
+      fmtty type = 0;
+      if (fmtref::isvalid(cls)) cls.app->getty(cls.cls, type);
+      // Class items live with the libraries; a build without them makes a
+      // plain item.
+      tqitemref* item = rootshell().makeclassitem(loc, cls, type);
+      // Made with its library's class group above it: that chain goes, the
+      // root takes its place.
+      if (item != nullptr) item->setparent(this, 1);
+      return item;
+    }
+    case kThisLibrary:
+      return tqiAppfile::make(loc, tqappfile::isvalid(loc.app) ? loc.app : nullptr, this, anum);
+    case kThisDatafile:
+      return tqiDatafile::make(loc, threadGMvars::current().curdata, this, anum);
+    default:
+      return nullptr;
+  }
+}
+
 tqitemref* tqiRoot::makeattitem1(const locptype& loc, short anum) {
   // The preferences and the modes have items of their own.
   if (anum == tqiRootprefs::kPrefsAnum) return new tqiRootprefs(this, anum, nullptr);
@@ -119,10 +146,16 @@ tqitemref* tqiRoot::makeattitem1(const locptype& loc, short anum) {
       return item;
     }
   }
-  // The other current objects (class, library, data file, windows, device,
-  // component event) are items of classes that come with their own
-  // subsystems; until then they are plain attribute items, and so is a
-  // task the root names while there is none.
+  // The class, the library and the data file the running method works in:
+  // their own items, so that their names and groups answer for them.
+  if (tqitemref* item = currentobject(loc, anum)) {
+    item->setanum(anum);
+    return item;
+  }
+  // The other current objects (windows, device, component event) are items
+  // of classes that come with their own subsystems; until then they are
+  // plain attribute items, and so is a task the root names while there is
+  // none.
   return tqitemref::makeattitem1(loc, anum);
 }
 

@@ -30,6 +30,10 @@ class tqiRoot : public tqitemref {
   // The root's own item kind and attribute number.
   static constexpr itemtype kRootKind = 1;
   static constexpr short kRootAnum = 60;
+  // The current objects the root makes items of its own for.
+  static constexpr short kThisClass = 63;
+  static constexpr short kThisLibrary = 64;
+  static constexpr short kThisDatafile = 65;
 
   // The root's attribute table: the common numbers followed by the root's
   // own (count slot first, 0 last); filled and counted by initialise().
@@ -58,6 +62,10 @@ class tqiRoot : public tqitemref {
   // The child item of an attribute that stands for a single current object
   // (made for no object when there is none); others are plain items.
   tqitemref* makeattitem1(const locptype& loc, short anum) override;
+  // The class, library and data file of loc ($thisclass, $thislib,
+  // $thisfile) as their own items under this root; null for any other
+  // number, and for the class where class items cannot be made.
+  tqitemref* currentobject(const locptype& loc, short anum);
 
   // The groups of the root. Each answers what it can and hands the rest to
   // the common group handling; false when the request was not answered.

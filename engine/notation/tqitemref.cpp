@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/iface/dmvars.h"
+#include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
@@ -17,6 +18,8 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/itemlive.h"
 #include "engine/notation/notparse.h"
+#include "engine/notation/tqiappfile.h"
+#include "engine/notation/tqiroot.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
@@ -472,12 +475,16 @@ void tqitemref::checkgoodname(fldval &name) {
 // --- services that read the chain ---
 
 tqchan *tqitemref::getchan() const {
-  // A path designates a channel only through a data file item (or the
-  // current data file's group) among its parents. No item class stands for
-  // a data file yet, so no path designates one: null, and a reference works
-  // through its file's own channel. Making a path designate a channel
-  // (setchan) puts a data file item into the chain, so it comes with that
-  // item class too.
+  // The nearest data file item up the path names its channel while the
+  // file is open; the current data file's attribute names the thread's.
+  for (const tqitemref *p = this; p != nullptr; p = p->validparent()) {
+    if (p->kind() == kDatafileItem) {
+      const auto *file = dynamic_cast<const tqiDatafile *>(p);
+      return file != nullptr ? file->channel() : nullptr;
+    }
+    if (p->anum() == tqiRoot::kThisDatafile)
+      return threadGMvars::current().curdata;
+  }
   return nullptr;
 }
 

@@ -163,7 +163,11 @@ TEST_F(AttItem, PlainRequestsOfTheBase) {
     short a, b, c;
     int32_t want;
   } numbers[] = {{26, 0, 0, 1},   {16, 0, 0, 0},   {50, 7, 0, 1},   {50, 8, 0, 999}, {956, 50, 7, 0},
-                 {956, 50, 8, 0}, {44, 11, 0, 0},  {1, 11, 0, 1},   {9, 11, 0, 0},   {1, 7, 0, 0}};
+                 {956, 50, 8, 0}, {44, 11, 0, 0},  {1, 11, 0, 1},   {9, 11, 0, 0},   {1, 7, 0, 0},
+                 // Groups a path may leave out: the libraries and the local
+                 // variables always, a class group only while a class name
+                 // is looked up, an ordinary attribute never.
+                 {68, 12, 0, 1},  {491, 12, 0, 1}, {109, 12, 0, 0}, {1, 12, 0, 0}};
   for (const auto& c : numbers) {
     ask(r, &obj, c.a, c.b, c.c);
     EXPECT_EQ(r.getlong(), c.want) << c.a << "," << c.b << "," << c.c;
@@ -173,11 +177,16 @@ TEST_F(AttItem, PlainRequestsOfTheBase) {
     EXPECT_TRUE(r.isnull()) << unknown;
     EXPECT_EQ(r.gettype(), kCharacter) << unknown;
   }
-  for (short none : {24, 40, 830, 22}) {
+  for (short none : {24, 40, 830}) {
     ask(r, &obj, none, 0, 0);
     EXPECT_EQ(r.gettype(), kItemref) << none;
     EXPECT_EQ(r.getliveitem(), nullptr) << none;
   }
+  // The data file of a path that names none is the thread's current one,
+  // an item for no file while none is open.
+  ask(r, &obj, 22, 0, 0);
+  ASSERT_NE(r.getliveitem(), nullptr);
+  EXPECT_EQ(r.getliveitem()->kind(), tqitemref::kDatafileItem);
 }
 
 TEST_F(AttItem, ContainersAreAskedOfTheParentOrACopy) {

@@ -617,6 +617,24 @@ TEST_P(ListMethods, FailuresAnswerZero) {
   EXPECT_EQ(cell(list, 1, 1), "2");
 }
 
+TEST_P(ListMethods, ASendToAllRunsOnEachLineAsTheCurrentLine) {
+  ASSERT_EQ(storetext(1,
+                      "set f to lv.$cols.$add('name',kCharacter,kSimplechar,20)\n"
+                      "set f to lv.$add('b')\n"
+                      "set f to lv.$add('a')\n"
+                      "set f to lv.$add('c')\n"
+                      "set n to lv.$sendall(lv.name.$assign(upper(lv.name)))\n"
+                      "set lst to lv\n",
+                      {{"lv", kList, 0}}),
+            "");
+  resetvars();
+  ASSERT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("n"), 3);
+  lsttype* list = classlist();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(cell(list, 1, 1) + cell(list, 2, 1) + cell(list, 3, 1), "BAC") << "each line was changed once";
+}
+
 TEST_P(ListMethods, DefineCopyMergeAndFirst) {
   ASSERT_EQ(storetext(1,
                       "set f to lv.$define(a,s)\n"

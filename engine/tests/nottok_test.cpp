@@ -343,14 +343,14 @@ TEST(NotationTokens, ReaderChainShapes) {
   };
   const row rows[] = {
       {"first token attribute 60: a visible root", {0x7E, 0, 1, 0x08, 60}, 1, 60, 1, 0},
-      {"another attribute gets a hidden root", {0x7E, 0, 1, 0x08, 64}, 0, 64, 2, 1},
+      {"another attribute gets a hidden root", {0x7E, 0, 1, 0x08, 68}, 0, 68, 2, 1},
       {"attribute 13 stands alone", {0x7E, 0, 1, 0x08, 13}, 0, 13, 1, 0},
       {"attribute 57 stands alone", {0x7E, 0, 1, 0x08, 57}, 0, 57, 1, 0},
       {"a name that is not the root's gets a hidden root", cat({0x7E, 0, 1, 0x24}, text("abcd")), 4, 0, 2, 1},
       {"the root's name is the root, case ignored", cat({0x7E, 0, 1, 0x29, 5}, text("$ROOT")), 1, 60, 1, 0},
       {"an unresolved ident under a visible root", {0x7E, 0, 1, 0x97, 0x01, 0x2C}, 5, 0, 2, 0},
       {"reserved byte ignored", {0x7E, 0x55, 1, 0x08, 60}, 1, 60, 1, 0},
-      {"count above the tokens present keeps what was read", {0x7E, 0, 9, 0x48, 60, 0x08, 64}, 0, 64, 2, 1},
+      {"count above the tokens present keeps what was read", {0x7E, 0, 9, 0x48, 60, 0x08, 68}, 0, 68, 2, 1},
       {"a name no longer found reads back unresolved", cat({0x7E, 0, 2, 0x08, 64, 0x11}, text("zz")), 4, 0, 3, 1},
   };
   for (const row& r : rows) {

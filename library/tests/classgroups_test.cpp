@@ -2,6 +2,7 @@
 // keep: a window class's menus (added, found, inserted, walked, removed,
 // kept in the library) and a report class's nine sort field slots.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,48 @@ TEST_F(ClassGroups, OpeningATaskClassAndAWindowClass) {
     EXPECT_EQ(getrterror(), c.error) << c.parms.size();
   }
   setappservice(previous);
+}
+
+// The instances of a class: counted, walked from the first, found by name,
+// and only those of this very class.
+TEST_F(ClassGroups, TheInstancesOfAClass) {
+  const fmtref chores = addclass("chores", kFmtTask);
+  const fmtref other = addclass("other", kFmtTask);
+  tqiAppfmt* task = item(chores, kFmtTask);
+  tqiAppfmt* otheritem = item(other, kFmtTask);
+  for (const char* name : {"daily", "weekly"})
+    ASSERT_NE(keep(askitem(task, classloc(chores), 820, 0, 0, {text(name)}, true, nullptr)), nullptr) << name;
+  ASSERT_NE(keep(askitem(otheritem, classloc(other), 820, 0, 0, {text("spare")}, true, nullptr)), nullptr);
+  constexpr short kInstsGroup = 159;
+  const auto levelof = [](tqitemref* it) {
+    superinst* level = nullptr;
+    return it != nullptr && it->hascustomatt(&level, nullptr, 0) ? level : nullptr;
+  };
+
+  // $count of the group, which walks it from its first member.
+  const auto count = [&](tqiAppfmt* cls) {
+    tqitemref* group = keep(ask(cls, kInstsGroup, 0, 0));
+    if (group == nullptr) return -1;
+    std::unique_ptr<tqitemref> counter(new tqitemref(tqitemref::kPlainItem, group->dup(nullptr), 53));
+    return static_cast<int>(ask(counter.get(), 0, 0, 0).getlong());
+  };
+  EXPECT_EQ(count(task), 2);
+  EXPECT_EQ(count(otheritem), 1);
+  tqitemref* first = keep(ask(task, kInstsGroup, 42, 0));
+  ASSERT_NE(levelof(first), nullptr);
+  EXPECT_EQ(nameof(levelof(first)->gettop()), "daily");
+  tqitemref* second = keep(ask(task, kInstsGroup, 47, 0, {ref(first)}));
+  ASSERT_NE(levelof(second), nullptr);
+  EXPECT_EQ(nameof(levelof(second)->gettop()), "weekly");
+  EXPECT_EQ(keep(ask(task, kInstsGroup, 47, 0, {ref(second)})), nullptr);
+  // The next after an instance of another class is none of this one's.
+  tqitemref* spare = keep(ask(otheritem, kInstsGroup, 42, 0));
+  EXPECT_EQ(keep(ask(task, kInstsGroup, 47, 0, {ref(spare)})), nullptr);
+
+  tqitemref* weekly = keep(ask(task, kInstsGroup, 40, 0, {text("weekly")}));
+  EXPECT_EQ(levelof(weekly), levelof(second));
+  EXPECT_EQ(keep(ask(task, kInstsGroup, 40, 0, {text("spare")})), nullptr);
+  EXPECT_EQ(keep(ask(task, kInstsGroup, 40, 0, {text("")})), nullptr);
 }
 
 }  // namespace
