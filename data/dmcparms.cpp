@@ -427,27 +427,6 @@ template <bool settled>
 }  // namespace
 
 namespace {
-// A planned list of a run that knows itself, every parameter a variable
-// by its field token, while the run's group reads the plan's definition
-// and has its row: stored as dmcSetparms would store it, with nothing of
-// the walk set up. False when any of it does not go straight in: the
-// caller then assigns the list in full (storing again what went in here,
-// which nothing has changed since).
-bool storeplanned(const locptype& loc, const locptype& at, dmcparmplan& plan, const dmcrunself& self,
-                  vtplace* sources, short nsources) {
-  const tqclf* group = self.group ? *self.group : nullptr;
-  if (!group || group->viewffmt() != plan.def.get()) return false;
-  tqtrans* trans = threadDMvars::current().currtrans;
-  crbtype* into = vtLocalsrow(trans, group);
-  if (!into) return false;
-  rdeftype* def = const_cast<rdeftype*>(plan.def.get());
-  // The transaction was found plain for the row just now.
-  return straightparms<true>(plan, def, into, loc, at, trans, plan.count, sources, nsources, plan.sources,
-                             true) == plan.parms.data() + plan.parms.size();
-}
-}  // namespace
-
-namespace {
 // dmcSetparms for any list: the walk over the parameter variables, set up
 // in full (out of line, so that a planned list has none of its frame).
 [[gnu::noinline]] int16_t setparmswalked(const locptype& loc, int32_t file, const locptype* caller, short first,
@@ -538,11 +517,26 @@ namespace {
 int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
                     int32_t length, vtplace* sources, short nsources, vtplace* target, dmcparmplan* plan,
                     const dmcrunself* self) {
-  if (plan && plan->straight && self && file == kFnLocalVar && list && plan->list == list &&
-      plan->length == length && plan->first == first &&
-      storeplanned(loc, caller ? *caller : loc, *plan, *self, sources, nsources))
-    return 0;
   return setparmswalked(loc, file, caller, first, list, length, sources, nsources, target, plan, self);
+}
+
+int16_t dmcSetplanned(const locptype& loc, const locptype* caller, vtplace* sources, short nsources, vtplace* target,
+                      dmcparmplan& plan, int32_t seqnum, tqclf** group, const std::shared_ptr<const rdeftype>* shared) {
+  const locptype& at = caller ? *caller : loc;
+  const tqclf* own = *group;
+  if (own && own->viewffmt() == plan.def.get()) {
+    tqtrans* trans = threadDMvars::current().currtrans;
+    if (crbtype* into = vtLocalsrow(trans, own)) {
+      rdeftype* def = const_cast<rdeftype*>(plan.def.get());
+      // The transaction was found plain for the row just now.
+      if (straightparms<true>(plan, def, into, loc, at, trans, plan.count, sources, nsources, plan.sources, true) ==
+          plan.parms.data() + plan.parms.size())
+        return 0;
+    }
+  }
+  const dmcrunself self{seqnum, group, shared};
+  return setparmswalked(loc, kFnLocalVar, caller, plan.first, plan.list, plan.length, sources, nsources, target, &plan,
+                        &self);
 }
 
 void dmcDelfileno(const locptype& loc, int32_t file) {
