@@ -374,6 +374,36 @@ namespace {
   return vtPlacerow(trans, at, fn, xn, place, check, held);
 }
 
+// One parameter of straightparms (below), v of the plan, stored straight
+// into the row of the parameter variables as parmwalk::straight stores it,
+// whatever its kinds: false, with nothing stored, when it cannot go in so.
+// Out of line: the commonest, a number into a number variable, is stored
+// in the loop itself.
+[[gnu::noinline]] bool straightparm(const dmcparmplan::parm& v, rdeftype* def, crbtype* into, bool rowfollows,
+                                    const locptype& loc, const locptype& at, tqtrans* trans, vtplace* sources,
+                                    short kept, vtplacecheck& sourcecheck, bool& held) {
+  crbfld* f = rowfollows ? into->fld(v.n) : nullptr;
+  const ffttype type = f ? f->type : vartype(def, v.n);
+  if (type != kNumber && (type == kFieldreference || type == kList || type == kRow || type == kObject)) return false;
+  crbtype* from = v.p <= kept ? vtPlacerow(trans, at, v.fn, v.xn, sources[v.p - 1], sourcecheck, held)
+                              : placeonce(trans, at, v.fn, v.xn, sourcecheck, held);
+  const fldval* lies = from ? from->plainval(v.xn) : nullptr;
+  if (!lies) return false;
+  double x = 0;
+  short dp = 0;
+  const bool number = lies->gettype() == kNumber && lies->inlinenum(x, dp);
+  // The field found above is still the row's own, of the type read from
+  // it: nothing ran since.
+  if (number && f && type == kNumber && into->dataready() && !f->packed) {
+    into->storenumber(*f, v.n, x, dp);
+  } else if (!(number && !f && into->putnumber(v.n, x, dp))) {
+    fldval value(*lies);
+    value.makemine1();
+    into->putfval(v.n, value, 0, 1, 0, &loc);
+  }
+  return true;
+}
+
 // The parameters of a planned list stored straight into the row of the
 // parameter variables, each as parmwalk::straight stores it, from the first
 // of the plan's variables on, without setting up the walk: answers the
@@ -395,32 +425,34 @@ template <bool settled>
   // The carry asked about the check itself; each place is asked only
   // about its own row, until one is found again.
   bool held = vtPlacecarry(trans, at, sourcecheck, plain);
+  // What each place is confirmed against, read once while the check
+  // holds: nothing changes the check or the caller's location until a
+  // place is found again.
+  const vtplaceconfirm confirm(at, sourcecheck);
   const dmcparmplan::parm* const last = first + plan.parms.size();
   const dmcparmplan::parm* v = first;
   // The caller keeps places for the first kept parameters.
   const short kept = sources ? nsources : 0;
   for (; v != last; ++v) {
     if (!settled && (v->p > count || !plan.items[v->p - 1].plain)) break;
-    crbfld* f = rowfollows ? into->fld(v->n) : nullptr;
-    const ffttype type = f ? f->type : vartype(def, v->n);
-    if (type != kNumber && (type == kFieldreference || type == kList || type == kRow || type == kObject)) break;
-    crbtype* from = v->p <= kept
-                        ? vtPlacerow(trans, at, v->fn, v->xn, sources[v->p - 1], sourcecheck, held)
-                        : placeonce(trans, at, v->fn, v->xn, sourcecheck, held);
-    const fldval* lies = from ? from->plainval(v->xn) : nullptr;
-    if (!lies) break;
-    double x = 0;
-    short dp = 0;
-    const bool number = lies->gettype() == kNumber && lies->inlinenum(x, dp);
-    // The field found above is still the row's own, of the type read from
-    // it: nothing ran since.
-    if (number && f && type == kNumber && into->dataready() && !f->packed) {
-      into->storenumber(*f, v->n, x, dp);
-    } else if (!(number && !f && into->putnumber(v->n, x, dp))) {
-      fldval value(*lies);
-      value.makemine1();
-      into->putfval(v->n, value, 0, 1, 0, &loc);
+    // The commonest: a number held inline where a place the check still
+    // confirms has it, into an unpacked number variable of a row that reads
+    // the definition, stored as straightparm stores it. Anything else is
+    // asked afresh there: nothing here has changed anything.
+    if (rowfollows && held && v->p <= kept) {
+      crbfld* f = into->fld(v->n);
+      const vtplace& place = sources[v->p - 1];
+      if (f && f->type == kNumber && !f->packed && into->dataready() && confirm.confirms(v->fn, v->xn, place)) {
+        const fldval* lies = place.row->plainval(v->xn);
+        double x = 0;
+        short dp = 0;
+        if (lies && lies->gettype() == kNumber && lies->inlinenum(x, dp)) {
+          into->storenumber(*f, v->n, x, dp);
+          continue;
+        }
+      }
     }
+    if (!straightparm(*v, def, into, rowfollows, loc, at, trans, sources, kept, sourcecheck, held)) break;
   }
   return v;
 }
