@@ -556,7 +556,7 @@ int16_t dmcSetplanned(const locptype& loc, const locptype* caller, vtplace* sour
                       dmcparmplan& plan, int32_t seqnum, tqclf** group, const std::shared_ptr<const rdeftype>* shared) {
   const locptype& at = caller ? *caller : loc;
   const tqclf* own = *group;
-  if (own && own->viewffmt() == plan.def.get()) {
+  if (plan.straight && own && own->viewffmt() == plan.def.get()) [[likely]] {
     tqtrans* trans = threadDMvars::current().currtrans;
     if (crbtype* into = vtLocalsrow(trans, own)) {
       rdeftype* def = const_cast<rdeftype*>(plan.def.get());

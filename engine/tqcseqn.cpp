@@ -939,10 +939,9 @@ int16_t tqcSeqn::setparameters(const locptype* caller, short first, uchar* list,
     return dmcSetparms(run->loc, kFnLocalVar, caller, first, list, length, sources, nsources, target, plan,
                        run->linesready ? &self : nullptr);
   };
-  // The commonest: the plan a line keeps for this very list has found that
-  // every item is a variable that goes straight in, and knows their count.
-  if (plan && list && plan->list == list && plan->length == length && plan->first == first && plan->straight &&
-      linesready) {
+  // The commonest: the plan a line keeps for this very list knows the count
+  // of its items, and whether every item is a variable that goes straight in.
+  if (plan && list && plan->list == list && plan->length == length && plan->first == first && linesready) {
     parmsset = 1;
     parmcount = plan->count;
     localmade = 1;
