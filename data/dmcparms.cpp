@@ -374,6 +374,36 @@ namespace {
   return vtPlacerow(trans, at, fn, xn, place, check, held);
 }
 
+// One parameter of straightparms (below), v of the plan, stored straight
+// into the row of the parameter variables as parmwalk::straight stores it,
+// whatever its kinds: false, with nothing stored, when it cannot go in so.
+// Out of line: the commonest, a number into a number variable, is stored
+// in the loop itself.
+[[gnu::noinline]] bool straightparm(const dmcparmplan::parm& v, rdeftype* def, crbtype* into, bool rowfollows,
+                                    const locptype& loc, const locptype& at, tqtrans* trans, vtplace* sources,
+                                    short kept, vtplacecheck& sourcecheck, bool& held) {
+  crbfld* f = rowfollows ? into->fld(v.n) : nullptr;
+  const ffttype type = f ? f->type : vartype(def, v.n);
+  if (type != kNumber && (type == kFieldreference || type == kList || type == kRow || type == kObject)) return false;
+  crbtype* from = v.p <= kept ? vtPlacerow(trans, at, v.fn, v.xn, sources[v.p - 1], sourcecheck, held)
+                              : placeonce(trans, at, v.fn, v.xn, sourcecheck, held);
+  const fldval* lies = from ? from->plainval(v.xn) : nullptr;
+  if (!lies) return false;
+  double x = 0;
+  short dp = 0;
+  const bool number = lies->gettype() == kNumber && lies->inlinenum(x, dp);
+  // The field found above is still the row's own, of the type read from
+  // it: nothing ran since.
+  if (number && f && type == kNumber && into->dataready() && !f->packed) {
+    into->storenumber(*f, v.n, x, dp);
+  } else if (!(number && !f && into->putnumber(v.n, x, dp))) {
+    fldval value(*lies);
+    value.makemine1();
+    into->putfval(v.n, value, 0, 1, 0, &loc);
+  }
+  return true;
+}
+
 // The parameters of a planned list stored straight into the row of the
 // parameter variables, each as parmwalk::straight stores it, from the first
 // of the plan's variables on, without setting up the walk: answers the
@@ -395,55 +425,36 @@ template <bool settled>
   // The carry asked about the check itself; each place is asked only
   // about its own row, until one is found again.
   bool held = vtPlacecarry(trans, at, sourcecheck, plain);
+  // What each place is confirmed against, read once while the check
+  // holds: nothing changes the check or the caller's location until a
+  // place is found again.
+  const vtplaceconfirm confirm(at, sourcecheck);
   const dmcparmplan::parm* const last = first + plan.parms.size();
   const dmcparmplan::parm* v = first;
   // The caller keeps places for the first kept parameters.
   const short kept = sources ? nsources : 0;
   for (; v != last; ++v) {
     if (!settled && (v->p > count || !plan.items[v->p - 1].plain)) break;
-    crbfld* f = rowfollows ? into->fld(v->n) : nullptr;
-    const ffttype type = f ? f->type : vartype(def, v->n);
-    if (type != kNumber && (type == kFieldreference || type == kList || type == kRow || type == kObject)) break;
-    crbtype* from = v->p <= kept
-                        ? vtPlacerow(trans, at, v->fn, v->xn, sources[v->p - 1], sourcecheck, held)
-                        : placeonce(trans, at, v->fn, v->xn, sourcecheck, held);
-    const fldval* lies = from ? from->plainval(v->xn) : nullptr;
-    if (!lies) break;
-    double x = 0;
-    short dp = 0;
-    const bool number = lies->gettype() == kNumber && lies->inlinenum(x, dp);
-    // The field found above is still the row's own, of the type read from
-    // it: nothing ran since.
-    if (number && f && type == kNumber && into->dataready() && !f->packed) {
-      into->storenumber(*f, v->n, x, dp);
-    } else if (!(number && !f && into->putnumber(v->n, x, dp))) {
-      fldval value(*lies);
-      value.makemine1();
-      into->putfval(v->n, value, 0, 1, 0, &loc);
+    // The commonest: a number held inline where a place the check still
+    // confirms has it, into an unpacked number variable of a row that reads
+    // the definition, stored as straightparm stores it. Anything else is
+    // asked afresh there: nothing here has changed anything.
+    if (rowfollows && held && v->p <= kept) {
+      crbfld* f = into->fld(v->n);
+      const vtplace& place = sources[v->p - 1];
+      if (f && f->type == kNumber && !f->packed && into->dataready() && confirm.confirms(v->fn, v->xn, place)) {
+        const fldval* lies = place.row->plainval(v->xn);
+        double x = 0;
+        short dp = 0;
+        if (lies && lies->gettype() == kNumber && lies->inlinenum(x, dp)) {
+          into->storenumber(*f, v->n, x, dp);
+          continue;
+        }
+      }
     }
+    if (!straightparm(*v, def, into, rowfollows, loc, at, trans, sources, kept, sourcecheck, held)) break;
   }
   return v;
-}
-}  // namespace
-
-namespace {
-// A planned list of a run that knows itself, every parameter a variable
-// by its field token, while the run's group reads the plan's definition
-// and has its row: stored as dmcSetparms would store it, with nothing of
-// the walk set up. False when any of it does not go straight in: the
-// caller then assigns the list in full (storing again what went in here,
-// which nothing has changed since).
-bool storeplanned(const locptype& loc, const locptype& at, dmcparmplan& plan, const dmcrunself& self,
-                  vtplace* sources, short nsources) {
-  const tqclf* group = self.group ? *self.group : nullptr;
-  if (!group || group->viewffmt() != plan.def.get()) return false;
-  tqtrans* trans = threadDMvars::current().currtrans;
-  crbtype* into = vtLocalsrow(trans, group);
-  if (!into) return false;
-  rdeftype* def = const_cast<rdeftype*>(plan.def.get());
-  // The transaction was found plain for the row just now.
-  return straightparms<true>(plan, def, into, loc, at, trans, plan.count, sources, nsources, plan.sources,
-                             true) == plan.parms.data() + plan.parms.size();
 }
 }  // namespace
 
@@ -538,11 +549,26 @@ namespace {
 int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
                     int32_t length, vtplace* sources, short nsources, vtplace* target, dmcparmplan* plan,
                     const dmcrunself* self) {
-  if (plan && plan->straight && self && file == kFnLocalVar && list && plan->list == list &&
-      plan->length == length && plan->first == first &&
-      storeplanned(loc, caller ? *caller : loc, *plan, *self, sources, nsources))
-    return 0;
   return setparmswalked(loc, file, caller, first, list, length, sources, nsources, target, plan, self);
+}
+
+int16_t dmcSetplanned(const locptype& loc, const locptype* caller, vtplace* sources, short nsources, vtplace* target,
+                      dmcparmplan& plan, int32_t seqnum, tqclf** group, const std::shared_ptr<const rdeftype>* shared) {
+  const locptype& at = caller ? *caller : loc;
+  const tqclf* own = *group;
+  if (plan.straight && own && own->viewffmt() == plan.def.get()) [[likely]] {
+    tqtrans* trans = threadDMvars::current().currtrans;
+    if (crbtype* into = vtLocalsrow(trans, own)) {
+      rdeftype* def = const_cast<rdeftype*>(plan.def.get());
+      // The transaction was found plain for the row just now.
+      if (straightparms<true>(plan, def, into, loc, at, trans, plan.count, sources, nsources, plan.sources, true) ==
+          plan.parms.data() + plan.parms.size())
+        return 0;
+    }
+  }
+  const dmcrunself self{seqnum, group, shared};
+  return setparmswalked(loc, kFnLocalVar, caller, plan.first, plan.list, plan.length, sources, nsources, target, &plan,
+                        &self);
 }
 
 void dmcDelfileno(const locptype& loc, int32_t file) {

@@ -82,6 +82,19 @@ int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, s
                     int32_t length, vtplace* sources = nullptr, short nsources = 0, vtplace* target = nullptr,
                     dmcparmplan* plan = nullptr, const dmcrunself* self = nullptr);
 
+// dmcSetparms for a run that knows itself (seqnum, group and shared as
+// dmcrunself holds them) over the list of a plan the caller has found kept
+// for this very list (its list, length and first item as the call's). When
+// the plan is straight (the commonest list of a line that passes it again
+// and again, every item a variable by its field token alone) the
+// parameters go straight into the run's row when all of them can; else,
+// or when the plan is not straight, the list is assigned in full as
+// dmcSetparms assigns it (storing again what went in, which nothing has
+// changed since). The run's own entry to dmcSetparms for a line's plan, so
+// that it needs to keep nothing for the general assignment.
+int16_t dmcSetplanned(const locptype& loc, const locptype* caller, vtplace* sources, short nsources, vtplace* target,
+                      dmcparmplan& plan, int32_t seqnum, tqclf** group, const std::shared_ptr<const rdeftype>* shared);
+
 // What a run with its lines set up knows of itself when it sets its own
 // parameters: it is live, with its identity number, the place where it
 // keeps its group of local variables, and the definition of its local

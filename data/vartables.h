@@ -289,13 +289,33 @@ inline bool vtPlaceholds(const tqtrans* trans, const locptype& loc, const vtplac
 }
 // What vtPlacerow asks of the place under a check that holds: its row
 // found for the same variable and location, no row freed since, and the
-// library (or the run and its group) answered as alive.
+// library (or the run and its group) answered as alive. What it asks of
+// the check and the location is taken once (vtplaceconfirm) by a caller
+// that confirms several places one after another.
+struct vtplaceconfirm {
+  vtplaceconfirm(const locptype& loc, const vtplacecheck& check)
+      : app(loc.app),
+        seqn(loc.seqn),
+        group(check.runok > 0 ? check.group : nullptr),
+        stamp(check.stamp),
+        cls(loc.cls),
+        appok(check.appok > 0) {}
+  bool confirms(int32_t fn, int16_t xn, const vtplace& place) const {
+    return place.row && place.stamp == stamp && place.fn == fn && place.xn == xn && place.app == app &&
+           place.cls == cls &&
+           (place.local ? group && place.group == group
+                        : appok && place.seqn == seqn && place.row->ident() == place.rowid);
+  }
+  const tqappfile* app;
+  const tqcSeqn* seqn;
+  const tqclf* group;  // the run's group, only while the run was answered alive
+  uint64_t stamp;
+  int32_t cls;
+  bool appok;
+};
 inline bool vtPlaceconfirmed(const locptype& loc, int32_t fn, int16_t xn, const vtplace& place,
                              const vtplacecheck& check) {
-  return place.row && place.stamp == check.stamp && place.fn == fn && place.xn == xn && place.app == loc.app &&
-         place.cls == loc.cls &&
-         (place.local ? check.runok > 0 && check.group && place.group == check.group
-                      : check.appok > 0 && place.seqn == loc.seqn && place.row->ident() == place.rowid);
+  return vtplaceconfirm(loc, check).confirms(fn, xn, place);
 }
 inline crbtype* vtPlacerow(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, vtplace& place,
                            vtplacecheck& check) {

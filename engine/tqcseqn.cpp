@@ -919,20 +919,41 @@ void tqcSeqn::logline() const {
 
 int16_t tqcSeqn::setparameters(const locptype* caller, short first, uchar* list, int32_t length, vtplace* sources,
                                short nsources, vtplace* target, dmcparmplan* plan) {
-  parmsset = 1;
-  const short items = list && length > 0 ? getparmlistcount(list, length) : 0;
-  parmcount = items >= first ? items - first + 1 : 0;
-  // The run tells the data manager what it would ask of it (as useffmt
-  // answers it once the lines are set up).
-  dmcrunself self;
-  if (linesready) {
+  // Any list: the count of its items from first on, then the general
+  // assignment, told what the run would be asked (as useffmt answers it
+  // once the lines are set up). Out of line, so that the commonest call
+  // below keeps nothing of its own for it.
+  constexpr auto general = [](tqcSeqn* run, const locptype* caller, short first, uchar* list, int32_t length,
+                              vtplace* sources, short nsources, vtplace* target,
+                              dmcparmplan* plan) __attribute__((noinline)) -> int16_t {
+    run->parmsset = 1;
+    // A line's plan kept for this very list knows how many items it passes.
+    if (plan && list && plan->list == list && plan->length == length && plan->first == first) {
+      run->parmcount = plan->count;
+    } else {
+      const short items = list && length > 0 ? getparmlistcount(list, length) : 0;
+      run->parmcount = items >= first ? items - first + 1 : 0;
+    }
+    dmcrunself self;
+    if (run->linesready) {
+      run->localmade = 1;
+      self.seqnum = run->mSeqnum;
+      self.group = &run->localgroup;
+      self.shared = run->replrec ? nullptr : &run->sharedlocals;
+    }
+    return dmcSetparms(run->loc, kFnLocalVar, caller, first, list, length, sources, nsources, target, plan,
+                       run->linesready ? &self : nullptr);
+  };
+  // The commonest: the plan a line keeps for this very list knows the count
+  // of its items, and whether every item is a variable that goes straight in.
+  if (plan && list && plan->list == list && plan->length == length && plan->first == first && linesready) {
+    parmsset = 1;
+    parmcount = plan->count;
     localmade = 1;
-    self.seqnum = mSeqnum;
-    self.group = &localgroup;
-    self.shared = replrec ? nullptr : &sharedlocals;
+    return dmcSetplanned(loc, caller, sources, nsources, target, *plan, mSeqnum, &localgroup,
+                         replrec ? nullptr : &sharedlocals);
   }
-  return dmcSetparms(loc, kFnLocalVar, caller, first, list, length, sources, nsources, target, plan,
-                     linesready ? &self : nullptr);
+  return general(this, caller, first, list, length, sources, nsources, target, plan);
 }
 
 int16_t tqcSeqn::setparameters(short count, fldval** values, uchar temporary) {

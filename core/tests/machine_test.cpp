@@ -30,6 +30,8 @@ TEST(Machine, RoundsHalvesAwayFromZero) {
       {2.5, 0, 3},         {-2.5, 0, -3},        {20000.5, 0, 20001},   {20001.5, 0, 20002},
       {1.005, 2, 1.01},    {-1.005, 2, -1.01},   {1234.5678, 2, 1234.57}, {0.125, 2, 0.13},
       {2.5, -1, 3},        {1e15 + 0.5, 0, 1e15 + 1}, {0.1 + 0.2, 1, 0.3},
+      // Below one a whole part of zero is not yet a whole number.
+      {0.5, 0, 1},         {-0.5, 0, -1},        {0.4, 0, 0},           {-0.6, 0, -1},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(roundx(c.in, c.places), c.out) << c.in << " at " << c.places;
 }

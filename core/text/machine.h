@@ -70,8 +70,12 @@ double roundxsteps(double value, short n);
 [[gnu::always_inline]] inline double roundx(double value, short n) {
   if (n == 0) {
     const double magnitude = std::fabs(value);
-    if (magnitude < 4503599627370496.0 && magnitude == static_cast<double>(static_cast<int64_t>(magnitude)))
-      return magnitude == 0 ? 0.0 : value;
+    if (magnitude < 4503599627370496.0) {
+      // Zero is told by the whole number already made, not by another
+      // comparison of doubles.
+      const int64_t whole = static_cast<int64_t>(magnitude);
+      if (magnitude == static_cast<double>(whole)) return whole == 0 ? 0.0 : value;
+    }
   }
   return roundxsteps(value, n);
 }

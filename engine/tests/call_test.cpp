@@ -5,6 +5,7 @@
 #include "engine/tests/flowfixture.h"
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -400,6 +401,7 @@ TEST_P(Calls, ParametersOfALineThatCallsAgain) {
 // same items in brackets (each evaluated and assigned) give it.
 TEST_P(Calls, AListOfVariablesAndOtherItemsGivesWhatEvaluatedItemsGive) {
   addclassvar("x", kNumber, 2);
+  addclassvar("u", kNumber, 0);
   struct listcase {
     const char* name;
     std::vector<local> parms;
@@ -407,6 +409,7 @@ TEST_P(Calls, AListOfVariablesAndOtherItemsGivesWhatEvaluatedItemsGive) {
     const char* plain;      // the list as passed
     const char* evaluated;  // the same items in brackets
     const char* shown;      // c after the last turn (null: only the same both ways)
+    const char* before = "";  // lines of the caller before its loop
   } table[] = {
       {"two variables", {{"p", kNumber, 1}, {"q", kNumber, 2}}, "return p*10+q", "i,a", "(i),(a)", "32"},
       {"a calculation between variables", {{"p", kNumber, 1}, {"q", kNumber, 2}, {"r", kNumber, 3}},
@@ -433,6 +436,22 @@ TEST_P(Calls, AListOfVariablesAndOtherItemsGivesWhatEvaluatedItemsGive) {
        "set s to t\nreturn p*10+f", "x,x,i", "(x),(x),(i)", nullptr},
       {"a reference among them", {{"p", kNumber, 1}, {"r", kFieldreference, 2}, {"q", kNumber, 3}},
        "set r to r+p\nreturn q*10+r", "i,e,a", "(i),e,(a)", "26"},
+      // Numbers into number parameters of other places, rounded as any
+      // number stored there is.
+      {"a negative half into no places", {{"p", kNumber, 1}, {"q", kNumber, 2, kFloatdp}}, "return (p*10+q)*10",
+       "x,x", "(x),(x)", "-325", "set x to -2.5\n"},
+      {"minus zero into no places", {{"p", kNumber, 1}, {"q", kNumber, 2}}, "return p*10+q", "d,d", "(d),(d)", "0",
+       "set d to -1*0\n"},
+      {"a whole number too large for a fraction", {{"p", kNumber, 1}, {"q", kNumber, 2, 2}}, "return p-q", "d,d",
+       "(d),(d)", "0", "set d to 1e17\n"},
+      {"more places than the value has", {{"p", kNumber, 1, 1}, {"q", kNumber, 2, 3}}, "return (p*10+q)*100", "x,x",
+       "(x),(x)", "5496"},
+      // Values that are not a number held in a number variable.
+      {"an integer variable into a number", {{"p", kNumber, 1, 1}, {"q", kNumber, 2}}, "return p*10+q", "small,a",
+       "(small),(a)", "72", "set small to 7\n"},
+      {"a variable never set", {{"p", kNumber, 1}, {"q", kNumber, 2}}, "return p*10+q+1", "u,a", "(u),(a)", "3"},
+      {"a number into a text and an integer", {{"t", kCharacter, 1}, {"p", kInteger, 2}}, "set s to t\nreturn p",
+       "x,x", "(x),(x)", "5"},
   };
   for (const listcase& t : table) {
     SCOPED_TRACE(t.name);
@@ -441,8 +460,8 @@ TEST_P(Calls, AListOfVariablesAndOtherItemsGivesWhatEvaluatedItemsGive) {
     double sums[2] = {0, 0};
     for (int form = 0; form < 2; ++form) {
       const std::string list = form == 0 ? t.plain : t.evaluated;
-      EXPECT_EQ(storetext(1, "set a to 2\nset b to 3\nset s to '4'\nset x to 4.96\nfor i from 1 to 3 step 1\ncall 2 (" +
-                                 list + ") into c\nend for"),
+      EXPECT_EQ(storetext(1, "set a to 2\nset b to 3\nset s to '4'\nset x to 4.96\n" + std::string(t.before) +
+                                 "for i from 1 to 3 step 1\ncall 2 (" + list + ") into c\nend for"),
                 "");
       resetvars();
       EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
@@ -500,6 +519,48 @@ TEST_P(Calls, LinesCallingInTurnThroughTheSamePlacesGiveWhatEvaluatedItemsGive) 
   // 4.96 goes in as 5 (no places) and as 5.0 (one place); e gains 5 a turn.
   const char* const expected[] = {"42", "24", "20", "50", "74", "53", "57324"};
   for (int k = 0; k < kShown; ++k) EXPECT_EQ(seen[0][k], expected[k]) << shown[k];
+}
+
+// Lines of one loop pass, in the same place of their lists, the caller's
+// local variables and class variables: the place the caller keeps for that
+// parameter holds the local variables' row when the next line asks it for
+// a class variable, whose column in that row holds another number, and
+// must not answer it (nor the class variables' row for a local variable).
+// Each line gives its callee what the same items in brackets give it, at
+// every turn.
+TEST_P(Calls, APlaceKeptForAnotherRowIsNotTakenForAVariableOfTheSameColumn) {
+  EXPECT_EQ(storetext(2, "return p*10+q", {{"p", kNumber, 1}, {"q", kNumber, 2}}), "");
+  // As many locals as the class has variables, each holding 50.
+  std::deque<std::string> names;
+  std::vector<local> locals = {{"m", kNumber, 0}};
+  std::string setlocals = "set m to 7\n";
+  for (char c = 'a'; c <= 'w'; ++c) {
+    names.push_back(std::string("loc") + c);
+    locals.push_back({names.back().c_str(), kNumber, 0});
+    setlocals += "set " + names.back() + " to 50\n";
+  }
+  std::string seen[2][3];
+  for (int form = 0; form < 2; ++form) {
+    auto item = [&](const char* v) { return form == 0 ? std::string(v) : "(" + std::string(v) + ")"; };
+    const std::string loop = "set a to 2\nset b to 3\n" + setlocals + "for i from 1 to 3 step 1\n" +
+                             "call 2 (" + item("m") + "," + item("b") + ") into c\n" +
+                             "call 2 (" + item("a") + "," + item("m") + ") into d\n" +
+                             "call 2 (" + item("m") + "," + item("a") + ") into f\nset m to m+1\nend for";
+    SCOPED_TRACE(loop);
+    EXPECT_EQ(storetext(1, loop, locals), "");
+    resetvars();
+    EXPECT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+    EXPECT_TRUE(mainStack->empty());
+    seen[form][0] = text("c");
+    seen[form][1] = text("d");
+    seen[form][2] = text("f");
+  }
+  // The last turn passes m as 9.
+  const char* const expected[] = {"93", "29", "92"};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(seen[0][k], seen[1][k]) << k;
+    EXPECT_EQ(seen[0][k], expected[k]) << k;
+  }
 }
 
 // The parameters of a method stored anew between two runs of a caller that
