@@ -24,6 +24,19 @@ accented=$("$zemra" "$work/café.lbs" 2>&1); rc=$?
 [ $rc -eq 0 ] || { echo "accented path: exited $rc: $accented"; exit 1; }
 [ "$accented" = "$want_found" ] || { echo "accented path printed: $accented"; exit 1; }
 
+# A path through a link and ".." names the file the system finds there, as
+# for every other program, not the one the name would give with the link's
+# name and the ".." taken away; "." parts name the folder they stand in.
+mkdir -p "$work/real/deep" "$work/top" || exit 1
+cp "$work/example.lbs" "$work/real/linked.lbs" || exit 1
+ln -s ../real/deep "$work/top/link" || exit 1
+linked=$(cd "$work/top" && "$zemra" link/../linked.lbs 2>&1); rc=$?
+[ $rc -eq 0 ] || { echo "path through a link: exited $rc: $linked"; exit 1; }
+[ "$linked" = "$want_found" ] || { echo "path through a link printed: $linked"; exit 1; }
+dotted=$(cd "$work/real" && "$zemra" ././/linked.lbs 2>&1); rc=$?
+[ $rc -eq 0 ] || { echo "path with dots: exited $rc: $dotted"; exit 1; }
+[ "$dotted" = "$want_found" ] || { echo "path with dots printed: $dotted"; exit 1; }
+
 # A library that does not exist is reported, the others still run, and the
 # program ends with a failing status.
 missing=$("$zemra" "$work/none.lbs" "$work/example.lbs" 2>&1); rc=$?
