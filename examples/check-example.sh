@@ -77,6 +77,14 @@ esac
 closing=$("$zemra" "$work/closing.lbs" "$work/example.lbs" 2>&1); rc=$?
 [ $rc -eq 0 ] || { echo "closing first library: exited $rc: $closing"; exit 1; }
 [ "$closing" = "zemra: closing"$'\n'"$want_found" ] || { echo "closing first library printed: $closing"; exit 1; }
+# A start-up that opens its own library again replaces the library while
+# its run goes on, and its library's file is no data file while it is open
+# here: the program still ends, at once and cleanly.
+"$make" --reopening "$work/reopening.lbs" || { echo "makeexample --reopening failed"; exit 1; }
+reopening=$(timeout 60 "$zemra" "$work/reopening.lbs" 2>&1); rc=$?
+[ $rc -eq 0 ] || { echo "reopening start-up: exited $rc: $reopening"; exit 1; }
+[ "$reopening" = "zemra: run 1"$'\n'"zemra: run 2"$'\n'"zemra: as a data file: 0 1227" ] ||
+  { echo "reopening start-up printed: $reopening"; exit 1; }
 # Started with its standard streams closed, the program writes its
 # messages nowhere, not into the files it opens: the library still opens
 # and its start-up still finds the records.
