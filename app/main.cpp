@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -36,12 +37,17 @@ std::string utf8(const strxxx& s) { return ostext::macRomanToUtf8(s.chars(), s.l
 // parts and doubled slashes. A ".." stays: the folder before it may be a
 // link, and only the system knows the folder it leads to (taken away with
 // the name before it, "link/../x.lbs" named another file than the shell's).
+// A path that ends in a slash or "." keeps its closing slash, so that it
+// still names no plain file.
 std::string absolutepath(const char* arg, std::error_code& ec) {
   const std::filesystem::path full = std::filesystem::absolute(arg, ec);
   if (ec) return {};
   std::filesystem::path out;
-  for (const std::filesystem::path& part : full)
-    if (!part.empty() && part != ".") out /= part;
+  for (auto part = full.begin(); part != full.end(); ++part)
+    if (*part != ".")
+      out /= *part;
+    else if (std::next(part) == full.end())
+      out /= "";
   return out.string();
 }
 

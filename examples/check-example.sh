@@ -36,6 +36,15 @@ linked=$(cd "$work/top" && "$zemra" link/../linked.lbs 2>&1); rc=$?
 dotted=$(cd "$work/real" && "$zemra" ././/linked.lbs 2>&1); rc=$?
 [ $rc -eq 0 ] || { echo "path with dots: exited $rc: $dotted"; exit 1; }
 [ "$dotted" = "$want_found" ] || { echo "path with dots printed: $dotted"; exit 1; }
+# A closing slash or "." makes the name one of a folder, which a library
+# is not.
+for closing in "$work/real/linked.lbs/" "$work/real/linked.lbs/."; do
+  slashed=$("$zemra" "$closing" 2>&1); rc=$?
+  [ $rc -eq 1 ] || { echo "closing slash: exited $rc: $slashed"; exit 1; }
+  case "$slashed" in
+    *"$want_found"*) echo "closing slash: the library ran: $slashed"; exit 1 ;;
+  esac
+done
 
 # A library that does not exist is reported, the others still run, and the
 # program ends with a failing status.
