@@ -127,21 +127,31 @@ void envFileReader::process() {
       traceAdd(restext(kResEnvNulByte, std::to_string(n)));
       continue;
     }
+    const std::string osname = utf8(name);
+    std::string osvalue = utf8(value);
     const size_t plus = value.find('+');
     if (plus != std::string::npos) {
       // The whole current value, not one cut to 255 characters: a search
       // path is often longer, and a cut one would hide a folder it already
-      // holds, or leave the "+" standing in place of the path.
-      std::string now;
-      currentValue(utf8(name).c_str(), now);
-      const std::string without = value.substr(0, plus) + value.substr(plus + 1);
-      if (now.find(without) != std::string::npos) {
-        traceAdd("ENV: Warning: " + name + " already contains " + without + " (ignored) ");
+      // holds, or leave the "+" standing in place of the path. It is used
+      // as the system holds it: taken into the platform set first, a
+      // folder whose name has a character outside that set came back with
+      // "¿" in its place, and the variable was set with the folder lost.
+      const char* raw = std::getenv(osname.c_str());
+      const std::string now = raw ? raw : "";
+      const std::string before = utf8(value.substr(0, plus));
+      const std::string after = utf8(value.substr(plus + 1));
+      if (now.find(before + after) != std::string::npos) {
+        traceAdd("ENV: Warning: " + name + " already contains " + value.substr(0, plus) + value.substr(plus + 1) +
+                 " (ignored) ");
         continue;
       }
-      value = value.substr(0, plus) + now + value.substr(plus + 1);
+      osvalue = before + now + after;
+      std::string shown;
+      currentValue(osname.c_str(), shown);
+      value = value.substr(0, plus) + shown + value.substr(plus + 1);
     }
-    SetEnv(utf8(name).c_str(), utf8(value).c_str(), 1);
+    SetEnv(osname.c_str(), osvalue.c_str(), 1);
     traceAdd("ENV: Setting " + name + " to " + value);
   }
 }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -31,6 +32,24 @@ constexpr evcode kEvStart = 30;
 constexpr evcode kEvStop = 31;
 
 std::string utf8(const strxxx& s) { return ostext::macRomanToUtf8(s.chars(), s.len()); }
+
+// The absolute form of a path named on the command line, without its "."
+// parts and doubled slashes. A ".." stays: the folder before it may be a
+// link, and only the system knows the folder it leads to (taken away with
+// the name before it, "link/../x.lbs" named another file than the shell's).
+// A path that ends in a slash or "." keeps its closing slash, so that it
+// still names no plain file.
+std::string absolutepath(const char* arg, std::error_code& ec) {
+  const std::filesystem::path full = std::filesystem::absolute(arg, ec);
+  if (ec) return {};
+  std::filesystem::path out;
+  for (auto part = full.begin(); part != full.end(); ++part)
+    if (*part != ".")
+      out /= *part;
+    else if (std::next(part) == full.end())
+      out /= "";
+  return out.string();
+}
 
 // Shows the message of a start-up code of 100 or more (smaller codes were
 // shown by the step that failed).
@@ -66,7 +85,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
       // An empty argument has no absolute form: it names no file.
       std::error_code ec;
-      const std::string path = std::filesystem::absolute(argv[i], ec).lexically_normal().string();
+      const std::string path = absolutepath(argv[i], ec);
       // The system's text is UTF-8, the program's platform text Mac OS
       // Roman: taken as it was, "café.lbs" was looked for as "cafÃ©.lbs". A
       // character the set lacks leaves a name no file has.

@@ -304,6 +304,10 @@ class tqdbase {
   uchar ismultiuser() const { return mMultiUser; }
   uchar isreadonly() const { return mReadOnly; }
   uchar islibrary() const { return mLibrary; }
+  // The library objects that use the file. A library opened again while
+  // a method of the object it replaces still runs shares the file with
+  // that object until it goes; the last of them to close closes the file.
+  int32_t& libraryusers() { return mLibraryUsers; }
   int32_t usernumber() const { return mUserNumber; }
   uchar isconverted() const { return mConverted; }
   tqunqlocks* unqlocks() const { return mUnqlocks; }
@@ -388,6 +392,7 @@ class tqdbase {
   uchar mMultiUser = 0;
   uchar mReadOnly = 0;
   uchar mLibrary = 0;
+  int32_t mLibraryUsers = 0;
   int32_t mUserNumber = 0;
   filptr mUserSlot;                 // the user position held while logged on
   int16_t mOneUserCount = 0;

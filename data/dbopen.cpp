@@ -245,6 +245,11 @@ short tqdmanager::adddbase(tqclient* client, tqdbase*& result, const strxxx& nam
     real = canonical(name, folder);
   }
   if (tqdbase* open = findopen(this, real)) {
+    // A library's file is its own: the library closes it whatever channels
+    // use it, and a data file's last channel closes it under the library
+    // (a method that opened its running library as a data file left the
+    // library on a closed file, waiting for its data lock for ever).
+    if ((open->islibrary() != 0) != (library != 0)) return kErrExists;
     if (!open->ismultiuser() && multiUser) return kErrSingleUserOpen;
     result = open;
     return 0;

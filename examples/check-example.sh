@@ -24,6 +24,28 @@ accented=$("$zemra" "$work/café.lbs" 2>&1); rc=$?
 [ $rc -eq 0 ] || { echo "accented path: exited $rc: $accented"; exit 1; }
 [ "$accented" = "$want_found" ] || { echo "accented path printed: $accented"; exit 1; }
 
+# A path through a link and ".." names the file the system finds there, as
+# for every other program, not the one the name would give with the link's
+# name and the ".." taken away; "." parts name the folder they stand in.
+mkdir -p "$work/real/deep" "$work/top" || exit 1
+cp "$work/example.lbs" "$work/real/linked.lbs" || exit 1
+ln -s ../real/deep "$work/top/link" || exit 1
+linked=$(cd "$work/top" && "$zemra" link/../linked.lbs 2>&1); rc=$?
+[ $rc -eq 0 ] || { echo "path through a link: exited $rc: $linked"; exit 1; }
+[ "$linked" = "$want_found" ] || { echo "path through a link printed: $linked"; exit 1; }
+dotted=$(cd "$work/real" && "$zemra" ././/linked.lbs 2>&1); rc=$?
+[ $rc -eq 0 ] || { echo "path with dots: exited $rc: $dotted"; exit 1; }
+[ "$dotted" = "$want_found" ] || { echo "path with dots printed: $dotted"; exit 1; }
+# A closing slash or "." makes the name one of a folder, which a library
+# is not.
+for closing in "$work/real/linked.lbs/" "$work/real/linked.lbs/."; do
+  slashed=$("$zemra" "$closing" 2>&1); rc=$?
+  [ $rc -eq 1 ] || { echo "closing slash: exited $rc: $slashed"; exit 1; }
+  case "$slashed" in
+    *"$want_found"*) echo "closing slash: the library ran: $slashed"; exit 1 ;;
+  esac
+done
+
 # A library that does not exist is reported, the others still run, and the
 # program ends with a failing status.
 missing=$("$zemra" "$work/none.lbs" "$work/example.lbs" 2>&1); rc=$?
@@ -64,6 +86,14 @@ esac
 closing=$("$zemra" "$work/closing.lbs" "$work/example.lbs" 2>&1); rc=$?
 [ $rc -eq 0 ] || { echo "closing first library: exited $rc: $closing"; exit 1; }
 [ "$closing" = "zemra: closing"$'\n'"$want_found" ] || { echo "closing first library printed: $closing"; exit 1; }
+# A start-up that opens its own library again replaces the library while
+# its run goes on, and its library's file is no data file while it is open
+# here: the program still ends, at once and cleanly.
+"$make" --reopening "$work/reopening.lbs" || { echo "makeexample --reopening failed"; exit 1; }
+reopening=$(timeout 60 "$zemra" "$work/reopening.lbs" 2>&1); rc=$?
+[ $rc -eq 0 ] || { echo "reopening start-up: exited $rc: $reopening"; exit 1; }
+[ "$reopening" = "zemra: run 1"$'\n'"zemra: run 2"$'\n'"zemra: as a data file: 0 1227" ] ||
+  { echo "reopening start-up printed: $reopening"; exit 1; }
 # Started with its standard streams closed, the program writes its
 # messages nowhere, not into the files it opens: the library still opens
 # and its start-up still finds the records.

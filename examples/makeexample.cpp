@@ -10,6 +10,10 @@
 //        makeexample --failing <library path>: a library whose start-up
 //        method stops with an error after its first line (for the test of
 //        the exit status)
+//        makeexample --closing <library path>: a library whose start-up
+//        closes it
+//        makeexample --reopening <library path>: a library whose start-up
+//        opens it again, and then as a data file
 
 #include <cstdio>
 #include <filesystem>
@@ -146,7 +150,21 @@ const char* const kClosing =
     "show message {closing}\n"
     "close library {}\n";
 
-bool make(const std::string& path, const std::string& data, bool minimal, bool failing, bool closing) {
+// The start-up method of --reopening: the first run opens its own library
+// (LIB) again, which replaces the library while the run still goes on; the
+// second run only says so. Then it tries to open its library as a data
+// file, which the library's own file is not while it is open here.
+const char* const kReopening =
+    "set #S1 to #S1+1\n"
+    "show message {run [#S1]}\n"
+    "if #S1<2\n"
+    "open library {LIB}\n"
+    "end if\n"
+    "open data file {LIB,itself}\n"
+    "show message {as a data file: [#F] [#ERRCODE]}\n";
+
+bool make(const std::string& path, const std::string& data, bool minimal, bool failing, bool closing,
+          bool reopening) {
   std::filesystem::remove(path);
   tqappfileStd lib;
   uchar converted = 0;
@@ -158,8 +176,13 @@ bool make(const std::string& path, const std::string& data, bool minimal, bool f
   lib.buildlfarr();
   int32_t task = 0;
   if (short err = classdir(&lib).insert(nat(kTaskName), kFmtTask, task)) return fail("task class", err);
-  std::string text = closing ? kClosing : failing ? kFailing : minimal ? "show message {started}\n" : kConstruct;
+  std::string text = reopening ? kReopening
+                     : closing   ? kClosing
+                     : failing   ? kFailing
+                     : minimal   ? "show message {started}\n"
+                                 : kConstruct;
   for (size_t at; (at = text.find("DATA")) != std::string::npos;) text.replace(at, 4, data);
+  for (size_t at = 0; (at = text.find("LIB", at)) != std::string::npos; at += path.size()) text.replace(at, 3, path);
   if (!addconstruct(lib, task, text)) return false;
   fldval v;
   v.setchar(nat(kTaskName), 0);
@@ -179,11 +202,12 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 int main(int argc, char** argv) {
   const bool failing = argc == 3 && std::string(argv[1]) == "--failing";
   const bool closing = argc == 3 && std::string(argv[1]) == "--closing";
-  const bool minimal = failing || closing || (argc == 3 && std::string(argv[1]) == "--minimal");
+  const bool reopening = argc == 3 && std::string(argv[1]) == "--reopening";
+  const bool minimal = failing || closing || reopening || (argc == 3 && std::string(argv[1]) == "--minimal");
   if (argc != 3) {
     std::fprintf(stderr,
                  "usage: makeexample <library> <data file> | --minimal <library> | --failing <library> | --closing "
-                 "<library>\n");
+                 "<library> | --reopening <library>\n");
     return 2;
   }
   if (csetclass::initialise() != 0) return 1;
@@ -195,7 +219,7 @@ int main(int argc, char** argv) {
   const std::string data = minimal ? std::string() : argv[2];
   // A data file left by an earlier build would hold the records already.
   if (!minimal) std::filesystem::remove(data);
-  const bool ok = make(lib, data, minimal, failing, closing);
+  const bool ok = make(lib, data, minimal, failing, closing, reopening);
   stacksEnd();
   return ok ? 0 : 1;
 }

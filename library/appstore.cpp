@@ -302,6 +302,7 @@ short tqappfileStd::opendata(qfile* file, const strxxx& path, filevref_struct vo
     if (!create && (err == 25228 || text.len() == 0)) err = kErrNotLibrary;
     return apperr(err);
   }
+  ++mDb->libraryusers();
   mReadOnly = mDb->isreadonly();
   mMulti = mDb->ismultiuser();
   return 0;
@@ -517,7 +518,8 @@ void tqappfileStd::closedata() {
   if (mTrans && mTrans->started()) mTrans->finish(0, 0, 0);
   mDepth = 0;
   mSlot = nullptr;
-  if (mDb && gman) gman->deldbase(mDb, 0);
+  // Another library object may still use the file (see libraryusers).
+  if (mDb && gman && --mDb->libraryusers() <= 0) gman->deldbase(mDb, 0);
   mDb = nullptr;
   mResRef = -1;
   delete mTrans;

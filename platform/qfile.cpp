@@ -222,7 +222,9 @@ int16_t qfile::openpath(const std::string& path, unsigned char readonly) {
   // the program's start). Pipes hold no file; the flag is cleared again
   // for everything else.
   int fd = ::open(path.c_str(), (readonly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return mapreaderror(errno);
+  // A folder is no file, whichever way it is opened (read-only, the system
+  // opens it and the check below refuses it).
+  if (fd < 0) return errno == EISDIR ? kErrFileNotFound : mapreaderror(errno);
   struct stat st {};
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
       ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
@@ -604,7 +606,8 @@ int16_t qfile::open(std::string_view name, filevref_struct folder, uchar readonl
     writable = false;
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   }
-  if (fd < 0) return mapreaderror(errno);
+  // A folder is no file: a read-write open of one failed as a read error.
+  if (fd < 0) return errno == EISDIR ? kErrFileNotFound : mapreaderror(errno);
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);

@@ -280,16 +280,25 @@ int16_t qZMDSFile::sendRequest() {
 }
 
 int16_t qZMDSFile::waitForResult(int32_t readlimit) {
+  // The reply is read over the request's header: a failure is told with
+  // the segment the request named, not a number the peer's bytes put
+  // there (a reply that was no reply showed "zdb://host:port:name:" and
+  // whatever its bytes 24 to 27 held).
+  const uint32_t asked = mComm.fNum();
+  auto socketfailure = [&](int32_t step, int err) {
+    mComm.setfNum(asked);
+    return socketErr(step, err);
+  };
   int syserr = 0;
   const int32_t got = doRecv(mComm.header(), tZMDSComm::kHeadSize, syserr);
   if (got != tZMDSComm::kHeadSize) {
     drop();
-    if (got == 0) return socketErr(kStepTimeout, syserr);
-    return socketErr(got < 0 ? kStepReceive : kStepHeader, syserr);
+    if (got == 0) return socketfailure(kStepTimeout, syserr);
+    return socketfailure(got < 0 ? kStepReceive : kStepHeader, syserr);
   }
   if (mComm.valid() != tZMDSComm::kValid) {
     drop();
-    return socketErr(kStepHeader, 0);
+    return socketfailure(kStepHeader, 0);
   }
   // Every length is the peer's word: the sum is taken wide and bounded
   // before a byte is stored. The bytes of a successful read land in the
@@ -299,7 +308,7 @@ int16_t qZMDSFile::waitForResult(int32_t readlimit) {
                                                                  : static_cast<uint64_t>(kMaxReply);
   if (total > limit) {
     drop();
-    return socketErr(kStepHeader, 0);
+    return socketfailure(kStepHeader, 0);
   }
   const auto n = static_cast<int32_t>(total);
   uchar* body = nullptr;
@@ -311,12 +320,13 @@ int16_t qZMDSFile::waitForResult(int32_t readlimit) {
     }
     if (doRecv(body, n, syserr) != n) {
       drop();
-      return socketErr(kStepBody, syserr);
+      return socketfailure(kStepBody, syserr);
     }
   }
   mComm.setdataLen(static_cast<uint32_t>(n));
   mComm.setmoreDataLen(0);
   if (mComm.commErr() == 0) return 0;
+  mComm.setfNum(asked);
   return serverErr(mComm.commErr(), body, n);
 }
 

@@ -248,6 +248,28 @@ TEST_F(ShellFiles, EnvironmentPlusOnLongValue) {
   ::unsetenv("ZEMRA_T_LONG");
 }
 
+// The current value a "+" stands for comes from the system in UTF-8 and
+// may name folders in any script: the variable keeps every character of it,
+// where a folder with a character outside the program's own set lost it.
+TEST_F(ShellFiles, EnvironmentPlusKeepsTheWholeCurrentText) {
+  const std::string intl = "/usr/\xE6\x97\xA5\xE6\x9C\xAC/bin:/home/caf\xC3\xA9";  // "日本", "café"
+  const struct {
+    const char* name;
+    std::string before, line, after;
+  } cases[] = {
+      {"appended", intl, "+:/opt/bin", intl + ":/opt/bin"},
+      {"put in front", intl, "/opt/bin:+", "/opt/bin:" + intl},
+      {"already there", intl + ":/opt/bin", "+:/opt/bin", intl + ":/opt/bin"},
+  };
+  for (const auto& c : cases) {
+    ::setenv("ZEMRA_T_INTL", c.before.c_str(), 1);
+    put("zemraenv.txt", "ZEMRA_T_INTL = " + c.line + "\n");
+    applyEnvironmentFile();
+    EXPECT_EQ(std::string(std::getenv("ZEMRA_T_INTL")), c.after) << c.name;
+  }
+  ::unsetenv("ZEMRA_T_INTL");
+}
+
 // A variable of the platform ends at a NUL byte: a line with one in its name
 // set another variable (the name's part before the byte), and one with it
 // in its value set the value cut short. Such a line is left out and traced;

@@ -359,6 +359,38 @@ TEST_F(OpenCreate, TheFileStaysOpenUntilItsLastChannelGoes) {
   f.close();
 }
 
+// A library closes its file itself, and a data file closes when its last
+// channel goes: a file open here as the one is not shared as the other, or
+// either close would take the file from under the other's use.
+TEST_F(OpenCreate, AFileOpenHereAsALibraryIsNoDataFileHereAndTheOtherWayRound) {
+  const struct {
+    const char* name;
+    uchar first, second;
+  } cases[] = {
+      {"library, then data file", 1, 0},
+      {"data file, then library", 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = c.first ? "shared.lbs" : "shared.df1";
+    makefile(name, c.first);
+    tqdbase* first = nullptr;
+    ASSERT_EQ(opendb(name, first, 1, 0, c.first), 0);
+    tqdbase* second = nullptr;
+    EXPECT_EQ(opendb(name, second, 1, 0, c.second), 1227);
+    EXPECT_EQ(second, nullptr);
+    // The first is untouched: still its kind, still open, its header as it
+    // was.
+    EXPECT_EQ(man->firstdbase(), first);
+    EXPECT_EQ(file(name)[0], c.first ? 45 : 44);
+    // The same kind still shares the one open file.
+    tqdbase* same = nullptr;
+    ASSERT_EQ(opendb(name, same, 1, 0, c.first), 0);
+    EXPECT_EQ(same, first);
+    man->deldbase(first, 0);
+  }
+}
+
 TEST_F(OpenCreate, SingleUserModeNestsPerChannelAndAFileOfOneUserNeedsNone) {
   makefile("m.df1");
   tqdbase* db = nullptr;

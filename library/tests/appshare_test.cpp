@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "core/data/crbtype.h"
+#include "data/dbase.h"
 #include "library/tests/libfixture.h"
 
 namespace libtest {
@@ -72,6 +73,45 @@ TEST_F(Shared, ClassRowsWrittenAndClosedReadBackIdenticalInANewProcess) {
     return seen == numbers;
   });
   EXPECT_TRUE(succeeded(child));
+}
+
+// A library opened again while the object it replaces is still there (its
+// start-up method reopened it and is still running) shares that object's
+// file: the first to close leaves the file to the other, which still reads
+// and writes its classes, and the last one closes it.
+TEST_F(Shared, ALibraryOpenTwiceInTheProcessKeepsItsFileUntilBothClose) {
+  short err = 0;
+  auto first = make("twice.lbs", 1, &err);
+  ASSERT_EQ(err, 0);
+  first->crbClear();
+  putclass(*first, classof(7));
+  ASSERT_EQ(first->crbInsert(7, 1), 0);
+  tqappfileStd second;
+  ASSERT_EQ(openlib(second, "twice.lbs", 1), 0);
+  ASSERT_EQ(second.dbase(), first->dbase());
+  ASSERT_EQ(first->close(), 0);
+  first.reset();
+  ASSERT_TRUE(second.isopen());
+  bool stillopen = false;
+  for (tqdbase* db = gman->firstdbase(); db; db = db->nextdbase()) stillopen = stillopen || db == second.dbase();
+  ASSERT_TRUE(stillopen);
+  EXPECT_EQ(second.crbFindid(7), 21);
+  EXPECT_TRUE(same(getclass(second), classof(7)));
+  second.crbClear();
+  putclass(second, classof(8));
+  EXPECT_EQ(second.crbInsert(8, 1), 0);
+  ASSERT_EQ(second.close(), 0);
+  // Closed for real: the file opens for this process alone, and holds both
+  // classes.
+  qfile alone;
+  EXPECT_EQ(alone.open(path("twice.lbs"), filevref_struct{}, 0, 1), 0);
+  alone.close();
+  tqappfileStd again;
+  ASSERT_EQ(openlib(again, "twice.lbs"), 0);
+  EXPECT_EQ(again.crbFindid(7), 21);
+  EXPECT_EQ(again.crbFindid(8), 21);
+  EXPECT_TRUE(same(getclass(again), classof(8)));
+  again.close();
 }
 
 TEST_F(Shared, AReaderInAnotherProcessNeverSeesAClassHalfWritten) {

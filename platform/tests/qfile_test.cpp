@@ -287,6 +287,12 @@ TEST_F(FileSharing, NamesAreOpenedInTheirFolderAndReportedBack) {
   f.close();
   EXPECT_EQ(f.open(nm("missing"), folder, 1, 0), kErrFileNotFound);
   EXPECT_EQ(f.open(nm(".."), folder, 1, 0), kErrFileNotFound);
+  // A folder is no file, for reading or for writing, by name or by path.
+  fs::create_directory(dir / "sub");
+  for (unsigned char readonly : {1, 0}) {
+    EXPECT_EQ(f.open(nm("sub"), folder, readonly, 0), kErrFileNotFound) << "readonly " << int(readonly);
+    EXPECT_EQ(f.openpath((dir / "sub").string(), readonly), kErrFileNotFound) << "readonly " << int(readonly);
+  }
   EXPECT_EQ(f.open(nm("f"), filevref_struct{999, 1}, 1, 0), kErrFileNotFound);
   EXPECT_EQ(f.create(nm("f"), folder, 1, 0, 0), kErrDuplicateName);
   EXPECT_EQ(slurp(dir / "f"), std::string(1024, 'x'));

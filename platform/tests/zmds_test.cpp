@@ -484,7 +484,18 @@ TEST_F(Remote, BrokenRepliesFailTheirRequestAndNeverTheNext) {
       {"silent",
        [&](int, const zmdsstub::request&) {},
        false, 1258, 3},
+      {"not ZMDS, naming another segment",
+       [&](int fd, const zmdsstub::request& r) {
+         header h = headerof(r);
+         h.valid = 0x41414141;
+         h.fNum = 0x41414141;
+         zmdsstub::sendall(fd, h.bytes());
+       },
+       false, 1258, 16},
   };
+  // Every failure names the file the request was for, whatever the reply
+  // held in place of the segment number.
+  std::string named;
   qZMDSFile::setreplytimeout(150);
   for (const broken& row : rows) {
     qfile f;
@@ -504,6 +515,8 @@ TEST_F(Remote, BrokenRepliesFailTheirRequestAndNeverTheNext) {
     ASSERT_EQ(failures().size(), 1u) << row.what;
     EXPECT_EQ(failures()[0].code, row.code) << row.what;
     EXPECT_EQ(failures()[0].detail, row.detail) << row.what;
+    if (named.empty()) named = failures()[0].name;
+    EXPECT_EQ(failures()[0].name, named) << row.what;
     stub->settakeover(nullptr);
     // The stream is no longer in step: the next request fails at sending
     // instead of reading what is left of the broken reply as its own.
