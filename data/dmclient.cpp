@@ -800,7 +800,7 @@ tqclf* dmNewlocalgroup(const tqcSeqn* run, int32_t live, tqclf** slot, tqappfile
   return c;
 }
 
-tqclf* dmRenewlocalgroup(tqclf* c) {
+[[gnu::hot]] tqclf* dmRenewlocalgroup(tqclf* c) {
   crbtype* row = c->rows();
   const std::shared_ptr<const rdeftype>& def = c->sharedffmt();
   if (!row || row->clfnext() || !def || c->viewffmt() != def.get() || row->getrdef() != def.get() ||
@@ -827,7 +827,7 @@ tqclf* dmRenewlocalgroup(tqclf* c) {
   return c;
 }
 
-void dmGivelocalgroup(tqclf* c, const tqcSeqn* run, int32_t live, tqclf** slot, tqappfile* reqlib) {
+[[gnu::hot]] void dmGivelocalgroup(tqclf* c, const tqcSeqn* run, int32_t live, tqclf** slot, tqappfile* reqlib) {
   c->rekey(live, reqlib);
   c->setowner(run);
   c->setrunslot(slot);

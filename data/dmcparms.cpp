@@ -546,13 +546,13 @@ namespace {
 }
 }  // namespace
 
-int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
+[[gnu::hot]] int16_t dmcSetparms(const locptype& loc, int32_t file, const locptype* caller, short first, const uchar* list,
                     int32_t length, vtplace* sources, short nsources, vtplace* target, dmcparmplan* plan,
                     const dmcrunself* self) {
   return setparmswalked(loc, file, caller, first, list, length, sources, nsources, target, plan, self);
 }
 
-int16_t dmcSetplanned(const locptype& loc, const locptype* caller, vtplace* sources, short nsources, vtplace* target,
+[[gnu::hot]] int16_t dmcSetplanned(const locptype& loc, const locptype* caller, vtplace* sources, short nsources, vtplace* target,
                       dmcparmplan& plan, int32_t seqnum, tqclf** group, const std::shared_ptr<const rdeftype>* shared) {
   const locptype& at = caller ? *caller : loc;
   const tqclf* own = *group;

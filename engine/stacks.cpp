@@ -549,7 +549,7 @@ tqcSstack* tqcSstack::getStackForCurrentThread() {
 
 int32_t pendingtocode(int32_t pending) { return pending > 100000 ? pending - 100000 : 99; }
 
-void tqcSstack::exec1(tqcmd* until, fldval* result, int32_t& errcode, strxxx& errtext) {
+[[gnu::hot]] void tqcSstack::exec1(tqcmd* until, fldval* result, int32_t& errcode, strxxx& errtext) {
   // 1. Wait for this stack's turn.
   while (getExecutingStack() != this) {
     haltThread(1);
@@ -853,7 +853,10 @@ uchar tqcSstack::errorstuff(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxx
   return 0;
 }
 
-void tqcSstack::pushcallee(tqcSeqn* callee) {
+// Hot, as the other steps of every call are (making and ending the run,
+// renewing its variables): they lie together in the hot part of the
+// program's code, where they share few lines of the instruction cache.
+[[gnu::hot]] void tqcSstack::pushcallee(tqcSeqn* callee) {
   threadCritical crit;
   // Where push would do more (a command of another stack, one for the event
   // stack while the alternative stack is set, one the main stack refuses),
@@ -873,7 +876,7 @@ void tqcSstack::pushcallee(tqcSeqn* callee) {
   gQuitApplicationEventLoop();
 }
 
-int16_t tqcSstack::runcallee(tqcSeqn* caller, tqcSeqn* callee) {
+[[gnu::hot]] int16_t tqcSstack::runcallee(tqcSeqn* caller, tqcSeqn* callee) {
   // Only where the loop would run the callee next and nothing before it:
   // the caller is the run the loop is running, the callee lies right above
   // it, and no error of the call line waits for the loop. A nested call

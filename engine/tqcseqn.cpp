@@ -303,7 +303,9 @@ namespace {
 }
 }  // namespace
 
-tqcSeqn* tqcSeqn::make(tqcSstack* stack, superinst* in, const fmtref& cls, short field, short own, short meth) {
+// Hot with the call's other steps (see tqcSstack::pushcallee).
+[[gnu::hot]] tqcSeqn* tqcSeqn::make(tqcSstack* stack, superinst* in, const fmtref& cls, short field, short own,
+                                   short meth) {
   runspares::spare* kept = nullptr;
   int8_t slot = 0;
   if (stack)
@@ -339,7 +341,7 @@ tqcSeqn* tqcSeqn::make(tqcSstack* stack, superinst* in, const fmtref& cls, short
   return newrun(in, cls, field, own, meth);
 }
 
-void tqcSeqn::retire(tqcSeqn* run, tqcSstack* stack) {
+[[gnu::hot]] void tqcSeqn::retire(tqcSeqn* run, tqcSstack* stack) {
   if (!run) return;
   // Only a run in item memory that read its method's decoded lines as the
   // class holds them, as a new run of the method would set them up (no
@@ -474,8 +476,6 @@ void tqcSeqn::exec() {
   delete this;
   if (result >= 100) recordcmderror(result);
 }
-
-uchar tqcSeqn::canexec() { return halted ? 0 : 1; }
 
 tqcmd* tqcSeqn::dup() const {
   auto* d = new tqcSeqn(inst, cref, fldno, owner, method);
@@ -716,7 +716,7 @@ void tqcSeqn::clearreturn() {
   }
 }
 
-int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
+[[gnu::hot]] int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
   initsqcExecarr();
   if (!linesready) {
     const int16_t r = setssq();
@@ -874,7 +874,7 @@ namespace {
 
 }  // namespace
 
-int16_t tqcSeqn::afterline(tqcSstack* onstack, int16_t code, int16_t taskcount, int32_t seq, const seqnrec* startrec,
+[[gnu::hot]] int16_t tqcSeqn::afterline(tqcSstack* onstack, int16_t code, int16_t taskcount, int32_t seq, const seqnrec* startrec,
                            const threadDMvars* dm) {
   if (runstack && (runstack->top() != this || sequence != seq)) return afterlinemoved(this, code, seq);
   if (cancelled) return kSeqnGoOn;
@@ -917,7 +917,7 @@ void tqcSeqn::logline() const {
 // ---------------------------------------------------------------------------
 // Parameters
 
-int16_t tqcSeqn::setparameters(const locptype* caller, short first, uchar* list, int32_t length, vtplace* sources,
+[[gnu::hot]] int16_t tqcSeqn::setparameters(const locptype* caller, short first, uchar* list, int32_t length, vtplace* sources,
                                short nsources, vtplace* target, dmcparmplan* plan) {
   // Any list: the count of its items from first on, then the general
   // assignment, told what the run would be asked (as useffmt answers it
@@ -1159,7 +1159,7 @@ namespace {
 
 superinst* tqcSeqn::instbelow() { return instbelowof(this); }
 
-bool tqcSeqn::checkcurtask() {
+[[gnu::hot]] bool tqcSeqn::checkcurtask() {
   // The method runs for the task of the nearest method below that runs for
   // an instance (a class method called from an instance's method stays in
   // that instance's task); with none, for its library's start-up task,

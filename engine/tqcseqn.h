@@ -254,8 +254,9 @@ class tqcSeqn : public tqcmd, public runstate {
   // error (plus 100000), as a method stack records it: a method's error
   // never ends the program.
   void exec() override;
-  // False while the debugger has halted the method.
-  uchar canexec() override;
+  // False while the debugger has halted the method. Final: a call asks it
+  // of its callee and its caller without a call through the table.
+  uchar canexec() override final { return halted ? 0 : 1; }
   // A new run of the same method, class, instance and enter-data wait, not
   // started; its lines are set up at once when this run's are.
   tqcmd* dup() const override;

@@ -179,7 +179,7 @@ crbtype::~crbtype() {
   mTag = 0;
 }
 
-bool crbtype::renew() {
+[[gnu::hot]] bool crbtype::renew() {
   if (mClf || mSlot || mIndexes || mChan || mTrans || mLockOwner || mRemoteInst || mOwnsRdef || !mRdef || mFixed ||
       mKeepListRefs || mHoldsListRefs || mNeedsReorg || !mOwnsRec || !mFlds || !mVals || mFcnt != mRdef->fldcnt())
     return false;

@@ -12,7 +12,7 @@ void pairstoreslow(crbtype* row, fldfnxn& target, uchar flag, double r, short dp
   if (!row->putnumber(target.xn, v)) row->putfval(target.xn, v, 0, flag, 0, &target.loc);
 }
 
-bool evalplacedlocalpair(tqtrans* trans, const locptype& loc, fldfnxn& target, uchar flag, calcplaces& places,
+[[gnu::hot]] bool evalplacedlocalpair(tqtrans* trans, const locptype& loc, fldfnxn& target, uchar flag, calcplaces& places,
                          const tqclf* group) {
   const bool lone = places.pair != 1;
   if (lone ? !places.lone || places.numbers.size() != 1 : places.numbers.size() != 2) return false;

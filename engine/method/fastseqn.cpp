@@ -344,7 +344,7 @@ struct formhold {
 };
 }  // namespace
 
-int16_t tqFastseqn::exec(locptype& loc, tqcSeqn* run, tqcSstack* stack, short& lineNumber, int32_t& nextPosition,
+[[gnu::hot]] int16_t tqFastseqn::exec(locptype& loc, tqcSeqn* run, tqcSstack* stack, short& lineNumber, int32_t& nextPosition,
                          int32_t& currentPosition) {
   if (marked) {
     run->clrssq();

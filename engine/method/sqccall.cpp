@@ -200,7 +200,7 @@ bool onmainstack(const tqcSstack* stack) {
   return stack != nullptr && stack == static_cast<const tqcSstack*>(mainStack);
 }
 
-SQC_HANDLER(sqcCall) {
+[[gnu::hot]] SQC_HANDLER(sqcCall) {
   tqcSeqn* s = loc.seqn;
   placescope::rowsmark before;
   placescope* scope = markline(s, before);
@@ -322,7 +322,7 @@ bool returnpair(tqtrans* trans, const locptype& loc, tqcSeqn* s, calcplaces& pla
 
 }  // namespace
 
-bool runfirstreturn(tqcSeqn& run, tqcSstack* stack) {
+[[gnu::hot]] bool runfirstreturn(tqcSeqn& run, tqcSstack* stack) {
   // The run has just begun with its return waiting (exec1 found the first
   // decoded line at the first position a return sqcQuit runs, with no place
   // for the result and no return by reference); the loop would run that

@@ -710,7 +710,7 @@ namespace {
 
 }  // namespace
 
-SQC_HANDLER(sqcEndfor) {
+[[gnu::hot]] SQC_HANDLER(sqcEndfor) {
   (void)line;
   (void)stack;
   tqcSeqn* s = runof(loc);
