@@ -112,7 +112,14 @@ void crbtype::valtorhan(short i, crbfld& fld, fldval& v, uchar allowfrags, uchar
           }
           return;
         }
-        // Otherwise all 32 bits: 0x64 and four bytes.
+        // Otherwise all 32 bits: 0x64 and the four bytes of x, as the
+        // general encoding below writes them.
+        const int32_t p = setuprofflen(i, at, 4);
+        if (p) {
+          recbytes()[p] = 0x64;
+          ctoxlongC(x, recbytes() + p + 1);
+        }
+        return;
       } else if (T == dftDateTime) {
         const datestamptype& d = v.inldate();
         if ((d.hasdate && d.hastime) || d.hasseconds || d.hashundredths)

@@ -661,6 +661,16 @@ void lsttype::getcvalp(int32_t line, short col, fldval*& out, uchar forEdit) {
 }
 
 void lsttype::putcval(int32_t line, short col, fldval& value) {
+  // A stored column of the line the buffer already holds as its own copy
+  // (the usual case while a line is filled cell by cell): what the general
+  // path below comes to for it, without its tests. A smart or text list, a
+  // pseudo column and any other line go the general way.
+  if (line >= 1 && line == mBufline && mBufcopy && !mSmart && mKind != listText && line <= mCount && col >= 1 &&
+      col <= colcnt()) {
+    mCrb->putfval(col, value, 1, 0, 0);
+    setalt(altCell);
+    return;
+  }
   if (isrow()) rowline();
   if (ispseudo(col)) {
     switch (col) {

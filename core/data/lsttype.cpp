@@ -333,11 +333,19 @@ short lsttype::lstexp(int32_t n, int32_t at) {
     if (err) return err;
   }
   if (n > mCount) {
-    flushbuffer();
+    const bool inside = at >= 1 && at <= mCount;
+    // Lines added after the last move no line and no record: a private copy
+    // of a line stays what that line holds and is written back when the
+    // buffer next moves, as it would be now. A view, a line number out of
+    // range (which the new lines would make valid), a smart list's lines and
+    // the fixed layout (whose empty record is made in the buffer) are let go
+    // first.
+    const bool keep =
+        !inside && !mSmart && mKind != listFixedLayout && mBufcopy && mBufline >= 1 && mBufline <= mCount;
+    if (!keep) flushbuffer();
     setalt(altLines);
     if (mSmart) return mSmart->sm_lstexp(n, at);
     const int32_t k = n - mCount;
-    const bool inside = at >= 1 && at <= mCount;
     if (!isfixedkind(mKind)) {
       // Holes count against the data limit only until they are squeezed out.
       if (static_cast<int64_t>(mDatalen) + static_cast<int64_t>(k) * mLinelen > kListDataLimit && mHoles > 0)
@@ -485,7 +493,8 @@ void lsttype::delalllines() {
 short lsttype::setfinalline(int32_t n, uchar compact) {
   if (isrow()) return kErrListBadArg;
   if (n < 0) return kErrListBadArg;
-  flushbuffer();
+  // Growing, lstexp lets the buffer go when it must.
+  if (n <= mCount || mLinelen == 0) flushbuffer();
   if (n > mCount) {
     short err = lstexp(n, 0);
     if (err) return err;

@@ -1,0 +1,248 @@
+// Filling lists cell by cell while the line buffer holds a line: a store into
+// the line the buffer holds, and lines added while it holds one, must leave
+// the list exactly as the same steps do with the buffer let go before each
+// step. Every case runs twice and compares what every cell reads, the line
+// count, the current line, the change mark and the stored form byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/text/dates.h"
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+
+namespace {
+
+using bytes = std::vector<uchar>;
+
+// The columns: one of each stored type a list line holds.
+struct column {
+  ffttype type;
+  int32_t length;
+};
+const column kColumns[] = {
+    {kInteger, 0}, {kNumber, 0}, {kCharacter, 400}, {kBoolean, 0}, {kDate, 0}, {kBinary, 0},
+};
+constexpr short kCols = static_cast<short>(sizeof(kColumns) / sizeof(kColumns[0]));
+
+// The values stored: for each column a few that change the item's length
+// (short and long texts and integers, empty and null).
+void valueof(short col, int k, fldval& v) {
+  const ffttype type = kColumns[col - 1].type;
+  switch (k % 4) {
+    case 0:
+      v.setnull(type, 0);
+      return;
+    case 1:
+      v.setempty(type, 0);
+      return;
+    default:
+      break;
+  }
+  const bool big = k % 4 == 3;
+  switch (type) {
+    case kInteger: {
+      static const int32_t numbers[] = {1, 200, -300, 70000, INT32_MIN, INT32_MAX, 0, 32767};
+      v.setlong(numbers[k % 8]);
+      return;
+    }
+    case kNumber:
+      v.setnum(big ? 1e12 + k : k * 0.25, 2);
+      return;
+    case kCharacter: {
+      const std::string text(big ? 300 + k : k % 7, static_cast<char>('a' + k % 26));
+      v.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+      return;
+    }
+    case kBoolean:
+      v.setbool(static_cast<short>(k % 2), 0);
+      return;
+    case kDate: {
+      datestamptype d{};
+      d.year = static_cast<int16_t>(1990 + k % 40);
+      d.month = static_cast<int8_t>(1 + k % 12);
+      d.day = static_cast<int8_t>(1 + k % 28);
+      d.hasdate = 1;
+      v.setdate(d, 0);
+      return;
+    }
+    default: {
+      const bytes data(big ? 270 : static_cast<size_t>(k % 5), static_cast<uchar>(k));
+      v.setbinary(kBinary, data.data(), static_cast<int32_t>(data.size()), 0);
+      return;
+    }
+  }
+}
+
+std::unique_ptr<lsttype> makelist(listtype kind) {
+  short err = 0;
+  auto l = std::make_unique<lsttype>(kind == listSmart ? listVariable : kind, static_cast<crbtype*>(nullptr), err);
+  EXPECT_EQ(err, 0);
+  for (const column& c : kColumns) {
+    finfotype type;
+    type.type = c.type;
+    type.length = c.length;
+    l->addcol(0, type, nullptr);
+  }
+  return l;
+}
+
+// One step of a case.
+enum stepkind { stAppend, stInsertAt, stPut, stPutCurrent, stQuickPut, stSetCurrent, stSmartOn, stClear };
+struct step {
+  stepkind kind;
+  int32_t line;  // the line (stInsertAt: where; stQuickPut: may pass the count)
+  short col;     // 0: every column
+  int value;     // first value number (col 0: column c takes value + c)
+};
+
+void run(lsttype& l, const std::vector<step>& steps, bool letgo) {
+  for (const step& s : steps) {
+    if (letgo) l.setcrbline(-1);
+    const short first = s.col ? s.col : 1;
+    const short last = s.col ? s.col : kCols;
+    fldval v;
+    switch (s.kind) {
+      case stAppend: {
+        int32_t n = 0;
+        ASSERT_EQ(l.insline(n), 0);
+        for (short c = 1; c <= kCols; ++c) {
+          if (letgo) l.setcrbline(-1);
+          valueof(c, s.value + c, v);
+          l.putcval(n, c, v);
+        }
+        break;
+      }
+      case stInsertAt:
+        ASSERT_EQ(l.lstexp(l.linecnt() + 1, s.line), 0);
+        break;
+      case stPut:
+      case stPutCurrent:
+        for (short c = first; c <= last; ++c) {
+          if (letgo) l.setcrbline(-1);
+          valueof(c, s.value + c, v);
+          l.putcval(s.kind == stPut ? s.line : -1, c, v);
+        }
+        break;
+      case stQuickPut:
+        // A quick store of a line within the count goes into whatever line
+        // the buffer holds: the buffer is let go before the first cell only,
+        // whose line passes the count.
+        for (short c = first; c <= last; ++c) {
+          valueof(c, s.value + c, v);
+          ASSERT_EQ(l.QuickPutCVal(s.line, c, v, nullptr, nullptr, 0), 0);
+        }
+        break;
+      case stSetCurrent:
+        l.setcurline(s.line);
+        break;
+      case stSmartOn:
+        ASSERT_EQ(l.setsmart(1), 1);
+        break;
+      case stClear:
+        l.clrline(s.line);
+        break;
+    }
+  }
+}
+
+std::string cellof(lsttype& l, int32_t line, short col) {
+  fldval v;
+  l.getcval(line, col, 127, 255, v);
+  if (v.isnull()) return "null";
+  if (v.getkind() == fvEmpty) return "empty";
+  fldval text;
+  text = v;
+  text.conv(kCharacter, 0);
+  str255 s;
+  text.getchar(s, 0);
+  return std::to_string(v.gettype()) + ":" + std::string(s.view());
+}
+
+bytes stored(lsttype& l) {
+  bytes out(static_cast<size_t>(l.getdisklen(0)));
+  l.todisk(out.data(), 0);
+  return out;
+}
+
+TEST(lstfill, StoresWhileTheBufferHoldsALineMatchTheGeneralPath) {
+  struct testcase {
+    const char* name;
+    listtype kind;
+    std::vector<step> steps;
+  };
+  const std::vector<step> fill = {
+      {stAppend, 0, 0, 0}, {stAppend, 0, 0, 10}, {stAppend, 0, 0, 21}, {stAppend, 0, 0, 33},
+  };
+  auto with = [&](std::vector<step> more) {
+    std::vector<step> all = fill;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  const testcase cases[] = {
+      {"appended lines, every column", listVariable, fill},
+      {"appended lines, fixed", listFixed, fill},
+      {"appended lines, text", listText, fill},
+      // The fixed layout makes its empty record in the line buffer.
+      {"appended lines, fixed layout", listFixedLayout, with({{stPut, 2, 0, 3}, {stAppend, 0, 0, 44}})},
+      // Cells grow and shrink (long texts and binaries, then nulls and
+      // empties) on a line that is not the last in storage.
+      {"lengths change in place",
+       listVariable,
+       with({{stPut, 2, 0, 3}, {stPut, 2, 0, 4}, {stPut, 2, 3, 7}, {stPut, 1, 0, 1}, {stPut, 2, 0, 6}})},
+      {"lengths change, fixed", listFixed, with({{stPut, 2, 0, 3}, {stPut, 2, 0, 4}, {stPut, 3, 3, 7}})},
+      // A line inserted before the buffered line, then filled, then more
+      // appended: the buffered line's number moves.
+      {"a line inserted in the middle",
+       listVariable,
+       with({{stPut, 3, 0, 5}, {stInsertAt, 2, 0, 0}, {stPut, 2, 0, 9}, {stAppend, 0, 0, 40}, {stPut, 4, 0, 2}})},
+      {"inserted in the middle, fixed",
+       listFixed,
+       with({{stPut, 3, 0, 5}, {stInsertAt, 1, 0, 0}, {stPut, 1, 0, 9}, {stAppend, 0, 0, 40}})},
+      // The current line (-1), moved between the stores.
+      {"the current line",
+       listVariable,
+       with({{stSetCurrent, 2, 0, 0}, {stPutCurrent, 0, 0, 7}, {stSetCurrent, 4, 0, 0}, {stPutCurrent, 0, 3, 3},
+             {stAppend, 0, 0, 50}, {stPutCurrent, 0, 0, 11}})},
+      // Quick stores past the count add lines (two at once, then one) and
+      // fill the last; a line cleared while another is buffered.
+      {"quick stores add lines",
+       listVariable,
+       with({{stPut, 1, 0, 2}, {stQuickPut, 6, 0, 5}, {stPut, 6, 2, 8}, {stQuickPut, 7, 0, 3}, {stClear, 6, 0, 0},
+             {stPut, 3, 0, 9}, {stQuickPut, 8, 0, 1}})},
+      {"quick stores, fixed", listFixed, with({{stQuickPut, 5, 0, 5}, {stPut, 2, 0, 8}, {stQuickPut, 7, 0, 3}})},
+      // A smart list keeps the history of its lines: every store takes its
+      // general path there.
+      {"a smart list",
+       listSmart,
+       with({{stSmartOn, 0, 0, 0}, {stPut, 2, 0, 3}, {stPut, 2, 1, 4}, {stAppend, 0, 0, 60}, {stPut, 5, 0, 2},
+             {stInsertAt, 1, 0, 0}, {stPut, 1, 0, 6}, {stSetCurrent, 3, 0, 0}, {stPutCurrent, 0, 0, 1}})},
+  };
+  for (const testcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto held = makelist(c.kind);
+    auto general = makelist(c.kind);
+    run(*held, c.steps, false);
+    run(*general, c.steps, true);
+    ASSERT_EQ(held->linecnt(), general->linecnt());
+    EXPECT_EQ(held->curline(), general->curline());
+    EXPECT_EQ(held->isalt(), general->isalt());
+    // Read first through the buffer as it stands, then from the storage.
+    for (int32_t line = 1; line <= held->linecnt(); ++line)
+      for (short col = 1; col <= kCols; ++col)
+        ASSERT_EQ(cellof(*held, line, col), cellof(*general, line, col)) << "line " << line << ", column " << col;
+    held->setcrbline(-1);
+    general->setcrbline(-1);
+    EXPECT_EQ(stored(*held), stored(*general));
+    EXPECT_EQ(held->getdatalen(), general->getdatalen());
+  }
+}
+
+}  // namespace
