@@ -111,6 +111,22 @@ TEST_F(RootVars, ClassVariablesOfTheSuperclass) {
   EXPECT_EQ(v.n, 7);
 }
 
+// The instance variables of an object whose class has none of its own:
+// its superclass's, found, walked and counted.
+TEST_F(RootVars, InstanceVariablesOfAnObjectAndItsSuperclass) {
+  int32_t base = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("thing", kCsetNative), kFmtObject, base), 0);
+  addvar(host.get(), base, 126, "weight", kNumber);
+  addvar(host.get(), base, 126, "colour", kCharacter);
+  const roottest::vars v = run(
+      "set n to $instvars.$count()\nset s to $instvars.$first().$name\nset msg to "
+      "$instvars.$findname('Weight').$name",
+      {}, "thing", kFmtObject);
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.s, "colour");
+  EXPECT_EQ(v.msg, "weight");
+}
+
 // A class item's class variables are added and removed in the class's
 // stored definition: a new one takes the first unused column, a name
 // already there (in any case) or an empty one adds nothing, and the

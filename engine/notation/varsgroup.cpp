@@ -316,11 +316,8 @@ bool tqitemref::vars(const locptype& loc, int32_t kind, short mfield, short mnum
       const uchar nocase = ignorecase(at[0]) ? 1 : 0;
       for (size_t level = 0; n == 0 && level < at.size(); ++level) {
         heldffmt held;
-        if (!getffmt(at[level], kind, mfield, mnum, defs, held)) {
-          // The group's own level has no definition: nothing to find.
-          if (level == 0) break;
-          continue;
-        }
+        // A class without variables of its own still has its superclasses'.
+        if (!getffmt(at[level], kind, mfield, mnum, defs, held)) continue;
         n = findcolumn(*held.def, kind, name, nocase);
         if (n != 0) found = at[level];
       }
