@@ -127,6 +127,18 @@ TEST_F(RootVars, InstanceVariablesOfAnObjectAndItsSuperclass) {
   EXPECT_EQ(v.msg, "weight");
 }
 
+// The task variables of the running task: a task class's, its superclass's
+// among them.
+TEST_F(RootVars, TaskVariablesOfTheRunningTask) {
+  int32_t chores = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("chores", kCsetNative), kFmtTask, chores), 0);
+  addvar(host.get(), chores, 125, "tv", kNumber);
+  const roottest::vars v = run("set n to $taskvars.$count()\nset s to $taskvars.$findname('TV').$name", {}, "chores",
+                               kFmtTask);
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "tv");
+}
+
 // A class item's class variables are added and removed in the class's
 // stored definition: a new one takes the first unused column, a name
 // already there (in any case) or an empty one adds nothing, and the
