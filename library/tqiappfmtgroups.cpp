@@ -21,6 +21,7 @@
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
 #include "engine/tstack.h"
 #include "library/appfmt.h"
@@ -268,6 +269,11 @@ bool tqiAppfmt::procs(tqitemref* item, fmtref& ref, short g, short a, short b, s
 
 bool tqiAppfmt::vars(int32_t fn, const locptype& at, short a, short b, short c, valpasstype& vp, fldval& result) {
   const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
+  // The class's own variables are added and removed in its stored
+  // definitions by the item base's variable groups; the class variables a
+  // running method sees (156) are variables, which cannot be.
+  if ((isadd(b) || b == kOpRemove) && (fn == kFnClassVar || fn == kFnTaskVar || fn == kFnInstVar))
+    return tqitemref::vars(at, fn, -1, -1, a == tqiVar::kGroupClass ? 0 : 1, a, b, c, vp, result);
   if (c != 0) {
     if (member && c >= 4 && c <= 6) {
       finfotofval(c, kItemref, static_cast<short>(kVarItem), 0, result);

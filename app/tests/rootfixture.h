@@ -92,18 +92,26 @@ class rootfx : public libtest::libenginefx {
   // Runs method text in a new class of the host library with the class
   // variables r (an item reference), n, code, s, msg and lst (a list). A
   // code class: its instance belongs to the current task and runs in it
-  // (an object's would belong to the built-in task).
-  vars run(const std::string& text) {
+  // (an object's would belong to the built-in task). The method may have
+  // local variables (none of them parameters), the class a superclass of
+  // the host library and another type.
+  vars run(const std::string& text, const std::vector<std::pair<const char*, ffttype>>& locals = {},
+           const char* super = nullptr, fmtty type = kFmtCode) {
     int32_t cls = 0;
     const std::string name = "runner" + std::to_string(++runs);
-    EXPECT_EQ(classdir(host.get()).insert(str255(name.c_str(), kCsetNative), kFmtCode, cls), 0);
+    EXPECT_EQ(classdir(host.get()).insert(str255(name.c_str(), kCsetNative), type, cls), 0);
+    if (super != nullptr) {
+      fldval v;
+      v.setbinary(kBinary, reinterpret_cast<const uchar*>(super), static_cast<int32_t>(std::string(super).size()), 0);
+      EXPECT_EQ(classdir(host.get()).setinfo(cls, 9, v), 0);
+    }
     addvar(host.get(), cls, 121, "r", kItemref);
     addvar(host.get(), cls, 121, "n", kNumber);
     addvar(host.get(), cls, 121, "code", kNumber);
     addvar(host.get(), cls, 121, "s", kCharacter);
     addvar(host.get(), cls, 121, "msg", kCharacter);
     addvar(host.get(), cls, 121, "lst", kList);
-    storetext(host.get(), cls, 0, 0, "$construct", text);
+    storetext(host.get(), cls, 0, 0, "$construct", text, locals, 0);
     appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
     fldval result;
     inst->construct(inst->getloc(), nullptr, 0, result, 0);

@@ -361,6 +361,17 @@ public:
   // items); engine/notation/rootgroups.cpp.
   bool apps(short a, short b, short c, valpasstype &vp, fldval &result);
   void sendall(valpasstype &vp, fldval &result);
+  // A group of variables of a kind at loc (100 hash variables, 119 event
+  // parameters, 120 the current file class's fields, 121 class, 125 task,
+  // 126 instance and 127 local variables), called on the group's owner with
+  // the group's attribute a, the operation b and the question c: the group
+  // itself, find by name (class, task and instance variables also in up to
+  // nine superclasses), by number and the walk, each member a variable
+  // item. For kind 127 mfield and mnum name the method. With defs the
+  // stored definitions are read; engine/notation/varsgroup.cpp.
+  bool vars(const locptype &loc, int32_t kind, short mfield, short mnum,
+            uchar defs, short a, short b, short c, valpasstype &vp,
+            fldval &result);
 
   // --- parameters of a call ---
   // Called on the item that answers the request.

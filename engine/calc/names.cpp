@@ -369,6 +369,8 @@ void addname(lsttype* list, const strxxx& name, const strxxx* desc, uchar ignore
 
 namespace tqclientnames {
 
+bool hashname(const strxxx& upper, int32_t& fn, short& xn) { return hashform(upper, fn, xn); }
+
 bool canBeFieldName(const strxxx& name) {
   if (name.empty()) return false;
   for (short i = 1; i <= name.len(); i++) {

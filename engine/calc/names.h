@@ -93,6 +93,10 @@ bool findsimplename(const locptype& loc, const strxxx& name, fldfnxn& ref, uchar
 // instance first, else the class that holds its task variables, and up its
 // superclasses); ref is set at the task's location.
 bool findtaskvar(const locptype& loc, const strxxx& name, fldfnxn& ref);
+// The numbered forms of hash variable names ("#n", "#nF", "#nDm"), read in
+// a name already in upper case: fn the form's file number and xn the
+// variable's number n (1 to 60); false for every other name.
+bool hashname(const strxxx& upper, int32_t& fn, short& xn);
 // findsimplename, else the name read as a notation path; ref cleared when
 // neither finds it.
 bool findname(const locptype& loc, const strxxx& name, fldfnxn& ref, uchar wantList);

@@ -9,6 +9,7 @@
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
+#include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
@@ -16,6 +17,7 @@
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqirootmodes.h"
 #include "engine/notation/tqirootprefs.h"
+#include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcseqn.h"
 
@@ -61,6 +63,19 @@ bool leastgroup(tqitemref& root, short memberkind, short a, short b, short c, va
   }
   root.group1(memberkind, 0, 0, 0, a, b, c, vp, result);
   return true;
+}
+
+// The kind of the variables of a root group of variables.
+int32_t groupkind(short anum) {
+  switch (anum) {
+    case tqiVar::kGroupHash: return kFnHash;
+    case tqiVar::kGroupEvent: return kFnEventParm;
+    case tqiVar::kGroupRowColumns: return kFnRowColumn;
+    case tqiVar::kGroupTask: return kFnTaskVar;
+    case tqiVar::kGroupInstance: return kFnInstVar;
+    case tqiVar::kGroupClass: return kFnClassVar;
+    default: return kFnLocalVar;
+  }
 }
 
 }  // namespace
@@ -191,6 +206,17 @@ bool tqiRoot::value1(short a, short b, short c, valpasstype& vp, fldval& result)
       return winds(a, b, c, vp, result);
     case 71:
       return constants(a, b, c, vp, result);
+    case tqiVar::kGroupHash:
+    case tqiVar::kGroupEvent:
+    case tqiVar::kGroupRowColumns:
+    case tqiVar::kGroupTask:
+    case tqiVar::kGroupInstance:
+    case tqiVar::kGroupClass:
+    case tqiVar::kGroupLocal: {
+      // The variables the running method sees, at its location.
+      const locptype none;
+      return vars(vp.location != nullptr ? *vp.location : none, groupkind(a), -1, -1, 0, a, b, c, vp, result);
+    }
     case 78:
       return tasks(a, b, c, vp, result, nullptr);
     case 81:

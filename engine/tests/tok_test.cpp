@@ -787,10 +787,11 @@ TEST_F(Tok, PathsLongerThanATokenCanHoldAreRefusedAsTheyAreRead) {
   // A chain's token holds at most 255 items (the root and 254 names here).
   // A longer path is refused, however long: a name of 200,000 components
   // once overflowed the stack while its token was written, after every
-  // item had been made.
+  // item had been made. The names name no variable: a variable's name
+  // after the root is found through its group, which joins the chain.
   auto path = [](int items) {
     std::string t = "$root";
-    for (int i = 1; i < items; ++i) t += ".x";
+    for (int i = 1; i < items; ++i) t += ".z";
     return t;
   };
   int16_t err = 0;

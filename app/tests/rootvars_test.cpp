@@ -1,0 +1,209 @@
+// The root's groups of variables as methods use them: counting, finding by
+// name and number and walking the local, class, instance, task and hash
+// variables a running method sees, through method text run by the shell.
+
+#include <string>
+#include <vector>
+
+#include "core/data/finfotype.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/dmc.h"
+
+#include "app/tests/rootfixture.h"
+#include "library/classdir.h"
+
+namespace {
+
+class RootVars : public roottest::rootfx {
+ protected:
+  // The names of the stored class variables of a class of the host
+  // library, by column ("" for an unused column); types, when asked, gets
+  // their types.
+  std::vector<std::string> storednames(int32_t cls, std::vector<int>* types = nullptr) {
+    std::vector<std::string> out;
+    rdeftype* def = nullptr;
+    uchar owned = 0;
+    if (!dmrGetlibffmt(classloc(host.get(), cls), 121, -1, -1, def, owned) || def == nullptr) return out;
+    for (short f = 1; f <= def->fldcnt(); ++f) {
+      str255 name;
+      def->getname(f, name);
+      out.emplace_back(name.view());
+      finfotype info;
+      def->getfinfo(f, info);
+      if (types != nullptr) types->push_back(info.type);
+    }
+    if (owned) delete def;
+    return out;
+  }
+};
+
+// The runner's class variables are r, n, code, s, msg and lst (numbers 1 to
+// 6); its method has the locals alpha and beta.
+TEST_F(RootVars, GroupsOfTheRunningMethodAnswerTheirMembers) {
+  const struct {
+    const char* what;
+    const char* text;
+    const char* s;
+  } cases[] = {
+      {"local by name", "set s to $localvars.$findname('beta').$name", "beta"},
+      {"local by name in the path", "set beta to 'b'\nset s to $localvars.beta", "b"},
+      {"local in another case", "set s to $localvars.$findname('ALPHA').$name", "alpha"},
+      {"no such local", "set s to $localvars.$findname('gamma').$name", ""},
+      {"first local by name order", "set s to $localvars.$first().$name", "alpha"},
+      {"next local", "set s to $localvars.$next($localvars.alpha).$name", "beta"},
+      {"after the last local", "set s to $localvars.$next($localvars.beta).$name", ""},
+      {"class variable by name", "set s to $classvars.$findname('msg').$name", "msg"},
+      {"class variable by number", "set s to $classvars.$findident(3).$name", "code"},
+      {"first class variable", "set s to $classvars.$first().$name", "code"},
+      {"next class variable", "set s to $classvars.$next($classvars.code).$name", "lst"},
+      {"a local is no class variable", "set s to $classvars.$findname('alpha').$name", ""},
+      // The numbered hash variables by their own forms, without the names.
+      {"a numbered hash variable", "set #12 to 42\nset s to $hashvars.$findname('#12')", "42"},
+      {"with decimal places", "set s to $hashvars.$findname('#7D2').$name", "#7"},
+      {"as a floating number", "set s to $hashvars.$findname('#9f').$name", "#9"},
+      {"beyond the numbered ones", "set s to $hashvars.$findname('#61').$name", ""},
+      {"number 0", "set s to $hashvars.$findname('#0').$name", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // s starts as "x": an empty answer was given, not left out.
+    const roottest::vars v = run(std::string("set s to 'x'\n") + c.text, {{"alpha", kCharacter}, {"beta", kCharacter}});
+    EXPECT_EQ(v.s, c.s);
+  }
+}
+
+// The counts of the groups (each a walk from the first member on).
+TEST_F(RootVars, CountsAndWalks) {
+  roottest::vars v = run("set n to $localvars.$count()", {{"alpha", kCharacter}, {"beta", kNumber}});
+  EXPECT_EQ(v.n, 2);
+  v = run("set n to $classvars.$count()");
+  EXPECT_EQ(v.n, 6);
+  v = run("set n to $instvars.$count()+$taskvars.$count()*100");
+  EXPECT_EQ(v.n, 0);
+  v = run("set n to $localvars.$count()");
+  EXPECT_EQ(v.n, 0);
+}
+
+// Numbers from 1 to 400 give a member without looking at the variables.
+TEST_F(RootVars, FindByNumberTakesOneTo400) {
+  const struct {
+    int number;
+    bool found;
+  } cases[] = {{1, true}, {400, true}, {401, false}, {0, false}, {-3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    const roottest::vars v =
+        run("set s to $classvars.$findident(" + std::to_string(c.number) + ").$group().$name");
+    EXPECT_EQ(v.s, c.found ? "$classvars" : "");
+  }
+}
+
+// A class variable of the superclass is found through the group of the
+// subclass, and counted with it; one of the same name in the subclass hides
+// it.
+TEST_F(RootVars, ClassVariablesOfTheSuperclass) {
+  int32_t base = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("base", kCsetNative), kFmtCode, base), 0);
+  addvar(host.get(), base, 121, "inherited", kNumber);
+  addvar(host.get(), base, 121, "msg", kNumber);
+  roottest::vars v = run("set s to $classvars.$findname('inherited').$name\nset n to $classvars.$count()", {}, "base");
+  EXPECT_EQ(v.s, "inherited");
+  EXPECT_EQ(v.n, 7);
+}
+
+// The instance variables of an object whose class has none of its own:
+// its superclass's, found, walked and counted.
+TEST_F(RootVars, InstanceVariablesOfAnObjectAndItsSuperclass) {
+  int32_t base = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("thing", kCsetNative), kFmtObject, base), 0);
+  addvar(host.get(), base, 126, "weight", kNumber);
+  addvar(host.get(), base, 126, "colour", kCharacter);
+  const roottest::vars v = run(
+      "set n to $instvars.$count()\nset s to $instvars.$first().$name\nset msg to "
+      "$instvars.$findname('Weight').$name",
+      {}, "thing", kFmtObject);
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.s, "colour");
+  EXPECT_EQ(v.msg, "weight");
+}
+
+// The task variables of the running task: a task class's, its superclass's
+// among them.
+TEST_F(RootVars, TaskVariablesOfTheRunningTask) {
+  int32_t chores = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("chores", kCsetNative), kFmtTask, chores), 0);
+  addvar(host.get(), chores, 125, "tv", kNumber);
+  const roottest::vars v = run("set n to $taskvars.$count()\nset s to $taskvars.$findname('TV').$name", {}, "chores",
+                               kFmtTask);
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "tv");
+}
+
+// A class item's class variables are added and removed in the class's
+// stored definition: a new one takes the first unused column, a name
+// already there (in any case) or an empty one adds nothing, and the
+// removed one leaves its column unused.
+TEST_F(RootVars, ClassVariablesOfAClassAreAddedAndRemoved) {
+  int32_t store = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("store", kCsetNative), kFmtObject, store), 0);
+  addvar(host.get(), store, 121, "cv1", kNumber);
+  addvar(host.get(), store, 121, "cv2", kNumber);
+  const std::string g = "$clib.$classes.store.$cvars";
+  roottest::vars v = run("set s to " + g + ".$add('cv3').$name\nset n to " + g + ".$count()");
+  EXPECT_EQ(v.s, "cv3");
+  EXPECT_EQ(v.n, 3);
+  EXPECT_EQ(storednames(store), (std::vector<std::string>{"cv1", "cv2", "cv3"}));
+
+  // Refused: a name there in another case, an empty name; the positional
+  // forms read the name after the position.
+  v = run("set s to 'x'\nset s to " + g + ".$add('CV2').$name\nset msg to 'x'\nset msg to " + g +
+          ".$add('').$name\nset code to 'x'\nset code to " + g + ".$count()");
+  EXPECT_EQ(v.s, "");
+  EXPECT_EQ(v.msg, "");
+  EXPECT_EQ(v.code, 3);
+  v = run("set msg to " + g + ".$addafter(0,'cv4').$name");
+  EXPECT_EQ(v.msg, "cv4");
+
+  v = run("set n to " + g + ".$remove(" + g + ".cv1)\nset code to " + g + ".$remove(" + g + ".$findident(9))");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(storednames(store), (std::vector<std::string>{"", "cv2", "cv3", "cv4"}));
+  v = run("set s to " + g + ".$add('cv5').$name");
+  EXPECT_EQ(v.s, "cv5");
+  EXPECT_EQ(storednames(store), (std::vector<std::string>{"cv5", "cv2", "cv3", "cv4"}));
+
+  // Character unless a type is given; a type that does not convert stores
+  // nothing.
+  v = run("set s to " + g + ".$add('qty',kInteger).$name\nset msg to 'x'\nset msg to " + g +
+          ".$add('odd','nonsense').$name");
+  EXPECT_EQ(v.s, "qty");
+  EXPECT_EQ(v.msg, "");
+  std::vector<int> types;
+  EXPECT_EQ(storednames(store, &types), (std::vector<std::string>{"cv5", "cv2", "cv3", "cv4", "qty"}));
+  EXPECT_EQ(types.front(), kCharacter);
+  EXPECT_EQ(types.back(), kInteger);
+}
+
+// No add in the groups of variables (the running method's view) nor in
+// a class with 399 variables and no unused column.
+TEST_F(RootVars, AddIsRefusedWhereNoColumnCanBeTaken) {
+  int32_t wide = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("wide", kCsetNative), kFmtObject, wide), 0);
+  for (int i = 1; i <= 399; ++i) addvar(host.get(), wide, 121, ("v" + std::to_string(i)).c_str(), kNumber);
+  ASSERT_EQ(storednames(wide).size(), 399u);
+  const roottest::vars v = run("set s to 'x'\nset s to $clib.$classes.wide.$cvars.$add('more').$name");
+  EXPECT_EQ(v.s, "");
+  // The groups of variables offer no add (and a method that asks for one
+  // does not build); a class's group of definitions offers only the plain
+  // one.
+  const roottest::vars can = run(
+      "set n to $classvars.$add.$cando*100+$hashvars.$add.$cando*10+$localvars.$remove.$cando\nset code to "
+      "$clib.$classes.wide.$cvars.$add.$cando*100+$clib.$classes.wide.$cvars.$addafter.$cando*10+"
+      "$clib.$classes.wide.$cvars.$remove.$cando");
+  EXPECT_EQ(can.n, 0);
+  EXPECT_EQ(can.code, 101);
+  EXPECT_NE(buildmessage("set s to $classvars.$add('x').$name"), "");
+  EXPECT_EQ(storednames(wide).size(), 399u);
+}
+
+}  // namespace
