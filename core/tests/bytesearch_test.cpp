@@ -26,6 +26,11 @@ TEST(ByteSearch, FirstAndLastOccurrences) {
       {"", "a", -1, -1},
       {std::string("a\0b\0a\0b", 7), std::string("\0b", 2), 1, 5},
       {"aaaaa", "aa", 0, 3},
+      // One byte: at either end, a zero byte, and one the text lacks.
+      {"abc", "c", 2, 2},
+      {"abca", "a", 0, 3},
+      {std::string("ab\0c\0", 5), std::string("\0", 1), 2, 4},
+      {"abc", "z", -1, -1},
   };
   for (const auto& c : cases) {
     const auto n = static_cast<int64_t>(c.hay.size()), k = static_cast<int64_t>(c.needle.size());

@@ -11,6 +11,15 @@
 int64_t findfirst(const uchar* hay, int64_t n, const uchar* needle, int64_t k) {
   if (k <= 0) return 0;
   if (!hay || !needle || k > n) return -1;
+  // One byte is looked for with memchr, as memmem itself does. Callers find
+  // every occurrence by calling again past the last one, and the address
+  // checker's memmem checks the whole of the text each time (its memchr only
+  // what was read): a byte in every place of a long text would take it
+  // quadratic time.
+  if (k == 1) {
+    const void* hit = memchr(hay, needle[0], static_cast<size_t>(n));
+    return hit ? static_cast<const uchar*>(hit) - hay : -1;
+  }
   const void* hit = memmem(hay, static_cast<size_t>(n), needle, static_cast<size_t>(k));
   return hit ? static_cast<const uchar*>(hit) - hay : -1;
 }
