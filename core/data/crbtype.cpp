@@ -161,11 +161,9 @@ crbtype::crbtype(crbtype* other, short& err) {
 
 namespace {
 std::atomic<uint64_t> rowsended{0};
-std::atomic<uint64_t> rowsreshaped{0};
 }  // namespace
 
 uint64_t crbtype::endedcount() { return rowsended.load(std::memory_order_acquire); }
-uint64_t crbtype::reshapedcount() { return rowsreshaped.load(std::memory_order_acquire); }
 
 crbtype::~crbtype() {
   // Counted first: a holder reading the count after this sees the row gone.

@@ -171,8 +171,8 @@ class crbtype {
   // How many times a row's field and value arrays have been made anew (its
   // definition changed or grew) or exchanged with another row's: a holder
   // of a pointer to a value inside a row may use it while neither this
-  // count nor freedcount has moved.
-  static uint64_t reshapedcount();
+  // count nor freedcount has moved. Read inline: every call asks it.
+  static uint64_t reshapedcount() { return rowsreshaped.load(std::memory_order_acquire); }
   // The registry number of a live row, 0 when the pointer names none.
   static int32_t liveident(const crbtype* row);
   // The live row of a registry number, null when none has it.
@@ -588,6 +588,9 @@ class crbtype {
 
   // Raised by every row's destructor (freedcount).
   static inline std::atomic<uint64_t> rowsfreed{0};
+  // Raised whenever a row's field and value arrays are made anew or
+  // exchanged (reshapedcount).
+  static inline std::atomic<uint64_t> rowsreshaped{0};
 
   // Common start of every constructor: tag, number, registry, row kind.
   void born();

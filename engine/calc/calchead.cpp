@@ -98,14 +98,26 @@ void clear_calchead(calchead* head) {
   if (head) head->clear();
 }
 
-calchead* threadcalchead() {
+namespace {
+// A plain pointer, read with no test of whether a thread's copy has been
+// set up (every evaluation asks it); the owner made with the head destroys
+// it with the thread.
+thread_local calchead* tHead = nullptr;
+
+[[gnu::noinline]] calchead* makethreadcalchead() {
   struct owner {
-    calchead* head = nullptr;
-    ~owner() { setup_calchead(head, 0); }
+    ~owner() { setup_calchead(tHead, 0); }
   };
   thread_local owner o;
-  if (!o.head) setup_calchead(o.head, 1);
-  return o.head;
+  (void)o;
+  setup_calchead(tHead, 1);
+  return tHead;
+}
+}  // namespace
+
+[[gnu::hot]] calchead* threadcalchead() {
+  calchead* head = tHead;
+  return head ? head : makethreadcalchead();
 }
 
 fldval* getExtfuncfval() { return threadcalchead()->extresult; }

@@ -23,13 +23,12 @@
 [[gnu::always_inline]] inline bool pairroom(const calcplaces& places) {
   const calchead* head = threadcalchead();
   const int16_t base = static_cast<int16_t>(head->top + 1);
-  if (head->reserve + 1 > kMaxCalcNesting) return false;
-  int limit = head->count - base - 2;
-  if (limit > kCalcMaxValues) limit = kCalcMaxValues;
-  if (limit > places.depth) limit = places.depth;
-  int room = 0;
-  while (room < limit && !head->refobjs[base + room].item) ++room;
-  return places.depth <= room;
+  const int depth = places.depth;
+  if (head->reserve + 1 > kMaxCalcNesting || depth > kCalcMaxValues || depth > head->count - base - 2) return false;
+  const fldfnxn* slot = &head->refobjs[base];
+  for (int i = 0; i < depth; ++i)
+    if (slot[i].item) return false;
+  return true;
 }
 
 // The store of a number that does not go in where it lies (pairstore).
