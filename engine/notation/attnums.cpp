@@ -185,8 +185,10 @@ namespace {
 void ensureCounted(short* table) {
   if (!table) return;
   // Every item asks: a table already counted, once the shared ones are
-  // built, needs nothing more.
-  if (table[0] != 0 && sharedbuilt.load(std::memory_order_acquire)) return;
+  // built, needs nothing more. The flag is read first: while another thread
+  // builds the shared tables its count is being written, and only the
+  // flag's acquire orders that write before this read.
+  if (sharedbuilt.load(std::memory_order_acquire) && table[0] != 0) return;
   countonce(table);
 }
 
