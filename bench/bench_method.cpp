@@ -337,6 +337,23 @@ BENCHMARK(BM_LuaGetter)->Unit(benchmark::kMillisecond)->Iterations(3);
 // cost of entering is part of each side's batch alike. Both sides start
 // warm from one untimed batch, and the batch ends with the same checks of n.
 
+// One paired method benchmark: the built class's startup method run as one
+// batch beside the Lua chunk run as one, `rounds` batches a side; each
+// leaves n the sum 1 + ... + count, which both sides must hold at the end.
+// The class is released afterwards.
+void pairedsum(benchmark::State& state, fmtref& cls, bool fast, const std::string& chunk, int rounds, int count) {
+  luachunk lua(chunk);
+  if (!lua.ok()) {
+    state.SkipWithError("the chunk does not load");
+  } else if (benchpair::alternate(state, rounds, [&] { return engine::run(cls, 0, fast) == 0; },
+                                  [&] { return lua.call(); })) {
+    const double want = static_cast<double>(count) * (count + 1) / 2;
+    if (engine::num(cls, "n") != want || lua.global("n") != want) state.SkipWithError("a side gave a wrong sum");
+  }
+  tqFastseqn::releaseall(cls);
+  instfmt::release(cls);
+}
+
 // The method loop beside Lua: each batch is the whole loop of 1,000,000
 // turns of set n to n+i (i the loop's own class variable, as the Lua loop
 // sets its global i each turn), 20 batches a side.
@@ -349,16 +366,7 @@ void pairedloop(benchmark::State& state, bool fast) {
     state.SkipWithError("the method does not build");
     return;
   }
-  luachunk lua("n = 0 for k = 1, " + turns + " do i = k n = n + i end");
-  if (!lua.ok()) {
-    state.SkipWithError("the chunk does not load");
-  } else if (benchpair::alternate(state, 20, [&] { return engine::run(cls, 0, fast) == 0; },
-                                  [&] { return lua.call(); })) {
-    const double want = static_cast<double>(kTurns) * (kTurns + 1) / 2;
-    if (engine::num(cls, "n") != want || lua.global("n") != want) state.SkipWithError("a loop gave a wrong sum");
-  }
-  tqFastseqn::releaseall(cls);
-  instfmt::release(cls);
+  pairedsum(state, cls, fast, "n = 0 for k = 1, " + turns + " do i = k n = n + i end", 20, kTurns);
 }
 void BM_PairedMethodLoopFast(benchmark::State& state) { pairedloop(state, true); }
 void BM_PairedMethodLoopStored(benchmark::State& state) { pairedloop(state, false); }
@@ -376,17 +384,10 @@ void pairedcalls(benchmark::State& state, bool fast) {
     state.SkipWithError(error);
     return;
   }
-  luachunk lua("function add(p, q) return p + q end n = 0 for k = 1, " + std::to_string(kCalls) +
-               " do i = k n = add(i, n) end");
-  if (!lua.ok()) {
-    state.SkipWithError("the chunk does not load");
-  } else if (benchpair::alternate(state, 100, [&] { return engine::run(cls, 0, fast) == 0; },
-                                  [&] { return lua.call(); })) {
-    const double want = static_cast<double>(kCalls) * (kCalls + 1) / 2;
-    if (engine::num(cls, "n") != want || lua.global("n") != want) state.SkipWithError("the calls gave a wrong sum");
-  }
-  tqFastseqn::releaseall(cls);
-  instfmt::release(cls);
+  pairedsum(state, cls, fast,
+            "function add(p, q) return p + q end n = 0 for k = 1, " + std::to_string(kCalls) +
+                " do i = k n = add(i, n) end",
+            100, kCalls);
 }
 void BM_PairedMethodCallStored(benchmark::State& state) { pairedcalls(state, false); }
 void BM_PairedMethodCallFast(benchmark::State& state) { pairedcalls(state, true); }

@@ -56,6 +56,16 @@ std::vector<uchar> pathtokens() {
   return buf;
 }
 
+// The chain read once from kPath's stored tokens, for the benchmarks that
+// resolve it again and again; null when the tokens do not read.
+tqitemref* storedchain(locptype& loc) {
+  const std::vector<uchar> tokens = pathtokens();
+  tqitemref* chain = nullptr;
+  int32_t end = static_cast<int32_t>(tokens.size());
+  if (tokens.empty() || !tqitemref::setfromtoken(chain, loc, tokens.data(), 0, end)) return nullptr;
+  return chain;
+}
+
 // First use: the path is read from its stored tokens and resolved.
 void BM_ResolveStoredPathFirstUse(benchmark::State& state) {
   const std::vector<uchar> tokens = pathtokens();
@@ -85,11 +95,9 @@ BENCHMARK(BM_ResolveStoredPathFirstUse)->Iterations(100000);
 
 // Repeated use: the chain read once is resolved again each time.
 void BM_ResolveStoredPathRepeated(benchmark::State& state) {
-  const std::vector<uchar> tokens = pathtokens();
   locptype loc;
-  tqitemref* chain = nullptr;
-  int32_t end = static_cast<int32_t>(tokens.size());
-  if (tokens.empty() || !tqitemref::setfromtoken(chain, loc, tokens.data(), 0, end)) {
+  tqitemref* chain = storedchain(loc);
+  if (!chain) {
     state.SkipWithError("the tokens do not read");
     return;
   }
@@ -141,11 +149,9 @@ BENCHMARK(BM_PlainFourLookups)->Iterations(100000);
 // side checks every answer alike.
 void BM_PairedResolveStoredPath(benchmark::State& state) {
   constexpr int kResolves = 1000;
-  const std::vector<uchar> tokens = pathtokens();
   locptype loc;
-  tqitemref* chain = nullptr;
-  int32_t end = static_cast<int32_t>(tokens.size());
-  if (tokens.empty() || !tqitemref::setfromtoken(chain, loc, tokens.data(), 0, end)) {
+  tqitemref* chain = storedchain(loc);
+  if (!chain) {
     state.SkipWithError("the tokens do not read");
     return;
   }
