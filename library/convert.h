@@ -22,6 +22,7 @@
 #include "engine/method/instfmt.h"
 #include "platform/types.h"
 
+class appfmt;
 class crbtype;
 struct locptype;
 class fldval;
@@ -142,6 +143,46 @@ short convertlayout(tqappfileStd* lib, int32_t number, crbtype* row, uchar fromV
 // search classes of version 3 have their instance variables become class
 // variables. 0 or kErrLayoutNotBuilt as above.
 short convertlayoutmethods(tqappfileStd* lib, instfmt& cls, uchar fromVersion4, uchar madelines);
+
+// What the conversion of old window and report layouts asks of the layers
+// above the library: the field classes convert styled text and the table
+// data of complex grids, the report editor names report sections. The
+// built-in answers convert nothing (false), and the class is then reported
+// as keeping that part of its old layout.
+class layoutfieldservice {
+ public:
+  virtual ~layoutfieldservice() = default;
+  // Styled text of an older version (style codes as bytes) in the current
+  // form, in place.
+  virtual bool newrichtext(std::string& text, tqappfile* lib) {
+    (void)text;
+    (void)lib;
+    return false;
+  }
+  // The table data of the complex grid in field record number of a window
+  // class (its records already nested into field rows).
+  virtual bool tabledata(short number, appfmt* cls, tqappfile* lib) {
+    (void)number;
+    (void)cls;
+    (void)lib;
+    return false;
+  }
+};
+class sectionnameservice {
+ public:
+  virtual ~sectionnameservice() = default;
+  // The display name of a report section type (empty for a type without
+  // one).
+  virtual bool sectionname(short type, str255& text) {
+    (void)type;
+    text.setlen(0);
+    return false;
+  }
+};
+// Install the layers' answers (null: the built-in ones); each gives back the
+// one installed before.
+layoutfieldservice* setlayoutfieldservice(layoutfieldservice* service);
+sectionnameservice* setsectionnameservice(sectionnameservice* service);
 
 // A colour number of an old row as a colour value: 0 the default colour,
 // 1 to 1999 the library's colour table (the default when there is no such

@@ -12,6 +12,7 @@
 #include "core/data/lsttype.h"
 #include "core/iface/dmc.h"
 #include "core/util/linktab.h"
+#include "core/util/service.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
 #include "library/appfmt.h"
@@ -24,6 +25,15 @@ namespace {
 
 using namespace convrec;
 
+serviceslot<layoutfieldservice>& fieldslot() {
+  static serviceslot<layoutfieldservice> slot;
+  return slot;
+}
+serviceslot<sectionnameservice>& sectionslot() {
+  static serviceslot<sectionnameservice> slot;
+  return slot;
+}
+
 constexpr uint32_t kDefault = 0x80000031u;
 constexpr uint32_t kWindowColour = 0x80000033u;
 constexpr uint32_t kFaceColour = 0x80000005u;
@@ -31,6 +41,7 @@ constexpr uint32_t kWhite = 0xFFFFFFu;
 constexpr int32_t kSectionType = 80;
 constexpr int32_t kRichText = 64;
 constexpr int32_t kGrid = 12;
+constexpr short kWindowText = 14;  // calculation kind: text with [calculations] of windows
 constexpr short kLinkMode = 8;
 
 uint32_t col(crbtype* r, short c) { return static_cast<uint32_t>(r->getlong(c)); }
@@ -217,6 +228,23 @@ struct passstate {
   bool waiting = false;  // a record needs a service this build does not have
 };
 
+// Step 5b: the styled text of a text object in its current form. The text
+// is a window text (kind 14): it is read, converted and made a calculation
+// of that kind again.
+void convertrichtext(crbtype* r, const locptype& loc, passstate& st) {
+  std::string text = calctext(r, kObjData, loc);
+  if (text.empty()) return;
+  if (!fieldslot().get().newrichtext(text, loc.app)) {
+    st.waiting = true;
+    return;
+  }
+  fldval v;
+  if (v.toksetcalc(loc, kWindowText, 0, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size())) == 0)
+    r->putfval(kObjData, v);
+  else
+    st.waiting = true;
+}
+
 // Step 5 for line n of a list (background set for the background list).
 void convertrecord(appfmt& fmt, lsttype* list, int32_t n, bool background, bool report, const headcolours& hc,
                    const locptype& loc, passstate& st) {
@@ -227,9 +255,7 @@ void convertrecord(appfmt& fmt, lsttype* list, int32_t n, bool background, bool 
   if (t > 15) {
     t += 48;
     r->setlong(kObjType, t);
-    // The rich text of a text object has a form of its own now, which the
-    // text fields (not built) convert.
-    if (t == kRichText && !calctext(r, kObjData, loc).empty()) st.waiting = true;
+    if (t == kRichText) convertrichtext(r, loc, st);
   }
   if (report && t == 0 && !background) fmt.setdefaultfldname(static_cast<short>(n));
   for (short c : {kObjForeground, kObjBackground, kObjColour31, kObjColour32})
@@ -251,16 +277,29 @@ void convertrecord(appfmt& fmt, lsttype* list, int32_t n, bool background, bool 
       r->setlong(kObjType, 16);
   }
   if (t == kSectionType) {
-    r->setlong(kObjSection, newsection(r->getlong(kObjSection)));
-    // Section names come from the report editor (not built): the page
-    // section takes a default name, the others wait.
-    if (r->getlong(kObjSection) == 26 && !background)
+    const int32_t section = newsection(r->getlong(kObjSection));
+    r->setlong(kObjSection, section);
+    // A position section takes a default name, every other section the
+    // name of its kind.
+    str255 name;
+    if (section == 26 && !background)
       fmt.setdefaultfldname(static_cast<short>(n));
+    else if (sectionslot().get().sectionname(static_cast<short>(section), name))
+      fmt.setfldname(static_cast<short>(n), name);
     else
       st.waiting = true;
   }
-  if (t == kGrid) st.waiting = true;  // the grid's table data waits for the complex fields
   finishrecord(r, t, report, loc);
+}
+
+// Step 6: the table data of every complex grid, after every record has
+// its current form.
+void converttables(appfmt& fmt, lsttype* fields, tqappfile* lib, passstate& st) {
+  for (int32_t n = 1; fields && n <= fields->linecnt(); ++n) {
+    crbtype* r = definitionrow(fields, n, objectdef(), kObjColumns);
+    if (r && r->getlong(kObjType) == kGrid && !fieldslot().get().tabledata(static_cast<short>(n), &fmt, lib))
+      st.waiting = true;
+  }
 }
 
 lsttype* listof(appfmt& fmt, short column) {
@@ -334,6 +373,7 @@ short convertwindowlayout(tqappfileStd* lib, instfmt& cls, crbtype* row, uchar f
     for (int32_t n = 1; list && n <= list->linecnt(); ++n)
       convertrecord(fmt, list, n, background, report, hc, loc, st);
   }
+  converttables(fmt, listof(fmt, kFmtColFields), lib, st);
   h->setlong(kHeadMaxGroup, st.maxgroup);
   if (!report) {
     linktabtype links(kLinkMode);
@@ -343,3 +383,6 @@ short convertwindowlayout(tqappfileStd* lib, instfmt& cls, crbtype* row, uchar f
   row->setaltered(1);
   return st.waiting ? kErrLayoutNotBuilt : 0;
 }
+
+layoutfieldservice* setlayoutfieldservice(layoutfieldservice* service) { return fieldslot().set(service); }
+sectionnameservice* setsectionnameservice(sectionnameservice* service) { return sectionslot().set(service); }

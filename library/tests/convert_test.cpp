@@ -5,15 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "engine/tstack.h"
+#include "fields/tblconvert.h"
 #include "library/colortables.h"
 #include "library/convert.h"
 #include "library/convrecords.h"
@@ -72,6 +75,16 @@ int32_t rowversion(tqappfileStd& lib, int32_t cls) {
   std::shared_ptr<crbtype> row;
   if (lib.getfmt(cls, row, 0) != 0 || !row) return -1;
   return row->getlong(kFmtColVersion);
+}
+
+// The kind and token bytes of a calculation value.
+std::pair<short, std::vector<uchar>> storedcalc(fldval* v) {
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t len = 0;
+  hptrlock lock;
+  v->getcalc(kind, tokens, len, lock);
+  return {kind, tokens ? std::vector<uchar>(tokens, tokens + len) : std::vector<uchar>{}};
 }
 
 bool reported(int32_t cls, int16_t message) {
@@ -827,10 +840,10 @@ TEST_F(Convert, WindowAndReportLayoutsFollowTheRules) {
   uchar converted = 0;
   ASSERT_EQ(lib->open(nm(path("layout.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
   ASSERT_EQ(converted, 1);
-  // Field rectangles of version 3 windows wait for the window layer, and
-  // the names of report sections for the report editor.
+  // Field rectangles of version 3 windows wait for the window layer; a
+  // report's sections are named by their kinds.
   EXPECT_TRUE(reported(n[0], kErrLayoutNotBuilt));
-  EXPECT_TRUE(reported(n[1], kErrLayoutNotBuilt));
+  EXPECT_FALSE(reported(n[1], kErrLayoutNotBuilt));
   ASSERT_EQ(lib->close(), 0);
   ASSERT_EQ(lib->open(nm(path("layout.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
   ASSERT_EQ(converted, 0);
@@ -883,12 +896,7 @@ TEST_F(Convert, WindowAndReportLayoutsFollowTheRules) {
     EXPECT_EQ(calcvaluetext(oldlib::at(lib.get(), n[0]), data), "2*3");
     // The text of the calculation goes once it has been read.
     EXPECT_LT(retained([&] { calcvaluetext(oldlib::at(lib.get(), n[0]), data); }), 8192);
-    short kind = 0;
-    uchar* tokens = nullptr;
-    int32_t len = 0;
-    hptrlock lock;
-    data->getcalc(kind, tokens, len, lock);
-    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(storedcalc(data).first, 1);
     lib->release(n[0]);
     aparr().delfmthan(lib.get(), n[0], 0);
   }
@@ -935,9 +943,193 @@ TEST_F(Convert, WindowAndReportLayoutsFollowTheRules) {
   EXPECT_EQ(r.fields[1].at(kObjTop), 3u);
   EXPECT_EQ(r.fields[2].at(kObjSection), 26u);  // 15 -> 26
   EXPECT_EQ(r.fields[3].at(kObjSection), 6u);   // 20 -> 6
+  EXPECT_EQ(r.names[0], res(5317));  // the first page's heading
   EXPECT_FALSE(r.names[1].empty());  // a report field of type 0 is named
   EXPECT_FALSE(r.names[2].empty());  // so is section 26
-  EXPECT_TRUE(r.names[3].empty());
+  EXPECT_NE(r.names[2], res(5305));  // by a default name, not by its kind's text
+  std::string level3 = res(5319);
+  level3.replace(level3.find('$'), 1, "3");
+  EXPECT_EQ(r.names[3], level3);  // the subtotal heading of sort level 3
+}
+
+// The styled text of a text object (old type 16) is brought to the current
+// escapes; a window of background objects alone then keeps nothing of its
+// old layout.
+TEST_F(Convert, StyledTextObjectsTakeTheCurrentEscapes) {
+  using namespace convrec;
+  oldlib::oldclass window{"wText", kFmtWindow, 4, {}, {}, {}};
+  window.v3background = {{{1, 1}, {kObjType, 16}}, {{1, 2}, {kObjType, 16}}};
+  window.v3backgroundtexts = {{1, kObjData, "ab\x0e\x02" "cd\x0f\x06" "ef\x0f"}};
+  const std::vector<int32_t> n = writeold("styled.lbs", 4, {window}, [](tqappfileStd& lib) {
+    lib.getcolormap().setentry(6, 200);
+    ASSERT_EQ(savecolormap(&lib), 0);
+  });
+  auto lib = std::make_unique<tqappfileStd>();
+  uchar converted = 0;
+  ASSERT_EQ(lib->open(nm(path("styled.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
+  ASSERT_EQ(converted, 1);
+  EXPECT_FALSE(reported(n[0], kErrLayoutNotBuilt));
+  const uint32_t five = ngetcolval(lib.get(), 5);
+  ASSERT_NE(five, 0xFFFFFFFFu);
+  auto esc = [](int kind, uint32_t value) {
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08X", value);
+    return std::string(1, '\x1b') + static_cast<char>(kind) + hex + "#";
+  };
+  std::shared_ptr<crbtype> row;
+  ASSERT_EQ(lib->getfmt(n[0], row, 0), 0);
+  short err = 0;
+  appfmt fmt(row.get(), 0, lib.get(), &err);
+  fldval* list = fmt.getfvalp(kFmtColBackground, 0);
+  ASSERT_TRUE(list && !list->isempty());
+  std::vector<std::string> texts;
+  for (int32_t k = 1; k <= 2; ++k) {
+    crbtype* r = definitionrow(list->getlist(0, 1, 0), k, objectdef(), kObjColumns);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->getlong(kObjType), 64);
+    fldval* data = nullptr;
+    r->getfvalp(kObjData, data, 0);
+    texts.push_back(calcvaluetext(oldlib::at(lib.get(), n[0]), data));
+    if (data && !data->isempty()) {
+      EXPECT_EQ(storedcalc(data).first, 14);
+    }
+  }
+  EXPECT_EQ(texts[0], "ab" + esc(2, 1) + "cd" + esc(1, five) + "ef");
+  EXPECT_EQ(texts[1], "");
+  lib->release(n[0]);
+  aparr().delfmthan(lib.get(), n[0], 0);
+}
+
+// The big-endian bytes of an old complex grid's block, behind a length and
+// that many bytes the conversion passes over.
+struct gridblock {
+  std::vector<uchar> bytes;
+  void put(int32_t v, int n) {
+    for (int k = n - 1; k >= 0; --k) bytes.push_back(static_cast<uchar>(v >> (8 * k)));
+  }
+};
+
+// An old complex grid brings its format record and grid lines from its
+// block, its flags and colours move, and its members are placed in their
+// cells; a grid that was a scroll box becomes one.
+TEST_F(Convert, OldComplexGridsTakeTheirFormatRecordAndPlaceTheirMembers) {
+  using namespace convrec;
+  gridblock b;
+  b.put(2, 4);
+  b.put(0x7A7A, 2);  // passed over
+  for (int k = 0; k < 18; ++k) b.bytes.push_back(0);
+  b.put(1, 4);       // header, heading and rows line styles
+  b.put(2, 4);
+  b.put(3, 4);
+  b.put(20, 2);      // bottoms of the header, the headings and the first row
+  b.put(40, 2);
+  b.put(60, 2);
+  b.put(3, 2);       // three column entries: the row heading first
+  const struct {
+    int32_t style, colour, x, flag;
+  } entries[] = {{4, 0, 50, 0}, {5, 2005, 250, 1}, {6, 0, 150, 0}};
+  for (const auto& e : entries) {
+    b.put(e.style, 4);
+    b.put(e.colour, 4);
+    b.put(0, 4);
+    b.put(e.x, 2);
+    b.put(0, 2);
+    b.put(e.flag, 4);
+  }
+  b.put(0, 2);
+  const auto bit = [](int n) { return static_cast<int32_t>(1u << n); };
+  oldlib::oldclass window{"wGrid", kFmtWindow, 4, {}, {}, {}};
+  window.v3fields = {
+      {{1, 1}, {kObjType, 12}, {kObjFlags, bit(30) | bit(29) | 4}, {13, 1 | 2 | 8}, {17, 5}},
+      {{1, 2}, {kObjLeft, 120}, {kObjTop, 45}, {kObjLink, 1}},
+      {{1, 3}, {kObjLeft, 10}, {kObjTop, 18}, {kObjLink, 1}},
+      {{1, 4}, {kObjLeft, 10}, {kObjTop, 59}, {kObjLink, 1}},
+      {{1, 5}, {kObjLeft, 120}, {kObjTop, 45}, {kObjLink, 0}},  // no member
+      {{1, 6}, {kObjType, 12}, {13, bit(5) | 1}, {kObjLink, 3}},
+  };
+  window.v3fieldcalcs = {{1, kObjData, 1, b.bytes}, {6, kObjData, 1, b.bytes}};
+  window.v3background = {{{1, 7}, {kObjType, 5}, {kObjLeft, 400}, {kObjTop, 45}, {kObjLink, 1}}};
+  const std::vector<int32_t> n = writeold("grid.lbs", 4, {window});
+  auto lib = std::make_unique<tqappfileStd>();
+  uchar converted = 0;
+  ASSERT_EQ(lib->open(nm(path("grid.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
+  ASSERT_EQ(converted, 1);
+  ASSERT_EQ(lib->close(), 0);
+  ASSERT_EQ(lib->open(nm(path("grid.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
+
+  std::shared_ptr<crbtype> row;
+  ASSERT_EQ(lib->getfmt(n[0], row, 0), 0);
+  short err = 0;
+  appfmt fmt(row.get(), 0, lib.get(), &err);
+  auto record = [&](short k) {
+    const bool background = k > kFirstBackground;
+    return definitionrow(fmt.getfldcrb(k, 0), background ? k - kFirstBackground : k, objectdef(), kObjColumns);
+  };
+  crbtype* grid = record(1);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->getlong(kObjType), 12);
+  EXPECT_EQ(static_cast<uint32_t>(grid->getlong(kObjFlags)), 4u);  // bits 29 to 31 gone
+  EXPECT_EQ(grid->getlong(13), 8);
+  for (short c : {short{17}, short{18}, short{19}}) EXPECT_EQ(static_cast<uint32_t>(grid->getlong(c)), 0x80000031u);
+  fldval* data = nullptr;
+  grid->getfvalp(kObjData, data, 0);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(storedcalc(data), std::make_pair(short{1}, b.bytes));  // kept as it was
+  fldval* held = nullptr;
+  grid->getfvalp(kObjStyle, held, 0);
+  crbtype* f = rowin(held, tblformatdef(), kTblColumns);
+  ASSERT_NE(f, nullptr);
+  const std::map<short, int64_t> want{{kTblHeaderHeight, 20}, {kTblHeadingHeight, 20}, {kTblRowHeight, 20},
+                                      {kTblRowHeadWidth, 50}, {kTblHeaderLine, 1}, {kTblHeadingLine, 2},
+                                      {kTblRowsLine, 3},     {kTblRowHeadLine, 4}, {kTblRowHeadColour, 0},
+                                      {kTblHeaderBorder, 255}, {kTblRowsBorder, 0}, {kTblHeaderFill, 0x80000031},
+                                      {kTblFlags, 1 | 2 | 4 | 8 | 64}};
+  for (const auto& [c, v] : want) EXPECT_EQ(static_cast<uint32_t>(f->getlong(c)), static_cast<uint32_t>(v)) << c;
+  fldval* linesv = nullptr;
+  f->getfvalp(kTblGridLines, linesv, 0);
+  lsttype* lines = linesv ? linesv->getlist(0, 1, 0) : nullptr;
+  ASSERT_NE(lines, nullptr);
+  ASSERT_EQ(lines->linecnt(), 2);
+  auto cell = [&](int32_t k, short c) {
+    fldval v;
+    lines->getcval(k, c, kInteger, 0, v);
+    return static_cast<uint32_t>(v.getlong());
+  };
+  // In order of position, less the row-heading width.
+  EXPECT_EQ(cell(1, kGridLinePosition), 100u);
+  EXPECT_EQ(cell(1, kGridLineKind), 4u);
+  EXPECT_EQ(cell(1, kGridLineStyle), 6u);
+  EXPECT_EQ(cell(2, kGridLinePosition), 200u);
+  EXPECT_EQ(cell(2, kGridLineKind), 6u);
+  EXPECT_EQ(cell(2, kGridLineColour), 0x80000023u);
+  // Members: a row cell of column 1, a header member, one below the first
+  // row; a field of no grid stays; a background member is placed too.
+  const struct {
+    short k;
+    int32_t x, y, link;
+  } members[] = {{2, 70, 5, (1 << 24) + (4 << 16) + 1},
+                 {3, 10, 18, (1 << 16) + 1},
+                 {4, 10, -1, (16 << 16) + 1},
+                 {5, 120, 45, 0},
+                 {kFirstBackground + 1, 150, 5, (3 << 24) + (4 << 16) + 1}};
+  for (const auto& m : members) {
+    crbtype* r = record(m.k);
+    ASSERT_NE(r, nullptr) << m.k;
+    EXPECT_EQ(r->getlong(kObjLeft), m.x) << m.k;
+    EXPECT_EQ(r->getlong(kObjTop), m.y) << m.k;
+    EXPECT_EQ(r->getlong(kObjLink), m.link) << m.k;
+  }
+  // The scroll box: an empty calculation, its members' links kept.
+  crbtype* box = record(6);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->getlong(kObjType), 17);
+  EXPECT_EQ(box->getlong(kObjLink), 3);
+  fldval* boxdata = nullptr;
+  box->getfvalp(kObjData, boxdata, 0);
+  ASSERT_NE(boxdata, nullptr);
+  EXPECT_TRUE(calcvaluetext(oldlib::at(lib.get(), n[0]), boxdata).empty());
+  lib->release(n[0]);
+  aparr().delfmthan(lib.get(), n[0], 0);
 }
 
 // Line k of a menu class (0: the menu's own title row): column c's text

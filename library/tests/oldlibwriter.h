@@ -77,6 +77,12 @@ struct oldclass {
   // kind) and a report's parameters row (header column 6).
   std::vector<std::tuple<int32_t, short, std::string>> v3fieldtexts = {};
   record reportparms = {};
+  // Texts of background objects (object number, column, text as a window
+  // text: a calculation of the kind with square-bracket calculations).
+  std::vector<std::tuple<int32_t, short, std::string>> v3backgroundtexts = {};
+  // Calculations of fields held as stored (field number, column, kind,
+  // token bytes).
+  std::vector<std::tuple<int32_t, short, short, std::vector<uchar>>> v3fieldcalcs = {};
 };
 
 inline locptype at(tqappfile* lib, int32_t cls) {
@@ -235,9 +241,24 @@ inline int32_t addclass(tqappfileStd& lib, const oldclass& c) {
                    static_cast<int32_t>(text.size()));
       list->putcval(line, column, v);
     }
+    for (const auto& [line, column, kind, tokens] : c.v3fieldcalcs) {
+      fldval v;
+      v.setcalc(kind, tokens.data(), static_cast<int32_t>(tokens.size()));
+      list->putcval(line, column, v);
+    }
     fmt.getfvalp(kFmtColFields, 1)->setlist(list, 1, 0);
   }
-  if (!c.v3background.empty()) fmt.getfvalp(kFmtColBackground, 1)->setlist(recordlist(c.v3background), 1, 0);
+  if (!c.v3background.empty()) {
+    lsttype* list = recordlist(c.v3background);
+    for (const auto& [line, column, text] : c.v3backgroundtexts) {
+      constexpr short kWindowText = 14;
+      fldval v;
+      v.toksetcalc(at(&lib, n), kWindowText, 0, reinterpret_cast<const uchar*>(text.data()),
+                   static_cast<int32_t>(text.size()));
+      list->putcval(line, column, v);
+    }
+    fmt.getfvalp(kFmtColBackground, 1)->setlist(list, 1, 0);
+  }
   if (!c.head.empty()) {
     short e = 0;
     auto* head = new crbtype(convrec::headdef(), 0, 0, e);
