@@ -179,9 +179,30 @@ class sectionnameservice {
     return false;
   }
 };
+// The window layer's measures of a record of an old window class: the
+// rectangle it occupied in the old version (left, top, right, bottom), and
+// the line height of its font.
+class layoutwindowservice {
+ public:
+  virtual ~layoutwindowservice() = default;
+  virtual bool v3rect(crbtype* record, bool anysize, const locptype& loc, int32_t (&rect)[4]) {
+    (void)record;
+    (void)anysize;
+    (void)loc;
+    (void)rect;
+    return false;
+  }
+  virtual bool lineheight(crbtype* record, tqappfile* lib, int32_t& height) {
+    (void)record;
+    (void)lib;
+    height = 0;
+    return false;
+  }
+};
 // Install the layers' answers (null: the built-in ones); each gives back the
 // one installed before.
 layoutfieldservice* setlayoutfieldservice(layoutfieldservice* service);
+layoutwindowservice* setlayoutwindowservice(layoutwindowservice* service);
 sectionnameservice* setsectionnameservice(sectionnameservice* service);
 
 // A colour number of an old row as a colour value: 0 the default colour,

@@ -58,6 +58,7 @@ enum : short {
   kHeadReportParms = 6,  // a row (report parameters)
   kHeadColour = 12,
   kHeadPattern = 13,
+  kHeadAnySize = 17,
   kHeadColour2 = 18,
   kHeadOptions = 19,
   kHeadMaxGroup = 31,

@@ -29,6 +29,10 @@ serviceslot<layoutfieldservice>& fieldslot() {
   static serviceslot<layoutfieldservice> slot;
   return slot;
 }
+serviceslot<layoutwindowservice>& windowslot() {
+  static serviceslot<layoutwindowservice> slot;
+  return slot;
+}
 serviceslot<sectionnameservice>& sectionslot() {
   static serviceslot<sectionnameservice> slot;
   return slot;
@@ -224,6 +228,7 @@ void finishrecord(crbtype* r, int32_t t, bool report, const locptype& loc) {
 }
 
 struct passstate {
+  bool anysize = false;  // the window's any-size flag
   int32_t maxgroup = 0;
   bool waiting = false;  // a record needs a service this build does not have
 };
@@ -262,19 +267,35 @@ void convertrecord(appfmt& fmt, lsttype* list, int32_t n, bool background, bool 
     setcol(r, c, oldcolour(loc.app, r->getlong(c)));
   convertborder(r, t, report, hc);
   const bool windowfield = !background && !report;
-  // The rectangle a version 3 window field occupied and the line height of
-  // a font are the window layer's (not built): the rectangle stays as
-  // stored, and the class is reported.
-  if (windowfield) st.waiting = true;
+  // 5f. The rectangle the field occupied in the old version, moved up and
+  // left by one when it is in no container.
+  if (windowfield) {
+    int32_t v3[4];
+    if (windowslot().get().v3rect(r, st.anysize, loc, v3)) {
+      const int32_t shift = col16(r, kObjLink) == 0 ? 1 : 0;
+      r->setlong(kObjLeft, v3[0] - shift);
+      r->setlong(kObjTop, v3[1] - shift);
+      r->setlong(kObjWidth, v3[2] - v3[0]);
+      r->setlong(kObjHeight, v3[3] - v3[1]);
+    } else {
+      st.waiting = true;
+    }
+  }
   convert3d(r, t);
   if (windowfield && t == 0) {
     const int16_t height = col16(r, kObjHeight);
     fldval text36;
     r->getfval(kObjText36, kCharacter, 0, text36);
-    if (!calctext(r, kObjText37, loc).empty() || (!text36.isnull() && !text36.isempty()))
+    int32_t line = 0;
+    if (!calctext(r, kObjText37, loc).empty() || (!text36.isnull() && !text36.isempty())) {
       r->setlong(kObjType, 15);
-    else if (height <= -2)  // a negative height is a number of lines
-      r->setlong(kObjType, 16);
+    } else if (height < 0) {  // a negative height is a number of lines
+      if (height <= -2) r->setlong(kObjType, 16);
+    } else if (windowslot().get().lineheight(r, loc.app, line)) {
+      if (height >= 2 * line) r->setlong(kObjType, 16);
+    } else {
+      st.waiting = true;
+    }
   }
   if (t == kSectionType) {
     const int32_t section = newsection(r->getlong(kObjSection));
@@ -367,6 +388,7 @@ short convertwindowlayout(tqappfileStd* lib, instfmt& cls, crbtype* row, uchar f
   loc.app = lib;
   loc.cls = ref.cls + locptype::kClassBase;
   passstate st;
+  st.anysize = h->getlong(kHeadAnySize) != 0;
   for (const bool background : {false, true}) {
     if (background && report) break;
     lsttype* list = listof(fmt, background ? kFmtColBackground : kFmtColFields);
@@ -386,3 +408,4 @@ short convertwindowlayout(tqappfileStd* lib, instfmt& cls, crbtype* row, uchar f
 
 layoutfieldservice* setlayoutfieldservice(layoutfieldservice* service) { return fieldslot().set(service); }
 sectionnameservice* setsectionnameservice(sectionnameservice* service) { return sectionslot().set(service); }
+layoutwindowservice* setlayoutwindowservice(layoutwindowservice* service) { return windowslot().set(service); }

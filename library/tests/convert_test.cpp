@@ -305,8 +305,8 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   lib->getmisc(35, item);
   EXPECT_EQ(item.getlong(), 1);
 
-  // The window's fields are field rows now, their old rows nested; the
-  // rectangles of version 3 fields wait for the window layer (reported).
+  // The window's fields are field rows now, their old rows nested, and
+  // nothing of the old layout is kept as it was.
   std::shared_ptr<crbtype> row;
   ASSERT_EQ(lib->load(n[3], row, 1), 0);
   short err = 0;
@@ -321,7 +321,7 @@ TEST_F(Convert, AVersion3LibraryIsConvertedWhole) {
   }
   ASSERT_NE(nested, nullptr);
   EXPECT_EQ(nested->getlong(1), 8);  // the old row with its ident
-  EXPECT_TRUE(reported(n[3], kErrLayoutNotBuilt));
+  EXPECT_FALSE(reported(n[3], kErrLayoutNotBuilt));
   // Method k of the old window was field k's: it names the field and its
   // lines are the field's event method; method 0 constructs.
   str255 fieldname;
@@ -840,9 +840,9 @@ TEST_F(Convert, WindowAndReportLayoutsFollowTheRules) {
   uchar converted = 0;
   ASSERT_EQ(lib->open(nm(path("layout.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
   ASSERT_EQ(converted, 1);
-  // Field rectangles of version 3 windows wait for the window layer; a
-  // report's sections are named by their kinds.
-  EXPECT_TRUE(reported(n[0], kErrLayoutNotBuilt));
+  // Nothing of either layout is kept as it was: the fields take the
+  // rectangles they had, the report's sections are named by their kinds.
+  EXPECT_FALSE(reported(n[0], kErrLayoutNotBuilt));
   EXPECT_FALSE(reported(n[1], kErrLayoutNotBuilt));
   ASSERT_EQ(lib->close(), 0);
   ASSERT_EQ(lib->open(nm(path("layout.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
@@ -850,8 +850,9 @@ TEST_F(Convert, WindowAndReportLayoutsFollowTheRules) {
 
   const std::vector<short> head{kHeadColour, kHeadPattern, kHeadColour2, kHeadOptions, kHeadMaxGroup,
                                 kHeadMenuBar, kHeadToolBar, kHeadStatusBar};
-  const std::vector<short> obj{kObjType,   kObjStyle, kObjForeground, kObjBackground, kObjBorder,
-                               kObj3DKind, kObj3DValue, kObjFlags,  kObjSection,    kObjTotal, kObjTop, 1};
+  const std::vector<short> obj{kObjType,   kObjStyle,   kObjForeground, kObjBackground, kObjBorder,
+                               kObj3DKind, kObj3DValue, kObjFlags,      kObjSection,    kObjTotal,
+                               kObjTop,    kObjLeft,    kObjWidth,      kObjHeight,     1};
   const layout w = readlayout(*lib, n[0], head, obj);
   // c1 default, c2 = 2005 with the option bit: pattern 1 becomes 0.
   EXPECT_EQ(w.head.at(kHeadColour), D);
@@ -866,7 +867,7 @@ TEST_F(Convert, WindowAndReportLayoutsFollowTheRules) {
       {15, 0x80000023u, D, 0, 0, 0, 0},                 // type 15 stays; 7 is no colour of the table
       {1, D, D, 0, 3, 0, 0},                            // a button with a 3D value has no border
       {16, D, D, 0, 1, 0, 0x4000},                      // three lines high: a multi-line field
-      {0, 0x80000023u, 0x80000033u, 0, 0, 0, 0},        // plain: the window's colours
+      {16, 0x80000023u, 0x80000033u, 0, 0, 0, 0},       // the window's colours; 40 high: two lines
       {9, D, D, 0, 8, 0, 0},
   };
   for (size_t i = 0; i < std::size(fields); ++i) {
@@ -883,6 +884,12 @@ TEST_F(Convert, WindowAndReportLayoutsFollowTheRules) {
     EXPECT_EQ(got.at(kObjFlags), e.flags) << i;
     EXPECT_EQ(got.at(kObjStyle), 0u) << i;
   }
+  // The rectangle a field had in the old version, moved up and left by one
+  // as it is in no container: a type 9 field at (0, 0) had a frame of two.
+  EXPECT_EQ(static_cast<int32_t>(w.fields[4].at(kObjLeft)), -2);
+  EXPECT_EQ(static_cast<int32_t>(w.fields[4].at(kObjTop)), -2);
+  EXPECT_EQ(w.fields[4].at(kObjWidth), 4u);
+  EXPECT_EQ(w.fields[4].at(kObjHeight), 4u);
   // A type 11 field keeps the text after the "/" as a calculation.
   {
     std::shared_ptr<crbtype> row;
@@ -1041,10 +1048,12 @@ TEST_F(Convert, OldComplexGridsTakeTheirFormatRecordAndPlaceTheirMembers) {
   oldlib::oldclass window{"wGrid", kFmtWindow, 4, {}, {}, {}};
   window.v3fields = {
       {{1, 1}, {kObjType, 12}, {kObjFlags, bit(30) | bit(29) | 4}, {13, 1 | 2 | 8}, {17, 5}},
-      {{1, 2}, {kObjLeft, 120}, {kObjTop, 45}, {kObjLink, 1}},
-      {{1, 3}, {kObjLeft, 10}, {kObjTop, 18}, {kObjLink, 1}},
-      {{1, 4}, {kObjLeft, 10}, {kObjTop, 59}, {kObjLink, 1}},
-      {{1, 5}, {kObjLeft, 120}, {kObjTop, 45}, {kObjLink, 0}},  // no member
+      // Members, one up and left of where they are placed: the rectangle
+      // step before moves each by one, as fields in a container.
+      {{1, 2}, {kObjLeft, 119}, {kObjTop, 44}, {kObjLink, 1}},
+      {{1, 3}, {kObjLeft, 9}, {kObjTop, 17}, {kObjLink, 1}},
+      {{1, 4}, {kObjLeft, 9}, {kObjTop, 58}, {kObjLink, 1}},
+      {{1, 5}, {kObjLeft, 120}, {kObjTop, 45}, {kObjLink, 0}},  // no member, in no container
       {{1, 6}, {kObjType, 12}, {13, bit(5) | 1}, {kObjLink, 3}},
   };
   window.v3fieldcalcs = {{1, kObjData, 1, b.bytes}, {6, kObjData, 1, b.bytes}};

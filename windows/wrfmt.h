@@ -1,0 +1,52 @@
+#pragma once
+// What the window and report class view computes for converting the class
+// records of older libraries: the pixel rectangle that an object record of
+// the previous format version occupied (heights in text lines measured in
+// the record's font, icon buttons sized by their icon and text), and the
+// frames that field types had in that version.
+
+#include <cstdint>
+
+#include "platform/fonts.h"
+#include "platform/screen.h"
+#include "platform/types.h"
+
+class crbtype;
+struct locptype;
+class tqappfile;
+
+class wrfmt {
+ public:
+  // The old-version rectangle of an object record of a window (report
+  // clear) or report class at a location of its class, unscaled; anysize
+  // is the class's any-size flag.
+  static qrect getv3rect(crbtype* record, bool report, bool anysize, const locptype& loc);
+  // Widens (oneWay false: narrows) a rectangle by the frame a field of the
+  // type had in the old version.
+  static void adjv3rect(qrect& r, crbtype* record, short type, bool report, bool anysize, bool oneWay,
+                        bool bordered, const locptype& loc);
+  // The font of an object record (attribute 11); for reports two points
+  // larger.
+  static qfnt recordfont(crbtype* record, bool report, tqappfile* lib);
+  // Fixed adjustments of buttons: a push button, a default push button.
+  static void adjrectPush(qrect& r);
+  static void adjrectDefPush(qrect& r);
+  static void ftPushfix(qrect& r);
+};
+
+// The size of an icon for the old-version rectangle of an icon button,
+// from the picture manager, which the application installs. The built-in
+// answer has no icon (false).
+class wrfmticons {
+ public:
+  virtual ~wrfmticons() = default;
+  // The rectangle an icon of a library reports (an unknown icon: the
+  // manager's empty one).
+  virtual bool iconrect(uint32_t id, tqappfile* lib, qrect& r) {
+    (void)id;
+    (void)lib;
+    (void)r;
+    return false;
+  }
+};
+wrfmticons* setwrfmticons(wrfmticons* icons);
