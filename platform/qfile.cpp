@@ -120,7 +120,12 @@ int16_t maperror(int err, int16_t fallback) {
 }
 }  // namespace
 
-int16_t qfile::mapreaderror(int err) { return maperror(err, kErrReadFailed); }
+int16_t qfile::mapreaderror(int err) {
+  // A name whose links lead round and round never reaches a file: nothing
+  // is there to read, and "read error" sent the user looking at a disk.
+  if (err == ELOOP) return kErrFileNotFound;
+  return maperror(err, kErrReadFailed);
+}
 
 int16_t qfile::mapwriteerror(int err) { return maperror(err, kErrWriteFailed); }
 
