@@ -94,6 +94,20 @@ reopening=$(timeout 60 "$zemra" "$work/reopening.lbs" 2>&1); rc=$?
 [ $rc -eq 0 ] || { echo "reopening start-up: exited $rc: $reopening"; exit 1; }
 [ "$reopening" = "zemra: run 1"$'\n'"zemra: run 2"$'\n'"zemra: as a data file: 0 1227" ] ||
   { echo "reopening start-up printed: $reopening"; exit 1; }
+# A start-up that opens its own library again on every run nests one run
+# inside the other until methods call each other too deeply: that is an
+# error shown, and the status says so, never a silent stop with success.
+"$make" --method "$work/again.lbs" $'set #S1 to #S1+1\nshow message {run [#S1]}\nopen library {LIB}' ||
+  { echo "makeexample --method failed"; exit 1; }
+again=$(timeout 60 "$zemra" "$work/again.lbs" 2>&1); rc=$?
+[ $rc -eq 1 ] || { echo "reopening on every run: exited $rc: $again"; exit 1; }
+case "$again" in
+  *"zemra: run 30"$'\n'"zemra: custom attributes call each other too deeply"*) ;;
+  *) echo "reopening on every run printed: $again"; exit 1 ;;
+esac
+case "$again" in
+  *"run 31"*) echo "reopening on every run: ran beyond the limit: $again"; exit 1 ;;
+esac
 # Started with its standard streams closed, the program writes its
 # messages nowhere, not into the files it opens: the library still opens
 # and its start-up still finds the records.
