@@ -61,12 +61,14 @@ case "$missing" in
   *) echo "missing library: not named: $missing"; exit 1 ;;
 esac
 # A path the program cannot name (a letter outside its 8-bit character
-# set, more than 255 characters, links that lead round and round) is
-# reported as a library that is not there, with its code; the libraries
-# named after it still open and run, and the status says one did not.
+# set, more than 255 characters, a name too long for the system, links
+# that lead round and round) is reported as a library that is not there,
+# with its code; the libraries named after it still open and run, and the
+# status says one did not.
 ln -s loop2 "$work/loop1" && ln -s loop1 "$work/loop2" || exit 1
 long="$work/$(printf 'x%.0s' $(seq 1 260)).lbs"
-for unnamed in "$work/中文.lbs" "$long" "$work/loop1"; do
+accented="$work/$(printf 'é%.0s' $(seq 1 130)).lbs"
+for unnamed in "$work/中文.lbs" "$long" "$accented" "$work/loop1"; do
   shown=$("$zemra" "$unnamed" "$work/example.lbs" 2>&1); rc=$?
   [ $rc -eq 1 ] || { echo "unnamed path $unnamed: exited $rc: $shown"; exit 1; }
   [ "$shown" = "zemra: $unnamed: file not found (1201)"$'\n'"$want_found" ] ||

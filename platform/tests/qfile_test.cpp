@@ -294,6 +294,13 @@ TEST_F(FileSharing, NamesAreOpenedInTheirFolderAndReportedBack) {
     EXPECT_EQ(f.openpath((dir / "sub").string(), readonly), kErrFileNotFound) << "readonly " << int(readonly);
   }
   EXPECT_EQ(f.open(nm("f"), filevref_struct{999, 1}, 1, 0), kErrFileNotFound);
+  // No file has a name longer than the system allows: not found, never a
+  // read error.
+  const std::string toolong(300, 'n');
+  for (unsigned char readonly : {1, 0}) {
+    EXPECT_EQ(f.open(nm(toolong), folder, readonly, 0), kErrFileNotFound) << "readonly " << int(readonly);
+    EXPECT_EQ(f.openpath((dir / toolong).string(), readonly), kErrFileNotFound) << "readonly " << int(readonly);
+  }
   // Links that lead round and round reach no file: not found, as a
   // dangling link is, never a read error.
   fs::create_symlink("loop2", dir / "loop1");
