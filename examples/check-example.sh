@@ -94,6 +94,15 @@ esac
 case "$failing" in
   *"not reached"*) echo "failing start-up: ran on: $failing"; exit 1 ;;
 esac
+# A library opened by a method line whose start-up fails: its error is
+# shown once, and the line that opened it did what it was told, so the
+# method that opened it goes on.
+"$make" --method "$work/opener.lbs" "open library (keep others open) {$work/failing.lbs}"$'\nshow message {after}' ||
+  { echo "makeexample --method failed"; exit 1; }
+opener=$("$zemra" "$work/opener.lbs" 2>&1); rc=$?
+[ $rc -eq 1 ] || { echo "failing start-up opened by a line: exited $rc: $opener"; exit 1; }
+[ "$opener" = "zemra: started"$'\n'"zemra: method not found"$'\n'"zemra: after" ] ||
+  { echo "failing start-up opened by a line printed: $opener"; exit 1; }
 # A first library that closes itself at once does not keep the next one
 # named from opening and running.
 "$make" --closing "$work/closing.lbs" || { echo "makeexample --closing failed"; exit 1; }
@@ -110,18 +119,14 @@ reopening=$(timeout 60 "$zemra" "$work/reopening.lbs" 2>&1); rc=$?
   { echo "reopening start-up printed: $reopening"; exit 1; }
 # A start-up that opens its own library again on every run nests one run
 # inside the other until methods call each other too deeply: that is an
-# error shown, and the status says so, never a silent stop with success.
+# error shown once, and the status says so, never a silent stop with
+# success.
 "$make" --method "$work/again.lbs" $'set #S1 to #S1+1\nshow message {run [#S1]}\nopen library {LIB}' ||
   { echo "makeexample --method failed"; exit 1; }
 again=$(timeout 60 "$zemra" "$work/again.lbs" 2>&1); rc=$?
 [ $rc -eq 1 ] || { echo "reopening on every run: exited $rc: $again"; exit 1; }
-case "$again" in
-  *"zemra: run 30"$'\n'"zemra: custom attributes call each other too deeply"*) ;;
-  *) echo "reopening on every run printed: $again"; exit 1 ;;
-esac
-case "$again" in
-  *"run 31"*) echo "reopening on every run: ran beyond the limit: $again"; exit 1 ;;
-esac
+want_again=$(for n in $(seq 1 30); do echo "zemra: run $n"; done; echo "zemra: custom attributes call each other too deeply")
+[ "$again" = "$want_again" ] || { echo "reopening on every run printed: $again"; exit 1; }
 # Started with its standard streams closed, the program writes its
 # messages nowhere, not into the files it opens: the library still opens
 # and its start-up still finds the records.
