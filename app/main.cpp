@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "app/firstlibs.h"
+#include "app/prefs.h"
 #include "app/qappn.h"
 #include "app/qmain.h"
 #include "core/text/csetclass.h"
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
     // Library paths given as arguments are documents the system hands over
     // before start-up completes: they open in order once it is done, each
     // with its start-up task.
+    int unnamed = 0;
     for (int i = 1; i < argc; ++i) {
       // An empty argument has no absolute form: it names no file.
       std::error_code ec;
@@ -93,11 +96,12 @@ int main(int argc, char** argv) {
       std::size_t lost = 0;
       const bool named = !ec && !path.empty() && ostext::utf8ToMacRoman(path, platform, 0xC0, &lost) && lost == 0;
       if (!named || platform.size() > 255) {
-        // No library file can have a longer path.
-        str255 text;
-        rstr(kErrFileNotFound, text);
-        std::fprintf(stderr, "zemra: %s: %s\n", argv[i], utf8(text).c_str());
-        return 1;
+        // A path holds at most 255 characters of the set: no library file
+        // has a longer one. Reported as a library that is not there is,
+        // with its code, and the others named still open and run.
+        messfile(kErrFileNotFound, std::string_view(argv[i]));
+        ++unnamed;
+        continue;
       }
       app.queueopenapp(str255(platform.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 1, 1);
     }
@@ -125,7 +129,9 @@ int main(int argc, char** argv) {
     // So too for a library whose altered classes could not be written as
     // it closed, and for an error that stopped a method: it was shown and the
     // program went on, but a run that met one did not do all it was told.
-    return failedqueuedapps() > 0 || reportederrors() > 0 || failedstartups() > 0 || failedcloses() > 0 ? 1 : 0;
+    return unnamed > 0 || failedqueuedapps() > 0 || reportederrors() > 0 || failedstartups() > 0 || failedcloses() > 0
+               ? 1
+               : 0;
   } catch (const zmfatal& e) {
     // Every command stack is cleared before the reason is shown; the
     // program then ends with a non-zero status.

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "core/iface/fmtref.h"
 #include "core/util/resources.h"
@@ -17,11 +18,22 @@ void mess(short code, uchar beep) {
   std::fprintf(stderr, "zemra: %s (%d)\n", ostext::macRomanToUtf8(text.chars(), text.len()).c_str(), code);
 }
 
-void messfile(short code, const strxxx& path) {
+void messfile(short code, std::string_view path) {
   str255 text;
   rstr(code, text);
-  std::fprintf(stderr, "zemra: %s: %s (%d)\n", ostext::macRomanToUtf8(path.chars(), path.len()).c_str(),
+  std::fprintf(stderr, "zemra: %.*s: %s (%d)\n", static_cast<int>(path.size()), path.data(),
                ostext::macRomanToUtf8(text.chars(), text.len()).c_str(), code);
+}
+
+void messfile(short code, const strxxx& path) { messfile(code, ostext::macRomanToUtf8(path.chars(), path.len())); }
+
+int16_t savesettings() {
+  const int16_t err = CFGsave();
+  // A store without a file (its file could not be read, or not made) was
+  // reported with the file when it opened. Its 1201 here would say the file
+  // is missing, when it may well be there and only unreadable.
+  if (err && !CFGpathName().empty()) messfile(err, CFGpathName());
+  return err;
 }
 
 namespace {
@@ -116,9 +128,7 @@ void CFGzemraPrefs::load() {
 
 int16_t CFGzemraPrefs::save() {
   store();
-  const int16_t err = CFGsave();
-  if (err) mess(err, 1);
-  return err;
+  return savesettings();
 }
 
 void CFGzemraPrefs::store() {

@@ -2,6 +2,7 @@
 // The preferences object and the standard message for an error code.
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
@@ -13,7 +14,7 @@
 // as 1 for any value but 0, and item 1025 goes to
 // fmtref::smAllowEditIfNotCheckedOut. save writes the items the program
 // owns here, and any other item changed through this object since it was
-// made, then saves the store and shows a non-zero result with mess. It
+// made, then saves the store and shows a failure with savesettings. It
 // never writes the load-only items (1015, 1024, 1025, 1026) nor an item it
 // did not change that another part of the program keeps (the web server's
 // and the method threads', 1017 to 1019, 1023, 1037, 1038), so a value
@@ -39,7 +40,7 @@ class CFGzemraPrefs {
  public:
   CFGzemraPrefs();
   void load();
-  // The result of CFGsave.
+  // The result of CFGsave (shown as savesettings shows it).
   int16_t save();
   // Writes the items as save does, leaving the store's file to the caller's
   // own CFGsave.
@@ -70,8 +71,15 @@ class CFGzemraPrefs {
 // standard error stream. beep is not used there.
 void mess(short code, uchar beep);
 // The same for an error of one file (a library that did not open): the
-// file's path comes first, so that of several files the one is known.
+// file's path comes first, so that of several files the one is known. The
+// path is in the platform's character set, or in the second form already
+// in the system's own (UTF-8).
 void messfile(short code, const strxxx& path);
+void messfile(short code, std::string_view path);
+// Writes the configuration store (CFGsave) and shows a failure with the
+// store's file. A store that has no file was reported when it opened and is
+// not shown again. Answers CFGsave's code.
+int16_t savesettings();
 
 // The shell's side of noyesWithIcon (core/iface/appsvc.h): asks a yes/no
 // question (the text of a message number) and answers true for yes. Until

@@ -223,7 +223,7 @@ void qrtime::quit() {
   // web-service log settings...) go into the store with the one save below:
   // without it every such change was lost when the program ended.
   prefs.store();
-  if (const int16_t err = CFGsave()) smMess(err, 1);
+  savesettings();
   if (gstack) gstack->forceclear();
   if (mainStack) {
     mainStack->forceclear();

@@ -60,6 +60,20 @@ case "$missing" in
   *"$work/none.lbs: "*) ;;
   *) echo "missing library: not named: $missing"; exit 1 ;;
 esac
+# A path the program cannot name (a letter outside its 8-bit character
+# set, more than 255 characters, a name too long for the system, links
+# that lead round and round) is reported as a library that is not there,
+# with its code; the libraries named after it still open and run, and the
+# status says one did not.
+ln -s loop2 "$work/loop1" && ln -s loop1 "$work/loop2" || exit 1
+long="$work/$(printf 'x%.0s' $(seq 1 260)).lbs"
+accented="$work/$(printf 'é%.0s' $(seq 1 130)).lbs"
+for unnamed in "$work/中文.lbs" "$long" "$accented" "$work/loop1"; do
+  shown=$("$zemra" "$unnamed" "$work/example.lbs" 2>&1); rc=$?
+  [ $rc -eq 1 ] || { echo "unnamed path $unnamed: exited $rc: $shown"; exit 1; }
+  [ "$shown" = "zemra: $unnamed: file not found (1201)"$'\n'"$want_found" ] ||
+    { echo "unnamed path $unnamed printed: $shown"; exit 1; }
+done
 # An empty argument names no file: it is reported as one, with a failing
 # status, never an abort.
 empty=$("$zemra" "" 2>&1); rc=$?
@@ -80,6 +94,15 @@ esac
 case "$failing" in
   *"not reached"*) echo "failing start-up: ran on: $failing"; exit 1 ;;
 esac
+# A library opened by a method line whose start-up fails: its error is
+# shown once, and the line that opened it did what it was told, so the
+# method that opened it goes on.
+"$make" --method "$work/opener.lbs" "open library (keep others open) {$work/failing.lbs}"$'\nshow message {after}' ||
+  { echo "makeexample --method failed"; exit 1; }
+opener=$("$zemra" "$work/opener.lbs" 2>&1); rc=$?
+[ $rc -eq 1 ] || { echo "failing start-up opened by a line: exited $rc: $opener"; exit 1; }
+[ "$opener" = "zemra: started"$'\n'"zemra: method not found"$'\n'"zemra: after" ] ||
+  { echo "failing start-up opened by a line printed: $opener"; exit 1; }
 # A first library that closes itself at once does not keep the next one
 # named from opening and running.
 "$make" --closing "$work/closing.lbs" || { echo "makeexample --closing failed"; exit 1; }
@@ -94,6 +117,16 @@ reopening=$(timeout 60 "$zemra" "$work/reopening.lbs" 2>&1); rc=$?
 [ $rc -eq 0 ] || { echo "reopening start-up: exited $rc: $reopening"; exit 1; }
 [ "$reopening" = "zemra: run 1"$'\n'"zemra: run 2"$'\n'"zemra: as a data file: 0 1227" ] ||
   { echo "reopening start-up printed: $reopening"; exit 1; }
+# A start-up that opens its own library again on every run nests one run
+# inside the other until methods call each other too deeply: that is an
+# error shown once, and the status says so, never a silent stop with
+# success.
+"$make" --method "$work/again.lbs" $'set #S1 to #S1+1\nshow message {run [#S1]}\nopen library {LIB}' ||
+  { echo "makeexample --method failed"; exit 1; }
+again=$(timeout 60 "$zemra" "$work/again.lbs" 2>&1); rc=$?
+[ $rc -eq 1 ] || { echo "reopening on every run: exited $rc: $again"; exit 1; }
+want_again=$(for n in $(seq 1 30); do echo "zemra: run $n"; done; echo "zemra: custom attributes call each other too deeply")
+[ "$again" = "$want_again" ] || { echo "reopening on every run printed: $again"; exit 1; }
 # Started with its standard streams closed, the program writes its
 # messages nowhere, not into the files it opens: the library still opens
 # and its start-up still finds the records.

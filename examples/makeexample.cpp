@@ -14,6 +14,9 @@
 //        closes it
 //        makeexample --reopening <library path>: a library whose start-up
 //        opens it again, and then as a data file
+//        makeexample --method <library path> <method text>: a library whose
+//        start-up method is the text given (lines apart by new lines; LIB
+//        stands for the library's path), for the tests of what a run shows
 
 #include <cstdio>
 #include <filesystem>
@@ -164,7 +167,7 @@ const char* const kReopening =
     "show message {as a data file: [#F] [#ERRCODE]}\n";
 
 bool make(const std::string& path, const std::string& data, bool minimal, bool failing, bool closing,
-          bool reopening) {
+          bool reopening, const char* method) {
   std::filesystem::remove(path);
   tqappfileStd lib;
   uchar converted = 0;
@@ -176,7 +179,8 @@ bool make(const std::string& path, const std::string& data, bool minimal, bool f
   lib.buildlfarr();
   int32_t task = 0;
   if (short err = classdir(&lib).insert(nat(kTaskName), kFmtTask, task)) return fail("task class", err);
-  std::string text = reopening ? kReopening
+  std::string text = method    ? method
+                     : reopening ? kReopening
                      : closing   ? kClosing
                      : failing   ? kFailing
                      : minimal   ? "show message {started}\n"
@@ -203,11 +207,13 @@ int main(int argc, char** argv) {
   const bool failing = argc == 3 && std::string(argv[1]) == "--failing";
   const bool closing = argc == 3 && std::string(argv[1]) == "--closing";
   const bool reopening = argc == 3 && std::string(argv[1]) == "--reopening";
-  const bool minimal = failing || closing || reopening || (argc == 3 && std::string(argv[1]) == "--minimal");
-  if (argc != 3) {
+  const char* method = argc == 4 && std::string(argv[1]) == "--method" ? argv[3] : nullptr;
+  const bool minimal =
+      failing || closing || reopening || method || (argc == 3 && std::string(argv[1]) == "--minimal");
+  if (argc != 3 && !method) {
     std::fprintf(stderr,
                  "usage: makeexample <library> <data file> | --minimal <library> | --failing <library> | --closing "
-                 "<library> | --reopening <library>\n");
+                 "<library> | --reopening <library> | --method <library> <method text>\n");
     return 2;
   }
   if (csetclass::initialise() != 0) return 1;
@@ -219,7 +225,7 @@ int main(int argc, char** argv) {
   const std::string data = minimal ? std::string() : argv[2];
   // A data file left by an earlier build would hold the records already.
   if (!minimal) std::filesystem::remove(data);
-  const bool ok = make(lib, data, minimal, failing, closing, reopening);
+  const bool ok = make(lib, data, minimal, failing, closing, reopening, method);
   stacksEnd();
   return ok ? 0 : 1;
 }

@@ -120,7 +120,15 @@ appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* lo
         if (mainStack) mainStack->errorTextTarget = &failure;
         task->construct(loc ? *loc : task->getloc(), restlen ? rest.data() : nullptr, restlen, result, 0);
         if (mainStack) mainStack->errorTextTarget = previous;
-        if (!failure.empty()) okText(0, failure);
+        if (!failure.empty()) {
+          okText(0, failure);
+          // Shown here, the failure is not the failure of the line that
+          // opened the library as well: that line did what it was told, and
+          // where start-ups open their own library again, one inside the
+          // other, each line in turn failed and the one error was shown
+          // once for every start-up.
+          if (tqcSstack* s = tqcSstack::getStackForCurrentThread()) s->setpending(0);
+        }
         if (!superinst::isvalid(task, ident)) task = nullptr;
       }
     }

@@ -751,13 +751,36 @@ TEST_F(Runtime, IdlePassQueuesTheFirstLibrariesAndLeavesDesignMode) {
 }
 
 // Quit clears the stacks and saves the configuration; a store that cannot
-// be saved (none is open here: 1201) is shown and quitting goes on.
-TEST_F(Runtime, QuitShowsAFailedSave) {
+// be saved is shown with its file and quitting goes on. A store that never
+// had its file (here a folder stands where the file would be, so it could
+// not be read or made) was reported when it opened: the quit says nothing
+// more, least of all that a file is not found.
+TEST_F(Runtime, QuitShowsAFailedSaveWithItsFile) {
+  enginetest::progfolder folder("rt-quitsave");
+  const std::string file = CFGpathName();
+  ASSERT_FALSE(file.empty());
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
   mainStack->push(new tqcmd(kCmdGnum));
+  ::testing::internal::CaptureStderr();
   event(kEvQuit);
+  const std::string failed = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(mainStack->empty());
-  EXPECT_EQ(gMessages, 1);
-  EXPECT_EQ(gLastMessage, 1201);
+  str255 text;
+  rstr(1201, text);
+  EXPECT_EQ(failed, "zemra: " + file + ": " + std::string(text.view()) + " (1201)\n");
+
+  ::testing::internal::CaptureStderr();
+  CFGterminate();
+  ASSERT_EQ(CFGinitialise(), 0);
+  const std::string opened = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(opened.find(file), std::string::npos) << opened;
+  ASSERT_TRUE(CFGpathName().empty());
+  ::testing::internal::CaptureStderr();
+  event(kEvQuit);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(gMessages, 0);
+  std::filesystem::remove(file);
 }
 
 // What a run changed in the application object's preferences record is in

@@ -633,11 +633,13 @@ TEST_F(ConfigStore, ThePreferencesObjectKeepsGroupZero) {
   CFGgetConfigLong(cfgPrefs, 1019, v, 5);
   EXPECT_EQ(v, 8);
 
-  // Without a file the save is answered and reported.
+  // Without a file the save is answered, and not shown: a store without
+  // its file was reported with the file when it opened, and "file not
+  // found" would say the file is missing when it may only be unreadable.
   CFGterminate();
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(again.save(), kErrFileNotFound);
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("(1201)"), std::string::npos);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

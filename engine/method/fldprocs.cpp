@@ -476,12 +476,16 @@ bool instfmt::customattrib(tqitemref* item, superinst* inst, short field, short 
   threadGMvars& gm = threadGMvars::current();
   if (gm.customcnt >= maxcustomcnt) {
     // Messages that call each other without end stop here with an error,
-    // never with a value that looks like an answer.
+    // never with a value that looks like an answer. The line that called
+    // fails with it, as on an error of the called method: left only in the
+    // thread's error, the run that made the call went on, and a start-up
+    // that opened its own library again ended at this depth without a word.
     err = kErrCustomNesting;
     str255 text;
     rstr(kErrCustomNesting, text);
     setrterror(kErrCustomNesting);
     gm.seterror(kErrCustomNesting, text);
+    if (stack->looprun != nullptr) stack->setpending(kErrCustomNesting + 100000);
     return true;
   }
   ++gm.customcnt;

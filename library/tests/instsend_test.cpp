@@ -318,10 +318,12 @@ TEST_F(InstSend, ContextItemsOfTheRunningMethod) {
 
 TEST_F(InstSend, MessagesThatCallEachOtherWithoutEndStopWithAnError) {
   // The nesting limit ends the chain of messages with error 1065; it is
-  // never an answer without an error.
+  // never an answer without an error. The line that made the refused call
+  // fails with it, and so does each line that called on the way down, so
+  // the thread's error is that of a failed line (with the offset of one).
   method(leaf, "$loop", "Return $thisinst.$loop()+1");
   send("$loop");
-  EXPECT_EQ(threadGMvars::current().errcode, 1065);
+  EXPECT_EQ(threadGMvars::current().errcode, 100000 + 1065);
 }
 
 TEST_F(InstSend, ALibraryMayNumberTheUntakenMessageErrorTheLongWay) {

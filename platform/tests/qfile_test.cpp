@@ -294,6 +294,24 @@ TEST_F(FileSharing, NamesAreOpenedInTheirFolderAndReportedBack) {
     EXPECT_EQ(f.openpath((dir / "sub").string(), readonly), kErrFileNotFound) << "readonly " << int(readonly);
   }
   EXPECT_EQ(f.open(nm("f"), filevref_struct{999, 1}, 1, 0), kErrFileNotFound);
+  // No file has a name longer than the system allows: not found, never a
+  // read error.
+  const std::string toolong(300, 'n');
+  for (unsigned char readonly : {1, 0}) {
+    EXPECT_EQ(f.open(nm(toolong), folder, readonly, 0), kErrFileNotFound) << "readonly " << int(readonly);
+    EXPECT_EQ(f.openpath((dir / toolong).string(), readonly), kErrFileNotFound) << "readonly " << int(readonly);
+  }
+  // Links that lead round and round reach no file: not found, as a
+  // dangling link is, never a read error.
+  fs::create_symlink("loop2", dir / "loop1");
+  fs::create_symlink("loop1", dir / "loop2");
+  fs::create_symlink("self", dir / "self");
+  fs::create_symlink("gone", dir / "dangling");
+  for (const char* link : {"loop1", "self", "dangling"})
+    for (unsigned char readonly : {1, 0}) {
+      EXPECT_EQ(f.open(nm(link), folder, readonly, 0), kErrFileNotFound) << link << " readonly " << int(readonly);
+      EXPECT_EQ(f.openpath((dir / link).string(), readonly), kErrFileNotFound) << link << " readonly " << int(readonly);
+    }
   EXPECT_EQ(f.create(nm("f"), folder, 1, 0, 0), kErrDuplicateName);
   EXPECT_EQ(slurp(dir / "f"), std::string(1024, 'x'));
   ASSERT_EQ(f.create(nm("g"), folder, 1, 0, 0), 0);
