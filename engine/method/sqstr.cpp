@@ -128,17 +128,30 @@ bool needsbraces(const text& parm, short kind) {
   return !isvalidcalc(kind, reinterpret_cast<const uchar*>(parm.data()), static_cast<int32_t>(parm.size()));
 }
 
-// Whether the reader would take a parameter written after a blank for the
-// command's option list: a text in parentheses whose pieces are empty or
-// option labels.
+// Where the last word of a text starts (0 when the text has no blank).
+size_t lastwordat(const text& s) {
+  size_t at = s.size();
+  while (at > 0 && static_cast<uchar>(s[at - 1]) > ' ') at--;
+  return at;
+}
+
+// Whether the reader would take a parameter written after a blank, or its
+// last word, for the command's option list: a text in parentheses whose
+// pieces are empty or option labels.
 bool readsasoptions(const text& parm, uint16_t cmd, const sqcinfo& info, const locptype& loc) {
-  if (!info.hasoptions() || parm.size() < 2 || parm.front() != '(' || parm.back() != ')') return false;
-  sqctype1 scratch(cmd);
-  parmpos slot;
-  slot.kind = 'B';
-  slot.start = reinterpret_cast<const uchar*>(parm.data());
-  slot.end = slot.start + parm.size();
-  return slot.parmok(loc, info, scratch, slot.start, slot.end);
+  auto options = [&](const text& s) {
+    if (s.size() < 2 || s.front() != '(' || s.back() != ')') return false;
+    sqctype1 scratch(cmd);
+    parmpos slot;
+    slot.kind = 'B';
+    slot.start = reinterpret_cast<const uchar*>(s.data());
+    slot.end = slot.start + s.size();
+    return slot.parmok(loc, info, scratch, slot.start, slot.end);
+  };
+  if (!info.hasoptions()) return false;
+  if (options(parm)) return true;
+  const size_t last = lastwordat(parm);
+  return last > 0 && options(parm.substr(last));
 }
 
 // Whether a text ends in a group " {...}", which the reader of a class
@@ -697,14 +710,16 @@ struct render {
   // Whether the calculation operand op (its text as written, frame its
   // frame) needs an end after it. Only the sections after it can end it: an
   // option list, or a main parameter. A ";;" that starts a word reads as
-  // the in-line comment's marker; a braced ending is read into a main
-  // parameter in braces after it, and a text in parentheses as the option
-  // list. A line that shows its main parameter first has nothing after the
-  // operand.
+  // the in-line comment's marker; the reader takes a word that opens a
+  // brace, or a braced ending, into a main parameter in braces after it,
+  // and a last word in parentheses for the option list (where there is
+  // none, for the empty end of a command without one). A line that shows
+  // its main parameter first has nothing after the operand.
   void noteneedsend(const text& op, const text& frame) {
     if (info.opkind != sqcinfo::kOpCalc || info.parmfirst || templ) return;
+    const bool brace = op.back() == '}' || op.front() == '{' || op.find(" {") != text::npos;
     if (info.hasoptions()) {
-      operandneedsend = frame.empty() && (op.find(";;") != text::npos || op.back() == '}' ||
+      operandneedsend = frame.empty() && (op.find(";;") != text::npos || brace ||
                                           readsasoptions(op, line.sqc, info, loc));
       return;
     }
@@ -712,7 +727,9 @@ struct render {
     for (size_t at = op.find(";;"); at != text::npos && !comment; at = op.find(";;", at + 1))
       comment = at > 0 && static_cast<uchar>(op[at - 1]) <= ' ';
     const bool bracedafter = !info.parmspace && !info.parmframe && !info.namesclass();
-    operandneedsend = info.hasmain() && (comment || (frame.empty() && bracedafter && op.back() == '}'));
+    const size_t last = lastwordat(op);
+    const bool endlike = last > 0 && op.compare(last, text::npos, "()") == 0;
+    operandneedsend = info.hasmain() && (comment || (frame.empty() && bracedafter && (brace || endlike)));
   }
 
   void constant() {

@@ -268,6 +268,18 @@ TEST_F(LineTrip, LinesComeBackAsTheyWereStored) {
       {379, "", "c ;; d", "sql fetch with a ;; b bound to {}     ;; c ;; d", "a ;; b"},
       {1814, "", "", "sql fetch mode 2 with {a ;; b} bound to {}", "{a ;; b}"},
       {1812, "", "", "sql fetch mode 3 with [';;']", "[';;']"},
+      // nor is a calculation operand cut at a blank, where the rest could
+      // be the main parameter without its braces or its frame's words, or
+      // the option list
+      {143, "", "", "show progress 'Loading ' + x", "'Loading ' + x"},
+      {495, "", "", "sql 495 a + b", "a + b"},
+      {495, "", "", "sql 495 a () ()", "a ()"},
+      {1801, "", "", "sql fetch mode 5 with #1 to #2", "#1 to #2"},
+      {140, "", "", "show message a () ()", "a ()"},
+      {141, "m", "", "ask yes no x} {y () {m}", "x} {y"},
+      // a parameter after a blank whose last word reads as the option list
+      // is written in braces
+      {59, "a ()", "", "launch {a ()}"},
       // a calculation operand in braces, or ending in a braced group, is
       // not the braced main parameter after it, nor is the text after a
       // ";;" in it the in-line comment: an option list ends the operand,
@@ -317,7 +329,8 @@ TEST_F(LineTrip, EveryCommandKeepsItsParameterTexts) {
   const std::string nul = "'nul" + std::string(1, '\0') + "byte'";
   const std::vector<std::string> texts = {"", "x",   "{x}", "'it''s ;; x'", "a ;; b", "a ;;", "[x]",  "[a;;b]",
                                           "\"q\"", "'q'", "x}",           "a {b}",  "{a} b", nul, "(x", "{x",
-                                          "()", "#1 ;; #2", "{#1}", "x} {y", "'{x}'", "x {}"};
+                                          "()", "#1 ;; #2", "{#1}", "x} {y", "'{x}'", "x {}", "a ()", "(a) (b)",
+                                          "{}", "x {} {y}", "a     ;; b"};
   int checked = 0;
   for (int cmd = 1; cmd < 2000; cmd++) {
     // 377 without its words: the builder gives the line an operand it did
@@ -347,19 +360,22 @@ TEST_F(LineTrip, EveryCommandKeepsItsParameterTexts) {
 // line that gives both, and builds as that line (the commands read an empty
 // second operand as the first).
 //
-// A calculation operand is shown as it stands. One holding ";;" after a
-// blank, one that ends in braces where the main parameter is written in
-// braces after it, or one in parentheses, is ended by the option list
-// after it; a command with no option list ends it with its main parameter,
-// written as an empty "()" (or in its frame's words as an empty "{}") when
-// the line has none. Two shapes have nothing that ends the operand, and
-// their text reads as another line; they are left out. A line that shows
-// its main parameter first shows the operand last, and one holding ";;"
-// after a blank reads as ending at the in-line comment. Where the main
-// parameter is written in braces right after the operand, an operand that
-// ends in braces beside a main parameter shows "{x} {m}", which is also
-// the text of the main parameter "x} {m" alone: the reader tries the
-// operand empty first and takes that.
+// A calculation operand is shown as it stands, blanks and all. One holding
+// ";;" after a blank, a word that opens or ends with a brace where the main
+// parameter is written in braces after it, or a last word in parentheses,
+// is ended by the option list after it; a command with no option list ends
+// it with its main parameter, written as an empty "()" (or in its frame's
+// words as an empty "{}") when the line has none. Three shapes have
+// nothing that ends the operand, and their text reads as another line;
+// they are left out. A line that shows its main parameter first shows the
+// operand last, and one holding ";;" after a blank reads as ending at the
+// in-line comment. Where the main parameter is written in braces right
+// after the operand, an operand with a braced word beside a main parameter
+// shows "{x} {m}", which is also the text of the main parameter "x} {m"
+// alone: the reader tries the operand empty first and takes that. And a
+// brace the operand leaves open closes at the end of an in-line comment
+// that ends in one, and the reader takes the text from it on for the
+// braced main parameter.
 TEST_F(LineTrip, EveryCommandKeepsItsFieldOperands) {
   const std::string longname = "%" + std::string(200, 'n');
   const std::vector<std::string> operands = {
@@ -368,7 +384,7 @@ TEST_F(LineTrip, EveryCommandKeepsItsFieldOperands) {
       // numbers
       "5", "[#1+1]", "[';;']",
       // calculations
-      "#1+1", "(#1", "'it''s'", "\"q;;\"", "{x}", "a {b}", "a ;; b", "{a ;; b}", "()", "'a ;; b'"};
+      "#1+1", "(#1", "'it''s'", "\"q;;\"", "{x}", "a {b}", "a ;; b", "{a ;; b}", "()", "'a ;; b'", "'L ' + x", "(a) (b)", "a ()", "#1 to #2", "x} {y"};
   const std::vector<std::string> mains = {"",     "x",     "'it''s ;; x'", "a ;; b", "(x",    "{x}",
                                           "[x]",  "#1+1",  "(#1",          "'{x}'",  "'x;;'", "con('(',\"}\")",
                                           "{#1}", "#1+1)", "#1 ;; #2", "()"};
@@ -386,12 +402,13 @@ TEST_F(LineTrip, EveryCommandKeepsItsFieldOperands) {
     const bool optionsafter = info.hasoptions() && !info.parmfirst && !info.opframeA && !info.opframeB;
     for (size_t k = 0; k < operands.size(); k++) {
       const std::string& op = operands[k];
-      if (info.opkind == sqcinfo::kOpCalc && info.parmfirst && op.find(" ;;") != std::string::npos) continue;
+      const bool calc = info.opkind == sqcinfo::kOpCalc;
+      const bool brace = op.front() == '{' || op.back() == '}' || op.find(" {") != std::string::npos;
+      const bool unclosed = op.rfind('{') != std::string::npos && op.find('}', op.rfind('{')) == std::string::npos;
+      if (calc && info.parmfirst && op.find(" ;;") != std::string::npos) continue;
       const std::string second = info.hasop2() ? op : std::string();
       for (const std::string& main : mains) {
-        if (info.opkind == sqcinfo::kOpCalc && !optionsafter && bracedmainafter && op.back() == '}' &&
-            !main.empty())
-          continue;
+        if (calc && !optionsafter && bracedmainafter && brace && !main.empty()) continue;
         // The timer's interval shown alone is the line of a call of the
         // method of that number: the interval is written after the name
         // and the method after a blank, with no word that tells them
@@ -399,6 +416,7 @@ TEST_F(LineTrip, EveryCommandKeepsItsFieldOperands) {
         // as the call.
         if (cmd == 92 && main.empty()) continue;
         for (const char* comment : {"", "c ;; d", "{c}", "'c", "c}", "[c", ";;c"}) {
+          if (calc && unclosed && std::string(comment).back() == '}') continue;
           const trip r = roundtrip(static_cast<uint16_t>(cmd), main, comment, op, 0, second);
           if (!r.made) continue;
           made[k]++;
