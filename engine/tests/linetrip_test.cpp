@@ -477,7 +477,7 @@ TEST_F(LineTrip, EveryCommandKeepsItsOptions) {
       if (info.opkind == sqcinfo::kOpNumber)
         ops.insert(ops.end(), {"5", "[#1+1]"});
       else if (info.opkind == sqcinfo::kOpCalc)
-        ops.insert(ops.end(), {"x", "(x)", "{x}", "a ;; b", "a {b}"});
+        ops.insert(ops.end(), {"x", "(x)", "{x}", "a ;; b", "a {b}", "a + b", "a ()"});
       else
         ops.insert(ops.end(), {"#1", "[#1]"});
     }
