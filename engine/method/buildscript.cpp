@@ -264,21 +264,45 @@ bool bracedstretch(const parmpos& s) {
   return e - p >= 2 && *p == '{' && e[-1] == '}';
 }
 
+// Whether a slot's stretch is the empty "()" that ends a calculation
+// operand of a command without options (see okcalc).
+bool endsoperand(const parmpos& s, const sqcinfo& info) {
+  if (s.kind != 'E' || info.hasoptions() || info.opkind != sqcinfo::kOpCalc) return false;
+  const uchar* p = skipblanks(s.start, s.end);
+  const uchar* e = s.end;
+  while (e > p && isblankch(e[-1])) e--;
+  return e - p == 2 && p[0] == '(' && p[1] == ')';
+}
+
 // The line text writes a main parameter that is not after a blank in
 // braces, and one in a frame with the frame's words, behind the field
 // operands. A division that reads such a parameter without its braces or
 // without the words before it, while an operand slot before it is left
 // empty, may have taken the operand's text ("show progress #1" shows the
-// operand #1, not a parameter "#1"): it counts only where no other
-// division fits.
-bool takesoperandtext(const std::vector<parmpos>& slots) {
+// operand #1, not a parameter "#1"); so may one that reads it without its
+// braces, or without some of its frame's words, after a calculation
+// operand, which runs on over blanks ("show progress a + b" shows the
+// operand a + b, not the operand a and a parameter "+ b"). Such a division
+// counts only where no other fits.
+bool takesoperandtext(const std::vector<parmpos>& slots, const sqcinfo& info) {
   bool emptyoperand = false;
+  bool calcoperand = false;
+  bool wordleftout = false;  // a word of the template since the last operand is left out
   for (size_t i = 0; i < slots.size(); i++) {
     const parmpos& s = slots[i];
-    if ((s.kind == 'F' || s.kind == 'G') && s.isempty()) emptyoperand = true;
-    if (!emptyoperand || s.isempty()) continue;
-    if (s.kind == 'E' && !bracedstretch(s)) return true;
-    if (s.kind == 'C' && i > 0 && slots[i - 1].kind == 'S' && slots[i - 1].isempty()) return true;
+    if (s.kind == 'F' || s.kind == 'G') {
+      if (s.isempty())
+        emptyoperand = true;
+      else if (info.opkind == sqcinfo::kOpCalc)
+        calcoperand = true;
+      wordleftout = false;
+    }
+    if (s.kind == 'S' && s.isempty()) wordleftout = true;
+    if (s.isempty()) continue;
+    if (s.kind == 'E' && !bracedstretch(s) && (emptyoperand || (calcoperand && !endsoperand(s, info))))
+      return true;
+    if (s.kind == 'C' && emptyoperand && i > 0 && slots[i - 1].kind == 'S' && slots[i - 1].isempty()) return true;
+    if (s.kind == 'C' && calcoperand && wordleftout) return true;
   }
   return false;
 }
@@ -624,7 +648,7 @@ bool linecompiler::matchslots(uint16_t cmd, const sqcinfo& info, std::vector<par
         total += x.score;
         all = all && x.score > 0;
       }
-      if (takesoperandtext(slots)) {
+      if (takesoperandtext(slots, info)) {
         total = 0;
         all = false;
       }

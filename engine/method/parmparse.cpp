@@ -341,6 +341,20 @@ bool parmpos::okcalc(const locptype& loc, const sqcinfo& info, sqctype1& line, c
   // Text that begins at the line's ";;" is the in-line comment, even when
   // the slot ends between the two semicolons.
   if (startswithcomment(p, textend)) return false;
+  // A calculation operand that would read into the braced parameter after
+  // it or into the in-line comment is ended by an empty "()" where the
+  // command has no option list to end it; the line text writes a parameter
+  // "()" in braces.
+  if (kind == 'E' && !info.hasoptions() && info.hasop1() && info.opkind == sqcinfo::kOpCalc) {
+    const uchar* q = p;
+    const uchar* qe = e;
+    trim(q, qe);
+    if (qe - q == 2 && q[0] == '(' && q[1] == ')') {
+      line.setsqs(0, ckind, nullptr, 0);
+      score = kScoreFit;
+      return true;
+    }
+  }
   const uint16_t cmd = line.getsqc();
   if ((cmd == kCmdCalculate || cmd == kCmdSetReference) && p == textstart + 1) return false;
   if (kind == 'Z') {

@@ -128,17 +128,30 @@ bool needsbraces(const text& parm, short kind) {
   return !isvalidcalc(kind, reinterpret_cast<const uchar*>(parm.data()), static_cast<int32_t>(parm.size()));
 }
 
-// Whether the reader would take a parameter written after a blank for the
-// command's option list: a text in parentheses whose pieces are empty or
-// option labels.
+// Where the last word of a text starts (0 when the text has no blank).
+size_t lastwordat(const text& s) {
+  size_t at = s.size();
+  while (at > 0 && static_cast<uchar>(s[at - 1]) > ' ') at--;
+  return at;
+}
+
+// Whether the reader would take a parameter written after a blank, or its
+// last word, for the command's option list: a text in parentheses whose
+// pieces are empty or option labels.
 bool readsasoptions(const text& parm, uint16_t cmd, const sqcinfo& info, const locptype& loc) {
-  if (!info.hasoptions() || parm.size() < 2 || parm.front() != '(' || parm.back() != ')') return false;
-  sqctype1 scratch(cmd);
-  parmpos slot;
-  slot.kind = 'B';
-  slot.start = reinterpret_cast<const uchar*>(parm.data());
-  slot.end = slot.start + parm.size();
-  return slot.parmok(loc, info, scratch, slot.start, slot.end);
+  auto options = [&](const text& s) {
+    if (s.size() < 2 || s.front() != '(' || s.back() != ')') return false;
+    sqctype1 scratch(cmd);
+    parmpos slot;
+    slot.kind = 'B';
+    slot.start = reinterpret_cast<const uchar*>(s.data());
+    slot.end = slot.start + s.size();
+    return slot.parmok(loc, info, scratch, slot.start, slot.end);
+  };
+  if (!info.hasoptions()) return false;
+  if (options(parm)) return true;
+  const size_t last = lastwordat(parm);
+  return last > 0 && options(parm.substr(last));
 }
 
 // Whether a text ends in a group " {...}", which the reader of a class
@@ -213,7 +226,9 @@ struct render {
   // the reader would take a braced text or one ending in a braced group for
   // the main parameter written in braces after it, the text after a ";;"
   // for the in-line comment, and a text in parentheses for the option list.
-  // An option list after it, empty when no option is set, ends it there.
+  // An option list after it, empty when no option is set, ends it there; a
+  // command without options ends it with its main parameter, written empty
+  // when the line has none.
   bool operandneedsend = false;
   size_t remembered = text::npos;  // length after the main parameter (result commands)
   // The insertion places still open, in order. They are kept as positions,
@@ -332,7 +347,7 @@ struct render {
       if (cmd != 59 && cmd != 487) colour(sqstrs::kChromaCommand, colourstart, 0);
       t += ")";
       optionsshown = true;
-    } else if (operandneedsend && !templ) {
+    } else if (operandneedsend && !templ && info.hasoptions()) {
       colour(sqstrs::kChromaCommand, colourstart, 0);
       t += " ()";
     }
@@ -435,6 +450,28 @@ struct render {
     }
   }
 
+  // Whether the loop's words show the list of its main parameter (parm,
+  // its text with the parts split by the loop separator): they show the
+  // default in the place of a part the list holds empty, which builds as
+  // that value, and the start "()" for a list of no parts, which is the
+  // text of the list whose one part is "()".
+  bool loopshowslist(const text& parm) {
+    short kind = 0;
+    uchar* tokens = nullptr;
+    int32_t len = 0;
+    hptrlock lock;
+    line.sqs(0, kind, tokens, len, lock, 0);
+    if (tokens == nullptr || len <= 0) return true;
+    if (getparmlistcount(tokens, len) == 0) return false;
+    text parts[3];
+    size_t offsets[3] = {0, 0, 0};
+    int nparts = 0;
+    loopparts(parm, parts, offsets, nparts);
+    for (int k = 0; k < nparts; ++k)
+      if (parts[k].empty()) return false;
+    return true;
+  }
+
   // The text of the menu line a class reference of the main parameter
   // (parm, its text) names; empty when it names none or cannot be read.
   text menuline(const text& parm) {
@@ -500,7 +537,32 @@ struct render {
     else if (info.namesclass() && !templ && endsingroup(parm))
       parm += " {}";
     if (isloop) {
+      if (!templ && info.namenum == sqctexts::kForLinesName && !loopshowslist(parm)) {
+        // The parameter is written as it stands, in braces, since a list
+        // after a blank reads as an option list. (The reader takes the
+        // line of a loop over a range only with the loop's words.)
+        const text own = operand(5, &list);
+        place(list, static_cast<int32_t>(own.size()), t.size() + 2);
+        t += " {" + own + "}";
+        return;
+      }
       loop(parm, list);
+      return;
+    }
+    if (parm.empty() && operandneedsend && !templ && !info.hasoptions()) {
+      // An empty parameter after an operand that needs an end: "()" where
+      // the parameter would stand in braces (a braced "{}" would be read
+      // with the operand's braces as one parameter), an empty braced one in
+      // the frame's words.
+      const text mark = frame.empty() ? text("()") : framed(frame, "{}");
+      if (hasins) {
+        const size_t at = nextplace();
+        colour(sqstrs::kChromaCommand, static_cast<int32_t>(at) + 1, 0);
+        fillplace(at, mark);
+      } else {
+        colour(sqstrs::kChromaCommand, static_cast<int32_t>(t.size()) + 1, 0);
+        t += " " + mark;
+      }
       return;
     }
     if (hasins) {
@@ -632,17 +694,42 @@ struct render {
         }
       }
       fillplace(ins, op);
-      if (!op.empty()) place(list, oplen, ins + rawoff);
+      if (!op.empty()) {
+        place(list, oplen, ins + rawoff);
+        noteneedsend(op, frame);
+      }
       return;
     }
     if (!op.empty()) {
       if (cmd < 140 || cmd > 143) place(list, oplen, t.size() + 1 + rawoff);
       t += " " + op;
-      // Only an option list that follows the operand can end it; one that
-      // would itself read as the option list is followed by the list too.
-      operandneedsend = info.opkind == sqcinfo::kOpCalc && frame.empty() && !info.parmfirst && info.hasoptions() &&
-                        (op.back() == '}' || op.find(";;") != text::npos || readsasoptions(op, cmd, info, loc));
+      noteneedsend(op, frame);
     }
+  }
+
+  // Whether the calculation operand op (its text as written, frame its
+  // frame) needs an end after it. Only the sections after it can end it: an
+  // option list, or a main parameter. A ";;" that starts a word reads as
+  // the in-line comment's marker; the reader takes a word that opens a
+  // brace, or a braced ending, into a main parameter in braces after it,
+  // and a last word in parentheses for the option list (where there is
+  // none, for the empty end of a command without one). A line that shows
+  // its main parameter first has nothing after the operand.
+  void noteneedsend(const text& op, const text& frame) {
+    if (info.opkind != sqcinfo::kOpCalc || info.parmfirst || templ) return;
+    const bool brace = op.back() == '}' || op.front() == '{' || op.find(" {") != text::npos;
+    if (info.hasoptions()) {
+      operandneedsend = frame.empty() && (op.find(";;") != text::npos || brace ||
+                                          readsasoptions(op, line.sqc, info, loc));
+      return;
+    }
+    bool comment = false;
+    for (size_t at = op.find(";;"); at != text::npos && !comment; at = op.find(";;", at + 1))
+      comment = at > 0 && static_cast<uchar>(op[at - 1]) <= ' ';
+    const bool bracedafter = !info.parmspace && !info.parmframe && !info.namesclass();
+    const size_t last = lastwordat(op);
+    const bool endlike = last > 0 && op.compare(last, text::npos, "()") == 0;
+    operandneedsend = info.hasmain() && (comment || (frame.empty() && bracedafter && (brace || endlike)));
   }
 
   void constant() {

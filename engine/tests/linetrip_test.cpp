@@ -256,6 +256,30 @@ TEST_F(LineTrip, LinesComeBackAsTheyWereStored) {
       // a name followed by nothing but an in-line comment is not the
       // variable of a calculation line
       {103, "", "c", "set main list [#1]     ;; c", "[#1]"},
+      // with no option list, the main parameter after the operand ends
+      // it, written empty when the line has none: "()" where it stands in
+      // braces, an empty "{}" in its frame's words
+      {495, "", "", "sql 495 {x} ()", "{x}"},
+      {495, "", "c", "sql 495 a {b} ()     ;; c", "a {b}"},
+      {495, "", "", "sql 495 a ;; b ()", "a ;; b"},
+      {495, "", "", "sql 495 {a ;; b} ()", "{a ;; b}"},
+      {495, "m", "", "sql 495 a ;; b {m}", "a ;; b"},
+      {1801, "", "", "sql fetch mode 5 with a ;; b bound to {}", "a ;; b"},
+      {379, "", "c ;; d", "sql fetch with a ;; b bound to {}     ;; c ;; d", "a ;; b"},
+      {1814, "", "", "sql fetch mode 2 with {a ;; b} bound to {}", "{a ;; b}"},
+      {1812, "", "", "sql fetch mode 3 with [';;']", "[';;']"},
+      // nor is a calculation operand cut at a blank, where the rest could
+      // be the main parameter without its braces or its frame's words, or
+      // the option list
+      {143, "", "", "show progress 'Loading ' + x", "'Loading ' + x"},
+      {495, "", "", "sql 495 a + b", "a + b"},
+      {495, "", "", "sql 495 a () ()", "a ()"},
+      {1801, "", "", "sql fetch mode 5 with #1 to #2", "#1 to #2"},
+      {140, "", "", "show message a () ()", "a ()"},
+      {141, "m", "", "ask yes no x} {y () {m}", "x} {y"},
+      // a parameter after a blank whose last word reads as the option list
+      // is written in braces
+      {59, "a ()", "", "launch {a ()}"},
       // a calculation operand in braces, or ending in a braced group, is
       // not the braced main parameter after it, nor is the text after a
       // ";;" in it the in-line comment: an option list ends the operand,
@@ -297,11 +321,16 @@ TEST_F(LineTrip, LinesComeBackAsTheyWereStored) {
 // comment. A loop over a range given only its start is left out: the loop
 // refuses to run without an end, and its text shows the end 1, which builds
 // back as a line that runs; its ranges are tested with the loops below.
+// A parameter whose braces close before a ";;" after a blank, as "x} ;; {y"
+// does, is not among the texts: in its braces it shows "{x} ;; {y}", the
+// text of the parameter "x" with the in-line comment "{y}" but for the
+// blanks before the ";;", which the reader does not count.
 TEST_F(LineTrip, EveryCommandKeepsItsParameterTexts) {
   const std::string nul = "'nul" + std::string(1, '\0') + "byte'";
   const std::vector<std::string> texts = {"", "x",   "{x}", "'it''s ;; x'", "a ;; b", "a ;;", "[x]",  "[a;;b]",
                                           "\"q\"", "'q'", "x}",           "a {b}",  "{a} b", nul, "(x", "{x",
-                                          "()", "#1 ;; #2", "{#1}", "x} {y", "'{x}'", "x {}"};
+                                          "()", "#1 ;; #2", "{#1}", "x} {y", "'{x}'", "x {}", "a ()", "(a) (b)",
+                                          "{}", "x {} {y}", "a     ;; b"};
   int checked = 0;
   for (int cmd = 1; cmd < 2000; cmd++) {
     // 377 without its words: the builder gives the line an operand it did
@@ -309,9 +338,6 @@ TEST_F(LineTrip, EveryCommandKeepsItsParameterTexts) {
     if ((cmd >= 500 && cmd < 1800) || cmd == 169 || cmd == 377) continue;
     if (methodtext::cmdname(static_cast<unsigned short>(cmd)).empty()) continue;  // no text to build from
     for (const std::string& main : texts) {
-      // A loop over a list's lines given "()" holds a list of no parts,
-      // whose text is the start "()"; that builds as a list of one part.
-      if (cmd == 171 && main == "()") continue;
       for (const char* comment : {"", "c ;; d", "{c}", "'c", "c}", "[c", ";;c"}) {
         const trip r = roundtrip(static_cast<uint16_t>(cmd), main, comment);
         if (!r.made) continue;
@@ -334,13 +360,22 @@ TEST_F(LineTrip, EveryCommandKeepsItsParameterTexts) {
 // line that gives both, and builds as that line (the commands read an empty
 // second operand as the first).
 //
-// A calculation operand is shown as it stands. One holding ";;" after a
-// blank, one that ends in braces where the main parameter is written in
-// braces after it, or one in parentheses, is ended by the option list
-// after it. A command with no option list after its operand shows one
-// holding ";;" or ending in braces with nothing that ends it, and the text
-// reads as an in-line comment or as the main parameter: those lines are
-// left out.
+// A calculation operand is shown as it stands, blanks and all. One holding
+// ";;" after a blank, a word that opens or ends with a brace where the main
+// parameter is written in braces after it, or a last word in parentheses,
+// is ended by the option list after it; a command with no option list ends
+// it with its main parameter, written as an empty "()" (or in its frame's
+// words as an empty "{}") when the line has none. Three shapes have
+// nothing that ends the operand, and their text reads as another line;
+// they are left out. A line that shows its main parameter first shows the
+// operand last, and one holding ";;" after a blank reads as ending at the
+// in-line comment. Where the main parameter is written in braces right
+// after the operand, an operand with a braced word beside a main parameter
+// shows "{x} {m}", which is also the text of the main parameter "x} {m"
+// alone: the reader tries the operand empty first and takes that. And a
+// brace the operand leaves open closes at the end of an in-line comment
+// that ends in one, and the reader takes the text from it on for the
+// braced main parameter.
 TEST_F(LineTrip, EveryCommandKeepsItsFieldOperands) {
   const std::string longname = "%" + std::string(200, 'n');
   const std::vector<std::string> operands = {
@@ -349,7 +384,7 @@ TEST_F(LineTrip, EveryCommandKeepsItsFieldOperands) {
       // numbers
       "5", "[#1+1]", "[';;']",
       // calculations
-      "#1+1", "(#1", "'it''s'", "\"q;;\"", "{x}", "a {b}", "a ;; b", "{a ;; b}", "()"};
+      "#1+1", "(#1", "'it''s'", "\"q;;\"", "{x}", "a {b}", "a ;; b", "{a ;; b}", "()", "'a ;; b'", "'L ' + x", "(a) (b)", "a ()", "#1 to #2", "x} {y"};
   const std::vector<std::string> mains = {"",     "x",     "'it''s ;; x'", "a ;; b", "(x",    "{x}",
                                           "[x]",  "#1+1",  "(#1",          "'{x}'",  "'x;;'", "con('(',\"}\")",
                                           "{#1}", "#1+1)", "#1 ;; #2", "()"};
@@ -367,11 +402,13 @@ TEST_F(LineTrip, EveryCommandKeepsItsFieldOperands) {
     const bool optionsafter = info.hasoptions() && !info.parmfirst && !info.opframeA && !info.opframeB;
     for (size_t k = 0; k < operands.size(); k++) {
       const std::string& op = operands[k];
-      if (info.opkind == sqcinfo::kOpCalc && !optionsafter &&
-          (op.find(" ;;") != std::string::npos || (bracedmainafter && op.back() == '}')))
-        continue;
+      const bool calc = info.opkind == sqcinfo::kOpCalc;
+      const bool brace = op.front() == '{' || op.back() == '}' || op.find(" {") != std::string::npos;
+      const bool unclosed = op.rfind('{') != std::string::npos && op.find('}', op.rfind('{')) == std::string::npos;
+      if (calc && info.parmfirst && op.find(" ;;") != std::string::npos) continue;
       const std::string second = info.hasop2() ? op : std::string();
       for (const std::string& main : mains) {
+        if (calc && !optionsafter && bracedmainafter && brace && !main.empty()) continue;
         // The timer's interval shown alone is the line of a call of the
         // method of that number: the interval is written after the name
         // and the method after a blank, with no word that tells them
@@ -379,6 +416,7 @@ TEST_F(LineTrip, EveryCommandKeepsItsFieldOperands) {
         // as the call.
         if (cmd == 92 && main.empty()) continue;
         for (const char* comment : {"", "c ;; d", "{c}", "'c", "c}", "[c", ";;c"}) {
+          if (calc && unclosed && std::string(comment).back() == '}') continue;
           const trip r = roundtrip(static_cast<uint16_t>(cmd), main, comment, op, 0, second);
           if (!r.made) continue;
           made[k]++;
@@ -410,7 +448,7 @@ TEST_F(LineTrip, EveryCommandKeepsItsOptions) {
   const std::vector<std::string> mains = {"", "x", "(x)", "{x}", "a ;; b"};
   int made = 0;
   for (int cmd = 1; cmd < 2000; cmd++) {
-    if ((cmd >= 500 && cmd < 1800) || cmd == 169 || cmd == 377) continue;  // as in the sweeps above
+    if ((cmd >= 500 && cmd < 1800) || cmd == 169) continue;  // as in the sweeps above
     if (methodtext::cmdname(static_cast<unsigned short>(cmd)).empty()) continue;
     sqcinfo info;
     info.set(static_cast<short>(cmd), 0);
@@ -439,12 +477,15 @@ TEST_F(LineTrip, EveryCommandKeepsItsOptions) {
       if (info.opkind == sqcinfo::kOpNumber)
         ops.insert(ops.end(), {"5", "[#1+1]"});
       else if (info.opkind == sqcinfo::kOpCalc)
-        ops.insert(ops.end(), {"x", "(x)", "{x}"});
+        ops.insert(ops.end(), {"x", "(x)", "{x}", "a ;; b", "a {b}", "a + b", "a ()"});
       else
         ops.insert(ops.end(), {"#1", "[#1]"});
     }
     for (const shape& sh : shapes) {
       for (const std::string& op : ops) {
+        // As in the sweeps above: 377 without an operand, and an operand
+        // holding ";;" shown last.
+        if (cmd == 377 && (op.empty() || op.find(" ;;") != std::string::npos)) continue;
         const std::string second = info.hasop2() ? op : std::string();
         for (const std::string& main : mains) {
           for (const char* comment : {"", "c ;; d", "{c}", "'c", "c}", "[c", ";;c"}) {
@@ -470,7 +511,11 @@ namespace {
 // renders the parts left out as their defaults, which build back as left
 // out, while a range that runs otherwise keeps its parts (a backwards loop,
 // flag 3, from 5 to 1 is not the loop from 5 to the line count); a start or
-// step holding blanks, quotes or a 0 byte is read as one value.
+// step holding blanks, quotes or a 0 byte is read as one value. A loop over
+// a list's lines whose list the loop's words cannot show (one of no parts,
+// or with a part left empty) is written as its list. A loop over a range
+// with such a list is left as it is: the reader takes a line of that
+// command beside an in-line comment only with the loop's words.
 TEST_F(LineTrip, LoopRangesComeBackAsTheyWereStored) {
   const std::string nul = "'nul" + std::string(1, '\0') + "byte'";
   const struct {
@@ -483,6 +528,10 @@ TEST_F(LineTrip, LoopRangesComeBackAsTheyWereStored) {
       {171, "2 + 1"},    {171, "'to x',3"},  {171, "1,#LN,2"},   {171, "2,3,'a step'"},
       {169, "'q',5"},    {169, "'a b',5"},   {169, nul + ",5"},  {169, "1,2 + 3"}, {169, "1,5,3 - 1"},
       {169, "'to',5,2"}, {169, "1,1"},
+      // a list of no parts is not the list whose one part is "()", nor
+      // is a part left empty the default shown in its place
+      {171, "()"},       {171, "()", 3},     {171, "(())"},      {171, ",5"},      {171, "5,"},
+      {171, "5,,2"},     {171, ",", 3},
   };
   for (const auto& c : cases) {
     for (const char* comment : {"", "c ;; d"}) {

@@ -198,18 +198,31 @@ TEST_F(LineText, ColourRunsOfTheSections) {
   // With the comment marker the run starts one later (the marker comes first).
   EXPECT_EQ(coloured({27, "", nullptr, {}, "why"}, 1), "{5:end if\x05    }{2: ;; why}");
   // The empty option list that ends a braced calculation operand is
-  // coloured as an option list.
-  sqctype1 line;
-  line.setsqc(140);
-  const std::string title = "{x}";
-  handle tokens;
-  int32_t es = 0, ee = 0;
-  ASSERT_EQ(tokcalc(loc, 0, kCsetNative, reinterpret_cast<const uchar*>(title.data()),
-                    static_cast<int32_t>(title.size()), tokens, es, ee),
-            0);
-  line.setsqfd(0, tokens.data(), tokens.used());
-  tokens.alloc(0);
-  EXPECT_EQ(stored(line, 0, true), "{1:show message {x}}{1: ()}");
+  // coloured as an option list, and so is the empty main parameter that
+  // ends one of a command without options.
+  const struct {
+    uint16_t cmd;
+    std::string operand;
+    std::string painted;
+  } ends[] = {
+      {140, "{x}", "{1:show message {x}}{1: ()}"},
+      {495, "{x}", "{1:sql 495 {x}}{1: ()}"},
+      {1801, "a ;; b", "{1:sql fetch mode 5 }with a ;; b {1:bound to {}}"},
+  };
+  for (const auto& c : ends) {
+    sqctype1 line;
+    line.setsqc(c.cmd);
+    handle tokens;
+    int32_t es = 0, ee = 0;
+    ASSERT_EQ(tokcalc(loc, 0, kCsetNative, reinterpret_cast<const uchar*>(c.operand.data()),
+                      static_cast<int32_t>(c.operand.size()), tokens, es, ee),
+              0);
+    line.setsqfd(0, tokens.data(), tokens.used());
+    tokens.alloc(0);
+    EXPECT_EQ(stored(line, 0, true), c.painted);
+  }
+  // A loop over a list's lines written as its list is one flow run.
+  EXPECT_EQ(coloured({171, "()"}), "{5:for each line {()}}");
 }
 
 // A comment line is one comment run.
