@@ -74,10 +74,14 @@ void superinst::copyivars(crbtype* from, crbtype* to) {
   if (from == nullptr || to == nullptr || from->getrdef() == nullptr) return;
   const short n = from->getrdef()->fldcnt();
   for (short i = 1; i <= n; ++i) {
+    // An item reference variable is copied as the reference it holds: read
+    // and stored through, the copy would take the value of what it refers
+    // to into a reference that refers to nothing, and the calculation that
+    // made the copy would fail for storing into an unset item.
     fldval v;
-    from->getfval(i, 127, 255, v);
+    from->getfval(i, 127, 255, v, 1);
     v.makemine1();
-    to->putfval(i, v, 0, 0);
+    to->putfval(i, v, 1, 0);
   }
 }
 

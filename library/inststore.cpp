@@ -190,10 +190,12 @@ void superinst::setivars(crbtype* row) {
     then->getname(i, name);
     short to = 0;
     if (name.len() == 0 || !now->findname(name, to, 1) || to < 1) continue;
+    // An item reference is restored as the reference itself (as a copy
+    // of an instance copies it), not through what it refers to.
     fldval v;
-    values->getfval(i, 127, 255, v);
+    values->getfval(i, 127, 255, v, 1);
     v.makemine1();
-    vars->putfval(to, v, 0, 1);
+    vars->putfval(to, v, 1, 1);
   }
   vars->clearallalt();
 }

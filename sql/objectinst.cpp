@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
+#include <vector>
 
 #include "core/data/crbtype.h"
 #include "core/iface/appfile.h"
@@ -55,6 +57,43 @@ bool copyclass(const fmtref& cls, fmtref& copy) {
   copy = made;
   return true;
 }
+
+// The objects whose construction is under way, each with its unique
+// number. Construct methods that make objects of their own class nest
+// their constructions; how deep is counted among these few, not by a walk
+// of every live instance, which made each new object cost as much as all
+// the objects alive, so that making many of them took time growing with
+// the square of their number. Touched inside the shared-data critical
+// region.
+struct underway {
+  objectinst* object;
+  int32_t unique;
+  const void* entry;  // the entry's owner, which takes it out again
+};
+std::vector<underway>& constructions() {
+  static auto* list = new std::vector<underway>;
+  return *list;
+}
+
+// Enters an object among those under construction for as long as it lives.
+class constructing {
+ public:
+  explicit constructing(objectinst* object) {
+    threadCritical crit;
+    constructions().push_back({object, object->ident(), this});
+  }
+  ~constructing() {
+    threadCritical crit;
+    std::vector<underway>& list = constructions();
+    for (size_t i = list.size(); i-- > 0;)
+      if (list[i].entry == this) {
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+  }
+  constructing(const constructing&) = delete;
+  constructing& operator=(const constructing&) = delete;
+};
 
 }  // namespace
 
@@ -162,19 +201,18 @@ bool objectinst::construct(const locptype& loc, uchar* params, int32_t paramLen,
     // Self-contained objects each run on a copy of their own: they count
     // by the class they were copied from, or their construct methods could
     // make objects of their class without end.
-    int32_t constructing = 0;
+    int32_t nested = 0;
     {
       threadCritical crit;
       const fmtref counted = countedclass();
-      appinst* at = nullptr;
-      while (appinst::next(at, kInstObject, 0)) {
-        auto* object = dynamic_cast<objectinst*>(at);
-        if (object == nullptr || (at->getflags() & kConstructing) == 0) continue;
-        const fmtref other = object->countedclass();
-        if (other.app == counted.app && other.cls == counted.cls) ++constructing;
+      for (const underway& at : constructions()) {
+        // One that went while its construction ran counts no more.
+        if (!superinst::isvalid(at.object, at.unique) || (at.object->getflags() & kConstructing) == 0) continue;
+        const fmtref other = at.object->countedclass();
+        if (other.app == counted.app && other.cls == counted.cls) ++nested;
       }
     }
-    if (constructing > 3) {
+    if (nested > 3) {
       str255 name, text;
       mRef.getfullname(name);
       setinsterror(kErrObjectTooDeep, name, &text);
@@ -182,6 +220,8 @@ bool objectinst::construct(const locptype& loc, uchar* params, int32_t paramLen,
       return true;
     }
   }
+  std::optional<constructing> entered;
+  if (mRef.app != nullptr) entered.emplace(this);
   // Without parameters of its own the construction takes the parameter the
   // instance keeps, at the instance's own location.
   if (mConstructParm != nullptr && (params == nullptr || paramLen == 0 || paramLen == valpasstype::kEmptyList)) {

@@ -53,6 +53,7 @@ struct libcase {
   double out;
   double out2;
   int32_t error = 0;  // the runtime's error code afterwards
+  std::vector<std::pair<const char*, ffttype>> ivars = {};  // more instance variables of base
 };
 
 // The shell over real library files, as the root's tests have it.
@@ -78,6 +79,7 @@ class InstApps : public roottest::rootfx {
     const int32_t mid = addclass("mid", "base");
     const int32_t leaf = addclass("leaf", "mid");
     addvar(lib.get(), base, 126, "total", kNumber);
+    for (const auto& [name, type] : c.ivars) addvar(lib.get(), base, 126, name, type);
     for (const methoddef& m : c.methods) {
       const std::string cls = m.cls;
       const int32_t n = cls == "base" ? base : cls == "mid" ? mid : leaf;
@@ -316,6 +318,49 @@ TEST_F(InstApps, TheTemporaryTableClassIsNamedByItsLibrary) {
 }  // namespace
 
 namespace {
+
+// An object whose class has an item reference variable is copied, made by
+// $new, put into a list and read back from the list's stored form like any
+// other: each copy refers to what its source referred to (an unset one to
+// nothing), and the line that copies it goes on.
+TEST_F(InstApps, ObjectsWithItemReferenceVariablesAreCopiedWithTheirReferences) {
+  const std::vector<std::pair<const char*, ffttype>> ir{{"ir", kItemref}};
+  const methoddef point{"base", "$point", "make ir refer to $clib.$classes.mid\nReturn 1", {}, {}};
+  const methoddef named{"base", "$named", "Return ir.$name='mid'", {}, {}};
+  const libcase cases[] = {
+      {"a copy through a variable",
+       {point, named},
+       "set out to o.$point()\nset p to o\nset out to p.$named()*10+o.$named()\nset out2 to 1",
+       11,
+       1,
+       0,
+       ir},
+      {"a new object held by value, its reference unset",
+       {point, named},
+       "set o to $clib.$classes.leaf.$new()\nset out to o.$named()+1\nset out2 to o.$point()+o.$named()",
+       1,
+       2,
+       0,
+       ir},
+      {"the cell of a list",
+       {point, named},
+       "set out to o.$point()\nset out to l.$define(o)\nset out to l.$add(o)\nset out to l.$linecount\n"
+       "set out2 to l.1.o.$named()",
+       1,
+       1,
+       0,
+       ir},
+      {"a list's stored form, read back",
+       {point, named},
+       "set out to o.$point()\nset out to l.$define(o)\nset out to l.$add(o)\nset b to l\nset l to b\n"
+       "set out to l.$linecount\nset out2 to l.1.o.$named()",
+       1,
+       1,
+       0,
+       ir},
+  };
+  runcases("itemvars", cases, {{"l", kList}, {"b", kBinary}});
+}
 
 // Object references: a reference and its copies share one instance, which
 // outlives them all until one of them deletes it; only then (or when its

@@ -9,6 +9,7 @@
 
 #include "core/iface/objectinst.h"
 #include "library/tests/instfixture.h"
+#include "library/tqiappfmt.h"
 
 namespace libtest {
 namespace {
@@ -112,6 +113,37 @@ TEST_F(InstStore, VariablesAreRestoredByNameAfterTheClassChanged) {
   EXPECT_EQ(num(instval(back, "a")), 1);
   EXPECT_EQ(text(instval(back, "b")), "two");
   EXPECT_EQ(num(instval(back, "fresh")), 0);
+}
+
+// A copy of an instance takes an item reference variable as the reference
+// its source holds: read and stored through, it would refer to nothing.
+TEST_F(InstStore, ACopyKeepsWhatAnItemReferenceVariableRefersTo) {
+  addvar(sub, 126, "ref", kItemref);
+  auto refslot = [](superinst* level) {
+    crbtype* row = level->getivars();
+    short n = 0;
+    if (row == nullptr || !row->getrdef()->findname(str255("ref", kCsetNative), n, 1)) return std::pair<crbtype*, short>{};
+    return std::pair{row, n};
+  };
+  auto referred = [&](superinst* level) {
+    const auto [row, n] = refslot(level);
+    fldval v;
+    if (row != nullptr) row->getfval(n, 127, 255, v, 1);
+    tqiAppfmt* cls = v.gettype() == kItemref ? tqiAppfmt::classof(v.getliveitem()) : nullptr;
+    return cls != nullptr ? cls->fref().cls : 0;
+  };
+  auto* inst = new objectinst(sub, nullptr, nullptr);
+  const auto [row, n] = refslot(inst);
+  ASSERT_NE(row, nullptr);
+  fldval v;
+  v.setitemref(tqiAppfmt::make(classloc(base), base, kFmtObject, nullptr, 0), 1);
+  row->putfval(n, v, 1);
+  ASSERT_EQ(referred(inst), base.cls);
+  auto* copy = new objectinst(inst);
+  EXPECT_EQ(referred(copy), base.cls);
+  EXPECT_EQ(referred(inst), base.cls);
+  letgo(copy);
+  letgo(inst);
 }
 
 TEST_F(InstStore, WhatIsMadeWhenTheRowNoLongerFitsItsClasses) {
