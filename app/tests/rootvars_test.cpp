@@ -84,6 +84,32 @@ TEST_F(RootVars, CountsAndWalks) {
   EXPECT_EQ(v.n, 0);
 }
 
+// A walk that keeps its place in an item reference variable: the variable
+// stands for the member it refers to, not for itself (r is a class
+// variable, so its own place is among the class variables and no local's).
+TEST_F(RootVars, AWalkKeepsItsPlaceInAReference) {
+  const struct {
+    const char* group;
+    const char* names;
+  } cases[] = {
+      {"$classvars", "code,lst,msg,n,r,s,"},
+      {"$localvars", "alpha,beta,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.group);
+    const std::string g = c.group;
+    const roottest::vars v = run("make r refer to " + g + ".$first()\nset s to ''\nfor code from 1 to " + g +
+                                     ".$count() step 1\nset s to concat(s,r.$name,',')\nmake r refer to " + g +
+                                     ".$next(r)\nend for\nmake r refer to " + g +
+                                     ".$findname('lst')\nset msg to concat('<'," + g + ".$next(r).$name,'>')",
+                                 {{"alpha", kCharacter}, {"beta", kCharacter}});
+    EXPECT_EQ(v.s, c.names);
+    // From a reference to a member in the middle the walk goes on from
+    // there; from a reference to nothing it finds nothing.
+    EXPECT_EQ(v.msg, g == "$classvars" ? "<msg>" : "<>");
+  }
+}
+
 // Numbers from 1 to 400 give a member without looking at the variables.
 TEST_F(RootVars, FindByNumberTakesOneTo400) {
   const struct {
