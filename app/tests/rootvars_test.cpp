@@ -108,6 +108,12 @@ TEST_F(RootVars, AWalkKeepsItsPlaceInAReference) {
     // there; from a reference to nothing it finds nothing.
     EXPECT_EQ(v.msg, g == "$classvars" ? "<msg>" : "<>");
   }
+  // A local that holds a reference of its own is the member a reference to
+  // it names, not what it refers to.
+  const roottest::vars v = run(
+      "make alpha refer to $classvars.code\nmake r refer to $localvars.alpha\nset s to $localvars.$next(r).$name",
+      {{"alpha", kItemref}, {"beta", kCharacter}});
+  EXPECT_EQ(v.s, "beta");
 }
 
 // Numbers from 1 to 400 give a member without looking at the variables.
