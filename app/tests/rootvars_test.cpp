@@ -52,11 +52,17 @@ TEST_F(RootVars, GroupsOfTheRunningMethodAnswerTheirMembers) {
       {"first local by name order", "set s to $localvars.$first().$name", "alpha"},
       {"next local", "set s to $localvars.$next($localvars.alpha).$name", "beta"},
       {"after the last local", "set s to $localvars.$next($localvars.beta).$name", ""},
+      // A member given as a path that ends in a call of the group.
+      {"next after the first local", "set s to $localvars.$next($localvars.$first()).$name", "beta"},
+      {"next after one found by name", "set s to $classvars.$next($classvars.$findname('code')).$name", "lst"},
       {"class variable by name", "set s to $classvars.$findname('msg').$name", "msg"},
       {"class variable by number", "set s to $classvars.$findident(3).$name", "code"},
       {"first class variable", "set s to $classvars.$first().$name", "code"},
       {"next class variable", "set s to $classvars.$next($classvars.code).$name", "lst"},
       {"a local is no class variable", "set s to $classvars.$findname('alpha').$name", ""},
+      // Calls of a group as parameters of a function.
+      {"a member's name in a function", "set s to concat('<',$classvars.$findident(3).$name,'>')", "<code>"},
+      {"no member in a function", "set s to concat('<',$classvars.$findident(401),'>')", "<>"},
       // The numbered hash variables by their own forms, without the names.
       {"a numbered hash variable", "set #12 to 42\nset s to $hashvars.$findname('#12')", "42"},
       {"with decimal places", "set s to $hashvars.$findname('#7D2').$name", "#7"},
