@@ -220,6 +220,11 @@ TEST_F(RootVars, ClassVariablesOfAClassAreAddedAndRemoved) {
   EXPECT_EQ(storednames(store, &types), (std::vector<std::string>{"cv5", "cv2", "cv3", "cv4", "qty"}));
   EXPECT_EQ(types.front(), kCharacter);
   EXPECT_EQ(types.back(), kInteger);
+
+  // Through a reference to the member.
+  v = run("make r refer to " + g + ".cv3\nset n to " + g + ".$remove(r)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(storednames(store), (std::vector<std::string>{"cv5", "cv2", "", "cv4", "qty"}));
 }
 
 // No add in the groups of variables (the running method's view) nor in
