@@ -264,15 +264,17 @@ bool tqiAppfmt::procs(tqitemref* item, fmtref& ref, short g, short a, short b, s
 }
 
 // ---------------------------------------------------------------------------
-// Variables of a class: its class, task or instance variables, or the
-// fields of a file class, by the definition the library keeps.
+// Variables of a class: its class, task or instance variables (through the
+// item base's variable groups, which this answers only the group item of),
+// or the fields of a file class, by the definition the library keeps.
 
 bool tqiAppfmt::vars(int32_t fn, const locptype& at, short a, short b, short c, valpasstype& vp, fldval& result) {
   const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
-  // The class's own variables are added and removed in its stored
-  // definitions by the item base's variable groups; the class variables a
-  // running method sees (156) are variables, which cannot be.
-  if ((isadd(b) || b == kOpRemove) && (fn == kFnClassVar || fn == kFnTaskVar || fn == kFnInstVar))
+  // The class's own variables are found, walked, added and removed in its
+  // stored definitions by the item base's variable groups; the class
+  // variables a running method sees (156) are variables, which cannot be
+  // added or removed.
+  if (b != kOpGroup && (fn == kFnClassVar || fn == kFnTaskVar || fn == kFnInstVar))
     return tqitemref::vars(at, fn, -1, -1, a == tqiVar::kGroupClass ? 0 : 1, a, b, c, vp, result);
   if (c != 0) {
     if (member && c >= 4 && c <= 6) {

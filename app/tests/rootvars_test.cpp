@@ -227,6 +227,36 @@ TEST_F(RootVars, ClassVariablesOfAClassAreAddedAndRemoved) {
   EXPECT_EQ(storednames(store), (std::vector<std::string>{"cv5", "cv2", "", "cv4", "qty"}));
 }
 
+// A class's groups of definitions walk its columns in order, over the ones
+// a removal left unnamed, from a member given as a path that ends in a call
+// of the group.
+TEST_F(RootVars, AClasssDefinitionsAreWalkedInColumnOrder) {
+  const struct {
+    const char* cls;
+    fmtty type;
+    int32_t kind;
+    const char* group;
+  } cases[] = {
+      {"stock", kFmtObject, 121, "$cvars"},
+      {"stock2", kFmtObject, 126, "$ivars"},
+      {"chores", kFmtTask, 125, "$tvars"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.group);
+    int32_t cls = 0;
+    ASSERT_EQ(classdir(host.get()).insert(str255(c.cls, kCsetNative), c.type, cls), 0);
+    for (const char* name : {"zeta", "alpha", "mid", "last"}) addvar(host.get(), cls, c.kind, name, kNumber);
+    const std::string g = std::string("$clib.$classes.") + c.cls + "." + c.group;
+    const roottest::vars v = run("set n to " + g + ".$remove(" + g + ".alpha)\nset s to concat(" + g +
+                                 ".$first().$name,','," + g + ".$next(" + g + ".$first()).$name,','," + g +
+                                 ".$next(" + g + ".$findname('mid')).$name,','," + g + ".$next(" + g +
+                                 ".last).$name)\nset code to " + g + ".$count()");
+    EXPECT_EQ(v.n, 1);
+    EXPECT_EQ(v.s, "zeta,mid,last,");
+    EXPECT_EQ(v.code, 3);
+  }
+}
+
 // No add in the groups of variables (the running method's view) nor in
 // a class with 399 variables and no unused column.
 TEST_F(RootVars, AddIsRefusedWhereNoColumnCanBeTaken) {
