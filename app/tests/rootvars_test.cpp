@@ -11,6 +11,7 @@
 
 #include "app/tests/rootfixture.h"
 #include "library/classdir.h"
+#include "library/filefmt.h"
 
 namespace {
 
@@ -255,6 +256,31 @@ TEST_F(RootVars, AClasssDefinitionsAreWalkedInColumnOrder) {
     EXPECT_EQ(v.s, "zeta,mid,last,");
     EXPECT_EQ(v.code, 3);
   }
+}
+
+// A file class's fields are counted and walked in their order from a
+// member given as a path (by number: a field's name is read through the
+// file's data, which the test has none of).
+TEST_F(RootVars, AFileClasssFieldsAreWalkedInOrder) {
+  int32_t orders = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("orders", kCsetNative), kFmtFile, orders), 0);
+  {
+    short err = 0;
+    filefmt fmt(fmtref{host.get(), orders}, &err);
+    ASSERT_EQ(err, 0);
+    const char* fields[] = {"ORD_NUM", "ORD_DATE", "ORD_QTY"};
+    for (short i = 0; i < 3; ++i) {
+      fmt.setnum(static_cast<short>(i + 1));
+      fmt.setname(str255(fields[i], kCsetNative));
+    }
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  const std::string g = "$clib.$classes.orders.$filefields";
+  const roottest::vars v = run("set n to " + g + ".$count()\nset code to " + g + ".$next(" + g +
+                               ".$first()).$ident*100+" + g + ".$next(" + g + ".$findname('ORD_DATE')).$ident*10+" +
+                               g + ".$next(" + g + ".ORD_NUM).$ident");
+  EXPECT_EQ(v.n, 3);
+  EXPECT_EQ(v.code, 232);
 }
 
 // No add in the groups of variables (the running method's view) nor in
