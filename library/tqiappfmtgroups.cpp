@@ -264,62 +264,20 @@ bool tqiAppfmt::procs(tqitemref* item, fmtref& ref, short g, short a, short b, s
 }
 
 // ---------------------------------------------------------------------------
-// Variables of a class: its class, task or instance variables, or the
-// fields of a file class, by the definition the library keeps.
+// Variables of a class: its class, task or instance variables and the
+// fields of a file class. The item base's variable groups find and walk
+// them in the definitions the library keeps, and add and remove the
+// class's own variables; the class variables a running method sees (156)
+// are variables, which cannot be added or removed, and a file class's
+// fields are not added or removed through notation.
 
 bool tqiAppfmt::vars(int32_t fn, const locptype& at, short a, short b, short c, valpasstype& vp, fldval& result) {
   const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
-  // The class's own variables are added and removed in its stored
-  // definitions by the item base's variable groups; the class variables a
-  // running method sees (156) are variables, which cannot be.
-  if ((isadd(b) || b == kOpRemove) && (fn == kFnClassVar || fn == kFnTaskVar || fn == kFnInstVar))
+  const bool classvars = fn == kFnClassVar || fn == kFnTaskVar || fn == kFnInstVar;
+  if (b != kOpGroup && (classvars || member))
     return tqitemref::vars(at, fn, -1, -1, a == tqiVar::kGroupClass ? 0 : 1, a, b, c, vp, result);
-  if (c != 0) {
-    if (member && c >= 4 && c <= 6) {
-      finfotofval(c, kItemref, static_cast<short>(kVarItem), 0, result);
-      return true;
-    }
-    group1(kVarItem, 0, member ? 1 : 0, 0, a, b, c, vp, result);
-    return true;
-  }
-  if (b == kOpGroup) return groupitem(mRef, mType, a, vp, result);
-  rdeftype* def = nullptr;
-  uchar owned = 0;
-  if (!dmrGetlibffmt(at, fn, 0, 0, def, owned)) def = nullptr;
-  std::unique_ptr<rdeftype> held(owned ? def : nullptr);
-  const short count = def != nullptr ? def->fldcnt() : 0;
-  short n = 0;
-  switch (b) {
-    case kOpFindName:
-      if (count > 0 && !def->findname(parmtext(*this, vp, 1), n, tqclientsvc::ignfldcase(mRef.app))) n = 0;
-      break;
-    case kOpFindNumber:
-    case kOpFirst:
-      // (Numbers and the first member need no member item of the group.)
-      n = static_cast<short>(walknumbered<tqiFilefmtindex>(*this, b, count, vp, mRef));
-      break;
-    case kOpNext: {
-      // After a variable of this kind and class.
-      fldval holder;
-      tqitemref* item = parmitem(*this, 1, vp, holder);
-      locptype where;
-      int32_t kind = 0;
-      int16_t xn = 0;
-      fmtref owner;
-      if (item != nullptr && item->kind() == kVarItem && item->issimplefnxn(0, 0, 0, where, kind, xn) &&
-          kind == fn && (where.getfref(owner), owner.app == mRef.app && owner.cls == mRef.cls) && xn + 1 <= count)
-        n = static_cast<short>(xn + 1);
-      break;
-    }
-    default:
-      break;
-  }
-  if (n == 0) {
-    group1(kVarItem, 0, member ? 1 : 0, 0, a, b, c, vp, result);
-    return true;
-  }
-  tqitemref* var = makevar(at, fn, n, memberparent(this, a, vp), 0);
-  givemember(var, b, result);
+  if (b == kOpGroup && c == 0) return groupitem(mRef, mType, a, vp, result);
+  group1(kVarItem, 0, 0, 0, a, b, c, vp, result);
   return true;
 }
 

@@ -97,20 +97,7 @@ class rootfx : public libtest::libenginefx {
   // the host library and another type.
   vars run(const std::string& text, const std::vector<std::pair<const char*, ffttype>>& locals = {},
            const char* super = nullptr, fmtty type = kFmtCode) {
-    int32_t cls = 0;
-    const std::string name = "runner" + std::to_string(++runs);
-    EXPECT_EQ(classdir(host.get()).insert(str255(name.c_str(), kCsetNative), type, cls), 0);
-    if (super != nullptr) {
-      fldval v;
-      v.setbinary(kBinary, reinterpret_cast<const uchar*>(super), static_cast<int32_t>(std::string(super).size()), 0);
-      EXPECT_EQ(classdir(host.get()).setinfo(cls, 9, v), 0);
-    }
-    addvar(host.get(), cls, 121, "r", kItemref);
-    addvar(host.get(), cls, 121, "n", kNumber);
-    addvar(host.get(), cls, 121, "code", kNumber);
-    addvar(host.get(), cls, 121, "s", kCharacter);
-    addvar(host.get(), cls, 121, "msg", kCharacter);
-    addvar(host.get(), cls, 121, "lst", kList);
+    const int32_t cls = runner(super, type);
     storetext(host.get(), cls, 0, 0, "$construct", text, locals, 0);
     appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
     fldval result;
@@ -135,17 +122,50 @@ class rootfx : public libtest::libenginefx {
     out.msg = libtest::textval(v);
     return out;
   }
-  // The script builder's message for method text against the host library
-  // (empty when every line builds): for lines the tokeniser refuses.
-  std::string buildmessage(const std::string& text) {
+  // A new class of the host library with the class variables r, n, code,
+  // s, msg and lst; of another type and with a superclass when asked.
+  int32_t runner(const char* super = nullptr, fmtty type = kFmtCode) {
+    int32_t cls = 0;
+    const std::string name = "runner" + std::to_string(++runs);
+    EXPECT_EQ(classdir(host.get()).insert(str255(name.c_str(), kCsetNative), type, cls), 0);
+    if (super != nullptr) {
+      fldval v;
+      v.setbinary(kBinary, reinterpret_cast<const uchar*>(super), static_cast<int32_t>(std::string(super).size()), 0);
+      EXPECT_EQ(classdir(host.get()).setinfo(cls, 9, v), 0);
+    }
+    addvar(host.get(), cls, 121, "r", kItemref);
+    addvar(host.get(), cls, 121, "n", kNumber);
+    addvar(host.get(), cls, 121, "code", kNumber);
+    addvar(host.get(), cls, 121, "s", kCharacter);
+    addvar(host.get(), cls, 121, "msg", kCharacter);
+    addvar(host.get(), cls, 121, "lst", kList);
+    return cls;
+  }
+  // The script builder's message for method text in a class with the
+  // variables run gives (empty when every line builds): for lines the
+  // tokeniser refuses. The method may have local variables.
+  std::string buildmessage(const std::string& text, const std::vector<std::pair<const char*, ffttype>>& locals = {}) {
     std::string t = text;
     for (char& ch : t)
       if (ch == '\n') ch = '\r';
-    const fmtref ref{host.get(), 0};
+    const fmtref ref{host.get(), runner()};
+    seqnrec source;
+    if (!locals.empty()) {
+      short err = 0;
+      source.locvars = new rdeftype(err);
+      short n = 0;
+      for (const auto& [vname, vtype] : locals) {
+        source.locvars->setname(++n, str255(vname, kCsetNative));
+        finfotype info;
+        info.type = vtype;
+        source.locvars->setfinfo(n, info);
+      }
+    }
     fmtref temp;
     str255 message;
     instfmt::buildscript(host.get(), kCsetNative, reinterpret_cast<const uchar*>(t.data()),
-                         static_cast<int32_t>(t.size()), temp, message, &ref, nullptr, nullptr, 0, 0);
+                         static_cast<int32_t>(t.size()), temp, message, &ref, locals.empty() ? nullptr : &source,
+                         nullptr, 0, 0);
     if (temp.app) instfmt::release(temp);
     return std::string(message.view());
   }

@@ -11,6 +11,7 @@
 
 #include "app/tests/rootfixture.h"
 #include "library/classdir.h"
+#include "library/filefmt.h"
 
 namespace {
 
@@ -52,11 +53,17 @@ TEST_F(RootVars, GroupsOfTheRunningMethodAnswerTheirMembers) {
       {"first local by name order", "set s to $localvars.$first().$name", "alpha"},
       {"next local", "set s to $localvars.$next($localvars.alpha).$name", "beta"},
       {"after the last local", "set s to $localvars.$next($localvars.beta).$name", ""},
+      // A member given as a path that ends in a call of the group.
+      {"next after the first local", "set s to $localvars.$next($localvars.$first()).$name", "beta"},
+      {"next after one found by name", "set s to $classvars.$next($classvars.$findname('code')).$name", "lst"},
       {"class variable by name", "set s to $classvars.$findname('msg').$name", "msg"},
       {"class variable by number", "set s to $classvars.$findident(3).$name", "code"},
       {"first class variable", "set s to $classvars.$first().$name", "code"},
       {"next class variable", "set s to $classvars.$next($classvars.code).$name", "lst"},
       {"a local is no class variable", "set s to $classvars.$findname('alpha').$name", ""},
+      // Calls of a group as parameters of a function.
+      {"a member's name in a function", "set s to concat('<',$classvars.$findident(3).$name,'>')", "<code>"},
+      {"no member in a function", "set s to concat('<',$classvars.$findident(401),'>')", "<>"},
       // The numbered hash variables by their own forms, without the names.
       {"a numbered hash variable", "set #12 to 42\nset s to $hashvars.$findname('#12')", "42"},
       {"with decimal places", "set s to $hashvars.$findname('#7D2').$name", "#7"},
@@ -82,6 +89,38 @@ TEST_F(RootVars, CountsAndWalks) {
   EXPECT_EQ(v.n, 0);
   v = run("set n to $localvars.$count()");
   EXPECT_EQ(v.n, 0);
+}
+
+// A walk that keeps its place in an item reference variable: the variable
+// stands for the member it refers to, not for itself (r is a class
+// variable, so its own place is among the class variables and no local's).
+TEST_F(RootVars, AWalkKeepsItsPlaceInAReference) {
+  const struct {
+    const char* group;
+    const char* names;
+  } cases[] = {
+      {"$classvars", "code,lst,msg,n,r,s,"},
+      {"$localvars", "alpha,beta,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.group);
+    const std::string g = c.group;
+    const roottest::vars v = run("make r refer to " + g + ".$first()\nset s to ''\nfor code from 1 to " + g +
+                                     ".$count() step 1\nset s to concat(s,r.$name,',')\nmake r refer to " + g +
+                                     ".$next(r)\nend for\nmake r refer to " + g +
+                                     ".$findname('lst')\nset msg to concat('<'," + g + ".$next(r).$name,'>')",
+                                 {{"alpha", kCharacter}, {"beta", kCharacter}});
+    EXPECT_EQ(v.s, c.names);
+    // From a reference to a member in the middle the walk goes on from
+    // there; from a reference to nothing it finds nothing.
+    EXPECT_EQ(v.msg, g == "$classvars" ? "<msg>" : "<>");
+  }
+  // A local that holds a reference of its own is the member a reference to
+  // it names, not what it refers to.
+  const roottest::vars v = run(
+      "make alpha refer to $classvars.code\nmake r refer to $localvars.alpha\nset s to $localvars.$next(r).$name",
+      {{"alpha", kItemref}, {"beta", kCharacter}});
+  EXPECT_EQ(v.s, "beta");
 }
 
 // Numbers from 1 to 400 give a member without looking at the variables.
@@ -182,6 +221,66 @@ TEST_F(RootVars, ClassVariablesOfAClassAreAddedAndRemoved) {
   EXPECT_EQ(storednames(store, &types), (std::vector<std::string>{"cv5", "cv2", "cv3", "cv4", "qty"}));
   EXPECT_EQ(types.front(), kCharacter);
   EXPECT_EQ(types.back(), kInteger);
+
+  // Through a reference to the member.
+  v = run("make r refer to " + g + ".cv3\nset n to " + g + ".$remove(r)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(storednames(store), (std::vector<std::string>{"cv5", "cv2", "", "cv4", "qty"}));
+}
+
+// A class's groups of definitions walk its columns in order, over the ones
+// a removal left unnamed, from a member given as a path that ends in a call
+// of the group.
+TEST_F(RootVars, AClasssDefinitionsAreWalkedInColumnOrder) {
+  const struct {
+    const char* cls;
+    fmtty type;
+    int32_t kind;
+    const char* group;
+  } cases[] = {
+      {"stock", kFmtObject, 121, "$cvars"},
+      {"stock2", kFmtObject, 126, "$ivars"},
+      {"chores", kFmtTask, 125, "$tvars"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.group);
+    int32_t cls = 0;
+    ASSERT_EQ(classdir(host.get()).insert(str255(c.cls, kCsetNative), c.type, cls), 0);
+    for (const char* name : {"zeta", "alpha", "mid", "last"}) addvar(host.get(), cls, c.kind, name, kNumber);
+    const std::string g = std::string("$clib.$classes.") + c.cls + "." + c.group;
+    const roottest::vars v = run("set n to " + g + ".$remove(" + g + ".alpha)\nset s to concat(" + g +
+                                 ".$first().$name,','," + g + ".$next(" + g + ".$first()).$name,','," + g +
+                                 ".$next(" + g + ".$findname('mid')).$name,','," + g + ".$next(" + g +
+                                 ".last).$name)\nset code to " + g + ".$count()");
+    EXPECT_EQ(v.n, 1);
+    EXPECT_EQ(v.s, "zeta,mid,last,");
+    EXPECT_EQ(v.code, 3);
+  }
+}
+
+// A file class's fields are counted and walked in their order from a
+// member given as a path (by number: a field's name is read through the
+// file's data, which the test has none of).
+TEST_F(RootVars, AFileClasssFieldsAreWalkedInOrder) {
+  int32_t orders = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("orders", kCsetNative), kFmtFile, orders), 0);
+  {
+    short err = 0;
+    filefmt fmt(fmtref{host.get(), orders}, &err);
+    ASSERT_EQ(err, 0);
+    const char* fields[] = {"ORD_NUM", "ORD_DATE", "ORD_QTY"};
+    for (short i = 0; i < 3; ++i) {
+      fmt.setnum(static_cast<short>(i + 1));
+      fmt.setname(str255(fields[i], kCsetNative));
+    }
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  const std::string g = "$clib.$classes.orders.$filefields";
+  const roottest::vars v = run("set n to " + g + ".$count()\nset code to " + g + ".$next(" + g +
+                               ".$first()).$ident*100+" + g + ".$next(" + g + ".$findname('ORD_DATE')).$ident*10+" +
+                               g + ".$next(" + g + ".ORD_NUM).$ident");
+  EXPECT_EQ(v.n, 3);
+  EXPECT_EQ(v.code, 232);
 }
 
 // No add in the groups of variables (the running method's view) nor in

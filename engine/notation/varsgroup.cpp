@@ -167,8 +167,15 @@ bool memberparm(tqitemref& owner, valpasstype& vp, locptype& where, int32_t& kin
   fldfnxn ref;
   if (item == nullptr && vp.location != nullptr && owner.getparmfnxn(1, vp, ref)) {
     // A path as written: the variable item it leads to, in its simple form
-    // when it has one.
+    // when it has one. A variable that holds a reference stands for the
+    // item it refers to, so a walk can keep its place in one; that item is
+    // the member, even when it holds a reference itself.
     ref.resolve();
+    fldfnxn target;
+    if (dmcGetchain(ref, target, 0)) {
+      ref = target;
+      ref.resolve();
+    }
     if (!ref.irefset()) {
       where = ref.loc;
       kind = ref.fn;

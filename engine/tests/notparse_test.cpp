@@ -52,8 +52,8 @@ class methoditem : public tqitemref {
   int32_t mLeast, mGreatest;
 };
 
-// A group whose members "none", "two" and "range" are methods taking no
-// parameters, exactly two, and one or two.
+// A group whose members "none", "one", "two" and "range" are methods taking
+// no parameters, exactly one, exactly two, and one or two.
 class groupitem : public tqitemref {
  public:
   groupitem() : tqitemref(99) {}
@@ -66,6 +66,7 @@ class groupitem : public tqitemref {
       const std::string s(text.view());
       methoditem* m = nullptr;
       if (s == "none") m = new methoditem(0, 0);
+      if (s == "one") m = new methoditem(1, 1);
       if (s == "two") m = new methoditem(2, 2);
       if (s == "range") m = new methoditem(1, 2);
       if (m) {
@@ -306,6 +307,29 @@ TEST_F(NotParse, ParameterCountsAreChecked) {
       EXPECT_EQ(mErrStart, static_cast<int32_t>(std::strchr(r.text, '(') - r.text) + 1) << r.text;
     }
     // The member found by name replaced the group.
+    if (tqitemref::isvaliditem(group, gid)) delete group;
+  }
+}
+
+// The text of a count the method must have reads as well for one parameter
+// as for more.
+TEST_F(NotParse, AnExactCountReadsForAnyNumber) {
+  const struct {
+    const char* text;
+    const char* message;
+  } rows[] = {
+      {"one()", "the number of parameters needed is 1"},
+      {"one(1,2)", "the number of parameters needed is 1"},
+      {"two(1)", "the number of parameters needed is 2"},
+  };
+  for (const auto& r : rows) {
+    auto* group = new groupitem;
+    const int32_t gid = group->ident();
+    tqitemref* out = nullptr;
+    errstring.clear();
+    EXPECT_EQ(parse(r.text, out, group), 101) << r.text;
+    EXPECT_EQ(std::string(errstring.view()), r.message) << r.text;
+    delete out;
     if (tqitemref::isvaliditem(group, gid)) delete group;
   }
 }
