@@ -659,6 +659,34 @@ TEST_F(ClassCmds, NewFileClassNames) {
   }
 }
 
+// A class name is refused as a number only when it is written as a decimal
+// number: the words and the hexadecimal form that the C library also reads
+// as numbers are names.
+TEST_F(ClassCmds, OnlyDecimalNumbersAreRefusedAsClassNames) {
+  struct {
+    const char* name;
+    int16_t error;
+  } const cases[] = {{"Nan", 0}, {"Inf", 0}, {"Infinity", 0}, {"0x1F", 0}, {"1e5", 8953},
+                     {"-3", 8953}, {".5", 8953}, {"+4", 8953}, {" 12 ", 8953}};
+  const int32_t renamed = add("Renamed", kFmtCode);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fmtref ref{lib.get(), renamed};
+    str255 name = nm(c.name);
+    EXPECT_EQ(ref.dofcmd(70, &name), c.error);
+    EXPECT_EQ(find(c.name) == renamed, c.error == 0);
+    str255 back = nm("Renamed");
+    EXPECT_EQ(ref.dofcmd(70, &back), 0);
+    fmtref made{lib.get(), 0};
+    str255 again = nm(c.name);
+    EXPECT_EQ(made.dofcmd(100 + kFmtCode, &again), c.error);
+    if (c.error == 0) {
+      EXPECT_EQ(find(c.name), made.cls);
+      EXPECT_EQ(made.dofcmd(74, nullptr), 0);
+    }
+  }
+}
+
 // A file class made or duplicated by command is known to the data manager
 // at once under its file number, and forgotten when deleted.
 TEST_F(ClassCmds, NewFileClassesAreDeclaredToTheDataManager) {
