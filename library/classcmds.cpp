@@ -107,10 +107,12 @@ str255 stripped(const strxxx* text) {
 }
 
 // A name that reads as an integer or a number: notation would take it for
-// a class number.
+// a class number. Only a decimal number counts: the C library also reads
+// "nan", "inf", "infinity" and hexadecimal text, which are names here.
 bool readsasnumber(const str255& name) {
   if (name.len() == 0) return false;
   const std::string s(name.view());
+  if (s.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
   char* end = nullptr;
   std::strtod(s.c_str(), &end);
   return end && *end == '\0';

@@ -26,11 +26,13 @@
 #include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/fmtref.h"
+#include "core/iface/locptype.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/dmclient.h"
 #include "engine/method/instfmt.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
@@ -269,6 +271,16 @@ int16_t fmtref::setbinary(const handle& data) {
   }
   // The library keeps its own copy of some system tables: they follow.
   if (type == kFmtSystemTable) reloadtable(app, name);
+  // The data manager knows a file class's fields by the definition it was
+  // given: its buffers of the file are made again over the new one.
+  int32_t fileno = 0;
+  if (type == kFmtFile) lib->getfn(cls, fileno);
+  if (fileno != 0) {
+    locptype loc;
+    loc.setfref(lib, 0);
+    dmcFfmtchanged(loc, fileno);
+    lib->addlfarr(cls);
+  }
   return 0;
 }
 

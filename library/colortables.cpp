@@ -89,17 +89,13 @@ int16_t loadcoltab(tqappfile* lib, bool writedefaults) {
   } else if (!section.empty()) {
     std::memcpy(work, section.data(), section.size());
   }
-  std::memcpy(&count, work, 2);
-  int swapped = tqappfile::kColours;
-  if (turned) {
-    count = __builtin_bswap16(count);
-    if (count > kColorsCount) count = kColorsCount;
-    swapped = count;
-  }
+  // The whole work table is in the stored order now, so every colour is
+  // turned: the stored count (255 as written) is one less than the 256
+  // colours, and the defaults after a short section must come out right.
   for (int i = 0; i < tqappfile::kColours; i++) {
     uint32_t c;
     std::memcpy(&c, work + 2 + 4 * i, 4);
-    if (turned && i < swapped) c = __builtin_bswap32(c);
+    if (turned) c = __builtin_bswap32(c);
     lib->setcoltab(i, c);
   }
   return 0;

@@ -276,11 +276,12 @@ int16_t swaptables(handle& data, const strxxx& name) {
       if (length >= kDformHeader) turnentries(p, length);
       break;
     }
-    case 8: {  // colours: the count, then that many colours
+    case 8: {  // colours: the count, then every colour the block holds
       if (fixed + 2 > length) break;
       swap16(p + fixed);
-      const int32_t n = get16(p + fixed);
-      for (int32_t i = 0; i < n && i < tqappfile::kColours && fixed + 2 + (i + 1) * 4 <= length; i++) {
+      // The count is written as 255 for the 256 colours: turning only that
+      // many would leave the last one in the other order.
+      for (int32_t i = 0; i < tqappfile::kColours && fixed + 2 + (i + 1) * 4 <= length; i++) {
         uchar* c = p + fixed + 2 + i * 4;
         std::swap(c[0], c[3]);
         std::swap(c[1], c[2]);

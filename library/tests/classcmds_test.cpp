@@ -24,6 +24,7 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/classmethods.h"
+#include "library/filefmt.h"
 #include "library/instlib.h"
 #include "library/tests/libfixture.h"
 
@@ -659,6 +660,34 @@ TEST_F(ClassCmds, NewFileClassNames) {
   }
 }
 
+// A class name is refused as a number only when it is written as a decimal
+// number: the words and the hexadecimal form that the C library also reads
+// as numbers are names.
+TEST_F(ClassCmds, OnlyDecimalNumbersAreRefusedAsClassNames) {
+  struct {
+    const char* name;
+    int16_t error;
+  } const cases[] = {{"Nan", 0}, {"Inf", 0}, {"Infinity", 0}, {"0x1F", 0}, {"1e5", 8953},
+                     {"-3", 8953}, {".5", 8953}, {"+4", 8953}, {" 12 ", 8953}};
+  const int32_t renamed = add("Renamed", kFmtCode);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fmtref ref{lib.get(), renamed};
+    str255 name = nm(c.name);
+    EXPECT_EQ(ref.dofcmd(70, &name), c.error);
+    EXPECT_EQ(find(c.name) == renamed, c.error == 0);
+    str255 back = nm("Renamed");
+    EXPECT_EQ(ref.dofcmd(70, &back), 0);
+    fmtref made{lib.get(), 0};
+    str255 again = nm(c.name);
+    EXPECT_EQ(made.dofcmd(100 + kFmtCode, &again), c.error);
+    if (c.error == 0) {
+      EXPECT_EQ(find(c.name), made.cls);
+      EXPECT_EQ(made.dofcmd(74, nullptr), 0);
+    }
+  }
+}
+
 // A file class made or duplicated by command is known to the data manager
 // at once under its file number, and forgotten when deleted.
 TEST_F(ClassCmds, NewFileClassesAreDeclaredToTheDataManager) {
@@ -688,6 +717,57 @@ TEST_F(ClassCmds, NewFileClassesAreDeclaredToTheDataManager) {
   ASSERT_EQ(ref.dofcmd(75, nullptr), 0);
   EXPECT_EQ(dmcFindclf(loc, copyno), nullptr);
   EXPECT_NE(dmcFindclf(loc, fileno), nullptr);
+}
+
+// A file class whose binary form is written takes the fields of the form at
+// once: methods built afterwards reach the new fields and no longer the old
+// ones, and a value assigned to a new field is read back.
+TEST_F(ClassCmds, AFileClassWrittenFromABinaryFormTakesItsFields) {
+  const auto fileclass = [&](const char* name, std::vector<std::pair<const char*, ffttype>> fields) {
+    const int32_t cls = add(name, kFmtFile);
+    short err = 0;
+    filefmt fmt(fmtref{lib.get(), cls}, &err);
+    EXPECT_EQ(err, 0);
+    short n = 0;
+    for (const auto& [field, type] : fields) {
+      fmt.setnum(++n);
+      fmt.setname(nm(field));
+      finfotype info;
+      info.type = type;
+      info.length = type == kCharacter ? 30 : 0;
+      fmt.setfinfo(info);
+    }
+    EXPECT_EQ(fmt.save(1), 0);
+    lib->addlfarr(cls);
+    return cls;
+  };
+  const auto builds = [&](const std::string& text) {
+    std::string t = text;
+    fmtref temp;
+    str255 message;
+    const fmtref at{lib.get(), host};
+    const int16_t err = instfmt::buildscript(lib.get(), kCsetNative, reinterpret_cast<const uchar*>(t.data()),
+                                             static_cast<int32_t>(t.size()), temp, message, &at, nullptr, nullptr, 0, 0);
+    if (temp.app) instfmt::release(temp);
+    return err == 0;
+  };
+  const int32_t fruit = fileclass("Fruit", {{"fr_name", kCharacter}, {"fr_amount", kInteger}});
+  const int32_t veg = fileclass("Veg", {{"vg_weight", kNumber}});
+  ASSERT_TRUE(builds("Set Veg.vg_weight to 1"));
+  ASSERT_FALSE(builds("Set Veg.fr_name to 'pear'"));
+
+  ownedhandle form;
+  ASSERT_EQ((fmtref{lib.get(), fruit}).getbinary(form.h), 0);
+  ASSERT_EQ((fmtref{lib.get(), veg}).setbinary(form.h), 0);
+  EXPECT_FALSE(builds("Set Veg.vg_weight to 1"));
+  EXPECT_TRUE(builds("Set Veg.fr_name to 'pear'"));
+  addvar(lib.get(), host, 121, "seen", kCharacter);
+  EXPECT_EQ(run("Set Veg.fr_name to 'pear'\nSet seen to Veg.fr_name"), 0);
+  fldval seen;
+  crbtype* row = vtGetcrb(classloc(lib.get(), host), 121);
+  ASSERT_NE(row, nullptr);
+  row->getfval(1, 127, 255, seen);
+  EXPECT_EQ(textval(seen), "pear");
 }
 
 }  // namespace

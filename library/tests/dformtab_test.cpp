@@ -109,13 +109,18 @@ TEST(SwapTables, OtherByteOrder) {
   c.setused(24 + 1026 + 2);
   c.data()[0] = 4 | 0x40;
   c.data()[6] = 24;
-  c.data()[25] = 1;  // one colour
+  // Every colour the block holds is turned, whatever its count says: the
+  // count is written as 255 for the 256 colours.
+  c.data()[25] = 1;
   c.data()[26] = 0x11, c.data()[29] = 0x44;
-  c.data()[30] = 0x55;  // the second colour is not turned
+  c.data()[30] = 0x55;
+  c.data()[26 + 4 * 255] = 0x66;  // the last colour
   EXPECT_EQ(swaptables(c, str255("#COLORS", kCsetNative)), 1);
   EXPECT_EQ(c.data()[26], 0x44);
   EXPECT_EQ(c.data()[29], 0x11);
-  EXPECT_EQ(c.data()[30], 0x55);
+  EXPECT_EQ(c.data()[30], 0x00);
+  EXPECT_EQ(c.data()[33], 0x55);
+  EXPECT_EQ(c.data()[26 + 4 * 255 + 3], 0x66);
   c.data()[0] = 9 | 0x40;
   EXPECT_EQ(swaptables(c, str255("#ICONS", kCsetNative)), 1);
   EXPECT_EQ(c.data()[0], 9);

@@ -308,6 +308,53 @@ TEST_F(SysTables, ColourTable) {
   EXPECT_EQ(lib->getcoltab(255), 0x00ABCDEFu);
 }
 
+// A colour table written in the other byte order loads every colour in
+// this one: the last colour too (the stored count, 255, is one less than the
+// colours), and under a short first section the default colours after it.
+TEST_F(SysTables, ColourTableOfTheOtherByteOrder) {
+  const auto turned = [](uint32_t c) { return __builtin_bswap32(c); };
+  for (const int colours : {256, 3}) {
+    SCOPED_TRACE(colours);
+    {
+      auto lib = make("turned.lbs");
+      const int32_t n = table(lib.get(), "#COLORS");
+      // Kind 4 with bit 0x40; the store keeps the header numbers in the
+      // file's order itself, the table's count and colours are turned.
+      const uint32_t section = 2 + 4 * static_cast<uint32_t>(colours);
+      std::vector<uchar> b(24 + section + 2, 0);
+      b[0] = 4 | fmtptr::kOtherOrder;
+      const uint16_t h = 24;
+      const uint32_t lengths[4] = {section, 1, 0, 1};
+      std::memcpy(b.data() + 6, &h, 2);
+      std::memcpy(b.data() + 8, lengths, 16);
+      const uint16_t count = __builtin_bswap16(255);
+      std::memcpy(b.data() + 24, &count, 2);
+      for (int i = 0; i < colours; i++) {
+        const uint32_t c = turned(0x00010101u * static_cast<uint32_t>(i + 1));
+        std::memcpy(b.data() + 26 + 4 * i, &c, 4);
+      }
+      std::shared_ptr<crbtype> row;
+      ASSERT_EQ(lib->load(n, row, 0), 0);
+      fldval* v = nullptr;
+      row->getfvalp(kFmtColSysTable, v, 1);
+      v->setbinary(kBinary, b.data(), static_cast<int32_t>(b.size()), 0);
+      row->setalt(kFmtColSysTable);
+      lib->setaltered(n, 1);
+      ASSERT_EQ(lib->save(n, nullptr), 0);
+      lib->unload(n);
+    }
+    auto lib = std::make_unique<tqappfileStd>();
+    ASSERT_EQ(openlib(*lib, "turned.lbs"), 0);
+    ASSERT_EQ(loadcoltab(lib.get()), 0);
+    for (int i : {0, 1, 2, 3, 254, 255}) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(lib->getcoltab(i), i < colours ? 0x00010101u * static_cast<uint32_t>(i + 1) : tqappfile::kDefaultColour);
+    }
+    lib->close();
+    fs::remove(path("turned.lbs"));
+  }
+}
+
 TEST_F(SysTables, OpeningALibraryLoadsItsTablesAndWritesNone) {
   {
     auto lib = make("opened.lbs");
