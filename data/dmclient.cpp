@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/data/crbrenew.h"
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appfile.h"
@@ -808,16 +809,16 @@ tqclf* dmNewlocalgroup(const tqcSeqn* run, int32_t live, tqclf** slot, tqappfile
     delete c;
     return nullptr;
   }
-  // Renewed as a row of no instance, and left in the list it is alone in.
-  row->setclf(nullptr);
-  if (!row->renew()) {
+  // Renewed in the list it is alone in, as a row of the group (its values
+  // given their initial values when first read); one that cannot be goes,
+  // out of the list first.
+  if (!row->renewin(c)) {
+    row->setclf(nullptr);
     c->unlinkcrb(row);
     delete row;
     delete c;
     return nullptr;
   }
-  row->setapplyinit(1);
-  row->setclf(c);
   if (gLastAsked == c) gLastAsked = nullptr;
   if (*c->runslot() == c) *c->runslot() = nullptr;
   c->setrunslot(nullptr);
