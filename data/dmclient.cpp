@@ -79,7 +79,10 @@ thread_local int tGroupMemoNext = 0;
 
 // The groups of local variables are not in the index: each is found through
 // the run that keeps it (runservice::liverun), and they are chained here
-// through their links so that dropping groups finds them all. A run makes
+// through their links so that dropping groups finds them all. A group
+// renewed for the next run of its method on a stack (of no run, see
+// dmRenewlocalgroup) stays in the chain, passed over by every drop, for the
+// run it is given to; one the thread keeps leaves it. A run makes
 // one on every call: when it ends, a group that reads its method's shared
 // definition is kept by the thread with its row (renewed: a new registry
 // number and the values of a new row, so that holders of the ended run's
@@ -220,9 +223,9 @@ tqclf::~tqclf() {
     mRunslot = nullptr;
   }
   if (mGroup && mRequested == 127) {
-    // A group of local variables leaves the chain of them (a kept one is
-    // out of it already and has no run).
-    if (mOwner) unlinklocal(this);
+    // A group of local variables leaves the chain of them (one the thread
+    // keeps is out of it already, which leaves nothing to do).
+    unlinklocal(this);
   } else if (mGroup) {
     // A group has no mirrors; it leaves the index (and its chain).
     ++gGroupsGone;
@@ -824,7 +827,6 @@ tqclf* dmNewlocalgroup(const tqcSeqn* run, int32_t live, tqclf** slot, tqappfile
   c->setrunslot(nullptr);
   c->setowner(nullptr);
   c->rekey(0, nullptr);
-  unlinklocal(c);
   return c;
 }
 
@@ -833,12 +835,14 @@ tqclf* dmNewlocalgroup(const tqcSeqn* run, int32_t live, tqclf** slot, tqappfile
   c->setowner(run);
   c->setrunslot(slot);
   *slot = c;
-  linklocal(c);
 }
 
 void dmEndlocalgroup(tqclf* c) {
   c = dmRenewlocalgroup(c);
   if (!c) return;
+  // The thread's kept groups are out of the chain (a new group taken from
+  // them joins it again).
+  unlinklocal(c);
   const std::shared_ptr<const rdeftype>& def = c->sharedffmt();
   sparegroup& s = tSpareGroups.slots[tSpareGroups.next];
   tSpareGroups.next = (tSpareGroups.next + 1) % kSpareGroups;
@@ -915,8 +919,10 @@ void dmDropgroupsif(const std::function<bool(tqclf*)>& gone) {
   for (auto& [key, head] : groups())
     for (tqclf* c = head; c; c = c->next)
       if (gone(c)) doomed.push_back(c);
+  // A group of local variables of no run is kept for the next run of its
+  // method on a stack, which holds it; it goes with that stack's kept runs.
   for (tqclf* c = gLocalGroups; c; c = c->next)
-    if (gone(c)) doomed.push_back(c);
+    if (c->owner() && gone(c)) doomed.push_back(c);
   for (tqclf* c : doomed) delete c;
 }
 
