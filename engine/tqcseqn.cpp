@@ -718,7 +718,8 @@ void tqcSeqn::clearreturn() {
 }
 
 [[gnu::hot]] int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
-  initsqcExecarr();
+  // The handlers' table, made once: asked in line at every run.
+  if (!sqcExecarr) initsqcExecarr();
   if (!linesready) {
     const int16_t r = setssq();
     if (r != 0) return r;
