@@ -46,6 +46,7 @@ short crbtype::recunlock(tqtrans* trans, uchar flag) {
   if (mSlot && mLockedPos.segment) result = asslot(mSlot)->recclrsem(trans, mLockedPos, flag);
   mLockedPos.segment = 0;
   mLockOwner = nullptr;
+  bound();
   mLastBlobField = 0;
   mLastBlobPos = 0;
   return result;
@@ -104,6 +105,7 @@ bool crbtype::reclock(tqtrans* trans, uchar wait, uchar invalidate, uchar semfla
           mAltered = 0;
         }
         mLockOwner = owner;
+        bound();
         mLockedPos = mCurrPos;
         break;
       }
@@ -177,6 +179,7 @@ bool crbtype::reorg(tqtrans* trans, tqchan* chan, dmdtype kind) {
   tqtrans* owner = mTrans;
   reorgto(fresh);
   mTrans = owner;
+  bound();
   return true;
 }
 
@@ -220,4 +223,5 @@ void crbtype::reorgto(crbtype* fresh) {
   old->mClf = nullptr;
   delete old;
   mNeedsReorg = 0;
+  bound();
 }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/data/crbrenew.h"
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appfile.h"
@@ -78,7 +79,10 @@ thread_local int tGroupMemoNext = 0;
 
 // The groups of local variables are not in the index: each is found through
 // the run that keeps it (runservice::liverun), and they are chained here
-// through their links so that dropping groups finds them all. A run makes
+// through their links so that dropping groups finds them all. A group
+// renewed for the next run of its method on a stack (of no run, see
+// dmRenewlocalgroup) stays in the chain, passed over by every drop, for the
+// run it is given to; one the thread keeps leaves it. A run makes
 // one on every call: when it ends, a group that reads its method's shared
 // definition is kept by the thread with its row (renewed: a new registry
 // number and the values of a new row, so that holders of the ended run's
@@ -219,9 +223,9 @@ tqclf::~tqclf() {
     mRunslot = nullptr;
   }
   if (mGroup && mRequested == 127) {
-    // A group of local variables leaves the chain of them (a kept one is
-    // out of it already and has no run).
-    if (mOwner) unlinklocal(this);
+    // A group of local variables leaves the chain of them (one the thread
+    // keeps is out of it already, which leaves nothing to do).
+    unlinklocal(this);
   } else if (mGroup) {
     // A group has no mirrors; it leaves the index (and its chain).
     ++gGroupsGone;
@@ -808,22 +812,21 @@ tqclf* dmNewlocalgroup(const tqcSeqn* run, int32_t live, tqclf** slot, tqappfile
     delete c;
     return nullptr;
   }
-  // Renewed as a row of no instance, and left in the list it is alone in.
-  row->setclf(nullptr);
-  if (!row->renew()) {
+  // Renewed in the list it is alone in, as a row of the group (its values
+  // given their initial values when first read); one that cannot be goes,
+  // out of the list first.
+  if (!row->renewin(c)) {
+    row->setclf(nullptr);
     c->unlinkcrb(row);
     delete row;
     delete c;
     return nullptr;
   }
-  row->setapplyinit(1);
-  row->setclf(c);
   if (gLastAsked == c) gLastAsked = nullptr;
   if (*c->runslot() == c) *c->runslot() = nullptr;
   c->setrunslot(nullptr);
   c->setowner(nullptr);
   c->rekey(0, nullptr);
-  unlinklocal(c);
   return c;
 }
 
@@ -832,12 +835,14 @@ tqclf* dmNewlocalgroup(const tqcSeqn* run, int32_t live, tqclf** slot, tqappfile
   c->setowner(run);
   c->setrunslot(slot);
   *slot = c;
-  linklocal(c);
 }
 
 void dmEndlocalgroup(tqclf* c) {
   c = dmRenewlocalgroup(c);
   if (!c) return;
+  // The thread's kept groups are out of the chain (a new group taken from
+  // them joins it again).
+  unlinklocal(c);
   const std::shared_ptr<const rdeftype>& def = c->sharedffmt();
   sparegroup& s = tSpareGroups.slots[tSpareGroups.next];
   tSpareGroups.next = (tSpareGroups.next + 1) % kSpareGroups;
@@ -914,8 +919,10 @@ void dmDropgroupsif(const std::function<bool(tqclf*)>& gone) {
   for (auto& [key, head] : groups())
     for (tqclf* c = head; c; c = c->next)
       if (gone(c)) doomed.push_back(c);
+  // A group of local variables of no run is kept for the next run of its
+  // method on a stack, which holds it; it goes with that stack's kept runs.
   for (tqclf* c = gLocalGroups; c; c = c->next)
-    if (gone(c)) doomed.push_back(c);
+    if (c->owner() && gone(c)) doomed.push_back(c);
   for (tqclf* c : doomed) delete c;
 }
 

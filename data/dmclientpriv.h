@@ -81,7 +81,9 @@ tqclf* dmNewlocalgroup(const tqcSeqn* run, int32_t live, tqclf** slot, tqappfile
 // and nothing else was asked of it, else deleted.
 void dmEndlocalgroup(tqclf* group);
 // The same, but the renewed group (no run, no identity) is answered to the
-// caller instead of kept by the thread; null when it was deleted.
+// caller instead of kept by the thread; null when it was deleted. It stays
+// in the chain of groups of local variables, where every drop of groups
+// passes over it, until it is given to a run or deleted.
 tqclf* dmRenewlocalgroup(tqclf* group);
 // Gives such a group to a run found live, as dmNewlocalgroup would.
 void dmGivelocalgroup(tqclf* group, const tqcSeqn* run, int32_t live, tqclf** slot, tqappfile* reqlib);

@@ -56,10 +56,11 @@ itemregistry& runs() {
   return *r;
 }
 
-identcounter& seqnums() {
-  static identcounter* c = new identcounter;
-  return *c;
-}
+// Made before any dynamic initialisation and never destroyed (it has
+// nothing to destroy), so that runs made or ended at any time during start
+// or exit take their numbers from it; read without a guard at every call.
+constinit identcounter gSeqnums;
+identcounter& seqnums() { return gSeqnums; }
 
 // Counts the runs that have ended outside item memory: raised after such a
 // run leaves the registry.
@@ -717,7 +718,8 @@ void tqcSeqn::clearreturn() {
 }
 
 [[gnu::hot]] int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
-  initsqcExecarr();
+  // The handlers' table, made once: asked in line at every run.
+  if (!sqcExecarr) initsqcExecarr();
   if (!linesready) {
     const int16_t r = setssq();
     if (r != 0) return r;

@@ -218,6 +218,7 @@ void crbtype::valtorhan(short i, crbfld& fld, fldval& v, uchar allowfrags, uchar
           r[1] = 0;
           ctoxlongC(list->ident(), r + 2);
           mHoldsListRefs = 1;
+          bound();
           v.setlist(list, 0, list->isrow() ? 1 : 0);
           done = true;
         }

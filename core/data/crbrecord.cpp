@@ -59,6 +59,7 @@ void crbtype::dropblock() {
   if (mOwnsRec) mRecHan.alloc(0);
   mRecHan = handle();
   mOwnsRec = 0;
+  bound();
   mRecPos = hptr();
 }
 
@@ -66,6 +67,7 @@ void crbtype::growblock(int32_t n) {
   if (!mRecHan) {
     mRecHan = handle();
     mOwnsRec = 1;
+    bound();
   }
   if (mRecHan.size() < n) {
     if (!mRecHan.calloc(static_cast<int64_t>(n) + kBlockSlack)) merror();
@@ -137,6 +139,7 @@ int32_t crbtype::setisflen(short n) {
   }
   for (short i = static_cast<short>(slots + 1); i <= mFcnt; i++) mFlds[i].itemoffset = static_cast<int32_t>(pos);
   mFixed = 1;
+  bound();
   mFixedLen = static_cast<int32_t>(pos + 1);
   mOffsetsUp = mFcnt;
   return mFixedLen;
@@ -598,7 +601,10 @@ void crbtype::initrec(short n, hptr* at) {
 bool crbtype::setreclen(int32_t len) {
   if (len < 0) return false;
   if (!(mRecHan && mRecHan.size() >= len)) {
-    if (!mRecHan) mOwnsRec = 1;
+    if (!mRecHan) {
+      mOwnsRec = 1;
+      bound();
+    }
     if (!mRecHan.calloc(static_cast<int64_t>(len) + kBlockSlack)) return false;
   }
   mRecPos.han = mRecHan.phan();
@@ -641,6 +647,7 @@ bool crbtype::setrec(const uchar* src, int32_t len, uchar append) {
     dropblock();
     mRecHan = fresh;
     mOwnsRec = 1;
+    bound();
   }
   mRecHan.setused(len);
   mRecPos.han = mRecHan.phan();
@@ -666,6 +673,7 @@ bool crbtype::setrec(handle& h, uchar owns, uchar copy) {
     }
     return setrec(h.data(), h.used(), 0);
   }
+  bound();
   if (h == mRecHan && h) {
     mOwnsRec = owns;
   } else {
@@ -703,7 +711,10 @@ void crbtype::libsetrec(const uchar* src, int32_t len) {
   if (len < 0) len = 0;
   if (!mOwnsRec) dropblock();
   if (!rhanhasdata()) mRecPos = hptr();
-  if (!mRecHan) mOwnsRec = 1;
+  if (!mRecHan) {
+    mOwnsRec = 1;
+    bound();
+  }
   if (mRecHan.size() < len && !mRecHan.calloc(static_cast<int64_t>(len) + kBlockSlack)) merror();
   if (!mRecHan && !mRecHan.calloc(kBlockSlack)) merror();
   if (len) std::memmove(mRecHan.data(), src, static_cast<std::size_t>(len));
@@ -751,6 +762,7 @@ void crbtype::swaprechan(handle& h) {
   handle previous = rhanhasdata() ? mRecHan : handle();
   mRecHan = handle();
   mOwnsRec = 0;
+  bound();
   mRecPos = hptr();
   setrec(h, 1, 0);
   h = previous;
@@ -921,7 +933,10 @@ void crbtype::reordervals(short count, const short* map, crbtype* dest, uchar pa
           if (q) {
             std::memcpy(dest->recbytes() + q, recbytes() + p, static_cast<std::size_t>(size) + 1);
             if (rhanhasdata()) std::memset(recbytes() + p + 1, 0, static_cast<std::size_t>(size));
-            if (leadclass(b) == kClassList) dest->mHoldsListRefs = 1;
+            if (leadclass(b) == kClassList) {
+              dest->mHoldsListRefs = 1;
+              dest->bound();
+            }
           }
           written = q != 0;
           break;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/data/crbitem.h"
+#include "core/data/crbrenew.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
@@ -26,6 +27,7 @@
 #include "core/util/liveobjects.h"
 #include "platform/errors.h"
 
+constinit identcounter crbtype::idents;
 short crbtype::chaindepth = 0;
 uchar crbtype::isunsetitemref = 0;
 
@@ -34,11 +36,6 @@ namespace {
 liveregistry& rows() {
   static liveregistry registry;
   return registry;
-}
-
-identcounter& rowidents() {
-  static identcounter counter;
-  return counter;
 }
 
 // Raises the chain depth for the duration of one read or write through a
@@ -103,15 +100,6 @@ crbtype* crbtype::fromident(int32_t ident) {
       rows().findif([ident](const void* p) { return sharedident(static_cast<const crbtype*>(p)->mIdent) == ident; }));
 }
 
-// Inline: a renewal takes it at every call of a method with variables.
-inline void crbtype::renumber() {
-  mTag = kTag;
-  // A renewed row only takes a new number, with one atomic step, where the
-  // registry's maps would be changed under its lock at every call.
-  std::atomic_ref<int32_t>(mIdent).store(rowidents().next(), std::memory_order_relaxed);
-  mRowKind = kRowNoFile;
-}
-
 void crbtype::born() {
   renumber();
   rows().add(this, mIdent);
@@ -159,10 +147,6 @@ crbtype::crbtype(crbtype* other, short& err) {
   err = dup(other, 1);
 }
 
-namespace {
-std::atomic<uint64_t> rowsended{0};
-}  // namespace
-
 uint64_t crbtype::endedcount() { return rowsended.load(std::memory_order_acquire); }
 
 crbtype::~crbtype() {
@@ -177,72 +161,10 @@ crbtype::~crbtype() {
   mTag = 0;
 }
 
-[[gnu::hot]] bool crbtype::renew() {
-  if (mClf || mSlot || mIndexes || mChan || mTrans || mLockOwner || mRemoteInst || mOwnsRdef || !mRdef || mFixed ||
-      mKeepListRefs || mHoldsListRefs || mNeedsReorg || !mOwnsRec || !mFlds || !mVals || mFcnt != mRdef->fldcnt())
-    return false;
-  // Counted first, as when a row ends.
-  rowsended.fetch_add(1, std::memory_order_acq_rel);
-  renumber();
-  mNatOrder = gLOCdata().readNationalOrdering();
-  mCurrPos = filptr();
-  mLockedPos = filptr();
-  mSeqno = 0;
-  mChangeStamp = 0;
-  mRecordSet = mHasRecord = mDataValid = mAltered = 0;
-  mColInParent = 0;
-  mRemoteId = 0;
-  mLastBlobField = 0;
-  mLastBlobPos = 0;
-  mLastBlobPart = filptr();
-  mApplyInit = 0;
-  // The arrays as setflds makes them: values new, and fields new with the
-  // type and default mode they were given from the definition (which they
-  // follow: a change of it sets them again, and a row whose field count no
-  // longer matches is not renewed). Each value then takes its field's
-  // default, as setting no record gives it (recset(0), in one pass). The
-  // walk keeps its own pointers: the stores through them could otherwise
-  // be the row's own members, read again at every field.
-  crbfld* f = mFlds;
-  fldval* v = mVals;
-  crbfld* const end = f + mFcnt + 1;
-  v->renewdefault(fftNone, 255, 0);  // as a value made new
-  *f = crbfld();
-  f->owner = this;
-  uchar notnull = 0;
-  for (++f, ++v; f != end; ++f, ++v) {
-    // Written in place: type and subtype stay, every other member as new
-    // (a member added to crbfld is to be set here too).
-    static_assert(sizeof(crbfld) == 24, "renew sets each member of crbfld");
-    const uchar mode = f->defmode();
-    f->owner = this;
-    f->itemoffset = 0;
-    f->packed = 0;
-    f->flags = mode;
-    notnull |= mode;
-    v->renewdefault(f->type, f->subtype, mode);
-  }
-  mHasNotNull = notnull & crbfld::kNoNulls;
-  // What recset(0) sets besides, for a row with no lock, no slot and no
-  // fixed layout (renew takes no other).
-  mDataValid = 1;
-  // The empty record initrec(0) makes, written in place where the row's own
-  // block already holds the room initrec asks for.
-  if (mRecHan && mRecPos.han == mRecHan.phan() && mRecHan.size() >= 2 + 2 * mFcnt) {
-    mRecPos.offset = 0;
-    uchar* r = recbytes();
-    r[0] = 0;
-    r[1] = kEndMarker;
-    mRecLen = 2;
-    mRecHan.setused(2);
-  } else {
-    initrec(0);
-  }
-  mOffsetsUp = 0;
-  return true;
-}
+bool crbtype::renew() { return renewin(nullptr); }
 
 void crbtype::leaveslot() {
+  bound();
   if (mSlot) mSlot->delcrb(this);
   mSlot = nullptr;
   while (mIndexes) {
@@ -253,6 +175,7 @@ void crbtype::leaveslot() {
 }
 
 void crbtype::empty() {
+  bound();
   leaveslot();
   dropblock();
   mRecLen = 0;
@@ -263,6 +186,7 @@ void crbtype::empty() {
 }
 
 void crbtype::freearrays() {
+  bound();
   // Counted first, as when a row ends: a holder reading the count after
   // this sees the values gone.
   if (mVals) rowsreshaped.fetch_add(1, std::memory_order_acq_rel);
@@ -278,6 +202,7 @@ void crbtype::freearrays() {
 // The field arrays
 
 short crbtype::setflds() {
+  bound();
   freearrays();
   const short n = mRdef ? mRdef->fldcnt() : 0;
   mFlds = new (std::nothrow) crbfld[n + 1];
@@ -307,6 +232,7 @@ void crbtype::set1fld(short i) {
 
 void crbtype::extendfcnt(short n) {
   if (mFcnt >= n) return;
+  bound();
   const int32_t count = std::min<int32_t>(n + 9, INT16_MAX);
   crbfld* flds = new (std::nothrow) crbfld[count + 1];
   fldval* vals = new (std::nothrow) fldval[count + 1];
@@ -372,6 +298,7 @@ void crbtype::setCrbFld(short i, crbfld& in) {
 }
 
 void crbtype::setRemoteForm(superinst* inst, int32_t id) {
+  bound();
   mRemoteInst = inst;
   mRemoteId = id;
 }
@@ -473,6 +400,8 @@ short crbtype::dup(crbtype* other, uchar copyvalues) {
 
 void crbtype::swapcrb(crbtype* other) {
   if (!other || other == this) return;
+  bound();
+  other->bound();
   // Each row's values are the other's now.
   rowsreshaped.fetch_add(1, std::memory_order_acq_rel);
   if (mSlot) mSlot->delcrb(this);
@@ -533,12 +462,14 @@ void crbtype::swapcrb(crbtype* other) {
 }
 
 void crbtype::adoptcopy(rdeftype* def, uchar owns) {
+  bound();
   if (def != mRdef && mOwnsRdef) delete mRdef;
   mRdef = def;
   mOwnsRdef = owns;
 }
 
 short crbtype::changerdef(rdeftype* def, uchar owns, uchar copy) {
+  bound();
   if (def == mRdef) {
     mOwnsRdef = owns;
     return 0;
@@ -565,6 +496,7 @@ short crbtype::changerdef(rdeftype* def, uchar owns, uchar copy) {
 
 short crbtype::rdefchanged() {
   mFixed = 0;
+  bound();
   uchar kept = 0;
   if (mRecLen > 0 && rhanhasdata()) {
     recunset(1, 1);

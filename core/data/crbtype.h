@@ -41,6 +41,7 @@ class tqtrans;
 class tqclf;
 class tqchan;
 class crbslot;
+class identcounter;
 class tqslot;
 class tqindex;
 class cdeftype;
@@ -188,6 +189,10 @@ class crbtype {
   // owning its definition or holding lists in its record; such a row is
   // deleted instead.
   bool renew();
+  // renew for a row of file class group (null: of none), which it stays
+  // in, with its values to be given their initial values when first read
+  // (the group's own renewal of its row at every call; core/data/crbrenew.h).
+  inline bool renewin(const tqclf* group);
   // Frees everything the row holds; the row may then be rebuilt with dup.
   void empty();
   // Leaves its data file slot and the slot's indexes, keeping its values
@@ -527,11 +532,17 @@ class crbtype {
   NATordering* natorder() const { return mNatOrder; }
   void setnatorder(NATordering* n) { mNatOrder = n; }
   tqtrans* gettrans() const { return mTrans; }
-  void settrans(tqtrans* t) { mTrans = t; }
+  void settrans(tqtrans* t) {
+    mTrans = t;
+    bound();
+  }
   tqclf* getclf() const { return mClf; }
   void setclf(tqclf* c) { mClf = c; }
   tqchan* getchan() const { return mChan; }
-  void setchan(tqchan* c) { mChan = c; }
+  void setchan(tqchan* c) {
+    mChan = c;
+    bound();
+  }
   crbslot* getslot() const { return mSlot; }
   // Links of the file class's and the slot's lists of rows.
   crbtype*& clfnext() { return mClfNext; }
@@ -539,7 +550,10 @@ class crbtype {
   crbtype*& slotnext() { return mSlotNext; }
   crbtype*& slotprev() { return mSlotPrev; }
   crbind* indexes() const { return mIndexes; }
-  void setindexes(crbind* list) { mIndexes = list; }
+  void setindexes(crbind* list) {
+    mIndexes = list;
+    bound();
+  }
   const filptr& currpos() const { return mCurrPos; }
   void setcurrpos(const filptr& p) { mCurrPos = p; }
   int32_t seqno() const { return mSeqno; }
@@ -554,11 +568,20 @@ class crbtype {
   uchar isaltered() const { return mAltered; }
   void setaltered(uchar on) { mAltered = on; }
   uchar needsreorg() const { return mNeedsReorg; }
-  void setneedsreorg(uchar on) { mNeedsReorg = on; }
+  void setneedsreorg(uchar on) {
+    mNeedsReorg = on;
+    bound();
+  }
   uchar keeplistrefs() const { return mKeepListRefs; }
-  void setkeeplistrefs(uchar on) { mKeepListRefs = on; }
+  void setkeeplistrefs(uchar on) {
+    mKeepListRefs = on;
+    bound();
+  }
   uchar holdslistrefs() const { return mHoldsListRefs; }
-  void setholdslistrefs(uchar on) { mHoldsListRefs = on; }
+  void setholdslistrefs(uchar on) {
+    mHoldsListRefs = on;
+    bound();
+  }
   short offsetsup() const { return mOffsetsUp; }
   uchar ownsrec() const { return mOwnsRec; }
   const handle& rechan() const { return mRecHan; }
@@ -588,15 +611,30 @@ class crbtype {
 
   // Raised by every row's destructor (freedcount).
   static inline std::atomic<uint64_t> rowsfreed{0};
+  // Raised by every row's destructor and renewal (endedcount).
+  static inline std::atomic<uint64_t> rowsended{0};
+  // The registry numbers rows are made and renewed with.
+  static identcounter idents;
   // Raised whenever a row's field and value arrays are made anew or
   // exchanged (reshapedcount).
   static inline std::atomic<uint64_t> rowsreshaped{0};
 
   // Common start of every constructor: tag, number, registry, row kind.
   void born();
+  // Counts a change of what renewin asks of the row before it renews it
+  // (what the row is bound to, the definition it owns, its arrays, its
+  // record's owner and layout, the lists its record refers to): every
+  // write of those members raises it, whichever way it changes them.
+  void bound() { ++mBinds; }
+  // True when nothing renewin refuses holds the row (but its file class,
+  // its definition and their field count, which renewin asks always).
+  bool unbound() const {
+    return !mSlot && !mIndexes && !mChan && !mTrans && !mLockOwner && !mRemoteInst && !mOwnsRdef && !mFixed &&
+           !mKeepListRefs && !mHoldsListRefs && !mNeedsReorg && mOwnsRec && mFlds && mVals;
+  }
   // The tag, a new number and the row kind; what a row renewed in place
   // takes of born (it stays in the registry under its first number).
-  void renumber();
+  inline void renumber();
   // getsfval from the record, re-read first unless it is the sequence
   // number of a record set.
   int32_t readsfval(short k);
@@ -764,4 +802,9 @@ class crbtype {
   filptr mLastBlobPart;
   uchar mApplyInit = 0;
   int32_t mIdent = 0;
+  // The count of changes bound() keeps, and its value when the row was
+  // last renewed (a row never renewed has another): while the two are
+  // equal the row is as unbound as its renewal left it.
+  uint32_t mBinds = 1;
+  uint32_t mRenewedAt = 0;
 };

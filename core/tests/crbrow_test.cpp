@@ -1106,6 +1106,94 @@ TEST(CrbRow, RenewedRowIsANewRowOverTheSameDefinition) {
   EXPECT_EQ(owning->getlong(1), 4);
 }
 
+// A row renewed once is renewed again without each of its bindings asked
+// one by one while none was written since: whatever binds it after a
+// renewal (or after the row was renewed with it and set free again) is
+// still refused, as a row that was never renewed refuses it, and the row
+// is renewed again once it is set free. Other rows' bindings change
+// nothing of its own.
+TEST(CrbRow, ARowRenewedBeforeRefusesWhatBindsItSince) {
+  std::unique_ptr<rdeftype> def(makedef({{kInteger, 0, 0, 0}, {kNumber, 2, 0, 0}}));
+  // Stand-ins for the objects a row is bound to: a renewal only asks
+  // whether the row names one, and each is taken away before the row ends.
+  char standin = 0;
+  auto* trans = reinterpret_cast<tqtrans*>(&standin);
+  auto* chan = reinterpret_cast<tqchan*>(&standin);
+  auto* entries = reinterpret_cast<crbind*>(&standin);
+  auto* form = reinterpret_cast<superinst*>(&standin);
+  // An empty record in a block of its own, for a row to take or to view.
+  const auto emptyrecord = [] {
+    handle h;
+    h.alloc(16);
+    h.data()[0] = 0;
+    h.data()[1] = 0xE0;
+    h.setused(2);
+    return h;
+  };
+  handle viewed = emptyrecord();
+  short err = 1;
+  crbtype bound(def.get(), 0, 0, err);
+  ASSERT_EQ(err, 0);
+  bound.setneedsreorg(1);
+  struct binding {
+    const char* what;
+    std::function<void(crbtype&)> bind;
+    std::function<void(crbtype&)> release;
+  };
+  const std::vector<binding> bindings{
+      {"a transaction", [&](crbtype& r) { r.settrans(trans); }, [](crbtype& r) { r.settrans(nullptr); }},
+      {"a channel", [&](crbtype& r) { r.setchan(chan); }, [](crbtype& r) { r.setchan(nullptr); }},
+      {"index entries", [&](crbtype& r) { r.setindexes(entries); }, [](crbtype& r) { r.setindexes(nullptr); }},
+      {"a reorganisation due", [](crbtype& r) { r.setneedsreorg(1); }, [](crbtype& r) { r.setneedsreorg(0); }},
+      {"list references kept", [](crbtype& r) { r.setkeeplistrefs(1); }, [](crbtype& r) { r.setkeeplistrefs(0); }},
+      {"list references held", [](crbtype& r) { r.setholdslistrefs(1); },
+       [](crbtype& r) { r.setholdslistrefs(0); }},
+      {"a remote form", [&](crbtype& r) { r.setRemoteForm(form, 3); }, [](crbtype& r) { r.setRemoteForm(nullptr, 0); }},
+      {"its definition owned", [&](crbtype& r) { r.adoptcopy(def.get(), 1); },
+       [&](crbtype& r) { r.adoptcopy(def.get(), 0); }},
+      {"the fixed layout",
+       [](crbtype& r) {
+         r.setisflen(1);
+         r.initrec(1);
+       },
+       [](crbtype& r) { r.rdefchanged(); }},
+      {"a record it does not own", [&](crbtype& r) { r.setrec(viewed, 0, 0); },
+       [&](crbtype& r) {
+         handle own = emptyrecord();
+         r.setrec(own, 1, 0);
+       }},
+      {"exchanged with a bound row", [&](crbtype& r) { r.swapcrb(&bound); }, [&](crbtype& r) { r.swapcrb(&bound); }},
+      {"a copy of a bound row", [&](crbtype& r) { r.dup(&bound, 1); }, [](crbtype& r) { r.setneedsreorg(0); }},
+  };
+  for (const binding& b : bindings) {
+    crbtype row(def.get(), 0, 0, err);
+    ASSERT_EQ(err, 0);
+    crbtype other(def.get(), 0, 0, err);
+    ASSERT_EQ(err, 0);
+    // Never renewed, then renewed before, then renewed before with it.
+    for (int turn = 0; turn < 3; ++turn) {
+      if (turn > 0) ASSERT_TRUE(row.renew()) << b.what << " " << turn;
+      row.setlong(1, 7);
+      b.bind(row);
+      const int32_t ident = row.ident();
+      const int32_t held = row.getlong(1);
+      EXPECT_FALSE(row.renew()) << b.what << " " << turn;
+      EXPECT_EQ(row.ident(), ident) << b.what << " " << turn;
+      EXPECT_EQ(row.getlong(1), held) << b.what << " " << turn;
+      b.release(row);
+      ASSERT_TRUE(row.renew()) << b.what << " " << turn;
+      EXPECT_EQ(row.getlong(1), 0) << b.what << " " << turn;
+    }
+    // Another row bound and set free in between leaves this one renewable.
+    ASSERT_TRUE(row.renew());
+    b.bind(other);
+    b.release(other);
+    EXPECT_TRUE(row.renew()) << b.what;
+  }
+  bound.setneedsreorg(0);
+  viewed.alloc(0);
+}
+
 // Every member of each field's descriptor and value that a renewal sets,
 // with the row's own flags and record.
 std::vector<std::string> cellsof(crbtype& row) {

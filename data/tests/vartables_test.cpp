@@ -990,6 +990,46 @@ TEST_F(VarTables, LocalGroupsAreKeptByTheirRuns) {
   EXPECT_EQ(def.use_count(), 1);
 }
 
+// A group renewed for the next run of its method (as a run kept by its
+// stack leaves it) belongs to no run until it is given to one: dropping
+// every table and group meanwhile leaves it and its row to that run, which
+// finds its variables as a new run does; the group ends with that run.
+TEST_F(VarTables, AGroupRenewedForTheNextRunOutlivesADropOfEveryGroup) {
+  vtReset();
+  const std::shared_ptr<const rdeftype> def = sharedinteger();
+  auto* first = new tqcSeqn;
+  locptype one = loc;
+  one.seqn = first;
+  ASSERT_EQ(vtSharelocals(one, def), def.get());
+  tqclf* group = first->localgroup;
+  ASSERT_NE(group, nullptr);
+  put(one, 127, 1, integer(5));
+  crbtype* row = vtGetcrb(one, 127);
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(vtKeeplivemethod(group), group);
+  EXPECT_EQ(first->localgroup, nullptr);
+  delete first;
+  for (int turn = 0; turn < 2; ++turn) {
+    vtReset();
+    EXPECT_TRUE(crbtype::isvalid(row)) << turn;
+  }
+  auto* second = new tqcSeqn;
+  locptype two = loc;
+  two.seqn = second;
+  vtGivelocals(group, second, second->seqnum(), &second->localgroup, two.app);
+  EXPECT_EQ(second->localgroup, group);
+  EXPECT_EQ(dmcFindclf(two, 127), group);
+  EXPECT_EQ(vtGetcrb(two, 127), row);
+  EXPECT_EQ(get(two, 127, 1).getlong(), 0);
+  put(two, 127, 1, integer(9));
+  EXPECT_EQ(get(two, 127, 1).getlong(), 9);
+  // Given to a run, it is a live run's group again: a drop takes it.
+  vtReset();
+  EXPECT_EQ(second->localgroup, nullptr);
+  EXPECT_FALSE(crbtype::isvalid(row));
+  delete second;
+}
+
 // The row of a live run's local variables read from its group is the row
 // the lookup finds, through every life of the group: before it has a row,
 // once it has one, and renewed for the next run that takes the group over;
