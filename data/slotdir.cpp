@@ -537,30 +537,30 @@ bool tqdbase::createsysgfh(tqtrans* tr, int32_t kind, rdeftype*& result) {
 
 bool tqdbase::setupHS(tqtrans* tr) {
   if (!tr) return false;
-  rdeftype* def = nullptr;
-  if (!createsysgfh(tr, kSlotDirRdef, def)) return false;
-  short err = 0;
-  // The temporary row and slot read (or write) the slot directory's own
-  // record before the slot directory exists.
-  crbtype* trow = new (std::nothrow) crbtype(def, 1, 0, err);
-  if (!trow) {
-    delete def;
-    return fail(tr, kErrDirNoMemory);
-  }
   str255 name;
   sysname(kResSlotDirName, name);
-  uchar ok = 0;
-  tqslot* temp = err ? nullptr : new (std::nothrow) tqslot(tr, this, kSlotDirNumber, name, filptr{}, ok);
-  if (!temp || !ok) {
-    delete temp;
-    delete trow;
-    return fail(tr, err && err != kErrDirNoMemory ? kErrDirBootstrap : kErrDirNoMemory);
-  }
-
   short code = 0;
   bool created = false;
+  // A new file: a temporary row and slot write the slot directory's own
+  // record before the slot directory exists, and its record describes it.
+  tqslot* temp = nullptr;
+  crbtype* trow = nullptr;
   if (hsptr().segment == 0) {
-    // A new file: the slot directory's record describes the slot directory.
+    rdeftype* def = nullptr;
+    if (!createsysgfh(tr, kSlotDirRdef, def)) return false;
+    short err = 0;
+    trow = new (std::nothrow) crbtype(def, 1, 0, err);
+    if (!trow) {
+      delete def;
+      return fail(tr, kErrDirNoMemory);
+    }
+    uchar ok = 0;
+    temp = err ? nullptr : new (std::nothrow) tqslot(tr, this, kSlotDirNumber, name, filptr{}, ok);
+    if (!temp || !ok) {
+      delete temp;
+      delete trow;
+      return fail(tr, err && err != kErrDirNoMemory ? kErrDirBootstrap : kErrDirNoMemory);
+    }
     trow->recset(0);
     puttext(trow, kHS2, name);
     putsystem(trow);
@@ -585,23 +585,49 @@ bool tqdbase::setupHS(tqtrans* tr) {
     }
   }
 
-  int32_t number = kSlotDirNumber;
-  if (!code && !created) {
-    if (temp->simpleread(tr, trow, hsptr()))
-      code = kErrDirBootstrap;
-    else
-      number = trow->getsfval(-1);
-    if (!code && number <= 0) code = kErrDirBootstrap;
-  }
-
+  // The slot directory and its row, for the number its own record holds.
   tqslot* slot = nullptr;
   crbtype* row = nullptr;
-  if (!code && !addslot(tr, slot, number, name, hsptr()))
-    code = tr->geterr() == kErrDirNoMemory ? kErrDirNoMemory : kErrDirBootstrap;
-  if (!code) {
+  auto make = [&](int32_t number) {
+    if (!addslot(tr, slot, number, name, hsptr())) {
+      code = tr->geterr() == kErrDirNoMemory ? kErrDirNoMemory : kErrDirBootstrap;
+      return;
+    }
+    short err = 0;
     row = new (std::nothrow) crbtype(tr, slot, err, nullptr);
     if (!row) code = kErrDirNoMemory;
     else if (err) code = err == kErrDirNoMemory ? kErrDirNoMemory : kErrDirBootstrap;
+  };
+  auto unmake = [&] {
+    if (hscrb == row) hscrb = nullptr;
+    delete row;
+    row = nullptr;
+    if (slot) {
+      if (hsslot == slot) hsslot = nullptr;
+      delslot(slot);
+    }
+    slot = nullptr;
+  };
+  if (!code) make(kSlotDirNumber);
+  // An existing file's record is read through the slot directory's own
+  // slot and row, made for the number it nearly always holds: they read it
+  // as a temporary row and slot of that number would (the slot is new, its
+  // record not read, and the row holds nothing else), and such a pair,
+  // with a copy of the fixed definition of its own, made the open build a
+  // row and a slot twice.
+  // A record that holds another number gets a slot and row of that number,
+  // as the slot directory ever did.
+  if (!code && !created) {
+    int32_t number = 0;
+    if (slot->simpleread(tr, row, hsptr()))
+      code = kErrDirBootstrap;
+    else
+      number = row->getsfval(-1);
+    if (!code && number <= 0) code = kErrDirBootstrap;
+    if (!code && number != kSlotDirNumber) {
+      unmake();
+      make(number);
+    }
   }
   if (!code) {
     hsslot = slot;
@@ -613,14 +639,7 @@ bool tqdbase::setupHS(tqtrans* tr) {
     slot->copystate(*temp);
     slot->writeslot(tr);
   }
-  if (code) {
-    if (hscrb == row) hscrb = nullptr;
-    delete row;
-    if (slot) {
-      if (hsslot == slot) hsslot = nullptr;
-      delslot(slot);
-    }
-  }
+  if (code) unmake();
   delete temp;
   delete trow;
   if (code) {

@@ -1221,6 +1221,40 @@ TEST_F(DirTest, ADamagedDirectoryIsAnErrorNotACrash) {
   EXPECT_NE(open(), 0);
 }
 
+// The slot directory is the slot of the number its own record holds: a
+// header whose slot directory pointer names another slot's record (the
+// index directory's, a user slot's) gives a slot directory of that number,
+// which has no record definition of a slot directory to read its record
+// with, and the open refuses the file as one whose directories cannot be
+// set up.
+TEST_F(DirTest, ASlotDirectoryPointerToAnotherSlotsRecordDoesNotOpen) {
+  fresh();
+  tqslot* customers = make("customers", customersdef());
+  ASSERT_NE(customers, nullptr);
+  const filptr user = customers->record();
+  close();
+  const std::string good = readfile(path);
+  filptr hi;
+  ctofptrC(1, reinterpret_cast<const uchar*>(good.data()) + kHdrIndexDir, hi);
+  for (const auto& [what, at] : {std::pair{"the index directory's record", hi}, std::pair{"a user slot's record", user}}) {
+    std::string bytes = good;
+    uchar pointer[4];
+    uchar* p = pointer;
+    cfmfptrC(1, at, p);
+    bytes.replace(kHdrSlotDir, 4, reinterpret_cast<const char*>(pointer), 4);
+    writefile(path, bytes);
+    EXPECT_EQ(open(), kErrDirBootstrap) << what;
+    EXPECT_EQ(db, nullptr) << what;
+    close();
+  }
+  // The sound bytes still open, with the user slot.
+  writefile(path, good);
+  ASSERT_EQ(open(), 0);
+  int32_t number = 0;
+  EXPECT_TRUE(db->findslot(tr, str255("customers", kCsetNative), number));
+  EXPECT_EQ(number, 513);
+}
+
 // A key definition read from the index directory whose item names a field
 // no record can have (past the largest definition, or past the
 // directory's own fields) is damage: the index is refused as broken, and no
