@@ -1172,7 +1172,9 @@ TEST(CrbRow, ARowRenewedBeforeRefusesWhatBindsItSince) {
     ASSERT_EQ(err, 0);
     // Never renewed, then renewed before, then renewed before with it.
     for (int turn = 0; turn < 3; ++turn) {
-      if (turn > 0) ASSERT_TRUE(row.renew()) << b.what << " " << turn;
+      if (turn > 0) {
+        ASSERT_TRUE(row.renew()) << b.what << " " << turn;
+      }
       row.setlong(1, 7);
       b.bind(row);
       const int32_t ident = row.ident();
