@@ -317,6 +317,26 @@ inline bool vtPlaceconfirmed(const locptype& loc, int32_t fn, int16_t xn, const 
                              const vtplacecheck& check) {
   return vtplaceconfirm(loc, check).confirms(fn, xn, place);
 }
+// The commonest carry of vtPlacecarry and the confirmation of one place
+// under it, asked together: a check that asked only whether the library is
+// open, with no library opened or closed since and no row freed, for the
+// plain transaction trans (which the caller has just found plain), and a
+// place it confirms, which is then not a local variable's (the carry asked
+// nothing of the run). The place's row when both answer true; null, with
+// nothing changed, for anything else, which the caller asks the ordinary
+// way (vtPlacecarry and vtPlaceconfirmed answer the same for these).
+inline crbtype* vtPlacecarried(const tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn,
+                               const vtplace& place, const vtplacecheck& check) {
+  const uint64_t stamp = check.stamp;
+  const bool carried = check.known && check.runok < 0 && check.appok > 0 && check.plain && check.trans == trans &&
+                       check.app == loc.app && check.seqn == loc.seqn &&
+                       check.appgen == tqappfile::opengeneration() && crbtype::freedcount() == stamp;
+  return carried && place.row && place.stamp == stamp && place.fn == fn && place.xn == xn && place.app == loc.app &&
+                 place.cls == loc.cls && !place.local && place.seqn == loc.seqn &&
+                 place.row->ident() == place.rowid
+             ? place.row
+             : nullptr;
+}
 inline crbtype* vtPlacerow(tqtrans* trans, const locptype& loc, int32_t fn, int16_t xn, vtplace& place,
                            vtplacecheck& check) {
   if (vtPlaceholds(trans, loc, check) && vtPlaceconfirmed(loc, fn, xn, place, check)) return place.row;

@@ -98,26 +98,17 @@ void clear_calchead(calchead* head) {
   if (head) head->clear();
 }
 
-namespace {
-// A plain pointer, read with no test of whether a thread's copy has been
-// set up (every evaluation asks it); the owner made with the head destroys
-// it with the thread.
-thread_local calchead* tHead = nullptr;
+// The owner made with the head destroys it with the thread.
+constinit thread_local calchead* tCalchead = nullptr;
 
 [[gnu::noinline]] calchead* makethreadcalchead() {
   struct owner {
-    ~owner() { setup_calchead(tHead, 0); }
+    ~owner() { setup_calchead(tCalchead, 0); }
   };
   thread_local owner o;
   (void)o;
-  setup_calchead(tHead, 1);
-  return tHead;
-}
-}  // namespace
-
-[[gnu::hot]] calchead* threadcalchead() {
-  calchead* head = tHead;
-  return head ? head : makethreadcalchead();
+  setup_calchead(tCalchead, 1);
+  return tCalchead;
 }
 
 fldval* getExtfuncfval() { return threadcalchead()->extresult; }

@@ -96,7 +96,14 @@ class calcheadreserve {
 void setup_calchead(calchead*& head, uchar make);
 // Empties the slots of a head; nothing for null.
 void clear_calchead(calchead* head);
-// The calling thread's head (created on first use, destroyed with the thread).
-calchead* threadcalchead();
+// The calling thread's head (created on first use, destroyed with the
+// thread). Read in line, a plain thread-local pointer with no test of
+// whether the thread's copy is set up: every evaluation asks it.
+extern constinit thread_local calchead* tCalchead;
+calchead* makethreadcalchead();
+inline calchead* threadcalchead() {
+  calchead* head = tCalchead;
+  return head ? head : makethreadcalchead();
+}
 // The external result of the calling thread's head, or null.
 fldval* getExtfuncfval();

@@ -25,9 +25,9 @@
   const int16_t base = static_cast<int16_t>(head->top + 1);
   const int depth = places.depth;
   if (head->reserve + 1 > kMaxCalcNesting || depth > kCalcMaxValues || depth > head->count - base - 2) return false;
-  const fldfnxn* slot = &head->refobjs[base];
-  for (int i = 0; i < depth; ++i)
-    if (slot[i].item) return false;
+  const fldfnxn* slot = head->refobjs + base;
+  for (const fldfnxn* const end = slot + depth; slot != end; ++slot)
+    if (slot->item) return false;
   return true;
 }
 
@@ -48,18 +48,18 @@ void pairstoreslow(crbtype* row, fldfnxn& target, uchar flag, double r, short dp
   return true;
 }
 
-// evalplacedlocalpair for a caller that runs it at a run's start: where
-// every variable the value reads is one of the run's own, read from its
-// group's row with no place or check, the value is worked and stored here;
-// anything else is evalplacedlocalpair's. The same answers and stores.
+// evalplacedlocalpair for a caller that runs it at a run's start, for a
+// shape places.ownpair tells (not 0): where every variable the value reads
+// is one of the run's own, read from its group's row with no place or
+// check, the value is worked and stored here; anything else is
+// evalplacedlocalpair's. The same answers and stores.
 [[gnu::always_inline]] inline bool evalownpair(tqtrans* trans, const locptype& loc, fldfnxn& target, uchar flag,
                                                calcplaces& places, const tqclf* group) {
-  const bool lone = places.pair != 1;
-  if (lone ? !places.lone || places.numbers.size() != 1 : places.numbers.size() != 2) return false;
+  const bool lone = places.ownpair != 1;
   crbtype* locals = vtLocalsrow(trans, group);
-  const placedstep& first = places.numbers[0];
-  if (!locals || first.arg != kFnLocalVar || (!lone && places.numbers[1].arg != kFnLocalVar)) [[unlikely]]
+  if (!locals) [[unlikely]]
     return evalplacedlocalpair(trans, loc, target, flag, places, group);
+  const placedstep& first = places.numbers[0];
   if (!pairroom(places)) return false;
   // Numbers, not integers (which the stage adds as integers); a division
   // by zero is the machine's to settle. A number alone is its own value.
@@ -83,10 +83,14 @@ void pairstoreslow(crbtype* row, fldfnxn& target, uchar flag, double r, short dp
   // places carry from one evaluation to the next.
   // A carry that answers true leaves only the target's own place to ask
   // (as vtPlacerow asks it, the place confirmed once).
+  // The commonest, a carry that asks nothing and a place of a variable that
+  // is not local, is asked in one.
   vtplacecheck& check = places.targetcheck;
-  crbtype* row = (vtPlacecarry(trans, target.loc, check, true) || vtPlaceholds(trans, target.loc, check)) &&
-                         vtPlaceconfirmed(target.loc, target.fn, target.xn, places.target, check)
-                     ? places.target.row
-                     : vtPlacefind(trans, target.loc, target.fn, target.xn, places.target, check);
+  crbtype* row = vtPlacecarried(trans, target.loc, target.fn, target.xn, places.target, check);
+  if (!row) [[unlikely]]
+    row = (vtPlacecarry(trans, target.loc, check, true) || vtPlaceholds(trans, target.loc, check)) &&
+                  vtPlaceconfirmed(target.loc, target.fn, target.xn, places.target, check)
+              ? places.target.row
+              : vtPlacefind(trans, target.loc, target.fn, target.xn, places.target, check);
   return pairstore(row, target, flag, places, r, dp);
 }

@@ -506,17 +506,6 @@ void placescope::forget() {
   gen = periods.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-void placescope::carryover(const rowsmark& before, const locptype& loc) {
-  // Asked again when the next line starts, after the line's own checks
-  // (which may give the turn to another stack).
-  carriedmark = before;
-  if (!rowsasmarked() || !vtPlaintrans(dm->currtrans)) return;
-  check.known = false;
-  headknown = false;
-  dm->currloc = loc;
-  carried = true;
-}
-
 namespace {
 void makenumbers(calcplaces& places, const uchar* text, int32_t length);
 inline bool numberresult(calchead* head, tqtrans* trans, const locptype& loc, const uchar* text,
@@ -630,6 +619,7 @@ namespace {
 void makenumbers(calcplaces& places, const uchar* text, int32_t length) {
   places.numbers.clear();
   places.localonly = false;
+  places.ownpair = 0;
   const uchar* steps = nullptr;
   int32_t count = 0;
   int depth = 0;
@@ -712,6 +702,9 @@ void makenumbers(calcplaces& places, const uchar* text, int32_t length) {
     if (st.op == 'v' && st.operand == 0) places.firstvar = static_cast<uchar>(places.numbers.size());
     places.numbers.push_back(st);
   }
+  // A pair's steps are its two variables, the operator going with the
+  // second; a variable alone is one step.
+  if (places.localonly) places.ownpair = places.pair == 1 ? 1 : places.lone ? 2 : 0;
 }
 
 // A value of the number stage between two steps of a kept program: a

@@ -85,6 +85,11 @@ struct calcplaces {
   uchar pair = 0;
   // The calculation is one variable alone (a getter's value).
   bool lone = false;
+  // The shapes a run's first-line return works out from its own row
+  // (evalownpair), told once with the steps: 1 for a pair of two local
+  // variables (pair 1, localonly), 2 for one local variable alone (lone,
+  // localonly), 0 for any other.
+  uchar ownpair = 0;
   int16_t pairop = 0;
   double pairx = 0;
   short pairdp = 0;
@@ -172,8 +177,18 @@ struct placescope {
   // the same plain transaction, so that every value and row a line found in
   // it is still where it was. What the check and the head knew is asked
   // again (the code may have closed a library or used the calculation
-  // stack); the location is the line's again.
-  void carryover(const rowsmark& before, const locptype& loc);
+  // stack); the location is the line's again. In line: every call from a
+  // run loop's line asks it.
+  void carryover(const rowsmark& before, const locptype& loc) {
+    // Asked again when the next line starts, after the line's own checks
+    // (which may give the turn to another stack).
+    carriedmark = before;
+    if (!rowsasmarked() || !vtPlaintrans(dm->currtrans)) return;
+    check.known = false;
+    headknown = false;
+    dm->currloc = loc;
+    carried = true;
+  }
   rowsmark carriedmark;
   // No row freed and none made anew since carriedmark, and the transaction
   // the same.

@@ -315,9 +315,14 @@ namespace {
 // the evaluation of the line would take it first). s is live and runs the line at loc with
 // nothing run since it began, its return still waiting to be emptied.
 // False, with nothing evaluated or stored, for anything else.
-bool returnpair(tqtrans* trans, const locptype& loc, tqcSeqn* s, calcplaces& places) {
-  return places.programmade && places.localonly && (places.pair == 1 || places.lone) && !s->retdest.item &&
-         evalownpair(trans, loc, s->retdest, 0, places, s->localgroup);
+// In line where a run's start takes it (runfirstreturn), out of line for
+// the return command.
+[[gnu::always_inline]] inline bool ownreturnpair(tqtrans* trans, const locptype& loc, tqcSeqn* s,
+                                                 calcplaces& places) {
+  return places.ownpair && !s->retdest.item && evalownpair(trans, loc, s->retdest, 0, places, s->localgroup);
+}
+[[gnu::noinline]] bool returnpair(tqtrans* trans, const locptype& loc, tqcSeqn* s, calcplaces& places) {
+  return ownreturnpair(trans, loc, s, places);
 }
 
 }  // namespace
@@ -356,7 +361,7 @@ bool returnpair(tqtrans* trans, const locptype& loc, tqcSeqn* s, calcplaces& pla
   dm.currloc = loc;
   {
     calclocscope scope(&loc);
-    if (!returnpair(trans, loc, &run, *places)) return false;
+    if (!ownreturnpair(trans, loc, &run, *places)) return false;
   }
   // The line has run and the method ends: the run stands past it.
   run.retpending = 0;

@@ -1031,7 +1031,9 @@ TEST_P(Calls, AReturnOnTheFirstLineLeavesWhatAReturnAfterAnotherLineLeaves) {
 // parameter not passed, one variable twice, a reference, a division by
 // nothing, and targets of the number, text, integer and list types and the
 // caller's local variable, and a local and a class variable in turn (the
-// first field of their rows) from one callee's line.
+// first field of their rows) from one callee's line; with a class variable
+// of the first field in place of a parameter it reads the class variable,
+// not the parameter of the same field.
 TEST_P(Calls, AReturnOfTwoParametersOnTheFirstLineStoresWhatTheGeneralReturnStores) {
   addclassvar("n2", kNumber, 2);
   addclassvar("nf", kNumber, kFloatdp);
@@ -1056,6 +1058,8 @@ TEST_P(Calls, AReturnOfTwoParametersOnTheFirstLineStoresWhatTheGeneralReturnStor
       {"into a list", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 2}, "p+q", "call 2 (1.5,1.25) into lst", "lst", nullptr},
       {"into the caller's local variable", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 2}, "p+q", "call 2 (1.5,1.25) into x\nset nf to x", "nf", "2.75"},
       {"into a local and a class variable in turn", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 2}, "p+q", "call 2 (1.5,1.25) into x\ncall 2 (1,2) into a\ncall 2 (0.5,0.25) into x\nset nf to a+x*10", "nf", "10.5"},
+      {"a class variable of the first field and a parameter", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 2}, "a+q", "set a to 20\ncall 2 (1.5,1.25) into nf", "nf", "21.25"},
+      {"a parameter and a class variable of the first field", {"p", kNumber, 1, 2}, {"q", kNumber, 2, 2}, "q-a", "set a to 20\ncall 2 (1.5,1.25) into nf", "nf", "-18.75"},
   });
 }
 
@@ -1065,7 +1069,8 @@ TEST_P(Calls, AReturnOfTwoParametersOnTheFirstLineStoresWhatTheGeneralReturnStor
 // text, a boolean, a parameter not passed, a local variable that takes no
 // parameter, a reference to the variable it returns into, that variable
 // itself, and targets of the text, integer and list types and the caller's
-// local variable, and a local and a class variable in turn.
+// local variable, and a local and a class variable in turn; a class
+// variable of the first field alone is the class variable's value.
 TEST_P(Calls, AReturnOfOneVariableOnTheFirstLineStoresWhatTheGeneralReturnStores) {
   addclassvar("n2", kNumber, 2);
   addclassvar("nf", kNumber, kFloatdp);
@@ -1088,6 +1093,7 @@ TEST_P(Calls, AReturnOfOneVariableOnTheFirstLineStoresWhatTheGeneralReturnStores
       {"into a list", {"p", kNumber, 1, 2}, q, "p", "call 2 (1.5) into lst", "lst", nullptr},
       {"into the caller's local variable", {"p", kNumber, 1, 2}, q, "p", "call 2 (1.25) into x\nset nf to x", "nf", "1.25"},
       {"into a local and a class variable in turn", {"p", kNumber, 1, 2}, q, "p", "call 2 (1.25) into x\ncall 2 (2) into a\ncall 2 (0.5) into x\nset nf to a+x*10", "nf", "7"},
+      {"a class variable of the first field", {"p", kNumber, 1, 2}, q, "a", "set a to 20\ncall 2 (1.25) into nf", "nf", "20"},
   });
 }
 
