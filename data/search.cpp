@@ -58,8 +58,11 @@ qtptype negationof(qtptype k) {
 bool istextkind(qtptype k) { return k == kQtNotLike || k == kQtLike || (k >= kQtContains && k <= 29); }
 
 // The type of the place a reference names: through the transaction, else
-// the reference's own answer.
+// the reference's own answer. Only a question: a path to a method of an
+// object in a list's cells has no object to ask on no line, and raises no
+// error here; the search reports what fails when it runs.
 bool fieldtype(tqtrans* trans, fldfnxn& ref, finfotype& info) {
+  quietcustomscope quiet;
   if (trans && trans->getftyp(ref, info, nullptr)) return true;
   ffttype t = fftNone;
   short sub = 0;
@@ -73,6 +76,7 @@ bool fieldtype(tqtrans* trans, fldfnxn& ref, finfotype& info) {
 // The reference a variable holding a field reference stands for.
 void followchain(tqtrans* trans, fldfnxn& ref) {
   if (!trans) return;
+  quietcustomscope quiet;  // a question too (see fieldtype)
   fldfnxn next;
   if (trans->getchain(ref, next, 1)) ref = next;
 }

@@ -676,3 +676,40 @@ TEST_F(InstApps, MethodsNamedByTheirPathAreRemovedAndSteppedFrom) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list sorted or searched by a method of the objects in its cells takes
+// the path as a calculation on each line; trying the path first as a column
+// (with no current line there is no object to ask) leaves no error, and a
+// method the objects lack is still an error. The list l holds objects of
+// leaf and their line numbers in n, with the totals 3, 1, 4, 5, 2; out2
+// gives the line numbers in the list's order afterwards.
+TEST_F(InstApps, ListsSortAndSearchByTheMethodsOfTheirObjects) {
+  const methoddef setto{"base", "$setto", "set total to pa\nReturn total", {"pa"}, {}};
+  const methoddef t{"base", "$t", "Return total", {}, {}};
+  const std::string fill =
+      "set out to l.$define(o,n)\n"
+      "set out to o.$setto(3)+l.$add(o,1)+o.$setto(1)+l.$add(o,2)+o.$setto(4)+l.$add(o,3)\n"
+      "set out to o.$setto(5)+l.$add(o,4)+o.$setto(2)+l.$add(o,5)\n";
+  const std::string order = "\nset out2 to l.1.n*10000+l.2.n*1000+l.3.n*100+l.4.n*10+l.5.n";
+  const std::string texts[] = {
+      fill + "set out to l.$sort($ref.o.$t(),kFalse)" + order,
+      fill + "set out to l.$sort($ref.o.$t(),kTrue)*10+l.$line" + order,
+      "set out to l.$define(o,n)+o.$setto(6)+l.$add(o,1)\nset out to l.$sort($ref.o.$t(),kFalse)\nset out2 to l.1.n",
+      fill + "set out to l.$search($ref.o.$t()>3)*10+l.$search($ref.o.$t()=5,1,0,0,0)" + order,
+      fill + "set out to l.$sort($ref.o.$nosuch(),kFalse)" + order,
+      fill + "set out to l.$search($ref.o.$nosuch()>3)" + order,
+  };
+  const libcase cases[] = {
+      {"sorted up by the method, no line current", {setto, t}, texts[0].c_str(), 1, 25134},
+      {"sorted down, the current line kept", {setto, t}, texts[1].c_str(), 10, 43152},
+      {"one line", {setto, t}, texts[2].c_str(), 1, 1},
+      {"searched: the first line selected, then the line found", {setto, t}, texts[3].c_str(), 34, 12345},
+      {"a method the objects lack is an error of the sort", {setto, t}, texts[4].c_str(), 1, 12345, 25207},
+      {"and of the search", {setto, t}, texts[5].c_str(), 0, 12345, 25207},
+  };
+  runcases("objsort", cases, {{"l", kList}, {"n", kNumber}});
+}
+
+}  // namespace

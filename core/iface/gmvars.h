@@ -103,3 +103,20 @@ class threadGMvars {
   // none) and marks the compiled search stale.
   void setsrchcalc(calcstruct* calc);
 };
+
+// Keeps the custom attributes of objects from raising their error (no
+// method or property of that name) for a scope, on the running thread: a
+// caller that only tries whether a path names a field or column, and takes
+// another way when it does not, leaves no error behind. The previous
+// setting comes back when the scope ends.
+class quietcustomscope {
+ public:
+  quietcustomscope() : mGm(threadGMvars::current()), mWas(mGm.suppress845) { mGm.suppress845 = 1; }
+  ~quietcustomscope() { mGm.suppress845 = mWas; }
+  quietcustomscope(const quietcustomscope&) = delete;
+  quietcustomscope& operator=(const quietcustomscope&) = delete;
+
+ private:
+  threadGMvars& mGm;
+  uchar mWas;
+};

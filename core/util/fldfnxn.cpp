@@ -367,11 +367,11 @@ bool fldfnxn::issimplefnxn1(uchar sameLocation, uchar parentsImplicit, uchar try
   return simple;
 }
 
-void fldfnxn::resolve() {
+void fldfnxn::resolve(uchar report) {
   if (!irefset()) return;
   if (!item->isresolved(1)) {
     tqitemref* resolved = nullptr;
-    if (item->resolve(loc, resolved, 1) && resolved != nullptr) {
+    if (item->resolve(loc, resolved, report) && resolved != nullptr) {
       releaseitem();
       adopt(resolved);
     } else {

@@ -100,8 +100,10 @@ class fldfnxn {
   // copy first when tryResolve is set); true when the reference is simple.
   bool issimplefnxn1(uchar sameLocation, uchar parentsImplicit, uchar tryResolve, uchar noInherited);
   // Resolves an unresolved item and reduces it to the simple form when it
-  // has one.
-  void resolve();
+  // has one. A failure is the runtime's current error only with report set:
+  // a caller that merely tries whether the reference names something
+  // passes 0.
+  void resolve(uchar report = 1);
   // Drop a valid item (after keeping its simple form), then set fn or xn.
   void setfn(int32_t number);
   void setxn(int16_t column);

@@ -232,8 +232,14 @@ void sort(tqitemref* item, lsttype* list, const locptype& loc, valpasstype& vp, 
     bool made = false;
     fldfnxn ref;
     if (item->getparmfnxn(first, vp, ref)) {
-      ref.resolve();
-      if (ref.irefset()) ref.issimplefnxn1(0, 1, 1, 0);
+      // Only a try whether the parameter names a column: a path that does
+      // not resolve here (a method of an object in the cells, with no
+      // current line) is no error, as it sorts as a calculation below,
+      // which reports what fails on a line. Resolved once, quietly; the
+      // simple form is then taken without resolving again.
+      quietcustomscope quiet;
+      ref.resolve(0);
+      if (ref.irefset()) ref.issimplefnxn1(0, 1, 0, 0);
       const short col = list->findcol(ref, 1);
       if (col >= 1 && col <= kMaxColumn) {
         it.ref = ref;
