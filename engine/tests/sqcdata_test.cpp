@@ -1437,6 +1437,31 @@ TEST_P(DataCmds, FilesFollowTheCurrentDataFileUnlessFixed) {
   EXPECT_EQ(chanof(2), chan);
 }
 
+// The main file follows the current data file as its file class does: a
+// find after another data file became current reads that file, not the
+// record buffer of the one before (which gave a record that was in
+// neither file, reported as found, with its fields empty).
+TEST_P(DataCmds, TheMainFileFollowsTheCurrentDataFile) {
+  const std::string found = "\nset a to 0\nif flag true\nset a to 1\nend if\nset s to iname";
+  // The second data file has no items.
+  ASSERT_EQ(runtext(line(60, "amount")), 0);
+  ASSERT_EQ(runtext(line(422, "", {25102}, folder + "/second.df,second")), 0);
+  tqchan* second = dfFind("second");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(gm->mainfile.chan, second);
+  resetvars();
+  EXPECT_EQ(runtext(line(60, "amount") + found), 0);
+  EXPECT_EQ(num("a"), 0);
+  EXPECT_EQ(text("s"), "");
+  // Back on the first, the find reads its items again.
+  ASSERT_EQ(runtext(line(424, "", {}, "cmds")), 0);
+  EXPECT_EQ(gm->mainfile.chan, chan);
+  resetvars();
+  EXPECT_EQ(runtext(line(60, "amount") + found), 0);
+  EXPECT_EQ(num("a"), 1);
+  EXPECT_EQ(text("s"), brute(all, byamount).front().name);
+}
+
 // Commands that report in the flag, from the record i05 (group 2):
 // searches tested against it, its key in the index, its parent loaded and
 // cleared, and records cleared by file name.
