@@ -17,6 +17,7 @@
 
 #include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
+#include "core/iface/applist.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/client.h"
 #include "core/iface/dmrhooks.h"
@@ -1435,6 +1436,36 @@ TEST_P(DataCmds, FilesFollowTheCurrentDataFileUnlessFixed) {
   EXPECT_EQ(runtext(cmdname(10) + "\n" + line(424, "", {}, "second") + "\n" + cmdname(11)), 0);
   EXPECT_EQ(gm->curdata, chan);
   EXPECT_EQ(chanof(2), chan);
+}
+
+// Closing the current data file makes the first other open one current,
+// and the file classes bound to the closed one follow it: before, no data
+// file was current and the file class stayed bound to the closed file's
+// channel, so a save into it failed as if the file were read-only.
+TEST_P(DataCmds, ClosingTheCurrentDataFileMakesAnotherOneCurrent) {
+  auto chanof = [&](int32_t fn) {
+    tqchan* c = nullptr;
+    uchar fixed = 0;
+    dmcGetfilechan(libloc, fn, c, fixed);
+    return c;
+  };
+  // The file classes of the open libraries follow.
+  gSetFirstApp(&lib);
+  ASSERT_EQ(runtext(line(422, "", {25102}, folder + "/second.df,second")), 0);
+  ASSERT_EQ(chanof(2), dfFind("second"));
+  EXPECT_EQ(runtext(line(423, "", {}, "second")), 0);
+  EXPECT_EQ(gm->curdata, chan);
+  EXPECT_EQ(chanof(2), chan);
+  resetvars();
+  EXPECT_EQ(runtext(line(160, "", {}, "items") + "\n" + line(60, "amount") +
+                    "\nset a to 0\nif flag true\nset a to 1\nend if\nset s to iname"),
+            0);
+  EXPECT_EQ(num("a"), 1);
+  EXPECT_EQ(text("s"), brute(all, byamount).front().name);
+  // With the last one closed none is current.
+  EXPECT_EQ(runtext(line(423, "", {}, "cmds")), 0);
+  EXPECT_EQ(gm->curdata, nullptr);
+  gSetFirstApp(nullptr);
 }
 
 // The main file follows the current data file as its file class does: a
