@@ -1438,6 +1438,22 @@ TEST_P(DataCmds, FilesFollowTheCurrentDataFileUnlessFixed) {
   EXPECT_EQ(chanof(2), chan);
 }
 
+// Deleting records from the last one backwards: Previous after a delete
+// steps from where the deleted record's key was to the record before it,
+// also when that key was the last of the index (before, that ended the
+// walk after the first delete, as if no record were left).
+TEST_P(DataCmds, DeletingBackwardsFromTheLastRecord) {
+  resetvars();
+  EXPECT_EQ(runtext(line(61, "iname") + "\nset s to ''\nwhile flag true\nset s to concat(s,iname,',')\n" +
+                    line(101) + "\n" + line(66) + "\nend while"),
+            0);
+  std::vector<item> back = brute(all, [](const item& a, const item& b) { return a.name > b.name; });
+  EXPECT_EQ(text("s"), names(back));
+  resetvars();
+  EXPECT_EQ(runtext(line(60, "iname") + "\nset a to 0\nif flag true\nset a to 1\nend if"), 0);
+  EXPECT_EQ(num("a"), 0);
+}
+
 // Closing the current data file makes the first other open one current,
 // and the file classes bound to the closed one follow it: before, no data
 // file was current and the file class stayed bound to the closed file's
