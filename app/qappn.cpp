@@ -821,6 +821,7 @@ int16_t qappn::opendata(tqchan*& chan, const strxxx& path, uchar create, uchar c
   // libraries bound to the one before follow it.
   threadGMvars::current().curdata = chan;
   for (tqappfile* lib = mFirst; lib; lib = lib->getnextapp()) dmcSetfilechanall(lib, old, chan, 0, 0, 0, 0);
+  threadGMvars::current().mainfollows(chan);
   return 0;
 }
 

@@ -1455,9 +1455,13 @@ int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbin
     if (trans->geterr()) return trans->geterr();
     if (isnullptr(pos)) return kNone;
     bool ok = true;
-    if (pos.offset == -1) {
-      // Past every key of its leaf: the end either way. Only the last leaf
-      // ends so; a reader of a shared file not held still makes sure.
+    if (pos.offset == -1 && !forward) {
+      // Past every key of its leaf (the key sought, a deleted record's,
+      // was the last): the entry before is the leaf's last.
+      ok = step(0, trans, search, pos, d);
+    } else if (pos.offset == -1) {
+      // Past every key of its leaf: the end going forward. Only the last
+      // leaf ends so; a reader of a shared file not held still makes sure.
       if (!filesteady(db) && !mSteady.held()) {
         if (!tryagain(trans, tries)) return answer(trans, kNone);
         continue;

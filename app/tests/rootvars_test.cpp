@@ -283,6 +283,35 @@ TEST_F(RootVars, AFileClasssFieldsAreWalkedInOrder) {
   EXPECT_EQ(v.code, 232);
 }
 
+// A file class reached through $clib answers its own groups, the indexes
+// and the connections, by name: they are resolved only where the path
+// runs, like every other attribute below $clib.
+TEST_F(RootVars, AFileClassAnswersItsIndexesAndConnections) {
+  int32_t orders = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("orders", kCsetNative), kFmtFile, orders), 0);
+  {
+    short err = 0;
+    filefmt fmt(fmtref{host.get(), orders}, &err);
+    ASSERT_EQ(err, 0);
+    const char* fields[] = {"ORD_NUM", "ORD_DATE", "ORD_QTY"};
+    for (short i = 0; i < 3; ++i) {
+      fmt.setnum(static_cast<short>(i + 1));
+      fmt.setname(str255(fields[i], kCsetNative));
+      finfotype info;
+      info.type = kInteger;
+      info.indexed = i != 1 ? 1 : 0;
+      fmt.setfinfo(info);
+    }
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  const std::string c = "$clib.$classes.orders.";
+  const roottest::vars v = run("set n to " + c + "$indexes.$count()\nset s to concat(" + c + "$indexes.$name,','," +
+                               c + "$connections.$name)\nset code to " + c + "$connections.$count()+10");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.s, "$indexes,$connections");
+  EXPECT_EQ(v.code, 10);
+}
+
 // No add in the groups of variables (the running method's view) nor in
 // a class with 399 variables and no unused column.
 TEST_F(RootVars, AddIsRefusedWhereNoColumnCanBeTaken) {

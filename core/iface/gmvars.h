@@ -99,6 +99,11 @@ class threadGMvars {
   // Makes ref the main file (a plain copy; an empty reference: none).
   void setcprm(const fldfnxn& ref) { mainfile = ref; }
   bool hasmainfile() const { return mainfile.fn != 0; }
+  // Another data file became current: a main file bound to a data file
+  // reads that one from now on, as its file class does.
+  void mainfollows(tqchan* chan) {
+    if (hasmainfile() && mainfile.chan) mainfile.chan = chan;
+  }
   // Replaces the search calculation (the variables own the new one; null:
   // none) and marks the compiled search stale.
   void setsrchcalc(calcstruct* calc);

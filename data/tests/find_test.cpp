@@ -369,9 +369,13 @@ TEST_F(FindFile, EveryModeAndItsAnswer) {
   f.row->setlong(kCode, 45);
   EXPECT_EQ(f.find(2, kCode), 0);
   EXPECT_EQ(code(), 50);
+  // Previous from above every key (the values set by hand, or a deleted
+  // last record's): the last record, as next from below every key gives
+  // the first.
   f.row->recset(0);
   f.row->setlong(kCode, 1000);
-  EXPECT_EQ(f.find(3, kCode), tqindex::kNone) << "previous from above every key";
+  EXPECT_EQ(f.find(3, kCode), 0) << "previous from above every key";
+  EXPECT_EQ(code(), 100);
   // A mode above 5 answers 22.
   EXPECT_EQ(f.find(6, kCode, codekey(20)), tqindex::kNone);
   // Index only: the position and the sequence number, no values.

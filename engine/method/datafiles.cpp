@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/iface/applist.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/text/strxxx.h"
@@ -49,11 +50,19 @@ dfopenedhook sOpened = nullptr;
 dfclosedhook sClosed = nullptr;
 
 // A file closes: the threads' runtime variables that name its channel
-// forget it.
+// forget it. When it was the current data file, the first other open one
+// becomes current, and the file classes of the open libraries that were
+// bound to the closed file follow it, fixed ones too: they would be left
+// on no file.
 void forget(tqchan* chan) {
   threadGMvars& gm = threadGMvars::current();
-  if (gm.curdata == chan) gm.curdata = nullptr;
   if (gm.mainfile.chan == chan) gm.mainfile = fldfnxn();
+  if (gm.curdata != chan) return;
+  tqchan* next = nullptr;
+  dfNext(next);
+  gm.curdata = next;
+  if (!next) return;
+  for (tqappfile* lib = nullptr; gNextApp(lib);) dmcSetfilechanall(lib, chan, next, 1, 1, 0, 0);
 }
 
 }  // namespace

@@ -167,12 +167,13 @@ int16_t savemainconnected(tqcSeqn* run, bool skipmain) {
 }
 
 // The current data file changes; file classes of the library bound to the
-// old one follow unless they are fixed.
+// old one follow unless they are fixed, and so does the main file.
 void setgdata(const locptype& loc, tqchan* chan) {
   threadGMvars& gm = gmv();
   tqchan* old = gm.curdata;
   gm.curdata = chan;
   if (loc.app && old != chan) dmcSetfilechanall(loc.app, old, chan, 0, 0, 0, 0);
+  if (old != chan) gm.mainfollows(chan);
 }
 
 // Finishes the transaction without writing and forgets the prepare.

@@ -17,6 +17,7 @@
 
 #include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
+#include "core/iface/applist.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/client.h"
 #include "core/iface/dmrhooks.h"
@@ -1435,6 +1436,77 @@ TEST_P(DataCmds, FilesFollowTheCurrentDataFileUnlessFixed) {
   EXPECT_EQ(runtext(cmdname(10) + "\n" + line(424, "", {}, "second") + "\n" + cmdname(11)), 0);
   EXPECT_EQ(gm->curdata, chan);
   EXPECT_EQ(chanof(2), chan);
+}
+
+// Deleting records from the last one backwards: Previous after a delete
+// steps from where the deleted record's key was to the record before it,
+// also when that key was the last of the index (before, that ended the
+// walk after the first delete, as if no record were left).
+TEST_P(DataCmds, DeletingBackwardsFromTheLastRecord) {
+  resetvars();
+  EXPECT_EQ(runtext(line(61, "iname") + "\nset s to ''\nwhile flag true\nset s to concat(s,iname,',')\n" +
+                    line(101) + "\n" + line(66) + "\nend while"),
+            0);
+  std::vector<item> back = brute(all, [](const item& a, const item& b) { return a.name > b.name; });
+  EXPECT_EQ(text("s"), names(back));
+  resetvars();
+  EXPECT_EQ(runtext(line(60, "iname") + "\nset a to 0\nif flag true\nset a to 1\nend if"), 0);
+  EXPECT_EQ(num("a"), 0);
+}
+
+// Closing the current data file makes the first other open one current,
+// and the file classes bound to the closed one follow it: before, no data
+// file was current and the file class stayed bound to the closed file's
+// channel, so a save into it failed as if the file were read-only.
+TEST_P(DataCmds, ClosingTheCurrentDataFileMakesAnotherOneCurrent) {
+  auto chanof = [&](int32_t fn) {
+    tqchan* c = nullptr;
+    uchar fixed = 0;
+    dmcGetfilechan(libloc, fn, c, fixed);
+    return c;
+  };
+  // The file classes of the open libraries follow.
+  gSetFirstApp(&lib);
+  ASSERT_EQ(runtext(line(422, "", {25102}, folder + "/second.df,second")), 0);
+  ASSERT_EQ(chanof(2), dfFind("second"));
+  EXPECT_EQ(runtext(line(423, "", {}, "second")), 0);
+  EXPECT_EQ(gm->curdata, chan);
+  EXPECT_EQ(chanof(2), chan);
+  resetvars();
+  EXPECT_EQ(runtext(line(160, "", {}, "items") + "\n" + line(60, "amount") +
+                    "\nset a to 0\nif flag true\nset a to 1\nend if\nset s to iname"),
+            0);
+  EXPECT_EQ(num("a"), 1);
+  EXPECT_EQ(text("s"), brute(all, byamount).front().name);
+  // With the last one closed none is current.
+  EXPECT_EQ(runtext(line(423, "", {}, "cmds")), 0);
+  EXPECT_EQ(gm->curdata, nullptr);
+  gSetFirstApp(nullptr);
+}
+
+// The main file follows the current data file as its file class does: a
+// find after another data file became current reads that file, not the
+// record buffer of the one before (which gave a record that was in
+// neither file, reported as found, with its fields empty).
+TEST_P(DataCmds, TheMainFileFollowsTheCurrentDataFile) {
+  const std::string found = "\nset a to 0\nif flag true\nset a to 1\nend if\nset s to iname";
+  // The second data file has no items.
+  ASSERT_EQ(runtext(line(60, "amount")), 0);
+  ASSERT_EQ(runtext(line(422, "", {25102}, folder + "/second.df,second")), 0);
+  tqchan* second = dfFind("second");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(gm->mainfile.chan, second);
+  resetvars();
+  EXPECT_EQ(runtext(line(60, "amount") + found), 0);
+  EXPECT_EQ(num("a"), 0);
+  EXPECT_EQ(text("s"), "");
+  // Back on the first, the find reads its items again.
+  ASSERT_EQ(runtext(line(424, "", {}, "cmds")), 0);
+  EXPECT_EQ(gm->mainfile.chan, chan);
+  resetvars();
+  EXPECT_EQ(runtext(line(60, "amount") + found), 0);
+  EXPECT_EQ(num("a"), 1);
+  EXPECT_EQ(text("s"), brute(all, byamount).front().name);
 }
 
 // Commands that report in the flag, from the record i05 (group 2):
