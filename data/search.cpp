@@ -553,7 +553,9 @@ bool isfieldcalc(tqtrans* trans, const locptype& loc, const uchar* tok, int32_t 
   srchtok::token t;
   if (!srchtok::read(loc, tok, 0, n, t)) return false;
   if (t.type == srchtok::kField) {
-    if (t.len != n || isconstfnxn(trans, t.ref)) return false;
+    // A path ending in a call stays a calculation: taking it for a field
+    // would run the call to find its chain and type before the search.
+    if (t.len != n || t.ref.endsincall() || isconstfnxn(trans, t.ref)) return false;
     ref = t.ref;
     return true;
   }

@@ -700,7 +700,12 @@ TEST_F(InstApps, ListsSortAndSearchByTheMethodsOfTheirObjects) {
       fill + "set out to l.$search($ref.o.$t()>3)*10+l.$search($ref.o.$t()=5,1,0,0,0)" + order,
       fill + "set out to l.$sort($ref.o.$nosuch(),kFalse)" + order,
       fill + "set out to l.$search($ref.o.$nosuch()>3)" + order,
+      // A method that counts its runs in #1, with a line current.
+      fill + "set out to l.$line.$assign(2)\nset #1 to 0\nset out to l.$sort($ref.o.$c(),kFalse)\nset out to #1" +
+          order,
+      fill + "set out to l.$line.$assign(2)\nset #1 to 0\nset out to l.$search($ref.o.$c()>3)*100+#1" + order,
   };
+  const methoddef counted{"base", "$c", "set #1 to #1+1\nReturn total", {}, {}};
   const libcase cases[] = {
       {"sorted up by the method, no line current", {setto, t}, texts[0].c_str(), 1, 25134},
       {"sorted down, the current line kept", {setto, t}, texts[1].c_str(), 10, 43152},
@@ -708,6 +713,10 @@ TEST_F(InstApps, ListsSortAndSearchByTheMethodsOfTheirObjects) {
       {"searched: the first line selected, then the line found", {setto, t}, texts[3].c_str(), 34, 12345},
       {"a method the objects lack is an error of the sort", {setto, t}, texts[4].c_str(), 1, 12345, 25207},
       {"and of the search", {setto, t}, texts[5].c_str(), 0, 12345, 25207},
+      // Once for each line and once more for the type of its values.
+      {"the sort runs the method no more than it needs", {setto, counted}, texts[6].c_str(), 6, 25134},
+      // Once for each line, the first line selected being the third.
+      {"and so does the search", {setto, counted}, texts[7].c_str(), 305, 12345},
   };
   runcases("objsort", cases, {{"l", kList}, {"n", kNumber}});
 }

@@ -292,6 +292,11 @@ bool fldfnxn::isempty1() const { return irefset() ? !*item : fn == 0; }
 
 tqitemref* fldfnxn::getitemref() const { return irefset() ? item : nullptr; }
 
+bool fldfnxn::endsincall() const {
+  const tqitemref* it = getitemref();
+  return it != nullptr && it->kind() == tqitemref::kUnresPlist;
+}
+
 tqitemref* fldfnxn::getitemref(uchar& made) {
   if (irefset()) {
     made = 0;

@@ -82,6 +82,10 @@ class fldfnxn {
   bool isempty1() const;
   // The valid held item, else null.
   tqitemref* getitemref() const;
+  // True for a notation path whose last part is a call with a parameter
+  // list: what it names is what the call returns, so resolving it (or
+  // asking its type) runs the call.
+  bool endsincall() const;
   // The valid held item (made 0), else a new variable item for the simple
   // form (made 1: the caller deletes it), else null.
   tqitemref* getitemref(uchar& made);

@@ -231,12 +231,14 @@ void sort(tqitemref* item, lsttype* list, const locptype& loc, valpasstype& vp, 
     it = qnil;
     bool made = false;
     fldfnxn ref;
-    if (item->getparmfnxn(first, vp, ref)) {
+    if (item->getparmfnxn(first, vp, ref) && !ref.endsincall()) {
       // Only a try whether the parameter names a column: a path that does
       // not resolve here (a method of an object in the cells, with no
       // current line) is no error, as it sorts as a calculation below,
       // which reports what fails on a line. Resolved once, quietly; the
-      // simple form is then taken without resolving again.
+      // simple form is then taken without resolving again. A path ending
+      // in a call names no column, and is not resolved at all: that would
+      // run the call once more than the sort needs.
       quietcustomscope quiet;
       ref.resolve(0);
       if (ref.irefset()) ref.issimplefnxn1(0, 1, 0, 0);
