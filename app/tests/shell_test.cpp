@@ -1605,6 +1605,38 @@ TEST_F(ShellData, DataFileOpenedFromTheBrowserBesideAnotherDoesNotBecomeCurrent)
   }
 }
 
+// A method that makes another data file current moves the file classes of
+// every open library bound to the old one, as opening a data file from the
+// shell does, not only those of the method's own library.
+TEST_F(ShellData, ACurrentDataFileSetByAMethodMovesTheFileClassesOfEveryOpenLibrary) {
+  const stocklib s = openstock();
+  ASSERT_NE(s.lib, nullptr);
+  makefilelib("other.lbs", "others", "o_name");
+  tqappfile* other = open(path("other.lbs"));
+  ASSERT_NE(other, nullptr);
+  const str255 firstname("first", kCsetNative), secondname("second", kCsetNative);
+  tqchan* first = nullptr;
+  tqchan* second = nullptr;
+  ASSERT_EQ(app->opendata(first, nm(path("first.df")), 1, 0, 0, &firstname), 0);
+  ASSERT_EQ(app->opendata(second, nm(path("second.df")), 1, 0, 0, &secondname), 0);
+  auto chanof = [](const fldfnxn& file) {
+    tqchan* c = nullptr;
+    uchar fixed = 0;
+    dmcGetfilechan(file.loc, file.fn, c, fixed);
+    return c;
+  };
+  const fldfnxn things = classfield(s.lib, "things", 0), others = classfield(other, "others", 0);
+  ASSERT_EQ(chanof(things), second);
+  ASSERT_EQ(chanof(others), second);
+  EXPECT_NE(run(s, methodtext::cmdname(424) + " {first}\n"), 0);
+  EXPECT_EQ(threadGMvars::current().curdata, first);
+  EXPECT_EQ(chanof(things), first);
+  EXPECT_EQ(chanof(others), first);
+  app->closedata(nullptr);
+  std::filesystem::remove(path("first.df"));
+  std::filesystem::remove(path("second.df"));
+}
+
 // ---------------------------------------------------------------- search classes
 
 // A search class's lines: comparisons stored as field lines with a

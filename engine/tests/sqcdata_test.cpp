@@ -150,6 +150,8 @@ class DataCmds : public FlowFixture, public ::testing::WithParamInterface<bool> 
     ASSERT_EQ(dfOpen(folder + "/cmds.df", "cmds", 1, 1, chan), 0);
     gm->curdata = chan;
     libloc.app = &lib;
+    // The library of the running methods is open, as it always is.
+    gSetFirstApp(&lib);
 
     short err = 0;
     odef = new rdeftype(err);
@@ -189,6 +191,7 @@ class DataCmds : public FlowFixture, public ::testing::WithParamInterface<bool> 
     if (dmcTransprepared()) dmcFinishtrans(0, 0);
     for (int32_t fn : declared) dmcDelfileno(libloc, fn);
     dfClose(nullptr);
+    gSetFirstApp(nullptr);
     delete extra;
     if (gm) gm->curdata = nullptr;
     delete odef;
