@@ -21,6 +21,7 @@
 #include "core/iface/instance.h"
 #include "core/iface/objectinst.h"
 #include "core/text/machine.h"
+#include "core/util/resources.h"
 #include "engine/method/instfmt.h"
 #include "library/appstartup.h"
 #include "library/appstore.h"
@@ -435,6 +436,42 @@ TEST_F(InstApps, ReferencesLetTheirInstanceGoOnlyWhenTheyDeleteIt) {
   static_cast<objectinst*>(kept)->deleteOrReuse();
   EXPECT_FALSE(superinst::isvalid(kept, keptid));
   EXPECT_EQ(run("set n to #1").n, 3131) << "destructed once";
+  threadGMvars::current().errcode = 0;
+}
+
+// An error a method raises with its own text keeps that text when the line
+// that called the method fails with it, whether or not the system has a text
+// of its own for the code; raised in the start-up method itself, the code
+// stays as it was raised.
+TEST_F(InstApps, ARaisedErrorKeepsItsOwnTextThroughTheLineThatCalled) {
+  struct raisecase {
+    const char* what;
+    const char* method;  // base.$bad
+    const char* startup;
+    int32_t error;
+  } table[] = {
+      {"a code with a system text, raised by a called method", "raise error 1234,'mine'\nReturn 5",
+       "set out to 1\nset out2 to p.$bad()\nset out to 2", 101234},
+      {"a code with no system text, raised by a called method", "raise error 777,'mine'\nReturn 5",
+       "set out to 1\nset out2 to p.$bad()\nset out to 2", 100777},
+      {"a code with a system text, raised in the start-up", "Return 5",
+       "set out to 1\nraise error 1234,'mine'\nset out to 2", 1234},
+  };
+  str255 system;
+  rstr(1234, system);
+  ASSERT_FALSE(system.empty());
+  int k = 0;
+  for (const raisecase& t : table) {
+    SCOPED_TRACE(t.what);
+    const libcase c{t.what, {{"base", "$bad", t.method, {}, {}}}, t.startup, 1, 0, t.error};
+    tqappfile* lib = runcase("raise" + std::to_string(++k) + ".lbs", c);
+    ASSERT_NE(lib, nullptr);
+    const std::string text(threadGMvars::current().errtext.view());
+    EXPECT_NE(text.find("mine"), std::string::npos) << text;
+    EXPECT_EQ(text.find(std::string(system.view())), std::string::npos) << text;
+    EXPECT_TRUE(app->closeapp(lib, 1));
+    app->sweepclosed(1);
+  }
   threadGMvars::current().errcode = 0;
 }
 
