@@ -40,6 +40,7 @@ struct methoddef {
   const char* text;
   std::vector<const char*> params;
   std::vector<const char*> locals;
+  std::vector<ffttype> ptypes = {};  // the parameters' types, when not numbers
 };
 
 // A library: the object classes base < mid < leaf, each with the methods
@@ -85,7 +86,8 @@ class InstApps : public roottest::rootfx {
       const std::string cls = m.cls;
       const int32_t n = cls == "base" ? base : cls == "mid" ? mid : leaf;
       std::vector<std::pair<const char*, ffttype>> locals;
-      for (const char* p : m.params) locals.emplace_back(p, kNumber);
+      for (size_t k = 0; k < m.params.size(); ++k)
+        locals.emplace_back(m.params[k], k < m.ptypes.size() ? m.ptypes[k] : kNumber);
       for (const char* l : m.locals) locals.emplace_back(l, kNumber);
       storetext(lib.get(), n, 0, instfmt(fmtref{lib.get(), n}).getscnt(0), m.name, m.text, locals,
                 static_cast<short>(m.params.size()));
@@ -473,6 +475,31 @@ TEST_F(InstApps, ARaisedErrorKeepsItsOwnTextThroughTheLineThatCalled) {
     app->sweepclosed(1);
   }
   threadGMvars::current().errcode = 0;
+}
+
+// An item reference refers to the object variable it was made to refer
+// to, never to a copy of its object, and an item-reference parameter takes
+// what the caller passes without failing the caller's line.
+TEST_F(InstApps, ItemReferencesReachTheObjectTheyReferTo) {
+  const methoddef setto{"base", "$setto", "set total to pa\nReturn total", {"pa"}, {}};
+  const libcase cases[] = {
+      {"a value passed to an item-reference parameter",
+       {{"base", "$via", "Return 5", {"pi"}, {}, {kItemref}}},
+       "set out to m.$via(5)\nset out2 to 7",
+       5,
+       7},
+      {"a reference to an object variable reads its instance",
+       {setto},
+       "set out to p.$setto(40)\nmake i refer to p\nset out2 to i.total+1",
+       40,
+       41},
+      {"and so does a parameter the reference is passed to",
+       {setto, {"base", "$sum", "Return pi.total+1", {"pi"}, {}, {kItemref}}},
+       "set out to p.$setto(40)\nmake i refer to p\nset out2 to m.$sum(i)",
+       40,
+       41},
+  };
+  runcases("itemparms", cases, {{"i", kItemref}});
 }
 
 // An object held in a list cell answers its methods through the cell's
