@@ -316,7 +316,14 @@ int16_t parmwalk::each(short n, short p, fldfnxn& var) {
     into = nullptr;
   }
   value.makemine1();
-  if ((type == kList || type == kRow) && value.gettype() != kList && value.gettype() != kRow) {
+  if (type == kItemref) {
+    // The variable takes the reference itself (a value is wrapped into an
+    // item of its own), as Set reference gives it one: a store of a value
+    // would go where the new variable refers, which is nowhere yet.
+    tqitemref::setreference(loc, var, value);
+    into = nullptr;
+    check.known = false;
+  } else if ((type == kList || type == kRow) && value.gettype() != kList && value.gettype() != kRow) {
     row->initlist(loc, n, 1, &value, 1, &at);
     into = nullptr;
   } else if (type == kObject && value.gettype() != kObject) {
@@ -347,7 +354,7 @@ bool parmwalk::straight(short n, short p) {
   const dmcparmplan::item& it = plan->items[p - 1];
   if (!it.plain) return false;
   const ffttype type = fieldtype(n);
-  if (type == kFieldreference || type == kList || type == kRow || type == kObject) return false;
+  if (type == kFieldreference || type == kItemref || type == kList || type == kRow || type == kObject) return false;
   if (!reading) return false;
   crbtype* from = vtPlacerow(reading, at, it.fn, it.xn, sourceof(p), sourcecheck);
   const fldval* lies = from ? from->plainval(it.xn) : nullptr;
@@ -384,7 +391,9 @@ namespace {
                                     short kept, vtplacecheck& sourcecheck, bool& held) {
   crbfld* f = rowfollows ? into->fld(v.n) : nullptr;
   const ffttype type = f ? f->type : vartype(def, v.n);
-  if (type != kNumber && (type == kFieldreference || type == kList || type == kRow || type == kObject)) return false;
+  if (type != kNumber &&
+      (type == kFieldreference || type == kItemref || type == kList || type == kRow || type == kObject))
+    return false;
   crbtype* from = v.p <= kept ? vtPlacerow(trans, at, v.fn, v.xn, sources[v.p - 1], sourcecheck, held)
                               : placeonce(trans, at, v.fn, v.xn, sourcecheck, held);
   const fldval* lies = from ? from->plainval(v.xn) : nullptr;

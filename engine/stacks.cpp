@@ -787,15 +787,20 @@ uchar tqcSstack::errorstuff(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxx
       // 101 says that its message is in errstring (a data file's own code,
       // a class that a class command could not find): the code's own text
       // would say only that a data file operation failed.
+      // A code that is the thread's error as it was raised (a method the
+      // line called raised it, and the line fails with it: the codes the
+      // system records itself carry their offset) keeps the text it was
+      // raised with, whatever the system's own text for the code says.
       if (code == kErrMessageInErrstring && !errstring.empty())
         text.assign(errstring);
+      else if (gm.errcode == code && !gm.errtext.empty())
+        text.assign(gm.errtext);
       else
         rstr(code, text);
-      // A code of no text of its own that is the thread's error already (a
-      // method a line called raised it, and the line fails with it) keeps
-      // the text it was raised with: without it the error would be shown
-      // with nothing to say what failed.
-      if (text.empty() && (gm.errcode == code || gm.errcode == code + 100000)) text.assign(gm.errtext);
+      // A code of no text of its own that is the thread's error already
+      // keeps its text too: without it the error would be shown with
+      // nothing to say what failed.
+      if (text.empty() && gm.errcode == code + 100000) text.assign(gm.errtext);
       gm.seterror(code + 100000, text);
       pendingError = 0;
     }

@@ -988,7 +988,10 @@ int16_t tqcSeqn::setparameters(short count, fldval** values, uchar temporary) {
       } else {
         v.setitemref(tqiFldval::make(value), 1);
       }
-      dmcPutfval(var, v);
+      // The variable takes the reference itself, as Set reference gives
+      // it one: a store of a value would go where the new variable refers,
+      // which is nowhere yet.
+      tqitemref::setreference(loc, var, v);
     } else {
       fldval v(value);
       v.makemine1();

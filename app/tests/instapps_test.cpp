@@ -21,6 +21,7 @@
 #include "core/iface/instance.h"
 #include "core/iface/objectinst.h"
 #include "core/text/machine.h"
+#include "core/util/resources.h"
 #include "engine/method/instfmt.h"
 #include "library/appstartup.h"
 #include "library/appstore.h"
@@ -39,6 +40,7 @@ struct methoddef {
   const char* text;
   std::vector<const char*> params;
   std::vector<const char*> locals;
+  std::vector<ffttype> ptypes = {};  // the parameters' types, when not numbers
 };
 
 // A library: the object classes base < mid < leaf, each with the methods
@@ -84,7 +86,8 @@ class InstApps : public roottest::rootfx {
       const std::string cls = m.cls;
       const int32_t n = cls == "base" ? base : cls == "mid" ? mid : leaf;
       std::vector<std::pair<const char*, ffttype>> locals;
-      for (const char* p : m.params) locals.emplace_back(p, kNumber);
+      for (size_t k = 0; k < m.params.size(); ++k)
+        locals.emplace_back(m.params[k], k < m.ptypes.size() ? m.ptypes[k] : kNumber);
       for (const char* l : m.locals) locals.emplace_back(l, kNumber);
       storetext(lib.get(), n, 0, instfmt(fmtref{lib.get(), n}).getscnt(0), m.name, m.text, locals,
                 static_cast<short>(m.params.size()));
@@ -436,6 +439,67 @@ TEST_F(InstApps, ReferencesLetTheirInstanceGoOnlyWhenTheyDeleteIt) {
   EXPECT_FALSE(superinst::isvalid(kept, keptid));
   EXPECT_EQ(run("set n to #1").n, 3131) << "destructed once";
   threadGMvars::current().errcode = 0;
+}
+
+// An error a method raises with its own text keeps that text when the line
+// that called the method fails with it, whether or not the system has a text
+// of its own for the code; raised in the start-up method itself, the code
+// stays as it was raised.
+TEST_F(InstApps, ARaisedErrorKeepsItsOwnTextThroughTheLineThatCalled) {
+  struct raisecase {
+    const char* what;
+    const char* method;  // base.$bad
+    const char* startup;
+    int32_t error;
+  } table[] = {
+      {"a code with a system text, raised by a called method", "raise error 1234,'mine'\nReturn 5",
+       "set out to 1\nset out2 to p.$bad()\nset out to 2", 101234},
+      {"a code with no system text, raised by a called method", "raise error 777,'mine'\nReturn 5",
+       "set out to 1\nset out2 to p.$bad()\nset out to 2", 100777},
+      {"a code with a system text, raised in the start-up", "Return 5",
+       "set out to 1\nraise error 1234,'mine'\nset out to 2", 1234},
+  };
+  str255 system;
+  rstr(1234, system);
+  ASSERT_FALSE(system.empty());
+  int k = 0;
+  for (const raisecase& t : table) {
+    SCOPED_TRACE(t.what);
+    const libcase c{t.what, {{"base", "$bad", t.method, {}, {}}}, t.startup, 1, 0, t.error};
+    tqappfile* lib = runcase("raise" + std::to_string(++k) + ".lbs", c);
+    ASSERT_NE(lib, nullptr);
+    const std::string text(threadGMvars::current().errtext.view());
+    EXPECT_NE(text.find("mine"), std::string::npos) << text;
+    EXPECT_EQ(text.find(std::string(system.view())), std::string::npos) << text;
+    EXPECT_TRUE(app->closeapp(lib, 1));
+    app->sweepclosed(1);
+  }
+  threadGMvars::current().errcode = 0;
+}
+
+// An item reference refers to the object variable it was made to refer
+// to, never to a copy of its object, and an item-reference parameter takes
+// what the caller passes without failing the caller's line.
+TEST_F(InstApps, ItemReferencesReachTheObjectTheyReferTo) {
+  const methoddef setto{"base", "$setto", "set total to pa\nReturn total", {"pa"}, {}};
+  const libcase cases[] = {
+      {"a value passed to an item-reference parameter",
+       {{"base", "$via", "Return 5", {"pi"}, {}, {kItemref}}},
+       "set out to m.$via(5)\nset out2 to 7",
+       5,
+       7},
+      {"a reference to an object variable reads its instance",
+       {setto},
+       "set out to p.$setto(40)\nmake i refer to p\nset out2 to i.total+1",
+       40,
+       41},
+      {"and so does a parameter the reference is passed to",
+       {setto, {"base", "$sum", "Return pi.total+1", {"pi"}, {}, {kItemref}}},
+       "set out to p.$setto(40)\nmake i refer to p\nset out2 to m.$sum(i)",
+       40,
+       41},
+  };
+  runcases("itemparms", cases, {{"i", kItemref}});
 }
 
 // An object held in a list cell answers its methods through the cell's

@@ -167,17 +167,20 @@ bool tqiVar::hascustomatt(superinst** inst, seqpt*, uchar strict) {
   fldfnxn ref;
   getfnxn(ref, 1);
   if (ref.isempty1()) return false;
-  fldval v;
-  dmcGetfval(ref, valpasstype::kAnyType, valpasstype::kAnySubtype, v);
-  if (v.gettype() == kItemref) {
-    tqitemref* target = v.getliveitem();
+  // An item the variable refers to answers for itself: its value read here
+  // would be a copy, whose object would go with it when this returns.
+  auto askitem = [&](tqitemref* target) {
     if (target == nullptr) return false;
     if (target->isresolved(0)) return target->hascustomatt(inst, nullptr, strict);
     tqitemref* resolved = nullptr;
     const bool ok = target->resolve(mLoc, resolved, 0) && resolved && resolved->hascustomatt(inst, nullptr, strict);
     delete resolved;
     return ok;
-  }
+  };
+  if (ref.irefset()) return askitem(ref.getitemref());
+  fldval v;
+  dmcGetfval(ref, valpasstype::kAnyType, valpasstype::kAnySubtype, v);
+  if (v.gettype() == kItemref) return askitem(v.getliveitem());
   // An object variable (or an object reference) names the instance it
   // holds, whose levels answer its custom attributes. The first variable
   // that does so is the one the object is known by, and its holder's task

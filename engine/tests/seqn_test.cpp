@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/qrtime.h"
+#include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
@@ -714,6 +715,26 @@ TEST_F(Seqn, ParametersByValue) {
   // The values were copied: the caller's may change.
   a.setchar(s255("changed"), 0);
   EXPECT_EQ(textof(getvar(run.loc, kFnLocalVar, 1)), "abc");
+}
+
+// An item-reference parameter given values takes a reference to each (a
+// value of its own wrapped in an item), never a store through the reference
+// it does not have yet, which would leave it unset.
+TEST_F(Seqn, AnItemReferenceParameterRefersToTheValueGiven) {
+  tqcSeqn run;
+  run.setseqnrec(record(block({0})), 1);
+  run.rec->locvars = locals({{"pi", kItemref, 1}, {"pj", kItemref, 2}});
+  fldval number, item, held;
+  number.setlong(5);
+  held.setchar(s255("held"), 0);
+  item.setitemref(tqiFldval::make(held), 1);
+  fldval* values[2] = {&number, &item};
+  crbtype::isunsetitemref = 0;
+  ASSERT_EQ(run.setparameters(2, values), 0);
+  EXPECT_EQ(crbtype::isunsetitemref, 0);
+  crbtype::isunsetitemref = 0;
+  EXPECT_EQ(longof(getvar(run.loc, kFnLocalVar, 1)), 5);
+  EXPECT_EQ(textof(getvar(run.loc, kFnLocalVar, 2)), "held");
 }
 
 TEST_F(Seqn, AReferenceParameterReachesTheCallersValueUntilMadeSafe) {
