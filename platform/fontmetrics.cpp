@@ -42,7 +42,7 @@ const themefont* themeof(int16_t id) {
   return nullptr;
 }
 
-// What Pango is asked for a specification and style.
+// What Pango is asked for a font record and style.
 struct face {
   std::string family;
   int16_t size;

@@ -1,5 +1,5 @@
 #pragma once
-// How tall and how wide text is in a font specification, measured by Pango
+// How tall and how wide text is in a font record, measured by Pango
 // at the drawing port's 72 dots per inch: a font's metrics (ascent,
 // descent, widest character, leading), its parts and line height, and the
 // width of a run of text. Theme fonts (the platform's appearance fonts)
@@ -32,14 +32,14 @@ enum eGDIfontPart : int {
 // Style bits of a style byte (255 is plain).
 inline constexpr uchar kStyleBold = 1, kStyleItalic = 2;
 
-// The metrics of a specification in a style. An empty specification, or a
+// The metrics of a font record in a style. An empty record, or a
 // font the machine does not have, measures as the platform's default face.
 FontInfo xFONTgetFontInfo(const qfnt& spec, uchar style);
-// One part of them; for the height, the specification's extra leading is
+// One part of them; for the height, the record's extra leading is
 // added.
 int32_t GDIfontPart(const qfnt* spec, uchar style, eGDIfontPart part);
-// The line height of a specification: its height part plus its extra
+// The line height of a font record: its height part plus its extra
 // leading (which so counts twice).
 int32_t GDIfontHeight(const qfnt* spec);
-// The width of UTF-8 text drawn on one line in a specification and style.
+// The width of UTF-8 text drawn on one line in a font record and style.
 int32_t GDItextWidth(std::string_view text, const qfnt& spec, uchar style);

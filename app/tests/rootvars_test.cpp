@@ -258,23 +258,33 @@ TEST_F(RootVars, AClasssDefinitionsAreWalkedInColumnOrder) {
   }
 }
 
+// A file class "orders" of the fields ORD_NUM, ORD_DATE and ORD_QTY; with
+// typed, integers with indexes on the first and the last.
+void addorders(tqappfileStd* lib, bool typed) {
+  int32_t orders = 0;
+  ASSERT_EQ(classdir(lib).insert(str255("orders", kCsetNative), kFmtFile, orders), 0);
+  short err = 0;
+  filefmt fmt(fmtref{lib, orders}, &err);
+  ASSERT_EQ(err, 0);
+  const char* fields[] = {"ORD_NUM", "ORD_DATE", "ORD_QTY"};
+  for (short i = 0; i < 3; ++i) {
+    fmt.setnum(static_cast<short>(i + 1));
+    fmt.setname(str255(fields[i], kCsetNative));
+    if (typed) {
+      finfotype info;
+      info.type = kInteger;
+      info.indexed = i != 1 ? 1 : 0;
+      fmt.setfinfo(info);
+    }
+  }
+  ASSERT_EQ(fmt.save(1), 0);
+}
+
 // A file class's fields are counted and walked in their order from a
 // member given as a path (by number: a field's name is read through the
 // file's data, which the test has none of).
 TEST_F(RootVars, AFileClasssFieldsAreWalkedInOrder) {
-  int32_t orders = 0;
-  ASSERT_EQ(classdir(host.get()).insert(str255("orders", kCsetNative), kFmtFile, orders), 0);
-  {
-    short err = 0;
-    filefmt fmt(fmtref{host.get(), orders}, &err);
-    ASSERT_EQ(err, 0);
-    const char* fields[] = {"ORD_NUM", "ORD_DATE", "ORD_QTY"};
-    for (short i = 0; i < 3; ++i) {
-      fmt.setnum(static_cast<short>(i + 1));
-      fmt.setname(str255(fields[i], kCsetNative));
-    }
-    ASSERT_EQ(fmt.save(1), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(addorders(host.get(), false));
   const std::string g = "$clib.$classes.orders.$filefields";
   const roottest::vars v = run("set n to " + g + ".$count()\nset code to " + g + ".$next(" + g +
                                ".$first()).$ident*100+" + g + ".$next(" + g + ".$findname('ORD_DATE')).$ident*10+" +
@@ -287,23 +297,7 @@ TEST_F(RootVars, AFileClasssFieldsAreWalkedInOrder) {
 // and the connections, by name: they are resolved only where the path
 // runs, like every other attribute below $clib.
 TEST_F(RootVars, AFileClassAnswersItsIndexesAndConnections) {
-  int32_t orders = 0;
-  ASSERT_EQ(classdir(host.get()).insert(str255("orders", kCsetNative), kFmtFile, orders), 0);
-  {
-    short err = 0;
-    filefmt fmt(fmtref{host.get(), orders}, &err);
-    ASSERT_EQ(err, 0);
-    const char* fields[] = {"ORD_NUM", "ORD_DATE", "ORD_QTY"};
-    for (short i = 0; i < 3; ++i) {
-      fmt.setnum(static_cast<short>(i + 1));
-      fmt.setname(str255(fields[i], kCsetNative));
-      finfotype info;
-      info.type = kInteger;
-      info.indexed = i != 1 ? 1 : 0;
-      fmt.setfinfo(info);
-    }
-    ASSERT_EQ(fmt.save(1), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(addorders(host.get(), true));
   const std::string c = "$clib.$classes.orders.";
   const roottest::vars v = run("set n to " + c + "$indexes.$count()\nset s to concat(" + c + "$indexes.$name,','," +
                                c + "$connections.$name)\nset code to " + c + "$connections.$count()+10");
