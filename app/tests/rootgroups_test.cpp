@@ -292,6 +292,98 @@ TEST_F(RootGroups, TasksOpenFindWalkAndClose) {
   appinst::closeall(host.get(), 1, 0);
 }
 
+// The open instance of the class type with that name, or null.
+appinst* instnamed(fmtty type, const char* name) {
+  for (appinst* at = nullptr; appinst::next(at, type, 0);) {
+    str255 text;
+    at->getname(text);
+    if (text.view() == name) return at;
+  }
+  return nullptr;
+}
+
+// Remote task instances (opened from a remote task class through the task
+// group) and remote form instances: found by name, walked and counted by
+// their own groups, as items of their own kinds, never those of the other
+// group nor ordinary tasks; an instance private to another task is not a
+// member, and a walk goes on only from a live member of the group.
+TEST_F(RootGroups, RemoteTasksAndFormsAreFoundAndWalked) {
+  int32_t remote = 0, local = 0, form = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Remote", kCsetNative), kFmtRemoteTask, remote), 0);
+  ASSERT_EQ(classdir(host.get()).insert(str255("Local", kCsetNative), kFmtTask, local), 0);
+  ASSERT_EQ(classdir(host.get()).insert(str255("Client", kCsetNative), kFmtRemoteForm, form), 0);
+  run("make r refer to $root.$tasks.$add('Remote','rt1')\nmake r refer to $root.$tasks.$add('Local','t1')\n"
+      "make r refer to $root.$tasks.$add('Remote','rt2')");
+  ASSERT_NE(instnamed(kInstRemoteTask, "rt1"), nullptr);
+  str255 fname("f1", kCsetNative);
+  new appinst(fmtref{host.get(), form}, &fname, nullptr, kInstRemoteForm, nullptr);
+
+  const std::string walk =
+      "set s to ''\nset n to 0\nmake r refer to $root.$remotetasks.$first()\nwhile n<3\n"
+      "set s to concat(s,r.$name,'/')\nmake r refer to $root.$remotetasks.$next(r)\nset n to n+1\nend while\n";
+  vars v = run(walk +
+               "set n to $root.$remotetasks.$count()\nset msg to $root.$remotetasks.$findname('rt2').$name\n"
+               "set code to $root.$tasks.$count()");
+  EXPECT_EQ(v.s, "rt1/rt2/#\?\?\?/");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.msg, "rt2");
+  EXPECT_EQ(v.code, 1);  // the ordinary task only
+
+  // An ordinary task is no remote task, nor a remote task a remote form;
+  // the next of a member of another group is nothing (no name).
+  v = run("set s to concat('[',$root.$remotetasks.$findname('t1').$name,'|',"
+          "$root.$remoteforms.$findname('rt1').$name,']')\nset n to $root.$remoteforms.$count()");
+  EXPECT_EQ(v.s, "[|]");
+  EXPECT_EQ(v.n, 1);
+  v = run("set s to concat('[',$root.$remotetasks.$next($root.$tasks.$findname('t1')).$name,'|',"
+          "$root.$remotetasks.$next($root.$remoteforms.$first()).$name,']')");
+  EXPECT_EQ(v.s, "[|]");
+  v = run("set s to concat($root.$remoteforms.$first().$name,'/',$root.$remoteforms.$findname('f1').$name,'/',"
+          "$root.$remoteforms.$next($root.$remoteforms.$first()).$name)");
+  EXPECT_EQ(v.s, "f1/f1/");
+
+  // The members are items of the remote task and remote form kinds.
+  const locptype none;
+  tqitemref* root = tqitemref::makeroot();
+  fldval first = libtest::askitem(root, none, 950, 42, 0, {}, true, nullptr);
+  ASSERT_NE(first.getliveitem(), nullptr);
+  EXPECT_EQ(first.getliveitem()->kind(), tqitemref::kRemoteTaskopenItem);
+  fldval formitem = libtest::askitem(root, none, 951, 42, 0, {}, true, nullptr);
+  ASSERT_NE(formitem.getliveitem(), nullptr);
+  EXPECT_EQ(formitem.getliveitem()->kind(), tqitemref::kRemoteFormopenItem);
+  delete root;
+
+  // Neither group opens anything: an open takes no parameters.
+  EXPECT_NE(buildmessage("make r refer to $root.$remotetasks.$add('Remote','rt3')"), "");
+  EXPECT_NE(buildmessage("make r refer to $root.$remoteforms.$add('Client','f2')"), "");
+
+  // A remote task private to itself is hidden from the current task.
+  instnamed(kInstRemoteTask, "rt1")->setprivate(true);
+  v = run(walk + "set n to $root.$remotetasks.$count()\nset msg to $root.$remotetasks.$findname('rt1').$name");
+  EXPECT_EQ(v.s, "rt2/#\?\?\?/#\?\?\?/");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.msg, "");
+
+  // A walk does not go on from a member that has closed.
+  instnamed(kInstRemoteTask, "rt1")->setprivate(false);
+  root = tqitemref::makeroot();
+  fldval name;
+  name.setchar(str255("rt1", kCsetNative), 0);
+  fldval rt1 = libtest::askitem(root, none, 950, 40, 0, {name}, true, nullptr);
+  ASSERT_NE(rt1.getliveitem(), nullptr);
+  fldval after = libtest::askitem(root, none, 950, 47, 0, {rt1}, true, nullptr);
+  ASSERT_NE(after.getliveitem(), nullptr);
+  EXPECT_EQ(after.getliveitem()->kind(), tqitemref::kRemoteTaskopenItem);
+  instnamed(kInstRemoteTask, "rt1")->close(1, 0, 1);
+  ASSERT_EQ(instnamed(kInstRemoteTask, "rt1"), nullptr);
+  after = libtest::askitem(root, none, 950, 47, 0, {rt1}, true, nullptr);
+  EXPECT_EQ(after.getliveitem(), nullptr);
+  instnamed(kInstRemoteTask, "rt2")->close(1, 0, 1);
+  EXPECT_EQ(run("set n to $root.$remotetasks.$count()").n, 0);
+  delete root;
+  appinst::closeall(host.get(), 1, 0);
+}
+
 }  // namespace
 
 namespace {

@@ -482,14 +482,17 @@ appinst* nexttask(appinst* cursor) {
   return nullptr;
 }
 
-// The open task an item reference stands for (kind 55, instance alive).
-appinst* taskofitem(tqitemref* item) {
-  if (item == nullptr || item->kind() != tqitemref::kTaskopenItem) return nullptr;
+// The open instance an item reference of kind stands for (instance alive).
+appinst* instofitem(tqitemref* item, itemtype kind) {
+  if (item == nullptr || item->kind() != kind) return nullptr;
   superinst* level = nullptr;
   item->hascustomatt(&level);
-  appinst* task = level ? level->gettop() : nullptr;
-  return task && appinst::isvalid(task, task->ident(), 1, 0) ? task : nullptr;
+  appinst* inst = level ? level->gettop() : nullptr;
+  return inst && appinst::isvalid(inst, inst->ident(), 1, 0) ? inst : nullptr;
 }
+
+// The open task an item reference stands for (kind 55).
+appinst* taskofitem(tqitemref* item) { return instofitem(item, tqitemref::kTaskopenItem); }
 
 void givetask(appinst* task, short a, valpasstype& vp, fldval& result) {
   tqitemref* member = task ? rootshell().maketaskitem(task, memberparent(a, vp), 0) : nullptr;
@@ -599,6 +602,114 @@ bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, 
       break;
   }
   group1(kTaskopenItem, kTaskParmCounts, 0, 0, a, b, c, vp, result);
+  return true;
+}
+
+// ---------------------------------------------------------------- remote tasks and forms
+
+appinst* remoteinstservice::findremotetask(const locptype&, const strxxx&) { return nullptr; }
+appinst* remoteinstservice::findremoteform(const locptype&, const strxxx&) { return nullptr; }
+bool remoteinstservice::nextremotetask(appinst*& cursor) {
+  cursor = nullptr;
+  return false;
+}
+bool remoteinstservice::nextremoteform(appinst*& cursor) {
+  cursor = nullptr;
+  return false;
+}
+tqitemref* remoteinstservice::makeremotetaskitem(appinst*, tqitemref* parent, short) {
+  delete parent;
+  return nullptr;
+}
+tqitemref* remoteinstservice::makeremoteformitem(appinst*, tqitemref* parent, short) {
+  delete parent;
+  return nullptr;
+}
+
+namespace {
+
+serviceslot<remoteinstservice>& remoteslot() {
+  static serviceslot<remoteinstservice> s;
+  return s;
+}
+
+// What the groups of remote task instances (950) and of remote form
+// instances (951) differ in: their members' item kind and the remote task
+// layer's finder, walk and item maker. Both find, walk and count; neither
+// opens or closes.
+struct remotegroup {
+  itemtype kind;
+  appinst* (remoteinstservice::*find)(const locptype&, const strxxx&);
+  bool (remoteinstservice::*next)(appinst*&);
+  tqitemref* (remoteinstservice::*make)(appinst*, tqitemref*, short);
+};
+constexpr remotegroup kRemoteTasks{tqitemref::kRemoteTaskopenItem, &remoteinstservice::findremotetask,
+                                   &remoteinstservice::nextremotetask, &remoteinstservice::makeremotetaskitem};
+constexpr remotegroup kRemoteForms{tqitemref::kRemoteFormopenItem, &remoteinstservice::findremoteform,
+                                   &remoteinstservice::nextremoteform, &remoteinstservice::makeremoteformitem};
+
+// The next instance of the group after cursor (from the first when null)
+// that is not private to another task, under the critical region: other
+// method stacks open and close them.
+appinst* nextremote(const remotegroup& g, appinst* cursor) {
+  threadCritical crit;
+  remoteinstservice& layer = remoteinsts();
+  while ((layer.*g.next)(cursor))
+    if (!cursor->checkprivate(0)) return cursor;
+  return nullptr;
+}
+
+void giveremote(const remotegroup& g, appinst* inst, short a, valpasstype& vp, fldval& result) {
+  tqitemref* member = inst ? (remoteinsts().*g.make)(inst, memberparent(a, vp), 0) : nullptr;
+  result.setitemref(member, member ? 1 : 0);
+}
+
+void remotegroupop(tqitemref& root, const remotegroup& g, short a, short b, short c, valpasstype& vp,
+                   fldval& result) {
+  const bool member = b == kOpFindName || b == kOpFirst || b == kOpNext;
+  if (c != 0) {
+    root.group1(g.kind, 0, member ? 1 : 0, 0, a, b, c, vp, result);
+    return;
+  }
+  switch (b) {
+    case kOpGroup: {
+      tqitemref* group = vp.item ? vp.item->findparent(a, a) : nullptr;
+      result.setitemref(group, 0);
+      return;
+    }
+    case kOpFindName: {
+      const locptype none;
+      appinst* inst = (remoteinsts().*g.find)(vp.location ? *vp.location : none, parmtext(root, 1, vp));
+      giveremote(g, inst && !inst->checkprivate(0) ? inst : nullptr, a, vp, result);
+      return;
+    }
+    case kOpFirst:
+      giveremote(g, nextremote(g, nullptr), a, vp, result);
+      return;
+    case kOpNext: {
+      fldval holder;
+      appinst* at = instofitem(parmitem(root, vp, holder), g.kind);
+      giveremote(g, at ? nextremote(g, at) : nullptr, a, vp, result);
+      return;
+    }
+    default:
+      break;
+  }
+  root.group1(g.kind, 0, 0, 0, a, b, c, vp, result);
+}
+
+}  // namespace
+
+remoteinstservice* setremoteinstservice(remoteinstservice* service) { return remoteslot().set(service); }
+remoteinstservice& remoteinsts() { return remoteslot().get(); }
+
+bool tqiRoot::remotetasks(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
+  remotegroupop(*this, kRemoteTasks, a, b, c, vp, result);
+  return true;
+}
+
+bool tqiRoot::remoteforms(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
+  remotegroupop(*this, kRemoteForms, a, b, c, vp, result);
   return true;
 }
 

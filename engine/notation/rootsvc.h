@@ -201,3 +201,28 @@ class rootshellservice {
 // Installs the service (null: the built-in one); answers the previous one.
 rootshellservice* setrootshellservice(rootshellservice* service);
 rootshellservice& rootshell();
+
+// The open remote task instances (class type 32) and remote form instances
+// (class type 33) that the root's groups 950 and 951 find and walk, and
+// their notation items (kinds 89 and 91). The remote task layer installs it
+// (setremoteinstservice); built in there are none: nothing is found, the
+// walks are empty and no item is made.
+class remoteinstservice {
+ public:
+  virtual ~remoteinstservice() = default;
+  // The instance of that name the current task may look for at loc (a
+  // private one of another task included: the group checks), else null.
+  virtual appinst* findremotetask(const locptype& loc, const strxxx& name);
+  virtual appinst* findremoteform(const locptype& loc, const strxxx& name);
+  // From null the first instance, else the next after cursor; false (and
+  // null) at the end.
+  virtual bool nextremotetask(appinst*& cursor);
+  virtual bool nextremoteform(appinst*& cursor);
+  // The item of the instance under parent (owned by the item; freed when
+  // no item is made) at attribute number attnum; null when none is made.
+  virtual tqitemref* makeremotetaskitem(appinst* task, tqitemref* parent, short attnum);
+  virtual tqitemref* makeremoteformitem(appinst* form, tqitemref* parent, short attnum);
+};
+
+remoteinstservice* setremoteinstservice(remoteinstservice* service);
+remoteinstservice& remoteinsts();

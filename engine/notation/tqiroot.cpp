@@ -38,8 +38,6 @@ constexpr short kMemberMenu = tqitemref::kMenuinstItem;
 constexpr short kMemberToolbar = tqitemref::kToolgroupinstItem;
 constexpr short kMemberDevice = tqitemref::kDeviceItem;
 constexpr short kMemberComponentLib = tqitemref::kEXTCompLibItem;
-constexpr short kMemberRemoteTask = tqitemref::kRemoteTaskopenItem;
-constexpr short kMemberRemoteForm = tqitemref::kRemoteFormopenItem;
 constexpr short kMemberSessionpool = tqitemref::kSessionpoolItem;
 constexpr short kMemberSession = tqitemref::kSessionItem;
 constexpr short kMemberExtFunc = tqitemref::kExtFuncObjItem;
@@ -268,12 +266,6 @@ bool tqiRoot::reports(short a, short b, short c, valpasstype& vp, fldval& result
 }
 bool tqiRoot::imenus(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
   return leastgroup(*this, kMemberMenu, a, b, c, vp, result);
-}
-bool tqiRoot::remotetasks(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
-  return leastgroup(*this, kMemberRemoteTask, a, b, c, vp, result);
-}
-bool tqiRoot::remoteforms(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
-  return leastgroup(*this, kMemberRemoteForm, a, b, c, vp, result);
 }
 bool tqiRoot::toolgroups(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
   return leastgroup(*this, kMemberToolbar, a, b, c, vp, result);
