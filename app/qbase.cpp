@@ -101,8 +101,13 @@ int16_t qbase::Start(StartParms&) {
   // 3.
   xmachine::Start();
   step(3, "machine layer", stepstate::ran);
-  // 4. The thread layer of tasks is not built; method threads start on demand.
-  step(4, "thread layer", stepstate::skipped);
+  // 4. The thread layer records the main thread; method threads start on
+  // demand.
+  if (int16_t err = tqThread::initialise()) {
+    step(4, "thread layer", stepstate::failed);
+    return err;
+  }
+  step(4, "thread layer", stepstate::ran);
   // 5.
   if (int16_t err = checkrequiredfiles()) {
     step(5, "required files", stepstate::failed);

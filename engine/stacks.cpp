@@ -40,9 +40,6 @@ uchar gDebuggerStopped = 0;
 
 namespace {
 
-// The thread that made the main stack (the main thread). Owned by the main
-// thread: set once before the thread stacks start.
-std::thread::id sMainThread;
 thread_local tqcSstack* tCurStack = nullptr;  // the stack whose values the thread uses now
 
 // The main thread's event loop wake-up. sWoken changes under the lock; a
@@ -540,7 +537,7 @@ void tqcSstack::makeCurrent(uchar keepit) {
 
 tqcSstack* tqcSstack::getStackForCurrentThread() {
   threadCritical crit;
-  if (mainStack && std::this_thread::get_id() == sMainThread) return mainStack;
+  if (mainStack && tqThread::inMainThread()) return mainStack;
   const auto me = std::this_thread::get_id();
   for (tqcTstack* t = tqcTstack::mFirst; t; t = t->nextStack)
     if (t->thread && t->thread->taskid() == me) return t;
@@ -936,7 +933,9 @@ uchar tqcSstack::errorstuff(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxx
 // ===================================================================== tqcMstack
 
 tqcMstack::tqcMstack() {
-  sMainThread = std::this_thread::get_id();
+  // The main stack is made on the main thread (again by each test that
+  // makes one, whatever thread the start-up recorded).
+  tqThread::initialise();
   mainStack = this;
   dmcSetmainstack(this);
   setTlsValues();

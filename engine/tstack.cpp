@@ -179,6 +179,20 @@ void tqThread::haltThread(uchar wait) {
 
 void tqThread::yieldExecutingThread() { std::this_thread::yield(); }
 
+namespace {
+// Set on the main thread before any other thread starts, read by all.
+std::atomic<std::thread::id> sMainThread;
+}  // namespace
+
+int16_t tqThread::initialise() {
+  sMainThread.store(std::this_thread::get_id(), std::memory_order_release);
+  return 0;
+}
+
+void tqThread::terminate() {}
+
+bool tqThread::inMainThread() { return std::this_thread::get_id() == sMainThread.load(std::memory_order_acquire); }
+
 void yieldExecutingThread() { tqThread::yieldExecutingThread(); }
 
 // ===================================================================== critical region

@@ -45,6 +45,15 @@ class tqThread {
 
   static void yieldExecutingThread();
 
+  // The thread layer's start at program start-up: records the calling
+  // thread as the main thread (the thread of the event loop and of the main
+  // method stack). Answers 0: nothing here can fail.
+  static int16_t initialise();
+  // The end of the thread layer: nothing is left to release.
+  static void terminate();
+  // Whether the calling thread is the one initialise recorded.
+  static bool inMainThread();
+
  private:
   std::thread mThread;
   std::thread::id mId;

@@ -106,6 +106,21 @@ void waitfor(F cond) {
 // The region is one thread's at a time whatever its nesting: another thread
 // gets it only when the holder has left every level, and a leave without
 // holding it changes nothing.
+// The thread layer's start records the thread that calls it as the main
+// thread, and only that one.
+TEST(ThreadLayer, InitialiseRecordsTheCallingThreadAsTheMainThread) {
+  ASSERT_EQ(tqThread::initialise(), 0);
+  EXPECT_TRUE(tqThread::inMainThread());
+  bool there = true;
+  std::thread([&] { there = tqThread::inMainThread(); }).join();
+  EXPECT_FALSE(there);
+  bool recorded = false;
+  std::thread([&] { recorded = tqThread::initialise() == 0 && tqThread::inMainThread(); }).join();
+  EXPECT_TRUE(recorded);
+  EXPECT_FALSE(tqThread::inMainThread());
+  tqThread::initialise();
+}
+
 TEST(CriticalRegion, NestedHoldsKeepOtherThreadsOut) {
   std::atomic<int> inside{0};
   std::atomic<bool> started{false};
