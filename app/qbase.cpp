@@ -20,6 +20,7 @@
 #include "engine/tstack.h"
 #include "library/fonttab.h"
 #include "server/commserver.h"
+#include "server/rtask.h"
 #include "platform/cursor.h"
 #include "platform/qfile.h"
 
@@ -156,8 +157,14 @@ int16_t qbase::Start(StartParms&) {
   // 14.
   (void)currentpalette();
   step(14, "palette", stepstate::ran);
-  // 15 to 17: toolbars, help and the web client's download list.
-  skipsteps(15, {"toolbar manager", "help", "control download list"});
+  // 15 and 16: toolbars and help.
+  skipsteps(15, {"toolbar manager", "help"});
+  // 17.
+  if (int16_t err = rtaskinst::createControlDownloadList()) {
+    step(17, "control download list", stepstate::failed);
+    return err;
+  }
+  step(17, "control download list", stepstate::ran);
   // 18. Only one edition mode reads the port configuration file.
   gSetPortForBrenvaltix(qappn::velmora != 0);
   step(18, "port configuration", qappn::velmora ? stepstate::ran : stepstate::skipped);
