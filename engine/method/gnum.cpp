@@ -10,6 +10,7 @@
 #include "core/iface/instance.h"
 #include "core/util/resources.h"
 #include "core/util/service.h"
+#include "engine/calc/fnhost.h"
 #include "engine/method/findtable.h"
 #include "engine/method/handlers.h"
 #include "engine/method/promptargs.h"
@@ -148,8 +149,8 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 // 701, 1527-1529, 4000, 5900-5999, 24501-24599), editions
 // (130-134, 1912, 9000), the development environment (1200,
 // 1400, 1500, 1503, 1520, 1550, 1600, 1920, 3000, 3004, 4015), export and
-// import (1700, 1820), tools (10152), remote tasks (12000) and help
-// (29051, 29052, 29080-29179, 32000).
+// import (1700, 1820), tools (10152) and help (29051, 29052, 29080-29179,
+// 32000).
 bool elsewhere(int32_t n) {
   switch (n) {
     case 1: case 2: case 3: case 4: case 5: case 6:
@@ -161,7 +162,7 @@ bool elsewhere(int32_t n) {
     case 669: case 701:
     case 1200: case 1400: case 1500: case 1503: case 1520: case 1527: case 1528: case 1529:
     case 1550: case 1600: case 1700: case 1820: case 1912: case 1920:
-    case 3000: case 3004: case 4000: case 4015: case 8009: case 9000: case 10152: case 12000:
+    case 3000: case 3004: case 4000: case 4015: case 8009: case 9000: case 10152:
     case 29051: case 29052: case 32000:
       return true;
     default:
@@ -250,6 +251,12 @@ int16_t tqcGnum::run() {
         gm.errtext.set("", kCsetNative);
       }
       return 0;
+    }
+    case kGnumRemoteMessage: {
+      // The message record the server made; the remote tasks run it and
+      // leave the reply in it.
+      auto* info = reinterpret_cast<COMMmsgInfo*>(parm2);
+      return info ? rtaskhost().execRemoteMessage(info) : static_cast<int16_t>(0);
     }
     case kGnumCloseInstance: {
       auto* inst = reinterpret_cast<appinst*>(parm2);

@@ -47,6 +47,7 @@ enum : int32_t {
   kGnumShowError = 8004,
   kGnumRefocus = 8007,
   kGnumCloseInstance = 8010,
+  kGnumRemoteMessage = 12000,  // run the received web-client message of parameter 2
 };
 
 // Errors and messages of the command numbers (texts in resources/core/gnum.txt).

@@ -12,6 +12,8 @@
 #include "core/iface/instance.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "engine/calc/fnhost.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/tstack.h"
@@ -340,6 +342,38 @@ TEST_F(GnumFixture, CloseInstanceOfIdentity) {
   right.parm3 = inst.ident();
   EXPECT_EQ(right.run(), 0);
   EXPECT_EQ(inst.closes, std::vector<int>{101});
+}
+
+// A received web-client message goes to the remote tasks with its record,
+// which they leave the reply in; their answer is the command's.
+TEST_F(GnumFixture, RemoteMessageRunsTheRecordItCarries) {
+  class remotetasks : public rtaskservice {
+   public:
+    int16_t execRemoteMessage(COMMmsgInfo* info) override {
+      got.push_back(info);
+      if (info->reply) info->reply->setlong(info->kind * 10);
+      return answer;
+    }
+    std::vector<COMMmsgInfo*> got;
+    int16_t answer = 0;
+  } tasks;
+  rtaskservice* before = setrtaskservice(&tasks);
+  fldval reply;
+  COMMmsgInfo info;
+  info.kind = 5;
+  info.reply = &reply;
+  tqcGnum cmd(kGnumRemoteMessage);
+  cmd.setobject(&info);
+  EXPECT_EQ(cmd.run(), 0);
+  EXPECT_EQ(reply.getlong(), 50);
+  tasks.answer = 1706;
+  EXPECT_EQ(cmd.run(), 1706);
+  // Without a record there is nothing to run.
+  EXPECT_EQ(run(kGnumRemoteMessage), 0);
+  EXPECT_EQ(tasks.got, (std::vector<COMMmsgInfo*>{&info, &info}));
+  setrtaskservice(before);
+  // The remote tasks of this build run no message yet and say so.
+  EXPECT_EQ(cmd.run(), kErrNoRemoteTasks);
 }
 
 TEST_F(GnumFixture, ShowErrorClearsTheThreadsError) {
