@@ -160,6 +160,10 @@ TEST_F(ControlList, EachClientTakesItsPlatformRowsOfEveryControl) {
       {"Beta", 3, 31, 32, "2.9", 21},
       {"Beta", 1, 13, 14, "5.2", 22},  // the same row again: takes the line
       {"Delta", 6, 5, 6, "1.0", 41},
+      // Rows that name no platform: a sublist of a million lines for a
+      // row of a million would be kept by no client.
+      {"Eta", 1000000, 1, 1, "9.0", 50},
+      {"Eta", -3, 1, 1, "9.0", 51},
   });
   ASSERT_EQ(rtaskinst::createControlDownloadList(), 0);
 
@@ -198,15 +202,17 @@ TEST_F(ControlList, EachClientTakesItsPlatformRowsOfEveryControl) {
   };
   for (const expect& e : table) {
     const std::vector<control> got = listof(e.list);
-    ASSERT_EQ(got.size(), 4u) << e.list;
+    ASSERT_EQ(got.size(), 5u) << e.list;
     EXPECT_EQ(got[0].name, "Alpha");
     EXPECT_EQ(got[1].name, "Beta");
     EXPECT_EQ(got[2].name, "Delta");
-    EXPECT_EQ(got[3].name, "Gamma");
+    EXPECT_EQ(got[3].name, "Eta");
+    EXPECT_EQ(got[4].name, "Gamma");
     EXPECT_EQ(got[0].lines, e.alpha) << e.list;
     EXPECT_EQ(got[1].lines, e.beta) << e.list;
     EXPECT_EQ(got[2].lines, e.delta) << e.list;
     EXPECT_TRUE(got[3].lines.empty()) << e.list;
+    EXPECT_TRUE(got[4].lines.empty()) << e.list;
   }
   // Old controls are noted once a name.
   EXPECT_EQ(traced("Beta"), 1);
