@@ -22,6 +22,7 @@
 
 #include "app/datadialog.h"
 #include "app/firstlibs.h"
+#include "app/help.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
 #include "app/qrtime.h"
@@ -38,6 +39,7 @@
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "core/iface/tqclf.h"
+#include "core/text/locdata.h"
 #include "data/dbase.h"
 #include "data/dmclient.h"
 #include "data/tqchan.h"
@@ -49,6 +51,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/parmlist.h"
 #include "engine/stacks.h"
+#include "engine/tstack.h"
 #include "engine/tqcmd.h"
 #include "engine/tests/methodtext.h"
 #include "engine/notation/tqirootprefs.h"
@@ -2318,7 +2321,7 @@ TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
       std::vector<int16_t> ran;
       for (const startstep& s : steps)
         if (s.state == stepstate::ran) ran.push_back(s.number);
-      EXPECT_EQ(ran, (std::vector<int16_t>{1, 3, 5, 6, 7, 8, 10, 11, 12, 13, 14, 19, 20, 28, 30}));
+      EXPECT_EQ(ran, (std::vector<int16_t>{1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 19, 20, 28, 30}));
       // No port in the preferences: nothing listens.
       EXPECT_FALSE(COMMhasListener());
       EXPECT_EQ(::WNDcanSetCursor, &qbase::gFLDcanSetCursor);
@@ -2328,6 +2331,65 @@ TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
       gstack->forceclear();
     }
   }
+}
+
+// Start-up makes the localisation data the built-in language's, reads
+// whether methods' diagnostic messages reach the trace log from the
+// configuration store, and gives help its default font.
+TEST_F(Shell, StartupReadsTheTraceSettingAndSetsTheLanguageAndHelpFont) {
+  enginetest::progfolder folder("shellloc");
+  for (const int32_t diagnostics : {1, 0}) {
+    ASSERT_EQ(CFGinitialise(), 0);
+    CFGsetConfigLong(cfgDebuggerOptions, 1002, diagnostics);
+    ASSERT_EQ(CFGsave(), 0);
+    qappn starter;
+    starter.setrequiredreader([](int32_t, strxxx& s) { s.clear(); });
+    StartParms parms;
+    ASSERT_EQ(starter.Start(parms), 0);
+    EXPECT_EQ(qdebugger::logsDiagnosticMessages(), diagnostics != 0);
+    str255 language;
+    gLOCdata().getCurrentLanguage(language);
+    str255 builtin;
+    rstr(29501, builtin);
+    ASSERT_FALSE(builtin.empty());
+    EXPECT_EQ(language.view(), builtin.view());
+    // No language data were read: nothing can be chosen for the next start.
+    EXPECT_EQ(gLOCdata().setLanguage(language), kErrLocNotLoaded);
+    gLOCdata().getNewLanguage(language);
+    EXPECT_TRUE(language.empty());
+    str255 font;
+    gHLPdata().getHelpFontAndSize(font);
+    str255 fonttext;
+    rstr(29000, fonttext);
+    EXPECT_EQ(font.view(), fonttext.view());
+    COMMstopServer();
+    gstack->forceclear();
+  }
+}
+
+// A help font's text: the name before a ";" after its first character and
+// the size after it, else the whole text in the default size; an empty name
+// is no font and the font stays.
+TEST(Help, FontTextsGiveTheNameAndSize) {
+  struct row {
+    const char* text;
+    const char* name;
+    int size;
+  } rows[] = {{"Serif;14", "Serif", 14}, {"Mono", "Mono", 8}, {";12", ";12", 8}, {"A;", "A", 0}};
+  for (const row& r : rows) {
+    HLPfont font;
+    tqhelp::extractFontAndSize(str255(r.text, kCsetNative), font);
+    EXPECT_EQ(font.name.view(), r.name) << r.text;
+    EXPECT_EQ(font.size, r.size) << r.text;
+  }
+  tqhelp help;
+  HLPfont font;
+  tqhelp::extractFontAndSize(str255("Serif;14", kCsetNative), font);
+  help.setHelpFont(font);
+  help.setHelpFont(HLPfont{});
+  str255 text;
+  help.getHelpFontAndSize(text);
+  EXPECT_EQ(text.view(), "Serif;14");
 }
 
 // The IDE point size reads as the IDE's default size on a store that has
