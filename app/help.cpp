@@ -116,6 +116,16 @@ bool tqhelp::newOpenContextHelp(hlpContextInfo& info) {
   return true;
 }
 
+bool tqhelp::openHelpTopics(uchar library) {
+  hlpContextInfo info;
+  info.setEmpty();
+  if (library && desktopmode() == kDesktopRuntime) {
+    qappn* app = qappn::shell();
+    info.library = app ? app->topapp() : nullptr;
+  }
+  return newOpenContextHelp(info);
+}
+
 // The outside help viewer is sent Apple events on the platforms that have
 // one; there is none here.
 bool tqhelp::oldOpenContextHelp(const strxxx&, int32_t) { return false; }

@@ -60,6 +60,11 @@ class tqhelp {
   // task was asked. Nothing is shown without a help file name or without
   // a help tool.
   static bool newOpenContextHelp(hlpContextInfo& info);
+  // Shows the help topics: the development environment's help, or, with
+  // library set in desktop mode 2, the help of the top library (the
+  // current field's library comes with the field layer). False when there
+  // was nothing to show.
+  static bool openHelpTopics(uchar library);
   // The outside viewer of old help files: none here, so false.
   static bool oldOpenContextHelp(const strxxx& file, int32_t context);
   static bool windowContext(const strxxx& file, int32_t context);
