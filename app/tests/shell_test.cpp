@@ -57,6 +57,7 @@
 #include "engine/notation/tqirootprefs.h"
 #include "engine/tests/progfolder.h"
 #include "fields/mainfile.h"
+#include "fields/tqfld.h"
 #include "sql/srchfmt.h"
 #include "library/appfmt.h"
 #include "library/appstartup.h"
@@ -676,6 +677,37 @@ TEST_F(Shell, StoredCaseRuleOfFileClassNamesIsTheOneFindsFollow) {
     EXPECT_EQ(lib->CaseSensitiveFileNames(), r.othercase);
     app->closeapp(lib, 1);
   }
+}
+
+// With the library's switch off, a field asks for an event kind through the
+// flags of the field of the user's window class it belongs to (itself or
+// the nearest such field above it); a field with none above it asks nothing.
+TEST_F(Shell, EventTestsAskTheFieldsUserDefinedFieldWhenTheLibraryDoesNot) {
+  tqappfile* lib = open(newlib("fieldevents.lbs"));
+  ASSERT_NE(lib, nullptr);
+  tqfld top(nullptr);
+  FLDcreateStruct mid;
+  mid.parent = &top;
+  tqfld ud(&mid);
+  ud.state(3) |= tqfld::kState3UserDefined;
+  FLDcreateStruct inner;
+  inner.parent = &ud;
+  tqfld* part = new tqfld(&inner);
+  ud.state(5) = tqfld::kState5MouseEvents | tqfld::kState5StatusEvents;
+  for (tqappfile* l : {lib, static_cast<tqappfile*>(nullptr)}) {
+    EXPECT_EQ(qappn::NeedMouseEvents(l, part), 1);
+    EXPECT_EQ(qappn::NeedKeyEvents(l, part), 0);
+    EXPECT_EQ(qappn::NeedRMouseEvents(l, &ud), 0);
+    EXPECT_EQ(qappn::NeedStatusEvents(l, &ud), 1);
+    EXPECT_EQ(qappn::NeedMouseEvents(l, &top), 0) << "no user-defined field above the top field";
+  }
+  qappn::gStatusEventsDisabled = 1;
+  EXPECT_EQ(qappn::NeedStatusEvents(lib, part), 0);
+  qappn::gStatusEventsDisabled = 0;
+  // The library's own switch answers for every field.
+  lib->setneedevents(tqappfile::kKeyEvents, 1);
+  EXPECT_EQ(qappn::NeedKeyEvents(lib, &top), 1);
+  app->closeapp(lib, 1);
 }
 
 // The preference accessors hand out the open library's own fields, and for
