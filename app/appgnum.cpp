@@ -6,6 +6,7 @@
 
 #include "app/datadialog.h"
 #include "app/firstlibs.h"
+#include "app/help.h"
 #include "app/promptinput.h"
 #include "app/qappn.h"
 #include "app/qrtime.h"
@@ -98,6 +99,10 @@ class shellgnum final : public gnumservice {
     okText(0, text);
     countfailedstartup();
     mApp.openuser(lib, -1);
+    return 0;
+  }
+  int16_t helptopics() override {
+    tqhelp::openHelpTopics(1);
     return 0;
   }
   int16_t setdesktopmode(int16_t mode) override {

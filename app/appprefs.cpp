@@ -5,6 +5,7 @@
 #include "app/qappn.h"
 #include "core/iface/appfile.h"
 #include "core/iface/applist.h"
+#include "fields/tqfld.h"
 
 namespace {
 
@@ -25,11 +26,12 @@ T& pref(tqappfile* lib, Pick pick, T& bad) {
   return pick(lib->prefs());
 }
 
-uchar needevents(const tqappfile* lib, tqfld* field, short kind) {
+// The library's switch for all its fields, else the bit of the field's
+// user-defined field.
+uchar needevents(const tqappfile* lib, tqfld* field, short kind, uchar bit) {
   if (gIsOpenApp(lib) && lib->needevents(kind)) return 1;
-  // A field's own event flags come with the field layer.
-  static_cast<void>(field);
-  return 0;
+  tqfld* own = field ? field->getUdField() : nullptr;
+  return own && (own->state(5) & bit) ? 1 : 0;
 }
 
 }  // namespace
@@ -76,13 +78,15 @@ void qappn::setWeekStart(tqappfile* lib, uchar day) {
 }
 
 uchar qappn::NeedMouseEvents(const tqappfile* lib, tqfld* field) {
-  return needevents(lib, field, tqappfile::kMouseEvents);
+  return needevents(lib, field, tqappfile::kMouseEvents, tqfld::kState5MouseEvents);
 }
-uchar qappn::NeedKeyEvents(const tqappfile* lib, tqfld* field) { return needevents(lib, field, tqappfile::kKeyEvents); }
+uchar qappn::NeedKeyEvents(const tqappfile* lib, tqfld* field) {
+  return needevents(lib, field, tqappfile::kKeyEvents, tqfld::kState5KeyEvents);
+}
 uchar qappn::NeedRMouseEvents(const tqappfile* lib, tqfld* field) {
-  return needevents(lib, field, tqappfile::kRMouseEvents);
+  return needevents(lib, field, tqappfile::kRMouseEvents, tqfld::kState5RMouseEvents);
 }
 uchar qappn::NeedStatusEvents(const tqappfile* lib, tqfld* field) {
   if (gStatusEventsDisabled) return 0;
-  return needevents(lib, field, tqappfile::kStatusEvents);
+  return needevents(lib, field, tqappfile::kStatusEvents, tqfld::kState5StatusEvents);
 }

@@ -1,4 +1,5 @@
-// Help file names and context help through the help tool's task.
+// Help file names, context help through the help tool's task, and the help
+// font.
 
 #include "app/help.h"
 
@@ -23,6 +24,8 @@ constexpr short kHelpProperty = 37;
 constexpr short kHelpTool = 6;
 constexpr short kHelpAttribute = 245;
 constexpr int16_t kDesktopRuntime = 2;
+constexpr int32_t kResDefaultHelpFont = 29000;
+constexpr uchar kDefaultHelpFontSize = 8;
 
 int16_t desktopmode() {
   qappn* app = qappn::shell();
@@ -113,6 +116,16 @@ bool tqhelp::newOpenContextHelp(hlpContextInfo& info) {
   return true;
 }
 
+bool tqhelp::openHelpTopics(uchar library) {
+  hlpContextInfo info;
+  info.setEmpty();
+  if (library && desktopmode() == kDesktopRuntime) {
+    qappn* app = qappn::shell();
+    info.library = app ? app->topapp() : nullptr;
+  }
+  return newOpenContextHelp(info);
+}
+
 // The outside help viewer is sent Apple events on the platforms that have
 // one; there is none here.
 bool tqhelp::oldOpenContextHelp(const strxxx&, int32_t) { return false; }
@@ -120,3 +133,45 @@ bool tqhelp::windowContext(const strxxx&, int32_t) { return false; }
 bool tqhelp::popupContext(const strxxx&, int32_t) { return false; }
 bool tqhelp::contents(const strxxx&) { return false; }
 bool tqhelp::quit(const strxxx&) { return false; }
+
+tqhelp& gHLPdata() {
+  static tqhelp data;
+  return data;
+}
+
+void tqhelp::initialise() { setDefaultHelpFont(); }
+
+void tqhelp::extractFontAndSize(const strxxx& text, HLPfont& font) {
+  const std::string_view t = text.view();
+  const size_t semi = t.find(';');
+  font.style = 0;
+  if (semi != std::string_view::npos && semi >= 1) {
+    font.name.set(t.data(), static_cast<short>(semi), text.cset());
+    int32_t size = 0;
+    for (size_t i = semi + 1; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) size = size * 10 + (t[i] - '0');
+    font.size = static_cast<uchar>(size);
+  } else {
+    font.name = text;
+    font.size = kDefaultHelpFontSize;
+  }
+}
+
+void tqhelp::setDefaultHelpFont() {
+  str255 text;
+  rstr(kResDefaultHelpFont, text);
+  HLPfont font;
+  extractFontAndSize(text, font);
+  setHelpFont(font);
+}
+
+void tqhelp::setHelpFont(const HLPfont& font) {
+  if (font.name.empty()) return;
+  fontname = font.name;
+  fontsize = font.size;
+  fontstyle = font.style;
+}
+
+void tqhelp::getHelpFontAndSize(strxxx& out) const {
+  out = fontname;
+  out.concat((";" + std::to_string(fontsize)).c_str(), kCsetNative);
+}

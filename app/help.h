@@ -1,8 +1,9 @@
 #pragma once
-// Help: the help file of a library or of the development environment, and
-// the context help that the help tool's task shows. Old help files (names
-// holding ".HLP") belong to an outside help viewer that this platform does
-// not have: asking one answers that the help was not shown.
+// Help: the help file of a library or of the development environment, the
+// context help that the help tool's task shows, and the help data of the
+// program (gHLPdata): the help font of the help bar. Old help
+// files (names holding ".HLP") belong to an outside help viewer that this
+// platform does not have: asking one answers that the help was not shown.
 
 #include <cstdint>
 
@@ -23,8 +24,28 @@ struct hlpContextInfo {
   void setEmpty();
 };
 
+// A help font: its name, size and style.
+struct HLPfont {
+  str80 name;
+  uchar size = 0;
+  uchar style = 0;
+};
+
 class tqhelp {
  public:
+  // Start-up: the default help font. The help bar that its preference
+  // shows is a window, and comes with the window layer.
+  void initialise();
+  // The help font from its text: the name before a ";" at position 2 or
+  // later and the size after it, else the whole text and size 8.
+  static void extractFontAndSize(const strxxx& text, HLPfont& font);
+  // The font of resource 29000.
+  void setDefaultHelpFont();
+  // Takes a font (an empty name is no font and changes nothing).
+  void setHelpFont(const HLPfont& font);
+  // The help font as its text: the name, ";" and the size.
+  void getHelpFontAndSize(strxxx& out) const;
+
   // The development environment's help file: text 24000, with folder set
   // inside the program's folder under text 24001.
   static void getIDEHelpName(str255& name, uchar folder);
@@ -39,10 +60,23 @@ class tqhelp {
   // task was asked. Nothing is shown without a help file name or without
   // a help tool.
   static bool newOpenContextHelp(hlpContextInfo& info);
+  // Shows the help topics: the development environment's help, or, with
+  // library set in desktop mode 2, the help of the top library (the
+  // current field's library comes with the field layer). False when there
+  // was nothing to show.
+  static bool openHelpTopics(uchar library);
   // The outside viewer of old help files: none here, so false.
   static bool oldOpenContextHelp(const strxxx& file, int32_t context);
   static bool windowContext(const strxxx& file, int32_t context);
   static bool popupContext(const strxxx& file, int32_t context);
   static bool contents(const strxxx& file);
   static bool quit(const strxxx& file);
+
+ private:
+  str80 fontname;
+  uchar fontsize = 0;
+  uchar fontstyle = 0;
 };
+
+// The program's help data.
+tqhelp& gHLPdata();

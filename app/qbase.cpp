@@ -5,10 +5,12 @@
 
 #include "app/bmpmanager.h"
 #include "app/envfile.h"
+#include "app/help.h"
 #include "app/portconfig.h"
 #include "app/qappn.h"
 #include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
+#include "core/text/locdata.h"
 #include "core/util/config.h"
 #include "core/util/palette.h"
 #include "core/util/resources.h"
@@ -97,8 +99,9 @@ int16_t qbase::Start(StartParms&) {
   mSteps.clear();
   // 1.
   readenvironment();
-  // 2. The localisation data object belongs to the system services.
-  step(2, "localisation data object", stepstate::skipped);
+  // 2. The one localisation data object, made on first use.
+  (void)gLOCdata();
+  step(2, "localisation data object", stepstate::ran);
   // 3.
   xmachine::Start();
   step(3, "machine layer", stepstate::ran);
@@ -131,8 +134,9 @@ int16_t qbase::Start(StartParms&) {
     return err;
   }
   step(8, "configuration store", stepstate::ran);
-  // 9. The debugger's trace log comes with the debugger.
-  step(9, "trace log", stepstate::skipped);
+  // 9.
+  qdebugger::initTraceLog();
+  step(9, "trace log", stepstate::ran);
   // 10.
   stacksStart();
   step(10, "global command stack", stepstate::ran);
@@ -151,14 +155,18 @@ int16_t qbase::Start(StartParms&) {
   prefflag2 = static_cast<uchar>((prefs.getLong(cfgPrefOptionFlags) >> 1) & 1);
   setmeasureincm(measureflag != 0);
   step(12, "preferences", stepstate::ran);
-  // 13. The notation tables (the localisation data come with step 2).
+  // 13.
+  gLOCdata().initialise();
   attnums::initialise();
   step(13, "notation tables", stepstate::ran);
   // 14.
   (void)currentpalette();
   step(14, "palette", stepstate::ran);
-  // 15 and 16: toolbars and help.
-  skipsteps(15, {"toolbar manager", "help"});
+  // 15: toolbars.
+  step(15, "toolbar manager", stepstate::skipped);
+  // 16.
+  gHLPdata().initialise();
+  step(16, "help", stepstate::ran);
   // 17.
   if (int16_t err = rtaskinst::createControlDownloadList()) {
     step(17, "control download list", stepstate::failed);

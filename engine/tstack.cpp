@@ -244,6 +244,20 @@ void traceClear() {
   sTraceClasses.clear();
 }
 
+namespace {
+constexpr int32_t kCfgTraceDiagnostics = 1002;
+// Written at start-up, read by the stacks that send messages.
+std::atomic<bool> sTraceDiagnostics{false};
+}  // namespace
+
+void qdebugger::initTraceLog() {
+  int32_t on = 0;
+  CFGgetConfigLong(cfgDebuggerOptions, kCfgTraceDiagnostics, on, 0);
+  sTraceDiagnostics.store(on != 0, std::memory_order_relaxed);
+}
+
+bool qdebugger::logsDiagnosticMessages() { return sTraceDiagnostics.load(std::memory_order_relaxed); }
+
 // ===================================================================== thread stacks
 
 tqcTstack::tqcTstack(short& error) {

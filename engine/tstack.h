@@ -76,6 +76,13 @@ void traceAddClass(const std::string& line, const fmtref& cls);
 fmtref traceClass(size_t line);
 std::vector<std::string> traceLines();
 void traceClear();
+// Whether methods' diagnostic messages go to the trace log: the
+// configuration store's trace log setting (group 23, item 1002), read once
+// at start-up by initTraceLog.
+struct qdebugger {
+  static void initTraceLog();
+  static bool logsDiagnosticMessages();
+};
 
 // The levels of the shared critical region the calling thread holds (kept
 // by the region, engine/tstack.cpp).

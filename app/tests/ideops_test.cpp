@@ -339,6 +339,47 @@ TEST_F(RootIde, HelpOpensThroughTheHelpToolsTask) {
   qbase::cleanUpTools();
 }
 
+// The help topics command shows, through the help tool, the development
+// environment's help, or in desktop mode 2 the top library's; with neither
+// there is nothing to show.
+TEST_F(RootIde, HelpTopicsShowTheIDEsOrTheTopLibrarysHelp) {
+  enginetest::progfolder folder("helptopics");
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Helper", kCsetNative), kFmtTask, cls), 0);
+  addvar(host.get(), cls, 121, "file", kCharacter);
+  addvar(host.get(), cls, 121, "page", kCharacter);
+  storetext(host.get(), cls, 0, 0, "$construct", "Return $root.$modes.$installtool(kIdeTool6)");
+  storetext(host.get(), cls, 0, 1, "$help", "set file to p3\nset page to p4",
+            {{"p1", kCharacter}, {"p2", kCharacter}, {"p3", kCharacter}, {"p4", kCharacter}, {"p5", kCharacter}},
+            5);
+  run("make r refer to $root.$tasks.$add('Helper','h1')");
+  ASSERT_NE(qbase::getToolTask(6), nullptr);
+  auto topics = [&] {
+    (new tqcGnum(29051))->exec();
+    fldval f = classvalue(cls, 1), p = classvalue(cls, 2);
+    return libtest::textval(f) + "|" + libtest::textval(p);
+  };
+  ASSERT_EQ(app->desktopmode, 2);
+  EXPECT_EQ(topics(), "|") << "no library open: nothing to show";
+  const std::string path = newlib("topics.lbs");
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0,
+                         0),
+            0);
+  fldval prop;
+  prop.setchar(str255("guide;The guide", kCsetNative), 0);
+  ASSERT_EQ(lib->setmisc(37, prop, 1), 0);
+  EXPECT_EQ(topics(), (folder.dir / "help" / "guide" / "guide.ohf").string() + "|");
+  app->rtonly = 0;
+  app->setDesktopMode(4);
+  EXPECT_EQ(topics(), (folder.dir / "help" / "zemra" / "zemra.ohf").string() + "|");
+  app->setDesktopMode(2);
+  app->rtonly = 1;
+  app->closeapp(lib, 0);
+  app->sweepclosed(1);
+  qbase::cleanUpTools();
+}
+
 // The Quorvel tool (kind 8, installed only in the Quorvel mode) names two
 // requests that change settings: whether class editors redraw, and whether
 // new classes are internal ones (flag 0x800). Its other texts are false.

@@ -22,6 +22,7 @@
 
 #include "app/datadialog.h"
 #include "app/firstlibs.h"
+#include "app/help.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
 #include "app/qrtime.h"
@@ -38,6 +39,7 @@
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "core/iface/tqclf.h"
+#include "core/text/locdata.h"
 #include "data/dbase.h"
 #include "data/dmclient.h"
 #include "data/tqchan.h"
@@ -49,11 +51,13 @@
 #include "engine/method/instfmt.h"
 #include "engine/parmlist.h"
 #include "engine/stacks.h"
+#include "engine/tstack.h"
 #include "engine/tqcmd.h"
 #include "engine/tests/methodtext.h"
 #include "engine/notation/tqirootprefs.h"
 #include "engine/tests/progfolder.h"
 #include "fields/mainfile.h"
+#include "fields/tqfld.h"
 #include "sql/srchfmt.h"
 #include "library/appfmt.h"
 #include "library/appstartup.h"
@@ -673,6 +677,37 @@ TEST_F(Shell, StoredCaseRuleOfFileClassNamesIsTheOneFindsFollow) {
     EXPECT_EQ(lib->CaseSensitiveFileNames(), r.othercase);
     app->closeapp(lib, 1);
   }
+}
+
+// With the library's switch off, a field asks for an event kind through the
+// flags of the field of the user's window class it belongs to (itself or
+// the nearest such field above it); a field with none above it asks nothing.
+TEST_F(Shell, EventTestsAskTheFieldsUserDefinedFieldWhenTheLibraryDoesNot) {
+  tqappfile* lib = open(newlib("fieldevents.lbs"));
+  ASSERT_NE(lib, nullptr);
+  tqfld top(nullptr);
+  FLDcreateStruct mid;
+  mid.parent = &top;
+  tqfld ud(&mid);
+  ud.state(3) |= tqfld::kState3UserDefined;
+  FLDcreateStruct inner;
+  inner.parent = &ud;
+  tqfld* part = new tqfld(&inner);
+  ud.state(5) = tqfld::kState5MouseEvents | tqfld::kState5StatusEvents;
+  for (tqappfile* l : {lib, static_cast<tqappfile*>(nullptr)}) {
+    EXPECT_EQ(qappn::NeedMouseEvents(l, part), 1);
+    EXPECT_EQ(qappn::NeedKeyEvents(l, part), 0);
+    EXPECT_EQ(qappn::NeedRMouseEvents(l, &ud), 0);
+    EXPECT_EQ(qappn::NeedStatusEvents(l, &ud), 1);
+    EXPECT_EQ(qappn::NeedMouseEvents(l, &top), 0) << "no user-defined field above the top field";
+  }
+  qappn::gStatusEventsDisabled = 1;
+  EXPECT_EQ(qappn::NeedStatusEvents(lib, part), 0);
+  qappn::gStatusEventsDisabled = 0;
+  // The library's own switch answers for every field.
+  lib->setneedevents(tqappfile::kKeyEvents, 1);
+  EXPECT_EQ(qappn::NeedKeyEvents(lib, &top), 1);
+  app->closeapp(lib, 1);
 }
 
 // The preference accessors hand out the open library's own fields, and for
@@ -2318,7 +2353,7 @@ TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
       std::vector<int16_t> ran;
       for (const startstep& s : steps)
         if (s.state == stepstate::ran) ran.push_back(s.number);
-      EXPECT_EQ(ran, (std::vector<int16_t>{1, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 17, 19, 20, 28, 30}));
+      EXPECT_EQ(ran, (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 20, 28, 30}));
       // No port in the preferences: nothing listens.
       EXPECT_FALSE(COMMhasListener());
       EXPECT_EQ(::WNDcanSetCursor, &qbase::gFLDcanSetCursor);
@@ -2328,6 +2363,65 @@ TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
       gstack->forceclear();
     }
   }
+}
+
+// Start-up makes the localisation data the built-in language's, reads
+// whether methods' diagnostic messages reach the trace log from the
+// configuration store, and gives help its default font.
+TEST_F(Shell, StartupReadsTheTraceSettingAndSetsTheLanguageAndHelpFont) {
+  enginetest::progfolder folder("shellloc");
+  for (const int32_t diagnostics : {1, 0}) {
+    ASSERT_EQ(CFGinitialise(), 0);
+    CFGsetConfigLong(cfgDebuggerOptions, 1002, diagnostics);
+    ASSERT_EQ(CFGsave(), 0);
+    qappn starter;
+    starter.setrequiredreader([](int32_t, strxxx& s) { s.clear(); });
+    StartParms parms;
+    ASSERT_EQ(starter.Start(parms), 0);
+    EXPECT_EQ(qdebugger::logsDiagnosticMessages(), diagnostics != 0);
+    str255 language;
+    gLOCdata().getCurrentLanguage(language);
+    str255 builtin;
+    rstr(29501, builtin);
+    ASSERT_FALSE(builtin.empty());
+    EXPECT_EQ(language.view(), builtin.view());
+    // No language data were read: nothing can be chosen for the next start.
+    EXPECT_EQ(gLOCdata().setLanguage(language), kErrLocNotLoaded);
+    gLOCdata().getNewLanguage(language);
+    EXPECT_TRUE(language.empty());
+    str255 font;
+    gHLPdata().getHelpFontAndSize(font);
+    str255 fonttext;
+    rstr(29000, fonttext);
+    EXPECT_EQ(font.view(), fonttext.view());
+    COMMstopServer();
+    gstack->forceclear();
+  }
+}
+
+// A help font's text: the name before a ";" after its first character and
+// the size after it, else the whole text in the default size; an empty name
+// is no font and the font stays.
+TEST(Help, FontTextsGiveTheNameAndSize) {
+  struct row {
+    const char* text;
+    const char* name;
+    int size;
+  } rows[] = {{"Serif;14", "Serif", 14}, {"Mono", "Mono", 8}, {";12", ";12", 8}, {"A;", "A", 0}};
+  for (const row& r : rows) {
+    HLPfont font;
+    tqhelp::extractFontAndSize(str255(r.text, kCsetNative), font);
+    EXPECT_EQ(font.name.view(), r.name) << r.text;
+    EXPECT_EQ(font.size, r.size) << r.text;
+  }
+  tqhelp help;
+  HLPfont font;
+  tqhelp::extractFontAndSize(str255("Serif;14", kCsetNative), font);
+  help.setHelpFont(font);
+  help.setHelpFont(HLPfont{});
+  str255 text;
+  help.getHelpFontAndSize(text);
+  EXPECT_EQ(text.view(), "Serif;14");
 }
 
 // The IDE point size reads as the IDE's default size on a store that has

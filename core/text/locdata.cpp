@@ -1,5 +1,5 @@
-// LOCdata: the localisation items answered from their resource texts, and the
-// one shared instance.
+// LOCdata: the localisation items answered from their resource texts, the
+// languages, and the one shared instance.
 
 #include "core/text/locdata.h"
 
@@ -23,6 +23,7 @@ constexpr int32_t kResOff = 781;
 constexpr int32_t kResTrue = 782;
 constexpr int32_t kResFalse = 783;
 constexpr int32_t kResDayAbbrs = 380;  // 380 to 386
+constexpr int32_t kResBuiltinLanguage = 29501;
 
 // The resource of an item that has a text of its own; 0 for the month
 // abbreviations (which share one resource) and for numbers without a text.
@@ -69,4 +70,42 @@ bool LOCdata::readDataItem(short item, strxxx& out, uchar cset, uchar button) co
     out.convcase(0);
   }
   return true;
+}
+
+void LOCdata::initialise() {
+  // Without a language data file the built-in texts serve, under the name
+  // of the built-in language.
+  deleteLanguageNames();
+  str255 name;
+  rstr(kResBuiltinLanguage, name);
+  addLanguage(name);
+  mCurrent = 0;
+}
+
+void LOCdata::getCurrentLanguage(strxxx& out) const {
+  if (mCurrent < mLanguages.size())
+    out.set(mLanguages[mCurrent].c_str(), kCsetNative);
+  else
+    out.clear();
+}
+
+void LOCdata::getNewLanguage(strxxx& out) const { out.clear(); }
+
+int16_t LOCdata::setLanguage(const strxxx&) {
+  // The choice lives only in the language data file: with none read (never
+  // in this build) there is nowhere to keep it.
+  return kErrLocNotLoaded;
+}
+
+void LOCdata::addLanguage(const strxxx& name) {
+  str255 upper;
+  upper.set(name);
+  upper.convcset(kCsetNative);
+  upper.convcase(1);
+  mLanguages.emplace_back(upper.view());
+}
+
+void LOCdata::deleteLanguageNames() {
+  mLanguages.clear();
+  mCurrent = kNone;
 }

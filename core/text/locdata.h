@@ -1,12 +1,17 @@
 #pragma once
 // The localisation data: the language-dependent words of the running system
 // (day and month names, yes and no, true and false, the morning and
-// afternoon texts), asked for by item number.
+// afternoon texts), asked for by item number, and the languages the user
+// may choose from.
 //
-// The language data file is not read in this build, so every item answers
-// its built-in text from the resource catalogue.
+// The program ships no language data file, so every item answers its
+// built-in text from the resource catalogue and the one language is the
+// built-in one (resource 29501). Nothing is loaded: a choice of language
+// for the next start is refused.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -23,6 +28,28 @@ class LOCdata {
   // case. Gives false when the text cannot be brought into cset. An item
   // number without a text is a fault of the caller: fatal error 29509.
   bool readDataItem(short item, strxxx& out, uchar cset, uchar button) const;
+
+  // Start-up, once: the language list becomes the built-in language alone,
+  // current; the items keep their built-in texts.
+  void initialise();
+  // The running language's name (empty before initialise).
+  void getCurrentLanguage(strxxx& out) const;
+  // The language chosen for the next start; empty when none is pending.
+  void getNewLanguage(strxxx& out) const;
+  // Chooses the language of the next start: 0 or an error code. The choice
+  // is written to the language data file, so without loaded data it is
+  // refused with 25511.
+  int16_t setLanguage(const strxxx& name);
+  // Appends a language, its name in upper case; frees the list.
+  void addLanguage(const strxxx& name);
+  void deleteLanguageNames();
+
+ private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  // Language names, in the order added; written only at start-up and at
+  // quit, read from every stack.
+  std::vector<std::string> mLanguages;
+  size_t mCurrent = kNone;
 };
 
 // The localisation data of the running program.
@@ -47,3 +74,4 @@ enum : short {
 };
 
 inline constexpr int32_t kErrLocItem = 29509;
+inline constexpr int16_t kErrLocNotLoaded = 25511;

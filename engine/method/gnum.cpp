@@ -50,6 +50,7 @@ int16_t gnumservice::saveall() { return kErrCmdUnavailable; }
 int16_t gnumservice::setdesktopmode(int16_t) { return kErrCmdUnavailable; }
 int16_t gnumservice::sendsystemevent(short, int32_t) { return kErrCmdUnavailable; }
 int16_t gnumservice::selectuser(tqappfile*) { return kErrCmdUnavailable; }
+int16_t gnumservice::helptopics() { return kErrCmdUnavailable; }
 void gnumservice::testedwc(uchar) {}
 void gnumservice::doQuit() {
   // Nothing can end the program before the application shell installs its
@@ -146,10 +147,10 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 // The numbers whose operation belongs to a subsystem not built yet: windows
 // and fields (1-6, 42, 43, 47-50, 8009, 8500-8520), dialogs and windows of
 // the application (10, 11, 20, 23, 60, 62-68, 75-79, 90-93, 669,
-// 701, 1527-1529, 4000, 5900-5999, 24501-24599), editions
-// (130-134, 1912, 9000), the development environment (1200,
+// 701, 1527-1529, 4000, 5900-5999, 24501-24599), editions of a field
+// (134, 1912, 9000), the development environment (1200,
 // 1400, 1500, 1503, 1520, 1550, 1600, 1920, 3000, 3004, 4015), export and
-// import (1700, 1820), tools (10152) and help (29051, 29052, 29080-29179,
+// import (1700, 1820), tools (10152) and help (29052, 29080-29179,
 // 32000).
 bool elsewhere(int32_t n) {
   switch (n) {
@@ -163,10 +164,10 @@ bool elsewhere(int32_t n) {
     case 1200: case 1400: case 1500: case 1503: case 1520: case 1527: case 1528: case 1529:
     case 1550: case 1600: case 1700: case 1820: case 1912: case 1920:
     case 3000: case 3004: case 4000: case 4015: case 8009: case 9000: case 10152:
-    case 29051: case 29052: case 32000:
+    case 29052: case 32000:
       return true;
     default:
-      return within(n, 130, 133) || within(n, 5900, 5920) || within(n, 5930, 5950) ||
+      return within(n, 5900, 5920) || within(n, 5930, 5950) ||
              within(n, 5980, 5999) || within(n, 24501, 24599) || within(n, 8500, 8520) ||
              within(n, 29080, 29179);
   }
@@ -225,6 +226,16 @@ int16_t tqcGnum::run() {
       // Event 1126 would first end the editing of the current field, which
       // exists only with the field layer.
       return gnumsvc().sendsystemevent(static_cast<short>(parm2), static_cast<int32_t>(parm3));
+    case 130:
+    case 131:
+    case 132:
+    case 133:
+      // The edition operations act on the current field's edition record:
+      // with no current field (none exists before the field layer) the
+      // bell sounds.
+      return kGnumBeep;
+    case 29051:
+      return gnumsvc().helptopics();
     case 81:
       return gnumsvc().setdesktopmode(1);
     case 82:

@@ -141,6 +141,9 @@ class gnumservice {
   // Asks who uses the library (command number 30, the select-user
   // command): 0 once answered (built-in: not available, nobody is asked).
   virtual int16_t selectuser(tqappfile* app);
+  // Shows the help topics (command number 29051): 0 whether or not there
+  // was help to show (built-in: not available).
+  virtual int16_t helptopics();
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

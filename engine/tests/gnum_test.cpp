@@ -138,6 +138,9 @@ TEST_F(GnumFixture, DispatcherAnswers) {
       {661, kErrGnumNoLibrary, "change formats needs a library"},
       {8001, 0, "no current field to check"},
       {8007, 0, "no current field to re-focus"},
+      {130, kGnumBeep, "an edition operation without a current field"},
+      {133, kGnumBeep, "an edition operation without a current field"},
+      {29051, kErrCmdUnavailable, "help topics with no application to show them"},
   };
   for (const auto& c : table) EXPECT_EQ(run(c.number), c.answer) << c.number << ": " << c.why;
   tqcGnum withlib(30, &lib);
