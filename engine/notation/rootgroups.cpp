@@ -2,6 +2,7 @@
 // libraries a task sees, finding and walking them, opening and closing them
 // from methods; and the built-in answers of the shell service they use.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/iface/applist.h"
+#include "core/iface/clientsvc.h"
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
 #include "core/util/fldfnxn.h"
@@ -19,9 +21,11 @@
 #include "core/value/fvbytes.h"
 #include "data/dmcparms.h"
 #include "engine/method/datafiles.h"
+#include "engine/notation/devicesvc.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiappfile.h"
+#include "engine/notation/tqidevice.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
 #include "core/data/parmitems.h"
@@ -599,6 +603,88 @@ bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, 
       break;
   }
   group1(kTaskopenItem, kTaskParmCounts, 0, 0, a, b, c, vp, result);
+  return true;
+}
+
+// ---------------------------------------------------------------- devices
+
+namespace {
+
+// Whether the print engine has device n in its table.
+bool isdevice(int32_t n) {
+  PRIdeviceInfoStruct info;
+  return n >= tqiDevice::kFirstDevice && n <= tqiDevice::kLastDevice && printdevices().getdeviceinfo(n, info) == 0;
+}
+
+// The device whose name is name, case ignored on both sides; else a
+// constant of that name at the call's location whose value is a device.
+int32_t devicebyname(str255 name, const locptype* loc) {
+  name.convcase(1);
+  for (int32_t n = tqiDevice::kFirstDevice; n <= tqiDevice::kLastDevice; ++n) {
+    str255 own;
+    if (printdevices().getdevicename(n, own) != 0) continue;
+    own.convcase(1);
+    if (own.compare(name) == 0) return n;
+  }
+  if (loc == nullptr || name.empty()) return 0;
+  fldfnxn ref;
+  if (!tqclientsvc::findname(*loc, name, ref, 0) || ref.fn != kFnConstant) return 0;
+  int32_t value = 0;
+  fldval::cfmpreconst(ref.xn, value);
+  return isdevice(value) ? value : 0;
+}
+
+void givedevice(int32_t n, short a, short b, valpasstype& vp, fldval& result) {
+  if (n == 0) {
+    result.setitemref(nullptr, 0);
+    return;
+  }
+  tqitemref* member = tqiDevice::make(n, memberparent(a, vp), 0);
+  if (b == kOpFindNumber) member->setbynumber(1);
+  result.setitemref(member, 1);
+}
+
+}  // namespace
+
+bool tqiRoot::devices(short a, short b, short c, valpasstype& vp, fldval& result) {
+  const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
+  if (c != 0) {
+    group1(kDeviceItem, 0, member ? 1 : 0, 0, a, b, c, vp, result);
+    return true;
+  }
+  switch (b) {
+    case kOpGroup: {
+      tqitemref* group = vp.item ? vp.item->findparent(a, a) : nullptr;
+      result.setitemref(group, 0);
+      return true;
+    }
+    case kOpFindName:
+      givedevice(devicebyname(parmtext(*this, 1, vp), vp.location), a, b, vp, result);
+      return true;
+    case kOpFindNumber: {
+      const int32_t n = parmlong(*this, 1, vp);
+      givedevice(isdevice(n) ? n : 0, a, b, vp, result);
+      return true;
+    }
+    case kOpFirst:
+      // The first device, whether the table holds it or not.
+      givedevice(tqiDevice::kFirstDevice, a, b, vp, result);
+      return true;
+    case kOpNext: {
+      fldval holder;
+      tqitemref* item = parmitem(*this, vp, holder);
+      auto* after = item && item->kind() == kDeviceItem ? dynamic_cast<tqiDevice*>(item) : nullptr;
+      int32_t n = 0;
+      if (after != nullptr)
+        for (int32_t d = std::max(after->device(), 0) + 1; d <= tqiDevice::kLastDevice && n == 0; ++d)
+          if (isdevice(d)) n = d;
+      givedevice(n, a, b, vp, result);
+      return true;
+    }
+    default:
+      break;
+  }
+  group1(kDeviceItem, 0, 0, 0, a, b, c, vp, result);
   return true;
 }
 
