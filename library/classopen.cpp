@@ -63,9 +63,10 @@ bool classlinkanswers::openclass(tqiAppfmt& item, short a, valpasstype& vp, fldv
   const fmtref& ref = item.fref();
   if (!fmtref::isvalid(ref)) return false;
   const fmtty type = item.fmttype();
-  // Find-or-open answers an open task of the class first. (Reports, menus
-  // and toolbars have no instances of their own in this build, and windows
-  // none that are open.)
+  // Find-or-open answers an open task of the class first. (It finds no
+  // open report instance yet, which it then opens like open; menus and
+  // toolbars have no instances of their own in this build, and windows none
+  // that are open.)
   if (a == kFindOrOpen && type == kFmtTask) {
     if (appinst* task = firsttask(ref)) {
       result.setitemref(maketaskitem(task, nullptr, 0), 1);

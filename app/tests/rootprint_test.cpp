@@ -1,11 +1,12 @@
 // The root's groups of the print engine as methods use them: the output
-// devices of its table, through notation written in method text over a
-// real library and the application shell.
+// devices of its table, and the open report instances, through notation
+// written in method text over a real library and the application shell.
 
 #include <string>
 
 #include "app/tests/rootfixture.h"
 #include "print/prioutput.h"
+#include "print/repinst.h"
 
 namespace {
 
@@ -68,5 +69,81 @@ TEST_F(RootPrint, TheTableGivesTheInformationOfItsDevices) {
   }
 }
 
-}  // namespace
+// Report instances: opened from a report class name with construction
+// parameters, named uniquely, found, walked from the newest, and closed
+// with their run; a name that is no report class opens nothing.
+TEST_F(RootPrint, ReportsOpenFindWalkAndClose) {
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Sales", kCsetNative), kFmtReport, cls), 0);
+  addvar(host.get(), cls, 121, "got", kNumber);
+  addvar(host.get(), cls, 121, "gone", kNumber);
+  storetext(host.get(), cls, 0, 0, "$construct", "set got to p1", {{"p1", kNumber}});
+  storetext(host.get(), cls, 0, 1, "$destruct", "set gone to gone+1");
+  auto value = [&](short n) { return classvalue(cls, n).getlong(); };
+  vars v = run("make r refer to $root.$reports.$add('Sales','r1',41)\nset s to r.$name\n"
+               "make r refer to $root.$reports.$addafter(0,'Sales','r2',42)\nset msg to r.$name");
+  EXPECT_EQ(v.s, "r1");
+  EXPECT_EQ(v.msg, "r2");
+  EXPECT_EQ(value(1), 42);
 
+  // The walk goes from the newest; a name in use opens nothing.
+  v = run("set s to ''\nset n to 0\nmake r refer to $root.$reports.$first()\nwhile n<3\n"
+          "set s to concat(s,r.$name,'/')\nmake r refer to $root.$reports.$next(r)\nset n to n+1\nend while\n"
+          "make r refer to $root.$reports.$add('Sales','r1',43)\nset n to $root.$reports.$count()\n"
+          "set msg to $root.$reports.$findname('r1').$name");
+  EXPECT_EQ(v.s, "r2/r1/#\?\?\?/");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.msg, "r1");
+  EXPECT_EQ(value(1), 42);
+
+  // Not a report class, or no class at all; a task in the way is no member.
+  v = run("make r refer to $root.$reports.$add('runner1','x')\nmake r refer to $root.$reports.$add('Nothing','y')\n"
+          "make r refer to $root.$tasks.$add('Nothing','t')\nset n to $root.$reports.$count()");
+  EXPECT_EQ(v.n, 2);
+
+  // Closing ends the run: the instance's destruct method runs and it goes.
+  v = run("make r refer to $root.$reports.$findname('r1')\nset n to $root.$reports.$remove(r)\n"
+          "set code to $root.$reports.$count()\nset s to $root.$reports.$first().$name\n"
+          "set msg to $root.$reports.$remove($root.$devices.$findident(9))");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.s, "r2");
+  EXPECT_EQ(v.msg, "0");
+  EXPECT_EQ(value(2), 1);
+
+  // The class item opens an instance of its own class through the group,
+  // the name then being parameter 1.
+  v = run("make r refer to $clib.$classes.Sales.$open('r3',44)\nset s to r.$name\n"
+          "set n to $root.$reports.$count()\nset msg to $root.$reports.$first().$name");
+  EXPECT_EQ(v.s, "r3");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.msg, "r3");
+  EXPECT_EQ(value(1), 44);
+}
+
+// A report instance private to another task is found by no name and
+// walked by no walk of the group.
+TEST_F(RootPrint, AReportPrivateToAnotherTaskIsNoMember) {
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Sales", kCsetNative), kFmtReport, cls), 0);
+  run("make r refer to $root.$reports.$add('Sales','r1')\nmake r refer to $root.$reports.$add('Sales','r2')");
+  str255 other("other", kCsetNative);
+  auto* task = new appinst(fmtref{}, &other, nullptr, kInstTask, nullptr);
+  repinst* hidden = repinst::find(locptype(), str255("r2", kCsetNative), 0);
+  ASSERT_NE(hidden, nullptr);
+  hidden->settask(task, 0);
+  hidden->setprivate(true);
+  vars v = run("set s to concat($root.$reports.$first().$name,'/',$root.$reports.$findname('r2').$name)\n"
+               "set n to $root.$reports.$count()\n"
+               "set code to $root.$reports.$remove($root.$reports.$findname('r2'))");
+  EXPECT_EQ(v.s, "r1/");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(repinst::find(locptype(), str255("r2", kCsetNative), 0), nullptr);
+  hidden->setprivate(false);
+  EXPECT_EQ(repinst::find(locptype(), str255("r2", kCsetNative), 0), hidden);
+  hidden->forceclose(1);
+  delete task;
+}
+
+}  // namespace

@@ -23,6 +23,7 @@
 #include "engine/method/datafiles.h"
 #include "engine/notation/devicesvc.h"
 #include "engine/notation/group1.h"
+#include "engine/notation/reportsvc.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqidevice.h"
@@ -141,6 +142,26 @@ serviceslot<rootshellservice>& slot() {
 
 rootshellservice* setrootshellservice(rootshellservice* service) { return slot().set(service); }
 rootshellservice& rootshell() { return slot().get(); }
+
+int16_t reportservice::open(const fmtref&, strxxx*, const locptype*, uchar*, int32_t, appinst*& inst) {
+  inst = nullptr;
+  return kErrShellNotBuilt;
+}
+bool reportservice::finish(appinst*) { return false; }
+tqitemref* reportservice::makeitem(appinst*, tqitemref* parent, short) {
+  delete parent;
+  return nullptr;
+}
+
+namespace {
+serviceslot<reportservice>& reportslot() {
+  static serviceslot<reportservice> s;
+  return s;
+}
+}  // namespace
+
+reportservice* setreportservice(reportservice* service) { return reportslot().set(service); }
+reportservice& reportruns() { return reportslot().get(); }
 
 namespace {
 
@@ -603,6 +624,148 @@ bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, 
       break;
   }
   group1(kTaskopenItem, kTaskParmCounts, 0, 0, a, b, c, vp, result);
+  return true;
+}
+
+// ---------------------------------------------------------------- reports
+
+namespace {
+
+constexpr short kReportParmCounts = 32513;  // 1 or more
+constexpr short kReportOpenDesc = 1932;
+constexpr short kReportCloseDesc = 1933;
+constexpr short kReportClassType = 3;
+
+// A report instance the group holds: one not private to another task.
+bool isreportmember(appinst* inst) { return inst != nullptr && !inst->checkprivate(0); }
+
+// The next report instance the walk shows after cursor (from the newest
+// when null), under the critical region: other stacks open and close
+// reports.
+appinst* nextreport(appinst* cursor) {
+  threadCritical crit;
+  while (appinst::next(cursor, static_cast<fmtty>(kInstReport), 1))
+    if (isreportmember(cursor)) return cursor;
+  return nullptr;
+}
+
+// The open report instance an item reference stands for (kind 54,
+// instance alive).
+appinst* reportofitem(tqitemref* item) {
+  if (item == nullptr || item->kind() != tqitemref::kRepinstItem) return nullptr;
+  superinst* level = nullptr;
+  item->hascustomatt(&level);
+  appinst* inst = level ? level->gettop() : nullptr;
+  return inst && appinst::isvalid(inst, inst->ident(), 1, 0) && inst->gettype() == kInstReport ? inst : nullptr;
+}
+
+void givereport(appinst* inst, short a, valpasstype& vp, fldval& result) {
+  tqitemref* member = inst ? reportruns().makeitem(inst, memberparent(a, vp), 0) : nullptr;
+  result.setitemref(member, member ? 1 : 0);
+}
+
+// The report class parameter n of an open: a class item of a report
+// class, or a report class name looked up at the call's location.
+bool reportclass(tqitemref& item, short n, valpasstype& vp, fmtref& cls) {
+  fldval holder;
+  if (!item.getparmval(n, vp, holder)) return false;
+  if (holder.gettype() == kItemref) {
+    short type = 0;
+    return rootshell().classofitem(holder.getliveitem(), cls, type) && type == kReportClassType;
+  }
+  str255 name;
+  holder.getchar(name, 0);
+  if (name.empty() || vp.location == nullptr) return false;
+  fmtref context;
+  vp.location->getfref(context);
+  short number = 0;
+  return sqctype::getfrefline(name, context, *vp.location, cls, number, 0, 0, kReportClassType, kReportClassType,
+                              0) == 0 &&
+         cls.app != nullptr;
+}
+
+// The call's parameters after the first last ones: the construction
+// parameters of a new instance (empty when the call has no more).
+std::vector<uchar> parmsafter(short last, valpasstype& vp, int32_t& len) {
+  std::vector<uchar> rest;
+  len = 0;
+  if (vp.parmlen <= 0) return rest;
+  const auto* list = static_cast<const uchar*>(vp.parms);
+  rest.assign(list, list + vp.parmlen);
+  len = vp.parmlen;
+  for (short i = 0; i < last; ++i) delparmlistitem(1, rest.data(), len, 0, len);
+  if (getparmlistcount(rest.data(), len) == 0) len = 0;
+  return rest;
+}
+
+}  // namespace
+
+bool tqiRoot::reports(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt* cls) {
+  if (c != 0) {
+    commonhandling(*this, kRepinstItem, kReportParmCounts, kReportOpenDesc, kReportCloseDesc, a, b, c, vp, result);
+    return true;
+  }
+  switch (b) {
+    case kOpGroup: {
+      tqitemref* group = vp.item ? vp.item->findparent(a, a) : nullptr;
+      result.setitemref(group, 0);
+      return true;
+    }
+    case kOpFindName: {
+      const locptype none;
+      appinst* inst = appinst::find(static_cast<fmtty>(kInstReport), vp.location ? *vp.location : none,
+                                    parmtext(*this, 1, vp), 0);
+      givereport(isreportmember(inst) ? inst : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpFirst:
+      givereport(nextreport(nullptr), a, vp, result);
+      return true;
+    case kOpNext: {
+      fldval holder;
+      appinst* inst = reportofitem(parmitem(*this, vp, holder));
+      givereport(inst ? nextreport(inst) : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpAdd:
+    case kOpAddBefore:
+    case kOpAddAfter: {
+      // From a class item (cls) the class is that item's and the instance
+      // name is parameter 1.
+      const short n = cls ? 0 : b == kOpAdd ? 1 : 2;
+      fmtref ref;
+      short type = 0;
+      if (cls ? !rootshell().classofclassitem(cls, ref, type) : !reportclass(*this, n, vp, ref)) {
+        result.setitemref(nullptr, 0);
+        return true;
+      }
+      str255 name = parmtext(*this, static_cast<short>(n + 1), vp);
+      // The parameters after the name are the instance's construction
+      // parameters (only a tokenised list can pass them on).
+      int32_t restlen = 0;
+      std::vector<uchar> rest = parmsafter(static_cast<short>(n + 1), vp, restlen);
+      appinst* inst = nullptr;
+      reportruns().open(ref, name.empty() ? nullptr : &name, vp.location, restlen ? rest.data() : nullptr, restlen,
+                     inst);
+      if (inst != nullptr) rootshell().recordrecent(ref, 0);
+      givereport(inst, a, vp, result);
+      return true;
+    }
+    case kOpRemove: {
+      fldval holder;
+      appinst* inst = reportofitem(parmitem(*this, vp, holder));
+      if (!isreportmember(inst)) {
+        result.setlong(0);
+        return true;
+      }
+      reportruns().finish(inst);
+      result.setlong(1);
+      return true;
+    }
+    default:
+      break;
+  }
+  group1(kRepinstItem, kReportParmCounts, 0, 0, a, b, c, vp, result);
   return true;
 }
 
