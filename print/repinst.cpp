@@ -5,10 +5,15 @@
 
 #include "engine/tstack.h"
 #include "library/instlib.h"
+#include "print/tqirepinst.h"
 #include "print/tqprintrep.h"
 
 repinst::repinst(tqprintRep* run, const fmtref& cls, strxxx* name)
-    : appinst(cls, name, nullptr, kInstReport, nullptr), mRun(run) {}
+    : appinst(cls, name, nullptr, kInstReport, nullptr), mRun(run) {
+  // The instance's own item, which its methods' $cinst and every item made
+  // for it copy.
+  setnotation(tqiRepinst::make(this, nullptr, 0), 1);
+}
 
 repinst::~repinst() {
   // An instance deleted by anything but its run lets the run go on

@@ -85,6 +85,9 @@ int16_t tqprintRep::end(uchar destructInstance) {
 }
 
 bool tqprintRep::repfinish(uchar, uchar destructInstance, uchar askInstance) {
+  // A run being ended (its instance's destruct method asking to close it,
+  // say) is ended once.
+  if (mEnded) return false;
   if (askInstance && mInstance != nullptr && !mInstance->canclose(1, currenttask(), 0)) return false;
   end(destructInstance);
   delete this;

@@ -34,7 +34,7 @@ class tqprintRep {
   int16_t end(uchar destructInstance);
   // With askInstance, the instance must agree to close (false otherwise);
   // then the run is ended and destroyed with its instance. True when it
-  // was ended.
+  // was ended; false for a run that is being ended already.
   bool repfinish(uchar kill, uchar destructInstance, uchar askInstance);
 
   // Whether run names a live run.

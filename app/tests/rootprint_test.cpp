@@ -146,4 +146,21 @@ TEST_F(RootPrint, AReportPrivateToAnotherTaskIsNoMember) {
   delete task;
 }
 
+// A destruct method that closes its own instance while the run is ending
+// it leaves the run to end once: the method runs once and the close it
+// asks for answers as the group's closes do.
+TEST_F(RootPrint, AReportClosedByItsOwnDestructMethodEndsOnce) {
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Sales", kCsetNative), kFmtReport, cls), 0);
+  addvar(host.get(), cls, 121, "gone", kNumber);
+  storetext(host.get(), cls, 0, 0, "$destruct",
+            "set gone to gone+10*$root.$reports.$remove($root.$reports.$findname('r1'))+1");
+  vars v = run("make r refer to $root.$reports.$add('Sales','r1')\n"
+               "set n to $root.$reports.$remove($root.$reports.$findname('r1'))\n"
+               "set code to $root.$reports.$count()");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(classvalue(cls, 1).getlong(), 11);
+}
+
 }  // namespace
