@@ -1,6 +1,8 @@
 // The root's groups of open libraries (68) and open data files (69): which
 // libraries a task sees, finding and walking them, opening and closing them
-// from methods; and the built-in answers of the shell service they use.
+// from methods; the groups of open tasks (78) and reports (81), of print
+// devices (155) and of constants (71); and the built-in answers of the
+// shell and report services they use.
 
 #include <algorithm>
 #include <string>
@@ -488,6 +490,41 @@ constexpr short kTaskCloseDesc = 1935;
 constexpr short kTaskClassType = 6;
 constexpr short kRemoteTaskClassType = 32;
 
+// The class parameter n of an open: a class item of one of two class
+// types, or a name of a class of those types looked up at the call's
+// location.
+bool classparm(tqitemref& item, short n, valpasstype& vp, short type1, short type2, fmtref& cls) {
+  fldval holder;
+  if (!item.getparmval(n, vp, holder)) return false;
+  if (holder.gettype() == kItemref) {
+    short type = 0;
+    return rootshell().classofitem(holder.getliveitem(), cls, type) && (type == type1 || type == type2);
+  }
+  str255 name;
+  holder.getchar(name, 0);
+  if (name.empty() || vp.location == nullptr) return false;
+  fmtref context;
+  vp.location->getfref(context);
+  short number = 0;
+  return sqctype::getfrefline(name, context, *vp.location, cls, number, 0, 0, type1, type2, 0) == 0 &&
+         cls.app != nullptr;
+}
+
+// The call's parameters after its first count ones: the construction
+// parameters of a new instance (len 0 when the call has no more; only a
+// tokenised list can pass them on).
+std::vector<uchar> parmsafter(short count, valpasstype& vp, int32_t& len) {
+  std::vector<uchar> rest;
+  len = 0;
+  if (vp.parmlen <= 0) return rest;
+  const auto* list = static_cast<const uchar*>(vp.parms);
+  rest.assign(list, list + vp.parmlen);
+  len = vp.parmlen;
+  for (short i = 0; i < count; ++i) delparmlistitem(1, rest.data(), len, 0, len);
+  if (getparmlistcount(rest.data(), len) == 0) len = 0;
+  return rest;
+}
+
 // A task the group shows: not private to another task (with shared, a task
 // whose task and the current one share their tasks counts as visible).
 bool taskvisible(appinst* task, uchar shared) { return !task->checkprivate(shared); }
@@ -507,14 +544,18 @@ appinst* nexttask(appinst* cursor) {
   return nullptr;
 }
 
-// The open task an item reference stands for (kind 55, instance alive).
-appinst* taskofitem(tqitemref* item) {
-  if (item == nullptr || item->kind() != tqitemref::kTaskopenItem) return nullptr;
+// The open instance an item reference of an instance item kind stands for
+// (instance alive).
+appinst* instanceofitem(tqitemref* item, short kind) {
+  if (item == nullptr || item->kind() != kind) return nullptr;
   superinst* level = nullptr;
   item->hascustomatt(&level);
-  appinst* task = level ? level->gettop() : nullptr;
-  return task && appinst::isvalid(task, task->ident(), 1, 0) ? task : nullptr;
+  appinst* inst = level ? level->gettop() : nullptr;
+  return inst && appinst::isvalid(inst, inst->ident(), 1, 0) ? inst : nullptr;
 }
+
+// The open task an item reference stands for (kind 55).
+appinst* taskofitem(tqitemref* item) { return instanceofitem(item, tqitemref::kTaskopenItem); }
 
 void givetask(appinst* task, short a, valpasstype& vp, fldval& result) {
   tqitemref* member = task ? rootshell().maketaskitem(task, memberparent(a, vp), 0) : nullptr;
@@ -524,22 +565,7 @@ void givetask(appinst* task, short a, valpasstype& vp, fldval& result) {
 // The task class parameter n of an open: a class item of a task or remote
 // task class, or a task class name looked up at the call's location.
 bool taskclass(tqitemref& item, short n, valpasstype& vp, fmtref& cls) {
-  fldval holder;
-  if (!item.getparmval(n, vp, holder)) return false;
-  if (holder.gettype() == kItemref) {
-    short type = 0;
-    return rootshell().classofitem(holder.getliveitem(), cls, type) &&
-           (type == kTaskClassType || type == kRemoteTaskClassType);
-  }
-  str255 name;
-  holder.getchar(name, 0);
-  if (name.empty() || vp.location == nullptr) return false;
-  fmtref context;
-  vp.location->getfref(context);
-  short number = 0;
-  return sqctype::getfrefline(name, context, *vp.location, cls, number, 0, 0, kTaskClassType, kRemoteTaskClassType,
-                              0) == 0 &&
-         cls.app != nullptr;
+  return classparm(item, n, vp, kTaskClassType, kRemoteTaskClassType, cls);
 }
 
 }  // namespace
@@ -591,16 +617,9 @@ bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, 
       }
       str255 name = parmtext(*this, static_cast<short>(n + 1), vp);
       // The parameters after the name are the task's construction
-      // parameters (only a tokenised list can pass them on).
-      std::vector<uchar> rest;
+      // parameters.
       int32_t restlen = 0;
-      if (vp.parmlen > 0) {
-        const auto* list = static_cast<const uchar*>(vp.parms);
-        rest.assign(list, list + vp.parmlen);
-        restlen = vp.parmlen;
-        for (short i = 0; i <= n; ++i) delparmlistitem(1, rest.data(), restlen, 0, restlen);
-        if (getparmlistcount(rest.data(), restlen) == 0) restlen = 0;
-      }
+      std::vector<uchar> rest = parmsafter(static_cast<short>(n + 1), vp, restlen);
       auto* task = new appinst(ref, name.empty() ? nullptr : &name, nullptr, kInstTask, nullptr);
       const int32_t ident = task->ident();
       fldval done;
@@ -649,53 +668,17 @@ appinst* nextreport(appinst* cursor) {
   return nullptr;
 }
 
-// The open report instance an item reference stands for (kind 54,
-// instance alive).
-appinst* reportofitem(tqitemref* item) {
-  if (item == nullptr || item->kind() != tqitemref::kRepinstItem) return nullptr;
-  superinst* level = nullptr;
-  item->hascustomatt(&level);
-  appinst* inst = level ? level->gettop() : nullptr;
-  return inst && appinst::isvalid(inst, inst->ident(), 1, 0) && inst->gettype() == kInstReport ? inst : nullptr;
-}
+// The open report instance an item reference stands for (kind 54).
+appinst* reportofitem(tqitemref* item) { return instanceofitem(item, tqitemref::kRepinstItem); }
 
 void givereport(appinst* inst, short a, valpasstype& vp, fldval& result) {
   tqitemref* member = inst ? reportruns().makeitem(inst, memberparent(a, vp), 0) : nullptr;
   result.setitemref(member, member ? 1 : 0);
 }
 
-// The report class parameter n of an open: a class item of a report
-// class, or a report class name looked up at the call's location.
+// The report class parameter n of an open.
 bool reportclass(tqitemref& item, short n, valpasstype& vp, fmtref& cls) {
-  fldval holder;
-  if (!item.getparmval(n, vp, holder)) return false;
-  if (holder.gettype() == kItemref) {
-    short type = 0;
-    return rootshell().classofitem(holder.getliveitem(), cls, type) && type == kReportClassType;
-  }
-  str255 name;
-  holder.getchar(name, 0);
-  if (name.empty() || vp.location == nullptr) return false;
-  fmtref context;
-  vp.location->getfref(context);
-  short number = 0;
-  return sqctype::getfrefline(name, context, *vp.location, cls, number, 0, 0, kReportClassType, kReportClassType,
-                              0) == 0 &&
-         cls.app != nullptr;
-}
-
-// The call's parameters after the first last ones: the construction
-// parameters of a new instance (empty when the call has no more).
-std::vector<uchar> parmsafter(short last, valpasstype& vp, int32_t& len) {
-  std::vector<uchar> rest;
-  len = 0;
-  if (vp.parmlen <= 0) return rest;
-  const auto* list = static_cast<const uchar*>(vp.parms);
-  rest.assign(list, list + vp.parmlen);
-  len = vp.parmlen;
-  for (short i = 0; i < last; ++i) delparmlistitem(1, rest.data(), len, 0, len);
-  if (getparmlistcount(rest.data(), len) == 0) len = 0;
-  return rest;
+  return classparm(item, n, vp, kReportClassType, kReportClassType, cls);
 }
 
 }  // namespace
@@ -741,7 +724,7 @@ bool tqiRoot::reports(short a, short b, short c, valpasstype& vp, fldval& result
       }
       str255 name = parmtext(*this, static_cast<short>(n + 1), vp);
       // The parameters after the name are the instance's construction
-      // parameters (only a tokenised list can pass them on).
+      // parameters.
       int32_t restlen = 0;
       std::vector<uchar> rest = parmsafter(static_cast<short>(n + 1), vp, restlen);
       appinst* inst = nullptr;
