@@ -119,6 +119,21 @@ TEST_F(RootPrint, ReportsOpenFindWalkAndClose) {
   EXPECT_EQ(v.n, 2);
   EXPECT_EQ(v.msg, "r3");
   EXPECT_EQ(value(1), 44);
+
+  // Open-once gives the oldest open instance of the class, a member of the
+  // group, and opens none; with none open it opens one.
+  v = run("make r refer to $clib.$classes.Sales.$openonce('r4',45)\nset s to r.$name\n"
+          "set n to $root.$reports.$count()\nset code to $root.$reports.$remove(r)");
+  EXPECT_EQ(v.s, "r2");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(value(1), 44);
+  v = run("make r refer to $root.$reports.$remove($root.$reports.$findname('r3'))\n"
+          "make r refer to $clib.$classes.Sales.$openonce('r4',45)\nset s to r.$name\n"
+          "set n to $root.$reports.$count()");
+  EXPECT_EQ(v.s, "r4");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(value(1), 45);
 }
 
 // A report instance private to another task is found by no name and
