@@ -31,11 +31,12 @@ constexpr short kOpAdd = 44;
 constexpr short kFirstPosition = 704;
 constexpr short kLastPosition = 715;
 
-// The first task of the class that the caller may see, or null.
-appinst* firsttask(const fmtref& cls) {
+// The first instance of a class type and of the class that the caller may
+// see, oldest first, or null.
+appinst* firstinstance(const fmtref& cls, fmtty type) {
   threadCritical crit;
   appinst* at = nullptr;
-  while (appinst::next(at, static_cast<fmtty>(kInstTask), 0))
+  while (appinst::next(at, type, 0))
     if (at->getfref().app == cls.app && at->getfref().cls == cls.cls && !at->checkprivate(0)) return at;
   return nullptr;
 }
@@ -63,12 +64,19 @@ bool classlinkanswers::openclass(tqiAppfmt& item, short a, valpasstype& vp, fldv
   const fmtref& ref = item.fref();
   if (!fmtref::isvalid(ref)) return false;
   const fmtty type = item.fmttype();
-  // Find-or-open answers an open task of the class first. (Reports, menus
-  // and toolbars have no instances of their own in this build, and windows
-  // none that are open.)
+  // Find-or-open answers an open task or report instance of the class
+  // first. (Menus and toolbars have no instances of their own in this
+  // build, and windows none that are open.)
   if (a == kFindOrOpen && type == kFmtTask) {
-    if (appinst* task = firsttask(ref)) {
+    if (appinst* task = firstinstance(ref, kInstTask)) {
       result.setitemref(maketaskitem(task, nullptr, 0), 1);
+      return true;
+    }
+  }
+  if (a == kFindOrOpen && type == kFmtReport) {
+    // A report instance carries its own item, which the copy is made of.
+    if (appinst* report = firstinstance(ref, kInstReport)) {
+      result.setitemref(tqiAppinst::make(report), 1);
       return true;
     }
   }

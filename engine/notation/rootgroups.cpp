@@ -1,7 +1,10 @@
 // The root's groups of open libraries (68) and open data files (69): which
 // libraries a task sees, finding and walking them, opening and closing them
-// from methods; and the built-in answers of the shell service they use.
+// from methods; the groups of open tasks (78) and reports (81), of print
+// devices (155) and of constants (71); and the built-in answers of the
+// shell and report services they use.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/iface/applist.h"
+#include "core/iface/clientsvc.h"
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
 #include "core/util/fldfnxn.h"
@@ -19,9 +23,12 @@
 #include "core/value/fvbytes.h"
 #include "data/dmcparms.h"
 #include "engine/method/datafiles.h"
+#include "engine/notation/devicesvc.h"
 #include "engine/notation/group1.h"
+#include "engine/notation/reportsvc.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiappfile.h"
+#include "engine/notation/tqidevice.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
 #include "core/data/parmitems.h"
@@ -137,6 +144,26 @@ serviceslot<rootshellservice>& slot() {
 
 rootshellservice* setrootshellservice(rootshellservice* service) { return slot().set(service); }
 rootshellservice& rootshell() { return slot().get(); }
+
+int16_t reportservice::open(const fmtref&, strxxx*, const locptype*, uchar*, int32_t, appinst*& inst) {
+  inst = nullptr;
+  return kErrShellNotBuilt;
+}
+bool reportservice::finish(appinst*) { return false; }
+tqitemref* reportservice::makeitem(appinst*, tqitemref* parent, short) {
+  delete parent;
+  return nullptr;
+}
+
+namespace {
+serviceslot<reportservice>& reportslot() {
+  static serviceslot<reportservice> s;
+  return s;
+}
+}  // namespace
+
+reportservice* setreportservice(reportservice* service) { return reportslot().set(service); }
+reportservice& reportruns() { return reportslot().get(); }
 
 namespace {
 
@@ -463,6 +490,41 @@ constexpr short kTaskCloseDesc = 1935;
 constexpr short kTaskClassType = 6;
 constexpr short kRemoteTaskClassType = 32;
 
+// The class parameter n of an open: a class item of one of two class
+// types, or a name of a class of those types looked up at the call's
+// location.
+bool classparm(tqitemref& item, short n, valpasstype& vp, short type1, short type2, fmtref& cls) {
+  fldval holder;
+  if (!item.getparmval(n, vp, holder)) return false;
+  if (holder.gettype() == kItemref) {
+    short type = 0;
+    return rootshell().classofitem(holder.getliveitem(), cls, type) && (type == type1 || type == type2);
+  }
+  str255 name;
+  holder.getchar(name, 0);
+  if (name.empty() || vp.location == nullptr) return false;
+  fmtref context;
+  vp.location->getfref(context);
+  short number = 0;
+  return sqctype::getfrefline(name, context, *vp.location, cls, number, 0, 0, type1, type2, 0) == 0 &&
+         cls.app != nullptr;
+}
+
+// The call's parameters after its first count ones: the construction
+// parameters of a new instance (len 0 when the call has no more; only a
+// tokenised list can pass them on).
+std::vector<uchar> parmsafter(short count, valpasstype& vp, int32_t& len) {
+  std::vector<uchar> rest;
+  len = 0;
+  if (vp.parmlen <= 0) return rest;
+  const auto* list = static_cast<const uchar*>(vp.parms);
+  rest.assign(list, list + vp.parmlen);
+  len = vp.parmlen;
+  for (short i = 0; i < count; ++i) delparmlistitem(1, rest.data(), len, 0, len);
+  if (getparmlistcount(rest.data(), len) == 0) len = 0;
+  return rest;
+}
+
 // A task the group shows: not private to another task (with shared, a task
 // whose task and the current one share their tasks counts as visible).
 bool taskvisible(appinst* task, uchar shared) { return !task->checkprivate(shared); }
@@ -502,22 +564,7 @@ void givetask(appinst* task, short a, valpasstype& vp, fldval& result) {
 // The task class parameter n of an open: a class item of a task or remote
 // task class, or a task class name looked up at the call's location.
 bool taskclass(tqitemref& item, short n, valpasstype& vp, fmtref& cls) {
-  fldval holder;
-  if (!item.getparmval(n, vp, holder)) return false;
-  if (holder.gettype() == kItemref) {
-    short type = 0;
-    return rootshell().classofitem(holder.getliveitem(), cls, type) &&
-           (type == kTaskClassType || type == kRemoteTaskClassType);
-  }
-  str255 name;
-  holder.getchar(name, 0);
-  if (name.empty() || vp.location == nullptr) return false;
-  fmtref context;
-  vp.location->getfref(context);
-  short number = 0;
-  return sqctype::getfrefline(name, context, *vp.location, cls, number, 0, 0, kTaskClassType, kRemoteTaskClassType,
-                              0) == 0 &&
-         cls.app != nullptr;
+  return classparm(item, n, vp, kTaskClassType, kRemoteTaskClassType, cls);
 }
 
 }  // namespace
@@ -569,16 +616,9 @@ bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, 
       }
       str255 name = parmtext(*this, static_cast<short>(n + 1), vp);
       // The parameters after the name are the task's construction
-      // parameters (only a tokenised list can pass them on).
-      std::vector<uchar> rest;
+      // parameters.
       int32_t restlen = 0;
-      if (vp.parmlen > 0) {
-        const auto* list = static_cast<const uchar*>(vp.parms);
-        rest.assign(list, list + vp.parmlen);
-        restlen = vp.parmlen;
-        for (short i = 0; i <= n; ++i) delparmlistitem(1, rest.data(), restlen, 0, restlen);
-        if (getparmlistcount(rest.data(), restlen) == 0) restlen = 0;
-      }
+      std::vector<uchar> rest = parmsafter(static_cast<short>(n + 1), vp, restlen);
       auto* task = new appinst(ref, name.empty() ? nullptr : &name, nullptr, kInstTask, nullptr);
       const int32_t ident = task->ident();
       fldval done;
@@ -710,6 +750,194 @@ bool tqiRoot::remotetasks(short a, short b, short c, valpasstype& vp, fldval& re
 
 bool tqiRoot::remoteforms(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
   remotegroupop(*this, kRemoteForms, a, b, c, vp, result);
+  return true;
+}
+
+// ---------------------------------------------------------------- reports
+
+namespace {
+
+constexpr short kReportParmCounts = 32513;  // 1 or more
+constexpr short kReportOpenDesc = 1932;
+constexpr short kReportCloseDesc = 1933;
+constexpr short kReportClassType = 3;
+
+// A report instance the group holds: one not private to another task.
+bool isreportmember(appinst* inst) { return inst != nullptr && !inst->checkprivate(0); }
+
+// The next report instance the walk shows after cursor (from the newest
+// when null), under the critical region: other stacks open and close
+// reports.
+appinst* nextreport(appinst* cursor) {
+  threadCritical crit;
+  while (appinst::next(cursor, static_cast<fmtty>(kInstReport), 1))
+    if (isreportmember(cursor)) return cursor;
+  return nullptr;
+}
+
+// The open report instance an item reference stands for (kind 54).
+appinst* reportofitem(tqitemref* item) { return instofitem(item, tqitemref::kRepinstItem); }
+
+void givereport(appinst* inst, short a, valpasstype& vp, fldval& result) {
+  tqitemref* member = inst ? reportruns().makeitem(inst, memberparent(a, vp), 0) : nullptr;
+  result.setitemref(member, member ? 1 : 0);
+}
+
+// The report class parameter n of an open.
+bool reportclass(tqitemref& item, short n, valpasstype& vp, fmtref& cls) {
+  return classparm(item, n, vp, kReportClassType, kReportClassType, cls);
+}
+
+}  // namespace
+
+bool tqiRoot::reports(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt* cls) {
+  if (c != 0) {
+    commonhandling(*this, kRepinstItem, kReportParmCounts, kReportOpenDesc, kReportCloseDesc, a, b, c, vp, result);
+    return true;
+  }
+  switch (b) {
+    case kOpGroup: {
+      tqitemref* group = vp.item ? vp.item->findparent(a, a) : nullptr;
+      result.setitemref(group, 0);
+      return true;
+    }
+    case kOpFindName: {
+      const locptype none;
+      appinst* inst = appinst::find(static_cast<fmtty>(kInstReport), vp.location ? *vp.location : none,
+                                    parmtext(*this, 1, vp), 0);
+      givereport(isreportmember(inst) ? inst : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpFirst:
+      givereport(nextreport(nullptr), a, vp, result);
+      return true;
+    case kOpNext: {
+      fldval holder;
+      appinst* inst = reportofitem(parmitem(*this, vp, holder));
+      givereport(inst ? nextreport(inst) : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpAdd:
+    case kOpAddBefore:
+    case kOpAddAfter: {
+      // From a class item (cls) the class is that item's and the instance
+      // name is parameter 1.
+      const short n = cls ? 0 : b == kOpAdd ? 1 : 2;
+      fmtref ref;
+      short type = 0;
+      if (cls ? !rootshell().classofclassitem(cls, ref, type) : !reportclass(*this, n, vp, ref)) {
+        result.setitemref(nullptr, 0);
+        return true;
+      }
+      str255 name = parmtext(*this, static_cast<short>(n + 1), vp);
+      // The parameters after the name are the instance's construction
+      // parameters.
+      int32_t restlen = 0;
+      std::vector<uchar> rest = parmsafter(static_cast<short>(n + 1), vp, restlen);
+      appinst* inst = nullptr;
+      reportruns().open(ref, name.empty() ? nullptr : &name, vp.location, restlen ? rest.data() : nullptr, restlen,
+                     inst);
+      if (inst != nullptr) rootshell().recordrecent(ref, 0);
+      givereport(inst, a, vp, result);
+      return true;
+    }
+    case kOpRemove: {
+      fldval holder;
+      appinst* inst = reportofitem(parmitem(*this, vp, holder));
+      if (!isreportmember(inst)) {
+        result.setlong(0);
+        return true;
+      }
+      reportruns().finish(inst);
+      result.setlong(1);
+      return true;
+    }
+    default:
+      break;
+  }
+  group1(kRepinstItem, kReportParmCounts, 0, 0, a, b, c, vp, result);
+  return true;
+}
+
+// ---------------------------------------------------------------- devices
+
+namespace {
+
+// Whether the print engine has device n in its table.
+bool isdevice(int32_t n) {
+  PRIdeviceInfoStruct info;
+  return n >= tqiDevice::kFirstDevice && n <= tqiDevice::kLastDevice && printdevices().getdeviceinfo(n, info) == 0;
+}
+
+// The device whose name is name, case ignored on both sides; else a
+// constant of that name at the call's location whose value is a device.
+int32_t devicebyname(str255 name, const locptype* loc) {
+  name.convcase(1);
+  for (int32_t n = tqiDevice::kFirstDevice; n <= tqiDevice::kLastDevice; ++n) {
+    str255 own;
+    if (printdevices().getdevicename(n, own) != 0) continue;
+    own.convcase(1);
+    if (own.compare(name) == 0) return n;
+  }
+  if (loc == nullptr || name.empty()) return 0;
+  fldfnxn ref;
+  if (!tqclientsvc::findname(*loc, name, ref, 0) || ref.fn != kFnConstant) return 0;
+  int32_t value = 0;
+  fldval::cfmpreconst(ref.xn, value);
+  return isdevice(value) ? value : 0;
+}
+
+void givedevice(int32_t n, short a, short b, valpasstype& vp, fldval& result) {
+  if (n == 0) {
+    result.setitemref(nullptr, 0);
+    return;
+  }
+  tqitemref* member = tqiDevice::make(n, memberparent(a, vp), 0);
+  if (b == kOpFindNumber) member->setbynumber(1);
+  result.setitemref(member, 1);
+}
+
+}  // namespace
+
+bool tqiRoot::devices(short a, short b, short c, valpasstype& vp, fldval& result) {
+  const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
+  if (c != 0) {
+    group1(kDeviceItem, 0, member ? 1 : 0, 0, a, b, c, vp, result);
+    return true;
+  }
+  switch (b) {
+    case kOpGroup: {
+      tqitemref* group = vp.item ? vp.item->findparent(a, a) : nullptr;
+      result.setitemref(group, 0);
+      return true;
+    }
+    case kOpFindName:
+      givedevice(devicebyname(parmtext(*this, 1, vp), vp.location), a, b, vp, result);
+      return true;
+    case kOpFindNumber: {
+      const int32_t n = parmlong(*this, 1, vp);
+      givedevice(isdevice(n) ? n : 0, a, b, vp, result);
+      return true;
+    }
+    case kOpFirst:
+      // The first device, whether the table holds it or not.
+      givedevice(tqiDevice::kFirstDevice, a, b, vp, result);
+      return true;
+    case kOpNext: {
+      fldval holder;
+      tqitemref* item = parmitem(*this, vp, holder);
+      auto* after = item && item->kind() == kDeviceItem ? dynamic_cast<tqiDevice*>(item) : nullptr;
+      int32_t n = 0;
+      if (after != nullptr)
+        for (int32_t d = std::max(after->device(), 0) + 1; d <= tqiDevice::kLastDevice && n == 0; ++d)
+          if (isdevice(d)) n = d;
+      givedevice(n, a, b, vp, result);
+      return true;
+    }
+    default:
+      break;
+  }
+  group1(kDeviceItem, 0, 0, 0, a, b, c, vp, result);
   return true;
 }
 

@@ -33,10 +33,8 @@ constexpr int kTableSize = 1 + attnums::kCommonCount + kRootOwn + 1;
 
 // Member kinds of the root's groups.
 constexpr short kMemberWindow = tqitemref::kWndopenItem;
-constexpr short kMemberReport = tqitemref::kRepinstItem;
 constexpr short kMemberMenu = tqitemref::kMenuinstItem;
 constexpr short kMemberToolbar = tqitemref::kToolgroupinstItem;
-constexpr short kMemberDevice = tqitemref::kDeviceItem;
 constexpr short kMemberComponentLib = tqitemref::kEXTCompLibItem;
 constexpr short kMemberSessionpool = tqitemref::kSessionpoolItem;
 constexpr short kMemberSession = tqitemref::kSessionItem;
@@ -255,14 +253,8 @@ bool tqiRoot::value1(short a, short b, short c, valpasstype& vp, fldval& result)
 bool tqiRoot::processExtCompGroup(short a, short b, short c, valpasstype& vp, fldval& result) {
   return leastgroup(*this, kMemberComponentLib, a, b, c, vp, result);
 }
-bool tqiRoot::devices(short a, short b, short c, valpasstype& vp, fldval& result) {
-  return leastgroup(*this, kMemberDevice, a, b, c, vp, result);
-}
 bool tqiRoot::winds(short a, short b, short c, valpasstype& vp, fldval& result) {
   return leastgroup(*this, kMemberWindow, a, b, c, vp, result);
-}
-bool tqiRoot::reports(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
-  return leastgroup(*this, kMemberReport, a, b, c, vp, result);
 }
 bool tqiRoot::imenus(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
   return leastgroup(*this, kMemberMenu, a, b, c, vp, result);

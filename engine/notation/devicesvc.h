@@ -1,0 +1,54 @@
+#pragma once
+// What the device items and the root's group of devices need of the print
+// engine's table of output devices: the information record of a device
+// number and its name. A file of its own because the print engine sits
+// above the notation core and installs its answers here
+// (setprintdeviceservice); the record is declared here, the lowest layer
+// that reads it.
+//
+// The built-in answers say there is no device: every number answers 2.
+
+#include <cstdint>
+
+#include "core/text/strxxx.h"
+#include "platform/types.h"
+
+// The information record of an output device. Only in memory: a native
+// record, not the stored form of any file.
+struct PRIdeviceInfoStruct {
+  // mFlags bits.
+  static constexpr uchar kOpen = 0x01;
+  static constexpr uchar kCharDevice = 0x02;
+  static constexpr uchar kCanOpen = 0x04;
+  static constexpr uchar kMustBeOpen = 0x08;
+  static constexpr uchar kAcceptsText = 0x10;
+  static constexpr uchar kAcceptsData = 0x20;
+  static constexpr uchar kPaged = 0x40;
+  static constexpr uchar kKeepsPages = 0x80;
+  // mFlags2 bits.
+  static constexpr uchar kAvailable = 0x01;
+
+  int32_t mDevice = 0;
+  void* mIcon = nullptr;  // the icon bitmap of a device being registered
+  int32_t mValue1 = 0;    // values a registering plug-in keeps with its devices
+  int32_t mValue2 = 0;
+  uchar mFlags = 0;
+  strfixed<31> mName;
+  int32_t mIconId = 0;
+  uchar mFlags2 = 0;
+};
+
+// The error of a device number that names no device of the table.
+inline constexpr int16_t kErrNoDevice = 2;
+
+class printdeviceservice {
+ public:
+  virtual ~printdeviceservice() = default;
+  // The information of device n; 0 when the table holds it, else 2.
+  virtual int16_t getdeviceinfo(int32_t n, PRIdeviceInfoStruct& info);
+  // The name of device n; 0, or 2 with the name empty.
+  virtual int16_t getdevicename(int32_t n, strxxx& name);
+};
+
+printdeviceservice* setprintdeviceservice(printdeviceservice* service);
+printdeviceservice& printdevices();

@@ -1,0 +1,40 @@
+#pragma once
+// What the root's group of open reports needs of the print engine: opening
+// a report instance of a report class (which starts its report run),
+// finishing the run of an open one, and the notation item of a report
+// instance. A file of its own because the print engine sits above the
+// notation core and installs its answers here (setreportservice).
+//
+// The built-in answers say there are no report runs: nothing opens
+// (8261), nothing finishes, no item is made.
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+class appinst;
+class strxxx;
+class tqitemref;
+struct fmtref;
+struct locptype;
+
+class reportservice {
+ public:
+  virtual ~reportservice() = default;
+  // Starts a report run of cls whose instance is named name (null: the
+  // engine names it), constructed at loc with the tokenised construction
+  // parameters (null: none). 0 and the instance, or an error code (the
+  // instance null when none was given).
+  virtual int16_t open(const fmtref& cls, strxxx* name, const locptype* loc, uchar* parms, int32_t len,
+                       appinst*& inst);
+  // Finishes the run of a report instance, asking the instance first: its
+  // job is ended and the run and the instance go. False when it stayed.
+  virtual bool finish(appinst* inst);
+  // The notation item of a report instance under parent (which it then
+  // owns), at attribute number attnum; null (parent freed) while none can
+  // be made.
+  virtual tqitemref* makeitem(appinst* inst, tqitemref* parent, short attnum);
+};
+
+reportservice* setreportservice(reportservice* service);
+reportservice& reportruns();

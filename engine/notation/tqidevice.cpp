@@ -1,0 +1,123 @@
+// The device item, and the built-in answers of the print engine's device
+// service (no device).
+
+#include "engine/notation/tqidevice.h"
+
+#include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
+#include "core/util/service.h"
+#include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/devicesvc.h"
+#include "engine/notation/tqiroot.h"
+#include "engine/notation/valpass.h"
+
+// ---------------------------------------------------------------- the service
+
+int16_t printdeviceservice::getdeviceinfo(int32_t, PRIdeviceInfoStruct&) { return kErrNoDevice; }
+int16_t printdeviceservice::getdevicename(int32_t, strxxx& name) {
+  name.setlen(0);
+  return kErrNoDevice;
+}
+
+namespace {
+serviceslot<printdeviceservice>& slot() {
+  static serviceslot<printdeviceservice> s;
+  return s;
+}
+}  // namespace
+
+printdeviceservice* setprintdeviceservice(printdeviceservice* service) { return slot().set(service); }
+printdeviceservice& printdevices() { return slot().get(); }
+
+// ---------------------------------------------------------------- the item
+
+namespace {
+
+constexpr short kRead = 0;
+constexpr short kCanAssign = 10;
+constexpr short kCanDo = 11;
+
+short* filledtable() {
+  static const bool filled = (attnums::filltable(tqiDevice::attnum0, nullptr, 0), true);
+  (void)filled;
+  return tqiDevice::attnum0;
+}
+
+}  // namespace
+
+short tqiDevice::attnum0[1 + attnums::kCommonCount + 1] = {0};
+
+tqiDevice::tqiDevice(int32_t device, tqitemref* parent, short anum, int32_t* check)
+    : tqitemref(kDeviceItem, parent, anum, filledtable(), check), mDevice(device) {}
+
+tqitemref* tqiDevice::makegroup() {
+  const locptype none;
+  return tqiRoot::make()->makeattitem(none, kGroupAnum, 0);
+}
+
+tqiDevice* tqiDevice::make(int32_t device, tqitemref* parent, short anum) {
+  if (parent == nullptr) parent = makegroup();
+  return new tqiDevice(device, parent, anum, nullptr);
+}
+
+tqitemref* tqiDevice::dup1(int32_t* check) const {
+  auto* copy = new tqiDevice(mDevice, nullptr, anum(), check);
+  copyflags(copy);
+  return copy;
+}
+
+bool tqiDevice::isequal(const locptype&, tqitemref* other) {
+  if (other == nullptr || liveident(other) == 0 || other->kind() != kind()) return false;
+  const auto* device = dynamic_cast<const tqiDevice*>(other);
+  return device != nullptr && device->mDevice == mDevice;
+}
+
+bool tqiDevice::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  switch (a) {
+    case 0:
+      result.setitemref(make(mDevice, nullptr, 0), 1);
+      return true;
+    case 1:
+      if (c != 0) break;
+      if (b == kRead) {
+        str255 name;
+        printdevices().getdevicename(mDevice, name);
+        result.setchar(name, 0);
+        return true;
+      }
+      if (b == kCanAssign) {
+        result.setlong(0);
+        return true;
+      }
+      break;
+    case 24:
+      if (c != 0) break;
+      if (b == kRead) {
+        tqitemref* group = findparent(kGroupAnum, kGroupAnum);
+        if (group != nullptr)
+          result.setitemref(group, 0);
+        else
+          result.setitemref(makegroup(), 1);
+        return true;
+      }
+      if (b == kCanDo) {
+        result.setlong(1);
+        return true;
+      }
+      break;
+    case 25:
+      if (b == kRead) {
+        result.setlong(mDevice);
+        return true;
+      }
+      if (b == kCanDo && c == 0) {
+        result.setlong(1);
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  return tqitemref::value1(a, b, c, vp, result);
+}

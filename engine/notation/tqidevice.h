@@ -1,0 +1,39 @@
+#pragma once
+// The device item tqiDevice (item kind 85): one output device of the print
+// engine's table, by its number (1 to 32), made by the root's group of
+// devices (attribute 155). A file of its own because the item stands for a
+// device the print engine keeps, asked again at every request.
+//
+// So far the item answers its number, its name and its group; what a
+// method does with a device (its settable information, opening, sending,
+// its custom parameters) comes with the devices that can do it.
+
+#include <cstdint>
+
+#include "core/iface/tqitemref.h"
+
+class tqiDevice : public tqitemref {
+ public:
+  // The root's group of devices, and the device numbers of the table.
+  static constexpr short kGroupAnum = 155;
+  static constexpr int32_t kFirstDevice = 1;
+  static constexpr int32_t kLastDevice = 32;
+
+  static short attnum0[];
+
+  tqiDevice(int32_t device, tqitemref* parent, short anum, int32_t* check);
+  // The item of a device under parent (null: under a new group item).
+  static tqiDevice* make(int32_t device, tqitemref* parent, short anum);
+  // A new root item's attribute item 155.
+  static tqitemref* makegroup();
+
+  tqitemref* dup1(int32_t* check) const override;
+  // Same kind and same device number, whatever the parents.
+  bool isequal(const locptype& loc, tqitemref* other) override;
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+
+  int32_t device() const { return mDevice; }
+
+ private:
+  int32_t mDevice;
+};

@@ -1,0 +1,62 @@
+// Report instances: their life with their run, and the class-wide open,
+// find and walk.
+
+#include "print/repinst.h"
+
+#include "engine/tstack.h"
+#include "library/instlib.h"
+#include "print/tqirepinst.h"
+#include "print/tqprintrep.h"
+
+repinst::repinst(tqprintRep* run, const fmtref& cls, strxxx* name)
+    : appinst(cls, name, nullptr, kInstReport, nullptr), mRun(run) {
+  // The instance's own item, which its methods' $cinst and every item made
+  // for it copy.
+  setnotation(tqiRepinst::make(this, nullptr, 0), 1);
+}
+
+repinst::~repinst() {
+  // An instance deleted by anything but its run lets the run go on
+  // without it.
+  if (mRun != nullptr) mRun->mInstance = nullptr;
+}
+
+int16_t repinst::open(const fmtref& cls, strxxx* name, uchar construct, const locptype* loc, uchar* parms,
+                      int32_t len, repinst** inst) {
+  if (inst != nullptr) *inst = nullptr;
+  if (name != nullptr && !appinst::checkuniquename(*name, kInstReport, currenttask())) return kErrReportNameUsed;
+  int16_t err = 0;
+  tqprintRep* run = tqprintRep::repstart(err, cls, name, construct, loc, parms, len);
+  if (err == 0 && run != nullptr && inst != nullptr) *inst = run->instance();
+  return err;
+}
+
+repinst* repinst::find(const locptype& loc, const strxxx& name, uchar byNotation) {
+  return dynamic_cast<repinst*>(appinst::find(kInstReport, loc, name, byNotation));
+}
+
+bool repinst::next(repinst*& cursor, uchar oldestFirst) {
+  threadCritical crit;
+  appinst* at = cursor;
+  while (appinst::next(at, kInstReport, oldestFirst ? 0 : 1)) {
+    if (auto* report = dynamic_cast<repinst*>(at)) {
+      cursor = report;
+      return true;
+    }
+  }
+  cursor = nullptr;
+  return false;
+}
+
+void repinst::forceclose(uchar destruct) {
+  if (getflags() & kClosing) return;
+  mFlags |= kClosing;
+  if (!destruct) mFlags |= kDestructed;
+  if (mRun != nullptr) {
+    mRun->repfinish(1, destruct, 0);
+    return;
+  }
+  // Without a run nothing else owns the instance.
+  mFlags &= static_cast<uchar>(~kClosing);
+  appinst::forceclose(destruct);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Report instances: the instance of a report class that belongs to one
+// report run, and the class-wide operations that open, find and walk them.
+// A file of its own because the instance is the run's place among the
+// instances of the running system.
+
+#include <cstdint>
+
+#include "core/iface/instance.h"
+
+class tqprintRep;
+
+// "a report instance of that name is already open"
+inline constexpr int16_t kErrReportNameUsed = 1579;
+
+class repinst : public appinst {
+ public:
+  // The instance of run for cls named name (null: named by the instance
+  // layer).
+  repinst(tqprintRep* run, const fmtref& cls, strxxx* name);
+  ~repinst() override;
+
+  // Starts a report run of cls and gives its instance: 0, 1579 for a name
+  // another report instance of the current task has, or the run's error.
+  static int16_t open(const fmtref& cls, strxxx* name, uchar construct, const locptype* loc, uchar* parms,
+                      int32_t len, repinst** inst);
+  // The report instance of a name that the current task may see (its own
+  // first); with byNotation, then as notation text.
+  static repinst* find(const locptype& loc, const strxxx& name, uchar byNotation);
+  // Steps to the next report instance (from null: the first); oldestFirst
+  // 0 walks from the newest to the oldest. False, and null, at the end.
+  static bool next(repinst*& cursor, uchar oldestFirst);
+
+  // Closes by force: the run is finished, and the instance goes with it.
+  void forceclose(uchar destruct) override;
+
+  tqprintRep* run() const { return mRun; }
+
+ private:
+  friend class tqprintRep;
+  tqprintRep* mRun;  // the owner; null once the run let go
+};

@@ -1,0 +1,42 @@
+// The notation item of a report instance, and the report engine's answers
+// to the root's group of open reports (installed when the program loads).
+
+#include "print/tqirepinst.h"
+
+#include "core/iface/instance.h"
+#include "engine/notation/reportsvc.h"
+#include "library/instlib.h"
+#include "print/repinst.h"
+#include "print/tqprintrep.h"
+
+tqiRepinst::tqiRepinst(appinst* inst, tqitemref* parent, short attnum, int32_t* ident)
+    : tqiAppinst(inst, kRepinstItem, parent, attnum, tqiAppinst::attnum0(), ident) {}
+
+tqiRepinst* tqiRepinst::make(appinst* inst, tqitemref* parent, short attnum) {
+  return new tqiRepinst(inst, parent, attnum, nullptr);
+}
+
+namespace {
+
+class printreports final : public reportservice {
+ public:
+  int16_t open(const fmtref& cls, strxxx* name, const locptype* loc, uchar* parms, int32_t len,
+               appinst*& inst) override {
+    repinst* made = nullptr;
+    const int16_t err = repinst::open(cls, name, 1, loc, parms, len, &made);
+    inst = made;
+    return err;
+  }
+  bool finish(appinst* inst) override {
+    auto* report = dynamic_cast<repinst*>(inst);
+    tqprintRep* run = report ? report->run() : nullptr;
+    return run != nullptr && run->repfinish(1, 1, 1);
+  }
+  tqitemref* makeitem(appinst* inst, tqitemref* parent, short attnum) override {
+    return tqiRepinst::make(inst, parent, attnum);
+  }
+};
+
+const bool kInstalled = (setreportservice(new printreports), true);
+
+}  // namespace
