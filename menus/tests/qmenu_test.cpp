@@ -13,6 +13,7 @@
 
 #include "engine/method/gnum.h"
 #include "engine/tqcmd.h"
+#include "menus/menuevents.h"
 #include "platform/errors.h"
 
 namespace {
@@ -352,6 +353,29 @@ TEST_F(Menus, AChosenLineBecomesItsCommand) {
   EXPECT_EQ(static_cast<tqcGnum*>(cmd)->number, 61);
   EXPECT_NE(cmd, m.getcmd(22));
   delete cmd;
+}
+
+// The idle pass frees the records no one uses and brings the bar up to
+// date; the event goes on to the other layers.
+TEST_F(Menus, TheIdlePassDisposesAndRedrawsTheBar) {
+  installmenulayer();
+  ASSERT_NE(tqcEv::smLayers[tqcEv::kLayerMenu], nullptr);
+  svc.flags.desktopMode = 4;  // user menus show in modes 1 and 4
+  qmenu shown;
+  shown.open(7401, str255("shown", kCsetNative));
+  shown.install(250);
+  { qmenu gone; gone.open(7402, str255("gone", kCsetNative)); }
+  ASSERT_EQ(qmenu::recordcount(), 2);
+  tqcEv idle(38, nullptr);
+  EXPECT_EQ(tqcEv::smLayers[tqcEv::kLayerMenu](&idle), nullptr);
+  EXPECT_EQ(qmenu::recordcount(), 1);
+  EXPECT_EQ(qmenu::menubar(), (std::vector<int16_t>{shown.index()}));
+  // Another event changes nothing.
+  shown.install(0);
+  tqcEv other(36, nullptr);
+  EXPECT_EQ(tqcEv::smLayers[tqcEv::kLayerMenu](&other), nullptr);
+  EXPECT_EQ(qmenu::menubar(), (std::vector<int16_t>{shown.index()}));
+  EXPECT_TRUE(qmenu::menualtset());
 }
 
 }  // namespace
