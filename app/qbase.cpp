@@ -68,6 +68,11 @@ qbase::qbase() : desktopmode(rtflag0 ? kDesktopRuntime : kDesktopFull) {
 void qbase::setDesktopMode(int16_t mode) {
   if (runtimeonlymode() && (mode == 1 || mode == kDesktopFull)) return;
   desktopmode = mode;
+  // The desktop menu's lines mark the mode; every menu shows or hides by
+  // it. (Windows and toolbars follow once they show by the mode.)
+  qmenu desktop;
+  if (desktop.open(kMenuDesktop)) desktop.rebuild();
+  qmenu::checkDesktopModeAll();
 }
 
 qbase::~qbase() {

@@ -26,6 +26,7 @@ enum : int32_t {
   kMenuView = 106,
   kMenuWindow = 113,
   kMenuTools = 115,
+  kMenuDesktop = 116,
   kMenuHelp = 117,
   kMenuInstance = 6000,    // the record of a menu instance
   kMenuPlaceholder = 67,   // attached instead of a submenu that would make a cycle

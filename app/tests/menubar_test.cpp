@@ -94,6 +94,17 @@ TEST_F(MenuBar, DevelopmentStartUpAddsItsMenusAndChosenToolGroups) {
   EXPECT_EQ(waiting(), (std::vector<int32_t>{103, 105}));
   ASSERT_NE(gTLBmanager, nullptr);
   EXPECT_EQ(gTLBmanager->groups(0), (std::vector<int32_t>{19100, 19130, 19145}));
+  // Changing the desktop mode shows and hides the menus by their modes.
+  {
+    rtflag0 = 0;
+    qappn app;
+    app.setDesktopMode(2);
+    qmenu::mbardraw(0);
+    EXPECT_EQ(barnumbers(), (std::vector<int32_t>{101, 103, 105, 113, 117}));
+    app.setDesktopMode(4);
+    qmenu::mbardraw(0);
+    EXPECT_EQ(barnumbers(), (std::vector<int32_t>{101, 102, 104, 106, 115, 113, 117}));
+  }
   // Set up again, a group already shown is not added twice.
   CFGsetConfigLong(cfgIdeToolbars, kIdeToolgroupItemFirst + 1, 1);
   setupToolBar();
