@@ -1,8 +1,11 @@
-// What the built-in menus ask of the shell when they are rebuilt: the About
-// line named after the application's about method.
+// What the built-in menus ask of the shell: the About line named after the
+// application's about method, and the desktop mode a menu being installed
+// may switch to.
 
+#include "app/qbase.h"
 #include "app/timerseq.h"
 #include "core/iface/appfile.h"
+#include "core/text/machine.h"
 #include "menus/qmenu.h"
 
 namespace {
@@ -15,6 +18,9 @@ class shellmenus : public menushellservice {
     if (about.empty() || !fmtref::isvalid(about.cls())) return false;
     gTimers().getabouttext(name);
     return true;
+  }
+  void testdesktopmode(int16_t modes) override {
+    if (auto* app = dynamic_cast<qbase*>(&gxmachine())) app->testDesktopMode(modes);
   }
 };
 

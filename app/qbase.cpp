@@ -65,6 +65,14 @@ qbase::qbase() : desktopmode(rtflag0 ? kDesktopRuntime : kDesktopFull) {
   WNDcanSetCursor = &gStartupSetCursor;
 }
 
+uchar qbase::sCanSetDesktopMode = 1;
+
+int16_t qbase::testDesktopMode(int16_t mask) {
+  if (!sCanSetDesktopMode) return mask;
+  if ((mask & desktopmode) == 0 && (mask & kDesktopFull) != 0) setDesktopMode(kDesktopFull);
+  return desktopmode;
+}
+
 void qbase::setDesktopMode(int16_t mode) {
   if (runtimeonlymode() && (mode == 1 || mode == kDesktopFull)) return;
   desktopmode = mode;

@@ -198,10 +198,10 @@ edvarstype* qrtime::getEdvars() {
 // ---------------------------------------------------------------- menus
 
 // No library menu stands in for a standard menu before menu classes can
-// be instanced, so the remembered instances stay empty and the built-in
+// be instanced: stdmenu103 and stdmenu105 stay empty (putting a remembered
+// instance back at its place comes with the instances), and the built-in
 // menu is the one put into the bar.
 void qrtime::installstdmenu(int32_t menuno, menuinst*) {
-  if ((menuno == kMenuFile && stdmenu103) || (menuno == kMenuEdit && stdmenu105)) return;
   uchar disabled = 0, hidden = 0, marked = 0;
   testgnum(menuno, disabled, hidden, marked);
   const int16_t modes = getStandardDesktopMode(menuno);

@@ -634,6 +634,9 @@ void qmenu::install(int32_t posn) {
     menualt = 1;
     return;
   }
+  sShell.get().testdesktopmode(r->desktopmode);
+  r = rec();
+  if (r == nullptr) return;
   if (r->posn != 0 || (r->desktopmode & currentdesktopmode()) != 0) {
     setposn(mIndex, posn);
     menualt = 1;
@@ -997,5 +1000,6 @@ bool menushellservice::aboutline(strxxx& name) {
   return false;
 }
 bool menushellservice::rebuildwndmenu(qmenu&) { return true; }
+void menushellservice::testdesktopmode(int16_t) {}
 
 menushellservice* setmenushellservice(menushellservice* service) { return sShell.set(service); }

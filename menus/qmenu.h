@@ -193,9 +193,10 @@ class qmenu {
 // The command for a line of a record (line numbered from 1), or null.
 tqcmd* mbarcmd(mhantype* menu, int16_t line, qkey key, uchar disabledchoice);
 
-// What rebuilding the built-in menus asks of the layers above the menus: the
-// about method's name and the Window menu's lines. The shell installs it;
-// the built-in answers have no about method and no window lines.
+// What the menus ask of the layers above them: the about method's name, the
+// Window menu's lines, the desktop mode for a menu being installed. The
+// shell installs it; the built-in answers have no about method and no
+// window lines, and never change the mode.
 class menushellservice {
  public:
   virtual ~menushellservice() = default;
@@ -203,6 +204,9 @@ class menushellservice {
   virtual bool aboutline(strxxx& name);
   // Fills the Window menu; true when no window is listed.
   virtual bool rebuildwndmenu(qmenu& menu);
+  // Lets the application switch its desktop mode to one of a menu's modes
+  // before the menu is installed (built-in: the mode stays).
+  virtual void testdesktopmode(int16_t modes);
 };
 menushellservice* setmenushellservice(menushellservice* service);
 

@@ -104,6 +104,23 @@ TEST_F(MenuBar, DevelopmentStartUpAddsItsMenusAndChosenToolGroups) {
     app.setDesktopMode(4);
     qmenu::mbardraw(0);
     EXPECT_EQ(barnumbers(), (std::vector<int32_t>{101, 102, 104, 106, 115, 113, 117}));
+    // Installing a menu of the design desktop alone switches to it, unless
+    // switching is not allowed now.
+    app.setDesktopMode(2);
+    qmenu find;
+    ASSERT_TRUE(find.open(104));
+    find.install(0);
+    qbase::sCanSetDesktopMode = 0;
+    find.install(104);
+    EXPECT_EQ(app.desktopmode, 2);
+    EXPECT_EQ(find.isinstalled(), 104);
+    EXPECT_EQ(qmenu::record(find.index())->posn, 0);
+    qbase::sCanSetDesktopMode = 1;
+    find.install(0);
+    find.install(104);
+    EXPECT_EQ(app.desktopmode, 4);
+    qmenu::mbardraw(0);
+    EXPECT_EQ(barnumbers(), (std::vector<int32_t>{101, 102, 104, 106, 115, 113, 117}));
   }
   // Set up again, a group already shown is not added twice.
   CFGsetConfigLong(cfgIdeToolbars, kIdeToolgroupItemFirst + 1, 1);
