@@ -15,6 +15,7 @@
 #include "engine/method/gnum.h"
 #include "engine/tqcmd.h"
 #include "engine/tqcudmenu.h"
+#include "menus/libmenus.h"
 #include "menus/recentmenu.h"
 #include "platform/errors.h"
 
@@ -731,6 +732,9 @@ void qmenu::rebuildbuiltin(mhantype& r) {
       addline(0, str255(), qkey{}, 0, 0, 0, 0);
       break;
     }
+    case kMenuOpenLibraries:
+      buildOpenLibmenu(*this);
+      break;
     case kMenuHelp:
       // The help system builds its menu; it has no lines of its own here.
       break;

@@ -25,6 +25,7 @@ enum : int32_t {
   kMenuEdit = 105,
   kMenuView = 106,
   kMenuWindow = 113,
+  kMenuOpenLibraries = 114,
   kMenuTools = 115,
   kMenuDesktop = 116,
   kMenuHelp = 117,

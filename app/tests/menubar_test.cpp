@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/idetoolbars.h"
 #include "app/qappn.h"
 #include "app/qrtime.h"
+#include "core/iface/applist.h"
 #include "core/util/config.h"
 #include "engine/method/gnum.h"
 #include "engine/notation/rootsvc.h"
@@ -192,6 +194,38 @@ TEST_F(MenuBar, ARecentClassLineOpensItsClassAgain) {
   view.close();
   lib->close();
   setrootshellservice(before);
+}
+
+// The open-libraries menu lists the open libraries by file name, follows
+// every open and close, and its line closes the library it names.
+TEST_F(MenuBar, TheOpenLibrariesMenuListsThemAndItsLinesCloseThem) {
+  qappn app;
+  auto lines = [] {
+    std::vector<std::string> out;
+    qmenu libs;
+    if (!libs.open(114)) return out;
+    const mhantype* r = qmenu::record(libs.index());
+    for (int16_t n = 1; n <= r->linecount(); ++n)
+      out.push_back(std::to_string(r->lines[n].id) + ":" + std::string(r->lines[n].text.view()));
+    return out;
+  };
+  tqappfile* first = nullptr;
+  tqappfile* second = nullptr;
+  ASSERT_EQ(app.openapp(first, libtest::nm(path("liba.lbs")), filevref_struct{}, 1, 0, 0, nullptr, nullptr, 0, 0, 0),
+            0);
+  ASSERT_EQ(lines(), (std::vector<std::string>{"5930:liba.lbs"}));
+  ASSERT_EQ(
+      app.openapp(second, libtest::nm(path("libb.lbs")), filevref_struct{}, 1, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"5930:liba.lbs", "5931:libb.lbs"}));
+  // A line past the last library does nothing; the first line closes the
+  // first library.
+  EXPECT_EQ(tqcGnum(5935).run(), 0);
+  EXPECT_EQ(gFirstApp(), first);
+  EXPECT_EQ(tqcGnum(5930).run(), 0);
+  EXPECT_EQ(gFirstApp(), second);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"5930:libb.lbs"}));
+  app.closeapp(second, 0);
+  EXPECT_TRUE(lines().empty());
 }
 
 }  // namespace

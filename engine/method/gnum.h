@@ -195,6 +195,7 @@ class tqcGnum : public tqcmd {
   int16_t openfiles();
   int16_t recentlibrary();
   int16_t closelibrary();
+  int16_t closelistedlibrary();
   int16_t testedwc();
   std::unique_ptr<lsttype> mList;  // owned parameter of 25 to 27
   std::unique_ptr<str255> mText;   // owned parameter of 1533
