@@ -10,6 +10,7 @@
 
 #include "core/iface/appsvc.h"
 #include "core/text/csetclass.h"
+#include "core/text/machine.h"
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "engine/method/gnum.h"
@@ -932,6 +933,8 @@ void qmenu::convrstr(uchar withid, strxxx& text, int32_t& id, qkey& key, uchar& 
 // ------------------------------------------------------------ the bar
 
 void qmenu::mbardraw(uchar force) {
+  // In the background the bar is left until the program comes forward.
+  if (inback) return;
   if (!force && !menualt) return;
   menualt = 0;
   sBar.clear();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text/machine.h"
 #include "engine/method/gnum.h"
 #include "engine/tqcmd.h"
 #include "menus/menuevents.h"
@@ -214,9 +215,15 @@ TEST_F(Menus, InstallingFollowsPositionsAndTheDesktopMode) {
   EXPECT_EQ(qmenu::record(window)->posn, kMenuPosWindow);
   EXPECT_EQ(qmenu::record(find)->posn, 0);
   EXPECT_EQ(qmenu::record(find)->wantposn, 104);
-  // The bar follows only at the next redraw.
+  // The bar follows only at the next redraw, and not while the program is
+  // in the background.
   EXPECT_TRUE(qmenu::menualtset());
   EXPECT_TRUE(qmenu::menubar().empty());
+  inback = true;
+  qmenu::mbardraw(1);
+  inback = false;
+  EXPECT_TRUE(qmenu::menubar().empty());
+  EXPECT_TRUE(qmenu::menualtset());
   qmenu::mbardraw(0);
   EXPECT_EQ(qmenu::menubar(), (std::vector<int16_t>{app, file, edit, window}));
   EXPECT_FALSE(qmenu::menualtset());
