@@ -17,6 +17,7 @@
 #include "engine/method/datafiles.h"
 #include "engine/method/handlers.h"
 #include "library/appstartup.h"
+#include "library/recentclasses.h"
 #include "platform/evloop.h"
 #include "core/util/resources.h"
 #include "server/taskinst.h"
@@ -37,6 +38,11 @@ class shellgnum final : public gnumservice {
     f.desktopMode = mApp.desktopmode;
   }
   bool libraryopen() override { return mApp.firstapp() != nullptr; }
+  int16_t recentclass(int32_t lineid, uchar open) override {
+    // A line no entry has (the menu was older than the entries) does nothing.
+    const int16_t r = doRecmenu(static_cast<int16_t>(lineid), open);
+    return r == 1 ? 0 : r;
+  }
   bool canallclose() override { return mApp.checkallcanclose() != 0; }
   bool closeallapp(uchar ask, uchar force) override { return mApp.closeallapp(force, ask ? 0 : 1) != 0; }
   bool closeapp(tqappfile* lib, uchar ask) override { return mApp.closeapp(lib, ask) != 0; }

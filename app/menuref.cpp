@@ -7,6 +7,7 @@
 #include "core/util/resources.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
+#include "menus/qmenu.h"
 
 namespace {
 
@@ -41,22 +42,16 @@ bool menuclassline(const fmtref& menu, short n, strxxx& text) {
 
 }  // namespace
 
-int32_t stdresno(int32_t menu) {
-  switch (menu) {
-    case 101: return 8;
-    case 103: return 190;
-    case 105: return 165;
-    case 107: return 8020;
-    case 113: return 210;
-    default: return 0;
-  }
-}
+int32_t stdresno(int32_t menu) { return qmenu::stdresno(menu); }
 
 void convrstr(uchar numbered, strxxx& text, int32_t& command) {
+  // Titles (numbered clear) are shown as they are.
   command = 0;
   if (!numbered) return;
-  command = getrstrnumber(text);
-  if (command == 0) text.clear();
+  qkey key;
+  uchar style = 0;
+  int32_t submenu = 0;
+  qmenu::convrstr(1, text, command, key, style, submenu, nullptr);
 }
 
 bool stdlinetoref(const fmtref& menu, short line, short& ref, strxxx& text) {

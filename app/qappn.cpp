@@ -45,6 +45,8 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/recentclasses.h"
+#include "menus/libmenus.h"
+#include "menus/qmenu.h"
 #include "server/taskinst.h"
 
 uchar qappn::quorvel = 0;
@@ -614,6 +616,11 @@ int16_t qappn::openapp(tqappfile*& result, const strxxx& path, filevref_struct f
   // 14.
   lib->setupdatecheck(true);
   // 16.
+  if (firstappndone) {
+    qmenu tools;
+    if (tools.open(kMenuTools)) tools.rebuild();
+  }
+  rebuildOpenLibsMenu();
   libschanged = 1;
   result = lib.release();
   return 0;
@@ -706,6 +713,11 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
   // 14. The object goes once no method of it runs any more (a method of
   // the library may have closed it; its run ends when the line returns).
   mClosingList.erase(std::find(mClosingList.begin(), mClosingList.end(), lib));
+  rebuildOpenLibsMenu();
+  {
+    qmenu tools;
+    if (tools.open(kMenuTools)) tools.rebuild();
+  }
   libschanged = 1;
   mPendingDelete.push_back(lib);
   sweepclosed();

@@ -6,6 +6,7 @@
 #include "app/bmpmanager.h"
 #include "app/envfile.h"
 #include "app/help.h"
+#include "app/idetoolbars.h"
 #include "app/portconfig.h"
 #include "app/qappn.h"
 #include "core/iface/appfile.h"
@@ -21,6 +22,9 @@
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "library/fonttab.h"
+#include "menus/menuevents.h"
+#include "menus/qmenu.h"
+#include "menus/toolbars.h"
 #include "server/commserver.h"
 #include "server/rtask.h"
 #include "platform/cursor.h"
@@ -38,6 +42,23 @@ constexpr int32_t kResLastRequired = 4549;
 constexpr int32_t kResDefaultChannel = 24504;
 constexpr int16_t kDesktopRuntime = 2;
 constexpr int16_t kDesktopFull = 4;
+// Step 21: the built-in menus of the bar. The marker menu of the platform's
+// older look has no counterpart here.
+void buildmenubar(bool development) {
+  auto put = [](int32_t number, int32_t posn) {
+    qmenu menu;
+    menu.open(number, static_cast<int32_t>(0));
+    menu.install(posn);
+  };
+  for (const int32_t n : {kMenuApplication, kMenuFile, kMenuEdit}) put(n, n);
+  if (development)
+    for (const int32_t n : {102, 104, static_cast<int>(kMenuView), static_cast<int>(kMenuTools)}) put(n, n);
+  put(kMenuWindow, kMenuPosWindow);
+  if (development) put(kMenuHelp, kMenuPosHelp);
+  installmenulayer();
+  qmenu::mbardraw(0);
+}
+
 }  // namespace
 
 
@@ -47,9 +68,22 @@ qbase::qbase() : desktopmode(rtflag0 ? kDesktopRuntime : kDesktopFull) {
   WNDcanSetCursor = &gStartupSetCursor;
 }
 
+uchar qbase::sCanSetDesktopMode = 1;
+
+int16_t qbase::testDesktopMode(int16_t mask) {
+  if (!sCanSetDesktopMode) return mask;
+  if ((mask & desktopmode) == 0 && (mask & kDesktopFull) != 0) setDesktopMode(kDesktopFull);
+  return desktopmode;
+}
+
 void qbase::setDesktopMode(int16_t mode) {
   if (runtimeonlymode() && (mode == 1 || mode == kDesktopFull)) return;
   desktopmode = mode;
+  // The desktop menu's lines mark the mode; every menu shows or hides by
+  // it. (Windows and toolbars follow once they show by the mode.)
+  qmenu desktop;
+  if (desktop.open(kMenuDesktop)) desktop.rebuild();
+  qmenu::checkDesktopModeAll();
 }
 
 qbase::~qbase() {
@@ -162,8 +196,9 @@ int16_t qbase::Start(StartParms&) {
   // 14.
   (void)currentpalette();
   step(14, "palette", stepstate::ran);
-  // 15: toolbars.
-  step(15, "toolbar manager", stepstate::skipped);
+  // 15.
+  if (gTLBmanager == nullptr) gTLBmanager = new toolbarManager;
+  step(15, "toolbar manager", stepstate::ran);
   // 16.
   gHLPdata().initialise();
   step(16, "help", stepstate::ran);
@@ -183,10 +218,16 @@ int16_t qbase::Start(StartParms&) {
   // 20. The first libraries open once the stacks run.
   gstack->push(new tqcGnum(kGnumFirstLibraries));
   step(20, "queue opening of the first libraries", stepstate::ran);
-  // 21 to 27: menus, toolbars, the working rectangle, the start-up window
-  // and the plug-in managers need the window, menu and plug-in layers.
-  skipsteps(21, {"menu bar", "IDE toolbar", "working rectangle", "start-up window", "start-up progress",
-                 "old-style externals list", "external components manager"});
+  // 21.
+  buildmenubar(!runtimeonlymode());
+  step(21, "menu bar", stepstate::ran);
+  // 22.
+  if (!runtimeonlymode()) setupToolBar();
+  step(22, "IDE toolbar", runtimeonlymode() ? stepstate::skipped : stepstate::ran);
+  // 23 to 27: the working rectangle, the start-up window and the plug-in
+  // managers need the window and plug-in layers.
+  skipsteps(23, {"working rectangle", "start-up window", "start-up progress", "old-style externals list",
+                 "external components manager"});
   // 28.
   rstr(kResDefaultChannel, gDefaultChannel);
   step(28, "default SQL channel name", stepstate::ran);

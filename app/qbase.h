@@ -109,6 +109,11 @@ class qbase : public xmachine {
   // refused and nothing changes. The windows, menus and toolbars that show
   // by the mode follow it once they exist.
   void setDesktopMode(int16_t mode);
+  // The mode a menu or window of the modes in mask shows in: the current
+  // mode, except that a mask without it but with mode 4 switches to 4
+  // first. While switching is not allowed the mask is answered unchanged.
+  int16_t testDesktopMode(int16_t mask);
+  static uchar sCanSetDesktopMode;  // switching allowed (set at load)
   uchar idelibopen = 0;   // the IDE library opened at start-up
   CFGzemraPrefs prefs;
 

@@ -17,10 +17,12 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "engine/method/gnum.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
 #include "engine/tstack.h"
+#include "menus/qmenu.h"
 #include "platform/locale.h"
 
 namespace {
@@ -195,10 +197,37 @@ edvarstype* qrtime::getEdvars() {
 
 // ---------------------------------------------------------------- menus
 
-// Menu instances come with the menu layer: no library menu can stand in for
-// a standard menu, and the built-in menus have no bar to go into.
-void qrtime::installstdmenu(int32_t, menuinst*) {}
-void qrtime::removestdmenu(int32_t) {}
+// No library menu stands in for a standard menu before menu classes can
+// be instanced: stdmenu103 and stdmenu105 stay empty (putting a remembered
+// instance back at its place comes with the instances), and the built-in
+// menu is the one put into the bar.
+void qrtime::installstdmenu(int32_t menuno, menuinst*) {
+  uchar disabled = 0, hidden = 0, marked = 0;
+  testgnum(menuno, disabled, hidden, marked);
+  const int16_t modes = getStandardDesktopMode(menuno);
+  if ((modes & 2) == 0) hidden = 1;
+  if (disabled || hidden) return;
+  qmenu menu;
+  menu.open(menuno, static_cast<int32_t>(0));
+  menu.setDesktopMode(static_cast<int16_t>(menu.getDesktopMode() | ((modes & 4) ? 6 : 2)));
+  menu.install(menuno);
+  menu.rebuild();
+}
+
+void qrtime::removestdmenu(int32_t menuno) {
+  qmenu menu;
+  if (!menu.open(menuno)) return;
+  const int16_t modes = getStandardDesktopMode(menuno);
+  menu.setDesktopMode(static_cast<int16_t>(menu.getDesktopMode() & ~((modes & 1) ? 2 : 6)));
+  menu.checkDesktopMode();
+}
+
+void qrtime::rebuildbuiltinmenus() {
+  for (int32_t n = kMenuFirstRebuilt; n <= kMenuHelp; ++n) {
+    qmenu menu;
+    if (menu.open(n)) menu.rebuild();
+  }
+}
 
 // ---------------------------------------------------------------- enter-data result
 

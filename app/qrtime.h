@@ -105,6 +105,9 @@ class qrtime : public qbuild {
   // ---- standard menus 103 and 105 ----
   void installstdmenu(int32_t menuno, menuinst* caller);
   void removestdmenu(int32_t menuno);
+  // Rebuilds each built-in menu 102 to 117 that is open (101 is left).
+  static void rebuildbuiltinmenus();
+  static constexpr int32_t kMenuFirstRebuilt = 102;
 
   // Fields of the layer.
   menuinst* stdmenu103 = nullptr;

@@ -33,6 +33,7 @@
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
 #include "library/recentclasses.h"
+#include "menus/qmenu.h"
 #include "platform/locale.h"
 #include "platform/qfile.h"
 
@@ -78,11 +79,13 @@ void qrtime::send(tqcmd* cmd, tqcmd*& next) {
       // Fields hear of it (standard message 20) once fields exist.
       break;
     case kEvDebugRefresh:
-      // The debugger and the built-in menus come with their layers.
+      // The debugger comes with its layer.
+      rebuildbuiltinmenus();
       break;
     case kEvResetStacks:
       if (mainStack) mainStack->clear(nullptr, nullptr, 0, 0);
       clearpfu();
+      rebuildbuiltinmenus();
       break;
     case kEvIdle:
     case kEvTimerOnly:
@@ -120,6 +123,14 @@ void qrtime::started() {
 // ---------------------------------------------------------------- 32 and 33
 
 void qrtime::firstlibrary() {
+  rebuildbuiltinmenus();
+  // The development environment's View menu, unless a library menu stands
+  // in for it (menu classes cannot be instanced yet, so none does).
+  if (!rtonly) {
+    qmenu view;
+    view.open(kMenuView, static_cast<int32_t>(0));
+    view.install(kMenuView);
+  }
   edwcoption = 1;
   edition1 = edition2 = 1;
   aevent2 = 1;
@@ -146,6 +157,7 @@ void qrtime::firstlibrary() {
 }
 
 void qrtime::lastlibrary() {
+  rebuildbuiltinmenus();
   edvars.reset();
   edmoderef = nullptr;
   clearpfu();

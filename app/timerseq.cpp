@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/menuref.h"
+#include "menus/qmenu.h"
 #include "core/iface/appfile.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
@@ -17,7 +18,8 @@ namespace {
 
 constexpr int32_t kResAboutLine = 10;          // the standard About line
 constexpr int32_t kResAboutLineEdition = 22554;  // the same in the other edition
-constexpr int32_t kGnumUserWindowForward = 701;  // bring the top user window forward
+constexpr int32_t kGnumUserWindowForward = 701;
+constexpr int32_t kGnumAbout = 10;               // the About line's command  // bring the top user window forward
 constexpr uint32_t kTicksPerSecond = 60;
 constexpr int32_t kStopWelcomeItem = 1000;
 
@@ -51,8 +53,13 @@ int16_t timerstate::settimseq(const methodptr& p, uint32_t now) {
 
 int16_t timerstate::setaboutseq(const methodptr& p) {
   aboutseq = p.empty() ? aboutsave : p;
-  // The About line is renamed where a menu carries general command 10;
-  // until the menus are built no menu carries it.
+  // The About line is renamed where a menu carries general command 10.
+  qmenu menu;
+  if (menu.find(kGnumAbout)) {
+    str255 text;
+    getabouttext(text);
+    menu.settext(kGnumAbout, text);
+  }
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "library/recentclasses.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/data/lsttype.h"
 #include "core/iface/appfile.h"
@@ -25,6 +26,7 @@ constexpr short kCmdDesign = 60;
 constexpr short kCmdMethods = 62;
 
 std::vector<recentclass> sRecent;
+std::atomic<recmenuchangedproc> sChanged{nullptr};
 
 bool samelibclass(const recentclass& e, const fmtref& cls) { return e.cls.app == cls.app && e.cls.cls == cls.cls; }
 
@@ -66,10 +68,21 @@ void add(const fmtref& cls, uchar method) {
   sRecent.insert(sRecent.begin(), e);
 }
 
+void keeprecent(recmenumd mode, const fmtref& cls);
+
 }  // namespace
+
+recmenuchangedproc setrecmenuchanged(recmenuchangedproc proc) { return sChanged.exchange(proc); }
 
 void setRecmenu(recmenumd mode, const fmtref& cls) {
   if (rootshell().runtimeonly()) return;
+  keeprecent(mode, cls);
+  if (recmenuchangedproc changed = sChanged.load()) changed();
+}
+
+namespace {
+
+void keeprecent(recmenumd mode, const fmtref& cls) {
   if (cls.app && !tqappfile::isvalid(cls.app)) return;
   switch (mode) {
     case kRecReset:
@@ -95,6 +108,8 @@ void setRecmenu(recmenumd mode, const fmtref& cls) {
       return;
   }
 }
+
+}  // namespace
 
 const std::vector<recentclass>& recentclasses() { return sRecent; }
 

@@ -33,6 +33,12 @@ struct recentclass {
 inline constexpr int16_t kRecentClassesMost = 9;
 inline constexpr int16_t kRecentClassLineBase = 5900;
 
+// What follows a change of the entries: the menu layer makes the lines of
+// the recent-classes menu again. The menu layer installs it when the
+// program is loaded; without it nothing follows. Answers the previous one.
+using recmenuchangedproc = void (*)();
+recmenuchangedproc setrecmenuchanged(recmenuchangedproc proc);
+
 // Keeps the recent classes as the mode says. Nothing in the runtime-only
 // configuration, for a library that is not open, for a library opened
 // privately for a task, and no temporary or protected class is listed.

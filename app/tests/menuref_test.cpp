@@ -78,7 +78,10 @@ TEST(MenuRefs, CommandReferencesAreFoundInTheStandardMenus) {
     const char* text;
   };
   const std::vector<row> rows = {
-      {11010, true, "About zemra..."}, {11022, true, "Close all libraries"}, {11777, false, ""}, {11001, false, ""}};
+      {11010, true, "About zemra..."}, {11022, true, "Close all libraries"}, {11777, false, ""},
+      // Found past menu 101: the Edit menu's first line, its shortcut
+      // taken off the text.
+      {11001, true, "Undo"}};
   for (const row& r : rows) {
     str255 text;
     short ref = 0;

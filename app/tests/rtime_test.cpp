@@ -20,6 +20,7 @@
 #include "engine/method/linerefs.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
+#include "menus/qmenu.h"
 #include "platform/locale.h"
 
 namespace {
@@ -354,6 +355,31 @@ TEST_F(RtimeCmds, AboutLineText) {
   t.setaboutseq(pointer(40));
   t.setaboutseq(methodptr{});
   EXPECT_EQ(t.aboutseqnow().at.method, 2);
+}
+
+// The application menu's About line follows the about method: renamed when
+// one is set, and named after it when the menu is built again.
+TEST_F(RtimeCmds, TheAboutLineTakesTheAboutMethodsName) {
+  EXPECT_EQ(storetext(2, "set c to 1"), "");
+  name(2, "Credits");
+  mhanreset();
+  qmenu app;
+  ASSERT_TRUE(app.open(101, static_cast<int32_t>(0)));
+  auto about = [&] {
+    str255 text;
+    app.gettext(10, text);
+    return std::string(text.view());
+  };
+  EXPECT_EQ(about(), "About zemra...");
+  gTimers().setaboutseq(pointer(2));
+  EXPECT_EQ(about(), "Credits...");
+  app.rebuild();
+  EXPECT_EQ(about(), "Credits...");
+  EXPECT_TRUE(app.isenabled(10));
+  gTimers().setaboutseq(methodptr{});
+  EXPECT_EQ(about(), "About zemra...");
+  app.close();
+  mhanreset();
 }
 
 TEST_F(RtimeCmds, MenuLineTestFollowsTheCommandsState) {

@@ -2353,7 +2353,7 @@ TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
       std::vector<int16_t> ran;
       for (const startstep& s : steps)
         if (s.state == stepstate::ran) ran.push_back(s.number);
-      EXPECT_EQ(ran, (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 20, 28, 30}));
+      EXPECT_EQ(ran, (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 28, 30}));
       // No port in the preferences: nothing listens.
       EXPECT_FALSE(COMMhasListener());
       EXPECT_EQ(::WNDcanSetCursor, &qbase::gFLDcanSetCursor);

@@ -4,6 +4,8 @@
 
 #include "engine/method/gnum.h"
 
+#include "core/iface/applist.h"
+
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
@@ -25,6 +27,7 @@ void gnumservice::appflags(gnumflags& f) {
   f.runtimeOnly = f.development ? 0 : 1;
 }
 bool gnumservice::libraryopen() { return false; }
+int16_t gnumservice::recentclass(int32_t, uchar) { return kErrCmdUnavailable; }
 bool gnumservice::canallclose() { return false; }
 bool gnumservice::closeallapp(uchar, uchar) { return false; }
 bool gnumservice::closeapp(tqappfile*, uchar) { return false; }
@@ -147,7 +150,7 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 // The numbers whose operation belongs to a subsystem not built yet: windows
 // and fields (1-6, 42, 43, 47-50, 8009, 8500-8520), dialogs and windows of
 // the application (10, 11, 20, 23, 60, 62-68, 75-79, 90-93, 669,
-// 701, 1527-1529, 4000, 5900-5999, 24501-24599), editions of a field
+// 701, 1527-1529, 4000, 5980-5999, 24501-24599), editions of a field
 // (134, 1912, 9000), the development environment (1200,
 // 1400, 1500, 1503, 1520, 1550, 1600, 1920, 3000, 3004, 4015), export and
 // import (1700, 1820), tools (10152) and help (29052, 29080-29179,
@@ -167,8 +170,7 @@ bool elsewhere(int32_t n) {
     case 29052: case 32000:
       return true;
     default:
-      return within(n, 5900, 5920) || within(n, 5930, 5950) ||
-             within(n, 5980, 5999) || within(n, 24501, 24599) || within(n, 8500, 8520) ||
+      return within(n, 5980, 5999) || within(n, 24501, 24599) || within(n, 8500, 8520) ||
              within(n, 29080, 29179);
   }
 }
@@ -278,6 +280,8 @@ int16_t tqcGnum::run() {
       break;
   }
   if (within(number, 7000, 7999)) return 0;
+  if (within(number, 5900, 5920)) return gnumsvc().recentclass(number, key.isshift() ? 1 : 0);
+  if (within(number, 5930, 5950)) return closelistedlibrary();
   if (within(number, 5002, 5010)) return doEdmenu(number);
   // The debugger's operations need it active; there is no debugger yet.
   if (within(number, 1901, 1911) || number == 1913) return kGnumBeep;
@@ -287,6 +291,15 @@ int16_t tqcGnum::run() {
     return kErrCmdUnavailable;
   }
   return kGnumBeep;
+}
+
+int16_t tqcGnum::closelistedlibrary() {
+  // The line of the n-th open library, in the order of the list; the
+  // close rebuilds the open-libraries menu.
+  tqappfile* lib = nullptr;
+  for (int32_t n = number - 5929; n > 0; --n)
+    if (!gNextApp(lib)) return 0;
+  return gnumsvc().closeapp(lib, 1) ? 0 : static_cast<int16_t>(kMsgCloseRefused);
 }
 
 int16_t tqcGnum::closelibrary() {

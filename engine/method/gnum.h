@@ -138,6 +138,10 @@ class gnumservice {
   // Sends system event code with value to every task (command number 28):
   // 0 when the tasks were called (built-in: not available).
   virtual int16_t sendsystemevent(short code, int32_t value);
+  // Runs the recent-classes menu line lineid (5900 + an entry's id; open:
+  // the class is opened rather than designed, shift was held): 0, or the
+  // class command's error (built-in: not available).
+  virtual int16_t recentclass(int32_t lineid, uchar open);
   // Asks who uses the library (command number 30, the select-user
   // command): 0 once answered (built-in: not available, nobody is asked).
   virtual int16_t selectuser(tqappfile* app);
@@ -195,6 +199,7 @@ class tqcGnum : public tqcmd {
   int16_t openfiles();
   int16_t recentlibrary();
   int16_t closelibrary();
+  int16_t closelistedlibrary();
   int16_t testedwc();
   std::unique_ptr<lsttype> mList;  // owned parameter of 25 to 27
   std::unique_ptr<str255> mText;   // owned parameter of 1533

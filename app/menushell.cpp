@@ -1,0 +1,29 @@
+// What the built-in menus ask of the shell: the About line named after the
+// application's about method, and the desktop mode a menu being installed
+// may switch to.
+
+#include "app/qbase.h"
+#include "app/timerseq.h"
+#include "core/iface/appfile.h"
+#include "core/text/machine.h"
+#include "menus/qmenu.h"
+
+namespace {
+
+class shellmenus : public menushellservice {
+ public:
+  bool aboutline(strxxx& name) override {
+    name.clear();
+    const methodptr& about = gTimers().aboutseqnow();
+    if (about.empty() || !fmtref::isvalid(about.cls())) return false;
+    gTimers().getabouttext(name);
+    return true;
+  }
+  void testdesktopmode(int16_t modes) override {
+    if (auto* app = dynamic_cast<qbase*>(&gxmachine())) app->testDesktopMode(modes);
+  }
+};
+
+const bool kInstalled = (setmenushellservice(new shellmenus), true);
+
+}  // namespace

@@ -1,0 +1,72 @@
+// Menu names: "*" and the title for the built-in menus the end-user
+// desktop shows, class names for a library's menu classes; stepping through
+// them and finding a menu by its name.
+
+#include "app/menunames.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/iface/locptype.h"
+#include "library/appfmt.h"
+#include "library/classdir.h"
+#include "library/tests/libfixture.h"
+
+namespace {
+
+using MenuNames = libtest::libenginefx;
+
+TEST_F(MenuNames, BuiltInMenusAndMenuClassesHaveNames) {
+  auto lib = make("menunames.lbs");
+  int32_t edits = 0, files = 0, win = 0;
+  ASSERT_EQ(classdir(lib.get()).insert(libtest::nm("edits"), kFmtMenu, edits), 0);
+  ASSERT_EQ(classdir(lib.get()).insert(libtest::nm("win"), kFmtWindow, win), 0);
+  ASSERT_EQ(classdir(lib.get()).insert(libtest::nm("files"), kFmtMenu, files), 0);
+  struct row {
+    fmtref menu;
+    const char* name;
+  };
+  const row rows[] = {
+      {fmtref{nullptr, 103}, "*File"}, {fmtref{nullptr, 105}, "*Edit"}, {fmtref{nullptr, 113}, "*Window"},
+      {fmtref{nullptr, 101}, "*zemra"},
+      {fmtref{nullptr, 102}, ""},  // the design desktop's: no name
+      {fmtref{nullptr, 99}, ""},   {fmtref{lib.get(), edits}, "edits"},
+  };
+  for (const row& r : rows) {
+    str255 name("junk", kCsetNative);
+    getmenuname(r.menu, name);
+    EXPECT_EQ(name.view(), r.name) << r.menu.cls;
+  }
+
+  // Stepping: the nameable built-in menus in number order, then the end.
+  std::vector<int32_t> numbers;
+  fmtref ref;
+  str255 name;
+  while (nextmenuname(nullptr, ref, &name, 0, 0) && numbers.size() < 20) numbers.push_back(ref.cls);
+  EXPECT_EQ(numbers, (std::vector<int32_t>{101, 103, 105, 107, 113, 117}));
+  EXPECT_EQ(ref.cls, 0);
+  EXPECT_TRUE(name.empty());
+  // A library's menu classes, none of its other classes.
+  std::vector<std::string> classes;
+  ref = fmtref{};
+  while (nextmenuname(lib.get(), ref, &name, 1, 0) && classes.size() < 20) classes.emplace_back(name.view());
+  EXPECT_EQ(classes, (std::vector<std::string>{"edits", "files"}));
+
+  // Finding: "*" names ignore case; class names must be menu classes.
+  const locptype at;
+  EXPECT_TRUE(findmenuname(at, str255("*edit", kCsetNative), nullptr, ref));
+  EXPECT_EQ(ref.app, nullptr);
+  EXPECT_EQ(ref.cls, 105);
+  EXPECT_FALSE(findmenuname(at, str255("*Tools", kCsetNative), nullptr, ref));  // not nameable
+  EXPECT_FALSE(findmenuname(at, str255(), lib.get(), ref));
+  EXPECT_TRUE(findmenuname(at, libtest::nm("files"), lib.get(), ref));
+  EXPECT_EQ(ref.app, lib.get());
+  EXPECT_EQ(ref.cls, files);
+  EXPECT_FALSE(findmenuname(at, libtest::nm("win"), lib.get(), ref));
+  EXPECT_EQ(ref.app, nullptr);
+  lib->close();
+}
+
+}  // namespace

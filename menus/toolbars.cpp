@@ -1,0 +1,31 @@
+// The toolbar manager's toolbars and the tool groups on them.
+
+#include "menus/toolbars.h"
+
+#include <algorithm>
+
+toolbarManager* gTLBmanager = nullptr;
+
+bool toolbarManager::addToolGroup(int16_t toolbar, int32_t group) {
+  if (toolbar < 0 || toolbar >= kToolbars || findToolgroup(group) >= 0) return false;
+  mBars[toolbar].push_back(group);
+  return true;
+}
+
+bool toolbarManager::removeToolGroup(int32_t group) {
+  const int16_t bar = findToolgroup(group);
+  if (bar < 0) return false;
+  std::erase(mBars[bar], group);
+  return true;
+}
+
+int16_t toolbarManager::findToolgroup(int32_t group) const {
+  for (int16_t bar = 0; bar < kToolbars; ++bar)
+    if (std::find(mBars[bar].begin(), mBars[bar].end(), group) != mBars[bar].end()) return bar;
+  return -1;
+}
+
+std::vector<int32_t> toolbarManager::groups(int16_t toolbar) const {
+  if (toolbar < 0 || toolbar >= kToolbars) return {};
+  return mBars[toolbar];
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The toolbar manager gTLBmanager: the program's own toolbars, 0 to 3 docked
+// at the edges of the screen and 4 the floating one, and which tool groups
+// stand on each. Tool groups are named by their class number (the
+// program's built-in groups, 19100 up). There is no screen to draw on: a
+// toolbar is the list of its groups, in the order they were added.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class toolbarManager {
+ public:
+  static constexpr int16_t kToolbars = 5;
+
+  // Adds a tool group at the end of a toolbar; false for a toolbar out of
+  // range or a group already on a toolbar.
+  bool addToolGroup(int16_t toolbar, int32_t group);
+  // Takes a group off its toolbar; false when it stands on none.
+  bool removeToolGroup(int32_t group);
+  // The toolbar a group stands on, -1 for none.
+  int16_t findToolgroup(int32_t group) const;
+  // The groups of a toolbar, left to right (empty out of range).
+  std::vector<int32_t> groups(int16_t toolbar) const;
+
+ private:
+  std::array<std::vector<int32_t>, kToolbars> mBars;
+};
+
+// Made by the start-up sequence; the only one, owned until quit (null
+// before it).
+extern toolbarManager* gTLBmanager;
