@@ -1,7 +1,9 @@
-// The root's groups of open libraries (68) and open data files (69): which
-// libraries a task sees, finding and walking them, opening and closing them
-// from methods; and the built-in answers of the shell service they use.
+// The root's groups of open libraries (68), data files (69), windows (70)
+// and tasks (78): which members a task sees, finding and walking them,
+// opening and closing them from methods; and the built-in answers of the
+// shell and window services they use.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
+#include "engine/notation/windsvc.h"
 #include "core/data/parmitems.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
@@ -137,6 +140,24 @@ serviceslot<rootshellservice>& slot() {
 
 rootshellservice* setrootshellservice(rootshellservice* service) { return slot().set(service); }
 rootshellservice& rootshell() { return slot().get(); }
+
+appinst* windowgroupservice::nextinstance(appinst*) { return nullptr; }
+tqitemref* windowgroupservice::makeitem(appinst*, tqitemref* parent) {
+  delete parent;
+  return nullptr;
+}
+appinst* windowgroupservice::instanceofitem(tqitemref*) { return nullptr; }
+bool windowgroupservice::closewindow(appinst*) { return false; }
+
+namespace {
+serviceslot<windowgroupservice>& windslot() {
+  static serviceslot<windowgroupservice> s;
+  return s;
+}
+}  // namespace
+
+windowgroupservice* setwindowgroupservice(windowgroupservice* service) { return windslot().set(service); }
+windowgroupservice& windowgroup() { return windslot().get(); }
 
 namespace {
 
@@ -599,6 +620,144 @@ bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, 
       break;
   }
   group1(kTaskopenItem, kTaskParmCounts, 0, 0, a, b, c, vp, result);
+  return true;
+}
+
+// ---------------------------------------------------------------- windows
+
+namespace {
+
+constexpr short kWindowParmCounts = 32514;  // 2 or more
+constexpr short kWindowOpenDesc = 1916;
+constexpr short kWindowCloseDesc = 1917;
+constexpr short kWindowClassType = 2;
+// The open-instance method of a class item.
+constexpr short kOpenInstance = 820;
+
+// A window instance the group shows: not private to another task; an
+// instance of a task that shares with the current one counts as visible.
+bool windowvisible(appinst* inst) { return inst != nullptr && !inst->checkprivate(1); }
+
+// The next window instance the group shows after cursor (from the first
+// when null), in the order of the window list.
+appinst* nextwindow(appinst* cursor) {
+  windowgroupservice& windows = windowgroup();
+  for (appinst* at = windows.nextinstance(cursor); at; at = windows.nextinstance(at))
+    if (windowvisible(at)) return at;
+  return nullptr;
+}
+
+void givewindow(appinst* inst, short a, valpasstype& vp, fldval& result) {
+  tqitemref* member = inst ? windowgroup().makeitem(inst, memberparent(a, vp)) : nullptr;
+  result.setitemref(member, member ? 1 : 0);
+}
+
+// The call's parameters after parameter n, for the open-instance method:
+// a copy of the tokenised list less its first n items, or the values that
+// follow in an array of values. Nothing following is an empty list: the
+// method is still called.
+struct restparms {
+  std::vector<uchar> list;
+  fldval* const* values = nullptr;
+  int32_t length = valpasstype::kEmptyList;  // as a call record gives it
+
+  restparms(const valpasstype& vp, short n) {
+    if (vp.parmlen > 0) {
+      const auto* from = static_cast<const uchar*>(vp.parms);
+      list.assign(from, from + vp.parmlen);
+      length = vp.parmlen;
+      for (short i = 0; i < n; ++i) delparmlistitem(1, list.data(), length, 0, length);
+      if (getparmlistcount(list.data(), length) == 0) length = valpasstype::kEmptyList;
+    } else if (vp.parmlen < 0 && vp.parmlen != valpasstype::kEmptyList) {
+      int32_t count = 0;
+      fldval* const* all = vp.parmarray(count);
+      if (all != nullptr && count > n) {
+        values = all + n;
+        length = -(count - n);
+      }
+    }
+  }
+  void* parms() { return length > 0 ? static_cast<void*>(list.data()) : const_cast<fldval**>(values); }
+};
+
+}  // namespace
+
+bool tqiRoot::winds(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (c != 0) {
+    commonhandling(*this, kWndopenItem, kWindowParmCounts, kWindowOpenDesc, kWindowCloseDesc, a, b, c, vp, result);
+    return true;
+  }
+  switch (b) {
+    case 0: {
+      tqitemref* group = vp.item ? vp.item->findparent(a, a) : nullptr;
+      result.setitemref(group, 0);
+      return true;
+    }
+    case kOpFindName: {
+      // The instance name exactly, case included.
+      const str255 name = parmtext(*this, 1, vp);
+      appinst* found = nullptr;
+      windowgroupservice& windows = windowgroup();
+      for (appinst* at = windows.nextinstance(nullptr); at && !found; at = windows.nextinstance(at)) {
+        str255 own;
+        at->getname(own);
+        if (own.view() == name.view() && windowvisible(at)) found = at;
+      }
+      givewindow(found, a, vp, result);
+      return true;
+    }
+    case kOpFirst:
+      givewindow(nextwindow(nullptr), a, vp, result);
+      return true;
+    case kOpNext: {
+      fldval holder;
+      appinst* inst = windowgroup().instanceofitem(parmitem(*this, vp, holder));
+      givewindow(inst ? nextwindow(inst) : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpAdd:
+    case kOpAddBefore:
+    case kOpAddAfter: {
+      const short n = b == kOpAdd ? 1 : 2;
+      result.setitemref(nullptr, 0);
+      fldval holder;
+      if (!getparmval(n, vp, holder) || vp.location == nullptr) return true;
+      // The class: an item that is asked to open an instance of itself, or
+      // a window class name made into a class item for the request.
+      std::unique_ptr<tqitemref> made;
+      tqitemref* cls = nullptr;
+      if (holder.gettype() == kItemref) {
+        cls = holder.getliveitem();
+      } else {
+        str255 name;
+        holder.getchar(name, 0);
+        if (name.empty()) return true;
+        fmtref context;
+        vp.location->getfref(context);
+        fmtref ref;
+        short number = 0;
+        if (sqctype::getfrefline(name, context, *vp.location, ref, number, 0, 0, kWindowClassType, 0, 0) != 0 ||
+            ref.app == nullptr)
+          return true;
+        made.reset(rootshell().makeclassitem(*vp.location, ref, kWindowClassType));
+        cls = made.get();
+      }
+      if (cls == nullptr) return true;
+      restparms rest(vp, n);
+      valpasstype call(cls, *vp.location, static_cast<uchar*>(rest.parms()), rest.length);
+      if (!cls->value1(kOpenInstance, 0, 0, call, result)) result.setitemref(nullptr, 0);
+      return true;
+    }
+    case kOpRemove: {
+      fldval holder;
+      appinst* inst = windowgroup().instanceofitem(parmitem(*this, vp, holder));
+      result.setlong(inst && !inst->checkprivate(0) && windowgroup().closewindow(inst) ? 1 : 0);
+      return true;
+    }
+    default:
+      break;
+  }
+  group1(kWndopenItem, kWindowParmCounts, 0, 0, a, b, c, vp, result);
   return true;
 }
 

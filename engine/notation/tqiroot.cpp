@@ -32,7 +32,6 @@ constexpr int kTableSize = 1 + attnums::kCommonCount + kRootOwn + 1;
 
 
 // Member kinds of the root's groups.
-constexpr short kMemberWindow = tqitemref::kWndopenItem;
 constexpr short kMemberReport = tqitemref::kRepinstItem;
 constexpr short kMemberMenu = tqitemref::kMenuinstItem;
 constexpr short kMemberToolbar = tqitemref::kToolgroupinstItem;
@@ -259,9 +258,6 @@ bool tqiRoot::processExtCompGroup(short a, short b, short c, valpasstype& vp, fl
 }
 bool tqiRoot::devices(short a, short b, short c, valpasstype& vp, fldval& result) {
   return leastgroup(*this, kMemberDevice, a, b, c, vp, result);
-}
-bool tqiRoot::winds(short a, short b, short c, valpasstype& vp, fldval& result) {
-  return leastgroup(*this, kMemberWindow, a, b, c, vp, result);
 }
 bool tqiRoot::reports(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
   return leastgroup(*this, kMemberReport, a, b, c, vp, result);
