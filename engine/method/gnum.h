@@ -33,6 +33,7 @@ inline constexpr int16_t kGnumBeep = -1;
 // Command numbers other code builds commands for.
 enum : int32_t {
   kGnumQuit = 9,          // quit, asking the close questions
+  kGnumStartupWindow = 11,  // the start-up window
   kGnumForcedQuit = 19,   // quit without close questions
   kGnumFirstLibraries = 21,  // open the next of the first libraries
   kGnumCloseLibrary = 22, // close the command's library (all without one)
@@ -137,6 +138,9 @@ class gnumservice {
   // Sends system event code with value to every task (command number 28):
   // 0 when the tasks were called (built-in: not available).
   virtual int16_t sendsystemevent(short code, int32_t value);
+  // Brings the start-up window to the front or opens it (command number
+  // 11; startup: for the program's start-up): 0 (built-in: not available).
+  virtual int16_t startupwindow(uchar startup);
   // Asks who uses the library (command number 30, the select-user
   // command): 0 once answered (built-in: not available, nobody is asked).
   virtual int16_t selectuser(tqappfile* app);
