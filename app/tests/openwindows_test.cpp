@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/tests/rootfixture.h"
+#include "core/iface/gmvars.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "windows/wndopen.h"
@@ -70,6 +71,11 @@ TEST_F(WindowGroup, WindowsOpenFindWalkAndClose) {
   EXPECT_EQ(v.s, "w2/w1/#\?\?\?/");
   EXPECT_EQ(v.n, 2);
   EXPECT_EQ(v.msg, "w1|");
+  // A list of them in the same order.
+  v = run("set lst to $root.$windows.$makelist($ref.$name)\nset code to lst.$linecount\n"
+          "set s to concat(lst.1.1,'/',lst.2.1)");
+  EXPECT_EQ(v.code, 2);
+  EXPECT_EQ(v.s, "w2/w1");
   // A message sent to all of them reaches each window instance once.
   run("set n to $root.$windows.$sendall($ref.$bump(1))");
   EXPECT_EQ(got(), 242);
@@ -144,6 +150,39 @@ TEST_F(WindowGroup, APositionNotBuiltOpensNothing) {
   EXPECT_EQ(v.code, 8261);
   EXPECT_EQ(v.n, 0);
   EXPECT_EQ(tqwnd::count(), 0);
+}
+
+// A window instance private to its task is neither found, walked nor
+// counted from another task; its own task sees it.
+TEST_F(WindowGroup, AWindowPrivateToAnotherTaskIsHidden) {
+  int32_t worker = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Worker", kCsetNative), kFmtTask, worker), 0);
+  run("make r refer to $root.$tasks.$add('Worker','t1')\nmake r refer to $root.$tasks.$add('Worker','t2')");
+  appinst* const t1 = taskof("t1");
+  appinst* const t2 = taskof("t2");
+  ASSERT_NE(t1, nullptr);
+  ASSERT_NE(t2, nullptr);
+  threadGMvars::current().curtask = t1;
+  run("make r refer to $root.$windows.$add('Win','p1')\nmake r refer to $root.$windows.$add('Win','open1')");
+  const locptype none;
+  tqfWndopen* mine = tqfWndopen::udfind(none, str255("p1", kCsetNative), 0);
+  ASSERT_NE(mine, nullptr);
+  mine->getinst()->setprivate(true);
+  const std::string ask =
+      "set n to $root.$windows.$count()\nset s to concat('[',$root.$windows.$findname('p1').$name,']')\n"
+      "set msg to concat($root.$windows.$first().$name,'/',$root.$windows.$next($root.$windows.$first()).$name)";
+  vars v = run(ask);
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.s, "[p1]");
+  EXPECT_EQ(v.msg, "open1/p1");
+  threadGMvars::current().curtask = t2;
+  v = run(ask);
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "[]");
+  EXPECT_EQ(v.msg, "open1/");
+  EXPECT_EQ(tqwnd::count(), 2);
+  threadGMvars::current().curtask = appinst::builtintask;
+  appinst::closeall(host.get(), 1, 0);
 }
 
 // Inside a window instance the window prefix of Do method names the
