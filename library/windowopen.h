@@ -27,7 +27,7 @@ class windowopenservice {
   // the dimensions, at loc, its construct method given params; modal: 0,
   // or the attribute that opens it modal. 0 and the window's item (owned
   // by the caller; null when the construct method closed the window), or
-  // an error code.
+  // an error code. The window layer opens no modal window yet (8261).
   virtual int16_t open(const locptype& loc, const fmtref& cls, strxxx& name, wnd_dims_struct& dims, uchar* params,
                        int32_t paramLength, short modal, tqitemref*& item);
   // The item (owned by the caller) of the first open window of cls whose

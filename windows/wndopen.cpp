@@ -283,6 +283,9 @@ class windowopenanswers : public windowopenservice {
   int16_t open(const locptype& loc, const fmtref& cls, strxxx& name, wnd_dims_struct& dims, uchar* params,
                int32_t paramLength, short modal, tqitemref*& item) override {
     item = nullptr;
+    // A modal window holds the method that opened it until it closes: that
+    // wait comes with the window layer's event loop, so none opens yet.
+    if (modal != 0) return kErrNotAvailable;
     fmtref ref = cls;
     tqfWndopen* window = nullptr;
     tqcSstack* stack = loc.seqn ? loc.seqn->getStack() : nullptr;

@@ -142,12 +142,14 @@ TEST_F(WindowGroup, TheClassOpensFindsOrOpensItsWindows) {
   appinst::closeall(host.get(), 1, 0);
 }
 
-// A position the window manager cannot give yet is refused as not
-// available, and nothing opens.
+// A position the window manager cannot give yet, and a modal window, are
+// refused as not available, and nothing opens.
 TEST_F(WindowGroup, APositionNotBuiltOpensNothing) {
   vars v = run("set #ERRCODE to 0\nmake r refer to $clib.$classes.Win.$open('s1',kWindowCascaded)\n"
-               "set code to #ERRCODE\nset n to $root.$windows.$count()");
+               "set code to #ERRCODE\nset #ERRCODE to 0\nmake r refer to $clib.$classes.Win.$openmodal('m1')\n"
+               "set s to #ERRCODE\nset n to $root.$windows.$count()");
   EXPECT_EQ(v.code, 8261);
+  EXPECT_EQ(v.s, "8261");
   EXPECT_EQ(v.n, 0);
   EXPECT_EQ(tqwnd::count(), 0);
 }
