@@ -2386,7 +2386,10 @@ TEST_F(Shell, StartupShowsTheStartupWindowInDevelopmentModeOnly) {
         // Asked again it comes to the front; no second one opens.
         EXPECT_EQ(doCopyright(1), 0);
         EXPECT_EQ(tqwnd::count(), 1);
-        doEndStartupProgress();
+        // Start-up finished: the window closes.
+        tqcEv done(kEvStarted, nullptr);
+        tqcmd* next = nullptr;
+        grtime().send(&done, next);
         EXPECT_EQ(tqfCopyright::find(), nullptr);
         EXPECT_EQ(tqwnd::count(), 0);
       }
