@@ -31,7 +31,7 @@ class windowopenservice {
   virtual int16_t open(const locptype& loc, const fmtref& cls, strxxx& name, wnd_dims_struct& dims, uchar* params,
                        int32_t paramLength, short modal, tqitemref*& item);
   // The item (owned by the caller) of the first open window of cls whose
-  // close was not deferred; null when there is none.
+  // close was not deferred, shown in front; null when there is none.
   virtual tqitemref* findopen(const fmtref& cls, valpasstype& vp);
   // The outer rectangle of the open window a window item stands for;
   // false for any other item.

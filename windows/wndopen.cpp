@@ -14,6 +14,7 @@
 #include "engine/method/wnddims.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/windsvc.h"
+#include "engine/notation/valpass.h"
 #include "engine/tqcseqn.h"
 #include "library/instlib.h"
 #include "library/windowopen.h"
@@ -173,7 +174,13 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode,
                                   wnd_dims_struct& dims, uchar* params, int32_t paramLength, tqcSeqn*,
                                   tqfWndopen** out, short modal) {
   if (out) *out = nullptr;
-  if (udfind(loc, name, 0) != nullptr) return opcode == kOpenWindowCommand ? kErrWindowNameOpen : kErrNotAvailable;
+  if (tqfWndopen* open = udfind(loc, name, 0)) {
+    if (opcode == kOpenWindowCommand) return kErrWindowNameOpen;
+    if (opcode != kShowWindowCommand) return kErrNotAvailable;
+    open->mWnd->tofront(1, 1);
+    if (out) *out = open;
+    return 0;
+  }
   if (opcode != kOpenWindowCommand) return kErrWindowNotOpen;
   // The window manager has one layer of plain windows: a window cannot yet
   // open stacked, minimised, maximised, or as a sheet or drawer.
@@ -295,9 +302,21 @@ class windowopenanswers : public windowopenservice {
       item = tqiWndopen::make(window, nullptr, 0);
     return code;
   }
-  tqitemref* findopen(const fmtref& cls, valpasstype&) override {
+  tqitemref* findopen(const fmtref& cls, valpasstype& vp) override {
     tqfWndopen* window = tqfWndopen::udfind(cls, 0);
     if (window == nullptr || window->closedeferred()) return nullptr;
+    // Found, it is shown in front (the window's show method); what that
+    // answers is not the answer.
+    str255 name;
+    window->getinst()->getname(name);
+    wnd_dims_struct dims;
+    dims.clear();
+    fmtref ref = cls;
+    const locptype none;
+    const locptype& loc = vp.location ? *vp.location : none;
+    tqcSstack* stack = loc.seqn ? loc.seqn->getStack() : nullptr;
+    (void)tqfWndopen::doOpenCommand(loc, stack, kShowWindowCommand, ref, name, dims, nullptr, 0, loc.seqn, nullptr,
+                                    0);
     return tqiWndopen::make(window, nullptr, 0);
   }
   bool windowrect(tqitemref* item, qrect& rect) override {

@@ -32,8 +32,10 @@ struct wnd_dims_struct;
 // Errors of opening a window instance.
 inline constexpr int16_t kErrWindowNameOpen = 1579;  // an instance of that name is open
 inline constexpr int16_t kErrWindowNotOpen = 1584;   // no instance of that name is open
-// The open command of a new window instance.
+// The open command of a new window instance, and the command that shows
+// an open one.
 inline constexpr short kOpenWindowCommand = 184;
+inline constexpr short kShowWindowCommand = 1824;
 
 class tqfWndopen : public tqwfld {
  public:
@@ -44,12 +46,14 @@ class tqfWndopen : public tqwfld {
   ~tqfWndopen() override;
 
   // Opens a new window instance of cls (opcode 184) named name (empty: the
-  // default name) at the dimensions, its construct method given params;
-  // out (may be null) receives the window. 0, 1579 when an instance of
-  // that name is open, 8261 for an open position this build cannot give
-  // (stacked, minimised, maximised, sheets and drawers) and for the other
-  // opcodes, 1109 out of memory. A construct method that closed the window
-  // gives 0 with out null.
+  // default name) at the dimensions, its construct method given params, or
+  // shows the open instance of that name in front (1824); out (may be
+  // null) receives the window. 0, 1579 when an instance of that name is
+  // open already (184), 1584 when none is (1824), 8261 for an open position
+  // this build cannot give (stacked, minimised, maximised, sheets and
+  // drawers) and for minimising and maximising (1825, 1826), 1109 out of
+  // memory. A construct method that closed the window gives 0 with out
+  // null.
   static int16_t doOpenCommand(const locptype& loc, tqcSstack* stack, short opcode, fmtref& cls, strxxx& name,
                                wnd_dims_struct& dims, uchar* params, int32_t paramLength, tqcSeqn* method,
                                tqfWndopen** out, short modal);

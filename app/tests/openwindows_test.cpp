@@ -127,10 +127,16 @@ TEST_F(WindowGroup, TheClassOpensFindsOrOpensItsWindows) {
   EXPECT_EQ(got(), 12);
 
   // Find-or-open answers the open window of the class (the first in window
-  // order) and opens none.
+  // order), brought in front of a window of another class, and opens none.
+  int32_t other = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Other", kCsetNative), kFmtWindow, other), 0);
+  run("make r refer to $root.$windows.$add('Other','o1')");
+  const locptype none;
+  EXPECT_EQ(tqwnd::topWindow(), tqfWndopen::udfind(none, str255("o1", kCsetNative), 0)->getwnd());
   v = run("set s to $clib.$classes.Win.$openonce('other').$name\nset n to $root.$windows.$count()");
   EXPECT_EQ(v.s, "c5");
-  EXPECT_EQ(v.n, 4);
+  EXPECT_EQ(v.n, 5);
+  EXPECT_EQ(tqwnd::topWindow(), tqfWndopen::udfind(none, str255("c5", kCsetNative), 0)->getwnd());
   appinst::closeall(host.get(), 1, 0);
   v = run("set s to $clib.$classes.Win.$openonce('again').$name\nset n to $root.$windows.$count()");
   EXPECT_EQ(v.s, "again");
