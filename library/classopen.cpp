@@ -16,6 +16,7 @@
 #include "engine/method/wnddims.h"
 #include "engine/tstack.h"
 #include "engine/notation/tqiroot.h"
+#include "engine/notation/restparms.h"
 #include "engine/notation/valpass.h"
 #include "library/appfmt.h"
 #include "library/classlinks.h"
@@ -90,19 +91,14 @@ bool openwindow(tqiAppfmt& item, short a, valpasstype& vp, fldval& result) {
     }
   }
   // The construction parameters: those after the ones read.
-  std::vector<uchar> rest;
+  restparms after(vp, used);
   int32_t restlen = 0;
-  if (count > used && vp.parmlen > 0) {
-    const auto* list = static_cast<const uchar*>(vp.parms);
-    rest.assign(list, list + vp.parmlen);
-    restlen = vp.parmlen;
-    for (short i = 0; i < used; ++i) delparmlistitem(1, rest.data(), restlen, 0, restlen);
-  }
+  uchar* rest = after.tokenised(restlen);
   const locptype none;
   const short modal = a == kOpenModal || a == kOpenModalOther ? a : static_cast<short>(0);
   tqitemref* window = nullptr;
   const int16_t code = windowopener().open(vp.location ? *vp.location : none, item.fref(), name, dims,
-                                           restlen ? rest.data() : nullptr, restlen, modal, window);
+                                           rest, restlen, modal, window);
   if (code == 0 && window != nullptr) {
     result.setitemref(window, 1);
     return true;

@@ -25,6 +25,7 @@
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
+#include "engine/notation/restparms.h"
 #include "engine/notation/valpass.h"
 #include "engine/notation/windsvc.h"
 #include "core/data/parmitems.h"
@@ -588,20 +589,14 @@ bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, 
       str255 name = parmtext(*this, static_cast<short>(n + 1), vp);
       // The parameters after the name are the task's construction
       // parameters (only a tokenised list can pass them on).
-      std::vector<uchar> rest;
+      restparms after(vp, static_cast<short>(n + 1));
       int32_t restlen = 0;
-      if (vp.parmlen > 0) {
-        const auto* list = static_cast<const uchar*>(vp.parms);
-        rest.assign(list, list + vp.parmlen);
-        restlen = vp.parmlen;
-        for (short i = 0; i <= n; ++i) delparmlistitem(1, rest.data(), restlen, 0, restlen);
-        if (getparmlistcount(rest.data(), restlen) == 0) restlen = 0;
-      }
+      uchar* rest = after.tokenised(restlen);
       auto* task = new appinst(ref, name.empty() ? nullptr : &name, nullptr, kInstTask, nullptr);
       const int32_t ident = task->ident();
       fldval done;
       const locptype none;
-      task->construct(vp.location ? *vp.location : none, restlen ? rest.data() : nullptr, restlen, done, 0);
+      task->construct(vp.location ? *vp.location : none, rest, restlen, done, 0);
       const bool made = appinst::isvalid(task, ident, 1, 0);
       if (made) {
         rootshell().recordrecent(ref, 0);
@@ -651,34 +646,6 @@ void givewindow(appinst* inst, short a, valpasstype& vp, fldval& result) {
   tqitemref* member = inst ? windowgroup().makeitem(inst, memberparent(a, vp)) : nullptr;
   result.setitemref(member, member ? 1 : 0);
 }
-
-// The call's parameters after parameter n, for the open-instance method:
-// a copy of the tokenised list less its first n items, or the values that
-// follow in an array of values. Nothing following is an empty list: the
-// method is still called.
-struct restparms {
-  std::vector<uchar> list;
-  fldval* const* values = nullptr;
-  int32_t length = valpasstype::kEmptyList;  // as a call record gives it
-
-  restparms(const valpasstype& vp, short n) {
-    if (vp.parmlen > 0) {
-      const auto* from = static_cast<const uchar*>(vp.parms);
-      list.assign(from, from + vp.parmlen);
-      length = vp.parmlen;
-      for (short i = 0; i < n; ++i) delparmlistitem(1, list.data(), length, 0, length);
-      if (getparmlistcount(list.data(), length) == 0) length = valpasstype::kEmptyList;
-    } else if (vp.parmlen < 0 && vp.parmlen != valpasstype::kEmptyList) {
-      int32_t count = 0;
-      fldval* const* all = vp.parmarray(count);
-      if (all != nullptr && count > n) {
-        values = all + n;
-        length = -(count - n);
-      }
-    }
-  }
-  void* parms() { return length > 0 ? static_cast<void*>(list.data()) : const_cast<fldval**>(values); }
-};
 
 }  // namespace
 
