@@ -4,6 +4,7 @@
 
 #include "app/appgnum.h"
 
+#include "app/copyright.h"
 #include "app/datadialog.h"
 #include "app/firstlibs.h"
 #include "app/help.h"
@@ -115,6 +116,7 @@ class shellgnum final : public gnumservice {
     mApp.setDesktopMode(mode);
     return 0;
   }
+  int16_t startupwindow(uchar startup) override { return doCopyright(startup); }
 
  private:
   qappn& mApp;

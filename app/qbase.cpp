@@ -4,6 +4,7 @@
 #include "app/qbase.h"
 
 #include "app/bmpmanager.h"
+#include "app/copyright.h"
 #include "app/envfile.h"
 #include "app/help.h"
 #include "app/idetoolbars.h"
@@ -12,6 +13,7 @@
 #include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/text/locdata.h"
+#include "core/text/machine.h"
 #include "core/util/config.h"
 #include "core/util/palette.h"
 #include "core/util/resources.h"
@@ -29,6 +31,7 @@
 #include "server/rtask.h"
 #include "platform/cursor.h"
 #include "platform/qfile.h"
+#include "platform/tqwnd.h"
 
 #include <filesystem>
 
@@ -40,6 +43,10 @@ constexpr int32_t kResRequiredMissing = 4450;
 constexpr int32_t kResFirstRequired = 4451;
 constexpr int32_t kResLastRequired = 4549;
 constexpr int32_t kResDefaultChannel = 24504;
+// Kinds of top window that track the mouse themselves (with the window
+// instances and tool tips).
+constexpr int32_t kTrackingKind800 = 800;
+constexpr int32_t kTrackingKind3000 = 3000;
 constexpr int16_t kDesktopRuntime = 2;
 constexpr int16_t kDesktopFull = 4;
 // Step 21: the built-in menus of the bar. The marker menu of the platform's
@@ -224,10 +231,21 @@ int16_t qbase::Start(StartParms&) {
   // 22.
   if (!runtimeonlymode()) setupToolBar();
   step(22, "IDE toolbar", runtimeonlymode() ? stepstate::skipped : stepstate::ran);
-  // 23 to 27: the working rectangle, the start-up window and the plug-in
-  // managers need the window and plug-in layers.
-  skipsteps(23, {"working rectangle", "start-up window", "start-up progress", "old-style externals list",
-                 "external components manager"});
+  // 23.
+  tqwnd::getWorkingRect(tqwnd::smCurrentWorkingRect);
+  step(23, "working rectangle", stepstate::ran);
+  // 24. Development mode only.
+  if (!rtflag0) {
+    (new tqcGnum(kGnumStartupWindow))->exec();
+    step(24, "start-up window", stepstate::ran);
+  } else {
+    step(24, "start-up window", stepstate::skipped);
+  }
+  // 25. Without the start-up window nothing shows progress.
+  doStartupProgress();
+  step(25, "start-up progress", stepstate::ran);
+  // 26 and 27: the plug-in managers need the plug-in layer.
+  skipsteps(26, {"old-style externals list", "external components manager"});
   // 28.
   rstr(kResDefaultChannel, gDefaultChannel);
   step(28, "default SQL channel name", stepstate::ran);
@@ -247,11 +265,26 @@ int16_t qbase::Start(StartParms&) {
 uchar qbase::gStartupSetCursor() { return 0; }
 
 uchar qbase::gFLDcanSetCursor() {
-  // 1. In the background no field sets the cursor. 2. While a pop-up tracks
-  // the mouse the window layer's top window decides: there is no window
-  // layer, so no top window, and the answer is 0.
+  // 1. In the background no field sets the cursor.
   if (inback) return 0;
-  // 3. The machine layer is never busy without windows.
+  // 2. While a pop-up tracks the mouse, a top window that tracks it itself
+  // (a window instance, a window of kind 800 or 3000, a tool tip) keeps the
+  // cursor, and so does the screen when no window is open.
+  auto* base = dynamic_cast<qbase*>(&gxmachine());
+  if (base != nullptr && base->tracking) {
+    const tqwnd* top = tqwnd::topWindow();
+    if (top == nullptr) return 0;
+    switch (top->gnum) {
+      case tqwnd::kWindowInstance:
+      case kTrackingKind800:
+      case kTrackingKind3000:
+      case tqwnd::kToolTip:
+        return 0;
+      default:
+        break;
+    }
+  }
+  // 3. The machine layer is never busy without a display.
   return 1;
 }
 

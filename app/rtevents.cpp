@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "app/copyright.h"
 #include "app/firstlibs.h"
 #include "app/lookups.h"
 #include "app/prefs.h"
@@ -105,6 +106,8 @@ void qrtime::send(tqcmd* cmd, tqcmd*& next) {
 // ---------------------------------------------------------------- 50
 
 void qrtime::started() {
+  // Start-up has finished: its window goes.
+  doEndStartupProgress();
   printparms.load();
   if (isserver) return;
   int32_t stop = 0;

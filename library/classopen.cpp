@@ -1,22 +1,29 @@
 // The open methods of a class item (open, find-or-open): a task, report,
 // menu or toolbar class opens through the root's group of its kind of open
 // instance, with this class; a window class needs the window layer's open
-// command. Apart from the item because these make instances.
+// command. Apart from the item because these make instances. The built-in
+// answers of the window layer's service are here too.
 
 #include <memory>
+#include <vector>
 
 #include "core/iface/appsvc.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
+#include "core/data/parmitems.h"
+#include "core/util/service.h"
 #include "core/value/fldval.h"
+#include "engine/method/wnddims.h"
 #include "engine/tstack.h"
 #include "engine/notation/tqiroot.h"
+#include "engine/notation/restparms.h"
 #include "engine/notation/valpass.h"
 #include "library/appfmt.h"
 #include "library/classlinks.h"
 #include "library/instlib.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappinst.h"
+#include "library/windowopen.h"
 
 namespace {
 
@@ -30,6 +37,9 @@ constexpr short kOpAdd = 44;
 // The window position constants.
 constexpr short kFirstPosition = 704;
 constexpr short kLastPosition = 715;
+// The open methods that open a window modal.
+constexpr short kOpenModal = 1037;
+constexpr short kOpenModalOther = 1167;
 
 // The first instance of a class type and of the class that the caller may
 // see, oldest first, or null.
@@ -41,20 +51,61 @@ appinst* firstinstance(const fmtref& cls, fmtty type) {
   return nullptr;
 }
 
-// Opening a window instance is the window layer's open command, which this
-// build does not have: a call that names a window position opens nothing
-// and reports that the command is not available; a parameter 2 that is no
-// position opens nothing and leaves the error as it was.
-bool openwindow(tqiAppfmt& item, valpasstype& vp, fldval& result) {
+// The positions that need a third parameter: on another window's
+// rectangle (5), and the sheet and drawer positions (6 to 11).
+constexpr int32_t kOnWindow = 5;
+constexpr int32_t kFirstAttached = 6;
+constexpr int32_t kLastAttached = 11;
+constexpr int32_t kCentred = 1;
+
+// Opening a window instance: the name, an open position constant (anything
+// else opens nothing and leaves the error as it was), for some positions an
+// open window, and the construction parameters after them, handed to the
+// window layer's open command. Its error becomes the current error.
+bool openwindow(tqiAppfmt& item, short a, valpasstype& vp, fldval& result) {
   result.setitemref(nullptr, 0);
-  if (item.getparmcount(vp) >= 2) {
+  const short count = item.getparmcount(vp);
+  str255 name;
+  fldval v;
+  if (count >= 1 && item.getparmval(1, vp, v) && !v.isnull()) v.getchar(name, 0);
+  wnd_dims_struct dims;
+  dims.clear();
+  short used = count >= 1 ? 1 : 0;
+  if (count >= 2) {
+    used = 2;
     fldval position;
     item.getparmval(2, vp, position);
     uchar ok = 0;
-    (void)position.getlong(kFirstPosition, kLastPosition, &ok);
+    const int32_t value = position.getlong(kFirstPosition, kLastPosition, &ok);
     if (!ok) return true;
+    dims.position = value;
+    if (value == kOnWindow || (value >= kFirstAttached && value <= kLastAttached)) {
+      fldval third;
+      qrect rect;
+      if (count >= 3 && item.getparmval(3, vp, third) && third.gettype() == kItemref &&
+          windowopener().windowrect(third.getliveitem(), rect)) {
+        if (value == kOnWindow) dims.setRect(rect);
+        used = 3;
+      } else if (value == kOnWindow) {
+        dims.position = kCentred;
+      }
+    }
   }
-  setrterror(longerrors(vp.location) ? kErrNotBuilt + 100000 : kErrNotBuilt);
+  // The construction parameters: those after the ones read.
+  restparms after(vp, used);
+  int32_t restlen = 0;
+  uchar* rest = after.tokenised(restlen);
+  const locptype none;
+  const short modal = a == kOpenModal || a == kOpenModalOther ? a : static_cast<short>(0);
+  tqitemref* window = nullptr;
+  const int16_t code = windowopener().open(vp.location ? *vp.location : none, item.fref(), name, dims,
+                                           rest, restlen, modal, window);
+  if (code == 0 && window != nullptr) {
+    result.setitemref(window, 1);
+    return true;
+  }
+  delete window;
+  if (code > 1) setrterror(longerrors(vp.location) ? code + 100000 : code);
   return true;
 }
 
@@ -64,9 +115,9 @@ bool classlinkanswers::openclass(tqiAppfmt& item, short a, valpasstype& vp, fldv
   const fmtref& ref = item.fref();
   if (!fmtref::isvalid(ref)) return false;
   const fmtty type = item.fmttype();
-  // Find-or-open answers an open task or report instance of the class
-  // first. (Menus and toolbars have no instances of their own in this
-  // build, and windows none that are open.)
+  // Find-or-open answers an open task, report instance or window of the
+  // class first. (Menus and toolbars have no instances of their own in this
+  // build.)
   if (a == kFindOrOpen && type == kFmtTask) {
     if (appinst* task = firstinstance(ref, kInstTask)) {
       result.setitemref(maketaskitem(task, nullptr, 0), 1);
@@ -80,6 +131,12 @@ bool classlinkanswers::openclass(tqiAppfmt& item, short a, valpasstype& vp, fldv
       return true;
     }
   }
+  if (a == kFindOrOpen && (type == kFmtWindow || type == kFmtRemoteForm)) {
+    if (tqitemref* window = windowopener().findopen(ref, vp)) {
+      result.setitemref(window, 1);
+      return true;
+    }
+  }
   if (!item.hasparms(vp)) return false;
   std::unique_ptr<tqitemref> root(tqitemref::makeroot());
   auto* groups = dynamic_cast<tqiRoot*>(root.get());
@@ -89,7 +146,30 @@ bool classlinkanswers::openclass(tqiAppfmt& item, short a, valpasstype& vp, fldv
     case kFmtReport: return groups->reports(kOpenReports, kOpAdd, 0, vp, result, &item);
     case kFmtMenu: return groups->imenus(kInstalledMenus, kOpAdd, 0, vp, result, &item);
     case kFmtToolbar: return groups->toolgroups(kInstalledToolbars, kOpAdd, 0, vp, result, &item);
-    case kFmtWindow: return openwindow(item, vp, result);
+    case kFmtWindow: return openwindow(item, a, vp, result);
     default: return false;
   }
 }
+
+// ---------------------------------------------------------------- the window layer's service
+
+int16_t windowopenservice::open(const locptype&, const fmtref&, strxxx&, wnd_dims_struct&, uchar*, int32_t, short,
+                                tqitemref*& item) {
+  item = nullptr;
+  return kErrNotBuilt;
+}
+tqitemref* windowopenservice::findopen(const fmtref&, valpasstype&) { return nullptr; }
+bool windowopenservice::windowrect(tqitemref*, qrect& rect) {
+  rect = qrect{};
+  return false;
+}
+
+namespace {
+serviceslot<windowopenservice>& windowslot() {
+  static serviceslot<windowopenservice> s;
+  return s;
+}
+}  // namespace
+
+windowopenservice* setwindowopenservice(windowopenservice* service) { return windowslot().set(service); }
+windowopenservice& windowopener() { return windowslot().get(); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/copyright.h"
 #include "app/idetoolbars.h"
 #include "app/qappn.h"
 #include "app/qrtime.h"
@@ -63,6 +64,9 @@ class MenuBar : public libtest::libenginefx {
     EXPECT_EQ(starter.Start(parms), 0);
     COMMstopServer();
     gstack->forceclear();
+    // Start-up ends here: a start-up window it opened closes, as at the end
+    // of a real start.
+    doEndStartupProgress();
     return starter.startsteps();
   }
 };

@@ -20,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/copyright.h"
 #include "app/datadialog.h"
 #include "app/firstlibs.h"
 #include "app/help.h"
@@ -38,6 +39,8 @@
 #include "core/data/lsttype.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "platform/screen.h"
+#include "platform/tqwnd.h"
 #include "core/iface/tqclf.h"
 #include "core/text/locdata.h"
 #include "data/dbase.h"
@@ -2353,7 +2356,7 @@ TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
       std::vector<int16_t> ran;
       for (const startstep& s : steps)
         if (s.state == stepstate::ran) ran.push_back(s.number);
-      EXPECT_EQ(ran, (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 28, 30}));
+      EXPECT_EQ(ran, (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 23, 25, 28, 30}));
       // No port in the preferences: nothing listens.
       EXPECT_FALSE(COMMhasListener());
       EXPECT_EQ(::WNDcanSetCursor, &qbase::gFLDcanSetCursor);
@@ -2422,6 +2425,101 @@ TEST(Help, FontTextsGiveTheNameAndSize) {
   str255 text;
   help.getHelpFontAndSize(text);
   EXPECT_EQ(text.view(), "Serif;14");
+}
+
+// Start-up remembers the working area; in development mode it opens the
+// start-up window centred in it, whose progress bar counts the entries of
+// the component folders; runtime-only it opens none.
+TEST_F(Shell, StartupShowsTheStartupWindowInDevelopmentModeOnly) {
+  enginetest::progfolder folder("shellcopyright");
+  for (const char* name : {"components/a", "components/b", "components/c", "externals/d", "externals/e"}) {
+    std::filesystem::create_directories((folder.dir / name).parent_path());
+    std::ofstream(folder.dir / name) << "x";
+  }
+  // A strip docked at the bottom: the working area is 40 pixels shorter,
+  // and 2 more for the docked edge.
+  const int32_t strip = GDIrestrictScreenRect(2, 40);
+  const uchar mode = rtflag0;
+  for (const uchar runtimeonly : {1, 0}) {
+    SCOPED_TRACE(static_cast<int>(runtimeonly));
+    rtflag0 = runtimeonly;
+    {
+      qappn starter;
+      starter.setrequiredreader([](int32_t, strxxx& s) { s.clear(); });
+      StartParms parms;
+      ::testing::internal::CaptureStderr();
+      EXPECT_EQ(starter.Start(parms), 0);
+      ::testing::internal::GetCapturedStderr();
+      const std::vector<startstep>& steps = starter.startsteps();
+      ASSERT_GE(steps.size(), 25u);
+      EXPECT_EQ(steps[22].state, stepstate::ran);
+      EXPECT_EQ(steps[23].state, runtimeonly ? stepstate::skipped : stepstate::ran);
+      EXPECT_EQ(steps[24].state, stepstate::ran);
+      const qrect& area = tqwnd::smCurrentWorkingRect;
+      EXPECT_EQ(area.top, 0);
+      EXPECT_EQ(area.left, 0);
+      EXPECT_EQ(area.bottom, kDefaultScreenHeight - 1 - 40 - 2);
+      EXPECT_EQ(area.right, kDefaultScreenWidth - 1);
+      tqfCopyright* shown = tqfCopyright::find();
+      if (runtimeonly) {
+        EXPECT_EQ(shown, nullptr);
+      } else {
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(tqwnd::topWindow(), shown->getwnd());
+        qrect r;
+        shown->getwnd()->getwrect(r);
+        // A missing picture is 100 by 100; the content 3 pixels larger.
+        EXPECT_EQ(r.top, (area.bottom + 1) / 2 - 50);
+        EXPECT_EQ(r.left, (area.right + 1) / 2 - 50);
+        EXPECT_EQ(r.bottom - r.top, 102);
+        EXPECT_EQ(r.right - r.left, 102);
+        EXPECT_EQ(shown->total(), 5);
+        EXPECT_EQ(shown->position(), 0);
+        for (int i = 0; i < 7; ++i) doUpdateStartupProgress(nullptr, nullptr, nullptr);
+        EXPECT_EQ(shown->position(), 5);
+        // Asked again it comes to the front; no second one opens.
+        EXPECT_EQ(doCopyright(1), 0);
+        EXPECT_EQ(tqwnd::count(), 1);
+        // Start-up finished: the window closes.
+        tqcEv done(kEvStarted, nullptr);
+        tqcmd* next = nullptr;
+        grtime().send(&done, next);
+        EXPECT_EQ(tqfCopyright::find(), nullptr);
+        EXPECT_EQ(tqwnd::count(), 0);
+      }
+      COMMstopServer();
+      gstack->forceclear();
+    }
+  }
+  rtflag0 = mode;
+  GDIrestrictScreenRect(2, strip);
+  // Without the window nothing counts or closes.
+  doStartupProgress();
+  doEndStartupProgress();
+  EXPECT_EQ(tqwnd::count(), 0);
+}
+
+// After start-up, while a pop-up tracks the mouse, the cursor stays as it
+// is over a window instance, a window of kind 800 or 3000, a tool tip, and
+// when no window is open; other windows let fields set it.
+TEST_F(Shell, TheCursorHookAsksTheTopWindowWhileAPopupTracks) {
+  app->tracking = 1;
+  EXPECT_EQ(qbase::gFLDcanSetCursor(), 0);
+  const struct {
+    int32_t gnum;
+    uchar answer;
+  } cases[] = {{700, 0}, {800, 0}, {3000, 0}, {10151, 0}, {28998, 1}, {400, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gnum);
+    tqwnd window(nullptr, qrect{0, 0, 10, 10}, 0, 0);
+    window.gnum = c.gnum;
+    window.tofront(1, 1);
+    EXPECT_EQ(qbase::gFLDcanSetCursor(), c.answer);
+    app->tracking = 0;
+    EXPECT_EQ(qbase::gFLDcanSetCursor(), 1);
+    app->tracking = 1;
+  }
+  app->tracking = 0;
 }
 
 // The IDE point size reads as the IDE's default size on a store that has

@@ -54,6 +54,7 @@ int16_t gnumservice::setdesktopmode(int16_t) { return kErrCmdUnavailable; }
 int16_t gnumservice::sendsystemevent(short, int32_t) { return kErrCmdUnavailable; }
 int16_t gnumservice::selectuser(tqappfile*) { return kErrCmdUnavailable; }
 int16_t gnumservice::helptopics() { return kErrCmdUnavailable; }
+int16_t gnumservice::startupwindow(uchar) { return kErrCmdUnavailable; }
 void gnumservice::testedwc(uchar) {}
 void gnumservice::doQuit() {
   // Nothing can end the program before the application shell installs its
@@ -149,7 +150,7 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 
 // The numbers whose operation belongs to a subsystem not built yet: windows
 // and fields (1-6, 42, 43, 47-50, 8009, 8500-8520), dialogs and windows of
-// the application (10, 11, 20, 23, 60, 62-68, 75-79, 90-93, 669,
+// the application (10, 20, 23, 60, 62-68, 75-79, 90-93, 669,
 // 701, 1527-1529, 4000, 5980-5999, 24501-24599), editions of a field
 // (134, 1912, 9000), the development environment (1200,
 // 1400, 1500, 1503, 1520, 1550, 1600, 1920, 3000, 3004, 4015), export and
@@ -158,7 +159,7 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 bool elsewhere(int32_t n) {
   switch (n) {
     case 1: case 2: case 3: case 4: case 5: case 6:
-    case 10: case 11: case 20: case 23:
+    case 10: case 20: case 23:
     case 42: case 43: case 47: case 48: case 49: case 50:
     case 60: case 62: case 63: case 64: case 65: case 66: case 67: case 68:
     case 75: case 77: case 78: case 79:
@@ -202,6 +203,8 @@ int16_t tqcGnum::run() {
       return quit(true);
     case kGnumFirstLibraries:
       return gnumsvc().firstlibraries();
+    case kGnumStartupWindow:
+      return gnumsvc().startupwindow(1);
     case kGnumPrompt:
       // Without arguments nothing is asked.
       return mPrompt ? gnumsvc().promptforinput(*mPrompt) : static_cast<int16_t>(0);

@@ -33,6 +33,7 @@ inline constexpr int16_t kGnumBeep = -1;
 // Command numbers other code builds commands for.
 enum : int32_t {
   kGnumQuit = 9,          // quit, asking the close questions
+  kGnumStartupWindow = 11,  // the start-up window
   kGnumForcedQuit = 19,   // quit without close questions
   kGnumFirstLibraries = 21,  // open the next of the first libraries
   kGnumCloseLibrary = 22, // close the command's library (all without one)
@@ -142,6 +143,9 @@ class gnumservice {
   // the class is opened rather than designed, shift was held): 0, or the
   // class command's error (built-in: not available).
   virtual int16_t recentclass(int32_t lineid, uchar open);
+  // Brings the start-up window to the front or opens it (command number
+  // 11; startup: for the program's start-up): 0 (built-in: not available).
+  virtual int16_t startupwindow(uchar startup);
   // Asks who uses the library (command number 30, the select-user
   // command): 0 once answered (built-in: not available, nobody is asked).
   virtual int16_t selectuser(tqappfile* app);

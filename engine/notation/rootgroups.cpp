@@ -1,10 +1,11 @@
-// The root's groups of open libraries (68) and open data files (69): which
-// libraries a task sees, finding and walking them, opening and closing them
-// from methods; the groups of open tasks (78) and reports (81), of print
-// devices (155) and of constants (71); and the built-in answers of the
-// shell and report services they use.
+// The root's groups of open libraries (68), data files (69), windows (70)
+// and tasks (78): which members a task sees, finding and walking them,
+// opening and closing them from methods; the groups of open reports (81),
+// of print devices (155) and of constants (71); and the built-in answers of
+// the shell, window and report services they use.
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,9 @@
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqidevice.h"
 #include "engine/notation/tqiroot.h"
+#include "engine/notation/restparms.h"
 #include "engine/notation/valpass.h"
+#include "engine/notation/windsvc.h"
 #include "core/data/parmitems.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
@@ -162,8 +165,25 @@ serviceslot<reportservice>& reportslot() {
 }
 }  // namespace
 
+appinst* windowgroupservice::nextinstance(appinst*) { return nullptr; }
+tqitemref* windowgroupservice::makeitem(appinst*, tqitemref* parent) {
+  delete parent;
+  return nullptr;
+}
+appinst* windowgroupservice::instanceofitem(tqitemref*) { return nullptr; }
+bool windowgroupservice::closewindow(appinst*) { return false; }
+
+namespace {
+serviceslot<windowgroupservice>& windslot() {
+  static serviceslot<windowgroupservice> s;
+  return s;
+}
+}  // namespace
+
 reportservice* setreportservice(reportservice* service) { return reportslot().set(service); }
 reportservice& reportruns() { return reportslot().get(); }
+windowgroupservice* setwindowgroupservice(windowgroupservice* service) { return windslot().set(service); }
+windowgroupservice& windowgroup() { return windslot().get(); }
 
 namespace {
 
@@ -510,21 +530,6 @@ bool classparm(tqitemref& item, short n, valpasstype& vp, short type1, short typ
          cls.app != nullptr;
 }
 
-// The call's parameters after its first count ones: the construction
-// parameters of a new instance (len 0 when the call has no more; only a
-// tokenised list can pass them on).
-std::vector<uchar> parmsafter(short count, valpasstype& vp, int32_t& len) {
-  std::vector<uchar> rest;
-  len = 0;
-  if (vp.parmlen <= 0) return rest;
-  const auto* list = static_cast<const uchar*>(vp.parms);
-  rest.assign(list, list + vp.parmlen);
-  len = vp.parmlen;
-  for (short i = 0; i < count; ++i) delparmlistitem(1, rest.data(), len, 0, len);
-  if (getparmlistcount(rest.data(), len) == 0) len = 0;
-  return rest;
-}
-
 // A task the group shows: not private to another task (with shared, a task
 // whose task and the current one share their tasks counts as visible).
 bool taskvisible(appinst* task, uchar shared) { return !task->checkprivate(shared); }
@@ -616,14 +621,15 @@ bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, 
       }
       str255 name = parmtext(*this, static_cast<short>(n + 1), vp);
       // The parameters after the name are the task's construction
-      // parameters.
+      // parameters (only a tokenised list can pass them on).
+      restparms after(vp, static_cast<short>(n + 1));
       int32_t restlen = 0;
-      std::vector<uchar> rest = parmsafter(static_cast<short>(n + 1), vp, restlen);
+      uchar* rest = after.tokenised(restlen);
       auto* task = new appinst(ref, name.empty() ? nullptr : &name, nullptr, kInstTask, nullptr);
       const int32_t ident = task->ident();
       fldval done;
       const locptype none;
-      task->construct(vp.location ? *vp.location : none, restlen ? rest.data() : nullptr, restlen, done, 0);
+      task->construct(vp.location ? *vp.location : none, rest, restlen, done, 0);
       const bool made = appinst::isvalid(task, ident, 1, 0);
       if (made) {
         rootshell().recordrecent(ref, 0);
@@ -642,6 +648,116 @@ bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, 
       break;
   }
   group1(kTaskopenItem, kTaskParmCounts, 0, 0, a, b, c, vp, result);
+  return true;
+}
+
+// ---------------------------------------------------------------- windows
+
+namespace {
+
+constexpr short kWindowParmCounts = 32514;  // 2 or more
+constexpr short kWindowOpenDesc = 1916;
+constexpr short kWindowCloseDesc = 1917;
+constexpr short kWindowClassType = 2;
+// The open-instance method of a class item.
+constexpr short kOpenInstance = 820;
+
+// A window instance the group shows: not private to another task; an
+// instance of a task that shares with the current one counts as visible.
+bool windowvisible(appinst* inst) { return inst != nullptr && !inst->checkprivate(1); }
+
+// The next window instance the group shows after cursor (from the first
+// when null), in the order of the window list.
+appinst* nextwindow(appinst* cursor) {
+  windowgroupservice& windows = windowgroup();
+  for (appinst* at = windows.nextinstance(cursor); at; at = windows.nextinstance(at))
+    if (windowvisible(at)) return at;
+  return nullptr;
+}
+
+void givewindow(appinst* inst, short a, valpasstype& vp, fldval& result) {
+  tqitemref* member = inst ? windowgroup().makeitem(inst, memberparent(a, vp)) : nullptr;
+  result.setitemref(member, member ? 1 : 0);
+}
+
+}  // namespace
+
+bool tqiRoot::winds(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (c != 0) {
+    commonhandling(*this, kWndopenItem, kWindowParmCounts, kWindowOpenDesc, kWindowCloseDesc, a, b, c, vp, result);
+    return true;
+  }
+  switch (b) {
+    case 0: {
+      tqitemref* group = vp.item ? vp.item->findparent(a, a) : nullptr;
+      result.setitemref(group, 0);
+      return true;
+    }
+    case kOpFindName: {
+      // The instance name exactly, case included.
+      const str255 name = parmtext(*this, 1, vp);
+      appinst* found = nullptr;
+      windowgroupservice& windows = windowgroup();
+      for (appinst* at = windows.nextinstance(nullptr); at && !found; at = windows.nextinstance(at)) {
+        str255 own;
+        at->getname(own);
+        if (own.view() == name.view() && windowvisible(at)) found = at;
+      }
+      givewindow(found, a, vp, result);
+      return true;
+    }
+    case kOpFirst:
+      givewindow(nextwindow(nullptr), a, vp, result);
+      return true;
+    case kOpNext: {
+      fldval holder;
+      appinst* inst = windowgroup().instanceofitem(parmitem(*this, vp, holder));
+      givewindow(inst ? nextwindow(inst) : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpAdd:
+    case kOpAddBefore:
+    case kOpAddAfter: {
+      const short n = b == kOpAdd ? 1 : 2;
+      result.setitemref(nullptr, 0);
+      fldval holder;
+      if (!getparmval(n, vp, holder) || vp.location == nullptr) return true;
+      // The class: an item that is asked to open an instance of itself, or
+      // a window class name made into a class item for the request.
+      std::unique_ptr<tqitemref> made;
+      tqitemref* cls = nullptr;
+      if (holder.gettype() == kItemref) {
+        cls = holder.getliveitem();
+      } else {
+        str255 name;
+        holder.getchar(name, 0);
+        if (name.empty()) return true;
+        fmtref context;
+        vp.location->getfref(context);
+        fmtref ref;
+        short number = 0;
+        if (sqctype::getfrefline(name, context, *vp.location, ref, number, 0, 0, kWindowClassType, 0, 0) != 0 ||
+            ref.app == nullptr)
+          return true;
+        made.reset(rootshell().makeclassitem(*vp.location, ref, kWindowClassType));
+        cls = made.get();
+      }
+      if (cls == nullptr) return true;
+      restparms rest(vp, n);
+      valpasstype call(cls, *vp.location, static_cast<uchar*>(rest.parms()), rest.length);
+      if (!cls->value1(kOpenInstance, 0, 0, call, result)) result.setitemref(nullptr, 0);
+      return true;
+    }
+    case kOpRemove: {
+      fldval holder;
+      appinst* inst = windowgroup().instanceofitem(parmitem(*this, vp, holder));
+      result.setlong(inst && !inst->checkprivate(0) && windowgroup().closewindow(inst) ? 1 : 0);
+      return true;
+    }
+    default:
+      break;
+  }
+  group1(kWndopenItem, kWindowParmCounts, 0, 0, a, b, c, vp, result);
   return true;
 }
 
@@ -832,11 +948,11 @@ bool tqiRoot::reports(short a, short b, short c, valpasstype& vp, fldval& result
       str255 name = parmtext(*this, static_cast<short>(n + 1), vp);
       // The parameters after the name are the instance's construction
       // parameters.
+      restparms after(vp, static_cast<short>(n + 1));
       int32_t restlen = 0;
-      std::vector<uchar> rest = parmsafter(static_cast<short>(n + 1), vp, restlen);
+      uchar* rest = after.tokenised(restlen);
       appinst* inst = nullptr;
-      reportruns().open(ref, name.empty() ? nullptr : &name, vp.location, restlen ? rest.data() : nullptr, restlen,
-                     inst);
+      reportruns().open(ref, name.empty() ? nullptr : &name, vp.location, rest, restlen, inst);
       if (inst != nullptr) rootshell().recordrecent(ref, 0);
       givereport(inst, a, vp, result);
       return true;

@@ -32,7 +32,6 @@ constexpr int kTableSize = 1 + attnums::kCommonCount + kRootOwn + 1;
 
 
 // Member kinds of the root's groups.
-constexpr short kMemberWindow = tqitemref::kWndopenItem;
 constexpr short kMemberMenu = tqitemref::kMenuinstItem;
 constexpr short kMemberToolbar = tqitemref::kToolgroupinstItem;
 constexpr short kMemberComponentLib = tqitemref::kEXTCompLibItem;
@@ -252,9 +251,6 @@ bool tqiRoot::value1(short a, short b, short c, valpasstype& vp, fldval& result)
 
 bool tqiRoot::processExtCompGroup(short a, short b, short c, valpasstype& vp, fldval& result) {
   return leastgroup(*this, kMemberComponentLib, a, b, c, vp, result);
-}
-bool tqiRoot::winds(short a, short b, short c, valpasstype& vp, fldval& result) {
-  return leastgroup(*this, kMemberWindow, a, b, c, vp, result);
 }
 bool tqiRoot::imenus(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
   return leastgroup(*this, kMemberMenu, a, b, c, vp, result);

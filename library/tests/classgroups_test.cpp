@@ -331,24 +331,39 @@ TEST_F(ClassGroups, OpeningATaskClassAndAWindowClass) {
   ASSERT_TRUE(found->hascustomatt(&level, nullptr, 0));
   EXPECT_EQ(level, daily);
 
-  // A window needs the window layer's open command: no window, and the
-  // error says so, unless parameter 2 names no window position.
+  // A window opens through the window layer's open command: its window
+  // item; a second one of the same name is refused with the open command's
+  // error, and a parameter 2 that names no window position opens nothing
+  // and leaves the error as it was.
   const fmtref entry = addclass("entry", kFmtWindow);
   tqiAppfmt* window = item(entry, kFmtWindow);
   fldval position;
   position.setconstant(704);
   const struct {
-    std::vector<fldval> parms;
+    int second;  // 0 none, 1 a position, 2 a number that is none
+    bool opens;
     int32_t error;
-  } cases[] = {{{text("w1")}, kErrNotBuilt}, {{text("w1"), position}, kErrNotBuilt}, {{text("w1"), number(99)}, 0}};
+  } cases[] = {{0, true, 0}, {1, false, 1579}, {2, false, 0}};
   errorkeeper errors;
   appservice* previous = setappservice(&errors);
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
     setrterror(0);
-    EXPECT_EQ(keep(askitem(window, classloc(entry), 820, 0, 0, c.parms, true, nullptr)), nullptr);
-    EXPECT_EQ(getrterror(), c.error) << c.parms.size();
+    // The parameters are made in the call: they live while it reads them.
+    auto open = [&](std::vector<fldval> parms) {
+      return keep(askitem(window, classloc(entry), 820, 0, 0, std::move(parms), true, nullptr));
+    };
+    tqitemref* made = c.second == 0   ? open({text("w1")})
+                      : c.second == 1 ? open({text("w1"), position})
+                                      : open({text("w1"), number(99)});
+    EXPECT_EQ(made != nullptr, c.opens);
+    if (made) {
+      EXPECT_EQ(made->kind(), tqitemref::kWndopenItem);
+    }
+    EXPECT_EQ(getrterror(), c.error);
   }
   setappservice(previous);
+  appinst::closeall(entry, 1, 0);
 }
 
 // The instances of a class: counted, walked from the first, found by name,

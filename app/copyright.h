@@ -1,0 +1,72 @@
+#pragma once
+// The start-up window: the window that shows the program's start-up
+// picture while the program starts in development mode, with a progress
+// bar that advances as components and libraries load. A file of its own
+// because it is a window of its own kind (28998).
+//
+// Without a display the window is its state: its place on the screen, the
+// picture's rectangle, and the progress total and position; nothing is
+// drawn.
+
+#include <cstdint>
+
+#include "fields/tqwfld.h"
+#include "platform/screen.h"
+#include "platform/types.h"
+
+class strxxx;
+
+class tqfCopyright : public tqwfld {
+ public:
+  static constexpr int32_t kKind = 28998;
+  // The start-up pictures (the edition mode's, the plain one) and their
+  // size when the picture is missing.
+  static constexpr int32_t kPictureQuorvel = 25;
+  static constexpr int32_t kPicturePlain = 21;
+  static constexpr int32_t kMissingPictureSize = 100;
+  // The progress bar's colours (the edition mode's, the plain one).
+  static constexpr uint32_t kProgressQuorvel = 0xCB9315;
+  static constexpr uint32_t kProgressPlain = 0x663300;
+
+  explicit tqfCopyright(uchar startup);
+  ~tqfCopyright() override;
+
+  // The open start-up window, or null.
+  static tqfCopyright* find();
+  // The number of entries of the program's component folders (the folders
+  // resource strings 333 and 334 name, relative to the program's folder),
+  // at most 10000 a folder.
+  static int32_t calcStartup();
+
+  // One step further (done: to the end); nothing without a progress bar or
+  // at the end already.
+  void updateProgress(uchar done);
+
+  uchar startup() const { return mStartup; }
+  const qrect& picture() const { return mPicture; }
+  const qrect& progressrect() const { return mBar; }
+  int32_t total() const { return mTotal; }
+  int32_t position() const { return mPosition; }
+  void setprogress(int32_t total, int32_t position) {
+    mTotal = total;
+    mPosition = position;
+  }
+
+ private:
+  uchar mStartup;
+  qrect mPicture;     // top 0, left 0, inclusive
+  qrect mBar;         // 100 by 8 pixels near the picture's bottom left
+  int32_t mTotal = -1;  // -1: no progress bar
+  int32_t mPosition = 0;
+};
+
+// Brings the start-up window to the front, or opens it (startUp: for the
+// program's start-up); 0.
+int16_t doCopyright(uchar startUp);
+// Gives the open start-up window its progress bar: the total is the
+// entries of the component folders, the position 0.
+void doStartupProgress();
+// One step of the progress (the texts are not shown).
+void doUpdateStartupProgress(strxxx* a, strxxx* b, strxxx* c);
+// Fills the progress bar and closes the start-up window.
+void doEndStartupProgress();

@@ -1,0 +1,208 @@
+// Open window instances as methods use them: opened through the root's
+// group of open windows and through a window class's open methods, found,
+// walked in window order, closed; their windows in the window manager's
+// order; and a window instance's methods reached through its window.
+
+#include <string>
+
+#include "app/tests/rootfixture.h"
+#include "core/iface/gmvars.h"
+#include "platform/screen.h"
+#include "platform/tqwnd.h"
+#include "windows/wndopen.h"
+
+namespace {
+
+using OpenWindows = roottest::rootfx;
+using roottest::vars;
+
+class windowsfx : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    rootfx::SetUp();
+    ASSERT_EQ(classdir(host.get()).insert(str255("Win", kCsetNative), kFmtWindow, win), 0);
+    addvar(host.get(), win, 121, "got", kNumber);
+    addvar(host.get(), win, 121, "ret", kNumber);
+    // Windows opened without construction parameters add nothing.
+    storetext(host.get(), win, 0, 0, "$construct", "if p1>0\nset got to got+p1\nend if", {{"p1", kNumber}});
+    storetext(host.get(), win, 0, 1, "$destruct", "set got to got+1000");
+    storetext(host.get(), win, 0, 2, "$bump", "set got to got+p1*100", {{"p1", kNumber}});
+  }
+  double got() { return classvalue(win, 1).getlong(); }
+  // The rectangle of the open window instance of that name.
+  static qrect rectof(const char* name) {
+    const locptype none;
+    tqfWndopen* w = tqfWndopen::udfind(none, str255(name, kCsetNative), 0);
+    qrect r{-1, -1, -1, -1};
+    if (w && w->getwnd()) w->getwnd()->getwrect(r);
+    return r;
+  }
+  static void expectrect(const qrect& r, int32_t top, int32_t left, int32_t bottom, int32_t right) {
+    EXPECT_EQ(r.top, top);
+    EXPECT_EQ(r.left, left);
+    EXPECT_EQ(r.bottom, bottom);
+    EXPECT_EQ(r.right, right);
+  }
+
+  int32_t win = 0;
+};
+
+using WindowGroup = windowsfx;
+
+// Opened from a window class name with a position and construction
+// parameters, walked front to back (the newest first), found by their exact
+// name, closed with their destruct method; a name that is no window class
+// opens nothing.
+TEST_F(WindowGroup, WindowsOpenFindWalkAndClose) {
+  vars v = run("make r refer to $root.$windows.$add('Win','w1',kWindowCentred,41)\nset s to r.$name\n"
+               "make r refer to $root.$windows.$addafter(0,'Win','w2',kWindowDefaultPos,1)\nset msg to r.$name");
+  EXPECT_EQ(v.s, "w1");
+  EXPECT_EQ(v.msg, "w2");
+  EXPECT_EQ(got(), 42);
+  EXPECT_EQ(tqwnd::count(), 2);
+  // Centred on the screen, the size kept; without numbers where it was made.
+  expectrect(rectof("w1"), 486, 614, 536, 664);
+  expectrect(rectof("w2"), 0, 0, 50, 50);
+
+  v = run("set s to ''\nset n to 0\nmake r refer to $root.$windows.$first()\nwhile n<3\n"
+          "set s to concat(s,r.$name,'/')\nmake r refer to $root.$windows.$next(r)\nset n to n+1\nend while\n"
+          "set n to $root.$windows.$count()\n"
+          "set msg to concat($root.$windows.$findname('w1').$name,'|',$root.$windows.$findname('W1').$name)");
+  EXPECT_EQ(v.s, "w2/w1/#\?\?\?/");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.msg, "w1|");
+  // A list of them in the same order.
+  v = run("set lst to $root.$windows.$makelist($ref.$name)\nset code to lst.$linecount\n"
+          "set s to concat(lst.1.1,'/',lst.2.1)");
+  EXPECT_EQ(v.code, 2);
+  EXPECT_EQ(v.s, "w2/w1");
+  // A message sent to all of them reaches each window instance once.
+  run("set n to $root.$windows.$sendall($ref.$bump(1))");
+  EXPECT_EQ(got(), 242);
+
+  // Not a window class, no class, an empty name: nothing opens.
+  v = run("make r refer to $root.$windows.$add('runner1','x')\nmake r refer to $root.$windows.$add('Nothing','y')\n"
+          "make r refer to $root.$windows.$add('','z')\nset n to $root.$windows.$count()");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(tqwnd::count(), 2);
+
+  // Closed: its destruct method runs and its window goes; an item of a
+  // closed window is no member, so it neither closes nor walks.
+  v = run("make r refer to $root.$windows.$findname('w1')\nset n to $root.$windows.$remove(r)\n"
+          "set code to $root.$windows.$count()\nset s to $root.$windows.$remove(r)\n"
+          "set msg to concat('[',$root.$windows.$next(r).$name,']')");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.s, "0");
+  EXPECT_EQ(v.msg, "[]");
+  EXPECT_EQ(got(), 1242);
+  EXPECT_EQ(tqwnd::count(), 1);
+  EXPECT_EQ(rectof("w1").top, -1);
+  // Its library closing closes the last one.
+  appinst::closeall(host.get(), 1, 0);
+  EXPECT_EQ(tqwnd::count(), 0);
+  EXPECT_EQ(tqwnd::topWindow(), nullptr);
+}
+
+// The open methods of the window class item: a name of an open instance is
+// refused with 1579, a parameter 2 that is no position opens nothing and
+// leaves the error as it was, a window to open on gives its rectangle (and
+// without one the window is centred), find-or-open answers the open window.
+TEST_F(WindowGroup, TheClassOpensFindsOrOpensItsWindows) {
+  vars v = run("set #ERRCODE to 0\nmake r refer to $clib.$classes.Win.$open('c1',kWindowDefaultPos,5)\n"
+               "set s to r.$name\nmake r refer to $clib.$classes.Win.$open('c1',kWindowDefaultPos,6)\n"
+               "set code to #ERRCODE\nset #ERRCODE to 0\nmake r refer to $clib.$classes.Win.$open('c2',99)\n"
+               "set n to #ERRCODE*10+$root.$windows.$count()\nset msg to r.$name");
+  EXPECT_EQ(v.s, "c1");
+  EXPECT_EQ(v.code, 1579);
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.msg, "#\?\?\?");
+  EXPECT_EQ(got(), 5);
+
+  run("make r refer to $clib.$classes.Win.$open('c3',kWindowCentred)\n"
+      "make r refer to $clib.$classes.Win.$open('c4',kWindowOnWindow,r,7)\n"
+      "make r refer to $clib.$classes.Win.$open('c5',kWindowOnWindow)");
+  expectrect(rectof("c4"), 486, 614, 536, 664);
+  expectrect(rectof("c5"), 486, 614, 536, 664);
+  EXPECT_EQ(got(), 12);
+
+  // Find-or-open answers the open window of the class (the first in window
+  // order), brought in front of a window of another class, and opens none.
+  int32_t other = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Other", kCsetNative), kFmtWindow, other), 0);
+  run("make r refer to $root.$windows.$add('Other','o1')");
+  const locptype none;
+  EXPECT_EQ(tqwnd::topWindow(), tqfWndopen::udfind(none, str255("o1", kCsetNative), 0)->getwnd());
+  v = run("set s to $clib.$classes.Win.$openonce('other').$name\nset n to $root.$windows.$count()");
+  EXPECT_EQ(v.s, "c5");
+  EXPECT_EQ(v.n, 5);
+  EXPECT_EQ(tqwnd::topWindow(), tqfWndopen::udfind(none, str255("c5", kCsetNative), 0)->getwnd());
+  appinst::closeall(host.get(), 1, 0);
+  v = run("set s to $clib.$classes.Win.$openonce('again').$name\nset n to $root.$windows.$count()");
+  EXPECT_EQ(v.s, "again");
+  EXPECT_EQ(v.n, 1);
+  // The group opens through a class item as well as a class name.
+  v = run("set s to $root.$windows.$add($clib.$classes.Win,'i1').$name\nset n to $root.$windows.$count()");
+  EXPECT_EQ(v.s, "i1");
+  EXPECT_EQ(v.n, 2);
+  appinst::closeall(host.get(), 1, 0);
+}
+
+// A position the window manager cannot give yet, and a modal window, are
+// refused as not available, and nothing opens.
+TEST_F(WindowGroup, APositionNotBuiltOpensNothing) {
+  vars v = run("set #ERRCODE to 0\nmake r refer to $clib.$classes.Win.$open('s1',kWindowCascaded)\n"
+               "set code to #ERRCODE\nset #ERRCODE to 0\nmake r refer to $clib.$classes.Win.$openmodal('m1')\n"
+               "set s to #ERRCODE\nset n to $root.$windows.$count()");
+  EXPECT_EQ(v.code, 8261);
+  EXPECT_EQ(v.s, "8261");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(tqwnd::count(), 0);
+}
+
+// A window instance private to its task is neither found, walked nor
+// counted from another task; its own task sees it.
+TEST_F(WindowGroup, AWindowPrivateToAnotherTaskIsHidden) {
+  int32_t worker = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Worker", kCsetNative), kFmtTask, worker), 0);
+  run("make r refer to $root.$tasks.$add('Worker','t1')\nmake r refer to $root.$tasks.$add('Worker','t2')");
+  appinst* const t1 = taskof("t1");
+  appinst* const t2 = taskof("t2");
+  ASSERT_NE(t1, nullptr);
+  ASSERT_NE(t2, nullptr);
+  threadGMvars::current().curtask = t1;
+  run("make r refer to $root.$windows.$add('Win','p1')\nmake r refer to $root.$windows.$add('Win','open1')");
+  const locptype none;
+  tqfWndopen* mine = tqfWndopen::udfind(none, str255("p1", kCsetNative), 0);
+  ASSERT_NE(mine, nullptr);
+  mine->getinst()->setprivate(true);
+  const std::string ask =
+      "set n to $root.$windows.$count()\nset s to concat('[',$root.$windows.$findname('p1').$name,']')\n"
+      "set msg to concat($root.$windows.$first().$name,'/',$root.$windows.$next($root.$windows.$first()).$name)";
+  vars v = run(ask);
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.s, "[p1]");
+  EXPECT_EQ(v.msg, "open1/p1");
+  threadGMvars::current().curtask = t2;
+  v = run(ask);
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "[]");
+  EXPECT_EQ(v.msg, "open1/");
+  EXPECT_EQ(tqwnd::count(), 2);
+  threadGMvars::current().curtask = appinst::builtintask;
+  appinst::closeall(host.get(), 1, 0);
+}
+
+// Inside a window instance the window prefix of Do method names the
+// instance's own window.
+TEST_F(WindowGroup, DoMethodReachesTheInstancesWindow) {
+  storetext(host.get(), win, 0, 0, "$construct", "do $thiswind.$bump(p1) into ret", {{"p1", kNumber}});
+  vars v = run("set #ERRCODE to 0\nmake r refer to $root.$windows.$add('Win','b1',kWindowDefaultPos,3)\n"
+               "set code to #ERRCODE\nset s to r.$name");
+  EXPECT_EQ(v.s, "b1");
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(got(), 300);
+  appinst::closeall(host.get(), 1, 0);
+}
+
+}  // namespace

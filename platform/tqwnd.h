@@ -1,0 +1,84 @@
+#pragma once
+// The window manager: one tqwnd for each top-level window of the program,
+// the front-to-back order of them all, the top window, and the working area
+// of the screen that windows are placed in. A file of its own because every
+// window of every layer above is one of these.
+//
+// There is no display on the machines this runs on: a window is its state
+// (rectangle, visibility, place in the order, what it shows) and nothing is
+// drawn. All windows live in one document layer; palettes, toolbars,
+// sheets and drawers come with the rest of the window manager. Only the
+// main thread makes, orders and deletes windows.
+
+#include <cstdint>
+
+#include "platform/screen.h"
+#include "platform/types.h"
+
+// The window field that fills a window (the field layer's; not owned by
+// the window yet: its owner deletes the window with it).
+class tqwfld;
+
+class tqwnd {
+ public:
+  // Window numbers (gnum) that say what a window shows.
+  static constexpr int32_t kWindowInstance = 700;  // an open window instance of a library
+  static constexpr int32_t kClassEditor = 400;
+  static constexpr int32_t kToolTip = 10151;
+
+  // A hidden window with the outer rectangle r (global coordinates) for fld;
+  // instance: an open window instance (gnum 700). It stands behind every
+  // other window until it comes to the front.
+  tqwnd(tqwfld* fld, const qrect& r, int32_t style, uchar instance);
+  // Leaves the order; the top window is forgotten when it was this one.
+  ~tqwnd();
+  tqwnd(const tqwnd&) = delete;
+  tqwnd& operator=(const tqwnd&) = delete;
+
+  // --- what the window is ---
+  tqwfld* wfld = nullptr;  // the window field, set by the field (tqwfld::setWind)
+  int32_t gnum = 0;        // what the window shows (above); the window field's kind
+  int32_t waunq = 0;       // the window's unique number, from 1
+  int32_t style = 0;       // the style word (kind in bits 0-3)
+
+  // --- state ---
+  bool isvisible() const { return mVisible; }
+  void setvisible(uchar show);
+  // The outer rectangle; setwrect moves and sizes the window (display: the
+  // platform is told; without one only the state changes).
+  void getwrect(qrect& r) const { r = mRect; }
+  void setwrect(const qrect& r, uchar display);
+
+  // Brings the window in front of every other one; show: it is made
+  // visible too. activate has no effect without a display.
+  void tofront(uchar activate, uchar show);
+  // Sends the window behind every other one.
+  void toback();
+
+  // --- the order ---
+  // A pointer names a window that still exists.
+  static bool isValid(const tqwnd* w);
+  // Steps front to back over the visible windows: from null the top one,
+  // else the one behind w; false (w null) after the last, and from a window
+  // that no longer exists.
+  static bool nextWindow(tqwnd*& w);
+  // The frontmost visible window, or null.
+  static tqwnd* topWindow();
+  // The frontmost window (visible or not) with that window number, or null.
+  static tqwnd* findWindowOfgnum(int32_t number);
+  // The number of windows, hidden ones included.
+  static int32_t count();
+
+  // --- the working area ---
+  // The working area's size: the main screen less the menu bar and the
+  // strips docked toolbars take (GDIgetScreenRect with 15), moved to the
+  // origin; its bottom and right 2 pixels less each when a strip is taken
+  // at the bottom or the right edge.
+  static void getWorkingRect(qrect& rect);
+  // The working area last remembered (set at start-up).
+  static qrect smCurrentWorkingRect;
+
+ private:
+  qrect mRect;
+  bool mVisible = false;
+};

@@ -1,0 +1,52 @@
+// The notation item of an open window instance.
+
+#include "windows/tqiwndopen.h"
+
+#include "core/iface/instance.h"
+#include "core/iface/locptype.h"
+#include "windows/wndopen.h"
+
+namespace {
+// The root's attribute of its group of open windows.
+constexpr short kOpenWindows = 70;
+}  // namespace
+
+tqiWndopen::tqiWndopen(wndinst* inst, tqitemref* parent, short attnum, int32_t* ident)
+    : tqiAppinst(inst, kWndopenItem, parent, attnum, tqiAppinst::attnum0(), ident) {}
+
+tqiWndopen* tqiWndopen::make(wndinst* inst, tqitemref* parent, short attnum) {
+  if (parent == nullptr) parent = makegroup();
+  return new tqiWndopen(inst, parent, attnum, nullptr);
+}
+
+tqiWndopen* tqiWndopen::make(tqfWndopen* window, tqitemref* parent, short attnum) {
+  return make(window ? window->getinst() : nullptr, parent, attnum);
+}
+
+tqitemref* tqiWndopen::makegroup() {
+  tqitemref* root = tqitemref::makeroot();
+  if (root == nullptr) return nullptr;
+  const locptype none;
+  return root->makeattitem(none, kOpenWindows, 0);
+}
+
+tqitemref* tqiWndopen::dup1(int32_t* ident) const {
+  auto* self = const_cast<tqiWndopen*>(this);
+  superinst* at = self->level();
+  return new tqiWndopen(at ? static_cast<wndinst*>(at) : nullptr, nullptr, anum(), ident);
+}
+
+tqfWndopen* tqiWndopen::getsvar() {
+  superinst* at = level();
+  return at ? static_cast<wndinst*>(at)->getwindow() : nullptr;
+}
+
+tqfWndopen* tqiWndopen::windowof(tqitemref* item) {
+  if (item == nullptr || item->kind() != kWndopenItem) return nullptr;
+  superinst* at = nullptr;
+  item->hascustomatt(&at);
+  appinst* top = at ? at->gettop() : nullptr;
+  if (top == nullptr || static_cast<superinst*>(top) != at || !appinst::isvalid(top, top->ident(), 1, 0)) return nullptr;
+  auto* inst = dynamic_cast<wndinst*>(top);
+  return inst ? inst->getwindow() : nullptr;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The notation item of an open window instance (item kind 24): a member of
+// the root's group of open windows, and the item a window instance names
+// itself by. A file of its own because it is the window layer's: only what
+// every instance item answers is here yet; the window's own attributes and
+// its groups of fields come with the window's fields.
+
+#include <cstdint>
+
+#include "library/tqiappinst.h"
+
+class tqfWndopen;
+class wndinst;
+
+class tqiWndopen : public tqiAppinst {
+ public:
+  tqiWndopen(wndinst* inst, tqitemref* parent, short attnum, int32_t* ident);
+  // The item of inst under parent (null: a new root's group of open
+  // windows) at attribute number attnum; the caller owns it.
+  static tqiWndopen* make(wndinst* inst, tqitemref* parent, short attnum);
+  // The same for the instance of a window (null: no instance).
+  static tqiWndopen* make(tqfWndopen* window, tqitemref* parent, short attnum);
+  // The root's group of open windows at an empty location; the caller owns
+  // it.
+  static tqitemref* makegroup();
+
+  tqitemref* dup1(int32_t* ident) const override;
+
+  // The item's open window: the window of its instance while the instance
+  // lives, else null.
+  tqfWndopen* getsvar();
+  // The same for any item reference: null unless it is a window item.
+  static tqfWndopen* windowof(tqitemref* item);
+};

@@ -1,0 +1,120 @@
+#pragma once
+// Open window instances: the window-format field that fills the window of
+// an open window instance (tqfWndopen, field kind 700) and the instance of
+// the window class that runs the class's methods (wndinst), with opening
+// from a class, finding open instances, and closing.
+//
+// Only the least of them is here: a window instance is its window (place
+// in the window list, rectangle, visibility) and its instance (name, task,
+// variables, construct and destruct methods). Its fields, title, bars,
+// enter-data mode, sheets and drawers come with the rest of the window
+// layer. The instance and its window go together: deleting the instance
+// (closing it, or closing its library) deletes its window field, which
+// deletes its window.
+//
+// All of it runs on the main thread.
+
+#include <cstdint>
+
+#include "core/iface/fmtref.h"
+#include "core/iface/instance.h"
+#include "fields/tqwfld.h"
+#include "platform/types.h"
+
+class strxxx;
+class tqcSeqn;
+class tqcSstack;
+class tqwnd;
+class wndinst;
+struct locptype;
+struct wnd_dims_struct;
+
+// Errors of opening a window instance.
+inline constexpr int16_t kErrWindowNameOpen = 1579;  // an instance of that name is open
+inline constexpr int16_t kErrWindowNotOpen = 1584;   // no instance of that name is open
+// The open command of a new window instance, and the command that shows
+// an open one.
+inline constexpr short kOpenWindowCommand = 184;
+inline constexpr short kShowWindowCommand = 1824;
+
+class tqfWndopen : public tqwfld {
+ public:
+  static constexpr int32_t kKind = 700;
+
+  explicit tqfWndopen(const fmtref& cls);
+  // Deletes the window; the instance has gone already (or never came).
+  ~tqfWndopen() override;
+
+  // Opens a new window instance of cls (opcode 184) named name (empty: the
+  // default name) at the dimensions, its construct method given params, or
+  // shows the open instance of that name in front (1824); out (may be
+  // null) receives the window. 0, 1579 when an instance of that name is
+  // open already (184), 1584 when none is (1824), 8261 for an open position
+  // this build cannot give (stacked, minimised, maximised, sheets and
+  // drawers) and for minimising and maximising (1825, 1826), 1109 out of
+  // memory. A construct method that closed the window gives 0 with out
+  // null.
+  static int16_t doOpenCommand(const locptype& loc, tqcSstack* stack, short opcode, fmtref& cls, strxxx& name,
+                               wnd_dims_struct& dims, uchar* params, int32_t paramLength, tqcSeqn* method,
+                               tqfWndopen** out, short modal);
+
+  // The next open window instance after w in front-to-back order (from
+  // null the first); false (w null) after the last.
+  static bool next(tqfWndopen*& w);
+  // The first open window instance of cls; nonPrivateOnly: instances
+  // private to another task are passed over. Null when none.
+  static tqfWndopen* udfind(const fmtref& cls, uchar nonPrivateOnly);
+  // The first open window instance named name (exactly) that is not
+  // private to another task; with byNotation, else the window of the
+  // window instance the text names as notation.
+  static tqfWndopen* udfind(const locptype& loc, const strxxx& name, uchar byNotation);
+  // The top window instance: the window of the method's instance when it
+  // has one, else the first window instance in window order.
+  static tqfWndopen* udtop(tqcSeqn* method, uchar noSheets, uchar skipDesignTasks);
+  // The window of an open window instance: the field a window pointer is
+  // filled by when it is one; null otherwise.
+  static tqfWndopen* ofwindow(tqwnd* w);
+
+  // Closes the window instance (destruct: its destruct method runs; ask:
+  // only when the instance agrees, force passed on to that question). True
+  // when closed or already closing; false when refused.
+  bool closeOrDefer(uchar destruct, uchar ask, uchar force, uchar spare);
+
+  wndinst* getinst() const { return mInst; }
+  const fmtref& getfref() const { return mRef; }
+  bool isclosing() const { return mClosing != 0; }
+  // A close was asked for while the window could not close (a field event
+  // running on it). Field events come with the fields: never yet.
+  bool closedeferred() const { return mCloseDeferred != 0; }
+  short getmodal() const { return mModal; }
+
+ private:
+  friend class wndinst;
+  // Places the window by the open dimensions (positions 0, 1 and 5).
+  void place(const wnd_dims_struct& dims);
+
+  fmtref mRef;
+  wndinst* mInst = nullptr;  // the instance; it owns this field
+  short mModal = 0;
+  uchar mClosing = 0;
+  uchar mCloseDeferred = 0;
+};
+
+class wndinst : public appinst {
+ public:
+  // The instance of window's class named name (null: the default name);
+  // its notation item is a window item.
+  wndinst(tqfWndopen* window, const fmtref& cls, strxxx* name);
+  // The window goes with the instance.
+  ~wndinst() override;
+
+  tqfWndopen* getwindow() const { return mWindow; }
+  // A window instance's current window is itself.
+  appinst* getCwind() override { return this; }
+  // Closing goes through the window (asking the instance when ask is set);
+  // inside the construct method without asking it is carried out at once.
+  bool close(uchar destruct, uchar ask, uchar spare) override;
+
+ private:
+  tqfWndopen* mWindow;
+};
