@@ -738,16 +738,30 @@ class RootIdeClasses : public RootIde {
 
 TEST_F(RootIdeClasses, RenamingAsksWhetherTheNameIsReplacedEverywhere) {
   const int32_t cls = newclass("Old", kFmtObject);
-  // Yes asks for the replacement in every method, which needs the
-  // find-and-replace tool: refused, nothing renamed.
+  const int32_t user = newclass("User", kFmtCode);
+  addvar(host.get(), user, 121, "cv", kCharacter);
+  storetext(host.get(), user, 0, 0, "$m", "set cv to $clib.$classes.Old.$name");
+  auto usage = [&] {
+    const fmtref ref{host.get(), user};
+    seqnrec1 rec;
+    instfmt(ref).getseqnrec1(0, 0, rec);
+    sqctype line;
+    rec.getsqc(1, line);
+    str255 t;
+    line.getsqstr(ref, locptype(nullptr, ref), t);
+    return std::string(t.view());
+  };
+  // Yes also replaces the old name in the library's methods.
   sayyes = true;
-  EXPECT_EQ(opnum(19, {classitem(cls, kFmtObject), text("New")}), 0);
+  EXPECT_EQ(opnum(19, {classitem(cls, kFmtObject), text("New")}), 1);
   EXPECT_EQ(asked, std::vector<int32_t>{15110});
-  EXPECT_EQ(name(cls), "Old");
+  EXPECT_EQ(name(cls), "New");
+  EXPECT_EQ(usage(), "set cv to $clib.$classes.New.$name");
   // No renames the class alone.
   sayyes = false;
-  EXPECT_EQ(opnum(19, {classitem(cls, kFmtObject), text("New")}), 1);
-  EXPECT_EQ(name(cls), "New");
+  EXPECT_EQ(opnum(19, {classitem(cls, kFmtObject), text("Renamed")}), 1);
+  EXPECT_EQ(name(cls), "Renamed");
+  EXPECT_EQ(usage(), "set cv to $clib.$classes.New.$name");
   // Told not to ask, by parameter or by the IDE's setting.
   asked.clear();
   EXPECT_EQ(opnum(19, {classitem(cls, kFmtObject), text("Newer"), num(1)}), 1);
