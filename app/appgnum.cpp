@@ -16,6 +16,7 @@
 #include "engine/method/datafiles.h"
 #include "engine/method/handlers.h"
 #include "library/appstartup.h"
+#include "library/recentclasses.h"
 #include "platform/evloop.h"
 #include "core/util/resources.h"
 #include "server/taskinst.h"
@@ -104,6 +105,7 @@ class shellgnum final : public gnumservice {
     mApp.setDesktopMode(mode);
     return 0;
   }
+  int16_t recentclassline(int16_t lineid, uchar open) override { return doRecmenu(lineid, open); }
 
  private:
   qappn& mApp;

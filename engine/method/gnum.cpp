@@ -49,6 +49,7 @@ int16_t gnumservice::saveall() { return kErrCmdUnavailable; }
 int16_t gnumservice::setdesktopmode(int16_t) { return kErrCmdUnavailable; }
 int16_t gnumservice::sendsystemevent(short, int32_t) { return kErrCmdUnavailable; }
 int16_t gnumservice::selectuser(tqappfile*) { return kErrCmdUnavailable; }
+int16_t gnumservice::recentclassline(int16_t, uchar) { return kErrCmdUnavailable; }
 void gnumservice::testedwc(uchar) {}
 void gnumservice::doQuit() {
   // Nothing can end the program before the application shell installs its
@@ -145,7 +146,7 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 // The numbers whose operation belongs to a subsystem not built yet: windows
 // and fields (1-6, 42, 43, 47-50, 8009, 8500-8520), dialogs and windows of
 // the application (10, 11, 20, 23, 60, 62-68, 75-79, 90-93, 669,
-// 701, 1527-1529, 4000, 5900-5999, 24501-24599), editions
+// 701, 1527-1529, 4000, 5930-5950, 5980-5999, 24501-24599), editions
 // (130-134, 1912, 9000), the development environment (1200,
 // 1400, 1500, 1503, 1520, 1550, 1600, 1920, 3000, 3004, 4015), export and
 // import (1700, 1820), tools (10152), remote tasks (12000) and help
@@ -165,9 +166,8 @@ bool elsewhere(int32_t n) {
     case 29051: case 29052: case 32000:
       return true;
     default:
-      return within(n, 130, 133) || within(n, 5900, 5920) || within(n, 5930, 5950) ||
-             within(n, 5980, 5999) || within(n, 24501, 24599) || within(n, 8500, 8520) ||
-             within(n, 29080, 29179);
+      return within(n, 130, 133) || within(n, 5930, 5950) || within(n, 5980, 5999) || within(n, 24501, 24599) ||
+             within(n, 8500, 8520) || within(n, 29080, 29179);
   }
 }
 
@@ -260,6 +260,7 @@ int16_t tqcGnum::run() {
       break;
   }
   if (within(number, 7000, 7999)) return 0;
+  if (within(number, 5900, 5920)) return gnumsvc().recentclassline(static_cast<int16_t>(number), key.isshift() ? 1 : 0);
   if (within(number, 5002, 5010)) return doEdmenu(number);
   // The debugger's operations need it active; there is no debugger yet.
   if (within(number, 1901, 1911) || number == 1913) return kGnumBeep;

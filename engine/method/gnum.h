@@ -140,6 +140,10 @@ class gnumservice {
   // Asks who uses the library (command number 30, the select-user
   // command): 0 once answered (built-in: not available, nobody is asked).
   virtual int16_t selectuser(tqappfile* app);
+  // Runs a line of the recent classes (command numbers 5900 to 5920): its
+  // class opened (open set) or its editor; 1 for no such line (built-in:
+  // not available).
+  virtual int16_t recentclassline(int16_t lineid, uchar open);
 };
 
 // Installs the service (null: the built-in one); answers the previous one.
