@@ -1,5 +1,5 @@
 // The find and replace tool's search state, its matching of text values
-// and its walk over the methods of classes; the class item's method and
+// and its walk over the variables and methods of classes; the class item's method and
 // the replace over a library that the rename of a class asks for.
 
 #include "ide/farsearch.h"
@@ -8,14 +8,20 @@
 #include <cstring>
 #include <string>
 
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
 #include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmrhooks.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
 #include "core/text/csetclass.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/calc/tokens.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
@@ -104,6 +110,24 @@ std::vector<fmtref> classesof(tqappfile* lib) {
   while (instfmt::nextclass(lib, cls)) out.push_back(fmtref{lib, cls});
   return out;
 }
+
+// A copy of a group's definition that the walk may change (the stored one
+// is never changed in place: runs may hold it); null when there is none.
+rdeftype* vardefcopy(const locptype& loc, int32_t group, short g, short n) {
+  rdeftype* def = nullptr;
+  uchar owned = 0;
+  if (!dmrGetlibffmt(loc, group, g, n, def, owned) || def == nullptr) return nullptr;
+  if (owned) return def;
+  short err = 0;
+  auto* copy = new rdeftype(def, err);
+  if (err != 0) {
+    delete copy;
+    return nullptr;
+  }
+  return copy;
+}
+
+bool nameddatatype(ffttype type) { return type == kList || type == kRow || type == kObject; }
 
 class findreplacetool : public findreplaceservice {
  public:
@@ -244,7 +268,143 @@ int16_t FARseqsvarstype::searchMethodLine(sqctype1& line, seqnrec1& rec, instfmt
   return kStepHit;
 }
 
-int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, bool readonly) {
+int16_t FARseqsvarstype::searchCalc(const locptype& loc, short kind, const uchar* tokens, int32_t length,
+                                    bool readonly, bool& changed, handle& made) {
+  handle text;
+  uchar cset = kCsetNative;
+  if (untokcalc(loc, kind, tokens, length, text, cset) != 0) return kStepNone;
+  fldval v;
+  v.setchar(cset, text.data(), text.used(), 0);
+  text.alloc(0);
+  if (!searchReplaceInFval(v)) return (runstate & kRunStopped) ? kStepStopped : kStepNone;
+  if (!replacing) return kStepHit;
+  if (readonly) return kFailReadOnly;
+  const std::string changedtext = textof(v);
+  int32_t errstart = 0, errend = 0;
+  const int16_t err = tokcalc(loc, kind, kSearchCset, reinterpret_cast<const uchar*>(changedtext.data()),
+                              static_cast<int32_t>(changedtext.size()), made, errstart, errend);
+  if (err != 0) return err;
+  changed = true;
+  return kStepHit;
+}
+
+int16_t FARseqsvarstype::searchRdefItem(rdeftype& def, short i, const locptype& loc, bool readonly, bool& changed) {
+  // The name.
+  str255 name;
+  def.getname(i, name);
+  fldval v;
+  v.setchar(name, 0);
+  if (searchReplaceInFval(v)) {
+    int16_t r = kStepHit;
+    if (replacing) {
+      str255 renamed;
+      v.getchar(renamed, 0);
+      short other = 0;
+      if (readonly) {
+        r = kFailReadOnly;
+      } else if (renamed.len() == 0 || renamed.view()[0] == '#' ||
+                 (def.findname(renamed, other, tqclientsvc::ignfldcase(loc.app) ? 1 : 0) && other != i)) {
+        r = kFailRefused;
+      } else {
+        def.setname(i, renamed);
+        def.buildnameind();
+        changed = true;
+      }
+    }
+    if (setRet(r)) return r;
+  }
+  if (runstate & kRunStopped) return kStepStopped;
+  // The class of a variable of a type that names one.
+  finfotype info;
+  def.getfinfo(i, info);
+  if (nameddatatype(info.type)) {
+    str255 cname;
+    def.getclass(i, cname, 1);
+    v.setchar(cname, 0);
+    if (searchReplaceInFval(v)) {
+      int16_t r = kStepHit;
+      if (replacing) {
+        if (readonly) {
+          r = kFailReadOnly;
+        } else {
+          str255 renamed;
+          v.getchar(renamed, 0);
+          def.setclass(i, renamed);
+          changed = true;
+        }
+      }
+      if (setRet(r)) return r;
+    }
+    if (runstate & kRunStopped) return kStepStopped;
+  }
+  // The initial value, a calculation.
+  {
+    short kind = 0;
+    uchar* tokens = nullptr;
+    int32_t length = 0;
+    hptrlock lock;
+    def.getinitval(i, kind, tokens, length, lock);
+    if (tokens != nullptr && length > 0) {
+      handle made;
+      bool replaced = false;
+      int16_t r = searchCalc(loc, kind, tokens, length, readonly, replaced, made);
+      if (r == kStepStopped) return r;
+      if (replaced) {
+        lock = hptrlock();
+        def.setinitval(i, made.data(), made.used(), kind);
+        changed = true;
+      }
+      made.alloc(0);
+      if (r != kStepNone && setRet(r)) return r;
+    }
+  }
+  // The description.
+  str255 desc;
+  def.getdesc(i, desc);
+  v.setchar(desc, 0);
+  if (searchReplaceInFval(v)) {
+    int16_t r = kStepHit;
+    if (replacing) {
+      if (readonly) {
+        r = kFailReadOnly;
+      } else {
+        str255 text;
+        v.getchar(text, 0);
+        def.setdesc(i, text);
+        changed = true;
+      }
+    }
+    if (setRet(r)) return r;
+  }
+  return (runstate & kRunStopped) ? kStepStopped : kStepNone;
+}
+
+int16_t FARseqsvarstype::searchDefinition(const locptype& loc, int32_t group, short g, short n, bool readonly) {
+  rdeftype* def = vardefcopy(loc, group, g, n);
+  if (def == nullptr) return kStepNone;
+  bool changed = false;
+  int16_t r = kStepNone;
+  for (short i = 1; i <= def->fldcnt(); ++i) {
+    r = searchRdefItem(*def, i, loc, readonly, changed);
+    if (r != kStepNone) break;
+  }
+  if (changed) dmrPutlibffmt(loc, group, g, n, def);
+  delete def;
+  return r;
+}
+
+int16_t FARseqsvarstype::searchVariables(const fmtref& cls, short type, bool readonly) {
+  const locptype loc(nullptr, cls);
+  const bool task = type == kClassTypeTask || type == kClassTypeRemoteTask;
+  for (int32_t group : {task ? kDmrTaskVars : kDmrClassVars, task ? kDmrClassVars : kDmrInstVars}) {
+    const int16_t r = searchDefinition(loc, group, -1, -1, readonly);
+    if (r != kStepNone) return r;
+  }
+  return kStepNone;
+}
+
+int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, short type, bool readonly) {
+  if (const int16_t r = searchVariables(cls, type, readonly); r != kStepNone) return r;
   instfmt view(cls);
   std::vector<short> owners{0};
   for (short f = 1, a = view.getfldcount(0); f <= a; ++f) owners.push_back(f);
@@ -289,6 +449,9 @@ int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, bool readonly) {
         if (setRet(r)) return r;
       }
       if (runstate & kRunStopped) return kStepStopped;
+      // Its local variables and parameters.
+      if (const int16_t r = searchDefinition(locptype(nullptr, cls), kDmrLocalVars, g, n, readonly); r != kStepNone)
+        return r;
       // Its lines, read as a run of the method reads them (its local
       // variables by name).
       seqnrec1 rec;
@@ -336,7 +499,7 @@ int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, bool readonly) {
 int16_t FARseqsvarstype::fmtgsearch(const fmtref& cls) {
   classchanged = 0;
   const short type = instfmt(cls).gettype();
-  int16_t r = hasmethods(type) ? searchMethodsClass(cls, readonlyclass(cls)) : kStepNone;
+  int16_t r = hasmethods(type) ? searchMethodsClass(cls, type, readonlyclass(cls)) : kStepNone;
   if (classchanged && shouldSave(cls)) {
     // A library held only in memory keeps the change where it is.
     classlib().save(cls.app, cls.cls);

@@ -1,14 +1,17 @@
 #pragma once
 // The find and replace tool's search state and its runs over classes:
 // matching and replacing in one text value, recording hits, and the walk
-// over the methods of classes (names, descriptions and lines, a line
-// replaced through its text and kept only when it reads back the same).
+// over the variables and methods of classes (variable names, classes,
+// initial values and descriptions; method names, descriptions, local
+// variables and lines, a line replaced through its text and kept only when
+// it reads back the same).
 //
 // Built so far are the runs that go through every class without stopping
 // (find all and replace all), which is what the class item's method and
-// the rename of a class ask for. The walk covers the methods part of each
-// class; a regular expression cannot be compiled yet, so a run that asks
-// for one is marked failed and searches nothing.
+// the rename of a class ask for. The walk covers the variables and methods
+// part of each class (not yet its properties and elements); a regular
+// expression cannot be compiled yet, so a run that asks for one is marked
+// failed and searches nothing.
 
 #include <cstdint>
 #include <vector>
@@ -17,6 +20,8 @@
 #include "core/text/strxxx.h"
 
 class fldval;
+class handle;
+class rdeftype;
 class instfmt;
 class seqnrec1;
 class sqctype1;
@@ -102,7 +107,19 @@ class FARseqsvarstype {
   str255 upperfind;
 
  private:
-  int16_t searchMethodsClass(const fmtref& cls, bool readonly);
+  int16_t searchMethodsClass(const fmtref& cls, short type, bool readonly);
+  // The class's variable groups (task and class variables of a task, else
+  // class and instance variables).
+  int16_t searchVariables(const fmtref& cls, short type, bool readonly);
+  // Every variable of a group (g, n name the method of local variables);
+  // a changed definition is stored.
+  int16_t searchDefinition(const locptype& loc, int32_t group, short g, short n, bool readonly);
+  // One variable: its name, its class, its initial value, its description.
+  int16_t searchRdefItem(rdeftype& def, short i, const locptype& loc, bool readonly, bool& changed);
+  // A calculation's text; replaced, the new text must tokenise (its error is
+  // the step result); made receives the new tokens.
+  int16_t searchCalc(const locptype& loc, short kind, const uchar* tokens, int32_t length, bool readonly,
+                     bool& changed, handle& made);
   int16_t searchMethodLine(sqctype1& line, seqnrec1& rec, instfmt& view, short group, short method,
                            const locptype& loc, bool readonly, str255& detail);
 };

@@ -1,13 +1,14 @@
-// Find and replace over the methods of classes: the class item's method run
-// from method text (its result row, its options, refused replacements that
-// leave a line as it was) and the rename of a class that replaces the old
-// name in the library's methods.
+// Find and replace over the variables and methods of classes: the class
+// item's method run from method text (its result row, its options, refused
+// replacements that leave a line or a variable as it was) and the rename of
+// a class that replaces the old name in the library's methods.
 
 #include <string>
 #include <vector>
 
 #include "app/tests/rootfixture.h"
 #include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
@@ -66,12 +67,24 @@ class FindReplace : public roottest::rootfx {
                        ")\nset s to concat(lst.$linecount,':',lst.1.1,'/',lst.1.2,'/',lst.1.3)");
     return v.s;
   }
+  // The names of a class's variables of a group, joined by blanks.
+  std::string varnames(int32_t cls, int32_t group) {
+    std::string out;
+    rdeftype* def = instfmt(fmtref{host.get(), cls}).getvardef(group);
+    for (short i = 1; def && i <= def->fldcnt(); ++i) {
+      str255 name;
+      def->getname(i, name);
+      out += (out.empty() ? "" : " ") + std::string(name.view());
+    }
+    return out;
+  }
   int32_t target = 0;
 };
 
 TEST_F(FindReplace, TheClassMethodReplacesInNamesAndLines) {
   const std::vector<std::string> other = lines(target, 1);
   ASSERT_EQ(other.size(), 1u);
+  ASSERT_EQ(host->save(target, nullptr), 0);
   // Letter case is ignored with two parameters: every place counts once.
   EXPECT_EQ(call("'old','new'"), "1:1/4/0");
   EXPECT_EQ(methodname(target, 0), "$new");
@@ -81,6 +94,8 @@ TEST_F(FindReplace, TheClassMethodReplacesInNamesAndLines) {
   want.replace(want.find("'Old'"), 5, "'new'");
   want.replace(want.find("old one"), 3, "new");
   EXPECT_EQ(lines(target, 1), std::vector<std::string>{want});
+  // The class open in no editor was written to its library.
+  EXPECT_FALSE(instfmt(fmtref{host.get(), target}).isaltered());
   // Nothing is left to find.
   EXPECT_EQ(call("'old','new'"), "1:1/0/0");
 }
@@ -116,12 +131,36 @@ TEST_F(FindReplace, ARefusedReplacementLeavesTheLine) {
   EXPECT_EQ(lines(target, 0), before);
 }
 
+TEST_F(FindReplace, AVariableNameMustStayANameOfItsOwn) {
+  const int32_t cls = add("Vars", kFmtCode);
+  addvar(host.get(), cls, 121, "oldv", kCharacter);
+  addvar(host.get(), cls, 121, "newv", kCharacter);
+  addvar(host.get(), cls, 126, "oldi", kCharacter);
+  struct row {
+    const char* parms;
+    const char* result;
+  } refused[] = {
+      {"'oldv','newv'", "1:1/1/1"},  // taken by another variable of the group
+      {"'oldv','NEWV'", "1:1/1/1"},  // the same name where letter case is ignored
+      {"'oldv','#v'", "1:1/1/1"},
+      {"'oldv',''", "1:1/1/1"},
+  };
+  for (const row& r : refused) EXPECT_EQ(call(r.parms, "Vars"), r.result) << r.parms;
+  EXPECT_EQ(varnames(cls, 121), "oldv newv");
+  // A new letter case of the variable's own name is taken; so are the
+  // instance variables.
+  EXPECT_EQ(call("'old','OLD'", "Vars"), "1:1/2/0");
+  EXPECT_EQ(varnames(cls, 121), "OLDv newv");
+  EXPECT_EQ(varnames(cls, 126), "OLDi");
+}
+
 TEST_F(FindReplace, RenamingReplacesTheOldNameInTheLibrarysMethods) {
   const int32_t cust = add("Cust", kFmtCode);
   const int32_t user = add("User", kFmtCode);
   addvar(host.get(), user, 121, "cv", kCharacter);
   storetext(host.get(), user, 0, 0, "$uses",
-            "set cv to $clib.$classes.Cust.$name\nset cv to 'Customers'\nset cv to 'cust'");
+            "set cv to $clib.$classes.Cust.$name\nset cv to 'Customers'\nset cv to 'cust'", {{"lo", kObject}}, 0,
+            {{"lo", "Cust"}});
   const fmtref ref{host.get(), cust};
 
   // Without the tool the command is refused before anything changes.
@@ -139,6 +178,13 @@ TEST_F(FindReplace, RenamingReplacesTheOldNameInTheLibrarysMethods) {
   // Whole words, letter case ignored.
   EXPECT_EQ(lines(user, 0), (std::vector<std::string>{"set cv to $clib.$classes.Client.$name",
                                                       "set cv to 'Customers'", "set cv to 'Client'"}));
+  // The class of an object variable names it anew.
+  seqnrec1 rec;
+  ASSERT_TRUE(instfmt(fmtref{host.get(), user}).getseqnrec1(0, 0, rec));
+  ASSERT_NE(rec.locvars, nullptr);
+  str255 of;
+  rec.locvars->getclass(1, of, 1);
+  EXPECT_EQ(std::string(of.view()), "Client");
   // The renamed class is found under its new name by the changed line.
   EXPECT_EQ(run("set s to $clib.$classes.Client.$name").s, "Client");
 
