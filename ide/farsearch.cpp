@@ -21,7 +21,6 @@
 #include "core/text/csetclass.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "engine/calc/tokens.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
@@ -272,7 +271,7 @@ int16_t FARseqsvarstype::searchCalc(const locptype& loc, short kind, const uchar
                                     bool readonly, bool& changed, handle& made) {
   handle text;
   uchar cset = kCsetNative;
-  if (untokcalc(loc, kind, tokens, length, text, cset) != 0) return kStepNone;
+  if (dmcUntokcalc(loc, kind, tokens, length, text, cset) != 0) return kStepNone;
   fldval v;
   v.setchar(cset, text.data(), text.used(), 0);
   text.alloc(0);
@@ -281,7 +280,7 @@ int16_t FARseqsvarstype::searchCalc(const locptype& loc, short kind, const uchar
   if (readonly) return kFailReadOnly;
   const std::string changedtext = textof(v);
   int32_t errstart = 0, errend = 0;
-  const int16_t err = tokcalc(loc, kind, kSearchCset, reinterpret_cast<const uchar*>(changedtext.data()),
+  const int16_t err = dmcTokcalc(loc, kind, kSearchCset, reinterpret_cast<const uchar*>(changedtext.data()),
                               static_cast<int32_t>(changedtext.size()), made, errstart, errend);
   if (err != 0) return err;
   changed = true;

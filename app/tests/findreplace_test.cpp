@@ -9,6 +9,7 @@
 #include "app/tests/rootfixture.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/dmc.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
@@ -152,6 +153,51 @@ TEST_F(FindReplace, AVariableNameMustStayANameOfItsOwn) {
   EXPECT_EQ(call("'old','OLD'", "Vars"), "1:1/2/0");
   EXPECT_EQ(varnames(cls, 121), "OLDv newv");
   EXPECT_EQ(varnames(cls, 126), "OLDi");
+}
+
+TEST_F(FindReplace, InitialValuesAndDescriptionsOfVariables) {
+  const int32_t cls = add("Inits", kFmtCode);
+  addvar(host.get(), cls, 121, "iv", kCharacter);
+  const locptype at(nullptr, fmtref{host.get(), cls});
+  rdeftype* def = instfmt(fmtref{host.get(), cls}).getvardef(121);
+  ASSERT_NE(def, nullptr);
+  const std::string init = "concat('old','x')";
+  handle tokens;
+  int32_t es = 0, ee = 0;
+  ASSERT_EQ(dmcTokcalc(at, 1, kCsetNative, reinterpret_cast<const uchar*>(init.data()),
+                       static_cast<int32_t>(init.size()), tokens, es, ee),
+            0);
+  def->setinitval(1, tokens.data(), tokens.used(), 1);
+  tokens.alloc(0);
+  def->setdesc(1, str255("the old one", kCsetNative));
+  // The initial value as text, and the description.
+  auto parts = [&] {
+    rdeftype* d = instfmt(fmtref{host.get(), cls}).getvardef(121);
+    short kind = 0;
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    d->getinitval(1, kind, p, n, lock);
+    handle text;
+    uchar cset = 0;
+    std::string out = dmcUntokcalc(at, kind, p, n, text, cset) == 0
+                          ? std::string(reinterpret_cast<const char*>(text.data()), static_cast<size_t>(text.used()))
+                          : "<bad>";
+    text.alloc(0);
+    str255 desc;
+    d->getdesc(1, desc);
+    return out + "|" + std::string(desc.view());
+  };
+  const std::string before = parts();
+  ASSERT_NE(before.find("'old'"), std::string::npos);
+  // A calculation that no longer tokenises is refused and kept.
+  EXPECT_EQ(call("\"'old'\",\"'old\",1,0", "Inits"), "1:1/1/1");
+  EXPECT_EQ(parts(), before);
+  EXPECT_EQ(call("'old','new'", "Inits"), "1:1/2/0");
+  std::string want = before;
+  want.replace(want.find("'old'"), 5, "'new'");
+  want.replace(want.find("old one"), 3, "new");
+  EXPECT_EQ(parts(), want);
 }
 
 TEST_F(FindReplace, RenamingReplacesTheOldNameInTheLibrarysMethods) {
