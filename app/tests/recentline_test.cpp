@@ -1,11 +1,14 @@
 // The command numbers of the recent classes' lines: a line opens its class
-// when shift is held, else its editor, and a number with no line does
-// nothing.
+// when shift is held, else its editor, a number with no line does nothing,
+// and a refusal shows the message the class command prepared.
 
 #include <string>
+#include <vector>
 
 #include "app/tests/rootfixture.h"
+#include "core/iface/appsvc.h"
 #include "core/util/keys.h"
+#include "core/util/resources.h"
 #include "engine/method/gnum.h"
 #include "library/recentclasses.h"
 
@@ -53,6 +56,18 @@ TEST_F(RecentLine, ALineOpensItsClassOrItsEditor) {
   const int16_t design = cls.dofcmd(60, nullptr);
   EXPECT_NE(design, 0);
   EXPECT_EQ(line(number, false), design);
+  // Outside a design run the class is closed to design: the message the
+  // class command prepared is the one shown, not the text of its code.
+  struct shown : appservice {
+    void oktext(int32_t, const strxxx& text) override { texts.emplace_back(text.view()); }
+    std::vector<std::string> texts;
+  } svc;
+  appservice* before = setappservice(&svc);
+  (new tqcGnum(number))->exec();
+  setappservice(before);
+  str255 closed;
+  rstr(1551, closed);
+  EXPECT_EQ(svc.texts, std::vector<std::string>{std::string(closed.view())});
   // A number with no line.
   EXPECT_EQ(line(number + 1, true), 1);
 }
