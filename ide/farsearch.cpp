@@ -22,6 +22,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/aparr.h"
+#include "engine/method/classkinds.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
@@ -78,16 +79,6 @@ std::string strof(const strxxx& s) {
   str255 copy(s);
   copy.convcset(kSearchCset);
   return std::string(copy.view());
-}
-
-// The classes whose type has a methods part.
-bool hasmethods(short type) {
-  switch (type) {
-    case 2: case 3: case 5: case 6: case 7: case 8: case 10: case 11: case 32: case 33:
-      return true;
-    default:
-      return false;
-  }
 }
 
 bool readonlyclass(const fmtref& cls) {
@@ -498,7 +489,7 @@ int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, short type, bool 
 int16_t FARseqsvarstype::fmtgsearch(const fmtref& cls) {
   classchanged = 0;
   const short type = instfmt(cls).gettype();
-  int16_t r = hasmethods(type) ? searchMethodsClass(cls, type, readonlyclass(cls)) : kStepNone;
+  int16_t r = keepsmethods(type) ? searchMethodsClass(cls, type, readonlyclass(cls)) : kStepNone;
   if (classchanged && shouldSave(cls)) {
     // A library held only in memory keeps the change where it is.
     classlib().save(cls.app, cls.cls);

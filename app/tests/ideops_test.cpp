@@ -11,6 +11,8 @@
 #include "app/tests/rootfixture.h"
 #include "app/timerseq.h"
 #include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
+#include "core/util/resources.h"
 #include "core/util/config.h"
 #include "core/util/fldfnxn.h"
 #include "library/appfmt.h"
@@ -813,6 +815,33 @@ TEST_F(RootIdeClasses, OpeningAReportReadiesTheReportToolsFirst) {
   EXPECT_EQ(opnum(51, {classitem(object, kFmtObject), num(1)}), 0);
   EXPECT_EQ(opnum(51, {classitem(object, kFmtObject)}), 0);
   EXPECT_EQ(host->getflag(object) & 0x20, 0);
+}
+
+TEST_F(RootIdeClasses, CheckingALibraryChecksEveryClassAndSaysSo) {
+  host->setinternalname(str255("HOST", kCsetNative));
+  const int32_t checked = newclass("Checked", kFmtCode);
+  ASSERT_EQ(host->save(checked, nullptr), 0);
+  storetext(host.get(), checked, 0, 0, "$one", "set #1 to 1");
+  ASSERT_TRUE(instfmt(fmtref{host.get(), checked}).isaltered());
+  struct shown : appservice {
+    void oktext(int32_t message, const strxxx& text) override {
+      texts.push_back(std::to_string(message) + " " + std::string(text.view()));
+    }
+    std::vector<std::string> texts;
+  } svc;
+  appservice* before = setappservice(&svc);
+  const vars v = run("set n to $root.$modes.$idecall(kIdeBrowser,15,$clib)\n"
+                     "set code to $root.$modes.$idecall(kIdeBrowser,15,0)");
+  setappservice(before);
+  EXPECT_EQ(v.n, 1);
+  // No library: false.
+  EXPECT_EQ(v.code, 0);
+  str255 said;
+  rstr(15002, said);
+  said.insertstr(str255("HOST", kCsetNative));
+  EXPECT_EQ(svc.texts, std::vector<std::string>{"15002 " + std::string(said.view())});
+  // The class was checked and saved.
+  EXPECT_FALSE(instfmt(fmtref{host.get(), checked}).isaltered());
 }
 
 TEST_F(RootIdeClasses, LibrariesAreSavedMadePrivateAndHadAlone) {
