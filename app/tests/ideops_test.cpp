@@ -817,6 +817,26 @@ TEST_F(RootIdeClasses, OpeningAReportReadiesTheReportToolsFirst) {
   EXPECT_EQ(host->getflag(object) & 0x20, 0);
 }
 
+TEST_F(RootIdeClasses, ConvertingALibraryGoesThroughTheClassesThatKeepMethods) {
+  const int32_t uses = newclass("Uses", kFmtCode);
+  const int32_t table = newclass("Rows", kFmtTable);
+  for (int32_t cls : {uses, table}) {
+    ASSERT_EQ(host->save(cls, nullptr), 0);
+    storetext(host.get(), cls, 0, 0, "$m", "set #1 to 1");
+    ASSERT_TRUE(instfmt(fmtref{host.get(), cls}).isaltered());
+  }
+  // Then operation 14 answers: the library can be had alone.
+  EXPECT_EQ(run("set n to $root.$modes.$idecall(kIdeBrowser,13,$clib,1)").n, 1);
+  // The library saved its changes first; the code class was converted and
+  // saved again; a table class has no class object to convert it.
+  EXPECT_FALSE(instfmt(fmtref{host.get(), uses}).isaltered());
+  EXPECT_FALSE(instfmt(fmtref{host.get(), table}).isaltered());
+  // The switch of file classes written by name holds only meanwhile.
+  EXPECT_EQ(tqitemref::untokextfiles, 0);
+  // No library: operation 14's answer.
+  EXPECT_EQ(run("set n to $root.$modes.$idecall(kIdeBrowser,13,0)").n, 1);
+}
+
 TEST_F(RootIdeClasses, CheckingALibraryChecksEveryClassAndSaysSo) {
   host->setinternalname(str255("HOST", kCsetNative));
   const int32_t checked = newclass("Checked", kFmtCode);
