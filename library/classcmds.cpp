@@ -39,6 +39,7 @@
 #include "library/classdir.h"
 #include "library/recentclasses.h"
 #include "library/filefmt.h"
+#include "library/findreplace.h"
 #include "library/classmethods.h"
 #include "library/tqiappfmtinfo.h"
 
@@ -230,8 +231,8 @@ int16_t renameclass(tqappfileStd* lib, const fmtref& ref, short cmd, strxxx* tex
   dir.getname(ref.cls, old);
   if (old.len() == 0) return kErrNoClass;
   // Replacing the old name in every method needs the find-and-replace
-  // tool, which is not built: refused before anything changes.
-  if (cmd == 71) return kErrCmdUnavailable;
+  // tool: without it the command is refused before anything changes.
+  if (cmd == 71 && !findreplace().available()) return kErrCmdUnavailable;
   if (old.compare(name) == 0 && old.len() == name.len()) {
     setRecmenu(kRecRename, ref);
     return 0;
@@ -250,6 +251,10 @@ int16_t renameclass(tqappfileStd* lib, const fmtref& ref, short cmd, strxxx* tex
     dmdtype mode = kDmdMemory;
     if (!err) fmt.getfilemode(mode);
     if (!err && mode != kDmdRemove) lib->addlfarr(ref.cls);
+  }
+  if (cmd == 71) {
+    const int16_t replaced = findreplace().doFindAndReplace(lib, old, name);
+    if (replaced > 1) return replaced;
   }
   return 0;
 }

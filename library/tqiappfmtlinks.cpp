@@ -20,6 +20,7 @@
 #include "library/classdir.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmthooks.h"
+#include "library/findreplace.h"
 #include "library/tqiappfmtinfo.h"
 
 using namespace clsitem;
@@ -265,9 +266,11 @@ bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result
     case 982:
     case 1081:
       return b == 0 && mType == kFmtObject && hooks.objectmethod(*this, a, vp, result);
+    case 990:
+      // Find and replace runs in the development tools; without them the
+      // default chain answers.
+      return b == 0 && findreplace().findAndReplace(mRef, this, vp, result);
     default:
-      // Find and replace (990) comes with the development tools, which are
-      // not built: the default chain answers.
       return false;
   }
 }

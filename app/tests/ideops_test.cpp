@@ -11,6 +11,8 @@
 #include "app/tests/rootfixture.h"
 #include "app/timerseq.h"
 #include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
+#include "core/util/resources.h"
 #include "core/util/config.h"
 #include "core/util/fldfnxn.h"
 #include "library/appfmt.h"
@@ -779,16 +781,30 @@ class RootIdeClasses : public RootIde {
 
 TEST_F(RootIdeClasses, RenamingAsksWhetherTheNameIsReplacedEverywhere) {
   const int32_t cls = newclass("Old", kFmtObject);
-  // Yes asks for the replacement in every method, which needs the
-  // find-and-replace tool: refused, nothing renamed.
+  const int32_t user = newclass("User", kFmtCode);
+  addvar(host.get(), user, 121, "cv", kCharacter);
+  storetext(host.get(), user, 0, 0, "$m", "set cv to $clib.$classes.Old.$name");
+  auto usage = [&] {
+    const fmtref ref{host.get(), user};
+    seqnrec1 rec;
+    instfmt(ref).getseqnrec1(0, 0, rec);
+    sqctype line;
+    rec.getsqc(1, line);
+    str255 t;
+    line.getsqstr(ref, locptype(nullptr, ref), t);
+    return std::string(t.view());
+  };
+  // Yes also replaces the old name in the library's methods.
   sayyes = true;
-  EXPECT_EQ(opnum(19, {classitem(cls, kFmtObject), text("New")}), 0);
+  EXPECT_EQ(opnum(19, {classitem(cls, kFmtObject), text("New")}), 1);
   EXPECT_EQ(asked, std::vector<int32_t>{15110});
-  EXPECT_EQ(name(cls), "Old");
+  EXPECT_EQ(name(cls), "New");
+  EXPECT_EQ(usage(), "set cv to $clib.$classes.New.$name");
   // No renames the class alone.
   sayyes = false;
-  EXPECT_EQ(opnum(19, {classitem(cls, kFmtObject), text("New")}), 1);
-  EXPECT_EQ(name(cls), "New");
+  EXPECT_EQ(opnum(19, {classitem(cls, kFmtObject), text("Renamed")}), 1);
+  EXPECT_EQ(name(cls), "Renamed");
+  EXPECT_EQ(usage(), "set cv to $clib.$classes.New.$name");
   // Told not to ask, by parameter or by the IDE's setting.
   asked.clear();
   EXPECT_EQ(opnum(19, {classitem(cls, kFmtObject), text("Newer"), num(1)}), 1);
@@ -840,6 +856,53 @@ TEST_F(RootIdeClasses, OpeningAReportReadiesTheReportToolsFirst) {
   EXPECT_EQ(opnum(51, {classitem(object, kFmtObject), num(1)}), 0);
   EXPECT_EQ(opnum(51, {classitem(object, kFmtObject)}), 0);
   EXPECT_EQ(host->getflag(object) & 0x20, 0);
+}
+
+TEST_F(RootIdeClasses, ConvertingALibraryGoesThroughTheClassesThatKeepMethods) {
+  const int32_t uses = newclass("Uses", kFmtCode);
+  const int32_t table = newclass("Rows", kFmtTable);
+  for (int32_t cls : {uses, table}) {
+    ASSERT_EQ(host->save(cls, nullptr), 0);
+    storetext(host.get(), cls, 0, 0, "$m", "set #1 to 1");
+    ASSERT_TRUE(instfmt(fmtref{host.get(), cls}).isaltered());
+  }
+  // Then operation 14 answers: the library can be had alone.
+  EXPECT_EQ(run("set n to $root.$modes.$idecall(kIdeBrowser,13,$clib,1)").n, 1);
+  // The library saved its changes first; the code class was converted and
+  // saved again; a table class has no class object to convert it.
+  EXPECT_FALSE(instfmt(fmtref{host.get(), uses}).isaltered());
+  EXPECT_FALSE(instfmt(fmtref{host.get(), table}).isaltered());
+  // The switch of file classes written by name holds only meanwhile.
+  EXPECT_EQ(tqitemref::untokextfiles, 0);
+  // No library: operation 14's answer.
+  EXPECT_EQ(run("set n to $root.$modes.$idecall(kIdeBrowser,13,0)").n, 1);
+}
+
+TEST_F(RootIdeClasses, CheckingALibraryChecksEveryClassAndSaysSo) {
+  host->setinternalname(str255("HOST", kCsetNative));
+  const int32_t checked = newclass("Checked", kFmtCode);
+  ASSERT_EQ(host->save(checked, nullptr), 0);
+  storetext(host.get(), checked, 0, 0, "$one", "set #1 to 1");
+  ASSERT_TRUE(instfmt(fmtref{host.get(), checked}).isaltered());
+  struct shown : appservice {
+    void oktext(int32_t message, const strxxx& text) override {
+      texts.push_back(std::to_string(message) + " " + std::string(text.view()));
+    }
+    std::vector<std::string> texts;
+  } svc;
+  appservice* before = setappservice(&svc);
+  const vars v = run("set n to $root.$modes.$idecall(kIdeBrowser,15,$clib)\n"
+                     "set code to $root.$modes.$idecall(kIdeBrowser,15,0)");
+  setappservice(before);
+  EXPECT_EQ(v.n, 1);
+  // No library: false.
+  EXPECT_EQ(v.code, 0);
+  str255 said;
+  rstr(15002, said);
+  said.insertstr(str255("HOST", kCsetNative));
+  EXPECT_EQ(svc.texts, std::vector<std::string>{"15002 " + std::string(said.view())});
+  // The class was checked and saved.
+  EXPECT_FALSE(instfmt(fmtref{host.get(), checked}).isaltered());
 }
 
 TEST_F(RootIdeClasses, LibrariesAreSavedMadePrivateAndHadAlone) {

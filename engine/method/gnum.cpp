@@ -65,6 +65,10 @@ void gnumservice::doQuit() {
 }
 
 namespace {
+
+// An answer whose message is in errstring.
+constexpr int16_t kErrMessageInErrstring = 101;
+
 serviceslot<gnumservice> gSlot;
 }  // namespace
 
@@ -139,7 +143,13 @@ void tqcGnum::exec() {
     bellp();
   } else if (r >= 100) {
     str255 text;
-    rstr(r, text);
+    // 101 says that the message is in errstring already (a class command's
+    // message with the class's name): the code's own text would say only
+    // that a data file operation failed.
+    if (r == kErrMessageInErrstring && !errstring.empty())
+      text.assign(errstring);
+    else
+      rstr(r, text);
     okText(r, text);
   }
 }

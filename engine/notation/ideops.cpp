@@ -21,6 +21,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/linktab.h"
 #include "core/util/recentfiles.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
@@ -28,7 +29,10 @@
 #include "data/dmcparms.h"
 #include "data/tqchan.h"
 #include "engine/method/datafiles.h"
+#include "engine/method/aparr.h"
+#include "engine/method/classkinds.h"
 #include "engine/method/gnum.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/classline.h"
 #include "engine/notation/rootsvc.h"
@@ -93,6 +97,12 @@ constexpr int32_t kMsgRenameEverywhere = 15110;
 constexpr int32_t kDontAskRename = 1003;
 // A class that could not be deleted: go on?
 constexpr int32_t kMsgDeleteFailed = 15114;
+// Converting the classes of a library.
+constexpr int32_t kMsgConvertingClasses = 15007;
+// Checking a library: its free blocks, its classes, the outcome.
+constexpr int32_t kMsgCheckingFreeBlocks = 15118;
+constexpr int32_t kMsgCheckingClasses = 15119;
+constexpr int32_t kMsgLibraryChecked = 15002;
 // The checked-out mark of a class.
 constexpr int32_t kCheckedOutFlag = 0x20;
 // The name classes of type 14 are listed under.
@@ -357,6 +367,82 @@ bool protectclasses(idecall& call) {
   return true;
 }
 
+// Operation 13: converts every class of a library: the paths of its
+// methods and of its variables' initial values that name something by an
+// unresolved name are read again (a link table of mode 4), with, when p4
+// is 1, file classes under a library written by name meanwhile. The kinds
+// whose class object takes part are those that keep methods, but table
+// classes; the parts of their records beyond methods and variables (fields,
+// menu lines, search lines) have no class object here yet. Each class is
+// saved. The library saves its changes first. Then operation 14 answers.
+void convertclasses(idecall& call) {
+  tqappfile* lib = call.library(3);
+  if (lib == nullptr) return;
+  str255 text;
+  rstr(kMsgConvertingClasses, text);
+  text.insertstr(lib->getinternalname());
+  workwind(nullptr, 1, 1, 0, &text, 0, 0, nullptr);
+  lib->saveall();
+  const uchar files = tqitemref::untokextfiles;
+  tqitemref::untokextfiles = call.num(4) == 1 ? 1 : 0;
+  linktabtype table(4);
+  int32_t cls = 0;
+  while (instfmt::nextclass(lib, cls)) {
+    if (workinc(1, 1, 1) != 0 || testesc(1, 0)) break;
+    instfmt view(fmtref{lib, cls});
+    const short type = view.gettype();
+    if (!keepsmethods(type) || type == kClassTypeTable) continue;
+    if (view.applylinktab(table, 1) == 0) classlib().save(lib, cls);
+  }
+  tqitemref::untokextfiles = files;
+  workclose();
+}
+
+// Operation 15: checks a library: its free-block chain, then, when that is
+// sound, every class in the library's order until a user break. A class
+// that keeps methods checks its name indexes (and is saved when one was
+// rebuilt); the other class kinds have no check of their own here. The
+// library then saves each class. The outcome is shown; the answer is true.
+bool checklibrary(idecall& call) {
+  tqappfile* lib = call.library(3);
+  if (lib == nullptr) {
+    call.setbool(false);
+    return true;
+  }
+  const str255 name(lib->getinternalname());
+  auto named = [&](int32_t message) {
+    str255 text;
+    rstr(message, text);
+    text.insertstr(name);
+    return text;
+  };
+  str255 text = named(kMsgCheckingFreeBlocks);
+  workwind(nullptr, 1, 1, 0, &text, 0, 0, nullptr);
+  int32_t count = 0;
+  const int16_t code = lib->checkfreeblocks(count);
+  if (code == 0) {
+    workmess(named(kMsgCheckingClasses), nullptr);
+    int32_t cls = 0;
+    while (instfmt::nextclass(lib, cls)) {
+      if (workinc(1, 1, 1) != 0 || testesc(1, 0)) break;
+      const fmtref ref{lib, cls};
+      instfmt view(ref);
+      if (keepsmethods(view.gettype())) view.check(true);
+      classlib().save(lib, cls);
+    }
+  }
+  workclose();
+  if (code < 100) {
+    okText(kMsgLibraryChecked, named(kMsgLibraryChecked));
+  } else {
+    str255 error;
+    rstr(code, error);
+    okText(code, error);
+  }
+  call.setbool(true);
+  return true;
+}
+
 // Operation 142: turns over the checked-out mark of the classes of the
 // list's selected lines and sets their lines' icons again; true when a
 // class was changed. Nothing changes when the first class may not. There
@@ -429,6 +515,11 @@ bool ideoperation(idecall& call, int32_t op) {
       call.setbool(lib && lib->setAlwaysprivate() == 0);
       return true;
     }
+    case 15:
+      return checklibrary(call);
+    case 13:
+      convertclasses(call);
+      [[fallthrough]];
     case 14: {
       // Whether the library can be had alone: asked, and given back at once.
       tqappfile* lib = call.library(3);

@@ -554,8 +554,9 @@ TEST_F(ClassCmds, ClassCommandsRunFromMethods) {
       {line(381, "Made"), 8181, false, "Made", ""},
       {line(381, "Made/Parent"), 1563, false, "Made", ""},
       {line(381, ""), 8180, false, "Made", ""},
-      {methodtext::cmdname(381) + " (" + methodtext::optlabel(2725) + ") {Made/Other}", 8261, false, "Made", "Other"},
-      {line(381, "Made/Renamed"), 0, true, "Renamed", "Made"},
+      // The option also replaces the old name in the library's methods.
+      {methodtext::cmdname(381) + " (" + methodtext::optlabel(2725) + ") {Made/Other}", 0, true, "Other", "Made"},
+      {line(381, "Other/Renamed"), 0, true, "Renamed", "Other"},
       {line(382, "Renamed"), 0, true, "Renamed", ""},
       {line(383, "Renamed/Twin"), 0, true, "Twin", ""},
       {line(383, "Renamed/Twin"), 1562, false, "Twin", ""},

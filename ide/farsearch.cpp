@@ -1,0 +1,591 @@
+// The find and replace tool's search state, its matching of text values
+// and its walk over the variables and methods of classes; the class item's method and
+// the replace over a library that the rename of a class asks for.
+
+#include "ide/farsearch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmrhooks.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
+#include "core/text/csetclass.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "engine/method/aparr.h"
+#include "engine/method/classkinds.h"
+#include "engine/method/instfmt.h"
+#include "engine/method/seqnrec.h"
+#include "engine/method/sqctype.h"
+#include "engine/method/sqstr.h"
+#include "engine/notation/valpass.h"
+#include "engine/tqcseqn.h"
+#include "library/appstore.h"
+#include "library/findreplace.h"
+#include "platform/errors.h"
+#include "platform/userbreak.h"
+
+namespace {
+
+// Text is matched in the platform's character set, the set of the word
+// breaks below.
+constexpr uchar kSearchCset = kCsetPlatform;
+constexpr int32_t kMsgBadExpression = 15904;
+// The first method owner of a class's second field list.
+constexpr short kSecondFieldOwners = 8193;
+
+// The names of the result columns of the class item's method.
+DMRcolumnDefn sResultDefn[] = {
+    {kInteger, kLongint, 0, 25187},
+    {kInteger, kLongint, 0, 25188},
+    {kInteger, kLongint, 0, 25189},
+    {fftNone, 0, 0, 0},
+};
+
+// Word breaks: blank . , ; : ! ? ) ] } ( [ { + - * / | & > < =, the
+// guillemets and the two comparison signs of the platform's set, and the
+// carriage return.
+bool isbreak(uchar c) {
+  static const char kBreaks[] = " .,;:!?)]}([{+-*/|&><=\r";
+  if (c == 0xC7 || c == 0xC8 || c == 0xB2 || c == 0xB3) return true;
+  return c != 0 && std::strchr(kBreaks, c) != nullptr;
+}
+
+bool isbound(uchar c) { return isbreak(c) || c == 5 || c == '"' || c == '\''; }
+
+std::string textof(fldval& value) {
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  value.getchar(kSearchCset, p, n, lock, 0);
+  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+void settext(fldval& value, const std::string& text) {
+  value.setchar(kSearchCset, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+  value.makemine1();
+}
+
+std::string strof(const strxxx& s) {
+  str255 copy(s);
+  copy.convcset(kSearchCset);
+  return std::string(copy.view());
+}
+
+bool readonlyclass(const fmtref& cls) {
+  if (cls.isReadOnlyClass()) return true;
+  tqappfileStd* store = tqappfileStd::openstore(cls.app);
+  return store != nullptr && store->isreadonly();
+}
+
+// The 9 bytes that introduce a line's in-line comment in its text.
+std::string commentmarker() {
+  std::string m(1, static_cast<char>(sqstrs::kCommentMark));
+  return m + sqstrs::kCommentLead;
+}
+
+// Every class of a library, in its order.
+std::vector<fmtref> classesof(tqappfile* lib) {
+  std::vector<fmtref> out;
+  int32_t cls = 0;
+  while (instfmt::nextclass(lib, cls)) out.push_back(fmtref{lib, cls});
+  return out;
+}
+
+// A copy of a group's definition that the walk may change (the stored one
+// is never changed in place: runs may hold it); null when there is none.
+rdeftype* vardefcopy(const locptype& loc, int32_t group, short g, short n) {
+  rdeftype* def = nullptr;
+  uchar owned = 0;
+  if (!dmrGetlibffmt(loc, group, g, n, def, owned) || def == nullptr) return nullptr;
+  if (owned) return def;
+  short err = 0;
+  auto* copy = new rdeftype(def, err);
+  if (err != 0) {
+    delete copy;
+    return nullptr;
+  }
+  return copy;
+}
+
+bool nameddatatype(ffttype type) { return type == kList || type == kRow || type == kObject; }
+
+class findreplacetool : public findreplaceservice {
+ public:
+  bool available() override { return true; }
+  bool findAndReplace(const fmtref& cls, tqitemref* item, valpasstype& vp, fldval& result) override {
+    return FARseqsvarstype::findAndReplace(cls, item, vp, result);
+  }
+  int16_t doFindAndReplace(tqappfile* lib, const strxxx& findText, const strxxx& replaceText) override {
+    return ::doFindAndReplace(lib, findText, replaceText);
+  }
+};
+
+}  // namespace
+
+FARseqsvarstype::FARseqsvarstype() {
+  findtext.setcset(kSearchCset);
+  replacetext.setcset(kSearchCset);
+  upperfind.setcset(kSearchCset);
+}
+
+bool FARseqsvarstype::isWholeWord(const uchar* text, int32_t textLength, int32_t offset, int32_t matchLength) {
+  if (offset > 0 && !isbound(text[offset - 1])) return false;
+  const int32_t end = offset + matchLength;
+  return end >= textLength || isbound(text[end]);
+}
+
+int32_t FARseqsvarstype::searchInFval(fldval& value, int32_t start, int32_t& length) {
+  length = 0;
+  if (++callcounter > 9) {
+    callcounter = 0;
+    if (timedesc(1, 20, 0)) {
+      runstate |= kRunStopped;
+      return 0;
+    }
+  }
+  const bool ignorecase = (options & kOptIgnoreCase) != 0;
+  const std::string pattern = strof(ignorecase ? upperfind : findtext);
+  std::string text = textof(value);
+  const int32_t n = static_cast<int32_t>(text.size()), m = static_cast<int32_t>(pattern.size());
+  if (m == 0 || m > n) return 0;
+  if (ignorecase) csetclass::convcase(kSearchCset, reinterpret_cast<uchar*>(text.data()), n, 1);
+  const auto* t = reinterpret_cast<const uchar*>(text.data());
+  for (int32_t at = std::max<int32_t>(start, 0); at + m <= n; ++at) {
+    if (text[static_cast<size_t>(at)] != pattern[0]) continue;
+    if (text.compare(static_cast<size_t>(at), static_cast<size_t>(m), pattern) != 0) continue;
+    if ((options & kOptWholeWord) && !isWholeWord(t, n, at, m)) continue;
+    length = m;
+    return at + 1;
+  }
+  if (runstate & kRunTargeted) {
+    runstate |= kRunStopped;
+    runstate &= static_cast<uchar>(~kRunMayInterrupt);
+  }
+  return 0;
+}
+
+void FARseqsvarstype::replaceInFval(fldval& value) {
+  runstate &= static_cast<uchar>(~kRunTargeted);
+  const std::string with = strof(replacetext);
+  int32_t start = 0, length = 0;
+  for (int32_t p = searchInFval(value, start, length); p > 0; p = searchInFval(value, start, length)) {
+    std::string text = textof(value);
+    text.replace(static_cast<size_t>(p - 1), static_cast<size_t>(length), with);
+    settext(value, text);
+    classchanged = 1;
+    start = p - 1 + static_cast<int32_t>(with.size());
+  }
+}
+
+bool FARseqsvarstype::searchReplaceInFval(fldval& value) {
+  int32_t length = 0;
+  if (searchInFval(value, 0, length) == 0) return false;
+  if (replacing) replaceInFval(value);
+  return true;
+}
+
+void FARseqsvarstype::removeTrailingSpaces(fldval& value) {
+  if (value.gettype() != kCharacter) return;
+  std::string text = textof(value);
+  const size_t keep = text.find_last_not_of(' ');
+  text.resize(keep == std::string::npos ? 0 : keep + 1);
+  settext(value, text);
+}
+
+bool FARseqsvarstype::setRet(int16_t& result) {
+  if (result == kStepNone) return false;
+  ++hitcount;
+  if (result != kStepHit) ++failcount;
+  if (options & kOptStopFirst) return true;
+  result = kStepNone;
+  return false;
+}
+
+bool FARseqsvarstype::shouldSave(const fmtref& cls) {
+  return cls.app != nullptr && cls.app->getwh(cls.cls, 0) == nullptr && cls.app->getwh(cls.cls, 1) == nullptr;
+}
+
+int16_t FARseqsvarstype::searchMethodLine(sqctype1& line, seqnrec1& rec, instfmt& view, short group,
+                                          short method, const locptype& loc, bool readonly, str255& detail) {
+  const fmtref& cls = view.getfref();
+  fldval text;
+  line.getsqstr(cls, loc, text, nullptr, 1);
+  int32_t length = 0;
+  const int32_t at = searchInFval(text, 0, length);
+  if (runstate & kRunStopped) return kStepStopped;
+  if (at == 0) return kStepNone;
+  if (!replacing) return kStepHit;
+
+  replaceInFval(text);
+  std::string body = textof(text), comment;
+  bool hascomment = false;
+  if (line.getsqc() != kSqcComment) {
+    const std::string marker = commentmarker();
+    const size_t m = body.find(marker);
+    if (m != std::string::npos) {
+      comment = body.substr(m + marker.size());
+      body.resize(m);
+      hascomment = true;
+    }
+  }
+  fldval source;
+  settext(source, body);
+  sqctype1 made;
+  if (!made.setfromtext(source, view, &rec, detail)) return kFailRefused;
+  fldval back;
+  made.getsqstr(cls, loc, back, nullptr, 0);
+  removeTrailingSpaces(source);
+  removeTrailingSpaces(back);
+  if (textof(source) != textof(back)) return kFailRefused;
+  if (view.isClientExec(group, method) && !made.isCEvalid(loc, detail)) return kFailRefused;
+  if (readonly) return kFailReadOnly;
+  if (hascomment) {
+    str255 own(comment.c_str(), kSearchCset);
+    own.convcset(kCsetNative);
+    made.setinlinecomment(loc, own.chars(), own.len());
+  }
+  line = made;
+  return kStepHit;
+}
+
+int16_t FARseqsvarstype::searchCalc(const locptype& loc, short kind, const uchar* tokens, int32_t length,
+                                    bool readonly, bool& changed, handle& made) {
+  handle text;
+  uchar cset = kCsetNative;
+  if (dmcUntokcalc(loc, kind, tokens, length, text, cset) != 0) return kStepNone;
+  fldval v;
+  v.setchar(cset, text.data(), text.used(), 0);
+  text.alloc(0);
+  if (!searchReplaceInFval(v)) return (runstate & kRunStopped) ? kStepStopped : kStepNone;
+  if (!replacing) return kStepHit;
+  if (readonly) return kFailReadOnly;
+  const std::string changedtext = textof(v);
+  int32_t errstart = 0, errend = 0;
+  const int16_t err = dmcTokcalc(loc, kind, kSearchCset, reinterpret_cast<const uchar*>(changedtext.data()),
+                              static_cast<int32_t>(changedtext.size()), made, errstart, errend);
+  if (err != 0) return err;
+  changed = true;
+  return kStepHit;
+}
+
+int16_t FARseqsvarstype::searchRdefItem(rdeftype& def, short i, const locptype& loc, bool readonly, bool& changed) {
+  // The name.
+  str255 name;
+  def.getname(i, name);
+  fldval v;
+  v.setchar(name, 0);
+  if (searchReplaceInFval(v)) {
+    int16_t r = kStepHit;
+    if (replacing) {
+      str255 renamed;
+      v.getchar(renamed, 0);
+      short other = 0;
+      if (readonly) {
+        r = kFailReadOnly;
+      } else if (renamed.len() == 0 || renamed.view()[0] == '#' ||
+                 (def.findname(renamed, other, tqclientsvc::ignfldcase(loc.app) ? 1 : 0) && other != i)) {
+        r = kFailRefused;
+      } else {
+        def.setname(i, renamed);
+        def.buildnameind();
+        changed = true;
+      }
+    }
+    if (setRet(r)) return r;
+  }
+  if (runstate & kRunStopped) return kStepStopped;
+  // The class of a variable of a type that names one.
+  finfotype info;
+  def.getfinfo(i, info);
+  if (nameddatatype(info.type)) {
+    str255 cname;
+    def.getclass(i, cname, 1);
+    v.setchar(cname, 0);
+    if (searchReplaceInFval(v)) {
+      int16_t r = kStepHit;
+      if (replacing) {
+        if (readonly) {
+          r = kFailReadOnly;
+        } else {
+          str255 renamed;
+          v.getchar(renamed, 0);
+          def.setclass(i, renamed);
+          changed = true;
+        }
+      }
+      if (setRet(r)) return r;
+    }
+    if (runstate & kRunStopped) return kStepStopped;
+  }
+  // The initial value, a calculation.
+  {
+    short kind = 0;
+    uchar* tokens = nullptr;
+    int32_t length = 0;
+    hptrlock lock;
+    def.getinitval(i, kind, tokens, length, lock);
+    if (tokens != nullptr && length > 0) {
+      handle made;
+      bool replaced = false;
+      int16_t r = searchCalc(loc, kind, tokens, length, readonly, replaced, made);
+      if (r == kStepStopped) return r;
+      if (replaced) {
+        lock = hptrlock();
+        def.setinitval(i, made.data(), made.used(), kind);
+        changed = true;
+      }
+      made.alloc(0);
+      if (r != kStepNone && setRet(r)) return r;
+    }
+  }
+  // The description.
+  str255 desc;
+  def.getdesc(i, desc);
+  v.setchar(desc, 0);
+  if (searchReplaceInFval(v)) {
+    int16_t r = kStepHit;
+    if (replacing) {
+      if (readonly) {
+        r = kFailReadOnly;
+      } else {
+        str255 text;
+        v.getchar(text, 0);
+        def.setdesc(i, text);
+        changed = true;
+      }
+    }
+    if (setRet(r)) return r;
+  }
+  return (runstate & kRunStopped) ? kStepStopped : kStepNone;
+}
+
+int16_t FARseqsvarstype::searchDefinition(const locptype& loc, int32_t group, short g, short n, bool readonly) {
+  rdeftype* def = vardefcopy(loc, group, g, n);
+  if (def == nullptr) return kStepNone;
+  bool changed = false;
+  int16_t r = kStepNone;
+  for (short i = 1; i <= def->fldcnt(); ++i) {
+    r = searchRdefItem(*def, i, loc, readonly, changed);
+    if (r != kStepNone) break;
+  }
+  if (changed) dmrPutlibffmt(loc, group, g, n, def);
+  delete def;
+  return r;
+}
+
+int16_t FARseqsvarstype::searchVariables(const fmtref& cls, short type, bool readonly) {
+  const locptype loc(nullptr, cls);
+  const bool task = type == kClassTypeTask || type == kClassTypeRemoteTask;
+  for (int32_t group : {task ? kDmrTaskVars : kDmrClassVars, task ? kDmrClassVars : kDmrInstVars}) {
+    const int16_t r = searchDefinition(loc, group, -1, -1, readonly);
+    if (r != kStepNone) return r;
+  }
+  return kStepNone;
+}
+
+int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, short type, bool readonly) {
+  if (const int16_t r = searchVariables(cls, type, readonly); r != kStepNone) return r;
+  instfmt view(cls);
+  std::vector<short> owners{0};
+  for (short f = 1, a = view.getfldcount(0); f <= a; ++f) owners.push_back(f);
+  for (short f = 0, e = view.getfldcount(1); f < e; ++f) owners.push_back(static_cast<short>(kSecondFieldOwners + f));
+  for (short g : owners) {
+    for (short n = 0, count = view.getscnt(g); n < count; ++n) {
+      view.setsqnum(g, n);
+      // The method's name.
+      str255 name;
+      view.getseqnname(g, n, name);
+      fldval v;
+      v.setchar(name, 0);
+      if (searchReplaceInFval(v)) {
+        int16_t r = kStepHit;
+        if (replacing) {
+          if (readonly) {
+            r = kFailReadOnly;
+          } else {
+            str255 renamed;
+            v.getchar(renamed, 0);
+            view.setseqnname(renamed);
+          }
+        }
+        if (setRet(r)) return r;
+      }
+      if (runstate & kRunStopped) return kStepStopped;
+      // Its description.
+      str255 desc;
+      view.getseqndesc(desc);
+      v.setchar(desc, 0);
+      if (searchReplaceInFval(v)) {
+        int16_t r = kStepHit;
+        if (replacing) {
+          if (readonly) {
+            r = kFailReadOnly;
+          } else {
+            str255 changed;
+            v.getchar(changed, 0);
+            view.setseqndesc(changed);
+          }
+        }
+        if (setRet(r)) return r;
+      }
+      if (runstate & kRunStopped) return kStepStopped;
+      // Its local variables and parameters.
+      if (const int16_t r = searchDefinition(locptype(nullptr, cls), kDmrLocalVars, g, n, readonly); r != kStepNone)
+        return r;
+      // Its lines, read as a run of the method reads them (its local
+      // variables by name).
+      seqnrec1 rec;
+      if (!view.getseqnrec1(g, n, rec)) continue;
+      tqcSeqn scratch(cls, g, n);
+      locptype loc(nullptr, cls);
+      loc.seqn = &scratch;
+      loc.seqnum = scratch.seqnum();
+      loc.flags = 1;
+      bool changed = false;
+      for (short k = 1, last = std::min<short>(rec.getccnt(), kMaxMethodLines); k <= last; ++k) {
+        sqctype1 line;
+        rec.getsqc(k, line);
+        str255 detail;
+        int16_t r = searchMethodLine(line, rec, view, g, n, loc, readonly, detail);
+        if (r == kStepStopped) {
+          if (changed) break;
+          return r;
+        }
+        if (r == kStepNone) continue;
+        if (r == kStepHit && replacing) {
+          uchar indent = 0;
+          if (rec.setsqc(k, line, indent) == 0) changed = true;
+        }
+        if (setRet(r)) {
+          if (changed) break;
+          return r;
+        }
+      }
+      if (changed) {
+        rec.checksqlen();
+        view.setsqnum(g, n);
+        view.setseqnrec(rec, 0);
+      }
+      if (runstate & kRunStopped) return kStepStopped;
+    }
+    if (replacing) {
+      view.checkscnt(g);
+      if (!classchanged && view.isaltered()) classchanged = 1;
+    }
+  }
+  return kStepNone;
+}
+
+int16_t FARseqsvarstype::fmtgsearch(const fmtref& cls) {
+  classchanged = 0;
+  const short type = instfmt(cls).gettype();
+  int16_t r = keepsmethods(type) ? searchMethodsClass(cls, type, readonlyclass(cls)) : kStepNone;
+  if (classchanged && shouldSave(cls)) {
+    // A library held only in memory keeps the change where it is.
+    classlib().save(cls.app, cls.cls);
+  }
+  return r;
+}
+
+void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runmode) {
+  mode = runmode;
+  replacing = runmode == kFARreplace || runmode == kFARreplaceAll ? 1 : 0;
+  if (runmode == kFARfind || runmode == kFARreplace) options |= kOptStopFirst;
+  else options &= static_cast<uchar>(~kOptStopFirst);
+  options &= static_cast<uchar>(~kOptResume);
+  upperfind.assign(findtext);
+  upperfind.convcset(kSearchCset);
+  upperfind.convcase(1);
+  hitcount = failcount = 0;
+  runstate &= static_cast<uchar>(~(kRunStopped | kRunTargeted));
+  // The modes that stop at a hit go on from the window's cursor, and no
+  // regular expression can be compiled yet: such a run does not start.
+  if ((options & kOptStopFirst) || (options & kOptRegex)) {
+    runstate |= kRunFailed;
+    if ((options & kOptRegex) && !(runstate & kRunQuiet)) {
+      str255 text;
+      rstr(kMsgBadExpression, text);
+      okText(kMsgBadExpression, text);
+    }
+    return;
+  }
+  runstate |= kRunMayInterrupt;
+  for (const fmtref& cls : classes) {
+    if (!fmtref::isvalid(cls)) continue;
+    const int16_t r = fmtgsearch(cls);
+    if (r != kStepNone) break;
+  }
+}
+
+bool FARseqsvarstype::findAndReplace(const fmtref& cls, tqitemref* item, valpasstype& vp, fldval& result) {
+  lsttype* list = lsttype::create(sResultDefn);
+  if (list == nullptr) {
+    result.setnull(kCharacter, 0);
+    return true;
+  }
+  result.setlist(list, 1, 0);
+  int32_t ran = 0, hits = 0, failures = 0;
+  const short given = item->getparmcount(vp);
+  if (given >= 2 && given <= 5) {
+    FARseqsvarstype state;
+    fldval v;
+    item->getparmval(1, vp, v);
+    v.getchar(state.findtext, 0);
+    item->getparmval(2, vp, v);
+    v.getchar(state.replacetext, 0);
+    auto flag = [&](short i, uchar bit) {
+      if (given < i) return;
+      fldval f;
+      item->getparmval(i, vp, f);
+      if (f.getlong() != 0) state.options |= bit;
+      else state.options &= static_cast<uchar>(~bit);
+    };
+    flag(3, kOptIgnoreCase);
+    flag(4, kOptWholeWord);
+    flag(5, kOptRegex);
+    std::vector<fmtref> classes;
+    if (fmtref::isvalid(cls) && cls.cls != 0) classes.push_back(cls);
+    else classes = classesof(cls.app);
+    state.runstate |= kRunQuiet;
+    state.find(classes, kFARreplaceAll);
+    if (!(state.runstate & kRunFailed)) {
+      ran = 1;
+      hits = state.hitcount;
+      failures = state.failcount;
+    }
+  }
+  int32_t line = 0;
+  if (const short err = list->insline(line); err != 0) return true;
+  fldval v;
+  v.setlong(ran);
+  list->putcval(line, 1, v);
+  v.setlong(hits);
+  list->putcval(line, 2, v);
+  v.setlong(failures);
+  list->putcval(line, 3, v);
+  return true;
+}
+
+int16_t doFindAndReplace(tqappfile* lib, const strxxx& findText, const strxxx& replaceText) {
+  FARseqsvarstype state;
+  state.findtext.assign(findText);
+  state.replacetext.assign(replaceText);
+  state.options |= FARseqsvarstype::kOptWholeWord | FARseqsvarstype::kOptIgnoreCase;
+  state.runstate |= FARseqsvarstype::kRunQuiet;
+  state.find(classesof(lib), kFARreplaceAll);
+  return 0;
+}
+
+namespace {
+const bool kInstalled = (setfindreplaceservice(new findreplacetool), true);
+}  // namespace

@@ -1,0 +1,130 @@
+#pragma once
+// The find and replace tool's search state and its runs over classes:
+// matching and replacing in one text value, recording hits, and the walk
+// over the variables and methods of classes (variable names, classes,
+// initial values and descriptions; method names, descriptions, local
+// variables and lines, a line replaced through its text and kept only when
+// it reads back the same).
+//
+// Built so far are the runs that go through every class without stopping
+// (find all and replace all), which is what the class item's method and
+// the rename of a class ask for. The walk covers the variables and methods
+// part of each class (not yet its properties and elements); a regular
+// expression cannot be compiled yet, so a run that asks for one is marked
+// failed and searches nothing.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/iface/fmtref.h"
+#include "core/text/strxxx.h"
+
+class fldval;
+class handle;
+class rdeftype;
+class instfmt;
+class seqnrec1;
+class sqctype1;
+class tqitemref;
+class valpasstype;
+struct locptype;
+
+// The modes of a run.
+enum eFARseqsmode : uchar { kFARfind = 0, kFARfindAll = 1, kFARreplace = 2, kFARreplaceAll = 3 };
+
+class FARseqsvarstype {
+ public:
+  // Option bits.
+  static constexpr uchar kOptAllClasses = 0x01;
+  static constexpr uchar kOptRestart = 0x02;
+  static constexpr uchar kOptWholeWord = 0x04;
+  static constexpr uchar kOptIgnoreCase = 0x08;
+  static constexpr uchar kOptRegex = 0x10;
+  static constexpr uchar kOptStopFirst = 0x20;
+  static constexpr uchar kOptResume = 0x40;
+  // Run state bits.
+  static constexpr uchar kRunStopped = 0x01;
+  static constexpr uchar kRunMayInterrupt = 0x02;
+  static constexpr uchar kRunTargeted = 0x04;
+  static constexpr uchar kRunQuiet = 0x08;
+  static constexpr uchar kRunFailed = 0x10;
+
+  // Step results of the walks.
+  static constexpr int16_t kStepHit = 0;
+  static constexpr int16_t kStepNone = 1;
+  static constexpr int16_t kStepStopped = 3;
+  // Failure codes of refused replacements.
+  static constexpr int16_t kFailRefused = 3172;
+  static constexpr int16_t kFailReadOnly = 3174;
+
+  FARseqsvarstype();
+
+  // The 1-based position of the first match at or after the 0-based offset
+  // start of the value's text, or 0; length receives the match's length (0
+  // when none). The value is not changed.
+  int32_t searchInFval(fldval& value, int32_t start, int32_t& length);
+  // Replaces every match in the value by the replace text (a replace text
+  // holding the find text is not replaced again); sets class changed when
+  // it replaced anything.
+  void replaceInFval(fldval& value);
+  // True when the value matches; when replacing it is also replaced.
+  bool searchReplaceInFval(fldval& value);
+  // The byte before a match (unless it begins the text) and the byte after
+  // it (unless it ends the text) are word breaks.
+  static bool isWholeWord(const uchar* text, int32_t textLength, int32_t offset, int32_t matchLength);
+  // Drops trailing spaces from a character value.
+  static void removeTrailingSpaces(fldval& value);
+  // Records a hit (result 0) or a refused replacement (a failure code);
+  // nothing for result 1. True when the run must stop now.
+  bool setRet(int16_t& result);
+
+  // Runs over the classes in mode find all or replace all (the modes that
+  // stop at a hit need the window's cursor and are refused: failed is
+  // set). With the regular expression option the run fails too, as no
+  // expression can be compiled.
+  void find(const std::vector<fmtref>& classes, eFARseqsmode mode);
+  // Searches one class by its type; a step result. A changed class that is
+  // open in no editor is saved.
+  int16_t fmtgsearch(const fmtref& cls);
+  // True when the class is open in no editor.
+  static bool shouldSave(const fmtref& cls);
+
+  // The class item's find-and-replace method: parameters find, replace,
+  // ignore case, whole word, regular expression; a list of one row (ran,
+  // hits, failures).
+  static bool findAndReplace(const fmtref& cls, tqitemref* item, valpasstype& vp, fldval& result);
+
+  str255 findtext;
+  str255 replacetext;
+  int16_t callcounter = 0;
+  eFARseqsmode mode = kFARfind;
+  uchar options = kOptAllClasses | kOptRestart | kOptIgnoreCase;
+  uchar classchanged = 0;
+  uchar runstate = 0;
+  int32_t hitcount = 0;
+  int32_t failcount = 0;
+  uchar replacing = 0;
+  str255 upperfind;
+
+ private:
+  int16_t searchMethodsClass(const fmtref& cls, short type, bool readonly);
+  // The class's variable groups (task and class variables of a task, else
+  // class and instance variables).
+  int16_t searchVariables(const fmtref& cls, short type, bool readonly);
+  // Every variable of a group (g, n name the method of local variables);
+  // a changed definition is stored.
+  int16_t searchDefinition(const locptype& loc, int32_t group, short g, short n, bool readonly);
+  // One variable: its name, its class, its initial value, its description.
+  int16_t searchRdefItem(rdeftype& def, short i, const locptype& loc, bool readonly, bool& changed);
+  // A calculation's text; replaced, the new text must tokenise (its error is
+  // the step result); made receives the new tokens.
+  int16_t searchCalc(const locptype& loc, short kind, const uchar* tokens, int32_t length, bool readonly,
+                     bool& changed, handle& made);
+  int16_t searchMethodLine(sqctype1& line, seqnrec1& rec, instfmt& view, short group, short method,
+                           const locptype& loc, bool readonly, str255& detail);
+};
+
+// Replaces a text by another in the methods of every class of a library,
+// quietly and whole words only, letter case ignored (the rename of a
+// class); 0, or 1109 when the search cannot be made.
+int16_t doFindAndReplace(tqappfile* lib, const strxxx& findText, const strxxx& replaceText);
