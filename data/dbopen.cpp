@@ -563,9 +563,9 @@ bool tqdbase::datalock(tqtrans* tr, uchar wait) {
 
 void tqdbase::dataunlock(tqtrans* tr, uchar flush) {
   if (!tr || mLockHolder != tr) return;
-  if (flush)
-    for (short i = 1; i <= kMaxSegments; ++i)
-      if (mSegs[i].isopen()) mSegs[i].flush(0);
+  if (flush) syncsegments(this, mJournal);
+  // What a commit synced counts only up to the end of its data lock.
+  if (mJournal) mJournal->forgetsynced();
   if (mMultiUser) {
     if (gMinTicsBetweenLocks) mLastUnlock = TickCount();
     headclrsem();
