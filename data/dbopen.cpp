@@ -15,6 +15,8 @@
 // a logon block's first 474 locked by another open of the file?): a read
 // never fails on a locked range here.
 
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <new>
@@ -65,6 +67,13 @@ constexpr int32_t kUsersPerBlock = 512;         // user numbers per logon block 
 // differ in case are two files.
 std::string canonical(const std::string& path) {
   if (path.empty()) return path;
+  // A name that exists resolves as a whole, as the system's own resolution
+  // gives it: the same path, without the library's walk that makes and
+  // compares a path object for every folder on the way (an open resolves
+  // its name for every file it opens). A name that does not exist yet
+  // (a file about to be made) resolves as far as it exists.
+  char real[PATH_MAX];
+  if (::realpath(path.c_str(), real)) return real;
   std::error_code ec;
   std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::path(path), ec);
   return ec ? path : p.string();
@@ -563,9 +572,9 @@ bool tqdbase::datalock(tqtrans* tr, uchar wait) {
 
 void tqdbase::dataunlock(tqtrans* tr, uchar flush) {
   if (!tr || mLockHolder != tr) return;
-  if (flush)
-    for (short i = 1; i <= kMaxSegments; ++i)
-      if (mSegs[i].isopen()) mSegs[i].flush(0);
+  if (flush) syncsegments(this, mJournal);
+  // What a commit synced counts only up to the end of its data lock.
+  if (mJournal) mJournal->forgetsynced();
   if (mMultiUser) {
     if (gMinTicsBetweenLocks) mLastUnlock = TickCount();
     headclrsem();

@@ -20,6 +20,7 @@
 #include "data/dmclient.h"
 #include "data/dmclientpriv.h"
 #include "data/dmfieldpriv.h"
+#include "data/journal.h"
 #include "data/search.h"
 #include "data/vartables.h"
 
@@ -300,8 +301,8 @@ void tqtrans::flushall(uchar all) {
   if (!man) return;
   for (tqdbase* db = man->firstdbase(); db; db = db->nextdbase()) {
     if (!all && db->lockholder() != this) continue;
-    for (short i = 1; i <= kMaxSegments; ++i)
-      if (qfile* f = db->segfile(i); f && f->isopen()) f->flush(0);
+    // Only a file whose data lock it holds can have a commit of its own.
+    syncsegments(db, db->lockholder() == this ? db->journal() : nullptr);
   }
 }
 

@@ -506,11 +506,14 @@ int16_t tqjournal::commit() {
     endepoch();
     return 0;
   }
+  uint16_t synced = 0;
   for (short s = 1; s <= kMaxSegments; ++s) {
     if (!(mWritten & (1u << s))) continue;
     qfile* seg = mDb->segfile(s);
-    if (seg && seg->isopen())
+    if (seg && seg->isopen()) {
       if (int16_t err = seg->flush(0)) return err;
+      synced |= static_cast<uint16_t>(1u << s);
+    }
   }
   // The emptied journal must reach the disk before the commit counts: a
   // journal that came back after a power failure would take back a
@@ -522,7 +525,20 @@ int16_t tqjournal::commit() {
   (void)qfile::deleetpath(path());
   mFile.close();
   endepoch();
+  mSynced = synced;
+  mSyncedWrites = qfile::writecount();
   return 0;
+}
+
+void syncsegments(tqdbase* db, const tqjournal* j) {
+  // A segment the last commit synced, with no write of the process since,
+  // is on the disk as it stands: a second sync would write nothing and
+  // still cost a flush of the device's cache on many file systems.
+  // (Segments change only by counted writes, or by the playback of a
+  // journal, which a write-out since the commit would have had to write.)
+  const uint16_t synced = j ? j->stillsynced() : 0;
+  for (short i = 1; i <= kMaxSegments; ++i)
+    if (qfile* f = db->segfile(i); f && f->isopen() && !(synced & (1u << i))) f->flush(0);
 }
 
 bool tqjournal::parse(qfile& file, parsed& what) {

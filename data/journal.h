@@ -75,6 +75,10 @@ class tqjournal {
   // The commit: the written segments synced, the journal emptied and
   // deleted. 0 or the failure's code (the journal then stays hot).
   int16_t commit();
+  // The segments the last commit synced (a bit per segment) while the
+  // process has written no file since; none otherwise.
+  uint16_t stillsynced() const { return mSyncedWrites == qfile::writecount() ? mSynced : 0; }
+  void forgetsynced() { mSynced = 0; }
   // Plays back the journal of this epoch and deletes it. 0, or the failure's
   // code: the journal is then left on disk for the next data lock.
   int16_t rollback();
@@ -127,4 +131,10 @@ class tqjournal {
   int64_t mLength[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   uint16_t mLengthStored = 0;  // segments whose length record is written
   uint16_t mWritten = 0;       // segments written in this epoch
+  uint16_t mSynced = 0;        // segments the last commit synced
+  int32_t mSyncedWrites = 0;   // the process's count of file writes then
 };
+
+// Syncs the open segment files of a data file, but those its journal's
+// last commit synced while nothing has been written since (j may be null).
+void syncsegments(tqdbase* db, const tqjournal* j);

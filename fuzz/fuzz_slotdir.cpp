@@ -50,7 +50,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -74,6 +73,7 @@
 namespace fuzzslotdir {
 
 std::string gPath;
+std::string gJournal;  // beside gPath
 std::string gImage;            // the sound file, as made
 std::vector<int32_t> gBlocks;  // the blocks worth forging
 tqclient* gClient = nullptr;
@@ -159,6 +159,7 @@ fuzzfile::imagefile gFile;  // the fresh file's descriptor, kept for the process
 // The copy kept open multi-user, its bytes as the open left them (logged
 // on), and its descriptor.
 std::string gKeptPath;
+std::string gKeptJournal;  // beside gKeptPath
 std::string gKeptImage;
 tqdbase* gKept = nullptr;
 fuzzfile::imagefile gKeptFile;
@@ -215,6 +216,8 @@ bool setup() {
   if (fuzzfile::scratchfolder().empty()) return false;
   gPath = fuzzfile::scratchfolder() + "/data.df";
   gKeptPath = fuzzfile::scratchfolder() + "/kept.df";
+  gJournal = gPath + "-journal";
+  gKeptJournal = gKeptPath + "-journal";
   // Only this process uses the files: a lock is never waited for.
   qfile::setwaitsemproc(&neverwait);
   if (dmConnect(gClient)) return false;
@@ -247,16 +250,16 @@ bool setup() {
 
 // A journal that a failed commit left beside a file (the data manager
 // keeps it at the file's path with "-journal" added) would be played back
-// over the next input's file at its open: it goes before every open.
-void dropjournal(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove(path + "-journal", ec);
-}
+// over the next input's file at its open: it goes before every open. The
+// journal's path is made once for each file (gJournal, gKeptJournal):
+// making it and a path object of it for every open cost allocations that
+// reach nothing.
+void dropjournal(const std::string& journal) { ::unlink(journal.c_str()); }
 
 // The kept copy, opened from the sound image when it is not open.
 tqdbase* kept() {
   if (gKept) return gKept;
-  dropjournal(gKeptPath);
+  dropjournal(gKeptJournal);
   if (!gKeptFile.write(gKeptPath, gImage.data(), gImage.size())) return nullptr;
   tqdbase* db = nullptr;
   if (gman->adddbase(gClient, db, nameof(gKeptPath), filevref_struct{}, 1, 0, 0, nullptr) || !db) return nullptr;
@@ -415,7 +418,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
       const restoring back(gFresh);
       patch(gFresh, data, size);
-      dropjournal(gPath);
+      dropjournal(gJournal);
       if (!gFile.write(gPath, gFresh.bytes().data(), gFresh.bytes().size())) return 0;
     }
     if (gman->adddbase(gClient, db, filename(), filevref_struct{}, 0, 0, 0, nullptr) || !db) return 0;

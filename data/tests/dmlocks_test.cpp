@@ -683,6 +683,47 @@ TEST_F(FlushSetting, FinishFlushesAsTheStackSays) {
   EXPECT_GT(qfile::flushcount(), before);
 }
 
+// A commit syncs the segments it wrote: a flush asked for after it, at the
+// finish or with the write-out, syncs none of them again while nothing has
+// been written since (that sync would write nothing), and syncs them again
+// once something has.
+TEST_F(FlushSetting, AFlushAfterACommitSyncsWhatItWroteOnce) {
+  ASSERT_EQ(me.open(path, 0, path2), 0);
+  threadGMvars::current().flushdata = 0;
+  auto change = [&](int32_t code) {
+    ASSERT_EQ(me.tr->start(1), 0);
+    ASSERT_EQ(me.find(kPeople, "p10"), 21);
+    ASSERT_EQ(me.put(kPeople, kCode, code), 0);
+    fldfnxn f = me.ref(kPeople, kName);
+    ASSERT_EQ(me.tr->updaterec(0, f, 0, 0, 0), 0);
+  };
+  const std::string other = path + ".other";
+  // The syncs of a commit alone; with a flushed finish; with a flushed
+  // write-out; of a write-out's commit and a flushed finish after it; the
+  // same with a write of another file between the two.
+  int32_t syncs[5] = {};
+  for (int way = 0; way < 5; ++way) {
+    SCOPED_TRACE(way);
+    change(30 + way);
+    const int32_t before = qfile::flushcount();
+    if (way >= 2) EXPECT_EQ(me.tr->writeblks(way == 2 ? 1 : 0), 0);
+    if (way == 4) {
+      qfile f;
+      ASSERT_EQ(f.create(other, filevref_struct{}, 0, 0, 0), 0);
+      EXPECT_EQ(f.write("x", 0, 1), 0);
+      f.close();
+    }
+    EXPECT_EQ(dmcFinishtrans(1, 0, way == 1 || way >= 3 ? 1 : 0), 0);
+    syncs[way] = qfile::flushcount() - before;
+  }
+  (void)qfile::deleetpath(other);
+  EXPECT_GT(syncs[0], 0);
+  EXPECT_EQ(syncs[1], syncs[0]);
+  EXPECT_EQ(syncs[2], syncs[0]);
+  EXPECT_EQ(syncs[3], syncs[0]);
+  EXPECT_EQ(syncs[4], syncs[0] + 1);
+}
+
 // Flushing the transaction flushes every open data file, whether or not it
 // holds their data locks.
 TEST_F(FlushSetting, FlushtransFlushesEveryOpenFile) {
