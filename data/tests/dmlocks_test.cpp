@@ -706,7 +706,9 @@ TEST_F(FlushSetting, AFlushAfterACommitSyncsWhatItWroteOnce) {
     SCOPED_TRACE(way);
     change(30 + way);
     const int32_t before = qfile::flushcount();
-    if (way >= 2) EXPECT_EQ(me.tr->writeblks(way == 2 ? 1 : 0), 0);
+    if (way >= 2) {
+      EXPECT_EQ(me.tr->writeblks(way == 2 ? 1 : 0), 0);
+    }
     if (way == 4) {
       qfile f;
       ASSERT_EQ(f.create(other, filevref_struct{}, 0, 0, 0), 0);
