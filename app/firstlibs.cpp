@@ -185,6 +185,10 @@ void qappn::queueopenapp(const strxxx& path, filevref_struct folder, uchar close
   dostartup(lib, run, openflag, nullptr, nullptr, 0);
 }
 
+void qappn::queuestartuplibrary(const std::string& path) {
+  queueopenapp(str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 1, 0, 1);
+}
+
 int32_t queuedapps() { return static_cast<int32_t>(queue().size()); }
 
 int32_t failedqueuedapps() { return failedqueued; }

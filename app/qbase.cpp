@@ -19,6 +19,8 @@
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "library/fonttab.h"
+#include "plugins/compmanager.h"
+#include "plugins/extlist.h"
 #include "server/commserver.h"
 #include "platform/cursor.h"
 #include "platform/qfile.h"
@@ -163,10 +165,20 @@ int16_t qbase::Start(StartParms&) {
   // 20. The first libraries open once the stacks run.
   gstack->push(new tqcGnum(kGnumFirstLibraries));
   step(20, "queue opening of the first libraries", stepstate::ran);
-  // 21 to 27: menus, toolbars, the working rectangle, the start-up window
-  // and the plug-in managers need the window, menu and plug-in layers.
-  skipsteps(21, {"menu bar", "IDE toolbar", "working rectangle", "start-up window", "start-up progress",
-                 "old-style externals list", "external components manager"});
+  // 21 to 25: menus, toolbars, the working rectangle and the start-up
+  // window need the window and menu layers.
+  skipsteps(21, {"menu bar", "IDE toolbar", "working rectangle", "start-up window", "start-up progress"});
+  // 26. The start-up libraries of the externals' folders join the queue of
+  // the first libraries.
+  ExtList::Build([this](const std::string& path) { queuestartuplibrary(path); });
+  step(26, "old-style externals list", stepstate::ran);
+  // 27. A manager of an earlier start in this process goes first (which
+  // lets its libraries go). Bundles that do not load are traced and left
+  // out; none ends start-up.
+  delete gEXTCompManager;
+  gEXTCompManager = new EXTCompManager();
+  gEXTCompManager->loadAll();
+  step(27, "external components manager", stepstate::ran);
   // 28.
   rstr(kResDefaultChannel, gDefaultChannel);
   step(28, "default SQL channel name", stepstate::ran);
