@@ -37,7 +37,6 @@ constexpr short kMemberReport = tqitemref::kRepinstItem;
 constexpr short kMemberMenu = tqitemref::kMenuinstItem;
 constexpr short kMemberToolbar = tqitemref::kToolgroupinstItem;
 constexpr short kMemberDevice = tqitemref::kDeviceItem;
-constexpr short kMemberComponentLib = tqitemref::kEXTCompLibItem;
 constexpr short kMemberRemoteTask = tqitemref::kRemoteTaskopenItem;
 constexpr short kMemberRemoteForm = tqitemref::kRemoteFormopenItem;
 constexpr short kMemberSessionpool = tqitemref::kSessionpoolItem;
@@ -254,9 +253,6 @@ bool tqiRoot::value1(short a, short b, short c, valpasstype& vp, fldval& result)
 
 // ---- the groups ----
 
-bool tqiRoot::processExtCompGroup(short a, short b, short c, valpasstype& vp, fldval& result) {
-  return leastgroup(*this, kMemberComponentLib, a, b, c, vp, result);
-}
 bool tqiRoot::devices(short a, short b, short c, valpasstype& vp, fldval& result) {
   return leastgroup(*this, kMemberDevice, a, b, c, vp, result);
 }
