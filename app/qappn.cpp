@@ -40,6 +40,7 @@
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "plugins/cstlibrary.h"
 #include "library/appfmt.h"
 #include "library/appstartup.h"
 #include "library/appstore.h"
@@ -613,6 +614,7 @@ int16_t qappn::openapp(tqappfile*& result, const strxxx& path, filevref_struct f
   if ((err = setapp(lib.get(), who))) return err;
   // 14.
   lib->setupdatecheck(true);
+  if (gCSTlibrary) gCSTlibrary->openLibrary(lib.get(), 1);
   // 16.
   libschanged = 1;
   result = lib.release();
@@ -706,6 +708,7 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
   // 14. The object goes once no method of it runs any more (a method of
   // the library may have closed it; its run ends when the line returns).
   mClosingList.erase(std::find(mClosingList.begin(), mClosingList.end(), lib));
+  if (gCSTlibrary) gCSTlibrary->closeLibrary(lib, 1);
   libschanged = 1;
   mPendingDelete.push_back(lib);
   sweepclosed();

@@ -20,6 +20,7 @@
 #include "engine/tstack.h"
 #include "library/fonttab.h"
 #include "plugins/compmanager.h"
+#include "plugins/cstlibrary.h"
 #include "plugins/extlist.h"
 #include "server/commserver.h"
 #include "platform/cursor.h"
@@ -186,6 +187,14 @@ int16_t qbase::Start(StartParms&) {
   if (!rtflag0) {
     idelibopen = openidelibrary() ? 1 : 0;
     step(29, "IDE library", idelibopen ? stepstate::ran : stepstate::skipped);
+    // 29.3. A store library that does not open leaves the store without
+    // one. A store of an earlier start in this process is rebuilt.
+    if (gCSTlibrary) {
+      gCSTlibrary->loadFromLibrary(0);
+    } else {
+      gCSTlibrary = new CSTlibrary();
+      gCSTlibrary->loadFromLibrary(1);
+    }
   } else {
     step(29, "IDE library", stepstate::skipped);
   }

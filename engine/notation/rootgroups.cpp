@@ -704,6 +704,20 @@ void givecomplib(EXTCompItem* lib, short a, valpasstype& vp, fldval& result) {
 }
 }  // namespace
 
+tqappfile* compstoreservice::storelibrary() { return nullptr; }
+bool compstoreservice::exists() { return false; }
+void compstoreservice::resetLibraryClass(const fmtref&, uchar) {}
+
+namespace {
+serviceslot<compstoreservice>& storeslot() {
+  static serviceslot<compstoreservice> s;
+  return s;
+}
+}  // namespace
+
+compstoreservice* setcompstoreservice(compstoreservice* service) { return storeslot().set(service); }
+compstoreservice& compstore() { return storeslot().get(); }
+
 complibservice* setcomplibservice(complibservice* service) { return compslot().set(service); }
 complibservice& complibs() { return compslot().get(); }
 
