@@ -33,6 +33,8 @@
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
 #include "library/recentclasses.h"
+#include "plugins/compmanager.h"
+#include "plugins/cstlibrary.h"
 #include "platform/locale.h"
 #include "platform/qfile.h"
 
@@ -229,4 +231,10 @@ void qrtime::quit() {
     mainStack->forceclear();
     mainStack->gmvars->clearCalc();
   }
+  // The component store, then the components manager, which lets every
+  // component library go.
+  delete gCSTlibrary;
+  gCSTlibrary = nullptr;
+  delete gEXTCompManager;
+  gEXTCompManager = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "plugins/compmanager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <vector>
 

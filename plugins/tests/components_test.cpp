@@ -13,6 +13,7 @@
 #include "engine/tests/progfolder.h"
 #include "plugins/tests/bundles.h"
 #include "engine/tstack.h"
+#include "platform/bundle.h"
 #include "plugins/compmanager.h"
 
 namespace {
@@ -177,6 +178,61 @@ TEST_F(Components, FindIsByLibraryNameExactUnlessAnyCase) {
   EXPECT_EQ(gEXTCompManager->find("bet", 1, 0, 1), nullptr);
   // Neither library has object lists.
   EXPECT_EQ(gEXTCompManager->find("beta", 1, 1, 0), nullptr);
+}
+
+// A bundle whose information dictionary marks it as a database access
+// module is started through the other export: a library without it does
+// not load.
+TEST_F(Components, ADAMBundleStartsThroughItsOwnExport) {
+  enginetest::progfolder prog("compdam");
+  messagelog log;
+  makebundle(prog.dir, 0, "a.comp", "alpha");
+  std::ofstream(prog.dir / "components" / "a.comp" / "Info.strings") << "componentIsDAM = true\n";
+  gEXTCompManager->loadAll();
+  EXPECT_EQ(gEXTCompManager->first(), nullptr);
+  EXPECT_TRUE(log.of("alpha").empty());
+  EXPECT_TRUE(traced({"a.comp"}));
+}
+
+// A bundle folder's tables and its module: a later line of a key wins,
+// comments and lines without "=" are passed over; a module loaded through
+// one bundle is seen as loaded through another on the same folder.
+TEST(Bundle, TablesAndTheModuleOfAFolder) {
+  enginetest::progfolder prog("bundle");
+  makebundle(prog.dir, 0, "x.comp", "alpha", nullptr);
+  const fs::path dir = prog.dir / "components" / "x.comp";
+  std::ofstream(dir / "Localizable.strings") << "# a comment = no\nKEY = first\nnot a line\n  KEY=  second  \nE =\n";
+  std::ofstream(dir / "Info.strings") << "on = true\noff = no way\n";
+  qbundle b;
+  EXPECT_FALSE(b.create((dir / "x.so").string()));  // a file is no bundle
+  ASSERT_TRUE(b.create(dir.string()));
+  EXPECT_EQ(b.executablepath(), (dir / "x.so").string());
+  std::string text;
+  ASSERT_TRUE(b.localizedstring("KEY", text));
+  EXPECT_EQ(text, "second");
+  ASSERT_TRUE(b.localizedstring("E", text));
+  EXPECT_EQ(text, "");
+  EXPECT_FALSE(b.localizedstring("# a comment", text));
+  EXPECT_FALSE(b.localizedstring("not a line", text));
+  EXPECT_TRUE(b.infoboolean("on"));
+  EXPECT_FALSE(b.infoboolean("off"));
+  EXPECT_FALSE(b.infoboolean("absent"));
+  EXPECT_FALSE(b.executableloaded());
+  EXPECT_EQ(b.symbol("testentry"), nullptr);
+  ASSERT_TRUE(b.loadexecutable());
+  EXPECT_NE(b.symbol("testentry"), nullptr);
+  EXPECT_EQ(b.symbol("nothing"), nullptr);
+  qbundle other;
+  ASSERT_TRUE(other.create(dir.string()));
+  EXPECT_TRUE(other.executableloaded());
+  b.release();
+  EXPECT_FALSE(other.executableloaded());
+  // A folder without its module.
+  fs::remove(dir / "x.so");
+  qbundle empty;
+  ASSERT_TRUE(empty.create(dir.string()));
+  EXPECT_FALSE(empty.loadexecutable());
+  EXPECT_FALSE(empty.lasterror().empty());
 }
 
 }  // namespace
