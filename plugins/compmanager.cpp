@@ -15,6 +15,7 @@
 #include "core/value/fldval.h"
 #include "engine/tstack.h"
 #include "platform/bundle.h"
+#include "platform/ostext.h"
 #include "platform/qfile.h"
 
 EXTCompManager* gEXTCompManager = nullptr;
@@ -31,6 +32,13 @@ constexpr int32_t kResDuplicate = 24994;
 constexpr const char* kInfoIsDAM = "componentIsDAM";
 constexpr size_t kMaxName = 80;
 constexpr size_t kMaxPrefix = 15;
+
+// A file system name (UTF-8) as a text of the platform set, for messages.
+str255 fsname(const std::string& name) {
+  std::string roman;
+  if (!ostext::utf8ToMacRoman(name, roman, 0xC0)) roman = name;
+  return str255(roman.c_str(), kCsetPlatform);
+}
 
 str255 resource(int32_t n) {
   str255 s;
@@ -208,18 +216,17 @@ int16_t EXTCompItem::buildInfoList() {
   mLibName = cut(name, kMaxName);
   if (mLibName.empty() || (gEXTCompManager && gEXTCompManager->find(mLibName, 1, 0, 0))) {
     str255 line = resource(mLibName.empty() ? kResNoName : kResDuplicate);
-    line.insertstrAtChar(str255(mFileName.c_str(), kCsetPlatform), '+');
+    line.insertstrAtChar(fsname(mFileName), '+');
     line.insertstr(str255(mLibName.c_str(), kCsetPlatform));
     EXTCompManager::addTraceStr(std::string(line.view()).c_str(), nullptr);
     return 1;
   }
   // 5.
   std::string format;
-  if (describe(kCompPictFormat, &format) != 0 || !format.empty()) {
-    if (!format.empty()) {
-      mPictFormat = cut(format, kMaxPrefix);
-      mFlags |= kCompStartup;
-    }
+  describe(kCompPictFormat, &format);
+  if (!format.empty()) {
+    mPictFormat = cut(format, kMaxPrefix);
+    mFlags |= kCompStartup;
   }
   // 6.
   std::string prefix;
@@ -240,7 +247,7 @@ bool EXTCompItem::getXCompInfo() {
   mEntry = reinterpret_cast<EXTentryproc>(mBundle->symbol(name.c_str()));
   if (!mEntry) {
     str255 line = resource(kResNoEntry);
-    line.insertstr(str255(mFileName.c_str(), kCsetPlatform));
+    line.insertstr(fsname(mFileName));
     line.insertstr(str255(name.c_str(), kCsetPlatform));
     EXTCompManager::addTraceStr(std::string(line.view()).c_str(), nullptr);
     return false;
@@ -280,7 +287,7 @@ bool EXTCompItem::load() {
   // 7.
   if (!ok) {
     str255 line = resource(kResNoCode);
-    line.insertstr(str255(mFileName.c_str(), kCsetPlatform));
+    line.insertstr(fsname(mFileName));
     line.insertstr(str255());
     EXTCompManager::addTraceStr(std::string(line.view()).c_str(), nullptr);
     return false;
@@ -303,7 +310,7 @@ bool EXTCompItem::load() {
     unload(0);
     str255 line = resource(kResRefuses + static_cast<int32_t>(answer & 0xff));
     if (line.empty()) line = resource(kResRefuses);
-    line.insertstr(str255(mFileName.c_str(), kCsetPlatform));
+    line.insertstr(fsname(mFileName));
     EXTCompManager::addTraceStr(std::string(line.view()).c_str(), nullptr);
     return false;
   }

@@ -79,7 +79,8 @@ class EXTCompItem {
   // own; the text of the first record when it has one.
   long describe(uint32_t message, std::string* firsttext);
 
-  std::string mFileName;    // the bundle's file name (up to 80 characters)
+  std::string mFileName;    // the bundle's file name as the file system gives it (UTF-8, up to 80 bytes)
+  // Texts the library gives, in the platform set.
   std::string mLibName;     // the name the library gives itself; the key of finds
   std::string mPrefix;      // constant prefix (up to 15 characters)
   std::string mPictFormat;  // the picture format the library converts, empty for none

@@ -11,6 +11,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/compsvc.h"
 #include "engine/notation/tqiroot.h"
+#include "platform/ostext.h"
 #include "plugins/compmanager.h"
 
 namespace {
@@ -124,9 +125,10 @@ bool tqiEXTCompLib::value1(short a, short b, short c, valpasstype& vp, fldval& r
           case 1: settext(result, lib->libname()); break;
           case 25: result.setlong(static_cast<int32_t>(lib->libhandle())); break;
           case 102: {
-            std::string path;
+            std::string path, roman;
             lib->getPathFile(path, 0, 0);
-            settext(result, path);
+            if (!ostext::utf8ToMacRoman(path, roman, 0xC0)) roman = path;
+            settext(result, roman);
             break;
           }
           case 143: {
