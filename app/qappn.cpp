@@ -371,13 +371,15 @@ int32_t qappn::appcount() const {
 
 // A library counts when all is set or its start-up task is not an IDE task
 // (no task is one in this build). Of those, the last without a private task;
-// else the last with one (the component store library that comes before
-// that does not exist in this build); else null.
+// else the component store's library when there is one; else the last with
+// a private task; else null.
 tqappfile* qappn::defaultapp(uchar) const {
   tqappfile* shared = nullptr;
   tqappfile* privat = nullptr;
   for (tqappfile* lib = mFirst; lib; lib = lib->getnextapp()) (lib->getprivate() ? privat : shared) = lib;
-  return shared ? shared : privat;
+  if (shared) return shared;
+  if (gCSTlibrary && tqappfile::isvalid(gCSTlibrary->library())) return gCSTlibrary->library();
+  return privat;
 }
 
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/qbase.h"
+#include "core/data/lsttype.h"
 #include "app/tests/rootfixture.h"
 #include "engine/stacks.h"
 #include "plugins/compmanager.h"
@@ -205,6 +206,37 @@ TEST_F(CompStore, OnlyTheStoreLibrarysClassesHaveAStoreKind) {
       {"$root.$libs.user.$classes.Wiz.$storekind.$canassign", 0},
   };
   for (const auto& r : rows) EXPECT_EQ(run(std::string("set n to ") + r.path).n, r.want) << r.path;
+}
+
+// The store's library is the default library only when no library is
+// shared, and before a library private to a task; the SQL class lists of
+// other libraries leave it out.
+TEST_F(CompStore, TheStoreLibraryStandsBackForTheApplicationsLibraries) {
+  makestore({{"StoreRows", kFmtSchema, 0, ""}});
+  tqappfile* store = gCSTlibrary->library();
+  ASSERT_NE(store, nullptr);
+  tqappfile* own = openlib(library("own.lbs", {}));
+  tqappfile* other = openlib(library("other.lbs", {{"Rows", kFmtSchema, 0, ""}}));
+  ASSERT_TRUE(own && other);
+  EXPECT_EQ(app->defaultapp(0), other);
+  other->setprivate(appinst::builtintask);
+  own->setprivate(appinst::builtintask);
+  EXPECT_EQ(app->defaultapp(0), store);
+  own->setprivate(nullptr);
+  EXPECT_EQ(app->defaultapp(0), own);
+  other->setprivate(nullptr);
+
+  tqitemref item;
+  fldval v;
+  item.doPropListSqlClasses(v, own);
+  std::vector<std::string> lines;
+  lsttype* list = v.getlist(0, 0, 0);
+  for (int32_t i = 1; list && i <= list->linecnt(); ++i) {
+    fldval cell;
+    list->getcval(i, 1, kCharacter, 0, cell);
+    lines.push_back(libtest::textval(cell));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"", "other.Rows"}));
 }
 
 // Only a start in development mode makes the store, after the component
