@@ -23,6 +23,7 @@
 #include "engine/tqcmd.h"
 #include "library/appstartup.h"
 #include "library/appstore.h"
+#include "platform/ostext.h"
 #include "platform/qfile.h"
 #include "server/taskinst.h"
 
@@ -183,6 +184,14 @@ void qappn::queueopenapp(const strxxx& path, filevref_struct folder, uchar close
     return;
   }
   dostartup(lib, run, openflag, nullptr, nullptr, 0);
+}
+
+void qappn::queuestartuplibrary(const std::string& path) {
+  // A path the platform set cannot hold whole names no library.
+  std::string platform;
+  std::size_t lost = 0;
+  if (!ostext::utf8ToMacRoman(path, platform, 0xC0, &lost) || lost != 0 || platform.size() > 255) return;
+  queueopenapp(str255(platform.c_str(), kCsetPlatform), filevref_struct{}, 0, 1, 0, 1);
 }
 
 int32_t queuedapps() { return static_cast<int32_t>(queue().size()); }

@@ -40,6 +40,7 @@
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "plugins/cstlibrary.h"
 #include "library/appfmt.h"
 #include "library/appstartup.h"
 #include "library/appstore.h"
@@ -372,13 +373,15 @@ int32_t qappn::appcount() const {
 
 // A library counts when all is set or its start-up task is not an IDE task
 // (no task is one in this build). Of those, the last without a private task;
-// else the last with one (the component store library that comes before
-// that does not exist in this build); else null.
+// else the component store's library when there is one; else the last with
+// a private task; else null.
 tqappfile* qappn::defaultapp(uchar) const {
   tqappfile* shared = nullptr;
   tqappfile* privat = nullptr;
   for (tqappfile* lib = mFirst; lib; lib = lib->getnextapp()) (lib->getprivate() ? privat : shared) = lib;
-  return shared ? shared : privat;
+  if (shared) return shared;
+  if (gCSTlibrary && tqappfile::isvalid(gCSTlibrary->library())) return gCSTlibrary->library();
+  return privat;
 }
 
 
@@ -615,6 +618,7 @@ int16_t qappn::openapp(tqappfile*& result, const strxxx& path, filevref_struct f
   if ((err = setapp(lib.get(), who))) return err;
   // 14.
   lib->setupdatecheck(true);
+  if (gCSTlibrary) gCSTlibrary->openLibrary(lib.get(), 1);
   // 16.
   if (firstappndone) {
     qmenu tools;
@@ -718,6 +722,7 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
     qmenu tools;
     if (tools.open(kMenuTools)) tools.rebuild();
   }
+  if (gCSTlibrary) gCSTlibrary->closeLibrary(lib, 1);
   libschanged = 1;
   mPendingDelete.push_back(lib);
   sweepclosed();

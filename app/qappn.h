@@ -182,6 +182,7 @@ class qappn : public qbase {
 
  protected:
   void copyruntimeonly() override { rtonly = rtflag0; }
+  void queuestartuplibrary(const std::string& path) override;
   bool runtimeonlymode() const override { return rtonly != 0; }
 
  private:

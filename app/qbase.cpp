@@ -27,6 +27,9 @@
 #include "menus/menuevents.h"
 #include "menus/qmenu.h"
 #include "menus/toolbars.h"
+#include "plugins/compmanager.h"
+#include "plugins/cstlibrary.h"
+#include "plugins/extlist.h"
 #include "server/commserver.h"
 #include "server/rtask.h"
 #include "platform/cursor.h"
@@ -244,8 +247,17 @@ int16_t qbase::Start(StartParms&) {
   // 25. Without the start-up window nothing shows progress.
   doStartupProgress();
   step(25, "start-up progress", stepstate::ran);
-  // 26 and 27: the plug-in managers need the plug-in layer.
-  skipsteps(26, {"old-style externals list", "external components manager"});
+  // 26. The start-up libraries of the externals' folders join the queue of
+  // the first libraries.
+  ExtList::Build([this](const std::string& path) { queuestartuplibrary(path); });
+  step(26, "old-style externals list", stepstate::ran);
+  // 27. A manager of an earlier start in this process goes first (which
+  // lets its libraries go). Bundles that do not load are traced and left
+  // out; none ends start-up.
+  delete gEXTCompManager;
+  gEXTCompManager = new EXTCompManager();
+  gEXTCompManager->loadAll();
+  step(27, "external components manager", stepstate::ran);
   // 28.
   rstr(kResDefaultChannel, gDefaultChannel);
   step(28, "default SQL channel name", stepstate::ran);
@@ -253,6 +265,14 @@ int16_t qbase::Start(StartParms&) {
   if (!rtflag0) {
     idelibopen = openidelibrary() ? 1 : 0;
     step(29, "IDE library", idelibopen ? stepstate::ran : stepstate::skipped);
+    // 29.3. A store library that does not open leaves the store without
+    // one. A store of an earlier start in this process is rebuilt.
+    if (gCSTlibrary) {
+      gCSTlibrary->loadFromLibrary(0);
+    } else {
+      gCSTlibrary = new CSTlibrary();
+      gCSTlibrary->loadFromLibrary(1);
+    }
   } else {
     step(29, "IDE library", stepstate::skipped);
   }

@@ -130,6 +130,10 @@ class qbase : public xmachine {
   // Step 29.1 (development mode): opens the IDE library and runs its
   // start-up task; false when it did not open.
   virtual bool openidelibrary() { return false; }
+  // Step 26: queues a library file of the externals' folders (a platform
+  // path) to be opened as a start-up library; the open-library layer keeps
+  // that queue.
+  virtual void queuestartuplibrary(const std::string&) {}
 
   void step(int16_t number, const char* name, stepstate state);
   // Lists steps first, first + 1, ... as skipped.

@@ -35,6 +35,8 @@
 #include "engine/tstack.h"
 #include "library/recentclasses.h"
 #include "menus/qmenu.h"
+#include "plugins/compmanager.h"
+#include "plugins/cstlibrary.h"
 #include "platform/locale.h"
 #include "platform/qfile.h"
 
@@ -244,4 +246,10 @@ void qrtime::quit() {
     mainStack->forceclear();
     mainStack->gmvars->clearCalc();
   }
+  // The component store, then the components manager, which lets every
+  // component library go.
+  delete gCSTlibrary;
+  gCSTlibrary = nullptr;
+  delete gEXTCompManager;
+  gEXTCompManager = nullptr;
 }

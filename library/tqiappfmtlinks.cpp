@@ -14,6 +14,7 @@
 #include "core/value/fldval.h"
 #include "platform/errors.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/compsvc.h"
 #include "engine/notation/valpass.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
@@ -163,11 +164,13 @@ bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result
       } else if (b == 10) {
         answer(result, true);
       } else if (b == 9) {
-        // The component store library is not built, so there is no one to
-        // tell. A locked class's flags are not written: false.
+        // A locked class's flags are not written: false, and the store has
+        // nothing to renew.
         fldval v;
         getparmval(1, vp, v);
-        answer(result, setflagbits(lib, mRef.cls, bit, v.getlong() != 0 ? bit : 0));
+        const bool written = setflagbits(lib, mRef.cls, bit, v.getlong() != 0 ? bit : 0);
+        if (written) compstore().resetLibraryClass(mRef, 1);
+        answer(result, written);
       } else {
         return false;
       }
@@ -182,8 +185,13 @@ bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result
         fldval v;
         getparmval(1, vp, v);
         const int32_t icon = v.getlong();
-        answer(result, icon == infonumber(lib, mRef.cls, kColIcon) ||
-                           setinfonumber(lib, mRef.cls, kColIcon, icon) == 0);
+        if (icon == infonumber(lib, mRef.cls, kColIcon)) {
+          answer(result, true);
+        } else {
+          const bool written = setinfonumber(lib, mRef.cls, kColIcon, icon) == 0;
+          if (written) compstore().resetLibraryClass(mRef, 0);
+          answer(result, written);
+        }
       } else {
         return false;
       }

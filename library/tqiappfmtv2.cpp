@@ -17,6 +17,7 @@
 #include "core/value/fldval.h"
 #include "platform/errors.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/compsvc.h"
 #include "engine/notation/valpass.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
@@ -379,13 +380,21 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
       return true;
     case 957:
       if (b == 0) {
-        // The component store library is not built, so no class belongs to
-        // it: every class has no component store kind.
-        result.setconstant(kConstKindNone);
+        // Only the classes of the component store's library have a kind.
+        short k = kConstKindNone;
+        if (lib && lib == compstore().storelibrary()) {
+          const int32_t flags = classdir(lib).getflag(mRef.cls);
+          for (int bit = 0; bit < kKindBits; ++bit)
+            if (flags & (1 << (kFirstKindBit + bit))) {
+              k = static_cast<short>(kConstKindNone + 1 + bit);
+              break;
+            }
+        }
+        result.setconstant(k);
         return true;
       }
       if (b == 10) {
-        answer(result, false);
+        answer(result, lib && lib == compstore().storelibrary() && !locked && mType != 13 && mType != 14);
         return true;
       }
       if (b == 9) {

@@ -1,9 +1,9 @@
 #pragma once
 // The plug-in host's services for old-style externals and component
-// bundles. Only what calculations call is here yet (they reach it through
-// engine/calc/fnhost.h): no external or component bundle can be loaded in
-// this build, so every call answers that there is none (false, 0 or an
-// empty text).
+// bundles that calculations call (they reach them through
+// engine/calc/fnhost.h). No old-style external can be loaded in this
+// build, and a bundle's texts and archives are not read or made yet, so
+// every call answers that there is none (false, 0 or an empty text).
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,10 @@
 
 #include "plugins/extlist.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "engine/method/cecommands.h"
+#include "platform/qfile.h"
 
 namespace {
 
@@ -114,6 +118,45 @@ const tqcommlist& sqncommALL() { return built().all; }
 const tqcommlist& sqncommCE() { return built().ce; }
 
 namespace ExtList {
+
+namespace {
+constexpr int32_t kResExternalsFolder = 330;
+constexpr int32_t kResStartupFolder = 332;
+
+// A library file by its name.
+bool islibrary(const std::string& name) {
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper.find(".LBR") != std::string::npos || upper.find(".LBS") != std::string::npos;
+}
+
+// The library files of one folder of the program's folder, as (name, path).
+void scanfolder(int32_t folderres, std::vector<std::pair<std::string, std::string>>& found) {
+  str255 folder;
+  rstr(folderres, folder);
+  std::string path;
+  if (folder.empty() || !qfile::insertZemraFolder(folder.view(), path)) return;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+    // Links are followed; one that leads nowhere is passed over.
+    std::error_code sec;
+    if (!std::filesystem::is_regular_file(it->path(), sec)) continue;
+    const std::string name = it->path().filename().string();
+    if (islibrary(name)) found.emplace_back(name, it->path().string());
+  }
+}
+}  // namespace
+
+void Build(const std::function<void(const std::string& path)>& queue) {
+  std::vector<std::pair<std::string, std::string>> found;
+  scanfolder(kResStartupFolder, found);
+  scanfolder(kResExternalsFolder, found);
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (queue)
+    for (const auto& f : found) queue(f.second);
+  (void)sqncommALL();
+  (void)sqncommCE();
+}
 
 bool GetCommandNameFromRef(int16_t, strxxx& name) {
   name.clear();

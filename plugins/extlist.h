@@ -12,6 +12,8 @@
 // the list (its last element); any other value is a group heading.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "core/util/commlist.h"
 
@@ -36,6 +38,16 @@ const tqcommlist& sqncommCE();
 void buildcommandlists(const char* words, tqcommlist& all, tqcommlist& ce);
 
 namespace ExtList {
+// The start-up work of the old-style externals: the library files of the
+// start-up folder (resource 332) and of the externals folder (330) inside
+// the program's folder (a file counts when its upper-cased name holds
+// ".LBR" or ".LBS"), in name order, each handed to queue (a platform path)
+// to be opened as a start-up library; then the two command lists are made.
+// A folder that is not there, and an entry that cannot be resolved, are
+// passed over. No old-style external can be loaded in this build, so the
+// externals folder gives no entries of its own.
+void Build(const std::function<void(const std::string& path)>& queue);
+
 // No external command can be loaded in this build: none has a name, an
 // identifier or a reference.
 bool GetCommandNameFromRef(int16_t ref, strxxx& name);

@@ -32,6 +32,9 @@
 #include "engine/tests/progfolder.h"
 #include "engine/tstack.h"
 #include "engine/tqcfld.h"
+#include "plugins/compmanager.h"
+#include "plugins/cstlibrary.h"
+#include "plugins/tests/bundles.h"
 #include "platform/locale.h"
 #include "platform/ostext.h"
 #include "platform/qfile.h"
@@ -781,6 +784,26 @@ TEST_F(Runtime, QuitShowsAFailedSaveWithItsFile) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(gMessages, 0);
   std::filesystem::remove(file);
+}
+
+// Quit lets the component libraries go: the store and the components
+// manager are deleted, and a library still loaded is sent its unload.
+TEST_F(Runtime, QuitLetsTheComponentLibrariesGo) {
+  enginetest::progfolder folder("rt-quitcomps");
+  plugtest::messagelog log;
+  plugtest::makebundle(folder.dir, 0, "a.comp", "alpha");
+  gEXTCompManager = new EXTCompManager();
+  gEXTCompManager->loadAll();
+  ASSERT_NE(gEXTCompManager->first(), nullptr);
+  ASSERT_TRUE(gEXTCompManager->first()->load());
+  gCSTlibrary = new CSTlibrary();
+  const size_t before = log.of("alpha").size();
+  event(kEvQuit);
+  EXPECT_EQ(gEXTCompManager, nullptr);
+  EXPECT_EQ(gCSTlibrary, nullptr);
+  const std::vector<std::string> after = log.of("alpha");
+  ASSERT_EQ(after.size(), before + 1);
+  EXPECT_EQ(after.back(), "message a0000");
 }
 
 // What a run changed in the application object's preferences record is in

@@ -67,6 +67,7 @@
 #include "library/classdir.h"
 #include "library/filefmt.h"
 #include "library/tests/libfixture.h"
+#include "plugins/compmanager.h"
 #include "platform/cursor.h"
 #include "platform/evloop.h"
 #include "platform/qfile.h"
@@ -2356,7 +2357,7 @@ TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
       std::vector<int16_t> ran;
       for (const startstep& s : steps)
         if (s.state == stepstate::ran) ran.push_back(s.number);
-      EXPECT_EQ(ran, (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 23, 25, 28, 30}));
+      EXPECT_EQ(ran, (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 23, 25, 26, 27, 28, 30}));
       // No port in the preferences: nothing listens.
       EXPECT_FALSE(COMMhasListener());
       EXPECT_EQ(::WNDcanSetCursor, &qbase::gFLDcanSetCursor);
@@ -2366,6 +2367,47 @@ TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
       gstack->forceclear();
     }
   }
+}
+
+// Start-up queues the library files of the externals' start-up folder, in
+// name order, to open as start-up libraries, and loads the component
+// libraries of the component folder.
+TEST_F(Shell, StartupQueuesTheStartupFolderAndLoadsTheComponentFolder) {
+  namespace fs = std::filesystem;
+  enginetest::progfolder folder("shellplugins");
+  fs::create_directories(folder.dir / "startup");
+  fs::copy_file(newlib("st2.lbs"), folder.dir / "startup" / "st2.lbs");
+  fs::copy_file(newlib("st1.LBS"), folder.dir / "startup" / "st1.LBS");
+  std::ofstream(folder.dir / "startup" / "notes.txt") << "not a library";
+  const fs::path bundle = folder.dir / "components" / "a.comp";
+  fs::create_directories(bundle);
+  fs::copy_file(fs::path(ZEMRA_TEST_COMPONENTS) / "testcomp_alpha.so", bundle / "a.so");
+  std::ofstream(bundle / "Localizable.strings") << "COMP_RES_31000 = testentry\n";
+  firstappndone = 0;
+  const int32_t before = queuedapps();
+  {
+    qappn starter;
+    starter.setrequiredreader([](int32_t, strxxx& s) { s.clear(); });
+    StartParms parms;
+    ASSERT_EQ(starter.Start(parms), 0);
+    EXPECT_EQ(starter.startsteps().at(25).state, stepstate::ran);
+    EXPECT_EQ(starter.startsteps().at(26).state, stepstate::ran);
+    COMMstopServer();
+    gstack->forceclear();
+  }
+  EXPECT_EQ(queuedapps(), before + 2);
+  ASSERT_NE(gEXTCompManager, nullptr);
+  EXTCompItem* alpha = gEXTCompManager->find("alpha", 1, 0, 0);
+  ASSERT_NE(alpha, nullptr);
+  EXPECT_EQ(alpha->filename(), "a.comp");
+  EXPECT_EQ(alpha->next(), nullptr);
+  delete gEXTCompManager;
+  gEXTCompManager = nullptr;
+  // The queue opens them in name order.
+  while (queuedapps() > before) doFirstappn(*app);
+  EXPECT_EQ(names(), (std::vector<std::string>{"st1", "st2"}));
+  while (gFirstApp()) app->closeapp(gFirstApp(), 0);
+  firstappndone = 0;
 }
 
 // Start-up makes the localisation data the built-in language's, reads
@@ -2432,7 +2474,7 @@ TEST(Help, FontTextsGiveTheNameAndSize) {
 // the component folders; runtime-only it opens none.
 TEST_F(Shell, StartupShowsTheStartupWindowInDevelopmentModeOnly) {
   enginetest::progfolder folder("shellcopyright");
-  for (const char* name : {"components/a", "components/b", "components/c", "externals/d", "externals/e"}) {
+  for (const char* name : {"components/a", "components/b", "components/c", "components2/d", "components2/e"}) {
     std::filesystem::create_directories((folder.dir / name).parent_path());
     std::ofstream(folder.dir / name) << "x";
   }

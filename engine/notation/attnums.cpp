@@ -21,6 +21,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/compsvc.h"
 #include "engine/notation/tqiroot.h"
 
 namespace attnums {
@@ -354,9 +355,11 @@ void doPropListSqlClasses(fldval& list, tqappfile* lib, int32_t fn) {
     }
     return true;
   };
+  // The component store's library is no library of the application.
+  tqappfile* const store = compstore().storelibrary();
   if (lib && variable && addclasses(lib, false))
     for (tqappfile* at = nullptr; gNextApp(at);)
-      if (at != lib && !addclasses(at, true)) break;
+      if (at != lib && at != store && !addclasses(at, true)) break;
   list.setlist(names.getlist(), 1, 0);
 }
 

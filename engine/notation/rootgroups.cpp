@@ -25,6 +25,7 @@
 #include "data/dmcparms.h"
 #include "engine/method/datafiles.h"
 #include "engine/notation/devicesvc.h"
+#include "engine/notation/compsvc.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/reportsvc.h"
 #include "engine/notation/rootsvc.h"
@@ -1130,5 +1131,87 @@ bool tqiRoot::constants(short a, short b, short c, valpasstype& vp, fldval& resu
       break;
   }
   group1(0, 0, 0, 0, a, b, c, vp, result);
+  return true;
+}
+
+// ---------------------------------------------------------------- component libraries
+
+EXTCompItem* complibservice::nextshown(EXTCompItem*) { return nullptr; }
+EXTCompItem* complibservice::find(const strxxx&) { return nullptr; }
+tqitemref* complibservice::makeitem(EXTCompItem*, tqitemref* parent) {
+  delete parent;
+  return nullptr;
+}
+EXTCompItem* complibservice::libraryof(tqitemref*) { return nullptr; }
+
+namespace {
+serviceslot<complibservice>& compslot() {
+  static serviceslot<complibservice> s;
+  return s;
+}
+
+// The longest library name.
+constexpr short kCompLibNameMax = 80;
+
+void givecomplib(EXTCompItem* lib, short a, valpasstype& vp, fldval& result) {
+  tqitemref* member = lib ? complibs().makeitem(lib, memberparent(a, vp)) : nullptr;
+  result.setitemref(member, member ? 1 : 0);
+}
+}  // namespace
+
+tqappfile* compstoreservice::storelibrary() { return nullptr; }
+bool compstoreservice::exists() { return false; }
+void compstoreservice::resetLibraryClass(const fmtref&, uchar) {}
+
+namespace {
+serviceslot<compstoreservice>& storeslot() {
+  static serviceslot<compstoreservice> s;
+  return s;
+}
+}  // namespace
+
+compstoreservice* setcompstoreservice(compstoreservice* service) { return storeslot().set(service); }
+compstoreservice& compstore() { return storeslot().get(); }
+
+complibservice* setcomplibservice(complibservice* service) { return compslot().set(service); }
+complibservice& complibs() { return compslot().get(); }
+
+bool tqiRoot::processExtCompGroup(short a, short b, short c, valpasstype& vp, fldval& result) {
+  const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
+  if (c != 0) {
+    group1(kEXTCompLibItem, 0, member ? 1 : 0, 0, a, b, c, vp, result);
+    return true;
+  }
+  switch (b) {
+    case kOpGroup: {
+      tqitemref* group = vp.item ? vp.item->findparent(a, a) : nullptr;
+      result.setitemref(group, 0);
+      return true;
+    }
+    case kOpFindName: {
+      // Exact, case included; hidden libraries are found too.
+      str255 name = parmtext(*this, 1, vp);
+      if (name.len() > kCompLibNameMax) name.setlen(kCompLibNameMax);
+      givecomplib(complibs().find(name), a, vp, result);
+      return true;
+    }
+    case kOpFindNumber:
+      // Libraries have no number to be found by.
+      result.setitemref(nullptr, 0);
+      return true;
+    case kOpFirst:
+      givecomplib(complibs().nextshown(nullptr), a, vp, result);
+      return true;
+    case kOpNext: {
+      fldval holder;
+      tqitemref* item = parmitem(*this, vp, holder);
+      EXTCompItem* after = item && item->kind() == kEXTCompLibItem ? complibs().libraryof(item) : nullptr;
+      givecomplib(after ? complibs().nextshown(after) : nullptr, a, vp, result);
+      return true;
+    }
+    default:
+      break;
+  }
+  group1(kEXTCompLibItem, 0, 0, 0, a, b, c, vp, result);
   return true;
 }

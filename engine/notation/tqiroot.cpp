@@ -34,7 +34,6 @@ constexpr int kTableSize = 1 + attnums::kCommonCount + kRootOwn + 1;
 // Member kinds of the root's groups.
 constexpr short kMemberMenu = tqitemref::kMenuinstItem;
 constexpr short kMemberToolbar = tqitemref::kToolgroupinstItem;
-constexpr short kMemberComponentLib = tqitemref::kEXTCompLibItem;
 constexpr short kMemberSessionpool = tqitemref::kSessionpoolItem;
 constexpr short kMemberSession = tqitemref::kSessionItem;
 constexpr short kMemberExtFunc = tqitemref::kExtFuncObjItem;
@@ -249,9 +248,6 @@ bool tqiRoot::value1(short a, short b, short c, valpasstype& vp, fldval& result)
 
 // ---- the groups ----
 
-bool tqiRoot::processExtCompGroup(short a, short b, short c, valpasstype& vp, fldval& result) {
-  return leastgroup(*this, kMemberComponentLib, a, b, c, vp, result);
-}
 bool tqiRoot::imenus(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
   return leastgroup(*this, kMemberMenu, a, b, c, vp, result);
 }

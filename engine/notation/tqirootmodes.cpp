@@ -18,7 +18,9 @@
 #include "engine/calc/calchead.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/compsvc.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
@@ -359,6 +361,17 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
       if (b == kRead) {
         result.setlong(0);
         return true;
+      }
+      break;
+    case 907:
+      // The component store's library, as a library item of its own.
+      if (b == kRead) {
+        if (tqappfile* store = compstore().storelibrary()) {
+          locptype at;
+          at.app = store;
+          result.setitemref(tqiAppfile::make(at, store, nullptr, 0), 1);
+          return true;
+        }
       }
       break;
     case 974:

@@ -1,0 +1,249 @@
+// The component store library: opening the store library, its class lists
+// and custom categories, and the entries of the open user libraries.
+
+#include "plugins/cstlibrary.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/applist.h"
+#include "core/iface/instance.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "engine/notation/compsvc.h"
+#include "engine/notation/rootsvc.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/tqiappfmtinfo.h"
+#include "platform/qfile.h"
+
+CSTlibrary* gCSTlibrary = nullptr;
+
+namespace {
+
+constexpr int32_t kResStoreFile = 15546;
+constexpr int32_t kResStoreInternal = 15681;
+
+// Class flags the store reads.
+constexpr int32_t kFlagSubwindow = 0x08;   // a window class listed as a subwindow
+constexpr int32_t kFlagListed = 0x10;      // listed under its kind
+constexpr int32_t kFlagStoreFirst = 0x80;  // store type: listed, first in its category
+constexpr int32_t kFlagTemplate = 0x100;
+constexpr int32_t kFlagWizard = 0x200;
+
+constexpr fmtty kKindWindow = 2;
+constexpr fmtty kKindSubwindows = 24;
+constexpr short kInfoIcon = 14;
+constexpr int32_t kSubwindowType = 13;
+constexpr int32_t kSubwindowIcon = 1821;
+constexpr size_t kMaxCustom = 10;
+
+// The kinds with a list, in the order of mKinds.
+constexpr fmtty kListKinds[14] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 32, 33};
+
+// The default icon of a class entry by kind.
+int32_t classicon(fmtty kind) {
+  static const int32_t ids[14] = {1702, 1704, 1707, 1708, 1703, 1706, 1709, 1705, 1700, 1701, 1712, 1716, 1718, 1719};
+  for (int i = 0; i < 14; ++i)
+    if (kListKinds[i] == kind) return ids[i];
+  return 0;
+}
+
+// The edition's name for a new class of a kind, which the store leaves out.
+int32_t neweditionname(fmtty kind) {
+  switch (kind) {
+    case 3: return 22544;
+    case 2: return 22545;
+    case 33: return 22546;
+    case 5: return 22558;
+    case 8: return 22559;
+    default: return 0;
+  }
+}
+
+// The part of s after its first tilde (all of s without one).
+void aftertilde(const strxxx& s, str255& out) {
+  const short at = s.pos("~", 1, s.cset());
+  if (at > 0)
+    out.copy(s, static_cast<short>(at + 1), static_cast<short>(s.len() - at));
+  else
+    out.assign(s);
+}
+
+class storeservice final : public compstoreservice {
+ public:
+  tqappfile* storelibrary() override {
+    return gCSTlibrary && tqappfile::isvalid(gCSTlibrary->library()) ? gCSTlibrary->library() : nullptr;
+  }
+  bool exists() override { return gCSTlibrary != nullptr; }
+  void resetLibraryClass(const fmtref& cls, uchar always) override {
+    if (gCSTlibrary) gCSTlibrary->resetLibraryClass(cls, always);
+  }
+};
+
+const bool kInstalled = (setcompstoreservice(new storeservice), true);
+
+}  // namespace
+
+CSTlibrary::CSTlibrary() {
+  str255 file;
+  rstr(kResStoreFile, file);
+  std::string path;
+  if (file.empty() || !qfile::insertZemraFolder(file.view(), path)) return;
+  tqappfile* lib = nullptr;
+  const str255 none;
+  if (rootshell().openapp(lib, str255(path.c_str(), kCsetPlatform), 0, none, none, 0, 0) != 0 || !lib) return;
+  mLibrary = lib;
+  str255 internal;
+  rstr(kResStoreInternal, internal, kCsetNative);
+  if (!internal.empty()) mLibrary->setinternalname(internal);
+  mLibrary->setprivate(appinst::builtintask);
+}
+
+CSTlibrary::~CSTlibrary() { deleteData(); }
+
+void CSTlibrary::deleteData() {
+  for (std::vector<compObj>& list : mKinds) list.clear();
+  mSubwindows.clear();
+  mCustom.clear();
+}
+
+void CSTlibrary::loadFromLibrary(uchar startup) {
+  if (!startup) deleteData();
+  createClassLists();
+  // The flagged classes of the libraries already open; at start-up they
+  // come as each library opens.
+  if (!startup)
+    for (tqappfile* lib = gFirstApp(); lib; lib = lib->getnextapp()) openLibrary(lib, 0);
+}
+
+std::vector<compObj>* CSTlibrary::kindlist(fmtty kind) {
+  for (int i = 0; i < 14; ++i)
+    if (kListKinds[i] == kind) return &mKinds[i];
+  return nullptr;
+}
+
+std::vector<compObj>* CSTlibrary::getClassCompList(fmtty kind, const fmtref* storeclass) {
+  if (!storeclass) return kindlist(kind);
+  str255 desc;
+  classdir(tqappfileStd::openstore(storeclass->app)).getdesc(storeclass->cls, desc);
+  const short tilde = desc.pos("~", 1, desc.cset());
+  // No tilde: the kind's list; a tilde with nothing before it: no list.
+  if (tilde == 0) return kindlist(kind);
+  if (tilde == 1) return nullptr;
+  str255 name;
+  name.copy(desc, 1, static_cast<short>(tilde - 1));
+  int32_t icon = 0;
+  const short slash = name.pos("/", 1, name.cset());
+  if (slash > 0) {
+    str255 number;
+    number.copy(name, static_cast<short>(slash + 1), static_cast<short>(name.len() - slash));
+    icon = std::atoi(std::string(number.view()).c_str());
+    name.setlen(static_cast<short>(slash - 1));
+  }
+  for (cstCustom& c : mCustom)
+    if (c.name.compare(name, 1) == 0) {
+      if (slash > 0) c.iconid = icon;
+      return &c.entries;
+    }
+  if (mCustom.size() >= kMaxCustom) return nullptr;
+  mCustom.push_back(cstCustom{name, icon, {}});
+  return &mCustom.back().entries;
+}
+
+void CSTlibrary::insertClassInList(tqappfile* lib, int32_t cls, fmtty kind, int32_t icon) {
+  const bool instore = lib == mLibrary;
+  const fmtref ref{lib, cls};
+  std::vector<compObj>* list = instore ? getClassCompList(kind, &ref) : kindlist(kind);
+  if (!list) return;
+  tqappfileStd* store = tqappfileStd::openstore(lib);
+  classdir dir(store);
+  compObj entry;
+  dir.getname(cls, entry.name);
+  entry.type = kind;
+  entry.group = kCSTgroupClasses;
+  entry.library = instore ? nullptr : lib;
+  entry.classid = cls;
+  entry.iconid = icon ? icon : clsitem::infonumber(store, cls, kInfoIcon);
+  if (!entry.iconid) entry.iconid = classicon(kind);
+  str255 desc;
+  dir.getdesc(cls, desc);
+  aftertilde(desc, entry.desc);
+  if (entry.desc.empty()) entry.desc.assign(entry.name);
+  const int32_t flags = dir.getflag(cls);
+  const bool first = (flags & kFlagStoreFirst) && !(flags & (kFlagListed | kFlagSubwindow));
+  list->insert(first ? list->begin() : list->end(), entry);
+}
+
+void CSTlibrary::createClassLists() {
+  tqappfileStd* store = tqappfileStd::openstore(mLibrary);
+  if (!store) return;
+  classdir dir(store);
+  int32_t cls = 0;
+  fmtty kind = 0;
+  while (dir.nextid(cls, kind)) {
+    if (kind < 1 || kind > 34) continue;
+    if (!(dir.getflag(cls) & (kFlagWizard | kFlagTemplate | kFlagStoreFirst))) continue;
+    if (!isquorvel()) {
+      if (const int32_t res = neweditionname(kind)) {
+        str255 edition, name;
+        rstr(res, edition, kCsetNative);
+        dir.getname(cls, name);
+        if (!edition.empty() && name.compare(edition, 0) == 0) continue;
+      }
+    }
+    insertClassInList(mLibrary, cls, kind, 0);
+  }
+}
+
+void CSTlibrary::openLibrary(tqappfile* lib, uchar) {
+  if (!tqappfile::isvalid(lib) || lib == mLibrary || lib->getprivate()) return;
+  tqappfileStd* store = tqappfileStd::openstore(lib);
+  if (!store) return;
+  classdir dir(store);
+  int32_t cls = 0;
+  fmtty kind = 0;
+  while (dir.nextid(cls, kind)) {
+    const int32_t flags = dir.getflag(cls);
+    if ((flags & kFlagListed) && fmtref::hasinstances(kind)) insertClassInList(lib, cls, kind, 0);
+    if (kind == kKindWindow && (flags & kFlagSubwindow)) {
+      compObj entry;
+      dir.getname(cls, entry.name);
+      dir.getdesc(cls, entry.desc);
+      entry.type = kSubwindowType;
+      entry.group = kCSTgroupSubwindows;
+      entry.builtin = 1;
+      entry.library = lib;
+      entry.classid = cls;
+      entry.iconid = clsitem::infonumber(store, cls, kInfoIcon);
+      if (!entry.iconid) entry.iconid = kSubwindowIcon;
+      mSubwindows.push_back(entry);
+    }
+  }
+}
+
+void CSTlibrary::closeLibrary(tqappfile* lib, uchar) {
+  // The store library closed (the quit closes it): the store has none.
+  if (lib && lib == mLibrary) {
+    mLibrary = nullptr;
+    deleteData();
+    return;
+  }
+  const auto of = [lib](const compObj& e) { return e.library == lib; };
+  for (int i = 0; i < 14; ++i)
+    if (kListKinds[i] >= 2 && kListKinds[i] <= 23 && fmtref::hasinstances(kListKinds[i]))
+      mKinds[i].erase(std::remove_if(mKinds[i].begin(), mKinds[i].end(), of), mKinds[i].end());
+  mSubwindows.erase(std::remove_if(mSubwindows.begin(), mSubwindows.end(), of), mSubwindows.end());
+}
+
+void CSTlibrary::resetLibraryClass(const fmtref& cls, uchar always) {
+  if (!fmtref::isvalid(cls)) return;
+  if (!always) {
+    const int32_t flags = classdir(tqappfileStd::openstore(cls.app)).getflag(cls.cls);
+    if (!(flags & (kFlagListed | kFlagSubwindow))) return;
+  }
+  closeLibrary(cls.app, 0);
+  openLibrary(cls.app, 1);
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The component store library CSTlibrary: the development environment's
+// catalogue of what a developer can make by picking it, gathered from the
+// store library (a library file of its own, opened privately at start-up)
+// and from the classes of the open libraries that their authors flagged
+// for the store. One object, gCSTlibrary, made by the start-up sequence in
+// development mode.
+//
+// It belongs with the development environment's browsers; it lives here,
+// beside the components manager it will list, until that layer takes it.
+//
+// Built so far: the store library, the fourteen class kind lists and the
+// custom categories of its classes, and the subwindows category, with the
+// entries of user libraries following those libraries as they open, close
+// and change their classes. Not yet: the internal categories (the store
+// library's component-definition classes), the built-in field kinds, the
+// external component categories, the pointer and tree entries and the
+// wizard template menu; there is no store window to show any of it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/iface/appfile.h"
+#include "core/iface/fmtref.h"
+#include "core/text/strxxx.h"
+#include "platform/types.h"
+
+class tqappfile;
+
+// The category groups (a set of them is a mask).
+inline constexpr int32_t kCSTgroupSubwindows = 4;
+inline constexpr int32_t kCSTgroupClasses = 8;
+
+// One entry of the store.
+struct compObj {
+  str255 name;              // shown under its icon; the key of lookups
+  int32_t iconid = 0;
+  str255 desc;
+  int32_t type = 0;         // class kind for class entries; 13 a subwindow
+  int32_t group = 0;        // kCSTgroup...
+  uchar builtin = 0;        // 1 for subwindow entries
+  tqappfile* library = nullptr;  // the user library that holds the class; null for the store library
+  int32_t classid = 0;      // the class
+};
+
+// A custom category of class entries ("name/icon~description" in a store
+// class's description).
+struct cstCustom {
+  str255 name;
+  int32_t iconid = 0;  // 0: none given
+  std::vector<compObj> entries;
+};
+
+class CSTlibrary {
+ public:
+  // Opens the store library (resource 15546 in the program's folder) with
+  // its internal name (15681), private to the built-in task; when it does
+  // not open the store holds no library and goes on without it.
+  CSTlibrary();
+  // Deletes the catalogue; the store library stays open.
+  ~CSTlibrary();
+  CSTlibrary(const CSTlibrary&) = delete;
+  CSTlibrary& operator=(const CSTlibrary&) = delete;
+
+  // (Re)builds the catalogue: the class lists and custom categories of the
+  // store library, the subwindows category, and (unless startup) the
+  // flagged classes of every open library.
+  void loadFromLibrary(uchar startup);
+  void deleteData();
+
+  // The entry list of a class: with a store class, the custom category its
+  // description names (null when it names none); without, the kind list of
+  // the kind (null for a kind without one).
+  std::vector<compObj>* getClassCompList(fmtty kind, const fmtref* storeclass);
+  // The subwindows category's entries.
+  std::vector<compObj>* getSubwindows() { return &mSubwindows; }
+  // Adds the flagged classes of a library that has just opened; nothing
+  // for a library private to a task.
+  void openLibrary(tqappfile* lib, uchar redraw);
+  // Removes every entry of the library from the kind lists of kinds with
+  // instances and from the subwindows.
+  void closeLibrary(tqappfile* lib, uchar redraw);
+  // Renews the entries of one class of a user library: its library is
+  // taken out and put in again. Unless always, nothing for a class with
+  // neither store flag.
+  void resetLibraryClass(const fmtref& cls, uchar always);
+
+  tqappfile* library() const { return mLibrary; }
+  int32_t customcount() const { return static_cast<int32_t>(mCustom.size()); }
+  cstCustom& custom(int32_t n) { return mCustom[static_cast<size_t>(n)]; }
+
+ private:
+  void createClassLists();
+  void insertClassInList(tqappfile* lib, int32_t cls, fmtty kind, int32_t icon);
+  std::vector<compObj>* kindlist(fmtty kind);
+
+  tqappfile* mLibrary = nullptr;
+  // The fourteen kind lists: file to query (1 to 12), remote task (32),
+  // remote form (33).
+  std::vector<compObj> mKinds[14];
+  std::vector<compObj> mSubwindows;
+  std::vector<cstCustom> mCustom;  // at most 10
+};
+
+// The one store; null when there is none (runtime mode, or not made yet).
+extern CSTlibrary* gCSTlibrary;

@@ -1,0 +1,238 @@
+// The external components manager over real bundles: tiny component
+// libraries built with the tests (plugins/tests/bundle) are put into bundle
+// folders of a test program folder and loaded, described and let go.
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/tests/progfolder.h"
+#include "plugins/tests/bundles.h"
+#include "engine/tstack.h"
+#include "platform/bundle.h"
+#include "plugins/compmanager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using plugtest::makebundle;
+using plugtest::messagelog;
+
+class Components : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    traceClear();
+    gEXTCompManager = new EXTCompManager();
+  }
+  void TearDown() override {
+    delete gEXTCompManager;
+    gEXTCompManager = nullptr;
+    traceClear();
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (EXTCompItem* it = gEXTCompManager->first(); it; it = it->next()) out.push_back(it->libname());
+    return out;
+  }
+  // Whether a trace line holds all of the texts.
+  static bool traced(std::initializer_list<std::string> parts) {
+    for (const std::string& line : traceLines()) {
+      bool all = true;
+      for (const std::string& p : parts) all = all && line.find(p) != std::string::npos;
+      if (all) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(Components, NoComponentFolderLoadsNothing) {
+  enginetest::progfolder prog("compnone");
+  gEXTCompManager->loadAll();
+  EXPECT_EQ(gEXTCompManager->first(), nullptr);
+  // An empty folder is the same.
+  fs::create_directories(prog.dir / "components");
+  gEXTCompManager->loadAll();
+  EXPECT_EQ(gEXTCompManager->first(), nullptr);
+  EXPECT_TRUE(traceLines().empty());
+}
+
+// Both folders in their order, each in name order; what cannot load or
+// rejects itself is left out, its fault traced as its kind says, and the
+// scan goes on.
+TEST_F(Components, LoadAllKeepsTheLibrariesThatDescribeThemselves) {
+  enginetest::progfolder prog("compall");
+  messagelog log;
+  makebundle(prog.dir, 0, "b.comp", "alpha");
+  makebundle(prog.dir, 0, "a.comp", "beta");
+  makebundle(prog.dir, 0, "c.comp", "alpha");          // the same library name again
+  makebundle(prog.dir, 0, "d.comp", "refuser");        // refuses to run
+  makebundle(prog.dir, 0, "e.comp", "empty");          // no components: no library
+  makebundle(prog.dir, 0, "f.comp", "noinit");         // no initialisation export
+  makebundle(prog.dir, 0, "g.comp", "delta", "gone");  // no such entry procedure
+  std::ofstream(prog.dir / "components" / "plain.txt") << "not a bundle";
+  makebundle(prog.dir, 1, "0.comp", "delta");  // sorts first, but its pass is later
+  gEXTCompManager->loadAll();
+
+  EXPECT_EQ(names(), (std::vector<std::string>{"beta", "alpha", "delta"}));
+  EXTCompItem* beta = gEXTCompManager->first();
+  EXTCompItem* alpha = beta->next();
+  EXTCompItem* delta = alpha->next();
+  EXPECT_EQ(beta->filename(), "a.comp");
+  EXPECT_EQ(alpha->filename(), "b.comp");
+  EXPECT_EQ(delta->filename(), "0.comp");
+  int16_t major = 0, minor = 0;
+  EXPECT_EQ(alpha->getVersion(&major, &minor), 0x20003u);
+  EXPECT_EQ(major, 2);
+  EXPECT_EQ(minor, 3);
+  EXPECT_EQ(beta->getVersion(nullptr, nullptr), 0x10000u);  // none given: 1.0
+  EXPECT_EQ(alpha->prefix(), "alp");
+  EXPECT_EQ(beta->prefix(), "");
+  EXPECT_EQ(alpha->libhandle(), 0x5150);
+  EXPECT_EQ(alpha->entryname(), "testentry");
+  // Described and let go: none stays loaded; the flags of its load stay.
+  for (EXTCompItem* it : {alpha, beta, delta}) {
+    EXPECT_EQ(it->loadcount(), 0);
+    EXPECT_EQ(it->flags() & kCompLoaded, 0);
+    EXPECT_EQ(it->flags() & kCompUsable, 0);
+  }
+  EXPECT_EQ(beta->flags() & kCompHidden, kCompHidden);
+  std::string path;
+  delta->getPathFile(path, 0, 0);
+  EXPECT_EQ(path, (prog.dir / "components2" / "0.comp").string());
+
+  // What the library was asked, in order; its own records were freed by it.
+  EXPECT_EQ(log.of("alpha"),
+            (std::vector<std::string>{"init 0", "message 310000", "message 90000", "message 140000",
+                                      "message 2e0000", "message 10000", "message d0000", "message 3a0000",
+                                      "message 30000", "message d0000", "message a0000",
+                                      // c.comp: the same name is refused after the description.
+                                      "init 0", "message 310000", "message 90000", "message 140000",
+                                      "message 2e0000", "message 10000", "message d0000", "message a0000"}));
+  // A refusing library is let go at once; the empty one after it answered.
+  EXPECT_EQ(log.of("refuser"), (std::vector<std::string>{"init 0", "message 310000", "message a0000"}));
+  EXPECT_EQ(log.of("empty").back(), "message a0000");
+  EXPECT_TRUE(log.of("gamma").empty());
+
+  EXPECT_TRUE(traced({"c.comp", "alpha"}));
+  EXPECT_TRUE(traced({"d.comp", "refuses"}));
+  EXPECT_TRUE(traced({"f.comp"}));
+  EXPECT_TRUE(traced({"g.comp", "gone"}));
+  EXPECT_FALSE(traced({"e.comp"}));
+  EXPECT_FALSE(traced({"plain.txt"}));
+  EXPECT_EQ(traceLines().size(), 4u);
+}
+
+// The strings file names the entry procedure; an empty text takes the
+// program's default name, and a table without the key looks for an export
+// named like the key.
+TEST_F(Components, TheEntryProcedureIsNamedByTheBundle) {
+  enginetest::progfolder prog("compentry");
+  makebundle(prog.dir, 0, "a.comp", "alpha", "");
+  makebundle(prog.dir, 0, "b.comp", "beta", nullptr);
+  gEXTCompManager->loadAll();
+  EXPECT_EQ(names(), (std::vector<std::string>{"alpha"}));
+  EXPECT_EQ(gEXTCompManager->first()->entryname(), "compentry");
+  EXPECT_TRUE(traced({"b.comp", kEntryNameKey}));
+}
+
+// Loads are counted: the library is sent 0xa0000 and let go only when the
+// last load is given back, or at once when forced.
+TEST_F(Components, LoadsAreCountedAndTheLastUnloadLetsGo) {
+  enginetest::progfolder prog("compcount");
+  messagelog log;
+  makebundle(prog.dir, 0, "a.comp", "alpha");
+  gEXTCompManager->loadAll();
+  EXTCompItem* alpha = gEXTCompManager->find("alpha", 1, 0, 0);
+  ASSERT_NE(alpha, nullptr);
+  const size_t before = log.of("alpha").size();
+  ASSERT_TRUE(alpha->load());
+  ASSERT_TRUE(alpha->load());
+  EXPECT_EQ(alpha->loadcount(), 2);
+  alpha->unload(0);
+  EXPECT_EQ(alpha->loadcount(), 1);
+  EXPECT_EQ(alpha->flags() & kCompLoaded, kCompLoaded);
+  alpha->unload(0);
+  EXPECT_EQ(alpha->flags() & kCompLoaded, 0);
+  std::vector<std::string> lines = log.of("alpha");
+  EXPECT_EQ(lines.back(), "message a0000");
+  EXPECT_EQ(lines.size(), before + 5);  // init, three load messages, unload
+  ASSERT_TRUE(alpha->load());
+  ASSERT_TRUE(alpha->load());
+  alpha->unload(1);
+  EXPECT_EQ(alpha->loadcount(), 0);
+  EXPECT_EQ(alpha->flags() & kCompLoaded, 0);
+}
+
+TEST_F(Components, FindIsByLibraryNameExactUnlessAnyCase) {
+  enginetest::progfolder prog("compfind");
+  makebundle(prog.dir, 0, "a.comp", "alpha");
+  makebundle(prog.dir, 0, "b.comp", "beta");
+  gEXTCompManager->loadAll();
+  EXPECT_EQ(gEXTCompManager->find("beta", 1, 0, 0)->filename(), "b.comp");
+  EXPECT_EQ(gEXTCompManager->find("BETA", 1, 0, 0), nullptr);
+  EXPECT_EQ(gEXTCompManager->find("BETA", 1, 0, 1)->filename(), "b.comp");
+  EXPECT_EQ(gEXTCompManager->find("bet", 1, 0, 1), nullptr);
+  // Neither library has object lists.
+  EXPECT_EQ(gEXTCompManager->find("beta", 1, 1, 0), nullptr);
+}
+
+// A bundle whose information dictionary marks it as a database access
+// module is started through the other export: a library without it does
+// not load.
+TEST_F(Components, ADAMBundleStartsThroughItsOwnExport) {
+  enginetest::progfolder prog("compdam");
+  messagelog log;
+  makebundle(prog.dir, 0, "a.comp", "alpha");
+  std::ofstream(prog.dir / "components" / "a.comp" / "Info.strings") << "componentIsDAM = true\n";
+  gEXTCompManager->loadAll();
+  EXPECT_EQ(gEXTCompManager->first(), nullptr);
+  EXPECT_TRUE(log.of("alpha").empty());
+  EXPECT_TRUE(traced({"a.comp"}));
+}
+
+// A bundle folder's tables and its module: a later line of a key wins,
+// comments and lines without "=" are passed over; a module loaded through
+// one bundle is seen as loaded through another on the same folder.
+TEST(Bundle, TablesAndTheModuleOfAFolder) {
+  enginetest::progfolder prog("bundle");
+  makebundle(prog.dir, 0, "x.comp", "alpha", nullptr);
+  const fs::path dir = prog.dir / "components" / "x.comp";
+  std::ofstream(dir / "Localizable.strings") << "# a comment = no\nKEY = first\nnot a line\n  KEY=  second  \nE =\n";
+  std::ofstream(dir / "Info.strings") << "on = true\noff = no way\n";
+  qbundle b;
+  EXPECT_FALSE(b.create((dir / "x.so").string()));  // a file is no bundle
+  ASSERT_TRUE(b.create(dir.string()));
+  EXPECT_EQ(b.executablepath(), (dir / "x.so").string());
+  std::string text;
+  ASSERT_TRUE(b.localizedstring("KEY", text));
+  EXPECT_EQ(text, "second");
+  ASSERT_TRUE(b.localizedstring("E", text));
+  EXPECT_EQ(text, "");
+  EXPECT_FALSE(b.localizedstring("# a comment", text));
+  EXPECT_FALSE(b.localizedstring("not a line", text));
+  EXPECT_TRUE(b.infoboolean("on"));
+  EXPECT_FALSE(b.infoboolean("off"));
+  EXPECT_FALSE(b.infoboolean("absent"));
+  EXPECT_FALSE(b.executableloaded());
+  EXPECT_EQ(b.symbol("testentry"), nullptr);
+  ASSERT_TRUE(b.loadexecutable());
+  EXPECT_NE(b.symbol("testentry"), nullptr);
+  EXPECT_EQ(b.symbol("nothing"), nullptr);
+  qbundle other;
+  ASSERT_TRUE(other.create(dir.string()));
+  EXPECT_TRUE(other.executableloaded());
+  b.release();
+  EXPECT_FALSE(other.executableloaded());
+  // A folder without its module.
+  fs::remove(dir / "x.so");
+  qbundle empty;
+  ASSERT_TRUE(empty.create(dir.string()));
+  EXPECT_FALSE(empty.loadexecutable());
+  EXPECT_FALSE(empty.lasterror().empty());
+}
+
+}  // namespace
