@@ -14,6 +14,7 @@
 #include "core/util/resources.h"
 #include "library/colortables.h"
 #include "library/fonttab.h"
+#include "library/stylesvc.h"
 #include "library/systable.h"
 #include "platform/errors.h"
 
@@ -258,8 +259,11 @@ void reloadtable(tqappfile* lib, const strxxx& name) {
     case 26:
       loadfonttab(lib, true);
       break;
+    case 21:
+      styletables().load(lib, true);
+      break;
     default:
-      break;  // the format, style and component tables are kept elsewhere or not at all
+      break;  // the format and component tables are kept elsewhere or not at all
   }
 }
 
