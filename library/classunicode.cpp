@@ -15,6 +15,7 @@
 #include "core/iface/appfile.h"
 #include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/handlers.h"
@@ -108,6 +109,12 @@ struct walker {
       return;
     }
     if (v.getkind() <= fvNull) return;
+    if (v.getkind() == fvItemRef || v.gettype() == kItemref) {
+      // The chain's names are written in UTF-8 from now on: every item up
+      // to the first without a valid parent is marked.
+      for (tqitemref* item = v.getitemref(0, 1); item; item = item->validparent()) item->setutf8(1);
+      return;
+    }
     switch (v.gettype()) {
       case kCharacter:
         v.makemine1();

@@ -17,6 +17,7 @@
 #include "core/text/unicode.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/notation/tqiunres.h"
 #include "engine/tstack.h"
 #include "fields/fieldstyles.h"
 #include "library/systable.h"
@@ -382,6 +383,53 @@ TEST_F(ClassConversion, AStyleTableThatFailsIsLoggedAndLeftAsItWas) {
   const std::vector<std::string> trace = traceLines();
   ASSERT_EQ(trace.size(), 1u);
   EXPECT_NE(trace[0].find("#STYLES"), std::string::npos) << trace[0];
+}
+
+// An item reference the class stores is written with its names in UTF-8
+// once converted: every item of its chain, the parent too.
+TEST_F(ClassConversion, AnItemReferenceIsWrittenInUtf8) {
+  auto column23 = [&] {
+    handle h;
+    EXPECT_EQ(lib.classbytes(cls, h), 0);
+    crbtype* row = nullptr;
+    EXPECT_EQ(appfmt::fmtcrb(h.data(), h.used(), row), 0);
+    h.alloc(0);
+    std::unique_ptr<crbtype> owned(row);
+    fldval* v = nullptr;
+    if (row) row->getfvalp(kFmtColUserInfo, v, 0);
+    return appfmt::binaryof(v);
+  };
+  // The UTF-8 form of the accented character, counted in bytes.
+  auto utf8pairs = [](const std::vector<uchar>& b) {
+    int n = 0;
+    for (size_t i = 0; i + 1 < b.size(); ++i) n += b[i] == 0xC3 && b[i + 1] == 0x96;
+    return n;
+  };
+  {
+    handle h;
+    ASSERT_EQ(lib.classbytes(cls, h), 0);
+    crbtype* row = nullptr;
+    ASSERT_EQ(appfmt::fmtcrb(h.data(), h.used(), row), 0);
+    std::unique_ptr<crbtype> owned(row);
+    bsfldval name;
+    name.setchar(accented(), 0);
+    auto* parent = new tqiUnresName(name, nullptr);
+    auto* leaf = new tqiUnresName(name, nullptr);
+    leaf->setparent(parent, 1);
+    fldval* v = nullptr;
+    row->getfvalp(kFmtColUserInfo, v, 1);
+    v->setitemref(leaf, 1);
+    row->setalt(kFmtColUserInfo);
+    h.alloc(0);
+    ASSERT_TRUE(appfmt::getfmthan(row, h));
+    ASSERT_EQ(lib.replaceclass(cls, h), 0);
+    h.alloc(0);
+  }
+  const std::vector<uchar> before = column23();
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(utf8pairs(before), 0);
+  ASSERT_EQ((fmtref{&lib, cls}.convertToUnicode()), 0);
+  EXPECT_EQ(utf8pairs(column23()), 2);
 }
 
 // The icon table's page list converts its four columns (the page name is
