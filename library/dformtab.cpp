@@ -39,6 +39,11 @@ uint16_t get16(const uchar* p) {
   std::memcpy(&v, p, 2);
   return v;
 }
+uint32_t get32(const uchar* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
 void put16(uchar* p, uint16_t v) { std::memcpy(p, &v, 2); }
 void put32(uchar* p, uint32_t v) { std::memcpy(p, &v, 4); }
 void swap16(uchar* p) { std::swap(p[0], p[1]); }
@@ -283,10 +288,13 @@ int16_t swaptables(handle& data, const strxxx& name) {
     case 8: {  // colours: the count, then every colour the block holds
       if (fixed + 2 > length) break;
       swap16(p + fixed);
+      // A padded table keeps two bytes between the count and the colours
+      // (the loader skips them): its colours start two bytes later.
+      const int32_t colours = fixed + (get32(p + fmtptr::kRecordsLen) == kColorsPadded ? 4 : 2);
       // The count is written as 255 for the 256 colours: turning only that
       // many would leave the last one in the other order.
-      for (int32_t i = 0; i < tqappfile::kColours && fixed + 2 + (i + 1) * 4 <= length; i++) {
-        uchar* c = p + fixed + 2 + i * 4;
+      for (int32_t i = 0; i < tqappfile::kColours && colours + (i + 1) * 4 <= length; i++) {
+        uchar* c = p + colours + i * 4;
         std::swap(c[0], c[3]);
         std::swap(c[1], c[2]);
       }
