@@ -283,7 +283,7 @@ STYfieldstyles* gSTYgetStyleTable(tqappfile* lib) {
   if (!tqappfile::isvalid(lib)) return nullptr;
   std::lock_guard<std::mutex> hold(tables().lock);
   std::unique_ptr<STYfieldstyles>& t = tables().tables[lib];
-  if (!t || t->library() != lib) t = std::make_unique<STYfieldstyles>(lib);
+  if (!t) t = std::make_unique<STYfieldstyles>(lib);
   return t.get();
 }
 
