@@ -25,6 +25,7 @@
 #include "library/convert.h"
 #include "library/convtext.h"
 #include "library/fonttab.h"
+#include "library/stylesvc.h"
 #include "platform/errors.h"
 #include "platform/ostext.h"
 
@@ -197,6 +198,7 @@ tqappfileStd::tqappfileStd() { installclasslibrary(); }
 
 tqappfileStd::~tqappfileStd() {
   close();
+  styletables().drop(this);
   // An open that failed before the file was added made the transaction
   // and left the library closed: close() had nothing to free.
   delete mTrans;
@@ -258,9 +260,13 @@ short tqappfileStd::afopen(qfile* file, const strxxx& path, filevref_struct volu
     if (create && !file) qfile::deleet(path.view(), volume);
     return err;
   }
-  // 11. Once open, the library's system tables are loaded (a copy being
-  // converted gets them when the converted library opens).
-  if (!mInConversion) setupfnts(this, false);
+  // 11. Once open, the library's system tables and field styles are
+  // loaded (a copy being converted gets them when the converted library
+  // opens).
+  if (!mInConversion) {
+    setupfnts(this, false);
+    styletables().load(this, false);
+  }
   return 0;
 }
 

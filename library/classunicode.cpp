@@ -2,8 +2,9 @@
 // character set to Unicode, by value type: texts, calculations, record
 // definitions, lists and nested rows; and over a whole class row: its
 // stored data, field lists, methods with their command lines and variable
-// definitions. A file of its own because the conversion of old libraries
-// drives it class by class.
+// definitions; and the two system tables with texts of their own, the
+// field styles and the icon table's page names. A file of its own because
+// the conversion of old libraries drives it class by class.
 
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/iface/appfile.h"
 #include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/handlers.h"
@@ -23,6 +25,7 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/stylesvc.h"
 
 namespace {
 
@@ -53,6 +56,19 @@ constexpr short kMethodDesc = 5;
 constexpr short kOperandColumns = 8;
 // Superclass information (column 19) converts this many columns of its row.
 constexpr short kSuperInfoColumns = 15;
+// The style list's columns converted as data (all but the platform lines,
+// column 5, and the flag of column 10), its custom property list, and the
+// platform lines' value columns and custom values.
+constexpr short kStyleFirstData = 1;
+constexpr short kStyleLastData = 9;
+constexpr short kStylePlatforms = 5;
+constexpr short kStyleCustom = 9;
+constexpr short kPlatformValues = 13;
+constexpr short kPlatformCustom = 14;
+// The icon table's row keeps its page list in column 4: picture column,
+// page id, flags and name.
+constexpr short kIconPages = 4;
+constexpr short kIconPageColumns = 4;
 
 // Nested-row column counts of a class's stored data (column 3) and of its
 // fields' definitions (field column 5), by class type; 0 means all.
@@ -93,6 +109,12 @@ struct walker {
       return;
     }
     if (v.getkind() <= fvNull) return;
+    if (v.getkind() == fvItemRef || v.gettype() == kItemref) {
+      // The chain's names are written in UTF-8 from now on: every item up
+      // to the first without a valid parent is marked.
+      for (tqitemref* item = v.getitemref(0, 1); item; item = item->validparent()) item->setutf8(1);
+      return;
+    }
     switch (v.gettype()) {
       case kCharacter:
         v.makemine1();
@@ -286,11 +308,90 @@ int16_t fmtref::convertMethodsToUnicode(crbtype* row, short column) {
   return w.first;
 }
 
-// The style and icon tables are kept by the field and icon layers, which
-// this build does not have: a library holding them cannot be converted
-// yet, and says so rather than storing the tables unconverted.
-int16_t fmtref::convertStylesToUnicode() { return kErrCmdUnavailable; }
-int16_t fmtref::convertIconsToUnicode() { return kErrCmdUnavailable; }
+// The library's field styles: per style line its texts and data, its
+// platform lines (the custom values of each cut to the style's custom
+// property count), then the platform list; written back only when nothing
+// failed. The walk runs on copies, so that a failure leaves the table in
+// memory as it was.
+int16_t fmtref::convertStylesToUnicode() {
+  styletableservice& tables = styletables();
+  lsttype* styles = tables.styles(app);
+  lsttype* platforms = tables.platforms(app);
+  if (styles == nullptr || platforms == nullptr) return kErrCmdUnavailable;
+  short err = 0;
+  std::unique_ptr<lsttype> stylecopy(new lsttype(styles, err));
+  if (err) return err;
+  std::unique_ptr<lsttype> platformcopy(new lsttype(platforms, err));
+  if (err) return err;
+  walker w(*this);
+  for (int32_t line = 1; line <= stylecopy->linecnt(); ++line) {
+    fldval* cell = nullptr;
+    for (short col = kStyleFirstData; col <= kStyleLastData; ++col) {
+      if (col == kStylePlatforms) continue;
+      stylecopy->getcvalp(line, col, cell, 1);
+      if (cell) w.value(*cell, 0, false);
+    }
+    // Each custom property takes 4 bytes of the custom property list.
+    stylecopy->getcvalp(line, kStyleCustom, cell, 0);
+    const short custom = cell && cell->gettype() == kBinary ? static_cast<short>(cell->getbinlen() / 4) : 0;
+    stylecopy->getcvalp(line, kStylePlatforms, cell, 1);
+    lsttype* lines = cell && !holdsnothing(cell) ? cell->getlist(0, 1, 0) : nullptr;
+    if (lines == nullptr) continue;
+    w.list(lines, kPlatformValues);
+    for (int32_t p = 1; custom > 0 && p <= lines->linecnt(); ++p) {
+      fldval* values = nullptr;
+      lines->getcvalp(p, kPlatformCustom, values, 1);
+      if (holdsnothing(values)) continue;
+      if (values->gettype() == fftRowBuffer) {
+        w.value(*values, custom, false);
+      } else if (lsttype* row = values->getlist(0, 1, 0)) {
+        w.list(row, custom);
+      }
+    }
+  }
+  if (w.first) return w.first;
+  w.list(platformcopy.get(), 0);
+  if (w.first) return w.first;
+  if ((err = styles->swap(stylecopy.get())) != 0 || (err = platforms->swap(platformcopy.get())) != 0) return err;
+  return tables.save(app);
+}
+
+
+namespace {
+
+// Walks a copy of a class's row (with what memory holds of its methods)
+// and stores the copy only when the walk met no error, so that a failed
+// conversion leaves nothing half converted. 0 or the first error.
+template <class Walk>
+int16_t convertrow(tqappfileStd* lib, const fmtref& ref, Walk walk) {
+  handle bytes;
+  int16_t err = lib->classbytes(ref.cls, bytes);
+  crbtype* made = nullptr;
+  if (!err) err = appfmt::fmtcrb(bytes.data(), bytes.used(), made);
+  std::unique_ptr<crbtype> copy(made);
+  if (!err) {
+    walker w(ref);
+    walk(w, copy.get());
+    err = w.first;
+  }
+  if (!err) {
+    bytes.alloc(0);
+    err = appfmt::getfmthan(copy.get(), bytes) ? lib->replaceclass(ref.cls, bytes) : kErrClassNoMemory;
+  }
+  bytes.alloc(0);
+  return err;
+}
+
+}  // namespace
+
+// The icon table's page list (column 4 of its row) holds the page names.
+int16_t fmtref::convertIconsToUnicode() {
+  tqappfileStd* lib = tqappfileStd::openstore(app);
+  if (!lib || !isvalid(*this)) return kErrNoClass;
+  return convertrow(lib, *this, [](walker& w, crbtype* row) {
+    if (lsttype* pages = w.listin(w.column(row, kIconPages))) w.list(pages, kIconPageColumns);
+  });
+}
 
 int16_t fmtref::convertToUnicode() {
   tqappfileStd* lib = tqappfileStd::openstore(app);
@@ -314,32 +415,18 @@ int16_t fmtref::convertToUnicode() {
     if (err) tracefailure(name, err);
     return err;
   }
-  // The walk runs on a copy of the class (with what memory holds of its
-  // methods), so that a failed conversion leaves nothing half converted.
-  handle bytes;
-  err = lib->classbytes(cls, bytes);
-  crbtype* made = nullptr;
-  if (!err) err = appfmt::fmtcrb(bytes.data(), bytes.used(), made);
-  std::unique_ptr<crbtype> copy(made);
-  if (!err) {
-    walker w(*this);
-    w.value(*w.column(copy.get(), kFmtColHeader), datacount(type, false), false);
-    w.fields(w.column(copy.get(), kFmtColFields), false, type == kFmtReport);
-    w.fields(w.column(copy.get(), kFmtColBackground), true, false);
-    w.fields(w.column(copy.get(), kFmtColSuperFields), false, false);
-    w.methods(w.column(copy.get(), kFmtColMethods));
-    for (short col : {kFmtColIvars, kFmtColFileFields, kFmtColCvars, kFmtColTvars}) w.rdef(w.column(copy.get(), col));
-    w.value(*w.column(copy.get(), kFmtColSuperInfo), kSuperInfoColumns, false);
-    w.value(*w.column(copy.get(), kFmtColUserInfo), 0, false);
-    err = w.first;
-  }
-  if (!err) {
-    bytes.alloc(0);
-    err = appfmt::getfmthan(copy.get(), bytes) ? lib->replaceclass(cls, bytes) : kErrClassNoMemory;
-  }
+  err = convertrow(lib, *this, [type](walker& w, crbtype* copy) {
+    w.value(*w.column(copy, kFmtColHeader), datacount(type, false), false);
+    w.fields(w.column(copy, kFmtColFields), false, type == kFmtReport);
+    w.fields(w.column(copy, kFmtColBackground), true, false);
+    w.fields(w.column(copy, kFmtColSuperFields), false, false);
+    w.methods(w.column(copy, kFmtColMethods));
+    for (short col : {kFmtColIvars, kFmtColFileFields, kFmtColCvars, kFmtColTvars}) w.rdef(w.column(copy, col));
+    w.value(*w.column(copy, kFmtColSuperInfo), kSuperInfoColumns, false);
+    w.value(*w.column(copy, kFmtColUserInfo), 0, false);
+  });
   // The texts of the class's library row go last, once its row is stored.
   if (!err) err = lib->convertHAToUnicode(cls);
-  bytes.alloc(0);
   if (err) tracefailure(name, err);
   return err;
 }

@@ -17,8 +17,7 @@ constexpr const char* kColorsName = "#COLORS";
 constexpr const char* kColorMapName = "#COLORMAP";
 constexpr uchar kColorsKind = 4;
 constexpr uchar kColorMapKind = 3;
-constexpr uint32_t kColorsSection = 2 + 4 * tqappfile::kColours;  // 1026: count and colours
-constexpr uint32_t kColorsPadded = kColorsSection + 2;              // 1028: two bytes after the count
+static_assert(kColorsSection == 2 + 4 * tqappfile::kColours);
 constexpr uint16_t kColorsCount = 255;
 
 // Writes bytes as the first section (the records area) of a new block of

@@ -7,6 +7,11 @@
 
 class tqappfile;
 
+// The first section of #COLORS: a 16-bit count and the 256 colours; the
+// padded form read too has two bytes between the count and the colours.
+inline constexpr uint32_t kColorsSection = 2 + 4 * 256;        // 1026
+inline constexpr uint32_t kColorsPadded = kColorsSection + 2;  // 1028
+
 // Reads #COLORS into the library's colour table. When the class is missing,
 // of another type, unreadable or too long, every colour becomes the default
 // marker and the table is written (unless writedefaults is clear). 0 or the

@@ -14,6 +14,7 @@
 #include "core/util/resources.h"
 #include "library/colortables.h"
 #include "library/fonttab.h"
+#include "library/stylesvc.h"
 #include "library/systable.h"
 #include "platform/errors.h"
 
@@ -36,6 +37,11 @@ constexpr int kDefaultSize = kDformHeader + kDefaults * kDformEntry + 2;  // 762
 uint16_t get16(const uchar* p) {
   uint16_t v;
   std::memcpy(&v, p, 2);
+  return v;
+}
+uint32_t get32(const uchar* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
   return v;
 }
 void put16(uchar* p, uint16_t v) { std::memcpy(p, &v, 2); }
@@ -258,8 +264,11 @@ void reloadtable(tqappfile* lib, const strxxx& name) {
     case 26:
       loadfonttab(lib, true);
       break;
+    case 21:
+      styletables().load(lib, true);
+      break;
     default:
-      break;  // the format, style and component tables are kept elsewhere or not at all
+      break;  // the format and component tables are kept elsewhere or not at all
   }
 }
 
@@ -279,10 +288,13 @@ int16_t swaptables(handle& data, const strxxx& name) {
     case 8: {  // colours: the count, then every colour the block holds
       if (fixed + 2 > length) break;
       swap16(p + fixed);
+      // A padded table keeps two bytes between the count and the colours
+      // (the loader skips them): its colours start two bytes later.
+      const int32_t colours = fixed + (get32(p + fmtptr::kRecordsLen) == kColorsPadded ? 4 : 2);
       // The count is written as 255 for the 256 colours: turning only that
       // many would leave the last one in the other order.
-      for (int32_t i = 0; i < tqappfile::kColours && fixed + 2 + (i + 1) * 4 <= length; i++) {
-        uchar* c = p + fixed + 2 + i * 4;
+      for (int32_t i = 0; i < tqappfile::kColours && colours + (i + 1) * 4 <= length; i++) {
+        uchar* c = p + colours + i * 4;
         std::swap(c[0], c[3]);
         std::swap(c[1], c[2]);
       }

@@ -406,6 +406,45 @@ TEST_F(ClassCmds, ASystemTableOfTheOtherByteOrderIsTurned) {
   }
 }
 
+// A padded colour table (two bytes between the count and the colours) in
+// the other byte order loads the same colours as the one in this order.
+TEST_F(ClassCmds, APaddedColourTableOfTheOtherByteOrderKeepsItsColours) {
+  const int32_t table = add("#COLORS", kFmtSystemTable);
+  auto put = [](std::vector<uchar>& b, size_t at, uint32_t v, int width, bool turn) {
+    for (int i = 0; i < width; i++) {
+      const int shift = 8 * (turn ? width - 1 - i : i);
+      b[at + static_cast<size_t>(i)] = static_cast<uchar>(v >> shift);
+    }
+  };
+  auto block = [&](bool turn) {
+    std::vector<uchar> b(24 + 1028 + 2, 0);
+    b[0] = turn ? 0x44 : 0x04;
+    put(b, 6, 24, 2, turn);
+    put(b, 8, 1028, 4, turn);
+    put(b, 12, 1, 4, turn);
+    put(b, 20, 1, 4, turn);
+    put(b, 24, 255, 2, turn);
+    b[26] = 0xEE, b[27] = 0xEE;  // the two skipped bytes
+    for (uint32_t i = 0; i < 256; i++) put(b, 28 + 4 * i, 0x00102030u + i * 0x00010101u, 4, turn);
+    return b;
+  };
+  for (const bool turn : {false, true}) {
+    SCOPED_TRACE(turn);
+    crbtype* row = nullptr;
+    ASSERT_EQ(appfmt::newfmtcrb(kFmtSystemTable, row), 0);
+    fldval* v = nullptr;
+    row->getfvalp(kFmtColSysTable, v, 1);
+    const std::vector<uchar> b = block(turn);
+    v->setbinary(kBinary, b.data(), static_cast<int32_t>(b.size()), 0);
+    ownedhandle form;
+    ASSERT_TRUE(appfmt::getfmthan(row, form.h));
+    delete row;
+    lib->defcoltab();
+    ASSERT_EQ((fmtref{lib.get(), table}).setbinary(form.h), 0);
+    for (int i : {0, 1, 2, 128, 254, 255}) EXPECT_EQ(lib->getcoltab(i), 0x00102030u + i * 0x00010101u) << i;
+  }
+}
+
 // Subclasses: refused types make nothing; the superclass is named plainly
 // in its own library, in full with the flag or from another library.
 TEST_F(ClassCmds, MakesSubclassesOfTheTypesThatHaveThem) {

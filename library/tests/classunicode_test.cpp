@@ -17,12 +17,15 @@
 #include "core/text/unicode.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/notation/tqiunres.h"
 #include "engine/tstack.h"
+#include "fields/fieldstyles.h"
+#include "library/systable.h"
 #include "library/tests/libfixture.h"
 
 namespace {
 
-rdeftype* columns(std::initializer_list<ffttype> types) {
+rdeftype* columns(const std::vector<ffttype>& types) {
   short err = 0;
   auto* d = new rdeftype(err);
   short n = 0;
@@ -257,6 +260,217 @@ TEST_F(ClassConversion, AFailedClassIsLoggedAndLeftAsItWas) {
   rstr(25262, errtext);
   EXPECT_NE(trace[0].find("Codes"), std::string::npos) << trace[0];
   EXPECT_NE(trace[0].find(std::string(errtext.view())), std::string::npos) << trace[0];
+}
+
+// A style of the library's table with the accented text in its name, its
+// description, its platform line's font and platform name, and in the three
+// columns of that line's custom values; its custom property list holds two
+// entries (8 bytes). The platform list names a platform accented too. With
+// an object, the platform line holds one in place of its font size.
+void addstyle(tqappfile* lib, bool object) {
+  STYfieldstyles* t = gSTYgetStyleTable(lib);
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(t->styles(), nullptr);
+  int32_t line = 0;
+  ASSERT_EQ(t->addstyle(accented(), line, 0), 1);
+  fldval v;
+  v.setchar(accented(), 0);
+  t->styles()->putcval(line, STYfieldstyles::kColDesc, v);
+  const uchar custom[8] = {};
+  v.setbinary(kBinary, custom, 8, 0);
+  t->styles()->putcval(line, STYfieldstyles::kColCustom, v);
+  short err = 0;
+  auto* values = new lsttype(listVariable, columns({kCharacter, kCharacter, kCharacter}), 1, 0, err);
+  int32_t n = 1;
+  ASSERT_EQ(values->insline(n), 0);
+  for (short c = 1; c <= 3; ++c) {
+    fldval t1;
+    t1.setchar(accented(), 0);
+    values->putcval(1, c, t1);
+  }
+  std::vector<ffttype> types = {kInteger, kCharacter, kInteger, kInteger, kInteger, kCharacter, kInteger,
+                                 kInteger, kInteger, kInteger, kInteger, kInteger, kInteger, kList};
+  if (object) types[2] = kObject;
+  auto* lines = new lsttype(listVariable, columns(types), 1, 0, err);
+  n = 1;
+  ASSERT_EQ(lines->insline(n), 0);
+  v.setlong(4);
+  lines->putcval(1, 1, v);
+  for (short c : {2, 6}) {
+    v.setchar(accented(), 0);
+    lines->putcval(1, c, v);
+  }
+  fldval rowv;
+  rowv.setlist(values, 1, 1);
+  lines->putcval(1, 14, rowv);
+  if (object) {
+    fldval obj;
+    obj.setobject(new objectinst, 1);
+    lines->putcval(1, 3, obj);
+  }
+  fldval lv;
+  lv.setlist(lines, 1, 0);
+  t->styles()->putcval(line, STYfieldstyles::kColPlatforms, lv);
+  n = 0;
+  ASSERT_EQ(t->platforms()->insline(1, nullptr, 0, n), 0);
+  v.setchar(accented(), 0);
+  t->platforms()->putcval(1, 2, v);
+  ASSERT_EQ(gSTYsaveStyleTable(lib), 0);
+}
+
+int32_t cellbytes(lsttype* l, int32_t line, short col) {
+  fldval* v = nullptr;
+  l->getcvalp(line, col, v, 0);
+  return v ? bytesof(v) : -1;
+}
+
+// The byte lengths of the table's converted texts: style name and
+// description, platform line font and name, the three custom values, and
+// the platform list's name.
+std::vector<int32_t> stylebytes(lsttype* styles, lsttype* platforms) {
+  std::vector<int32_t> out;
+  if (!styles || !platforms || styles->linecnt() < 1) return out;
+  out.push_back(cellbytes(styles, 1, STYfieldstyles::kColName));
+  out.push_back(cellbytes(styles, 1, STYfieldstyles::kColDesc));
+  fldval* lv = nullptr;
+  styles->getcvalp(1, STYfieldstyles::kColPlatforms, lv, 0);
+  lsttype* lines = lv ? lv->getlist(0, 1, 0) : nullptr;
+  if (!lines) return out;
+  out.push_back(cellbytes(lines, 1, 2));
+  out.push_back(cellbytes(lines, 1, 6));
+  fldval* rv = nullptr;
+  lines->getcvalp(1, 14, rv, 0);
+  lsttype* row = rv ? rv->getlist(0, 1, 0) : nullptr;
+  for (short c = 1; row && c <= 3; ++c) out.push_back(cellbytes(row, 1, c));
+  out.push_back(cellbytes(platforms, 1, 2));
+  return out;
+}
+
+int32_t stylesclass(tqappfile* lib) {
+  int32_t n = 0;
+  EXPECT_EQ(findsystable(lib, str255("#STYLES", kCsetNative), n), 0);
+  return n;
+}
+
+// The style table converts its texts, its platform lines' value columns and
+// as many custom values as the style has custom properties, then is stored.
+TEST_F(ClassConversion, TheStyleTableIsConvertedAndStored) {
+  addstyle(&lib, false);
+  const std::vector<int32_t> before = {1, 1, 1, 1, 1, 1, 1, 1};
+  STYfieldstyles* t = gSTYgetStyleTable(&lib);
+  ASSERT_EQ(stylebytes(t->styles(), t->platforms()), before);
+  ASSERT_EQ((fmtref{&lib, stylesclass(&lib)}.convertToUnicode()), 0);
+  const std::vector<int32_t> after = {2, 2, 2, 2, 2, 2, 1, 2};
+  EXPECT_EQ(stylebytes(t->styles(), t->platforms()), after);
+  STYfieldstyles stored(&lib);
+  ASSERT_TRUE(stored.load(false));
+  EXPECT_EQ(stylebytes(stored.styles(), stored.platforms()), after);
+}
+
+// An object in the table: the table is named in the trace log, not stored,
+// and kept in memory as it was.
+TEST_F(ClassConversion, AStyleTableThatFailsIsLoggedAndLeftAsItWas) {
+  addstyle(&lib, true);
+  std::vector<uchar> before;
+  ASSERT_EQ(getsystable(&lib, str255("#STYLES", kCsetNative), before), 0);
+  traceClear();
+  EXPECT_EQ((fmtref{&lib, stylesclass(&lib)}.convertToUnicode()), 25262);
+  std::vector<uchar> now;
+  ASSERT_EQ(getsystable(&lib, str255("#STYLES", kCsetNative), now), 0);
+  EXPECT_EQ(now, before);
+  STYfieldstyles* t = gSTYgetStyleTable(&lib);
+  EXPECT_EQ(stylebytes(t->styles(), t->platforms()), (std::vector<int32_t>{1, 1, 1, 1, 1, 1, 1, 1}));
+  const std::vector<std::string> trace = traceLines();
+  ASSERT_EQ(trace.size(), 1u);
+  EXPECT_NE(trace[0].find("#STYLES"), std::string::npos) << trace[0];
+}
+
+// An item reference the class stores is written with its names in UTF-8
+// once converted: every item of its chain, the parent too.
+TEST_F(ClassConversion, AnItemReferenceIsWrittenInUtf8) {
+  auto column23 = [&] {
+    handle h;
+    EXPECT_EQ(lib.classbytes(cls, h), 0);
+    crbtype* row = nullptr;
+    EXPECT_EQ(appfmt::fmtcrb(h.data(), h.used(), row), 0);
+    h.alloc(0);
+    std::unique_ptr<crbtype> owned(row);
+    fldval* v = nullptr;
+    if (row) row->getfvalp(kFmtColUserInfo, v, 0);
+    return appfmt::binaryof(v);
+  };
+  // The UTF-8 form of the accented character, counted in bytes.
+  auto utf8pairs = [](const std::vector<uchar>& b) {
+    int n = 0;
+    for (size_t i = 0; i + 1 < b.size(); ++i) n += b[i] == 0xC3 && b[i + 1] == 0x96;
+    return n;
+  };
+  {
+    handle h;
+    ASSERT_EQ(lib.classbytes(cls, h), 0);
+    crbtype* row = nullptr;
+    ASSERT_EQ(appfmt::fmtcrb(h.data(), h.used(), row), 0);
+    std::unique_ptr<crbtype> owned(row);
+    bsfldval name;
+    name.setchar(accented(), 0);
+    auto* parent = new tqiUnresName(name, nullptr);
+    auto* leaf = new tqiUnresName(name, nullptr);
+    leaf->setparent(parent, 1);
+    fldval* v = nullptr;
+    row->getfvalp(kFmtColUserInfo, v, 1);
+    v->setitemref(leaf, 1);
+    row->setalt(kFmtColUserInfo);
+    h.alloc(0);
+    ASSERT_TRUE(appfmt::getfmthan(row, h));
+    ASSERT_EQ(lib.replaceclass(cls, h), 0);
+    h.alloc(0);
+  }
+  const std::vector<uchar> before = column23();
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(utf8pairs(before), 0);
+  ASSERT_EQ((fmtref{&lib, cls}.convertToUnicode()), 0);
+  EXPECT_EQ(utf8pairs(column23()), 2);
+}
+
+// The icon table's page list converts its four columns (the page name is
+// the fourth) and nothing after them; the table is stored.
+TEST_F(ClassConversion, TheIconTablesPageNamesAreConverted) {
+  int32_t icons = 0;
+  ASSERT_EQ(classdir(&lib).insert(str255("#ICONS", kCsetNative), kFmtSystemTable, icons), 0);
+  auto pagelist = [&](bool set) -> std::vector<int32_t> {
+    handle h;
+    EXPECT_EQ(lib.classbytes(icons, h), 0);
+    crbtype* row = nullptr;
+    EXPECT_EQ(appfmt::fmtcrb(h.data(), h.used(), row), 0);
+    h.alloc(0);
+    std::unique_ptr<crbtype> owned(row);
+    if (!row) return {};
+    if (set) {
+      short err = 0;
+      auto* pages = new lsttype(listVariable, columns({kInteger, kInteger, kInteger, kCharacter, kCharacter}), 1, 0, err);
+      int32_t n = 1;
+      EXPECT_EQ(pages->insline(n), 0);
+      for (short c : {4, 5}) {
+        fldval v;
+        v.setchar(accented(), 0);
+        pages->putcval(1, c, v);
+      }
+      fldval* v = nullptr;
+      row->getfvalp(4, v, 1);
+      v->setlist(pages, 1, 0);
+      row->setalt(4);
+      EXPECT_TRUE(appfmt::getfmthan(row, h));
+      EXPECT_EQ(lib.replaceclass(icons, h), 0);
+      h.alloc(0);
+    }
+    const std::vector<int32_t> name = listbytes(*row, 4, 4), after = listbytes(*row, 4, 5);
+    if (name.size() != 1 || after.size() != 1) return {};
+    return {name[0], after[0]};
+  };
+  ASSERT_EQ(pagelist(true), (std::vector<int32_t>{1, 1}));
+  ASSERT_EQ(pagelist(false), (std::vector<int32_t>{1, 1}));
+  ASSERT_EQ((fmtref{&lib, icons}.convertToUnicode()), 0);
+  EXPECT_EQ(pagelist(false), (std::vector<int32_t>{2, 1}));
 }
 
 }  // namespace
