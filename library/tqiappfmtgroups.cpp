@@ -34,6 +34,8 @@
 #include "library/tqiappinst.h"
 #include "engine/notation/group1.h"
 #include "library/tqiappfmtmember.h"
+#include "library/tqiappfmtobj.h"
+#include "library/classobjs.h"
 #include "library/wrhead.h"
 
 using namespace clsitem;
@@ -56,12 +58,8 @@ constexpr short kDescAddSort = 1912;
 constexpr short kDescAddWindowMenu = 1973;
 constexpr short kDescWindowMenus = 1985;
 
-// Member kinds of the groups that are not built here.
+// The member kind of the objects group of a class type without objects.
 constexpr short kMemberObject = 18;
-constexpr short kMemberMenuLine = 61;
-constexpr short kMemberTool = 72;
-constexpr short kMemberSchemaColumn = 77;
-constexpr short kMemberQueryColumn = 83;
 
 bool isadd(short op) { return op == kOpAdd || op == kOpAddBefore || op == kOpAddAfter; }
 
@@ -438,25 +436,89 @@ bool tqiAppfmt::conns(short a, short b, short c, valpasstype& vp, fldval& result
 }
 
 // ---------------------------------------------------------------------------
-// Groups kept by class formats not built here, and instances
+// Objects kept by class formats (lines, tools, columns), and instances
+
+namespace {
+
+// Descriptions of removing an object.
+constexpr short kDescRemoveSearchLine = 1908;
+constexpr short kDescRemoveMenuLine = 1944;
+constexpr short kDescRemoveTool = 2024;
+constexpr short kDescRemoveColumn = 1951;
+
+short removedesc(fmtty type) {
+  switch (type) {
+    case kFmtSearch: return kDescRemoveSearchLine;
+    case kFmtMenu: return kDescRemoveMenuLine;
+    case kFmtToolbar: return kDescRemoveTool;
+    default: return kDescRemoveColumn;
+  }
+}
+
+}  // namespace
 
 bool tqiAppfmt::objs(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (b == kOpGroup && c == 0) return groupitem(mRef, mType, a, vp, result);
-  short kind = kMemberObject;
-  switch (mType) {
-    case kFmtMenu: kind = kMemberMenuLine; break;
-    case kFmtToolbar: kind = kMemberTool; break;
-    case kFmtSchema: kind = kMemberSchemaColumn; break;
-    case kFmtQuery: kind = kMemberQueryColumn; break;
-    default: break;
+  const bool kept = mType == kFmtSearch || mType == kFmtMenu || mType == kFmtToolbar || mType == kFmtSchema ||
+                    mType == kFmtQuery;
+  const short kind = kept ? tqiAppfmtobj::kindof(mType) : kMemberObject;
+  // The class formats that answer about their objects: a class that
+  // cannot be opened as one gives no member.
+  classobjects* objects = kept ? getclassobjects(mType) : nullptr;
+  if (objects == nullptr || !fmtref::isvalid(mRef)) {
+    group1(kind, 0, 1, 0, a, b, c, vp, result);
+    return true;
   }
-  if (mType == kFmtSearch || mType == kFmtMenu || mType == kFmtToolbar || mType == kFmtSchema ||
-      mType == kFmtQuery) {
-    // The search, menu, toolbar, schema and query class formats answer their
-    // objects; a class that cannot be opened as one gives no member.
-    if (classitem().formatgroup(*this, a, b, c, vp, result)) return true;
+  int32_t n = 0;
+  bool numbered = false;
+  if (c == 0) {
+    const int32_t count = objects->count(mRef);
+    switch (b) {
+      case kOpFindName: {
+        const str255 name = parmtext(*this, vp, 1);
+        if (count > 0 && !name.empty()) n = objects->findname(mRef, name);
+        break;
+      }
+      case kOpFindNumber:
+        if (count > 0) n = objects->findnumber(mRef, parmlong(*this, 1, vp), numbered);
+        break;
+      case kOpFirst:
+        n = count >= 1 ? 1 : 0;
+        break;
+      case kOpNext: {
+        fldval holder;
+        tqiAppfmtobj* member = tqiAppfmtobj::of(parmitem(*this, 1, vp, holder), mRef);
+        const short at = member != nullptr ? member->getfldno() : static_cast<short>(0);
+        n = at >= 1 && at + 1 <= count ? at + 1 : 0;
+        break;
+      }
+      case kOpRemove: {
+        fldval holder;
+        tqiAppfmtobj* member = tqiAppfmtobj::of(parmitem(*this, 1, vp, holder), mRef);
+        const short at = member != nullptr ? member->getfldno() : static_cast<short>(0);
+        if (at >= 1 && at <= count && objects->remove(mRef, at)) {
+          answer(result, true);
+          return true;
+        }
+        group1(kind, 0, 1, removedesc(mType), a, b, c, vp, result);
+        return true;
+      }
+      default:
+        break;
+    }
   }
-  group1(kind, 0, 1, 0, a, b, c, vp, result);
+  if (n >= 1) {
+    locptype at;
+    at.set(mRef);
+    tqiAppfmtobj* member =
+        tqiAppfmtobj::make(at, mRef, mType, static_cast<short>(n), 0, memberparent(this, a, vp), 0);
+    member->setnumbered(numbered ? 1 : 0);
+    givemember(member, b, result);
+    return true;
+  }
+  // Adding and inserting objects is the class formats' own editing, which
+  // the objects group does not offer.
+  group1(kind, 0, isadd(b) ? 0 : 1, 0, a, b, c, vp, result);
   return true;
 }
 
