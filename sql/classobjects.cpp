@@ -1,6 +1,7 @@
 // What the lines of search classes and the columns of schema classes answer
 // the class item's objects group and the class object items: how many there
-// are, their idents, finding one by number, ident or name, deleting one,
+// are, their idents, finding one by number or ident (columns also by
+// name), deleting one,
 // and the column properties the column list answers itself.
 
 #include <memory>
@@ -42,10 +43,8 @@ class searchlines : public classobjects {
     bool numbered = false;
     return findnumber(cls, ident, numbered);
   }
-  short findname(const fmtref& cls, const strxxx& name) override {
-    auto fmt = opened<srchfmt>(cls);
-    return fmt && fmt->findDataName(name) ? fmt->curline() : static_cast<short>(0);
-  }
+  // Lines are not found by the names of their fields here.
+  short findname(const fmtref&, const strxxx&) override { return 0; }
   bool remove(const fmtref& cls, short n) override {
     auto fmt = opened<srchfmt>(cls);
     return fmt && fmt->deleteline(n) && fmt->save(1) == 0;

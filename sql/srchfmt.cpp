@@ -10,7 +10,6 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/dmc.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
@@ -252,20 +251,6 @@ bool srchfmt::deleteline(short n) {
   fieldlist(kFmtColFields, 1)->delline(n);
   setalt(kFmtColFields);
   return true;
-}
-
-bool srchfmt::findDataName(const strxxx& name) {
-  const short count = getfcnt(0);
-  for (short n = 1; n <= count && !name.empty(); ++n) {
-    mLine = n;
-    qinfotype line;
-    getqinfo(line);
-    if (line.field.isempty1()) continue;
-    str255 fieldname;
-    if (dmcGetname(line.field, 0, fieldname) && fieldname.compare(name, 1) == 0) return true;
-  }
-  mLine = 0;
-  return false;
 }
 
 void srchfmt::getqinfo(qinfotype& line) {

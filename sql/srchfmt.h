@@ -71,10 +71,6 @@ class srchfmt : public heldfmt {
   void clearformat();
   // Deletes line n (1 to the line count); no line is current afterwards.
   bool deleteline(short n);
-  // The first line whose field has the name (as the data manager names
-  // it, case ignored) becomes current; false, with no line current, when
-  // none has.
-  bool findDataName(const strxxx& name);
   // Reads and writes the current line.
   void getqinfo(qinfotype& line);
   void setqinfo(const qinfotype& line);

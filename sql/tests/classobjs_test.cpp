@@ -182,20 +182,35 @@ TEST_F(ClassObjects, SearchLinesAreKnownByTheirNumbers) {
     short err = 0;
     srchfmt fmt(few, &err);
     ASSERT_EQ(err, 0);
-    for (int i = 0; i < 3; ++i) {
-      fmt.setnum(0);
-      fmt.insert(kSrchLineAnd, srchfmt::kMaxLines);
+    const short types[] = {kSrchLineAnd, kSrchLineText, kSrchLineOr};
+    for (short n = 1; n <= 3; ++n) {
+      fmt.setnum(n);
+      qinfotype q;
+      q.type = types[n - 1];
+      fmt.setqinfo(q);
     }
     ASSERT_EQ(fmt.save(1), 0);
   }
-  EXPECT_EQ(value("Return $clib.$classes.few.$objs.$count()"), "3");
-  EXPECT_EQ(value("Return $clib.$classes.few.$objs.3.$ident"), "3");
-  EXPECT_EQ(value("Return isnull($clib.$classes.few.$objs.$findident(4))"), "1");
-  EXPECT_EQ(value("Return $clib.$classes.few.$objs.$remove($clib.$classes.few.$objs.1)"), "1");
-  EXPECT_EQ(value("Return $clib.$classes.few.$objs.$count()"), "2");
+  const std::string objs = "$clib.$classes.few.$objs";
+  EXPECT_EQ(value("Return " + objs + ".$count()"), "3");
+  EXPECT_EQ(value("Return " + objs + ".3.$ident"), "3");
+  EXPECT_EQ(value("Return " + objs + ".$next(" + objs + ".2).$ident"), "3");
+  EXPECT_EQ(value("Return isnull(" + objs + ".$findident(4))"), "1");
+
+  // An item of a line keeps its number when a line before it goes.
+  tqiAppfmtobj* last = item(objs + ".3");
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->kind(), 18);
+  EXPECT_EQ(value("Return " + objs + ".$remove(" + objs + ".1)"), "1");
+  EXPECT_EQ(value("Return " + objs + ".$count()"), "2");
+  EXPECT_EQ(last->getfldno(), 3);
   short err = 0;
   srchfmt fmt(few, &err);
-  EXPECT_EQ(fmt.getfcnt(0), 2);
+  ASSERT_EQ(fmt.getfcnt(0), 2);
+  fmt.setnum(1);
+  qinfotype first;
+  fmt.getqinfo(first);
+  EXPECT_EQ(first.type, kSrchLineText);
 }
 
 }  // namespace
