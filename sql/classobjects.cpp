@@ -1,11 +1,13 @@
 // What the lines of search classes and the columns of schema classes answer
 // the class item's objects group and the class object items: how many there
 // are, their idents, finding one by number or ident (columns also by
-// name), deleting one,
-// and the column properties the column list answers itself.
+// name), deleting one, and the column properties: name, description,
+// number, and type, subtype and length.
 
 #include <memory>
 
+#include "core/data/finfotype.h"
+#include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/notation/valpass.h"
@@ -58,10 +60,24 @@ class searchlines : public classobjects {
 // that asked for by number is a column number.
 constexpr int32_t kFirstColumnIdent = 32001;
 
-// Column attributes: the name, the common attribute 10, the column number.
+// Column attributes: the name, the description, the common attribute 10,
+// the column number, and the type, subtype and length.
 constexpr short kAttName = 1;
-constexpr short kAttCanRun = 10;
+constexpr short kAttDesc = 2;
+constexpr short kAttTen = 10;
 constexpr short kAttNumber = 440;
+constexpr short kAttType = 630;
+constexpr short kAttSubtype = 631;
+constexpr short kAttLength = 632;
+
+constexpr short kOpGet = 0;
+constexpr short kOpAssign = 9;
+constexpr short kOpCanAssign = 10;
+
+bool istypeattribute(short a) { return a == kAttType || a == kAttSubtype || a == kAttLength; }
+
+// Columns of these types name a class.
+bool namesclass(ffttype type) { return type == kList || type == kRow || type == kObject; }
 
 class schemacolumns : public classobjects {
  public:
@@ -94,27 +110,99 @@ class schemacolumns : public classobjects {
     fmt->deleteColumn();
     return fmt->save(1) == 0;
   }
-  bool objattrib(tqitemref*, const fmtref& cls, short n, short a, short b, short c, valpasstype&,
+  bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
                  fldval& result) override {
-    if (b != 0 || c != 0) return false;
+    if (c != 0) return false;
     auto fmt = opened<schemafmt>(cls);
-    if (!fmt || n < 1 || n > fmt->getColumnCount()) return false;
-    fmt->setColumnNumber(n);
+    if (!fmt) return false;
+    const bool there = n >= 1 && n <= fmt->getColumnCount();
+    fmt->setColumnNumber(there ? n : static_cast<short>(0));
+    switch (b) {
+      case kOpGet:
+        return there && get(*fmt, n, a, result);
+      case kOpAssign:
+        if (a != kAttName && a != kAttDesc && !istypeattribute(a)) return false;
+        // Refused for a column that is not there.
+        result.setlong(there && assign(*fmt, cls, a, item, vp) && fmt->save(1) == 0 ? 1 : 0);
+        return true;
+      case kOpCanAssign: {
+        if (!there) return false;
+        if (a == kAttName || a == kAttDesc || a == kAttType || a == kAttSubtype) {
+          result.setlong(1);
+          return true;
+        }
+        if (a != kAttLength) return false;
+        ffttype type = 0;
+        short subtype = 0;
+        fmt->getDataType(type, subtype);
+        result.setlong(type == kCharacter || type == kDate ? 1 : 0);
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  static bool get(schemafmt& fmt, short n, short a, fldval& result) {
     str255 text;
     switch (a) {
       case kAttName:
-        fmt->getName(text);
+        fmt.getName(text);
         result.setchar(text, 0);
         return true;
-      case kAttCanRun:
+      case kAttDesc:
+        fmt.getDesc(text);
+        result.setchar(text, 0);
+        return true;
+      case kAttTen:
         result.setlong(1);
         return true;
       case kAttNumber:
         result.setlong(n);
         return true;
+      case kAttType:
+      case kAttSubtype:
+      case kAttLength: {
+        ffttype type = 0;
+        short subtype = 0;
+        fmt.getDataType(type, subtype);
+        fmt.getClass(text);
+        tqitemref::finfotofval(a, type, subtype, fmt.getMaxLength(), text, result);
+        return true;
+      }
       default:
         return false;
     }
+  }
+
+  // The column's name, description, or type, subtype and length from
+  // parameter 1; false when the value is refused.
+  static bool assign(schemafmt& fmt, const fmtref& cls, short a, tqitemref* item, valpasstype& vp) {
+    fldval v;
+    if (item == nullptr || !item->getparmval(1, vp, v)) return false;
+    str255 text;
+    if (a == kAttName) {
+      v.getchar(text, 0);
+      return fmt.setName(text) == 0;
+    }
+    if (a == kAttDesc) {
+      v.getchar(text, 0);
+      fmt.setDesc(text);
+      return true;
+    }
+    finfotype info;
+    short subtype = 0;
+    fmt.getDataType(info.type, subtype);
+    info.subtype = subtype;
+    info.length = fmt.getMaxLength();
+    str255 classname;
+    fmt.getClass(classname);
+    if (!tqitemref::fvaltofinfo(a, v, info, classname, cls.app)) return false;
+    fmt.setDataType(info.type, info.subtype);
+    fmt.setMaxLength(info.length);
+    if (namesclass(info.type)) fmt.setClass(classname);
+    return true;
   }
 };
 

@@ -176,6 +176,41 @@ TEST_F(ClassObjects, RemovingAColumnLeavesItemsOfTheOthersOnTheirColumns) {
   EXPECT_EQ(columns(), (std::vector<std::pair<std::string, int32_t>>{{"tags", 32003}}));
 }
 
+TEST_F(ClassObjects, AColumnsPropertiesAreReadAndAssignedInTheClass) {
+  const std::string age = "$clib.$classes.people.$objs.age";
+  const struct {
+    std::string expr;
+    std::string expected;
+  } before[] = {
+      {age + ".$desc", "years"},
+      {age + ".$coltype", "kCharacter"},
+      {age + ".$colsubtype", "kSimplechar"},
+      {age + ".$collength", "20"},
+      {age + ".$collength.$canassign()", "1"},
+  };
+  for (const auto& c : before) EXPECT_EQ(value("Return " + c.expr), c.expected) << c.expr;
+
+  // A new type is stored in the class; an integer column has no length to
+  // assign.
+  EXPECT_EQ(value("Return " + age + ".$coltype.$assign(kInteger)"), "1");
+  EXPECT_EQ(value("Return " + age + ".$coltype"), "kInteger");
+  EXPECT_EQ(value("Return " + age + ".$collength.$canassign()"), "0");
+  {
+    short err = 0;
+    schemafmt fmt(people, &err);
+    ASSERT_TRUE(fmt.findName(str255("age", kCsetNative)));
+    ffttype type = 0;
+    short subtype = 0;
+    fmt.getDataType(type, subtype);
+    EXPECT_EQ(type, kInteger);
+  }
+  // A name another column has is refused and the column keeps its own.
+  EXPECT_EQ(value("Return " + age + ".$name.$assign('years')"), "1");
+  EXPECT_EQ(value("Return $clib.$classes.people.$objs.2.$name.$assign('tags')"), "0");
+  EXPECT_EQ(columns(), (std::vector<std::pair<std::string, int32_t>>{
+                           {"name", 32001}, {"years", 32002}, {"tags", 32003}}));
+}
+
 TEST_F(ClassObjects, SearchLinesAreKnownByTheirNumbers) {
   const fmtref few = addclass("few", kFmtSearch);
   {
