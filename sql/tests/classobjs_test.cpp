@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/value/fldval.h"
+#include "engine/notation/nottokens.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "library/tqiappfmt.h"
@@ -143,6 +144,26 @@ TEST_F(ClassObjects, AColumnFoundByNumberShowsItsNumberAndOneFoundByIdentItsIden
   EXPECT_EQ(ask(bynumber, 25).getlong(), 2);
   EXPECT_EQ(ask(byident, 25).getlong(), 32003);
   tqitemref::canshowfldno = 0;
+  // Stored in a calculation, each is written as the number it was found by.
+  const auto lasttoken = [&](tqitemref* it, ntytype& kind) {
+    std::vector<uchar> buf(1024);
+    int32_t len = 0;
+    EXPECT_TRUE(nottokens::fulltoken(it, classloc(probe), static_cast<int32_t>(buf.size()), buf.data(), len, 0));
+    int32_t pos = nottokens::kChainHeader, number = -1;
+    uchar hidden = 0, byident = 0;
+    int32_t data = 0, datalen = 0;
+    while (pos < len && nottokens::nexttoken(classloc(probe), buf.data(), pos, len, kind, hidden, byident, data,
+                                             datalen)) {
+    }
+    EXPECT_TRUE(nottokens::getnumber(buf.data() + data, datalen, 0, number));
+    return number;
+  };
+  ntytype kind = 0;
+  EXPECT_EQ(lasttoken(bynumber, kind), 2);
+  EXPECT_EQ(kind, ntyIdent);
+  EXPECT_EQ(lasttoken(byident, kind), 32003);
+  EXPECT_EQ(kind, ntyIdent);
+
   // The same column reached by name is the same object.
   tqiAppfmtobj* byname = item("$clib.$classes.people.$objs.tags");
   ASSERT_NE(byname, nullptr);
