@@ -39,6 +39,23 @@ class classobjects {
   // Deletes object n and saves the class; false when there is no object n
   // or the class cannot be saved.
   virtual bool remove(const fmtref& cls, short n) = 0;
+  // Whether objects are added through the objects group, with the
+  // description of adding and the least and greatest number of values.
+  virtual bool addable(short& desc, short& least, short& greatest) const {
+    desc = least = greatest = 0;
+    return false;
+  }
+  // Adds an object made from the values of a call to item (from parameter
+  // first on) before object position (0: at the end) and saves the class:
+  // the new object's number, 0 when the values are refused.
+  virtual short add(tqitemref* item, const fmtref& cls, short position, short first, valpasstype& vp) {
+    (void)item;
+    (void)cls;
+    (void)position;
+    (void)first;
+    (void)vp;
+    return 0;
+  }
   // The properties of object n that the class format answers (attribute a,
   // operation b, sub-operation c, asked of item); false when not answered.
   virtual bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,

@@ -471,7 +471,20 @@ bool tqiAppfmt::objs(short a, short b, short c, valpasstype& vp, fldval& result)
   }
   int32_t n = 0;
   bool numbered = false;
-  if (c == 0) {
+  short adddesc = 0, least = 0, greatest = 0;
+  const bool addable = objects->addable(adddesc, least, greatest);
+  if (c == 0 && isadd(b) && addable) {
+    // After or before a member of the class, the values after it; else at
+    // the end.
+    short position = 0;
+    if (b != kOpAdd) {
+      fldval holder;
+      tqiAppfmtobj* member = tqiAppfmtobj::of(parmitem(*this, 1, vp, holder), mRef);
+      const short at = member != nullptr ? member->getfldno() : static_cast<short>(0);
+      if (at >= 1) position = b == kOpAddAfter ? static_cast<short>(at + 1) : at;
+    }
+    n = objects->add(this, mRef, position, b == kOpAdd ? 1 : 2, vp);
+  } else if (c == 0) {
     const int32_t count = objects->count(mRef);
     switch (b) {
       case kOpFindName: {
@@ -516,9 +529,12 @@ bool tqiAppfmt::objs(short a, short b, short c, valpasstype& vp, fldval& result)
     givemember(member, b, result);
     return true;
   }
-  // Adding and inserting objects is the class formats' own editing, which
-  // the objects group does not offer.
-  group1(kind, 0, isadd(b) ? 0 : 1, 0, a, b, c, vp, result);
+  if (isadd(b)) {
+    // A class format that adds no objects here does not offer adding.
+    group1(kind, addable ? parmcounts(least, greatest) : 0, addable ? 1 : 0, adddesc, a, b, c, vp, result);
+    return true;
+  }
+  group1(kind, 0, 1, 0, a, b, c, vp, result);
   return true;
 }
 

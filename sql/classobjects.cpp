@@ -76,6 +76,11 @@ constexpr short kOpCanAssign = 10;
 
 bool istypeattribute(short a) { return a == kAttType || a == kAttSubtype || a == kAttLength; }
 
+// The description of adding a column.
+constexpr short kDescAddColumn = 1950;
+// Columns of this data type are refused.
+constexpr ffttype kUnsupportedType = 38;
+
 // Columns of these types name a class.
 bool namesclass(ffttype type) { return type == kList || type == kRow || type == kObject; }
 
@@ -110,6 +115,47 @@ class schemacolumns : public classobjects {
     fmt->deleteColumn();
     return fmt->save(1) == 0;
   }
+  bool addable(short& desc, short& least, short& greatest) const override {
+    desc = kDescAddColumn;
+    least = 3;
+    greatest = 7;
+    return true;
+  }
+  // The values: name, data type, subtype, description, primary key, length
+  // or subtype detail, no nulls.
+  short add(tqitemref* item, const fmtref& cls, short position, short first, valpasstype& vp) override {
+    if (item == nullptr) return 0;
+    const short given = item->getparmcount(vp);
+    const auto has = [&](short k) { return first + k - 1 <= given; };
+    const auto valueof = [&](short k, fldval& v) { return has(k) && item->getparmval(first + k - 1, vp, v); };
+    fldval v;
+    str255 name;
+    if (valueof(1, v)) v.getchar(name, 0);
+    finfotype info;
+    info.type = kCharacter;
+    str255 classname;
+    if (valueof(2, v) && !tqitemref::fvaltofinfo(4, v, info, classname, cls.app)) return 0;
+    if (valueof(3, v)) {
+      if (v.isempty() && !namesclass(info.type))
+        info.subtype = 0;
+      else if (!tqitemref::fvaltofinfo(5, v, info, classname, cls.app))
+        return 0;
+    }
+    if (valueof(6, v) && !tqitemref::fvaltofinfo(6, v, info, classname, cls.app)) return 0;
+    if (info.type == kUnsupportedType) return 0;
+    str255 desc;
+    if (valueof(4, v)) v.getchar(desc, 0);
+    const uchar primary = valueof(5, v) && v.getlong() != 0 ? 1 : 0;
+    const uchar nonulls = valueof(7, v) && v.getlong() != 0 ? 1 : 0;
+    auto fmt = opened<schemafmt>(cls);
+    if (!fmt) return 0;
+    fmt->setColumnNumber(position >= 1 && position <= fmt->getColumnCount() ? position : static_cast<short>(0));
+    if (fmt->insertColumn(name, info.type, info.subtype, desc, primary, nonulls, info.length) != 0) return 0;
+    if (namesclass(info.type)) fmt->setClass(classname);
+    const short n = fmt->getColumnNumber();
+    return fmt->save(1) == 0 ? n : static_cast<short>(0);
+  }
+
   bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
                  fldval& result) override {
     if (c != 0) return false;

@@ -232,6 +232,27 @@ TEST_F(ClassObjects, AColumnsPropertiesAreReadAndAssignedInTheClass) {
                            {"name", 32001}, {"years", 32002}, {"tags", 32003}}));
 }
 
+TEST_F(ClassObjects, ColumnsAreAddedAtTheEndOrBeforeOrAfterAMember) {
+  const std::string objs = "$clib.$classes.people.$objs";
+  EXPECT_EQ(value("Return " + objs + ".$add('size',kInteger,'','the size').$name"), "size");
+  EXPECT_EQ(value("Return " + objs + ".$addbefore(" + objs + ".age,'born',kDate,'').$ident"), "32005");
+  EXPECT_EQ(value("Return " + objs + ".$addafter(" + objs + ".tags,'notes',kCharacter,kSimplechar,'',0,40)"
+                  ".$collength"),
+            "40");
+  EXPECT_EQ(value("Return " + objs + ".size.$desc"), "the size");
+  EXPECT_EQ(value("Return " + objs + ".born.$coltype"), "kDate");
+  EXPECT_EQ(value("Return " + objs + ".size.$coltype"), "kInteger");
+  // A name the class has, or a type that is no data type, adds nothing.
+  EXPECT_EQ(value("Return isnull(" + objs + ".$add('age',kInteger,''))"), "1");
+  EXPECT_EQ(value("Return isnull(" + objs + ".$add('odd',9999,''))"), "1");
+  EXPECT_EQ(columns(), (std::vector<std::pair<std::string, int32_t>>{{"name", 32001},
+                                                                     {"born", 32005},
+                                                                     {"age", 32002},
+                                                                     {"tags", 32003},
+                                                                     {"notes", 32006},
+                                                                     {"size", 32004}}));
+}
+
 TEST_F(ClassObjects, SearchLinesAreKnownByTheirNumbers) {
   const fmtref few = addclass("few", kFmtSearch);
   {
