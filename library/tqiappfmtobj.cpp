@@ -191,15 +191,6 @@ bool tqiAppfmtobj::value1(short a, short b, short c, valpasstype& vp, fldval& re
         result.setitemref(make(classat(mRef), mRef, mType, n, mBack, nullptr, 0), 1);
         return true;
       }
-      case 20:
-      case 21:
-      case 23: {
-        // The containing class and library are the group's to answer.
-        std::unique_ptr<tqiAppfmtobj> fresh(make(classat(mRef), mRef, mType, getfldno(), mBack, nullptr, 0));
-        tqitemref* group = fresh->validparent();
-        if (group == nullptr) break;
-        return group->value(a, 0, 0, vp, result);
-      }
       case 4:
       case 5:
       case 6:
@@ -213,14 +204,6 @@ bool tqiAppfmtobj::value1(short a, short b, short c, valpasstype& vp, fldval& re
           result.setitemref(nullptr, 0);
         }
         return true;
-      case kAttGroup: {
-        if (c != 0) break;
-        tqitemref* group = findparent(mBack ? kBackObjects : kObjects, mBack ? kBackObjects : kObjects);
-        tqitemref* made = group != nullptr && group != this ? group->dup(nullptr)
-                                                             : makegroup(classat(mRef), mRef, mType, mBack);
-        result.setitemref(made, made != nullptr ? 1 : 0);
-        return true;
-      }
       case kAttIdent:
         if (c != 0) break;
         result.setlong(canshowfldno && mNumbered ? mNumber : mIdent);
@@ -232,6 +215,22 @@ bool tqiAppfmtobj::value1(short a, short b, short c, valpasstype& vp, fldval& re
   if (b == kOpCanRun && c == 0 && (a == kAttGroup || a == kAttIdent)) {
     result.setlong(1);
     return true;
+  }
+  if (a == kAttGroup) {
+    // The nearest group above the item, else a new one for the class; what
+    // a path asks of the group beyond it, the group answers.
+    const short g = mBack ? kBackObjects : kObjects;
+    tqitemref* group = findparent(g, g);
+    tqitemref* made = group != nullptr && group != this ? group->dup(nullptr)
+                                                         : makegroup(classat(mRef), mRef, mType, mBack);
+    if (b == 0 && c == 0) {
+      result.setitemref(made, made != nullptr ? 1 : 0);
+      return true;
+    }
+    if (made != nullptr) {
+      std::unique_ptr<tqitemref> held(made);
+      return held->value(b, c, 0, vp, result);
+    }
   }
   if (a == kAttObjMethods && valid && !(iswindowlike() && mBack)) {
     const short n = getfldno();

@@ -120,6 +120,8 @@ TEST_F(ClassObjects, SchemaColumnsAreFoundByNameNumberAndIdentAndWalked) {
       {"isnull(" + objs + ".$next(" + objs + ".tags))", "1"},
       {"isnull(" + objs + ".$findident(4))", "1"},
       {"isnull(" + objs + ".$findname('wage'))", "1"},
+      // A column's group.
+      {objs + ".age.$group.tags.$ident", "32003"},
   };
   for (const auto& c : cases) EXPECT_EQ(value("Return " + c.expr), c.expected) << c.expr;
 }
