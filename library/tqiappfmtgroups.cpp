@@ -34,6 +34,8 @@
 #include "library/tqiappinst.h"
 #include "engine/notation/group1.h"
 #include "library/tqiappfmtmember.h"
+#include "library/tqiappfmtobj.h"
+#include "library/classobjs.h"
 #include "library/wrhead.h"
 
 using namespace clsitem;
@@ -56,12 +58,8 @@ constexpr short kDescAddSort = 1912;
 constexpr short kDescAddWindowMenu = 1973;
 constexpr short kDescWindowMenus = 1985;
 
-// Member kinds of the groups that are not built here.
+// The member kind of the objects group of a class type without objects.
 constexpr short kMemberObject = 18;
-constexpr short kMemberMenuLine = 61;
-constexpr short kMemberTool = 72;
-constexpr short kMemberSchemaColumn = 77;
-constexpr short kMemberQueryColumn = 83;
 
 bool isadd(short op) { return op == kOpAdd || op == kOpAddBefore || op == kOpAddAfter; }
 
@@ -438,23 +436,103 @@ bool tqiAppfmt::conns(short a, short b, short c, valpasstype& vp, fldval& result
 }
 
 // ---------------------------------------------------------------------------
-// Groups kept by class formats not built here, and instances
+// Objects kept by class formats (lines, tools, columns), and instances
+
+namespace {
+
+// Descriptions of removing an object.
+constexpr short kDescRemoveSearchLine = 1908;
+constexpr short kDescRemoveMenuLine = 1944;
+constexpr short kDescRemoveTool = 2024;
+constexpr short kDescRemoveColumn = 1951;
+
+short removedesc(fmtty type) {
+  switch (type) {
+    case kFmtSearch: return kDescRemoveSearchLine;
+    case kFmtMenu: return kDescRemoveMenuLine;
+    case kFmtToolbar: return kDescRemoveTool;
+    default: return kDescRemoveColumn;
+  }
+}
+
+}  // namespace
 
 bool tqiAppfmt::objs(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (b == kOpGroup && c == 0) return groupitem(mRef, mType, a, vp, result);
-  short kind = kMemberObject;
-  switch (mType) {
-    case kFmtMenu: kind = kMemberMenuLine; break;
-    case kFmtToolbar: kind = kMemberTool; break;
-    case kFmtSchema: kind = kMemberSchemaColumn; break;
-    case kFmtQuery: kind = kMemberQueryColumn; break;
-    default: break;
+  const bool kept = mType == kFmtSearch || mType == kFmtMenu || mType == kFmtToolbar || mType == kFmtSchema ||
+                    mType == kFmtQuery;
+  const short kind = kept ? tqiAppfmtobj::kindof(mType) : kMemberObject;
+  // The class formats that answer about their objects: a class that
+  // cannot be opened as one gives no member.
+  classobjects* objects = kept ? getclassobjects(mType) : nullptr;
+  if (objects == nullptr || !fmtref::isvalid(mRef)) {
+    group1(kind, 0, 1, 0, a, b, c, vp, result);
+    return true;
   }
-  if (mType == kFmtSearch || mType == kFmtMenu || mType == kFmtToolbar || mType == kFmtSchema ||
-      mType == kFmtQuery) {
-    // The search, menu, toolbar, schema and query class formats answer their
-    // objects; a class that cannot be opened as one gives no member.
-    if (classitem().formatgroup(*this, a, b, c, vp, result)) return true;
+  int32_t n = 0;
+  bool numbered = false;
+  short adddesc = 0, least = 0, greatest = 0;
+  const bool addable = objects->addable(adddesc, least, greatest);
+  if (c == 0 && isadd(b) && addable) {
+    // After or before a member of the class, the values after it; else at
+    // the end.
+    short position = 0;
+    if (b != kOpAdd) {
+      fldval holder;
+      tqiAppfmtobj* member = tqiAppfmtobj::of(parmitem(*this, 1, vp, holder), mRef);
+      const short at = member != nullptr ? member->getfldno() : static_cast<short>(0);
+      if (at >= 1) position = b == kOpAddAfter ? static_cast<short>(at + 1) : at;
+    }
+    n = objects->add(this, mRef, position, b == kOpAdd ? 1 : 2, vp);
+  } else if (c == 0) {
+    const int32_t count = objects->count(mRef);
+    switch (b) {
+      case kOpFindName: {
+        const str255 name = parmtext(*this, vp, 1);
+        if (count > 0 && !name.empty()) n = objects->findname(mRef, name);
+        break;
+      }
+      case kOpFindNumber:
+        if (count > 0) n = objects->findnumber(mRef, parmlong(*this, 1, vp), numbered);
+        break;
+      case kOpFirst:
+        n = count >= 1 ? 1 : 0;
+        break;
+      case kOpNext: {
+        fldval holder;
+        tqiAppfmtobj* member = tqiAppfmtobj::of(parmitem(*this, 1, vp, holder), mRef);
+        const short at = member != nullptr ? member->getfldno() : static_cast<short>(0);
+        n = at >= 1 && at + 1 <= count ? at + 1 : 0;
+        break;
+      }
+      case kOpRemove: {
+        fldval holder;
+        tqiAppfmtobj* member = tqiAppfmtobj::of(parmitem(*this, 1, vp, holder), mRef);
+        const short at = member != nullptr ? member->getfldno() : static_cast<short>(0);
+        if (at >= 1 && at <= count && objects->remove(mRef, at)) {
+          answer(result, true);
+          return true;
+        }
+        group1(kind, 0, 1, removedesc(mType), a, b, c, vp, result);
+        return true;
+      }
+      default:
+        break;
+    }
+  }
+  if (n >= 1) {
+    locptype at;
+    at.set(mRef);
+    tqiAppfmtobj* member =
+        tqiAppfmtobj::make(at, mRef, mType, static_cast<short>(n), 0, memberparent(this, a, vp), 0);
+    member->setnumbered(numbered ? 1 : 0);
+    givemember(member, b, result);
+    return true;
+  }
+  if (isadd(b)) {
+    // A class format that adds no objects here does not offer adding.
+    group1(kind, addable ? parmcounts(least, greatest) : 0, addable ? 1 : 0, adddesc, a, b, c, vp, result);
+    return true;
   }
   group1(kind, 0, 1, 0, a, b, c, vp, result);
   return true;

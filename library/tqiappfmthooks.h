@@ -1,10 +1,9 @@
 #pragma once
 // What the class notation item needs from parts of the library layer and
 // above that are not built yet: class inheritance, the header attributes of
-// each class type's record, instances and the class formats of windows,
-// reports, menus, toolbars, searches, schemas and queries. A file of its
-// own so that those parts install their answers here (setclassitemhooks)
-// without touching the item.
+// each class type's record, instances and the class formats of windows
+// and reports. A file of its own so that those parts install their answers
+// here (setclassitemhooks) without touching the item.
 //
 // Every built-in answer says plainly that nothing was done: requests are
 // left unanswered (false), so that they go on to the item base, and
@@ -53,8 +52,9 @@ class classitemhooks {
   virtual bool objectmethod(tqiAppfmt& item, short a, valpasstype& vp, fldval& result);
 
   // --- class formats ---
-  // A content group kept by the class format of a window, report, menu,
-  // toolbar, search, schema or query class (attributes 151, 152).
+  // A content group kept by the class format of a window, report or remote
+  // form class (attributes 151, 152). The objects of the other class types
+  // come from their class formats' answers (library/classobjs.h).
   virtual bool formatgroup(tqiAppfmt& item, short a, short b, short c, valpasstype& vp, fldval& result);
 };
 

@@ -91,6 +91,32 @@ void schemafmt::getName(strxxx& name) {
   if (mCurrent >= 1 && mCurrent <= getColumnCount()) getfldname(mCurrent, name);
 }
 
+bool schemafmt::findName(const strxxx& name) {
+  mCurrent = row() ? findfld(name, 0, 0) : static_cast<short>(0);
+  return mCurrent != 0;
+}
+
+bool schemafmt::findIdent(int32_t v) {
+  const short count = getColumnCount();
+  if (v > 0 && v <= count) {
+    mCurrent = static_cast<short>(v);
+    return true;
+  }
+  mCurrent = count > 0 ? findfld(v) : static_cast<short>(0);
+  return mCurrent != 0;
+}
+
+int32_t schemafmt::getIdent() {
+  return mCurrent >= 1 && mCurrent <= getColumnCount() ? getfldident(mCurrent) : 0;
+}
+
+void schemafmt::deleteColumn() {
+  if (mCurrent < 1 || mCurrent > getColumnCount()) return;
+  setalt(kFmtColFields);
+  fieldlist(kFmtColFields, 1)->delline(mCurrent);
+  mCurrent = 0;
+}
+
 short schemafmt::setName(const strxxx& name) {
   // Names are kept without their outer blanks, as every field name is.
   str255 plain(name);

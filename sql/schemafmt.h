@@ -36,6 +36,17 @@ class schemafmt : public heldfmt {
   short getColumnNumber() const { return mCurrent; }
   void setColumnNumber(short n) { mCurrent = n; }
   void getName(strxxx& name);
+  // The column of a name becomes current (none when no column has it).
+  bool findName(const strxxx& name);
+  // A value from 1 to the column count is a column number, which becomes
+  // current; any other is looked up as a column's ident (the found column,
+  // or none, becomes current).
+  bool findIdent(int32_t v);
+  // The current column's ident (0 without one).
+  int32_t getIdent();
+  // Deletes the current column (the other columns keep their idents); no
+  // column is current afterwards.
+  void deleteColumn();
   // 0, 1294 for an empty name, 1295 when another column has it (that
   // column becomes current).
   short setName(const strxxx& name);

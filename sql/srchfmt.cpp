@@ -245,6 +245,14 @@ void srchfmt::clearformat() {
   mLine = 0;
 }
 
+bool srchfmt::deleteline(short n) {
+  mLine = 0;
+  if (!mRow || n < 1 || n > getfcnt(0)) return false;
+  fieldlist(kFmtColFields, 1)->delline(n);
+  setalt(kFmtColFields);
+  return true;
+}
+
 void srchfmt::getqinfo(qinfotype& line) {
   line = qinfotype{};
   crbtype* row = linerow(mLine, 0);

@@ -69,6 +69,8 @@ class srchfmt : public heldfmt {
   void insert(short type, short limit);
   // Deletes every line.
   void clearformat();
+  // Deletes line n (1 to the line count); no line is current afterwards.
+  bool deleteline(short n);
   // Reads and writes the current line.
   void getqinfo(qinfotype& line);
   void setqinfo(const qinfotype& line);

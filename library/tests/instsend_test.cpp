@@ -104,6 +104,11 @@ TEST_F(InstSend, DoMethodErrorsOfNotationTargets) {
       {"do $thisinst.who", 25158},      // not a notation method name
       {"do $thistask.$who", 25157},     // the instance has no task
       {"do $thiswind.$who", 25157},     // nor a current window
+      // The next level is an object of notation but no object a Do method
+      // line sends to, though the instance has one; nor are the class
+      // variables (their methods are reached by a calculation).
+      {"do $superinst.$who", 25157},
+      {"do $classvars.$count()", 25157},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

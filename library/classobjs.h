@@ -1,0 +1,68 @@
+#pragma once
+// The objects of a class as its class format keeps them (the lines of a
+// search class, the columns of a schema class), for the class item's
+// objects group and the class object items. The class formats live above
+// this layer: each installs the answers of its class type here when the
+// program is loaded. A type without answers has no objects to give.
+
+#include <cstdint>
+
+#include "core/iface/fmtref.h"
+#include "platform/types.h"
+
+class fldval;
+class strxxx;
+class tqitemref;
+class valpasstype;
+
+using fmtty = short;
+
+class classobjects {
+ public:
+  virtual ~classobjects() = default;
+  // The number of objects of the class; -1 when it cannot be opened as a
+  // class of this type.
+  virtual int32_t count(const fmtref& cls) = 0;
+  // The ident of object n, unique and stable within the class while
+  // objects come and go; 0 when there is no object n.
+  virtual int32_t ident(const fmtref& cls, short n) = 0;
+  // Whether an object item follows its object by ident when objects are
+  // inserted or deleted before it (false: it keeps its number).
+  virtual bool followsident() const { return true; }
+  // The object a number asked for by number names (0: none); numbered is
+  // set when the object is then written by its number, not its ident.
+  virtual short findnumber(const fmtref& cls, int32_t n, bool& numbered) = 0;
+  // The number of the object with an ident (0: none).
+  virtual short findident(const fmtref& cls, int32_t ident) = 0;
+  // The number of the object a name names (0: none).
+  virtual short findname(const fmtref& cls, const strxxx& name) = 0;
+  // Deletes object n and saves the class; false when there is no object n
+  // or the class cannot be saved.
+  virtual bool remove(const fmtref& cls, short n) = 0;
+  // Whether objects are added through the objects group, with the
+  // description of adding and the least and greatest number of values.
+  virtual bool addable(short& desc, short& least, short& greatest) const {
+    desc = least = greatest = 0;
+    return false;
+  }
+  // Adds an object made from the values of a call to item (from parameter
+  // first on) before object position (0: at the end) and saves the class:
+  // the new object's number, 0 when the values are refused.
+  virtual short add(tqitemref* item, const fmtref& cls, short position, short first, valpasstype& vp) {
+    (void)item;
+    (void)cls;
+    (void)position;
+    (void)first;
+    (void)vp;
+    return 0;
+  }
+  // The properties of object n that the class format answers (attribute a,
+  // operation b, sub-operation c, asked of item); false when not answered.
+  virtual bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
+                         fldval& result) = 0;
+};
+
+// Installs the answers of a class type (null: none); gives the previous.
+classobjects* setclassobjects(fmtty type, classobjects* objects);
+// The answers of a class type, null when it has none.
+classobjects* getclassobjects(fmtty type);

@@ -1,0 +1,296 @@
+// The objects of search and schema classes as methods reach them through
+// notation: a class's objects group found by name, number and ident,
+// walked and emptied, and object items that keep naming their object while
+// other objects are deleted before it.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/value/fldval.h"
+#include "engine/notation/nottokens.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmtobj.h"
+#include "library/tests/instfixture.h"
+#include "sql/schemafmt.h"
+#include "sql/srchfmt.h"
+
+namespace libtest {
+namespace {
+
+class ClassObjects : public InstFixture {
+ protected:
+  void SetUp() override {
+    InstFixture::SetUp();
+    people = addclass("people", kFmtSchema);
+    short err = 0;
+    schemafmt fmt(people, &err);
+    ASSERT_EQ(err, 0);
+    for (const char* name : {"name", "age", "tags"}) {
+      fmt.setColumnNumber(0);  // each appended
+      ASSERT_EQ(fmt.insertColumn(str255(name, kCsetNative), kCharacter, 0,
+                                 str255(std::string(name) == "age" ? "years" : "", kCsetNative), 0, 0, 20),
+                0);
+    }
+    ASSERT_EQ(fmt.save(1), 0);
+    probe = addclass("probe", kFmtObject);
+    inst = new appinst(probe, nullptr, nullptr, 0, nullptr);
+  }
+
+  // Runs a method of probe built from text at its instance: the value it
+  // returns as text, and the error it stopped with.
+  std::pair<std::string, int32_t> run(const std::string& text) {
+    fldval result;
+    const int32_t code = run(text, result);
+    return {textval(result), code};
+  }
+  int32_t run(const std::string& text, fldval& result) {
+    const short m = instfmt(probe).getscnt(0);
+    storetext(lib.get(), probe.cls, 0, m, "$case", text, {{"ref", kItemref}, {"gone", kItemref}, {"ok", kNumber}},
+              0);
+    auto* s = new tqcSeqn(inst, probe, 0, 0, m);
+    mainStack->push(s);
+    int32_t code = 0;
+    str255 error;
+    mainStack->exec1(s, &result, code, error);
+    return code >= 100000 ? code - 100000 : code;
+  }
+  // The object item a method returns, kept until the test ends.
+  tqiAppfmtobj* item(const std::string& path) {
+    fldval result;
+    EXPECT_EQ(run("Return " + path, result), 0) << path;
+    return dynamic_cast<tqiAppfmtobj*>(kept.keep(std::move(result)));
+  }
+  fldval ask(tqitemref* it, short a) { return askitem(it, classloc(probe), a, 0, 0, {}, false, nullptr); }
+  std::string asktext(tqitemref* it, short a) {
+    fldval v = ask(it, a);
+    return textval(v);
+  }
+  std::string value(const std::string& text) {
+    auto [v, code] = run(text);
+    EXPECT_EQ(code, 0) << text;
+    return v;
+  }
+
+  // The columns' names and idents as the class keeps them.
+  std::vector<std::pair<std::string, int32_t>> columns() {
+    std::vector<std::pair<std::string, int32_t>> out;
+    short err = 0;
+    schemafmt fmt(people, &err);
+    for (short n = 1; err == 0 && n <= fmt.getColumnCount(); ++n) {
+      fmt.setColumnNumber(n);
+      str255 name;
+      fmt.getName(name);
+      out.emplace_back(std::string(name.view()), fmt.getIdent());
+    }
+    return out;
+  }
+
+  void TearDown() override {
+    kept.clear();
+    InstFixture::TearDown();
+  }
+
+  fmtref people, probe;
+  appinst* inst = nullptr;
+  itemkeeper kept;
+};
+
+TEST_F(ClassObjects, SchemaColumnsAreFoundByNameNumberAndIdentAndWalked) {
+  const std::string objs = "$clib.$classes.people.$objs";
+  const struct {
+    std::string expr;
+    std::string expected;
+  } cases[] = {
+      {objs + ".$count()", "3"},
+      {objs + ".age.$name", "age"},
+      {objs + ".tags.$name", "tags"},
+      // A number up to the column count is a column number; a greater one
+      // is an ident, which columns keep from 32001 up.
+      {objs + ".2.$name", "age"},
+      {objs + ".32003.$name", "tags"},
+      {objs + ".age.$ident", "32002"},
+      {objs + ".$first().$name", "name"},
+      {objs + ".$next(" + objs + ".age).$name", "tags"},
+      {"isnull(" + objs + ".$next(" + objs + ".tags))", "1"},
+      {"isnull(" + objs + ".$findident(4))", "1"},
+      {"isnull(" + objs + ".$findname('wage'))", "1"},
+      // A column's group.
+      {objs + ".age.$group.tags.$ident", "32003"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(value("Return " + c.expr), c.expected) << c.expr;
+}
+
+// Full names show an object found by a number below the first ident by
+// that number, and one found by its ident by the ident.
+TEST_F(ClassObjects, AColumnFoundByNumberShowsItsNumberAndOneFoundByIdentItsIdent) {
+  std::unique_ptr<tqiAppfmt> cls(tqiAppfmt::make(classloc(people), people, kFmtSchema, nullptr, 0));
+  const auto find = [&](int32_t n) {
+    return dynamic_cast<tqiAppfmtobj*>(
+        kept.keep(askitem(cls.get(), classloc(probe), 151, 41, 0, {numparm(n)}, true, nullptr)));
+  };
+  tqiAppfmtobj* bynumber = find(2);
+  tqiAppfmtobj* byident = find(32003);
+  ASSERT_NE(bynumber, nullptr);
+  ASSERT_NE(byident, nullptr);
+  EXPECT_EQ(bynumber->kind(), 77);
+  EXPECT_EQ(ask(bynumber, 25).getlong(), 32002);
+  EXPECT_EQ(ask(byident, 25).getlong(), 32003);
+  // As a full name asks it.
+  tqitemref::canshowfldno = 1;
+  EXPECT_EQ(ask(bynumber, 25).getlong(), 2);
+  EXPECT_EQ(ask(byident, 25).getlong(), 32003);
+  tqitemref::canshowfldno = 0;
+  // Stored in a calculation, each is written as the number it was found by.
+  const auto lasttoken = [&](tqitemref* it, ntytype& kind) {
+    std::vector<uchar> buf(1024);
+    int32_t len = 0;
+    EXPECT_TRUE(nottokens::fulltoken(it, classloc(probe), static_cast<int32_t>(buf.size()), buf.data(), len, 0));
+    int32_t pos = nottokens::kChainHeader, number = -1;
+    uchar hidden = 0, byident = 0;
+    int32_t data = 0, datalen = 0;
+    while (pos < len && nottokens::nexttoken(classloc(probe), buf.data(), pos, len, kind, hidden, byident, data,
+                                             datalen)) {
+    }
+    EXPECT_TRUE(nottokens::getnumber(buf.data() + data, datalen, 0, number));
+    return number;
+  };
+  ntytype kind = 0;
+  EXPECT_EQ(lasttoken(bynumber, kind), 2);
+  EXPECT_EQ(kind, ntyIdent);
+  EXPECT_EQ(lasttoken(byident, kind), 32003);
+  EXPECT_EQ(kind, ntyIdent);
+
+  // The same column reached by name is the same object.
+  tqiAppfmtobj* byname = item("$clib.$classes.people.$objs.tags");
+  ASSERT_NE(byname, nullptr);
+  EXPECT_TRUE(byname->isequal(classloc(probe), byident));
+  EXPECT_FALSE(byname->isequal(classloc(probe), bynumber));
+}
+
+TEST_F(ClassObjects, RemovingAColumnLeavesItemsOfTheOthersOnTheirColumns) {
+  tqiAppfmtobj* tags = item("$clib.$classes.people.$objs.tags");
+  tqiAppfmtobj* gone = item("$clib.$classes.people.$objs.name");
+  ASSERT_NE(tags, nullptr);
+  ASSERT_NE(gone, nullptr);
+  EXPECT_EQ(value("make ref refer to $clib.$classes.people.$objs.name\n"
+                  "set ok to $clib.$classes.people.$objs.$remove(ref)\n"
+                  "Return concat(ok,'/',$clib.$classes.people.$objs.$count())"),
+            "1/2");
+  EXPECT_EQ(columns(), (std::vector<std::pair<std::string, int32_t>>{{"age", 32002}, {"tags", 32003}}));
+  // The item of tags follows its column from 3 to 2.
+  EXPECT_EQ(tags->getfldno(), 2);
+  EXPECT_EQ(asktext(tags, 1), "tags");
+  // The removed column's item keeps its ident and names no column.
+  EXPECT_EQ(gone->getfldno(), 0);
+  EXPECT_EQ(ask(gone, 25).getlong(), 32001);
+  EXPECT_EQ(asktext(gone, 1), "");
+  EXPECT_EQ(value("Return $clib.$classes.people.$objs.2.$name"), "tags");
+  // An object that is no longer there is no member to remove.
+  EXPECT_EQ(value("make ref refer to $clib.$classes.people.$objs.age\n"
+                  "set ok to $clib.$classes.people.$objs.$remove(ref)\n"
+                  "Return concat(ok,'/',$clib.$classes.people.$objs.$remove(ref))"),
+            "1/0");
+  EXPECT_EQ(columns(), (std::vector<std::pair<std::string, int32_t>>{{"tags", 32003}}));
+}
+
+TEST_F(ClassObjects, AColumnsPropertiesAreReadAndAssignedInTheClass) {
+  const std::string age = "$clib.$classes.people.$objs.age";
+  const struct {
+    std::string expr;
+    std::string expected;
+  } before[] = {
+      {age + ".$desc", "years"},
+      {age + ".$coltype", "kCharacter"},
+      {age + ".$colsubtype", "kSimplechar"},
+      {age + ".$collength", "20"},
+      {age + ".$collength.$canassign()", "1"},
+  };
+  for (const auto& c : before) EXPECT_EQ(value("Return " + c.expr), c.expected) << c.expr;
+
+  // A new type is stored in the class; an integer column has no length to
+  // assign.
+  EXPECT_EQ(value("Return " + age + ".$coltype.$assign(kInteger)"), "1");
+  EXPECT_EQ(value("Return " + age + ".$coltype"), "kInteger");
+  EXPECT_EQ(value("Return " + age + ".$collength.$canassign()"), "0");
+  {
+    short err = 0;
+    schemafmt fmt(people, &err);
+    ASSERT_TRUE(fmt.findName(str255("age", kCsetNative)));
+    ffttype type = 0;
+    short subtype = 0;
+    fmt.getDataType(type, subtype);
+    EXPECT_EQ(type, kInteger);
+  }
+  // A name another column has is refused and the column keeps its own.
+  EXPECT_EQ(value("Return " + age + ".$name.$assign('years')"), "1");
+  EXPECT_EQ(value("Return $clib.$classes.people.$objs.2.$name.$assign('tags')"), "0");
+  EXPECT_EQ(columns(), (std::vector<std::pair<std::string, int32_t>>{
+                           {"name", 32001}, {"years", 32002}, {"tags", 32003}}));
+}
+
+TEST_F(ClassObjects, ColumnsAreAddedAtTheEndOrBeforeOrAfterAMember) {
+  const std::string objs = "$clib.$classes.people.$objs";
+  EXPECT_EQ(value("Return " + objs + ".$add('size',kInteger,'','the size').$name"), "size");
+  EXPECT_EQ(value("Return " + objs + ".$addbefore(" + objs + ".age,'born',kDate,'').$ident"), "32005");
+  EXPECT_EQ(value("Return " + objs + ".$addafter(" + objs + ".tags,'notes',kCharacter,kSimplechar,'',0,40)"
+                  ".$collength"),
+            "40");
+  EXPECT_EQ(value("Return " + objs + ".size.$desc"), "the size");
+  EXPECT_EQ(value("Return " + objs + ".born.$coltype"), "kDate");
+  EXPECT_EQ(value("Return " + objs + ".size.$coltype"), "kInteger");
+  // A name the class has, or a type that is no data type, adds nothing.
+  EXPECT_EQ(value("Return isnull(" + objs + ".$add('age',kInteger,''))"), "1");
+  EXPECT_EQ(value("Return isnull(" + objs + ".$add('odd',9999,''))"), "1");
+  EXPECT_EQ(columns(), (std::vector<std::pair<std::string, int32_t>>{{"name", 32001},
+                                                                     {"born", 32005},
+                                                                     {"age", 32002},
+                                                                     {"tags", 32003},
+                                                                     {"notes", 32006},
+                                                                     {"size", 32004}}));
+}
+
+TEST_F(ClassObjects, SearchLinesAreKnownByTheirNumbers) {
+  const fmtref few = addclass("few", kFmtSearch);
+  {
+    short err = 0;
+    srchfmt fmt(few, &err);
+    ASSERT_EQ(err, 0);
+    const short types[] = {kSrchLineAnd, kSrchLineText, kSrchLineOr};
+    for (short n = 1; n <= 3; ++n) {
+      fmt.setnum(n);
+      qinfotype q;
+      q.type = types[n - 1];
+      fmt.setqinfo(q);
+    }
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  const std::string objs = "$clib.$classes.few.$objs";
+  EXPECT_EQ(value("Return " + objs + ".$count()"), "3");
+  EXPECT_EQ(value("Return " + objs + ".3.$ident"), "3");
+  EXPECT_EQ(value("Return " + objs + ".$next(" + objs + ".2).$ident"), "3");
+  EXPECT_EQ(value("Return isnull(" + objs + ".$findident(4))"), "1");
+
+  // An item of a line keeps its number when a line before it goes.
+  tqiAppfmtobj* last = item(objs + ".3");
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->kind(), 18);
+  EXPECT_EQ(value("Return " + objs + ".$remove(" + objs + ".1)"), "1");
+  EXPECT_EQ(value("Return " + objs + ".$count()"), "2");
+  EXPECT_EQ(last->getfldno(), 3);
+  short err = 0;
+  srchfmt fmt(few, &err);
+  ASSERT_EQ(fmt.getfcnt(0), 2);
+  fmt.setnum(1);
+  qinfotype first;
+  fmt.getqinfo(first);
+  EXPECT_EQ(first.type, kSrchLineText);
+}
+
+}  // namespace
+}  // namespace libtest
