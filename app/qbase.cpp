@@ -10,6 +10,7 @@
 #include "app/idetoolbars.h"
 #include "app/portconfig.h"
 #include "app/qappn.h"
+#include "app/timerseq.h"
 #include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/text/locdata.h"
@@ -265,6 +266,9 @@ int16_t qbase::Start(StartParms&) {
   if (!rtflag0) {
     idelibopen = openidelibrary() ? 1 : 0;
     step(29, "IDE library", idelibopen ? stepstate::ran : stepstate::skipped);
+    // 29.2. A library browser opens after what is queued already, unless
+    // that edition's welcome was switched off.
+    if (!(qappn::quorvel && gWELgetStopWelcome() == 0)) gstack->queue(new tqcGnum(kGnumLibraryBrowser));
     // 29.3. A store library that does not open leaves the store without
     // one. A store of an earlier start in this process is rebuilt.
     if (gCSTlibrary) {

@@ -2502,6 +2502,8 @@ TEST_F(Shell, StartupShowsTheStartupWindowInDevelopmentModeOnly) {
       EXPECT_EQ(area.left, 0);
       EXPECT_EQ(area.bottom, kDefaultScreenHeight - 1 - 40 - 2);
       EXPECT_EQ(area.right, kDefaultScreenWidth - 1);
+      // In development mode a library browser is queued to open.
+      EXPECT_EQ(gstack->containsGnum(kGnumLibraryBrowser), runtimeonly == 0);
       tqfCopyright* shown = tqfCopyright::find();
       if (runtimeonly) {
         EXPECT_EQ(shown, nullptr);

@@ -44,6 +44,7 @@ enum : int32_t {
   kGnumOpenFiles = 27,
   kGnumSaveAll = 61,
   kGnumRecentLibrary = 1533,
+  kGnumLibraryBrowser = 1500,  // open a library browser
   kGnumTestEdwc = 8000,   // and 8002
   kGnumShowError = 8004,
   kGnumRefocus = 8007,
