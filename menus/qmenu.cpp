@@ -804,7 +804,7 @@ void qmenu::addrstr(int32_t first, uchar testcommands) {
 int32_t qmenu::stdresno(int32_t number) {
   switch (number) {
     case 101: return 8;
-    case 102: return 100;
+    case 102: return kResMenuDevFile;
     case 103: return 190;
     case 104: return 125;
     case 105: return 165;

@@ -33,6 +33,7 @@ enum : int32_t {
   kMenuPlaceholder = 67,   // attached instead of a submenu that would make a cycle
   kResPlaceholder = 260,
   kResMenuAboutLine = 10,  // the application menu's first line without an about method
+  kResMenuDevFile = 21130,  // the development File menu's title; its lines follow
   kMenuAfterLast = 2147483647,  // insline: after the last line
   kMenuPosWindow = 499,    // menu 113 always stands here
   kMenuPosHelp = 500,      // menu 117 always stands here
