@@ -102,11 +102,17 @@ class qmenu {
   bool open(int32_t number);
   bool open(int32_t number, const strxxx& title);
   bool open(int32_t number, int32_t resno);
+  // A new record for a menu instance, built by the instance; its lines'
+  // command is the instance's menu-line command.
+  bool open(menuinst* inst);
   // The first standard record with a line of that id.
   bool find(int32_t id);
   void close(uchar rebuild = 0, uchar keep = 0);
   void clear();
   static void checkdispose();
+  // An instance closes: its records are built here from now on and are
+  // freed once no one uses them.
+  static void menuinstclosing(menuinst* inst);
 
   // Lines, addressed by id (0: the menu itself where it applies).
   int16_t insline(int32_t id, int32_t afterid, const strxxx& text, qkey key, uchar enabled, uchar checked,
@@ -209,8 +215,12 @@ class menushellservice {
   // Lets the application switch its desktop mode to one of a menu's modes
   // before the menu is installed (built-in: the mode stays).
   virtual void testdesktopmode(int16_t modes);
+  // Puts built-in menu number back in the bar after a menu instance left
+  // its place (built-in: it stays out).
+  virtual void installstdmenu(int32_t number);
 };
 menushellservice* setmenushellservice(menushellservice* service);
+menushellservice& menushell();
 
 // Drops every record and the bar (for tests and the end of the program).
 void mhanreset();
