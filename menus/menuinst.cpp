@@ -16,6 +16,7 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/convrecords.h"
+#include "menus/tqimenuinst.h"
 
 namespace {
 
@@ -64,6 +65,9 @@ void linetext(crbtype* rec, const locptype& loc, strxxx& text) {
 
 menuinst::menuinst(const fmtref& cls, strxxx* name, int32_t posn, appinst* task)
     : appinst(cls, name, nullptr, kInstMenu, task) {
+  // The instance's own item, which its methods' $cinst and every item made
+  // for it copy.
+  setnotation(tqiMenuinst::make(this, nullptr, 0), 1);
   // The instance's lines are its own: changes made through it leave the
   // class alone.
   setownfmtcrb(1, 1);

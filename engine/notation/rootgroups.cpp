@@ -25,6 +25,7 @@
 #include "engine/method/datafiles.h"
 #include "engine/notation/devicesvc.h"
 #include "engine/notation/group1.h"
+#include "engine/notation/menusvc.h"
 #include "engine/notation/reportsvc.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiappfile.h"
@@ -856,6 +857,158 @@ bool tqiRoot::reports(short a, short b, short c, valpasstype& vp, fldval& result
       break;
   }
   group1(kRepinstItem, kReportParmCounts, 0, 0, a, b, c, vp, result);
+  return true;
+}
+
+// ---------------------------------------------------------------- menus
+
+appinst* menuinstservice::find(const locptype&, const strxxx&) { return nullptr; }
+appinst* menuinstservice::findposn(int32_t) { return nullptr; }
+bool menuinstservice::next(appinst*& cursor) {
+  cursor = nullptr;
+  return false;
+}
+appinst* menuinstservice::install(const fmtref&, strxxx*, int32_t, const locptype*, uchar*, int32_t) {
+  return nullptr;
+}
+bool menuinstservice::remove(appinst*) { return false; }
+tqitemref* menuinstservice::makeitem(appinst*, tqitemref* parent, short) {
+  delete parent;
+  return nullptr;
+}
+
+namespace {
+
+serviceslot<menuinstservice>& menuslot() {
+  static serviceslot<menuinstservice> slot;
+  return slot;
+}
+
+constexpr short kMenuParmCounts = 32513;  // 1 or more
+constexpr short kMenuOpenDesc = 1939;
+constexpr short kMenuCloseDesc = 1940;
+constexpr short kMenuClassType = 5;
+// The menu position constants, and the places they and the numbers 1 to
+// 99 stand for.
+constexpr short kPosnConstFirst = 660;
+constexpr short kPosnConstLast = 669;
+constexpr int32_t kUserMenuBase = 200;
+constexpr int32_t kLastUserMenu = 299;
+
+bool ismenumember(appinst* inst) { return inst != nullptr && !inst->checkprivate(0); }
+
+// The next installed menu the walk shows after cursor (from the first when
+// null), under the critical region: other stacks install and remove menus.
+appinst* nextmenu(appinst* cursor) {
+  threadCritical crit;
+  while (menuinsts().next(cursor))
+    if (ismenumember(cursor)) return cursor;
+  return nullptr;
+}
+
+appinst* menuofitem(tqitemref* item) { return instofitem(item, tqitemref::kMenuinstItem); }
+
+void givemenu(appinst* inst, short a, valpasstype& vp, fldval& result) {
+  tqitemref* member = inst ? menuinsts().makeitem(inst, memberparent(a, vp), 0) : nullptr;
+  result.setitemref(member, member ? 1 : 0);
+}
+
+// A menu position parameter: a position constant gives its value, a
+// number from 1 to 99 the user menu place it names; other numbers as they
+// are (ok clear for them).
+int32_t menuposition(tqitemref& item, short i, valpasstype& vp, uchar& ok) {
+  ok = 0;
+  fldval v;
+  if (!item.getparmval(i, vp, v) || v.isnull()) return 0;
+  uchar isconst = 0;
+  const int32_t value = v.getlong(kPosnConstFirst, kPosnConstLast, &isconst);
+  if (isconst) {
+    ok = 1;
+    return value;
+  }
+  const int32_t n = v.getlong();
+  if (n >= 1 && n <= 99) {
+    ok = 1;
+    return n + kUserMenuBase;
+  }
+  return n;
+}
+
+}  // namespace
+
+menuinstservice* setmenuinstservice(menuinstservice* service) { return menuslot().set(service); }
+menuinstservice& menuinsts() { return menuslot().get(); }
+
+bool tqiRoot::imenus(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt* cls) {
+  if (c != 0) {
+    commonhandling(*this, kMenuinstItem, kMenuParmCounts, kMenuOpenDesc, kMenuCloseDesc, a, b, c, vp, result);
+    return true;
+  }
+  switch (b) {
+    case kOpGroup: {
+      tqitemref* group = vp.item ? vp.item->findparent(a, a) : nullptr;
+      result.setitemref(group, 0);
+      return true;
+    }
+    case kOpFindName: {
+      const locptype none;
+      appinst* inst = menuinsts().find(vp.location ? *vp.location : none, parmtext(*this, 1, vp));
+      givemenu(ismenumember(inst) ? inst : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpFindNumber: {
+      uchar ok = 0;
+      const int32_t posn = menuposition(*this, 1, vp, ok);
+      appinst* inst = posn != 0 ? menuinsts().findposn(posn) : nullptr;
+      givemenu(ismenumember(inst) ? inst : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpFirst:
+      givemenu(nextmenu(nullptr), a, vp, result);
+      return true;
+    case kOpNext: {
+      fldval holder;
+      appinst* inst = menuofitem(parmitem(*this, vp, holder));
+      givemenu(inst ? nextmenu(inst) : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpAdd:
+    case kOpAddBefore:
+    case kOpAddAfter: {
+      const short n = cls ? 0 : b == kOpAdd ? 1 : 2;
+      fmtref ref;
+      short type = 0;
+      if (cls ? !rootshell().classofclassitem(cls, ref, type)
+              : !classparm(*this, n, vp, kMenuClassType, kMenuClassType, ref)) {
+        result.setitemref(nullptr, 0);
+        return true;
+      }
+      str255 name = parmtext(*this, static_cast<short>(n + 1), vp);
+      // The position: the last place of the user menus unless one is given.
+      int32_t posn = kLastUserMenu;
+      if (getparmcount(vp) >= n + 2) {
+        uchar ok = 0;
+        posn = menuposition(*this, static_cast<short>(n + 2), vp, ok);
+        if (!ok) posn = kLastUserMenu;
+      }
+      int32_t restlen = 0;
+      std::vector<uchar> rest = parmsafter(static_cast<short>(n + 2), vp, restlen);
+      appinst* inst = menuinsts().install(ref, name.empty() ? nullptr : &name, posn, vp.location,
+                                          restlen ? rest.data() : nullptr, restlen);
+      if (inst != nullptr) rootshell().recordrecent(ref, 0);
+      givemenu(inst, a, vp, result);
+      return true;
+    }
+    case kOpRemove: {
+      fldval holder;
+      appinst* inst = menuofitem(parmitem(*this, vp, holder));
+      result.setlong(ismenumember(inst) && menuinsts().remove(inst) ? 1 : 0);
+      return true;
+    }
+    default:
+      break;
+  }
+  group1(kMenuinstItem, kMenuParmCounts, 0, 0, a, b, c, vp, result);
   return true;
 }
 

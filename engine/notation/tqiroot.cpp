@@ -33,7 +33,6 @@ constexpr int kTableSize = 1 + attnums::kCommonCount + kRootOwn + 1;
 
 // Member kinds of the root's groups.
 constexpr short kMemberWindow = tqitemref::kWndopenItem;
-constexpr short kMemberMenu = tqitemref::kMenuinstItem;
 constexpr short kMemberToolbar = tqitemref::kToolgroupinstItem;
 constexpr short kMemberComponentLib = tqitemref::kEXTCompLibItem;
 constexpr short kMemberSessionpool = tqitemref::kSessionpoolItem;
@@ -255,9 +254,6 @@ bool tqiRoot::processExtCompGroup(short a, short b, short c, valpasstype& vp, fl
 }
 bool tqiRoot::winds(short a, short b, short c, valpasstype& vp, fldval& result) {
   return leastgroup(*this, kMemberWindow, a, b, c, vp, result);
-}
-bool tqiRoot::imenus(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
-  return leastgroup(*this, kMemberMenu, a, b, c, vp, result);
 }
 bool tqiRoot::toolgroups(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
   return leastgroup(*this, kMemberToolbar, a, b, c, vp, result);
