@@ -389,6 +389,7 @@ short opencommand(fmtty type) {
 
 int16_t menucmdservice::installmenu(const fmtref&) { return kErrCmdUnavailable; }
 int16_t menucmdservice::removemenus(bool) { return kErrCmdUnavailable; }
+int16_t menucmdservice::installtoolbar(const fmtref&) { return kErrCmdUnavailable; }
 
 namespace {
 serviceslot<menucmdservice> sMenuCmds;
@@ -485,8 +486,13 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
       if (err == 0) setRecmenu(kRecDesign, *this);
       return err;
     }
-    case 20: case 23: case 30: case 45: case 82:
-      // Window, remote form, report and toolbar instances are not built.
+    case 45: {
+      const int16_t err = menucmds().installtoolbar(*this);
+      if (err == 0) setRecmenu(kRecDesign, *this);
+      return err;
+    }
+    case 20: case 23: case 30: case 82:
+      // Window, remote form and report instances are not built.
       return kErrCmdUnavailable;
     default:
       return 0;

@@ -1,6 +1,7 @@
 #pragma once
 // What the class commands ask of the menu layer: installing a menu class's
-// instance in the bar, and taking installed menu instances out of it. A
+// instance in the bar, taking installed menu instances out of it, and
+// opening a toolbar class's instance on its toolbar. A
 // file of its own because the menus sit above the libraries and install
 // their answers here (setmenucmdservice). The built-in answers say the
 // menu bar is not there (kErrCmdUnavailable).
@@ -19,6 +20,9 @@ class menucmdservice {
   // Takes the last installed user menu (or every one, from the first) out
   // of the bar; one that may not close stays. 0 or an error.
   virtual int16_t removemenus(bool all);
+  // Opens an instance of cls on its toolbar unless one is open. 0 or an
+  // error.
+  virtual int16_t installtoolbar(const fmtref& cls);
 };
 
 menucmdservice* setmenucmdservice(menucmdservice* service);

@@ -1,5 +1,6 @@
 // The menu layer's answers to the class commands that install a menu
-// class in the bar and take installed menus out of it.
+// class in the bar, take installed menus out of it, and open a toolbar
+// class's instance.
 
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "core/util/resources.h"
 #include "library/menucmds.h"
 #include "menus/menuinst.h"
+#include "menus/toolgroupinst.h"
 
 namespace {
 
@@ -45,6 +47,13 @@ class menucmds : public menucmdservice {
       rstr(kMsgInstancesLeft, text);
       okText(kMsgInstancesLeft, text);
     }
+    return 0;
+  }
+  int16_t installtoolbar(const fmtref& cls) override {
+    if (toolgroupinst::find(cls, 0) != nullptr) return 0;
+    // No toolbar to stand on, or a construction that fails (it has
+    // reported its error), leaves no instance.
+    toolgroupinst::open(cls, nullptr, -1, 1, nullptr, nullptr, 0, nullptr);
     return 0;
   }
 };

@@ -1,12 +1,14 @@
 #pragma once
-// What the root's group of installed menus needs of the menu layer:
-// finding and walking the menu instances, installing a menu class at a
-// position, taking an installed menu out of the bar, and the notation item
-// of a menu instance. A file of its own because the menus sit above the
-// notation core and install their answers here (setmenuinstservice).
+// What the root's groups of installed menus and of installed toolbars need
+// of the menu layer: finding and walking the menu instances, installing a
+// menu class at a position, taking an installed menu out of the bar,
+// opening or moving a toolbar instance on a docking area, and the notation
+// items of both. A file of its own because the menus sit above the
+// notation core and install their answers here (setmenuinstservice,
+// settoolbarinstservice).
 //
-// The built-in answers say there are no menus: nothing is found or
-// installed, nothing is removed, no item is made.
+// The built-in answers say there are no menus and no toolbars: nothing is
+// found or installed, nothing is removed, no item is made.
 
 #include <cstdint>
 
@@ -47,3 +49,23 @@ class menuinstservice {
 
 menuinstservice* setmenuinstservice(menuinstservice* service);
 menuinstservice& menuinsts();
+
+class toolbarinstservice {
+ public:
+  virtual ~toolbarinstservice() = default;
+  // The docking area (1 to 5) a toolbar class first docks in; 1 for
+  // anything that is no toolbar class.
+  virtual int16_t initialarea(const fmtref& cls);
+  // Docks the toolbar instance of that name in area 1 to 5 when one is
+  // open; else opens an instance of cls there, constructed at loc with the
+  // tokenised parameters (null: none). The instance, or null.
+  virtual appinst* install(const fmtref& cls, strxxx* name, int16_t area, const locptype* loc, uchar* parms,
+                           int32_t len);
+  // The notation item of a toolbar instance under parent (which it then
+  // owns), at attribute number attnum; null (parent freed) while none can
+  // be made.
+  virtual tqitemref* makeitem(appinst* inst, tqitemref* parent, short attnum);
+};
+
+toolbarinstservice* settoolbarinstservice(toolbarinstservice* service);
+toolbarinstservice& toolbarinsts();

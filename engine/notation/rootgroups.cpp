@@ -1012,6 +1012,128 @@ bool tqiRoot::imenus(short a, short b, short c, valpasstype& vp, fldval& result,
   return true;
 }
 
+// ---------------------------------------------------------------- toolbars
+
+int16_t toolbarinstservice::initialarea(const fmtref&) { return 1; }
+appinst* toolbarinstservice::install(const fmtref&, strxxx*, int16_t, const locptype*, uchar*, int32_t) {
+  return nullptr;
+}
+tqitemref* toolbarinstservice::makeitem(appinst*, tqitemref* parent, short) {
+  delete parent;
+  return nullptr;
+}
+
+namespace {
+
+serviceslot<toolbarinstservice>& toolbarslot() {
+  static serviceslot<toolbarinstservice> slot;
+  return slot;
+}
+
+constexpr short kToolbarParmCounts = 32514;  // 2 or more
+constexpr short kToolbarOpenDesc = 1967;
+constexpr short kToolbarCloseDesc = 1966;
+constexpr short kToolbarClassType = 8;
+constexpr fmtty kInstToolbar = 8;
+constexpr short kDockConstFirst = 450;
+constexpr short kDockConstLast = 454;
+constexpr int32_t kDockAreas = 5;
+
+bool istoolbarmember(appinst* inst) { return inst != nullptr && !inst->checkprivate(0); }
+
+// The next toolbar instance after cursor (from the oldest when null), in
+// instance order, under the critical region.
+appinst* nexttoolbar(appinst* cursor) {
+  threadCritical crit;
+  while (appinst::next(cursor, kInstToolbar, 0))
+    if (istoolbarmember(cursor)) return cursor;
+  return nullptr;
+}
+
+appinst* toolbarofitem(tqitemref* item) { return instofitem(item, tqitemref::kToolgroupinstItem); }
+
+void givetoolbar(appinst* inst, short a, valpasstype& vp, fldval& result) {
+  tqitemref* member = inst ? toolbarinsts().makeitem(inst, memberparent(a, vp), 0) : nullptr;
+  result.setitemref(member, member ? 1 : 0);
+}
+
+}  // namespace
+
+toolbarinstservice* settoolbarinstservice(toolbarinstservice* service) { return toolbarslot().set(service); }
+toolbarinstservice& toolbarinsts() { return toolbarslot().get(); }
+
+bool tqiRoot::toolgroups(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt* cls) {
+  if (c != 0) {
+    commonhandling(*this, kToolgroupinstItem, kToolbarParmCounts, kToolbarOpenDesc, kToolbarCloseDesc, a, b, c, vp,
+                   result);
+    return true;
+  }
+  switch (b) {
+    case kOpGroup: {
+      tqitemref* group = vp.item ? vp.item->findparent(a, a) : nullptr;
+      result.setitemref(group, 0);
+      return true;
+    }
+    case kOpFindName: {
+      const locptype none;
+      appinst* inst = appinst::find(kInstToolbar, vp.location ? *vp.location : none, parmtext(*this, 1, vp), 0);
+      givetoolbar(istoolbarmember(inst) ? inst : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpFirst:
+      givetoolbar(nexttoolbar(nullptr), a, vp, result);
+      return true;
+    case kOpNext: {
+      fldval holder;
+      appinst* inst = toolbarofitem(parmitem(*this, vp, holder));
+      givetoolbar(inst ? nexttoolbar(inst) : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpAdd:
+    case kOpAddBefore:
+    case kOpAddAfter: {
+      const short n = cls ? 0 : b == kOpAdd ? 1 : 2;
+      fmtref ref;
+      short type = 0;
+      if (cls ? !rootshell().classofclassitem(cls, ref, type)
+              : !classparm(*this, n, vp, kToolbarClassType, kToolbarClassType, ref)) {
+        result.setitemref(nullptr, 0);
+        return true;
+      }
+      str255 name = parmtext(*this, static_cast<short>(n + 1), vp);
+      // The docking area: a docking area constant or a number from 1 to 5,
+      // else the class's own.
+      int32_t area = 0;
+      if (getparmcount(vp) >= n + 2) {
+        fldval v;
+        if (getparmval(static_cast<short>(n + 2), vp, v) && !v.isnull()) {
+          uchar isconst = 0;
+          area = v.getlong(kDockConstFirst, kDockConstLast, &isconst);
+          if (!isconst) area = v.getlong();
+        }
+      }
+      if (area < 1 || area > kDockAreas) area = toolbarinsts().initialarea(ref);
+      int32_t restlen = 0;
+      std::vector<uchar> rest = parmsafter(static_cast<short>(n + 2), vp, restlen);
+      appinst* inst = toolbarinsts().install(ref, name.empty() ? nullptr : &name, static_cast<int16_t>(area),
+                                             vp.location, restlen ? rest.data() : nullptr, restlen);
+      givetoolbar(inst, a, vp, result);
+      return true;
+    }
+    case kOpRemove: {
+      // An installed toolbar is closed, as the other groups close theirs.
+      fldval holder;
+      appinst* inst = toolbarofitem(parmitem(*this, vp, holder));
+      result.setlong(istoolbarmember(inst) && inst->close(1, 1, 1) ? 1 : 0);
+      return true;
+    }
+    default:
+      break;
+  }
+  group1(kToolgroupinstItem, kToolbarParmCounts, 0, 0, a, b, c, vp, result);
+  return true;
+}
+
 // ---------------------------------------------------------------- devices
 
 namespace {

@@ -33,7 +33,6 @@ constexpr int kTableSize = 1 + attnums::kCommonCount + kRootOwn + 1;
 
 // Member kinds of the root's groups.
 constexpr short kMemberWindow = tqitemref::kWndopenItem;
-constexpr short kMemberToolbar = tqitemref::kToolgroupinstItem;
 constexpr short kMemberComponentLib = tqitemref::kEXTCompLibItem;
 constexpr short kMemberSessionpool = tqitemref::kSessionpoolItem;
 constexpr short kMemberSession = tqitemref::kSessionItem;
@@ -254,9 +253,6 @@ bool tqiRoot::processExtCompGroup(short a, short b, short c, valpasstype& vp, fl
 }
 bool tqiRoot::winds(short a, short b, short c, valpasstype& vp, fldval& result) {
   return leastgroup(*this, kMemberWindow, a, b, c, vp, result);
-}
-bool tqiRoot::toolgroups(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
-  return leastgroup(*this, kMemberToolbar, a, b, c, vp, result);
 }
 bool tqiRoot::processExtFuncGroup(short a, short b, short c, valpasstype& vp, fldval& result) {
   return leastgroup(*this, kMemberExtFunc, a, b, c, vp, result);
