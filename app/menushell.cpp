@@ -3,6 +3,7 @@
 // may switch to.
 
 #include "app/qbase.h"
+#include "app/qrtime.h"
 #include "app/timerseq.h"
 #include "core/iface/appfile.h"
 #include "core/text/machine.h"
@@ -22,6 +23,7 @@ class shellmenus : public menushellservice {
   void testdesktopmode(int16_t modes) override {
     if (auto* app = dynamic_cast<qbase*>(&gxmachine())) app->testDesktopMode(modes);
   }
+  void installstdmenu(int32_t number) override { grtime().installstdmenu(number, nullptr); }
 };
 
 const bool kInstalled = (setmenushellservice(new shellmenus), true);

@@ -25,6 +25,7 @@
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
+#include "core/util/service.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "data/vartables.h"
@@ -41,6 +42,7 @@
 #include "library/filefmt.h"
 #include "library/findreplace.h"
 #include "library/classmethods.h"
+#include "library/menucmds.h"
 #include "library/tqiappfmtinfo.h"
 
 namespace {
@@ -390,6 +392,17 @@ short opencommand(fmtty type) {
 
 }  // namespace
 
+int16_t menucmdservice::installmenu(const fmtref&) { return kErrCmdUnavailable; }
+int16_t menucmdservice::removemenus(bool) { return kErrCmdUnavailable; }
+int16_t menucmdservice::installtoolbar(const fmtref&) { return kErrCmdUnavailable; }
+
+namespace {
+serviceslot<menucmdservice> sMenuCmds;
+}  // namespace
+
+menucmdservice* setmenucmdservice(menucmdservice* service) { return sMenuCmds.set(service); }
+menucmdservice& menucmds() { return sMenuCmds.get(); }
+
 bool isprivateclass(tqappfileStd* lib, int32_t cls) {
   if (!isdevelopment()) return true;
   if (lib->getcuruser() < 0) return true;
@@ -410,7 +423,7 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
   switch (cmd) {
     case 22: return closeinstances(nullptr, kFmtWindow);
     case 41: setcurrentsearch(fmtref{}); return 0;
-    case 52: case 53: return kErrCmdUnavailable;  // the menu bar is not built
+    case 52: case 53: return menucmds().removemenus(cmd == 53);
     case 65: return 0;
     default: break;
   }
@@ -473,8 +486,18 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
       if (err == 0) setRecmenu(kRecDesign, *this);
       return err;
     }
-    case 20: case 23: case 30: case 45: case 50: case 82:
-      // Window, remote form, report, toolbar and menu instances are not built.
+    case 50: {
+      const int16_t err = menucmds().installmenu(*this);
+      if (err == 0) setRecmenu(kRecDesign, *this);
+      return err;
+    }
+    case 45: {
+      const int16_t err = menucmds().installtoolbar(*this);
+      if (err == 0) setRecmenu(kRecDesign, *this);
+      return err;
+    }
+    case 20: case 23: case 30: case 82:
+      // Window, remote form and report instances are not built.
       return kErrCmdUnavailable;
     default:
       return 0;

@@ -17,6 +17,7 @@
 #include "engine/tqcmd.h"
 #include "engine/tqcudmenu.h"
 #include "menus/libmenus.h"
+#include "menus/menuinst.h"
 #include "menus/recentmenu.h"
 #include "platform/errors.h"
 
@@ -322,6 +323,27 @@ bool qmenu::open(int32_t number, int32_t resno) {
   rec()->resno = titleres;
   rebuild();
   return true;
+}
+
+bool qmenu::open(menuinst* inst) {
+  create(kMenuInstance, str255());
+  mhantype* r = rec();
+  r->inst = inst;
+  r->menucmd = new tqcUdmenu(inst, 0);
+  rebuild();
+  return true;
+}
+
+void qmenu::menuinstclosing(menuinst* inst) {
+  for (int16_t i = 1; i <= mhancnt; ++i) {
+    mhantype* r = at(i);
+    if (r == nullptr || r->inst != inst) continue;
+    r->inst = nullptr;
+    // Its lines' command names the instance.
+    delete r->menucmd;
+    r->menucmd = nullptr;
+    if (disposable(*r)) mcheckdispose = 1;
+  }
 }
 
 bool qmenu::find(int32_t id) {
@@ -704,14 +726,12 @@ void qmenu::rebuild() {
   mhantype* r = rec();
   if (r == nullptr || r->disposing) return;
   if (++maxinstalldepth > kMaxRebuildDepth) return;
-  // Menu instances are built by their instance; there are no menu
-  // instances in this build, so every record is built here.
-  if (r->inst == nullptr) {
-    mhanclear(mIndex, 0);
-    r->lines[0].disabled = 0;
-    r->chkenable(0, 0);
-    rebuildbuiltin(*r);
-  }
+  mhanclear(mIndex, 0);
+  r->lines[0].disabled = 0;
+  r->chkenable(0, 0);
+  // Menu instances build their records themselves.
+  if (r->inst != nullptr) r->inst->buildmenu(*this);
+  else rebuildbuiltin(*r);
   maxinstalldepth = 0;
 }
 
@@ -804,7 +824,7 @@ void qmenu::addrstr(int32_t first, uchar testcommands) {
 int32_t qmenu::stdresno(int32_t number) {
   switch (number) {
     case 101: return 8;
-    case 102: return 100;
+    case 102: return kResMenuDevFile;
     case 103: return 190;
     case 104: return 125;
     case 105: return 165;
@@ -1008,5 +1028,7 @@ bool menushellservice::aboutline(strxxx& name) {
 }
 bool menushellservice::rebuildwndmenu(qmenu&) { return true; }
 void menushellservice::testdesktopmode(int16_t) {}
+void menushellservice::installstdmenu(int32_t) {}
 
 menushellservice* setmenushellservice(menushellservice* service) { return sShell.set(service); }
+menushellservice& menushell() { return sShell.get(); }

@@ -33,6 +33,7 @@ enum : int32_t {
   kMenuPlaceholder = 67,   // attached instead of a submenu that would make a cycle
   kResPlaceholder = 260,
   kResMenuAboutLine = 10,  // the application menu's first line without an about method
+  kResMenuDevFile = 21130,  // the development File menu's title; its lines follow
   kMenuAfterLast = 2147483647,  // insline: after the last line
   kMenuPosWindow = 499,    // menu 113 always stands here
   kMenuPosHelp = 500,      // menu 117 always stands here
@@ -101,11 +102,17 @@ class qmenu {
   bool open(int32_t number);
   bool open(int32_t number, const strxxx& title);
   bool open(int32_t number, int32_t resno);
+  // A new record for a menu instance, built by the instance; its lines'
+  // command is the instance's menu-line command.
+  bool open(menuinst* inst);
   // The first standard record with a line of that id.
   bool find(int32_t id);
   void close(uchar rebuild = 0, uchar keep = 0);
   void clear();
   static void checkdispose();
+  // An instance closes: its records are built here from now on and are
+  // freed once no one uses them.
+  static void menuinstclosing(menuinst* inst);
 
   // Lines, addressed by id (0: the menu itself where it applies).
   int16_t insline(int32_t id, int32_t afterid, const strxxx& text, qkey key, uchar enabled, uchar checked,
@@ -208,8 +215,12 @@ class menushellservice {
   // Lets the application switch its desktop mode to one of a menu's modes
   // before the menu is installed (built-in: the mode stays).
   virtual void testdesktopmode(int16_t modes);
+  // Puts built-in menu number back in the bar after a menu instance left
+  // its place (built-in: it stays out).
+  virtual void installstdmenu(int32_t number);
 };
 menushellservice* setmenushellservice(menushellservice* service);
+menushellservice& menushell();
 
 // Drops every record and the bar (for tests and the end of the program).
 void mhanreset();

@@ -29,3 +29,27 @@ std::vector<int32_t> toolbarManager::groups(int16_t toolbar) const {
   if (toolbar < 0 || toolbar >= kToolbars) return {};
   return mBars[toolbar];
 }
+
+bool toolbarManager::addInstance(int16_t toolbar, toolgroupinst* inst) {
+  if (toolbar < 0 || toolbar >= kToolbars || inst == nullptr || findInstance(inst) >= 0) return false;
+  mInstances[toolbar].push_back(inst);
+  return true;
+}
+
+bool toolbarManager::removeInstance(toolgroupinst* inst) {
+  const int16_t bar = findInstance(inst);
+  if (bar < 0) return false;
+  std::erase(mInstances[bar], inst);
+  return true;
+}
+
+int16_t toolbarManager::findInstance(const toolgroupinst* inst) const {
+  for (int16_t bar = 0; bar < kToolbars; ++bar)
+    if (std::find(mInstances[bar].begin(), mInstances[bar].end(), inst) != mInstances[bar].end()) return bar;
+  return -1;
+}
+
+std::vector<toolgroupinst*> toolbarManager::instances(int16_t toolbar) const {
+  if (toolbar < 0 || toolbar >= kToolbars) return {};
+  return mInstances[toolbar];
+}

@@ -2,12 +2,15 @@
 // The toolbar manager gTLBmanager: the program's own toolbars, 0 to 3 docked
 // at the edges of the screen and 4 the floating one, and which tool groups
 // stand on each. Tool groups are named by their class number (the
-// program's built-in groups, 19100 up). There is no screen to draw on: a
-// toolbar is the list of its groups, in the order they were added.
+// program's built-in groups, 19100 up); toolbar instances stand on them
+// too, kept apart from the built-in groups. There is no screen to draw on:
+// a toolbar is the list of its groups, in the order they were added.
 
 #include <array>
 #include <cstdint>
 #include <vector>
+
+class toolgroupinst;
 
 class toolbarManager {
  public:
@@ -23,8 +26,16 @@ class toolbarManager {
   // The groups of a toolbar, left to right (empty out of range).
   std::vector<int32_t> groups(int16_t toolbar) const;
 
+  // Toolbar instances stand on the toolbars too, each on one: adding one
+  // already placed, or to a toolbar out of range, is refused.
+  bool addInstance(int16_t toolbar, toolgroupinst* inst);
+  bool removeInstance(toolgroupinst* inst);
+  int16_t findInstance(const toolgroupinst* inst) const;
+  std::vector<toolgroupinst*> instances(int16_t toolbar) const;
+
  private:
   std::array<std::vector<int32_t>, kToolbars> mBars;
+  std::array<std::vector<toolgroupinst*>, kToolbars> mInstances;
 };
 
 // Made by the start-up sequence; the only one, owned until quit (null

@@ -58,7 +58,9 @@ TEST(MenuRefs, StandardLinesAndTheirReferences) {
       {kStd101, 5, true, "Quit", 11009},
       {kStd101, 6, false, "", 0},                      // past the menu's end
       {kStd101, -1, false, "", 0},
-      {fmtref{nullptr, 102}, 0, false, "", 0},        // a standard menu without texts
+      {fmtref{nullptr, 102}, 0, true, "File", 0},     // the development File menu
+      {fmtref{nullptr, 102}, 3, true, "Close library", 11022},
+      {fmtref{nullptr, 112}, 0, false, "", 0},        // a standard menu without texts
       {fmtref{nullptr, 100}, 1, false, "", 0},        // not a standard menu
       {fmtref{&lib, 101}, 1, false, "", 0},           // a menu class is not one
   };

@@ -27,6 +27,7 @@
 #include "engine/notation/devicesvc.h"
 #include "engine/notation/compsvc.h"
 #include "engine/notation/group1.h"
+#include "engine/notation/menusvc.h"
 #include "engine/notation/reportsvc.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiappfile.h"
@@ -973,6 +974,281 @@ bool tqiRoot::reports(short a, short b, short c, valpasstype& vp, fldval& result
       break;
   }
   group1(kRepinstItem, kReportParmCounts, 0, 0, a, b, c, vp, result);
+  return true;
+}
+
+// ---------------------------------------------------------------- menus
+
+appinst* menuinstservice::find(const locptype&, const strxxx&) { return nullptr; }
+appinst* menuinstservice::findposn(int32_t) { return nullptr; }
+bool menuinstservice::next(appinst*& cursor) {
+  cursor = nullptr;
+  return false;
+}
+appinst* menuinstservice::install(const fmtref&, strxxx*, int32_t, const locptype*, uchar*, int32_t) {
+  return nullptr;
+}
+bool menuinstservice::remove(appinst*) { return false; }
+tqitemref* menuinstservice::makeitem(appinst*, tqitemref* parent, short) {
+  delete parent;
+  return nullptr;
+}
+
+namespace {
+
+serviceslot<menuinstservice>& menuslot() {
+  static serviceslot<menuinstservice> slot;
+  return slot;
+}
+
+constexpr short kMenuParmCounts = 32513;  // 1 or more
+constexpr short kMenuOpenDesc = 1939;
+constexpr short kMenuCloseDesc = 1940;
+constexpr short kMenuClassType = 5;
+// The menu position constants, and the places they and the numbers 1 to
+// 99 stand for.
+constexpr short kPosnConstFirst = 660;
+constexpr short kPosnConstLast = 669;
+constexpr int32_t kUserMenuBase = 200;
+constexpr int32_t kLastUserMenu = 299;
+
+bool ismenumember(appinst* inst) { return inst != nullptr && !inst->checkprivate(0); }
+
+// The next installed menu the walk shows after cursor (from the first when
+// null), under the critical region: other stacks install and remove menus.
+appinst* nextmenu(appinst* cursor) {
+  threadCritical crit;
+  while (menuinsts().next(cursor))
+    if (ismenumember(cursor)) return cursor;
+  return nullptr;
+}
+
+appinst* menuofitem(tqitemref* item) { return instofitem(item, tqitemref::kMenuinstItem); }
+
+void givemenu(appinst* inst, short a, valpasstype& vp, fldval& result) {
+  tqitemref* member = inst ? menuinsts().makeitem(inst, memberparent(a, vp), 0) : nullptr;
+  result.setitemref(member, member ? 1 : 0);
+}
+
+// A menu position parameter: a position constant gives its value, a
+// number from 1 to 99 the user menu place it names; other numbers as they
+// are (ok clear for them).
+int32_t menuposition(tqitemref& item, short i, valpasstype& vp, uchar& ok) {
+  ok = 0;
+  fldval v;
+  if (!item.getparmval(i, vp, v) || v.isnull()) return 0;
+  uchar isconst = 0;
+  const int32_t value = v.getlong(kPosnConstFirst, kPosnConstLast, &isconst);
+  if (isconst) {
+    ok = 1;
+    return value;
+  }
+  const int32_t n = v.getlong();
+  if (n >= 1 && n <= 99) {
+    ok = 1;
+    return n + kUserMenuBase;
+  }
+  return n;
+}
+
+}  // namespace
+
+menuinstservice* setmenuinstservice(menuinstservice* service) { return menuslot().set(service); }
+menuinstservice& menuinsts() { return menuslot().get(); }
+
+bool tqiRoot::imenus(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt* cls) {
+  if (c != 0) {
+    commonhandling(*this, kMenuinstItem, kMenuParmCounts, kMenuOpenDesc, kMenuCloseDesc, a, b, c, vp, result);
+    return true;
+  }
+  switch (b) {
+    case kOpGroup: {
+      tqitemref* group = vp.item ? vp.item->findparent(a, a) : nullptr;
+      result.setitemref(group, 0);
+      return true;
+    }
+    case kOpFindName: {
+      const locptype none;
+      appinst* inst = menuinsts().find(vp.location ? *vp.location : none, parmtext(*this, 1, vp));
+      givemenu(ismenumember(inst) ? inst : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpFindNumber: {
+      uchar ok = 0;
+      const int32_t posn = menuposition(*this, 1, vp, ok);
+      appinst* inst = posn != 0 ? menuinsts().findposn(posn) : nullptr;
+      givemenu(ismenumember(inst) ? inst : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpFirst:
+      givemenu(nextmenu(nullptr), a, vp, result);
+      return true;
+    case kOpNext: {
+      fldval holder;
+      appinst* inst = menuofitem(parmitem(*this, vp, holder));
+      givemenu(inst ? nextmenu(inst) : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpAdd:
+    case kOpAddBefore:
+    case kOpAddAfter: {
+      const short n = cls ? 0 : b == kOpAdd ? 1 : 2;
+      fmtref ref;
+      short type = 0;
+      if (cls ? !rootshell().classofclassitem(cls, ref, type)
+              : !classparm(*this, n, vp, kMenuClassType, kMenuClassType, ref)) {
+        result.setitemref(nullptr, 0);
+        return true;
+      }
+      str255 name = parmtext(*this, static_cast<short>(n + 1), vp);
+      // The position: the last place of the user menus unless one is given.
+      int32_t posn = kLastUserMenu;
+      if (getparmcount(vp) >= n + 2) {
+        uchar ok = 0;
+        posn = menuposition(*this, static_cast<short>(n + 2), vp, ok);
+        if (!ok) posn = kLastUserMenu;
+      }
+      restparms after(vp, static_cast<short>(n + 2));
+      int32_t restlen = 0;
+      uchar* rest = after.tokenised(restlen);
+      appinst* inst = menuinsts().install(ref, name.empty() ? nullptr : &name, posn, vp.location, rest, restlen);
+      if (inst != nullptr) rootshell().recordrecent(ref, 0);
+      givemenu(inst, a, vp, result);
+      return true;
+    }
+    case kOpRemove: {
+      fldval holder;
+      appinst* inst = menuofitem(parmitem(*this, vp, holder));
+      result.setlong(ismenumember(inst) && menuinsts().remove(inst) ? 1 : 0);
+      return true;
+    }
+    default:
+      break;
+  }
+  group1(kMenuinstItem, kMenuParmCounts, 0, 0, a, b, c, vp, result);
+  return true;
+}
+
+// ---------------------------------------------------------------- toolbars
+
+int16_t toolbarinstservice::initialarea(const fmtref&) { return 1; }
+appinst* toolbarinstservice::install(const fmtref&, strxxx*, int16_t, const locptype*, uchar*, int32_t) {
+  return nullptr;
+}
+tqitemref* toolbarinstservice::makeitem(appinst*, tqitemref* parent, short) {
+  delete parent;
+  return nullptr;
+}
+
+namespace {
+
+serviceslot<toolbarinstservice>& toolbarslot() {
+  static serviceslot<toolbarinstservice> slot;
+  return slot;
+}
+
+constexpr short kToolbarParmCounts = 32514;  // 2 or more
+constexpr short kToolbarOpenDesc = 1967;
+constexpr short kToolbarCloseDesc = 1966;
+constexpr short kToolbarClassType = 8;
+constexpr fmtty kInstToolbar = 8;
+constexpr short kDockConstFirst = 450;
+constexpr short kDockConstLast = 454;
+constexpr int32_t kDockAreas = 5;
+
+bool istoolbarmember(appinst* inst) { return inst != nullptr && !inst->checkprivate(0); }
+
+// The next toolbar instance after cursor (from the oldest when null), in
+// instance order, under the critical region.
+appinst* nexttoolbar(appinst* cursor) {
+  threadCritical crit;
+  while (appinst::next(cursor, kInstToolbar, 0))
+    if (istoolbarmember(cursor)) return cursor;
+  return nullptr;
+}
+
+appinst* toolbarofitem(tqitemref* item) { return instofitem(item, tqitemref::kToolgroupinstItem); }
+
+void givetoolbar(appinst* inst, short a, valpasstype& vp, fldval& result) {
+  tqitemref* member = inst ? toolbarinsts().makeitem(inst, memberparent(a, vp), 0) : nullptr;
+  result.setitemref(member, member ? 1 : 0);
+}
+
+}  // namespace
+
+toolbarinstservice* settoolbarinstservice(toolbarinstservice* service) { return toolbarslot().set(service); }
+toolbarinstservice& toolbarinsts() { return toolbarslot().get(); }
+
+bool tqiRoot::toolgroups(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt* cls) {
+  if (c != 0) {
+    commonhandling(*this, kToolgroupinstItem, kToolbarParmCounts, kToolbarOpenDesc, kToolbarCloseDesc, a, b, c, vp,
+                   result);
+    return true;
+  }
+  switch (b) {
+    case kOpGroup: {
+      tqitemref* group = vp.item ? vp.item->findparent(a, a) : nullptr;
+      result.setitemref(group, 0);
+      return true;
+    }
+    case kOpFindName: {
+      const locptype none;
+      appinst* inst = appinst::find(kInstToolbar, vp.location ? *vp.location : none, parmtext(*this, 1, vp), 0);
+      givetoolbar(istoolbarmember(inst) ? inst : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpFirst:
+      givetoolbar(nexttoolbar(nullptr), a, vp, result);
+      return true;
+    case kOpNext: {
+      fldval holder;
+      appinst* inst = toolbarofitem(parmitem(*this, vp, holder));
+      givetoolbar(inst ? nexttoolbar(inst) : nullptr, a, vp, result);
+      return true;
+    }
+    case kOpAdd:
+    case kOpAddBefore:
+    case kOpAddAfter: {
+      const short n = cls ? 0 : b == kOpAdd ? 1 : 2;
+      fmtref ref;
+      short type = 0;
+      if (cls ? !rootshell().classofclassitem(cls, ref, type)
+              : !classparm(*this, n, vp, kToolbarClassType, kToolbarClassType, ref)) {
+        result.setitemref(nullptr, 0);
+        return true;
+      }
+      str255 name = parmtext(*this, static_cast<short>(n + 1), vp);
+      // The docking area: a docking area constant or a number from 1 to 5,
+      // else the class's own.
+      int32_t area = 0;
+      if (getparmcount(vp) >= n + 2) {
+        fldval v;
+        if (getparmval(static_cast<short>(n + 2), vp, v) && !v.isnull()) {
+          uchar isconst = 0;
+          area = v.getlong(kDockConstFirst, kDockConstLast, &isconst);
+          if (!isconst) area = v.getlong();
+        }
+      }
+      if (area < 1 || area > kDockAreas) area = toolbarinsts().initialarea(ref);
+      restparms after(vp, static_cast<short>(n + 2));
+      int32_t restlen = 0;
+      uchar* rest = after.tokenised(restlen);
+      appinst* inst = toolbarinsts().install(ref, name.empty() ? nullptr : &name, static_cast<int16_t>(area),
+                                             vp.location, rest, restlen);
+      givetoolbar(inst, a, vp, result);
+      return true;
+    }
+    case kOpRemove: {
+      // An installed toolbar is closed, as the other groups close theirs.
+      fldval holder;
+      appinst* inst = toolbarofitem(parmitem(*this, vp, holder));
+      result.setlong(istoolbarmember(inst) && inst->close(1, 1, 1) ? 1 : 0);
+      return true;
+    }
+    default:
+      break;
+  }
+  group1(kToolgroupinstItem, kToolbarParmCounts, 0, 0, a, b, c, vp, result);
   return true;
 }
 

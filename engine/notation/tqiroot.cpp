@@ -32,8 +32,6 @@ constexpr int kTableSize = 1 + attnums::kCommonCount + kRootOwn + 1;
 
 
 // Member kinds of the root's groups.
-constexpr short kMemberMenu = tqitemref::kMenuinstItem;
-constexpr short kMemberToolbar = tqitemref::kToolgroupinstItem;
 constexpr short kMemberSessionpool = tqitemref::kSessionpoolItem;
 constexpr short kMemberSession = tqitemref::kSessionItem;
 constexpr short kMemberExtFunc = tqitemref::kExtFuncObjItem;
@@ -248,12 +246,6 @@ bool tqiRoot::value1(short a, short b, short c, valpasstype& vp, fldval& result)
 
 // ---- the groups ----
 
-bool tqiRoot::imenus(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
-  return leastgroup(*this, kMemberMenu, a, b, c, vp, result);
-}
-bool tqiRoot::toolgroups(short a, short b, short c, valpasstype& vp, fldval& result, tqiAppfmt*) {
-  return leastgroup(*this, kMemberToolbar, a, b, c, vp, result);
-}
 bool tqiRoot::processExtFuncGroup(short a, short b, short c, valpasstype& vp, fldval& result) {
   return leastgroup(*this, kMemberExtFunc, a, b, c, vp, result);
 }

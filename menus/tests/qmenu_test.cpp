@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/text/machine.h"
+#include "core/util/resources.h"
 #include "engine/method/gnum.h"
 #include "engine/tqcmd.h"
 #include "menus/menuevents.h"
@@ -193,6 +194,40 @@ TEST_F(Menus, TheApplicationMenuAndTheStandardMenusOfTheCatalogue) {
   EXPECT_TRUE(found.isequal(edit));
   EXPECT_FALSE(found.find(4242));
   EXPECT_FALSE(found.isopen());
+}
+
+// Every string a built-in menu reads as a line is a line: a separator or
+// a text with its command number. A run of strings that strays into texts
+// of another kind (error messages) would show them as separators, or end
+// the menu early.
+TEST_F(Menus, TheStringsOfEveryBuiltInMenuAreItsLines) {
+  qmenu::setresourcereader(nullptr);
+  for (int32_t number = kMenuApplication + 1; number <= kMenuHelp; ++number) {
+    const int32_t first = qmenu::stdresno(number);
+    str255 title;
+    if (first != 0) rstr(first, title);
+    if (title.empty()) continue;
+    for (int32_t n = first + 1;; ++n) {
+      str255 text;
+      rstr(n, text);
+      if (text.empty()) break;
+      const bool separator = text.view() == "-";
+      int32_t id = 0, submenu = 0, icon = 0;
+      qkey key;
+      uchar style = 0;
+      qmenu::convrstr(1, text, id, key, style, submenu, &icon);
+      EXPECT_TRUE(separator || id != 0) << "menu " << number << ", string " << n;
+    }
+  }
+  // The development File menu has its title and its lines.
+  qmenu file;
+  ASSERT_TRUE(file.open(102, static_cast<int32_t>(0)));
+  str255 title;
+  file.gettext(0, title);
+  EXPECT_EQ(title.view(), "File");
+  std::vector<int32_t> ids;
+  for (int32_t id = 0; file.nextline(id);) ids.push_back(id);
+  EXPECT_EQ(ids, (std::vector<int32_t>{23, 20, 22, 52, 64, 90, 9}));
 }
 
 TEST_F(Menus, InstallingFollowsPositionsAndTheDesktopMode) {

@@ -1,0 +1,185 @@
+// The root's groups of installed menus and toolbars as methods use them:
+// installing menu classes at positions and toolbar classes on docking
+// areas, finding and walking them, and taking them out again; and the
+// class commands that open and close toolbar instances.
+
+#include <string>
+
+#include <vector>
+
+#include "app/tests/rootfixture.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "menus/menuinst.h"
+#include "menus/toolbars.h"
+#include "menus/toolgroupinst.h"
+
+namespace {
+
+using RootMenus = roottest::rootfx;
+using roottest::vars;
+
+// How many open instances the class has.
+int openinstances(const fmtref& cls) {
+  int n = 0;
+  appinst* at = nullptr;
+  while (appinst::next(at, cls, 0)) ++n;
+  return n;
+}
+
+TEST_F(RootMenus, MenusInstallFindWalkAndGo) {
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Actions", kCsetNative), kFmtMenu, cls), 0);
+  addvar(host.get(), cls, 121, "got", kNumber);
+  storetext(host.get(), cls, 0, 0, "$construct", "set got to p1", {{"p1", kNumber}});
+  const fmtref actions{host.get(), cls};
+  auto got = [&]() { return classvalue(cls, 1).getlong(); };
+
+  // Without a position a menu goes last; position 1 is the first user
+  // menu, and the one there makes room. The parameters after the position
+  // are the construction's.
+  vars v = run("make r refer to $root.$menus.$add('Actions','m1')\nset s to r.$name\n"
+               "make r refer to $root.$menus.$add('Actions','m2',1,41)\nset msg to r.$name\n"
+               "set n to $root.$menus.$count()");
+  EXPECT_EQ(v.s, "m1");
+  EXPECT_EQ(v.msg, "m2");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(got(), 41);
+  auto* m1 = dynamic_cast<menuinst*>(menuinst::find(202));
+  ASSERT_NE(m1, nullptr);
+  str255 name;
+  m1->getname(name);
+  EXPECT_EQ(name.view(), "m1");
+
+  // The walk goes left to right; by position 1 to 99 are the user menus.
+  v = run("make r refer to $root.$menus.$first()\nset s to r.$name\n"
+          "set msg to $root.$menus.$next(r).$name\nset n to len($root.$menus.$next($root.$menus.$next(r)).$name)");
+  EXPECT_EQ(v.s, "m2");
+  EXPECT_EQ(v.msg, "m1");
+  EXPECT_EQ(v.n, 0);
+  v = run("set s to $root.$menus.$findident(2).$name\nset msg to $root.$menus.$findname('m2').$name\n"
+          "set n to len($root.$menus.$findident(3).$name)");
+  EXPECT_EQ(v.s, "m1");
+  EXPECT_EQ(v.msg, "m2");
+  EXPECT_EQ(v.n, 0);
+
+  // Installing a name already open moves that menu: no second instance;
+  // a position out of 1 to 99 puts it last.
+  v = run("make r refer to $root.$menus.$add('Actions','m2',150)\nset s to $root.$menus.$first().$name\n"
+          "set n to $root.$menus.$count()");
+  EXPECT_EQ(v.s, "m1");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(openinstances(actions), 2);
+
+  // Not a menu class, or no class: nothing is installed.
+  v = run("make r refer to $root.$menus.$add('Nothing','x')\nmake r refer to $root.$menus.$add('runner1','y')\n"
+          "set n to $root.$menus.$count()");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(openinstances(actions), 2);
+
+  // Removing takes the menu out of the bar, and the one right of it moves
+  // up; the instance stays open. What is no installed menu is not removed.
+  v = run("set n to $root.$menus.$remove($root.$menus.$findname('m1'))\nset code to $root.$menus.$count()\n"
+          "set s to $root.$menus.$findident(1).$name\nset msg to $root.$menus.$remove($root.$menus.$findname('zz'))");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.s, "m2");
+  EXPECT_EQ(v.msg, "0");
+  EXPECT_EQ(openinstances(actions), 2);
+
+  // The class item installs its own class, the name being parameter 1.
+  v = run("make r refer to $clib.$classes.Actions.$open('m3',1,44)\nset s to r.$name\n"
+          "set msg to $root.$menus.$first().$name\nset n to $root.$menus.$count()");
+  EXPECT_EQ(v.s, "m3");
+  EXPECT_EQ(v.msg, "m3");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(got(), 44);
+}
+
+// The names of the toolbar instances on a toolbar of the manager.
+std::vector<std::string> onbar(int16_t toolbar) {
+  std::vector<std::string> out;
+  for (toolgroupinst* t : gTLBmanager->instances(toolbar)) {
+    str255 name;
+    t->getname(name);
+    out.emplace_back(name.view());
+  }
+  return out;
+}
+
+TEST_F(RootMenus, ToolbarsOpenOnTheirDockingAreasAndClose) {
+  const bool mine = gTLBmanager == nullptr;
+  if (mine) gTLBmanager = new toolbarManager;
+  // A toolbar class whose stored owner is area 3, one with none stored and
+  // one with an owner no area has: those two start on the first toolbar.
+  auto toolbarclass = [&](const char* name, int32_t owner) {
+    int32_t cls = 0;
+    EXPECT_EQ(classdir(host.get()).insert(str255(name, kCsetNative), kFmtToolbar, cls), 0);
+    if (owner != 0) {
+      classholder c(fmtref{host.get(), cls});
+      crbtype* head = convrec::rowin(c->getfvalp(kFmtColHeader, 1), convrec::toolbardef(), convrec::kBarColumns);
+      EXPECT_NE(head, nullptr);
+      if (head) head->setlong(convrec::kBarOwner, owner);
+      c->setalt(kFmtColHeader);
+      EXPECT_EQ(host->save(cls, nullptr), 0);
+    }
+    return cls;
+  };
+  const int32_t tools = toolbarclass("Tools", 3);
+  fmtref plain{host.get(), toolbarclass("Plain", 0)};
+  toolbarclass("Odd", 9);
+  addvar(host.get(), tools, 121, "got", kNumber);
+  storetext(host.get(), tools, 0, 0, "$construct", "set got to p1", {{"p1", kNumber}});
+
+  // Without an area the class's own; areas 1 to 5 are toolbars 0 to 4, and
+  // the parameters after the area are the construction's.
+  vars v = run("make r refer to $root.$toolbars.$add('Tools','t1')\nset s to r.$name\n"
+               "make r refer to $root.$toolbars.$add('Tools','t3',6)\n"
+               "make r refer to $root.$toolbars.$add('Odd','o1')\n"
+               "make r refer to $root.$toolbars.$add('Tools','t2',5,41)\nset msg to r.$name\n"
+               "set n to $root.$toolbars.$count()");
+  EXPECT_EQ(v.s, "t1");
+  EXPECT_EQ(v.msg, "t2");
+  EXPECT_EQ(v.n, 4);
+  EXPECT_EQ(classvalue(tools, 1).getlong(), 41);
+  EXPECT_EQ(onbar(2), (std::vector<std::string>{"t1", "t3"}));
+  EXPECT_EQ(onbar(4), (std::vector<std::string>{"t2"}));
+  EXPECT_EQ(onbar(0), (std::vector<std::string>{"o1"}));
+
+  // A name already open moves that toolbar; the walk goes oldest first.
+  v = run("make r refer to $root.$toolbars.$add('Tools','t1',1)\nset n to $root.$toolbars.$count()\n"
+          "set s to $root.$toolbars.$first().$name\nset msg to $root.$toolbars.$next($root.$toolbars.$first()).$name");
+  EXPECT_EQ(v.n, 4);
+  EXPECT_EQ(v.s, "t1");
+  EXPECT_EQ(v.msg, "t3");
+  EXPECT_EQ(onbar(0), (std::vector<std::string>{"o1", "t1"}));
+  EXPECT_EQ(onbar(2), (std::vector<std::string>{"t3"}));
+
+  // Not a toolbar class: nothing opens. Removing closes the toolbar.
+  v = run("make r refer to $root.$toolbars.$add('runner1','x')\n"
+          "set n to $root.$toolbars.$remove($root.$toolbars.$findname('t3'))\nset code to $root.$toolbars.$count()\n"
+          "set msg to $root.$toolbars.$remove($root.$toolbars.$findname('t3'))");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 3);
+  EXPECT_EQ(v.msg, "0");
+  EXPECT_TRUE(onbar(2).empty());
+
+  // The class commands: install once on the class's toolbar, then close
+  // every instance of the class.
+  ASSERT_EQ(plain.dofcmd(45, nullptr), 0);
+  ASSERT_EQ(plain.dofcmd(45, nullptr), 0);
+  EXPECT_EQ(openinstances(plain), 1);
+  EXPECT_EQ(gTLBmanager->instances(0).size(), 3u);
+  ASSERT_EQ(plain.dofcmd(46, nullptr), 0);
+  EXPECT_EQ(openinstances(plain), 0);
+  EXPECT_EQ(onbar(0), (std::vector<std::string>{"o1", "t1"}));
+
+  appinst::closeall(host.get(), 1, 0);
+  for (int16_t bar = 0; bar < toolbarManager::kToolbars; ++bar) EXPECT_TRUE(gTLBmanager->instances(bar).empty());
+  if (mine) {
+    delete gTLBmanager;
+    gTLBmanager = nullptr;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#pragma once
+// What the root's groups of installed menus and of installed toolbars need
+// of the menu layer: finding and walking the menu instances, installing a
+// menu class at a position, taking an installed menu out of the bar,
+// opening or moving a toolbar instance on a docking area, and the notation
+// items of both. A file of its own because the menus sit above the
+// notation core and install their answers here (setmenuinstservice,
+// settoolbarinstservice).
+//
+// The built-in answers say there are no menus and no toolbars: nothing is
+// found or installed, nothing is removed, no item is made.
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+class appinst;
+class strxxx;
+class tqitemref;
+struct fmtref;
+struct locptype;
+
+class menuinstservice {
+ public:
+  virtual ~menuinstservice() = default;
+  // The menu instance of that name the current task may look for at loc
+  // (a private one of another task included: the group checks), else null.
+  virtual appinst* find(const locptype& loc, const strxxx& name);
+  // The installed menu at a position (1 to 200 a standard slot, 201 up the
+  // user menus), else null.
+  virtual appinst* findposn(int32_t posn);
+  // From null the first installed menu, else the next after cursor, in
+  // position order; false (and null) at the end.
+  virtual bool next(appinst*& cursor);
+  // Installs cls at posn: the installed menu of that name (null name: the
+  // one named like its class) moves there; else an instance is opened
+  // there, constructed at loc with the tokenised parameters (null: none).
+  // The instance, or null when none was opened.
+  virtual appinst* install(const fmtref& cls, strxxx* name, int32_t posn, const locptype* loc, uchar* parms,
+                           int32_t len);
+  // Takes a menu instance out of the bar (it stays open); false when it
+  // is none.
+  virtual bool remove(appinst* inst);
+  // The notation item of a menu instance under parent (which it then
+  // owns), at attribute number attnum; null (parent freed) while none can
+  // be made.
+  virtual tqitemref* makeitem(appinst* inst, tqitemref* parent, short attnum);
+};
+
+menuinstservice* setmenuinstservice(menuinstservice* service);
+menuinstservice& menuinsts();
+
+class toolbarinstservice {
+ public:
+  virtual ~toolbarinstservice() = default;
+  // The docking area (1 to 5) a toolbar class first docks in; 1 for
+  // anything that is no toolbar class.
+  virtual int16_t initialarea(const fmtref& cls);
+  // Docks the toolbar instance of that name in area 1 to 5 when one is
+  // open; else opens an instance of cls there, constructed at loc with the
+  // tokenised parameters (null: none). The instance, or null.
+  virtual appinst* install(const fmtref& cls, strxxx* name, int16_t area, const locptype* loc, uchar* parms,
+                           int32_t len);
+  // The notation item of a toolbar instance under parent (which it then
+  // owns), at attribute number attnum; null (parent freed) while none can
+  // be made.
+  virtual tqitemref* makeitem(appinst* inst, tqitemref* parent, short attnum);
+};
+
+toolbarinstservice* settoolbarinstservice(toolbarinstservice* service);
+toolbarinstservice& toolbarinsts();

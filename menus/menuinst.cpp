@@ -1,0 +1,279 @@
+// Menu instances: their life, the list of listed instances sorted by
+// position with the shifting of the user menus, the build of their menu
+// record from the lines of their class row, and the click on a line.
+
+#include "menus/menuinst.h"
+
+#include "core/data/crbtype.h"
+#include "core/iface/calcsvc.h"
+#include "core/text/strxxx.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "engine/edwc.h"
+#include "engine/notation/valpass.h"
+#include "engine/tstack.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/convrecords.h"
+#include "menus/tqimenuinst.h"
+
+namespace {
+
+// The listed instances, in position order.
+menuinst* fstmenu = nullptr;
+menuinst* lstmenu = nullptr;
+
+// The record of a line of a class row (0: the menu's own, in the header),
+// null when the line has none.
+crbtype* linerecord(appfmt& fmt, short line) {
+  if (line == 0) return convrec::rowin(fmt.getfvalp(kFmtColHeader, 1), convrec::menulinedef(), convrec::kLineColumns);
+  if (line < 1 || line > fmt.getfldcnt(0)) return nullptr;
+  return convrec::definitionrow(fmt.getfldcrb(line, 1), line, convrec::menulinedef(), convrec::kLineColumns);
+}
+
+// The record of a line of an instance's own class row.
+crbtype* linerecord(appinst& inst, short line) {
+  crbtype* row = inst.getfmtcrb();
+  if (row == nullptr) return nullptr;
+  short err = 0;
+  appfmt fmt(row, 0, inst.getfref().app, &err);
+  return err == 0 ? linerecord(fmt, line) : nullptr;
+}
+
+// The text of a line: its text calculation evaluated at loc, as characters.
+void linetext(crbtype* rec, const locptype& loc, strxxx& text) {
+  text.clear();
+  fldval* calc = nullptr;
+  rec->getfvalp(convrec::kLineText, calc, 0);
+  if (calc == nullptr || calc->isnull() || calc->isempty() || calc->gettype() != fftCalculation) return;
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  calc->getcalc(kind, tokens, n, lock);
+  if (n <= 0) return;
+  fldval value;
+  if (calcsvc::evalcalc(nullptr, loc, kind, tokens, n, valpasstype::kAnyType, valpasstype::kAnySubtype, value) != 0)
+    return;
+  str255 t;
+  value.getchar(t, 0);
+  text.set(t);
+}
+
+}  // namespace
+
+menuinst::menuinst(const fmtref& cls, strxxx* name, int32_t posn, appinst* task)
+    : appinst(cls, name, nullptr, kInstMenu, task) {
+  // The instance's own item, which its methods' $cinst and every item made
+  // for it copy.
+  setnotation(tqiMenuinst::make(this, nullptr, 0), 1);
+  // The instance's lines are its own: changes made through it leave the
+  // class alone.
+  setownfmtcrb(1, 1);
+  mMenu.open(this);
+  setposn(posn, 0);
+}
+
+menuinst::~menuinst() {
+  mFlags |= kClosing;
+  setposn(kUnlisted, 0);
+  qmenu::menuinstclosing(this);
+  mMenu.close(0, 0);
+}
+
+int16_t menuinst::open(const fmtref& cls, strxxx* name, int32_t posn, uchar construct, const locptype* loc,
+                       uchar* parms, int32_t len, menuinst** out) {
+  if (out != nullptr) *out = nullptr;
+  auto* inst = new menuinst(cls, name, posn, nullptr);
+  if (construct) {
+    fldval result;
+    const bool made = loc != nullptr && parms != nullptr ? inst->construct(*loc, parms, len, result, 0)
+                                                         : inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    if (!made) return 1;
+  }
+  if (out != nullptr) *out = inst;
+  return 0;
+}
+
+menuinst* menuinst::find(int32_t posn) {
+  for (menuinst* m = fstmenu; m != nullptr; m = m->mNext)
+    if (m->mPosn == posn) return m;
+  return nullptr;
+}
+
+menuinst* menuinst::find(const fmtref& cls, uchar named) {
+  threadCritical crit;
+  str255 classname;
+  if (named)
+    if (tqappfileStd* lib = tqappfileStd::openstore(cls.app)) classdir(lib).getname(cls.cls, classname);
+  appinst* at = nullptr;
+  while (appinst::next(at, cls, 0)) {
+    auto* m = dynamic_cast<menuinst*>(at);
+    if (m == nullptr || m->checkprivate(0)) continue;
+    if (named) {
+      str255 name;
+      m->getname(name);
+      if (name.compare(classname, 1) != 0) continue;
+    }
+    return m;
+  }
+  return nullptr;
+}
+
+menuinst* menuinst::find(const locptype& loc, const strxxx& name) {
+  return dynamic_cast<menuinst*>(appinst::find(kInstMenu, loc, name, 0));
+}
+
+bool menuinst::next(menuinst*& cursor, uchar all, uchar standard, uchar backwards) {
+  threadCritical crit;
+  menuinst* m = cursor == nullptr ? (backwards ? lstmenu : fstmenu) : (backwards ? cursor->mPrev : cursor->mNext);
+  for (; m != nullptr; m = backwards ? m->mPrev : m->mNext) {
+    if (!all && m->mPosn <= 0) continue;
+    if (!standard && m->mPosn > 0 && m->mPosn <= kLastStandard) continue;
+    cursor = m;
+    return true;
+  }
+  cursor = nullptr;
+  return false;
+}
+
+void menuinst::linkmenu() {
+  menuinst* before = fstmenu;
+  while (before != nullptr && before->mPosn < mPosn) before = before->mNext;
+  mNext = before;
+  mPrev = before != nullptr ? before->mPrev : lstmenu;
+  if (mPrev != nullptr) mPrev->mNext = this; else fstmenu = this;
+  if (mNext != nullptr) mNext->mPrev = this; else lstmenu = this;
+}
+
+void menuinst::unlinkmenu() {
+  if (mPrev != nullptr) mPrev->mNext = mNext; else if (fstmenu == this) fstmenu = mNext;
+  if (mNext != nullptr) mNext->mPrev = mPrev; else if (lstmenu == this) lstmenu = mPrev;
+  mNext = mPrev = nullptr;
+}
+
+void menuinst::setposn(int32_t posn, uchar keepstandard) {
+  if (posn == mPosn) return;
+  if (mPosn >= kListed) unlinkmenu();
+  if (mPosn > 0) {
+    const int32_t old = mPosn;
+    mMenu.install(0);
+    mPosn = kListed;
+    if (old <= kLastStandard) {
+      if (!keepstandard) menushell().installstdmenu(old);
+    } else {
+      // The user menus close up: each one right of it moves one place left.
+      for (menuinst* m = fstmenu; m != nullptr; m = m->mNext)
+        if (m->mPosn > old) {
+          m->mPosn--;
+          m->mMenu.install(m->mPosn);
+        }
+    }
+  }
+  if (posn > 0 && posn <= kLastStandard) {
+    // The slot's instance goes out of the bar, and so does the built-in
+    // menu of that number.
+    for (menuinst* m = fstmenu; m != nullptr;) {
+      menuinst* after = m->mNext;
+      if (m->mPosn == posn) {
+        m->unlinkmenu();
+        m->mMenu.install(0);
+        m->mPosn = kListed;
+        m->linkmenu();
+      }
+      m = after;
+    }
+    qmenu standard;
+    if (standard.open(posn)) standard.install(0);
+  } else if (posn > kLastStandard) {
+    // No gaps: at most one past the last user menu, and those at or right
+    // of it make room.
+    int32_t last = kLastStandard;
+    for (menuinst* m = fstmenu; m != nullptr; m = m->mNext)
+      if (m->mPosn > last) last = m->mPosn;
+    if (posn > last + 1) posn = last + 1;
+    for (menuinst* m = lstmenu; m != nullptr; m = m->mPrev)
+      if (m->mPosn >= posn) {
+        m->mPosn++;
+        m->mMenu.install(m->mPosn);
+      }
+  }
+  mPosn = posn;
+  if (posn > 0) mMenu.install(posn);
+  if (posn >= kListed) linkmenu();
+}
+
+void menuinst::buildmenu(qmenu& menu) {
+  if (mBuilding) return;
+  mBuilding = 1;
+  crbtype* row = getfmtcrb();
+  short err = 0;
+  appfmt fmt(row, 0, getfref().app, &err);
+  const bool readable = row != nullptr && err == 0;
+  str255 title;
+  if (readable)
+    if (crbtype* head = linerecord(fmt, 0)) linetext(head, getloc(), title);
+  // The record's title loses its "&" marks as it is set.
+  if (title.empty()) title.set("???", kCsetNative);
+  menu.settext(0, title);
+  bool pending = false;
+  const short count = readable ? fmt.getfldcnt(0) : 0;
+  for (short n = 1; n <= count; ++n) {
+    crbtype* rec = linerecord(fmt, n);
+    if (rec == nullptr) continue;
+    str255 text;
+    linetext(rec, getfldlocp(n), text);
+    if (text.empty()) {
+      // Empty lines make one separator, and none at the end.
+      pending = true;
+      continue;
+    }
+    if (pending) menu.addline(0, str255(), qkey{}, 0, 0, 0, 0);
+    pending = false;
+    checkamps(text);
+    const uchar enabled = rec->getlong(convrec::kLineEnabled) != 0 ? 1 : 0;
+    const uchar checked = rec->getlong(convrec::kLineChecked) != 0 ? 1 : 0;
+    menu.addline(n, text, qkey{}, enabled, checked, 0, 0);
+  }
+  mBuilding = 0;
+}
+
+int16_t menuinst::doclick(short line) {
+  auto* event = new tqcEdwc(kEvMenuClick, this, line, nullptr, 0);
+  fldval number;
+  number.setlong(line);
+  event->addParameter(kEvParmMenuLine, number, 1);
+  // The wait reports an error of its handler itself, and deletes itself
+  // unless a handler still waits.
+  event->exec();
+  return 0;
+}
+
+bool menuinst::isenabled(short line) {
+  crbtype* rec = linerecord(*this, line);
+  return rec != nullptr && rec->getlong(convrec::kLineEnabled) != 0;
+}
+
+bool menuinst::ischecked(short line) {
+  if (line == 0) return false;
+  crbtype* rec = linerecord(*this, line);
+  return rec != nullptr && rec->getlong(convrec::kLineChecked) != 0;
+}
+
+void menuinst::setenable(short line, uchar on) {
+  crbtype* rec = linerecord(*this, line);
+  if (rec == nullptr) return;
+  rec->setlong(convrec::kLineEnabled, on ? 1 : 0);
+  qmenu m(mMenu);
+  m.enable(line, on);
+}
+
+void menuinst::setcheck(short line, uchar on) {
+  if (line == 0) return;
+  crbtype* rec = linerecord(*this, line);
+  if (rec == nullptr) return;
+  rec->setlong(convrec::kLineChecked, on ? 1 : 0);
+  qmenu m(mMenu);
+  m.check(line, on);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Menu instances: an open instance of a menu class, with its own copy of
+// the class record, the menu record its lines are built into, and its place
+// among the listed instances (standard slots 1 to 200 replace the built-in
+// menu of that number, 201 up are the user menus of the bar, left to right).
+
+#include <cstdint>
+
+#include "core/iface/instance.h"
+#include "menus/qmenu.h"
+
+class menuinst : public appinst {
+ public:
+  // Positions.
+  static constexpr int32_t kUnlisted = -1;
+  static constexpr int32_t kListed = 0;
+  static constexpr int32_t kLastStandard = 200;
+  static constexpr int32_t kFirstUser = 201;
+
+  // A new instance of cls named name (null: the instance layer names it)
+  // at posn, of task (null: the class type's choice).
+  menuinst(const fmtref& cls, strxxx* name, int32_t posn, appinst* task);
+  ~menuinst() override;
+
+  // Opens an instance at posn; with construct, its construction runs (at
+  // loc with the tokenised parameters parms, else in its own location
+  // without any). 0 and the instance in out, 1 when the construction
+  // failed (out stays null).
+  static int16_t open(const fmtref& cls, strxxx* name, int32_t posn, uchar construct, const locptype* loc,
+                      uchar* parms, int32_t len, menuinst** out);
+  // The first listed instance at posn.
+  static menuinst* find(int32_t posn);
+  // The first instance of cls the current task may see; with named, only
+  // one whose name is the class's name.
+  static menuinst* find(const fmtref& cls, uchar named);
+  // By instance name among the menu instances the current task may see.
+  static menuinst* find(const locptype& loc, const strxxx& name);
+  // Steps through the listed instances (from null: the first, or with
+  // backwards the last), passing over those at 0 unless all is set and
+  // those in standard slots unless standard is set. False at the end.
+  static bool next(menuinst*& cursor, uchar all, uchar standard, uchar backwards);
+
+  // Moves the instance to posn (see menuinst.cpp); keepstandard leaves a
+  // standard slot it leaves empty.
+  void setposn(int32_t posn, uchar keepstandard);
+  int32_t getposn() const { return mPosn; }
+
+  // Fills the menu record from the lines of the instance's class row.
+  void buildmenu(qmenu& menu);
+  // Sends the click event of a line to the instance; an error of its
+  // handler is reported. 0.
+  int16_t doclick(short line);
+  // The enabled and checked states of the instance's copy of a line (0:
+  // the title), and their changes, shown on the menu record too.
+  bool isenabled(short line);
+  bool ischecked(short line);
+  void setenable(short line, uchar on);
+  void setcheck(short line, uchar on);
+  // The instance's menu record.
+  const qmenu& platformmenu() const { return mMenu; }
+
+ private:
+  void linkmenu();
+  void unlinkmenu();
+
+  int32_t mPosn = kUnlisted;
+  menuinst* mNext = nullptr;
+  menuinst* mPrev = nullptr;
+  uchar mBuilding = 0;
+  qmenu mMenu;
+};
+
+// The event code a chosen line sends, and the event parameter that holds
+// the line number.
+inline constexpr int32_t kEvMenuClick = 5;
+inline constexpr short kEvParmMenuLine = 21;

@@ -1,0 +1,34 @@
+// The menu layer's answers to a menu-line command: the class of a menu
+// instance, the click on one of its lines, and whether a built-in command
+// a line stands for can run now.
+
+#include "engine/method/gnum.h"
+#include "engine/tqcudmenu.h"
+#include "menus/menuinst.h"
+
+namespace {
+
+// The instance a command names, while it lives.
+menuinst* live(menuinst* menu) { return superinst::isvalid(menu) ? menu : nullptr; }
+
+class menulines : public menulineservice {
+ public:
+  fmtref menuclass(menuinst* menu) override {
+    menuinst* m = live(menu);
+    return m != nullptr ? m->getfref() : fmtref{};
+  }
+  int16_t doclick(menuinst* menu, short line) override {
+    menuinst* m = live(menu);
+    // A command left over from an instance that closed runs nothing.
+    return m != nullptr ? m->doclick(line) : 0;
+  }
+  bool commandavailable(int32_t number) override {
+    uchar disabled = 0, hidden = 0, marked = 0;
+    testgnum(number, disabled, hidden, marked);
+    return !disabled && !hidden;
+  }
+};
+
+const bool kInstalled = (setmenulineservice(new menulines), true);
+
+}  // namespace

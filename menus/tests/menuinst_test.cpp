@@ -1,0 +1,275 @@
+// Menu instances: the lines of a menu class built into the instance's menu
+// record, the user menus of the bar in order and without gaps, a standard
+// slot taken and given back, the choice of a line running that line's
+// event method, and the class commands that install and remove them.
+
+#include "menus/menuinst.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "engine/method/gnum.h"
+#include "engine/tqcmd.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "library/tests/instfieldfixture.h"
+
+namespace {
+
+class flagsvc : public gnumservice {
+ public:
+  void appflags(gnumflags& f) override { f.desktopMode = 2; }
+};
+
+// Puts a built-in menu back as the runtime does, and remembers which.
+class shellsvc : public menushellservice {
+ public:
+  void installstdmenu(int32_t number) override {
+    reinstalled.push_back(number);
+    qmenu m;
+    m.open(number, static_cast<int32_t>(0));
+    m.install(number);
+  }
+  std::vector<int32_t> reinstalled;
+};
+
+struct line {
+  std::string text;
+  bool enabled = true;
+  bool checked = false;
+};
+
+class MenuInstances : public libtest::InstFieldFixture {
+ protected:
+  void SetUp() override {
+    InstFieldFixture::SetUp();
+    mhanreset();
+    previousflags = setgnumservice(&flags);
+    previousshell = setmenushellservice(&shell);
+  }
+  void TearDown() override {
+    InstFieldFixture::TearDown();
+    setmenushellservice(previousshell);
+    setgnumservice(previousflags);
+    mhanreset();
+  }
+
+  // A menu class: its title and its lines (texts are text calculations).
+  fmtref menuclass(const std::string& name, const std::string& title, const std::vector<line>& lines) {
+    const fmtref cls = addclass(name, kFmtMenu);
+    const locptype loc = classloc(cls);
+    auto settext = [&](crbtype* rec, const std::string& text) {
+      if (text.empty()) return;  // no calculation
+      fldval calc;
+      ASSERT_EQ(calc.toksetcalc(loc, 16, 0, reinterpret_cast<const uchar*>(text.data()),
+                                static_cast<int32_t>(text.size())),
+                0);
+      rec->putfval(convrec::kLineText, calc);
+    };
+    {
+      classholder c(cls);
+      crbtype* head = convrec::rowin(c->getfvalp(kFmtColHeader, 1), convrec::menulinedef(), convrec::kLineColumns);
+      EXPECT_NE(head, nullptr);
+      if (head) settext(head, title);
+      for (size_t i = 0; i < lines.size(); ++i) {
+        const auto n = static_cast<short>(i + 1);
+        c->getfldcrb(n, 1);
+        c->setfldident(n, 1000 + n);
+        crbtype* rec = convrec::definitionrow(c->getfldcrb(n, 1), n, convrec::menulinedef(), convrec::kLineColumns);
+        EXPECT_NE(rec, nullptr);
+        if (!rec) continue;
+        settext(rec, lines[i].text);
+        rec->setlong(convrec::kLineEnabled, lines[i].enabled ? 1 : 0);
+        rec->setlong(convrec::kLineChecked, lines[i].checked ? 1 : 0);
+      }
+      c->setalt(kFmtColHeader);
+      c->setalt(kFmtColFields);
+      EXPECT_EQ(lib->save(cls.cls, nullptr), 0);
+    }
+    return cls;
+  }
+
+  // The lines of an instance's record as "id:text" ("-" a separator, "!"
+  // after a disabled line, "*" after a checked one).
+  static std::vector<std::string> lines(const menuinst* m) {
+    std::vector<std::string> out;
+    const mhantype* r = qmenu::record(m->platformmenu().index());
+    for (int16_t n = 1; r && n <= r->linecount(); ++n) {
+      const mhanline& l = r->lines[n];
+      std::string s = l.id == 0 && l.text.empty() ? "-" : std::to_string(l.id) + ":" + std::string(l.text.view());
+      if (l.id != 0 && l.disabled) s += "!";
+      if (l.checked) s += "*";
+      out.push_back(s);
+    }
+    return out;
+  }
+  static std::string title(const menuinst* m) {
+    str255 t;
+    m->platformmenu().gettext(0, t);
+    return std::string(t.view());
+  }
+  // The bar after a redraw: an instance's record shows as its position,
+  // a built-in menu as its number.
+  static std::vector<int32_t> bar() {
+    qmenu::mbardraw(1);
+    std::vector<int32_t> out;
+    for (int16_t i : qmenu::menubar()) {
+      const mhantype* r = qmenu::record(i);
+      out.push_back(r->inst ? r->inst->getposn() : r->number);
+    }
+    return out;
+  }
+  static menuinst* openat(const fmtref& cls, int32_t posn) {
+    menuinst* m = nullptr;
+    EXPECT_EQ(menuinst::open(cls, nullptr, posn, 0, nullptr, nullptr, 0, &m), 0);
+    return m;
+  }
+
+  flagsvc flags;
+  shellsvc shell;
+  gnumservice* previousflags = nullptr;
+  menushellservice* previousshell = nullptr;
+};
+
+TEST_F(MenuInstances, TheLinesOfTheClassMakeTheMenu) {
+  // Empty lines make one separator, none at the end; "&" marks go; a
+  // disabled and a checked line keep their states.
+  const fmtref cls = menuclass("Orders", "&Orders",
+                               {{"New order"}, {""}, {""}, {"Cancel && undo", false}, {"Show totals", true, true}, {""}});
+  menuinst* m = openat(cls, 0);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(title(m), "Orders");
+  EXPECT_EQ(lines(m), (std::vector<std::string>{"1:New order", "-", "4:Cancel & undo!", "5:Show totals*"}));
+  // Listed at 0: not in the bar.
+  EXPECT_TRUE(bar().empty());
+  // The instance's states are its own copy's: the class keeps its lines.
+  m->setenable(1, 0);
+  m->setcheck(1, 1);
+  EXPECT_FALSE(m->isenabled(1));
+  EXPECT_TRUE(m->ischecked(1));
+  EXPECT_EQ(lines(m).front(), "1:New order!*");
+  menuinst* other = openat(cls, 0);
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(other->isenabled(1));
+  EXPECT_FALSE(other->ischecked(1));
+  // A class without a title shows "???".
+  menuinst* untitled = openat(menuclass("Bare", "", {{"Only"}}), 0);
+  ASSERT_NE(untitled, nullptr);
+  EXPECT_EQ(title(untitled), "???");
+}
+
+TEST_F(MenuInstances, UserMenusStandInOrderWithoutGaps) {
+  const fmtref cls = menuclass("Tools", "Tools", {{"Run"}});
+  menuinst* a = openat(cls, 201);
+  menuinst* b = openat(cls, 202);
+  // Past the last user menu it goes one place after it.
+  menuinst* c = openat(cls, 250);
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(c->getposn(), 203);
+  EXPECT_EQ(bar(), (std::vector<int32_t>{201, 202, 203}));
+  // One put in front moves those at and right of its place.
+  menuinst* d = openat(cls, 201);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ((std::vector<int32_t>{d->getposn(), a->getposn(), b->getposn(), c->getposn()}),
+            (std::vector<int32_t>{201, 202, 203, 204}));
+  EXPECT_EQ(bar(), (std::vector<int32_t>{201, 202, 203, 204}));
+  EXPECT_EQ(qmenu::record(qmenu::menubar().front())->inst, d);
+  // One that goes closes the gap.
+  ASSERT_TRUE(b->close(0, 0, 0));
+  EXPECT_EQ(c->getposn(), 203);
+  EXPECT_EQ(bar(), (std::vector<int32_t>{201, 202, 203}));
+  // Stepping gives the installed user menus in order, and backwards.
+  std::vector<menuinst*> seen;
+  for (menuinst* m = nullptr; menuinst::next(m, 0, 0, 0);) seen.push_back(m);
+  EXPECT_EQ(seen, (std::vector<menuinst*>{d, a, c}));
+  menuinst* last = nullptr;
+  ASSERT_TRUE(menuinst::next(last, 0, 0, 1));
+  EXPECT_EQ(last, c);
+  EXPECT_EQ(menuinst::find(202), a);
+}
+
+TEST_F(MenuInstances, AStandardSlotIsTakenAndGivenBack) {
+  qmenu edit;
+  ASSERT_TRUE(edit.open(kMenuEdit, static_cast<int32_t>(0)));
+  edit.install(kMenuEdit);
+  edit.close();
+  EXPECT_EQ(bar(), (std::vector<int32_t>{kMenuEdit}));
+  const fmtref cls = menuclass("MyEdit", "Edit", {{"Cut"}});
+  menuinst* mine = openat(cls, kMenuEdit);
+  ASSERT_NE(mine, nullptr);
+  // The instance stands where the Edit menu stood, and the Edit menu left.
+  bar();
+  const std::vector<int16_t> shown = qmenu::menubar();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(qmenu::record(shown[0])->inst, mine);
+  // A second instance for the slot puts the first back to listed.
+  menuinst* second = openat(cls, kMenuEdit);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(mine->getposn(), 0);
+  ASSERT_TRUE(second->close(0, 0, 0));
+  EXPECT_EQ(shell.reinstalled, (std::vector<int32_t>{kMenuEdit}));
+  EXPECT_EQ(bar(), (std::vector<int32_t>{kMenuEdit}));
+}
+
+TEST_F(MenuInstances, ChoosingALineRunsThatLinesEventMethod) {
+  fmtref cls = menuclass("Actions", "Actions", {{"First"}, {"Second"}});
+  addvar(cls, 121, "order");
+  fieldmethod(cls, 1, "$event", "on event 5\nSet order to order*10+1");
+  fieldmethod(cls, 2, "$event", "on event 5\nSet order to order*10+2");
+  ASSERT_EQ(cls.dofcmd(50, nullptr), 0);
+  menuinst* m = menuinst::find(201);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->getfref().cls, cls.cls);
+  mhantype* r = qmenu::record(m->platformmenu().index());
+  ASSERT_NE(r, nullptr);
+  auto choose = [&](int16_t n) {
+    tqcmd* cmd = mbarcmd(r, n, qkey{}, 0);
+    ASSERT_NE(cmd, nullptr);
+    cmd->exec();
+  };
+  choose(2);
+  EXPECT_EQ(classnum(cls, "order"), 2);
+  choose(1);
+  EXPECT_EQ(classnum(cls, "order"), 21);
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+  // Installing the class again brings the open instance back, no second.
+  m->setposn(0, 0);
+  ASSERT_EQ(cls.dofcmd(50, nullptr), 0);
+  EXPECT_EQ(m->getposn(), 201);
+  appinst* at = nullptr;
+  int count = 0;
+  while (appinst::next(at, cls, 0)) ++count;
+  EXPECT_EQ(count, 1);
+  // A command made before the instance closed runs nothing after.
+  tqcmd* stale = mbarcmd(r, 1, qkey{}, 0);
+  ASSERT_NE(stale, nullptr);
+  ASSERT_EQ(cls.dofcmd(51, nullptr), 0);
+  EXPECT_EQ(menuinst::find(201), nullptr);
+  stale->exec();
+  EXPECT_EQ(classnum(cls, "order"), 21);
+}
+
+TEST_F(MenuInstances, CommandsRemoveTheLastOrEveryUserMenu) {
+  const fmtref one = menuclass("One", "One", {{"a"}});
+  const fmtref two = menuclass("Two", "Two", {{"b"}});
+  const fmtref three = menuclass("Three", "Three", {{"c"}});
+  for (fmtref c : {one, two, three}) ASSERT_EQ(c.dofcmd(50, nullptr), 0);
+  // A menu in a standard slot is not a user menu: the commands leave it.
+  menuinst* slot = openat(one, kMenuFile);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(bar().size(), 4u);
+  fmtref none;
+  ASSERT_EQ(none.dofcmd(52, nullptr), 0);
+  ASSERT_NE(menuinst::find(202), nullptr);
+  EXPECT_EQ(menuinst::find(203), nullptr);
+  EXPECT_EQ(menuinst::find(202)->getfref().cls, two.cls);
+  ASSERT_EQ(none.dofcmd(53, nullptr), 0);
+  EXPECT_EQ(menuinst::find(201), nullptr);
+  EXPECT_EQ(menuinst::find(kMenuFile), slot);
+  EXPECT_EQ(bar().size(), 1u);
+}
+
+}  // namespace

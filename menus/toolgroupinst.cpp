@@ -1,0 +1,112 @@
+// Toolbar instances: their life on the toolbar manager's toolbars, the
+// class's initial toolbar, and the lookups of open ones.
+
+#include "menus/toolgroupinst.h"
+
+#include "core/data/crbtype.h"
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "engine/tstack.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/convrecords.h"
+#include "library/tqiappinst.h"
+#include "menus/toolbars.h"
+
+namespace {
+
+constexpr fmtty kInstToolbar = kFmtToolbar;
+
+// The stored owner of a class row: 1 to 5, else 0.
+int32_t storedowner(crbtype* row, tqappfile* app) {
+  short err = 0;
+  appfmt fmt(row, 0, app, &err);
+  if (err != 0) return 0;
+  crbtype* head = convrec::rowin(fmt.getfvalp(kFmtColHeader, 1), convrec::toolbardef(), convrec::kBarColumns);
+  return head != nullptr ? head->getlong(convrec::kBarOwner) : 0;
+}
+
+int16_t ownertoolbar(int32_t owner) {
+  return owner >= 1 && owner <= toolbarManager::kToolbars ? static_cast<int16_t>(owner - 1) : 0;
+}
+
+}  // namespace
+
+toolgroupinst::toolgroupinst(const fmtref& cls, strxxx* name, int16_t toolbar)
+    : appinst(cls, name, nullptr, kInstToolbar, nullptr) {
+  setownfmtcrb(1, 1);
+  setnotation(new tqiAppinst(this, tqitemref::kToolgroupinstItem, nullptr, 0, tqiAppinst::attnum0(), nullptr), 1);
+  if (toolbar < 0) toolbar = ownertoolbar(storedowner(getfmtcrb(), cls.app));
+  if (gTLBmanager != nullptr) gTLBmanager->addInstance(toolbar, this);
+}
+
+toolgroupinst::~toolgroupinst() {
+  if (gTLBmanager != nullptr) gTLBmanager->removeInstance(this);
+}
+
+int16_t toolgroupinst::open(const fmtref& cls, strxxx* name, int16_t toolbar, uchar construct, const locptype* loc,
+                            uchar* parms, int32_t len, toolgroupinst** out) {
+  if (out != nullptr) *out = nullptr;
+  auto* inst = new toolgroupinst(cls, name, toolbar);
+  if (inst->dockarea() < 0) {
+    // No toolbar took it: it goes without its methods.
+    inst->forceclose(0);
+    return 0;
+  }
+  if (construct) {
+    fldval result;
+    const bool made = loc != nullptr && parms != nullptr ? inst->construct(*loc, parms, len, result, 0)
+                                                         : inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    if (!made) return 1;
+  }
+  if (out != nullptr) *out = inst;
+  return 0;
+}
+
+toolgroupinst* toolgroupinst::find(const locptype& loc, const strxxx& name) {
+  return dynamic_cast<toolgroupinst*>(appinst::find(kInstToolbar, loc, name, 0));
+}
+
+toolgroupinst* toolgroupinst::find(const fmtref& cls, uchar named) {
+  threadCritical crit;
+  str255 classname;
+  if (named)
+    if (tqappfileStd* lib = tqappfileStd::openstore(cls.app)) classdir(lib).getname(cls.cls, classname);
+  appinst* at = nullptr;
+  while (appinst::next(at, cls, 0)) {
+    auto* t = dynamic_cast<toolgroupinst*>(at);
+    if (t == nullptr || t->checkprivate(0)) continue;
+    if (named) {
+      str255 name;
+      t->getname(name);
+      if (name.compare(classname, 1) != 0) continue;
+    }
+    return t;
+  }
+  return nullptr;
+}
+
+int16_t toolgroupinst::initialowner(const fmtref& cls) {
+  tqappfileStd* lib = tqappfileStd::openstore(cls.app);
+  if (lib == nullptr || !fmtref::isvalid(cls)) return 0;
+  fmtty type = 0;
+  classdir(lib).getty(cls.cls, type);
+  if (type != kFmtToolbar) return 0;
+  std::shared_ptr<crbtype> row;
+  if (lib->load(cls.cls, row, 0) != 0 || !row) return 0;
+  return ownertoolbar(storedowner(row.get(), cls.app));
+}
+
+bool toolgroupinst::setDockArea(int16_t toolbar) {
+  if (gTLBmanager == nullptr || toolbar < 0 || toolbar >= toolbarManager::kToolbars) return false;
+  if (gTLBmanager->findInstance(this) == toolbar) return true;
+  gTLBmanager->removeInstance(this);
+  return gTLBmanager->addInstance(toolbar, this);
+}
+
+int16_t toolgroupinst::dockarea() const { return gTLBmanager != nullptr ? gTLBmanager->findInstance(this) : -1; }
+
+void toolgroupinst::forceclose(uchar destruct) {
+  appinst::forceclose(destruct && (getflags() & kConstructed) ? 1 : 0);
+}
