@@ -3,11 +3,13 @@
 // of its own because the numbers are an interface of the calculation
 // language.
 //
-// No menu, window, report, print destination or edition exists in this
-// build, so their numbers answer what the values are with none: empty names
-// (21 to 24, 30 to 79) and empty lists of windows and selections. The
-// switches for sending the log (3005, 3006) and for page sizes taken from
-// devices (6000, 6001) are kept for the parts that will read them.
+// No print destination, import file or edition exists in this build, so
+// their numbers answer what the values are with none: empty names (21 to
+// 24) and an empty list of selections. The installed menus and the window
+// instances (30 to 79) are named by their classes; windows have no titles
+// yet, so the list of windows (194) has no lines. The switches for sending
+// the log (3005, 3006) and for page sizes taken from devices (6000, 6001)
+// are kept for the parts that will read them.
 
 #include "app/sysvals.h"
 
@@ -50,9 +52,11 @@
 #include "ide/doclists.h"
 #include "library/appstore.h"
 #include "library/tqiappfmt.h"
+#include "menus/menuinst.h"
 #include "platform/ostext.h"
 #include "platform/qfile.h"
 #include "server/commserver.h"
+#include "windows/wndopen.h"
 
 namespace {
 
@@ -136,6 +140,37 @@ std::string currentmethod(bool full) {
   // lineno already counts the line being run (it names the next one).
   if (full && loaded && run->lineno > 1) text += "/" + std::to_string(run->lineno - 1);
   return text;
+}
+
+// The name of the class of an instance; empty when its class has gone.
+str255 classnameof(const appinst* inst) {
+  str255 name;
+  const fmtref& ref = inst->getfref();
+  if (ref.app != nullptr) ref.app->getname(ref.cls, name);
+  return name;
+}
+
+// The class name of the index-th installed menu instance (by its place in
+// the bar, private instances passed over), empty when there are fewer.
+str255 menuclassname(int32_t index) {
+  menuinst* m = nullptr;
+  while (menuinst::next(m, 0, 1, 0)) {
+    if (m->checkprivate(0)) continue;
+    if (index-- == 0) return classnameof(m);
+  }
+  return str255();
+}
+
+// The class name of the index-th window instance front to back, private
+// instances passed over, empty when there are fewer.
+str255 windowclassname(int32_t index) {
+  tqfWndopen* w = nullptr;
+  while (tqfWndopen::next(w)) {
+    wndinst* inst = w->getinst();
+    if (inst == nullptr || inst->checkprivate(0)) continue;
+    if (index-- == 0) return classnameof(inst);
+  }
+  return str255();
 }
 
 // The columns of the lists of open windows (194), selected objects (195)
@@ -398,7 +433,15 @@ bool rtevalsys(const locptype& loc, int32_t n, fldval& value) {
     if (n == kCompDebugOn || n == kCompDebugOff) grtime().compdebug = n == kCompDebugOn ? 1 : 0;
     return true;
   }
-  if ((n >= 21 && n <= 24) || (n >= 30 && n <= 79)) {
+  if (n >= 30 && n <= 49) {
+    value.setchar(menuclassname(n - 30), 0);
+    return true;
+  }
+  if (n >= 50 && n <= 79) {
+    value.setchar(windowclassname(n - 50), 0);
+    return true;
+  }
+  if (n >= 21 && n <= 24) {
     value.setchar(str15(), 0);
     return true;
   }

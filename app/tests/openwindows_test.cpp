@@ -60,6 +60,11 @@ TEST_F(WindowGroup, WindowsOpenFindWalkAndClose) {
   EXPECT_EQ(v.msg, "w2");
   EXPECT_EQ(got(), 42);
   EXPECT_EQ(tqwnd::count(), 2);
+  // The system values name the windows' classes front to back.
+  vars named = run("set s to sys(50)\nset msg to sys(51)\nset n to len(sys(52))");
+  EXPECT_EQ(named.s, "Win");
+  EXPECT_EQ(named.msg, "Win");
+  EXPECT_EQ(named.n, 0);
   // Centred on the screen, the size kept; without numbers where it was made.
   expectrect(rectof("w1"), 486, 614, 536, 664);
   expectrect(rectof("w2"), 0, 0, 50, 50);

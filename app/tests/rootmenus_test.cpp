@@ -57,6 +57,12 @@ TEST_F(RootMenus, MenusInstallFindWalkAndGo) {
   EXPECT_EQ(v.s, "m2");
   EXPECT_EQ(v.msg, "m1");
   EXPECT_EQ(v.n, 0);
+  // The system values name the classes of the installed menus in the bar's
+  // order, and nothing past the last.
+  v = run("set s to sys(30)\nset msg to sys(31)\nset n to len(sys(32))");
+  EXPECT_EQ(v.s, "Actions");
+  EXPECT_EQ(v.msg, "Actions");
+  EXPECT_EQ(v.n, 0);
   v = run("set s to $root.$menus.$findident(2).$name\nset msg to $root.$menus.$findname('m2').$name\n"
           "set n to len($root.$menus.$findident(3).$name)");
   EXPECT_EQ(v.s, "m1");
