@@ -223,7 +223,13 @@ switchStack::~switchStack() {
 void traceAdd(const std::string& line) { traceAddClass(line, fmtref{}); }
 
 void traceAddClass(const std::string& line, const fmtref& cls) {
+  const int32_t most = qdebugger::traceLogMaximum();
   std::lock_guard<std::mutex> lk(sTraceLock);
+  if (most > 0 && sTrace.size() >= static_cast<size_t>(most)) {
+    const auto drop = static_cast<std::ptrdiff_t>(sTrace.size() - static_cast<size_t>(most) + 1);
+    sTrace.erase(sTrace.begin(), sTrace.begin() + drop);
+    sTraceClasses.erase(sTraceClasses.begin(), sTraceClasses.begin() + drop);
+  }
   sTrace.push_back(line);
   sTraceClasses.push_back(cls);
 }
@@ -245,18 +251,26 @@ void traceClear() {
 }
 
 namespace {
+constexpr int32_t kCfgTraceMaximum = 1001;
 constexpr int32_t kCfgTraceDiagnostics = 1002;
+constexpr int32_t kDefaultTraceMaximum = 200;
 // Written at start-up, read by the stacks that send messages.
 std::atomic<bool> sTraceDiagnostics{false};
+std::atomic<int32_t> sTraceMaximum{kDefaultTraceMaximum};
 }  // namespace
 
 void qdebugger::initTraceLog() {
   int32_t on = 0;
   CFGgetConfigLong(cfgDebuggerOptions, kCfgTraceDiagnostics, on, 0);
   sTraceDiagnostics.store(on != 0, std::memory_order_relaxed);
+  int32_t most = kDefaultTraceMaximum;
+  CFGgetConfigLong(cfgDebuggerOptions, kCfgTraceMaximum, most, kDefaultTraceMaximum);
+  sTraceMaximum.store(most, std::memory_order_relaxed);
 }
 
 bool qdebugger::logsDiagnosticMessages() { return sTraceDiagnostics.load(std::memory_order_relaxed); }
+
+int32_t qdebugger::traceLogMaximum() { return sTraceMaximum.load(std::memory_order_relaxed); }
 
 // ===================================================================== thread stacks
 

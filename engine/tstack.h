@@ -68,7 +68,8 @@ class tqThread {
 void yieldExecutingThread();
 
 // The trace log of the debugger, least form: the lines added (the errors
-// of thread stacks go there), in order.
+// of thread stacks go there), in order. It keeps at most its maximum line
+// count (see qdebugger), dropping its oldest lines to make room.
 void traceAdd(const std::string& line);
 // A line naming a class (the debugger opens the class from it).
 void traceAddClass(const std::string& line, const fmtref& cls);
@@ -76,12 +77,14 @@ void traceAddClass(const std::string& line, const fmtref& cls);
 fmtref traceClass(size_t line);
 std::vector<std::string> traceLines();
 void traceClear();
-// Whether methods' diagnostic messages go to the trace log: the
-// configuration store's trace log setting (group 23, item 1002), read once
-// at start-up by initTraceLog.
+// Whether methods' diagnostic messages go to the trace log, and the most
+// lines it keeps: the configuration store's trace log settings (group 23,
+// items 1002 and 1001, 200 lines when unset; 0 or less keeps every line),
+// read once at start-up by initTraceLog.
 struct qdebugger {
   static void initTraceLog();
   static bool logsDiagnosticMessages();
+  static int32_t traceLogMaximum();
 };
 
 // The levels of the shared critical region the calling thread holds (kept

@@ -285,6 +285,15 @@ TEST_F(RootGroups, TasksOpenFindWalkAndClose) {
           "set n to $root.$tasks.$count()");
   EXPECT_EQ(v.n, 2);
 
+  // A name an open task has opens no second task, and its construct does
+  // not run.
+  v = run("make r refer to $root.$tasks.$add('Worker','w1',43)\nset n to $root.$tasks.$count()\n"
+          "set s to ''\nmake r refer to $root.$tasks.$first()\nwhile r\nset s to concat(s,r.$name,'/')\n"
+          "make r refer to $root.$tasks.$next(r)\nend while");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.s, "w1/w2/");
+  EXPECT_EQ(got(), 42);
+
   v = run("make r refer to $root.$tasks.$findname('w1')\nset n to $root.$tasks.$remove(r)\n"
           "set code to $root.$tasks.$count()");
   EXPECT_EQ(v.n, 1);

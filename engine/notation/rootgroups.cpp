@@ -622,6 +622,13 @@ bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, 
         }
       }
       str255 name = parmtext(*this, static_cast<short>(n + 1), vp);
+      // A task's name is its own among all tasks: a name an open task has
+      // opens none (a report's open refuses such a name in the same way).
+      if (!name.empty() && (!appinst::checkuniquename(name, static_cast<fmtty>(kInstTask), nullptr) ||
+                            !appinst::checkuniquename(name, static_cast<fmtty>(kInstRemoteTask), nullptr))) {
+        result.setitemref(nullptr, 0);
+        return true;
+      }
       // The parameters after the name are the task's construction
       // parameters (only a tokenised list can pass them on).
       restparms after(vp, static_cast<short>(n + 1));
