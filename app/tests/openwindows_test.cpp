@@ -148,6 +148,43 @@ TEST_F(WindowGroup, TheClassOpensFindsOrOpensItsWindows) {
   appinst::closeall(host.get(), 1, 0);
 }
 
+// The class commands of a window class: open (20, and 66 for a window
+// class) opens a new instance under the default name each time, running
+// its construct method; closing every instance of the class (21) runs their
+// destruct methods and leaves the windows of other classes; closing every
+// window instance (22) needs no class.
+TEST_F(WindowGroup, ClassCommandsOpenAndCloseTheClassesWindows) {
+  int32_t other = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Other", kCsetNative), kFmtWindow, other), 0);
+  fmtref cls{host.get(), win};
+  EXPECT_EQ(cls.dofcmd(20, nullptr), 0);
+  EXPECT_EQ(cls.dofcmd(66, nullptr), 0);
+  fmtref{host.get(), other}.dofcmd(20, nullptr);
+  vars v = run("set s to ''\nset n to 0\nmake r refer to $root.$windows.$first()\nwhile n<3\n"
+               "set s to concat(s,r.$name,'/')\nmake r refer to $root.$windows.$next(r)\nset n to n+1\nend while");
+  ASSERT_GE(v.s.size(), 16u);
+  // The second instance of Win takes its unique number after the name.
+  EXPECT_EQ(v.s.substr(0, 10), "Other/Win_");
+  EXPECT_EQ(v.s.substr(v.s.size() - 5), "/Win/");
+  EXPECT_EQ(v.s.find_first_not_of("0123456789", 10), v.s.size() - 5);
+  EXPECT_EQ(tqwnd::count(), 3);
+  EXPECT_EQ(tqwnd::topWindow(), tqfWndopen::udfind(fmtref{host.get(), other}, 0)->getwnd());
+
+  EXPECT_EQ(cls.dofcmd(21, nullptr), 0);
+  EXPECT_EQ(got(), 2000);
+  EXPECT_EQ(tqfWndopen::udfind(cls, 0), nullptr);
+  EXPECT_EQ(tqwnd::count(), 1);
+
+  EXPECT_EQ(cls.dofcmd(66, nullptr), 0);
+  EXPECT_EQ(tqwnd::count(), 2);
+  EXPECT_EQ(fmtref{}.dofcmd(22, nullptr), 0);
+  EXPECT_EQ(got(), 3000);
+  EXPECT_EQ(tqwnd::count(), 0);
+  // A class that is gone opens nothing.
+  EXPECT_EQ((fmtref{host.get(), win + 100}).dofcmd(20, nullptr), 230);
+  EXPECT_EQ(tqwnd::count(), 0);
+}
+
 // A position the window manager cannot give yet, and a modal window, are
 // refused as not available, and nothing opens.
 TEST_F(WindowGroup, APositionNotBuiltOpensNothing) {
