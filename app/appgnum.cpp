@@ -11,6 +11,7 @@
 #include "app/promptinput.h"
 #include "app/qappn.h"
 #include "app/qrtime.h"
+#include "app/wndmenu.h"
 #include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
@@ -112,6 +113,7 @@ class shellgnum final : public gnumservice {
     tqhelp::openHelpTopics(1);
     return 0;
   }
+  int16_t windowmenu(int32_t lineid, uchar shift) override { return doWndmenu(lineid, shift, 0); }
   int16_t setdesktopmode(int16_t mode) override {
     mApp.setDesktopMode(mode);
     return 0;

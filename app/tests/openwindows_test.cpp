@@ -5,7 +5,11 @@
 
 #include <string>
 
+#include "app/qappn.h"
 #include "app/tests/rootfixture.h"
+#include "app/wndmenu.h"
+#include "engine/method/gnum.h"
+#include "menus/qmenu.h"
 #include "core/iface/gmvars.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
@@ -183,6 +187,64 @@ TEST_F(WindowGroup, ClassCommandsOpenAndCloseTheClassesWindows) {
   // A class that is gone opens nothing.
   EXPECT_EQ((fmtref{host.get(), win + 100}).dofcmd(20, nullptr), 230);
   EXPECT_EQ(tqwnd::count(), 0);
+}
+
+// The Window menu lists the visible window instances front to back, at
+// most nine, the top one checked, then the more-windows line; it follows
+// every open, close, hide and reorder. Its lines' command numbers bring the
+// window at that place of the list (which goes on past the menu's nine) to
+// the front; a place with no window sounds the alert and moves nothing.
+TEST_F(WindowGroup, TheWindowMenuListsTheWindowsAndItsLinesBringThemForward) {
+  qappn app;
+  mhanreset();
+  qmenu menu;
+  ASSERT_TRUE(menu.open(kMenuWindow, static_cast<int32_t>(0)));
+  auto lines = [&] {
+    std::string out;
+    mhantype* r = qmenu::record(menu.index());
+    for (int16_t i = 1; i <= r->linecount(); ++i) {
+      str255 text;
+      menu.gettext(r->lines[i].id, text);
+      out += std::to_string(r->lines[i].id) + (r->lines[i].checked ? "*" : "") + ":" + std::string(text.view()) + " ";
+    }
+    return out;
+  };
+  auto choose = [](int32_t number) { return tqcGnum(number).run(); };
+  EXPECT_EQ(lines(), "8509:More windows... ");
+  EXPECT_FALSE(menu.isenabled(0));
+
+  run("set n to 1\nwhile n<=11\nmake r refer to $root.$windows.$add('Win',concat('w',n))\nset n to n+1\nend while");
+  EXPECT_EQ(lines(), "8500*:w11 8501:w10 8502:w9 8503:w8 8504:w7 8505:w6 8506:w5 8507:w4 8508:w3 "
+                     "8509:More windows... ");
+  EXPECT_TRUE(menu.isenabled(0));
+  EXPECT_EQ(menu.gethelpresource(8504), 15497);
+
+  EXPECT_EQ(choose(8503), 0);
+  EXPECT_EQ(lines(), "8500*:w8 8501:w11 8502:w10 8503:w9 8504:w7 8505:w6 8506:w5 8507:w4 8508:w3 "
+                     "8509:More windows... ");
+  // The eleventh window is listed past the menu's lines.
+  EXPECT_EQ(choose(8510), 0);
+  const locptype none;
+  EXPECT_EQ(tqwnd::topWindow(), tqfWndopen::udfind(none, str255("w1", kCsetNative), 0)->getwnd());
+  EXPECT_EQ(choose(8511), 1);
+  EXPECT_EQ(tqwnd::topWindow(), tqfWndopen::udfind(none, str255("w1", kCsetNative), 0)->getwnd());
+  // The more-windows dialog is not built.
+  EXPECT_EQ(choose(8509), 8261);
+
+  // A hidden window is not listed and does not count; a closed one goes.
+  tqfWndopen::udfind(none, str255("w11", kCsetNative), 0)->getwnd()->setvisible(0);
+  run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
+  EXPECT_EQ(lines(), "8500*:w8 8501:w10 8502:w9 8503:w7 8504:w6 8505:w5 8506:w4 8507:w3 8508:w2 "
+                     "8509:More windows... ");
+  EXPECT_EQ(choose(8501), 0);
+  EXPECT_EQ(lines().substr(0, 22), "8500*:w10 8501:w8 8502");
+
+  appinst::closeall(host.get(), 1, 0);
+  EXPECT_EQ(lines(), "8509:More windows... ");
+  EXPECT_FALSE(menu.isenabled(0));
+  EXPECT_EQ(choose(8500), 1);
+  menu.close();
+  mhanreset();
 }
 
 // A position the window manager cannot give yet, and a modal window, are

@@ -28,6 +28,7 @@ void gnumservice::appflags(gnumflags& f) {
 }
 bool gnumservice::libraryopen() { return false; }
 int16_t gnumservice::recentclass(int32_t, uchar) { return kErrCmdUnavailable; }
+int16_t gnumservice::windowmenu(int32_t, uchar) { return kErrCmdUnavailable; }
 bool gnumservice::canallclose() { return false; }
 bool gnumservice::closeallapp(uchar, uchar) { return false; }
 bool gnumservice::closeapp(tqappfile*, uchar) { return false; }
@@ -159,7 +160,7 @@ namespace {
 bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= last; }
 
 // The numbers whose operation belongs to a subsystem not built yet: windows
-// and fields (1-6, 42, 43, 47-50, 8009, 8500-8520), dialogs and windows of
+// and fields (1-6, 42, 43, 47-50, 8009), dialogs and windows of
 // the application (10, 20, 23, 60, 62-68, 75-79, 90-93, 669,
 // 701, 1527-1529, 4000, 5980-5999, 24501-24599), editions of a field
 // (134, 1912, 9000), the development environment (1200,
@@ -181,8 +182,7 @@ bool elsewhere(int32_t n) {
     case 29052: case 32000:
       return true;
     default:
-      return within(n, 5980, 5999) || within(n, 24501, 24599) || within(n, 8500, 8520) ||
-             within(n, 29080, 29179);
+      return within(n, 5980, 5999) || within(n, 24501, 24599) || within(n, 29080, 29179);
   }
 }
 
@@ -294,6 +294,7 @@ int16_t tqcGnum::run() {
   }
   if (within(number, 7000, 7999)) return 0;
   if (within(number, 5900, 5920)) return gnumsvc().recentclass(number, key.isshift() ? 1 : 0);
+  if (within(number, 8500, 8520)) return gnumsvc().windowmenu(number, key.isshift() ? 1 : 0);
   if (within(number, 5930, 5950)) return closelistedlibrary();
   if (within(number, 5002, 5010)) return doEdmenu(number);
   // The debugger's operations need it active; there is no debugger yet.

@@ -143,6 +143,10 @@ class gnumservice {
   // the class is opened rather than designed, shift was held): 0, or the
   // class command's error (built-in: not available).
   virtual int16_t recentclass(int32_t lineid, uchar open);
+  // Runs the Window menu line lineid (8500 to 8520; shift was held): 0 when
+  // a window came to the front, 1 after the alert sound when none is
+  // listed there (built-in: not available).
+  virtual int16_t windowmenu(int32_t lineid, uchar shift);
   // Brings the start-up window to the front or opens it (command number
   // 11; startup: for the program's start-up): 0 (built-in: not available).
   virtual int16_t startupwindow(uchar startup);
