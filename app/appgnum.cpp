@@ -74,7 +74,7 @@ class shellgnum final : public gnumservice {
   int16_t checkcurtask(superinst* inst, uchar noresume) override {
     return taskinst::checkcurtask(superinst::isvalid(inst) ? inst->gettop() : nullptr, noresume);
   }
-  void setdefaulttask() override { taskinst::setdefaulttask(nullptr); }
+  void setdefaulttask(tqappfile* library) override { taskinst::setdefaulttask(library); }
   void doQuit() override { evloop::quit(); }
   void testedwc(uchar flag) override { grtime().testedwc(flag); }
   int16_t firstlibraries() override { return doFirstappn(mApp); }

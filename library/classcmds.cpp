@@ -34,6 +34,7 @@
 #include "engine/method/handlers.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/wnddims.h"
 #include "engine/notation/classline.h"
@@ -199,8 +200,10 @@ int16_t opentask(tqappfileStd* lib, const fmtref& ref) {
 
 // Opens an instance of a window class (command 20) under the default name,
 // where the window layer places a window given no open numbers; the window
-// layer records the class as recently opened.
+// layer records the class as recently opened. The library's start-up task
+// becomes current first, so that the window belongs to it.
 int16_t openwindowinstance(tqappfileStd* lib, const fmtref& ref) {
+  gnumsvc().setdefaulttask(lib);
   locptype at;
   at.setfref(lib, ref.cls);
   str255 name;

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "app/qappn.h"
 #include "app/tests/rootfixture.h"
 #include "app/wndmenu.h"
 #include "engine/method/gnum.h"
@@ -189,13 +188,33 @@ TEST_F(WindowGroup, ClassCommandsOpenAndCloseTheClassesWindows) {
   EXPECT_EQ(tqwnd::count(), 0);
 }
 
+// Opening a window class makes its library's start-up task current first,
+// and the window instance belongs to that task.
+TEST_F(WindowGroup, OpeningAWindowClassMakesTheStartupTaskCurrent) {
+  int32_t boot = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Boot", kCsetNative), kFmtTask, boot), 0);
+  fldval named;
+  named.setchar(str255("Boot", kCsetNative), 0);
+  ASSERT_EQ(host->setmisc(36, named, 1), 0);
+  ASSERT_EQ((fmtref{host.get(), boot}).dofcmd(80, nullptr), 0);
+  appinst* const startup = host->getstartuptask();
+  ASSERT_NE(startup, nullptr);
+  threadGMvars::current().curtask = appinst::builtintask;
+  ASSERT_EQ((fmtref{host.get(), win}).dofcmd(20, nullptr), 0);
+  EXPECT_EQ(threadGMvars::current().curtask, startup);
+  tqfWndopen* const w = tqfWndopen::udfind(fmtref{host.get(), win}, 0);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->getinst()->gettaskinst(), startup);
+  appinst::closeall(host.get(), 1, 0);
+  host->setstartuptask(nullptr);
+}
+
 // The Window menu lists the visible window instances front to back, at
 // most nine, the top one checked, then the more-windows line; it follows
 // every open, close, hide and reorder. Its lines' command numbers bring the
 // window at that place of the list (which goes on past the menu's nine) to
 // the front; a place with no window sounds the alert and moves nothing.
 TEST_F(WindowGroup, TheWindowMenuListsTheWindowsAndItsLinesBringThemForward) {
-  qappn app;
   mhanreset();
   qmenu menu;
   ASSERT_TRUE(menu.open(kMenuWindow, static_cast<int32_t>(0)));

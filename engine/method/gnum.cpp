@@ -40,7 +40,7 @@ int16_t gnumservice::startup(tqappfile*) { return kErrCmdUnavailable; }
 int16_t gnumservice::opendata(const strxxx&) { return kErrCmdUnavailable; }
 void gnumservice::setcurtask(appinst*) {}
 int16_t gnumservice::checkcurtask(superinst*, uchar) { return 0; }
-void gnumservice::setdefaulttask() {}
+void gnumservice::setdefaulttask(tqappfile*) {}
 int16_t gnumservice::firstlibraries() { return kErrCmdUnavailable; }
 int16_t gnumservice::promptforinput(GENpromptForInputArgs&) { return kErrCmdUnavailable; }
 int16_t gnumservice::changedata(tqchan*& chan, uchar, uchar, const strxxx*, uchar) {
@@ -134,7 +134,7 @@ void tqcGnum::checkcurtask() {
   if (task != nullptr)
     gnumsvc().checkcurtask(task, 0);
   else
-    gnumsvc().setdefaulttask();
+    gnumsvc().setdefaulttask(nullptr);
 }
 
 void tqcGnum::exec() {

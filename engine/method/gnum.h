@@ -98,10 +98,11 @@ class gnumservice {
   virtual int16_t opendata(const strxxx& path);
   // Makes the task current (null: the default task).
   virtual void setcurtask(appinst* task);
-  // Makes the default task of no library current: the old task's
-  // stop-being-current event runs, none of the new one's (built-in: there
-  // are no tasks to switch).
-  virtual void setdefaulttask();
+  // Makes the default task of the library current (null: of no library):
+  // its start-up task while that runs, else the built-in task; the old
+  // task's stop-being-current event runs, none of the new one's (built-in:
+  // there are no tasks to switch).
+  virtual void setdefaulttask(tqappfile* library);
   // Makes the task of inst (a task: itself; null or an instance with no
   // task: no task) the thread's current task, with the task events of the
   // switch (noresume: not those of the task made current). 1 when the
