@@ -22,7 +22,9 @@
 #include "library/recentclasses.h"
 #include "platform/evloop.h"
 #include "core/util/resources.h"
+#include "platform/tqwnd.h"
 #include "server/taskinst.h"
+#include "windows/wndopen.h"
 
 namespace {
 
@@ -114,6 +116,17 @@ class shellgnum final : public gnumservice {
     return 0;
   }
   int16_t windowmenu(int32_t lineid, uchar shift) override { return doWndmenu(lineid, shift, 0); }
+  // A window instance's close box asks its can-close method; a refusal
+  // leaves it open. The fields of other windows have no close box command
+  // yet.
+  int16_t closetopwindow() override {
+    tqwnd* const top = tqwnd::topWindow();
+    if (top == nullptr) return 0;
+    tqfWndopen* const open = tqfWndopen::ofwindow(top);
+    if (open == nullptr) return kErrCmdUnavailable;
+    open->closeOrDefer(1, 1, 0, 0);
+    return 0;
+  }
   int16_t setdesktopmode(int16_t mode) override {
     mApp.setDesktopMode(mode);
     return 0;

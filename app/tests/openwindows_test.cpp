@@ -266,6 +266,36 @@ TEST_F(WindowGroup, TheWindowMenuListsTheWindowsAndItsLinesBringThemForward) {
   mhanreset();
 }
 
+// Command number 42 closes the top window as if by its close box: its
+// destruct method runs and the window behind it is the top one; a window
+// whose can-close method refuses stays; with no window nothing happens.
+TEST_F(WindowGroup, CloseTheTopWindowAsksItFirst) {
+  int32_t stay = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Stay", kCsetNative), kFmtWindow, stay), 0);
+  storetext(host.get(), stay, 0, 0, "$canclose", "return 0");
+  run("make r refer to $root.$windows.$add('Stay','s1')\nmake r refer to $root.$windows.$add('Win','w1')\n"
+      "make r refer to $root.$windows.$add('Win','w2')");
+  const locptype none;
+  auto top = [&] {
+    str255 title;
+    getwndtitle(tqwnd::topWindow(), title);
+    return std::string(title.view());
+  };
+  EXPECT_EQ(tqcGnum(42).run(), 0);
+  EXPECT_EQ(got(), 1000);
+  EXPECT_EQ(tqfWndopen::udfind(none, str255("w2", kCsetNative), 0), nullptr);
+  EXPECT_EQ(top(), "w1");
+  EXPECT_EQ(tqcGnum(42).run(), 0);
+  EXPECT_EQ(top(), "s1");
+  EXPECT_EQ(tqcGnum(42).run(), 0);
+  EXPECT_EQ(top(), "s1");
+  EXPECT_EQ(tqwnd::count(), 1);
+  EXPECT_EQ(got(), 2000);
+  tqfWndopen::udfind(none, str255("s1", kCsetNative), 0)->closeOrDefer(1, 0, 0, 0);
+  EXPECT_EQ(tqwnd::count(), 0);
+  EXPECT_EQ(tqcGnum(42).run(), 0);
+}
+
 // A position the window manager cannot give yet, and a modal window, are
 // refused as not available, and nothing opens.
 TEST_F(WindowGroup, APositionNotBuiltOpensNothing) {

@@ -148,6 +148,9 @@ class gnumservice {
   // a window came to the front, 1 after the alert sound when none is
   // listed there (built-in: not available).
   virtual int16_t windowmenu(int32_t lineid, uchar shift);
+  // Closes the top window as if by its close box (command number 42): 0
+  // (built-in: not available).
+  virtual int16_t closetopwindow();
   // Brings the start-up window to the front or opens it (command number
   // 11; startup: for the program's start-up): 0 (built-in: not available).
   virtual int16_t startupwindow(uchar startup);
