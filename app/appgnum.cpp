@@ -11,6 +11,7 @@
 #include "app/promptinput.h"
 #include "app/qappn.h"
 #include "app/qrtime.h"
+#include "app/wndmenu.h"
 #include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
@@ -21,7 +22,9 @@
 #include "library/recentclasses.h"
 #include "platform/evloop.h"
 #include "core/util/resources.h"
+#include "platform/tqwnd.h"
 #include "server/taskinst.h"
+#include "windows/wndopen.h"
 
 namespace {
 
@@ -73,7 +76,7 @@ class shellgnum final : public gnumservice {
   int16_t checkcurtask(superinst* inst, uchar noresume) override {
     return taskinst::checkcurtask(superinst::isvalid(inst) ? inst->gettop() : nullptr, noresume);
   }
-  void setdefaulttask() override { taskinst::setdefaulttask(nullptr); }
+  void setdefaulttask(tqappfile* library) override { taskinst::setdefaulttask(library); }
   void doQuit() override { evloop::quit(); }
   void testedwc(uchar flag) override { grtime().testedwc(flag); }
   int16_t firstlibraries() override { return doFirstappn(mApp); }
@@ -110,6 +113,18 @@ class shellgnum final : public gnumservice {
   }
   int16_t helptopics() override {
     tqhelp::openHelpTopics(1);
+    return 0;
+  }
+  int16_t windowmenu(int32_t lineid, uchar shift) override { return doWndmenu(lineid, shift, 0); }
+  // A window instance's close box asks its can-close method; a refusal
+  // leaves it open. The fields of other windows have no close box command
+  // yet.
+  int16_t closetopwindow() override {
+    tqwnd* const top = tqwnd::topWindow();
+    if (top == nullptr) return 0;
+    tqfWndopen* const open = tqfWndopen::ofwindow(top);
+    if (open == nullptr) return kErrCmdUnavailable;
+    open->closeOrDefer(1, 1, 0, 0);
     return 0;
   }
   int16_t setdesktopmode(int16_t mode) override {

@@ -1,13 +1,16 @@
 // What the built-in menus ask of the shell: the About line named after the
-// application's about method, and the desktop mode a menu being installed
-// may switch to.
+// application's about method, the Window menu's lines, and the desktop mode
+// a menu being installed may switch to. The Window menu follows every
+// change of the windows.
 
 #include "app/qbase.h"
 #include "app/qrtime.h"
 #include "app/timerseq.h"
+#include "app/wndmenu.h"
 #include "core/iface/appfile.h"
 #include "core/text/machine.h"
 #include "menus/qmenu.h"
+#include "platform/tqwnd.h"
 
 namespace {
 
@@ -20,12 +23,13 @@ class shellmenus : public menushellservice {
     gTimers().getabouttext(name);
     return true;
   }
+  bool rebuildwndmenu(qmenu& menu) override { return ::rebuildwndmenu(menu, 0); }
   void testdesktopmode(int16_t modes) override {
     if (auto* app = dynamic_cast<qbase*>(&gxmachine())) app->testDesktopMode(modes);
   }
   void installstdmenu(int32_t number) override { grtime().installstdmenu(number, nullptr); }
 };
 
-const bool kInstalled = (setmenushellservice(new shellmenus), true);
+const bool kInstalled = (setmenushellservice(new shellmenus), tqwnd::setwindowschanged(rebuildWindowMenus), true);
 
 }  // namespace

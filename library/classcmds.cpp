@@ -5,10 +5,12 @@
 // class directory, the store and the instances; the moves of whole classes
 // it asks for are in classcopy.cpp.
 //
-// Windows, menus, toolbars, reports, editors and the data browser are not
-// built: the commands that would open or install one check what they can
-// and then answer 8261 (never success). No design window can be open, so
-// closing design windows has nothing to do.
+// Window instances open through the window layer's open command (the
+// library layer's window-open service). Remote forms, menus, toolbars,
+// reports, editors and the data browser are not built: the commands that
+// would open or install one check what they can and then answer 8261
+// (never success). No design window can be open, so closing design
+// windows has nothing to do.
 
 #include <cstdlib>
 #include <string>
@@ -22,6 +24,7 @@
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqclf.h"
+#include "core/iface/tqitemref.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
@@ -32,7 +35,9 @@
 #include "engine/method/handlers.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/wnddims.h"
 #include "engine/notation/classline.h"
 #include "engine/tstack.h"
 #include "library/appfmt.h"
@@ -44,6 +49,7 @@
 #include "library/classmethods.h"
 #include "library/menucmds.h"
 #include "library/tqiappfmtinfo.h"
+#include "library/windowopen.h"
 
 namespace {
 
@@ -192,6 +198,23 @@ int16_t opentask(tqappfileStd* lib, const fmtref& ref) {
   if (!inst->construct(inst->getloc(), nullptr, 0, result, 0)) return 0;
   if (isstartup) lib->setstartuptask(inst);
   return 0;
+}
+
+// Opens an instance of a window class (command 20) under the default name,
+// where the window layer places a window given no open numbers; the window
+// layer records the class as recently opened. The library's start-up task
+// becomes current first, so that the window belongs to it.
+int16_t openwindowinstance(tqappfileStd* lib, const fmtref& ref) {
+  gnumsvc().setdefaulttask(lib);
+  locptype at;
+  at.setfref(lib, ref.cls);
+  str255 name;
+  wnd_dims_struct dims;
+  dims.clear();
+  tqitemref* item = nullptr;
+  const int16_t err = windowopener().open(at, ref, name, dims, nullptr, 0, 0, item);
+  delete item;
+  return err;
 }
 
 // New class (codes 101 to 134).
@@ -496,8 +519,11 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
       if (err == 0) setRecmenu(kRecDesign, *this);
       return err;
     }
-    case 20: case 23: case 30: case 82:
-      // Window, remote form and report instances are not built.
+    case 20:
+      if (type == kFmtWindow) return openwindowinstance(lib, *this);
+      return kErrCmdUnavailable;  // remote forms are not built
+    case 23: case 30: case 82:
+      // Remote form and report instances are not built.
       return kErrCmdUnavailable;
     default:
       return 0;

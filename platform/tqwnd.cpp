@@ -18,6 +18,12 @@ std::vector<tqwnd*>& windows() {
 
 int32_t lastwaunq = 0;
 
+tqwnd::changedproc windowschanged = nullptr;
+
+void changed() {
+  if (windowschanged) windowschanged();
+}
+
 }  // namespace
 
 tqwnd::tqwnd(tqwfld* fld, const qrect& r, int32_t s, uchar instance)
@@ -28,9 +34,14 @@ tqwnd::tqwnd(tqwfld* fld, const qrect& r, int32_t s, uchar instance)
 tqwnd::~tqwnd() {
   auto& all = windows();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  if (mVisible) changed();
 }
 
-void tqwnd::setvisible(uchar show) { mVisible = show != 0; }
+void tqwnd::setvisible(uchar show) {
+  if (mVisible == (show != 0)) return;
+  mVisible = show != 0;
+  changed();
+}
 
 void tqwnd::setwrect(const qrect& r, uchar) { mRect = r; }
 
@@ -39,12 +50,14 @@ void tqwnd::tofront(uchar, uchar show) {
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
   all.insert(all.begin(), this);
   if (show) mVisible = true;
+  changed();
 }
 
 void tqwnd::toback() {
   auto& all = windows();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
   all.push_back(this);
+  changed();
 }
 
 bool tqwnd::isValid(const tqwnd* w) {
@@ -80,6 +93,12 @@ tqwnd* tqwnd::findWindowOfgnum(int32_t number) {
 }
 
 int32_t tqwnd::count() { return static_cast<int32_t>(windows().size()); }
+
+tqwnd::changedproc tqwnd::setwindowschanged(changedproc proc) {
+  const changedproc previous = windowschanged;
+  windowschanged = proc;
+  return previous;
+}
 
 void tqwnd::getWorkingRect(qrect& rect) {
   qrect area;

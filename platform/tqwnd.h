@@ -68,6 +68,12 @@ class tqwnd {
   static tqwnd* findWindowOfgnum(int32_t number);
   // The number of windows, hidden ones included.
   static int32_t count();
+  // What follows a change of the visible windows or of their order (a
+  // window shown, hidden, brought forward, sent back or deleted): the shell
+  // rebuilds its Window menu. Installed by the shell (null: nothing
+  // follows); answers the previous one.
+  using changedproc = void (*)();
+  static changedproc setwindowschanged(changedproc proc);
 
   // --- the working area ---
   // The working area's size: the main screen less the menu bar and the

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "app/tests/rootfixture.h"
+#include "app/wndmenu.h"
+#include "engine/method/gnum.h"
+#include "menus/qmenu.h"
 #include "core/iface/gmvars.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
@@ -151,6 +154,151 @@ TEST_F(WindowGroup, TheClassOpensFindsOrOpensItsWindows) {
   EXPECT_EQ(v.s, "i1");
   EXPECT_EQ(v.n, 2);
   appinst::closeall(host.get(), 1, 0);
+}
+
+// The class commands of a window class: open (20, and 66 for a window
+// class) opens a new instance under the default name each time, running
+// its construct method; closing every instance of the class (21) runs their
+// destruct methods and leaves the windows of other classes; closing every
+// window instance (22) needs no class.
+TEST_F(WindowGroup, ClassCommandsOpenAndCloseTheClassesWindows) {
+  int32_t other = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Other", kCsetNative), kFmtWindow, other), 0);
+  fmtref cls{host.get(), win};
+  EXPECT_EQ(cls.dofcmd(20, nullptr), 0);
+  EXPECT_EQ(cls.dofcmd(66, nullptr), 0);
+  fmtref{host.get(), other}.dofcmd(20, nullptr);
+  vars v = run("set s to ''\nset n to 0\nmake r refer to $root.$windows.$first()\nwhile n<3\n"
+               "set s to concat(s,r.$name,'/')\nmake r refer to $root.$windows.$next(r)\nset n to n+1\nend while");
+  ASSERT_GE(v.s.size(), 16u);
+  // The second instance of Win takes its unique number after the name.
+  EXPECT_EQ(v.s.substr(0, 10), "Other/Win_");
+  EXPECT_EQ(v.s.substr(v.s.size() - 5), "/Win/");
+  EXPECT_EQ(v.s.find_first_not_of("0123456789", 10), v.s.size() - 5);
+  EXPECT_EQ(tqwnd::count(), 3);
+  EXPECT_EQ(tqwnd::topWindow(), tqfWndopen::udfind(fmtref{host.get(), other}, 0)->getwnd());
+
+  EXPECT_EQ(cls.dofcmd(21, nullptr), 0);
+  EXPECT_EQ(got(), 2000);
+  EXPECT_EQ(tqfWndopen::udfind(cls, 0), nullptr);
+  EXPECT_EQ(tqwnd::count(), 1);
+
+  EXPECT_EQ(cls.dofcmd(66, nullptr), 0);
+  EXPECT_EQ(tqwnd::count(), 2);
+  EXPECT_EQ(fmtref{}.dofcmd(22, nullptr), 0);
+  EXPECT_EQ(got(), 3000);
+  EXPECT_EQ(tqwnd::count(), 0);
+  // A class that is gone opens nothing.
+  EXPECT_EQ((fmtref{host.get(), win + 100}).dofcmd(20, nullptr), 230);
+  EXPECT_EQ(tqwnd::count(), 0);
+}
+
+// Opening a window class makes its library's start-up task current first,
+// and the window instance belongs to that task.
+TEST_F(WindowGroup, OpeningAWindowClassMakesTheStartupTaskCurrent) {
+  int32_t boot = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Boot", kCsetNative), kFmtTask, boot), 0);
+  fldval named;
+  named.setchar(str255("Boot", kCsetNative), 0);
+  ASSERT_EQ(host->setmisc(36, named, 1), 0);
+  ASSERT_EQ((fmtref{host.get(), boot}).dofcmd(80, nullptr), 0);
+  appinst* const startup = host->getstartuptask();
+  ASSERT_NE(startup, nullptr);
+  threadGMvars::current().curtask = appinst::builtintask;
+  ASSERT_EQ((fmtref{host.get(), win}).dofcmd(20, nullptr), 0);
+  EXPECT_EQ(threadGMvars::current().curtask, startup);
+  tqfWndopen* const w = tqfWndopen::udfind(fmtref{host.get(), win}, 0);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->getinst()->gettaskinst(), startup);
+  appinst::closeall(host.get(), 1, 0);
+  host->setstartuptask(nullptr);
+}
+
+// The Window menu lists the visible window instances front to back, at
+// most nine, the top one checked, then the more-windows line; it follows
+// every open, close, hide and reorder. Its lines' command numbers bring the
+// window at that place of the list (which goes on past the menu's nine) to
+// the front; a place with no window sounds the alert and moves nothing.
+TEST_F(WindowGroup, TheWindowMenuListsTheWindowsAndItsLinesBringThemForward) {
+  mhanreset();
+  qmenu menu;
+  ASSERT_TRUE(menu.open(kMenuWindow, static_cast<int32_t>(0)));
+  auto lines = [&] {
+    std::string out;
+    mhantype* r = qmenu::record(menu.index());
+    for (int16_t i = 1; i <= r->linecount(); ++i) {
+      str255 text;
+      menu.gettext(r->lines[i].id, text);
+      out += std::to_string(r->lines[i].id) + (r->lines[i].checked ? "*" : "") + ":" + std::string(text.view()) + " ";
+    }
+    return out;
+  };
+  auto choose = [](int32_t number) { return tqcGnum(number).run(); };
+  EXPECT_EQ(lines(), "8509:More windows... ");
+  EXPECT_FALSE(menu.isenabled(0));
+
+  run("set n to 1\nwhile n<=11\nmake r refer to $root.$windows.$add('Win',concat('w',n))\nset n to n+1\nend while");
+  EXPECT_EQ(lines(), "8500*:w11 8501:w10 8502:w9 8503:w8 8504:w7 8505:w6 8506:w5 8507:w4 8508:w3 "
+                     "8509:More windows... ");
+  EXPECT_TRUE(menu.isenabled(0));
+  EXPECT_EQ(menu.gethelpresource(8504), 15497);
+
+  EXPECT_EQ(choose(8503), 0);
+  EXPECT_EQ(lines(), "8500*:w8 8501:w11 8502:w10 8503:w9 8504:w7 8505:w6 8506:w5 8507:w4 8508:w3 "
+                     "8509:More windows... ");
+  // The eleventh window is listed past the menu's lines.
+  EXPECT_EQ(choose(8510), 0);
+  const locptype none;
+  EXPECT_EQ(tqwnd::topWindow(), tqfWndopen::udfind(none, str255("w1", kCsetNative), 0)->getwnd());
+  EXPECT_EQ(choose(8511), 1);
+  EXPECT_EQ(tqwnd::topWindow(), tqfWndopen::udfind(none, str255("w1", kCsetNative), 0)->getwnd());
+  // The more-windows dialog is not built.
+  EXPECT_EQ(choose(8509), 8261);
+
+  // A hidden window is not listed and does not count; a closed one goes.
+  tqfWndopen::udfind(none, str255("w11", kCsetNative), 0)->getwnd()->setvisible(0);
+  run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
+  EXPECT_EQ(lines(), "8500*:w8 8501:w10 8502:w9 8503:w7 8504:w6 8505:w5 8506:w4 8507:w3 8508:w2 "
+                     "8509:More windows... ");
+  EXPECT_EQ(choose(8501), 0);
+  EXPECT_EQ(lines().substr(0, 22), "8500*:w10 8501:w8 8502");
+
+  appinst::closeall(host.get(), 1, 0);
+  EXPECT_EQ(lines(), "8509:More windows... ");
+  EXPECT_FALSE(menu.isenabled(0));
+  EXPECT_EQ(choose(8500), 1);
+  menu.close();
+  mhanreset();
+}
+
+// Command number 42 closes the top window as if by its close box: its
+// destruct method runs and the window behind it is the top one; a window
+// whose can-close method refuses stays; with no window nothing happens.
+TEST_F(WindowGroup, CloseTheTopWindowAsksItFirst) {
+  int32_t stay = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Stay", kCsetNative), kFmtWindow, stay), 0);
+  storetext(host.get(), stay, 0, 0, "$canclose", "return 0");
+  run("make r refer to $root.$windows.$add('Stay','s1')\nmake r refer to $root.$windows.$add('Win','w1')\n"
+      "make r refer to $root.$windows.$add('Win','w2')");
+  const locptype none;
+  auto top = [&] {
+    str255 title;
+    getwndtitle(tqwnd::topWindow(), title);
+    return std::string(title.view());
+  };
+  EXPECT_EQ(tqcGnum(42).run(), 0);
+  EXPECT_EQ(got(), 1000);
+  EXPECT_EQ(tqfWndopen::udfind(none, str255("w2", kCsetNative), 0), nullptr);
+  EXPECT_EQ(top(), "w1");
+  EXPECT_EQ(tqcGnum(42).run(), 0);
+  EXPECT_EQ(top(), "s1");
+  EXPECT_EQ(tqcGnum(42).run(), 0);
+  EXPECT_EQ(top(), "s1");
+  EXPECT_EQ(tqwnd::count(), 1);
+  EXPECT_EQ(got(), 2000);
+  tqfWndopen::udfind(none, str255("s1", kCsetNative), 0)->closeOrDefer(1, 0, 0, 0);
+  EXPECT_EQ(tqwnd::count(), 0);
+  EXPECT_EQ(tqcGnum(42).run(), 0);
 }
 
 // A position the window manager cannot give yet, and a modal window, are

@@ -28,6 +28,8 @@ void gnumservice::appflags(gnumflags& f) {
 }
 bool gnumservice::libraryopen() { return false; }
 int16_t gnumservice::recentclass(int32_t, uchar) { return kErrCmdUnavailable; }
+int16_t gnumservice::windowmenu(int32_t, uchar) { return kErrCmdUnavailable; }
+int16_t gnumservice::closetopwindow() { return kErrCmdUnavailable; }
 bool gnumservice::canallclose() { return false; }
 bool gnumservice::closeallapp(uchar, uchar) { return false; }
 bool gnumservice::closeapp(tqappfile*, uchar) { return false; }
@@ -39,7 +41,7 @@ int16_t gnumservice::startup(tqappfile*) { return kErrCmdUnavailable; }
 int16_t gnumservice::opendata(const strxxx&) { return kErrCmdUnavailable; }
 void gnumservice::setcurtask(appinst*) {}
 int16_t gnumservice::checkcurtask(superinst*, uchar) { return 0; }
-void gnumservice::setdefaulttask() {}
+void gnumservice::setdefaulttask(tqappfile*) {}
 int16_t gnumservice::firstlibraries() { return kErrCmdUnavailable; }
 int16_t gnumservice::promptforinput(GENpromptForInputArgs&) { return kErrCmdUnavailable; }
 int16_t gnumservice::changedata(tqchan*& chan, uchar, uchar, const strxxx*, uchar) {
@@ -133,7 +135,7 @@ void tqcGnum::checkcurtask() {
   if (task != nullptr)
     gnumsvc().checkcurtask(task, 0);
   else
-    gnumsvc().setdefaulttask();
+    gnumsvc().setdefaulttask(nullptr);
 }
 
 void tqcGnum::exec() {
@@ -159,7 +161,7 @@ namespace {
 bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= last; }
 
 // The numbers whose operation belongs to a subsystem not built yet: windows
-// and fields (1-6, 42, 43, 47-50, 8009, 8500-8520), dialogs and windows of
+// and fields (1-6, 43, 47-50, 8009), dialogs and windows of
 // the application (10, 20, 23, 60, 62-68, 75-79, 90-93, 669,
 // 701, 1527-1529, 4000, 5980-5999, 24501-24599), editions of a field
 // (134, 1912, 9000), the development environment (1200,
@@ -170,7 +172,7 @@ bool elsewhere(int32_t n) {
   switch (n) {
     case 1: case 2: case 3: case 4: case 5: case 6:
     case 10: case 20: case 23:
-    case 42: case 43: case 47: case 48: case 49: case 50:
+    case 43: case 47: case 48: case 49: case 50:
     case 60: case 62: case 63: case 64: case 65: case 66: case 67: case 68:
     case 75: case 77: case 78: case 79:
     case 90: case 91: case 92: case 93: case 134:
@@ -181,8 +183,7 @@ bool elsewhere(int32_t n) {
     case 29052: case 32000:
       return true;
     default:
-      return within(n, 5980, 5999) || within(n, 24501, 24599) || within(n, 8500, 8520) ||
-             within(n, 29080, 29179);
+      return within(n, 5980, 5999) || within(n, 24501, 24599) || within(n, 29080, 29179);
   }
 }
 
@@ -251,6 +252,8 @@ int16_t tqcGnum::run() {
       return kGnumBeep;
     case 29051:
       return gnumsvc().helptopics();
+    case 42:
+      return gnumsvc().closetopwindow();
     case 81:
       return gnumsvc().setdesktopmode(1);
     case 82:
@@ -294,6 +297,7 @@ int16_t tqcGnum::run() {
   }
   if (within(number, 7000, 7999)) return 0;
   if (within(number, 5900, 5920)) return gnumsvc().recentclass(number, key.isshift() ? 1 : 0);
+  if (within(number, 8500, 8520)) return gnumsvc().windowmenu(number, key.isshift() ? 1 : 0);
   if (within(number, 5930, 5950)) return closelistedlibrary();
   if (within(number, 5002, 5010)) return doEdmenu(number);
   // The debugger's operations need it active; there is no debugger yet.

@@ -99,10 +99,11 @@ class gnumservice {
   virtual int16_t opendata(const strxxx& path);
   // Makes the task current (null: the default task).
   virtual void setcurtask(appinst* task);
-  // Makes the default task of no library current: the old task's
-  // stop-being-current event runs, none of the new one's (built-in: there
-  // are no tasks to switch).
-  virtual void setdefaulttask();
+  // Makes the default task of the library current (null: of no library):
+  // its start-up task while that runs, else the built-in task; the old
+  // task's stop-being-current event runs, none of the new one's (built-in:
+  // there are no tasks to switch).
+  virtual void setdefaulttask(tqappfile* library);
   // Makes the task of inst (a task: itself; null or an instance with no
   // task: no task) the thread's current task, with the task events of the
   // switch (noresume: not those of the task made current). 1 when the
@@ -144,6 +145,13 @@ class gnumservice {
   // the class is opened rather than designed, shift was held): 0, or the
   // class command's error (built-in: not available).
   virtual int16_t recentclass(int32_t lineid, uchar open);
+  // Runs the Window menu line lineid (8500 to 8520; shift was held): 0 when
+  // a window came to the front, 1 after the alert sound when none is
+  // listed there (built-in: not available).
+  virtual int16_t windowmenu(int32_t lineid, uchar shift);
+  // Closes the top window as if by its close box (command number 42): 0
+  // (built-in: not available).
+  virtual int16_t closetopwindow();
   // Brings the start-up window to the front or opens it (command number
   // 11; startup: for the program's start-up): 0 (built-in: not available).
   virtual int16_t startupwindow(uchar startup);
