@@ -231,9 +231,12 @@ void CSTlibrary::closeLibrary(tqappfile* lib, uchar) {
     deleteData();
     return;
   }
+  // Every kind list that openLibrary adds to: the kinds with instances,
+  // the remote task and remote form kinds among them, whose entries would
+  // otherwise outlive their library and come twice after a reset.
   const auto of = [lib](const compObj& e) { return e.library == lib; };
   for (int i = 0; i < 14; ++i)
-    if (kListKinds[i] >= 2 && kListKinds[i] <= 23 && fmtref::hasinstances(kListKinds[i]))
+    if (fmtref::hasinstances(kListKinds[i]))
       mKinds[i].erase(std::remove_if(mKinds[i].begin(), mKinds[i].end(), of), mKinds[i].end());
   mSubwindows.erase(std::remove_if(mSubwindows.begin(), mSubwindows.end(), of), mSubwindows.end());
 }
