@@ -242,7 +242,9 @@ void CSTlibrary::closeLibrary(tqappfile* lib, uchar) {
 }
 
 void CSTlibrary::resetLibraryClass(const fmtref& cls, uchar always) {
-  if (!fmtref::isvalid(cls)) return;
+  // The renewal closes and opens a user library in the store; closing the
+  // store's own library that way would leave the store without it.
+  if (!fmtref::isvalid(cls) || cls.app == mLibrary) return;
   if (!always) {
     const int32_t flags = classdir(tqappfileStd::openstore(cls.app)).getflag(cls.cls);
     if (!(flags & (kFlagListed | kFlagSubwindow))) return;

@@ -199,6 +199,21 @@ TEST_F(CompStore, RemoteClassEntriesFollowTheLibraryToo) {
   EXPECT_TRUE(gCSTlibrary->getClassCompList(kFmtWindow, nullptr)->empty());
 }
 
+// A new icon or store flag of a class of the store's own library leaves
+// the store as it was: its library and its lists stay (a renewal is for
+// the classes user libraries list).
+TEST_F(CompStore, AChangedClassOfTheStoreLibraryKeepsTheStore) {
+  makestore({{"Wiz", kFmtWindow, 0x200, ""}, {"Other", kFmtWindow, 0x100, ""}});
+  tqappfile* store = gCSTlibrary->library();
+  ASSERT_NE(store, nullptr);
+  std::vector<compObj>* windows = gCSTlibrary->getClassCompList(kFmtWindow, nullptr);
+  ASSERT_EQ(names(windows), (std::vector<std::string>{"Wiz", "Other"}));
+  EXPECT_EQ(run("set n to $root.$libs.compstore.$classes.Wiz.$iconid.$assign(1750)").n, 1);
+  EXPECT_EQ(run("set n to $root.$libs.compstore.$classes.Other.$instore.$assign(1)").n, 1);
+  EXPECT_EQ(gCSTlibrary->library(), store);
+  EXPECT_EQ(names(windows), (std::vector<std::string>{"Wiz", "Other"}));
+}
+
 // A library private to a task is not listed; one opened before the store
 // is listed when the store is rebuilt.
 TEST_F(CompStore, PrivateLibrariesStayOutAndARebuildListsTheOpenOnes) {
