@@ -231,15 +231,20 @@ void CSTlibrary::closeLibrary(tqappfile* lib, uchar) {
     deleteData();
     return;
   }
+  // Every kind list that openLibrary adds to: the kinds with instances,
+  // the remote task and remote form kinds among them, whose entries would
+  // otherwise outlive their library and come twice after a reset.
   const auto of = [lib](const compObj& e) { return e.library == lib; };
   for (int i = 0; i < 14; ++i)
-    if (kListKinds[i] >= 2 && kListKinds[i] <= 23 && fmtref::hasinstances(kListKinds[i]))
+    if (fmtref::hasinstances(kListKinds[i]))
       mKinds[i].erase(std::remove_if(mKinds[i].begin(), mKinds[i].end(), of), mKinds[i].end());
   mSubwindows.erase(std::remove_if(mSubwindows.begin(), mSubwindows.end(), of), mSubwindows.end());
 }
 
 void CSTlibrary::resetLibraryClass(const fmtref& cls, uchar always) {
-  if (!fmtref::isvalid(cls)) return;
+  // The renewal closes and opens a user library in the store; closing the
+  // store's own library that way would leave the store without it.
+  if (!fmtref::isvalid(cls) || cls.app == mLibrary) return;
   if (!always) {
     const int32_t flags = classdir(tqappfileStd::openstore(cls.app)).getflag(cls.cls);
     if (!(flags & (kFlagListed | kFlagSubwindow))) return;

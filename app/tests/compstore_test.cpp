@@ -173,6 +173,47 @@ TEST_F(CompStore, UserLibraryEntriesFollowTheLibrary) {
   EXPECT_TRUE(gCSTlibrary->getClassCompList(kFmtReport, nullptr)->empty());
 }
 
+// The listed remote task and remote form classes of a user library go with
+// it as its windows do: a change of a flagged class lists them once, and
+// the library closing takes them out (they would name a library that is
+// gone).
+TEST_F(CompStore, RemoteClassEntriesFollowTheLibraryToo) {
+  makestore({});
+  const std::string file = library("remote.lbs", {
+                                                    {"Form", kFmtRemoteForm, 0x10, ""},
+                                                    {"Serve", kFmtRemoteTask, 0x10, ""},
+                                                    {"Later", kFmtWindow, 0, ""},
+                                                });
+  tqappfile* user = openlib(file);
+  ASSERT_NE(user, nullptr);
+  std::vector<compObj>* forms = gCSTlibrary->getClassCompList(kFmtRemoteForm, nullptr);
+  std::vector<compObj>* tasks = gCSTlibrary->getClassCompList(kFmtRemoteTask, nullptr);
+  EXPECT_EQ(names(forms), std::vector<std::string>{"Form"});
+  EXPECT_EQ(names(tasks), std::vector<std::string>{"Serve"});
+  EXPECT_EQ(run("set n to $root.$libs.remote.$classes.Later.$instore.$assign(1)").n, 1);
+  EXPECT_EQ(names(forms), std::vector<std::string>{"Form"});
+  EXPECT_EQ(names(tasks), std::vector<std::string>{"Serve"});
+  app->closeapp(user, 0);
+  EXPECT_TRUE(forms->empty());
+  EXPECT_TRUE(tasks->empty());
+  EXPECT_TRUE(gCSTlibrary->getClassCompList(kFmtWindow, nullptr)->empty());
+}
+
+// A new icon or store flag of a class of the store's own library leaves
+// the store as it was: its library and its lists stay (a renewal is for
+// the classes user libraries list).
+TEST_F(CompStore, AChangedClassOfTheStoreLibraryKeepsTheStore) {
+  makestore({{"Wiz", kFmtWindow, 0x200, ""}, {"Other", kFmtWindow, 0x100, ""}});
+  tqappfile* store = gCSTlibrary->library();
+  ASSERT_NE(store, nullptr);
+  std::vector<compObj>* windows = gCSTlibrary->getClassCompList(kFmtWindow, nullptr);
+  ASSERT_EQ(names(windows), (std::vector<std::string>{"Wiz", "Other"}));
+  EXPECT_EQ(run("set n to $root.$libs.compstore.$classes.Wiz.$iconid.$assign(1750)").n, 1);
+  EXPECT_EQ(run("set n to $root.$libs.compstore.$classes.Other.$instore.$assign(1)").n, 1);
+  EXPECT_EQ(gCSTlibrary->library(), store);
+  EXPECT_EQ(names(windows), (std::vector<std::string>{"Wiz", "Other"}));
+}
+
 // A library private to a task is not listed; one opened before the store
 // is listed when the store is rebuilt.
 TEST_F(CompStore, PrivateLibrariesStayOutAndARebuildListsTheOpenOnes) {
