@@ -14,9 +14,10 @@
 std::atomic<int32_t> gInUserMenuMethod{0};
 
 fmtref menulineservice::menuclass(menuinst*) { return fmtref{}; }
-int16_t menulineservice::doclick(menuinst*, short) { return kErrCmdUnavailable; }
-bool menulineservice::eventmethod(menuinst*, short, fmtref&, short&, short&) { return false; }
-int16_t menulineservice::editmethod(const fmtref&, short, short, menuinst*) { return kErrCmdUnavailable; }
+int32_t menulineservice::menuident(menuinst*) { return 0; }
+int16_t menulineservice::doclick(menuinst*, int32_t, short) { return kErrCmdUnavailable; }
+bool menulineservice::eventmethod(menuinst*, int32_t, short, fmtref&, short&, short&) { return false; }
+int16_t menulineservice::editmethod(const fmtref&, short, short, menuinst*, int32_t) { return kErrCmdUnavailable; }
 bool menulineservice::commandavailable(int32_t) { return false; }
 
 namespace {
@@ -31,11 +32,17 @@ menulineservice* setmenulineservice(menulineservice* service) { return gMenuLine
 tqcUdmenu::tqcUdmenu(const fmtref& cls, short l) : tqcmd(kCmdUdmenu), menu(nullptr), cref(cls), line(l) {}
 
 tqcUdmenu::tqcUdmenu(menuinst* m, short l) : tqcmd(kCmdUdmenu), menu(m), line(l) {
-  if (menu != nullptr) cref = menulines().menuclass(menu);
+  if (menu != nullptr) {
+    cref = menulines().menuclass(menu);
+    menuid = menulines().menuident(menu);
+  }
 }
 
 tqcmd* tqcUdmenu::dup() const {
-  auto* d = menu != nullptr ? new tqcUdmenu(menu, line) : new tqcUdmenu(cref, line);
+  // A copy names the same instance, even when that one is gone by now.
+  auto* d = new tqcUdmenu(cref, line);
+  d->menu = menu;
+  d->menuid = menuid;
   d->key = key;
   d->disabled = disabled;
   return d;
@@ -58,7 +65,7 @@ void tqcUdmenu::methodpoint(fmtref& cls, short& owner, short& method) const {
   cls = cref;
   owner = line;
   method = 0;
-  if (menu != nullptr) menulines().eventmethod(menu, line, cls, owner, method);
+  if (menu != nullptr) menulines().eventmethod(menu, menuid, line, cls, owner, method);
 }
 
 void tqcUdmenu::exec() {
@@ -68,7 +75,7 @@ void tqcUdmenu::exec() {
     if (!disabled && hascls && line >= 0) {
       if (menu != nullptr) {
         ++gInUserMenuMethod;
-        err = menulines().doclick(menu, line);
+        err = menulines().doclick(menu, menuid, line);
         --gInUserMenuMethod;
       } else if (mainStack != nullptr) {
         // Menu methods always run on the main stack.
@@ -80,7 +87,7 @@ void tqcUdmenu::exec() {
     short owner = 0;
     short method = 0;
     methodpoint(cls, owner, method);
-    err = menulines().editmethod(cls, owner, method, menu);
+    err = menulines().editmethod(cls, owner, method, menu, menuid);
   }
   delete this;
   if (err != 0) recordcmderror(err);

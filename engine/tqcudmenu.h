@@ -44,7 +44,8 @@ class tqcUdmenu : public tqcmd {
   // available and enabled now; else false with number 0.
   bool isgnum(int32_t& number);
 
-  menuinst* menu;  // the installed menu, or null
+  menuinst* menu;      // the installed menu, or null
+  int32_t menuid = 0;  // its unique number: a new menu at a freed one's address is not it
   fmtref cref;     // the menu class
   int16_t line;    // the chosen line, also the number of the line's method
   qkey key;        // the key state with which the line was chosen
@@ -66,17 +67,20 @@ class tqcUdmenu : public tqcmd {
 class menulineservice {
  public:
   virtual ~menulineservice() = default;
-  // The class of an installed menu.
+  // The class and the unique number of a live installed menu (empty and 0
+  // for one that is gone).
   virtual fmtref menuclass(menuinst* menu);
-  // The installed menu handles a click on a line (runs its method in the
-  // menu's instance); 0 or an error.
-  virtual int16_t doclick(menuinst* menu, short line);
-  // The menu instance's event method for a line (its class, owner and
-  // method); false when it has none.
-  virtual bool eventmethod(menuinst* menu, short line, fmtref& cls, short& owner, short& method);
+  virtual int32_t menuident(menuinst* menu);
+  // The installed menu of unique number ident handles a click on a line
+  // (runs its method in the menu's instance); 0 or an error. A menu that
+  // no longer carries ident is gone: nothing runs.
+  virtual int16_t doclick(menuinst* menu, int32_t ident, short line);
+  // The event method for a line of the menu instance of unique number
+  // ident (its class, owner and method); false when it has none or is gone.
+  virtual bool eventmethod(menuinst* menu, int32_t ident, short line, fmtref& cls, short& owner, short& method);
   // Opens a method for editing, unless its class or library is private;
-  // 0 or an error.
-  virtual int16_t editmethod(const fmtref& cls, short owner, short method, menuinst* menu);
+  // 0 or an error. menu and ident name the instance it was chosen in.
+  virtual int16_t editmethod(const fmtref& cls, short owner, short method, menuinst* menu, int32_t ident);
   // True when built-in command number is available and enabled now.
   virtual bool commandavailable(int32_t number);
 };

@@ -228,8 +228,12 @@ bool tqiAppfmtobj::value1(short a, short b, short c, valpasstype& vp, fldval& re
       return true;
     }
     if (made != nullptr) {
-      std::unique_ptr<tqitemref> held(made);
-      return held->value(b, c, 0, vp, result);
+      // Through an attribute item of the next number under the group, as
+      // a path written from the group itself goes: what the group answers
+      // about its members (a count, a list) finds the group as the asker's
+      // parent.
+      std::unique_ptr<tqitemref> beyond(new tqitemref(kPlainItem, made, b));
+      return beyond->value(c, 0, 0, vp, result);
     }
   }
   if (a == kAttObjMethods && valid && !(iswindowlike() && mBack)) {

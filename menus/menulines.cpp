@@ -8,17 +8,18 @@
 
 namespace {
 
-// The instance a command names, while it lives.
-menuinst* live(menuinst* menu) { return superinst::isvalid(menu) ? menu : nullptr; }
+// The instance a command names, while it lives and is still the one the
+// command was made for (not a new one made at its address).
+menuinst* live(menuinst* menu, int32_t ident) { return superinst::isvalid(menu, ident) ? menu : nullptr; }
 
 class menulines : public menulineservice {
  public:
   fmtref menuclass(menuinst* menu) override {
-    menuinst* m = live(menu);
-    return m != nullptr ? m->getfref() : fmtref{};
+    return superinst::isvalid(menu) ? menu->getfref() : fmtref{};
   }
-  int16_t doclick(menuinst* menu, short line) override {
-    menuinst* m = live(menu);
+  int32_t menuident(menuinst* menu) override { return superinst::isvalid(menu) ? menu->ident() : 0; }
+  int16_t doclick(menuinst* menu, int32_t ident, short line) override {
+    menuinst* m = live(menu, ident);
     // A command left over from an instance that closed runs nothing.
     return m != nullptr ? m->doclick(line) : 0;
   }

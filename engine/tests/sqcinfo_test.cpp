@@ -263,3 +263,11 @@ TEST(CommandInfo, CatalogueHoldsEveryTextTheTableNames) {
   for (char c : text(2768)) places += c == '$';
   EXPECT_EQ(places, 3) << "a loop shows start, end and step";
 }
+
+// The rename command's option renames the class and also puts the new name
+// for the old one in the library's methods; its label says that.
+TEST(CommandInfo, TheRenameOptionSaysItReplacesTheNameInMethods) {
+  sqcinfo i;
+  i.set(381, 0);
+  EXPECT_EQ(text(i.flaglabelor(2)), "replace name in methods");
+}

@@ -13,6 +13,7 @@
 #include "core/data/crbtype.h"
 #include "engine/method/gnum.h"
 #include "engine/tqcmd.h"
+#include "engine/tqcudmenu.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/tests/instfieldfixture.h"
@@ -250,6 +251,33 @@ TEST_F(MenuInstances, ChoosingALineRunsThatLinesEventMethod) {
   EXPECT_EQ(menuinst::find(201), nullptr);
   stale->exec();
   EXPECT_EQ(classnum(cls, "order"), 21);
+}
+
+TEST_F(MenuInstances, AKeptCommandDoesNotReachANewInstanceAtTheOldAddress) {
+  fmtref cls = menuclass("Actions", "Actions", {{"First"}});
+  addvar(cls, 121, "order");
+  fieldmethod(cls, 1, "$event", "on event 5\nSet order to order*10+1");
+  ASSERT_EQ(cls.dofcmd(50, nullptr), 0);
+  menuinst* first = menuinst::find(201);
+  ASSERT_NE(first, nullptr);
+  tqcmd* kept = mbarcmd(qmenu::record(first->platformmenu().index()), 1, qkey{}, 0);
+  auto* line = dynamic_cast<tqcUdmenu*>(kept);
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(cls.dofcmd(51, nullptr), 0);
+  ASSERT_EQ(cls.dofcmd(50, nullptr), 0);
+  menuinst* second = menuinst::find(201);
+  ASSERT_NE(second, nullptr);
+  // Freed memory is often handed out again at once: the new instance may
+  // sit where the old one was. Make sure it does.
+  line->menu = second;
+  kept->exec();
+  EXPECT_EQ(classnum(cls, "order"), 0);
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+  // A command made for the new instance runs its line.
+  tqcmd* fresh = mbarcmd(qmenu::record(second->platformmenu().index()), 1, qkey{}, 0);
+  ASSERT_NE(fresh, nullptr);
+  fresh->exec();
+  EXPECT_EQ(classnum(cls, "order"), 1);
 }
 
 TEST_F(MenuInstances, CommandsRemoveTheLastOrEveryUserMenu) {

@@ -122,6 +122,7 @@ TEST_F(ClassObjects, SchemaColumnsAreFoundByNameNumberAndIdentAndWalked) {
       {"isnull(" + objs + ".$findname('wage'))", "1"},
       // A column's group.
       {objs + ".age.$group.tags.$ident", "32003"},
+      {objs + ".age.$group.$count()", "3"},
   };
   for (const auto& c : cases) EXPECT_EQ(value("Return " + c.expr), c.expected) << c.expr;
 }
