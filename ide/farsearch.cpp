@@ -402,43 +402,33 @@ int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, short type, bool 
   for (short g : owners) {
     for (short n = 0, count = view.getscnt(g); n < count; ++n) {
       view.setsqnum(g, n);
-      // The method's name.
+      // The method's name, then its description: each searched, and
+      // replaced through its setter unless the class is read-only.
+      // Answers the step that ends the walk, or kStepNone to go on.
+      const auto searchtext = [&](const str255& text, auto&& store) -> int16_t {
+        fldval v;
+        v.setchar(text, 0);
+        if (searchReplaceInFval(v)) {
+          int16_t r = kStepHit;
+          if (replacing) {
+            if (readonly) {
+              r = kFailReadOnly;
+            } else {
+              str255 changed;
+              v.getchar(changed, 0);
+              store(changed);
+            }
+          }
+          if (setRet(r)) return r;
+        }
+        return (runstate & kRunStopped) ? kStepStopped : kStepNone;
+      };
       str255 name;
       view.getseqnname(g, n, name);
-      fldval v;
-      v.setchar(name, 0);
-      if (searchReplaceInFval(v)) {
-        int16_t r = kStepHit;
-        if (replacing) {
-          if (readonly) {
-            r = kFailReadOnly;
-          } else {
-            str255 renamed;
-            v.getchar(renamed, 0);
-            view.setseqnname(renamed);
-          }
-        }
-        if (setRet(r)) return r;
-      }
-      if (runstate & kRunStopped) return kStepStopped;
-      // Its description.
+      if (const int16_t r = searchtext(name, [&](const str255& t) { view.setseqnname(t); }); r != kStepNone) return r;
       str255 desc;
       view.getseqndesc(desc);
-      v.setchar(desc, 0);
-      if (searchReplaceInFval(v)) {
-        int16_t r = kStepHit;
-        if (replacing) {
-          if (readonly) {
-            r = kFailReadOnly;
-          } else {
-            str255 changed;
-            v.getchar(changed, 0);
-            view.setseqndesc(changed);
-          }
-        }
-        if (setRet(r)) return r;
-      }
-      if (runstate & kRunStopped) return kStepStopped;
+      if (const int16_t r = searchtext(desc, [&](const str255& t) { view.setseqndesc(t); }); r != kStepNone) return r;
       // Its local variables and parameters.
       if (const int16_t r = searchDefinition(locptype(nullptr, cls), kDmrLocalVars, g, n, readonly); r != kStepNone)
         return r;

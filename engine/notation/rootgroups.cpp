@@ -551,6 +551,10 @@ appinst* nexttask(appinst* cursor) {
   return nullptr;
 }
 
+// A member of the groups of open reports, menus and toolbars: an instance
+// not private to another task.
+bool groupmember(appinst* inst) { return inst != nullptr && !inst->checkprivate(0); }
+
 // The open instance an item reference of kind stands for (instance alive).
 appinst* instofitem(tqitemref* item, itemtype kind) {
   if (item == nullptr || item->kind() != kind) return nullptr;
@@ -887,8 +891,6 @@ constexpr short kReportOpenDesc = 1932;
 constexpr short kReportCloseDesc = 1933;
 constexpr short kReportClassType = 3;
 
-// A report instance the group holds: one not private to another task.
-bool isreportmember(appinst* inst) { return inst != nullptr && !inst->checkprivate(0); }
 
 // The next report instance the walk shows after cursor (from the newest
 // when null), under the critical region: other stacks open and close
@@ -896,7 +898,7 @@ bool isreportmember(appinst* inst) { return inst != nullptr && !inst->checkpriva
 appinst* nextreport(appinst* cursor) {
   threadCritical crit;
   while (appinst::next(cursor, static_cast<fmtty>(kInstReport), 1))
-    if (isreportmember(cursor)) return cursor;
+    if (groupmember(cursor)) return cursor;
   return nullptr;
 }
 
@@ -930,7 +932,7 @@ bool tqiRoot::reports(short a, short b, short c, valpasstype& vp, fldval& result
       const locptype none;
       appinst* inst = appinst::find(static_cast<fmtty>(kInstReport), vp.location ? *vp.location : none,
                                     parmtext(*this, 1, vp), 0);
-      givereport(isreportmember(inst) ? inst : nullptr, a, vp, result);
+      givereport(groupmember(inst) ? inst : nullptr, a, vp, result);
       return true;
     }
     case kOpFirst:
@@ -969,7 +971,7 @@ bool tqiRoot::reports(short a, short b, short c, valpasstype& vp, fldval& result
     case kOpRemove: {
       fldval holder;
       appinst* inst = reportofitem(parmitem(*this, vp, holder));
-      if (!isreportmember(inst)) {
+      if (!groupmember(inst)) {
         result.setlong(0);
         return true;
       }
@@ -1019,14 +1021,13 @@ constexpr short kPosnConstLast = 669;
 constexpr int32_t kUserMenuBase = 200;
 constexpr int32_t kLastUserMenu = 299;
 
-bool ismenumember(appinst* inst) { return inst != nullptr && !inst->checkprivate(0); }
 
 // The next installed menu the walk shows after cursor (from the first when
 // null), under the critical region: other stacks install and remove menus.
 appinst* nextmenu(appinst* cursor) {
   threadCritical crit;
   while (menuinsts().next(cursor))
-    if (ismenumember(cursor)) return cursor;
+    if (groupmember(cursor)) return cursor;
   return nullptr;
 }
 
@@ -1077,14 +1078,14 @@ bool tqiRoot::imenus(short a, short b, short c, valpasstype& vp, fldval& result,
     case kOpFindName: {
       const locptype none;
       appinst* inst = menuinsts().find(vp.location ? *vp.location : none, parmtext(*this, 1, vp));
-      givemenu(ismenumember(inst) ? inst : nullptr, a, vp, result);
+      givemenu(groupmember(inst) ? inst : nullptr, a, vp, result);
       return true;
     }
     case kOpFindNumber: {
       uchar ok = 0;
       const int32_t posn = menuposition(*this, 1, vp, ok);
       appinst* inst = posn != 0 ? menuinsts().findposn(posn) : nullptr;
-      givemenu(ismenumember(inst) ? inst : nullptr, a, vp, result);
+      givemenu(groupmember(inst) ? inst : nullptr, a, vp, result);
       return true;
     }
     case kOpFirst:
@@ -1126,7 +1127,7 @@ bool tqiRoot::imenus(short a, short b, short c, valpasstype& vp, fldval& result,
     case kOpRemove: {
       fldval holder;
       appinst* inst = menuofitem(parmitem(*this, vp, holder));
-      result.setlong(ismenumember(inst) && menuinsts().remove(inst) ? 1 : 0);
+      result.setlong(groupmember(inst) && menuinsts().remove(inst) ? 1 : 0);
       return true;
     }
     default:
@@ -1163,14 +1164,13 @@ constexpr short kDockConstFirst = 450;
 constexpr short kDockConstLast = 454;
 constexpr int32_t kDockAreas = 5;
 
-bool istoolbarmember(appinst* inst) { return inst != nullptr && !inst->checkprivate(0); }
 
 // The next toolbar instance after cursor (from the oldest when null), in
 // instance order, under the critical region.
 appinst* nexttoolbar(appinst* cursor) {
   threadCritical crit;
   while (appinst::next(cursor, kInstToolbar, 0))
-    if (istoolbarmember(cursor)) return cursor;
+    if (groupmember(cursor)) return cursor;
   return nullptr;
 }
 
@@ -1201,7 +1201,7 @@ bool tqiRoot::toolgroups(short a, short b, short c, valpasstype& vp, fldval& res
     case kOpFindName: {
       const locptype none;
       appinst* inst = appinst::find(kInstToolbar, vp.location ? *vp.location : none, parmtext(*this, 1, vp), 0);
-      givetoolbar(istoolbarmember(inst) ? inst : nullptr, a, vp, result);
+      givetoolbar(groupmember(inst) ? inst : nullptr, a, vp, result);
       return true;
     }
     case kOpFirst:
@@ -1249,7 +1249,7 @@ bool tqiRoot::toolgroups(short a, short b, short c, valpasstype& vp, fldval& res
       // An installed toolbar is closed, as the other groups close theirs.
       fldval holder;
       appinst* inst = toolbarofitem(parmitem(*this, vp, holder));
-      result.setlong(istoolbarmember(inst) && inst->close(1, 1, 1) ? 1 : 0);
+      result.setlong(groupmember(inst) && inst->close(1, 1, 1) ? 1 : 0);
       return true;
     }
     default:
