@@ -891,7 +891,6 @@ constexpr short kReportOpenDesc = 1932;
 constexpr short kReportCloseDesc = 1933;
 constexpr short kReportClassType = 3;
 
-
 // The next report instance the walk shows after cursor (from the newest
 // when null), under the critical region: other stacks open and close
 // reports.
@@ -1020,7 +1019,6 @@ constexpr short kPosnConstFirst = 660;
 constexpr short kPosnConstLast = 669;
 constexpr int32_t kUserMenuBase = 200;
 constexpr int32_t kLastUserMenu = 299;
-
 
 // The next installed menu the walk shows after cursor (from the first when
 // null), under the critical region: other stacks install and remove menus.
@@ -1163,7 +1161,6 @@ constexpr fmtty kInstToolbar = 8;
 constexpr short kDockConstFirst = 450;
 constexpr short kDockConstLast = 454;
 constexpr int32_t kDockAreas = 5;
-
 
 // The next toolbar instance after cursor (from the oldest when null), in
 // instance order, under the critical region.
