@@ -37,8 +37,9 @@ inline constexpr uint8_t kParmHasItem = 0x80;       // item and parms hold the n
 inline constexpr uint8_t kParmResult = 0;
 inline constexpr uint8_t kParmNone = 255;
 
-#pragma pack(push, 2)
-// One value travelling with a message, in both directions.
+// One value travelling with a message, in both directions. It lives only in
+// memory and both sides are built from this header, so it keeps the
+// compiler's own alignment: its pointers are read where they are aligned.
 struct tag_EXTParamInfo {
   int32_t id = 0;                  // property or method id on a notation call's first record; else the library's
   int32_t type = 0;                // data type of the value when the host added it
@@ -50,7 +51,6 @@ struct tag_EXTParamInfo {
   tqitemref* item = nullptr;       // with kParmHasItem: the item that supplied the parameter
   valpasstype* parms = nullptr;    // with kParmHasItem: that call's parameters
 };
-#pragma pack(pop)
 
 // The value callbacks: 64 slots, in this order (a slot the host does not
 // fill yet is null).
