@@ -135,12 +135,17 @@ bool tqiFldval::isequal(const locptype &loc, tqitemref *other) {
 }
 
 bool tqiFldval::hascustomatt(superinst **inst, seqpt *, uchar flag) {
-  if (flag)
+  fldval *v = valueptr();
+  auto *object = v && (v->gettype() == kObject || v->gettype() == fftObjectReference)
+                     ? v->getobjectinst()
+                     : nullptr;
+  // Asked strictly, only a value that holds an object has them, as for a
+  // variable that holds one: its instance is the held value's, which lives
+  // as long as this item.
+  if (flag && object == nullptr)
     return false;
-  if (inst) {
-    fldval *v = valueptr();
-    *inst = v ? v->getobjectinst() : nullptr;
-  }
+  if (inst)
+    *inst = flag ? object : (v ? v->getobjectinst() : nullptr);
   return true;
 }
 
