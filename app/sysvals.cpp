@@ -6,10 +6,10 @@
 // No print destination, import file or edition exists in this build, so
 // their numbers answer what the values are with none: empty names (21 to
 // 24) and an empty list of selections. The installed menus and the window
-// instances (30 to 79) are named by their classes; windows have no titles
-// yet, so the list of windows (194) has no lines. The switches for sending
-// the log (3005, 3006) and for page sizes taken from devices (6000, 6001)
-// are kept for the parts that will read them.
+// instances (30 to 79) are named by their classes, and the list of windows
+// (194) holds the titled ones. The switches for sending the log (3005,
+// 3006) and for page sizes taken from devices (6000, 6001) are kept for the
+// parts that will read them.
 
 #include "app/sysvals.h"
 
@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app/hashvals.h"
+#include "app/wndmenu.h"
 #include "app/qrtime.h"
 #include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
@@ -55,7 +56,9 @@
 #include "menus/menuinst.h"
 #include "platform/ostext.h"
 #include "platform/qfile.h"
+#include "platform/tqwnd.h"
 #include "server/commserver.h"
+#include "windows/tqiwndopen.h"
 #include "windows/wndopen.h"
 
 namespace {
@@ -256,6 +259,37 @@ void librarieslist(fldval& value) {
       }
     }
   }
+}
+
+// sys(194): one line for each visible window with a title, front to back:
+// the title, for a window instance an item of it, and whether the window
+// is not a user window (the window instances are the only titled windows
+// so far, so it is false). The current line is the first of a window
+// instance.
+void windowslist(fldval& value) {
+  lsttype* list = newlist(sWindowsDefn, value);
+  if (!list) return;
+  int32_t current = 0;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    str255 title;
+    getwndtitle(w, title);
+    if (title.empty()) continue;
+    int32_t line = 0;
+    if (list->insline(line) != 0) break;
+    fldval t;
+    t.setchar(title, 0);
+    list->putcval(line, 1, t);
+    if (tqfWndopen* open = tqfWndopen::ofwindow(w)) {
+      fldval item;
+      item.setitemref(tqiWndopen::make(open, nullptr, 0), 1);
+      list->putcval(line, 2, item);
+      if (current == 0) current = line;
+    }
+    fldval user;
+    user.setbool(kBoolFalse, 0);
+    list->putcval(line, 3, user);
+  }
+  if (current != 0) list->setcurline(current);
 }
 
 // sys(193): a copy of the trace log, a line for each of its lines.
@@ -558,8 +592,7 @@ bool rtevalsys(const locptype& loc, int32_t n, fldval& value) {
       stacklist(value);
       return true;
     case 194:
-      // No window is open.
-      newlist(sWindowsDefn, value);
+      windowslist(value);
       return true;
     case 195:
       newlist(sSelectedDefn, value);

@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "app/sysvals.h"
 #include "app/tests/rootfixture.h"
+#include "core/data/lsttype.h"
 #include "app/wndmenu.h"
 #include "engine/method/gnum.h"
 #include "menus/qmenu.h"
@@ -68,6 +70,27 @@ TEST_F(WindowGroup, WindowsOpenFindWalkAndClose) {
   EXPECT_EQ(named.s, "Win");
   EXPECT_EQ(named.msg, "Win");
   EXPECT_EQ(named.n, 0);
+  // The list of windows holds the two, front to back by their titles, each
+  // with an item of its window instance; the first is current.
+  {
+    fldval windows;
+    ASSERT_TRUE(rtevalsys(locptype{}, 194, windows));
+    lsttype* list = windows.getlist(0, 1, 0);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->linecnt(), 2);
+    EXPECT_EQ(list->curline(), 1);
+    for (int32_t line = 1; line <= 2; ++line) {
+      fldval title, item;
+      list->getcval(line, 1, kCharacter, 0, title);
+      list->getcval(line, 2, kItemref, 0, item);
+      str255 text;
+      title.getchar(text, 0);
+      EXPECT_EQ(text.view(), line == 1 ? "w2" : "w1");
+      ASSERT_EQ(item.gettype(), kItemref);
+      ASSERT_NE(item.getliveitem(), nullptr);
+      EXPECT_EQ(item.getliveitem()->kind(), tqitemref::kWndopenItem);
+    }
+  }
   // Centred on the screen, the size kept; without numbers where it was made.
   expectrect(rectof("w1"), 486, 614, 536, 664);
   expectrect(rectof("w2"), 0, 0, 50, 50);
