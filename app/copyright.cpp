@@ -11,22 +11,19 @@
 #include "core/util/resources.h"
 #include "platform/qfile.h"
 #include "platform/tqwnd.h"
+#include "plugins/compmanager.h"
 
 namespace {
 
-// The component folders counted for the progress bar.
-constexpr int32_t kResComponentFolder = 333;
-constexpr int32_t kResExternalFolder = 334;
 constexpr int32_t kMaxCounted = 10000;
 
 // A plain borderless window.
 constexpr int32_t kPlainStyle = 3;
 
-int32_t countentries(int32_t resource) {
-  str255 relative;
-  rstr(resource, relative);
+// The entries of a pass's component folder, at most kMaxCounted.
+int32_t countentries(int16_t pass) {
   std::string folder;
-  if (relative.empty() || !qfile::insertZemraFolder(relative.view(), folder)) return 0;
+  if (!EXTCompManager::componentFolder(pass, folder)) return 0;
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);
   int32_t n = 0;
@@ -66,7 +63,7 @@ tqfCopyright* tqfCopyright::find() {
   return w ? dynamic_cast<tqfCopyright*>(w->wfld) : nullptr;
 }
 
-int32_t tqfCopyright::calcStartup() { return countentries(kResComponentFolder) + countentries(kResExternalFolder); }
+int32_t tqfCopyright::calcStartup() { return countentries(0) + countentries(1); }
 
 void tqfCopyright::updateProgress(uchar done) {
   if (mTotal < 0) return;

@@ -51,15 +51,13 @@ std::string cut(std::string s, size_t n) {
   return s;
 }
 
-// The folder of a pass, a platform path; false when its name is not a
-// plain name below the program's folder.
-bool compfolder(int16_t pass, std::string& path) {
+}  // namespace
+
+bool EXTCompManager::componentFolder(int16_t pass, std::string& path) {
   str255 name;
   rstr(kResCompFolder + (pass ? 1 : 0), name);
   return !name.empty() && qfile::insertZemraFolder(name.view(), path);
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- the manager
 
@@ -88,7 +86,7 @@ bool EXTCompManager::nextCompLib(std::string& name, int16_t pass) {
     mScan->pass = pass;
     std::string folder;
     std::error_code ec;
-    if (compfolder(pass, folder))
+    if (componentFolder(pass, folder))
       for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         mScan->names.push_back(it->path().filename().string());
   }
@@ -165,7 +163,7 @@ void EXTCompItem::getPathFile(std::string& out, uchar nameonly, uchar folderonly
     out = mFileName;
     return;
   }
-  if (!compfolder(mSecondFolder, out)) out.clear();
+  if (!EXTCompManager::componentFolder(mSecondFolder, out)) out.clear();
   if (!folderonly) out = (std::filesystem::path(out) / mFileName).string();
 }
 

@@ -121,6 +121,10 @@ class EXTCompManager {
   // The next bundle file name of a pass's component folder (333 for pass 0,
   // 334 for pass 1); false at the end, and then the pass starts again.
   bool nextCompLib(std::string& name, int16_t pass);
+  // The component folder of a pass (resource 333 for pass 0, 334 for pass
+  // 1) as a platform path; false when its name is not a plain name below
+  // the program's folder.
+  static bool componentFolder(int16_t pass, std::string& path);
 
  private:
   friend class EXTCompItem;

@@ -43,6 +43,18 @@ class RootIde : public roottest::rootfx {
     if (gstack) gstack->forceclear();
     rootfx::TearDown();
   }
+  // A task class Helper whose construction installs it as the help tool
+  // (kind 6) and whose $help method keeps the file and page it is given in
+  // its class variables 1 and 2.
+  void helptool(int32_t& cls) {
+    ASSERT_EQ(classdir(host.get()).insert(str255("Helper", kCsetNative), kFmtTask, cls), 0);
+    addvar(host.get(), cls, 121, "file", kCharacter);
+    addvar(host.get(), cls, 121, "page", kCharacter);
+    storetext(host.get(), cls, 0, 0, "$construct", "Return $root.$modes.$installtool(kIdeTool6)");
+    storetext(host.get(), cls, 0, 1, "$help", "set file to p3\nset page to p4",
+              {{"p1", kCharacter}, {"p2", kCharacter}, {"p3", kCharacter}, {"p4", kCharacter}, {"p5", kCharacter}},
+              5);
+  }
   static str255 item(CFGgroup group, int32_t n) {
     str255 t;
     CFGgetConfigString(group, n, t, str255());
@@ -307,13 +319,7 @@ TEST_F(RootIde, AddInToolsKeepTheirNameAndOnePerTask) {
 TEST_F(RootIde, HelpOpensThroughTheHelpToolsTask) {
   enginetest::progfolder folder("helptool");
   int32_t cls = 0;
-  ASSERT_EQ(classdir(host.get()).insert(str255("Helper", kCsetNative), kFmtTask, cls), 0);
-  addvar(host.get(), cls, 121, "file", kCharacter);
-  addvar(host.get(), cls, 121, "page", kCharacter);
-  storetext(host.get(), cls, 0, 0, "$construct", "Return $root.$modes.$installtool(kIdeTool6)");
-  storetext(host.get(), cls, 0, 1, "$help", "set file to p3\nset page to p4",
-            {{"p1", kCharacter}, {"p2", kCharacter}, {"p3", kCharacter}, {"p4", kCharacter}, {"p5", kCharacter}},
-            5);
+  ASSERT_NO_FATAL_FAILURE(helptool(cls));
   auto shown = [&] {
     fldval f = classvalue(cls, 1), p = classvalue(cls, 2);
     return libtest::textval(f) + "|" + libtest::textval(p);
@@ -347,13 +353,7 @@ TEST_F(RootIde, HelpOpensThroughTheHelpToolsTask) {
 TEST_F(RootIde, HelpTopicsShowTheIDEsOrTheTopLibrarysHelp) {
   enginetest::progfolder folder("helptopics");
   int32_t cls = 0;
-  ASSERT_EQ(classdir(host.get()).insert(str255("Helper", kCsetNative), kFmtTask, cls), 0);
-  addvar(host.get(), cls, 121, "file", kCharacter);
-  addvar(host.get(), cls, 121, "page", kCharacter);
-  storetext(host.get(), cls, 0, 0, "$construct", "Return $root.$modes.$installtool(kIdeTool6)");
-  storetext(host.get(), cls, 0, 1, "$help", "set file to p3\nset page to p4",
-            {{"p1", kCharacter}, {"p2", kCharacter}, {"p3", kCharacter}, {"p4", kCharacter}, {"p5", kCharacter}},
-            5);
+  ASSERT_NO_FATAL_FAILURE(helptool(cls));
   run("make r refer to $root.$tasks.$add('Helper','h1')");
   ASSERT_NE(qbase::getToolTask(6), nullptr);
   auto topics = [&] {
