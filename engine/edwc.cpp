@@ -363,6 +363,10 @@ void tqcEdwc::exec() {
   str255 errtext;
   execute(contained, errcode, errtext);
   if (!contained) delete this;
+  reporterror(errcode, errtext);
+}
+
+void tqcEdwc::reporterror(int32_t errcode, const strxxx& errtext) {
   if (errcode) okText(plaincode(errcode), errtext);
 }
 

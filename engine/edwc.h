@@ -119,6 +119,8 @@ class tqcEdwc : public tqcmd {
   // contained: a handler still waits on the stack; errcode/errtext: an
   // error of a handler.
   uchar execute(uchar& contained, int32_t& errcode, strxxx& errtext);
+  // Reports an error execute gave (nothing for 0), as exec does.
+  static void reporterror(int32_t errcode, const strxxx& errtext);
 
   // The recipient while it exists with its identity, else null.
   appinst* getInst() const;

@@ -1,8 +1,12 @@
-// The field base class: construction, the field tree, the validity test.
+// The field base class: construction, the field tree, the validity test,
+// the data a field shows.
 
 #include "fields/tqfld.h"
 
 #include <unordered_set>
+
+#include "core/iface/dmc.h"
+#include "fields/tqwfld.h"
 
 namespace {
 constexpr uchar kState2Active = 0x10;
@@ -20,9 +24,10 @@ std::unordered_set<const tqfld*>& livefields() {
 }  // namespace
 
 tqfld::tqfld(FLDcreateStruct* create)
-    : mKind(create && create->kind ? static_cast<int32_t>(create->kind) : kDefaultKind),
-      mNumber(create ? create->fieldnumber : 0),
-      mUnique(++sUnique) {
+    : tqfld(create && create->kind ? static_cast<int32_t>(create->kind) : kDefaultKind, create) {}
+
+tqfld::tqfld(int32_t kind, FLDcreateStruct* create)
+    : mKind(kind ? kind : kDefaultKind), mNumber(create ? create->fieldnumber : 0), mUnique(++sUnique) {
   livefields().insert(this);
   state(2) = kState2Active | kState2EnabledInDesign;
   if (create && (create->flags & 0x01)) state(2) |= kState2Design;
@@ -72,4 +77,26 @@ tqfld* tqfld::getUdField() {
   for (tqfld* f = this; f; f = f->mParent)
     if (f->state(3) & kState3UserDefined) return f;
   return nullptr;
+}
+
+tqwfld* tqfld::getWrfmtField() {
+  for (tqfld* f = this; f; f = f->mParent)
+    if (auto* w = dynamic_cast<tqwfld*>(f)) return w;
+  return nullptr;
+}
+
+bool tqfld::udGetFnXn(fldfnxn& out) {
+  out.set1(mData);
+  return !mData.isempty1();
+}
+
+void tqfld::setdataname(const fldfnxn& ref) { mData.set1(ref); }
+
+void tqfld::udSetData(uchar) {
+  mShown.setempty(kCharacter, 0);
+  if (mData.isempty1()) return;
+  // The value as it is stored (127, 255: its own type); a place that is
+  // gone shows nothing rather than what it showed before.
+  fldval value;
+  if (dmcGetfval(mData, 127, 255, value) == 0) mShown.makefrom(value);
 }

@@ -1,15 +1,20 @@
 #pragma once
 // The field base class, as far as fields stand without the window layer: a
 // field's kind and number, its place in the field tree of its window
-// (parent, siblings, children), its state flags, and the validity test
-// that tells a live field from one that is gone. The field's own window,
-// its painting, focus, keys and mouse come with the window layer.
+// (parent, siblings, children), its state flags, the validity test that
+// tells a live field from one that is gone, the field or variable it shows
+// with the value it shows of it, and the number of its methods. The
+// field's own window, its painting, focus, keys and mouse come with the
+// window layer.
 
 #include <cstdint>
 
+#include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
 #include "platform/types.h"
 
 class tqfld;
+class tqwfld;
 
 // The creation parameters of a field (those a field without a window
 // takes).
@@ -53,6 +58,28 @@ class tqfld {
   // user window class; null when none.
   tqfld* getUdField();
 
+  // The nearest field, this one included, that is a window field (the top
+  // of the tree a window holds); null when there is none.
+  tqwfld* getWrfmtField();
+
+  // --- the data the field shows ---
+  // The field or variable the field shows; false (out emptied) when it
+  // shows none.
+  virtual bool udGetFnXn(fldfnxn& out);
+  // The field comes to show ref (at its location; empty: nothing).
+  void setdataname(const fldfnxn& ref);
+  // Shows the data again: the value of the field or variable is read
+  // afresh into the field. Headless, what a field shows is that value;
+  // drawing it (redraw) waits for a display. A field that shows nothing,
+  // or whose data cannot be read, shows an empty value.
+  virtual void udSetData(uchar redraw);
+  const fldval& getshown() const { return mShown; }
+
+  // The field's method number: bits 0 to 14 the method list (the group of
+  // its class that holds its methods), bits 16 to 30 the class level.
+  int32_t getmethodnumber() const { return mMethod; }
+  void setmethodnumber(int32_t number) { mMethod = number; }
+
   // State flag bytes 1 to 6.
   uchar& state(int byte) { return mState[byte - 1]; }
   uchar state(int byte) const { return mState[byte - 1]; }
@@ -65,6 +92,9 @@ class tqfld {
   static constexpr uchar kState5StatusEvents = 0x08;
 
  protected:
+  // A field of the kind (the record's kind is not read; the record may be
+  // null).
+  tqfld(int32_t kind, FLDcreateStruct* create);
   // The ancestor's side of remove: a first or last child that is the field
   // moves to its neighbour.
   virtual void remove(tqfld* field);
@@ -80,4 +110,7 @@ class tqfld {
   tqfld* mFirstChild = nullptr;
   tqfld* mLastChild = nullptr;
   uchar mState[6] = {};
+  int32_t mMethod = 0;
+  fldfnxn mData;
+  fldval mShown;
 };

@@ -4,6 +4,8 @@
 
 #include "platform/tqwnd.h"
 
+tqwfld::tqwfld(int32_t kind) : tqfld(kind, nullptr) {}
+
 tqwfld::~tqwfld() {
   if (tqwnd::isValid(mWnd) && mWnd->wfld == this) mWnd->wfld = nullptr;
 }
@@ -12,5 +14,7 @@ void tqwfld::setWind(tqwnd* w) {
   mWnd = w;
   if (w == nullptr) return;
   w->wfld = this;
-  w->gnum = mKind;
+  w->gnum = fldkind();
 }
+
+bool tqwfld::wClose(uchar, uchar) { return false; }

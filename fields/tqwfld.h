@@ -1,30 +1,32 @@
 #pragma once
 // The window field: the top field of a window's field tree, the one that
 // fills a window of the window manager (tqwnd). Only what a window needs of
-// its field is here yet: its kind, which becomes the window's number, and
-// the window it fills.
+// its field is here yet: its kind, which becomes the window's number, the
+// window it fills, and closing that window.
 
 #include <cstdint>
 
+#include "fields/tqfld.h"
+
 class tqwnd;
 
-class tqwfld {
+class tqwfld : public tqfld {
  public:
-  explicit tqwfld(int32_t kind) : mKind(kind) {}
-  virtual ~tqwfld();
-  tqwfld(const tqwfld&) = delete;
-  tqwfld& operator=(const tqwfld&) = delete;
+  explicit tqwfld(int32_t kind);
+  ~tqwfld() override;
 
-  int32_t fldkind() const { return mKind; }
+  int32_t fldkind() const { return kind(); }
   // The window the field fills (null before setWind).
   tqwnd* getwnd() const { return mWnd; }
   // Attaches the field to w: w's field becomes this one and its window
   // number the field's kind.
   void setWind(tqwnd* w);
+  // Closes the window the field fills (ask: only when what the window
+  // shows agrees); true when it closed. A window field knows no close of
+  // its own: the kinds of windows that can close say how; the others
+  // answer false.
+  virtual bool wClose(uchar restart, uchar ask);
 
  protected:
   tqwnd* mWnd = nullptr;
-
- private:
-  int32_t mKind;
 };

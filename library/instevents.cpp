@@ -105,9 +105,11 @@ tqitemref* instedwcservice::instnotation(appinst* inst, short objno, const locpt
 
 namespace {
 
+// The layer of fields installs a service derived from this one; whichever
+// is loaded first, that one stays.
 const bool gInstalled = [] {
   static instedwcservice service;
-  setedwcservice(&service);
+  if (edwcservice* before = setedwcservice(&service)) setedwcservice(before);
   return true;
 }();
 

@@ -47,7 +47,17 @@ bool given(int32_t n) { return n != wnd_dims_struct::kNotGiven; }
 
 // ---------------------------------------------------------------- the window field
 
-tqfWndopen::tqfWndopen(const fmtref& cls) : tqwfld(kKind), mRef(cls) {}
+tqfWndopen::tqfWndopen(const fmtref& cls) : tqfWrfmt(kKind, cls) {}
+
+appinst* tqfWndopen::getwinst() const { return mInst; }
+
+bool tqfWndopen::wClose(uchar, uchar ask) {
+  if (mInst == nullptr) return false;
+  wndinst* inst = mInst;
+  instDestroyNotify watch(inst);
+  closeOrDefer(1, ask, 0, 0);
+  return !watch.alive();
+}
 
 tqfWndopen::~tqfWndopen() {
   tqwnd* w = mWnd;
@@ -77,7 +87,7 @@ tqfWndopen* tqfWndopen::ofwindow(tqwnd* w) {
 
 tqfWndopen* tqfWndopen::udfind(const fmtref& cls, uchar nonPrivateOnly) {
   for (tqfWndopen* w = nullptr; next(w);)
-    if (w->mRef.app == cls.app && w->mRef.cls == cls.cls && !(nonPrivateOnly && w->mInst->checkprivate(0))) return w;
+    if (w->getfref().app == cls.app && w->getfref().cls == cls.cls && !(nonPrivateOnly && w->mInst->checkprivate(0))) return w;
   return nullptr;
 }
 
@@ -205,11 +215,14 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode,
 
   wndinst* inst = window->mInst;
   const int32_t ident = inst->ident();
+  window->makefields(inst->getloc());
   fldval done;
   // The construct method may close the window: then the open is done with
   // no window.
   inst->construct(loc, params, paramLength, done, 0);
   if (!appinst::isvalid(inst, ident, 1, 0)) return 0;
+  // The fields show what the construct method left in their data.
+  window->setdata(0);
   window->mWnd->tofront(1, 1);
   if (out) *out = window;
   return 0;

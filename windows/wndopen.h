@@ -5,8 +5,9 @@
 // from a class, finding open instances, and closing.
 //
 // Only the least of them is here: a window instance is its window (place
-// in the window list, rectangle, visibility) and its instance (name, task,
-// variables, construct and destruct methods). Its fields, title, bars,
+// in the window list, rectangle, visibility), its fields as the window
+// format makes them (tqfWrfmt) and its instance (name, task, variables,
+// construct and destruct methods). Its field kinds, title, bars,
 // enter-data mode, sheets and drawers come with the rest of the window
 // layer. The instance and its window go together: deleting the instance
 // (closing it, or closing its library) deletes its window field, which
@@ -18,7 +19,7 @@
 
 #include "core/iface/fmtref.h"
 #include "core/iface/instance.h"
-#include "fields/tqwfld.h"
+#include "windows/tqfwrfmt.h"
 #include "platform/types.h"
 
 class strxxx;
@@ -37,7 +38,7 @@ inline constexpr int16_t kErrWindowNotOpen = 1584;   // no instance of that name
 inline constexpr short kOpenWindowCommand = 184;
 inline constexpr short kShowWindowCommand = 1824;
 
-class tqfWndopen : public tqwfld {
+class tqfWndopen : public tqfWrfmt {
  public:
   static constexpr int32_t kKind = 700;
 
@@ -81,7 +82,10 @@ class tqfWndopen : public tqwfld {
   bool closeOrDefer(uchar destruct, uchar ask, uchar force, uchar spare);
 
   wndinst* getinst() const { return mInst; }
-  const fmtref& getfref() const { return mRef; }
+  appinst* getwinst() const override;
+  // Closes the window instance, asking it first with ask (a close by the
+  // user: force clear); true when it closed.
+  bool wClose(uchar restart, uchar ask) override;
   bool isclosing() const { return mClosing != 0; }
   // A close was asked for while the window could not close (a field event
   // running on it). Field events come with the fields: never yet.
@@ -93,7 +97,6 @@ class tqfWndopen : public tqwfld {
   // Places the window by the open dimensions (positions 0, 1 and 5).
   void place(const wnd_dims_struct& dims);
 
-  fmtref mRef;
   wndinst* mInst = nullptr;  // the instance; it owns this field
   short mModal = 0;
   uchar mClosing = 0;

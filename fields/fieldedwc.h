@@ -1,0 +1,22 @@
+#pragma once
+// A field raising its event method directly: the enter-data wait command
+// made for a field's event with up to three parameters of the caller's,
+// run through the event's handlers. Lists, tables, grids and the other
+// fields that pass values of their own to the event method use it.
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+class fldval;
+struct qkey;
+class tqfld;
+
+// Runs the handlers of event code of field (its user-defined field) with
+// the key (null: the keys down now) and the parameters whose values are
+// given (numbered, by reference: a handler may set them). An error of a
+// handler is reported and counts as a discard. 1 when the event goes on
+// (its default action may follow), 0 when it was discarded.
+uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, short firstNumber = 0, fldval* firstValue = nullptr,
+                  short secondNumber = 0, fldval* secondValue = nullptr, short thirdNumber = 0,
+                  fldval* thirdValue = nullptr);

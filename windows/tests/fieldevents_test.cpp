@@ -1,0 +1,235 @@
+// The fields of an open window instance: made from the records of its
+// class with the field or variable each shows, the handlers their events
+// run level by level (field, container, window, task), discarding, the
+// delayed default action of a close, and the redraw of every field that
+// shows a changed field or variable.
+
+#include <string>
+
+#include "app/tests/rootfixture.h"
+#include "core/data/lsttype.h"
+#include "core/util/fldfnxn.h"
+#include "engine/edwc.h"
+#include "engine/method/clipfield.h"
+#include "engine/stacks.h"
+#include "fields/fieldedwc.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "platform/tqwnd.h"
+#include "windows/wndopen.h"
+
+namespace {
+
+using roottest::vars;
+
+// The field numbers of the window class: "box" contains "inner".
+enum : short { kFa = 1, kFb = 2, kBox = 3, kInner = 4 };
+constexpr int32_t kClick = 10;
+constexpr int32_t kClose = 23;
+
+class fieldsfx : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    rootfx::SetUp();
+    ASSERT_EQ(classdir(host.get()).insert(str255("Win", kCsetNative), kFmtWindow, win), 0);
+    addvar(host.get(), win, 121, "v", kNumber);
+    addvar(host.get(), win, 121, "w", kNumber);
+    storetext(host.get(), win, 0, 0, "$setv", "set v to p1", {{"p1", kNumber}});
+    addfield(kFa, "fa", "v", 0);
+    addfield(kFb, "fb", "w", 0);
+    addfield(kBox, "box", nullptr, 0);
+    addfield(kInner, "inner", "v", kBox);
+    ASSERT_EQ(classdir(host.get()).insert(str255("Worker", kCsetNative), kFmtTask, worker), 0);
+    run("make r refer to $root.$tasks.$add('Worker','t1')");
+    task = appinst::find(kInstTask, locptype{}, str255("t1", kCsetNative), 0);
+    ASSERT_NE(task, nullptr);
+  }
+  void TearDown() override {
+    gDebuggerStopped = 0;
+    rootfx::TearDown();
+  }
+
+  // Field n of the class named name, showing class variable data (null:
+  // nothing), inside field container (0: in the window).
+  void addfield(short n, const char* name, const char* data, int32_t container) {
+    classholder c(fmtref{host.get(), win});
+    ASSERT_NE(c.get(), nullptr);
+    lsttype* list = c->getfldcrb(n, 1);
+    ASSERT_NE(list, nullptr);
+    c->setfldname(n, str255(name, kCsetNative));
+    c->setfldident(n, 1000 + n);
+    short err = 0;
+    auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    if (data) {
+      const locptype at = classloc(host.get(), win);
+      fldfnxn ref;
+      ASSERT_TRUE(ref.setfromname(at, 121, str255(data, kCsetNative)));
+      record->setfnxn(9, at, ref);
+    }
+    record->setlong(convrec::kObjLink, container);
+    fldval nested;
+    nested.setcrbptr(record, 1);
+    list->putcval(n, kFldColDefinition, nested);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  // A method of field n (0: the window class's own) or of the task class.
+  void method(int32_t cls, short field, const char* name, const std::string& text) {
+    storetext(host.get(), cls, field, instfmt(fmtref{host.get(), cls}).getscnt(field), name, text);
+  }
+  // Opens a window instance of the class in the task.
+  tqfWndopen* open(const char* name) {
+    superinst* before = threadGMvars::current().curtask;
+    threadGMvars::current().curtask = task;
+    run(std::string("make r refer to $root.$windows.$add('Win','") + name + "')");
+    threadGMvars::current().curtask = before;
+    return tqfWndopen::udfind(locptype{}, str255(name, kCsetNative), 0);
+  }
+  // What the handlers logged in #S1 since the last call.
+  std::string log() {
+    const std::string got = run("set s to #S1\nset #S1 to ''").s;
+    return got;
+  }
+  // The number a field shows.
+  static double shown(tqfWndopen* w, short n) {
+    tqfld* f = w->fldfromnum(n);
+    if (f == nullptr) return -1;
+    fldval v(f->getshown());
+    double x = 0;
+    short dp = 0;
+    v.getnum(x, dp);
+    return x;
+  }
+  fldfnxn classvar(const char* name) {
+    fldfnxn ref;
+    EXPECT_TRUE(ref.setfromname(classloc(host.get(), win), 121, str255(name, kCsetNative)));
+    return ref;
+  }
+
+  int32_t win = 0;
+  int32_t worker = 0;
+  appinst* task = nullptr;
+};
+
+using WindowFields = fieldsfx;
+
+// The fields come from the class's records in order, the contained one in
+// its container, each showing its data once the window is open.
+TEST_F(WindowFields, FieldsAreMadeFromTheRecordsAndShowTheirData) {
+  storetext(host.get(), win, 0, 1, "$construct", "set v to 7\nset w to 8");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  std::vector<int32_t> walked;
+  for (tqfld* f = nullptr; w->nextall(f);) walked.push_back(f->fieldnumber());
+  EXPECT_EQ(walked, (std::vector<int32_t>{kFa, kFb, kBox, kInner}));
+  ASSERT_NE(w->fldfromnum(kInner), nullptr);
+  EXPECT_EQ(w->fldfromnum(kInner)->parent(), w->fldfromnum(kBox));
+  EXPECT_EQ(w->fldfromnum(kFa)->parent(), w);
+  EXPECT_EQ(w->fldfromnum(kFa)->getWrfmtField(), w);
+  EXPECT_EQ(w->fldfromnum(kFa)->getUdField(), w->fldfromnum(kFa));
+  EXPECT_DOUBLE_EQ(shown(w, kFa), 7);
+  EXPECT_DOUBLE_EQ(shown(w, kFb), 8);
+  EXPECT_DOUBLE_EQ(shown(w, kInner), 7);
+  fldfnxn none;
+  EXPECT_FALSE(w->fldfromnum(kBox)->udGetFnXn(none));
+}
+
+// A field's event tries its event method, its container's control method,
+// the window's control method and the task's control method in that
+// order, each passing it on; the window's and the task's take only the
+// events their event lines name. A handler that discards the event ends
+// the walk and the event does not go on.
+TEST_F(WindowFields, FieldEventsRunTheirHandlersLevelByLevel) {
+  const std::string pass = "\nend event handling (pass on)";
+  method(win, kFa, "$event", "on event 10\nset #S1 to concat(#S1,'F')" + pass);
+  method(win, kInner, "$event", "on event 10,11\nset #S1 to concat(#S1,'I')" + pass);
+  method(win, kBox, "$fieldevents", "set #S1 to concat(#S1,'C')" + pass);
+  method(win, kFb, "$event", "on event 10\nset #S1 to concat(#S1,'B')\nend event handling (discard event)");
+  method(win, 0, "$fieldevents", "on event 10\nset #S1 to concat(#S1,'W')" + pass);
+  method(worker, 0, "$fieldevents", "on event 10\nset #S1 to concat(#S1,'T')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  log();
+  const struct {
+    short field;
+    int32_t code;
+    const char* order;
+    uchar goes;
+  } table[] = {
+      {kFa, kClick, "FWT", 1},
+      {kInner, kClick, "ICWT", 1},
+      // The window and the task name no event 11.
+      {kInner, 11, "IC", 1},
+      {kFa, 11, "", 1},
+      {kFb, kClick, "B", 0},
+  };
+  for (const auto& t : table) {
+    EXPECT_EQ(doFieldEdwc(t.code, w->fldfromnum(t.field), nullptr), t.goes) << t.field << "/" << t.code;
+    EXPECT_EQ(log(), t.order) << t.field << "/" << t.code;
+  }
+  // A field whose window has gone runs nothing.
+  tqfld* gone = w->fldfromnum(kFa);
+  run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
+  EXPECT_EQ(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr);
+  EXPECT_FALSE(tqfld::isValid(gone));
+  EXPECT_EQ(doFieldEdwc(kClick, gone, nullptr), 1);
+  EXPECT_EQ(log(), "");
+}
+
+// The window's own event: a close whose handler waits closes the window
+// when the wait ends, unless the handler discarded it; the handler gets
+// the event's parameters.
+TEST_F(WindowFields, DelayedCloseHappensUnlessDiscarded) {
+  for (bool discard : {false, true}) {
+    // The same method each time (the class's method 1).
+    storetext(host.get(), win, 0, 1, "$event",
+              std::string("on event 23\nset #S1 to concat(#S1,'E')") +
+               (discard ? "\nend event handling (discard event)" : ""));
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    log();
+    // The debugger holds the handler before its first line: it waits on
+    // the main stack and the event's default action is delayed.
+    gDebuggerStopped = 1;
+    EXPECT_EQ(doFieldEdwc(kClose, w, nullptr), 0) << discard;
+    EXPECT_NE(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr);
+    gDebuggerStopped = 0;
+    int32_t code = 0;
+    str255 text;
+    mainStack->exec1(nullptr, nullptr, code, text);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(mainStack->empty());
+    EXPECT_EQ(log().substr(0, 1), "E") << discard;
+    tqfWndopen* after = tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0);
+    EXPECT_EQ(after != nullptr, discard) << "the close is the delayed default action";
+    if (after) run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
+  }
+}
+
+// Redrawing a class variable shows its new value in every field of the top
+// window instance that shows it (contained fields too), or in every
+// window's with all windows; other fields keep theirs.
+TEST_F(WindowFields, RedrawShowsTheNewValueInTheFieldsThatShowIt) {
+  storetext(host.get(), win, 0, 1, "$construct", "set v to 1\nset w to 2");
+  tqfWndopen* back = open("w1");
+  tqfWndopen* front = open("w2");
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(front, nullptr);
+  ASSERT_EQ(tqwnd::topWindow(), front->getwnd());
+  run("set n to $root.$windows.w2.$setv(5)");
+  EXPECT_DOUBLE_EQ(shown(front, kFa), 1) << "nothing redrew yet";
+  fldfnxn v = classvar("v");
+  sqcredrawfield(v, 0);
+  EXPECT_DOUBLE_EQ(shown(front, kFa), 5);
+  EXPECT_DOUBLE_EQ(shown(front, kInner), 5);
+  EXPECT_DOUBLE_EQ(shown(front, kFb), 2);
+  EXPECT_DOUBLE_EQ(shown(back, kFa), 1) << "only the top window instance";
+  sqcredrawfield(v, 1);
+  EXPECT_DOUBLE_EQ(shown(back, kFa), 5);
+  EXPECT_DOUBLE_EQ(shown(back, kInner), 5);
+  EXPECT_DOUBLE_EQ(shown(back, kFb), 2);
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+// The window-format field: its fields made from the class's records, the
+// walk over them, the handler walk of their events, and the answers it
+// installs for the method engine (the fields' event handlers and default
+// actions, redrawing the fields that show a field or variable).
+
+#include "windows/tqfwrfmt.h"
+
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/iface/instance.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/sets.h"
+#include "engine/edwc.h"
+#include "engine/method/clipfield.h"
+#include "engine/tqcfld.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "library/instevents.h"
+#include "library/tqiappinst.h"
+#include "platform/tqwnd.h"
+
+namespace {
+
+// The stages of the handler walk of a field's event.
+enum : short {
+  kStageStart = 0,
+  kStageWindow = 1,      // next: the window's control method
+  kStageTask = 2,        // next: the task's control method
+  kStageContainer = 5,   // next: the container's control method
+};
+
+// The low 16 bits of an object record's link: the record that contains it.
+constexpr int32_t kLinkRecordMask = 0xFFFF;
+
+// The method of message attnum of field n of inst (0: the instance's own)
+// along its levels; with needCode, only when its event lines name code.
+bool findmethod(appinst* inst, short n, short attnum, int32_t code, bool needCode, seqpt& where) {
+  if (!appinst::isvalid(inst)) return false;
+  set255 codes;
+  if (!inst->getEventMethod(n, attnum, where, needCode ? &codes : nullptr)) return false;
+  return !needCode || (code >= 0 && code <= 255 && (codes & static_cast<short>(code)));
+}
+
+void report(const seqpt& where, short kind, short fieldNumber, superinst*& inst, fmtref& cls, short& fieldOut,
+            short& group, short& method, short& kindOut) {
+  inst = where.level;
+  cls = fmtref{where.app, where.cls};
+  fieldOut = fieldNumber;
+  group = where.group;
+  method = where.method;
+  kindOut = kind;
+}
+
+// True when f lies in the tree below top (top included).
+bool within(tqfld* f, tqfld* top) {
+  for (; f; f = f->parent())
+    if (f == top) return true;
+  return false;
+}
+
+}  // namespace
+
+tqfWrfmt::tqfWrfmt(int32_t kind, const fmtref& cls) : tqwfld(kind), mRef(cls) {}
+
+void tqfWrfmt::makefields(const locptype& loc) {
+  classholder c(mRef);
+  if (c.get() == nullptr) return;
+  const short count = c->getfldcnt(0);
+  std::vector<tqfld*> made(static_cast<size_t>(count) + 1, nullptr);
+  std::vector<int32_t> links(static_cast<size_t>(count) + 1, 0);
+  tqfld* last = nullptr;
+  for (short n = 1; n <= count; ++n) {
+    lsttype* list = c->getfldcrb(n, 0);
+    FLDcreateStruct create;
+    create.fieldnumber = n;
+    create.parent = this;
+    create.insertafter = last;
+    auto* f = new tqfld(&create);
+    last = f;
+    made[n] = f;
+    f->state(3) |= tqfld::kState3UserDefined;
+    // A field row with no method owner recorded keeps its methods in its
+    // own group.
+    const int32_t owner = c->udMethod(n);
+    f->setmethodnumber(owner ? owner : n);
+    if (crbtype* record = convrec::definitionrow(list, n, convrec::objectdef(), convrec::kObjColumns)) {
+      fldfnxn data;
+      record->getfnxn(9, loc, data);
+      f->setdataname(data);
+      links[n] = static_cast<int32_t>(record->getlong(convrec::kObjLink)) & kLinkRecordMask;
+    }
+  }
+  // Contained fields move into their containers (a link to itself or to no
+  // record is none; one that would put a field inside itself is ignored).
+  for (short n = 1; n <= count; ++n) {
+    const int32_t to = links[n];
+    if (to < 1 || to > count || to == n) continue;
+    tqfld* field = made[n];
+    tqfld* container = made[to];
+    if (within(container, field)) continue;
+    field->remove();
+    field->insert(container, container->lastchild());
+  }
+}
+
+bool tqfWrfmt::nextall(tqfld*& f) {
+  if (f == nullptr) {
+    f = firstchild();
+    return f != nullptr;
+  }
+  if (f->firstchild()) {
+    f = f->firstchild();
+    return true;
+  }
+  for (tqfld* at = f; at && at != this; at = at->parent())
+    if (at->nextsibling()) {
+      f = at->nextsibling();
+      return true;
+    }
+  f = nullptr;
+  return false;
+}
+
+tqfld* tqfWrfmt::fldfromnum(short n) {
+  for (tqfld* f = nullptr; nextall(f);)
+    if (f->fieldnumber() == n) return f;
+  return nullptr;
+}
+
+void tqfWrfmt::setdata(uchar redraw) {
+  for (tqfld* f = nullptr; nextall(f);) f->udSetData(redraw);
+}
+
+bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmtref& cls, short& fieldNumber,
+                               short& group, short& method, short& kind, short& stage) {
+  fieldNumber = 0;
+  if (stage >= kLastStage) return false;
+  appinst* own = getwinst();
+  if (!appinst::isvalid(own) || field == nullptr) {
+    stage = kLastStage;
+    return false;
+  }
+  seqpt where;
+  for (;;) {
+    switch (stage) {
+      case kStageStart:
+        if (field != this) {
+          stage = kStageContainer;
+          if (findmethod(own, static_cast<short>(field->fieldnumber()), kEventMethod, code, false, where)) {
+            report(where, kEventMethod, static_cast<short>(field->fieldnumber()), inst, cls, fieldNumber, group,
+                   method, kind);
+            return true;
+          }
+          break;
+        }
+        // The window itself: its event method takes the events its event
+        // lines name. (Its control method in place of a missing event
+        // method follows a library option that this build does not keep.)
+        stage = kStageTask;
+        if (findmethod(own, 0, kEventMethod, code, true, where)) {
+          report(where, kEventMethod, 0, inst, cls, fieldNumber, group, method, kind);
+          return true;
+        }
+        break;
+      case kStageContainer: {
+        stage = kStageWindow;
+        tqfld* container = field->parent();
+        if (container && container != this) {
+          const auto n = static_cast<short>(container->fieldnumber());
+          if (findmethod(own, n, kControlMethod, code, false, where)) {
+            report(where, kControlMethod, n, inst, cls, fieldNumber, group, method, kind);
+            return true;
+          }
+        }
+        break;
+      }
+      case kStageWindow:
+        stage = kStageTask;
+        if (findmethod(own, 0, kControlMethod, code, true, where)) {
+          report(where, kControlMethod, 0, inst, cls, fieldNumber, group, method, kind);
+          return true;
+        }
+        break;
+      case kStageTask: {
+        stage = kLastStage;
+        appinst* task = own->gettaskinst();
+        // The built-in task has no class, so no control method.
+        if (task && task != own && findmethod(task, 0, kControlMethod, code, true, where)) {
+          if (where.level == nullptr) where.level = task;
+          report(where, kControlMethod, 0, inst, cls, fieldNumber, group, method, kind);
+          return true;
+        }
+        return false;
+      }
+      default:
+        stage = kLastStage;
+        return false;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- the services
+
+namespace {
+
+tqfWrfmt* formatof(tqfld* field) { return field ? dynamic_cast<tqfWrfmt*>(field->getWrfmtField()) : nullptr; }
+
+// The events of fields of window formats, and their default actions, for
+// the enter-data wait; the events of instances as the instance layer
+// answers them.
+class fieldedwcanswers : public instedwcservice {
+ public:
+  tqfld* userfield(tqfld* field) override {
+    if (!tqfld::isValid(field)) return nullptr;
+    tqfld* ud = field->getUdField();
+    return ud ? ud : field;
+  }
+  int32_t fieldident(tqfld* field) override { return tqfld::isValid(field) ? field->uniqueid() : 0; }
+  bool fieldvalid(tqfld* field, int32_t ident) override {
+    return tqfld::isValid(field) && field->uniqueid() == ident && formatof(field) != nullptr;
+  }
+  bool fieldhandler(tqfld* field, int32_t code, edwchandler& out, short& message, short& state) override {
+    tqfWrfmt* w = formatof(field);
+    if (w == nullptr) {
+      state = tqcEdwc::kLastLevel;
+      return false;
+    }
+    superinst* level = nullptr;
+    fmtref cls;
+    short number = 0, group = 0, method = 0, kind = 0;
+    if (!w->getEventHandler(code, field, level, cls, number, group, method, kind, state)) return false;
+    out.level = level;
+    out.cls = cls;
+    out.field = number;
+    out.group = group;
+    out.method = method;
+    message = kind;
+    return true;
+  }
+  // The field framework takes the event (with no field framework yet, it
+  // reaches no field: the framework's own answer says so).
+  void fieldevent(tqfld* field, int32_t code) override {
+    tqcFld event(code, field, nullptr, 0);
+    (void)fieldevents().send(event);
+  }
+  void closewindow(tqfld* field, uchar flag) override {
+    if (!tqfld::isValid(field)) return;
+    if (tqwfld* w = field->getWrfmtField()) w->wClose(0, flag);
+  }
+};
+
+// Redrawing the fields that show a field or variable.
+class fieldredraw : public clipfieldservice {
+ public:
+  void redraw(fldfnxn& ref, uchar allwindows) override {
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+      auto* format = tqwnd::isValid(w) ? dynamic_cast<tqfWrfmt*>(w->wfld) : nullptr;
+      if (format == nullptr || w->gnum != kWindowInstanceKind) continue;
+      for (tqfld* f = nullptr; format->nextall(f);) {
+        fldfnxn shown;
+        if (f->udGetFnXn(shown) && shown.equal(ref, 1)) f->udSetData(1);
+      }
+      if (!allwindows) return;
+    }
+  }
+  static constexpr int32_t kWindowInstanceKind = 700;
+};
+
+const bool gInstalled = [] {
+  static fieldedwcanswers events;
+  static fieldredraw redraw;
+  setedwcservice(&events);
+  setclipfieldservice(&redraw);
+  return true;
+}();
+
+}  // namespace

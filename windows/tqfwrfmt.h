@@ -1,0 +1,68 @@
+#pragma once
+// The window-format field: a window field whose fields are made from the
+// object records of a window class, with the walk over those fields, the
+// event handler methods an event of one of them tries in turn, and the
+// answers the method engine asks of fields through its services (the
+// handlers of a field's events and their default actions, and redrawing
+// the fields that show a field or variable). The open window instance
+// (tqfWndopen) is one.
+//
+// Only the least of it is here: a field is made for each record of the
+// class's field list with its user field number, the field or variable it
+// shows and its method number, placed in the container its record names.
+// Field kinds by field type, subwindows, toolbar groups, background
+// objects and drawing come with the rest of the window layer.
+
+#include <cstdint>
+
+#include "core/iface/fmtref.h"
+#include "fields/tqwfld.h"
+#include "platform/types.h"
+
+class appinst;
+class superinst;
+struct locptype;
+
+class tqfWrfmt : public tqwfld {
+ public:
+  // Handler kinds: a field's (or the window's) event method, a control
+  // method that receives the events of the fields below it.
+  static constexpr short kEventMethod = 300;
+  static constexpr short kControlMethod = 301;
+  // The stage of the handler walk after which nothing is left.
+  static constexpr short kLastStage = 6;
+
+  tqfWrfmt(int32_t kind, const fmtref& cls);
+
+  const fmtref& getfref() const { return mRef; }
+  // The instance whose methods the events of the fields run; null when
+  // there is none.
+  virtual appinst* getwinst() const { return nullptr; }
+
+  // Makes the fields of the class's field list (line n: user field number
+  // n), their data names read at loc. Records the field list does not
+  // hold, and a class that cannot be read, make none.
+  void makefields(const locptype& loc);
+  // The field after f among all fields of the window, each field before
+  // its children (from null the first); false (f null) after the last.
+  bool nextall(tqfld*& f);
+  // The field of user field number n; null when none.
+  tqfld* fldfromnum(short n);
+  // Every field shows its data again.
+  void setdata(uchar redraw);
+
+  // The next event handler of an event of field (a field of this window or
+  // the window field itself); stage starts at 0 and is 6 once nothing is
+  // left. inst receives the level that runs it, cls its class, group and
+  // method where it is, kind 300 or 301, fieldNumber the user field number
+  // the handler is told (0: none). True when one was found. The order: a
+  // field's event method, its container's control method, the window's
+  // control method, the task's control method; for the window itself its
+  // event method, then the task's control method. Control methods of the
+  // window and the task take only the events their event lines name.
+  bool getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmtref& cls, short& fieldNumber,
+                       short& group, short& method, short& kind, short& stage);
+
+ private:
+  fmtref mRef;
+};
