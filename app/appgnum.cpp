@@ -18,6 +18,7 @@
 #include "core/iface/instance.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/handlers.h"
+#include "fields/fieldedwc.h"
 #include "library/appstartup.h"
 #include "library/recentclasses.h"
 #include "platform/evloop.h"
@@ -116,15 +117,23 @@ class shellgnum final : public gnumservice {
     return 0;
   }
   int16_t windowmenu(int32_t lineid, uchar shift) override { return doWndmenu(lineid, shift, 0); }
-  // A window instance's close box asks its can-close method; a refusal
-  // leaves it open. The fields of other windows have no close box command
-  // yet.
+  // A window instance's close box: its close event goes through the
+  // window's handlers first (one that discards it keeps the window open,
+  // one that waits closes it when the wait ends), then the window asks its
+  // can-close method; a refusal leaves it open. The fields of other
+  // windows have no close box command yet.
   int16_t closetopwindow() override {
     tqwnd* const top = tqwnd::topWindow();
     if (top == nullptr) return 0;
     tqfWndopen* const open = tqfWndopen::ofwindow(top);
     if (open == nullptr) return kErrCmdUnavailable;
-    open->closeOrDefer(1, 1, 0, 0);
+    // A handler may have closed the window itself.
+    if (doFieldEdwc(kEvCloseBox, open, nullptr) && tqfld::isValid(open)) open->wClose(0, 1);
+    return 0;
+  }
+  int16_t closewindowcommand(int32_t number) override { return tqwfld::doCloseWindowCommand(number); }
+  int16_t udtotop() override {
+    tqfWndopen::doUdtotop();
     return 0;
   }
   int16_t setdesktopmode(int16_t mode) override {

@@ -12,6 +12,9 @@ class fldval;
 struct qkey;
 class tqfld;
 
+// The event of a window's close box.
+inline constexpr int32_t kEvCloseBox = 23;
+
 // Runs the handlers of event code of field (its user-defined field) with
 // the key (null: the keys down now) and the parameters whose values are
 // given (numbered, by reference: a handler may set them). An error of a

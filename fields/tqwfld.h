@@ -2,7 +2,8 @@
 // The window field: the top field of a window's field tree, the one that
 // fills a window of the window manager (tqwnd). Only what a window needs of
 // its field is here yet: its kind, which becomes the window's number, the
-// window it fills, and closing that window.
+// window it fills, closing that window, and the window commands that close
+// several windows.
 
 #include <cstdint>
 
@@ -26,6 +27,17 @@ class tqwfld : public tqfld {
   // its own: the kinds of windows that can close say how; the others
   // answer false.
   virtual bool wClose(uchar restart, uchar ask);
+
+  // Closes the windows that close on a window command, from the back, each
+  // asked as its close box would (wClose(0, 1)): '/' (47) every window but
+  // the top one, '0' (48) every window; tool tips never. A window that
+  // refuses, or that cannot close, stays and the others are still asked.
+  // Other codes close nothing. 0.
+  static int16_t doCloseWindowCommand(int32_t code);
+
+  // The window commands.
+  static constexpr int32_t kCloseOthers = '/';
+  static constexpr int32_t kCloseAll = '0';
 
  protected:
   tqwnd* mWnd = nullptr;

@@ -80,6 +80,12 @@ bool tqfWndopen::next(tqfWndopen*& w) {
   return false;
 }
 
+void tqfWndopen::doUdtotop() {
+  if (ofwindow(tqwnd::topWindow()) != nullptr) return;
+  tqfWndopen* w = nullptr;
+  if (next(w)) w->getwnd()->tofront(1, 1);
+}
+
 tqfWndopen* tqfWndopen::ofwindow(tqwnd* w) {
   if (!tqwnd::isValid(w) || w->gnum != kKind) return nullptr;
   return dynamic_cast<tqfWndopen*>(w->wfld);

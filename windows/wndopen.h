@@ -72,6 +72,10 @@ class tqfWndopen : public tqfWrfmt {
   // The top window instance: the window of the method's instance when it
   // has one, else the first window instance in window order.
   static tqfWndopen* udtop(tqcSeqn* method, uchar noSheets, uchar skipDesignTasks);
+  // When the top window is no window instance, brings the frontmost window
+  // instance to the front (making its field current comes with the focus
+  // of fields).
+  static void doUdtotop();
   // The window of an open window instance: the field a window pointer is
   // filled by when it is one; null otherwise.
   static tqfWndopen* ofwindow(tqwnd* w);

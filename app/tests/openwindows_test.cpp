@@ -324,6 +324,43 @@ TEST_F(WindowGroup, CloseTheTopWindowAsksItFirst) {
   EXPECT_EQ(tqcGnum(42).run(), 0);
 }
 
+// The window commands close the windows from the back, each asked first:
+// 47 all but the top one, 48 all; a window that refuses stays and the
+// others are still asked, and a window that cannot close is left. 701
+// brings the frontmost window instance forward when another window is in
+// front.
+TEST_F(WindowGroup, WindowCommandsCloseOthersOrAllAndBringTheUsersWindowForward) {
+  int32_t stay = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Stay", kCsetNative), kFmtWindow, stay), 0);
+  storetext(host.get(), stay, 0, 0, "$canclose", "return 0");
+  run("make r refer to $root.$windows.$add('Win','w1')\nmake r refer to $root.$windows.$add('Stay','s1')\n"
+      "make r refer to $root.$windows.$add('Win','w2')\nmake r refer to $root.$windows.$add('Win','w3')");
+  auto top = [] {
+    str255 title;
+    getwndtitle(tqwnd::topWindow(), title);
+    return std::string(title.view());
+  };
+  EXPECT_EQ(tqcGnum(47).run(), 0);
+  EXPECT_EQ(got(), 2000) << "w1 and w2 closed, s1 refused";
+  EXPECT_EQ(tqwnd::count(), 2);
+  EXPECT_EQ(top(), "w3");
+  // A window of the program that is no window instance comes in front.
+  tqwnd other(nullptr, qrect{0, 0, 10, 10}, 0, 0);
+  other.tofront(1, 1);
+  ASSERT_EQ(tqwnd::topWindow(), &other);
+  EXPECT_EQ(tqcGnum(701).run(), 0);
+  EXPECT_EQ(top(), "w3");
+  // With a window instance in front 701 changes nothing.
+  tqfWndopen::udfind(locptype{}, str255("s1", kCsetNative), 0)->getwnd()->tofront(1, 1);
+  EXPECT_EQ(tqcGnum(701).run(), 0);
+  EXPECT_EQ(top(), "s1");
+  EXPECT_EQ(tqcGnum(48).run(), 0);
+  EXPECT_EQ(got(), 3000) << "w3 closed, s1 refused";
+  EXPECT_EQ(tqwnd::count(), 2) << "s1 and the window that cannot close";
+  EXPECT_TRUE(tqwnd::isValid(&other));
+  tqfWndopen::udfind(locptype{}, str255("s1", kCsetNative), 0)->closeOrDefer(1, 0, 0, 0);
+}
+
 // A position the window manager cannot give yet, and a modal window, are
 // refused as not available, and nothing opens.
 TEST_F(WindowGroup, APositionNotBuiltOpensNothing) {

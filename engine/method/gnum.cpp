@@ -57,6 +57,8 @@ int16_t gnumservice::sendsystemevent(short, int32_t) { return kErrCmdUnavailable
 int16_t gnumservice::selectuser(tqappfile*) { return kErrCmdUnavailable; }
 int16_t gnumservice::helptopics() { return kErrCmdUnavailable; }
 int16_t gnumservice::startupwindow(uchar) { return kErrCmdUnavailable; }
+int16_t gnumservice::closewindowcommand(int32_t) { return kErrCmdUnavailable; }
+int16_t gnumservice::udtotop() { return kErrCmdUnavailable; }
 void gnumservice::testedwc(uchar) {}
 void gnumservice::doQuit() {
   // Nothing can end the program before the application shell installs its
@@ -161,9 +163,9 @@ namespace {
 bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= last; }
 
 // The numbers whose operation belongs to a subsystem not built yet: windows
-// and fields (1-6, 43, 47-50, 8009), dialogs and windows of
+// and fields (1-6, 43, 49, 50, 8009), dialogs and windows of
 // the application (10, 20, 23, 60, 62-68, 75-79, 90-93, 669,
-// 701, 1527-1529, 4000, 5980-5999, 24501-24599), editions of a field
+// 1527-1529, 4000, 5980-5999, 24501-24599), editions of a field
 // (134, 1912, 9000), the development environment (1200,
 // 1400, 1500, 1503, 1520, 1550, 1600, 1920, 3000, 3004, 4015), export and
 // import (1700, 1820), tools (10152) and help (29052, 29080-29179,
@@ -172,11 +174,11 @@ bool elsewhere(int32_t n) {
   switch (n) {
     case 1: case 2: case 3: case 4: case 5: case 6:
     case 10: case 20: case 23:
-    case 43: case 47: case 48: case 49: case 50:
+    case 43: case 49: case 50:
     case 60: case 62: case 63: case 64: case 65: case 66: case 67: case 68:
     case 75: case 77: case 78: case 79:
     case 90: case 91: case 92: case 93: case 134:
-    case 669: case 701:
+    case 669:
     case 1200: case 1400: case 1500: case 1503: case 1520: case 1527: case 1528: case 1529:
     case 1550: case 1600: case 1700: case 1820: case 1912: case 1920:
     case 3000: case 3004: case 4000: case 4015: case 8009: case 9000: case 10152:
@@ -254,6 +256,11 @@ int16_t tqcGnum::run() {
       return gnumsvc().helptopics();
     case 42:
       return gnumsvc().closetopwindow();
+    case 47:
+    case 48:
+      return gnumsvc().closewindowcommand(number);
+    case 701:
+      return gnumsvc().udtotop();
     case 81:
       return gnumsvc().setdesktopmode(1);
     case 82:

@@ -161,6 +161,13 @@ class gnumservice {
   // Shows the help topics (command number 29051): 0 whether or not there
   // was help to show (built-in: not available).
   virtual int16_t helptopics();
+  // Closes the windows that close on a window command (47: all but the
+  // top window, 48: all), each asked as its close box would: 0 (built-in:
+  // not available).
+  virtual int16_t closewindowcommand(int32_t number);
+  // Brings the frontmost window instance forward again when the top window
+  // is none (command number 701): 0 (built-in: not available).
+  virtual int16_t udtotop();
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

@@ -11,6 +11,7 @@
 #include "core/util/fldfnxn.h"
 #include "engine/edwc.h"
 #include "engine/method/clipfield.h"
+#include "engine/method/gnum.h"
 #include "engine/stacks.h"
 #include "fields/fieldedwc.h"
 #include "library/appfmt.h"
@@ -206,6 +207,23 @@ TEST_F(WindowFields, DelayedCloseHappensUnlessDiscarded) {
     EXPECT_EQ(after != nullptr, discard) << "the close is the delayed default action";
     if (after) run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
   }
+}
+
+// Command number 42 closes the top window as if by its close box: the
+// window's close event comes first, and a handler that discards it keeps
+// the window open.
+TEST_F(WindowFields, TheCloseBoxCommandSendsTheCloseEventFirst) {
+  method(win, 0, "$event", "on event 23\nset #S1 to concat(#S1,'E')\nif v=1\nend event handling (discard event)\nend if");
+  method(win, 0, "$construct", "set v to 1");
+  ASSERT_NE(open("w1"), nullptr);
+  log();
+  EXPECT_EQ(tqcGnum(42).run(), 0);
+  EXPECT_EQ(log(), "E");
+  EXPECT_NE(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr);
+  run("set n to $root.$windows.w1.$setv(2)");
+  EXPECT_EQ(tqcGnum(42).run(), 0);
+  EXPECT_EQ(log(), "E");
+  EXPECT_EQ(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr);
 }
 
 // Redrawing a class variable shows its new value in every field of the top
