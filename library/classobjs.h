@@ -32,6 +32,13 @@ class classobjects {
   // The object a number asked for by number names (0: none); numbered is
   // set when the object is then written by its number, not its ident.
   virtual short findnumber(const fmtref& cls, int32_t n, bool& numbered) = 0;
+  // The first object of the class's objects group and the one after object
+  // n (0: none); by default every object in number order. A class format
+  // whose group leaves out some objects (those inside another) says which.
+  virtual short first(const fmtref& cls) { return count(cls) >= 1 ? 1 : 0; }
+  virtual short next(const fmtref& cls, short n) {
+    return n >= 1 && n + 1 <= count(cls) ? static_cast<short>(n + 1) : static_cast<short>(0);
+  }
   // The number of the object with an ident (0: none).
   virtual short findident(const fmtref& cls, int32_t ident) = 0;
   // The number of the object a name names (0: none).

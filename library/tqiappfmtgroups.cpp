@@ -459,8 +459,11 @@ short removedesc(fmtty type) {
 
 bool tqiAppfmt::objs(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (b == kOpGroup && c == 0) return groupitem(mRef, mType, a, vp, result);
+  // The objects group of a window class holds its fields (its background
+  // objects are a group of their own).
+  constexpr short kObjectsGroup = 151;
   const bool kept = mType == kFmtSearch || mType == kFmtMenu || mType == kFmtToolbar || mType == kFmtSchema ||
-                    mType == kFmtQuery;
+                    mType == kFmtQuery || (mType == kFmtWindow && a == kObjectsGroup);
   const short kind = kept ? tqiAppfmtobj::kindof(mType) : kMemberObject;
   // The class formats that answer about their objects: a class that
   // cannot be opened as one gives no member.
@@ -496,13 +499,13 @@ bool tqiAppfmt::objs(short a, short b, short c, valpasstype& vp, fldval& result)
         if (count > 0) n = objects->findnumber(mRef, parmlong(*this, 1, vp), numbered);
         break;
       case kOpFirst:
-        n = count >= 1 ? 1 : 0;
+        n = count >= 1 ? objects->first(mRef) : 0;
         break;
       case kOpNext: {
         fldval holder;
         tqiAppfmtobj* member = tqiAppfmtobj::of(parmitem(*this, 1, vp, holder), mRef);
         const short at = member != nullptr ? member->getfldno() : static_cast<short>(0);
-        n = at >= 1 && at + 1 <= count ? at + 1 : 0;
+        n = at >= 1 && at <= count ? objects->next(mRef, at) : 0;
         break;
       }
       case kOpRemove: {

@@ -19,6 +19,7 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/classobjs.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmthooks.h"
 #include "library/findreplace.h"
@@ -87,6 +88,9 @@ bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result
       return mType == kFmtWindow && wmenus(a, b, c, vp, result);
     case 151:
       if (mType == kFmtFile) return filetabnumberok(mRef.cls) && vars(mRef.cls, classloc, a, b, c, vp, result);
+      // The fields of a window class, when its class format answers about
+      // them as objects.
+      if (mType == kFmtWindow && getclassobjects(kFmtWindow) != nullptr) return objs(a, b, c, vp, result);
       if (mType == kFmtWindow || mType == kFmtReport || mType == kFmtRemoteForm)
         return hooks.formatgroup(*this, a, b, c, vp, result);
       return objs(a, b, c, vp, result);

@@ -1,8 +1,9 @@
 // The fields of an open window instance: made from the records of its
 // class with the field or variable each shows, the handlers their events
 // run level by level (field, container, window, task), discarding, the
-// delayed default action of a close, and the redraw of every field that
-// shows a changed field or variable.
+// delayed default action of a close, the redraw of every field that
+// shows a changed field or variable, and the class's objects group over
+// the field records.
 
 #include <string>
 
@@ -248,6 +249,33 @@ TEST_F(WindowFields, RedrawShowsTheNewValueInTheFieldsThatShowIt) {
   EXPECT_DOUBLE_EQ(shown(back, kFa), 5);
   EXPECT_DOUBLE_EQ(shown(back, kInner), 5);
   EXPECT_DOUBLE_EQ(shown(back, kFb), 2);
+}
+
+// The objects group of the window class holds the fields that lie in no
+// container, found by ident and by name (case ignored) and walked in record
+// order; a contained field is not a member, and removing is refused.
+TEST_F(WindowFields, TheClassObjectsGroupHoldsTheFieldsOutsideContainers) {
+  const std::string objs = "$clib.$classes.Win.$objs";
+  const struct {
+    std::string expr;
+    std::string expected;
+  } cases[] = {
+      {objs + ".$count()", "3"},
+      {objs + ".FB.$name", "fb"},
+      {objs + ".1003.$name", "box"},
+      {objs + ".fa.$ident", "1001"},
+      {objs + ".$first().$name", "fa"},
+      {objs + ".$next(" + objs + ".fb).$name", "box"},
+      {"isnull(" + objs + ".$next(" + objs + ".box))", "1"},
+      {"isnull(" + objs + ".inner)", "1"},
+      {"isnull(" + objs + ".1004)", "1"},
+      {"isnull(" + objs + ".2)", "1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run("set s to " + c.expr).s, c.expected) << c.expr;
+  EXPECT_EQ(run("make r refer to " + objs + ".fa\nset n to " + objs + ".$remove(r)\nset s to " + objs +
+                ".$count()")
+                .s,
+            "3");
 }
 
 }  // namespace
