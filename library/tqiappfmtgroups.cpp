@@ -460,10 +460,11 @@ short removedesc(fmtty type) {
 bool tqiAppfmt::objs(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (b == kOpGroup && c == 0) return groupitem(mRef, mType, a, vp, result);
   // The objects group of a window class holds its fields (its background
-  // objects are a group of their own).
+  // objects are a group of their own), a report class's its objects and
+  // sections.
   constexpr short kObjectsGroup = 151;
   const bool kept = mType == kFmtSearch || mType == kFmtMenu || mType == kFmtToolbar || mType == kFmtSchema ||
-                    mType == kFmtQuery || (mType == kFmtWindow && a == kObjectsGroup);
+                    mType == kFmtQuery || ((mType == kFmtWindow || mType == kFmtReport) && a == kObjectsGroup);
   const short kind = kept ? tqiAppfmtobj::kindof(mType) : kMemberObject;
   // The class formats that answer about their objects: a class that
   // cannot be opened as one gives no member.

@@ -88,9 +88,10 @@ bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result
       return mType == kFmtWindow && wmenus(a, b, c, vp, result);
     case 151:
       if (mType == kFmtFile) return filetabnumberok(mRef.cls) && vars(mRef.cls, classloc, a, b, c, vp, result);
-      // The fields of a window class, when its class format answers about
-      // them as objects.
-      if (mType == kFmtWindow && getclassobjects(kFmtWindow) != nullptr) return objs(a, b, c, vp, result);
+      // The records of a window or report class, when its class format
+      // answers about them as objects.
+      if ((mType == kFmtWindow || mType == kFmtReport) && getclassobjects(mType) != nullptr)
+        return objs(a, b, c, vp, result);
       if (mType == kFmtWindow || mType == kFmtReport || mType == kFmtRemoteForm)
         return hooks.formatgroup(*this, a, b, c, vp, result);
       return objs(a, b, c, vp, result);

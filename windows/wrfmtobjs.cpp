@@ -1,8 +1,9 @@
-// What the fields of window classes answer the class item's objects group
-// and the class object items: the group holds the field records that lie
-// in no other (a record inside a container belongs to the container's
-// group), found by ident and by name (case ignored), walked in record
-// order, and named.
+// What the records of window and report classes (the fields of a window
+// class, the objects and sections of a report class) answer the class
+// item's objects group and the class object items: the group holds the
+// records that lie in no other (a record inside a container belongs to the
+// container's group), found by ident and by name (case ignored), walked in
+// record order, and named.
 
 #include "core/data/crbtype.h"
 #include "core/iface/tqitemref.h"
@@ -28,7 +29,7 @@ bool toplevel(appfmt& fmt, short n) {
   return link == 0 || link == n;
 }
 
-class windowfields : public classobjects {
+class formatrecords : public classobjects {
  public:
   int32_t count(const fmtref& cls) override {
     classholder c(cls);
@@ -88,8 +89,10 @@ class windowfields : public classobjects {
 };
 
 const bool kInstalled = [] {
-  static windowfields fields;
-  setclassobjects(kFmtWindow, &fields);
+  static formatrecords windowfields;
+  static formatrecords reportobjects;
+  setclassobjects(kFmtWindow, &windowfields);
+  setclassobjects(kFmtReport, &reportobjects);
   return true;
 }();
 

@@ -52,10 +52,12 @@ class fieldsfx : public roottest::rootfx {
     rootfx::TearDown();
   }
 
-  // Field n of the class named name, showing class variable data (null:
-  // nothing), inside field container (0: in the window).
-  void addfield(short n, const char* name, const char* data, int32_t container) {
-    classholder c(fmtref{host.get(), win});
+  // Field n of the window class (or of class cls) named name, showing
+  // class variable data (null: nothing), inside field container (0: in the
+  // window).
+  void addfield(short n, const char* name, const char* data, int32_t container, int32_t cls = 0) {
+    if (cls == 0) cls = win;
+    classholder c(fmtref{host.get(), cls});
     ASSERT_NE(c.get(), nullptr);
     lsttype* list = c->getfldcrb(n, 1);
     ASSERT_NE(list, nullptr);
@@ -65,7 +67,7 @@ class fieldsfx : public roottest::rootfx {
     auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
     ASSERT_EQ(err, 0);
     if (data) {
-      const locptype at = classloc(host.get(), win);
+      const locptype at = classloc(host.get(), cls);
       fldfnxn ref;
       ASSERT_TRUE(ref.setfromname(at, 121, str255(data, kCsetNative)));
       record->setfnxn(9, at, ref);
@@ -75,7 +77,7 @@ class fieldsfx : public roottest::rootfx {
     nested.setcrbptr(record, 1);
     list->putcval(n, kFldColDefinition, nested);
     c->setalt(kFmtColFields);
-    ASSERT_EQ(host->save(win, nullptr), 0);
+    ASSERT_EQ(host->save(cls, nullptr), 0);
   }
   // A method of field n (0: the window class's own) or of the task class.
   void method(int32_t cls, short field, const char* name, const std::string& text) {
@@ -253,7 +255,8 @@ TEST_F(WindowFields, RedrawShowsTheNewValueInTheFieldsThatShowIt) {
 
 // The objects group of the window class holds the fields that lie in no
 // container, found by ident and by name (case ignored) and walked in record
-// order; a contained field is not a member, and removing is refused.
+// order; a contained field is not a member, and removing is refused. A
+// report class's objects are reached the same way.
 TEST_F(WindowFields, TheClassObjectsGroupHoldsTheFieldsOutsideContainers) {
   const std::string objs = "$clib.$classes.Win.$objs";
   const struct {
@@ -276,6 +279,13 @@ TEST_F(WindowFields, TheClassObjectsGroupHoldsTheFieldsOutsideContainers) {
                 ".$count()")
                 .s,
             "3");
+  // A report class's objects the same way.
+  int32_t rep = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Rep", kCsetNative), kFmtReport, rep), 0);
+  addfield(1, "total", nullptr, 0, rep);
+  addfield(2, "detail", nullptr, 0, rep);
+  EXPECT_EQ(run("set s to concat($clib.$classes.Rep.$objs.$count(),'/',$clib.$classes.Rep.$objs.Detail.$ident)").s,
+            "2/1002");
 }
 
 }  // namespace
