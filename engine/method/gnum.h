@@ -166,7 +166,8 @@ class gnumservice {
   // not available).
   virtual int16_t closewindowcommand(int32_t number);
   // Brings the frontmost window instance forward again when the top window
-  // is none (command number 701): 0 (built-in: not available).
+  // is no window instance (command number 701): 0 (built-in: not
+  // available).
   virtual int16_t udtotop();
 };
 
