@@ -6,11 +6,11 @@
 // it asks for are in classcopy.cpp.
 //
 // Window instances open through the window layer's open command (the
-// library layer's window-open service). Remote forms, menus, toolbars,
-// reports, editors and the data browser are not built: the commands that
-// would open or install one check what they can and then answer 8261
-// (never success). No design window can be open, so closing design
-// windows has nothing to do.
+// library layer's window-open service); class editors, method editors and
+// the method manager through the development environment's class-editor
+// service. Remote forms, reports and the data browser are not built: the
+// commands that would open one check what they can and then answer 8261
+// (never success).
 
 #include <cstdlib>
 #include <string>
@@ -46,6 +46,7 @@
 #include "library/recentclasses.h"
 #include "library/filefmt.h"
 #include "library/findreplace.h"
+#include "library/classeditors.h"
 #include "library/classmethods.h"
 #include "library/menucmds.h"
 #include "library/tqiappfmtinfo.h"
@@ -82,6 +83,28 @@ constexpr int32_t kFlagsInternalCleared = 0x780;
 constexpr short kItemDesc = 3;
 constexpr short kItemFolder = 15;
 constexpr short kHeaderStartupTask = 36;
+
+// The class-editor command that opens the editor of a class type (60); 0
+// for a type without one.
+int32_t editorcommand(fmtty type) {
+  switch (type) {
+    case kFmtFile: return 300;
+    case kFmtWindow: return 400;
+    case kFmtRemoteForm: return 401;
+    case kFmtReport: return 500;
+    case kFmtSearch: return 600;
+    case kFmtMenu: return 250;
+    case kFmtTask: case kFmtRemoteTask: return 10000;
+    case kFmtCode: return 10100;
+    case kFmtToolbar: return 10150;
+    case kFmtSchema: return 10101;
+    case kFmtTable: return 10102;
+    case kFmtObject: return 10103;
+    case kFmtQuery: return 10104;
+    default: return 0;
+  }
+}
+constexpr int32_t kMethodEditor = 200;
 
 // What a system table's editor command (60) does, by table id.
 enum class tableaction { none, gnum, message };
@@ -293,6 +316,9 @@ int16_t deleteclass(tqappfileStd* lib, const fmtref& ref, short cmd) {
   fmtty type = 0;
   dir.getty(ref.cls, type);
   if (cmd == 75) {
+    // Its editors go first: a method editor too, which would otherwise be
+    // left showing a class that is no more.
+    classeditors().closeeditors(ref, true, true);
     closeinstances(&ref, 0);
   } else {
     if (lib->getwh(ref.cls, 0) || lib->getwh(ref.cls, 1)) return kErrDesignOpen;
@@ -353,10 +379,37 @@ int16_t duplicate(tqappfileStd* lib, fmtref& ref, strxxx* text) {
   return 0;
 }
 
-// Open the editor (60).
+// The current search becomes a search class (none for an empty
+// reference): a search made of a calculation, and what was compiled of the
+// search before, no longer apply.
+void setcurrentsearch(const fmtref& cls) {
+  threadGMvars& gm = threadGMvars::current();
+  gm.setsrchcalc(nullptr);
+  if (gm.cursearch) dmcDisposesearch(gm.cursearch);
+  gm.cursearch = qnil;
+  gm.srchclass = cls;
+}
+
+// Open the editor (60). A search class becomes the current search and a
+// report the current report first; the recent classes list the class
+// afterwards (also as designed for the editors of window, remote form,
+// report, menu and toolbar classes), unless it is a system table.
 int16_t openeditor(tqappfileStd* lib, const fmtref& ref, fmtty type) {
   if (isprivateclass(lib, ref.cls)) return ref.fcmderr(kErrClassPrivate);
-  if (type != kFmtSystemTable) return kErrCmdUnavailable;
+  if (type != kFmtSystemTable) {
+    const int32_t number = editorcommand(type);
+    if (number == 0) return 0;
+    if (type == kFmtReport) threadGMvars::current().repclass = ref;
+    if (type == kFmtSearch) setcurrentsearch(ref);
+    const int16_t err = classeditors().exec(number, ref);
+    if (err == 0) {
+      setRecmenu(kRecDesign, ref);
+      if (type == kFmtWindow || type == kFmtRemoteForm || type == kFmtReport || type == kFmtMenu ||
+          type == kFmtToolbar)
+        setRecmenu(kRecMethods, ref);
+    }
+    return err;
+  }
   str255 name;
   classdir(lib).getname(ref.cls, name);
   const tableedit edit = tableeditor(fmtref::tableNameToTableId(name));
@@ -367,19 +420,17 @@ int16_t openeditor(tqappfileStd* lib, const fmtref& ref, fmtty type) {
     okText(edit.number, text);
     return 0;
   }
-  // The table editors and the icon editor are not built.
-  return kErrCmdUnavailable;
-}
-
-// The current search becomes a search class (none for an empty
-// reference): a search made of a calculation, and what was compiled of the
-// search before, no longer apply.
-void setcurrentsearch(const fmtref& cls) {
-  threadGMvars& gm = threadGMvars::current();
-  gm.setsrchcalc(nullptr);
-  if (gm.cursearch) dmcDisposesearch(gm.cursearch);
-  gm.cursearch = qnil;
-  gm.srchclass = cls;
+  // The icon editor is not built.
+  if (edit.action == tableaction::none) return kErrCmdUnavailable;
+  // The table's editor is a command number of the application, run now for
+  // the library; a number that names no operation sounds the bell.
+  tqcGnum command(edit.number, lib);
+  const int16_t err = command.run();
+  if (err == kGnumBeep) {
+    bellp();
+    return 0;
+  }
+  return err;
 }
 
 // The types a command applies to (0: any class).
@@ -415,6 +466,17 @@ short opencommand(fmtty type) {
 
 }  // namespace
 
+int16_t classeditorservice::exec(int32_t, const fmtref&) { return kErrCmdUnavailable; }
+void classeditorservice::closeeditors(const fmtref&, bool, bool) {}
+int16_t classeditorservice::openmethodmanager(const fmtref&) { return kErrCmdUnavailable; }
+
+namespace {
+serviceslot<classeditorservice> sClassEditors;
+}  // namespace
+
+classeditorservice* setclasseditorservice(classeditorservice* service) { return sClassEditors.set(service); }
+classeditorservice& classeditors() { return sClassEditors.get(); }
+
 int16_t menucmdservice::installmenu(const fmtref&) { return kErrCmdUnavailable; }
 int16_t menucmdservice::removemenus(bool) { return kErrCmdUnavailable; }
 int16_t menucmdservice::installtoolbar(const fmtref&) { return kErrCmdUnavailable; }
@@ -447,7 +509,10 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
     case 22: return closeinstances(nullptr, kFmtWindow);
     case 41: setcurrentsearch(fmtref{}); return 0;
     case 52: case 53: return menucmds().removemenus(cmd == 53);
-    case 65: return 0;
+    case 65:
+      // Every class of the library, or of every library.
+      classeditors().closeeditors(fmtref{app, 0}, true, false);
+      return 0;
     default: break;
   }
   tqappfileStd* lib = tqappfileStd::openstore(app);
@@ -483,8 +548,13 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
       if (cmd == 62 && isprivateclass(lib, cls)) return fcmderr(kErrClassPrivate);
       if (cmd == 67 && (!isdevelopment() || lib->getcuruser() < 0)) return fcmderr(kErrClassPrivate);
       if (type == kFmtSearch || type == kFmtSchema || type == kFmtQuery) return kErrNoMethods;
-      return kErrCmdUnavailable;  // the method editor and manager are not built
+      if (cmd == 67) return classeditors().openmethodmanager(*this);
+      if (const int16_t err = classeditors().exec(kMethodEditor, *this)) return err;
+      setRecmenu(kRecDesign, *this);
+      setRecmenu(kRecMethods, *this);
+      return 0;
     case 64:
+      classeditors().closeeditors(*this, true, false);
       return 0;
     case 66: {
       const short open = opencommand(type);

@@ -1,0 +1,35 @@
+#pragma once
+// What the class commands ask of the development environment's class
+// editors: running a class-editor command at once (the editor of a class,
+// its method editor), closing the editor windows of a class or a library,
+// and opening the method manager. A file of its own because the editors
+// sit above the libraries and install their answers here
+// (setclasseditorservice).
+//
+// The built-in answers know no editor: opening answers 8261 ("not
+// available in this build"), and with no editor window there is nothing to
+// close.
+
+#include <cstdint>
+
+struct fmtref;
+
+class classeditorservice {
+ public:
+  virtual ~classeditorservice() = default;
+  // Runs class-editor command number (a window kind of a class editor, 200
+  // the method editor) on cls now; 0, or an error code (101 when the
+  // message text is in the error string).
+  virtual int16_t exec(int32_t number, const fmtref& cls);
+  // Closes, without asking, every editor window of the categories asked
+  // (design: the class editors; method: the method editors) that shows cls,
+  // every class of cls's library when its class number is 0, or every
+  // class of every library when it has no library.
+  virtual void closeeditors(const fmtref& cls, bool design, bool method);
+  // Opens the method manager on cls (or shows the one that shows it); 0 or
+  // an error code.
+  virtual int16_t openmethodmanager(const fmtref& cls);
+};
+
+classeditorservice* setclasseditorservice(classeditorservice* service);
+classeditorservice& classeditors();
