@@ -13,6 +13,7 @@
 #include "engine/method/handlers.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
+#include "ide/tqfvlist.h"
 #include "library/appfmt.h"
 #include "library/classeditors.h"
 #include "library/wsindex.h"
@@ -127,6 +128,7 @@ void closeLibraryEditors(tqappfile* lib) {
   for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
     if (tqfFmtref* editor = tqfFmtref::ofwindow(w); editor && (!lib || editor->needsApp(lib))) found.push_back(editor);
     if (tqfMethodManager* m = tqfMethodManager::ofwindow(w); m && (!lib || m->needsApp(lib))) found.push_back(m);
+    if (tqfVlist* v = tqfVlist::ofwindow(w); v && (!lib || v->getref().loc.app == lib)) found.push_back(v);
   }
   for (tqwfld* f : found) delete f;
 }
@@ -155,6 +157,7 @@ class classeditoranswers : public classeditorservice {
     for (tqfFmtref* editor : found) editor->close();
   }
   int16_t openmethodmanager(const fmtref& cls) override { return doMethodManager(cls); }
+  int16_t doVlist(const fldfnxn& ref) override { return ::doVlist(ref, 0, 0); }
 };
 
 // The web-service index opens the place an error names: a schema class in

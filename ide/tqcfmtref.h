@@ -35,6 +35,7 @@ class tqcFmtref : public tqcmd {
 // What run answers for a number that names no class-editor command.
 inline constexpr int16_t kFmtrefBeep = -1;
 
-// Closes every class-editor window, method editor and method manager that
-// shows a class of lib (every library's for null), without asking.
+// Closes every class-editor window, method editor, method manager and
+// variable list that shows a class (or the variables or fields) of lib
+// (every library's for null), without asking.
 void closeLibraryEditors(tqappfile* lib);

@@ -27,6 +27,7 @@
 #include "core/iface/tqitemref.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "core/value/fldval.h"
@@ -469,6 +470,7 @@ short opencommand(fmtty type) {
 int16_t classeditorservice::exec(int32_t, const fmtref&) { return kErrCmdUnavailable; }
 void classeditorservice::closeeditors(const fmtref&, bool, bool) {}
 int16_t classeditorservice::openmethodmanager(const fmtref&) { return kErrCmdUnavailable; }
+int16_t classeditorservice::doVlist(const fldfnxn&) { return kErrCmdUnavailable; }
 
 namespace {
 serviceslot<classeditorservice> sClassEditors;
@@ -521,11 +523,18 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
   classdir(lib).getty(cls, type);
   if (!appliesto(cmd, type)) return 0;
   switch (cmd) {
-    case 10:
-      // The value window of the file (fieldno) is not built.
-      (void)fieldno;
+    case 10: {
+      // The data list of the file: its fields, at the row of field fieldno.
       setRecmenu(kRecDesign, *this);
-      return cls <= 0 ? 0 : kErrCmdUnavailable;
+      int32_t fileno = 0;
+      lib->getfn(cls, fileno);
+      if (fileno <= 0) return 0;
+      fldfnxn ref;
+      ref.loc.setfref(lib, 0);
+      ref.fn = fileno;
+      ref.xn = fieldno;
+      return classeditors().doVlist(ref);
+    }
     case 21: case 46: case 51: case 81:
       return closeinstances(this, 0);
     case 31: case 32:

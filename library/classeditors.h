@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class fldfnxn;
 struct fmtref;
 
 class classeditorservice {
@@ -29,6 +30,9 @@ class classeditorservice {
   // Opens the method manager on cls (or shows the one that shows it); 0 or
   // an error code.
   virtual int16_t openmethodmanager(const fmtref& cls);
+  // Opens the variable list window on ref (a file's fields at the row of
+  // the field it names, or a scope of variables); 0 or an error code.
+  virtual int16_t doVlist(const fldfnxn& ref);
 };
 
 classeditorservice* setclasseditorservice(classeditorservice* service);

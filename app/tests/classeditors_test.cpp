@@ -19,6 +19,7 @@
 #include "ide/tqcfmtref.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
+#include "ide/tqfvlist.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/wsindex.h"
@@ -241,7 +242,8 @@ TEST_F(ClassEditors, NextWalksTheWindowsOfAClass) {
   EXPECT_EQ(walk(ref(add("Gamma", kFmtWindow)), 1, 1, 1), list{});
 }
 
-// Closing a library closes the editors and method managers of its classes,
+// Closing a library closes the editors, method managers and data lists of
+// its classes,
 // writing an altered class back first; another library's stay.
 TEST_F(ClassEditors, ClosingTheLibraryClosesItsEditors) {
   tqappfile* lib = nullptr;
@@ -253,9 +255,11 @@ TEST_F(ClassEditors, ClosingTheLibraryClosesItsEditors) {
   ASSERT_EQ(cmd(win, 62), 0);
   ASSERT_EQ(cmd(win, 67), 0);
   ASSERT_EQ(cmd(mine, 60), 0);
+  fmtref data{lib, add("Data", kFmtFile, lib)};
+  ASSERT_EQ(data.dofcmd(10, nullptr, 1), 0);
   // A method added while the editor is open is kept by the library's file.
   storetext(tqappfileStd::openstore(lib), win.cls, 0, 0, "$added", "set #1 to 1");
-  EXPECT_EQ(windows().size(), 4u);
+  EXPECT_EQ(windows().size(), 5u);
   ASSERT_EQ(app->closeapp(lib, 0), 1);
   EXPECT_EQ(windows(), (std::vector<std::pair<int32_t, int32_t>>{{400, mine.cls}}));
   lib = nullptr;
@@ -305,6 +309,55 @@ TEST_F(ClassEditors, TheMethodEditorAtAMethod) {
   EXPECT_EQ(editor->getmethod(), -1);
   EXPECT_EQ(editor->getitem().len(), 0);
   EXPECT_EQ(WSindex::gotoMethod(host.get(), nm("Nobody"), nm("$two")), 230);
+  EXPECT_EQ(windows().size(), 1u);
+}
+
+// The data list of a file class: a variable list window over the file's
+// fields at the row of the field asked for, found again for the same file,
+// reused for another only when the option says so, and closed with the
+// library.
+TEST_F(ClassEditors, TheDataListOfAFileClass) {
+  // File classes made as the development environment makes them, known to
+  // the data manager.
+  const auto newfile = [&](const char* name) {
+    fmtref made{host.get(), 0};
+    str255 text = nm(name);
+    EXPECT_EQ(made.dofcmd(100 + kFmtFile, &text), 0);
+    return made;
+  };
+  fmtref orders = newfile("Orders");
+  fmtref stock = newfile("Stock");
+  int32_t fileno = 0;
+  host->getfn(orders.cls, fileno);
+  ASSERT_GT(fileno, 0);
+  ASSERT_EQ(orders.dofcmd(10, nullptr, 2), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->getref().fn, fileno);
+  EXPECT_EQ(list->getref().loc.app, host.get());
+  EXPECT_EQ(list->getcurrentrow(), 2);
+  str255 title;
+  rstr(kResVlistFileTitle, title);
+  title.insertstr(nm("Orders"));
+  EXPECT_EQ(std::string(list->gettitle().view()), std::string(title.view()));
+  // The same file: the same window, at the new row ("open" of a file class
+  // is this command).
+  ASSERT_EQ(orders.dofcmd(66, nullptr, 3), 0);
+  EXPECT_EQ(tqfVlist::ofwindow(tqwnd::topWindow()), list);
+  EXPECT_EQ(list->getcurrentrow(), 3);
+  ASSERT_EQ(stock.dofcmd(10, nullptr, 1), 0);
+  EXPECT_EQ(windows().size(), 2u);
+  closeLibraryEditors(nullptr);
+  CFGsetConfigLong(cfgValueList, 1001, 1);
+  ASSERT_EQ(orders.dofcmd(10, nullptr, 1), 0);
+  ASSERT_EQ(stock.dofcmd(10, nullptr, 1), 0);
+  ASSERT_EQ(windows().size(), 1u);
+  int32_t stockno = 0;
+  host->getfn(stock.cls, stockno);
+  EXPECT_EQ(tqfVlist::ofwindow(tqwnd::topWindow())->getref().fn, stockno);
+  CFGsetConfigLong(cfgValueList, 1001, 0);
+  // Not a file class: nothing.
+  EXPECT_EQ(ref(add("Win", kFmtWindow)).dofcmd(10, nullptr, 1), 0);
   EXPECT_EQ(windows().size(), 1u);
 }
 
