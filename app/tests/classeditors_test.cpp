@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/tests/rootfixture.h"
+#include "app/wndmenu.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/util/config.h"
@@ -114,7 +115,9 @@ TEST_F(ClassEditors, EachClassTypeOpensTheEditorOfItsKind) {
   EXPECT_TRUE(svc.messages.empty());
 }
 
-// The window and report editors' titles name the class with its library;
+// The window and report editors' titles name the class with its library,
+// and the Window menu lists an editor under its title; a read-only class's
+// title begins with the read-only mark;
 // a search editor makes the class the current search, a report editor the
 // current report.
 TEST_F(ClassEditors, TitlesAndTheCurrentSearchAndReport) {
@@ -129,6 +132,27 @@ TEST_F(ClassEditors, TitlesAndTheCurrentSearchAndReport) {
   EXPECT_EQ(std::string(tqfFmtref::ofwindow(tqwnd::topWindow())->gettitle().view()),
             std::string(expected.view()));
   EXPECT_NE(std::string(expected.view()).find("Orders"), std::string::npos);
+  // The Window menu lists it under that title.
+  str255 listed;
+  getwndtitle(tqwnd::topWindow(), listed);
+  EXPECT_EQ(std::string(listed.view()), std::string(expected.view()));
+
+  // A read-only class's editor says so first: under version control, a
+  // class not checked out (the library's header item 40 names the setting).
+  const fmtref fixed = ref(add("Fixed", kFmtWindow));
+  fldval vc;
+  vc.setchar(nm("vcs"), 0);
+  ASSERT_EQ(host->setmisc(40, vc, 1), 0);
+  ASSERT_EQ(cmd(fixed, 60), 0);
+  tqfFmtref* editor = tqfFmtref::ofwindow(tqwnd::topWindow());
+  EXPECT_TRUE(editor->isreadonly());
+  str255 mark;
+  rstr(kResReadOnlyMark, mark);
+  const std::string title(editor->gettitle().view());
+  EXPECT_EQ(title.substr(0, mark.len() + 1), std::string(mark.view()) + " ");
+  EXPECT_NE(title.find("Fixed"), std::string::npos);
+  fldval none;
+  host->setmisc(40, none, 1);
 
   const fmtref find = ref(add("Finder", kFmtSearch));
   const fmtref rep = ref(add("Sales", kFmtReport));
