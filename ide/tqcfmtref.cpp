@@ -156,6 +156,17 @@ class classeditoranswers : public classeditorservice {
       if (cls.app == nullptr || at->getfref().app == cls.app) found.push_back(at);
     for (tqfFmtref* editor : found) editor->close();
   }
+  void classrenamed(const fmtref& cls) override {
+    for (tqfFmtref* at = nullptr; next(at, cls, 1, 1);) at->settitle();
+  }
+  void classdeleted(const fmtref& cls) override {
+    std::vector<tqfMethodManager*> found;
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (tqfMethodManager* m = tqfMethodManager::ofwindow(w);
+          m && m->getfref().app == cls.app && m->getfref().cls == cls.cls)
+        found.push_back(m);
+    for (tqfMethodManager* m : found) delete m;
+  }
   int16_t openmethodmanager(const fmtref& cls) override { return doMethodManager(cls); }
   int16_t doVlist(const fldfnxn& ref) override { return ::doVlist(ref, 0, 0); }
 };

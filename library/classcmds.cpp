@@ -288,6 +288,7 @@ int16_t renameclass(tqappfileStd* lib, const fmtref& ref, short cmd, strxxx* tex
   }
   if (const short err = dir.setname(ref.cls, name)) return err;
   setRecmenu(kRecRename, ref);
+  classeditors().classrenamed(ref);
   // The data manager knows a file class's file by the class's name: it is
   // declared again under the new one, unless it was removed.
   fmtty type = 0;
@@ -333,6 +334,7 @@ int16_t deleteclass(tqappfileStd* lib, const fmtref& ref, short cmd) {
   const int16_t err = dir.deleet(ref.cls);
   if (!err) {
     setRecmenu(kRecDelete, ref);
+    classeditors().classdeleted(ref);
     // The data manager forgets the class's variables (a class made later
     // under the number starts without them) and a file class's file.
     locptype at;
@@ -469,6 +471,8 @@ short opencommand(fmtty type) {
 
 int16_t classeditorservice::exec(int32_t, const fmtref&) { return kErrCmdUnavailable; }
 void classeditorservice::closeeditors(const fmtref&, bool, bool) {}
+void classeditorservice::classrenamed(const fmtref&) {}
+void classeditorservice::classdeleted(const fmtref&) {}
 int16_t classeditorservice::openmethodmanager(const fmtref&) { return kErrCmdUnavailable; }
 int16_t classeditorservice::doVlist(const fldfnxn&) { return kErrCmdUnavailable; }
 

@@ -27,6 +27,11 @@ class classeditorservice {
   // every class of cls's library when its class number is 0, or every
   // class of every library when it has no library.
   virtual void closeeditors(const fmtref& cls, bool design, bool method);
+  // The class was renamed: its editors take the new name into their
+  // titles.
+  virtual void classrenamed(const fmtref& cls);
+  // The class was deleted: a method manager showing it closes.
+  virtual void classdeleted(const fmtref& cls);
   // Opens the method manager on cls (or shows the one that shows it); 0 or
   // an error code.
   virtual int16_t openmethodmanager(const fmtref& cls);

@@ -294,6 +294,28 @@ TEST_F(ClassEditors, ClosingTheLibraryClosesItsEditors) {
   app->closeapp(lib, 0);
 }
 
+// A renamed class's editors show its new name; a deleted class's method
+// manager closes.
+TEST_F(ClassEditors, RenamedAndDeletedClasses) {
+  fmtref win = ref(add("Before", kFmtWindow));
+  fmtref code = ref(add("Gone", kFmtCode));
+  ASSERT_EQ(cmd(win, 60), 0);
+  ASSERT_EQ(cmd(win, 62), 0);
+  ASSERT_EQ(cmd(code, 67), 0);
+  ASSERT_EQ(cmd(win, 67), 0);
+  str255 renamed = nm("After");
+  ASSERT_EQ(win.dofcmd(70, &renamed), 0);
+  for (tqfFmtref* at = nullptr; next(at, win, 1, 1);) {
+    SCOPED_TRACE(at->fldkind());
+    const std::string title(at->gettitle().view());
+    EXPECT_NE(title.find("After"), std::string::npos) << title;
+    EXPECT_EQ(title.find("Before"), std::string::npos) << title;
+  }
+  ASSERT_EQ(cmd(code, 74), 0);
+  EXPECT_EQ(windows(), (std::vector<std::pair<int32_t, int32_t>>{{1521, 0}, {200, win.cls}, {400, win.cls}}));
+  EXPECT_EQ(tqfMethodManager::ofwindow(tqwnd::topWindow())->getfref().cls, win.cls);
+}
+
 // The method manager: one window per class, reused for its class, or one
 // window for every class in single window mode.
 TEST_F(ClassEditors, TheMethodManager) {
