@@ -336,7 +336,8 @@ TEST_F(ClassEditors, TheMethodManager) {
 }
 
 // The web-service index opens a remote task's method in the method editor,
-// with the item the error names; a second call reuses the editor.
+// with the item the error names; a second call reuses the editor. A schema
+// opens in its own editor.
 TEST_F(ClassEditors, TheMethodEditorAtAMethod) {
   const int32_t task = add("Task", kFmtRemoteTask);
   storetext(host.get(), task, 0, 0, "$one", "set #1 to 1");
@@ -356,6 +357,10 @@ TEST_F(ClassEditors, TheMethodEditorAtAMethod) {
   EXPECT_EQ(editor->getitem().len(), 0);
   EXPECT_EQ(WSindex::gotoMethod(host.get(), nm("Nobody"), nm("$two")), 230);
   EXPECT_EQ(windows().size(), 1u);
+  // A schema column at fault opens the schema's editor.
+  const int32_t schema = add("People", kFmtSchema);
+  ASSERT_EQ(wseditor().openForEdit(fmtref{host.get(), schema}, str255(), nm("name")), 0);
+  EXPECT_EQ(windows(), (std::vector<std::pair<int32_t, int32_t>>{{10101, schema}, {200, task}}));
 }
 
 // The data list of a file class: a variable list window over the file's
