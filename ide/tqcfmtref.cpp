@@ -156,6 +156,11 @@ class classeditoranswers : public classeditorservice {
       if (cls.app == nullptr || at->getfref().app == cls.app) found.push_back(at);
     for (tqfFmtref* editor : found) editor->close();
   }
+  int16_t editmethod(const fmtref& cls, short group, short method) override {
+    // A private class is refused with its message, not shown here.
+    if (cls.isprivate()) return cls.fcmderr(kErrClassPrivate);
+    return doMenumod(cls, group, method) ? 0 : 1;
+  }
   void classrenamed(const fmtref& cls) override {
     for (tqfFmtref* at = nullptr; next(at, cls, 1, 1);) at->settitle();
   }

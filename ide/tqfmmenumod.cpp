@@ -4,14 +4,15 @@
 
 #include "ide/tqfmmenumod.h"
 
+#include <string>
+
 #include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
 #include "core/text/machine.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "engine/method/instfmt.h"
 #include "library/appfmt.h"
-#include "library/appstore.h"
-#include "library/classmethods.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -46,6 +47,13 @@ int16_t tqfMmenumod::select(const strxxx& method, const strxxx& item) {
   return 0;
 }
 
+void tqfMmenumod::select(short group, short method) {
+  mMethodGroup = group;
+  mMethod = method < 0 ? -1 : method;
+  mItem.clear();
+  settitle();
+}
+
 void tqfMmenumod::settitle() {
   if (mWnd == nullptr) return;
   str255 title;
@@ -56,7 +64,7 @@ void tqfMmenumod::settitle() {
   } else {
     fmtty type = 0;
     mRef.app->getty(mRef.cls, type);
-    rstr(kResMethodsTitle, title);
+    rstr(mMethodGroup == 0 ? kResMethodsTitle : kResFieldMethodsTitle, title);
     str255 typname;
     appfmt::gettyname(type, 0, 0, typname);
     title.insertstr(typname);
@@ -67,36 +75,65 @@ void tqfMmenumod::settitle() {
     mRef.app->getname(mRef.cls, cls);
     name.concat(cls);
     title.insertstr(name);
+    // The field's methods are named by the field's number (its name comes
+    // with the method list).
     str255 group;
-    rstr(kResClassGroup, group);
+    if (mMethodGroup == 0)
+      rstr(kResClassGroup, group);
+    else
+      group.assign(str255(std::to_string(mMethodGroup).c_str(), kCsetNative));
     title.insertstr(group);
   }
   adjustTitleForReadOnly(mReadOnly, title);
   mTitle.assign(title);
 }
 
+namespace {
+
+// The method editor open on a method group of the class, brought to the
+// front, else a new one; null when the class cannot be read.
+tqfMmenumod* editorof(const fmtref& cls, short group) {
+  tqfFmtref* open = nullptr;
+  while (next(open, cls, 0, 1)) {
+    auto* editor = dynamic_cast<tqfMmenumod*>(open);
+    if (editor == nullptr || editor->getgroup() != group) continue;
+    editor->getwnd()->tofront(1, 1);
+    return editor;
+  }
+  auto* editor = new tqfMmenumod(cls, group, -1);
+  if (editor->regerror() != 0) {
+    delete editor;
+    return nullptr;
+  }
+  editor->getwnd()->tofront(1, 1);
+  return editor;
+}
+
+}  // namespace
+
 int16_t doMenumod(const fmtref& cls, const strxxx& method, const strxxx& item) {
   if (!tqappfile::isvalid(cls.app) || cls.cls == 0) {
     bellp();
     return 1;
   }
-  if (tqappfileStd* lib = tqappfileStd::openstore(cls.app); lib && isprivateclass(lib, cls.cls))
-    return cls.fcmderr(1551);
-  // One method editor shows a class's own methods.
-  tqfFmtref* open = nullptr;
-  while (next(open, cls, 0, 1)) {
-    auto* editor = dynamic_cast<tqfMmenumod*>(open);
-    if (editor == nullptr || editor->getgroup() != 0) continue;
-    editor->getwnd()->tofront(1, 1);
-    return editor->select(method, item);
+  if (cls.isprivate()) return cls.fcmderr(1551);
+  tqfMmenumod* editor = editorof(cls, 0);
+  return editor ? editor->select(method, item) : 1;
+}
+
+tqfMmenumod* doMenumod(const fmtref& cls, short group, short method) {
+  if (!tqappfile::isvalid(cls.app) || cls.cls == 0) {
+    bellp();
+    return nullptr;
   }
-  auto* editor = new tqfMmenumod(cls, 0, -1);
-  if (editor->regerror() != 0) {
-    delete editor;
-    return 1;
+  if (cls.isprivate()) {
+    cls.fcmderr(1551);
+    okText(1551, errstring);
+    return nullptr;
   }
-  editor->getwnd()->tofront(1, 1);
-  return editor->select(method, item);
+  tqfMmenumod* editor = editorof(cls, group);
+  if (editor) editor->select(group, method);
+  return editor;
 }
 
 // ---------------------------------------------------------------- the method manager

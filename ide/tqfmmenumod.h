@@ -40,6 +40,8 @@ class tqfMmenumod : public tqfFmtref {
   // class has no such method, or for an empty name), item the item chosen
   // in it.
   int16_t select(const strxxx& method, const strxxx& item) override;
+  // Method method (-1: none) of method group group becomes current.
+  void select(short group, short method);
   void settitle() override;
 
  private:
@@ -54,6 +56,11 @@ class tqfMmenumod : public tqfFmtref {
 // class cannot be read), or the error of the private-class check (101,
 // the message in the error string).
 int16_t doMenumod(const fmtref& cls, const strxxx& method, const strxxx& item);
+// Opens a method editor at method method of method group group of cls, or
+// shows it in the editor open on that group: the editor, or null (after
+// the bell without a class; after message 1551 naming it for a private
+// class; when the class cannot be read).
+tqfMmenumod* doMenumod(const fmtref& cls, short group, short method);
 
 class tqfMethodManager : public tqwfld {
  public:

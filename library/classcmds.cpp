@@ -471,6 +471,7 @@ short opencommand(fmtty type) {
 
 int16_t classeditorservice::exec(int32_t, const fmtref&) { return kErrCmdUnavailable; }
 void classeditorservice::closeeditors(const fmtref&, bool, bool) {}
+int16_t classeditorservice::editmethod(const fmtref&, short, short) { return kErrCmdUnavailable; }
 void classeditorservice::classrenamed(const fmtref&) {}
 void classeditorservice::classdeleted(const fmtref&) {}
 int16_t classeditorservice::openmethodmanager(const fmtref&) { return kErrCmdUnavailable; }

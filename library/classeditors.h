@@ -27,6 +27,11 @@ class classeditorservice {
   // every class of cls's library when its class number is 0, or every
   // class of every library when it has no library.
   virtual void closeeditors(const fmtref& cls, bool design, bool method);
+  // Opens the method editor on method method of method group group (0 the
+  // class's own methods, else the methods of the field of that ident) of
+  // cls, or shows it in the editor open on that group; 0 or an error code
+  // (101 for a private class, the message in the error string).
+  virtual int16_t editmethod(const fmtref& cls, short group, short method);
   // The class was renamed: its editors take the new name into their
   // titles.
   virtual void classrenamed(const fmtref& cls);

@@ -15,7 +15,9 @@
 #include "core/iface/gmvars.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "core/util/keys.h"
 #include "engine/method/gnum.h"
+#include "engine/tqcudmenu.h"
 #include "engine/tests/methodtext.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqffmtref.h"
@@ -292,6 +294,28 @@ TEST_F(ClassEditors, ClosingTheLibraryClosesItsEditors) {
   instfmt(fmtref{lib, win.cls}).getseqnname(0, 0, name);
   EXPECT_EQ(std::string(name.view()), "$added");
   app->closeapp(lib, 0);
+}
+
+// A menu line chosen with shift alone opens its method in the method editor
+// of the line's field; choosing it again shows it there.
+TEST_F(ClassEditors, AMenuLineWithShiftOpensItsMethod) {
+  const fmtref menu = ref(add("Men", kFmtMenu));
+  const auto choose = [&](short line) {
+    auto* c = new tqcUdmenu(menu, line);
+    c->setkey(makekey(uchar{0}, 1, 0, 0));
+    c->exec();
+  };
+  choose(3);
+  auto* editor = dynamic_cast<tqfMmenumod*>(tqfFmtref::ofwindow(tqwnd::topWindow()));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->getfref().cls, menu.cls);
+  EXPECT_EQ(editor->getgroup(), 3);
+  EXPECT_EQ(editor->getmethod(), 0);
+  EXPECT_NE(std::string(editor->gettitle().view()).find("Men"), std::string::npos);
+  choose(4);
+  choose(3);
+  EXPECT_EQ(tqfFmtref::ofwindow(tqwnd::topWindow()), editor);
+  EXPECT_EQ(windows(), (std::vector<std::pair<int32_t, int32_t>>{{200, menu.cls}, {200, menu.cls}}));
 }
 
 // A renamed class's editors show its new name; a deleted class's method
