@@ -394,9 +394,9 @@ void setcurrentsearch(const fmtref& cls) {
 }
 
 // Open the editor (60). A search class becomes the current search and a
-// report the current report first; the recent classes list the class
-// afterwards (also as designed for the editors of window, remote form,
-// report, menu and toolbar classes), unless it is a system table.
+// report the current report first; afterwards the recent classes list the
+// class as designed and, for window, remote form, report, menu and toolbar
+// classes, under its methods too; a system table is not listed.
 int16_t openeditor(tqappfileStd* lib, const fmtref& ref, fmtty type) {
   if (isprivateclass(lib, ref.cls)) return ref.fcmderr(kErrClassPrivate);
   if (type != kFmtSystemTable) {
