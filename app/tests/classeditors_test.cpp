@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/tests/rootfixture.h"
+#include "app/sysvals.h"
 #include "app/wndmenu.h"
+#include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/util/config.h"
@@ -293,6 +295,44 @@ TEST_F(ClassEditors, ClosingTheLibraryClosesItsEditors) {
   str255 name;
   instfmt(fmtref{lib, win.cls}).getseqnname(0, 0, name);
   EXPECT_EQ(std::string(name.view()), "$added");
+  app->closeapp(lib, 0);
+}
+
+// The list of windows (sys(194)) gives a class editor's line an item of
+// its class and marks it as not a user window; a method editor's line has
+// no item.
+TEST_F(ClassEditors, TheListOfWindows) {
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("listed.lbs")), filevref_struct{}, 1, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  fmtref win{lib, add("Listed", kFmtWindow, lib)};
+  ASSERT_EQ(cmd(win, 62), 0);
+  ASSERT_EQ(cmd(win, 20), 0);
+  ASSERT_EQ(cmd(win, 60), 0);
+  fldval windows;
+  ASSERT_TRUE(rtevalsys(locptype{}, 194, windows));
+  lsttype* list = windows.getlist(0, 1, 0);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->linecnt(), 3);
+  EXPECT_EQ(list->curline(), 1);
+  const auto line = [&](int32_t n, tqitemref*& live, bool& notuser) {
+    fldval item, flag;
+    list->getcval(n, 2, kItemref, 0, item);
+    list->getcval(n, 3, kBoolean, 0, flag);
+    live = item.gettype() == kItemref ? item.getliveitem() : nullptr;
+    notuser = flag.getlong() != 0;
+  };
+  tqitemref* live = nullptr;
+  bool notuser = false;
+  line(1, live, notuser);  // the editor: an item of its class
+  EXPECT_NE(live, nullptr);
+  EXPECT_TRUE(notuser);
+  line(2, live, notuser);  // the instance
+  ASSERT_NE(live, nullptr);
+  EXPECT_EQ(live->kind(), tqitemref::kWndopenItem);
+  EXPECT_FALSE(notuser);
+  line(3, live, notuser);  // the method editor
+  EXPECT_EQ(live, nullptr);
+  EXPECT_FALSE(notuser);
   app->closeapp(lib, 0);
 }
 
