@@ -40,6 +40,7 @@
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "ide/tqcfmtref.h"
 #include "plugins/cstlibrary.h"
 #include "library/appfmt.h"
 #include "library/appstartup.h"
@@ -682,6 +683,9 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
   if (ask && !canclose(lib, task, 0)) return 0;
   // 3.
   mClosingList.push_back(lib);
+  // 5. The editor windows of its classes close (their classes written
+  // back first).
+  closeLibraryEditors(lib);
   // 6. Its asynchronous methods and instances go.
   tqcTstack::cancelAllAsyncMethods(lib);
   appinst::closeall(lib, 1, 0);

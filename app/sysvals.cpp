@@ -51,6 +51,7 @@
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
 #include "ide/doclists.h"
+#include "ide/tqffmtref.h"
 #include "library/appstore.h"
 #include "library/tqiappfmt.h"
 #include "menus/menuinst.h"
@@ -262,10 +263,10 @@ void librarieslist(fldval& value) {
 }
 
 // sys(194): one line for each visible window with a title, front to back:
-// the title, for a window instance an item of it, and whether the window
-// is not a user window (the window instances are the only titled windows
-// so far, so it is false). The current line is the first of a window
-// instance.
+// the title, for a window that shows a class an item of it (a window
+// instance's item, a class editor's class item), and whether the window is
+// not a user window (true for a class editor). The current line is the
+// first of a window that shows a class.
 void windowslist(fldval& value) {
   lsttype* list = newlist(sWindowsDefn, value);
   if (!list) return;
@@ -279,14 +280,27 @@ void windowslist(fldval& value) {
     fldval t;
     t.setchar(title, 0);
     list->putcval(line, 1, t);
+    uchar design = 0, method = 0, instance = 0;
+    bool notuser = false;
     if (tqfWndopen* open = tqfWndopen::ofwindow(w)) {
       fldval item;
       item.setitemref(tqiWndopen::make(open, nullptr, 0), 1);
       list->putcval(line, 2, item);
       if (current == 0) current = line;
+    } else if (tqfFmtref* editor = tqfFmtref::ofwindow(w); editor && isfmtwnd(w, design, method, instance) && design) {
+      const fmtref& cls = editor->getfref();
+      fmtty type = 0;
+      if (tqappfile::isvalid(cls.app)) cls.app->getty(cls.cls, type);
+      locptype at;
+      editor->getLocp(at);
+      fldval item;
+      item.setitemref(tqiAppfmt::make(at, cls, type, nullptr, 0), 1);
+      list->putcval(line, 2, item);
+      notuser = true;
+      if (current == 0) current = line;
     }
     fldval user;
-    user.setbool(kBoolFalse, 0);
+    user.setbool(notuser ? kBoolTrue : kBoolFalse, 0);
     list->putcval(line, 3, user);
   }
   if (current != 0) list->setcurline(current);

@@ -7,6 +7,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "engine/method/handlers.h"
+#include "ide/tqffmtref.h"
 #include "menus/qmenu.h"
 #include "platform/tqwnd.h"
 #include "windows/wndopen.h"
@@ -55,6 +56,9 @@ bool windowlinescurrent(const qmenu& menu) {
 
 void getwndtitle(tqwnd* window, strxxx& title) {
   title.clear();
+  // A class editor's title is its own (the class with its library).
+  if (tqfFmtref* editor = tqfFmtref::ofwindow(window)) title.assign(editor->gettitle());
+  if (title.len() > 0) return;
   if (tqfWndopen* open = tqfWndopen::ofwindow(window); open && open->getinst()) open->getinst()->getname(title);
 }
 

@@ -11,9 +11,9 @@ class qmenu;
 class strxxx;
 class tqwnd;
 
-// The title a window is listed under: an open window instance's name.
-// Windows of other kinds have no title of their own yet and stay untitled;
-// an untitled window is not listed.
+// The title a window is listed under: a class editor's own title, an open
+// window instance's name. Windows of other kinds have no title of their own
+// yet and stay untitled; an untitled window is not listed.
 void getwndtitle(tqwnd* window, strxxx& title);
 // Fills the Window menu (countonly: nothing is added). True when no window
 // is listed.

@@ -6,11 +6,11 @@
 // it asks for are in classcopy.cpp.
 //
 // Window instances open through the window layer's open command (the
-// library layer's window-open service). Remote forms, menus, toolbars,
-// reports, editors and the data browser are not built: the commands that
-// would open or install one check what they can and then answer 8261
-// (never success). No design window can be open, so closing design
-// windows has nothing to do.
+// library layer's window-open service); class editors, method editors and
+// the method manager through the development environment's class-editor
+// service. Remote forms, reports and the data browser are not built: the
+// commands that would open one check what they can and then answer 8261
+// (never success).
 
 #include <cstdlib>
 #include <string>
@@ -27,6 +27,7 @@
 #include "core/iface/tqitemref.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "core/value/fldval.h"
@@ -46,6 +47,7 @@
 #include "library/recentclasses.h"
 #include "library/filefmt.h"
 #include "library/findreplace.h"
+#include "library/classeditors.h"
 #include "library/classmethods.h"
 #include "library/menucmds.h"
 #include "library/tqiappfmtinfo.h"
@@ -82,6 +84,28 @@ constexpr int32_t kFlagsInternalCleared = 0x780;
 constexpr short kItemDesc = 3;
 constexpr short kItemFolder = 15;
 constexpr short kHeaderStartupTask = 36;
+
+// The class-editor command that opens the editor of a class type (60); 0
+// for a type without one.
+int32_t editorcommand(fmtty type) {
+  switch (type) {
+    case kFmtFile: return 300;
+    case kFmtWindow: return 400;
+    case kFmtRemoteForm: return 401;
+    case kFmtReport: return 500;
+    case kFmtSearch: return 600;
+    case kFmtMenu: return 250;
+    case kFmtTask: case kFmtRemoteTask: return 10000;
+    case kFmtCode: return 10100;
+    case kFmtToolbar: return 10150;
+    case kFmtSchema: return 10101;
+    case kFmtTable: return 10102;
+    case kFmtObject: return 10103;
+    case kFmtQuery: return 10104;
+    default: return 0;
+  }
+}
+constexpr int32_t kMethodEditor = 200;
 
 // What a system table's editor command (60) does, by table id.
 enum class tableaction { none, gnum, message };
@@ -264,6 +288,7 @@ int16_t renameclass(tqappfileStd* lib, const fmtref& ref, short cmd, strxxx* tex
   }
   if (const short err = dir.setname(ref.cls, name)) return err;
   setRecmenu(kRecRename, ref);
+  classeditors().classrenamed(ref);
   // The data manager knows a file class's file by the class's name: it is
   // declared again under the new one, unless it was removed.
   fmtty type = 0;
@@ -293,6 +318,9 @@ int16_t deleteclass(tqappfileStd* lib, const fmtref& ref, short cmd) {
   fmtty type = 0;
   dir.getty(ref.cls, type);
   if (cmd == 75) {
+    // Its editors go first: a method editor too, which would otherwise be
+    // left showing a class that is no more.
+    classeditors().closeeditors(ref, true, true);
     closeinstances(&ref, 0);
   } else {
     if (lib->getwh(ref.cls, 0) || lib->getwh(ref.cls, 1)) return kErrDesignOpen;
@@ -306,6 +334,7 @@ int16_t deleteclass(tqappfileStd* lib, const fmtref& ref, short cmd) {
   const int16_t err = dir.deleet(ref.cls);
   if (!err) {
     setRecmenu(kRecDelete, ref);
+    classeditors().classdeleted(ref);
     // The data manager forgets the class's variables (a class made later
     // under the number starts without them) and a file class's file.
     locptype at;
@@ -353,10 +382,37 @@ int16_t duplicate(tqappfileStd* lib, fmtref& ref, strxxx* text) {
   return 0;
 }
 
-// Open the editor (60).
+// The current search becomes a search class (none for an empty
+// reference): a search made of a calculation, and what was compiled of the
+// search before, no longer apply.
+void setcurrentsearch(const fmtref& cls) {
+  threadGMvars& gm = threadGMvars::current();
+  gm.setsrchcalc(nullptr);
+  if (gm.cursearch) dmcDisposesearch(gm.cursearch);
+  gm.cursearch = qnil;
+  gm.srchclass = cls;
+}
+
+// Open the editor (60). A search class becomes the current search and a
+// report the current report first; afterwards the recent classes list the
+// class as designed and, for window, remote form, report, menu and toolbar
+// classes, under its methods too; a system table is not listed.
 int16_t openeditor(tqappfileStd* lib, const fmtref& ref, fmtty type) {
   if (isprivateclass(lib, ref.cls)) return ref.fcmderr(kErrClassPrivate);
-  if (type != kFmtSystemTable) return kErrCmdUnavailable;
+  if (type != kFmtSystemTable) {
+    const int32_t number = editorcommand(type);
+    if (number == 0) return 0;
+    if (type == kFmtReport) threadGMvars::current().repclass = ref;
+    if (type == kFmtSearch) setcurrentsearch(ref);
+    const int16_t err = classeditors().exec(number, ref);
+    if (err == 0) {
+      setRecmenu(kRecDesign, ref);
+      if (type == kFmtWindow || type == kFmtRemoteForm || type == kFmtReport || type == kFmtMenu ||
+          type == kFmtToolbar)
+        setRecmenu(kRecMethods, ref);
+    }
+    return err;
+  }
   str255 name;
   classdir(lib).getname(ref.cls, name);
   const tableedit edit = tableeditor(fmtref::tableNameToTableId(name));
@@ -367,19 +423,17 @@ int16_t openeditor(tqappfileStd* lib, const fmtref& ref, fmtty type) {
     okText(edit.number, text);
     return 0;
   }
-  // The table editors and the icon editor are not built.
-  return kErrCmdUnavailable;
-}
-
-// The current search becomes a search class (none for an empty
-// reference): a search made of a calculation, and what was compiled of the
-// search before, no longer apply.
-void setcurrentsearch(const fmtref& cls) {
-  threadGMvars& gm = threadGMvars::current();
-  gm.setsrchcalc(nullptr);
-  if (gm.cursearch) dmcDisposesearch(gm.cursearch);
-  gm.cursearch = qnil;
-  gm.srchclass = cls;
+  // The icon editor is not built.
+  if (edit.action == tableaction::none) return kErrCmdUnavailable;
+  // The table's editor is a command number of the application, run now for
+  // the library; a number that names no operation sounds the bell.
+  tqcGnum command(edit.number, lib);
+  const int16_t err = command.run();
+  if (err == kGnumBeep) {
+    bellp();
+    return 0;
+  }
+  return err;
 }
 
 // The types a command applies to (0: any class).
@@ -415,6 +469,21 @@ short opencommand(fmtty type) {
 
 }  // namespace
 
+int16_t classeditorservice::exec(int32_t, const fmtref&) { return kErrCmdUnavailable; }
+void classeditorservice::closeeditors(const fmtref&, bool, bool) {}
+int16_t classeditorservice::editmethod(const fmtref&, short, short) { return kErrCmdUnavailable; }
+void classeditorservice::classrenamed(const fmtref&) {}
+void classeditorservice::classdeleted(const fmtref&) {}
+int16_t classeditorservice::openmethodmanager(const fmtref&) { return kErrCmdUnavailable; }
+int16_t classeditorservice::doVlist(const fldfnxn&) { return kErrCmdUnavailable; }
+
+namespace {
+serviceslot<classeditorservice> sClassEditors;
+}  // namespace
+
+classeditorservice* setclasseditorservice(classeditorservice* service) { return sClassEditors.set(service); }
+classeditorservice& classeditors() { return sClassEditors.get(); }
+
 int16_t menucmdservice::installmenu(const fmtref&) { return kErrCmdUnavailable; }
 int16_t menucmdservice::removemenus(bool) { return kErrCmdUnavailable; }
 int16_t menucmdservice::installtoolbar(const fmtref&) { return kErrCmdUnavailable; }
@@ -447,7 +516,10 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
     case 22: return closeinstances(nullptr, kFmtWindow);
     case 41: setcurrentsearch(fmtref{}); return 0;
     case 52: case 53: return menucmds().removemenus(cmd == 53);
-    case 65: return 0;
+    case 65:
+      // Every class of the library, or of every library.
+      classeditors().closeeditors(fmtref{app, 0}, true, false);
+      return 0;
     default: break;
   }
   tqappfileStd* lib = tqappfileStd::openstore(app);
@@ -456,11 +528,18 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
   classdir(lib).getty(cls, type);
   if (!appliesto(cmd, type)) return 0;
   switch (cmd) {
-    case 10:
-      // The value window of the file (fieldno) is not built.
-      (void)fieldno;
+    case 10: {
+      // The data list of the file: its fields, at the row of field fieldno.
       setRecmenu(kRecDesign, *this);
-      return cls <= 0 ? 0 : kErrCmdUnavailable;
+      int32_t fileno = 0;
+      lib->getfn(cls, fileno);
+      if (fileno <= 0) return 0;
+      fldfnxn ref;
+      ref.loc.setfref(lib, 0);
+      ref.fn = fileno;
+      ref.xn = fieldno;
+      return classeditors().doVlist(ref);
+    }
     case 21: case 46: case 51: case 81:
       return closeinstances(this, 0);
     case 31: case 32:
@@ -483,8 +562,13 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
       if (cmd == 62 && isprivateclass(lib, cls)) return fcmderr(kErrClassPrivate);
       if (cmd == 67 && (!isdevelopment() || lib->getcuruser() < 0)) return fcmderr(kErrClassPrivate);
       if (type == kFmtSearch || type == kFmtSchema || type == kFmtQuery) return kErrNoMethods;
-      return kErrCmdUnavailable;  // the method editor and manager are not built
+      if (cmd == 67) return classeditors().openmethodmanager(*this);
+      if (const int16_t err = classeditors().exec(kMethodEditor, *this)) return err;
+      setRecmenu(kRecDesign, *this);
+      setRecmenu(kRecMethods, *this);
+      return 0;
     case 64:
+      classeditors().closeeditors(*this, true, false);
       return 0;
     case 66: {
       const short open = opencommand(type);

@@ -170,8 +170,9 @@ int16_t run(short op, sqctype& line, const locptype& loc, int& flag) {
       flag = lib && lib->save(cls.cls, nullptr) == 0 ? 1 : 0;
       return 0;
     case 427:
-      // With a design window of the class open, the windows would be told
-      // (no window exists in this build); else the loaded class is dropped.
+      // With an editor window of the class open, the windows would be told
+      // to revert (the editors hold no changes of their own yet, so the
+      // class stays as it is); else the loaded class is dropped.
       if (lib && !lib->getwh(cls.cls, 0) && !lib->getwh(cls.cls, 1)) lib->release(cls.cls);
       flag = 1;
       return 0;

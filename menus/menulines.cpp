@@ -1,9 +1,10 @@
 // The menu layer's answers to a menu-line command: the class of a menu
-// instance, the click on one of its lines, and whether a built-in command
-// a line stands for can run now.
+// instance, the click on one of its lines, opening a line's method for
+// editing, and whether a built-in command a line stands for can run now.
 
 #include "engine/method/gnum.h"
 #include "engine/tqcudmenu.h"
+#include "library/classeditors.h"
 #include "menus/menuinst.h"
 
 namespace {
@@ -22,6 +23,11 @@ class menulines : public menulineservice {
     menuinst* m = live(menu, ident);
     // A command left over from an instance that closed runs nothing.
     return m != nullptr ? m->doclick(line) : 0;
+  }
+  // The method editor opens at the line's method (the instance the line
+  // was chosen in is the one a debugger would show; none is built).
+  int16_t editmethod(const fmtref& cls, short owner, short method, menuinst*, int32_t) override {
+    return classeditors().editmethod(cls, owner, method);
   }
   bool commandavailable(int32_t number) override {
     uchar disabled = 0, hidden = 0, marked = 0;

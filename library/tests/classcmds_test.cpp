@@ -20,6 +20,7 @@
 #include "engine/stacks.h"
 #include "engine/tests/methodtext.h"
 #include "engine/tqcseqn.h"
+#include "ide/tqcfmtref.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -77,6 +78,8 @@ class ClassCmds : public libenginefx {
   }
   void TearDown() override {
     qfile::clearfault();
+    // Editor windows a command opened go before their library.
+    closeLibraryEditors(nullptr);
     if (lib) lib->close();
     lib.reset();
     setappservice(nullptr);
@@ -602,8 +605,8 @@ TEST_F(ClassCmds, ClassCommandsRunFromMethods) {
       {line(384, "Twin"), 0, true, "", "Twin"},
       {line(384, "Host"), 1559, false, "Host", ""},
       {line(384, "my_file"), 0, true, "", "my_file"},
-      {line(385, "Renamed"), 8261, false, "Renamed", ""},
-      {line(394, "Parent"), 8261, false, "Parent", ""},
+      {line(385, "Renamed"), 0, true, "Renamed", ""},
+      {line(394, "Parent"), 0, true, "Parent", ""},
       {line(420, "Renamed"), 0, true, "Renamed", ""},
       {line(427, "Renamed"), 0, true, "Renamed", ""},
       {line(428, "Nothing"), 8214, false, "", ""},
@@ -843,7 +846,9 @@ TEST_F(ClassCmds, OnlyStoreAndRevertRunOffTheMainStack) {
 }
 
 // What opening a class's editor answers: system tables without an editor
-// of their own tell the user why; editors this build lacks answer 8261.
+// of their own tell the user why; one whose editor is a command number
+// this build lacks answers as that command does (8261); a window class's
+// editor opens.
 TEST_F(ClassCmds, OpeningAnEditor) {
   struct {
     const char* name;
@@ -852,7 +857,7 @@ TEST_F(ClassCmds, OpeningAnEditor) {
     int32_t shown;
   } const cases[] = {{"#DEBUG", kFmtSystemTable, 0, 15308}, {"#COLORS", kFmtSystemTable, 0, 15309},
                      {"#NOSUCH", kFmtSystemTable, 0, 15310}, {"#DFORMS", kFmtSystemTable, 8261, 0},
-                     {"Win", kFmtWindow, 8261, 0}};
+                     {"Win", kFmtWindow, 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     svc.messages.clear();

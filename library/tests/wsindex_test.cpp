@@ -442,8 +442,9 @@ TEST_F(WSIndex, ErrorLinesAndMethodsOpenInTheEditor) {
   index().buildServiceLists();
   ASSERT_EQ(errors("Svc").size(), 2u);
 
+  wseditorservice* before = setwseditorservice(nullptr);
   EXPECT_EQ(index().gotoError(s("Svc"), 1, false), kErrCmdUnavailable);
-  wseditorservice* before = setwseditorservice(&ed);
+  setwseditorservice(&ed);
   EXPECT_EQ(index().gotoError(s("Svc"), 1, false), 0);
   EXPECT_EQ(index().gotoError(s("Svc"), 1, true), 0);
   EXPECT_EQ(index().gotoError(s("Svc"), 2, false), 0);

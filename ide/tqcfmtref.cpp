@@ -1,0 +1,198 @@
+// The class-editor command: the class editor, method editor or instance it
+// opens by number; and the answers the class commands get from the
+// editors (running a number at once, closing editor windows, the method
+// manager), installed when the program is loaded.
+
+#include "ide/tqcfmtref.h"
+
+#include <vector>
+
+#include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
+#include "core/util/resources.h"
+#include "engine/method/handlers.h"
+#include "ide/tqffmtref.h"
+#include "ide/tqfmmenumod.h"
+#include "ide/tqfvlist.h"
+#include "library/appfmt.h"
+#include "library/classeditors.h"
+#include "library/wsindex.h"
+#include "platform/cursor.h"
+#include "platform/tqwnd.h"
+#include "sql/objectfmt.h"
+
+namespace {
+
+constexpr intptr_t kCursorWatch = 3;
+constexpr int32_t kDocumentStyle = 0x100;
+constexpr int16_t kErrClassPrivate = 1551;
+constexpr int16_t kErrNoSuchClass = 230;
+
+// Class-editor numbers that are not editor windows.
+constexpr int32_t kOpenInstance = 700;
+constexpr int32_t kPrintReport = 900;
+constexpr int32_t kOpenTask = 10050;
+constexpr int32_t kEditTask = 10000;
+constexpr int32_t kEditCode = 10100;
+constexpr int32_t kEditTable = 10102;
+constexpr int32_t kEditObject = 10103;
+constexpr int32_t kMenuTitleBar = 684;
+
+// The title resource of a class editor (0: the editor makes its own).
+int32_t titleresource(int32_t kind) {
+  switch (kind) {
+    case kEditWindow: return 4000;
+    case kEditRemoteForm: return 4110;
+    case kEditReport: return 5000;
+    default: return 0;
+  }
+}
+
+// Opens the class editor of kind kind on cls, or brings the one open on
+// it to the front: 0, 101 for a private class, or the error of reading the
+// class.
+int16_t openeditor(int32_t kind, const fmtref& cls) {
+  if (cls.isprivate()) return cls.fcmderr(kErrClassPrivate);
+  tqfFmtref* open = nullptr;
+  while (next(open, cls, 1, 0)) {
+    if (open->fldkind() != kind) continue;
+    open->getwnd()->tofront(1, 1);
+    return 0;
+  }
+  auto* editor = new tqfFmtref(kind, kDocumentStyle, titleresource(kind), cls);
+  if (const int16_t err = editor->regerror()) {
+    delete editor;
+    return err;
+  }
+  editor->getwnd()->tofront(1, 1);
+  return 0;
+}
+
+}  // namespace
+
+tqcFmtref::tqcFmtref(int32_t n, const fmtref& cls) : tqcmd(kCmdFmtref), number(n), cref(cls) {}
+
+tqcFmtref::tqcFmtref(int32_t n, const fmtref& cls, int32_t dest)
+    : tqcmd(kCmdFmtref), number(n), cref(cls), printdest(dest) {}
+
+tqcmd* tqcFmtref::dup() const { return new tqcFmtref(number, cref, printdest); }
+
+int16_t tqcFmtref::run() {
+  doSetCursor(kCursorWatch);
+  if (!fmtref::isvalid(cref)) return kErrNoSuchClass;
+  switch (number) {
+    case kOpenInstance:
+      // An instance of a window class, as the class command that opens one.
+      return cref.dofcmd(20, nullptr);
+    case kEditMethods: case kEditTask: case kEditCode: case kEditTable:
+      return doMenumod(cref, str255(), str255());
+    case kEditObject: {
+      // An object class that names an editor of its own is designed by that
+      // add-in, which is not built; any other shows its methods.
+      short err = 0;
+      objectfmt fmt(cref, &err);
+      str255 editor;
+      if (!err) fmt.getEditor(editor);
+      if (editor.len() > 0) return kErrCmdUnavailable;
+      return doMenumod(cref, str255(), str255());
+    }
+    case kEditSchema: case kEditQuery: case kEditToolbar: case kEditWindow: case kEditRemoteForm:
+    case kEditReport: case kEditSearch: case kEditMenu: case kEditFile:
+      return openeditor(number, cref);
+    case kPrintReport: case kOpenTask: case kMenuTitleBar:
+      // Printing, task instances of this command and the menu editor's
+      // design menu bar are not built.
+      return kErrCmdUnavailable;
+    default:
+      return kFmtrefBeep;
+  }
+}
+
+void tqcFmtref::exec() {
+  const int16_t r = run();
+  delete this;
+  if (r == kFmtrefBeep) {
+    bellp();
+  } else if (r > 99) {
+    str255 text;
+    if (r == 101 && !errstring.empty())
+      text.assign(errstring);
+    else
+      rstr(r, text);
+    okText(r, text);
+  }
+}
+
+void closeLibraryEditors(tqappfile* lib) {
+  std::vector<tqwfld*> found;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    if (tqfFmtref* editor = tqfFmtref::ofwindow(w); editor && (!lib || editor->needsApp(lib))) found.push_back(editor);
+    if (tqfMethodManager* m = tqfMethodManager::ofwindow(w); m && (!lib || m->needsApp(lib))) found.push_back(m);
+    if (tqfVlist* v = tqfVlist::ofwindow(w); v && (!lib || v->getref().loc.app == lib)) found.push_back(v);
+  }
+  for (tqwfld* f : found) delete f;
+}
+
+namespace {
+
+class classeditoranswers : public classeditorservice {
+ public:
+  int16_t exec(int32_t number, const fmtref& cls) override {
+    tqcFmtref command(number, cls);
+    const int16_t r = command.run();
+    if (r == kFmtrefBeep) {
+      bellp();
+      return 0;
+    }
+    return r;
+  }
+  void closeeditors(const fmtref& cls, bool design, bool method) override {
+    std::vector<tqfFmtref*> found;
+    tqfFmtref* at = nullptr;
+    // Every class of a library: the walk over all classes, kept to the
+    // library's.
+    const fmtref walk = cls.cls == 0 ? fmtref{} : cls;
+    while (next(at, walk, design ? 1 : 0, method ? 1 : 0))
+      if (cls.app == nullptr || at->getfref().app == cls.app) found.push_back(at);
+    for (tqfFmtref* editor : found) editor->close();
+  }
+  int16_t editmethod(const fmtref& cls, short group, short method) override {
+    // A private class is refused with its message, not shown here.
+    if (cls.isprivate()) return cls.fcmderr(kErrClassPrivate);
+    return doMenumod(cls, group, method) ? 0 : 1;
+  }
+  void classrenamed(const fmtref& cls) override {
+    for (tqfFmtref* at = nullptr; next(at, cls, 1, 1);) at->settitle();
+  }
+  void classdeleted(const fmtref& cls) override {
+    std::vector<tqfMethodManager*> found;
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (tqfMethodManager* m = tqfMethodManager::ofwindow(w);
+          m && m->getfref().app == cls.app && m->getfref().cls == cls.cls)
+        found.push_back(m);
+    for (tqfMethodManager* m : found) delete m;
+  }
+  int16_t openmethodmanager(const fmtref& cls) override { return doMethodManager(cls); }
+  int16_t doVlist(const fldfnxn& ref) override { return ::doVlist(ref, 0, 0); }
+};
+
+// The web-service index opens the place an error names: a schema class in
+// its editor (the column is selected by the schema editor, which comes
+// with it), any other class in the method editor at the method and item.
+class wseditoranswers : public wseditorservice {
+ public:
+  int16_t openForEdit(const fmtref& cls, const strxxx& method, const strxxx& item) override {
+    fmtty type = 0;
+    if (tqappfile::isvalid(cls.app)) cls.app->getty(cls.cls, type);
+    if (type == kFmtSchema) return tqcFmtref(kEditSchema, cls).run();
+    return doMenumod(cls, method, item);
+  }
+};
+
+const bool kInstalled = [] {
+  setclasseditorservice(new classeditoranswers);
+  setwseditorservice(new wseditoranswers);
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The class-editor window's tie to its class: registration with the
+// library, the title, saving, closing; the classification of windows and
+// the walk over a class's windows.
+
+#include "ide/tqffmtref.h"
+
+#include "core/iface/appfile.h"
+#include "core/text/machine.h"
+#include "core/util/resources.h"
+#include "platform/tqwnd.h"
+#include "windows/wndopen.h"
+
+namespace {
+
+// The rectangle an editor's window is made with; the editor sizes it.
+constexpr qrect kCreateRect{0, 0, 50, 50};
+
+uchar methodslot(int32_t kind) { return kind == kEditMethods ? 1 : 0; }
+
+bool sameclass(const fmtref& a, const fmtref& b) { return a.app == b.app && a.cls == b.cls; }
+
+}  // namespace
+
+tqfFmtref::tqfFmtref(int32_t kind, int32_t style, int32_t titleres, const fmtref& cls)
+    : tqwfld(kind), mRef(cls), mTitleRes(titleres) {
+  mLoc.setfref(cls.app, cls.cls);
+  mReadOnly = cls.isReadOnlyClass();
+  if (cls.app != nullptr) mRegError = cls.app->setwh(cls.cls, methodslot(kind), this);
+  setWind(new tqwnd(this, kCreateRect, style, 0));
+  settitle();
+}
+
+tqfFmtref::~tqfFmtref() {
+  if (mRegError == 0 && tqappfile::isvalid(mRef.app)) mRef.app->clrwh(mRef.cls, methodslot(fldkind()), this, nullptr);
+  tqwnd* w = mWnd;
+  mWnd = nullptr;
+  delete w;
+}
+
+void tqfFmtref::settitle() {
+  if (mTitleRes == 0 || mWnd == nullptr || mRef.app == nullptr) return;
+  str255 title;
+  rstr(mTitleRes, title);
+  str255 name;
+  name.assign(mRef.app->getinternalname());
+  name.concat(sepch, kCsetNative);
+  str255 cls;
+  mRef.app->getname(mRef.cls, cls);
+  name.concat(cls);
+  title.insertstr(name);
+  adjustTitleForReadOnly(mReadOnly, title);
+  mTitle.assign(title);
+}
+
+void tqfFmtref::adjustTitleForReadOnly(bool readonly, strxxx& title) {
+  if (!readonly) return;
+  str255 mark;
+  rstr(kResReadOnlyMark, mark);
+  mark.concat(' ', kCsetNative);
+  mark.concat(title);
+  title.assign(mark);
+}
+
+int16_t tqfFmtref::select(const strxxx&, const strxxx&) { return 0; }
+
+int16_t tqfFmtref::dosave(uchar store) {
+  if (!store || !tqappfile::isvalid(mRef.app)) return 0;
+  return mRef.app->save(mRef.cls, nullptr);
+}
+
+void tqfFmtref::flushclass(tqappfile*, int32_t) { dosave(0); }
+
+void tqfFmtref::close() { delete this; }
+
+tqfFmtref* tqfFmtref::ofwindow(tqwnd* w) {
+  if (!tqwnd::isValid(w) || w->wfld == nullptr) return nullptr;
+  return dynamic_cast<tqfFmtref*>(w->wfld);
+}
+
+bool isfmtwnd(tqwnd* w, uchar& design, uchar& method, uchar& instance) {
+  design = method = instance = 0;
+  if (!tqwnd::isValid(w)) return false;
+  switch (w->gnum) {
+    case kEditMethods: method = 1; return true;
+    case kEditMenu: case kEditFile: case kEditWindow: case kEditRemoteForm: case kEditReport: case kEditSearch:
+    case kEditReportSort: case kEditReportSortAlt: case kEditSchema: case kEditQuery: case kEditToolbar:
+      design = 1;
+      return true;
+    case kEditInstance: instance = 1; return true;
+    default: return false;
+  }
+}
+
+fmtref classofwindow(tqwnd* w) {
+  if (tqfFmtref* editor = tqfFmtref::ofwindow(w)) return editor->getfref();
+  if (tqfWndopen* open = tqfWndopen::ofwindow(w)) return open->getfref();
+  return fmtref{};
+}
+
+bool next(tqwfld*& fld, const fmtref& cls, uchar design, uchar method, uchar instance) {
+  tqwnd* at = fld ? fld->getwnd() : nullptr;
+  fld = nullptr;
+  if (at != nullptr && !tqwnd::isValid(at)) return false;
+  while (tqwnd::nextWindow(at)) {
+    uchar d = 0, m = 0, i = 0;
+    if (!isfmtwnd(at, d, m, i) || !((d && design) || (m && method) || (i && instance))) continue;
+    const fmtref shown = classofwindow(at);
+    if (shown.app == nullptr && shown.cls == 0) continue;  // not a class window after all
+    if (cls.app != nullptr && !sameclass(shown, cls)) continue;
+    fld = at->wfld;
+    return true;
+  }
+  return false;
+}
+
+bool next(tqfFmtref*& fld, const fmtref& cls, uchar design, uchar method) {
+  tqwfld* at = fld;
+  while (next(at, cls, design, method, 0)) {
+    if (auto* editor = dynamic_cast<tqfFmtref*>(at)) {
+      fld = editor;
+      return true;
+    }
+  }
+  fld = nullptr;
+  return false;
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The class-editor window: the top field every IDE window that edits one
+// class has (tqfFmtref), which ties the window to its class reference and
+// registers it with the library as the class's design or method window;
+// the classification of windows by their kind (isfmtwnd) and the walk over
+// the windows that belong to a class (next).
+//
+// Only the least of the editors is here: an editor is its window (kind,
+// title, place in the window list) over its class. What each editor shows
+// and edits, and undo of its changes, come with the editors themselves.
+//
+// All of it runs on the main thread.
+
+#include <cstdint>
+
+#include "core/iface/fmtref.h"
+#include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
+#include "engine/method/aparr.h"
+#include "fields/tqwfld.h"
+#include "platform/types.h"
+
+class tqappfile;
+class tqwnd;
+
+// The window kinds of the class editors (also the numbers of the class
+// editor commands that open them).
+enum : int32_t {
+  kEditMethods = 200,
+  kEditMenu = 250,
+  kEditFile = 300,
+  kEditWindow = 400,
+  kEditRemoteForm = 401,
+  kEditReport = 500,
+  kEditSearch = 600,
+  kEditReportSort = 610,
+  kEditReportSortAlt = 620,
+  kEditInstance = 700,
+  kEditSchema = 10101,
+  kEditQuery = 10104,
+  kEditToolbar = 10150,
+};
+
+// The read-only marker put at the start of the title of a read-only
+// class's editor.
+inline constexpr int32_t kResReadOnlyMark = 24965;
+
+class tqfFmtref : public tqwfld, public classwindow {
+ public:
+  // A class editor of kind kind with its own hidden window of the given
+  // style over cls: registered as the class's method window (kind 200) or
+  // design window (the other kinds), its title set from the title resource
+  // (0: the title is not managed). An error of the registration (the class
+  // cannot be read) is in regerror().
+  tqfFmtref(int32_t kind, int32_t style, int32_t titleres, const fmtref& cls);
+  // Leaves the class (its row is written back when nothing else holds it)
+  // and deletes the window.
+  ~tqfFmtref() override;
+
+  const fmtref& getfref() const { return mRef; }
+  int16_t regerror() const { return mRegError; }
+  bool isreadonly() const { return mReadOnly; }
+  // The execution location of the class.
+  void getLocp(locptype& loc) const { loc = mLoc; }
+  // True when the editor shows a class of lib.
+  bool needsApp(const tqappfile* lib) const { return mRef.app == lib; }
+
+  // The title: the title resource with the library prefix and the class
+  // name inserted, and the read-only marker for a read-only class.
+  virtual void settitle();
+  const str255& gettitle() const { return mTitle; }
+  static void adjustTitleForReadOnly(bool readonly, strxxx& title);
+
+  // Selects a method of the class (empty: none) and an item in it, a
+  // variable of the method or a column of a schema class (empty: none):
+  // nothing in the base; 0 or an error.
+  virtual int16_t select(const strxxx& method, const strxxx& item);
+  // Puts the editor's changes into the class (nothing in the base, which
+  // holds none); store: the library stores the class. 0 or the store's
+  // error.
+  virtual int16_t dosave(uchar store);
+
+  // classwindow: the class array asks for the pending changes.
+  void flushclass(tqappfile* app, int32_t cls) override;
+
+  // Closes the editor: its window goes with it.
+  void close();
+  // The editor a window is filled by, or null.
+  static tqfFmtref* ofwindow(tqwnd* w);
+
+ protected:
+  fmtref mRef;
+  locptype mLoc;
+  int32_t mTitleRes;
+  str255 mTitle;
+  bool mReadOnly = false;
+  int16_t mRegError = 0;
+};
+
+// The category of a window by its kind: exactly one of design, method and
+// instance is set; true when the window is a class window at all.
+bool isfmtwnd(tqwnd* w, uchar& design, uchar& method, uchar& instance);
+
+// The class a class window shows (an editor's, or an open window
+// instance's), empty for any other window.
+fmtref classofwindow(tqwnd* w);
+
+// Walks the windows in order from after fld's window (null: from the
+// first) to the next class window of a category asked whose class is cls
+// (any class for an empty reference); fld receives its window field. False,
+// fld null, when there is none.
+bool next(tqwfld*& fld, const fmtref& cls, uchar design, uchar method, uchar instance);
+// The same over the class editors (design or method) only.
+bool next(tqfFmtref*& fld, const fmtref& cls, uchar design, uchar method);

@@ -1,0 +1,88 @@
+#pragma once
+// The method editor (window 200): the class editor that shows the methods
+// of one class, with its method group, its current method and the item
+// chosen in it (a variable of the method, a column of a schema class), and
+// the ways to open one (doMenumod). Also the method manager (window 1521),
+// which shows the interface of one class, opened by doMethodManager.
+//
+// Only the least of them: each is its window over its class and the state
+// named here; the panes, lists and commands come with the rest of the
+// method editor.
+
+#include <cstdint>
+
+#include "core/iface/fmtref.h"
+#include "core/text/strxxx.h"
+#include "fields/tqwfld.h"
+#include "ide/tqffmtref.h"
+
+class tqappfile;
+class tqwnd;
+
+// Titles of the method editor.
+inline constexpr int32_t kResMethodsTitle = 2808;      // type, class, group
+inline constexpr int32_t kResFieldMethodsTitle = 2810;  // type, class, field
+inline constexpr int32_t kResClassGroup = 2818;        // the class's own methods
+inline constexpr int32_t kResNoClassTitle = 20046;
+inline constexpr int32_t kResTempClassTitle = 24016;
+
+class tqfMmenumod : public tqfFmtref {
+ public:
+  // A method editor on cls at method group group (0 the class's own
+  // methods) and method number method (-1: none).
+  tqfMmenumod(const fmtref& cls, short group, short method);
+
+  short getgroup() const { return mMethodGroup; }
+  short getmethod() const { return mMethod; }
+  const str255& getitem() const { return mItem; }
+
+  // The class's own method named method becomes current (none when the
+  // class has no such method, or for an empty name), item the item chosen
+  // in it.
+  int16_t select(const strxxx& method, const strxxx& item) override;
+  // Method method (-1: none) of method group group becomes current.
+  void select(short group, short method);
+  void settitle() override;
+
+ private:
+  short mMethodGroup;
+  short mMethod;
+  str255 mItem;
+};
+
+// Opens a method editor on the class's own methods, or brings the one open
+// on them to the front, at method (empty: none) with item chosen in it: 0
+// when an editor is shown, 1 when none could be opened (no class, or the
+// class cannot be read), or the error of the private-class check (101,
+// the message in the error string).
+int16_t doMenumod(const fmtref& cls, const strxxx& method, const strxxx& item);
+// Opens a method editor at method method of method group group of cls, or
+// shows it in the editor open on that group: the editor, or null (after
+// the bell without a class; after message 1551 naming it for a private
+// class; when the class cannot be read).
+tqfMmenumod* doMenumod(const fmtref& cls, short group, short method);
+
+class tqfMethodManager : public tqwfld {
+ public:
+  static constexpr int32_t kKind = 1521;
+
+  explicit tqfMethodManager(const fmtref& cls);
+  ~tqfMethodManager() override;
+
+  const fmtref& getfref() const { return mRef; }
+  // Shows cls; 1 when it was shown already (force 0), else 0.
+  int16_t setFref(const fmtref& cls, uchar force);
+  bool needsApp(const tqappfile* lib) const { return mRef.app == lib; }
+
+  // The method manager a window is filled by, or null.
+  static tqfMethodManager* ofwindow(tqwnd* w);
+  // Program-wide: one window serves every class.
+  static bool smSingleWindowMode;
+
+ private:
+  fmtref mRef;
+};
+
+// Opens a method manager on cls, or reuses one (any one in single window
+// mode, else one showing cls) and brings it to the front. 0.
+int16_t doMethodManager(const fmtref& cls);

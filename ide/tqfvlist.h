@@ -1,0 +1,58 @@
+#pragma once
+// The variable list window (window 1930): lists the variables of one scope,
+// or the fields of one file, named by a field reference, and the row of
+// the variable or field the reference names; opened or found again by
+// doVlist.
+//
+// Only the least of it: the window over its reference (scope, current row,
+// title, reuse). The grid of values, the tab strip, the value pane and the
+// editing of values come with the rest of the debugger.
+
+#include <cstdint>
+
+#include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
+#include "fields/tqwfld.h"
+#include "platform/types.h"
+
+class tqwnd;
+
+// The title of a window listing the fields of a file ("$": its name).
+inline constexpr int32_t kResVlistFileTitle = 20048;
+
+class tqfVlist : public tqwfld {
+ public:
+  static constexpr int32_t kKind = 1930;
+
+  tqfVlist(const fldfnxn& ref, uchar parameters);
+  ~tqfVlist() override;
+
+  // Shows the scope of ref (the parameters of a method with file number
+  // 127 and parameters set) and selects its row.
+  void setFnXn(const fldfnxn& ref, uchar parameters);
+  // The row of ref's variable or field (its item number) becomes current.
+  void selectRow(const fldfnxn& ref);
+
+  const fldfnxn& getref() const { return mRef; }
+  int16_t getcurrentrow() const { return mCurrentRow; }
+  bool getreuse() const { return mReuse != 0; }
+  const str255& gettitle() const { return mTitle; }
+
+  // The variable list a window is filled by, or null.
+  static tqfVlist* ofwindow(tqwnd* w);
+
+ private:
+  void setWindowTitle();
+
+  fldfnxn mRef;
+  uchar mParameters = 0;
+  uchar mReuse = 0;
+  int16_t mCurrentRow = 0;  // the item number of the current row (0: none)
+  str255 mTitle;
+};
+
+// Opens a variable list window on ref, or finds one: the window that shows
+// ref's scope, else one that may be reused; its row of ref becomes
+// current and the window comes to the front. Modal windows are not built
+// (8261). 0.
+int16_t doVlist(const fldfnxn& ref, uchar modal, uchar parameters);
