@@ -189,10 +189,7 @@ int16_t qbase::Start(StartParms&) {
   // 11. The libraries' icon tables are reached through stores over them;
   // icon data files are not opened yet.
   if (!gBMPmanager) {
-    gBMPmanager = new BMPmanager(nullptr, [](tqappfile* lib) -> pagedZemraPic* {
-      iconCRB* table = gGetIconTable(lib);
-      return table && table->loaded() ? new pagedZemraPic(table) : nullptr;
-    });
+    gBMPmanager = new BMPmanager(nullptr, gNewLibraryIconStore);
     gBMPmanager->setIconAppFinder([](tqappfile* lib) { return lib ? lib->getIconApp() : nullptr; });
   }
   step(11, "picture manager", stepstate::ran);

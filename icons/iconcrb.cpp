@@ -613,3 +613,8 @@ iconCRB* gGetIconTable(tqappfile* lib) {
   auto it = tables().tables.find(lib);
   return it == tables().tables.end() ? nullptr : it->second.get();
 }
+
+pagedZemraPic* gNewLibraryIconStore(tqappfile* lib) {
+  iconCRB* table = gGetIconTable(lib);
+  return table && table->loaded() ? new pagedZemraPic(table) : nullptr;
+}

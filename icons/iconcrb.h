@@ -136,3 +136,6 @@ class iconCRB {
 void setupicons(tqappfile* lib);
 // The library's icon table, null when it has none (not open).
 iconCRB* gGetIconTable(tqappfile* lib);
+// A new store over the library's icon table when the table was read (the
+// picture manager's store of the library's icons); null otherwise.
+pagedZemraPic* gNewLibraryIconStore(tqappfile* lib);
