@@ -345,6 +345,31 @@ TEST_F(IconTable, AReadOnlyLibraryIsNeverWritten) {
   EXPECT_EQ(file("ro.lbs"), before);
 }
 
+// An #ICONS class whose stored form is replaced (a class pasted from
+// another library) is read again into the library's table.
+TEST_F(IconTable, AReplacedTableIsReadAgain) {
+  auto from = make("from.lbs");
+  pagedZemraPic source(gGetIconTable(from.get()));
+  int32_t page = 0;
+  const fldval pic = picture(5);
+  ASSERT_EQ(source.insertPage(named(nm("Pasted")), page, &pic, 1, 0), 0);
+  int32_t p = page;
+  source.insertLookup(1, 0, 61, p, 1, nullptr, 1, 0, 0);
+  ownedhandle form;
+  ASSERT_EQ((fmtref{from.get(), iconsclass(from.get())}).getbinary(form.h), 0);
+
+  auto to = make("to.lbs");
+  pagedZemraPic target(gGetIconTable(to.get()));
+  int32_t other = 0;
+  ASSERT_EQ(target.insertPage(named(nm("Old")), other, &pic, 1, 0), 0);
+  ASSERT_EQ((fmtref{to.get(), iconsclass(to.get())}).setbinary(form.h), 0);
+  int32_t at = 0;
+  EXPECT_EQ(target.fetchLookup(61, at), kIconFound);
+  EXPECT_EQ(target.fetchPage(nm("Old")), kIconNone);
+  ASSERT_EQ(target.fetchPage(nm("Pasted")), kIconFound);
+  EXPECT_EQ(markof(target, 0), 5);
+}
+
 // A store with no table answers as one with no file open.
 TEST(IconStore, WithoutATableNothingIsFound) {
   pagedZemraPic store;
