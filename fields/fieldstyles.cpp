@@ -128,6 +128,8 @@ STYfieldstyles::~STYfieldstyles() { droplists(); }
 void STYfieldstyles::droplists() {
   mStyles = qnil;
   mPlatforms = qnil;
+  // The cache holds values of the styles that go.
+  clearTheCache(0);
 }
 
 void STYfieldstyles::newlists(bool styles, bool platforms) {

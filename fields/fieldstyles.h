@@ -215,7 +215,7 @@ class STYfieldstyles {
   // From the library's miscellaneous values (24 to 27): true when the
   // library had the table there, false when a new one was made.
   bool readold();
-  // Frees both lists.
+  // Frees both lists and empties the cache.
   void droplists();
   // Makes the style list, the platform list or both new and empty, with
   // their columns.

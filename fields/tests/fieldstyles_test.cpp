@@ -187,19 +187,28 @@ TEST_F(FieldStyles, TheOlderFormIsMovedIntoTheTable) {
 }
 
 // A #STYLES class whose stored form is replaced is read again into the
-// library's table.
+// library's table, and the values kept of the old table's styles go.
 TEST_F(FieldStyles, AReplacedTableIsReadAgain) {
   auto from = make("from.lbs");
   ASSERT_EQ(gSTYloadStyleTable(from.get()), 1);
   int32_t line = 0;
   ASSERT_EQ(gSTYgetStyleTable(from.get())->addstyle(nm("Copied"), line, 1), 1);
+  fldval mask;
+  mask.setlong(STYfieldstyles::kPropSize);
+  gSTYgetStyleTable(from.get())->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  ASSERT_EQ(gSTYgetStyleTable(from.get())->setstyleattr(line, 4, STYfieldstyles::kPlatSize, 30), 1);
   int32_t source = 0;
   ASSERT_EQ(findsystable(from.get(), nm("#STYLES"), source), 0);
   ownedhandle form;
   ASSERT_EQ((fmtref{from.get(), source}).getbinary(form.h), 0);
   auto to = make("to.lbs");
   ASSERT_EQ(gSTYloadStyleTable(to.get()), 1);
-  ASSERT_EQ(styletables().styles(to.get())->linecnt(), 0);
+  // A style of the table being replaced, its values in the cache.
+  STYfieldstyles* mine = gSTYgetStyleTable(to.get());
+  ASSERT_EQ(mine->addstyle(nm("Mine"), line, 0), 1);
+  mine->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  ASSERT_EQ(mine->setstyleattr(line, 4, STYfieldstyles::kPlatSize, 9), 1);
+  ASSERT_EQ(mine->getStyleProps(nullptr, 1)->font.size, 9);
   int32_t target = 0;
   ASSERT_EQ(findsystable(to.get(), nm("#STYLES"), target), 0);
   ASSERT_EQ((fmtref{to.get(), target}).setbinary(form.h), 0);
@@ -207,6 +216,9 @@ TEST_F(FieldStyles, AReplacedTableIsReadAgain) {
   ASSERT_EQ(styles->linecnt(), 1);
   EXPECT_EQ(text(styles, 1, 2), "Copied");
   EXPECT_EQ(gSTYgetStyleTable(to.get())->nextstyle(), 2);
+  // The style now on line 1 gives its own values, not those kept of the
+  // style the line held before.
+  EXPECT_EQ(mine->getStyleProps(nullptr, 1)->font.size, 30);
 }
 
 }  // namespace
