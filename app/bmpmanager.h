@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/iconstore.h"
+#include "icons/iconstore.h"
 #include "platform/pixmap.h"
 #include "platform/screen.h"
 
@@ -33,10 +33,7 @@ using ePicModes = int32_t;
 int32_t gGetBmpSize(uint32_t id);
 uint32_t gAddBmpSize(uint32_t id, int32_t size);
 
-// Page flags.
-inline constexpr int32_t kPageStates = 0x0001, kPage16 = 0x0002, kPage32 = 0x0004, kPage48 = 0x0008,
-                         kPageSysColours = 0x0010, kPageGreenKey = 0x0020, kPageSingle = 0x0040,
-                         kPageCursors = 0x0080, kPageAlpha = 0x0200, kPageGrayDisabled = 0x0400;
+// The colour that draws an icon untinted.
 inline constexpr uint32_t kNoTint = 0xFFFFFFFF;
 
 // Cell i of a size without the layout shifts (inclusive rectangle).

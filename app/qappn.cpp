@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/appgnum.h"
+#include "app/bmpmanager.h"
 #include "app/datadialog.h"
 #include "app/firstlibs.h"
 #include "app/lookups.h"
@@ -620,6 +621,8 @@ int16_t qappn::openapp(tqappfile*& result, const strxxx& path, filevref_struct f
   // 14.
   lib->setupdatecheck(true);
   if (gCSTlibrary) gCSTlibrary->openLibrary(lib.get(), 1);
+  // A library that keeps icons of its own has them found by picture id.
+  if (gBMPmanager) gBMPmanager->addHashIcons(lib.get());
   // 16.
   if (firstappndone) {
     qmenu tools;
@@ -762,6 +765,7 @@ void qappn::sweepclosed(uchar force) {
     // The library's altered classes are written as its file closes. A write
     // that fails (a class another user deleted meanwhile) is told with the
     // store's code, not lost with the object.
+    if (gBMPmanager) gBMPmanager->deleteHashIcons(lib);
     if (tqappfileStd* store = tqappfileStd::openstore(lib)) {
       str255 path;
       store->getappname(path, 1);

@@ -24,6 +24,7 @@
 #include "engine/notation/tqirootprefs.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
+#include "icons/iconcrb.h"
 #include "library/fonttab.h"
 #include "menus/menuevents.h"
 #include "menus/qmenu.h"
@@ -185,10 +186,10 @@ int16_t qbase::Start(StartParms&) {
   // 10.
   stacksStart();
   step(10, "global command stack", stepstate::ran);
-  // 11. Icon files and the libraries' icon tables come with their own
-  // subsystem: the manager starts without them.
+  // 11. The libraries' icon tables are reached through stores over them;
+  // icon data files are not opened yet.
   if (!gBMPmanager) {
-    gBMPmanager = new BMPmanager();
+    gBMPmanager = new BMPmanager(nullptr, gNewLibraryIconStore);
     gBMPmanager->setIconAppFinder([](tqappfile* lib) { return lib ? lib->getIconApp() : nullptr; });
   }
   step(11, "picture manager", stepstate::ran);

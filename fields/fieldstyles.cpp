@@ -6,6 +6,8 @@
 #include "fields/fieldstyles.h"
 
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,6 +17,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/appfile.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "library/stylesvc.h"
 #include "library/systable.h"
@@ -125,6 +128,8 @@ STYfieldstyles::~STYfieldstyles() { droplists(); }
 void STYfieldstyles::droplists() {
   mStyles = qnil;
   mPlatforms = qnil;
+  // The cache holds values of the styles that go.
+  clearTheCache(0);
 }
 
 void STYfieldstyles::newlists(bool styles, bool platforms) {
@@ -295,4 +300,575 @@ uchar gSTYloadStyleTable(tqappfile* lib, bool writedefaults) {
 int16_t gSTYsaveStyleTable(tqappfile* lib) {
   STYfieldstyles* t = gSTYgetStyleTable(lib);
   return t ? t->save() : 1;
+}
+
+// --- finding styles ---
+
+namespace {
+
+int32_t cellint(lsttype* list, int32_t line, short col) {
+  fldval v;
+  list->getcval(line, col, kInteger, 0, v);
+  return v.getlong();
+}
+
+void celltext(lsttype* list, int32_t line, short col, strxxx& text) {
+  fldval v;
+  list->getcval(line, col, kCharacter, 0, v);
+  text.clear();
+  v.getchar(text, 0);
+}
+
+bool holdslist(fldval* v) { return v && v->gettype() == kList && v->getkind() > fvNull; }
+
+// The font record of a font name: its number in the font table.
+void setfontname(qfnt& font, const strxxx& name) {
+  font.font = name.empty() ? 0 : xFONTgetFontNumber(std::string(name.view()));
+  font.flags = 0;
+}
+
+constexpr int32_t kResNoStyle = 19504;
+
+}  // namespace
+
+int32_t STYfieldstyles::findstyleln(const strxxx& name) {
+  if (!mStyles.isvalid()) return 0;
+  str255 each;
+  for (int32_t line = 1; line <= mStyles.linecnt(); line++) {
+    celltext(mStyles.getlist(), line, kColName, each);
+    if (each.compare(name) == 0) return line;
+  }
+  return 0;
+}
+
+int32_t STYfieldstyles::getStyleID(const strxxx& name) {
+  const int32_t line = findstyleln(name);
+  return line ? getstylehead(line, kColNumber) : 0;
+}
+
+uchar STYfieldstyles::getStyleName(int32_t number, strxxx& name) {
+  name.clear();
+  const int32_t line = number ? findstyleln(number) : 0;
+  return line ? getstylehead(line, kColName, name) : 0;
+}
+
+int32_t STYfieldstyles::getstylehead(int32_t line, short column) {
+  if (!mStyles.isvalid() || line < 1 || line > mStyles.linecnt()) return 0;
+  return cellint(mStyles.getlist(), line, column);
+}
+
+uchar STYfieldstyles::getstylehead(int32_t line, short column, strxxx& text) {
+  text.clear();
+  if (!mStyles.isvalid() || line < 1 || line > mStyles.linecnt()) return 0;
+  celltext(mStyles.getlist(), line, column, text);
+  return 1;
+}
+
+uchar STYfieldstyles::name(int32_t line, uchar get, uchar ofStyle, strxxx& text) {
+  qlist& list = ofStyle ? mStyles : mPlatforms;
+  if (!list.isvalid() || line < 1 || line > list.linecnt()) {
+    if (get) text.clear();
+    return 0;
+  }
+  if (get) {
+    celltext(list.getlist(), line, kColName, text);
+    return 1;
+  }
+  str80 newname;
+  newname.assign(text);
+  if (ofStyle) stripblank(newname, 1, 1);
+  if (newname.empty()) return 0;
+  fldval v;
+  v.setchar(newname, 0);
+  list.putcval(line, kColName, v);
+  if (!ofStyle) {
+    // The styles' lines of the platform carry its name too.
+    const int16_t id = static_cast<int16_t>(cellint(mPlatforms.getlist(), line, 1));
+    for (int32_t s = 1; mStyles.isvalid() && s <= mStyles.linecnt(); s++) {
+      if (!findplatformln(platformlines(s, false), id)) continue;
+      lsttype* lines = platformlines(s, true);
+      if (const int16_t at = findplatformln(lines, id)) lines->putcval(at, kPlatName, v);
+    }
+  }
+  save();
+  styleChanged(0, 1, 0, 1);
+  return 1;
+}
+
+// --- changing styles ---
+
+uchar STYfieldstyles::delstyle(int32_t number) {
+  const int32_t line = number ? findstyleln(number) : 0;
+  if (!line) return 0;
+  mStyles.delline(line);
+  deleteFromCache(line);
+  save();
+  styleChanged(number, 1, 1, 1);
+  return 1;
+}
+
+uchar STYfieldstyles::delstyle(const strxxx& name) {
+  const int32_t number = getStyleID(name);
+  return number ? delstyle(number) : 0;
+}
+
+lsttype* STYfieldstyles::platformlines(int32_t line, bool editing) {
+  if (!mStyles.isvalid() || line < 1 || line > mStyles.linecnt()) return nullptr;
+  fldval* v = nullptr;
+  mStyles.getcvalp(line, kColPlatforms, v, editing ? 1 : 0);
+  if (!v) return nullptr;
+  if (holdslist(v)) return v->getlist(0, 1, 0);
+  if (!editing) return nullptr;
+  qlist made;
+  if (made.clear(listVariable) != 0) return nullptr;
+  if (!addcolumns(made, {coltype(kInteger), coltype(kCharacter), coltype(kInteger), coltype(kInteger),
+                         coltype(kInteger), coltype(kCharacter), coltype(kInteger), coltype(kInteger),
+                         coltype(kInteger), coltype(kInteger), coltype(kInteger), coltype(kInteger),
+                         coltype(kInteger), coltype(kList)}))
+    return nullptr;
+  v->setlist(made.getlist(), 1, 0);  // the line's value owns it now
+  return v->getlist(0, 1, 0);
+}
+
+int16_t STYfieldstyles::findplatformln(lsttype* lines, int16_t id) {
+  if (!lines) return 0;
+  if (id == 0) id = mPlatform;
+  for (int32_t line = 1; line <= lines->linecnt(); line++)
+    if (cellint(lines, line, kPlatId) == id) return static_cast<int16_t>(line);
+  return 0;
+}
+
+int16_t STYfieldstyles::getplatformln(int32_t line, int16_t id, lsttype*& lines, uchar editing) {
+  (void)editing;  // the line is fetched for editing either way
+  lines = nullptr;
+  if (!mStyles.isvalid() || line < 1 || line > mStyles.linecnt() || id <= 0) return 0;
+  lines = platformlines(line, true);
+  if (!lines) return 0;
+  if (const int16_t at = findplatformln(lines, id)) return at;
+  int32_t at = 0;
+  if (lines->insline(lines->linecnt() + 1, nullptr, 0, at) != 0) return 0;
+  fldval v;
+  v.setlong(id);
+  lines->putcval(at, kPlatId, v);
+  if (id >= kFirstAddedPlatform) {
+    if (const int16_t p = findplatfrmlstln(id)) {
+      str80 name;
+      celltext(mPlatforms.getlist(), p, kColName, name);
+      v.setchar(name, 0);
+      lines->putcval(at, kPlatName, v);
+    }
+  }
+  return static_cast<int16_t>(at);
+}
+
+bool STYfieldstyles::setcolumn(int32_t line, int16_t platform, short column, fldval& value, uchar& ok) {
+  lsttype* lines = nullptr;
+  const int16_t at = getplatformln(line, platform, lines, 1);
+  ok = at != 0;
+  if (!ok || column < 2 || column > kPlatColumns) return false;
+  bool changed;
+  if (value.gettype() == kCharacter) {
+    str255 old, now;
+    celltext(lines, at, column, old);
+    value.getchar(now, 0);
+    changed = old.compare(now) != 0;
+  } else {
+    changed = cellint(lines, at, column) != value.getlong();
+  }
+  lines->putcval(at, column, value);
+  return changed;
+}
+
+uchar STYfieldstyles::setstyleattr(int32_t line, int16_t platform, short column, int32_t value) {
+  fldval v;
+  v.setlong(value);
+  uchar ok = 0;
+  if (setcolumn(line, platform, column, v, ok)) {
+    save();
+    styleChanged(getstylehead(line, kColNumber), 1, 0, 1);
+  }
+  return ok;
+}
+
+uchar STYfieldstyles::setstyleattr(int32_t line, int16_t platform, short column, const strxxx& text) {
+  fldval v;
+  v.setchar(text, 0);
+  uchar ok = 0;
+  if (setcolumn(line, platform, column, v, ok)) {
+    save();
+    styleChanged(getstylehead(line, kColNumber), 1, 0, 1);
+  }
+  return ok;
+}
+
+// --- platforms ---
+
+int16_t gGetPlatformId(uchar letter) {
+  switch (letter) {
+    case 'W': case 'N': return 1;
+    case 'M': return 2;
+    case 'U': return 3;
+    case 'X': return 4;
+    default: return 0;
+  }
+}
+
+int16_t STYfieldstyles::findplatfrmlstln(int32_t id) {
+  for (int32_t line = 1; mPlatforms.isvalid() && line <= mPlatforms.linecnt(); line++)
+    if (cellint(mPlatforms.getlist(), line, 1) == id) return static_cast<int16_t>(line);
+  return 0;
+}
+
+int16_t STYfieldstyles::findplatfrmlstln(const strxxx& name) {
+  str255 each;
+  for (int32_t line = 1; mPlatforms.isvalid() && line <= mPlatforms.linecnt(); line++) {
+    celltext(mPlatforms.getlist(), line, kColName, each);
+    if (each.compare(name) == 0) return static_cast<int16_t>(line);
+  }
+  return 0;
+}
+
+uchar STYfieldstyles::addplatform(const strxxx& name, int32_t& line) {
+  line = 0;
+  if (!mPlatforms.isvalid()) newlists(false, true);
+  if (mNextPlatform == 0) mNextPlatform = kFirstAddedPlatform;
+  while (findplatfrmlstln(mNextPlatform) != 0) mNextPlatform++;
+  if (mPlatforms.linecnt() == 0 && mNextPlatform < kFirstAddedPlatform) mNextPlatform = kFirstAddedPlatform;
+  const int32_t at = mPlatforms.insline(mPlatforms.linecnt() + 1, nullptr, 0);
+  if (at <= 0) return 0;
+  fldval v;
+  v.setchar(name, 0);
+  mPlatforms.putcval(at, kColName, v);
+  v.setlong(mNextPlatform);
+  mPlatforms.putcval(at, 1, v);
+  mNextPlatform++;
+  line = at;
+  save();
+  return 1;
+}
+
+uchar STYfieldstyles::delplatform(int32_t id) {
+  const int16_t line = findplatfrmlstln(id);
+  if (!line) return 0;
+  mPlatforms.delline(line);
+  save();
+  return 1;
+}
+
+uchar STYfieldstyles::delplatform(const strxxx& name) {
+  const int16_t line = findplatfrmlstln(name);
+  return line ? delplatform(cellint(mPlatforms.getlist(), line, 1)) : 0;
+}
+
+void STYfieldstyles::setplatform(int16_t platform) {
+  mPlatform = platform;
+  styleChanged(0, 1, 0, 1);
+}
+
+// --- the style cache ---
+
+STYstyleProps* STYfieldstyles::getPropsPtrFromCache(int32_t& index, int32_t number) {
+  if (index < 0) index = 0;
+  if (static_cast<size_t>(index) >= mCache.size()) mCache.resize(static_cast<size_t>((index / 16 + 1) * 16));
+  mCache[static_cast<size_t>(index)].index = index;
+  if (number == 0) return &mCache[static_cast<size_t>(index)];
+  if (index != 0 && mCache[static_cast<size_t>(index)].number == number) return &mCache[static_cast<size_t>(index)];
+  for (size_t i = 1; i < mCache.size(); i++) {
+    if (mCache[i].number == number) {
+      index = static_cast<int32_t>(i);
+      return &mCache[i];
+    }
+  }
+  index = 0;
+  STYstyleProps* entry = nullptr;
+  getplatinfo(findstyleln(number), entry);
+  return entry;
+}
+
+void STYfieldstyles::getplatinfo(int32_t line, STYstyleProps*& entry) {
+  int32_t index = 0;
+  if (!mStyles.isvalid() || line < 1 || line > mStyles.linecnt()) {
+    entry = getPropsPtrFromCache(index, 0);
+    return;
+  }
+  lsttype* lines = platformlines(line, false);
+  int16_t at = findplatformln(lines, mPlatform);
+  if (!at && mPlatform == kMacPlatform) at = findplatformln(lines, 2);
+  index = line;
+  entry = getPropsPtrFromCache(index, 0);
+  if (!at) {
+    entry->platform = 0;
+    entry->number = 0;
+    return;
+  }
+  if (entry->platform == mPlatform) return;
+  const uint32_t mask = static_cast<uint32_t>(getstylehead(line, kColMask));
+  entry->platform = static_cast<int16_t>(cellint(lines, at, kPlatId));
+  auto has = [&](int bit) { return (mask & (1u << bit)) != 0; };
+  auto value = [&](int bit) { return cellint(lines, at, kPropColumns[bit]); };
+  if (has(0)) {
+    str255 font;
+    celltext(lines, at, kPlatFont, font);
+    setfontname(entry->font, font);
+  }
+  if (has(1)) entry->font.size = static_cast<int16_t>(value(1));
+  if (has(2)) entry->fontstyle = static_cast<uchar>(value(2));
+  if (has(3)) entry->justification = value(3);
+  if (has(4)) entry->textcolour = static_cast<uint32_t>(value(4));
+  if (has(5)) entry->forecolour = static_cast<uint32_t>(value(5));
+  if (has(6)) entry->backcolour = static_cast<uint32_t>(value(6));
+  if (has(7)) entry->pattern = static_cast<uint16_t>(value(7));
+  if (has(8)) entry->backvalue = value(8);
+  if (has(9)) entry->bordercolour = static_cast<uint32_t>(value(9));
+  if (has(10)) entry->borderstyle = value(10);
+  // The custom property list: 4 bytes per property, its attribute number
+  // and kind, in the machine's order.
+  entry->custom.clear();
+  entry->customvalues.reset();
+  fldval* list = nullptr;
+  if (mStyles.colcnt() >= kColCustom) mStyles.getcvalp(line, kColCustom, list, 0);
+  if (list && list->gettype() == kBinary && list->getbinlen() >= 4) {
+    std::vector<uchar> bytes(static_cast<size_t>(list->getbinlen()));
+    int32_t n = 0;
+    list->getbinary(static_cast<int32_t>(bytes.size()), bytes.data(), n);
+    for (int32_t i = 0; i + 4 <= n; i += 4) {
+      int16_t attribute = 0, kind = 0;
+      std::memcpy(&attribute, bytes.data() + i, 2);
+      std::memcpy(&kind, bytes.data() + i + 2, 2);
+      entry->custom.emplace_back(attribute, kind);
+    }
+    fldval* values = nullptr;
+    lines->getcvalp(at, kPlatCustom, values, 0);
+    if (holdslist(values)) entry->customvalues.reset(values->getlist(1, 1, 0));
+  }
+  entry->mask = mask;
+  entry->number = getstylehead(line, kColNumber);
+}
+
+void STYfieldstyles::clearTheCache(int32_t line) {
+  if (line == 0) {
+    for (STYstyleProps& e : mCache) e = STYstyleProps();
+    return;
+  }
+  if (line > 0 && static_cast<size_t>(line) < mCache.size()) mCache[static_cast<size_t>(line)] = STYstyleProps();
+}
+
+void STYfieldstyles::deleteFromCache(int32_t line) {
+  if (line <= 0 || static_cast<size_t>(line) >= mCache.size()) return;
+  mCache.erase(mCache.begin() + line);
+  mCache.emplace_back();
+  // Each entry again stands at its style's line.
+  for (size_t i = static_cast<size_t>(line); i < mCache.size(); i++)
+    if (mCache[i].index) mCache[i].index = static_cast<int32_t>(i);
+}
+
+void STYfieldstyles::styleChanged(int32_t style, uchar isNumber, uchar deleted, uchar clearCache) {
+  const int32_t number = style == 0 || isNumber ? style : getstylehead(style, kColNumber);
+  if (!deleted && clearCache) clearTheCache(number == 0 ? 0 : findstyleln(number));
+}
+
+STYstyleProps* STYfieldstyles::getStyleProps(const strxxx* name, int32_t number) {
+  const int32_t line = name ? findstyleln(*name) : number ? findstyleln(number) : 0;
+  if (!line) return nullptr;
+  STYstyleProps* entry = nullptr;
+  getplatinfo(line, entry);
+  return entry;
+}
+
+uchar STYfieldstyles::getStyle(int32_t number, int32_t line, GDItextSpecStruct* spec, uchar withJustification) {
+  if (line == 0) line = number ? findstyleln(number) : 0;
+  if (line == 0 || !spec) return 0;
+  STYstyleProps* entry = nullptr;
+  getplatinfo(line, entry);
+  if (!entry || entry->platform == 0) return 0;
+  if (entry->mask & kPropFont) {
+    spec->font.font = entry->font.font;
+    spec->font.flags = entry->font.flags;
+  }
+  if (entry->mask & kPropSize) spec->font.size = entry->font.size;
+  if (entry->mask & kPropStyle) spec->style = entry->fontstyle;
+  if ((entry->mask & kPropJust) && withJustification) spec->justification = entry->justification;
+  if (entry->mask & kPropTextColour) spec->colour = entry->textcolour;
+  return 1;
+}
+
+// --- field types and lists ---
+
+uchar STYfieldstyles::getStyleFldType(int32_t line, int32_t& type, strxxx* library, strxxx* control) {
+  const int32_t stored = mStyles.colcnt() >= kColFieldType ? getstylehead(line, kColFieldType) : 0;
+  type = stored == 0 ? kNoFieldType : stored - 1;
+  if (library) getstylehead(line, kColLibrary, *library);
+  if (control) getstylehead(line, kColControl, *control);
+  if (mStyles.colcnt() < kColControl) {
+    if (library) library->clear();
+    if (control) control->clear();
+  }
+  return type != kNoFieldType ? 1 : 0;
+}
+
+uchar STYfieldstyles::isStyleOfFldType(int32_t line, int32_t type, const strxxx& library, const strxxx& control) {
+  int32_t own = 0;
+  str255 lib, ctl;
+  getStyleFldType(line, own, &lib, &ctl);
+  if (own != type) return 0;
+  if (type == kComponentField && (lib.compare(library) != 0 || ctl.compare(control) != 0)) return 0;
+  return 1;
+}
+
+void STYfieldstyles::buildStyleList(qlist& list, int16_t type, const strxxx& library, const strxxx& control) {
+  str255 text;
+  rstr(kResNoStyle, text);
+  list.insline(list.linecnt() + 1, &text, 0);
+  for (int32_t line = 1; mStyles.isvalid() && line <= mStyles.linecnt(); line++) {
+    STYstyleProps* entry = nullptr;
+    getplatinfo(line, entry);
+    if (entry->platform == 0) continue;
+    if ((entry->mask & kPropCustom) && !isStyleOfFldType(line, type, library, control)) continue;
+    getstylehead(line, kColName, text);
+    list.insline(list.linecnt() + 1, &text, 0);
+  }
+}
+
+// --- copies between tables ---
+
+void STYfieldstyles::copyStyleInfo(lsttype* row, int32_t line, uchar save) {
+  if (!row || !mStyles.isvalid() || line < 1 || line > mStyles.linecnt()) return;
+  checkColumns();
+  const short have = row->colcnt();
+  for (short col : {kColDesc, kColMask, kColFieldType, kColLibrary, kColControl, kColCustom, kColIds}) {
+    if (col > have) continue;
+    fldval* v = nullptr;
+    row->getcvalp(1, col, v, 0);
+    if (!v) continue;
+    fldval copy;
+    copy = *v;
+    mStyles.putcval(line, col, copy);
+  }
+  fldval* from = nullptr;
+  if (have >= kColPlatforms) row->getcvalp(1, kColPlatforms, from, 0);
+  lsttype* copied = holdslist(from) ? from->getlist(1, 1, 0) : nullptr;
+  if (copied) {
+    // Added platforms are matched by name: this table's id for the name,
+    // the platform added here when this table has none of it.
+    for (int32_t p = 1; p <= copied->linecnt(); p++) {
+      if (cellint(copied, p, kPlatId) < kFirstAddedPlatform) continue;
+      str80 pname;
+      celltext(copied, p, kPlatName, pname);
+      if (pname.empty()) continue;
+      int16_t at = findplatfrmlstln(pname);
+      if (!at) {
+        int32_t added = 0;
+        if (!addplatform(pname, added)) continue;
+        at = static_cast<int16_t>(added);
+      }
+      fldval id;
+      id.setlong(cellint(mPlatforms.getlist(), at, 1));
+      copied->putcval(p, kPlatId, id);
+    }
+    fldval lv;
+    lv.setlist(copied, 1, 0);
+    mStyles.putcval(line, kColPlatforms, lv);
+  }
+  if (save) this->save();
+}
+
+uchar STYfieldstyles::copyStyle(STYfieldstyles* from, int32_t fromNumber, STYfieldstyles* to, int32_t toNumber,
+                                int16_t fromPlatform, int16_t toPlatform) {
+  if (from == to && fromNumber == toNumber && fromPlatform == toPlatform) return 1;
+  const int32_t fromLine = from ? from->findstyleln(fromNumber) : 0;
+  const int32_t toLine = to ? to->findstyleln(toNumber) : 0;
+  if (!fromLine || !toLine) return 0;
+  if (fromPlatform && toPlatform) {
+    lsttype* source = from->platformlines(fromLine, false);
+    const int16_t sourceAt = from->findplatformln(source, fromPlatform);
+    std::unique_ptr<lsttype> values;
+    if (sourceAt) {
+      // Copied out first: source and destination may be one list.
+      short err = 0;
+      values.reset(new lsttype(source, err));
+      if (err) return 0;
+    }
+    lsttype* dest = to->platformlines(toLine, true);
+    const int16_t destAt = to->findplatformln(dest, toPlatform);
+    if (!destAt) return 1;
+    for (short col = 2; col <= kPlatColumns && col <= dest->colcnt(); col++) {
+      fldval* v = nullptr;
+      if (values) values->getcvalp(sourceAt, col, v, 0);
+      fldval copy;
+      if (v) {
+        copy = *v;
+      } else {
+        finfotype t;
+        dest->getctyp(col, t);
+        copy.setempty(static_cast<ffttype>(t.type), 0);
+      }
+      dest->putcval(destAt, col, copy);
+    }
+    return 1;
+  }
+  from->checkColumns();
+  // The source line as a one-line list of its own, copied first when both
+  // styles are in one table.
+  short err = 0;
+  std::unique_ptr<lsttype> row(new lsttype(from->styles(), err));
+  if (err) return 0;
+  for (int32_t l = row->linecnt(); l > fromLine; l--) row->delline(l);
+  for (int32_t l = fromLine - 1; l >= 1; l--) row->delline(l);
+  to->copyStyleInfo(row.get(), toLine, 1);
+  to->styleChanged(toNumber, 1, 0, 1);
+  return 1;
+}
+
+int32_t STYfieldstyles::mapStyle(int32_t number, tqappfile* target, tqappfile* source) {
+  if (number == 0 || target == source) return number;
+  STYfieldstyles* there = gSTYgetStyleTable(target);
+  STYfieldstyles* here = gSTYgetStyleTable(source);
+  if (!there || !here) return 0;
+  str80 inTarget, inSource;
+  there->getStyleName(number, inTarget);
+  here->getStyleName(number, inSource);
+  if (inTarget.compare(inSource) == 0) return number;
+  return there->getStyleID(inSource);
+}
+
+void gGetStyleTable(tqappfile* lib, uchar letter, fldval* result) {
+  const int16_t platform = gGetPlatformId(letter);
+  STYfieldstyles* t = platform ? gSTYgetStyleTable(lib) : nullptr;
+  if (!t || !result || !t->styles()) return;
+  short err = 0;
+  auto* copy = new lsttype(t->styles(), err);
+  if (err) {
+    delete copy;
+    return;
+  }
+  // The row's columns: those of a platform line but its name.
+  constexpr short kRowColumns[] = {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14};
+  for (int32_t line = 1; line <= copy->linecnt(); line++) {
+    fldval* lv = nullptr;
+    copy->getcvalp(line, STYfieldstyles::kColPlatforms, lv, 0);
+    lsttype* lines = holdslist(lv) ? lv->getlist(0, 1, 0) : nullptr;
+    int32_t at = 0;
+    for (int32_t p = 1; lines && p <= lines->linecnt() && !at; p++)
+      if (cellint(lines, p, STYfieldstyles::kPlatId) == platform) at = p;
+    qlist row;
+    if (row.clear(listVariable) != 0) continue;
+    for (short col : kRowColumns) {
+      finfotype type = coltype(kInteger);
+      if (lines) lines->getctyp(col, type);
+      addcolumns(row, {type});
+    }
+    row.insline(1, nullptr, 0);
+    for (short i = 0; at && i < static_cast<short>(std::size(kRowColumns)); i++) {
+      fldval* v = nullptr;
+      lines->getcvalp(at, kRowColumns[i], v, 0);
+      if (!v) continue;
+      fldval cell;
+      cell = *v;
+      row.putcval(1, static_cast<short>(i + 1), cell);
+    }
+    fldval rv;
+    rv.setlist(row.getlist(), 1, 1);
+    copy->putcval(line, STYfieldstyles::kColPlatforms, rv);
+  }
+  result->setlist(copy, 1, 0);
 }

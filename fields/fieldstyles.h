@@ -7,11 +7,39 @@
 // and dropped with the library.
 
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/data/qlist.h"
 #include "core/text/strxxx.h"
+#include "platform/fonts.h"
 
 class tqappfile;
+class fldval;
+
+// One style's values for the table's current platform, in the form
+// fields and text drawing use them: an entry of the table's style cache.
+struct STYstyleProps {
+  int16_t platform = 0;  // of the line the entry was filled from; 0: none
+  int32_t number = 0;    // style number
+  int32_t index = 0;     // the entry's place in the cache (the style's line)
+  uint32_t mask = 0;     // the properties the style sets
+  qfnt font;
+  uchar fontstyle = 0;
+  int32_t justification = 0;
+  uint32_t textcolour = 0;
+  uint32_t forecolour = 0;
+  uint32_t backcolour = 0;
+  uint16_t pattern = 0;
+  int32_t backvalue = 0;
+  uint32_t bordercolour = 0;
+  int32_t borderstyle = 0;
+  // Custom properties: (attribute number, kind) each, and their values on
+  // the platform (a copy of the platform line's row).
+  std::vector<std::pair<int16_t, int16_t>> custom;
+  std::unique_ptr<lsttype> customvalues;
+};
 
 class STYfieldstyles {
  public:
@@ -25,6 +53,21 @@ class STYfieldstyles {
   // Bytes of the stored form before the style list: the next style number,
   // the next platform id and the style list's length.
   static constexpr int32_t kPayloadHead = 16;
+  // Columns of a style's platform lines; values of the property bits go in
+  // the columns kPropColumns gives, bit by bit from 0x1.
+  static constexpr short kPlatId = 1, kPlatFont = 2, kPlatSize = 3, kPlatStyle = 4, kPlatJust = 5,
+                         kPlatName = 6, kPlatTextColour = 7, kPlatForeColour = 8, kPlatBackColour = 9,
+                         kPlatPattern = 10, kPlatBackValue = 11, kPlatBorderColour = 12, kPlatBorderStyle = 13,
+                         kPlatCustom = 14, kPlatColumns = 14;
+  static constexpr short kPropColumns[11] = {kPlatFont,       kPlatSize,        kPlatStyle,        kPlatJust,
+                                             kPlatTextColour, kPlatForeColour,  kPlatBackColour,   kPlatPattern,
+                                             kPlatBackValue,  kPlatBorderColour, kPlatBorderStyle};
+  // Property bits of a style's mask (column 4).
+  static constexpr uint32_t kPropFont = 0x1, kPropSize = 0x2, kPropStyle = 0x4, kPropJust = 0x8,
+                            kPropTextColour = 0x10, kPropCustom = 0x8000000;
+  // The field type a style is bound to when it is tied to none.
+  static constexpr int32_t kNoFieldType = 255;
+  static constexpr int32_t kComponentField = 14;
 
   explicit STYfieldstyles(tqappfile* lib) : mLib(lib) {}
   ~STYfieldstyles();
@@ -52,12 +95,112 @@ class STYfieldstyles {
   // or the class's error.
   int16_t save();
 
-  // The first line of the style of a number; 0 when none.
+  // The first line of the style of a number, or of a name (compared
+  // exactly); 0 when none.
   int32_t findstyleln(int32_t number);
+  int32_t findstyleln(const strxxx& name);
+  // The number of the style of a name, 0 when none.
+  int32_t getStyleID(const strxxx& name);
+  // The name of the style of a number: 1, or 0 and an empty name.
+  uchar getStyleName(int32_t number, strxxx& name);
+  // The integer of a column of a style line; 0 for a line out of range.
+  int32_t getstylehead(int32_t line, short column);
+  // The text of a column of a style line: 1, or 0 and an empty text.
+  uchar getstylehead(int32_t line, short column, strxxx& text);
+  // With get: the name of a style line (ofStyle) or of a line of the
+  // platform list into text, 1. Else renames it: a style's name is stripped
+  // of blanks at both ends; an empty name gives 0; a platform's new name
+  // goes into every style's platform lines of its id too; the table is
+  // written and the change told; 1.
+  uchar name(int32_t line, uchar get, uchar ofStyle, strxxx& text);
+
   // Appends a style of a name under the next free style number (the name
   // is not checked: the callers do); line: the new line. Writes the table
   // when save is set. 1, or 0 when no line could be added.
   uchar addstyle(const strxxx& name, int32_t& line, uchar save);
+  // Deletes the style of a number or a name, writes the table and tells the
+  // change: 1, or 0 when there is no such style.
+  uchar delstyle(int32_t number);
+  uchar delstyle(const strxxx& name);
+  // Sets a column of a style's platform line (made when missing); a value
+  // that differs from the old one writes the table and tells the change.
+  // 1, or 0 when the line cannot be had.
+  uchar setstyleattr(int32_t line, int16_t platform, short column, int32_t value);
+  uchar setstyleattr(int32_t line, int16_t platform, short column, const strxxx& text);
+
+  // Platforms the developer added: the next free id from 100 up, a line of
+  // the platform list (line: its number); the table is written. 1, or 0
+  // when no line could be added.
+  uchar addplatform(const strxxx& name, int32_t& line);
+  // Deletes an added platform from the list (the styles' lines for it
+  // stay) and writes the table: 1, or 0 when the list has none such.
+  uchar delplatform(int32_t id);
+  uchar delplatform(const strxxx& name);
+  // The line of the platform list of an id or a name; 0 when none.
+  int16_t findplatfrmlstln(int32_t id);
+  int16_t findplatfrmlstln(const strxxx& name);
+  // The line of an id (0: the current platform) in a style's platform
+  // lines; 0 when none.
+  int16_t findplatformln(lsttype* lines, int16_t id);
+  // The line of a platform in a style's platform lines, appended when
+  // missing (with the platform's name for an added one); lines: the
+  // style's platform lines, ready to change. 0 when the style line is
+  // above the line count or the id is not positive.
+  int16_t getplatformln(int32_t line, int16_t id, lsttype*& lines, uchar editing);
+  // The cache entry of a style line filled for the current platform (a
+  // style without a line for it gives an entry of platform 0); the empty
+  // entry for a line out of range.
+  void getplatinfo(int32_t line, STYstyleProps*& entry);
+  // The entry of the style of a name (when given) or a number; null when
+  // there is no such style.
+  STYstyleProps* getStyleProps(const strxxx* name, int32_t number);
+  // Applies a style's text properties (font, size, style byte, the
+  // justification when asked for, the text colour) to a text
+  // specification: 1, or 0 when there is no such style or it has no values
+  // for the current platform.
+  uchar getStyle(int32_t number, int32_t line, GDItextSpecStruct* spec, uchar withJustification);
+
+  // The field type a style is bound to (255: none) and its component's
+  // names: 1 when it is bound.
+  uchar getStyleFldType(int32_t line, int32_t& type, strxxx* library, strxxx* control);
+  // Whether a style is bound to a field type (for a component field, of
+  // that library and control).
+  uchar isStyleOfFldType(int32_t line, int32_t type, const strxxx& library, const strxxx& control);
+  // Appends a first line (no style), then the name of every style that has
+  // values for the current platform and no custom properties or the given
+  // field type.
+  void buildStyleList(qlist& list, int16_t type, const strxxx& library, const strxxx& control);
+
+  // Copies a style as a whole (both platforms 0: then written and told),
+  // or one platform line's values into the destination's line of another
+  // platform when both exist (neither written nor told). 1, or 0 when a
+  // style is missing.
+  static uchar copyStyle(STYfieldstyles* from, int32_t fromNumber, STYfieldstyles* to, int32_t toNumber,
+                         int16_t fromPlatform, int16_t toPlatform);
+  // Copies a style line's description, mask, platform lines and field type
+  // columns from a row into a style line; added platforms are matched by
+  // name (added here when missing). Writes the table when save is set.
+  void copyStyleInfo(lsttype* row, int32_t line, uchar save);
+  // The number in a target library of a style number of a source library,
+  // matched by name; 0 when the target has no style of that name.
+  static int32_t mapStyle(int32_t number, tqappfile* target, tqappfile* source);
+
+  // The platform the table gives values for; a change clears the cache
+  // and is told.
+  void setplatform(int16_t platform);
+  // Tells of a change of a style (a number with isNumber, else a line; 0:
+  // every style): its cache entry, or the whole cache, is cleared unless
+  // the style was deleted. The open windows that show styles are told by
+  // the window layer, which is not built: the cache is all there is.
+  void styleChanged(int32_t style, uchar isNumber, uchar deleted, uchar clearCache);
+  // Clears one entry of the cache (a line), or all (0).
+  void clearTheCache(int32_t line);
+  // Removes a deleted style line's entry: the later ones move one down.
+  void deleteFromCache(int32_t line);
+  // The cache entry at an index (grown in steps of 16 as needed) or, with
+  // a number, the entry that holds that style (index: where it was found).
+  STYstyleProps* getPropsPtrFromCache(int32_t& index, int32_t number);
+  int32_t cachelength() const { return static_cast<int32_t>(mCache.size()); }
 
   tqappfile* library() const { return mLib; }
   lsttype* styles() const { return mStyles.getlist(); }
@@ -72,11 +215,16 @@ class STYfieldstyles {
   // From the library's miscellaneous values (24 to 27): true when the
   // library had the table there, false when a new one was made.
   bool readold();
-  // Frees both lists.
+  // Frees both lists and empties the cache.
   void droplists();
   // Makes the style list, the platform list or both new and empty, with
   // their columns.
   void newlists(bool styles, bool platforms);
+  // The platform lines of a style line (for editing: held by the line,
+  // made with their columns when the style has none); null when none.
+  lsttype* platformlines(int32_t line, bool editing);
+  // Sets a platform line's column from a value; true when it changed.
+  bool setcolumn(int32_t line, int16_t platform, short column, fldval& value, uchar& ok);
 
   tqappfile* mLib;
   int32_t mNextStyle = 0;
@@ -84,7 +232,16 @@ class STYfieldstyles {
   qlist mStyles;
   qlist mPlatforms;
   int16_t mPlatform = kMacPlatform;
+  std::vector<STYstyleProps> mCache;
 };
+
+// The platform id of a platform letter: W and N 1, M 2, U 3, X 4; 0 else.
+int16_t gGetPlatformId(uchar letter);
+// The style table as a web client of a lettered platform takes it: a copy
+// of the style list whose column 5 is a row of the platform line's
+// columns (but the name) when the style has one. An unknown letter leaves
+// the result alone.
+void gGetStyleTable(tqappfile* lib, uchar letter, fldval* result);
 
 // The library's table (made empty on first use; null without a library).
 STYfieldstyles* gSTYgetStyleTable(tqappfile* lib);

@@ -25,6 +25,7 @@
 #include "library/convert.h"
 #include "library/convtext.h"
 #include "library/fonttab.h"
+#include "library/iconsvc.h"
 #include "library/stylesvc.h"
 #include "platform/errors.h"
 #include "platform/ostext.h"
@@ -260,12 +261,13 @@ short tqappfileStd::afopen(qfile* file, const strxxx& path, filevref_struct volu
     if (create && !file) qfile::deleet(path.view(), volume);
     return err;
   }
-  // 11. Once open, the library's system tables and field styles are
-  // loaded (a copy being converted gets them when the converted library
-  // opens).
+  // 11. Once open, the library's system tables, field styles and icon
+  // table are loaded (a copy being converted gets them when the converted
+  // library opens).
   if (!mInConversion) {
     setupfnts(this, false);
     styletables().load(this, false);
+    icontables().setup(this);
   }
   return 0;
 }
@@ -512,6 +514,8 @@ short tqappfileStd::close() {
   // Altered classes are written back before the file goes; then the
   // classes leave memory, so that a later open reads them afresh.
   const short err = saveall();
+  // The icon table goes with the file it was read from.
+  icontables().drop(this);
   instfmt::closeapp(this);
   closedata();
   tqappfile::close();

@@ -14,6 +14,7 @@
 #include "core/util/resources.h"
 #include "library/colortables.h"
 #include "library/fonttab.h"
+#include "library/iconsvc.h"
 #include "library/stylesvc.h"
 #include "library/systable.h"
 #include "platform/errors.h"
@@ -266,6 +267,9 @@ void reloadtable(tqappfile* lib, const strxxx& name) {
       break;
     case 21:
       styletables().load(lib, true);
+      break;
+    case 22:
+      icontables().reload(lib);
       break;
     default:
       break;  // the format and component tables are kept elsewhere or not at all

@@ -1,8 +1,9 @@
 #pragma once
-// Fonts as the layers above name them: the 8-byte font record, the
-// append-only table that turns font names into font numbers, the standard
-// font records, and the families installed on the machine (listed
-// through fontconfig). Drawing and measuring text are not here.
+// Fonts as the layers above name them: the 8-byte font record, the text
+// specification, the append-only table that turns font names into font
+// numbers, the standard font records, and the families installed on the
+// machine (listed through fontconfig). Drawing and measuring text are not
+// here.
 
 #include <cstdint>
 #include <string>
@@ -20,6 +21,15 @@ struct qfnt {
 };
 static_assert(sizeof(qfnt) == 8, "a font record is 8 bytes");
 inline constexpr uint8_t kQfntTheme = 1;
+
+// How a text is drawn: its font record, style byte, justification (0 left,
+// 1 right, 2 centre) and colour.
+struct GDItextSpecStruct {
+  qfnt font;
+  uint8_t style = 0;
+  int32_t justification = 0;
+  uint32_t colour = 0;
+};
 
 // The number of a font name (bytes in the platform set, compared ignoring
 // case), appending the name when it is new: every name gets a number.

@@ -2,7 +2,8 @@
 // and sizes, where icons are looked for, the page cache and its idle
 // pages, pages kept for references after their library went, cell
 // rectangles and placement, the pixels drawn for states and sizes, old
-// platform pictures, and the standard cursors.
+// platform pictures, the standard cursors, and a library's own icons read
+// from its icon table.
 
 #include "app/bmpmanager.h"
 
@@ -13,6 +14,8 @@
 
 #include "app/storedpict.h"
 #include "core/iface/gmvars.h"
+#include "icons/iconcrb.h"
+#include "library/tests/libfixture.h"
 #include "core/util/resources.h"
 #include "platform/gdicolor.h"
 #include "platform/pixdraw.h"
@@ -515,6 +518,49 @@ TEST_F(Pictures, IconLibraries) {
   EXPECT_EQ(mgr.getBMP(7, 0, libA()), &gDeadRef);
   threadGMvars::current().iconlibonly = 0;
   EXPECT_EQ(mgr.getBMP(7, 0, libA())->page(), six->page());
+}
+
+// A library's own icons, stored in its #ICONS table and read back when it
+// opens again, are found by picture id for that library through the store
+// the manager makes over its table; a library without a table has no
+// store.
+class LibraryIcons : public libtest::libfx {};
+
+TEST_F(LibraryIcons, StoredIconsAreFoundWhenTheLibraryOpensAgain) {
+  const std::vector<uchar> pic = pagepicture(320, 16, 16);
+  {
+    auto lib = make("icons.lbs");
+    EXPECT_EQ(gNewLibraryIconStore(lib.get()), nullptr);
+    pagedZemraPic store(gGetIconTable(lib.get()));
+    store.flags = kPage16;
+    int32_t page = 0;
+    fldval picture;
+    picture.setbinary(kPicture, pic.data(), static_cast<int32_t>(pic.size()), 0);
+    const str255 name("Own", kCsetNative);
+    store.insertPage(&name, page, &picture, 1, 0);
+    for (int16_t pos = 1; pos <= 3; pos++) {
+      int32_t p = page;
+      store.updateLookupSlot(1, 40 + pos, p, pos, nullptr, -1, -1);
+    }
+  }
+  tqappfileStd lib;
+  ASSERT_EQ(openlib(lib, "icons.lbs"), 0);
+  {
+    BMPmanager mgr(nullptr, gNewLibraryIconStore);
+    mgr.addHashIcons(&lib);
+    BMPref* icon = mgr.getBMP(42, 0, &lib);
+    ASSERT_NE(icon, &gDeadRef);
+    EXPECT_EQ(icon->cell(), 1);
+    EXPECT_EQ(icon->page()->library(), &lib);
+    HPIXMAP drawn = icon->copyImage(1);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(GDIpixelColour(*drawn, 5, 5), cellcolour(1));
+    GDIdeleteHPIXMAP(drawn);
+    icon->release();
+    EXPECT_EQ(mgr.getBMP(44, 0, &lib), &gDeadRef);
+    mgr.deleteHashIcons(&lib);
+  }
+  lib.close();
 }
 
 }  // namespace

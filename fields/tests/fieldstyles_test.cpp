@@ -187,19 +187,28 @@ TEST_F(FieldStyles, TheOlderFormIsMovedIntoTheTable) {
 }
 
 // A #STYLES class whose stored form is replaced is read again into the
-// library's table.
+// library's table, and the values kept of the old table's styles go.
 TEST_F(FieldStyles, AReplacedTableIsReadAgain) {
   auto from = make("from.lbs");
   ASSERT_EQ(gSTYloadStyleTable(from.get()), 1);
   int32_t line = 0;
   ASSERT_EQ(gSTYgetStyleTable(from.get())->addstyle(nm("Copied"), line, 1), 1);
+  fldval mask;
+  mask.setlong(STYfieldstyles::kPropSize);
+  gSTYgetStyleTable(from.get())->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  ASSERT_EQ(gSTYgetStyleTable(from.get())->setstyleattr(line, 4, STYfieldstyles::kPlatSize, 30), 1);
   int32_t source = 0;
   ASSERT_EQ(findsystable(from.get(), nm("#STYLES"), source), 0);
   ownedhandle form;
   ASSERT_EQ((fmtref{from.get(), source}).getbinary(form.h), 0);
   auto to = make("to.lbs");
   ASSERT_EQ(gSTYloadStyleTable(to.get()), 1);
-  ASSERT_EQ(styletables().styles(to.get())->linecnt(), 0);
+  // A style of the table being replaced, its values in the cache.
+  STYfieldstyles* mine = gSTYgetStyleTable(to.get());
+  ASSERT_EQ(mine->addstyle(nm("Mine"), line, 0), 1);
+  mine->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  ASSERT_EQ(mine->setstyleattr(line, 4, STYfieldstyles::kPlatSize, 9), 1);
+  ASSERT_EQ(mine->getStyleProps(nullptr, 1)->font.size, 9);
   int32_t target = 0;
   ASSERT_EQ(findsystable(to.get(), nm("#STYLES"), target), 0);
   ASSERT_EQ((fmtref{to.get(), target}).setbinary(form.h), 0);
@@ -207,6 +216,376 @@ TEST_F(FieldStyles, AReplacedTableIsReadAgain) {
   ASSERT_EQ(styles->linecnt(), 1);
   EXPECT_EQ(text(styles, 1, 2), "Copied");
   EXPECT_EQ(gSTYgetStyleTable(to.get())->nextstyle(), 2);
+  // The style now on line 1 gives its own values, not those kept of the
+  // style the line held before.
+  EXPECT_EQ(mine->getStyleProps(nullptr, 1)->font.size, 30);
+}
+
+}  // namespace
+
+namespace {
+
+// The block of the table of AStyleIsStoredInTheseBytes: the system table
+// header (kind 4, header length 24, payload length, record data 1, method
+// area 1), then next style 2, next platform 101, and both lists.
+constexpr const char* kGolden =
+    "0400000000001800d402000001000000000000000100000000000002000000650000023182010020000000eb00000231"
+    "00000003000000013b9aca0000000000000002318100001a000000c3000000c3000000cb0000000000c3000000008201"
+    "002000000020000000a9000000030000000a3b9aca0000000000000000a9000000000100e002000d64001a0000210002"
+    "21e002000d640015000021000221e002000d640015000021000221e002000d64001a000021000221e002000d64001d00"
+    "0021000221e002000d64001a000021000221e002000d640015ffff21000221e002000d640015ffff21000221e002000d"
+    "64ff1cffff21000221e002000d64001a000021000221e00000000000010000000000000100e00300013fc78101530002"
+    "8efe0130820100200000011f0000013000000003000000013b9aca0000000000000001308100001a000000f7000000f7"
+    "000000ff0000000000f7000000008201002000000020000000dd000000030000000e3b9aca0000000000000000dd0000"
+    "00000100e002000d64001a000021000221e002000d640015000021000221e002000d64001a000021000221e002000d64"
+    "001a000021000221e002000d64001a000021000221e002000d640015000021000221e002000d64001a000021000221e0"
+    "02000d64001a000021000221e002000d64001a000021000221e002000d64001a000021000221e002000d64001a000021"
+    "000221e002000d64001a000021000221e002000d64001a000021000221e002000d64001d000021000221e00000000000"
+    "010000000000000100e002000a670400016709e0e00000009382010020000000830000009300000003000000013b9aca"
+    "0000000000000000938100001a0000005b0000005b0000006300000000005b0000000082010020000000200000004100"
+    "000003000000023b9aca000000000000000041000000000100e002000d64001a000021000221e002000d640015000021"
+    "000221e00000000000010000000000000100e00200096764810150e00000";
+
+// A style's platform line values, through the table's own lookups.
+int32_t platvalue(STYfieldstyles* t, int32_t line, int16_t platform, short col) {
+  fldval* lv = nullptr;
+  t->styles()->getcvalp(line, STYfieldstyles::kColPlatforms, lv, 0);
+  lsttype* lines = lv && lv->gettype() == kList && lv->getkind() > fvNull ? lv->getlist(0, 1, 0) : nullptr;
+  const int16_t at = t->findplatformln(lines, platform);
+  if (!at) return -1;
+  fldval v;
+  lines->getcval(at, col, kInteger, 0, v);
+  return v.getlong();
+}
+
+std::string platname(STYfieldstyles* t, int32_t line, int16_t platform) {
+  fldval* lv = nullptr;
+  t->styles()->getcvalp(line, STYfieldstyles::kColPlatforms, lv, 0);
+  lsttype* lines = lv && lv->gettype() == kList && lv->getkind() > fvNull ? lv->getlist(0, 1, 0) : nullptr;
+  const int16_t at = t->findplatformln(lines, platform);
+  return at ? text(lines, at, STYfieldstyles::kPlatName) : "?";
+}
+
+// The whole life of a table through the library: styles added, given
+// values on two platforms, renamed, one deleted, a platform added and
+// renamed; what the library reads when it opens again is what was left.
+TEST_F(FieldStyles, StylesChangedAndSavedAreWhatTheLibraryReopensWith) {
+  {
+    auto lib = make("life.lbs");
+    ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+    STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+    int32_t heading = 0, body = 0, note = 0, tablet = 0;
+    ASSERT_EQ(t->addstyle(nm("Heading"), heading, 1), 1);
+    ASSERT_EQ(t->addstyle(nm("Body"), body, 1), 1);
+    ASSERT_EQ(t->addstyle(nm("Note"), note, 1), 1);
+    ASSERT_EQ(t->addplatform(nm("Tablet"), tablet), 1);
+    EXPECT_EQ(tablet, 1);
+    EXPECT_EQ(t->setstyleattr(body, 4, STYfieldstyles::kPlatSize, 12), 1);
+    EXPECT_EQ(t->setstyleattr(body, 100, STYfieldstyles::kPlatSize, 18), 1);
+    EXPECT_EQ(t->setstyleattr(note, 4, STYfieldstyles::kPlatFont, nm("Courier")), 1);
+    // The platform's new name reaches the style lines made for it.
+    str80 renamed("Slate", kCsetNative);
+    EXPECT_EQ(t->name(tablet, 0, 0, renamed), 1);
+    str80 newname("  Text  ", kCsetNative);
+    EXPECT_EQ(t->name(body, 0, 1, newname), 1);
+    EXPECT_EQ(t->delstyle(nm("Heading")), 1);
+    EXPECT_EQ(t->delstyle(nm("Heading")), 0);
+  }
+  tqappfileStd again;
+  ASSERT_EQ(openlib(again, "life.lbs"), 0);
+  STYfieldstyles* t = gSTYgetStyleTable(&again);
+  ASSERT_NE(t->styles(), nullptr);
+  ASSERT_EQ(t->styles()->linecnt(), 2);
+  EXPECT_EQ(t->getStyleID(nm("Text")), 2);
+  EXPECT_EQ(t->getStyleID(nm("Note")), 3);
+  EXPECT_EQ(t->getStyleID(nm("Heading")), 0);
+  EXPECT_EQ(t->nextstyle(), 4);  // a deleted style's number is not given again
+  EXPECT_EQ(t->nextplatform(), 101);
+  EXPECT_EQ(platvalue(t, 1, 4, STYfieldstyles::kPlatSize), 12);
+  EXPECT_EQ(platvalue(t, 1, 100, STYfieldstyles::kPlatSize), 18);
+  EXPECT_EQ(platname(t, 1, 100), "Slate");
+  EXPECT_EQ(text(t->platforms(), 1, 2), "Slate");
+  str255 font;
+  fldval* lv = nullptr;
+  t->styles()->getcvalp(2, STYfieldstyles::kColPlatforms, lv, 0);
+  ASSERT_NE(lv, nullptr);
+  EXPECT_EQ(text(lv->getlist(0, 1, 0), 1, STYfieldstyles::kPlatFont), "Courier");
+  again.close();
+}
+
+// The stored form of a table of one style with a value on one platform, and
+// one added platform, byte for byte.
+TEST_F(FieldStyles, AStyleIsStoredInTheseBytes) {
+  auto lib = make("golden.lbs");
+  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  int32_t line = 0;
+  ASSERT_EQ(t->addstyle(nm("S"), line, 0), 1);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatSize, 9), 1);
+  int32_t p = 0;
+  ASSERT_EQ(t->addplatform(nm("P"), p), 1);
+  const std::vector<uchar> b = block(lib.get());
+  std::string hex;
+  for (uchar c : b) {
+    static const char* digits = "0123456789abcdef";
+    hex += digits[c >> 4];
+    hex += digits[c & 15];
+  }
+  EXPECT_EQ(hex, kGolden);
+}
+
+// Renaming refuses a name of blanks only and keeps the old one; a platform
+// name is taken as it is; get gives the names.
+TEST_F(FieldStyles, ARenameToBlanksIsRefused) {
+  auto lib = make("rename.lbs");
+  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  int32_t line = 0, p = 0;
+  ASSERT_EQ(t->addstyle(nm("Kept"), line, 1), 1);
+  ASSERT_EQ(t->addplatform(nm("Phone"), p), 1);
+  std::vector<uchar> before = block(lib.get());
+  for (const char* bad : {"", "   "}) {
+    str80 name(bad, kCsetNative);
+    EXPECT_EQ(t->name(line, 0, 1, name), 0) << '"' << bad << '"';
+  }
+  str80 empty;
+  EXPECT_EQ(t->name(p, 0, 0, empty), 0);
+  EXPECT_EQ(block(lib.get()), before);
+  str80 got;
+  EXPECT_EQ(t->name(line, 1, 1, got), 1);
+  EXPECT_EQ(std::string(got.view()), "Kept");
+  EXPECT_EQ(t->name(p, 1, 0, got), 1);
+  EXPECT_EQ(std::string(got.view()), "Phone");
+  str80 spaced(" Wide ", kCsetNative);
+  EXPECT_EQ(t->name(p, 0, 0, spaced), 1);
+  EXPECT_EQ(text(t->platforms(), p, 2), " Wide ");
+  EXPECT_EQ(t->name(9, 1, 1, got), 0);
+  EXPECT_TRUE(got.empty());
+}
+
+// Setting a value that is already there writes nothing; another value
+// writes the table.
+TEST_F(FieldStyles, OnlyARealChangeIsWritten) {
+  auto lib = make("change.lbs");
+  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  int32_t line = 0;
+  ASSERT_EQ(t->addstyle(nm("S"), line, 1), 1);
+  ASSERT_EQ(t->setstyleattr(line, 1, STYfieldstyles::kPlatTextColour, 7), 1);
+  ASSERT_EQ(t->setstyleattr(line, 1, STYfieldstyles::kPlatFont, nm("Sans")), 1);
+  const std::vector<uchar> before = block(lib.get());
+  EXPECT_EQ(t->setstyleattr(line, 1, STYfieldstyles::kPlatTextColour, 7), 1);
+  EXPECT_EQ(t->setstyleattr(line, 1, STYfieldstyles::kPlatFont, nm("Sans")), 1);
+  EXPECT_EQ(block(lib.get()), before);
+  EXPECT_EQ(t->setstyleattr(line, 1, STYfieldstyles::kPlatTextColour, 8), 1);
+  EXPECT_NE(block(lib.get()), before);
+  // A style line that is not there, or a platform id below 1, has no line.
+  EXPECT_EQ(t->setstyleattr(2, 1, STYfieldstyles::kPlatTextColour, 8), 0);
+  EXPECT_EQ(t->setstyleattr(line, 0, STYfieldstyles::kPlatTextColour, 8), 0);
+}
+
+// Platform ids: the first added one is 100 even when the counter is below;
+// a taken id is skipped; deleting a platform leaves the styles' lines for it.
+TEST_F(FieldStyles, AddedPlatformsTakeFreeIdsFromAHundred) {
+  auto lib = make("platforms.lbs");
+  fldval v;
+  v.setlong(5);
+  ASSERT_EQ(lib->setmisc(27, v, 1), 0);  // an older table's counter below 100
+  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  ASSERT_EQ(t->nextplatform(), 5);
+  int32_t a = 0, b = 0, c = 0;
+  ASSERT_EQ(t->addplatform(nm("A"), a), 1);
+  EXPECT_EQ(t->findplatfrmlstln(100), a);
+  // Another id of 101 in the list: the next one skips it.
+  ASSERT_EQ(t->addplatform(nm("B"), b), 1);
+  EXPECT_EQ(t->findplatfrmlstln(101), b);
+  v.setlong(102);
+  t->platforms()->putcval(b, 1, v);
+  ASSERT_EQ(t->addplatform(nm("C"), c), 1);
+  EXPECT_EQ(t->findplatfrmlstln(103), c);
+  int32_t style = 0;
+  ASSERT_EQ(t->addstyle(nm("S"), style, 0), 1);
+  ASSERT_EQ(t->setstyleattr(style, 102, STYfieldstyles::kPlatSize, 10), 1);
+  EXPECT_EQ(platname(t, style, 102), "B");
+  EXPECT_EQ(t->delplatform(nm("B")), 1);
+  EXPECT_EQ(t->delplatform(102), 0);
+  EXPECT_EQ(t->findplatfrmlstln(nm("B")), 0);
+  EXPECT_EQ(platvalue(t, style, 102, STYfieldstyles::kPlatSize), 10);
+}
+
+// Platform letters, as the web client names them.
+TEST(FieldStylePlatforms, LettersGiveTheirIds) {
+  const std::pair<uchar, int16_t> cases[] = {{'W', 1}, {'N', 1}, {'M', 2}, {'U', 3}, {'X', 4}, {'w', 0}, {'Z', 0}};
+  for (const auto& [letter, id] : cases) EXPECT_EQ(gGetPlatformId(letter), id) << letter;
+}
+
+// The cache: on platform 4 a style with only a platform 2 line takes that
+// line's values; one with neither has none (no text specification, not in
+// the style list). A style's entry follows its line when an earlier style
+// goes, and a new value reaches the entry.
+TEST_F(FieldStyles, TheCacheGivesTheCurrentPlatformsValues) {
+  auto lib = make("cache.lbs");
+  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  int32_t first = 0, second = 0, bare = 0;
+  ASSERT_EQ(t->addstyle(nm("First"), first, 0), 1);
+  ASSERT_EQ(t->addstyle(nm("Second"), second, 0), 1);
+  ASSERT_EQ(t->addstyle(nm("Bare"), bare, 0), 1);
+  fldval mask;
+  mask.setlong(STYfieldstyles::kPropSize | STYfieldstyles::kPropTextColour | STYfieldstyles::kPropJust);
+  for (int32_t l : {first, second, bare}) t->styles()->putcval(l, STYfieldstyles::kColMask, mask);
+  ASSERT_EQ(t->setstyleattr(first, 4, STYfieldstyles::kPlatSize, 11), 1);
+  ASSERT_EQ(t->setstyleattr(second, 2, STYfieldstyles::kPlatSize, 22), 1);
+  ASSERT_EQ(t->setstyleattr(second, 2, STYfieldstyles::kPlatTextColour, 0x123456), 1);
+  ASSERT_EQ(t->setstyleattr(second, 2, STYfieldstyles::kPlatJust, 2), 1);
+  ASSERT_EQ(t->setstyleattr(bare, 1, STYfieldstyles::kPlatSize, 33), 1);
+
+  STYstyleProps* e = t->getStyleProps(nullptr, 2);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->platform, 2);
+  EXPECT_EQ(e->font.size, 22);
+  EXPECT_EQ(e->number, 2);
+  GDItextSpecStruct spec;
+  spec.justification = 1;
+  EXPECT_EQ(t->getStyle(2, 0, &spec, 0), 1);
+  EXPECT_EQ(spec.font.size, 22);
+  EXPECT_EQ(spec.colour, 0x123456u);
+  EXPECT_EQ(spec.justification, 1);  // not asked for
+  EXPECT_EQ(t->getStyle(0, second, &spec, 1), 1);
+  EXPECT_EQ(spec.justification, 2);
+  GDItextSpecStruct none;
+  EXPECT_EQ(t->getStyle(3, 0, &none, 1), 0);
+  EXPECT_EQ(none.font.size, 0);
+  EXPECT_EQ(t->getStyle(99, 0, &none, 1), 0);
+  EXPECT_EQ(t->getStyleProps(nullptr, 99), nullptr);
+
+  qlist list;
+  ASSERT_EQ(list.clear(listVariable), 0);
+  t->buildStyleList(list, 0, str255(), str255());
+  ASSERT_EQ(list.linecnt(), 3);
+  str255 l2, l3;
+  list.getline(2, &l2);
+  list.getline(3, &l3);
+  EXPECT_EQ(std::string(l2.view()), "First");
+  EXPECT_EQ(std::string(l3.view()), "Second");
+
+  // Entries are by line: the first style goes, the second's entry moves up
+  // with it.
+  EXPECT_EQ(t->getStyleProps(nullptr, 1)->font.size, 11);
+  ASSERT_EQ(t->delstyle(1), 1);
+  int32_t index = 1;
+  STYstyleProps* moved = t->getPropsPtrFromCache(index, 0);
+  EXPECT_EQ(moved->number, 2);
+  EXPECT_EQ(moved->font.size, 22);
+  // A changed value is read again.
+  ASSERT_EQ(t->setstyleattr(1, 2, STYfieldstyles::kPlatSize, 23), 1);
+  EXPECT_EQ(t->getStyleProps(nullptr, 2)->font.size, 23);
+  // The cache grows in steps of 16.
+  int32_t far = 20;
+  t->getPropsPtrFromCache(far, 0);
+  EXPECT_EQ(t->cachelength(), 32);
+  // Another current platform: the platform-1 values.
+  t->setplatform(1);
+  EXPECT_EQ(t->getStyleProps(nullptr, 3)->font.size, 33);
+  EXPECT_EQ(t->getStyleProps(nullptr, 2)->platform, 0);
+}
+
+// The web client's table: an unknown letter leaves the result alone; with X
+// each style's column 5 is a row of its platform 4 values (no fallback to
+// platform 2), the platform name left out.
+TEST_F(FieldStyles, TheWebClientsTableHoldsOnePlatformsRow) {
+  auto lib = make("web.lbs");
+  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  int32_t on4 = 0, on2 = 0;
+  ASSERT_EQ(t->addstyle(nm("On4"), on4, 0), 1);
+  ASSERT_EQ(t->addstyle(nm("On2"), on2, 0), 1);
+  ASSERT_EQ(t->setstyleattr(on4, 4, STYfieldstyles::kPlatSize, 14), 1);
+  ASSERT_EQ(t->setstyleattr(on4, 4, STYfieldstyles::kPlatTextColour, 99), 1);
+  ASSERT_EQ(t->setstyleattr(on2, 2, STYfieldstyles::kPlatSize, 15), 1);
+  fldval result;
+  result.setlong(7);
+  gGetStyleTable(lib.get(), 'Q', &result);
+  EXPECT_EQ(result.getlong(), 7);
+  gGetStyleTable(lib.get(), 'X', &result);
+  ASSERT_EQ(result.gettype(), kList);
+  lsttype* copy = result.getlist(0, 1, 0);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->linecnt(), 2);
+  auto rowof = [&](int32_t line) -> lsttype* {
+    fldval* v = nullptr;
+    copy->getcvalp(line, STYfieldstyles::kColPlatforms, v, 0);
+    return v ? v->getlist(0, 1, 1) : nullptr;
+  };
+  lsttype* row = rowof(1);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->colcnt(), 13);
+  fldval v;
+  row->getcval(1, 1, kInteger, 0, v);
+  EXPECT_EQ(v.getlong(), 4);
+  row->getcval(1, 3, kInteger, 0, v);
+  EXPECT_EQ(v.getlong(), 14);
+  row->getcval(1, 6, kInteger, 0, v);  // the text colour, column 7 of the line
+  EXPECT_EQ(v.getlong(), 99);
+  lsttype* empty = rowof(2);
+  ASSERT_NE(empty, nullptr);
+  empty->getcval(1, 3, kInteger, 0, v);
+  EXPECT_EQ(v.getlong(), 0);
+  // The table itself keeps its platform lines.
+  EXPECT_EQ(platvalue(t, on2, 2, STYfieldstyles::kPlatSize), 15);
+}
+
+// Styles between libraries: a number maps by name; a whole style is copied
+// with its platform lines, an added platform matched by name (made in the
+// target); one platform's values copy only onto a line that exists.
+TEST_F(FieldStyles, StylesCopyAndMapBetweenLibraries) {
+  auto from = make("from.lbs");
+  auto to = make("to.lbs");
+  ASSERT_EQ(gSTYloadStyleTable(from.get()), 1);
+  ASSERT_EQ(gSTYloadStyleTable(to.get()), 1);
+  STYfieldstyles* a = gSTYgetStyleTable(from.get());
+  STYfieldstyles* b = gSTYgetStyleTable(to.get());
+  int32_t line = 0, p = 0;
+  ASSERT_EQ(a->addstyle(nm("Shared"), line, 0), 1);  // 1 in from
+  ASSERT_EQ(a->addstyle(nm("Only"), line, 0), 1);    // 2 in from
+  ASSERT_EQ(b->addstyle(nm("Other"), line, 0), 1);   // 1 in to
+  ASSERT_EQ(b->addstyle(nm("Shared"), line, 0), 1);  // 2 in to
+  EXPECT_EQ(STYfieldstyles::mapStyle(1, to.get(), from.get()), 2);
+  EXPECT_EQ(STYfieldstyles::mapStyle(2, to.get(), from.get()), 0);
+  EXPECT_EQ(STYfieldstyles::mapStyle(0, to.get(), from.get()), 0);
+  EXPECT_EQ(STYfieldstyles::mapStyle(5, from.get(), from.get()), 5);
+
+  ASSERT_EQ(b->addplatform(nm("Other platform"), p), 1);  // 100 in to
+  ASSERT_EQ(a->addplatform(nm("First"), p), 1);           // 100 in from
+  ASSERT_EQ(a->addplatform(nm("Kiosk"), p), 1);           // 101 in from
+  ASSERT_EQ(a->setstyleattr(1, 101, STYfieldstyles::kPlatSize, 40), 1);
+  ASSERT_EQ(a->setstyleattr(1, 4, STYfieldstyles::kPlatSize, 8), 1);
+  str255 desc("copied", kCsetNative);
+  fldval v;
+  v.setchar(desc, 0);
+  a->styles()->putcval(1, STYfieldstyles::kColDesc, v);
+  EXPECT_EQ(STYfieldstyles::copyStyle(a, 1, b, 2, 0, 0), 1);
+  EXPECT_EQ(text(b->styles(), 2, STYfieldstyles::kColDesc), "copied");
+  EXPECT_EQ(text(b->styles(), 2, STYfieldstyles::kColName), "Shared");
+  const int16_t kiosk = b->findplatfrmlstln(nm("Kiosk"));
+  ASSERT_NE(kiosk, 0);
+  fldval id;
+  b->platforms()->getcval(kiosk, 1, kInteger, 0, id);
+  EXPECT_EQ(id.getlong(), 101);
+  EXPECT_EQ(platvalue(b, 2, 101, STYfieldstyles::kPlatSize), 40);
+  EXPECT_EQ(platvalue(b, 2, 4, STYfieldstyles::kPlatSize), 8);
+  EXPECT_EQ(STYfieldstyles::copyStyle(a, 9, b, 2, 0, 0), 0);
+
+  // One style onto itself on one platform: nothing to do.
+  EXPECT_EQ(STYfieldstyles::copyStyle(a, 1, a, 1, 4, 4), 1);
+  // Platform 4's values onto platform 1: only once the style has a line
+  // for platform 1.
+  EXPECT_EQ(STYfieldstyles::copyStyle(a, 1, a, 1, 4, 1), 1);
+  EXPECT_EQ(platvalue(a, 1, 1, STYfieldstyles::kPlatSize), -1);
+  ASSERT_EQ(a->setstyleattr(1, 1, STYfieldstyles::kPlatSize, 3), 1);
+  EXPECT_EQ(STYfieldstyles::copyStyle(a, 1, a, 1, 4, 1), 1);
+  EXPECT_EQ(platvalue(a, 1, 1, STYfieldstyles::kPlatSize), 8);
 }
 
 }  // namespace

@@ -1,0 +1,159 @@
+// The icon store's table operations: in library mode each forwards to the
+// library's icon table; without a table (icon data files are not opened
+// yet) it answers as a store with no file open. The hot spots' stored
+// form.
+
+#include "icons/iconstore.h"
+
+#include "core/value/fldval.h"
+#include "icons/iconcrb.h"
+
+pagedZemraPic::pagedZemraPic(iconCRB* table) : mTable(table) {
+  if (mTable) mTable->setstore(this);
+}
+
+pagedZemraPic::~pagedZemraPic() {
+  if (mTable && mTable->store() == this) mTable->setstore(nullptr);
+}
+
+int16_t pagedZemraPic::fetchLookup(int32_t id, int32_t& pageid) {
+  return mTable ? mTable->fetchLookup(id, pageid) : kIconNone;
+}
+
+int16_t pagedZemraPic::fetchPage(int32_t pageid) {
+  if (!mTable) {
+    flags = 0;
+    return kIconNone;
+  }
+  const int16_t found = mTable->fetchPage(pageid);
+  if (found == kIconFound) pagename = mTable->pagename();
+  return found;
+}
+
+int16_t pagedZemraPic::fetchPage(const strxxx& name) {
+  if (!mTable) return kIconNone;
+  const int16_t found = mTable->fetchPage(name);
+  if (found == kIconFound) pagename = mTable->pagename();
+  return found;
+}
+
+int16_t pagedZemraPic::fetchPage(int32_t pageid, BMPpagerow& row) {
+  const int16_t found = fetchPage(pageid);
+  if (found != kIconFound) return found;
+  row.flags = flags;
+  row.name = pagename;
+  for (uchar alpha : {uchar{0}, uchar{1}}) {
+    fldval v;
+    getPageFvals(v, alpha);
+    std::vector<uchar>& into = alpha ? row.alpha : row.picture;
+    into.clear();
+    if (v.getkind() <= fvNull) continue;
+    const int32_t n = v.getbinlen();
+    if (n <= 0) continue;
+    into.resize(static_cast<size_t>(n));
+    int32_t got = 0;
+    v.getbinary(n, into.data(), got);
+    into.resize(static_cast<size_t>(got > 0 ? got : 0));
+  }
+  return kIconFound;
+}
+
+void pagedZemraPic::getPageFvals(fldval& value, uchar alpha) {
+  if (mTable) {
+    mTable->getPageFvals(value, alpha);
+    return;
+  }
+  value.setempty(kPicture, 0);
+}
+
+void pagedZemraPic::fetchIconIdArray(int32_t pageid, BMPlookup (&entries)[kIconCells]) {
+  if (mTable) {
+    mTable->fetchIconIdArray(entries, pageid);
+    return;
+  }
+  for (BMPlookup& e : entries) e = BMPlookup();
+}
+
+int32_t pagedZemraPic::getNextPageID() { return mTable ? mTable->getNextPageID() : 0; }
+
+int16_t pagedZemraPic::insertLookup(int32_t view, int32_t oldId, int32_t newId, int32_t& pageId, int16_t pos,
+                                    const iconpoint* hotSpots, uchar insertNew, int16_t width, int16_t height) {
+  // The library table keeps no converted sizes.
+  (void)width;
+  (void)height;
+  if (mTable) mTable->insertLookup(view, oldId, newId, pageId, pos, hotSpots, insertNew);
+  return 0;
+}
+
+void pagedZemraPic::updateLookupSlot(int32_t view, int32_t newId, int32_t& pageId, int16_t pos,
+                                     const iconpoint* hotSpots, int16_t height, int16_t width) {
+  insertLookup(view, 0, newId, pageId, pos, hotSpots, 1, width, height);
+}
+
+void pagedZemraPic::updateLookup(int32_t oldId, int32_t view, int32_t newId, const iconpoint* hotSpots) {
+  int32_t page = 0;
+  insertLookup(view, oldId, newId, page, 0, hotSpots, 0, 0, 0);
+}
+
+void pagedZemraPic::updateLookupOptions(int32_t iconId, int32_t options, const iconpoint* hotSpots) {
+  if (mTable) mTable->updateLookupOptions(iconId, options, hotSpots);
+}
+
+void pagedZemraPic::deleteLookups(int32_t pageId) {
+  if (mTable) mTable->deleteLookups(pageId);
+}
+
+void pagedZemraPic::deletePage(int32_t pageId) {
+  if (mTable) mTable->deletePage(pageId);
+}
+
+int16_t pagedZemraPic::insertPage(const strxxx* name, int32_t& pageId, const fldval* picture, uchar insertNew,
+                                  uchar alpha) {
+  if (mTable) mTable->insertPage(name, pageId, picture, insertNew, alpha);
+  return 0;
+}
+
+void pagedZemraPic::updatePageName(const strxxx& name, int32_t& pageId) { insertPage(&name, pageId, nullptr, 0, 0); }
+
+void pagedZemraPic::buildPageList(qlist list, uchar sorted, int32_t kinds, uchar withCursors) {
+  if (mTable) {
+    mTable->buildPageList(list, sorted, kinds, withCursors);
+    return;
+  }
+  list.empty();
+}
+
+void pagedZemraPic::prepareForIconArray(qlist list, int32_t kinds, int32_t pageId, short idColumn, short textColumn,
+                                        uchar withText) {
+  if (mTable) mTable->prepareForIconArray(list, kinds, pageId, idColumn, textColumn, withText);
+}
+
+tqappfile* pagedZemraPic::library() { return mTable ? mTable->library() : nullptr; }
+bool pagedZemraPic::isIconFile() { return false; }
+const std::string& pagedZemraPic::path() { return mPath; }
+
+void makeHotSpotsFval(fldval* value, const iconpoint* points) {
+  if (!value || !points) return;
+  uchar bytes[16];
+  for (int k = 0; k < 4; k++) {
+    const uint16_t v = static_cast<uint16_t>(points[k].v), h = static_cast<uint16_t>(points[k].h);
+    bytes[4 * k] = static_cast<uchar>(v >> 8);
+    bytes[4 * k + 1] = static_cast<uchar>(v);
+    bytes[4 * k + 2] = static_cast<uchar>(h >> 8);
+    bytes[4 * k + 3] = static_cast<uchar>(h);
+  }
+  value->setbinary(kBinary, bytes, 16, 0);
+}
+
+bool getHotSpotsFromFval(fldval* value, iconpoint (&points)[4]) {
+  if (!value || value->getkind() <= fvNull || value->getbinlen() != 16) return false;
+  uchar bytes[16];
+  int32_t n = 0;
+  value->getbinary(16, bytes, n);
+  if (n != 16) return false;
+  for (int k = 0; k < 4; k++) {
+    points[k].v = static_cast<int16_t>(bytes[4 * k] << 8 | bytes[4 * k + 1]);
+    points[k].h = static_cast<int16_t>(bytes[4 * k + 2] << 8 | bytes[4 * k + 3]);
+  }
+  return true;
+}
