@@ -1,0 +1,440 @@
+// The job store: the chain of live jobs, starting and ending jobs, pages
+// and their geometry, finding and making the page of a position, sending
+// pages to the job's devices, and the messages to the job's callback.
+
+#include "print/pristore.h"
+
+#include <algorithm>
+
+#include "print/prioutput.h"
+
+namespace {
+
+// The chain of live jobs and the running job number. Only the stack that
+// holds the execution turn prints, so neither is guarded.
+PRIjobStruct* gPRIfirstJob = nullptr;
+int32_t sPRIjobUnique = 0;
+
+constexpr int32_t kMaxHorzPages = 8;
+
+void unlink(PRIjobStruct* job) {
+  if (job->prev) job->prev->next = job->next;
+  if (job->next) job->next->prev = job->prev;
+  if (gPRIfirstJob == job) gPRIfirstJob = job->next;
+  job->prev = job->next = nullptr;
+}
+
+void destroy(PRIjobStruct* job) {
+  unlink(job);
+  iPRIsend(job, kPriMsgDestroy, 0, nullptr);
+  job->tag = 0;
+  delete job;
+}
+
+bool paged(const PRIjobStruct* job) { return job->dest && (job->dest->mFlags & PRIdestParmStruct::kPaged); }
+
+}  // namespace
+
+bool PRIisLiveJob(const PRIjobStruct* job) {
+  if (job == nullptr) return false;
+  for (const PRIjobStruct* j = gPRIfirstJob; j != nullptr; j = j->next)
+    if (j == job) return j->tag == kPriJobTag;
+  return false;
+}
+
+uint32_t iPRIsend(PRIjobStruct* job, uint32_t message, uintptr_t wparam, void* lparam) {
+  if (job->owner == nullptr) {
+    // The preview's commands without a callback: the devices' default
+    // handling, which needs the screen device not built yet.
+    return message >= kPriCmdPrint && message <= kPriCmdShow ? kPriErrNoValue : 0;
+  }
+  PRIprocClass* owner = job->owner;
+  const int32_t result = job->proc ? job->proc(owner, job, message, wparam, lparam)
+                                   : owner->PriProc(job, message, wparam, lparam);
+  if (message == kPriMsgDestroy) job->owner = nullptr;
+  return static_cast<uint32_t>(result);
+}
+
+uint32_t iPRIstartJob(PRIparmStruct* parms, bool loaded) {
+  parms->version = kPriParmVersion;
+  if (!loaded && parms->owner == nullptr) return kPriErrNoProc;
+  auto* job = new PRIjobStruct;
+  job->tag = kPriJobTag;
+  job->version = parms->version;
+  job->proc = parms->proc;
+  job->library = parms->library;
+  job->owner = parms->owner;
+  job->clientvalue = parms->clientvalue;
+  job->options = parms->options;
+  if (loaded) job->state |= PRIjobStruct::kLoaded;
+  job->dest = std::make_unique<PRIdestParmStruct>();
+  if (parms->dest != nullptr)
+    *job->dest = *parms->dest;
+  else
+    PRIinitDestinationParms(job->dest.get());
+  job->dest->mPageSetup = nullptr;
+  if (const uint32_t err = PRIvalidateDest(job->dest.get())) {
+    job->tag = 0;
+    delete job;
+    return err;
+  }
+  if (job->dest->mFlags & PRIdestParmStruct::kCharOutput) job->state |= PRIjobStruct::kCharCells;
+  if (!job->dest->mPageRange.empty()) job->state |= PRIjobStruct::kHasRange | PRIjobStruct::kDeferred;
+  // The job's page setup: the given destination's, else the current one.
+  PRIpageSetup setup;
+  if (parms->dest != nullptr && parms->dest->mPageSetup != nullptr) {
+    setup = *parms->dest->mPageSetup;
+  } else {
+    PRIpageSetup* current = nullptr;
+    PRIgetPageSetup(nullptr, current);
+    setup = *current;
+    PRIdestroyPageSetup(current);
+  }
+  job->setups.push_back(setup);
+  if (parms->title != nullptr) {
+    job->title = std::make_unique<str255>();
+    job->title->set(*parms->title);
+  }
+  job->number = ++sPRIjobUnique;
+  // Appended at the end of the chain.
+  PRIjobStruct** link = &gPRIfirstJob;
+  PRIjobStruct* last = nullptr;
+  while (*link != nullptr) {
+    last = *link;
+    link = &(*link)->next;
+  }
+  *link = job;
+  job->prev = last;
+  parms->job = job;
+  return 0;
+}
+
+PRIpageRow* iPRIpage(PRIjobStruct* job, int32_t n) {
+  if (job == nullptr || n < 1 || n > static_cast<int32_t>(job->pages.size())) return nullptr;
+  return &job->pages[static_cast<size_t>(n - 1)];
+}
+
+int32_t iPRIgetPageCount(PRIjobStruct* job) { return job ? static_cast<int32_t>(job->pages.size()) : 0; }
+
+std::vector<PRIobjectRow>* iPRIgetObjectsList(PRIjobStruct* job, int32_t page) {
+  PRIpageRow* row = iPRIpage(job, page);
+  return row != nullptr && row->inmemory ? &row->objects : nullptr;
+}
+
+uint32_t iPRIgetPageInfo(PRIjobStruct* job, PRIpageStruct* info) {
+  int32_t v = info->page.v;
+  const int32_t count = iPRIgetPageCount(job);
+  if (v >= 1 && count > 0) {
+    v = std::min(v, count);
+    const PRIpageRow& row = job->pages[static_cast<size_t>(v - 1)];
+    int32_t h = info->page.h;
+    if (h <= 0) h = 1;
+    if (h > row.hcount + 1) h = row.hcount + 1;
+    info->paper = row.paper;
+    info->printable = row.printable;
+    info->content = row.content;
+    info->header = row.header;
+    info->footer = row.footer;
+    const int32_t width = row.content.width();
+    info->job.left = (h - 1) * width;
+    info->job.right = info->job.left + row.content.right - row.content.left;
+    info->job.top = row.top;
+    info->job.bottom = row.top + row.content.bottom - row.content.top;
+    info->pageline = v;
+    info->page.v = static_cast<int16_t>(v);
+    info->page.h = static_cast<int16_t>(h);
+    return 0;
+  }
+  info->pageline = 0;
+  info->page = qpripage();
+  if (job->state & PRIjobStruct::kCharCells) {
+    const PRIdestParmStruct& d = *job->dest;
+    const int32_t chars = (d.mFlags & PRIdestParmStruct::kLimitLine) ? d.mCharsPerLine : 1000;
+    const int32_t lines = (d.mFlags & PRIdestParmStruct::kPaged) ? d.mLinesPerPage : 66;
+    info->paper = qprirect(0, 0, d.mCharWidth * chars - 1, d.mLineHeight * lines - 1);
+    info->printable = info->paper;
+  } else {
+    int32_t paper[4], printable[4];
+    const PRIpageSetup* setup = job->setups.empty() ? nullptr : &job->setups.front();
+    if (const int16_t err = xPRIgetPaperDimensions(setup, paper, printable)) return static_cast<uint32_t>(err);
+    info->paper = qprirect(paper[0], paper[1], paper[2], paper[3]);
+    info->printable = qprirect(printable[0], printable[1], printable[2], printable[3]);
+  }
+  info->content = info->printable;
+  info->header = qprirect();
+  info->footer = qprirect();
+  info->job = qprirect(0, 0, info->content.right - info->content.left, info->content.bottom - info->content.top);
+  return 0;
+}
+
+void iPRIsetPageInfo(PRIjobStruct* job, const PRIpageStruct* info, int32_t top) {
+  PRIpageRow* row = iPRIpage(job, info->page.v);
+  if (row == nullptr) return;
+  row->paper = info->paper;
+  row->printable = info->printable;
+  row->content = info->content;
+  row->header = info->header;
+  row->footer = info->footer;
+  if (top != -1) row->top = top;
+}
+
+uint32_t iPRIstartPage(PRIjobStruct* job) {
+  job->pages.emplace_back();
+  const int32_t n = iPRIgetPageCount(job);
+  PRIpageRow* row = iPRIpage(job, n);
+  if (n == 1) {
+    // The job's setup is the first line of its page setups.
+    row->setupline = 1;
+  } else {
+    row->setupline = iPRIpage(job, n - 1)->setupline;
+  }
+  PRIpageStruct info;
+  info.page = qpripage{1, static_cast<int16_t>(n - 1)};
+  iPRIgetPageInfo(job, &info);
+  if (n > 1) info.job.offset(0, info.job.height());
+  info.page = qpripage{1, static_cast<int16_t>(n)};
+  info.pageline = n;
+  const bool isPaged = paged(job);
+  row->flags |= PRIpageRow::kStarting;
+  const uint32_t err = iPRIsend(job, kPriMsgStartPage, isPaged ? 1 : 0, &info);
+  row = iPRIpage(job, n);
+  row->flags |= PRIpageRow::kStarting | PRIpageRow::kStartAnswered;
+  if (err != 0) return err;
+  if (!isPaged) {
+    if (n > 1) {
+      info.header = qprirect();
+      info.content.top = info.printable.top;
+    }
+    info.content.right = info.printable.right;
+    info.content.bottom = info.printable.bottom;
+    info.footer = qprirect();
+  }
+  iPRIsetPageInfo(job, &info, info.job.top);
+  iPRIgetPageInfo(job, &info);
+  uint32_t ready = 0;
+  if (isPaged || n == 1) ready = iPRIsend(job, kPriMsgPageReady, 0, &info);
+  iPRIpage(job, n)->flags |= PRIpageRow::kStarting | PRIpageRow::kStartAnswered | PRIpageRow::kReady;
+  return ready;
+}
+
+bool iPRIlocatePage(PRIjobStruct* job, int32_t top, int32_t left, PRIpageStruct* info) {
+  const int32_t count = iPRIgetPageCount(job);
+  if (count == 0) {
+    info->pageline = 0;
+    return false;
+  }
+  int32_t low = 1, high = count;
+  while (low < high) {
+    const int32_t mid = (low + high + 1) / 2;
+    if (job->pages[static_cast<size_t>(mid - 1)].top <= top)
+      low = mid;
+    else
+      high = mid - 1;
+  }
+  info->page = qpripage{1, static_cast<int16_t>(low)};
+  iPRIgetPageInfo(job, info);
+  if (top < info->job.top || top > info->job.bottom) return false;
+  if (!(job->options & PRIparmStruct::kHorzPages)) return true;
+  while (info->page.h <= 7 && info->job.right < left) {
+    qpripage next{static_cast<int16_t>(info->page.h + 1), info->page.v};
+    if (!iPRIcheckPage(job, &next, false)) {
+      return false;
+    }
+    info->page = next;
+    iPRIgetPageInfo(job, info);
+  }
+  return info->job.left <= left && left <= info->job.right;
+}
+
+bool iPRIcheckPage(PRIjobStruct* job, const qpripage* page, bool create) {
+  if (job->pages.empty()) {
+    if (!create) return false;
+    if (iPRIstartPage(job) != 0) return false;
+  }
+  while (iPRIgetPageCount(job) < page->v) {
+    if (!create) return false;
+    const int32_t before = iPRIgetPageCount(job);
+    if (iPRIendPage(job, before) != 0) return false;
+    if (iPRIgetPageCount(job) == before && iPRIstartPage(job) != 0) return false;
+  }
+  if (page->h <= 1) return true;
+  if (!(job->options & PRIparmStruct::kHorzPages)) return false;
+  PRIpageRow* row = iPRIpage(job, page->v);
+  if (row->hcount + 1 >= page->h) return true;
+  if (!create || page->h > kMaxHorzPages) return false;
+  const int32_t old = row->hcount + 1;
+  row->hcount = page->h - 1;
+  if (job->owner != nullptr && (row->flags & PRIpageRow::kReady)) {
+    for (int32_t h = old + 1; h <= page->h; ++h) {
+      PRIpageStruct info;
+      info.page = qpripage{static_cast<int16_t>(h), page->v};
+      iPRIgetPageInfo(job, &info);
+      PRIpageStruct before = info;
+      if (job->options & PRIparmStruct::kHeaderEach) iPRIsend(job, kPriMsgPageReady, 0, &info);
+      if ((iPRIpage(job, page->v)->flags & PRIpageRow::kEndSent) && (job->options & PRIparmStruct::kFooterEach))
+        iPRIsend(job, kPriMsgEndPage, 0, &before);
+    }
+  }
+  return true;
+}
+
+int32_t iPRIgetPageFromPos(PRIjobStruct* job, const qpripos* pos, bool create) {
+  switch (pos->kind) {
+    case kPosJob: {
+      PRIpageStruct info;
+      info.page = qpripage{1, 7000};
+      iPRIgetPageInfo(job, &info);
+      int32_t v = info.page.v;
+      if (!job->pages.empty() && pos->rect.top <= info.job.bottom) {
+        while (v > 1 && pos->rect.top < info.job.top) {
+          info.page = qpripage{1, static_cast<int16_t>(--v)};
+          iPRIgetPageInfo(job, &info);
+        }
+      } else {
+        do {
+          ++v;
+          qpripage p{1, static_cast<int16_t>(v)};
+          if (!iPRIcheckPage(job, &p, true)) return 0;
+          info.page = p;
+          iPRIgetPageInfo(job, &info);
+        } while (pos->rect.top > info.job.bottom);
+      }
+      if (create) {
+        while (pos->rect.right > info.job.right && info.page.h < kMaxHorzPages) {
+          qpripage p{static_cast<int16_t>(info.page.h + 1), static_cast<int16_t>(v)};
+          if (!iPRIcheckPage(job, &p, true)) break;
+          info.page = p;
+          iPRIgetPageInfo(job, &info);
+        }
+      }
+      return v;
+    }
+    case kPosPaper:
+    case kPosPrintable:
+    case kPosContent:
+      return iPRIcheckPage(job, &pos->page, create) ? pos->page.v : 0;
+    case kPosHeader:
+    case kPosFooter: {
+      if (!iPRIcheckPage(job, &pos->page, create)) return 0;
+      const uchar each = pos->kind == kPosHeader ? PRIparmStruct::kHeaderEach : PRIparmStruct::kFooterEach;
+      if (job->options & each) return pos->page.v;
+      if (create && (job->options & PRIparmStruct::kHorzPages)) {
+        const PRIpageRow* row = iPRIpage(job, pos->page.v);
+        const qprirect& area = pos->kind == kPosHeader ? row->header : row->footer;
+        int32_t h = 1, sum = area.width();
+        while (sum < pos->rect.right && h < kMaxHorzPages) {
+          qpripage p{static_cast<int16_t>(++h), pos->page.v};
+          if (!iPRIcheckPage(job, &p, true)) break;
+          sum += area.width();
+        }
+      }
+      return pos->page.v;
+    }
+    case kPosSection: {
+      qpripos copy = *pos;
+      if (PRInormPos(job, &copy) != 0) return 0;
+      return iPRIgetPageFromPos(job, &copy, create);
+    }
+    default:
+      return 0;
+  }
+}
+
+uint32_t iPRIendPage(PRIjobStruct* job, int32_t page) {
+  if (page == 0) page = iPRIgetPageCount(job);
+  if (page == 0) return 0;
+  iPRIendSlide(job, page);
+  PRIpageRow* row = iPRIpage(job, page);
+  if (row == nullptr || (row->flags & PRIpageRow::kEnded)) return 0;
+  if (paged(job) && !(row->flags & PRIpageRow::kEndSent) && job->owner != nullptr) {
+    const int32_t hcount = row->hcount + 1;
+    for (int32_t h = 1; h <= hcount; ++h) {
+      if (h > 1 && !(job->options & PRIparmStruct::kFooterEach)) break;
+      PRIpageStruct info;
+      info.page = qpripage{static_cast<int16_t>(h), static_cast<int16_t>(page)};
+      iPRIgetPageInfo(job, &info);
+      if (const uint32_t err = iPRIsend(job, kPriMsgEndPage, 0, &info)) return err;
+    }
+  }
+  iPRIpage(job, page)->flags |= PRIpageRow::kEnded | PRIpageRow::kEndSent;
+  if (job->options & PRIparmStruct::kEjectAtEnd) return PRIejectPage(job, page);
+  return 0;
+}
+
+uint32_t iPRIejectPage(PRIjobStruct* job, int32_t page) {
+  if ((job->state & PRIjobStruct::kDeferred) && !(job->state & PRIjobStruct::kEnded)) {
+    if (job->firstdeferred == 0 || page < job->firstdeferred) job->firstdeferred = page;
+    // Deferred pages stay in memory until the job ends.
+    return 0;
+  }
+  if (job->device == nullptr) {
+    PRIoutput* device = PRIoutput::construct(job->dest->mDevice);
+    if (device == nullptr) return kPriErrMemory;
+    const uint32_t err = device->open(job, job->dest.get());
+    if (err != 0 && err != kPriErrDeviceBusy) {
+      // A device that never opened is no cancel of the job: its own error
+      // is what the job records, not the 23 of a job left without devices.
+      const uint32_t recorded = job->error;
+      PRIoutput::destruct(device);
+      job->error = recorded;
+      return err;
+    }
+  }
+  PRIpageRow* row = iPRIpage(job, page);
+  const int32_t hcount = row->hcount + 1;
+  for (int32_t h = 1; h <= hcount; ++h) {
+    for (PRIoutput* d = job->device; d != nullptr; d = d->mPrev) {
+      if (h < hcount)
+        d->mFlags2 |= PRIoutput::kMorePages;
+      else
+        d->mFlags2 &= static_cast<uchar>(~PRIoutput::kMorePages);
+      const qpripage p{static_cast<int16_t>(h), static_cast<int16_t>(page)};
+      if (const uint32_t err = d->addPage(&p)) return err;
+    }
+  }
+  bool keeps = job->device == nullptr;
+  for (PRIoutput* d = job->device; d != nullptr; d = d->mPrev)
+    if (d->mFlags & PRIoutput::kKeepsPages) keeps = true;
+  if (!keeps) {
+    row = iPRIpage(job, page);
+    row->objects.clear();
+    row->inmemory = false;
+  }
+  return 0;
+}
+
+uint32_t iPRIendJob(PRIjobStruct* job, bool kill) {
+  if (!PRIisLiveJob(job)) return kPriErrBadJob;
+  uint32_t result = job->error;
+  if (!(job->state & PRIjobStruct::kEnded)) {
+    job->state |= PRIjobStruct::kEnded;
+    if (job->error == 0 && (job->state & PRIjobStruct::kDeferred) && job->firstdeferred > 0) {
+      // A page-range text would redirect the job to its own destination;
+      // the redirection is not built, so the pages go out in order.
+      for (int32_t p = job->firstdeferred; p <= iPRIgetPageCount(job) && result == 0; ++p) {
+        result = iPRIejectPage(job, p);
+        if (result != 0) iPRIsetJobError(job, result);
+      }
+    }
+  }
+  if (!PRIisLiveJob(job)) return result;
+  job->state &= static_cast<uchar>(~PRIjobStruct::kKeptAlive);
+  PRIoutput* d = job->device;
+  while (d != nullptr) {
+    PRIoutput* prev = d->mPrev;
+    if ((d->mFlags & PRIoutput::kKeepsPages) && !kill) {
+      d->end();
+    } else {
+      const uint32_t err = d->close();
+      if (result == 0) result = err;
+      PRIoutput::destruct(d);
+    }
+    d = prev;
+  }
+  if (job->device != nullptr) {
+    job->state |= PRIjobStruct::kKeptAlive;
+    return result;
+  }
+  destroy(job);
+  return result;
+}
