@@ -170,6 +170,10 @@ void PRI_term();
 uint32_t PRIstartJob(PRIparmStruct* parms);
 uint32_t PRIendJob(PRIjobStruct* job);
 uint32_t PRIkillJob(PRIjobStruct* job);
+// Sends an ended job's pages to a further destination, those its
+// page-range text selects (all of them for a device that keeps pages). A
+// job without pages or not yet ended: 0, nothing sent.
+uint32_t PRIredirectJob(PRIjobStruct* job, PRIdestParmStruct* dest);
 PRIprocClass* PRIselectProc(PRIjobStruct* job, PRIprocClass* proc);
 PRIprocClass* PRIgetProc(PRIjobStruct* job);
 

@@ -5,6 +5,9 @@
 #include "print/pristore.h"
 
 #include <algorithm>
+#include <string>
+
+#include "core/text/number.h"
 
 #include "print/prioutput.h"
 
@@ -361,6 +364,23 @@ uint32_t iPRIendPage(PRIjobStruct* job, int32_t page) {
   return 0;
 }
 
+uint32_t iPRIaddPageToDevices(PRIjobStruct* job, int32_t page) {
+  const PRIpageRow* row = iPRIpage(job, page);
+  if (row == nullptr) return 0;
+  const int32_t hcount = row->hcount + 1;
+  for (int32_t h = 1; h <= hcount; ++h) {
+    for (PRIoutput* d = job->device; d != nullptr; d = d->mPrev) {
+      if (h < hcount)
+        d->mFlags2 |= PRIoutput::kMorePages;
+      else
+        d->mFlags2 &= static_cast<uchar>(~PRIoutput::kMorePages);
+      const qpripage p{static_cast<int16_t>(h), static_cast<int16_t>(page)};
+      if (const uint32_t err = d->addPage(&p)) return err;
+    }
+  }
+  return 0;
+}
+
 uint32_t iPRIejectPage(PRIjobStruct* job, int32_t page) {
   if ((job->state & PRIjobStruct::kDeferred) && !(job->state & PRIjobStruct::kEnded)) {
     if (job->firstdeferred == 0 || page < job->firstdeferred) job->firstdeferred = page;
@@ -380,23 +400,12 @@ uint32_t iPRIejectPage(PRIjobStruct* job, int32_t page) {
       return err;
     }
   }
-  PRIpageRow* row = iPRIpage(job, page);
-  const int32_t hcount = row->hcount + 1;
-  for (int32_t h = 1; h <= hcount; ++h) {
-    for (PRIoutput* d = job->device; d != nullptr; d = d->mPrev) {
-      if (h < hcount)
-        d->mFlags2 |= PRIoutput::kMorePages;
-      else
-        d->mFlags2 &= static_cast<uchar>(~PRIoutput::kMorePages);
-      const qpripage p{static_cast<int16_t>(h), static_cast<int16_t>(page)};
-      if (const uint32_t err = d->addPage(&p)) return err;
-    }
-  }
+  if (const uint32_t err = iPRIaddPageToDevices(job, page)) return err;
   bool keeps = job->device == nullptr;
   for (PRIoutput* d = job->device; d != nullptr; d = d->mPrev)
     if (d->mFlags & PRIoutput::kKeepsPages) keeps = true;
   if (!keeps) {
-    row = iPRIpage(job, page);
+    PRIpageRow* row = iPRIpage(job, page);
     row->objects.clear();
     row->inmemory = false;
   }
@@ -408,9 +417,9 @@ uint32_t iPRIendJob(PRIjobStruct* job, bool kill) {
   uint32_t result = job->error;
   if (!(job->state & PRIjobStruct::kEnded)) {
     job->state |= PRIjobStruct::kEnded;
-    if (job->error == 0 && (job->state & PRIjobStruct::kDeferred) && job->firstdeferred > 0) {
-      // A page-range text would redirect the job to its own destination;
-      // the redirection is not built, so the pages go out in order.
+    if (job->error == 0 && (job->state & PRIjobStruct::kHasRange)) {
+      result = PRIredirectJob(job, job->dest.get());
+    } else if (job->error == 0 && (job->state & PRIjobStruct::kDeferred) && job->firstdeferred > 0) {
       for (int32_t p = job->firstdeferred; p <= iPRIgetPageCount(job) && result == 0; ++p) {
         result = iPRIejectPage(job, p);
         if (result != 0) iPRIsetJobError(job, result);
@@ -437,4 +446,92 @@ uint32_t iPRIendJob(PRIjobStruct* job, bool kill) {
   }
   destroy(job);
   return result;
+}
+
+bool iPRIgetNextPageRange(PRIjobStruct* job, bool& first, std::string& text, int32_t& from, int32_t& to,
+                          bool& oddonly, bool& evenonly) {
+  from = 1;
+  to = iPRIgetPageCount(job);
+  oddonly = evenonly = false;
+  if (text.empty()) {
+    const bool once = first;
+    first = false;
+    return once;
+  }
+  first = false;
+  const size_t comma = text.find(',');
+  std::string piece = text.substr(0, comma);
+  text.erase(0, comma == std::string::npos ? text.size() : comma + 1);
+  bool shown = false;
+  if (!piece.empty()) {
+    const char letter = static_cast<char>(piece[0] & ~0x20);
+    if (letter == 'C' || letter == 'E' || letter == 'O') {
+      shown = letter == 'C';
+      evenonly = letter == 'E';
+      oddonly = letter == 'O';
+      piece.erase(0, 1);
+    }
+  }
+  auto number = [](const std::string& digits) {
+    str255 s;
+    s.set(digits.c_str(), kCsetNative);
+    int32_t n = 0;
+    vali(s, n);
+    return n;
+  };
+  if (shown && piece.empty()) {
+    // The page a screen device shows; none is built, so no page.
+    from = to = 0;
+    return true;
+  }
+  const size_t dash = piece.find('-');
+  if (dash != std::string::npos) {
+    from = number(piece.substr(0, dash));
+    to = number(piece.substr(dash + 1));
+  } else {
+    from = to = number(piece);
+  }
+  return true;
+}
+
+uint32_t PRIredirectJob(PRIjobStruct* job, PRIdestParmStruct* dest) {
+  if (const uint32_t err = iPRIhaveError(job)) return err;
+  if (const uint32_t err = PRIvalidateDest(dest)) return iPRIsetJobError(job, err);
+  if (job->pages.empty() || !(job->state & PRIjobStruct::kEnded)) return 0;
+  job->state &= static_cast<uchar>(~PRIjobStruct::kKeptAlive);
+  PRIoutput* device = PRIoutput::construct(dest->mDevice);
+  if (device == nullptr) return iPRIsetJobError(job, kErrNoDevice);
+  if (const uint32_t err = device->open(job, dest)) {
+    const uint32_t recorded = job->error;
+    PRIoutput::destruct(device);
+    job->error = recorded;
+    return iPRIsetJobError(job, err);
+  }
+  const bool keeps = (device->mFlags & PRIoutput::kKeepsPages) != 0;
+  // A device that keeps pages takes the whole job.
+  std::string text = keeps ? std::string() : std::string(dest->mPageRange.view());
+  const int32_t count = iPRIgetPageCount(job);
+  uint32_t result = 0;
+  bool first = true;
+  int32_t from = 0, to = 0;
+  bool oddonly = false, evenonly = false;
+  while (result == 0 && iPRIgetNextPageRange(job, first, text, from, to, oddonly, evenonly)) {
+    from = std::min(from, count);
+    to = std::min(to, count);
+    const int32_t step = from <= to ? 1 : -1;
+    for (int32_t p = from; result == 0; p += step) {
+      const bool wanted = p >= 1 && !(oddonly && p % 2 == 0) && !(evenonly && p % 2 == 1);
+      if (wanted) result = iPRIaddPageToDevices(job, p);
+      if (p == to) break;
+    }
+  }
+  if (keeps) {
+    device->end();
+    job->state |= PRIjobStruct::kKeptAlive;
+  } else {
+    const uint32_t closed = device->close();
+    if (result == 0) result = closed;
+    PRIoutput::destruct(device);
+  }
+  return iPRIsetJobError(job, result);
 }

@@ -5,6 +5,7 @@
 // sticky-error rule; these functions trust the job they are given.
 
 #include <cstdint>
+#include <string>
 
 #include "print/prijob.h"
 
@@ -21,6 +22,13 @@ bool iPRIcheckPage(PRIjobStruct* job, const qpripage* page, bool create);
 int32_t iPRIgetPageFromPos(PRIjobStruct* job, const qpripos* pos, bool create);
 uint32_t iPRIendPage(PRIjobStruct* job, int32_t page);
 uint32_t iPRIejectPage(PRIjobStruct* job, int32_t page);
+// Hands every horizontal page of a page to the job's devices.
+uint32_t iPRIaddPageToDevices(PRIjobStruct* job, int32_t page);
+// The next piece of a page-range text (taken off the front of text):
+// pages from and to (either way round), odd or even ones only. An empty
+// text gives the whole job once (first is cleared).
+bool iPRIgetNextPageRange(PRIjobStruct* job, bool& first, std::string& text, int32_t& from, int32_t& to,
+                          bool& oddonly, bool& evenonly);
 
 int32_t iPRIlocateSection(PRIjobStruct* job, int32_t ident, bool exact);
 uint32_t iPRIinsertSection(PRIjobStruct* job, const PRIsectionStruct* section);

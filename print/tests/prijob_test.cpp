@@ -474,6 +474,49 @@ TEST_F(PrintJob, TextFileIsRecreatedUnlessAppendedOrHeldOpen) {
   EXPECT_EQ(slurp(path), "four\rfive\rsix\r");
 }
 
+TEST_F(PrintJob, PageRangeChoosesThePagesAndTheirOrder) {
+  struct row {
+    const char* range;
+    int32_t pages;
+    const char* out;
+  } rows[] = {
+      {"1-3,7,10-8", 10, "p1\rp2\rp3\rp7\rp10\rp9\rp8\r"},
+      {"O1-6", 10, "p1\rp3\rp5\r"},
+      {"e1-6", 10, "p2\rp4\rp6\r"},
+      {"5-99", 7, "p5\rp6\rp7\r"},
+      {"3,3", 4, "p3\rp3\r"},
+      // A letter without a number names page 0, which prints nothing.
+      {"O", 4, ""},
+      {"C", 4, ""},
+  };
+  for (const row& r : rows) {
+    PRIdestParmStruct d = textdest(1, 20, kPaged);
+    d.mPageRange.set(r.range, kCsetNative);
+    ASSERT_EQ(start(&d), 0u);
+    for (int16_t p = 1; p <= r.pages; ++p) {
+      ASSERT_EQ(PRIstartPage(job), 0u);
+      EXPECT_EQ(text(("p" + std::to_string(p)).c_str(), 0, 0, 5, kPosContent, 0, 0, p), 0u);
+    }
+    EXPECT_EQ(end(), 0u);
+    EXPECT_EQ(slurp(path), r.out) << r.range;
+  }
+}
+
+TEST_F(PrintJob, RedirectingSendsOnlyAnEndedJob) {
+  PRIdestParmStruct d = textdest(1, 20, kPaged);
+  ASSERT_EQ(start(&d), 0u);
+  ASSERT_EQ(PRIstartPage(job), 0u);
+  EXPECT_EQ(text("once", 0, 0, 5), 0u);
+  const std::string other = dir + "/other.txt";
+  PRIdestParmStruct to = textdest(1, 20, kPaged);
+  to.mTextFile.set(other.c_str(), kCsetNative);
+  EXPECT_EQ(PRIredirectJob(job, &to), 0u);
+  EXPECT_EQ(slurp(other), "");
+  EXPECT_EQ(end(), 0u);
+  EXPECT_EQ(slurp(path), "once\r");
+  std::remove(other.c_str());
+}
+
 TEST_F(PrintJob, TextFileThatCannotBeMadeGivesTheOwnForm) {
   PRIdestParmStruct d = textdest(5, 20, kPaged);
   const std::string bad = dir + "/missing/out.txt";
