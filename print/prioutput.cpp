@@ -43,12 +43,14 @@ PRIoutput::~PRIoutput() {
 
 PRIoutput* PRIoutput::construct(int32_t n) {
   switch (n) {
+    case kDevClipboard:
+      return new PRIoutputClipboard;
     case kDevTextFile:
       return new PRIoutputTextFile;
     case kDevBase:
       return new PRIoutput;
     default:
-      // The printer, screen, save, port and clipboard devices are not
+      // The printer, screen, save and port devices are not
       // built yet, and nothing registers devices 11 to 32.
       return nullptr;
   }

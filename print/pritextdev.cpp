@@ -265,3 +265,75 @@ uint32_t PRIoutputTextFile::sendPage() {
   if (mDest->mFlags & PRIdestParmStruct::kFormFeed) text += kFormFeed;
   return append(text);
 }
+
+PRIoutputClipboard::PRIoutputClipboard() {
+  mDevice = kDevClipboard;
+  mFlags |= kAvailable | kCanOpen | kAcceptsText;
+  mPaneRid = 92;
+}
+
+PRIoutputClipboard::~PRIoutputClipboard() {
+  // A job's device destroyed after a failed close drops what it collected.
+  if (mTextState2 & kOpenedHere) {
+    mData.clear();
+    mCollecting = false;
+  }
+}
+
+uint32_t PRIoutputClipboard::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
+  if (const uint32_t err = PRIoutputText::open(job, dest)) return err;
+  mFlags &= static_cast<uchar>(~kPaged);
+  return isDeviceOpen() ? 0 : openDevice(dest);
+}
+
+uint32_t PRIoutputClipboard::close() {
+  if (const uint32_t err = PRIoutputText::close()) return err;
+  return isDeviceOpen() ? closeDevice() : 0;
+}
+
+uint32_t PRIoutputClipboard::openDevice(PRIdestParmStruct*) {
+  if (mCollecting) return kPriErrDeviceBusy;
+  mData.clear();
+  mCollecting = true;
+  mTextState2 |= kOpenedHere;
+  return 0;
+}
+
+uint32_t PRIoutputClipboard::closeDevice() {
+  if (!mCollecting) return kPriErrDeviceBusy;
+  if (!(mTextState2 & kOpenedHere)) return 0;
+  ownedhandle owned;
+  handle& h = owned.h;
+  uint32_t err = 0;
+  if (!h.alloc(static_cast<int32_t>(mData.size()))) {
+    err = kPriErrMemory;
+  } else {
+    std::copy(mData.begin(), mData.end(), h.data());
+    h.setused(static_cast<int32_t>(mData.size()));
+    err = iPRIsetZemraError(xstartsetClipboard());
+    if (err == 0) err = iPRIsetZemraError(xsetClipboard(kClipFmtText, h, 0));
+    const int16_t ended = xendsetClipboard(err == 0 ? 1 : 0);
+    if (err == 0) err = iPRIsetZemraError(ended);
+  }
+  mData.clear();
+  mCollecting = false;
+  mTextState2 &= static_cast<uchar>(~kOpenedHere);
+  return err;
+}
+
+uint32_t PRIoutputClipboard::sendDevice(const uchar* text, int32_t length, uchar endofline, uchar formfeed) {
+  if (!mCollecting) return kPriErrNotOpenDevice;
+  mData.append(reinterpret_cast<const char*>(text), static_cast<size_t>(std::max<int32_t>(0, length)));
+  if (endofline) {
+    str15 eol;
+    getEOL(eol);
+    mData.append(eol.view());
+  }
+  if (formfeed) mData += kFormFeed;
+  return 0;
+}
+
+uint32_t PRIoutputClipboard::sendPage() {
+  if (!mCollecting) return 0;
+  return pageToHan(mData);
+}

@@ -1,7 +1,8 @@
 #pragma once
 // The text devices: pages laid out as lines of characters on the grid of
-// character cells the destination gives, and the text file device (8) that
-// writes them to a file. The text file is one open file for the whole
+// character cells the destination gives, the text file device (8) that
+// writes them to a file and the clipboard device (6) that collects them
+// and puts them on the clipboard when it closes. The text file is one open file for the whole
 // program: opened on its own (PRIopenDevice) it takes the text of every
 // job and every direct send until it is closed; a job that finds it closed
 // opens it for itself and closes it at its end.
@@ -67,4 +68,24 @@ class PRIoutputTextFile : public PRIoutputText {
   uint32_t append(const std::string& bytes);
   // The open text file, shared by every object of the class.
   static inline qfile* mFile = nullptr;
+};
+
+class PRIoutputClipboard : public PRIoutputText {
+ public:
+  PRIoutputClipboard();
+  ~PRIoutputClipboard() override;
+  uint32_t open(PRIjobStruct* job, PRIdestParmStruct* dest) override;
+  uint32_t close() override;
+  uint32_t openDevice(PRIdestParmStruct* dest) override;
+  uint32_t closeDevice() override;
+  uint32_t sendDevice(const uchar* text, int32_t length, uchar endofline, uchar formfeed) override;
+  uint32_t sendDevice(const uchar*, int32_t) override { return kPriErrNoDevice; }
+  bool isDeviceOpen() override { return mCollecting; }
+  uint32_t sendPage() override;
+
+ private:
+  // The text being collected (platform character set), shared by every
+  // object of the class.
+  static inline std::string mData;
+  static inline bool mCollecting = false;
 };

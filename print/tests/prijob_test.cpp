@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/util/resources.h"
+#include "platform/clipboard.h"
 #include "core/value/fldval.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
@@ -515,6 +516,37 @@ TEST_F(PrintJob, RedirectingSendsOnlyAnEndedJob) {
   EXPECT_EQ(end(), 0u);
   EXPECT_EQ(slurp(path), "once\r");
   std::remove(other.c_str());
+}
+
+TEST_F(PrintJob, ClipboardTakesTheJobsTextWhenItCloses) {
+  clipboardclear();
+  clipboardput(kClipText, "before");
+  clipboardfinish();
+  PRIdestParmStruct d = textdest(2, 20, kPaged | PRIdestParmStruct::kFormFeed);
+  d.mDevice = kDevClipboard;
+  ASSERT_EQ(start(&d), 0u);
+  ASSERT_EQ(PRIstartPage(job), 0u);
+  EXPECT_EQ(text("a", 0, 0, 5), 0u);
+  ASSERT_EQ(PRIstartPage(job), 0u);
+  EXPECT_EQ(text("b", 1, 0, 5, kPosContent, 0, 0, 2), 0u);
+  ASSERT_EQ(PRIejectPage(job, 1), 0u);
+  // Nothing reaches the clipboard before the job ends.
+  std::string got;
+  ASSERT_TRUE(clipboardget(kClipText, got));
+  EXPECT_EQ(got, "before");
+  EXPECT_TRUE(PRIisDeviceOpen(kDevClipboard));
+  EXPECT_EQ(end(), 0u);
+  EXPECT_FALSE(PRIisDeviceOpen(kDevClipboard));
+  ASSERT_TRUE(clipboardget(kClipText, got));
+  // The clipboard is never paged: a page is the 66 lines of the grid of an
+  // unpaged destination, whatever the destination asked; carriage
+  // returns, and no form feed between pages.
+  EXPECT_EQ(got, "a\r" + std::string(65, '\r') + " b\r");
+  str15 eol;
+  ASSERT_EQ(PRIgetDeviceEOLchars(kDevClipboard, eol), 0);
+  EXPECT_EQ(eol.view(), "\r");
+  const uchar data[] = "x";
+  EXPECT_EQ(PRIsendDataToDevice(kDevClipboard, data, 1), kPriErrNotOpenDevice);
 }
 
 TEST_F(PrintJob, TextFileThatCannotBeMadeGivesTheOwnForm) {
