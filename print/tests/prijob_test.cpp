@@ -390,6 +390,36 @@ TEST_F(PrintJob, TextFileHoldsThePagesByteForByte) {
             "\x0c");
 }
 
+TEST_F(PrintJob, HorizontalPagesLieSideBySide) {
+  // Without a line limit a page is 1000 characters wide.
+  PRIdestParmStruct d = textdest(2, 80, PRIdestParmStruct::kPaged);
+  ASSERT_EQ(start(&d, PRIparmStruct::kHorzPages), 0u);
+  ASSERT_EQ(PRIstartPage(job), 0u);
+  EXPECT_EQ(text("L", 0, 0, 5), 0u);
+  // Beyond the first page's right edge in job space: a second horizontal
+  // page is made.
+  EXPECT_EQ(text("J", 1002, 1, 5, kPosJob), 0u);
+  EXPECT_EQ(job->pages[0].hcount, 1);
+  // In the second page's own content area.
+  fldval v;
+  v.setchar(kCsetNative, reinterpret_cast<const uchar*>("R"), 1, 0);
+  PRIobjectStruct o;
+  o.kind = kPriText;
+  o.value = &v;
+  o.pos = qpripos(kPosContent, qpripage{2, 1}, qprirect(kCell, 0, 3 * kCell - 1, kLine - 1));
+  EXPECT_EQ(PRIaddObject(job, &o), 0u);
+  EXPECT_EQ(end(), 0u);
+  EXPECT_EQ(slurp(path), "L" + std::string(1000, ' ') + "R\r" + std::string(1002, ' ') + "J\r");
+  // Without the option the page is not widened.
+  PRIdestParmStruct narrow = textdest(2, 80, PRIdestParmStruct::kPaged);
+  ASSERT_EQ(start(&narrow), 0u);
+  ASSERT_EQ(PRIstartPage(job), 0u);
+  EXPECT_EQ(text("J", 1002, 1, 5, kPosJob), 0u);
+  EXPECT_EQ(job->pages[0].hcount, 0);
+  EXPECT_EQ(PRIaddObject(job, &o), kPriErrNoPage);
+  EXPECT_EQ(end(), 0u);
+}
+
 TEST_F(PrintJob, LastPageEndsAtItsLastText) {
   PRIdestParmStruct d = textdest(66, 80, kPaged);
   ASSERT_EQ(start(&d), 0u);
