@@ -61,3 +61,8 @@ struct PRIdestParmStruct {
 // The defaults: the screen (3), ten characters and six lines to the inch,
 // 66 lines of 80 characters.
 void PRIinitDestinationParms(PRIdestParmStruct* dest);
+
+// Makes a destination ready to write a file: a disk or text file without
+// a name takes the default name. False when the destination cannot be
+// made ready (none, the port, the base device).
+bool xPRIbrowseOutput(PRIdestParmStruct* dest, strxxx* prompt, strxxx* title);

@@ -252,9 +252,7 @@ uint32_t PRIoutputTextFile::flushDevice() {
 }
 
 uint32_t PRIoutputTextFile::validateParms(PRIdestParmStruct* dest) {
-  // There is no file dialog to ask for a missing name: that counts as a
-  // cancelled dialog.
-  if (dest->mTextFile.empty()) return kPriErrCancel;
+  if (dest->mTextFile.empty() && !xPRIbrowseOutput(dest, nullptr, nullptr)) return kPriErrCancel;
   return PRIoutput::validateParms(dest);
 }
 

@@ -223,9 +223,11 @@ TEST_F(PrintJob, StartingAJobChecksLayerOwnerAndDevice) {
   // The default destination is the screen, which is not built here.
   EXPECT_EQ(start(nullptr), kErrNoDevice);
   EXPECT_EQ(job, nullptr);
-  // A text file without a name (no dialog can ask for one).
+  // A text file without a name takes the default one (no dialog asks).
   d.mTextFile.setlen(0);
-  EXPECT_EQ(start(&d), kPriErrCancel);
+  ASSERT_EQ(start(&d), 0u);
+  EXPECT_EQ(job->dest->mTextFile.view(), "output.txt");
+  EXPECT_TRUE(d.mTextFile.empty());
 }
 
 TEST_F(PrintJob, StickyErrorsStopTheJobOthersDoNot) {
