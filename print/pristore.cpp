@@ -5,6 +5,7 @@
 #include "print/pristore.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "core/text/number.h"
@@ -19,6 +20,8 @@ PRIjobStruct* gPRIfirstJob = nullptr;
 int32_t sPRIjobUnique = 0;
 
 constexpr int32_t kMaxHorzPages = 8;
+// Pages are numbered in 16 bits: a position further down is on no page.
+constexpr int32_t kMaxPages = INT16_MAX;
 
 void unlink(PRIjobStruct* job) {
   if (job->prev) job->prev->next = job->next;
@@ -250,6 +253,8 @@ bool iPRIlocatePage(PRIjobStruct* job, int32_t top, int32_t left, PRIpageStruct*
 }
 
 bool iPRIcheckPage(PRIjobStruct* job, const qpripage* page, bool create) {
+  // Page numbers are positive 16-bit numbers.
+  if (page->v < 1 || page->v >= kMaxPages) return false;
   if (job->pages.empty()) {
     if (!create) return false;
     if (iPRIstartPage(job) != 0) return false;
@@ -295,7 +300,7 @@ int32_t iPRIgetPageFromPos(PRIjobStruct* job, const qpripos* pos, bool create) {
         }
       } else {
         do {
-          ++v;
+          if (++v >= kMaxPages) return 0;
           qpripage p{1, static_cast<int16_t>(v)};
           if (!iPRIcheckPage(job, &p, true)) return 0;
           info.page = p;
@@ -350,13 +355,21 @@ uint32_t iPRIendPage(PRIjobStruct* job, int32_t page) {
   PRIpageRow* row = iPRIpage(job, page);
   if (row == nullptr || (row->flags & PRIpageRow::kEnded)) return 0;
   if (paged(job) && !(row->flags & PRIpageRow::kEndSent) && job->owner != nullptr) {
+    // Marked as sent while the footer is being added: footer objects that
+    // overflow start the next page, which ends this one again, and that
+    // must not send the footer a second time.
+    row->flags |= PRIpageRow::kEndSent;
     const int32_t hcount = row->hcount + 1;
     for (int32_t h = 1; h <= hcount; ++h) {
       if (h > 1 && !(job->options & PRIparmStruct::kFooterEach)) break;
       PRIpageStruct info;
       info.page = qpripage{static_cast<int16_t>(h), static_cast<int16_t>(page)};
       iPRIgetPageInfo(job, &info);
-      if (const uint32_t err = iPRIsend(job, kPriMsgEndPage, 0, &info)) return err;
+      if (const uint32_t err = iPRIsend(job, kPriMsgEndPage, 0, &info)) {
+        // The page stays open, its footer still to come.
+        iPRIpage(job, page)->flags &= static_cast<uchar>(~PRIpageRow::kEndSent);
+        return err;
+      }
     }
   }
   iPRIpage(job, page)->flags |= PRIpageRow::kEnded | PRIpageRow::kEndSent;

@@ -740,3 +740,70 @@ TEST_F(PrintPlacement, DeletedSectionFixesItsObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// A footer that runs over the page's bottom, added when page 1 ends.
+class overflowing final : public PRIprocClass {
+ public:
+  int32_t PriProc(PRIjobStruct* job, uint32_t message, uintptr_t, void* lparam) override {
+    const auto* page = static_cast<const PRIpageStruct*>(lparam);
+    if (page) seen.push_back(std::to_string(message) + "/" + std::to_string(page->page.v));
+    if (message == kPriMsgEndPage && page->page.v == 1) {
+      fldval v;
+      v.setlong(1);
+      PRIobjectStruct o;
+      o.kind = kPriRect;
+      o.value = &v;
+      o.pos = qpripos(0, page->job.bottom + 10, 100, page->job.bottom + 20);
+      added = PRIaddObject(job, &o);
+    }
+    return 0;
+  }
+  std::vector<std::string> seen;
+  uint32_t added = 99;
+};
+
+TEST_F(PrintPlacement, FooterRunningOverTheBottomEndsThePageOnce) {
+  overflowing footer;
+  PRIselectProc(job, &footer);
+  ASSERT_EQ(PRIendPage(job), 0u);
+  EXPECT_EQ(footer.added, 0u);
+  // The footer's object made page 2, which ended in turn; page 1 sent its
+  // end once.
+  EXPECT_EQ(joined(footer.seen), "18/1 1/2 17/2 18/2");
+  EXPECT_EQ(iPRIgetPageCount(job), 2);
+  EXPECT_TRUE(job->pages[0].flags & PRIpageRow::kEnded);
+  EXPECT_EQ(count(2), 1u);
+  PRIselectProc(job, &calls);
+}
+
+TEST_F(PrintPlacement, PositionsOnNoPageAreRefused) {
+  fldval v;
+  v.setlong(1);
+  PRIobjectStruct o;
+  o.kind = kPriRect;
+  o.value = &v;
+  for (int16_t page : {int16_t{0}, int16_t{-3}}) {
+    o.pos = qpripos(kPosContent, qpripage{1, page}, qprirect(0, 0, 10, 10));
+    EXPECT_EQ(PRIaddObject(job, &o), kPriErrNoPage) << page;
+  }
+  EXPECT_EQ(iPRIgetPageCount(job), 1);
+  EXPECT_EQ(PRIgetError(job), 0u);
+}
+
+TEST_F(PrintJob, JobSpaceBeyondTheLastPageNumberIsOnNoPage) {
+  // One line to the page.
+  PRIdestParmStruct d = textdest(1, 20, kPaged);
+  ASSERT_EQ(start(&d), 0u);
+  ASSERT_EQ(PRIstartPage(job), 0u);
+  EXPECT_EQ(text("x", 0, INT16_MAX + 10, 5, kPosJob), kPriErrNoPage);
+  EXPECT_EQ(iPRIgetPageCount(job), INT16_MAX - 1);
+  EXPECT_EQ(text("y", 0, INT16_MAX - 2, 5, kPosJob), 0u);
+  EXPECT_EQ(end(), 0u);
+  const std::string out = slurp(path);
+  EXPECT_EQ(out.size(), static_cast<size_t>(INT16_MAX - 2 + 2));
+  EXPECT_EQ(out.substr(out.size() - 2), "y\r");
+}
+
+}  // namespace
