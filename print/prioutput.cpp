@@ -298,6 +298,27 @@ bool PRIisCustomDevice(int32_t n) {
   return device != nullptr && (device->mFlags2 & PRIoutput::kCustom) != 0;
 }
 
+uint32_t PRIdefOutputProc(PRIjobStruct*, PRIoutput* device, uint32_t message, uintptr_t p1, uintptr_t, uintptr_t) {
+  constexpr uint32_t kNeedsScreen = 7;
+  switch (message) {
+    case kPriCmdClose:
+      if (device == nullptr) return kNeedsScreen;
+      device->close();
+      return 0;
+    case kPriCmdZoom:
+      return kNeedsScreen;
+    case kPriCmdPrintShown:
+      if (p1 == 0) return kNeedsScreen;
+      return kPriErrNoDevice;
+    case kPriCmdPrint:
+    case kPriCmdSave:
+    case kPriCmdShow:
+      return kPriErrNoDevice;
+    default:
+      return 0;
+  }
+}
+
 uint32_t PRIvalidateDest(PRIdestParmStruct* dest) {
   PRIoutput* device = tabledevice(dest->mDevice);
   return device == nullptr ? kPriErrNoDevice : device->validateParms(dest);

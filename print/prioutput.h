@@ -149,5 +149,13 @@ uint32_t PRIsendDataToDevice(int32_t n, const uchar* data, int32_t length);
 uint32_t PRIflushDevice(int32_t n);
 int16_t PRIgetDeviceEOLchars(int32_t n, strxxx& eol);
 
+// The job commands of the screen preview (32817 to 32822) for a job and
+// the screen device showing it (null: none): close gives 0 with a device,
+// 7 without; zoom and printing the page shown need the screen device (7);
+// printing, saving and showing the job need the printer, disk and screen
+// devices, which are not built (2). Other messages answer 0.
+uint32_t PRIdefOutputProc(PRIjobStruct* job, PRIoutput* device, uint32_t message, uintptr_t p1, uintptr_t p2,
+                          uintptr_t p3);
+
 // Errors of devices.
 inline constexpr uint32_t kPriErrNotOpenDevice = 18;

@@ -51,8 +51,10 @@ bool PRIisLiveJob(const PRIjobStruct* job) {
 uint32_t iPRIsend(PRIjobStruct* job, uint32_t message, uintptr_t wparam, void* lparam) {
   if (job->owner == nullptr) {
     // The preview's commands without a callback: the devices' default
-    // handling, which needs the screen device not built yet.
-    return message >= kPriCmdPrint && message <= kPriCmdShow ? kPriErrNoValue : 0;
+    // handling.
+    return message >= kPriCmdPrint && message <= kPriCmdShow
+               ? PRIdefOutputProc(job, nullptr, message, reinterpret_cast<uintptr_t>(lparam), 0, 0)
+               : 0;
   }
   PRIprocClass* owner = job->owner;
   const int32_t result = job->proc ? job->proc(owner, job, message, wparam, lparam)
