@@ -73,3 +73,17 @@ int32_t sPRIconvTo(int32_t value, int32_t dpi) {
 
 int32_t PRIconvFromScreen(int32_t value) { return sPRIconvFrom(value, 72) + 1; }
 int32_t PRIconvToScreen(int32_t value) { return sPRIconvTo(value, 72); }
+
+void PRIconvRectFromScreen(const qrect& from, qprirect& to) {
+  to.left = sPRIconvFrom(from.left, 72) + 1;
+  to.right = to.left + sPRIconvFrom(from.right - from.left + 1, 72);
+  to.top = sPRIconvFrom(from.top, 72) + 1;
+  to.bottom = to.top + sPRIconvFrom(from.bottom - from.top + 1, 72);
+}
+
+void PRIconvRectToScreen(const qprirect& from, qrect& to) {
+  to.left = sPRIconvTo(from.left, 72);
+  to.right = to.left + sPRIconvTo(from.right - from.left + 1, 72) - 1;
+  to.top = sPRIconvTo(from.top, 72);
+  to.bottom = to.top + sPRIconvTo(from.bottom - from.top + 1, 72) - 1;
+}

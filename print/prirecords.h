@@ -12,6 +12,7 @@
 
 #include "core/text/strxxx.h"
 #include "platform/fonts.h"
+#include "platform/screen.h"
 #include "platform/types.h"
 
 class fldval;
@@ -239,3 +240,7 @@ int32_t sPRIconvFrom(int32_t value, int32_t dpi);
 int32_t sPRIconvTo(int32_t value, int32_t dpi);
 int32_t PRIconvFromScreen(int32_t value);
 int32_t PRIconvToScreen(int32_t value);
+// A screen rectangle (72 dpi) in print units and back; the sizes are
+// converted, so a rectangle survives the way there and back.
+void PRIconvRectFromScreen(const qrect& from, qprirect& to);
+void PRIconvRectToScreen(const qprirect& from, qrect& to);

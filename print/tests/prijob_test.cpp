@@ -121,6 +121,21 @@ TEST(PrintRecords, ConversionsRoundHalfAwayFromZero) {
   EXPECT_EQ(sPRIconvTo(177, 72), 1);
 }
 
+TEST(PrintRecords, ScreenRectanglesThereAndBack) {
+  qrect screen;
+  screen.bottom = 71;
+  screen.right = 143;
+  qprirect units;
+  PRIconvRectFromScreen(screen, units);
+  EXPECT_EQ(units, qprirect(1, 1, 50801, 25401));
+  qrect back;
+  PRIconvRectToScreen(units, back);
+  EXPECT_EQ(back.top, 0);
+  EXPECT_EQ(back.left, 0);
+  EXPECT_EQ(back.bottom, 71);
+  EXPECT_EQ(back.right, 143);
+}
+
 TEST(PrintRecords, RectanglesAreInclusive) {
   qprirect r;
   EXPECT_TRUE(r.intersect(qprirect(0, 0, 10, 10), qprirect(10, 10, 20, 20)));
