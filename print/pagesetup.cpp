@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 #include "core/data/lsttype.h"
 #include "core/text/strxxx.h"
@@ -114,6 +115,29 @@ void PRIopen() {
 void PRIclose() {
   std::lock_guard<std::mutex> hold(gLock);
   if (gOpenCount > 0) --gOpenCount;
+}
+
+bool ixPRIisOpen() {
+  std::lock_guard<std::mutex> hold(gLock);
+  return gOpenCount > 0;
+}
+
+int16_t xPRIgetPaperDimensions(const PRIpageSetup* setup, int32_t (&paper)[4], int32_t (&printable)[4]) {
+  PRIpageSetup current;
+  if (setup == nullptr) {
+    std::lock_guard<std::mutex> hold(gLock);
+    current = gCurrent;
+    setup = &current;
+  }
+  // No driver on this platform: the paper at its scale, printable 1 cm in.
+  const int32_t scale = setup->scale > 0 ? setup->scale : 100;
+  int32_t right = static_cast<int32_t>(static_cast<int64_t>(setup->width) * 254 / 10 * 100 / scale) - 1;
+  int32_t bottom = static_cast<int32_t>(static_cast<int64_t>(setup->height) * 254 / 10 * 100 / scale) - 1;
+  if (setup->orientation == 2 || setup->orientation == 4) std::swap(right, bottom);
+  constexpr int32_t kInset = 10000;
+  paper[0] = 0, paper[1] = 0, paper[2] = right, paper[3] = bottom;
+  printable[0] = kInset, printable[1] = kInset, printable[2] = right - kInset, printable[3] = bottom - kInset;
+  return 0;
 }
 
 int16_t PRIgetPageSetup(void*, PRIpageSetup*& setup) {

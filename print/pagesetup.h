@@ -41,6 +41,13 @@ struct PRIpageSetup {
 // Opens and closes the print interface around a use (they nest).
 void PRIopen();
 void PRIclose();
+// Whether the print interface is open (PRIopen more often than PRIclose).
+bool ixPRIisOpen();
+// The paper and printable rectangles of a setup (null: the current one) in
+// print units (micrometres: left, top, right, bottom, inclusive), the
+// paper's top left at 0. This platform has no printer driver: the paper at
+// the setup's scale and orientation, the printable area 1 cm inside it.
+int16_t xPRIgetPaperDimensions(const PRIpageSetup* setup, int32_t (&paper)[4], int32_t (&printable)[4]);
 // A copy of the current page setup (the first argument is unused); 0 when made.
 int16_t PRIgetPageSetup(void* unused, PRIpageSetup*& setup);
 // Makes a setup the current one (copied); 0 when accepted, else the error

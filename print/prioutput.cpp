@@ -2,9 +2,14 @@
 
 #include "print/prioutput.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 #include "core/util/resources.h"
+#include "print/prijob.h"
+#include "print/pristore.h"
+#include "print/pritextdev.h"
 
 namespace {
 
@@ -32,15 +37,191 @@ PRIoutput* tabledevice(int32_t n) { return n >= 1 && n <= kDevLast ? table()[sta
 
 PRIoutput::PRIoutput() : mName(kCsetNative), mTitle(kCsetNative) {}
 
+PRIoutput::~PRIoutput() {
+  if (!(mFlags & kClosed)) PRIoutput::close();
+}
+
 PRIoutput* PRIoutput::construct(int32_t n) {
   switch (n) {
+    case kDevClipboard:
+      return new PRIoutputClipboard;
+    case kDevTextFile:
+      return new PRIoutputTextFile;
     case kDevBase:
       return new PRIoutput;
     default:
-      // The printer, screen, save and text devices are not built yet, and
-      // nothing registers devices 11 to 32.
+      // The printer, screen, save and port devices are not
+      // built yet, and nothing registers devices 11 to 32.
       return nullptr;
   }
+}
+
+uint32_t PRIoutput::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
+  if (!(mFlags & kClosed)) return kPriErrDeviceBusy;
+  mFlags &= static_cast<uchar>(~kClosed);
+  mJob = job;
+  mDest = dest;
+  mPrev = job->device;
+  mNext = nullptr;
+  if (mPrev != nullptr) mPrev->mNext = this;
+  job->device = this;
+  return 0;
+}
+
+uint32_t PRIoutput::close() {
+  if (mFlags & kClosed) return kPriErrDeviceBusy;
+  uint32_t result = 0;
+  PRIjobStruct* job = mJob;
+  if (job != nullptr) {
+    if (job->device == this) job->device = mNext != nullptr ? mNext : mPrev;
+    if (mNext != nullptr) mNext->mPrev = mPrev;
+    if (mPrev != nullptr) mPrev->mNext = mNext;
+    mNext = mPrev = nullptr;
+    if (job->state & PRIjobStruct::kKeptAlive) {
+      if (job->device == nullptr) result = iPRIendJob(job, false);
+    } else if (job->device == nullptr && !(job->state & PRIjobStruct::kEnded)) {
+      // The last device of a running job went away: a silent cancel.
+      job->error = kPriErrCancel;
+    }
+  }
+  mJob = nullptr;
+  mDest = nullptr;
+  mFlags |= kClosed;
+  return result;
+}
+
+uint32_t PRIoutput::openDevice(PRIdestParmStruct*) { return kPriErrNoDevice; }
+uint32_t PRIoutput::sendDevice(const uchar*, int32_t, uchar, uchar) { return kPriErrNoDevice; }
+uint32_t PRIoutput::sendDevice(const uchar*, int32_t) { return kPriErrNoDevice; }
+
+uint32_t PRIoutput::validateParms(PRIdestParmStruct* dest) {
+  const bool chars = (mFlags & kCharDevice) != 0;
+  if (chars)
+    dest->mFlags |= PRIdestParmStruct::kCharOutput;
+  else
+    dest->mFlags &= static_cast<uchar>(~PRIdestParmStruct::kCharOutput);
+  if (mFlags & kKeepsPages) dest->mPageRange.setlen(0);
+  if (!chars)
+    dest->mFlags |= PRIdestParmStruct::kPaged;
+  else if (!(mFlags & kPaged))
+    dest->mFlags &= static_cast<uchar>(~PRIdestParmStruct::kPaged);
+  return 0;
+}
+
+uint32_t PRIoutput::addPage(const qpripage*) { return 0; }
+
+void PRIoutput::getEOL(strxxx& eol) { eol.set(static_cast<uchar>(13), kCsetNative); }
+
+namespace {
+
+// The device that answers for a device: its custom wrapper when it has one.
+PRIoutput* answering(PRIoutput* device) {
+  return device->mOwner != nullptr ? device->mOwner : device;
+}
+
+// One point, by which a line's box is widened on every side.
+constexpr int32_t kLineSlack = 352;
+
+}  // namespace
+
+uint32_t PRIoutput::drawPage(const qpripage* page) {
+  mPage = PRIpageStruct();
+  mPage.page = *page;
+  iPRIgetPageInfo(mJob, &mPage);
+  mPage.page = *page;
+  std::vector<PRIobjectRow>* objects = iPRIgetObjectsList(mJob, page->v);
+  if (objects == nullptr) return 0;
+  PRIoutput* device = answering(this);
+  for (size_t i = 0; i < objects->size(); ++i) {
+    PRIobjectRow& row = (*objects)[i];
+    qpripos pos = row.rec.pos;
+    qprirect clip{0, 0, 0, 0};
+    if (const uint32_t err = device->adjPosForOutput(&mPage, &pos, &clip)) return err;
+    PRIobjectStruct object = row.rec;
+    object.value = row.hasvalue ? &row.value : nullptr;
+    qprirect box = pos.rect;
+    if (object.kind == kPriLine) {
+      box = qprirect(std::min(pos.rect.left, pos.rect.right) - kLineSlack,
+                     std::min(pos.rect.top, pos.rect.bottom) - kLineSlack,
+                     std::max(pos.rect.left, pos.rect.right) + kLineSlack,
+                     std::max(pos.rect.top, pos.rect.bottom) + kLineSlack);
+    }
+    qprirect seen;
+    if (!seen.intersect(box, clip)) continue;
+    if (!(pos.page == mPage.page)) continue;
+    object.pos = pos;
+    if (const uint32_t err = device->drawObject(&object, &clip)) return err;
+  }
+  return 0;
+}
+
+uint32_t PRIoutput::drawObject(PRIobjectStruct* object, qprirect*) {
+  switch (object->kind) {
+    case kPriLine: return drawLine(object);
+    case kPriRect: return drawRect(object);
+    case kPriRoundRect: return drawRoundRect(object);
+    case kPriOval: return drawOval(object);
+    case kPriBorder: return drawBorder(object);
+    case kPriBitmap: return drawBitmap(object);
+    case kPriPicture: return drawPicture(object);
+    case kPriPixmap: return drawPixmap(object);
+    case kPriText: return drawText(object);
+    case kPriPageCount: return drawPageCount(object);
+    case kPriExternal: return drawExternal(object);
+    default: return 0;
+  }
+}
+
+uint32_t PRIoutput::adjPosForOutput(PRIpageStruct* page, qpripos* pos, qprirect* clip) {
+  PRInormPos(mJob, pos);
+  switch (pos->kind) {
+    case kPosJob:
+      pos->rect.offset(-page->job.left, -page->job.top);
+      pos->page = page->page;
+      pos->kind = kPosContent;
+      *clip = page->content;
+      break;
+    case kPosContent:
+      *clip = page->content;
+      break;
+    case kPosHeader:
+    case kPosFooter: {
+      const bool header = pos->kind == kPosHeader;
+      *clip = header ? page->header : page->footer;
+      const uchar each = header ? PRIparmStruct::kHeaderEach : PRIparmStruct::kFooterEach;
+      if (!(mJob->options & each) && pos->page.v == page->page.v && pos->page.h != page->page.h) {
+        // Header and footer objects are repeated on every horizontal page.
+        const int32_t dx = clip->width() * (pos->page.h - page->page.h);
+        pos->rect.left += dx;
+        pos->rect.right += dx;
+        pos->page.h = page->page.h;
+      }
+      break;
+    }
+    default:
+      *clip = page->printable;
+      break;
+  }
+  PRIconvPos(mJob, pos, kPosPrintable);
+  clip->offset(-page->printable.left, -page->printable.top);
+  return 0;
+}
+
+uint32_t PRIoutput::drawPageCount(PRIobjectStruct* object) {
+  if (object->value == nullptr) return 0;
+  fldval text = *object->value;
+  text.makemine1();
+  text.ctoCharacter(0, 0);
+  str15 one, two, count, current;
+  one.set(static_cast<uchar>(1), kCsetNative);
+  two.set(static_cast<uchar>(2), kCsetNative);
+  count.set(std::to_string(iPRIgetPageCount(mJob)).c_str(), kCsetNative);
+  current.set(std::to_string(mPage.page.v).c_str(), kCsetNative);
+  text.replacestr(one, count, 0);
+  text.replacestr(two, current, 0);
+  PRIobjectStruct copy = *object;
+  copy.value = &text;
+  return drawText(&copy);
 }
 
 void PRIOUT_init() {
@@ -60,6 +241,11 @@ void PRIOUT_init() {
 
 void PRIOUT_term() {
   auto& t = entries();
+  // The text file and the port may be open outside any job.
+  for (int32_t n : {kDevPort, kDevTextFile}) {
+    PRIoutput* device = t[static_cast<size_t>(n)];
+    if (device != nullptr && device->isDeviceOpen()) device->closeDevice();
+  }
   for (int32_t n = 1; n <= kDevLastBuiltin; ++n) {
     PRIoutput::destruct(t[static_cast<size_t>(n)]);
     t[static_cast<size_t>(n)] = nullptr;
@@ -110,6 +296,68 @@ bool PRIisDeviceOpen(int32_t n) {
 bool PRIisCustomDevice(int32_t n) {
   PRIoutput* device = tabledevice(n);
   return device != nullptr && (device->mFlags2 & PRIoutput::kCustom) != 0;
+}
+
+uint32_t PRIdefOutputProc(PRIjobStruct*, PRIoutput* device, uint32_t message, uintptr_t p1, uintptr_t, uintptr_t) {
+  constexpr uint32_t kNeedsScreen = 7;
+  switch (message) {
+    case kPriCmdClose:
+      if (device == nullptr) return kNeedsScreen;
+      device->close();
+      return 0;
+    case kPriCmdZoom:
+      return kNeedsScreen;
+    case kPriCmdPrintShown:
+      if (p1 == 0) return kNeedsScreen;
+      return kPriErrNoDevice;
+    case kPriCmdPrint:
+    case kPriCmdSave:
+    case kPriCmdShow:
+      return kPriErrNoDevice;
+    default:
+      return 0;
+  }
+}
+
+uint32_t PRIvalidateDest(PRIdestParmStruct* dest) {
+  PRIoutput* device = tabledevice(dest->mDevice);
+  return device == nullptr ? kPriErrNoDevice : device->validateParms(dest);
+}
+
+uint32_t PRIopenDevice(PRIdestParmStruct* dest) {
+  PRIoutput* device = tabledevice(dest->mDevice);
+  return device == nullptr ? kPriErrNoDevice : device->openDevice(dest);
+}
+
+uint32_t PRIcloseDevice(int32_t n) {
+  PRIoutput* device = tabledevice(n);
+  return device == nullptr ? kPriErrNoDevice : device->closeDevice();
+}
+
+uint32_t PRIsendTextToDevice(int32_t n, const uchar* text, int32_t length, uchar endofline, uchar formfeed) {
+  PRIoutput* device = tabledevice(n);
+  if (device == nullptr) return kPriErrNoDevice;
+  if (!device->isDeviceOpen()) return kPriErrNotOpenDevice;
+  return device->sendDevice(text, length, endofline, formfeed);
+}
+
+uint32_t PRIsendDataToDevice(int32_t n, const uchar* data, int32_t length) {
+  PRIoutput* device = tabledevice(n);
+  if (device == nullptr) return kPriErrNoDevice;
+  if (!device->isDeviceOpen()) return kPriErrNotOpenDevice;
+  return device->sendDevice(data, length);
+}
+
+uint32_t PRIflushDevice(int32_t n) {
+  PRIoutput* device = tabledevice(n);
+  return device == nullptr ? kPriErrNoDevice : device->flushDevice();
+}
+
+int16_t PRIgetDeviceEOLchars(int32_t n, strxxx& eol) {
+  PRIoutput* device = tabledevice(n);
+  if (device == nullptr) return kPriErrNoDevice;
+  answering(device)->getEOL(eol);
+  return 0;
 }
 
 namespace {

@@ -7,14 +7,22 @@
 //
 // Devices 1 to 9 are built in; a number whose device class is not built
 // yet has an empty entry, which every function treats like a number out of
-// range (2). So far only the base device (9), which accepts a job and
-// produces nothing, is built.
+// range (2). Built so far: the base device (9), which accepts a job and
+// produces nothing, the text file (8) and the clipboard (6).
+//
+// A job's devices form a chain through mPrev and mNext; the job names the
+// one opened last. A page reaches a device through addPage, and the base
+// drawPage walks the page's objects, places each with adjPosForOutput and
+// draws the visible ones through drawObject.
 
 #include <cstdint>
 
 #include "core/text/strxxx.h"
 #include "engine/notation/devicesvc.h"
 #include "platform/types.h"
+#include "print/pridest.h"
+#include "print/prirecords.h"
+
 
 // The built-in device numbers.
 enum : int32_t {
@@ -52,12 +60,51 @@ class PRIoutput {
 
   // A closed device with no number.
   PRIoutput();
-  virtual ~PRIoutput() = default;
+  // Closes the device first when it is still open.
+  virtual ~PRIoutput();
   PRIoutput(const PRIoutput&) = delete;
   PRIoutput& operator=(const PRIoutput&) = delete;
 
+  // Opens the device for a job: 16 unless closed; links it into the job's
+  // chain.
+  virtual uint32_t open(PRIjobStruct* job, PRIdestParmStruct* dest);
+  // 16 when closed. Unlinks the device; ends a job that lived on only for
+  // its devices, or cancels (23) a running job left without one.
+  virtual uint32_t close();
+  // Called instead of close when the job ends and the device keeps pages.
+  virtual void end() {}
+  // The device outside any job (the port, the text file): 2 unless the
+  // device has one.
+  virtual uint32_t openDevice(PRIdestParmStruct* dest);
+  virtual uint32_t closeDevice() { return 0; }
+  virtual uint32_t sendDevice(const uchar* text, int32_t length, uchar endofline, uchar formfeed);
+  virtual uint32_t sendDevice(const uchar* data, int32_t length);
+  virtual uint32_t flushDevice() { return kPriErrNoDevice; }
   // Whether the device is open outside any job (the port, the text file).
   virtual bool isDeviceOpen() { return false; }
+  // Adjusts destination parameters to the device's flags; 0 or an error.
+  virtual uint32_t validateParms(PRIdestParmStruct* dest);
+  // One horizontal page of a page of the job.
+  virtual uint32_t addPage(const qpripage* page);
+  virtual void getEOL(strxxx& eol);
+  virtual uint32_t drawPage(const qpripage* page);
+  virtual uint32_t drawObject(PRIobjectStruct* object, qprirect* clip);
+  // Places a position on the current page (printable-area coordinates) and
+  // gives the clip rectangle of its area.
+  virtual uint32_t adjPosForOutput(PRIpageStruct* page, qpripos* pos, qprirect* clip);
+  virtual uint32_t drawLine(PRIobjectStruct*) { return 0; }
+  virtual uint32_t drawRect(PRIobjectStruct*) { return 0; }
+  virtual uint32_t drawRoundRect(PRIobjectStruct*) { return 0; }
+  virtual uint32_t drawOval(PRIobjectStruct*) { return 0; }
+  virtual uint32_t drawBorder(PRIobjectStruct*) { return 0; }
+  virtual uint32_t drawBitmap(PRIobjectStruct*) { return 0; }
+  virtual uint32_t drawPicture(PRIobjectStruct*) { return 0; }
+  virtual uint32_t drawPixmap(PRIobjectStruct*) { return 0; }
+  virtual uint32_t drawText(PRIobjectStruct*) { return 0; }
+  // Puts the job's page count and the current page in place of the first
+  // characters 1 and 2 of the text, then drawText.
+  virtual uint32_t drawPageCount(PRIobjectStruct* object);
+  virtual uint32_t drawExternal(PRIobjectStruct*) { return 0; }
 
   // A new object of device n for a job (9: a plain base device); null for
   // a number out of 1 to 32 or whose class is not built.
@@ -65,6 +112,12 @@ class PRIoutput {
   static void destruct(PRIoutput* device) { delete device; }
 
   int32_t mDevice = 0;
+  PRIoutput* mNext = nullptr;
+  PRIoutput* mPrev = nullptr;
+  PRIoutput* mOwner = nullptr;  // the plug-in device that wraps this one as its inner device
+  PRIjobStruct* mJob = nullptr;
+  PRIdestParmStruct* mDest = nullptr;
+  PRIpageStruct mPage;
   uchar mFlags = kClosed;
   uchar mFlags2 = 0;
   int32_t mPaneRid = 0;
@@ -86,3 +139,23 @@ int16_t PRIgetDeviceInfo(int32_t n, PRIdeviceInfoStruct* info);
 int16_t PRIgetDeviceName(int32_t n, strxxx& name);
 bool PRIisDeviceOpen(int32_t n);
 bool PRIisCustomDevice(int32_t n);
+// validateParms of the table's device the record names.
+uint32_t PRIvalidateDest(PRIdestParmStruct* dest);
+uint32_t PRIopenDevice(PRIdestParmStruct* dest);
+uint32_t PRIcloseDevice(int32_t n);
+// 18 when the device is not open.
+uint32_t PRIsendTextToDevice(int32_t n, const uchar* text, int32_t length, uchar endofline, uchar formfeed);
+uint32_t PRIsendDataToDevice(int32_t n, const uchar* data, int32_t length);
+uint32_t PRIflushDevice(int32_t n);
+int16_t PRIgetDeviceEOLchars(int32_t n, strxxx& eol);
+
+// The job commands of the screen preview (32817 to 32822) for a job and
+// the screen device showing it (null: none): close gives 0 with a device,
+// 7 without; zoom and printing the page shown need the screen device (7);
+// printing, saving and showing the job need the printer, disk and screen
+// devices, which are not built (2). Other messages answer 0.
+uint32_t PRIdefOutputProc(PRIjobStruct* job, PRIoutput* device, uint32_t message, uintptr_t p1, uintptr_t p2,
+                          uintptr_t p3);
+
+// Errors of devices.
+inline constexpr uint32_t kPriErrNotOpenDevice = 18;

@@ -14,7 +14,7 @@ using RootPrint = roottest::rootfx;
 using roottest::vars;
 
 // The table holds the devices whose class is built: of the built-in ones
-// only the base device (9). The walk starts at device 1 whatever the table
+// the clipboard (6), the text file (8) and the base device (9). The walk starts at device 1 whatever the table
 // holds and then passes over the empty entries; find by ident tests the
 // table, find by name ignores case and falls back on a constant whose
 // value is a device.
@@ -26,14 +26,14 @@ TEST_F(RootPrint, DevicesAreWalkedAndFoundInTheTable) {
                "make r refer to $root.$devices.$next(r)\nset s to concat(s,r.$name)\n"
                "set msg to concat('[',$root.$devices.$next(r).$ident,']')");
   EXPECT_EQ(v.n, 1);
-  EXPECT_EQ(v.code, 9);
-  EXPECT_EQ(v.s, "[]base");
-  EXPECT_EQ(v.msg, "[0]");
+  EXPECT_EQ(v.code, 6);
+  EXPECT_EQ(v.s, "[]clipboard");
+  EXPECT_EQ(v.msg, "[8]");
 
   v = run("set n to $root.$devices.$findident(9).$ident\nset code to $root.$devices.$count()\n"
           "set s to concat('[',$root.$devices.$findident(1).$ident,'][',$root.$devices.$findident(33).$ident,']')");
   EXPECT_EQ(v.n, 9);
-  EXPECT_EQ(v.code, 2);
+  EXPECT_EQ(v.code, 4);
   EXPECT_EQ(v.s, "[0][0]");
 
   // kPopupList is a constant of value 9; kFalse's value 0 is no device.
@@ -49,9 +49,6 @@ TEST_F(RootPrint, DevicesAreWalkedAndFoundInTheTable) {
 // The information of the table's devices, as the engine gives it: the base
 // device is closed, offers nothing and carries its resource name; a number
 // with an empty entry or out of range has none.
-// The information of the table's devices, as the engine gives it: the base
-// device is closed, offers nothing and carries its resource name; a number
-// with an empty entry or out of range has none.
 TEST_F(RootPrint, TheTableGivesTheInformationOfItsDevices) {
   PRIdeviceInfoStruct info;
   info.mFlags = 0xFF;
@@ -60,7 +57,15 @@ TEST_F(RootPrint, TheTableGivesTheInformationOfItsDevices) {
   EXPECT_EQ(info.mFlags, 0);
   EXPECT_EQ(info.mFlags2, 0);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(info.mName.chars()), info.mName.len()), "base");
-  for (const int32_t n : {int32_t{0}, int32_t{kDevPrinter}, int32_t{kDevTextFile}, int32_t{10}, int32_t{11}, int32_t{32}, int32_t{33}}) {
+  // The text file: a paged character device, opened on its own as well,
+  // that takes text and data and is offered to users.
+  ASSERT_EQ(PRIgetDeviceInfo(kDevTextFile, &info), 0);
+  using rec = PRIdeviceInfoStruct;
+  EXPECT_EQ(info.mFlags, rec::kCharDevice | rec::kCanOpen | rec::kMustBeOpen | rec::kAcceptsText | rec::kAcceptsData |
+                             rec::kPaged);
+  EXPECT_EQ(info.mFlags2, rec::kAvailable);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(info.mName.chars()), info.mName.len()), "textfile");
+  for (const int32_t n : {int32_t{0}, int32_t{kDevPrinter}, int32_t{kDevPort}, int32_t{10}, int32_t{11}, int32_t{32}, int32_t{33}}) {
     PRIdeviceInfoStruct none;
     EXPECT_EQ(PRIgetDeviceInfo(n, &none), kPriErrNoDevice) << n;
     str255 name("x", kCsetNative);

@@ -95,6 +95,9 @@ class threadGMvars {
   str255 repwindow;        // the screen report window's name (kept apart from the destination record)
   fldfnxn pfindfield;      // the field the user typed a prompted find's value into
   std::string textblock;   // the text block the text block commands build (native set)
+  // The stack's current report destination: made and read by the print
+  // engine (its destination record), opaque here; empty until first used.
+  std::shared_ptr<void> printdest;
 
   // Makes ref the main file (a plain copy; an empty reference: none).
   void setcprm(const fldfnxn& ref) { mainfile = ref; }

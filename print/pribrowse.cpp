@@ -1,0 +1,31 @@
+// Choosing the file a destination writes. This platform has no file
+// dialog to ask with: a disk or text file without a name takes the
+// default name, as it does where the dialog is switched off.
+
+#include "core/util/resources.h"
+#include "print/pridest.h"
+#include "print/prioutput.h"
+
+namespace {
+constexpr int32_t kDefaultTextFile = 405;
+constexpr int32_t kDefaultDiskFile = 418;
+}  // namespace
+
+bool xPRIbrowseOutput(PRIdestParmStruct* dest, strxxx*, strxxx*) {
+  if (dest == nullptr) return false;
+  switch (dest->mDevice) {
+    case kDevDisk:
+      if (dest->mDiskFile.empty()) rstr(kDefaultDiskFile, dest->mDiskFile);
+      return true;
+    case kDevTextFile:
+      if (dest->mTextFile.empty()) rstr(kDefaultTextFile, dest->mTextFile);
+      return true;
+    case kDevPort:
+      // The port is chosen in the destination dialog, which is not built.
+      return false;
+    case kDevBase:
+      return false;
+    default:
+      return true;
+  }
+}

@@ -1,0 +1,276 @@
+// The print job interface: handle checks, the sticky-error rule, the
+// interface functions over the job store, error forms and texts, and the
+// default destination.
+
+#include "print/prijob.h"
+
+#include "core/iface/appsvc.h"
+#include "core/util/resources.h"
+#include "print/prioutput.h"
+#include "print/pristore.h"
+
+namespace {
+
+constexpr int32_t kErrTextBase = 1650;
+constexpr int32_t kPrefixDevice = 1670;
+constexpr int32_t kPrefixSystem = 1680;
+constexpr int32_t kPrefixOwn = 1681;
+
+// The job check with the sticky rule applied to what a function returns.
+uint32_t done(PRIjobStruct* job, uint32_t code) { return iPRIsetJobError(job, code); }
+
+}  // namespace
+
+void PRIinitDestinationParms(PRIdestParmStruct* dest) {
+  *dest = PRIdestParmStruct();
+  dest->mDevice = kDevScreen;
+  dest->mCharWidth = 2540;
+  dest->mLineHeight = 4233;
+  dest->mLinesPerPage = 66;
+  dest->mCharsPerLine = 80;
+}
+
+void PRI_init() { PRIOUT_init(); }
+
+void PRI_term() { PRIOUT_term(); }
+
+bool PRIisSticky(uint32_t code) {
+  return (code >= kPriErrNotOpen && code <= kPriErrBufferMissing) ||
+         (code & (kPriDeviceForm1 | kPriOwnForm | kPriSysForm)) != 0;
+}
+
+uint32_t iPRIhaveError(PRIjobStruct* job) {
+  if (!PRIisLiveJob(job)) return kPriErrBadJob;
+  if (job->error != 0) return job->error;
+  return ixPRIisOpen() ? 0 : kPriErrNotOpen;
+}
+
+uint32_t iPRIsetJobError(PRIjobStruct* job, uint32_t code) {
+  if (code != 0 && PRIisSticky(code) && PRIisLiveJob(job) && job->error == 0) job->error = code;
+  return code;
+}
+
+namespace {
+uint32_t form(uint32_t base, int32_t value) {
+  if (value == 0) return 0;
+  uint32_t code = base | (static_cast<uint32_t>(value) & 0x00FFFFFF);
+  if (value < 0) code |= 0x01000000;
+  return code;
+}
+uint32_t unform(uint32_t code) {
+  uint32_t value = code & 0x00FFFFFF;
+  if (code & 0x01000000) value |= 0x10000000;
+  return value;
+}
+}  // namespace
+
+uint32_t iPRIsetZemraError(int32_t value) { return form(kPriOwnForm, value); }
+uint32_t iPRIsetSysError(int32_t value) { return form(kPriSysForm, value); }
+uint32_t PRIgetSysError(uint32_t code) { return (code & 0xF0000000) == kPriSysForm ? unform(code) : 0; }
+uint32_t PRIgetZemraError(uint32_t code) { return (code & 0xF0000000) == kPriOwnForm ? unform(code) : 0; }
+
+uint32_t PRIgetError(PRIjobStruct* job) { return iPRIhaveError(job); }
+
+void PRIsetError(PRIjobStruct* job, uint32_t code) {
+  if (PRIisLiveJob(job)) job->error = code;
+}
+
+int32_t PRIgetErrorText(uint32_t code, strxxx& text) {
+  text.setlen(0);
+  if (code == 0) return 0;
+  int32_t prefix = kErrTextBase;
+  str255 detail;
+  if (code & (kPriDeviceForm1 | kPriDeviceForm2)) {
+    // No plug-in devices are registered yet, so none can give a text of
+    // its code: the detail stays empty.
+    prefix = (code & kPriDeviceForm1) ? kPrefixDevice : kErrTextBase;
+  } else if (code <= 20) {
+    rstr(kErrTextBase + static_cast<int32_t>(code), detail);
+  } else if ((code & 0xF0000000) == kPriSysForm) {
+    prefix = kPrefixSystem;
+    rstr(static_cast<int32_t>(PRIgetSysError(code)), detail);
+  } else if ((code & 0xF0000000) == kPriOwnForm) {
+    prefix = kPrefixOwn;
+    rstr(static_cast<int32_t>(PRIgetZemraError(code)), detail);
+  } else {
+    prefix = kPrefixDevice;
+    rstr(kErrTextBase + static_cast<int32_t>(code), detail);
+  }
+  rstr(prefix, text);
+  text.insertstr(detail);
+  return prefix;
+}
+
+void PRIshowError(uint32_t code) {
+  if (code == 0 || code == kPriErrCancel) return;
+  str255 text;
+  const int32_t prefix = PRIgetErrorText(code, text);
+  if (PRIisSticky(code)) gerror(0, &text);
+  okText(prefix, text);
+}
+
+uint32_t PRIstartJob(PRIparmStruct* parms) {
+  if (!ixPRIisOpen()) return kPriErrNotOpen;
+  return iPRIstartJob(parms, false);
+}
+
+namespace {
+uint32_t endorkill(PRIjobStruct* job, bool kill) {
+  if (!PRIisLiveJob(job)) return kPriErrBadJob;
+  while (!job->sections.empty()) iPRIdeleteSection(job, job->sections.back().ident);
+  const uint32_t eject = PRIejectPage(job, 0);
+  const uint32_t end = iPRIendJob(job, kill);
+  return eject != 0 ? eject : end;
+}
+}  // namespace
+
+uint32_t PRIendJob(PRIjobStruct* job) { return endorkill(job, false); }
+uint32_t PRIkillJob(PRIjobStruct* job) { return endorkill(job, true); }
+
+PRIprocClass* PRIselectProc(PRIjobStruct* job, PRIprocClass* proc) {
+  if (!PRIisLiveJob(job)) return nullptr;
+  PRIprocClass* old = job->owner;
+  job->owner = proc;
+  return old;
+}
+
+PRIprocClass* PRIgetProc(PRIjobStruct* job) { return iPRIhaveError(job) == 0 ? job->owner : nullptr; }
+
+uint32_t PRIstartPage(PRIjobStruct* job) {
+  if (const uint32_t err = iPRIhaveError(job)) return err;
+  if (!job->pages.empty()) {
+    if (const uint32_t err = iPRIendPage(job, 0)) return done(job, err);
+  }
+  return done(job, iPRIstartPage(job));
+}
+
+uint32_t PRIendPage(PRIjobStruct* job) {
+  if (const uint32_t err = iPRIhaveError(job)) return err;
+  const int32_t count = iPRIgetPageCount(job);
+  if (count == 0) return 0;
+  uint32_t err = iPRIendPage(job, count);
+  // The footer objects may have overflowed into a further page.
+  if (err == 0 && iPRIgetPageCount(job) > count) err = iPRIendPage(job, 0);
+  return done(job, err);
+}
+
+uint32_t PRIejectPage(PRIjobStruct* job, int32_t page) {
+  if (const uint32_t err = iPRIhaveError(job)) return err;
+  const int32_t count = iPRIgetPageCount(job);
+  const int32_t n = page >= 1 && page <= count ? page : count;
+  int32_t first = 1;
+  for (int32_t p = n; p >= 1; --p) {
+    if (iPRIpage(job, p)->flags & PRIpageRow::kOut) {
+      first = p + 1;
+      break;
+    }
+  }
+  for (int32_t p = first; p <= n; ++p) {
+    PRIpageRow* row = iPRIpage(job, p);
+    uint32_t err = 0;
+    if (!(row->flags & PRIpageRow::kEnded)) {
+      err = iPRIendPage(job, p);
+      row = iPRIpage(job, p);
+      if (err == 0 && !(row->flags & PRIpageRow::kEnded)) continue;
+    }
+    if (err == 0 && !(row->flags & PRIpageRow::kOut)) {
+      if (iPRIpageHasASection(job, p)) {
+        row->flags |= PRIpageRow::kWaiting;
+        continue;
+      }
+      iPRIcheckObjectBounderies(job, p);
+      row = iPRIpage(job, p);
+      row->flags = static_cast<uchar>((row->flags | PRIpageRow::kOut) & ~PRIpageRow::kWaiting);
+      err = iPRIejectPage(job, p);
+    }
+    if (err != 0) return done(job, err);
+  }
+  return 0;
+}
+
+uint32_t PRIgetPageInfo(PRIjobStruct* job, PRIpageStruct* info) {
+  if (const uint32_t err = iPRIhaveError(job)) return err;
+  return done(job, iPRIgetPageInfo(job, info));
+}
+
+uint32_t PRIsetPageInfo(PRIjobStruct* job, PRIpageStruct* info) {
+  if (const uint32_t err = iPRIhaveError(job)) return err;
+  PRIpageRow* row = iPRIpage(job, info->page.v);
+  if (row != nullptr && (row->flags & PRIpageRow::kEnded)) return kPriErrPageEnded;
+  iPRIsetPageInfo(job, info, -1);
+  return done(job, iPRIgetPageInfo(job, info));
+}
+
+uint32_t PRIcreateSection(PRIjobStruct* job, PRIsectionStruct* section) {
+  if (const uint32_t err = iPRIhaveError(job)) return err;
+  PRIsectionStruct copy = *section;
+  if (copy.pos.kind == kPosJob && copy.pos.rect.top < 0) copy.pos.rect.offset(0, -copy.pos.rect.top);
+  return done(job, iPRIinsertSection(job, &copy));
+}
+
+uint32_t PRIgetSectionInfo(PRIjobStruct* job, PRIsectionStruct* section) {
+  if (const uint32_t err = iPRIhaveError(job)) return err;
+  const int32_t row = iPRIlocateSection(job, section->ident, true);
+  if (row == 0) return kPriErrNoSection;
+  iPRIgetSectionInfo(job, section, row);
+  return 0;
+}
+
+uint32_t PRIsetSectionInfo(PRIjobStruct* job, PRIsectionStruct* section) {
+  if (const uint32_t err = iPRIhaveError(job)) return err;
+  const int32_t row = iPRIlocateSection(job, section->ident, true);
+  if (row == 0) return kPriErrNoSection;
+  return done(job, iPRIsetSectionInfo(job, section, row, true));
+}
+
+uint32_t PRIgrowSection(PRIjobStruct* job, int32_t section, int32_t dx, int32_t dy) {
+  if (const uint32_t err = iPRIhaveError(job)) return err;
+  const int32_t row = iPRIlocateSection(job, section, true);
+  if (row == 0) return kPriErrNoSection;
+  const PRIsectionRow& s = job->sections[static_cast<size_t>(row - 1)];
+  qpripos pos(s.ident, 0, 0, s.pos.rect.right - s.pos.rect.left + dx, s.pos.rect.bottom - s.pos.rect.top + dy);
+  iPRIgrowSection(job, &pos, true);
+  return 0;
+}
+
+uint32_t PRIfitSectionOnPage(PRIjobStruct* job, int32_t section) {
+  if (const uint32_t err = iPRIhaveError(job)) return err;
+  return done(job, iPRIfitSectionOnPage(job, section));
+}
+
+uint32_t PRIdeleteSection(PRIjobStruct* job, int32_t section) {
+  if (const uint32_t err = iPRIhaveError(job)) return err;
+  return done(job, iPRIdeleteSection(job, section));
+}
+
+uint32_t PRIaddObject(PRIjobStruct* job, PRIobjectStruct* object) {
+  if (const uint32_t err = iPRIhaveError(job)) return err;
+  PRIobjectStruct obj = *object;
+  if (obj.pos.kind == kPosJob && obj.pos.rect.top < 0) obj.pos.rect.offset(0, -obj.pos.rect.top);
+  if (obj.pos.kind == kPosSection && iPRIlocateSection(job, obj.pos.section, true) == 0) return kPriErrNoPage;
+  obj.number = ++job->objcount;
+  object->number = obj.number;
+  uint32_t err = 0;
+  switch (obj.kind) {
+    case kPriBitmap:
+    case kPriPicture:
+    case kPriPixmap:
+      err = iPRIinsertImage(job, &obj);
+      break;
+    case kPriPageCount:
+      obj.flags1 &= static_cast<uchar>(~(PRIobjectStruct::k1Wrap | PRIobjectStruct::k1Ellipsis));
+      [[fallthrough]];
+    case kPriText:
+      err = iPRIinsertTextObject(job, &obj);
+      break;
+    default:
+      err = iPRIinsertObject(job, &obj);
+      break;
+  }
+  return done(job, err);
+}
+
+uint32_t PRIendSlide(PRIjobStruct* job) {
+  if (const uint32_t err = iPRIhaveError(job)) return err;
+  return done(job, iPRIendSlide(job, iPRIgetPageCount(job)));
+}

@@ -1,0 +1,337 @@
+// The character-grid layout of text devices and the text file device.
+
+#include "print/pritextdev.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "core/util/clipbd.h"
+#include "core/value/fvbytes.h"
+#include "platform/fontmetrics.h"
+#include "platform/osstring.h"
+#include "print/prijob.h"
+#include "print/pristore.h"
+
+namespace {
+
+// The standard font whose "0" gives a grid cell when the destination has none.
+constexpr int kGridFontSlot = 3;
+constexpr char kFormFeed = 12;
+constexpr int32_t kTextFileType = 0x54455854;  // "TEXT"
+
+int32_t quot(int32_t a, int32_t b) { return b == 0 ? 0 : a / b; }
+
+std::string ospath(const strxxx& name) {
+  std::string out;
+  if (!name.getCFStringRef().toUtf8(out)) out.clear();
+  return out;
+}
+
+}  // namespace
+
+PRIoutputText::PRIoutputText() : mClip(0, 0, 0, 0) { mFlags |= kCharDevice; }
+
+uint32_t PRIoutputText::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
+  if (const uint32_t err = PRIoutput::open(job, dest)) return err;
+  mTextState &= static_cast<uchar>(~kClosing);
+  const qfnt font = xFONTstandardFont(kGridFontSlot);
+  if (dest->mCharWidth == 0) dest->mCharWidth = PRIconvFromScreen(GDItextWidth("0", font, 0));
+  if (dest->mLineHeight == 0) dest->mLineHeight = PRIconvFromScreen(GDIfontHeight(&font));
+  return 0;
+}
+
+uint32_t PRIoutputText::close() {
+  if (!(mFlags & kClosed)) {
+    mTextState |= kClosing;
+    if (const uint32_t err = sendPage()) return err;
+    mLines.reset();
+  }
+  return PRIoutput::close();
+}
+
+uint32_t PRIoutputText::addPage(const qpripage* page) {
+  if (page->h == 1) {
+    if (const uint32_t err = sendPage()) return err;
+    if (mLines)
+      mLines->clear();
+    else
+      mLines = std::make_unique<std::vector<std::string>>();
+  }
+  return drawPage(page);
+}
+
+uint32_t PRIoutputText::adjPosForOutput(PRIpageStruct* page, qpripos* pos, qprirect* clip) {
+  qpripos norm = *pos;
+  PRInormPos(mJob, &norm);
+  if (const uint32_t err = PRIoutput::adjPosForOutput(page, pos, clip)) return err;
+  // A job-space object may lie on any horizontal page: the first takes
+  // them all, side by side.
+  if (norm.kind == kPosJob) clip->right = clip->left + 8 * (clip->right - clip->left) + 7;
+  mJobSpace = norm.kind == kPosJob;
+  return 0;
+}
+
+uint32_t PRIoutputText::drawObject(PRIobjectStruct* object, qprirect* clip) {
+  mClip = *clip;
+  if (object->kind != kPriText && object->kind != kPriPageCount) return 0;
+  if (mPage.page.h > 1 && mJobSpace) return 0;
+  return object->kind == kPriText ? drawText(object) : drawPageCount(object);
+}
+
+void PRIoutputText::convRect(const qprirect* rect, qrect* cells) const {
+  const int32_t c = mDest->mCharWidth, l = mDest->mLineHeight;
+  cells->left = quot(rect->left, c);
+  cells->right = cells->left + quot(rect->right - rect->left + c, c) - 1;
+  cells->top = quot(rect->top, l);
+  cells->bottom = cells->top + quot(rect->bottom - rect->top + l, l) - 1;
+}
+
+uint32_t PRIoutputText::insertText(int32_t row, int32_t column, const uchar* text, int32_t length) {
+  if (!mLines) mLines = std::make_unique<std::vector<std::string>>();
+  if (static_cast<int32_t>(mLines->size()) < row + 1) mLines->resize(static_cast<size_t>(row) + 1);
+  std::string& line = (*mLines)[static_cast<size_t>(row)];
+  if (static_cast<int32_t>(line.size()) < column + length) line.resize(static_cast<size_t>(column + length), ' ');
+  line.replace(static_cast<size_t>(column), static_cast<size_t>(length), reinterpret_cast<const char*>(text),
+               static_cast<size_t>(length));
+  return 0;
+}
+
+uint32_t PRIoutputText::drawText(PRIobjectStruct* object) {
+  if (object->value == nullptr) return 0;
+  std::string text = textbytes(*object->value, kCsetPlatform);
+  if (!text.empty()) {
+    ownedhandle owned;
+    handle& h = owned.h;
+    if (!h.alloc(static_cast<int32_t>(text.size()))) return kPriErrMemory;
+    std::copy(text.begin(), text.end(), h.data());
+    h.setused(static_cast<int32_t>(text.size()));
+    convRichText(h);
+    text.assign(reinterpret_cast<const char*>(h.data()), static_cast<size_t>(h.used()));
+  }
+  const int32_t n = static_cast<int32_t>(text.size());
+  qrect cells;
+  convRect(&object->pos.rect, &cells);
+  const int32_t row = cells.top;
+  int32_t start = cells.left;
+  if (object->spec.just == 1)
+    start = cells.right - n + 1;
+  else if (object->spec.just == 2)
+    start = cells.left + (cells.right - cells.left + 1) / 2 - n / 2;
+  int32_t from = 0, to = n;  // the characters kept, [from, to)
+  auto cut = [&](int32_t left, int32_t right) {
+    from = std::max(from, left - start);
+    to = std::min(to, right - start + 1);
+  };
+  if (!(object->flags1 & PRIobjectStruct::k1WidthFromContent)) cut(cells.left, cells.right);
+  qrect clipcells;
+  convRect(&mClip, &clipcells);
+  cut(clipcells.left, clipcells.right);
+  // Nothing is written left of the page or above it.
+  cut(0, INT32_MAX - 1);
+  if (row < 0 || from >= to) return 0;
+  int32_t column = start + from;
+  if (mPage.page.h > 1) {
+    qprirect content = mPage.content;
+    qrect contentcells;
+    convRect(&content, &contentcells);
+    column += (mPage.page.h - 1) * (contentcells.right - contentcells.left + 1);
+  }
+  return insertText(row, column, reinterpret_cast<const uchar*>(text.data()) + from, to - from);
+}
+
+uint32_t PRIoutputText::pageToHan(std::string& out) {
+  if (!mLines) return 0;
+  qrect cells;
+  convRect(&mPage.printable, &cells);
+  const int32_t rows = cells.bottom - cells.top + 1;
+  str15 eol;
+  (mOwner != nullptr ? mOwner : this)->getEOL(eol);
+  const bool limit = (mDest->mFlags & PRIdestParmStruct::kLimitLine) != 0;
+  for (int32_t r = 1; r <= rows; ++r) {
+    if (r <= static_cast<int32_t>(mLines->size())) {
+      const std::string& line = (*mLines)[static_cast<size_t>(r - 1)];
+      out += limit ? line.substr(0, static_cast<size_t>(std::max<int32_t>(0, mDest->mCharsPerLine))) : line;
+    } else if (mTextState & kClosing) {
+      break;
+    }
+    out.append(eol.view());
+  }
+  return 0;
+}
+
+PRIoutputTextFile::PRIoutputTextFile() {
+  mDevice = kDevTextFile;
+  mFlags |= kPaged | kAvailable | kMustBeOpen | kCanOpen | kAcceptsText;
+  mFlags2 |= kAcceptsData;
+  mPaneRid = 94;
+  mOptionsRid = 96;
+}
+
+PRIoutputTextFile::~PRIoutputTextFile() {
+  // A job's device destroyed after a failed close still owns the file it
+  // opened: closing it here keeps the shared file from staying open with
+  // nobody to close it.
+  if ((mTextState2 & kOpenedHere) && mFile != nullptr) {
+    mFile->close();
+    delete mFile;
+    mFile = nullptr;
+  }
+}
+
+uint32_t PRIoutputTextFile::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
+  if (const uint32_t err = PRIoutputText::open(job, dest)) return err;
+  if (dest->mFlags & PRIdestParmStruct::kPaged)
+    mFlags |= kPaged;
+  else
+    mFlags &= static_cast<uchar>(~kPaged);
+  return isDeviceOpen() ? 0 : openDevice(dest);
+}
+
+uint32_t PRIoutputTextFile::close() {
+  if (const uint32_t err = PRIoutputText::close()) return err;
+  return isDeviceOpen() ? closeDevice() : 0;
+}
+
+uint32_t PRIoutputTextFile::openDevice(PRIdestParmStruct* dest) {
+  if (isDeviceOpen()) return kPriErrDeviceBusy;
+  const std::string path = ospath(dest->mTextFile);
+  auto file = std::make_unique<qfile>();
+  int16_t err = 0;
+  if (dest->mFlags & PRIdestParmStruct::kAppend) {
+    err = file->openpath(path, 0);
+  } else {
+    err = qfile::deleetpath(path);
+    if (err == kErrFileNotFound) err = 0;
+    if (err == 0) err = file->createpath(path, 0, kTextFileType, 0);
+  }
+  if (err != 0) return iPRIsetZemraError(err);
+  mFile = file.release();
+  mTextState2 |= kOpenedHere;
+  return 0;
+}
+
+uint32_t PRIoutputTextFile::closeDevice() {
+  if (!isDeviceOpen()) return kPriErrDeviceBusy;
+  const int16_t err = mFile->flush(0);
+  if (mTextState2 & kOpenedHere) {
+    const int16_t closed = mFile->close();
+    delete mFile;
+    mFile = nullptr;
+    mTextState2 &= static_cast<uchar>(~kOpenedHere);
+    if (err == 0 && closed != 0) return iPRIsetZemraError(closed);
+  }
+  return iPRIsetZemraError(err);
+}
+
+uint32_t PRIoutputTextFile::append(const std::string& bytes) {
+  if (bytes.empty()) return 0;
+  const int16_t err = mFile->write(bytes.data(), mFile->getlength(), static_cast<int32_t>(bytes.size()));
+  return iPRIsetZemraError(err);
+}
+
+uint32_t PRIoutputTextFile::sendDevice(const uchar* text, int32_t length, uchar endofline, uchar formfeed) {
+  if (!isDeviceOpen()) return kPriErrNotOpenDevice;
+  std::string bytes(reinterpret_cast<const char*>(text), static_cast<size_t>(std::max<int32_t>(0, length)));
+  if (endofline) {
+    str15 eol;
+    getEOL(eol);
+    bytes.append(eol.view());
+  }
+  if (formfeed) bytes += kFormFeed;
+  return append(bytes);
+}
+
+uint32_t PRIoutputTextFile::sendDevice(const uchar* data, int32_t length) {
+  if (!isDeviceOpen()) return kPriErrNotOpenDevice;
+  return append(std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(std::max<int32_t>(0, length))));
+}
+
+uint32_t PRIoutputTextFile::flushDevice() {
+  if (!isDeviceOpen()) return kPriErrDeviceBusy;
+  return iPRIsetZemraError(mFile->flush(0));
+}
+
+uint32_t PRIoutputTextFile::validateParms(PRIdestParmStruct* dest) {
+  if (dest->mTextFile.empty() && !xPRIbrowseOutput(dest, nullptr, nullptr)) return kPriErrCancel;
+  return PRIoutput::validateParms(dest);
+}
+
+uint32_t PRIoutputTextFile::sendPage() {
+  std::string text;
+  if (const uint32_t err = pageToHan(text)) return err;
+  if (text.empty() || !isDeviceOpen()) return 0;
+  if (mDest->mFlags & PRIdestParmStruct::kFormFeed) text += kFormFeed;
+  return append(text);
+}
+
+PRIoutputClipboard::PRIoutputClipboard() {
+  mDevice = kDevClipboard;
+  mFlags |= kAvailable | kCanOpen | kAcceptsText;
+  mPaneRid = 92;
+}
+
+PRIoutputClipboard::~PRIoutputClipboard() {
+  // A job's device destroyed after a failed close drops what it collected.
+  if (mTextState2 & kOpenedHere) {
+    mData.clear();
+    mCollecting = false;
+  }
+}
+
+uint32_t PRIoutputClipboard::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
+  if (const uint32_t err = PRIoutputText::open(job, dest)) return err;
+  mFlags &= static_cast<uchar>(~kPaged);
+  return isDeviceOpen() ? 0 : openDevice(dest);
+}
+
+uint32_t PRIoutputClipboard::close() {
+  if (const uint32_t err = PRIoutputText::close()) return err;
+  return isDeviceOpen() ? closeDevice() : 0;
+}
+
+uint32_t PRIoutputClipboard::openDevice(PRIdestParmStruct*) {
+  if (mCollecting) return kPriErrDeviceBusy;
+  mData.clear();
+  mCollecting = true;
+  mTextState2 |= kOpenedHere;
+  return 0;
+}
+
+uint32_t PRIoutputClipboard::closeDevice() {
+  if (!mCollecting) return kPriErrDeviceBusy;
+  if (!(mTextState2 & kOpenedHere)) return 0;
+  ownedhandle owned;
+  handle& h = owned.h;
+  uint32_t err = 0;
+  if (!h.alloc(static_cast<int32_t>(mData.size()))) {
+    err = kPriErrMemory;
+  } else {
+    std::copy(mData.begin(), mData.end(), h.data());
+    h.setused(static_cast<int32_t>(mData.size()));
+    err = iPRIsetZemraError(xstartsetClipboard());
+    if (err == 0) err = iPRIsetZemraError(xsetClipboard(kClipFmtText, h, 0));
+    const int16_t ended = xendsetClipboard(err == 0 ? 1 : 0);
+    if (err == 0) err = iPRIsetZemraError(ended);
+  }
+  mData.clear();
+  mCollecting = false;
+  mTextState2 &= static_cast<uchar>(~kOpenedHere);
+  return err;
+}
+
+uint32_t PRIoutputClipboard::sendDevice(const uchar* text, int32_t length, uchar endofline, uchar formfeed) {
+  if (!mCollecting) return kPriErrNotOpenDevice;
+  mData.append(reinterpret_cast<const char*>(text), static_cast<size_t>(std::max<int32_t>(0, length)));
+  if (endofline) {
+    str15 eol;
+    getEOL(eol);
+    mData.append(eol.view());
+  }
+  if (formfeed) mData += kFormFeed;
+  return 0;
+}
+
+uint32_t PRIoutputClipboard::sendPage() {
+  if (!mCollecting) return 0;
+  return pageToHan(mData);
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The text devices: pages laid out as lines of characters on the grid of
+// character cells the destination gives, the text file device (8) that
+// writes them to a file and the clipboard device (6) that collects them
+// and puts them on the clipboard when it closes. The text file is one open file for the whole
+// program: opened on its own (PRIopenDevice) it takes the text of every
+// job and every direct send until it is closed; a job that finds it closed
+// opens it for itself and closes it at its end.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/qfile.h"
+#include "platform/screen.h"
+#include "print/prioutput.h"
+
+class PRIoutputText : public PRIoutput {
+ public:
+  // mTextState bits.
+  static constexpr uchar kClosing = 0x01;
+  static constexpr uchar kOpenedHere = 0x01;  // in the second byte
+
+  PRIoutputText();
+  uint32_t open(PRIjobStruct* job, PRIdestParmStruct* dest) override;
+  uint32_t close() override;
+  uint32_t addPage(const qpripage* page) override;
+  uint32_t drawObject(PRIobjectStruct* object, qprirect* clip) override;
+  uint32_t adjPosForOutput(PRIpageStruct* page, qpripos* pos, qprirect* clip) override;
+  uint32_t drawText(PRIobjectStruct* object) override;
+  // Sends the current page; the plain device has nowhere to send it.
+  virtual uint32_t sendPage() { return 0; }
+
+  // A print rectangle as character cells (rounded up to whole cells).
+  void convRect(const qprirect* rect, qrect* cells) const;
+  // Puts text at a 0-based row and column of the page being built; later
+  // text overwrites earlier, a gap is filled with blanks.
+  uint32_t insertText(int32_t row, int32_t column, const uchar* text, int32_t length);
+  // Appends the current page's text: as many rows as the printable area
+  // is high, each ended by the device's end of line; the last page of a
+  // job ends after its last row that holds text.
+  uint32_t pageToHan(std::string& out);
+
+ protected:
+  std::unique_ptr<std::vector<std::string>> mLines;
+  qprirect mClip;
+  uchar mTextState = 0;
+  uchar mTextState2 = 0;
+  bool mJobSpace = false;  // the position placed last was in job space
+};
+
+class PRIoutputTextFile : public PRIoutputText {
+ public:
+  PRIoutputTextFile();
+  ~PRIoutputTextFile() override;
+  uint32_t open(PRIjobStruct* job, PRIdestParmStruct* dest) override;
+  uint32_t close() override;
+  uint32_t openDevice(PRIdestParmStruct* dest) override;
+  uint32_t closeDevice() override;
+  uint32_t sendDevice(const uchar* text, int32_t length, uchar endofline, uchar formfeed) override;
+  uint32_t sendDevice(const uchar* data, int32_t length) override;
+  uint32_t flushDevice() override;
+  bool isDeviceOpen() override { return mFile != nullptr; }
+  uint32_t validateParms(PRIdestParmStruct* dest) override;
+  uint32_t sendPage() override;
+
+ private:
+  uint32_t append(const std::string& bytes);
+  // The open text file, shared by every object of the class.
+  static inline qfile* mFile = nullptr;
+};
+
+class PRIoutputClipboard : public PRIoutputText {
+ public:
+  PRIoutputClipboard();
+  ~PRIoutputClipboard() override;
+  uint32_t open(PRIjobStruct* job, PRIdestParmStruct* dest) override;
+  uint32_t close() override;
+  uint32_t openDevice(PRIdestParmStruct* dest) override;
+  uint32_t closeDevice() override;
+  uint32_t sendDevice(const uchar* text, int32_t length, uchar endofline, uchar formfeed) override;
+  uint32_t sendDevice(const uchar*, int32_t) override { return kPriErrNoDevice; }
+  bool isDeviceOpen() override { return mCollecting; }
+  uint32_t sendPage() override;
+
+ private:
+  // The text being collected (platform character set), shared by every
+  // object of the class.
+  static inline std::string mData;
+  static inline bool mCollecting = false;
+};
