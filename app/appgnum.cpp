@@ -8,6 +8,7 @@
 #include "app/datadialog.h"
 #include "app/firstlibs.h"
 #include "app/help.h"
+#include "app/idetoolbars.h"
 #include "app/promptinput.h"
 #include "app/qappn.h"
 #include "app/qrtime.h"
@@ -132,6 +133,16 @@ class shellgnum final : public gnumservice {
     return 0;
   }
   int16_t startupwindow(uchar startup) override { return doCopyright(startup); }
+  int16_t idetoolbars() override { return doToolbarsIDE(); }
+  // The library goes to the recent libraries, as one the File menu opens.
+  int16_t filemenulibrary(uchar create) override {
+    tqappfile* lib = nullptr;
+    uchar nostartup = 0;
+    const int16_t r = create ? doNewappn(mApp, lib, nostartup, 0, 1)
+                             : doSelappn(mApp, lib, nostartup, 0, 0, nullptr, nullptr, 0, 1);
+    if (r == 0 && lib) dostartup(lib, nostartup ? 0 : 1, nostartup ? 0 : 1, nullptr, nullptr, 0);
+    return r;
+  }
 
  private:
   qappn& mApp;

@@ -161,6 +161,14 @@ class gnumservice {
   // Shows the help topics (command number 29051): 0 whether or not there
   // was help to show (built-in: not available).
   virtual int16_t helptopics();
+  // Lets the user name a new library (create) or choose one to open, as
+  // the File menu does (commands 1528 and 1529), and starts the library
+  // unless Option or Control was down as it was given: 0, 1 on Cancel
+  // (built-in: not available, nobody is asked).
+  virtual int16_t filemenulibrary(uchar create);
+  // Brings the IDE toolbars dialog to the front or opens it (command 4015):
+  // 0 (built-in: not available).
+  virtual int16_t idetoolbars();
 };
 
 // Installs the service (null: the built-in one); answers the previous one.
