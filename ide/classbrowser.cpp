@@ -11,9 +11,16 @@
 #include "core/iface/instance.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "core/util/handle.h"
+#include "engine/method/instfmt.h"
+#include "engine/notation/tqiappfile.h"
+#include "engine/tqcseqn.h"
+#include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "ide/compstore.h"
 #include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
 #include "menus/menuinst.h"
 #include "menus/toolgroupinst.h"
 #include "platform/tqwnd.h"
@@ -39,11 +46,75 @@ constexpr int32_t kMsgMenuOpen = 15403;
 constexpr int32_t kMsgToolbarOpen = 15404;
 constexpr int32_t kMsgWindowOpen = 15405;
 constexpr int32_t kMsgTaskOpen = 15406;
+// The name of a class's set-up method.
+constexpr int32_t kResSetUpMethod = 15402;
 // The class commands that close the instances of a class.
 constexpr short kCloseWindows = 21;
 constexpr short kCloseToolbars = 46;
 constexpr short kCloseMenus = 51;
 constexpr short kCloseTasks = 81;
+
+// The library's own class (its users and passwords) and the protected bit.
+constexpr int32_t kUsersClass = 256;
+constexpr int32_t kProtectedFlag = 1;
+// Errors setbinary has shown already.
+constexpr int16_t kErrNewerFormat = 1286;
+constexpr int16_t kErrOlderFormat = 8098;
+
+void showerror(int16_t err) {
+  if (err < 100 || err == kErrNewerFormat || err == kErrOlderFormat) return;
+  str255 text;
+  rstr(err, text);
+  okText(err, text);
+}
+
+// A copy of source in target under name, made by the new-class command of
+// its type and then given the source's stored form; saved. False (nothing
+// left of it, the error shown) when either step fails.
+bool sCopyOneClass(tqappfile* target, const strxxx& name, fmtty type, fmtref& made, const fmtref& source) {
+  made = fmtref{target, 0};
+  str255 copyname(name);
+  if (const int16_t err = made.dofcmd(static_cast<short>(100 + type), &copyname, 0, 1)) {
+    showerror(err);
+    return false;
+  }
+  handle data;
+  int16_t err = source.getbinary(data);
+  if (err == 0) err = made.setbinary(data);
+  if (err != 0) {
+    if (tqappfileStd* store = tqappfileStd::openstore(target)) classdir(store).deleet(made.cls);
+    showerror(err);
+    return false;
+  }
+  target->save(made.cls, nullptr);
+  return true;
+}
+
+// The class kinds whose copies run their set-up method.
+bool runssetup(fmtty type) {
+  switch (type) {
+    case 2: case 3: case 5: case 6: case 8: case 10: case 11: case 32: case 33:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A copy of a model class of the store library in target (under its own
+// name when name is empty), its set-up method pushed onto the main stack.
+int16_t sCreateWizardClass(const fmtref& source, tqappfile* storelib, tqappfile* target, const strxxx& name) {
+  if (source.cls == kUsersClass) return 2;
+  if (source.app->getflag(source.cls) & kProtectedFlag) return 3;
+  fmtty type = 0;
+  source.app->getty(source.cls, type);
+  str255 copyname(name);
+  if (copyname.empty()) source.app->getname(source.cls, copyname);
+  fmtref made;
+  if (!sCopyOneClass(target, copyname, type, made, source)) return 1;
+  if (runssetup(type) && mainStack)
+    if (tqcSeqn* run = sCallSetUpInClass(made, storelib)) mainStack->push(run);
+  return 0;
+}
 
 short classtype(const fmtref& cls) {
   fmtty type = 0;
@@ -164,4 +235,43 @@ void tqfClassBrowser::closeClass(const fmtref& cls) {
     case kFmtToolbar: c.dofcmd(kCloseToolbars, nullptr); break;
     default: break;
   }
+}
+
+tqcSeqn* sCallSetUpInClass(const fmtref& cls, tqappfile* from) {
+  if (!fmtref::isvalid(cls)) return nullptr;
+  str255 name;
+  rstr(kResSetUpMethod, name);
+  const short method = instfmt(cls).fastfindname(0, name);
+  if (method < 0) return nullptr;
+  auto* run = new tqcSeqn(cls, 0, method);
+  fldval library;
+  if (tqappfile::isvalid(from)) {
+    locptype loc;
+    loc.setfref(cls.app, 0);
+    library.setitemref(tqiAppfile::make(loc, from, nullptr, 0), 1);
+  } else {
+    library.setnull(kItemref, 0);
+  }
+  fldval* values[] = {&library};
+  run->setparameters(1, values, 0);
+  return run;
+}
+
+int16_t sNewClassViaWizard(tqappfile* target, const compObj& entry, const strxxx& name) {
+  if (!tqappfile::isvalid(target)) return 0;
+  int32_t number = 0;
+  fmtty type = 0;
+  if (entry.library != nullptr) {
+    // A class of a user library: the new class is its subclass.
+    if (!tqappfile::isvalid(entry.library) || !entry.library->find(entry.name, number, type, 1, 1)) return 0;
+    fmtref made;
+    if (const int16_t err = fmtref{entry.library, number}.makesubclass(name, target, made, 0)) {
+      showerror(err);
+      return -1;
+    }
+    return 0;
+  }
+  tqappfile* store = gCSTlibrary ? gCSTlibrary->library() : nullptr;
+  if (!tqappfile::isvalid(store) || !store->find(entry.name, number, type, 1, 1)) return 0;
+  return sCreateWizardClass(fmtref{store, number}, store, target, name);
 }

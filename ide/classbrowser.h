@@ -21,6 +21,7 @@
 #include "fields/tqwfld.h"
 
 class tqappfile;
+class tqcSeqn;
 
 class tqfClassBrowser : public tqwfld {
  public:
@@ -77,3 +78,20 @@ class tqfClassBrowser : public tqwfld {
   int32_t mFlags = kDefaultFlags;
   std::vector<tqappfile*> mLibraries;
 };
+
+// The run of the set-up method (the class method named by resource 15402)
+// of a class made from a model, its one parameter an item of the library
+// the model came from (empty without one); null when the class has no such
+// method. The caller runs or pushes it.
+tqcSeqn* sCallSetUpInClass(const fmtref& cls, tqappfile* from);
+
+struct compObj;
+// Makes a class in target from a component store entry under name: a
+// subclass of an entry of a user library (which must be open and hold the
+// entry's class), else a copy of the store library's class, whose set-up
+// method (for the kinds that have instances or lines, and tables) is then
+// pushed onto the main stack with the store's library. 0 when done or when
+// the entry's class is not found; -1 after the message of a subclass that
+// could not be made; 1 when the copy failed (its message shown), 2 for the
+// users line and 3 for a protected model.
+int16_t sNewClassViaWizard(tqappfile* target, const compObj& entry, const strxxx& name);

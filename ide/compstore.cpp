@@ -208,6 +208,13 @@ void tqfComponentStore::getWizardList(fldval& result, int32_t flags) {
     for (int32_t n = 0; n < gCSTlibrary->customcount(); ++n) add(kWizardCustomBase - n, gCSTlibrary->custom(n).name);
 }
 
+bool getCompDetails(int32_t command, int32_t line, compObj& details) {
+  std::vector<compObj>* entries = entriesof(command);
+  if (entries == nullptr || line < 1 || line > static_cast<int32_t>(entries->size())) return false;
+  details = (*entries)[static_cast<size_t>(line - 1)];
+  return true;
+}
+
 void sBuildWizardClassList(fldval& result, int32_t command, int32_t selector) {
   std::vector<compObj>* entries = entriesof(command);
   if (entries == nullptr) return;

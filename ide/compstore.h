@@ -73,3 +73,8 @@ int16_t doComponentStore(uchar follow);
 // the templates of the store library. The result is left as it was for a
 // command that names no category.
 void sBuildWizardClassList(fldval& result, int32_t command, int32_t selector);
+
+struct compObj;
+// The entry at line (from 1) of the category a command names (as for
+// sBuildWizardClassList); false when there is none.
+bool getCompDetails(int32_t command, int32_t line, compObj& details);

@@ -4,12 +4,14 @@
 
 #include "core/iface/fmtref.h"
 #include "engine/notation/idesvc.h"
+#include "engine/tqcseqn.h"
 #include "ide/classbrowser.h"
 #include "ide/compstore.h"
 #include "ide/compstoretype.h"
 #include "ide/idetrees.h"
 #include "ide/propinsp.h"
 #include "ide/tracewindow.h"
+#include "plugins/cstlibrary.h"
 
 namespace {
 
@@ -43,6 +45,14 @@ class idetoolanswers final : public idetoolservice {
     sBuildWizardClassList(result, command, selector);
   }
   void compstoretype(const fmtref& cls) override { sOpenCompStoreDialog(cls); }
+  bool wizardclass(tqappfile* target, int32_t group, int32_t line, const strxxx& name, int16_t& code) override {
+    compObj details;
+    code = getCompDetails(group, line, details) ? sNewClassViaWizard(target, details, name) : 0;
+    return true;
+  }
+  tqcmd* setupclass(const fmtref& cls) override {
+    return sCallSetUpInClass(cls, gCSTlibrary ? gCSTlibrary->library() : nullptr);
+  }
   int16_t inheritancetree(const fmtref* cls) override { return doInheritanceTree(cls); }
   int16_t notationinspector(tqitemref* item) override { return doNotationInspector(item); }
   int16_t tracewindow() override { return doDbtlist(0); }

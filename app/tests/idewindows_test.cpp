@@ -18,7 +18,10 @@
 #include "core/util/resources.h"
 #include "engine/method/gnum.h"
 #include "engine/notation/idesvc.h"
+#include "engine/notation/tqirootmodes.h"
+#include "engine/notation/valpass.h"
 #include "engine/stacks.h"
+#include "engine/tqcseqn.h"
 #include "engine/tstack.h"
 #include "ide/classbrowser.h"
 #include "ide/compstore.h"
@@ -519,6 +522,10 @@ TEST_F(IdeWindows, TheWizardListsNameTheCategoriesAndTheirModels) {
       ASSERT_EQ(dir.insert(str255(c.name, kCsetNative), c.type, n), 0);
       ASSERT_EQ(dir.setflag(n, c.flags), 0);
       ASSERT_EQ(dir.setdesc(n, str255(c.desc, kCsetNative)), 0);
+      if (std::string(c.name) != "Wiz") continue;
+      // The wizard's set-up method keeps the library it is given.
+      addvar(lib.get(), n, 121, "got", kCharacter);
+      storetext(lib.get(), n, 0, 0, "$setup", "set got to p1.$name", {{"p1", kItemref}}, 1);
     }
     lib->close();
   }
@@ -586,6 +593,41 @@ TEST_F(IdeWindows, TheWizardListsNameTheCategoriesAndTheirModels) {
                     6),
               r.want)
         << r.command << "/" << r.selector;
+  // Operation 4 makes a class from line p4 of the category p6 under the
+  // name p5: a copy of a store class, which then runs its set-up method
+  // with the store's library, or a subclass of a user library's class.
+  auto classof = [&](const char* name, fmtty& type) {
+    int32_t number = 0;
+    type = 0;
+    return classdir(host.get()).find(str255(name, kCsetNative), number, type, 1, 1) ? number : 0;
+  };
+  struct made {
+    const char* args;
+    int32_t want;
+    const char* name;  // the class made; null: none
+    fmtty type;
+  } makes[] = {
+      {"$clib,1,'NewWin',24002", 0, "NewWin", kFmtWindow},
+      {"$clib,3,'SubMine',24002", 0, "SubMine", kFmtWindow},
+      {"$clib,1,'NewTool',24500", 0, "NewTool", kFmtCode},
+      {"$clib,1,'NewWin',24002", 1, nullptr, 0},
+      {"$clib,9,'Nothing',24002", 0, nullptr, 0},
+      {"0,1,'Nothing',24002", 1, nullptr, 0},
+  };
+  for (const made& m : makes) {
+    SCOPED_TRACE(m.args);
+    EXPECT_EQ(run(std::string("set n to $root.$modes.$idecall(kIdeBrowser,4,") + m.args + ")").n, m.want);
+    if (m.name == nullptr) continue;
+    fmtty type = 0;
+    EXPECT_NE(classof(m.name, type), 0);
+    EXPECT_EQ(type, m.type);
+  }
+  fmtty type = 0;
+  EXPECT_EQ(classof("Nothing", type), 0);
+  fldval got = classvalue(classof("NewWin", type), 1);
+  EXPECT_EQ(libtest::textval(got), "compstore");
+  EXPECT_EQ(run("set s to $clib.$classes.SubMine.$superclass").s, "Mine");
+
   // A command that names no category leaves the result as it was.
   fldval kept;
   kept.setlong(5);
@@ -629,6 +671,67 @@ TEST_F(IdeWindows, TheStoreTypeDialogWritesOneRoleBit) {
     EXPECT_EQ(tqwnd::findWindowOfgnum(tqfCompStoreType::kKind), nullptr);
     EXPECT_EQ(host->getflag(cls), r.want) << r.flags;
   }
+}
+
+// Operation 49 pushes onto the main stack the run of the class's set-up
+// method, its parameter the component store's library; a class without
+// one pushes nothing. The answer is false either way.
+TEST_F(IdeWindows, TheSetUpMethodOfAClassRunsWithTheStoresLibrary) {
+  enginetest::progfolder prog("idesetup");
+  {
+    auto lib = make("store.lbs");
+    lib->close();
+  }
+  std::filesystem::copy_file(path("store.lbs"), prog.dir / "compstore.lbs");
+  gCSTlibrary = new CSTlibrary();
+  gCSTlibrary->loadFromLibrary(1);
+  ASSERT_NE(gCSTlibrary->library(), nullptr);
+  const int32_t made = newclass("Made", kFmtWindow);
+  addvar(host.get(), made, 121, "got", kCharacter);
+  storetext(host.get(), made, 0, 0, "$setup", "set got to concat(got,p1.$name)", {{"p1", kItemref}}, 1);
+  const int32_t plain = newclass("Plain", kFmtWindow);
+  auto runs = [] {
+    int count = 0;
+    for (tqcmd* c = mainStack->top(); c; c = c->next) count += dynamic_cast<tqcSeqn*>(c) != nullptr;
+    return count;
+  };
+  // From a method, the run goes when the method's own stack runs on.
+  const vars v = run("set n to $root.$modes.$idecall(kIdeBrowser,49,$clib.$classes.Made)\n"
+                     "set s to $root.$modes.$idecall(kIdeBrowser,49,0)");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.s, "0");
+  fldval got = classvalue(made, 1);
+  EXPECT_EQ(libtest::textval(got), "compstore");
+
+  // Asked outside any method, the run waits on the main stack.
+  mainStack->forceclear();
+  locptype loc;
+  loc.setfref(host.get(), 0);
+  auto ask = [&](int32_t cls) {
+    tqiRootmodes modes(nullptr, 177, nullptr);
+    fldval tool, number, item;
+    tool.setconstant(879);
+    number.setlong(49);
+    item.setitemref(rootshell().makeclassitem(loc, fmtref{host.get(), cls}, kFmtWindow), 1);
+    std::vector<fldval*> array{&tool, &number, &item};
+    valpasstype vp(&modes, loc, reinterpret_cast<uchar*>(array.data()), -static_cast<int32_t>(array.size()));
+    fldval answer;
+    EXPECT_TRUE(modes.value1(177, 0, 0, vp, answer));
+    return answer.getlong();
+  };
+  EXPECT_EQ(ask(plain), 0);
+  EXPECT_EQ(runs(), 0);
+  EXPECT_EQ(ask(made), 0);
+  ASSERT_EQ(runs(), 1);
+  int32_t code = 0;
+  str255 text;
+  got = classvalue(made, 1);
+  EXPECT_EQ(libtest::textval(got), "compstore") << "nothing runs before the stack does";
+  mainStack->exec1(nullptr, nullptr, code, text);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(runs(), 0);
+  got = classvalue(made, 1);
+  EXPECT_EQ(libtest::textval(got), "compstorecompstore");
 }
 
 }  // namespace

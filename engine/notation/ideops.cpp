@@ -730,6 +730,25 @@ bool ideoperation(idecall& call, int32_t op) {
     case 3:
       idetools().wizardclasses(result, call.num(3), call.num(4));
       return true;
+    case 49: {
+      fmtref c;
+      short type = 0;
+      if (call.cls(3, c, type) && mainStack)
+        if (tqcmd* setup = idetools().setupclass(c)) mainStack->push(setup);
+      call.setbool(false);
+      return true;
+    }
+    case 4: {
+      tqappfile* lib = call.library(3);
+      int16_t code = 0;
+      if (!lib)
+        call.setbool(true);
+      else if (idetools().wizardclass(lib, call.num(6), call.num(4), call.text(5), code))
+        result.setlong(code);
+      else
+        call.setbool(false);
+      return true;
+    }
     case 52: {
       fmtref c;
       short type = 0;

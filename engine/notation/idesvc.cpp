@@ -23,6 +23,8 @@ int16_t idetoolservice::componentstore(uchar) { return kErrCmdUnavailable; }
 bool idetoolservice::wizardlist(fldval&, int32_t) { return false; }
 void idetoolservice::wizardclasses(fldval&, int32_t, int32_t) {}
 void idetoolservice::compstoretype(const fmtref&) {}
+bool idetoolservice::wizardclass(tqappfile*, int32_t, int32_t, const strxxx&, int16_t&) { return false; }
+tqcmd* idetoolservice::setupclass(const fmtref&) { return nullptr; }
 int16_t idetoolservice::inheritancetree(const fmtref*) { return kErrCmdUnavailable; }
 int16_t idetoolservice::notationinspector(tqitemref*) { return kErrCmdUnavailable; }
 int16_t idetoolservice::tracewindow() { return kErrCmdUnavailable; }

@@ -16,6 +16,7 @@
 class fldval;
 class locptype;
 class tqappfile;
+class tqcmd;
 class tqitemref;
 struct fmtref;
 
@@ -72,8 +73,15 @@ class idetoolservice {
   // classes, 2 wizards, 3 templates); the result is left unchanged for a
   // command that names none.
   virtual void wizardclasses(fldval& result, int32_t command, int32_t selector);
+  // Makes a class named name in target from the entry at line of the
+  // category group names (a wizard category's command): the code of the
+  // making in code. False (nothing made) without the store.
+  virtual bool wizardclass(tqappfile* target, int32_t group, int32_t line, const strxxx& name, int16_t& code);
   // Opens the component store type dialog for the class.
   virtual void compstoretype(const fmtref& cls);
+  // The run of the set-up method of a class made from the component store
+  // (its parameter the store's library); null when there is none to run.
+  virtual tqcmd* setupclass(const fmtref& cls);
 
   // --- the inheritance tree (1520) and the notation inspector (1503) ---
   // Opens the tree (or brings it forward), selecting cls when given.
