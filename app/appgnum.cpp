@@ -12,6 +12,7 @@
 #include "app/promptinput.h"
 #include "app/qappn.h"
 #include "app/qrtime.h"
+#include "app/serverconfig.h"
 #include "app/wndmenu.h"
 #include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
@@ -134,6 +135,7 @@ class shellgnum final : public gnumservice {
   }
   int16_t startupwindow(uchar startup) override { return doCopyright(startup); }
   int16_t idetoolbars() override { return doToolbarsIDE(); }
+  int16_t serverconfig() override { return doServerConfig(mApp); }
   // The library goes to the recent libraries, as one the File menu opens.
   int16_t filemenulibrary(uchar create) override {
     tqappfile* lib = nullptr;

@@ -6,11 +6,13 @@
 // front window, and the inheritance tree and notation inspector.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/datadialog.h"
 #include "app/idetoolbars.h"
+#include "app/serverconfig.h"
 #include "app/tests/rootfixture.h"
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
@@ -732,6 +734,100 @@ TEST_F(IdeWindows, TheSetUpMethodOfAClassRunsWithTheStoresLibrary) {
   EXPECT_EQ(runs(), 0);
   got = classvalue(made, 1);
   EXPECT_EQ(libtest::textval(got), "compstorecompstore");
+}
+
+// The server configuration dialog: a check that fails shows its message,
+// stores nothing and leaves the dialog open; OK stores what changed, and a
+// new port the server cannot start on says the program must start again;
+// Cancel stores nothing.
+std::function<void(tqfServerConfig&)> gServerUser;
+void serveruser(tqfServerConfig& dialog) { gServerUser(dialog); }
+
+TEST_F(IdeWindows, TheServerConfigurationIsCheckedAndStored) {
+  struct said : appservice {
+    void oktext(int32_t message, const strxxx& text) override {
+      messages.push_back(message);
+      texts.emplace_back(text.view());
+    }
+    std::vector<int32_t> messages;
+    std::vector<std::string> texts;
+  } svc;
+  appservice* before = setappservice(&svc);
+  setserverconfiganswer(serveruser);
+  auto stored = [](int32_t item, int32_t def) {
+    int32_t v = def;
+    CFGgetConfigLong(cfgPrefs, item, v, def);
+    return v;
+  };
+  struct row {
+    int32_t threads, slice;
+    const char* connection;
+    bool accepted;
+    int32_t message;  // shown by a failed check; 0: none
+  } rows[] = {
+      {0, 20, "", false, 8924}, {100, 20, "", false, 8924}, {5, 0, "", false, 8925},
+      {5, 20, ",host", false, 8930}, {99, 7, "host,80", true, 0},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.threads);
+    svc.messages.clear();
+    svc.texts.clear();
+    bool accepted = true, closed = false;
+    gServerUser = [&](tqfServerConfig& d) {
+      EXPECT_EQ(tqwnd::findWindowOfgnum(tqfServerConfig::kKind), d.getwnd());
+      d.threads = r.threads;
+      d.slice = r.slice;
+      d.connection.set(r.connection, kCsetNative);
+      accepted = d.ok();
+      closed = d.closed();
+    };
+    EXPECT_EQ(gnum(1527), 0);
+    EXPECT_EQ(accepted, r.accepted);
+    EXPECT_EQ(closed, r.accepted);
+    EXPECT_EQ(tqwnd::findWindowOfgnum(tqfServerConfig::kKind), nullptr) << "the modal dialog has gone";
+    EXPECT_EQ(svc.messages, r.message ? std::vector<int32_t>{r.message} : std::vector<int32_t>{});
+    EXPECT_EQ(stored(1019, 5), r.accepted ? 99 : 5);
+  }
+  // The threads' message names the most there may be.
+  str255 most;
+  rstr(8924, most);
+  most.insertstr(str255("99", kCsetNative));
+  gServerUser = [&](tqfServerConfig& d) {
+    d.threads = 0;
+    d.ok();
+  };
+  svc.texts.clear();
+  gnum(1527);
+  EXPECT_EQ(svc.texts, std::vector<std::string>{std::string(most.view())});
+  EXPECT_EQ(stored(1023, 20), 7);
+
+  // A port the server cannot start on is stored, and the change waits
+  // for the next start. Cancel stores nothing.
+  gServerUser = [&](tqfServerConfig& d) {
+    EXPECT_EQ(d.threads, 99);
+    d.port.set("no port", kCsetNative);
+    d.records = 40;
+    EXPECT_TRUE(d.ok());
+  };
+  svc.messages.clear();
+  gnum(1527);
+  EXPECT_EQ(svc.messages, std::vector<int32_t>{25239});
+  str255 port;
+  CFGgetConfigString(cfgPrefs, 1017, port, str255());
+  EXPECT_EQ(port.view(), "no port");
+  EXPECT_EQ(app->prefs.getLong(1041), 40);
+  gServerUser = [&](tqfServerConfig& d) {
+    d.threads = 3;
+    d.port.set("other", kCsetNative);
+    d.cancel();
+  };
+  gnum(1527);
+  EXPECT_EQ(stored(1019, 5), 99);
+  CFGgetConfigString(cfgPrefs, 1017, port, str255());
+  EXPECT_EQ(port.view(), "no port");
+
+  setserverconfiganswer(nullptr);
+  setappservice(before);
 }
 
 }  // namespace

@@ -59,6 +59,7 @@ int16_t gnumservice::selectuser(tqappfile*) { return kErrCmdUnavailable; }
 int16_t gnumservice::helptopics() { return kErrCmdUnavailable; }
 int16_t gnumservice::filemenulibrary(uchar) { return kErrCmdUnavailable; }
 int16_t gnumservice::idetoolbars() { return kErrCmdUnavailable; }
+int16_t gnumservice::serverconfig() { return kErrCmdUnavailable; }
 int16_t gnumservice::startupwindow(uchar) { return kErrCmdUnavailable; }
 void gnumservice::testedwc(uchar) {}
 void gnumservice::doQuit() {
@@ -166,7 +167,7 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 // The numbers whose operation belongs to a subsystem not built yet: windows
 // and fields (1-6, 43, 47-50, 8009), dialogs and windows of
 // the application (10, 20, 23, 60, 62, 64-67, 75-79, 90-93, 669,
-// 701, 1527, 4000, 5980-5999, 24501-24599), editions of a field
+// 701, 4000, 5980-5999, 24501-24599), editions of a field
 // (134, 1912, 9000), the development environment (1200,
 // 1400, 1550, 3000, 3004), export and
 // import (1700, 1820), tools (10152) and help (29052, 29080-29179,
@@ -180,7 +181,7 @@ bool elsewhere(int32_t n) {
     case 75: case 77: case 78: case 79:
     case 90: case 91: case 92: case 93: case 134:
     case 669: case 701:
-    case 1200: case 1400: case 1527:
+    case 1200: case 1400:
     case 1550: case 1700: case 1820: case 1912:
     case 3000: case 3004: case 4000: case 8009: case 9000: case 10152:
     case 29052: case 32000:
@@ -294,6 +295,8 @@ int16_t tqcGnum::run() {
       return gnumsvc().filemenulibrary(number == 1528 ? 1 : 0);
     case 4015:
       return gnumsvc().idetoolbars();
+    case 1527:
+      return gnumsvc().serverconfig();
     case 1920:
       return idetools().tracewindow();
     case 1922:

@@ -169,6 +169,9 @@ class gnumservice {
   // Brings the IDE toolbars dialog to the front or opens it (command 4015):
   // 0 (built-in: not available).
   virtual int16_t idetoolbars();
+  // Shows the server configuration dialog and returns when it has closed
+  // (command 1527): 0 (built-in: not available).
+  virtual int16_t serverconfig();
 };
 
 // Installs the service (null: the built-in one); answers the previous one.
