@@ -14,6 +14,7 @@
 #include "app/idetoolbars.h"
 #include "app/serverconfig.h"
 #include "app/tests/rootfixture.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/util/config.h"
@@ -82,6 +83,29 @@ class IdeWindows : public roottest::rootfx {
     return cls;
   }
   static int16_t gnum(int32_t number) { return tqcGnum(number).run(); }
+  // A numbered operation with the further values, asked from outside any
+  // method at the host library (so that what it pushes waits).
+  fldval op(int32_t number, std::vector<fldval> more) {
+    tqiRootmodes modes(nullptr, 177, nullptr);
+    locptype loc;
+    loc.setfref(host.get(), 0);
+    fldval tool, n;
+    tool.setconstant(879);
+    n.setlong(number);
+    std::vector<fldval*> array{&tool, &n};
+    for (fldval& p : more) array.push_back(&p);
+    valpasstype vp(&modes, loc, reinterpret_cast<uchar*>(array.data()), -static_cast<int32_t>(array.size()));
+    fldval answer;
+    EXPECT_TRUE(modes.value1(177, 0, 0, vp, answer));
+    return answer;
+  }
+  fldval classitem(int32_t cls, fmtty type) {
+    locptype loc;
+    loc.setfref(host.get(), 0);
+    fldval v;
+    v.setitemref(rootshell().makeclassitem(loc, fmtref{host.get(), cls}, type), 1);
+    return v;
+  }
   // The windows front to back, by window number.
   static std::vector<int32_t> order() {
     std::vector<int32_t> out;
@@ -167,6 +191,44 @@ TEST_F(IdeWindows, TheInspectorShowsTheItemsItIsHanded) {
   ASSERT_EQ(shown().size(), 1u);
   run(itemlines(11, 11, {{"$clib.$classes.Alpha", false}}) + "set code to $root.$modes.$idecall(kIdeBrowser,1,lst,1)");
   EXPECT_TRUE(shown().empty());
+
+  // Turning over the checked-out marks of classes redraws the inspector;
+  // when no class changed it is left alone. (The class lines name their
+  // classes by library name: the library is one opened as users open
+  // them.)
+  int32_t marked = 0;
+  {
+    auto lib = make("marks.lbs");
+    ASSERT_EQ(classdir(lib.get()).insert(str255("Marked", kCsetNative), kFmtWindow, marked), 0);
+    lib->close();
+  }
+  run("make r refer to $root.$libs.$add(" + quoted(path("marks.lbs")) + ",0,'','',code)");
+  tqappfile* marks = app->findapp(str255("marks", kCsetNative));
+  ASSERT_NE(marks, nullptr);
+  auto classlines = [&](bool selected) {
+    fldval holder;
+    lsttype* list = holder.getlist(0, 0, 0);
+    for (short col = 1; col <= 11; ++col) {
+      finfotype info;
+      info.type = col == 11 ? kItemref : kCharacter;
+      info.length = col == 11 ? 0 : 10;
+      list->addcol(col, info, nullptr);
+    }
+    int32_t line = 0;
+    list->insline(line);
+    locptype loc;
+    loc.setfref(host.get(), 0);
+    fldval item;
+    item.setitemref(rootshell().makeclassitem(loc, fmtref{marks, marked}, kFmtWindow), 1);
+    list->putcval(line, 11, item);
+    list->selline(line, selected ? 1 : 0, 0);
+    return holder;
+  };
+  const int32_t redraws = gPropInspector->redraws();
+  EXPECT_EQ(op(142, {classlines(false)}).getlong(), 0);
+  EXPECT_EQ(gPropInspector->redraws(), redraws);
+  EXPECT_EQ(op(142, {classlines(true)}).getlong(), 1);
+  EXPECT_EQ(gPropInspector->redraws(), redraws + 1);
 }
 
 // The inspector comes up when asked with p5; an owner's items are cleared
@@ -707,20 +769,7 @@ TEST_F(IdeWindows, TheSetUpMethodOfAClassRunsWithTheStoresLibrary) {
 
   // Asked outside any method, the run waits on the main stack.
   mainStack->forceclear();
-  locptype loc;
-  loc.setfref(host.get(), 0);
-  auto ask = [&](int32_t cls) {
-    tqiRootmodes modes(nullptr, 177, nullptr);
-    fldval tool, number, item;
-    tool.setconstant(879);
-    number.setlong(49);
-    item.setitemref(rootshell().makeclassitem(loc, fmtref{host.get(), cls}, kFmtWindow), 1);
-    std::vector<fldval*> array{&tool, &number, &item};
-    valpasstype vp(&modes, loc, reinterpret_cast<uchar*>(array.data()), -static_cast<int32_t>(array.size()));
-    fldval answer;
-    EXPECT_TRUE(modes.value1(177, 0, 0, vp, answer));
-    return answer.getlong();
-  };
+  auto ask = [&](int32_t cls) { return op(49, {classitem(cls, kFmtWindow)}).getlong(); };
   EXPECT_EQ(ask(plain), 0);
   EXPECT_EQ(runs(), 0);
   EXPECT_EQ(ask(made), 0);
@@ -828,6 +877,35 @@ TEST_F(IdeWindows, TheServerConfigurationIsCheckedAndStored) {
 
   setserverconfiganswer(nullptr);
   setappservice(before);
+}
+
+// Operation 11: a class prints when it is not protected and is of a kind
+// from file to query, a remote task or form, or the system table
+// "#STYLES".
+TEST_F(IdeWindows, WhetherAClassCanPrint) {
+  struct row {
+    const char* name;
+    fmtty type;
+    int32_t flags;
+    int want;
+  } rows[] = {
+      {"Win", kFmtWindow, 0, 1},       {"Locked", kFmtWindow, 1, 0},  {"Query", kFmtQuery, 0, 1},
+      {"Form", kFmtRemoteForm, 0, 1},  {"#STYLES", kFmtSystemTable, 0, 1},
+      {"#OTHER", kFmtSystemTable, 0, 0}, {"Folder", kFmtFolder, 0, 0},
+  };
+  for (const row& r : rows) {
+    const int32_t cls = newclass(r.name, r.type);
+    ASSERT_NE(cls, 0) << r.name;
+    if (r.flags) {
+      ASSERT_EQ(host->setflag(cls, r.flags), 0);
+    }
+    EXPECT_EQ(fmtref({host.get(), cls}).canprint(), r.want != 0) << r.name;
+  }
+  const vars v = run("set n to $root.$modes.$idecall(kIdeBrowser,11,$clib.$classes.Win)*10+"
+                     "$root.$modes.$idecall(kIdeBrowser,11,$clib.$classes.Locked)\n"
+                     "set code to $root.$modes.$idecall(kIdeBrowser,11,0)");
+  EXPECT_EQ(v.n, 10);
+  EXPECT_EQ(v.code, 0);
 }
 
 }  // namespace

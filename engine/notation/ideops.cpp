@@ -7,10 +7,10 @@
 // false and nothing is done.
 //
 // The property inspector, the class browser, the component store window
-// and the inheritance tree are reached through the IDE's tool service.
-// Operations whose subsystem is not built here (wizards, design windows,
-// the data file browser, class printing, the browser tool's named
-// requests) answer false, never success.
+// with its wizards and the inheritance tree are reached through the IDE's
+// tool service. Operations whose subsystem is not built here (design
+// windows, the data file browser, printing classes, the property tables
+// the browser tool's named requests read) answer false, never success.
 
 #include "core/data/lsttype.h"
 #include "core/data/parmitems.h"
@@ -535,6 +535,12 @@ bool ideoperation(idecall& call, int32_t op) {
       fmtref c;
       short type = 0;
       call.setbool(call.cls(3, c, type) && fmtref::hasinstances(type));
+      return true;
+    }
+    case 11: {
+      fmtref c;
+      short type = 0;
+      call.setbool(call.cls(3, c, type) && c.canprint());
       return true;
     }
     case 48: {
