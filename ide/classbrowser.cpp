@@ -3,6 +3,7 @@
 
 #include "ide/classbrowser.h"
 
+#include <set>
 #include <string>
 
 #include "core/iface/appfile.h"
@@ -122,6 +123,27 @@ short classtype(const fmtref& cls) {
   return type;
 }
 
+// The names of the library's classes, without case: a new class may not
+// take a name another class has in any case, though the library's own
+// lookup is exact.
+std::set<std::string> classnames(tqappfile* library) {
+  std::set<std::string> names;
+  str255 name;
+  int32_t number = 0;
+  fmtty type = 0;
+  while (library->next(number, &name, type, 1, 1)) {
+    name.convcase(1);
+    names.emplace(name.view());
+  }
+  return names;
+}
+
+bool nameused(const std::set<std::string>& names, const strxxx& name) {
+  str255 key(name);
+  key.convcase(1);
+  return names.count(std::string(key.view())) != 0;
+}
+
 }  // namespace
 
 tqfClassBrowser::tqfClassBrowser() : tqwfld(kKind) {
@@ -182,15 +204,14 @@ void tqfClassBrowser::includeCompStoreLib(uchar include) {
 
 bool tqfClassBrowser::createUniqueName(strxxx& name, tqappfile* library, uchar underscore) {
   if (!tqappfile::isvalid(library)) return false;
-  int32_t number = 0;
-  fmtty type = 0;
-  if (!library->find(name, number, type, 1, 1)) return true;
+  const std::set<std::string> names = classnames(library);
+  if (!nameused(names, name)) return true;
   const str255 base(name);
   for (int32_t n = 1; n <= kLastNumber; ++n) {
     str255 candidate(base);
     candidate.concat(str255(underscore ? "_" : " ", kCsetNative));
     candidate.concat(str255(std::to_string(n).c_str(), kCsetNative));
-    if (!library->find(candidate, number, type, 1, 1)) {
+    if (!nameused(names, candidate)) {
       name.assign(candidate);
       return true;
     }

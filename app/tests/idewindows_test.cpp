@@ -353,6 +353,9 @@ TEST_F(IdeWindows, UniqueClassNamesTakeTheFirstFreeNumber) {
       {"$root.$modes.$idecall(kIdeBrowser,61,$clib,'Fresh',0)", "Fresh"},
       {"$root.$modes.$idecall(kIdeBrowser,61,$clib,'Win',0)", "Win 2"},
       {"$root.$modes.$idecall(kIdeBrowser,61,$clib,'Win',1)", "Win_3"},
+      // A name another class has in another case is taken too.
+      {"$root.$modes.$idecall(kIdeBrowser,61,$clib,'win',0)", "win 2"},
+      {"$root.$modes.$idecall(kIdeBrowser,61,$clib,'WIN_1',1)", "WIN_1_1"},
   };
   for (const row& r : rows) EXPECT_EQ(run(std::string("set s to ") + r.call).s, r.want) << r.call;
   EXPECT_EQ(run("set n to isnull($root.$modes.$idecall(kIdeBrowser,61,0,'Win',0))").n, 1);
