@@ -8,9 +8,11 @@
 #include "app/datadialog.h"
 #include "app/firstlibs.h"
 #include "app/help.h"
+#include "app/idetoolbars.h"
 #include "app/promptinput.h"
 #include "app/qappn.h"
 #include "app/qrtime.h"
+#include "app/serverconfig.h"
 #include "app/wndmenu.h"
 #include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
@@ -141,6 +143,17 @@ class shellgnum final : public gnumservice {
     return 0;
   }
   int16_t startupwindow(uchar startup) override { return doCopyright(startup); }
+  int16_t idetoolbars() override { return doToolbarsIDE(); }
+  int16_t serverconfig() override { return doServerConfig(mApp); }
+  // The library goes to the recent libraries, as one the File menu opens.
+  int16_t filemenulibrary(uchar create) override {
+    tqappfile* lib = nullptr;
+    uchar nostartup = 0;
+    const int16_t r = create ? doNewappn(mApp, lib, nostartup, 0, 1)
+                             : doSelappn(mApp, lib, nostartup, 0, 0, nullptr, nullptr, 0, 1);
+    if (r == 0 && lib) dostartup(lib, nostartup ? 0 : 1, nostartup ? 0 : 1, nullptr, nullptr, 0);
+    return r;
+  }
 
  private:
   qappn& mApp;

@@ -20,6 +20,8 @@ constexpr int32_t kResTitleCreate = 402;
 constexpr int32_t kResTitleOpen = 407;
 constexpr int32_t kResProposedName = 403;
 constexpr int32_t kResTitleLibrary = 406;
+constexpr int32_t kResTitleNewLibrary = 400;
+constexpr int32_t kResProposedLibrary = 401;
 constexpr const char* kLibraryEndings = ".lbs|.lbx|.lbr|.app|.dap|.qap";
 // The other libraries would not close: the open goes on.
 constexpr int16_t kMsgOthersStayOpen = 1580;
@@ -86,6 +88,23 @@ int16_t doSelappn(qappn& app, tqappfile*& library, uchar& nostartup, uchar close
     nostartup = isoption() || iscontrol() ? 1 : 0;
     return app.openapp(library, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, atstartup, internal,
                        user, 0, frombrowser, addrecent);
+  });
+  if (!opened) library = nullptr;
+  return opened ? 0 : 1;
+}
+
+int16_t doNewappn(qappn& app, tqappfile*& library, uchar& nostartup, uchar closefirst, uchar addrecent) {
+  library = nullptr;
+  nostartup = 0;
+  fileshown shown;
+  shown.create = 1;
+  rstr(kResTitleNewLibrary, shown.title);
+  rstr(kResProposedLibrary, shown.proposed);
+  const bool opened = askuntilopened(shown, [&](const std::string& path) {
+    if (closefirst && app.closeallapp(0, 0) == 0) mess(kMsgOthersStayOpen, 1);
+    nostartup = isoption() || iscontrol() ? 1 : 0;
+    return app.openapp(library, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 1, 0, 0, nullptr, nullptr,
+                       0, 0, addrecent);
   });
   if (!opened) library = nullptr;
   return opened ? 0 : 1;

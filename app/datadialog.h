@@ -49,3 +49,9 @@ int16_t doChangedata(qappn& app, tqchan*& chan, uchar closeothers, uchar readonl
 // Cancel. 0 with the library, or 1 (library null) on Cancel.
 int16_t doSelappn(qappn& app, tqappfile*& library, uchar& nostartup, uchar closefirst, uchar atstartup,
                   const strxxx* internal, const strxxx* user, uchar frombrowser, uchar addrecent);
+// Asks for the file of a new library and makes and opens it through the
+// shell, closing every library first when closefirst is set (as doSelappn);
+// nostartup is set when the Option or Control key was down as the name was
+// given. A library that cannot be made shows its message and the user is
+// asked again. 0 with the library, or 1 (library null) on Cancel.
+int16_t doNewappn(qappn& app, tqappfile*& library, uchar& nostartup, uchar closefirst, uchar addrecent);

@@ -185,6 +185,17 @@ bool fmtref::isprivate() const {
   return (app->getflag(cls) & kFlagProtected) != 0 || app->getcuruser() < 0;
 }
 
+bool fmtref::canprint() const {
+  if (!isvalid(*this) || (app->getflag(cls) & kFlagProtected) != 0) return false;
+  fmtty type = 0;
+  app->getty(cls, type);
+  if ((type >= kFmtFile && type <= kFmtQuery) || type == kFmtRemoteTask || type == kFmtRemoteForm) return true;
+  if (type != kFmtSystemTable) return false;
+  str255 name;
+  app->getname(cls, name);
+  return name.compare(str255("#STYLES", kCsetNative), 1) == 0;
+}
+
 bool fmtref::isQUorvelClass() const {
   if (!isquorvel() || !isvalid(*this)) return false;
   fmtty type = 0;

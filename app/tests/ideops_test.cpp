@@ -26,6 +26,7 @@
 #include "engine/stacks.h"
 #include "engine/tests/methodtext.h"
 #include "engine/tests/progfolder.h"
+#include "ide/idetrees.h"
 #include "platform/screen.h"
 
 namespace {
@@ -849,9 +850,12 @@ TEST_F(RootIdeClasses, OpeningAReportReadiesTheReportToolsFirst) {
   EXPECT_FALSE(gstack->containsGnum(8004));
   EXPECT_EQ(opnum(44, {num(0)}), 0);
   // The method list (class command 67) needs the method editor; the
-  // inheritance tree is not built either.
+  // inheritance tree shows the class.
   EXPECT_EQ(opnum(6, {classitem(object, kFmtObject), num(0)}), 0);
-  EXPECT_EQ(opnum(6, {classitem(object, kFmtObject), num(1)}), 0);
+  EXPECT_EQ(opnum(6, {classitem(object, kFmtObject), num(1)}), 1);
+  ASSERT_NE(tqfInheritanceTree::find(), nullptr);
+  EXPECT_EQ(tqfInheritanceTree::find()->selected().cls, object);
+  delete tqfInheritanceTree::find();
   // Nothing is read-only in a run without design, so nothing is marked.
   EXPECT_EQ(opnum(51, {classitem(object, kFmtObject), num(1)}), 0);
   EXPECT_EQ(opnum(51, {classitem(object, kFmtObject)}), 0);

@@ -56,6 +56,10 @@ struct fmtref {
   // is not available; else when it is protected (flag 1) or nobody is
   // logged on to its library.
   bool isprivate() const;
+  // Whether the class can be printed: not protected (flag 1), of a type
+  // from file to query, a remote task or form, or the system table
+  // "#STYLES".
+  bool canprint() const;
   // In Quorvel mode, whether a window, report, menu, toolbar or remote form
   // class descends from the base class of its type (the topmost class of
   // its superclass chain has the base class's name).

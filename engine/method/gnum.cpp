@@ -16,6 +16,7 @@
 #include "engine/method/findtable.h"
 #include "engine/method/handlers.h"
 #include "engine/method/promptargs.h"
+#include "engine/notation/idesvc.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 
@@ -56,6 +57,9 @@ int16_t gnumservice::setdesktopmode(int16_t) { return kErrCmdUnavailable; }
 int16_t gnumservice::sendsystemevent(short, int32_t) { return kErrCmdUnavailable; }
 int16_t gnumservice::selectuser(tqappfile*) { return kErrCmdUnavailable; }
 int16_t gnumservice::helptopics() { return kErrCmdUnavailable; }
+int16_t gnumservice::filemenulibrary(uchar) { return kErrCmdUnavailable; }
+int16_t gnumservice::idetoolbars() { return kErrCmdUnavailable; }
+int16_t gnumservice::serverconfig() { return kErrCmdUnavailable; }
 int16_t gnumservice::startupwindow(uchar) { return kErrCmdUnavailable; }
 int16_t gnumservice::closewindowcommand(int32_t) { return kErrCmdUnavailable; }
 int16_t gnumservice::udtotop() { return kErrCmdUnavailable; }
@@ -164,10 +168,10 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 
 // The numbers whose operation belongs to a subsystem not built yet: windows
 // and fields (1-6, 43, 49, 50, 8009), dialogs and windows of
-// the application (10, 20, 23, 60, 62-68, 75-79, 90-93, 669,
-// 1527-1529, 4000, 5980-5999, 24501-24599), editions of a field
+// the application (10, 20, 23, 60, 62, 64-67, 75-79, 90-93, 669,
+// 4000, 5980-5999, 24501-24599), editions of a field
 // (134, 1912, 9000), the development environment (1200,
-// 1400, 1500, 1503, 1520, 1550, 1600, 1920, 3000, 3004, 4015), export and
+// 1400, 1550, 3000, 3004), export and
 // import (1700, 1820), tools (10152) and help (29052, 29080-29179,
 // 32000).
 bool elsewhere(int32_t n) {
@@ -175,13 +179,13 @@ bool elsewhere(int32_t n) {
     case 1: case 2: case 3: case 4: case 5: case 6:
     case 10: case 20: case 23:
     case 43: case 49: case 50:
-    case 60: case 62: case 63: case 64: case 65: case 66: case 67: case 68:
+    case 60: case 62: case 64: case 65: case 66: case 67:
     case 75: case 77: case 78: case 79:
     case 90: case 91: case 92: case 93: case 134:
     case 669:
-    case 1200: case 1400: case 1500: case 1503: case 1520: case 1527: case 1528: case 1529:
-    case 1550: case 1600: case 1700: case 1820: case 1912: case 1920:
-    case 3000: case 3004: case 4000: case 4015: case 8009: case 9000: case 10152:
+    case 1200: case 1400:
+    case 1550: case 1700: case 1820: case 1912:
+    case 3000: case 3004: case 4000: case 8009: case 9000: case 10152:
     case 29052: case 32000:
       return true;
     default:
@@ -275,9 +279,35 @@ int16_t tqcGnum::run() {
     case 8005:  // capture for the style-97 controls
     case 8007:  // re-focus the current field
     case 8008:  // standard message 46 to a valid field
-    case 1922:  // the trace log window's field, when the window is open
       // Each acts on a current field, a field or a window; none exists
       // before the window layer, so the condition never holds.
+      return 0;
+    // The development environment's tool windows.
+    case 63:
+      return idetools().showinspector();
+    case 68:
+      idetools().inspectclear(nullptr, 1);
+      return 0;
+    case kGnumLibraryBrowser:
+      return idetools().librarybrowser();
+    case 1503:
+      return idetools().notationinspector(nullptr);
+    case 1520:
+      return idetools().inheritancetree(nullptr);
+    case 1600:
+      return idetools().componentstore(0);
+    case 1528:
+    case 1529:
+      checkcurtask();
+      return gnumsvc().filemenulibrary(number == 1528 ? 1 : 0);
+    case 4015:
+      return gnumsvc().idetoolbars();
+    case 1527:
+      return gnumsvc().serverconfig();
+    case 1920:
+      return idetools().tracewindow();
+    case 1922:
+      idetools().tracewindowrenew();
       return 0;
     case kGnumShowError: {
       threadGMvars& gm = threadGMvars::current();
@@ -395,9 +425,7 @@ void testgnum(int32_t n, uchar& disabled, uchar& hidden, uchar& marked) {
         disabled = f.development ? 0 : 1;
       return;
     case 66:
-      // The property inspector does not exist before the development
-      // environment.
-      disabled = 1;
+      disabled = idetools().inspectoropen() ? 0 : 1;
       return;
     case 81: marked = f.desktopMode == 1; return;
     case 82: marked = f.desktopMode == 2; return;

@@ -169,6 +169,17 @@ class gnumservice {
   // is no window instance (command number 701): 0 (built-in: not
   // available).
   virtual int16_t udtotop();
+  // Lets the user name a new library (create) or choose one to open, as
+  // the File menu does (commands 1528 and 1529), and starts the library
+  // unless Option or Control was down as it was given: 0, 1 on Cancel
+  // (built-in: not available, nobody is asked).
+  virtual int16_t filemenulibrary(uchar create);
+  // Brings the IDE toolbars dialog to the front or opens it (command 4015):
+  // 0 (built-in: not available).
+  virtual int16_t idetoolbars();
+  // Shows the server configuration dialog and returns when it has closed
+  // (command 1527): 0 (built-in: not available).
+  virtual int16_t serverconfig();
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

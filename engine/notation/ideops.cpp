@@ -6,9 +6,11 @@
 // checked: a caller the shell does not name as one of those libraries gets
 // false and nothing is done.
 //
-// Operations whose subsystem is not built here (the property inspector,
-// component store, class browser, design windows, data file browser, class
-// printing, the browser tool's named requests) answer false, never success.
+// The property inspector, the class browser, the component store window
+// with its wizards and the inheritance tree are reached through the IDE's
+// tool service. Operations whose subsystem is not built here (design
+// windows, the data file browser, printing classes, the property tables
+// the browser tool's named requests read) answer false, never success.
 
 #include "core/data/lsttype.h"
 #include "core/data/parmitems.h"
@@ -35,6 +37,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/classline.h"
+#include "engine/notation/idesvc.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/testmerge.h"
 #include "engine/notation/tqiappfile.h"
@@ -446,7 +449,7 @@ bool checklibrary(idecall& call) {
 // Operation 142: turns over the checked-out mark of the classes of the
 // list's selected lines and sets their lines' icons again; true when a
 // class was changed. Nothing changes when the first class may not. There
-// are no design windows or property inspector here to be told.
+// are no design windows here to be told; the inspector redraws.
 bool togglecheckedout(idecall& call) {
   fldval listv;
   if (!call.val(3, listv)) return false;
@@ -468,9 +471,57 @@ bool togglecheckedout(idecall& call) {
     sSetIconsForClassLine(c, static_cast<fmtty>(type), list, line);
     changed = true;
   }
+  if (changed) idetools().inspectorupdateall();
   if (opened) workclose();
   if (changed) call.putback(3, listv);
   return changed;
+}
+
+// The library an item shown in the property inspector belongs to: a
+// library item's or a class item's own, else the caller's.
+tqappfile* itemlibrary(tqitemref* item, const locptype& loc) {
+  if (tqiAppfile* lib = tqiAppfile::itemof(item)) return lib->library();
+  fmtref c;
+  short type = 0;
+  if (rootshell().classofitem(item, c, type)) return c.app;
+  fmtref at;
+  loc.getfref(at);
+  return at.app;
+}
+
+// Operation 1: shows items in the property inspector: with p4 1 those of
+// the selected lines of the list p3 (column 11 of a list of 11 columns or
+// more, else column 5) as one batch, emptied when no line gave one;
+// otherwise the one item p3. p5 1 brings the inspector up.
+void inspectitems(idecall& call) {
+  const locptype& loc = *call.vp.location;
+  idetoolservice& tools = idetools();
+  fldval p3;
+  call.val(3, p3);
+  if (call.num(4) == 1) {
+    lsttype* list = p3.getlist(0, 1, 0);
+    bool started = false;
+    if (list != nullptr) {
+      const short column = list->colcnt() >= 11 ? 11 : 5;
+      for (int32_t line = 1; line <= list->linecnt(); ++line) {
+        if (!list->islinesel(line, 0)) continue;
+        fldval cell;
+        list->getcval(line, column, kItemref, 0, cell);
+        tqitemref* item = cell.getitemref(0, 1);
+        if (item == nullptr) continue;
+        if (!started) tools.inspectstart(1);
+        started = true;
+        tools.inspect(loc, nullptr, itemlibrary(item, loc), item, 1);
+      }
+    }
+    if (started)
+      tools.inspectend();
+    else
+      tools.inspectclear(nullptr, 0);
+  } else if (tqitemref* item = p3.getitemref(0, 1)) {
+    tools.inspect(loc, nullptr, itemlibrary(item, loc), item, 1);
+  }
+  if (call.has(5) && call.num(5) == 1) tools.showinspector();
 }
 
 // The numbered operations (tool kind 9); false when the number names none
@@ -484,6 +535,12 @@ bool ideoperation(idecall& call, int32_t op) {
       fmtref c;
       short type = 0;
       call.setbool(call.cls(3, c, type) && fmtref::hasinstances(type));
+      return true;
+    }
+    case 11: {
+      fmtref c;
+      short type = 0;
+      call.setbool(call.cls(3, c, type) && c.canprint());
       return true;
     }
     case 48: {
@@ -536,8 +593,14 @@ bool ideoperation(idecall& call, int32_t op) {
     case 6: {
       fmtref c;
       short type = 0;
-      // The inheritance tree (p4 1) is not built.
-      call.setbool(call.cls(3, c, type) && call.num(4) != 1 && c.dofcmd(kCmdShowMethods, nullptr) == 0);
+      if (!call.cls(3, c, type)) {
+        call.setbool(false);
+        return true;
+      }
+      if (call.num(4) == 1)
+        call.setbool(idetools().inheritancetree(&c) == 0);
+      else
+        call.setbool(c.dofcmd(kCmdShowMethods, nullptr) == 0);
       return true;
     }
     case 19:
@@ -574,8 +637,8 @@ bool ideoperation(idecall& call, int32_t op) {
         call.setbool(c.isReadOnlyClass());
         return true;
       }
-      // A read-only class is marked checked out; the class browser that
-      // would show the mark is not built.
+      // A read-only class is marked checked out; the class browser has
+      // no class lists yet to show the mark in.
       const bool readonly = c.isReadOnlyClass();
       if (readonly) c.app->setflag(c.cls, c.app->getflag(c.cls) | kCheckedOutFlag);
       call.setbool(readonly);
@@ -653,6 +716,80 @@ bool ideoperation(idecall& call, int32_t op) {
     case 57:
       call.setbool(isquorvel());
       return true;
+    // The property inspector.
+    case 1:
+      inspectitems(call);
+      return true;
+    case 46:
+      call.setbool(idetools().inspectoropen());
+      return true;
+    case 47:
+      idetools().showinspector();
+      return true;
+    // The component store and the class browser.
+    case 20:
+      idetools().componentstore(1);
+      return true;
+    case 2:
+      if (!idetools().wizardlist(result, call.num(3))) call.setbool(false);
+      return true;
+    case 3:
+      idetools().wizardclasses(result, call.num(3), call.num(4));
+      return true;
+    case 49: {
+      fmtref c;
+      short type = 0;
+      if (call.cls(3, c, type) && mainStack)
+        if (tqcmd* setup = idetools().setupclass(c)) mainStack->push(setup);
+      call.setbool(false);
+      return true;
+    }
+    case 4: {
+      tqappfile* lib = call.library(3);
+      int16_t code = 0;
+      if (!lib)
+        call.setbool(true);
+      else if (idetools().wizardclass(lib, call.num(6), call.num(4), call.text(5), code))
+        result.setlong(code);
+      else
+        call.setbool(false);
+      return true;
+    }
+    case 52: {
+      fmtref c;
+      short type = 0;
+      if (call.cls(3, c, type)) idetools().compstoretype(c);
+      call.setbool(false);
+      return true;
+    }
+    case 41:
+      idetools().includecompstore(call.num(3) == 1 ? 1 : 0);
+      return true;
+    case 42:
+      call.setbool(idetools().includescompstore());
+      return true;
+    case 61: {
+      tqappfile* lib = call.library(3);
+      str255 name = call.text(4);
+      if (lib && idetools().uniquename(name, lib, call.num(5) != 0 ? 1 : 0))
+        result.setchar(name, 0);
+      else
+        result.setnull(kCharacter, 0);
+      return true;
+    }
+    case 140:
+    case 141: {
+      fmtref c;
+      short type = 0;
+      if (!call.clsorfalse(3, c, type)) return true;
+      if (op == 140) {
+        call.setbool(idetools().instanceopen(c) != 0);
+      } else {
+        idetools().closeclass(c);
+        call.setbool(true);
+      }
+      return true;
+    }
     case 67:
       call.setbool(getkeystate(kKeyOption) || getkeystate(kKeyControl) || getkeystate(kKeyPhysicalControl));
       return true;

@@ -1,0 +1,254 @@
+// The component store window: the design context of the front window and
+// opening the store for an owner.
+
+#include "ide/compstore.h"
+
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
+#include "core/util/config.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "library/appfmt.h"
+#include "platform/tqwnd.h"
+#include "plugins/cstlibrary.h"
+
+namespace {
+
+constexpr CFGgroup kStoreSettings = static_cast<CFGgroup>(8);
+constexpr int32_t kDisplayedGroups = 1012;
+constexpr int32_t kNoDesignContext = 512;
+
+// The groups each kind of design window asks for; 0 for a window the walk
+// passes over (the tool windows that serve design windows); -1 for any
+// other window.
+int32_t contextof(int32_t gnum) {
+  switch (gnum) {
+    case 400: return 23;     // window class editor
+    case 401: return 16;     // remote form class editor
+    case 500: return 448;    // report class editor
+    case 1500: return kCSTcontextBrowser;
+    case 10150: return 32;   // toolbar class editor
+    case 60: case 63: case 402: case 403: case tqfComponentStore::kKind: case 32007:
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+// The wizard categories of the class kinds, in menu order: the command
+// (24000 plus the kind), its text, and whether it is offered only with
+// classes of every kind.
+constexpr int32_t kWizardKindBase = 24000;
+constexpr int32_t kWizardCustomBase = 24500;
+struct wizardkind {
+  int32_t kind;
+  int32_t text;
+  bool allkinds;
+};
+constexpr wizardkind kWizardKinds[] = {
+    {2, 15211, false},  {5, 15212, false},  {8, 15213, false},  {3, 15214, true},  {7, 15215, true},
+    {6, 15216, true},   {9, 15217, true},   {12, 15218, true},  {10, 15219, true}, {1, 15220, true},
+    {4, 15221, true},   {11, 15222, true},  {32, 15223, true},  {33, 15224, false},
+};
+// The store flags of model classes: wizards, templates, and the edition's
+// own classes.
+constexpr int32_t kFlagWizard = 0x200;
+constexpr int32_t kFlagTemplate = 0x100;
+constexpr int32_t kFlagEdition = 0x80;
+
+void addcolumn(lsttype* list, ffttype type) {
+  finfotype info;
+  info.type = type;
+  info.length = type == kCharacter ? 255 : 0;
+  list->addcol(static_cast<short>(list->colcnt() + 1), info, nullptr);
+}
+
+void putcell(lsttype* list, int32_t line, short col, fldval v) { list->putcval(line, col, v); }
+
+// The entry list a category's command names; null for none.
+std::vector<compObj>* entriesof(int32_t command) {
+  if (gCSTlibrary == nullptr) return nullptr;
+  const int32_t custom = gCSTlibrary->customcount();
+  if (command > kWizardCustomBase || command <= kWizardCustomBase - custom)
+    return gCSTlibrary->getClassCompList(static_cast<fmtty>(command - kWizardKindBase), nullptr);
+  return &gCSTlibrary->custom(kWizardCustomBase - command).entries;
+}
+
+// Whether a store library class of that kind and those flags is a model
+// for the selector.
+bool storemodel(int32_t selector, int32_t kind, int32_t flags) {
+  if ((selector == 2 && (flags & kFlagWizard)) || (selector == 3 && (flags & kFlagTemplate))) return true;
+  const bool designkind = kind == kFmtWindow || kind == kFmtReport || kind == kFmtMenu || kind == kFmtToolbar ||
+                          kind == kFmtRemoteForm;
+  return isquorvel() && designkind && (flags & kFlagEdition);
+}
+
+// The groups doComponentStore opened the store for last, and its guard.
+int32_t sLastGroups = 0;
+bool sRunning = false;
+
+}  // namespace
+
+uchar tqfComponentStore::smShowZemraClasses = 1;
+
+tqfComponentStore::tqfComponentStore() : tqwfld(kKind) {
+  qrect r;
+  CFGgetConfigRect(kStoreSettings, r);
+  setWind(new tqwnd(this, r, 0, 0));
+}
+
+tqfComponentStore::~tqfComponentStore() {
+  tqwnd* w = mWnd;
+  mWnd = nullptr;
+  delete w;
+}
+
+tqfComponentStore* tqfComponentStore::find() {
+  tqwnd* w = tqwnd::findWindowOfgnum(kKind);
+  return w ? static_cast<tqfComponentStore*>(w->wfld) : nullptr;
+}
+
+int32_t tqfComponentStore::context(tqwfld*& owner) {
+  owner = nullptr;
+  tqwnd* w = nullptr;
+  while (tqwnd::nextWindow(w)) {
+    const int32_t groups = contextof(w->gnum);
+    if (groups == 0) continue;
+    owner = w->wfld;
+    return groups < 0 ? kCSTcontextNone : groups;
+  }
+  // No window, or only the tool windows that serve design windows.
+  return 0;
+}
+
+void tqfComponentStore::setCatGroup(int32_t groups) {
+  if (groups < 1) groups = kCSTallGroups;
+  if (groups == mGroups) return;
+  // A mask of no category group at all (512 alone) changes nothing shown.
+  if ((groups & kCSTallGroups) == 0) return;
+  mGroups = groups;
+  CFGsetConfigLong(kStoreSettings, kDisplayedGroups, groups);
+}
+
+int16_t tqfComponentStore::open(tqwfld* owner, int32_t groups) {
+  tqfComponentStore* store = find();
+  if (store == nullptr) store = new tqfComponentStore();
+  store->mOwner = owner;
+  store->setCatGroup(groups);
+  if (groups & kNoDesignContext) return 0;
+  tqwnd* mine = store->getwnd();
+  tqwnd* theirs = owner ? owner->getwnd() : nullptr;
+  if (tqwnd::isValid(theirs) && theirs == tqwnd::topWindow()) {
+    // Just behind the owner's window.
+    mine->tofront(0, 1);
+    theirs->tofront(0, 0);
+  } else {
+    mine->toback();
+    mine->setvisible(1);
+  }
+  return 0;
+}
+
+int16_t doComponentStore(uchar follow) {
+  if (sRunning) return 0;
+  sRunning = true;
+  tqwfld* owner = nullptr;
+  const int32_t groups = tqfComponentStore::context(owner);
+  tqfComponentStore* store = tqfComponentStore::find();
+  if (groups != 0) {
+    if (!follow) {
+      if (store == nullptr) {
+        tqfComponentStore::open(owner, groups);
+        sLastGroups = groups;
+      } else if (!(groups & kNoDesignContext)) {
+        store->getwnd()->tofront(1, 1);
+      }
+    } else if (groups != sLastGroups) {
+      tqfComponentStore::open(owner, groups);
+      sLastGroups = groups;
+    }
+  }
+  sRunning = false;
+  return 0;
+}
+
+void tqfComponentStore::getWizardList(fldval& result, int32_t flags) {
+  result.setnull(kList, 0);
+  lsttype* list = result.getlist(0, 0, 0);
+  addcolumn(list, kLongint);
+  addcolumn(list, kLongint);
+  addcolumn(list, kCharacter);
+  if (gCSTlibrary == nullptr || gCSTlibrary->library() == nullptr) return;
+  auto add = [&](int32_t command, str255 text) {
+    // The menu's text without its first "&", and "...".
+    const int32_t amp = text.pos(str255("&", kCsetNative));
+    if (amp > 0) text.deleet(static_cast<short>(amp), 1);
+    text.concat("...", kCsetNative);
+    int32_t line = 0;
+    if (list->insline(line) != 0) return;
+    fldval v;
+    v.setlong(flags);
+    putcell(list, line, 1, v);
+    v.setlong(command);
+    putcell(list, line, 2, v);
+    v.setchar(text, 0);
+    putcell(list, line, 3, v);
+  };
+  for (const wizardkind& k : kWizardKinds) {
+    if (k.allkinds && !smShowZemraClasses) continue;
+    const std::vector<compObj>* entries = gCSTlibrary->getClassCompList(static_cast<fmtty>(k.kind), nullptr);
+    if (entries == nullptr || entries->size() <= 1) continue;
+    str255 text;
+    rstr(k.text, text);
+    add(kWizardKindBase + k.kind, text);
+  }
+  if (smShowZemraClasses)
+    for (int32_t n = 0; n < gCSTlibrary->customcount(); ++n) add(kWizardCustomBase - n, gCSTlibrary->custom(n).name);
+}
+
+bool getCompDetails(int32_t command, int32_t line, compObj& details) {
+  std::vector<compObj>* entries = entriesof(command);
+  if (entries == nullptr || line < 1 || line > static_cast<int32_t>(entries->size())) return false;
+  details = (*entries)[static_cast<size_t>(line - 1)];
+  return true;
+}
+
+void sBuildWizardClassList(fldval& result, int32_t command, int32_t selector) {
+  std::vector<compObj>* entries = entriesof(command);
+  if (entries == nullptr) return;
+  tqappfile* store = gCSTlibrary->library();
+  result.setnull(kList, 0);
+  lsttype* list = result.getlist(0, 0, 0);
+  for (const ffttype t : {ffttype{kLongint}, ffttype{kCharacter}, ffttype{kCharacter}, ffttype{kLongint}, ffttype{kLongint}, ffttype{kCharacter}}) addcolumn(list, t);
+  for (size_t i = 0; i < entries->size(); ++i) {
+    const compObj& e = (*entries)[i];
+    if (e.builtin) continue;
+    tqappfile* holder = e.library ? e.library : store;
+    if (!tqappfile::isvalid(holder)) continue;
+    int32_t number = 0;
+    fmtty kind = 0;
+    if (!holder->find(e.name, number, kind, 1, 1)) continue;
+    if (!(selector == 1 && e.library) && !(e.library == nullptr && storemodel(selector, kind, holder->getflag(number))))
+      continue;
+    // (The catalogue keeps a store class's description without the
+    // category before its tilde.)
+    int32_t line = 0;
+    if (list->insline(line) != 0) break;
+    fldval v;
+    v.setlong(e.iconid);
+    putcell(list, line, 1, v);
+    v.setchar(e.name, 0);
+    putcell(list, line, 2, v);
+    v.setchar(e.desc, 0);
+    putcell(list, line, 3, v);
+    v.setlong(static_cast<int32_t>(i + 1));
+    putcell(list, line, 4, v);
+    v.setlong(1);
+    putcell(list, line, 5, v);
+    v.setchar(holder->getinternalname(), 0);
+    putcell(list, line, 6, v);
+  }
+  if (list->linecnt() > 0) list->setcurline(1);
+}

@@ -1,0 +1,70 @@
+// The development environment's answers to what the modes item's IDE
+// operations and the command numbers ask of its tool windows, installed
+// when the program is loaded.
+
+#include "core/iface/fmtref.h"
+#include "engine/notation/idesvc.h"
+#include "engine/tqcseqn.h"
+#include "ide/classbrowser.h"
+#include "ide/compstore.h"
+#include "ide/compstoretype.h"
+#include "ide/idetrees.h"
+#include "ide/propinsp.h"
+#include "ide/tracewindow.h"
+#include "plugins/cstlibrary.h"
+
+namespace {
+
+class idetoolanswers final : public idetoolservice {
+ public:
+  bool inspectoropen() override { return gPropInspector != nullptr; }
+  int16_t showinspector() override { return doPropertyInspector(); }
+  void inspectstart(uchar clear) override { gPropertyInspectorStartAdd(clear); }
+  void inspect(const locptype& loc, void* owner, tqappfile* library, tqitemref* item, uchar clear) override {
+    doPropInspector(loc, owner, library, item, clear);
+  }
+  void inspectend() override { gPropertyInspectorEndAdd(); }
+  void inspectclear(void* owner, uchar lastowner) override {
+    gPropertyInspectorClearAll(lastowner ? gPropertyInspectorGetLastOwner() : owner);
+  }
+  void inspectorupdateall() override { gPropInspectorUpdateAll(); }
+  int16_t librarybrowser() override { return tqfClassBrowser::newLibraryBrowser(); }
+  bool includescompstore() override { return tqfClassBrowser::smIncludeCompStoreLib != 0; }
+  void includecompstore(uchar include) override { tqfClassBrowser::includeCompStoreLib(include); }
+  bool uniquename(strxxx& name, tqappfile* library, uchar underscore) override {
+    return tqfClassBrowser::createUniqueName(name, library, underscore);
+  }
+  int32_t instanceopen(const fmtref& cls) override { return tqfClassBrowser::isInstanceOpen(cls); }
+  void closeclass(const fmtref& cls) override { tqfClassBrowser::closeClass(cls); }
+  int16_t componentstore(uchar follow) override { return doComponentStore(follow); }
+  bool wizardlist(fldval& result, int32_t flags) override {
+    tqfComponentStore::getWizardList(result, flags);
+    return true;
+  }
+  void wizardclasses(fldval& result, int32_t command, int32_t selector) override {
+    sBuildWizardClassList(result, command, selector);
+  }
+  void compstoretype(const fmtref& cls) override { sOpenCompStoreDialog(cls); }
+  bool wizardclass(tqappfile* target, int32_t group, int32_t line, const strxxx& name, int16_t& code) override {
+    compObj details;
+    code = getCompDetails(group, line, details) ? sNewClassViaWizard(target, details, name) : 0;
+    return true;
+  }
+  tqcmd* setupclass(const fmtref& cls) override {
+    return sCallSetUpInClass(cls, gCSTlibrary ? gCSTlibrary->library() : nullptr);
+  }
+  int16_t inheritancetree(const fmtref* cls) override { return doInheritanceTree(cls); }
+  int16_t notationinspector(tqitemref* item) override { return doNotationInspector(item); }
+  int16_t tracewindow() override { return doDbtlist(0); }
+  void tracewindowrenew() override {
+    if (tqfDbtlist* open = tqfDbtlist::find()) open->stdMess11(-1);
+  }
+};
+
+const bool gInstalled = [] {
+  static idetoolanswers answers;
+  setidetoolservice(&answers);
+  return true;
+}();
+
+}  // namespace
