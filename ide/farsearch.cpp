@@ -144,6 +144,42 @@ bool FARseqsvarstype::isWholeWord(const uchar* text, int32_t textLength, int32_t
   return end >= textLength || isbound(text[end]);
 }
 
+int32_t FARseqsvarstype::matchText(fldval& value, int32_t start, int32_t& length, bool ignorecase) {
+  const std::string pattern = strof(ignorecase ? upperfind : findtext);
+  std::string text = textof(value);
+  const int32_t n = static_cast<int32_t>(text.size()), m = static_cast<int32_t>(pattern.size());
+  if (m == 0 || m > n) return -1;
+  if (ignorecase) csetclass::convcase(kSearchCset, reinterpret_cast<uchar*>(text.data()), n, 1);
+  const auto* t = reinterpret_cast<const uchar*>(text.data());
+  for (int32_t at = std::max<int32_t>(start, 0); at + m <= n; ++at) {
+    if (text[static_cast<size_t>(at)] != pattern[0]) continue;
+    if (text.compare(static_cast<size_t>(at), static_cast<size_t>(m), pattern) != 0) continue;
+    if ((options & kOptWholeWord) && !isWholeWord(t, n, at, m)) continue;
+    length = m;
+    return at + 1;
+  }
+  return 0;
+}
+
+int32_t FARseqsvarstype::matchExpression(const std::string& text, int32_t start, int32_t& length) {
+  const int32_t n = static_cast<int32_t>(text.size());
+  // The matcher reads up to the first zero byte.
+  const int32_t end = static_cast<int32_t>(std::strlen(text.c_str()));
+  if (!compiled || start < 0 || start > end) return 0;
+  const auto* t = reinterpret_cast<const uchar*>(text.c_str());
+  for (int32_t from = start; from <= end; ++from) {
+    if (regexecfrom(compiled.get(), text.c_str(), from) != 1) return 0;
+    const int32_t at = static_cast<int32_t>(compiled->groupStart[0] - text.c_str());
+    const int32_t len = static_cast<int32_t>(compiled->groupEnd[0] - compiled->groupStart[0]);
+    if (!(options & kOptWholeWord) || isWholeWord(t, n, at, len)) {
+      length = len;
+      return at + 1;
+    }
+    from = at;
+  }
+  return 0;
+}
+
 int32_t FARseqsvarstype::searchInFval(fldval& value, int32_t start, int32_t& length) {
   length = 0;
   if (++callcounter > 9) {
@@ -154,20 +190,17 @@ int32_t FARseqsvarstype::searchInFval(fldval& value, int32_t start, int32_t& len
     }
   }
   const bool ignorecase = (options & kOptIgnoreCase) != 0;
-  const std::string pattern = strof(ignorecase ? upperfind : findtext);
-  std::string text = textof(value);
-  const int32_t n = static_cast<int32_t>(text.size()), m = static_cast<int32_t>(pattern.size());
-  if (m == 0 || m > n) return 0;
-  if (ignorecase) csetclass::convcase(kSearchCset, reinterpret_cast<uchar*>(text.data()), n, 1);
-  const auto* t = reinterpret_cast<const uchar*>(text.data());
-  for (int32_t at = std::max<int32_t>(start, 0); at + m <= n; ++at) {
-    if (text[static_cast<size_t>(at)] != pattern[0]) continue;
-    if (text.compare(static_cast<size_t>(at), static_cast<size_t>(m), pattern) != 0) continue;
-    if ((options & kOptWholeWord) && !isWholeWord(t, n, at, m)) continue;
-    length = m;
-    return at + 1;
+  int32_t at = 0;
+  if (options & kOptRegex) {
+    std::string text = textof(value);
+    if (ignorecase)
+      csetclass::convcase(kSearchCset, reinterpret_cast<uchar*>(text.data()), static_cast<int32_t>(text.size()), 1);
+    at = matchExpression(text, start, length);
+  } else {
+    at = matchText(value, start, length, ignorecase);
   }
-  if (runstate & kRunTargeted) {
+  if (at > 0) return at;
+  if (at == 0 && (runstate & kRunTargeted)) {
     runstate |= kRunStopped;
     runstate &= static_cast<uchar>(~kRunMayInterrupt);
   }
@@ -184,6 +217,12 @@ void FARseqsvarstype::replaceInFval(fldval& value) {
     settext(value, text);
     classchanged = 1;
     start = p - 1 + static_cast<int32_t>(with.size());
+    // An expression that matched nothing goes on after the next byte, else
+    // it would match at the same place for ever.
+    if (length == 0) {
+      if (start >= static_cast<int32_t>(text.size())) break;
+      ++start;
+    }
   }
 }
 
@@ -487,6 +526,27 @@ int16_t FARseqsvarstype::fmtgsearch(const fmtref& cls) {
   return r;
 }
 
+bool FARseqsvarstype::compileExpression() {
+  str255 pattern((options & kOptIgnoreCase) ? upperfind : findtext);
+  pattern.convcset(kSearchCset);
+  if (compiled && compiledpattern.view() == pattern.view()) return true;
+  // The old block goes before the new one is made.
+  compiled.reset();
+  compiled.reset(regcomp(std::string(pattern.view()).c_str()));
+  if (!compiled) {
+    compiledpattern.set("", kSearchCset);
+    runstate |= kRunFailed;
+    if (!(runstate & kRunQuiet)) {
+      str255 text;
+      rstr(kMsgBadExpression, text);
+      okText(kMsgBadExpression, text);
+    }
+    return false;
+  }
+  compiledpattern.assign(pattern);
+  return true;
+}
+
 void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runmode) {
   mode = runmode;
   replacing = runmode == kFARreplace || runmode == kFARreplaceAll ? 1 : 0;
@@ -498,15 +558,11 @@ void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runm
   upperfind.convcase(1);
   hitcount = failcount = 0;
   runstate &= static_cast<uchar>(~(kRunStopped | kRunTargeted));
-  // The modes that stop at a hit go on from the window's cursor, and no
-  // regular expression can be compiled yet: such a run does not start.
-  if ((options & kOptStopFirst) || (options & kOptRegex)) {
+  if ((options & kOptRegex) && !compileExpression()) return;
+  // The modes that stop at a hit go on from the window's cursor: such a run
+  // does not start.
+  if (options & kOptStopFirst) {
     runstate |= kRunFailed;
-    if ((options & kOptRegex) && !(runstate & kRunQuiet)) {
-      str255 text;
-      rstr(kMsgBadExpression, text);
-      okText(kMsgBadExpression, text);
-    }
     return;
   }
   runstate |= kRunMayInterrupt;

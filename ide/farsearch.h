@@ -9,15 +9,18 @@
 // Built so far are the runs that go through every class without stopping
 // (find all and replace all), which is what the class item's method and
 // the rename of a class ask for. The walk covers the variables and methods
-// part of each class (not yet its properties and elements); a regular
-// expression cannot be compiled yet, so a run that asks for one is marked
-// failed and searches nothing.
+// part of each class (not yet its properties and elements). A regular
+// expression is compiled once per pattern and kept in the state.
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
+#include "ide/regexp.h"
 
 class fldval;
 class handle;
@@ -78,10 +81,16 @@ class FARseqsvarstype {
   // nothing for result 1. True when the run must stop now.
   bool setRet(int16_t& result);
 
+  // Compiles the pattern of the run (the upper-case find text when letter
+  // case is ignored) unless the compiled expression was made from it; false
+  // when it does not compile: failed is set and, unless quiet, message
+  // 15904 shown.
+  bool compileExpression();
+
   // Runs over the classes in mode find all or replace all (the modes that
   // stop at a hit need the window's cursor and are refused: failed is
-  // set). With the regular expression option the run fails too, as no
-  // expression can be compiled.
+  // set). With the regular expression option a pattern that does not
+  // compile fails the run before anything is searched.
   void find(const std::vector<fmtref>& classes, eFARseqsmode mode);
   // Searches one class by its type; a step result. A changed class that is
   // open in no editor is saved.
@@ -96,6 +105,12 @@ class FARseqsvarstype {
 
   str255 findtext;
   str255 replacetext;
+  // The expression compiled from compiledpattern, or null.
+  struct regexpfree {
+    void operator()(regexp* r) const { std::free(r); }
+  };
+  std::unique_ptr<regexp, regexpfree> compiled;
+  str255 compiledpattern;
   int16_t callcounter = 0;
   eFARseqsmode mode = kFARfind;
   uchar options = kOptAllClasses | kOptRestart | kOptIgnoreCase;
@@ -107,6 +122,14 @@ class FARseqsvarstype {
   str255 upperfind;
 
  private:
+  // The plain-text rule: the find text (upper case when letter case is
+  // ignored) at or after start, a whole word when the option asks for one;
+  // -1 at once for an empty find text or one longer than the value.
+  int32_t matchText(fldval& value, int32_t start, int32_t& length, bool ignorecase);
+  // The rule for a regular expression: the first match at or after start
+  // that is a whole word when the option asks for one (a match inside a
+  // word does not hide a later whole word); 1-based, or 0.
+  int32_t matchExpression(const std::string& text, int32_t start, int32_t& length);
   int16_t searchMethodsClass(const fmtref& cls, short type, bool readonly);
   // The class's variable groups (task and class variables of a task, else
   // class and instance variables).

@@ -110,8 +110,10 @@ TEST_F(FindReplace, OptionsAndParameterCounts) {
       // One parameter, or six: not run.
       {"'old'", "1:0/0/0"},
       {"'old','new',1,0,0,0", "1:0/0/0"},
-      // No regular expression is compiled for an invalid one: not run.
+      // A regular expression that does not compile: not run.
       {"'(old','new',1,0,1", "1:0/0/0"},
+      {"'old)','new',1,0,1", "1:0/0/0"},
+      {"'o**','new',1,0,1", "1:0/0/0"},
       // Case kept and whole words: 'Old' and 'older' are passed over, and
       // so is the method name, as "$" is no word break.
       {"'old','new',0,1", "1:1/2/0"},
@@ -120,6 +122,23 @@ TEST_F(FindReplace, OptionsAndParameterCounts) {
   EXPECT_EQ(lines(target, 0), (std::vector<std::string>{"set cv to 'new'", "set cv to 'older'", "set cv to 'none'"}));
   EXPECT_EQ(methodname(target, 0), "$old");
   EXPECT_NE(lines(target, 0), before);
+}
+
+TEST_F(FindReplace, RegularExpressions) {
+  // "^" holds at the start of each value only: the method names, not the
+  // lines, which begin "set".
+  EXPECT_EQ(call("'^[$]o','$n',0,0,1"), "1:1/2/0");
+  EXPECT_EQ(methodname(target, 0), "$nld");
+  EXPECT_EQ(methodname(target, 1), "$nther");
+  EXPECT_EQ(lines(target, 0)[0], "set cv to 'old'");
+  // Whole words, letter case ignored: 'old', 'older' and 'Old' in the
+  // lines and the comment ("one" too), where a greedy run ends the word.
+  EXPECT_EQ(call("'o[a-z]*','x',1,1,1"), "1:1/3/0");
+  EXPECT_EQ(lines(target, 0), (std::vector<std::string>{"set cv to 'x'", "set cv to 'x'", "set cv to 'none'"}));
+  ASSERT_EQ(lines(target, 1).size(), 1u);
+  EXPECT_NE(lines(target, 1)[0].find("'x'"), std::string::npos);
+  EXPECT_NE(lines(target, 1)[0].find("the x x"), std::string::npos);
+  EXPECT_EQ(methodname(target, 0), "$nld");
 }
 
 TEST_F(FindReplace, ARefusedReplacementLeavesTheLine) {
